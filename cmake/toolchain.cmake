@@ -1,0 +1,76 @@
+# Compiler flags, the compiler cache and the precompiled header.
+
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    message(FATAL_ERROR "g++ 12 frees an aggregate temporary twice in `co_await Call(Request{...})`, "
+                        "which the game writes everywhere. Use clang 19.")
+elseif(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "Quorvane is built with clang 19.")
+endif()
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+
+# The game's single-precision formulas are exact, so the compiler may not fuse or reorder them.
+set(QV_COMMON_FLAGS -std=c++20 -ffp-contract=off -DFMT_SHARED -Wall -Wextra -Wno-unused-parameter
+    -Wno-missing-field-initializers)
+if(QV_DEV)
+    set(QV_SANITIZERS -fsanitize=address,undefined -fno-sanitize=vptr,function,alignment,null,pointer-overflow
+        -fno-sanitize-recover=undefined)
+    # Outlined checks make an unoptimised file much smaller and quicker to compile.
+    set(QV_FLAGS ${QV_COMMON_FLAGS} -O0 -gline-tables-only -Werror -D_GLIBCXX_ASSERTIONS -DQV_DEV=1 ${QV_SANITIZERS}
+        -fsanitize-address-outline-instrumentation -fsanitize-address-use-after-return=never)
+else()
+    set(QV_SANITIZERS "")
+    set(QV_FLAGS ${QV_COMMON_FLAGS} -O2 -DNDEBUG -DQV_DEV=0)
+endif()
+
+find_program(QV_MOLD mold)
+if(QV_MOLD)
+    add_link_options(-fuse-ld=mold)
+endif()
+
+# Paths relative to the checkout let every work tree share one cache.
+find_program(QV_CCACHE ccache)
+if(QV_CCACHE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${QV_CCACHE})
+endif()
+
+if(DEFINED ENV{XDG_CACHE_HOME})
+    set(QV_CACHE_DIR $ENV{XDG_CACHE_HOME}/quorvane)
+elseif(DEFINED ENV{HOME})
+    set(QV_CACHE_DIR $ENV{HOME}/.cache/quorvane)
+else()
+    set(QV_CACHE_DIR ${PROJECT_BINARY_DIR}/cache)
+endif()
+
+# target_precompile_headers writes the build folder's path into the header, which defeats the compiler cache in a
+# second work tree. So it is built once per compiler, flags and preprocessed content, in the user's cache folder.
+function(qv_precompile_header header result)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${QV_FLAGS} -E -P -x c++-header ${header}
+                    OUTPUT_VARIABLE content COMMAND_ERROR_IS_FATAL ANY)
+    string(SHA1 key "${CMAKE_CXX_COMPILER_VERSION};${QV_FLAGS};${content}")
+    set(folder ${QV_CACHE_DIR}/pch/${key})
+    file(MAKE_DIRECTORY ${folder})
+    file(LOCK ${folder} DIRECTORY GUARD FUNCTION)
+    if(NOT EXISTS ${folder}/pch.h.pch)
+        file(COPY_FILE ${header} ${folder}/pch.h)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${QV_FLAGS} -Xclang -fno-pch-timestamp
+                                -fpch-instantiate-templates -x c++-header ${folder}/pch.h -o ${folder}/partial
+                        COMMAND_ERROR_IS_FATAL ANY)
+        file(RENAME ${folder}/partial ${folder}/pch.h.pch)
+    endif()
+    set(${result} ${folder}/pch.h.pch PARENT_SCOPE)
+endfunction()
+
+# An interface target with the game's flags and the given precompiled header.
+function(qv_add_flags name header)
+    qv_precompile_header(${header} pch)
+    add_library(${name} INTERFACE)
+    target_compile_options(${name} INTERFACE ${QV_FLAGS} "SHELL:-include-pch ${pch}")
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_options(${name} INTERFACE ${QV_SANITIZERS})
+    target_link_libraries(${name} INTERFACE fmt)
+endfunction()
+
+qv_add_flags(qv_flags ${PROJECT_SOURCE_DIR}/cmake/pch.h)

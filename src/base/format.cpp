@@ -1,0 +1,33 @@
+#include "base/format.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace qv {
+
+std::string Grouped(int64_t value) {
+    std::string text = std::to_string(value);
+    const int firstDigit = value < 0 ? 1 : 0;
+    for (int at = static_cast<int>(text.size()) - 3; at > firstDigit; at -= 3) text.insert(at, ",");
+    return text;
+}
+
+std::string Fixed(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    // The nudge lets a float that prints as 1.15 but is stored a hair lower round as it reads.
+    const double rounded = std::round(value * scale + std::copysign(1e-5, value)) / scale;
+    return fmt::format("{:.{}f}", rounded == 0 ? 0.0 : rounded, decimals);
+}
+
+std::string Decimal(double value, int decimals) {
+    std::string text = Fixed(value, decimals);
+    if (decimals == 0) return text;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+const char* BoolText(bool value) { return value ? "True" : "False"; }
+
+}  // namespace qv

@@ -1,0 +1,74 @@
+// The log, and the one way to run foreign code without letting its fault escape.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// Exception is an error that nobody handled and the frame loop caught.
+enum class LogLevel { Info, Warning, Error, Exception };
+
+class Log {
+public:
+    using Listener = std::function<void(LogLevel, const std::string&)>;
+
+    template <class... Args>
+    static void Info(fmt::format_string<Args...> format, Args&&... args) {
+        WriteFormatted(LogLevel::Info, format, fmt::make_format_args(args...));
+    }
+    template <class... Args>
+    static void Warning(fmt::format_string<Args...> format, Args&&... args) {
+        WriteFormatted(LogLevel::Warning, format, fmt::make_format_args(args...));
+    }
+    template <class... Args>
+    static void Error(fmt::format_string<Args...> format, Args&&... args) {
+        WriteFormatted(LogLevel::Error, format, fmt::make_format_args(args...));
+    }
+    static void Exception(const std::exception& fault);
+    static void Write(LogLevel level, const std::string& message);
+
+    // Lines below this level are dropped altogether.
+    static void SetMinimumLevel(LogLevel level);
+    // Lines below this level reach the listeners but not the standard error stream. Warning unless set.
+    static void SetConsoleLevel(LogLevel level);
+    // A line that a listener logs is printed but not passed to the listeners again.
+    static int AddListener(Listener listener);
+    static void RemoveListener(int id);
+
+private:
+    static void WriteFormatted(LogLevel level, fmt::string_view format, fmt::format_args args);
+};
+
+// The exception's class name without its namespace, such as "runtime_error".
+std::string ExceptionTypeName(const std::exception& fault);
+
+// Runs the action; an exception is logged as unhandled. False when it threw.
+template <class Action>
+bool RunGuarded(Action&& action) {
+    try {
+        action();
+        return true;
+    } catch (const std::exception& fault) {
+        Log::Exception(fault);
+        return false;
+    }
+}
+
+// Runs the action; an exception is logged as a warning, `prefix` followed by its message. False when it threw.
+template <class Action>
+bool RunOrWarn(std::string_view prefix, Action&& action) {
+    try {
+        action();
+        return true;
+    } catch (const std::exception& fault) {
+        Log::Warning("{}{}", prefix, fault.what());
+        return false;
+    }
+}
+
+}  // namespace qv

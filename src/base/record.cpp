@@ -1,0 +1,128 @@
+#include "base/record.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "base/color.h"
+#include "base/geometry.h"
+#include "base/strings.h"
+
+namespace qv {
+
+JsonError JsonError::Within(std::string_view step) const {
+    const std::string_view message = what();
+    const bool hasPath = message.find(": ") < message.find(' ');
+    return JsonError(fmt::format("{}{}{}", step, hasPath ? "." : ": ", message));
+}
+
+JsonError JsonError::Expected(std::string_view what) { return JsonError(fmt::format("expected {}", what)); }
+
+void RecordFields::Add(std::string_view& names, void* address, decltype(RecordField::read) read,
+                       decltype(RecordField::write) write) {
+    std::string_view key = TakeListItem(names);
+    if (key.front() == '_') key.remove_prefix(1);
+    if (key.back() == '_') key.remove_suffix(1);
+    _fields.push_back({key, address, read, write});
+}
+
+void RecordFields::Read(const Json& json, Strictness strictness) const {
+    for (const auto& [key, value] : detail::ReadMembers(json)) {
+        const auto field = std::find_if(_fields.begin(), _fields.end(), [&](auto& known) { return known.key == key; });
+        try {
+            if (field == _fields.end()) {
+                if (strictness == Strictness::Strict) throw JsonError("unknown field");
+            } else if (value.HasValue()) {
+                field->read(value, field->address, strictness);
+            }
+        } catch (const JsonError& fault) {
+            throw fault.Within(key);
+        }
+    }
+}
+
+Json RecordFields::Write() const {
+    Json json = Json::Object();
+    for (const RecordField& field : _fields) json.Set(field.key, field.write(field.address));
+    return json;
+}
+
+namespace detail {
+
+int64_t ReadInteger(const Json& json, int64_t lowest, int64_t highest) {
+    const int64_t value = json.AsInt64(0);
+    if (value != json.AsInt64(1)) throw JsonError::Expected("a whole number");
+    if (value < lowest || value > highest) throw JsonError("number out of range");
+    return value;
+}
+
+int ReadEnum(const Json& json, const EnumTable& table, Strictness strictness) {
+    if (json.IsString()) {
+        if (const auto value = table.ValueOf(json.AsString(), Case::Ignore)) return *value;
+        throw JsonError(fmt::format("unknown name '{}'", json.AsString()));
+    }
+    const int value = static_cast<int>(ReadInteger(json, INT_MIN, INT_MAX));
+    if (strictness == Strictness::Strict && !table.Defines(value)) throw JsonError("unknown enumeration number");
+    return value;
+}
+
+const std::vector<Json>& ReadItems(const Json& json) {
+    if (!json.IsArray()) throw JsonError::Expected("a list");
+    return json.Items();
+}
+
+const std::vector<Json::Member>& ReadMembers(const Json& json) {
+    if (!json.IsObject()) throw JsonError::Expected("an object");
+    return json.Members();
+}
+
+}  // namespace detail
+
+namespace {
+
+const Json& Number(const Json& json) {
+    if (!json.IsNumber()) throw JsonError::Expected("a number");
+    return json;
+}
+
+}  // namespace
+
+void JsonCodec<bool>::Read(const Json& json, bool& value, Strictness) {
+    if (!json.IsBool()) throw JsonError::Expected("true or false");
+    value = json.AsBool();
+}
+Json JsonCodec<bool>::Write(const bool& value) { return value; }
+
+void JsonCodec<float>::Read(const Json& json, float& value, Strictness) { value = Number(json).AsFloat(); }
+Json JsonCodec<float>::Write(const float& value) { return value; }
+
+void JsonCodec<double>::Read(const Json& json, double& value, Strictness) { value = Number(json).AsDouble(); }
+Json JsonCodec<double>::Write(const double& value) { return value; }
+
+void JsonCodec<std::string>::Read(const Json& json, std::string& value, Strictness) {
+    if (!json.IsString()) throw JsonError::Expected("a text");
+    value = json.AsString();
+}
+Json JsonCodec<std::string>::Write(const std::string& value) { return value; }
+
+void JsonCodec<Json>::Read(const Json& json, Json& value, Strictness) { value = json; }
+Json JsonCodec<Json>::Write(const Json& value) { return value; }
+
+void JsonCodec<Vec2>::Read(const Json& json, Vec2& value, Strictness) {
+    if (json.Items().size() != 2) throw JsonError::Expected("[x, y]");
+    value = {Number(json.At(0)).AsFloat(), Number(json.At(1)).AsFloat()};
+}
+Json JsonCodec<Vec2>::Write(const Vec2& value) { return Json::Array({value.x, value.y}); }
+
+void JsonCodec<Color>::Read(const Json& json, Color& value, Strictness) {
+    if (const auto parsed = Color::Parse(json.AsString())) {
+        value = *parsed;
+        return;
+    }
+    const size_t count = json.Items().size();
+    if (count != 3 && count != 4) throw JsonError::Expected("a colour");
+    const auto channel = [&](size_t index) { return Number(json.At(index)).AsFloat(); };
+    value = {channel(0), channel(1), channel(2), count == 4 ? channel(3) : 1.0f};
+}
+Json JsonCodec<Color>::Write(const Color& value) { return Json::Array({value.r, value.g, value.b, value.a}); }
+
+}  // namespace qv

@@ -1,0 +1,257 @@
+// Records: plain structs whose fields are listed once, from which reading and writing JSON follow.
+//
+//     struct ItemStack {
+//         std::string itemId;
+//         int count = 0;
+//         QV_RECORD(itemId, count)
+//     };
+//
+// A key is the field's name less a leading or trailing underscore (`class_` is "class"). A missing or null key keeps
+// the default. An enumeration is written as its number and read from its number or its name. Fields may be numbers,
+// bools, strings, enumerations, Json, records, and optionals, shared pointers, vectors, arrays and string-keyed maps
+// of those. Any other type joins by specialising JsonCodec.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "base/enum.h"
+#include "base/json.h"
+
+#define QV_RECORD(...)                                  \
+    template <class Visitor>                            \
+    void VisitFields(Visitor&& visit) {                 \
+        visit(#__VA_ARGS__ __VA_OPT__(, ) __VA_ARGS__); \
+    }
+
+// For a record that derives from another: the base's fields come first.
+#define QV_RECORD_EXTENDS(Base, ...)                    \
+    template <class Visitor>                            \
+    void VisitFields(Visitor&& visit) {                 \
+        Base::VisitFields(visit);                       \
+        visit(#__VA_ARGS__ __VA_OPT__(, ) __VA_ARGS__); \
+    }
+
+namespace qv {
+
+// Thrown by a codec for a value it cannot read. The message starts with the field's path.
+class JsonError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    // The same fault seen from the enclosing object or array.
+    JsonError Within(std::string_view step) const;
+    static JsonError Expected(std::string_view what);
+};
+
+// Our own files are read strictly: an unknown key or enumeration number in them is a typing error.
+enum class Strictness { Lenient, Strict };
+
+// static void Read(const Json&, T&, Strictness);  static Json Write(const T&);
+template <class T>
+struct JsonCodec;
+
+template <class T>
+Json ToJson(const T& value) {
+    return JsonCodec<T>::Write(value);
+}
+
+template <class T>
+std::string ToJsonText(const T& value) {
+    return ToJson(value).Dump();
+}
+
+// Nothing when the value is null or any part of it cannot be read; `error` then says why.
+template <class T>
+std::optional<T> FromJson(const Json& json, std::string* error = nullptr, Strictness strictness = Strictness::Lenient) {
+    try {
+        if (!json.HasValue()) throw JsonError::Expected("a value");
+        T value{};
+        JsonCodec<T>::Read(json, value, strictness);
+        return value;
+    } catch (const JsonError& fault) {
+        if (error) *error = fault.what();
+        return std::nullopt;
+    }
+}
+
+template <class T>
+std::optional<T> FromJsonText(std::string_view text, std::string* error = nullptr) {
+    const std::optional<Json> json = Json::Parse(text, error);
+    return json ? FromJson<T>(*json, error) : std::nullopt;
+}
+
+// One field of one record with its type erased, so that a record costs little to compile.
+struct RecordField {
+    std::string_view key;
+    void* address;
+    void (*read)(const Json&, void*, Strictness);
+    Json (*write)(const void*);
+};
+
+// The visitor that gathers a record's fields.
+class RecordFields {
+public:
+    template <class... Fields>
+    void operator()(std::string_view names, Fields&... fields) {
+        (Add(names, &fields, &ReadErased<Fields>, &WriteErased<Fields>), ...);
+    }
+
+    const std::vector<RecordField>& All() const { return _fields; }
+    void Read(const Json& json, Strictness strictness) const;
+    Json Write() const;
+
+private:
+    template <class T>
+    static void ReadErased(const Json& json, void* address, Strictness strictness) {
+        JsonCodec<T>::Read(json, *static_cast<T*>(address), strictness);
+    }
+    template <class T>
+    static Json WriteErased(const void* address) {
+        return JsonCodec<T>::Write(*static_cast<const T*>(address));
+    }
+    void Add(std::string_view& names, void* address, decltype(RecordField::read), decltype(RecordField::write));
+
+    std::vector<RecordField> _fields;
+};
+
+template <class T>
+concept Record = requires(T& record, RecordFields& fields) { record.VisitFields(fields); };
+
+namespace detail {
+
+int64_t ReadInteger(const Json& json, int64_t lowest, int64_t highest);
+int ReadEnum(const Json& json, const EnumTable& table, Strictness strictness);
+const std::vector<Json>& ReadItems(const Json& json);
+const std::vector<Json::Member>& ReadMembers(const Json& json);
+
+template <class T>
+void ReadPart(const Json& json, T& value, Strictness strictness, std::string_view step) {
+    try {
+        if (json.HasValue()) JsonCodec<T>::Read(json, value, strictness);
+    } catch (const JsonError& fault) {
+        throw fault.Within(step);
+    }
+}
+
+template <class Range>
+Json WriteItems(const Range& items) {
+    Json json = Json::Array();
+    for (const auto& item : items) json.Push(JsonCodec<typename Range::value_type>::Write(item));
+    return json;
+}
+
+}  // namespace detail
+
+#define QV_DECLARE_JSON_CODEC(Type)                  \
+    template <>                                      \
+    struct JsonCodec<Type> {                         \
+        static void Read(const Json&, Type&, Strictness); \
+        static Json Write(const Type&);              \
+    }
+
+struct Color;
+struct Vec2;
+QV_DECLARE_JSON_CODEC(bool);
+QV_DECLARE_JSON_CODEC(float);
+QV_DECLARE_JSON_CODEC(double);
+QV_DECLARE_JSON_CODEC(std::string);
+QV_DECLARE_JSON_CODEC(Json);
+QV_DECLARE_JSON_CODEC(Vec2);   // [x, y]
+QV_DECLARE_JSON_CODEC(Color);  // [r, g, b], [r, g, b, a], "#RRGGBB" or "#RRGGBBAA"
+
+template <std::integral T>
+struct JsonCodec<T> {
+    static void Read(const Json& json, T& value, Strictness) {
+        constexpr auto kHighest = std::min<uint64_t>(std::numeric_limits<T>::max(), INT64_MAX);
+        value = static_cast<T>(detail::ReadInteger(json, std::numeric_limits<T>::min(), kHighest));
+    }
+    static Json Write(T value) { return value; }
+};
+
+template <NamedEnum T>
+struct JsonCodec<T> {
+    static void Read(const Json& json, T& value, Strictness strictness) {
+        value = static_cast<T>(detail::ReadEnum(json, EnumTable::Of<T>(), strictness));
+    }
+    static Json Write(T value) { return static_cast<int>(value); }
+};
+
+template <Record T>
+struct JsonCodec<T> {
+    static void Read(const Json& json, T& record, Strictness strictness) {
+        RecordFields fields;
+        record.VisitFields(fields);
+        fields.Read(json, strictness);
+    }
+    static Json Write(const T& record) {
+        RecordFields fields;
+        const_cast<T&>(record).VisitFields(fields);
+        return fields.Write();
+    }
+};
+
+template <class T>
+struct JsonCodec<std::optional<T>> {
+    static void Read(const Json& json, std::optional<T>& value, Strictness strictness) {
+        T read{};
+        JsonCodec<T>::Read(json, read, strictness);
+        value = std::move(read);
+    }
+    static Json Write(const std::optional<T>& value) { return value ? ToJson(*value) : Json(nullptr); }
+};
+
+template <class T>
+struct JsonCodec<std::shared_ptr<T>> {
+    static void Read(const Json& json, std::shared_ptr<T>& value, Strictness strictness) {
+        auto read = std::make_shared<std::remove_const_t<T>>();
+        JsonCodec<std::remove_const_t<T>>::Read(json, *read, strictness);
+        value = std::move(read);
+    }
+    static Json Write(const std::shared_ptr<T>& value) { return value ? ToJson(*value) : Json(nullptr); }
+};
+
+// A null in a list of records is dropped; in any other list it reads as the default.
+template <class T>
+struct JsonCodec<std::vector<T>> {
+    static void Read(const Json& json, std::vector<T>& items, Strictness strictness) {
+        items.clear();
+        size_t index = 0;
+        for (const Json& item : detail::ReadItems(json)) {
+            T value{};
+            detail::ReadPart(item, value, strictness, std::to_string(index++));
+            if (item.HasValue() || !Record<T>) items.push_back(std::move(value));
+        }
+    }
+    static Json Write(const std::vector<T>& items) { return detail::WriteItems(items); }
+};
+
+template <class T, size_t N>
+struct JsonCodec<std::array<T, N>> {
+    static void Read(const Json& json, std::array<T, N>& items, Strictness strictness) {
+        if (detail::ReadItems(json).size() > N) throw JsonError::Expected("a shorter list");
+        for (size_t i = 0; i < N; ++i) detail::ReadPart(json.At(i), items[i], strictness, std::to_string(i));
+    }
+    static Json Write(const std::array<T, N>& items) { return detail::WriteItems(items); }
+};
+
+template <class T, class Order>
+struct JsonCodec<std::map<std::string, T, Order>> {
+    static void Read(const Json& json, std::map<std::string, T, Order>& map, Strictness strictness) {
+        map.clear();
+        for (const auto& [key, value] : detail::ReadMembers(json)) detail::ReadPart(value, map[key], strictness, key);
+    }
+    static Json Write(const std::map<std::string, T, Order>& map) {
+        Json json = Json::Object();
+        for (const auto& [key, value] : map) json.Set(key, ToJson(value));
+        return json;
+    }
+};
+
+}  // namespace qv
