@@ -1,0 +1,30 @@
+// A picture in main memory, and its PNG files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "base/color.h"
+
+namespace qv {
+
+// Four bytes a pixel (red, green, blue, straight alpha). As everywhere in the engine, y runs up: the first row is the
+// bottom one.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bytes;
+
+    // Transparent black.
+    static Bitmap Blank(int width, int height);
+    // Nothing when the file is missing or is no picture.
+    static std::optional<Bitmap> Load(const std::filesystem::path& file);
+
+    Color At(int x, int y) const;
+    void Set(int x, int y, Color color);
+    [[nodiscard]] bool SavePng(const std::filesystem::path& file) const;
+};
+
+}  // namespace qv

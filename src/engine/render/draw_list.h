@@ -1,0 +1,109 @@
+// One frame's picture as a list of coloured, textured triangles, in the order they are painted. Positions are pixels of
+// the target, from its bottom-left corner, y up; texture coordinates run the same way. Filling a list needs no graphics
+// card: the Renderer turns it into draw calls.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "base/color.h"
+#include "base/geometry.h"
+#include "engine/render/texture.h"
+
+namespace qv {
+
+class Sprite;
+
+enum class Blend : std::uint8_t { Normal, Additive };
+
+struct Vertex {
+    Vec2 position = {};
+    Vec2 uv = {};
+    Color color = {1, 1, 1, 1};  // straight alpha; multiplies the texture
+};
+
+// Corners in order round the edge: bottom-left, top-left, top-right, bottom-right.
+using Quad = std::array<Vertex, 4>;
+
+Quad MakeQuad(const Transform2D& transform, Rect rect, Rect uv, Color color);
+
+class DrawList {
+public:
+    // No texture draws plain colour. Either winding is drawn, so mirrored shapes need no care.
+    void AddQuad(const Texture& texture, const Quad& quad, Blend blend = Blend::Normal);
+    void AddTriangles(const Texture& texture, std::span<const Vertex> vertices, std::span<const std::uint16_t> indices,
+                      Blend blend = Blend::Normal);
+    // The whole sprite stretched over `rect`; an absent sprite draws plain colour.
+    void AddSprite(const Sprite& sprite, const Transform2D& transform, Rect rect, Color color,
+                   Blend blend = Blend::Normal);
+    // The sprite at its natural size, its pivot on the transform's origin.
+    void AddSprite(const Sprite& sprite, const Transform2D& transform, Color color, Blend blend = Blend::Normal);
+    // A quad of a distance-field texture: ink lies where the field exceeds `edge`, and fades over 1 / `sharpness`.
+    void AddGlyph(const Texture& field, const Quad& quad, float edge, float sharpness);
+
+    // Until the matching pop, nothing is drawn outside `rect`. Clips nest.
+    void PushClip(Rect rect);
+    void PopClip();
+    // True when nothing inside `bounds` could show, so that a caller may skip its work.
+    bool IsClippedAway(Rect bounds) const;
+
+    // A stencil mask: BeginMask, add its shapes (unseen; only their textures' alpha counts), EndMask, add what it
+    // masks, PopMask. Masks nest.
+    void BeginMask();
+    void EndMask();
+    void PopMask();
+
+    // Empties the list and keeps its memory.
+    void Clear();
+    bool IsEmpty() const { return _runs.empty(); }
+    // True when both lists would paint the same pixels.
+    bool PaintsSameAs(const DrawList& other) const;
+
+    // What the renderer reads.
+    struct PackedVertex {
+        float x, y, u, v;
+        std::array<std::uint8_t, 4> color;  // premultiplied; additive is a colour with no alpha
+        float edge, sharpness;
+    };
+    enum class Stencil : std::uint8_t { Test, Raise, Lower };
+    struct Scissor {
+        int left = 0, bottom = 0, right = 1 << 15, top = 1 << 15;
+        bool operator==(const Scissor&) const = default;
+    };
+    // Consecutive triangles that share a texture and a state.
+    struct Run {
+        Texture texture;
+        std::uint32_t textureVersion = 0;
+        Scissor scissor;
+        Stencil stencil = Stencil::Test;
+        int maskDepth = 0;
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+        bool operator==(const Run&) const = default;
+    };
+    const std::vector<PackedVertex>& Vertices() const { return _vertices; }
+    const std::vector<std::uint32_t>& Indices() const { return _indices; }
+    const std::vector<Run>& Runs() const { return _runs; }
+
+private:
+    struct MaskRuns {
+        std::size_t first = 0, end = 0;
+    };
+
+    Scissor CurrentScissor() const;
+    void Append(const Texture& texture, std::span<const Vertex> vertices, std::span<const std::uint16_t> indices,
+                Blend blend, float edge = 0, float sharpness = 0);
+    void AddPlainQuad(const Quad& quad, Blend blend);
+    Run& RunFor(const Texture& texture);
+
+    std::vector<PackedVertex> _vertices;
+    std::vector<std::uint32_t> _indices;
+    std::vector<Run> _runs;
+    std::vector<Scissor> _clips;
+    std::vector<MaskRuns> _masks;
+    bool _shapingMask = false;
+};
+
+}  // namespace qv
