@@ -34,4 +34,9 @@ std::optional<int> EnumTable::ValueOf(std::string_view name, Case letterCase) co
     return std::nullopt;
 }
 
+std::optional<int> EnumTable::ValueOfNameOrNumber(std::string_view text, Case letterCase) const {
+    const std::optional<int> number = ParseInt(text);
+    return number ? number : ValueOf(Trim(text), letterCase);
+}
+
 }  // namespace qv

@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#define QV_ENUM(Type, ...)                                                                    \
-    enum class Type { __VA_ARGS__ };                                                          \
+#define QV_ENUM(Type, ...)                                                                     \
+    enum class Type { __VA_ARGS__ };                                                           \
     [[maybe_unused]] constexpr std::string_view EnumDeclaration(Type) { return #__VA_ARGS__; } \
     static_assert(true)
 
 // The same inside a class.
-#define QV_NESTED_ENUM(Type, ...)                                                     \
-    enum class Type { __VA_ARGS__ };                                                  \
+#define QV_NESTED_ENUM(Type, ...)                                                    \
+    enum class Type { __VA_ARGS__ };                                                 \
     friend constexpr std::string_view EnumDeclaration(Type) { return #__VA_ARGS__; } \
     static_assert(true)
 
@@ -46,6 +46,7 @@ public:
     bool Defines(int value) const;
     std::string NameOf(int value) const;
     std::optional<int> ValueOf(std::string_view name, Case letterCase) const;
+    std::optional<int> ValueOfNameOrNumber(std::string_view text, Case letterCase) const;
 
 private:
     std::vector<Entry> _entries;
@@ -60,6 +61,13 @@ std::string ToString(E value) {
 template <NamedEnum E>
 std::optional<E> ParseEnum(std::string_view name, Case letterCase = Case::Exact) {
     const std::optional<int> value = EnumTable::Of<E>().ValueOf(name, letterCase);
+    return value ? std::optional<E>(static_cast<E>(*value)) : std::nullopt;
+}
+
+// Also allows surrounding white space, and takes any number, even one that has no name.
+template <NamedEnum E>
+std::optional<E> ParseEnumOrNumber(std::string_view text, Case letterCase = Case::Exact) {
+    const std::optional<int> value = EnumTable::Of<E>().ValueOfNameOrNumber(text, letterCase);
     return value ? std::optional<E>(static_cast<E>(*value)) : std::nullopt;
 }
 

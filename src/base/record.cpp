@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "base/color.h"
+#include "base/date_time.h"
 #include "base/geometry.h"
 #include "base/strings.h"
 
@@ -106,6 +107,13 @@ Json JsonCodec<std::string>::Write(const std::string& value) { return value; }
 
 void JsonCodec<Json>::Read(const Json& json, Json& value, Strictness) { value = json; }
 Json JsonCodec<Json>::Write(const Json& value) { return value; }
+
+void JsonCodec<DateTime>::Read(const Json& json, DateTime& value, Strictness) {
+    const std::optional<DateTime> parsed = DateTime::Parse(json.AsString());
+    if (!parsed) throw JsonError::Expected("a date and time");
+    value = *parsed;
+}
+Json JsonCodec<DateTime>::Write(const DateTime& value) { return value.ToIso(); }
 
 void JsonCodec<Vec2>::Read(const Json& json, Vec2& value, Strictness) {
     if (json.Items().size() != 2) throw JsonError::Expected("[x, y]");

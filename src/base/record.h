@@ -149,13 +149,14 @@ Json WriteItems(const Range& items) {
 
 }  // namespace detail
 
-#define QV_DECLARE_JSON_CODEC(Type)                  \
-    template <>                                      \
-    struct JsonCodec<Type> {                         \
+#define QV_DECLARE_JSON_CODEC(Type)                       \
+    template <>                                           \
+    struct JsonCodec<Type> {                              \
         static void Read(const Json&, Type&, Strictness); \
-        static Json Write(const Type&);              \
+        static Json Write(const Type&);                   \
     }
 
+class DateTime;
 struct Color;
 struct Vec2;
 QV_DECLARE_JSON_CODEC(bool);
@@ -163,8 +164,9 @@ QV_DECLARE_JSON_CODEC(float);
 QV_DECLARE_JSON_CODEC(double);
 QV_DECLARE_JSON_CODEC(std::string);
 QV_DECLARE_JSON_CODEC(Json);
-QV_DECLARE_JSON_CODEC(Vec2);   // [x, y]
-QV_DECLARE_JSON_CODEC(Color);  // [r, g, b], [r, g, b, a], "#RRGGBB" or "#RRGGBBAA"
+QV_DECLARE_JSON_CODEC(DateTime);  // ISO 8601
+QV_DECLARE_JSON_CODEC(Vec2);      // [x, y]
+QV_DECLARE_JSON_CODEC(Color);     // [r, g, b], [r, g, b, a], "#RRGGBB" or "#RRGGBBAA"
 
 template <std::integral T>
 struct JsonCodec<T> {

@@ -1,0 +1,56 @@
+// Results of signing in, naming and recovering an account, and of registering its starter hero.
+#pragma once
+
+#include "base/record.h"
+#include "core/profile/trusted_profile_snapshot.h"
+
+#include <memory>
+#include <string>
+
+namespace qv {
+
+struct AuthResult {
+    bool success = false;
+    std::string playerId;
+    std::string sessionToken;
+    std::string errorMessage;
+    bool isNewPlayer = false;
+
+    QV_RECORD(success, playerId, sessionToken, errorMessage, isNewPlayer)
+};
+
+struct ChangeNameResult {
+    bool success = false;
+    std::string finalName;
+    std::string errorCode;
+    std::string errorMessage;
+
+    QV_RECORD(success, finalName, errorCode, errorMessage)
+};
+
+struct AccountRecoveryResult {
+    bool success = false;
+    std::string errorCode;
+    std::string errorMessage;
+    std::string email;
+
+    static AccountRecoveryResult Ok(std::string email = {});
+    static AccountRecoveryResult Fail(std::string code, std::string message);
+
+    QV_RECORD(success, errorCode, errorMessage, email)
+};
+
+struct StarterRegistrationResult {
+    bool success = false;
+    bool alreadyRegistered = false;
+    std::string heroId;
+    std::string instanceId;
+    std::shared_ptr<TrustedProfileSnapshot> trustedProfile;
+    std::string errorCode;
+    std::string errorMessage;
+    int retryAfterMs = 0;
+
+    QV_RECORD(success, alreadyRegistered, heroId, instanceId, trustedProfile, errorCode, errorMessage, retryAfterMs)
+};
+
+}  // namespace qv
