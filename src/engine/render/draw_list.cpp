@@ -1,0 +1,205 @@
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/sprite.h"
+#include "engine/render/texture_state.h"
+
+namespace qv {
+namespace {
+
+constexpr std::array<std::uint16_t, 6> kQuadIndices = {0, 1, 2, 2, 3, 0};
+// An inner quad (0-3) and the four strips between it and an outer one (4-7).
+constexpr std::array<std::uint16_t, 30> kFringedQuadIndices = {0, 1, 2, 2, 3, 0, 0, 4, 5, 5, 1, 0, 1, 5, 6,
+                                                               6, 2, 1, 2, 6, 7, 7, 3, 2, 3, 7, 4, 4, 0, 3};
+
+std::array<std::uint8_t, 4> Premultiply(Color color, Blend blend) {
+    const float alpha = std::clamp(color.a, 0.0f, 1.0f);
+    return {ChannelByte(std::min(color.r, 1.0f) * alpha), ChannelByte(std::min(color.g, 1.0f) * alpha),
+            ChannelByte(std::min(color.b, 1.0f) * alpha), ChannelByte(blend == Blend::Additive ? 0 : alpha)};
+}
+
+Rect BoundsOf(std::span<const Vertex> vertices) {
+    Vec2 low = vertices.front().position;
+    Vec2 high = low;
+    for (const Vertex& vertex : vertices) {
+        low = {std::min(low.x, vertex.position.x), std::min(low.y, vertex.position.y)};
+        high = {std::max(high.x, vertex.position.x), std::max(high.y, vertex.position.y)};
+    }
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+int NearestPixel(float position, int low, int high) {
+    if (!(position > static_cast<float>(low))) return low;
+    return position < static_cast<float>(high) ? static_cast<int>(std::lround(position)) : high;
+}
+
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+}  // namespace
+
+Quad MakeQuad(const Transform2D& transform, Rect rect, Rect uv, Color color) {
+    const auto corner = [&](float x, float y) {
+        return Vertex{transform.Apply({rect.x + x * rect.width, rect.y + y * rect.height}),
+                      {uv.x + x * uv.width, uv.y + y * uv.height},
+                      color};
+    };
+    return {corner(0, 0), corner(0, 1), corner(1, 1), corner(1, 0)};
+}
+
+void DrawList::AddQuad(const Texture& texture, const Quad& quad, Blend blend) {
+    if (texture || _shapingMask) {
+        Append(texture, quad, kQuadIndices, blend);
+    } else {
+        AddPlainQuad(quad, blend);
+    }
+}
+
+// A plain quad has no texture to soften its edge. Upright ones stay sharp; a turned one would be jagged and a hairline
+// could fall between two pixels, so those fade out over one pixel.
+void DrawList::AddPlainQuad(const Quad& quad, Blend blend) {
+    const Vec2 up = quad[1].position - quad[0].position;
+    const Vec2 across = quad[3].position - quad[0].position;
+    const float height = std::hypot(up.x, up.y);
+    const float width = std::hypot(across.x, across.y);
+    const bool upright = std::abs(up.x * up.y) < 0.01f * height && std::abs(across.x * across.y) < 0.01f * width;
+    const bool rectangular = std::abs(up.x * across.x + up.y * across.y) < 0.5f * width * height;
+    if (!rectangular || (upright && std::min(width, height) >= 1)) {
+        Append({}, quad, kQuadIndices, blend);
+        return;
+    }
+
+    std::array<Vertex, 8> vertices;
+    for (std::size_t i = 0; i < quad.size(); ++i) {
+        const Vec2 sideways = across * ((i < 2 ? -0.5f : 0.5f) / width);
+        const Vec2 upwards = up * ((i == 1 || i == 2 ? 0.5f : -0.5f) / height);
+        Vertex& inner = vertices[i] = quad[i];
+        inner.position = inner.position - sideways * std::min(width, 1.0f) - upwards * std::min(height, 1.0f);
+        inner.color.a *= std::min(width, 1.0f) * std::min(height, 1.0f);
+        Vertex& outer = vertices[i + 4] = inner;
+        outer.position = inner.position + (sideways + upwards) * 2.0f;
+        outer.color.a = 0;
+    }
+    Append({}, vertices, kFringedQuadIndices, blend);
+}
+
+void DrawList::AddTriangles(const Texture& texture, std::span<const Vertex> vertices,
+                            std::span<const std::uint16_t> indices, Blend blend) {
+    if (!indices.empty() && std::ranges::max(indices) < vertices.size()) Append(texture, vertices, indices, blend);
+}
+
+void DrawList::AddSprite(const Sprite& sprite, const Transform2D& transform, Rect rect, Color color, Blend blend) {
+    AddQuad(sprite.GetTexture(), MakeQuad(transform, rect, sprite.Uv(), color), blend);
+}
+
+void DrawList::AddSprite(const Sprite& sprite, const Transform2D& transform, Color color, Blend blend) {
+    const Vec2 size = sprite.Size();
+    const Vec2 pivot = sprite.Pivot();
+    AddSprite(sprite, transform, {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}, color, blend);
+}
+
+void DrawList::AddGlyph(const Texture& field, const Quad& quad, float edge, float sharpness) {
+    Append(field, quad, kQuadIndices, Blend::Normal, edge, sharpness);
+}
+
+void DrawList::Append(const Texture& texture, std::span<const Vertex> vertices, std::span<const std::uint16_t> indices,
+                      Blend blend, float edge, float sharpness) {
+    const auto transparent = [](const Vertex& vertex) { return ChannelByte(vertex.color.a) == 0; };
+    if (!_shapingMask && std::ranges::all_of(vertices, transparent)) return;
+    if (IsClippedAway(BoundsOf(vertices))) return;
+
+    RunFor(texture).indexCount += static_cast<std::uint32_t>(indices.size());
+    const auto base = static_cast<std::uint32_t>(_vertices.size());
+    for (const Vertex& vertex : vertices) {
+        _vertices.push_back({vertex.position.x, vertex.position.y, vertex.uv.x, vertex.uv.y,
+                             Premultiply(vertex.color, blend), edge, sharpness});
+    }
+    for (const std::uint16_t index : indices) _indices.push_back(base + index);
+}
+
+DrawList::Run& DrawList::RunFor(const Texture& texture) {
+    const Scissor scissor = CurrentScissor();
+    const Stencil stencil = _shapingMask ? Stencil::Raise : Stencil::Test;
+    const int maskDepth = static_cast<int>(_masks.size()) - (_shapingMask ? 1 : 0);
+    if (!_runs.empty()) {
+        Run& last = _runs.back();
+        if (last.texture == texture && last.scissor == scissor && last.stencil == stencil &&
+            last.maskDepth == maskDepth) {
+            return last;
+        }
+    }
+    if (texture) texture.State()->Repaint();
+    return _runs.emplace_back(Run{.texture = texture,
+                                  .textureVersion = texture ? texture.State()->version : 0,
+                                  .scissor = scissor,
+                                  .stencil = stencil,
+                                  .maskDepth = maskDepth,
+                                  .firstIndex = static_cast<std::uint32_t>(_indices.size())});
+}
+
+DrawList::Scissor DrawList::CurrentScissor() const { return _clips.empty() ? Scissor{} : _clips.back(); }
+
+void DrawList::PushClip(Rect rect) {
+    const Scissor outer = CurrentScissor();
+    const int left = NearestPixel(rect.x, outer.left, outer.right);
+    const int bottom = NearestPixel(rect.y, outer.bottom, outer.top);
+    _clips.push_back({left, bottom, NearestPixel(rect.x + rect.width, left, outer.right),
+                      NearestPixel(rect.y + rect.height, bottom, outer.top)});
+}
+
+void DrawList::PopClip() {
+    if (!_clips.empty()) _clips.pop_back();
+}
+
+bool DrawList::IsClippedAway(Rect bounds) const {
+    const Scissor clip = CurrentScissor();
+    // Written so that bounds which are not numbers count as unseen.
+    const bool overlaps = bounds.x < static_cast<float>(clip.right) && bounds.y < static_cast<float>(clip.top) &&
+                          bounds.x + bounds.width > static_cast<float>(clip.left) &&
+                          bounds.y + bounds.height > static_cast<float>(clip.bottom);
+    return !overlaps || clip.left == clip.right || clip.bottom == clip.top;
+}
+
+void DrawList::BeginMask() {
+    _masks.push_back({_runs.size(), _runs.size()});
+    _shapingMask = true;
+}
+
+void DrawList::EndMask() {
+    if (_shapingMask) _masks.back().end = _runs.size();
+    _shapingMask = false;
+}
+
+// The mask's shapes are drawn once more, to take back what they added to the stencil.
+void DrawList::PopMask() {
+    EndMask();
+    if (_masks.empty()) return;
+    for (std::size_t i = _masks.back().first; i < _masks.back().end; ++i) {
+        Run run = _runs[i];
+        run.stencil = Stencil::Lower;
+        ++run.maskDepth;
+        _runs.push_back(std::move(run));
+    }
+    _masks.pop_back();
+}
+
+void DrawList::Clear() {
+    _vertices.clear();
+    _indices.clear();
+    _runs.clear();
+    _clips.clear();
+    _masks.clear();
+    _shapingMask = false;
+}
+
+bool DrawList::PaintsSameAs(const DrawList& other) const {
+    static_assert(sizeof(PackedVertex) == 28, "padding would spoil the comparison");
+    return _runs == other._runs && SameBytes(_vertices, other._vertices) && SameBytes(_indices, other._indices);
+}
+
+}  // namespace qv

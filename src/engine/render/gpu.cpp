@@ -1,0 +1,137 @@
+#include "engine/render/gpu.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace qv {
+namespace {
+
+constexpr const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 vertexUv;
+layout(location = 2) in vec4 vertexColor;
+layout(location = 3) in vec2 vertexField;
+layout(location = 4) in float vertexSlot;
+uniform vec2 pixelSize;
+out vec2 uv;
+out vec4 color;
+flat out vec2 field;
+flat out float slot;
+void main() {
+    gl_Position = vec4(position * pixelSize - 1.0, 0.0, 1.0);
+    uv = vertexUv;
+    color = vertexColor;
+    field = vertexField;
+    slot = vertexSlot;
+})";
+
+constexpr const char* kFragmentHead = R"(#version 300 es
+precision highp float;
+in vec2 uv;
+in vec4 color;
+flat in vec2 field;
+flat in float slot;
+out vec4 result;
+)";
+
+constexpr const char* kInk = R"(
+vec4 Ink() {
+    vec4 texel = Sample();
+    return field.y > 0.0 ? vec4(clamp((texel.r - field.x) * field.y + 0.5, 0.0, 1.0)) : texel;
+}
+)";
+
+// Five taps between pixels stand for a bell curve over nine.
+constexpr const char* kBlur = R"(
+uniform vec2 blurStep;
+vec4 Pair(float distance) {
+    return texture(textures[0], uv + blurStep * distance) + texture(textures[0], uv - blurStep * distance);
+}
+void main() { result = texture(textures[0], uv) * 0.227028 + Pair(1.384615) * 0.316216 + Pair(3.230769) * 0.07027; })";
+
+// Samplers can only be indexed by constants. The bias picks the larger of the two nearest mipmaps, which keeps shrunken
+// art sharp.
+std::string SampleFunction(int slots) {
+    std::string source = fmt::format("uniform sampler2D textures[{}];\nvec4 Sample() {{\n", slots);
+    for (int slot = 0; slot < slots; ++slot) {
+        if (slot + 1 < slots) source += fmt::format("if (slot < {}.5) ", slot);
+        source += fmt::format("return texture(textures[{}], uv, -0.4);\n", slot);
+    }
+    return source + "}";
+}
+
+std::string FragmentShader(GpuProgram::Kind kind, int slots) {
+    const std::string head = kFragmentHead + (slots > 0 ? SampleFunction(slots) + kInk : "");
+    switch (kind) {
+        case GpuProgram::Kind::Mask: return head + "void main() { if (Ink().a < 0.3) discard; result = vec4(0.0); }";
+        case GpuProgram::Kind::Blur: return head + kBlur;
+        case GpuProgram::Kind::Paint: break;
+    }
+    return head + (slots > 0 ? "void main() { result = Ink() * color; }" : "void main() { result = color; }");
+}
+
+void AttachShader(GLuint program, GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    std::array<char, 512> message = {};
+    glGetShaderInfoLog(shader, message.size(), nullptr, message.data());
+    glAttachShader(program, shader);
+    glDeleteShader(shader);
+    if (!compiled) throw std::runtime_error(fmt::format("the graphics driver refused a shader: {}", message.data()));
+}
+
+}  // namespace
+
+GpuTexture::GpuTexture(std::weak_ptr<void> owner) : context(std::move(owner)) { glGenTextures(1, &name); }
+
+GpuTexture::~GpuTexture() {
+    if (context.expired()) return;
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &stencil);
+    glDeleteTextures(1, &name);
+}
+
+void GpuTexture::MakeTarget(int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenRenderbuffers(1, &stencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+}
+
+GpuProgram::GpuProgram(Kind kind, int slots) : _program(glCreateProgram()) {
+    AttachShader(_program, GL_VERTEX_SHADER, kVertexShader);
+    AttachShader(_program, GL_FRAGMENT_SHADER, FragmentShader(kind, slots).c_str());
+    glLinkProgram(_program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(_program, GL_LINK_STATUS, &linked);
+    if (!linked) throw std::runtime_error("the graphics driver could not link a shader");
+
+    glUseProgram(_program);
+    for (int slot = 0; slot < slots; ++slot) {
+        glUniform1i(glGetUniformLocation(_program, fmt::format("textures[{}]", slot).c_str()), slot);
+    }
+    _pixelSize = glGetUniformLocation(_program, "pixelSize");
+    _blurStep = glGetUniformLocation(_program, "blurStep");
+}
+
+GpuProgram::~GpuProgram() { glDeleteProgram(_program); }
+
+void GpuProgram::Use(int targetWidth, int targetHeight) const {
+    glUseProgram(_program);
+    glUniform2f(_pixelSize, 2.0f / static_cast<float>(targetWidth), 2.0f / static_cast<float>(targetHeight));
+}
+
+void GpuProgram::SetBlurStep(float u, float v) const { glUniform2f(_blurStep, u, v); }
+
+}  // namespace qv

@@ -1,0 +1,172 @@
+#include "engine/render/text/glyph_atlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "engine/render/text/font_face.h"
+#include "engine/render/texture_state.h"
+
+namespace qv {
+namespace {
+
+constexpr int kPageSize = 2048;
+constexpr int kCoarseEm = 54;
+constexpr int kFineEm = 132;
+constexpr float kLargestCoarseText = 52;
+// Distances are measured on a raster of twice the field's size, then averaged.
+constexpr int kOversampling = 2;
+constexpr float kFar = 1e9f;
+
+// Squared distances to the nearest seed, by Felzenszwalb and Huttenlocher's lower envelope of parabolas.
+class DistanceGrid {
+public:
+    DistanceGrid(int width, int height, float initial)
+        : _width(width), _height(height), _cells(static_cast<std::size_t>(width * height), initial) {}
+
+    float& At(int x, int y) { return _cells[static_cast<std::size_t>(y * _width + x)]; }
+
+    void Spread() {
+        const auto longest = static_cast<std::size_t>(std::max(_width, _height));
+        std::vector<Parabola> envelope(longest);
+        for (int x = 0; x < _width; ++x) SpreadLine(&At(x, 0), _height, _width, envelope.data());
+        for (int y = 0; y < _height; ++y) SpreadLine(&At(0, y), _width, 1, envelope.data());
+    }
+
+private:
+    struct Parabola {
+        float centre, lowest, from;
+    };
+
+    static void SpreadLine(float* cells, int count, std::ptrdiff_t stride, Parabola* envelope) {
+        int last = -1;
+        for (int i = 0; i < count; ++i) {
+            Parabola next = {static_cast<float>(i), cells[i * stride], -kFar};
+            if (next.lowest >= kFar) continue;
+            for (; last >= 0; --last) {
+                const Parabola& top = envelope[last];
+                next.from = ((next.lowest - top.lowest) / (next.centre - top.centre) + next.centre + top.centre) / 2;
+                if (next.from > top.from) break;
+            }
+            envelope[++last] = next;
+        }
+        for (int i = 0, current = 0; i < count && last >= 0; ++i) {
+            while (current < last && envelope[current + 1].from < static_cast<float>(i)) ++current;
+            const float offset = static_cast<float>(i) - envelope[current].centre;
+            cells[i * stride] = envelope[current].lowest + offset * offset;
+        }
+    }
+
+    int _width;
+    int _height;
+    std::vector<float> _cells;
+};
+
+struct Field {
+    int width;
+    int height;
+    std::vector<std::uint8_t> bytes;
+};
+
+Field MakeField(const GlyphCoverage& coverage, int reach) {
+    const int margin = reach * kOversampling;
+    Field field = {(coverage.width + 1) / kOversampling + 2 * reach, (coverage.height + 1) / kOversampling + 2 * reach,
+                   {}};
+    DistanceGrid toInk(field.width * kOversampling, field.height * kOversampling, kFar);
+    DistanceGrid toPaper(field.width * kOversampling, field.height * kOversampling, 0);
+    const std::uint8_t* covered = coverage.bytes.data();
+    for (int y = 0; y < coverage.height; ++y) {
+        for (int x = 0; x < coverage.width; ++x, ++covered) {
+            if (*covered == 0) continue;
+            // A partly covered pixel tells how far its centre is from the edge.
+            const float depth = static_cast<float>(*covered) / 255 - 0.5f;
+            toInk.At(x + margin, y + margin) = depth < 0 ? depth * depth : 0;
+            toPaper.At(x + margin, y + margin) = *covered == 255 ? kFar : depth > 0 ? depth * depth : 0;
+        }
+    }
+    toInk.Spread();
+    toPaper.Spread();
+
+    const auto depthAt = [&](int x, int y) { return std::sqrt(toPaper.At(x, y)) - std::sqrt(toInk.At(x, y)); };
+    for (int y = 0; y < field.height * kOversampling; y += kOversampling) {
+        for (int x = 0; x < field.width * kOversampling; x += kOversampling) {
+            const float depth = (depthAt(x, y) + depthAt(x + 1, y) + depthAt(x, y + 1) + depthAt(x + 1, y + 1)) / 4;
+            field.bytes.push_back(ChannelByte(0.5f + depth / static_cast<float>(2 * margin)));
+        }
+    }
+    return field;
+}
+
+// Fills pages shelf by shelf. A full page lives on in the glyphs that use it.
+class Atlas {
+public:
+    GlyphField Add(FontFace& face, unsigned glyph, int em) {
+        const GlyphCoverage coverage = face.Rasterise(glyph, em * kOversampling);
+        if (coverage.bytes.empty()) return {};
+        const int reach = static_cast<int>(std::lround(static_cast<float>(em) * kFieldReach));
+        const Field field = MakeField(coverage, reach);
+        if (field.width > kPageSize || field.height > kPageSize) return {};
+
+        const Shelf& shelf = ShelfFor(field);
+        const int x = shelf.used - field.width;
+        CopyIn(field, x, shelf.y);
+        const auto scaled = [&](float left, float bottom, int unit) {
+            const float scale = 1.0f / static_cast<float>(unit);
+            return Rect{left * scale, bottom * scale, static_cast<float>(field.width) * scale,
+                        static_cast<float>(field.height) * scale};
+        };
+        const auto corner = [&](int ink) { return static_cast<float>(ink) / kOversampling - static_cast<float>(reach); };
+        return {_page, scaled(static_cast<float>(x), static_cast<float>(shelf.y), kPageSize),
+                scaled(corner(coverage.left), corner(coverage.bottom), em)};
+    }
+
+private:
+    struct Shelf {
+        int y, height, used;
+    };
+
+    const Shelf& ShelfFor(const Field& field) {
+        const int height = (field.height + 15) / 16 * 16;
+        for (Shelf& shelf : _shelves) {
+            if (shelf.height != height || shelf.used + field.width > kPageSize) continue;
+            shelf.used += field.width;
+            return shelf;
+        }
+        int y = _shelves.empty() ? 0 : _shelves.back().y + _shelves.back().height;
+        if (!_page || y + height > kPageSize) {
+            FieldSource blank = {.bytes = std::vector<std::uint8_t>(std::size_t{kPageSize} * kPageSize)};
+            _page = Texture(std::make_shared<TextureState>(
+                TextureState{kPageSize, kPageSize, {.name = "Glyphs"}, std::move(blank)}));
+            _shelves.clear();
+            y = 0;
+        }
+        return _shelves.emplace_back(Shelf{y, height, field.width});
+    }
+
+    void CopyIn(const Field& field, int x, int y) {
+        auto& page = std::get<FieldSource>(_page.State()->source);
+        for (std::ptrdiff_t row = 0; row < field.height; ++row) {
+            std::copy_n(field.bytes.data() + row * field.width, field.width,
+                        page.bytes.data() + (y + row) * kPageSize + x);
+        }
+        page.dirtyFrom = std::min(page.dirtyFrom, y);
+        page.dirtyTo = std::max(page.dirtyTo, y + field.height);
+    }
+
+    Texture _page;
+    std::vector<Shelf> _shelves;
+};
+
+}  // namespace
+
+const GlyphField& FieldOf(FontFace& face, unsigned glyph, float pixelSize) {
+    static Atlas atlas;
+    static std::map<std::tuple<const FontFace*, unsigned, int>, GlyphField> fields;
+    const int em = pixelSize > kLargestCoarseText ? kFineEm : kCoarseEm;
+    const auto [entry, isNew] = fields.try_emplace({&face, glyph, em});
+    if (isNew) entry->second = atlas.Add(face, glyph, em);
+    return entry->second;
+}
+
+}  // namespace qv

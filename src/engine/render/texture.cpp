@@ -1,0 +1,96 @@
+#include "engine/render/texture.h"
+
+#include <algorithm>
+
+#include "base/log.h"
+#include "engine/render/texture_state.h"
+
+namespace qv {
+namespace {
+
+template <class Source>
+Texture MakeTexture(int width, int height, TextureOptions options, Source source) {
+    return Texture(std::make_shared<TextureState>(TextureState{.width = std::max(width, 1),
+                                                               .height = std::max(height, 1),
+                                                               .options = std::move(options),
+                                                               .source = std::move(source)}));
+}
+
+}  // namespace
+
+void TextureState::Repaint() {
+    auto* target = std::get_if<TargetSource>(&source);
+    if (!target || !target->painter || target->painting) return;
+    DrawList picture;
+    target->painting = true;
+    try {
+        const Texture::Painter painter = target->painter;  // it may replace itself
+        painter(picture);
+    } catch (const std::exception& error) {
+        Log::Error("[Texture] The painter of \"{}\" failed: {}", options.name, error.what());
+        target->painter = {};
+    }
+    target->painting = false;
+    if (picture.PaintsSameAs(target->picture)) return;
+    target->picture = std::move(picture);
+    ++version;
+}
+
+Texture Texture::FromFile(std::filesystem::path file, int width, int height, TextureOptions options) {
+    auto load = [file = std::move(file)] {
+        if (auto bitmap = Bitmap::Load(file)) return std::move(*bitmap);
+        Log::Error("[Texture] Cannot read the picture {}", file.string());
+        return Bitmap::Blank(1, 1);
+    };
+    return MakeTexture(width, height, std::move(options), PixelSource{std::move(load)});
+}
+
+Texture Texture::FromBitmap(Bitmap bitmap, TextureOptions options) {
+    const int width = bitmap.width;
+    const int height = bitmap.height;
+    return MakeTexture(width, height, std::move(options), PixelSource{[bitmap = std::move(bitmap)] { return bitmap; }});
+}
+
+Texture Texture::Generate(int width, int height, PixelFunction pixel, TextureOptions options) {
+    auto fill = [width, height, pixel = std::move(pixel)] {
+        Bitmap bitmap = Bitmap::Blank(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) bitmap.Set(x, y, pixel(x, y));
+        }
+        return bitmap;
+    };
+    return MakeTexture(width, height, std::move(options), PixelSource{std::move(fill)});
+}
+
+Texture Texture::Target(int width, int height, Painter painter, TextureOptions options) {
+    return MakeTexture(width, height, std::move(options), TargetSource{.painter = std::move(painter), .picture = {}});
+}
+
+Texture Texture::Snapshot(int width, int height, DrawList picture) {
+    return MakeTexture(width, height, {}, TargetSource{.painter = {}, .picture = std::move(picture)});
+}
+
+Texture Texture::Blurred(Texture source, int width, int height, std::vector<float> steps) {
+    if (!source) return {};
+    source.State()->Repaint();
+    return MakeTexture(width, height, {}, BlurSource{std::move(source), std::move(steps)});
+}
+
+void Texture::SetPainter(Painter painter) const {
+    if (auto* target = _state ? std::get_if<TargetSource>(&_state->source) : nullptr) {
+        target->painter = std::move(painter);
+    }
+}
+
+int Texture::Width() const { return _state ? _state->width : 0; }
+
+int Texture::Height() const { return _state ? _state->height : 0; }
+
+Vec2 Texture::Size() const { return {static_cast<float>(Width()), static_cast<float>(Height())}; }
+
+const std::string& Texture::Name() const {
+    static const std::string none;
+    return _state ? _state->options.name : none;
+}
+
+}  // namespace qv

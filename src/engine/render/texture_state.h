@@ -1,0 +1,55 @@
+// What a Texture handle shares: where its pixels come from, and its copy on the graphics card. Private to the renderer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <variant>
+
+#include "engine/render/bitmap.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/texture.h"
+
+namespace qv {
+
+struct GpuTexture;
+
+// 0..1 as 0..255; anything else, not-a-number included, is clamped.
+inline std::uint8_t ChannelByte(float value) {
+    return value > 0 ? (value < 1 ? static_cast<std::uint8_t>(value * 255 + 0.5f) : 255) : 0;
+}
+
+struct PixelSource {
+    std::function<Bitmap()> make;
+};
+
+// One byte a pixel, filled piece by piece; the rows from dirtyFrom to before dirtyTo await upload.
+struct FieldSource {
+    std::vector<std::uint8_t> bytes;
+    int dirtyFrom = 0;
+    int dirtyTo = 0;
+};
+
+struct TargetSource {
+    Texture::Painter painter;
+    DrawList picture;
+    bool painting = false;
+};
+
+struct BlurSource {
+    Texture sharp;
+    std::vector<float> steps;
+};
+
+struct TextureState {
+    int width = 0;
+    int height = 0;
+    TextureOptions options;
+    std::variant<PixelSource, FieldSource, TargetSource, BlurSource> source;
+    std::uint32_t version = 0;  // of a target's picture
+    std::shared_ptr<GpuTexture> gpu = {};
+
+    // Asks a target's painter for its picture, and raises the version if that has changed.
+    void Repaint();
+};
+
+}  // namespace qv
