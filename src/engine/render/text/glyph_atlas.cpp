@@ -71,8 +71,8 @@ struct Field {
 
 Field MakeField(const GlyphCoverage& coverage, int reach) {
     const int margin = reach * kOversampling;
-    Field field = {(coverage.width + 1) / kOversampling + 2 * reach, (coverage.height + 1) / kOversampling + 2 * reach,
-                   {}};
+    Field field = {
+        (coverage.width + 1) / kOversampling + 2 * reach, (coverage.height + 1) / kOversampling + 2 * reach, {}};
     DistanceGrid toInk(field.width * kOversampling, field.height * kOversampling, kFar);
     DistanceGrid toPaper(field.width * kOversampling, field.height * kOversampling, 0);
     const std::uint8_t* covered = coverage.bytes.data();
@@ -116,7 +116,9 @@ public:
             return Rect{left * scale, bottom * scale, static_cast<float>(field.width) * scale,
                         static_cast<float>(field.height) * scale};
         };
-        const auto corner = [&](int ink) { return static_cast<float>(ink) / kOversampling - static_cast<float>(reach); };
+        const auto corner = [&](int ink) {
+            return static_cast<float>(ink) / kOversampling - static_cast<float>(reach);
+        };
         return {_page, scaled(static_cast<float>(x), static_cast<float>(shelf.y), kPageSize),
                 scaled(corner(coverage.left), corner(coverage.bottom), em)};
     }

@@ -16,7 +16,7 @@ constexpr std::size_t kLongestTag = 32;
 constexpr std::string_view kEndOfLiteral = "</noparse>";
 
 constexpr std::pair<std::string_view, std::string_view> kColorNames[] = {
-    {"black", "#000"}, {"white", "#fff"},     {"red", "#f00"},       {"green", "#0f0"},   {"blue", "#00f"},
+    {"black", "#000"},  {"white", "#fff"},     {"red", "#f00"},       {"green", "#0f0"},   {"blue", "#00f"},
     {"yellow", "#ff0"}, {"orange", "#ff8000"}, {"purple", "#a020f0"}, {"grey", "#808080"},
 };
 

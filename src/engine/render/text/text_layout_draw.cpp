@@ -21,7 +21,9 @@ constexpr float kLargestSnappedText = 44;
 class GlyphPainter {
 public:
     GlyphPainter(DrawList& list, const Transform2D& transform, const TextPaint& paint)
-        : _list(list), _transform(transform), _paint(paint),
+        : _list(list),
+          _transform(transform),
+          _paint(paint),
           _pixelsPerUnit(std::sqrt(std::abs(transform.a * transform.d - transform.b * transform.c))),
           _upright(std::abs(transform.b) < 1e-5f) {}
 

@@ -63,7 +63,8 @@ float Typesetter::LineGap(float size) const { return (kLineGap + _format.lineSpa
 
 bool Typesetter::MayBreakBefore(std::size_t index) const {
     const char32_t before = _letters[index - 1].style.character;
-    const bool afterDash = (before == U'-' || before == U'—' || before == U'–') && index >= 2 && !_letters[index - 2].blank;
+    const bool afterDash =
+        (before == U'-' || before == U'—' || before == U'–') && index >= 2 && !_letters[index - 2].blank;
     return IsSpace(before) || afterDash;
 }
 
