@@ -1,0 +1,35 @@
+// Star milestones of the relic bosses: one every five stars, with rewards that grow with the rarity of the boss's
+// relic.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "campaign/chapter_star_reward.h"
+#include "engine/async/task.h"
+
+namespace qv {
+
+struct BossDefinition;
+struct PlayerProfile;
+
+namespace BossStarRewardManager {
+
+int GetMaxStars(const BossDefinition* boss);
+int CountEarnedStars(const BossDefinition* boss, const PlayerProfile& profile);
+std::vector<int> GetMilestones(const BossDefinition* boss);
+std::vector<ChapterStarReward> GetRewards(const BossDefinition* boss, int threshold, int maxStars);
+std::string GetRewardSummary(const BossDefinition* boss, int threshold, int maxStars);
+bool CanClaim(const BossDefinition* boss, const PlayerProfile& profile, int threshold);
+
+// What the screens call. It goes through the claim coordinator, which comes back to Claim.
+Task<ChapterStarRewardClaimResult> ClaimAsync(const BossDefinition* boss, std::shared_ptr<PlayerProfile> profile,
+                                              int threshold);
+// `instant` says that the claim has been journalled for the server.
+ChapterStarRewardClaimResult Claim(const BossDefinition* boss, PlayerProfile& profile, int threshold, bool instant);
+void Grant(PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source, std::string_view context);
+
+}  // namespace BossStarRewardManager
+}  // namespace qv

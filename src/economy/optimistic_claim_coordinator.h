@@ -1,0 +1,38 @@
+// The claim outbox: a reward is journalled, applied to the profile at once, and settled with the server afterwards.
+#pragma once
+
+#include <string_view>
+
+#include "campaign/chapter_star_reward.h"
+#include "core/enums.h"
+#include "engine/async/event.h"
+#include "engine/async/task.h"
+
+namespace qv {
+
+struct BossDefinition;
+struct ChapterData;
+struct PlayerProfile;
+
+namespace OptimisticClaimCoordinator {
+
+ChapterStarRewardClaimResult ClaimChapterStarInstant(const ChapterData* chapter, PlayerProfile& profile, int threshold,
+                                                     ContentDifficultyTier difficulty = ContentDifficultyTier::Tier1);
+ChapterStarRewardClaimResult ClaimBossStarInstant(const BossDefinition* boss, PlayerProfile& profile, int threshold);
+
+bool HasPendingClaims();
+bool HasPendingDailyMarketGiftClaim(const PlayerProfile& profile);
+bool HasPendingEnergyCredit(const PlayerProfile& profile);
+bool OwnsRequestId(std::string_view requestId);
+
+// Starts sending unless that is under way.
+Task<> DrainAsync();
+// True when the outbox emptied in time.
+Task<bool> WaitForSettlementAsync(int timeoutMs);
+void ResetForAccountChange();
+
+// At the end of every drain that finds the outbox empty.
+Event<>& OutboxSettled();
+
+}  // namespace OptimisticClaimCoordinator
+}  // namespace qv

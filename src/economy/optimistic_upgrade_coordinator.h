@@ -1,0 +1,58 @@
+// The upgrade queue of the online game: an upgrade shows on the profile at once and is confirmed by the server in
+// order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/enums.h"
+#include "economy/gear_upgrade_manager.h"
+#include "economy/tome_upgrade.h"
+#include "engine/async/event.h"
+#include "engine/async/task.h"
+
+namespace qv::OptimisticUpgradeCoordinator {
+
+// Each refuses a profile that is not the current player's.
+GearUpgradeResult QueueGearUpgrade(PlayerProfile& profile, const OwnedGearData& gear, int targetLevel);
+UpgradeResult QueueSkillUpgrade(PlayerProfile& profile, std::string_view heroId, int skillIndex,
+                                ItemCategory requestedTome, int targetLevel);
+UpgradeResult QueueLeaderUpgrade(PlayerProfile& profile, std::string_view heroId, Rarity fallbackRarity,
+                                 int targetLevel);
+// `action` is "level_up", "level_max" or "star_up".
+HeroProgressionResult QueueHeroProgression(PlayerProfile& profile, std::string_view heroId, std::string_view heroName,
+                                           std::string_view action);
+// The gold that takes a hero from this level to the next.
+int GetHeroLevelGoldCost(int currentLevel);
+
+bool HasPending();
+bool IsRecoveryPaused();
+bool HasPendingEnergyCredit(const PlayerProfile& profile);
+bool OwnsRequestId(std::string_view requestId);
+// Read it before fetching a snapshot, and drop the snapshot when it has changed meanwhile.
+int64_t ProfileMutationVersion();
+// True when the queue is empty, at the latest after the timeout.
+Task<bool> WaitForSettlementAsync(int timeoutMs = 15'000, std::string operation = "economy");
+
+// Whether the snapshot would overwrite work that the server has not confirmed yet.
+bool ShouldDeferAuthoritativeSnapshot(const PlayerProfile& profile, const TrustedProfileSnapshot& snapshot);
+// Applies it regardless, and answers the ids of the heroes that this added.
+std::vector<std::string> ApplyCanonicalSnapshot(PlayerProfile& profile, const TrustedProfileSnapshot& snapshot);
+void NotifyAuthoritativeProfileApplied();
+
+// Driven by the service root
+void BeginProfile(std::shared_ptr<PlayerProfile> profile);
+void ResumeDurableMissionClaimsAfterAuthoritativeBoot(std::shared_ptr<PlayerProfile> profile);
+void ResetForAccountChange();
+void ResumePendingAfterConnectivity();
+Task<bool> QuiesceForAuthoritativeRecoveryAsync(int timeoutMs = 5000);
+Task<bool> ReconcileAfterAuthoritativeServerIdleAsync();
+
+// The profile changed in a way that screens must redraw.
+Event<>& ProfileChanged();
+Event<>& QueueSettled();
+
+}  // namespace qv::OptimisticUpgradeCoordinator

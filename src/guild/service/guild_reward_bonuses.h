@@ -1,0 +1,25 @@
+// Raises gold and player XP by the perks of the player's guild, without ever waiting for a server.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "guild/service/guild_records.h"
+
+namespace qv::GuildRewardBonuses {
+
+// Followed by the guild id: the preference under which a backend may leave a copy of the player's guild.
+inline constexpr std::string_view SELF_SNAPSHOT_PREFIX = "guild_self_v1_";
+
+int ApplyGoldBonus(int baseGold);
+int64_t ApplyXpBonus(int64_t baseXp);
+int GetGoldBonusPercent();
+int GetXpBonusPercent();
+
+// As the server rounds them: gold in single precision with ties to even, XP in double with ties away from zero.
+int ApplyPercent(int amount, int percent);
+int64_t ApplyPercent(int64_t amount, int percent);
+
+GuildPtr GetBestKnownGuild();
+
+}  // namespace qv::GuildRewardBonuses

@@ -1,0 +1,14 @@
+// Neutral bodies of what other folders call and this one does not have yet.
+#include "progression/battle_pass_xp_tracker.h"
+#include "progression/mission_tracker.h"
+
+namespace qv {
+
+void MissionTracker::OnEvent(MissionEvent, int) {}
+
+void BattlePassXpTracker::Prewarm() {}
+void BattlePassXpTracker::ResetForAccountChange() {}
+void BattlePassXpTracker::OnBattleWon() {}
+std::string BattlePassXpTracker::AuthoritativeSeasonId() { return {}; }
+
+}  // namespace qv
