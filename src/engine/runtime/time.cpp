@@ -1,0 +1,55 @@
+#include "engine/runtime/time.h"
+
+#include <algorithm>
+
+#include "base/math.h"
+
+namespace qv {
+namespace {
+
+constexpr double kLongestFrame = 1.0 / 3;
+
+struct {
+    double game = 0;
+    double unscaled = 0;
+    double real = 0;
+    double paused = 0;
+    float delta = 0;
+    float unscaledDelta = 0;
+    float scale = 1;
+    int64_t frame = 0;
+} clocks;
+
+}  // namespace
+
+float Time::Delta() { return clocks.delta; }
+float Time::Now() { return static_cast<float>(clocks.game); }
+double Time::NowPrecise() { return clocks.game; }
+float Time::UnscaledDelta() { return clocks.unscaledDelta; }
+float Time::UnscaledNow() { return static_cast<float>(clocks.unscaled); }
+float Time::Realtime() { return static_cast<float>(clocks.real); }
+double Time::RealtimePrecise() { return clocks.real; }
+double Time::Foreground() { return clocks.real - clocks.paused; }
+int64_t Time::FrameCount() { return clocks.frame; }
+float Time::Scale() { return clocks.scale; }
+void Time::SetScale(float scale) { clocks.scale = std::max(0.0f, scale); }
+
+void Time::BeginFrame(double elapsedSeconds) {
+    const double step = std::min(elapsedSeconds, kLongestFrame);
+    ++clocks.frame;
+    clocks.real += elapsedSeconds;
+    clocks.unscaled += elapsedSeconds;
+    clocks.game += step * clocks.scale;
+    clocks.unscaledDelta = static_cast<float>(step);
+    clocks.delta = static_cast<float>(step * clocks.scale);
+}
+
+void Time::SkipPaused(double elapsedSeconds) {
+    clocks.real += elapsedSeconds;
+    clocks.unscaled += elapsedSeconds;
+    clocks.paused += elapsedSeconds;
+}
+
+int Stopwatch::ElapsedMs() const { return RoundToInt(ElapsedSeconds() * 1000); }
+
+}  // namespace qv
