@@ -19,7 +19,7 @@ class Assets {
 public:
     // A sprite is named after the last segment of its key.
     static Sprite LoadSprite(std::string_view key);
-    // The whole texture of a large picture or of a sprite marked "alone", which also repeats.
+    // The whole texture of a large picture or of a sprite marked "alone".
     static Texture LoadTexture(std::string_view key);
     static Font LoadFont(std::string_view key);
     static std::optional<std::string> LoadText(std::string_view key);
