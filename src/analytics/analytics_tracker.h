@@ -1,0 +1,27 @@
+// The one entry for telemetry events.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "base/json.h"
+
+namespace qv {
+
+// An event's fields in order:  AnalyticsTracker::Track("stage_swept", {{"stage_id", id}, {"count", 3}});
+// An absent value (an empty optional, or Json()) drops its field; an empty text is sent.
+class EventBody : public Json {
+public:
+    EventBody() : Json(Object()) {}
+    EventBody(std::initializer_list<Member> fields) : Json(Object(fields)) {}
+};
+
+namespace AnalyticsTracker {
+
+void Track(std::string_view eventName, EventBody body = {});
+// "sha256:" and the digest of the trimmed text; empty for a blank one.
+std::string HashSensitiveTelemetryId(std::string_view value);
+
+}  // namespace AnalyticsTracker
+}  // namespace qv

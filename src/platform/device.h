@@ -1,0 +1,57 @@
+// Facts about the machine and the build, and the small services of its shell: clipboard, links and vibration.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/enum.h"
+
+namespace qv {
+
+QV_ENUM(RuntimePlatform, LinuxPlayer, Android, IPhonePlayer);
+
+// A size of 0 is unknown.
+struct DeviceFacts {
+    RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    std::string appVersion;
+    std::string buildGuid;
+    std::string operatingSystem;
+    std::string model;
+    std::string processor;
+    std::string graphicsName;  // the renderer fills in these two
+    std::string graphicsApi;
+    std::string language;  // two letters, such as "da"
+    int processorCount = 0;
+    int memoryMb = 0;
+    int graphicsMemoryMb = 0;
+    bool networkReachable = true;
+
+    bool IsMobile() const { return platform != RuntimePlatform::LinuxPlayer; }
+};
+
+class Device {
+public:
+    // Tests may change them.
+    static DeviceFacts& Facts();
+    static const std::string& AppVersion() { return Facts().appVersion; }
+    // Desktops do not vibrate.
+    static void Vibrate() {}
+    // Only the real window may reach the desktop; a script or a test must not open browsers or touch the clipboard.
+    static void ConnectToDesktop();
+};
+
+class Clipboard {
+public:
+    static std::string Text();
+    static void SetText(const std::string& text);
+};
+
+class Links {
+public:
+    // Only https: and mailto: links are opened. False when nothing was.
+    static bool Open(const std::string& url);
+    // What was opened while not connected to the desktop.
+    static const std::vector<std::string>& Recorded();
+};
+
+}  // namespace qv

@@ -1,0 +1,56 @@
+// The device's preference store: integers, floats and texts by key. Writes gather in memory; Save commits them as one
+// transaction that survives a kill or a power cut. Nothing here throws. Until Open, the store lives in memory only.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/async/event.h"
+
+namespace qv {
+
+class Prefs {
+public:
+    struct OpenResult {
+        bool ok = false;
+        // Why it failed, as one line for the player.
+        std::string error;
+    };
+
+    // Also makes the folder the DataFolder. An unreadable file is set aside and a new one begun.
+    static OpenResult Open(const std::string& folder);
+    // Drops whatever was not saved.
+    static void Close();
+    // Where Open moved an unreadable file; empty when it was sound.
+    static const std::string& SetAsideFile();
+
+    // A value of another type reads as the fallback.
+    static int GetInt(std::string_view key, int fallback = 0);
+    static float GetFloat(std::string_view key, float fallback = 0);
+    static std::string GetString(std::string_view key, std::string_view fallback = {});
+    static bool GetBool(std::string_view key, bool fallback = false) { return GetInt(key, fallback ? 1 : 0) == 1; }
+    static bool HasKey(std::string_view key);
+    static std::vector<std::string> Keys();
+
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+    static void SetBool(std::string_view key, bool value) { SetInt(key, value ? 1 : 0); }
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    // Moves an unreadable value to a free key, "<key>.unreadable" or the same with a number, and returns that key.
+    static std::string SetAside(std::string_view key);
+
+    // False when the changes could not be written; they then stay pending for the next try.
+    static bool Save();
+    static Event<std::string>& SaveFailed();
+
+    // For tests: every Save with something to write fails, as on a full disk.
+    static void SimulateFullDisk(bool full);
+    // For tests: forgets what was not saved, as a kill would.
+    static void DiscardUnsaved();
+};
+
+}  // namespace qv

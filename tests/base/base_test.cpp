@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "base/color.h"
+#include "base/date_time.h"
+#include "base/format.h"
+#include "base/hash.h"
+#include "base/math.h"
+#include "base/pattern.h"
+#include "base/record.h"
+#include "base/strings.h"
+
+namespace qv {
+namespace {
+
+QV_ENUM(Metal, Iron, Gold = 5, Mithril);
+
+struct Ingot {
+    Metal metal = Metal::Gold;
+    float weight = 0.1f;
+    QV_RECORD(metal, weight)
+};
+
+struct Vault {
+    std::string class_;
+    int count = 7;
+    std::optional<int64_t> opened;
+    std::vector<Ingot> ingots;
+    std::map<std::string, bool> doors;
+    QV_RECORD(class_, count, opened, ingots, doors)
+};
+
+TEST(Json, TellsKindsApartAndKeepsKeyOrder) {
+    const std::string text = R"({"z":2.0,"a":2,"n":null,"big":18446744073709551616,"s":"\u0001\"æ"})";
+    const Json json = Json::Parse(text).value();
+    EXPECT_EQ(json["z"].GetKind(), Json::Kind::Fraction);
+    EXPECT_TRUE(json["a"].IsInteger());
+    EXPECT_TRUE(json["n"].IsNull());
+    EXPECT_TRUE(json["other"].IsAbsent());
+    EXPECT_EQ(json["big"].GetKind(), Json::Kind::HugeInteger);
+    EXPECT_EQ(json.Dump(), text);
+    EXPECT_EQ(Json::Object({{"text", "yes"}, {"gone", std::optional<int>()}}).Dump(), R"({"text":"yes"})");
+}
+
+TEST(Json, RefusesMalformedAndBottomlessText) {
+    for (const std::string& text : {std::string(), std::string("{\"a\":"), std::string("1 2"), Repeat("[", 100'000)}) {
+        EXPECT_FALSE(Json::Parse(text));
+    }
+}
+
+TEST(Record, WritesInDeclarationOrderAndKeepsDefaults) {
+    const Vault vault = FromJsonText<Vault>(R"({"ingots":[{"metal":"Mithril"},null],"count":null,"new":1})").value();
+    EXPECT_EQ(ToJsonText(vault),
+              R"({"class":"","count":7,"opened":null,"ingots":[{"metal":6,"weight":0.1}],"doors":{}})");
+}
+
+TEST(Record, NamesTheFieldThatCannotBeRead) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"count":3000000000})", "count: number out of range"},
+        {R"({"count":1.5})", "count: expected a whole number"},
+        {R"({"ingots":[{},{"weight":"x"}]})", "ingots.1.weight: expected a number"},
+        {R"({"ingots":[{"wieght":1}]})", "ingots.0.wieght: unknown field"},
+        {"[]", "expected an object"},
+    };
+    for (const auto& [text, expected] : cases) {
+        std::string error;
+        EXPECT_FALSE(FromJson<Vault>(*Json::Parse(text), &error, Strictness::Strict));
+        EXPECT_EQ(error, expected);
+    }
+}
+
+TEST(DateTime, ParsesIsoFormsToUtc) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2026-12-26T12:00:00.1234567Z", "2026-12-26T12:00:00.1234567Z"},
+        {"2024-02-29", "2024-02-29T00:00:00.0000000Z"},
+        {"2027-01-01T00:30:00.5+01:00", "2026-12-31T23:30:00.5000000Z"},
+    };
+    for (const auto& [text, iso] : cases) EXPECT_EQ(DateTime::Parse(text).value().ToIso(), iso);
+    for (const char* text : {"", "2026-02-29", "2026-12-26T24:00:00Z", "soon"}) EXPECT_FALSE(DateTime::Parse(text));
+}
+
+TEST(DateTime, KnowsTheCalendarAndStopsAtItsEnds) {
+    const DateTime saturday(2026, 12, 26, 12);
+    EXPECT_EQ(saturday.StartOfWeek().Format("dddd d MMM 'day' yyyy"), "Monday 21 Dec day 2026");
+    EXPECT_EQ(DateTime::FromUnixSeconds(0).Ticks(), 621'355'968'000'000'000);
+    EXPECT_EQ(saturday.AddDays(1e30), DateTime::Max());
+    EXPECT_EQ(DateTime::FromUnixSeconds(INT64_MIN), DateTime::Min());
+}
+
+TEST(Numbers, RoundAndFormat) {
+    EXPECT_EQ(RoundToInt(2.5f), 2);
+    EXPECT_EQ(RoundToInt(3.5f), 4);
+    EXPECT_EQ(RoundToInt(1e20), INT32_MAX);
+    EXPECT_EQ(Grouped(-123456), "-123,456");
+    EXPECT_EQ(Grouped(1234567), "1,234,567");
+    EXPECT_EQ(Fixed(1.15f, 1), "1.2");
+    EXPECT_EQ(Fixed(-0.01, 1), "0.0");
+    EXPECT_EQ(Decimal(100.0, 2), "100");
+    EXPECT_EQ(Color::Parse("#FFD24D80")->ToHex(), "FFD24D");
+}
+
+TEST(Strings, FollowUnicode) {
+    EXPECT_EQ(Trim("\u00A0 søg\n"), "søg");
+    EXPECT_EQ(ToUpper("blåbær"), "BLÅBÆR");
+    EXPECT_EQ(Utf16Length("a😀"), 3);
+    EXPECT_EQ(Utf16Prefix("a😀b", 2), "a");
+    EXPECT_EQ(ParseInt(" +12 "), 12);
+    EXPECT_FALSE(ParseInt("12x"));
+    EXPECT_EQ(Sha256Hex("abc").substr(0, 16), "ba7816bf8f01cfea");
+    EXPECT_EQ(Pattern("(a)").Replace(Repeat("a", 50), "<$1>"), Repeat("<a>", 50));
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,17 @@
+#include "support/temp_folder.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace qv::test {
+
+TempFolder::TempFolder() : _path(std::filesystem::temp_directory_path() / "quorvane-test-XXXXXX") {
+    if (!mkdtemp(_path.data())) throw std::runtime_error("cannot make a temporary folder");
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(_path, ignored);
+}
+
+}  // namespace qv::test

@@ -1,0 +1,29 @@
+#include "support/test_time.h"
+
+#include "base/math.h"
+#include "engine/scene/application.h"
+
+namespace qv::test {
+namespace {
+
+int FramesIn(double seconds) { return RoundToInt(seconds / Application::kFrameSeconds); }
+
+}  // namespace
+
+DateTime StartTime() { return {2026, 12, 26, 12}; }
+
+void StepFrames(int count) {
+    for (int i = 0; i < count; ++i) Application::Step();
+}
+
+void StepSeconds(double seconds) { StepFrames(FramesIn(seconds)); }
+
+bool StepUntil(const std::function<bool()>& condition, double limitSeconds) {
+    for (int left = FramesIn(limitSeconds); !condition(); --left) {
+        if (left == 0) return false;
+        Application::Step();
+    }
+    return true;
+}
+
+}  // namespace qv::test
