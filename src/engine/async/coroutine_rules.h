@@ -1,5 +1,5 @@
 // A coroutine outlives the call that started it, so its parameters must be values. These traits let tasks and
-// routines refuse references, views and capturing lambdas at compile time.
+// routines refuse references, views and lambdas at compile time.
 #pragma once
 
 #include <span>
@@ -19,11 +19,13 @@ template <class T>
 concept SharesItself = requires(T& object) { object.weak_from_this(); };
 
 // The first parameter of a member function is its object, which looks like any other reference. It is taken for an
-// object when it shares itself, is polymorphic, or is empty (a lambda with no captures).
+// object when it shares itself or is polymorphic. A lambda is neither: its captures would die at the first wait.
+template <class T>
+concept IsObject = requires { sizeof(T); } && (SharesItself<T> || std::is_polymorphic_v<T>);
 template <class T>
 inline constexpr bool kIsObjectParameter = false;
 template <class T>
-inline constexpr bool kIsObjectParameter<T&> = SharesItself<T> || std::is_polymorphic_v<T> || std::is_empty_v<T>;
+inline constexpr bool kIsObjectParameter<T&> = IsObject<T>;
 
 template <class... Parameters>
 inline constexpr bool kOwnsParameters = true;
@@ -33,8 +35,7 @@ inline constexpr bool kOwnsParameters<First, Rest...> =
 
 }  // namespace qv::detail
 
-#define QV_ASSERT_OWNS_PARAMETERS(Parameters)                                                            \
-    static_assert(                                                                                       \
-        qv::detail::kOwnsParameters<Parameters...>,                                                      \
-        "a coroutine takes its parameters by value (no references or views), a coroutine lambda cannot " \
-        "capture, and a class with coroutine members is a Component or derives from enable_shared_from_this")
+#define QV_ASSERT_OWNS_PARAMETERS(Parameters)                                                                      \
+    static_assert(qv::detail::kOwnsParameters<Parameters...>,                                                      \
+                  "a coroutine is a named function (no lambda) that takes its parameters by value (no references " \
+                  "or views); a class with coroutine members is a Component or derives from enable_shared_from_this")

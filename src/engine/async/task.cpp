@@ -24,6 +24,15 @@ void VisitException(const std::exception_ptr& fault, const FaultHandler& visit) 
     }
 }
 
+Task<> WatchForFault(Task<> task, FaultHandler handler) {
+    try {
+        co_await task;
+    } catch (const TaskCanceled&) {
+    } catch (const std::exception& fault) {
+        handler(fault);
+    }
+}
+
 }  // namespace
 
 TaskState::TaskState() = default;
@@ -119,14 +128,7 @@ void TaskBase::Then(Owner owner, Action continuation) const {
 }
 
 void TaskBase::OnFault(FaultHandler handler) const {
-    [](Task<> task, FaultHandler handler) -> Task<> {
-        try {
-            if (task) co_await task;
-        } catch (const TaskCanceled&) {
-        } catch (const std::exception& fault) {
-            handler(fault);
-        }
-    }(*this, std::move(handler));
+    if (_state) detail::WatchForFault(*this, std::move(handler));
 }
 
 detail::TaskState& TaskBase::SucceededState() const {
