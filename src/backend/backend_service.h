@@ -87,7 +87,7 @@ struct WelcomeHeroChoiceRequest;
 struct WelcomeHeroChoiceResult;
 struct WelcomeOfferStateResult;
 
-class IBackendService {
+class IBackendService : public std::enable_shared_from_this<IBackendService> {
 public:
     virtual ~IBackendService() = default;
 

@@ -1,0 +1,42 @@
+// What only the server client can do, beside the operations of IBackendService.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/async/task.h"
+
+namespace qv {
+
+struct BattleResult;
+struct PlayerProfile;
+struct TrustedProfileSnapshot;
+
+// How far the server got with the economy work that it still had pending for the account.
+struct ServerEconomyRecoveryStatus {
+    bool success = false;
+    bool anyCommitted = false;
+    bool authoritativeIdle = false;
+    bool morePending = false;
+    int passes = 0;
+    int retryAfterMs = 0;
+    std::string flow;
+    std::string errorCode;
+};
+
+class IServerSession {
+public:
+    virtual ~IServerSession() = default;
+
+    // The account was made on this device and its first start-up never finished.
+    virtual bool IsFreshAccountBootstrapPending() const = 0;
+    virtual Task<std::shared_ptr<TrustedProfileSnapshot>> FetchTrustedProfileSnapshot() = 0;
+    virtual Task<ServerEconomyRecoveryStatus> RecoverPendingServerEconomyStatusAsync() = 0;
+    virtual bool HasPendingBattleResult() const = 0;
+    // Sends the journalled submission again, with the ticket it first had.
+    virtual Task<std::optional<BattleResult>> RecoverPendingBattleResult() = 0;
+    virtual Task<> ClaimInitialDisplayNameAfterBootAsync(std::shared_ptr<PlayerProfile> profile) = 0;
+};
+
+}  // namespace qv
