@@ -1,20 +1,20 @@
 // How a text is set in its box, and how it is painted.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 
 #include "base/color.h"
+#include "base/enum.h"
 #include "base/geometry.h"
 #include "engine/render/text/font.h"
 
 namespace qv {
 
 // The middle row centres the capitals in the box, whatever the font.
-enum class TextAlign : std::uint8_t { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+QV_ENUM(TextAlign, TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight);
 
 // What becomes of text that does not fit its box. The first line is always shown, however low the box.
-enum class TextOverflow : std::uint8_t { Overflow, Ellipsis, Truncate };
+QV_ENUM(TextOverflow, Overflow, Ellipsis, Truncate);
 
 struct TextMargins {
     float left = 0;

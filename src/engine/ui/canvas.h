@@ -1,0 +1,99 @@
+// A canvas shows the widgets below it. One with no canvas above it covers the screen and scales its units to it; a
+// nested one only lifts its subtree to a sorting order of its own, out of the masks above it.
+#pragma once
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "engine/ui/ui_types.h"
+
+namespace qv {
+
+class DrawList;
+
+struct VisibleText {
+    Node* node = nullptr;
+    std::string text;  // without markup
+    Rect screenRect;
+};
+
+class Canvas : public UiComponent {
+public:
+    Canvas();
+    ~Canvas() override;
+
+    // Higher orders are drawn later and tapped first; of equal ones, the younger canvas is on top.
+    int SortingOrder() const { return _order; }
+    void SetSortingOrder(int order) { _order = order; }
+    // `match` weighs the screen's width (0) against its height (1). kExpand shows all of the reference at any shape.
+    static constexpr float kExpand = -1;
+    void SetScaling(float match, Vec2 reference = {1920, 1080});
+    // Screen pixels to a canvas unit.
+    float ScaleFactor() const;
+    // False lets every tap through, to the canvases below.
+    void SetReceivesTaps(bool receives) { _receivesTaps = receives; }
+    bool ReceivesTaps() const { return _receivesTaps; }
+
+    bool IsRoot() const;
+    // The outermost canvas at or above a node, or null.
+    static Canvas* RootOf(const Node& node);
+    // The root canvas with the lowest order that goes with the scene: the screen's own. Null when there is none.
+    static Canvas* OfScene();
+
+    // The node of the topmost graphic that catches taps at a screen point, or null.
+    static Node* HitTest(Vec2 screenPoint);
+    // What a node's masks leave of it on screen.
+    static Rect VisibleRect(const Node& node);
+    // In drawing order.
+    static std::vector<VisibleText> VisibleTexts();
+
+    static void DrawAll(DrawList& list);
+    // A still picture, of the given size, of the canvases below an order: for a blurred backdrop.
+    static Texture Capture(int width, int height, int belowOrder = INT_MAX);
+    // For the layout pass.
+    static void FitAllToScreen();
+
+    QV_RECORD(_order, _match, _reference, _receivesTaps)
+
+protected:
+    void OnEnable() override;
+
+private:
+    void FitToScreen();
+
+    int _order = 0;
+    float _match = 0.5f;
+    Vec2 _reference{1920, 1080};
+    bool _receivesTaps = true;
+};
+
+// Fades a subtree as one, and can lock its controls or let taps through it.
+class CanvasGroup : public UiComponent {
+public:
+    CanvasGroup() : UiComponent(Role::Group) {}
+
+    float Alpha() const { return _alpha; }
+    void SetAlpha(float alpha);
+    bool IsInteractable() const { return _interactable; }
+    void SetInteractable(bool interactable) { _interactable = interactable; }
+    bool BlocksTaps() const { return _blocksTaps; }
+    void SetBlocksTaps(bool blocks) { _blocksTaps = blocks; }
+
+    // What all the groups at and above a node come to.
+    struct Combined {
+        float alpha = 1;
+        bool interactable = true;
+        bool blocksTaps = true;
+    };
+    static Combined Above(const Node* node);
+
+    QV_RECORD(_alpha, _interactable, _blocksTaps)
+
+private:
+    float _alpha = 1;
+    bool _interactable = true;
+    bool _blocksTaps = true;
+};
+
+}  // namespace qv
