@@ -46,6 +46,16 @@ int CountIf(const Range& range, Predicate matches) {
     return count;
 }
 
+// A copy of the list with only its matches.
+template <class List, class Predicate>
+List Filter(const List& list, Predicate matches) {
+    List kept;
+    for (const auto& item : list) {
+        if (matches(item)) kept.push_back(item);
+    }
+    return kept;
+}
+
 // -1 when it is not there.
 template <class Range, class Value>
 int IndexOf(const Range& range, const Value& value) {

@@ -9,6 +9,8 @@
 namespace qv {
 
 struct GearTemplate {
+    static constexpr bool kNamedByKey = true;
+
     std::string name;  // the asset's name, which owned pieces store as their templateName
     GearSlot slot = GearSlot::Weapon;
     Rarity rarity = Rarity::Common;

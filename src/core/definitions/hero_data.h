@@ -16,6 +16,7 @@ QV_ENUM(HeroAttackRange, Auto, Melee, Ranged);
 QV_ENUM(HeroProjectileStyle, Auto, Arrow, FrostOrb, FireOrb, ShadowOrb, LightOrb, StormOrb, ArcaneOrb);
 
 struct HeroData {
+    static constexpr bool kNamedByKey = true;
     static constexpr int MAX_STARS = 6;
     static constexpr int kMaxLevel = 120;
     // Shards for the second to the sixth star.
@@ -50,7 +51,8 @@ struct HeroData {
     int GetSpeed(int level, int stars = 1) const;
     int GetPower(int level, int stars = 1) const;
     static float GetLevelFactor(int level);
-    static float GetStarMultiplier(int stars);
+    // The power model asks for averages, such as one and a half stars.
+    static float GetStarMultiplier(float stars);
     static int GetUnlockShardsCost(Rarity rarity);
     // 0 when there is no next star.
     static int GetStarUpgradeCost(int currentStars);

@@ -8,6 +8,8 @@
 namespace qv {
 
 struct ItemData {
+    static constexpr bool kNamedByKey = true;
+
     std::string name;  // the asset's name
     ItemCategory type = ItemCategory::SkillTomeUncommon;
     std::string itemName = "Skill Tome";

@@ -9,6 +9,8 @@
 namespace qv {
 
 struct RelicTemplate {
+    static constexpr bool kNamedByKey = true;
+
     std::string name;  // the asset's name, which owned pieces store as their templateName
     std::string ownerHeroId;
     std::string relicName;

@@ -8,6 +8,8 @@
 namespace qv {
 
 struct SkillData {
+    static constexpr bool kNamedByKey = true;
+
     std::string name;  // the asset's name
     std::string skillName;
     std::string description;

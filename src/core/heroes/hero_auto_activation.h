@@ -9,7 +9,7 @@ namespace qv {
 class HeroAutoActivation {
 public:
     // Raised with the id of each hero unlocked.
-    static Event<std::string> HeroActivated;
+    static Event<std::string>& HeroActivated();
 
     // Starts a check unless one is running, and returns at once.
     static void CheckNow();

@@ -101,6 +101,8 @@ struct OwnedGearData {
     int secondaryValue = 0;
     int level = 0;
 
+    static std::string NewInstanceId();
+
     QV_RECORD(instanceId, templateName, slot, rarity, primaryStat, primaryValue, hasSecondaryStat, secondaryStat,
               secondaryValue, level)
 };

@@ -1,0 +1,117 @@
+#include "core/definitions/hero_database.h"
+
+#include "base/collections.h"
+#include "base/log.h"
+#include "core/profile/player_profile.h"
+#include "engine/assets/data_assets.h"
+#include "engine/runtime/random.h"
+
+namespace qv {
+
+namespace {
+
+using HeroList = std::vector<const HeroData*>;
+
+constexpr std::string_view kPlaceholderPrefix = "placeholder_";
+
+struct HeroCatalogue {
+    HeroList allHeroes;
+
+    QV_RECORD(allHeroes)
+};
+
+struct Index {
+    HeroList all;
+    std::map<std::string, const HeroData*, std::less<>> byId;
+    std::map<Rarity, HeroList> byRarity;
+    std::map<HeroFactionGroup, HeroList> byFaction;
+};
+
+std::optional<Index> loadedIndex;
+
+Index& Table() {
+    HeroDatabase::EnsureLoaded();
+    return *loadedIndex;
+}
+
+template <class Predicate>
+const HeroData* FirstHero(Predicate matches) {
+    const auto* hero = FindIf(Table().all, matches);
+    return hero ? *hero : nullptr;
+}
+
+}  // namespace
+
+bool HeroDatabase::EnsureLoaded() {
+    if (!loadedIndex) {
+        const auto* catalogue = DataAssets::Load<HeroCatalogue>(kResourcePath);
+        SetCatalogue(catalogue ? catalogue->allHeroes : HeroList{});
+    }
+    return !loadedIndex->all.empty();
+}
+
+void HeroDatabase::SetCatalogue(HeroList heroes) {
+    std::erase(heroes, nullptr);
+    Index& index = loadedIndex.emplace(Index{.all = std::move(heroes)});
+    for (const HeroData* hero : index.all) {
+        index.byId[hero->name] = hero;
+        index.byRarity[hero->rarity].push_back(hero);
+        index.byFaction[hero->GetFactionGroup()].push_back(hero);
+    }
+    Log::Info("[HeroDatabase] Indexed {} heroes", index.byId.size());
+}
+
+const HeroList& HeroDatabase::AllHeroes() { return Table().all; }
+
+const HeroData* HeroDatabase::GetById(std::string_view heroId) {
+    const auto* hero = Lookup(Table().byId, heroId);
+    return hero ? *hero : nullptr;
+}
+
+const HeroData* HeroDatabase::GetByDisplayName(std::string_view heroName) {
+    if (heroName.empty()) return nullptr;
+    return FirstHero([&](const HeroData* hero) { return hero->heroName == heroName; });
+}
+
+const HeroData* HeroDatabase::GetByNameOrId(std::string_view nameOrId) {
+    if (nameOrId.empty()) return nullptr;
+    return FirstHero([&](const HeroData* hero) { return hero->heroName == nameOrId || hero->name == nameOrId; });
+}
+
+const HeroList& HeroDatabase::GetByFaction(HeroFactionGroup group) { return Table().byFaction[group]; }
+
+HeroList HeroDatabase::GetHeroesByFaction(HeroFactionGroup group) { return GetByFaction(group); }
+
+const HeroData* HeroDatabase::GetRandomByRarity(Rarity rarity) {
+    const HeroList& heroes = Table().byRarity[rarity];
+    if (!heroes.empty()) return Random::Pick(heroes);
+    return AllHeroes().empty() ? nullptr : AllHeroes().front();
+}
+
+const HeroData* HeroDatabase::GetRandomByFaction(HeroFactionGroup group) {
+    const HeroList& heroes = GetByFaction(group);
+    return heroes.empty() ? nullptr : Random::Pick(heroes);
+}
+
+const HeroData* HeroDatabase::ResolveServerHero(std::string_view serverHeroId) {
+    if (serverHeroId.starts_with(kPlaceholderPrefix)) {
+        const auto rarity = ParseEnumOrNumber<Rarity>(serverHeroId.substr(kPlaceholderPrefix.size()));
+        if (rarity) return GetRandomByRarity(*rarity);
+    }
+    return GetById(serverHeroId);
+}
+
+const HeroData* HeroDatabase::Resolve(std::string_view heroId) {
+    const HeroData* hero = GetById(heroId);
+    return hero ? hero : ResolveServerHero(heroId);
+}
+
+std::vector<OwnedHero> HeroDatabase::ResolveOwnedHeroes(const PlayerProfile& profile) {
+    std::vector<OwnedHero> heroes;
+    for (const OwnedHeroData& owned : profile.ownedHeroes) {
+        if (const HeroData* data = Resolve(owned.heroId)) heroes.push_back({data, owned.level, owned.xp, owned.stars});
+    }
+    return heroes;
+}
+
+}  // namespace qv

@@ -1,0 +1,57 @@
+#include "core/definitions/item_database.h"
+
+#include "base/collections.h"
+#include "base/log.h"
+#include "core/profile/player_profile.h"
+#include "engine/assets/data_assets.h"
+
+namespace qv {
+
+namespace {
+
+struct Index {
+    std::map<ItemCategory, const ItemData*> byCategory;
+    std::map<std::string, const ItemData*, std::less<>> byItemName;
+};
+
+std::optional<Index> loadedIndex;
+
+const Index& Table() {
+    ItemDatabase::EnsureLoaded();
+    return *loadedIndex;
+}
+
+}  // namespace
+
+void ItemDatabase::EnsureLoaded() {
+    if (!loadedIndex) SetCatalogue(DataAssets::LoadAll<ItemData>("Items"));
+}
+
+void ItemDatabase::SetCatalogue(const std::vector<const ItemData*>& items) {
+    Index& index = loadedIndex.emplace();
+    for (const ItemData* item : items) {
+        index.byCategory.try_emplace(item->type, item);
+        if (!item->itemName.empty()) index.byItemName[item->itemName] = item;
+    }
+    Log::Info("[ItemDatabase] Loaded {} categories, {} by name (from the Items folder)", index.byCategory.size(),
+              index.byItemName.size());
+}
+
+const ItemData* ItemDatabase::GetItem(ItemCategory category) {
+    const auto* item = Lookup(Table().byCategory, category);
+    return item ? *item : nullptr;
+}
+
+const ItemData* ItemDatabase::GetByName(std::string_view inventoryKey) {
+    return GetByItemName(PlayerProfile::NormalizeInventoryItemKey(inventoryKey));
+}
+
+const ItemData* ItemDatabase::GetByItemName(std::string_view itemName) {
+    if (const auto category = ParseEnumOrNumber<ItemCategory>(PlayerProfile::NormalizeInventoryItemKey(itemName))) {
+        if (const ItemData* item = GetItem(*category)) return item;
+    }
+    const auto* item = Lookup(Table().byItemName, itemName);
+    return item ? *item : nullptr;
+}
+
+}  // namespace qv

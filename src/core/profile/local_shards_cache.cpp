@@ -1,0 +1,56 @@
+#include "core/profile/local_shards_cache.h"
+
+#include "base/collections.h"
+#include "base/log.h"
+#include "base/strings.h"
+#include "core/profile/player_profile.h"
+#include "platform/prefs.h"
+
+namespace qv {
+
+namespace {
+
+std::vector<HeroShardCount> ReadCache(const PlayerProfile& profile) {
+    const std::string stored = Prefs::GetString(LocalShardsCache::KeyFor(profile));
+    if (stored.empty() || stored == "null") return {};
+    std::string error;
+    auto cached = FromJsonText<std::vector<HeroShardCount>>(stored, &error);
+    // Only a finished merge rewrites the cache, so failing here would fail every later load as well.
+    if (!cached) Log::Warning("[LocalShardsCache] Ignored an unreadable cache: {}", error);
+    return std::move(cached).value_or(std::vector<HeroShardCount>{});
+}
+
+}  // namespace
+
+std::string LocalShardsCache::KeyFor(const PlayerProfile& profile) {
+    return fmt::format("{}_{}", PREF_KEY, OrElse(profile.playerId, "anon"));
+}
+
+void LocalShardsCache::SaveToPrefs(const PlayerProfile& profile) {
+    RunOrWarn("[LocalShardsCache] Save failed: ", [&] {
+        Prefs::SetString(KeyFor(profile), ToJsonText(profile.heroShards));
+        Prefs::Save();
+    });
+}
+
+void LocalShardsCache::MergeIntoProfile(PlayerProfile& profile) {
+    int64_t merged = 0;
+    for (const HeroShardCount& cached : ReadCache(profile)) {
+        // The dungeon's hero: once the server tracks the dungeon, its count alone holds.
+        if (profile.trustedDungeonProgressWeek >= 0 && cached.heroId == "Vazada") continue;
+        HeroShardCount* held = FindBy(profile.heroShards, &HeroShardCount::heroId, cached.heroId);
+        const int64_t missing = int64_t{cached.count} - (held ? held->count : 0);
+        if (missing <= 0) continue;
+        merged += missing;
+        if (held) {
+            held->count = cached.count;
+        } else {
+            profile.heroShards.push_back(cached);
+        }
+    }
+    if (merged > 0) {
+        Log::Info("[LocalShardsCache] Merged {} shards from local cache (PlayFab save was incomplete)", merged);
+    }
+}
+
+}  // namespace qv
