@@ -6,7 +6,7 @@
 #include "core/profile/starter_gear_granter.h"
 #include "engine/assets/data_assets.h"
 
-namespace qv {
+namespace qv::test {
 
 HeroData MakeHero(const std::string& heroName, Rarity rarity, Faction faction) {
     return {.name = heroName + "_01", .heroName = heroName, .rarity = rarity, .faction = faction,
@@ -47,4 +47,4 @@ std::shared_ptr<PlayerProfile> MakeProfile(const std::vector<std::string>& heroI
     return profile;
 }
 
-}  // namespace qv
+}  // namespace qv::test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace qv {
+namespace qv::test {
 
 // 1000 HP, 150 attack, 100 defence and speed, and a basic attack. The id is the display name followed by "_01".
 HeroData MakeHero(const std::string& heroName, Rarity rarity = Rarity::Rare, Faction faction = Faction::Human);
@@ -24,4 +24,4 @@ OwnedGearData MakeGear(const std::string& instanceId, GearSlot slot, GearStatTyp
 // "player-1", owning these heroes at level 1 without gear. A hero's instance id is its id followed by "-owned".
 std::shared_ptr<PlayerProfile> MakeProfile(const std::vector<std::string>& heroIds = {});
 
-}  // namespace qv
+}  // namespace qv::test

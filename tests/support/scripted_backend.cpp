@@ -18,7 +18,7 @@
 #include "core/records/upgrade_records.h"
 #include "core/records/weekly_event_records.h"
 
-namespace qv {
+namespace qv::test {
 
 ScriptedBackend::ScriptedBackend() : profile(std::make_shared<PlayerProfile>(PlayerProfile{.playerId = playerId})) {
     On(&IBackendService::Initialize).Answer(true);
@@ -284,4 +284,4 @@ Task<ReferralClaimResult> ScriptedBackend::ClaimReferralMilestoneAsync(ReferralC
     return On(&IReferralBackend::ClaimReferralMilestoneAsync).Call(request);
 }
 
-}  // namespace qv
+}  // namespace qv::test

@@ -17,7 +17,7 @@
 
 #include "backend/backend_service.h"
 
-namespace qv {
+namespace qv::test {
 
 template <class Result, class... Args>
 class ScriptedOperation {
@@ -173,4 +173,4 @@ private:
     std::deque<std::any> _operations;
 };
 
-}  // namespace qv
+}  // namespace qv::test

@@ -27,10 +27,8 @@ std::string LocalShardsCache::KeyFor(const PlayerProfile& profile) {
 }
 
 void LocalShardsCache::SaveToPrefs(const PlayerProfile& profile) {
-    RunOrWarn("[LocalShardsCache] Save failed: ", [&] {
-        Prefs::SetString(KeyFor(profile), ToJsonText(profile.heroShards));
-        Prefs::Save();
-    });
+    Prefs::SetString(KeyFor(profile), ToJsonText(profile.heroShards));
+    if (!Prefs::Save()) Log::Warning("[LocalShardsCache] Save failed: the preference store could not be written");
 }
 
 void LocalShardsCache::MergeIntoProfile(PlayerProfile& profile) {
