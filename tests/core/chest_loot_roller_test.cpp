@@ -5,7 +5,7 @@
 #include "core/loot/chest_loot_roller.h"
 #include "core/records/reward_records.h"
 #include "support/builders.h"
-#include "support/LOGH"
+#include "support/test_log.h"
 
 namespace qv::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "core/definitions/template_resolver.h"
 #include "engine/assets/data_assets.h"
 #include "support/builders.h"
-#include "support/LOGH"
+#include "support/test_log.h"
 
 namespace qv::test {
 namespace {

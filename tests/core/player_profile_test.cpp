@@ -6,8 +6,8 @@
 #include "core/profile/player_profile.h"
 #include "platform/prefs.h"
 #include "support/builders.h"
-#include "support/LOGH"
-#include "support/TIMEH"
+#include "support/test_log.h"
+#include "support/test_time.h"
 
 namespace qv::test {
 namespace {

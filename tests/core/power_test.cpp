@@ -46,7 +46,7 @@ std::vector<const HeroData*> InstallKits() {
 
 TEST(Power, KitsRateAsWorkedOutFromTheFormulas) {
     const auto heroes = InstallKits();
-    const std::pair<int, int> expected[] = {GOLDEN};
+    const std::pair<int, int> expected[] = {{1533, 2218}, {1445, 1958}, {1645, 2653}};
     for (size_t i = 0; i < heroes.size(); ++i) {
         EXPECT_EQ(PowerModel::ComputeHeroCP({heroes[i]}, nullptr), expected[i].first) << heroes[i]->name;
         EXPECT_EQ(Arena::ComputeHeroPower({heroes[i], 1, 1, {}, {1, 4, 5}}), expected[i].second) << heroes[i]->name;

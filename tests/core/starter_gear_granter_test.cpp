@@ -4,7 +4,7 @@
 #include "core/profile/artifact_gate.h"
 #include "core/profile/starter_gear_granter.h"
 #include "support/builders.h"
-#include "support/LOGH"
+#include "support/test_log.h"
 
 namespace qv::test {
 namespace {

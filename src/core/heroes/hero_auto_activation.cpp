@@ -16,9 +16,6 @@ namespace qv {
 
 namespace {
 
-using Profile = std::shared_ptr<PlayerProfile>;
-using Backend = std::shared_ptr<IBackendService>;
-
 constexpr int kMaxUnlocksPerCheck = 16;
 constexpr std::string_view kRetryableCodes[] = {"timeout", "progression_in_progress", "reward_syncing",
     "player_resource_processing", "player_resource_lock_unavailable", "economy_recovery_pending", "empty_response"};
@@ -41,31 +38,25 @@ const HeroData* FindActivatableHero(const PlayerProfile& profile) {
     return nullptr;
 }
 
-bool ContextIsCurrent(const Backend& backend, const Profile& profile, const std::string& ownerId) {
-    return GameServices::ActiveBackend() == backend && GameServices::Player() == profile &&
-           backend->PlayerId() == ownerId;
-}
-
-bool ActivateOffline(IBackendService& backend, const Profile& profile, const HeroData& hero) {
-    if (!profile->TrySpendShards(hero.heroName, HeroData::GetUnlockShardsCost(hero.rarity))) return false;
-    profile->ownedHeroes.push_back(OwnedHeroData::CreateNew(hero.name));
-    StarterGearGranter::GrantStarterGearAndRelic(*profile, hero.name);
-    backend.SavePlayerProfile(profile);
+bool ActivateOffline(PlayerProfile& profile, const HeroData& hero) {
+    if (!profile.TrySpendShards(hero.heroName, HeroData::GetUnlockShardsCost(hero.rarity))) return false;
+    profile.ownedHeroes.push_back(OwnedHeroData::CreateNew(hero.name));
+    StarterGearGranter::GrantStarterGearAndRelic(profile, hero.name);
+    GameServices::SavePlayer();
     return true;
 }
 
-Task<bool> ActivateAsync(Profile profile, const HeroData* hero) {
-    const Backend backend = GameServices::ActiveBackend();
-    if (!backend) co_return false;
-    if (backend->IsOffline()) co_return ActivateOffline(*backend, profile, *hero);
+Task<bool> ActivateAsync(AccountFence account, const HeroData* hero) {
+    if (!account.IsCurrent()) co_return false;
+    if (account.backend->IsOffline()) co_return ActivateOffline(*account.profile, *hero);
 
-    const std::string ownerId = backend->PlayerId();
-    if (ownerId.empty()) co_return false;
-    if (pending.ownerId != ownerId || pending.heroId != hero->name) pending = {Guid::New(), hero->name, ownerId};
-
-    const HeroProgressionResult result = co_await backend->RequestHeroProgression(
+    if (account.playerId.empty()) co_return false;
+    if (pending.ownerId != account.playerId || pending.heroId != hero->name) {
+        pending = {Guid::New(), hero->name, account.playerId};
+    }
+    const HeroProgressionResult result = co_await account.backend->RequestHeroProgression(
         {.schemaVersion = 2, .requestId = pending.requestId, .action = "unlock", .heroId = hero->name});
-    if (!ContextIsCurrent(backend, profile, ownerId)) co_return false;
+    if (!account.IsCurrent()) co_return false;
     if (!result.success) {
         Log::Warning("[HeroAutoActivation] Verified unlock failed for {} ({})", hero->heroName, result.errorCode);
         if (!Contains(kRetryableCodes, result.errorCode)) pending = {};
@@ -73,17 +64,17 @@ Task<bool> ActivateAsync(Profile profile, const HeroData* hero) {
     }
     if (result.heroId != hero->name || !result.trustedProfile || !result.trustedProfile->success) co_return false;
 
-    const std::vector<std::string> addedHeroIds = profile->ApplyTrustedSnapshot(*result.trustedProfile);
+    const std::vector<std::string> addedHeroIds = account.profile->ApplyTrustedSnapshot(*result.trustedProfile);
     pending = {};
     co_return Contains(addedHeroIds, hero->name);
 }
 
-Task<> RunCheckAsync(Profile profile) {
+Task<> RunCheckAsync(AccountFence account) {
     inFlight = true;
     try {
         for (int unlocked = 0; unlocked < kMaxUnlocksPerCheck; ++unlocked) {
-            const HeroData* hero = FindActivatableHero(*profile);
-            if (!hero || !co_await ActivateAsync(profile, hero)) break;
+            const HeroData* hero = FindActivatableHero(*account.profile);
+            if (!hero || !co_await ActivateAsync(account, hero)) break;
             Log::Info("[HeroAutoActivation] Auto-activated {}", hero->heroName);
             AnalyticsTracker::TrackHeroUnlocked(hero->heroName, ToString(hero->rarity), "shards");
             HeroUnlockAnnouncement::Queue(hero->heroName);
@@ -103,8 +94,7 @@ Event<std::string>& HeroAutoActivation::HeroActivated() {
 }
 
 void HeroAutoActivation::CheckNow() {
-    const Profile profile = GameServices::Player();
-    if (profile && !inFlight) RunCheckAsync(profile);
+    if (GameServices::Player() && !inFlight) RunCheckAsync(AccountFence::Capture());
 }
 
 }  // namespace qv
