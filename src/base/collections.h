@@ -56,6 +56,14 @@ List Filter(const List& list, Predicate matches) {
     return kept;
 }
 
+// Keeps equal items in their order. Use it in place of std::stable_sort, which warns under clang with libstdc++ 12.
+template <class List, class Before>
+void StableSort(List& list, Before before) {
+    for (auto item = std::begin(list); item != std::end(list); ++item) {
+        std::rotate(std::upper_bound(std::begin(list), item, *item, before), item, std::next(item));
+    }
+}
+
 // -1 when it is not there.
 template <class Range, class Value>
 int IndexOf(const Range& range, const Value& value) {

@@ -61,7 +61,7 @@ std::string HeroShardEconomy::PickFromChapter(int chapter) {
 
 std::vector<const HeroData*> HeroShardEconomy::GetExpectedHeroesForChapter(int chapter, int minWeight) {
     std::vector<WeightedHero> distribution = GetStageDistribution(chapter);
-    std::ranges::stable_sort(distribution, std::greater(), &WeightedHero::weight);
+    StableSort(distribution, [](const WeightedHero& a, const WeightedHero& b) { return a.weight > b.weight; });
     std::vector<const HeroData*> heroes;
     for (const auto& [heroName, weight] : distribution) {
         const HeroData* hero = HeroDatabase::GetByDisplayName(heroName);
