@@ -26,9 +26,11 @@ std::string HashSensitiveTelemetryId(std::string_view value);
 // With a required player id, the event is dropped unless that player is still signed in.
 void TrackCurrencyEarned(std::string_view currency, int64_t amount, std::string_view source, int64_t balanceAfter,
                          std::string_view itemId = {}, std::string_view requiredPlayerId = {});
-void TrackItemEarned(std::string_view itemKey, int amount, std::string_view source, std::string_view requiredPlayerId = {});
+void TrackItemEarned(std::string_view itemKey, int amount, std::string_view source,
+                     std::string_view requiredPlayerId = {});
 void TrackHeroUnlocked(std::string_view heroName, std::string_view rarity, std::string_view source);
-void TrackHeroStarUp(std::string_view heroName, int previousStars, int newStars, int shardsSpent, std::string_view source);
+void TrackHeroStarUp(std::string_view heroName, int previousStars, int newStars, int shardsSpent,
+                     std::string_view source);
 
 }  // namespace AnalyticsTracker
 }  // namespace qv

@@ -132,6 +132,11 @@ const std::vector<Json>& ReadItems(const Json& json);
 const std::vector<Json::Member>& ReadMembers(const Json& json);
 
 template <class T>
+constexpr bool kIsShared = false;
+template <class T>
+constexpr bool kIsShared<std::shared_ptr<T>> = true;
+
+template <class T>
 void ReadPart(const Json& json, T& value, Strictness strictness, std::string_view step) {
     try {
         if (json.HasValue()) JsonCodec<T>::Read(json, value, strictness);
@@ -228,7 +233,7 @@ struct JsonCodec<std::vector<T>> {
         for (const Json& item : detail::ReadItems(json)) {
             T value{};
             detail::ReadPart(item, value, strictness, std::to_string(index++));
-            if (item.HasValue() || !Record<T>) items.push_back(std::move(value));
+            if (item.HasValue() || !(Record<T> || detail::kIsShared<T>)) items.push_back(std::move(value));
         }
     }
     static Json Write(const std::vector<T>& items) { return detail::WriteItems(items); }

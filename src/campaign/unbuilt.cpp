@@ -6,7 +6,8 @@
 
 namespace qv {
 
-void DungeonProgressStore::MergeTrustedCurrentWeek(PlayerProfile&, int, const std::vector<std::string>&, const std::vector<StageStarRecord>&) {}
+void DungeonProgressStore::MergeTrustedCurrentWeek(PlayerProfile&, int, const std::vector<std::string>&,
+                                                   const std::vector<StageStarRecord>&) {}
 bool DungeonWeeklyRotation::IsDungeonChapter(const ChapterData*) { return false; }
 bool DungeonWeeklyRotation::UsesHardCampaignBalance(const ChapterData*) { return false; }
 std::string CampaignDifficultyProgression::GetChapterRewardClaimKey(ContentDifficultyTier, int, int) { return {}; }

@@ -1,6 +1,5 @@
 #include "core/enums.h"
 
-
 namespace qv {
 
 int RarityRank(Rarity rarity) {

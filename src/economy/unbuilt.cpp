@@ -10,9 +10,18 @@ float SkillUpgradeManager::GetDamageMultiplier(int) { return 1; }
 float SkillUpgradeManager::GetEffectMagnitude(float baseMagnitude, int) { return baseMagnitude; }
 int GearUpgradeManager::GetEffectivePrimaryValue(const OwnedGearData&) { return 0; }
 int GearUpgradeManager::GetEffectiveSecondaryValue(const OwnedGearData&) { return 0; }
-GearUpgradeManager::PercentBonuses GearUpgradeManager::GetEquippedPercentBonuses(const PlayerProfile&, std::string_view) { return {}; }
-GearUpgradeManager::SpecialPercents GearUpgradeManager::GetEquippedSpecialPercents(const PlayerProfile&, std::string_view) { return {}; }
-bool OptimisticUpgradeCoordinator::ShouldDeferAuthoritativeSnapshot(const PlayerProfile&, const TrustedProfileSnapshot&) { return false; }
+GearUpgradeManager::PercentBonuses GearUpgradeManager::GetEquippedPercentBonuses(const PlayerProfile&,
+                                                                                 std::string_view) {
+    return {};
+}
+GearUpgradeManager::SpecialPercents GearUpgradeManager::GetEquippedSpecialPercents(const PlayerProfile&,
+                                                                                   std::string_view) {
+    return {};
+}
+bool OptimisticUpgradeCoordinator::ShouldDeferAuthoritativeSnapshot(const PlayerProfile&,
+                                                                    const TrustedProfileSnapshot&) {
+    return false;
+}
 int PlayerLevelData::NormalizeCurveVersion(int) { return 1; }
 
 }  // namespace qv

@@ -20,8 +20,10 @@ TEST(ChestLoot, WoodenChestNamesOneOfItsFourHeroes) {
         ASSERT_TRUE(drops[0].isGold && drops[0].amount >= 800 && drops[0].amount <= 1200);
         shardKeys.insert(drops[2].key);
     }
-    EXPECT_THAT(shardKeys, testing::ElementsAre("HeroShard:Aeryn", "HeroShard:Cassian", "HeroShard:Dedadev", "HeroShard:Garrik"));
-    EXPECT_EQ(Loot::HeroShardOddsDisclosure("HeroShard:Uncommon"), "RANDOM HERO: Aeryn, Dedadev, Cassian, Garrik - 25% EACH");
+    EXPECT_THAT(shardKeys,
+                testing::ElementsAre("HeroShard:Aeryn", "HeroShard:Cassian", "HeroShard:Dedadev", "HeroShard:Garrik"));
+    EXPECT_EQ(Loot::HeroShardOddsDisclosure("HeroShard:Uncommon"),
+              "RANDOM HERO: Aeryn, Dedadev, Cassian, Garrik - 25% EACH");
 }
 
 TEST(ChestLoot, UnknownChestPaysALittleGold) {
@@ -35,8 +37,12 @@ TEST(ChestLoot, GrantRefusesExclusiveShardsAndPaysTheRest) {
     InstallHeroes({});
     ExpectError("Refused exclusive hero shards from a generic chest: Seren");
     PlayerProfile profile;
-    Loot::Grant(profile, Loot::FromServerDrops({{"HeroShard:Seren", 5}, {"HeroShard:epic", 3}, {"HeroShard:Common", 2},
-                                                {"", 70, true}, {"", -9, true}, {"", 4, false, true}}));
+    Loot::Grant(profile, Loot::FromServerDrops({{"HeroShard:Seren", 5},
+                                                {"HeroShard:epic", 3},
+                                                {"HeroShard:Common", 2},
+                                                {"", 70, true},
+                                                {"", -9, true},
+                                                {"", 4, false, true}}));
     EXPECT_EQ(ToJsonText(profile.heroShards), R"([{"heroId":"Seraphine","count":3}])");
     EXPECT_EQ(profile.GetItemCount("HeroShard:Common"), 2);
     EXPECT_EQ(profile.gold, 70);
@@ -46,8 +52,11 @@ TEST(ChestLoot, GrantRefusesExclusiveShardsAndPaysTheRest) {
 TEST(ChestLoot, KeysAreNamedAndPictured) {
     const auto heroes = InstallHeroes({MakeHero("Vazada"), MakeHero("Seren"), MakeHero("Ruvo")});
     const std::pair<const char*, const char*> names[] = {{"HeroShard:Epic", "Random Epic Hero Shards"},
-        {"HeroShard:Common", "Random Hero Hero Shards"}, {"HeroShard:Ruvo", "Ruvo Shards"}, {"HeroShard:", "Hero Shards"},
-        {"UpgradeIronOre", "Iron Ore"}, {"Gold", "Gold"}};
+                                                         {"HeroShard:Common", "Random Hero Hero Shards"},
+                                                         {"HeroShard:Ruvo", "Ruvo Shards"},
+                                                         {"HeroShard:", "Hero Shards"},
+                                                         {"UpgradeIronOre", "Iron Ore"},
+                                                         {"Gold", "Gold"}};
     for (const auto& [key, name] : names) EXPECT_EQ(Loot::FriendlyName(key), name);
 
     EXPECT_EQ(Loot::PreviewHeroForShardKey("HeroShard:Rare"), heroes[2]);

@@ -49,11 +49,21 @@ TEST(SkillData, RulesTextFollowsTheSkillAndItsLevel) {
         int level;
         const char* text;
     } cases[] = {
-        {sunder, 1, "Deal 150% ATK damage to single enemy. Reduce target Defense by 30% for 2 turns.  Cooldown: 3 turns."},
-        {sunder, 5, "Deal 225% ATK damage to single enemy. Reduce target Defense by 45% for 2 turns.  Cooldown: 2 turns."},
-        {{.targetType = TargetType::AllEnemies, .hitCount = 20, .targetEffect = Effect::Stun, .targetEffectDuration = 1}, 1,
+        {sunder, 1,
+         "Deal 150% ATK damage to single enemy. Reduce target Defense by 30% for 2 turns.  Cooldown: 3 turns."},
+        {sunder, 5,
+         "Deal 225% ATK damage to single enemy. Reduce target Defense by 45% for 2 turns.  Cooldown: 2 turns."},
+        {{.targetType = TargetType::AllEnemies,
+          .hitCount = 20,
+          .targetEffect = Effect::Stun,
+          .targetEffectDuration = 1},
+         1,
          "Deal 100% ATK damage to all enemies across 8 hits. Stun all enemies for 1 turn."},
-        {{.targetType = TargetType::SingleAlly, .damageMultiplier = 0, .healMultiplier = 0.2f, .selfOrAllyEffect = Effect::Shield}, 2,
+        {{.targetType = TargetType::SingleAlly,
+          .damageMultiplier = 0,
+          .healMultiplier = 0.2f,
+          .selfOrAllyEffect = Effect::Shield},
+         2,
          "Heal one ally for 22% of max HP. Shield one ally for 44% of max HP for 2 turns."},
         {{.damageMultiplier = 0, .cooldownTurns = 2, .targetEffect = Effect::AttackUp}, 5, "Cooldown: 2 turns."},
     };
@@ -72,7 +82,9 @@ TEST(SkillData, ShortFlavourShowsOnlyWhenThereAreNoRules) {
 TEST(LeaderAbility, ReachesAndNamesItsTargets) {
     const HeroData elf = MakeHero("Elf", Rarity::Rare, Faction::HighElf);
     const HeroData human = MakeHero("Human");
-    const LeaderAbility ability{.hpBonusPct = 0.1f, .attackBonusPct = 0.05f, .target = LeaderAbilityTarget::FactionGroup,
+    const LeaderAbility ability{.hpBonusPct = 0.1f,
+                                .attackBonusPct = 0.05f,
+                                .target = LeaderAbilityTarget::FactionGroup,
                                 .targetFaction = HeroFactionGroup::Elves};
     EXPECT_EQ(ability.GetDisplayDescription(), "Other Elf allies gain +10% HP, +5% ATK while this hero leads.");
     EXPECT_TRUE(ability.AppliesTo(&elf));
@@ -117,7 +129,9 @@ TEST(GearDatabase, RollsOrdinaryGearWithinItsRange) {
     DataAssets::HideFiles();
     DataAssets::Provide("Gear/Sword", GearTemplate{.name = "Sword"});
     DataAssets::Provide("Gear/Idol", GearTemplate{.name = "Idol", .slot = GearSlot::Artifact, .bossArtifact = true});
-    DataAssets::Provide("Gear/Cap", GearTemplate{.name = "Cap", .slot = GearSlot::Helmet, .gearName = "Felt Cap", .primaryStatMax = 12});
+    DataAssets::Provide(
+        "Gear/Cap",
+        GearTemplate{.name = "Cap", .slot = GearSlot::Helmet, .gearName = "Felt Cap", .primaryStatMax = 12});
 
     std::set<int> rolls;
     for (int i = 0; i < 60; ++i) {
@@ -144,8 +158,10 @@ TEST(RelicDatabase, FirstRelicOfAHeroWins) {
 TEST(ItemDatabase, FindsByKeyLegacyNameAndDisplayName) {
     DataAssets::HideFiles();
     const auto* tome = DataAssets::Provide("Items/A", ItemData{.type = ItemCategory::SkillTomeRare});
-    const auto* wooden = DataAssets::Provide("Items/B", ItemData{.type = ItemCategory::Chest, .itemName = "Wooden Chest"});
-    const auto* silver = DataAssets::Provide("Items/C", ItemData{.type = ItemCategory::Chest, .itemName = "Silver Chest"});
+    const auto* wooden =
+        DataAssets::Provide("Items/B", ItemData{.type = ItemCategory::Chest, .itemName = "Wooden Chest"});
+    const auto* silver =
+        DataAssets::Provide("Items/C", ItemData{.type = ItemCategory::Chest, .itemName = "Silver Chest"});
     EXPECT_EQ(ItemDatabase::GetByName("Rare Tome"), tome);
     EXPECT_EQ(ItemDatabase::GetByName("Chest"), wooden);
     EXPECT_EQ(ItemDatabase::GetByName(" Silver Chest"), silver);

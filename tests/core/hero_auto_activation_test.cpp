@@ -19,12 +19,14 @@ protected:
         InstallHeroes({MakeHero("Diza"), MakeHero("Ruvo"), MakeHero("Divov")});
         profile->heroShards = {{"Ruvo", 10}};
         SignIn(backend, profile);
-        HeroAutoActivation::HeroActivated().Subscribe(kForever, [this](const std::string& id) { activated.push_back(id); });
+        HeroAutoActivation::HeroActivated().Subscribe(kForever,
+                                                      [this](const std::string& id) { activated.push_back(id); });
     }
 
     static HeroProgressionResult RuvoUnlocked() {
         const TrustedProfileSnapshot snapshot{.success = true, .ownedHeroes = {{"Diza_01"}, {"Ruvo_01"}}};
-        return {.success = true, .heroId = "Ruvo_01", .trustedProfile = std::make_shared<TrustedProfileSnapshot>(snapshot)};
+        return {
+            .success = true, .heroId = "Ruvo_01", .trustedProfile = std::make_shared<TrustedProfileSnapshot>(snapshot)};
     }
 
     std::shared_ptr<ScriptedBackend> backend = std::make_shared<ScriptedBackend>();

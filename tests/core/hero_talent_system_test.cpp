@@ -70,7 +70,8 @@ TEST_F(HeroTalents, DuplicateEntriesCollapseOnWriting) {
     profile->heroTalentLevels = {{"A", "Defense", 0, 4}, {"A", "defense", 0, 2}};
     EXPECT_EQ(Talents::GetRank(*profile, "A", Defense, 0), 4);
     Talents::SetRank(*profile, "A", Defense, 0, 9);
-    EXPECT_EQ(ToJsonText(profile->heroTalentLevels), R"([{"heroId":"A","talentTree":"defense","talentNode":0,"talentRank":5}])");
+    EXPECT_EQ(ToJsonText(profile->heroTalentLevels),
+              R"([{"heroId":"A","talentTree":"defense","talentNode":0,"talentRank":5}])");
     Talents::SetRank(*profile, "A", Defense, 0, 0);
     EXPECT_TRUE(profile->heroTalentLevels.empty());
 }

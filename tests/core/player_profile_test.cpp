@@ -66,7 +66,8 @@ TEST(PlayerProfile, NewDayResetsOnlyDailyMissionsAndOnlyOnce) {
 }
 
 TEST(PlayerProfile, NewSeasonClearsThePass) {
-    PlayerProfile profile{.battlePassXp = 90, .battlePassPremium = true, .claimedFreeTiers = {1}, .battlePassSeasonId = "s1"};
+    PlayerProfile profile{
+        .battlePassXp = 90, .battlePassPremium = true, .claimedFreeTiers = {1}, .battlePassSeasonId = "s1"};
     EXPECT_FALSE(profile.ResetBattlePassIfNewSeason("s1"));
     EXPECT_TRUE(profile.ResetBattlePassIfNewSeason("s2"));
     EXPECT_FALSE(profile.IsFreeTierClaimed(1));
@@ -143,15 +144,18 @@ TEST(LocalShardsCache, ABrokenStoreNeverHurtsTheProfile) {
 }
 
 TEST(DisplayNameUtility, RefusesByLengthBeforePattern) {
-    const std::pair<const char*, const char*> cases[] = {{"  ", "TooShort"}, {" ab ", "TooShort"}, {"1bcdefghijklmnopq", "TooLong"},
-        {"1abc", "Invalid"}, {"Søren", "Invalid"}, {"a b c", "Invalid"}, {"abcdefghijklmn_9", ""}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"  ", "TooShort"},   {" ab ", "TooShort"}, {"1bcdefghijklmnopq", "TooLong"}, {"1abc", "Invalid"},
+        {"Søren", "Invalid"}, {"a b c", "Invalid"}, {"abcdefghijklmn_9", ""}};
     for (const auto& [name, code] : cases) EXPECT_EQ(DisplayNameUtility::Validate(name).errorCode, code) << name;
     EXPECT_EQ(DisplayNameUtility::Validate(" abc ").finalName, "abc");
 }
 
 TEST(DisplayNameUtility, AlwaysSuggestsValidNames) {
-    const std::pair<const char*, const char*> cases[] = {{"Knight_42", "Knight[0-9]{2,4}"}, {"123", "Hero[0-9]{2,4}"},
-        {"Abcdefghijklmnop", "Abcdefghijkl[0-9]{2,4}"}, {"no good", "Hero_[0-9]{4}"}};
+    const std::pair<const char*, const char*> cases[] = {{"Knight_42", "Knight[0-9]{2,4}"},
+                                                         {"123", "Hero[0-9]{2,4}"},
+                                                         {"Abcdefghijklmnop", "Abcdefghijkl[0-9]{2,4}"},
+                                                         {"no good", "Hero_[0-9]{4}"}};
     for (const auto& [base, pattern] : cases) {
         EXPECT_THAT(DisplayNameUtility::SuggestVariants(base, 3),
                     testing::AllOf(testing::SizeIs(3), testing::Each(testing::MatchesRegex(pattern))));

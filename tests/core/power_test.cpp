@@ -29,18 +29,37 @@ std::vector<const HeroData*> InstallKits() {
         hero.skills = {MakeSkill(basic), MakeSkill(second), MakeSkill(third)};
         return hero;
     };
-    HeroData tank = kit("Tank", {.targetEffect = SpeedDown},
-        {.targetType = Self, .damageMultiplier = 0, .healMultiplier = 0.1f, .cooldownTurns = 3, .selfOrAllyEffect = Taunt},
-        {.targetType = AllAllies, .damageMultiplier = 0, .cooldownTurns = 4, .selfOrAllyEffect = DefenseUp});
+    HeroData tank =
+        kit("Tank", {.targetEffect = SpeedDown},
+            {.targetType = Self,
+             .damageMultiplier = 0,
+             .healMultiplier = 0.1f,
+             .cooldownTurns = 3,
+             .selfOrAllyEffect = Taunt},
+            {.targetType = AllAllies, .damageMultiplier = 0, .cooldownTurns = 4, .selfOrAllyEffect = DefenseUp});
     tank.leaderAbility.attackBonusPct = 0.1f;
     return InstallHeroes({
         kit("Striker", {.targetEffect = Burn, .targetEffectMagnitude = 0.2f},
             {.damageMultiplier = 1.5f, .cooldownTurns = 3, .targetEffect = DefenseDown, .selfOrAllyEffect = AttackUp},
-            {.targetType = AllEnemies, .damageMultiplier = 0.9f, .cooldownTurns = 5, .targetEffect = Stun, .targetEffectDuration = 1}),
+            {.targetType = AllEnemies,
+             .damageMultiplier = 0.9f,
+             .cooldownTurns = 5,
+             .targetEffect = Stun,
+             .targetEffectDuration = 1}),
         tank,
         kit("Healer", {},
-            {.targetType = SingleAlly, .damageMultiplier = 0, .healMultiplier = 0.25f, .cooldownTurns = 2, .selfOrAllyEffect = HealOverTime, .selfOrAllyMagnitude = 0.1f},
-            {.targetType = AllAllies, .damageMultiplier = 0, .healMultiplier = 0.15f, .cooldownTurns = 4, .selfOrAllyEffect = Shield, .selfOrAllyMagnitude = 0.2f}),
+            {.targetType = SingleAlly,
+             .damageMultiplier = 0,
+             .healMultiplier = 0.25f,
+             .cooldownTurns = 2,
+             .selfOrAllyEffect = HealOverTime,
+             .selfOrAllyMagnitude = 0.1f},
+            {.targetType = AllAllies,
+             .damageMultiplier = 0,
+             .healMultiplier = 0.15f,
+             .cooldownTurns = 4,
+             .selfOrAllyEffect = Shield,
+             .selfOrAllyMagnitude = 0.2f}),
     });
 }
 
@@ -58,7 +77,8 @@ TEST(PowerModel, GearAndSkillLevelsMultiplyAHerosPower) {
     const auto profile = MakeProfile({hero->name});
     EXPECT_EQ(PowerModel::ComputeHeroCP({hero, 0}, profile.get()), 945);
 
-    profile->ownedGear = {MakeGear("a", GearSlot::Helmet, GearStatType::HP, 38), MakeGear("b", GearSlot::Boots, GearStatType::CritChance, 300)};
+    profile->ownedGear = {MakeGear("a", GearSlot::Helmet, GearStatType::HP, 38),
+                          MakeGear("b", GearSlot::Boots, GearStatType::CritChance, 300)};
     profile->EquipGear(hero->name, "a");
     profile->EquipGear(hero->name, "b");
     profile->SetSkillLevel(hero->name, 0, 2);
@@ -91,7 +111,8 @@ TEST(PowerModel, BossStagesClimbFromGateToGate) {
     EXPECT_NEAR(PowerModel::ComputeBossRecommendedCP(boss, 10), PowerModel::ComputeRecommendedCP(5, 10), 1);
     EXPECT_NEAR(PowerModel::ComputeBossRecommendedCP(boss, 99), Hard::ComputeRecommendedPower(7, 10), 1);
     for (int stage = 2; stage <= 20; ++stage) {
-        EXPECT_GT(PowerModel::ComputeBossRecommendedCP(boss, stage), PowerModel::ComputeBossRecommendedCP(boss, stage - 1));
+        EXPECT_GT(PowerModel::ComputeBossRecommendedCP(boss, stage),
+                  PowerModel::ComputeBossRecommendedCP(boss, stage - 1));
     }
     boss.stageStatMultipliers.resize(1);
     EXPECT_EQ(PowerModel::ComputeBossRecommendedCP(boss, 5), PowerModel::ComputeRecommendedCP(2, 10));
@@ -122,8 +143,11 @@ TEST(DifficultyMultipliers, EnemiesRoundUpRewardsDownAndBothSaturate) {
 TEST(HardBalance, CurvesRunFromTheFirstStageToTheLast) {
     const struct {
         int chapter, stage, heroLevel, gearLevel, gold, xp;
-    } cases[] = {{1, 1, 60, 10, 12000, 9000}, {0, 0, 60, 10, 12000, 9000}, {5, 5, 90, 15, 42800, 14465},
-                 {9, 10, 120, 20, 74300, 32886}, {12, 15, 120, 20, 74300, 32886}};
+    } cases[] = {{1, 1, 60, 10, 12000, 9000},
+                 {0, 0, 60, 10, 12000, 9000},
+                 {5, 5, 90, 15, 42800, 14465},
+                 {9, 10, 120, 20, 74300, 32886},
+                 {12, 15, 120, 20, 74300, 32886}};
     for (const auto& [chapter, stage, heroLevel, gearLevel, gold, xp] : cases) {
         SCOPED_TRACE(chapter);
         EXPECT_EQ(Hard::RecommendedHeroLevel(chapter, stage), heroLevel);
@@ -144,7 +168,8 @@ TEST(HardBalance, CurvesRunFromTheFirstStageToTheLast) {
 }
 
 TEST(ArenaPower, RatiosRoundHalfToEven) {
-    const std::pair<int64_t, int> tenths[] = {{25, 2}, {35, 4}, {-25, -2}, {-35, -4}, {26, 3}, {-6, -1}, {INT64_MIN, INT_MIN}};
+    const std::pair<int64_t, int> tenths[] = {{25, 2}, {35, 4},  {-25, -2},           {-35, -4},
+                                              {26, 3}, {-6, -1}, {INT64_MIN, INT_MIN}};
     for (const auto& [numerator, rounded] : tenths) EXPECT_EQ(Arena::RoundRatio(numerator, 10), rounded) << numerator;
     EXPECT_THROW(Arena::RoundRatio(1, 0), std::out_of_range);
 }
@@ -159,7 +184,8 @@ TEST(ArenaPower, GearIsClampedAndTheLeaderBuffsOnlyOthers) {
 
 TEST(ArenaPower, BestTeamIsTheBestOfEveryLineUp) {
     const auto heroes = InstallKits();
-    const std::vector<ArenaPowerHeroInput> roster = {{heroes[0], 9, 1}, {heroes[2], 7, 1}, {heroes[1], 8, 1}, {heroes[0], 6, 2}, {}};
+    const std::vector<ArenaPowerHeroInput> roster = {
+        {heroes[0], 9, 1}, {heroes[2], 7, 1}, {heroes[1], 8, 1}, {heroes[0], 6, 2}, {}};
     for (int size = 1; size <= 3; ++size) {
         int best = 0;
         std::vector<int> order = {0, 1, 2, 3};
@@ -181,8 +207,9 @@ TEST(ArenaPower, OwnedTeamAndItsSnapshotAgree) {
     profile->SetSkillLevel("Striker_01", 1, 4);
 
     const int power = Arena::ComputeOwnedTeamPower({"Tank_01", "Striker_01"}, *profile);
-    EXPECT_EQ(Arena::ComputeSnapshotTeamPower({"gone", "Tank_01", "Striker_01"}, {1, 1, 20}, {}, {{}, {}, {.atkPct = 0.12f}},
-                                              {{}, {}, {.skillLevels = {1, 4}}}), power);
+    EXPECT_EQ(Arena::ComputeSnapshotTeamPower({"gone", "Tank_01", "Striker_01"}, {1, 1, 20}, {},
+                                              {{}, {}, {.atkPct = 0.12f}}, {{}, {}, {.skillLevels = {1, 4}}}),
+              power);
     EXPECT_LT(Arena::ComputeOwnedTeamPower({"Striker_01", "Tank_01"}, *profile), power);
     EXPECT_EQ(Arena::ComputeBestOwnedAttackTeamPower(*profile, 3), power);
 }

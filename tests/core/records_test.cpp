@@ -6,8 +6,8 @@
 #include "core/records/battle_records.h"
 #include "core/records/mission_records.h"
 #include "core/records/roulette_records.h"
-#include "core/records/upgrade_records.h"
 #include "core/records/title_config.h"
+#include "core/records/upgrade_records.h"
 #include "support/builders.h"
 
 namespace qv::test {

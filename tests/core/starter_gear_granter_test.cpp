@@ -35,7 +35,8 @@ TEST_F(StarterGear, LegacyWeaponGivesWayToTheRelic) {
     profile.EquipGear("Diza_01", "sword");
     EXPECT_TRUE(StarterGearGranter::EnsureRelicEquipped(profile, "Diza_01"));
     EXPECT_EQ(profile.GetGearByInstanceId("sword"), nullptr);
-    EXPECT_EQ(profile.GetGearByInstanceId(profile.FindEquipment("Diza_01")->weaponInstanceId)->templateName, "Relic_Diza_01");
+    EXPECT_EQ(profile.GetGearByInstanceId(profile.FindEquipment("Diza_01")->weaponInstanceId)->templateName,
+              "Relic_Diza_01");
 }
 
 TEST_F(StarterGear, OfflineBootKeepsSpareGearButNotLegacyWeapons) {
@@ -81,7 +82,8 @@ TEST_F(StarterGear, ArtifactWornAsAccessoryMovesAndTheBestSparesReturn) {
         MakeGear("rare-a", GearSlot::Accessory, GearStatType::HP, 10, Rarity::Rare),
         {"fang", "Artifact_CritChance", GearSlot::Accessory, Rarity::Epic, GearStatType::CritChance, 7},
     };
-    profile.heroEquipment = {{.heroId = "A", .accessoryInstanceId = "fang"}, {.heroId = "B", .accessoryInstanceId = "fang"}};
+    profile.heroEquipment = {{.heroId = "A", .accessoryInstanceId = "fang"},
+                             {.heroId = "B", .accessoryInstanceId = "fang"}};
 
     EXPECT_EQ(StarterGearGranter::MigrateLegacyArtifactSlots(profile), 7);
     EXPECT_EQ(profile.GetGearByInstanceId("fang")->primaryValue, 17);

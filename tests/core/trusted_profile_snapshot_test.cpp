@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "core/profile/trusted_profile_snapshot.h"
 #include "base/collections.h"
+#include "core/profile/trusted_profile_snapshot.h"
 #include "support/builders.h"
 
 namespace qv::test {
@@ -39,9 +39,15 @@ TEST(TrustedSnapshot, EveryPlainFieldThatBothRecordsHaveIsTakenOver) {
 
 TEST(TrustedSnapshot, OutOfRangeValuesAreClampedAndClientFieldsKept) {
     PlayerProfile profile{.progressionRevision = 8, .tutorialStep = 50, .battlePassSeasonId = "s1"};
-    profile.ApplyTrustedSnapshot({.success = true, .gold = -5, .progressionRevision = 5, .playerLevel = 500, .energy = 99,
-        .factionOrders = 7, .maxFactionOrders = 9, .factionTokenProgress = {{.winsTowardNext = 9, .winsRequired = 0}},
-        .orreryEssenceBalance = 12});
+    profile.ApplyTrustedSnapshot({.success = true,
+                                  .gold = -5,
+                                  .progressionRevision = 5,
+                                  .playerLevel = 500,
+                                  .energy = 99,
+                                  .factionOrders = 7,
+                                  .maxFactionOrders = 9,
+                                  .factionTokenProgress = {{.winsTowardNext = 9, .winsRequired = 0}},
+                                  .orreryEssenceBalance = 12});
     EXPECT_EQ(profile.gold, 0);
     EXPECT_EQ(profile.progressionRevision, 8);
     EXPECT_EQ(profile.playerLevel, 120);
@@ -55,8 +61,13 @@ TEST(TrustedSnapshot, OutOfRangeValuesAreClampedAndClientFieldsKept) {
 }
 
 TEST(TrustedSnapshot, VersionsChooseTheRosterAndTheOfferWindow) {
-    TrustedProfileSnapshot snapshot{.success = true, .rouletteRotationId = "old", .rouletteRotationV2CatalogVersion = 2,
-        .rouletteRotationV2Id = "new", .welcomeOfferStartUtc = "old", .welcomeOfferV3StartUtc = "new", .welcomeChoiceVersion = 3};
+    TrustedProfileSnapshot snapshot{.success = true,
+                                    .rouletteRotationId = "old",
+                                    .rouletteRotationV2CatalogVersion = 2,
+                                    .rouletteRotationV2Id = "new",
+                                    .welcomeOfferStartUtc = "old",
+                                    .welcomeOfferV3StartUtc = "new",
+                                    .welcomeChoiceVersion = 3};
     PlayerProfile profile;
     profile.ApplyTrustedSnapshot(snapshot);
     EXPECT_EQ(profile.rouletteRotationId, "new");
@@ -73,7 +84,8 @@ TEST(TrustedSnapshot, LocalStageProgressSurvivesOnlyWhenAskedFor) {
     PlayerProfile profile;
     profile.ApplyVerifiedStageProgress("1-1", 3);
     profile.ApplyVerifiedStageProgress("1-2", 1);
-    const TrustedProfileSnapshot snapshot{.success = true, .clearedStages = {"1-1", "1-3"}, .stageStars = {{"1-1", 1}, {"1-3", 2}}};
+    const TrustedProfileSnapshot snapshot{
+        .success = true, .clearedStages = {"1-1", "1-3"}, .stageStars = {{"1-1", 1}, {"1-3", 2}}};
 
     profile.ApplyTrustedSnapshot(snapshot, true);
     EXPECT_THAT(profile.clearedStages, ElementsAre("1-1", "1-3", "1-2"));

@@ -1,11 +1,11 @@
 // Small definitions and profiles for tests that should not depend on the game's content.
 #pragma once
 
-#include "core/definitions/hero_data.h"
-#include "core/profile/player_profile.h"
 #include <memory>
 #include <string>
 #include <vector>
+#include "core/definitions/hero_data.h"
+#include "core/profile/player_profile.h"
 
 namespace qv::test {
 

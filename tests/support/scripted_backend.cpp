@@ -28,13 +28,9 @@ ScriptedBackend::ScriptedBackend() : profile(std::make_shared<PlayerProfile>(Pla
     On(&IBackendService::SavePlayerProfile).Answer(true);
 }
 
-Task<bool> ScriptedBackend::Initialize() {
-    return On(&IBackendService::Initialize).Call();
-}
+Task<bool> ScriptedBackend::Initialize() { return On(&IBackendService::Initialize).Call(); }
 
-Task<AuthResult> ScriptedBackend::LoginAsGuest() {
-    return On(&IBackendService::LoginAsGuest).Call();
-}
+Task<AuthResult> ScriptedBackend::LoginAsGuest() { return On(&IBackendService::LoginAsGuest).Call(); }
 
 Task<AuthResult> ScriptedBackend::LoginWithApple(std::string appleToken) {
     return On(&IBackendService::LoginWithApple).Call(appleToken);
@@ -64,13 +60,12 @@ Task<RuvavirAscensionOfferStateResult> ScriptedBackend::StartRuvavirAscensionOff
     return On(&IBackendService::StartRuvavirAscensionOffer).Call(ruvavirAscensionChoiceVersion);
 }
 
-Task<RuvavirAscensionHeroChoiceResult> ScriptedBackend::ClaimRuvavirAscensionHeroChoice(RuvavirAscensionHeroChoiceRequest request) {
+Task<RuvavirAscensionHeroChoiceResult> ScriptedBackend::ClaimRuvavirAscensionHeroChoice(
+    RuvavirAscensionHeroChoiceRequest request) {
     return On(&IBackendService::ClaimRuvavirAscensionHeroChoice).Call(request);
 }
 
-Task<bool> ScriptedBackend::DeleteMyAccount() {
-    return On(&IBackendService::DeleteMyAccount).Call();
-}
+Task<bool> ScriptedBackend::DeleteMyAccount() { return On(&IBackendService::DeleteMyAccount).Call(); }
 
 Task<StarterRegistrationResult> ScriptedBackend::RegisterStarterHero(std::string heroId, std::string instanceId) {
     return On(&IBackendService::RegisterStarterHero).Call(heroId, instanceId);
@@ -116,9 +111,7 @@ Task<ChestOpenResult> ScriptedBackend::RequestOpenChest(ChestOpenRequest request
     return On(&IBackendService::RequestOpenChest).Call(request);
 }
 
-Task<DailyMarketResult> ScriptedBackend::GetDailyMarket() {
-    return On(&IBackendService::GetDailyMarket).Call();
-}
+Task<DailyMarketResult> ScriptedBackend::GetDailyMarket() { return On(&IBackendService::GetDailyMarket).Call(); }
 
 Task<DailyMarketResult> ScriptedBackend::RequestDailyMarketAction(DailyMarketRequest request) {
     return On(&IBackendService::RequestDailyMarketAction).Call(request);
@@ -136,9 +129,7 @@ Task<ComebackRewardResult> ScriptedBackend::RequestComebackReward(ComebackReward
     return On(&IBackendService::RequestComebackReward).Call(request);
 }
 
-Task<MissionStateResult> ScriptedBackend::GetMissionState() {
-    return On(&IBackendService::GetMissionState).Call();
-}
+Task<MissionStateResult> ScriptedBackend::GetMissionState() { return On(&IBackendService::GetMissionState).Call(); }
 
 Task<MissionClaimResult> ScriptedBackend::ClaimMissionReward(MissionClaimRequest request) {
     return On(&IBackendService::ClaimMissionReward).Call(request);
@@ -164,7 +155,9 @@ Task<LimitedProgressEventStatus> ScriptedBackend::GetLimitedProgressEventStatus(
     return On(&IBackendService::GetLimitedProgressEventStatus).Call();
 }
 
-Task<LimitedProgressEventClaimResult> ScriptedBackend::ClaimLimitedProgressEventRewards(std::string eventId, int targetMask, std::string requestId) {
+Task<LimitedProgressEventClaimResult> ScriptedBackend::ClaimLimitedProgressEventRewards(std::string eventId,
+                                                                                        int targetMask,
+                                                                                        std::string requestId) {
     return On(&IBackendService::ClaimLimitedProgressEventRewards).Call(eventId, targetMask, requestId);
 }
 

@@ -112,7 +112,8 @@ public:
     Task<WelcomeOfferStateResult> StartWelcomeOffer(int welcomeChoiceVersion) override;
     Task<WelcomeHeroChoiceResult> ClaimWelcomeHeroChoice(WelcomeHeroChoiceRequest request) override;
     Task<RuvavirAscensionOfferStateResult> StartRuvavirAscensionOffer(int ruvavirAscensionChoiceVersion) override;
-    Task<RuvavirAscensionHeroChoiceResult> ClaimRuvavirAscensionHeroChoice(RuvavirAscensionHeroChoiceRequest request) override;
+    Task<RuvavirAscensionHeroChoiceResult> ClaimRuvavirAscensionHeroChoice(
+        RuvavirAscensionHeroChoiceRequest request) override;
     Task<bool> DeleteMyAccount() override;
     Task<StarterRegistrationResult> RegisterStarterHero(std::string heroId, std::string instanceId) override;
     Task<SummonResult> RequestSummon(SummonRequest request) override;
@@ -137,7 +138,8 @@ public:
     Task<BattlePassClaimResult> ClaimBattlePassReward(BattlePassClaimRequest request) override;
     Task<StarRewardClaimResult> ClaimStarReward(StarRewardClaimRequest request) override;
     Task<LimitedProgressEventStatus> GetLimitedProgressEventStatus() override;
-    Task<LimitedProgressEventClaimResult> ClaimLimitedProgressEventRewards(std::string eventId, int targetMask, std::string requestId) override;
+    Task<LimitedProgressEventClaimResult> ClaimLimitedProgressEventRewards(std::string eventId, int targetMask,
+                                                                           std::string requestId) override;
     Task<ServerSweepResult> RequestSweep(SweepRequest request) override;
     Task<bool> BeginBattle(std::shared_ptr<BattleSubmission> submission) override;
     Task<BattleResult> SubmitBattleResult(std::shared_ptr<BattleSubmission> submission) override;

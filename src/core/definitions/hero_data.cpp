@@ -10,7 +10,8 @@ namespace qv {
 namespace {
 
 int ScaleStat(int base, int level, int stars) {
-    return RoundToInt(HeroData::GetStarMultiplier(stars) * (HeroData::GetLevelFactor(level) * static_cast<float>(base)));
+    return RoundToInt(HeroData::GetStarMultiplier(stars) *
+                      (HeroData::GetLevelFactor(level) * static_cast<float>(base)));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "core/definitions/rarity_scaling.h"
 
-
 namespace qv {
 
 float RarityScaling::StatMultiplier(Rarity rarity) {

@@ -1,6 +1,5 @@
 #include "core/definitions/relic_template.h"
 
-
 namespace qv {
 
 OwnedGearData RelicTemplate::CreateInstance() const {

@@ -44,7 +44,8 @@ std::string DebuffSentence(const SkillData& skill, int level) {
     const char* whom = skill.targetType == TargetType::AllEnemies ? "all enemies" : "target";
     const std::string turns = SkillData::FormatTurns(skill.targetEffectDuration);
     const auto reduce = [&](const char* stat) {
-        return fmt::format("Reduce {} {} by {}% for {}", whom, stat, ScaledPercent(skill.targetEffectMagnitude, level), turns);
+        return fmt::format("Reduce {} {} by {}% for {}", whom, stat, ScaledPercent(skill.targetEffectMagnitude, level),
+                           turns);
     };
     switch (skill.targetEffect) {
         case StatusEffectType::DefenseDown: return reduce("Defense");

@@ -17,8 +17,13 @@ namespace qv {
 namespace {
 
 constexpr int kMaxUnlocksPerCheck = 16;
-constexpr std::string_view kRetryableCodes[] = {"timeout", "progression_in_progress", "reward_syncing",
-    "player_resource_processing", "player_resource_lock_unavailable", "economy_recovery_pending", "empty_response"};
+constexpr std::string_view kRetryableCodes[] = {"timeout",
+                                                "progression_in_progress",
+                                                "reward_syncing",
+                                                "player_resource_processing",
+                                                "player_resource_lock_unavailable",
+                                                "economy_recovery_pending",
+                                                "empty_response"};
 
 // An unlock that was sent and not settled. Its retry must carry the same id, or the server could charge twice.
 struct PendingUnlock {

@@ -60,10 +60,13 @@ struct FactionTokens {
 };
 
 constexpr FactionTokens kTokens[] = {
-    {HeroFactionGroup::Human, Talents::HumanTokenKey, Talents::HumanExaltedTokenKey, "Valor Mark", "Exalted Valor Mark"},
+    {HeroFactionGroup::Human, Talents::HumanTokenKey, Talents::HumanExaltedTokenKey, "Valor Mark",
+     "Exalted Valor Mark"},
     {HeroFactionGroup::Elves, Talents::ElvesTokenKey, Talents::ElvesExaltedTokenKey, "Dawn Seed", "Exalted Dawn Seed"},
-    {HeroFactionGroup::Undead, Talents::UndeadTokenKey, Talents::UndeadExaltedTokenKey, "Grave Oath", "Exalted Grave Oath"},
-    {HeroFactionGroup::Dwarves, Talents::DwarvesTokenKey, Talents::DwarvesExaltedTokenKey, "Forge Ember", "Exalted Forge Ember"},
+    {HeroFactionGroup::Undead, Talents::UndeadTokenKey, Talents::UndeadExaltedTokenKey, "Grave Oath",
+     "Exalted Grave Oath"},
+    {HeroFactionGroup::Dwarves, Talents::DwarvesTokenKey, Talents::DwarvesExaltedTokenKey, "Forge Ember",
+     "Exalted Forge Ember"},
 };
 
 bool IsNode(int nodeIndex) { return nodeIndex >= 0 && nodeIndex < Talents::NodeCountPerTree; }
@@ -121,7 +124,9 @@ std::string HeroTalentSystem::TokenKeyForHero(const HeroData& hero, int nodeInde
     return UsesExaltedToken(nodeIndex) ? ExaltedTokenKeyForFaction(group) : TokenKeyForFaction(group);
 }
 
-bool HeroTalentSystem::UsesExaltedToken(int nodeIndex) { return IsNode(nodeIndex) && nodeIndex >= CoreNodeCountPerTree; }
+bool HeroTalentSystem::UsesExaltedToken(int nodeIndex) {
+    return IsNode(nodeIndex) && nodeIndex >= CoreNodeCountPerTree;
+}
 
 int HeroTalentSystem::TokenCostForRank(int nodeIndex, int nextRank) {
     return IsNode(nodeIndex) && nextRank >= 1 && nextRank <= MaxRank ? TokenCostPerRank : 0;
@@ -135,7 +140,8 @@ std::string HeroTalentSystem::TokenDisplayName(std::string_view tokenKey) {
     return "Faction Token";
 }
 
-int HeroTalentSystem::GetRank(const PlayerProfile& profile, std::string_view heroId, HeroTalentTree tree, int nodeIndex) {
+int HeroTalentSystem::GetRank(const PlayerProfile& profile, std::string_view heroId, HeroTalentTree tree,
+                              int nodeIndex) {
     if (heroId.empty() || !IsNode(nodeIndex)) return 0;
     int rank = 0;
     for (const HeroTalentRank& entry : profile.heroTalentLevels) {
@@ -144,7 +150,8 @@ int HeroTalentSystem::GetRank(const PlayerProfile& profile, std::string_view her
     return std::min(rank, MaxRank);
 }
 
-void HeroTalentSystem::SetRank(PlayerProfile& profile, std::string heroId, HeroTalentTree tree, int nodeIndex, int rank) {
+void HeroTalentSystem::SetRank(PlayerProfile& profile, std::string heroId, HeroTalentTree tree, int nodeIndex,
+                               int rank) {
     if (heroId.empty() || !IsNode(nodeIndex)) return;
     const HeroTalentRank updated{heroId, TreeKey(tree), nodeIndex, std::min(rank, MaxRank)};
     std::vector<HeroTalentRank>& entries = profile.heroTalentLevels;
@@ -163,7 +170,8 @@ void HeroTalentSystem::SetRank(PlayerProfile& profile, std::string heroId, HeroT
     if (rank > 0) profile.talentDataVersion = std::max(profile.talentDataVersion, DataVersion);
 }
 
-bool HeroTalentSystem::DependencyMet(const PlayerProfile& profile, std::string_view heroId, HeroTalentTree tree, int nodeIndex) {
+bool HeroTalentSystem::DependencyMet(const PlayerProfile& profile, std::string_view heroId, HeroTalentTree tree,
+                                     int nodeIndex) {
     return nodeIndex <= 0 || GetRank(profile, heroId, tree, nodeIndex - 1) >= RankNeededBefore(nodeIndex);
 }
 
@@ -171,7 +179,8 @@ bool HeroTalentSystem::ProfileOwnsHero(const PlayerProfile& profile, std::string
     return profile.FindOwnedHero(heroId) != nullptr;
 }
 
-HeroTalentSystem::Verdict HeroTalentSystem::CanUpgrade(const PlayerProfile& profile, const HeroData& hero, HeroTalentTree tree, int nodeIndex) {
+HeroTalentSystem::Verdict HeroTalentSystem::CanUpgrade(const PlayerProfile& profile, const HeroData& hero,
+                                                       HeroTalentTree tree, int nodeIndex) {
     if (!FactionFeatureGate::IsAvailable()) return Refusal("Faction talents are unavailable right now.");
     if (!GetDefinition(tree, nodeIndex)) return Refusal("Talent is unavailable.");
     if (!ProfileOwnsHero(profile, hero.name)) return Refusal("Hero is not unlocked.");
@@ -189,7 +198,8 @@ HeroTalentSystem::Verdict HeroTalentSystem::CanUpgrade(const PlayerProfile& prof
     return {true};
 }
 
-HeroTalentSystem::Verdict HeroTalentSystem::TrySpendLocal(PlayerProfile& profile, const HeroData& hero, HeroTalentTree tree, int nodeIndex) {
+HeroTalentSystem::Verdict HeroTalentSystem::TrySpendLocal(PlayerProfile& profile, const HeroData& hero,
+                                                          HeroTalentTree tree, int nodeIndex) {
     if (Verdict verdict = CanUpgrade(profile, hero, tree, nodeIndex); !verdict) return verdict;
     const int nextRank = GetRank(profile, hero.name, tree, nodeIndex) + 1;
     if (!profile.RemoveItem(TokenKeyForHero(hero, nodeIndex), TokenCostForRank(nodeIndex, nextRank))) {
@@ -200,7 +210,8 @@ HeroTalentSystem::Verdict HeroTalentSystem::TrySpendLocal(PlayerProfile& profile
     return {true};
 }
 
-HeroTalentSystem::StatBonuses HeroTalentSystem::GetStatBonusesBasisPoints(const PlayerProfile& profile, std::string_view heroId) {
+HeroTalentSystem::StatBonuses HeroTalentSystem::GetStatBonusesBasisPoints(const PlayerProfile& profile,
+                                                                          std::string_view heroId) {
     StatBonuses bonuses;
     if (!FactionFeatureGate::IsAvailable()) return bonuses;
     for (const HeroTalentNodeDefinition& node : Definitions()) {

@@ -103,16 +103,37 @@ void GrantItem(PlayerProfile& profile, const std::string& key, int amount) {
 std::vector<Loot::LootEntry> ChestLootRoller::GetLootTable(std::string_view chestName) {
     static const std::map<std::string_view, std::vector<LootEntry>> tables = {
         {"Wooden Chest",
-         {{"Gold", 800, 1200}, {"UpgradeIronOre", 8, 12}, {HeroShardKey(Rarity::Uncommon), 1, 1}, {"SkillTomeUncommon", 1, 1}}},
+         {{"Gold", 800, 1200},
+          {"UpgradeIronOre", 8, 12},
+          {HeroShardKey(Rarity::Uncommon), 1, 1},
+          {"SkillTomeUncommon", 1, 1}}},
         {"Silver Chest",
-         {{"Gold", 8000, 12000}, {"UpgradeIronOre", 20, 30}, {"UpgradeSteelIngot", 4, 6}, {HeroShardKey(Rarity::Rare), 4, 4},
-          {"SkillTomeUncommon", 1, 1}, {"SkillTomeRare", 1, 1}, {"RelicShardUncommon", 2, 2}, {"RelicShardRare", 1, 1}}},
+         {{"Gold", 8000, 12000},
+          {"UpgradeIronOre", 20, 30},
+          {"UpgradeSteelIngot", 4, 6},
+          {HeroShardKey(Rarity::Rare), 4, 4},
+          {"SkillTomeUncommon", 1, 1},
+          {"SkillTomeRare", 1, 1},
+          {"RelicShardUncommon", 2, 2},
+          {"RelicShardRare", 1, 1}}},
         {"Golden Chest",
-         {{"Gold", 15000, 25000}, {"UpgradeIronOre", 30, 40}, {"UpgradeSteelIngot", 6, 8}, {"UpgradeMythrilShard", 2, 4},
-          {HeroShardKey(Rarity::Epic), 3, 3}, {"SkillTomeRare", 2, 2}, {"SkillTomeEpic", 1, 1}, {"RelicShardEpic", 3, 3}}},
+         {{"Gold", 15000, 25000},
+          {"UpgradeIronOre", 30, 40},
+          {"UpgradeSteelIngot", 6, 8},
+          {"UpgradeMythrilShard", 2, 4},
+          {HeroShardKey(Rarity::Epic), 3, 3},
+          {"SkillTomeRare", 2, 2},
+          {"SkillTomeEpic", 1, 1},
+          {"RelicShardEpic", 3, 3}}},
         {"Epic Chest",
-         {{"Gold", 40000, 60000}, {"UpgradeMythrilShard", 6, 10}, {"UpgradeStardust", 3, 5}, {HeroShardKey(Rarity::Epic), 6, 6},
-          {"SkillTomeEpic", 4, 4}, {"SkillTomeLegendary", 1, 1}, {"RelicShardEpic", 3, 3}, {"RelicShardLegendary", 2, 2}}},
+         {{"Gold", 40000, 60000},
+          {"UpgradeMythrilShard", 6, 10},
+          {"UpgradeStardust", 3, 5},
+          {HeroShardKey(Rarity::Epic), 6, 6},
+          {"SkillTomeEpic", 4, 4},
+          {"SkillTomeLegendary", 1, 1},
+          {"RelicShardEpic", 3, 3},
+          {"RelicShardLegendary", 2, 2}}},
     };
     const auto* table = Lookup(tables, chestName);
     return table ? *table : std::vector<LootEntry>{};
@@ -161,7 +182,8 @@ std::vector<Loot::LootDrop> ChestLootRoller::FromServerDrops(const std::vector<S
 }
 
 std::string ChestLootRoller::FriendlyName(std::string_view key) {
-    if (const auto rarity = TryGetHeroShardRarity(key)) return fmt::format("Random {} Hero Shards", RarityLabel(*rarity));
+    if (const auto rarity = TryGetHeroShardRarity(key))
+        return fmt::format("Random {} Hero Shards", RarityLabel(*rarity));
     if (IsHeroShardKey(key)) return OrElse(HeroShardPayload(key), "Hero") + " Shards";
     for (const auto& [itemKey, name] : kFriendlyNames) {
         if (itemKey == key) return std::string(name);

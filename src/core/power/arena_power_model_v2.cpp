@@ -180,9 +180,11 @@ std::vector<int> GearBpFromSnapshot(const HeroGearBonusSnapshot& gear) {
     return bonuses;
 }
 
-ArenaPowerHeroInput BuildOwnedInput(const PlayerProfile& profile, const std::string& requestedId, const HeroData& hero) {
+ArenaPowerHeroInput BuildOwnedInput(const PlayerProfile& profile, const std::string& requestedId,
+                                    const HeroData& hero) {
     const OwnedHeroData* owned = FindIf(profile.ownedHeroes, [&](const OwnedHeroData& record) {
-        return record.heroId == requestedId || record.heroId == hero.name || HeroDatabase::Resolve(record.heroId) == &hero;
+        return record.heroId == requestedId || record.heroId == hero.name ||
+               HeroDatabase::Resolve(record.heroId) == &hero;
     });
     std::vector<int> skillLevels;
     for (int slot = 0; slot < kSkillSlots; ++slot) skillLevels.push_back(profile.GetSkillLevel(hero.name, slot));
@@ -193,8 +195,9 @@ ArenaPowerHeroInput BuildOwnedInput(const PlayerProfile& profile, const std::str
 
 }  // namespace
 
-ArenaPowerHeroInput::ArenaPowerHeroInput(const HeroData* hero, int level, int stars, const std::vector<int>& gearBonusBp,
-                                         const std::vector<int>& skillLevels, int leaderLevel)
+ArenaPowerHeroInput::ArenaPowerHeroInput(const HeroData* hero, int level, int stars,
+                                         const std::vector<int>& gearBonusBp, const std::vector<int>& skillLevels,
+                                         int leaderLevel)
     : hero(hero), level(level), stars(stars), leaderLevel(leaderLevel) {
     for (int i = 0; i < Count(this->gearBonusBp); ++i) this->gearBonusBp[i] = AtOrDefault(gearBonusBp, i, 0);
     for (int i = 0; i < Count(this->skillLevels); ++i) this->skillLevels[i] = AtOrDefault(skillLevels, i, 1);
@@ -208,7 +211,8 @@ std::string ArenaPowerStats::ToString() const { return fmt::format("[{},{},{},{}
 int ArenaPowerModelV2::ComputeOwnedTeamPower(const std::vector<std::string>& heroIds, const PlayerProfile& profile) {
     Team team;
     for (const std::string& heroId : heroIds) {
-        if (const HeroData* hero = HeroDatabase::Resolve(heroId)) team.push_back(BuildOwnedInput(profile, heroId, *hero));
+        if (const HeroData* hero = HeroDatabase::Resolve(heroId))
+            team.push_back(BuildOwnedInput(profile, heroId, *hero));
     }
     return ComputeTeamPower(team);
 }
@@ -233,12 +237,14 @@ int ArenaPowerModelV2::ComputeSnapshotTeamPower(const std::vector<std::string>& 
         if (!hero) continue;
         const HeroAbilityLevelSnapshot abilities = AtOrDefault(abilityLevels, i);
         team.emplace_back(hero, AtOrDefault(levels, i, 1), AtOrDefault(stars, i, 1),
-                          GearBpFromSnapshot(AtOrDefault(gearBonuses, i)), abilities.skillLevels, abilities.leaderLevel);
+                          GearBpFromSnapshot(AtOrDefault(gearBonuses, i)), abilities.skillLevels,
+                          abilities.leaderLevel);
     }
     return ComputeTeamPower(team);
 }
 
-HeroGearBonusSnapshot ArenaPowerModelV2::BuildOwnedGearSnapshot(const PlayerProfile& profile, const std::string& heroId) {
+HeroGearBonusSnapshot ArenaPowerModelV2::BuildOwnedGearSnapshot(const PlayerProfile& profile,
+                                                                const std::string& heroId) {
     const auto [hp, attack, defense, speed] = GearUpgradeManager::GetEquippedPercentBonuses(profile, heroId);
     const auto talents = HeroTalentSystem::GetStatBonusesBasisPoints(profile, heroId);
     const auto fraction = [](int basisPoints) { return static_cast<float>(basisPoints) / 10000; };
@@ -254,7 +260,8 @@ int ArenaPowerModelV2::ComputeBestTeamPower(const Team& candidates, int maxHeroe
         if (!leader.hero) continue;
         std::vector<int> followers;
         for (const ArenaPowerHeroInput& other : candidates) {
-            if (&other != &leader) followers.push_back(ComputeHeroPower(other, ComputeFollowerStats(leader, other), kFullTeam));
+            if (&other != &leader)
+                followers.push_back(ComputeHeroPower(other, ComputeFollowerStats(leader, other), kFullTeam));
         }
         std::ranges::sort(followers, std::greater());
         followers.resize(Clamp(maxHeroes, 1, kFullTeam) - 1);

@@ -49,7 +49,8 @@ float Ctl(const SkillData& skill) {
         case Effect::AttackDown:
         case Effect::SpeedDown: return uptime * (targets * (skill.targetEffectMagnitude * 0.5f)) + taunt;
         case Effect::Stun:
-            return (basic ? 1 : 1 / Cooldown(skill)) * (targets * static_cast<float>(skill.targetEffectDuration)) + taunt;
+            return (basic ? 1 : 1 / Cooldown(skill)) * (targets * static_cast<float>(skill.targetEffectDuration)) +
+                   taunt;
         default: return taunt;
     }
 }

@@ -15,7 +15,8 @@ using Profile = ContentDifficultyMultiplierProfile;
 constexpr int64_t kScale = Profile::IdentityBasisPoints;
 
 int RequireMultiplier(int basisPoints) {
-    if (basisPoints < 1 || basisPoints > 100000) throw std::out_of_range("Difficulty multipliers must be in (0, 100000].");
+    if (basisPoints < 1 || basisPoints > 100000)
+        throw std::out_of_range("Difficulty multipliers must be in (0, 100000].");
     return basisPoints;
 }
 
@@ -37,7 +38,8 @@ int ScaleIntFloor(int value, int basisPoints) {
 }  // namespace
 
 Profile::ContentDifficultyMultiplierProfile(std::string revision, int enemyHealth, int enemyAttack, int enemyDefense,
-    int enemySpeed, int recommendedPower, int repeatableReward, int firstClearReward, int scarceReward)
+                                            int enemySpeed, int recommendedPower, int repeatableReward,
+                                            int firstClearReward, int scarceReward)
     : Revision(OrElse(revision, "invalid")),
       EnemyHealthBasisPoints(RequireMultiplier(enemyHealth)),
       EnemyAttackBasisPoints(RequireMultiplier(enemyAttack)),
@@ -49,8 +51,9 @@ Profile::ContentDifficultyMultiplierProfile(std::string revision, int enemyHealt
       ScarceRewardBasisPoints(RequireMultiplier(scarceReward)) {}
 
 bool Profile::IsIdentity() const {
-    const int multipliers[] = {EnemyHealthBasisPoints, EnemyAttackBasisPoints, EnemyDefenseBasisPoints, EnemySpeedBasisPoints,
-        RecommendedPowerBasisPoints, RepeatableRewardBasisPoints, FirstClearRewardBasisPoints, ScarceRewardBasisPoints};
+    const int multipliers[] = {EnemyHealthBasisPoints,      EnemyAttackBasisPoints,      EnemyDefenseBasisPoints,
+                               EnemySpeedBasisPoints,       RecommendedPowerBasisPoints, RepeatableRewardBasisPoints,
+                               FirstClearRewardBasisPoints, ScarceRewardBasisPoints};
     return AllOf(multipliers, [](int basisPoints) { return basisPoints == IdentityBasisPoints; });
 }
 

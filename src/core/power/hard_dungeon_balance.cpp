@@ -26,7 +26,8 @@ std::optional<ContentBalanceAnchor> HardDungeonBalance::TryResolveAnchor(int pre
     return Anchors[presentationStage - 1];
 }
 
-std::optional<ContentBalanceAnchor> HardDungeonBalance::TryResolveAnchor(const ChapterData* chapter, int presentationStage) {
+std::optional<ContentBalanceAnchor> HardDungeonBalance::TryResolveAnchor(const ChapterData* chapter,
+                                                                         int presentationStage) {
     return SupportsChapter(chapter) ? TryResolveAnchor(presentationStage) : std::nullopt;
 }
 

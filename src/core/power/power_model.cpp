@@ -54,7 +54,8 @@ int PowerModel::ComputeHeroCP(const OwnedHero& hero, const PlayerProfile* profil
     const HeroData& data = *hero.data;
     const int level = Clamp(hero.level, 1, HeroData::kMaxLevel);
     const int stars = Clamp(hero.stars, 1, HeroData::MAX_STARS);
-    const float growth = static_cast<float>(data.GetAttack(level, stars)) / static_cast<float>(std::max(1, data.baseAttack));
+    const float growth =
+        static_cast<float>(data.GetAttack(level, stars)) / static_cast<float>(std::max(1, data.baseAttack));
     return RoundToInt(CombatRating::ComputeBase(data) * growth * ComputeGearMultiplier(data, profile, level, stars) *
                       ComputeAverageSkillMultiplier(data, profile) * CP_DISPLAY_SCALE);
 }

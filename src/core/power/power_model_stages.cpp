@@ -56,15 +56,17 @@ int InterpolateGeometrically(int from, int to, int step, int steps) {
 }  // namespace
 
 int PowerModel::ComputeRecommendedCP(int chapter, int stage) {
-    const float hero = TypicalHeroCP(GetRecommendedCombatBaseline(chapter, stage), GetRecommendedHeroLevel(chapter, stage),
-                                     GetRecommendedStarLevel(chapter, stage), GetRecommendedGearMultiplier(chapter, stage),
-                                     SkillUpgradeManager::GetDamageMultiplier(GetRecommendedSkillLevel(chapter, stage)));
+    const float hero =
+        TypicalHeroCP(GetRecommendedCombatBaseline(chapter, stage), GetRecommendedHeroLevel(chapter, stage),
+                      GetRecommendedStarLevel(chapter, stage), GetRecommendedGearMultiplier(chapter, stage),
+                      SkillUpgradeManager::GetDamageMultiplier(GetRecommendedSkillLevel(chapter, stage)));
     return RoundToInt(static_cast<float>(GetRecommendedHeroCount(chapter, stage)) * hero);
 }
 
 int PowerModel::ComputeBossRecommendedCP(const BossDefinition& boss, int stage) {
     const int homeChapter = boss.backgroundChapter ? boss.backgroundChapter->GameplayChapterNumber() : 1;
-    const int firstGate = Clamp(boss.stage1CampaignGateChapter < 1 ? homeChapter : boss.stage1CampaignGateChapter, 1, kChapters);
+    const int firstGate =
+        Clamp(boss.stage1CampaignGateChapter < 1 ? homeChapter : boss.stage1CampaignGateChapter, 1, kChapters);
     const int tenthGate = Clamp(boss.stageMaxCampaignGateChapter, firstGate, kChapters);
     const int low = ComputeRecommendedCP(firstGate, kStages);
     const int high = ComputeRecommendedCP(tenthGate, kStages);
@@ -75,8 +77,9 @@ int PowerModel::ComputeBossRecommendedCP(const BossDefinition& boss, int stage) 
     if (stage <= kStages) return InterpolateGeometrically(low, high, stage - 1, std::min(stages, kStages) - 1);
 
     const int lastGate = Clamp(boss.stage20CampaignGateChapter, tenthGate, kChapters);
-    const int highest = boss.stage20UsesHardCampaignGate ? HardCampaignBalance::ComputeRecommendedPower(lastGate, kStages)
-                                                         : ComputeRecommendedCP(lastGate, kStages);
+    const int highest = boss.stage20UsesHardCampaignGate
+                            ? HardCampaignBalance::ComputeRecommendedPower(lastGate, kStages)
+                            : ComputeRecommendedCP(lastGate, kStages);
     return InterpolateGeometrically(high, std::max(highest, high), stage - kStages, stages - kStages);
 }
 
@@ -122,8 +125,9 @@ std::string PowerModel::GetExpectationSummary(int chapter, int stage) {
     const int stars = RoundToInt(GetRecommendedStarLevel(chapter, stage) * static_cast<float>(heroes));
     const std::string starText =
         stars % heroes == 0 ? fmt::format("{}-star each", stars / heroes) : fmt::format("{} total stars", stars);
-    return fmt::format("{} heroes @ Lv{} | {} | Skills Lv{} | Gear Lv{}", heroes, GetRecommendedHeroLevel(chapter, stage),
-                       starText, GetRecommendedSkillLevel(chapter, stage), GetRecommendedGearLevel(chapter, stage));
+    return fmt::format("{} heroes @ Lv{} | {} | Skills Lv{} | Gear Lv{}", heroes,
+                       GetRecommendedHeroLevel(chapter, stage), starText, GetRecommendedSkillLevel(chapter, stage),
+                       GetRecommendedGearLevel(chapter, stage));
 }
 
 int PowerModel::ComputeEnemyBudgetCP(int chapter, int stage) {

@@ -40,7 +40,8 @@ std::string ProgressionAdvisor::GetProgressionHint(int chapter) {
         case 4:
         case 5: return fmt::format("Upgrade Common weapons (Lv {0}+) — farm {1} for relic shards.", level, boss);
         default:
-            return fmt::format("Recommended: {0} weapons (Lv {1}+) — farm {2}.", GetRecommendedWeaponTier(chapter), level, boss);
+            return fmt::format("Recommended: {0} weapons (Lv {1}+) — farm {2}.", GetRecommendedWeaponTier(chapter),
+                               level, boss);
     }
 }
 
@@ -52,8 +53,8 @@ bool ProgressionAdvisor::HasWeaponTierGap(int chapter) {
     const auto player = GameServices::Player();
     const int neededRank = RarityRank(GetRecommendedWeaponTier(chapter));
     return player && !AnyOf(player->ownedGear, [&](const OwnedGearData& piece) {
-        return piece.slot == GearSlot::Weapon && RarityRank(piece.rarity) >= neededRank;
-    });
+               return piece.slot == GearSlot::Weapon && RarityRank(piece.rarity) >= neededRank;
+           });
 }
 
 }  // namespace qv

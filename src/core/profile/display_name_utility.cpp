@@ -24,7 +24,8 @@ ChangeNameResult DisplayNameUtility::Validate(std::string_view raw) {
     const std::string name = Trim(raw);
     const int length = Utf16Length(name);
     if (length == 0) return Refusal("TooShort", "Name can't be empty.");
-    if (length < MIN_LENGTH) return Refusal("TooShort", fmt::format("Name must be at least {} characters.", MIN_LENGTH));
+    if (length < MIN_LENGTH)
+        return Refusal("TooShort", fmt::format("Name must be at least {} characters.", MIN_LENGTH));
     if (length > MAX_LENGTH) {
         return Refusal("TooLong", fmt::format("Name can't be longer than {} characters.", MAX_LENGTH));
     }

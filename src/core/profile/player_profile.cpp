@@ -16,16 +16,11 @@ namespace {
 constexpr int kMaxStageStars = 3;
 
 constexpr std::pair<std::string_view, std::string_view> kLegacyItemNames[] = {
-    {"Rare Skill Tome", "SkillTomeRare"},
-    {"Rare Tome", "SkillTomeRare"},
-    {"Epic Skill Tome", "SkillTomeEpic"},
-    {"Epic Tome", "SkillTomeEpic"},
-    {"Legendary Skill Tome", "SkillTomeLegendary"},
-    {"Legendary Tome", "SkillTomeLegendary"},
-    {"Common Skill Tome", "SkillTomeUncommon"},
-    {"Common Tome", "SkillTomeUncommon"},
-    {"Uncommon Skill Tome", "SkillTomeUncommon"},
-    {"Uncommon Tome", "SkillTomeUncommon"},
+    {"Rare Skill Tome", "SkillTomeRare"},           {"Rare Tome", "SkillTomeRare"},
+    {"Epic Skill Tome", "SkillTomeEpic"},           {"Epic Tome", "SkillTomeEpic"},
+    {"Legendary Skill Tome", "SkillTomeLegendary"}, {"Legendary Tome", "SkillTomeLegendary"},
+    {"Common Skill Tome", "SkillTomeUncommon"},     {"Common Tome", "SkillTomeUncommon"},
+    {"Uncommon Skill Tome", "SkillTomeUncommon"},   {"Uncommon Tome", "SkillTomeUncommon"},
     {"SkillTomeCommon", "SkillTomeUncommon"},
 };
 

@@ -11,10 +11,10 @@ using SlotField = std::string HeroEquipment::*;
 
 // Null for a number that names no slot, which stored data may hold.
 SlotField FieldOf(GearSlot slot) {
-    static constexpr SlotField kFields[] = {
-        &HeroEquipment::weaponInstanceId, &HeroEquipment::helmetInstanceId, &HeroEquipment::chestInstanceId,
-        &HeroEquipment::glovesInstanceId, &HeroEquipment::bootsInstanceId,  &HeroEquipment::accessoryInstanceId,
-        &HeroEquipment::artifactInstanceId};
+    static constexpr SlotField kFields[] = {&HeroEquipment::weaponInstanceId,  &HeroEquipment::helmetInstanceId,
+                                            &HeroEquipment::chestInstanceId,   &HeroEquipment::glovesInstanceId,
+                                            &HeroEquipment::bootsInstanceId,   &HeroEquipment::accessoryInstanceId,
+                                            &HeroEquipment::artifactInstanceId};
     const int index = static_cast<int>(slot);
     return index >= 0 && index < Count(kFields) ? kFields[index] : nullptr;
 }

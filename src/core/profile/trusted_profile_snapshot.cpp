@@ -23,128 +23,131 @@ constexpr int kLastClientGearVersion = 2;
 int PositiveOr(int value, int fallback) { return value > 0 ? value : fallback; }
 
 void MergeWallet(PlayerProfile& profile, const TrustedProfileSnapshot& snapshot) {
-profile.gold = std::max<int64_t>(0, snapshot.gold);
-profile.gems = std::max<int64_t>(0, snapshot.gems);
-if (snapshot.progressionRevision > 0) {
-profile.progressionRevision = std::max(profile.progressionRevision, snapshot.progressionRevision);
-}
-profile.playerLevel = Clamp(snapshot.playerLevel, 1, kMaxPlayerLevel);
-profile.experience = std::max<int64_t>(0, snapshot.experience);
-profile.xpCurveVersion = PlayerLevelData::NormalizeCurveVersion(snapshot.xpCurveVersion);
-profile.maxEnergy = std::max(1, snapshot.maxEnergy);
-profile.energy = std::max(0, snapshot.energy);
-profile.lastEnergyRegenUtc = snapshot.lastEnergyRegenUtc;
-profile.lastEnergyRefillUtc = snapshot.lastEnergyRefillUtc;
-profile.energyRefillsToday = std::max(0, snapshot.energyRefillsToday);
-profile.tutorialEnergyRefillClaimed = snapshot.tutorialEnergyRefillClaimed;
-profile.inventory = snapshot.inventory;
-profile.heroShards = snapshot.heroShards;
+    profile.gold = std::max<int64_t>(0, snapshot.gold);
+    profile.gems = std::max<int64_t>(0, snapshot.gems);
+    if (snapshot.progressionRevision > 0) {
+        profile.progressionRevision = std::max(profile.progressionRevision, snapshot.progressionRevision);
+    }
+    profile.playerLevel = Clamp(snapshot.playerLevel, 1, kMaxPlayerLevel);
+    profile.experience = std::max<int64_t>(0, snapshot.experience);
+    profile.xpCurveVersion = PlayerLevelData::NormalizeCurveVersion(snapshot.xpCurveVersion);
+    profile.maxEnergy = std::max(1, snapshot.maxEnergy);
+    profile.energy = std::max(0, snapshot.energy);
+    profile.lastEnergyRegenUtc = snapshot.lastEnergyRegenUtc;
+    profile.lastEnergyRefillUtc = snapshot.lastEnergyRefillUtc;
+    profile.energyRefillsToday = std::max(0, snapshot.energyRefillsToday);
+    profile.tutorialEnergyRefillClaimed = snapshot.tutorialEnergyRefillClaimed;
+    profile.inventory = snapshot.inventory;
+    profile.heroShards = snapshot.heroShards;
 }
 
 void MergeFactionCampaign(PlayerProfile& profile, const TrustedProfileSnapshot& snapshot) {
-profile.factionCampaignEnabled = snapshot.factionCampaignEnabled;
-profile.maxFactionOrders = std::min(PositiveOr(snapshot.maxFactionOrders, 4), 4);
-profile.factionOrders = Clamp(snapshot.factionOrders, 0, profile.maxFactionOrders);
-profile.factionOrderRegenSeconds = PositiveOr(snapshot.factionOrderRegenSeconds, 21600);
-profile.nextFactionOrderUtc = snapshot.nextFactionOrderUtc;
-profile.factionFirstVictoryTokenClaimed = snapshot.factionFirstVictoryTokenClaimed;
-profile.factionWeeklyStage10TokenClaimed = snapshot.factionWeeklyStage10TokenClaimed;
-profile.factionWeeklyId = snapshot.factionWeeklyId;
-profile.factionWeeklyResetUtc = snapshot.factionWeeklyResetUtc;
-profile.factionTokenWinsPerReward = PositiveOr(snapshot.factionTokenWinsPerReward, 4);
-profile.factionTokenProgress = snapshot.factionTokenProgress;
-for (FactionTokenProgress& progress : profile.factionTokenProgress) {
-progress.winsRequired = PositiveOr(progress.winsRequired, profile.factionTokenWinsPerReward);
-progress.winsTowardNext = Clamp(progress.winsTowardNext, 0, progress.winsRequired - 1);
-}
+    profile.factionCampaignEnabled = snapshot.factionCampaignEnabled;
+    profile.maxFactionOrders = std::min(PositiveOr(snapshot.maxFactionOrders, 4), 4);
+    profile.factionOrders = Clamp(snapshot.factionOrders, 0, profile.maxFactionOrders);
+    profile.factionOrderRegenSeconds = PositiveOr(snapshot.factionOrderRegenSeconds, 21600);
+    profile.nextFactionOrderUtc = snapshot.nextFactionOrderUtc;
+    profile.factionFirstVictoryTokenClaimed = snapshot.factionFirstVictoryTokenClaimed;
+    profile.factionWeeklyStage10TokenClaimed = snapshot.factionWeeklyStage10TokenClaimed;
+    profile.factionWeeklyId = snapshot.factionWeeklyId;
+    profile.factionWeeklyResetUtc = snapshot.factionWeeklyResetUtc;
+    profile.factionTokenWinsPerReward = PositiveOr(snapshot.factionTokenWinsPerReward, 4);
+    profile.factionTokenProgress = snapshot.factionTokenProgress;
+    for (FactionTokenProgress& progress : profile.factionTokenProgress) {
+        progress.winsRequired = PositiveOr(progress.winsRequired, profile.factionTokenWinsPerReward);
+        progress.winsTowardNext = Clamp(progress.winsTowardNext, 0, progress.winsRequired - 1);
+    }
 }
 
 void MergeRoulette(PlayerProfile& profile, const TrustedProfileSnapshot& snapshot) {
-profile.legendaryPityCounter = std::max(0, snapshot.legendaryPityCounter);
-profile.roulettePityCounter = std::max(0, snapshot.roulettePityCounter);
-profile.rouletteFreeSpinUsed = snapshot.rouletteFreeSpinUsed;
-profile.orrerySigilBalance = std::max(0, snapshot.orrerySigilBalance);
-profile.orreryRewardPolicyVersion = std::max(0, snapshot.orreryRewardPolicyVersion);
-profile.orreryEssenceBalance = std::max(0, snapshot.orreryEssenceBalance);
-profile.SetItemCount("OrreryEssence", profile.orreryEssenceBalance);
-profile.orreryEssenceCatalog = snapshot.orreryEssenceCatalog;
-profile.orrerySigilWeekId = snapshot.orrerySigilWeekId;
-profile.orrerySigilsGrantedThisWeek = std::max(0, snapshot.orrerySigilsGrantedThisWeek);
-profile.orrerySigilWeeklyLimit = PositiveOr(snapshot.orrerySigilWeeklyLimit, 3);
-profile.nextDailyBundleGrantsOrrerySigil = snapshot.nextDailyBundleGrantsOrrerySigil;
-profile.rouletteFocusHeroId = snapshot.rouletteFocusHeroId;
-profile.rouletteFocusProgress = std::max(0, snapshot.rouletteFocusProgress);
-profile.rouletteFocusGoal = PositiveOr(snapshot.rouletteFocusGoal, 20);
-profile.rouletteFocusClaimsAvailable = std::max(0, snapshot.rouletteFocusClaimsAvailable);
-profile.orreryContractId = snapshot.orreryContractId;
-profile.orreryContractHeroId = snapshot.orreryContractHeroId;
-profile.orreryContractHeroName = snapshot.orreryContractHeroName;
-profile.orreryContractProgress = std::max(0, snapshot.orreryContractProgress);
-profile.orreryContractGoal = PositiveOr(snapshot.orreryContractGoal, 60);
-profile.orreryContractCompleted = snapshot.orreryContractCompleted;
-profile.orreryContractRepeatable = snapshot.orreryContractRepeatable;
-profile.orreryContractRewardsGranted = std::max(0, snapshot.orreryContractRewardsGranted);
-profile.orreryContractRewardShards = PositiveOr(snapshot.orreryContractRewardShards, 90);
+    profile.legendaryPityCounter = std::max(0, snapshot.legendaryPityCounter);
+    profile.roulettePityCounter = std::max(0, snapshot.roulettePityCounter);
+    profile.rouletteFreeSpinUsed = snapshot.rouletteFreeSpinUsed;
+    profile.orrerySigilBalance = std::max(0, snapshot.orrerySigilBalance);
+    profile.orreryRewardPolicyVersion = std::max(0, snapshot.orreryRewardPolicyVersion);
+    profile.orreryEssenceBalance = std::max(0, snapshot.orreryEssenceBalance);
+    profile.SetItemCount("OrreryEssence", profile.orreryEssenceBalance);
+    profile.orreryEssenceCatalog = snapshot.orreryEssenceCatalog;
+    profile.orrerySigilWeekId = snapshot.orrerySigilWeekId;
+    profile.orrerySigilsGrantedThisWeek = std::max(0, snapshot.orrerySigilsGrantedThisWeek);
+    profile.orrerySigilWeeklyLimit = PositiveOr(snapshot.orrerySigilWeeklyLimit, 3);
+    profile.nextDailyBundleGrantsOrrerySigil = snapshot.nextDailyBundleGrantsOrrerySigil;
+    profile.rouletteFocusHeroId = snapshot.rouletteFocusHeroId;
+    profile.rouletteFocusProgress = std::max(0, snapshot.rouletteFocusProgress);
+    profile.rouletteFocusGoal = PositiveOr(snapshot.rouletteFocusGoal, 20);
+    profile.rouletteFocusClaimsAvailable = std::max(0, snapshot.rouletteFocusClaimsAvailable);
+    profile.orreryContractId = snapshot.orreryContractId;
+    profile.orreryContractHeroId = snapshot.orreryContractHeroId;
+    profile.orreryContractHeroName = snapshot.orreryContractHeroName;
+    profile.orreryContractProgress = std::max(0, snapshot.orreryContractProgress);
+    profile.orreryContractGoal = PositiveOr(snapshot.orreryContractGoal, 60);
+    profile.orreryContractCompleted = snapshot.orreryContractCompleted;
+    profile.orreryContractRepeatable = snapshot.orreryContractRepeatable;
+    profile.orreryContractRewardsGranted = std::max(0, snapshot.orreryContractRewardsGranted);
+    profile.orreryContractRewardShards = PositiveOr(snapshot.orreryContractRewardShards, 90);
 }
 
 void MergeDailies(PlayerProfile& profile, const TrustedProfileSnapshot& snapshot) {
-profile.dailyMarketLastRefreshUtc = snapshot.dailyMarketLastRefreshUtc;
-profile.dailyMarketSeed = snapshot.dailyMarketSeed;
-profile.dailyMarketPurchasedOfferIds = snapshot.dailyMarketPurchasedOfferIds;
-profile.dailyMarketFreeRewardKey = snapshot.dailyMarketFreeRewardKey;
-profile.dailyMarketFreeRewardAmount = std::max(0, snapshot.dailyMarketFreeRewardAmount);
-profile.dailyMarketFreeRewardClaimed = snapshot.dailyMarketFreeRewardClaimed;
-profile.shopTutorialChestClaimed = snapshot.shopTutorialChestClaimed;
-profile.daily7DayCurrentDay = std::max(0, snapshot.daily7DayCurrentDay);
-profile.daily7DayLastClaimedDay = std::max(0, snapshot.daily7DayLastClaimedDay);
-profile.daily7DayLastLoginUtc = snapshot.daily7DayLastLoginUtc;
-profile.daily30DayCurrentDay = std::max(0, snapshot.daily30DayCurrentDay);
-profile.daily30DayLastClaimedDay = std::max(0, snapshot.daily30DayLastClaimedDay);
-profile.daily30DayLastLoginUtc = snapshot.daily30DayLastLoginUtc;
-profile.missionProgress = snapshot.missionProgress;
-profile.lastDailyResetUtc = snapshot.lastDailyResetUtc;
-profile.dailyBundleClaimed = snapshot.dailyBundleClaimed;
-profile.dailyBundleLastClaimUtc = snapshot.dailyBundleLastClaimUtc;
+    profile.dailyMarketLastRefreshUtc = snapshot.dailyMarketLastRefreshUtc;
+    profile.dailyMarketSeed = snapshot.dailyMarketSeed;
+    profile.dailyMarketPurchasedOfferIds = snapshot.dailyMarketPurchasedOfferIds;
+    profile.dailyMarketFreeRewardKey = snapshot.dailyMarketFreeRewardKey;
+    profile.dailyMarketFreeRewardAmount = std::max(0, snapshot.dailyMarketFreeRewardAmount);
+    profile.dailyMarketFreeRewardClaimed = snapshot.dailyMarketFreeRewardClaimed;
+    profile.shopTutorialChestClaimed = snapshot.shopTutorialChestClaimed;
+    profile.daily7DayCurrentDay = std::max(0, snapshot.daily7DayCurrentDay);
+    profile.daily7DayLastClaimedDay = std::max(0, snapshot.daily7DayLastClaimedDay);
+    profile.daily7DayLastLoginUtc = snapshot.daily7DayLastLoginUtc;
+    profile.daily30DayCurrentDay = std::max(0, snapshot.daily30DayCurrentDay);
+    profile.daily30DayLastClaimedDay = std::max(0, snapshot.daily30DayLastClaimedDay);
+    profile.daily30DayLastLoginUtc = snapshot.daily30DayLastLoginUtc;
+    profile.missionProgress = snapshot.missionProgress;
+    profile.lastDailyResetUtc = snapshot.lastDailyResetUtc;
+    profile.dailyBundleClaimed = snapshot.dailyBundleClaimed;
+    profile.dailyBundleLastClaimUtc = snapshot.dailyBundleLastClaimUtc;
 }
 
 void MergePassAndMilestones(PlayerProfile& profile, const TrustedProfileSnapshot& snapshot) {
-if (!snapshot.battlePassSeasonId.empty()) profile.battlePassSeasonId = snapshot.battlePassSeasonId;
-profile.battlePassPremium = snapshot.battlePassPremium;
-profile.battlePassXp = std::max(0, snapshot.battlePassXp);
-profile.claimedFreeTiers = snapshot.claimedFreeTiers;
-profile.claimedPremiumTiers = snapshot.claimedPremiumTiers;
-profile.claimedChapterStarRewards = snapshot.claimedChapterStarRewards;
-profile.claimedBossStarRewards = snapshot.claimedBossStarRewards;
+    if (!snapshot.battlePassSeasonId.empty()) profile.battlePassSeasonId = snapshot.battlePassSeasonId;
+    profile.battlePassPremium = snapshot.battlePassPremium;
+    profile.battlePassXp = std::max(0, snapshot.battlePassXp);
+    profile.claimedFreeTiers = snapshot.claimedFreeTiers;
+    profile.claimedPremiumTiers = snapshot.claimedPremiumTiers;
+    profile.claimedChapterStarRewards = snapshot.claimedChapterStarRewards;
+    profile.claimedBossStarRewards = snapshot.claimedBossStarRewards;
 }
 
 void MergeOffers(PlayerProfile& profile, const TrustedProfileSnapshot& snapshot) {
-profile.firstPurchaseBonusClaimed = snapshot.firstPurchaseBonusClaimed;
-profile.welcomeOfferContractVersion = PositiveOr(snapshot.welcomeOfferContractVersion, snapshot.welcomeChoiceVersion);
-profile.welcomeOfferStartUtc = profile.welcomeOfferContractVersion >= 3 ? snapshot.welcomeOfferV3StartUtc : snapshot.welcomeOfferStartUtc;
-profile.welcomeOfferV3StartUtc = snapshot.welcomeOfferV3StartUtc;
-profile.welcomeOfferPurchased = snapshot.welcomeOfferPurchased;
-profile.welcomeHeroStarFloor = std::max(0, snapshot.welcomeHeroStarFloor);
-profile.welcomeHeroChoicePending = snapshot.welcomeHeroChoicePending;
-profile.welcomeHeroChoiceHeroId = snapshot.welcomeHeroChoiceHeroId;
-profile.ruvavirAscensionOfferStartUtc = snapshot.ruvavirAscensionOfferStartUtc;
-profile.ruvavirAscensionOfferPurchased = snapshot.ruvavirAscensionOfferPurchased;
-profile.ruvavirAscensionOfferContractVersion = PositiveOr(snapshot.ruvavirAscensionOfferContractVersion, snapshot.ruvavirAscensionChoiceVersion);
-profile.ruvavirAscensionHeroStarFloor = std::max(0, snapshot.ruvavirAscensionHeroStarFloor);
-profile.ruvavirAscensionHeroChoicePending = snapshot.ruvavirAscensionHeroChoicePending;
-profile.ruvavirAscensionHeroChoiceHeroId = snapshot.ruvavirAscensionHeroChoiceHeroId;
-profile.forgePackPurchased = snapshot.forgePackPurchased;
-profile.completeRarePackPurchased = snapshot.completeRarePackPurchased;
-profile.completeEpicPackPurchased = snapshot.completeEpicPackPurchased;
-profile.completeLegendaryPackPurchased = snapshot.completeLegendaryPackPurchased;
-profile.ruvoPackPurchased = snapshot.ruvoPackPurchased;
-profile.dizaPackPurchased = snapshot.dizaPackPurchased;
-profile.seraphinePackPurchased = snapshot.seraphinePackPurchased;
-profile.vazadaPackPurchased = snapshot.vazadaPackPurchased;
-profile.factionHumansPackPurchased = snapshot.factionHumansPackPurchased;
-profile.factionUndeadPackPurchased = snapshot.factionUndeadPackPurchased;
-profile.factionElvesPackPurchased = snapshot.factionElvesPackPurchased;
-profile.factionDwarvesPackPurchased = snapshot.factionDwarvesPackPurchased;
-profile.hyperdrivePackPurchased = snapshot.hyperdrivePackPurchased;
+    profile.firstPurchaseBonusClaimed = snapshot.firstPurchaseBonusClaimed;
+    profile.welcomeOfferContractVersion =
+        PositiveOr(snapshot.welcomeOfferContractVersion, snapshot.welcomeChoiceVersion);
+    profile.welcomeOfferStartUtc =
+        profile.welcomeOfferContractVersion >= 3 ? snapshot.welcomeOfferV3StartUtc : snapshot.welcomeOfferStartUtc;
+    profile.welcomeOfferV3StartUtc = snapshot.welcomeOfferV3StartUtc;
+    profile.welcomeOfferPurchased = snapshot.welcomeOfferPurchased;
+    profile.welcomeHeroStarFloor = std::max(0, snapshot.welcomeHeroStarFloor);
+    profile.welcomeHeroChoicePending = snapshot.welcomeHeroChoicePending;
+    profile.welcomeHeroChoiceHeroId = snapshot.welcomeHeroChoiceHeroId;
+    profile.ruvavirAscensionOfferStartUtc = snapshot.ruvavirAscensionOfferStartUtc;
+    profile.ruvavirAscensionOfferPurchased = snapshot.ruvavirAscensionOfferPurchased;
+    profile.ruvavirAscensionOfferContractVersion =
+        PositiveOr(snapshot.ruvavirAscensionOfferContractVersion, snapshot.ruvavirAscensionChoiceVersion);
+    profile.ruvavirAscensionHeroStarFloor = std::max(0, snapshot.ruvavirAscensionHeroStarFloor);
+    profile.ruvavirAscensionHeroChoicePending = snapshot.ruvavirAscensionHeroChoicePending;
+    profile.ruvavirAscensionHeroChoiceHeroId = snapshot.ruvavirAscensionHeroChoiceHeroId;
+    profile.forgePackPurchased = snapshot.forgePackPurchased;
+    profile.completeRarePackPurchased = snapshot.completeRarePackPurchased;
+    profile.completeEpicPackPurchased = snapshot.completeEpicPackPurchased;
+    profile.completeLegendaryPackPurchased = snapshot.completeLegendaryPackPurchased;
+    profile.ruvoPackPurchased = snapshot.ruvoPackPurchased;
+    profile.dizaPackPurchased = snapshot.dizaPackPurchased;
+    profile.seraphinePackPurchased = snapshot.seraphinePackPurchased;
+    profile.vazadaPackPurchased = snapshot.vazadaPackPurchased;
+    profile.factionHumansPackPurchased = snapshot.factionHumansPackPurchased;
+    profile.factionUndeadPackPurchased = snapshot.factionUndeadPackPurchased;
+    profile.factionElvesPackPurchased = snapshot.factionElvesPackPurchased;
+    profile.factionDwarvesPackPurchased = snapshot.factionDwarvesPackPurchased;
+    profile.hyperdrivePackPurchased = snapshot.hyperdrivePackPurchased;
 }
 
 // The server sends the roster twice, for older clients' sake; the second form counts only at exactly version 2.
@@ -216,10 +219,17 @@ std::vector<std::string> MergeHeroes(PlayerProfile& profile, const TrustedProfil
 }  // namespace
 
 bool TrustedProfileSnapshot::IsRetryableFailure() const {
-    static constexpr std::string_view kRetryableCodes[] = {"transport_transient", "timeout", "cloudscript_error",
-        "economy_recovery_pending", "resource_recovery_pending", "player_resource_processing",
-        "player_resource_lock_unavailable", "arena_processing", "arena_lock_unavailable", "raid_processing",
-        "raid_storage_unavailable"};
+    static constexpr std::string_view kRetryableCodes[] = {"transport_transient",
+                                                           "timeout",
+                                                           "cloudscript_error",
+                                                           "economy_recovery_pending",
+                                                           "resource_recovery_pending",
+                                                           "player_resource_processing",
+                                                           "player_resource_lock_unavailable",
+                                                           "arena_processing",
+                                                           "arena_lock_unavailable",
+                                                           "raid_processing",
+                                                           "raid_storage_unavailable"};
     return Contains(kRetryableCodes, errorCode);
 }
 

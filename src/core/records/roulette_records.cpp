@@ -1,6 +1,5 @@
 #include "core/records/roulette_records.h"
 
-
 namespace qv {
 
 std::vector<RoulettePullReward> RouletteSpinResult::Pulls() const {
