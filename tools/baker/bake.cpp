@@ -1,6 +1,7 @@
 #include "bake.h"
 
 #include "atlas.h"
+#include "figures.h"
 #include "svg_template.h"
 
 #include <fmt/format.h>
@@ -11,7 +12,7 @@
 namespace qv::baker {
 namespace {
 
-constexpr std::array kCopiedFolders = {"data", "scenes", "templates", "rigs"};
+constexpr std::array kCopiedFolders = {"data", "scenes", "templates"};
 constexpr std::string_view kPictograms = "node_modules/@iconify-json/game-icons/icons.json";
 constexpr int kMaxAliasChain = 16;
 
@@ -96,6 +97,9 @@ void BakeSprites(const std::vector<Entry>& entries, const Folders& folders, Outp
 
     for (const DrawnEntry& sprite : drawn) {
         const SpriteSource& source = *sprite.source;
+        if (source.rig)
+            output.Write("data/figures/" + source.rig->figure + ".json",
+                         DescribeFigure(*source.rig, FindParts(sprite.svg), sprite.pictures));
         for (const Picture& picture : sprite.pictures) {
             const Placement place = source.alone ? Placement::Alone(picture) : placements.at(picture.name);
             output.CopyOnce("textures/" + place.page, folders.cache / place.page);

@@ -1,5 +1,7 @@
 #include "catalogue.h"
 
+#include "figures.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -82,16 +84,25 @@ SpriteSource ToSprite(const Json& fields) {
     return sprite;
 }
 
-Entry ToEntry(const Row& row, const std::map<std::string, const Row*>& byKey) {
+std::vector<Entry> ToFigure(const Row& row, const Json& fields) {
+    RequireKnownFields(fields, {"rig", "facing", "params", "scale"});
+    const std::string facing = fields.at("facing");
+    if (facing != "left" && facing != "right") throw std::runtime_error("\"facing\" is neither left nor right");
+    return FigureEntries({row.key, fields.at("rig"), facing == "left"}, ToParams(fields.at("params")),
+                         fields.value("scale", 1.0), row.file);
+}
+
+std::vector<Entry> ToEntries(const Row& row, const std::map<std::string, const Row*>& byKey) {
     if (byKey.at(row.key) != &row) throw std::runtime_error("also defined in " + byKey.at(row.key)->file);
-    if (row.fields.is_string()) return {row.key, row.file, Alias{row.fields.get<std::string>()}};
+    if (row.fields.is_string()) return {{row.key, row.file, Alias{row.fields.get<std::string>()}}};
     const Json fields = Inherit(row.fields, byKey, 0);
+    if (fields.contains("rig")) return ToFigure(row, fields);
     for (const char* kind : {"font", "text", "sound"}) {
         if (!fields.contains(kind)) continue;
         RequireKnownFields(fields, {kind, "bold"});
-        return {row.key, row.file, FileSource{kind, fields[kind].get<std::string>(), fields.value("bold", "")}};
+        return {{row.key, row.file, FileSource{kind, fields[kind].get<std::string>(), fields.value("bold", "")}}};
     }
-    return {row.key, row.file, ToSprite(fields)};
+    return {{row.key, row.file, ToSprite(fields)}};
 }
 
 }  // namespace
@@ -114,7 +125,7 @@ std::vector<Entry> ReadCatalogue(const fs::path& folder) {
     std::vector<Entry> entries;
     for (const Row& row : rows) {
         try {
-            entries.push_back(ToEntry(row, byKey));
+            for (Entry& entry : ToEntries(row, byKey)) entries.push_back(std::move(entry));
         } catch (const std::exception& error) {
             throw std::runtime_error(fmt::format("{}: \"{}\": {}", row.file, row.key, error.what()));
         }

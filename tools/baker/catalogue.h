@@ -13,6 +13,12 @@ namespace qv::baker {
 
 using Params = std::map<std::string, std::string>;
 
+struct RigSource {
+    std::string figure;
+    std::string skeleton;  // a file of assets/data/rigs/
+    bool facesLeft = false;
+};
+
 struct SpriteSource {
     std::string svg;  // below assets/art/
     Params params;
@@ -21,8 +27,9 @@ struct SpriteSource {
     std::optional<std::array<double, 2>> size;  // in canvas units; the view's when absent
     std::array<double, 4> border{};             // left, bottom, right, top in canvas units
     std::array<double, 2> pivot{0.5, 0.5};
-    bool parts = false;  // each element with the id "part-NAME" becomes the sprite KEY/NAME
-    bool alone = false;  // a texture of its own, for tiling and raw images
+    bool parts = false;            // each element with the id "part-NAME" becomes the sprite KEY/NAME
+    bool alone = false;            // a texture of its own, for tiling and raw images
+    std::optional<RigSource> rig;  // of a figure's parts
 };
 
 // A file that the game reads as it is.

@@ -85,28 +85,6 @@ private:
     int _height = 0;
 };
 
-struct PartMark {
-    std::string name;
-    double pivotX = 0;
-    double pivotY = 0;
-};
-
-std::vector<PartMark> FindParts(const std::string& svg) {
-    constexpr std::string_view kId = "id=\"part-";
-    constexpr std::string_view kPivot = "data-pivot=\"";
-    std::vector<PartMark> parts;
-    for (auto at = svg.find(kId); at != std::string::npos; at = svg.find(kId, at + 1)) {
-        const auto name = at + kId.size();
-        PartMark& part = parts.emplace_back(PartMark{svg.substr(name, svg.find('"', name) - name)});
-        const auto tagStart = svg.rfind('<', at);
-        const std::string tag = svg.substr(tagStart, svg.find('>', at) - tagStart);
-        if (const auto pivot = tag.find(kPivot); pivot != std::string::npos)
-            if (!(std::istringstream(tag.substr(pivot + kPivot.size())) >> part.pivotX >> part.pivotY))
-                throw std::runtime_error("the data-pivot of part-" + part.name + " is not two numbers");
-    }
-    return parts;
-}
-
 // Saves the pictures and returns their list: a line each of file, size and, for a part, name and pivot.
 std::string DrawPictures(const std::string& svg, const SpriteSource& source, const fs::path& cache,
                          const std::string& hash) {
@@ -133,6 +111,22 @@ std::string DrawPictures(const std::string& svg, const SpriteSource& source, con
 }
 
 }  // namespace
+
+std::vector<PartMark> FindParts(const std::string& svg) {
+    constexpr std::string_view kId = "id=\"part-";
+    constexpr std::string_view kPivot = "data-pivot=\"";
+    std::vector<PartMark> parts;
+    for (auto at = svg.find(kId); at != std::string::npos; at = svg.find(kId, at + 1)) {
+        const auto name = at + kId.size();
+        PartMark& part = parts.emplace_back(PartMark{svg.substr(name, svg.find('"', name) - name)});
+        const auto tagStart = svg.rfind('<', at);
+        const std::string tag = svg.substr(tagStart, svg.find('>', at) - tagStart);
+        if (const auto pivot = tag.find(kPivot); pivot != std::string::npos)
+            if (!(std::istringstream(tag.substr(pivot + kPivot.size())) >> part.pivotX >> part.pivotY))
+                throw std::runtime_error("the data-pivot of part-" + part.name + " is not two numbers");
+    }
+    return parts;
+}
 
 std::vector<Picture> Rasterise(const std::string& svg, const SpriteSource& source, const fs::path& cache) {
     const std::string hash =

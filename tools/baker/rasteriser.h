@@ -13,6 +13,15 @@ struct Picture {
     std::optional<std::array<double, 2>> pivot;  // of a part: in shares of its size from the bottom left
 };
 
+struct PartMark {
+    std::string name;
+    double pivotX = 0;
+    double pivotY = 0;
+};
+
+// The elements marked as parts, from back to front.
+std::vector<PartMark> FindParts(const std::string& svg);
+
 // The one picture of a sprite, or one for each of its parts. Draws only what the cache lacks.
 std::vector<Picture> Rasterise(const std::string& svg, const SpriteSource& source, const fs::path& cache);
 

@@ -1,0 +1,111 @@
+#include "engine/rig/rig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/assets/assets.h"
+#include "engine/render/draw_list.h"
+
+namespace qv {
+namespace {
+
+void AdvanceBy(Rig& rig, float seconds) {
+    for (float left = seconds; left > 0; left -= 0.01f) rig.Advance(0.01f);
+}
+
+DrawList Drawn(const Rig& rig) {
+    DrawList list;
+    rig.Draw(list, Transform2D::From({}, 0, {100, 100}));
+    return list;
+}
+
+TEST(Rig, EveryFigureHasItsPicturesAndAnimations) {
+    const auto names = Rig::Names();
+    ASSERT_GE(names.size(), 24u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const auto rig = Rig::Load(name);
+        ASSERT_TRUE(rig);
+        EXPECT_TRUE(Assets::LoadSprite("portrait/" + name));
+        EXPECT_TRUE(Assets::LoadSprite("bust/" + name));
+        EXPECT_GT(rig->Bounds().height, 1.4f);
+        EXPECT_GT(rig->Bounds().Bottom(), -0.25f) << "sinks into the ground";
+
+        std::vector<std::string> animations = {"Idle", "Attack", "AttackAlt", "Hit", "Death"};
+        if (rig->HasBone("weapon"))
+            animations.insert(animations.end(), {"Stand", "Slash", "Jab", "Cast", "Shoot", "BowDraw", "BowRelease"});
+        for (const std::string& animation : animations) {
+            Rig playing = *rig;
+            ASSERT_TRUE(playing.Play(animation)) << animation;
+            AdvanceBy(playing, 0.2f);
+            EXPECT_FALSE(Drawn(playing).PaintsSameAs(Drawn(*rig))) << animation << " moves nothing";
+        }
+    }
+    EXPECT_EQ(Assets::MissingKeys(), std::vector<std::string>{});
+}
+
+TEST(Rig, EveryTrackNamesABoneAndHasAValueForEachTime) {
+    std::map<const Skeleton*, std::set<std::string>> bonesInUse;
+    for (const Figure* figure : DataAssets::LoadAll<Figure>("figures"))
+        for (const FigurePart& part : figure->parts) bonesInUse[figure->skeleton].insert({"root", part.bone});
+    for (const auto& [skeleton, bones] : bonesInUse) {
+        for (const auto& [bone, parent] : skeleton->parents)
+            EXPECT_TRUE(bones.contains(bone) && bones.contains(parent)) << bone << " on " << parent;
+        for (const auto& [name, clip] : skeleton->clips) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(std::ranges::is_sorted(clip.times));
+            const auto check = [&](const auto& tracks) {
+                for (const auto& [bone, values] : tracks) {
+                    EXPECT_TRUE(bones.contains(bone)) << bone;
+                    EXPECT_EQ(values.size(), clip.times.size()) << bone;
+                }
+            };
+            check(clip.turn);
+            check(clip.move);
+            check(clip.scale);
+        }
+    }
+}
+
+TEST(Rig, UnknownNamesChangeNothing) {
+    EXPECT_FALSE(Rig::Load("Nobody"));
+    EXPECT_FALSE(Rig::Load(""));
+    Rig rig = Rig::Load("Slime").value();
+    EXPECT_FALSE(rig.Play("Slash"));
+    rig.SetExtraTurn(Rig::kFrontArm, 40);
+    EXPECT_EQ(rig.Animation(), "Idle");
+    EXPECT_TRUE(Drawn(rig).PaintsSameAs(Drawn(Rig::Load("Slime").value())));
+}
+
+TEST(Rig, AnAttackReturnsToTheLastLoopAtTheRigsSpeedAndDeathHolds) {
+    Rig rig = Rig::Load("Dedadev").value();
+    const float standing = rig.Bounds().Top();
+    rig.Play("Stand");
+    rig.Play("Slash");
+    rig.SetSpeed(0.5f);
+    AdvanceBy(rig, 1.0f);
+    EXPECT_EQ(rig.Animation(), "Slash");
+    AdvanceBy(rig, 0.5f);
+    EXPECT_EQ(rig.Animation(), "Stand");
+
+    rig.Play("Death");
+    AdvanceBy(rig, 5);
+    EXPECT_EQ(rig.Animation(), "Death");
+    EXPECT_LT(rig.Bounds().Top(), standing - 0.2f);
+}
+
+TEST(Rig, TurningAnArmCarriesItsWeaponAndEnemiesAreMirrored) {
+    const auto reachGained = [](const std::string& name) {
+        Rig rig = Rig::Load(name).value();
+        const Rect before = rig.Bounds();
+        rig.SetExtraTurn(Rig::kFrontArm, -50);
+        return Vec2{before.Left() - rig.Bounds().Left(), rig.Bounds().Right() - before.Right()};
+    };
+    EXPECT_GT(reachGained("Dedadev").y, 0.3f);
+    EXPECT_GT(reachGained("Skeleton").x, 0.3f);
+}
+
+}  // namespace
+}  // namespace qv
