@@ -1,0 +1,56 @@
+// The backend service's client interface. Requests and answers are the service's own JSON records. An operation ends
+// in exactly one of its two callbacks, or never: callers race it against a limit of their own.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/enum.h"
+#include "base/json.h"
+#include "engine/async/event.h"
+
+namespace qv {
+
+QV_ENUM(ServiceOperation, LoginWithCustomID, LoginWithEmailAddress, LinkCustomID, AddUsernamePassword,
+        SendAccountRecoveryEmail, GetUserData, UpdateUserData, GetTitleData, GetAccountInfo, UpdateUserTitleDisplayName,
+        ExecuteCloudScript, WritePlayerEvent, GetTime);
+
+QV_ENUM(ServiceErrorCode, Unknown = 1, ConnectionError = 2, InvalidParams = 1000, NameNotAvailable = 1058,
+        NotAuthenticated = 1074, InvalidSessionTicket = 1100, ServiceUnavailable = 1123, ExpiredAuthToken = 1153,
+        AuthTokenExpired = 1328, EntityTokenExpired = 1336);
+
+struct ServiceError {
+    ServiceErrorCode error = ServiceErrorCode::Unknown;
+    int httpCode = 0;
+    std::string httpStatus;
+    std::string errorMessage;
+    std::string report;  // for logs
+};
+
+class ServiceClient {
+public:
+    using OnResult = std::function<void(const Json&)>;
+    using OnError = std::function<void(const ServiceError&)>;
+
+    virtual ~ServiceClient() = default;
+
+    // Until another is installed, a client with no service behind it: never signed in, and every call fails.
+    static ServiceClient& Get();
+    static void Install(std::shared_ptr<ServiceClient> client);
+    // After every answer of the service, and every failure, before the caller's callback.
+    static Event<>& ResponseProcessed();
+    static Event<ServiceError>& ErrorReceived();
+
+    void Call(ServiceOperation operation, Json request, OnResult onResult, OnError onError);
+
+    // Empty while nobody is signed in.
+    virtual std::string SignedInPlayerId() const = 0;
+    bool IsClientLoggedIn() const { return !SignedInPlayerId().empty(); }
+    virtual void ForgetAllCredentials() = 0;
+
+protected:
+    virtual void Send(ServiceOperation operation, Json request, OnResult onResult, OnError onError) = 0;
+};
+
+}  // namespace qv
