@@ -31,6 +31,12 @@ void TrackItemEarned(std::string_view itemKey, int amount, std::string_view sour
 void TrackHeroUnlocked(std::string_view heroName, std::string_view rarity, std::string_view source);
 void TrackHeroStarUp(std::string_view heroName, int previousStars, int newStars, int shardsSpent,
                      std::string_view source);
+void TrackSessionStart(bool isNewPlayer);
+void TrackTutorialStep(std::string_view stepName, int stepValue);
+void TrackTutorialRouting(std::string_view source, std::string_view destination, std::string_view reason, bool success,
+                          int tutorialStep);
+void FlushQueuedEvents();
+void StopAndClear();
 
 }  // namespace AnalyticsTracker
 }  // namespace qv

@@ -1,6 +1,8 @@
+#include "economy/energy_refill_claim_service.h"
 #include "economy/gear_upgrade_manager.h"
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "economy/player_level_data.h"
+#include "economy/player_level_popup_controller.h"
 #include "economy/skill_upgrade_manager.h"
 
 namespace qv {
@@ -23,5 +25,10 @@ bool OptimisticUpgradeCoordinator::ShouldDeferAuthoritativeSnapshot(const Player
     return false;
 }
 int PlayerLevelData::NormalizeCurveVersion(int) { return 1; }
+
+void PlayerLevelPopupController::EnsureExists() {}
+void PlayerLevelPopupController::ResetForAccountChange() {}
+
+void EnergyRefillClaimService::ResetForAccountChange() {}
 
 }  // namespace qv

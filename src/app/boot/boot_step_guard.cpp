@@ -84,7 +84,9 @@ StepOutcome TimedOut(const Step& step, const std::string& error, const std::stri
     return {.timedOut = true, .error = error};
 }
 
-StepOutcome OutOfBudget(const Step& step) { return TimedOut(step, "boot budget exhausted", "boot_budget_exhausted", 0); }
+StepOutcome OutOfBudget(const Step& step) {
+    return TimedOut(step, "boot budget exhausted", "boot_budget_exhausted", 0);
+}
 
 StepOutcome OutcomeOf(const TaskBase& work, const Step& step) {
     if (work.IsCanceled()) return Failed(step, "canceled", "canceled");
@@ -137,13 +139,14 @@ void EndBoot() {
 void ReportPreviousInterruptedBootAfterAuthentication() {
     const std::optional<Marker> marker = std::exchange(previousBootInterrupted, std::nullopt);
     if (!marker) return;
-    AnalyticsTracker::Track("boot_previous_run_interrupted", {{"classification", "interrupted_unknown"},
-                                                              {"previous_app_version", marker->version},
-                                                              {"previous_build_guid", marker->build},
-                                                              {"same_app_version", marker->version == Device::AppVersion()},
-                                                              {"age_seconds", AgeSeconds(*marker)},
-                                                              {"current_boot_elapsed_ms", ElapsedMs()},
-                                                              {"marker_schema_version", 1}});
+    AnalyticsTracker::Track("boot_previous_run_interrupted",
+                            {{"classification", "interrupted_unknown"},
+                             {"previous_app_version", marker->version},
+                             {"previous_build_guid", marker->build},
+                             {"same_app_version", marker->version == Device::AppVersion()},
+                             {"age_seconds", AgeSeconds(*marker)},
+                             {"current_boot_elapsed_ms", ElapsedMs()},
+                             {"marker_schema_version", 1}});
 }
 
 int ElapsedMs() { return bootStartedAt ? RoundToInt((Time::Foreground() - *bootStartedAt) * 1000) : 0; }

@@ -1,0 +1,7 @@
+#include "battle/scene/battle_approval_gate.h"
+
+namespace qv {
+
+void BattleApprovalGate::Clear() {}
+
+}  // namespace qv

@@ -1,0 +1,11 @@
+// Buys energy refills.
+#pragma once
+
+namespace qv {
+
+namespace EnergyRefillClaimService {
+
+void ResetForAccountChange();
+
+}  // namespace EnergyRefillClaimService
+}  // namespace qv

@@ -1,0 +1,8 @@
+#include "guild/ui/chat_controller.h"
+
+namespace qv {
+
+bool ChatController::IsOpen() { return false; }
+void ChatController::Close() {}
+
+}  // namespace qv

@@ -1,0 +1,15 @@
+// Schedules the notification that energy is full again.
+#pragma once
+
+namespace qv {
+
+struct PlayerProfile;
+
+namespace EnergyNotificationManager {
+
+void EnsureExists();
+void OnProfileLoaded(const PlayerProfile& profile);
+void ResetForAccountChange();
+
+}  // namespace EnergyNotificationManager
+}  // namespace qv

@@ -1,0 +1,7 @@
+#include "prep/sweep_dialog.h"
+
+namespace qv {
+
+void SweepDialog::ResetForAccountChange() {}
+
+}  // namespace qv

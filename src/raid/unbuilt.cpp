@@ -1,0 +1,12 @@
+#include "raid/raid_combat_controller.h"
+#include "raid/raid_manager.h"
+
+namespace qv {
+
+void RaidManager::InstallBackend() {}
+Task<> RaidManager::RecoverPendingAttemptAsync(std::string trigger) { return CompletedTask(); }
+bool RaidManager::FinalizeOrStageZeroAndReturnToLobby(const std::string& reason) { return false; }
+
+void RaidCombatController::ResetForAccountChange() {}
+
+}  // namespace qv

@@ -1,0 +1,26 @@
+#include "tutorial/early_retention_onboarding.h"
+#include "tutorial/faction_talent_onboarding.h"
+#include "tutorial/tutorial_director.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+
+bool TutorialDirector::TrustedProgressRequiresFirstBattle(const PlayerProfile& profile) { return false; }
+bool TutorialDirector::OnServerConfirmedBattleResult(const std::string& stageId, const BattleResult& result,
+                                                     const std::string& source) {
+    return false;
+}
+bool TutorialDirector::ReconcileServerConfirmedProgress(const std::string& source, bool allowLegacyCompletion) {
+    return false;
+}
+void TutorialDirector::ResetForAccountChange() {}
+
+bool TutorialState::TryBlockFirstBattleNavigation(const std::string& targetScene, const std::string& source) {
+    return false;
+}
+
+void FactionTalentOnboarding::RestartForAccountChange() {}
+
+void EarlyRetentionOnboarding::ResetForAccountChange() {}
+
+}  // namespace qv
