@@ -14,6 +14,8 @@ constexpr float kItalicSlant = 0.21f;
 constexpr float kOutlineEms = 0.25f;
 constexpr float kUnderlineDepth = 0.15f;
 constexpr float kUnderlineThickness = 0.055f;
+// Strokes thinner than a pixel would look faint without it.
+constexpr float kDarkeningPixels = 0.08f;
 // Up to this many pixels, upright text sits on a whole pixel; larger text is sharp anyway and may move smoothly.
 constexpr float kLargestSnappedText = 44;
 
@@ -71,7 +73,7 @@ private:
         if (!field.texture) return;
         const float thickening = glyph.thicken ? kThickening : 0;
         const float fade = 0.5f / pixelSize;
-        swell = std::min(swell + thickening, kFieldReach * 0.95f - fade);
+        swell = std::min(swell + thickening + kDarkeningPixels / pixelSize, kFieldReach * 0.95f - fade);
 
         // The part of the field's margin that stays empty is not worth filling.
         const float trim = std::clamp(kFieldReach - swell - 2 * fade, 0.01f, kFieldReach);

@@ -1,0 +1,124 @@
+#include "engine/host/window.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "base/strings.h"
+#include "engine/render/renderer.h"
+
+namespace qv {
+namespace {
+
+constexpr WindowSize kSmallest = {320, 180};
+constexpr int kLongestSide = 8192;
+// The desktop's usable area does not allow for the title bar.
+constexpr int kTitleBarHeight = 48;
+constexpr const char* kNoDisplay = "there is no display to open a window on";
+
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+WindowSize SizeOnDesktop(WindowSize wanted) {
+    SDL_Rect desktop;
+    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0 || desktop.h <= kTitleBarHeight) return wanted;
+    return wanted.FittedInto({desktop.w, desktop.h - kTitleBarHeight});
+}
+
+SDL_Window* OpenWindow(const WindowOptions& options) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    for (const SDL_GLattr bits : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE, SDL_GL_STENCIL_SIZE}) {
+        SDL_GL_SetAttribute(bits, 8);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    flags |= options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const WindowSize size = options.offscreen ? kSmallest : SizeOnDesktop(options.size);
+    return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                            size.height, flags);
+}
+
+}  // namespace
+
+std::optional<WindowSize> WindowSize::Parse(std::string_view text) {
+    const std::vector<std::string> sides = Split(text, 'x');
+    if (sides.size() != 2) return std::nullopt;
+    const WindowSize size = {ParseInt(sides[0]).value_or(0), ParseInt(sides[1]).value_or(0)};
+    if (size.width < kSmallest.width || size.height < kSmallest.height) return std::nullopt;
+    if (std::max(size.width, size.height) > kLongestSide) return std::nullopt;
+    return size;
+}
+
+WindowSize WindowSize::FittedInto(WindowSize room) const {
+    if (width <= room.width && height <= room.height) return *this;
+    if (width * room.height > height * room.width) return {room.width, height * room.width / width};
+    return {width * room.height / height, room.height};
+}
+
+struct Window::Video {
+    explicit Video(bool offscreen) {
+        const bool driverChosen = offscreen || IsSet("SDL_VIDEODRIVER");
+        if (offscreen) {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // nobody would read the quit event
+        } else if (!driverChosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+            throw std::runtime_error(kNoDisplay);
+        }
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            throw std::runtime_error(fmt::format("{} ({})", kNoDisplay, SDL_GetError()));
+        }
+        // When the display does not answer, SDL quietly falls back to a driver that shows nothing.
+        const std::string_view driver = SDL_GetCurrentVideoDriver();
+        if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            throw std::runtime_error(kNoDisplay);
+        }
+    }
+    ~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+};
+
+Window::Window(const WindowOptions& options)
+    : _video(std::make_unique<Video>(options.offscreen)),
+      _window(OpenWindow(options), SDL_DestroyWindow),
+      _context(_window ? SDL_GL_CreateContext(_window.get()) : nullptr, SDL_GL_DeleteContext) {
+    if (!_context) throw std::runtime_error(fmt::format("cannot open an OpenGL ES 3 window ({})", SDL_GetError()));
+    SDL_SetWindowMinimumSize(_window.get(), kSmallest.width, kSmallest.height);
+    SDL_GL_SetSwapInterval(options.offscreen ? 0 : 1);
+    _renderer = std::make_unique<Renderer>();
+}
+
+Window::~Window() = default;
+
+void Window::Present(const DrawList& list) {
+    const Vec2 size = PixelSize();
+    _renderer->DrawToWindow(list, static_cast<int>(size.x), static_cast<int>(size.y));
+    SDL_GL_SwapWindow(_window.get());
+}
+
+Vec2 Window::PixelSize() const {
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(_window.get(), &width, &height);
+    return {std::max(width, 1), std::max(height, 1)};
+}
+
+Vec2 Window::ToPixels(int x, int y) const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(_window.get(), &width, &height);
+    return Vec2{(x + 0.5) / std::max(width, 1), 1 - (y + 0.5) / std::max(height, 1)} * PixelSize();
+}
+
+}  // namespace qv

@@ -1,0 +1,60 @@
+// The game's window, with its graphics context and renderer. There is one at a time.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/geometry.h"
+
+struct SDL_Window;
+
+namespace qv {
+
+class DrawList;
+class Renderer;
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+
+    // "1280x720". Nothing when it is malformed, tiny or huge.
+    static std::optional<WindowSize> Parse(std::string_view text);
+    // Shrunk, keeping its shape, until it fits `room`.
+    WindowSize FittedInto(WindowSize room) const;
+
+    bool operator==(const WindowSize&) const = default;
+};
+
+struct WindowOptions {
+    std::string title;
+    WindowSize size = {1600, 900};
+    bool fullscreen = false;
+    bool offscreen = false;  // needs no display, and serves only to draw into bitmaps
+};
+
+class Window {
+public:
+    // Throws, with one line that a player can act on, when there is no display or no OpenGL ES 3.
+    explicit Window(const WindowOptions& options);
+    ~Window();
+
+    Renderer& GetRenderer() { return *_renderer; }
+    void Present(const DrawList& list);
+
+    // Larger than the window's own size on a high-density screen.
+    Vec2 PixelSize() const;
+    // From the system's window coordinates (y down) to pixels from the bottom-left corner.
+    Vec2 ToPixels(int x, int y) const;
+
+private:
+    struct Video;
+
+    std::unique_ptr<Video> _video;
+    std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> _window;
+    std::unique_ptr<void, void (*)(void*)> _context;
+    std::unique_ptr<Renderer> _renderer;
+};
+
+}  // namespace qv

@@ -1,0 +1,155 @@
+#include "engine/render/renderer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "engine/host/window.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/sprite.h"
+#include "engine/render/text/text_layout.h"
+
+namespace qv {
+namespace {
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kGreen{0, 1, 0, 1};
+constexpr Rect kAll{0, 0, 64, 64};
+constexpr Rect kWholeTexture{0, 0, 1, 1};
+
+class RendererTest : public testing::Test {
+protected:
+    void Fill(Rect rect, Color color, Blend blend = Blend::Normal) { list.AddSprite({}, {}, rect, color, blend); }
+    void Show(const Texture& texture) { list.AddQuad(texture, MakeQuad({}, kAll, kWholeTexture, kWhite)); }
+    Bitmap Draw() { return window.GetRenderer().DrawToBitmap(list, 64, 64); }
+
+    Window window{{.offscreen = true}};
+    DrawList list;
+};
+
+MATCHER_P(IsColor, wanted, "") {
+    *result_listener << "it is #" << arg.ToHex();
+    return std::abs(arg.r - wanted.r) + std::abs(arg.g - wanted.g) + std::abs(arg.b - wanted.b) < 0.03f;
+}
+
+TEST_F(RendererTest, BlendsNormallyAndAdditively) {
+    Fill(kAll, kRed);
+    Fill({0, 0, 32, 64}, kGreen.WithAlpha(0.5f));
+    Fill({32, 0, 32, 64}, kGreen.WithAlpha(0.5f), Blend::Additive);
+    const Bitmap picture = Draw();
+    EXPECT_THAT(picture.At(10, 10), IsColor(Color{0.5f, 0.5f, 0}));
+    EXPECT_THAT(picture.At(50, 10), IsColor(Color{1, 0.5f, 0}));
+    EXPECT_EQ(window.GetRenderer().DrawCalls(), 1);
+}
+
+TEST_F(RendererTest, ClipsAndMasksNestAndEnd) {
+    const Sprite leftHalf = Sprite::Generate(64, 64, [](int x, int) { return x < 32 ? kWhite : kClear; });
+    list.PushClip({8, 0, 56, 64});
+    list.PushClip({0, 8, 64, 56});
+    list.BeginMask();
+    list.AddSprite(leftHalf, {}, kAll, kClear);
+    list.EndMask();
+    list.BeginMask();
+    Fill({0, 0, 64, 32}, kWhite);
+    list.EndMask();
+    Fill(kAll, kRed);
+    list.PopMask();
+    Fill(kAll, kGreen, Blend::Additive);
+    list.PopMask();
+    list.PopClip();
+    list.PopClip();
+    // A second mask must not let through what the first one did.
+    list.BeginMask();
+    Fill({48, 48, 16, 16}, kWhite);
+    list.EndMask();
+    Fill(kAll, kWhite);
+    list.PopMask();
+
+    const Bitmap picture = Draw();
+    EXPECT_THAT(picture.At(20, 20), IsColor(Color{1, 1, 0}));
+    EXPECT_THAT(picture.At(20, 40), IsColor(kGreen));
+    EXPECT_THAT(picture.At(56, 56), IsColor(kWhite));
+    for (const auto& [x, y] : {std::pair{4, 20}, {20, 4}, {40, 20}}) EXPECT_THAT(picture.At(x, y), IsColor(kBlack));
+}
+
+TEST_F(RendererTest, TransparentPixelsDoNotTintTheirNeighbours) {
+    Show(Texture::Generate(2, 1, [](int x, int) { return x == 0 ? kRed : kGreen.WithAlpha(0); }));
+    EXPECT_THAT(Draw().At(32, 32), IsColor(Color{0.485f, 0, 0}));
+}
+
+TEST_F(RendererTest, HairlinesNeverVanish) {
+    Fill({0, 10.6f, 64, 0.5f}, kWhite);
+    const Bitmap picture = Draw();
+    EXPECT_NEAR(picture.At(32, 10).r + picture.At(32, 11).r, 0.5f, 0.2f);
+}
+
+TEST_F(RendererTest, ATargetFollowsItsPainterAndKeepsItsLastPicture) {
+    Color color = kRed;
+    const Texture target = Texture::Target(8, 8, [&](DrawList& inner) { inner.AddSprite({}, {}, {0, 0, 8, 4}, color); });
+    const auto frame = [&] {
+        const DrawList before = std::exchange(list, {});
+        Show(target);
+        return !list.PaintsSameAs(before);
+    };
+    frame();
+    EXPECT_THAT(Draw().At(32, 8), IsColor(kRed));
+    EXPECT_THAT(Draw().At(32, 56), IsColor(kBlack));
+    EXPECT_FALSE(frame());
+
+    color = kGreen;
+    EXPECT_TRUE(frame());
+    target.SetPainter({});
+    color = kWhite;
+    EXPECT_FALSE(frame());
+    EXPECT_THAT(Draw().At(32, 8), IsColor(kGreen));
+}
+
+TEST_F(RendererTest, BlurSoftensAnEdge) {
+    Fill({0, 0, 32, 64}, kWhite);
+    Show(Texture::Blurred(Texture::Snapshot(64, 64, std::exchange(list, {})), 32, 32, {1}));
+    const Bitmap picture = Draw();
+    EXPECT_THAT(picture.At(2, 32), IsColor(kWhite));
+    EXPECT_NEAR(picture.At(34, 32).r, 0.27f, 0.15f);
+    EXPECT_THAT(picture.At(62, 32), IsColor(kBlack));
+}
+
+TEST_F(RendererTest, GlyphsAddedAfterTheFirstFrameShowWithTheirOutline) {
+    const TextFormat format = {.size = 48, .align = TextAlign::Center};
+    TextLayout("o", format, kAll).Draw(list, {}, {});
+    Draw();
+    list.Clear();
+    TextLayout("■", format, kAll).Draw(list, {}, {.color = kRed, .outlineWidth = 0.5f, .outlineColor = kGreen});
+    const Bitmap picture = Draw();
+    EXPECT_THAT(picture.At(32, 28), IsColor(kRed));
+    EXPECT_THAT(picture.At(11, 28), IsColor(kGreen));
+    EXPECT_THAT(picture.At(1, 28), IsColor(kBlack));
+}
+
+TEST_F(RendererTest, APngKeepsItsWayUp) {
+    Fill({0, 0, 64, 32}, kRed);
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / fmt::format("qv-{}.png", getpid());
+    ASSERT_TRUE(Draw().SavePng(file));
+    list.Clear();
+    Show(Texture::FromFile(file, 64, 64));
+    EXPECT_THAT(Draw().At(32, 8), IsColor(kRed));
+    std::filesystem::remove(file);
+    EXPECT_FALSE(Draw().SavePng("/dev/full"));
+}
+
+TEST(Texture, CostsNothingUntilItIsReallyDrawn) {
+    int pixels = 0;
+    const Sprite sprite = Sprite::Generate(4, 2, [&](int, int) { return ++pixels, kWhite; });
+    DrawList list;
+    list.AddSprite(sprite, {}, kWhite);
+    EXPECT_EQ(sprite.Size(), Vec2(4, 2));
+    EXPECT_EQ(pixels, 0);
+
+    // It also survives the context it was first drawn in.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_THAT(Window({.offscreen = true}).GetRenderer().DrawToBitmap(list, 4, 4).At(0, 0), IsColor(kWhite));
+    }
+}
+
+}  // namespace
+}  // namespace qv
