@@ -30,7 +30,27 @@ WindowSize SizeOnDesktop(WindowSize wanted) {
     return wanted.FittedInto({desktop.w, desktop.h - kTitleBarHeight});
 }
 
+void StartVideo(bool offscreen) {
+    const bool driverChosen = offscreen || IsSet("SDL_VIDEODRIVER");
+    if (offscreen) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // nobody would read the quit event
+    } else if (!driverChosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+        throw std::runtime_error(kNoDisplay);
+    }
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw std::runtime_error(fmt::format("{} ({})", kNoDisplay, SDL_GetError()));
+    }
+    // When the display does not answer, SDL quietly falls back to a driver that shows nothing.
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) throw std::runtime_error(kNoDisplay);
+}
+
 SDL_Window* OpenWindow(const WindowOptions& options) {
+    StartVideo(options.offscreen);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -38,6 +58,8 @@ SDL_Window* OpenWindow(const WindowOptions& options) {
         SDL_GL_SetAttribute(bits, 8);
     }
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The graphics driver stays loaded for the run: Mesa leaks when it is unloaded.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) return nullptr;
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     flags |= options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -64,34 +86,8 @@ WindowSize WindowSize::FittedInto(WindowSize room) const {
     return {width * room.height / height, room.height};
 }
 
-struct Window::Video {
-    explicit Video(bool offscreen) {
-        const bool driverChosen = offscreen || IsSet("SDL_VIDEODRIVER");
-        if (offscreen) {
-            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // nobody would read the quit event
-        } else if (!driverChosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
-            throw std::runtime_error(kNoDisplay);
-        }
-        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            throw std::runtime_error(fmt::format("{} ({})", kNoDisplay, SDL_GetError()));
-        }
-        // When the display does not answer, SDL quietly falls back to a driver that shows nothing.
-        const std::string_view driver = SDL_GetCurrentVideoDriver();
-        if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            throw std::runtime_error(kNoDisplay);
-        }
-    }
-    ~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-};
-
 Window::Window(const WindowOptions& options)
-    : _video(std::make_unique<Video>(options.offscreen)),
-      _window(OpenWindow(options), SDL_DestroyWindow),
+    : _window(OpenWindow(options), SDL_DestroyWindow),
       _context(_window ? SDL_GL_CreateContext(_window.get()) : nullptr, SDL_GL_DeleteContext) {
     if (!_context) throw std::runtime_error(fmt::format("cannot open an OpenGL ES 3 window ({})", SDL_GetError()));
     SDL_SetWindowMinimumSize(_window.get(), kSmallest.width, kSmallest.height);

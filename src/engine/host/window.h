@@ -49,9 +49,6 @@ public:
     Vec2 ToPixels(int x, int y) const;
 
 private:
-    struct Video;
-
-    std::unique_ptr<Video> _video;
     std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> _window;
     std::unique_ptr<void, void (*)(void*)> _context;
     std::unique_ptr<Renderer> _renderer;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string_view>
 
 #include "engine/render/gpu.h"
 #include "engine/render/texture_state.h"
@@ -31,10 +30,14 @@ struct Batch {
     std::vector<TextureState*> textures;  // null is plain colour
 };
 
+std::string DriverText(GLenum which) {
+    const auto* text = reinterpret_cast<const char*>(glGetString(which));
+    return text ? text : "";
+}
+
 // A software rasteriser pays for every branch of a shader on every pixel, and little for a draw call.
 bool IsSoftwareRasteriser() {
-    const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string_view name = text ? text : "";
+    const std::string name = DriverText(GL_RENDERER);
     return name.find("llvmpipe") != name.npos || name.find("softpipe") != name.npos;
 }
 
@@ -311,6 +314,10 @@ Bitmap Renderer::DrawToBitmap(const DrawList& list, int width, int height) {
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.bytes.data());
     return bitmap;
 }
+
+std::string Renderer::DeviceName() const { return DriverText(GL_RENDERER); }
+
+std::string Renderer::ApiName() const { return DriverText(GL_VERSION); }
 
 int Renderer::DrawCalls() const { return _device->drawCalls; }
 

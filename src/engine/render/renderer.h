@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace qv {
 
@@ -19,6 +20,9 @@ public:
     void DrawToWindow(const DrawList& list, int width, int height);
     Bitmap DrawToBitmap(const DrawList& list, int width, int height);
 
+    // The graphics card's name, and the version of OpenGL ES.
+    std::string DeviceName() const;
+    std::string ApiName() const;
     // Of the last list, its render targets included.
     int DrawCalls() const;
 

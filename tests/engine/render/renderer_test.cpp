@@ -86,7 +86,8 @@ TEST_F(RendererTest, HairlinesNeverVanish) {
 
 TEST_F(RendererTest, ATargetFollowsItsPainterAndKeepsItsLastPicture) {
     Color color = kRed;
-    const Texture target = Texture::Target(8, 8, [&](DrawList& inner) { inner.AddSprite({}, {}, {0, 0, 8, 4}, color); });
+    const Texture target =
+        Texture::Target(8, 8, [&](DrawList& inner) { inner.AddSprite({}, {}, {0, 0, 8, 4}, color); });
     const auto frame = [&] {
         const DrawList before = std::exchange(list, {});
         Show(target);

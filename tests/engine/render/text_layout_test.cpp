@@ -41,8 +41,8 @@ TEST(TextLayout, WrapsAtBlanksThenInsideWords) {
 }
 
 TEST(TextLayout, ItsPreferredSizeHoldsItExactly) {
-    const TextFormat format = {.overflow = TextOverflow::Ellipsis, .characterSpacing = 3, .lineSpacing = -8,
-                               .margins = {8, 4, 12, 6}};
+    const TextFormat format = {
+        .overflow = TextOverflow::Ellipsis, .characterSpacing = 3, .lineSpacing = -8, .margins = {8, 4, 12, 6}};
     const char* text = "A <size=150%>tall</size> word among AVA others that wrap";
     const Vec2 size = TextLayout::PreferredSize(text, format, 300);
     EXPECT_LE(size.x, 300);
