@@ -21,5 +21,9 @@ void RecordBootToFirstPlayablePause(bool paused);
 bool BootFirstPlayablePresented();
 std::string LastBootStepName();
 
+// Sends the signed-in player's pending outcomes, one at a time.
+void DrainBootPlayableOutcomes();
+void ClearBootPlayableJournal();
+
 }  // namespace AnalyticsTracker
 }  // namespace qv

@@ -1,0 +1,38 @@
+// Each account's calendar on this device, counted in days of UTC+8, and the events that follow from it: returns,
+// first milestones and running out of energy.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+class DateTime;
+class EventBody;
+
+namespace RetentionTelemetry {
+
+void Install();
+
+// All 0 until an account's session has begun. The first session is 1; the first day is 0.
+int SessionIndex();
+int DayIndex();
+int DistinctDaysPlayed();
+double SecondsSinceFirstOpen();
+
+// Loads the current player's calendar, whatever the backend and the consent, and gives the day index. Sends nothing.
+std::optional<int> TryBeginSession();
+void RecordSessionEndForAccount(const std::string& ownerPlayerId, DateTime endedUtc);
+void HandleForegroundResumeForAccount(const std::string& ownerPlayerId);
+void ResetForAccountChange();
+
+// A milestone first reached without consent is settled, and never reported.
+void ObserveSuppressedMilestoneOccurrence(std::string_view eventName, const EventBody& body);
+void ClearPendingMilestonesForPrivacyOptOut();
+
+// A screen refused to start something for lack of energy.
+void ReportEnergyBlocked(std::string_view context, int requiredEnergy);
+
+}  // namespace RetentionTelemetry
+}  // namespace qv

@@ -1,0 +1,49 @@
+// Which overlays hold the screen, so that an automatic popup can wait its turn without knowing the other features.
+//
+//     OverlayRegistry::Join(this, OverlayKind::AccountRecoveryPopup);                     // for as long as it exists
+//     OverlayRegistry::Join(this, OverlayKind::SettingsPanel, [this] { return IsShown(); });
+//     if (OverlayRegistry::AnyOpen({OverlayKind::TutorialPopup, OverlayKind::Roulette})) return;
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+
+#include "engine/async/lifetime.h"
+
+namespace qv {
+
+// Those named Pending are not on screen yet, but queued to be.
+enum class OverlayKind {
+    AccountRecoveryPopup,
+    AscensionOfferPopup,
+    Chat,
+    ComebackClaimPopup,
+    ConfirmPopup,
+    DailyRewardPopup,
+    DailyRewardSequence,
+    HeroUnlockPending,
+    HeroUnlockPopup,
+    NativePermissionSheet,
+    NetworkPopup,
+    PlayerLevelPending,
+    PlayerLevelPopup,
+    RankingPanel,
+    Roulette,
+    SettingsPanel,
+    SweepDialog,
+    TutorialPopup,
+    VersionUpdatePopup,
+    WelcomeOfferPopup,
+};
+
+namespace OverlayRegistry {
+
+// The entry ends with its owner. Without a test it counts as open until then.
+void Join(Owner owner, OverlayKind kind, std::function<bool()> isOpen = {});
+
+bool IsOpen(OverlayKind kind);
+bool AnyOpen(std::initializer_list<OverlayKind> kinds);
+bool AnyOpenExcept(std::initializer_list<OverlayKind> ignored);
+
+}  // namespace OverlayRegistry
+}  // namespace qv
