@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/date_time.h"
+
 namespace qv {
 
-class DateTime;
 class EventBody;
 
 namespace RetentionTelemetry {
