@@ -1,0 +1,16 @@
+// The client's side of the weekly arena clash.
+#pragma once
+
+#include <string_view>
+
+namespace qv {
+
+struct PlayerProfile;
+
+class WeeklyArenaEventManager {
+public:
+    // Moves the profile to this event. Nothing carries over from another week.
+    static void EnsureActiveProfileEvent(PlayerProfile& profile, std::string_view eventId);
+};
+
+}  // namespace qv
