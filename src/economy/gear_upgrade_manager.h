@@ -65,6 +65,7 @@ int GetGoldCost(const OwnedGearData& gear);
 int RarityMultiplier(Rarity rarity);
 AggregateCost GetAggregateCost(const OwnedGearData& gear, int targetLevel);
 int GetMaxAffordableLevel(const PlayerProfile& profile, const OwnedGearData& gear);
+bool HasMaterials(const PlayerProfile& profile, const std::vector<MaterialRequirement>& materials);
 bool CanUpgrade(const OwnedGearData& gear);
 bool CanAfford(const PlayerProfile& profile, const OwnedGearData& gear);
 bool IsArtifactUpgradeUnavailable(const OwnedGearData& gear);
