@@ -14,6 +14,8 @@ namespace qv {
 struct StageData;
 
 struct ChapterData {
+    static constexpr bool kNamedByKey = true;
+
     std::string name;  // of the asset
     int chapterNumber = 1;
     std::string chapterName = "Forest of Shadows";
@@ -38,7 +40,7 @@ struct ChapterData {
     int requiredPreviousChapterCleared = 0;
 
     // Each is null when its asset is missing.
-    static const ChapterData* Load(const std::string& assetPath);
+    static const ChapterData* Load(std::string_view assetPath);
     static const ChapterData* LoadStory(int chapterNumber);
     static std::string StoryAssetPath(int chapterNumber);
 

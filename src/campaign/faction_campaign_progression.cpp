@@ -34,8 +34,6 @@ const FactionCampaign& CampaignOf(int factionChapter) {
     return kCampaigns[(factionChapter - CoreHumanChapter) % kAscendantOffset];
 }
 
-bool IsFactionStage(int chapter, int stage) { return IsFactionChapter(chapter) && stage >= 1 && stage <= StagesPerArea; }
-
 EncounterShape Blend(EncounterShape from, EncounterShape to, float t) {
     return {Lerp(from.hpMultiplier, to.hpMultiplier, t), Lerp(from.attackMultiplier, to.attackMultiplier, t)};
 }
@@ -45,6 +43,8 @@ EncounterShape Blend(EncounterShape from, EncounterShape to, float t) {
 bool IsFactionChapter(int chapter) { return IsCoreChapter(chapter) || IsAscendantChapter(chapter); }
 bool IsCoreChapter(int chapter) { return chapter >= CoreHumanChapter && chapter <= CoreDwarvesChapter; }
 bool IsAscendantChapter(int chapter) { return chapter >= AscendantHumanChapter && chapter <= AscendantDwarvesChapter; }
+
+bool IsFactionStage(int chapter, int stage) { return IsFactionChapter(chapter) && stage >= 1 && stage <= StagesPerArea; }
 
 int AreaForChapter(int chapter) {
     if (IsCoreChapter(chapter)) return 1;

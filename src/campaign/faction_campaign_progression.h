@@ -40,6 +40,7 @@ struct EncounterShape {
 bool IsFactionChapter(int chapter);
 bool IsCoreChapter(int chapter);
 bool IsAscendantChapter(int chapter);
+bool IsFactionStage(int chapter, int stage);
 // 1 for a core chapter, 2 for an ascendant one, otherwise 0.
 int AreaForChapter(int chapter);
 std::optional<int> TryGetCoreChapter(int chapter);

@@ -14,8 +14,6 @@ struct StageData;
 
 namespace SweepManager {
 
-inline constexpr int kHardEnergyCost = 8;
-
 struct SweepResult {
     int battlesRun = 0;
     int totalGold = 0;

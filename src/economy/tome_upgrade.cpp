@@ -1,5 +1,6 @@
 #include "economy/tome_upgrade.h"
 
+#include "app/game_services.h"
 #include "base/format.h"
 #include "base/math.h"
 #include "base/strings.h"
@@ -10,6 +11,14 @@ namespace qv {
 
 UpgradeResult UpgradeResult::Refused(int level, std::string errorMessage) {
     return {.newLevel = level, .previousLevel = level, .errorMessage = std::move(errorMessage)};
+}
+
+UpgradeResult UpgradeResult::ServerOnly() { return Refused(0, "Server verification required"); }
+
+std::optional<UpgradeResult> RefuseUnlessReady(const PlayerProfile* profile, int level) {
+    if (!GameServices::ActiveBackend()) return UpgradeResult::Refused(level, "Upgrade service is not ready");
+    if (!profile) return UpgradeResult::Refused(level, "No profile");
+    return std::nullopt;
 }
 
 TomeCost TomePrices::Step(int currentLevel) const {

@@ -1,6 +1,7 @@
 // What skills and leader abilities have in common: five levels, each step paid with one skill tome and gold.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/enums.h"
@@ -18,7 +19,11 @@ struct UpgradeResult {
     std::string errorMessage;
 
     static UpgradeResult Refused(int level, std::string errorMessage);
+    static UpgradeResult ServerOnly();
 };
+
+// The refusal of an upgrade that is asked for with no backend or no profile.
+std::optional<UpgradeResult> RefuseUnlessReady(const PlayerProfile* profile, int level);
 
 struct TomeCost {
     int tomeCost = 0;

@@ -1,34 +1,91 @@
-#include "economy/energy_refill_claim_service.h"
-#include "economy/gear_upgrade_manager.h"
+// Neutral bodies of the online game's journal, claim outbox and upgrade queue: all three are always empty, and refuse
+// whatever would need the server.
+#include "app/game_services.h"
+#include "campaign/boss_star_reward_manager.h"
+#include "campaign/chapter_star_reward_manager.h"
+#include "economy/durable_economy_recovery.h"
+#include "economy/durable_pending_economy.h"
+#include "economy/optimistic_claim_coordinator.h"
 #include "economy/optimistic_upgrade_coordinator.h"
-#include "economy/player_level_data.h"
-#include "economy/player_level_popup_controller.h"
-#include "economy/skill_upgrade_manager.h"
 
 namespace qv {
 
-int SkillUpgradeManager::GetCooldownReduction(int, int) { return 0; }
-float SkillUpgradeManager::GetDamageMultiplier(int) { return 1; }
-float SkillUpgradeManager::GetEffectMagnitude(float baseMagnitude, int) { return baseMagnitude; }
-int GearUpgradeManager::GetEffectivePrimaryValue(const OwnedGearData&) { return 0; }
-int GearUpgradeManager::GetEffectiveSecondaryValue(const OwnedGearData&) { return 0; }
-GearUpgradeManager::PercentBonuses GearUpgradeManager::GetEquippedPercentBonuses(const PlayerProfile&,
-                                                                                 std::string_view) {
-    return {};
-}
-GearUpgradeManager::SpecialPercents GearUpgradeManager::GetEquippedSpecialPercents(const PlayerProfile&,
-                                                                                   std::string_view) {
-    return {};
-}
-bool OptimisticUpgradeCoordinator::ShouldDeferAuthoritativeSnapshot(const PlayerProfile&,
-                                                                    const TrustedProfileSnapshot&) {
-    return false;
-}
-int PlayerLevelData::NormalizeCurveVersion(int) { return 1; }
+namespace DurablePendingEconomy {
 
-void PlayerLevelPopupController::EnsureExists() {}
-void PlayerLevelPopupController::ResetForAccountChange() {}
+void BindAccount(std::string_view) {}
+void ResetForAccountChange() {}
+std::string OwnerToken() { return {}; }
+bool IsCurrentOwner(std::string_view) { return false; }
+bool HasPending() { return false; }
+bool HasBlockingPending() { return false; }
+bool HasProjectionRepairPending() { return false; }
+bool HasRecoverablePending() { return false; }
+std::optional<Entry> GetPending(std::string_view, std::string_view) { return std::nullopt; }
+std::string GetPendingRequestId(std::string_view, std::string_view, std::string_view) { return {}; }
+void Put(std::string_view, std::string_view, std::string_view, std::string_view, std::string_view) {}
+void MarkActive(std::string_view, std::string_view) {}
+void Resolve(std::string_view, std::string_view, const Outcome&) {}
+void CompleteProjectionRepair(std::string_view, std::string_view, std::string_view, int64_t) {}
+bool IsDefinitiveNoChange(std::string_view, std::string_view) { return false; }
 
-void EnergyRefillClaimService::ResetForAccountChange() {}
+}  // namespace DurablePendingEconomy
 
+Task<> DurableEconomyRecovery::RunAsync(bool) { return CompletedTask(); }
+bool DurableEconomyRecovery::IsRunning() { return false; }
+
+namespace OptimisticClaimCoordinator {
+
+ChapterStarRewardClaimResult ClaimChapterStarInstant(const ChapterData*, PlayerProfile&, int, ContentDifficultyTier) {
+    return ChapterStarRewardManager::StateUnavailableFailure();
+}
+
+// Offline there is nothing to journal.
+ChapterStarRewardClaimResult ClaimBossStarInstant(const BossDefinition* boss, PlayerProfile& profile, int threshold) {
+    return BossStarRewardManager::Claim(boss, profile, threshold, GameServices::IsOffline());
+}
+
+bool HasPendingClaims() { return false; }
+bool HasPendingDailyMarketGiftClaim(const PlayerProfile&) { return false; }
+bool HasPendingEnergyCredit(const PlayerProfile&) { return false; }
+bool OwnsRequestId(std::string_view) { return false; }
+Task<bool> WaitForSettlementAsync(int) { return FromResult(true); }
+void ResetForAccountChange() {}
+
+Task<> DrainAsync() {
+    OutboxSettled().Raise();
+    return CompletedTask();
+}
+
+Event<>& OutboxSettled() {
+    static Event<> event;
+    return event;
+}
+
+}  // namespace OptimisticClaimCoordinator
+
+namespace OptimisticUpgradeCoordinator {
+
+constexpr const char* kNotReady = "Upgrade service is not ready";
+
+GearUpgradeResult QueueGearUpgrade(PlayerProfile&, const OwnedGearData&, int) { return {.errorMessage = kNotReady}; }
+UpgradeResult QueueSkillUpgrade(PlayerProfile&, std::string_view, int, ItemCategory, int) { return {.errorMessage = kNotReady}; }
+UpgradeResult QueueLeaderUpgrade(PlayerProfile&, std::string_view, Rarity, int) { return {.errorMessage = kNotReady}; }
+HeroProgressionResult QueueHeroProgression(PlayerProfile&, std::string_view, std::string_view, std::string_view) { return {.errorMessage = kNotReady}; }
+
+bool HasPending() { return false; }
+bool IsRecoveryPaused() { return false; }
+bool HasPendingEnergyCredit(const PlayerProfile&) { return false; }
+bool OwnsRequestId(std::string_view) { return false; }
+int64_t ProfileMutationVersion() { return 0; }
+Task<bool> WaitForSettlementAsync(int, std::string) { return FromResult(true); }
+bool ShouldDeferAuthoritativeSnapshot(const PlayerProfile&, const TrustedProfileSnapshot&) { return false; }
+void NotifyAuthoritativeProfileApplied() { ProfileChanged().Raise(); }
+void BeginProfile(std::shared_ptr<PlayerProfile>) {}
+void ResumeDurableMissionClaimsAfterAuthoritativeBoot(std::shared_ptr<PlayerProfile>) {}
+void ResetForAccountChange() { ProfileChanged().Raise(); }
+void ResumePendingAfterConnectivity() {}
+Task<bool> QuiesceForAuthoritativeRecoveryAsync(int) { return FromResult(true); }
+Task<bool> ReconcileAfterAuthoritativeServerIdleAsync() { return FromResult(false); }
+
+}  // namespace OptimisticUpgradeCoordinator
 }  // namespace qv

@@ -1,0 +1,151 @@
+#include "campaign/boss_star_reward_manager.h"
+
+#include "analytics/analytics_tracker.h"
+#include "app/game_services.h"
+#include "base/collections.h"
+#include "base/math.h"
+#include "base/strings.h"
+#include "campaign/campaign_difficulty_progression.h"
+#include "campaign/chapter_star_reward_manager.h"
+#include "core/heroes/hero_shard_economy.h"
+#include "core/profile/player_profile.h"
+#include "economy/optimistic_claim_coordinator.h"
+#include "events/boss/boss_definition.h"
+#include "events/boss/boss_reward_calculator.h"
+
+namespace qv::BossStarRewardManager {
+namespace {
+
+namespace Stars = ChapterStarRewardManager;
+using ClaimResult = ChapterStarRewardClaimResult;
+
+// The maximum of a boss with ten stages. It keeps its bundle on the longer tracks.
+constexpr int kLegacyFinalThreshold = 30;
+
+struct RarityFactors {
+    float tierFactor;  // for gold, materials and relic shards
+    float gemFactor;
+};
+
+RarityFactors FactorsOf(Rarity rarity) {
+    switch (rarity) {
+        case Rarity::Rare: return {1.4f, 1.25f};
+        case Rarity::Epic: return {2.0f, 1.5f};
+        case Rarity::Legendary: return {3.0f, 2.0f};
+        default: return {1.0f, 1.0f};
+    }
+}
+
+ChapterStarReward TierMaterial(Rarity rarity, int amount) {
+    if (rarity == Rarity::Epic) return Stars::Item("UpgradeMythrilShard", "Mythril", amount);
+    if (rarity == Rarity::Legendary) return Stars::Item("UpgradeStardust", "Stardust", std::max(amount / 2, 1));
+    return Stars::Item("UpgradeSteelIngot", "Steel", amount);
+}
+
+ChapterStarReward RelicShards(ItemCategory category, int amount) {
+    return Stars::Item(ToString(category), BossRewardCalculator::GetRelicShardDisplayName(category), amount);
+}
+
+std::optional<ChapterStarReward> IceGolemReward(int threshold) {
+    switch (threshold) {
+        case 5: return Stars::Gold(600);
+        case 10: return Stars::Gems(12);
+        case 15: return TierMaterial(Rarity::Uncommon, 8);
+        case 20: return Stars::Tome(Rarity::Uncommon);
+        case 25: return RelicShards(ItemCategory::RelicShardUncommon, 3);
+        case 35: return TierMaterial(Rarity::Uncommon, 15);
+        case 40: return TierMaterial(Rarity::Epic, 4);
+        case 45: return Stars::Gems(15);
+        case 50: return RelicShards(ItemCategory::RelicShardUncommon, 4);
+        case 55: return Stars::Tome(Rarity::Rare);
+        default: return std::nullopt;
+    }
+}
+
+ClaimResult InvalidRequest() { return ClaimResult::Refused("invalid_request", "Reward unavailable"); }
+
+std::optional<ClaimResult> RefuseBadContext(const BossDefinition* boss, const PlayerProfile* profile) {
+    if (!boss || IsBlank(boss->bossId)) return InvalidRequest();
+    if (!profile || profile != GameServices::Player().get() || !GameServices::ActiveBackend()) return Stars::StateUnavailableFailure();
+    return std::nullopt;
+}
+
+}  // namespace
+
+int GetMaxStars(const BossDefinition* boss) { return Stars::MaxStarsForStages(boss ? boss->TotalStages() : 0); }
+
+int CountEarnedStars(const BossDefinition* boss, const PlayerProfile& profile) {
+    if (!boss) return 0;
+    const int stageCount = boss->TotalStages() > 0 ? boss->TotalStages() : BossDefinition::LegacyStageCount;
+    int stars = 0;
+    for (int stage = 1; stage <= stageCount; ++stage) {
+        stars += CampaignDifficultyProgression::GetStarsForKey(profile, fmt::format("Boss_{}_{}", boss->bossId, stage));
+    }
+    return stars;
+}
+
+std::vector<int> GetMilestones(const BossDefinition* boss) { return Stars::MilestonesUpTo(GetMaxStars(boss)); }
+
+std::vector<ChapterStarReward> GetRewards(const BossDefinition* boss, int threshold, int maxStars) {
+    if (!boss) return {};
+    const ItemCategory shard = boss->GetRelicShardCategory();
+    const Rarity rarity = HeroShardEconomy::RelicCategoryToHeroRarity(shard);
+    const auto [tierFactor, gemFactor] = FactorsOf(rarity);
+
+    if (threshold == kLegacyFinalThreshold || threshold >= maxStars) {
+        return {Stars::Gems(RoundToInt(30 * gemFactor)), RelicShards(shard, RoundToInt(6 * tierFactor)), Stars::Tome(rarity)};
+    }
+    if (boss->bossId == "IceGolem") {
+        if (const auto fixed = IceGolemReward(threshold)) return {*fixed};
+    }
+    switch (std::max(1, threshold / Stars::MilestoneStep)) {
+        case 1: return {Stars::Gold(RoundToInt(600 * tierFactor))};
+        case 2: return {Stars::Gems(RoundToInt(12 * gemFactor))};
+        case 3: return {TierMaterial(rarity, RoundToInt(8 * tierFactor))};
+        case 4: return {Stars::Tome(rarity)};
+        default: return {TierMaterial(rarity, RoundToInt(15 * tierFactor))};
+    }
+}
+
+std::string GetRewardSummary(const BossDefinition* boss, int threshold, int maxStars) {
+    return Stars::RewardSummary(GetRewards(boss, threshold, maxStars), "Reward");
+}
+
+bool CanClaim(const BossDefinition* boss, const PlayerProfile& profile, int threshold) {
+    return boss && CountEarnedStars(boss, profile) >= threshold && !profile.IsBossStarRewardClaimed(boss->bossId, threshold);
+}
+
+Task<ClaimResult> ClaimAsync(const BossDefinition* boss, std::shared_ptr<PlayerProfile> profile, int threshold) {
+    if (const auto refusal = RefuseBadContext(boss, profile.get())) co_return *refusal;
+    co_return OptimisticClaimCoordinator::ClaimBossStarInstant(boss, *profile, threshold);
+}
+
+ClaimResult Claim(const BossDefinition* boss, PlayerProfile& profile, int threshold, bool instant) {
+    if (const auto refusal = RefuseBadContext(boss, &profile)) return *refusal;
+    const bool offline = GameServices::IsOffline();
+    if (!offline && !instant) return Stars::ServerClaimRequiredFailure();
+    if (!Contains(GetMilestones(boss), threshold)) return InvalidRequest();
+    if (profile.IsBossStarRewardClaimed(boss->bossId, threshold)) return ClaimResult::Refused("already_claimed", "Already claimed");
+    if (CountEarnedStars(boss, profile) < threshold) return ClaimResult::Refused("not_enough_stars", "Earn more stars first");
+
+    const std::vector<ChapterStarReward> rewards = GetRewards(boss, threshold, GetMaxStars(boss));
+    const std::string context = fmt::format("boss_{}_stars_{}", boss->bossId, threshold);
+    const auto give = offline ? Grant : Stars::ProjectReward;
+    for (const ChapterStarReward& reward : rewards) give(profile, reward, "boss_star_reward", context);
+    profile.MarkBossStarRewardClaimed(boss->bossId, threshold);
+    if (offline) GameServices::SaveProfile(profile);
+    return {.success = true, .message = Stars::RewardSummary(rewards), .rewards = rewards};
+}
+
+void Grant(PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source, std::string_view context) {
+    if (reward.amount < 1) return;
+    if (reward.type == ChapterStarRewardType::Energy) {
+        // Bosses pay no energy.
+        AnalyticsTracker::TrackRewardClaimed(source, ToString(reward.type), reward.id, reward.amount, context);
+        return;
+    }
+    Stars::Credit(profile, reward);
+    Stars::TrackGranted(profile, reward, source, context);
+}
+
+}  // namespace qv::BossStarRewardManager

@@ -1,0 +1,53 @@
+// Putting a milestone's rewards into the profile, and the refusals that every kind of star claim shares.
+#include "analytics/analytics_tracker.h"
+#include "base/math.h"
+#include "campaign/chapter_star_reward_manager.h"
+#include "core/profile/player_profile.h"
+#include "economy/energy_manager.h"
+
+namespace qv::ChapterStarRewardManager {
+
+using Type = ChapterStarRewardType;
+
+ChapterStarRewardClaimResult StateUnavailableFailure() {
+    return ChapterStarRewardClaimResult::TryAgain("state_unavailable", "Reward state is unavailable. Please try again.");
+}
+
+ChapterStarRewardClaimResult ServerClaimRequiredFailure() {
+    return ChapterStarRewardClaimResult::Refused("server_claim_required", "Reward must be verified by the server");
+}
+
+ChapterStarRewardClaimResult AccountContextChangedFailure() {
+    return ChapterStarRewardClaimResult::TryAgain("account_context_changed", "Account changed. Please try again.");
+}
+
+void Credit(PlayerProfile& profile, const ChapterStarReward& reward) {
+    switch (reward.type) {
+        case Type::Gold: profile.gold += reward.amount; break;
+        case Type::Gems: profile.gems += reward.amount; break;
+        case Type::Item: profile.AddItem(reward.id, reward.amount); break;
+        case Type::HeroShards: profile.AddShards(reward.id, reward.amount); break;
+        case Type::Energy: profile.energy = SaturatingAdd(profile.energy, reward.amount); break;
+    }
+}
+
+void TrackGranted(const PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source, std::string_view context) {
+    using namespace AnalyticsTracker;
+    switch (reward.type) {
+        case Type::Gold: TrackCurrencyEarned("gold", reward.amount, source, profile.gold, reward.id); break;
+        case Type::Gems: TrackCurrencyEarned("gems", reward.amount, source, profile.gems, reward.id); break;
+        case Type::Item: TrackItemEarned(reward.id, reward.amount, source); break;
+        case Type::HeroShards: TrackItemEarned("HeroShard:" + reward.id, reward.amount, source); break;
+        case Type::Energy: TrackCurrencyEarned("energy", reward.amount, source, profile.energy); break;
+    }
+    TrackRewardClaimed(source, ToString(reward.type), reward.id, reward.amount, context);
+}
+
+void ProjectReward(PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source, std::string_view context) {
+    if (reward.amount < 1) return;
+    Credit(profile, reward);
+    if (reward.type == Type::Energy) EnergyManager::NotifyAuthoritativeChanged();
+    AnalyticsTracker::Track("reward_projection_applied", {{"source", source}, {"context", context}, {"reward_type", ToString(reward.type)}, {"reward_key", reward.id}, {"amount", reward.amount}, {"deterministic", true}, {"projection_scope", "spendable_pending"}, {"canonical_balance_mutated", true}, {"pending_server_settlement", true}});
+}
+
+}  // namespace qv::ChapterStarRewardManager
