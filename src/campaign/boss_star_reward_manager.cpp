@@ -133,7 +133,7 @@ ClaimResult Claim(const BossDefinition* boss, PlayerProfile& profile, int thresh
     const auto give = offline ? Grant : Stars::ProjectReward;
     for (const ChapterStarReward& reward : rewards) give(profile, reward, "boss_star_reward", context);
     profile.MarkBossStarRewardClaimed(boss->bossId, threshold);
-    if (offline) GameServices::SaveProfile(profile);
+    if (offline) GameServices::SavePlayer();
     return {.success = true, .message = Stars::RewardSummary(rewards), .rewards = rewards};
 }
 

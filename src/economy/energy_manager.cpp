@@ -18,9 +18,9 @@ double nextTickRealtime = 0;
 bool IsFull(const PlayerProfile& profile) { return profile.energy >= profile.maxEnergy; }
 void RestartRegen(PlayerProfile& profile) { profile.lastEnergyRegenUtc = Clock::UtcNow().ToIso(); }
 
-void PublishAndSave(PlayerProfile& profile) {
+void PublishAndSave() {
     NotifyAuthoritativeChanged();
-    GameServices::SaveProfile(profile);
+    GameServices::SavePlayer();
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ void TickRegen(PlayerProfile& profile, bool force) {
         // The unfinished part of the current interval carries over.
         profile.lastEnergyRegenUtc = (*stamp + TimeSpan{intervals * kIntervalTicks}).ToIso();
     }
-    PublishAndSave(profile);
+    PublishAndSave();
 }
 
 void TickRegen() {
@@ -63,7 +63,7 @@ bool TryConsume(int amount, PlayerProfile& profile) {
     if (IsFull(profile)) RestartRegen(profile);
     profile.energy -= amount;
     AnalyticsTracker::TrackCurrency("energy_spent", "energy", amount, before, profile.energy, "energy_manager");
-    PublishAndSave(profile);
+    PublishAndSave();
     return true;
 }
 
@@ -75,7 +75,7 @@ bool TryConsume(int amount) {
 void Refill(PlayerProfile& profile) {
     profile.energy = std::max(profile.energy, profile.maxEnergy);
     RestartRegen(profile);
-    PublishAndSave(profile);
+    PublishAndSave();
 }
 
 void Refill() {

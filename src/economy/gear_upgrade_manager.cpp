@@ -37,7 +37,7 @@ Task<GearUpgradeResult> TryUpgradeAsync(std::shared_ptr<PlayerProfile> profile, 
     if (!GameServices::IsOffline()) co_return OptimisticUpgradeCoordinator::QueueGearUpgrade(*profile, gear, targetLevel);
 
     const GearUpgradeResult result = TryUpgradeLocalResult(*profile, gear, targetLevel);
-    if (result.success) GameServices::SaveProfile(*profile);
+    if (result.success) GameServices::SavePlayer();
     co_return result;
 }
 

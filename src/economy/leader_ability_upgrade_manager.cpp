@@ -33,7 +33,7 @@ Task<LeaderUpgradeResult> TryUpgradeAsync(std::shared_ptr<PlayerProfile> profile
         co_return OptimisticUpgradeCoordinator::QueueLeaderUpgrade(*profile, heroId, rarity, targetLevel.value_or(level + 1));
     }
     const LeaderUpgradeResult result = TryUpgradeLocal(*profile, heroId, rarity, targetLevel);
-    if (result.success) GameServices::SaveProfile(*profile);
+    if (result.success) GameServices::SavePlayer();
     co_return result;
 }
 

@@ -97,7 +97,7 @@ void ProcessXp(int64_t amount, const Processing& how) {
         OnXpChanged().Raise();
         if (summary.LevelsGained() > 0) OnLevelUpBatchCompleted().Raise(summary);
     }
-    if (how.confirmed) GameServices::SaveProfile(*profile);
+    if (how.confirmed) GameServices::SavePlayer();
     Log::Info("[PlayerLevelManager] {} DONE | after: Lv{} xp={} levelsGained={}", how.label, profile->playerLevel, profile->experience, summary.LevelsGained());
 }
 

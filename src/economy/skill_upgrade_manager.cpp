@@ -106,7 +106,7 @@ Task<UpgradeResult> TryUpgradeAsync(std::shared_ptr<PlayerProfile> profile, std:
         co_return OptimisticUpgradeCoordinator::QueueSkillUpgrade(*profile, heroId, skillIndex, tomeType, targetLevel.value_or(level + 1));
     }
     const UpgradeResult result = TryUpgradeLocal(*profile, heroId, skillIndex, tomeType, targetLevel);
-    if (result.success) GameServices::SaveProfile(*profile);
+    if (result.success) GameServices::SavePlayer();
     co_return result;
 }
 

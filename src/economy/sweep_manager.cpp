@@ -162,7 +162,7 @@ std::optional<SweepResult> Sweep(const StageData* stage, int chapterNum, int sta
     Grant(profile, result, swept.hard);
     ReportToMissions(result);
     RankingStatsManager::RecordCampaignSweep(profile, stage, chapterNum, stageNum, result.battlesRun);
-    GameServices::SaveProfile(profile);
+    GameServices::SavePlayer();
     Log::Info("[Sweep] Completed {}x {}{}-{} — {} gold, {} xp", count, swept.hard ? "Hard_" : "", chapterNum, stageNum, result.totalGold, result.totalXp);
     return result;
 }

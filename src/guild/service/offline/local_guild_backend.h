@@ -2,8 +2,6 @@
 // each operation reads it afresh and is complete on return.
 #pragma once
 
-#include <string_view>
-
 #include "guild/service/guild_backend.h"
 
 namespace qv {
@@ -26,7 +24,6 @@ public:
     Task<GuildOpResult> PushActivityAsync(GuildActivityKind kind, std::string actor, std::string message) override;
     bool IsOffline() const override { return true; }
 
-    static constexpr std::string_view PREFS_KEY = "guild_pool_v2";
 };
 
 }  // namespace qv
