@@ -6,7 +6,7 @@
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "progression/mission_tracker.h"
-#include "tutorial/onboarding/gear_onboarding.h"
+#include "tutorial/gear_onboarding.h"
 
 namespace qv::GearUpgradeManager {
 namespace {

@@ -8,7 +8,7 @@
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_upgrade_coordinator.h"
-#include "tutorial/onboarding/skill_onboarding.h"
+#include "tutorial/skill_onboarding.h"
 
 namespace qv::SkillUpgradeManager {
 namespace {

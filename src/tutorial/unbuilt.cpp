@@ -1,5 +1,7 @@
 #include "tutorial/early_retention_onboarding.h"
 #include "tutorial/faction_talent_onboarding.h"
+#include "tutorial/gear_onboarding.h"
+#include "tutorial/skill_onboarding.h"
 #include "tutorial/tutorial_director.h"
 #include "tutorial/tutorial_state.h"
 
@@ -22,5 +24,8 @@ bool TutorialState::TryBlockFirstBattleNavigation(const std::string& targetScene
 void FactionTalentOnboarding::RestartForAccountChange() {}
 
 void EarlyRetentionOnboarding::ResetForAccountChange() {}
+
+void GearOnboarding::NotifyUpgradePerformed() {}
+void SkillOnboarding::NotifyUpgradePerformed() {}
 
 }  // namespace qv

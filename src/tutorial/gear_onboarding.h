@@ -1,0 +1,8 @@
+// The guided first gear upgrade.
+#pragma once
+
+namespace qv::GearOnboarding {
+
+void NotifyUpgradePerformed();
+
+}  // namespace qv::GearOnboarding
