@@ -10,7 +10,7 @@
 
 namespace qv {
 
-struct ContentDifficultyMultiplierProfile;
+class ContentDifficultyMultiplierProfile;
 
 QV_ENUM(TieredContentMode, Campaign, FactionCampaign, Dungeon, RaidBoss);
 
