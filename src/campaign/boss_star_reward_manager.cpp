@@ -66,7 +66,8 @@ ClaimResult InvalidRequest() { return ClaimResult::Refused("invalid_request", "R
 
 std::optional<ClaimResult> RefuseBadContext(const BossDefinition* boss, const PlayerProfile* profile) {
     if (!boss || IsBlank(boss->bossId)) return InvalidRequest();
-    if (!profile || profile != GameServices::Player().get() || !GameServices::ActiveBackend()) return Stars::StateUnavailableFailure();
+    if (!profile || profile != GameServices::Player().get() || !GameServices::ActiveBackend())
+        return Stars::StateUnavailableFailure();
     return std::nullopt;
 }
 
@@ -93,7 +94,8 @@ std::vector<ChapterStarReward> GetRewards(const BossDefinition* boss, int thresh
     const auto [tierFactor, gemFactor] = FactorsOf(rarity);
 
     if (threshold == kLegacyFinalThreshold || threshold >= maxStars) {
-        return {Stars::Gems(RoundToInt(30 * gemFactor)), RelicShards(shard, RoundToInt(6 * tierFactor)), Stars::Tome(rarity)};
+        return {Stars::Gems(RoundToInt(30 * gemFactor)), RelicShards(shard, RoundToInt(6 * tierFactor)),
+                Stars::Tome(rarity)};
     }
     if (boss->bossId == "IceGolem") {
         if (const auto fixed = IceGolemReward(threshold)) return {*fixed};
@@ -112,7 +114,8 @@ std::string GetRewardSummary(const BossDefinition* boss, int threshold, int maxS
 }
 
 bool CanClaim(const BossDefinition* boss, const PlayerProfile& profile, int threshold) {
-    return boss && CountEarnedStars(boss, profile) >= threshold && !profile.IsBossStarRewardClaimed(boss->bossId, threshold);
+    return boss && CountEarnedStars(boss, profile) >= threshold &&
+           !profile.IsBossStarRewardClaimed(boss->bossId, threshold);
 }
 
 Task<ClaimResult> ClaimAsync(const BossDefinition* boss, std::shared_ptr<PlayerProfile> profile, int threshold) {
@@ -125,8 +128,10 @@ ClaimResult Claim(const BossDefinition* boss, PlayerProfile& profile, int thresh
     const bool offline = GameServices::IsOffline();
     if (!offline && !instant) return Stars::ServerClaimRequiredFailure();
     if (!Contains(GetMilestones(boss), threshold)) return InvalidRequest();
-    if (profile.IsBossStarRewardClaimed(boss->bossId, threshold)) return ClaimResult::Refused("already_claimed", "Already claimed");
-    if (CountEarnedStars(boss, profile) < threshold) return ClaimResult::Refused("not_enough_stars", "Earn more stars first");
+    if (profile.IsBossStarRewardClaimed(boss->bossId, threshold))
+        return ClaimResult::Refused("already_claimed", "Already claimed");
+    if (CountEarnedStars(boss, profile) < threshold)
+        return ClaimResult::Refused("not_enough_stars", "Earn more stars first");
 
     const std::vector<ChapterStarReward> rewards = GetRewards(boss, threshold, GetMaxStars(boss));
     const std::string context = fmt::format("boss_{}_stars_{}", boss->bossId, threshold);

@@ -77,7 +77,8 @@ void SetStageSelectReturnScene(std::string sceneName) {
 ContentDifficultyTier SelectedDifficultyTier() { return selection.tier; }
 
 bool IsHardCampaign() {
-    return selection.tier == ContentDifficultyTier::Tier2 && CampaignDifficultyProgression::SupportsChapter(selection.chapter);
+    return selection.tier == ContentDifficultyTier::Tier2 &&
+           CampaignDifficultyProgression::SupportsChapter(selection.chapter);
 }
 
 bool TrySelectDifficulty(ContentDifficultyTier tier, const PlayerProfile* profile) {
@@ -99,7 +100,8 @@ const std::string& LeaderHeroId() { return selection.leaderHeroId; }
 const std::array<std::string, 2>& SquadHeroIds() { return selection.squadHeroIds; }
 
 void SetParty(std::string leaderHeroId, std::string squadSlot1HeroId, std::string squadSlot2HeroId) {
-    Log::Info("[CampaignContext] Party set: leader={}, slot1={}, slot2={}", leaderHeroId, squadSlot1HeroId, squadSlot2HeroId);
+    Log::Info("[CampaignContext] Party set: leader={}, slot1={}, slot2={}", leaderHeroId, squadSlot1HeroId,
+              squadSlot2HeroId);
     selection.leaderHeroId = std::move(leaderHeroId);
     selection.squadHeroIds = {std::move(squadSlot1HeroId), std::move(squadSlot2HeroId)};
 }

@@ -15,19 +15,22 @@ constexpr int kMaxStars = 3;
 bool IsStoryChapter(int chapter) { return chapter >= FirstChapter && chapter <= LastChapter; }
 
 std::string CampaignKey(ContentDifficultyTier tier, std::string_view normalKey) {
-    return ContentDifficultyTierContract::TryBuildPlayableProgressionKey(TieredContentMode::Campaign, tier, normalKey).value_or("");
+    return ContentDifficultyTierContract::TryBuildPlayableProgressionKey(TieredContentMode::Campaign, tier, normalKey)
+        .value_or("");
 }
 
 }  // namespace
 
 bool SupportsChapter(const ChapterData* chapter) {
-    return chapter && IsStoryChapter(chapter->chapterNumber) && !chapter->restrictToFaction && !DungeonWeeklyRotation::IsDungeonChapter(chapter);
+    return chapter && IsStoryChapter(chapter->chapterNumber) && !chapter->restrictToFaction &&
+           !DungeonWeeklyRotation::IsDungeonChapter(chapter);
 }
 
 bool IsHardUnlocked(const PlayerProfile& profile) { return GetStarsForKey(profile, NormalUnlockStageId) > 0; }
 
 bool CanSelect(const PlayerProfile& profile, ContentDifficultyTier tier) {
-    return ContentDifficultyTierContract::IsPlayable(TieredContentMode::Campaign, tier) && (tier == ContentDifficultyTier::Tier1 || IsHardUnlocked(profile));
+    return ContentDifficultyTierContract::IsPlayable(TieredContentMode::Campaign, tier) &&
+           (tier == ContentDifficultyTier::Tier1 || IsHardUnlocked(profile));
 }
 
 ContentDifficultyTier ActiveTier() { return CampaignContext::SelectedDifficultyTier(); }

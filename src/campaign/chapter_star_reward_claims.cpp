@@ -10,7 +10,8 @@ namespace qv::ChapterStarRewardManager {
 using Type = ChapterStarRewardType;
 
 ChapterStarRewardClaimResult StateUnavailableFailure() {
-    return ChapterStarRewardClaimResult::TryAgain("state_unavailable", "Reward state is unavailable. Please try again.");
+    return ChapterStarRewardClaimResult::TryAgain("state_unavailable",
+                                                  "Reward state is unavailable. Please try again.");
 }
 
 ChapterStarRewardClaimResult ServerClaimRequiredFailure() {
@@ -31,7 +32,8 @@ void Credit(PlayerProfile& profile, const ChapterStarReward& reward) {
     }
 }
 
-void TrackGranted(const PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source, std::string_view context) {
+void TrackGranted(const PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source,
+                  std::string_view context) {
     using namespace AnalyticsTracker;
     switch (reward.type) {
         case Type::Gold: TrackCurrencyEarned("gold", reward.amount, source, profile.gold, reward.id); break;
@@ -43,11 +45,20 @@ void TrackGranted(const PlayerProfile& profile, const ChapterStarReward& reward,
     TrackRewardClaimed(source, ToString(reward.type), reward.id, reward.amount, context);
 }
 
-void ProjectReward(PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source, std::string_view context) {
+void ProjectReward(PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source,
+                   std::string_view context) {
     if (reward.amount < 1) return;
     Credit(profile, reward);
     if (reward.type == Type::Energy) EnergyManager::NotifyAuthoritativeChanged();
-    AnalyticsTracker::Track("reward_projection_applied", {{"source", source}, {"context", context}, {"reward_type", ToString(reward.type)}, {"reward_key", reward.id}, {"amount", reward.amount}, {"deterministic", true}, {"projection_scope", "spendable_pending"}, {"canonical_balance_mutated", true}, {"pending_server_settlement", true}});
+    AnalyticsTracker::Track("reward_projection_applied", {{"source", source},
+                                                          {"context", context},
+                                                          {"reward_type", ToString(reward.type)},
+                                                          {"reward_key", reward.id},
+                                                          {"amount", reward.amount},
+                                                          {"deterministic", true},
+                                                          {"projection_scope", "spendable_pending"},
+                                                          {"canonical_balance_mutated", true},
+                                                          {"pending_server_settlement", true}});
 }
 
 }  // namespace qv::ChapterStarRewardManager

@@ -28,7 +28,8 @@ bool HasMilestones(const ChapterData* chapter, ContentDifficultyTier tier) {
 }
 
 bool ServerConfirmsDungeonStars(const ChapterData& dungeon, const PlayerProfile& profile, int threshold) {
-    const int stars = dungeon.chapterNumber == DungeonChapterNumber ? profile.trustedDungeonStars : profile.trustedSunkenSunDungeonStars;
+    const int stars = dungeon.chapterNumber == DungeonChapterNumber ? profile.trustedDungeonStars
+                                                                    : profile.trustedSunkenSunDungeonStars;
     return profile.trustedDungeonProgressWeek >= 0 && Contains(kSparseMilestones, threshold) && stars >= threshold;
 }
 
@@ -65,11 +66,13 @@ int GetMaxStars(const ChapterData* chapter) { return MaxStarsForStages(StageCoun
 int CountEarnedStars(const ChapterData* chapter, const PlayerProfile& profile, ContentDifficultyTier tier) {
     if (!chapter) return 0;
     if (IsHard(chapter, tier)) {
-        return CampaignDifficultyProgression::CountChapterStars(profile, tier, chapter->chapterNumber, StageCount(chapter));
+        return CampaignDifficultyProgression::CountChapterStars(profile, tier, chapter->chapterNumber,
+                                                                StageCount(chapter));
     }
     int stars = 0;
     for (int stage = 1; stage <= StageCount(chapter); ++stage) {
-        stars += CampaignDifficultyProgression::GetStarsForKey(profile, StagePosition{chapter->chapterNumber, stage}.Id());
+        stars +=
+            CampaignDifficultyProgression::GetStarsForKey(profile, StagePosition{chapter->chapterNumber, stage}.Id());
     }
     return stars;
 }
@@ -93,7 +96,8 @@ bool HasClaimableReward(const ChapterData* chapter, const PlayerProfile& profile
 bool HasAnyClaimableCampaignReward(const PlayerProfile& profile) {
     const bool hardUnlocked = CampaignDifficultyProgression::IsHardUnlocked(profile);
     return AnyOf(CampaignChapters(), [&](const ChapterData* chapter) {
-        return HasClaimableReward(chapter, profile) || (hardUnlocked && HasClaimableReward(chapter, profile, ContentDifficultyTier::Tier2));
+        return HasClaimableReward(chapter, profile) ||
+               (hardUnlocked && HasClaimableReward(chapter, profile, ContentDifficultyTier::Tier2));
     });
 }
 

@@ -74,7 +74,8 @@ ChapterStarRewardClaimResult AccountContextChangedFailure();
 // Adds gold, gems, items, shards or energy and nothing more: no hero unlocks and nothing is reported.
 void Credit(PlayerProfile& profile, const ChapterStarReward& reward);
 // Reports a reward that has just been credited for good.
-void TrackGranted(const PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source, std::string_view context);
+void TrackGranted(const PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source,
+                  std::string_view context);
 // Adds the reward to the profile until the server has settled it.
 void ProjectReward(PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source,
                    std::string_view context);

@@ -10,17 +10,22 @@
 namespace qv::ChapterStarRewardManager {
 namespace {
 
-constexpr std::array ShardHeroesByChapter{"Diza", "Dedadev", "Cassian", "Ruvo", "Garrik", "Seraphine", "Seraphine", "Duzoror", "Duzoror"};
+constexpr std::array ShardHeroesByChapter{"Diza",      "Dedadev",   "Cassian", "Ruvo",   "Garrik",
+                                          "Seraphine", "Seraphine", "Duzoror", "Duzoror"};
 
 bool IsStoryChapter(int chapter) { return chapter >= FirstMainCampaignChapter && chapter <= LastMainCampaignChapter; }
-bool IsDungeonChapter(int chapter) { return chapter == DungeonChapterNumber || chapter == SunkenSunDungeonChapterNumber; }
+bool IsDungeonChapter(int chapter) {
+    return chapter == DungeonChapterNumber || chapter == SunkenSunDungeonChapterNumber;
+}
 
 ChapterStarReward Stardust(int amount) { return Item("UpgradeStardust", "Stardust", amount); }
 ChapterStarReward MythrilShards(int amount) { return Item("UpgradeMythrilShard", "Mythril Shard", amount); }
 
 Rewards StoryRewards(int chapter, int threshold, int maxStars) {
     if (threshold >= maxStars) {
-        return {Gems(8 * chapter + 20), Gold(450 * chapter + 1200), MaterialReward(chapter, std::max(chapter / 2, 1) + 2, true), Shards(GetShardHero(chapter), chapter + 4)};
+        return {Gems(8 * chapter + 20), Gold(450 * chapter + 1200),
+                MaterialReward(chapter, std::max(chapter / 2, 1) + 2, true),
+                Shards(GetShardHero(chapter), chapter + 4)};
     }
     switch (std::max(threshold / MilestoneStep, 1)) {
         case 1: return {Energy(chapter == 1 ? 15 : 8)};
@@ -105,7 +110,8 @@ Rewards GetHardCampaignRewards(int chapterNumber, int threshold) {
 Rewards GetFactionCampaignRewards(int chapterNumber, int threshold) {
     if (!IsFactionCampaignChapter(chapterNumber)) return {};
     if (threshold == 5 || threshold == 15 || threshold == 25) return {FactionTokens(chapterNumber, threshold / 10 + 1)};
-    return FactionCampaignProgression::IsCoreChapter(chapterNumber) ? CoreFactionPrize(chapterNumber, threshold) : AscendantFactionPrize(threshold);
+    return FactionCampaignProgression::IsCoreChapter(chapterNumber) ? CoreFactionPrize(chapterNumber, threshold)
+                                                                    : AscendantFactionPrize(threshold);
 }
 
 bool UsesChestIcon(int chapterNumber, int threshold, int maxStars) {

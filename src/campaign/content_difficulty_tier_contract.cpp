@@ -11,7 +11,8 @@ ContentDifficultyMultiplierProfile Identity(std::string revision) {
     return {std::move(revision), one, one, one, one, one, one, one, one};
 }
 
-std::optional<ContentDifficultyTier> TierNamed(std::string_view id, std::string_view tier1Id, std::string_view tier2Id) {
+std::optional<ContentDifficultyTier> TierNamed(std::string_view id, std::string_view tier1Id,
+                                               std::string_view tier2Id) {
     if (id == tier1Id) return ContentDifficultyTier::Tier1;
     if (id == tier2Id) return ContentDifficultyTier::Tier2;
     return std::nullopt;
@@ -34,7 +35,8 @@ bool IsKnownTier(ContentDifficultyTier tier) { return IsDefined(tier); }
 bool IsPlayable(ContentDifficultyTier tier) { return IsKnownTier(tier); }
 
 bool IsPlayable(TieredContentMode mode, ContentDifficultyTier tier) {
-    return IsKnownMode(mode) && IsKnownTier(tier) && (tier == ContentDifficultyTier::Tier1 || mode == TieredContentMode::Campaign);
+    return IsKnownMode(mode) && IsKnownTier(tier) &&
+           (tier == ContentDifficultyTier::Tier1 || mode == TieredContentMode::Campaign);
 }
 
 std::optional<std::string> TryGetModeId(TieredContentMode mode) {
@@ -55,19 +57,22 @@ std::optional<ContentDifficultyTier> TryResolvePlayableServerTierId(std::string_
     return TierNamed(id, Tier1ServerId, Tier2ServerId);
 }
 
-std::optional<std::string> TryBuildProgressionStorageKey(TieredContentMode mode, ContentDifficultyTier tier, std::string_view legacyKey) {
+std::optional<std::string> TryBuildProgressionStorageKey(TieredContentMode mode, ContentDifficultyTier tier,
+                                                         std::string_view legacyKey) {
     const std::optional<std::string> modeId = TryGetModeId(mode);
     if (!modeId || !IsKnownTier(tier) || IsBlank(legacyKey)) return std::nullopt;
     if (tier == ContentDifficultyTier::Tier1) return std::string(legacyKey);
     return fmt::format("{}{}/{}", Tier2ProgressionNamespace, *modeId, legacyKey);
 }
 
-std::optional<std::string> TryBuildPlayableProgressionKey(TieredContentMode mode, ContentDifficultyTier tier, std::string_view legacyKey) {
+std::optional<std::string> TryBuildPlayableProgressionKey(TieredContentMode mode, ContentDifficultyTier tier,
+                                                          std::string_view legacyKey) {
     if (!IsPlayable(mode, tier)) return std::nullopt;
     return TryBuildProgressionStorageKey(mode, tier, legacyKey);
 }
 
-const ContentDifficultyMultiplierProfile* TryGetPlayableMultiplierProfile(TieredContentMode mode, ContentDifficultyTier tier) {
+const ContentDifficultyMultiplierProfile* TryGetPlayableMultiplierProfile(TieredContentMode mode,
+                                                                          ContentDifficultyTier tier) {
     if (!IsPlayable(mode, tier)) return nullptr;
     return tier == ContentDifficultyTier::Tier1 ? &Tier1Identity() : &CampaignTier2();
 }

@@ -44,7 +44,8 @@ void Apply(PlayerProfile& profile, const std::vector<std::string>& cleared) {
 
 void LeaveWeek(PlayerProfile& profile, int storedWeek) {
     PurgeProfile(profile);
-    Log::Info("[DungeonProgress] Weekly reset: week {} -> {} (element: {})", storedWeek, ResolveWeek(profile), DungeonWeeklyRotation::GetDisplayName(DungeonWeeklyRotation::GetElement(Clock::UtcNow())));
+    Log::Info("[DungeonProgress] Weekly reset: week {} -> {} (element: {})", storedWeek, ResolveWeek(profile),
+              DungeonWeeklyRotation::GetDisplayName(DungeonWeeklyRotation::GetElement(Clock::UtcNow())));
 }
 
 }  // namespace
@@ -53,7 +54,8 @@ bool IsDungeonStageId(std::string_view stageId) {
     const size_t dash = stageId.find('-');
     if (dash == std::string_view::npos) return false;
     const std::optional<int> chapter = ParseInt(stageId.substr(0, dash));
-    return chapter == DungeonWeeklyRotation::PrimaryDungeonChapterNumber || chapter == DungeonWeeklyRotation::SunkenSunDungeonChapterNumber;
+    return chapter == DungeonWeeklyRotation::PrimaryDungeonChapterNumber ||
+           chapter == DungeonWeeklyRotation::SunkenSunDungeonChapterNumber;
 }
 
 int ResolveWeek(const PlayerProfile& profile) {
@@ -92,7 +94,8 @@ void PurgeProfile(PlayerProfile& profile) {
     std::erase_if(profile.clearedStages, IsDungeonStageId);
 }
 
-void MergeTrustedCurrentWeek(PlayerProfile& profile, int trustedWeek, const std::vector<std::string>& trustedCleared, const std::vector<StageStarRecord>& trustedStars) {
+void MergeTrustedCurrentWeek(PlayerProfile& profile, int trustedWeek, const std::vector<std::string>& trustedCleared,
+                             const std::vector<StageStarRecord>& trustedStars) {
     EnsureWeekAndRestore(profile);
     if (trustedWeek != ResolveWeek(profile)) return;
     Apply(profile, trustedCleared);

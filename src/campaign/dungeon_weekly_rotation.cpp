@@ -23,7 +23,8 @@ bool IsStage(const StageData* stage, int number) { return stage && stage->stageN
 
 // The index of the boss wave of the primary dungeon's last stage, when other waves come before it.
 std::optional<int> FinalBossWave(const ChapterData* chapter, const StageData* stage) {
-    if (!IsPrimaryDungeonChapter(chapter) || !IsStage(stage, kFinalStage) || stage->waves.size() < 2) return std::nullopt;
+    if (!IsPrimaryDungeonChapter(chapter) || !IsStage(stage, kFinalStage) || stage->waves.size() < 2)
+        return std::nullopt;
     return Count(stage->waves) - 1;
 }
 
@@ -31,29 +32,36 @@ std::optional<int> FinalBossWave(const ChapterData* chapter, const StageData* st
 
 bool IsDungeonChapter(const ChapterData* chapter) {
     if (!chapter || !chapter->configuredStagesOnly) return false;
-    return chapter->chapterNumber == PrimaryDungeonChapterNumber || chapter->chapterNumber == SunkenSunDungeonChapterNumber || !IsBlank(chapter->dungeonId);
+    return chapter->chapterNumber == PrimaryDungeonChapterNumber ||
+           chapter->chapterNumber == SunkenSunDungeonChapterNumber || !IsBlank(chapter->dungeonId);
 }
 
 bool IsPrimaryDungeonChapter(const ChapterData* chapter) {
-    return IsDungeonChapter(chapter) && (chapter->chapterNumber == PrimaryDungeonChapterNumber || EqualsIgnoreCase(chapter->dungeonId, PrimaryDungeonId));
+    return IsDungeonChapter(chapter) && (chapter->chapterNumber == PrimaryDungeonChapterNumber ||
+                                         EqualsIgnoreCase(chapter->dungeonId, PrimaryDungeonId));
 }
 
 bool UsesHardCampaignBalance(const ChapterData* chapter) {
-    return IsDungeonChapter(chapter) && (chapter->usesHardCampaignBalance || chapter->chapterNumber == SunkenSunDungeonChapterNumber);
+    return IsDungeonChapter(chapter) &&
+           (chapter->usesHardCampaignBalance || chapter->chapterNumber == SunkenSunDungeonChapterNumber);
 }
 
 std::string GetDungeonId(const ChapterData* chapter) {
     if (!chapter) return {};
-    return OrElse(Trim(chapter->dungeonId), chapter->chapterNumber == SunkenSunDungeonChapterNumber ? SunkenSunDungeonId : PrimaryDungeonId);
+    return OrElse(Trim(chapter->dungeonId),
+                  chapter->chapterNumber == SunkenSunDungeonChapterNumber ? SunkenSunDungeonId : PrimaryDungeonId);
 }
 
 std::string GetProgressStageId(const ChapterData* chapter, int stageNumber) {
-    return StagePosition{chapter ? chapter->chapterNumber : PrimaryDungeonChapterNumber, Clamp(stageNumber, 1, kFinalStage)}.Id();
+    return StagePosition{chapter ? chapter->chapterNumber : PrimaryDungeonChapterNumber,
+                         Clamp(stageNumber, 1, kFinalStage)}
+        .Id();
 }
 
 bool IsUnlocked(const ChapterData* chapter, const PlayerProfile& profile) {
     const std::string authored = chapter ? Trim(chapter->dungeonUnlockStageId) : "";
-    const std::string_view usual = UsesHardCampaignBalance(chapter) ? SunkenSunUnlockRequirementStageId : UnlockRequirementStageId;
+    const std::string_view usual =
+        UsesHardCampaignBalance(chapter) ? SunkenSunUnlockRequirementStageId : UnlockRequirementStageId;
     return profile.IsStageCleared(OrElse(authored, usual));
 }
 
@@ -136,7 +144,8 @@ OverpowerRhythm ResolveOverpowerRhythm(float partyPowerRatio, int fastestPartySp
     const float blend = t * t * (3 - 2 * t);
 
     const int baseSpeed = std::max(1, baseEnemySpeed);
-    const int aim = Clamp(RoundToInt(fastestPartySpeed * RhythmTargetPartySpeedRatio), RhythmMinimumEnemySpeed, RhythmMaximumEnemySpeed);
+    const int aim = Clamp(RoundToInt(fastestPartySpeed * RhythmTargetPartySpeedRatio), RhythmMinimumEnemySpeed,
+                          RhythmMaximumEnemySpeed);
     const int speed = RoundToInt(Lerp(baseSpeed, std::max(aim, baseSpeed), blend));
 
     const float pressure = BattleManager::GetMeterTickFromSpeed(baseSpeed) * Lerp(1, RhythmPressureRetention, blend);

@@ -55,7 +55,8 @@ void BeginHeroSelectionSnapshot() {
     const ChapterData* chapter = CampaignContext::SelectedChapter();
     const StageData* stage = CampaignContext::SelectedStage();
     if (!IsDungeonBossStage(chapter, stage)) return;
-    const int week = BattleStageAuthority::ResolveDungeonWeek(GameServices::Player().get(), GameServices::ActiveBackend().get());
+    const int week =
+        BattleStageAuthority::ResolveDungeonWeek(GameServices::Player().get(), GameServices::ActiveBackend().get());
     frozenSelection = {chapter, stage, week >= 0 ? week : GetWeekIndex(Clock::UtcNow())};
 }
 
@@ -67,7 +68,8 @@ std::optional<EncounterSnapshot> TryGetSelectionSnapshot(const ChapterData* chap
 std::optional<Element> TryGetActiveBossElement() {
     if (Scenes::ActiveName() != "HeroSelect") return std::nullopt;
     if (BossContext::IsActive() || PvPContext::IsActiveMatch() || RaidContext::IsActive()) return std::nullopt;
-    const auto snapshot = TryGetEncounterSnapshot(CampaignContext::SelectedChapter(), CampaignContext::SelectedStage(), Clock::UtcNow());
+    const auto snapshot =
+        TryGetEncounterSnapshot(CampaignContext::SelectedChapter(), CampaignContext::SelectedStage(), Clock::UtcNow());
     if (!snapshot) return std::nullopt;
     return snapshot->element;
 }
@@ -77,7 +79,8 @@ std::optional<Element> TryGetBossElement(const ChapterData* chapter, const Stage
     return GetElement(utc);
 }
 
-std::optional<EncounterSnapshot> TryGetEncounterSnapshot(const ChapterData* chapter, const StageData* stage, DateTime utc) {
+std::optional<EncounterSnapshot> TryGetEncounterSnapshot(const ChapterData* chapter, const StageData* stage,
+                                                         DateTime utc) {
     if (const auto frozen = TryGetSelectionSnapshot(chapter, stage)) return frozen;
     if (!IsDungeonBossStage(chapter, stage)) return std::nullopt;
     return SnapshotOf(GetWeekIndex(utc));

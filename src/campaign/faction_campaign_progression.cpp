@@ -44,7 +44,9 @@ bool IsFactionChapter(int chapter) { return IsCoreChapter(chapter) || IsAscendan
 bool IsCoreChapter(int chapter) { return chapter >= CoreHumanChapter && chapter <= CoreDwarvesChapter; }
 bool IsAscendantChapter(int chapter) { return chapter >= AscendantHumanChapter && chapter <= AscendantDwarvesChapter; }
 
-bool IsFactionStage(int chapter, int stage) { return IsFactionChapter(chapter) && stage >= 1 && stage <= StagesPerArea; }
+bool IsFactionStage(int chapter, int stage) {
+    return IsFactionChapter(chapter) && stage >= 1 && stage <= StagesPerArea;
+}
 
 int AreaForChapter(int chapter) {
     if (IsCoreChapter(chapter)) return 1;
@@ -96,14 +98,17 @@ int ComputeRecommendedPower(int chapter, int stage) {
     const std::optional<BalanceAnchor> balance = TryResolveBalanceAnchor(chapter, stage);
     if (!balance) return 0;
     const auto [campaignChapter, campaignStage] = balance->anchor;
-    return balance->usesHardCampaignBalance ? HardCampaignBalance::ComputeRecommendedPower(campaignChapter, campaignStage) : StageRewardCalculator::ComputeRecommendedPower(campaignChapter, campaignStage);
+    return balance->usesHardCampaignBalance
+               ? HardCampaignBalance::ComputeRecommendedPower(campaignChapter, campaignStage)
+               : StageRewardCalculator::ComputeRecommendedPower(campaignChapter, campaignStage);
 }
 
 EncounterShape ResolveAscendantEncounterShape(int chapter, int stage) {
     if (!IsAscendantChapter(chapter) || !IsFactionStage(chapter, stage)) return {};
     const EncounterShape finalShape = CampaignOf(chapter).ascendantFinal;
     if (chapter != AscendantDwarvesChapter) return stage == StagesPerArea ? finalShape : EncounterShape{};
-    if (stage <= kMidStage) return Blend(kAscendantDwarvesEntry, kAscendantDwarvesMid, InverseLerp(1, kMidStage, stage));
+    if (stage <= kMidStage)
+        return Blend(kAscendantDwarvesEntry, kAscendantDwarvesMid, InverseLerp(1, kMidStage, stage));
     return Blend(kAscendantDwarvesMid, finalShape, InverseLerp(kMidStage, StagesPerArea, stage));
 }
 
@@ -116,7 +121,8 @@ const StageData* ResolveAscendantEncounterStage(int chapter, int stage) {
 
 std::string ChapterAssetPath(int chapter) {
     if (!IsFactionChapter(chapter)) return {};
-    return fmt::format("Assets/Data/FactionChapters/Chapter_Faction_{}{}.asset", CampaignOf(chapter).assetName, IsAscendantChapter(chapter) ? "_Ascendant" : "");
+    return fmt::format("Assets/Data/FactionChapters/Chapter_Faction_{}{}.asset", CampaignOf(chapter).assetName,
+                       IsAscendantChapter(chapter) ? "_Ascendant" : "");
 }
 
 }  // namespace qv::FactionCampaignProgression

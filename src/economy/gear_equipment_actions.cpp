@@ -24,7 +24,11 @@ struct PendingAction {
 std::optional<PendingAction> pending;
 
 TrustedUpgradeResult AnswerTo(const TrustedUpgradeRequest& request) {
-    return {.requestId = request.requestId, .action = request.action, .heroId = request.heroId, .gearInstanceId = request.gearInstanceId, .gearSlot = request.gearSlot};
+    return {.requestId = request.requestId,
+            .action = request.action,
+            .heroId = request.heroId,
+            .gearInstanceId = request.gearInstanceId,
+            .gearSlot = request.gearSlot};
 }
 
 TrustedUpgradeResult Done(const TrustedUpgradeRequest& request) {
@@ -68,7 +72,8 @@ TrustedUpgradeResult Settle(PlayerProfile& profile, const TrustedUpgradeRequest&
     return result;
 }
 
-Task<TrustedUpgradeResult> ExecuteTrustedAction(std::shared_ptr<PlayerProfile> profile, TrustedUpgradeRequest request, std::string fingerprint) {
+Task<TrustedUpgradeResult> ExecuteTrustedAction(std::shared_ptr<PlayerProfile> profile, TrustedUpgradeRequest request,
+                                                std::string fingerprint) {
     const auto backend = GameServices::ActiveBackend();
     if (!backend || !profile) co_return Failed(request, "backend_unavailable", "Backend unavailable");
     if (pending && pending->owner.lock() != profile) ClearPending();
@@ -92,14 +97,16 @@ Task<TrustedUpgradeResult> ExecuteTrustedAction(std::shared_ptr<PlayerProfile> p
 
 }  // namespace
 
-Task<TrustedUpgradeResult> EquipAsync(std::shared_ptr<PlayerProfile> profile, std::string heroId, std::string instanceId) {
+Task<TrustedUpgradeResult> EquipAsync(std::shared_ptr<PlayerProfile> profile, std::string heroId,
+                                      std::string instanceId) {
     TrustedUpgradeRequest request = MakeRequest("gear_equip", heroId);
     request.gearInstanceId = instanceId;
     if (!GameServices::ActiveBackend() || !profile) co_return NotReady(request);
     if (!GameServices::IsOffline()) {
         co_return co_await ExecuteTrustedAction(profile, request, fmt::format("equip|{}|{}", heroId, instanceId));
     }
-    if (!profile->GetGearByInstanceId(instanceId)) co_return Failed(request, "invalid_request", "Gear is no longer available");
+    if (!profile->GetGearByInstanceId(instanceId))
+        co_return Failed(request, "invalid_request", "Gear is no longer available");
     profile->EquipGear(heroId, instanceId);
     co_return Done(request);
 }
@@ -109,7 +116,8 @@ Task<TrustedUpgradeResult> UnequipAsync(std::shared_ptr<PlayerProfile> profile, 
     request.gearSlot = static_cast<int>(slot);
     if (!GameServices::ActiveBackend() || !profile) co_return NotReady(request);
     if (!GameServices::IsOffline()) {
-        co_return co_await ExecuteTrustedAction(profile, request, fmt::format("unequip|{}|{}", heroId, request.gearSlot));
+        co_return co_await ExecuteTrustedAction(profile, request,
+                                                fmt::format("unequip|{}|{}", heroId, request.gearSlot));
     }
     profile->UnequipSlot(heroId, slot);
     co_return Done(request);
@@ -122,7 +130,14 @@ Task<TrustedUpgradeResult> EquipBestAsync(std::shared_ptr<PlayerProfile> profile
 }
 
 bool IsRetryable(std::string_view errorCode) {
-    constexpr std::array kRetryable{"", "retryable", "timeout", "progression_in_progress", "profile_refresh_failed", "CloudScriptAPIRequestCountExceeded", "CloudScriptAPIRequestError", "CloudScriptExecutionTimeLimitExceeded"};
+    constexpr std::array kRetryable{"",
+                                    "retryable",
+                                    "timeout",
+                                    "progression_in_progress",
+                                    "profile_refresh_failed",
+                                    "CloudScriptAPIRequestCountExceeded",
+                                    "CloudScriptAPIRequestError",
+                                    "CloudScriptExecutionTimeLimitExceeded"};
     return Contains(kRetryable, errorCode);
 }
 

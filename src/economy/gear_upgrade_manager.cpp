@@ -12,7 +12,10 @@ namespace qv::GearUpgradeManager {
 namespace {
 
 GearUpgradeResult Refused(const OwnedGearData& gear, std::string message, std::string_view code = {}) {
-    return {.previousLevel = gear.level, .newLevel = gear.level, .errorCode = std::string(code), .errorMessage = std::move(message)};
+    return {.previousLevel = gear.level,
+            .newLevel = gear.level,
+            .errorCode = std::string(code),
+            .errorMessage = std::move(message)};
 }
 
 GearUpgradeResult ArtifactRefusal(const OwnedGearData& gear) {
@@ -23,7 +26,8 @@ GearUpgradeResult NothingToUpgrade() { return {.errorMessage = "Cannot upgrade g
 
 void Report(const PlayerProfile& profile, const OwnedGearData& gear, const GearUpgradeResult& result) {
     AnalyticsTracker::TrackGearUpgrade(gear, result.previousLevel, result.newLevel, result.goldSpent);
-    AnalyticsTracker::TrackCurrency("gold_spent", "gold", result.goldSpent, profile.gold + result.goldSpent, profile.gold, "gear_upgrade", gear.instanceId, "gear");
+    AnalyticsTracker::TrackCurrency("gold_spent", "gold", result.goldSpent, profile.gold + result.goldSpent,
+                                    profile.gold, "gear_upgrade", gear.instanceId, "gear");
     MissionTracker::OnEvent(MissionEvent::GearUpgraded, result.newLevel - result.previousLevel);
     GearOnboarding::NotifyUpgradePerformed();
 }
@@ -34,7 +38,8 @@ Task<GearUpgradeResult> TryUpgradeAsync(std::shared_ptr<PlayerProfile> profile, 
     if (IsArtifactUpgradeUnavailable(gear)) co_return ArtifactRefusal(gear);
     if (!GameServices::ActiveBackend()) co_return Refused(gear, "Upgrade service is not ready", "backend_unavailable");
     if (!profile) co_return NothingToUpgrade();
-    if (!GameServices::IsOffline()) co_return OptimisticUpgradeCoordinator::QueueGearUpgrade(*profile, gear, targetLevel);
+    if (!GameServices::IsOffline())
+        co_return OptimisticUpgradeCoordinator::QueueGearUpgrade(*profile, gear, targetLevel);
 
     const GearUpgradeResult result = TryUpgradeLocalResult(*profile, gear, targetLevel);
     if (result.success) GameServices::SavePlayer();
@@ -56,7 +61,8 @@ GearUpgradeResult TryUpgradeLocalResult(PlayerProfile& profile, const OwnedGearD
     if (profile.gold < cost.goldCost) return Refused(*owned, "Not enough gold");
     if (!HasMaterials(profile, cost.materials)) return Refused(*owned, "Not enough upgrade materials");
 
-    GearUpgradeResult result{.success = true, .previousLevel = owned->level, .newLevel = target, .goldSpent = cost.goldCost};
+    GearUpgradeResult result{
+        .success = true, .previousLevel = owned->level, .newLevel = target, .goldSpent = cost.goldCost};
     profile.gold -= cost.goldCost;
     for (const MaterialRequirement& row : cost.materials) {
         profile.RemoveItem(ToString(row.category), row.amount);

@@ -65,7 +65,9 @@ constexpr int kBasisPoints = 10'000;
 
 bool IsRelic(const OwnedGearData& gear) { return gear.slot == GearSlot::Weapon; }
 int CurveIndex(int level) { return Clamp(level, 0, MAX_GEAR_LEVEL - 1); }
-int GoldAt(const OwnedGearData& gear, int level) { return RarityMultiplier(gear.rarity) * GoldCurve[CurveIndex(level)]; }
+int GoldAt(const OwnedGearData& gear, int level) {
+    return RarityMultiplier(gear.rarity) * GoldCurve[CurveIndex(level)];
+}
 
 std::vector<MaterialRequirement> MaterialsAt(const OwnedGearData& gear, int level) {
     std::vector<MaterialRequirement> rows;
@@ -121,7 +123,9 @@ float EquippedFraction(const PlayerProfile& profile, std::string_view heroId, Ge
 
 }  // namespace
 
-std::vector<MaterialRequirement> GetMaterialRequirements(const OwnedGearData& gear) { return MaterialsAt(gear, gear.level); }
+std::vector<MaterialRequirement> GetMaterialRequirements(const OwnedGearData& gear) {
+    return MaterialsAt(gear, gear.level);
+}
 int GetGoldCost(const OwnedGearData& gear) { return GoldAt(gear, gear.level); }
 int RarityMultiplier(Rarity rarity) { return FactorsOf(rarity).gold; }
 
@@ -134,7 +138,9 @@ AggregateCost GetAggregateCost(const OwnedGearData& gear, int targetLevel) {
 }
 
 bool HasMaterials(const PlayerProfile& profile, const std::vector<MaterialRequirement>& materials) {
-    return AllOf(materials, [&](const MaterialRequirement& row) { return profile.GetItemCount(ToString(row.category)) >= row.amount; });
+    return AllOf(materials, [&](const MaterialRequirement& row) {
+        return profile.GetItemCount(ToString(row.category)) >= row.amount;
+    });
 }
 
 int GetMaxAffordableLevel(const PlayerProfile& profile, const OwnedGearData& gear) {
@@ -147,10 +153,13 @@ int GetMaxAffordableLevel(const PlayerProfile& profile, const OwnedGearData& gea
     return MAX_GEAR_LEVEL;
 }
 
-bool CanUpgrade(const OwnedGearData& gear) { return !IsArtifactUpgradeUnavailable(gear) && gear.level < MAX_GEAR_LEVEL; }
+bool CanUpgrade(const OwnedGearData& gear) {
+    return !IsArtifactUpgradeUnavailable(gear) && gear.level < MAX_GEAR_LEVEL;
+}
 
 bool CanAfford(const PlayerProfile& profile, const OwnedGearData& gear) {
-    return CanUpgrade(gear) && profile.gold >= GetGoldCost(gear) && HasMaterials(profile, GetMaterialRequirements(gear));
+    return CanUpgrade(gear) && profile.gold >= GetGoldCost(gear) &&
+           HasMaterials(profile, GetMaterialRequirements(gear));
 }
 
 bool IsArtifactUpgradeUnavailable(const OwnedGearData& gear) {
@@ -195,7 +204,8 @@ PercentBonuses GetEquippedPercentBonuses(const PlayerProfile& profile, std::stri
 }
 
 SpecialPercents GetEquippedSpecialPercents(const PlayerProfile& profile, std::string_view heroAssetName) {
-    return {EquippedFraction(profile, heroAssetName, GearStatType::CritChance), EquippedFraction(profile, heroAssetName, GearStatType::LifeSteal)};
+    return {EquippedFraction(profile, heroAssetName, GearStatType::CritChance),
+            EquippedFraction(profile, heroAssetName, GearStatType::LifeSteal)};
 }
 
 }  // namespace qv::GearUpgradeManager

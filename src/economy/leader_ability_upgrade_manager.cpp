@@ -20,32 +20,38 @@ TomeCost GetAggregateCost(int currentLevel, int targetLevel) { return kPrices.Be
 
 int GetMaxAffordableLevel(const PlayerProfile& profile, std::string_view heroId, Rarity rarity) {
     if (heroId.empty()) return 1;
-    return kPrices.MaxAffordableLevel(profile, profile.GetLeaderAbilityLevel(heroId), SkillUpgradeManager::GetRequiredTome(rarity));
+    return kPrices.MaxAffordableLevel(profile, profile.GetLeaderAbilityLevel(heroId),
+                                      SkillUpgradeManager::GetRequiredTome(rarity));
 }
 
 float GetBonusAddition(int level) { return LEVEL_BONUS_STEP * (std::max(level, 1) - 1); }
 float ScaleBonus(float basePct, int level) { return basePct > 0 ? basePct + GetBonusAddition(level) : 0; }
 
-Task<LeaderUpgradeResult> TryUpgradeAsync(std::shared_ptr<PlayerProfile> profile, std::string heroId, Rarity rarity, std::optional<int> targetLevel) {
+Task<LeaderUpgradeResult> TryUpgradeAsync(std::shared_ptr<PlayerProfile> profile, std::string heroId, Rarity rarity,
+                                          std::optional<int> targetLevel) {
     const int level = profile ? profile->GetLeaderAbilityLevel(heroId) : 1;
     if (const auto refusal = RefuseUnlessReady(profile.get(), level)) co_return *refusal;
     if (!GameServices::IsOffline()) {
-        co_return OptimisticUpgradeCoordinator::QueueLeaderUpgrade(*profile, heroId, rarity, targetLevel.value_or(level + 1));
+        co_return OptimisticUpgradeCoordinator::QueueLeaderUpgrade(*profile, heroId, rarity,
+                                                                   targetLevel.value_or(level + 1));
     }
     const LeaderUpgradeResult result = TryUpgradeLocal(*profile, heroId, rarity, targetLevel);
     if (result.success) GameServices::SavePlayer();
     co_return result;
 }
 
-LeaderUpgradeResult TryUpgradeLocal(PlayerProfile& profile, std::string_view heroId, Rarity rarity, std::optional<int> targetLevel) {
+LeaderUpgradeResult TryUpgradeLocal(PlayerProfile& profile, std::string_view heroId, Rarity rarity,
+                                    std::optional<int> targetLevel) {
     const int level = profile.GetLeaderAbilityLevel(heroId);
-    const LeaderUpgradeResult result = kPrices.Pay(profile, level, targetLevel.value_or(level + 1), SkillUpgradeManager::GetRequiredTome(rarity));
+    const LeaderUpgradeResult result =
+        kPrices.Pay(profile, level, targetLevel.value_or(level + 1), SkillUpgradeManager::GetRequiredTome(rarity));
     if (!result.success) return result;
     profile.SetLeaderAbilityLevel(heroId, result.newLevel);
 
     const int gold = result.goldSpent;
     LocalLimitedProgressEventState::RecordAscensionUpgrade(profile, "leader_upgrade", gold, result.newLevel - level);
-    AnalyticsTracker::TrackCurrency("gold_spent", "gold", gold, profile.gold + gold, profile.gold, "leader_upgrade", heroId, "leader");
+    AnalyticsTracker::TrackCurrency("gold_spent", "gold", gold, profile.gold + gold, profile.gold, "leader_upgrade",
+                                    heroId, "leader");
     return result;
 }
 

@@ -18,7 +18,8 @@ int64_t PlayerLevelData::XpToNext(int level, int curveVersion) const {
     return (base * (100 + LateCurvePercentPerLevel * (from - LateCurveStartLevel)) + 50) / 100;
 }
 
-int64_t PlayerLevelData::ConvertXpPreservingProgress(int currentLevel, int64_t currentXp, int fromVersion, int toVersion) const {
+int64_t PlayerLevelData::ConvertXpPreservingProgress(int currentLevel, int64_t currentXp, int fromVersion,
+                                                     int toVersion) const {
     if (currentLevel >= maxLevel) return 0;
     const int64_t xp = std::max<int64_t>(0, currentXp);
     const int64_t before = XpToNext(currentLevel, fromVersion);

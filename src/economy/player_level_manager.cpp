@@ -52,10 +52,17 @@ void Fold(std::optional<PlayerLevelReward>& combined, const PlayerLevelReward& r
 }
 
 void TrackLevelUp(const PlayerLevelReward& reward, int64_t xpAwarded) {
-    AnalyticsTracker::Track("player_level_up", {{"new_level", reward.level}, {"xp_awarded", xpAwarded}, {"reward_gold", reward.gold}, {"reward_gems", reward.gems}, {"max_energy_increase", reward.maxEnergyIncrease}, {"reward_item_key", reward.itemKey}, {"reward_item_amount", reward.itemAmount}});
+    AnalyticsTracker::Track("player_level_up", {{"new_level", reward.level},
+                                                {"xp_awarded", xpAwarded},
+                                                {"reward_gold", reward.gold},
+                                                {"reward_gems", reward.gems},
+                                                {"max_energy_increase", reward.maxEnergyIncrease},
+                                                {"reward_item_key", reward.itemKey},
+                                                {"reward_item_amount", reward.itemAmount}});
 }
 
-PlayerLevelUpSummary GainLevels(PlayerProfile& profile, const PlayerLevelData& data, int64_t xpAwarded, const Processing& how) {
+PlayerLevelUpSummary GainLevels(PlayerProfile& profile, const PlayerLevelData& data, int64_t xpAwarded,
+                                const Processing& how) {
     PlayerLevelUpSummary summary{.previousLevel = profile.playerLevel};
     for (auto need = XpNeeded(data, profile); need && profile.experience >= *need; need = XpNeeded(data, profile)) {
         profile.experience -= *need;
@@ -81,14 +88,17 @@ void ProcessXp(int64_t amount, const Processing& how) {
     }
     const PlayerLevelData* data = PlayerLevelDatabase::GetActive();
     if (!data) {
-        Log::Error("[PlayerLevelManager] No PlayerLevelData! Singleton AND Resources fallback both failed. Asset must exist at Assets/Resources/PlayerLevel/.");
+        Log::Error("[PlayerLevelManager] No PlayerLevelData! Singleton AND Resources fallback both failed. Asset must "
+                   "exist at Assets/Resources/PlayerLevel/.");
         return;
     }
     if (profile->playerLevel >= data->maxLevel) return;
 
     if (amount > 0) {
-        Log::Info("[PlayerLevelManager] AddXp({}) | before: Lv{} xp={}", amount, profile->playerLevel, profile->experience);
-        profile->experience += std::min(amount, std::numeric_limits<int64_t>::max() - std::max<int64_t>(0, profile->experience));
+        Log::Info("[PlayerLevelManager] AddXp({}) | before: Lv{} xp={}", amount, profile->playerLevel,
+                  profile->experience);
+        profile->experience +=
+            std::min(amount, std::numeric_limits<int64_t>::max() - std::max<int64_t>(0, profile->experience));
     }
     const PlayerLevelUpSummary summary = GainLevels(*profile, *data, amount, how);
     if (amount == 0 && summary.LevelsGained() == 0) return;
@@ -98,14 +108,39 @@ void ProcessXp(int64_t amount, const Processing& how) {
         if (summary.LevelsGained() > 0) OnLevelUpBatchCompleted().Raise(summary);
     }
     if (how.confirmed) GameServices::SavePlayer();
-    Log::Info("[PlayerLevelManager] {} DONE | after: Lv{} xp={} levelsGained={}", how.label, profile->playerLevel, profile->experience, summary.LevelsGained());
+    Log::Info("[PlayerLevelManager] {} DONE | after: Lv{} xp={} levelsGained={}", how.label, profile->playerLevel,
+              profile->experience, summary.LevelsGained());
 }
 
 // The snapshot already holds the reward's effect; this only tells of it.
 void AnnounceServerLevelUp(const PlayerProfile& profile, int previousLevel, const ServerLevelRewardSummary& server) {
-    const PlayerLevelReward reward{.level = profile.playerLevel, .gold = std::max(0, server.gold), .gems = std::max(0, server.gems), .maxEnergyIncrease = std::max(0, server.maxEnergyIncrease), .fullRefill = server.fullRefill, .itemKey = server.itemKey, .itemAmount = std::max(0, server.itemAmount)};
+    const PlayerLevelReward reward{.level = profile.playerLevel,
+                                   .gold = std::max(0, server.gold),
+                                   .gems = std::max(0, server.gems),
+                                   .maxEnergyIncrease = std::max(0, server.maxEnergyIncrease),
+                                   .fullRefill = server.fullRefill,
+                                   .itemKey = server.itemKey,
+                                   .itemAmount = std::max(0, server.itemAmount)};
     const PlayerLevelUpSummary summary{previousLevel, profile.playerLevel, reward};
-    AnalyticsTracker::Track("player_level_up_batch", {{"previous_level", previousLevel}, {"new_level", summary.newLevel}, {"levels_gained", summary.LevelsGained()}, {"server_authoritative", true}, {"reward_gems", reward.gems}, {"reward_gold", reward.gold}, {"reward_energy", reward.maxEnergyIncrease}, {"reward_full_refill", reward.fullRefill}, {"reward_items", reward.HasItem() ? fmt::format("{}:{}", reward.itemKey, reward.itemAmount) : ""}, {"reward_item_key", reward.itemKey}, {"reward_item_amount", reward.itemAmount}, {"xp_curve_version", server.xpCurveVersion >= 1 ? server.xpCurveVersion : std::max(1, profile.xpCurveVersion)}, {"xp_source", server.xpSource}, {"first_level_60", server.firstLevel60}, {"first_level_120", server.firstLevel120}, {"account_age_days", std::max(0, server.accountAgeDays)}, {"account_age_basis", server.accountAgeBasis}});
+    AnalyticsTracker::Track(
+        "player_level_up_batch",
+        {{"previous_level", previousLevel},
+         {"new_level", summary.newLevel},
+         {"levels_gained", summary.LevelsGained()},
+         {"server_authoritative", true},
+         {"reward_gems", reward.gems},
+         {"reward_gold", reward.gold},
+         {"reward_energy", reward.maxEnergyIncrease},
+         {"reward_full_refill", reward.fullRefill},
+         {"reward_items", reward.HasItem() ? fmt::format("{}:{}", reward.itemKey, reward.itemAmount) : ""},
+         {"reward_item_key", reward.itemKey},
+         {"reward_item_amount", reward.itemAmount},
+         {"xp_curve_version", server.xpCurveVersion >= 1 ? server.xpCurveVersion : std::max(1, profile.xpCurveVersion)},
+         {"xp_source", server.xpSource},
+         {"first_level_60", server.firstLevel60},
+         {"first_level_120", server.firstLevel120},
+         {"account_age_days", std::max(0, server.accountAgeDays)},
+         {"account_age_basis", server.accountAgeBasis}});
     OnLeveledUp().Raise(summary.newLevel, &reward);
     OnLevelUpBatchCompleted().Raise(summary);
 }
@@ -131,12 +166,14 @@ bool EnsureCurrentXpCurve(PlayerProfile& profile) {
     if (PlayerLevelData::NormalizeCurveVersion(profile.xpCurveVersion) == kCurrent) return false;
     const PlayerLevelData* data = PlayerLevelDatabase::GetActive();
     if (!data) return false;
-    profile.experience = data->ConvertXpPreservingProgress(profile.playerLevel, profile.experience, profile.xpCurveVersion, kCurrent);
+    profile.experience =
+        data->ConvertXpPreservingProgress(profile.playerLevel, profile.experience, profile.xpCurveVersion, kCurrent);
     profile.xpCurveVersion = kCurrent;
     return true;
 }
 
-void ApplyAuthoritativeSnapshot(const TrustedProfileSnapshot& snapshot, const std::optional<ServerLevelRewardSummary>& rewardSummary) {
+void ApplyAuthoritativeSnapshot(const TrustedProfileSnapshot& snapshot,
+                                const std::optional<ServerLevelRewardSummary>& rewardSummary) {
     const auto profile = GameServices::Player();
     if (!profile || !snapshot.success) return;
 

@@ -26,12 +26,16 @@ std::string TomeRarityName(ItemCategory tomeType) {
     }
 }
 
-void Report(PlayerProfile& profile, std::string_view heroId, int skillIndex, ItemCategory tome, const UpgradeResult& result) {
+void Report(PlayerProfile& profile, std::string_view heroId, int skillIndex, ItemCategory tome,
+            const UpgradeResult& result) {
     const int gold = result.goldSpent;
-    LocalLimitedProgressEventState::RecordAscensionUpgrade(profile, "skill_upgrade", gold, result.newLevel - result.previousLevel);
+    LocalLimitedProgressEventState::RecordAscensionUpgrade(profile, "skill_upgrade", gold,
+                                                           result.newLevel - result.previousLevel);
     BalanceTelemetry::RecordSpend("skill", ToString(tome), result.tomesSpent, gold);
-    AnalyticsTracker::TrackSkillUpgrade(heroId, skillIndex, result.previousLevel, result.newLevel, tome, result.tomesSpent, gold);
-    AnalyticsTracker::TrackCurrency("gold_spent", "gold", gold, profile.gold + gold, profile.gold, "skill_upgrade", heroId, "skill");
+    AnalyticsTracker::TrackSkillUpgrade(heroId, skillIndex, result.previousLevel, result.newLevel, tome,
+                                        result.tomesSpent, gold);
+    AnalyticsTracker::TrackCurrency("gold_spent", "gold", gold, profile.gold + gold, profile.gold, "skill_upgrade",
+                                    heroId, "skill");
     SkillOnboarding::NotifyUpgradePerformed();
 }
 
@@ -41,7 +45,8 @@ int GetUpgradeCost(int currentLevel) { return kPrices.Step(currentLevel).tomeCos
 int GetGoldCost(int currentLevel) { return kPrices.Step(currentLevel).goldCost; }
 TomeCost GetAggregateCost(int fromLevel, int toLevel) { return kPrices.Between(fromLevel, toLevel); }
 
-int GetMaxAffordableLevel(const PlayerProfile& profile, std::string_view heroId, int skillIndex, ItemCategory tomeType) {
+int GetMaxAffordableLevel(const PlayerProfile& profile, std::string_view heroId, int skillIndex,
+                          ItemCategory tomeType) {
     if (heroId.empty() || skillIndex < 0 || skillIndex >= kSkillsPerHero) return 1;
     return kPrices.MaxAffordableLevel(profile, profile.GetSkillLevel(heroId, skillIndex), NormalizeTomeType(tomeType));
 }
@@ -73,8 +78,10 @@ float GetEffectMagnitude(float baseMagnitude, int skillLevel) {
 
 bool HasScalableEffectMagnitude(StatusEffectType effect) { return GetEffectUpgradeLabel(effect) != kPlainEffectLabel; }
 
-std::optional<EffectPercentUpgrade> TryGetEffectPercentUpgrade(StatusEffectType effect, float baseMagnitude, int currentLevel) {
-    if (currentLevel >= MAX_SKILL_LEVEL || baseMagnitude <= 0 || !HasScalableEffectMagnitude(effect)) return std::nullopt;
+std::optional<EffectPercentUpgrade> TryGetEffectPercentUpgrade(StatusEffectType effect, float baseMagnitude,
+                                                               int currentLevel) {
+    if (currentLevel >= MAX_SKILL_LEVEL || baseMagnitude <= 0 || !HasScalableEffectMagnitude(effect))
+        return std::nullopt;
     const auto percentAt = [&](int level) { return RoundToInt(GetEffectMagnitude(baseMagnitude, level) * 100); };
     const EffectPercentUpgrade upgrade{percentAt(currentLevel), percentAt(currentLevel + 1)};
     if (upgrade.nextPercent <= upgrade.currentPercent) return std::nullopt;
@@ -99,18 +106,21 @@ std::string GetEffectUpgradeLabel(StatusEffectType effect) {
 
 int GetCooldownReduction(int skillLevel, int baseCooldown) { return skillLevel > 3 && baseCooldown > 2 ? 1 : 0; }
 
-Task<UpgradeResult> TryUpgradeAsync(std::shared_ptr<PlayerProfile> profile, std::string heroId, int skillIndex, ItemCategory tomeType, std::optional<int> targetLevel) {
+Task<UpgradeResult> TryUpgradeAsync(std::shared_ptr<PlayerProfile> profile, std::string heroId, int skillIndex,
+                                    ItemCategory tomeType, std::optional<int> targetLevel) {
     const int level = profile ? profile->GetSkillLevel(heroId, skillIndex) : 1;
     if (const auto refusal = RefuseUnlessReady(profile.get(), level)) co_return *refusal;
     if (!GameServices::IsOffline()) {
-        co_return OptimisticUpgradeCoordinator::QueueSkillUpgrade(*profile, heroId, skillIndex, tomeType, targetLevel.value_or(level + 1));
+        co_return OptimisticUpgradeCoordinator::QueueSkillUpgrade(*profile, heroId, skillIndex, tomeType,
+                                                                  targetLevel.value_or(level + 1));
     }
     const UpgradeResult result = TryUpgradeLocal(*profile, heroId, skillIndex, tomeType, targetLevel);
     if (result.success) GameServices::SavePlayer();
     co_return result;
 }
 
-UpgradeResult TryUpgradeLocal(PlayerProfile& profile, std::string_view heroId, int skillIndex, ItemCategory tomeType, std::optional<int> targetLevel) {
+UpgradeResult TryUpgradeLocal(PlayerProfile& profile, std::string_view heroId, int skillIndex, ItemCategory tomeType,
+                              std::optional<int> targetLevel) {
     const int level = profile.GetSkillLevel(heroId, skillIndex);
     const ItemCategory tome = NormalizeTomeType(tomeType);
     const UpgradeResult result = kPrices.Pay(profile, level, targetLevel.value_or(level + 1), tome);

@@ -57,7 +57,9 @@ struct SweptStage {
 
 SweptStage Describe(const StageData& stage, int chapterNum, int stageNum) {
     if (IsHardCampaignContext(chapterNum)) {
-        return {true, {chapterNum, stageNum}, StageRewardCalculator::ComputeForChapter(CampaignContext::SelectedChapter(), stageNum, &stage)};
+        return {true,
+                {chapterNum, stageNum},
+                StageRewardCalculator::ComputeForChapter(CampaignContext::SelectedChapter(), stageNum, &stage)};
     }
     const StagePosition balance{stage.ResolveBalanceChapterNumber(chapterNum), stage.BalanceStageNumber()};
     return {false, balance, StageRewardCalculator::Compute(balance.chapter, balance.stage, &stage)};
@@ -74,7 +76,9 @@ void RollOnce(const SweptStage& swept, SweepResult& result) {
         const std::string hero = StageRewardCalculator::PickShardRecipient(chapter);
         if (!hero.empty() && !HeroShardEconomy::IsGenericAcquisitionExcluded(hero)) ++result.shardsEarned[hero];
     }
-    const auto materials = swept.hard ? StageRewardCalculator::ComputeHardMaterialDrops(chapter, stage) : StageRewardCalculator::ComputeMaterialDrops(chapter, stage, swept.preview.isBoss);
+    const auto materials = swept.hard
+                               ? StageRewardCalculator::ComputeHardMaterialDrops(chapter, stage)
+                               : StageRewardCalculator::ComputeMaterialDrops(chapter, stage, swept.preview.isBoss);
     for (const auto& [category, amount] : materials) {
         if (amount > 0) result.materialsEarned[ToString(category)] += amount;
     }
@@ -125,7 +129,9 @@ bool IsHardCampaignContext(int chapterNum) {
 
 bool CanSweep(int chapterNum, int stageNum, const PlayerProfile& profile) {
     if (chapterNum == DungeonWeeklyRotation::PrimaryDungeonChapterNumber) return false;
-    const std::string key = IsHardCampaignContext(chapterNum) ? CampaignDifficultyProgression::GetStageKey(ContentDifficultyTier::Tier2, chapterNum, stageNum) : StagePosition{chapterNum, stageNum}.Id();
+    const std::string key = IsHardCampaignContext(chapterNum) ? CampaignDifficultyProgression::GetStageKey(
+                                                                    ContentDifficultyTier::Tier2, chapterNum, stageNum)
+                                                              : StagePosition{chapterNum, stageNum}.Id();
     return profile.GetStarsForStage(key) >= kRequiredStars;
 }
 
@@ -137,17 +143,20 @@ int MaxAffordableCount(const PlayerProfile& profile, int chapterNum) {
 }
 
 int MaxAffordableCount(const PlayerProfile& profile) {
-    return profile.energy / (CampaignDifficultyProgression::IsHardActive() ? HardCampaignBalance::EnergyCost : EnergyManager::BATTLE_COST);
+    return profile.energy / (CampaignDifficultyProgression::IsHardActive() ? HardCampaignBalance::EnergyCost
+                                                                           : EnergyManager::BATTLE_COST);
 }
 
 int EnergyCost(int count, int chapterNum) {
-    const int each = IsHardCampaignContext(chapterNum) ? HardCampaignBalance::EnergyCost : EnergyManager::StageCost(chapterNum);
+    const int each =
+        IsHardCampaignContext(chapterNum) ? HardCampaignBalance::EnergyCost : EnergyManager::StageCost(chapterNum);
     return SaturatingMultiply(std::max(0, count), each);
 }
 
 int EnergyCost(int count) { return SaturatingMultiply(std::max(0, count), EnergyManager::BATTLE_COST); }
 
-std::optional<SweepResult> Sweep(const StageData* stage, int chapterNum, int stageNum, int count, PlayerProfile& profile) {
+std::optional<SweepResult> Sweep(const StageData* stage, int chapterNum, int stageNum, int count,
+                                 PlayerProfile& profile) {
     if (count <= 0 || !stage || !MaySimulate(chapterNum, stageNum, count, profile)) return std::nullopt;
 
     SweepResult result{.battlesRun = count, .energySpent = EnergyCost(count, chapterNum)};
@@ -163,7 +172,8 @@ std::optional<SweepResult> Sweep(const StageData* stage, int chapterNum, int sta
     ReportToMissions(result);
     RankingStatsManager::RecordCampaignSweep(profile, stage, chapterNum, stageNum, result.battlesRun);
     GameServices::SavePlayer();
-    Log::Info("[Sweep] Completed {}x {}{}-{} — {} gold, {} xp", count, swept.hard ? "Hard_" : "", chapterNum, stageNum, result.totalGold, result.totalXp);
+    Log::Info("[Sweep] Completed {}x {}{}-{} — {} gold, {} xp", count, swept.hard ? "Hard_" : "", chapterNum, stageNum,
+              result.totalGold, result.totalXp);
     return result;
 }
 
@@ -194,14 +204,17 @@ std::optional<SweepResult> ApplyServerResult(const ServerSweepResult& serverResu
         tokens = std::max(tokens, result.factionTokensEarned);
     }
     if (!serverResult.alreadyProcessed) ReportToMissions(result);
-    Log::Info("[Sweep] Applied trusted {}x result for {} (duplicate={})", result.battlesRun, serverResult.stageId, BoolText(serverResult.alreadyProcessed));
+    Log::Info("[Sweep] Applied trusted {}x result for {} (duplicate={})", result.battlesRun, serverResult.stageId,
+              BoolText(serverResult.alreadyProcessed));
     return result;
 }
 
-std::optional<HardDailyShardReward> TryGetAvailableHardDailyShardReward(int chapterNum, int stageNum, const PlayerProfile& profile) {
+std::optional<HardDailyShardReward> TryGetAvailableHardDailyShardReward(int chapterNum, int stageNum,
+                                                                        const PlayerProfile& profile) {
     const auto reward = HardCampaignBalance::TryGetHeroShardReward(chapterNum, stageNum);
     if (!reward || reward->DailyAmount < 1) return std::nullopt;
-    const auto* claim = FindBy(profile.hardCampaignDailyShardClaims, &HardCampaignDailyShardClaim::stageId, HardStageId(chapterNum, stageNum));
+    const auto* claim = FindBy(profile.hardCampaignDailyShardClaims, &HardCampaignDailyShardClaim::stageId,
+                               HardStageId(chapterNum, stageNum));
     if (claim && claim->utcDay == Clock::UtcNow().DayKey()) return std::nullopt;
     return HardDailyShardReward{reward->HeroName, reward->DailyAmount};
 }

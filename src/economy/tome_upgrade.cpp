@@ -63,7 +63,11 @@ UpgradeResult TomePrices::Pay(PlayerProfile& profile, int level, int targetLevel
     if (!profile.RemoveItem(ToString(tome), tomes)) return UpgradeResult::Refused(level, "Could not spend tomes");
 
     profile.gold -= gold;
-    return {.success = true, .newLevel = std::min(targetLevel, kMaxLevel), .previousLevel = level, .tomesSpent = tomes, .goldSpent = gold};
+    return {.success = true,
+            .newLevel = std::min(targetLevel, kMaxLevel),
+            .previousLevel = level,
+            .tomesSpent = tomes,
+            .goldSpent = gold};
 }
 
 }  // namespace qv

@@ -20,10 +20,14 @@ bool SameRequest(const TrustedUpgradeRequest& request, const TrustedUpgradeResul
 
 bool IsPlausible(const PlayerProfile& profile, const TrustedUpgradeResult& result) {
     if (result.action == "talent_upgrade") {
-        return HeroTalentSystem::TryParseTree(result.talentTree) && result.talentNode >= 0 && result.talentNode < HeroTalentSystem::NodeCountPerTree && result.newLevel >= 0 && result.newLevel <= HeroTalentSystem::MaxRank;
+        return HeroTalentSystem::TryParseTree(result.talentTree) && result.talentNode >= 0 &&
+               result.talentNode < HeroTalentSystem::NodeCountPerTree && result.newLevel >= 0 &&
+               result.newLevel <= HeroTalentSystem::MaxRank;
     }
     if (result.action == "gear_upgrade") {
-        return result.previousLevel >= 0 && result.previousLevel <= result.newLevel && result.newLevel <= GearUpgradeManager::MAX_GEAR_LEVEL && profile.GetGearByInstanceId(result.gearInstanceId);
+        return result.previousLevel >= 0 && result.previousLevel <= result.newLevel &&
+               result.newLevel <= GearUpgradeManager::MAX_GEAR_LEVEL &&
+               profile.GetGearByInstanceId(result.gearInstanceId);
     }
     return true;
 }
@@ -35,7 +39,8 @@ bool ApplyLevel(PlayerProfile& profile, const TrustedUpgradeResult& result) {
     } else if (result.action == "leader_upgrade") {
         profile.SetLeaderAbilityLevel(result.heroId, result.newLevel);
     } else if (result.action == "talent_upgrade") {
-        HeroTalentSystem::SetRank(profile, result.heroId, *HeroTalentSystem::TryParseTree(result.talentTree), result.talentNode, result.newLevel);
+        HeroTalentSystem::SetRank(profile, result.heroId, *HeroTalentSystem::TryParseTree(result.talentTree),
+                                  result.talentNode, result.newLevel);
     } else if (result.action == "gear_upgrade") {
         profile.GetGearByInstanceId(result.gearInstanceId)->level = result.newLevel;
     } else {
@@ -51,15 +56,21 @@ bool MatchesResponseEnvelope(const TrustedUpgradeRequest& request, const Trusted
 }
 
 bool Matches(const TrustedUpgradeRequest& request, const TrustedUpgradeResult& result) {
-    const bool sameSubject = SameRequest(request, result) && Echoes(request.heroId, result.heroId) && Echoes(request.skillIndex, result.skillIndex) && Echoes(request.talentTree, result.talentTree) && Echoes(request.talentNode, result.talentNode) && Echoes(request.gearInstanceId, result.gearInstanceId) && Echoes(request.gearSlot, result.gearSlot);
+    const bool sameSubject =
+        SameRequest(request, result) && Echoes(request.heroId, result.heroId) &&
+        Echoes(request.skillIndex, result.skillIndex) && Echoes(request.talentTree, result.talentTree) &&
+        Echoes(request.talentNode, result.talentNode) && Echoes(request.gearInstanceId, result.gearInstanceId) &&
+        Echoes(request.gearSlot, result.gearSlot);
     if (!sameSubject || request.schemaVersion < kFirstSchemaWithLevels) return sameSubject;
-    return Echoes(request.targetLevel, result.targetLevel) && (request.requestedLevels < 1 || request.requestedLevels == result.requestedLevels);
+    return Echoes(request.targetLevel, result.targetLevel) &&
+           (request.requestedLevels < 1 || request.requestedLevels == result.requestedLevels);
 }
 
 bool Apply(PlayerProfile& profile, const TrustedUpgradeResult& result) {
     if (!result.success) return false;
     if (result.trustedProfile && result.trustedProfile->success) {
-        if (OptimisticUpgradeCoordinator::ShouldDeferAuthoritativeSnapshot(profile, *result.trustedProfile)) return false;
+        if (OptimisticUpgradeCoordinator::ShouldDeferAuthoritativeSnapshot(profile, *result.trustedProfile))
+            return false;
         profile.ApplyTrustedSnapshot(*result.trustedProfile);
         profile.progressionRevision = std::max(profile.progressionRevision, result.progressionRevision);
         return true;

@@ -68,9 +68,13 @@ namespace OptimisticUpgradeCoordinator {
 constexpr const char* kNotReady = "Upgrade service is not ready";
 
 GearUpgradeResult QueueGearUpgrade(PlayerProfile&, const OwnedGearData&, int) { return {.errorMessage = kNotReady}; }
-UpgradeResult QueueSkillUpgrade(PlayerProfile&, std::string_view, int, ItemCategory, int) { return {.errorMessage = kNotReady}; }
+UpgradeResult QueueSkillUpgrade(PlayerProfile&, std::string_view, int, ItemCategory, int) {
+    return {.errorMessage = kNotReady};
+}
 UpgradeResult QueueLeaderUpgrade(PlayerProfile&, std::string_view, Rarity, int) { return {.errorMessage = kNotReady}; }
-HeroProgressionResult QueueHeroProgression(PlayerProfile&, std::string_view, std::string_view, std::string_view) { return {.errorMessage = kNotReady}; }
+HeroProgressionResult QueueHeroProgression(PlayerProfile&, std::string_view, std::string_view, std::string_view) {
+    return {.errorMessage = kNotReady};
+}
 
 bool HasPending() { return false; }
 bool IsRecoveryPaused() { return false; }

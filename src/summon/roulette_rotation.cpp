@@ -78,9 +78,11 @@ std::optional<RotationMetadata> TryGetStructurallyValidTrustedRotation(const Pla
     if (profile.rouletteRotationCatalogVersion != ORRERY_ROTATION_CATALOG_VERSION) return std::nullopt;
     const std::optional<DateTime> start = DateTime::Parse(profile.rouletteRotationStartsUtc);
     const std::optional<DateTime> end = DateTime::Parse(profile.rouletteRotationEndsUtc);
-    if (!start || !end || *end - *start != kPeriod || start->DayKey() != profile.rouletteRotationWeekId) return std::nullopt;
+    if (!start || !end || *end - *start != kPeriod || start->DayKey() != profile.rouletteRotationWeekId)
+        return std::nullopt;
 
-    auto rotation = TryGetRotationMetadata(ORRERY_ROTATION_CATALOG_VERSION, profile.rouletteRotationId, profile.rouletteRotationWeekId);
+    auto rotation = TryGetRotationMetadata(ORRERY_ROTATION_CATALOG_VERSION, profile.rouletteRotationId,
+                                           profile.rouletteRotationWeekId);
     if (!rotation) return std::nullopt;
     if (!IsBlank(profile.rouletteRotationName)) rotation->rotationName = profile.rouletteRotationName;
     rotation->rotationStartsUtc = profile.rouletteRotationStartsUtc;
@@ -124,7 +126,8 @@ RotationMetadata GetFallbackRotation(DateTime now) {
     return BuildRotationMetadata(ORRERY_ROTATION_CATALOG_VERSION, WeekIndex(now));
 }
 
-std::optional<RotationMetadata> TryGetRotationMetadata(int catalogVersion, std::string_view rotationId, std::string_view weekId) {
+std::optional<RotationMetadata> TryGetRotationMetadata(int catalogVersion, std::string_view rotationId,
+                                                       std::string_view weekId) {
     if (CycleOf(catalogVersion).empty() || !rotationId.starts_with(kRotationIdPrefix)) return std::nullopt;
     const std::optional<DateTime> start = DateTime::ParseDayKey(weekId);
     if (!start || WeekStart(WeekIndex(*start)) != *start) return std::nullopt;
@@ -137,8 +140,11 @@ std::optional<RotationMetadata> TryGetRotationMetadata(int catalogVersion, std::
 
 bool RotationMatches(const RouletteSpinRequest& request, const RouletteSpinResult& result) {
     if (request.schemaVersion < kFirstSchemaWithRotation) return true;
-    const int catalog = request.schemaVersion == kFirstSchemaWithRotation ? ORRERY_LEGACY_ROTATION_CATALOG_VERSION : ORRERY_ROTATION_CATALOG_VERSION;
-    return request.rotationCatalogVersion == catalog && result.rotationCatalogVersion == catalog && result.rotationId == request.rotationId && result.rotationWeekId == request.rotationWeekId && TryGetRotationMetadata(catalog, request.rotationId, request.rotationWeekId);
+    const int catalog = request.schemaVersion == kFirstSchemaWithRotation ? ORRERY_LEGACY_ROTATION_CATALOG_VERSION
+                                                                          : ORRERY_ROTATION_CATALOG_VERSION;
+    return request.rotationCatalogVersion == catalog && result.rotationCatalogVersion == catalog &&
+           result.rotationId == request.rotationId && result.rotationWeekId == request.rotationWeekId &&
+           TryGetRotationMetadata(catalog, request.rotationId, request.rotationWeekId);
 }
 
 bool IsHardCampaignRotation(const RotationMetadata& rotation) {
@@ -171,7 +177,8 @@ Roster GetWheelHeroesForRotation(int catalogVersion, std::string_view rotationId
 
 const HeroData* ResolveHero(std::string_view heroId, int segmentIndex, const Roster& roster) {
     if (const HeroData* hero = heroId.empty() ? nullptr : HeroDatabase::Resolve(heroId)) return hero;
-    const auto* named = FindIf(roster, [&](const HeroData* hero) { return hero->name == heroId || hero->heroName == heroId; });
+    const auto* named =
+        FindIf(roster, [&](const HeroData* hero) { return hero->name == heroId || hero->heroName == heroId; });
     if (named) return *named;
     return segmentIndex >= 0 && segmentIndex < Count(roster) ? roster[segmentIndex] : nullptr;
 }

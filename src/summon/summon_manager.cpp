@@ -43,10 +43,12 @@ std::optional<int> DrawIndex(std::span<const float> weights) {
 }
 
 const HeroData* PickWeightedHeroWithPity(int pity) {
-    const auto candidates = Filter(HeroDatabase::AllHeroes(), [](const HeroData* hero) { return IsGenericSummonCandidate(*hero); });
+    const auto candidates =
+        Filter(HeroDatabase::AllHeroes(), [](const HeroData* hero) { return IsGenericSummonCandidate(*hero); });
     if (candidates.empty()) return nullptr;
     if (pity >= HARD_PITY_PULL) {
-        const auto legendaries = Filter(candidates, [](const HeroData* hero) { return hero->rarity == Rarity::Legendary; });
+        const auto legendaries =
+            Filter(candidates, [](const HeroData* hero) { return hero->rarity == Rarity::Legendary; });
         if (!legendaries.empty()) return Random::Pick(legendaries);
     }
     std::vector<float> weights;
@@ -96,7 +98,15 @@ std::optional<SummonResultRow> Pull() {
     profile->AddShards(hero->heroName, shards);
     const bool unlocked = !owned && TryUnlock(*profile, *hero);
 
-    AnalyticsTracker::Track("summon_result", {{"hero", hero->heroName}, {"rarity", ToString(hero->rarity)}, {"shards", shards}, {"is_new_unlock", unlocked}, {"already_owned", owned}, {"pity_counter", pity}, {"shards_toward_unlock", owned || unlocked ? -1 : profile->GetShardCount(hero->heroName)}, {"unlock_cost", HeroData::GetUnlockShardsCost(hero->rarity)}});
+    AnalyticsTracker::Track("summon_result",
+                            {{"hero", hero->heroName},
+                             {"rarity", ToString(hero->rarity)},
+                             {"shards", shards},
+                             {"is_new_unlock", unlocked},
+                             {"already_owned", owned},
+                             {"pity_counter", pity},
+                             {"shards_toward_unlock", owned || unlocked ? -1 : profile->GetShardCount(hero->heroName)},
+                             {"unlock_cost", HeroData::GetUnlockShardsCost(hero->rarity)}});
     return SummonResultRow{hero->heroName, hero->portrait, hero->rarity, shards, unlocked};
 }
 
@@ -109,7 +119,8 @@ std::vector<SummonResultRow> PullX10() {
 }
 
 bool IsGenericSummonCandidate(const HeroData& hero) {
-    const bool reserved = AnyOf(kNeverSummoned, [&](const char* name) { return EqualsIgnoreCase(hero.heroName, name); });
+    const bool reserved =
+        AnyOf(kNeverSummoned, [&](const char* name) { return EqualsIgnoreCase(hero.heroName, name); });
     return !reserved && !HeroShardEconomy::IsGenericAcquisitionExcluded(hero.heroName);
 }
 

@@ -34,7 +34,9 @@ BackendPtr installedBackend;
 GuildPtr cachedCurrentGuild;
 JoinFlight activeJoin;
 
-Emblem EmblemAt(int index) { return index >= 0 && index < Count(kEmblems) ? kEmblems[index] : Emblem{kWhite, "Purple"}; }
+Emblem EmblemAt(int index) {
+    return index >= 0 && index < Count(kEmblems) ? kEmblems[index] : Emblem{kWhite, "Purple"};
+}
 
 std::string ProfileGuildId() {
     const auto profile = GameServices::Player();
@@ -68,14 +70,16 @@ void CacheFromResult(const GuildOpResult& result) {
 
 void CacheAndAnnouncePresence(const GuildOpResult& result) {
     CacheFromResult(result);
-    if (result.success && result.guild && GameServices::Instance()) GameServices::Instance()->RequestGuildPresenceHeartbeat();
+    if (result.success && result.guild && GameServices::Instance())
+        GameServices::Instance()->RequestGuildPresenceHeartbeat();
 }
 
 void ForgetGuildIfLeft(const GuildOpResult& result) {
     if (result.success || result.authoritativeNoMembership) cachedCurrentGuild = nullptr;
 }
 
-Task<GuildOpResult> AwaitGuarded(BackendPtr owner, Task<GuildOpResult> operation, void (*accept)(const GuildOpResult&)) {
+Task<GuildOpResult> AwaitGuarded(BackendPtr owner, Task<GuildOpResult> operation,
+                                 void (*accept)(const GuildOpResult&)) {
     const GuildOpResult result = co_await operation;
     if (owner != Backend()) co_return AccountChanged();
     accept(result);
@@ -132,7 +136,8 @@ Task<GuildOpResult> JoinGuildAsync(std::string guildId) {
     const BackendPtr backend = Backend();
     if (activeJoin.task.IsRunning() && activeJoin.backend.lock() == backend) {
         if (activeJoin.guildId == guildId) return activeJoin.task;
-        return FromResult(GuildOpResult::Fail(GuildErrorCode::PendingVerification, "Please wait for the current guild join to finish."));
+        return FromResult(GuildOpResult::Fail(GuildErrorCode::PendingVerification,
+                                              "Please wait for the current guild join to finish."));
     }
     const Task<GuildOpResult> join = Guarded<CacheAndAnnouncePresence>(&IGuildBackend::JoinOrApplyAsync, guildId);
     activeJoin = {backend, guildId, join};
@@ -145,14 +150,18 @@ Task<GuildOpResult> KickMemberAsync(std::string targetPlayerId) {
     return Guarded(&IGuildBackend::KickMemberAsync, targetPlayerId);
 }
 
-Task<GuildOpResult> SetInactivityPolicyAsync(int days) { return Guarded(&IGuildBackend::SetInactivityPolicyAsync, days); }
+Task<GuildOpResult> SetInactivityPolicyAsync(int days) {
+    return Guarded(&IGuildBackend::SetInactivityPolicyAsync, days);
+}
 Task<GuildOpResult> DonateGoldAsync(int amount) { return Guarded(&IGuildBackend::DonateGoldAsync, amount); }
 
 Task<GuildOpResult> AwardGuildXpAsync(int64_t amount, std::string source, std::string actor, std::string message) {
     return Guarded(&IGuildBackend::AwardGuildXpAsync, amount, source, actor, message);
 }
 
-Task<GuildOpResult> SetAnnouncementAsync(std::string text) { return Guarded(&IGuildBackend::SetAnnouncementAsync, text); }
+Task<GuildOpResult> SetAnnouncementAsync(std::string text) {
+    return Guarded(&IGuildBackend::SetAnnouncementAsync, text);
+}
 
 Task<GuildOpResult> PushActivityAsync(GuildActivityKind kind, std::string actor, std::string message) {
     return Guarded(&IGuildBackend::PushActivityAsync, kind, actor, message);
@@ -164,9 +173,11 @@ Task<GuildOpResult> SyncMyPresenceAsync(int64_t power) {
     if (!asker.IsCurrent()) co_return AccountChanged();
 
     const std::string currentId = ProfileGuildId();
-    const bool confirmsChange = (result.authoritativeNoMembership && currentId.empty()) || (result.success && IsGuild(result.guild, currentId));
+    const bool confirmsChange =
+        (result.authoritativeNoMembership && currentId.empty()) || (result.success && IsGuild(result.guild, currentId));
     if (currentId != asker.guildId && !confirmsChange) {
-        co_return GuildOpResult::Fail(GuildErrorCode::NetworkError, "Guild membership changed while presence was syncing.");
+        co_return GuildOpResult::Fail(GuildErrorCode::NetworkError,
+                                      "Guild membership changed while presence was syncing.");
     }
     CacheFromResult(result);
     co_return result;
@@ -183,7 +194,9 @@ bool DonateGold(int amount) { return ResultIfReady(DonateGoldAsync(amount)).succ
 Color GetEmblemColor(int index) { return EmblemAt(index).color; }
 
 std::string GetEmblemFlagSpritePath(int index) {
-    return fmt::format("Assets/Layer Lab/GUI Pro-FantasyHero/ResourcesData/Sptites/Components/Title/Title_Flag_01_{}.Png", EmblemAt(index).flag);
+    return fmt::format(
+        "Assets/Layer Lab/GUI Pro-FantasyHero/ResourcesData/Sptites/Components/Title/Title_Flag_01_{}.Png",
+        EmblemAt(index).flag);
 }
 
 }  // namespace qv::GuildManager

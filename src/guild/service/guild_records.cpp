@@ -42,8 +42,10 @@ int GuildRecord::AddGuildXp(int64_t amount) {
     return levelsGained;
 }
 
-void GuildRecord::PushActivity(GuildActivityKind kind, std::string actor, std::string message, std::string actorPlayerId, int cap) {
-    recentActivity.insert(recentActivity.begin(), {kind, std::move(actor), std::move(actorPlayerId), std::move(message), Clock::UtcNow().ToIso()});
+void GuildRecord::PushActivity(GuildActivityKind kind, std::string actor, std::string message,
+                               std::string actorPlayerId, int cap) {
+    recentActivity.insert(recentActivity.begin(), {kind, std::move(actor), std::move(actorPlayerId), std::move(message),
+                                                   Clock::UtcNow().ToIso()});
     recentActivity.resize(Clamp(cap, 0, Count(recentActivity)));
 }
 
@@ -54,7 +56,9 @@ GuildOpResult GuildOpResult::NoMembership(std::string message) {
 }
 
 GuildOpResult GuildOpResult::Fail(GuildErrorCode code, std::string message) {
-    return {.error = code, .message = OrElse(message, ToString(code)), .authoritativeNoMembership = code == GuildErrorCode::NotInGuild || code == GuildErrorCode::GuildClosed};
+    return {.error = code,
+            .message = OrElse(message, ToString(code)),
+            .authoritativeNoMembership = code == GuildErrorCode::NotInGuild || code == GuildErrorCode::GuildClosed};
 }
 
 }  // namespace qv

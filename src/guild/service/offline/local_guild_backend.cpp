@@ -22,7 +22,9 @@ constexpr int kNewGuildCapacity = 20;
 constexpr int kLastEmblemIndex = 5;
 constexpr int64_t kGuildIdTickMask = (1 << 28) - 1;
 
-GuildOpResult Fail(GuildErrorCode code, std::string message = {}) { return GuildOpResult::Fail(code, std::move(message)); }
+GuildOpResult Fail(GuildErrorCode code, std::string message = {}) {
+    return GuildOpResult::Fail(code, std::move(message));
+}
 GuildOpResult NoProfile() { return Fail(Unknown, "No player profile loaded"); }
 
 LocalGuildPool LoadMaintained(Touch touch) {
@@ -81,7 +83,12 @@ void RecountMembers(GuildRecord& guild) {
 // Stores the pool with the player in the guild, then the profile.
 GuildOpResult Enrol(PlayerProfile& profile, const LocalGuildPool& pool, const GuildPtr& guild, int rolePriority) {
     const DateTime now = Clock::UtcNow();
-    guild->members.push_back({.name = GetPlayerName(profile), .playerId = profile.playerId, .level = profile.playerLevel, .rolePriority = rolePriority, .joinedMs = now.UnixMilliseconds(), .lastSeenUtc = now.ToIso()});
+    guild->members.push_back({.name = GetPlayerName(profile),
+                              .playerId = profile.playerId,
+                              .level = profile.playerLevel,
+                              .rolePriority = rolePriority,
+                              .joinedMs = now.UnixMilliseconds(),
+                              .lastSeenUtc = now.ToIso()});
     RecountMembers(*guild);
     pool.Save();
     SetLocalMembership(profile, guild->id);
@@ -97,7 +104,8 @@ std::string NewGuildId(const LocalGuildPool& pool) {
 }
 
 void Withdraw(GuildRecord& guild, const PlayerProfile& profile) {
-    std::erase_if(guild.members, [&](const GuildMember& member) { return IsLocalMember(member, profile, Case::Exact); });
+    std::erase_if(guild.members,
+                  [&](const GuildMember& member) { return IsLocalMember(member, profile, Case::Exact); });
     if (!guild.members.empty() && !FindBy(guild.members, &GuildMember::rolePriority, GuildMember::kLeader)) {
         GuildMember& heir = guild.members.front();
         heir.rolePriority = GuildMember::kLeader;
@@ -112,19 +120,23 @@ void Withdraw(GuildRecord& guild, const PlayerProfile& profile) {
 Task<std::vector<GuildPtr>> LocalGuildBackend::ListPublicGuildsAsync() {
     LocalGuildPool pool = LoadMaintained(Touch::Yes);
     std::erase(pool.list, CurrentGuildIn(pool));
-    StableSort(pool.list, [](const GuildPtr& a, const GuildPtr& b) { return a->weeklyContribution > b->weeklyContribution; });
+    StableSort(pool.list,
+               [](const GuildPtr& a, const GuildPtr& b) { return a->weeklyContribution > b->weeklyContribution; });
     co_return std::move(pool.list);
 }
 
 Task<GuildPtr> LocalGuildBackend::GetCurrentGuildAsync() { co_return GetCurrentSync(); }
-Task<GuildPtr> LocalGuildBackend::GetGuildAsync(std::string guildId) { co_return LoadMaintained(Touch::Yes).Find(guildId); }
+Task<GuildPtr> LocalGuildBackend::GetGuildAsync(std::string guildId) {
+    co_return LoadMaintained(Touch::Yes).Find(guildId);
+}
 
 Task<GuildOpResult> LocalGuildBackend::CreateGuildAsync(GuildCreatePayload payload) {
     const auto profile = GameServices::Player();
     if (!profile) co_return NoProfile();
     if (!profile->playerGuildId.empty()) co_return Fail(AlreadyInGuild, "You're already in a guild");
     if (profile->gems < GuildCosts::CREATE_GEMS) {
-        co_return Fail(InsufficientGems, fmt::format("Need {} gems to create a guild (you have {})", GuildCosts::CREATE_GEMS, profile->gems));
+        co_return Fail(InsufficientGems, fmt::format("Need {} gems to create a guild (you have {})",
+                                                     GuildCosts::CREATE_GEMS, profile->gems));
     }
     const std::string name = OrElse(Trim(payload.name), "My Guild");
     LocalGuildPool pool = LocalGuildPool::Load();
@@ -185,7 +197,8 @@ Task<GuildOpResult> LocalGuildBackend::LeaveCurrentGuildAsync() {
 Task<GuildOpResult> LocalGuildBackend::KickMemberAsync(std::string targetPlayerId) {
     const Membership own = LoadMembership();
     if (!own.guild) co_return own.Refuse();
-    if (!IsLocalLeader(*own.guild, *own.profile)) co_return Fail(NotAuthorized, "Only the guild leader can remove members");
+    if (!IsLocalLeader(*own.guild, *own.profile))
+        co_return Fail(NotAuthorized, "Only the guild leader can remove members");
     const size_t removed = std::erase_if(own.guild->members, [&](const GuildMember& member) {
         return member.rolePriority != GuildMember::kLeader && OrElse(member.playerId, member.name) == targetPlayerId;
     });
@@ -199,11 +212,15 @@ Task<GuildOpResult> LocalGuildBackend::SetInactivityPolicyAsync(int days) {
     if (!GuildInactivityPolicy::IsSupported(days)) co_return Fail(Unknown, "Choose Off, 3, 5 or 7 days.");
     Membership own{.pool = LoadMaintained(Touch::Yes)};
     if (!own.guild) co_return own.Refuse();
-    if (!IsLocalLeader(*own.guild, *own.profile)) co_return Fail(NotAuthorized, "Only the guild leader can change inactivity settings.");
+    if (!IsLocalLeader(*own.guild, *own.profile))
+        co_return Fail(NotAuthorized, "Only the guild leader can change inactivity settings.");
 
     own.guild->inactiveKickDays = days;
-    const std::string message = days == GuildInactivityPolicy::OFF ? "turned automatic inactive-member removal off" : fmt::format("set inactive-member removal to {} days", days);
-    own.guild->PushActivity(GuildActivityKind::InactivityPolicyChanged, GetPlayerName(*own.profile), message, own.profile->playerId);
+    const std::string message = days == GuildInactivityPolicy::OFF
+                                    ? "turned automatic inactive-member removal off"
+                                    : fmt::format("set inactive-member removal to {} days", days);
+    own.guild->PushActivity(GuildActivityKind::InactivityPolicyChanged, GetPlayerName(*own.profile), message,
+                            own.profile->playerId);
     co_return own.MaintainAndCommit();
 }
 
@@ -218,13 +235,15 @@ Task<GuildOpResult> LocalGuildBackend::DonateGoldAsync(int amount) {
     own.profile->playerGuildContribution += amount;
     own.guild->weeklyContribution += amount;
     if (GuildMember* self = FindLocalMember(*own.guild, *own.profile, Case::Exact)) self->contribution += amount;
-    own.guild->PushActivity(GuildActivityKind::Donated, GetPlayerName(*own.profile), fmt::format("donated {} gold", Grouped(amount)));
+    own.guild->PushActivity(GuildActivityKind::Donated, GetPlayerName(*own.profile),
+                            fmt::format("donated {} gold", Grouped(amount)));
     const GuildOpResult result = own.Commit();
     GameServices::SavePlayer();
     co_return result;
 }
 
-Task<GuildOpResult> LocalGuildBackend::AwardGuildXpAsync(int64_t amount, std::string, std::string actor, std::string message) {
+Task<GuildOpResult> LocalGuildBackend::AwardGuildXpAsync(int64_t amount, std::string, std::string actor,
+                                                         std::string message) {
     if (!GameServices::Player()) co_return Fail(Unknown);
     if (amount < 1) co_return GuildOpResult::Ok(GetCurrentSync());
     const Membership own = LoadMembership();
@@ -233,14 +252,16 @@ Task<GuildOpResult> LocalGuildBackend::AwardGuildXpAsync(int64_t amount, std::st
     const bool leveledUp = own.guild->AddGuildXp(amount) > 0;
     if (message.empty()) message = fmt::format("earned {} Guild XP", Grouped(amount));
     if (leveledUp) message += fmt::format(" - Guild reached Lv {}", own.guild->level);
-    own.guild->PushActivity(leveledUp ? GuildActivityKind::LevelUp : GuildActivityKind::Milestone, OrElse(actor, "Guild"), message);
+    own.guild->PushActivity(leveledUp ? GuildActivityKind::LevelUp : GuildActivityKind::Milestone,
+                            OrElse(actor, "Guild"), message);
     co_return own.Commit();
 }
 
 Task<GuildOpResult> LocalGuildBackend::SetAnnouncementAsync(std::string text) {
     const Membership own = LoadMembership();
     if (!own.guild) co_return own.Refuse();
-    if (!IsLocalLeader(*own.guild, *own.profile)) co_return Fail(NotAuthorized, "Only the guild leader can set the announcement.");
+    if (!IsLocalLeader(*own.guild, *own.profile))
+        co_return Fail(NotAuthorized, "Only the guild leader can set the announcement.");
     own.guild->announcement = Trim(text);
     co_return own.Commit();
 }
@@ -254,7 +275,8 @@ Task<GuildOpResult> LocalGuildBackend::SyncMyPresenceAsync(int64_t power) {
     co_return own.MaintainAndCommit();
 }
 
-Task<GuildOpResult> LocalGuildBackend::PushActivityAsync(GuildActivityKind kind, std::string actor, std::string message) {
+Task<GuildOpResult> LocalGuildBackend::PushActivityAsync(GuildActivityKind kind, std::string actor,
+                                                         std::string message) {
     const Membership own = LoadMembership();
     if (!own.guild) co_return own.Refuse();
     own.guild->PushActivity(kind, std::move(actor), std::move(message));

@@ -23,7 +23,6 @@ public:
     Task<GuildOpResult> SyncMyPresenceAsync(int64_t power) override;
     Task<GuildOpResult> PushActivityAsync(GuildActivityKind kind, std::string actor, std::string message) override;
     bool IsOffline() const override { return true; }
-
 };
 
 }  // namespace qv

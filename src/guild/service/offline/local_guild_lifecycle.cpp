@@ -74,7 +74,8 @@ bool TransferLeadership(GuildRecord& guild) {
     successor->rolePriority = GuildMember::kLeader;
     guild.leaderPlayerId = successor->playerId;
     guild.leaderName = OrElse(successor->name, "Guild Leader");
-    guild.PushActivity(GuildActivityKind::LeadershipTransferred, "System", guild.leaderName + " became guild leader", successor->playerId);
+    guild.PushActivity(GuildActivityKind::LeadershipTransferred, "System", guild.leaderName + " became guild leader",
+                       successor->playerId);
     return true;
 }
 
@@ -84,7 +85,8 @@ bool RemoveIdleMembers(GuildRecord& guild) {
     for (int index = rosterBefore - 1; index >= 0; --index) {
         const GuildMember& member = guild.members[index];
         if (!IsDueForRemoval(guild, member)) continue;
-        guild.PushActivity(GuildActivityKind::AutoRemoved, OrElse(member.name, "Player"), "was removed after being inactive", member.playerId);
+        guild.PushActivity(GuildActivityKind::AutoRemoved, OrElse(member.name, "Player"),
+                           "was removed after being inactive", member.playerId);
         guild.members.erase(guild.members.begin() + index);
     }
     const int countBefore = std::exchange(guild.memberCount, Count(guild.members));
@@ -124,10 +126,12 @@ void RefreshLifecyclePresentation(GuildRecord& guild) {
     guild.inactivityClosureAtUtc = DaysAfter(lastSeen, GUILD_CLOSURE_DAYS);
     guild.leaderTransferAtUtc = DaysAfter(leaderLastSeen, LEADER_TRANSFER_DAYS);
 
-    const GuildMember* successor = FirstActiveSuccessor(guild, [&](const GuildMember& member) { return !Leads(guild, member); });
+    const GuildMember* successor =
+        FirstActiveSuccessor(guild, [&](const GuildMember& member) { return !Leads(guild, member); });
     guild.successorPlayerId = successor ? successor->playerId : "";
     guild.successorName = successor ? successor->name : "";
-    guild.inactiveKickEligibleCount = CountIf(guild.members, [&](const GuildMember& member) { return IsDueForRemoval(guild, member); });
+    guild.inactiveKickEligibleCount =
+        CountIf(guild.members, [&](const GuildMember& member) { return IsDueForRemoval(guild, member); });
 }
 
 }  // namespace qv::LocalGuildLifecycle

@@ -14,7 +14,8 @@ LocalGuildPool LocalGuildPool::Load() {
     if (text.empty()) return {};
     std::string error;
     if (auto pool = FromJsonText<LocalGuildPool>(text, &error)) return std::move(*pool);
-    Log::Warning("[LocalGuildBackend] The guild pool is unreadable ({}); kept as '{}'", error, Prefs::SetAside(PREFS_KEY));
+    Log::Warning("[LocalGuildBackend] The guild pool is unreadable ({}); kept as '{}'", error,
+                 Prefs::SetAside(PREFS_KEY));
     Prefs::Save();
     return {};
 }
