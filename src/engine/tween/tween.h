@@ -67,6 +67,7 @@ private:
     explicit Tween(std::weak_ptr<TweenState> state) : _state(std::move(state)) {}
     // `begin` reads the starting value and answers the function that shows a progress.
     static Tween Start(Owner target, float seconds, std::function<std::function<void(float)>()> begin);
+    Tween AsWobble(std::string_view kind) const;
     Tween Change(const std::function<void(TweenState&)>& change) const;
 
     std::weak_ptr<TweenState> _state;

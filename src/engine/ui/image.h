@@ -16,7 +16,7 @@ public:
     // A sprite with no border is drawn plain when sliced.
     ImageType Type() const { return _type; }
     void SetType(ImageType type);
-    // Fits the sprite into the rectangle, towards the pivot. Not for sliced images.
+    // Fits the sprite into the rectangle, towards the pivot; with no sprite, nothing is drawn. Not for sliced images.
     bool PreservesAspect() const { return _preserveAspect; }
     void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
     // 2 draws a sliced sprite's border half as thick.

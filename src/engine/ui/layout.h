@@ -95,7 +95,7 @@ protected:
 
 private:
     LayoutSizes SizesOfChild(const Node& child, Axis axis) const;
-    void Place(Node& child, Axis axis, float start, float room) const;
+    void Place(Node& child, Axis axis, float start, float room, float own) const;
 
     Axis _direction;
     LineOptions _options;
@@ -156,6 +156,7 @@ class ContentFitter : public LayoutDriver {
 public:
     ContentFitter() : LayoutDriver(Role::Fitter) {}
 
+    bool Fits(Axis axis) const { return IsEnabled() && (axis == Axis::Horizontal ? _width : _height); }
     void SetFits(Axis axis, bool fits);
 
     QV_RECORD(_width, _height)

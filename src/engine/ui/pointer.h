@@ -46,6 +46,8 @@ class DragHandler {
 public:
     // False leaves a drag that starts in this direction to a handler further up, if one wants it.
     virtual bool WantsDrag(Vec2 direction) const { return true; }
+    // The pointer went down on or below the node.
+    virtual void OnPotentialDrag() {}
     virtual void OnBeginDrag(const PointerEvent& event) {}
     virtual void OnDrag(const PointerEvent& event) = 0;
     virtual void OnEndDrag(const PointerEvent& event) {}

@@ -17,7 +17,7 @@ struct ScrollOptions {
     QV_RECORD(axis, elastic, elasticity, inertia, deceleration, sensitivity)
 };
 
-class ScrollView : public Component, public PressHandler, public DragHandler, public WheelHandler {
+class ScrollView : public Component, public DragHandler, public WheelHandler {
 public:
     Node* Content() const { return _content.Get(); }
     void SetContent(Ref<Node> content) { _content = content; }
@@ -42,7 +42,7 @@ public:
     // Once in each frame in which the content has moved.
     Event<>& OnScrolled() { return _onScrolled; }
 
-    void OnPointerDown(const PointerEvent& event) override;
+    void OnPotentialDrag() override { StopMovement(); }
     bool WantsDrag(Vec2 direction) const override;
     void OnBeginDrag(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;

@@ -28,6 +28,8 @@ struct InputOptions {
     TextStyle style = {.size = 28, .align = Align::Left};
     Color placeholderColor = {0.55f, 0.55f, 0.65f, 1};
     Insets padding = {20, 8};
+
+    QV_RECORD(placeholder, limit, content, style, placeholderColor, padding)
 };
 
 class Widget {
@@ -135,7 +137,7 @@ public:
     Widget Image(const SpriteSource& sprite, Color tint, Color fallback) const;
     Widget Sliced(const SpriteSource& sprite, Color tint = kWhite) const;
     Widget Sliced(const SpriteSource& sprite, Color tint, Color fallback) const;
-    // Keeps the sprite's shape. With no sprite the image is disabled, rather than shown as a block.
+    // Keeps the sprite's shape. While it has no sprite it shows nothing, rather than a block.
     Widget Icon(const SpriteSource& sprite, Color tint = kWhite) const;
     // Makes the image a filled one.
     Widget Filled(FillMethod method, float amount = 1) const;
@@ -191,7 +193,7 @@ public:
 
     // `fill` and `handle` are descendants, each moving within its parent.
     Widget Slider(const Widget& fill, const Widget& handle = {}) const;
-    // A Slider that only shows a value from 0 to 1, with its own child "Fill". The track is this node's image.
+    // A Slider that only shows a value from 0 to 1, with its own "Fill Area/Fill". The track is this node's image.
     Widget Bar(const SpriteSource& fill, Color tint = kWhite, Insets insets = {}) const;
     // With its own children "Text" and "Placeholder".
     Widget InputField(const InputOptions& options = {}) const;
@@ -215,6 +217,7 @@ public:
 
 private:
     Widget Pinned(Align place, Vec2 size, Vec2 position) const;
+    Widget Strip(Axis length, Align place, float thickness, float offset, float inset) const;
     Graphic& LastGraphic() const;
     Selectable& Control() const;
 
