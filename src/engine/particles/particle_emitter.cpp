@@ -59,7 +59,8 @@ void ParticleEmitter::OnFirstFrame() {
 void ParticleEmitter::Emit(int count) {
     const ParticleSettings& s = _settings;
     for (count = std::min(count, s.maxParticles - ParticleCount()); count > 0; --count) {
-        const Vec2 heading = Vec2::FromAngle(Roll(s.shape == EmitterShape::Hemisphere ? Vec2{0, 180} : s.directionRange));
+        const Vec2 heading =
+            Vec2::FromAngle(Roll(s.shape == EmitterShape::Hemisphere ? Vec2{0, 180} : s.directionRange));
         const Vec2 origin = s.shape == EmitterShape::Box ? s.box * Vec2{Random::Value() - 0.5f, Random::Value() - 0.5f}
                                                          : heading * (s.radius * Random::Value());
         const Vec2 thrust = heading * Roll(s.speedRange);

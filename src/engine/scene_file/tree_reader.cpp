@@ -99,7 +99,8 @@ Shorthand FindShorthand(std::string_view key) {
         {"stretch", [](W widget, J json) { widget.Stretch(Read<Insets>(json)); }},
         {"anchor", [](W widget, J json) { widget->SetAnchor(Read<Vec2>(json)); }},
         {"rotation", [](W widget, J json) { widget.Rotation(Read<float>(json)); }},
-        {"scale", [](W widget, J json) { widget.Scale(Read<Vec2>(json.IsArray() ? json : Json::Array({json, json}))); }},
+        {"scale",
+         [](W widget, J json) { widget.Scale(Read<Vec2>(json.IsArray() ? json : Json::Array({json, json}))); }},
         {"input", [](W widget, J json) { widget.InputField(Read<InputOptions>(json)); }},
     };
     const Shorthand* found = Lookup(shorthands, key);

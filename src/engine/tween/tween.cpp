@@ -79,9 +79,7 @@ void AdvanceAll() {
 // The `begin` of a tween that takes one property from where it stands to a goal.
 template <class Get, class Set, class Value>
 std::function<ShowProgress()> Towards(Get get, Set set, Value goal) {
-    return [=] {
-        return [from = get(), set, goal](float t) { set(t == 1 ? goal : LerpUnclamped(from, goal, t)); };
-    };
+    return [=] { return [from = get(), set, goal](float t) { set(t == 1 ? goal : LerpUnclamped(from, goal, t)); }; };
 }
 
 // Darts between points in ever-changing directions and dies away. The points are fixed, so a shake draws no chance.
@@ -138,9 +136,8 @@ Tween Tween::Scale(const Widget& target, Vec2 scale, float seconds) {
 }
 
 Tween Tween::Turn(const Widget& target, float degrees, float seconds) {
-    return Start(target.AsOwner(), seconds, [=] {
-        return [=, from = target->Rotation()](float t) { target.Rotation(from + degrees * t); };
-    });
+    return Start(target.AsOwner(), seconds,
+                 [=] { return [=, from = target->Rotation()](float t) { target.Rotation(from + degrees * t); }; });
 }
 
 Tween Tween::Fade(const Widget& target, float alpha, float seconds) {
@@ -157,9 +154,8 @@ Tween Tween::Fade(const Widget& target, float alpha, float seconds) {
 Tween Tween::Tint(const Widget& target, Color color, float seconds) {
     const Ref<Graphic> graphic = target;
     if (!graphic) return {};
-    return Start(target.AsOwner(), seconds, [=] {
-        return [=, from = graphic->GetColor()](float t) { graphic->SetColor(Lerp(from, color, t)); };
-    });
+    return Start(target.AsOwner(), seconds,
+                 [=] { return [=, from = graphic->GetColor()](float t) { graphic->SetColor(Lerp(from, color, t)); }; });
 }
 
 Tween Tween::PunchScale(const Widget& target, float punch, float seconds, int vibrato, float elasticity) {

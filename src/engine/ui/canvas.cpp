@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/collections.h"
 #include "base/math.h"
 #include "engine/render/text/text_layout.h"
 #include "engine/ui/layout.h"
@@ -69,8 +70,7 @@ std::vector<Canvas*> ShownCanvases() {
             shown.push_back(canvas);
         }
     }
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    StableSort(shown, [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
     return shown;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/collections.h"
 #include "engine/scene/application.h"
 #include "engine/ui/canvas.h"
 
@@ -87,7 +88,7 @@ private:
             while (root->Parent() && DriverOn(*root->Parent(), Role::LayoutGroup)) root = root->Parent();
             if (seen.insert(root).second) roots.push_back(root);
         }
-        std::stable_sort(roots.begin(), roots.end(), [](Node* a, Node* b) { return Depth(*a) < Depth(*b); });
+        StableSort(roots, [](Node* a, Node* b) { return Depth(*a) < Depth(*b); });
         return roots;
     }
 

@@ -10,7 +10,8 @@ Widget::Widget(std::nullptr_t) {}
 Widget::Widget(Node& node) : _node(node) {}
 Widget::Widget(Node* node) : _node(node) {}
 Widget::Widget(const Component& component) : Widget(&component) {}
-Widget::Widget(const Component* component) : _node(component && component->IsAlive() ? &component->GetNode() : nullptr) {}
+Widget::Widget(const Component* component)
+    : _node(component && component->IsAlive() ? &component->GetNode() : nullptr) {}
 Widget::Widget(const Widget&) = default;
 Widget& Widget::operator=(const Widget&) = default;
 Widget::~Widget() = default;

@@ -1,0 +1,102 @@
+#include "ui/common/confirm_popup.h"
+
+#include "base/log.h"
+#include "base/strings.h"
+#include "engine/ui/ui.h"
+#include "ui/common/overlay_registry.h"
+
+namespace qv {
+namespace {
+
+constexpr int kSortingOrder = 32050;
+constexpr Color kTitleGold{1, 0.82f, 0.3f, 1};
+constexpr Color kMessageWhite{0.92f, 0.92f, 0.94f, 1};
+constexpr Color kLinkBlue{0.48f, 0.84f, 1, 1};
+
+struct Art {
+    Sprite border, neutral, red, green;
+    Font font;
+};
+
+const Art& LoadArt() {
+    static Art art;
+    static bool loaded = false;
+    loaded = loaded || Templates::Inspect("ConfirmPopupSprites", [](Widget pieces) {
+                 const auto spriteOf = [&](const char* name) {
+                     const Ref<Image> image = pieces.Find(name);
+                     return image ? image->GetSprite() : Sprite();
+                 };
+                 art = {spriteOf("Border"), spriteOf("NeutralButton"), spriteOf("RedButton"), spriteOf("GreenButton")};
+                 if (const Ref<Text> sample = pieces.Find("Font")) art.font = sample->Style().font;
+             });
+    return art;
+}
+
+Widget AddChoice(Widget row, const std::string& label, float width, const Sprite& face) {
+    const TextStyle style{.size = 40, .bold = true, .font = LoadArt().font, .minSize = 24, .wrap = false};
+    return row.Add(label)
+        .Preferred({width, 104})
+        .Sliced(face, kWhite, {0.4f, 0.4f, 0.46f, 1})
+        .Label(label, style, {18, 0});
+}
+
+void Run(const Action& action, std::string_view name) {
+    if (action) RunOrWarn(fmt::format("[ConfirmPopup] {} threw: ", name), action);
+}
+
+}  // namespace
+
+Ref<ConfirmPopup> ConfirmPopup::Show(ConfirmOptions options) {
+    Widget(Instance()).Destroy();
+    ConfirmPopup& popup = EnsureInstance("ConfirmPopup");
+    OverlayRegistry::Join(popup, OverlayKind::ConfirmPopup);
+    popup._options = std::move(options);
+    popup.Build();
+    return popup;
+}
+
+void ConfirmPopup::Build() {
+    const Art& art = LoadArt();
+    const ConfirmOptions& o = _options;
+    const bool hasLink = !o.linkLabel.empty() && o.onLink;
+
+    Widget root = Widget(this).Canvas(kSortingOrder);
+    Widget dimmer = root.Add("Dimmer").Stretch().Image(kBlack.WithAlpha(Clamp01(o.dimmerAlpha))).CatchTaps();
+    if (o.cancelOnBackdrop) dimmer.TapArea(this, &ConfirmPopup::Cancel);
+
+    Widget frame = root.Add("Popup").Centered({FRAME_W, FRAME_H});
+    frame.Add("Bg").Stretch(10).Image({0.18f, 0.161f, 0.235f, 1}).CatchTaps();
+    frame.Add("Border").Stretch().Sliced(art.border, kWhite, {0.6f, 0.5f, 0.7f, 0.35f});
+    frame.Add("Title")
+        .Top({897, 70}, {0, -46})
+        .Text(o.title, {.size = 40, .bold = true, .color = kTitleGold, .font = art.font});
+    frame.Add("Message")
+        .Centered({887, hasLink ? 170 : 210}, {0, hasLink ? 42 : 22})
+        .Text(o.message,
+              {.size = 32, .color = kMessageWhite, .font = art.font, .minSize = o.autoSizeMessage ? 22.f : 0});
+    if (hasLink) {
+        frame.Add("Link")
+            .Bottom({460, 48}, {0, 164})
+            .Button(this, &ConfirmPopup::OpenLink)
+            .Label("<u>" + o.linkLabel + "</u>", {.size = 27, .color = kLinkBlue, .font = art.font})
+            .TintTarget(frame["Link/Label"]);
+    }
+
+    Widget row = frame.Add("ButtonRow").Bottom({887, 110}, {0, 52}).Row({.spacing = 40});
+    AddChoice(row, OrElse(o.cancelLabel, "Cancel"), 360, art.neutral).Button(this, &ConfirmPopup::Cancel);
+    AddChoice(row, OrElse(o.confirmLabel, "OK"), 340, o.destructive ? art.red : art.green)
+        .Button(this, &ConfirmPopup::Confirm);
+}
+
+void ConfirmPopup::Confirm() { Finish(_options.onConfirm, "onConfirm"); }
+void ConfirmPopup::Cancel() { Finish(_options.onCancel, "onCancel"); }
+void ConfirmPopup::OpenLink() { Run(_options.onLink, "onLink"); }
+void ConfirmPopup::OnDestroy() { Finish(_options.onDismissedWithoutChoice, "onDismissedWithoutChoice"); }
+
+void ConfirmPopup::Finish(const Action& outcome, std::string_view name) {
+    if (std::exchange(_done, true)) return;
+    Run(outcome, name);
+    Widget(this).Destroy();
+}
+
+}  // namespace qv
