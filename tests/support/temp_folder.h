@@ -1,20 +1,10 @@
-// An empty folder that is removed with everything in it.
+// A test's scratch folder.
 #pragma once
 
-#include <string>
+#include "platform/temp_folder.h"
 
 namespace qv::test {
 
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-
-    const std::string& Path() const { return _path; }
-
-private:
-    std::string _path;
-};
+using qv::TempFolder;
 
 }  // namespace qv::test

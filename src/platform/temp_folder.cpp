@@ -1,11 +1,11 @@
-#include "support/temp_folder.h"
+#include "platform/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
 
-namespace qv::test {
+namespace qv {
 
-TempFolder::TempFolder() : _path(std::filesystem::temp_directory_path() / "quorvane-test-XXXXXX") {
+TempFolder::TempFolder() : _path(std::filesystem::temp_directory_path() / "quorvane-XXXXXX") {
     if (!mkdtemp(_path.data())) throw std::runtime_error("cannot make a temporary folder");
 }
 
@@ -14,4 +14,4 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(_path, ignored);
 }
 
-}  // namespace qv::test
+}  // namespace qv

@@ -1,0 +1,56 @@
+// The game's program: reads the options, opens the save and the window, and runs until the player quits.
+#include "app/game.h"
+#include "engine/assets/asset_files.h"
+#include "engine/host/command_line.h"
+#include "engine/host/frame_loop.h"
+#include "engine/host/window.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/application.h"
+#include "platform/data_folder.h"
+#include "platform/device.h"
+#include "platform/prefs.h"
+
+namespace qv {
+namespace {
+
+// Throws with one line for the player.
+void Play(std::string dataFolder, const WindowOptions& options) {
+    if (!AssetFiles::Read("catalogue.tsv")) throw std::runtime_error("the assets folder is missing beside the program");
+    if (dataFolder.empty()) dataFolder = DataFolder::Default();
+    if (dataFolder.empty()) throw std::runtime_error("there is no folder for saved data; name one with --data-dir");
+    if (const Prefs::OpenResult store = Prefs::Open(dataFolder); !store.ok) throw std::runtime_error(store.error);
+
+    Window window(options);
+    Device::ConnectToDesktop();
+    Device::Facts().graphicsName = window.GetRenderer().DeviceName();
+    Device::Facts().graphicsApi = window.GetRenderer().ApiName();
+
+    FrameLoop loop(window);
+    StartGame();
+    loop.Run();
+    Application::Shutdown();
+    const bool saved = Prefs::Save();
+    Prefs::Close();
+    if (!saved) throw std::runtime_error("the latest progress could not be saved in " + dataFolder);
+}
+
+}  // namespace
+}  // namespace qv
+
+int main(int argc, char** argv) {
+    std::string dataFolder;
+    qv::WindowOptions window = {.title = "Quorvane"};
+    qv::CommandLine commandLine("quorvane", qv::Device::AppVersion(), "Collect heroes, build a squad of three, and fight turn-based battles.");
+    commandLine.AddDataFolder("Keep the save here instead of in your data folder", dataFolder);
+    commandLine.AddSize("The window's size", window.size);
+    commandLine.AddFlag("--fullscreen", "Fill the screen", window.fullscreen);
+    commandLine.SetFooter("The mouse taps and drags, the wheel scrolls, and Escape goes back.");
+    if (const std::optional<int> status = commandLine.Parse(argc, argv)) return *status;
+
+    try {
+        qv::Play(dataFolder, window);
+    } catch (const std::exception& fault) {
+        return commandLine.Fail(fault.what());
+    }
+    return 0;
+}

@@ -1,0 +1,74 @@
+#include "engine/host/frame_loop.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/host/window.h"
+#include "engine/scene/application.h"
+#include "engine/ui/ui.h"
+
+namespace qv {
+namespace {
+
+class FrameLoopTest : public testing::Test {
+protected:
+    bool Frame(double seconds = Application::kFrameSeconds) { return loop.RunFrame(seconds); }
+    static void Send(SDL_Event event) { SDL_PushEvent(&event); }
+    static void SendToWindow(Uint8 what) { Send({.window = {.type = SDL_WINDOWEVENT, .event = what}}); }
+
+    Window window{{.offscreen = true}};
+    FrameLoop loop{window};
+    Widget root = Widget::Overlay("Root", 0);
+};
+
+TEST_F(FrameLoopTest, DrawsOnlyWhenThePictureChangesOrTheWindowAsks) {
+    const Widget label = root.Add("Label").Stretch().Text("one");
+    EXPECT_TRUE(Frame());
+    EXPECT_FALSE(Frame());
+    label.SetText("two");
+    EXPECT_TRUE(Frame());
+    EXPECT_FALSE(Frame());
+    SendToWindow(SDL_WINDOWEVENT_EXPOSED);
+    EXPECT_TRUE(Frame());
+}
+
+TEST_F(FrameLoopTest, MinimisingPausesAndLosingFocusDoesNot) {
+    SendToWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    Frame();
+    EXPECT_FALSE(Application::IsFocused() || Application::IsPaused());
+
+    SendToWindow(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_FALSE(Frame());
+    const double foreground = Time::Foreground();
+    SendToWindow(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_TRUE(Frame(60));
+    EXPECT_NEAR(Time::Foreground(), foreground, 0.001);
+}
+
+TEST_F(FrameLoopTest, TheLeftButtonTapsAndClosingQuits) {
+    int clicks = 0;
+    root.Add("Button").TopLeft({400, 400}).Button(root.AsOwner(), [&] { ++clicks; });
+    Frame();
+    for (const Uint8 button : {SDL_BUTTON_RIGHT, SDL_BUTTON_LEFT}) {
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            Send({.button = {.type = type, .button = button, .x = 10, .y = 10}});
+        }
+    }
+    Send({.type = SDL_QUIT});
+    loop.Run();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(WindowSize, IsReadStrictlyAndShrunkToTheDesktop) {
+    EXPECT_EQ(WindowSize::Parse("1280x720"), (WindowSize{1280, 720}));
+    for (const char* text : {"", "1280", "x720", "1280x720x2", "10x10", "-1280x720", "99999x720"}) {
+        EXPECT_FALSE(WindowSize::Parse(text)) << text;
+    }
+    const WindowSize wanted = {1600, 900};
+    EXPECT_EQ(wanted.FittedInto({1920, 1080}), wanted);
+    EXPECT_EQ(wanted.FittedInto({1366, 720}), (WindowSize{1280, 720}));
+    EXPECT_EQ(wanted.FittedInto({1024, 768}), (WindowSize{1024, 576}));
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,86 @@
+#include "support/game_test.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "app/game.h"
+#include "drive/screen_reader.h"
+#include "engine/assets/assets.h"
+#include "engine/runtime/clock.h"
+#include "engine/runtime/random.h"
+#include "engine/scene/application.h"
+#include "platform/prefs.h"
+
+namespace qv::test {
+namespace {
+
+constexpr double kSecondsBetweenLaunches = 5;
+
+void FailOnMissingAssets() {
+    for (const std::string& key : Assets::MissingKeys()) ADD_FAILURE() << "missing asset: " << key;
+}
+
+}  // namespace
+
+void GameTest::Boot() {
+    const Prefs::OpenResult store = Prefs::Open(DataPath());
+    if (!store.ok) throw DriverError(store.error);
+    StartGame();
+    StepFrames();
+}
+
+void GameTest::PlayToEnd(const std::function<void()>& play, Ending ending) {
+    try {
+        play();
+    } catch (const std::exception& fault) {
+        ADD_FAILURE() << "launch " << _launches << ": " << fault.what();
+    }
+    if (ending == Ending::Quit) {
+        Application::Shutdown();
+        EXPECT_TRUE(Prefs::Save());
+    }
+    FailOnMissingAssets();
+    FailOnUnexpectedErrors();
+}
+
+void GameTest::Launch(const std::function<void()>& play, Ending ending) {
+    if (HasFailure()) return;
+    // The same seed again would hand out the ids of the launch before.
+    Random::Seed(static_cast<std::uint64_t>(++_launches));
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        PlayToEnd(play, ending);
+        const std::int64_t ticks = Clock::UtcNow().Ticks();
+        const bool reported = write(channel[1], &ticks, sizeof ticks) > 0;
+        std::fflush(nullptr);
+        _exit(reported && !HasFailure() ? 0 : 1);
+    }
+
+    close(channel[1]);
+    std::int64_t ticks = 0;
+    if (read(channel[0], &ticks, sizeof ticks) > 0) {
+        Clock::Advance(DateTime::FromTicks(ticks).AddSeconds(kSecondsBetweenLaunches) - Clock::UtcNow());
+    }
+    close(channel[0]);
+    int status = -1;
+    if (child > 0) waitpid(child, &status, 0);
+    EXPECT_EQ(status, 0) << "launch " << _launches << " failed";
+}
+
+testing::AssertionResult GameTest::Sees(const std::string& text) const {
+    if (game.Sees(text)) return testing::AssertionSuccess() << "\"" << text << "\" is on screen";
+    return testing::AssertionFailure() << ScreenReader::NotSeen(text);
+}
+
+void GameTest::Shot(const std::string& name) {
+    if (const char* folder = std::getenv("QV_SHOTS")) game.Shot(fmt::format("{}/{}.png", folder, name));
+}
+
+void GameTest::TearDown() { FailOnMissingAssets(); }
+
+}  // namespace qv::test

@@ -1,0 +1,52 @@
+// The fixture for tests that play: a driver (see drive/driver.h) over a screen built by the test, or over the real game.
+//
+//     using ShopJourney = test::GameTest;
+//     TEST_F(ShopJourney, APurchaseSurvivesARestart) {
+//         Launch([&] { Boot(); game.Run("until-scene MainMenu 30 \n tap Shop \n tap Buy"); });
+//         Launch([&] { Boot(); game.UntilText("Owned"); });
+//     }
+//
+// Without Boot the scene is empty: build a widget, or sign in (support/test_account.h) and game.Load a scene.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "drive/driver.h"
+#include "support/temp_folder.h"
+#include "support/test_log.h"
+#include "support/test_time.h"
+
+namespace qv::test {
+
+class GameTest : public testing::Test {
+protected:
+    enum class Ending { Quit, Kill };
+
+    // Starts the real game on this test's data folder, as the program does.
+    void Boot();
+    // Runs `play` in a process of its own, which then quits as a player would, or is killed with nothing more saved.
+    // Launches share the data folder, and the clock carries on from one to the next. Only the folder, the clock and the
+    // failures come back, so do everything that touches the game inside a launch.
+    void Launch(const std::function<void()>& play, Ending ending = Ending::Quit);
+
+    // EXPECT_TRUE(Sees("Victory")) lists what is on screen when it fails.
+    testing::AssertionResult Sees(const std::string& text) const;
+    // Writes NAME.png into the folder that QV_SHOTS names, for looking at a screen; does nothing when it is not set.
+    void Shot(const std::string& name);
+    const std::string& DataPath() const { return _dataFolder.Path(); }
+
+    // Fails the test for every asset that was asked for and is missing.
+    void TearDown() override;
+
+    Driver game;
+
+private:
+    void PlayToEnd(const std::function<void()>& play, Ending ending);
+
+    TempFolder _dataFolder;
+    int _launches = 0;
+};
+
+}  // namespace qv::test

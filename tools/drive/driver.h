@@ -1,0 +1,75 @@
+// Plays the running game as a player would, with no display, on virtual time. Nothing is drawn until a picture is asked
+// for. Positions are those of a screenshot: pixels from the top-left corner. What cannot be done throws DriverError.
+//
+// A target is a visible text (case and markup ignored, a whole match before a partial one), "@Node/Path" (the end of an
+// active node's path) or "X,Y". Taps go through real hit-testing, so a covered button is not pressed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/geometry.h"
+#include "drive/script_line.h"
+#include "engine/host/window.h"
+
+namespace qv {
+
+class Json;
+struct Bitmap;
+
+class Driver {
+public:
+    static constexpr WindowSize kDefaultSize = {1920, 1080};
+
+    // The seed is the monkey's.
+    explicit Driver(WindowSize size = kDefaultSize, std::uint64_t seed = 1);
+    ~Driver();
+
+    // Script lines, one command each; see kScriptHelp. Gives what they print. An error names its line.
+    std::string Run(std::string_view script);
+    std::string RunLine(std::string_view line, int number);
+
+    void Resize(WindowSize size);
+    void Wait(double seconds);
+    void UntilScene(const std::string& name, double limitSeconds = 30);
+    void UntilText(const std::string& text, double limitSeconds = 30);
+    void Load(const std::string& scene);
+
+    void Tap(const std::string& target);
+    void Hold(const std::string& target, double seconds);
+    void Drag(const std::string& target, Vec2 distance);
+    void Type(const std::string& text);
+    void Back();
+    // Random taps, drags, back keys and waits.
+    void Monkey(int taps);
+
+    // Whether a visible text contains `text`, case and markup ignored.
+    bool Sees(const std::string& text) const;
+    // In drawing order, without markup.
+    std::vector<std::string> Texts() const;
+    Bitmap Picture();
+    void Shot(const std::string& pngFile);
+
+    Json Profile() const;
+    // Replaces one field of the signed-in player's profile, and saves.
+    void Set(const std::string& field, const Json& value);
+
+private:
+    void WaitUntil(const std::function<bool()>& condition, double limitSeconds, int framesBetweenLooks,
+                   const std::function<std::string()>& complaint);
+    // These two take the engine's pixels, y up.
+    void Press(Vec2 point, double seconds);
+    void Sweep(Vec2 from, Vec2 to);
+
+    std::mt19937_64 _monkeyChance;
+    std::unique_ptr<Window> _window;
+};
+
+extern const char* const kScriptHelp;
+
+}  // namespace qv
