@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "base/strings.h"
 #include "engine/render/gpu.h"
 #include "engine/render/texture_state.h"
 
@@ -36,9 +37,9 @@ std::string DriverText(GLenum which) {
 }
 
 // A software rasteriser pays for every branch of a shader on every pixel, and little for a draw call.
-bool IsSoftwareRasteriser() {
+int BestSlotCount() {
     const std::string name = DriverText(GL_RENDERER);
-    return name.find("llvmpipe") != name.npos || name.find("softpipe") != name.npos;
+    return ContainsText(name, "llvmpipe") || ContainsText(name, "softpipe") ? 1 : kHardwareSlots;
 }
 
 void PremultiplyAlpha(Bitmap& bitmap) {
@@ -126,7 +127,7 @@ void Stream(GLenum kind, GLuint buffer, const std::vector<T>& data) {
 
 class Renderer::Device {
 public:
-    Device();
+    explicit Device(int slotCount);
     ~Device();
 
     void Draw(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep = {});
@@ -141,7 +142,7 @@ private:
     const GpuProgram& ProgramFor(const Batch& batch) const;
 
     std::shared_ptr<void> _context = std::make_shared<int>();
-    int _slotCount = IsSoftwareRasteriser() ? 1 : kHardwareSlots;
+    int _slotCount;
     GpuProgram _paint{GpuProgram::Kind::Paint, _slotCount};
     GpuProgram _plain{GpuProgram::Kind::Paint, 0};
     GpuProgram _mask{GpuProgram::Kind::Mask, 1};
@@ -154,7 +155,7 @@ private:
     std::vector<float> _slots;  // of each vertex
 };
 
-Renderer::Device::Device() {
+Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
     glGenVertexArrays(1, &_vertexArray);
     glBindVertexArray(_vertexArray);
     for (GLuint* buffer : {&_vertexBuffer, &_slotBuffer, &_indexBuffer}) glGenBuffers(1, buffer);
@@ -277,6 +278,7 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
     if (list.IsEmpty()) return;
 
     const std::vector<Batch> batches = MakeBatches(list);
+    glBindVertexArray(_vertexArray);
     Stream(GL_ARRAY_BUFFER, _vertexBuffer, list.Vertices());
     Stream(GL_ARRAY_BUFFER, _slotBuffer, _slots);
     Stream(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer, list.Indices());
@@ -296,7 +298,7 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
     }
 }
 
-Renderer::Renderer() : _device(std::make_unique<Device>()) {}
+Renderer::Renderer(int textureSlots) : _device(std::make_unique<Device>(textureSlots > 0 ? textureSlots : BestSlotCount())) {}
 
 Renderer::~Renderer() = default;
 

@@ -12,8 +12,9 @@ struct Bitmap;
 
 class Renderer {
 public:
-    // Throws when the driver cannot run the shaders.
-    Renderer();
+    // A draw call paints from up to `textureSlots` textures; 0 picks what suits the device. Throws when the driver
+    // cannot run the shaders.
+    explicit Renderer(int textureSlots = 0);
     ~Renderer();
 
     // Both start from opaque black.

@@ -43,6 +43,19 @@ TEST_F(RendererTest, BlendsNormallyAndAdditively) {
     EXPECT_EQ(window.GetRenderer().DrawCalls(), 1);
 }
 
+TEST_F(RendererTest, SeveralTexturesShareADrawCallAndPaintTheSame) {
+    for (int i = 0; i < 6; ++i) {
+        const Sprite sprite = Sprite::Generate(1, 1, [i](int, int) { return Color::FromHsv(i / 6.0f, 1, 1); });
+        list.AddSprite(sprite, {}, {i * 10.0f, 0, 20, 64}, kWhite.WithAlpha(0.7f));
+        Fill({i * 10.0f, 0, 5, 5}, kRed);
+        TextLayout("x", {}, {i * 10.0f, 0, 20, 64}).Draw(list, {}, {});
+    }
+    Renderer single(1);
+    Renderer batching(8);
+    EXPECT_TRUE(batching.DrawToBitmap(list, 64, 64).bytes == single.DrawToBitmap(list, 64, 64).bytes);
+    EXPECT_EQ(batching.DrawCalls(), 1);
+}
+
 TEST_F(RendererTest, ClipsAndMasksNestAndEnd) {
     const Sprite leftHalf = Sprite::Generate(64, 64, [](int x, int) { return x < 32 ? kWhite : kClear; });
     list.PushClip({8, 0, 56, 64});
