@@ -40,7 +40,8 @@ void Play(std::string dataFolder, const WindowOptions& options) {
 int main(int argc, char** argv) {
     std::string dataFolder;
     qv::WindowOptions window = {.title = "Quorvane"};
-    qv::CommandLine commandLine("quorvane", qv::Device::AppVersion(), "Collect heroes, build a squad of three, and fight turn-based battles.");
+    qv::CommandLine commandLine("quorvane", qv::Device::AppVersion(),
+                                "Collect heroes, build a squad of three, and fight turn-based battles.");
     commandLine.AddDataFolder("Keep the save here instead of in your data folder", dataFolder);
     commandLine.AddSize("The window's size", window.size);
     commandLine.AddFlag("--fullscreen", "Fill the screen", window.fullscreen);

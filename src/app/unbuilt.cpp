@@ -1,8 +1,11 @@
 #include "app/audio_manager.h"
+#include "app/game.h"
 #include "app/game_services.h"
 #include "core/records/battle_records.h"
 
 namespace qv {
+
+void StartGame() {}
 
 void GameServices::OnCreate() { ClaimInstance(); }
 void GameServices::OnApplicationPause(bool) {}

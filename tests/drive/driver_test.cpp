@@ -94,7 +94,8 @@ TEST_F(DriverTest, DragsTypesAndLoads) {
         menu.Add("Name").Box(0, 0, 400, 80).InputField({.placeholder = "Your name"});
         menu.Add("List").Box(500, 0, 400, 600).ScrollContent().Size({0, 3000});
     });
-    game.Run("load Form \n until-scene Form 0 \n tap \"Your name\" \n type \"Åse #1 \\\"x\\\"\" \n drag @List 0 -200 \n wait 1");
+    game.Run("load Form \n until-scene Form 0 \n tap \"Your name\" \n type \"Åse #1 \\\"x\\\"\" \n drag @List 0 -200 "
+             "\n wait 1");
     EXPECT_THAT(game.Texts(), ElementsAre("Åse #1 \"x\""));
     EXPECT_NEAR(menu["List/Viewport/Content"]->Position().y, 200, 25);
 }

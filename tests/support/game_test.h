@@ -1,4 +1,5 @@
-// The fixture for tests that play: a driver (see drive/driver.h) over a screen built by the test, or over the real game.
+// The fixture for tests that play: a driver (see drive/driver.h) over a screen built by the test, or over the real
+// game.
 //
 //     using ShopJourney = test::GameTest;
 //     TEST_F(ShopJourney, APurchaseSurvivesARestart) {

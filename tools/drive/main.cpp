@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     if (options.verbose) Log::SetConsoleLevel(LogLevel::Info);
     Random::Seed(static_cast<std::uint64_t>(options.seed));
     Clock::SetVirtual(options.utc);
-    if (const Prefs::OpenResult store = Prefs::Open(options.dataFolder); !store.ok) return commandLine.Fail(store.error);
+    if (const Prefs::OpenResult store = Prefs::Open(options.dataFolder); !store.ok)
+        return commandLine.Fail(store.error);
 
     const std::vector<std::string> failures = Play(options);
     Prefs::Close();

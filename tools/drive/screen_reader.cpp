@@ -120,7 +120,8 @@ Vec2 Locate(const std::string& target) {
 
     const std::vector<Candidate> texts = TextsMatching(target);
     // "1,250" is a price when the screen shows just that, and a point otherwise.
-    const std::optional<Vec2> point = AnyOf(texts, [](auto& text) { return text.whole; }) ? std::nullopt : ReadPoint(target);
+    const std::optional<Vec2> point =
+        AnyOf(texts, [](auto& text) { return text.whole; }) ? std::nullopt : ReadPoint(target);
     if (point && !Screen::Bounds().Contains(*point)) throw DriverError(fmt::format("{} is off screen", target));
     if (point) return *point;
     if (texts.empty()) throw DriverError(NotSeen(target));

@@ -298,7 +298,8 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
     }
 }
 
-Renderer::Renderer(int textureSlots) : _device(std::make_unique<Device>(textureSlots > 0 ? textureSlots : BestSlotCount())) {}
+Renderer::Renderer(int textureSlots)
+    : _device(std::make_unique<Device>(textureSlots > 0 ? textureSlots : BestSlotCount())) {}
 
 Renderer::~Renderer() = default;
 
