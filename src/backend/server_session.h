@@ -29,6 +29,8 @@ class IServerSession {
 public:
     virtual ~IServerSession() = default;
 
+    // Grows whenever the client signs in or out.
+    virtual int64_t AccountGeneration() const = 0;
     // The account was made on this device and its first start-up never finished.
     virtual bool IsFreshAccountBootstrapPending() const = 0;
     virtual Task<std::shared_ptr<TrustedProfileSnapshot>> FetchTrustedProfileSnapshot() = 0;

@@ -7,6 +7,8 @@ namespace qv {
 
 namespace TutorialState {
 
+// 0 without a profile.
+int Current();
 // True when the first battle is running and has shown its own prompt instead.
 bool TryBlockFirstBattleNavigation(const std::string& targetScene, const std::string& source);
 

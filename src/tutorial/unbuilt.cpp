@@ -3,6 +3,7 @@
 #include "tutorial/gear_onboarding.h"
 #include "tutorial/skill_onboarding.h"
 #include "tutorial/tutorial_director.h"
+#include "tutorial/tutorial_popup.h"
 #include "tutorial/tutorial_state.h"
 
 namespace qv {
@@ -16,7 +17,13 @@ bool TutorialDirector::ReconcileServerConfirmedProgress(const std::string& sourc
     return false;
 }
 void TutorialDirector::ResetForAccountChange() {}
+bool TutorialDirector::IsFirstBattleContext() { return false; }
 
+bool TutorialPopup::IsShowingSequence(std::string_view idPrefix) { return false; }
+void TutorialPopup::NotifyAction(std::string_view actionName) {}
+void TutorialPopup::Hide(std::string_view reason) {}
+
+int TutorialState::Current() { return 0; }
 bool TutorialState::TryBlockFirstBattleNavigation(const std::string& targetScene, const std::string& source) {
     return false;
 }

@@ -1,0 +1,47 @@
+#include "battle/scene/campaign_boss_mechanics.h"
+
+#include "base/collections.h"
+#include "battle/rules/battle_manager.h"
+#include "battle/rules/battle_unit.h"
+#include "battle/rules/boss_ability_runner.h"
+#include "battle/rules/stage_data.h"
+#include "battle/scene/enemy_wave_builder.h"
+#include "campaign/campaign_boss_abilities.h"
+#include "campaign/chapter_data.h"
+#include "campaign/dungeon_weekly_rotation.h"
+#include "campaign/faction_campaign_progression.h"
+
+namespace qv {
+namespace {
+
+constexpr int kBossStage = 10;
+
+// All zero for a stage that has no scripted boss.
+ContentBalanceAnchor ResolveBalance(const ChapterData& chapter, const StageData& stage) {
+    const int gameplayChapter = chapter.GameplayChapterNumber();
+    const ContentBalanceAnchor own{stage.ResolveBalanceChapterNumber(gameplayChapter), stage.BalanceStageNumber()};
+    if (DungeonWeeklyRotation::IsDungeonChapter(&chapter)) {
+        return DungeonWeeklyRotation::IsDungeonBossStage(&chapter, &stage) ? own : ContentBalanceAnchor{};
+    }
+    if (stage.BalanceStageNumber() != stage.GameplayStageNumber()) return {gameplayChapter, stage.GameplayStageNumber()};
+    const auto faction = FactionCampaignProgression::TryResolveBalanceAnchor(chapter.chapterNumber, stage.stageNumber);
+    return faction ? faction->anchor : own;
+}
+
+}  // namespace
+
+CampaignBossMechanics::CampaignBossMechanics(const StageChoice& choice) {
+    if (!choice.chapter || !choice.stage) return;
+    const ContentBalanceAnchor balance = ResolveBalance(*choice.chapter, *choice.stage);
+    if (balance.CampaignStage == kBossStage) _abilities = CampaignBossAbilities::ForChapter(balance.CampaignChapter);
+}
+
+void CampaignBossMechanics::TryAttachCampaignBossMechanics(BattleManager& battle) {
+    const BattleUnitPtr* boss =
+        FindIf(battle.enemyUnits, [](const BattleUnitPtr& enemy) { return enemy->isBoss && enemy->IsAlive(); });
+    if (!boss || *boss == _campaignMechBoss) return;
+    _campaignMechBoss = *boss;
+    BossAbilityRunner::Spawn(*boss, _abilities, (*boss)->unitName);
+}
+
+}  // namespace qv
