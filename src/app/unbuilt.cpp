@@ -1,4 +1,5 @@
 #include "app/audio_manager.h"
+#include "app/boot/boot_controller.h"
 #include "app/game.h"
 #include "app/game_services.h"
 #include "core/records/battle_records.h"
@@ -45,5 +46,7 @@ void AudioManager::PlayButtonClickImmediate() {}
 void AudioManager::ReleaseImmediateButtonFeedback() {}
 void AudioManager::SetSfxVolume(float volume) {}
 void AudioManager::SetMusicVolume(float volume) {}
+
+[[gnu::weak]] bool BootController::TryRouteToTutorialBattle() { return false; }
 
 }  // namespace qv

@@ -30,7 +30,8 @@ struct Attempt {
 double ResolveStartFraction(double reported) {
     if (reported >= 0) return std::min(reported, 1.0);
     if (selection.maxPoolHP < 1) return -1;
-    return Clamp(static_cast<double>(attempt.startRemainingPoolHP) / static_cast<double>(selection.maxPoolHP), 0.0, 1.0);
+    return Clamp(static_cast<double>(attempt.startRemainingPoolHP) / static_cast<double>(selection.maxPoolHP), 0.0,
+                 1.0);
 }
 
 }  // namespace

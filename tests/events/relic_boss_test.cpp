@@ -26,7 +26,7 @@ TEST(BossRewards, ThePreviewMatchesWhatIsRolled) {
         int stage;
         const char* text;
         int gold;
-    } cases[] = {{-3, "55% x1", 500},        {9, "95% x1", 2750},        {10, "x1 GUARANTEED", 3000},
+    } cases[] = {{-3, "55% x1", 500},       {9, "95% x1", 2750},         {10, "x1 GUARANTEED", 3000},
                  {13, "x1 + 30% x1", 3750}, {20, "x2 GUARANTEED", 5500}, {35, "x2 GUARANTEED", 9250}};
     constexpr int kRolls = 1000;
     for (const auto& [stage, text, gold] : cases) {

@@ -45,14 +45,18 @@ BattleTest::BattleTest()
     });
 }
 
-void BattleTest::AwaitInput() { ASSERT_TRUE(StepUntil([this] { return battle.IsPlayerInputReadyForInput(); })); }
+void BattleTest::AwaitInput() {
+    ASSERT_TRUE(StepUntil([this] { return battle.IsPlayerInputReadyForInput(); }));
+}
 
 void BattleTest::Use(int skillIndex) {
     AwaitInput();
     bar.OnSkillClicked(skillIndex);
 }
 
-void BattleTest::StepToAction(int action) { ASSERT_TRUE(StepUntil([&] { return battle.TurnCount() >= action; }, 1000)); }
+void BattleTest::StepToAction(int action) {
+    ASSERT_TRUE(StepUntil([&] { return battle.TurnCount() >= action; }, 1000));
+}
 
 bool BattleTest::PlayOut() {
     const size_t before = endings.size();

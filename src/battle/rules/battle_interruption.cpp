@@ -80,7 +80,8 @@ void BattleInterruption::RestartFirstTutorialBattleAfterInterruption() {
                                       const auto self = interruption.lock();
                                       if (!self) return;
                                       self->_battle.Presenter().HideRetry();
-                                      if (self->CanRestartTutorial()) self->RestartFirstTutorialBattleAfterInterruption();
+                                      if (self->CanRestartTutorial())
+                                          self->RestartFirstTutorialBattleAfterInterruption();
                                   });
 }
 

@@ -94,7 +94,8 @@ void BattleManager::StartBattle(const std::vector<OwnedHero>& heroes, const Batt
                                 const EncounterRules& encounter) {
     BattleUnits squad;
     for (const OwnedHero& hero : heroes) {
-        if (hero.data) squad.push_back(std::make_shared<BattleUnit>(*hero.data, hero.level, true, std::max(1, hero.stars)));
+        if (hero.data)
+            squad.push_back(std::make_shared<BattleUnit>(*hero.data, hero.level, true, std::max(1, hero.stars)));
     }
     StartBattleCore(heroes, std::move(squad), enemies, false, encounter);
 }
@@ -154,8 +155,7 @@ void BattleManager::CloseCurrentFight() {
 void BattleManager::LineUp() {
     turnOrder = playerUnits;
     turnOrder.insert(turnOrder.end(), enemyUnits.begin(), enemyUnits.end());
-    StableSort(turnOrder,
-                     [](const BattleUnitPtr& a, const BattleUnitPtr& b) { return a->speed > b->speed; });
+    StableSort(turnOrder, [](const BattleUnitPtr& a, const BattleUnitPtr& b) { return a->speed > b->speed; });
     for (const BattleUnitPtr& unit : turnOrder) unit->turnMeter = 0;
     LogSpeeds(turnOrder);
 

@@ -144,7 +144,8 @@ public:
     void TriggerAttackSequenceEvent(BattleUnit& attacker, BattleUnit& target, int damage, int hitCount,
                                     float hitInterval);
     void TriggerHealEvent(BattleUnit& target, int healAmount);
-    // For a listener of OnAttack: the strikes of the hit being raised, if it has several. Only the first to ask gets them.
+    // For a listener of OnAttack: the strikes of the hit being raised, if it has several. Only the first to ask gets
+    // them.
     std::optional<AttackPresentationSequence> TryConsumeAttackPresentationSequence(const BattleUnit& attacker,
                                                                                    const BattleUnit& target);
     static std::vector<int> BuildAttackPresentationPackets(int totalDamage, int hitCount);
@@ -202,7 +203,8 @@ private:
     void ReportBattleLoopFault(std::string_view tag, const std::exception* fault = nullptr) const;
     FaultHandler Reporter(std::string tag) const;
     void RunReporting(std::string_view tag, const Action& step);
-    void InvokeAttackEvent(BattleUnit& attacker, BattleUnit& target, int damage, int hitCount = 1, float hitInterval = 0);
+    void InvokeAttackEvent(BattleUnit& attacker, BattleUnit& target, int damage, int hitCount = 1,
+                           float hitInterval = 0);
     void AnnounceEnemyBasicAttack(BattleUnit& enemy, BattleUnit& target);
     void AnnounceEnemySkill(BattleUnit& caster, const SkillData& skill, const BattleUnits& targets);
     void AnnounceIfDead(BattleUnit& unit);

@@ -82,8 +82,8 @@ void BattleManager::RecordAutoOnPhaseIfNeeded() {
 }
 
 bool BattleManager::IsPlayerInputReadyForInput() const {
-    return currentState == BattleState::PlayerTurn && _playerTurnReady && Time::UnscaledNow() >= _playerInputLockUntil &&
-           _turnCounter != _lastPlayerActionTurn;
+    return currentState == BattleState::PlayerTurn && _playerTurnReady &&
+           Time::UnscaledNow() >= _playerInputLockUntil && _turnCounter != _lastPlayerActionTurn;
 }
 
 bool BattleManager::TryConsumePlayerTurn() {

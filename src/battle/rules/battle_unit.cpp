@@ -74,10 +74,9 @@ void BattleUnit::ApplyEquippedGearStats() {
     if (!data || !player) return;
     const auto gear = GearUpgradeManager::GetEquippedPercentBonuses(*player, data->name);
     const auto talents = HeroTalentSystem::GetStatBonusesBasisPoints(*player, data->name);
-    ApplyPercentStatBonuses(gear.hpPct + BasisPointsToFraction(talents.hp),
-                            gear.atkPct + BasisPointsToFraction(talents.attack),
-                            gear.defPct + BasisPointsToFraction(talents.defense),
-                            gear.spdPct + BasisPointsToFraction(talents.speed));
+    ApplyPercentStatBonuses(
+        gear.hpPct + BasisPointsToFraction(talents.hp), gear.atkPct + BasisPointsToFraction(talents.attack),
+        gear.defPct + BasisPointsToFraction(talents.defense), gear.spdPct + BasisPointsToFraction(talents.speed));
     const auto special = GearUpgradeManager::GetEquippedSpecialPercents(*player, data->name);
     critChancePct = SanitizePercent(special.critChancePct, 1, "critChancePct");
     lifeStealPct = SanitizePercent(special.lifeStealPct, 1, "lifeStealPct");

@@ -83,7 +83,8 @@ float BattleUnit::ResolveElementMultiplier(const BattleUnit& attacker) {
         lastHitWasGloamBoost = gloam && dealt > 1;
         return dealt;
     }
-    const float taken = boss.damageMultiplier * ElementMatrix::GetHeroDamageTakenMultiplier(hero->element, *boss.element);
+    const float taken =
+        boss.damageMultiplier * ElementMatrix::GetHeroDamageTakenMultiplier(hero->element, *boss.element);
     lastHitWasResisted = counters;
     lastHitWasGloamGuard = gloam && taken < 1;
     return taken;

@@ -123,7 +123,8 @@ void BossAbilityRunner::Execute(BossAbilityType type) {
             return Strike(type, Living(_battle->playerUnits),
                           campaign ? CampaignAoeDamageMultiplier : AoeDamageMultiplier, "DEVASTATION!");
         case BossAbilityType::Enrage:
-            _boss->attack = RoundToInt(_boss->attack * (campaign ? CampaignEnrageAttackMultiplier : EnrageAttackMultiplier));
+            _boss->attack =
+                RoundToInt(_boss->attack * (campaign ? CampaignEnrageAttackMultiplier : EnrageAttackMultiplier));
             return Present(type, {}, "ENRAGED!");
         case BossAbilityType::Heal:
             BalanceTelemetry::RecordSupplementalHeal(

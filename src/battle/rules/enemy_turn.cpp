@@ -54,7 +54,8 @@ void EnemyTurn::ExecuteEnemySkill(const SkillCast& cast, const BattleUnitPtr& ta
         for (const BattleUnitPtr& hero : announced) ApplyEnemyHit(cast, *hero, hero == announced.front());
     }
     if (cast.skill.healMultiplier > 0) {
-        for (const BattleUnitPtr& ally : beneficiaries) HealAlly(*ally, cast.LevelMultiplier() * cast.skill.healMultiplier);
+        for (const BattleUnitPtr& ally : beneficiaries)
+            HealAlly(*ally, cast.LevelMultiplier() * cast.skill.healMultiplier);
     }
     if (!cast.HasSelfOrAllyEffect()) return;
     for (const BattleUnitPtr& ally : beneficiaries) {

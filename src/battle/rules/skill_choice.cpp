@@ -69,11 +69,14 @@ bool IsSerenRadiantCommunion(const SkillData& skill) {
            skill.selfOrAllyEffect == StatusEffectType::HealOverTime;
 }
 
-bool IsManagedSerenSupportSkill(const SkillData& skill) { return IsSerenAegis(skill) || IsSerenRadiantCommunion(skill); }
+bool IsManagedSerenSupportSkill(const SkillData& skill) {
+    return IsSerenAegis(skill) || IsSerenRadiantCommunion(skill);
+}
 
 bool SerenRadiantWouldHelp(const BattleUnits& allies, float healthThreshold) {
-    return AnyOf(Living(allies),
-                 [&](const BattleUnitPtr& ally) { return !ally->HasHealBlock() && ally->HPPercent() < healthThreshold; });
+    return AnyOf(Living(allies), [&](const BattleUnitPtr& ally) {
+        return !ally->HasHealBlock() && ally->HPPercent() < healthThreshold;
+    });
 }
 
 bool SerenTeamNeedsShield(const BattleUnits& allies, const SkillData& aegis, int skillLevel) {

@@ -10,7 +10,8 @@
 namespace qv {
 namespace {
 
-ActiveStatusEffect BuildSkillStatusEffect(const SkillCast& cast, StatusEffectType type, float baseMagnitude, int turns) {
+ActiveStatusEffect BuildSkillStatusEffect(const SkillCast& cast, StatusEffectType type, float baseMagnitude,
+                                          int turns) {
     return {.type = type,
             .magnitude = SkillUpgradeManager::GetEffectMagnitude(baseMagnitude, cast.level),
             .turnsRemaining = turns,

@@ -80,8 +80,9 @@ bool IsNormalMainCampaignContext(int chapterNumber) {
 
 int NormalRecommendedPower(int chapter, int stage, const StageData* stageData) {
     if (stageData && stageData->recommendedPower > 0) return stageData->recommendedPower;
-    return IsNormalMainCampaignContext(chapter) ? HardCampaignBalance::ComputeNormalCampaignRecommendedPower(chapter, stage)
-                                                : Calculator::ComputeRecommendedPower(chapter, stage);
+    return IsNormalMainCampaignContext(chapter)
+               ? HardCampaignBalance::ComputeNormalCampaignRecommendedPower(chapter, stage)
+               : Calculator::ComputeRecommendedPower(chapter, stage);
 }
 
 Preview ComputeHard(int chapter, int stage) {
@@ -191,7 +192,8 @@ int StageRewardCalculator::ComputeBestOwnedPartyPower() { return PowerModel::Com
 
 std::vector<const HeroData*> StageRewardCalculator::GetPossibleShardHeroes() {
     std::vector<const HeroData*> heroes = HeroDatabase::AllHeroes();
-    std::erase_if(heroes, [](const HeroData* hero) { return HeroShardEconomy::IsGenericAcquisitionExcluded(hero->heroName); });
+    std::erase_if(heroes,
+                  [](const HeroData* hero) { return HeroShardEconomy::IsGenericAcquisitionExcluded(hero->heroName); });
     return heroes;
 }
 
@@ -201,7 +203,8 @@ std::string StageRewardCalculator::PickShardRecipient(int chapter) {
 
 std::string StageRewardCalculator::PickShardRecipient() {
     std::vector<const HeroData*> heroes = GetPossibleShardHeroes();
-    std::erase_if(heroes, [](const HeroData* hero) { return hero->heroName == "Zirezo" || hero->heroName == "Ignaris"; });
+    std::erase_if(heroes,
+                  [](const HeroData* hero) { return hero->heroName == "Zirezo" || hero->heroName == "Ignaris"; });
     if (heroes.empty()) return "";
 
     float totalWeight = 0;

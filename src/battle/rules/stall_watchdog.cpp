@@ -34,14 +34,15 @@ StallPrompt WordPrompt(bool inputWait, bool firstBattle) {
     }
     return {"Battle Stuck",
             firstBattle
-                ? "The battle has not advanced for a few seconds. Resume continues safely so you can finish your first battle."
+                ? "The battle has not advanced for a few seconds. Resume continues safely so you can finish your first "
+                  "battle."
                 : "The battle has not advanced for a few seconds. Resume continues safely. Retreat leaves the battle.",
             "Resume", cancel};
 }
 
-void Append(EventBody& fields, const EventBody& more) { 
+void Append(EventBody& fields, const EventBody& more) {
     for (const auto& [key, value] : more.Members()) fields.Set(key, value);
- }
+}
 
 }  // namespace
 
@@ -97,7 +98,8 @@ bool StallWatchdog::IsResting() const {
 }
 
 bool StallWatchdog::IsWaitingForInput() const {
-    if (_battle.currentState != BattleState::PlayerTurn || _battle.autoAttack || !_battle._playerTurnReady) return false;
+    if (_battle.currentState != BattleState::PlayerTurn || _battle.autoAttack || !_battle._playerTurnReady)
+        return false;
     const BattleUnitPtr active = _battle.GetActiveUnit();
     return active && active->IsAlive() && active->IsPlayer();
 }
@@ -123,27 +125,26 @@ void StallWatchdog::Probe(bool forPrompt, float stalledSeconds) {
 
 void StallWatchdog::ReportDetected(const StallRecoveryContext& context) const {
     const BattleUnitPtr& active = context.ActiveUnit;
-    Log::Warning(
-        "[BattleManager] STALL WATCHDOG {}s\n"
-        "  State={} AutoAttack={} Speed={}x\n"
-        "  Turn={} currentTurnIndex={}/{}\n"
-        "  Active={}",
-        Fixed(context.StalledSeconds, 1), context.State, BoolText(_battle.autoAttack), _battle.speedMultiplier,
-        context.Turn, context.TurnIndex, _battle.turnOrder.size(), Describe(active));
-    TrackBattleStall("detected",
-                     {{"state", ToString(context.State)},
-                      {"stall_seconds", context.RoundedSeconds()},
-                      {"turn", context.Turn},
-                      {"auto_attack", _battle.autoAttack},
-                      {"speed_multiplier", _battle.speedMultiplier},
-                      {"active_unit", active ? active->unitName : ""},
-                      {"active_is_player", active && active->IsPlayer()},
-                      {"active_alive", active && active->IsAlive()},
-                      {"side_matches_state", active && active->IsPlayer() == (context.State == BattleState::PlayerTurn)},
-                      {"player_turn_ready", _battle._playerTurnReady},
-                      {"input_wait_timeout", context.InputWaitTimeout},
-                      {"turn_index", context.TurnIndex},
-                      {"turn_order_count", Count(_battle.turnOrder)}});
+    Log::Warning("[BattleManager] STALL WATCHDOG {}s\n"
+                 "  State={} AutoAttack={} Speed={}x\n"
+                 "  Turn={} currentTurnIndex={}/{}\n"
+                 "  Active={}",
+                 Fixed(context.StalledSeconds, 1), context.State, BoolText(_battle.autoAttack), _battle.speedMultiplier,
+                 context.Turn, context.TurnIndex, _battle.turnOrder.size(), Describe(active));
+    TrackBattleStall(
+        "detected", {{"state", ToString(context.State)},
+                     {"stall_seconds", context.RoundedSeconds()},
+                     {"turn", context.Turn},
+                     {"auto_attack", _battle.autoAttack},
+                     {"speed_multiplier", _battle.speedMultiplier},
+                     {"active_unit", active ? active->unitName : ""},
+                     {"active_is_player", active && active->IsPlayer()},
+                     {"active_alive", active && active->IsAlive()},
+                     {"side_matches_state", active && active->IsPlayer() == (context.State == BattleState::PlayerTurn)},
+                     {"player_turn_ready", _battle._playerTurnReady},
+                     {"input_wait_timeout", context.InputWaitTimeout},
+                     {"turn_index", context.TurnIndex},
+                     {"turn_order_count", Count(_battle.turnOrder)}});
 }
 
 Routine StallWatchdog::RecoverStallNextFrame(StallRecoveryContext context) {
@@ -247,8 +248,8 @@ void StallWatchdog::ResumeFromStallAccepted(const StallRecoveryContext& context)
 void StallWatchdog::ReportResolved(const StallRecoveryContext& context, const char* intervention, bool withTurnOrder,
                                    const char* recoveryMode) const {
     EventBody fields{{"classification", context.Classification()},
-                           {"input_wait_timeout", context.InputWaitTimeout},
-                           {"intervention", intervention}};
+                     {"input_wait_timeout", context.InputWaitTimeout},
+                     {"intervention", intervention}};
     if (recoveryMode) Append(fields, {{"recovery_mode", recoveryMode}});
     Append(fields, {{"stall_seconds", context.RoundedSeconds()},
                     {"turn", context.Turn},

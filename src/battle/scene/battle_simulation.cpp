@@ -95,7 +95,9 @@ BattleSimulation::Outcome BattleSimulation::PlayStage(const StageChoice& choice)
 
 BattleSimulation::Outcome BattleSimulation::PlayRelicBoss(const BossDefinition& boss, int stage) const {
     const std::vector<BattleUnits> waves = BuildRelicBossWaves(boss, stage, squad);
-    return SimulatedBattle(*this, &boss, stage).Fight(waves, {}, [&] { BossAbilityRunner::Spawn(boss, waves.back().front()); });
+    return SimulatedBattle(*this, &boss, stage).Fight(waves, {}, [&] {
+        BossAbilityRunner::Spawn(boss, waves.back().front());
+    });
 }
 
 BattleSimulation::Outcome BattleSimulation::PlayWaves(const std::vector<BattleUnits>& waves) const {

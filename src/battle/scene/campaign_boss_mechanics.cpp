@@ -23,7 +23,8 @@ ContentBalanceAnchor ResolveBalance(const ChapterData& chapter, const StageData&
     if (DungeonWeeklyRotation::IsDungeonChapter(&chapter)) {
         return DungeonWeeklyRotation::IsDungeonBossStage(&chapter, &stage) ? own : ContentBalanceAnchor{};
     }
-    if (stage.BalanceStageNumber() != stage.GameplayStageNumber()) return {gameplayChapter, stage.GameplayStageNumber()};
+    if (stage.BalanceStageNumber() != stage.GameplayStageNumber())
+        return {gameplayChapter, stage.GameplayStageNumber()};
     const auto faction = FactionCampaignProgression::TryResolveBalanceAnchor(chapter.chapterNumber, stage.stageNumber);
     return faction ? faction->anchor : own;
 }

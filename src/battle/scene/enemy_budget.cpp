@@ -42,11 +42,12 @@ Curve CurveOf(const EnemyBudget& balance) {
                 .attackShape = HardCampaignBalance::EnemyAttackShapeMultiplier(chapter, stage),
                 .enduranceShape = HardCampaignBalance::EnemyEnduranceShapeMultiplier(chapter, stage)};
     }
-    return {.budget = static_cast<float>(PowerModel::ComputeEnemyBudgetCP(chapter, stage)),
-            .chapterFactor = kChapterFactors[Clamp(chapter, 1, Count(kChapterFactors)) - 1],
-            .strength = CampaignEnemyScaling::For(chapter) *
-                        CampaignEnemyScaling::StageRamp(chapter, stage, balance.plainCampaign, balance.normalMainCampaign),
-            .profile = CampaignEnemyScaling::StageProfile(chapter, stage)};
+    return {
+        .budget = static_cast<float>(PowerModel::ComputeEnemyBudgetCP(chapter, stage)),
+        .chapterFactor = kChapterFactors[Clamp(chapter, 1, Count(kChapterFactors)) - 1],
+        .strength = CampaignEnemyScaling::For(chapter) *
+                    CampaignEnemyScaling::StageRamp(chapter, stage, balance.plainCampaign, balance.normalMainCampaign),
+        .profile = CampaignEnemyScaling::StageProfile(chapter, stage)};
 }
 
 float AttackShare(int chapter, int stage) {
@@ -60,7 +61,8 @@ Stats StageTotals(const EnemyBudget& balance) {
     const float party = kPartyFactors[Clamp(balance.partySize, 1, Count(kPartyFactors)) - 1];
     const float strength = curve.strength * balance.dungeonStrength * balance.dungeonPressure;
     const auto total = [&](float share, float profile, float shape, float ascendant) {
-        return RoundToInt(party * (curve.chapterFactor * (share * profile * curve.budget)) * strength * shape * ascendant);
+        return RoundToInt(party * (curve.chapterFactor * (share * profile * curve.budget)) * strength * shape *
+                          ascendant);
     };
     return {total(balance.stage == kBossStage ? 0.93f : 0.92f, curve.profile.health, curve.enduranceShape,
                   balance.ascendantShape.hpMultiplier),
@@ -109,9 +111,9 @@ BattleUnits EnemyBudget::BuildWave(const StageData& authored, int waveIndex) con
     for (const EnemyDefinition& enemy : authored.GetWaveEnemies(waveIndex)) {
         const Stats stats{ShareOf(totals.hp, sums.hp, enemy.hp), ShareOf(totals.attack, sums.attack, enemy.attack),
                           ShareOf(totals.defense, sums.defense, enemy.defense)};
-        const int speed = hardBalance
-                              ? HardCampaignBalance::ScaleEnemySpeed(enemy.speed, chapter, stage)
-                              : CampaignEnemyScaling::ScaleEnemySpeed(enemy.speed, chapter, stage, campaignSpeedScaling);
+        const int speed =
+            hardBalance ? HardCampaignBalance::ScaleEnemySpeed(enemy.speed, chapter, stage)
+                        : CampaignEnemyScaling::ScaleEnemySpeed(enemy.speed, chapter, stage, campaignSpeedScaling);
         units.push_back(MakeEnemy(enemy, stats, speed));
     }
     return units;

@@ -68,7 +68,8 @@ void BalanceAsDungeon(EnemyBudget& budget, const StageChoice& choice) {
     budget.hardBalance = Dungeon::UsesHardCampaignBalance(choice.chapter);
     budget.dungeonStrength = Dungeon::EnemyStrengthMultiplierForStage(choice.chapter, choice.stage);
     if (HardDungeonBalance::SupportsChapter(choice.chapter)) {
-        budget.dungeonPressure = HardDungeonBalance::EncounterPressureMultiplier(stageNumber, ResolveDungeonElement(choice));
+        budget.dungeonPressure =
+            HardDungeonBalance::EncounterPressureMultiplier(stageNumber, ResolveDungeonElement(choice));
     }
 }
 
@@ -87,7 +88,8 @@ void BalanceAsCampaign(EnemyBudget& budget, const StageChoice& choice) {
 }
 
 int SpeedWithGear(const OwnedHero& hero, const PlayerProfile* profile) {
-    const int speed = hero.data->GetSpeed(Clamp(hero.level, 1, HeroData::kMaxLevel), Clamp(hero.stars, 1, HeroData::MAX_STARS));
+    const int speed =
+        hero.data->GetSpeed(Clamp(hero.level, 1, HeroData::kMaxLevel), Clamp(hero.stars, 1, HeroData::MAX_STARS));
     const float bonus = profile ? GearUpgradeManager::GetEquippedPercentBonuses(*profile, hero.data->name).spdPct : 0;
     return Scaled(speed, 1 + (std::isfinite(bonus) ? Clamp(bonus, 0.0f, kMaxGearBonus) : 0.0f));
 }
@@ -96,7 +98,8 @@ int SpeedWithGear(const OwnedHero& hero, const PlayerProfile* profile) {
 BattleUnits BuildAddWaveFromStage(const ChapterData& chapter, int stageNumber, int partySize) {
     const StageData* stage = chapter.StageAt(Clamp(stageNumber, 1, Count(chapter.stages)));
     if (!stage) return {};
-    const EnemyBudget budget{.chapter = chapter.chapterNumber, .stage = stage->BalanceStageNumber(), .partySize = partySize};
+    const EnemyBudget budget{
+        .chapter = chapter.chapterNumber, .stage = stage->BalanceStageNumber(), .partySize = partySize};
     return budget.BuildWave(*stage, 0);
 }
 
@@ -115,9 +118,9 @@ std::vector<BattleUnits> BuildBossAddWaves(const BossDefinition& boss, int bossS
 
 BattleUnitPtr BuildRelicBoss(const BossDefinition& boss, int stage) {
     const float multiplier = boss.GetStatMultiplier(stage);
-    auto unit = std::make_shared<BattleUnit>(boss.displayName, boss.portrait, boss.battlePrefab, true,
-                                             RoundToInt(multiplier * boss.baseHP), RoundToInt(multiplier * boss.baseAttack),
-                                             RoundToInt(multiplier * boss.baseDefense), boss.baseSpeed, false);
+    auto unit = std::make_shared<BattleUnit>(
+        boss.displayName, boss.portrait, boss.battlePrefab, true, RoundToInt(multiplier * boss.baseHP),
+        RoundToInt(multiplier * boss.baseAttack), RoundToInt(multiplier * boss.baseDefense), boss.baseSpeed, false);
     unit->enemyElement = boss.element;
     return unit;
 }
@@ -141,10 +144,11 @@ BattleUnits EnemyWaveBuilder::BuildEnemyUnitsForWave(int waveIndex) const {
     if (!_combatStage) return {};
     const ChapterData* chapter = _choice.chapter;
     const bool dungeon = Dungeon::IsDungeonChapter(chapter);
-    EnemyBudget budget{.chapter = _combatStage->ResolveBalanceChapterNumber(chapter ? chapter->GameplayChapterNumber() : 1),
-                       .stage = _combatStage->BalanceStageNumber(),
-                       .partySize = _playerPartySize,
-                       .campaignSpeedScaling = chapter != nullptr};
+    EnemyBudget budget{
+        .chapter = _combatStage->ResolveBalanceChapterNumber(chapter ? chapter->GameplayChapterNumber() : 1),
+        .stage = _combatStage->BalanceStageNumber(),
+        .partySize = _playerPartySize,
+        .campaignSpeedScaling = chapter != nullptr};
     if (dungeon) {
         BalanceAsDungeon(budget, _choice);
     } else if (chapter) {
@@ -173,7 +177,8 @@ void EnemyWaveBuilder::ShapeForDungeon(BattleUnit& enemy, int waveIndex) const {
         enemy.attack = Scaled(enemy.attack, Dungeon::FinalStagePreBossAttackMultiplier(waveIndex));
         enemy.speed = std::min(enemy.speed, Dungeon::FinalStagePreBossSpeedCap);
     }
-    if (enemy.isBoss && Dungeon::IsDungeonBossStage(chapter, _combatStage) && Dungeon::IsPrimaryDungeonChapter(chapter)) {
+    if (enemy.isBoss && Dungeon::IsDungeonBossStage(chapter, _combatStage) &&
+        Dungeon::IsPrimaryDungeonChapter(chapter)) {
         ScaleHealth(enemy, Dungeon::BossHealthMultiplierForStage(_combatStage));
     }
 }
@@ -193,10 +198,12 @@ void EnemyWaveBuilder::ConfigureDungeonOverpowerRhythm(const std::vector<OwnedHe
 
     _rhythm.partyRatio = static_cast<float>(partyPower) / recommended;
     _rhythm.fastestPartySpeed = ResolveFastestPartyCombatSpeed(party, profile.get());
-    _rhythm.blend = Dungeon::ResolveOverpowerRhythm(_rhythm.partyRatio, _rhythm.fastestPartySpeed, kTypicalEnemySpeed).blend;
+    _rhythm.blend =
+        Dungeon::ResolveOverpowerRhythm(_rhythm.partyRatio, _rhythm.fastestPartySpeed, kTypicalEnemySpeed).blend;
 }
 
-int EnemyWaveBuilder::ResolveFastestPartyCombatSpeed(const std::vector<OwnedHero>& party, const PlayerProfile* profile) {
+int EnemyWaveBuilder::ResolveFastestPartyCombatSpeed(const std::vector<OwnedHero>& party,
+                                                     const PlayerProfile* profile) {
     const HeroData* leader = nullptr;
     float leaderBonus = 0;
     int fastest = 0;
@@ -206,8 +213,8 @@ int EnemyWaveBuilder::ResolveFastestPartyCombatSpeed(const std::vector<OwnedHero
         fastest = std::max(fastest, Scaled(SpeedWithGear(hero, profile), led ? 1 + leaderBonus : 1.0f));
         if (leader) continue;
         leader = hero.data;
-        leaderBonus = LeaderAbilityUpgradeManager::ScaleBonus(leader->leaderAbility.speedBonusPct,
-                                                              profile ? profile->GetLeaderAbilityLevel(leader->name) : 1);
+        leaderBonus = LeaderAbilityUpgradeManager::ScaleBonus(
+            leader->leaderAbility.speedBonusPct, profile ? profile->GetLeaderAbilityLevel(leader->name) : 1);
     }
     return fastest;
 }
@@ -224,7 +231,8 @@ EncounterRules EnemyWaveBuilder::ResolveEncounterRules() const {
         rules.bossElement = snapshot->element;
         rules.dungeonWeekIndex = snapshot->week;
     }
-    if (Dungeon::IsPrimaryDungeonChapter(chapter)) rules.bossDamageMultiplier = Dungeon::BossDamageMultiplierForStage(stage);
+    if (Dungeon::IsPrimaryDungeonChapter(chapter))
+        rules.bossDamageMultiplier = Dungeon::BossDamageMultiplierForStage(stage);
     return rules;
 }
 

@@ -23,7 +23,7 @@ std::string Names(const BattleUnits& units) {
 TEST(BattlePressure, GrowsEveryTwentyFiveActions) {
     const struct {
         int action, arenaDamage, arenaHeal, campaignDamage, campaignHeal;
-    } cases[] = {{99, 1, 100, 1, 100},   {100, 51, 85, 1, 100},  {175, 201, 40, 1, 100},
+    } cases[] = {{99, 1, 100, 1, 100},    {100, 51, 85, 1, 100},  {175, 201, 40, 1, 100},
                  {230, 301, 10, 101, 80}, {250, 351, 0, 151, 70}, {499, 401, 0, 501, 0}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.action);
@@ -36,8 +36,9 @@ TEST(BattlePressure, GrowsEveryTwentyFiveActions) {
 
 TEST_F(BattleLoop, TheMeterDecidesWhoActsAsThePreviewForetold) {
     battle.autoAttack = true;
-    battle.StartBattle({Recruit(HeroWith("a", {.hp = 9999, .speed = 100})), Recruit(HeroWith("b", {.hp = 9999, .speed = 300}))},
-                       {MakeEnemy("x", {.hp = 9999, .speed = 100})});
+    battle.StartBattle(
+        {Recruit(HeroWith("a", {.hp = 9999, .speed = 100})), Recruit(HeroWith("b", {.hp = 9999, .speed = 300}))},
+        {MakeEnemy("x", {.hp = 9999, .speed = 100})});
     const std::string foretold = Names(battle.GetTurnOrderPreview(9));
     EXPECT_EQ(foretold, "bbaxbbaxb");
 
@@ -58,9 +59,11 @@ TEST_F(BattleLoop, TheLeaderRaisesTheOthersBeforeTheyLineUp) {
 
 TEST_F(BattleLoop, AStunCostsOneTurnAndABurnCanEndTheFight) {
     battle.autoAttack = true;
-    battle.StartBattle({Recruit(HeroWith("H", {.attack = 10}))}, {MakeEnemy("E", {.hp = 100, .attack = 5, .speed = 99})});
+    battle.StartBattle({Recruit(HeroWith("H", {.attack = 10}))},
+                       {MakeEnemy("E", {.hp = 100, .attack = 5, .speed = 99})});
     Enemy().ApplyStatusEffect({.type = StatusEffectType::Stun, .turnsRemaining = 1});
-    Enemy().ApplyStatusEffect({.type = StatusEffectType::Burn, .magnitude = 1, .turnsRemaining = 5, .sourceAttack = 25});
+    Enemy().ApplyStatusEffect(
+        {.type = StatusEffectType::Burn, .magnitude = 1, .turnsRemaining = 5, .sourceAttack = 25});
     int deaths = 0;
     battle.OnUnitDied.Subscribe(battle, [&] { ++deaths; });
     EXPECT_TRUE(PlayOut());
@@ -99,7 +102,8 @@ TEST_F(BattleLoop, AnEndlessFightIsLostAtTheActionCap) {
 TEST_F(BattleLoop, CampaignPressureFallsOnTheHeroesAlone) {
     battle.autoAttack = true;
     battle.speedMultiplier = 100;
-    battle.StartBattle({Recruit(HeroWith("H", kHarmless))}, {MakeEnemy("E", kHarmless)}, {.campaignPressureEnabled = true});
+    battle.StartBattle({Recruit(HeroWith("H", kHarmless))}, {MakeEnemy("E", kHarmless)},
+                       {.campaignPressureEnabled = true});
     EXPECT_FALSE(PlayOut());
     EXPECT_FALSE(Hero().IsAlive());
     EXPECT_GT(battle.TurnCount(), 200);
@@ -187,7 +191,8 @@ TEST_F(BattleLoop, InTheArenaTauntBindsThePlayerAndDefendersHuntTheWeakest) {
     std::string error;
     ASSERT_TRUE(battle.TryStartArenaBattle(
         {MakeArenaUnit(leader, true), MakeArenaUnit(HeroWith("B", {.hp = 900, .speed = 1}), true)},
-        {MakeArenaUnit(HeroWith("Weak", {.hp = 200, .speed = 1}), false), MakeArenaUnit(HeroWith("Tank"), false)}, {}, error));
+        {MakeArenaUnit(HeroWith("Weak", {.hp = 200, .speed = 1}), false), MakeArenaUnit(HeroWith("Tank"), false)}, {},
+        error));
     EXPECT_EQ(Hero(1).maxHP, 900);
 
     Enemy(1).ApplyStatusEffect({.type = StatusEffectType::Taunt, .turnsRemaining = 5});

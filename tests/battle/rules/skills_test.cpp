@@ -38,7 +38,8 @@ TEST_F(HeroSkills, ThePlayersSkillLevelScalesDamageAndShortensTheCooldown) {
 }
 
 TEST_F(HeroSkills, AHitGoesToTheSelectedEnemyOrElseTheWeakest) {
-    battle.StartBattle({Recruit(HeroWith("H"))}, {MakeEnemy("Big", kIdle), MakeEnemy("Small", {.hp = 500, .speed = 1})});
+    battle.StartBattle({Recruit(HeroWith("H"))},
+                       {MakeEnemy("Big", kIdle), MakeEnemy("Small", {.hp = 500, .speed = 1})});
     AwaitInput();
     battle.SelectTarget(battle.enemyUnits[0]);
     bar.OnSkillClicked(0);
@@ -49,7 +50,8 @@ TEST_F(HeroSkills, AHitGoesToTheSelectedEnemyOrElseTheWeakest) {
 }
 
 TEST_F(HeroSkills, AnAreaSkillHitsEveryoneInStrikesAndASelfBuffKeepsItsFullLength) {
-    const SkillData storm{.targetType = TargetType::AllEnemies, .hitCount = 3, .targetEffect = Burn, .selfOrAllyEffect = AttackUp};
+    const SkillData storm{
+        .targetType = TargetType::AllEnemies, .hitCount = 3, .targetEffect = Burn, .selfOrAllyEffect = AttackUp};
     std::vector<int> packets;
     battle.OnAttack.Subscribe(battle, [&](BattleUnit& attacker, BattleUnit& target, int) {
         packets = battle.TryConsumeAttackPresentationSequence(attacker, target).value().damagePackets;
@@ -67,8 +69,9 @@ TEST_F(HeroSkills, AnAreaSkillHitsEveryoneInStrikesAndASelfBuffKeepsItsFullLengt
 TEST_F(HeroSkills, ASingleAllySkillWaitsForATapOnALivingAlly) {
     std::vector<bool> modes;
     bar.OnHealTargetingModeChanged.Subscribe(bar, [&](bool awaiting) { modes.push_back(awaiting); });
-    battle.StartBattle({Recruit(HeroWith("H", {}, {kMend})), Recruit(HeroWith("Hurt", kIdle)), Recruit(HeroWith("Dead", kIdle))},
-                       {MakeEnemy("E", kIdle)});
+    battle.StartBattle(
+        {Recruit(HeroWith("H", {}, {kMend})), Recruit(HeroWith("Hurt", kIdle)), Recruit(HeroWith("Dead", kIdle))},
+        {MakeEnemy("E", kIdle)});
     Hero(1).currentHP = 100;
     Hero(2).currentHP = 0;
     Use(1);
@@ -85,7 +88,8 @@ TEST_F(HeroSkills, ASingleAllySkillWaitsForATapOnALivingAlly) {
 
 TEST_F(HeroSkills, AutomaticPlayHealsTheMostWoundedOnlyWhileSomeoneIsHurt) {
     battle.autoAttack = true;
-    battle.StartBattle({Recruit(HeroWith("H", {}, {kMend})), Recruit(HeroWith("Hurt", kIdle))}, {MakeEnemy("E", kIdle)});
+    battle.StartBattle({Recruit(HeroWith("H", {}, {kMend})), Recruit(HeroWith("Hurt", kIdle))},
+                       {MakeEnemy("E", kIdle)});
     Hero(1).currentHP = 500;
     StepToAction(3);
     EXPECT_EQ(Hero(1).currentHP, 900);
@@ -104,7 +108,8 @@ TEST(Autoplay, DuzororTauntsOnlyForSomeone) {
 
 TEST(Autoplay, SerenSpendsHerShieldAndBlessingOnlyWhenTheyHelp) {
     const SkillData aegis{.targetType = TargetType::AllAllies, .damageMultiplier = 0, .selfOrAllyEffect = Shield};
-    const SkillData radiant{.targetType = TargetType::AllAllies, .healMultiplier = 0.2f, .selfOrAllyEffect = HealOverTime};
+    const SkillData radiant{
+        .targetType = TargetType::AllAllies, .healMultiplier = 0.2f, .selfOrAllyEffect = HealOverTime};
     const struct {
         const char* hero;
         int health;
@@ -149,7 +154,8 @@ TEST_F(EnemyTurns, AnAreaSkillRaisesOneAttackButReachesEveryHero) {
 TEST_F(EnemyTurns, AHealerMendsAndBuffsItsMostWoundedAlly) {
     SkillData blessing = kMend;
     blessing.selfOrAllyEffect = DefenseUp;
-    battle.StartBattle({Recruit(HeroWith("H", kIdle))}, {MakeEnemy("Healer", {}, {blessing}), MakeEnemy("Hurt", kIdle)});
+    battle.StartBattle({Recruit(HeroWith("H", kIdle))},
+                       {MakeEnemy("Healer", {}, {blessing}), MakeEnemy("Hurt", kIdle)});
     Enemy(0).currentHP = 600;
     Enemy(1).currentHP = 500;
     StepToAction(1);

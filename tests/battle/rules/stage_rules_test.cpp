@@ -24,7 +24,7 @@ const ChapterData kSunkenSun{.chapterNumber = 11, .dungeonId = "sunkenSun", .use
 
 void SelectHardTier() {
     const auto profile = MakeProfile();
-    profile->completedStages.push_back("9-10");
+    profile->clearedStages.push_back("9-10");
     CampaignContext::SelectChapter(&kChapterThree);
     ASSERT_TRUE(CampaignContext::TrySelectDifficulty(ContentDifficultyTier::Tier2, profile.get()));
 }
@@ -36,7 +36,8 @@ std::vector<std::string> RangesOf(const std::function<Rewards::MaterialDrops()>&
         for (const auto& drop : roll()) amounts[drop.category].insert(drop.amount);
     }
     std::vector<std::string> ranges;
-    for (const auto& [category, seen] : amounts) ranges.push_back(fmt::format("{} {}-{}", category, *seen.begin(), *seen.rbegin()));
+    for (const auto& [category, seen] : amounts)
+        ranges.push_back(fmt::format("{} {}-{}", category, *seen.begin(), *seen.rbegin()));
     return ranges;
 }
 
@@ -62,9 +63,10 @@ TEST(CampaignEnemyScaling, ReliefAppliesOnlyInItsOwnContext) {
         int chapter, stage;
         bool plain, main;
         float ramp;
-    } cases[] = {{2, 4, true, true, 1.397253f * 0.94f}, {2, 4, true, false, 1.397253f}, {2, 3, true, false, 1.308148f * 0.95f},
-                 {2, 3, false, false, 1.308148f}, {9, 10, true, true, 1.158113f * 1.08f}, {4, 0, true, true, 0.622f},
-                 {4, 12, true, true, 0.913143f}, {12, 3, true, true, 0.9f}};
+    } cases[] = {{2, 4, true, true, 1.397253f * 0.94f},  {2, 4, true, false, 1.397253f},
+                 {2, 3, true, false, 1.308148f * 0.95f}, {2, 3, false, false, 1.308148f},
+                 {9, 10, true, true, 1.158113f * 1.08f}, {4, 0, true, true, 0.622f},
+                 {4, 12, true, true, 0.913143f},         {12, 3, true, true, 0.9f}};
     for (const auto& [chapter, stage, plain, main, ramp] : cases) {
         EXPECT_EQ(CampaignEnemyScaling::StageRamp(chapter, stage, plain, main), ramp) << chapter << "-" << stage;
     }
@@ -96,14 +98,16 @@ TEST(StageRewards, FactionAndHardDungeonStagesPayAsTheirAnchors) {
 }
 
 TEST(StageRewards, MaterialsStayInTheirRanges) {
-    EXPECT_THAT(RangesOf([] { return Rewards::ComputeMaterialDrops(1, 10, true); }), ElementsAre("UpgradeIronOre 8-12"));
+    EXPECT_THAT(RangesOf([] { return Rewards::ComputeMaterialDrops(1, 10, true); }),
+                ElementsAre("UpgradeIronOre 8-12"));
     EXPECT_THAT(RangesOf([] { return Rewards::ComputeMaterialDrops(3, 4, false); }),
                 ElementsAre("UpgradeIronOre 4-6", "UpgradeSteelIngot 2-3"));
     EXPECT_THAT(RangesOf([] { return Rewards::ComputeHardMaterialDrops(9, 10); }),
                 ElementsAre("UpgradeMythrilShard 50-56", "UpgradeStardust 26-30"));
     EXPECT_THAT(RangesOf([] { return Rewards::ComputeDungeonMaterialDrops(7); }),
                 ElementsAre("UpgradeMythrilShard 2-3", "UpgradeStardust 1-1"));
-    EXPECT_THAT(Rewards::GetExpectedMaterialCategories(5, false), ElementsAre(UpgradeIronOre, UpgradeSteelIngot, UpgradeMythrilShard));
+    EXPECT_THAT(Rewards::GetExpectedMaterialCategories(5, false),
+                ElementsAre(UpgradeIronOre, UpgradeSteelIngot, UpgradeMythrilShard));
 }
 
 TEST(StageRewards, DungeonsPayMoreOnAFirstClear) {

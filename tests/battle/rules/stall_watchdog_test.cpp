@@ -18,7 +18,7 @@ struct Popups : BattlePresenter {
     void CloseStallPrompt() override { prompt.reset(); }
     void GiveUp(const std::string& reason) override { exitReason = reason; }
 
-    void Press(std::function<void()> StallPrompt::*button) {
+    void Press(std::function<void()> StallPrompt::* button) {
         const auto answer = prompt.value().*button;
         answer();
         prompt.reset();
@@ -59,7 +59,8 @@ TEST_F(Stalls, ATurnLeftWaitingPromptsEveryMinuteUntilThePlayerRetreats) {
     EXPECT_NEAR(SecondsUntilPrompt(), 60, 0.1);
     EXPECT_EQ(popups->prompt->title, "Waiting for You");
     popups->Press(&StallPrompt::onConfirm);
-    EXPECT_THAT(Reports(), ElementsAre("detected:", "confirmed:report_only", "confirmed:prompt", "resolved:continue_input_wait"));
+    EXPECT_THAT(Reports(),
+                ElementsAre("detected:", "confirmed:report_only", "confirmed:prompt", "resolved:continue_input_wait"));
 
     EXPECT_NEAR(SecondsUntilPrompt(), 60, 0.1);
     popups->Press(&StallPrompt::onCancel);

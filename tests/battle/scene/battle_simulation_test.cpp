@@ -36,8 +36,11 @@ protected:
         const Stats stats{.hp = 6000, .attack = 250, .defense = 100};
         const SkillData bash{.cooldownTurns = 4, .targetEffect = Stun, .targetEffectDuration = 1};
         const SkillData fire{.targetType = TargetType::AllEnemies, .cooldownTurns = 3, .targetEffect = Burn};
-        const SkillData ward{.targetType = TargetType::AllAllies, .damageMultiplier = 0, .cooldownTurns = 4,
-                             .selfOrAllyEffect = Shield, .selfOrAllyMagnitude = 0.05f};
+        const SkillData ward{.targetType = TargetType::AllAllies,
+                             .damageMultiplier = 0,
+                             .cooldownTurns = 4,
+                             .selfOrAllyEffect = Shield,
+                             .selfOrAllyMagnitude = 0.05f};
         simulation.squad = {Recruit(HeroWith("Knight", stats, {bash})), Recruit(HeroWith("Mage", stats, {fire})),
                             Recruit(HeroWith("Seren", stats, {ward}))};
         simulation.observe = [this](BattleManager& battle) {

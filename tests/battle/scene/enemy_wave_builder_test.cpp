@@ -87,7 +87,8 @@ TEST(EnemyWaveBuilder, AnOverpoweredPartyMeetsFasterSofterEnemies) {
 TEST(EnemyWaveBuilder, TheLeadersSpeedBonusCountsForTheOthersOnly) {
     HeroData leader = HeroWith("L", {.speed = 105});
     leader.leaderAbility.speedBonusPct = 0.1f;
-    EXPECT_EQ(EnemyWaveBuilder::ResolveFastestPartyCombatSpeed({Recruit(leader), Recruit(HeroWith("F"))}, nullptr), 110);
+    EXPECT_EQ(EnemyWaveBuilder::ResolveFastestPartyCombatSpeed({Recruit(leader), Recruit(HeroWith("F"))}, nullptr),
+              110);
 }
 
 TEST(RelicBossWaves, TwoWavesOfItsChapterComeFirstWhenThereAreAny) {
