@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/record.h"
 #include "engine/async/event.h"
 #include "platform/attribution.h"
 
@@ -21,7 +22,16 @@ inline constexpr const char* RetainedD7 = "retained_d7";
 
 }  // namespace TenjinEvents
 
-// The keys belong to the deployment: assets/data/Settings/Attribution.json sets them.
+// The service's keys belong to the deployment: assets/data/Settings/Attribution.json sets them.
+struct AttributionSettings {
+    static constexpr const char* kSettingsKey = "Settings/Attribution";
+
+    std::string AndroidSdkKey;
+    std::string IosSdkKey;
+
+    QV_RECORD(AndroidSdkKey, IosSdkKey)
+};
+
 namespace TenjinPlatformConfig {
 
 bool IsEnabledForCurrentPlatform();

@@ -1,6 +1,7 @@
 // A compiled regular expression in Perl syntax, over UTF-8.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ public:
     std::vector<std::string> Match(std::string_view text) const;
     // Replaces every match; $1 names a group.
     std::string Replace(std::string_view text, std::string_view replacement) const;
+    // Replaces every match by what the function makes of it and its groups.
+    std::string ReplaceEach(std::string_view text,
+                            const std::function<std::string(const std::vector<std::string>&)>& replace) const;
 
 private:
     std::shared_ptr<void> _code;

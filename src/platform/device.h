@@ -1,6 +1,8 @@
 // Facts about the machine and the build, and the small services of its shell: clipboard, links and vibration.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ struct DeviceFacts {
     int memoryMb = 0;
     int graphicsMemoryMb = 0;
     bool networkReachable = true;
+    std::optional<std::map<std::string, std::string>> systemSettings;  // Android's; no other system has them
 
     bool IsMobile() const { return platform != RuntimePlatform::LinuxPlayer; }
 };

@@ -1,0 +1,48 @@
+// The small steps that the telemetry services share.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "analytics/analytics_tracker.h"
+#include "base/date_time.h"
+#include "base/record.h"
+#include "platform/prefs.h"
+
+namespace qv::telemetry {
+
+// Half to even. A negative duration counts as 0.
+double RoundedDuration(double value, int decimals);
+// How long ago a stored time was, to one decimal of the unit; -1 when the text is no time.
+double AgeOf(std::string_view storedUtc, int64_t ticksPerUnit);
+// A text as it is, any other value as it would be written, and nothing for an absent one.
+std::string TextOf(const Json& value);
+// "session_index" and "day_index".
+EventBody CalendarFields();
+
+// The backend's player, or else the profile's; trimmed.
+std::string CurrentPlayerId();
+// The backend's player if the loaded profile is theirs, or else empty.
+std::string ProfileOwnerId();
+// The server backend's player, or else the service client's.
+std::string DeliveryPlayerId();
+bool IsClientSignedIn();
+bool IsTitleSwitchOn(const std::string& key);
+
+// Nothing for a missing value too, which leaves `error` empty.
+template <class T>
+std::optional<T> LoadRecord(std::string_view key, std::string& error) {
+    const std::string text = Prefs::GetString(key);
+    return text.empty() ? std::nullopt : FromJsonText<T>(text, &error);
+}
+
+// These two save the store, and say whether that worked.
+template <class T>
+bool SaveRecord(std::string_view key, const T& record) {
+    Prefs::SetString(key, ToJsonText(record));
+    return Prefs::Save();
+}
+bool DeleteRecord(std::string_view key);
+
+}  // namespace qv::telemetry
