@@ -9,6 +9,7 @@ namespace EnergyNotificationManager {
 
 void EnsureExists();
 void OnProfileLoaded(const PlayerProfile& profile);
+void RequestPermissionAfterMilestone();
 void ResetForAccountChange();
 
 }  // namespace EnergyNotificationManager

@@ -5,6 +5,7 @@ namespace qv {
 
 void EnergyNotificationManager::EnsureExists() {}
 void EnergyNotificationManager::OnProfileLoaded(const PlayerProfile& profile) {}
+void EnergyNotificationManager::RequestPermissionAfterMilestone() {}
 void EnergyNotificationManager::ResetForAccountChange() {}
 
 void MainMenuWarmupService::EnsureRunning() {}
