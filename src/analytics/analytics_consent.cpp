@@ -108,8 +108,8 @@ Event<bool>& AnalyticsConsent::OnAcquisitionLinkChanged() {
 }
 
 void AnalyticsConsent::NotifyAcquisitionLinkCurrent() {
-    Announce(OnAcquisitionLinkChanged(), "[AnalyticsConsent] acquisition-link subscriber threw: ",
-             IsAcquisitionLinkConsented());
+    Announce(OnAcquisitionLinkChanged(),
+             "[AnalyticsConsent] acquisition-link subscriber threw: ", IsAcquisitionLinkConsented());
 }
 
 }  // namespace qv

@@ -173,7 +173,8 @@ std::string AnalyticsTracker::ResolveExactAuthenticatedPlayerId() {
     const auto profile = GameServices::Player();
     if (!profile || !GameServices::IsOnline() || !GameServices::ActiveBackend()->IsAuthenticated()) return "";
     const std::string playerId = Trim(GameServices::SignedInPlayerId());
-    const bool allAgree = playerId == Trim(profile->playerId) && playerId == Trim(ServiceClient::Get().SignedInPlayerId());
+    const bool allAgree =
+        playerId == Trim(profile->playerId) && playerId == Trim(ServiceClient::Get().SignedInPlayerId());
     return allAgree ? playerId : "";
 }
 

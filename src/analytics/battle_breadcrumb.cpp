@@ -20,11 +20,18 @@ bool IsValid(const BattleBreadcrumb& crumb) {
 
 bool IsAllowedBattlePhase(std::string_view phase) {
     using namespace AnalyticsTracker;
-    constexpr std::string_view kPhases[] = {
-        BattlePhaseRuntimeStarted, BattlePhaseViewsSpawned, BattlePhaseInputArmed, BattlePhaseTutorialShown,
-        BattlePhaseAutoOn, BattlePhasePaused, BattlePhaseActive, BattlePhaseArenaResultSubmitting,
-        BattlePhaseResultPresentedPending, BattlePhaseResultProcessing, BattlePhaseResultVisibleSettling,
-        BattlePhaseRaidSubmitting};
+    constexpr std::string_view kPhases[] = {BattlePhaseRuntimeStarted,
+                                            BattlePhaseViewsSpawned,
+                                            BattlePhaseInputArmed,
+                                            BattlePhaseTutorialShown,
+                                            BattlePhaseAutoOn,
+                                            BattlePhasePaused,
+                                            BattlePhaseActive,
+                                            BattlePhaseArenaResultSubmitting,
+                                            BattlePhaseResultPresentedPending,
+                                            BattlePhaseResultProcessing,
+                                            BattlePhaseResultVisibleSettling,
+                                            BattlePhaseRaidSubmitting};
     return Contains(kPhases, phase);
 }
 

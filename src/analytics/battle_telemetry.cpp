@@ -43,7 +43,8 @@ std::optional<Ending> TryCloseBattle(std::string_view expectedBattleId, std::str
     const auto active = BattleBreadcrumb::Load(ActiveBattlePref);
     const auto owner = AnalyticsTracker::TryCaptureAuthenticatedOwner();
     if (!owner) return std::nullopt;
-    if (active && active->ownerHash == owner->ownerHash && (expectedBattleId.empty() || active->id == expectedBattleId)) {
+    if (active && active->ownerHash == owner->ownerHash &&
+        (expectedBattleId.empty() || active->id == expectedBattleId)) {
         BattleBreadcrumb::Clear(ActiveBattlePref);
         return Ending{*owner, *active};
     }
@@ -74,7 +75,8 @@ EventBody InterruptedBody(const BattleBreadcrumb& crumb) {
             {"classification", "interrupted"}};
 }
 
-void EmitInterruptedBattle(const BattleBreadcrumb& crumb, std::string_view storageKey, const AuthenticatedOwner& owner) {
+void EmitInterruptedBattle(const BattleBreadcrumb& crumb, std::string_view storageKey,
+                           const AuthenticatedOwner& owner) {
     const std::string flight = fmt::format("{}|{}|{}", storageKey, owner.ownerHash, crumb.id);
     if (!InterruptedBattleInFlight().insert(flight).second) return;
     EventDelivery delivery = AnalyticsTracker::BoundTo(owner);
@@ -137,20 +139,20 @@ void AnalyticsTracker::TrackBattleCompleted(const BattleCompletion& completion) 
     const auto ending = TryCloseBattle(completion.expectedBattleId, completion.capturedOwnerPlayerId);
     if (!ending) return;
     const BattleBreadcrumb& crumb = ending->crumb;
-    TrackInternal("battle_completed",
-                  {{"battle_id", crumb.id},
-                   {"battle_session_id", crumb.id},
-                   {"session_id", crumb.sessionId},
-                   {"battle_type", completion.battleType},
-                   {"stage_id", completion.stageId},
-                   {"gameplay_stage_id",
-                    OrElse(completion.gameplayStageId, OrElse(crumb.gameplayStageId, completion.stageId))},
-                   {"victory", completion.victory},
-                   {"stars", completion.stars},
-                   {"gold_earned", completion.goldEarned},
-                   {"xp_earned", completion.xpEarned},
-                   {"duration_seconds", std::max(0, RoundToInt(completion.durationSeconds))}},
-                  BoundTo(ending->owner));
+    TrackInternal(
+        "battle_completed",
+        {{"battle_id", crumb.id},
+         {"battle_session_id", crumb.id},
+         {"session_id", crumb.sessionId},
+         {"battle_type", completion.battleType},
+         {"stage_id", completion.stageId},
+         {"gameplay_stage_id", OrElse(completion.gameplayStageId, OrElse(crumb.gameplayStageId, completion.stageId))},
+         {"victory", completion.victory},
+         {"stars", completion.stars},
+         {"gold_earned", completion.goldEarned},
+         {"xp_earned", completion.xpEarned},
+         {"duration_seconds", std::max(0, RoundToInt(completion.durationSeconds))}},
+        BoundTo(ending->owner));
 }
 
 void AnalyticsTracker::TrackBattleExit(std::string_view action, std::string_view expectedBattleId,
@@ -177,7 +179,8 @@ std::string AnalyticsTracker::CurrentBattleId() {
 }
 
 std::string AnalyticsTracker::CaptureActiveBattleOwnerPlayerId(const std::string& expectedBattleId) {
-    return !expectedBattleId.empty() && CurrentBattleId() == expectedBattleId ? ResolveExactAuthenticatedPlayerId() : "";
+    return !expectedBattleId.empty() && CurrentBattleId() == expectedBattleId ? ResolveExactAuthenticatedPlayerId()
+                                                                              : "";
 }
 
 void AnalyticsTracker::ClearActiveBattle() {

@@ -80,7 +80,8 @@ void MarkBootToFirstPlayableTimeout(std::string_view lastStep, std::string_view 
 }
 
 void TrackInBootFlow(std::string_view eventName, const EventBody& fields) {
-    EventBody body{{"boot_flow_id", BootStepGuard::CurrentBootFlowId()}, {"boot_elapsed_ms", BootStepGuard::ElapsedMs()}};
+    EventBody body{{"boot_flow_id", BootStepGuard::CurrentBootFlowId()},
+                   {"boot_elapsed_ms", BootStepGuard::ElapsedMs()}};
     AnalyticsTracker::Track(eventName, body.Merge(fields));
 }
 

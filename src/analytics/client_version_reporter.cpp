@@ -23,8 +23,9 @@ void ClientVersionReporter::ReportOnce() {
         Json::Object({{"app_version", Device::AppVersion()},
                       {"install_mode", "Unknown"},
                       {"platform", Device::Facts().platform == RuntimePlatform::Android ? "android" : "ios"}});
-    const Json request = Json::Object(
-        {{"FunctionName", "ReportClientVersion"}, {"FunctionParameter", parameter}, {"GeneratePlayStreamEvent", false}});
+    const Json request = Json::Object({{"FunctionName", "ReportClientVersion"},
+                                       {"FunctionParameter", parameter},
+                                       {"GeneratePlayStreamEvent", false}});
     try {
         ServiceClient::Get().Call(
             ServiceOperation::ExecuteCloudScript, request, [](const Json&) {},

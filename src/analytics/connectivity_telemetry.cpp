@@ -37,11 +37,12 @@ void OnConnectionLost() {
     const PendingOutage outage{outageStartedUtc->ToIso(), ScreenViewTracker::CurrentScreen(),
                                SessionEndReporter::CurrentSessionId(), Device::Facts().networkReachable};
     if (AnalyticsConsent::IsOptedIn()) telemetry::SaveRecord(PendingKey, outage);
-    TrackOutage("connectivity_lost", {{"screen_name", outage.screen},
-                                      {"had_device_link", outage.hadLink},
-                                      {"reachability", outage.hadLink ? "ReachableViaLocalAreaNetwork" : "NotReachable"},
-                                      {"recovered", false},
-                                      {"outage_resolved", false}});
+    TrackOutage("connectivity_lost",
+                {{"screen_name", outage.screen},
+                 {"had_device_link", outage.hadLink},
+                 {"reachability", outage.hadLink ? "ReachableViaLocalAreaNetwork" : "NotReachable"},
+                 {"recovered", false},
+                 {"outage_resolved", false}});
 }
 
 void OnConnectionRestored() {

@@ -18,11 +18,21 @@ struct KindAlias {
     std::string_view kind;
 };
 
-constexpr KindAlias kKindAliases[] = {
-    {"gold", "gold"},        {"gem", "gem"},           {"gems", "gem"},             {"energy", "energy"},
-    {"xp", "xp"},            {"exp", "xp"},            {"experience", "xp"},        {"tome", "skill_tome"},
-    {"tomes", "skill_tome"}, {"skilltome", "skill_tome"}, {"skilltomes", "skill_tome"}, {"shard", "hero_shard"},
-    {"shards", "hero_shard"}, {"heroshard", "hero_shard"}, {"heroshards", "hero_shard"}};
+constexpr KindAlias kKindAliases[] = {{"gold", "gold"},
+                                      {"gem", "gem"},
+                                      {"gems", "gem"},
+                                      {"energy", "energy"},
+                                      {"xp", "xp"},
+                                      {"exp", "xp"},
+                                      {"experience", "xp"},
+                                      {"tome", "skill_tome"},
+                                      {"tomes", "skill_tome"},
+                                      {"skilltome", "skill_tome"},
+                                      {"skilltomes", "skill_tome"},
+                                      {"shard", "hero_shard"},
+                                      {"shards", "hero_shard"},
+                                      {"heroshard", "hero_shard"},
+                                      {"heroshards", "hero_shard"}};
 
 std::string NormalizeKind(std::string_view kind) {
     const std::string trimmed = Trim(kind);

@@ -27,7 +27,8 @@ Observation ReadObservation() {
 }
 
 bool DeliveryStillBelongsTo(const std::string& playerId) {
-    return AnalyticsConsent::IsOptedIn() && telemetry::IsClientSignedIn() && GameServices::SignedInPlayerId() == playerId;
+    return AnalyticsConsent::IsOptedIn() && telemetry::IsClientSignedIn() &&
+           GameServices::SignedInPlayerId() == playerId;
 }
 
 }  // namespace

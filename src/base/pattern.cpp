@@ -66,10 +66,10 @@ std::string Pattern::Replace(std::string_view text, std::string_view replacement
     std::string result(subject.size() + 64, '\0');
     while (true) {
         PCRE2_SIZE length = result.size();
-        const int status = pcre2_substitute(static_cast<const pcre2_code*>(_code.get()), Bytes(subject), subject.size(),
-                                            0, PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, nullptr,
-                                            nullptr, Bytes(with), with.size(),
-                                            reinterpret_cast<PCRE2_UCHAR*>(result.data()), &length);
+        const int status =
+            pcre2_substitute(static_cast<const pcre2_code*>(_code.get()), Bytes(subject), subject.size(), 0,
+                             PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, nullptr, nullptr, Bytes(with),
+                             with.size(), reinterpret_cast<PCRE2_UCHAR*>(result.data()), &length);
         if (status < 0 && status != PCRE2_ERROR_NOMEMORY) throw std::runtime_error("pattern replacement failed");
         result.resize(length);
         if (status >= 0) return result;

@@ -23,9 +23,9 @@ constexpr std::string_view LegacyProviderMigrationKey = "tenjin_profile_legacy_m
 constexpr std::string_view CachedInstallationIdKey = "tenjin_deletion_installation_id_v1";
 constexpr int kEventNameLimit = 80;
 
-constexpr const char* BackfillableOnceEvents[] = {TenjinEvents::TutorialComplete,    TenjinEvents::FirstSummon,
-                                                  TenjinEvents::FirstBattleWin,      TenjinEvents::QualifiedActivation,
-                                                  TenjinEvents::RetainedD1,          TenjinEvents::RetainedD7};
+constexpr const char* BackfillableOnceEvents[] = {TenjinEvents::TutorialComplete, TenjinEvents::FirstSummon,
+                                                  TenjinEvents::FirstBattleWin,   TenjinEvents::QualifiedActivation,
+                                                  TenjinEvents::RetainedD1,       TenjinEvents::RetainedD7};
 
 struct Wrapper {
     std::shared_ptr<AttributionProvider> provider;  // kept for the run once obtained
@@ -43,7 +43,8 @@ AttributionProvider* Provider() { return TheWrapper().provider.get(); }
 // Older versions started the service on the gameplay consent, so such an install may have a profile to delete.
 void MigrateLegacyProvider() {
     if (Prefs::GetBool(LegacyProviderMigrationKey)) return;
-    if (!AnalyticsConsent::HasAttributionDecision() && AnalyticsConsent::HasDecision() && AnalyticsConsent::IsOptedIn()) {
+    if (!AnalyticsConsent::HasAttributionDecision() && AnalyticsConsent::HasDecision() &&
+        AnalyticsConsent::IsOptedIn()) {
         Prefs::SetBool(ProviderEverInitializedKey, true);
     }
     Prefs::SetBool(LegacyProviderMigrationKey, true);
@@ -97,14 +98,16 @@ void EnableProviderAndConnect() {
 void DisableProvider() {
     TheWrapper().connected = false;
     if (!Provider()) return;
-    RunOrWarn("[Tenjin] Could not disable Google DMA data use: ", [] { Provider()->SetGoogleDMAParameters(false, false); });
+    RunOrWarn("[Tenjin] Could not disable Google DMA data use: ",
+              [] { Provider()->SetGoogleDMAParameters(false, false); });
     RunOrWarn("[Tenjin] Could not record Google DMA opt-out: ", [] { Provider()->OptOutGoogleDMA(); });
     RunOrWarn("[Tenjin] Provider opt-out failed: ", [] { Provider()->OptOut(); });
 }
 
 void ApplyConsent() {
     if (!AnalyticsConsent::IsAttributionConsented()) return DisableProvider();
-    if (!CriticalBootAllowsProviderStart()) return Log::Info("[Tenjin] Attribution deferred until acquisition is playable.");
+    if (!CriticalBootAllowsProviderStart())
+        return Log::Info("[Tenjin] Attribution deferred until acquisition is playable.");
     const bool applied = RunOrWarn("[Tenjin] Could not apply privacy choice: ", [] {
         if (EnsureProviderInitialized()) EnableProviderAndConnect();
     });
@@ -114,8 +117,9 @@ void ApplyConsent() {
 bool Guard(const std::string& eventName) {
     if (!AnalyticsConsent::IsAttributionConsented()) return false;
     if (!TheWrapper().connected) {
-        Log::Warning("[Tenjin] Dropped '{}': Connect() has not run yet. Tenjin ignores events sent before the init event.",
-                     eventName);
+        Log::Warning(
+            "[Tenjin] Dropped '{}': Connect() has not run yet. Tenjin ignores events sent before the init event.",
+            eventName);
         return false;
     }
     if (eventName.empty() || Utf16Length(eventName) >= kEventNameLimit) {
@@ -139,7 +143,8 @@ bool TrySend(const std::string& eventName, std::string_view warning, const Actio
 // Never starts the service on an install that has not used it, and never connects it.
 bool EnsureProviderForDeletionOnly() {
     if (Provider()) return true;
-    if (!Prefs::GetBool(ProviderEverInitializedKey) || !TenjinPlatformConfig::CanAccessProviderForDeletion()) return false;
+    if (!Prefs::GetBool(ProviderEverInitializedKey) || !TenjinPlatformConfig::CanAccessProviderForDeletion())
+        return false;
     RunOrWarn("[Tenjin] Could not initialize deletion-only provider access: ",
               [] { TheWrapper().provider = Attribution::GetInstance(TenjinPlatformConfig::CurrentSdkKey()); });
     DisableProvider();
@@ -185,12 +190,14 @@ bool TenjinManager::IsAvailable() { return TheWrapper().available; }
 bool TenjinManager::IsConnected() { return TheWrapper().connected; }
 
 bool TenjinManager::TrackEvent(const std::string& eventName) {
-    return TrySend(eventName, "[Tenjin] Event was not accepted for delivery: ", [&] { Provider()->SendEvent(eventName); });
+    return TrySend(eventName,
+                   "[Tenjin] Event was not accepted for delivery: ", [&] { Provider()->SendEvent(eventName); });
 }
 
 bool TenjinManager::TrackEvent(const std::string& eventName, int value) {
-    return TrySend(eventName, "[Tenjin] Valued event was not accepted for delivery: ",
-                   [&] { Provider()->SendEvent(eventName, std::to_string(value)); });
+    return TrySend(eventName, "[Tenjin] Valued event was not accepted for delivery: ", [&] {
+        Provider()->SendEvent(eventName, std::to_string(value));
+    });
 }
 
 void TenjinManager::TrackEventOnce(const std::string& eventName) {
@@ -231,7 +238,8 @@ bool TenjinManager::TryRequestAttributionInfo(AttributionProvider::OnInfo onComp
 std::string TenjinManager::GetAnalyticsInstallationIdForDeletion() {
     std::string id = Prefs::GetString(CachedInstallationIdKey);
     if (id.empty() && EnsureProviderForDeletionOnly()) {
-        RunOrWarn("[Tenjin] Could not read analytics installation id: ", [&] { id = CacheInstallationIdForDeletion(); });
+        RunOrWarn("[Tenjin] Could not read analytics installation id: ",
+                  [&] { id = CacheInstallationIdForDeletion(); });
     }
     return id;
 }

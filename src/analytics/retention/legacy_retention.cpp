@@ -25,7 +25,9 @@ constexpr std::string_view LegacyKeyAccountMilestone = "ret_account_ms_v1_";
 
 constexpr auto kLegacyMilestones = std::span(RetentionMilestones::DurableMilestones).first<6>();
 
-std::string DeviceMilestoneKey(std::string_view milestone) { return fmt::format("{}{}", LegacyKeyMilestone, milestone); }
+std::string DeviceMilestoneKey(std::string_view milestone) {
+    return fmt::format("{}{}", LegacyKeyMilestone, milestone);
+}
 
 bool HasLegacyState() {
     constexpr std::string_view kKeys[] = {LegacyKeyFirstOpen,      LegacyKeyLastSessionEnd, LegacyKeySessionCount,

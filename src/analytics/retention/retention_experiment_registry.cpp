@@ -44,7 +44,8 @@ bool HasVariant(std::string_view experimentId, std::string_view variant) {
 }  // namespace
 
 std::optional<Assignment> RetentionExperimentRegistry::TryGetCurrentAssignment(std::string_view experimentId) {
-    if (!FindBy(kExperiments, &Experiment::id, experimentId) || telemetry::ProfileOwnerId().empty()) return std::nullopt;
+    if (!FindBy(kExperiments, &Experiment::id, experimentId) || telemetry::ProfileOwnerId().empty())
+        return std::nullopt;
     const std::vector<Assignment> assignments = GameServices::Player()->retentionExperiments;
     // Reported first, so that no feature acts on an assignment that analytics has not seen.
     ObserveTrustedAssignments(assignments);

@@ -95,9 +95,10 @@ void QueueMilestone(std::string_view milestone) {
     if (const std::string key = PendingKey(calendar->ownerKey, milestone); !Prefs::HasKey(key)) {
         RememberPendingMilestoneOwner(calendar->ownerKey);
         telemetry::SaveRecord(
-            key, PendingMilestone{std::string(milestone), telemetry::RoundedDuration(calendar->SecondsSinceFirstOpen(), 1),
-                                  telemetry::RoundedDuration(RetentionCalendar::SecondsSinceLaunch(), 1),
-                                  calendar->sessionIndex, calendar->dayIndex, ScreenViewTracker::CurrentScreen()});
+            key,
+            PendingMilestone{std::string(milestone), telemetry::RoundedDuration(calendar->SecondsSinceFirstOpen(), 1),
+                             telemetry::RoundedDuration(RetentionCalendar::SecondsSinceLaunch(), 1),
+                             calendar->sessionIndex, calendar->dayIndex, ScreenViewTracker::CurrentScreen()});
     }
     TryDeliverPendingMilestone(*calendar, milestone);
 }

@@ -13,9 +13,10 @@ namespace RetentionMilestones {
 
 // In the order of delivery. Older versions knew the first six.
 inline constexpr std::array<std::string_view, 13> DurableMilestones{
-    "first_frame_presented", "first_battle_started", "first_battle_completed", "first_victory", "tutorial_complete",
-    "first_hero_unlocked", "first_gear_guide_started", "first_gear_guide_completed", "first_stage_1_2_clear",
-    "first_stage_1_3_started", "first_stage_1_3_clear", "first_non_starter_hero_unlocked", "dedadev_unlocked"};
+    "first_frame_presented", "first_battle_started",    "first_battle_completed",   "first_victory",
+    "tutorial_complete",     "first_hero_unlocked",     "first_gear_guide_started", "first_gear_guide_completed",
+    "first_stage_1_2_clear", "first_stage_1_3_started", "first_stage_1_3_clear",    "first_non_starter_hero_unlocked",
+    "dedadev_unlocked"};
 
 // Records, for the current player, those that the event stands for.
 void Observe(std::string_view eventName, const EventBody& body);
