@@ -9,6 +9,8 @@ namespace TutorialState {
 
 // 0 without a profile.
 int Current();
+bool IsActive();
+bool RequiresFirstBattle();
 // True when the first battle is running and has shown its own prompt instead.
 bool TryBlockFirstBattleNavigation(const std::string& targetScene, const std::string& source);
 

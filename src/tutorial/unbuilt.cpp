@@ -23,6 +23,8 @@ bool TutorialPopup::IsShowingSequence(std::string_view idPrefix) { return false;
 void TutorialPopup::NotifyAction(std::string_view actionName) {}
 void TutorialPopup::Hide(std::string_view reason) {}
 
+bool TutorialState::IsActive() { return false; }
+bool TutorialState::RequiresFirstBattle() { return false; }
 int TutorialState::Current() { return 0; }
 bool TutorialState::TryBlockFirstBattleNavigation(const std::string& targetScene, const std::string& source) {
     return false;
