@@ -1,0 +1,54 @@
+#include "backend/offline/local_profile_store.h"
+
+#include "app/game_services.h"
+#include "backend/offline/stored_record.h"
+#include "base/log.h"
+#include "core/profile/display_name_utility.h"
+#include "core/profile/player_profile.h"
+#include "engine/runtime/clock.h"
+
+namespace qv {
+namespace {
+
+constexpr int kXpCurveVersion = 2;
+
+PlayerProfile NewProfile(const std::string& playerId) {
+    PlayerProfile profile;
+    profile.playerId = playerId;
+    profile.displayName = DisplayNameUtility::GenerateRandomHeroName();
+    profile.xpCurveVersion = kXpCurveVersion;
+    profile.lastLoginUtc = Clock::UtcNow();
+    profile.localMockAccountCreatedUtc = profile.lastLoginUtc.ToIso();
+    return profile;
+}
+
+}  // namespace
+
+LocalProfileStore::Loaded LocalProfileStore::Load(const std::string& playerId) {
+    std::string error;
+    std::optional<PlayerProfile> stored = LoadStoredRecord<PlayerProfile>(LocalMockBackend::PROFILE_KEY, &error);
+    const bool mustSave = !stored;
+    Loaded loaded;
+    if (!error.empty()) {
+        Log::Warning("[Backend] The stored profile could not be read and was set aside: {}", error);
+        stored = LoadStoredRecord<PlayerProfile>(LocalMockBackend::kLastGoodProfileKey);
+        loaded.recovery = stored ? ProfileRecovery::RestoredLastGoodCopy : ProfileRecovery::StartedAnew;
+    }
+    loaded.profile = std::make_shared<PlayerProfile>(stored ? std::move(*stored) : NewProfile(playerId));
+    if (loaded.profile->dailyMarketFreeRewardKey.empty()) loaded.profile->dailyMarketFreeRewardAmount = 0;
+    if (mustSave) Save(*loaded.profile);
+    return loaded;
+}
+
+bool LocalProfileStore::Save(const PlayerProfile& profile) {
+    const std::string text = ToJsonText(profile);
+    Prefs::SetString(LocalMockBackend::PROFILE_KEY, text);
+    Prefs::SetString(LocalMockBackend::kLastGoodProfileKey, text);
+    return Prefs::Save();
+}
+
+void LocalProfileStore::SaveThroughBackend(const std::shared_ptr<PlayerProfile>& profile) {
+    if (const auto backend = GameServices::ActiveBackend()) backend->SavePlayerProfile(profile);
+}
+
+}  // namespace qv

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "backend/offline/local_limited_progress_event_state.h"
+#include "base/collections.h"
+#include "core/records/account_records.h"
+#include "core/records/referral_records.h"
+#include "core/records/shop_records.h"
+#include "core/records/upgrade_records.h"
+#include "economy/energy_manager.h"
+#include "platform/prefs.h"
+#include "support/offline_game.h"
+#include "support/test_log.h"
+
+namespace qv {
+namespace {
+
+TEST(OfflineAccount, TheGuestAndItsProfileSurviveARestart) {
+    const AuthResult first = LocalMockBackend().LoginWithGoogle("").Result();
+    EXPECT_TRUE(first.isNewPlayer && first.playerId.starts_with("guest_") && first.playerId.size() == 18);
+    EXPECT_EQ(LocalMockBackend().TryChangeDisplayName("Robin").Result().errorCode, "NotAuthenticated");
+
+    test::OfflineGame game;
+    EXPECT_FALSE(game.backend->LoginAsGuest().Result().isNewPlayer);
+    EXPECT_EQ(game.backend->TryChangeDisplayName(" ab ").Result().errorCode, "TooShort");
+    EXPECT_TRUE(game.backend->TryChangeDisplayName(" Robin ").Result().success);
+    game.Restart();
+    EXPECT_EQ(game.profile->playerId, first.playerId);
+    EXPECT_EQ(game.profile->displayName, "Robin");
+    EXPECT_EQ(game.backend->TakeProfileRecovery(), ProfileRecovery::None);
+}
+
+TEST(OfflineAccount, AnUnreadableProfileIsSetAsideAndRecovered) {
+    test::OfflineGame game;
+    const auto corrupt = [](const char* key) {
+        Prefs::SetString(key, R"({"gold":"lots"})");
+        Prefs::Save();
+    };
+    corrupt(LocalMockBackend::PROFILE_KEY);
+    game.Restart();
+    EXPECT_EQ(game.profile->ownedHeroes.size(), 3u);
+    EXPECT_EQ(game.backend->TakeProfileRecovery(), ProfileRecovery::RestoredLastGoodCopy);
+    EXPECT_EQ(game.backend->TakeProfileRecovery(), ProfileRecovery::None);
+
+    corrupt(LocalMockBackend::PROFILE_KEY);
+    corrupt(LocalMockBackend::kLastGoodProfileKey);
+    game.Restart();
+    EXPECT_TRUE(game.profile->ownedHeroes.empty());
+    EXPECT_EQ(game.backend->TakeProfileRecovery(), ProfileRecovery::StartedAnew);
+
+    game.Restart();
+    EXPECT_EQ(game.backend->TakeProfileRecovery(), ProfileRecovery::None);
+    EXPECT_EQ(CountIf(Prefs::Keys(), [](const std::string& key) { return Prefs::GetString(key) == R"({"gold":"lots"})"; }),
+              3);
+}
+
+TEST(OfflineAccount, AFailedSaveIsReported) {
+    test::OfflineGame game;
+    ++game.profile->gold;
+    Prefs::SimulateFullDisk(true);
+    EXPECT_FALSE(game.backend->SavePlayerProfile(game.profile).Result());
+    Prefs::SimulateFullDisk(false);
+    EXPECT_TRUE(game.backend->SavePlayerProfile(game.profile).Result());
+}
+
+TEST(OfflineAccount, RefusalsEchoTheirRequest) {
+    LocalMockBackend backend;
+    const auto upgrade = backend.RequestTrustedUpgrade({.requestId = "r1", .skillIndex = 2}).Result();
+    EXPECT_EQ(std::tuple(upgrade.success, upgrade.requestId, upgrade.skillIndex, upgrade.gearSlot, upgrade.errorCode),
+              std::tuple(false, "r1", 2, -1, "local_mock"));
+    EXPECT_EQ(backend.GetDailyMarket().Result().message, "Local mock uses the offline daily-market implementation");
+    EXPECT_EQ(backend.ClaimReferralMilestoneAsync({.inviteeReference = "ab"}).Result().inviteeReference, "AB");
+    const ReferralProgramResult program = backend.GetReferralProgramAsync().Result();
+    EXPECT_TRUE(program.success && !program.enabled);
+    EXPECT_EQ(CountIf(program.milestones, [](const auto& milestone) { return milestone.finalReward; }), 1);
+}
+
+class OfflineBattles : public testing::Test {
+protected:
+    bool Begin(std::string stageId, std::vector<std::string> heroIds = {}) {
+        auto submission = std::make_shared<BattleSubmission>();
+        submission->stageId = std::move(stageId);
+        submission->heroInstanceIds = std::move(heroIds);
+        return game.backend->BeginBattle(submission).Result() && submission->ticket.starts_with("local-");
+    }
+
+    BattleResult Submit(BattleSubmission submission) {
+        return game.backend->SubmitBattleResult(std::make_shared<BattleSubmission>(std::move(submission))).Result();
+    }
+
+    int ExpeditionScore() const { return LocalLimitedProgressEventState::GetStatus(game.profile->playerId).score; }
+
+    test::OfflineGame game;
+};
+
+TEST_F(OfflineBattles, FactionStagesNeedAnOwnedSquadOfTheirFaction) {
+    EXPECT_TRUE(Begin("3-5"));
+    EXPECT_TRUE(Begin("21-3", game.squad));
+    EXPECT_FALSE(Begin("21-03", game.squad));
+    EXPECT_FALSE(Begin("21-11", game.squad));
+    EXPECT_FALSE(Begin("21-3", {"Ada_01", "Ada_01"}));
+    EXPECT_FALSE(Begin("22-3", game.squad));
+    EXPECT_FALSE(Begin("22-3", {"Dunn_01"}));
+}
+
+TEST_F(OfflineBattles, AVictoryIsAFirstClearUntilTheStageHasProgress) {
+    const BattleResult won = Submit({.stageId = "1-1", .victory = true, .livingHeroes = 2});
+    EXPECT_EQ(std::tuple(won.firstClear, won.starsEarned, won.tutorialAdvanceToStep), std::tuple(true, 2, 50));
+    const BattleResult lost = Submit({.stageId = "1-1"});
+    EXPECT_EQ(std::tuple(lost.firstClear, lost.starsEarned, lost.goldEarned, lost.xpEarned), std::tuple(false, 0, 50, 25));
+
+    game.profile->SetStarsForStage("1-1", 1);
+    EXPECT_FALSE(Submit({.stageId = "1-1", .victory = true}).firstClear);
+    const BattleResult hard = Submit({.stageId = "Hard_1-1",
+                                      .victory = true,
+                                      .analyticsGameplayStageId = "1-1",
+                                      .analyticsProgressionStageId = "hard-key"});
+    EXPECT_TRUE(hard.firstClear);
+    EXPECT_GT(hard.goldEarned, won.goldEarned);
+}
+
+TEST_F(OfflineBattles, EachApprovedBattleFeedsTheExpeditionOnce) {
+    Begin("Hard_2-1");
+    Submit({.stageId = "Hard_2-1"});
+    Submit({.stageId = "Hard_2-1"});
+    EXPECT_EQ(ExpeditionScore(), 8);
+    Begin("3-5");
+    Submit({.stageId = "3-5", .victory = true});
+    EXPECT_EQ(ExpeditionScore(), 8 + EnergyManager::StageCost(3));
+}
+
+}  // namespace
+}  // namespace qv
