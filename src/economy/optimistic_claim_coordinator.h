@@ -12,6 +12,8 @@ namespace qv {
 
 struct BossDefinition;
 struct ChapterData;
+struct LimitedProgressEventClaimResult;
+struct LimitedProgressEventStatus;
 struct PlayerProfile;
 
 namespace OptimisticClaimCoordinator {
@@ -19,8 +21,12 @@ namespace OptimisticClaimCoordinator {
 ChapterStarRewardClaimResult ClaimChapterStarInstant(const ChapterData* chapter, PlayerProfile& profile, int threshold,
                                                      ContentDifficultyTier difficulty = ContentDifficultyTier::Tier1);
 ChapterStarRewardClaimResult ClaimBossStarInstant(const BossDefinition* boss, PlayerProfile& profile, int threshold);
+LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedProgressEventStatus& trustedStatus,
+                                                                 int targetMask, int64_t trustedStatusRevision);
 
 bool HasPendingClaims();
+// The milestones of that event whose claims are shown but not yet settled.
+int GetPendingLimitedProgressEventMask(std::string_view ownerId, std::string_view eventId);
 bool HasPendingDailyMarketGiftClaim(const PlayerProfile& profile);
 bool HasPendingEnergyCredit(const PlayerProfile& profile);
 bool OwnsRequestId(std::string_view requestId);

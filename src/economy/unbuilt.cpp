@@ -3,6 +3,7 @@
 #include "app/game_services.h"
 #include "campaign/boss_star_reward_manager.h"
 #include "campaign/chapter_star_reward_manager.h"
+#include "core/records/limited_event_records.h"
 #include "economy/durable_economy_recovery.h"
 #include "economy/durable_pending_economy.h"
 #include "economy/optimistic_claim_coordinator.h"
@@ -44,7 +45,12 @@ ChapterStarRewardClaimResult ClaimBossStarInstant(const BossDefinition* boss, Pl
     return BossStarRewardManager::Claim(boss, profile, threshold, GameServices::IsOffline());
 }
 
+LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedProgressEventStatus&, int, int64_t) {
+    return {{.errorCode = "reward_not_claimable", .errorMessage = "Event reward is not claimable"}};
+}
+
 bool HasPendingClaims() { return false; }
+int GetPendingLimitedProgressEventMask(std::string_view, std::string_view) { return 0; }
 bool HasPendingDailyMarketGiftClaim(const PlayerProfile&) { return false; }
 bool HasPendingEnergyCredit(const PlayerProfile&) { return false; }
 bool OwnsRequestId(std::string_view) { return false; }
