@@ -92,7 +92,8 @@ bool OwnsProfile(const AccountFence& account) {
 
 // Whether the server vouched for this event's status to the player who is signed in now.
 bool IsTrusted(std::string_view eventId) {
-    return GameServices::IsOnline() && state.trustedAccount.IsCurrent() && OwnsProfile(state.trustedAccount) && state.trustedStatus && state.trustedStatus->eventId == eventId;
+    return GameServices::IsOnline() && state.trustedAccount.IsCurrent() && OwnsProfile(state.trustedAccount) &&
+           state.trustedStatus && state.trustedStatus->eventId == eventId;
 }
 
 }  // namespace

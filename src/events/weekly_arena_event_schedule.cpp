@@ -10,7 +10,8 @@ const WeeklyEventCalendar& WeeklyArenaEventSchedule::Calendar() {
         .startDay = DayOfWeek::Friday,
         .activeHours = ActiveHours,
         .firstStartUtc = FirstEventStartUtc(),
-        .scoringVersionFor = [](DateTime start) { return start >= BountyScoringStartUtc() ? kBountyScoringVersion : 1; },
+        .scoringVersionFor =
+            [](DateTime start) { return start >= BountyScoringStartUtc() ? kBountyScoringVersion : 1; },
     };
     return calendar;
 }

@@ -45,10 +45,14 @@ constexpr Band kBands[] = {
 };
 
 constexpr std::pair<std::string_view, std::string_view> kDisplayNames[] = {
-    {"RelicShardUncommon", "Uncommon Relic Shards"}, {"RelicShardRare", "Rare Relic Shards"},
-    {"RelicShardEpic", "Epic Relic Shards"},         {"RelicShardLegendary", "Legendary Relic Shards"},
-    {"SkillTomeUncommon", "Uncommon Skill Tome"},    {"SkillTomeRare", "Rare Skill Tome"},
-    {"SkillTomeEpic", "Epic Skill Tome"},            {"SkillTomeLegendary", "Legendary Skill Tome"},
+    {"RelicShardUncommon", "Uncommon Relic Shards"},
+    {"RelicShardRare", "Rare Relic Shards"},
+    {"RelicShardEpic", "Epic Relic Shards"},
+    {"RelicShardLegendary", "Legendary Relic Shards"},
+    {"SkillTomeUncommon", "Uncommon Skill Tome"},
+    {"SkillTomeRare", "Rare Skill Tome"},
+    {"SkillTomeEpic", "Epic Skill Tome"},
+    {"SkillTomeLegendary", "Legendary Skill Tome"},
 };
 
 const Band* BandOf(int rank) {
@@ -56,7 +60,7 @@ const Band* BandOf(int rank) {
 }
 
 template <class Reward>
-std::optional<Reward> Make(int rank, std::string_view eventId, Items Band::*column, int schemaVersion,
+std::optional<Reward> Make(int rank, std::string_view eventId, Items Band::* column, int schemaVersion,
                            std::optional<Grade> gradeOverride = {}) {
     const Band* band = BandOf(rank);
     if (!band) return std::nullopt;

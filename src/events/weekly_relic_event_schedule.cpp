@@ -48,7 +48,8 @@ std::string WeeklyRelicEventSchedule::HighestUnlockedBossId(int playerLevel) {
 std::optional<WeeklyRelicPersonalBracket> WeeklyRelicEventSchedule::TryResolvePersonalBracket(
     int playerLevel, const WeeklyEventWindow& window) {
     const std::string global = BossIdForWindow(window);
-    const std::string personal = playerLevel >= RequiredPlayerLevel(global) ? global : HighestUnlockedBossId(playerLevel);
+    const std::string personal =
+        playerLevel >= RequiredPlayerLevel(global) ? global : HighestUnlockedBossId(playerLevel);
     if (personal.empty()) return std::nullopt;
     return WeeklyRelicPersonalBracket{.eventId = window.eventId,
                                       .globalBossId = global,

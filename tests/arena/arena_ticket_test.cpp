@@ -94,7 +94,8 @@ TEST(ArenaTicketHashes, CoverTheTextsThatTheServerBuilds) {
               "sha256:" + Sha256Hex("arena-team-v2|schema=2|snapshot=arena-team-v2|combat=c|owner=P|role=attacker"
                                     "|count=1|leader=H1|power=812|h0=H1,10,3,500,0,0,250,1,2,1,1"));
 
-    ArenaMatchTicketSnapshot match{2, "s", "c", "t", "PvP_d", "d", 1, 2, 3, 4, 5, "hold", "", 6, 7, 1, "swap_v1", "A", "D"};
+    ArenaMatchTicketSnapshot match{2, "s",    "c", "t", "PvP_d", "d", 1,         2,   3,  4,
+                                   5, "hold", "",  6,   7,       1,   "swap_v1", "A", "D"};
     const std::string terms = "arena-match-v2|schema=2|snapshot=s|combat=c|ticket=t|stage=PvP_d|target=d|issued=1"
                               "|expires=2|minWin=3|attackerRank=4|opponentRank=5|challenge=hold|event=|eventScoring=6"
                               "|bounty=7";

@@ -103,7 +103,8 @@ void AddToPlan(LocalClaimPlan& plan, const StarRewardGrant& reward, const Player
         plan.targetGems += reward.amount;
     } else {
         LocalItemTarget* target = FindBy(plan.itemTargets, &LocalItemTarget::id, reward.id);
-        if (!target) target = &plan.itemTargets.emplace_back(LocalItemTarget{reward.id, profile.GetItemCount(reward.id)});
+        if (!target)
+            target = &plan.itemTargets.emplace_back(LocalItemTarget{reward.id, profile.GetItemCount(reward.id)});
         target->amount = SaturatingAdd(target->amount, reward.amount);
     }
 }

@@ -47,7 +47,8 @@ Task<AuthResult> LocalMockBackend::LoginAsGuest() {
         Prefs::Save();
     }
     _arena->LoadJournal(_playerId);
-    return FromResult(AuthResult{.success = true, .playerId = _playerId, .sessionToken = "local", .isNewPlayer = isNew});
+    return FromResult(
+        AuthResult{.success = true, .playerId = _playerId, .sessionToken = "local", .isNewPlayer = isNew});
 }
 
 Task<AuthResult> LocalMockBackend::LoginWithApple(std::string) { return LoginAsGuest(); }
@@ -100,7 +101,8 @@ Task<ChangeNameResult> LocalMockBackend::TryChangeDisplayName(std::string newNam
     if (!result.success) return FromResult(result);
     const std::shared_ptr<PlayerProfile> profile = GameServices::Player();
     if (!profile) {
-        return FromResult(ChangeNameResult{.errorCode = "NotAuthenticated", .errorMessage = "No active player profile."});
+        return FromResult(
+            ChangeNameResult{.errorCode = "NotAuthenticated", .errorMessage = "No active player profile."});
     }
     profile->displayName = result.finalName;
     LocalProfileStore::Save(*profile);

@@ -1,8 +1,8 @@
 // The weekly and limited events, answered by the device's own boards.
 #include "app/game_services.h"
-#include "backend/offline/local_limited_progress_event_state.h"
 #include "backend/offline/events/local_weekly_arena_event_stats.h"
 #include "backend/offline/events/local_weekly_score_event_stats.h"
+#include "backend/offline/local_limited_progress_event_state.h"
 #include "backend/offline/local_mock_backend.h"
 
 namespace qv {
@@ -76,7 +76,8 @@ Task<LimitedProgressEventClaimResult> LocalMockBackend::ClaimLimitedProgressEven
                                                                                          std::string requestId) {
     using State = LocalLimitedProgressEventState;
     const std::shared_ptr<PlayerProfile> profile = GameServices::Player();
-    const LimitedProgressEventClaimResult claim = State::Claim(_playerId, profile.get(), eventId, targetMask, requestId);
+    const LimitedProgressEventClaimResult claim =
+        State::Claim(_playerId, profile.get(), eventId, targetMask, requestId);
     if (!claim.success || !profile) co_return claim;
     if (!co_await SavePlayerProfile(profile)) {
         co_return AskForRetry(claim, "Local event reward could not be saved. Please retry.");

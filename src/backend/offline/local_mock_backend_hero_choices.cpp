@@ -26,9 +26,9 @@ struct Outcome {
 };
 
 struct Pack {
-    bool PlayerProfile::*purchased;
-    bool PlayerProfile::*choicePending;
-    std::string PlayerProfile::*chosenHero;
+    bool PlayerProfile::* purchased;
+    bool PlayerProfile::* choicePending;
+    std::string PlayerProfile::* chosenHero;
     Outcome (*grant)(PlayerProfile&, const std::string& hero);
     const char* purchaseRequiredCode;
     const char* purchaseRequired;
@@ -94,7 +94,8 @@ constexpr Pack kAscensionPack{
 };
 
 template <class Result>
-Result ClaimHeroChoice(const Pack& pack, PlayerProfile& profile, const std::string& hero, const std::string& requestId) {
+Result ClaimHeroChoice(const Pack& pack, PlayerProfile& profile, const std::string& hero,
+                       const std::string& requestId) {
     static const Pattern kRequestId("^[A-Za-z0-9_-]{16,64}\\z");
     Result result{.requestId = requestId, .heroId = hero};
     const auto refuse = [&](std::string code, std::string message) {

@@ -26,7 +26,8 @@ std::vector<ReferralMilestoneDefinition> PreviewMilestones() {
         Milestone("level_20", 20, 4, {.gold = 10000, .items = {{"SkillTomeRare", 1}}}),
         Milestone("level_30", 30, 7, {.gems = 100, .items = {{"RelicShardEpic", 3}}}),
         Milestone("level_45", 45, 14, {.gems = 150, .items = {{"SkillTomeEpic", 1}}}),
-        Milestone("level_60", 60, 21, {.heroId = LOCAL_REFERRAL_HERO_ID, .heroStarFloor = LOCAL_REFERRAL_HERO_STAR_FLOOR}),
+        Milestone("level_60", 60, 21,
+                  {.heroId = LOCAL_REFERRAL_HERO_ID, .heroStarFloor = LOCAL_REFERRAL_HERO_STAR_FLOOR}),
     };
 }
 

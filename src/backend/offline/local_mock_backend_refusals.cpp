@@ -33,15 +33,18 @@ Task<Result> Refuse(Result result, const char* message, const char* code = "") {
 }  // namespace
 
 Task<RouletteSpinResult> LocalMockBackend::RequestRouletteSpin(RouletteSpinRequest request) {
-    return Refuse(RouletteSpinResult{.requestId = request.requestId, .stake = request.stake}, "Local mock uses the offline roulette implementation");
+    return Refuse(RouletteSpinResult{.requestId = request.requestId, .stake = request.stake},
+                  "Local mock uses the offline roulette implementation");
 }
 
 Task<EnergyRefillResult> LocalMockBackend::RequestEnergyRefill(EnergyRefillRequest request) {
-    return Refuse(EnergyRefillResult{.requestId = request.requestId}, "Local mock uses the offline energy-refill implementation");
+    return Refuse(EnergyRefillResult{.requestId = request.requestId},
+                  "Local mock uses the offline energy-refill implementation");
 }
 
 Task<ArenaRefillResult> LocalMockBackend::RequestArenaAttemptRefill(ArenaRefillRequest request) {
-    return Refuse(ArenaRefillResult{.requestId = request.requestId}, "Local mock uses the offline arena-refill implementation");
+    return Refuse(ArenaRefillResult{.requestId = request.requestId},
+                  "Local mock uses the offline arena-refill implementation");
 }
 
 Task<HeroProgressionResult> LocalMockBackend::RequestHeroProgression(HeroProgressionRequest request) {
@@ -66,16 +69,16 @@ Task<TrustedUpgradeResult> LocalMockBackend::RequestTrustedUpgrade(TrustedUpgrad
 }
 
 Task<ShopPurchaseResult> LocalMockBackend::RequestShopPurchase(ShopPurchaseRequest request) {
-    return Refuse(ShopPurchaseResult{.requestId = request.requestId, .itemId = request.itemId}, "Local mock uses the offline shop implementation");
+    return Refuse(ShopPurchaseResult{.requestId = request.requestId, .itemId = request.itemId},
+                  "Local mock uses the offline shop implementation");
 }
 
 Task<ChestOpenResult> LocalMockBackend::RequestOpenChest(ChestOpenRequest request) {
-    return Refuse(ChestOpenResult{.requestId = request.requestId, .chestItemKey = request.chestItemKey}, "Local mock uses the offline chest implementation");
+    return Refuse(ChestOpenResult{.requestId = request.requestId, .chestItemKey = request.chestItemKey},
+                  "Local mock uses the offline chest implementation");
 }
 
-Task<DailyMarketResult> LocalMockBackend::GetDailyMarket() {
-    return Refuse(DailyMarketResult{}, kMarket, kLocalMock);
-}
+Task<DailyMarketResult> LocalMockBackend::GetDailyMarket() { return Refuse(DailyMarketResult{}, kMarket, kLocalMock); }
 
 Task<DailyMarketResult> LocalMockBackend::RequestDailyMarketAction(DailyMarketRequest request) {
     return Refuse(DailyMarketResult{.requestId = request.requestId, .action = request.action}, kMarket, kLocalMock);
@@ -93,7 +96,8 @@ Task<DailyRewardClaimResult> LocalMockBackend::ClaimDailyReward(DailyRewardClaim
 }
 
 Task<ComebackRewardResult> LocalMockBackend::RequestComebackReward(ComebackRewardRequest request) {
-    return Refuse(ComebackRewardResult{.requestId = request.requestId}, "Local mock has no comeback reward", kLocalMock);
+    return Refuse(ComebackRewardResult{.requestId = request.requestId}, "Local mock has no comeback reward",
+                  kLocalMock);
 }
 
 Task<MissionStateResult> LocalMockBackend::GetMissionState() {
@@ -137,7 +141,8 @@ Task<StarRewardClaimResult> LocalMockBackend::ClaimStarReward(StarRewardClaimReq
 }
 
 Task<ServerSweepResult> LocalMockBackend::RequestSweep(SweepRequest request) {
-    return Refuse(ServerSweepResult{.requestId = request.requestId, .stageId = request.stageId}, "Local mock uses the offline sweep implementation");
+    return Refuse(ServerSweepResult{.requestId = request.requestId, .stageId = request.stageId},
+                  "Local mock uses the offline sweep implementation");
 }
 
 }  // namespace qv

@@ -81,8 +81,8 @@ OrreryEssenceExchangeResult Receipt(const ExchangeRecord& record, const OrreryEs
 Task<SummonResult> LocalMockBackend::RequestSummon(SummonRequest request) {
     SummonResult result{.success = true};
     for (int pull = 0; pull < request.pullCount; ++pull) {
-        result.heroes.push_back(
-            {.heroId = "placeholder_" + ToString(RollRarity()), .instanceId = Guid::New().substr(0, kInstanceIdDigits)});
+        result.heroes.push_back({.heroId = "placeholder_" + ToString(RollRarity()),
+                                 .instanceId = Guid::New().substr(0, kInstanceIdDigits)});
         result.gemsSpent += kGemsPerPull;
     }
     return FromResult(std::move(result));
@@ -109,7 +109,8 @@ Task<OrreryEssenceExchangeResult> LocalMockBackend::ExchangeOrreryEssence(Orrery
     if (request.maxEssenceCost < offer->essenceCost) {
         return refuse("essence_price_changed", "The Orrery Essence price changed");
     }
-    if (const auto* earlier = FindBy(profile->localOrreryEssenceExchanges, &ExchangeRecord::requestId, request.requestId)) {
+    if (const auto* earlier =
+            FindBy(profile->localOrreryEssenceExchanges, &ExchangeRecord::requestId, request.requestId)) {
         if (IsSameExchange(*earlier, request)) return FromResult(Receipt(*earlier, *offer, /*isReplay=*/true));
         return refuse("request_id_conflict", "That request ID belongs to a different exchange");
     }

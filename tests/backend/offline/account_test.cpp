@@ -49,8 +49,9 @@ TEST(OfflineAccount, AnUnreadableProfileIsSetAsideAndRecovered) {
 
     game.Restart();
     EXPECT_EQ(game.backend->TakeProfileRecovery(), ProfileRecovery::None);
-    EXPECT_EQ(CountIf(Prefs::Keys(), [](const std::string& key) { return Prefs::GetString(key) == R"({"gold":"lots"})"; }),
-              3);
+    EXPECT_EQ(
+        CountIf(Prefs::Keys(), [](const std::string& key) { return Prefs::GetString(key) == R"({"gold":"lots"})"; }),
+        3);
 }
 
 TEST(OfflineAccount, AFailedSaveIsReported) {
@@ -106,7 +107,8 @@ TEST_F(OfflineBattles, AVictoryIsAFirstClearUntilTheStageHasProgress) {
     const BattleResult won = Submit({.stageId = "1-1", .victory = true, .livingHeroes = 2});
     EXPECT_EQ(std::tuple(won.firstClear, won.starsEarned, won.tutorialAdvanceToStep), std::tuple(true, 2, 50));
     const BattleResult lost = Submit({.stageId = "1-1"});
-    EXPECT_EQ(std::tuple(lost.firstClear, lost.starsEarned, lost.goldEarned, lost.xpEarned), std::tuple(false, 0, 50, 25));
+    EXPECT_EQ(std::tuple(lost.firstClear, lost.starsEarned, lost.goldEarned, lost.xpEarned),
+              std::tuple(false, 0, 50, 25));
 
     game.profile->SetStarsForStage("1-1", 1);
     EXPECT_FALSE(Submit({.stageId = "1-1", .victory = true}).firstClear);

@@ -38,14 +38,16 @@ TEST(LocalLadder, IsTheSameOnEveryDeviceAndFillsItsDefencesOnceThereAreHeroes) {
     test::InstallArenaHeroes();
     const LadderPage page = LocalLadderSim::GetPage(1, INT32_MAX, nullptr);
     ASSERT_EQ(page.entries.size(), 120u);
-    EXPECT_EQ(std::tuple(page.entries[0]->displayName, page.entries[0]->rating), std::tuple("Ysoria Lightbringer", 2394));
+    EXPECT_EQ(std::tuple(page.entries[0]->displayName, page.entries[0]->rating),
+              std::tuple("Ysoria Lightbringer", 2394));
     EXPECT_EQ(page.youEntry->rank, 120);
     EXPECT_EQ(Ranks(LocalLadderSim::GetPage(0, 0, nullptr)), std::vector{1});
     EXPECT_TRUE(LocalLadderSim::GetPage(500, 5, nullptr).entries.empty());
 
     LocalLadderSim::DebugReset();
-    Prefs::SetString(LocalLadderSim::PREF_KEY,
-                     R"({"rows":[{"playerId":"ai_000","rating":1500,"defenseHeroIds":["Zure"]},{"playerId":"__you__"}]})");
+    Prefs::SetString(
+        LocalLadderSim::PREF_KEY,
+        R"({"rows":[{"playerId":"ai_000","rating":1500,"defenseHeroIds":["Zure"]},{"playerId":"__you__"}]})");
     const auto repaired = LocalLadderSim::GetByPlayerId("ai_000", nullptr);
     EXPECT_EQ(std::tuple(repaired->rating, repaired->defenseHeroIds.size()), std::tuple(1500, 3u));
     EXPECT_GT(repaired->teamPower, 0);
@@ -73,7 +75,9 @@ protected:
     LadderAttackResult Submit(const std::string& targetId, bool won) {
         return game.backend->SubmitLadderAttack(targetId, won).Result();
     }
-    std::string JournalKey() const { return LocalArenaMatches::LOCAL_ARENA_JOURNAL_KEY_PREFIX + game.profile->playerId; }
+    std::string JournalKey() const {
+        return LocalArenaMatches::LOCAL_ARENA_JOURNAL_KEY_PREFIX + game.profile->playerId;
+    }
     void RestartWithJournal(const std::string& text) {
         Prefs::SetString(JournalKey(), text);
         Prefs::Save();

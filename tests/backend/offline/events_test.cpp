@@ -21,8 +21,8 @@ protected:
                              const std::string& eventId = kClash, int scoringVersion = 2) {
         LadderAttackResult result{
             .success = true, .attackerWon = won, .oldRank = 30, .newRank = 25, .arenaEventOpponentRank = 4};
-        result.success = LocalWeeklyArenaEventStats::RecordAcceptedResult(*game.profile, result, target, ticket, eventId,
-                                                                          scoringVersion);
+        result.success = LocalWeeklyArenaEventStats::RecordAcceptedResult(*game.profile, result, target, ticket,
+                                                                          eventId, scoringVersion);
         return result;
     }
 
@@ -77,7 +77,9 @@ TEST_F(OfflineEvents, ClashMilestonesAndTheRankRewardArePaidOnce) {
     EXPECT_EQ(std::tuple(game.profile->energy, game.profile->gold, game.profile->GetItemCount("UpgradeIronOre")),
               std::tuple(40, 500, 8));
 
-    const auto claimRank = [&](const std::string& id) { return game.backend->ClaimWeeklyArenaEventReward(id).Result(); };
+    const auto claimRank = [&](const std::string& id) {
+        return game.backend->ClaimWeeklyArenaEventReward(id).Result();
+    };
     EXPECT_EQ(claimRank(kClash).errorMessage, "Event rewards are not ready yet");
     Clock::Advance(TimeSpan::FromDays(2));
     EXPECT_EQ(claimRank("").errorMessage, "Invalid event");

@@ -45,7 +45,8 @@ bool ReadsOurTickets(const BattleSubmission& submission) {
 }
 
 bool Install(const ArenaMatchTicketSnapshot& ticket, BattleSubmission& submission, std::string& error) {
-    if (!PvPContext::ApplyAuthoritativeArenaMatchTicket(ticket, submission.stageId, submission.heroInstanceIds, error)) {
+    if (!PvPContext::ApplyAuthoritativeArenaMatchTicket(ticket, submission.stageId, submission.heroInstanceIds,
+                                                        error)) {
         return false;
     }
     submission.ticket = ticket.ticket;

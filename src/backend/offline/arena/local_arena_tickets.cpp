@@ -112,7 +112,8 @@ ArenaMatchTicketSnapshot BuildTerms(const BattleSubmission& submission, int play
         .minWinAgeMs = ArenaTicketCodec::MinimumWinAgeMs,
         .attackerRankAtStart = playerRank,
         .opponentRankAtStart = target.rank,
-        .challengeKind = target.rank < playerRank ? ArenaTicketCodec::kClimbChallenge : ArenaTicketCodec::kHoldChallenge,
+        .challengeKind =
+            target.rank < playerRank ? ArenaTicketCodec::kClimbChallenge : ArenaTicketCodec::kHoldChallenge,
         .arenaEventId = event.isActive ? event.eventId : "",
         .arenaEventScoringVersion = scoringVersion,
         .arenaEventBountyPoints = hasBounty ? Schedule::BountyPointsForOpponentRank(target.rank) : 0,

@@ -18,15 +18,15 @@ constexpr int kSeed = 168999518;
 constexpr int kFirstRating = 2400;
 constexpr int kRatingFloor = 1000;
 
-constexpr std::string_view FirstNames[] = {
-    "Aethon",  "Brindle", "Cinder",   "Dorath",  "Elara",   "Fynric", "Gwendol",  "Hyrissa",
-    "Ithriel", "Jorvik",  "Kaelan",   "Lyrana",  "Ruvavir", "Nyssa",  "Orinthal", "Pyrrha",
-    "Quenric", "Rhylan",  "Sylvarra", "Thalric", "Ursar",   "Vexis",  "Wyldron",  "Xandros",
-    "Ysoria",  "Zephyr",  "Aldric",   "Brielle", "Caelthas", "Drevan", "Ezran",   "Fearn"};
-constexpr std::string_view LastNames[] = {
-    "the Bold",   "Stormborn",    "Ironheart", "Shadowbane",   "Lightbringer", "Frostmourne",
-    "Dawnstar",   "Nightwhisper", "Soulforge", "Wraithwalker", "Embercroft",   "Moonshroud",
-    "the Cursed", "Dragonkin",    "the Keen",  "Warwood",      "the Vigilant", "Ravenheart"};
+constexpr std::string_view FirstNames[] = {"Aethon",   "Brindle", "Cinder",  "Dorath", "Elara",    "Fynric",  "Gwendol",
+                                           "Hyrissa",  "Ithriel", "Jorvik",  "Kaelan", "Lyrana",   "Ruvavir", "Nyssa",
+                                           "Orinthal", "Pyrrha",  "Quenric", "Rhylan", "Sylvarra", "Thalric", "Ursar",
+                                           "Vexis",    "Wyldron", "Xandros", "Ysoria", "Zephyr",   "Aldric",  "Brielle",
+                                           "Caelthas", "Drevan",  "Ezran",   "Fearn"};
+constexpr std::string_view LastNames[] = {"the Bold",    "Stormborn",    "Ironheart",    "Shadowbane", "Lightbringer",
+                                          "Frostmourne", "Dawnstar",     "Nightwhisper", "Soulforge",  "Wraithwalker",
+                                          "Embercroft",  "Moonshroud",   "the Cursed",   "Dragonkin",  "the Keen",
+                                          "Warwood",     "the Vigilant", "Ravenheart"};
 
 std::vector<std::string> UniqueHeroPool() {
     std::vector<std::string> pool;

@@ -12,10 +12,14 @@
 namespace qv {
 namespace {
 
-constexpr std::string_view kBossFirstNames[] = {"Plato", "Aristotle", "Aethon", "Brindle", "Cinder", "Elara", "Fynric", "Kaelan", "Lyrana", "Nyssa", "Pyrrha", "Rhylan"};
-constexpr std::string_view kBossLastNames[] = {"Bossbane", "the Brave", "Lightbringer", "Ironheart", "Dawnstar", "the Vigilant", "Soulforge", "Dragonkin"};
-constexpr std::string_view kRelicFirstNames[] = {"Aeris", "Balthor", "Cassia", "Dorian", "Eirlys", "Fenwick", "Isolde", "Kestrel", "Loriah", "Marrek", "Sylvara", "Torvald"};
-constexpr std::string_view kRelicLastNames[] = {"Shardseeker", "the Hunter", "Relicborn", "Stormguard", "Duskblade", "the Patient", "Runeweaver", "Grimward"};
+constexpr std::string_view kBossFirstNames[] = {"Plato",  "Aristotle", "Aethon", "Brindle", "Cinder", "Elara",
+                                                "Fynric", "Kaelan",    "Lyrana", "Nyssa",   "Pyrrha", "Rhylan"};
+constexpr std::string_view kBossLastNames[] = {"Bossbane", "the Brave",    "Lightbringer", "Ironheart",
+                                               "Dawnstar", "the Vigilant", "Soulforge",    "Dragonkin"};
+constexpr std::string_view kRelicFirstNames[] = {"Aeris",  "Balthor", "Cassia", "Dorian", "Eirlys",  "Fenwick",
+                                                 "Isolde", "Kestrel", "Loriah", "Marrek", "Sylvara", "Torvald"};
+constexpr std::string_view kRelicLastNames[] = {"Shardseeker", "the Hunter",  "Relicborn",  "Stormguard",
+                                                "Duskblade",   "the Patient", "Runeweaver", "Grimward"};
 
 constexpr LocalEventBoard kBossBoard{
     .prefKeyPrefix = "local_weekly_boss_event_",
@@ -47,7 +51,8 @@ WeeklyBossEventStatus LocalWeeklyBossEventStats::GetStatus(PlayerProfile* profil
     return status;
 }
 
-LadderPage LocalWeeklyBossEventStats::GetPage(const std::string& eventId, int startRank, int count, const PlayerProfile* profile) {
+LadderPage LocalWeeklyBossEventStats::GetPage(const std::string& eventId, int startRank, int count,
+                                              const PlayerProfile* profile) {
     return kBossBoard.GetPage(eventId, startRank, count, profile);
 }
 
@@ -55,7 +60,8 @@ bool LocalWeeklyBossEventStats::Submit(const std::string& eventId, int score, co
     return kBossBoard.Submit(eventId, score, profile);
 }
 
-WeeklyBossEventClaimResult LocalWeeklyBossEventStats::Claim(const std::string& eventId, const std::shared_ptr<PlayerProfile>& profile) {
+WeeklyBossEventClaimResult LocalWeeklyBossEventStats::Claim(const std::string& eventId,
+                                                            const std::shared_ptr<PlayerProfile>& profile) {
     auto result = kBossBoard.Claim<WeeklyBossEventClaimResult, WeeklyBossEventRewardTiers>(eventId, profile);
     result.rewardSchemaVersion = WeeklyBossEventRewardTiers::RebalancedSchemaVersion;
     return result;
@@ -70,7 +76,8 @@ WeeklyRelicEventStatus LocalWeeklyRelicEventStats::GetStatus(PlayerProfile* prof
     return status;
 }
 
-LadderPage LocalWeeklyRelicEventStats::GetPage(const std::string& eventId, int startRank, int count, const PlayerProfile* profile) {
+LadderPage LocalWeeklyRelicEventStats::GetPage(const std::string& eventId, int startRank, int count,
+                                               const PlayerProfile* profile) {
     return kRelicBoard.GetPage(eventId, startRank, count, profile);
 }
 
@@ -78,7 +85,8 @@ bool LocalWeeklyRelicEventStats::Submit(const std::string& eventId, int score, c
     return kRelicBoard.Submit(eventId, score, profile);
 }
 
-WeeklyRelicEventClaimResult LocalWeeklyRelicEventStats::Claim(const std::string& eventId, const std::shared_ptr<PlayerProfile>& profile) {
+WeeklyRelicEventClaimResult LocalWeeklyRelicEventStats::Claim(const std::string& eventId,
+                                                              const std::shared_ptr<PlayerProfile>& profile) {
     return kRelicBoard.Claim<WeeklyRelicEventClaimResult, WeeklyRelicEventRewardTiers>(eventId, profile);
 }
 
