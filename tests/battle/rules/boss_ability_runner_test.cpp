@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(BossAbilities, ARelicBossFiresEverythingThatIsDue) {
-    Start({{Heal}, {Shield}, {Enrage}, {Enrage}, {AoE, 3, 2}, {Stun, 0, 5}}, false, 250);
+    Start({{Heal}, {Shield}, {Enrage}, {Enrage}, {AoE, 3, 2}, {Stun, 2, 5}}, false, 250);
     StepToAction(5);
     EXPECT_THAT(fired, ElementsAre("1 Heal", "1 Shield", "1 Enrage", "2 AoE", "5 AoE", "5 Stun"));
     EXPECT_EQ(Enemy().currentHP, 500);

@@ -19,8 +19,9 @@ using testing::ElementsAre;
 using Rewards = StageRewardCalculator;
 
 const ChapterData kChapterThree{.chapterNumber = 3};
-const ChapterData kCrypt{.chapterNumber = 10, .dungeonId = "crypt"};
-const ChapterData kSunkenSun{.chapterNumber = 11, .dungeonId = "sunkenSun", .usesHardCampaignBalance = true};
+const ChapterData kCrypt{.chapterNumber = 10, .configuredStagesOnly = true, .dungeonId = "crypt"};
+const ChapterData kSunkenSun{
+    .chapterNumber = 11, .configuredStagesOnly = true, .dungeonId = "sunkenSun", .usesHardCampaignBalance = true};
 
 void SelectHardTier() {
     const auto profile = MakeProfile();

@@ -33,7 +33,7 @@ struct Chronicle : BattlePresenter {
 class Simulation : public testing::Test {
 protected:
     Simulation() {
-        const Stats stats{.hp = 6000, .attack = 250, .defense = 100};
+        const Stats stats{.hp = 30000, .attack = 400, .defense = 100};
         const SkillData bash{.cooldownTurns = 4, .targetEffect = Stun, .targetEffectDuration = 1};
         const SkillData fire{.targetType = TargetType::AllEnemies, .cooldownTurns = 3, .targetEffect = Burn};
         const SkillData ward{.targetType = TargetType::AllAllies,
@@ -78,7 +78,8 @@ TEST_F(Simulation, ASeededStagePlaysToItsEndTheSameWayEveryTime) {
 }
 
 TEST_F(Simulation, ARelicBossFightsWithItsAbilitiesAfterItsEscort) {
-    const BossDefinition boss{.backgroundChapter = &chapter, .baseAttack = 5000, .abilities = {{BossAbilityType::AoE}}};
+    const BossDefinition boss{
+        .backgroundChapter = &chapter, .baseAttack = 10000, .abilities = {{BossAbilityType::AoE}}};
     outcome = simulation.PlayRelicBoss(boss, 8);
     EXPECT_FALSE(outcome.victory);
     EXPECT_EQ(outcome.wavesCleared, 2);
@@ -92,7 +93,6 @@ TEST_F(Simulation, TheActionCapCountsAcrossWaves) {
     EXPECT_FALSE(outcome.victory);
     EXPECT_EQ(outcome.actions, BattleManager::MAX_COMBAT_ACTIONS);
     EXPECT_EQ(outcome.Survivors(), 3);
-    RecordProperty("watched_seconds", static_cast<int>(outcome.seconds));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace qv::test {
 namespace {
 
 const ChapterData kChapterThree{.chapterNumber = 3};
-const ChapterData kCrypt{.chapterNumber = 10, .dungeonId = "crypt"};
+const ChapterData kCrypt{.chapterNumber = 10, .configuredStagesOnly = true, .dungeonId = "crypt"};
 
 // Three waves that weigh 1, 1 and 2.
 StageData MakeStage(int number) {
