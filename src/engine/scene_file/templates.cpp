@@ -61,6 +61,14 @@ Node& BuildOne(const TreeFile& file, Node* parent) {
     return *TreeReader::Build(file, parent).front();
 }
 
+// A parent that is out of the tree from the start and goes at the end of the frame, so nothing below it ever runs.
+Node& Workbench() {
+    Node& node = Node::Create("Inspected");
+    node.SetActive(false);
+    node.Destroy();
+    return node;
+}
+
 Scenes::Builder SceneBuilder(const std::string& name) {
     const TreeFile* file = SceneFolder().Find(name);
     if (!file) return {};
@@ -81,12 +89,16 @@ Node* Templates::Instantiate(std::string_view key, Node* parent) {
 }
 
 bool Templates::Inspect(std::string_view key, const std::function<void(Node&)>& read) {
-    Node& holder = Node::Create("Inspected");
-    holder.SetActive(false);
-    holder.Destroy();
-    Node* copy = Instantiate(key, &holder);
+    Node* copy = Instantiate(key, &Workbench());
     if (copy) read(*copy);
     return copy != nullptr;
+}
+
+bool Templates::InspectScene(std::string_view name, const std::function<void(Node&)>& read) {
+    const TreeFile* file = SceneFolder().Find(name);
+    if (!file) return false;
+    for (Node* root : TreeReader::Build(*file, &Workbench())) read(*root);
+    return true;
 }
 
 Node& Templates::Build(const Json& tree, Node* parent, std::string_view source) {

@@ -21,6 +21,8 @@ public:
     static Node* Instantiate(std::string_view key, Node* parent = nullptr);
     // Lends a copy whose components never start, for taking sprites or sizes from it. False when there is no such file.
     static bool Inspect(std::string_view key, const std::function<void(Node&)>& read);
+    // The same for each root of a scene file.
+    static bool InspectScene(std::string_view name, const std::function<void(Node&)>& read);
     // Builds one node in the files' format; `source` names it in errors.
     static Node& Build(const Json& tree, Node* parent, std::string_view source);
 

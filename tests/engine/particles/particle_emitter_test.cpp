@@ -1,0 +1,31 @@
+#include "engine/particles/particle_emitter.h"
+
+#include "support/test_time.h"
+
+namespace qv {
+namespace {
+
+TEST(ParticleEmitterTest, ABurstReportsItsEndOnceItsLastParticleHasDied) {
+    auto& sparks = Node::Create("Sparks").AddComponent<ParticleEmitter>();
+    sparks.Settings() = {.duration = 0.2f, .burst = 12, .lifetimeRange = {0.5f, 0.6f}};
+    int stops = 0;
+    sparks.OnStopped().Subscribe(kForever, [&] { ++stops; });
+    sparks.Play();
+    test::StepSeconds(0.4);
+    EXPECT_EQ(sparks.ParticleCount(), 12);
+    EXPECT_EQ(stops, 0);
+    test::StepSeconds(2);
+    EXPECT_EQ(stops, 1);
+}
+
+TEST(ParticleEmitterTest, ALoopKeepsItsRateUpToItsCap) {
+    auto& snow = Node::Create("Snow").AddComponent<ParticleEmitter>();
+    snow.Settings() = {.looping = true, .playOnCreate = true, .rate = 4, .maxParticles = 15, .lifetimeRange = {9, 9}};
+    test::StepSeconds(2.6);
+    EXPECT_EQ(snow.ParticleCount(), 10);
+    test::StepSeconds(4);
+    EXPECT_EQ(snow.ParticleCount(), 15);
+}
+
+}  // namespace
+}  // namespace qv
