@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/strings.h"
+#include "engine/scene/application.h"
 #include "engine/ui/ui.h"
 #include "ui/common/overlay_registry.h"
 
@@ -91,7 +92,11 @@ void ConfirmPopup::Build() {
 void ConfirmPopup::Confirm() { Finish(_options.onConfirm, "onConfirm"); }
 void ConfirmPopup::Cancel() { Finish(_options.onCancel, "onCancel"); }
 void ConfirmPopup::OpenLink() { Run(_options.onLink, "onLink"); }
-void ConfirmPopup::OnDestroy() { Finish(_options.onDismissedWithoutChoice, "onDismissedWithoutChoice"); }
+
+// While the game quits, whoever asked may be gone already.
+void ConfirmPopup::OnDestroy() {
+    if (!Application::IsShuttingDown()) Finish(_options.onDismissedWithoutChoice, "onDismissedWithoutChoice");
+}
 
 void ConfirmPopup::Finish(const Action& outcome, std::string_view name) {
     if (std::exchange(_done, true)) return;

@@ -108,7 +108,8 @@ TEST(TemplatesTest, AMistakeNamesItsFileAndLeavesNothingBehind) {
 
 TEST(TemplatesTest, EveryShippedFileLoadsWithAllItsArt) {
     for (const std::string& name : Templates::Names()) EXPECT_NO_THROW(Templates::Inspect(name, [](Node&) {}));
-    for (const std::string& name : Templates::SceneNames()) EXPECT_NO_THROW(Templates::InspectScene(name, [](Node&) {}));
+    for (const std::string& name : Templates::SceneNames())
+        EXPECT_NO_THROW(Templates::InspectScene(name, [](Node&) {}));
     EXPECT_THAT(Assets::MissingKeys(), testing::IsEmpty());
 }
 

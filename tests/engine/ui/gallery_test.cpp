@@ -86,7 +86,8 @@ void AddParticles(Widget cell) {
 Widget BuildGallery() {
     Widget root = Widget::Overlay("Gallery", 0).Canvas(0, Canvas::kExpand);
     root.Add("Backdrop").Image("ui/backdrop").Aspect(16.0f / 9, AspectMode::CoverParent);
-    Widget grid = root.Add("Cells").Stretch().Grid({.cell = {440, 400}, .spacing = {24, 24}, .columns = 4, .align = Align::Center});
+    Widget grid = root.Add("Cells").Stretch().Grid(
+        {.cell = {440, 400}, .spacing = {24, 24}, .columns = 4, .align = Align::Center});
     const auto cell = [&](const char* title) {
         Widget panel = grid.Add(title).Sliced("ui/panel");
         panel.Add("Title").AlongTop(50, -14).Text(title, {.size = 30, .bold = true, .color = kGold});

@@ -67,7 +67,6 @@ TEST_F(ScreenLifetimeTest, DestroyedDuringAnAwait) {
     test::StepFrames();
     EXPECT_TRUE(careful.Succeeded());
     EXPECT_THROW(careless.Result(), DeadReference);
-    game.Picture();
 }
 
 TEST_F(ScreenLifetimeTest, DestroyedByItsOwnRoutine) {
