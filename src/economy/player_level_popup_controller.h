@@ -1,12 +1,17 @@
-// Shows the level-up popups at a fitting moment.
+// Queues the batches of level-ups and shows their popups one at a time, holding them back while the screen is taken.
 #pragma once
 
-namespace qv {
-
-namespace PlayerLevelPopupController {
+namespace qv::PlayerLevelPopupController {
 
 void EnsureExists();
+bool IsShowing();
+bool HasPending();
+
+// While suspended, popups only queue. Resume shows the oldest at once.
+bool Suspended();
+void SetSuspended(bool suspended);
+void Resume();
+
 void ResetForAccountChange();
 
-}  // namespace PlayerLevelPopupController
-}  // namespace qv
+}  // namespace qv::PlayerLevelPopupController

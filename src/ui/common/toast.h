@@ -1,13 +1,15 @@
-// The short message bubble.
+// One short message in a bubble near the top of the screen, in any scene. A new message replaces the one on screen.
+// Messages are drawn literally, since many come from the server.
 #pragma once
 
 #include <string>
 
-namespace qv {
-
-namespace Toast {
+namespace qv::Toast {
 
 void Show(const std::string& message, float seconds = 2.5f);
+// Answers the id of this presentation, 1 or more.
+int ShowTracked(const std::string& message, float seconds = 2.5f);
+// The presentation still owns the bubble, and has been drawn visibly.
+bool HasRenderedPresentation(int presentationId);
 
-}  // namespace Toast
-}  // namespace qv
+}  // namespace qv::Toast
