@@ -26,18 +26,21 @@ TEST(StageKeys, NameAStageOnEachTier) {
     EXPECT_EQ(Story::GetChapterRewardClaimKey(Tier2, 4, 15), "difficulty/tier_2/campaign/chapter:4:15");
 
     using namespace ContentDifficultyTierContract;
-    EXPECT_EQ(TryBuildProgressionStorageKey(TieredContentMode::Dungeon, Tier2, "10-1"), "difficulty/tier_2/dungeon/10-1");
+    EXPECT_EQ(TryBuildProgressionStorageKey(TieredContentMode::Dungeon, Tier2, "10-1"),
+              "difficulty/tier_2/dungeon/10-1");
     EXPECT_FALSE(TryBuildPlayableProgressionKey(TieredContentMode::Dungeon, Tier2, "10-1"));
     EXPECT_FALSE(TryBuildProgressionStorageKey(TieredContentMode::Campaign, ContentDifficultyTier{7}, "1-1"));
 }
 
 TEST(StageKeys, OnlyCanonicalIdsParse) {
     EXPECT_EQ(Story::TryParseHardBattleStageId("Hard_9-10"), (StagePosition{9, 10}));
-    for (const char* id : {"Hard_0-5", "Hard_10-1", "Hard_3-07", "Hard_3-7-1", "hard_3-7", "3-7", "Hard_+3-7", "Hard_ 3-7", ""}) {
+    for (const char* id :
+         {"Hard_0-5", "Hard_10-1", "Hard_3-07", "Hard_3-7-1", "hard_3-7", "3-7", "Hard_+3-7", "Hard_ 3-7", ""}) {
         EXPECT_FALSE(Story::TryParseHardBattleStageId(id)) << id;
     }
     EXPECT_TRUE(CampaignContext::IsCanonicalFactionStageId("28-10"));
-    for (const char* id : {"20-1", "21-11", "21-01", "21"}) EXPECT_FALSE(CampaignContext::IsCanonicalFactionStageId(id)) << id;
+    for (const char* id : {"20-1", "21-11", "21-01", "21"})
+        EXPECT_FALSE(CampaignContext::IsCanonicalFactionStageId(id)) << id;
 }
 
 TEST(StoryProgress, EachTierUnlocksOnItsOwn) {
@@ -70,7 +73,8 @@ TEST_F(CampaignSelection, AChangeOfTierForgetsStageAndSquadButARefusalDoesNot) {
     const StageData stage;
     Lifetime listener;
     std::vector<ContentDifficultyTier> changes;
-    CampaignContext::DifficultyChanged().Subscribe(&listener, [&](ContentDifficultyTier tier) { changes.push_back(tier); });
+    CampaignContext::DifficultyChanged().Subscribe(&listener,
+                                                   [&](ContentDifficultyTier tier) { changes.push_back(tier); });
     CampaignContext::SelectChapter(&story);
     CampaignContext::SelectStage(&stage);
     CampaignContext::SetParty("A", "", "C");
@@ -113,7 +117,8 @@ TEST(FactionCampaigns, OnlyAClearOpensTheAscendantArea) {
 }
 
 TEST(FactionCampaigns, BorrowBalanceAndEncountersFromTheStory) {
-    for (const auto& [chapter, stage, anchor] : std::vector<std::tuple<int, int, ContentBalanceAnchor>>{{21, 1, {5, 1}}, {22, 4, {6, 4}}, {24, 10, {9, 10}}, {25, 3, {3, 1}}, {28, 10, {9, 10}}}) {
+    for (const auto& [chapter, stage, anchor] : std::vector<std::tuple<int, int, ContentBalanceAnchor>>{
+             {21, 1, {5, 1}}, {22, 4, {6, 4}}, {24, 10, {9, 10}}, {25, 3, {3, 1}}, {28, 10, {9, 10}}}) {
         const auto balance = Factions::TryResolveBalanceAnchor(chapter, stage).value();
         EXPECT_EQ(balance.anchor, anchor) << chapter << "-" << stage;
         EXPECT_EQ(balance.usesHardCampaignBalance, chapter >= 25);
@@ -129,7 +134,9 @@ TEST(FactionCampaigns, BorrowBalanceAndEncountersFromTheStory) {
 }
 
 TEST(FactionCampaigns, ShapeAscendantEncounters) {
-    const std::tuple<int, int, float, float> cases[] = {{28, 1, 0.9f, 0.8f}, {28, 3, 0.855f, 0.765f}, {28, 6, 0.792f, 0.718f}, {28, 10, 0.72f, 0.67f}, {27, 10, 1.25f, 1.05f}, {25, 9, 1, 1}, {24, 10, 1, 1}};
+    const std::tuple<int, int, float, float> cases[] = {
+        {28, 1, 0.9f, 0.8f},    {28, 3, 0.855f, 0.765f}, {28, 6, 0.792f, 0.718f}, {28, 10, 0.72f, 0.67f},
+        {27, 10, 1.25f, 1.05f}, {25, 9, 1, 1},           {24, 10, 1, 1}};
     for (const auto& [chapter, stage, hp, attack] : cases) {
         const auto shape = Factions::ResolveAscendantEncounterShape(chapter, stage);
         EXPECT_FLOAT_EQ(shape.hpMultiplier, hp) << chapter << "-" << stage;

@@ -3,10 +3,15 @@
 #include "campaign/chapter_data.h"
 #include "campaign/dungeon_progress_store.h"
 #include "campaign/dungeon_weekly_rotation.h"
+#include "campaign/dungeon_weekly_status_view.h"
 #include "engine/runtime/clock.h"
+#include "engine/scene/node.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "platform/prefs.h"
 #include "support/signed_in_test.h"
 #include "support/test_log.h"
+#include "support/test_time.h"
 
 namespace qv {
 namespace {
@@ -86,7 +91,8 @@ TEST_F(Dungeon, ProgressIsRestoredWithinItsWeekAndPurgedAfterIt) {
     profile->clearedStages = {"3-7", "21-4", "10-1", "difficulty/tier_2/dungeon/10-1"};
     profile->stageStars = {{"10-1", 2}, {"3-7", 3}};
     Store::SaveFromProfile(*profile);
-    EXPECT_EQ(Prefs::GetString("dungeon_progress_v1_player-1"), R"({"week":12,"stars":[{"stageId":"10-1","stars":2}],"cleared":["10-1"]})");
+    EXPECT_EQ(Prefs::GetString("dungeon_progress_v1_player-1"),
+              R"({"week":12,"stars":[{"stageId":"10-1","stars":2}],"cleared":["10-1"]})");
     Store::PurgeProfile(*profile);
     Store::EnsureWeekAndRestore(*profile);
     EXPECT_EQ(profile->GetStarsForStage("10-1"), 2);
@@ -120,6 +126,20 @@ TEST_F(Dungeon, OnlyTheServersCurrentWeekIsMergedOverAnUnreadableRecord) {
     EXPECT_TRUE(profile->clearedStages.empty());
     Store::MergeTrustedCurrentWeek(*profile, 13, {"10-1", "2-2"}, {{"11-1", 2}});
     EXPECT_EQ(profile->clearedStages, (Ids{"10-1", "11-1"}));
+}
+
+TEST_F(Dungeon, TheStatusViewFollowsTheServersWeekWithinHalfAMinute) {
+    Clock::SetVirtual(RotationEpochUtc());
+    Node& header = Node::Create("Header");
+    Text& element = header.AddChild("Element").AddComponent<Text>();
+    Text& timer = header.AddChild("Timer").AddComponent<Text>();
+    header.AddComponent<DungeonWeeklyStatusView>().Bind({}, &element, &timer);
+    profile->trustedDungeonProgressWeek = 1;
+    test::StepSeconds(29);
+    EXPECT_EQ(element.GetText(), "THIS WEEK: FROST");
+    test::StepSeconds(2);
+    EXPECT_EQ(element.GetText(), "THIS WEEK: FLAME");
+    EXPECT_EQ(timer.GetText(), "ACTIVE: 6D 23H");
 }
 
 }  // namespace

@@ -46,11 +46,15 @@ TEST(ChapterStarRewards, FollowTheirTables) {
 class StarMilestones : public test::SignedInTest {
 protected:
     static BossDefinition MakeBoss(int stages, ItemCategory shard = ItemCategory::RelicShardRare) {
-        return {.bossId = "Ogre", .stageStatMultipliers = std::vector<float>(stages, 1), .useDropCategoryOverride = true, .dropCategoryOverride = shard};
+        return {.bossId = "Ogre",
+                .stageStatMultipliers = std::vector<float>(stages, 1),
+                .useDropCategoryOverride = true,
+                .dropCategoryOverride = shard};
     }
 
     void Clear(const std::string& idPrefix, int stages) {
-        for (int stage = 1; stage <= stages; ++stage) profile->clearedStages.push_back(idPrefix + std::to_string(stage));
+        for (int stage = 1; stage <= stages; ++stage)
+            profile->clearedStages.push_back(idPrefix + std::to_string(stage));
     }
 };
 

@@ -82,8 +82,15 @@ class PlayerLevel : public test::SignedInTest {
 protected:
     PlayerLevel() {
         DataAssets::HideFiles();
-        DataAssets::Provide("PlayerLevel/Levels", PlayerLevelData{.maxLevel = 5, .rewards = {{.level = 2, .gold = 100, .fullRefill = false, .itemKey = "OrrerySigil", .itemAmount = 1}, {.level = 3, .gold = 50, .fullRefill = false, .itemKey = "SkillTomeRare", .itemAmount = 3}}});
-        PlayerLevelManager::OnLevelUpBatchCompleted().Subscribe(&listener, [this](const PlayerLevelUpSummary& batch) { batches.push_back(batch); });
+        DataAssets::Provide(
+            "PlayerLevel/Levels",
+            PlayerLevelData{
+                .maxLevel = 5,
+                .rewards = {
+                    {.level = 2, .gold = 100, .fullRefill = false, .itemKey = "OrrerySigil", .itemAmount = 1},
+                    {.level = 3, .gold = 50, .fullRefill = false, .itemKey = "SkillTomeRare", .itemAmount = 3}}});
+        PlayerLevelManager::OnLevelUpBatchCompleted().Subscribe(
+            &listener, [this](const PlayerLevelUpSummary& batch) { batches.push_back(batch); });
     }
 
     Lifetime listener;
@@ -124,7 +131,8 @@ TEST_F(PlayerLevel, TheServersLevelIsAnnouncedOnceAndItsRewardNotPaidAgain) {
     snapshot.playerLevel = 4;
     snapshot.gold = 700;
     for (int time = 0; time < 2; ++time) {
-        PlayerLevelManager::ApplyAuthoritativeSnapshot(snapshot, ServerLevelRewardSummary{.gold = 700, .itemKey = "Key", .itemAmount = 2});
+        PlayerLevelManager::ApplyAuthoritativeSnapshot(
+            snapshot, ServerLevelRewardSummary{.gold = 700, .itemKey = "Key", .itemAmount = 2});
     }
     EXPECT_EQ(profile->gold, 700);
     ASSERT_EQ(batches.size(), 1u);

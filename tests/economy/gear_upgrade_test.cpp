@@ -53,11 +53,17 @@ protected:
     static TrustedUpgradeResult Confirm(TrustedUpgradeRequest request) {
         auto snapshot = std::make_shared<TrustedProfileSnapshot>();
         snapshot->success = true;
-        return {.success = true, .requestId = request.requestId, .action = request.action, .heroId = request.heroId, .gearInstanceId = request.gearInstanceId, .trustedProfile = snapshot};
+        return {.success = true,
+                .requestId = request.requestId,
+                .action = request.action,
+                .heroId = request.heroId,
+                .gearInstanceId = request.gearInstanceId,
+                .trustedProfile = snapshot};
     }
 
     const OwnedGearData helmet = test::MakeGear("helmet", GearSlot::Helmet, GearStatType::HP, 12);
-    test::ScriptedOperation<TrustedUpgradeResult, TrustedUpgradeRequest>& server = backend->On(&IBackendService::RequestTrustedUpgrade);
+    test::ScriptedOperation<TrustedUpgradeResult, TrustedUpgradeRequest>& server =
+        backend->On(&IBackendService::RequestTrustedUpgrade);
 };
 
 TEST_F(Gear, AnUpgradeTakesItsWholePriceOrNothing) {
@@ -126,7 +132,12 @@ TEST_F(Gear, APendingActionNeitherBlocksNorFreesTheNextAccounts) {
 
 TEST_F(Gear, ACompactAnswerIsAppliedOnlyWhenSoundAndNotOlder) {
     profile->progressionRevision = 5;
-    TrustedUpgradeResult result{.success = true, .action = "gear_upgrade", .gearInstanceId = "helmet", .newLevel = 21, .finalGold = 9, .progressionRevision = 6};
+    TrustedUpgradeResult result{.success = true,
+                                .action = "gear_upgrade",
+                                .gearInstanceId = "helmet",
+                                .newLevel = 21,
+                                .finalGold = 9,
+                                .progressionRevision = 6};
     EXPECT_FALSE(TrustedUpgradeStateApplier::Apply(*profile, result));
     result.newLevel = 3;
     result.progressionRevision = 4;

@@ -55,14 +55,17 @@ TEST_F(Sweeps, GrantWhatTheySumUp) {
 }
 
 TEST_F(Sweeps, AHardStageGivesItsShardsOnceADay) {
-    while (!HardCampaignBalance::TryGetHeroShardReward(1, stage.stageNumber)) stage.stageNumber = stage.stageNumber % 10 + 1;
+    while (!HardCampaignBalance::TryGetHeroShardReward(1, stage.stageNumber))
+        stage.stageNumber = stage.stageNumber % 10 + 1;
     const ChapterData chapter;
     profile->clearedStages = {"9-10"};
     profile->SetStarsForStage(fmt::format("difficulty/tier_2/campaign/1-{}", stage.stageNumber), 3);
     profile->energy = 32;
     CampaignContext::SelectChapter(&chapter);
     CampaignContext::TrySelectDifficulty(ContentDifficultyTier::Tier2);
-    const auto shardsOf = [&](int count) { return Sweep(&stage, 1, stage.stageNumber, count, *profile).value().shardsEarned; };
+    const auto shardsOf = [&](int count) {
+        return Sweep(&stage, 1, stage.stageNumber, count, *profile).value().shardsEarned;
+    };
 
     const auto reward = *HardCampaignBalance::TryGetHeroShardReward(1, stage.stageNumber);
     EXPECT_EQ(shardsOf(2).at(reward.HeroName), reward.DailyAmount);
@@ -75,7 +78,11 @@ TEST_F(Sweeps, AHardStageGivesItsShardsOnceADay) {
 
 TEST_F(Sweeps, TheServersAnswerCountsOnlyWithItsProfile) {
     GoOnline();
-    ServerSweepResult answer{.success = true, .totalGold = -4, .materialsEarned = {{"Token", 3}}, .factionTokensEarned = 5, .factionTokenItemTypeName = "Token"};
+    ServerSweepResult answer{.success = true,
+                             .totalGold = -4,
+                             .materialsEarned = {{"Token", 3}},
+                             .factionTokensEarned = 5,
+                             .factionTokenItemTypeName = "Token"};
     EXPECT_FALSE(ApplyServerResult(answer));
     answer.trustedProfile = std::make_shared<TrustedProfileSnapshot>();
     answer.trustedProfile->success = true;

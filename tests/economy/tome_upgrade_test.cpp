@@ -31,7 +31,9 @@ TEST_F(TomeUpgrades, PreviewOnlyEffectsThatGrow) {
 }
 
 TEST_F(TomeUpgrades, ASkillUpgradeSaysWhatIsMissingThenPaysAndSaves) {
-    const auto upgrade = [&](int target) { return Skills::TryUpgradeAsync(profile, "Hero", 0, ItemCategory::SkillTomeRare, target).Result(); };
+    const auto upgrade = [&](int target) {
+        return Skills::TryUpgradeAsync(profile, "Hero", 0, ItemCategory::SkillTomeRare, target).Result();
+    };
     EXPECT_EQ(upgrade(1).errorMessage, "Target level must be higher");
     EXPECT_EQ(upgrade(9).errorMessage, "Not enough rare tomes (need 4, have 0)");
     profile->AddItem("SkillTomeRare", 5);
@@ -49,7 +51,8 @@ TEST_F(TomeUpgrades, ALeaderUpgradeOnTheDeviceIsForTheOfflineGameOnly) {
     profile->gold = 60'000;
     EXPECT_TRUE(Leaders::TryUpgradeAsync(profile, "Hero", Rarity::Epic).Result().success);
     EXPECT_EQ(profile->GetLeaderAbilityLevel("Hero"), 2);
-    EXPECT_EQ(Leaders::TryUpgrade(*profile, "Hero", Rarity::Epic).errorMessage, "Not enough gold (need 100,000, have 10,000)");
+    EXPECT_EQ(Leaders::TryUpgrade(*profile, "Hero", Rarity::Epic).errorMessage,
+              "Not enough gold (need 100,000, have 10,000)");
     GoOnline();
     EXPECT_EQ(Leaders::TryUpgrade(*profile, "Hero", Rarity::Epic).errorMessage, "Server verification required");
 }

@@ -33,8 +33,10 @@ TEST_F(Roulette, ARotationMustAgreeWithTheCalendar) {
     EXPECT_FALSE(TryGetRotationMetadata(2, "orrery_rotation_01", "2026-08-17"));
     EXPECT_FALSE(TryGetRotationMetadata(3, "orrery_rotation_01", "2026-08-31"));
 
-    RouletteSpinRequest request{.rotationCatalogVersion = 2, .rotationId = "orrery_rotation_01", .rotationWeekId = "2026-08-31"};
-    const RouletteSpinResult result{.rotationCatalogVersion = 2, .rotationId = request.rotationId, .rotationWeekId = request.rotationWeekId};
+    RouletteSpinRequest request{
+        .rotationCatalogVersion = 2, .rotationId = "orrery_rotation_01", .rotationWeekId = "2026-08-31"};
+    const RouletteSpinResult result{
+        .rotationCatalogVersion = 2, .rotationId = request.rotationId, .rotationWeekId = request.rotationWeekId};
     EXPECT_TRUE(RotationMatches(request, result));
     request.schemaVersion = 6;
     EXPECT_FALSE(RotationMatches(request, result));
@@ -57,7 +59,8 @@ TEST_F(Roulette, OnlyOnlineIsASoundStoredRotationTrusted) {
 
 TEST_F(Roulette, ARosterThatLacksAHeroIsBuiltAgain) {
     std::vector<HeroData> heroes;
-    for (const char* name : {"Duzoror", "Seraphine", "Ruvo", "Divov", "Diza", "Aeryn", "Garrik", "CASSIAN"}) heroes.push_back(MakeHero(name));
+    for (const char* name : {"Duzoror", "Seraphine", "Ruvo", "Divov", "Diza", "Aeryn", "Garrik", "CASSIAN"})
+        heroes.push_back(MakeHero(name));
     test::InstallHeroes(heroes);
     const RotationMetadata classic = GetFallbackRotation(RotationEpochUtc());
     test::ExpectError("Missing catalog hero Dedadev (asset Warrior_01) at segment 0.");
@@ -89,7 +92,8 @@ TEST_F(Roulette, ASpinIsFreeThenASigilThenGems) {
 }
 
 TEST_F(Roulette, RollsFollowTheOddsThatAreShown) {
-    const HeroData rare = MakeHero("R"), epic = MakeHero("E", Rarity::Epic), legendary = MakeHero("L", Rarity::Legendary);
+    const HeroData rare = MakeHero("R"), epic = MakeHero("E", Rarity::Epic),
+                   legendary = MakeHero("L", Rarity::Legendary);
     constexpr int kRolls = 20'000;
     for (const auto& [counter, chance] : {std::pair(39, 0.02f), {40, 0.07f}, {58, 0.97f}, {59, 1.0f}}) {
         profile->roulettePityCounter = counter;
@@ -98,7 +102,8 @@ TEST_F(Roulette, RollsFollowTheOddsThatAreShown) {
         for (int roll = 0; roll < kRolls; ++roll) {
             share[PickRarity(counter + 1, {&rare, &epic, &legendary}, counter + 1 >= HARD_PITY_SPIN)] += 1.0f / kRolls;
         }
-        for (const Rarity rarity : EnumValues<Rarity>()) EXPECT_NEAR(share[rarity], NextOddsFor(rarity, *profile), 0.01) << counter;
+        for (const Rarity rarity : EnumValues<Rarity>())
+            EXPECT_NEAR(share[rarity], NextOddsFor(rarity, *profile), 0.01) << counter;
     }
     EXPECT_NE(PickRarity(80, {&rare}, true), Rarity::Legendary);
 
@@ -111,7 +116,8 @@ TEST_F(Roulette, RollsFollowTheOddsThatAreShown) {
 TEST_F(Roulette, TheDisclosureListsEachRarityInItsColour) {
     const auto lines = Split(GachaProbabilityInfo::GetDisclosureText(), '\n');
     ASSERT_EQ(lines.size(), 10u);
-    EXPECT_EQ(lines[3], "<color=#80E580>Uncommon</color>: 62.0% <size=20><i>4 heroes; 15.50% each at base odds</i></size>");
+    EXPECT_EQ(lines[3],
+              "<color=#80E580>Uncommon</color>: 62.0% <size=20><i>4 heroes; 15.50% each at base odds</i></size>");
 }
 
 TEST_F(GemSummon, TakesItsPriceOnlyInFull) {
@@ -123,7 +129,8 @@ TEST_F(GemSummon, TakesItsPriceOnlyInFull) {
 
 TEST_F(GemSummon, HardPityGivesALegendaryAndEnoughShardsUnlockIt) {
     test::TrackedEvents events;
-    test::InstallHeroes({MakeHero("Ignaris", Rarity::Legendary), MakeHero("Plain", Rarity::Common), MakeHero("Grand", Rarity::Legendary)});
+    test::InstallHeroes({MakeHero("Ignaris", Rarity::Legendary), MakeHero("Plain", Rarity::Common),
+                         MakeHero("Grand", Rarity::Legendary)});
     profile->legendaryPityCounter = 59;
     profile->AddShards("Grand", 9);
     const auto row = SummonManager::Pull().value();

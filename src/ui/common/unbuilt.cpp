@@ -1,9 +1,12 @@
+#include "ui/common/element_badge.h"
 #include "ui/common/hero_unlock_announcement.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/system_popup_controller.h"
 #include "ui/common/toast.h"
 
 namespace qv {
+
+Sprite ElementBadge::GetGemSprite(Element) { return {}; }
 
 void HeroUnlockAnnouncement::Queue(std::string_view) {}
 

@@ -69,10 +69,12 @@ TEST_F(GuildFacade, OnlyACertainAnswerEmptiesTheCache) {
 
     const auto presence = GuildManager::SyncMyPresenceAsync(1);
     profile->playerGuildId = "g";
-    EXPECT_EQ(Answered(presence, GuildOpResult::NoMembership()).message, "Guild membership changed while presence was syncing.");
+    EXPECT_EQ(Answered(presence, GuildOpResult::NoMembership()).message,
+              "Guild membership changed while presence was syncing.");
     EXPECT_EQ(GuildManager::CachedCurrentGuild(), guild);
 
-    EXPECT_EQ(Answered(GuildManager::LeaveGuildAsync(), GuildOpResult::Fail(GuildErrorCode::NotInGuild)).message, "NotInGuild");
+    EXPECT_EQ(Answered(GuildManager::LeaveGuildAsync(), GuildOpResult::Fail(GuildErrorCode::NotInGuild)).message,
+              "NotInGuild");
     EXPECT_EQ(GuildManager::CachedCurrentGuild(), nullptr);
 }
 

@@ -20,12 +20,16 @@ protected:
     }
 
     static GuildMember Member(const std::string& id, int role, double daysAway) {
-        return {.name = id, .playerId = id, .rolePriority = role, .lastSeenUtc = Clock::UtcNow().AddDays(-daysAway).ToIso()};
+        return {.name = id,
+                .playerId = id,
+                .rolePriority = role,
+                .lastSeenUtc = Clock::UtcNow().AddDays(-daysAway).ToIso()};
     }
 
     // What a read by an outsider makes of a guild led by its first member.
     static GuildPtr Aged(std::vector<GuildMember> members, int kickDays = 0) {
-        const GuildRecord guild{.id = "g", .leaderPlayerId = members.at(0).playerId, .inactiveKickDays = kickDays, .members = members};
+        const GuildRecord guild{
+            .id = "g", .leaderPlayerId = members.at(0).playerId, .inactiveKickDays = kickDays, .members = members};
         LocalGuildPool{{std::make_shared<GuildRecord>(guild)}}.Save();
         return Backend()->GetGuildAsync("g").Result();
     }
@@ -35,7 +39,8 @@ TEST_F(OfflineGuilds, CreatingCostsGemsAndLeavingLastClosesTheGuild) {
     profile->gems = 199;
     EXPECT_EQ(CreateGuildAsync({}).Result().message, "Need 200 gems to create a guild (you have 199)");
     const GuildPtr guild = Create({.name = "  ", .emblemColorIdx = 9}).guild;
-    EXPECT_EQ(std::tie(guild->name, guild->emblemColorIdx, guild->capacity, guild->memberCount), std::tuple("My Guild", 5, 20, 1));
+    EXPECT_EQ(std::tie(guild->name, guild->emblemColorIdx, guild->capacity, guild->memberCount),
+              std::tuple("My Guild", 5, 20, 1));
     EXPECT_EQ(profile->gems, 199);
     EXPECT_EQ(GetCurrentGuild()->id, profile->playerGuildId);
     EXPECT_TRUE(GetAvailableGuilds().empty());
@@ -118,7 +123,8 @@ TEST_F(OfflineGuilds, AGuildClosesAfterSevenDaysUnlessTheReaderIsItsMember) {
 }
 
 TEST_F(OfflineGuilds, AnAbsentLeaderGivesWayToTheHighestActiveMember) {
-    const GuildPtr guild = Aged({Member("old", 0, 8), Member("late", 2, 0), Member("later", 2, 0), Member("officer", 1, 1)});
+    const GuildPtr guild =
+        Aged({Member("old", 0, 8), Member("late", 2, 0), Member("later", 2, 0), Member("officer", 1, 1)});
     EXPECT_EQ(guild->leaderPlayerId, "officer");
     EXPECT_EQ(guild->members[0].RoleLabel(), "Member");
     EXPECT_EQ(guild->successorName, "late");
