@@ -4,6 +4,7 @@
 
 #include "base/collections.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/slider.h"
 
 namespace qv {
 namespace {
@@ -203,7 +204,9 @@ std::vector<Node*> TreeReader::Build(const TreeFile& file, Node* parent) {
     }
     reading = {};
     for (const PendingFields& pending : reader._pending) {
-        if (auto* control = dynamic_cast<Selectable*>(pending.component)) control->EnsureTarget();
+        auto* control = dynamic_cast<Selectable*>(pending.component);
+        const bool isMereBar = dynamic_cast<Slider*>(control) && !control->IsInteractable();
+        if (control && !isMereBar) control->EnsureTarget();
     }
     Canvas::FitAllToScreen();
     return scope.roots;

@@ -34,9 +34,10 @@ void Mesh::Add(Rect rect, Rect uv, Color color) { quads.push_back(MakeQuad({}, r
 void Mesh::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) { quads.push_back({a, b, c, c}); }
 
 void Graphic::Draw(const DrawContext& context) const {
-    static Mesh& mesh = *new Mesh;
+    // The buffer is borrowed rather than shared: drawing a render target may draw other graphics on the way.
+    static auto& spare = *new std::vector<Quad>;
+    Mesh mesh{.quads = std::move(spare)};
     mesh.quads.clear();
-    mesh.texture = {};
     BuildMesh(mesh, context.rect);
     if (_gradient) ApplyGradient(mesh, *_gradient, context.rect);
 
@@ -49,6 +50,7 @@ void Graphic::Draw(const DrawContext& context) const {
         }
     }
     Emit(mesh, context, {}, GetColor() * context.tint, VertexColors::Whole, blend);
+    spare = std::move(mesh.quads);
 }
 
 }  // namespace qv

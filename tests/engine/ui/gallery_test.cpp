@@ -67,7 +67,7 @@ void AddList(Widget cell) {
 }
 
 void AddMasks(Widget cell) {
-    cell.Add("Round").Left({180, 180}).Image("ui/circle").Mask().Add("Art").Size({320, 180}).Image("ui/backdrop");
+    cell.Add("Round").Left({180, 180}).Image("ui/circle").Mask(false).Add("Art").Size({320, 180}).Image("ui/backdrop");
     cell.Add("Faded").Right({180, 180}).Group(0.4f).Sliced("ui/slot_legendary").Label("40%");
 }
 
