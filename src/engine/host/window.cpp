@@ -35,8 +35,10 @@ void StartVideo(bool offscreen) {
     if (offscreen) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // nobody would read the quit event
-    } else if (!driverChosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
-        throw std::runtime_error(kNoDisplay);
+    } else if (!driverChosen && !IsSet("WAYLAND_DISPLAY")) {
+        // Left to itself, SDL would go on to try Wayland, whose library prints complaints of its own.
+        if (!IsSet("DISPLAY")) throw std::runtime_error(kNoDisplay);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
