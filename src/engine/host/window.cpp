@@ -10,6 +10,11 @@
 #include "base/strings.h"
 #include "engine/render/renderer.h"
 
+#if QV_DEV
+// SDL never frees what it allocates to talk to the desktop.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus"; }
+#endif
+
 namespace qv {
 namespace {
 

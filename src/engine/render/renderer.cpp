@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 #include "base/strings.h"
@@ -42,11 +43,12 @@ int BestSlotCount() {
     return ContainsText(name, "llvmpipe") || ContainsText(name, "softpipe") ? 1 : kHardwareSlots;
 }
 
-void PremultiplyAlpha(Bitmap& bitmap) {
+// Sanitized, this loop alone would take a third of a second for a screen's art.
+[[clang::no_sanitize("address", "undefined")]] void PremultiplyAlpha(Bitmap& bitmap) {
     std::uint8_t* const end = bitmap.bytes.data() + bitmap.bytes.size();
     for (std::uint8_t* pixel = bitmap.bytes.data(); pixel != end; pixel += 4) {
         const unsigned alpha = pixel[3];
-        if (alpha == 255) continue;
+        if (alpha == 255 || (alpha | pixel[0] | pixel[1] | pixel[2]) == 0) continue;
         for (int i = 0; i < 3; ++i) pixel[i] = static_cast<std::uint8_t>((pixel[i] * alpha + 127) / 255);
     }
 }
@@ -71,8 +73,10 @@ void BuildMipmaps(const GpuTexture& texture) {
 void UploadPixels(const TextureState& texture, Bitmap bitmap) {
     PremultiplyAlpha(bitmap);
     glBindTexture(GL_TEXTURE_2D, texture.gpu->name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 bitmap.bytes.data());
+    // With room for the mipmaps from the start, the driver need not move the picture to make them.
+    const int possibleLevels = std::bit_width(static_cast<unsigned>(std::max(bitmap.width, bitmap.height)));
+    glTexStorage2D(GL_TEXTURE_2D, std::min(possibleLevels, kLastMipmap + 1), GL_RGBA8, bitmap.width, bitmap.height);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.bytes.data());
     if (texture.options.smooth) BuildMipmaps(*texture.gpu);
 }
 
