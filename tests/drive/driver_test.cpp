@@ -1,13 +1,15 @@
 #include <gmock/gmock.h>
 
 #include "base/json.h"
+#include "core/profile/player_profile.h"
 #include "engine/render/bitmap.h"
 #include "engine/runtime/clock.h"
 #include "engine/scene/scenes.h"
-#include "engine/ui/input.h"
 #include "engine/ui/ui.h"
 #include "platform/prefs.h"
 #include "support/game_test.h"
+#include "support/scripted_backend.h"
+#include "support/test_account.h"
 
 namespace qv {
 namespace {
@@ -110,6 +112,28 @@ TEST_F(DriverTest, PicturesAndListingsShareTheirCoordinates) {
     ASSERT_EQ(picture.width, 960);
     EXPECT_EQ(picture.At(55, 540 - 55), Color::Hex(0xFF0000));
     EXPECT_EQ(picture.At(55, 55), kBlack);
+}
+
+TEST_F(DriverTest, SetChangesOneFieldAndSaves) {
+    const auto backend = std::make_shared<test::ScriptedBackend>();
+    const auto player = std::make_shared<PlayerProfile>();
+    player->gems = 7;
+    test::SignIn(backend, player);
+    auto& save = backend->On(&IBackendService::SavePlayerProfile);
+    save.Answer(true);
+
+    game.Run("set gold 5000  # rich \n set displayName \"No #1\"");
+    EXPECT_EQ(save.Calls(), 2);
+    for (const char* bad : {"set golf 1", "set gold \"much\"", "set gold null"}) {
+        EXPECT_THROW(game.Run(bad), DriverError) << bad;
+    }
+    const Json printed = *Json::Parse(game.Run("profile"));
+    EXPECT_EQ(printed["gold"].AsInt(), 5000);
+    EXPECT_EQ(printed["gems"].AsInt(), 7);
+    EXPECT_EQ(printed["displayName"].AsString(), "No #1");
+
+    save.Answer(false);
+    EXPECT_THROW(game.Run("set gold 1"), DriverError);
 }
 
 TEST_F(DriverTest, TheMonkeyRepeatsItself) {

@@ -76,7 +76,8 @@ void UploadPixels(const TextureState& texture, Bitmap bitmap) {
     // With room for the mipmaps from the start, the driver need not move the picture to make them.
     const int possibleLevels = std::bit_width(static_cast<unsigned>(std::max(bitmap.width, bitmap.height)));
     glTexStorage2D(GL_TEXTURE_2D, std::min(possibleLevels, kLastMipmap + 1), GL_RGBA8, bitmap.width, bitmap.height);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.bytes.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    bitmap.bytes.data());
     if (texture.options.smooth) BuildMipmaps(*texture.gpu);
 }
 
