@@ -48,13 +48,13 @@ AccountFence AccountFence::Capture() {
     const GameServices* services = GameServices::Instance();
     if (!services) return {};
     return {services->AccountLifecycleGeneration(), services->Backend(), services->CurrentPlayer(),
-            GameServices::SignedInPlayerId()};
+            GameServices::SignedInPlayerId(), GameServices::Server() ? GameServices::Server()->AccountGeneration() : 0};
 }
 
 bool AccountFence::IsCurrent() const {
     const AccountFence now = Capture();
     return backend && profile && generation == now.generation && backend == now.backend && profile == now.profile &&
-           playerId == now.playerId;
+           playerId == now.playerId && serverGeneration == now.serverGeneration;
 }
 
 }  // namespace qv

@@ -80,7 +80,7 @@ public:
     void ResetBootForRetry();
     void ResetSuccessfulBootForRetry();
     void RestartForAccountChange();
-    // Features drop what they remember of the old account here.
+    // For what a feature remembers of the old account beyond the resets in app/services/account_resets.cpp.
     static Event<>& AccountChanging();
 
     // For tests: the start-up uses this backend instead of building one.
@@ -101,6 +101,8 @@ private:
     void SaveUnlessEconomyPending(const char* occasion);
     void EnsureBackendServices();
     void ForgetAccount();
+    template <class Job>
+    Job& Part() const;
 
     std::shared_ptr<IBackendService> _backend;
     std::shared_ptr<PlayerProfile> _currentPlayer;
@@ -117,6 +119,7 @@ struct AccountFence {
     std::shared_ptr<IBackendService> backend;
     std::shared_ptr<PlayerProfile> profile;
     std::string playerId;
+    int64_t serverGeneration = 0;
 
     static AccountFence Capture();
     // False too when it was captured with no backend or no profile.

@@ -29,11 +29,17 @@ class IServerSession {
 public:
     virtual ~IServerSession() = default;
 
-    // Grows whenever the client signs in or out.
+    // Grows whenever the client leaves an account.
     virtual int64_t AccountGeneration() const = 0;
+    // Counts as signed out from now on, so that the requests in flight answer "account_changed".
+    virtual void InvalidateAccountContextForRestart() = 0;
+
     // The account was made on this device and its first start-up never finished.
     virtual bool IsFreshAccountBootstrapPending() const = 0;
+    virtual void CompleteFreshAccountBootstrap(const std::string& playerId, int64_t accountGeneration) = 0;
+
     virtual Task<std::shared_ptr<TrustedProfileSnapshot>> FetchTrustedProfileSnapshot() = 0;
+    virtual Task<std::shared_ptr<TrustedProfileSnapshot>> FetchTrustedProfileSnapshotForBoot(int budgetMs) = 0;
     virtual Task<ServerEconomyRecoveryStatus> RecoverPendingServerEconomyStatusAsync() = 0;
     virtual bool HasPendingBattleResult() const = 0;
     // Sends the journalled submission again, with the ticket it first had.

@@ -1,0 +1,97 @@
+#include "app/services/guild_presence.h"
+
+#include "base/log.h"
+#include "core/power/power_model.h"
+#include "core/profile/player_profile.h"
+#include "engine/runtime/clock.h"
+#include "guild/service/guild_backend.h"
+#include "guild/service/guild_manager.h"
+
+namespace qv {
+namespace {
+
+constexpr int kMaxAttempts = 3;
+
+bool IsRetryable(GuildErrorCode error) {
+    return error == GuildErrorCode::PendingVerification || error == GuildErrorCode::NetworkError ||
+           error == GuildErrorCode::Unknown;
+}
+
+// The sync itself may have corrected the profile's guild.
+bool AgreesWith(const GuildOpResult& result, const std::string& guildId) {
+    if (result.authoritativeNoMembership) return guildId.empty();
+    return result.success && result.guild && result.guild->id == guildId;
+}
+
+}  // namespace
+
+bool GuildPresence::Heartbeat::IsAccountCurrent() const {
+    return account.IsCurrent() && guildBackend == GuildManager::Backend();
+}
+
+bool GuildPresence::Heartbeat::IsCurrent() const {
+    return IsAccountCurrent() && account.profile->playerGuildId == guildId;
+}
+
+bool GuildPresence::Confirmation::IsFresh() const {
+    const TimeSpan age = Clock::UtcNow() - at;
+    return age >= TimeSpan{} && age < GuildPresenceConfirmationFreshnessWindow;
+}
+
+void GuildPresence::Reset() {
+    _sync = {};
+    _running = {};
+    _confirmed.reset();
+    _refresh.Stop();
+}
+
+void GuildPresence::StartHeartbeat() {
+    const AccountFence account = AccountFence::Capture();
+    const auto guildBackend = GuildManager::Backend();
+    if (!account.IsCurrent() || account.playerId.empty() || !guildBackend) return;
+    guildBackend->PulseLifecycleMaintenanceAsync();
+    if (_sync.IsRunning() && _running.IsCurrent()) return;
+    if (_confirmed && _confirmed->heartbeat.IsCurrent() && _confirmed->IsFresh()) return;
+    _running = {account, guildBackend, account.profile->playerGuildId};
+    _sync = SyncGuildPresenceAfterLoginAsync(_running);
+}
+
+Task<> GuildPresence::SyncGuildPresenceAfterLoginAsync(Heartbeat heartbeat) {
+    const PlayerProfile& profile = *heartbeat.account.profile;
+    for (int attempt = 1; heartbeat.IsCurrent(); ++attempt) {
+        std::optional<GuildOpResult> result;
+        std::string reason;
+        try {
+            result = co_await GuildManager::SyncMyPresenceAsync(PowerModel::ComputeTotalRosterCP(&profile));
+            reason = ToString(result->error);
+        } catch (const std::exception& fault) {
+            reason = ExceptionTypeName(fault);
+        }
+        if (!heartbeat.IsAccountCurrent()) co_return;
+        if (!heartbeat.IsCurrent() && !(result && AgreesWith(*result, profile.playerGuildId))) co_return;
+
+        if (result && (result->success || result->authoritativeNoMembership)) {
+            heartbeat.guildId = profile.playerGuildId;
+            co_return Confirm(heartbeat, !result->authoritativeNoMembership);
+        }
+        if (attempt == kMaxAttempts || (result && !IsRetryable(result->error))) {
+            co_return Log::Warning("[GameServices] Guild presence heartbeat remains pending after {} attempts: {}",
+                                   attempt, reason);
+        }
+        co_await Delay(1000 << (attempt - 1));
+    }
+}
+
+void GuildPresence::Confirm(const Heartbeat& heartbeat, bool isMember) {
+    _confirmed = {heartbeat, Clock::UtcNow()};
+    _refresh.Stop();
+    if (isMember) _refresh = StartRoutine(RefreshGuildPresenceWhenStale());
+}
+
+Routine GuildPresence::RefreshGuildPresenceWhenStale() {
+    co_await RealSeconds(static_cast<float>(GuildPresenceConfirmationFreshnessWindow.TotalSeconds()));
+    while (_confirmed->IsFresh()) co_await RealSeconds(60);
+    if (_confirmed->heartbeat.IsAccountCurrent()) StartHeartbeat();
+}
+
+}  // namespace qv

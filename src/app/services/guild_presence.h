@@ -1,0 +1,46 @@
+// Tells the guild service that the player is here, at most once in four hours for the same account and guild.
+#pragma once
+
+#include <optional>
+
+#include "app/game_services.h"
+#include "base/date_time.h"
+
+namespace qv {
+
+class IGuildBackend;
+
+class GuildPresence : public Singleton<GuildPresence> {
+public:
+    static constexpr TimeSpan GuildPresenceConfirmationFreshnessWindow = TimeSpan::FromHours(4);
+
+    void StartHeartbeat();
+    void Reset();
+
+private:
+    struct Heartbeat {
+        AccountFence account;
+        std::shared_ptr<IGuildBackend> guildBackend;
+        std::string guildId;
+
+        bool IsAccountCurrent() const;
+        bool IsCurrent() const;
+    };
+    struct Confirmation {
+        Heartbeat heartbeat;
+        DateTime at;
+
+        bool IsFresh() const;
+    };
+
+    Task<> SyncGuildPresenceAfterLoginAsync(Heartbeat heartbeat);
+    void Confirm(const Heartbeat& heartbeat, bool isMember);
+    Routine RefreshGuildPresenceWhenStale();
+
+    Task<> _sync;
+    Heartbeat _running;
+    std::optional<Confirmation> _confirmed;
+    RoutineHandle _refresh;
+};
+
+}  // namespace qv
