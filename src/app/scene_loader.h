@@ -30,6 +30,7 @@ public:
 
     static void Load(const std::string& sceneName);
     static void LoadScene(const std::string& sceneName) { Load(sceneName); }
+    static bool IsBootScene(const std::string& sceneName);
     // From an accepted Load until the new scene is there.
     static bool IsLoading();
 
@@ -49,6 +50,7 @@ public:
     static void GoToBossStageSelect() { Load(SCENE_BOSSSTAGESELECT); }
     // Opens the roulette over the current scene.
     static void GoToSummon();
+
 
 private:
     void OnCreate() override;

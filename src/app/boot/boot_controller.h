@@ -5,15 +5,11 @@
 #include <string>
 
 #include "app/game_services.h"
-#include "engine/scene/component.h"
+#include "engine/ui/ui.h"
 
 namespace qv {
 
-class Button;
-class Image;
-class Slider;
 class StarterBootstrap;
-class Text;
 
 class BootController : public Component {
 public:
@@ -37,6 +33,9 @@ public:
     std::string ultrawideLoadingBackground;
     float ultrawideAspectThreshold = 1.95f;
     std::string nextSceneName = "MainMenu";
+
+    QV_RECORD(progressBar, statusText, versionText, errorPanel, retryButton, loadingBackground,
+              standardLoadingBackground, ultrawideLoadingBackground, ultrawideAspectThreshold, nextSceneName)
 
 private:
     void OnCreate() override;

@@ -9,8 +9,9 @@ namespace qv {
 
 namespace PlayFabBackend {
 
-// Also installs the guild backend that goes with it. Null when this build has no server client.
+// Null when this build has no server client.
 std::shared_ptr<IBackendService> Create();
+void InstallGuildBackend();
 
 }  // namespace PlayFabBackend
 }  // namespace qv

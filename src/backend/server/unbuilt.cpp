@@ -3,5 +3,6 @@
 namespace qv {
 
 std::shared_ptr<IBackendService> PlayFabBackend::Create() { return nullptr; }
+void PlayFabBackend::InstallGuildBackend() {}
 
 }  // namespace qv

@@ -1,0 +1,29 @@
+#include "app/game.h"
+
+#include "app/app_performance_config.h"
+#include "app/audio_manager.h"
+#include "app/boot/boot_watchdog.h"
+#include "app/save_notices.h"
+#include "app/scene_loader.h"
+#include "base/log.h"
+#include "engine/scene/scenes.h"
+
+namespace qv {
+namespace {
+
+// Everything that must exist before the first scene, in order. A hook that throws is logged and skipped.
+constexpr void (*kStartupHooks[])() = {
+    AppPerformanceConfig::Configure,
+    SaveNotices::Install,
+    BootWatchdog::AutoBootstrap,
+    AudioManager::EnsureExists,
+};
+
+}  // namespace
+
+void StartGame() {
+    for (const auto hook : kStartupHooks) RunGuarded(hook);
+    Scenes::Load(SceneLoader::SCENE_BOOT);
+}
+
+}  // namespace qv

@@ -1,0 +1,81 @@
+#include "app/global_escape_handler.h"
+
+#include "app/audio_manager.h"
+#include "app/scene_loader.h"
+#include "base/collections.h"
+#include "base/strings.h"
+#include "campaign/campaign_context.h"
+#include "engine/scene/scenes.h"
+#include "engine/scene_file/component_type.h"
+#include "engine/ui/input.h"
+#include "events/boss/boss_context.h"
+#include "guild/ui/chat_controller.h"
+#include "raid/raid_manager.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+
+QV_COMPONENT(GlobalEscapeHandler);
+
+namespace {
+
+struct BackRoute {
+    const char* scene;
+    const char* target;
+};
+
+constexpr BackRoute kBackRoutes[] = {
+    {SceneLoader::SCENE_GAMEMODES, SceneLoader::SCENE_MAINMENU},
+    {SceneLoader::SCENE_FACTIONS, SceneLoader::SCENE_GAMEMODES},
+    {SceneLoader::SCENE_CAMPAIGN, SceneLoader::SCENE_GAMEMODES},
+    {SceneLoader::SCENE_SUMMON, SceneLoader::SCENE_GAMEMODES},
+    {SceneLoader::SCENE_STAGESELECT, SceneLoader::SCENE_GAMEMODES},
+    {SceneLoader::SCENE_BATTLE, SceneLoader::SCENE_STAGESELECT},
+    {SceneLoader::SCENE_HEROCOLLECTION, SceneLoader::SCENE_MAINMENU},
+    {SceneLoader::SCENE_BOSSSTAGESELECT, SceneLoader::SCENE_BOSSES},
+};
+
+Event<> arenaExit;
+
+// Empty for a scene that handles the key itself, or ignores it.
+std::string BackTargetOf(const std::string& scene) {
+    const std::string& returnScene = CampaignContext::StageSelectReturnSceneName();
+    if (scene == SceneLoader::SCENE_STAGESELECT && !IsBlank(returnScene)) return returnScene;
+    const BackRoute* route = FindBy(kBackRoutes, &BackRoute::scene, scene);
+    return route ? route->target : "";
+}
+
+// True when the key did something that deserves its click.
+bool GoBack() {
+    if (ChatController::IsOpen()) {
+        ChatController::Close();
+        return true;
+    }
+    const std::string scene = Scenes::ActiveName();
+    if (scene == SceneLoader::SCENE_BATTLE) {
+        if (TutorialState::TryBlockFirstBattleNavigation(SceneLoader::SCENE_STAGESELECT, "global_back")) return false;
+        if (RaidManager::FinalizeOrStageZeroAndReturnToLobby("raid_escape_retreat")) return true;
+        if (arenaExit.HasListeners()) {
+            arenaExit.Raise();
+            return true;
+        }
+    }
+    const std::string target = BackTargetOf(scene);
+    if (target.empty()) return false;
+    if (scene == SceneLoader::SCENE_BOSSSTAGESELECT) BossContext::Clear();
+    Scenes::Load(target);
+    return true;
+}
+
+}  // namespace
+
+void GlobalEscapeHandler::SetArenaExit(Owner owner, Action exit) {
+    arenaExit.Clear();
+    arenaExit.Subscribe(owner, std::move(exit));
+}
+
+void GlobalEscapeHandler::Update() {
+    if (Input::BackPressed() && GoBack()) AudioManager::PlayButtonClick();
+}
+
+}  // namespace qv
