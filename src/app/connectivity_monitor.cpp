@@ -51,8 +51,9 @@ bool ConnectivityMonitor::IsConnectionError(const ServiceError& error) {
 
 bool ConnectivityMonitor::IsSessionAuthenticationError(const ServiceError& error) {
     using enum ServiceErrorCode;
-    return Contains(std::array{NotAuthenticated, InvalidSessionTicket, ExpiredAuthToken, AuthTokenExpired, EntityTokenExpired},
-                    error.error);
+    return Contains(
+        std::array{NotAuthenticated, InvalidSessionTicket, ExpiredAuthToken, AuthTokenExpired, EntityTokenExpired},
+        error.error);
 }
 
 void ConnectivityMonitor::OnEnable() {

@@ -155,7 +155,8 @@ void GameServices::RestartForAccountChange() {
     Part<BattleSettlement>().ForgetAccount();
     AccountResets::AfterLeavingAccount();
     AccountChanging().Raise();
-    RunOrWarn("[GameServices] Could not clear cached credentials: ", [] { ServiceClient::Get().ForgetAllCredentials(); });
+    RunOrWarn("[GameServices] Could not clear cached credentials: ",
+              [] { ServiceClient::Get().ForgetAllCredentials(); });
     Scenes::Load(SceneLoader::SCENE_BOOT);
 }
 

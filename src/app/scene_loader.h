@@ -51,7 +51,6 @@ public:
     // Opens the roulette over the current scene.
     static void GoToSummon();
 
-
 private:
     void OnCreate() override;
 };

@@ -27,7 +27,8 @@ using AnalyticsTracker::UpdateBootToFirstPlayableStep;
 
 void RemoveTransientOverlays() {
     RouletteController::ShutdownForSceneTransition();
-    for (const char* name : {"[RouletteController]", "RouletteOverlayCanvas", "RoulettePanel", "RoulettePanel(Clone)"}) {
+    for (const char* name :
+         {"[RouletteController]", "RouletteOverlayCanvas", "RoulettePanel", "RoulettePanel(Clone)"}) {
         while (Node* leftover = Scenes::Find(name, Inactive::Include)) leftover->Destroy();
     }
 }
@@ -102,7 +103,7 @@ void BootController::ApplyResponsiveLoadingBackground() {
     const bool wide = aspect >= ultrawideAspectThreshold && !ultrawideLoadingBackground.empty();
     const Sprite picture = Assets::LoadSprite(wide ? ultrawideLoadingBackground : standardLoadingBackground);
     if (!picture || !loadingBackground) return;
-    Widget(loadingBackground).Icon(picture).Aspect(picture.Size().x / picture.Size().y, AspectMode::Cover);
+    Widget(loadingBackground).Icon(picture).Aspect(picture.Size().x / picture.Size().y, AspectMode::CoverParent);
 }
 
 void BootController::SetStatus(const std::string& message, float progress) {

@@ -154,7 +154,8 @@ bool BootController::TryRouteToTutorialBattle() {
     if (!Scenes::Exists(SceneLoader::SCENE_BATTLE)) {
         return Refuse("[BootController] Battle scene is not enabled in Build Settings");
     }
-    if (!HasCanonicalTutorialDiza()) return Refuse("[BootController] Trusted Diza/content is unavailable for tutorial 1-1");
+    if (!HasCanonicalTutorialDiza())
+        return Refuse("[BootController] Trusted Diza/content is unavailable for tutorial 1-1");
     const ChapterData* chapter = ChapterData::LoadStory(1);
     if (!chapter || chapter->chapterNumber != 1 || chapter->GameplayChapterNumber() != 1 || chapter->stages.empty()) {
         return Refuse("[BootController] Chapter 1 not found — can't route to tutorial battle");

@@ -61,7 +61,9 @@ void BootWatchdog::Update() {
     if (_watch.cardShown && !_watch.retryShown && elapsed >= _watch.retryNotBefore) ShowRetry();
 }
 
-float BootWatchdog::ForegroundElapsedSeconds() const { return static_cast<float>(Time::Foreground() - _watch.startedAt); }
+float BootWatchdog::ForegroundElapsedSeconds() const {
+    return static_cast<float>(Time::Foreground() - _watch.startedAt);
+}
 
 void BootWatchdog::ObserveBootAttemptBoundary() {
     const std::string& flowId = BootStepGuard::CurrentBootFlowId();
@@ -113,7 +115,8 @@ void BootWatchdog::EnsureOverlay() {
     _canvas->KeepAcrossScenes();
     _canvas.With<Canvas>().SetScaling(0.5f, {1080, 1920});
     const Widget card = _canvas.Add("Card").Bottom({760, 220}, {0, 150}).Image({0.04f, 0.05f, 0.10f, 0.92f});
-    _message = card.Add("Message").Top({700, 110}, {0, -18}).Text("", {.size = 34, .color = kTextColor, .align = Align::Top});
+    _message =
+        card.Add("Message").Top({700, 110}, {0, -18}).Text("", {.size = 34, .color = kTextColor, .align = Align::Top});
     _retryButton = card.Add("RetryButton").Bottom({300, 80}, {0, 24}).Image({0.86f, 0.30f, 0.20f, 1});
     _retryButton.Button(this, &BootWatchdog::OnRetryClicked).Label("RETRY", {.size = 32, .color = kTextColor}, {10, 5});
 }
@@ -121,7 +124,8 @@ void BootWatchdog::EnsureOverlay() {
 void BootWatchdog::RefreshOverlay() {
     _canvas.Active(_watch.cardShown && !_watch.handledTerminalUi);
     _retryButton.Active(_watch.retryShown);
-    _message.SetText(_watch.retryShown ? "This is taking longer than usual." : "Still loading…\nCheck your connection.");
+    _message.SetText(_watch.retryShown ? "This is taking longer than usual."
+                                       : "Still loading…\nCheck your connection.");
 }
 
 }  // namespace qv

@@ -27,7 +27,7 @@ bool HasProfileRoster(const PlayerProfile& profile) {
 }
 
 bool TrustedSnapshotHasCanonicalStarter(const TrustedProfileSnapshot* snapshot) {
-    return snapshot && snapshot->success && snapshot->ownedHeroes && AnyOf(*snapshot->ownedHeroes, IsCanonicalStarter);
+    return snapshot && snapshot->success && AnyOf(snapshot->ownedHeroes, IsCanonicalStarter);
 }
 
 bool TakeRosterFrom(const TrustedProfileSnapshot* snapshot, PlayerProfile& profile) {
@@ -60,8 +60,9 @@ Task<bool> ConfirmOfflineAsync(AccountFence owner, std::string instanceId) {
 // For a registration whose answer carried no trusted roster.
 Task<bool> FetchRosterAsync(AccountFence owner, std::string registrationError, double startedAt) {
     const auto server = GameServices::Server();
-    const int budgetMs = BootStepGuard::RemainingForegroundMilliseconds(startedAt, StarterBootstrap::StarterBootstrapWaitMs) -
-                         StarterBootstrap::StarterReconcileReserveMs;
+    const int budgetMs =
+        BootStepGuard::RemainingForegroundMilliseconds(startedAt, StarterBootstrap::StarterBootstrapWaitMs) -
+        StarterBootstrap::StarterReconcileReserveMs;
     if (!server || budgetMs <= 0) {
         Log::Error("{}", server ? "[BootController] No safe deadline remains for starter reconciliation"
                                 : "[BootController] Starter authority returned no trusted roster");

@@ -64,8 +64,9 @@ void TrackBootFlowOutcome(const BootResult& result) {
 Task<> GrantStarterGearIfNeeded() {
     const auto report = StarterGearGranter::RepairAtBoot(*GameServices::Player(), GameServices::IsOffline());
     if (!report.ChangedAnything()) co_return;
-    Log::Info("[GameServices] Gear reset={}, artifact repairs={}, cleanup removed {}, migration granted {} starter pieces",
-              BoolText(report.reset), report.artifactRepairs, report.removed, report.granted);
+    Log::Info(
+        "[GameServices] Gear reset={}, artifact repairs={}, cleanup removed {}, migration granted {} starter pieces",
+        BoolText(report.reset), report.artifactRepairs, report.removed, report.granted);
     co_await GameServices::SavePlayer();
 }
 
@@ -150,8 +151,9 @@ AccountLoader::Stage AccountLoader::ConnectAsync(AttemptPtr attempt) {
 AccountLoader::Stage AccountLoader::SignInAsync(AttemptPtr attempt) {
     attempt->Show("Signing in...", 0.40f);
     TrackBootStep("login_started", true, "", 0.40f);
-    const auto step = co_await BootStepGuard::RunAsync<AuthResult>(
-        [] { return GameServices::ActiveBackend()->LoginAsGuest(); }, {BootStepGuard::LOGIN_MS, "login_timeout", 0.40f});
+    const auto step =
+        co_await BootStepGuard::RunAsync<AuthResult>([] { return GameServices::ActiveBackend()->LoginAsGuest(); },
+                                                     {BootStepGuard::LOGIN_MS, "login_timeout", 0.40f});
     if (!attempt->IsCurrent() || !step.Ok()) co_return BootResult::AuthError("Could not sign in");
     const AuthResult& login = step.value;
     if (!login.success) {
@@ -211,7 +213,9 @@ AccountLoader::Stage AccountLoader::ReplayServerEconomyAsync(AttemptPtr attempt)
     if (!attempt->IsCurrent()) co_return std::nullopt;
     const ServerEconomyRecoveryStatus status = step.Ok() ? replay.Result() : ServerEconomyRecoveryStatus{};
     if (!status.success || !status.authoritativeIdle) {
-        const std::string detail = step.Ok() ? OrElse(status.errorCode, "not_idle") : step.timedOut ? "timeout" : "faulted";
+        const std::string detail = step.Ok()       ? OrElse(status.errorCode, "not_idle")
+                                   : step.timedOut ? "timeout"
+                                                   : "faulted";
         TrackBootStep("server_economy_replay_blocked", false, detail, kProgress, 0, "", "", step.Ok());
         co_return BootResult::BackendError("Could not finish account recovery");
     }
@@ -245,8 +249,9 @@ AccountLoader::Stage AccountLoader::LoadProfileAsync(AttemptPtr attempt) {
 
 // These steps fail open: one that runs out of time goes on in the background.
 AccountLoader::Stage AccountLoader::RepairAsync(AttemptPtr attempt) {
-    co_await BootStepGuard::RunAsync(GrantStarterGearIfNeeded(), {BootStepGuard::STARTER_GEAR_MS, "starter_gear_timeout",
-                                                                  0.89f, "fail_open_continue_boot", "durable_recovery"});
+    co_await BootStepGuard::RunAsync(
+        GrantStarterGearIfNeeded(),
+        {BootStepGuard::STARTER_GEAR_MS, "starter_gear_timeout", 0.89f, "fail_open_continue_boot", "durable_recovery"});
     if (!attempt->IsCurrent()) co_return std::nullopt;
     if (attempt->freshAccountFastPath) {
         TrackBootStep("fresh_account_local_recovery_skipped", true, "empty_account_outbox", 0.91f);

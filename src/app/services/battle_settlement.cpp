@@ -91,7 +91,8 @@ bool ProjectStageProgress(const SettledBattle& battle, PlayerProfile& profile) {
 bool ApplyLiveBattleSettlementConsequences(const SettledBattle& battle) {
     PlayerProfile& profile = *GameServices::Player();
     const bool projected = ProjectStageProgress(battle, profile);
-    RunOrWarn("[GameServices] Battle completion telemetry failed safely: ", [&] { battle.TrackCompletion(profile.gold); });
+    RunOrWarn("[GameServices] Battle completion telemetry failed safely: ",
+              [&] { battle.TrackCompletion(profile.gold); });
     if (battle.submission.victory || !battle.IsAccepted()) return projected;
     RunOrWarn("[GameServices] Defeat offer projection failed safely: ", [&] {
         ForgeOfferWindow::NotifyCampaignDefeat(profile, std::max(1, battle.context.chapterNumber),

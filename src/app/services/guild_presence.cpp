@@ -62,7 +62,7 @@ Task<> GuildPresence::SyncGuildPresenceAfterLoginAsync(Heartbeat heartbeat) {
         std::optional<GuildOpResult> result;
         std::string reason;
         try {
-            result = co_await GuildManager::SyncMyPresenceAsync(PowerModel::ComputeTotalRosterCP(&profile));
+            result = co_await GuildManager::SyncMyPresenceAsync(PowerModel::ComputeTotalRosterCP());
             reason = ToString(result->error);
         } catch (const std::exception& fault) {
             reason = ExceptionTypeName(fault);

@@ -16,7 +16,9 @@ double SecondsBetween(const std::string& start, DateTime end) {
     return parsed ? std::max(0.0, (end - *parsed).TotalSeconds()) : 0;
 }
 
-double ResolveSettlementElapsedSeconds(const std::string& submitted) { return SecondsBetween(submitted, Clock::UtcNow()); }
+double ResolveSettlementElapsedSeconds(const std::string& submitted) {
+    return SecondsBetween(submitted, Clock::UtcNow());
+}
 
 float ResolveBattleDurationSeconds(const BattleSubmission& submission, float startedRealtime) {
     if (startedRealtime > 0 && startedRealtime <= Time::Realtime()) return Time::Realtime() - startedRealtime;
@@ -79,7 +81,8 @@ std::string SettledBattle::FactionProgressNotice() const {
     std::string token = StageRewardCalculator::FactionTokenDisplayName(result.factionTokenItemTypeName);
     if (IsBlank(token)) token = "Faction Token";
     const std::string wins = fmt::format("{}/{} wins", Clamp(result.factionWinsTowardNext, 0, required - 1), required);
-    if (result.factionTokensEarned >= 1) return fmt::format("+{} {} • Next {}", result.factionTokensEarned, token, wins);
+    if (result.factionTokensEarned >= 1)
+        return fmt::format("+{} {} • Next {}", result.factionTokensEarned, token, wins);
     if (result.factionOrdersSpent >= 1 && result.starsEarned >= 1) return fmt::format("{} • {}", token, wins);
     return fmt::format("Only wins advance {} • {}", token, wins);
 }
@@ -104,22 +107,23 @@ void SettledBattle::TrackDeferred() const {
 }
 
 void SettledBattle::TrackConfirmation() const {
-    AnalyticsTracker::TrackBattleResultConfirmation({.stageId = submission.stageId,
-                                                     .battleType = submission.analyticsBattleType,
-                                                     .reportedVictory = submission.victory,
-                                                     .success = result.success,
-                                                     .validated = result.validated,
-                                                     .errorCode = result.errorCode,
-                                                     .timedOut = EqualsIgnoreCase(result.errorCode, "timeout"),
-                                                     .tutorialBattle = submission.analyticsFirstTutorialBattle,
-                                                     .elapsedSeconds = elapsedSeconds,
-                                                     .alreadyProcessed = result.alreadyProcessed,
-                                                     .pendingOutbox = pendingOutbox,
-                                                     .battleId = submission.analyticsBattleId,
-                                                     .recoveredOutbox = recovered,
-                                                     .settlementSource = SourceOf(*this),
-                                                     .settlementId = SettlementId(),
-                                                     .submittedClientUtc = submission.analyticsResultSubmittedClientUtc});
+    AnalyticsTracker::TrackBattleResultConfirmation(
+        {.stageId = submission.stageId,
+         .battleType = submission.analyticsBattleType,
+         .reportedVictory = submission.victory,
+         .success = result.success,
+         .validated = result.validated,
+         .errorCode = result.errorCode,
+         .timedOut = EqualsIgnoreCase(result.errorCode, "timeout"),
+         .tutorialBattle = submission.analyticsFirstTutorialBattle,
+         .elapsedSeconds = elapsedSeconds,
+         .alreadyProcessed = result.alreadyProcessed,
+         .pendingOutbox = pendingOutbox,
+         .battleId = submission.analyticsBattleId,
+         .recoveredOutbox = recovered,
+         .settlementSource = SourceOf(*this),
+         .settlementId = SettlementId(),
+         .submittedClientUtc = submission.analyticsResultSubmittedClientUtc});
 }
 
 void SettledBattle::TrackCompletion(int64_t goldBalance) const {

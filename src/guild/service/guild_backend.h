@@ -31,6 +31,8 @@ public:
     virtual Task<GuildOpResult> SetAnnouncementAsync(std::string text) = 0;
     // A power below 1 leaves the recorded one.
     virtual Task<GuildOpResult> SyncMyPresenceAsync(int64_t power) = 0;
+    // Nudges the server's sweep of idle guilds and leaders; the offline backend needs no nudge.
+    virtual Task<> PulseLifecycleMaintenanceAsync() { return CompletedTask(); }
     virtual Task<GuildOpResult> PushActivityAsync(GuildActivityKind kind, std::string actor, std::string message) = 0;
 
     // Whether every operation is complete on return.
