@@ -6,8 +6,10 @@
 #include "core/records/limited_event_records.h"
 #include "economy/durable_economy_recovery.h"
 #include "economy/durable_pending_economy.h"
+#include "economy/energy_refill_claim_service.h"
 #include "economy/optimistic_claim_coordinator.h"
 #include "economy/optimistic_upgrade_coordinator.h"
+#include "economy/player_level_popup_controller.h"
 
 namespace qv {
 
@@ -98,4 +100,8 @@ Task<bool> QuiesceForAuthoritativeRecoveryAsync(int) { return FromResult(true); 
 Task<bool> ReconcileAfterAuthoritativeServerIdleAsync() { return FromResult(false); }
 
 }  // namespace OptimisticUpgradeCoordinator
+void PlayerLevelPopupController::EnsureExists() {}
+void PlayerLevelPopupController::ResetForAccountChange() {}
+void EnergyRefillClaimService::ResetForAccountChange() {}
+
 }  // namespace qv
