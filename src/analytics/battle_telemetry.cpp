@@ -18,7 +18,7 @@
 namespace qv {
 namespace {
 
-using telemetry::RoundedDuration;
+using telemetry::RoundNonNegative;
 
 std::set<std::string>& InterruptedBattleInFlight() {
     static std::set<std::string> reports;
@@ -217,7 +217,7 @@ void AnalyticsTracker::TrackBattleStartOutcome(std::string_view stageId, bool su
                                    {"success", success},
                                    {"error_code", errorCode},
                                    {"timed_out", timedOut},
-                                   {"elapsed_seconds", RoundedDuration(elapsedSeconds, 2)},
+                                   {"elapsed_seconds", RoundNonNegative(elapsedSeconds, 2)},
                                    {"tutorial_step_value", player ? player->tutorialStep : 0},
                                    {"first_tutorial_battle", TutorialState::RequiresFirstBattle()}});
 }
@@ -229,7 +229,7 @@ void AnalyticsTracker::TrackBattleResultConfirmation(const BattleResultConfirmat
     const char* rejectedState = expired ? "ticket_expired" : "terminal_rejected";
     const char* failureClass = expired ? "ticket_lifecycle" : (result.timedOut ? "timeout" : "terminal_rejection");
     const char* recovery = expired ? "new_ticket_required" : (result.pendingOutbox ? "outbox_replay_pending" : "none");
-    const double seconds = RoundedDuration(result.elapsedSeconds, 2);
+    const double seconds = RoundNonNegative(result.elapsedSeconds, 2);
     Track("battle_result_confirmation",
           {{"schema", "qv-battle-result-confirmation-v2"},
            {"battle_id", result.battleId.empty() ? CurrentBattleId() : result.battleId},
@@ -260,7 +260,7 @@ void AnalyticsTracker::TrackBattleOsInterruption(std::string_view phase, std::st
                                                  std::string_view battleState) {
     Track("battle_os_interruption", {{"phase", OrElse(phase, "unknown")},
                                      {"trigger", OrElse(trigger, "unknown")},
-                                     {"duration_seconds", RoundedDuration(durationSeconds, 2)},
+                                     {"duration_seconds", RoundNonNegative(durationSeconds, 2)},
                                      {"first_tutorial_battle", tutorialBattle},
                                      {"battle_state", battleState},
                                      {"battle_id", CurrentBattleId()}});

@@ -50,7 +50,7 @@ void OnConnectionRestored() {
     const auto started = std::exchange(outageStartedUtc, std::nullopt);
     if (!started) return;
     TrackOutage("connectivity_restored",
-                {{"offline_seconds", telemetry::RoundedDuration((Clock::UtcNow() - *started).TotalSeconds(), 1)},
+                {{"offline_seconds", telemetry::RoundNonNegative((Clock::UtcNow() - *started).TotalSeconds(), 1)},
                  {"screen_name", ScreenViewTracker::CurrentScreen()},
                  {"resolved_in_same_run", true}});
 }

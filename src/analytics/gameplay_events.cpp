@@ -94,7 +94,7 @@ void AnalyticsTracker::TrackTutorialPopup(std::string_view sequenceId, std::stri
                              {"phase", phase},
                              {"step_index", stepIndex},
                              {"total_steps", totalSteps},
-                             {"seconds", seconds >= 0 ? Json(telemetry::RoundedDuration(seconds, 2)) : Json()}});
+                             {"seconds", seconds >= 0 ? Json(telemetry::RoundNonNegative(seconds, 2)) : Json()}});
 }
 
 void AnalyticsTracker::TrackOnboardingBeatStarted(std::string_view beat, int beatsThisSession) {

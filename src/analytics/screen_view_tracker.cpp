@@ -26,7 +26,7 @@ Screens& TheScreens() {
 void Enter(const Scene& scene) {
     Screens& screens = TheScreens();
     if (scene.name.empty() || scene.name == screens.current) return;
-    const double secondsOnPrevious = telemetry::RoundedDuration(ScreenViewTracker::SecondsOnCurrentScreen(), 1);
+    const double secondsOnPrevious = telemetry::RoundNonNegative(ScreenViewTracker::SecondsOnCurrentScreen(), 1);
     screens.previous = std::exchange(screens.current, scene.name);
     screens.enteredAt = Time::RealtimePrecise();
     EventBody body{{"screen_name", screens.current},

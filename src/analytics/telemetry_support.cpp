@@ -13,7 +13,7 @@
 
 namespace qv::telemetry {
 
-double RoundedDuration(double value, int decimals) {
+double RoundNonNegative(double value, int decimals) {
     if (!(value > 0) || std::isinf(value)) return 0;
     const double scale = std::pow(10.0, decimals);
     return std::nearbyint(value * scale) / scale;
@@ -22,7 +22,7 @@ double RoundedDuration(double value, int decimals) {
 double AgeOf(std::string_view storedUtc, int64_t ticksPerUnit) {
     const auto moment = DateTime::Parse(storedUtc);
     if (!moment) return -1;
-    return RoundedDuration(static_cast<double>((Clock::UtcNow() - *moment).ticks) / ticksPerUnit, 1);
+    return RoundNonNegative(static_cast<double>((Clock::UtcNow() - *moment).ticks) / ticksPerUnit, 1);
 }
 
 std::string TextOf(const Json& value) {
@@ -58,6 +58,10 @@ bool IsTitleSwitchOn(const std::string& key) {
     if (!services || !services->TitleConfig()) return false;
     const std::string* value = Lookup(services->TitleConfig()->balanceValues, key);
     return value && Contains(kOn, ToLower(Trim(*value)));
+}
+
+bool HasClear(const PlayerProfile& profile, std::string_view stageId) {
+    return Contains(profile.clearedStages, stageId) || profile.GetStarsForStage(stageId) > 0;
 }
 
 bool DeleteRecord(std::string_view key) {

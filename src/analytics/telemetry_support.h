@@ -10,10 +10,14 @@
 #include "base/record.h"
 #include "platform/prefs.h"
 
+namespace qv {
+struct PlayerProfile;
+}
+
 namespace qv::telemetry {
 
-// Half to even. A negative duration counts as 0.
-double RoundedDuration(double value, int decimals);
+// Half to even. A negative value gives 0.
+double RoundNonNegative(double value, int decimals);
 // How long ago a stored time was, to one decimal of the unit; -1 when the text is no time.
 double AgeOf(std::string_view storedUtc, int64_t ticksPerUnit);
 // A text as it is, any other value as it would be written, and nothing for an absent one.
@@ -29,6 +33,8 @@ std::string ProfileOwnerId();
 std::string DeliveryPlayerId();
 bool IsClientSignedIn();
 bool IsTitleSwitchOn(const std::string& key);
+// Listed as cleared, or with stars.
+bool HasClear(const PlayerProfile& profile, std::string_view stageId);
 
 // Nothing for a missing value too, which leaves `error` empty.
 template <class T>

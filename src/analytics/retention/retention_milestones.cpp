@@ -96,8 +96,8 @@ void QueueMilestone(std::string_view milestone) {
         RememberPendingMilestoneOwner(calendar->ownerKey);
         telemetry::SaveRecord(
             key,
-            PendingMilestone{std::string(milestone), telemetry::RoundedDuration(calendar->SecondsSinceFirstOpen(), 1),
-                             telemetry::RoundedDuration(RetentionCalendar::SecondsSinceLaunch(), 1),
+            PendingMilestone{std::string(milestone), telemetry::RoundNonNegative(calendar->SecondsSinceFirstOpen(), 1),
+                             telemetry::RoundNonNegative(RetentionCalendar::SecondsSinceLaunch(), 1),
                              calendar->sessionIndex, calendar->dayIndex, ScreenViewTracker::CurrentScreen()});
     }
     TryDeliverPendingMilestone(*calendar, milestone);

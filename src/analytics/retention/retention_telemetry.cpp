@@ -35,13 +35,13 @@ void ReportReturn(std::string_view reason) {
 
     const auto sessionEnd = calendar->LastSessionEnd();
     const auto lastPlay = sessionEnd ? sessionEnd : LegacyRetention::LastPlay(*calendar);
-    const double hoursAway = lastPlay ? telemetry::RoundedDuration((Clock::UtcNow() - *lastPlay).TotalHours(), 2) : -1;
+    const double hoursAway = lastPlay ? telemetry::RoundNonNegative((Clock::UtcNow() - *lastPlay).TotalHours(), 2) : -1;
     EventBody body = telemetry::CalendarFields();
     body.Merge({{"calendar_day_ph", today},
                 {"distinct_days_played", calendar->distinctDaysPlayed},
                 {"hours_since_last_play", hoursAway},
                 {"days_away", lastPlay ? RetentionCalendar::DaysSince(*lastPlay) : -1},
-                {"hours_since_first_open", telemetry::RoundedDuration(calendar->SecondsSinceFirstOpen() / 3600, 2)},
+                {"hours_since_first_open", telemetry::RoundNonNegative(calendar->SecondsSinceFirstOpen() / 3600, 2)},
                 {"is_first_ever_session", calendar->sessionIndex == 1},
                 {"is_d1_return", calendar->dayIndex == 1},
                 {"returned_after_gap", hoursAway >= kLongGapHours},
