@@ -1,0 +1,37 @@
+// The battle's pause overlay: resume, restart and give up.
+#pragma once
+
+#include <string>
+
+#include "engine/scene_file/component_type.h"
+
+namespace qv {
+
+class BattlePauseMenu : public Component {
+public:
+    Widget overlayRoot;
+    Ref<Button> pauseButton;
+    Ref<Button> continueButton;
+    Ref<Button> restartButton;
+    Ref<Button> giveUpButton;
+    Ref<Text> chapterLabel;
+
+    QV_RECORD(overlayRoot, pauseButton, continueButton, restartButton, giveUpButton, chapterLabel)
+
+    void SetChapterLabel(const std::string& text);
+    void Open();
+    void Close();
+    void OnRestart();
+    // A ladder match is left only once its defeat is on record.
+    Task<> OnGiveUp();
+
+private:
+    void OnFirstFrame() override;
+    void OnDestroy() override;
+    void SetExitControlsInteractable(bool interactable);
+
+    bool _wasPaused = false;
+    bool _exitResolving = false;
+};
+
+}  // namespace qv

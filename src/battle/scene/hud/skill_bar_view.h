@@ -1,0 +1,28 @@
+// Shows what the SkillBar has on offer: three slots, whose skills they are, and the hint while an ally is awaited.
+#pragma once
+
+#include "battle/scene/hud/skill_button_slot.h"
+
+namespace qv {
+
+class SkillBar;
+
+class SkillBarView : public Component {
+public:
+    Ref<SkillButtonSlot> slot1;
+    Ref<SkillButtonSlot> slot2;
+    Ref<SkillButtonSlot> slot3;
+    Ref<Text> targetingHint;
+
+    QV_RECORD(slot1, slot2, slot3, targetingHint)
+
+    std::vector<Ref<SkillButtonSlot>> Slots() const { return {slot1, slot2, slot3}; }
+
+private:
+    void OnFirstFrame() override;
+    void Refresh();
+
+    Ref<SkillBar> _bar;
+};
+
+}  // namespace qv
