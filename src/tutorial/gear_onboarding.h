@@ -1,8 +1,24 @@
-// The guided first gear upgrade.
+// The guided first gear upgrade, owed after stage 1-2. With the early retention flow on, only an upgrade that the
+// server has confirmed ends it.
 #pragma once
 
-namespace qv::GearOnboarding {
+#include <string>
 
+namespace qv {
+
+struct PlayerProfile;
+
+namespace GearOnboarding {
+
+bool IsDone();
+bool IsPending();
+// Some worn piece of armour can be upgraded now.
+bool HasAffordableGuidedUpgrade(PlayerProfile& profile);
+bool HeroHasAffordableUpgrade(PlayerProfile& profile, const std::string& heroId);
+bool HasConfirmedUpgradeEvidence(const PlayerProfile& profile);
+void MarkConfirmedUpgrade(const PlayerProfile& profile);
 void NotifyUpgradePerformed();
+void ResetForTutorialReplay();
 
-}  // namespace qv::GearOnboarding
+}  // namespace GearOnboarding
+}  // namespace qv
