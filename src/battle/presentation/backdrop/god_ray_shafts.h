@@ -1,0 +1,40 @@
+// A fan of slowly pulsing light shafts, built as the node's children on its first frame.
+#pragma once
+
+#include <vector>
+
+#include "engine/ui/widget.h"
+
+namespace qv {
+
+class GodRayShafts : public Component {
+public:
+    Sprite rayTexture;  // "Rays0" when absent
+    int shaftCount = 3;
+    float baseAlpha = 0.3f;
+    float pulseAmplitude = 0.1f;
+    float pulsePeriod = 7;
+    float baseAngleDeg = -18;
+    float angleSpreadDeg = 10;
+    float shaftSpacing = 260;
+    Vec2 shaftSize{720, 1600};
+    Color tint{1, 0.95f, 0.72f, 1};
+    QV_RECORD(rayTexture, shaftCount, baseAlpha, pulseAmplitude, pulsePeriod, baseAngleDeg, angleSpreadDeg,
+              shaftSpacing, shaftSize, tint)
+
+    // Again after a change of the fields.
+    void BuildShafts();
+
+private:
+    struct Shaft {
+        Ref<Image> image;
+        float phase = 0;
+    };
+
+    void OnFirstFrame() override;
+    void Update() override;
+
+    std::vector<Shaft> _shafts;
+};
+
+}  // namespace qv
