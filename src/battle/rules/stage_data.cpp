@@ -1,8 +1,27 @@
 #include "battle/rules/stage_data.h"
 
 #include "base/collections.h"
+#include "engine/assets/data_assets.h"
 
 namespace qv {
+
+void JsonCodec<EnemyDefinition>::Read(const Json& json, EnemyDefinition& enemy, Strictness strictness) {
+    if (json.IsString()) {
+        const EnemyDefinition* shared = nullptr;
+        JsonCodec<const EnemyDefinition*>::Read(json, shared, strictness);
+        enemy = *shared;
+        return;
+    }
+    RecordFields fields;
+    enemy.VisitFields(fields);
+    fields.Read(json, strictness);
+}
+
+Json JsonCodec<EnemyDefinition>::Write(const EnemyDefinition& enemy) {
+    RecordFields fields;
+    const_cast<EnemyDefinition&>(enemy).VisitFields(fields);
+    return fields.Write();
+}
 namespace {
 
 bool HoldsBoss(const std::vector<EnemyDefinition>& enemies) { return FindBy(enemies, &EnemyDefinition::isBoss, true); }

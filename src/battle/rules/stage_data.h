@@ -35,6 +35,9 @@ struct EnemyDefinition {
               attackImpactVfx, archetype, skills)
 };
 
+// In a file, an enemy is the key of its own definition ("Enemies/Forest/AshWolf") or is written in place.
+QV_DECLARE_JSON_CODEC(EnemyDefinition);
+
 struct EnemyWave {
     std::string waveName = "Wave 1";
     std::vector<EnemyDefinition> enemies;
