@@ -62,10 +62,8 @@ std::optional<ChapterStarReward> IceGolemReward(int threshold) {
     }
 }
 
-ClaimResult InvalidRequest() { return ClaimResult::Refused("invalid_request", "Reward unavailable"); }
-
 std::optional<ClaimResult> RefuseBadContext(const BossDefinition* boss, const PlayerProfile* profile) {
-    if (!boss || IsBlank(boss->bossId)) return InvalidRequest();
+    if (!boss || IsBlank(boss->bossId)) return Stars::InvalidRequestFailure();
     if (!profile || profile != GameServices::Player().get() || !GameServices::ActiveBackend())
         return Stars::StateUnavailableFailure();
     return std::nullopt;
@@ -127,11 +125,9 @@ ClaimResult Claim(const BossDefinition* boss, PlayerProfile& profile, int thresh
     if (const auto refusal = RefuseBadContext(boss, &profile)) return *refusal;
     const bool offline = GameServices::IsOffline();
     if (!offline && !instant) return Stars::ServerClaimRequiredFailure();
-    if (!Contains(GetMilestones(boss), threshold)) return InvalidRequest();
-    if (profile.IsBossStarRewardClaimed(boss->bossId, threshold))
-        return ClaimResult::Refused("already_claimed", "Already claimed");
-    if (CountEarnedStars(boss, profile) < threshold)
-        return ClaimResult::Refused("not_enough_stars", "Earn more stars first");
+    if (!Contains(GetMilestones(boss), threshold)) return Stars::InvalidRequestFailure();
+    if (profile.IsBossStarRewardClaimed(boss->bossId, threshold)) return Stars::AlreadyClaimedFailure();
+    if (CountEarnedStars(boss, profile) < threshold) return Stars::NotEnoughStarsFailure();
 
     const std::vector<ChapterStarReward> rewards = GetRewards(boss, threshold, GetMaxStars(boss));
     const std::string context = fmt::format("boss_{}_stars_{}", boss->bossId, threshold);

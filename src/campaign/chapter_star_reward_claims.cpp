@@ -22,6 +22,25 @@ ChapterStarRewardClaimResult AccountContextChangedFailure() {
     return ChapterStarRewardClaimResult::TryAgain("account_context_changed", "Account changed. Please try again.");
 }
 
+ChapterStarRewardClaimResult InvalidRequestFailure() {
+    return ChapterStarRewardClaimResult::Refused("invalid_request", "Reward unavailable");
+}
+
+ChapterStarRewardClaimResult AlreadyClaimedFailure() {
+    return ChapterStarRewardClaimResult::Refused("already_claimed", "Already claimed");
+}
+
+ChapterStarRewardClaimResult NotEnoughStarsFailure() {
+    return ChapterStarRewardClaimResult::Refused("not_enough_stars", "Earn more stars first");
+}
+
+void Grant(PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source, std::string_view context) {
+    if (reward.amount < 1) return;
+    Credit(profile, reward);
+    if (reward.type == Type::HeroShards) profile.TryUnlockHeroFromShards(reward.id);
+    TrackGranted(profile, reward, source, context);
+}
+
 void Credit(PlayerProfile& profile, const ChapterStarReward& reward) {
     switch (reward.type) {
         case Type::Gold: profile.gold += reward.amount; break;
@@ -33,16 +52,17 @@ void Credit(PlayerProfile& profile, const ChapterStarReward& reward) {
 }
 
 void TrackGranted(const PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source,
-                  std::string_view context) {
+                  std::string_view context, std::string_view requiredPlayerId) {
     using namespace AnalyticsTracker;
+    const std::string_view owner = requiredPlayerId;
     switch (reward.type) {
-        case Type::Gold: TrackCurrencyEarned("gold", reward.amount, source, profile.gold, reward.id); break;
-        case Type::Gems: TrackCurrencyEarned("gems", reward.amount, source, profile.gems, reward.id); break;
-        case Type::Item: TrackItemEarned(reward.id, reward.amount, source); break;
-        case Type::HeroShards: TrackItemEarned("HeroShard:" + reward.id, reward.amount, source); break;
-        case Type::Energy: TrackCurrencyEarned("energy", reward.amount, source, profile.energy); break;
+        case Type::Gold: TrackCurrencyEarned("gold", reward.amount, source, profile.gold, reward.id, owner); break;
+        case Type::Gems: TrackCurrencyEarned("gems", reward.amount, source, profile.gems, reward.id, owner); break;
+        case Type::Item: TrackItemEarned(reward.id, reward.amount, source, owner); break;
+        case Type::HeroShards: TrackItemEarned("HeroShard:" + reward.id, reward.amount, source, owner); break;
+        case Type::Energy: TrackCurrencyEarned("energy", reward.amount, source, profile.energy, {}, owner); break;
     }
-    TrackRewardClaimed(source, ToString(reward.type), reward.id, reward.amount, context);
+    TrackRewardClaimed(source, ToString(reward.type), reward.id, reward.amount, context, owner);
 }
 
 void ProjectReward(PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source,

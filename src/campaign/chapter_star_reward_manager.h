@@ -2,12 +2,14 @@
 // whether it can be claimed.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "campaign/chapter_star_reward.h"
 #include "core/enums.h"
+#include "engine/async/task.h"
 
 namespace qv {
 
@@ -67,15 +69,31 @@ ChapterStarReward MaterialReward(int chapterNumber, int amount, bool premium);
 ChapterStarReward TwentyStarTomeReward(int chapterNumber);
 std::string GetShardHero(int chapterNumber);
 
-// Claiming
+// What the screens call. It goes through the claim coordinator, which comes back to one of the two local claims;
+// online, a faction milestone asks the server first instead.
+Task<ChapterStarRewardClaimResult> ClaimAsync(const ChapterData* chapter, std::shared_ptr<PlayerProfile> profile,
+                                              int threshold, ContentDifficultyTier tier = ContentDifficultyTier::Tier1);
+Task<ChapterStarRewardClaimResult> ClaimHardCampaignAsync(const ChapterData* chapter,
+                                                          std::shared_ptr<PlayerProfile> profile, int threshold);
+// Offline these grant and save; online they project. `instant` says that the claim has been journalled for the server.
+ChapterStarRewardClaimResult Claim(const ChapterData* chapter, PlayerProfile& profile, int threshold, bool instant);
+ChapterStarRewardClaimResult ClaimHardCampaignInstant(const ChapterData* chapter, PlayerProfile& profile,
+                                                      int threshold);
+
 ChapterStarRewardClaimResult StateUnavailableFailure();
 ChapterStarRewardClaimResult ServerClaimRequiredFailure();
 ChapterStarRewardClaimResult AccountContextChangedFailure();
+ChapterStarRewardClaimResult InvalidRequestFailure();
+ChapterStarRewardClaimResult AlreadyClaimedFailure();
+ChapterStarRewardClaimResult NotEnoughStarsFailure();
+
+// Adds the reward for good: shards may unlock their hero.
+void Grant(PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source, std::string_view context);
 // Adds gold, gems, items, shards or energy and nothing more: no hero unlocks and nothing is reported.
 void Credit(PlayerProfile& profile, const ChapterStarReward& reward);
-// Reports a reward that has just been credited for good.
+// Reports a reward that has just been credited for good, here or by the server.
 void TrackGranted(const PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source,
-                  std::string_view context);
+                  std::string_view context, std::string_view requiredPlayerId = {});
 // Adds the reward to the profile until the server has settled it.
 void ProjectReward(PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source,
                    std::string_view context);

@@ -1,0 +1,19 @@
+#include "shop/chest_open_cinematic.h"
+#include "shop/currency_purchase_fx.h"
+
+namespace qv {
+
+void ChestOpenCinematic::PlayStarRewards(const Widget&, const Widget&, const std::vector<ChapterStarReward>&,
+                                         Action onDone) {
+    if (onDone) onDone();
+}
+
+void CurrencyPurchaseFX::PlayToBar(const Widget&, const Sprite&, bool, int, Ref<Text>, Action onDone) {
+    if (onDone) onDone();
+}
+
+void CurrencyPurchaseFX::PlayEnergyToBar(const Widget&, const Sprite&, int, Ref<Text>, Action onDone) {
+    if (onDone) onDone();
+}
+
+}  // namespace qv
