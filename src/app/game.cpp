@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "analytics/analytics.h"
 #include "app/app_performance_config.h"
 #include "app/audio_manager.h"
 #include "app/boot/boot_watchdog.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr void (*kStartupHooks[])() = {
     AppPerformanceConfig::Configure,
     SaveNotices::Install,
+    StartAnalytics,
     BootWatchdog::AutoBootstrap,
     AudioManager::EnsureExists,
 };
