@@ -22,8 +22,10 @@ int DayIndex();
 int DistinctDaysPlayed();
 double SecondsSinceFirstOpen();
 
-// Loads the current player's calendar, whatever the backend and the consent, and gives the day index. Sends nothing.
-std::optional<int> TryBeginSession();
+// Loads the current player's calendar, whatever the backend and the consent. Sends nothing.
+void BeginSession();
+// The same, giving the day index.
+std::optional<int> TryBeginAuthenticatedSessionForAttribution();
 void RecordSessionEndForAccount(const std::string& ownerPlayerId, DateTime endedUtc);
 void HandleForegroundResumeForAccount(const std::string& ownerPlayerId);
 void ResetForAccountChange();

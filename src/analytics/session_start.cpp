@@ -40,7 +40,7 @@ EventBody AnalyticsTracker::BuildTechnicalDeviceSnapshot() {
 void AnalyticsTracker::TrackSessionStart(bool isNewPlayer) {
     SessionEndReporter::Begin();
     // The onboarding reads the calendar, so it must not wait for an event that offline play and opting out never track.
-    RetentionTelemetry::TryBeginSession();
+    RetentionTelemetry::BeginSession();
     if (const auto owner = TryCaptureAuthenticatedOwner()) {
         EventBody body{{"is_new_player", isNewPlayer}, {"scene", Scenes::ActiveName()}};
         TrackInternal("session_start", body.Merge(BuildTechnicalDeviceSnapshot()), BoundTo(*owner));

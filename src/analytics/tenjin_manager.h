@@ -65,7 +65,11 @@ std::string GetCustomerUserIdForDeletion();
 void ResetForAccountDeletion();
 
 // No supported platform asks for a tracking authorisation of its own, so it always counts as given.
+inline constexpr int kTrackingAuthorized = 3;
 bool CanCollectPerInstallAttribution();
+bool IsIosAttResolved();
+bool RequestAttBeforeAttributionChoice(const std::function<void(int status)>& onResolved);
+int ResolveAttPromptWatchdog(const std::function<void(int status)>& pending);
 Event<>& OnPerInstallAttributionAvailabilityChanged();
 
 }  // namespace TenjinManager

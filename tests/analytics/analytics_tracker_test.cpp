@@ -34,24 +34,36 @@ TEST_F(TrackerTest, TheBodyGetsTheCommonFieldsAndTheCallersWin) {
     Track("test", {{"player_level", 7}, {"label", "text"}, {"empty", ""}, {"absent", std::optional<int>()}});
 
     const Json body = events.Last("test");
-    EXPECT_TRUE(Has(body, {{"player_id", "player-1"}, {"gold", 5'000'000'000}, {"player_level", 7}, {"label", "text"},
-                           {"empty", ""}, {"absent", Json()}, {"client_utc", "2026-12-26T12:00:00.0000000Z"}}));
+    EXPECT_TRUE(Has(body, {{"player_id", "player-1"},
+                           {"gold", 5'000'000'000},
+                           {"player_level", 7},
+                           {"label", "text"},
+                           {"empty", ""},
+                           {"absent", Json()},
+                           {"client_utc", "2026-12-26T12:00:00.0000000Z"}}));
     EXPECT_EQ(body.Members().front().key, "telemetry_schema_version");
     EXPECT_EQ(body.Members().back().key, "empty");
 }
 
 TEST_F(TrackerTest, ReservedFieldsAreRenamedAndSecretsHashedOnlyOnTheWayOut) {
     SignInOnline();
-    Track("test", {{"src", "old"}, {"source", "shop"}, {"Timestamp", 5}, {"transaction_id", " T-1 "}, {"Receipt", "R-2"}});
+    Track("test",
+          {{"src", "old"}, {"source", "shop"}, {"Timestamp", 5}, {"transaction_id", " T-1 "}, {"Receipt", "R-2"}});
     TrackEconomyActionResolved("shop", "buy", "chest", "request-77", "committed", true, false, "", -5, -1);
 
     EXPECT_TRUE(Has(events.Last("test"), {{"source", "shop"}}));
     const std::vector<Json> sent = DeliverAll();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_TRUE(Has(sent[0], {{"src", "shop"}, {"source", Json()}, {"c_Timestamp", 5}, {"Timestamp", Json()},
-                              {"transaction_id_hash", HashSensitiveTelemetryId("store:T-1")}, {"transaction_id", Json()},
-                              {"Receipt_hash", HashSensitiveTelemetryId("R-2")}, {"Receipt", Json()}}));
-    EXPECT_TRUE(Has(sent[1], {{"request_hash", HashSensitiveTelemetryId("request-77")}, {"latency_ms", 0}, {"retry_count", 0}}));
+    EXPECT_TRUE(Has(sent[0], {{"src", "shop"},
+                              {"source", Json()},
+                              {"c_Timestamp", 5},
+                              {"Timestamp", Json()},
+                              {"transaction_id_hash", HashSensitiveTelemetryId("store:T-1")},
+                              {"transaction_id", Json()},
+                              {"Receipt_hash", HashSensitiveTelemetryId("R-2")},
+                              {"Receipt", Json()}}));
+    EXPECT_TRUE(Has(sent[1],
+                    {{"request_hash", HashSensitiveTelemetryId("request-77")}, {"latency_ms", 0}, {"retry_count", 0}}));
     EXPECT_FALSE(ContainsText(sent[1].Dump(), "request-77"));
 }
 
@@ -72,7 +84,8 @@ TEST_F(TrackerTest, OneWriteIsInFlightAndCallbacksMayTrack) {
 TEST_F(TrackerTest, OfflineNothingIsSentAndTheQueueKeepsTheNewest) {
     SignInOffline();
     int failures = 0;
-    for (int i = 0; i <= MaxQueuedEvents; ++i) TrackWithDeliveryCallbacks("test", {{"i", i}}, {.onFailed = [&] { ++failures; }});
+    for (int i = 0; i <= MaxQueuedEvents; ++i)
+        TrackWithDeliveryCallbacks("test", {{"i", i}}, {.onFailed = [&] { ++failures; }});
     EXPECT_TRUE(client->requests.empty());
     EXPECT_EQ(failures, 1);
 
@@ -90,7 +103,8 @@ TEST_F(TrackerTest, AnEventIsDroppedForAnotherAccountOrByItsPredicate) {
     Track("in_flight");
     TrackCurrencyEarned("gold", 1, "test", 1, {}, "A");
     TrackWithDeliveryCallbacks("refused", {}, {.onFailed = count, .isDeliveryAllowed = [] { return false; }});
-    TrackWithDeliveryCallbacks("broken", {}, {.onFailed = count, .isDeliveryAllowed = []() -> bool { throw std::runtime_error("no"); }});
+    TrackWithDeliveryCallbacks(
+        "broken", {}, {.onFailed = count, .isDeliveryAllowed = []() -> bool { throw std::runtime_error("no"); }});
     TrackItemEarned("Key", 1, "test");
     SignInOnline("B");
 
@@ -178,14 +192,16 @@ TEST_F(TrackerTest, TheSessionStartsOnlyForAnExactOwnerAndDescribesTheDeviceSafe
 TEST_F(TrackerTest, TypedEventsApplyTheirValueRules) {
     for (const auto& [given, kind] : {std::pair{" Gems ", "gem"}, {"Hero_Shard", "hero_shard"}, {"Item_X", "Item_X"}}) {
         TrackRewardClaimed("test", given, "key", 1);
-        EXPECT_TRUE(Has(events.Last("reward_claimed"), {{"reward_type", kind}, {"reward_type_raw", given}, {"context", Json()}}));
+        EXPECT_TRUE(Has(events.Last("reward_claimed"),
+                        {{"reward_type", kind}, {"reward_type_raw", given}, {"context", Json()}}));
     }
     for (const auto& [seconds, sent] : {std::pair{-1.0f, Json()}, {0.125f, Json(0.12)}, {0.375f, Json(0.38)}}) {
         TrackTutorialPopup("", "step_shown", 0, seconds);
         EXPECT_TRUE(Has(events.Last("tutorial_popup"), {{"sequence", "unnamed"}, {"seconds", sent}}));
     }
     TrackShopItemViewed({.category = ShopCategory::Market}, "Daily", true, true);
-    EXPECT_TRUE(Has(events.Last("shop_item_viewed"), {{"category", "Market"}, {"can_afford", false}, {"player_gems", -1}}));
+    EXPECT_TRUE(
+        Has(events.Last("shop_item_viewed"), {{"category", "Market"}, {"can_afford", false}, {"player_gems", -1}}));
 }
 
 TEST_F(TrackerTest, TheAcquisitionLinkIsEachAccountsOwnChoiceAndNeedsAttribution) {

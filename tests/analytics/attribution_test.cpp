@@ -69,7 +69,8 @@ TEST_F(AttributionTest, ConfirmedVictoriesAreRoutedWhateverTheGameplayConsent) {
     SignInOnline();
     AnalyticsConsent::SetAttributionConsent(true);
     AnalyticsConsent::SetOptIn(false);
-    BattleResultConfirmation result{.stageId = "1-3", .battleType = "campaign", .reportedVictory = true, .success = true};
+    BattleResultConfirmation result{
+        .stageId = "1-3", .battleType = "campaign", .reportedVictory = true, .success = true};
     TrackBattleResultConfirmation(result);
     result.validated = true;
     attribution->failingCall = "SendEvent";
@@ -116,7 +117,8 @@ TEST_F(AttributionTest, AnAccountsLabelsAreSentOnceAndThenErased) {
     Answer();
     const std::vector<Json> sent = DeliverAll(EventName);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_TRUE(Has(sent[0], {{"acquisition_field_count", 1}, {"acquisition_creative", "Spring Sale (DK)"},
+    EXPECT_TRUE(Has(sent[0], {{"acquisition_field_count", 1},
+                              {"acquisition_creative", "Spring Sale (DK)"},
                               {"acquisition_network", Json()}}));
     EXPECT_FALSE(ContainsText(Prefs::GetString(StoredKeys("attribution_outbox").at(0)), "Spring"));
 

@@ -32,11 +32,13 @@ protected:
 
     static void SelectStage(int chapter, int stage, int waves) {
         CampaignContext::SelectChapter(DataAssets::Keep(ChapterData{.chapterNumber = chapter}));
-        CampaignContext::SelectStage(DataAssets::Keep(StageData{.stageNumber = stage, .waves = std::vector<EnemyWave>(waves)}));
+        CampaignContext::SelectStage(
+            DataAssets::Keep(StageData{.stageNumber = stage, .waves = std::vector<EnemyWave>(waves)}));
     }
 
     void Start(const std::string& heroName = "Diza") {
-        battle.StartBattle({Recruit(HeroWith(heroName, {.attack = 400}))}, {MakeEnemy("Goblin", {.hp = 500, .attack = 10})});
+        battle.StartBattle({Recruit(HeroWith(heroName, {.attack = 400}))},
+                           {MakeEnemy("Goblin", {.hp = 500, .attack = 10})});
     }
 
     static std::vector<Json> Lines() {
@@ -74,10 +76,17 @@ TEST_F(BalanceTest, AWonThreeWaveStageWritesExactlyOneValidLine) {
     const std::vector<Json> lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
     const Json& line = lines[0];
-    EXPECT_TRUE(Has(line, {{"result", "win"}, {"mode", "campaign"}, {"waves", 3}, {"enemiesKilled", 3},
-                           {"bossId", "chapter_boss_1"}, {"enemySpeedMin", 50}, {"enemySpeedAvg", 90}, {"speedMax", 2},
+    EXPECT_TRUE(Has(line, {{"result", "win"},
+                           {"mode", "campaign"},
+                           {"waves", 3},
+                           {"enemiesKilled", 3},
+                           {"bossId", "chapter_boss_1"},
+                           {"enemySpeedMin", 50},
+                           {"enemySpeedAvg", 90},
+                           {"speedMax", 2},
                            {"campaignBalanceRevision", BalanceTelemetry::CampaignBalanceRevision},
-                           {"bossBalanceRevision", Json()}, {"res", Json::Object()}}));
+                           {"bossBalanceRevision", Json()},
+                           {"res", Json::Object()}}));
     EXPECT_EQ(line["party"].At(0)["hero"], "Di\"za\\   ");
     EXPECT_EQ(line["party"].At(0)["talentRanks"].Size(), 18u);
     EXPECT_EQ(line["enemies"].At(2)["w"], 2);
@@ -86,7 +95,8 @@ TEST_F(BalanceTest, AWonThreeWaveStageWritesExactlyOneValidLine) {
     EXPECT_TRUE(Has(line["skillUse"].At(0), {{"p", 1}, {"dmg", 1500}}));
 
     ASSERT_EQ(events.Count("balance_battle"), 1);
-    EXPECT_TRUE(Has(events.Last("balance_battle"), {{"turns", line["turns"]}, {"skill_use_v1", line["skillUse"].Dump()}, {"ctr_heroes", -1}}));
+    EXPECT_TRUE(Has(events.Last("balance_battle"),
+                    {{"turns", line["turns"]}, {"skill_use_v1", line["skillUse"].Dump()}, {"ctr_heroes", -1}}));
 }
 
 TEST_F(BalanceTest, AVictoryOfUnknownLengthIsHeldUntilThePlayerLooksAway) {
@@ -101,7 +111,8 @@ TEST_F(BalanceTest, AVictoryOfUnknownLengthIsHeldUntilThePlayerLooksAway) {
 
     Application::SetFocused(false);
     EXPECT_EQ(Results(), Texts{"win"});
-    EXPECT_TRUE(Has(events.Last("balance_battle"), {{"boss_id", "IceGolem"}, {"boss_stat_mul", 1.35f},
+    EXPECT_TRUE(Has(events.Last("balance_battle"), {{"boss_id", "IceGolem"},
+                                                    {"boss_stat_mul", 1.35f},
                                                     {"boss_balance_rev", BalanceTelemetry::BossBalanceRevision},
                                                     {"campaign_balance_rev", Json()}}));
 }
@@ -144,7 +155,8 @@ TEST_F(BalanceTest, TheLogNeedsNoConsentAndNamesNoOpponent) {
 
     const std::vector<Json> lines = Lines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(Has(lines[0], {{"mode", "arena"}, {"bossId", AnalyticsTracker::HashSensitiveTelemetryId("balance-arena:rival-7")}}));
+    EXPECT_TRUE(Has(lines[0], {{"mode", "arena"},
+                               {"bossId", AnalyticsTracker::HashSensitiveTelemetryId("balance-arena:rival-7")}}));
     EXPECT_TRUE(Has(lines[1], {{"rec", "spend"}, {"gold", 5'000'000'000}}));
     EXPECT_EQ(events.Names(), Texts{});
 }

@@ -43,7 +43,8 @@ TEST_F(DiagnosticsTest, OnlyTheFirstDistinctErrorsAreReportedAndNoiseIsSummarise
     Log::Error("[Analytics] own fault");
     for (int i = 0; i < 30; ++i) Log::Error("fault {} of user_id=ann", i / 3);
     ASSERT_EQ(events.Count("runtime_error"), 8);
-    EXPECT_TRUE(Has(events.Last("runtime_error"), {{"log_type", "Error"}, {"message", "fault 7 of user_id=" + Print("identity", "ann")}}));
+    EXPECT_TRUE(Has(events.Last("runtime_error"),
+                    {{"log_type", "Error"}, {"message", "fault 7 of user_id=" + Print("identity", "ann")}}));
 
     for (int i = 0; i < 2; ++i) Log::Error("fault: EndRenderPass: Not inside a Renderpass");
     StepSeconds(16);

@@ -37,9 +37,14 @@ TEST_F(JournalTest, ABootIsFollowedToItsFirstRenderedFrame) {
     EXPECT_TRUE(Has(events.Last("boot_step"), {{"progress", 12}}));
     const std::vector<Json> outcomes = DeliverAll(kBootOutcome);
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_TRUE(Has(outcomes[0], {{"outcome", "first_frame_presented"}, {"success", true}, {"destination", "hub"},
-                                  {"timeout_step", "title_config"}, {"timeout_budget_ms", 15000},
-                                  {"timeout_recovery", "unspecified"}, {"pause_count", 1}, {"recovered_from_pause", true}}));
+    EXPECT_TRUE(Has(outcomes[0], {{"outcome", "first_frame_presented"},
+                                  {"success", true},
+                                  {"destination", "hub"},
+                                  {"timeout_step", "title_config"},
+                                  {"timeout_budget_ms", 15000},
+                                  {"timeout_recovery", "unspecified"},
+                                  {"pause_count", 1},
+                                  {"recovered_from_pause", true}}));
     EXPECT_EQ(StoredKeys("boot_playable"), Texts{});
 }
 
@@ -60,8 +65,10 @@ TEST_F(JournalTest, InterruptedBootsWaitForTheirOwnerAndOwnerlessOnesAreDropped)
     FlushQueuedEvents();
     const std::vector<Json> outcomes = DeliverAll(kBootOutcome);
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_TRUE(Has(outcomes[0], {{"outcome", "interrupted_before_playable"}, {"recovered", true},
-                                  {"last_step", "profile_load_started"}, {"next_step", "profile_loaded"}}));
+    EXPECT_TRUE(Has(outcomes[0], {{"outcome", "interrupted_before_playable"},
+                                  {"recovered", true},
+                                  {"last_step", "profile_load_started"},
+                                  {"next_step", "profile_loaded"}}));
 }
 
 TEST_F(JournalTest, TheBootJournalIsBoundedAndSurvivesCorruption) {
@@ -80,7 +87,8 @@ TEST_F(JournalTest, ARunKilledMidBattleIsReportedOnceAtItsOwnersNextSignIn) {
     RunSession([&] {
         const std::vector<Json> reports = DeliverAll("battle_interrupted");
         ASSERT_EQ(reports.size(), 1u);
-        EXPECT_TRUE(Has(reports[0], {{"gameplay_stage_id", "2-3"}, {"last_phase", "paused"}, {"seconds_since_start", 10}}));
+        EXPECT_TRUE(
+            Has(reports[0], {{"gameplay_stage_id", "2-3"}, {"last_phase", "paused"}, {"seconds_since_start", 10}}));
         EXPECT_NE(reports[0]["previous_session_id"], reports[0]["session_id"]);
     });
     RunSession([&] { EXPECT_EQ(events.Count("battle_interrupted"), 0); });
@@ -112,7 +120,8 @@ TEST_F(JournalTest, OnlyABattlesOwnerEndsIt) {
     TrackBattleCompleted({.expectedBattleId = "earlier", .capturedOwnerPlayerId = "A"});
     EXPECT_TRUE(Has(events.Last("battle_completed"), {{"battle_id", "earlier"}}));
     TrackBattleCompleted({.stageId = "Hard_1-1", .durationSeconds = 12.5f});
-    EXPECT_TRUE(Has(events.Last("battle_completed"), {{"battle_id", battleId}, {"gameplay_stage_id", "1-1"}, {"duration_seconds", 12}}));
+    EXPECT_TRUE(Has(events.Last("battle_completed"),
+                    {{"battle_id", battleId}, {"gameplay_stage_id", "1-1"}, {"duration_seconds", 12}}));
     EXPECT_EQ(CurrentBattleId(), "");
 }
 
@@ -123,9 +132,10 @@ TEST_F(JournalTest, AConfirmationIsClassified) {
         const char* failure;
         const char* recovery;
     };
-    for (const Case& each : {Case{{.success = true, .validated = true}, "confirmed", "none", "none"},
-                             Case{{.errorCode = "TICKET_EXPIRED"}, "ticket_expired", "ticket_lifecycle", "new_ticket_required"},
-                             Case{{.timedOut = true, .pendingOutbox = true}, "terminal_rejected", "timeout", "outbox_replay_pending"}}) {
+    for (const Case& each :
+         {Case{{.success = true, .validated = true}, "confirmed", "none", "none"},
+          Case{{.errorCode = "TICKET_EXPIRED"}, "ticket_expired", "ticket_lifecycle", "new_ticket_required"},
+          Case{{.timedOut = true, .pendingOutbox = true}, "terminal_rejected", "timeout", "outbox_replay_pending"}}) {
         TrackBattleResultConfirmation(each.result);
         EXPECT_TRUE(Has(events.Last("battle_result_confirmation"), {{"settlement_state", each.state},
                                                                     {"settlement_failure_class", each.failure},
@@ -148,8 +158,11 @@ TEST_F(JournalTest, TheLatestCheckpointOfASessionIsReplayedUntilDelivered) {
     RunSession([&] {
         const std::vector<Json> ends = DeliverAll("session_end");
         ASSERT_EQ(ends.size(), 1u);
-        EXPECT_TRUE(Has(ends[0], {{"end_reason", "quit"}, {"checkpoint_index", 2}, {"session_seconds", 30},
-                                  {"foreground_seconds", 20}, {"recovered", true}}));
+        EXPECT_TRUE(Has(ends[0], {{"end_reason", "quit"},
+                                  {"checkpoint_index", 2},
+                                  {"session_seconds", 30},
+                                  {"foreground_seconds", 20},
+                                  {"recovered", true}}));
         EXPECT_EQ(StoredKeys("session_end_pending"), Texts{});
     });
 }
@@ -159,7 +172,8 @@ TEST_F(JournalTest, AnAccountChangeStartsANewSessionAndOldCheckpointsAreBounded)
     std::string previous;
     for (int i = 0; i < 17; ++i) {
         SessionEndReporter::Begin();
-        EXPECT_NE(std::exchange(previous, SessionEndReporter::CurrentSessionId()), SessionEndReporter::CurrentSessionId());
+        EXPECT_NE(std::exchange(previous, SessionEndReporter::CurrentSessionId()),
+                  SessionEndReporter::CurrentSessionId());
         SessionEndReporter::End("account_change");
         SessionEndReporter::ResetForAccountChange();
     }
@@ -182,7 +196,8 @@ TEST_F(JournalTest, AnOutageThatOutlastsTheRunIsReportedAgainOnce) {
             game.Load("Hub");
             ASSERT_EQ(events.Count("connectivity_lost"), reports);
             if (reports == 0) return;
-            EXPECT_TRUE(Has(events.Last("connectivity_lost"), {{"ended_previous_run", true}, {"minutes_since_outage", 3.1}}));
+            EXPECT_TRUE(
+                Has(events.Last("connectivity_lost"), {{"ended_previous_run", true}, {"minutes_since_outage", 3.1}}));
         });
     }
 }

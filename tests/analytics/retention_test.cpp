@@ -35,10 +35,12 @@ protected:
 };
 
 TEST_F(RetentionTest, SessionsAreCountedInTheRealOfflineGameWhateverTheConsent) {
+    for (const char* destination : {"Battle", "MainMenu"}) Scenes::Register(destination, [] {});
     for (const int session : {1, 2, 3}) {
         Launch([&] {
             Boot();
-            ASSERT_TRUE(StepUntil([] { return GameServices::Instance() && GameServices::Instance()->IsInitialized(); }));
+            ASSERT_TRUE(
+                StepUntil([] { return GameServices::Instance() && GameServices::Instance()->IsInitialized(); }));
             StepFrames(2);
             EXPECT_TRUE(GameServices::IsOffline());
             EXPECT_EQ(RetentionTelemetry::SessionIndex(), session);
@@ -52,30 +54,39 @@ TEST_F(RetentionTest, TheDayTurnsAtFourInTheAfternoonUtc) {
     Clock::Advance(TimeSpan::FromMinutes(3 * 60 + 59));
     RunSession(
         [&] {
-            EXPECT_TRUE(Has(events.Last("player_return"), {{"is_first_ever_session", true}, {"gap_source", "none"},
-                                                           {"hours_since_last_play", -1}, {"days_away", -1}}));
+            EXPECT_TRUE(Has(events.Last("player_return"), {{"is_first_ever_session", true},
+                                                           {"gap_source", "none"},
+                                                           {"hours_since_last_play", -1},
+                                                           {"days_away", -1}}));
         },
         Ending::Quit);
     Clock::Advance(TimeSpan::FromMinutes(2));
     RunSession([&] {
-        EXPECT_TRUE(Has(events.Last("player_return"), {{"session_index", 2}, {"day_index", 1}, {"is_d1_return", true},
-                                                       {"days_away", 1}, {"distinct_days_played", 2},
-                                                       {"calendar_day_ph", "2026-12-27"}, {"returned_after_gap", false}}));
+        EXPECT_TRUE(Has(events.Last("player_return"), {{"session_index", 2},
+                                                       {"day_index", 1},
+                                                       {"is_d1_return", true},
+                                                       {"days_away", 1},
+                                                       {"distinct_days_played", 2},
+                                                       {"calendar_day_ph", "2026-12-27"},
+                                                       {"returned_after_gap", false}}));
         for (int i = 0; i < 2; ++i) {
             Application::SetPaused(true);
             Clock::Advance(TimeSpan::FromHours(12));
             Application::SetPaused(false);
         }
         EXPECT_EQ(events.Count("player_return"), 2);
-        EXPECT_TRUE(Has(events.Last("player_return"), {{"return_reason", "foreground_resume"}, {"day_index", 2},
-                                                       {"hours_since_last_play", 12}, {"returned_after_gap", true}}));
+        EXPECT_TRUE(Has(events.Last("player_return"), {{"return_reason", "foreground_resume"},
+                                                       {"day_index", 2},
+                                                       {"hours_since_last_play", 12},
+                                                       {"returned_after_gap", true}}));
     });
 }
 
 TEST_F(RetentionTest, EachMilestoneIsReportedOnce) {
     StartSession();
     const auto confirm = [](bool validated) {
-        TrackBattleResultConfirmation({.stageId = "1-2", .reportedVictory = true, .success = true, .validated = validated});
+        TrackBattleResultConfirmation(
+            {.stageId = "1-2", .reportedVictory = true, .success = true, .validated = validated});
     };
     confirm(false);
     TrackGearUpgrade({}, 0, 1, 0);
@@ -88,8 +99,9 @@ TEST_F(RetentionTest, EachMilestoneIsReportedOnce) {
         TrackTutorialPopup("gear_menu_pointer", "step_shown", 0);
         TrackGearUpgrade({}, 0, 1, 0);
     }
-    EXPECT_EQ(DeliveredMilestones(), (Texts{"first_victory", "first_stage_1_2_clear", "first_non_starter_hero_unlocked",
-                                            "dedadev_unlocked", "first_gear_guide_started", "first_gear_guide_completed"}));
+    EXPECT_EQ(DeliveredMilestones(),
+              (Texts{"first_victory", "first_stage_1_2_clear", "first_non_starter_hero_unlocked", "dedadev_unlocked",
+                     "first_gear_guide_started", "first_gear_guide_completed"}));
     confirm(true);
     EXPECT_EQ(DeliveredMilestones(), Texts{});
     EXPECT_EQ(StoredKeys("player-1"), Texts{});
@@ -117,8 +129,11 @@ TEST_F(RetentionTest, TheDevicesOldValuesGoToTheFirstAccountOnly) {
     Prefs::SetInt("ret_ms_v1_tutorial_complete", 1);
     StartSession("A");
     TrackTutorialCompleted(100);
-    EXPECT_TRUE(Has(events.Last("player_return"), {{"session_index", 10}, {"day_index", 6}, {"distinct_days_played", 4},
-                                                   {"gap_source", "legacy_session_start"}, {"days_away", 2}}));
+    EXPECT_TRUE(Has(events.Last("player_return"), {{"session_index", 10},
+                                                   {"day_index", 6},
+                                                   {"distinct_days_played", 4},
+                                                   {"gap_source", "legacy_session_start"},
+                                                   {"days_away", 2}}));
     EXPECT_EQ(DeliveredMilestones(), Texts{});
 
     SessionEndReporter::ResetForAccountChange();
@@ -152,10 +167,11 @@ TEST_F(RetentionTest, OnlyValidAssignmentsCountAndEachIsReportedOnce) {
     SignInOnline();
     Assign(EarlyFlowExperimentId, "early_flow_v1", TreatmentVariant);
     const Assignment valid = profile->retentionExperiments[0];
-    const std::pair<std::string Assignment::*, std::string> faults[] = {
-        {&Assignment::featureKey, "return_gap_v1"},   {&Assignment::variant, "other"},
-        {&Assignment::assignmentId, Repeat("a", 15)}, {&Assignment::assignmentId, Repeat("a.", 10)},
-        {&Assignment::assignedAtUtc, "yesterday"}};
+    const std::pair<std::string Assignment::*, std::string> faults[] = {{&Assignment::featureKey, "return_gap_v1"},
+                                                                        {&Assignment::variant, "other"},
+                                                                        {&Assignment::assignmentId, Repeat("a", 15)},
+                                                                        {&Assignment::assignmentId, Repeat("a.", 10)},
+                                                                        {&Assignment::assignedAtUtc, "yesterday"}};
     for (const auto& [field, value] : faults) {
         Assignment broken = valid;
         broken.*field = value;
@@ -182,11 +198,15 @@ TEST_F(RetentionTest, TheFrontierIsSampledWhenAMembersProgressionChanges) {
     Assign("retention_e3_v1", "relic_path_v1", "control_v1");
     StepSeconds(2);
     EXPECT_EQ(DeliverAll("verified_content_frontier").size(), 1u);
-    EXPECT_TRUE(Has(events.Last("content_cap_state"),
-                    {{"frontier_stage_id", "1-2"}, {"next_stage_id", "1-3"}, {"verified_main_stage_clears", 3},
-                     {"campaign_completion_percent", 2.2}, {"hard_campaign_next_stage_id", "difficulty/tier_2/campaign/1-2"},
-                     {"content_cap_state", "pre_mode_unlock"}, {"actionable_mode_count", 1},
-                     {"treatment_surface_eligible", false}}));
+    EXPECT_TRUE(
+        Has(events.Last("content_cap_state"), {{"frontier_stage_id", "1-2"},
+                                               {"next_stage_id", "1-3"},
+                                               {"verified_main_stage_clears", 3},
+                                               {"campaign_completion_percent", 2.2},
+                                               {"hard_campaign_next_stage_id", "difficulty/tier_2/campaign/1-2"},
+                                               {"content_cap_state", "pre_mode_unlock"},
+                                               {"actionable_mode_count", 1},
+                                               {"treatment_surface_eligible", false}}));
 
     for (int i = 0; i < 90; ++i) profile->clearedStages.push_back(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1));
     GameServices::AuthoritativeProfileApplied().Raise();
@@ -202,12 +222,14 @@ TEST_F(RetentionTest, AFunnelStepsExtraFieldsAreNormalisedAndReplaceNothing) {
     Assign("retention_e3_v1", "relic_path_v1", "treatment_v1");
     Scenes::Register("GuildRaid", [] {});
     game.Load("GuildRaid");
-    EXPECT_TRUE(Has(events.Last("mode_funnel_step"), {{"mode", "raid"}, {"reason", "guildraid"}, {"screen_name", "GuildRaid"}}));
+    EXPECT_TRUE(Has(events.Last("mode_funnel_step"),
+                    {{"mode", "raid"}, {"reason", "guildraid"}, {"screen_name", "GuildRaid"}}));
 
     ContentProgressionTelemetry::TrackModeFunnel("relic_hunt", "", "popup", "", true,
                                                  {{"mode", "x"}, {" Boss Id ", "Ice Golem!"}, {"count", 2}});
-    EXPECT_TRUE(Has(events.Last("mode_funnel_step"), {{"mode", "relic_hunt"}, {"phase", "unknown"}, {"reason", "none"},
-                                                      {"boss_id", "ice_golem_"}, {"count", 2}}));
+    EXPECT_TRUE(Has(
+        events.Last("mode_funnel_step"),
+        {{"mode", "relic_hunt"}, {"phase", "unknown"}, {"reason", "none"}, {"boss_id", "ice_golem_"}, {"count", 2}}));
 }
 
 }  // namespace

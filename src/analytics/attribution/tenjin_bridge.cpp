@@ -22,7 +22,8 @@ void RouteBattleResult(const EventBody& body) {
 void TenjinBridge::RouteEvent(std::string_view eventName, const EventBody& body) {
     if (!TenjinPlatformConfig::IsEnabledForCurrentPlatform()) return;
     if (eventName == "session_start") {
-        if (const auto day = RetentionTelemetry::TryBeginSession()) TenjinManager::TrackRetentionDay(*day);
+        const auto day = RetentionTelemetry::TryBeginAuthenticatedSessionForAttribution();
+        if (day) TenjinManager::TrackRetentionDay(*day);
     } else if (eventName == "player_return") {
         const int day = ParseInt(telemetry::TextOf(body["day_index"])).value_or(-1);
         TenjinManager::TrackRetentionDay(day < 0 && body["is_d1_return"].AsBool() ? 1 : day);

@@ -258,6 +258,15 @@ void TenjinManager::ResetForAccountDeletion() {
 
 bool TenjinManager::CanCollectPerInstallAttribution() { return true; }
 
+bool TenjinManager::IsIosAttResolved() { return true; }
+
+bool TenjinManager::RequestAttBeforeAttributionChoice(const std::function<void(int)>& onResolved) {
+    if (onResolved) onResolved(kTrackingAuthorized);
+    return true;
+}
+
+int TenjinManager::ResolveAttPromptWatchdog(const std::function<void(int)>&) { return kTrackingAuthorized; }
+
 Event<>& TenjinManager::OnPerInstallAttributionAvailabilityChanged() {
     static Event<> changed;
     return changed;

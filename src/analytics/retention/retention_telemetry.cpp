@@ -118,10 +118,14 @@ double RetentionTelemetry::SecondsSinceFirstOpen() {
     return calendar ? calendar->SecondsSinceFirstOpen() : 0;
 }
 
-std::optional<int> RetentionTelemetry::TryBeginSession() {
+void RetentionTelemetry::BeginSession() {
     RetentionCalendar::Resume();
-    const RetentionCalendar* calendar = RetentionCalendar::EnsureState();
-    return calendar ? std::optional(calendar->dayIndex) : std::nullopt;
+    RetentionCalendar::EnsureState();
+}
+
+std::optional<int> RetentionTelemetry::TryBeginAuthenticatedSessionForAttribution() {
+    BeginSession();
+    return SessionIndex() > 0 ? std::optional(DayIndex()) : std::nullopt;
 }
 
 void RetentionTelemetry::RecordSessionEndForAccount(const std::string& ownerPlayerId, DateTime endedUtc) {
