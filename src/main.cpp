@@ -1,6 +1,7 @@
 // The game's program: reads the options, opens the save and the window, and runs until the player quits.
 #include "app/game.h"
 #include "engine/assets/asset_files.h"
+#include "engine/audio/audio.h"
 #include "engine/host/command_line.h"
 #include "engine/host/frame_loop.h"
 #include "engine/host/window.h"
@@ -22,6 +23,7 @@ void Play(std::string dataFolder, const WindowOptions& options) {
 
     Window window(options);
     Device::ConnectToDesktop();
+    Audio::UseSoundDevice();
     Device::Facts().graphicsName = window.GetRenderer().DeviceName();
     Device::Facts().graphicsApi = window.GetRenderer().ApiName();
 

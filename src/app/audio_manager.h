@@ -31,6 +31,15 @@ void PlayButtonClick();
 void PlayButtonClickImmediate();
 void ReleaseImmediateButtonFeedback();
 
+// The roulette has two voices of its own, so that a tick cuts off the one before. `progress` is 0 … 1 of the spin.
+void PrepareRouletteAudio();
+void PlayRouletteSpinTick(float progress);
+void PlayRouletteWin();
+void PlayHeroReveal();
+void StopRouletteSpinTick();
+void StopRouletteRewardAudio();
+void StopRouletteAudio();
+
 void SetSfxVolume(float volume);
 void SetMusicVolume(float volume);
 

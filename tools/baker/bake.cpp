@@ -3,6 +3,7 @@
 #include "atlas.h"
 #include "figures.h"
 #include "svg_template.h"
+#include "synthesiser.h"
 
 #include <fmt/format.h>
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr std::array kCopiedFolders = {"data", "scenes", "templates"};
 constexpr std::string_view kPictograms = "node_modules/@iconify-json/game-icons/icons.json";
+// Part of a baked sound's name: raise it when the synthesiser changes what it plays.
+constexpr int kSynthesiserVersion = 1;
 constexpr int kMaxAliasChain = 16;
 
 struct DrawnEntry {
@@ -128,6 +131,31 @@ void BakeFiles(const std::vector<Entry>& entries, const Folders& folders, Output
     }
 }
 
+// The name of the Ogg file in the cache.
+std::string PlayIntoCache(const SoundSource& source, const Folders& folders) {
+    const std::string score = ReadFile(folders.project / "assets/audio" / source.score);
+    const std::string instruments = ReadFile(folders.project / "assets/audio/instruments.json");
+    const std::string name = ContentHash(fmt::format("{}{}{}", kSynthesiserVersion, score, instruments)) + ".ogg";
+    if (!fs::exists(folders.cache / name))
+        WriteFile(folders.cache / name, EncodeOgg(Synthesise(ParseScore(score, instruments))));
+    return name;
+}
+
+void BakeSounds(const std::vector<Entry>& entries, const Folders& folders, Output& output, Rows& rows) {
+    std::vector<const Entry*> sounds;
+    for (const Entry& entry : entries)
+        if (std::holds_alternative<SoundSource>(entry.source)) sounds.push_back(&entry);
+    std::vector<std::string> names(sounds.size());
+    ParallelFor(sounds.size(), [&](std::size_t index) {
+        const Entry& entry = *sounds[index];
+        Blaming(entry, [&] { names[index] = PlayIntoCache(std::get<SoundSource>(entry.source), folders); });
+    });
+    for (std::size_t index = 0; index < sounds.size(); ++index) {
+        output.CopyOnce("sounds/" + names[index], folders.cache / names[index]);
+        rows[sounds[index]->key] = fmt::format("sound\tsounds/{}\t", names[index]);
+    }
+}
+
 void ResolveAliases(const std::vector<Entry>& entries, Rows& rows) {
     std::map<std::string, std::string> targets;
     for (const Entry& entry : entries)
@@ -152,6 +180,7 @@ void Bake(const Folders& folders, const fs::path& outputFolder) {
     Rows rows;
     BakeSprites(entries, folders, output, rows);
     BakeFiles(entries, folders, output, rows);
+    BakeSounds(entries, folders, output, rows);
     ResolveAliases(entries, rows);
     for (const char* folder : kCopiedFolders)
         for (const fs::path& file : FilesBelow(assets / folder))

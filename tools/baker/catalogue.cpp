@@ -97,7 +97,11 @@ std::vector<Entry> ToEntries(const Row& row, const std::map<std::string, const R
     if (row.fields.is_string()) return {{row.key, row.file, Alias{row.fields.get<std::string>()}}};
     const Json fields = Inherit(row.fields, byKey, 0);
     if (fields.contains("rig")) return ToFigure(row, fields);
-    for (const char* kind : {"font", "text", "sound"}) {
+    if (fields.contains("sound")) {
+        RequireKnownFields(fields, {"sound"});
+        return {{row.key, row.file, SoundSource{fields["sound"].get<std::string>()}}};
+    }
+    for (const char* kind : {"font", "text"}) {
         if (!fields.contains(kind)) continue;
         RequireKnownFields(fields, {kind, "bold"});
         return {{row.key, row.file, FileSource{kind, fields[kind].get<std::string>(), fields.value("bold", "")}}};

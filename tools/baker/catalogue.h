@@ -34,9 +34,13 @@ struct SpriteSource {
 
 // A file that the game reads as it is.
 struct FileSource {
-    std::string kind;  // "font", "text" or "sound"
+    std::string kind;  // "font" or "text"
     std::string path;  // from the project's root
     std::string bold;  // a font's second file
+};
+
+struct SoundSource {
+    std::string score;  // below assets/audio/
 };
 
 struct Alias {
@@ -46,7 +50,7 @@ struct Alias {
 struct Entry {
     std::string key;
     std::string file;  // the catalogue file; its sprites share atlas pages
-    std::variant<SpriteSource, FileSource, Alias> source;
+    std::variant<SpriteSource, FileSource, SoundSource, Alias> source;
 };
 
 // In the order of the files and of their entries. Throws, naming file and key, on anything malformed.

@@ -1,0 +1,54 @@
+// The OpenAL device: a ring of voices for one-shots, which are decoded whole, and one source for the music, which is
+// decoded as it plays.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct stb_vorbis;
+
+namespace qv {
+
+class SoundDevice {
+public:
+    // Null when the machine has no sound.
+    static std::unique_ptr<SoundDevice> Open();
+    ~SoundDevice();
+
+    void Preload(const std::string& file) { BufferOf(file); }
+    // Ids count up; one that has been overtaken on the ring is ignored.
+    void PlayVoice(int id, const std::string& file, float volume, float pitch);
+    void SetVoiceVolume(int id, float volume);
+    void StopVoice(int id);
+
+    // The empty path stops it.
+    void StartMusic(const std::string& file);
+    void SetMusicVolume(float volume);
+    void PauseMusic();
+    // Every frame. It also ends a pause, and restarts music that ran dry.
+    void FeedMusic();
+
+private:
+    struct Slot {
+        unsigned source = 0;
+        int id = 0;
+    };
+
+    explicit SoundDevice(std::shared_ptr<void> context);
+    unsigned BufferOf(const std::string& file);
+    Slot& SlotOf(int id) { return _voices[static_cast<size_t>(id) % _voices.size()]; }
+    void QueueMusic(unsigned buffer);
+
+    std::shared_ptr<void> _context;
+    std::array<Slot, 32> _voices;
+    std::map<std::string, unsigned> _buffers;
+    unsigned _musicSource = 0;
+    std::array<unsigned, 8> _musicBuffers{};
+    std::vector<unsigned> _freeMusicBuffers;
+    std::shared_ptr<stb_vorbis> _music;
+};
+
+}  // namespace qv
