@@ -15,6 +15,8 @@ public:
     static constexpr const char* LegacyOwnerlessPrefKey = "pending_campaign_hero_unlocks_v1";
     static constexpr const char* ScopedPrefKeyPrefix = "pending_campaign_hero_unlocks_v2_";
 
+    // The start-up hook: automatic popups hold back while announcements wait.
+    static void Install();
     static void Queue(std::string_view heroName);
     static bool HasPending();
     // True when a popup was opened.

@@ -52,14 +52,17 @@ private:
     bool CountTowards(const PlayerProfile& profile);
     void WriteAll();
     void BindButtons();
+    void BindCurrencyShopButtons();
 
     void CheckArenaDay(PlayerProfile& profile);
+    bool TakeArenaAttempts(const PlayerProfile& profile);
     Task<> RefreshPvpFromBackend();
     void HandleArenaStateChanged();
     Widget ArenaPill() const;
     void ApplyArenaPillVisibility();
     void BindArenaRefillButton();
     Ref<Button> ClonePlusButtonForPvp();
+    static Ref<Button> FindClosestAddButton(const Widget& root, const Widget& counter);
 
     void MaybeShowEnergyIntro();
     Routine ShowEnergyIntro();
@@ -67,10 +70,12 @@ private:
     int64_t _displayedGold = 0;
     int64_t _displayedGems = 0;
     int64_t _displayedEnergy = 0;
+    int _displayedMaxEnergy = 0;
     int _displayedPvp = -1;  // until the server has reported an arena state
     std::string _lastPvpServerRefreshDay;
     float _nextPvpRefresh = 0;
     float _nextEnergyIntroCheck = 0;
+    RoutineHandle _energyIntro;
     bool _initialized = false;
 };
 
