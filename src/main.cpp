@@ -1,5 +1,6 @@
 // The game's program: reads the options, opens the save and the window, and runs until the player quits.
 #include "app/game.h"
+#include "ui/common/release_log_filter.h"
 #include "engine/assets/asset_files.h"
 #include "engine/audio/audio.h"
 #include "engine/host/command_line.h"
@@ -28,6 +29,7 @@ void Play(std::string dataFolder, const WindowOptions& options) {
     Device::Facts().graphicsApi = window.GetRenderer().ApiName();
 
     FrameLoop loop(window);
+    ReleaseLogFilter::Apply();
     StartGame();
     loop.Run();
     Application::Shutdown();

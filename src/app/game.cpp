@@ -8,6 +8,8 @@
 #include "app/scene_loader.h"
 #include "base/log.h"
 #include "engine/scene/scenes.h"
+#include "ui/common/hero_unlock_announcement.h"
+#include "ui/common/ui_click_sound.h"
 
 namespace qv {
 namespace {
@@ -16,6 +18,7 @@ namespace {
 constexpr void (*kStartupHooks[])() = {
     AppPerformanceConfig::Configure, SaveNotices::Install,       StartAnalytics,
     BootWatchdog::AutoBootstrap,     AudioManager::EnsureExists,
+    UIImmediateFeedback::EnsureInstalled, HeroUnlockAnnouncement::Install,
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/async/task.h"
+
 namespace qv {
 
 struct LadderEntry;
@@ -16,6 +18,11 @@ public:
     static constexpr int LeapfrogRankThreshold = 50;
     static constexpr int MaximumLeapDistance = 100;
     static constexpr int OPPONENT_WINDOW = 3;
+
+    // The day's attempts as the server has them. Unless forced, a state younger than 15 s is reused.
+    static bool HasAuthoritativeArenaState();
+    static Task<bool> RefreshArenaState(bool force);
+    static Event<>& ArenaStateChanged();
 
     static std::shared_ptr<LadderEntry> AttackTarget();
     static void SetAttackTarget(std::shared_ptr<LadderEntry> target);

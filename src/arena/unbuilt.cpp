@@ -1,7 +1,19 @@
+#include "arena/ladder_manager.h"
+#include "arena/arena_attempt_refill_button.h"
 #include "arena/ranking_stats_manager.h"
 
 namespace qv {
 
 void RankingStatsManager::RecordCampaignSweep(PlayerProfile&, const StageData*, int, int, int) {}
+
+void ArenaAttemptRefillButton::Bind(const Ref<Button>&) {}
+
+bool LadderManager::HasAuthoritativeArenaState() { return false; }
+Task<bool> LadderManager::RefreshArenaState(bool) { return FromResult(false); }
+
+Event<>& LadderManager::ArenaStateChanged() {
+    static Event<> event;
+    return event;
+}
 
 }  // namespace qv

@@ -41,6 +41,8 @@ public:
     virtual Task<std::shared_ptr<TrustedProfileSnapshot>> FetchTrustedProfileSnapshot() = 0;
     virtual Task<std::shared_ptr<TrustedProfileSnapshot>> FetchTrustedProfileSnapshotForBoot(int budgetMs) = 0;
     virtual Task<ServerEconomyRecoveryStatus> RecoverPendingServerEconomyStatusAsync() = 0;
+    // Why the server refused the last battle start; empty when it did not.
+    virtual std::string LastBattleStartErrorCode() const { return {}; }
     virtual bool HasPendingBattleResult() const = 0;
     // Sends the journalled submission again, with the ticket it first had.
     virtual Task<std::optional<BattleResult>> RecoverPendingBattleResult() = 0;

@@ -59,6 +59,8 @@ void Put(std::string_view flow, std::string_view action, std::string_view itemId
          std::string_view payload);
 void MarkActive(std::string_view flow, std::string_view requestId);
 void Resolve(std::string_view flow, std::string_view requestId, const Outcome& outcome);
+void QueueProjectionRepair(std::string_view flow, std::string_view action, std::string_view itemId,
+                           std::string_view requestId, std::string_view errorCode);
 void CompleteProjectionRepair(std::string_view flow, std::string_view requestId, std::string_view source,
                               int64_t latencyMs);
 

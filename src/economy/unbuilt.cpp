@@ -6,10 +6,8 @@
 #include "core/records/limited_event_records.h"
 #include "economy/durable_economy_recovery.h"
 #include "economy/durable_pending_economy.h"
-#include "economy/energy_refill_claim_service.h"
 #include "economy/optimistic_claim_coordinator.h"
 #include "economy/optimistic_upgrade_coordinator.h"
-#include "economy/player_level_popup_controller.h"
 
 namespace qv {
 
@@ -28,6 +26,7 @@ std::string GetPendingRequestId(std::string_view, std::string_view, std::string_
 void Put(std::string_view, std::string_view, std::string_view, std::string_view, std::string_view) {}
 void MarkActive(std::string_view, std::string_view) {}
 void Resolve(std::string_view, std::string_view, const Outcome&) {}
+void QueueProjectionRepair(std::string_view, std::string_view, std::string_view, std::string_view, std::string_view) {}
 void CompleteProjectionRepair(std::string_view, std::string_view, std::string_view, int64_t) {}
 bool IsDefinitiveNoChange(std::string_view, std::string_view) { return false; }
 
@@ -100,8 +99,5 @@ Task<bool> QuiesceForAuthoritativeRecoveryAsync(int) { return FromResult(true); 
 Task<bool> ReconcileAfterAuthoritativeServerIdleAsync() { return FromResult(false); }
 
 }  // namespace OptimisticUpgradeCoordinator
-void PlayerLevelPopupController::EnsureExists() {}
-void PlayerLevelPopupController::ResetForAccountChange() {}
-void EnergyRefillClaimService::ResetForAccountChange() {}
 
 }  // namespace qv

@@ -1,3 +1,4 @@
+#include "shop/shop_controller.h"
 #include "shop/chest_open_cinematic.h"
 #include "shop/currency_purchase_fx.h"
 
@@ -15,5 +16,7 @@ void CurrencyPurchaseFX::PlayToBar(const Widget&, const Sprite&, bool, int, Ref<
 void CurrencyPurchaseFX::PlayEnergyToBar(const Widget&, const Sprite&, int, Ref<Text>, Action onDone) {
     if (onDone) onDone();
 }
+
+void ShopController::RequestTabOnNextLoad(ShopCategory) {}
 
 }  // namespace qv

@@ -6,7 +6,7 @@
 #include "base/log.h"
 #include "base/strings.h"
 #include "core/records/title_config.h"
-#include "engine/render/text/markup.h"
+#include "engine/render/text/text_layout.h"
 #include "engine/scene/singleton.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/overlay_registry.h"

@@ -11,14 +11,20 @@ QV_COMPONENT(UIClickSoundInstaller);
 
 void UIImmediateFeedback::EnsureInstalled() { EnsureInstance("UIImmediateFeedback"); }
 
-// The press is heard before its click's handlers run, even when it is released within the same frame.
+// A quick tap is pressed and released within one frame, so its click comes before Update could see the press.
 void UIImmediateFeedback::OnCreate() {
-    if (ClaimInstance()) Selectable::AnyPressed().Subscribe(this, [](Selectable& control) {
-        if (dynamic_cast<Button*>(&control)) AudioManager::PlayButtonClickImmediate();
-    });
+    if (ClaimInstance()) Button::AnyClicked().Subscribe(this, &UIImmediateFeedback::SoundPress);
+}
+
+void UIImmediateFeedback::SoundPress() {
+    if (!Input::PointerWentDown() || std::exchange(_soundedInFrame, Time::FrameCount()) == Time::FrameCount()) return;
+    const Node* hit = Canvas::HitTest(Input::PointerPosition());
+    const Button* button = hit ? hit->GetComponentInParent<Button>() : nullptr;
+    if (button && button->IsUsable()) AudioManager::PlayButtonClickImmediate();
 }
 
 void UIImmediateFeedback::Update() {
+    SoundPress();
     if (Input::PointerWentUp()) AudioManager::ReleaseImmediateButtonFeedback();
 }
 

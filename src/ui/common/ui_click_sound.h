@@ -15,6 +15,9 @@ private:
     void OnCreate() override;
     void Update() override;
     void OnApplicationFocus(bool focused) override;
+    void SoundPress();
+
+    int64_t _soundedInFrame = -1;
 };
 
 // The ordinary click, for the button on its node.

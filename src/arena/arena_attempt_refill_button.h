@@ -1,0 +1,15 @@
+// Turns a button into the one that buys arena attempts.
+#pragma once
+
+#include "engine/async/lifetime.h"
+
+namespace qv {
+
+class Button;
+
+class ArenaAttemptRefillButton {
+public:
+    static void Bind(const Ref<Button>& button);
+};
+
+}  // namespace qv
