@@ -9,6 +9,7 @@
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/trusted_profile_snapshot.h"
+#include "core/records/upgrade_records.h"
 #include "economy/durable_pending_economy.h"
 #include "economy/energy_manager.h"
 #include "economy/energy_refill_rules.h"
