@@ -1,6 +1,5 @@
 // The game's program: reads the options, opens the save and the window, and runs until the player quits.
 #include "app/game.h"
-#include "ui/common/release_log_filter.h"
 #include "engine/assets/asset_files.h"
 #include "engine/audio/audio.h"
 #include "engine/host/command_line.h"
@@ -11,6 +10,7 @@
 #include "platform/data_folder.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
+#include "ui/common/release_log_filter.h"
 
 namespace qv {
 namespace {

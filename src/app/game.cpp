@@ -17,8 +17,8 @@ namespace {
 // Everything that must exist before the first scene, in order. A hook that throws is logged and skipped.
 constexpr void (*kStartupHooks[])() = {
     AppPerformanceConfig::Configure, SaveNotices::Install,       StartAnalytics,
-    BootWatchdog::AutoBootstrap,     AudioManager::EnsureExists,
-    UIImmediateFeedback::EnsureInstalled, HeroUnlockAnnouncement::Install,
+    BootWatchdog::AutoBootstrap,     AudioManager::EnsureExists, UIImmediateFeedback::EnsureInstalled,
+    HeroUnlockAnnouncement::Install,
 };
 
 }  // namespace

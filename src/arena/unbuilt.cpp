@@ -1,5 +1,5 @@
-#include "arena/ladder_manager.h"
 #include "arena/arena_attempt_refill_button.h"
+#include "arena/ladder_manager.h"
 #include "arena/ranking_stats_manager.h"
 
 namespace qv {

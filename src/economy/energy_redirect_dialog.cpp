@@ -51,7 +51,8 @@ std::string CountdownText(const PlayerProfile& profile, int required) {
                                     required, std::max(0, profile.energy)));
     }
     if (const int seconds = EnergyManager::SecondsToNextRegen(profile); seconds > 0) {
-        lines.push_back(fmt::format("Next Energy in <color=#FFD75C><b>{}:{:02}</b></color>", seconds / 60, seconds % 60));
+        lines.push_back(
+            fmt::format("Next Energy in <color=#FFD75C><b>{}:{:02}</b></color>", seconds / 60, seconds % 60));
     }
     return Join(lines, "\n");
 }
@@ -77,31 +78,41 @@ private:
         _panel = root.Add("Panel").Centered({880, 444 + kRowPitch * static_cast<float>(_ways.Count())});
         _panel.Sliced(art.popupBg, kWhite, {0.13f, 0.10f, 0.22f, 0.98f}).CatchTaps();
         _panel.Add("EnergyIcon").Top({96, 96}, {0, -34}).Icon("icon/energy");
-        _panel.Add("Title").AlongTop(60, -138).Text("OUT OF ENERGY", {.size = 46, .bold = true, .font = art.bannerFont});
-        _countdown = _panel.Add("Countdown").AlongTop(80, -204, 40).Text("", {.size = 28, .wrap = false, .lineSpacing = 4});
+        _panel.Add("Title").AlongTop(60, -138).Text("OUT OF ENERGY",
+                                                    {.size = 46, .bold = true, .font = art.bannerFont});
+        _countdown =
+            _panel.Add("Countdown").AlongTop(80, -204, 40).Text("", {.size = 28, .wrap = false, .lineSpacing = 4});
         _panel.Add("Lead").AlongTop(36, -288).Text("Keep playing for free:", {.size = 26, .bold = true, .color = Gold});
 
         if (_ways.freeRefill) {
-            AddRow("icon/energy", "FREE ENERGY REFILL", "Fill your Energy - first refill is free", &Dialog::TakeFreeRefill);
+            AddRow("icon/energy", "FREE ENERGY REFILL", "Fill your Energy - first refill is free",
+                   &Dialog::TakeFreeRefill);
         }
         if (_ways.arena) {
             const int left = AttacksLeft();
             AddRow("icon/arena", "ARENA BATTLES",
-                   left == 1 ? "1 free attack left today" : fmt::format("{} free attacks left today", left), &Dialog::GoToArena);
+                   left == 1 ? "1 free attack left today" : fmt::format("{} free attacks left today", left),
+                   &Dialog::GoToArena);
         }
-        if (_ways.crypt) AddRow("icon/dungeon", "CRYPT OF THE DEEPHOLDS", "Weekly dungeon - costs no Energy", &Dialog::GoToCrypt);
+        if (_ways.crypt)
+            AddRow("icon/dungeon", "CRYPT OF THE DEEPHOLDS", "Weekly dungeon - costs no Energy", &Dialog::GoToCrypt);
 
-        _panel.Add("NotNow").Bottom({300, 78}, {0, 34}).Sliced(art.buttonCancel, kWhite, {0.28f, 0.24f, 0.40f, 1})
-            .Button(this, [this] { Dismiss("button"); }).Label("NOT NOW", {.size = 28, .bold = true});
+        _panel.Add("NotNow")
+            .Bottom({300, 78}, {0, 34})
+            .Sliced(art.buttonCancel, kWhite, {0.28f, 0.24f, 0.40f, 1})
+            .Button(this, [this] { Dismiss("button"); })
+            .Label("NOT NOW", {.size = 28, .bold = true});
     }
 
     void AddRow(const char* icon, const std::string& title, const std::string& subtitle, void (Dialog::*onTap)()) {
         const Widget row = _panel.Add("Row_" + title).Top({700, 150}, {0, -_nextRowY}).Button("ui/row", this, onTap);
         _nextRowY += kRowPitch;
         row.Add("Frame").Left({96, 96}, {26, 0}).Sliced("ui/slot_common").Add("Icon").Stretch(12).Icon(icon);
-        row.Add("Title").Anchors({0, 0.5f}, {1, 1}, {146, 24, 70, 0})
+        row.Add("Title")
+            .Anchors({0, 0.5f}, {1, 1}, {146, 24, 70, 0})
             .Text(title, {.size = 32, .bold = true, .align = Align::Left, .minSize = 24, .wrap = false});
-        row.Add("Subtitle").Anchors({0, 0}, {1, 0.5f}, {146, 0, 70, 28})
+        row.Add("Subtitle")
+            .Anchors({0, 0}, {1, 0.5f}, {146, 0, 70, 28})
             .Text(subtitle, {.size = 25, .color = TextMuted, .align = Align::Left, .wrap = false});
         row.Add("Chevron").Right({36, 36}, {-20, 0}).Icon("ui/chevron_right", Gold);
     }
@@ -110,7 +121,9 @@ private:
         while (const auto profile = GameServices::Player()) {
             EnergyManager::TickRegen(*profile, true);
             const bool restored = _requiredEnergy > 0 && profile->energy >= _requiredEnergy;
-            _countdown.SetText(restored ? "Energy restored - you can battle again!" : CountdownText(*profile, _requiredEnergy))
+            _countdown
+                .SetText(restored ? "Energy restored - you can battle again!"
+                                  : CountdownText(*profile, _requiredEnergy))
                 .Tint(restored ? Gold : TextMuted);
             co_await RealSeconds(0.5f);
         }
@@ -193,9 +206,13 @@ bool TryShow(int requiredEnergy, const char* source, Telemetry telemetry) {
 
 }  // namespace
 
-bool TryShowForStageSelect(int requiredEnergy) { return TryShow(requiredEnergy, "stage_select", Telemetry::ReportBlock); }
+bool TryShowForStageSelect(int requiredEnergy) {
+    return TryShow(requiredEnergy, "stage_select", Telemetry::ReportBlock);
+}
 
-bool TryShowForBlockedBattle(int requiredEnergy) { return TryShow(requiredEnergy, "battle_start_local", Telemetry::None); }
+bool TryShowForBlockedBattle(int requiredEnergy) {
+    return TryShow(requiredEnergy, "battle_start_local", Telemetry::None);
+}
 
 bool TryShowForServerBlockedStart(const IBackendService* backend, int requiredEnergy) {
     const auto* server = dynamic_cast<const IServerSession*>(backend);

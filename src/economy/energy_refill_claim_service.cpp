@@ -94,7 +94,8 @@ bool CanClaimFreeRefill() {
     if (!CanRequestRefill()) return false;
     if (EnergyRefillPurchase::HasPendingRequest()) return EnergyRefillPurchase::IsPendingRequestFree();
     const auto profile = GameServices::Player();
-    return EnergyOnboarding::FirstRefillFree() && profile->maxEnergy > 0 && RefillsToday(*profile) < DefaultMaxRefillsPerDay;
+    return EnergyOnboarding::FirstRefillFree() && profile->maxEnergy > 0 &&
+           RefillsToday(*profile) < DefaultMaxRefillsPerDay;
 }
 
 bool TryRequestRefill(Terms terms, Completion onCompleted) {

@@ -50,7 +50,8 @@ std::optional<EnergyRefillRequest> ReadRequest(const DurablePendingEconomy::Entr
 std::optional<EnergyRefillRequest> RequestFor(const Order& order) {
     if (const auto entry = DurablePendingEconomy::GetPending(kFlow, kAction)) {
         const auto request = ReadRequest(*entry);
-        if (request && request->requestId == entry->requestId) return !order.freeOnly || IsFree(*request) ? request : std::nullopt;
+        if (request && request->requestId == entry->requestId)
+            return !order.freeOnly || IsFree(*request) ? request : std::nullopt;
         Log::Warning("[EnergyRefill] Refused to alter an unreadable or mismatched durable request.");
         Toast::Show("Energy refill status needs to be reconciled.", kNoticeSeconds);
         return std::nullopt;
@@ -61,8 +62,10 @@ std::optional<EnergyRefillRequest> RequestFor(const Order& order) {
         Toast::Show("Energy refill price needs to be confirmed again.", kNoticeSeconds);
         return std::nullopt;
     }
-    return EnergyRefillRequest{.requestId = Guid::New(), .tutorialOffer = EnergyOnboarding::FirstRefillFree(),
-                               .requireTutorialFree = order.freeOnly, .maxGemCost = *order.approvedPrice};
+    return EnergyRefillRequest{.requestId = Guid::New(),
+                               .tutorialOffer = EnergyOnboarding::FirstRefillFree(),
+                               .requireTutorialFree = order.freeOnly,
+                               .maxGemCost = *order.approvedPrice};
 }
 
 void TrackGemsSpent(int spent, int64_t gemsAfter) {
@@ -87,21 +90,25 @@ void Celebrate(PlayerProfile& profile, int amount, const Order& order) {
 void RefreshProfile() { GameServices::Instance()->RefreshTrustedProfileAsync(); }
 
 void Refuse(const EnergyRefillRequest& request, const EnergyRefillResult& result, int latencyMs) {
-    DurablePendingEconomy::Resolve(kFlow, request.requestId,
+    DurablePendingEconomy::Resolve(
+        kFlow, request.requestId,
         {.errorCode = result.errorCode, .errorMessage = result.errorMessage, .latencyMs = latencyMs});
     if (result.errorCode == "refill_price_changed") {
         RefreshProfile();
         Toast::Show(kPriceChanged, 4);
     } else if (result.errorCode == "schema_mismatch") {
         Toast::Show(request.requireTutorialFree ? "Free Energy Refill is temporarily unavailable. No Gems were spent."
-                                                : "Energy Refill is temporarily unavailable. No Gems were spent.", 4);
+                                                : "Energy Refill is temporarily unavailable. No Gems were spent.",
+                    4);
     } else {
-        Toast::Show(result.errorCode == "empty_response" ? kUnverified : OrElse(result.errorMessage, kUnverified), kNoticeSeconds);
+        Toast::Show(result.errorCode == "empty_response" ? kUnverified : OrElse(result.errorMessage, kUnverified),
+                    kNoticeSeconds);
     }
 }
 
 // True when the server's own copy of the profile was merged in.
-bool ApplyCommitted(PlayerProfile& profile, const std::string& requestId, const EnergyRefillResult& result, int latencyMs) {
+bool ApplyCommitted(PlayerProfile& profile, const std::string& requestId, const EnergyRefillResult& result,
+                    int latencyMs) {
     try {
         if (!result.profileSyncPending && result.trustedProfile && result.trustedProfile->success) {
             profile.ApplyTrustedSnapshot(*result.trustedProfile);
@@ -111,8 +118,10 @@ bool ApplyCommitted(PlayerProfile& profile, const std::string& requestId, const 
         profile.gems = std::max<int64_t>(0, result.gemsBalance);
         profile.energy = std::max(0, result.energyAfter);
     } catch (const std::exception& fault) {
-        DurablePendingEconomy::QueueProjectionRepair(kFlow, kAction, kItem, requestId, "post_commit_projection_exception");
-        Log::Warning("[EnergyRefill] Authoritative refill committed; trusted projection will be repaired: {}", fault.what());
+        DurablePendingEconomy::QueueProjectionRepair(kFlow, kAction, kItem, requestId,
+                                                     "post_commit_projection_exception");
+        Log::Warning("[EnergyRefill] Authoritative refill committed; trusted projection will be repaired: {}",
+                     fault.what());
     }
     RefreshProfile();
     return false;
@@ -140,15 +149,22 @@ void PresentCommitted(PlayerProfile& profile, const EnergyRefillResult& result, 
 void Commit(PlayerProfile& profile, const std::string& requestId, const EnergyRefillResult& result, const Order& order,
             int latencyMs) {
     try {
-        DurablePendingEconomy::Resolve(kFlow, requestId, {.committed = true, .alreadyProcessed = result.alreadyProcessed,
-            .profileSyncPending = true, .errorCode = result.errorCode, .errorMessage = result.errorMessage,
-            .latencyMs = latencyMs, .retainAfterCommit = true});
+        DurablePendingEconomy::Resolve(kFlow, requestId,
+                                       {.committed = true,
+                                        .alreadyProcessed = result.alreadyProcessed,
+                                        .profileSyncPending = true,
+                                        .errorCode = result.errorCode,
+                                        .errorMessage = result.errorMessage,
+                                        .latencyMs = latencyMs,
+                                        .retainAfterCommit = true});
         const bool projected = ApplyCommitted(profile, requestId, result, latencyMs);
         RunOrWarn("[EnergyRefill] Authoritative refill committed; presentation failed: ",
                   [&] { PresentCommitted(profile, result, order, projected); });
     } catch (const std::exception& fault) {
         DurablePendingEconomy::QueueProjectionRepair(kFlow, kAction, kItem, requestId, "post_commit_exception");
-        Log::Warning("[EnergyRefill] Refill is committed; post-commit work will be repaired without retrying the purchase: {}", fault.what());
+        Log::Warning(
+            "[EnergyRefill] Refill is committed; post-commit work will be repaired without retrying the purchase: {}",
+            fault.what());
         Log::Warning("[EnergyRefill] Verified refill failed: {}", fault.what());
     }
 }
@@ -163,7 +179,8 @@ Task<> Send(AccountFence fence, EnergyRefillRequest request, Order order) {
     try {
         const EnergyRefillResult result = co_await fence.backend->RequestEnergyRefill(request);
         if (!fence.IsCurrent()) {
-            Log::Warning("[EnergyRefill] Account changed while refill was in flight; retained the original account outbox.");
+            Log::Warning(
+                "[EnergyRefill] Account changed while refill was in flight; retained the original account outbox.");
         } else if (!result.success) {
             Refuse(request, result, watch.ElapsedMs());
         } else if (!result.requestId.empty() && result.requestId != request.requestId) {
@@ -174,7 +191,8 @@ Task<> Send(AccountFence fence, EnergyRefillRequest request, Order order) {
         }
     } catch (const std::exception& fault) {
         if (fence.IsCurrent()) {
-            leaveUnconfirmed("transport_exception", fault.what(), "Connection interrupted. Try the refill again to resume.");
+            leaveUnconfirmed("transport_exception", fault.what(),
+                             "Connection interrupted. Try the refill again to resume.");
         }
         Log::Warning("[EnergyRefill] Verified refill failed: {}", fault.what());
     }
@@ -195,8 +213,11 @@ void CompleteOffline(PlayerProfile& profile, const Order& order) {
     profile.gems -= price;
     profile.energy = SaturatingAdd(profile.energy, profile.maxEnergy);
     TrackGemsSpent(price, profile.gems);
-    TrackPurchase({.gemsSpent = price, .energyBefore = energyBefore, .energyAfter = profile.energy,
-                   .refillAmount = profile.maxEnergy, .refillNumberToday = bought + 1,
+    TrackPurchase({.gemsSpent = price,
+                   .energyBefore = energyBefore,
+                   .energyAfter = profile.energy,
+                   .refillAmount = profile.maxEnergy,
+                   .refillNumberToday = bought + 1,
                    .maxRefillsPerDay = order.terms.maxRefillsPerDay});
     if (price == 0) {
         EnergyOnboarding::MarkFirstRefillUsed();

@@ -41,11 +41,14 @@ void StyleByContent(Text& text, const SweepDialogAssets& art) {
 
 // Scales from one size to another and then snaps to its own, while `fading` fades in.
 Routine Pop(Widget scaled, float from, float to, float seconds, Widget fading = {}) {
-    co_await Animate(seconds, [=](float progress) {
-        const float eased = Eased(Ease::OutCubic, progress);
-        scaled.Scale(Lerp(from, to, eased));
-        if (fading) fading.With<CanvasGroup>().SetAlpha(eased);
-    }, TimeBase::Unscaled);
+    co_await Animate(
+        seconds,
+        [=](float progress) {
+            const float eased = Eased(Ease::OutCubic, progress);
+            scaled.Scale(Lerp(from, to, eased));
+            if (fading) fading.With<CanvasGroup>().SetAlpha(eased);
+        },
+        TimeBase::Unscaled);
     scaled.Scale(1);
 }
 
@@ -69,9 +72,7 @@ void LevelUpPopup::Show(int previousLevel, int newLevel, const PlayerLevelReward
     Widget(GetNode().FindDeep("Text_Message"))
         .SetText(levels == 1 ? "YOU HAVE REACHED THE NEXT LEVEL!" : fmt::format("YOU GAINED {} LEVELS!", levels));
     continueButton->SetInteractable(false);
-    continueButton->SetHandler(this, [this] {
-        GetNode().Destroy();
-    });
+    continueButton->SetHandler(this, [this] { GetNode().Destroy(); });
     AudioManager::PlayLevelUp();
     RestartRoutine(_revealRoutine, Reveal(newLevel, levels, FillSlots(reward)));
 }
@@ -94,9 +95,11 @@ std::vector<Widget> LevelUpPopup::FillSlots(const PlayerLevelReward& reward) {
 
 Routine LevelUpPopup::Reveal(int newLevel, int levelsGained, std::vector<Widget> slots) {
     const Stopwatch watch;
-    const EventBody subject{{"source", kSource}, {"reward_tier", levelsGained > 1 ? "multi_level" : "milestone"}, {"new_level", newLevel}};
-    AnalyticsTracker::Track("reward_presentation_started", EventBody(subject).Merge(
-        {{"levels_gained", levelsGained}, {"semantic_audio", "level_up"}, {"haptic_opt_in_only", true}}));
+    const EventBody subject{
+        {"source", kSource}, {"reward_tier", levelsGained > 1 ? "multi_level" : "milestone"}, {"new_level", newLevel}};
+    AnalyticsTracker::Track("reward_presentation_started", EventBody(subject).Merge({{"levels_gained", levelsGained},
+                                                                                     {"semantic_audio", "level_up"},
+                                                                                     {"haptic_opt_in_only", true}}));
 
     co_await Pop(content, 0.88f, 1.02f, 0.28f, this);
     SettingsPanel::TryVibrate();

@@ -19,8 +19,8 @@ public:
     Ref<Text> energyAmountText, goldAmountText, gemAmountText, itemAmountText;
     Ref<Image> itemIcon;
     Ref<Button> continueButton;
-    QV_RECORD(content, levelNumText, maxEnergyFooterText, energySlot, energyAmountText, goldSlot, goldAmountText, gemSlot,
-              gemAmountText, itemSlot, itemIcon, itemAmountText, continueButton)
+    QV_RECORD(content, levelNumText, maxEnergyFooterText, energySlot, energyAmountText, goldSlot, goldAmountText,
+              gemSlot, gemAmountText, itemSlot, itemIcon, itemAmountText, continueButton)
 
     // The continue button destroys the popup.
     void Show(int previousLevel, int newLevel, const PlayerLevelReward& reward, int newMaxEnergy);

@@ -25,7 +25,8 @@ public:
     bool HasPending() const { return !_queue.empty(); }
 
     void ShowNextIfFree() {
-        while (HasPending() && !IsShowing() && !suspended && !AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces()) {
+        while (HasPending() && !IsShowing() && !suspended &&
+               !AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces()) {
             ShowOldest();
         }
     }

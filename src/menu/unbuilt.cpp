@@ -1,7 +1,7 @@
-#include "menu/settings_panel.h"
-#include "menu/notification_manager.h"
 #include "menu/energy_notification_manager.h"
 #include "menu/main_menu_warmup_service.h"
+#include "menu/notification_manager.h"
+#include "menu/settings_panel.h"
 
 namespace qv {
 

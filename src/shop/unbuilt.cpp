@@ -1,6 +1,6 @@
-#include "shop/shop_controller.h"
 #include "shop/chest_open_cinematic.h"
 #include "shop/currency_purchase_fx.h"
+#include "shop/shop_controller.h"
 
 namespace qv {
 

@@ -39,17 +39,21 @@ void ChangeNameDialog::Build() {
     const Widget root = Widget(this).Canvas(kSortingOrder);
     root.Add("Dimmer").Stretch().Image(kBlack.WithAlpha(0.82f)).TapArea(this, &ChangeNameDialog::Close);
     const Widget frame = root.Add("Frame").Centered({FRAME_W, FRAME_H}).Sliced("ui/popup").CatchTaps();
-    frame.Add("Title").Top({900, 80}, {0, -50}).Text(
-        "Choose Your Name", {.size = 56, .bold = true, .color = {1, 0.85f, 0.35f, 1}, .font = "font/display"});
-    frame.Add("Subtitle").Top({900, 50}, {0, -140}).Text(
-        "3-16 characters. Letters, digits, and underscores.", {.size = 30, .color = {0.85f, 0.85f, 0.85f, 0.9f}});
+    frame.Add("Title")
+        .Top({900, 80}, {0, -50})
+        .Text("Choose Your Name", {.size = 56, .bold = true, .color = {1, 0.85f, 0.35f, 1}, .font = "font/display"});
+    frame.Add("Subtitle")
+        .Top({900, 50}, {0, -140})
+        .Text("3-16 characters. Letters, digits, and underscores.", {.size = 30, .color = {0.85f, 0.85f, 0.85f, 0.9f}});
 
     const Widget well = frame.Add("InputBg").Top({760, 90}, {0, -210}).Sliced("ui/inset");
     _input = well.Add("Input").Stretch().InputField({.placeholder = "Enter your name",
-        .limit = DisplayNameUtility::MAX_LENGTH, .style = {.size = CHANGE_NAME_FONT_SIZE, .align = Align::Left},
-        .placeholderColor = {0.65f, 0.65f, 0.65f, 0.8f}});
-    _errorLabel = frame.Add("ErrorLabel").Top({900, 50}, {0, -315}).Text(
-        "", {.size = 28, .color = {1, 0.45f, 0.45f, 1}, .minSize = 18, .literal = true});
+                                                     .limit = DisplayNameUtility::MAX_LENGTH,
+                                                     .style = {.size = CHANGE_NAME_FONT_SIZE, .align = Align::Left},
+                                                     .placeholderColor = {0.65f, 0.65f, 0.65f, 0.8f}});
+    _errorLabel = frame.Add("ErrorLabel")
+                      .Top({900, 50}, {0, -315})
+                      .Text("", {.size = 28, .color = {1, 0.45f, 0.45f, 1}, .minSize = 18, .literal = true});
     _suggestionsRow = frame.Add("Suggestions").Top({900, 80}, {0, -380}).Row({.spacing = 16});
 
     const Widget buttons = frame.Add("ButtonRow").Bottom({900, 110}, {0, 60}).Row({.spacing = 24});

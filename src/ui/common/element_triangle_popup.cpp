@@ -43,22 +43,30 @@ void BuildTriangle(const Widget& triangle, ElementGroup highlight) {
     for (size_t i = 0; i < std::size(kCorners); ++i) {
         const Vec2 from = placeOf(kCorners[i]);
         const Vec2 to = placeOf(kCorners[(i + 1) % std::size(kCorners)]);
-        triangle.Add("AdvantageArrow").Place(kTopLeft, {82, 82}, (from + to) / 2).Rotation((to - from).Angle())
+        triangle.Add("AdvantageArrow")
+            .Place(kTopLeft, {82, 82}, (from + to) / 2)
+            .Rotation((to - from).Angle())
             .Icon("Elements/arrow_beats", {0.75f, 0.69f, 0.86f, 0.96f});
     }
     for (const Corner& corner : kCorners) {
         AddGem(triangle, corner.element, 76, placeOf(corner), ElementMatrix::GetGroup(corner.element) == highlight);
         const std::string name = NameOf(corner.element);
-        triangle.Add("Label_" + name).Place(kTopLeft, {150, 30}, placeOf(corner) + Vec2{0, -62})
+        triangle.Add("Label_" + name)
+            .Place(kTopLeft, {150, 30}, placeOf(corner) + Vec2{0, -62})
             .Text(name, {.size = 21, .bold = true, .color = ElementMatrix::GetGroupColor(corner.element)});
     }
-    triangle.Add("CycleLabel").Place(kTopLeft, {250, 24}, {width / 2, -262})
+    triangle.Add("CycleLabel")
+        .Place(kTopLeft, {250, 24}, {width / 2, -262})
         .Text("ARROWS SHOW ADVANTAGE", {.size = 15, .bold = true, .color = {0.67f, 0.63f, 0.75f, 1}});
 }
 
 Rule CounterRule(ElementGroup highlight) {
-    Rule rule{Element::Water, "COUNTER HERO", "+25% final damage\n-15% damage taken", {0.45f, 0.90f, 0.78f, 1},
-              "Matches the boss weakness", false};
+    Rule rule{Element::Water,
+              "COUNTER HERO",
+              "+25% final damage\n-15% damage taken",
+              {0.45f, 0.90f, 0.78f, 1},
+              "Matches the boss weakness",
+              false};
     for (const Corner& beaten : kCorners) {
         if (ElementMatrix::GetCounterOf(ElementMatrix::GetGroup(beaten.element)) != highlight) continue;
         rule.element = ElementBadge::GroupToRepresentativeElement(highlight);
@@ -73,20 +81,25 @@ void BuildRuleBlock(const Widget& rules, float y, const Rule& rule) {
     const float width = rules->Size().x - 26;
     const Widget block = rules.Add(Replace(rule.title, " ", "") + "Block").Top({width, 166}, {0, y - 16});
     AddGem(block, rule.element, 66, {44, -56}, rule.highlighted);
-    block.Add("Title").Box(96, 18, width - 100, 30)
+    block.Add("Title")
+        .Box(96, 18, width - 100, 30)
         .Text(rule.title, {.size = 20, .bold = true, .color = rule.accent, .align = Align::Left, .wrap = false});
-    block.Add("Description").Box(96, 52, width - 102, 66)
+    block.Add("Description")
+        .Box(96, 52, width - 102, 66)
         .Text(rule.description, {.size = 20, .bold = true, .align = Align::TopLeft, .minSize = 15});
-    block.Add("Explanation").Box(16, 118, width - 24, 26)
+    block.Add("Explanation")
+        .Box(16, 118, width - 24, 26)
         .Text(rule.explanation, {.size = 18, .color = kQuiet, .align = Align::Left, .minSize = 13, .wrap = false});
 }
 
 void BuildRules(const Widget& rules, ElementGroup highlight) {
     BuildRuleBlock(rules, 0, CounterRule(highlight));
-    BuildRuleBlock(rules, -172, {Element::Light, "GLOAM HERO", "+10% final damage\n-5% damage taken",
-        ElementMatrix::GetGroupColor(Element::Light), "Flexible against every elemental boss",
-        highlight == ElementGroup::Gloam});
-    rules.Add("Scope").AlongBottom(48, 14, 12)
+    BuildRuleBlock(rules, -172,
+                   {Element::Light, "GLOAM HERO", "+10% final damage\n-5% damage taken",
+                    ElementMatrix::GetGroupColor(Element::Light), "Flexible against every elemental boss",
+                    highlight == ElementGroup::Gloam});
+    rules.Add("Scope")
+        .AlongBottom(48, 14, 12)
         .Text("Bonuses apply after Defense.\nOther matchups are unchanged.", {.size = 16, .color = kQuiet});
 }
 
@@ -97,17 +110,24 @@ void Build(const Widget& root, ElementGroup highlight) {
     const float height = Clamp(root->Size().y - 90, 530.0f, 650.0f);
     const Widget panel = root.Add("Panel").Centered({width, height}).Sliced("ui/popup").CatchTaps();
 
-    panel.Add("Title").Top({width - 150, 48}, {0, -28}).Text(
-        "ELEMENT ADVANTAGE", {.size = 38, .bold = true, .color = {1, 0.82f, 0.40f, 1}, .font = "font/display"});
-    panel.Add("Subtitle").Top({width - 180, 32}, {0, -74})
+    panel.Add("Title")
+        .Top({width - 150, 48}, {0, -28})
+        .Text("ELEMENT ADVANTAGE", {.size = 38, .bold = true, .color = {1, 0.82f, 0.40f, 1}, .font = "font/display"});
+    panel.Add("Subtitle")
+        .Top({width - 180, 32}, {0, -74})
         .Text("Build your team around the relic boss weakness", {.size = 20, .color = {0.78f, 0.75f, 0.84f, 1}});
     BuildTriangle(panel.Add("CounterTriangle").TopLeft({width * 0.56f, height - 190}, {34, -108}), highlight);
     panel.Add("Divider").Place({0.59f, 0.5f}, {2, height - 240}, {0, -8}).Image({0.45f, 0.38f, 0.58f, 0.52f});
     BuildRules(panel.Add("Rules").TopRight({width * 0.35f, height - 215}, {-40, -118}).Sliced("ui/inset"), highlight);
 
-    panel.Add("OkButton").Bottom({230, 60}, {0, 28}).Button("ui/button_green", owner, ElementTrianglePopup::Close)
+    panel.Add("OkButton")
+        .Bottom({230, 60}, {0, 28})
+        .Button("ui/button_green", owner, ElementTrianglePopup::Close)
         .Label("GOT IT", {.size = 23, .bold = true});
-    panel.Add("CloseButton").TopRight({58, 58}, {-34, -32}).Icon("ui/button_close").Button(owner, ElementTrianglePopup::Close);
+    panel.Add("CloseButton")
+        .TopRight({58, 58}, {-34, -32})
+        .Icon("ui/button_close")
+        .Button(owner, ElementTrianglePopup::Close);
 }
 
 }  // namespace

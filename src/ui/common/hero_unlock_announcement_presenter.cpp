@@ -11,7 +11,8 @@ namespace {
 bool IsScreenTaken() {
     using enum OverlayKind;
     return AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces() ||
-           OverlayRegistry::AnyOpen({WelcomeOfferPopup, HeroUnlockPopup, TutorialPopup, DailyRewardPopup, DailyRewardSequence});
+           OverlayRegistry::AnyOpen(
+               {WelcomeOfferPopup, HeroUnlockPopup, TutorialPopup, DailyRewardPopup, DailyRewardSequence});
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ namespace {
 
 constexpr float kEnergyIntroCheckSeconds = 1.5f;
 constexpr double kEnergyPerSecond = 60;
-constexpr const char* kEnergyIntro = "Running low on <color=#FFD64A>Energy</color>? Tap the <color=#FFD64A>+</color> to refill it - your first refill is <color=#FFD64A>FREE</color>!";
+constexpr const char* kEnergyIntro = "Running low on <color=#FFD64A>Energy</color>? Tap the <color=#FFD64A>+</color> "
+                                     "to refill it - your first refill is <color=#FFD64A>FREE</color>!";
 
 double CurrencyPerSecond(int64_t shown, int64_t target) {
     return std::max(std::abs(static_cast<double>(target) - static_cast<double>(shown)) * 1.8, 50.0);
@@ -147,7 +148,10 @@ Routine ResourceBar::ShowEnergyIntro() {
     co_await Frames(2);
     if (!EnergyIntroMayShow() || !energyAddButton || !energyAddButton->GetNode().IsActiveInHierarchy()) co_return;
     AnalyticsTracker::TrackOnboardingBeatStarted("Energy", 0);
-    TutorialPopup::ShowGuide("energy_intro_pointer", {{.message = kEnergyIntro, .highlight = energyAddButton, .highlightSize = 200, .alsoAdvanceOnAction = "energy_refilled"}});
+    TutorialPopup::ShowGuide("energy_intro_pointer", {{.message = kEnergyIntro,
+                                                       .highlight = energyAddButton,
+                                                       .highlightSize = 200,
+                                                       .alsoAdvanceOnAction = "energy_refilled"}});
     co_await NextFrame();
     if (TutorialPopup::IsShowing()) EnergyOnboarding::MarkIntroDone();
 }

@@ -23,10 +23,8 @@ struct RarityLook {
     const char* frame;
 };
 constexpr RarityLook kRarityLooks[] = {
-    {Rarity::Common, {0.78f, 0.78f, 0.80f}, FRAME_BROWN},
-    {Rarity::Uncommon, {0.30f, 0.85f, 0.40f}, FRAME_GREEN},
-    {Rarity::Rare, {0.30f, 0.55f, 1.00f}, FRAME_BLUE},
-    {Rarity::Epic, {0.80f, 0.35f, 1.00f}, FRAME_PURPLE},
+    {Rarity::Common, {0.78f, 0.78f, 0.80f}, FRAME_BROWN},  {Rarity::Uncommon, {0.30f, 0.85f, 0.40f}, FRAME_GREEN},
+    {Rarity::Rare, {0.30f, 0.55f, 1.00f}, FRAME_BLUE},     {Rarity::Epic, {0.80f, 0.35f, 1.00f}, FRAME_PURPLE},
     {Rarity::Legendary, {1.00f, 0.65f, 0.10f}, FRAME_RED},
 };
 
@@ -74,18 +72,39 @@ Widget BuildBox(const Widget& parent, const SpriteSource& icon, std::string_view
                 std::string_view framePath, std::string_view amountText, float chance) {
     const Widget box = parent.Add(fmt::format("RewardBox_{}", label)).Size({184, 180});
     box.Add("Frame").Stretch().Sliced(framePath);
-    const Widget content = box.Add("BoxContent").Stretch({16, 16, 16, 14}).Column({.spacing = 2, .align = Align::Top,
-        .padding = {0, 10, 0, 6}, .controlWidth = true, .controlHeight = true, .expandWidth = true});
+    const Widget content = box.Add("BoxContent")
+                               .Stretch({16, 16, 16, 14})
+                               .Column({.spacing = 2,
+                                        .align = Align::Top,
+                                        .padding = {0, 10, 0, 6},
+                                        .controlWidth = true,
+                                        .controlHeight = true,
+                                        .expandWidth = true});
     content.Add("Icon").Icon(icon).MinSize({-1, 66}).Preferred({-1, 72}).Flexible({-1, 1});
-    content.Add("Count").MinSize({-1, 26}).Text(amountText, {.size = 24, .bold = true, .color = {0.97f, 0.95f, 0.88f, 1},
-        .minSize = 14, .wrap = false, .outlineWidth = 0.2f, .outlineColor = kInk});
+    content.Add("Count").MinSize({-1, 26}).Text(amountText, {.size = 24,
+                                                             .bold = true,
+                                                             .color = {0.97f, 0.95f, 0.88f, 1},
+                                                             .minSize = 14,
+                                                             .wrap = false,
+                                                             .outlineWidth = 0.2f,
+                                                             .outlineColor = kInk});
     // The name shares its hue with the frame behind it, so it is lightened and outlined to stay readable.
-    content.Add("Label").MinSize({-1, 30}).Preferred({-1, 30}).Text(label, {.size = 17, .bold = true,
-        .color = Lerp(labelColor, kWhite, 0.5f), .minSize = 10, .outlineWidth = 0.25f, .outlineColor = kInk});
+    content.Add("Label").MinSize({-1, 30}).Preferred({-1, 30}).Text(label, {.size = 17,
+                                                                            .bold = true,
+                                                                            .color = Lerp(labelColor, kWhite, 0.5f),
+                                                                            .minSize = 10,
+                                                                            .outlineWidth = 0.25f,
+                                                                            .outlineColor = kInk});
     if (chance < 1) {
-        box.Add("Chance").TopRight({72, 22}, {-14, -12}).Text(fmt::format("{}%", RoundToInt(chance * 100)),
-            {.size = 17, .bold = true, .color = {0.97f, 0.62f, 0.26f, 1}, .align = Align::TopRight, .wrap = false,
-             .outlineWidth = 0.25f, .outlineColor = kInk});
+        box.Add("Chance")
+            .TopRight({72, 22}, {-14, -12})
+            .Text(fmt::format("{}%", RoundToInt(chance * 100)), {.size = 17,
+                                                                 .bold = true,
+                                                                 .color = {0.97f, 0.62f, 0.26f, 1},
+                                                                 .align = Align::TopRight,
+                                                                 .wrap = false,
+                                                                 .outlineWidth = 0.25f,
+                                                                 .outlineColor = kInk});
     }
     return box;
 }

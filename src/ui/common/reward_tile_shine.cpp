@@ -12,9 +12,12 @@ QV_COMPONENT(RewardTileShine);
 Sprite RewardTileShine::RadialGlow() {
     constexpr int kSize = 96;
     constexpr float kRadius = (kSize - 1) / 2.0f;
-    static const Sprite glow = Sprite::Generate(kSize, kSize, [](int x, int y) {
-        return kWhite.WithAlpha(Eased(Ease::SmoothStep, 1 - Distance({x, y}, {kRadius, kRadius}) / kRadius));
-    }, {.name = "RewardTileShine_RadialGlow"});
+    static const Sprite glow = Sprite::Generate(
+        kSize, kSize,
+        [](int x, int y) {
+            return kWhite.WithAlpha(Eased(Ease::SmoothStep, 1 - Distance({x, y}, {kRadius, kRadius}) / kRadius));
+        },
+        {.name = "RewardTileShine_RadialGlow"});
     return glow;
 }
 

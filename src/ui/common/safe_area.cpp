@@ -30,7 +30,8 @@ void SafeArea::Update() {
 }
 
 bool SafeAreaAutoApply::IsFullBleedOverlayName(std::string_view name) {
-    constexpr std::string_view kNames[] = {"VictoryResultPanel", "ResultPanel", "BattlePauseOverlay", "BattleBossIntroPrefab"};
+    constexpr std::string_view kNames[] = {"VictoryResultPanel", "ResultPanel", "BattlePauseOverlay",
+                                           "BattleBossIntroPrefab"};
     return Contains(kNames, name);
 }
 

@@ -49,7 +49,8 @@ public:
             _network = SystemPopupView::BuildNetwork(this, NetworkPrefabPath);
             _network.primary->SetHandler(this, &SystemPopups::Retry);
         }
-        _network.message->SetText(fmt::format("<color=#E84B4B><b>{}</b></color>\n{}", OrStandard(title, "network.title"),
+        _network.message->SetText(fmt::format("<color=#E84B4B><b>{}</b></color>\n{}",
+                                              OrStandard(title, "network.title"),
                                               EscapeMarkup(OrStandard(body, "network.body"))));
         SetChecking(false, owner);
         return _network.primary->IsUsable();
@@ -155,7 +156,9 @@ private:
 
 }  // namespace
 
-void ShowNetwork(Action onRetry) { SystemPopups::Ensure().OpenNetwork(ConnectivityOwner, std::move(onRetry), "", "", ""); }
+void ShowNetwork(Action onRetry) {
+    SystemPopups::Ensure().OpenNetwork(ConnectivityOwner, std::move(onRetry), "", "", "");
+}
 
 void ShowRetry(const std::string& title, const std::string& body, const std::string& retryLabel, Action onRetry) {
     TryShowRetry(title, body, retryLabel, std::move(onRetry));
@@ -173,7 +176,9 @@ void SetNetworkChecking(bool checking, const std::string& owner) {
     if (SystemPopups* popups = SystemPopups::Instance()) popups->SetChecking(checking, owner);
 }
 
-void ShowVersionUpdate(const TitleConfig* config, bool required) { SystemPopups::Ensure().OpenUpdate(config, required); }
+void ShowVersionUpdate(const TitleConfig* config, bool required) {
+    SystemPopups::Ensure().OpenUpdate(config, required);
+}
 
 void CloseOptionalUpdate() {
     if (SystemPopups* popups = SystemPopups::Instance()) popups->CloseOptionalUpdate();

@@ -21,8 +21,11 @@ Widget PlaceTemplate(const Widget& overlay, const char* key) {
 }
 
 Widget AddPlainButton(const Widget& panel, const char* name, float x, Color color) {
-    return panel.Add(name).Place({0.5f, 0}, {320, 94}, {x, 72}).Image(color).Button().Label(
-        "", {.size = 32, .bold = true, .minSize = 20}, {12, 8});
+    return panel.Add(name)
+        .Place({0.5f, 0}, {320, 94}, {x, 72})
+        .Image(color)
+        .Button()
+        .Label("", {.size = 32, .bold = true, .minSize = 20}, {12, 8});
 }
 
 SystemPopupView BuildFallback(const Widget& overlay, const char* kind, bool withSecondary) {
@@ -53,8 +56,12 @@ SystemPopupView SystemPopupView::BuildNetwork(const Widget& parent, const char* 
 SystemPopupView SystemPopupView::BuildUpdate(const Widget& parent, const char* templateKey) {
     const Widget overlay = AddOverlay(parent, "VersionUpdateOverlay", 32700);
     const Widget popup = PlaceTemplate(overlay, templateKey).Find("Popup_Update/Popup");
-    SystemPopupView view{overlay, popup.Find("Text_Info"), popup.Find("Button_Update"),
-        popup.Find("Button_Update/Text_Update"), popup.Find("Button_Later"), popup.Find("Button_Later/Text_Later")};
+    SystemPopupView view{overlay,
+                         popup.Find("Text_Info"),
+                         popup.Find("Button_Update"),
+                         popup.Find("Button_Update/Text_Update"),
+                         popup.Find("Button_Later"),
+                         popup.Find("Button_Later/Text_Later")};
     if (!view.message || !view.primary || !view.primaryLabel || !view.secondary || !view.secondaryLabel) {
         view = BuildFallback(overlay, "Update", true);
     }

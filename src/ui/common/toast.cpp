@@ -37,8 +37,10 @@ private:
         _bubble.Sliced(QV_PACK_SPRITE("Component/Frame/BasicFrame_Gradient.png"), {0.07f, 0.05f, 0.14f, 0.96f});
         _bubble.Add("Border").Stretch().Sliced(QV_PACK_SPRITE("Component/Frame/CardFrame_02_Border.png"),
                                                {1, 0.8f, 0.36f, 0.55f}, kClear);
-        _text = _bubble.Add("Text").Stretch({28, 4}).Text("", {.size = 26, .color = {0.98f, 0.95f, 0.87f, 1},
-            .font = SweepDialogAssets::Load().bodyFont, .literal = true});
+        _text = _bubble.Add("Text").Stretch({28, 4}).Text("", {.size = 26,
+                                                               .color = {0.98f, 0.95f, 0.87f, 1},
+                                                               .font = SweepDialogAssets::Load().bodyFont,
+                                                               .literal = true});
         _group = _bubble;
         Application::At(FramePoint::BeforeRender).Subscribe(this, &ToastBubble::NoteRendered);
     }

@@ -33,7 +33,8 @@ void UIImmediateFeedback::OnApplicationFocus(bool focused) {
 }
 
 void UIClickSound::OnCreate() {
-    if (Button* button = GetNode().GetComponent<Button>()) button->OnClick().Subscribe(this, AudioManager::PlayButtonClick);
+    if (Button* button = GetNode().GetComponent<Button>())
+        button->OnClick().Subscribe(this, AudioManager::PlayButtonClick);
 }
 
 }  // namespace qv

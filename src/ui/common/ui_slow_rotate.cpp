@@ -8,6 +8,8 @@ namespace qv {
 
 QV_COMPONENT_AS(UISlowRotate, "UISlowRotate", "degreesPerSecond");
 
-void UISlowRotate::Update() { GetNode().SetRotation(Wrap(GetNode().Rotation() + degreesPerSecond * Time::Delta(), 360)); }
+void UISlowRotate::Update() {
+    GetNode().SetRotation(Wrap(GetNode().Rotation() + degreesPerSecond * Time::Delta(), 360));
+}
 
 }  // namespace qv
