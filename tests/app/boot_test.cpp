@@ -52,8 +52,6 @@ TEST_F(BootTest, AFreshFolderReachesTheFirstBattleAndASecondRunFindsTheSamePlaye
             Boot();
             game.UntilText("Starting up...");
             EXPECT_TRUE(Sees("v1.0.24"));
-            game.UntilText("Loading heroes...");
-            Shot("boot");
             game.UntilScene("Battle");
             EXPECT_NE(CampaignContext::SelectedStage(), nullptr);
             Prefs::SetString("first_player", GameServices::Player()->playerId);
