@@ -13,8 +13,8 @@ namespace GearOnboarding {
 bool IsDone();
 bool IsPending();
 // Some worn piece of armour can be upgraded now.
-bool HasAffordableGuidedUpgrade(PlayerProfile& profile);
-bool HeroHasAffordableUpgrade(PlayerProfile& profile, const std::string& heroId);
+bool HasAffordableGuidedUpgrade(const PlayerProfile& profile);
+bool HeroHasAffordableUpgrade(const PlayerProfile& profile, const std::string& heroId);
 bool HasConfirmedUpgradeEvidence(const PlayerProfile& profile);
 void MarkConfirmedUpgrade(const PlayerProfile& profile);
 void NotifyUpgradePerformed();

@@ -1,0 +1,65 @@
+#include "tutorial/overlay/target_geometry.h"
+
+#include "engine/ui/ui.h"
+
+namespace qv::TargetGeometry {
+namespace {
+
+bool IsWithin(Rect inner, Rect outer) {
+    return inner.Left() >= outer.Left() && inner.Right() <= outer.Right() && inner.Bottom() >= outer.Bottom() &&
+           inner.Top() <= outer.Top();
+}
+
+float MoveInto(float min, float max, float allowedMin, float allowedMax) {
+    if (max - min > allowedMax - allowedMin) return (allowedMin + allowedMax - min - max) / 2;
+    return min < allowedMin ? allowedMin - min : std::min(0.0f, allowedMax - max);
+}
+
+Rect Between(Vec2 min, Vec2 max) { return Rect::FromMinMax(min, {std::max(min.x, max.x), std::max(min.y, max.y)}); }
+
+}  // namespace
+
+bool IsLive(const Widget& target) { return target && target->IsActiveInHierarchy(); }
+
+Rect ToCanvas(const Widget& canvas, Rect screenRect) { return canvas->WorldTransform().Inverse().Bounds(screenRect); }
+
+float RectOverlapArea(Rect a, Rect b) {
+    const Rect shared = a.Intersection(b);
+    return shared.IsEmpty() ? 0 : shared.width * shared.height;
+}
+
+std::array<Rect, 4> Surround(Rect hole, Rect whole) {
+    return {Between({whole.Left(), hole.Top()}, whole.Max()), Between(whole.Min(), {whole.Right(), hole.Bottom()}),
+            Between({whole.Left(), hole.Bottom()}, {hole.Left(), hole.Top()}),
+            Between({hole.Right(), hole.Bottom()}, {whole.Right(), hole.Top()})};
+}
+
+std::optional<Rect> TryGetReachableButtonScreenRect(const Ref<Button>& button) {
+    if (Time::Scale() <= 0 || !button || !button->IsUsable()) return std::nullopt;
+    if (!CanvasGroup::Above(&button->GetNode()).blocksTaps) return std::nullopt;
+    const Rect reachable = Canvas::VisibleRect(button->GetNode()).Intersection(Screen::SafeArea());
+    if (reachable.width <= 1 || reachable.height <= 1) return std::nullopt;
+    return reachable;
+}
+
+Vec2 MoveClearOf(Rect dialog, Rect target, Rect allowed) {
+    if (RectOverlapArea(dialog, target) <= kNegligibleOverlap) return {};
+    const Rect avoid = target.Expanded(kTargetMargin);
+    const Vec2 moves[] = {{0, avoid.Top() - dialog.Bottom()},
+                          {0, avoid.Bottom() - dialog.Top()},
+                          {avoid.Right() - dialog.Left(), 0},
+                          {avoid.Left() - dialog.Right(), 0}};
+    std::optional<Vec2> shortest;
+    for (const Vec2 move : moves) {
+        const bool fits = IsWithin(Rect::FromCenter(dialog.Center() + move, dialog.Size()), allowed);
+        if (fits && (!shortest || move.Length() < shortest->Length())) shortest = move;
+    }
+    return shortest.value_or(Vec2());
+}
+
+Vec2 MoveInto(Rect dialog, Rect allowed) {
+    return {MoveInto(dialog.Left(), dialog.Right(), allowed.Left(), allowed.Right()),
+            MoveInto(dialog.Bottom(), dialog.Top(), allowed.Bottom(), allowed.Top())};
+}
+
+}  // namespace qv::TargetGeometry

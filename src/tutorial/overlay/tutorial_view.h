@@ -1,0 +1,65 @@
+// Draws the tutorial overlay's current step, and keeps the spotlight, the ring, the hand and the button proxy on their
+// targets, which belong to other screens and may move or vanish at any time. Its node is the overlay's canvas.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "tutorial/overlay/guide_dialog.h"
+
+namespace qv {
+
+class SpotlightDim;
+
+class TutorialView : public Component {
+public:
+    // For every tappable surface but the button proxy.
+    void Build(Action onBackgroundTap);
+
+    void BeginSequence(const Sprite& portrait);
+    void Present(const TutorialStep& step, std::string_view speakerName);
+    void NudgeCurrentStep();
+    // After a picture the overlay fades out first; otherwise `done` runs at once.
+    void EndSequence(Action done);
+    void Hide();
+    bool IsShowing() const { return GetNode().IsActive(); }
+
+private:
+    void LateUpdate() override;
+
+    // tutorial_view.cpp
+    void PresentDim();
+    void PresentPicture();
+    void UpdateOverlayText();
+    Routine RevealPicture(bool first);
+    Routine FadeOutAndFinish(Action done);
+    Routine NudgeRoutine(Widget target);
+
+    // tutorial_view_targets.cpp
+    static Sprite GetFocusRingSprite();
+    void FollowTarget();
+    void SpotlightFollow();
+    void FollowRequiredButton();
+    void OnRequiredButtonProxyTap();
+
+    Ref<SpotlightDim> _dim;
+    std::array<Widget, 5> _spotPanels;  // invisible; four catch taps round the hole, the last one in it
+    Widget _focus;
+    Widget _hand;
+    Widget _centerPrompt;
+    Widget _centerArrow;
+    GuideDialog _dialog;
+    Widget _fullImage;
+    Ref<Text> _overlayText;
+    Widget _requiredButtonProxy;
+
+    TutorialStep _step;
+    float _dimAlpha = 0;
+    float _dimFade = 1;
+    bool _firstShown = false;   // this sequence has shown a picture
+    std::optional<Rect> _hole;  // screen pixels; glides after its targets
+    RoutineHandle _animation;
+    RoutineHandle _nudge;
+};
+
+}  // namespace qv

@@ -1,0 +1,114 @@
+#include <cmath>
+
+#include "engine/ui/ui.h"
+#include "tutorial/overlay/spotlight_dim.h"
+#include "tutorial/overlay/target_geometry.h"
+#include "tutorial/overlay/tutorial_view.h"
+
+namespace qv {
+
+using namespace TargetGeometry;
+
+namespace {
+
+// From the ring sprite's edge to its line.
+constexpr float FocusRingInset = 42;
+constexpr int kRingPixels = 256;
+
+// A bright rounded square with a glow outside and a faint fill inside.
+Color RingPixel(int x, int y) {
+    const float dx = std::abs(x + 0.5f - kRingPixels / 2) - 52;
+    const float dy = std::abs(y + 0.5f - kRingPixels / 2) - 52;
+    const float distance = std::min(std::max(dx, dy), 0.0f) + Vec2(std::max(dx, 0.0f), std::max(dy, 0.0f)).Length() - 34;
+    const float line = Clamp01((std::abs(distance) - 4.5f) / -1.6f + 1);
+    // The glow dies out before the sprite ends, or its edge would show as a square.
+    const float glow = 0.6f * std::exp(-distance / 13) * InverseLerp(FocusRingInset, FocusRingInset / 2, distance);
+    const float haze = distance > 0 ? glow : 0.15f * Clamp01(distance / 30 + 1);
+    return Color::Bytes(250, std::min(245, TruncateToInt(178 + 70 * line)), TruncateToInt(40 + 150 * line))
+        .WithAlpha(Clamp01(line + haze));
+}
+
+std::optional<Rect> UnionOf(const std::vector<Widget>& targets) {
+    std::optional<Rect> all;
+    for (const Widget& target : targets) {
+        const Rect rect = target ? target->WorldRect() : Rect();
+        if (rect.width > 0 || rect.height > 0) all = all ? all->Union(rect) : rect;
+    }
+    return all;
+}
+
+void Cover(const Widget& widget, Rect canvasRect) { widget.Centered(canvasRect.Size(), canvasRect.Center()); }
+
+}  // namespace
+
+Sprite TutorialView::GetFocusRingSprite() {
+    constexpr float kBorder = 2 * FocusRingInset;
+    return Sprite::Generate(kRingPixels, kRingPixels, RingPixel,
+                            {.name = "TutorialFocusRing", .border = {kBorder, kBorder, kBorder, kBorder}});
+}
+
+// When the target goes, the ring and the hand stay where they were drawn last.
+void TutorialView::FollowTarget() {
+    if (!_step.highlight) return;
+    const float now = Time::UnscaledNow();
+    const float pulse =
+        _step.emphasizedHighlight ? 1.03f + 0.09f * std::sin(5.4f * now) : 1 + 0.02f * std::sin(2.6f * now);
+    const Rect onScreen = _step.highlight->WorldRect();
+    const Rect target = ToCanvas(this, onScreen);
+    const Vec2 centre = target.Center() + _step.targetOffsetCanvas;
+
+    Vec2 ringSize{_step.highlightSize, _step.highlightSize};
+    Vec2 hand{70, -100};
+    float largeness = 0;
+    if (onScreen.width > 1 || onScreen.height > 1) {
+        largeness = InverseLerp(180, 420, std::max(target.width, target.height));
+        const float margin = 2 * FocusRingInset + 20 - 8 * largeness;
+        ringSize = target.Size() + Vec2(margin, margin);
+        hand = {target.width / 2 - 4, -target.height / 2 - 4};
+    }
+    _focus.Centered(ringSize * pulse, centre).Tint(kWhite.WithAlpha(1 - 0.2f * largeness));
+    _hand.Position(centre + hand + _step.handOffsetCanvas + Vec2(-1, 1) * (6 * std::sin(4 * now)));
+}
+
+void TutorialView::SpotlightFollow() {
+    const std::optional<Rect> wanted = _dimAlpha > 0 ? UnionOf(_step.spotlightTargets) : std::nullopt;
+    for (size_t i = 0; i + 1 < _spotPanels.size(); ++i) _spotPanels[i].Active(wanted.has_value());
+    _spotPanels.back().Active(wanted && _step.advanceOnAction.empty());
+    if (!wanted) {
+        _hole.reset();
+        _dim->SetHole(std::nullopt);
+        return;
+    }
+    const Rect from = _hole.value_or(*wanted);
+    const float glide = 1 - std::exp(-16 * Time::UnscaledDelta());
+    _hole = Rect::FromMinMax(Lerp(from.Min(), wanted->Min(), glide), Lerp(from.Max(), wanted->Max(), glide));
+
+    const Rect hole = ToCanvas(this, *_hole);
+    const Rect lit = hole.Expanded(26);
+    const float breath = std::sin(3.4f * Time::UnscaledNow());
+    _dim->SetHole(SpotlightDim::Hole{lit, 0.3f * std::min(lit.width, lit.height) + 2 * breath, 34 + 6 * breath});
+
+    const Rect opening = hole.Expanded(20);
+    const std::array<Rect, 4> sides = Surround(opening, GetNode().LocalRect());
+    for (size_t i = 0; i < sides.size(); ++i) Cover(_spotPanels[i], sides[i]);
+    Cover(_spotPanels.back(), opening);
+}
+
+void TutorialView::FollowRequiredButton() {
+    const bool waits = !_step.advanceOnAction.empty() || !_step.alsoAdvanceOnAction.empty();
+    const std::optional<Rect> reachable = waits ? TryGetReachableButtonScreenRect(_step.requiredButton) : std::nullopt;
+    _requiredButtonProxy.Active(reachable.has_value());
+    if (reachable) Cover(_requiredButtonProxy, ToCanvas(this, *reachable));
+}
+
+// The step advances only when the button's own handler reports the awaited action.
+void TutorialView::OnRequiredButtonProxyTap() {
+    const Ref<Button> button = _step.requiredButton;
+    if (TryGetReachableButtonScreenRect(button)) {
+        button->Click();
+    } else {
+        NudgeCurrentStep();
+    }
+}
+
+}  // namespace qv

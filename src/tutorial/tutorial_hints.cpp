@@ -1,0 +1,55 @@
+#include "tutorial/tutorial_hints.h"
+
+#include "base/collections.h"
+#include "engine/scene/scenes.h"
+#include "engine/scene_file/component_type.h"
+#include "platform/prefs.h"
+#include "tutorial/onboarding_support.h"
+#include "tutorial/tutorial_popup.h"
+#include "ui/common/toast.h"
+
+namespace qv {
+namespace {
+
+struct SceneHint {
+    std::string_view scene;
+    const char* text;
+};
+
+constexpr SceneHint kHints[] = {
+    {"QV_GameModes_Pro", "Campaign continues your story - SUMMON wins new heroes!"},
+    {"Campaign", "Pick a chapter to view its stages"},
+    {"StageSelect", "Clear stages in order to unlock the next!"},
+    {"Summon", "Spend gems to summon new heroes!"},
+    {"HeroCollection", "Tap a hero to view their stats"},
+};
+
+std::string ShownKey(std::string_view scene) { return fmt::format("{}{}", TutorialHints::SHOWN_PREFIX, scene); }
+
+}  // namespace
+
+QV_COMPONENT(TutorialHints);
+
+void TutorialHints::ResetAll() {
+    for (const SceneHint& hint : kHints) Prefs::DeleteKey(ShownKey(hint.scene));
+    Prefs::DeleteKey(ShownKey("Battle"));
+}
+
+void TutorialHints::OnCreate() {
+    if (!ClaimInstance()) return;
+    // A hint that is still waiting would appear on the wrong screen.
+    Scenes::Loaded().Subscribe(this, [this](const Scene& scene) {
+        StopAllRoutines();
+        StartRoutine(ShowHintFor(scene.name));
+    });
+}
+
+Routine TutorialHints::ShowHintFor(std::string sceneName) {
+    co_await Seconds(1);
+    const SceneHint* hint = FindBy(kHints, &SceneHint::scene, sceneName);
+    if (!hint || Prefs::GetBool(ShownKey(sceneName)) || TutorialPopup::IsShowing()) co_return;
+    Toast::Show(hint->text, 4);
+    Onboarding::SaveFlag(ShownKey(sceneName));
+}
+
+}  // namespace qv
