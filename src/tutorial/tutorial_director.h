@@ -35,12 +35,10 @@ public:
 
 private:
     void OnCreate() override;
-    void OnFirstFrame() override;
     Routine GuardScene(std::string sceneName);
     Routine WaitForBattleLayout(int sceneId);
-    void ShowFirstBattleGuide();
-    static void ShowFirstBattleRouteRepairRetry();
 
+    RoutineHandle _sceneGuard;
     bool _battleIntroShown = false;
     int _battleTutorialStartedSceneHandle = -1;
 };

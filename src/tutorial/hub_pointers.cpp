@@ -1,0 +1,154 @@
+#include "tutorial/hub_pointers.h"
+
+#include "app/scene_loader.h"
+#include "base/collections.h"
+#include "base/strings.h"
+#include "engine/scene/scenes.h"
+#include "menu/game_modes/qv_game_modes_pro_menu_controller.h"
+#include "menu/game_modes/qv_game_modes_pro_mode_tab_view.h"
+#include "tutorial/arena_onboarding.h"
+#include "tutorial/dungeon_onboarding.h"
+#include "tutorial/faction_talent_onboarding.h"
+#include "tutorial/onboarding_gate.h"
+#include "tutorial/overlay/target_geometry.h"
+#include "tutorial/tutorial_popup.h"
+
+namespace qv::HubPointers {
+namespace {
+
+using Hub = QVGameModesProMenuController;
+using Tab = QVGameModesProModeTabView;
+using OnboardingGate::Beat;
+namespace Factions = FactionTalentOnboarding;
+
+constexpr float kTabRing = 300;
+constexpr float kEnterRing = 260;
+constexpr float kRetrySeconds = 0.2f;
+constexpr const char* kFactionsMode = "factions";
+
+struct ModePointer {
+    const char* modeId;
+    bool (*isDue)();
+    Beat deferredBeat;
+    const char* sequenceId;
+    const char* tabMessage;
+    const char* enterAfterTabMessage;
+    const char* enterMessage;
+    const char* enterAction;
+};
+
+constexpr ModePointer kModePointers[] = {
+    {"roulette", OnboardingGate::IsRouletteIntroPending, Beat::Roulette, "roulette_mode_pointer",
+     "There it is! Tap the <color=#FFD64A>SUMMON</color> tab — your first summon is FREE!",
+     "Now tap <color=#FFD64A>ENTER</color> to open Summon!",
+     "Tap <color=#FFD64A>ENTER</color> to claim your FREE Summon!", "roulette_opened"},
+    {"arena", ArenaOnboarding::IsIntroPending, Beat::None, "arena_mode_pointer",
+     "The <color=#FFD64A>ARENA</color> is open! Tap its tab to challenge other players.",
+     "Tap <color=#FFD64A>ENTER</color> to step into the Arena!",
+     "Tap <color=#FFD64A>ENTER</color> to step into the Arena!", "arena_entered"},
+    {"dungeons", DungeonOnboarding::IsIntroPending, Beat::None, "dungeon_mode_pointer",
+     "A new weekly challenge is open! Tap the <color=#FFD64A>DUNGEONS</color> tab.",
+     "Now tap <color=#FFD64A>ENTER</color> to descend into the Crypt!",
+     "Tap <color=#FFD64A>ENTER</color> to descend into the Crypt!", "dungeons_entered"},
+};
+
+Tab* FindHubModeTab(std::string_view modeId) {
+    for (Tab* tab : Scenes::FindComponents<Tab>()) {
+        if (EqualsIgnoreCase(tab->modeId, modeId)) return tab;
+    }
+    return nullptr;
+}
+
+bool IsHubModeSelected(std::string_view modeId) {
+    const Hub* hub = Scenes::FindComponent<Hub>();
+    return hub && EqualsIgnoreCase(hub->SelectedModeId(), modeId);
+}
+
+Ref<Button> FindHubEnterButton() {
+    const Hub* hub = Scenes::FindComponent<Hub>();
+    return hub && TargetGeometry::IsLive(hub->enterButton) ? hub->enterButton : nullptr;
+}
+
+void ShowHubEnterPointer(const ModePointer& mode, const char* message) {
+    const Ref<Button> enter = FindHubEnterButton();
+    if (!enter) return;
+    TutorialPopup::ShowGuide(
+        fmt::format("{}_enter", mode.sequenceId),
+        {{.message = message, .highlight = enter, .highlightSize = kEnterRing, .advanceOnAction = mode.enterAction}});
+}
+
+void MaybeShowModePointer(const ModePointer& mode) {
+    const Tab* tab = FindHubModeTab(mode.modeId);
+    if (TutorialPopup::IsShowing() || !tab || !mode.isDue()) return;
+    OnboardingGate::NotifyBeatStarted(mode.deferredBeat);
+    if (IsHubModeSelected(mode.modeId)) return ShowHubEnterPointer(mode, mode.enterMessage);
+    TutorialPopup::ShowGuide(fmt::format("{}_tab", mode.sequenceId),
+                             {{.message = mode.tabMessage,
+                               .highlight = tab,
+                               .highlightSize = kTabRing,
+                               .advanceOnAction = fmt::format("{}_selected", mode.modeId)}},
+                             [&mode] { ShowHubEnterPointer(mode, mode.enterAfterTabMessage); });
+}
+
+bool CanPointAtFactions(const AccountFence& fence) {
+    const Hub* hub = Scenes::FindComponent<Hub>();
+    const auto leadsToFactions = [](const Hub::ModeData& mode) {
+        return EqualsIgnoreCase(mode.id, kFactionsMode) && !mode.locked && mode.sceneName == SceneLoader::SCENE_FACTIONS;
+    };
+    return hub && AnyOf(hub->modes, leadsToFactions) && Factions::IsCurrent(fence) &&
+           Factions::PresentationSurfaceIsClear();
+}
+
+bool TryShowFactionHubEnterPointer(const AccountFence& fence) {
+    const Ref<Button> enter = FindHubEnterButton();
+    if (!CanPointAtFactions(fence) || !IsHubModeSelected(kFactionsMode) || !enter || !enter->IsInteractable()) {
+        return false;
+    }
+    Factions::NotifyPresentationStarted(fence);
+    TutorialPopup::ShowGuide("faction_mode_pointer_enter",
+                             {{.message = "Now tap <color=#FFD64A>ENTER</color> to open the War Table.",
+                               .highlight = enter,
+                               .highlightSize = kEnterRing,
+                               .advanceOnAction = Factions::HubEnteredAction,
+                               .requiredButton = enter}});
+    return true;
+}
+
+Routine ShowFactionHubEnterPointerWhenReady(AccountFence fence) {
+    while (Factions::IsCurrent(fence) && !TryShowFactionHubEnterPointer(fence)) co_await RealSeconds(kRetrySeconds);
+}
+
+bool MaybeShowFactionModePointer() {
+    const std::optional<AccountFence> fence = Factions::TryCaptureFactionIntro();
+    const Ref<Tab> tab = FindHubModeTab(kFactionsMode);
+    if (!fence || !CanPointAtFactions(*fence)) return false;
+    if (!tab || tab->locked || !tab->button || !tab->button->IsInteractable()) return false;
+    if (IsHubModeSelected(kFactionsMode)) return TryShowFactionHubEnterPointer(*fence);
+
+    Factions::NotifyPresentationStarted(*fence);
+    const auto pointAtEnter = [tab, fence] {
+        if (tab) tab->StartRoutine(ShowFactionHubEnterPointerWhenReady(*fence));
+    };
+    TutorialPopup::ShowGuide(
+        "faction_mode_pointer_tab",
+        {{.message = "Tap <color=#FFD64A>FACTIONS</color>. These elite campaigns unlock permanent hero Talents.",
+          .highlight = tab,
+          .highlightSize = kTabRing,
+          .advanceOnAction = Factions::HubSelectedAction,
+          .requiredButton = tab->button}},
+        pointAtEnter);
+    return true;
+}
+
+}  // namespace
+
+Routine Run() {
+    for (const ModePointer& mode : kModePointers) MaybeShowModePointer(mode);
+    // Access to the factions may arrive with the server's profile, so an unknown stage is worth waiting on.
+    constexpr Factions::Stage kOwed = Factions::Stage::FactionIntroPending;
+    while (!MaybeShowFactionModePointer() && Factions::TryGetCurrentStage().value_or(kOwed) == kOwed) {
+        co_await RealSeconds(kRetrySeconds);
+    }
+}
+
+}  // namespace qv::HubPointers

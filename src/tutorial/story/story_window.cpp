@@ -1,0 +1,27 @@
+#include "tutorial/story/story_window.h"
+
+#include "engine/ui/ui.h"
+
+namespace qv {
+
+StoryWindow StoryWindow::Open(std::string name, int sortingOrder, float width, float headerHeight) {
+    const Widget root = Widget::Overlay(std::move(name), sortingOrder).Canvas(sortingOrder, Canvas::kExpand);
+    root->KeepAcrossScenes();
+    const auto close = [root] { root.Destroy(); };
+    root.Add("Dim").Stretch().Image(kBlack.WithAlpha(0.8f)).TapArea(root.AsOwner(), close);
+    const Widget window = root.Add("Window").Centered({width, 1000}).Sliced("ui/popup").CatchTaps();
+    window.Add("Close").TopRight({72, 72}, {-28, -28}).Icon("ui/button_close").Button(root.AsOwner(), close);
+    const Widget list = window.Add("Scroll")
+                            .Stretch({44, headerHeight, 44, 44})
+                            .ScrollContent()
+                            .Column({.spacing = 10,
+                                     .align = Align::Top,
+                                     .padding = 8,
+                                     .controlWidth = true,
+                                     .controlHeight = true,
+                                     .expandWidth = true})
+                            .FitHeight();
+    return {root, window, list};
+}
+
+}  // namespace qv
