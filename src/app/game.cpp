@@ -8,6 +8,8 @@
 #include "app/scene_loader.h"
 #include "base/log.h"
 #include "engine/scene/scenes.h"
+#include "tutorial/tutorial_director.h"
+#include "tutorial/tutorial_popup.h"
 #include "ui/common/hero_unlock_announcement.h"
 #include "ui/common/ui_click_sound.h"
 
@@ -16,8 +18,14 @@ namespace {
 
 // Everything that must exist before the first scene, in order. A hook that throws is logged and skipped.
 constexpr void (*kStartupHooks[])() = {
-    AppPerformanceConfig::Configure, SaveNotices::Install,       StartAnalytics,
-    BootWatchdog::AutoBootstrap,     AudioManager::EnsureExists, UIImmediateFeedback::EnsureInstalled,
+    AppPerformanceConfig::Configure,
+    SaveNotices::Install,
+    StartAnalytics,
+    BootWatchdog::AutoBootstrap,
+    AudioManager::EnsureExists,
+    TutorialPopup::AutoBootstrap,
+    TutorialDirector::AutoBootstrap,
+    UIImmediateFeedback::EnsureInstalled,
     HeroUnlockAnnouncement::Install,
 };
 

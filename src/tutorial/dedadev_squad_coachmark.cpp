@@ -60,8 +60,9 @@ private:
         _innerEdges = AddEdges(_frame, "Gold", 5, kGold);
 
         _callout = _canvas.Add("Callout").Centered({CalloutWidth, CalloutHeight}).Sliced("ui/panel_gold");
-        _callout.Add("Eyebrow").AlongTop(30, -20, 22).Text(
-            "", {.size = 22, .bold = true, .color = kGold, .font = art.titleFont, .wrap = false, .spacing = 2});
+        _callout.Add("Eyebrow")
+            .AlongTop(30, -20, 22)
+            .Text("", {.size = 22, .bold = true, .color = kGold, .font = art.titleFont, .wrap = false, .spacing = 2});
         _callout.Add("Instruction")
             .Stretch({24, 50, 24, 18})
             .Text("", {.size = 27, .color = {0.96f, 0.95f, 0.99f, 1}, .font = art.bodyFont, .minSize = 21});

@@ -81,7 +81,8 @@ bool PresentationSurfaceIsClear() {
 // `options` holds the texts, and actions that run only if the answer comes from the player who was asked.
 bool TryShow(Prompt& prompt, const std::string& source, const char* destination, ConfirmOptions options) {
     const std::string owner = CurrentOwner();
-    if (owner.empty() || owner == prompt.snoozedOwner || !PresentationSurfaceIsClear() || !prompt.isOwed()) return false;
+    if (owner.empty() || owner == prompt.snoozedOwner || !PresentationSurfaceIsClear() || !prompt.isOwed())
+        return false;
     Track(prompt.eventPrefix + "_shown", source, destination, true);
     options.onConfirm = [&prompt, owner, source, accept = options.onConfirm] {
         if (owner != CurrentOwner()) return;
@@ -126,8 +127,8 @@ Task<> WaitForAuthoritativeGearSettlement(Widget popup, Action beforeRoute) {
     const std::string owner = CurrentOwner();
     Track(OptimisticUpgradeCoordinator::HasPending() ? "gear_settlement_wait_started" : "gear_settlement_local", source,
           "stay", true);
-    const bool settled =
-        co_await OptimisticUpgradeCoordinator::WaitForSettlementAsync(SettlementTimeoutMs, "early_retention_onboarding");
+    const bool settled = co_await OptimisticUpgradeCoordinator::WaitForSettlementAsync(SettlementTimeoutMs,
+                                                                                       "early_retention_onboarding");
     if (owner.empty() || owner != CurrentOwner()) co_return;
 
     const bool popupShown = TargetGeometry::IsLive(popup);

@@ -93,7 +93,8 @@ void MaybeShowModePointer(const ModePointer& mode) {
 bool CanPointAtFactions(const AccountFence& fence) {
     const Hub* hub = Scenes::FindComponent<Hub>();
     const auto leadsToFactions = [](const Hub::ModeData& mode) {
-        return EqualsIgnoreCase(mode.id, kFactionsMode) && !mode.locked && mode.sceneName == SceneLoader::SCENE_FACTIONS;
+        return EqualsIgnoreCase(mode.id, kFactionsMode) && !mode.locked &&
+               mode.sceneName == SceneLoader::SCENE_FACTIONS;
     };
     return hub && AnyOf(hub->modes, leadsToFactions) && Factions::IsCurrent(fence) &&
            Factions::PresentationSurfaceIsClear();

@@ -34,9 +34,9 @@ bool IsScreenBusy() {
     using enum OverlayKind;
     return HeroUnlockAnnouncement::HasPending() ||
            OverlayRegistry::AnyOpen({TutorialPopup, NetworkPopup, VersionUpdatePopup, HeroUnlockPopup,
-                                     WelcomeOfferPopup, AscensionOfferPopup, SettingsPanel, Chat, RankingPanel, Roulette,
-                                     DailyRewardPopup, DailyRewardSequence, AccountRecoveryPopup, ConfirmPopup,
-                                     ComebackClaimPopup});
+                                     WelcomeOfferPopup, AscensionOfferPopup, SettingsPanel, Chat, RankingPanel,
+                                     Roulette, DailyRewardPopup, DailyRewardSequence, AccountRecoveryPopup,
+                                     ConfirmPopup, ComebackClaimPopup});
 }
 
 }  // namespace qv::Onboarding

@@ -29,8 +29,9 @@ void TutorialView::Build(Action onBackgroundTap) {
     }
     _focus = canvas.Add("TutorialFocus").Sliced(GetFocusRingSprite());
     _hand = canvas.Add("TutorialHand").Centered({140, 140}).Icon(art.pointerHand);
-    _centerPrompt =
-        canvas.Add("CenterPrompt").Top({1120, 170}, {0, -200}).Text("", {.size = 48, .bold = true, .font = art.bodyFont});
+    _centerPrompt = canvas.Add("CenterPrompt")
+                        .Top({1120, 170}, {0, -200})
+                        .Text("", {.size = 48, .bold = true, .font = art.bodyFont});
     _centerArrow = canvas.Add("CenterArrow")
                        .Top({120, 90}, {0, kCenterArrowY})
                        .Text("▼", {.size = 64, .color = {1, 0.84f, 0.3f, 1}, .font = art.bodyFont});

@@ -19,7 +19,8 @@ constexpr int kRingPixels = 256;
 Color RingPixel(int x, int y) {
     const float dx = std::abs(x + 0.5f - kRingPixels / 2) - 52;
     const float dy = std::abs(y + 0.5f - kRingPixels / 2) - 52;
-    const float distance = std::min(std::max(dx, dy), 0.0f) + Vec2(std::max(dx, 0.0f), std::max(dy, 0.0f)).Length() - 34;
+    const float distance =
+        std::min(std::max(dx, dy), 0.0f) + Vec2(std::max(dx, 0.0f), std::max(dy, 0.0f)).Length() - 34;
     const float line = Clamp01((std::abs(distance) - 4.5f) / -1.6f + 1);
     // The glow dies out before the sprite ends, or its edge would show as a square.
     const float glow = 0.6f * std::exp(-distance / 13) * InverseLerp(FocusRingInset, FocusRingInset / 2, distance);

@@ -85,16 +85,18 @@ void DialogPlayer::BuildDialogBox(const Widget& root) {
     _bodyText = box.Add("BodyText")
                     .Stretch({68, 62, 68, 56})
                     .Text("", {.size = 34, .color = {0.96f, 0.96f, 0.98f, 1}, .align = Align::TopLeft, .minSize = 24});
-    _tapHint = box.Add("TapHint")
-                   .BottomRight({160, 28}, {-56, 30})
-                   .Text("TAP ▶", {.size = 22, .color = {0.65f, 0.65f, 0.75f, 1}, .align = Align::Right, .italic = true});
+    _tapHint =
+        box.Add("TapHint")
+            .BottomRight({160, 28}, {-56, 30})
+            .Text("TAP ▶", {.size = 22, .color = {0.65f, 0.65f, 0.75f, 1}, .align = Align::Right, .italic = true});
 }
 
 void DialogPlayer::ShowSkipConfirm() {
     _skipModal = Widget(this).Add("SkipDim").Stretch().Image(kBlack.WithAlpha(0.78f)).CatchTaps();
     const Widget window = _skipModal.Add("SkipWindow").Centered({900, 420}).Sliced("ui/popup");
-    window.Add("Title").AlongTop(58, -60, 55).Text("Skip cutscene?",
-                                                   {.size = 46, .color = {1, 0.86f, 0.32f, 1}, .font = "font/display"});
+    window.Add("Title")
+        .AlongTop(58, -60, 55)
+        .Text("Skip cutscene?", {.size = 46, .color = {1, 0.86f, 0.32f, 1}, .font = "font/display"});
     window.Add("TopDeco").Top({390, 40}, {0, -120}).Icon("ui/divider_gold");
     window.Add("Body").Centered({690, 86}).Text("You can replay it any time from the Story Log.",
                                                 {.size = 28, .color = {0.88f, 0.86f, 0.94f, 1}});

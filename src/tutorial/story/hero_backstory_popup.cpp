@@ -25,11 +25,16 @@ int HighestChapterCleared() {
 }
 
 void AddHeader(const Widget& window, const HeroData& hero, const std::string& tagline) {
-    window.Add("PortraitSlot").TopLeft({170, 170}, {52, -44}).Sliced("ui/inset").Add("Portrait").Stretch(4).Icon(
-        hero.portrait);
+    window.Add("PortraitSlot")
+        .TopLeft({170, 170}, {52, -44})
+        .Sliced("ui/inset")
+        .Add("Portrait")
+        .Stretch(4)
+        .Icon(hero.portrait);
     window.Add("Name")
         .TopLeft({700, 70}, {246, -56})
-        .Text(hero.heroName, {.size = 56, .color = StoryWindow::kTitleGold, .align = Align::Left, .font = "font/display"});
+        .Text(hero.heroName,
+              {.size = 56, .color = StoryWindow::kTitleGold, .align = Align::Left, .font = "font/display"});
     window.Add("Tagline")
         .TopLeft({790, 80}, {246, -130})
         .Text(tagline,
@@ -60,9 +65,11 @@ void AddSectionCard(const Widget& list, int index, const BackstorySection& secti
 }
 
 void AddMissingCard(const Widget& list, const std::string& heroName) {
-    list.Add("Missing").Preferred({-1, 200}).Sliced("ui/inset").Label(
-        fmt::format("No story has been written for {} yet.\nCheck back later!", heroName),
-        {.size = 26, .color = StoryWindow::kLockedText, .italic = true}, 24);
+    list.Add("Missing")
+        .Preferred({-1, 200})
+        .Sliced("ui/inset")
+        .Label(fmt::format("No story has been written for {} yet.\nCheck back later!", heroName),
+               {.size = 26, .color = StoryWindow::kLockedText, .italic = true}, 24);
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ void AddRow(const StoryWindow& log, const KnownSequence& sequence) {
     if (!seen) {
         row.Add("Lock")
             .Right({220, 40}, {-24, 0})
-            .Text("🔒 NOT YET SEEN",
-                  {.size = 20, .color = StoryWindow::kLockedText, .align = Align::Right, .wrap = false, .italic = true});
+            .Text(
+                "🔒 NOT YET SEEN",
+                {.size = 20, .color = StoryWindow::kLockedText, .align = Align::Right, .wrap = false, .italic = true});
         return;
     }
     const auto replay = [root = log.root, id = sequence.id] {
@@ -40,7 +41,8 @@ void AddRow(const StoryWindow& log, const KnownSequence& sequence) {
 void AddSection(const StoryWindow& log, const std::string& title, std::span<const KnownSequence> sequences) {
     log.list.Add("Hdr_" + title)
         .Preferred({-1, 56})
-        .Label(title, {.size = 30, .color = {1, 0.86f, 0.42f, 1}, .align = Align::Left, .font = "font/display"}, {20, 0});
+        .Label(title, {.size = 30, .color = {1, 0.86f, 0.42f, 1}, .align = Align::Left, .font = "font/display"},
+               {20, 0});
     for (const KnownSequence& sequence : sequences) AddRow(log, sequence);
 }
 
