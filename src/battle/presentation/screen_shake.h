@@ -5,6 +5,8 @@
 
 namespace qv {
 
+class Canvas;
+
 class ScreenShake : public Singleton<ScreenShake> {
 public:
     // In canvas units and game seconds. It replaces the running shake, and does nothing while there is no instance.
@@ -15,9 +17,8 @@ private:
     void OnFirstFrame() override;
     void Update() override;
     void OnDisable() override;
-    void Displace(Vec2 offset) const;
 
-    Ref<Node> _canvasTransform;
+    Ref<Canvas> _canvas;
     float _magnitude = 0;
     float _duration = 0;
     float _elapsed = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/math.h"
+#include "engine/runtime/time_dip.h"
 
 namespace qv {
 namespace {
@@ -17,6 +18,8 @@ struct {
     float delta = 0;
     float unscaledDelta = 0;
     float scale = 1;
+    float dipFactor = 1;
+    double dipEnd = 0;
     int64_t frame = 0;
 } clocks;
 
@@ -34,14 +37,22 @@ int64_t Time::FrameCount() { return clocks.frame; }
 float Time::Scale() { return clocks.scale; }
 void Time::SetScale(float scale) { clocks.scale = std::max(0.0f, scale); }
 
+void TimeDip::Start(float factor, float realSeconds) {
+    clocks.dipFactor = Clamp01(factor);
+    clocks.dipEnd = clocks.unscaled + realSeconds;
+}
+
+float TimeDip::Factor() { return clocks.unscaled < clocks.dipEnd ? clocks.dipFactor : 1; }
+
 void Time::BeginFrame(double elapsedSeconds) {
     const double step = std::min(elapsedSeconds, kLongestFrame);
+    const float scale = clocks.scale * TimeDip::Factor();
     ++clocks.frame;
     clocks.real += elapsedSeconds;
     clocks.unscaled += elapsedSeconds;
-    clocks.game += step * clocks.scale;
+    clocks.game += step * scale;
     clocks.unscaledDelta = static_cast<float>(step);
-    clocks.delta = static_cast<float>(step * clocks.scale);
+    clocks.delta = static_cast<float>(step * scale);
 }
 
 void Time::SkipPaused(double elapsedSeconds) {

@@ -115,7 +115,7 @@ void Canvas::FitToScreen() {
     node.SetPivot({0.5f, 0.5f});
     node.SetSizeDelta(Screen::Size() / factor);
     node.SetScale(factor);
-    node.SetWorldPosition(Screen::Size() / 2);
+    node.SetWorldPosition(Screen::Size() / 2 + _offset * factor);
 }
 
 void Canvas::FitAllToScreen() {

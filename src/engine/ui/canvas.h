@@ -31,6 +31,8 @@ public:
     void SetScaling(float match, Vec2 reference = {1920, 1080});
     // Screen pixels to a canvas unit.
     float ScaleFactor() const;
+    // Moves a root canvas off the middle of the screen, in its own units: for a shake.
+    void SetOffset(Vec2 offset) { _offset = offset; }
     // False lets every tap through, to the canvases below.
     void SetReceivesTaps(bool receives) { _receivesTaps = receives; }
     bool ReceivesTaps() const { return _receivesTaps; }
@@ -65,6 +67,7 @@ private:
     int _order = 0;
     float _match = 0.5f;
     Vec2 _reference{1920, 1080};
+    Vec2 _offset;
     bool _receivesTaps = true;
 };
 

@@ -1,0 +1,42 @@
+#include "battle/presentation/backdrop/god_ray_shafts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/math.h"
+#include "engine/assets/assets.h"
+#include "engine/runtime/random.h"
+#include "engine/runtime/time.h"
+#include "engine/scene_file/component_type.h"
+
+namespace qv {
+
+QV_COMPONENT(GodRayShafts);
+
+void GodRayShafts::OnFirstFrame() {
+    if (!rayTexture) rayTexture = Assets::LoadSprite("Rays0");
+    BuildShafts();
+}
+
+void GodRayShafts::BuildShafts() {
+    GetNode().DestroyChildren();
+    _shafts.clear();
+    for (int i = 0; i < shaftCount; ++i) {
+        const float offset = i - (shaftCount - 1) / 2.0f;
+        const Widget shaft = Widget(this)
+                                 .Add("Shaft_" + std::to_string(i))
+                                 .Centered(shaftSize, {shaftSpacing * offset, 0})
+                                 .Rotation(baseAngleDeg + offset * angleSpreadDeg / std::max(shaftCount - 1, 1))
+                                 .Image(rayTexture, tint.WithAlpha(baseAlpha));
+        _shafts.push_back({shaft, Random::Range(0.0f, kTau)});
+    }
+}
+
+void GodRayShafts::Update() {
+    const float phase = Time::Now() * kTau / std::max(pulsePeriod, 0.1f);
+    for (const Shaft& shaft : _shafts) {
+        if (shaft.image) shaft.image->SetAlpha(Clamp01(baseAlpha + pulseAmplitude * std::sin(phase + shaft.phase)));
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,135 @@
+#include "battle/presentation/backdrop/parallax_background.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/math.h"
+#include "base/scope_exit.h"
+#include "battle/presentation/backdrop/ui_ambient_particle_emitter.h"
+#include "battle/presentation/backdrop/wrapped_image.h"
+#include "engine/runtime/time.h"
+#include "engine/tween/tween.h"
+
+namespace qv {
+namespace {
+
+// The layers reach this far past the screen, so that a shake does not show their edges.
+constexpr float kOverscan = 18;
+
+// 0 for the back layer, 1 for the front one and for a single one.
+float Nearness(int index, int count) { return count == 1 ? 1 : static_cast<float>(index) / (count - 1); }
+
+}  // namespace
+
+std::vector<float> ParallaxBackground::DefaultSpeeds(int count) {
+    std::vector<float> speeds;
+    for (int i = 0; i < count; ++i) speeds.push_back(Lerp(0.1f, 1, Nearness(i, count)));
+    return speeds;
+}
+
+void ParallaxBackground::Setup(const std::vector<Texture>& textures, const std::vector<float>& speeds,
+                               const Widget& parent, const std::vector<Vec2>& layerOffsets, bool centerViewport) {
+    const Widget self(this);
+    self->DestroyChildren();
+    _layers.clear();
+    _ambient = {};
+    _globalTint = kWhite;
+    _centerViewport = centerViewport;
+    if (textures.empty()) return;
+    if (parent) {
+        self->SetParent(parent.Get());
+        self.ToBack().Stretch();
+    }
+
+    const int count = static_cast<int>(textures.size());
+    const std::vector<float> layerSpeeds = speeds.size() == textures.size() ? speeds : DefaultSpeeds(count);
+    for (int i = 0; i < count; ++i) {
+        Layer& layer = _layers.emplace_back(Layer{.image = {}, .speed = layerSpeeds[i]});
+        if (!textures[i]) continue;
+        const Widget node = self.Add("ParallaxLayer_" + std::to_string(i)).Stretch(-kOverscan);
+        if (i < std::ssize(layerOffsets)) node.Position(layerOffsets[i]);
+        layer.image = &node.With<WrappedImage>();
+        layer.image->SetTexture(textures[i]);
+        ApplyLayerUv(i);
+    }
+    Recolor();
+}
+
+void ParallaxBackground::SetHazeProfile(Color color, float maxStrength, float falloff) {
+    _hazeColor = color;
+    _maxHazeStrength = Clamp(maxStrength, 0.0f, 0.8f);
+    _hazeFalloff = Clamp(falloff, 0.5f, 4.0f);
+    Recolor();
+}
+
+void ParallaxBackground::SetGlobalTint(Color tint) {
+    _globalTint = tint.a <= 0.001f ? tint.WithAlpha(1) : tint;
+    Recolor();
+}
+
+void ParallaxBackground::Recolor() {
+    const int count = static_cast<int>(_layers.size());
+    for (int i = 0; i < count; ++i) {
+        const float haze = _maxHazeStrength * std::pow(1 - Nearness(i, count), _hazeFalloff);
+        if (_layers[i].image) _layers[i].image->SetColor(_globalTint * Lerp(kWhite, _hazeColor, haze));
+    }
+}
+
+void ParallaxBackground::ConfigureAmbientLayerMotion(int layerIndex, Vec2 uvSpeed, float swayAmplitude,
+                                                     float swayPeriod, AmbientParallaxAnimationMode mode,
+                                                     int particleCount) {
+    _ambient.particles.Destroy();
+    if (_ambient.layerIndex >= 0) Widget(_layers[_ambient.layerIndex].image).Active(true);
+    _ambient = {};
+    if (layerIndex < 0 || layerIndex >= std::ssize(_layers)) return;
+    _ambient = {layerIndex, uvSpeed, Clamp(swayAmplitude, 0.0f, 0.05f), std::max(swayPeriod, 0.5f)};
+    if (!UIAmbientParticleEmitter::IsParticleMode(mode)) return;
+
+    const Widget layer = Widget(_layers[layerIndex].image).Hidden();
+    _ambient.particles = Widget(this).Add("AmbientParticles_Layer" + std::to_string(layerIndex)).Stretch();
+    if (layer) _ambient.particles->SetSiblingIndex(layer->SiblingIndex() + 1);
+    _ambient.particles.With<UIAmbientParticleEmitter>().Configure(mode, particleCount);
+}
+
+void ParallaxBackground::Update() {
+    _ambient.elapsed += Time::Delta();
+    // All of them, since the screen may have changed its shape.
+    for (int i = 0; i < std::ssize(_layers); ++i) ApplyLayerUv(i);
+}
+
+void ParallaxBackground::ApplyLayerUv(int index) {
+    const Layer& layer = _layers[index];
+    if (!layer.image) return;
+    const Vec2 shown = layer.image->GetNode().Size();
+    const Vec2 texture = layer.image->GetTexture().Size();
+    const float visible = Clamp(shown.x / std::max(shown.y, 1.0f) / (texture.x / texture.y), 0.05f, 1.0f);
+
+    Vec2 corner{layer.scroll + (_centerViewport ? (1 - visible) / 2 : 0), 0};
+    if (index == _ambient.layerIndex) {
+        const Vec2 drift = _ambient.uvSpeed * _ambient.elapsed;
+        const float sway = _ambient.swayAmplitude * std::sin(kTau * _ambient.elapsed / _ambient.swayPeriod);
+        corner += {sway + Wrap(drift.x, 1), Wrap(drift.y, 1)};
+    }
+    layer.image->SetUvRect({corner.x, corner.y, visible, 1});
+}
+
+Routine ParallaxBackground::PanRight(float amount, float duration) {
+    if (_layers.empty() || _isPanning) co_return;
+    // The routine is its caller's, who may stop it or outlive this.
+    const Ref<ParallaxBackground> self(this);
+    _isPanning = true;
+    const ScopeExit done([self] {
+        if (self) self->_isPanning = false;
+    });
+    co_await Animate(duration, [self, amount, panned = 0.0f](float p) mutable {
+        if (!self) return;
+        const float reached = amount * Eased(Ease::InOutQuad, p);
+        for (int i = 0; i < std::ssize(self->_layers); ++i) {
+            self->_layers[i].scroll += (reached - panned) * self->_layers[i].speed;
+            self->ApplyLayerUv(i);
+        }
+        panned = reached;
+    });
+}
+
+}  // namespace qv

@@ -1,0 +1,170 @@
+#include "battle/presentation/battle_hero_renderer.h"
+
+#include <algorithm>
+
+#include "base/math.h"
+#include "battle/presentation/battle_log.h"
+#include "engine/rig/rig.h"
+#include "engine/runtime/random.h"
+#include "engine/runtime/time.h"
+#include "engine/ui/screen.h"
+
+namespace qv {
+namespace {
+
+enum class CharKind { Hero, Monster };
+
+constexpr Rect kWholeTexture{0, 0, 1, 1};
+constexpr float kStandSpeed = 0.3f;
+constexpr float kBossAltAttackChance = 0.35f;
+
+// The part of a rig's space that its texture shows.
+Rect Frame(float halfHeight, float centerHeight) {
+    return Rect::FromCenter({0, centerHeight}, Vec2{BattleHeroRenderer::RT_ASPECT, 1} * (2 * halfHeight));
+}
+
+Rect FrameHero() { return Frame(3.4f, 1.55f); }
+
+Rect FrameMonster(Rect bounds, bool isBoss) {
+    if (bounds.height <= 0.01f) return Frame(1.6f, 1);
+    const float h = bounds.height / 2;
+    const float w = bounds.width / 2 / BattleHeroRenderer::RT_ASPECT;
+    const float halfHeight = isBoss ? Clamp(std::max(1.35f * h + 1.0f, 1.45f * w + 0.95f), 2.75f, 7.4f)
+                                    : Clamp(std::max(1.45f * h + 1.1f, 1.55f * w + 0.9f), 2.2f, 5.6f);
+    return Frame(halfHeight, bounds.Center().y + 0.25f * h);
+}
+
+// From a rig's space to a picture of that size which shows `frame`.
+Transform2D ToPicture(Rect frame, Vec2 size) {
+    const Vec2 scale{size.x / frame.width, size.y / frame.height};
+    return Transform2D::From(-frame.Min() * scale, 0, scale);
+}
+
+// In its idle, at a moment of its own so that a squad does not breathe in step.
+std::optional<Rig> LoadIdling(const std::string& figure, const char* idle) {
+    std::optional<Rig> rig = Rig::Load(figure);
+    if (!rig) {
+        BattleLog::Log("[BattleHeroRenderer] No figure is named '" + figure + "'.");
+        return rig;
+    }
+    rig->Play(idle, Random::Value());
+    rig->Advance(0);
+    return rig;
+}
+
+int ScreenHeight() { return RoundToInt(Screen::Size().y); }
+
+}  // namespace
+
+struct BattleHeroRenderer::Slot {
+    Rig rig;
+    CharKind kind;
+    bool isBoss;
+    Rect frame;
+    Rect charUvRect = kWholeTexture;
+    Texture renderTexture = {};
+    bool suspended = false;
+};
+
+int BattleHeroRenderer::ResolveHeroRenderMultiplier(int screenHeight) {
+    return screenHeight < HIGH_DPI_MIN_SCREEN_HEIGHT ? 1 : 2;
+}
+
+int BattleHeroRenderer::ResolveEnemyRenderMultiplier(int screenHeight, bool isBoss) {
+    return ResolveHeroRenderMultiplier(screenHeight) + (isBoss ? 1 : 0);
+}
+
+void BattleHeroRenderer::OnCreate() { ClaimInstance(Lasts::ThisScene); }
+
+Texture BattleHeroRenderer::RegisterHero(const std::string& figure) {
+    std::optional<Rig> rig = LoadIdling(figure, "Stand");
+    if (!rig) return {};
+    return Register({std::move(*rig), CharKind::Hero, false, FrameHero()}, ResolveHeroRenderMultiplier(ScreenHeight()));
+}
+
+Texture BattleHeroRenderer::RegisterEnemy(const std::string& figure, bool isBoss) {
+    std::optional<Rig> rig = LoadIdling(figure, "Idle");
+    if (!rig) return {};
+    const Rect frame = FrameMonster(rig->Bounds(), isBoss);
+    return Register({std::move(*rig), CharKind::Monster, isBoss, frame},
+                    ResolveEnemyRenderMultiplier(ScreenHeight(), isBoss));
+}
+
+Texture BattleHeroRenderer::Register(Slot filled, int multiplier) {
+    const auto slot = std::make_shared<Slot>(std::move(filled));
+    const Rect visible = ToPicture(slot->frame, {1, 1}).Bounds(slot->rig.Bounds()).Intersection(kWholeTexture);
+    if (visible.width > 0.02f && visible.height > 0.02f) slot->charUvRect = visible;
+
+    const int width = RT_WIDTH * multiplier;
+    const int height = RT_HEIGHT * multiplier;
+    const auto paint = [weak = std::weak_ptr(slot), toPixels = ToPicture(slot->frame, {width, height})](DrawList& list) {
+        if (const auto shown = weak.lock()) shown->rig.Draw(list, toPixels);
+    };
+    slot->renderTexture = Texture::Target(width, height, paint, {.name = "HeroRT_" + std::to_string(_slots.size())});
+    _slots.push_back(slot);
+    return slot->renderTexture;
+}
+
+BattleHeroRenderer::Slot* BattleHeroRenderer::Find(const Texture& texture) const {
+    const auto found = std::ranges::find(_slots, texture, &Slot::renderTexture);
+    return found == _slots.end() ? nullptr : found->get();
+}
+
+void BattleHeroRenderer::UnregisterHero(const Texture& texture) {
+    std::erase_if(_slots, [&texture](const auto& slot) { return slot->renderTexture == texture; });
+}
+
+void BattleHeroRenderer::SuspendRendering(const Texture& texture) {
+    Slot* slot = Find(texture);
+    if (!slot) return;
+    slot->suspended = true;
+    texture.SetPainter({});
+}
+
+Rect BattleHeroRenderer::GetCharacterUvRect(const Texture& texture) const {
+    const Slot* slot = Find(texture);
+    return slot ? slot->charUvRect : kWholeTexture;
+}
+
+Vec2 BattleHeroRenderer::GetGroundUv(const Texture& texture) const {
+    const Slot* slot = Find(texture);
+    return slot ? ToPicture(slot->frame, {1, 1}).Apply({}) : Vec2{0.5f, 0};
+}
+
+const Rig* BattleHeroRenderer::GetHeroInstance(const Texture& texture) const {
+    const Slot* slot = Find(texture);
+    return slot ? &slot->rig : nullptr;
+}
+
+void BattleHeroRenderer::PlayAttack(const Texture& texture, const std::string& animationOverride) {
+    Slot* slot = Find(texture);
+    if (!slot || slot->rig.Animation() == "Death") return;
+    Rig& rig = slot->rig;
+    if (slot->kind == CharKind::Hero) {
+        if (!rig.Play(animationOverride) && !rig.Play("Slash")) rig.Play("Attack");
+    } else {
+        const bool alternative = slot->isBoss && Random::Value() < kBossAltAttackChance;
+        if (!alternative || !rig.Play("AttackAlt")) rig.Play("Attack");
+    }
+}
+
+void BattleHeroRenderer::PlayHit(const Texture& texture) {
+    Slot* slot = Find(texture);
+    if (!slot) return;
+    const std::string& playing = slot->rig.Animation();
+    if (playing == "Stand" || playing == "Idle" || playing == "Hit") slot->rig.Play("Hit");
+}
+
+void BattleHeroRenderer::PlayDeath(const Texture& texture) {
+    if (Slot* slot = Find(texture)) slot->rig.Play("Death");
+}
+
+void BattleHeroRenderer::Update() {
+    for (const auto& slot : _slots) {
+        if (slot->suspended) continue;
+        slot->rig.SetSpeed(slot->rig.Animation() == "Stand" ? kStandSpeed : 1);
+        slot->rig.Advance(Time::Delta());
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,58 @@
+// Animates the battle's figures and draws each alone into a texture of its own, which a unit view then shows, tints and
+// fades as one picture. The texture is the key to its figure; calls with an unknown one do nothing.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/texture.h"
+#include "engine/scene/singleton.h"
+
+namespace qv {
+
+class Rig;
+
+class BattleHeroRenderer : public Singleton<BattleHeroRenderer> {
+public:
+    static constexpr int RT_WIDTH = 256;
+    static constexpr int RT_HEIGHT = 384;
+    static constexpr float RT_ASPECT = 2.0f / 3;
+    static constexpr int HIGH_DPI_MIN_SCREEN_HEIGHT = 1200;
+
+    // The scene's renderer, made on first use.
+    static BattleHeroRenderer& Get() { return EnsureInstance("BattleHeroRenderer"); }
+
+    static int ResolveHeroRenderMultiplier(int screenHeight);
+    static int ResolveEnemyRenderMultiplier(int screenHeight, bool isBoss);
+
+    // No texture for a figure that does not exist.
+    Texture RegisterHero(const std::string& figure);
+    Texture RegisterEnemy(const std::string& figure, bool isBoss);
+    void UnregisterHero(const Texture& texture);
+    // The texture keeps its last picture.
+    void SuspendRendering(const Texture& texture);
+
+    // Both as fractions of the texture: the figure at rest, and the point that it stands on.
+    Rect GetCharacterUvRect(const Texture& texture) const;
+    Vec2 GetGroundUv(const Texture& texture) const;
+    const Rig* GetHeroInstance(const Texture& texture) const;
+
+    // A hero slashes unless the override names another pose; a monster has its own attacks.
+    void PlayAttack(const Texture& texture, const std::string& animationOverride);
+    // A flinch, which never interrupts an attack.
+    void PlayHit(const Texture& texture);
+    void PlayDeath(const Texture& texture);
+
+private:
+    struct Slot;
+
+    void OnCreate() override;
+    void Update() override;
+    Texture Register(Slot slot, int multiplier);
+    Slot* Find(const Texture& texture) const;
+
+    std::vector<std::shared_ptr<Slot>> _slots;
+};
+
+}  // namespace qv
