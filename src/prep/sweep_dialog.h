@@ -3,8 +3,11 @@
 
 namespace qv {
 
+struct StageData;
+
 namespace SweepDialog {
 
+void Show(const StageData* stage, int chapterNum, int stageNum);
 void ResetForAccountChange();
 
 }  // namespace SweepDialog

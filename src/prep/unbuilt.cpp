@@ -7,6 +7,7 @@ RewardPreviewPopup* RewardPreviewPopup::Instance() { return nullptr; }
 void RewardPreviewPopup::Show(const StageData*, int, int) {}
 void RewardPreviewPopup::Hide() {}
 
+void SweepDialog::Show(const StageData*, int, int) {}
 void SweepDialog::ResetForAccountChange() {}
 
 }  // namespace qv

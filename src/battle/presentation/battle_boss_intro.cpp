@@ -44,7 +44,9 @@ Routine BattleBossIntro::PlayIntro(std::string bossName, float holdDuration) {
 Routine BattleBossIntro::ImpactBurst() {
     ScreenShake::Shake(22, 0.35f);
     HitStop::Pause(0.12f);
-    const auto flash = [this](float p) { Widget(_flashOverlay).Active(p < 1).Tint(_flashColor.WithAlpha(0.75f * (1 - p))); };
+    const auto flash = [this](float p) {
+        Widget(_flashOverlay).Active(p < 1).Tint(_flashColor.WithAlpha(0.75f * (1 - p)));
+    };
     co_await Animate(0.4f, flash, TimeBase::Unscaled);
 }
 

@@ -97,7 +97,8 @@ Texture BattleHeroRenderer::Register(Slot filled, int multiplier) {
 
     const int width = RT_WIDTH * multiplier;
     const int height = RT_HEIGHT * multiplier;
-    const auto paint = [weak = std::weak_ptr(slot), toPixels = ToPicture(slot->frame, {width, height})](DrawList& list) {
+    const auto paint = [weak = std::weak_ptr(slot),
+                        toPixels = ToPicture(slot->frame, {width, height})](DrawList& list) {
         if (const auto shown = weak.lock()) shown->rig.Draw(list, toPixels);
     };
     slot->renderTexture = Texture::Target(width, height, paint, {.name = "HeroRT_" + std::to_string(_slots.size())});

@@ -111,7 +111,8 @@ void HeroUnitView::ShowCharacter() {
     const Vec2 ground = renderer.GetGroundUv(_renderTexture);
     const Rect uv = renderer.GetCharacterUvRect(_renderTexture);
     const Vec2 mirror{isHero && !_unit->IsPlayer() ? -1 : 1, 1};
-    FitAroundBody(Transform2D::From({}, 0, size * mirror).Bounds(Rect::FromMinMax(uv.Min() - ground, uv.Max() - ground)));
+    FitAroundBody(
+        Transform2D::From({}, 0, size * mirror).Bounds(Rect::FromMinMax(uv.Min() - ground, uv.Max() - ground)));
 
     Widget(_portraitImage).Hidden();
     Widget(_rarityFrame).Hidden();

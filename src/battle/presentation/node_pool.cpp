@@ -46,10 +46,12 @@ void NodePool::Return(const Widget& node) {
     _idle.push_back(node);
 }
 
-Routine NodePool::Prewarm(int count, int perFrame) {
-    std::erase_if(_idle, [](const Widget& node) { return !node; });
-    for (int made = 1; IdleCount() < count; ++made) {
-        _idle.push_back(Create());
+Routine NodePool::Prewarm(int count, int perFrame) { return Fill(this, count, perFrame); }
+
+Routine NodePool::Fill(NodePool* pool, int count, int perFrame) {
+    std::erase_if(pool->_idle, [](const Widget& node) { return !node; });
+    for (int made = 1; pool->IdleCount() < count; ++made) {
+        pool->_idle.push_back(pool->Create());
         if (made % perFrame == 0) co_await NextFrame();
     }
 }

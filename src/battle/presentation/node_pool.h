@@ -1,5 +1,5 @@
 // A stack of idle effect nodes, kept across scenes, so that a hit or a shot builds nothing once the pool is warm.
-// A node that is out when its scene goes is simply lost.
+// A pool lasts as long as the program; a node that is out when its scene goes is simply lost.
 #pragma once
 
 #include <functional>
@@ -32,6 +32,7 @@ public:
     static int TotalCreated();
 
 private:
+    static Routine Fill(NodePool* pool, int count, int perFrame);
     Widget Create();
     Widget Holder();
 

@@ -23,7 +23,7 @@ private:
         float flash = 0;  // seconds left
     };
 
-    void Update() override;
+    void LateUpdate() override;
     void OnDisable() override;
     void Build(BossAbilityRunner& runner);
     AbilitySlot BuildSlot(int index, const BossAbilityConfig& config);
@@ -38,6 +38,7 @@ private:
     Widget _panel;
     Widget _tooltip;
     Widget _catcher;
+    bool _stale = false;
 };
 
 }  // namespace qv

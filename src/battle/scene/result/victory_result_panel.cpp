@@ -1,0 +1,188 @@
+#include "battle/scene/result/victory_result_panel.h"
+
+#include <algorithm>
+
+#include "base/log.h"
+#include "base/math.h"
+#include "battle/scene/defeat_reason.h"
+#include "battle/scene/result/defeat_rescue_panel.h"
+#include "battle/scene/result/result_reward_row.h"
+#include "battle/scene/result/result_stars.h"
+#include "engine/scene/scenes.h"
+#include "engine/scene_file/component_type.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+
+namespace qv {
+namespace {
+
+constexpr float ArenaRankBlockWidth = 560;
+constexpr float ArenaClashBoxWidth = 160;
+constexpr float ArenaSummaryGap = 40;
+constexpr float ArenaRankWithClashX = -100;
+constexpr float ArenaRewardsWithClashX =
+    ArenaRankWithClashX + ArenaRankBlockWidth / 2 + ArenaSummaryGap + ArenaClashBoxWidth / 2;
+constexpr const char* kArenaClashIcon = "Assets/Art/Generated/ArenaUI/Production/icon_swords.png";
+
+constexpr float kButtonPairX = 200;
+constexpr float kRewardDelay = 0.78f;
+constexpr float kRewardDelayAfterPending = 0.05f;
+constexpr float kDimmedSideAlpha = 0.4f;
+
+struct ToneLook {
+    const char* ribbon;
+    const char* emblem;  // in place of the stars
+    Color light;
+};
+
+// By tone.
+constexpr ToneLook kTones[] = {
+    {"ui/ribbon_purple", "", Color::Hex(0xFFC640, 0.75f)},
+    {"ui/ribbon_red", "fx/skull", Color::Hex(0xC8202A, 0.5f)},
+    {"ui/ribbon_blue", "icon/clock", Color::Hex(0x4A8CFF, 0.45f)},
+};
+
+void SetX(const Widget& widget, float x) { widget.Position({x, widget->Position().y}); }
+
+}  // namespace
+
+QV_COMPONENT(VictoryResultPanel);
+
+VictoryResultPanel* VictoryResultPanel::Instance() {
+    return Scenes::FindComponent<VictoryResultPanel>(Inactive::Include);
+}
+
+void VictoryResultPanel::OnCreate() { _panelRoot.Hidden(); }
+
+bool VictoryResultPanel::IsShown() const { return _panelRoot->IsActiveInHierarchy(); }
+
+void VictoryResultPanel::Hide() {
+    _pendingVictoryPresentation = false;
+    _panelRoot.Hidden();
+}
+
+void VictoryResultPanel::SetContinueAction(Action action) {
+    continueButton->SetHandler(this, [this, action = std::move(action)] {
+        Hide();
+        if (action) action();
+    });
+}
+
+// Leaves the plainest form: a title, a subtitle and the continue button. The stars stay only in a victory.
+void VictoryResultPanel::Open(Tone tone, std::string_view title, std::string_view subtitle) {
+    const bool entering = !IsShown();
+    _pendingVictoryPresentation = false;
+    Widget(this).Active(true).ToFront();
+    _panelRoot.Active(true);
+    HideBattleInterface();
+
+    _titleText->SetText(title);
+    _subtitleText->SetText(subtitle);
+    if (tone != Tone::Victory) _stars->Hide();
+    _rewards->Clear();
+    SetX(_rewards, 0);
+    _content["ArenaRankBlock"].Hidden();
+    DefeatRescuePanel::Remove(*this);
+    ShowContinueAlone();
+    Dress(tone, entering);
+}
+
+void VictoryResultPanel::HideBattleInterface() const {
+    const Widget canvas = Widget(this).Parent();
+    for (const char* name : {"SkillBar", "BattleControls", "TopBar", "BossAbilityHud"}) canvas.Find(name).Hidden();
+    for (const char* name : {"PlayerContainer", "EnemyContainer"}) {
+        const Widget side = canvas.Find(name);
+        if (side) side.Group(kDimmedSideAlpha, false).With<CanvasGroup>().SetInteractable(false);
+    }
+}
+
+void VictoryResultPanel::ShowContinueAlone() const {
+    SetX(Widget(continueButton).Active(true).Interactable(true).SetText("CONTINUE"), 0);
+    Widget(retryButton).Hidden().SetText("RETRY");
+}
+
+void VictoryResultPanel::Dress(Tone tone, bool entering) {
+    const ToneLook& look = kTones[static_cast<size_t>(tone)];
+    const Widget ribbon = _content["Ribbon"].Sliced(look.ribbon);
+    _content["Emblem"].Icon(look.emblem);
+    _content["Light"].Tint(look.light);
+    _content["Celebration"].Active(tone == Tone::Victory);
+    if (!entering) return;
+
+    Tween::KillOwnedBy(this);
+    Tween::Fade(_panelRoot.Group(0), 1, 0.2f).Unscaled().OwnedBy(this);
+    Tween::Scale(ribbon.Scale(0.4f), 1, 0.4f).Eased(Ease::OutBack).Unscaled().OwnedBy(this);
+}
+
+void VictoryResultPanel::ShowPendingVictory(int chapterNum, int stageNum, int localStars) {
+    Open(Tone::Victory, "VICTORY!",
+         fmt::format("Stage {}-{} cleared\nRewards sync automatically — safe to continue", chapterNum, stageNum));
+    _pendingVictoryPresentation = true;
+    _pendingVictoryStars = Clamp(localStars, 0, ResultStars::kMostStars);
+    _stars->Play(_pendingVictoryStars);
+}
+
+void VictoryResultPanel::ShowVictory(int chapterNum, int stageNum, int starsEarned, int goldEarned, int xpEarned,
+                                     const std::vector<std::string>& dropItemNames,
+                                     const std::vector<int>& dropItemCounts, int factionWinsTowardNext,
+                                     int factionWinsRequired, int factionTokensEarned,
+                                     const std::string& factionTokenItemTypeName) {
+    const bool wasPending = _pendingVictoryPresentation;
+    const int stars = starsEarned < 1 ? _pendingVictoryStars : std::min(starsEarned, ResultStars::kMostStars);
+    Log::Info("[VictoryResultPanel] ShowVictory: stars={}", stars);
+    const std::string progress = FactionProgressLine(factionWinsTowardNext, factionWinsRequired, factionTokensEarned,
+                                                     factionTokenItemTypeName, false);
+    Open(Tone::Victory, "VICTORY!", fmt::format("Stage {}-{}{}", chapterNum, stageNum, progress));
+    if (!wasPending || stars != _pendingVictoryStars) _stars->Play(stars);
+    _rewards->Show(BuildRewardLines(goldEarned, xpEarned, dropItemNames, dropItemCounts),
+                   wasPending ? kRewardDelayAfterPending : kRewardDelay);
+}
+
+void VictoryResultPanel::ShowUnverifiedVictory(int chapterNum, int stageNum, bool energyRefunded) {
+    _pendingVictoryStars = 0;
+    Open(Tone::Neutral, "RESULT NOT SAVED",
+         fmt::format("Stage {}-{} was not saved\n{}", chapterNum, stageNum,
+                     energyRefunded ? "Energy restored — safe to continue" : "Reconnect before trying again"));
+}
+
+void VictoryResultPanel::ShowDefeat(int chapterNum, int stageNum, const std::string& stageId,
+                                    const std::string& battleType, bool retryOnly, int factionWinsTowardNext,
+                                    int factionWinsRequired, const std::string& factionTokenItemTypeName) {
+    Log::Warning("[VictoryResultPanel] ShowDefeat");
+    const DefeatReason::Result reason = DefeatReason::Resolve(chapterNum, stageNum, battleType);
+    Open(Tone::Defeat, "DEFEAT",
+         reason.line +
+             FactionProgressLine(factionWinsTowardNext, factionWinsRequired, 0, factionTokenItemTypeName, true));
+    SetX(Widget(continueButton).Active(!retryOnly), kButtonPairX);
+    SetX(Widget(retryButton).Active(true), retryOnly ? 0 : -kButtonPairX);
+    if (!retryOnly) DefeatRescuePanel::TryBuild(*this, reason, chapterNum, stageNum, stageId, battleType);
+}
+
+void VictoryResultPanel::ShowArenaVictory(int newRank, bool rankedUp, int ratingDelta, int starsEarned,
+                                          int arenaEventPoints) {
+    const bool ranked = newRank > 0;
+    const bool clash = arenaEventPoints > 0;
+    Open(Tone::Victory, "VICTORY!", !ranked ? "" : rankedUp ? "You climbed the ladder!" : "You defended your rank");
+    _stars->Play(starsEarned);
+
+    const Widget block = _content["ArenaRankBlock"].Active(ranked);
+    block["ArenaRankLabel"].SetText("#" + std::to_string(newRank));
+    SetX(block, clash ? ArenaRankWithClashX : 0);
+    if (!clash) return;
+    SetX(_rewards, ranked ? ArenaRewardsWithClashX : 0);
+    _rewards->Show({{"GoldBox", "+" + std::to_string(arenaEventPoints), "ARENA CLASH PTS", kArenaClashIcon}},
+                   kRewardDelay);
+}
+
+void VictoryResultPanel::ShowPendingArenaResult() {
+    Open(Tone::Neutral, "BATTLE COMPLETE", "Your Arena result is syncing safely in the background.");
+}
+
+void VictoryResultPanel::ShowPendingRaidResult(bool safeToContinue) {
+    Open(Tone::Neutral, "ATTEMPT COMPLETE",
+         safeToContinue ? "Combat has ended\nYour raid result is saving safely in the background"
+                        : "Combat has ended\nSecuring your raid result — keep the game open");
+    if (!safeToContinue) Widget(continueButton).Interactable(false).SetText("SAVING...");
+}
+
+}  // namespace qv
