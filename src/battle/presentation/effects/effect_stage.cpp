@@ -1,0 +1,167 @@
+#include "battle/presentation/effects/effect_stage.h"
+
+#include "base/math.h"
+#include "battle/presentation/battle_projectile.h"
+#include "battle/presentation/combat_vfx.h"
+#include "engine/assets/assets.h"
+#include "engine/async/scheduler.h"
+#include "engine/ui/ui.h"
+
+namespace qv {
+namespace {
+
+constexpr const char* kArtFolder = "Assets/Vexa Assets/Cartoon FX Remaster/CFXR Assets/Graphics/";
+// In the order of fx::Art.
+constexpr const char* kArtFiles[] = {
+    "cfxr aura runic.png",
+    "cfxr aura rays.png",
+    "cfxr magic star.png",
+    "cfxr star blurred.png",
+    "cfxr electric spark.png",
+    "cfxr spikes impact.png",
+    "cfxr hit triangle diamond dissolve.png",
+    "cfxr sword trail mask lines.png",
+    "cfxr fire circle crisp.png",
+    "cfxr skull.png",
+    "cfxr ring electric.png",
+    "cfxr ring ice.png",
+    "cfxr cloud blur.png",
+};
+constexpr const char* kWhiteCircle =
+    "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Button/Button_Circle_01_White_Bg.png";
+constexpr int kPrewarmPerFrame = 8;
+
+// The pools outlive a battle, so only the first one pays for filling them.
+NodePool& ImagePool() {
+    static NodePool& pool = *new NodePool("SkillVFXPool", EffectStage::ImagePoolCapacity, [](const Widget& holder) {
+        return holder.Add("PooledSkillImage").Image(kClear);
+    });
+    return pool;
+}
+
+NodePool& AdditivePool() {
+    static NodePool& pool = *new NodePool("SkillVFXPool", EffectStage::RawImagePoolCapacity, [](const Widget& holder) {
+        return holder.Add("PooledSkillRawImage").Image(kClear).Additive();
+    });
+    return pool;
+}
+
+}  // namespace
+
+EffectStage::EffectStage() : _whiteCircle(Assets::LoadSprite(kWhiteCircle)) {
+    for (const char* file : kArtFiles) _art.push_back(Assets::LoadSprite(std::string(kArtFolder) + file));
+}
+
+void EffectStage::OnFirstFrame() {
+    if (EnsureCanvas()) StartRoutine(PrewarmPoolsRoutine());
+}
+
+void EffectStage::OnDestroy() {
+    for (const auto& [node, rental] : _rented) rental.picture.Destroy();
+    _flashOverlay.Destroy();
+}
+
+Routine EffectStage::PrewarmPoolsRoutine() {
+    co_await ImagePool().Prewarm(64, kPrewarmPerFrame);
+    co_await AdditivePool().Prewarm(192, kPrewarmPerFrame);
+    co_await BattleProjectile::Prewarm();
+    co_await CombatVFX::Prewarm();
+}
+
+bool EffectStage::EnsureCanvas() {
+    if (_canvas) return true;
+    _canvas = Canvas::OfScene();
+    if (!_canvas) return false;
+    // Above the backdrop, below the fighters.
+    _flashOverlay = _canvas.Add("ScreenFlash").Stretch().Image(kWhite.WithAlpha(0));
+    _flashOverlay->SetSiblingIndex(2);
+    return true;
+}
+
+std::optional<Vec2> EffectStage::PointOf(const Widget& anchor) const {
+    if (!anchor || !_canvas) return std::nullopt;
+    const Vec2 point = _canvas->WorldToLocal(anchor->WorldPosition());
+    return std::isfinite(point.x) && std::isfinite(point.y) ? std::optional(point) : std::nullopt;
+}
+
+std::vector<Vec2> EffectStage::PointsOf(const std::vector<Widget>& anchors) const {
+    std::vector<Vec2> points;
+    for (const Widget& anchor : anchors) {
+        if (const auto point = PointOf(anchor)) points.push_back(*point);
+    }
+    return points;
+}
+
+Vec2 EffectStage::AverageTargetPosition(const std::vector<Widget>& anchors) const {
+    const std::vector<Vec2> points = PointsOf(anchors);
+    Vec2 average;
+    for (const Vec2 point : points) average += point / static_cast<float>(points.size());
+    return average;
+}
+
+void EffectStage::PlayAfter(float delay, std::optional<Vec2> at, fx::Pieces pieces, float power) {
+    if (delay <= 0) return Play(at, pieces, power);
+    Scheduler::After(Seconds(delay), this, [this, at, pieces = std::move(pieces), power] { Play(at, pieces, power); });
+}
+
+void EffectStage::PlayOnAfter(float delay, Widget anchor, fx::Pieces pieces, Vec2 offset) {
+    const auto play = [this, anchor, pieces = std::move(pieces), offset] {
+        if (const auto point = PointOf(anchor)) Play(*point + offset, pieces);
+    };
+    if (delay <= 0) return play();
+    Scheduler::After(Seconds(delay), this, play);
+}
+
+Widget EffectStage::Rent(NodePool& pool, const std::string& name, Vec2 at, Vec2 size, const Sprite& sprite,
+                         Color color) {
+    const Widget picture = pool.Rent(_canvas).Named(name).Centered(size);
+    picture->SetLocalPosition(at);
+    Image& image = picture.With<Image>();
+    image.SetSprite(sprite);
+    image.SetColor(color);
+    _rented[picture.Get()] = {picture, &pool};
+    return picture;
+}
+
+Widget EffectStage::RentImage(const std::string& name, Vec2 at, Vec2 size, const Sprite& sprite, Color color) {
+    return Rent(ImagePool(), name, at, size, sprite, color);
+}
+
+Widget EffectStage::MakeVfxImage(const std::string& name, Vec2 at, Vec2 size, Color color) {
+    return RentImage(name, at, size, _whiteCircle, color);
+}
+
+Widget EffectStage::MakeVexaImage(const std::string& name, fx::Art art, Vec2 at, Vec2 size, Color color) {
+    return Rent(AdditivePool(), name, at, size, _art[static_cast<size_t>(art)], color);
+}
+
+void EffectStage::Return(const Widget& picture) {
+    const auto rental = _rented.extract(picture.Get());
+    if (!rental) return;
+    NodePool& pool = *rental.mapped().pool;
+    pool.Return(picture.Named(&pool == &ImagePool() ? "PooledSkillImage" : "PooledSkillRawImage"));
+}
+
+void EffectStage::Run(const Widget& picture, float seconds, Pose pose) {
+    StartRoutine(RunRoutine(picture, seconds, std::move(pose)));
+}
+
+Routine EffectStage::RunRoutine(Widget picture, float seconds, Pose pose) {
+    co_await Animate(seconds, [&](float progress) {
+        if (picture) pose(picture, progress);
+    });
+    Return(picture);
+}
+
+void EffectStage::SetAlpha(const Widget& picture, float alpha) { picture.With<Image>().SetAlpha(alpha); }
+
+// Clear in the middle, thickening towards the corners.
+Sprite EffectStage::GetVignetteSprite() {
+    static const Sprite& vignette = *new Sprite(Sprite::Generate(128, 128, [](int x, int y) {
+        const float depth = InverseLerp(0.55f, 1, Distance({x, y}, {64, 64}) / 90.50967f);
+        return kWhite.WithAlpha(depth * depth);
+    }));
+    return vignette;
+}
+
+}  // namespace qv
