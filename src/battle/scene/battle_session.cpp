@@ -1,0 +1,54 @@
+#include "battle/scene/battle_session.h"
+
+#include "base/strings.h"
+#include "battle/rules/stage_data.h"
+#include "campaign/campaign_context.h"
+#include "campaign/chapter_data.h"
+#include "engine/runtime/time.h"
+#include "engine/scene/scenes.h"
+#include "events/boss/boss_context.h"
+#include "events/boss/boss_definition.h"
+
+namespace qv {
+namespace {
+
+int NumberFromIds(const BattleSession& session, int place) {
+    const int number = StageIdNumber(session.progressionStageId, place);
+    return number > 0 ? number : std::max(1, StageIdNumber(session.currentStageId, place));
+}
+
+}  // namespace
+
+int StageIdNumber(const std::string& stageId, int place) {
+    const std::vector<std::string> parts = Split(stageId, '-');
+    return parts.size() < 2 ? 0 : ParseInt(parts[place]).value_or(0);
+}
+
+void BattleSession::Begin(std::string type) {
+    battleType = std::move(type);
+    startedRealtime = Time::Realtime();
+}
+
+float BattleSession::ElapsedSeconds() const { return std::max(0.0f, Time::Realtime() - startedRealtime); }
+
+bool BattleSession::IsSceneActive() const { return Scenes::Active().id == sceneHandle; }
+
+std::string BattleSession::SubmittedStageId() const { return OrElse(authorityStageId, currentStageId); }
+
+std::string BattleSession::ResolveBattleTelemetryStageId() const {
+    return battleType == "dungeon" ? SubmittedStageId() : currentStageId;
+}
+
+int BattleSession::ResolveResultChapterNumber() const {
+    const ChapterData* chapter = BossContext::IsActive() ? BossContext::SelectedBoss()->backgroundChapter : nullptr;
+    if (!chapter) chapter = CampaignContext::SelectedChapter();
+    return chapter ? std::max(1, chapter->chapterNumber) : NumberFromIds(*this, 0);
+}
+
+int BattleSession::ResolveResultStageNumber() const {
+    if (BossContext::IsActive()) return std::max(1, BossContext::SelectedStage());
+    const StageData* stage = CampaignContext::SelectedStage();
+    return stage ? std::max(1, stage->stageNumber) : NumberFromIds(*this, 1);
+}
+
+}  // namespace qv

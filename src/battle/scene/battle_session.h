@@ -1,0 +1,35 @@
+// Which battle is being fought. The setup fills it in, and everything after it reads it.
+#pragma once
+
+#include <string>
+
+namespace qv {
+
+struct BattleSession {
+    // "3-7", "Boss_IceGolem_7", or "PvP_" or "Raid_" and an id.
+    std::string currentStageId;
+    // The key of the stage's clear and stars. Only chapters' stages have one.
+    std::string progressionStageId;
+    // What the backend approves and settles, where that is not the current id.
+    std::string authorityStageId;
+    // "campaign", "dungeon", "boss", "raid" or "arena".
+    std::string battleType = "campaign";
+    bool isFirstTutorialBattle = false;
+    float startedRealtime = 0;
+    int sceneHandle = -1;
+
+    // Notes the kind of battle and the moment its combat starts.
+    void Begin(std::string type);
+    float ElapsedSeconds() const;
+    bool IsSceneActive() const;
+    std::string SubmittedStageId() const;
+    std::string ResolveBattleTelemetryStageId() const;
+    // The numbers that the result shows; both at least 1.
+    int ResolveResultChapterNumber() const;
+    int ResolveResultStageNumber() const;
+};
+
+// The number at that place of an id such as "3-7": 0 is the chapter, 1 the stage. 0 when there is none.
+int StageIdNumber(const std::string& stageId, int place);
+
+}  // namespace qv
