@@ -5,7 +5,6 @@
 #include "campaign/campaign_context.h"
 #include "campaign/chapter_data.h"
 #include "engine/runtime/time.h"
-#include "engine/scene/scenes.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_definition.h"
 
@@ -30,8 +29,6 @@ void BattleSession::Begin(std::string type) {
 }
 
 float BattleSession::ElapsedSeconds() const { return std::max(0.0f, Time::Realtime() - startedRealtime); }
-
-bool BattleSession::IsSceneActive() const { return Scenes::Active().id == sceneHandle; }
 
 std::string BattleSession::SubmittedStageId() const { return OrElse(authorityStageId, currentStageId); }
 

@@ -21,7 +21,6 @@ struct BattleSession {
     // Notes the kind of battle and the moment its combat starts.
     void Begin(std::string type);
     float ElapsedSeconds() const;
-    bool IsSceneActive() const;
     std::string SubmittedStageId() const;
     std::string ResolveBattleTelemetryStageId() const;
     // The numbers that the result shows; both at least 1.

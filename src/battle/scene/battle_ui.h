@@ -4,18 +4,19 @@
 
 #include <memory>
 
+#include "battle/rules/battle_types.h"
 #include "engine/scene/singleton.h"
-#include "engine/scene_file/component_type.h"
+#include "engine/ui/widget.h"
 
 namespace qv {
 
 class BattleBackdrop;
+class BattleBossIntro;
 class BattleField;
 class BattlePauseMenu;
 class BattleResultScreen;
 class BattleStageBanner;
 class BattleStartGuard;
-class BattleUnit;
 class CombatPresentation;
 class FloatingTexts;
 class HeroUnitView;
@@ -28,10 +29,12 @@ public:
     BattleUI();
     ~BattleUI() override;
 
+    // All there from the moment the scene is loaded.
     Ref<Text> turnLabel;
     Ref<SkillBarView> skillBar;
     Ref<BattleStageBanner> stageBanner;
     Ref<BattlePauseMenu> pauseMenu;
+    Ref<BattleBossIntro> bossIntro;
 
     // Null for a unit that is not on the field.
     HeroUnitView* GetViewFor(const BattleUnit& unit) const;
@@ -42,19 +45,29 @@ public:
     void ShowTurnLabel(const std::string& text, Color color);
 
     BattleSession& Session() const { return *_session; }
-    BattleBackdrop& Backdrop() const;
-    BattleField& Field() const;
-    FloatingTexts& Texts() const;
-    CombatPresentation& Combat() const;
-    WaveDirector& Waves() const;
-    BattleStartGuard& StartGuard() const;
-    BattleResultScreen& ResultScreen() const;
+    BattleBackdrop& Backdrop() const { return *_backdrop; }
+    BattleField& Field() const { return *_field; }
+    FloatingTexts& Texts() const { return *_texts; }
+    CombatPresentation& Combat() const { return *_combat; }
+    WaveDirector& Waves() const { return *_waves; }
+    BattleStartGuard& StartGuard() const { return *_startGuard; }
+    BattleResultScreen& ResultScreen() const { return *_resultScreen; }
 
 private:
     void OnCreate() override;
     void OnFirstFrame() override;
+    Routine SetupBattleNextFrame();
+    void HandleStateChanged(BattleState state);
+    void LeaveArenaMatch();
 
     std::unique_ptr<BattleSession> _session;
+    Ref<BattleBackdrop> _backdrop;
+    Ref<BattleField> _field;
+    Ref<FloatingTexts> _texts;
+    Ref<CombatPresentation> _combat;
+    Ref<WaveDirector> _waves;
+    Ref<BattleStartGuard> _startGuard;
+    Ref<BattleResultScreen> _resultScreen;
 };
 
 }  // namespace qv

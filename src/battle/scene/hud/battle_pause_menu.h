@@ -21,6 +21,8 @@ public:
     void SetChapterLabel(const std::string& text);
     void Open();
     void Close();
+    // For when the battle is over: closes the menu and takes its button away.
+    void Retire();
     void OnRestart();
     // A ladder match is left only once its defeat is on record.
     Task<> OnGiveUp();

@@ -13,14 +13,17 @@ public:
     Ref<SkillButtonSlot> slot2;
     Ref<SkillButtonSlot> slot3;
     Ref<Text> targetingHint;
+    Ref<Image> heroPortrait;
+    Ref<Text> heroName;
 
-    QV_RECORD(slot1, slot2, slot3, targetingHint)
+    QV_RECORD(slot1, slot2, slot3, targetingHint, heroPortrait, heroName)
 
     std::vector<Ref<SkillButtonSlot>> Slots() const { return {slot1, slot2, slot3}; }
 
 private:
     void OnFirstFrame() override;
     void Refresh();
+    void ShowActiveHero();
 
     Ref<SkillBar> _bar;
 };

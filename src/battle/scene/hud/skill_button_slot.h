@@ -59,7 +59,7 @@ private:
     bool _inputAllowed = true;
     bool _cooldownBlocked = false;
     bool _isUltimate = false;
-    bool _isPressed = false;
+    bool _pulses = true;
     bool _longPressFired = false;
     float _punchScale = 1;
     float _punchTarget = 1;

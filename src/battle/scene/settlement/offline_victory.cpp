@@ -92,6 +92,9 @@ void OfflineVictory::RecordClear(OfflineRewards& rewards, bool accepted) const {
             rewards.MirrorUiChapterProgress(_chapter, shownStage, _stars);
         }
     }
+    // Saved with the rest, for a stage whose map knows it under another id.
+    const std::string& shownId = _session.progressionStageId;
+    if (!shownId.empty() && shownId != _session.currentStageId) _profile->ApplyVerifiedStageProgress(shownId, _stars);
     if (accepted) {
         Log::Warning("[Battle] Server path victory: stage={} wasFirstClear={} clearedStages.count={}", _stageKey,
                      BoolText(_firstClear), _profile->clearedStages.size());

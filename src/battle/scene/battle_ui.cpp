@@ -1,0 +1,118 @@
+#include "battle/scene/battle_ui.h"
+
+#include "app/global_escape_handler.h"
+#include "arena/pvp_context.h"
+#include "battle/presentation/battle_boss_intro.h"
+#include "battle/presentation/hero_unit_view.h"
+#include "battle/presentation/screen_shake.h"
+#include "battle/rules/battle_manager.h"
+#include "battle/rules/battle_unit.h"
+#include "battle/rules/skill_bar.h"
+#include "battle/scene/battle_session.h"
+#include "battle/scene/field/battle_backdrop.h"
+#include "battle/scene/field/battle_field.h"
+#include "battle/scene/field/combat_presentation.h"
+#include "battle/scene/field/wave_director.h"
+#include "battle/scene/hud/battle_pause_menu.h"
+#include "battle/scene/hud/battle_stage_banner.h"
+#include "battle/scene/hud/skill_bar_view.h"
+#include "battle/scene/scene_presenter.h"
+#include "battle/scene/settlement/battle_result_flow.h"
+#include "battle/scene/settlement/battle_result_screen.h"
+#include "battle/scene/start/battle_setup.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/ui.h"
+#include "tutorial/tutorial_popup.h"
+
+namespace qv {
+
+QV_COMPONENT(BattleUI);
+
+BattleUI::BattleUI() : _session(std::make_unique<BattleSession>()) {}
+
+BattleUI::~BattleUI() = default;
+
+void BattleUI::OnCreate() {
+    if (!ClaimInstance(Lasts::ThisScene)) return;
+    const Widget canvas(this);
+    turnLabel = canvas["TopBar/TurnLabel"];
+    skillBar = canvas["SkillBar"];
+    stageBanner = canvas["BattleStageBanner"];
+    pauseMenu = canvas;
+    bossIntro = canvas["BattleBossIntroPrefab"];
+    _backdrop = canvas["Background"];
+    _field = canvas;
+    _texts = canvas["FloatingTextLayer"];
+
+    ScreenShake::EnsureInstance("ScreenShake");
+    BattleManager& battle = BattleManager::EnsureInstance("BattleManager");
+    battle.GetNode().GetOrAddComponent<SkillBar>();
+    battle.SetPresenter(MakeScenePresenter(*this));
+    battle.OnStateChanged.Subscribe(this, &BattleUI::HandleStateChanged);
+    battle.OnTurnStart.Subscribe(this, [this](BattleUnit& unit) { _field->MarkActiveUnit(&unit); });
+    HeroUnitView::Clicked().Subscribe(this, &BattleUI::OnUnitClicked);
+
+    _startGuard = canvas->AddComponent<BattleStartGuard>(*_session);
+    _combat = canvas->AddComponent<CombatPresentation>(*this);
+    _waves = canvas->AddComponent<WaveDirector>(*this);
+    _resultScreen = canvas->AddComponent<BattleResultScreen>(*this);
+    canvas->AddComponent<BattleResultFlow>(*this);
+}
+
+void BattleUI::OnFirstFrame() {
+    _session->sceneHandle = Scenes::Active().id;
+    if (PvPContext::IsActiveMatch()) GlobalEscapeHandler::SetArenaExit(this, [this] { LeaveArenaMatch(); });
+    StartRoutine(SetupBattleNextFrame());
+}
+
+// By then every other component of the scene has had its first frame.
+Routine BattleUI::SetupBattleNextFrame() {
+    co_await NextFrame();
+    GetNode().AddComponent<BattleSetup>(*this).SetupBattle();
+}
+
+// Between a fight's end and its result there is nothing left to give up.
+void BattleUI::LeaveArenaMatch() {
+    if (_resultScreen->IsShowing()) {
+        _resultScreen->ContinueFromArenaResult();
+    } else if (!BattleManager::Instance()->IsOver()) {
+        pauseMenu->OnGiveUp();
+    }
+}
+
+HeroUnitView* BattleUI::GetViewFor(const BattleUnit& unit) const { return _field->GetViewFor(unit); }
+
+void BattleUI::RefreshHPFor(const BattleUnit& unit) const {
+    if (HeroUnitView* view = GetViewFor(unit)) view->UpdateHPBar();
+}
+
+void BattleUI::OnUnitClicked(HeroUnitView& view) {
+    BattleManager& battle = *BattleManager::Instance();
+    const BattleUnitPtr& unit = view.Unit();
+    if (!unit || !unit->IsAlive() || battle.currentState != BattleState::PlayerTurn) return;
+    if (battle.skillBar->IsAwaitingAllyTap()) {
+        if (unit->IsPlayer()) battle.skillBar->TryUseSkillOnAlly(unit);
+    } else if (!unit->IsPlayer()) {
+        battle.SelectTarget(unit);
+        if (TutorialPopup::IsAwaitingAction("battle_1_1", "enemy_tap")) TutorialPopup::NotifyAction("enemy_tap");
+    }
+}
+
+void BattleUI::ShowTurnLabel(const std::string& text, Color color) {
+    turnLabel->SetText(text);
+    turnLabel->SetColor(color);
+    Tween::KillOn(turnLabel);
+    Tween::Scale(Widget(turnLabel).Scale(1.25f), 1, 0.25f);
+}
+
+void BattleUI::HandleStateChanged(BattleState state) {
+    switch (state) {
+    case BattleState::PlayerTurn: return ShowTurnLabel("YOUR TURN", {0.3f, 0.8f, 0.3f});
+    case BattleState::EnemyTurn: return ShowTurnLabel("ENEMY TURN", {0.9f, 0.3f, 0.3f});
+    case BattleState::Victory: return ShowTurnLabel("VICTORY!", {1, 0.85f, 0.3f});
+    case BattleState::Defeat: return ShowTurnLabel("DEFEAT", {0.7f, 0.2f, 0.2f});
+    case BattleState::Setup: return;
+    }
+}
+
+}  // namespace qv

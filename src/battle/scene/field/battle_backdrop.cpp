@@ -1,0 +1,172 @@
+#include "battle/scene/field/battle_backdrop.h"
+
+#include "base/collections.h"
+#include "base/log.h"
+#include "base/strings.h"
+#include "battle/presentation/backdrop/atmosphere_vfx.h"
+#include "battle/presentation/backdrop/god_ray_shafts.h"
+#include "battle/presentation/backdrop/parallax_background.h"
+#include "battle/presentation/backdrop/ui_snow_emitter.h"
+#include "battle/presentation/hard_battle_presentation.h"
+#include "battle/rules/stage_data.h"
+#include "campaign/chapter_data.h"
+#include "campaign/faction_campaign_progression.h"
+#include "engine/assets/assets.h"
+#include "events/boss/boss_definition.h"
+#include "raid/raid_boss_definition.h"
+
+namespace qv {
+
+QV_COMPONENT(BattleBackdrop);
+
+namespace {
+
+constexpr const char* PvPBattleBackgroundPath = "Assets/Art/Generated/ArenaBattle/ArenaBattle_Fallback.png";
+constexpr const char* kArenaLayerFolder = "Assets/FantasyBackgrounds/Arena BG/arena_parallax_layers_split/";
+constexpr float PvPBattleParallaxSpeeds[] = {0.08f, 0.14f, 0.2f, 0.24f, 0.48f};
+constexpr float kHazeFalloff = 1.8f;
+
+struct BiomeProfile {
+    int chapter;
+    Color hazeColor;
+    float hazeStrength;
+    Color godRayTint;
+    float godRayAlpha;
+    int godRayShaftCount;
+    bool spawnSnow = false;
+};
+
+// The first row serves every chapter without one.
+constexpr BiomeProfile kBiomes[] = {
+    {0, {0.68f, 0.8f, 0.92f}, 0.55f, {1, 0.92f, 0.55f}, 0.4f, 2},
+    {1, {0.62f, 0.78f, 0.55f}, 0.5f, {1, 0.92f, 0.55f}, 0.4f, 2},
+    {2, {0.68f, 0.8f, 0.92f}, 0.55f, {0.85f, 0.92f, 1}, 0.35f, 2, true},
+    {3, {0.85f, 0.5f, 0.35f}, 0.65f, {1, 0.55f, 0.2f}, 0.5f, 3},
+    {4, {0.92f, 0.85f, 0.65f}, 0.5f, {1, 0.95f, 0.8f}, 0.55f, 3},
+    {5, {0.55f, 0.62f, 0.5f}, 0.7f, {0.75f, 0.85f, 0.6f}, 0.25f, 1},
+    {6, {0.8f, 0.72f, 0.95f}, 0.45f, {1, 0.85f, 1}, 0.45f, 2},
+    {21, {0.82f, 0.9f, 0.72f}, 0.12f, {1, 0.91f, 0.61f}, 0.3f, 2},
+    {22, {0.42f, 0.73f, 0.92f}, 0.18f, {0.58f, 0.88f, 1}, 0.18f, 1},
+    {23, {0.82f, 0.88f, 0.76f}, 0.11f, {1, 0.91f, 0.56f}, 0.3f, 2},
+    {24, {0.72f, 0.82f, 0.9f}, 0.1f, {1, 0.73f, 0.34f}, 0.22f, 2},
+};
+
+const BiomeProfile& GetBiomeProfile(int chapterNumber) {
+    const int chapter = FactionCampaignProgression::TryGetCoreChapter(chapterNumber).value_or(chapterNumber);
+    const BiomeProfile* biome = FindBy(kBiomes, &BiomeProfile::chapter, chapter);
+    return biome ? *biome : kBiomes[0];
+}
+
+int NumberOf(const ChapterData* chapter) { return chapter ? chapter->chapterNumber : 0; }
+
+std::string PictureOf(const ChapterData* chapter) { return chapter ? chapter->battleBackground : ""; }
+
+void AddAtmosphere(const Widget& layer, AtmosphereMood mood, float emissionRate, float coverage, bool foreground) {
+    AtmosphereVFX& atmosphere = layer.Stretch().With<AtmosphereVFX>();
+    atmosphere.mood = mood;
+    atmosphere.emissionRate = emissionRate;
+    atmosphere.coverage = coverage;
+    atmosphere.foregroundLayer = foreground;
+}
+
+}  // namespace
+
+// The fallback must not flash before the battle's own picture.
+void BattleBackdrop::OnCreate() { backgroundImage->SetEnabled(false); }
+
+void BattleBackdrop::ShowStage(const ChapterData* chapter, const StageData* stage, bool hard) {
+    const Color tint = hard ? HardBattlePresentation::BackgroundTint : kWhite;
+    ApplyBattleBackground(OrElse(stage ? stage->battleBackgroundOverride : "", PictureOf(chapter)), tint);
+    SpawnParallaxBackgroundIfNeeded(chapter, stage, tint);
+    SetupAtmosphereVFX(NumberOf(chapter), false,
+                       stage && stage->ambientParallaxLayerIndex >= 0 &&
+                           stage->ambientParallaxAnimationMode != AmbientParallaxAnimationMode::TextureDrift);
+}
+
+void BattleBackdrop::ShowArena() {
+    ApplyBattleBackground(Assets::Has(PvPBattleBackgroundPath) ? PvPBattleBackgroundPath : "", kWhite);
+    SetupAtmosphereVFX(0, true, false);
+    Layers layers{.hazeColor = {0.86f, 0.92f, 1}, .hazeStrength = 0.1f, .centered = true};
+    for (const float speed : PvPBattleParallaxSpeeds) {
+        const std::string path = fmt::format("{}Layer{}.png", kArenaLayerFolder, layers.keys.size());
+        if (!Assets::Has(path)) return Log::Warning("[BattleUI] Arena parallax layer is missing: {}", path);
+        layers.keys.push_back(path);
+        layers.speeds.push_back(speed);
+    }
+    SpawnParallaxBackground(layers);
+}
+
+void BattleBackdrop::ShowRaid(const RaidBossDefinition& raid, RaidDifficulty difficulty) {
+    ShowBossLair(raid.backgroundChapter, raid.BackgroundTintFor(difficulty),
+                 {raid.battleParallaxLayers, raid.battleParallaxSpeeds, {1, 0.45f, 0.2f}, 0.22f});
+}
+
+void BattleBackdrop::ShowRelicBoss(const BossDefinition& boss) {
+    ShowBossLair(boss.backgroundChapter, kWhite,
+                 {boss.battleParallaxLayers, boss.battleParallaxSpeeds, {0.5f, 0.54f, 0.64f}, 0.28f});
+}
+
+void BattleBackdrop::ShowBossLair(const ChapterData* chapter, Color tint, const Layers& ownLayers) {
+    ApplyBattleBackground(PictureOf(chapter), tint);
+    if (ownLayers.keys.empty()) {
+        SpawnParallaxBackgroundIfNeeded(chapter, nullptr, kWhite);
+    } else {
+        SpawnParallaxBackground(ownLayers);
+    }
+    SetupAtmosphereVFX(NumberOf(chapter), false, false);
+}
+
+void BattleBackdrop::PanRight(float amount, float duration) {
+    if (_parallax) StartRoutine(_parallax->PanRight(amount, duration));
+}
+
+void BattleBackdrop::ApplyBattleBackground(const std::string& key, Color tint) {
+    if (!key.empty()) backgroundImage->SetSprite(key);
+    backgroundImage->SetColor(tint.WithAlpha(1));
+    backgroundImage->SetEnabled(true);
+}
+
+void BattleBackdrop::SpawnParallaxBackground(const Layers& layers) {
+    std::vector<Texture> textures;
+    for (const std::string& key : layers.keys) textures.push_back(Assets::LoadTexture(key));
+    _parallax = parallaxRoot.Ensure("ParallaxBackground").With<ParallaxBackground>();
+    _parallax->Setup(textures, layers.speeds, parallaxRoot, layers.offsets, layers.centered);
+    _parallax->SetHazeProfile(layers.hazeColor, layers.hazeStrength, kHazeFalloff);
+    backgroundImage->SetEnabled(false);
+}
+
+void BattleBackdrop::SpawnParallaxBackgroundIfNeeded(const ChapterData* chapter, const StageData* stage, Color tint) {
+    const StageData plain;
+    const StageData& scenery = stage ? *stage : plain;
+    const BiomeProfile& biome = GetBiomeProfile(NumberOf(chapter));
+    const float haze = scenery.parallaxHazeStrengthOverride;
+    Layers layers{scenery.parallaxLayersOverride, scenery.parallaxSpeedsOverride, biome.hazeColor,
+                  haze >= 0 ? haze : biome.hazeStrength, scenery.parallaxLayerOffsetsOverride};
+    if (layers.keys.empty() && chapter) {
+        layers.keys = chapter->parallaxLayers;
+        layers.speeds = chapter->parallaxSpeeds;
+    }
+    if (layers.keys.empty()) return;
+    SpawnParallaxBackground(layers);
+    _parallax->SetGlobalTint(tint);
+    _parallax->ConfigureAmbientLayerMotion(scenery.ambientParallaxLayerIndex, scenery.ambientParallaxUvSpeed,
+                                           scenery.ambientParallaxSwayAmplitude, scenery.ambientParallaxSwayPeriod,
+                                           scenery.ambientParallaxAnimationMode, scenery.ambientParallaxParticleCount);
+}
+
+void BattleBackdrop::SetupAtmosphereVFX(int chapterNumber, bool arena, bool ownAmbientMotion) {
+    const BiomeProfile& biome = GetBiomeProfile(chapterNumber);
+    GodRayShafts& rays = behindUnits.Ensure("GodRays").Stretch().With<GodRayShafts>();
+    rays.shaftCount = biome.godRayShaftCount;
+    rays.baseAlpha = biome.godRayAlpha;
+    rays.tint = biome.godRayTint;
+
+    if (biome.spawnSnow) behindUnits.Ensure("UISnowEmitter").Stretch().With<UISnowEmitter>().flakeSprite = SpriteSource("ui/glow");
+    if (ownAmbientMotion) return;
+    AddAtmosphere(behindUnits.Ensure("BattleAtmosphere_BG"), AtmosphereMood::DustMotes, arena ? 4 : 6, 1.2f, false);
+    if (arena) return;
+    AddAtmosphere(beforeUnits.Ensure("BattleAtmosphere_FG"),
+                  biome.spawnSnow ? AtmosphereMood::Snow : AtmosphereMood::DustMotes, 3.5f, 1.3f, true);
+}
+
+}  // namespace qv

@@ -1,0 +1,55 @@
+// Dresses a fight for its place: a flat picture or parallax layers, with particles, light shafts and snow over them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene_file/component_type.h"
+#include "raid/raid_difficulty.h"
+
+namespace qv {
+
+class ParallaxBackground;
+struct BossDefinition;
+struct ChapterData;
+struct RaidBossDefinition;
+struct StageData;
+
+// On the node that holds all that stands behind the units.
+class BattleBackdrop : public Component {
+public:
+    // Its own sprite is the fallback for a place without a picture.
+    Ref<Image> backgroundImage;
+    Widget parallaxRoot;
+    Widget behindUnits;
+    Widget beforeUnits;
+
+    QV_RECORD(backgroundImage, parallaxRoot, behindUnits, beforeUnits)
+
+    void ShowStage(const ChapterData* chapter, const StageData* stage, bool hard);
+    void ShowArena();
+    void ShowRaid(const RaidBossDefinition& raid, RaidDifficulty difficulty);
+    void ShowRelicBoss(const BossDefinition& boss);
+    void PanRight(float amount, float duration);
+
+private:
+    struct Layers {
+        std::vector<std::string> keys;
+        std::vector<float> speeds;
+        Color hazeColor;
+        float hazeStrength = 0;
+        std::vector<Vec2> offsets = {};
+        bool centered = false;
+    };
+
+    void OnCreate() override;
+    void ApplyBattleBackground(const std::string& key, Color tint);
+    void ShowBossLair(const ChapterData* chapter, Color tint, const Layers& ownLayers);
+    void SpawnParallaxBackground(const Layers& layers);
+    void SpawnParallaxBackgroundIfNeeded(const ChapterData* chapter, const StageData* stage, Color tint);
+    void SetupAtmosphereVFX(int chapterNumber, bool arena, bool ownAmbientMotion);
+
+    Ref<ParallaxBackground> _parallax;
+};
+
+}  // namespace qv

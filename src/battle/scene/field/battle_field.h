@@ -1,0 +1,41 @@
+// The views of both sides, standing in formation.
+#pragma once
+
+#include <vector>
+
+#include "battle/rules/battle_types.h"
+#include "engine/scene_file/component_type.h"
+
+namespace qv {
+
+class HeroUnitView;
+
+class BattleField : public Component {
+public:
+    using Views = std::vector<Ref<HeroUnitView>>;
+
+    Widget playerContainer;
+    Widget enemyContainer;
+
+    QV_RECORD(playerContainer, enemyContainer)
+
+    // A unit's place in its container. The first stands at the front, towards the other side.
+    static Vec2 GetFormationOffset(int index, int total, bool isPlayer);
+
+    // One view for each unit of the battle manager.
+    void SpawnViews();
+    void SpawnEnemyViews();
+    void ClearEnemyViews();
+    bool ExpectedBattleViewsAreReady() const;
+    const Views& EnemyViews() const { return _enemyViews; }
+    HeroUnitView* GetViewFor(const BattleUnit& unit) const;
+    void MarkActiveUnit(const BattleUnit* unit);
+    // The squad's march to the next wave.
+    Routine AnimateHeroesRunning(float duration);
+
+private:
+    Views _playerViews;
+    Views _enemyViews;
+};
+
+}  // namespace qv

@@ -1,0 +1,82 @@
+#include "battle/scene/hud/battle_pause_menu.h"
+
+#include "analytics/battle_telemetry.h"
+#include "app/scene_loader.h"
+#include "arena/pvp_context.h"
+#include "battle/scene/battle_exit.h"
+#include "engine/runtime/time.h"
+#include "engine/scene/scenes.h"
+#include "tutorial/tutorial_director.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+
+QV_COMPONENT(BattlePauseMenu);
+
+void BattlePauseMenu::OnFirstFrame() {
+    overlayRoot.Hidden();
+    pauseButton->SetHandler(this, &BattlePauseMenu::Open);
+    continueButton->SetHandler(this, &BattlePauseMenu::Close);
+    restartButton->SetHandler(this, &BattlePauseMenu::OnRestart);
+    giveUpButton->SetHandler(this, &BattlePauseMenu::OnGiveUp);
+    if (TutorialState::RequiresFirstBattle()) {
+        Widget(giveUpButton).Hidden();
+    } else if (PvPContext::IsActiveMatch()) {
+        Widget(restartButton).Hidden();
+    }
+}
+
+void BattlePauseMenu::OnDestroy() { Time::SetScale(1); }
+
+void BattlePauseMenu::SetChapterLabel(const std::string& text) { chapterLabel->SetText(text); }
+
+void BattlePauseMenu::Open() {
+    overlayRoot.Active(true);
+    Time::SetScale(0);
+    _wasPaused = true;
+    AnalyticsTracker::UpdateActiveBattlePhase(AnalyticsTracker::BattlePhasePaused);
+}
+
+void BattlePauseMenu::Close() {
+    overlayRoot.Hidden();
+    if (std::exchange(_wasPaused, false)) Time::SetScale(1);
+    AnalyticsTracker::UpdateActiveBattlePhase(AnalyticsTracker::BattlePhaseActive);
+}
+
+void BattlePauseMenu::Retire() {
+    if (_wasPaused) Close();
+    Widget(pauseButton).Hidden();
+}
+
+void BattlePauseMenu::OnRestart() {
+    if (TutorialState::RequiresFirstBattle()) {
+        Close();
+        TutorialDirector::TryRestartFirstBattle("pause_restart", SceneLoader::SCENE_BATTLE);
+    } else if (PvPContext::IsActiveMatch()) {
+        OnGiveUp();
+    } else {
+        Time::SetScale(1);
+        if (BattleExit::TryConcludeRaidAttempt()) return;
+        AnalyticsTracker::TrackBattleExit("restart");
+        Scenes::Load(Scenes::ActiveName());
+    }
+}
+
+Task<> BattlePauseMenu::OnGiveUp() {
+    if (_exitResolving) co_return;
+    if (TutorialState::TryBlockFirstBattleNavigation(SceneLoader::SCENE_STAGESELECT, "pause_give_up")) co_return;
+    _exitResolving = true;
+    SetExitControlsInteractable(false);
+    const bool left = co_await BattleExit::GiveUp();
+    if (left || !IsAlive()) co_return;
+    _exitResolving = false;
+    SetExitControlsInteractable(true);
+}
+
+void BattlePauseMenu::SetExitControlsInteractable(bool interactable) {
+    for (const Ref<Button>& button : {continueButton, restartButton, giveUpButton}) {
+        button->SetInteractable(interactable);
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,27 @@
+// The battle's title, over a bar that runs from the first wave to the last.
+#pragma once
+
+#include <string>
+
+#include "engine/scene_file/component_type.h"
+#include "engine/ui/slider.h"
+
+namespace qv {
+
+class BattleStageBanner : public Component {
+public:
+    Ref<Text> chapterText;
+    Ref<Slider> waveSlider;
+    Ref<Text> leftWaveNum;
+    Ref<Text> rightWaveNum;
+
+    QV_RECORD(chapterText, waveSlider, leftWaveNum, rightWaveNum)
+
+    void Init(const std::string& chapterAndStage, int totalWaves);
+    void UpdateWave(int currentWaveIndex);
+
+private:
+    int _totalWaves = 1;
+};
+
+}  // namespace qv

@@ -1,0 +1,63 @@
+#include "battle/scene/hud/skill_bar_view.h"
+
+#include "battle/rules/battle_manager.h"
+#include "battle/rules/battle_unit.h"
+#include "battle/rules/skill_bar.h"
+#include "core/definitions/hero_data.h"
+#include "engine/assets/assets.h"
+#include "engine/ui/ui.h"
+
+namespace qv {
+
+QV_COMPONENT(SkillBarView);
+
+namespace {
+
+constexpr Color kWaitingHeroTint{0.42f, 0.38f, 0.52f};
+
+}  // namespace
+
+void SkillBarView::OnFirstFrame() {
+    _bar = Widget(BattleManager::Instance());
+    _bar->OnDisplayChanged.Subscribe(this, &SkillBarView::Refresh);
+    _bar->OnInputAllowedChanged.Subscribe(this, [this](bool allowed) {
+        for (const Ref<SkillButtonSlot>& slot : Slots()) slot->SetInputAllowed(allowed);
+    });
+    for (int index = 0; index < SkillBar::kSlotCount; ++index) {
+        const Ref<SkillButtonSlot> slot = Slots()[index];
+        slot->SetInputAllowed(_bar->IsInputAllowed());
+        slot->OnClicked.Subscribe(this, [this, slot, index] {
+            slot->PlayUsePunch();
+            _bar->OnSkillClicked(index);
+        });
+    }
+    slot3->SetPulseEnabled(false);
+    Refresh();
+}
+
+void SkillBarView::Refresh() {
+    for (int index = 0; index < SkillBar::kSlotCount; ++index) {
+        SkillButtonSlot& slot = *Slots()[index];
+        const std::optional<SkillBar::Slot> offer = _bar->GetSlot(index);
+        slot.SetVisible(offer.has_value());
+        if (!offer) continue;
+        slot.SetSkill(offer->skill);
+        slot.SetSkillLevel(offer->level);
+        slot.SetCooldown(offer->cooldownRemaining > 0, offer->cooldownRemaining, offer->fullCooldown);
+    }
+    Widget(targetingHint).SetText(_bar->TargetingHint()).Parent().Active(_bar->IsAwaitingAllyTap());
+    ShowActiveHero();
+}
+
+// Between the squad's turns the last hero stays, dimmed.
+void SkillBarView::ShowActiveHero() {
+    const BattleUnitPtr unit = BattleManager::Instance()->GetActiveUnit();
+    const bool acting = unit && unit->IsPlayer() && unit->data;
+    heroPortrait->SetColor(acting ? kWhite : kWaitingHeroTint);
+    heroName->SetColor(acting ? kWhite : kWaitingHeroTint);
+    if (!acting) return;
+    heroPortrait->SetSprite(Assets::TryLoadSprite("bust/" + unit->data->battlePrefab));
+    heroName->SetText(unit->unitName);
+}
+
+}  // namespace qv
