@@ -10,6 +10,7 @@
 
 namespace qv {
 
+struct LadderAttackResult;
 struct LadderEntry;
 
 class LadderManager {
@@ -27,6 +28,11 @@ public:
     static std::shared_ptr<LadderEntry> AttackTarget();
     static void SetAttackTarget(std::shared_ptr<LadderEntry> target);
     static void ClearAttackTarget();
+    // Against the running match's opponent, or else the attack target.
+    static Task<LadderAttackResult> SubmitAttackResult(bool attackerWon);
+    static bool IsAttackTargetTemporarilyUnavailable(const std::string& targetPlayerId);
+    // For two minutes.
+    static void MarkAttackTargetTemporarilyUnavailable(const std::string& ownerPlayerId, const std::string& targetPlayerId);
 
     // The challenge rules. Version 1 only climbs; version 2 adds two leaps for players ranked below the top 50.
     static int NormalizeChallengeRulesVersion(int requested);

@@ -4,6 +4,7 @@
 
 namespace qv {
 
+void RankingStatsManager::RecordBattleFinished(bool, const std::string&, int, const BossDefinition*, int) {}
 void RankingStatsManager::RecordCampaignSweep(PlayerProfile&, const StageData*, int, int, int) {}
 
 void ArenaAttemptRefillButton::Bind(const Ref<Button>&) {}

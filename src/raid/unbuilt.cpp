@@ -7,6 +7,7 @@ void RaidManager::InstallBackend() {}
 Task<> RaidManager::RecoverPendingAttemptAsync(std::string trigger) { return CompletedTask(); }
 bool RaidManager::FinalizeOrStageZeroAndReturnToLobby(const std::string& reason) { return false; }
 
+void RaidCombatController::Begin(const RaidBossDefinition&, std::shared_ptr<BattleUnit>) {}
 void RaidCombatController::ResetForAccountChange() {}
 
 }  // namespace qv

@@ -17,6 +17,8 @@ public:
     std::optional<BattleResult> pendingBattle;
     int64_t accountGeneration = 0;
     bool freshBootstrapPending = false;
+    bool ladderResultPending = false;
+    std::string battleStartErrorCode;
     int nameClaims = 0;
 
     int64_t AccountGeneration() const override { return accountGeneration; }
@@ -30,6 +32,8 @@ public:
     Task<ServerEconomyRecoveryStatus> RecoverPendingServerEconomyStatusAsync() override {
         return economyRecovery.Call();
     }
+    std::string LastBattleStartErrorCode() const override { return battleStartErrorCode; }
+    bool HasPendingLadderResultForCurrentAccount() const override { return ladderResultPending; }
     bool HasPendingBattleResult() const override { return pendingBattle.has_value(); }
     Task<std::optional<BattleResult>> RecoverPendingBattleResult() override {
         return FromResult(std::exchange(pendingBattle, std::nullopt));

@@ -26,10 +26,6 @@ float ResolveBattleDurationSeconds(const BattleSubmission& submission, float sta
     return static_cast<float>(SecondsBetween(submission.analyticsBattleStartedClientUtc, end));
 }
 
-int TotalDisplayedBattleXp(int baseXp, bool firstClear, bool bossFight) {
-    return SaturatingAdd(std::max(0, baseXp), !firstClear ? 0 : bossFight ? 200 : 100);
-}
-
 std::string ResolveSettlementId(const BattleSubmission& submission, const BattleResult& result,
                                 const std::string& ticket) {
     const std::string settlementId = OrElse(submission.clientSettlementId, result.clientSettlementId);
@@ -43,6 +39,10 @@ std::string ResolveSettlementId(const BattleSubmission& submission, const Battle
 const char* SourceOf(const SettledBattle& battle) { return battle.recovered ? "recovery" : "live"; }
 
 }  // namespace
+
+int TotalDisplayedBattleXp(int baseXp, bool firstClear, bool bossFight) {
+    return SaturatingAdd(std::max(0, baseXp), !firstClear ? 0 : bossFight ? 200 : 100);
+}
 
 SettledBattle SettledBattle::FromRecovered(const BattleResult& result, const std::string& ownerPlayerId) {
     return {

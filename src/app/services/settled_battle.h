@@ -6,6 +6,9 @@
 
 namespace qv {
 
+// The experience of a battle with its first-clear bonus.
+int TotalDisplayedBattleXp(int baseXp, bool firstClear, bool bossFight);
+
 struct SettledBattle {
     BattleSubmission submission;
     BattleResult result;

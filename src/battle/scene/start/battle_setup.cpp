@@ -25,6 +25,7 @@
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
+#include "engine/render/text/text_layout.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_definition.h"
 #include "raid/raid_boss_definition.h"
