@@ -3,7 +3,7 @@
 #include "app/audio_manager.h"
 #include "base/collections.h"
 #include "battle/presentation/combat_vfx.h"
-#include "battle/presentation/effects/skill_vfx_player.h"
+#include "battle/presentation/skill_vfx_player.h"
 #include "battle/presentation/hero_combat_presentation.h"
 #include "battle/presentation/hero_unit_view.h"
 #include "battle/presentation/hit_stop.h"
@@ -41,7 +41,7 @@ constexpr float kDeathAfterImpactSeconds = 0.025f;
 constexpr float kLongestDeathDelay = 1.5f;
 constexpr int kFirstDebuff = 10;
 
-SkillVFXPlayer& Effects() { return SkillVFXPlayer::EnsureInstance("SkillVFXPlayer"); }
+SkillVFXPlayer& Effects() { return SkillVFXPlayer::EnsureExists(); }
 
 bool IsIgnaris(const BattleUnit& unit) { return unit.data && unit.data->heroName == "Ignaris"; }
 

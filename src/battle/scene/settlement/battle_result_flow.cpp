@@ -12,6 +12,7 @@
 #include "backend/server_session.h"
 #include "base/collections.h"
 #include "base/log.h"
+#include "base/math.h"
 #include "battle/presentation/screen_shake.h"
 #include "battle/rules/battle_manager.h"
 #include "battle/rules/battle_unit.h"

@@ -5,6 +5,7 @@
 #include "base/collections.h"
 #include "base/format.h"
 #include "base/log.h"
+#include "base/math.h"
 #include "base/strings.h"
 #include "battle/rules/stage_data.h"
 #include "battle/scene/settlement/offline_rewards.h"

@@ -54,12 +54,12 @@ bool ArenaMatchBuild::TryStart(const std::vector<std::string>& attackerIds, Batt
         return AbortArenaMatchBuild("ticket_quarantined",
                                     "Arena ticket was quarantined after an earlier frozen-power mismatch.");
     }
-    const ArenaTeamBuild attacker = ArenaCombatTeamFactory::TryBuildTeam(_match->attacker, true);
+    const ArenaTeamBuild attacker = ArenaCombatTeamFactory::TryBuildTeam(_match->attacker.value(), true);
     if (!attacker) {
         Log::Warning("[BattleUI] Arena attacker snapshot rejected: {}", attacker.error);
         return AbortArenaMatchBuild("attacker_snapshot", attacker.error, &attacker.diagnostics);
     }
-    const ArenaTeamBuild defender = ArenaCombatTeamFactory::TryBuildTeam(_match->defender, false);
+    const ArenaTeamBuild defender = ArenaCombatTeamFactory::TryBuildTeam(_match->defender.value(), false);
     if (!defender) {
         Log::Warning("[BattleUI] Arena defender snapshot rejected: {}", defender.error);
         return AbortArenaMatchBuild("defender_snapshot", defender.error);

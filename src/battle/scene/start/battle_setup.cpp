@@ -6,6 +6,7 @@
 #include "arena/pvp_context.h"
 #include "base/collections.h"
 #include "base/log.h"
+#include "base/math.h"
 #include "base/strings.h"
 #include "battle/rules/battle_manager.h"
 #include "battle/rules/battle_stage_authority.h"
