@@ -32,7 +32,8 @@ public:
     static Task<LadderAttackResult> SubmitAttackResult(bool attackerWon);
     static bool IsAttackTargetTemporarilyUnavailable(const std::string& targetPlayerId);
     // For two minutes.
-    static void MarkAttackTargetTemporarilyUnavailable(const std::string& ownerPlayerId, const std::string& targetPlayerId);
+    static void MarkAttackTargetTemporarilyUnavailable(const std::string& ownerPlayerId,
+                                                       const std::string& targetPlayerId);
 
     // The challenge rules. Version 1 only climbs; version 2 adds two leaps for players ranked below the top 50.
     static int NormalizeChallengeRulesVersion(int requested);

@@ -44,7 +44,8 @@ bool LadderManager::IsAttackTargetTemporarilyUnavailable(const std::string& targ
 Task<LadderAttackResult> LadderManager::SubmitAttackResult(bool attackerWon) {
     const AccountFence account = AccountFence::Capture();
     if (!account.IsCurrent()) co_return AccountChanged("Arena service is unavailable for the active account");
-    const std::shared_ptr<LadderEntry> target = PvPContext::IsLadderMatch() ? PvPContext::LadderTarget() : AttackTarget();
+    const std::shared_ptr<LadderEntry> target =
+        PvPContext::IsLadderMatch() ? PvPContext::LadderTarget() : AttackTarget();
     if (!target || target->playerId.empty()) co_return {.errorMessage = "Arena opponent was lost"};
 
     Log::Info("[Arena] Submitting verified result for {}: won={}", target->playerId, BoolText(attackerWon));
@@ -59,7 +60,8 @@ Task<LadderAttackResult> LadderManager::SubmitAttackResult(bool attackerWon) {
     WeeklyArenaEventManager::RecordAcceptedResult(result, *account.backend, profile);
     if (result.newRank > 0) {
         profile.ladderRank = result.newRank;
-        if (profile.ladderBestRank == 0 || result.newRank < profile.ladderBestRank) profile.ladderBestRank = result.newRank;
+        if (profile.ladderBestRank == 0 || result.newRank < profile.ladderBestRank)
+            profile.ladderBestRank = result.newRank;
     }
     RefreshArenaState(true);
     ArenaStateChanged().Raise();

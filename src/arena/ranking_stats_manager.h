@@ -11,7 +11,8 @@ struct StageData;
 
 namespace RankingStatsManager {
 
-void RecordBattleFinished(bool victory, const std::string& stageId, int monsterKills, const BossDefinition* boss, int bossStage);
+void RecordBattleFinished(bool victory, const std::string& stageId, int monsterKills, const BossDefinition* boss,
+                          int bossStage);
 void RecordCampaignSweep(PlayerProfile& profile, const StageData* stage, int chapter, int stageNumber, int battlesRun);
 
 }  // namespace RankingStatsManager

@@ -13,7 +13,8 @@ class WeeklyArenaEventManager {
 public:
     // Moves the profile to this event. Nothing carries over from another week.
     static void EnsureActiveProfileEvent(PlayerProfile& profile, std::string_view eventId);
-    static void RecordAcceptedResult(const LadderAttackResult& result, IBackendService& backend, PlayerProfile& profile);
+    static void RecordAcceptedResult(const LadderAttackResult& result, IBackendService& backend,
+                                     PlayerProfile& profile);
 };
 
 }  // namespace qv

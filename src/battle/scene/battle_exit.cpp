@@ -22,11 +22,21 @@ namespace {
 constexpr float kToastSeconds = 4;
 
 // With these the server client has kept the result, and will deliver it.
-constexpr std::string_view kDurablyPendingCodes[] = {
-    "transport_transient", "economy_recovery_pending", "parse_error", "cloudscript_error",
-    "player_resource_lock_unavailable", "raid_processing", "raid_storage_unavailable", "transport_error", "timeout",
-    "arena_result_too_early", "user_data_throttle", "resource_recovery_pending", "player_resource_processing",
-    "arena_lock_unavailable", "arena_processing"};
+constexpr std::string_view kDurablyPendingCodes[] = {"transport_transient",
+                                                     "economy_recovery_pending",
+                                                     "parse_error",
+                                                     "cloudscript_error",
+                                                     "player_resource_lock_unavailable",
+                                                     "raid_processing",
+                                                     "raid_storage_unavailable",
+                                                     "transport_error",
+                                                     "timeout",
+                                                     "arena_result_too_early",
+                                                     "user_data_throttle",
+                                                     "resource_recovery_pending",
+                                                     "player_resource_processing",
+                                                     "arena_lock_unavailable",
+                                                     "arena_processing"};
 
 bool IsDurablyPendingArenaResult(const LadderAttackResult& result) {
     return GameServices::Server() && !result.success && Contains(kDurablyPendingCodes, result.errorCode);

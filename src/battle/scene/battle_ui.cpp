@@ -107,11 +107,11 @@ void BattleUI::ShowTurnLabel(const std::string& text, Color color) {
 
 void BattleUI::HandleStateChanged(BattleState state) {
     switch (state) {
-    case BattleState::PlayerTurn: return ShowTurnLabel("YOUR TURN", {0.3f, 0.8f, 0.3f});
-    case BattleState::EnemyTurn: return ShowTurnLabel("ENEMY TURN", {0.9f, 0.3f, 0.3f});
-    case BattleState::Victory: return ShowTurnLabel("VICTORY!", {1, 0.85f, 0.3f});
-    case BattleState::Defeat: return ShowTurnLabel("DEFEAT", {0.7f, 0.2f, 0.2f});
-    case BattleState::Setup: return;
+        case BattleState::PlayerTurn: return ShowTurnLabel("YOUR TURN", {0.3f, 0.8f, 0.3f});
+        case BattleState::EnemyTurn: return ShowTurnLabel("ENEMY TURN", {0.9f, 0.3f, 0.3f});
+        case BattleState::Victory: return ShowTurnLabel("VICTORY!", {1, 0.85f, 0.3f});
+        case BattleState::Defeat: return ShowTurnLabel("DEFEAT", {0.7f, 0.2f, 0.2f});
+        case BattleState::Setup: return;
     }
 }
 

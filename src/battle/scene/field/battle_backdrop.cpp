@@ -161,7 +161,8 @@ void BattleBackdrop::SetupAtmosphereVFX(int chapterNumber, bool arena, bool ownA
     rays.baseAlpha = biome.godRayAlpha;
     rays.tint = biome.godRayTint;
 
-    if (biome.spawnSnow) behindUnits.Ensure("UISnowEmitter").Stretch().With<UISnowEmitter>().flakeSprite = SpriteSource("ui/glow");
+    if (biome.spawnSnow)
+        behindUnits.Ensure("UISnowEmitter").Stretch().With<UISnowEmitter>().flakeSprite = SpriteSource("ui/glow");
     if (ownAmbientMotion) return;
     AddAtmosphere(behindUnits.Ensure("BattleAtmosphere_BG"), AtmosphereMood::DustMotes, arena ? 4 : 6, 1.2f, false);
     if (arena) return;

@@ -3,11 +3,11 @@
 #include "app/audio_manager.h"
 #include "base/collections.h"
 #include "battle/presentation/combat_vfx.h"
-#include "battle/presentation/skill_vfx_player.h"
 #include "battle/presentation/hero_combat_presentation.h"
 #include "battle/presentation/hero_unit_view.h"
 #include "battle/presentation/hit_stop.h"
 #include "battle/presentation/screen_shake.h"
+#include "battle/presentation/skill_vfx_player.h"
 #include "battle/rules/battle_manager.h"
 #include "battle/rules/battle_unit.h"
 #include "battle/scene/battle_ui.h"
@@ -200,10 +200,9 @@ void CombatPresentation::HandleAttack(BattleUnit& attacker, BattleUnit& target, 
 
 // Answers when the last one lands. Only that one carries the element's tag.
 float CombatPresentation::ScheduleStrikes(Hit hit) {
-    const AttackPresentationSequence sequence =
-        BattleManager::Instance()
-            ->TryConsumeAttackPresentationSequence(*hit.attacker, *hit.target)
-            .value_or(AttackPresentationSequence{{hit.damage}});
+    const AttackPresentationSequence sequence = BattleManager::Instance()
+                                                    ->TryConsumeAttackPresentationSequence(*hit.attacker, *hit.target)
+                                                    .value_or(AttackPresentationSequence{{hit.damage}});
     Hit strike = hit;
     for (int i = 0; i < Count(sequence.damagePackets); ++i) {
         strike.damage = sequence.damagePackets[i];

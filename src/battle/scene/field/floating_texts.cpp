@@ -28,13 +28,13 @@ constexpr float kKeepsItsPlaceSeconds = 0.45f;
 
 Color ElementColor(Element element) {
     switch (element) {
-    case Element::Fire: return {1, 0.45f, 0.15f};
-    case Element::Water: return {0.35f, 0.7f, 1};
-    case Element::Earth: return {0.65f, 0.5f, 0.25f};
-    case Element::Light: return {1, 0.95f, 0.75f};
-    case Element::Dark: return {0.55f, 0.35f, 0.75f};
-    case Element::Wind: return {0.55f, 0.8f, 0.9f};
-    default: return kWhite;
+        case Element::Fire: return {1, 0.45f, 0.15f};
+        case Element::Water: return {0.35f, 0.7f, 1};
+        case Element::Earth: return {0.65f, 0.5f, 0.25f};
+        case Element::Light: return {1, 0.95f, 0.75f};
+        case Element::Dark: return {0.55f, 0.35f, 0.75f};
+        case Element::Wind: return {0.55f, 0.8f, 0.9f};
+        default: return kWhite;
     }
 }
 
@@ -55,17 +55,17 @@ bool Overlap(Rect a, Rect b) {
 std::string FloatingTexts::ShortStatusLabel(StatusEffectType type, float magnitude) {
     const std::string percent = fmt::format("{}%", RoundToInt(magnitude * 100));
     switch (type) {
-    case StatusEffectType::DefenseUp: return "DEF+" + percent;
-    case StatusEffectType::AttackUp: return "ATK+" + percent;
-    case StatusEffectType::SpeedUp: return "SPD+" + percent;
-    case StatusEffectType::DefenseDown: return "DEF-" + percent;
-    case StatusEffectType::AttackDown: return "ATK-" + percent;
-    case StatusEffectType::SpeedDown: return "SPD-" + percent;
-    case StatusEffectType::Taunt: return "TAUNT!";
-    case StatusEffectType::HealOverTime: return "REGEN";
-    case StatusEffectType::Burn: return "BURN!";
-    case StatusEffectType::Stun: return "STUN!";
-    default: return ToString(type);
+        case StatusEffectType::DefenseUp: return "DEF+" + percent;
+        case StatusEffectType::AttackUp: return "ATK+" + percent;
+        case StatusEffectType::SpeedUp: return "SPD+" + percent;
+        case StatusEffectType::DefenseDown: return "DEF-" + percent;
+        case StatusEffectType::AttackDown: return "ATK-" + percent;
+        case StatusEffectType::SpeedDown: return "SPD-" + percent;
+        case StatusEffectType::Taunt: return "TAUNT!";
+        case StatusEffectType::HealOverTime: return "REGEN";
+        case StatusEffectType::Burn: return "BURN!";
+        case StatusEffectType::Stun: return "STUN!";
+        default: return ToString(type);
     }
 }
 

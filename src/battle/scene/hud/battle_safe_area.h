@@ -13,8 +13,9 @@ namespace qv {
 class BattleSafeArea : public Component {
 public:
     float extraInsetPadding = 12;
-    std::vector<std::string> edgeElementNames{"TopBar", "BattleControls", "SkillBar", "BattleStageBanner",
-                                              "BattlePauseButton", "PlayerContainer", "EnemyContainer"};
+    std::vector<std::string> edgeElementNames{
+        "TopBar",          "BattleControls", "SkillBar", "BattleStageBanner", "BattlePauseButton",
+        "PlayerContainer", "EnemyContainer"};
 
     QV_RECORD(extraInsetPadding, edgeElementNames)
 

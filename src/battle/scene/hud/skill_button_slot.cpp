@@ -70,9 +70,8 @@ Routine SkillButtonSlot::FillCooldown(float target, float seconds) {
 }
 
 Routine SkillButtonSlot::FlashReady() {
-    co_await Animate(0.2f, [this](float p) {
-        cooldownOverlay->SetColor(Lerp(kCooldownShade, kReadyFlash, std::sin(kPi * p)));
-    });
+    co_await Animate(
+        0.2f, [this](float p) { cooldownOverlay->SetColor(Lerp(kCooldownShade, kReadyFlash, std::sin(kPi * p))); });
     co_await FillCooldown(0, 0.18f);
     Widget(cooldownOverlay).Hidden();
 }
@@ -103,7 +102,8 @@ void SkillButtonSlot::OnPointerDown(const PointerEvent& event) {
     _punchTarget = kPressedScale;
     _longPressFired = false;
     RestartRoutine(_longPressCo, AwaitLongPress());
-    RestartRoutine(_glowCo, Animate(0.3f, [this](float p) { pressGlow->SetAlpha(0.75f * (1 - p)); }, TimeBase::Unscaled));
+    RestartRoutine(_glowCo,
+                   Animate(0.3f, [this](float p) { pressGlow->SetAlpha(0.75f * (1 - p)); }, TimeBase::Unscaled));
 }
 
 Routine SkillButtonSlot::AwaitLongPress() {

@@ -198,7 +198,8 @@ Task<> BattleSetup::SetUpRelicBoss() {
     const std::vector<BattleUnits> waves = BuildRelicBossWaves(boss, stage, _party);
     _session.currentStageId = BossContext::GetStageId();
     _screen.Backdrop().ShowRelicBoss(boss);
-    ShowTitles(fmt::format("{} - Stage {}", boss.displayName, stage), Count(waves), "BOSS: " + ToUpper(boss.displayName));
+    ShowTitles(fmt::format("{} - Stage {}", boss.displayName, stage), Count(waves),
+               "BOSS: " + ToUpper(boss.displayName));
     if (!co_await Approve("boss_begin_complete")) co_return;
 
     _session.Begin("boss");

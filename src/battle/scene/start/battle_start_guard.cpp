@@ -39,8 +39,7 @@ const char* RefusalMessage(const std::string& errorCode) {
     return "We could not verify the battle start. Check your connection, then try again.";
 }
 
-Task<bool> AskBackend(std::shared_ptr<IBackendService> backend, std::string stageId,
-                      std::vector<std::string> heroIds) {
+Task<bool> AskBackend(std::shared_ptr<IBackendService> backend, std::string stageId, std::vector<std::string> heroIds) {
     const auto submission = std::make_shared<BattleSubmission>();
     submission->stageId = std::move(stageId);
     submission->heroInstanceIds = std::move(heroIds);
@@ -108,7 +107,8 @@ Task<Status> BattleStartGuard::BeginVerifiedBattle(std::vector<std::string> hero
         co_return Status::Rejected;
     }
     const int64_t generation = GameServices::Server() ? GameServices::Server()->AccountGeneration() : 0;
-    if (const auto approvedId = BattleApprovalGate::TryConsumeApproved(stageId, backend->PlayerId(), generation, heroIds)) {
+    if (const auto approvedId =
+            BattleApprovalGate::TryConsumeApproved(stageId, backend->PlayerId(), generation, heroIds)) {
         _session.authorityStageId = *approvedId;
         co_return Status::Approved;
     }
