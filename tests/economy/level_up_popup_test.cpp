@@ -1,0 +1,54 @@
+#include "economy/player_level_manager.h"
+#include "economy/player_level_popup_controller.h"
+#include "support/signed_in_game_test.h"
+#include "support/tracked_events.h"
+
+namespace qv {
+namespace {
+
+using namespace PlayerLevelPopupController;
+
+class LevelUpPopupTest : public test::SignedInGameTest {
+protected:
+    LevelUpPopupTest() { EnsureExists(); }
+
+    static void LevelUp(int from, int to, PlayerLevelReward reward) {
+        PlayerLevelManager::OnLevelUpBatchCompleted().Raise({from, to, std::move(reward)});
+    }
+};
+
+TEST_F(LevelUpPopupTest, BatchesAreShownInTurnAndOnlyCloseAfterTheirReveal) {
+    test::TrackedEvents events;
+    LevelUp(1, 2, {.gold = 500, .gems = 25});
+    LevelUp(9, 12, {.gold = 4200, .gems = 77, .maxEnergyIncrease = 6, .itemKey = "SkillTomeRare", .itemAmount = 3});
+    game.Wait(0.3);
+    game.Tap("CONTINUE");
+    game.Wait(1.5);
+    EXPECT_TRUE(Sees("YOU HAVE REACHED THE NEXT LEVEL!"));
+    Shot("level_up");
+    game.Tap("CONTINUE");
+    game.Wait(1.5);
+    EXPECT_TRUE(Sees("YOU GAINED 3 LEVELS!"));
+    EXPECT_TRUE(Sees("x3"));
+    EXPECT_FALSE(Sees("77"));
+    EXPECT_EQ(events.Last("reward_presentation_completed")["reward_tier"], "multi_level");
+    Shot("level_up_multi");
+    game.Tap("CONTINUE");
+    EXPECT_FALSE(IsShowing() || HasPending());
+}
+
+TEST_F(LevelUpPopupTest, PopupsWaitWhileSuspendedAndGoWithTheAccount) {
+    SetSuspended(true);
+    LevelUp(1, 2, {});
+    LevelUp(2, 3, {});
+    game.Wait(1);
+    EXPECT_FALSE(IsShowing());
+    Resume();
+    EXPECT_TRUE(IsShowing());
+    ResetForAccountChange();
+    game.Wait(1);
+    EXPECT_FALSE(IsShowing() || HasPending() || Sees("REWARDS"));
+}
+
+}  // namespace
+}  // namespace qv

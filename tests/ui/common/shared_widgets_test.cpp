@@ -1,0 +1,101 @@
+#include "engine/scene/scenes.h"
+#include "engine/ui/ui.h"
+#include "support/game_test.h"
+#include "ui/common/element_badge.h"
+#include "ui/common/element_triangle_popup.h"
+#include "ui/common/escape_back_handler.h"
+#include "ui/common/fit_scaler.h"
+#include "ui/common/notification_badge.h"
+#include "ui/common/reward_box_ui.h"
+#include "ui/common/reward_icons.h"
+#include "ui/common/reward_tile_shine.h"
+#include "ui/common/safe_area.h"
+#include "ui/common/ui_gentle_pulse.h"
+
+namespace qv {
+namespace {
+
+class SharedWidgetsTest : public test::GameTest {
+protected:
+    Widget root = Widget::Overlay("Canvas", 0).Image("ui/backdrop");
+};
+
+TEST_F(SharedWidgetsTest, ARewardKeyDecidesItsTile) {
+    const std::pair<const char*, const char*> frames[] = {
+        {"Gold", RewardIcons::FRAME_BROWN}, {"Gems", RewardIcons::FRAME_BLUE}, {"Energy", RewardIcons::FRAME_PURPLE},
+        {"HeroShard:Legendary", RewardIcons::FRAME_RED}, {"HeroShard:Diza", nullptr}, {"RelicShardEpic", RewardIcons::FRAME_PURPLE},
+        {"SkillTomeRare", RewardIcons::FRAME_BLUE}};
+    const Widget grid = RewardBoxUI::BuildGrid(root, std::size(frames));
+    for (const auto& [key, frame] : frames) {
+        if (frame) EXPECT_EQ(RewardBoxUI::FrameSpriteFor(key), frame) << key;
+        EXPECT_TRUE(RewardBoxUI::ResolveIcon(key)) << key;
+        EXPECT_FALSE(RewardBoxUI::BuildBox(grid, key, "x1,200").Find("Chance"));
+    }
+    EXPECT_FALSE(RewardBoxUI::ResolveIcon("Mystery"));
+    RewardBoxUI::BuildBox(grid, "Gems", "5-10", 0.125f).With<RewardTileShine>();
+    game.Wait(0.5);
+    EXPECT_TRUE(Sees("12%"));
+    Shot("reward_tiles");
+}
+
+TEST_F(SharedWidgetsTest, IdleAnimationsLeaveNoTraceWhenHidden) {
+    const Widget tile = root.Add("Tile").Scale(2);
+    const Widget pulsing = root.Add("Pulse").Scale(2);
+    tile.With<RewardTileShine>();
+    pulsing.With<UIGentlePulse>();
+    for (const bool active : {false, true, false, true}) {
+        game.Wait(0.7);
+        root.Active(active);
+    }
+    EXPECT_EQ(tile->ChildCount(), 3);
+    EXPECT_EQ(tile->Scale().x, 2);
+    EXPECT_EQ(pulsing->Scale().x, 2);
+}
+
+TEST_F(SharedWidgetsTest, TheWeaknessBadgeNamesTheCounterAndExplainsIt) {
+    EXPECT_FALSE(ElementBadge::AttachCorner(root, Element::Earth, 30));
+    EXPECT_FALSE(ElementBadge::BuildWeaknessBadge(root, Element::Dark));
+    ElementBadge::BuildWeaknessBadge(root, Element::Fire).Top({380, 64}, {0, -60});
+    ElementBadge::AttachCorner(root, Element::Light, 60, true).Named("Gloam");
+    Shot("weakness");
+    game.Tap("FROST HEROES  +25% DAMAGE");
+    EXPECT_TRUE(Sees("Counters FLAME bosses"));
+    Shot("element_popup");
+    game.Tap("GOT IT");
+    EXPECT_FALSE(ElementTrianglePopup::IsOpen());
+    game.Tap("@Gloam");
+    EXPECT_TRUE(Sees("COUNTER HERO"));
+}
+
+TEST_F(SharedWidgetsTest, FittersFollowTheScreen) {
+    const Widget safe = root.Add("Safe");
+    safe.With<SafeArea>().extraPaddingLeftRight = {40, 20};
+    const Widget design = root.Add("Design").Centered({1920, 1080});
+    design.With<FitScaler>();
+    game.Resize({1600, 1200});
+    Screen::SetSafeArea({100, 0, 1400, 1200});
+    game.Wait(0.1);
+    EXPECT_NEAR(safe->Size().x, root->Size().x - 60, 0.1);
+    EXPECT_NEAR(design->WorldRect().width, 1600, 0.1);
+}
+
+TEST_F(SharedWidgetsTest, ABadgePollsOnRealTime) {
+    Time::SetScale(0);
+    auto& badge = root.With<NotificationBadge>();
+    badge.type = static_cast<NotificationBadgeType>(15);
+    badge.badgeObject = root.Add("Dot");
+    game.Wait(0.9);
+    EXPECT_TRUE(badge.badgeObject->IsActive());
+    game.Wait(0.2);
+    EXPECT_FALSE(badge.badgeObject->IsActive());
+}
+
+TEST_F(SharedWidgetsTest, TheBackKeyLeadsToTheHandlersScene) {
+    Scenes::Register("Elsewhere", [] {});
+    root.With<EscapeBackHandler>().targetScene = "Elsewhere";
+    game.Back();
+    game.UntilScene("Elsewhere", 2);
+}
+
+}  // namespace
+}  // namespace qv
