@@ -8,6 +8,7 @@
 #include "economy/player_level_data.h"
 #include "engine/ui/ui.h"
 #include "menu/settings_panel.h"
+#include "ui/common/reward_box_ui.h"
 #include "ui/common/sweep_dialog_assets.h"
 
 namespace qv {
@@ -90,6 +91,7 @@ std::vector<Widget> LevelUpPopup::FillSlots(const PlayerLevelReward& reward) {
     fill(itemSlot, itemAmountText, reward.HasItem(), fmt::format("x{}", reward.itemAmount));
     const ItemData* item = reward.HasItem() ? ItemDatabase::GetByName(reward.itemKey) : nullptr;
     if (item && !item->icon.empty()) itemIcon->SetSprite(item->icon);
+    if (item) itemSlot.Sliced(RewardBoxUI::FrameSpriteForRarity(item->rarity));
     return shown;
 }
 

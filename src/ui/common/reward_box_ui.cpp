@@ -6,6 +6,8 @@
 #include "core/definitions/hero_data.h"
 #include "core/definitions/item_database.h"
 #include "core/loot/chest_loot_roller.h"
+#include "base/strings.h"
+#include "engine/assets/assets.h"
 #include "ui/common/reward_icons.h"
 
 namespace qv::RewardBoxUI {
@@ -113,8 +115,10 @@ Sprite ResolveIcon(std::string_view key) {
     if (ChestLootRoller::IsHeroShardKey(key)) {
         if (ChestLootRoller::TryGetHeroShardRarity(key)) return Load(ICON_SHARD);
         const HeroData* hero = ChestLootRoller::PreviewHeroForShardKey(key);
-        const Sprite portrait = hero ? Load(hero->portrait) : Sprite();
-        return portrait ? portrait : Load(kGemIcon);
+        if (!hero) return Load(kGemIcon);
+        // At a tile's size a face reads better than the whole figure.
+        const Sprite bust = Assets::TryLoadSprite("bust/" + hero->heroName);
+        return bust ? bust : Load(OrElse(hero->portrait, kGemIcon));
     }
     if (const KeyLook* look = LookOf(key); look && look->icon) return Load(look->icon);
     const ItemData* item = ItemDatabase::GetByName(key);

@@ -20,9 +20,11 @@ public:
         _activeId = _activeId == INT_MAX ? 1 : _activeId + 1;
         _renderedId = 0;
         _text->SetText(message);
+        _text->Edit().minSize = 0;
         const float width = _text->PreferredSize(message).x + kTextRoom;
         const bool wraps = width > kMaxWidth;
         _text->Edit().wrap = wraps;
+        if (wraps) _text->Edit().minSize = 18;
         _bubble.Size({Clamp(width, kMinWidth, kMaxWidth), wraps ? 96 : 66});
         RestartRoutine(_routine, FadeInAndOut(seconds));
         return _activeId;

@@ -4,6 +4,9 @@
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "support/signed_in_game_test.h"
+#include "tutorial/energy_onboarding.h"
+#include "tutorial/tutorial_popup.h"
+#include "tutorial/tutorial_state.h"
 #include "ui/common/top_bar.h"
 
 namespace qv {
@@ -67,6 +70,18 @@ TEST_F(ResourceBarTest, TheTitleAndAllCountersFitAnyScreen) {
         Shot("top_bar_" + std::to_string(size.width));
         EXPECT_LT(bar["Button_Back/Text_Title"]->WorldRect().Right(), bar["ResourceBar/Energy"]->WorldRect().Left());
     }
+}
+
+TEST_F(ResourceBarTest, RunningLowPointsAtTheEnergyPlusOnce) {
+    profile->tutorialStep = TutorialState::COMPLETE;
+    AddBar();
+    game.Wait(2);
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+    profile->energy = 4;
+    game.UntilText("Running low on Energy?", 5);
+    game.Wait(2);
+    Shot("energy_intro");
+    EXPECT_TRUE(EnergyOnboarding::IntroDone());
 }
 
 TEST_F(ResourceBarTest, AnArenaPillWithoutAPlusBorrowsTheEnergyOnesLookOnly) {
