@@ -30,7 +30,8 @@ protected:
         game.Wait(0.3);
     }
 
-    test::ScriptedOperation<EnergyRefillResult, EnergyRefillRequest>& server = backend->On(&IBackendService::RequestEnergyRefill);
+    test::ScriptedOperation<EnergyRefillResult, EnergyRefillRequest>& server =
+        backend->On(&IBackendService::RequestEnergyRefill);
     test::TrackedEvents events;
 };
 

@@ -3,10 +3,10 @@
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/math.h"
+#include "base/strings.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/item_database.h"
 #include "core/loot/chest_loot_roller.h"
-#include "base/strings.h"
 #include "engine/assets/assets.h"
 #include "ui/common/reward_icons.h"
 
@@ -93,7 +93,7 @@ Widget BuildBox(const Widget& parent, const SpriteSource& icon, std::string_view
     // The name shares its hue with the frame behind it, so it is lightened and outlined to stay readable.
     content.Add("Label").MinSize({-1, 30}).Preferred({-1, 30}).Text(label, {.size = 17,
                                                                             .bold = true,
-                                                                            .color = Lerp(labelColor, kWhite, 0.5f),
+                                                                            .color = Lerp(labelColor, kWhite, 0.65f),
                                                                             .minSize = 10,
                                                                             .outlineWidth = 0.25f,
                                                                             .outlineColor = kInk});

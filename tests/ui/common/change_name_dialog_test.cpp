@@ -21,7 +21,8 @@ protected:
         game.Tap("Save");
     }
 
-    test::ScriptedOperation<ChangeNameResult, std::string>& rename = backend->On(&IBackendService::TryChangeDisplayName);
+    test::ScriptedOperation<ChangeNameResult, std::string>& rename =
+        backend->On(&IBackendService::TryChangeDisplayName);
     int closings = 0;
 };
 

@@ -20,15 +20,17 @@ protected:
         root.Add("Backdrop").Stretch().Image("ui/backdrop");
     }
 
-    Widget AddBar(const char* title = "Hero Collection") { return TopBar::Add(root, title, kForever, [this] { ++backs; }); }
+    Widget AddBar(const char* title = "Hero Collection") {
+        return TopBar::Add(root, title, kForever, [this] { ++backs; });
+    }
 
     Widget root = Widget::Overlay("Canvas", 0);
     int backs = 0;
 };
 
 TEST(ResourceBarNumbersTest, ShortForms) {
-    const std::pair<int64_t, const char*> cases[] = {
-        {-12345, "-12,345"}, {9999, "9,999"}, {14500, "15K"}, {999999, "1000K"}, {1000000, "1.0M"}, {2450000, "2.5M"}};
+    const std::pair<int64_t, const char*> cases[] = {{-12345, "-12,345"}, {9999, "9,999"},   {14500, "15K"},
+                                                     {999999, "1000K"},   {1000000, "1.0M"}, {2450000, "2.5M"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(ResourceBar::FormatNumber(value), text);
 }
 
@@ -73,7 +75,8 @@ TEST_F(ResourceBarTest, TheTitleAndAllCountersFitAnyScreen) {
 }
 
 TEST_F(ResourceBarTest, RunningLowPointsAtTheEnergyPlusOnce) {
-    profile->tutorialStep = TutorialState::COMPLETE;
+    profile->tutorialStep = TutorialState::STEP_COMPLETE;
+    profile->tutorialComplete = true;
     AddBar();
     game.Wait(2);
     EXPECT_FALSE(TutorialPopup::IsShowing());

@@ -21,10 +21,13 @@ protected:
 };
 
 TEST_F(SharedWidgetsTest, ARewardKeyDecidesItsTile) {
-    const std::pair<const char*, const char*> frames[] = {
-        {"Gold", RewardIcons::FRAME_BROWN}, {"Gems", RewardIcons::FRAME_BLUE}, {"Energy", RewardIcons::FRAME_PURPLE},
-        {"HeroShard:Legendary", RewardIcons::FRAME_RED}, {"HeroShard:Diza", nullptr}, {"RelicShardEpic", RewardIcons::FRAME_PURPLE},
-        {"SkillTomeRare", RewardIcons::FRAME_BLUE}};
+    const std::pair<const char*, const char*> frames[] = {{"Gold", RewardIcons::FRAME_BROWN},
+                                                          {"Gems", RewardIcons::FRAME_BLUE},
+                                                          {"Energy", RewardIcons::FRAME_PURPLE},
+                                                          {"HeroShard:Legendary", RewardIcons::FRAME_RED},
+                                                          {"HeroShard:Diza", nullptr},
+                                                          {"RelicShardEpic", RewardIcons::FRAME_PURPLE},
+                                                          {"SkillTomeRare", RewardIcons::FRAME_BLUE}};
     const Widget grid = RewardBoxUI::BuildGrid(root, std::size(frames));
     for (const auto& [key, frame] : frames) {
         if (frame) EXPECT_EQ(RewardBoxUI::FrameSpriteFor(key), frame) << key;

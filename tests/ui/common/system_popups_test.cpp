@@ -16,8 +16,10 @@ using namespace SystemPopupController;
 using SystemPopupsTest = test::GameTest;
 using ToastTest = test::GameTest;
 
-const TitleConfig kConfig{.minRequiredVersion = "2.0.0", .latestVersion = "2.1.0",
-                          .androidStoreUrl = "https://store.example/quorvane", .updateMessage = " New <b>heroes "};
+const TitleConfig kConfig{.minRequiredVersion = "2.0.0",
+                          .latestVersion = "2.1.0",
+                          .androidStoreUrl = "https://store.example/quorvane",
+                          .updateMessage = " New <b>heroes "};
 
 TEST_F(ToastTest, ANewMessageTakesTheBubbleAndFadesOnRealTime) {
     Time::SetScale(0);
