@@ -71,13 +71,13 @@ void DialogPlayer::Build() {
     Advance();
 }
 
-// The box lets taps through: it says "TAP", so that is where the player will.
 void DialogPlayer::BuildDialogBox(const Widget& root) {
     const DialogUIStyle style = DialogUIStyle::Load() ? *DialogUIStyle::Load() : DialogUIStyle();
-    const Widget box = root.Add("DialogBox").Bottom({1640, 280}, {0, 40});
+    const Widget box = root.Add("DialogBox").Bottom({1640, 280}, {0, 40}).CatchTaps();
     box.Add("Fill").Stretch(8).Sliced(style.dialogBoxBg, {0.1f, 0.08f, 0.14f, 0.95f});
     if (!style.dialogBoxBorder.empty()) box.Add("Border").Stretch().Sliced(style.dialogBoxBorder);
-    _namePlate = box.Add("NamePlate").Place({0, 1}, {440, 64}, {60, -28}, {0, 0}).Sliced(style.namePlateRibbon);
+    _namePlate =
+        box.Add("NamePlate").Place({0, 1}, {440, 64}, {60, -28}, {0, 0}).Sliced(style.namePlateRibbon).CatchTaps();
     _namePlate.Add("NameText")
         .Stretch({40, 6})
         .Text("", {.size = 30, .bold = true, .color = {1, 0.92f, 0.5f, 1}, .minSize = 20, .wrap = false})

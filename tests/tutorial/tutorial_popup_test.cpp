@@ -1,0 +1,209 @@
+#include "tutorial/tutorial_popup.h"
+
+#include "engine/scene/application.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/ui.h"
+#include "support/game_test.h"
+#include "support/tracked_events.h"
+#include "tutorial/dedadev_squad_coachmark.h"
+
+namespace qv {
+namespace {
+
+class TutorialPopupTest : public test::GameTest {
+protected:
+    TutorialPopupTest() {
+        screen.Add("Backdrop").Stretch().Image("ui/backdrop");
+        target =
+            screen.Add("Target").Centered({300, 110}, {300, 200}).Button("ui/button_green", Owner(*screen), [this] {
+                ++presses;
+                TutorialPopup::NotifyAction("pressed");
+            });
+        target.Label("PLAY");
+        screen.Add("Other").TopLeft({200, 100}, {40, -40}).Button("ui/button_red", Owner(*screen), [this] {
+            ++strays;
+        });
+    }
+
+    TutorialStep Pointer() const {
+        return {.message = "Tap <color=#FFD64A>PLAY</color> to begin your journey!",
+                .highlight = target,
+                .advanceOnAction = "pressed",
+                .requiredButton = target};
+    }
+    void Show(std::vector<TutorialStep> steps) {
+        TutorialPopup::ShowGuide("lesson", std::move(steps), [this] { ++completions; });
+    }
+    std::vector<std::string> Phases() const {
+        std::vector<std::string> phases;
+        for (const Json& event : events.Named("tutorial_popup")) phases.push_back(event["phase"].AsString());
+        return phases;
+    }
+    static Rect RectOf(const char* path) { return Scenes::Find(path)->WorldRect(); }
+
+    test::TrackedEvents events;
+    Widget screen = Widget::Overlay("Screen", 0);
+    Widget target;
+    int presses = 0;
+    int strays = 0;
+    int completions = 0;
+};
+
+using Phase = std::vector<std::string>;
+
+TEST_F(TutorialPopupTest, AStepThatWaitsIgnoresTapsUntilItsActionOrUntilItsTargetIsGone) {
+    Show({Pointer(), Pointer()});
+    game.Tap("@Dialog");
+    game.Tap("@Other");
+    EXPECT_EQ(strays, 1) << "a plain step leaves the game tappable";
+    EXPECT_EQ(Phases(), Phase{"step_shown"});
+
+    TutorialPopup::NotifyAction("pressed");
+    TutorialPopup::NotifyAction("pressed");
+    EXPECT_TRUE(TutorialPopup::IsAwaitingAction("less", "pressed")) << "one advance a frame";
+
+    target.Destroy();
+    game.Wait(0.1);
+    game.Tap("@Dialog");
+    EXPECT_EQ(Phases(),
+              (Phase{"step_shown", "step_advanced_action", "step_shown", "step_advanced_tap", "sequence_completed"}));
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+}
+
+TEST_F(TutorialPopupTest, ASpotlightLetsOnlyItsTargetBeTapped) {
+    TutorialStep step = Pointer();
+    step.dimAmount = 0.58f;
+    step.spotlightTargets = {target};
+    TutorialStep lookOnly = step;
+    lookOnly.advanceOnAction = "";
+    Show({step, lookOnly});
+    game.Tap("@Other");
+    Shot("spotlight");
+    EXPECT_EQ(strays, 0);
+    const Vec2 centre = target->WorldRect().Center();
+    const std::string place = fmt::format("{},{}", centre.x, Screen::Height() - centre.y);
+    game.Tap(place);
+    game.Tap(place);
+    EXPECT_EQ(presses, 1) << "the second step awaits nothing, so its hole is covered";
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TutorialPopupTest, TheProxyFollowsItsButtonOnlyWhileThePlayerCouldPressIt) {
+    Show({Pointer()});
+    target.Position({-500, 300});
+    game.Wait(0.1);
+    EXPECT_NEAR(RectOf("RequiredButtonProxy").x, target->WorldRect().x, 0.1f);
+    target.Interactable(false);
+    game.Wait(0.1);
+    EXPECT_FALSE(Scenes::Find("RequiredButtonProxy"));
+    target.Interactable(true);
+    Time::SetScale(0);
+    game.Wait(0.1);
+    EXPECT_FALSE(Scenes::Find("RequiredButtonProxy"));
+    Time::SetScale(1);
+    game.Wait(0.1);
+    game.Tap("@RequiredButtonProxy");
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(TutorialPopupTest, TheDialogStaysOnScreenAndClearOfItsTargetWhereverThatIs) {
+    for (const WindowSize size : {WindowSize{1920, 1080}, {2400, 1080}, {1024, 768}}) {
+        game.Resize(size);
+        for (int y = -450; y <= 450; y += 75) {
+            for (const int x : {-650, 0, 650}) {
+                target.Position({x, y});
+                TutorialStep step = Pointer();
+                step.dialogOffsetCanvas = x > 0 ? Vec2(-170, -70) : Vec2();
+                Show({step});
+                const Rect dialog = RectOf("Dialog").Union(RectOf("Dialog/Portrait"));
+                EXPECT_FALSE(dialog.Overlaps(target->WorldRect())) << size.width << ": " << x << ", " << y;
+                EXPECT_TRUE(Screen::Bounds().Contains(dialog.Min()) && Screen::Bounds().Contains(dialog.Max()));
+            }
+        }
+    }
+}
+
+TEST_F(TutorialPopupTest, ATimerCountsOnlyPlayingTimeAndARecoveryThatAdvancesDoesSoOnce) {
+    TutorialStep recovering = Pointer();
+    recovering.timeoutSeconds = 4;
+    recovering.advanceOnTimeout = true;
+    recovering.timeoutRecovery = [] { TutorialPopup::NotifyAction("pressed"); };
+    int reminders = 0;
+    Show({recovering, {.message = "Patient", .timeoutSeconds = 0.3f, .timeoutRecovery = [&] { ++reminders; }}});
+    Application::SetFocused(false);
+    game.Wait(5);
+    Application::SetFocused(true);
+    Time::SetScale(0);
+    game.Wait(5);
+    Time::SetScale(1);
+    game.Wait(3.9);
+    EXPECT_EQ(Phases(), (Phase{"step_shown", "step_waiting"}));
+    game.Wait(3.5);
+    EXPECT_TRUE(Sees("Patient"));
+    EXPECT_EQ(reminders, 3);
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(TutorialPopupTest, AnUnfinishedSequenceIsReportedAndNeverCompletes) {
+    Show({Pointer()});
+    Show({});
+    EXPECT_EQ(completions, 1) << "an empty list completes at once and leaves the running one alone";
+    Show({Pointer()});
+    TutorialPopup::HideIfSequenceStartsWith("other", "dismissed");
+    TutorialPopup::Hide("");
+    Show({Pointer()});
+    TutorialPopup::Hide("handoff");
+    EXPECT_EQ(Phases(), (Phase{"step_shown", "sequence_aborted_replaced", "step_shown", "sequence_aborted_hidden",
+                               "step_shown"}));
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TutorialPopupTest, AOneTimeSequenceComesBackUntilItIsCompleted) {
+    const auto show = [] {
+        return TutorialPopup::ShowGuideOnce("arrow", {{.message = "Once", .tapAnywhereToAdvance = true}});
+    };
+    EXPECT_TRUE(show());
+    TutorialPopup::Hide("scene_changed");
+    EXPECT_TRUE(show());
+    game.Tap("@Other");
+    EXPECT_EQ(strays, 0);
+    EXPECT_FALSE(show());
+    TutorialPopup::ResetOneTime("arrow");
+    EXPECT_TRUE(show());
+}
+
+TEST_F(TutorialPopupTest, APictureFadesOutBeforeTheNextSequenceMayStart) {
+    const TutorialStep picture{.actionHint = "Look at this",
+                               .fullImage = TutorialPopup::DizaPortrait(),
+                               .overlayText = "The last warden",
+                               .overlayRect = {0, 0.8f, 1, 0.2f}};
+    TutorialPopup::ShowGuide("picture", {picture}, [this] { Show({Pointer()}); });
+    game.Wait(0.5);
+    Shot("picture");
+    EXPECT_TRUE(Sees("The last warden"));
+    game.Tap("@Other");
+    EXPECT_TRUE(TutorialPopup::IsShowingSequence("picture"));
+    game.Wait(0.3);
+    EXPECT_TRUE(TutorialPopup::IsAwaitingAction("lesson", "pressed"));
+}
+
+TEST_F(TutorialPopupTest, TheCoachmarkTakesNoTapsAndGoesWithItsTarget) {
+    DedadevSquadCoachmark::Show(target, "Dedadev unlocked", "Tap an empty squad slot to add Dedadev.");
+    game.Tap("@Other");
+    game.Tap("@Target");
+    Shot("coachmark");
+    EXPECT_EQ(presses + strays, 2);
+    EXPECT_LT(RectOf("Callout").Top(), target->WorldRect().Bottom());
+
+    target.BottomLeft({200, 100});
+    game.Wait(0.1);
+    EXPECT_GT(RectOf("Callout").Bottom(), target->WorldRect().Top());
+    EXPECT_GT(RectOf("Callout").Left(), 0);
+    target.Hidden();
+    game.Wait(0.1);
+    EXPECT_FALSE(DedadevSquadCoachmark::IsShowing());
+}
+
+}  // namespace
+}  // namespace qv
