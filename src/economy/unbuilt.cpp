@@ -3,6 +3,8 @@
 #include "app/game_services.h"
 #include "campaign/boss_star_reward_manager.h"
 #include "campaign/chapter_star_reward_manager.h"
+#include "campaign/dungeon_progress_store.h"
+#include "campaign/dungeon_weekly_rotation.h"
 #include "core/records/limited_event_records.h"
 #include "economy/durable_economy_recovery.h"
 #include "economy/durable_pending_economy.h"
@@ -37,11 +39,18 @@ bool DurableEconomyRecovery::IsRunning() { return false; }
 
 namespace OptimisticClaimCoordinator {
 
-ChapterStarRewardClaimResult ClaimChapterStarInstant(const ChapterData*, PlayerProfile&, int, ContentDifficultyTier) {
-    return ChapterStarRewardManager::StateUnavailableFailure();
+// Offline there is nothing to journal.
+ChapterStarRewardClaimResult ClaimChapterStarInstant(const ChapterData* chapter, PlayerProfile& profile, int threshold,
+                                                     ContentDifficultyTier difficulty) {
+    if (!GameServices::IsOffline()) return ChapterStarRewardManager::ServerClaimRequiredFailure();
+    if (difficulty == ContentDifficultyTier::Tier2)
+        return ChapterStarRewardManager::ClaimHardCampaignInstant(chapter, profile, threshold);
+    const ChapterStarRewardClaimResult result = ChapterStarRewardManager::Claim(chapter, profile, threshold, true);
+    if (result.success && DungeonWeeklyRotation::IsDungeonChapter(chapter))
+        DungeonProgressStore::SaveFromProfile(profile);
+    return result;
 }
 
-// Offline there is nothing to journal.
 ChapterStarRewardClaimResult ClaimBossStarInstant(const BossDefinition* boss, PlayerProfile& profile, int threshold) {
     return BossStarRewardManager::Claim(boss, profile, threshold, GameServices::IsOffline());
 }

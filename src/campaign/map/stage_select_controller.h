@@ -3,12 +3,12 @@
 
 #include <string>
 
+#include "campaign/map/chapter_browser.h"
 #include "engine/ui/widget.h"
 
 namespace qv {
 
 class CampaignDifficultyToggle;
-class ChapterBrowser;
 class DungeonWeekSync;
 class StageButton;
 class StageSelectGuidance;
@@ -19,18 +19,18 @@ public:
     static inline int PendingFocusStageNumber = 0;
 
     Ref<Image> backgroundImage;
-    Ref<Text> chapterTitleText;
-    Ref<Text> chapterDescText;
     Widget stageContainer;
     std::string stageButtonPrefab = "StageButton";
-    Ref<Button> backButton;
+    Widget topBar;
+    Ref<ChapterBrowser> chapterBrowser;
     Ref<Text> progressionHintText;
     Ref<Image> progressionHintBg;
-    QV_RECORD(backgroundImage, chapterTitleText, chapterDescText, stageContainer, stageButtonPrefab, backButton,
-              progressionHintText, progressionHintBg)
+    Widget dungeonSyncStatus;
+    QV_RECORD(backgroundImage, stageContainer, stageButtonPrefab, topBar, chapterBrowser, progressionHintText,
+              progressionHintBg, dungeonSyncStatus)
 
     // The parent of the map, its panels and the top bar.
-    Widget Root() const;
+    Widget Root() const { return stageContainer.Parent(); }
     StageButton* FindStageButton(int stageNumber) const;
     // While true, nothing on a dungeon's map may start a battle or a claim.
     bool IsDungeonWeekRefreshPending() const;
@@ -45,18 +45,16 @@ private:
 
     void BuildStageButtons();
     void RefreshStageStates();
-    void DressMap();
+    void RefreshDifficultyToggle();
     void OnAuthoritativeProfileApplied();
-    void EnsureDifficultyToggle();
-    void CreateRuntimeHintBanner();
-    void AddDungeonWeekSync();
-    void SetDungeonInteractionBlocked(bool blocked);
     void FollowScreen();
-    Routine RemoveGenericSafeAreas();
+
+    void AddDungeonWeekSync();
+    void ShowDungeonSyncStatus(const std::string& message, bool retryAvailable);
+    void SetDungeonInteractionBlocked(bool blocked);
 
     Ref<DungeonWeekSync> _dungeonSync;
     Ref<StageSelectGuidance> _guidance;
-    Ref<ChapterBrowser> _chapterBrowser;
     Ref<CampaignDifficultyToggle> _difficultyToggle;
     // The screen that the map was last laid out for.
     Vec2 _layoutScreenSize;
