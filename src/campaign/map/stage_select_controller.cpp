@@ -12,6 +12,7 @@
 #include "campaign/map/progression_hint.h"
 #include "campaign/map/stage_button.h"
 #include "campaign/map/stage_map_placement.h"
+#include "campaign/map/stage_select_back_helper.h"
 #include "campaign/map/stage_select_dressing.h"
 #include "campaign/map/stage_select_guidance.h"
 #include "campaign/map/stage_select_safe_area.h"
@@ -44,7 +45,7 @@ void SetUpNode(StageButton& node, const ChapterData& chapter, int stage) {
 QV_COMPONENT(StageSelectController);
 
 void StageSelectController::OnFirstFrame() {
-    TopBar::Wire(topBar, "", this, [this] { OnBack(); });
+    TopBar::Wire(topBar, "", this, [this] { OnBack(); }, StageSelectBackHelper::GoHome);
     if (!SelectedChapter()) {
         Log::Warning("[StageSelect] No chapter selected — going back");
         return OnBack();
@@ -141,8 +142,7 @@ void StageSelectController::OnAuthoritativeProfileApplied() {
 
 void StageSelectController::OnBack() {
     ChapterBrowser::DismissAdvancePointer();
-    const std::string& scene = CampaignContext::StageSelectReturnSceneName();
-    SceneLoader::Load(IsBlank(scene) ? SceneLoader::SCENE_GAMEMODES : scene);
+    SceneLoader::Load(StageSelectBackHelper::ReturnScene());
 }
 
 void StageSelectController::AddDungeonWeekSync() {
