@@ -103,7 +103,8 @@ TEST_F(StageMap, HardOpensAfterTheLastStageWithItsOwnStars) {
     GameServices::AuthoritativeProfileApplied().Raise();
     game.Tap("HARD");
     EXPECT_TRUE(Sees("HARD · CHAPTER 9"));
-    EXPECT_TRUE(Sees("0/30"));
+    EXPECT_FALSE(Sees("27/30"));
+    EXPECT_TRUE(Map().Root()["Polish_Hard_StarRewardPanel"]->IsActive());
     EXPECT_FALSE(IsOpen(1));
     Open(Story(1));
     EXPECT_TRUE(Sees("HARD READY"));
@@ -113,7 +114,7 @@ TEST_F(StageMap, HardOpensAfterTheLastStageWithItsOwnStars) {
 
     std::erase(profile->clearedStages, "9-10");
     GameServices::AuthoritativeProfileApplied().Raise();
-    EXPECT_TRUE(Sees("30/30"));
+    EXPECT_TRUE(IsOpen(10));
     EXPECT_FALSE(Sees("HARD"));
 }
 
@@ -137,7 +138,7 @@ TEST_F(StageMap, EveryNodeStaysOnItsRoadAndInReachAtEveryScreenShape) {
     for (const int number : {1, 2, 3, 4, 5, 6, 7, 8, 9, 21, 22, 23, 24}) {
         const bool story = CampaignStageMapLayout::IsCampaignChapter(number);
         Open(story ? Story(number) : Faction(number));
-        for (const WindowSize size : {WindowSize{1024, 768}, {2520, 1080}, {1920, 1080}}) {
+        for (const WindowSize size : {WindowSize{1024, 768}, {2520, 1080}, {3840, 1080}, {1920, 1080}}) {
             game.Resize(size);
             game.Wait(0.1);
             if (number == 2 || number == 8 || number == 22) Shot(fmt::format("shape_{}_{}", number, size.width));

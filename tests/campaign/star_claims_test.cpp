@@ -4,6 +4,7 @@
 #include "campaign/remote_star_claim.h"
 #include "campaign/stage_position.h"
 #include "core/profile/trusted_profile_snapshot.h"
+#include "core/records/reward_records.h"
 #include "platform/prefs.h"
 #include "support/signed_in_test.h"
 #include "support/test_log.h"

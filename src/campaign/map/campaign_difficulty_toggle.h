@@ -1,5 +1,5 @@
 // The selector of the campaign's tier: a button that opens a menu of NORMAL and HARD. On the campaign hub it hangs from
-// the top; on a story chapter's map it finds a place above the star track, clear of the stage nodes.
+// the top; on a story chapter's map it finds a place by the star track, clear of the stage nodes.
 #pragma once
 
 #include "core/enums.h"

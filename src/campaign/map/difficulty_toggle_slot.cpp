@@ -22,16 +22,25 @@ Rect BoundsIn(const Widget& space, const Widget& widget) {
     return space->WorldTransform().Inverse().Bounds(widget->WorldRect());
 }
 
-// The lowest strip that clears the star track, between the safe edges.
-Rect BandAboveTrack(const Widget& canvas, const Widget& root) {
+// The row of the selected tier's reward tiles; nothing when the map has no track.
+std::optional<Rect> TileBounds(const Widget& canvas, const Widget& root) {
     using namespace CampaignStagePolish;
+    const Widget tiles = root.Find(CampaignContext::IsHardCampaign() ? kHardRewardPanel : kStageRewardPanel).Find("TilesRow");
+    if (!tiles) return std::nullopt;
+    Rect bounds = BoundsIn(canvas, tiles);
+    for (Node* tile : tiles->ChildList()) {
+        if (tile->IsActive()) bounds = bounds.Union(BoundsIn(canvas, tile));
+    }
+    return bounds.Expanded(StageSelectRewardTileVisualClearance);
+}
+
+// The lowest strip that clears the star track, between the safe edges.
+Rect BandAboveTrack(const Widget& canvas, const Widget& root, const std::optional<Rect>& tiles) {
     const Rect screen = canvas->LocalRect();
     const Rect safe = GetStageSelectSafeInsets(canvas).Shrink(screen);
-    const Widget shade = root.Find(kStarRewardBackdrop);
+    const Widget shade = root.Find(CampaignStagePolish::kStarRewardBackdrop);
     float floor = shade ? BoundsIn(canvas, shade).Top() : screen.Bottom() + StageSelectRewardShadeFallbackTop;
-    const Widget panel = root.Find(CampaignContext::IsHardCampaign() ? kHardRewardPanel : kStageRewardPanel);
-    if (const Widget tiles = panel.Find("TilesRow"))
-        floor = std::max(floor, BoundsIn(canvas, tiles).Top() + StageSelectRewardTileVisualClearance);
+    if (tiles) floor = std::max(floor, tiles->Top());
     const float bottom = std::max(safe.Bottom(), floor + StageSelectRewardShadeGap) + StageSelectBottomTrimOverhang;
     return {safe.x + StageSelectRightGutter, bottom, safe.width - 2 * StageSelectRightGutter, StageSelectHeight};
 }
@@ -60,10 +69,15 @@ std::optional<Rect> FindGap(Rect band, std::vector<Rect> obstacles) {
 
 Rect Find(const Widget& canvas) {
     const Widget root = canvas.Find(StageSelectRootName);
-    const Rect band = BandAboveTrack(canvas, root);
+    const std::optional<Rect> tiles = TileBounds(canvas, root);
+    const Rect band = BandAboveTrack(canvas, root, tiles);
     std::vector<Rect> nodes;
     for (const StageButton* node : canvas->GetComponentsInChildren<StageButton>())
         nodes.push_back(BoundsIn(canvas, node).Expanded(StageSelectNodeVisualClearance));
+    if (tiles) {
+        const Rect corner{tiles->Right(), tiles->Center().y - band.height / 2, band.Right() - tiles->Right(), band.height};
+        if (const std::optional<Rect> slot = FindGap(corner, nodes)) return *slot;
+    }
     return FindGap(band, nodes).value_or(RightEndOf(band, band.Left(), band.Right()));
 }
 

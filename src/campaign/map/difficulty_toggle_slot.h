@@ -1,4 +1,5 @@
-// Finding the difficulty toggle a place on the stage map: above the star track, as far right as the nodes allow.
+// Finding the difficulty toggle a place on the stage map: beside the star track if there is room, else above it, as
+// far right as the nodes allow.
 #pragma once
 
 #include <optional>

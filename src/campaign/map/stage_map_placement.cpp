@@ -22,13 +22,14 @@ constexpr float CampaignMapMinimumCoverAspect = 16.f / 9;
 constexpr float CampaignMapMaximumCoverAspect = 22.f / 9;
 constexpr float CampaignMapAspectTolerance = 0.01f;
 constexpr float FactionRewardContentWidth = 1280;
+// A faction's road runs high on its map. Where the map is cropped it slides down, out from under the chapter arrows.
+constexpr float kFactionMapDrop = 90;
 
 // Covering would crop stages off the screen at the extremes; there the map is squeezed to fit instead.
 bool MapIsSqueezed(const ChapterData& chapter, float screenAspect) {
-    const bool story = CampaignStageMapLayout::IsCampaignChapter(chapter.chapterNumber);
-    if (!story && !FactionStageMapLayout::IsFactionChapter(chapter.chapterNumber)) return false;
+    if (DungeonWeeklyRotation::IsDungeonChapter(&chapter)) return false;
     return screenAspect < CampaignMapMinimumCoverAspect - CampaignMapAspectTolerance ||
-           (story && screenAspect > CampaignMapMaximumCoverAspect + CampaignMapAspectTolerance);
+           screenAspect > CampaignMapMaximumCoverAspect + CampaignMapAspectTolerance;
 }
 
 void FitMap(Image& map, const ChapterData& chapter) {
@@ -36,7 +37,9 @@ void FitMap(Image& map, const ChapterData& chapter) {
     const Vec2 room = background.Parent()->Size();
     const Vec2 art = map.GetSprite() ? map.GetSprite().Size() : room;
     if (room.y <= 1 || art.x <= 0 || art.y <= 0) return;
-    background.Centered(MapIsSqueezed(chapter, room.x / room.y) ? room : art * std::max(room.x / art.x, room.y / art.y));
+    const Vec2 size = MapIsSqueezed(chapter, room.x / room.y) ? room : art * std::max(room.x / art.x, room.y / art.y);
+    const float drop = FactionStageMapLayout::IsFactionChapter(chapter.chapterNumber) ? kFactionMapDrop : 0;
+    background.Centered(size, {0, -std::min(drop, (size.y - room.y) / 2)});
 }
 
 // Empty without a map to project onto.

@@ -14,8 +14,8 @@ public:
     // The scene that the map was opened from.
     static std::string ReturnScene();
     // At once, with no fade.
-    static void GoBack();
-    static void GoHome();
+    void GoBack();
+    void GoHome();
 };
 
 }  // namespace qv

@@ -92,7 +92,7 @@ void BuildBar(const Widget& content, const StarRewardTrack& track, const Geometr
     const float fill = track.maxStars > 0 ? Clamp01(float(track.earnedStars) / track.maxStars) : 0;
     const bool complete = track.earnedStars >= track.maxStars;
     const Widget row = geometry.PlaceRow(EnsureShown(content, "BarRow"), geometry.barAt, 16);
-    const Widget background = row.Ensure("BarBackground").Stretch(-3).Sliced("ui/pill", {0.07f, 0.05f, 0.13f, 0.95f});
+    const Widget background = row.Ensure("BarBackground").Stretch(-3).Sliced("ui/pill", {0.27f, 0.24f, 0.4f, 0.95f});
     const Vec2 end = geometry.vertical ? Vec2{0.5f, 1 - fill} : Vec2{fill, 0.5f};
     background.Ensure("BarFill")
         .Anchors({0, geometry.vertical ? end.y : 0}, {geometry.vertical ? 1 : end.x, 1}, 3)
@@ -117,7 +117,7 @@ void BuildTileFrame(const Widget& tile, const StarMilestone& milestone, bool cla
     if (claimable) ground = {0.4f, 0.3f, 0.07f, 0.97f}, border = {1, 0.85f, 0.3f, 1};
     tile.Sliced(CardBgPath, ground);
     tile.Ensure("Glow").Stretch(-12).Image(GlowCirclePath, {1, 0.82f, 0.22f, 0.3f}).ToBack().Active(claimable);
-    tile.Ensure("TBorder").Stretch().Sliced(CardBorderPath, border);
+    tile.Ensure("TBorder").Stretch().Sliced(CardBorderPath, border).SliceScale(1.7f);
 }
 
 void BuildTileContents(const Widget& tile, const StarMilestone& milestone, bool reached, float size) {
@@ -128,7 +128,7 @@ void BuildTileContents(const Widget& tile, const StarMilestone& milestone, bool 
         .Centered({iconSize, iconSize}, {0, 3})
         .Icon(StageRewardIcon(milestone.rewards, chest), kWhite.WithAlpha(reached ? 1 : 0.55f));
     tile.Ensure("Amount")
-        .BottomRight({size - 16, 28}, {-9, 6})
+        .BottomRight({size - 16, 28}, {-11, 7})
         .Text(chest ? "" : Grouped(milestone.rewards.front().amount),
               Rimmed(StyleText(23, reached ? TextWhite : TextMuted, Align::BottomRight)))
         .Active(!chest);
@@ -151,6 +151,12 @@ void BuildStarRewardTile(const Widget& tile, const StarRewardTrack& track, const
         .Tints({.disabled = kWhite})
         .Interactable(claimable);
     if (claimable || Ref<RewardTileShine>(tile)) tile.With<RewardTileShine>().SetEnabled(claimable);
+}
+
+// A whole figure is hard to recognise on a tile.
+std::string TilePortraitOf(const HeroData& hero) {
+    const std::string bust = "bust/" + hero.heroName;
+    return Assets::Has(bust) ? bust : hero.portrait;
 }
 
 // The last chapter shown may have had other milestones.
@@ -202,7 +208,7 @@ Sprite StageRewardIcon(const std::vector<ChapterStarReward>& rewards, bool chest
             if (const ItemData* item = ItemDatabase::GetByName(first.id)) key = item->icon;
             break;
         case ChapterStarRewardType::HeroShards:
-            if (const HeroData* hero = FindHeroByName(first.id)) key = hero->portrait;
+            if (const HeroData* hero = FindHeroByName(first.id)) key = TilePortraitOf(*hero);
             break;
     }
     return Assets::LoadSprite(key.empty() ? RewardIcons::ICON_SHARD : key);

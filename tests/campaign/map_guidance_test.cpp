@@ -1,0 +1,93 @@
+#include "platform/prefs.h"
+#include "stage_map_fixture.h"
+#include "support/tracked_events.h"
+#include "tutorial/faction_talent_onboarding.h"
+#include "tutorial/tutorial_popup.h"
+
+namespace qv {
+namespace {
+
+class MapGuidance : public test::StageMapTest {
+protected:
+    MapGuidance() {
+        TutorialPopup::AutoBootstrap();
+        Scenes::Register("HeroSelect", [] {});
+    }
+    void AtStageTwoStep() {
+        profile->tutorialComplete = false;
+        profile->tutorialStep = TutorialState::STEP_GOTO_STAGE2;
+    }
+};
+
+TEST_F(MapGuidance, TappingStageTwoCompletesTheTutorial) {
+    Clear(1, 1);
+    AtStageTwoStep();
+    TutorialPopup::ShowGuide("earlier", {{.message = "One moment."}});
+    Open(Story(1));
+    game.Wait(12);
+    TutorialPopup::Hide("handoff");
+    game.UntilText("Tap STAGE 2 to continue.");
+    game.Wait(1);
+    Shot("stage2_pointer");
+
+    TapStage(2);
+    game.Wait(1);
+    EXPECT_TRUE(profile->tutorialComplete);
+    EXPECT_EQ(CampaignContext::SelectedStage(), Story(1)->StageAt(2));
+}
+
+TEST_F(MapGuidance, AStageTwoThatStaysLockedIsReportedInsteadOfPointedAt) {
+    AtStageTwoStep();
+    Open(Story(1));
+    game.Wait(11);
+    EXPECT_TRUE(test::WasLogged("guided target unavailable: stage2_target_not_ready"));
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+}
+
+TEST_F(MapGuidance, AClearedChapterPointsAtTheNext) {
+    ClearStoryThrough(2);
+    Open(Story(2));
+    game.UntilText("Tap the arrow to march into CHAPTER 3");
+    game.Wait(1);
+    Shot("advance_pointer");
+    game.Run("tap @NextChapter \n wait 1");
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+}
+
+TEST_F(MapGuidance, TheCryptIsIntroducedUntilItsFirstStageIsTapped) {
+    Prefs::SetBool("tut_legacy_chain", true);  // or it would wait for a second session
+    ClearStoryThrough(3);
+    Open(Crypt());
+    game.UntilText("Welcome to the Crypt!");
+    game.Run("wait 1 \n tap Welcome");
+    game.UntilText("Start at STAGE 1.");
+    game.Wait(1);
+    TapStage(1);
+    EXPECT_TRUE(DungeonOnboarding::IntroDone());
+}
+
+TEST_F(MapGuidance, AFactionsFirstStageIsPointedOut) {
+    Prefs::SetBool("tut_legacy_chain", true);
+    profile->factionCampaignEnabled = true;
+    ClearStoryThrough(4);
+    Open(Faction(21));
+    game.UntilText("A verified victory spends 1 War Order");
+    game.Wait(1);
+    TapStage(1);
+    EXPECT_FALSE(FactionTalentOnboarding::IsFactionIntroPending());
+}
+
+TEST_F(MapGuidance, AStageThatAnotherScreenAskedForOpensByItself) {
+    const test::TrackedEvents events;
+    ClearStoryThrough(1);
+    StageSelectController::PendingFocusStageNumber = 3;
+    CampaignContext::SelectChapter(Story(1));
+    Scenes::Load("StageSelect");
+    game.Wait(1);
+    EXPECT_EQ(CampaignContext::SelectedStage(), Story(1)->StageAt(3));
+    EXPECT_EQ(events.Last("gear_handoff_landing")["focused"], true);
+    EXPECT_EQ(StageSelectController::PendingFocusStageNumber, 0);
+}
+
+}  // namespace
+}  // namespace qv
