@@ -68,7 +68,7 @@ TEST_F(MapGuidance, TheCryptIsIntroducedUntilItsFirstStageIsTapped) {
 
 TEST_F(MapGuidance, AFactionsFirstStageIsPointedOut) {
     Prefs::SetBool("tut_legacy_chain", true);
-    profile->factionCampaignEnabled = true;
+    Scenes::Register("QV_FactionSelect_Pro", [] {});
     ClearStoryThrough(4);
     Open(Faction(21));
     game.UntilText("A verified victory spends 1 War Order");

@@ -14,6 +14,7 @@
 #include "support/scripted_server.h"
 #include "support/test_account.h"
 #include "tutorial/dungeon_onboarding.h"
+#include "tutorial/energy_onboarding.h"
 #include "tutorial/tutorial_state.h"
 
 namespace qv::test {
@@ -26,6 +27,7 @@ protected:
         profile->tutorialComplete = true;
         profile->tutorialStep = TutorialState::STEP_COMPLETE;
         SignIn(server, profile);
+        EnergyOnboarding::MarkIntroDone();
     }
 
     static const ChapterData* Story(int number) { return ChapterData::LoadStory(number); }

@@ -195,7 +195,8 @@ TEST(DifficultyToggleSlot, TakesTheRightmostFullGapElseTheWidest) {
 
 TEST(RewardRail, StepsAsideForALeftNotchOnly) {
     const auto edge = [](float safeLeft, std::vector<Rect> cutouts) {
-        return StageSelectRewardRailSafeArea::ResolveLeftProtectedEdgePixels({1000, 500}, {safeLeft, 0, 500, 500}, cutouts);
+        return StageSelectRewardRailSafeArea::ResolveLeftProtectedEdgePixels({1000, 500}, {safeLeft, 0, 500, 500},
+                                                                             cutouts);
     };
     EXPECT_EQ(edge(80, {}), 80);
     EXPECT_EQ(edge(0, {{0, 200, 60, 100}}), 68);

@@ -24,7 +24,8 @@ protected:
         for (int stage = 1; stage <= stages; ++stage)
             profile->clearedStages.push_back(prefix + StagePosition{chapter, stage}.Id());
     }
-    ChapterStarRewardClaimResult ClaimNow(const ChapterData* chapter, int threshold, ContentDifficultyTier tier = Tier1) {
+    ChapterStarRewardClaimResult ClaimNow(const ChapterData* chapter, int threshold,
+                                          ContentDifficultyTier tier = Tier1) {
         return test::Await(ClaimAsync(chapter, profile, threshold, tier));
     }
 
@@ -150,8 +151,10 @@ TEST_F(RemoteStarClaims, AFaultAWrongAnswerOrAnotherAccountChangesNothing) {
 }
 
 TEST(StarRewardResponse, OnlyADungeonsEchoesItsWeek) {
-    const std::tuple<const char*, int, int, bool> cases[] = {
-        {"chapter", 10, 7, true}, {"chapter", 10, -1, false}, {"hard_chapter", 4, -1, true}, {"hard_chapter", 4, 7, false}};
+    const std::tuple<const char*, int, int, bool> cases[] = {{"chapter", 10, 7, true},
+                                                             {"chapter", 10, -1, false},
+                                                             {"hard_chapter", 4, -1, true},
+                                                             {"hard_chapter", 4, 7, false}};
     for (const auto& [kind, chapter, answeredWeek, exact] : cases) {
         EXPECT_EQ(IsExactStarRewardResponse({.kind = kind, .chapterNumber = chapter, .dungeonWeek = 7},
                                             {.kind = kind, .chapterNumber = chapter, .dungeonWeek = answeredWeek}),

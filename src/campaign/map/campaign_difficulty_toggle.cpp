@@ -30,10 +30,8 @@ constexpr const char* LockPath = QV_PACK_SPRITE("Component/IconMisc/Icon_Lock_s.
 constexpr const char* FontPath = "Assets/Art/Fonts/Cinzel-Bold SDF.asset";
 
 constexpr Color LockedText{0.7f, 0.7f, 0.76f, 1};
-constexpr ButtonTints kTints{.highlighted = {0.9f, 0.97f, 1, 1},
-                             .pressed = {0.7f, 0.82f, 0.94f, 1},
-                             .disabled = kWhite,
-                             .fadeSeconds = 0.08f};
+constexpr ButtonTints kTints{
+    .highlighted = {0.9f, 0.97f, 1, 1}, .pressed = {0.7f, 0.82f, 0.94f, 1}, .disabled = kWhite, .fadeSeconds = 0.08f};
 constexpr Vec2 kMenuSize{420, 196};
 
 TextStyle Lettering(float size, Color color, Align align, bool display) {
@@ -46,7 +44,9 @@ TextStyle Lettering(float size, Color color, Align align, bool display) {
 Widget AddOption(const Widget& menu, const char* name, const char* label, float y) {
     const Widget option = menu.Add(name).AlongTop(78, y, 16).Sliced(ButtonNormalPath);
     option.Add("Indicator");
-    option.Add("Label").Anchors({0, 0.46f}, {0.72f, 0.92f}, {52, 0, 0, 0}).Text(label, Lettering(25, TextWhite, Align::Left, true));
+    option.Add("Label")
+        .Anchors({0, 0.46f}, {0.72f, 0.92f}, {52, 0, 0, 0})
+        .Text(label, Lettering(25, TextWhite, Align::Left, true));
     option.Add("Description")
         .Anchors({0, 0.18f}, {0.72f, 0.48f}, {52, 0, 0, 0})
         .Text("", Lettering(16, TextMuted, Align::Left, false));
@@ -65,7 +65,8 @@ void StyleOption(const Widget& option, bool selected, bool locked, const char* s
         indicator.Place({0, 0.5f}, {30, 30}, {29, 3}).Icon(LockPath);
     } else {
         option.Sliced(selected ? selectedFace : ButtonNormalPath);
-        indicator.Place({0, 0.5f}, {18, 18}, {29, 3}).Icon("ui/diamond", selected ? TextGold : Color{0.5f, 0.47f, 0.6f, 1});
+        indicator.Place({0, 0.5f}, {18, 18}, {29, 3})
+            .Icon("ui/diamond", selected ? TextGold : Color{0.5f, 0.47f, 0.6f, 1});
     }
 }
 
@@ -90,12 +91,15 @@ Ref<CampaignDifficultyToggle> CampaignDifficultyToggle::Ensure(const Widget& own
 }
 
 void CampaignDifficultyToggle::Build() {
-    const Widget root = Widget(this).Button(ButtonNormalPath, this, &CampaignDifficultyToggle::ToggleMenu).Tints(kTints);
+    const Widget root =
+        Widget(this).Button(ButtonNormalPath, this, &CampaignDifficultyToggle::ToggleMenu).Tints(kTints);
     root.Shadow(kBlack.WithAlpha(0.5f), {0, -5});
     root.Add("Caption")
         .Anchors({0, 0.6f}, {0.76f, 0.9f}, {25, 0, 4, 0})
         .Text("DIFFICULTY", Lettering(15, TextGold, Align::Left, false));
-    root.Add("Selected").Anchors({0, 0.16f}, {0.76f, 0.64f}, {24, 0, 4, 0}).Text("", Lettering(26, TextWhite, Align::Left, true));
+    root.Add("Selected")
+        .Anchors({0, 0.16f}, {0.76f, 0.64f}, {24, 0, 4, 0})
+        .Text("", Lettering(26, TextWhite, Align::Left, true));
     root.Add("ArrowSeparator").Anchors({0.79f, 0.26f}, {0.79f, 0.82f}, {-1, 0}).Image({0.94f, 0.75f, 0.31f, 0.45f});
     root.Add("Arrow").Place({0.89f, 0.54f}, {28, 28}).Icon(ArrowPath, TextGold);
     root.Add("GoldTrim").AlongBottom(16, -7, 19).Image("ui/divider_gold");

@@ -22,7 +22,8 @@ constexpr Color kArrowGold{1, 0.84f, 0.46f, 1};
 constexpr Color kArrowGray{0.7f, 0.68f, 0.78f, 1};
 
 bool CanStep(const ChapterData* chapter, int direction) {
-    return ChapterBrowser::Neighbour(chapter, direction) && (direction < 0 || StageStates::IsChapterCompleted(*chapter));
+    return ChapterBrowser::Neighbour(chapter, direction) &&
+           (direction < 0 || StageStates::IsChapterCompleted(*chapter));
 }
 
 void ShowArrow(const Widget& arrow, bool enabled, Color whenDisabled) {
@@ -57,8 +58,9 @@ void ChapterBrowser::Refresh() {
     ShowArrow(prevButton, CanStep(chapter, -1), kArrowGold.WithAlpha(0.28f));
     ShowArrow(nextButton, CanStep(chapter, 1), kArrowGray.WithAlpha(hasNext ? 0.35f : 0.15f));
     const int area = Factions::AreaForChapter(chapter->chapterNumber);
-    label->SetText(area > 0 ? fmt::format("AREA {} / {}", area, Factions::AreaCount)
-                            : fmt::format("CHAPTER {} / {}", chapter->chapterNumber, CampaignStageMapLayout::LastChapter));
+    label->SetText(area > 0
+                       ? fmt::format("AREA {} / {}", area, Factions::AreaCount)
+                       : fmt::format("CHAPTER {} / {}", chapter->chapterNumber, CampaignStageMapLayout::LastChapter));
 }
 
 void ChapterBrowser::NavigateChapter(int direction) {

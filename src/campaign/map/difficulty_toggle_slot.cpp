@@ -25,7 +25,8 @@ Rect BoundsIn(const Widget& space, const Widget& widget) {
 // The row of the selected tier's reward tiles; nothing when the map has no track.
 std::optional<Rect> TileBounds(const Widget& canvas, const Widget& root) {
     using namespace CampaignStagePolish;
-    const Widget tiles = root.Find(CampaignContext::IsHardCampaign() ? kHardRewardPanel : kStageRewardPanel).Find("TilesRow");
+    const Widget tiles =
+        root.Find(CampaignContext::IsHardCampaign() ? kHardRewardPanel : kStageRewardPanel).Find("TilesRow");
     if (!tiles) return std::nullopt;
     Rect bounds = BoundsIn(canvas, tiles);
     for (Node* tile : tiles->ChildList()) {
@@ -75,7 +76,8 @@ Rect Find(const Widget& canvas) {
     for (const StageButton* node : canvas->GetComponentsInChildren<StageButton>())
         nodes.push_back(BoundsIn(canvas, node).Expanded(StageSelectNodeVisualClearance));
     if (tiles) {
-        const Rect corner{tiles->Right(), tiles->Center().y - band.height / 2, band.Right() - tiles->Right(), band.height};
+        const Rect corner{tiles->Right(), tiles->Center().y - band.height / 2, band.Right() - tiles->Right(),
+                          band.height};
         if (const std::optional<Rect> slot = FindGap(corner, nodes)) return *slot;
     }
     return FindGap(band, nodes).value_or(RightEndOf(band, band.Left(), band.Right()));

@@ -24,7 +24,8 @@ int ClockWeek() { return DungeonWeeklyRotation::GetWeekIndex(Clock::UtcNow()); }
 
 // Null unless the map is a dungeon's and someone is signed in.
 std::shared_ptr<PlayerProfile> DungeonPlayer() {
-    return DungeonWeeklyRotation::IsDungeonChapter(CampaignContext::SelectedChapter()) ? GameServices::Player() : nullptr;
+    return DungeonWeeklyRotation::IsDungeonChapter(CampaignContext::SelectedChapter()) ? GameServices::Player()
+                                                                                       : nullptr;
 }
 
 int WeekOf(const PlayerProfile& profile) {

@@ -54,9 +54,11 @@ ProgressionHint HardHint(const ChapterData& chapter) {
 
 ProgressionHint AscendantHint(const ChapterData& chapter) {
     if (StageStates::IsChapterCompleted(chapter))
-        return {"ASCENDANT AREA COMPLETE · ALL EXALTED STAGES CLEARED", {0.78f, 1, 0.74f, 1}, {0.08f, 0.24f, 0.16f, 0.94f}};
+        return {
+            "ASCENDANT AREA COMPLETE · ALL EXALTED STAGES CLEARED", {0.78f, 1, 0.74f, 1}, {0.08f, 0.24f, 0.16f, 0.94f}};
     const int number = chapter.chapterNumber, stage = FirstUncompletedStage(chapter);
-    const auto [anchorChapter, anchorStage] = FactionCampaignProgression::TryResolveBalanceAnchor(number, stage)->anchor;
+    const auto [anchorChapter, anchorStage] =
+        FactionCampaignProgression::TryResolveBalanceAnchor(number, stage)->anchor;
     return {fmt::format("ASCENDANT TARGET · Hard {}-{} · Lv{} · {} party power", anchorChapter, anchorStage,
                         HardCampaignBalance::RecommendedHeroLevel(anchorChapter, anchorStage),
                         Grouped(FactionCampaignProgression::ComputeRecommendedPower(number, stage))),
@@ -95,8 +97,9 @@ std::optional<FixedGuide> GuideFor(const ChapterData& chapter, int stage, int re
     if (target == StagePosition{1, 3} && player && !player->OwnsHero("Dedadev"))
         return FixedGuide{"stage_1_3_recruit_dedadev", "Clear Stage 1-3 to recruit Dedadev for your squad."};
     if (target == StagePosition{1, 10}) {
-        return FixedGuide{"stage_1_10_first_squad_boss",
-                          fmt::format("First squad boss - bring 3 heroes. Suggested power: {}.", Grouped(recommendedPower))};
+        return FixedGuide{
+            "stage_1_10_first_squad_boss",
+            fmt::format("First squad boss - bring 3 heroes. Suggested power: {}.", Grouped(recommendedPower))};
     }
     if (target == StagePosition{2, 10}) {
         return FixedGuide{"stage_2_10_frostspire",

@@ -37,8 +37,9 @@ bool TryShowCampaignEnergyRedirect(const ChapterData* chapter) {
         FactionCampaignProgression::IsFactionChapter(chapter->chapterNumber))
         return false;
     EnergyManager::TickRegen(*player, true);
-    const int required = StageStates::IsOnHardTier(chapter) ? HardCampaignBalance::EnergyCost
-                                                            : EnergyManager::StageCost(chapter->GameplayChapterNumber());
+    const int required = StageStates::IsOnHardTier(chapter)
+                             ? HardCampaignBalance::EnergyCost
+                             : EnergyManager::StageCost(chapter->GameplayChapterNumber());
     return player->energy < required && EnergyRedirectDialog::TryShowForStageSelect(required);
 }
 
@@ -53,7 +54,8 @@ void StageButton::Setup(const StageData* data, int chapterNumber, int stageNumbe
 
     const bool hard = Tiers::IsHardActive() && Tiers::IsCanonicalChapterStage(chapterNumber, stageNumber);
     Widget(stageNumberText).SetText((hard ? "H " : "") + StagePosition{chapterNumber, stageNumber}.Id());
-    if (backgroundImage) backgroundImage->SetColor(!unlocked ? lockedColor : completed ? completedColor : unlockedColor);
+    if (backgroundImage)
+        backgroundImage->SetColor(!unlocked ? lockedColor : completed ? completedColor : unlockedColor);
     lockedIcon.Active(!unlocked);
     completedIcon.Active(unlocked && completed);
     ShowStars(completed);
@@ -83,8 +85,9 @@ void StageButton::OnClick() {
     if (!_data || RefuseClosedDungeonStage(chapter) || TryShowCampaignEnergyRedirect(chapter)) return;
 
     Log::Info("[StageButton] Selected stage {}",
-              Tiers::SupportsChapter(chapter) ? Tiers::BuildBattleStageId(Tiers::ActiveTier(), _chapterNumber, _stageNumber)
-                                              : StagePosition{_chapterNumber, _stageNumber}.Id());
+              Tiers::SupportsChapter(chapter)
+                  ? Tiers::BuildBattleStageId(Tiers::ActiveTier(), _chapterNumber, _stageNumber)
+                  : StagePosition{_chapterNumber, _stageNumber}.Id());
     CampaignContext::SelectStage(_data);
     PlayStoryThenContinue(chapter);
 }

@@ -52,7 +52,8 @@ void DressFrame(const Widget& frame, NodeState state) {
 
 void DressNumber(const Widget& label, int stageNumber, NodeState state) {
     const bool underLock = !state.unlocked && !state.completed;
-    TextStyle style = Rimmed(StyleText(underLock ? 46 : 58, state.unlocked ? TextWhite : Color{0.74f, 0.78f, 0.88f, 1}));
+    TextStyle style =
+        Rimmed(StyleText(underLock ? 46 : 58, state.unlocked ? TextWhite : Color{0.74f, 0.78f, 0.88f, 1}));
     style.font = "font/heavy";
     label.Centered({136, 72}, {0, state.completed ? 8 : 0})
         .Text(std::to_string(stageNumber), style)

@@ -45,7 +45,8 @@ void SetUpNode(StageButton& node, const ChapterData& chapter, int stage) {
 QV_COMPONENT(StageSelectController);
 
 void StageSelectController::OnFirstFrame() {
-    TopBar::Wire(topBar, "", this, [this] { OnBack(); }, [this] { Widget(this).With<StageSelectBackHelper>().GoHome(); });
+    TopBar::Wire(
+        topBar, "", this, [this] { OnBack(); }, [this] { Widget(this).With<StageSelectBackHelper>().GoHome(); });
     if (!SelectedChapter()) {
         Log::Warning("[StageSelect] No chapter selected — going back");
         return OnBack();

@@ -60,7 +60,8 @@ Routine Settle() {
 StageSelectGuidance::StageSelectGuidance(StageSelectController& screen) : _screen(screen) {}
 
 void StageSelectGuidance::OnEnable() {
-    HeroUnlockAnnouncement::PendingChanged().Subscribe(this, &StageSelectGuidance::RequestPendingHeroUnlockPresentation);
+    HeroUnlockAnnouncement::PendingChanged().Subscribe(this,
+                                                       &StageSelectGuidance::RequestPendingHeroUnlockPresentation);
 }
 
 void StageSelectGuidance::OnDisable() {
@@ -268,9 +269,9 @@ Routine StageSelectGuidance::FocusStage(int stageNumber) {
     while (!ReadyButtonOf(stageNumber) && waited.ElapsedSeconds() < kFocusLimitSeconds) co_await NextFrame();
     const Ref<Button> button = ReadyButtonOf(stageNumber);
     EventBody landing{{"schema_version", 1},
-                                        {"stage_id", StagePosition{1, stageNumber}.Id()},
-                                        {"focused", static_cast<bool>(button)},
-                                        {"source", "gear_return_deeplink"}};
+                      {"stage_id", StagePosition{1, stageNumber}.Id()},
+                      {"focused", static_cast<bool>(button)},
+                      {"source", "gear_return_deeplink"}};
     if (!button) landing.Merge({{"reason", "stage_button_unavailable"}});
     AnalyticsTracker::Track("gear_handoff_landing", landing);
     if (button) button->Click();

@@ -8,8 +8,8 @@ namespace qv {
 
 Rect GetValidStageSelectSafeArea() {
     const Rect safe = Screen::SafeArea();
-    const bool onScreen = safe.x >= 0 && safe.y >= 0 && safe.Right() <= Screen::Width() + 0.5f &&
-                          safe.Top() <= Screen::Height() + 0.5f;
+    const bool onScreen =
+        safe.x >= 0 && safe.y >= 0 && safe.Right() <= Screen::Width() + 0.5f && safe.Top() <= Screen::Height() + 0.5f;
     return !safe.IsEmpty() && onScreen ? safe : Screen::Bounds();
 }
 

@@ -45,7 +45,8 @@ bool IsChapterCompleted(const ChapterData& chapter) { return IsStageCompleted(ch
 int StarsOf(int chapterNumber, int stage) {
     const auto player = GameServices::Player();
     if (!player) return 0;
-    if (Tiers::SupportsChapter(CampaignContext::SelectedChapter())) return Tiers::GetStars(*player, chapterNumber, stage);
+    if (Tiers::SupportsChapter(CampaignContext::SelectedChapter()))
+        return Tiers::GetStars(*player, chapterNumber, stage);
     return player->GetStarsForStage(StagePosition{chapterNumber, stage}.Id());
 }
 

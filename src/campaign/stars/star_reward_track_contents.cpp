@@ -37,12 +37,12 @@ StarRewardTrack ChapterTrack(const Widget& root, const ChapterData* chapter) {
     track.earnedStars = profile ? Stars::CountEarnedStars(chapter, *profile, tier) : 0;
     track.maxStars = Stars::GetMaxStars(chapter);
     for (const int threshold : Stars::GetMilestones(chapter, tier)) {
-        track.milestones.push_back(
-            {.threshold = threshold,
-             .rewards = Stars::GetRewards(number, threshold, track.maxStars, tier),
-             .claimed = profile && profile->IsChapterStarRewardClaimed(tier, number, threshold),
-             .claimable = profile && Stars::CanClaim(chapter, *profile, threshold, tier),
-             .usesChest = hard ? threshold >= track.maxStars : Stars::UsesChestIcon(number, threshold, track.maxStars)});
+        track.milestones.push_back({.threshold = threshold,
+                                    .rewards = Stars::GetRewards(number, threshold, track.maxStars, tier),
+                                    .claimed = profile && profile->IsChapterStarRewardClaimed(tier, number, threshold),
+                                    .claimable = profile && Stars::CanClaim(chapter, *profile, threshold, tier),
+                                    .usesChest = hard ? threshold >= track.maxStars
+                                                      : Stars::UsesChestIcon(number, threshold, track.maxStars)});
     }
     track.onClaim = [root, chapter, panelName = track.panelName, tier](int threshold) {
         ClaimStageSelectStarReward(root, chapter, threshold, panelName, tier);
