@@ -1,0 +1,100 @@
+// The new player's first minutes, played in the real game from an empty folder.
+#include "battle/rules/battle_manager.h"
+#include "engine/runtime/time.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/screen.h"
+#include "support/game_test.h"
+#include "support/tracked_events.h"
+#include "tutorial/tutorial_popup.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+namespace {
+
+constexpr const char* kWelcome = "Welcome to Quorvane!";
+constexpr const char* kEnemyStep = "Tap the ENEMY";
+constexpr const char* kPrompt = "FINISH YOUR FIRST BATTLE";
+
+class FirstBattleTest : public test::GameTest {
+protected:
+    void StartGame() {
+        Boot();
+        game.UntilText(kWelcome);
+    }
+
+    static Rect RectOf(const char* path) { return Scenes::Find(fmt::format("TutorialPopupCanvas/{}", path))->WorldRect(); }
+
+    // As a player who only follows the ring would.
+    void TapTheRing(const std::string& message) {
+        game.UntilText(message, 3);
+        game.Wait(1);
+        const Rect ring = RectOf("TutorialFocus");
+        const Rect target = ring.Expanded(-45 * Screen::Height() / 1080);
+        EXPECT_FALSE(RectOf("Dialog").Union(RectOf("Dialog/Portrait")).Overlaps(target)) << message;
+        EXPECT_TRUE(RectOf("TutorialHand").Overlaps(target)) << message;
+        game.Tap(fmt::format("{},{}", ring.Center().x, Screen::Height() - ring.Center().y));
+    }
+
+    static bool Wins(double limitSeconds) {
+        return test::StepUntil([] { return TutorialState::Current() == TutorialState::STEP_GOTO_STAGE2; }, limitSeconds);
+    }
+};
+
+TEST_F(FirstBattleTest, DizaLeadsThroughEnemySkillAndAuto) {
+    StartGame();
+    game.Tap("200,200");
+    TapTheRing(kEnemyStep);
+    TapTheRing("glowing SKILL");
+    TapTheRing("Tap AUTO");
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+    EXPECT_TRUE(BattleManager::Instance()->autoAttack);
+    EXPECT_TRUE(Wins(120));
+}
+
+TEST_F(FirstBattleTest, TouchingNothingAlsoGetsThrough) {
+    StartGame();
+    EXPECT_TRUE(Wins(240));
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+}
+
+TEST_F(FirstBattleTest, TheBackKeyAndGivingUpOnlyOfferToGoOnOrRestart) {
+    StartGame();
+    game.Back();
+    ASSERT_TRUE(Sees(kPrompt));
+    game.Wait(20);
+    game.Tap("CONTINUE");
+    EXPECT_EQ(Time::Scale(), 1);
+    game.Tap(kWelcome);
+
+    const int firstAttempt = Scenes::Active().id;
+    game.Run("tap @BattlePauseButton \n wait 0.5 \n tap \"GIVE UP\"");
+    ASSERT_TRUE(Sees(kPrompt));
+    game.Tap("@ButtonRow/RESTART");
+    game.Wait(0.1);
+    EXPECT_NE(Scenes::Active().id, firstAttempt);
+    game.UntilText(kEnemyStep, 10);
+}
+
+TEST_F(FirstBattleTest, QuittingAndStartingAgainReturnsToIt) {
+    for (const Ending ending : {Ending::Quit, Ending::Kill, Ending::Quit}) {
+        Launch(
+            [&] {
+                StartGame();
+                game.Tap(kWelcome);
+                TapTheRing(kEnemyStep);
+            },
+            ending);
+    }
+}
+
+TEST_F(FirstBattleTest, AnyOtherSceneSendsThePlayerBack) {
+    test::TrackedEvents events;
+    StartGame();
+    Scenes::Register("Elsewhere", [] {});
+    Scenes::Load("Elsewhere");
+    game.UntilText(kEnemyStep, 10);
+    EXPECT_EQ(events.Last("tutorial_routing")["source"], "scene_guard_Elsewhere");
+}
+
+}  // namespace
+}  // namespace qv
