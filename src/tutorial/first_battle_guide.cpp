@@ -18,6 +18,8 @@ namespace qv::FirstBattleGuide {
 namespace {
 
 constexpr const char* kEnemyTap = "enemy_tap";
+// From the dialog's usual place at the bottom, where it would hide the fighters and the skill bar.
+constexpr Vec2 kAboveTheField{0, 530};
 
 HeroUnitView* FirstEnemyView() {
     const BattleManager* battle = BattleManager::Instance();
@@ -54,7 +56,8 @@ TutorialStep WelcomeStep() {
                        "battle together! Tap anywhere to continue.",
             .tapAnywhereToAdvance = true,
             .timeoutSeconds = 15,
-            .advanceOnTimeout = true};
+            .advanceOnTimeout = true,
+            .dialogOffsetCanvas = kAboveTheField};
 }
 
 TutorialStep EnemyStep() {
@@ -111,6 +114,7 @@ void Show(Owner owner, bool withWelcome) {
     steps.push_back(ButtonStep(
         "That's the basics - nicely done! Tap <color=#FFD64A>AUTO</color> up top and your heroes will finish the fight!",
         controls ? controls->autoAttackButton : nullptr, 240, "auto_pressed", 20));
+    steps.back().dialogOffsetCanvas = kAboveTheField + Vec2(120, 0);  // clear of the hand too
     TutorialPopup::ShowGuide(TutorialDirector::FirstBattleSequenceId, std::move(steps));
     AnalyticsTracker::UpdateActiveBattlePhase(AnalyticsTracker::BattlePhaseTutorialShown);
 }

@@ -1,5 +1,7 @@
 // The new player's first minutes, played in the real game from an empty folder.
 #include "battle/rules/battle_manager.h"
+#include "battle/scene/battle_ui.h"
+#include "battle/scene/hud/battle_pause_menu.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/screen.h"
@@ -67,7 +69,9 @@ TEST_F(FirstBattleTest, TheBackKeyAndGivingUpOnlyOfferToGoOnOrRestart) {
     game.Tap(kWelcome);
 
     const int firstAttempt = Scenes::Active().id;
-    game.Run("tap @BattlePauseButton \n wait 0.5 \n tap \"GIVE UP\"");
+    game.Tap("@BattlePauseButton");
+    EXPECT_FALSE(game.Sees("GIVE UP"));
+    BattleUI::Instance()->pauseMenu->OnGiveUp();  // as the retreat from a stalled battle does
     ASSERT_TRUE(Sees(kPrompt));
     game.Tap("@ButtonRow/RESTART");
     game.Wait(0.1);

@@ -88,7 +88,7 @@ void GuideDialog::PositionDialogAvoidingHighlight(const Widget& target, Vec2 off
 
 void GuideDialog::ApplyDialogPlacement(bool top) {
     if (top) {
-        _root.Top(_root->SizeDelta(), {0, -220});
+        _root.Top(_root->SizeDelta(), {0, -204});
     } else {
         _root.Bottom(_root->SizeDelta(), {0, 90});
     }
