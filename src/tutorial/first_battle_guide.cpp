@@ -19,7 +19,9 @@ namespace {
 
 constexpr const char* kEnemyTap = "enemy_tap";
 // From the dialog's usual place at the bottom, where it would hide the fighters and the skill bar.
-constexpr Vec2 kAboveTheField{0, 530};
+constexpr Vec2 kAboveTheField{0, 546};
+// Fits between the turn label and the fighters' names.
+constexpr float kDialogScale = 0.88f;
 
 HeroUnitView* FirstEnemyView() {
     const BattleManager* battle = BattleManager::Instance();
@@ -72,7 +74,8 @@ TutorialStep EnemyStep() {
             .timeoutRecovery = RecoverFirstEnemyTutorialStep};
 }
 
-// When the time is up, the button is pressed for the player.
+// When the time is up the button is pressed for the player, unless they have found AUTO by themselves: pressing it
+// again would switch it off.
 TutorialStep ButtonStep(const char* message, const Ref<Button>& button, float ring, const char* action, float seconds) {
     return {.message = message,
             .highlight = button,
@@ -82,7 +85,8 @@ TutorialStep ButtonStep(const char* message, const Ref<Button>& button, float ri
             .timeoutSeconds = seconds,
             .advanceOnTimeout = true,
             .timeoutRecovery = [button] {
-                if (IsPressable(button)) button->Click();
+                const BattleManager* battle = BattleManager::Instance();
+                if (battle && !battle->autoAttack && IsPressable(button)) button->Click();
             }};
 }
 
@@ -111,10 +115,11 @@ void Show(Owner owner, bool withWelcome) {
     steps.push_back(EnemyStep());
     steps.push_back(ButtonStep("Now tap a glowing <color=#FFD64A>SKILL</color> to attack!",
                                slot ? slot->button : nullptr, 320, "skill_use", 30));
-    steps.push_back(ButtonStep(
-        "That's the basics - nicely done! Tap <color=#FFD64A>AUTO</color> up top and your heroes will finish the fight!",
-        controls ? controls->autoAttackButton : nullptr, 240, "auto_pressed", 20));
+    steps.push_back(ButtonStep("That's the basics - nicely done! Tap <color=#FFD64A>AUTO</color> up top and your "
+                               "heroes will finish the fight!",
+                               controls ? controls->autoAttackButton : nullptr, 240, "auto_pressed", 20));
     steps.back().dialogOffsetCanvas = kAboveTheField + Vec2(120, 0);  // clear of the hand too
+    for (TutorialStep& step : steps) step.dialogScale = kDialogScale;
     TutorialPopup::ShowGuide(TutorialDirector::FirstBattleSequenceId, std::move(steps));
     AnalyticsTracker::UpdateActiveBattlePhase(AnalyticsTracker::BattlePhaseTutorialShown);
 }

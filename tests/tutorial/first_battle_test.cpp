@@ -24,7 +24,9 @@ protected:
         game.UntilText(kWelcome);
     }
 
-    static Rect RectOf(const char* path) { return Scenes::Find(fmt::format("TutorialPopupCanvas/{}", path))->WorldRect(); }
+    static Rect RectOf(const char* path) {
+        return Scenes::Find(fmt::format("TutorialPopupCanvas/{}", path))->WorldRect();
+    }
 
     // As a player who only follows the ring would.
     void TapTheRing(const std::string& message) {
@@ -38,7 +40,8 @@ protected:
     }
 
     static bool Wins(double limitSeconds) {
-        return test::StepUntil([] { return TutorialState::Current() == TutorialState::STEP_GOTO_STAGE2; }, limitSeconds);
+        return test::StepUntil([] { return TutorialState::Current() == TutorialState::STEP_GOTO_STAGE2; },
+                               limitSeconds);
     }
 };
 

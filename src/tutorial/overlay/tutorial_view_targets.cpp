@@ -68,7 +68,9 @@ void TutorialView::FollowTarget() {
         hand = {target.width / 2 - 4, -target.height / 2 - 4};
     }
     _focus.Centered(ringSize * pulse, centre).Tint(kWhite.WithAlpha(1 - 0.2f * largeness));
-    _hand.Position(centre + hand + _step.handOffsetCanvas + Vec2(-1, 1) * (6 * std::sin(4 * now)));
+    const Rect rest = Rect::FromCenter(centre + hand + _step.handOffsetCanvas, _hand->Size());
+    const Vec2 bob = Vec2(-1, 1) * (6 * std::sin(4 * now));
+    _hand.Position(rest.Center() + MoveInto(rest, GetNode().LocalRect()) + bob);
 }
 
 void TutorialView::SpotlightFollow() {
