@@ -2,6 +2,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "battle/rules/stage_data.h"
 #include "campaign/chapter_data.h"
 #include "campaign/map/campaign_stage_map_layout.h"
 #include "campaign/map/faction_stage_map_layout.h"
