@@ -3,10 +3,12 @@
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/hud/battle_pause_menu.h"
 #include "engine/runtime/time.h"
+#include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/screen.h"
 #include "support/game_test.h"
 #include "support/tracked_events.h"
+#include "tutorial/tutorial_director.h"
 #include "tutorial/tutorial_popup.h"
 #include "tutorial/tutorial_state.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 constexpr const char* kWelcome = "Welcome to Quorvane!";
 constexpr const char* kEnemyStep = "Tap the ENEMY";
+constexpr const char* kMapStep = "Tap STAGE 2";
 constexpr const char* kPrompt = "FINISH YOUR FIRST BATTLE";
 
 class FirstBattleTest : public test::GameTest {
@@ -53,7 +56,40 @@ TEST_F(FirstBattleTest, DizaLeadsThroughEnemySkillAndAuto) {
     TapTheRing("Tap AUTO");
     EXPECT_FALSE(TutorialPopup::IsShowing());
     EXPECT_TRUE(BattleManager::Instance()->autoAttack);
-    EXPECT_TRUE(Wins(120));
+    ASSERT_TRUE(Wins(120));
+    game.Run("until-text CONTINUE 10 \n wait 3 \n tap CONTINUE");
+    game.UntilText(kMapStep, 10);
+}
+
+TEST_F(FirstBattleTest, AfterTheWinARestartOpensTheMapAtStageTwo) {
+    Launch(
+        [&] {
+            StartGame();
+            game.Run("tap Welcome \n tap @BattleControls/Auto \n until-text CONTINUE 120");
+        },
+        Ending::Kill);
+    Launch([&] {
+        Boot();
+        game.UntilText(kMapStep);
+    });
+}
+
+TEST_F(FirstBattleTest, ABattleThatNeverBecomesReadyOffersARetry) {
+    test::TrackedEvents events;
+    Scenes::Register("Battle", [] {});
+    Boot();
+    game.UntilScene("Battle");
+    const int firstAttempt = Scenes::Active().id;
+    TutorialDirector::NotifyFirstBattleViewsReady();
+    Application::SetFocused(false);
+    game.Wait(30);
+    Application::SetFocused(true);
+    game.Wait(11);
+    EXPECT_EQ(events.Count("tutorial_target_missing"), 0);
+    game.UntilText("First battle could not load", 2);
+    game.Run("wait 0.5 \n tap RETRY \n wait 0.5");
+    EXPECT_NE(Scenes::Active().id, firstAttempt);
+    EXPECT_FALSE(game.Sees("First battle could not load"));
 }
 
 TEST_F(FirstBattleTest, TouchingNothingAlsoGetsThrough) {
