@@ -1,8 +1,10 @@
+#include "core/profile/starter_gear_granter.h"
 #include "platform/prefs.h"
 #include "stage_map_fixture.h"
 #include "support/tracked_events.h"
 #include "tutorial/faction_talent_onboarding.h"
 #include "tutorial/tutorial_popup.h"
+#include "ui/common/overlay_registry.h"
 
 namespace qv {
 namespace {
@@ -12,6 +14,11 @@ protected:
     MapGuidance() {
         TutorialPopup::AutoBootstrap();
         Scenes::Register("HeroSelect", [] {});
+    }
+    void AffordAnUpgrade() {
+        StarterGearGranter::RepairAtBoot(*profile, true);
+        profile->gold = 10000;
+        profile->AddItem("UpgradeIronOre", 100);
     }
     void AtStageTwoStep() {
         profile->tutorialComplete = false;
@@ -42,6 +49,24 @@ TEST_F(MapGuidance, AStageTwoThatStaysLockedIsReportedInsteadOfPointedAt) {
     game.Wait(11);
     EXPECT_TRUE(test::WasLogged("guided target unavailable: stage2_target_not_ready"));
     EXPECT_FALSE(TutorialPopup::IsShowing());
+}
+
+TEST_F(MapGuidance, AnAffordableFirstUpgradeSendsThePlayerHome) {
+    server->offline = false;  // where the early retention flow does not take this over
+    Clear(1, 2);
+    AffordAnUpgrade();
+    Open(Story(1));
+    game.UntilText("Great work! Tap HOME");
+}
+
+TEST_F(MapGuidance, OfflineTheEarlyRetentionFlowOffersThatUpgradeInstead) {
+    Clear(1, 2);
+    AffordAnUpgrade();
+    Open(Story(1));
+    game.Wait(2);
+    EXPECT_TRUE(OverlayRegistry::AnyOpenExcept({}));
+    EXPECT_FALSE(Sees("Tap HOME"));
+    Shot("gear_handoff");
 }
 
 TEST_F(MapGuidance, AClearedChapterPointsAtTheNext) {

@@ -157,6 +157,21 @@ TEST_F(StageMap, EveryNodeStaysOnItsRoadAndInReachAtEveryScreenShape) {
     }
 }
 
+TEST_F(StageMap, TheControlsKeepInsideTheSafeArea) {
+    const Rect safe{120, 30, 2160, 1050};
+    game.Resize({2400, 1080});
+    for (const ChapterData* chapter : {Story(4), Faction(24), Crypt()}) {
+        Screen::SetSafeArea({});
+        Open(chapter);
+        Screen::SetSafeArea(safe);
+        game.Wait(0.1);
+        for (const Button* control : Scenes::FindComponents<Button>()) {
+            const Rect bounds = control->GetNode().WorldRect();
+            EXPECT_TRUE(bounds.Left() >= safe.Left() && bounds.Right() <= safe.Right()) << control->GetNode().Path();
+        }
+    }
+}
+
 TEST_F(StageMap, ABossTrackClaimsThroughTheSameTiles) {
     const BossDefinition* boss = BossDatabase::GetById("IceGolem");
     for (const char* stage : {"Boss_IceGolem_1", "Boss_IceGolem_2"}) profile->SetStarsForStage(stage, 3);
