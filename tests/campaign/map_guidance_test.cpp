@@ -4,7 +4,6 @@
 #include "support/tracked_events.h"
 #include "tutorial/faction_talent_onboarding.h"
 #include "tutorial/tutorial_popup.h"
-#include "ui/common/overlay_registry.h"
 
 namespace qv {
 namespace {
@@ -64,7 +63,7 @@ TEST_F(MapGuidance, OfflineTheEarlyRetentionFlowOffersThatUpgradeInstead) {
     AffordAnUpgrade();
     Open(Story(1));
     game.Wait(2);
-    EXPECT_TRUE(OverlayRegistry::AnyOpenExcept({}));
+    EXPECT_TRUE(Sees("POWER UP FOR STAGE 1-3"));
     EXPECT_FALSE(Sees("Tap HOME"));
     Shot("gear_handoff");
 }

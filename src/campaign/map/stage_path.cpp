@@ -60,7 +60,7 @@ StagePath::StagePath(const ChapterData& chapter, const MapProjection& onMap) {
     if (_dungeon) {
         _nodes = kDungeonPath;
         _bends = {{3, {{-340, 170}, {-390, 70}}}, {6, {{615, 0}, {650, -115}}}, {9, {{-275, -215}, {-350, -350}}}};
-// clang-format on
+        // clang-format on
         return;
     }
     if (!onMap || (!story && !FactionStageMapLayout::IsFactionChapter(number))) {
