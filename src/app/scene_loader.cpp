@@ -8,6 +8,7 @@
 #include "engine/scene_file/component_type.h"
 #include "summon/roulette_controller.h"
 #include "tutorial/tutorial_state.h"
+#include "ui/common/toast.h"
 
 namespace qv {
 
@@ -21,6 +22,7 @@ void SceneLoader::OnCreate() {
 
 void SceneLoader::Load(const std::string& sceneName) {
     if (TutorialState::TryBlockFirstBattleNavigation(sceneName, "scene_loader")) return;
+    if (!Scenes::Exists(sceneName)) return ShowUnavailable();
     Log::Info("Loading scene: {}", sceneName);
     if (SceneFader* fader = SceneFader::Instance()) {
         fader->FadeAndLoadScene(sceneName);
@@ -28,6 +30,8 @@ void SceneLoader::Load(const std::string& sceneName) {
         Scenes::Load(sceneName);
     }
 }
+
+void SceneLoader::ShowUnavailable() { Toast::Show("This is not in the game yet."); }
 
 bool SceneLoader::IsBootScene(const std::string& sceneName) {
     return EqualsIgnoreCase(sceneName, SCENE_BOOT) || EqualsIgnoreCase(sceneName, "PreBoot");

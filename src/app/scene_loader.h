@@ -30,6 +30,8 @@ public:
 
     static void Load(const std::string& sceneName);
     static void LoadScene(const std::string& sceneName) { Load(sceneName); }
+    // Tells the player that this version does not have what they asked for. Load does so for an unknown scene.
+    static void ShowUnavailable();
     static bool IsBootScene(const std::string& sceneName);
     // From an accepted Load until the new scene is there.
     static bool IsLoading();

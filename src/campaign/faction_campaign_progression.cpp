@@ -1,5 +1,6 @@
 #include "campaign/faction_campaign_progression.h"
 
+#include "base/collections.h"
 #include "base/math.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "campaign/chapter_data.h"
@@ -39,6 +40,8 @@ EncounterShape Blend(EncounterShape from, EncounterShape to, float t) {
 }
 
 }  // namespace
+
+bool HasTrustedMainCampaignUnlock(const PlayerProfile& profile) { return Contains(profile.clearedStages, "4-10"); }
 
 bool IsFactionChapter(int chapter) { return IsCoreChapter(chapter) || IsAscendantChapter(chapter); }
 bool IsCoreChapter(int chapter) { return chapter >= CoreHumanChapter && chapter <= CoreDwarvesChapter; }

@@ -37,6 +37,9 @@ struct EncounterShape {
     float attackMultiplier = 1;
 };
 
+// The story stage that opens the faction campaigns is among the confirmed clears.
+bool HasTrustedMainCampaignUnlock(const PlayerProfile& profile);
+
 bool IsFactionChapter(int chapter);
 bool IsCoreChapter(int chapter);
 bool IsAscendantChapter(int chapter);

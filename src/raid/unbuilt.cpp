@@ -1,3 +1,5 @@
+#include "app/scene_loader.h"
+#include "raid/raid_entry_preflight.h"
 #include "raid/raid_combat_controller.h"
 #include "raid/raid_manager.h"
 
@@ -9,5 +11,7 @@ bool RaidManager::FinalizeOrStageZeroAndReturnToLobby(const std::string& reason)
 
 void RaidCombatController::Begin(const RaidBossDefinition&, std::shared_ptr<BattleUnit>) {}
 void RaidCombatController::ResetForAccountChange() {}
+
+void RaidEntryPreflight::OpenLobby(const std::string&, const std::string&) { SceneLoader::ShowUnavailable(); }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include "app/account_reset.h"
 #include "app/game_services.h"
+#include "app/scene_fader.h"
 #include "app/scene_loader.h"
 #include "campaign/campaign_context.h"
 #include "core/profile/trusted_profile_snapshot.h"
@@ -167,6 +168,8 @@ TEST_F(OnlineBoot, NavigationFadesSurvivesAnUnknownSceneAndFollowsTheBackKey) {
     Boot();
     game.UntilScene("MainMenu");
     SceneLoader::Load("Nowhere");
+    game.UntilText("This is not in the game yet.");
+    SceneFader::Instance()->FadeAndLoadScene("Nowhere");
     test::StepSeconds(1);
     test::ExpectError("[SceneFader] Could not load Nowhere");
 
