@@ -1,6 +1,6 @@
 #include "app/scene_loader.h"
-#include "raid/raid_entry_preflight.h"
 #include "raid/raid_combat_controller.h"
+#include "raid/raid_entry_preflight.h"
 #include "raid/raid_manager.h"
 
 namespace qv {

@@ -20,7 +20,8 @@ protected:
         const auto profile = test::MakeProfile({"Archer_01"});
         profile->tutorialComplete = true;
         for (int chapter = 1; chapter <= chaptersCleared; ++chapter) {
-            for (int stage = 1; stage <= 10; ++stage) profile->ApplyVerifiedStageProgress(fmt::format("{}-{}", chapter, stage), 3);
+            for (int stage = 1; stage <= 10; ++stage)
+                profile->ApplyVerifiedStageProgress(fmt::format("{}-{}", chapter, stage), 3);
         }
         const auto backend = std::make_shared<test::ScriptedBackend>();
         backend->offline = true;

@@ -49,7 +49,8 @@ Sprite ResolveItemSprite(ItemCategory category) {
 // The upper part of the figure.
 Sprite CreateHeroRewardPortrait(const Sprite& portrait) {
     const Rect whole = portrait.Pixels();
-    const Rect crop{whole.x + 0.08f * whole.width, whole.y + 0.28f * whole.height, 0.84f * whole.width, 0.68f * whole.height};
+    const Rect crop{whole.x + 0.08f * whole.width, whole.y + 0.28f * whole.height, 0.84f * whole.width,
+                    0.68f * whole.height};
     return Sprite::Create(portrait.GetTexture(), {.name = portrait.Name() + "_RewardPortrait", .pixels = crop});
 }
 
@@ -62,7 +63,9 @@ Sprite ResolveHeroShardSprite(const std::string& heroName) {
     return cached;
 }
 
-HubRewardSlot Icon(const Sprite& sprite) { return {sprite ? std::vector{sprite} : std::vector<Sprite>{}, RewardIconNormalSize}; }
+HubRewardSlot Icon(const Sprite& sprite) {
+    return {sprite ? std::vector{sprite} : std::vector<Sprite>{}, RewardIconNormalSize};
+}
 
 HubRewardSlot HeroShards(const Names& heroNames) {
     HubRewardSlot slot{.size = RewardIconHeroPortraitSize};
@@ -120,13 +123,15 @@ Sprite ResolveFactionRewardSprite(const ChapterStarReward& reward) {
 Slots FactionRewards() {
     constexpr int kMaxStars = 30;
     Slots slots{Icon({}), HeroShards({}), HeroShards({}), Icon({})};
-    for (int chapter = FactionCampaignProgression::CoreHumanChapter; FactionCampaignProgression::IsFactionChapter(chapter); ++chapter) {
+    for (int chapter = FactionCampaignProgression::CoreHumanChapter;
+         FactionCampaignProgression::IsFactionChapter(chapter); ++chapter) {
         for (int stars = 5; stars <= kMaxStars; stars += 5) {
             for (const ChapterStarReward& reward : ChapterStarRewardManager::GetRewards(chapter, stars, kMaxStars)) {
                 const Sprite icon = ResolveFactionRewardSprite(reward);
                 const bool token = reward.type == ChapterStarRewardType::Item && reward.id.starts_with("FactionToken");
                 const bool firstHero = slots[1].icons.empty() || slots[1].icons[0] == icon;
-                const int slot = reward.type == ChapterStarRewardType::HeroShards ? (firstHero ? 1 : 2) : (token ? 0 : 3);
+                const int slot =
+                    reward.type == ChapterStarRewardType::HeroShards ? (firstHero ? 1 : 2) : (token ? 0 : 3);
                 if (icon) AddUnique(slots[slot].icons, icon);
             }
         }

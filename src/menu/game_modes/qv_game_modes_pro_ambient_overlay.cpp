@@ -31,7 +31,8 @@ private:
         float phase = Time::UnscaledNow() * speed;
         for (const auto& [graphic, color, position] : _pieces) {
             graphic->SetColor(color.Faded(std::max(0.0f, 1 + std::sin(kTau * phase) * alphaAmplitude)));
-            graphic->GetNode().SetPosition(position + Vec2{std::sin(1.7f * phase), 0.55f * std::cos(1.3f * phase)} * driftPixels);
+            graphic->GetNode().SetPosition(position +
+                                           Vec2{std::sin(1.7f * phase), 0.55f * std::cos(1.3f * phase)} * driftPixels);
             phase += 0.87f;
         }
     }

@@ -41,14 +41,16 @@ void QVGameModesProButtonRouter::Route() {
     }
     if (targetSceneName == "Arena") TutorialPopup::NotifyAction("arena_entered");
     RunOrWarn(fmt::format("[QVGameModesProButtonRouter] Could not load scene '{}'. ", targetSceneName), [this] {
-        if (targetSceneName != SceneLoader::SCENE_STAGESELECT || SelectTargetChapter()) SceneLoader::LoadScene(targetSceneName);
+        if (targetSceneName != SceneLoader::SCENE_STAGESELECT || SelectTargetChapter())
+            SceneLoader::LoadScene(targetSceneName);
     });
 }
 
 bool QVGameModesProButtonRouter::SelectTargetChapter() const {
     const ChapterData* chapter = ChapterData::Load(targetChapterAssetPath);
     if (!chapter) {
-        Log::Warning("[QVGameModesProButtonRouter] Chapter data could not be loaded from '{}'.", targetChapterAssetPath);
+        Log::Warning("[QVGameModesProButtonRouter] Chapter data could not be loaded from '{}'.",
+                     targetChapterAssetPath);
         return false;
     }
     CampaignContext::SelectChapter(chapter);

@@ -61,7 +61,8 @@ void QVGameModesProMenuController::OnCreate() {
     }
     _chapterSelector["Previous"].Button(this, [this] { StepChapter(-1); });
     _chapterSelector["Next"].Button(this, [this] { StepChapter(1); });
-    GameServices::AuthoritativeProfileApplied().Subscribe(this, &QVGameModesProMenuController::OnAuthoritativeProfileApplied);
+    GameServices::AuthoritativeProfileApplied().Subscribe(this,
+                                                          &QVGameModesProMenuController::OnAuthoritativeProfileApplied);
 }
 
 void QVGameModesProMenuController::OnFirstFrame() { SelectMode(OrElse(_selectedId, defaultModeId)); }
@@ -137,7 +138,8 @@ void QVGameModesProMenuController::RefreshChapters() {
     if (mode.chapters.empty()) return;
     mode.RememberChapter(_chapterIndex);
     const HubChapter& chapter = mode.chapters[_chapterIndex];
-    _chapterSelector["Caption"].SetText(fmt::format("{} {}", mode.Is("dungeons") ? "Dungeon" : "Chapter", chapter.number));
+    _chapterSelector["Caption"].SetText(
+        fmt::format("{} {}", mode.Is("dungeons") ? "Dungeon" : "Chapter", chapter.number));
     _chapterSelector["Name"].SetText(chapter.name);
     _chapterSelector["Previous"].Interactable(_chapterIndex > 0);
     _chapterSelector["Next"].Interactable(_chapterIndex < Count(mode.chapters) - 1);
@@ -150,7 +152,10 @@ void QVGameModesProMenuController::RefreshChapters() {
                             : mode.HasClaimableStarRewards(i) ? kDotLoot
                             : mode.IsChapterUnlocked(i)       ? kDotUnlocked
                                                               : kDotLocked;
-        dots.Add("Dot").Size({18, 18}).Image(i == _chapterIndex ? "ui/diamond" : "ui/circle", color).Scale(i == _chapterIndex ? 1.3f : 0.8f);
+        dots.Add("Dot")
+            .Size({18, 18})
+            .Image(i == _chapterIndex ? "ui/diamond" : "ui/circle", color)
+            .Scale(i == _chapterIndex ? 1.3f : 0.8f);
     }
 }
 
@@ -163,7 +168,9 @@ void QVGameModesProMenuController::RefreshRewards() {
 
 void QVGameModesProMenuController::ApplyVerticalLayout() {
     const ModeData& mode = Selected();
-    const VerticalLayout& layout = mode.chapters.empty() ? kWithoutChapters : mode.locked ? kLockedWithChapters : kOpenWithChapters;
+    const VerticalLayout& layout = mode.chapters.empty() ? kWithoutChapters
+                                   : mode.locked         ? kLockedWithChapters
+                                                         : kOpenWithChapters;
     SetY(_detail["Rewards"], layout.rewards);
     SetY(_detail["LockBanner"], layout.lockBanner);
     SetY(_chapterSelector, layout.chapterSelector);
@@ -178,7 +185,10 @@ void QVGameModesProMenuController::RefreshEnter() {
     enter["Bg"].Sliced(enabled ? "ui/button_ornate_green" : "ui/button_ornate_dark");
     enter["Halo"].Active(enabled);
     enter["LockIcon"].Active(!enabled);
-    enter["Label"].SetText(enabled ? "Enter" : "LOCKED").Tint(enabled ? kWhite : Color{1, 0.88f, 0.58f}).Position({enabled ? 0 : 22, 2});
+    enter["Label"]
+        .SetText(enabled ? "Enter" : "LOCKED")
+        .Tint(enabled ? kWhite : Color{1, 0.88f, 0.58f})
+        .Position({enabled ? 0 : 22, 2});
     enter["EnterLockHint"].Active(!chapterOpen).SetText(chapterOpen ? "" : mode.ChapterLockHint(_chapterIndex));
 
     auto& router = enter.With<QVGameModesProButtonRouter>();

@@ -50,10 +50,15 @@ void GameModeCard::Setup(const GameModeData& data) {
 
     const Widget card = Widget(this).Preferred(kSize).MinSize(kSize);
     card->DestroyChildren();
-    card.Add("AAA_CardBase").Stretch().Sliced(CardBgPath, open ? Color{0.075f, 0.07f, 0.105f} : Color{0.035f, 0.035f, 0.05f});
+    card.Add("AAA_CardBase")
+        .Stretch()
+        .Sliced(CardBgPath, open ? Color{0.075f, 0.07f, 0.105f} : Color{0.035f, 0.035f, 0.05f});
     BuildArt(look.tint);
     BuildFooter(displayName, look.tint, look.emblem);
-    card.Add("AAA_LockGlyph").Place({1, 1}, {38, 48}, {-52, -52}).Icon(IconLockPath, kWhite.WithAlpha(0.82f)).Active(!open);
+    card.Add("AAA_LockGlyph")
+        .Place({1, 1}, {38, 48}, {-52, -52})
+        .Icon(IconLockPath, kWhite.WithAlpha(0.82f))
+        .Active(!open);
     const Widget frame = card.Add("AAA_Frame").Stretch().Sliced(open ? CardBorderPurplePath : CardBorderPath);
     card.Button(this, &GameModeCard::OnClick).TintTarget(frame).Interactable(open);
 }
@@ -65,10 +70,14 @@ void GameModeCard::BuildArt(Color tint) const {
     const Widget clip = card.Add("AAA_ArtClip").Anchors({0, 0.32f}, {1, 1}, kMargins).Clip();
     clip.Image(open ? tint.WithAlpha(0.1f) : kBlack.WithAlpha(0.35f));
     if (const Sprite art = Assets::LoadSprite(_data->cardImage)) {
-        clip.Add("CardImage").Image(art, open ? kWhite : Color{0.48f, 0.48f, 0.54f}).Aspect(art.Size().x / art.Size().y, AspectMode::CoverParent);
+        clip.Add("CardImage")
+            .Image(art, open ? kWhite : Color{0.48f, 0.48f, 0.54f})
+            .Aspect(art.Size().x / art.Size().y, AspectMode::CoverParent);
     }
     card.Add("AAA_ArtWash").PlaceLike(clip).Image(kBlack.WithAlpha(open ? 0.07f : 0.5f));
-    card.Add("AAA_TopShade").Anchors({0, 0.74f}, {1, 1}, kMargins).Image("ui/fade_down", kBlack.WithAlpha(open ? 0.1f : 0.28f));
+    card.Add("AAA_TopShade")
+        .Anchors({0, 0.74f}, {1, 1}, kMargins)
+        .Image("ui/fade_down", kBlack.WithAlpha(open ? 0.1f : 0.28f));
 }
 
 void GameModeCard::BuildFooter(const std::string& displayName, Color tint, const char* emblem) const {
@@ -78,15 +87,31 @@ void GameModeCard::BuildFooter(const std::string& displayName, Color tint, const
     footer.Sliced(CardBgPath, {0.035f, 0.055f, 0.105f, 0.98f});
     card.Add("AAA_FooterLine").Place({0.5f, 0.34f}, {250, 4}).Image(tint.WithAlpha(open ? 0.92f : 0.45f));
 
-    footer.Add("EmblemGlow").Place({0, 0.5f}, {94, 94}, {58, 4}).Image(GlowCirclePath, tint.WithAlpha(open ? 0.2f : 0.06f));
+    footer.Add("EmblemGlow")
+        .Place({0, 0.5f}, {94, 94}, {58, 4})
+        .Image(GlowCirclePath, tint.WithAlpha(open ? 0.2f : 0.06f));
     const Widget ring = footer.Add("ModeEmblemRing").Place({0, 0.5f}, {70, 70}, {58, 4});
     ring.Icon(ButtonCircleWhitePath, (open ? tint : Color{0.36f, 0.38f, 0.45f}).WithAlpha(0.92f));
     ring.Add("Icon").Centered({42, 42}).Icon(emblem, open ? kWhite : Color{0.72f, 0.74f, 0.82f, 0.82f});
 
     const Color titleColor = open ? Color{1, 0.91f, 0.58f} : Color{0.76f, 0.7f, 0.58f};
     const Color subtitleColor = open ? Color{0.86f, 0.88f, 0.98f, 0.92f} : Color{0.62f, 0.64f, 0.72f, 0.86f};
-    footer.Add("Title").Place({0, 0.5f}, {176, 40}, {200, 30}).Text(ToUpper(displayName), {.size = 29, .bold = true, .color = titleColor, .align = Align::Left, .minSize = 20, .wrap = false, .overflow = TextOverflow::Ellipsis});
-    footer.Add("Subtitle").Place({0, 0.5f}, {176, 58}, {200, -20}).Text(GetSubtitle(), {.size = 17, .bold = true, .color = subtitleColor, .align = Align::TopLeft, .overflow = TextOverflow::Ellipsis});
+    footer.Add("Title")
+        .Place({0, 0.5f}, {176, 40}, {200, 30})
+        .Text(ToUpper(displayName), {.size = 29,
+                                     .bold = true,
+                                     .color = titleColor,
+                                     .align = Align::Left,
+                                     .minSize = 20,
+                                     .wrap = false,
+                                     .overflow = TextOverflow::Ellipsis});
+    footer.Add("Subtitle")
+        .Place({0, 0.5f}, {176, 58}, {200, -20})
+        .Text(GetSubtitle(), {.size = 17,
+                              .bold = true,
+                              .color = subtitleColor,
+                              .align = Align::TopLeft,
+                              .overflow = TextOverflow::Ellipsis});
 }
 
 std::string GameModeCard::GetSubtitle() const {

@@ -14,8 +14,10 @@ constexpr const char* DesiredOrder[] = {"Campaign", "Roulette", "Arena", "Raid"}
 
 const GameModeData* LoadModeByKey(const std::string& key) {
     static const std::map<std::string, const char*> kPaths = {
-        {"Campaign", "Assets/Data/GameModes/Mode_Campaign.asset"}, {"Roulette", "Assets/Data/GameModes/Mode_Summon.asset"},
-        {"Arena", "Assets/Data/GameModes/Mode_PvP.asset"},         {"Dungeons", "Assets/Data/GameModes/Mode_Dungeons.asset"},
+        {"Campaign", "Assets/Data/GameModes/Mode_Campaign.asset"},
+        {"Roulette", "Assets/Data/GameModes/Mode_Summon.asset"},
+        {"Arena", "Assets/Data/GameModes/Mode_PvP.asset"},
+        {"Dungeons", "Assets/Data/GameModes/Mode_Dungeons.asset"},
         {"Raid", "Assets/Data/GameModes/Mode_Raids.asset"},
     };
     const auto* path = Lookup(kPaths, key);
@@ -33,12 +35,14 @@ private:
     void OnCreate() override {
         TopBar::Wire(Widget(this)["TopBar"], "Game Modes", this, SceneLoader::GoToMainMenu);
         for (const std::string key : DesiredOrder) {
-            if (const GameModeData* mode = FindMode(key)) cardContainer.Add("ModeCard_" + key).With<GameModeCard>().Setup(*mode);
+            if (const GameModeData* mode = FindMode(key))
+                cardContainer.Add("ModeCard_" + key).With<GameModeCard>().Setup(*mode);
         }
     }
 
     const GameModeData* FindMode(const std::string& key) const {
-        const auto* own = FindIf(modes, [&](const GameModeData* mode) { return GameModeCard::NormalizeModeName(mode->modeName) == key; });
+        const auto* own = FindIf(
+            modes, [&](const GameModeData* mode) { return GameModeCard::NormalizeModeName(mode->modeName) == key; });
         return own ? *own : LoadModeByKey(key);
     }
 };

@@ -48,7 +48,8 @@ void GameModesMenuController::Populate() {
     const Widget sidebar = Widget(this)["Sidebar"];
     sidebar->DestroyChildren();
     _tabs.clear();
-    for (const HubMode& mode : modes) SetUpTab(*_tabs.emplace_back(sidebar.AddTemplate("GameModeTab").With<ModeTabView>()), mode);
+    for (const HubMode& mode : modes)
+        SetUpTab(*_tabs.emplace_back(sidebar.AddTemplate("GameModeTab").With<ModeTabView>()), mode);
 }
 
 void GameModesMenuController::SetUpTab(ModeTabView& tab, const HubMode& mode) {
