@@ -1,0 +1,155 @@
+#include "battle/presentation/battle_hero_renderer.h"
+#include "battle/presentation/combat_vfx.h"
+#include "battle/presentation/hard_battle_presentation.h"
+#include "battle/presentation/hero_combat_presentation.h"
+#include "battle/presentation/node_pool.h"
+#include "battle_stage.h"
+#include "engine/rig/rig.h"
+#include "engine/scene/scenes.h"
+
+namespace qv {
+namespace {
+
+using namespace test;
+using UnitViewTest = BattleStage;
+
+Widget Part(const HeroUnitView& view, const char* name) { return view.GetNode().FindDeep(name); }
+float Fill(const HeroUnitView& view, const char* name) { return Part(view, name).With<Image>().FillAmount(); }
+
+TEST_F(UnitViewTest, TheBarEasesToTheHealthAndSharesItsLengthWithAShield) {
+    HeroUnitView& view = Show(Monster("Goblin"));
+    BattleUnit& unit = *view.Unit();
+    unit.currentHP = 50;
+    view.UpdateHPBar();
+    EXPECT_TRUE(Sees("50/100"));
+    EXPECT_GT(Fill(view, "Fill"), 0.8f);
+    StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(Fill(view, "Fill"), 0.5f);
+
+    unit.statusEffects.push_back({.type = StatusEffectType::Shield, .turnsRemaining = 7, .shieldHpRemaining = 80});
+    StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(Fill(view, "Fill"), 50.0f / 130);
+    EXPECT_FLOAT_EQ(Fill(view, "ShieldBarFill"), 1);
+    EXPECT_TRUE(Sees("7"));
+
+    unit.statusEffects.clear();
+    StepSeconds(0.5);
+    EXPECT_EQ(Fill(view, "ShieldBarFill"), 0);
+    EXPECT_FALSE(Sees("7"));
+}
+
+TEST_F(UnitViewTest, ASecondHitDuringAFlashKeepsTheUnitsOwnColour) {
+    const BattleUnitPtr boss = Monster("AlphaWolf", true);
+    boss->useHardCampaignPresentation = true;
+    HeroUnitView& view = Show(boss);
+    ASSERT_TRUE(Part(view, "HardCorruptionAura"));
+    for (int hit = 0; hit < 2; ++hit) {
+        view.PlayHitAnimation();
+        StepFrames(2);
+    }
+    const RawImage& picture = Part(view, "BattleCharacter").With<RawImage>();
+    EXPECT_EQ(picture.GetColor(), kWhite);
+    StepSeconds(0.5);
+    EXPECT_EQ(picture.GetColor(), HardBattlePresentation::BossTint);
+}
+
+TEST_F(UnitViewTest, ADashReachesItsTargetAndEndsAtHomeWhateverInterruptsIt) {
+    HeroUnitView& hero = Show(Hero("Dedadev"));
+    HeroUnitView& enemy = Show(Monster("Goblin"));
+    const Vec2 home = hero.PresentationTransform().WorldPosition();
+    const float enemyX = enemy.PresentationTransform().WorldPosition().x;
+
+    hero.PlayAttackAnimation(&enemy);
+    StepSeconds(0.3);
+    EXPECT_NEAR(hero.PresentationTransform().WorldPosition().x, enemyX - 130, 70);
+    EXPECT_GT(players->SiblingIndex(), enemies->SiblingIndex());
+    hero.PlayHitAnimation();
+    hero.PlayAttackAnimation(&enemy);
+    enemy.GetNode().Destroy();
+    StepSeconds(1.2);
+    EXPECT_LT(Distance(hero.PresentationTransform().WorldPosition(), home), 0.01f);
+}
+
+TEST_F(UnitViewTest, AnArrowLandsWhenItsHitIsDueAndAnAreaSkillShootsNone) {
+    HeroUnitView& archer = Show(Hero("Diza"));
+    HeroUnitView& enemy = Show(Monster("Goblin"));
+    archer.PlayAreaSkillAnimation(&enemy, nullptr);
+    EXPECT_FALSE(StepUntil([] { return Scenes::Find("BattleProjectile_Arrow") != nullptr; }, 1));
+
+    archer.PlayAttackAnimation(&enemy);
+    StepSeconds(HeroCombatPresentation::GetBasicHitDelay(archer.Unit()->data) - 0.05);
+    EXPECT_TRUE(canvas.Find("BattleProjectile_Arrow"));
+    StepSeconds(0.1);
+    EXPECT_FALSE(canvas.Find("BattleProjectile_Arrow"));
+    EXPECT_LT(Distance(canvas["ArrowImpactFlash"]->WorldPosition(), enemy.PresentationTransform().WorldPosition()), 1);
+}
+
+TEST_F(UnitViewTest, OnceWarmHitsAndShotsBuildNothing) {
+    HeroUnitView& enemy = Show(Monster("Goblin"));
+    const std::array heroes{&Show(Hero("Diza")), &Show(Hero("Aeryn")), &Show(Hero("Dedadev"))};
+    enemy.StartRoutine(BattleProjectile::Prewarm());
+    enemy.StartRoutine(CombatVFX::Prewarm());
+    StepSeconds(2);
+    const int warm = NodePool::TotalCreated();
+    for (int turn = 0; turn < 30; ++turn) {
+        heroes[turn % 3]->PlayAttackAnimation(&enemy);
+        CombatVFX::SpawnImpactSparks(enemy.PresentationTransform(), kClear, 12);
+        StepSeconds(0.7);
+    }
+    EXPECT_EQ(NodePool::TotalCreated(), warm);
+}
+
+TEST_F(UnitViewTest, ATapReachesTheLivingOnly) {
+    HeroUnitView& view = Show(Monster("Wolf"));
+    int taps = 0;
+    HeroUnitView::Clicked().Subscribe(&view, [&taps] { ++taps; });
+    game.Tap("1460,580");
+    view.PlayDeathAnimation();
+    game.Tap("1460,580");
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(Sees("/100"));
+    StepSeconds(1);
+    EXPECT_EQ(view.GetNode().GetComponent<CanvasGroup>()->Alpha(), 0);
+}
+
+TEST_F(UnitViewTest, AUnitWithoutAFigureShowsItsPortraitOrAPlaceholder) {
+    HeroUnitView& framed = Show(std::make_shared<BattleUnit>("Wolf", "bust/Wolf", "", false, 9, 1, 1, 1, false));
+    HeroUnitView& bare = Show(std::make_shared<BattleUnit>("Nobody", 9, 1, 1, 1, true));
+    EXPECT_EQ(framed.CharacterBodyAnchor(), nullptr);
+    EXPECT_TRUE(Part(framed, "Portrait").With<Image>().GetSprite());
+    bare.PlayHitAnimation();
+    bare.PlayAttackAnimation(nullptr);
+    StepSeconds(1);
+    EXPECT_EQ(Part(bare, "Portrait").With<Image>().GetColor(), (Color{0.4f, 0.15f, 0.15f, 1}));
+}
+
+TEST(HeroCombatPresentationTest, ClassElementAndOverridesDecideHowAHeroFights) {
+    using namespace HeroCombatPresentation;
+    using enum HeroAttackRange;
+    const struct {
+        const char* heroClass;
+        Element element;
+        HeroAttackRange range;
+        HeroRoleIconKind role;
+        ProjectileKind shot;
+        const char* pose;
+        float basicDelay;
+    } cases[] = {
+        {"ranger", Element::Fire, Auto, HeroRoleIconKind::Archer, ProjectileKind::Arrow, "Shoot", 0.40f},
+        {"Archer", Element::Fire, Melee, HeroRoleIconKind::Archer, ProjectileKind::Arrow, "", 0.15f},
+        {"Warrior Mage", Element::Dark, Auto, HeroRoleIconKind::Warrior, ProjectileKind::Shadowbolt, "Jab", 0.42f},
+        {"Cleric", Element::Earth, Auto, HeroRoleIconKind::None, ProjectileKind::ArcaneBolt, "Jab", 0.42f},
+        {"Dawnward", Element::Light, Ranged, HeroRoleIconKind::Paladin, ProjectileKind::Lightbolt, "Jab", 0.42f},
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.heroClass);
+        const HeroData hero{.heroClass = expected.heroClass, .attackRange = expected.range, .element = expected.element};
+        EXPECT_EQ(GetRoleIconKind(hero.heroClass), expected.role);
+        EXPECT_EQ(GetProjectileKind(&hero), expected.shot);
+        EXPECT_EQ(GetAnimationOverride(&hero), expected.pose);
+        EXPECT_FLOAT_EQ(GetBasicHitDelay(&hero), expected.basicDelay);
+    }
+}
+
+}  // namespace
+}  // namespace qv
