@@ -16,6 +16,7 @@ enum class CharKind { Hero, Monster };
 
 constexpr Rect kWholeTexture{0, 0, 1, 1};
 constexpr float kStandSpeed = 0.3f;
+constexpr float kDeathSpeed = 1.5f;  // so that the figure is down before it fades
 constexpr float kBossAltAttackChance = 0.35f;
 
 // The part of a rig's space that its texture shows.
@@ -137,10 +138,11 @@ const Rig* BattleHeroRenderer::GetHeroInstance(const Texture& texture) const {
     return slot ? &slot->rig : nullptr;
 }
 
-void BattleHeroRenderer::PlayAttack(const Texture& texture, const std::string& animationOverride) {
+void BattleHeroRenderer::PlayAttack(const Texture& texture, const std::string& animationOverride, float speed) {
     Slot* slot = Find(texture);
     if (!slot || slot->rig.Animation() == "Death") return;
     Rig& rig = slot->rig;
+    rig.SetSpeed(speed);
     if (slot->kind == CharKind::Hero) {
         if (!rig.Play(animationOverride) && !rig.Play("Slash")) rig.Play("Attack");
     } else {
@@ -153,17 +155,23 @@ void BattleHeroRenderer::PlayHit(const Texture& texture) {
     Slot* slot = Find(texture);
     if (!slot) return;
     const std::string& playing = slot->rig.Animation();
-    if (playing == "Stand" || playing == "Idle" || playing == "Hit") slot->rig.Play("Hit");
+    if (playing != "Stand" && playing != "Idle" && playing != "Hit") return;
+    slot->rig.SetSpeed(1);
+    slot->rig.Play("Hit");
 }
 
 void BattleHeroRenderer::PlayDeath(const Texture& texture) {
-    if (Slot* slot = Find(texture)) slot->rig.Play("Death");
+    Slot* slot = Find(texture);
+    if (!slot) return;
+    slot->rig.SetSpeed(kDeathSpeed);
+    slot->rig.Play("Death");
 }
 
 void BattleHeroRenderer::Update() {
     for (const auto& slot : _slots) {
         if (slot->suspended) continue;
-        slot->rig.SetSpeed(slot->rig.Animation() == "Stand" ? kStandSpeed : 1);
+        if (slot->rig.Animation() == "Stand") slot->rig.SetSpeed(kStandSpeed);
+        if (slot->rig.Animation() == "Idle") slot->rig.SetSpeed(1);
         slot->rig.Advance(Time::Delta());
     }
 }

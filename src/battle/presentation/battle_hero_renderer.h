@@ -39,7 +39,7 @@ public:
     const Rig* GetHeroInstance(const Texture& texture) const;
 
     // A hero slashes unless the override names another pose; a monster has its own attacks.
-    void PlayAttack(const Texture& texture, const std::string& animationOverride);
+    void PlayAttack(const Texture& texture, const std::string& animationOverride, float speed = 1);
     // A flinch, which never interrupts an attack.
     void PlayHit(const Texture& texture);
     void PlayDeath(const Texture& texture);

@@ -20,6 +20,7 @@ constexpr float kArcHeight = 30;
 constexpr float kTrailStep = 30;
 // A soft disc shows only about half of its size, so whatever is made of one is drawn this much larger.
 constexpr float kDiscScale = 1.9f;
+constexpr float kArrowScale = 1.4f;
 
 struct Look {
     Color color;
@@ -99,7 +100,7 @@ public:
     static constexpr float kAlpha = 0.55f;
 
     static void Spawn(const Widget& canvas, Kind kind, Vec2 position) {
-        Show(canvas, ToString(kind) + "Trail", position, 34, LookOf(kind).color.WithAlpha(kAlpha), 0.45f);
+        Show(canvas, ToString(kind) + "Trail", position, 46, LookOf(kind).color.WithAlpha(kAlpha), 0.45f);
     }
 
     void Age(float age) {
@@ -155,7 +156,11 @@ NodePool& PoolOf(Kind kind) {
     static auto& pools = *new std::map<Kind, NodePool>;
     const auto create = [kind](const Widget& holder) {
         const Widget node = holder.Add(PooledName(kind));
-        (BattleProjectile::IsOrb(kind) ? BuildOrb : BuildArrow)(node, LookOf(kind));
+        if (BattleProjectile::IsOrb(kind)) {
+            BuildOrb(node, LookOf(kind));
+        } else {
+            BuildArrow(node.Add("Arrow").Scale(kArrowScale), LookOf(kind));
+        }
         return node;
     };
     return pools.try_emplace(kind, kPoolRoot, BattleProjectile::ProjectilePoolCapacityPerKind, create).first->second;

@@ -100,7 +100,7 @@ bool HeroUnitView::IsRestrainedBoss() const { return _unit->isBoss && _unit->ene
 float HeroUnitView::CharacterScale() const {
     if (HasHeroFigure(*_unit)) return 1.5f;
     if (!_unit->isBoss) return 2.85f;
-    return (IsRestrainedBoss() ? 3.6f : 6.4f) * (_hardBoss ? Hard::BossScaleMultiplier : 1);
+    return (IsRestrainedBoss() ? 5.6f : 6.4f) * (_hardBoss ? Hard::BossScaleMultiplier : 1);
 }
 
 void HeroUnitView::ShowCharacter() {

@@ -68,7 +68,7 @@ private:
 
     // hero_unit_view_animations.cpp
     bool IsRanged() const;
-    void Pose(const std::string& animationOverride) const;
+    void Pose(const std::string& animationOverride, float speed = 1) const;
     void PlayOffensive(HeroUnitView* target, const SkillData* skill, bool area);
     Routine Perform(Routine action);
     Routine Hold(float seconds);

@@ -23,6 +23,7 @@ namespace Rules = HeroCombatPresentation;
 
 constexpr float kMuzzleDistance = 60;
 constexpr float kClosestStrikeDistance = 90;
+constexpr float kBlowLandsAt = 0.22f;  // seconds into a rig's attack; its speed puts that moment on the hit
 constexpr float kSupportCastSeconds = 0.58f;
 constexpr float kBowSkillSeconds = 0.7f;
 constexpr Color kSlumpColor{0.35f, 0.35f, 0.4f, 1};
@@ -38,8 +39,8 @@ bool HeroUnitView::IsRanged() const {
     return _unit->enemyArchetype == EnemyArchetype::Ranged || _unit->enemyArchetype == EnemyArchetype::Mage;
 }
 
-void HeroUnitView::Pose(const std::string& animationOverride) const {
-    if (auto* renderer = BattleHeroRenderer::Instance()) renderer->PlayAttack(_renderTexture, animationOverride);
+void HeroUnitView::Pose(const std::string& animationOverride, float speed) const {
+    if (auto* renderer = BattleHeroRenderer::Instance()) renderer->PlayAttack(_renderTexture, animationOverride, speed);
 }
 
 void HeroUnitView::PlayAttackAnimation(HeroUnitView* target) { PlayOffensive(target, nullptr, false); }
@@ -55,7 +56,9 @@ void HeroUnitView::PlayAreaSkillAnimation(HeroUnitView* primaryTarget, const Ski
 void HeroUnitView::PlayOffensive(HeroUnitView* target, const SkillData* skill, bool area) {
     if (!_unit || _visuallyDead) return;
     const HeroData* hero = _unit->data;
-    Pose(Rules::GetAnimationOverride(hero));
+    const bool isBasic = !skill || skill->skillType == SkillType::BasicAttack;
+    const float hitDelay = isBasic ? Rules::GetBasicHitDelay(hero) : Rules::GetSkillHitDelay(hero, skill);
+    Pose(Rules::GetAnimationOverride(hero), IsRanged() ? 1 : kBlowLandsAt / hitDelay);
     const bool hasTarget = target && target != this;
     if (!IsRanged()) {
         RestartRoutine(_moveRoutine, Perform(hasTarget ? DashAndStrike(target) : Lunge()));

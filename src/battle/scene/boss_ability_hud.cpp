@@ -18,8 +18,8 @@ constexpr float Slot = 140;
 constexpr float Gap = 12;
 constexpr float PanelInset = 8;
 constexpr float IconInset = 11;
-constexpr Vec2 Inset{-40, -150};  // below the pause button
-constexpr float kRowScale = 0.75f;
+constexpr Vec2 Inset{-40, -32};
+constexpr float kRowScale = 0.8f;
 constexpr float kFlashSeconds = 0.6f;
 constexpr float kWarningMargin = 0.12f;
 
@@ -147,7 +147,7 @@ void BossAbilityHud::Redraw(const AbilitySlot& slot) const {
         slot.cooldown->SetFillAmount(Clamp01(static_cast<float>(turns) / Period(slot.config)));
     }
     slot.number->Edit().size = once ? 44 : 64;
-    slot.number->SetAlpha(spent ? 0.4f : 1);
+    slot.number->SetAlpha(spent ? 0.8f : 1);
     if (LookOf(type)) slot.icon->SetAlpha(spent ? 0.4f : 1);
     slot.frame->SetColor(hot ? FrameHot : FrameIdle);
 }
@@ -177,13 +177,13 @@ void BossAbilityHud::ShowTooltip(int index) {
     const Widget canvas = Widget(this).Parent();
     _catcher = canvas.Add("BossTooltipCatcher").Stretch().TapArea(this, &BossAbilityHud::CloseTooltip);
     const Vec2 corner = Inset - Vec2{(Slot + Gap) * index, Slot + PanelInset} * kRowScale;
-    _tooltip = canvas.Add("BossTooltip").TopRight({480, 184}, corner).Sliced(PopupPath);
+    _tooltip = canvas.Add("BossTooltip").TopRight({540, 184}, corner).Sliced(PopupPath);
     _tooltip.Add("Title")
-        .Box(30, 22, 420, 38)
+        .Box(30, 22, 480, 38)
         .Text(look ? look->title : ToString(config.type),
               {.size = 30, .color = Gold, .align = Align::TopLeft, .font = DisplayFontPath, .wrap = false});
     _tooltip.Add("Body")
-        .Box(30, 66, 420, 102)
+        .Box(30, 66, 480, 102)
         .Text(Describe(config), {.size = 23,
                                  .color = {0.95f, 0.94f, 0.9f, 1},
                                  .align = Align::TopLeft,

@@ -54,12 +54,14 @@ TEST_F(BattleReadoutsTest, TheTurnOrderStripMarksTheActorAndFollowsTheTurns) {
     const auto colorOf = [&node](const char* slot) { return node[slot]["Bg"].With<Image>().GetColor(); };
     EXPECT_EQ(node["Panel"]->Size(), Vec2(294, 84));
 
-    StepUntil([&] { return battle.currentState == BattleState::PlayerTurn; });
-    EXPECT_EQ(colorOf("TurnSlot_0"), strip.bgColorActive);
-    EXPECT_EQ(colorOf("TurnSlot_1"), strip.bgColorEnemyNext);
     battle.autoAttack = true;
-    StepUntil([&] { return battle.currentState == BattleState::EnemyTurn; });
-    EXPECT_EQ(colorOf("TurnSlot_1"), strip.bgColorAllyNext);
+    for (int turn = 2; turn < 6; ++turn) {
+        StepUntil([&] { return battle.TurnCount() >= turn; });
+        StepUntil([&] { return battle.currentState == BattleState::EnemyTurn; });
+        EXPECT_EQ(colorOf("TurnSlot_0"), strip.bgColorActive);
+        EXPECT_EQ(colorOf("TurnSlot_1"), strip.bgColorAllyNext);
+        EXPECT_EQ(colorOf("TurnSlot_2"), strip.bgColorEnemyNext);
+    }
 }
 
 }  // namespace

@@ -13,9 +13,6 @@
 namespace qv {
 namespace {
 
-// The layers reach this far past the screen, so that a shake does not show their edges.
-constexpr float kOverscan = 18;
-
 // 0 for the back layer, 1 for the front one and for a single one.
 float Nearness(int index, int count) { return count == 1 ? 1 : static_cast<float>(index) / (count - 1); }
 
@@ -46,7 +43,7 @@ void ParallaxBackground::Setup(const std::vector<Texture>& textures, const std::
     for (int i = 0; i < count; ++i) {
         Layer& layer = _layers.emplace_back(Layer{.image = {}, .speed = layerSpeeds[i]});
         if (!textures[i]) continue;
-        const Widget node = self.Add("ParallaxLayer_" + std::to_string(i)).Stretch(-kOverscan);
+        const Widget node = self.Add("ParallaxLayer_" + std::to_string(i)).Stretch();
         if (i < std::ssize(layerOffsets)) node.Position(layerOffsets[i]);
         layer.image = &node.With<WrappedImage>();
         layer.image->SetTexture(textures[i]);

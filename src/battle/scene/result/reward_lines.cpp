@@ -9,6 +9,7 @@
 #include "core/definitions/gear_database.h"
 #include "core/definitions/hero_database.h"
 #include "core/definitions/item_database.h"
+#include "engine/assets/assets.h"
 #include "engine/render/text/text_layout.h"
 
 namespace qv {
@@ -65,6 +66,13 @@ std::string Times(int count) { return "x" + std::to_string(count); }
 std::string ItemIcon(ItemCategory category) {
     const ItemData* item = ItemDatabase::GetItem(category);
     return OrElse(item ? item->icon : "", "icon/gift");
+}
+
+// The face, since a whole figure is too small to know in a box.
+std::string HeroIcon(const HeroData* hero) {
+    if (!hero) return "icon/hero_shard";
+    const std::string bust = "bust/" + hero->battlePrefab;
+    return Assets::Has(bust) ? bust : OrElse(hero->portrait, "icon/hero_shard");
 }
 
 // Common for a name that starts with no other rarity.
@@ -166,7 +174,7 @@ RewardLine Haul::RelicShardLine() const {
 RewardLine Haul::HeroShardLine() const {
     const HeroData* hero = HeroDatabase::GetByDisplayName(_heroName);
     return {"ShardBox", Times(_heroShards), Colored("#FFD060", EscapeMarkup(OrElse(_heroName, "HERO"))),
-            OrElse(hero ? hero->portrait : "", "icon/hero_shard"), hero ? hero->rarity : Rarity::Legendary};
+            HeroIcon(hero), hero ? hero->rarity : Rarity::Legendary};
 }
 
 void Haul::AppendLines(std::vector<RewardLine>& lines) const {

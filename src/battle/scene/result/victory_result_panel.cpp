@@ -37,8 +37,8 @@ struct ToneLook {
 
 // By tone.
 constexpr ToneLook kTones[] = {
-    {"ui/ribbon_purple", "", Color::Hex(0xFFC640, 0.75f)},
-    {"ui/ribbon_red", "fx/skull", Color::Hex(0xC8202A, 0.5f)},
+    {"ui/ribbon_purple", "", Color::Hex(0xFFB030, 0.5f)},
+    {"ui/ribbon_red", "icon/defeat", Color::Hex(0xC8202A, 0.5f)},
     {"ui/ribbon_blue", "icon/clock", Color::Hex(0x4A8CFF, 0.45f)},
 };
 
