@@ -4,10 +4,8 @@
 
 namespace qv::BattleLog {
 
-void Log([[maybe_unused]] std::string_view message) {
-#ifndef NDEBUG
-    qv::Log::Info("{}", message);
-#endif
+void Log(std::string_view message) {
+    if (QV_DEV) qv::Log::Info("{}", message);
 }
 
 }  // namespace qv::BattleLog

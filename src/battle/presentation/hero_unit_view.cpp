@@ -28,6 +28,8 @@ constexpr float kUsualBodyWidth = 130;
 constexpr float kBossPlateWidth = 280;
 
 constexpr Color kEnemyColor{0.9f, 0.25f, 0.25f, 1};
+// Strengthened, since the boss itself hides all but the faint rim of the glow.
+constexpr Color kAuraColor = Hard::BossAuraColor.Shaded(1.6f).Faded(2.6f);
 constexpr Color kPlaceholderColor{0.4f, 0.15f, 0.15f, 1};
 
 Color RarityColor(Rarity rarity) {
@@ -168,11 +170,12 @@ void HeroUnitView::FitAroundBody(Rect body) {
 }
 
 void HeroUnitView::CreateHardBossAura() {
-    const float diameter = std::max(190.0f, _tapArea->Size().y * 0.75f);
+    const float diameter = std::max(190.0f, _tapArea->Size().y);
     _hardBossAura = _animWrapper.Add("HardCorruptionAura")
                         .Centered({diameter, diameter}, {0, -10})
                         .Scale(2.25f)
-                        .Icon("ui/glow", Hard::BossAuraColor);
+                        .Icon("ui/glow", kAuraColor)
+                        .Additive();
 }
 
 void HeroUnitView::OnDestroy() {
@@ -224,7 +227,7 @@ void HeroUnitView::PulseAura() {
     if (!_hardBossAura || !_unit->IsAlive()) return;
     _auraPhase += Time::Delta() * 1.65f;
     const float pulse = Wave(_auraPhase);
-    Widget(_hardBossAura).Tint(Hard::BossAuraColor.Faded(0.72f + 0.28f * pulse)).Scale(2.18f + 0.2f * pulse);
+    Widget(_hardBossAura).Tint(kAuraColor.Faded(0.72f + 0.28f * pulse)).Scale(2.18f + 0.2f * pulse);
 }
 
 void HeroUnitView::PulseActiveIndicator() { _activeIndicator->SetAlpha(0.6f + 0.4f * Wave(Time::Now() * 4)); }

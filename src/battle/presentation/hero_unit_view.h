@@ -37,6 +37,9 @@ public:
     Node* CharacterBodyAnchor() const { return _bodyAnchor.Get(); }
     bool IsVisuallyDead() const { return _visuallyDead; }
 
+    // From the start of PlayAttackAnimation until its blow or shot lands.
+    float BasicHitDelay() const;
+
     // Each starts at once and runs by itself, on game time. A target may be null.
     void PlayAttackAnimation(HeroUnitView* target);
     void PlaySkillAttackAnimation(HeroUnitView* target, const SkillData* skill);

@@ -39,6 +39,11 @@ bool HeroUnitView::IsRanged() const {
     return _unit->enemyArchetype == EnemyArchetype::Ranged || _unit->enemyArchetype == EnemyArchetype::Mage;
 }
 
+float HeroUnitView::BasicHitDelay() const {
+    const HeroData* hero = _unit->data;
+    return IsRanged() ? Rules::GetWindup(hero) + Rules::GetFlightTime(hero) : Rules::GetBasicHitDelay(hero);
+}
+
 void HeroUnitView::Pose(const std::string& animationOverride, float speed) const {
     if (auto* renderer = BattleHeroRenderer::Instance()) renderer->PlayAttack(_renderTexture, animationOverride, speed);
 }
@@ -57,7 +62,7 @@ void HeroUnitView::PlayOffensive(HeroUnitView* target, const SkillData* skill, b
     if (!_unit || _visuallyDead) return;
     const HeroData* hero = _unit->data;
     const bool isBasic = !skill || skill->skillType == SkillType::BasicAttack;
-    const float hitDelay = isBasic ? Rules::GetBasicHitDelay(hero) : Rules::GetSkillHitDelay(hero, skill);
+    const float hitDelay = isBasic ? BasicHitDelay() : Rules::GetSkillHitDelay(hero, skill);
     Pose(Rules::GetAnimationOverride(hero), IsRanged() ? 1 : kBlowLandsAt / hitDelay);
     const bool hasTarget = target && target != this;
     if (!IsRanged()) {

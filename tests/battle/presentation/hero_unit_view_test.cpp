@@ -1,10 +1,8 @@
-#include "battle/presentation/battle_hero_renderer.h"
 #include "battle/presentation/combat_vfx.h"
 #include "battle/presentation/hard_battle_presentation.h"
 #include "battle/presentation/hero_combat_presentation.h"
 #include "battle/presentation/node_pool.h"
 #include "battle_stage.h"
-#include "engine/rig/rig.h"
 #include "engine/scene/scenes.h"
 
 namespace qv {
@@ -50,6 +48,7 @@ TEST_F(UnitViewTest, ASecondHitDuringAFlashKeepsTheUnitsOwnColour) {
     const RawImage& picture = Part(view, "BattleCharacter").With<RawImage>();
     EXPECT_EQ(picture.GetColor(), kWhite);
     StepSeconds(0.5);
+    Shot("hard_boss");
     EXPECT_EQ(picture.GetColor(), HardBattlePresentation::BossTint);
 }
 
@@ -76,12 +75,17 @@ TEST_F(UnitViewTest, AnArrowLandsWhenItsHitIsDueAndAnAreaSkillShootsNone) {
     archer.PlayAreaSkillAnimation(&enemy, nullptr);
     EXPECT_FALSE(StepUntil([] { return Scenes::Find("BattleProjectile_Arrow") != nullptr; }, 1));
 
-    archer.PlayAttackAnimation(&enemy);
-    StepSeconds(HeroCombatPresentation::GetBasicHitDelay(archer.Unit()->data) - 0.05);
-    EXPECT_TRUE(canvas.Find("BattleProjectile_Arrow"));
-    StepSeconds(0.1);
-    EXPECT_FALSE(canvas.Find("BattleProjectile_Arrow"));
-    EXPECT_LT(Distance(canvas["ArrowImpactFlash"]->WorldPosition(), enemy.PresentationTransform().WorldPosition()), 1);
+    enemy.Unit()->enemyArchetype = EnemyArchetype::Ranged;
+    for (const auto& [shooter, target] : {std::pair{&archer, &enemy}, {&enemy, &archer}}) {
+        shooter->PlayAttackAnimation(target);
+        StepSeconds(shooter->BasicHitDelay() - 0.05);
+        EXPECT_TRUE(canvas.Find("BattleProjectile_Arrow"));
+        StepSeconds(0.1);
+        EXPECT_FALSE(canvas.Find("BattleProjectile_Arrow"));
+        EXPECT_LT(
+            Distance(canvas["ArrowImpactFlash"]->WorldPosition(), target->PresentationTransform().WorldPosition()), 1);
+        StepSeconds(1);
+    }
 }
 
 TEST_F(UnitViewTest, OnceWarmHitsAndShotsBuildNothing) {
@@ -97,6 +101,20 @@ TEST_F(UnitViewTest, OnceWarmHitsAndShotsBuildNothing) {
         StepSeconds(0.7);
     }
     EXPECT_EQ(NodePool::TotalCreated(), warm);
+}
+
+TEST_F(UnitViewTest, ATemplateEffectIsReusedOnlyIfItHasParticles) {
+    HeroUnitView& view = Show(Monster("Goblin"));
+    for (const auto& [key, copies] : {std::pair{"ResultStar", 1}, {"ResultRewardBox", 2}}) {
+        const int before = NodePool::TotalCreated();
+        for (int time = 0; time < 2; ++time) {
+            CombatVFX::SpawnPrefab(key, view.PresentationTransform());
+            EXPECT_TRUE(Widget(view).Find(key));
+            StepSeconds(4.1);
+            EXPECT_FALSE(Widget(view).Find(key));
+        }
+        EXPECT_EQ(NodePool::TotalCreated() - before, copies);
+    }
 }
 
 TEST_F(UnitViewTest, ATapReachesTheLivingOnly) {
@@ -143,7 +161,8 @@ TEST(HeroCombatPresentationTest, ClassElementAndOverridesDecideHowAHeroFights) {
     };
     for (const auto& expected : cases) {
         SCOPED_TRACE(expected.heroClass);
-        const HeroData hero{.heroClass = expected.heroClass, .attackRange = expected.range, .element = expected.element};
+        const HeroData hero{
+            .heroClass = expected.heroClass, .attackRange = expected.range, .element = expected.element};
         EXPECT_EQ(GetRoleIconKind(hero.heroClass), expected.role);
         EXPECT_EQ(GetProjectileKind(&hero), expected.shot);
         EXPECT_EQ(GetAnimationOverride(&hero), expected.pose);

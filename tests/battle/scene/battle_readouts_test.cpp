@@ -23,7 +23,8 @@ protected:
 };
 
 TEST_F(BattleReadoutsTest, TheBossDisplayCountsDownExplainsItselfAndGoesWithTheBoss) {
-    const auto runner = BossAbilityRunner::Spawn(boss, {{BossAbilityType::Cleave, 3, 2}, {BossAbilityType::Enrage}}, "Boss");
+    const auto runner =
+        BossAbilityRunner::Spawn(boss, {{BossAbilityType::Cleave, 3, 2}, {BossAbilityType::Enrage}}, "Boss");
     const Widget hud(BossAbilityHud::SpawnFor(*runner));
     const auto reads = [&hud](const char* slot) { return hud["Row"][slot]["Num"].With<Text>().GetText(); };
     EXPECT_EQ(reads("Slot_1"), "50%");

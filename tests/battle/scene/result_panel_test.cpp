@@ -60,7 +60,8 @@ protected:
 
 TEST_F(ResultPanelTest, AVictoryShowsItsStarsAndRewardsAndContinuesOnce) {
     panel.ShowVictory(2, 4, 5, 1250, 340,
-                      {"Rare Tome", "Epic Helmet", "Iron Ore", "Stardust", "Epic Relic Shard", "Diza Shard"}, {2, 1, 6});
+                      {"Rare Tome", "Epic Helmet", "Iron Ore", "Stardust", "Epic Relic Shard", "Diza Shard"},
+                      {2, 1, 6});
     int continued = 0;
     panel.SetContinueAction([] { FAIL(); });
     panel.SetContinueAction([&] { continued += panel.IsShown() ? 100 : 1; });
@@ -69,7 +70,8 @@ TEST_F(ResultPanelTest, AVictoryShowsItsStarsAndRewardsAndContinuesOnce) {
     Shot("victory");
     EXPECT_EQ(StarsShown(), 3);
     EXPECT_FALSE(skillBar->IsActive());
-    for (const char* text : {"VICTORY!", "Stage 2-4", "+1250", "+340", "EPIC GEAR", "x6", "DIZA"}) EXPECT_TRUE(Sees(text));
+    for (const char* text : {"VICTORY!", "Stage 2-4", "+1250", "+340", "EPIC GEAR", "x6", "DIZA"})
+        EXPECT_TRUE(Sees(text));
     game.Tap("CONTINUE");
     EXPECT_EQ(continued, 1);
 }

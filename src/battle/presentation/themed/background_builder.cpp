@@ -83,7 +83,8 @@ void BackgroundBuilder::SpawnFlames(const Widget& container) const {
 void BackgroundBuilder::ApplyWeather() const {
     const Widget parent = weatherParent ? weatherParent : Widget(targetCamera);
     if (!parent) return;
-    if (auto* weather = parent->GetComponentInChildren<WeatherController>(Inactive::Include)) weather->Apply(set->weather);
+    if (auto* weather = parent->GetComponentInChildren<WeatherController>(Inactive::Include))
+        weather->Apply(set->weather);
 }
 
 }  // namespace qv::Backgrounds

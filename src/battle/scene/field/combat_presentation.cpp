@@ -189,7 +189,9 @@ bool CombatPresentation::TryConsumeAttackPresentationOverride(Hit& hit) {
 }
 
 void CombatPresentation::HandleAttack(BattleUnit& attacker, BattleUnit& target, int damage) {
-    Hit hit{attacker.shared_from_this(), target.shared_from_this(), damage, Style::GetBasicHitDelay(attacker.data)};
+    const HeroUnitView* view = ViewOf(attacker);
+    Hit hit{attacker.shared_from_this(), target.shared_from_this(), damage,
+            view ? view->BasicHitDelay() : Style::GetBasicHitDelay(attacker.data)};
     if (!TryConsumeAttackPresentationOverride(hit)) PlayPlainAttack(attacker, target);
     hit.flags = TakeHitFlags(target);
     const float finalDelay = ScheduleStrikes(hit);

@@ -173,8 +173,8 @@ RewardLine Haul::RelicShardLine() const {
 
 RewardLine Haul::HeroShardLine() const {
     const HeroData* hero = HeroDatabase::GetByDisplayName(_heroName);
-    return {"ShardBox", Times(_heroShards), Colored("#FFD060", EscapeMarkup(OrElse(_heroName, "HERO"))),
-            HeroIcon(hero), hero ? hero->rarity : Rarity::Legendary};
+    return {"ShardBox", Times(_heroShards), Colored("#FFD060", EscapeMarkup(OrElse(_heroName, "HERO"))), HeroIcon(hero),
+            hero ? hero->rarity : Rarity::Legendary};
 }
 
 void Haul::AppendLines(std::vector<RewardLine>& lines) const {

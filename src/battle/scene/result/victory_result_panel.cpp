@@ -89,7 +89,9 @@ void VictoryResultPanel::Open(Tone tone, std::string_view title, std::string_vie
 
 void VictoryResultPanel::HideBattleInterface() const {
     const Widget canvas = Widget(this).Parent();
-    for (const char* name : {"SkillBar", "BattleControls", "TopBar", "BossAbilityHud"}) canvas.Find(name).Hidden();
+    for (const char* name : {"SkillBar", "BattleControls", "TopBar", "BattleStageBanner", "BossAbilityHud"}) {
+        canvas.Find(name).Hidden();
+    }
     for (const char* name : {"PlayerContainer", "EnemyContainer"}) {
         const Widget side = canvas.Find(name);
         if (side) side.Group(kDimmedSideAlpha, false).With<CanvasGroup>().SetInteractable(false);

@@ -1,6 +1,5 @@
 // The overlay that ends every battle, in the form that suits its outcome. The template is "VictoryResultPanel", a child
-// of the battle's canvas: opening hides its siblings "SkillBar", "BattleControls" and "TopBar", and dims
-// "PlayerContainer" and "EnemyContainer".
+// of the battle's canvas: opening finds its siblings by name, hides the battle's interface and dims both sides.
 #pragma once
 
 #include <string>
