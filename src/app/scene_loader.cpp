@@ -7,6 +7,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/scene_file/component_type.h"
 #include "summon/roulette_controller.h"
+#include "tutorial/tutorial_popup.h"
 #include "tutorial/tutorial_state.h"
 #include "ui/common/toast.h"
 
@@ -31,7 +32,11 @@ void SceneLoader::Load(const std::string& sceneName) {
     }
 }
 
-void SceneLoader::ShowUnavailable() { Toast::Show("This is not in the game yet."); }
+void SceneLoader::ShowUnavailable() {
+    // A guide that points at this feature would wait for ever.
+    TutorialPopup::Hide("feature_unavailable");
+    Toast::Show("This is not in the game yet.");
+}
 
 bool SceneLoader::IsBootScene(const std::string& sceneName) {
     return EqualsIgnoreCase(sceneName, SCENE_BOOT) || EqualsIgnoreCase(sceneName, "PreBoot");

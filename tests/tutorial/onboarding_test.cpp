@@ -3,15 +3,12 @@
 #include "base/collections.h"
 #include "campaign/chapter_data.h"
 #include "core/definitions/hero_database.h"
-#include "core/heroes/hero_talent_system.h"
 #include "core/profile/starter_gear_granter.h"
 #include "core/records/title_config.h"
 #include "economy/skill_upgrade_manager.h"
 #include "engine/scene/scenes.h"
-#include "engine/scene_file/component_type.h"
 #include "platform/prefs.h"
-#include "support/game_test.h"
-#include "support/signed_in_test.h"
+#include "support/signed_in_game_test.h"
 #include "support/tracked_events.h"
 #include "tutorial/arena_onboarding.h"
 #include "tutorial/dedadev_squad_tutorial.h"
@@ -23,6 +20,7 @@
 #include "tutorial/onboarding_gate.h"
 #include "tutorial/shop_onboarding.h"
 #include "tutorial/skill_onboarding.h"
+#include "tutorial/tutorial_director.h"
 #include "tutorial/tutorial_hints.h"
 #include "tutorial/tutorial_popup.h"
 
@@ -34,10 +32,9 @@ namespace Early = EarlyRetentionOnboarding;
 namespace Factions = FactionTalentOnboarding;
 
 // Diza in her starter gear, with the tutorial behind her. The scenes that the lessons lead to are empty.
-class OnboardingTest : public test::GameTest {
+class OnboardingTest : public test::SignedInGameTest {
 protected:
     OnboardingTest() {
-        backend->offline = true;
         SignInAs("player-1");
         for (const char* scene :
              {SceneLoader::SCENE_STAGESELECT, SceneLoader::SCENE_HEROCOLLECTION, SceneLoader::SCENE_FACTIONS}) {
@@ -81,8 +78,6 @@ protected:
     }
 
     test::TrackedEvents events;
-    std::shared_ptr<test::ScriptedBackend> backend = std::make_shared<test::ScriptedBackend>();
-    std::shared_ptr<PlayerProfile> profile;
 };
 
 TEST_F(OnboardingTest, OneDeferredIntroductionStartsInARunFromTheSecondSessionOn) {
@@ -216,6 +211,36 @@ TEST_F(OnboardingTest, FactionsAreIntroducedFirstAndTalentsOnceATokenIsEarned) {
     profile->heroTalentLevels.push_back({"Archer_01", "offense", 0, 1});
     Factions::ResetForTutorialReplay();
     EXPECT_TRUE(Factions::IsFactionIntroPending());
+}
+
+TEST_F(OnboardingTest, TheHubPointsAtOneNewModeAVisitFirstAtItsTabAndThenAtEnter) {
+    TutorialDirector::AutoBootstrap();
+    StartSecondSession();
+    for (int chapter = 1; chapter <= 4; ++chapter) {
+        for (int stage = 1; stage <= 10; ++stage)
+            profile->ApplyVerifiedStageProgress(fmt::format("{}-{}", chapter, stage), 3);
+    }
+    const auto follow = [&](const std::string& mode, const std::string& message) {
+        game.Load(SceneLoader::SCENE_GAMEMODES);
+        game.UntilText(message, 2);
+        game.Wait(0.5);
+        Shot(mode + "_tab");
+        game.Tap("@TutorialFocus");
+        game.Wait(0.5);
+        Shot(mode + "_enter");
+        EXPECT_TRUE(TutorialPopup::IsShowingSequence(mode + "_mode_pointer_enter")) << mode;
+    };
+    follow("roulette", "your first summon is FREE");
+    profile->rouletteFreeSpinUsed = true;
+    follow("arena", "The ARENA is open");
+    ArenaOnboarding::MarkIntroDone();
+    follow("dungeon", "A new weekly challenge");
+    DungeonOnboarding::MarkIntroDone();
+    OnboardingGate::ResetForTutorialReplay();  // frees the run's one deferred introduction
+    follow("faction", "These elite campaigns");
+    game.Tap("@TutorialFocus");
+    game.UntilScene(SceneLoader::SCENE_FACTIONS);
+    EXPECT_FALSE(TutorialPopup::IsShowing());
 }
 
 TEST_F(OnboardingTest, TheRelicPathIsPreviewedOnceToTheTreatmentGroup) {

@@ -3,8 +3,7 @@
 #include "engine/scene/scenes.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_database.h"
-#include "support/game_test.h"
-#include "support/signed_in_test.h"
+#include "support/signed_in_game_test.h"
 #include "support/tracked_events.h"
 #include "tutorial/story/dialog_player.h"
 #include "tutorial/story/dialog_sequence.h"
@@ -18,12 +17,9 @@
 namespace qv {
 namespace {
 
-class StoryTest : public test::GameTest {
+class StoryTest : public test::SignedInGameTest {
 protected:
-    StoryTest() { test::SignIn(std::make_shared<test::ScriptedBackend>(), profile); }
-
     test::TrackedEvents events;
-    std::shared_ptr<PlayerProfile> profile = test::MakeProfile();
     int endings = 0;
     Action countEnding = [this] { ++endings; };
 };

@@ -20,6 +20,7 @@ constexpr float kSafeAreaMargin = 12;
 void GuideDialog::Build(const Widget& canvas, Owner owner, Action onTap) {
     const TutorialAssets& art = TutorialAssets::Load();
     _root = canvas.Add("Dialog");
+    _root.Add("Shadow").Stretch({-44, -38, -44, -52}).Sliced("ui/glow_box", kBlack.WithAlpha(0.7f));
     const Widget background = _root.Add("FrameBg").Stretch(8).Sliced(art.frameBg, Color::Hex(0x1C1533)).CatchTaps();
     _root.Button(owner, std::move(onTap)).TintTarget(background);
     if (!art.frameDecoLine.empty()) _root.Add("FrameDecoLine").Stretch().Sliced(art.frameDecoLine);
