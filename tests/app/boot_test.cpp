@@ -39,7 +39,7 @@ protected:
         BootTest::SetUp();
         server->profile = test::MakeProfile({"Archer_01"});
         server->profile->tutorialComplete = true;
-        server->profile->clearedStages = {"1-1"};
+        server->profile->clearedStages = {"1-1", "1-2"};
         GameServices::EnsureInstance("GameServices").UseBackend(server);
     }
 
@@ -106,6 +106,7 @@ TEST_F(BootTest, AnUnreadableProfileAndAFullDiskAreToldToThePlayer) {
         ++GameServices::Player()->gold;
         EXPECT_FALSE(test::Await(GameServices::SavePlayer()));
         game.UntilText("could not be saved");
+        Prefs::SimulateFullDisk(false);
     });
 }
 

@@ -34,9 +34,9 @@ struct VerticalLayout {
     float chapterSelector;
 };
 
-constexpr VerticalLayout kWithoutChapters{-290, -40, -300};
-constexpr VerticalLayout kOpenWithChapters{-110, -40, -290};
-constexpr VerticalLayout kLockedWithChapters{-150, -5, -300};
+constexpr VerticalLayout kWithoutChapters{-270, -40, -300};
+constexpr VerticalLayout kOpenWithChapters{-100, -40, -280};
+constexpr VerticalLayout kLockedWithChapters{-135, 4, -284};
 
 void SetY(const Widget& widget, float y) { widget.Position({widget->Position().x, y}); }
 
