@@ -1,0 +1,206 @@
+#include "measurements.h"
+
+#include <unistd.h>
+
+#include <ctime>
+#include <fstream>
+
+#include "app/game.h"
+#include "app/game_services.h"
+#include "app/scene_loader.h"
+#include "battle/rules/battle_manager.h"
+#include "battle/scene/battle_simulation.h"
+#include "campaign/campaign_context.h"
+#include "campaign/chapter_data.h"
+#include "core/definitions/hero_data.h"
+#include "core/definitions/hero_database.h"
+#include "core/profile/player_profile.h"
+#include "core/profile/starter_gear_granter.h"
+#include "engine/host/frame_loop.h"
+#include "engine/host/window.h"
+#include "engine/render/renderer.h"
+#include "engine/runtime/clock.h"
+#include "engine/runtime/random.h"
+#include "engine/scene/application.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/canvas.h"
+#include "platform/prefs.h"
+
+namespace qv::bench {
+namespace {
+
+constexpr double kFrame = Application::kFrameSeconds;
+constexpr int kBossChapter = 3;
+constexpr int kHeroLevel = 25;
+constexpr const char* kScenes[] = {SceneLoader::SCENE_GAMEMODES,   SceneLoader::SCENE_FACTIONS,
+                                   SceneLoader::SCENE_STAGESELECT, SceneLoader::SCENE_HEROSELECT,
+                                   SceneLoader::SCENE_BATTLE,      SceneLoader::SCENE_HEROCOLLECTION,
+                                   SceneLoader::SCENE_UPGRADE,     SceneLoader::SCENE_MAINMENU};
+
+double Milliseconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The game's thread alone, which leaves out a software rasteriser's painting.
+double WorkMilliseconds() { return Milliseconds(CLOCK_THREAD_CPUTIME_ID); }
+
+double ResidentMib() {
+    double total = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> total >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+void Print(const std::string& name, double value, const char* unit) { fmt::print("{} {:.2f} {}\n", name, value, unit); }
+
+void OpenStore(const std::string& folder) {
+    Random::Seed(1);
+    Clock::SetVirtual(DateTime(2026, 12, 26, 12));
+    if (const auto store = Prefs::Open(folder); !store.ok) throw std::runtime_error(store.error);
+}
+
+void StepUntilScene(const std::string& name) {
+    for (int frame = 0; Scenes::ActiveName() != name; ++frame) {
+        if (frame > 3600) throw std::runtime_error("the game did not reach " + name);
+        Application::Step();
+    }
+}
+
+void StepSeconds(double seconds) {
+    for (double time = 0; time < seconds; time += kFrame) Application::Step();
+}
+
+void SelectBossFight() {
+    const ChapterData* chapter = ChapterData::LoadStory(kBossChapter);
+    CampaignContext::SelectChapter(chapter);
+    CampaignContext::SelectStage(chapter->StageAt(10));
+    CampaignContext::SetParty("Archer_01", "Paladin_01", "Zure");
+}
+
+// The frame with its picture, up to the moment the graphics driver has it.
+double TimedFrame(FrameLoop& loop) {
+    const double before = WorkMilliseconds();
+    loop.RunFrame(kFrame);
+    return WorkMilliseconds() - before;
+}
+
+void MeasureScenes(FrameLoop& loop, bool detail) {
+    double slowest = 0;
+    for (const std::string scene : kScenes) {
+        SelectBossFight();
+        if (!Scenes::Load(scene)) continue;
+        const double load = TimedFrame(loop);
+        slowest = std::max(slowest, load);
+        StepSeconds(3);
+        loop.RunFrame(kFrame);
+        if (detail) fmt::print("# {}: {:.1f} ms, then {:.0f} MiB in all\n", scene, load, ResidentMib());
+    }
+    Print("scene_load_ms", slowest, "ms");
+}
+
+void MeasureBossFight(Window& window) {
+    constexpr int kFramesBetweenPictures = 20;
+    SelectBossFight();
+    Scenes::Load(SceneLoader::SCENE_BATTLE);
+    StepSeconds(3);
+    BattleManager::Instance()->autoAttack = true;
+
+    std::vector<double> work;
+    int drawCalls = 0;
+    DrawList list;
+    for (int frame = 0; frame < 40 * 60; ++frame) {
+        const double before = WorkMilliseconds();
+        Application::Step(kFrame, [&list] {
+            list.Clear();
+            Canvas::DrawAll(list);
+        });
+        work.push_back(WorkMilliseconds() - before);
+        if (frame % kFramesBetweenPictures != 0) continue;
+        window.Present(list);
+        drawCalls = std::max(drawCalls, window.GetRenderer().DrawCalls());
+    }
+    std::sort(work.begin(), work.end());
+    Print("battle_frame_p99_ms", work[work.size() * 99 / 100], "ms");
+    Print("battle_draw_calls", drawCalls, "calls");
+}
+
+int RedrawsInASecond(FrameLoop& loop) {
+    int redraws = 0;
+    for (int frame = 0; frame < 60; ++frame) redraws += loop.RunFrame(kFrame) ? 1 : 0;
+    return redraws;
+}
+
+// On a still screen, and minimised over a moving one.
+void MeasureIdle(FrameLoop& loop) {
+    Application::SetPaused(true);
+    int redraws = RedrawsInASecond(loop);
+    Application::SetPaused(false);
+    Scenes::Load("GameModes");
+    StepSeconds(10);
+    loop.RunFrame(kFrame);
+    Print("idle_redraws", std::max(redraws, RedrawsInASecond(loop)), "frames");
+}
+
+void MeasureFightSpeed() {
+    Scenes::Register("Empty", [] {});
+    Scenes::Load("Empty");
+    StepSeconds(1);
+    SelectBossFight();
+    BattleSimulation fight{.frameSeconds = kFrame};
+    for (const std::string& id : CampaignContext::GetSelectedPartyIds()) {
+        fight.squad.push_back({.data = HeroDatabase::GetById(id), .level = kHeroLevel});
+    }
+    double seconds = 0;
+    const double before = WorkMilliseconds();
+    for (; fight.seed <= 20; ++fight.seed) seconds += fight.PlayStage(StageChoice::Selected("")).seconds;
+    Print("fight_speedup", seconds * 1000 / (WorkMilliseconds() - before), "x");
+}
+
+}  // namespace
+
+double WallMilliseconds() { return Milliseconds(CLOCK_MONOTONIC); }
+
+void PrepareSave(const std::string& folder) {
+    OpenStore(folder);
+    StartGame();
+    StepUntilScene(SceneLoader::SCENE_BATTLE);
+    PlayerProfile& player = *GameServices::Player();
+    player.ownedHeroes.clear();
+    for (const HeroData* hero : HeroDatabase::AllHeroes()) {
+        OwnedHeroData& owned = player.ownedHeroes.emplace_back();
+        owned.heroId = owned.instanceId = hero->name;
+        owned.level = kHeroLevel;
+        StarterGearGranter::GrantStarterGearAndRelic(player, hero->name);
+    }
+    for (int stage = 0; stage < 50; ++stage)
+        player.ApplyVerifiedStageProgress(fmt::format("{}-{}", stage / 10 + 1, stage % 10 + 1), 3);
+    player.tutorialComplete = true;
+    player.energy = 500;
+    Application::Shutdown();
+    Prefs::Close();
+}
+
+void MeasureAll(const std::string& folder, double processStartedAt, bool detail) {
+    OpenStore(folder);
+    Window window({.size = {1920, 1080}, .offscreen = true});
+    FrameLoop loop(window);
+    window.Present({});
+    const double emptyWindowMib = ResidentMib();
+    StartGame();
+    loop.RunFrame(kFrame);
+    Print("first_frame_ms", WallMilliseconds() - processStartedAt, "ms");
+    StepUntilScene(SceneLoader::SCENE_MAINMENU);
+    loop.RunFrame(kFrame);
+    Print("boot_work_ms", WorkMilliseconds(), "ms");
+
+    MeasureScenes(loop, detail);
+    Print("memory_mib", ResidentMib() - emptyWindowMib, "MiB");
+    MeasureBossFight(window);
+    MeasureIdle(loop);
+    MeasureFightSpeed();
+    Application::Shutdown();
+    Prefs::Close();
+}
+
+}  // namespace qv::bench
