@@ -1,6 +1,7 @@
 #include "gear/gear_comparison_tooltip.h"
 #include "gear/gear_upgrade_popup.h"
 #include "gear/hero_equipment_panel.h"
+#include "gear/inventory_screen.h"
 #include "gear/skill_info_popup.h"
 #include "gear/skill_upgrade_panel.h"
 
@@ -23,5 +24,8 @@ bool GearComparisonTooltip::IsShown() const { return false; }
 
 void SkillInfoPopup::Open(const Widget&, const OwnedHero&, int, Action) {}
 Widget SkillInfoPopup::LastActionButton() { return {}; }
+
+void InventoryScreen::Open() {}
+void InventoryScreen::Close() {}
 
 }  // namespace qv
