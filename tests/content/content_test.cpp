@@ -23,6 +23,7 @@
 #include "events/boss/boss_database.h"
 #include "events/boss/boss_definition.h"
 #include "raid/raid_boss_definition.h"
+#include "tutorial/story/hero_backstory.h"
 
 namespace qv {
 namespace {
@@ -51,6 +52,7 @@ constexpr Folder kFolders[] = {
     {"Raid", Reads<RaidBossDefinition>},
     {"PlayerLevel", Reads<PlayerLevelData>},
     {"Balance", Reads<CampaignEnemyScaling>},
+    {"Story/Backstories", Reads<HeroBackstory>},
 };
 
 // Fields that hold the name of something, by what it must be the name of.
@@ -67,7 +69,7 @@ const Reference kReferences[] = {
      [](const std::string& key) { return Assets::Has(key); }},
     {"rig", {"battlePrefab"}, [](const std::string& name) { return Rig::Load(name).has_value(); }},
     {"hero",
-     {"ownerHeroId", "bonusHeroShardName", "featuredHeroId", "hardKillBonusFeaturedHeroId"},
+     {"heroId", "ownerHeroId", "bonusHeroShardName", "featuredHeroId", "hardKillBonusFeaturedHeroId"},
      [](const std::string& id) { return HeroDatabase::GetById(id) != nullptr; }},
     {"item",
      {"itemKey", "chestRewardItemKey", "category", "dropCategoryOverride"},
@@ -150,6 +152,7 @@ TEST(ContentTest, EveryHeroIsListedWithAFullKit) {
         EXPECT_GT(hero->skills[1]->cooldownTurns, 1);
         EXPECT_GT(hero->skills[2]->cooldownTurns, 1);
         EXPECT_TRUE(hero->leaderAbility.HasAnyBonus());
+        EXPECT_TRUE(HeroBackstory::LoadFor(hero->heroName));
 
         PlayerProfile profile;
         EXPECT_EQ(StarterGearGranter::GrantStarterGearAndRelic(profile, hero->name), 6);

@@ -1,0 +1,152 @@
+// quorvane-balance: plays seeded automatic fights against the game's data and prints how hard it is.
+#include "balance/hero_trials.h"
+#include "balance/new_player.h"
+#include "base/collections.h"
+#include "base/math.h"
+#include "base/strings.h"
+#include "core/definitions/hero_database.h"
+#include "core/power/combat_rating.h"
+#include "core/profile/player_profile.h"
+#include "engine/host/command_line.h"
+#include "engine/runtime/clock.h"
+#include "engine/scene/application.h"
+#include "platform/device.h"
+
+namespace qv::balance {
+namespace {
+
+constexpr float kFewestWinsAtFullPower = 0.7f;
+constexpr float kMostWinsAtHalfPower = 0.2f;
+
+constexpr const char* kHelp =
+    "Tables: story, hard, dungeons, factions, bosses, heroes, new-player.\n"
+    "A stage's row shows the worst win rate of its sensible squads at the recommended power, their best at half of it,\n"
+    "and the length of a fight. A row is marked when the first is under 70% or, past chapter 1, the second is over 20%.\n"
+    "The run fails when a row of the story is marked.";
+
+struct Options {
+    std::string table;
+    std::string labelPrefix;
+    int fights = 20;
+    bool breakEven = false;
+};
+
+int Percent(float share) { return RoundToInt(100 * share); }
+
+// True when the stage is neither too hard nor too easy.
+bool PrintRow(const Encounter& encounter, const Options& options) {
+    float atFull = 1;
+    float atHalf = 0;
+    double seconds = 0;
+    std::string breakEven;
+    for (const Lineup& lineup : encounter.lineups) {
+        const Score full = Measure(encounter, lineup, encounter.recommendedPower, options.fights);
+        atFull = std::min(atFull, full.winRate);
+        atHalf = std::max(atHalf, Measure(encounter, lineup, encounter.recommendedPower / 2, options.fights).winRate);
+        seconds += full.meanSeconds / Count(encounter.lineups);
+        if (options.breakEven) breakEven += fmt::format(" {:.2f}", BreakEvenShare(encounter, lineup, options.fights));
+    }
+    const bool tooHard = atFull < kFewestWinsAtFullPower;
+    const bool tooEasy = atHalf > kMostWinsAtHalfPower && !encounter.label.starts_with("1-");
+    fmt::print("{:<18}{:>8}{:>7}%{:>7}%{:>8.0f} {}{}{}\n", encounter.label, encounter.recommendedPower, Percent(atFull),
+               Percent(atHalf), seconds, breakEven, tooHard ? "  TOO HARD" : "", tooEasy ? "  TOO EASY" : "");
+    return !tooHard && !tooEasy;
+}
+
+// Gives the number of marked rows.
+int PrintStages(const std::vector<Encounter>& encounters, const Options& options) {
+    fmt::print("\n{:<18}{:>8}{:>8}{:>8}{:>8}{}\n", "Stage", "Power", "At full", "At half", "Seconds",
+               options.breakEven ? "  Break-even" : "");
+    int marked = 0;
+    for (const Encounter& encounter : encounters) {
+        if (encounter.label.starts_with(options.labelPrefix)) marked += !PrintRow(encounter, options);
+    }
+    return marked;
+}
+
+void PrintHeroes(const Options& options) {
+    constexpr int kFightsPerStageFight = 5;  // random partners make the results much noisier
+    fmt::print("\n{:<12}{:<11}{:>6}", "Hero", "Rarity", "Rating");
+    std::vector<std::vector<float>> columns;
+    for (const HeroTrial& trial : HeroTrials()) {
+        fmt::print("{:>7}", trial.name);
+        columns.push_back(trial.WinRates(kFightsPerStageFight * options.fights));
+    }
+    for (size_t row = 0; const HeroData* hero : HeroDatabase::AllHeroes()) {
+        fmt::print("\n{:<12}{:<11}{:>6.0f}", hero->heroName, ToString(hero->rarity), CombatRating::ComputeBase(*hero));
+        for (const std::vector<float>& column : columns) fmt::print("{:>6}%", Percent(column[row]));
+        ++row;
+    }
+    fmt::print("\n");
+}
+
+// The figures count from the first battle.
+void PrintNewPlayers() {
+    constexpr int kPlayers = 3;
+    constexpr int kChapters = 3;
+    constexpr auto kRow = "{:<8}{:>8}{:>8}{:>8}{:>8}{:>8}{:>8}{}\n";
+    fmt::print("\n");
+    fmt::print(kRow, "Player", "Chapter", "Battles", "Defeats", "Minutes", "Level", "Power", "");
+    for (int seed = 1; seed <= kPlayers; ++seed) {
+        NewPlayer player(seed);
+        bool cleared = true;
+        for (int chapter = 1; chapter <= kChapters && cleared; ++chapter) {
+            cleared = player.ClearChapter(chapter);
+            const NewPlayer::Effort& effort = player.GetEffort();
+            fmt::print(kRow, seed, chapter, effort.battles, effort.defeats, std::lround(effort.seconds / 60),
+                       player.GetSquad().Profile().playerLevel, player.GetSquad().Power(), cleared ? "" : "  STUCK");
+        }
+    }
+}
+
+// Gives the number of marked rows of the story.
+int PrintTables(const Options& options) {
+    const auto wanted = [&](std::string_view table) { return options.table.empty() || options.table == table; };
+    const int marked = wanted("story") ? PrintStages(StoryEncounters(false), options) : 0;
+    if (wanted("hard")) PrintStages(StoryEncounters(true), options);
+    if (wanted("dungeons")) PrintStages(DungeonEncounters(), options);
+    if (wanted("factions")) PrintStages(FactionEncounters(), options);
+    if (wanted("bosses")) PrintStages(RelicBossEncounters(), options);
+    if (wanted("heroes")) PrintHeroes(options);
+    if (wanted("new-player")) PrintNewPlayers();
+    return marked;
+}
+
+void AddOptions(CommandLine& commandLine, Options& options) {
+    commandLine.AddOption("--table", "NAME", "Print one table; without it, all", [&](const std::string& value) {
+        options.table = value;
+        return Contains(Split("story hard dungeons factions bosses heroes new-player", ' '), value);
+    });
+    commandLine.AddOption("--only", "PREFIX", "Only the stages whose label starts so", [&](const std::string& value) {
+        options.labelPrefix = value;
+        return true;
+    });
+    commandLine.AddOption("--fights", "N", "Fights behind each figure (20)", [&](const std::string& value) {
+        options.fights = ParseInt(value).value_or(0);
+        return options.fights > 0;
+    });
+    commandLine.AddFlag("--break-even", "Also find the share of the recommended power at which each squad wins half",
+                        options.breakEven);
+    commandLine.SetFooter(kHelp);
+}
+
+}  // namespace
+}  // namespace qv::balance
+
+int main(int argc, char** argv) {
+    using namespace qv;
+    balance::Options options;
+    CommandLine commandLine("quorvane-balance", Device::AppVersion(), "Measures how hard Quorvane's fights are.");
+    balance::AddOptions(commandLine, options);
+    if (const std::optional<int> status = commandLine.Parse(argc, argv)) return *status;
+
+    // The dungeons' element goes by the week.
+    Clock::SetVirtual(DateTime::Parse("2026-07-27T00:00:00Z").value());
+    try {
+        const int marked = balance::PrintTables(options);
+        Application::Shutdown();
+        return marked == 0 ? 0 : commandLine.Fail(fmt::format("{} stage(s) of the story are out of balance", marked));
+    } catch (const std::exception& fault) {
+        return commandLine.Fail(fault.what());
+    }
+}
