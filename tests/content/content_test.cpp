@@ -207,5 +207,17 @@ TEST(ContentTest, EveryChapterHasTenPlayableStages) {
     }
 }
 
+TEST(ContentTest, AnAscendantStageListsTheWavesThatItBorrows) {
+    for (int number = 25; number <= 28; ++number) {
+        for (const StageData* stage : ChapterData::Load(FactionCampaignProgression::ChapterAssetPath(number))->stages) {
+            const StageData* fought =
+                FactionCampaignProgression::ResolveAscendantEncounterStage(number, stage->stageNumber);
+            ASSERT_TRUE(fought) << stage->name;
+            EXPECT_TRUE(ToJsonText(stage->waves) == ToJsonText(fought->waves))
+                << stage->name << " is not " << fought->name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv

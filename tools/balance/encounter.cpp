@@ -40,7 +40,8 @@ Lineup FactionLineup(HeroFactionGroup faction) {
 }
 
 Encounter OfStage(const ChapterData* chapter, int stage, bool hardTier = false) {
-    const StageChoice choice{.chapter = chapter, .stage = chapter ? chapter->StageAt(stage) : nullptr, .hardTier = hardTier};
+    const StageChoice choice{
+        .chapter = chapter, .stage = chapter ? chapter->StageAt(stage) : nullptr, .hardTier = hardTier};
     if (!choice.stage) throw std::invalid_argument("A chapter or one of its stages is missing.");
     const int power = StageRewardCalculator::ComputeForChapter(chapter, stage, choice.stage).recommendedPower;
     return {fmt::format("{}-{}", chapter->chapterNumber, stage), power, LineupsAt(power),

@@ -2,6 +2,7 @@
 #include "balance/hero_trials.h"
 #include "balance/new_player.h"
 #include "base/collections.h"
+#include "base/log.h"
 #include "base/math.h"
 #include "base/strings.h"
 #include "core/definitions/hero_database.h"
@@ -18,11 +19,12 @@ namespace {
 constexpr float kFewestWinsAtFullPower = 0.7f;
 constexpr float kMostWinsAtHalfPower = 0.2f;
 
-constexpr const char* kHelp =
-    "Tables: story, hard, dungeons, factions, bosses, heroes, new-player.\n"
-    "A stage's row shows the worst win rate of its sensible squads at the recommended power, their best at half of it,\n"
-    "and the length of a fight. A row is marked when the first is under 70% or, past chapter 1, the second is over 20%.\n"
-    "The run fails when a row of the story is marked.";
+constexpr const char* kHelp = "Tables: story, hard, dungeons, factions, bosses, heroes, new-player.\n"
+                              "A stage's row shows the worst win rate of its sensible squads at the recommended power, "
+                              "their best at half of it,\n"
+                              "and the length of a fight. A row is marked when the first is under 70% or, past chapter "
+                              "1, the second is over 20%.\n"
+                              "The run fails when a row of the story is marked.";
 
 struct Options {
     std::string table;
@@ -140,6 +142,7 @@ int main(int argc, char** argv) {
     balance::AddOptions(commandLine, options);
     if (const std::optional<int> status = commandLine.Parse(argc, argv)) return *status;
 
+    Log::SetConsoleLevel(LogLevel::Error);
     // The dungeons' element goes by the week.
     Clock::SetVirtual(DateTime::Parse("2026-07-27T00:00:00Z").value());
     try {

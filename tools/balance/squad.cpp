@@ -58,9 +58,8 @@ Squad Squad::AtPower(Lineup lineup, int power) {
         return squad.Power();
     };
     static const std::vector<Investment> path = AdvisedPath();
-    Investment chosen = *std::prev(std::partition_point(path.begin() + 1, path.end(), [&](const Investment& step) {
-        return powerWith(step) <= power;
-    }));
+    Investment chosen = *std::prev(std::partition_point(
+        path.begin() + 1, path.end(), [&](const Investment& step) { return powerWith(step) <= power; }));
     // A star or a skill level is a long stride; hero levels make up the rest.
     for (int miss = std::abs(powerWith(chosen) - power); chosen.level < HeroData::kMaxLevel; ++chosen.level) {
         Investment next = chosen;
