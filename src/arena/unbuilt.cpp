@@ -7,6 +7,8 @@ namespace qv {
 void RankingStatsManager::RecordBattleFinished(bool, const std::string&, int, const BossDefinition*, int) {}
 void RankingStatsManager::RecordCampaignSweep(PlayerProfile&, const StageData*, int, int, int) {}
 
+void RankingStatsManager::RecordBossSweep(PlayerProfile&, const BossDefinition&, int, int) {}
+
 void ArenaAttemptRefillButton::Bind(const Ref<Button>&) {}
 
 bool LadderManager::HasAuthoritativeArenaState() { return false; }

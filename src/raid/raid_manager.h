@@ -1,16 +1,27 @@
 // The raid facade: attempts, their durable submission and their recovery.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/async/task.h"
 
 namespace qv {
 
+class IRaidBackend;
+struct RaidAttemptTicket;
+
 namespace RaidManager {
 
 // Installs the raid backend that goes with the active backend.
 void InstallBackend();
+std::shared_ptr<IRaidBackend> Backend();
+void SetBackend(std::shared_ptr<IRaidBackend> backend);
+Task<RaidAttemptTicket> BeginAttemptAsync(std::vector<std::string> heroIds);
+void AcknowledgeAttemptBegin(const std::string& attemptTicket);
+// The display names of the player's heroes that have fought in the current raid.
+Task<std::vector<std::string>> GetUsedHeroIdsAsync();
 Task<> RecoverPendingAttemptAsync(std::string trigger);
 // True when a raid battle was running and its retreat has taken over.
 bool FinalizeOrStageZeroAndReturnToLobby(const std::string& reason);

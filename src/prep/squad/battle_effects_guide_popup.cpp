@@ -1,0 +1,127 @@
+#include "prep/squad/battle_effects_guide_popup.h"
+
+#include <span>
+
+#include "app/audio_manager.h"
+#include "base/strings.h"
+#include "engine/ui/widget.h"
+#include "ui/common/reward_icons.h"
+
+namespace qv::BattleEffectsGuidePopup {
+namespace {
+
+constexpr const char* DefenseIconPath =
+    "Assets/Layer Lab/GUI Pro-FantasyHero/ResourcesData/Sptites/Demo/Demo_IconMisc/Icon_Shield.png";
+constexpr const char* AttackIconPath = QV_PACK_SPRITE("Component/IconMisc/Icon_Sword_01.png");
+constexpr const char* SpeedIconPath = QV_PACK_SPRITE("Component/Icon_ItemIcons/NoShadow/128/icon_stopwatch.png");
+constexpr const char* TauntIconPath = QV_PACK_SPRITE("Component/Icon_PictoIcons/128/function_icon_exclamation.png");
+constexpr const char* RegenIconPath = QV_PACK_SPRITE("Component/Icon_ItemIcons/NoShadow/128/icon_heart.png");
+constexpr const char* BurnIconPath = QV_PACK_SPRITE("Component/Icon_PictoIcons/128/function_icon_fire.png");
+constexpr const char* StunIconPath = QV_PACK_SPRITE("Component/Icon_ItemIcons/NoShadow/128/icon_skull.png");
+constexpr const char* InfoIconPath = QV_PACK_SPRITE("Component/Icon_PictoIcons/128/function_icon_info.png");
+
+constexpr Color kRaised{0.55f, 1, 0.55f};
+constexpr Color kLowered{1, 0.45f, 0.45f};
+
+struct EffectInfo {
+    const char* title;
+    const char* description;
+    const char* iconPath;
+    Color tint;
+};
+
+constexpr EffectInfo PositiveEffects[] = {
+    {"Defense Up", "Raises defense while active.", DefenseIconPath, kRaised},
+    {"Attack Up", "Raises attack while active.", AttackIconPath, kRaised},
+    {"Speed Up", "Raises turn speed.", SpeedIconPath, kRaised},
+    {"Taunt", "Enemies target this unit.", TauntIconPath, {1, 0.88f, 0.3f}},
+    {"Regen", "Heals at the start of turns.", RegenIconPath, {0.55f, 1, 0.7f}},
+};
+
+constexpr EffectInfo NegativeEffects[] = {
+    {"Defense Down", "Lowers defense while active.", DefenseIconPath, kLowered},
+    {"Attack Down", "Lowers attack while active.", AttackIconPath, kLowered},
+    {"Speed Down", "Lowers turn speed.", SpeedIconPath, kLowered},
+    {"Burn", "Takes damage each turn.", BurnIconPath, {1, 0.42f, 0.18f}},
+    {"Stun", "Skips turns while active.", StunIconPath, {1, 0.92f, 0.34f}},
+    {"Heal Block", "Healing is sealed.", TauntIconPath, {1, 0.38f, 0.72f}},
+};
+
+struct EffectColumn {
+    const char* header;
+    std::span<const EffectInfo> effects;
+    float x;
+    Color headerColor;
+    Color rowTint;
+    const char* iconFrame;
+};
+
+constexpr EffectColumn kColumns[] = {
+    {"BUFFS", PositiveEffects, -262, {0.65f, 1, 0.65f}, {0.62f, 1, 0.74f}, RewardIcons::FRAME_BLUE},
+    {"DEBUFFS", NegativeEffects, 262, {1, 0.56f, 0.56f}, {1, 0.66f, 0.62f}, RewardIcons::FRAME_RED},
+};
+
+void AddRow(const Widget& parent, const EffectColumn& column, const EffectInfo& effect, float y) {
+    const Widget row = parent.Add(fmt::format("{}Row", effect.title)).Top({492, 86}, {0, y});
+    row.Sliced("ui/row", column.rowTint);
+    const Widget frame = row.Add("IconFrame").Left({68, 68}, {10, 0}).Image(column.iconFrame, {0.6f, 0.6f, 0.7f});
+    frame.Add("Icon").Centered({46, 46}).Icon(effect.iconPath, effect.tint);
+    row.Add("Name")
+        .Stretch({92, 10, 16, 44})
+        .Text(ToUpper(effect.title), {.size = 25, .bold = true, .align = Align::Left, .wrap = false});
+    row.Add("Desc").Stretch({92, 44, 16, 12}).Text(effect.description, {.size = 22,
+                                                                       .color = {0.78f, 0.82f, 0.92f},
+                                                                       .align = Align::Left,
+                                                                       .wrap = false,
+                                                                       .overflow = TextOverflow::Ellipsis});
+}
+
+void AddColumn(const Widget& panel, const EffectColumn& column) {
+    const Widget parent = panel.Add(fmt::format("{}Column", column.header)).Top({492, 630}, {column.x, -108});
+    parent.Add("HeaderBg").Top({430, 54}).Sliced("ui/chip");
+    parent.Add(fmt::format("{}Text", column.header))
+        .Top({420, 54})
+        .Text(column.header, {.size = 27, .bold = true, .color = column.headerColor, .spacing = 2});
+    float y = -70;
+    for (const EffectInfo& effect : column.effects) {
+        AddRow(parent, column, effect, y);
+        y -= 94;
+    }
+}
+
+}  // namespace
+
+void EnsureButton(const Widget& canvasRoot) {
+    if (!canvasRoot || canvasRoot.Find(ButtonName)) return;
+    const Widget button = canvasRoot.Add(ButtonName).TopRight({226, 76}, {-30, -142});
+    button.Button("ui/button_bluegray", button.AsOwner(), [canvasRoot] {
+        AudioManager::PlayButtonClick();
+        Show(canvasRoot);
+    });
+    button.Add("Icon").Left({40, 40}, {22, 3}).Icon(InfoIconPath);
+    button.Label("EFFECTS", {.size = 27, .bold = true, .color = {0.92f, 0.98f, 1}, .wrap = false}, {60, 0, 14, 6});
+    button["Label"].Shadow({0, 0, 0, 0.55f}, {1.5f, -2});
+}
+
+void Show(const Widget& canvasRoot) {
+    if (!canvasRoot) return;
+    canvasRoot.Find(PopupName).Destroy();
+    const Widget overlay = canvasRoot.Add(PopupName).Stretch();
+    overlay.Add("Dim").Stretch().Image({0.018f, 0.014f, 0.028f, 0.82f}).TapArea(overlay.AsOwner(), [overlay] {
+        overlay.Destroy();
+    });
+
+    const Widget panel = overlay.Add("Panel").Centered({1120, 800}).Sliced("ui/popup").CatchTaps();
+    panel.Add("Banner").Place({0.5f, 1}, {660, 132}, {0, -14}).Sliced("ui/ribbon_blue").CatchTaps();
+    panel.Add("Title")
+        .Place({0.5f, 1}, {500, 62}, {0, -4})
+        .Text("BATTLE EFFECTS", {.size = 38, .font = "font/display_black", .wrap = false, .spacing = 2})
+        .Shadow({0.02f, 0.02f, 0.04f, 0.8f}, {2, -3});
+    panel.Add("CloseButton").Place({1, 1}, {84, 84}, {-26, -26}).Icon("ui/button_close").Button(overlay.AsOwner(), [overlay] {
+        AudioManager::PlayButtonClick();
+        overlay.Destroy();
+    });
+    for (const EffectColumn& column : kColumns) AddColumn(panel, column);
+}
+
+}  // namespace qv::BattleEffectsGuidePopup
