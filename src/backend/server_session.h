@@ -43,6 +43,7 @@ public:
     virtual Task<ServerEconomyRecoveryStatus> RecoverPendingServerEconomyStatusAsync() = 0;
     // Why the server refused the last battle start; empty when it did not.
     virtual std::string LastBattleStartErrorCode() const { return {}; }
+    virtual std::string LastBattleStartErrorMessage() const { return {}; }
     virtual bool HasPendingLadderResultForCurrentAccount() const = 0;
     virtual bool HasPendingBattleResult() const = 0;
     // Sends the journalled submission again, with the ticket it first had.

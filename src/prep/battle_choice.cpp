@@ -38,7 +38,8 @@ bool IsDungeon() { return DungeonWeeklyRotation::IsDungeonChapter(CampaignContex
 
 bool IsFactionBattleSelected() {
     const ChapterData* chapter = CampaignContext::SelectedChapter();
-    return chapter && chapter->restrictToFaction && FactionCampaignProgression::IsFactionChapter(chapter->chapterNumber);
+    return chapter && chapter->restrictToFaction &&
+           FactionCampaignProgression::IsFactionChapter(chapter->chapterNumber);
 }
 
 std::optional<HeroFactionGroup> TryGetFactionRestriction() {

@@ -3,6 +3,7 @@
 #include "app/game_services.h"
 #include "app/scene_loader.h"
 #include "base/format.h"
+#include "base/log.h"
 #include "campaign/campaign_context.h"
 #include "campaign/map/stage_select_controller.h"
 #include "core/profile/player_profile.h"
@@ -47,7 +48,8 @@ bool CanSweep(const std::string& stageId, const Widget& battleButton) {
     if (!player || stageId.empty()) return false;
     const int stars = player->GetStarsForStage(stageId);
     const bool show = stars >= kStarsToSweep;
-    Log::Info("[Sweep] stage={} stars={} confirmBtn={} → show={}", stageId, stars, battleButton->Name(), BoolText(show));
+    Log::Info("[Sweep] stage={} stars={} confirmBtn={} → show={}", stageId, stars, battleButton->Name(),
+              BoolText(show));
     return show;
 }
 

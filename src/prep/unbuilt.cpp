@@ -2,7 +2,6 @@
 
 namespace qv {
 
-
 void SweepDialog::Show(const StageData*, int, int) {}
 void SweepDialog::ShowForBoss(const BossDefinition*, int) {}
 bool SweepDialog::IsShowing() { return false; }

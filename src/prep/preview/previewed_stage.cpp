@@ -30,8 +30,9 @@ PreviewedStage::PreviewedStage(const StageData* data, int chapterNum, int stageN
       chapterNum(chapterNum),
       stageNum(stageNum),
       balanceChapter(data ? data->ResolveBalanceChapterNumber(chapterNum) : chapterNum) {
-    rewards = chapter ? StageRewardCalculator::ComputeForChapter(chapter, stageNum, data)
-                      : StageRewardCalculator::Compute(balanceChapter, data ? data->BalanceStageNumber() : stageNum, data);
+    rewards = chapter
+                  ? StageRewardCalculator::ComputeForChapter(chapter, stageNum, data)
+                  : StageRewardCalculator::Compute(balanceChapter, data ? data->BalanceStageNumber() : stageNum, data);
 
     if (SweepManager::IsFactionChapter(chapterNum)) {
         kind = Kind::Faction;

@@ -133,8 +133,8 @@ MaybeBox RelicShardBox(const PreviewedStage& stage) {
 
 MaybeBox GearBox(const Calculator::StageRewardPreview& rewards) {
     if (!rewards.HasGear()) return std::nullopt;
-    const float chance =
-        std::max({rewards.commonGearChance, rewards.uncommonGearChance, rewards.rareGearChance, rewards.epicGearChance});
+    const float chance = std::max(
+        {rewards.commonGearChance, rewards.uncommonGearChance, rewards.rareGearChance, rewards.epicGearChance});
     const char* label = rewards.epicGearChance > 0       ? "<color=#D880FF>EPIC GEAR</color>"
                         : rewards.rareGearChance > 0     ? "<color=#80C0FF>RARE GEAR</color>"
                         : rewards.uncommonGearChance > 0 ? "<color=#7FE07F>UNCOMMON GEAR</color>"
@@ -182,7 +182,8 @@ MaybeBox DungeonPrizeBox(const PreviewedStage& stage) {
         return box;
     }
     if (stage.stageNum != kDungeonArtifactStage) return std::nullopt;
-    const bool sunkenSun = DungeonWeeklyRotation::GetDungeonId(stage.chapter) == DungeonWeeklyRotation::SunkenSunDungeonId;
+    const bool sunkenSun =
+        DungeonWeeklyRotation::GetDungeonId(stage.chapter) == DungeonWeeklyRotation::SunkenSunDungeonId;
     return RewardBox{"ShardBox",
                      UnlessClaimed(stage, "x1"),
                      sunkenSun ? "<color=#58A8FF>RARE ARTIFACT</color>" : "<color=#D880FF>RANDOM ARTIFACT</color>",

@@ -32,8 +32,9 @@ struct Guidance {
 
 std::string BuildSuggestedPowerLine(std::string_view caption, int recommended) {
     const int power = StageRewardCalculator::ComputeBestOwnedPartyPower();
-    return fmt::format("<size=84%><cspace=0.12em><color=#C9B37E>{}</color></cspace></size>\n<size=165%><b>{}</b></size>",
-                       caption, ReadinessFigure(recommended, power, recommended));
+    return fmt::format(
+        "<size=84%><cspace=0.12em><color=#C9B37E>{}</color></cspace></size>\n<size=165%><b>{}</b></size>", caption,
+        ReadinessFigure(recommended, power, recommended));
 }
 
 std::string TitleOf(const PreviewedStage& stage) {

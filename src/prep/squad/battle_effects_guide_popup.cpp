@@ -69,11 +69,13 @@ void AddRow(const Widget& parent, const EffectColumn& column, const EffectInfo& 
     row.Add("Name")
         .Stretch({92, 10, 16, 44})
         .Text(ToUpper(effect.title), {.size = 25, .bold = true, .align = Align::Left, .wrap = false});
-    row.Add("Desc").Stretch({92, 44, 16, 12}).Text(effect.description, {.size = 22,
-                                                                       .color = {0.78f, 0.82f, 0.92f},
-                                                                       .align = Align::Left,
-                                                                       .wrap = false,
-                                                                       .overflow = TextOverflow::Ellipsis});
+    row.Add("Desc")
+        .Stretch({92, 44, 16, 12})
+        .Text(effect.description, {.size = 22,
+                                   .color = {0.78f, 0.82f, 0.92f},
+                                   .align = Align::Left,
+                                   .wrap = false,
+                                   .overflow = TextOverflow::Ellipsis});
 }
 
 void AddColumn(const Widget& panel, const EffectColumn& column) {
@@ -117,10 +119,13 @@ void Show(const Widget& canvasRoot) {
         .Place({0.5f, 1}, {500, 62}, {0, -4})
         .Text("BATTLE EFFECTS", {.size = 38, .font = "font/display_black", .wrap = false, .spacing = 2})
         .Shadow({0.02f, 0.02f, 0.04f, 0.8f}, {2, -3});
-    panel.Add("CloseButton").Place({1, 1}, {84, 84}, {-26, -26}).Icon("ui/button_close").Button(overlay.AsOwner(), [overlay] {
-        AudioManager::PlayButtonClick();
-        overlay.Destroy();
-    });
+    panel.Add("CloseButton")
+        .Place({1, 1}, {84, 84}, {-26, -26})
+        .Icon("ui/button_close")
+        .Button(overlay.AsOwner(), [overlay] {
+            AudioManager::PlayButtonClick();
+            overlay.Destroy();
+        });
     for (const EffectColumn& column : kColumns) AddColumn(panel, column);
 }
 

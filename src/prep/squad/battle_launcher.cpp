@@ -11,6 +11,7 @@
 #include "arena/pvp_context.h"
 #include "backend/backend_service.h"
 #include "backend/server_session.h"
+#include "base/log.h"
 #include "base/scope_exit.h"
 #include "base/strings.h"
 #include "battle/rules/battle_stage_authority.h"
@@ -231,7 +232,8 @@ void BattleLauncher::HandleRefusal(const BattleStartRefusal& refusal, const std:
 
 void BattleLauncher::RouteRecoveredTutorial() {
     if (BootController::TryRouteToStage2Select()) return;
-    ShowRetry("Tutorial could not continue", "Your first victory is safe, but Stage 2 could not be opened. Please retry.",
+    ShowRetry("Tutorial could not continue",
+              "Your first victory is safe, but Stage 2 could not be opened. Please retry.",
               [this] { RouteRecoveredTutorial(); });
 }
 

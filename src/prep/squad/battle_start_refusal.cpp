@@ -16,7 +16,8 @@ enum class Next { Explain, Retry, BackToArena };
 
 bool IsArena() { return PvPContext::IsActiveMatch(); }
 bool IsHardDungeon() {
-    return BattleChoice::IsDungeon() && DungeonWeeklyRotation::UsesHardCampaignBalance(CampaignContext::SelectedChapter());
+    return BattleChoice::IsDungeon() &&
+           DungeonWeeklyRotation::UsesHardCampaignBalance(CampaignContext::SelectedChapter());
 }
 bool IsAscendant() {
     const ChapterData* chapter = CampaignContext::SelectedChapter();
@@ -39,7 +40,9 @@ const Reason* FindReason(std::string_view code) {
           "arena_ticket_invalid", "arena_ticket_missing", "arena_ticket_context_mismatch"},
          BackToArena,
          "Arena combat data changed. Return to Arena and select the opponent again."},
-        {{"opponent_changed"}, BackToArena, "That opponent's rank changed. Return to Arena and choose another opponent."},
+        {{"opponent_changed"},
+         BackToArena,
+         "That opponent's rank changed. Return to Arena and choose another opponent."},
         {{"arena_defender_unavailable", "invalid_defender_team"},
          BackToArena,
          "That opponent is not ready yet. Return to Arena and choose another opponent."},
@@ -52,7 +55,10 @@ const Reason* FindReason(std::string_view code) {
          Retry,
          "Your previous battle is still syncing. Reconnect, then retry."},
         {{"battle_start_in_progress"}, Retry, "The battle start is already being checked. Please wait a moment."},
-        {{"parse_error"}, Retry, "The Arena response could not be verified. Tap Retry to check the same request.", IsArena},
+        {{"parse_error"},
+         Retry,
+         "The Arena response could not be verified. Tap Retry to check the same request.",
+         IsArena},
         {{"parse_error"}, Retry, "The battle response could not be verified. Tap Retry to check the same request."},
         {{"rate_limited"}, Retry, "The Arena is not ready yet. Try again in a moment.", IsArena},
         {{"rate_limited"}, Retry, "The battle service is busy. Try again in a moment."},
@@ -122,7 +128,8 @@ bool BattleStartRefusal::IsDefenderUnavailable() const {
 }
 
 std::string BattleStartRefusal::BattleStartFailureMessage() const {
-    if (const Reason* reason = FindReason(code); reason && !reason->message.empty()) return std::string(reason->message);
+    if (const Reason* reason = FindReason(code); reason && !reason->message.empty())
+        return std::string(reason->message);
     if (IsBlank(serverMessage)) return "The battle could not start. Please try again.";
     return (IsArena() ? "Arena could not start: " : "Battle could not start: ") + serverMessage;
 }

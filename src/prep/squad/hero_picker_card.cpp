@@ -23,11 +23,15 @@ struct MatchupLook {
     float outlineWidth;
 };
 
-constexpr MatchupLook kStrong{
-    "STRONG", ElementMatrix::COUNTER_DAMAGE_MULT, {0.18f, 0.78f, 0.42f}, {0.03f, 0.15f, 0.11f, 0.98f},
-    {0.36f, 0.93f, 0.45f, 0.98f}, 4};
+constexpr MatchupLook kStrong{"STRONG",
+                              ElementMatrix::COUNTER_DAMAGE_MULT,
+                              {0.18f, 0.78f, 0.42f},
+                              {0.03f, 0.15f, 0.11f, 0.98f},
+                              {0.36f, 0.93f, 0.45f, 0.98f},
+                              4};
 constexpr MatchupLook kGloam{
-    "GLOAM", ElementMatrix::GLOAM_DAMAGE_MULT, {0.73f, 0.64f, 1}, {0.12f, 0.08f, 0.2f, 0.98f}, {0.7f, 0.58f, 1, 0.82f}, 2};
+    "GLOAM", ElementMatrix::GLOAM_DAMAGE_MULT, {0.73f, 0.64f, 1}, {0.12f, 0.08f, 0.2f, 0.98f}, {0.7f, 0.58f, 1, 0.82f},
+    2};
 
 void BuildMatchupChip(const Widget& host, const MatchupLook& look) {
     host.Add("ElementMatchupChip")

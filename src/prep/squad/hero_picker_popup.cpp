@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 #include "base/format.h"
+#include "base/log.h"
 #include "base/strings.h"
 #include "core/definitions/hero_data.h"
 #include "engine/ui/ui.h"

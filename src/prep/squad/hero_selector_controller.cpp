@@ -5,6 +5,7 @@
 #include "app/scene_loader.h"
 #include "arena/arena_combat_snapshot_contract.h"
 #include "arena/pvp_context.h"
+#include "base/log.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "core/definitions/hero_data.h"
 #include "core/heroes/hero_auto_activation.h"
@@ -159,8 +160,8 @@ void HeroSelectorController::RefreshLeaderAbilityCard() {
     if (!leader) return;
     const auto player = GameServices::Player();
     const int level = player ? player->GetLeaderAbilityLevel(leader->data->name) : 1;
-    const Widget card =
-        LeaderAbilityCardUI::Build(leaderCardHolder, leader->data->leaderAbility, battleButtonText->Style().font, level);
+    const Widget card = LeaderAbilityCardUI::Build(leaderCardHolder, leader->data->leaderAbility,
+                                                   battleButtonText->Style().font, level);
     if (card) card.Top(card->Size());
 }
 

@@ -35,7 +35,8 @@ void Sort(std::vector<OwnedHero>& heroes) {
         const std::array values{power, RarityRank(hero.data->rarity), hero.level};
         ranked.push_back({{values[key], power, hero.data->heroName}, hero});
     }
-    StableSort(ranked, [asc = Asc()](const Ranked& a, const Ranked& b) { return asc ? a.rank < b.rank : b.rank < a.rank; });
+    StableSort(ranked,
+               [asc = Asc()](const Ranked& a, const Ranked& b) { return asc ? a.rank < b.rank : b.rank < a.rank; });
     for (size_t i = 0; i < heroes.size(); ++i) heroes[i] = ranked[i].hero;
 }
 

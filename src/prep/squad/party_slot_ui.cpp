@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/format.h"
+#include "base/log.h"
 #include "base/strings.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/owned_hero.h"

@@ -42,7 +42,8 @@ HeaderLine DungeonBossLine(const StageData& stage, Element element) {
 HeaderLine ChosenBattleLine() {
     if (RaidContext::IsActive()) {
         const RaidBossDefinition* boss = RaidContext::Boss();
-        return {(boss ? boss->displayName : "Guild Raid") + "  |  HEROES FIGHT ONCE  |  MANUAL BREAK: DEFENSE DOWN / STUN"};
+        return {(boss ? boss->displayName : "Guild Raid") +
+                "  |  HEROES FIGHT ONCE  |  MANUAL BREAK: DEFENSE DOWN / STUN"};
     }
     if (const BossDefinition* boss = BattleChoice::RelicBoss()) {
         return {ToUpper(boss->displayName) + "  |  RELIC BOSS", Color::Hex(0xFFE094)};
@@ -56,8 +57,9 @@ HeaderLine ChosenBattleLine() {
     const ChapterData& chapter = *CampaignContext::SelectedChapter();
     const StageData& stage = *CampaignContext::SelectedStage();
     if (const auto element = DungeonWeeklyRotation::TryGetActiveBossElement()) return DungeonBossLine(stage, *element);
-    const std::string place = IsBlank(chapter.stageSelectTitleOverride) ? fmt::format("Chapter {}", chapter.chapterNumber)
-                                                                        : chapter.stageSelectTitleOverride;
+    const std::string place = IsBlank(chapter.stageSelectTitleOverride)
+                                  ? fmt::format("Chapter {}", chapter.chapterNumber)
+                                  : chapter.stageSelectTitleOverride;
     return {fmt::format("{} - Stage {}", place, stage.stageNumber)};
 }
 
