@@ -12,12 +12,12 @@
 namespace qv {
 namespace {
 
-bool outageActive = false;
+bool _outageActive = false;
 
 bool IsWatching() { return ConnectivityMonitor::ShouldMonitor() && !SystemPopupController::IsRequiredUpdateVisible(); }
 
 void RaiseConnectionRestored() {
-    outageActive = false;
+    _outageActive = false;
     RunOrWarn("[ConnectivityMonitor] ConnectionRestored subscriber threw: ",
               [] { ConnectivityMonitor::ConnectionRestored().RaiseOrThrow(); });
 }
@@ -30,7 +30,7 @@ bool ConnectivityMonitor::ShouldMonitor() {
     return GameServices::Instance() && GameServices::Instance()->backendType == BackendType::PlayFab;
 }
 
-bool ConnectivityMonitor::IsOffline() { return outageActive; }
+bool ConnectivityMonitor::IsOffline() { return _outageActive; }
 
 Event<>& ConnectivityMonitor::ConnectionLost() {
     static Event<> event;
@@ -180,7 +180,7 @@ void ConnectivityMonitor::HandleNetworkFailure() {
 void ConnectivityMonitor::ShowConnectionLost() {
     if (SystemPopupController::IsRequiredUpdateVisible()) return;
     SystemPopupController::ShowNetwork([] { EnsureExists().RetryNow(); });
-    if (std::exchange(outageActive, true)) return;
+    if (std::exchange(_outageActive, true)) return;
     RunOrWarn("[ConnectivityMonitor] ConnectionLost subscriber threw: ", [] { ConnectionLost().RaiseOrThrow(); });
 }
 

@@ -74,15 +74,15 @@ void GameServices::OnBackInTouch(const std::string& trigger) {
     if (!_initialized) return;
     FreshAccountPath& freshAccount = Part<FreshAccountPath>();
     if (freshAccount.IsPending()) {
-        freshAccount.TryStartFirstBattleRecovery(trigger);
-    } else if (!freshAccount.TryStartPostPlayableBackendWork(trigger)) {
-        Part<GuildPresence>().StartHeartbeat();
+        freshAccount.TryStartFreshAccountFirstBattleRecovery(trigger);
+    } else if (!freshAccount.TryStartFreshAccountPostPlayableBackendWork(trigger)) {
+        Part<GuildPresence>().StartGuildLoginPresenceHeartbeat();
         Part<ProfileSync>().RecoverAndRefreshAfterReconnectAsync(NotifyPlayer::Yes);
     }
 }
 
 void GameServices::OnSceneLoaded() {
-    Part<BattleSettlement>().TryPresentPendingNotice();
+    Part<BattleSettlement>().TryPresentPendingBattleSettlementNotice();
     if (!_initialized) return;
     if (IsAcquisitionCriticalWorkPending()) {
         Part<FreshAccountPath>().NoteSceneLoaded();
@@ -116,13 +116,13 @@ void GameServices::PublishAuthoritativeProfileApplied() {
 }
 
 void GameServices::RequestGuildPresenceHeartbeat() {
-    if (_initialized) Part<GuildPresence>().StartHeartbeat();
+    if (_initialized) Part<GuildPresence>().StartGuildLoginPresenceHeartbeat();
 }
 
 Task<BattleResult> GameServices::ObserveLiveBattleSettlementAsync(Task<BattleResult> settlement,
                                                                   std::shared_ptr<BattleSubmission> submission,
                                                                   float started, LiveBattleSettlementContext context) {
-    return Part<BattleSettlement>().ObserveLiveAsync(settlement, submission, started, context);
+    return Part<BattleSettlement>().ObserveLiveBattleSettlementCoreAsync(settlement, submission, started, context);
 }
 
 // Whatever is still in flight for the old account finds the generation changed, and stops.

@@ -27,11 +27,11 @@ struct Marker {
     std::string startedTicks;
 };
 
-std::optional<double> bootStartedAt;
-std::string bootFlowId;
-int bootAttemptGeneration = 0;
-bool activeMarkerWritten = false;
-std::optional<Marker> previousBootInterrupted;
+std::optional<double> _bootStartedAt;
+std::string _bootFlowId;
+int _bootAttemptGeneration = 0;
+bool _activeMarkerWritten = false;
+std::optional<Marker> _previousBootInterrupted;
 
 bool ClearActiveBootMarker() {
     for (const char* key : {kActiveKey, kVersionKey, kBuildKey, kStartedTicksKey}) Prefs::DeleteKey(key);
@@ -39,9 +39,9 @@ bool ClearActiveBootMarker() {
 }
 
 bool WriteActiveBootMarker() {
-    if (!previousBootInterrupted && Prefs::GetBool(kActiveKey)) {
-        previousBootInterrupted = {Prefs::GetString(kVersionKey), Prefs::GetString(kBuildKey),
-                                   Prefs::GetString(kStartedTicksKey)};
+    if (!_previousBootInterrupted && Prefs::GetBool(kActiveKey)) {
+        _previousBootInterrupted = {Prefs::GetString(kVersionKey), Prefs::GetString(kBuildKey),
+                                    Prefs::GetString(kStartedTicksKey)};
     }
     Prefs::SetBool(kActiveKey, true);
     Prefs::SetString(kVersionKey, Device::AppVersion());
@@ -57,7 +57,7 @@ int AgeSeconds(const Marker& marker) {
     return Clamp(RoundToInt(age), 0, kLongestReportedAgeSeconds);
 }
 
-bool IsAttemptCurrent(int generation) { return generation == bootAttemptGeneration && bootStartedAt; }
+bool IsAttemptCurrent(int generation) { return generation == _bootAttemptGeneration && _bootStartedAt; }
 int EffectiveLimitMs(int stepLimitMs) { return Clamp(stepLimitMs, 0, RemainingBudgetMs()); }
 
 std::string Describe(const std::string& typeName, const std::string& message) {
@@ -117,27 +117,27 @@ Task<StepOutcome> RunForAttemptAsync(TaskBase work, Step step, int generation) {
 }  // namespace
 
 void BeginBoot() {
-    ++bootAttemptGeneration;
-    bootFlowId = Guid::New();
-    bootStartedAt = Time::Foreground();
-    activeMarkerWritten = AnalyticsConsent::IsOptedIn();
-    if (!activeMarkerWritten) previousBootInterrupted.reset();
-    if (!(activeMarkerWritten ? WriteActiveBootMarker() : ClearActiveBootMarker())) {
+    ++_bootAttemptGeneration;
+    _bootFlowId = Guid::New();
+    _bootStartedAt = Time::Foreground();
+    _activeMarkerWritten = AnalyticsConsent::IsOptedIn();
+    if (!_activeMarkerWritten) _previousBootInterrupted.reset();
+    if (!(_activeMarkerWritten ? WriteActiveBootMarker() : ClearActiveBootMarker())) {
         Log::Warning("[BootStepGuard] Observability marker unavailable: save failed");
     }
 }
 
 void EndBoot() {
-    ++bootAttemptGeneration;
-    bootStartedAt.reset();
-    bootFlowId.clear();
-    if (std::exchange(activeMarkerWritten, false) && !ClearActiveBootMarker()) {
+    ++_bootAttemptGeneration;
+    _bootStartedAt.reset();
+    _bootFlowId.clear();
+    if (std::exchange(_activeMarkerWritten, false) && !ClearActiveBootMarker()) {
         Log::Warning("[BootStepGuard] Could not clear observability marker: save failed");
     }
 }
 
 void ReportPreviousInterruptedBootAfterAuthentication() {
-    const std::optional<Marker> marker = std::exchange(previousBootInterrupted, std::nullopt);
+    const std::optional<Marker> marker = std::exchange(_previousBootInterrupted, std::nullopt);
     if (!marker) return;
     AnalyticsTracker::Track("boot_previous_run_interrupted",
                             {{"classification", "interrupted_unknown"},
@@ -149,8 +149,8 @@ void ReportPreviousInterruptedBootAfterAuthentication() {
                              {"marker_schema_version", 1}});
 }
 
-int ElapsedMs() { return bootStartedAt ? RoundToInt((Time::Foreground() - *bootStartedAt) * 1000) : 0; }
-const std::string& CurrentBootFlowId() { return bootFlowId; }
+int ElapsedMs() { return _bootStartedAt ? RoundToInt((Time::Foreground() - *_bootStartedAt) * 1000) : 0; }
+const std::string& CurrentBootFlowId() { return _bootFlowId; }
 int RemainingBudgetMs() { return std::max(0, GLOBAL_BUDGET_MS - ElapsedMs()); }
 bool BudgetExhausted() { return RemainingBudgetMs() < 1; }
 double CaptureForegroundTimestamp() { return Time::Foreground(); }
@@ -165,10 +165,10 @@ Task<> DelayForegroundAsync(int delayMs) {
     while (const int remaining = RemainingForegroundMilliseconds(started, delayMs)) co_await Delay(remaining);
 }
 
-Task<StepOutcome> RunAsync(TaskBase work, Step step) { return RunForAttemptAsync(work, step, bootAttemptGeneration); }
+Task<StepOutcome> RunAsync(TaskBase work, Step step) { return RunForAttemptAsync(work, step, _bootAttemptGeneration); }
 
 Task<StepOutcome> StartAndRunAsync(std::function<TaskBase()> workFactory, Step step) {
-    const int generation = bootAttemptGeneration;
+    const int generation = _bootAttemptGeneration;
     if (!IsAttemptCurrent(generation)) return FromResult(SupersededResult());
     if (EffectiveLimitMs(step.limitMs) < 1) return FromResult(OutOfBudget(step));
     try {

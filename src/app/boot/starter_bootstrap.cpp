@@ -134,18 +134,19 @@ bool StarterBootstrap::IsStarterOwnerCurrent(const AccountFence& owner) {
 }
 
 const std::string& StarterBootstrap::StableStarterInstanceId(const std::string& ownerPlayerId) {
-    if (std::exchange(_requestOwnerPlayerId, ownerPlayerId) != ownerPlayerId || _requestInstanceId.empty()) {
-        _requestInstanceId = Guid::New().substr(0, 16);
+    if (std::exchange(_starterRequestOwnerPlayerId, ownerPlayerId) != ownerPlayerId ||
+        _starterRequestInstanceId.empty()) {
+        _starterRequestInstanceId = Guid::New().substr(0, 16);
     }
-    return _requestInstanceId;
+    return _starterRequestInstanceId;
 }
 
 Task<bool> StarterBootstrap::WaitForStarterHeroAsync(AccountFence owner) {
-    if (!_bootstrap.IsRunning() || !_bootstrapOwner.IsCurrent()) {
-        _bootstrapOwner = owner;
-        _bootstrap = GrantStarterHeroAsync(owner, StableStarterInstanceId(owner.playerId));
+    if (!_starterBootstrapTask.IsRunning() || !_starterBootstrapOwner.IsCurrent()) {
+        _starterBootstrapOwner = owner;
+        _starterBootstrapTask = GrantStarterHeroAsync(owner, StableStarterInstanceId(owner.playerId));
     }
-    const Task<bool> bootstrap = _bootstrap;
+    const Task<bool> bootstrap = _starterBootstrapTask;
     if (bootstrap.IsRunning()) co_await WhenAny(bootstrap, BootStepGuard::DelayForegroundAsync(StarterBootstrapWaitMs));
     if (bootstrap.Succeeded()) co_return bootstrap.Result();
 

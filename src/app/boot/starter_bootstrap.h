@@ -26,10 +26,10 @@ public:
 private:
     const std::string& StableStarterInstanceId(const std::string& ownerPlayerId);
 
-    std::string _requestOwnerPlayerId;
-    std::string _requestInstanceId;
-    Task<bool> _bootstrap;
-    AccountFence _bootstrapOwner;
+    std::string _starterRequestOwnerPlayerId;
+    std::string _starterRequestInstanceId;
+    Task<bool> _starterBootstrapTask;
+    AccountFence _starterBootstrapOwner;
 };
 
 }  // namespace qv

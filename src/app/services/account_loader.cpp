@@ -40,7 +40,9 @@ struct AccountLoader::Attempt {
     bool serverConfirmedNewAccount = false;
     bool freshAccountFastPath = false;
 
-    bool IsCurrent() const { return services && services->AccountLifecycleGeneration() == generation; }
+    bool IsBootInitializationCurrent() const {
+        return services && services->AccountLifecycleGeneration() == generation;
+    }
     void Show(const char* status, float fraction) const {
         if (progress) progress(status, fraction);
     }
@@ -109,14 +111,15 @@ Task<BootResult> AccountLoader::InitializeAsync(GameServices::ProgressCallback p
 Task<BootResult> AccountLoader::InitializeCoreAsync(AttemptPtr attempt) {
     BootStepGuard::BeginBoot();
     const ScopeExit endBoot([&] {
-        if (attempt->IsCurrent()) BootStepGuard::EndBoot();
+        if (attempt->IsBootInitializationCurrent()) BootStepGuard::EndBoot();
     });
     try {
         const BootResult result = co_await InitializeCoreStepsAsync(attempt);
-        if (attempt->IsCurrent()) TrackBootFlowOutcome(result);
+        if (attempt->IsBootInitializationCurrent()) TrackBootFlowOutcome(result);
         co_return result;
     } catch (const std::exception&) {
-        if (attempt->IsCurrent()) AnalyticsTracker::TrackBootFlowOutcome("exception", false, false, "");
+        if (attempt->IsBootInitializationCurrent())
+            AnalyticsTracker::TrackBootFlowOutcome("exception", false, false, "");
         throw;
     }
 }
@@ -125,7 +128,7 @@ Task<BootResult> AccountLoader::InitializeCoreStepsAsync(AttemptPtr attempt) {
     for (const auto stage : {ConnectAsync, SignInAsync, FetchConfigurationAsync, ReplayServerEconomyAsync,
                              LoadProfileAsync, RepairAsync, LoadContentAsync, RecoverBattlesAsync}) {
         const std::optional<BootResult> end = co_await stage(attempt);
-        if (!attempt->IsCurrent()) co_return BootResult::BackendError("Startup attempt was replaced");
+        if (!attempt->IsBootInitializationCurrent()) co_return BootResult::BackendError("Startup attempt was replaced");
         if (end) co_return *end;
     }
     co_return Finish(*attempt);
@@ -141,7 +144,7 @@ AccountLoader::Stage AccountLoader::ConnectAsync(AttemptPtr attempt) {
     const auto step = co_await BootStepGuard::RunAsync<bool>(
         [backend] { return backend ? backend->Initialize() : Task<bool>(); },
         {BootStepGuard::BACKEND_INITIALIZE_MS, "backend_initialize_timeout", 0.25f});
-    if (attempt->IsCurrent() && step.Ok()) {
+    if (attempt->IsBootInitializationCurrent() && step.Ok()) {
         TrackBootStep(step.value ? "backend_initialized" : "backend_initialize_failed", step.value, backendName, 0.25f);
     }
     if (!step.value) co_return BootResult::BackendError("Could not connect to server");
@@ -154,7 +157,7 @@ AccountLoader::Stage AccountLoader::SignInAsync(AttemptPtr attempt) {
     const auto step =
         co_await BootStepGuard::RunAsync<AuthResult>([] { return GameServices::ActiveBackend()->LoginAsGuest(); },
                                                      {BootStepGuard::LOGIN_MS, "login_timeout", 0.40f});
-    if (!attempt->IsCurrent() || !step.Ok()) co_return BootResult::AuthError("Could not sign in");
+    if (!attempt->IsBootInitializationCurrent() || !step.Ok()) co_return BootResult::AuthError("Could not sign in");
     const AuthResult& login = step.value;
     if (!login.success) {
         TrackBootStep("login_failed", false, login.errorMessage, 0.40f);
@@ -182,8 +185,8 @@ AccountLoader::Stage AccountLoader::FetchConfigurationAsync(AttemptPtr attempt) 
     const auto step = co_await BootStepGuard::RunAsync<std::optional<TitleConfig>>(
         [] { return GameServices::ActiveBackend()->FetchTitleConfig(); },
         {BootStepGuard::TITLE_CONFIG_MS, "title_config_timeout", 0.60f});
-    if (!attempt->IsCurrent() || !step.value) {
-        if (attempt->IsCurrent() && step.Ok()) TrackBootStep("title_config_failed", false, "", 0.60f);
+    if (!attempt->IsBootInitializationCurrent() || !step.value) {
+        if (attempt->IsBootInitializationCurrent() && step.Ok()) TrackBootStep("title_config_failed", false, "", 0.60f);
         co_return BootResult::BackendError("Could not fetch configuration");
     }
 
@@ -210,7 +213,7 @@ AccountLoader::Stage AccountLoader::ReplayServerEconomyAsync(AttemptPtr attempt)
     const Task<ServerEconomyRecoveryStatus> replay = server->RecoverPendingServerEconomyStatusAsync();
     const auto step = co_await BootStepGuard::RunAsync(
         replay, {BootStepGuard::ECONOMY_RECOVERY_MS, "server_economy_replay_timeout", kProgress});
-    if (!attempt->IsCurrent()) co_return std::nullopt;
+    if (!attempt->IsBootInitializationCurrent()) co_return std::nullopt;
     const ServerEconomyRecoveryStatus status = step.Ok() ? replay.Result() : ServerEconomyRecoveryStatus{};
     if (!status.success || !status.authoritativeIdle) {
         const std::string detail = step.Ok()       ? OrElse(status.errorCode, "not_idle")
@@ -230,8 +233,8 @@ AccountLoader::Stage AccountLoader::LoadProfileAsync(AttemptPtr attempt) {
     const auto step = co_await BootStepGuard::RunAsync<std::shared_ptr<PlayerProfile>>(
         [] { return GameServices::ActiveBackend()->LoadPlayerProfile(); },
         {BootStepGuard::PROFILE_LOAD_MS, "profile_load_timeout", 0.85f});
-    if (!attempt->IsCurrent() || !step.value) {
-        if (attempt->IsCurrent() && step.Ok()) TrackBootStep("profile_load_failed", false, "", 0.85f);
+    if (!attempt->IsBootInitializationCurrent() || !step.value) {
+        if (attempt->IsBootInitializationCurrent() && step.Ok()) TrackBootStep("profile_load_failed", false, "", 0.85f);
         co_return BootResult::DataError("Could not load player data");
     }
 
@@ -252,7 +255,7 @@ AccountLoader::Stage AccountLoader::RepairAsync(AttemptPtr attempt) {
     co_await BootStepGuard::RunAsync(
         GrantStarterGearIfNeeded(),
         {BootStepGuard::STARTER_GEAR_MS, "starter_gear_timeout", 0.89f, "fail_open_continue_boot", "durable_recovery"});
-    if (!attempt->IsCurrent()) co_return std::nullopt;
+    if (!attempt->IsBootInitializationCurrent()) co_return std::nullopt;
     if (attempt->freshAccountFastPath) {
         TrackBootStep("fresh_account_local_recovery_skipped", true, "empty_account_outbox", 0.91f);
         co_return std::nullopt;
@@ -260,7 +263,7 @@ AccountLoader::Stage AccountLoader::RepairAsync(AttemptPtr attempt) {
     co_await BootStepGuard::RunAsync(DurableEconomyRecovery::RunAsync(false),
                                      {BootStepGuard::DURABLE_RECOVERY_MS, "durable_recovery_timeout", 0.91f,
                                       "fail_open_background_recovery", "content_load"});
-    if (attempt->IsCurrent()) OptimisticClaimCoordinator::DrainAsync();
+    if (attempt->IsBootInitializationCurrent()) OptimisticClaimCoordinator::DrainAsync();
     co_return std::nullopt;
 }
 
@@ -268,7 +271,7 @@ AccountLoader::Stage AccountLoader::LoadContentAsync(AttemptPtr attempt) {
     attempt->Show("Loading heroes...", 0.92f);
     TrackBootStep("loading_heroes", true, "", 0.92f);
     co_await NextFrame();
-    if (!attempt->IsCurrent()) co_return std::nullopt;
+    if (!attempt->IsBootInitializationCurrent()) co_return std::nullopt;
     if (!LoadPersistentSingletons()) {
         TrackBootStep("critical_content_missing", false, "hero_database_or_diza", 0.92f);
         co_return BootResult::DataError("Required first-battle content is unavailable");
@@ -282,7 +285,8 @@ AccountLoader::Stage AccountLoader::RecoverBattlesAsync(AttemptPtr attempt) {
     co_await BootStepGuard::RunAsync(BattleSettlement::Instance()->RecoverPendingBattleResultAsync(NotifyPlayer::No),
                                      {BootStepGuard::BATTLE_RECOVERY_MS, "battle_recovery_timeout", 0.95f,
                                       "fail_open_background_recovery", "initialize_complete"});
-    if (attempt->IsCurrent()) co_await CompletesWithin(RecoverPendingRaidAsync(), kRaidRecoveryWaitMs);
+    if (attempt->IsBootInitializationCurrent())
+        co_await CompletesWithin(RecoverPendingRaidAsync(), kRaidRecoveryWaitMs);
     co_return std::nullopt;
 }
 
@@ -295,7 +299,7 @@ BootResult AccountLoader::Finish(const Attempt& attempt) {
               BoolText(fresh));
     TrackBootStep("initialize_complete", true, fresh ? "new_player" : "returning_player", 1);
     AnalyticsTracker::TrackSessionStart(fresh);
-    if (fresh) FreshAccountPath::Instance()->SchedulePostPlayableServices();
+    if (fresh) FreshAccountPath::Instance()->ScheduleFreshAccountPostPlayableServices();
     return BootResult::Success(fresh);
 }
 

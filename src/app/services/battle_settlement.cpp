@@ -113,9 +113,9 @@ void TellTutorial(const SettledBattle& battle, const Wording& wording, bool snap
 
 }  // namespace
 
-Task<BattleResult> BattleSettlement::ObserveLiveAsync(Task<BattleResult> settlement,
-                                                      std::shared_ptr<BattleSubmission> submission, float started,
-                                                      GameServices::LiveBattleSettlementContext context) {
+Task<BattleResult> BattleSettlement::ObserveLiveBattleSettlementCoreAsync(
+    Task<BattleResult> settlement, std::shared_ptr<BattleSubmission> submission, float started,
+    GameServices::LiveBattleSettlementContext context) {
     const AccountFence owner = AccountFence::Capture();
     context.analyticsOwnerPlayerId = AnalyticsTracker::CaptureActiveBattleOwnerPlayerId(submission->analyticsBattleId);
     BattleResult result = co_await AnswerOrFailure(settlement);
@@ -164,11 +164,11 @@ Task<> BattleSettlement::RecoverPendingBattleResultAsync(NotifyPlayer notify) {
 }
 
 bool BattleSettlement::Settle(const SettledBattle& battle) {
-    if (!battle.IsTerminal()) {
-        RunOrWarn("[GameServices] Deferred battle telemetry failed: ", [&] { battle.TrackDeferred(); });
+    if (!battle.IsTerminalBattleSettlement()) {
+        RunOrWarn("[GameServices] Deferred battle telemetry failed: ", [&] { battle.TrackDeferredBattleSettlement(); });
         return false;
     }
-    if (!TryClaim(battle)) return false;
+    if (!TryClaimBattleSettlement(battle)) return false;
 
     const Wording& wording = battle.recovered ? kRecovered : kLive;
     RunOrWarn(wording.confirmationFailed, [&] { battle.TrackConfirmation(); });
@@ -187,7 +187,7 @@ bool BattleSettlement::Settle(const SettledBattle& battle) {
     return true;
 }
 
-bool BattleSettlement::TryClaim(const SettledBattle& battle) {
+bool BattleSettlement::TryClaimBattleSettlement(const SettledBattle& battle) {
     const std::string settlementId = battle.SettlementId();
     if (settlementId.empty()) {
         Log::Warning(
@@ -203,34 +203,35 @@ bool BattleSettlement::NotifyFactionBattleProgress(const SettledBattle& battle) 
     const bool resultPanelShowsIt = scene != 0 && scene == Scenes::Active().id;
     const std::string notice = battle.FactionProgressNotice();
     if (notice.empty() || resultPanelShowsIt) return false;
-    PresentOrQueueNotice(notice);
+    PresentOrQueueBattleSettlementNotice(notice);
     return true;
 }
 
 bool BattleSettlement::NotifyTerminalRejectedVictory(const SettledBattle& battle) {
     if (!battle.submission.victory || battle.IsSavedVictory()) return false;
-    PresentOrQueueNotice(battle.result.energyRefunded ? "Battle result was not saved. Energy was restored."
-                                                      : "Battle result was not saved. Reconnect before trying again.");
+    PresentOrQueueBattleSettlementNotice(battle.result.energyRefunded
+                                             ? "Battle result was not saved. Energy was restored."
+                                             : "Battle result was not saved. Reconnect before trying again.");
     return true;
 }
 
-void BattleSettlement::PresentOrQueueNotice(std::string message) {
-    _pendingNotice = std::move(message);
-    _pendingNoticeOwner = GameServices::SignedInPlayerId();
-    TryPresentPendingNotice();
+void BattleSettlement::PresentOrQueueBattleSettlementNotice(std::string message) {
+    _pendingBattleSettlementNotice = std::move(message);
+    _pendingBattleSettlementNoticeOwner = GameServices::SignedInPlayerId();
+    TryPresentPendingBattleSettlementNotice();
 }
 
-void BattleSettlement::TryPresentPendingNotice() {
-    if (_pendingNoticeOwner != GameServices::SignedInPlayerId()) _pendingNotice.clear();
-    if (_pendingNotice.empty() || Scenes::ActiveName() == SceneLoader::SCENE_BOOT) return;
+void BattleSettlement::TryPresentPendingBattleSettlementNotice() {
+    if (_pendingBattleSettlementNoticeOwner != GameServices::SignedInPlayerId()) _pendingBattleSettlementNotice.clear();
+    if (_pendingBattleSettlementNotice.empty() || Scenes::ActiveName() == SceneLoader::SCENE_BOOT) return;
     const bool shown = RunOrWarn("[GameServices] Queued battle result notice remains pending: ",
-                                 [&] { Toast::Show(_pendingNotice, kNoticeSeconds); });
-    if (shown) _pendingNotice.clear();
+                                 [&] { Toast::Show(_pendingBattleSettlementNotice, kNoticeSeconds); });
+    if (shown) _pendingBattleSettlementNotice.clear();
 }
 
 void BattleSettlement::ForgetAccount() {
     _finalizedBattleSettlements.clear();
-    _pendingNotice.clear();
+    _pendingBattleSettlementNotice.clear();
 }
 
 }  // namespace qv

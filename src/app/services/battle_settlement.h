@@ -13,25 +13,26 @@ struct SettledBattle;
 
 class BattleSettlement : public Singleton<BattleSettlement> {
 public:
-    Task<BattleResult> ObserveLiveAsync(Task<BattleResult> settlement, std::shared_ptr<BattleSubmission> submission,
-                                        float started, GameServices::LiveBattleSettlementContext context);
+    Task<BattleResult> ObserveLiveBattleSettlementCoreAsync(Task<BattleResult> settlement,
+                                                            std::shared_ptr<BattleSubmission> submission, float started,
+                                                            GameServices::LiveBattleSettlementContext context);
     Task<> RecoverPendingBattleResultAsync(NotifyPlayer notify);
 
     // A notice made during the boot waits for the next scene.
-    void TryPresentPendingNotice();
+    void TryPresentPendingBattleSettlementNotice();
     void ForgetAccount();
 
 private:
     // False when the answer is not final yet, or was settled before.
     bool Settle(const SettledBattle& battle);
-    bool TryClaim(const SettledBattle& battle);
+    bool TryClaimBattleSettlement(const SettledBattle& battle);
     bool NotifyFactionBattleProgress(const SettledBattle& battle);
     bool NotifyTerminalRejectedVictory(const SettledBattle& battle);
-    void PresentOrQueueNotice(std::string message);
+    void PresentOrQueueBattleSettlementNotice(std::string message);
 
     std::set<std::string> _finalizedBattleSettlements;
-    std::string _pendingNotice;
-    std::string _pendingNoticeOwner;
+    std::string _pendingBattleSettlementNotice;
+    std::string _pendingBattleSettlementNoticeOwner;
     bool _recoveringPendingBattle = false;
 };
 

@@ -23,7 +23,9 @@ namespace qv {
 namespace {
 
 bool IsActiveBattleScene() { return Scenes::ActiveName() == SceneLoader::SCENE_BATTLE; }
-bool HasInteractionThisFrame() { return Input::IsPointerDown() || Input::PointerWentDown() || Input::AnyKeyPressed(); }
+bool HasFreshAccountInteractionThisFrame() {
+    return Input::IsPointerDown() || Input::PointerWentDown() || Input::AnyKeyPressed();
+}
 
 Routine AfterPresentedFrame() {
     co_await EndOfFrame();
@@ -73,16 +75,20 @@ struct FreshAccountPath::ReleaseReport {
 
 void FreshAccountPath::Reset() {
     StopAllRoutines();
-    _state = {};
+    _freshAccountPostPlayablePending = _freshAccountPostPlayableScheduled = false;
+    _freshAccountFirstBattleTrustedClearConfirmed = _freshAccountPostPlayableBackendWorkCompleted = false;
+    _freshAccountFirstBattleSceneObserved = _freshAccountFirstBattleExitObserved = false;
+    _lastFreshAccountFirstBattleRecoveryTimestamp.reset();
+    _freshAccountFirstBattleRecoveryTask = _freshAccountPostPlayableBackendWorkTask = {};
 }
 
-void FreshAccountPath::SchedulePostPlayableServices() {
-    if (std::exchange(_state.scheduled, true)) return;
-    StartRoutine(ReleaseAfterPresentedFrame(AccountFence::Capture()));
+void FreshAccountPath::ScheduleFreshAccountPostPlayableServices() {
+    if (std::exchange(_freshAccountPostPlayableScheduled, true)) return;
+    StartRoutine(StartFreshAccountServicesAfterPresentedFrame(AccountFence::Capture()));
 }
 
 void FreshAccountPath::StartForReturningAccount() {
-    _state.pending = false;
+    _freshAccountPostPlayablePending = false;
     StartAuthenticatedNonCriticalServices();
     if (GameServices::Server() && GameServices::Player()->displayName == "Hero") {
         StartRoutine(ClaimDisplayNameAfterPresentedFrame(AccountFence::Capture()));
@@ -94,12 +100,12 @@ Routine FreshAccountPath::ClaimDisplayNameAfterPresentedFrame(AccountFence owner
     if (owner.IsCurrent()) GameServices::Server()->ClaimInitialDisplayNameAfterBootAsync(owner.profile);
 }
 
-Routine FreshAccountPath::ReleaseAfterPresentedFrame(AccountFence owner) {
+Routine FreshAccountPath::StartFreshAccountServicesAfterPresentedFrame(AccountFence owner) {
     co_await AfterNextScenePresented();
 
     ReleaseReport report;
     co_await Until([&report] {
-        report.inputObserved = HasInteractionThisFrame();
+        report.inputObserved = HasFreshAccountInteractionThisFrame();
         return report.inputObserved || report.sinceWaitBegan.ElapsedSeconds() >= FreshAccountInteractionWaitSeconds;
     });
     report.interactionWaitMs = report.sinceWaitBegan.ElapsedMs();
@@ -109,58 +115,66 @@ Routine FreshAccountPath::ReleaseAfterPresentedFrame(AccountFence owner) {
     report.waitedForBattleExit = IsActiveBattleScene();
     if (report.waitedForBattleExit) {
         co_await Until([] { return !IsActiveBattleScene(); });
-        _state.battleSceneObserved = _state.battleExitObserved = true;
+        _freshAccountFirstBattleSceneObserved = _freshAccountFirstBattleExitObserved = true;
         co_await AfterPresentedFrame();
     }
-    while (owner.IsCurrent() && !_state.firstBattleConfirmed) {
+    while (owner.IsCurrent() && !_freshAccountFirstBattleTrustedClearConfirmed) {
         report.waitedForVerifiedFirstBattle = true;
-        TryStartFirstBattleRecovery("post_battle_gate");
+        TryStartFreshAccountFirstBattleRecovery("post_battle_gate");
         co_await NextFrame();
     }
     if (!owner.IsCurrent()) co_return;
 
-    _state.pending = false;
+    _freshAccountPostPlayablePending = false;
     report.Send();
     StartAuthenticatedNonCriticalServices();
-    TryStartPostPlayableBackendWork("gate_released");
+    TryStartFreshAccountPostPlayableBackendWork("gate_released");
     AnalyticsTracker::TrackBootStep("fresh_account_post_playable_services_started", true, report.Reason(), 1);
 }
 
 void FreshAccountPath::NoteSceneLoaded() {
     if (IsActiveBattleScene()) {
-        _state.battleSceneObserved = true;
+        _freshAccountFirstBattleSceneObserved = true;
         return;
     }
-    _state.battleExitObserved |= _state.battleSceneObserved;
-    TryStartFirstBattleRecovery("scene_loaded");
+    _freshAccountFirstBattleExitObserved |= _freshAccountFirstBattleSceneObserved;
+    TryStartFreshAccountFirstBattleRecovery("scene_loaded");
 }
 
 bool FreshAccountPath::ConfirmIfFirstBattleCleared() {
-    _state.firstBattleConfirmed = !TutorialDirector::TrustedProgressRequiresFirstBattle(*GameServices::Player());
-    return _state.firstBattleConfirmed;
+    _freshAccountFirstBattleTrustedClearConfirmed =
+        !TutorialDirector::TrustedProgressRequiresFirstBattle(*GameServices::Player());
+    return _freshAccountFirstBattleTrustedClearConfirmed;
 }
 
-void FreshAccountPath::TryStartFirstBattleRecovery(const std::string& trigger) {
-    if (!_state.pending || _state.firstBattleConfirmed || !GameServices::Instance()->IsInitialized()) return;
+void FreshAccountPath::TryStartFreshAccountFirstBattleRecovery(const std::string& trigger) {
+    if (!_freshAccountPostPlayablePending || _freshAccountFirstBattleTrustedClearConfirmed ||
+        !GameServices::Instance()->IsInitialized())
+        return;
     if (IsActiveBattleScene() || ConfirmIfFirstBattleCleared()) return;
 
     const auto server = GameServices::Server();
-    if (!server || (!server->HasPendingBattleResult() && !_state.battleExitObserved)) return;
+    if (!server || (!server->HasPendingBattleResult() && !_freshAccountFirstBattleExitObserved)) return;
     const double now = Time::RealtimePrecise();
-    const bool tooSoon = _state.lastRecoveryAt && now - *_state.lastRecoveryAt < FreshAccountRecoveryRetryWindow;
-    if (tooSoon || _state.recovery.IsRunning()) return;
-    _state.lastRecoveryAt = now;
-    _state.recovery = RecoverFirstBattleProgressAsync(AccountFence::Capture(), trigger);
+    const bool tooSoon = _lastFreshAccountFirstBattleRecoveryTimestamp &&
+                         now - *_lastFreshAccountFirstBattleRecoveryTimestamp < FreshAccountRecoveryRetryWindow;
+    if (tooSoon || _freshAccountFirstBattleRecoveryTask.IsRunning()) return;
+    _lastFreshAccountFirstBattleRecoveryTimestamp = now;
+    _freshAccountFirstBattleRecoveryTask =
+        RecoverFreshAccountFirstBattleProgressAsync(AccountFence::Capture(), trigger);
 }
 
-Task<> FreshAccountPath::RecoverFirstBattleProgressAsync(AccountFence owner, std::string trigger) {
-    const auto ownerIsCurrent = [&] { return owner.IsCurrent() && _state.pending && !IsActiveBattleScene(); };
+Task<> FreshAccountPath::RecoverFreshAccountFirstBattleProgressAsync(AccountFence owner, std::string trigger) {
+    const auto ownerIsCurrent = [&] {
+        return owner.IsCurrent() && _freshAccountPostPlayablePending && !IsActiveBattleScene();
+    };
     try {
         co_await BattleSettlement::Instance()->RecoverPendingBattleResultAsync(NotifyPlayer::No);
         if (!ownerIsCurrent() || GameServices::Server()->HasPendingBattleResult()) co_return;
         if (ConfirmIfFirstBattleCleared()) co_return;
 
-        const bool applied = co_await ProfileSync::Instance()->RefreshBehindGateAsync(ownerIsCurrent);
+        const bool applied =
+            co_await ProfileSync::Instance()->RefreshFreshAccountFirstBattleProfileAsync(ownerIsCurrent);
         const bool confirmed = applied && ownerIsCurrent() && ConfirmIfFirstBattleCleared();
         AnalyticsTracker::TrackBootStep("fresh_account_first_battle_recovery", confirmed, trigger, 1);
     } catch (const std::exception& fault) {
@@ -174,19 +188,21 @@ void FreshAccountPath::StartAuthenticatedNonCriticalServices() {
     if (!IsBackendWorkOutstanding()) BattlePassXpTracker::Prewarm();
     TenjinManager::ResumeAfterCriticalBoot();
     if (!IsBackendWorkOutstanding()) ProfileSync::Instance()->RefreshIfOwed();
-    GuildPresence::Instance()->StartHeartbeat();
+    GuildPresence::Instance()->StartGuildLoginPresenceHeartbeat();
 }
 
-bool FreshAccountPath::TryStartPostPlayableBackendWork(const std::string& trigger) {
+bool FreshAccountPath::TryStartFreshAccountPostPlayableBackendWork(const std::string& trigger) {
     if (!IsBackendWorkOutstanding()) return false;
-    if (!_state.pending && !IsActiveBattleScene() && !_state.backendWork.IsRunning()) {
-        _state.backendWork = RunPostPlayableBackendWorkAsync(AccountFence::Capture(), trigger);
+    if (!_freshAccountPostPlayablePending && !IsActiveBattleScene() &&
+        !_freshAccountPostPlayableBackendWorkTask.IsRunning()) {
+        _freshAccountPostPlayableBackendWorkTask =
+            RunFreshAccountPostPlayableBackendWorkAsync(AccountFence::Capture(), trigger);
     }
     return true;
 }
 
 // Stopping early leaves the work outstanding, for the next resume, focus or reconnect.
-Task<> FreshAccountPath::RunPostPlayableBackendWorkAsync(AccountFence owner, std::string trigger) {
+Task<> FreshAccountPath::RunFreshAccountPostPlayableBackendWorkAsync(AccountFence owner, std::string trigger) {
     const auto mayGoOn = [&] { return owner.IsCurrent() && !IsActiveBattleScene(); };
     const auto server = GameServices::Server();
     try {
@@ -206,7 +222,7 @@ Task<> FreshAccountPath::RunPostPlayableBackendWorkAsync(AccountFence owner, std
         if (!mayGoOn()) co_return;
 
         BattlePassXpTracker::Prewarm();
-        _state.backendWorkCompleted = true;
+        _freshAccountPostPlayableBackendWorkCompleted = true;
         AnalyticsTracker::TrackBootStep("fresh_account_post_playable_backend_complete", true, trigger, 1);
     } catch (const std::exception& fault) {
         Log::Warning("[GameServices] Deferred acquisition work failed: {}", ExceptionTypeName(fault));

@@ -13,42 +13,41 @@ public:
     static constexpr float FreshAccountInteractionWaitSeconds = 12;
     static constexpr double FreshAccountRecoveryRetryWindow = 3;
 
-    bool IsPending() const { return _state.pending; }
-    void CloseGate() { _state.pending = true; }
+    bool IsPending() const { return _freshAccountPostPlayablePending; }
+    void CloseGate() { _freshAccountPostPlayablePending = true; }
     void Reset();
 
     // One of these two ends every successful boot.
-    void SchedulePostPlayableServices();
+    void ScheduleFreshAccountPostPlayableServices();
     void StartForReturningAccount();
 
     void NoteSceneLoaded();
-    void TryStartFirstBattleRecovery(const std::string& trigger);
+    void TryStartFreshAccountFirstBattleRecovery(const std::string& trigger);
     // True when the deferred work is still outstanding and so takes the trigger for itself.
-    bool TryStartPostPlayableBackendWork(const std::string& trigger);
+    bool TryStartFreshAccountPostPlayableBackendWork(const std::string& trigger);
 
 private:
     struct ReleaseReport;
-    struct State {
-        bool pending = false;
-        bool scheduled = false;
-        bool firstBattleConfirmed = false;
-        bool battleSceneObserved = false;
-        bool battleExitObserved = false;
-        bool backendWorkCompleted = false;
-        std::optional<double> lastRecoveryAt;
-        Task<> recovery;
-        Task<> backendWork;
-    };
 
-    Routine ReleaseAfterPresentedFrame(AccountFence owner);
+    Routine StartFreshAccountServicesAfterPresentedFrame(AccountFence owner);
     Routine ClaimDisplayNameAfterPresentedFrame(AccountFence owner);
-    Task<> RecoverFirstBattleProgressAsync(AccountFence owner, std::string trigger);
-    Task<> RunPostPlayableBackendWorkAsync(AccountFence owner, std::string trigger);
+    Task<> RecoverFreshAccountFirstBattleProgressAsync(AccountFence owner, std::string trigger);
+    Task<> RunFreshAccountPostPlayableBackendWorkAsync(AccountFence owner, std::string trigger);
     void StartAuthenticatedNonCriticalServices();
     bool ConfirmIfFirstBattleCleared();
-    bool IsBackendWorkOutstanding() const { return _state.scheduled && !_state.backendWorkCompleted; }
+    bool IsBackendWorkOutstanding() const {
+        return _freshAccountPostPlayableScheduled && !_freshAccountPostPlayableBackendWorkCompleted;
+    }
 
-    State _state;
+    bool _freshAccountPostPlayablePending = false;  // the gate
+    bool _freshAccountPostPlayableScheduled = false;
+    bool _freshAccountFirstBattleTrustedClearConfirmed = false;
+    bool _freshAccountFirstBattleSceneObserved = false;
+    bool _freshAccountFirstBattleExitObserved = false;
+    bool _freshAccountPostPlayableBackendWorkCompleted = false;
+    std::optional<double> _lastFreshAccountFirstBattleRecoveryTimestamp;
+    Task<> _freshAccountFirstBattleRecoveryTask;
+    Task<> _freshAccountPostPlayableBackendWorkTask;
 };
 
 }  // namespace qv

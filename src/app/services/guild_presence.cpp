@@ -25,40 +25,42 @@ bool AgreesWith(const GuildOpResult& result, const std::string& guildId) {
 
 }  // namespace
 
-bool GuildPresence::Heartbeat::IsAccountCurrent() const {
+bool GuildPresence::Heartbeat::GuildPresenceAccountOwnerIsCurrent() const {
     return account.IsCurrent() && guildBackend == GuildManager::Backend();
 }
 
-bool GuildPresence::Heartbeat::IsCurrent() const {
-    return IsAccountCurrent() && account.profile->playerGuildId == guildId;
+bool GuildPresence::Heartbeat::GuildPresenceOwnerIsCurrent() const {
+    return GuildPresenceAccountOwnerIsCurrent() && account.profile->playerGuildId == guildId;
 }
 
-bool GuildPresence::Confirmation::IsFresh() const {
+bool GuildPresence::Confirmation::GuildPresenceConfirmationIsFresh() const {
     const TimeSpan age = Clock::UtcNow() - at;
     return age >= TimeSpan{} && age < GuildPresenceConfirmationFreshnessWindow;
 }
 
 void GuildPresence::Reset() {
-    _sync = {};
+    _guildLoginPresenceTask = {};
     _running = {};
     _confirmed.reset();
-    _refresh.Stop();
+    _guildLoginPresenceRefreshTask.Stop();
 }
 
-void GuildPresence::StartHeartbeat() {
+void GuildPresence::StartGuildLoginPresenceHeartbeat() {
     const AccountFence account = AccountFence::Capture();
     const auto guildBackend = GuildManager::Backend();
     if (!account.IsCurrent() || account.playerId.empty() || !guildBackend) return;
     guildBackend->PulseLifecycleMaintenanceAsync();
-    if (_sync.IsRunning() && _running.IsCurrent()) return;
-    if (_confirmed && _confirmed->heartbeat.IsCurrent() && _confirmed->IsFresh()) return;
+    if (_guildLoginPresenceTask.IsRunning() && _running.GuildPresenceOwnerIsCurrent()) return;
+    if (_confirmed && _confirmed->heartbeat.GuildPresenceOwnerIsCurrent() &&
+        _confirmed->GuildPresenceConfirmationIsFresh())
+        return;
     _running = {account, guildBackend, account.profile->playerGuildId};
-    _sync = SyncGuildPresenceAfterLoginAsync(_running);
+    _guildLoginPresenceTask = SyncGuildPresenceAfterLoginAsync(_running);
 }
 
 Task<> GuildPresence::SyncGuildPresenceAfterLoginAsync(Heartbeat heartbeat) {
     const PlayerProfile& profile = *heartbeat.account.profile;
-    for (int attempt = 1; heartbeat.IsCurrent(); ++attempt) {
+    for (int attempt = 1; heartbeat.GuildPresenceOwnerIsCurrent(); ++attempt) {
         std::optional<GuildOpResult> result;
         std::string reason;
         try {
@@ -67,8 +69,9 @@ Task<> GuildPresence::SyncGuildPresenceAfterLoginAsync(Heartbeat heartbeat) {
         } catch (const std::exception& fault) {
             reason = ExceptionTypeName(fault);
         }
-        if (!heartbeat.IsAccountCurrent()) co_return;
-        if (!heartbeat.IsCurrent() && !(result && AgreesWith(*result, profile.playerGuildId))) co_return;
+        if (!heartbeat.GuildPresenceAccountOwnerIsCurrent()) co_return;
+        if (!heartbeat.GuildPresenceOwnerIsCurrent() && !(result && AgreesWith(*result, profile.playerGuildId)))
+            co_return;
 
         if (result && (result->success || result->authoritativeNoMembership)) {
             heartbeat.guildId = profile.playerGuildId;
@@ -84,14 +87,14 @@ Task<> GuildPresence::SyncGuildPresenceAfterLoginAsync(Heartbeat heartbeat) {
 
 void GuildPresence::Confirm(const Heartbeat& heartbeat, bool isMember) {
     _confirmed = {heartbeat, Clock::UtcNow()};
-    _refresh.Stop();
-    if (isMember) _refresh = StartRoutine(RefreshGuildPresenceWhenStale());
+    _guildLoginPresenceRefreshTask.Stop();
+    if (isMember) _guildLoginPresenceRefreshTask = StartRoutine(RefreshGuildPresenceWhenStale());
 }
 
 Routine GuildPresence::RefreshGuildPresenceWhenStale() {
     co_await RealSeconds(static_cast<float>(GuildPresenceConfirmationFreshnessWindow.TotalSeconds()));
-    while (_confirmed->IsFresh()) co_await RealSeconds(60);
-    if (_confirmed->heartbeat.IsAccountCurrent()) StartHeartbeat();
+    while (_confirmed->GuildPresenceConfirmationIsFresh()) co_await RealSeconds(60);
+    if (_confirmed->heartbeat.GuildPresenceAccountOwnerIsCurrent()) StartGuildLoginPresenceHeartbeat();
 }
 
 }  // namespace qv

@@ -14,7 +14,7 @@ class GuildPresence : public Singleton<GuildPresence> {
 public:
     static constexpr TimeSpan GuildPresenceConfirmationFreshnessWindow = TimeSpan::FromHours(4);
 
-    void StartHeartbeat();
+    void StartGuildLoginPresenceHeartbeat();
     void Reset();
 
 private:
@@ -23,24 +23,24 @@ private:
         std::shared_ptr<IGuildBackend> guildBackend;
         std::string guildId;
 
-        bool IsAccountCurrent() const;
-        bool IsCurrent() const;
+        bool GuildPresenceAccountOwnerIsCurrent() const;
+        bool GuildPresenceOwnerIsCurrent() const;
     };
     struct Confirmation {
         Heartbeat heartbeat;
         DateTime at;
 
-        bool IsFresh() const;
+        bool GuildPresenceConfirmationIsFresh() const;
     };
 
     Task<> SyncGuildPresenceAfterLoginAsync(Heartbeat heartbeat);
     void Confirm(const Heartbeat& heartbeat, bool isMember);
     Routine RefreshGuildPresenceWhenStale();
 
-    Task<> _sync;
+    Task<> _guildLoginPresenceTask;
     Heartbeat _running;
     std::optional<Confirmation> _confirmed;
-    RoutineHandle _refresh;
+    RoutineHandle _guildLoginPresenceRefreshTask;
 };
 
 }  // namespace qv

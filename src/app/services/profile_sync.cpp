@@ -35,35 +35,36 @@ void ProfileSync::OnOptimisticClaimOutboxSettled() {
     RefreshIfOwed();
 }
 
-void ProfileSync::NoteProfileLoaded() { _lastRefreshAt = Time::RealtimePrecise(); }
+void ProfileSync::NoteProfileLoaded() { _lastTrustedProfileRefreshTimestamp = Time::RealtimePrecise(); }
 
 void ProfileSync::RequestRefresh() {
-    _refreshRequested = true;
-    ++_requestGeneration;
+    _trustedRefreshRequested = true;
+    ++_trustedRefreshRequestGeneration;
     RefreshIfOwed();
 }
 
 void ProfileSync::RefreshIfOwed() {
-    if (_refreshRequested && GameServices::Instance()->IsInitialized()) RefreshAsync(true);
+    if (_trustedRefreshRequested && GameServices::Instance()->IsInitialized()) RefreshAsync(true);
 }
 
 Task<bool> ProfileSync::RefreshAsync(bool force) {
     if (!GameServices::Server() || !GameServices::Player()) return FromResult(true);
     if (IsGatePending() || HasOptimisticWorkPending()) {
-        _refreshRequested = true;
+        _trustedRefreshRequested = true;
         return FromResult(false);
     }
-    const bool fresh = _lastRefreshAt && Time::RealtimePrecise() - *_lastRefreshAt < TrustedProfileFreshnessWindow;
+    const bool fresh = _lastTrustedProfileRefreshTimestamp &&
+                       Time::RealtimePrecise() - *_lastTrustedProfileRefreshTimestamp < TrustedProfileFreshnessWindow;
     if (fresh && !force) return FromResult(true);
-    if (!_refreshTask.IsRunning()) _refreshTask = RefreshCoreAsync();
-    return _refreshTask;
+    if (!_trustedProfileRefreshTask.IsRunning()) _trustedProfileRefreshTask = RefreshTrustedProfileCoreAsync();
+    return _trustedProfileRefreshTask;
 }
 
-Task<bool> ProfileSync::RefreshCoreAsync() {
-    const int generation = _requestGeneration;
+Task<bool> ProfileSync::RefreshTrustedProfileCoreAsync() {
+    const int generation = _trustedRefreshRequestGeneration;
     // Posted, because until this task has ended a new refresh would only join it.
     const ScopeExit runAgain([&] {
-        if (_requestGeneration == generation) return;
+        if (_trustedRefreshRequestGeneration == generation) return;
         Scheduler::Post([self = Ref<ProfileSync>(this)] {
             if (self) self->RefreshIfOwed();
         });
@@ -71,28 +72,28 @@ Task<bool> ProfileSync::RefreshCoreAsync() {
     const AccountFence owner = AccountFence::Capture();
     const Fetch fetch = co_await FetchAndApplyAsync([&] { return owner.IsCurrent(); });
     if (fetch == Fetch::Stale) {
-        _refreshRequested = true;
-        ++_requestGeneration;
+        _trustedRefreshRequested = true;
+        ++_trustedRefreshRequestGeneration;
     }
     co_return fetch == Fetch::Applied;
 }
 
-Task<bool> ProfileSync::RefreshBehindGateAsync(std::function<bool()> ownerIsCurrent) {
+Task<bool> ProfileSync::RefreshFreshAccountFirstBattleProfileAsync(std::function<bool()> ownerIsCurrent) {
     co_return !HasOptimisticWorkPending() && co_await FetchAndApplyAsync(ownerIsCurrent) == Fetch::Applied;
 }
 
 Task<ProfileSync::Fetch> ProfileSync::FetchAndApplyAsync(std::function<bool()> ownerIsCurrent) {
     const int64_t mutationVersion = OptimisticUpgradeCoordinator::ProfileMutationVersion();
-    const int generation = _requestGeneration;
+    const int generation = _trustedRefreshRequestGeneration;
     const auto snapshot = co_await GameServices::Server()->FetchTrustedProfileSnapshot();
     if (!snapshot || !snapshot->success) co_return Fetch::Failed;
-    if (!ownerIsCurrent() || HasOptimisticWorkPending() || generation != _requestGeneration ||
+    if (!ownerIsCurrent() || HasOptimisticWorkPending() || generation != _trustedRefreshRequestGeneration ||
         mutationVersion != OptimisticUpgradeCoordinator::ProfileMutationVersion()) {
         co_return Fetch::Stale;
     }
     OptimisticUpgradeCoordinator::ApplyCanonicalSnapshot(*GameServices::Player(), *snapshot);
     NoteProfileLoaded();
-    if (generation == _requestGeneration) _refreshRequested = false;
+    if (generation == _trustedRefreshRequestGeneration) _trustedRefreshRequested = false;
     GameServices::Instance()->PublishAuthoritativeProfileApplied();
     co_return Fetch::Applied;
 }

@@ -16,11 +16,11 @@ public:
     // A caller during a running refresh joins it. False when the refresh was deferred or dropped.
     Task<bool> RefreshAsync(bool force);
     // The refresh of a new account, whose gate bars the ordinary one.
-    Task<bool> RefreshBehindGateAsync(std::function<bool()> ownerIsCurrent);
+    Task<bool> RefreshFreshAccountFirstBattleProfileAsync(std::function<bool()> ownerIsCurrent);
     // Marks a refresh as owed; it runs as soon as nothing optimistic is pending.
     void RequestRefresh();
     void RefreshIfOwed();
-    bool IsRefreshOwed() const { return _refreshRequested; }
+    bool IsRefreshOwed() const { return _trustedRefreshRequested; }
     void NoteProfileLoaded();
 
     // One run at a time for an account.
@@ -31,15 +31,15 @@ private:
 
     void OnCreate() override;
     void OnOptimisticClaimOutboxSettled();
-    Task<bool> RefreshCoreAsync();
+    Task<bool> RefreshTrustedProfileCoreAsync();
     Task<Fetch> FetchAndApplyAsync(std::function<bool()> ownerIsCurrent);
     Task<> SettleOptimisticWorkAsync(AccountFence owner);
 
-    Task<bool> _refreshTask;
-    bool _refreshRequested = false;
+    Task<bool> _trustedProfileRefreshTask;
+    bool _trustedRefreshRequested = false;
     // Grows with every request, so that a running refresh can tell that a newer one came.
-    int _requestGeneration = 0;
-    std::optional<double> _lastRefreshAt;
+    int _trustedRefreshRequestGeneration = 0;
+    std::optional<double> _lastTrustedProfileRefreshTimestamp;
     int _reconnectRecoveryGeneration = -1;
 };
 

@@ -88,7 +88,7 @@ std::string SettledBattle::FactionProgressNotice() const {
 }
 
 // Only an answer whose submission is still in the outbox is deferred.
-void SettledBattle::TrackDeferred() const {
+void SettledBattle::TrackDeferredBattleSettlement() const {
     const bool ticketExpired = EqualsIgnoreCase(result.errorCode, "ticket_expired");
     const double waited = ResolveSettlementElapsedSeconds(submission.analyticsResultSubmittedClientUtc);
     AnalyticsTracker::Track("battle_result_settlement_deferred",

@@ -21,7 +21,7 @@ struct SettledBattle {
     // Rebuilds the submission and the context from what the answer echoes.
     static SettledBattle FromRecovered(const BattleResult& result, const std::string& ownerPlayerId);
 
-    bool IsTerminal() const { return result.validated || !pendingOutbox; }
+    bool IsTerminalBattleSettlement() const { return result.validated || !pendingOutbox; }
     bool IsAccepted() const { return result.success && result.validated; }
     bool IsSavedVictory() const { return submission.victory && IsAccepted() && result.starsEarned > 0; }
     int Stars() const;
@@ -30,7 +30,7 @@ struct SettledBattle {
     // Empty when the battle was not for faction tokens.
     std::string FactionProgressNotice() const;
 
-    void TrackDeferred() const;
+    void TrackDeferredBattleSettlement() const;
     void TrackConfirmation() const;
     void TrackCompletion(int64_t goldBalance) const;
 };

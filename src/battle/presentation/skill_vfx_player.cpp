@@ -97,9 +97,9 @@ void SkillVFXPlayer::PlayBurnTick(const Widget& target) {
     EffectStage* stage = EnsureCanvas();
     if (!stage) return;
     const Pieces bloom = {
-        Pulse{"Vexa_BurnTickBloom", Art::FireCircleCrisp, 118, {1, 0.28f, 0.04f, 0.7f}, 0.32f, {0.42f, 1.38f}, 48},
-        Ring{{1, 0.62f, 0.12f, 0.42f}, {28, 92}, 0.3f},
-        Burst{Art::FireCircleCrisp, 6, {1, 0.76f, 0.18f, 0.88f}, {18, 58}, 0.38f},
+        VexaPulse{"Vexa_BurnTickBloom", Art::FireCircleCrisp, 118, {1, 0.28f, 0.04f, 0.7f}, 0.32f, {0.42f, 1.38f}, 48},
+        RingPulse{{1, 0.62f, 0.12f, 0.42f}, {28, 92}, 0.3f},
+        VexaSparkBurst{Art::FireCircleCrisp, 6, {1, 0.76f, 0.18f, 0.88f}, {18, 58}, 0.38f},
     };
     stage->PlayOnAfter(0, target, bloom, {0, 8});
 }

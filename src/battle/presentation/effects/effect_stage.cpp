@@ -58,7 +58,7 @@ void EffectStage::OnFirstFrame() {
 
 void EffectStage::OnDestroy() {
     for (const auto& [node, rental] : _rented) rental.picture.Destroy();
-    _flashOverlay.Destroy();
+    _flashImage.Destroy();
 }
 
 Routine EffectStage::PrewarmPoolsRoutine() {
@@ -73,8 +73,8 @@ bool EffectStage::EnsureCanvas() {
     _canvas = Canvas::OfScene();
     if (!_canvas) return false;
     // Above the backdrop, below the fighters.
-    _flashOverlay = _canvas.Add("ScreenFlash").Stretch().Image(kWhite.WithAlpha(0));
-    _flashOverlay->SetSiblingIndex(2);
+    _flashImage = _canvas.Add("ScreenFlash").Stretch().Image(kWhite.WithAlpha(0));
+    _flashImage->SetSiblingIndex(2);
     return true;
 }
 

@@ -20,7 +20,7 @@ public:
     // False when there is none.
     bool EnsureCanvas();
     const Widget& GetCanvas() const { return _canvas; }
-    Widget FlashOverlay() const { return _flashOverlay; }
+    Widget FlashOverlay() const { return _flashImage; }
 
     // Nothing for a false anchor, or one that is nowhere.
     std::optional<Vec2> PointOf(const Widget& anchor) const;
@@ -60,7 +60,7 @@ private:
     Widget Rent(NodePool& pool, const std::string& name, Vec2 at, Vec2 size, const Sprite& sprite, Color color);
 
     Widget _canvas;
-    Widget _flashOverlay;
+    Widget _flashImage;
     Sprite _whiteCircle;
     std::vector<Sprite> _art;
     std::unordered_map<const Node*, Rental> _rented;

@@ -51,18 +51,19 @@ ElementArt ArtFor(Element element, Status debuff) {
 Pieces StatusMark(Status debuff) {
     switch (debuff) {
         case Status::Stun:
-            return {
-                Pulse{"Vexa_EnemyStunRing", RingElectric, 220, {0.82f, 0.95f, 1, 0.7f}, 0.44f, {0.46f, 1.28f}, -80}};
+            return {VexaPulse{
+                "Vexa_EnemyStunRing", RingElectric, 220, {0.82f, 0.95f, 1, 0.7f}, 0.44f, {0.46f, 1.28f}, -80}};
         case Status::Burn:
-            return {
-                Pulse{"Vexa_EnemyBurnBloom", FireCircleCrisp, 205, {1, 0.35f, 0.08f, 0.7f}, 0.34f, {0.35f, 1.38f}, 55}};
+            return {VexaPulse{
+                "Vexa_EnemyBurnBloom", FireCircleCrisp, 205, {1, 0.35f, 0.08f, 0.7f}, 0.34f, {0.35f, 1.38f}, 55}};
         case Status::DefenseDown:
         case Status::AttackDown:
-            return {Pulse{"Vexa_EnemyDebuffMark", Skull, 138, {0.88f, 0.38f, 1, 0.62f}, 0.36f, {0.46f, 1.36f}, -25}};
+            return {
+                VexaPulse{"Vexa_EnemyDebuffMark", Skull, 138, {0.88f, 0.38f, 1, 0.62f}, 0.36f, {0.46f, 1.36f}, -25}};
         case Status::HealBlock:
-            return {Pulse{"Vexa_EnemyHealSeal", Skull, 158, {0.96f, 0.18f, 0.48f, 0.7f}, 0.4f, {0.44f, 1.4f}, -38}};
+            return {VexaPulse{"Vexa_EnemyHealSeal", Skull, 158, {0.96f, 0.18f, 0.48f, 0.7f}, 0.4f, {0.44f, 1.4f}, -38}};
         case Status::SpeedDown:
-            return {Pulse{"Vexa_EnemySlowRing", RingIce, 190, {0.46f, 0.78f, 1, 0.64f}, 0.42f, {0.48f, 1.3f}, -75}};
+            return {VexaPulse{"Vexa_EnemySlowRing", RingIce, 190, {0.46f, 0.78f, 1, 0.64f}, 0.42f, {0.48f, 1.3f}, -75}};
         default: return {};
     }
 }
@@ -108,26 +109,26 @@ struct Attack {
     Color secondary;
     float power;
 
-    void Cast(Point at) const {
+    void PlayEnemyCast(Point at) const {
         const Pieces cast = {
-            Pulse{"Vexa_EnemyCastRunes", AuraRunic, 160, primary.WithAlpha(0.44f), 0.36f, {1.05f, 0.48f}, -70},
-            Pulse{"Vexa_EnemyCastCore", art.core, 120, secondary.WithAlpha(0.62f), 0.34f, {0.5f, 1.35f}, 65},
-            Burst{art.spark, 5, secondary.WithAlpha(0.76f), {20, 54}, 0.28f},
+            VexaPulse{"Vexa_EnemyCastRunes", AuraRunic, 160, primary.WithAlpha(0.44f), 0.36f, {1.05f, 0.48f}, -70},
+            VexaPulse{"Vexa_EnemyCastCore", art.core, 120, secondary.WithAlpha(0.62f), 0.34f, {0.5f, 1.35f}, 65},
+            VexaSparkBurst{art.spark, 5, secondary.WithAlpha(0.76f), {20, 54}, 0.28f},
         };
         stage->Play(at, cast, power);
     }
 
     void Impact(Point at, float delay) const {
         const Pieces impact = {
-            Pulse{"Vexa_EnemyImpact",
-                  art.impact,
-                  165,
-                  primary.WithAlpha(skill ? 0.82f : 0.62f),
-                  0.28f,
-                  {0.34f, skill ? 1.42f : 1.18f},
-                  {-35, 35}},
-            Pulse{"Vexa_EnemyImpactCore", art.core, 112, secondary.WithAlpha(0.62f), 0.24f, {0.42f, 1.45f}, 105},
-            Burst{art.spark, skill ? 10 : 6, secondary.WithAlpha(0.88f), {28, 74}, 0.3f},
+            VexaPulse{"Vexa_EnemyImpact",
+                      art.impact,
+                      165,
+                      primary.WithAlpha(skill ? 0.82f : 0.62f),
+                      0.28f,
+                      {0.34f, skill ? 1.42f : 1.18f},
+                      {-35, 35}},
+            VexaPulse{"Vexa_EnemyImpactCore", art.core, 112, secondary.WithAlpha(0.62f), 0.24f, {0.42f, 1.45f}, 105},
+            VexaSparkBurst{art.spark, skill ? 10 : 6, secondary.WithAlpha(0.88f), {28, 74}, 0.3f},
         };
         stage->PlayAfter(delay, at, impact, power);
         stage->PlayAfter(delay, at, StatusMark(debuff), power);
@@ -142,8 +143,8 @@ struct Attack {
         const Pieces burst = {
             Flash{primary, 0.07f, 0.22f},
             Shake{8.5f * power, 0.24f},
-            Pulse{"Vexa_EnemyAoeRays", AuraRays, 300, primary.WithAlpha(0.32f), 0.62f, {0.62f, 1.22f}, -65},
-            Pulse{"Vexa_EnemyAoeCore", art.impact, 230, secondary.WithAlpha(0.34f), 0.56f, {0.72f, 1.2f}, 95},
+            VexaPulse{"Vexa_EnemyAoeRays", AuraRays, 300, primary.WithAlpha(0.32f), 0.62f, {0.62f, 1.22f}, -65},
+            VexaPulse{"Vexa_EnemyAoeCore", art.impact, 230, secondary.WithAlpha(0.34f), 0.56f, {0.72f, 1.2f}, 95},
         };
         stage->Play(stage->AverageTargetPosition(targets), burst, power);
         for (int i = 0; i < Count(targets); ++i) Impact(stage->PointOf(targets[i]), 0.1f + 0.055f * i);
@@ -157,17 +158,17 @@ struct Attack {
         const Color ring = heals ? Color{0.48f, 1, 0.42f} : guards ? Color{0.58f, 0.88f, 1} : Color{1, 0.82f, 0.28f};
         const Color core = heals ? Color{1, 1, 0.72f} : Color{0.92f, 1, 1};
         const Pieces bloom = {
-            Pulse{"Vexa_EnemySupportCircle",
-                  FireCircleCrisp,
-                  {215, 120},
-                  ring.WithAlpha(0.42f),
-                  0.66f,
-                  {0.55f, 1.12f},
-                  22,
-                  {0, -16}},
-            Pulse{"Vexa_EnemySupportCore", coreArt, 178, core.WithAlpha(0.52f), 0.58f, {0.58f, 1.2f}, 80},
-            Ring{ring.WithAlpha(0.46f), {52, 170}, 0.5f},
-            Burst{MagicStar, 7, core.WithAlpha(0.84f), {28, 70}, 0.42f},
+            VexaPulse{"Vexa_EnemySupportCircle",
+                      FireCircleCrisp,
+                      {215, 120},
+                      ring.WithAlpha(0.42f),
+                      0.66f,
+                      {0.55f, 1.12f},
+                      22,
+                      {0, -16}},
+            VexaPulse{"Vexa_EnemySupportCore", coreArt, 178, core.WithAlpha(0.52f), 0.58f, {0.58f, 1.2f}, 80},
+            RingPulse{ring.WithAlpha(0.46f), {52, 170}, 0.5f},
+            VexaSparkBurst{MagicStar, 7, core.WithAlpha(0.84f), {28, 70}, 0.42f},
         };
         stage->PlayAfter(0.14f, stage->PointOf(ally), bloom, power);
     }
@@ -175,7 +176,7 @@ struct Attack {
 
 Routine EnemyBoltRoutine(Attack attack, Vec2 from, Vec2 to, float delay) {
     constexpr float kTrailInterval = 0.055f;
-    const Pulse puff{
+    const VexaPulse puff{
         "Vexa_EnemyBoltTrail", attack.art.core, 46, attack.secondary.WithAlpha(0.38f), 0.22f, {0.65f, 0.18f}, 40};
     EffectStage& stage = *attack.stage;
     co_await Seconds(delay);
@@ -215,7 +216,8 @@ void SkillVFXPlayer::PlayEnemyBasicAttack(const BattleUnit* enemy, const Widget&
         stage->StartRoutine(EnemyBoltRoutine(attack, *from, *to, 0.04f));
         return;
     }
-    const Slash slash{"Vexa_EnemyBasicSlash", {-28, 28}, attack.secondary.WithAlpha(0.72f), {58, 22}, {172, 36}, 0.22f};
+    const VexaSlash slash{
+        "Vexa_EnemyBasicSlash", {-28, 28}, attack.secondary.WithAlpha(0.72f), {58, 22}, {172, 36}, 0.22f};
     stage->Play(to, {slash}, attack.power);
     attack.SingleImpact(to, 0.1f);
 }
@@ -229,7 +231,7 @@ void SkillVFXPlayer::PlayEnemySkill(const BattleUnit* enemy, const SkillData* sk
     const Attack attack(*stage, enemy, skill);
     const Point from = stage->PointOf(caster);
     const Point to = stage->PointOf(target);
-    attack.Cast(from);
+    attack.PlayEnemyCast(from);
     if (IsSupportive(*skill)) {
         for (const Widget& ally : targets.empty() ? Anchors{target ? target : caster} : targets)
             attack.SupportBloom(ally);

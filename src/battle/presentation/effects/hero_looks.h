@@ -30,11 +30,11 @@ struct HeroLook {
 Art StatusAccentTexture(StatusEffectType effect);
 
 // Most heroes have none.
-Pieces HeroSupportDetails(const HeroLook& look, const SkillData& skill);
-Pieces HeroSelfDetails(const HeroLook& look, const SkillData& skill);
-Pieces HeroImpactDetails(const HeroLook& look, int tier);
+Pieces HeroSpecificSupportDetails(const HeroLook& look, const SkillData& skill);
+Pieces HeroSpecificSelfDetails(const HeroLook& look, const SkillData& skill);
+Pieces HeroSpecificImpactDetails(const HeroLook& look, int tier);
 // The waves after the first hit; `hit` counts from 1.
-Pieces ZureFollowUp(const HeroLook& look, int hit);
+Pieces ZureMultiHitAccent(const HeroLook& look, int hit);
 
 }  // namespace fx
 }  // namespace qv

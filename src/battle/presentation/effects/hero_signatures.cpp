@@ -50,30 +50,30 @@ Pieces RarityAccent(const RarityScale& scale, Mood mood) {
     const bool supportive = mood == Mood::Supportive;
     const Color color = scale.accent;
     const Pieces halo = {
-        Pulse{"Vexa_RarityHalo", MagicStar, 150, color.WithAlpha(0.46f), 0.34f, {0.35f, 1.45f}, 90},
-        Ring{color.WithAlpha(supportive ? 0.44f : 0.34f), {54, 160}, 0.48f},
+        VexaPulse{"Vexa_RarityHalo", MagicStar, 150, color.WithAlpha(0.46f), 0.34f, {0.35f, 1.45f}, 90},
+        RingPulse{color.WithAlpha(supportive ? 0.44f : 0.34f), {54, 160}, 0.48f},
     };
     if (scale.tier < kEpic) return halo;
     const Pieces rays = {
-        Pulse{"Vexa_RarityEpicRays", AuraRays, 230, color.WithAlpha(0.34f), 0.48f, {0.72f, 1.28f}, -50},
-        Burst{scale.tier == kLegendary ? MagicStar : ElectricSpark,
-              2 * scale.tier + 8,
-              color.WithAlpha(0.86f),
-              {32, 82},
-              0.34f},
+        VexaPulse{"Vexa_RarityEpicRays", AuraRays, 230, color.WithAlpha(0.34f), 0.48f, {0.72f, 1.28f}, -50},
+        VexaSparkBurst{scale.tier == kLegendary ? MagicStar : ElectricSpark,
+                       2 * scale.tier + 8,
+                       color.WithAlpha(0.86f),
+                       {32, 82},
+                       0.34f},
     };
     if (scale.tier < kLegendary) return Joined(halo, rays);
     const Pieces crown = {
         Flash{{1, 0.92f, 0.55f}, supportive ? 0.08f : 0.12f, 0.2f},
-        Pulse{"Vexa_RarityLegendaryRunes", AuraRunic, 300, {1, 0.88f, 0.28f, 0.44f}, 0.58f, {0.64f, 1.34f}, 120},
-        Pulse{"Vexa_RarityLegendaryCircle",
-              FireCircleCrisp,
-              {280, 150},
-              {1, 0.76f, 0.18f, 0.5f},
-              0.62f,
-              {0.58f, 1.22f},
-              -35,
-              {0, -16}},
+        VexaPulse{"Vexa_RarityLegendaryRunes", AuraRunic, 300, {1, 0.88f, 0.28f, 0.44f}, 0.58f, {0.64f, 1.34f}, 120},
+        VexaPulse{"Vexa_RarityLegendaryCircle",
+                  FireCircleCrisp,
+                  {280, 150},
+                  {1, 0.76f, 0.18f, 0.5f},
+                  0.62f,
+                  {0.58f, 1.22f},
+                  -35,
+                  {0, -16}},
     };
     return Joined(Joined(halo, rays), crown);
 }
@@ -90,25 +90,25 @@ public:
           _scale(ScaleOf(hero.rarity)),
           _tier(static_cast<float>(_scale.tier)) {}
 
-    void PlaySelf(const Widget& anchor) const {
+    void PlayHeroSelfSignature(const Widget& anchor) const {
         const Pieces aura = {
-            Pulse{_look.PieceName("SelfRunes"), AuraRunic, 220, _look.Primary(0.58f), 0.68f, {0.62f, 1.22f}, 95},
-            Pulse{_look.PieceName("SelfRays"), _look.core, 250, _look.Secondary(0.4f), 0.62f, {0.75f, 1.32f}, -55},
-            Ring{_look.Primary(0.55f), {55, 210}, 0.55f},
-            Burst{_look.spark, 7 + 2 * _scale.tier, _look.Secondary(0.85f), {28, 78}, 0.42f},
+            VexaPulse{_look.PieceName("SelfRunes"), AuraRunic, 220, _look.Primary(0.58f), 0.68f, {0.62f, 1.22f}, 95},
+            VexaPulse{_look.PieceName("SelfRays"), _look.core, 250, _look.Secondary(0.4f), 0.62f, {0.75f, 1.32f}, -55},
+            RingPulse{_look.Primary(0.55f), {55, 210}, 0.55f},
+            VexaSparkBurst{_look.spark, 7 + 2 * _scale.tier, _look.Secondary(0.85f), {28, 78}, 0.42f},
         };
         const Point at = _stage.PointOf(anchor);
-        _stage.Play(at, Joined(aura, HeroSelfDetails(_look, *_skill)), _scale.power);
+        _stage.Play(at, Joined(aura, HeroSpecificSelfDetails(_look, *_skill)), _scale.power);
         PlayRarityAccent(at, 0.08f, Mood::Supportive);
     }
 
     void PlaySupport(const Widget& target, const Anchors& targets) const {
-        if (targets.empty()) return PlaySupportOn(target ? target : _caster);
-        for (const Widget& ally : targets) PlaySupportOn(ally);
+        if (targets.empty()) return PlayHeroSupportSignature(target ? target : _caster);
+        for (const Widget& ally : targets) PlayHeroSupportSignature(ally);
         PlayRarityAccent(_stage.AverageTargetPosition(targets), 0.08f, Mood::Supportive);
     }
 
-    void PlayAoe(const Anchors& targets) const {
+    void PlayHeroAoeSignature(const Anchors& targets) const {
         if (targets.empty()) return;
         const Vec2 centre = _stage.AverageTargetPosition(targets);
         if (_hero.heroName == "Diza") {
@@ -121,13 +121,13 @@ public:
             PlayIgnarisPyreWaltz(_stage, _caster, targets);
             PlayRarityAccent(centre, 0.18f);
         } else {
-            PlayCast();
+            PlayHeroCast();
             PlayAreaImpacts(centre, targets);
-            PlaySelfStatusAccent();
+            PlayHeroSelfStatusAccent();
         }
     }
 
-    void PlaySingle(const Widget& target) const {
+    void PlayHeroSingleSignature(const Widget& target) const {
         const Point at = _stage.PointOf(target);
         if (_hero.heroName == "Diza") {
             PlayPiercingArrow(_stage, _caster, target);
@@ -143,31 +143,31 @@ public:
         } else if (_hero.heroName == "Ignaris") {
             PlayIgnarisBasic(_stage, target);
         } else {
-            PlayCast();
+            PlayHeroCast();
             PlayHeavyImpact(at);
-            PlaySelfStatusAccent();
+            PlayHeroSelfStatusAccent();
         }
     }
 
     void PlayBasic(const Widget& target) const {
         const int tier = std::max(1, _scale.tier - 1);
         const Pieces cast = {
-            Pulse{_look.PieceName("BasicCast"), _look.core, 96, _look.Primary(0.48f), 0.28f, {0.48f, 1.24f}, 55},
-            Burst{_look.spark, 4, _look.Secondary(0.64f), {18, 42}, 0.24f},
+            VexaPulse{_look.PieceName("BasicCast"), _look.core, 96, _look.Primary(0.48f), 0.28f, {0.48f, 1.24f}, 55},
+            VexaSparkBurst{_look.spark, 4, _look.Secondary(0.64f), {18, 42}, 0.24f},
         };
         const Pieces impact = {
-            Pulse{_look.PieceName("BasicImpact"),
-                  _look.impact,
-                  132,
-                  _look.Primary(0.66f),
-                  0.24f,
-                  {0.42f, 1.22f},
-                  {-24, 24}},
-            Burst{_look.spark, tier + 5, _look.Secondary(0.76f), {24, 58}, 0.25f},
+            VexaPulse{_look.PieceName("BasicImpact"),
+                      _look.impact,
+                      132,
+                      _look.Primary(0.66f),
+                      0.24f,
+                      {0.42f, 1.22f},
+                      {-24, 24}},
+            VexaSparkBurst{_look.spark, tier + 5, _look.Secondary(0.76f), {24, 58}, 0.25f},
         };
         if (HeroCombatPresentation::IsRanged(&_hero)) _stage.Play(_stage.PointOf(_caster), cast, _scale.power * 0.72f);
         _stage.PlayAfter(HeroCombatPresentation::GetBasicHitDelay(&_hero), _stage.PointOf(target),
-                         Joined(impact, HeroImpactDetails(_look, tier)), _scale.power * 0.66f);
+                         Joined(impact, HeroSpecificImpactDetails(_look, tier)), _scale.power * 0.66f);
     }
 
 private:
@@ -178,35 +178,37 @@ private:
         _stage.PlayAfter(delay, at, RarityAccent(_scale, mood), _scale.power);
     }
 
-    void PlaySupportOn(const Widget& ally) const {
+    void PlayHeroSupportSignature(const Widget& ally) const {
         const Point at = _stage.PointOf(ally);
         if (_hero.heroName == "Cassian") {
             PlayMendingWord(_stage, ally);
             return PlayRarityAccent(at, 0.14f, Mood::Supportive);
         }
         const Pieces blessing = {
-            Pulse{_look.PieceName("SupportCircle"),
-                  FireCircleCrisp,
-                  {210, 118},
-                  _look.Primary(0.62f),
-                  0.78f + 0.04f * _tier,
-                  {0.55f, 1.12f + 0.08f * _tier},
-                  22,
-                  {0, -18}},
-            Pulse{_look.PieceName("SupportRunes"), AuraRunic, 190, _look.Secondary(0.42f), 0.72f, {0.72f, 1.18f}, 80},
-            Ring{_look.Primary(0.48f), {48, 150}, 0.55f},
-            Burst{_look.spark, 6 + 2 * _scale.tier, _look.Secondary(0.92f), {26, 64}, 0.48f},
+            VexaPulse{_look.PieceName("SupportCircle"),
+                      FireCircleCrisp,
+                      {210, 118},
+                      _look.Primary(0.62f),
+                      0.78f + 0.04f * _tier,
+                      {0.55f, 1.12f + 0.08f * _tier},
+                      22,
+                      {0, -18}},
+            VexaPulse{
+                _look.PieceName("SupportRunes"), AuraRunic, 190, _look.Secondary(0.42f), 0.72f, {0.72f, 1.18f}, 80},
+            RingPulse{_look.Primary(0.48f), {48, 150}, 0.55f},
+            VexaSparkBurst{_look.spark, 6 + 2 * _scale.tier, _look.Secondary(0.92f), {26, 64}, 0.48f},
         };
-        _stage.Play(at, Joined(blessing, HeroSupportDetails(_look, *_skill)), _scale.power);
+        _stage.Play(at, Joined(blessing, HeroSpecificSupportDetails(_look, *_skill)), _scale.power);
         PlayRarityAccent(at, 0.1f, Mood::Supportive);
     }
 
-    void PlayCast() const {
+    void PlayHeroCast() const {
         if (!HeroCombatPresentation::IsRanged(&_hero)) return;
         const Pieces cast = {
-            Pulse{_look.PieceName("CastRunes"), AuraRunic, 175, _look.Primary(0.42f), 0.38f, {1.18f, 0.42f}, -70},
-            Pulse{_look.PieceName("CastCore"), _look.core, 130, _look.Secondary(0.62f), 0.34f, {0.55f, 1.45f}, 70},
-            Burst{_look.spark, _scale.tier < kRare ? 0 : 4 + _scale.tier, _look.Secondary(0.72f), {22, 52}, 0.25f},
+            VexaPulse{_look.PieceName("CastRunes"), AuraRunic, 175, _look.Primary(0.42f), 0.38f, {1.18f, 0.42f}, -70},
+            VexaPulse{_look.PieceName("CastCore"), _look.core, 130, _look.Secondary(0.62f), 0.34f, {0.55f, 1.45f}, 70},
+            VexaSparkBurst{
+                _look.spark, _scale.tier < kRare ? 0 : 4 + _scale.tier, _look.Secondary(0.72f), {22, 52}, 0.25f},
         };
         _stage.Play(_stage.PointOf(_caster), cast, _scale.power);
     }
@@ -215,14 +217,14 @@ private:
         const Pieces blast = {
             Flash{_look.primary, 0.05f + 0.025f * _tier, 0.18f + 0.025f * _tier},
             Shake{8 + 2 * _tier, 0.24f + 0.03f * _tier},
-            Pulse{_look.PieceName("AoeRays"),
-                  AuraRays,
-                  320,
-                  _look.Primary(0.32f + 0.04f * _tier),
-                  0.72f,
-                  {0.65f, 1.25f + 0.08f * _tier},
-                  -65},
-            Pulse{_look.PieceName("AoeRunes"), AuraRunic, 270, _look.Secondary(0.34f), 0.68f, {0.85f, 1.25f}, 95},
+            VexaPulse{_look.PieceName("AoeRays"),
+                      AuraRays,
+                      320,
+                      _look.Primary(0.32f + 0.04f * _tier),
+                      0.72f,
+                      {0.65f, 1.25f + 0.08f * _tier},
+                      -65},
+            VexaPulse{_look.PieceName("AoeRunes"), AuraRunic, 270, _look.Secondary(0.34f), 0.68f, {0.85f, 1.25f}, 95},
         };
         _stage.Play(centre, blast, _scale.power);
         for (int i = 0; i < Count(targets); ++i) {
@@ -240,43 +242,45 @@ private:
 
     void PlayImpact(Point at, float delay) const {
         const Pieces impact = {
-            Pulse{_look.PieceName("Impact"),
-                  _look.impact,
-                  190,
-                  _look.Primary(0.78f),
-                  0.28f + 0.025f * _tier,
-                  {0.35f, 1.32f + 0.08f * _tier},
-                  {-30, 30}},
-            Pulse{_look.PieceName("Core"),
-                  _look.core,
-                  135,
-                  _look.Secondary(0.68f),
-                  0.24f + 0.02f * _tier,
-                  {0.42f, 1.55f + 0.08f * _tier},
-                  120},
-            Orb{70, _look.Secondary(0.92f), 0.22f, {0.25f, 1.7f}},
-            Burst{_look.spark, 3 * _scale.tier + 8, _look.Secondary(0.92f), {34, 84}, 0.3f + 0.025f * _tier},
+            VexaPulse{_look.PieceName("Impact"),
+                      _look.impact,
+                      190,
+                      _look.Primary(0.78f),
+                      0.28f + 0.025f * _tier,
+                      {0.35f, 1.32f + 0.08f * _tier},
+                      {-30, 30}},
+            VexaPulse{_look.PieceName("Core"),
+                      _look.core,
+                      135,
+                      _look.Secondary(0.68f),
+                      0.24f + 0.02f * _tier,
+                      {0.42f, 1.55f + 0.08f * _tier},
+                      120},
+            PierceFlashOrb{70, _look.Secondary(0.92f), 0.22f, {0.25f, 1.7f}},
+            VexaSparkBurst{_look.spark, 3 * _scale.tier + 8, _look.Secondary(0.92f), {34, 84}, 0.3f + 0.025f * _tier},
         };
-        _stage.PlayAfter(delay, at, Joined(impact, HeroImpactDetails(_look, _scale.tier)), _scale.power);
+        _stage.PlayAfter(delay, at, Joined(impact, HeroSpecificImpactDetails(_look, _scale.tier)), _scale.power);
         for (int hit = 1; _hero.heroName == "Zure" && hit < _skill->EffectiveHitCount(); ++hit) {
-            _stage.PlayAfter(delay + hit * _skill->EffectiveHitInterval(), at, ZureFollowUp(_look, hit), _scale.power);
+            _stage.PlayAfter(delay + hit * _skill->EffectiveHitInterval(), at, ZureMultiHitAccent(_look, hit),
+                             _scale.power);
         }
         PlayRarityAccent(at, delay + 0.04f);
     }
 
-    void PlaySelfStatusAccent() const {
+    void PlayHeroSelfStatusAccent() const {
         if (!IsExpanded() || _skill->selfOrAllyEffect == StatusEffectType::None) return;
         const Pieces accent = {
-            Pulse{_look.PieceName("SelfStatus"),
-                  StatusAccentTexture(_skill->selfOrAllyEffect),
-                  154,
-                  _look.Primary(0.52f),
-                  0.48f,
-                  {0.56f, 1.28f},
-                  -70},
-            Ring{_look.Secondary(0.42f), {38, 128}, 0.42f},
+            VexaPulse{_look.PieceName("SelfStatus"),
+                      StatusAccentTexture(_skill->selfOrAllyEffect),
+                      154,
+                      _look.Primary(0.52f),
+                      0.48f,
+                      {0.56f, 1.28f},
+                      -70},
+            RingPulse{_look.Secondary(0.42f), {38, 128}, 0.42f},
         };
-        _stage.Play(_stage.PointOf(_caster), Joined(accent, HeroSelfDetails(_look, *_skill)), _scale.power * 0.78f);
+        _stage.Play(_stage.PointOf(_caster), Joined(accent, HeroSpecificSelfDetails(_look, *_skill)),
+                    _scale.power * 0.78f);
     }
 
     EffectStage& _stage;
@@ -307,13 +311,13 @@ void SkillVFXPlayer::PlayHeroSkill(const HeroData* hero, const SkillData* skill,
     if (!stage || !hero || !skill) return;
     const Signature signature(*stage, *hero, skill, caster);
     if (skill->targetType == TargetType::Self) {
-        signature.PlaySelf(caster ? caster : target);
+        signature.PlayHeroSelfSignature(caster ? caster : target);
     } else if (IsSupport(*skill)) {
         signature.PlaySupport(target, targets);
     } else if (skill->targetType == TargetType::AllEnemies) {
-        signature.PlayAoe(targets);
+        signature.PlayHeroAoeSignature(targets);
     } else {
-        signature.PlaySingle(target);
+        signature.PlayHeroSingleSignature(target);
     }
 }
 

@@ -26,7 +26,7 @@ class Starter {
 public:
     Starter(EffectStage& stage, Vec2 at, float power) : _stage(stage), _at(at), _power(power) {}
 
-    void operator()(const Pulse& pulse) const {
+    void operator()(const VexaPulse& pulse) const {
         const Widget picture =
             _stage.MakeVexaImage(pulse.name, pulse.art, _at + pulse.offset, pulse.size * _power, pulse.color);
         _stage.Run(picture, pulse.seconds,
@@ -36,12 +36,12 @@ public:
                    });
     }
 
-    void operator()(const Slash& slash) const {
+    void operator()(const VexaSlash& slash) const {
         const Widget picture = _stage.MakeVexaImage(slash.name, Art::SwordTrailMaskLines, _at, {}, slash.color);
         Stretch(picture.Rotation(Draw(slash.angle)), slash.startSize * _power, slash.endSize * _power, slash.seconds);
     }
 
-    void operator()(const Burst& burst) const {
+    void operator()(const VexaSparkBurst& burst) const {
         for (int i = 0; i < burst.count; ++i) {
             const Vec2 start = _at + burst.offset;
             const float angle = SpreadAngle(i, burst.count, 12);
@@ -57,17 +57,17 @@ public:
         }
     }
 
-    void operator()(const Ring& ring) const {
+    void operator()(const RingPulse& ring) const {
         Stretch(Circle("RingPulse", ring.color), Size(ring.side.from * _power), Size(ring.side.to * _power),
                 ring.seconds);
     }
 
-    void operator()(const Orb& orb) const {
+    void operator()(const PierceFlashOrb& orb) const {
         const Vec2 size = Size(orb.side * _power);
         Stretch(Circle("PierceFlash", orb.color), size * orb.scale.from, size * orb.scale.to, orb.seconds);
     }
 
-    void operator()(const Streak& streak) const {
+    void operator()(const SlashStreak& streak) const {
         const Vec2 size{streak.length, streak.thickness};
         Stretch(Circle("SlashStreak", streak.color).Rotation(Draw(streak.angle)), size * Vec2{0.6f, 1},
                 size * Vec2{1.15f, 0.4f}, streak.seconds);

@@ -45,7 +45,7 @@ struct Angle : Span {
 };
 
 // A picture that grows, turns, and fades in and out.
-struct Pulse {
+struct VexaPulse {
     std::string name;
     Art art;
     Size size;
@@ -57,7 +57,7 @@ struct Pulse {
 };
 
 // A sword trail that stretches and fades.
-struct Slash {
+struct VexaSlash {
     std::string name;
     Angle angle;
     Color color;
@@ -67,7 +67,7 @@ struct Slash {
 };
 
 // Sparks that fly out evenly all round.
-struct Burst {
+struct VexaSparkBurst {
     Art art;
     int count;
     Color color;
@@ -78,20 +78,20 @@ struct Burst {
 
 // The pieces below are white circles, tinted and stretched.
 
-struct Ring {
+struct RingPulse {
     Color color;
     Span side;
     float seconds;
 };
 
-struct Orb {
+struct PierceFlashOrb {
     float side;
     Color color;
     float seconds;
     Span scale;
 };
 
-struct Streak {
+struct SlashStreak {
     Angle angle;
     Color color;
     float length;
@@ -157,8 +157,8 @@ struct Sound {
     void (*play)();
 };
 
-using Piece = std::variant<Pulse, Slash, Burst, Ring, Orb, Streak, PierceShards, FrostShards, FrostMotes, Charge, Glow,
-                           Shake, Flash, Sound>;
+using Piece = std::variant<VexaPulse, VexaSlash, VexaSparkBurst, RingPulse, PierceFlashOrb, SlashStreak, PierceShards,
+                           FrostShards, FrostMotes, Charge, Glow, Shake, Flash, Sound>;
 using Pieces = std::vector<Piece>;
 
 }  // namespace qv::fx
