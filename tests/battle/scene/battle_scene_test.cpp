@@ -1,0 +1,325 @@
+#include "base/collections.h"
+#include "base/strings.h"
+#include "battle/presentation/hero_unit_view.h"
+#include "battle/presentation/node_pool.h"
+#include "battle/rules/skill_bar.h"
+#include "battle/scene/battle_ui.h"
+#include "battle/scene/field/floating_texts.h"
+#include "battle/scene/hud/battle_safe_area.h"
+#include "battle/scene/hud/skill_bar_view.h"
+#include "battle_scene_fixture.h"
+#include "core/definitions/hero_data.h"
+#include "core/definitions/hero_database.h"
+#include "core/definitions/skill_data.h"
+#include "engine/runtime/time.h"
+#include "engine/ui/ui.h"
+#include "events/boss/boss_context.h"
+#include "events/boss/boss_database.h"
+#include "raid/raid_boss_database.h"
+#include "raid/raid_context.h"
+
+namespace qv {
+namespace {
+
+class BattleScene : public test::BattleSceneFixture {
+protected:
+    void TapUnit(const BattleUnit& unit) {
+        const Vec2 body = BattleUI::Instance()->GetViewFor(unit)->PresentationTransform().WorldPosition();
+        game.Tap(fmt::format("{},{}", RoundToInt(body.x), RoundToInt(Screen::Height() - body.y)));
+    }
+
+    // Nobody falls, so that a test can take as many turns as it needs.
+    static void Toughen(const BattleUnits& side) {
+        for (const BattleUnitPtr& unit : side) unit->currentHP = unit->maxHP *= 50;
+    }
+
+    static int TotalHealth() {
+        int total = 0;
+        for (const BattleUnitPtr& unit : Battle().turnOrder) total += unit->currentHP;
+        return total;
+    }
+
+    void PassUntilTurnOf(const BattleUnitPtr& hero) {
+        for (AwaitInput(); Battle().GetActiveUnit() != hero && !HasFatalFailure(); AwaitInput()) game.Tap("@Slot1");
+    }
+};
+
+TEST_F(BattleScene, AChosenSkillHitsTheChosenTargetAndThenCoolsDown) {
+    SignInOffline(10);
+    Enter(2, 5);
+    Toughen(Battle().turnOrder);
+    const BattleUnitPtr diza = Battle().playerUnits[0];
+    PassUntilTurnOf(diza);
+    const BattleUnitPtr target = Battle().enemyUnits.back();
+    TapUnit(*target);
+    EXPECT_EQ(Battle().SelectedTarget(), target);
+    Shot("battle-target");
+
+    const int before = target->currentHP;
+    game.Tap("@Slot2");
+    EXPECT_LT(target->currentHP, before);
+    game.Wait(0.55);
+    Shot("battle-hit");
+    PassUntilTurnOf(diza);
+    const SkillButtonSlot& slot = *BattleUI::Instance()->skillBar->slot2;
+    ASSERT_GT(diza->skillCooldowns[1], 0);
+    EXPECT_EQ(slot.cooldownText->GetText(), std::to_string(diza->skillCooldowns[1]));
+    const int turn = Battle().TurnCount();
+    game.Tap("@Slot2");
+    game.Wait(1);
+    EXPECT_EQ(Battle().TurnCount(), turn);
+    Shot("battle-cooldown");
+}
+
+TEST_F(BattleScene, AHealWaitsForATapOnAnAlly) {
+    SignInOffline(10);
+    Enter(1, 6);
+    Toughen(Battle().enemyUnits);
+    const BattleUnitPtr healer = Battle().playerUnits[2];
+    PassUntilTurnOf(healer);
+    const auto* heal = FindBy(healer->Skills(), &SkillData::targetType, TargetType::SingleAlly);
+    ASSERT_TRUE(heal);
+    game.Tap(fmt::format("@Slot{}", IndexOf(healer->Skills(), *heal) + 1));
+    EXPECT_TRUE(Sees("Tap an ally to heal"));
+    Shot("battle-ally");
+
+    BattleUnit& ally = *Battle().playerUnits[1];
+    ally.currentHP = 1;
+    TapUnit(ally);
+    EXPECT_GT(ally.currentHP, 1);
+    EXPECT_TRUE(Sees(fmt::format("+{}", ally.currentHP - 1)));
+    EXPECT_FALSE(game.Sees("Tap an ally to heal"));
+}
+
+TEST_F(BattleScene, ALongPressExplainsTheSkillAndCastsNothing) {
+    SignInOffline(10);
+    Enter(1, 4);
+    AwaitInput();
+    const int health = TotalHealth();
+    const SkillData& skill = *Battle().GetActiveUnit()->GetSkill(2);
+    const Vec2 slot = Scenes::Find("Slot3")->WorldPosition();
+    Input::Feed({.kind = InputEvent::Kind::PointerDown, .position = slot});
+    game.Wait(0.6);
+    EXPECT_TRUE(Sees(skill.skillName));
+    EXPECT_LE(Scenes::Find("TooltipPanel")->WorldRect().Max().x, Screen::Width());
+    Shot("battle-tooltip");
+
+    Input::Feed({.kind = InputEvent::Kind::PointerUp, .position = slot});
+    game.Wait(1);
+    EXPECT_FALSE(game.Sees(skill.skillName));
+    EXPECT_EQ(TotalHealth(), health);
+    game.Tap("@Slot1");
+    EXPECT_LT(TotalHealth(), health);
+}
+
+TEST_F(BattleScene, PauseFreezesTheFightEvenInAHitStop) {
+    SignInOffline(30);
+    Enter(1, 4);
+    AwaitInput();
+    game.Tap("@Slot1");
+    game.Tap("AUTO");
+    for (int frame = 0; frame < 300 && Time::Delta() > 0; ++frame) game.Wait(1 / 60.0);
+    ASSERT_EQ(Time::Delta(), 0);
+    game.Tap("@BattlePauseButton");
+    const float gameTime = Time::Now();
+    const int health = TotalHealth();
+    game.Wait(5);
+    EXPECT_EQ(Time::Now(), gameTime);
+    EXPECT_EQ(TotalHealth(), health);
+    EXPECT_TRUE(Sees("CHAPTER 1-4"));
+    Shot("battle-pause");
+
+    game.Tap("CONTINUE");
+    game.Wait(5);
+    EXPECT_NE(TotalHealth(), health);
+    game.Tap("@BattlePauseButton");
+    game.Tap("GIVE UP");
+    game.UntilScene("StageSelect");
+    EXPECT_EQ(Time::Scale(), 1);
+}
+
+TEST_F(BattleScene, AThreeWaveVictoryAndTheControlsSurviveARestart) {
+    Launch([&] {
+        SignInOffline(25);
+        profile->gold = 0;
+        Enter(1, 3);
+        FightToTheEnd();
+        EXPECT_TRUE(Sees("Stage 1-3"));
+        EXPECT_TRUE(Sees(fmt::format("+{}", profile->gold)));
+        EXPECT_EQ(test::TimesLogged("Server path victory"), 1);
+        Shot("battle-victory");
+        game.Tap("CONTINUE");
+        game.UntilScene("StageSelect");
+    });
+    Launch([&] {
+        SignInOffline(1);
+        EXPECT_EQ(profile->GetStarsForStage("1-3"), 3);
+        EXPECT_TRUE(profile->IsStageCleared("1-3"));
+        EXPECT_GT(profile->gold, 0);
+        Enter(1, 4);
+        EXPECT_TRUE(Sees("AUTO: ON"));
+        EXPECT_TRUE(Sees("2x"));
+        EXPECT_EQ(Battle().speedMultiplier, 2);
+    });
+}
+
+TEST_F(BattleScene, ADefeatOffersAdviceAndARetryAndPaysNothing) {
+    SignInOffline(1);
+    const int64_t gold = profile->gold;
+    Enter(6, 5);
+    FightToTheEnd();
+    EXPECT_TRUE(Sees("DEFEAT"));
+    EXPECT_TRUE(Scenes::Find("DefeatRescue"));
+    EXPECT_EQ(profile->gold, gold);
+    EXPECT_FALSE(profile->IsStageCleared("6-5"));
+    Shot("battle-defeat");
+
+    game.Tap("RETRY");
+    game.Wait(1);
+    EXPECT_FALSE(Battle().IsOver());
+}
+
+TEST_F(BattleScene, AChapterBossEntersWithItsBannerAndAbilities) {
+    SignInOffline(30);
+    Enter(1, 10);
+    game.Tap("AUTO");
+    WaitUntil([] { return Scenes::Find("BattleBossIntroPrefab")->GetComponentInChildren<Text>() != nullptr; });
+    game.Wait(0.7);
+    Shot("battle-boss-banner");
+    const std::vector<std::string> banner = game.Texts();
+    EXPECT_FALSE(Scenes::Find("BossAbilityHud"));
+
+    game.Tap("AUTO");
+    WaitUntil([] { return Scenes::Find("BossAbilityHud") != nullptr; });
+    const BattleUnitPtr boss = *FindBy(Battle().enemyUnits, &BattleUnit::isBoss, true);
+    EXPECT_TRUE(AnyOf(banner, [&](const std::string& text) { return ContainsIgnoreCase(text, boss->unitName); }));
+    game.Wait(1);
+    Shot("battle-boss");
+}
+
+TEST_F(BattleScene, ARelicBossIsTheLastWaveAndLeadsBackToItsOwnMap) {
+    SignInOffline(120);
+    BossContext::Select(BossDatabase::AllBosses().front(), 1);
+    game.Load("Battle");
+    game.Tap("AUTO");
+    WaitUntil([] { return Scenes::Find("BossAbilityHud") != nullptr; });
+    EXPECT_EQ(Count(Battle().enemyUnits), 1);
+    game.Wait(0.45);
+    Shot("battle-relic-boss");
+    FightToTheEnd();
+    EXPECT_TRUE(profile->IsStageCleared(BossContext::GetStageId()));
+    game.Tap("CONTINUE");
+    game.UntilScene("BossStageSelect");
+}
+
+TEST_F(BattleScene, ARaidStartsFromTheSharedPoolWithoutAskingTheBackend) {
+    SignInOnline(60);
+    RaidContext::Select(RaidBossDatabase::Default(), 5000, RaidDifficulty::Hard, 9000);
+    game.Load("Battle");
+    game.Wait(0.5);
+    ASSERT_EQ(Count(Battle().enemyUnits), 1);
+    EXPECT_TRUE(Sees("5000/9000"));
+    EXPECT_TRUE(Battle().raidMode);
+    EXPECT_FALSE(RaidContext::IsActive());
+    EXPECT_EQ(server->On(&IBackendService::BeginBattle).Calls(), 0);
+    Shot("battle-raid");
+}
+
+TEST_F(BattleScene, AUnitStandsUntilTheShotThatKillsItLands) {
+    SignInOffline(60);
+    profile->ownedHeroes.resize(1);
+    Enter(1, 1);
+    AwaitInput();
+    const BattleUnit& enemy = *Battle().enemyUnits.front();
+    const HeroUnitView& view = *BattleUI::Instance()->GetViewFor(enemy);
+    game.Tap("@Slot1");
+    ASSERT_FALSE(enemy.IsAlive());
+    EXPECT_FALSE(view.IsVisuallyDead());
+    game.Wait(0.8);
+    EXPECT_TRUE(view.IsVisuallyDead());
+}
+
+TEST_F(BattleScene, EverySkillOfEveryHeroPlays) {
+    SignInOffline(10);
+    for (const HeroData* hero : HeroDatabase::AllHeroes()) {
+        SCOPED_TRACE(hero->heroName);
+        CampaignContext::SetParty(hero->heroName, "", "");
+        Enter(2, 5);
+        Toughen(Battle().turnOrder);
+        const BattleUnitPtr unit = Battle().playerUnits.front();
+        ASSERT_EQ(unit->data, hero);
+        Battle().speedMultiplier = 8;
+        for (int slot = 1; slot <= Count(unit->Skills()); ++slot) {
+            unit->currentHP = unit->maxHP;
+            AwaitInput();
+            const int turn = Battle().TurnCount();
+            game.Tap(fmt::format("@Slot{}", slot));
+            if (Battle().skillBar->IsAwaitingAllyTap()) TapUnit(*unit);
+            WaitUntil([&] { return Battle().TurnCount() > turn; }, 5);
+        }
+    }
+}
+
+TEST_F(BattleScene, AWarmFightTakesItsEffectsFromThePools) {
+    SignInOffline(10);
+    Enter(2, 5);
+    Toughen(Battle().turnOrder);
+    game.Tap("AUTO");
+    game.Wait(60);
+    const Node& texts = *Scenes::Find("FloatingTextLayer");
+    const int created = NodePool::TotalCreated() + texts.ChildCount();
+    const int turn = Battle().TurnCount();
+    game.Wait(20);
+    EXPECT_GT(Battle().TurnCount(), turn + 5);
+    EXPECT_LE(NodePool::TotalCreated() + texts.ChildCount(), created + 2);
+}
+
+TEST_F(BattleScene, TheControlsAndUnitsKeepApartAtEveryScreenShape) {
+    SignInOffline(10);
+    Enter(3, 7);
+    AwaitInput();
+    for (const WindowSize size : {WindowSize{1920, 1080}, {2400, 1080}, {1024, 768}}) {
+        game.Resize(size);
+        game.Wait(0.1);
+        std::vector<const Node*> parts;
+        for (const char* name : {"BattlePauseButton", "BattleStageBanner", "BattleControls", "SkillBar"}) {
+            parts.push_back(Scenes::Find(std::string("Canvas/") + name));
+        }
+        for (const BattleUnitPtr& unit : Battle().turnOrder) {
+            parts.push_back(BattleUI::Instance()->GetViewFor(*unit)->CharacterBodyAnchor());
+        }
+        for (int a = 0; a < 4; ++a) {
+            for (int b = a + 1; b < Count(parts); ++b) {
+                EXPECT_FALSE(parts[a]->WorldRect().Overlaps(parts[b]->WorldRect()))
+                    << parts[a]->Path() << " and " << parts[b]->Path() << " at " << size.width;
+            }
+        }
+        Shot(fmt::format("battle-shape-{}", size.width));
+    }
+}
+
+TEST_F(BattleScene, ANotchMovesOnlyTheControlsAtItsEdge) {
+    SignInOffline(10);
+    Enter(1, 2);
+    BattleSafeArea& safeArea = *Scenes::FindComponent<BattleSafeArea>();
+    const Node& left = *Scenes::Find("BattleControls");
+    const Node& right = *Scenes::Find("Canvas/SkillBar");
+    const Vec2 leftBefore = left.Position();
+    const Vec2 rightBefore = right.Position();
+    for (int twice = 0; twice < 2; ++twice) safeArea.Apply(Rect::FromMinMax({88, 0}, Screen::Size()));
+    EXPECT_EQ(left.Position(), (leftBefore + Vec2{100, 0}));
+    EXPECT_EQ(right.Position(), rightBefore);
+}
+
+TEST(FloatingTextLabels, NameTheKindOfHit) {
+    EXPECT_EQ(FloatingTexts::DamageLabel(70, 2, {}), "-70!");
+    EXPECT_EQ(FloatingTexts::DamageLabel(70, 2, {.critical = true}),
+              "<size=72%><color=#FFF09A>CRIT!</color></size> -70");
+    EXPECT_EQ(FloatingTexts::DamageLabel(70, 3, {.effective = true, .gloamBoost = true}),
+              "<size=40%><color=#FFE08A>WEAKNESS +25%</color></size>\n<size=80%>HEAVY!</size> -70");
+    EXPECT_EQ(FloatingTexts::ShortStatusLabel(StatusEffectType::AttackUp, 0.125f), "ATK+12%");
+    EXPECT_EQ(FloatingTexts::ShortStatusLabel(StatusEffectType::Shield, 0.2f), "Shield");
+}
+
+}  // namespace
+}  // namespace qv

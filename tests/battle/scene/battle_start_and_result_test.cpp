@@ -1,0 +1,192 @@
+#include "arena/pvp_context.h"
+#include "battle/scene/battle_approval_gate.h"
+#include "battle/scene/start/arena_match_build.h"
+#include "battle_scene_fixture.h"
+#include "app/global_escape_handler.h"
+#include "core/records/arena_records.h"
+#include "engine/runtime/time.h"
+#include "support/tracked_events.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+namespace {
+
+const std::vector<std::string> kSquad = {"Archer_01", "Warrior_01", "Support_01"};
+
+class BattleWithServer : public test::BattleSceneFixture {
+protected:
+    BattleWithServer() { SignInOnline(40); }
+
+    auto& Begin() { return server->On(&IBackendService::BeginBattle); }
+    auto& Submit() { return server->On(&IBackendService::SubmitBattleResult); }
+};
+
+TEST(BattleApproval, ServesOnceAndOnlyTheBattleItWasGivenFor) {
+    using namespace BattleApprovalGate;
+    const auto note = [] { NoteApproved("1-2", "me", 4, {"a", "b"}); };
+    const auto consume = [] { return TryConsumeApproved("1-2", "me", 4, {"a", "b"}); };
+    note();
+    EXPECT_EQ(consume(), "1-2");
+    EXPECT_FALSE(consume());
+    note();
+    EXPECT_FALSE(TryConsumeApproved("1-2", "me", 4, {"b", "a"}));
+    EXPECT_FALSE(consume());
+    note();
+    EXPECT_FALSE(TryConsumeApproved("1-2", "me", 5, {"a", "b"}));
+    note();
+    Time::BeginFrame(FreshSeconds + 1);
+    EXPECT_FALSE(consume());
+}
+
+TEST_F(BattleWithServer, AnApprovalFromSquadSelectionIsNotAskedForAgain) {
+    BattleApprovalGate::NoteApproved("1-2", profile->playerId, 0, kSquad);
+    Enter(1, 2);
+    EXPECT_EQ(Begin().Calls(), 0);
+    EXPECT_FALSE(Battle().enemyUnits.empty());
+}
+
+TEST_F(BattleWithServer, ARefusedStartBlocksCombatUntilARetryIsApproved) {
+    Begin().AnswerOnce(false);
+    server->battleStartErrorCode = "Not_Enough_Energy";
+    Enter(1, 2);
+    game.UntilText("You do not have enough Energy");
+    EXPECT_TRUE(Battle().enemyUnits.empty());
+    game.Wait(0.5);
+    Shot("battle-refused");
+
+    game.Tap("RETRY");
+    AwaitInput();
+    EXPECT_EQ(Begin().Calls(), 2);
+    EXPECT_EQ(Begin().LastRequest()->heroInstanceIds, kSquad);
+    EXPECT_FALSE(game.Sees("Battle could not start"));
+}
+
+TEST_F(BattleWithServer, AnApprovalThatOutlivesItsSceneStartsNothing) {
+    test::TrackedEvents events;
+    Begin().Hang();
+    Enter(1, 2);
+    game.Load("Battle");
+    game.Wait(0.2);
+    Begin().Release(true);
+    game.Wait(0.2);
+    EXPECT_TRUE(Battle().enemyUnits.empty());
+    EXPECT_EQ(events.Count("battle_start_continuation_discarded"), 1);
+}
+
+TEST_F(BattleWithServer, OnlyTheFirstStageMayStartWhileTheFirstBattleIsOwed) {
+    test::ExpectError("tutorial_context_invalid");
+    profile->tutorialComplete = false;
+    profile->tutorialStep = TutorialState::STEP_ACTIVE;
+    Enter(1, 2);
+    game.UntilText("Battle could not start");
+    EXPECT_EQ(Begin().Calls(), 0);
+}
+
+TEST_F(BattleWithServer, AVictoryShowsAtOnceAndItsRewardsWhenTheServerAnswers) {
+    Submit().Hang();
+    const int64_t gold = profile->gold;
+    Enter(1, 2);
+    FightToTheEnd();
+    ASSERT_EQ(Submit().Calls(), 1);
+    EXPECT_EQ(Submit().LastRequest()->stageId, "1-2");
+    EXPECT_EQ(Submit().LastRequest()->livingHeroes, 3);
+    EXPECT_TRUE(Submit().LastRequest()->victory);
+
+    Submit().Release({.success = true, .validated = true, .goldEarned = 777, .xpEarned = 50, .starsEarned = 3,
+                      .firstClear = true});
+    game.Wait(2);
+    EXPECT_TRUE(Sees("+777"));
+    EXPECT_TRUE(Sees("+150"));
+    EXPECT_EQ(profile->gold, gold);
+}
+
+TEST_F(BattleWithServer, AVictoryThatTheServerDoesNotConfirmIsExplained) {
+    Submit().Answer({.energyRefunded = true});
+    Enter(1, 2);
+    FightToTheEnd();
+    EXPECT_TRUE(Sees("its energy was restored"));
+    EXPECT_FALSE(profile->IsStageCleared("1-2"));
+}
+
+TEST_F(BattleWithServer, ThePlayerMayLeaveBeforeTheAnswer) {
+    Submit().Hang();
+    Enter(1, 2);
+    FightToTheEnd();
+    game.Tap("CONTINUE");
+    game.UntilScene("StageSelect");
+    Submit().Release({.success = true, .validated = true, .starsEarned = 2});
+    game.Wait(0.2);
+    EXPECT_EQ(profile->GetStarsForStage("1-2"), 2);
+}
+
+TEST_F(BattleWithServer, AnArenaStartWithoutATicketReturnsToTheArena) {
+    test::TrackedEvents events;
+    PvPContext::StartMatch({.opponentId = "rival"});
+    game.Load("Battle");
+    game.UntilScene("QV_Arena_Pro");
+    EXPECT_FALSE(PvPContext::IsActiveMatch());
+    EXPECT_EQ(events.Last("arena_stale_target_redirect")["error_code"], "arena_ticket_missing");
+}
+
+class ArenaBattle : public test::BattleSceneFixture {
+protected:
+    // Against the opponent just above.
+    void EnterMatch(int level) {
+        SignInOffline(level);
+        GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
+        rankBefore = offline->GetMyLadderEntry().Result()->rank;
+        PvPContext::StartLadderMatch(offline->GetLadderPage(rankBefore - 1, 1).Result().entries.at(0));
+        game.Load("Battle");
+        game.Wait(0.5);
+    }
+
+    int rankBefore = 0;
+};
+
+TEST_F(ArenaBattle, AWinTooQuickForTheLadderIsStillCounted) {
+    EnterMatch(120);
+    Shot("battle-arena");
+    Battle().ForceEndBattle(true);
+    game.UntilText("CONTINUE");
+    ASSERT_TRUE(test::WasLogged("minimum battle time"));
+    game.Back();
+    game.Wait(11);
+    EXPECT_EQ(profile->pvpWins, 1);
+    EXPECT_EQ(profile->ladderRank, rankBefore - 1);
+    Shot("battle-arena-victory");
+
+    game.Back();
+    game.UntilScene("QV_Arena_Pro");
+    EXPECT_FALSE(PvPContext::IsActiveMatch());
+}
+
+TEST_F(ArenaBattle, ADefeatHoldsTheRankAndReturnsByItself) {
+    EnterMatch(1);
+    for (const BattleUnitPtr& hero : Battle().playerUnits) hero->currentHP = 1;
+    FightToTheEnd();
+    EXPECT_TRUE(Sees(fmt::format("You held rank #{}.", rankBefore)));
+    game.UntilScene("QV_Arena_Pro", 3);
+    EXPECT_EQ(profile->pvpLosses, 1);
+}
+
+TEST_F(ArenaBattle, TheBackKeyGivesUpAndCountsAsALoss) {
+    EnterMatch(30);
+    game.Back();
+    game.UntilScene("QV_Arena_Pro");
+    EXPECT_EQ(profile->pvpLosses, 1);
+    EXPECT_FALSE(PvPContext::IsActiveMatch());
+    EXPECT_EQ(Time::Scale(), 1);
+}
+
+TEST(ArenaQuarantine, ForgetsItsOldestTicketWhenFull) {
+    using namespace ArenaTicketQuarantine;
+    EXPECT_FALSE(QuarantineArenaTicket(""));
+    for (size_t i = 0; i < MaxQuarantinedArenaTickets; ++i) EXPECT_TRUE(QuarantineArenaTicket(std::to_string(i)));
+    EXPECT_FALSE(QuarantineArenaTicket("0"));
+    EXPECT_TRUE(QuarantineArenaTicket("one more"));
+    EXPECT_FALSE(IsArenaTicketQuarantined("0"));
+    EXPECT_TRUE(IsArenaTicketQuarantined("1"));
+}
+
+}  // namespace
+}  // namespace qv
