@@ -77,7 +77,7 @@ TEST_F(BattleScene, AHealWaitsForATapOnAnAlly) {
     Toughen(Battle().enemyUnits);
     const BattleUnitPtr healer = Battle().playerUnits[2];
     PassUntilTurnOf(healer);
-    const auto* heal = FindBy(healer->Skills(), &SkillData::targetType, TargetType::SingleAlly);
+    const auto* heal = FindIf(healer->Skills(), [](auto skill) { return skill->targetType == TargetType::SingleAlly; });
     ASSERT_TRUE(heal);
     game.Tap(fmt::format("@Slot{}", IndexOf(healer->Skills(), *heal) + 1));
     EXPECT_TRUE(Sees("Tap an ally to heal"));
@@ -191,7 +191,7 @@ TEST_F(BattleScene, AChapterBossEntersWithItsBannerAndAbilities) {
 
     game.Tap("AUTO");
     WaitUntil([] { return Scenes::Find("BossAbilityHud") != nullptr; });
-    const BattleUnitPtr boss = *FindBy(Battle().enemyUnits, &BattleUnit::isBoss, true);
+    const BattleUnitPtr boss = *FindIf(Battle().enemyUnits, [](const auto& enemy) { return enemy->isBoss; });
     EXPECT_TRUE(AnyOf(banner, [&](const std::string& text) { return ContainsIgnoreCase(text, boss->unitName); }));
     game.Wait(1);
     Shot("battle-boss");

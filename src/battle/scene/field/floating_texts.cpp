@@ -46,10 +46,6 @@ std::string ElementTag(const HitFlags& flags) {
     return "";
 }
 
-bool Overlap(Rect a, Rect b) {
-    return a.Min().x < b.Max().x && b.Min().x < a.Max().x && a.Min().y < b.Max().y && b.Min().y < a.Max().y;
-}
-
 }  // namespace
 
 std::string FloatingTexts::ShortStatusLabel(StatusEffectType type, float magnitude) {
@@ -146,7 +142,7 @@ Vec2 FloatingTexts::FindRoom(Vec2 wanted, Vec2 size, float clampMargin) {
     Vec2 place{Clamp(wanted.x, margin - half.x, half.x - margin), wanted.y};
     const auto area = [&] { return Rect::FromMinMax(place - size * 0.5f, place + size * 0.5f); };
     std::erase_if(_taken, [](const Taken& taken) { return taken.until < Time::Now(); });
-    while (const Taken* other = FindIf(_taken, [&](const Taken& taken) { return Overlap(taken.area, area()); })) {
+    while (const Taken* other = FindIf(_taken, [&](const Taken& taken) { return taken.area.Overlaps(area()); })) {
         place.y = other->area.Max().y + size.y / 2 + 1;
     }
     place.y = Clamp(place.y, 40 - half.y, half.y - 200);
