@@ -8,6 +8,7 @@
 #include "battle/rules/battle_manager.h"
 #include "battle/rules/battle_unit.h"
 #include "battle/rules/skill_bar.h"
+#include "battle/scene/battle_exit.h"
 #include "battle/scene/battle_session.h"
 #include "battle/scene/field/battle_backdrop.h"
 #include "battle/scene/field/battle_field.h"
@@ -71,11 +72,12 @@ Routine BattleUI::SetupBattleNextFrame() {
     GetNode().AddComponent<BattleSetup>(*this).SetupBattle();
 }
 
-// Between a fight's end and its result there is nothing left to give up.
 void BattleUI::LeaveArenaMatch() {
     if (_resultScreen->IsShowing()) {
         _resultScreen->ContinueFromArenaResult();
-    } else if (!BattleManager::Instance()->IsOver()) {
+    } else if (_startGuard->IsFailureVisible()) {
+        BattleExit::ReturnToArena();
+    } else {
         pauseMenu->OnGiveUp();
     }
 }
@@ -101,14 +103,15 @@ void BattleUI::OnUnitClicked(HeroUnitView& view) {
 void BattleUI::ShowTurnLabel(const std::string& text, Color color) {
     turnLabel->SetText(text);
     turnLabel->SetColor(color);
+    Widget(turnLabel).Parent()["Shade"].Active(!text.empty());
     Tween::KillOn(turnLabel);
     Tween::Scale(Widget(turnLabel).Scale(1.25f), 1, 0.25f);
 }
 
 void BattleUI::HandleStateChanged(BattleState state) {
     switch (state) {
-        case BattleState::PlayerTurn: return ShowTurnLabel("YOUR TURN", {0.3f, 0.8f, 0.3f});
-        case BattleState::EnemyTurn: return ShowTurnLabel("ENEMY TURN", {0.9f, 0.3f, 0.3f});
+        case BattleState::PlayerTurn: return ShowTurnLabel("YOUR TURN", {0.5f, 0.95f, 0.45f});
+        case BattleState::EnemyTurn: return ShowTurnLabel("ENEMY TURN", {1, 0.42f, 0.38f});
         case BattleState::Victory: return ShowTurnLabel("VICTORY!", {1, 0.85f, 0.3f});
         case BattleState::Defeat: return ShowTurnLabel("DEFEAT", {0.7f, 0.2f, 0.2f});
         case BattleState::Setup: return;

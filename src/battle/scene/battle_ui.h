@@ -41,7 +41,7 @@ public:
     void RefreshHPFor(const BattleUnit& unit) const;
     // Selects a tapped enemy, or gives a tapped hero the skill that waits for an ally.
     void OnUnitClicked(HeroUnitView& view);
-    // Writes over the turn label until the turn changes hands.
+    // Writes over the turn label until the turn changes hands. The empty text hides it.
     void ShowTurnLabel(const std::string& text, Color color);
 
     BattleSession& Session() const { return *_session; }

@@ -15,6 +15,7 @@
 #include "engine/ui/ui.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_database.h"
+#include "platform/prefs.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_context.h"
 
@@ -140,6 +141,7 @@ TEST_F(BattleScene, PauseFreezesTheFightEvenInAHitStop) {
 
 TEST_F(BattleScene, AThreeWaveVictoryAndTheControlsSurviveARestart) {
     Launch([&] {
+        Prefs::Open(DataPath());
         SignInOffline(25);
         profile->gold = 0;
         Enter(1, 3);
@@ -152,6 +154,7 @@ TEST_F(BattleScene, AThreeWaveVictoryAndTheControlsSurviveARestart) {
         game.UntilScene("StageSelect");
     });
     Launch([&] {
+        Prefs::Open(DataPath());
         SignInOffline(1);
         EXPECT_EQ(profile->GetStarsForStage("1-3"), 3);
         EXPECT_TRUE(profile->IsStageCleared("1-3"));
@@ -166,6 +169,7 @@ TEST_F(BattleScene, AThreeWaveVictoryAndTheControlsSurviveARestart) {
 TEST_F(BattleScene, ADefeatOffersAdviceAndARetryAndPaysNothing) {
     SignInOffline(1);
     const int64_t gold = profile->gold;
+    CampaignContext::SetParty("Diza", "Dedadev", "");
     Enter(6, 5);
     FightToTheEnd();
     EXPECT_TRUE(Sees("DEFEAT"));
@@ -174,7 +178,7 @@ TEST_F(BattleScene, ADefeatOffersAdviceAndARetryAndPaysNothing) {
     EXPECT_FALSE(profile->IsStageCleared("6-5"));
     Shot("battle-defeat");
 
-    game.Tap("RETRY");
+    game.Tap("@RetryButton");
     game.Wait(1);
     EXPECT_FALSE(Battle().IsOver());
 }
@@ -195,6 +199,12 @@ TEST_F(BattleScene, AChapterBossEntersWithItsBannerAndAbilities) {
     EXPECT_TRUE(AnyOf(banner, [&](const std::string& text) { return ContainsIgnoreCase(text, boss->unitName); }));
     game.Wait(1);
     Shot("battle-boss");
+
+    const Text& countdown = *Scenes::Find("BossAbilityHud")->GetComponentInChildren<Text>();
+    const int turnsLeft = std::stoi(countdown.GetText());
+    Toughen(Battle().turnOrder);
+    game.Tap("AUTO");
+    WaitUntil([&] { return countdown.GetText() == std::to_string(turnsLeft - 1); });
 }
 
 TEST_F(BattleScene, ARelicBossIsTheLastWaveAndLeadsBackToItsOwnMap) {

@@ -1,8 +1,8 @@
+#include "app/global_escape_handler.h"
 #include "arena/pvp_context.h"
 #include "battle/scene/battle_approval_gate.h"
 #include "battle/scene/start/arena_match_build.h"
 #include "battle_scene_fixture.h"
-#include "app/global_escape_handler.h"
 #include "core/records/arena_records.h"
 #include "engine/runtime/time.h"
 #include "support/tracked_events.h"
@@ -92,8 +92,8 @@ TEST_F(BattleWithServer, AVictoryShowsAtOnceAndItsRewardsWhenTheServerAnswers) {
     EXPECT_EQ(Submit().LastRequest()->livingHeroes, 3);
     EXPECT_TRUE(Submit().LastRequest()->victory);
 
-    Submit().Release({.success = true, .validated = true, .goldEarned = 777, .xpEarned = 50, .starsEarned = 3,
-                      .firstClear = true});
+    Submit().Release(
+        {.success = true, .validated = true, .goldEarned = 777, .xpEarned = 50, .starsEarned = 3, .firstClear = true});
     game.Wait(2);
     EXPECT_TRUE(Sees("+777"));
     EXPECT_TRUE(Sees("+150"));
@@ -126,6 +126,17 @@ TEST_F(BattleWithServer, AnArenaStartWithoutATicketReturnsToTheArena) {
     game.UntilScene("QV_Arena_Pro");
     EXPECT_FALSE(PvPContext::IsActiveMatch());
     EXPECT_EQ(events.Last("arena_stale_target_redirect")["error_code"], "arena_ticket_missing");
+}
+
+TEST_F(BattleWithServer, TheBackKeyLeavesAnArenaMatchThatCouldNotStart) {
+    GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
+    Begin().Answer(false);
+    PvPContext::StartLadderMatch(std::make_shared<LadderEntry>(LadderEntry{.playerId = "rival"}));
+    game.Load("Battle");
+    game.UntilText("Battle could not start");
+    game.Back();
+    game.UntilScene("QV_Arena_Pro");
+    EXPECT_EQ(server->On(&IBackendService::SubmitLadderAttack).Calls(), 0);
 }
 
 class ArenaBattle : public test::BattleSceneFixture {
@@ -176,6 +187,38 @@ TEST_F(ArenaBattle, TheBackKeyGivesUpAndCountsAsALoss) {
     EXPECT_EQ(profile->pvpLosses, 1);
     EXPECT_FALSE(PvPContext::IsActiveMatch());
     EXPECT_EQ(Time::Scale(), 1);
+}
+
+// The match starts on the offline ladder, for its ticket, and ends against the server.
+TEST_F(ArenaBattle, ARetreatLeavesOnlyWhenTheServerHasOrWillGetTheDefeat) {
+    EnterMatch(30);
+    SignInOnline(30);
+    auto& attack = server->On(&IBackendService::SubmitLadderAttack);
+    attack.AnswerOnce({.errorMessage = "The ladder is closed", .errorCode = "ladder_closed"});
+    attack.AnswerOnce({.errorCode = "timeout"});
+    game.Tap("@BattlePauseButton");
+    EXPECT_FALSE(game.Sees("RESTART"));
+    game.Tap("GIVE UP");
+    game.UntilText("The ladder is closed");
+    EXPECT_EQ(Time::Scale(), 0);
+
+    game.Tap("GIVE UP");
+    game.UntilScene("QV_Arena_Pro");
+    game.UntilText("Arena defeat saved");
+}
+
+TEST_F(ArenaBattle, AResultStillInTheOutboxKeepsThePanelUp) {
+    EnterMatch(30);
+    SignInOnline(30);
+    test::TrackedEvents events;
+    server->ladderResultPending = true;
+    server->On(&IBackendService::SubmitLadderAttack).Answer({.errorCode = "timeout"});
+    Battle().ForceEndBattle(true);
+    game.UntilText("still syncing. You can safely continue.");
+    game.Wait(5);
+    EXPECT_EQ(events.Last("arena_result_settlement_deferred")["error_code"], "timeout");
+    game.Tap("CONTINUE");
+    game.UntilScene("QV_Arena_Pro");
 }
 
 TEST(ArenaQuarantine, ForgetsItsOldestTicketWhenFull) {

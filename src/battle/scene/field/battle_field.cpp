@@ -17,10 +17,10 @@ namespace {
 
 // By the number of units, for the player's side. The rows are staggered, so that no plate hides the unit behind it.
 constexpr Vec2 kFormations[][4] = {
-    {{0, 0}},
-    {{110, -60}, {-90, 60}},
-    {{170, -10}, {-10, 100}, {-170, -90}},
-    {{190, -20}, {50, 110}, {-60, -110}, {-210, 40}},
+    {{30, -20}},
+    {{120, -55}, {-100, 55}},
+    {{190, -20}, {-5, 100}, {-200, -75}},
+    {{220, -60}, {80, 100}, {-90, -80}, {-230, 80}},
 };
 
 BattleField::Views Spawn(const BattleUnits& units, const Widget& container, bool isPlayer) {

@@ -70,6 +70,7 @@ Routine WaveDirector::MarchOn() {
     BattleField& field = _screen.Field();
     field.MarkActiveUnit(nullptr);
     co_await Seconds(kFadeSeconds);
+    _screen.ShowTurnLabel("", kWhite);
     Tween::Fade(field.enemyContainer.Group(), 0, kFadeSeconds);
     const float duration = kMarchSeconds * std::max(1.0f, Time::Scale());
     _screen.Backdrop().PanRight(_panAmount, duration);

@@ -3,6 +3,7 @@
 #include "analytics/battle_telemetry.h"
 #include "app/scene_loader.h"
 #include "arena/pvp_context.h"
+#include "battle/rules/battle_manager.h"
 #include "battle/scene/battle_exit.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/scenes.h"
@@ -63,7 +64,8 @@ void BattlePauseMenu::OnRestart() {
 }
 
 Task<> BattlePauseMenu::OnGiveUp() {
-    if (_exitResolving) co_return;
+    // A match that is over has a result of its own on the way.
+    if (_exitResolving || (PvPContext::IsActiveMatch() && BattleManager::Instance()->IsOver())) co_return;
     if (TutorialState::TryBlockFirstBattleNavigation(SceneLoader::SCENE_STAGESELECT, "pause_give_up")) co_return;
     _exitResolving = true;
     SetExitControlsInteractable(false);

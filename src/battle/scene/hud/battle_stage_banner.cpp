@@ -9,6 +9,7 @@ QV_COMPONENT(BattleStageBanner);
 void BattleStageBanner::Init(const std::string& chapterAndStage, int totalWaves) {
     _totalWaves = std::max(1, totalWaves);
     chapterText->SetText(chapterAndStage);
+    Widget(waveSlider).Active(_totalWaves > 1);
     waveSlider->SetValue(0);
     leftWaveNum->SetText("1");
     rightWaveNum->SetText(std::to_string(_totalWaves));

@@ -1,4 +1,4 @@
-// The battle's title, over a bar that runs from the first wave to the last.
+// The battle's title, over a bar that runs from the first wave to the last if there are several.
 #pragma once
 
 #include <string>

@@ -19,6 +19,7 @@ constexpr Color kWaitingHeroTint{0.42f, 0.38f, 0.52f};
 
 void SkillBarView::OnFirstFrame() {
     _bar = Widget(BattleManager::Instance());
+    BattleManager::Instance()->OnBattleStarted.Subscribe(this, &SkillBarView::ShowActiveHero);
     _bar->OnDisplayChanged.Subscribe(this, &SkillBarView::Refresh);
     _bar->OnInputAllowedChanged.Subscribe(this, [this](bool allowed) {
         for (const Ref<SkillButtonSlot>& slot : Slots()) slot->SetInputAllowed(allowed);
@@ -49,13 +50,15 @@ void SkillBarView::Refresh() {
     ShowActiveHero();
 }
 
-// Between the squad's turns the last hero stays, dimmed.
+// Between the squad's turns the last hero stays, dimmed; before the first, the leader.
 void SkillBarView::ShowActiveHero() {
-    const BattleUnitPtr unit = BattleManager::Instance()->GetActiveUnit();
-    const bool acting = unit && unit->IsPlayer() && unit->data;
+    const BattleManager& battle = *BattleManager::Instance();
+    if (battle.playerUnits.empty()) return;
+    const bool acting = _bar->GetSlot(0) && battle.GetActiveUnit()->IsPlayer();
+    const BattleUnitPtr unit = acting ? battle.GetActiveUnit() : battle.playerUnits.front();
     heroPortrait->SetColor(acting ? kWhite : kWaitingHeroTint);
     heroName->SetColor(acting ? kWhite : kWaitingHeroTint);
-    if (!acting) return;
+    if (!acting && !heroName->GetText().empty()) return;
     heroPortrait->SetSprite(Assets::TryLoadSprite("bust/" + unit->data->battlePrefab));
     heroName->SetText(unit->unitName);
 }
