@@ -222,6 +222,38 @@ TEST_F(BattleScene, ARelicBossIsTheLastWaveAndLeadsBackToItsOwnMap) {
     game.UntilScene("BossStageSelect");
 }
 
+TEST_F(BattleScene, EveryKindOfChapterRecordsItsVictoryUnderItsOwnKey) {
+    SignInOffline(120);
+    profile->playerLevel = 60;
+    for (const char* gate : {"3-10", "9-10", "21-10"}) profile->ApplyVerifiedStageProgress(gate, 3);
+    const struct {
+        std::string chapter;
+        ContentDifficultyTier tier;
+        std::string key;
+    } cases[] = {
+        {ChapterData::StoryAssetPath(4), ContentDifficultyTier::Tier2, "difficulty/tier_2/campaign/4-1"},
+        {"Chapters/Chapter_Dungeon_Test", ContentDifficultyTier::Tier1, "10-1"},
+        {"Chapters/Chapter_Dungeon_SunkenSun", ContentDifficultyTier::Tier1, "11-1"},
+        {"FactionChapters/Chapter_Faction_Humans", ContentDifficultyTier::Tier1, "21-1"},
+        {"FactionChapters/Chapter_Faction_Humans_Ascendant", ContentDifficultyTier::Tier1, "25-1"},
+    };
+    for (const auto& [chapter, tier, key] : cases) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(CampaignContext::TrySelectDifficulty(tier));
+        Select(ChapterData::Load(chapter), 1);
+        game.Load("Battle");
+        AwaitInput();
+        Shot("battle-kind-" + std::to_string(CampaignContext::SelectedChapter()->chapterNumber));
+        const int cleared = Count(profile->clearedStages);
+        WaitUntil([&] {
+            if (!Battle().IsOver()) Battle().ForceEndBattle(true);
+            return game.Sees("CONTINUE");
+        });
+        EXPECT_EQ(profile->GetStarsForStage(key), 3);
+        EXPECT_EQ(Count(profile->clearedStages), cleared + 1);
+    }
+}
+
 TEST_F(BattleScene, ARaidStartsFromTheSharedPoolWithoutAskingTheBackend) {
     SignInOnline(60);
     RaidContext::Select(RaidBossDatabase::Default(), 5000, RaidDifficulty::Hard, 9000);
@@ -265,6 +297,8 @@ TEST_F(BattleScene, EverySkillOfEveryHeroPlays) {
             const int turn = Battle().TurnCount();
             game.Tap(fmt::format("@Slot{}", slot));
             if (Battle().skillBar->IsAwaitingAllyTap()) TapUnit(*unit);
+            game.Wait(0.45);
+            if (slot == SkillBar::kSlotCount) Shot("skill-" + hero->heroName);
             WaitUntil([&] { return Battle().TurnCount() > turn; }, 5);
         }
     }

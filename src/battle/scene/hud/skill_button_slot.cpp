@@ -13,7 +13,7 @@ QV_COMPONENT(SkillButtonSlot);
 
 namespace {
 
-constexpr Color kCooldownShade{0.08f, 0.12f, 0.22f, 0.85f};
+constexpr Color kCooldownShade{0.08f, 0.12f, 0.22f, 0.6f};
 constexpr Color kCooldownIconTint{0.5f, 0.5f, 0.55f};
 constexpr Color kReadyFlash{1, 0.92f, 0.45f, 0.9f};
 constexpr float kPressedScale = 0.9f;
