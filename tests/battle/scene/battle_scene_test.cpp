@@ -241,8 +241,10 @@ TEST_F(BattleScene, EveryKindOfChapterRecordsItsVictoryUnderItsOwnKey) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(CampaignContext::TrySelectDifficulty(tier));
         Select(ChapterData::Load(chapter), 1);
+        CampaignContext::SetParty("Dedadev", "", "");
         game.Load("Battle");
-        AwaitInput();
+        game.Wait(0.2);
+        ASSERT_FALSE(Battle().enemyUnits.empty());
         Shot("battle-kind-" + std::to_string(CampaignContext::SelectedChapter()->chapterNumber));
         const int cleared = Count(profile->clearedStages);
         WaitUntil([&] {
