@@ -65,7 +65,8 @@ private:
             .Text("", {.size = 22, .bold = true, .color = kGold, .font = art.titleFont, .wrap = false, .spacing = 2});
         _callout.Add("Instruction")
             .Stretch({24, 50, 24, 18})
-            .Text("", {.size = 27, .color = {0.96f, 0.95f, 0.99f, 1}, .font = art.bodyFont, .minSize = 21});
+            .Text("",
+                  {.size = 27, .color = {0.96f, 0.95f, 0.99f, 1}, .font = art.bodyFont, .minSize = 21, .wrap = false});
         _arrow = _canvas.Add("Arrow").Centered({80, 60}).Text(
             "▼", {.size = 42, .bold = true, .color = {1, 0.8f, 0.28f, 1}, .font = art.bodyFont});
         Hide();

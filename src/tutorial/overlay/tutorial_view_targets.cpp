@@ -14,6 +14,8 @@ namespace {
 // From the ring sprite's edge to its line.
 constexpr float FocusRingInset = 42;
 constexpr int kRingPixels = 256;
+// Its cuff may leave the screen, so that the hand does not hide a target at the edge.
+constexpr float kHandOverhang = 28;
 
 // A bright rounded square with a glow outside and a faint fill inside.
 Color RingPixel(int x, int y) {
@@ -70,7 +72,7 @@ void TutorialView::FollowTarget() {
     _focus.Centered(ringSize * pulse, centre).Tint(kWhite.WithAlpha(1 - 0.2f * largeness));
     const Rect rest = Rect::FromCenter(centre + hand + _step.handOffsetCanvas, _hand->Size());
     const Vec2 bob = Vec2(-1, 1) * (6 * std::sin(4 * now));
-    _hand.Position(rest.Center() + MoveInto(rest, GetNode().LocalRect()) + bob);
+    _hand.Position(rest.Center() + MoveInto(rest, GetNode().LocalRect().Expanded(kHandOverhang)) + bob);
 }
 
 void TutorialView::SpotlightFollow() {
