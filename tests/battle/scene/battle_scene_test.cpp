@@ -139,6 +139,16 @@ TEST_F(BattleScene, PauseFreezesTheFightEvenInAHitStop) {
     EXPECT_EQ(Time::Scale(), 1);
 }
 
+TEST_F(BattleScene, ATurnLeftAloneOffersARetreat) {
+    SignInOffline(10);
+    Enter(1, 4);
+    game.UntilText("Waiting for You", 70);
+    game.Wait(0.5);
+    game.Tap("Retreat");
+    game.UntilScene("StageSelect", 2);
+    EXPECT_FALSE(game.Sees("Waiting for You"));
+}
+
 TEST_F(BattleScene, AThreeWaveVictoryAndTheControlsSurviveARestart) {
     Launch([&] {
         Prefs::Open(DataPath());
