@@ -1,5 +1,6 @@
 #include "app/audio_manager.h"
 
+#include "app/audio_clips.h"
 #include "app/game_services.h"
 #include "app/scene_loader.h"
 #include "base/math.h"
@@ -14,11 +15,12 @@
 namespace qv {
 namespace {
 
+using AudioClips::buttonClick;
+using AudioClips::victory;
+
 constexpr const char* attackSwing = "Assets/Audio/SFX/sfx_attack_swing.mp3";
 constexpr const char* hitImpact = "Assets/Audio/SFX/sfx_hit_impact.mp3";
-constexpr const char* victory = "Assets/Audio/SFX/sfx_victory.mp3";
 constexpr const char* defeat = "Assets/Audio/SFX/sfx_defeat.mp3";
-constexpr const char* buttonClick = "Assets/Audio/SFX/sfx_button_click.mp3";
 constexpr const char* magicCast = "Assets/Audio/SFX/sfx_magic_cast.mp3";
 constexpr const char* bowShot = "Assets/Audio/SFX/sfx_bow_shot.mp3";
 constexpr const char* effectiveHit = "Assets/Audio/SFX/sfx_effective_chime.wav";

@@ -10,15 +10,14 @@
 namespace qv::BattleEffectsGuidePopup {
 namespace {
 
-constexpr const char* DefenseIconPath =
-    "Assets/Layer Lab/GUI Pro-FantasyHero/ResourcesData/Sptites/Demo/Demo_IconMisc/Icon_Shield.png";
-constexpr const char* AttackIconPath = QV_PACK_SPRITE("Component/IconMisc/Icon_Sword_01.png");
-constexpr const char* SpeedIconPath = QV_PACK_SPRITE("Component/Icon_ItemIcons/NoShadow/128/icon_stopwatch.png");
-constexpr const char* TauntIconPath = QV_PACK_SPRITE("Component/Icon_PictoIcons/128/function_icon_exclamation.png");
-constexpr const char* RegenIconPath = QV_PACK_SPRITE("Component/Icon_ItemIcons/NoShadow/128/icon_heart.png");
-constexpr const char* BurnIconPath = QV_PACK_SPRITE("Component/Icon_PictoIcons/128/function_icon_fire.png");
-constexpr const char* StunIconPath = QV_PACK_SPRITE("Component/Icon_ItemIcons/NoShadow/128/icon_skull.png");
-constexpr const char* InfoIconPath = QV_PACK_SPRITE("Component/Icon_PictoIcons/128/function_icon_info.png");
+constexpr const char* DefenseIconPath = "glyph/shield";
+constexpr const char* AttackIconPath = "glyph/sword";
+constexpr const char* SpeedIconPath = "glyph/boot";
+constexpr const char* TauntIconPath = "glyph/exclamation";
+constexpr const char* RegenIconPath = "glyph/heart";
+constexpr const char* BurnIconPath = "glyph/fire";
+constexpr const char* StunIconPath = "glyph/skull";
+constexpr const char* InfoIconPath = "glyph/info";
 
 constexpr Color kRaised{0.55f, 1, 0.55f};
 constexpr Color kLowered{1, 0.45f, 0.45f};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/audio_clips.h"
 #include "app/audio_manager.h"
 #include "base/math.h"
 #include "engine/scene_file/component_type.h"
@@ -11,7 +12,7 @@
 namespace qv {
 namespace {
 
-constexpr const char* kRevealClip = "Assets/Audio/SFX/sfx_button_click.mp3";
+constexpr const char* kRevealClip = AudioClips::buttonClick;
 constexpr float kBoxPitch = 190;
 constexpr float kWidestRow = 1560;
 constexpr float kStartScale = 0.82f;

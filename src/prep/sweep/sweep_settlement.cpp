@@ -1,0 +1,166 @@
+#include "prep/sweep/sweep_settlement.h"
+
+#include "app/game_services.h"
+#include "arena/ranking_stats_manager.h"
+#include "backend/backend_service.h"
+#include "base/collections.h"
+#include "base/log.h"
+#include "base/strings.h"
+#include "core/heroes/hero_shard_economy.h"
+#include "core/profile/player_profile.h"
+#include "core/records/battle_records.h"
+#include "economy/energy_manager.h"
+#include "economy/player_level_manager.h"
+#include "engine/runtime/random.h"
+#include "engine/runtime/time.h"
+#include "events/boss/boss_definition.h"
+#include "events/boss/boss_reward_calculator.h"
+#include "guild/service/guild_reward_bonuses.h"
+#include "prep/prep_display.h"
+#include "progression/mission_tracker.h"
+
+namespace qv::SweepSettlement {
+namespace {
+
+namespace Journal = DurablePendingEconomy;
+using Kind = SweepOutcome::Kind;
+using SweepManager::SweepResult;
+
+constexpr std::string_view kFlow = "sweep";
+constexpr std::string_view kAction = "run";
+
+// What the journal is told, and what the player is.
+struct Verdict {
+    Journal::Outcome journal;
+    SweepOutcome outcome;
+};
+
+Verdict Uncommitted(std::string errorCode, std::string errorMessage, SweepOutcome outcome) {
+    return {{.errorCode = std::move(errorCode), .errorMessage = std::move(errorMessage)}, std::move(outcome)};
+}
+
+Verdict Apply(const ServerSweepResult& answer, const SweepRequest& request) {
+    if (!answer.success) {
+        const SweepOutcome refused{Kind::Unsettled, OrElse(answer.errorMessage, "Simulation could not be verified.")};
+        const bool silent = answer.errorCode.empty() && answer.errorMessage.empty();
+        return silent ? Uncommitted("empty_response", "Empty server response", refused)
+                      : Uncommitted(answer.errorCode, answer.errorMessage, refused);
+    }
+    if ((!answer.requestId.empty() && answer.requestId != request.requestId) || answer.stageId != request.stageId) {
+        return Uncommitted("response_mismatch", "Sweep response did not match the request",
+                           {Kind::Unsettled, "Simulation status is being reconciled. Tap Retry shortly."});
+    }
+    if (const std::optional<SweepResult> result = SweepManager::ApplyServerResult(answer)) {
+        return {{true, answer.alreadyProcessed, answer.profileSyncPending, answer.errorCode, answer.errorMessage},
+                {.kind = Kind::Settled, .result = *result}};
+    }
+    return {{.committed = true,
+             .alreadyProcessed = answer.alreadyProcessed,
+             .profileSyncPending = true,
+             .errorCode = "client_apply_pending",
+             .errorMessage = "Committed sweep profile is not available yet",
+             .retainAfterCommit = true},
+            {Kind::Unsettled, "Simulation result could not be applied."}};
+}
+
+Task<SweepOutcome> AskServerAsync(SweepRequest request, Owner owner) {
+    const AccountFence account = AccountFence::Capture();
+    const auto ownsSweepOperation = [&] { return owner.IsAlive() && account.IsCurrent(); };
+    Journal::Put(kFlow, kAction, request.stageId, request.requestId, ToJsonText(request));
+
+    const Stopwatch started;
+    Verdict verdict;
+    try {
+        const ServerSweepResult answer = co_await account.backend->RequestSweep(request);
+        if (ownsSweepOperation()) verdict = Apply(answer, request);
+    } catch (const std::exception& fault) {
+        verdict = Uncommitted("transport_exception", fault.what(), {Kind::Interrupted, fault.what()});
+    }
+    if (!ownsSweepOperation()) co_return {Kind::Abandoned};
+
+    verdict.journal.latencyMs = started.ElapsedMs();
+    Journal::Resolve(kFlow, request.requestId, verdict.journal);
+    if (verdict.journal.retainAfterCommit) GameServices::Instance()->RefreshTrustedProfileAsync(true);
+    co_return verdict.outcome;
+}
+
+SweepOutcome SettleOnDevice(const SweepTarget& target, int count) {
+    if (target.IsFaction()) return {Kind::NotSent, "Faction simulation requires a server connection.", 3};
+    std::optional<SweepResult> result;
+    if (const auto player = GameServices::Player()) {
+        const auto& stage = target.stage;
+        result = target.boss ? RunBossSweep(*target.boss, target.bossStage, count, *player)
+                             : SweepManager::Sweep(stage->data, stage->chapterNum, stage->stageNum, count, *player);
+    }
+    if (!result) return {Kind::NotSent, "Sweep failed", 2.5f};
+    return {.kind = Kind::Settled, .result = *result};
+}
+
+void AddDrop(SweepResult& result, const BossDropPreview& drop) {
+    result.totalGold += drop.gold;
+    result.totalXp += drop.xp;
+    for (const BossRelicDrop& relic : drop.drops) {
+        if (relic.amount > 0) result.materialsEarned[ToString(relic.category)] += relic.amount;
+    }
+    if (!drop.heroShardName.empty() && drop.heroShardAmount > 0 &&
+        !HeroShardEconomy::IsGenericAcquisitionExcluded(drop.heroShardName)) {
+        result.shardsEarned[drop.heroShardName] += drop.heroShardAmount;
+    }
+}
+
+void Grant(PlayerProfile& profile, const SweepResult& result) {
+    profile.gold += result.totalGold;
+    PlayerLevelManager::AddXp(result.totalXp);
+    for (const auto& [key, amount] : result.materialsEarned) profile.AddItem(key, amount);
+    for (const auto& [hero, amount] : result.shardsEarned) {
+        profile.AddShards(hero, amount);
+        profile.TryUnlockHeroFromShards(hero);
+    }
+}
+
+}  // namespace
+
+Task<SweepOutcome> SettleAsync(SweepTarget target, int count, Owner owner) {
+    if (!GameServices::ActiveBackend()) co_return {Kind::NotSent, "Simulation service is not ready.", 3};
+    if (GameServices::IsOffline()) co_return SettleOnDevice(target, count);
+
+    const std::optional<SweepRequest> request =
+        NextRequest(Journal::GetPending(kFlow, kAction), target.StageId(), count);
+    if (!request) co_return {Kind::NotSent, "Retry the pending simulation before changing it.", 3};
+    co_return co_await AskServerAsync(*request, owner);
+}
+
+std::optional<SweepRequest> NextRequest(const std::optional<Journal::Entry>& pending, const std::string& stageId,
+                                        int count) {
+    if (!pending) return SweepRequest{.requestId = Guid::New(), .stageId = stageId, .count = count};
+    const std::optional<SweepRequest> sent = FromJsonText<SweepRequest>(pending->payload);
+    if (!sent || sent->stageId != stageId || sent->count != count) return std::nullopt;
+    return SweepRequest{.requestId = pending->requestId, .stageId = stageId, .count = count};
+}
+
+std::optional<SweepResult> RunBossSweep(const BossDefinition& boss, int stage, int count, PlayerProfile& profile) {
+    if (count < 1) return std::nullopt;
+    if (profile.energy < boss.energyCost * count) {
+        Log::Warning("[SweepDialog] Boss sweep: not enough energy");
+        return std::nullopt;
+    }
+
+    SweepResult result;
+    while (result.battlesRun < count && EnergyManager::TryConsume(boss.energyCost, profile)) {
+        ++result.battlesRun;
+        result.energySpent += boss.energyCost;
+        AddDrop(result, BossRewardCalculator::Compute(&boss, stage));
+    }
+    result.totalGold = GuildRewardBonuses::ApplyGoldBonus(result.totalGold);
+    result.totalXp = GuildRewardBonuses::ApplyXpBonus(result.totalXp);
+    Grant(profile, result);
+
+    MissionTracker::OnEvent(MissionEvent::StageCleared, result.battlesRun);
+    MissionTracker::OnEvent(MissionEvent::GoldGained, result.totalGold);
+    AddUnique(profile.clearedStages, PrepDisplay::BossStageId(boss, stage));
+    RankingStatsManager::RecordBossSweep(profile, boss, stage, result.battlesRun);
+    GameServices::SavePlayer();
+    return result;
+}
+
+}  // namespace qv::SweepSettlement
