@@ -124,7 +124,7 @@ void CampaignDifficultyToggle::Refresh() {
     const auto player = GameServices::Player();
     CampaignContext::EnsureDifficultyIsStillAvailable(player.get());
     const bool hardUnlocked = player && CampaignDifficultyProgression::IsHardUnlocked(*player);
-    const bool hard = CampaignContext::IsHardCampaign();
+    const bool hard = CampaignDifficultyProgression::IsHardActive();
     RefreshPlacement();
     root.Sliced(hard ? ButtonHardPath : ButtonNormalPath);
     root["Selected"].SetText(hard ? "HARD" : "NORMAL").Tint(hard ? Color{1, 0.89f, 0.62f, 1} : TextWhite);
