@@ -59,6 +59,8 @@ void Put(std::string_view flow, std::string_view action, std::string_view itemId
          std::string_view payload);
 void MarkActive(std::string_view flow, std::string_view requestId);
 void Resolve(std::string_view flow, std::string_view requestId, const Outcome& outcome);
+// The entry stays in the journal, but blocks nothing and is never sent again.
+void Quarantine(const Entry& entry, std::string_view reason, std::string_view errorCode);
 void QueueProjectionRepair(std::string_view flow, std::string_view action, std::string_view itemId,
                            std::string_view requestId, std::string_view errorCode);
 void CompleteProjectionRepair(std::string_view flow, std::string_view requestId, std::string_view source,

@@ -28,6 +28,7 @@ std::string GetPendingRequestId(std::string_view, std::string_view, std::string_
 void Put(std::string_view, std::string_view, std::string_view, std::string_view, std::string_view) {}
 void MarkActive(std::string_view, std::string_view) {}
 void Resolve(std::string_view, std::string_view, const Outcome&) {}
+void Quarantine(const Entry&, std::string_view, std::string_view) {}
 void QueueProjectionRepair(std::string_view, std::string_view, std::string_view, std::string_view, std::string_view) {}
 void CompleteProjectionRepair(std::string_view, std::string_view, std::string_view, int64_t) {}
 bool IsDefinitiveNoChange(std::string_view, std::string_view) { return false; }

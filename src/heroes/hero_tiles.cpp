@@ -105,6 +105,15 @@ std::string RaritySprite(std::string_view prefix, Rarity rarity) {
     return std::string(prefix) + ToLower(ToString(IsDefined(rarity) ? rarity : Rarity::Common));
 }
 
+std::string RarityBanner(Rarity rarity) {
+    switch (rarity) {
+        case Rarity::Rare: return "ui/banner_blue";
+        case Rarity::Epic: return "ui/banner_purple";
+        case Rarity::Legendary: return "ui/banner_yellow";
+        default: return "ui/banner_green";
+    }
+}
+
 Color RarityColor(Rarity rarity) {
     switch (rarity) {
         case Rarity::Rare: return {0.35f, 0.72f, 1, 1};

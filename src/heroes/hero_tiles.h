@@ -29,6 +29,7 @@ Widget CreateLockedTile(const HeroData& hero, int shards, int required, const Wi
 void ApplyCollectionPortraitFraming(const Widget& portrait, const HeroData* hero);
 // The key of a piece of the kit in a rarity's colour:  RaritySprite("ui/slot_", Rarity::Epic)
 std::string RaritySprite(std::string_view prefix, Rarity rarity);
+std::string RarityBanner(Rarity rarity);
 Color RarityColor(Rarity rarity);
 
 }  // namespace HeroTiles

@@ -1,0 +1,222 @@
+#include "heroes/detail/hero_detail_guide.h"
+
+#include "base/log.h"
+#include "base/scope_exit.h"
+#include "core/heroes/hero_talent_system.h"
+#include "economy/gear_upgrade_manager.h"
+#include "gear/skill_info_popup.h"
+#include "heroes/collection/collection_pointers.h"
+#include "heroes/detail/gear_tab.h"
+#include "heroes/detail/skills_tab.h"
+#include "heroes/hero_detail_panel.h"
+#include "tutorial/faction_talent_onboarding.h"
+#include "tutorial/gear_onboarding.h"
+#include "tutorial/skill_onboarding.h"
+#include "tutorial/tutorial_popup.h"
+
+namespace qv {
+namespace {
+
+using enum HeroDetailPanel::Tab;
+namespace Talents = FactionTalentOnboarding;
+
+// The page opens with its scene, and the tutorial director clears the last scene's guide two frames later.
+constexpr int kSettleFrames = 3;
+constexpr const char* kTalentIntroSequence = "faction_talent_content_intro";
+
+std::optional<Talents::TalentIntro> TalentIntroDueFor(const std::string& heroId) {
+    const auto intro = Talents::TryCaptureTalentIntro();
+    const bool due =
+        intro && intro->heroId == heroId && Talents::PresentationSurfaceIsClear() && Talents::IsCurrent(intro->fence);
+    return due ? intro : std::nullopt;
+}
+
+Widget FindFirstTalentNode(const Widget& tree) {
+    for (Node* child : tree->ChildList()) {
+        if (child->Name().starts_with("TalentNode_")) return child;
+    }
+    return {};
+}
+
+void ShowSkillUpgradeDoneMessage() {
+    TutorialPopup::ShowGuide("skill_upgrade_done",
+                             {{.message = "Diza's ultimate just got stronger! Upgrade skills whenever you earn tomes - "
+                                          "it's a big edge against tougher enemies."}});
+}
+
+}  // namespace
+
+QV_COMPONENT(HeroDetailGuide);
+
+HeroDetailPanel& HeroDetailGuide::Panel() const { return *GetNode().GetComponent<HeroDetailPanel>(); }
+
+const std::string& HeroDetailGuide::HeroId() const { return Panel().GetCurrentHero().data->name; }
+
+Action HeroDetailGuide::Then(Step step) {
+    return [guide = Ref<HeroDetailGuide>(this), step] {
+        if (guide) guide->StartRoutine((guide.Get()->*step)());
+    };
+}
+
+void HeroDetailGuide::OnDisable() { TutorialPopup::HideIfSequenceStartsWith("faction_talent_", "panel_closed"); }
+
+void HeroDetailGuide::OfferTabPointers() {
+    if (GearOnboarding::IsPending()) {
+        if (GearOnboarding::HeroHasAffordableUpgrade(*GameServices::Player(), HeroId())) StartRoutine(PointAtGearTab());
+    } else if (SkillOnboarding::IsPending() && HeroId() == SkillOnboarding::DizaHeroId) {
+        StartRoutine(PointAtSkillsTab());
+    }
+    MaybeShowFactionTalentTutorialTabPointer();
+}
+
+Routine HeroDetailGuide::PointAtGearTab() {
+    co_await Frames(kSettleFrames);
+    if (!GearOnboarding::IsPending()) co_return;
+    if (Panel().ActiveTab() == DetailTabGear) {
+        co_await PointAtGearSlot();
+        co_return;
+    }
+    TutorialPopup::ShowGuide("gear_tab_pointer",
+                             {{.message = "Open the <color=#FFD64A>GEAR</color> tab to see your equipment.",
+                               .highlight = Panel().TabButton(DetailTabGear),
+                               .advanceOnAction = "gear_tab_open"}},
+                             Then(&HeroDetailGuide::PointAtGearSlot));
+}
+
+Routine HeroDetailGuide::PointAtGearSlot() {
+    co_await Frames(2);
+    if (!GearOnboarding::IsPending()) co_return;
+    for (const GearSlot slot : GearTab::kSlots) {
+        const Widget tile = GearTab::FindTile(Panel().TabContent(), slot);
+        const OwnedGearData* piece = GearTab::WornPiece(HeroId(), slot);
+        if (slot == GearSlot::Weapon || !tile || !piece) continue;
+        if (!GearUpgradeManager::CanUpgrade(*piece) || !GearUpgradeManager::CanAfford(*GameServices::Player(), *piece))
+            continue;
+        TutorialPopup::ShowGuide(
+            "gear_slot_pointer",
+            {{.message = "Tap a piece of <color=#FFD64A>GEAR</color> and upgrade it with your gold and ore!",
+              .highlight = tile,
+              .highlightSize = 240,
+              .advanceOnAction = "gear_popup_open"}});
+        co_return;
+    }
+}
+
+Routine HeroDetailGuide::PointAtSkillsTab() {
+    co_await Frames(kSettleFrames);
+    if (!SkillOnboarding::IsPending()) co_return;
+    if (Panel().ActiveTab() == DetailTabSkills) {
+        co_await PointAtUltimate();
+        co_return;
+    }
+    TutorialPopup::ShowGuide("skill_tab_pointer",
+                             {{.message = "Open the <color=#FFD64A>SKILLS</color> tab to power up Diza's abilities.",
+                               .highlight = Panel().TabButton(DetailTabSkills),
+                               .advanceOnAction = "skill_tab_open"}},
+                             Then(&HeroDetailGuide::PointAtUltimate));
+}
+
+Routine HeroDetailGuide::PointAtUltimate() {
+    co_await Frames(2);
+    const int index = SkillOnboarding::UltimateSkillIndex(Panel().GetCurrentHero().data);
+    const Widget medallion = SkillsTab::FindMedallion(Panel().TabContent(), index);
+    if (!SkillOnboarding::IsPending() || !medallion) co_return;
+    TutorialPopup::ShowGuide(
+        "skill_medallion_pointer",
+        {{.message = "This is Diza's <color=#FFD64A>Ultimate</color> - her strongest skill. Tap it to open it.",
+          .highlight = medallion,
+          .highlightSize = 230,
+          .advanceOnAction = "skill_medallion_open"}},
+        Then(&HeroDetailGuide::PointAtSkillUpgradeButton));
+}
+
+Routine HeroDetailGuide::PointAtSkillUpgradeButton() {
+    co_await RealSeconds(0.35f);
+    const Widget button = SkillInfoPopup::LastActionButton();
+    if (!SkillOnboarding::IsPending() || !button || !button->IsActiveInHierarchy()) co_return;
+    TutorialPopup::ShowGuide(
+        "skill_upgrade_button_pointer",
+        {{.message = "Now tap <color=#63D66B>UPGRADE</color> to spend your Skill Tome and level it up!",
+          .highlight = button,
+          .highlightSize = 240,
+          .advanceOnAction = "skill_upgraded"}},
+        ShowSkillUpgradeDoneMessage);
+}
+
+void HeroDetailGuide::MaybeShowFactionTalentTutorialTabPointer() {
+    if (!_factionTalentTabTutorialRoutine)
+        _factionTalentTabTutorialRoutine = StartRoutine(WaitForTalentLesson(&HeroDetailGuide::TryPointAtTalentsTab));
+}
+
+void HeroDetailGuide::MaybeShowFactionTalentContentIntro() {
+    if (!_factionTalentContentTutorialRoutine)
+        _factionTalentContentTutorialRoutine = StartRoutine(WaitForTalentLesson(&HeroDetailGuide::TryIntroduceTalents));
+}
+
+Routine HeroDetailGuide::WaitForTalentLesson(bool (HeroDetailGuide::*tryShow)()) {
+    co_await Frames(kSettleFrames);
+    while (!(this->*tryShow)() && CollectionPointers::TalentLessonMayComeDue()) co_await RealSeconds(0.1f);
+}
+
+bool HeroDetailGuide::TryPointAtTalentsTab() {
+    const auto intro = TalentIntroDueFor(HeroId());
+    if (!intro) return false;
+    if (Panel().ActiveTab() == DetailTabTalents) {
+        MaybeShowFactionTalentContentIntro();
+        return true;
+    }
+    const Ref<Button> tab = Panel().TabButton(DetailTabTalents);
+    if (!tab || !tab->IsUsable()) return false;
+    Talents::NotifyPresentationStarted(intro->fence);
+    // Opening the tab starts its introduction.
+    TutorialPopup::ShowGuide(
+        "faction_talent_tab_pointer",
+        {{.message = "Open <color=#FFD64A>TALENTS</color> to see this hero's three permanent upgrade paths.",
+          .highlight = tab,
+          .advanceOnAction = Talents::TalentTabOpenedAction,
+          .requiredButton = tab}});
+    return true;
+}
+
+bool HeroDetailGuide::TryIntroduceTalents() {
+    const Widget tree = Panel().TabContent().Find("FactionTalentTree");
+    const auto intro = tree ? TalentIntroDueFor(HeroId()) : std::nullopt;
+    if (!intro) return false;
+    const std::string path = TalentTab::TreeLabel(Panel().Talents().SelectedTree());
+    const Ref<Button> treeButton = tree[path + "TalentTreeTab"];
+    if (!treeButton->IsUsable()) return false;
+
+    Talents::NotifyPresentationStarted(intro->fence);
+    TutorialPopup::ShowGuide(
+        kTalentIntroSequence,
+        {{.message = fmt::format("This hero uses <color=#FFD64A>{}</color>. One token buys one permanent Talent rank.",
+                                 HeroTalentSystem::TokenDisplayName(intro->tokenKey)),
+          .highlight = tree["FactionTokenBalance"],
+          .highlightSize = 230,
+          .subtleHighlight = true},
+         {.message = fmt::format("Tap <color=#FFD64A>{}</color> to confirm this path. You can switch between DEFENSE, "
+                                 "OFFENSE, and UTILITY whenever no upgrade is processing.",
+                                 path),
+          .highlight = treeButton,
+          .highlightSize = 250,
+          .advanceOnAction = Talents::TalentTreeSelectedAction,
+          .requiredButton = treeButton},
+         {.message = "Invest 3 ranks in the first node to unlock the second, then max the second to reach the final "
+                     "node. Choose when you're ready.",
+          .highlight = FindFirstTalentNode(tree),
+          .highlightSize = 280,
+          .subtleHighlight = true}},
+        [intro] { Talents::MarkTalentIntroDone(intro->fence, intro->heroId); });
+    StartRoutine(BlockTalentsWhileIntroduced(treeButton));
+    return true;
+}
+
+// So that a tap meant for the guide cannot spend the token.
+Routine HeroDetailGuide::BlockTalentsWhileIntroduced(Widget treeButton) {
+    const Widget blocker = treeButton.Parent().Add("FactionTalentTutorialInputBlocker").Stretch().CatchTaps();
+    const ScopeExit release([&] { blocker.Destroy(); });
+    treeButton.ToFront();
+    co_await Until([] { return !TutorialPopup::IsShowingSequence(kTalentIntroSequence); });
+}
+
+}  // namespace qv

@@ -1,0 +1,73 @@
+#include "heroes/detail/hero_stage.h"
+
+#include "base/strings.h"
+#include "core/definitions/hero_data.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/rig/rig.h"
+#include "engine/runtime/time.h"
+#include "engine/tween/tween.h"
+#include "heroes/detail/hero_pedestal_layout.h"
+#include "heroes/hero_tiles.h"
+
+namespace qv {
+namespace {
+
+constexpr float kUnitsPerWorldUnit = 165;
+
+// Draws a rig with its feet on the node's pivot, one unit of the node to a world unit.
+class FigureGraphic : public Graphic {
+public:
+    std::optional<Rig> rig;
+
+    void Draw(const DrawContext& context) const override {
+        if (rig) rig->Draw(context.list, context.transform, context.tint * GetColor());
+    }
+
+private:
+    void Update() override {
+        if (rig) rig->Advance(Time::Delta());
+    }
+};
+
+float ScaleOf(const HeroData& hero) { return hero.detailScreenPortraitScale > 0 ? hero.detailScreenPortraitScale : 1; }
+
+}  // namespace
+
+QV_COMPONENT(HeroStage);
+
+void HeroStage::Present(const HeroData& hero) {
+    if (_hero == &hero) return;
+    _hero = &hero;
+    const Color color = HeroTiles::RarityColor(hero.rarity);
+    for (const Widget& light : _lights) light.Tint(color.WithAlpha(light.With<Image>().Alpha()));
+    _banner.Sliced(HeroTiles::RarityBanner(hero.rarity));
+    _rarityText.SetText(ToUpper(ToString(hero.rarity))).Tint(color);
+
+    FigureGraphic& figure = _figure.With<FigureGraphic>();
+    figure.rig = Rig::Load(hero.battlePrefab);
+    _portraitImage.Active(!figure.rig);
+    if (!figure.rig) return PlacePortrait(hero);
+
+    const float scale = kUnitsPerWorldUnit * ScaleOf(hero);
+    Tween::KillOn(_figure);
+    _figure
+        .Place({0.5f, HeroPedestalLayout::PedestalContactNormalizedY}, {4, 4}, {hero.detailScreenPortraitOffset.x, 0},
+               {0.5f, 0})
+        .Scale(scale * 0.9f);
+    Tween::Scale(_figure, scale, 0.25f).Eased(Ease::OutBack);
+}
+
+void HeroStage::PlacePortrait(const HeroData& hero) {
+    const Vec2 picture = _portraitImage.Icon(hero.portrait).Scale(ScaleOf(hero)).With<Image>().GetSprite().Size();
+    const auto groundedY = HeroPedestalLayout::TryCalculateGroundedAnchoredY(
+        _portraitImage->LocalRect(), ScaleOf(hero), GetNode().LocalRect(), _portraitImage->AnchorMin().y,
+        picture.y > 0 ? picture.x / picture.y : 0, hero.detailScreenPortraitGroundAnchorY);
+    _portraitImage.Position({hero.detailScreenPortraitOffset.x, groundedY.value_or(hero.detailScreenPortraitOffset.y)});
+}
+
+void HeroStage::Celebrate() {
+    _sparks.With<ParticleEmitter>().Play();
+    if (auto& rig = _figure.With<FigureGraphic>().rig) rig->Play("Cast");
+}
+
+}  // namespace qv
