@@ -1,5 +1,7 @@
+#include "app/scene_loader.h"
 #include "arena/arena_attempt_refill_button.h"
 #include "arena/ladder_manager.h"
+#include "arena/main_menu_ranking_panel.h"
 #include "arena/ranking_stats_manager.h"
 
 namespace qv {
@@ -18,5 +20,7 @@ Event<>& LadderManager::ArenaStateChanged() {
     static Event<> event;
     return event;
 }
+
+void MainMenuRankingPanel::Show() { SceneLoader::ShowUnavailable(); }
 
 }  // namespace qv

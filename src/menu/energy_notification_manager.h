@@ -11,6 +11,8 @@ void EnsureExists();
 void OnProfileLoaded(const PlayerProfile& profile);
 void RequestPermissionAfterMilestone();
 void ResetForAccountChange();
+bool IsSchedulingEnabled();
+void SetEnabled(bool enabled, bool requestPermission);
 
 }  // namespace EnergyNotificationManager
 }  // namespace qv

@@ -1,6 +1,8 @@
 // The questions behind the menu's red dots.
 #pragma once
 
+#include "engine/async/task.h"
+
 namespace qv {
 
 namespace NotificationManager {
@@ -20,6 +22,10 @@ bool HasFriendsRequest();
 bool HasCommunityMessage();
 bool HasBattlePassClaimable();
 bool HasCampaignStarRewardClaimable();
+bool HasDailyBundleClaimable();
+
+// Keeps the shop badge true to the server: fetches the daily market, at most once a minute.
+Task<> RefreshTrustedShopState();
 
 }  // namespace NotificationManager
 

@@ -1,7 +1,7 @@
+#include "app/scene_loader.h"
+#include "engine/scene_file/component_type.h"
 #include "menu/energy_notification_manager.h"
 #include "menu/main_menu_warmup_service.h"
-#include "menu/notification_manager.h"
-#include "menu/settings_panel.h"
 
 namespace qv {
 
@@ -9,26 +9,19 @@ void EnergyNotificationManager::EnsureExists() {}
 void EnergyNotificationManager::OnProfileLoaded(const PlayerProfile& profile) {}
 void EnergyNotificationManager::RequestPermissionAfterMilestone() {}
 void EnergyNotificationManager::ResetForAccountChange() {}
+bool EnergyNotificationManager::IsSchedulingEnabled() { return false; }
+void EnergyNotificationManager::SetEnabled(bool, bool) {}
 
 void MainMenuWarmupService::EnsureRunning() {}
 void MainMenuWarmupService::PauseForSceneTransition() {}
 
-bool NotificationManager::HasDailyReward() { return false; }
-bool NotificationManager::HasHeroCollectionPending() { return false; }
-bool NotificationManager::HasSummonAvailable() { return false; }
-bool NotificationManager::HasCampaignProgress() { return false; }
-bool NotificationManager::HasMissionClaimable() { return false; }
-bool NotificationManager::HasRankingReward() { return false; }
-bool NotificationManager::HasShopOffer() { return false; }
-bool NotificationManager::HasInventoryNew() { return false; }
-bool NotificationManager::HasGuildPending() { return false; }
-bool NotificationManager::HasUpgradePending() { return false; }
-bool NotificationManager::HasBossAvailable() { return false; }
-bool NotificationManager::HasFriendsRequest() { return false; }
-bool NotificationManager::HasCommunityMessage() { return false; }
-bool NotificationManager::HasBattlePassClaimable() { return false; }
-bool NotificationManager::HasCampaignStarRewardClaimable() { return false; }
+// Stands on a main menu button whose feature will bind it by itself; that feature takes it off in MainMenu.json.
+class UnavailableShortcut : public Component {
+    void OnCreate() override {
+        Widget(this).Button(this, [] { SceneLoader::ShowUnavailable(); });
+    }
+};
 
-void SettingsPanel::TryVibrate() {}
+QV_COMPONENT(UnavailableShortcut);
 
 }  // namespace qv

@@ -3,6 +3,10 @@
 
 #include <string>
 
+namespace qv {
+struct BattlePassData;
+}
+
 namespace qv::BattlePassXpTracker {
 
 // Starts the account's first load of the pass.
@@ -12,5 +16,6 @@ void ResetForAccountChange();
 void OnBattleWon();
 // Empty until the pass has been loaded.
 std::string AuthoritativeSeasonId();
+bool CanInteract(const BattlePassData& season);
 
 }  // namespace qv::BattlePassXpTracker

@@ -3,8 +3,11 @@
 
 namespace qv {
 
+class Widget;
+
 namespace ComebackRewardBanner {
 
+void Ensure(const Widget& canvas);
 void ResetForAccountChange();
 
 }  // namespace ComebackRewardBanner

@@ -9,6 +9,8 @@ namespace ComebackRewardManager {
 
 void BindAccount(const std::string& playerId);
 void RefreshAfterConnectivity();
+void ReportOrganicOpen(const std::string& trigger);
+void ReportTrueOpenFromPush(const std::string& pushKind, int notificationId, bool warmOpen);
 void ResetForAccountChange();
 
 }  // namespace ComebackRewardManager

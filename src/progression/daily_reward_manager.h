@@ -5,8 +5,12 @@
 
 namespace qv {
 
+struct PlayerProfile;
+
 namespace DailyRewardManager {
 
+// The short track is the one of 7 days, the other that of 30.
+bool HasUnclaimedToday(const PlayerProfile& profile, bool shortTrack);
 Task<> CheckAndAdvanceAsync();
 
 }  // namespace DailyRewardManager

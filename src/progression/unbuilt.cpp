@@ -1,8 +1,10 @@
 // Neutral bodies of what other folders call and this one does not have yet.
+#include "progression/battle_pass_database.h"
 #include "progression/battle_pass_xp_tracker.h"
 #include "progression/comeback_reward_banner.h"
 #include "progression/comeback_reward_manager.h"
 #include "progression/daily_reward_manager.h"
+#include "progression/mission_database.h"
 #include "progression/mission_tracker.h"
 
 namespace qv {
@@ -21,5 +23,18 @@ void ComebackRewardManager::RefreshAfterConnectivity() {}
 void ComebackRewardManager::ResetForAccountChange() {}
 
 void ComebackRewardBanner::ResetForAccountChange() {}
+
+void ComebackRewardBanner::Ensure(const Widget&) {}
+void ComebackRewardManager::ReportOrganicOpen(const std::string&) {}
+void ComebackRewardManager::ReportTrueOpenFromPush(const std::string&, int, bool) {}
+
+bool DailyRewardManager::HasUnclaimedToday(const PlayerProfile&, bool) { return false; }
+
+std::vector<const MissionData*> MissionDatabase::GetByType(MissionType) { return {}; }
+std::vector<const MissionData*> MissionDatabase::GetVisibleByType(MissionType, const PlayerProfile&) { return {}; }
+
+const BattlePassData* BattlePassDatabase::GetActive() { return nullptr; }
+const BattlePassData* BattlePassDatabase::GetBySeasonId(const std::string&) { return nullptr; }
+bool BattlePassXpTracker::CanInteract(const BattlePassData&) { return false; }
 
 }  // namespace qv

@@ -19,4 +19,8 @@ void CurrencyPurchaseFX::PlayEnergyToBar(const Widget&, const Sprite&, int, Ref<
 
 void ShopController::RequestTabOnNextLoad(ShopCategory) {}
 
+bool ShopController::HasClaimableDailyMarketGift(const PlayerProfile&) { return false; }
+bool ShopController::IsDailyMarketRefreshReady(const PlayerProfile&) { return false; }
+TimeSpan ShopController::MarketRefreshRemaining(const PlayerProfile&) { return {}; }
+
 }  // namespace qv

@@ -4,9 +4,12 @@
 #include "analytics/retention_experiment_registry.h"
 #include "analytics/retention_telemetry.h"
 #include "app/game_services.h"
+#include "app/scene_loader.h"
 #include "base/collections.h"
 #include "base/strings.h"
 #include "core/records/title_config.h"
+#include "engine/scene/scenes.h"
+#include "engine/scene_file/templates.h"
 #include "platform/prefs.h"
 #include "summon/roulette_manager.h"
 #include "tutorial/onboarding_support.h"
@@ -54,6 +57,14 @@ bool Allows(Beat beat) {
     if (beat == Beat::None || LegacyChain()) return true;
     if (!SecondSessionReached() || !FirstRunComplete()) return false;
     return beat == activeBeat || startedThisSession < MaxDeferredBeatsPerSession;
+}
+
+bool CanIntroduce(Beat beat) {
+    if (beat == Beat::Roulette) return Templates::Exists("UI/RoulettePanel");
+    if (beat == Beat::Arena) return Scenes::Exists("Arena");
+    if (beat == Beat::Shop) return Scenes::Exists(SceneLoader::SCENE_SHOP);
+    if (beat == Beat::RelicBoss) return Scenes::Exists(SceneLoader::SCENE_BOSSES);
+    return true;
 }
 
 void NotifyBeatStarted(Beat beat) {

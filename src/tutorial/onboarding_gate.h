@@ -20,6 +20,8 @@ bool AllowsRetentionRoadmapPreview();
 
 bool AllowsContextualIntro(Beat beat);
 bool Allows(Beat beat);
+// Whether this build has the screen on which the introduction ends. Without it, it would be owed for ever.
+bool CanIntroduce(Beat beat);
 // Uses up the run's deferred beat.
 void NotifyBeatStarted(Beat beat);
 // The free first summon is waiting to be pointed at.

@@ -1,0 +1,11 @@
+// The rankings overlay.
+#pragma once
+
+namespace qv {
+
+class MainMenuRankingPanel {
+public:
+    static void Show();
+};
+
+}  // namespace qv

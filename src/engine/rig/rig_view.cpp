@@ -1,0 +1,20 @@
+#include "engine/rig/rig_view.h"
+
+#include "engine/runtime/time.h"
+#include "engine/scene_file/component_type.h"
+
+namespace qv {
+
+QV_COMPONENT(RigView);
+
+void RigView::Update() {
+    if (_rig) _rig->Advance(Time::Delta());
+}
+
+void RigView::Draw(const DrawContext& context) const {
+    if (!_rig) return;
+    _rig->Draw(context.list, context.transform * Transform2D::From({}, 0, {unitLength, unitLength}),
+               context.tint * GetColor());
+}
+
+}  // namespace qv

@@ -1,0 +1,24 @@
+// Shows a rig in the interface, with its feet on the node's pivot, and keeps it moving.
+#pragma once
+
+#include "engine/rig/rig.h"
+#include "engine/ui/graphic.h"
+
+namespace qv {
+
+class RigView : public Graphic {
+public:
+    float unitLength = 100;  // of one world unit, in the node's units
+    QV_RECORD_EXTENDS(Graphic, unitLength)
+
+    void SetRig(std::optional<Rig> rig) { _rig = std::move(rig); }
+    const std::optional<Rig>& GetRig() const { return _rig; }
+    void Draw(const DrawContext& context) const override;
+
+private:
+    void Update() override;
+
+    std::optional<Rig> _rig;
+};
+
+}  // namespace qv

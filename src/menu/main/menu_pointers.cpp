@@ -1,0 +1,178 @@
+#include "menu/main/menu_pointers.h"
+
+#include "analytics/analytics_consent_prompt.h"
+#include "analytics/gameplay_events.h"
+#include "app/scene_loader.h"
+#include "base/collections.h"
+#include "base/log.h"
+#include "core/heroes/hero_talent_system.h"
+#include "engine/scene/scenes.h"
+#include "events/boss/main_menu_boss_button_wirer.h"
+#include "menu/main/main_menu_controller.h"
+#include "tutorial/arena_onboarding.h"
+#include "tutorial/dungeon_onboarding.h"
+#include "tutorial/early_retention_onboarding.h"
+#include "tutorial/faction_talent_onboarding.h"
+#include "tutorial/gear_onboarding.h"
+#include "tutorial/onboarding_gate.h"
+#include "tutorial/onboarding_support.h"
+#include "tutorial/relic_boss_onboarding.h"
+#include "tutorial/shop_onboarding.h"
+#include "tutorial/skill_onboarding.h"
+#include "tutorial/tutorial_popup.h"
+
+namespace qv::MenuPointers {
+namespace {
+
+using Menu = const MainMenuController&;
+using OnboardingGate::Beat;
+namespace Factions = FactionTalentOnboarding;
+
+constexpr int kAttempts = 6;
+constexpr float kRingSize = 300;
+constexpr const char* kSource = "main_menu";
+constexpr const char* kFactionPointer = "faction_menu_pointer";
+constexpr const char* kTalentPointer = "faction_talent_menu_pointer";
+
+TutorialStep Tap(const Ref<Button>& button, const char* action, std::string message) {
+    return {.message = std::move(message), .highlight = button, .highlightSize = kRingSize, .advanceOnAction = action};
+}
+TutorialStep TapPlay(Menu menu, std::string message) { return Tap(menu.playButton, "play_tap", std::move(message)); }
+TutorialStep TapHeroes(Menu menu, std::string message) {
+    return Tap(menu.heroesButton, "heroes_tap", std::move(message));
+}
+
+bool CanPointAt(const Widget& target) { return target && target->IsActiveInHierarchy() && !TutorialPopup::IsShowing(); }
+
+// Beats that the gate spaces out are reported through it; the others directly.
+bool Point(const char* sequenceId, const TutorialStep& step, Beat beat = Beat::None) {
+    if (!CanPointAt(step.highlight)) return false;
+    if (beat == Beat::Roulette || beat == Beat::Shop) {
+        OnboardingGate::NotifyBeatStarted(beat);
+    } else if (beat != Beat::None) {
+        AnalyticsTracker::TrackOnboardingBeatStarted(ToString(beat), 0);
+    }
+    TutorialPopup::ShowGuide(sequenceId, {step});
+    return true;
+}
+
+bool PointFenced(const char* sequenceId, TutorialStep step, const AccountFence& fence) {
+    step.requiredButton = step.highlight;
+    if (!Factions::PresentationSurfaceIsClear() || !CanPointAt(step.highlight) ||
+        !step.requiredButton->IsInteractable() || !Factions::IsCurrent(fence)) {
+        return false;
+    }
+    Factions::NotifyPresentationStarted(fence);
+    return Point(sequenceId, step);
+}
+
+bool TryShowGearPointer(Menu menu) {
+    return !EarlyRetentionOnboarding::ShouldOwnGearHandoff() && GearOnboarding::IsPending() &&
+           Point("gear_menu_pointer", TapHeroes(menu, "You've collected gear and materials! Tap "
+                                                      "<color=#FFD64A>HEROES</color> and let's make you stronger."));
+}
+
+bool TryShowSummonPointer(Menu menu) {
+    return OnboardingGate::CanIntroduce(Beat::Roulette) && OnboardingGate::IsRouletteIntroPending() &&
+           Point("roulette_play_pointer",
+                 TapPlay(menu, "Your first <color=#FFD64A>SUMMON</color> is FREE! Tap <color=#FFD64A>PLAY</color> and "
+                               "I'll show you."),
+                 Beat::Roulette);
+}
+
+bool TryShowArenaPointer(Menu menu) {
+    return OnboardingGate::CanIntroduce(Beat::Arena) && ArenaOnboarding::IsIntroPending() &&
+           Point("arena_play_pointer",
+                 TapPlay(menu, "The <color=#FFD64A>ARENA</color> just opened! Tap <color=#FFD64A>PLAY</color> and "
+                               "challenge other players."),
+                 Beat::Arena);
+}
+
+bool TryShowDungeonPointer(Menu menu) {
+    return DungeonOnboarding::IsIntroPending() &&
+           Point("dungeon_play_pointer",
+                 TapPlay(menu, "The <color=#FFD64A>CRYPT OF THE DEEPHOLDS</color> is open! Tap "
+                               "<color=#FFD64A>PLAY</color> and I'll show you the weekly Dungeon."),
+                 Beat::Dungeon);
+}
+
+bool TryShowFactionPointer(Menu menu) {
+    const std::optional<AccountFence> fence = Factions::TryCaptureFactionIntro();
+    return fence && PointFenced(kFactionPointer,
+                                TapPlay(menu, "<color=#FFD64A>FACTION CAMPAIGNS</color> are open! Tap "
+                                              "<color=#FFD64A>PLAY</color> to choose a banner and face elite stages."),
+                                *fence);
+}
+
+bool TryShowShopPointer(Menu menu) {
+    return OnboardingGate::CanIntroduce(Beat::Shop) && ShopOnboarding::IsPending() &&
+           Point("shop_menu_pointer",
+                 Tap(menu.shopButton, "shop_tap",
+                     "There's a <color=#FFD64A>FREE Chest</color> waiting in the <color=#FFD64A>SHOP</color> - tap it "
+                     "and I'll show you!"),
+                 Beat::Shop);
+}
+
+bool TryShowSkillPointer(Menu menu) {
+    return SkillOnboarding::IsPending() &&
+           Point("skill_menu_pointer",
+                 TapHeroes(menu, "You've earned a <color=#FFD64A>Skill Tome</color>! Tap <color=#FFD64A>HEROES</color> "
+                                 "to upgrade Diza's ultimate."),
+                 Beat::Skill);
+}
+
+bool TryShowFactionTalentPointer(Menu menu) {
+    const std::optional<Factions::TalentIntro> intro = Factions::TryCaptureTalentIntro();
+    if (!intro) return false;
+    const std::string message = fmt::format(
+        "You earned a <color=#FFD64A>{}</color>! Tap <color=#FFD64A>HEROES</color> to unlock permanent Talents for {}.",
+        HeroTalentSystem::TokenDisplayName(intro->tokenKey), Factions::TalentHeroDisplayName(intro->heroId));
+    return PointFenced(kTalentPointer, TapHeroes(menu, message), intro->fence);
+}
+
+bool TryShowRelicBossPointer(Menu) {
+    if (!OnboardingGate::CanIntroduce(Beat::RelicBoss) || !RelicBossOnboarding::IsIntroPending()) return false;
+    const std::string message = fmt::format("You've reached <color=#FFD64A>Level {}</color> - the <color=#FFD64A>Relic "
+                                            "Shard Bosses</color> are open! Tap here to challenge them.",
+                                            RelicBossOnboarding::UnlockLevel());
+    return Point("relicboss_menu_pointer",
+                 {.message = message,
+                  .highlight = Scenes::FindComponent<MainMenuBossButtonWirer>(),
+                  .highlightSize = kRingSize,
+                  .alsoAdvanceOnAction = "bosses_tap"},
+                 Beat::RelicBoss);
+}
+
+constexpr bool (*kPresentations[])(Menu) = {
+    [](Menu) { return EarlyRetentionOnboarding::TryShowContinuePrompt(kSource); },
+    [](Menu) { return EarlyRetentionOnboarding::TryShowGearHandoffPrompt(kSource); },
+    TryShowGearPointer,
+    TryShowSummonPointer,
+    TryShowArenaPointer,
+    TryShowDungeonPointer,
+    TryShowFactionPointer,
+    TryShowShopPointer,
+    TryShowSkillPointer,
+    TryShowFactionTalentPointer,
+    TryShowRelicBossPointer,
+    [](Menu) { return Factions::TryShowRetentionRoadmapPreview(); },
+};
+
+}  // namespace
+
+Routine Run(Ref<MainMenuController> menu) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        co_await Seconds(0.5f);
+        if (AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces()) continue;
+        if (AnyOf(kPresentations, [&](auto show) { return Onboarding::IsTutorialComplete() && show(*menu); }))
+            co_return;
+    }
+}
+
+void HideForSceneChange() {
+    for (const char* prefix : {kFactionPointer, kTalentPointer, Factions::RoadmapSequencePrefix}) {
+        TutorialPopup::HideIfSequenceStartsWith(prefix, "scene_changed");
+    }
+}
+
+}  // namespace qv::MenuPointers

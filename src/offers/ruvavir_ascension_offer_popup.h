@@ -1,0 +1,18 @@
+// The popup that presents the hero-ascension offer.
+#pragma once
+
+#include <string>
+
+#include "engine/async/event.h"
+
+namespace qv {
+
+class Widget;
+struct ShopItemData;
+
+class RuvavirAscensionOfferPopup {
+public:
+    static void Show(const Widget& parent, const ShopItemData* offer, Action onClosed, const std::string& source);
+};
+
+}  // namespace qv

@@ -1,0 +1,10 @@
+#include "app/scene_loader.h"
+#include "referral/referral_manager.h"
+#include "referral/referral_popup.h"
+
+namespace qv {
+
+void ReferralPopup::Show() { SceneLoader::ShowUnavailable(); }
+bool ReferralManager::HasClaimableReward() { return false; }
+
+}  // namespace qv
