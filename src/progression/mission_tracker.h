@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/enum.h"
+#include "engine/async/event.h"
 
 namespace qv {
 
@@ -12,6 +13,9 @@ namespace MissionTracker {
 
 // Counted on the device only with the offline backend; otherwise the server counts.
 void OnEvent(MissionEvent event, int amount);
+void ApplyLocalEvent(MissionEvent event, int amount);
+// Hears every report, whoever counts it.
+Event<MissionEvent, int>& Reported();
 
 }  // namespace MissionTracker
 }  // namespace qv

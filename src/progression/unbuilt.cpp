@@ -9,7 +9,7 @@
 
 namespace qv {
 
-void MissionTracker::OnEvent(MissionEvent, int) {}
+void MissionTracker::ApplyLocalEvent(MissionEvent, int) {}
 
 void BattlePassXpTracker::Prewarm() {}
 void BattlePassXpTracker::ResetForAccountChange() {}

@@ -81,7 +81,7 @@ private:
     Routine Shake();
     Routine Flash();
     Routine FadeAndSlump();
-    void DrawOver(const HeroUnitView& target) const;
+    void OrderSidesForDash(const HeroUnitView& target) const;
     void PlaceBody();
     float Facing() const;
 

@@ -23,6 +23,7 @@ namespace Rules = HeroCombatPresentation;
 
 constexpr float kMuzzleDistance = 60;
 constexpr float kClosestStrikeDistance = 90;
+constexpr float kRowDepth = 80;
 constexpr float kBlowLandsAt = 0.22f;  // seconds into a rig's attack; its speed puts that moment on the hit
 constexpr float kSupportCastSeconds = 0.58f;
 constexpr float kBowSkillSeconds = 0.7f;
@@ -108,12 +109,17 @@ Routine HeroUnitView::RangedAttack(Ref<HeroUnitView> target, const SkillData* sk
     co_await Seconds(Rules::GetRecovery(hero));
 }
 
-// Puts this view's side in front of the target's. The sides overlap only during a dash, so the order can stay.
-void HeroUnitView::DrawOver(const HeroUnitView& target) const {
-    Node* side = GetNode().Parent();
-    const Node* otherSide = target.GetNode().Parent();
-    if (!side || !otherSide || side->Parent() != otherSide->Parent()) return;
-    if (side->SiblingIndex() < otherSide->SiblingIndex()) side->SetSiblingIndex(otherSide->SiblingIndex());
+// The attacker's side goes in front, unless it has to pass behind the target's team mates to reach the back row. The
+// sides overlap only during a dash, so the order can stay.
+void HeroUnitView::OrderSidesForDash(const HeroUnitView& target) const {
+    Node* front = GetNode().Parent();
+    Node* back = target.GetNode().Parent();
+    if (!front || !back || front->Parent() != back->Parent()) return;
+    const auto standsBeforeTarget = [&](const HeroUnitView* mate) {
+        return !mate->_visuallyDead && mate->GetNode().Position().y < target.GetNode().Position().y - kRowDepth;
+    };
+    if (std::ranges::any_of(back->GetComponentsInChildren<HeroUnitView>(), standsBeforeTarget)) std::swap(front, back);
+    if (front->SiblingIndex() < back->SiblingIndex()) front->SetSiblingIndex(back->SiblingIndex());
 }
 
 Routine HeroUnitView::DashAndStrike(Ref<HeroUnitView> target) {
@@ -127,7 +133,7 @@ Routine HeroUnitView::DashAndStrike(Ref<HeroUnitView> target) {
             PlaceBody();
         };
     };
-    DrawOver(*target);
+    OrderSidesForDash(*target);
 
     CombatVFX::SpawnDustPuff(_animWrapper, 8);
     co_await Animate(0.18f, move(strike, Ease::OutQuad));

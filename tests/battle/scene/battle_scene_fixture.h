@@ -62,6 +62,18 @@ protected:
         game.Wait(0.1);
     }
 
+    // Decides one wave after another without a blow, and waits until each end has been announced.
+    void EndWaves(std::initializer_list<bool> victories) {
+        for (const bool victory : victories) {
+            AwaitInput();
+            const Lifetime listener;
+            bool announced = false;
+            Battle().OnBattleEnded.Subscribe(listener, [&] { announced = true; });
+            Battle().ForceEndBattle(victory);
+            WaitUntil([&] { return announced; });
+        }
+    }
+
     void FightToTheEnd() {
         if (!Battle().autoAttack) game.Tap("AUTO");
         if (Battle().speedMultiplier == 1) game.Tap("1x");

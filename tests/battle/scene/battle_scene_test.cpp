@@ -3,19 +3,24 @@
 #include "battle/presentation/hero_unit_view.h"
 #include "battle/presentation/node_pool.h"
 #include "battle/rules/skill_bar.h"
+#include "battle/rules/stage_data.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/field/floating_texts.h"
 #include "battle/scene/hud/battle_safe_area.h"
 #include "battle/scene/hud/skill_bar_view.h"
+#include "battle/scene/result/victory_result_panel.h"
 #include "battle_scene_fixture.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/definitions/skill_data.h"
+#include "economy/player_level_data.h"
+#include "economy/player_level_popup_controller.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/ui.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_database.h"
 #include "platform/prefs.h"
+#include "progression/mission_tracker.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_context.h"
 
@@ -174,6 +179,98 @@ TEST_F(BattleScene, AThreeWaveVictoryAndTheControlsSurviveARestart) {
         EXPECT_TRUE(Sees("2x"));
         EXPECT_EQ(Battle().speedMultiplier, 2);
     });
+}
+
+TEST_F(BattleScene, OnlyTheLastWaveCountsAsAWin) {
+    const Lifetime listener;
+    std::map<MissionEvent, int> reported;
+    MissionTracker::Reported().Subscribe(listener, [&](MissionEvent event, int amount) { reported[event] += amount; });
+    SignInOffline(25);
+    Enter(1, 3);
+    EndWaves({true, true, false});
+    EXPECT_TRUE(Sees("DEFEAT"));
+    EXPECT_EQ(reported[MissionEvent::BattleWon], 0);
+
+    Enter(1, 3);
+    FightToTheEnd();
+    EXPECT_EQ(reported[MissionEvent::BattleWon], 1);
+    EXPECT_EQ(reported[MissionEvent::StageCleared], 1);
+}
+
+TEST_F(BattleScene, ALevelUpWaitsUntilTheRewardsHaveBeenSeenOrThePlayerHasLeft) {
+    PlayerLevelPopupController::EnsureExists();
+    SignInOffline(25);
+    const auto winALevel = [&](int stage) {
+        profile->experience = PlayerLevelDatabase::GetActive()->XpToNext(profile->playerLevel) - 1;
+        Enter(1, stage);
+        EndWaves({true, true, true});
+        game.Wait(0.5);
+        ASSERT_TRUE(PlayerLevelPopupController::HasPending());
+    };
+    winALevel(3);
+    WaitUntil(PlayerLevelPopupController::IsShowing, 4);
+    EXPECT_FALSE(VictoryResultPanel::Instance()->IsRevealing());
+    game.Wait(1.5);
+    game.Tap("CONTINUE");
+
+    winALevel(4);
+    game.Tap("CONTINUE");
+    game.UntilScene("StageSelect");
+    WaitUntil(PlayerLevelPopupController::IsShowing, 1);
+}
+
+TEST_F(BattleScene, TheNumbersOfAFlurryKeepApartAllTheWayUp) {
+    SignInOffline(10);
+    Enter(1, 4);
+    AwaitInput();
+    const Widget body = BattleUI::Instance()->GetViewFor(*Battle().enemyUnits.back())->PresentationTransform();
+    FloatingTexts& texts = BattleUI::Instance()->Texts();
+    for (int beat = 0; beat < 8; ++beat) {
+        if (beat < 4) texts.ShowFloatingDamage(body, 148, beat % 2, std::nullopt);
+        if (beat == 3) texts.ShowFloatingBuff(body, "DEF-35%", false);
+        game.Wait(0.12);
+        std::vector<Rect> shown;
+        for (const Text* text : texts.GetNode().GetComponentsInChildren<Text>()) {
+            const Rect ink = Rect::FromCenter(text->GetNode().Position(), text->PreferredSize(text->GetText()) * 0.75f);
+            EXPECT_FALSE(AnyOf(shown, [&](Rect other) { return other.Overlaps(ink); })) << "at beat " << beat;
+            shown.push_back(ink);
+        }
+    }
+}
+
+TEST_F(BattleScene, AStageWithoutEnemiesGetsStandInsButAnEmptyLaterWaveIsLost) {
+    SignInOffline(25);
+    game.Load("Battle");
+    game.Wait(0.2);
+    EXPECT_TRUE(Sees("Orc"));
+
+    test::ExpectError("No enemies for wave 1");
+    test::ExpectError("client_abort_wave_has_no_enemies");
+    StageData broken = *ChapterData::LoadStory(1)->StageAt(3);
+    broken.waves[1].enemies.clear();
+    CampaignContext::SelectChapter(ChapterData::LoadStory(1));
+    CampaignContext::SelectStage(&broken);
+    game.Load("Battle");
+    EndWaves({true});
+    game.UntilText("CONTINUE", 10);
+    EXPECT_TRUE(Sees("DEFEAT"));
+    EXPECT_FALSE(profile->IsStageCleared("1-3"));
+    game.Load("StageSelect");
+    CampaignContext::Clear();
+}
+
+TEST_F(BattleScene, WithoutItsPanelAResultStillPaysAndLeadsOn) {
+    test::ExpectError("result shell failed");
+    SignInOffline(25);
+    Enter(1, 3);
+    Widget(VictoryResultPanel::Instance()).Destroy();
+    EndWaves({true, true, true});
+    game.UntilText("Stage clear");
+    EXPECT_EQ(profile->GetStarsForStage("1-3"), 3);
+    game.Wait(0.5);
+    game.Tap("CONTINUE");
+    game.UntilScene("StageSelect");
+    EXPECT_FALSE(game.Sees("Stage clear"));
 }
 
 TEST_F(BattleScene, ADefeatOffersAdviceAndARetryAndPaysNothing) {

@@ -1,10 +1,13 @@
+#include "analytics/battle_telemetry.h"
 #include "app/global_escape_handler.h"
 #include "arena/pvp_context.h"
 #include "battle/scene/battle_approval_gate.h"
 #include "battle/scene/start/arena_match_build.h"
 #include "battle_scene_fixture.h"
+#include "core/definitions/hero_database.h"
 #include "core/records/arena_records.h"
 #include "engine/runtime/time.h"
+#include "support/fake_service_client.h"
 #include "support/tracked_events.h"
 #include "tutorial/tutorial_state.h"
 
@@ -119,6 +122,42 @@ TEST_F(BattleWithServer, ThePlayerMayLeaveBeforeTheAnswer) {
     EXPECT_EQ(profile->GetStarsForStage("1-2"), 2);
 }
 
+TEST_F(BattleWithServer, AFirstVictoryThatTheServerRecoveredLeadsOnToTheMap) {
+    Begin().Answer(false);
+    server->battleStartErrorCode = "tutorial_result_recovered";
+    Enter(1, 1);
+    game.UntilScene("StageSelect", 1);
+    EXPECT_FALSE(game.Sees("RETRY"));
+}
+
+TEST_F(BattleWithServer, TelemetryFollowsEachBattleFromItsStartToItsEnd) {
+    const auto client = test::FakeServiceClient::InstallFor(profile->playerId);
+    test::TrackedEvents events;
+    Submit().Answer({.success = true, .validated = true, .goldEarned = 70, .starsEarned = 3});
+    Enter(1, 2);
+    game.Tap("@BattlePauseButton");
+    game.Tap("RESTART");
+    const Json restart = events.Last("battle_exit");
+    EXPECT_EQ(restart["action"], "restart");
+    EXPECT_EQ(restart["last_phase"], "paused");
+    EXPECT_EQ(restart["battle_id"], events.Named("battle_started").at(0)["battle_id"]);
+
+    game.Wait(0.2);
+    const std::string battleId = AnalyticsTracker::CurrentBattleId();
+    EXPECT_NE(restart["battle_id"], battleId);
+    FightToTheEnd();
+    game.Tap("CONTINUE");
+    EXPECT_EQ(Submit().LastRequest()->analyticsBattleId, battleId);
+    for (const char* name :
+         {"battle_started", "battle_result_presented", "battle_completed", "battle_result_continue"}) {
+        EXPECT_EQ(events.Last(name)["battle_id"], battleId) << name;
+        EXPECT_EQ(events.Last(name)["stage_id"], "1-2") << name;
+    }
+    EXPECT_EQ(events.Count("battle_completed"), 1);
+    EXPECT_EQ(events.Last("battle_completed")["gold_earned"], 70);
+    EXPECT_EQ(AnalyticsTracker::CurrentBattleId(), "");
+}
+
 TEST_F(BattleWithServer, AnArenaStartWithoutATicketReturnsToTheArena) {
     test::TrackedEvents events;
     PvPContext::StartMatch({.opponentId = "rival"});
@@ -219,6 +258,37 @@ TEST_F(ArenaBattle, AResultStillInTheOutboxKeepsThePanelUp) {
     EXPECT_EQ(events.Last("arena_result_settlement_deferred")["error_code"], "timeout");
     game.Tap("CONTINUE");
     game.UntilScene("QV_Arena_Pro");
+}
+
+TEST_F(ArenaBattle, AnAnswerThatComesAfterThePlayerHasLeftShowsNothing) {
+    EnterMatch(30);
+    SignInOnline(30);
+    auto& attack = server->On(&IBackendService::SubmitLadderAttack);
+    attack.Hang();
+    EndWaves({true});
+    game.Wait(0.5);
+    game.Tap("CONTINUE");
+    game.UntilScene("QV_Arena_Pro");
+    attack.Release({.errorMessage = "The ladder is closed", .errorCode = "ladder_closed"});
+    game.Wait(0.5);
+    EXPECT_TRUE(test::WasLogged("stale result presentation was skipped"));
+    EXPECT_FALSE(game.Sees("The ladder is closed"));
+}
+
+TEST_F(ArenaBattle, ATicketWhosePowerNoLongerAddsUpIsSetAside) {
+    test::TrackedEvents events;
+    EnterMatch(30);
+    const std::string ticket = PvPContext::AuthoritativeArenaMatchTicket()->ticket;
+    BattleApprovalGate::NoteApproved("PvP_" + PvPContext::Opponent()->opponentId, profile->playerId, 0, kSquad);
+    // As if the hero had been rebalanced since the ticket was signed.
+    const_cast<HeroData*>(HeroDatabase::GetById(kSquad[0]))->baseAttack *= 2;
+    game.Load("Battle");
+    game.UntilScene("QV_Arena_Pro", 1);
+    game.UntilText("Opponents were refreshed");
+    EXPECT_TRUE(ArenaTicketQuarantine::IsArenaTicketQuarantined(ticket));
+    EXPECT_EQ(events.Last("arena_stale_target_redirect")["error_code"], "arena_attacker_power_mismatch");
+    EXPECT_EQ(events.Last("arena_attacker_power_mismatch_quarantined")["ticket_hash"],
+              ArenaTicketQuarantine::ArenaTicketDiagnosticHash(ticket));
 }
 
 TEST(ArenaQuarantine, ForgetsItsOldestTicketWhenFull) {

@@ -1,8 +1,7 @@
 #include "battle/scene/field/floating_texts.h"
 
-#include <cmath>
+#include <limits>
 
-#include "base/collections.h"
 #include "engine/runtime/random.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/ui.h"
@@ -23,8 +22,19 @@ constexpr float kPopSeconds = 0.2f;
 constexpr float kPopPeak = 0.65f;
 constexpr float kRiseSeconds = 0.75f;
 constexpr float kFadeFrom = 0.55f;
-// By then a text has risen out of the way.
-constexpr float kKeepsItsPlaceSeconds = 0.45f;
+// By then it has all but faded.
+constexpr float kReadableSeconds = 0.9f;
+// Of a text's box: two numbers side by side must not read as one, and a line is taller than its figures.
+constexpr Vec2 kRoomShare{1.25f, 0.85f};
+// A text steps aside for others within this grid, which keeps it nearer to its own unit than to the next.
+constexpr Vec2 kAsideStep{35, 30};
+constexpr int kAsideSteps = 4;
+// In steps: how much further a text would go than cover another wholly.
+constexpr float kCoverCost = 200;
+
+bool IsHeavy(int tier) { return tier >= 2; }
+float HoldSeconds(int tier) { return IsHeavy(tier) ? 0.1f : 0.05f; }
+Vec2 Rise(int tier, float progress) { return {0, (IsHeavy(tier) ? 160 : 120) * Eased(Ease::OutQuad, progress)}; }
 
 Color ElementColor(Element element) {
     switch (element) {
@@ -131,27 +141,56 @@ void FloatingTexts::Show(const Widget& anchor, const Look& look) {
 
     const Vec2 offset{Random::Range(-look.spreadX, look.spreadX), look.liftY};
     const Vec2 wanted = GetNode().WorldToLocal(anchor->WorldPosition()) + offset;
-    node->SetLocalPosition(FindRoom(wanted, text.PreferredSize(look.text) * 0.8f, look.clampMargin));
+    std::erase_if(_flights, [](const Flight& flight) { return Time::Now() > flight.shownAt + kReadableSeconds; });
+    _flights.push_back(
+        FindRoom({wanted, text.PreferredSize(look.text) * kRoomShare, look.tier, Time::Now()}, look.clampMargin));
+    node->SetLocalPosition(_flights.back().start);
     StartRoutine(JuicyFloatRoutine(node, look.tier));
 }
 
-// On screen, and above the texts that have only just appeared there.
-Vec2 FloatingTexts::FindRoom(Vec2 wanted, Vec2 size, float clampMargin) {
-    const Vec2 half = GetNode().Size() * 0.5f;
-    const float margin = std::max(clampMargin, size.x * 0.65f);
-    Vec2 place{Clamp(wanted.x, margin - half.x, half.x - margin), wanted.y};
-    const auto area = [&] { return Rect::FromMinMax(place - size * 0.5f, place + size * 0.5f); };
-    std::erase_if(_taken, [](const Taken& taken) { return taken.until < Time::Now(); });
-    while (const Taken* other = FindIf(_taken, [&](const Taken& taken) { return taken.area.Overlaps(area()); })) {
-        place.y = other->area.Max().y + size.y / 2 + 1;
+Rect FloatingTexts::Flight::AreaAt(float time) const {
+    const float risingFor = time - shownAt - kPopSeconds - HoldSeconds(tier);
+    return Rect::FromCenter(start + Rise(tier, Clamp01(risingFor / kRiseSeconds)), size);
+}
+
+float FloatingTexts::Flight::Covers(const Flight& earlier) const {
+    float most = 0;
+    for (float time = shownAt; time < earlier.shownAt + kReadableSeconds; time += 0.1f) {
+        const Rect shared = AreaAt(time).Intersection(earlier.AreaAt(time));
+        most = std::max(most, shared.width * shared.height);
     }
-    place.y = Clamp(place.y, 40 - half.y, half.y - 200);
-    _taken.push_back({area(), Time::Now() + kKeepsItsPlaceSeconds});
-    return place;
+    return most / std::max(size.x * size.y, 1.0f);
+}
+
+Vec2 FloatingTexts::ClampFloatingTextSpawn(Vec2 place, float horizontalMargin) const {
+    const Vec2 half = GetNode().Size() * 0.5f;
+    return {Clamp(place.x, horizontalMargin - half.x, half.x - horizontalMargin),
+            Clamp(place.y, 40 - half.y, half.y - 200)};
+}
+
+// The nearest start on screen from which it crosses no other text, or else crosses least.
+FloatingTexts::Flight FloatingTexts::FindRoom(Flight wanted, float clampMargin) const {
+    const float margin = std::max(clampMargin, wanted.size.x * 0.5f);
+    Flight best = wanted;
+    float leastCost = std::numeric_limits<float>::max();
+    for (int row = -kAsideSteps; row <= kAsideSteps; ++row) {
+        for (int column = -kAsideSteps; column <= kAsideSteps; ++column) {
+            const Vec2 steps{column, row};
+            Flight flight = wanted;
+            flight.start = ClampFloatingTextSpawn(wanted.start + steps * kAsideStep, margin);
+            float cost = steps.Length();
+            for (const Flight& other : _flights) {
+                if (cost < leastCost) cost += kCoverCost * flight.Covers(other);
+            }
+            if (cost >= leastCost) continue;
+            leastCost = cost;
+            best = flight;
+        }
+    }
+    return best;
 }
 
 Routine FloatingTexts::JuicyFloatRoutine(Widget text, int tier) {
-    const bool heavy = tier >= 2;
     const bool shudders = tier == kHeaviestTier;
     const float overshoot = FloatingTextPopOvershoot[tier];
     co_await Animate(kPopSeconds, [=](float p) {
@@ -159,12 +198,12 @@ Routine FloatingTexts::JuicyFloatRoutine(Widget text, int tier) {
         if (shudders && Time::Delta() > 0) text.Rotation(Random::Range(-10.0f, 10.0f));
     });
     text.Rotation(0);
-    co_await Seconds(heavy ? 0.1f : 0.05f);
+    co_await Seconds(HoldSeconds(tier));
 
     const Vec2 start = text->Position();
     co_await Animate(kRiseSeconds, [=](float p) {
         if (Time::Delta() <= 0) return;
-        Vec2 position = start + Vec2{0, (heavy ? 160 : 120) * Eased(Ease::OutQuad, p)};
+        Vec2 position = start + Rise(tier, p);
         if (shudders && p < 0.3f) position = position + Vec2{Random::Range(-7.0f, 7.0f), Random::Range(-3.0f, 3.0f)};
         text.Position(position).Group(1 - InverseLerp(kFadeFrom, 1, p));
     });

@@ -45,19 +45,26 @@ private:
         Color outlineColor = Color::Bytes(18, 10, 26, 240);
     };
 
-    // Where a text was put a moment ago.
-    struct Taken {
-        Rect area;
-        float until = 0;
+    // The way that one text takes, from its pop until it has faded.
+    struct Flight {
+        Vec2 start;
+        Vec2 size;
+        int tier = 0;
+        float shownAt = 0;
+
+        Rect AreaAt(float time) const;
+        // How much of the other it will cover while both can be read, as a share of itself.
+        float Covers(const Flight& earlier) const;
     };
 
     void Show(const Widget& anchor, const Look& look);
     Widget GetFloatingText();
-    Vec2 FindRoom(Vec2 wanted, Vec2 size, float clampMargin);
+    Vec2 ClampFloatingTextSpawn(Vec2 place, float horizontalMargin) const;
+    Flight FindRoom(Flight wanted, float clampMargin) const;
     Routine JuicyFloatRoutine(Widget text, int tier);
 
     std::vector<Widget> _floatingTextPool;
-    std::vector<Taken> _taken;
+    std::vector<Flight> _flights;
     float _ftBaseFontSize = -1;
 };
 

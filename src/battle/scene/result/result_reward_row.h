@@ -13,6 +13,7 @@ public:
     // Replaces what it shows. The first box appears after `delay` seconds of game time.
     void Show(const std::vector<RewardLine>& lines, float delay);
     void Clear();
+    bool IsRevealing() const { return _reveal.IsRunning(); }
 
 private:
     Routine Reveal(std::vector<Widget> boxes, float delay);

@@ -15,6 +15,7 @@ public:
     // From empty sockets.
     void Play(int count);
     void Hide();
+    bool IsPlaying() const { return _starAnimationRoutine.IsRunning(); }
 
     QV_RECORD(_stars, _starSound)
 

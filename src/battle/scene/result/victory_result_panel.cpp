@@ -56,6 +56,8 @@ void VictoryResultPanel::OnCreate() { _panelRoot.Hidden(); }
 
 bool VictoryResultPanel::IsShown() const { return _panelRoot->IsActiveInHierarchy(); }
 
+bool VictoryResultPanel::IsRevealing() const { return _stars->IsPlaying() || _rewards->IsRevealing(); }
+
 void VictoryResultPanel::Hide() {
     _pendingVictoryPresentation = false;
     _panelRoot.Hidden();

@@ -24,6 +24,8 @@ public:
 
     void Hide();
     bool IsShown() const;
+    // While stars or rewards are still coming in.
+    bool IsRevealing() const;
     // Replaces the earlier action. The panel hides before it runs.
     void SetContinueAction(Action action);
 

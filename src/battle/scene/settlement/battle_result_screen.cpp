@@ -17,6 +17,7 @@
 #include "battle/scene/settlement/offline_victory.h"
 #include "battle/scene/start/battle_start_guard.h"
 #include "core/records/battle_records.h"
+#include "economy/player_level_popup_controller.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
@@ -28,6 +29,7 @@ namespace qv {
 namespace {
 
 constexpr const char* kPanelFault = "[BattleUI] Modern result shell failed; opening emergency escape: ";
+constexpr float kRewardReadingSeconds = 0.7f;
 
 double Hundredths(float seconds) { return RoundToInt(seconds * 100.0) / 100.0; }
 
@@ -49,7 +51,27 @@ void ShowDefeat(VictoryResultPanel& panel, const BattleSession& session, const B
 
 BattleResultScreen::BattleResultScreen(BattleUI& screen) : _screen(screen), _session(screen.Session()) {}
 
+void BattleResultScreen::OnDestroy() {
+    ReleaseLevelUps();
+    if (_battleResultEscapeVisible) SystemPopupController::HideNetwork(SystemPopupController::BattleStartOwner);
+}
+
+Routine BattleResultScreen::ReleaseLevelUpsAfterReveal() {
+    const Ref<VictoryResultPanel> panel = VictoryResultPanel::Instance();
+    while (panel && panel->IsRevealing()) co_await NextFrame();
+    co_await RealSeconds(kRewardReadingSeconds);
+    // One who is leaving gets the popup on the map.
+    if (!_battleContinueConsumed) ReleaseLevelUps();
+}
+
+void BattleResultScreen::ReleaseLevelUps() {
+    if (std::exchange(_holdsLevelUps, false)) PlayerLevelPopupController::SetSuspended(false);
+}
+
 void BattleResultScreen::PresentPendingBattleResultEscape(bool victory, int presentationStars) {
+    // The victory's experience may bring a level, whose popup would cover the stars and rewards.
+    _holdsLevelUps = victory;
+    if (victory) PlayerLevelPopupController::SetSuspended(true);
     _battleResultWasVictory = victory;
     _battleResultPresentationStars = presentationStars;
     const auto show = [&](VictoryResultPanel& panel) {
@@ -109,17 +131,22 @@ void BattleResultScreen::MarkPendingBattleResultPresented(float handlerRealtime)
 
 void BattleResultScreen::ShowSettled(const BattlePayout& payout, const BattleResult& answer) {
     VictoryResultPanel* panel = VictoryResultPanel::Instance();
-    if (!panel || !panel->IsShown()) return;
+    if (panel && panel->IsShown()) FillSettled(*panel, payout, answer);
+    StartRoutine(ReleaseLevelUpsAfterReveal());
+}
+
+void BattleResultScreen::FillSettled(VictoryResultPanel& panel, const BattlePayout& payout,
+                                     const BattleResult& answer) const {
     const auto server = GameServices::Server();
     if (!_battleResultWasVictory) {
         // The pending form lacks only the faction's progress.
-        if (answer.factionWinsRequired > 0) ShowDefeat(*panel, _session, answer);
+        if (answer.factionWinsRequired > 0) ShowDefeat(panel, _session, answer);
     } else if (payout.starsEarned > 0) {
-        panel->ShowVictory(payout.chapterNum, payout.stageNum, payout.starsEarned, payout.goldEarned, payout.xpEarned,
-                           answer.dropItemNames, answer.dropItemCounts, answer.factionWinsTowardNext,
-                           answer.factionWinsRequired, answer.factionTokensEarned, answer.factionTokenItemTypeName);
+        panel.ShowVictory(payout.chapterNum, payout.stageNum, payout.starsEarned, payout.goldEarned, payout.xpEarned,
+                          answer.dropItemNames, answer.dropItemCounts, answer.factionWinsTowardNext,
+                          answer.factionWinsRequired, answer.factionTokensEarned, answer.factionTokenItemTypeName);
     } else if (!server || !server->HasPendingBattleResult()) {
-        panel->ShowUnverifiedVictory(payout.chapterNum, payout.stageNum, answer.energyRefunded);
+        panel.ShowUnverifiedVictory(payout.chapterNum, payout.stageNum, answer.energyRefunded);
     }
 }
 

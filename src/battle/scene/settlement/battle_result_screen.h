@@ -40,8 +40,12 @@ private:
         const char* body;
     };
 
+    void OnDestroy() override;
+    Routine ReleaseLevelUpsAfterReveal();
+    void ReleaseLevelUps();
     void Present(const std::function<void(VictoryResultPanel&)>& show, void (BattleResultScreen::*onContinue)(),
                  const Fallback& fallback);
+    void FillSettled(VictoryResultPanel& panel, const BattlePayout& payout, const BattleResult& answer) const;
     void MarkPendingBattleResultPresented(float handlerRealtime);
     bool CanLeave() const;
     void TrackBattleResultContinue(const std::string& destination) const;
@@ -54,6 +58,7 @@ private:
     bool _battleResultWasVictory = false;
     bool _battleContinueConsumed = false;
     bool _settlementPending = false;
+    bool _holdsLevelUps = false;
     int _battleResultPresentationStars = 0;
     float _battleResultPresentedRealtime = 0;
     std::string _battleResultTelemetryBattleId;
