@@ -1,17 +1,16 @@
-// One skill of a hero, with its upgrade.
+// The popup of one skill medallion: what the skill does, what its next level changes and costs, and the upgrade.
 #pragma once
 
+#include "core/definitions/owned_hero.h"
 #include "engine/ui/widget.h"
 
-namespace qv {
+namespace qv::SkillInfoPopup {
 
-struct OwnedHero;
+inline constexpr const char* RootName = "AAA_SkillInfoPopup";
 
-namespace SkillInfoPopup {
-
-void Open(const Widget& canvasRoot, const OwnedHero& hero, int skillIndex, Action onChanged);
-// The upgrade button of the popup that was opened last; false once that is closed.
+// Replaces the popup that is open under that root. `onChanged` runs after every upgrade, and on closing.
+void Open(const Widget& canvasRoot, const OwnedHero& hero, int skillIndex, Action onChanged = {});
+// The one-level button of the popup that was built last; false once that is closed.
 Widget LastActionButton();
 
-}  // namespace SkillInfoPopup
-}  // namespace qv
+}  // namespace qv::SkillInfoPopup

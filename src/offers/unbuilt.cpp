@@ -13,6 +13,10 @@ void ForgeOfferWindow::NotifyCampaignDefeat(PlayerProfile& profile, int chapterN
 
 void StorePackPresentationState::NoteBlockedStarUp(const PlayerProfile&, const HeroData&, int, int, std::string_view) {}
 
+void StorePackPresentationState::NoteBlockedSkillUpgrade(const PlayerProfile&, Rarity, int, int, int64_t, int,
+                                                         std::string_view) {}
+void StorePackPresentationState::NoteBlockedGearUpgrade(const PlayerProfile&, const OwnedGearData&, std::string_view) {}
+
 bool WelcomeOfferManager::HasPendingHeroChoice(const PlayerProfile&) { return false; }
 bool WelcomeOfferManager::ShouldTrigger(const PlayerProfile&) { return false; }
 Task<bool> WelcomeOfferManager::EnsureStartedAsync(std::shared_ptr<PlayerProfile>) { return FromResult(false); }
