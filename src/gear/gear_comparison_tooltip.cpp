@@ -14,7 +14,9 @@ QV_COMPONENT(GearComparisonTooltip);
 namespace {
 
 std::string FormatGearStats(const OwnedGearData& gear) {
-    const auto line = [](int value, GearStatType stat) { return fmt::format("<color=#B0DC8C>+{} {}</color>", value, stat); };
+    const auto line = [](int value, GearStatType stat) {
+        return fmt::format("<color=#B0DC8C>+{} {}</color>", value, stat);
+    };
     std::string text = line(GearUpgradeManager::GetEffectivePrimaryValue(gear), gear.primaryStat);
     if (gear.hasSecondaryStat) {
         text += "\n" + line(GearUpgradeManager::GetEffectiveSecondaryValue(gear), gear.secondaryStat);

@@ -47,8 +47,9 @@ Routine GearUpgradePopup::GearUpgradeButtonPointerRoutine() {
 void GearUpgradePopup::ShowGearUpgradeDoneMessage() {
     const std::shared_ptr<PlayerProfile> profile = GameServices::Player();
     if (!profile || profile->IsStageCleared(kNextStageId) || profile->OwnsHero(HeroShardEconomy::DEDADEV)) {
-        TutorialPopup::ShowGuide("gear_upgrade_done", {{.message = "Nicely done! Better gear makes your squad ready for "
-                                                                   "tougher enemies. Keep upgrading as you progress!"}});
+        TutorialPopup::ShowGuide("gear_upgrade_done",
+                                 {{.message = "Nicely done! Better gear makes your squad ready for "
+                                              "tougher enemies. Keep upgrading as you progress!"}});
         return;
     }
     if (EarlyRetentionOnboarding::TryHandleSuccessfulGearUpgrade(root, WhileAlive(this, &GearUpgradePopup::Hide))) {

@@ -60,7 +60,8 @@ void HeroEquipmentPanel::OnCreate() {
     autoSelectButton->SetHandler(this, &HeroEquipmentPanel::OnAutoSelectClicked);
     trashButton->SetHandler(this, &HeroEquipmentPanel::OnTrashClicked);
     for (const GearSlot slot : kGearSlots) {
-        if (const auto widget = SlotWidget(slot)) widget->OnClicked().Subscribe(this, [this, slot] { OnSlotClicked(slot); });
+        if (const auto widget = SlotWidget(slot))
+            widget->OnClicked().Subscribe(this, [this, slot] { OnSlotClicked(slot); });
     }
 }
 
@@ -191,7 +192,9 @@ void HeroEquipmentPanel::OnInventoryItemTapped(InventoryItemUI& tile) {
     if (gearUpgradePopup) upgrade = [this](const OwnedGearData& piece) { OpenUpgradePopup(piece); };
     gearComparisonTooltip->Show(
         *gear, GetCurrentlyEquippedGear(gear->slot),
-        [this, heroId = _currentHero.data->name](const OwnedGearData& piece) { OnEquipClicked(heroId, piece.instanceId); },
+        [this, heroId = _currentHero.data->name](const OwnedGearData& piece) {
+            OnEquipClicked(heroId, piece.instanceId);
+        },
         upgrade);
 }
 

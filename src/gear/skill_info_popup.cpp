@@ -186,7 +186,8 @@ void Build(const Context& context, const SkillOffer& offer) {
     if (!offer.IsMaxed()) BuildCostRow(panel, offer);
 
     lastActionButton = AddButton(panel, "ActionButton", -243, BtnGreen, ActionLabel(offer), offer.IsAffordable(),
-                                 [context, target = offer.level + 1] { DoUpgrade(context, target); }).Get();
+                                 [context, target = offer.level + 1] { DoUpgrade(context, target); })
+                           .Get();
     AddButton(panel, "MaxButton", 0, BtnGreen, MaxLabel(offer), offer.MaxGain() > 1, [context, offer] {
         offer.ConfirmMaxUpgrade([context, target = offer.maxLevel] { DoUpgrade(context, target); });
     });

@@ -42,7 +42,8 @@ SkillOffer SkillOffer::For(const PlayerProfile* profile, const HeroData& hero, i
         offer.level = profile->GetSkillLevel(hero.name, skillIndex);
         offer.ownedTomes = profile->GetItemCount(ToString(offer.tome));
         offer.ownedGold = profile->gold;
-        offer.maxLevel = std::max(offer.level, Rules::GetMaxAffordableLevel(*profile, hero.name, skillIndex, offer.tome));
+        offer.maxLevel =
+            std::max(offer.level, Rules::GetMaxAffordableLevel(*profile, hero.name, skillIndex, offer.tome));
     }
     if (!offer.IsMaxed()) offer.nextLevel = {Rules::GetUpgradeCost(offer.level), Rules::GetGoldCost(offer.level)};
     return offer;
@@ -54,18 +55,19 @@ TomeCost SkillOffer::MaxCost() const { return Rules::GetAggregateCost(level, max
 
 void SkillOffer::NoteIfBlocked(const PlayerProfile& profile, std::string_view source) const {
     if (IsMaxed() || IsAffordable()) return;
-    StorePackPresentationState::NoteBlockedSkillUpgrade(profile, hero->rarity, ownedTomes, nextLevel.tomeCost, ownedGold,
-                                                        nextLevel.goldCost, source);
+    StorePackPresentationState::NoteBlockedSkillUpgrade(profile, hero->rarity, ownedTomes, nextLevel.tomeCost,
+                                                        ownedGold, nextLevel.goldCost, source);
 }
 
 void SkillOffer::ConfirmMaxUpgrade(Action onConfirm) const {
     const TomeCost cost = MaxCost();
-    ConfirmPopup::Show({.title = "MAX SKILL UPGRADE",
-                        .message = fmt::format("Upgrade {} levels to Lv.{}?\n\nCost: {}x {} Skill Tome\n{} gold", MaxGain(),
-                                               maxLevel, cost.tomeCost, Rules::GetTomeLabel(tome), Grouped(cost.goldCost)),
-                        .confirmLabel = "UPGRADE",
-                        .cancelLabel = "CANCEL",
-                        .onConfirm = std::move(onConfirm)});
+    ConfirmPopup::Show(
+        {.title = "MAX SKILL UPGRADE",
+         .message = fmt::format("Upgrade {} levels to Lv.{}?\n\nCost: {}x {} Skill Tome\n{} gold", MaxGain(), maxLevel,
+                                cost.tomeCost, Rules::GetTomeLabel(tome), Grouped(cost.goldCost)),
+         .confirmLabel = "UPGRADE",
+         .cancelLabel = "CANCEL",
+         .onConfirm = std::move(onConfirm)});
 }
 
 SkillPreview SkillPreview::OfNextLevel(const SkillData& skill, int level) {
@@ -88,8 +90,8 @@ std::string BuildUpgradePreviewLine(const SkillData& skill, int level) {
                                     gain.nextPercent, gain.label == kDamage ? "dmg" : ToLower(gain.label)));
     }
     if (preview.ShortensCooldown()) {
-        parts.push_back(fmt::format("CD <color=#ffd84a>{}</color> -> <color=#79f0a2>{}</color>", preview.currentCooldown,
-                                    preview.nextCooldown));
+        parts.push_back(fmt::format("CD <color=#ffd84a>{}</color> -> <color=#79f0a2>{}</color>",
+                                    preview.currentCooldown, preview.nextCooldown));
     }
     if (parts.empty()) return "<color=#9eb8c4>Next: no stat change</color>";
     return "<b><color=#b8d7ff>NEXT LV:</color></b> " + Join(parts, "  |  ");
@@ -107,15 +109,16 @@ std::string BuildUpgradePreview(const SkillData& skill, int level) {
     const SkillPreview preview = SkillPreview::OfNextLevel(skill, level);
     std::vector<std::string> lines;
     for (const SkillPreview::Gain& gain : preview.gains) {
-        lines.push_back(fmt::format(
-            "<b><color=#FFD84A>{}%</color> <color=#DCE3EE>-></color> <color=#79F0A2>{}%</color></b>  {}  "
-            "<color=#79F0A2>+{}%</color>",
-            gain.currentPercent, gain.nextPercent, gain.label, gain.nextPercent - gain.currentPercent));
+        lines.push_back(
+            fmt::format("<b><color=#FFD84A>{}%</color> <color=#DCE3EE>-></color> <color=#79F0A2>{}%</color></b>  {}  "
+                        "<color=#79F0A2>+{}%</color>",
+                        gain.currentPercent, gain.nextPercent, gain.label, gain.nextPercent - gain.currentPercent));
     }
     if (preview.ShortensCooldown()) {
-        lines.push_back(fmt::format("<color=#DCE3EE>Cooldown</color>  <color=#FFD84A>{}</color> <color=#DCE3EE>-></color> "
-                                    "<color=#79F0A2>{}</color> turns",
-                                    preview.currentCooldown, preview.nextCooldown));
+        lines.push_back(
+            fmt::format("<color=#DCE3EE>Cooldown</color>  <color=#FFD84A>{}</color> <color=#DCE3EE>-></color> "
+                        "<color=#79F0A2>{}</color> turns",
+                        preview.currentCooldown, preview.nextCooldown));
     }
     if (lines.empty()) lines.push_back("<color=#9EB8C4>No stat change at next level</color>");
     return fmt::format("<size=70%><color=#9FB4C8>NEXT LEVEL   (Lv {} -> {})</color></size>\n{}", level, level + 1,

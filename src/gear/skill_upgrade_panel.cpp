@@ -42,7 +42,8 @@ TomeLook LookOf(ItemCategory tome) {
 }
 
 TextStyle OneLine(float size, Color color, Align align = Align::Left) {
-    return {.size = size, .bold = true, .color = color, .align = align, .wrap = false, .overflow = TextOverflow::Ellipsis};
+    return {
+        .size = size, .bold = true, .color = color, .align = align, .wrap = false, .overflow = TextOverflow::Ellipsis};
 }
 
 std::string FormatGoldShort(int gold) {
@@ -146,7 +147,9 @@ void SkillUpgradePanel::BuildSkillRow(const SkillOffer& offer, int visualIndex) 
     row.Add("Accent").AlongLeft(7, 8, 18).Image(LookOf(offer.tome).color);
     row.Add("IconFrame").Left({140, 140}, {30, 0}).Sliced("ui/slot_epic").Add("Icon").Stretch(10).Icon(skill.icon);
     row.Add("SkillName").Box(194, 14, 600, 44).Text(skill.skillName, OneLine(34, kTitleGold));
-    row.Add("SkillType").Box(194, 56, 300, 26).Text(ToUpper(ToString(skill.skillType)), OneLine(19, Color::Hex(0xADD1FF)));
+    row.Add("SkillType")
+        .Box(194, 56, 300, 26)
+        .Text(ToUpper(ToString(skill.skillType)), OneLine(19, Color::Hex(0xADD1FF)));
     row.Add("LevelBg")
         .Box(810, 20, 140, 46)
         .Sliced("ui/chip")
@@ -169,7 +172,8 @@ void SkillUpgradePanel::BuildUpgradeButtons(const Widget& row, const SkillOffer&
             .Sliced(LookOf(offer.tome).button, enabled ? kWhite : Color::Hex(0x7A7A8A, 0.66f))
             .Button(this, std::move(onClick))
             .Interactable(enabled)
-            .Label(label, {.size = 28, .bold = true, .color = available ? kWhite : Color::Hex(0xD4D4E0, 0.78f), .wrap = false},
+            .Label(label,
+                   {.size = 28, .bold = true, .color = available ? kWhite : Color::Hex(0xD4D4E0, 0.78f), .wrap = false},
                    {10, 0, 10, 4});
     };
     const bool offersMax = offer.MaxGain() >= 2;
@@ -178,7 +182,8 @@ void SkillUpgradePanel::BuildUpgradeButtons(const Widget& row, const SkillOffer&
         [this, offer] { TryUpgrade(offer.skillIndex, offer.tome); });
     if (!offersMax) return;
     const Action upgradeFully = [self = Ref<SkillUpgradePanel>(this), offer] {
-        if (self && self->_currentHero.data == offer.hero) self->TryUpgrade(offer.skillIndex, offer.tome, offer.maxLevel);
+        if (self && self->_currentHero.data == offer.hero)
+            self->TryUpgrade(offer.skillIndex, offer.tome, offer.maxLevel);
     };
     add("UpgradeMaxButton", -45, PriceLabel(fmt::format("MAX +{}", offer.MaxGain()), offer.MaxCost(), false), true,
         [offer, upgradeFully] { offer.ConfirmMaxUpgrade(upgradeFully); });

@@ -19,6 +19,7 @@
 #include "progression/comeback_reward_manager.h"
 #include "raid/raid_combat_controller.h"
 #include "raid/raid_context.h"
+#include "shop/trusted_chest_opener.h"
 #include "tutorial/early_retention_onboarding.h"
 #include "tutorial/faction_talent_onboarding.h"
 #include "tutorial/tutorial_director.h"
@@ -53,6 +54,7 @@ void BeforeLeavingAccount() {
     TutorialDirector::ResetForAccountChange();
     FactionTalentOnboarding::RestartForAccountChange();
     EarlyRetentionOnboarding::ResetForAccountChange();
+    TrustedChestOpener::ClearPending();
     PlayerLevelPopupController::ResetForAccountChange();
     SweepDialog::ResetForAccountChange();
     AnalyticsConsentPrompt::ResetForAccountChange();

@@ -1,0 +1,13 @@
+#include "shop/shop_overlay.h"
+
+namespace qv::ShopOverlay {
+
+Widget Spawn(const Widget& uiRoot, std::string_view name) { return uiRoot.RootCanvas().Add(name).Stretch(); }
+
+Widget AddPanel(const Widget& parent) { return parent.Add("Panel").Sliced("ui/popup"); }
+
+Vec2 PositionOf(const Widget& target, const Widget& overlay) {
+    return overlay->WorldToLocal(target->WorldRect().Center());
+}
+
+}  // namespace qv::ShopOverlay
