@@ -2,7 +2,6 @@
 
 #include "app/game_services.h"
 #include "backend/backend_service.h"
-#include "backend/server_session.h"
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/scope_exit.h"
@@ -23,20 +22,13 @@ using ClaimResult = ChapterStarRewardClaimResult;
 
 constexpr int kNoDungeonWeek = -1;
 
-int64_t ServerAccountGeneration() {
-    const auto server = GameServices::Server();
-    return server ? server->AccountGeneration() : 0;
-}
-
 // The account under which a remote claim runs.
 struct RemoteClaimContext {
     AccountFence fence = AccountFence::Capture();
-    int64_t accountGeneration = ServerAccountGeneration();
 
     bool IsCurrent() const {
         return fence.IsCurrent() && GameServices::IsOnline() && fence.backend->IsAuthenticated() &&
-               !IsBlank(fence.playerId) && fence.profile->playerId == fence.playerId &&
-               fence.backend->PlayerId() == fence.playerId && accountGeneration == ServerAccountGeneration();
+               !IsBlank(fence.playerId) && fence.profile->playerId == fence.playerId;
     }
 };
 
@@ -45,11 +37,12 @@ class RemoteClaimLease {
 public:
     // The new holder's token; nothing while the same account holds a young lease.
     std::optional<int64_t> TryBegin(const RemoteClaimContext& context) {
-        const bool sameAccount = _playerId == context.fence.playerId && _accountGeneration == context.accountGeneration;
+        const bool sameAccount =
+            _playerId == context.fence.playerId && _accountGeneration == context.fence.serverGeneration;
         if (_active && sameAccount && _age.ElapsedSeconds() < RemoteClaimLeaseSeconds) return std::nullopt;
         _active = true;
         _playerId = context.fence.playerId;
-        _accountGeneration = context.accountGeneration;
+        _accountGeneration = context.fence.serverGeneration;
         _age.Restart();
         return ++_token;
     }

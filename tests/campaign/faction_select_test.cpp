@@ -172,5 +172,50 @@ TEST_F(FactionSelect, TheIntroductionLeadsToAnOwnedFactionsMap) {
     EXPECT_FALSE(TutorialPopup::IsShowingSequence("faction_campaign_intro"));
 }
 
+using FactionJourney = test::GameTest;
+
+TEST_F(FactionJourney, TheElvesCampaignOffersOnlyElvesAndAWinOpensTheNextStage) {
+    Boot();
+    game.UntilScene("Battle");
+    const auto profile = GameServices::Player();
+    profile->tutorialComplete = true;
+    profile->tutorialStep = TutorialState::STEP_COMPLETE;
+    profile->clearedStages = {"1-10", "2-10", "3-10", "4-10"};
+    profile->ownedHeroes = test::MakeProfile({"Archer_01", "Paladin_01", "Zure", "Garrik"})->ownedHeroes;
+    for (OwnedHeroData& hero : profile->ownedHeroes) hero.level = 60;
+
+    game.Run(R"(load QV_GameModes_Pro
+                wait 1
+                tap @ModeTab_Factions
+                tap Enter
+                until-scene QV_FactionSelect_Pro 5
+                wait 1
+                tap ELVES
+                tap @EnterCampaignButton
+                until-scene StageSelect 5
+                wait 1
+                tap @Stage_1
+                wait 1
+                tap @BattleButton
+                until-scene HeroSelect 5
+                wait 1
+                tap @LeaderSlot
+                wait 1)");
+    EXPECT_FALSE(Sees("Duzoror"));
+    EXPECT_FALSE(Sees("Garrik"));
+    game.Run(R"(tap Diza
+                wait 1
+                tap @SquadSlot1
+                wait 1
+                tap Zure
+                wait 1
+                tap @BattleButton
+                until-scene Battle 10
+                wait 4
+                tap AUTO
+                until-text CONTINUE 300)");
+    EXPECT_TRUE(FactionCampaignProgression::IsStageUnlocked(*profile, 23, 2));
+}
+
 }  // namespace
 }  // namespace qv

@@ -219,5 +219,13 @@ TEST(RewardRail, StepsAsideForALeftNotchOnly) {
     EXPECT_EQ(edge(0, {{0, 200, 350, 100}}), 0);
 }
 
+TEST_F(StageMap, TheStarTrackShrinksWithANarrowingWindow) {
+    Open(Story(1));
+    game.Resize({900, 1000});
+    game.Wait(0.2);
+    const Widget lastTile = Map().Root()->FindDeep("RewardTile_30");
+    EXPECT_LE(lastTile->WorldRect().Right(), 900);
+}
+
 }  // namespace
 }  // namespace qv

@@ -1,7 +1,6 @@
 #include "campaign/map/dungeon_week_sync.h"
 
 #include "app/game_services.h"
-#include "backend/server_session.h"
 #include "base/collections.h"
 #include "base/log.h"
 #include "campaign/campaign_context.h"
@@ -86,12 +85,10 @@ Task<bool> DungeonWeekSync::FetchAndAdopt(int expectedWeek) {
         ShowDungeonSyncFailure(kSyncFailed);
         co_return false;
     }
-    const auto server = GameServices::Server();
-    const int64_t generation = server ? server->AccountGeneration() : 0;
     const bool refreshed = co_await GameServices::Instance()->RefreshTrustedProfileAsync(true);
 
     if (!IsActiveAndEnabled()) co_return false;
-    if (!owner.IsCurrent() || (server && server->AccountGeneration() != generation)) co_return ForgetAccount();
+    if (!owner.IsCurrent()) co_return ForgetAccount();
     if (refreshed) {
         AdoptWeekOf(*owner.profile, expectedWeek);
     } else {

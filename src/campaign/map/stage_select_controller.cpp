@@ -64,8 +64,11 @@ void StageSelectController::OnFirstFrame() {
 }
 
 void StageSelectController::Update() {
-    if (SelectedChapter() && (Screen::Size() != _layoutScreenSize || Screen::SafeArea() != _layoutSafeArea))
-        FollowScreen();
+    if (!SelectedChapter() || (Screen::Size() == _layoutScreenSize && Screen::SafeArea() == _layoutSafeArea)) return;
+    // The star track is scaled to the width that it finds when it is built.
+    Layout::Update();
+    CampaignStagePolish::BuildStageSelectStarRewards(Root(), SelectedChapter());
+    FollowScreen();
 }
 
 void StageSelectController::FollowScreen() {
