@@ -29,7 +29,7 @@ Bitmap Bitmap::Blank(int width, int height) {
 
 std::optional<Bitmap> Bitmap::Load(const std::filesystem::path& file) {
     Bitmap bitmap;
-    stbi_set_flip_vertically_on_load(1);
+    stbi_set_flip_vertically_on_load_thread(1);
     const std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
         stbi_load(file.c_str(), &bitmap.width, &bitmap.height, nullptr, kChannels), stbi_image_free);
     if (!pixels) return std::nullopt;

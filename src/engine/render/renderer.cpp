@@ -3,33 +3,32 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <future>
 
+#include "base/log.h"
 #include "base/strings.h"
+#include "engine/render/batcher.h"
 #include "engine/render/gpu.h"
+#include "engine/render/texture_budget.h"
 #include "engine/render/texture_state.h"
 
 namespace qv {
 namespace {
 
+using Batch = Batcher::Batch;
 using Run = DrawList::Run;
 using Stencil = DrawList::Stencil;
 
 constexpr int kHardwareSlots = 8;
 // Smaller mipmaps would mix neighbours in an atlas.
 constexpr int kLastMipmap = 3;
+constexpr std::size_t kFileTextureBytes = 64 << 20;
 
 struct Surface {
     GLuint framebuffer;
     int width;
     int height;
     float clearAlpha = 0;
-};
-
-// Runs that one draw call paints.
-struct Batch {
-    const Run* first;
-    std::uint32_t indexCount;
-    std::vector<TextureState*> textures;  // null is plain colour
 };
 
 std::string DriverText(GLenum which) {
@@ -53,6 +52,15 @@ int BestSlotCount() {
     }
 }
 
+// Runs on any thread.
+std::optional<Bitmap> Decode(const std::filesystem::path& file) {
+    std::optional<Bitmap> bitmap = Bitmap::Load(file);
+    if (bitmap) PremultiplyAlpha(*bitmap);
+    return bitmap;
+}
+
+bool NeedsUpload(const TextureState& texture) { return !texture.gpu || texture.gpu->context.expired(); }
+
 void SetSampling(const GpuTexture& texture, const TextureOptions& options) {
     glBindTexture(GL_TEXTURE_2D, texture.name);
     for (const GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) {
@@ -70,8 +78,7 @@ void BuildMipmaps(const GpuTexture& texture) {
     glGenerateMipmap(GL_TEXTURE_2D);
 }
 
-void UploadPixels(const TextureState& texture, Bitmap bitmap) {
-    PremultiplyAlpha(bitmap);
+void UploadPixels(const TextureState& texture, const Bitmap& bitmap) {
     glBindTexture(GL_TEXTURE_2D, texture.gpu->name);
     // With room for the mipmaps from the start, the driver need not move the picture to make them.
     const int possibleLevels = std::bit_width(static_cast<unsigned>(std::max(bitmap.width, bitmap.height)));
@@ -139,11 +146,12 @@ public:
     std::shared_ptr<GpuTexture> NewTexture(const TextureOptions& options) const;
 
     int drawCalls = 0;
+    TextureBudget budget{kFileTextureBytes};
 
 private:
+    void LoadFiles(std::span<const Run> runs);
     void Prepare(TextureState& texture);
     void Blur(TextureState& texture, const BlurSource& blur);
-    std::vector<Batch> MakeBatches(const DrawList& list);
     const GpuProgram& ProgramFor(const Batch& batch) const;
 
     std::shared_ptr<void> _context = std::make_shared<int>();
@@ -157,7 +165,7 @@ private:
     GLuint _vertexBuffer = 0;
     GLuint _slotBuffer = 0;
     GLuint _indexBuffer = 0;
-    std::vector<float> _slots;  // of each vertex
+    Batcher _batcher{_slotCount};
 };
 
 Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
@@ -196,8 +204,32 @@ std::shared_ptr<GpuTexture> Renderer::Device::NewTexture(const TextureOptions& o
     return texture;
 }
 
+// A new screen's pictures are decoded side by side.
+void Renderer::Device::LoadFiles(std::span<const Run> runs) {
+    std::vector<std::pair<Texture, std::future<std::optional<Bitmap>>>> loads;
+    for (const Run& run : runs) {
+        TextureState* texture = run.texture.State();
+        const auto* source = texture ? std::get_if<FileSource>(&texture->source) : nullptr;
+        if (!source) continue;
+        budget.NoteDrawn(*texture);
+        if (!NeedsUpload(*texture)) continue;
+        texture->gpu = NewTexture(texture->options);
+        loads.emplace_back(run.texture, std::async(Decode, source->file));
+    }
+    for (auto& [texture, load] : loads) {
+        std::optional<Bitmap> bitmap = load.get();
+        if (!bitmap) {
+            Log::Error("[Texture] Cannot read the picture {}",
+                       std::get<FileSource>(texture.State()->source).file.string());
+        }
+        UploadPixels(*texture.State(), std::move(bitmap).value_or(Bitmap::Blank(1, 1)));
+        budget.NoteUploaded(texture);
+    }
+}
+
+// Everything but a file's picture.
 void Renderer::Device::Prepare(TextureState& texture) {
-    const bool fresh = !texture.gpu || texture.gpu->context.expired();
+    const bool fresh = NeedsUpload(texture);
     if (fresh) texture.gpu = NewTexture(texture.options);
     GpuTexture& gpu = *texture.gpu;
 
@@ -213,7 +245,9 @@ void Renderer::Device::Prepare(TextureState& texture) {
     } else if (const auto* blur = std::get_if<BlurSource>(&texture.source)) {
         Blur(texture, *blur);
     } else {
-        UploadPixels(texture, std::get<PixelSource>(texture.source).make());
+        Bitmap bitmap = std::get<PixelSource>(texture.source).make();
+        PremultiplyAlpha(bitmap);
+        UploadPixels(texture, bitmap);
     }
 }
 
@@ -231,10 +265,11 @@ void Renderer::Device::Blur(TextureState& texture, const BlurSource& blur) {
         Draw(copyOf(from), {to.State()->gpu->framebuffer, texture.width, texture.height}, step);
     };
 
+    LoadFiles(copyOf(blur.sharp).Runs());
     Prepare(*blur.sharp.State());
     BuildMipmaps(*blur.sharp.State()->gpu);
     pass(blur.sharp, result, {});
-    if (!std::holds_alternative<PixelSource>(blur.sharp.State()->source)) {
+    if (std::holds_alternative<TargetSource>(blur.sharp.State()->source)) {
         SetSampling(*blur.sharp.State()->gpu, blur.sharp.State()->options);  // a target's mipmaps would go stale
     }
     for (const float step : blur.steps) {
@@ -244,37 +279,13 @@ void Renderer::Device::Blur(TextureState& texture, const BlurSource& blur) {
     texture.gpu = result.State()->gpu;
 }
 
-std::vector<Batch> Renderer::Device::MakeBatches(const DrawList& list) {
-    std::vector<Batch> batches;
-    _slots.assign(list.Vertices().size(), 0);
-    for (const Run& run : list.Runs()) {
-        TextureState* texture = run.texture.State();
-        const auto joins = [&](const Batch& batch) {
-            const Run& first = *batch.first;
-            return run.stencil == Stencil::Test && first.stencil == Stencil::Test && run.scissor == first.scissor &&
-                   run.maskDepth == first.maskDepth &&
-                   (std::ssize(batch.textures) < _slotCount || std::ranges::count(batch.textures, texture) > 0);
-        };
-        if (batches.empty() || !joins(batches.back())) batches.push_back({&run, 0, {}});
-
-        Batch& batch = batches.back();
-        batch.indexCount += run.indexCount;
-        const auto slot = std::ranges::find(batch.textures, texture) - batch.textures.begin();
-        if (slot == std::ssize(batch.textures)) batch.textures.push_back(texture);
-        if (slot == 0) continue;
-        for (const std::uint32_t index : std::span(list.Indices()).subspan(run.firstIndex, run.indexCount)) {
-            _slots[index] = static_cast<float>(slot);
-        }
-    }
-    return batches;
-}
-
 const GpuProgram& Renderer::Device::ProgramFor(const Batch& batch) const {
-    if (batch.first->stencil != Stencil::Test) return _mask;
+    if (batch.state->stencil != Stencil::Test) return _mask;
     return batch.textures.size() == 1 && !batch.textures.front() ? _plain : _paint;
 }
 
 void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep) {
+    LoadFiles(list.Runs());
     // Render targets draw lists of their own, so they go before any state is set for this one.
     for (const Run& run : list.Runs()) {
         if (run.texture) Prepare(*run.texture.State());
@@ -282,15 +293,15 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
     Clear(surface);
     if (list.IsEmpty()) return;
 
-    const std::vector<Batch> batches = MakeBatches(list);
+    _batcher.Sort(list);
     glBindVertexArray(_vertexArray);
     Stream(GL_ARRAY_BUFFER, _vertexBuffer, list.Vertices());
-    Stream(GL_ARRAY_BUFFER, _slotBuffer, _slots);
-    Stream(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer, list.Indices());
-    for (const Batch& batch : batches) {
+    Stream(GL_ARRAY_BUFFER, _slotBuffer, _batcher.Slots());
+    Stream(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer, _batcher.Indices());
+    for (const Batch& batch : _batcher.Batches()) {
         (blurStep ? _blur : ProgramFor(batch)).Use(surface.width, surface.height);
         if (blurStep) _blur.SetBlurStep(blurStep->x, blurStep->y);
-        ApplyState(*batch.first, surface);
+        ApplyState(*batch.state, surface);
         // Unused slots are bound too: one left holding the surface's own texture would be a feedback loop.
         for (int slot = _slotCount - 1; slot >= 0; --slot) {
             const TextureState* texture = slot < std::ssize(batch.textures) ? batch.textures[slot] : nullptr;
@@ -298,7 +309,7 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
             glBindTexture(GL_TEXTURE_2D, (texture ? texture : _white.State())->gpu->name);
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
-                       BufferOffset(batch.first->firstIndex * sizeof(std::uint32_t)));
+                       BufferOffset(batch.firstIndex * sizeof(std::uint32_t)));
         ++drawCalls;
     }
 }
@@ -311,6 +322,7 @@ Renderer::~Renderer() = default;
 void Renderer::DrawToWindow(const DrawList& list, int width, int height) {
     _device->drawCalls = 0;
     _device->Draw(list, {.framebuffer = 0, .width = width, .height = height, .clearAlpha = 1});
+    _device->budget.EndFrame();
 }
 
 Bitmap Renderer::DrawToBitmap(const DrawList& list, int width, int height) {
@@ -318,6 +330,7 @@ Bitmap Renderer::DrawToBitmap(const DrawList& list, int width, int height) {
     target->MakeTarget(width, height);
     _device->drawCalls = 0;
     _device->Draw(list, {.framebuffer = target->framebuffer, .width = width, .height = height, .clearAlpha = 1});
+    _device->budget.EndFrame();
     Bitmap bitmap = Bitmap::Blank(width, height);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.bytes.data());
     return bitmap;

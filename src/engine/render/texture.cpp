@@ -37,12 +37,7 @@ void TextureState::Repaint() {
 }
 
 Texture Texture::FromFile(std::filesystem::path file, int width, int height, TextureOptions options) {
-    auto load = [file = std::move(file)] {
-        if (auto bitmap = Bitmap::Load(file)) return std::move(*bitmap);
-        Log::Error("[Texture] Cannot read the picture {}", file.string());
-        return Bitmap::Blank(1, 1);
-    };
-    return MakeTexture(width, height, std::move(options), PixelSource{std::move(load)});
+    return MakeTexture(width, height, std::move(options), FileSource{std::move(file)});
 }
 
 Texture Texture::FromBitmap(Bitmap bitmap, TextureOptions options) {

@@ -18,6 +18,10 @@ inline std::uint8_t ChannelByte(float value) {
     return value > 0 ? (value < 1 ? static_cast<std::uint8_t>(value * 255 + 0.5f) : 255) : 0;
 }
 
+struct FileSource {
+    std::filesystem::path file;
+};
+
 struct PixelSource {
     std::function<Bitmap()> make;
 };
@@ -44,9 +48,10 @@ struct TextureState {
     int width = 0;
     int height = 0;
     TextureOptions options;
-    std::variant<PixelSource, FieldSource, TargetSource, BlurSource> source;
+    std::variant<FileSource, PixelSource, FieldSource, TargetSource, BlurSource> source;
     std::uint32_t version = 0;  // of a target's picture
     std::shared_ptr<GpuTexture> gpu = {};
+    std::uint64_t lastDrawn = 0;  // the budget's frame
 
     // Asks a target's painter for its picture, and raises the version if that has changed.
     void Repaint();

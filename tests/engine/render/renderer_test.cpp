@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "engine/assets/assets.h"
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/sprite.h"
 #include "engine/render/text/text_layout.h"
+#include "engine/render/texture_state.h"
 
 namespace qv {
 namespace {
@@ -54,6 +56,36 @@ TEST_F(RendererTest, SeveralTexturesShareADrawCallAndPaintTheSame) {
     Renderer batching(8);
     EXPECT_TRUE(batching.DrawToBitmap(list, 64, 64).bytes == single.DrawToBitmap(list, 64, 64).bytes);
     EXPECT_EQ(batching.DrawCalls(), 1);
+}
+
+TEST_F(RendererTest, ShapesJoinAnEarlierDrawCallUnlessTheyWouldSlipUnderSomething) {
+    const Sprite green = Sprite::Generate(1, 1, [](int, int) { return kGreen; });
+    for (const float x : {0.0f, 20.0f, 40.0f}) {
+        Fill({x, 0, 16, 64}, kRed);
+        list.AddSprite(green, {}, {x, 0, 8, 64}, kWhite);
+    }
+    Renderer single(1);
+    single.DrawToBitmap(list, 64, 64);
+    EXPECT_EQ(single.DrawCalls(), 2);
+
+    Fill({0, 0, 4, 64}, kWhite);
+    const Bitmap picture = single.DrawToBitmap(list, 64, 64);
+    EXPECT_THAT(picture.At(2, 10), IsColor(kWhite));
+    EXPECT_THAT(picture.At(46, 10), IsColor(kGreen));
+    EXPECT_THAT(picture.At(52, 10), IsColor(kRed));
+}
+
+TEST_F(RendererTest, PicturesNotDrawnForLongGiveUpTheirMemoryAndComeBack) {
+    const auto drawOnly = [&](const Texture& texture) {
+        list.Clear();
+        Show(texture);
+        return Draw().bytes;
+    };
+    const Texture first = Assets::LoadSprite("scenery/menu").GetTexture();
+    const auto picture = drawOnly(first);
+    for (const std::string& key : Assets::KeysIn("scenery/flat")) drawOnly(Assets::LoadSprite(key).GetTexture());
+    EXPECT_FALSE(first.State()->gpu);
+    EXPECT_TRUE(drawOnly(first) == picture);
 }
 
 TEST_F(RendererTest, ClipsAndMasksNestAndEnd) {

@@ -1,0 +1,88 @@
+#include "engine/render/batcher.h"
+
+#include <algorithm>
+#include <limits>
+#include <span>
+
+namespace qv {
+namespace {
+
+using Run = DrawList::Run;
+
+// Keeps the search linear on a screen of thousands of runs.
+constexpr std::size_t kLookBack = 48;
+
+std::span<const std::uint32_t> IndicesOf(const DrawList& list, const Run& run) {
+    return std::span(list.Indices()).subspan(run.firstIndex, run.indexCount);
+}
+
+bool Paints(const Run& run) { return run.stencil == DrawList::Stencil::Test; }
+
+}  // namespace
+
+bool Batcher::Bounds::Overlaps(const Bounds& other) const {
+    return left < other.right && other.left < right && bottom < other.top && other.bottom < top;
+}
+
+Batcher::Bounds Batcher::BoundsOf(const DrawList& list, const Run& run) {
+    constexpr float kFar = std::numeric_limits<float>::max();
+    Bounds bounds{kFar, kFar, -kFar, -kFar};
+    for (const std::uint32_t index : IndicesOf(list, run)) {
+        const DrawList::PackedVertex& vertex = list.Vertices()[index];
+        bounds = {std::min(bounds.left, vertex.x), std::min(bounds.bottom, vertex.y), std::max(bounds.right, vertex.x),
+                  std::max(bounds.top, vertex.y)};
+    }
+    return bounds;
+}
+
+bool Batcher::Accepts(const Batch& batch, const Run& run) const {
+    return run.scissor == batch.state->scissor && run.maskDepth == batch.state->maskDepth &&
+           (std::ssize(batch.textures) < _slotCount || std::ranges::count(batch.textures, run.texture.State()) > 0);
+}
+
+// The number of batches when the run needs a new one. Nothing moves past a change of the stencil.
+std::size_t Batcher::BatchFor(const Member& member) const {
+    const std::size_t count = _batches.size();
+    if (!Paints(*member.run)) return count;
+    const auto liesUnder = [&](const Member& other) { return other.bounds.Overlaps(member.bounds); };
+    for (std::size_t i = count; i-- > count - std::min(count, kLookBack);) {
+        if (!Paints(*_batches[i].state)) break;
+        if (Accepts(_batches[i], *member.run)) return i;
+        if (std::ranges::any_of(_members[i], liesUnder)) break;
+    }
+    return count;
+}
+
+void Batcher::WriteIndices(const DrawList& list, Batch& batch, const std::vector<Member>& members) {
+    batch.firstIndex = static_cast<std::uint32_t>(_indices.size());
+    for (const Member& member : members) {
+        const auto indices = IndicesOf(list, *member.run);
+        _indices.insert(_indices.end(), indices.begin(), indices.end());
+        const auto slot = std::ranges::find(batch.textures, member.run->texture.State()) - batch.textures.begin();
+        if (slot == 0) continue;
+        for (const std::uint32_t index : indices) _slots[index] = static_cast<float>(slot);
+    }
+    batch.indexCount = static_cast<std::uint32_t>(_indices.size()) - batch.firstIndex;
+}
+
+void Batcher::Sort(const DrawList& list) {
+    _batches.clear();
+    _members.clear();
+    for (const Run& run : list.Runs()) {
+        const Member member{&run, BoundsOf(list, run)};
+        const std::size_t at = BatchFor(member);
+        if (at == _batches.size()) {
+            _batches.push_back({.state = &run, .textures = {}});
+            _members.emplace_back();
+        }
+        _members[at].push_back(member);
+        std::vector<TextureState*>& textures = _batches[at].textures;
+        if (std::ranges::count(textures, run.texture.State()) == 0) textures.push_back(run.texture.State());
+    }
+
+    _indices.clear();
+    _slots.assign(list.Vertices().size(), 0);
+    for (std::size_t i = 0; i < _batches.size(); ++i) WriteIndices(list, _batches[i], _members[i]);
+}
+
+}  // namespace qv

@@ -1,0 +1,53 @@
+// Sorts a draw list's runs into as few draw calls as will paint the same picture. Private to the renderer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+namespace qv {
+
+class Batcher {
+public:
+    // Runs that one draw call paints.
+    struct Batch {
+        const DrawList::Run* state = nullptr;  // its first run; they all share a scissor and a stencil
+        std::vector<TextureState*> textures;   // one for each slot; null is plain colour
+        std::uint32_t firstIndex = 0;          // in Indices()
+        std::uint32_t indexCount = 0;
+    };
+
+    explicit Batcher(int slotCount) : _slotCount(slotCount) {}
+
+    // A run joins an earlier batch when nothing painted in between lies under it. The results point into `list`.
+    void Sort(const DrawList& list);
+
+    const std::vector<Batch>& Batches() const { return _batches; }
+    const std::vector<std::uint32_t>& Indices() const { return _indices; }
+    // The texture slot of each vertex.
+    const std::vector<float>& Slots() const { return _slots; }
+
+private:
+    struct Bounds {
+        float left, bottom, right, top;
+        bool Overlaps(const Bounds& other) const;
+    };
+    struct Member {
+        const DrawList::Run* run;
+        Bounds bounds;
+    };
+
+    static Bounds BoundsOf(const DrawList& list, const DrawList::Run& run);
+    bool Accepts(const Batch& batch, const DrawList::Run& run) const;
+    std::size_t BatchFor(const Member& member) const;
+    void WriteIndices(const DrawList& list, Batch& batch, const std::vector<Member>& members);
+
+    int _slotCount;
+    std::vector<Batch> _batches;
+    std::vector<std::vector<Member>> _members;  // of each batch
+    std::vector<std::uint32_t> _indices;
+    std::vector<float> _slots;
+};
+
+}  // namespace qv
