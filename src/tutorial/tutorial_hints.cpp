@@ -5,7 +5,6 @@
 #include "engine/scene_file/component_type.h"
 #include "platform/prefs.h"
 #include "tutorial/onboarding_support.h"
-#include "tutorial/tutorial_popup.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -47,7 +46,7 @@ void TutorialHints::OnCreate() {
 Routine TutorialHints::ShowHintFor(std::string sceneName) {
     co_await Seconds(1);
     const SceneHint* hint = FindBy(kHints, &SceneHint::scene, sceneName);
-    if (!hint || Prefs::GetBool(ShownKey(sceneName)) || TutorialPopup::IsShowing()) co_return;
+    if (!hint || Prefs::GetBool(ShownKey(sceneName)) || Onboarding::IsScreenBusy()) co_return;
     Toast::Show(hint->text, 4);
     Onboarding::SaveFlag(ShownKey(sceneName));
 }

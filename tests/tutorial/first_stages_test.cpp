@@ -1,4 +1,5 @@
 // The lessons of stages 1-2 to 1-4, played in the real game from an empty folder.
+#include "base/collections.h"
 #include "support/game_test.h"
 #include "tutorial/dedadev_squad_coachmark.h"
 #include "tutorial/dedadev_squad_tutorial.h"
@@ -8,10 +9,14 @@ namespace {
 
 class FirstStagesTest : public test::GameTest {
 protected:
-    // Level-ups and new heroes come between the result and the map.
+    // A level-up has a CONTINUE of its own.
     void WinAndReturnToTheMap() {
         game.UntilText("CONTINUE", 240);
-        for (game.Wait(3); game.Sees("VICTORY!"); game.Wait(3)) game.Tap("CONTINUE");
+        for (int popups = 0; popups < 4; ++popups) {
+            game.Wait(3);
+            if (!Contains(game.Texts(), "CONTINUE")) break;
+            game.Tap("CONTINUE");
+        }
         game.UntilScene("StageSelect", 5);
     }
 
@@ -30,13 +35,21 @@ protected:
 
 TEST_F(FirstStagesTest, TheArmourLessonLeadsToStageThreeAndDedadevIsShownHisSlot) {
     ClearTwoStages();
-    game.Tap("LATER");
-    game.Tap("@Stage_3");
+    game.Tap("UPGRADE GEAR");
+    for (const char* instruction : {"Open the GEAR tab", "Tap a piece of GEAR", "tap the UPGRADE button"}) {
+        game.UntilText(instruction, 5);
+        game.Wait(1);
+        game.Tap("@TutorialFocus");
+    }
+    game.UntilText("GEAR UPGRADED", 5);
+    game.Tap("CONTINUE TO 1-3");
+    game.UntilText("SUGGESTED POWER", 5);
     ConfirmThePreview();
     game.Tap("@BattleButton");
     WinAndReturnToTheMap();
 
-    game.Tap("@Stage_4");
+    ASSERT_TRUE(Sees("HERO UNLOCKED!"));
+    game.Run("tap 100,600 \n wait 1 \n tap @Stage_4");
     ConfirmThePreview();
     for (const char* instruction : {"Tap an empty squad slot", "Select Dedadev"}) {
         EXPECT_TRUE(Sees(instruction));
