@@ -23,7 +23,9 @@ namespace {
 
 constexpr int kStarsToSweep = 3;
 constexpr float kItemSwapSeconds = 0.9f;
-constexpr float kPanelHeight = 700;
+constexpr Vec2 kPanelSize{1140, 700};
+constexpr int kBoxesThatFit = 5;
+constexpr float kBoxPitch = 202;
 constexpr float kWarOrderNoticeRoom = 76;
 
 void AddBox(const Widget& row, const RewardBox& content) {
@@ -105,6 +107,8 @@ void RewardPreviewPopup::Open(const RewardPreview& preview) {
     _boxes->DestroyChildren();
     for (const RewardBox& box : preview.boxes) AddBox(_boxes, box);
     ShowActionRow(preview);
+    const int extraBoxes = std::max(0, _boxes->ChildCount() - kBoxesThatFit);
+    _panel.Size(kPanelSize + Vec2{extraBoxes * kBoxPitch, preview.usesWarOrder ? kWarOrderNoticeRoom : 0});
 }
 
 void RewardPreviewPopup::SetRewardsHeader(const std::string& contextual) {
@@ -122,7 +126,6 @@ void RewardPreviewPopup::ShowActionRow(const RewardPreview& preview) {
     confirmButton->SetInteractable(!preview.cleared);
 
     _factionOrderNotice.Active(preview.usesWarOrder);
-    _panel.Size({_panel->SizeDelta().x, kPanelHeight + (preview.usesWarOrder ? kWarOrderNoticeRoom : 0)});
 }
 
 void RewardPreviewPopup::OnConfirmClicked() {

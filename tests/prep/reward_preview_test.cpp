@@ -1,0 +1,136 @@
+#include "prep/preview/reward_preview.h"
+
+#include "base/collections.h"
+#include "campaign/dungeon_weekly_rotation.h"
+#include "engine/ui/canvas.h"
+#include "prep/hero_portrait_carousel.h"
+#include "prep/preview/reward_boxes.h"
+#include "prep/reward_preview_popup.h"
+#include "prep/prep_fixture.h"
+#include "ui/common/overlay_registry.h"
+
+namespace qv {
+namespace {
+
+class RewardPreviewTest : public test::PrepTest {
+protected:
+    static RewardPreview PreviewOf(const ChapterData* chapter, int stage) {
+        CampaignContext::SelectChapter(chapter);
+        return RewardPreview::ForStage(chapter->StageAt(stage), chapter->GameplayChapterNumber(), stage);
+    }
+    static std::string CountOf(const RewardPreview& preview, const std::string& boxName) {
+        const RewardBox* box = FindBy(preview.boxes, &RewardBox::name, boxName);
+        return box ? box->count : "(absent)";
+    }
+    void Show(const ChapterData* chapter, int stage) {
+        Open(chapter);
+        RewardPreviewPopup::Instance()->Show(chapter->StageAt(stage), chapter->GameplayChapterNumber(), stage);
+        game.Wait(0.1);
+    }
+};
+
+TEST_F(RewardPreviewTest, ATappedStageShowsItsCostAndRewardsAndOnlyThreeStarsOfferTheSweep) {
+    Clear(1, 1, 3);
+    profile->clearedStages.push_back("1-2");
+    profile->SetStarsForStage("1-2", 2);
+    Open(Story(1));
+    Press("@Stage_1");
+    EXPECT_TRUE(Sees("STAGE 1-1"));
+    EXPECT_TRUE(Sees("SIMULATION"));
+    EXPECT_EQ(TextAt("EnergyCostChip"), "4");
+    EXPECT_TRUE(OverlayRegistry::IsOpen(OverlayKind::StageRewardPreview));
+
+    Press("CANCEL");
+    EXPECT_FALSE(OverlayRegistry::IsOpen(OverlayKind::StageRewardPreview));
+    Press("@Stage_2");
+    EXPECT_EQ(TextAt("GoldBox/Count"), fmt::format("+{}", StageRewardCalculator::Compute(1, 2).gold));
+    EXPECT_FALSE(Sees("SIMULATION"));
+}
+
+TEST_F(RewardPreviewTest, AdviceIsGivenOnlyWhileItIsOfUse) {
+    EXPECT_EQ(PreviewOf(Story(1), 3).guidanceId, "stage_1_3_recruit_dedadev");
+    EXPECT_EQ(PreviewOf(Story(1), 10).guidanceId, "stage_1_10_first_squad_boss");
+    Own({"Dedadev"});
+    Clear(1, 10);
+    EXPECT_EQ(PreviewOf(Story(1), 3).header, "");
+    EXPECT_EQ(PreviewOf(Story(1), 10).header, "");
+}
+
+TEST_F(RewardPreviewTest, AHardStageHasItsOwnPriceStarsAndShards) {
+    ClearStoryThrough(9);
+    CampaignContext::SelectChapter(Story(1));
+    ASSERT_TRUE(CampaignContext::TrySelectDifficulty(ContentDifficultyTier::Tier2));
+    const RewardPreview first = PreviewOf(Story(1), 10);
+    EXPECT_EQ(first.energyCost, 8);
+    EXPECT_EQ(CountOf(first, "ShardBox"), "+10 FIRST");
+    EXPECT_EQ(profile->GetStarsForStage(first.sweepStageId), 0);
+
+    profile->ApplyVerifiedStageProgress(first.sweepStageId, 3);
+    const RewardPreview again = PreviewOf(Story(1), 10);
+    EXPECT_EQ(CountOf(again, "ShardBox"), "+3 / DAY");
+    EXPECT_TRUE(again.header.starts_with("FIRST WIN EACH UTC DAY: +3 "));
+}
+
+TEST_F(RewardPreviewTest, ADungeonStageIsFreeNeverSweptAndWonOnce) {
+    const RewardPreview fresh = PreviewOf(Crypt(), 10);
+    EXPECT_EQ(fresh.energyCost, 0);
+    EXPECT_EQ(fresh.sweepStageId, "");
+    EXPECT_EQ(CountOf(fresh, "ShardBox"), "x1");
+    EXPECT_FALSE(fresh.cleared);
+
+    profile->SetStarsForStage(DungeonWeeklyRotation::GetProgressStageId(Crypt(), 10), 1);
+    EXPECT_EQ(CountOf(PreviewOf(Crypt(), 10), "ShardBox"), "<color=#A0A0B0>CLAIMED</color>");
+    game.Load("HeroSelect");
+    Widget(Canvas::OfScene()).AddTemplate("RewardPreviewPopup");
+    RewardPreviewPopup::Instance()->Show(Crypt()->StageAt(10), 10, 10);
+    EXPECT_FALSE(RewardPreviewPopup::Instance()->confirmButton->IsInteractable());
+    Shot("preview_dungeon");
+}
+
+TEST_F(RewardPreviewTest, AFactionStageUsesAWarOrderAndOnlyTheCoreBossDropsAShard) {
+    EXPECT_EQ(CountOf(PreviewOf(Faction(21), 9), "ShardBox"), "(absent)");
+    EXPECT_EQ(CountOf(PreviewOf(Faction(25), 10), "ShardBox"), "(absent)");
+    Show(Faction(21), 10);
+    EXPECT_EQ(TextAt("ShardBox/Count"), "100%");
+    EXPECT_TRUE(Sees("VICTORY USES 1 WAR ORDER"));
+    EXPECT_EQ(TextAt("EnergyCostChip"), "(absent)");
+    Shot("preview_faction");
+}
+
+TEST_F(RewardPreviewTest, ABossPreviewCallsBackAndAStagePreviewForgetsIt) {
+    Open(Story(1));
+    int confirmed = 0;
+    RewardPreviewPopup::Instance()->ShowForBoss(BossDatabase::GetById("Demon02"), 3, [&] { ++confirmed; });
+    game.Wait(0.1);
+    EXPECT_TRUE(Sees("EPIC SKILL TOME"));
+    Shot("preview_boss");
+    Press("@BattleButton");
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(Scenes::ActiveName(), "StageSelect");
+
+    Press("@Stage_1");
+    Press("@BattleButton");
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(Scenes::ActiveName(), "HeroSelect");
+}
+
+TEST_F(RewardPreviewTest, ChancesRoundHalfToEven) {
+    EXPECT_EQ(RewardBoxes::FmtChance(0.125f), "12%");
+    EXPECT_EQ(RewardBoxes::FmtChance(0.375f), "38%");
+}
+
+TEST_F(RewardPreviewTest, TheCarouselTakesTurnsAndIgnoresBackdropsThatDoNotPairUp) {
+    const Widget root = Widget::Overlay("Carousel", 0);
+    const SpriteSource coin = "icon/coin", gem = "icon/gem", ground = "ui/row";
+    HeroPortraitCarousel& carousel = root.With<HeroPortraitCarousel>();
+    carousel.backdropImage = root.Add("Backdrop").Image(ground);
+    carousel.targetImage = root.Add("Icon").Icon(gem);
+    carousel.SetPortraits({coin, gem}, {coin});
+    EXPECT_EQ(carousel.targetImage->GetSprite(), coin);
+    game.Wait(0.9);
+    EXPECT_EQ(carousel.targetImage->GetSprite(), gem);
+    EXPECT_EQ(carousel.backdropImage->GetSprite(), ground);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,179 @@
+#include "prep/squad/squad_selection.h"
+
+#include <cstring>
+
+#include "battle/rules/element_matrix.h"
+#include "campaign/dungeon_weekly_rotation.h"
+#include "engine/runtime/clock.h"
+#include "events/boss/boss_context.h"
+#include "events/boss/boss_definition.h"
+#include "platform/prefs.h"
+#include "prep/squad/hero_sort_util.h"
+#include "prep/prep_fixture.h"
+#include "tutorial/dedadev_squad_coachmark.h"
+#include "tutorial/dedadev_squad_tutorial.h"
+#include "tutorial/element_onboarding.h"
+#include "tutorial/tutorial_popup.h"
+
+namespace qv {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class SquadSelectionTest : public test::PrepTest {
+protected:
+    // In the order of the open picker.
+    static std::vector<const HeroData*> Offered() {
+        std::vector<const HeroData*> heroes;
+        for (const Node* card : Scenes::Find("List/Viewport/Content")->Children()) {
+            heroes.push_back(HeroDatabase::GetByDisplayName(card->Name().substr(std::strlen("Card_"))));
+        }
+        return heroes;
+    }
+    void OwnEveryone() {
+        profile->ownedHeroes.clear();
+        for (const HeroData* hero : HeroDatabase::AllHeroes()) Own({hero->heroName.c_str()});
+    }
+};
+
+TEST_F(SquadSelectionTest, AHeroFillsOneSlotOnlyAndCanBeTakenOutAgain) {
+    Own({"Ruvo"});
+    Choose(Story(1), 2);
+    OpenSquad("Archer_01");
+    EXPECT_TRUE(Sees("Chapter 1 - Stage 2"));
+    EXPECT_TRUE(Sees("TEAM POWER"));
+
+    Pick("SquadSlot1", "Diza");
+    EXPECT_TRUE(Sees("SELECT SQUAD HERO"));
+    Press("@Card_Ruvo");
+    EXPECT_EQ(TextAt("SquadSlot1/Filled/Name"), "Ruvo");
+
+    Press("@LeaderSlot/Delete");
+    EXPECT_FALSE(Sees("SORT BY"));
+    EXPECT_EQ(TextAt("BattleButton"), "SELECT LEADER");
+    Press("@Button_Back");
+    EXPECT_EQ(Scenes::ActiveName(), "StageSelect");
+}
+
+TEST_F(SquadSelectionTest, TheElvesCampaignOffersOnlyElvesAndPrunesTheLastParty) {
+    OwnEveryone();
+    Choose(Faction(FactionCampaignProgression::CoreElvesChapter), 1);
+    OpenSquad("Diza", "Dedadev");
+    EXPECT_EQ(CampaignContext::GetSelectedPartyIds(), Names{"Diza"});
+    Press("@SquadSlot1");
+    EXPECT_EQ(Offered().size(), HeroDatabase::GetByFaction(HeroFactionGroup::Elves).size());
+    for (const HeroData* hero : Offered()) EXPECT_TRUE(hero->IsFaction(HeroFactionGroup::Elves)) << hero->heroName;
+}
+
+TEST_F(SquadSelectionTest, FrostspireAsksForAFullSquadWithCassianOnlyOfThoseWhoHaveThem) {
+    Choose(Story(2), 10);
+    const auto captionOf = [](std::array<std::string, 3> slots) {
+        SquadSelection squad;
+        squad.LoadOwnedHeroes();
+        squad.slots = slots;
+        return squad.BattleCaption();
+    };
+    Own({"Ruvo"});
+    EXPECT_EQ(captionOf({"Diza"}), "BATTLE");
+    Own({"Kragg"});
+    EXPECT_EQ(captionOf({"Diza", "Ruvo"}), "FULL SQUAD REQUIRED");
+    EXPECT_EQ(captionOf({"Diza", "Ruvo", "Kragg"}), "BATTLE");
+    Own({"Cassian"});
+    EXPECT_EQ(captionOf({"Diza", "Ruvo", "Kragg"}), "CASSIAN REQUIRED");
+    EXPECT_EQ(captionOf({"Diza", "Ruvo", "Cassian"}), "BATTLE");
+}
+
+TEST_F(SquadSelectionTest, TheSortBarOrdersThePickerAndIsRemembered) {
+    Own({"Kragg", "Zure", "Seraphine"});
+    profile->ownedHeroes[1].level = 40;
+    OpenSquad();
+    Press("@LeaderSlot");
+    EXPECT_EQ(Offered().front()->heroName, "Kragg");
+    Press("@Sort_POWER");
+    EXPECT_EQ(Offered().back()->heroName, "Kragg");
+
+    Press("@Sort_RARITY");
+    EXPECT_EQ(Offered().front()->rarity, Rarity::Legendary);
+    EXPECT_EQ(Offered().back()->rarity, Rarity::Uncommon);
+    Prefs::DiscardUnsaved();
+    EXPECT_EQ(HeroSortUtil::Key(), 1);
+    // The hero collection has more keys than the picker.
+    Prefs::SetInt(HeroSortUtil::SortKeyPref, 3);
+    EXPECT_EQ(HeroSortUtil::Key(), 2);
+}
+
+TEST_F(SquadSelectionTest, ARelicBossExplainsItsWeaknessOnceAndItsCountersComeFirst) {
+    OwnEveryone();
+    ClearStoryThrough(2);
+    const BossDefinition* boss = BossDatabase::GetById("IceGolem");
+    BossContext::Select(boss, 1);
+    OpenSquad("Diza", "Zure", "Kragg");
+    game.UntilText("is weak to one element");
+    EXPECT_FALSE(ElementOnboarding::IsIntroPending());
+    TutorialPopup::Hide("completed");
+    game.Wait(0.5);
+    Shot("squad_boss");
+
+    Press("@LeaderSlot");
+    Shot("picker_boss");
+    EXPECT_TRUE(Sees("STRONG  +25%"));
+    EXPECT_TRUE(std::ranges::is_partitioned(
+        Offered(), [&](const HeroData* hero) { return ElementMatrix::IsCounter(hero->element, boss->element); }));
+}
+
+TEST_F(SquadSelectionTest, TheDungeonHeaderNamesAGroupThatCountersTheWeeksBoss) {
+    const char* advice[] = {"STORM", "FROST", "FLAME", "GLOAM"};
+    for (int week = 0; week < 4; ++week) {
+        Clock::SetVirtual(DungeonWeeklyRotation::RotationEpochUtc() + TimeSpan::FromDays(7 * week + 1));
+        Choose(Crypt(), 10);
+        OpenSquad("Diza");
+        EXPECT_TRUE(Sees(fmt::format("BRING A {} HERO", advice[week])));
+    }
+}
+
+TEST_F(SquadSelectionTest, TheLessonHoldsTheBattleUntilDedadevIsInTheSquad) {
+    Own({"Ruvo", "Dedadev"});
+    DedadevSquadTutorial::QueueIfDedadev("Dedadev");
+    Choose(Story(1), 4);
+    OpenSquad("Diza");
+    game.UntilText("Tap an empty squad slot");
+    game.Wait(0.5);
+    Shot("lesson");
+    Press("@BattleButton");
+    Press("@LeaderSlot");
+    EXPECT_FALSE(Sees("SORT BY"));
+    EXPECT_EQ(server->On(&IBackendService::BeginBattle).Calls(), 0);
+
+    Pick("SquadSlot2", "Ruvo");
+    EXPECT_TRUE(Sees("Select Dedadev"));
+    Shot("lesson_picker");
+    Press("@HeroPicker/Panel/Close");
+    EXPECT_TRUE(Sees("Tap an empty squad slot"));
+
+    Pick("SquadSlot2", "Dedadev");
+    EXPECT_FALSE(DedadevSquadTutorial::IsPending());
+    EXPECT_FALSE(DedadevSquadCoachmark::IsShowing());
+    EXPECT_EQ(CampaignContext::SquadHeroIds()[1], "Dedadev");
+}
+
+TEST_F(SquadSelectionTest, AFullSquadEndsTheLessonUnseen) {
+    Own({"Ruvo", "Kragg", "Dedadev"});
+    DedadevSquadTutorial::QueueIfDedadev("Dedadev");
+    Choose(Story(1), 4);
+    OpenSquad("Diza", "Ruvo", "Kragg");
+    EXPECT_FALSE(DedadevSquadTutorial::IsPending());
+    EXPECT_FALSE(DedadevSquadCoachmark::IsShowing());
+}
+
+TEST_F(SquadSelectionTest, TheEffectsGuideClosesOnlyOutsideItsPanel) {
+    OpenSquad();
+    Press("EFFECTS");
+    Press("HEAL BLOCK");
+    EXPECT_TRUE(Sees("BATTLE EFFECTS"));
+    Shot("effects");
+    Press("100,600");
+    EXPECT_FALSE(Sees("BATTLE EFFECTS"));
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,238 @@
+#include "prep/sweep_dialog.h"
+
+#include "app/game_services.h"
+#include "base/format.h"
+#include "economy/player_level_manager.h"
+#include "core/profile/trusted_profile_snapshot.h"
+#include "economy/player_level_popup_controller.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/input.h"
+#include "events/boss/boss_definition.h"
+#include "events/boss/boss_reward_calculator.h"
+#include "platform/device.h"
+#include "prep/sweep/sweep_forecast.h"
+#include "prep/sweep/sweep_settlement.h"
+#include "prep/prep_fixture.h"
+
+namespace qv {
+namespace {
+
+class SweepDialogTest : public test::PrepTest {
+protected:
+    SweepDialogTest() { Clear(1, 2); }
+
+    auto& Sweep() { return server->On(&IBackendService::RequestSweep); }
+    void Show(const ChapterData* chapter = Story(1), int stage = 2) {
+        Choose(chapter, stage);
+        SweepDialog::Show(chapter->StageAt(stage), chapter->chapterNumber, stage);
+        game.Wait(0.3);
+    }
+    void SendToServer() {
+        server->offline = false;
+        Sweep().Hang();
+        Show();
+        Press("@Confirm");
+    }
+    void Answer(ServerSweepResult answer) {
+        Sweep().Release(std::move(answer));
+        game.Wait(1);
+    }
+    static ServerSweepResult Granted(std::string stageId = "1-2") {
+        ServerSweepResult answer{.success = true, .stageId = stageId, .battlesRun = 1, .totalGold = 777};
+        answer.trustedProfile = std::make_shared<TrustedProfileSnapshot>();
+        answer.trustedProfile->success = true;
+        answer.trustedProfile->gold = 777;
+        return answer;
+    }
+    void PointAt(const std::string& path) {
+        Input::Feed({.kind = InputEvent::Kind::PointerMove, .position = Scenes::Find(path)->WorldRect().Center()});
+    }
+};
+
+TEST_F(SweepDialogTest, FourSweepsPayWhatTheDialogShowedAndOneLevelUpPopupFollows) {
+    PlayerLevelPopupController::EnsureExists();
+    int levelUpGold = 0;
+    PlayerLevelManager::OnLeveledUp().Subscribe(
+        GameServices::Instance(), [&](int, const PlayerLevelReward* reward) { levelUpGold += reward ? reward->gold : 0; });
+    Open(Story(1));
+    Press("@Stage_2");
+    Press("SIMULATION");
+    Press("@Tick_4");
+    const std::string promised = TextAt("GoldSlot/Value");
+    EXPECT_TRUE(Sees("16 / 30"));
+    Press("@Confirm");
+    game.Wait(1);
+
+    EXPECT_TRUE(Sees("4  BATTLES WON"));
+    EXPECT_EQ(TextAt("Card_Gold/Value"), "+" + promised);
+    ASSERT_GT(profile->playerLevel, 1);
+    EXPECT_EQ(Grouped(profile->gold - levelUpGold), promised);
+    EXPECT_FALSE(PlayerLevelPopupController::IsShowing());
+    Press("AWESOME!");
+    EXPECT_TRUE(PlayerLevelPopupController::IsShowing());
+    EXPECT_FALSE(PlayerLevelPopupController::HasPending());
+}
+
+TEST_F(SweepDialogTest, TheCountStaysWithinWhatThePlayerCanPay) {
+    profile->energy = 3;
+    Show();
+    EXPECT_FALSE(SweepDialog::IsShowing());
+    EXPECT_FALSE(PlayerLevelPopupController::Suspended());
+    EXPECT_TRUE(Sees("Not enough energy"));
+
+    profile->energy = 13;
+    Show();
+    Press("@Tick_4");
+    EXPECT_TRUE(Sees("×1"));
+    game.Drag("@Handle", {1200, 0});
+    EXPECT_TRUE(Sees("×3"));
+}
+
+TEST_F(SweepDialogTest, SixteenBattlesNeedASecondTapInTime) {
+    profile->energy = 100;
+    Show();
+    Press("@Tick_16");
+    Press("@Confirm");
+    game.Wait(2.5);
+    Press("@Confirm");
+    EXPECT_EQ(profile->energy, 100);
+    Press("TAP TO CONFIRM");
+    EXPECT_TRUE(Sees("16  BATTLES WON"));
+}
+
+TEST_F(SweepDialogTest, ABossIsSweptOnTheDeviceAndRunAgainReopensIt) {
+    const BossDefinition* boss = BossDatabase::GetById("IceGolem");
+    profile->playerLevel = 100;
+    profile->energy = boss->energyCost * 5;
+    SweepDialog::ShowForBoss(boss, 3);
+    game.Wait(0.3);
+    Press("@Tick_4");
+    Shot("sweep_boss");
+    Press("@Confirm");
+    EXPECT_EQ(profile->energy, boss->energyCost);
+    EXPECT_EQ(profile->gold, 4 * BossRewardCalculator::GetGoldReward(3));
+    EXPECT_TRUE(profile->IsStageCleared("Boss_IceGolem_3"));
+
+    Press("RUN AGAIN");
+    EXPECT_TRUE(Sees(boss->displayName));
+    Press("@Confirm");
+    Press("RUN AGAIN");
+    EXPECT_TRUE(Sees("Not enough energy"));
+    EXPECT_TRUE(Sees("BATTLE WON"));
+}
+
+TEST_F(SweepDialogTest, AFactionSweepNeedsTheServer) {
+    profile->factionOrders = 3;
+    Show(Faction(21), 10);
+    EXPECT_TRUE(Sees("VAELITH SHARDS"));
+    Press("@Confirm");
+    EXPECT_TRUE(Sees("requires a server connection"));
+
+    ServerSweepResult answer = Granted("21-10");
+    answer.shardsEarned = {{"Vaelith", 1}, {"Diza", 2}, {"Seraphine", 1}, {"Kragg", 3}};
+    answer.materialsEarned = {{"UpgradeStardust", 2}, {"UpgradeMythrilShard", 5}};
+    answer.rareTomesEarned = answer.factionOrdersSpent = answer.factionTokensEarned = 1;
+    answer.factionTokenItemTypeName = "FactionTokenValorMark";
+    answer.factionWinsTowardNext = answer.factionWinsRequired = 4;
+    server->offline = false;
+    Sweep().Answer(answer);
+    Press("@Confirm");
+    game.Wait(3);
+    EXPECT_TRUE(Sees("1 WAR ORDER USED  •  VALOR MARK: 3/4 WINS  •  +1 VALOR MARK"));
+    Shot("sweep_faction");
+}
+
+TEST_F(SweepDialogTest, TheServerIsAskedOnceAndItsAnswerApplied) {
+    SendToServer();
+    Press("@Tick_2");
+    Press("PROCESSING");
+    EXPECT_EQ(Sweep().Calls(), 1);
+    EXPECT_EQ(Sweep().LastRequest().stageId, "1-2");
+    Answer(Granted());
+    EXPECT_EQ(profile->gold, 777);
+    EXPECT_EQ(TextAt("Card_Gold/Value"), "+777");
+}
+
+TEST_F(SweepDialogTest, AnAnswerThatSettlesNothingOffersARetry) {
+    const std::pair<ServerSweepResult, const char*> cases[] = {
+        {{}, "Simulation could not be verified."},
+        {{.errorCode = "timeout", .errorMessage = "Sweep verification timed out"}, "Sweep verification timed out"},
+        {Granted("1-1"), "being reconciled"},
+        {{.success = true, .stageId = "1-2"}, "could not be applied"},
+    };
+    SendToServer();
+    for (const auto& [answer, message] : cases) {
+        Answer(answer);
+        EXPECT_TRUE(Sees(message));
+        EXPECT_EQ(TextAt("Confirm"), "RETRY");
+        EXPECT_EQ(profile->gold, 0);
+        Press("@Confirm");
+    }
+    Answer({});
+    Sweep().Throw();
+    Press("@Confirm");
+    EXPECT_TRUE(Sees("Connection interrupted"));
+}
+
+TEST_F(SweepDialogTest, OnlyTheJournalSaysThatASweepIsPending) {
+    const SweepRequest first = *SweepSettlement::NextRequest(std::nullopt, "3-7", 4);
+    const DurablePendingEconomy::Entry pending{.requestId = first.requestId, .payload = ToJsonText(first)};
+    EXPECT_EQ(ToJsonText(*SweepSettlement::NextRequest(pending, "3-7", 4)), pending.payload);
+    EXPECT_FALSE(SweepSettlement::NextRequest(pending, "3-7", 5));
+    EXPECT_FALSE(SweepSettlement::NextRequest(pending, "3-8", 4));
+    EXPECT_NE(SweepSettlement::NextRequest(std::nullopt, "3-8", 1)->requestId, first.requestId);
+}
+
+TEST_F(SweepDialogTest, AnAnswerCountsAfterClosingButNotAfterAnAccountChange) {
+    SendToServer();
+    SweepDialog::ResetForAccountChange();
+    Answer(Granted());
+    EXPECT_EQ(profile->gold, 0);
+    EXPECT_FALSE(PlayerLevelPopupController::Suspended());
+
+    SendToServer();
+    Press("CANCEL");
+    Answer(Granted());
+    EXPECT_EQ(profile->gold, 777);
+    EXPECT_TRUE(Sees("Simulation complete - rewards added."));
+}
+
+TEST_F(SweepDialogTest, ATooltipSurvivesTheFadeOfTheOneBefore) {
+    Show();
+    PointAt("GoldSlot");
+    game.Wait(0.2);
+    PointAt("RewardLabel");
+    game.Wait(0.05);
+    PointAt("ShardSlot");
+    game.Wait(0.3);
+    EXPECT_TRUE(Sees("Defeating enemies can drop shards"));
+    Shot("sweep_tooltip");
+    PointAt("RewardLabel");
+    game.Wait(0.2);
+    EXPECT_EQ(Scenes::Find("Tooltip"), nullptr);
+}
+
+TEST_F(SweepDialogTest, AFingerMustHoldForATooltip) {
+    Device::Facts().platform = RuntimePlatform::Android;
+    Show();
+    Input::Feed({.kind = InputEvent::Kind::PointerDown, .position = Scenes::Find("XpSlot")->WorldRect().Center()});
+    game.Wait(0.3);
+    EXPECT_FALSE(Sees("Player XP"));
+    game.Wait(0.3);
+    EXPECT_TRUE(Sees("Player XP"));
+}
+
+TEST_F(SweepDialogTest, ForecastsTurnFromOddsToAmounts) {
+    SweepTarget target{.stage = PreviewedStage(Story(1)->StageAt(10), 1, 10)};
+    target.stage->rewards.gold = 500;
+    target.stage->rewards.shardChance = 0.2f;
+    const std::tuple<int, const char*, const char*> cases[] = {
+        {4, "2,000", "+? 20%"}, {5, "2,500", "+~ 1"}, {8, "4,000", "+~ 2"}, {21, "10.5K", "+~ 4"}};
+    for (const auto& [count, gold, shards] : cases) {
+        EXPECT_EQ(SweepForecast::For(target, count).gold.value, gold);
+        EXPECT_EQ(SweepForecast::For(target, count).shards.value, shards);
+    }
+}
+
+}  // namespace
+}  // namespace qv
