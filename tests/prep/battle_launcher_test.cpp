@@ -3,8 +3,8 @@
 #include "arena/ladder_manager.h"
 #include "arena/pvp_context.h"
 #include "battle/scene/battle_approval_gate.h"
-#include "prep/squad/battle_start_refusal.h"
 #include "prep/prep_fixture.h"
+#include "prep/squad/battle_start_refusal.h"
 #include "raid/raid_backend.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_context.h"
@@ -106,6 +106,12 @@ TEST_F(BattleLauncherTest, AStartThatSendsNothingDoesNotRepeatTheLastError) {
 }
 
 TEST_F(BattleLauncherTest, AFaultInTheStartLeavesAWayOffTheScreen) {
+    struct BrokenServer : test::ScriptedServer {
+        std::string LastBattleStartErrorMessage() const override { throw std::runtime_error("broken server"); }
+    };
+    server = std::make_shared<BrokenServer>();
+    test::SignIn(server, profile);
+    test::ExpectError("broken server");
     Choose(Story(1), 2);
     OpenSquad("Diza");
     Begin().Throw();

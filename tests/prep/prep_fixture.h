@@ -1,8 +1,8 @@
 // A player with a few heroes on the stage map, and the steps that lead from there to a battle.
 #pragma once
 
-#include "campaign/stage_map_fixture.h"
 #include "battle/rules/stage_data.h"
+#include "campaign/stage_map_fixture.h"
 #include "core/definitions/hero_database.h"
 #include "events/boss/boss_database.h"
 

@@ -4,9 +4,9 @@
 #include "campaign/dungeon_weekly_rotation.h"
 #include "engine/ui/canvas.h"
 #include "prep/hero_portrait_carousel.h"
+#include "prep/prep_fixture.h"
 #include "prep/preview/reward_boxes.h"
 #include "prep/reward_preview_popup.h"
-#include "prep/prep_fixture.h"
 #include "ui/common/overlay_registry.h"
 
 namespace qv {

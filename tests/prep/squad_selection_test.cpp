@@ -8,8 +8,8 @@
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_definition.h"
 #include "platform/prefs.h"
-#include "prep/squad/hero_sort_util.h"
 #include "prep/prep_fixture.h"
+#include "prep/squad/hero_sort_util.h"
 #include "tutorial/dedadev_squad_coachmark.h"
 #include "tutorial/dedadev_squad_tutorial.h"
 #include "tutorial/element_onboarding.h"
@@ -104,7 +104,7 @@ TEST_F(SquadSelectionTest, TheSortBarOrdersThePickerAndIsRemembered) {
 
 TEST_F(SquadSelectionTest, ARelicBossExplainsItsWeaknessOnceAndItsCountersComeFirst) {
     OwnEveryone();
-    ClearStoryThrough(2);
+    Prefs::SetBool("tut_legacy_chain", true);  // lets introductions show in a first session
     const BossDefinition* boss = BossDatabase::GetById("IceGolem");
     BossContext::Select(boss, 1);
     OpenSquad("Diza", "Zure", "Kragg");

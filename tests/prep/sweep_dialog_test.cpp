@@ -2,17 +2,17 @@
 
 #include "app/game_services.h"
 #include "base/format.h"
-#include "economy/player_level_manager.h"
 #include "core/profile/trusted_profile_snapshot.h"
+#include "economy/player_level_manager.h"
 #include "economy/player_level_popup_controller.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
 #include "events/boss/boss_definition.h"
 #include "events/boss/boss_reward_calculator.h"
 #include "platform/device.h"
+#include "prep/prep_fixture.h"
 #include "prep/sweep/sweep_forecast.h"
 #include "prep/sweep/sweep_settlement.h"
-#include "prep/prep_fixture.h"
 
 namespace qv {
 namespace {
@@ -52,8 +52,9 @@ protected:
 TEST_F(SweepDialogTest, FourSweepsPayWhatTheDialogShowedAndOneLevelUpPopupFollows) {
     PlayerLevelPopupController::EnsureExists();
     int levelUpGold = 0;
-    PlayerLevelManager::OnLeveledUp().Subscribe(
-        GameServices::Instance(), [&](int, const PlayerLevelReward* reward) { levelUpGold += reward ? reward->gold : 0; });
+    PlayerLevelManager::OnLeveledUp().Subscribe(GameServices::Instance(), [&](int, const PlayerLevelReward* reward) {
+        levelUpGold += reward ? reward->gold : 0;
+    });
     Open(Story(1));
     Press("@Stage_2");
     Press("SIMULATION");

@@ -35,7 +35,7 @@ constexpr MatchupLook kGloam{
 
 void BuildMatchupChip(const Widget& host, const MatchupLook& look) {
     host.Add("ElementMatchupChip")
-        .BottomRight({160, 32}, {-14, 92})
+        .BottomRight({160, 32}, {-14, 80})
         .Sliced("ui/fill_small", look.background)
         .Outline(look.accent.WithAlpha(0.95f), {1.5f, -1.5f})
         .Label(fmt::format("{}  +{}%", look.word, RoundToInt((look.damageMultiplier - 1) * 100)),

@@ -9,7 +9,7 @@ class SquadHeader : public Component {
 public:
     static constexpr float TeamPowerDefaultOffsetY = -84;
     // Leaves room for the weakness badge.
-    static constexpr float TeamPowerRelicBossOffsetY = -126;
+    static constexpr float TeamPowerRelicBossOffsetY = -134;
 
     Ref<Text> stageInfoText;
     Ref<Text> teamPowerBadge;
