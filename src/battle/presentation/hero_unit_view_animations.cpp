@@ -27,6 +27,7 @@ constexpr float kRowDepth = 80;
 constexpr float kBlowLandsAt = 0.22f;  // seconds into a rig's attack; its speed puts that moment on the hit
 constexpr float kSupportCastSeconds = 0.58f;
 constexpr float kBowSkillSeconds = 0.7f;
+constexpr float kBossFlash = 0.45f;  // a boss takes every blow, and would be white for half of its fight
 constexpr Color kSlumpColor{0.35f, 0.35f, 0.4f, 1};
 
 }  // namespace
@@ -169,7 +170,7 @@ Routine HeroUnitView::Shake() {
 Routine HeroUnitView::Flash() {
     const auto show = [this](float strength) {
         _flash->SetEnabled(strength > 0);
-        _flash->SetAlpha(strength);
+        _flash->SetAlpha(strength * (_unit->isBoss ? kBossFlash : 1));
         _picture->SetColor(Lerp(_baseTint, kWhite, strength));
     };
     show(1);

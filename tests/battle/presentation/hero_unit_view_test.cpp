@@ -69,6 +69,16 @@ TEST_F(UnitViewTest, ADashReachesItsTargetAndEndsAtHomeWhateverInterruptsIt) {
     EXPECT_LT(Distance(hero.PresentationTransform().WorldPosition(), home), 0.01f);
 }
 
+TEST_F(UnitViewTest, ADashAtTheBackRowPassesBehindTheFrontOne) {
+    HeroUnitView& back = Show(Hero("Cassian"), {0, 100});
+    HeroUnitView& front = Show(Hero("Dedadev"), {190, -20});
+    HeroUnitView& enemy = Show(Monster("Goblin"));
+    enemy.PlayAttackAnimation(&back);
+    EXPECT_LT(enemies->SiblingIndex(), players->SiblingIndex());
+    enemy.PlayAttackAnimation(&front);
+    EXPECT_GT(enemies->SiblingIndex(), players->SiblingIndex());
+}
+
 TEST_F(UnitViewTest, AnArrowLandsWhenItsHitIsDueAndAnAreaSkillShootsNone) {
     HeroUnitView& archer = Show(Hero("Diza"));
     HeroUnitView& enemy = Show(Monster("Goblin"));

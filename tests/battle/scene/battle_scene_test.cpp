@@ -10,6 +10,7 @@
 #include "battle/scene/hud/skill_bar_view.h"
 #include "battle/scene/result/victory_result_panel.h"
 #include "battle_scene_fixture.h"
+#include "core/definitions/gear_database.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/definitions/skill_data.h"
@@ -23,6 +24,7 @@
 #include "progression/mission_tracker.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_context.h"
+#include "support/tracked_events.h"
 
 namespace qv {
 namespace {
@@ -288,6 +290,46 @@ TEST_F(BattleScene, ADefeatOffersAdviceAndARetryAndPaysNothing) {
     game.Tap("@RetryButton");
     game.Wait(1);
     EXPECT_FALSE(Battle().IsOver());
+}
+
+TEST_F(BattleScene, ADefeatsSweepRescuePaysOverTheResultAndLeavesTheRetry) {
+    SignInOffline(1);
+    profile->ApplyVerifiedStageProgress("1-4", 3);
+    const int64_t gold = profile->gold;
+    Enter(1, 8);
+    EndWaves({false});
+    game.Wait(1);
+    Shot("battle-rescue");
+    game.Tap("SWEEP NOW");
+    game.Wait(1);
+    Shot("battle-rescue-sweep");
+    game.Tap("SIMULATE");
+    game.UntilText("RUN AGAIN");
+    game.Wait(2);
+    EXPECT_GT(profile->gold, gold);
+    game.Tap("AWESOME!");
+    game.Wait(0.5);
+    game.Tap("@RetryButton");
+    AwaitInput();
+}
+
+TEST_F(BattleScene, ADefeatsGearRescueOpensThatPiecesUpgrade) {
+    test::TrackedEvents events;
+    SignInOffline(1);
+    profile->ownedGear.push_back(GearDatabase::GetTemplateByName("Gear_Boots_Common")->CreateRandomInstance());
+    profile->EquipGear("Warrior_01", profile->ownedGear.back().instanceId);
+    profile->gold = 5000;
+    profile->AddItem("UpgradeIronOre", 20);
+    Enter(1, 8);
+    EndWaves({false});
+    game.Wait(1);
+    EXPECT_TRUE(Sees("Upgrade Dedadev's Boots"));
+    game.Tap("UPGRADE NOW");
+    game.UntilScene("HeroCollection");
+    game.Wait(1);
+    Shot("battle-rescue-gear");
+    EXPECT_EQ(events.Last("defeat_rescue")["action"], "deep_link_opened");
+    EXPECT_EQ(events.Last("defeat_rescue")["gear_slot"], "Boots");
 }
 
 TEST_F(BattleScene, AChapterBossEntersWithItsBannerAndAbilities) {
