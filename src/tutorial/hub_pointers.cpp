@@ -29,7 +29,7 @@ constexpr const char* kFactionsMode = "factions";
 struct ModePointer {
     const char* modeId;
     bool (*isDue)();
-    Beat deferredBeat;
+    Beat beat;
     const char* sequenceId;
     const char* tabMessage;
     const char* enterAfterTabMessage;
@@ -42,11 +42,11 @@ constexpr ModePointer kModePointers[] = {
      "There it is! Tap the <color=#FFD64A>SUMMON</color> tab — your first summon is FREE!",
      "Now tap <color=#FFD64A>ENTER</color> to open Summon!",
      "Tap <color=#FFD64A>ENTER</color> to claim your FREE Summon!", "roulette_opened"},
-    {"arena", ArenaOnboarding::IsIntroPending, Beat::None, "arena_mode_pointer",
+    {"arena", ArenaOnboarding::IsIntroPending, Beat::Arena, "arena_mode_pointer",
      "The <color=#FFD64A>ARENA</color> is open! Tap its tab to challenge other players.",
      "Tap <color=#FFD64A>ENTER</color> to step into the Arena!",
      "Tap <color=#FFD64A>ENTER</color> to step into the Arena!", "arena_entered"},
-    {"dungeons", DungeonOnboarding::IsIntroPending, Beat::None, "dungeon_mode_pointer",
+    {"dungeons", DungeonOnboarding::IsIntroPending, Beat::Dungeon, "dungeon_mode_pointer",
      "A new weekly challenge is open! Tap the <color=#FFD64A>DUNGEONS</color> tab.",
      "Now tap <color=#FFD64A>ENTER</color> to descend into the Crypt!",
      "Tap <color=#FFD64A>ENTER</color> to descend into the Crypt!", "dungeons_entered"},
@@ -79,8 +79,8 @@ void ShowHubEnterPointer(const ModePointer& mode, const char* message) {
 
 void MaybeShowModePointer(const ModePointer& mode) {
     const Tab* tab = FindHubModeTab(mode.modeId);
-    if (TutorialPopup::IsShowing() || !tab || !mode.isDue()) return;
-    OnboardingGate::NotifyBeatStarted(mode.deferredBeat);
+    if (TutorialPopup::IsShowing() || !tab || !OnboardingGate::CanIntroduce(mode.beat) || !mode.isDue()) return;
+    if (mode.beat == Beat::Roulette) OnboardingGate::NotifyBeatStarted(mode.beat);  // the others are not deferred
     if (IsHubModeSelected(mode.modeId)) return ShowHubEnterPointer(mode, mode.enterMessage);
     TutorialPopup::ShowGuide(fmt::format("{}_tab", mode.sequenceId),
                              {{.message = mode.tabMessage,
