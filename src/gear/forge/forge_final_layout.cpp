@@ -89,7 +89,7 @@ void BuildForgeFinalRelicRow(ForgeView& view, const HeroRelicRow& row) {
     const Widget root = AddRelicRow(view, row).Image(ForgeFinalSprite("forge_row_unselected.png"));
     root["Selected"].Image(ForgeFinalSprite("forge_row_selected.png"));
     root.Add("PortraitFrame").Box(14, 12, 138, 138).Sliced(ForgeFinalSprite("forge_portrait_unselected.png"));
-    root.Add("Portrait").Box(21, 19, 124, 124).Icon(RowPortrait(*row.data));
+    root.Add("Portrait").Box(27, 25, 112, 112).Icon(RowPortrait(*row.data));
     AddForgeFinalText(root, "HeroName", ToUpper(row.data->heroName),
                       {.size = 32, .bold = true, .color = ForgeFinalNameGold, .align = Align::Left, .minSize = 18})
         .Box(170, 14, 380, 42);

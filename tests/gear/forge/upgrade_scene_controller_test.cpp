@@ -14,7 +14,8 @@ using RelicForgeJourney = test::GameTest;
 
 TEST_F(RelicForgeJourney, AForgedRelicAndAnEquippedArtifactSurviveAKill) {
     const auto openForge = [&] {
-        game.Run("set tutorialStep 100 \n set tutorialComplete true \n load Upgrade \n wait 1");
+        game.Run("set tutorialStep 100 \n set tutorialComplete true \n load MainMenu \n wait 1");
+        game.Run("tap @Upgrade \n until-scene Upgrade 5 \n wait 1");
     };
     Launch(
         [&] {
@@ -38,6 +39,8 @@ TEST_F(RelicForgeJourney, AForgedRelicAndAnEquippedArtifactSurviveAKill) {
         EXPECT_TRUE(Sees("+10% HEALTH"));
         EXPECT_EQ(GameServices::Player()->gold, 800);
         EXPECT_EQ(GameServices::Player()->GetItemCount("RelicShardUncommon"), 2);
+        Shot("forge_journey");
+        game.Run("tap @Button_Back \n until-scene MainMenu 5");
     });
 }
 

@@ -97,7 +97,7 @@ void BuildReferenceInfoColumn(ForgeView& view) {
                              .Box(324, 156, 300, 28);
     view.levelFill = info.Add("LevelBar")
                          .AlongTop(24, -190)
-                         .Sliced(PackSprite("Component/Slider/Slider_Level_Slider_Bg.png"))
+                         .Sliced(PackSprite("Component/Slider/Slider_Level_Slider_Bg.png"), ReferencePanelInk)
                          .Add("Fill")
                          .Sliced(PackSprite("Component/Slider/Slider_Level_Slider_Fill_Bg.png"));
     AddReferenceText(info, "PreviewLabel", "NEXT LEVEL PREVIEW", label).Box(0, 258, 400, 28);
