@@ -46,7 +46,7 @@ void BuildStripStars(const Widget& tile, int filled) {
 
 void ShowShardProgress(const Widget& tile, int shards, int required) {
     tile.Tint({0.62f, 0.62f, 0.68f, 1});
-    tile["HeadMask/Window/Head"].Tint({0.30f, 0.31f, 0.40f, 1});
+    tile["HeadMask/Window/Head"].Tint({0.42f, 0.43f, 0.54f, 1});
     tile.Add("LockWash").Stretch(2).Sliced("ui/fill", {0, 0, 0, 0.28f});
     tile.Add("Lock").TopRight({24, 24}, {-8, -8}).Icon("icon/lock");
     tile.Add("ShardProgress")

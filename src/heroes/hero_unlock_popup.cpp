@@ -60,6 +60,7 @@ void HeroUnlockPopup::Build(const HeroData& hero) {
                                  .font = "font/display_black",
                                  .minSize = 30,
                                  .wrap = false});
+    panel.Add("RarityPlate").Top({380, 52}, {0, -82}).Sliced("ui/chip");
     panel.Add("Rarity")
         .Top({640, 40}, {0, -88})
         .Text(ToUpper(ToString(hero.rarity)) + " HERO", {.size = 30, .bold = true, .color = color, .spacing = 6});

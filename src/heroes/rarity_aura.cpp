@@ -60,7 +60,7 @@ void RarityAura::Build(Rarity rarity) {
 
 Widget RarityAura::AddLight(Kind kind, const std::string& name, const char* sprite, Vec2 position, Vec2 size,
                             Color color, float phase) {
-    const Widget widget = Widget(this).Add(name).Centered(size, position).Image(sprite, color);
+    const Widget widget = Widget(this).Add(name).Centered(size, position).Image(sprite, color).Additive();
     _lights.push_back({kind, widget, position, color, phase});
     return widget;
 }
