@@ -1,0 +1,157 @@
+#include "heroes/hero_collection_screen.h"
+
+#include "campaign/campaign_context.h"
+#include "campaign/chapter_data.h"
+#include "collection_fixture.h"
+#include "core/definitions/hero_collection.h"
+#include "economy/optimistic_upgrade_coordinator.h"
+#include "heroes/collection/hero_strip.h"
+#include "heroes/hero_unlock_popup.h"
+#include "support/tracked_events.h"
+
+namespace qv {
+namespace {
+
+using Ids = std::vector<std::string>;
+
+class HeroCollectionScreenTest : public test::CollectionTest {
+protected:
+    static Ids Order() { return Scenes::FindComponent<HeroStrip>()->HeroIds(); }
+
+    // Shards that are there on arrival would be spent without a tap.
+    void OpenThenReceiveShards() {
+        Open();
+        for (const char* hero : {"Aeryn", "Kragg"}) profile->AddShards(hero, 12);
+        OptimisticUpgradeCoordinator::ProfileChanged().Raise();
+        game.Wait(0.1);
+    }
+    auto& Unlocks() { return backend->On(&IBackendService::RequestHeroProgression); }
+};
+
+TEST_F(HeroCollectionScreenTest, LandsOnTheStrongestAndKeepsTheChosenOrder) {
+    Open();
+    EXPECT_EQ(ShownHero(), "Diza");
+    EXPECT_TRUE(Sees("POWER ▼"));
+    Tap("@Sort_POWER");
+    EXPECT_EQ(Order().back(), kDiza);
+    Tap("@Sort_RARITY");
+    EXPECT_EQ(Order(), (Ids{"Seraphine", kDiza, "Garrik", "Warrior_01"}));
+    Tap("@Sort_FACTION");
+    EXPECT_EQ(Order().front(), "Warrior_01");
+    EXPECT_EQ(Order().back(), "Garrik");
+    Tap("@Sort_LEVEL");
+    EXPECT_EQ(ShownHero(), "Diza");
+
+    Open();
+    EXPECT_TRUE(Sees("LEVEL ▼"));
+    EXPECT_EQ(Order(), (Ids{"Garrik", kDiza, "Warrior_01", "Seraphine"}));
+}
+
+TEST_F(HeroCollectionScreenTest, MergesDoublesAndSkipsUnknownHeroes) {
+    profile->ownedHeroes.push_back({.heroId = kDiza, .level = 25, .stars = 1});
+    profile->ownedHeroes.push_back({.heroId = "Nobody"});
+    Open();
+    EXPECT_EQ(Order().size(), 4u);
+    EXPECT_EQ(HeroDetailPanel::Instance()->GetCurrentHero().level, 25);
+    EXPECT_EQ(HeroDetailPanel::Instance()->GetCurrentHero().stars, 3);
+    EXPECT_TRUE(test::WasLogged("Could not resolve hero: Nobody"));
+}
+
+TEST_F(HeroCollectionScreenTest, WithoutOwnedHeroesTheRosterShowsAsCards) {
+    profile->ownedHeroes.clear();
+    for (const char* id : {"Garrik", kDiza, "Ruvo"}) HeroCollection::Instance().AddHero(*HeroDatabase::GetById(id));
+    Open();
+    Shot("hero_cards");
+    EXPECT_FALSE(game.Sees("SORT BY:"));
+    Tap("Ruvo");
+    EXPECT_EQ(ShownHero(), "Ruvo");
+}
+
+TEST_F(HeroCollectionScreenTest, ALockedHeroUnlocksForItsShardsWithGearAndACelebration) {
+    OpenThenReceiveShards();
+    Shot("hero_ready");
+    Tap("Cassian");
+    game.UntilText("Need 10 more shards", 1);
+
+    Tap("Aeryn");
+    EXPECT_EQ(profile->GetShardCount("Aeryn"), 2);
+    ASSERT_TRUE(profile->FindEquipment("Aeryn"));
+    EXPECT_NE(profile->FindEquipment("Aeryn")->weaponInstanceId, "");
+    EXPECT_NE(profile->FindEquipment("Aeryn")->helmetInstanceId, "");
+    EXPECT_GE(Saves(), 1);
+    EXPECT_EQ(ShownHero(), "Aeryn");
+
+    game.UntilText("HERO UNLOCKED!", 2);
+    game.Wait(0.5);
+    Tap("@HeroUnlockPopup/Panel/Close");
+    game.Wait(1);
+    EXPECT_FALSE(HeroUnlockPopup::IsOpen());
+}
+
+TEST_F(HeroCollectionScreenTest, AnUnansweredUnlockIsResumedUnderTheSameId) {
+    OpenThenReceiveShards();
+    GoOnline();
+    Unlocks().Hang();
+    Tap("Aeryn");
+    Tap("Aeryn");
+    game.UntilText("Another hero activation is still being verified.", 1);
+    Unlocks().Release({.errorCode = "timeout"});
+    game.UntilText("Hero activation could not be verified.", 1);
+    Tap("Kragg");
+    game.UntilText("Retry the pending hero activation first.", 1);
+
+    Tap("Aeryn");
+    Unlocks().Release({.trustedProfile = SnapshotWith("Aeryn"), .errorCode = "request_already_finalized"});
+    game.UntilText("HERO UNLOCKED!", 2);
+    ASSERT_EQ(Unlocks().Calls(), 2);
+    EXPECT_EQ(Unlocks().Request(0).requestId, Unlocks().Request(1).requestId);
+    EXPECT_EQ(ShownHero(), "Aeryn");
+}
+
+TEST_F(HeroCollectionScreenTest, ARefusalEndsTheRequestAndALateAnswerChangesNothing) {
+    OpenThenReceiveShards();
+    GoOnline();
+    Unlocks().Hang();
+    Unlocks().AnswerOnce({.errorCode = "insufficient_shards", .errorMessage = "Not enough hero shards"});
+    Tap("Aeryn");
+    game.UntilText("Not enough hero shards", 1);
+    Tap("Aeryn");
+    EXPECT_NE(Unlocks().Request(0).requestId, Unlocks().Request(1).requestId);
+
+    const auto formerProfile = profile;
+    const auto snapshot = SnapshotWith("Aeryn");
+    SwitchAccount("player-2");
+    Unlocks().Release({.success = true, .heroId = "Aeryn", .trustedProfile = snapshot});
+    game.Wait(0.2);
+    EXPECT_FALSE(formerProfile->FindOwnedHero("Aeryn"));
+    EXPECT_FALSE(profile->FindOwnedHero("Aeryn"));
+}
+
+TEST_F(HeroCollectionScreenTest, BackReturnsToTheLostStageOnlyWhileTheRescueHolds) {
+    const struct {
+        const char* owner;
+        const char* stageId;
+        double delay;
+        const char* hero;
+        const char* destination;
+    } cases[] = {{"player-1", "3-7", 0, "Garrik", "StageSelect"},
+                 {"player-1", "3-8", 0, "Garrik", "MainMenu"},
+                 {"player-2", "3-7", 0, "Diza", "MainMenu"},
+                 {"player-1", "3-7", 301, "Diza", "MainMenu"}};
+    CampaignContext::SelectChapter(ChapterData::LoadStory(3));
+    CampaignContext::SelectStage(ChapterData::LoadStory(3)->StageAt(7));
+    const test::TrackedEvents events;
+    for (const auto& each : cases) {
+        HeroCollectionScreen::QueueDefeatRescueUpgrade(each.owner, "Garrik", "sold", each.stageId);
+        game.Wait(each.delay);
+        Open();
+        EXPECT_EQ(ShownHero(), each.hero);
+        Tap("@DetailBar/Button_Back/Icon");
+        EXPECT_EQ(Scenes::ActiveName(), each.destination);
+    }
+    EXPECT_EQ(events.Count("defeat_rescue"), 2);
+    EXPECT_EQ(events.Last("defeat_rescue")["action"], "deep_link_unavailable");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,86 @@
+// The tutorial's lessons as they run through the collection and the hero's page.
+#include "base/log.h"
+#include "collection_fixture.h"
+#include "core/heroes/hero_talent_system.h"
+#include "platform/prefs.h"
+#include "tutorial/faction_talent_onboarding.h"
+#include "tutorial/gear_onboarding.h"
+#include "tutorial/skill_onboarding.h"
+#include "tutorial/tutorial_popup.h"
+
+namespace qv {
+namespace {
+
+class HeroLessonsTest : public test::CollectionTest {
+protected:
+    HeroLessonsTest() {
+        profile->gold = 50'000;
+        TutorialPopup::AutoBootstrap();
+    }
+
+    void ClearStages(int chapters, int stages) {
+        for (int chapter = 1; chapter <= chapters; ++chapter) {
+            for (int stage = 1; stage <= stages; ++stage)
+                profile->ApplyVerifiedStageProgress(fmt::format("{}-{}", chapter, stage), 3);
+        }
+    }
+    // Waits for the guide to say that, and obeys.
+    void Follow(const std::string& message, const std::string& target) {
+        game.UntilText(message, 10);
+        game.Wait(3);
+        Shot("lesson_" + std::to_string(_steps++));
+        Tap(target);
+    }
+
+    int _steps = 0;
+};
+
+TEST_F(HeroLessonsTest, TheGearLessonLeadsToAnUpgradedHelmet) {
+    ClearStages(1, 2);
+    profile->AddItem("UpgradeIronOre", 20);
+    Open();
+    Follow("tab to see your equipment.", "@GEARTab");
+    Follow("upgrade it with your gold and ore!", "@GearTabSlot_Helmet");
+    game.Wait(3);
+    Tap("+1 LEVEL");
+    EXPECT_EQ(profile->GetGearByInstanceId(profile->FindEquipment(kDiza)->helmetInstanceId)->level, 1);
+    EXPECT_TRUE(GearOnboarding::IsDone());
+}
+
+TEST_F(HeroLessonsTest, TheSkillLessonFindsDizaAndRaisesHerUltimate) {
+    ClearStages(1, 10);
+    profile->ownedGear.front().level = 1;
+    profile->FindOwnedHero("Garrik")->level = 60;
+    profile->AddItem("SkillTomeRare", 1);
+    Prefs::SetBool(SkillOnboarding::PendingPref, true);
+    Open();
+    Follow("to open her page and upgrade a skill.", "Diza");
+    Follow("tab to power up Diza's abilities.", "@SKILLSTab");
+    Follow("her strongest skill.", "@SkillSlot_2");
+    Follow("to spend your Skill Tome", "@ActionButton");
+    game.UntilText("Diza's ultimate just got stronger!", 10);
+    EXPECT_EQ(profile->GetSkillLevel(kDiza, 2), 2);
+}
+
+TEST_F(HeroLessonsTest, TheTalentLessonGuardsTheTokenUntilItIsOver) {
+    ClearStages(4, 10);
+    profile->ownedGear.front().level = 1;
+    profile->factionCampaignEnabled = profile->factionFirstVictoryTokenClaimed = true;
+    profile->AddItem(HeroTalentSystem::ElvesTokenKey, 1);
+    Open();
+    Follow("three permanent upgrade paths.", "@TALENTSTab");
+    Follow("One token buys one permanent Talent rank.", "One token buys");
+    Follow("to confirm this path.", "@DEFENSETalentTreeTab");
+    game.UntilText("Invest 3 ranks", 10);
+    Tap("@TalentNode_defense|0/UpgradeTalent");
+    EXPECT_EQ(profile->GetItemCount(HeroTalentSystem::ElvesTokenKey), 1);
+
+    Follow("Invest 3 ranks", "Invest 3 ranks");
+    game.Wait(1);
+    EXPECT_FALSE(FactionTalentOnboarding::IsTalentIntroPending());
+    Tap("@TalentNode_defense|0/UpgradeTalent");
+    EXPECT_TRUE(Sees("RANK 1/5"));
+}
+
+}  // namespace
+}  // namespace qv
