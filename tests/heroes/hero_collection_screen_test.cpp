@@ -5,6 +5,7 @@
 #include "collection_fixture.h"
 #include "core/definitions/hero_collection.h"
 #include "economy/optimistic_upgrade_coordinator.h"
+#include "heroes/collection/hero_collection_chrome.h"
 #include "heroes/collection/hero_strip.h"
 #include "heroes/hero_unlock_popup.h"
 #include "support/tracked_events.h"
@@ -151,6 +152,35 @@ TEST_F(HeroCollectionScreenTest, BackReturnsToTheLostStageOnlyWhileTheRescueHold
     }
     EXPECT_EQ(events.Count("defeat_rescue"), 2);
     EXPECT_EQ(events.Last("defeat_rescue")["action"], "deep_link_unavailable");
+}
+
+TEST_F(HeroCollectionScreenTest, ARescueOpensItsPiecesUpgrade) {
+    profile->gold = 50'000;
+    profile->AddItem("UpgradeIronOre", 20);
+    const std::string boots = profile->FindEquipment("Garrik")->bootsInstanceId;
+    HeroCollectionScreen::QueueDefeatRescueUpgrade("player-1", "Garrik", boots, "3-7");
+    Open();
+    game.Wait(0.5);
+    Tap("+1 LEVEL");
+    game.UntilText("Upgrade complete. Back returns to 3-7.", 1);
+    EXPECT_EQ(profile->GetGearByInstanceId(boots)->level, 1);
+}
+
+TEST_F(HeroCollectionScreenTest, BackClosesOneLayerAtATime) {
+    Open();
+    auto& back = *Scenes::FindComponent<HeroCollectionBackHelper>();
+    const std::pair<const char*, const char*> layers[] = {
+        {"@GEARTab", "@GearTabSlot_Helmet"}, {"@GEARTab", "CHANGE EQUIPMENT"}, {"@SKILLSTab", "UPGRADE SKILLS"}};
+    for (const auto& [tab, opener] : layers) {
+        Tap(tab);
+        Tap(opener);
+        back.GoBack();
+        game.Wait(0.3);
+        ASSERT_EQ(Scenes::ActiveName(), "HeroCollection") << opener;
+        EXPECT_TRUE(HeroDetailPanel::Instance()->IsShown()) << opener;
+    }
+    back.GoBack();
+    game.UntilScene("MainMenu", 1);
 }
 
 }  // namespace

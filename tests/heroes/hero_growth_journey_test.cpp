@@ -12,6 +12,7 @@ TEST_F(HeroGrowthJourney, AnUnlockLevelsAStarATalentAndTheSortSurviveAKill) {
             game.Run(R"(wait 3
                 set tutorialComplete true
                 set tutorialStep 100
+                set clearedStages ["1-1"]
                 set playerLevel 9
                 set gold 90000
                 set heroShards [{"heroId": "Seraphine", "count": 25}]

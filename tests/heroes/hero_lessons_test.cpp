@@ -64,10 +64,13 @@ TEST_F(HeroLessonsTest, TheSkillLessonFindsDizaAndRaisesHerUltimate) {
 
 TEST_F(HeroLessonsTest, TheTalentLessonGuardsTheTokenUntilItIsOver) {
     ClearStages(4, 10);
+    Prefs::SetBool("tut_legacy_chain", true);  // or it would wait for the second session
     profile->ownedGear.front().level = 1;
     profile->factionCampaignEnabled = profile->factionFirstVictoryTokenClaimed = true;
     profile->AddItem(HeroTalentSystem::ElvesTokenKey, 1);
+    profile->FindOwnedHero("Garrik")->level = 60;
     Open();
+    Follow("heroes. Open Diza.", "Diza");
     Follow("three permanent upgrade paths.", "@TALENTSTab");
     Follow("One token buys one permanent Talent rank.", "One token buys");
     Follow("to confirm this path.", "@DEFENSETalentTreeTab");

@@ -27,7 +27,8 @@ void PointAt(HeroStrip& strip, const std::string& heroId, const char* sequenceId
 bool TryPointAtTalentHero(HeroStrip& strip) {
     using namespace FactionTalentOnboarding;
     const auto intro = TryCaptureTalentIntro();
-    if (!intro || !PresentationSurfaceIsClear()) return false;
+    // While that hero is open, its page leads the lesson.
+    if (!intro || !PresentationSurfaceIsClear() || strip.IsSelected(intro->heroId)) return false;
     const Widget tile = strip.TileOf(intro->heroId);
     if (!strip.EnsureVisible(tile) || !IsCurrent(intro->fence)) return false;
     NotifyPresentationStarted(intro->fence);

@@ -19,6 +19,7 @@ public:
     void BuildHeroStrip(const std::vector<OwnedHero>& owned, std::vector<const HeroData*> locked,
                         const PlayerProfile& profile);
     void MarkSelected(const HeroData* hero);
+    bool IsSelected(const std::string& heroId) const { return _selected && _selected->name == heroId; }
     // Scrolls until the tile shows whole; false when it cannot.
     bool EnsureVisible(const Widget& tile);
 
