@@ -13,7 +13,8 @@ using OptimisticUpgradeCoordinator::GetHeroLevelGoldCost;
 
 int BrightStarsOnTile(const std::string& heroId) {
     int bright = 0;
-    for (const Image* star : Scenes::FindComponent<HeroStrip>()->TileOf(heroId)["Stars"]->GetComponentsInChildren<Image>())
+    for (const Image* star :
+         Scenes::FindComponent<HeroStrip>()->TileOf(heroId)["Stars"]->GetComponentsInChildren<Image>())
         bright += star->GetSprite().Name() == "star" ? 1 : 0;
     return bright;
 }
@@ -75,7 +76,9 @@ TEST_F(HeroDetailPanelTest, OnlineTheDeviceSavesNoProgressOfItsOwn) {
 }
 
 TEST_F(HeroDetailPanelTest, TheGearTabPutsTheRelicBackAndSavesOnlyThen) {
-    std::erase_if(profile->ownedGear, [&](const auto& piece) { return piece.instanceId == profile->FindEquipment(kDiza)->weaponInstanceId; });
+    std::erase_if(profile->ownedGear, [&](const auto& piece) {
+        return piece.instanceId == profile->FindEquipment(kDiza)->weaponInstanceId;
+    });
     Open();
     for (const char* tab : {"@GEARTab", "@STATSTab", "@GEARTab"}) Tap(tab);
     EXPECT_TRUE(profile->GetGearByInstanceId(profile->FindEquipment(kDiza)->weaponInstanceId));
@@ -104,7 +107,8 @@ TEST_F(HeroDetailPanelTest, TheLeaderAbilityRisesForTomesAndGold) {
 
 TEST(LeaderAbilityTextTest, ListsOnlyTheBonusesThatTheAbilityHas) {
     const LeaderAbility ability{.hpBonusPct = 0.05f, .attackBonusPct = 0.10f, .speedBonusPct = 0.07f};
-    EXPECT_EQ(LeaderAbilityCardUI::BuildBonusText(ability, 2), "Other allies gain +13% Attack, +8% Health and +10% Speed.");
+    EXPECT_EQ(LeaderAbilityCardUI::BuildBonusText(ability, 2),
+              "Other allies gain +13% Attack, +8% Health and +10% Speed.");
     EXPECT_EQ(LeaderAbilityCardUI::BuildBonusText({.defenseBonusPct = 0.1f}, 9), "Other allies gain +22% Defense.");
     EXPECT_EQ(LeaderAbilityInfoPopup::DescribeCurrent({}, 1), "No bonus configured.");
 }

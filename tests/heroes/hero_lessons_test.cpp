@@ -70,7 +70,7 @@ TEST_F(HeroLessonsTest, TheTalentLessonGuardsTheTokenUntilItIsOver) {
     profile->AddItem(HeroTalentSystem::ElvesTokenKey, 1);
     profile->FindOwnedHero("Garrik")->level = 60;
     Open();
-    Follow("heroes. Open Diza.", "Diza");
+    Follow("heroes. Open Diza.", "@RequiredButtonProxy");
     Follow("three permanent upgrade paths.", "@TALENTSTab");
     Follow("One token buys one permanent Talent rank.", "One token buys");
     Follow("to confirm this path.", "@DEFENSETalentTreeTab");

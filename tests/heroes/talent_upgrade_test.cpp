@@ -20,14 +20,23 @@ protected:
         Open();
         Tap("@TALENTSTab");
     }
-    int Rank(const std::string& heroId = kDiza) const { return HeroTalentSystem::GetRank(*profile, heroId, HeroTalentTree::Defense, 0); }
+    int Rank(const std::string& heroId = kDiza) const {
+        return HeroTalentSystem::GetRank(*profile, heroId, HeroTalentTree::Defense, 0);
+    }
     auto& Upgrades() { return backend->On(&IBackendService::RequestTrustedUpgrade); }
     Json Outcome() const { return events.Last("faction_talent_upgrade")["outcome"]; }
 
     static TrustedUpgradeResult Granted(TrustedUpgradeRequest request) {
-        return {.success = true, .requestId = request.requestId, .action = request.action, .heroId = request.heroId,
-                .talentTree = request.talentTree, .talentNode = request.talentNode, .newLevel = request.targetLevel,
-                .requestedLevels = 1, .targetLevel = request.targetLevel, .progressionRevision = 7};
+        return {.success = true,
+                .requestId = request.requestId,
+                .action = request.action,
+                .heroId = request.heroId,
+                .talentTree = request.talentTree,
+                .talentNode = request.talentNode,
+                .newLevel = request.targetLevel,
+                .requestedLevels = 1,
+                .targetLevel = request.targetLevel,
+                .progressionRevision = 7};
     }
 
     test::TrackedEvents events;
@@ -79,8 +88,12 @@ TEST_F(TalentUpgradeTest, OnlineOneRequestIsOutAtATimeAndOnlyItsOwnAnswerCounts)
 TEST_F(TalentUpgradeTest, AParkedRequestIsFinishedInPlaceOfTheTappedOne) {
     GoOnline();
     Upgrades().AnswerWith(Granted);
-    const TrustedUpgradeRequest request{.requestId = "old", .action = "talent_upgrade", .heroId = "Garrik",
-                                        .talentTree = "defense", .talentNode = 0, .targetLevel = 1};
+    const TrustedUpgradeRequest request{.requestId = "old",
+                                        .action = "talent_upgrade",
+                                        .heroId = "Garrik",
+                                        .talentTree = "defense",
+                                        .talentNode = 0,
+                                        .targetLevel = 1};
     const std::pair<std::string, const char*> cases[] = {
         {"{broken", "failed"}, {ToJsonText(request), "success"}, {ToJsonText(request), "already_applied"}};
     for (const auto& [payload, outcome] : cases) {

@@ -148,7 +148,13 @@ void TalentTab::BuildTalentNode(const Widget& container, const HeroTalentNodeDef
     const Widget card = container.Add("TalentNode_" + definition.Key())
                             .AlongTop(kNodeHeight, -top)
                             .Sliced(rank > 0 ? "ui/row_selected" : "ui/row");
-    card.Add("Well").Left({112, 112}, {17, 0}).Sliced("ui/inset").Add("Icon").Stretch(8).Icon(definition.iconPath).Gradient(kWhite, kGold);
+    card.Add("Well")
+        .Left({112, 112}, {17, 0})
+        .Sliced("ui/inset")
+        .Add("Icon")
+        .Stretch(8)
+        .Icon(definition.iconPath)
+        .Gradient(kWhite, kGold);
     card.Add("Name")
         .Box(144, 16, 266, 36)
         .Text(definition.name,

@@ -31,7 +31,8 @@ bool IsOwnerCurrent(const AccountFence& owner, const char* otherwise) {
 }
 
 bool HasAnyAuthoritativeHero(const PlayerProfile& profile) {
-    return AnyOf(profile.ownedHeroes, [](const OwnedHeroData& hero) { return !hero.heroId.empty() && !hero.instanceId.empty(); });
+    return AnyOf(profile.ownedHeroes,
+                 [](const OwnedHeroData& hero) { return !hero.heroId.empty() && !hero.instanceId.empty(); });
 }
 
 void AddLocalMockStarterIfMissing(PlayerProfile& profile, const std::string& heroId, const std::string& instanceId) {
@@ -77,7 +78,8 @@ void ChooseStarterController::OnHeroPicked(const HeroData* hero) {
     _selected = hero;
     _selectedNameText.SetText(hero->heroName);
     _selectedDescriptionText.SetText(
-        OrElse(hero->description, fmt::format("{} — {} {}", hero->heroClass, ToString(hero->rarity), ToString(hero->element))));
+        OrElse(hero->description,
+               fmt::format("{} — {} {}", hero->heroClass, ToString(hero->rarity), ToString(hero->element))));
     _confirmButton.Interactable(true);
     for (const Ref<StarterCard>& card : _spawnedCards) card->SetSelected(card->Hero() == hero);
 }
@@ -107,7 +109,8 @@ Task<> ChooseStarterController::SaveAndContinue(AccountFence owner) {
     try {
         const auto result = co_await owner.backend->RegisterStarterHero(_selected->name, _pendingInstanceId);
         if (!IsOwnerCurrent(owner, "Discarded starter response")) co_return;
-        const Task<> settling = owner.backend->IsOffline() ? SaveOnDevice(owner, result) : VerifyWithServer(owner, result);
+        const Task<> settling =
+            owner.backend->IsOffline() ? SaveOnDevice(owner, result) : VerifyWithServer(owner, result);
         co_await settling;
     } catch (const std::exception& fault) {
         if (!owner.IsCurrent()) co_return;
@@ -134,7 +137,8 @@ Task<> ChooseStarterController::VerifyWithServer(AccountFence owner, StarterRegi
         trusted = co_await GameServices::Instance()->RefreshTrustedProfileAsync(true);
         if (!IsOwnerCurrent(owner, "Discarded starter reconciliation")) co_return;
     }
-    if (!trusted || !HasAnyAuthoritativeHero(*owner.profile)) co_return FailCurrentRequest(OrElse(result.errorMessage, kNotVerified));
+    if (!trusted || !HasAnyAuthoritativeHero(*owner.profile))
+        co_return FailCurrentRequest(OrElse(result.errorMessage, kNotVerified));
     ContinueToMainMenu();
 }
 

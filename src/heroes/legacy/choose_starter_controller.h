@@ -22,7 +22,8 @@ class ChooseStarterController : public Component {
 public:
     // When empty, the first three heroes of the table.
     std::vector<const HeroData*> starterChoices;
-    QV_RECORD(starterChoices, _cardContainer, _starterCardPrefab, _selectedNameText, _selectedDescriptionText, _confirmButton)
+    QV_RECORD(starterChoices, _cardContainer, _starterCardPrefab, _selectedNameText, _selectedDescriptionText,
+              _confirmButton)
     QV_ACTIONS(OnConfirm)
 
 private:

@@ -29,8 +29,8 @@ void HeroDetailsPanel::Show(const OwnedHero& hero) {
     _atkStatText.SetText(std::to_string(data.GetAttack(hero.level, stars)));
     _defStatText.SetText(std::to_string(data.GetDefense(hero.level, stars)));
     _spdStatText.SetText(std::to_string(data.GetSpeed(hero.level, stars)));
-    _descriptionText.SetText(
-        OrElse(data.description, fmt::format("An {} {} who fights for the Gloam.", ToLower(rarity), ToLower(data.heroClass))));
+    _descriptionText.SetText(OrElse(
+        data.description, fmt::format("An {} {} who fights for the Gloam.", ToLower(rarity), ToLower(data.heroClass))));
     _portraitImage.Icon(data.portrait);
     _rarityFrame.Sliced(HeroTiles::RaritySprite("ui/slot_", data.rarity));
     _elementIcon.Icon(ElementBadge::GetGemSprite(data.element));

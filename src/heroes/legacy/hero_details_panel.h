@@ -14,8 +14,8 @@ public:
     void Show(const OwnedHero& hero);
     void Hide() { _panelRoot.Hidden(); }
 
-    QV_RECORD(_panelRoot, _portraitImage, _rarityFrame, _elementIcon, _heroNameText, _classText, _traitColumn, _levelText,
-              _rarityText, _hpStatText, _atkStatText, _defStatText, _spdStatText, _descriptionText)
+    QV_RECORD(_panelRoot, _portraitImage, _rarityFrame, _elementIcon, _heroNameText, _classText, _traitColumn,
+              _levelText, _rarityText, _hpStatText, _atkStatText, _defStatText, _spdStatText, _descriptionText)
     QV_ACTIONS(Hide)
 
 private:
