@@ -8,6 +8,7 @@
 #include "app/scene_loader.h"
 #include "base/log.h"
 #include "engine/scene/scenes.h"
+#include "menu/energy_notification_manager.h"
 #include "tutorial/tutorial_director.h"
 #include "tutorial/tutorial_popup.h"
 #include "ui/common/hero_unlock_announcement.h"
@@ -21,6 +22,7 @@ constexpr void (*kStartupHooks[])() = {
     AppPerformanceConfig::Configure,
     SaveNotices::Install,
     StartAnalytics,
+    EnergyNotificationManager::Install,
     BootWatchdog::AutoBootstrap,
     AudioManager::EnsureExists,
     TutorialPopup::AutoBootstrap,

@@ -27,6 +27,7 @@ constexpr int kLastRoadmapDay = 7;
 
 int startedThisSession = 0;
 Beat activeBeat = Beat::None;
+bool everyScreenExists = false;
 
 }  // namespace
 
@@ -59,7 +60,10 @@ bool Allows(Beat beat) {
     return beat == activeBeat || startedThisSession < MaxDeferredBeatsPerSession;
 }
 
+void AssumeEveryScreenExists() { everyScreenExists = true; }
+
 bool CanIntroduce(Beat beat) {
+    if (everyScreenExists) return true;
     if (beat == Beat::Roulette) return Templates::Exists("UI/RoulettePanel");
     if (beat == Beat::Arena) return Scenes::Exists("Arena");
     if (beat == Beat::Shop) return Scenes::Exists(SceneLoader::SCENE_SHOP);

@@ -22,6 +22,8 @@ bool AllowsContextualIntro(Beat beat);
 bool Allows(Beat beat);
 // Whether this build has the screen on which the introduction ends. Without it, it would be owed for ever.
 bool CanIntroduce(Beat beat);
+// For tests: every introduction can be given.
+void AssumeEveryScreenExists();
 // Uses up the run's deferred beat.
 void NotifyBeatStarted(Beat beat);
 // The free first summon is waiting to be pointed at.

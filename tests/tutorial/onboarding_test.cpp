@@ -214,6 +214,7 @@ TEST_F(OnboardingTest, FactionsAreIntroducedFirstAndTalentsOnceATokenIsEarned) {
 }
 
 TEST_F(OnboardingTest, TheHubPointsAtOneNewModeAVisitFirstAtItsTabAndThenAtEnter) {
+    OnboardingGate::AssumeEveryScreenExists();
     TutorialDirector::AutoBootstrap();
     StartSecondSession();
     for (int chapter = 1; chapter <= 4; ++chapter) {

@@ -184,7 +184,7 @@ Task<> FreshAccountPath::RecoverFreshAccountFirstBattleProgressAsync(AccountFenc
 
 void FreshAccountPath::StartAuthenticatedNonCriticalServices() {
     EnergyNotificationManager::EnsureExists();
-    EnergyNotificationManager::OnProfileLoaded(*GameServices::Player());
+    EnergyNotificationManager::OnProfileLoaded(GameServices::Player());
     if (!IsBackendWorkOutstanding()) BattlePassXpTracker::Prewarm();
     TenjinManager::ResumeAfterCriticalBoot();
     if (!IsBackendWorkOutstanding()) ProfileSync::Instance()->RefreshIfOwed();

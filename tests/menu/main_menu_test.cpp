@@ -1,0 +1,177 @@
+#include "core/definitions/hero_database.h"
+#include "core/records/shop_records.h"
+#include "engine/rig/rig_view.h"
+#include "engine/runtime/clock.h"
+#include "engine/scene/application.h"
+#include "engine/scene/scenes.h"
+#include "menu/feedback_community_actions.h"
+#include "menu/main_menu_warmup_service.h"
+#include "menu/menu_fixture.h"
+#include "menu/notification_manager.h"
+#include "platform/prefs.h"
+#include "support/tracked_events.h"
+#include "tutorial/dungeon_onboarding.h"
+#include "tutorial/gear_onboarding.h"
+#include "tutorial/onboarding_gate.h"
+#include "ui/common/toast.h"
+
+namespace qv::test {
+namespace {
+
+using MainMenuTest = MenuTest;
+
+TEST_F(MainMenuTest, EveryButtonOpensItsScreenOrSaysThatThereIsNone) {
+    const std::pair<const char*, const char*> routes[] = {
+        {"PLAY!", "QV_GameModes_Pro"}, {"HEROES", "HeroCollection"}, {"SHOP", "Shop"},
+        {"Mission", "Missions"},       {"BATTLE PASS", "BattlePass"}, {"BOSSES", "Bosses"}};
+    for (const auto& [label, scene] : routes) {
+        Scenes::Register(scene, [] {});
+        OpenMenu();
+        Press(label);
+        EXPECT_EQ(Scenes::ActiveName(), scene);
+    }
+    OpenMenu();
+    for (const char* label : {"Ranking", "Reward", "Daily Bonus", "Community", "Invite", "GUILD", "SUMMON"}) {
+        Toast::Show("Something else");
+        Press(label);
+        EXPECT_TRUE(Sees("This is not in the game yet.")) << label;
+        EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
+    }
+}
+
+TEST_F(MainMenuTest, TheForgeOpensWithTheFirstArtifact) {
+    Scenes::Register("Upgrade", [] {});
+    OpenMenu();
+    EXPECT_TRUE(Scenes::Find("Upgrade/Lock"));
+    Press("UPGRADE");
+    EXPECT_TRUE(Sees("Claim an artifact in the Crypt to unlock Upgrade."));
+
+    profile->ownedGear.push_back(MakeGear("artifact", GearSlot::Artifact));
+    profile->ownedGear.back().templateName = "Artifact_Defense";
+    OpenMenu();
+    EXPECT_FALSE(Scenes::Find("Upgrade/Lock"));
+    Press("@Upgrade");
+    EXPECT_EQ(Scenes::ActiveName(), "Upgrade");
+}
+
+TEST_F(MainMenuTest, TheStrongestHeroStandsInTheMiddle) {
+    const auto& all = HeroDatabase::AllHeroes();
+    profile->ownedHeroes = MakeProfile({all[0]->name, all[3]->name, all[7]->name, all[12]->name})->ownedHeroes;
+    profile->ownedHeroes[2].level = 9;
+    OpenMenu(4);
+    Shot("menu");
+    EXPECT_EQ(Scenes::FindComponents<RigView>().size(), 3u);
+    EXPECT_EQ(Scenes::Find("CenterSpot/Figure")->GetComponent<RigView>()->GetRig()->Name(), all[7]->battlePrefab);
+}
+
+TEST_F(MainMenuTest, TheHeroesBadgeFollowsTheShardsForTheNextStar) {
+    OwnedHeroData& diza = profile->ownedHeroes[0];
+    profile->SetShardCount("Diza", HeroData::GetStarUpgradeCost(diza.stars) - 1);
+    OpenMenu();
+    EXPECT_FALSE(Scenes::Find("HeroesNotificationBadge"));
+    profile->AddShards("Diza", 1);
+    game.Wait(0.6);
+    EXPECT_TRUE(Scenes::Find("HeroesNotificationBadge"));
+    Shot("badge");
+    diza.stars = 6;
+    profile->AddShards("Diza", 9000);
+    EXPECT_FALSE(NotificationManager::HasHeroCollectionPending());
+}
+
+TEST_F(MainMenuTest, BadgeRulesAtTheirEdges) {
+    profile->gems = 499;
+    EXPECT_FALSE(NotificationManager::HasSummonAvailable());
+    profile->gems = 500;
+    EXPECT_TRUE(NotificationManager::HasSummonAvailable());
+
+    EXPECT_TRUE(NotificationManager::HasCampaignProgress());
+    profile->clearedStages.push_back("9-10");
+    EXPECT_FALSE(NotificationManager::HasCampaignProgress());
+
+    EXPECT_FALSE(NotificationManager::HasRankingReward());
+    profile->pvpLosses = 1;
+    profile->pvpLastDailyClaimUtc = Clock::UtcNow().ToIso();
+    EXPECT_FALSE(NotificationManager::HasRankingReward());
+    Clock::Advance(TimeSpan::FromDays(1));
+    EXPECT_TRUE(NotificationManager::HasRankingReward());
+}
+
+TEST_F(MainMenuTest, TheMarketIsFetchedOnceAMinuteAndSoonerAfterAFault) {
+    auto& market = backend->On(&IBackendService::GetDailyMarket);
+    const auto callsAfter = [&](double seconds) {
+        Clock::Advance(TimeSpan::FromSeconds(seconds));
+        Await(NotificationManager::RefreshTrustedShopState());
+        return market.Calls();
+    };
+    EXPECT_EQ(callsAfter(0), 0) << "offline";
+    GoOnline();
+    EXPECT_EQ(callsAfter(0), 1);
+    EXPECT_EQ(callsAfter(59), 1);
+    market.Throw();
+    EXPECT_EQ(callsAfter(2), 2);
+    EXPECT_EQ(callsAfter(14), 2);
+    EXPECT_EQ(callsAfter(2), 3);
+}
+
+TEST_F(MainMenuTest, IntroductionsComeOneAtATimeAndOnlyForScreensThatExist) {
+    Scenes::Register("QV_GameModes_Pro", [] {});
+    for (int chapter = 1; chapter <= 4; ++chapter) {
+        for (int stage = 1; stage <= 10; ++stage) profile->ApplyVerifiedStageProgress(fmt::format("{}-{}", chapter, stage), 3);
+    }
+    GearOnboarding::NotifyUpgradePerformed();
+    Prefs::SetBool("tut_legacy_chain", true);  // spares the wait for a second session
+    profile->rouletteFreeSpinUsed = true;
+    OpenMenu(1.5);
+    if (!Scenes::Exists("Arena")) {
+        EXPECT_TRUE(TutorialPopup::IsShowingSequence("dungeon_play_pointer"));
+        TutorialPopup::Hide("completed");
+    }
+    DungeonOnboarding::MarkIntroDone();
+
+    OnboardingGate::AssumeEveryScreenExists();
+    TrackedEvents events;
+    OpenMenu(1.5);
+    EXPECT_TRUE(Sees("The ARENA just opened!"));
+    EXPECT_EQ(events.Count("onboarding_beat_started"), 1);
+    Shot("pointer");
+    Press("@Button_Play");
+    EXPECT_EQ(Scenes::ActiveName(), "QV_GameModes_Pro");
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+}
+
+TEST_F(MainMenuTest, WarmingPausesOutsideTheMenuAndEndsWhenMemoryIsLow) {
+    using namespace MainMenuWarmupService;
+    EXPECT_EQ(GetMemoryBudgetBytes(3072), 18 << 20);
+    EXPECT_EQ(GetMemoryBudgetBytes(3073), 36 << 20);
+    EXPECT_EQ(GetMemoryBudgetBytes(0), GetMemoryBudgetBytes(4097));
+
+    Scenes::Register("Elsewhere", [] {});
+    OpenMenu(1.4);
+    game.Load("Elsewhere");
+    const int held = HeldAssetCount();
+    EXPECT_GT(held, 0);
+    game.Wait(3);
+    EXPECT_EQ(HeldAssetCount(), held);
+    OpenMenu(4);
+    EXPECT_GT(HeldAssetCount(), held);
+    EXPECT_FALSE(IsRunning());
+    EXPECT_EQ(TimesLogged("[MainMenuWarmup] Prepared"), 1);
+    EXPECT_FALSE(WasLogged("Missing asset: Assets/"));
+
+    Application::LowMemory().Raise();
+    OpenMenu(3);
+    EXPECT_EQ(HeldAssetCount(), 0);
+}
+
+TEST_F(MainMenuTest, CommunityActionsLeaveOutWhatIsBlank) {
+    TrackedEvents events;
+    FeedbackCommunityActions::OpenDiscord(" ", " ");
+    EXPECT_EQ(events.Last("community_feedback")["surface"], "unknown");
+    EXPECT_FALSE(events.Last("community_feedback")["trigger"].HasValue());
+    FeedbackCommunityActions::OpenFeedback("retention_prompt", "day_3");
+    EXPECT_EQ(events.Last("community_feedback")["action"], "send_feedback");
+    EXPECT_EQ(events.Last("community_feedback")["trigger"], "day_3");
+}
+
+}  // namespace
+}  // namespace qv::test

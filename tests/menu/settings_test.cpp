@@ -1,0 +1,177 @@
+#include "analytics/analytics_consent.h"
+#include "app/game_services.h"
+#include "backend/account_recovery_backend.h"
+#include "engine/scene/scenes.h"
+#include "menu/energy_notification_manager.h"
+#include "menu/menu_fixture.h"
+#include "menu/settings/account_recovery_popup.h"
+#include "menu/settings_panel.h"
+#include "platform/device.h"
+#include "ui/common/overlay_registry.h"
+
+namespace qv::test {
+namespace {
+
+class RecoveryBackend : public ScriptedBackend, public IAccountRecoveryBackend {
+public:
+    ScriptedOperation<AccountRecoveryResult, std::string, std::string> link, signIn;
+    ScriptedOperation<AccountRecoveryResult, std::string> recover;
+    std::string email;
+    int signOuts = 0;
+
+    std::string RecoveryEmail() const override { return email; }
+    Task<AccountRecoveryResult> LinkRecoveryEmail(std::string to, std::string secret) override { return link.Call(to, secret); }
+    Task<AccountRecoveryResult> SignInWithEmail(std::string to, std::string secret) override { return signIn.Call(to, secret); }
+    Task<AccountRecoveryResult> SendRecoveryEmail(std::string to) override { return recover.Call(to); }
+    void SignOutLocal() override { ++signOuts; }
+};
+
+class SettingsTest : public MenuTest {
+protected:
+    void OpenSettings() {
+        OpenMenu();
+        Press("@SettingsButton");
+    }
+
+    void OpenSettingsOnline() {
+        Scenes::Register("Boot", [] {});
+        SignIn(server, profile);
+        OpenSettings();
+    }
+
+    std::shared_ptr<RecoveryBackend> server = std::make_shared<RecoveryBackend>();
+};
+
+using SettingsJourney = GameTest;
+
+TEST_F(SettingsJourney, VolumesAndDanishApplyAtOnceAndSurviveAKill) {
+    const auto openSettings = [&] {
+        game.Run("until-scene MainMenu 30 \n wait 1 \n tap @SettingsButton \n wait 0.3");
+    };
+    Launch([&] {
+        Boot();
+        game.Run("until-scene Battle 30 \n set tutorialComplete true \n set tutorialStep 100");
+        Await(GameServices::SavePlayer());
+        game.Load("MainMenu");
+        openSettings();
+        game.Run("tap @Row_Music/Slider \n tap Language \n wait 0.4");
+        EXPECT_NEAR(SettingsPanel::GetMusicVolume(), 0.5f, 0.02f);
+        EXPECT_TRUE(Sees("Indstillinger"));
+        EXPECT_TRUE(Sees("Daglig Bonus"));
+        Shot("danish");
+    }, Ending::Kill);
+    Launch([&] {
+        Boot();
+        openSettings();
+        EXPECT_TRUE(Sees("Lydeffekter"));
+        EXPECT_EQ(SettingsPanel::Instance()->musicVolumeLabel->GetText(), "5");
+        EXPECT_EQ(SettingsPanel::Instance()->sfxVolumeLabel->GetText(), "10");
+    });
+}
+
+TEST_F(SettingsTest, SwitchesFlipTheirSettingsAndTheBackKeyCloses) {
+    EnergyNotificationManager::OnProfileLoaded(profile);
+    OpenSettings();
+    EXPECT_TRUE(OverlayRegistry::IsOpen(OverlayKind::SettingsPanel));
+    EXPECT_FALSE(game.Sees("Ad measurement")) << "a desktop has no attribution service";
+    const std::pair<std::string, bool (*)()> switches[] = {{"Row_PushAlarm", EnergyNotificationManager::IsEnabled},
+                                                           {"Row_Vibration", SettingsPanel::IsVibrationOn},
+                                                           {"Row_Analytics", AnalyticsConsent::IsOptedIn}};
+    for (const auto& [row, isOn] : switches) {
+        const bool before = isOn();
+        Press("@" + row + "/Toggle");
+        EXPECT_NE(isOn(), before) << row;
+        EXPECT_EQ(Scenes::Find(row + "/Toggle/On") != nullptr, isOn()) << row;
+    }
+    game.Back();
+    EXPECT_FALSE(OverlayRegistry::IsOpen(OverlayKind::SettingsPanel));
+}
+
+TEST_F(SettingsTest, WithoutAPlayerIdNothingIsCopied) {
+    OpenSettings();
+    Press("User ID");
+    EXPECT_TRUE(Sees("Player ID copied: player-1"));
+    profile->playerId.clear();
+    Press("User ID");
+    EXPECT_TRUE(Sees("No Player ID to copy"));
+    EXPECT_EQ(Clipboard::Text(), "player-1");
+}
+
+TEST_F(SettingsTest, ReplayingTheTutorialStartsTheFirstBattle) {
+    Scenes::Register("Battle", [] {});
+    OpenSettings();
+    Press("Replay Tutorial");
+    EXPECT_EQ(Scenes::ActiveName(), "Battle");
+    EXPECT_FALSE(profile->tutorialComplete);
+    EXPECT_EQ(profile->tutorialStep, 1);
+}
+
+TEST_F(SettingsTest, AFailedDeletionCanBeTriedAgainButARunningOneCannot) {
+    GoOnline();
+    auto& deletion = backend->On(&IBackendService::DeleteMyAccount);
+    deletion.Hang();
+    OpenSettings();
+    Press("@Button_DeleteAccount");
+    Press("Delete");
+    Press("@Button_DeleteAccount");
+    EXPECT_FALSE(game.Sees("This cannot be undone"));
+    ExpectError("deletion was not verified");
+    deletion.Release(false);
+    game.UntilText("Account deletion failed.");
+    Press("@Button_DeleteAccount");
+    EXPECT_TRUE(Sees("This cannot be undone"));
+}
+
+TEST_F(SettingsTest, OfflineThereIsNoSigningOutOrIn) {
+    OpenSettings();
+    Press("Sign Out");
+    EXPECT_TRUE(Sees("unavailable while playing offline"));
+    game.Wait(4);
+    Press("Account");
+    Press("PROTECT ACCOUNT");
+    EXPECT_TRUE(Sees("unavailable while playing offline"));
+}
+
+TEST_F(SettingsTest, AGuestMustProtectTheAccountBeforeSigningOut) {
+    OpenSettingsOnline();
+    Press("Sign Out");
+    server->link.Hang();
+    game.Run("tap @EmailInput \n type a@b.dk \n tap @PasswordInput \n type secret1 \n tap @ActionButton");
+    Press("@CloseButton");
+    ASSERT_TRUE(AccountRecoveryPopup::Instance()) << "it stays while the request runs";
+    EXPECT_EQ(server->link.Arguments(0), std::tuple(std::string("a@b.dk"), std::string("secret1")));
+    server->email = "a@b.dk";
+    server->link.Release(AccountRecoveryResult::Ok());
+    game.UntilText("Account protected.");
+    EXPECT_EQ(Scenes::Find("PasswordInput")->GetComponent<InputField>()->GetText(), "");
+    Press("@Tab_0");
+    EXPECT_TRUE(Sees("This device is protected as a@b.dk."));
+
+    Press("@CloseButton");
+    Press("@Button_SignOut");
+    EXPECT_EQ(server->signOuts, 0);
+    Press("@ButtonRow/SIGN OUT");
+    EXPECT_EQ(server->signOuts, 1);
+    game.UntilScene("Boot");
+}
+
+TEST_F(SettingsTest, OnlyASignInThatLeftTheOldAccountRestartsTheGame) {
+    server->email = "a@b.dk";
+    OpenSettingsOnline();
+    Press("Account");
+    server->signIn.Throw();
+    Press("@ActionButton");
+    EXPECT_TRUE(Sees("The account request failed."));
+    server->signIn.Answer(AccountRecoveryResult::Fail("InvalidCredentials", "Email or password is incorrect."));
+    Press("@ActionButton");
+    EXPECT_TRUE(Sees("Email or password is incorrect."));
+    EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
+
+    server->signIn.Answer(AccountRecoveryResult::Fail("SignInTimedOutRestartRequired", "Timed out."));
+    Press("@ActionButton");
+    game.UntilScene("Boot");
+    EXPECT_FALSE(AccountRecoveryPopup::Instance());
+}
+
+}  // namespace
+}  // namespace qv::test
