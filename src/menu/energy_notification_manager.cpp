@@ -72,7 +72,8 @@ private:
         if (!ClaimInstance()) return;
         permission = GetNode().AddComponent<PushPermission>();
         opens = GetNode().AddComponent<PushOpenWatcher>();
-        permission->Answered().Subscribe(this, [this](bool granted) { granted ? RescheduleAll() : CancelNotifications(true); });
+        permission->Answered().Subscribe(
+            this, [this](bool granted) { granted ? RescheduleAll() : CancelNotifications(true); });
         EnergyManager::OnEnergyChanged().Subscribe(this, &Planner::RescheduleEnergy);
     }
 
@@ -96,7 +97,8 @@ private:
 
     // Once for each account, even when a stronger notification takes its slot.
     void TryScheduleNewPlayerNudge() {
-        const std::string key = Push::AccountKey(NewPlayerNudgeDoneKeyPrefix, "push-new-player-nudge-owner:", profile->playerId);
+        const std::string key =
+            Push::AccountKey(NewPlayerNudgeDoneKeyPrefix, "push-new-player-nudge-owner:", profile->playerId);
         if (!MaySchedule() || key.empty() || Prefs::GetBool(key) || RetentionTelemetry::SessionIndex() != 1) return;
         Prefs::SetBool(key, true);
         Prefs::Save();
@@ -124,7 +126,8 @@ void OnProfileLoaded(std::shared_ptr<PlayerProfile> profile) {
 
     PushSchedule::ClearTray();
     planner.ReconcileAndReschedule();
-    if (PushPermission::HasEarnedPermissionPrompt(*profile)) planner.permission->RequestWhenCalm(profile->playerId, "profile_loaded");
+    if (PushPermission::HasEarnedPermissionPrompt(*profile))
+        planner.permission->RequestWhenCalm(profile->playerId, "profile_loaded");
 }
 
 void ResetForAccountChange() {
@@ -157,7 +160,8 @@ void SetEnabled(bool enabled, bool requestPermission) {
 
 void RequestPermissionAfterMilestone() {
     const Planner* planner = Planner::Instance();
-    if (planner && planner->MaySchedule()) planner->permission->RequestWhenCalm(planner->profile->playerId, "milestone");
+    if (planner && planner->MaySchedule())
+        planner->permission->RequestWhenCalm(planner->profile->playerId, "milestone");
 }
 
 bool IsNativePermissionSheetActive() { return Planner::Instance() && Planner::Instance()->permission->IsSheetActive(); }
@@ -165,7 +169,9 @@ bool IsNativePermissionSheetActive() { return Planner::Instance() && Planner::In
 void ScheduleComebackReward(int delaySeconds) { EnsurePlanner().Plan(Push::kComebackReward, delaySeconds); }
 void CancelComebackReward() { EnsurePlanner().schedule.Cancel(Push::kComebackReward); }
 
-bool HasScheduledNotification() { return Planner::Instance() && Planner::Instance()->schedule.IsPending(Push::kEnergyFull); }
+bool HasScheduledNotification() {
+    return Planner::Instance() && Planner::Instance()->schedule.IsPending(Push::kEnergyFull);
+}
 int LastScheduledDelaySeconds() { return HasScheduledNotification() ? Planner::Instance()->energyDelaySeconds : 0; }
 void CancelScheduledNotification() { EnsurePlanner().schedule.Cancel(Push::kEnergyFull); }
 

@@ -123,10 +123,13 @@ private:
     }
 
     bool HasWork() const {
-        return !_lowMemory && _nextItem < Count(kItems) && _heldTextureBytes < GetMemoryBudgetBytes(Device::Facts().memoryMb);
+        return !_lowMemory && _nextItem < Count(kItems) &&
+               _heldTextureBytes < GetMemoryBudgetBytes(Device::Facts().memoryMb);
     }
 
-    bool CanWarmNow() const { return !paused && !_lowMemory && IsInMainMenu() && Time::UnscaledDelta() <= kSlowestFrameSeconds; }
+    bool CanWarmNow() const {
+        return !paused && !_lowMemory && IsInMainMenu() && Time::UnscaledDelta() <= kSlowestFrameSeconds;
+    }
 
     Routine WarmUp() {
         co_await RealSeconds(1.25f);

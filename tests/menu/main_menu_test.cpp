@@ -22,7 +22,7 @@ using MainMenuTest = MenuTest;
 
 TEST_F(MainMenuTest, EveryButtonOpensItsScreenOrSaysThatThereIsNone) {
     const std::pair<const char*, const char*> routes[] = {
-        {"PLAY!", "QV_GameModes_Pro"}, {"HEROES", "HeroCollection"}, {"SHOP", "Shop"},
+        {"PLAY!", "QV_GameModes_Pro"}, {"HEROES", "HeroCollection"},  {"SHOP", "Shop"},
         {"Mission", "Missions"},       {"BATTLE PASS", "BattlePass"}, {"BOSSES", "Bosses"}};
     for (const auto& [label, scene] : routes) {
         Scenes::Register(scene, [] {});
@@ -116,7 +116,8 @@ TEST_F(MainMenuTest, TheMarketIsFetchedOnceAMinuteAndSoonerAfterAFault) {
 TEST_F(MainMenuTest, IntroductionsComeOneAtATimeAndOnlyForScreensThatExist) {
     Scenes::Register("QV_GameModes_Pro", [] {});
     for (int chapter = 1; chapter <= 4; ++chapter) {
-        for (int stage = 1; stage <= 10; ++stage) profile->ApplyVerifiedStageProgress(fmt::format("{}-{}", chapter, stage), 3);
+        for (int stage = 1; stage <= 10; ++stage)
+            profile->ApplyVerifiedStageProgress(fmt::format("{}-{}", chapter, stage), 3);
     }
     GearOnboarding::NotifyUpgradePerformed();
     Prefs::SetBool("tut_legacy_chain", true);  // spares the wait for a second session

@@ -20,8 +20,12 @@ public:
     int signOuts = 0;
 
     std::string RecoveryEmail() const override { return email; }
-    Task<AccountRecoveryResult> LinkRecoveryEmail(std::string to, std::string secret) override { return link.Call(to, secret); }
-    Task<AccountRecoveryResult> SignInWithEmail(std::string to, std::string secret) override { return signIn.Call(to, secret); }
+    Task<AccountRecoveryResult> LinkRecoveryEmail(std::string to, std::string secret) override {
+        return link.Call(to, secret);
+    }
+    Task<AccountRecoveryResult> SignInWithEmail(std::string to, std::string secret) override {
+        return signIn.Call(to, secret);
+    }
     Task<AccountRecoveryResult> SendRecoveryEmail(std::string to) override { return recover.Call(to); }
     void SignOutLocal() override { ++signOuts; }
 };
@@ -45,21 +49,23 @@ protected:
 using SettingsJourney = GameTest;
 
 TEST_F(SettingsJourney, VolumesAndDanishApplyAtOnceAndSurviveAKill) {
-    const auto openSettings = [&] {
-        game.Run("until-scene MainMenu 30 \n wait 1 \n tap @SettingsButton \n wait 0.3");
-    };
-    Launch([&] {
-        Boot();
-        game.Run("until-scene Battle 30 \n set tutorialComplete true \n set tutorialStep 100");
-        Await(GameServices::SavePlayer());
-        game.Load("MainMenu");
-        openSettings();
-        game.Run("tap @Row_Music/Slider \n tap Language \n wait 0.4");
-        EXPECT_NEAR(SettingsPanel::GetMusicVolume(), 0.5f, 0.02f);
-        EXPECT_TRUE(Sees("Indstillinger"));
-        EXPECT_TRUE(Sees("Daglig Bonus"));
-        Shot("danish");
-    }, Ending::Kill);
+    const auto openSettings = [&] { game.Run("until-scene MainMenu 30 \n wait 1 \n tap @SettingsButton \n wait 0.3"); };
+    Launch(
+        [&] {
+            Boot();
+            game.Run("until-scene Battle 30 \n set tutorialComplete true \n set tutorialStep 100");
+            for (const char* stage : {"1-1", "1-2", "1-3"})
+                GameServices::Player()->ApplyVerifiedStageProgress(stage, 3);
+            Await(GameServices::SavePlayer());
+            game.Load("MainMenu");
+            openSettings();
+            game.Run("tap @Row_Music/Slider \n tap Language \n wait 0.4");
+            EXPECT_NEAR(SettingsPanel::GetMusicVolume(), 0.5f, 0.02f);
+            EXPECT_TRUE(Sees("Indstillinger"));
+            EXPECT_TRUE(Sees("Daglig Bonus"));
+            Shot("danish");
+        },
+        Ending::Kill);
     Launch([&] {
         Boot();
         openSettings();

@@ -26,7 +26,8 @@ struct PushHoldoutConfig {
 
     bool IsValid() const {
         return version == 1 && enabled && holdoutPercent >= 1 && holdoutPercent <= 50 &&
-               PushHoldout::IsSafeExperimentToken(experimentId, 3, 64) && PushHoldout::IsSafeExperimentToken(salt, 8, 64);
+               PushHoldout::IsSafeExperimentToken(experimentId, 3, 64) &&
+               PushHoldout::IsSafeExperimentToken(salt, 8, 64);
     }
 };
 
@@ -68,22 +69,24 @@ EventBody VariantFields(const PushHoldoutAssignment& assignment) {
 
 void TrackOverride(const PushHoldoutAssignment& assignment, const char* reason) {
     Push::TrackPush("push_experiment_override", "experiment",
-                    VariantFields(assignment).Merge({{"manual_override", true}, {"bucket", assignment.bucket}, {"override", reason}}));
+                    VariantFields(assignment)
+                        .Merge({{"manual_override", true}, {"bucket", assignment.bucket}, {"override", reason}}));
 }
 
 }  // namespace
 
 int PushHoldout::StablePushExperimentBucket(std::string_view playerId, std::string_view salt) {
     uint32_t hash = 0x811C9DC5;  // FNV-1a
-    for (const char16_t unit : ToUtf16(fmt::format("{}\n{}\n{}", kSchema, salt, playerId))) hash = (hash ^ unit) * 0x01000193;
+    for (const char16_t unit : ToUtf16(fmt::format("{}\n{}\n{}", kSchema, salt, playerId)))
+        hash = (hash ^ unit) * 0x01000193;
     return static_cast<int>(hash % kBuckets);
 }
 
 bool PushHoldout::IsSafeExperimentToken(std::string_view value, int minimum, int maximum) {
     const int length = Utf16Length(value);
     return length > 0 && length >= minimum && length <= maximum && AllOf(DecodeUtf8(value), [](char32_t sign) {
-        return IsLetter(sign) || IsDigit(sign) || Contains(std::u32string_view(U"-.:_"), sign);
-    });
+               return IsLetter(sign) || IsDigit(sign) || Contains(std::u32string_view(U"-.:_"), sign);
+           });
 }
 
 void PushHoldout::EvaluatePushHoldoutAssignment(const std::string& playerId) {
@@ -107,10 +110,11 @@ void PushHoldout::EvaluatePushHoldoutAssignment(const std::string& playerId) {
     _heldOut = assignment->IsHeldOut();
 
     Push::TrackPush("push_experiment_assignment", "experiment",
-                    VariantFields(*assignment).Merge({{"bucket", assignment->bucket},
-                                                      {"configured_holdout_percent", config->holdoutPercent},
-                                                      {"assignment_persisted", true},
-                                                      {"manual_override", assignment->manualOverride}}));
+                    VariantFields(*assignment)
+                        .Merge({{"bucket", assignment->bucket},
+                                {"configured_holdout_percent", config->holdoutPercent},
+                                {"assignment_persisted", true},
+                                {"manual_override", assignment->manualOverride}}));
     if (released) TrackOverride(*assignment, "preexisting_explicit_opt_in");
 }
 

@@ -29,7 +29,9 @@ struct PendingPushOpenJournal {
 
 std::set<std::string> reportsInFlight;
 
-std::string OwnerHash(std::string_view playerId) { return AnalyticsTracker::HashScopedId("push-open-owner:", playerId); }
+std::string OwnerHash(std::string_view playerId) {
+    return AnalyticsTracker::HashScopedId("push-open-owner:", playerId);
+}
 
 bool IsBound(const std::string& playerId) {
     const auto profile = EnergyNotificationManager::GetProfile();
@@ -42,7 +44,8 @@ PendingPushOpenJournal Load(const std::string& owner) {
     auto journal = telemetry::LoadRecord<PendingPushOpenJournal>(key, error);
     if (journal && journal->schemaVersion == 1 && journal->ownerHash == owner) {
         std::erase_if(journal->pending, [](const PendingPushOpenReport& report) {
-            return report.dedupValue.empty() || report.occurredUtcTicks < 1 || !DateTime::IsValidTicks(report.occurredUtcTicks);
+            return report.dedupValue.empty() || report.occurredUtcTicks < 1 ||
+                   !DateTime::IsValidTicks(report.occurredUtcTicks);
         });
         return *journal;
     }
@@ -61,7 +64,8 @@ void Save(const PendingPushOpenJournal& journal) {
 // Oldest first. The index is how an opt-out finds the records of accounts that are not signed in.
 std::vector<std::string> Owners() {
     std::vector<std::string> owners;
-    for (const std::string& owner : Split(Prefs::GetString(PushOpenOwnerIndexPref), '|', EmptyParts::Drop)) AddUnique(owners, owner);
+    for (const std::string& owner : Split(Prefs::GetString(PushOpenOwnerIndexPref), '|', EmptyParts::Drop))
+        AddUnique(owners, owner);
     return owners;
 }
 
@@ -85,7 +89,8 @@ void MarkPushOpenDelivered(const std::string& playerId, const std::string& dedup
     if (!AnalyticsConsent::IsOptedIn()) return ClearPushOpenTelemetryForPrivacyOptOut();
     PendingPushOpenJournal journal = Load(OwnerHash(playerId));
     Prefs::SetString(LastPushOpenReportKeyPrefix + journal.ownerHash, dedupValue);
-    std::erase_if(journal.pending, [&](const PendingPushOpenReport& report) { return report.dedupValue == dedupValue; });
+    std::erase_if(journal.pending,
+                  [&](const PendingPushOpenReport& report) { return report.dedupValue == dedupValue; });
     Save(journal);
     if (!IsBound(playerId)) return;
     if (Count(journal.pending) < MaxPendingPushOpenReports) Delivered().Raise();
@@ -93,14 +98,15 @@ void MarkPushOpenDelivered(const std::string& playerId, const std::string& dedup
 }
 
 EventBody BodyOf(const PendingPushOpenReport& report) {
-    return Push::DecoratePushBody(report.kind, {{"opened_from_push", true},
-                                                {"tap_confirmed", true},
-                                                {"warm_open", report.warmOpen},
-                                                {"notification_id", report.notificationId},
-                                                {"account_scoped_dedup", true},
-                                                {"schedule_token_present", report.scheduleTokenPresent},
-                                                {"notification_owner_fenced", report.notificationOwnerFenced},
-                                                {"occurred_client_utc", DateTime::FromTicks(report.occurredUtcTicks).ToIso()}});
+    return Push::DecoratePushBody(report.kind,
+                                  {{"opened_from_push", true},
+                                   {"tap_confirmed", true},
+                                   {"warm_open", report.warmOpen},
+                                   {"notification_id", report.notificationId},
+                                   {"account_scoped_dedup", true},
+                                   {"schedule_token_present", report.scheduleTokenPresent},
+                                   {"notification_owner_fenced", report.notificationOwnerFenced},
+                                   {"occurred_client_utc", DateTime::FromTicks(report.occurredUtcTicks).ToIso()}});
 }
 
 }  // namespace
@@ -149,7 +155,9 @@ void RetryPendingPushOpen(const std::string& playerId) {
         MarkPushOpenDelivered(playerId, dedupValue);
     };
     const auto isAllowed = [playerId] { return AnalyticsConsent::IsOptedIn() && IsBound(playerId); };
-    if (!AnalyticsTracker::TrackWithDeliveryCallbacks("push_opened", BodyOf(head), {delivered, release, playerId, isAllowed})) release();
+    if (!AnalyticsTracker::TrackWithDeliveryCallbacks("push_opened", BodyOf(head),
+                                                      {delivered, release, playerId, isAllowed}))
+        release();
 }
 
 void ClearPushOpenTelemetryForPrivacyOptOut() {

@@ -17,7 +17,8 @@ struct PendingPushOpenReport {
     bool scheduleTokenPresent = false;
     bool notificationOwnerFenced = false;
     int64_t occurredUtcTicks = 0;
-    QV_RECORD(dedupValue, kind, notificationId, warmOpen, scheduleTokenPresent, notificationOwnerFenced, occurredUtcTicks)
+    QV_RECORD(dedupValue, kind, notificationId, warmOpen, scheduleTokenPresent, notificationOwnerFenced,
+              occurredUtcTicks)
 };
 
 namespace PushOpenJournal {

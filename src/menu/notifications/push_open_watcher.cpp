@@ -23,7 +23,8 @@ constexpr double kMaxBindingWaitSeconds = 30;
 
 // A notification with no schedule token can be told from another only by the day.
 std::string DedupValue(int id, const PushData& data) {
-    if (data.scheduleToken.empty()) return fmt::format("{}|{}|{}|legacy", Clock::UtcNow().CompactDayKey(), id, data.kind);
+    if (data.scheduleToken.empty())
+        return fmt::format("{}|{}|{}|legacy", Clock::UtcNow().CompactDayKey(), id, data.kind);
     return fmt::format("{}|{}|{}", id, data.kind, data.scheduleToken);
 }
 
@@ -102,7 +103,8 @@ Routine PushOpenWatcher::ReportRespondedNotificationCore(Query query) {
 
     const std::string playerId = GetProfile()->playerId;
     PushOpenJournal::RetryPendingPushOpen(playerId);
-    if (const std::optional<LocalNotification> tapped = responded.Result()) co_return ReportTap(*tapped, playerId, query);
+    if (const std::optional<LocalNotification> tapped = responded.Result())
+        co_return ReportTap(*tapped, playerId, query);
     if (query.coldLaunch && query.classify) {
         Push::TrackPush("push_opened", "none", {{"opened_from_push", false}, {"warm_open", false}});
     }

@@ -77,8 +77,11 @@ void PushSchedule::Schedule(const PushKind& kind, int delaySeconds) {
 
     const ScheduledPush* existing = Find(kind);
     if (existing && existing->titleFingerprint == wanted.titleFingerprint &&
-        existing->bodyFingerprint == wanted.bodyFingerprint && SchedulesCollide(existing->fireAtUtc, wanted.fireAtUtc)) {
-        return Log::Info("[Notifications] Kept existing {} schedule; requested fire time changed by less than {} seconds.", kind.name, ScheduleDedupToleranceSeconds);
+        existing->bodyFingerprint == wanted.bodyFingerprint &&
+        SchedulesCollide(existing->fireAtUtc, wanted.fireAtUtc)) {
+        return Log::Info(
+            "[Notifications] Kept existing {} schedule; requested fire time changed by less than {} seconds.",
+            kind.name, ScheduleDedupToleranceSeconds);
     }
     const bool replaces = existing != nullptr;
     Cancel(kind);

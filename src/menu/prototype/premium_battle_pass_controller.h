@@ -54,10 +54,10 @@ public:
     Color labelOwned{0.81f, 0.9f, 0.78f, 1};
     std::string fallbackPrice = "$4.99";
     bool owned = false;
-    QV_RECORD(daysLeftLabel, rarityLabel, heroName, unlockLabel, shardsLabel, tiersLabel, xpValue, xpTotal, purchaseLabel,
-              cardFrame, cardGlow, rarityBadge, heroArt, cardFootGem, xpBarFill, statRow, purchaseButton, daysLeft, offer,
-              cardFrames, rarityBadges, rarityTints, rarityNames, xp, xpMax, xpAnimSeconds, statCardPrefab, stats,
-              purchaseBgGold, purchaseBgOwned, labelGold, labelOwned, fallbackPrice, owned)
+    QV_RECORD(daysLeftLabel, rarityLabel, heroName, unlockLabel, shardsLabel, tiersLabel, xpValue, xpTotal,
+              purchaseLabel, cardFrame, cardGlow, rarityBadge, heroArt, cardFootGem, xpBarFill, statRow, purchaseButton,
+              daysLeft, offer, cardFrames, rarityBadges, rarityTints, rarityNames, xp, xpMax, xpAnimSeconds,
+              statCardPrefab, stats, purchaseBgGold, purchaseBgOwned, labelGold, labelOwned, fallbackPrice, owned)
 
     void Open() { Widget(this).Active(true); }
     void Close() { Widget(this).Hidden(); }

@@ -20,7 +20,8 @@ void RewardTrackController::SetProgress(int stars, bool animate) {
     const float target = totalStars < 1 ? 0 : static_cast<float>(_stars) / static_cast<float>(totalStars);
     _barAnimation.Stop();
     if (!animate || !animateBar || !IsActiveAndEnabled()) return ApplyFill(target);
-    _barAnimation = StartRoutine(Animate(animDuration, [this, start, target](float progress) { ApplyFill(SmoothStep(start, target, progress)); }));
+    _barAnimation = StartRoutine(Animate(
+        animDuration, [this, start, target](float progress) { ApplyFill(SmoothStep(start, target, progress)); }));
 }
 
 void RewardTrackController::ApplyFill(float fill) {

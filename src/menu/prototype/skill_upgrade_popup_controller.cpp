@@ -8,7 +8,8 @@ namespace qv::prototype {
 QV_COMPONENT(SkillUpgradePopupController);
 
 void SkillUpgradePopupController::Open(const std::string& skillName, const std::string& description, const Sprite& icon,
-                                       TomeRarity heroRarity, int skillLevel, int highestLevel, int ownedTomes, int tomeCost) {
+                                       TomeRarity heroRarity, int skillLevel, int highestLevel, int ownedTomes,
+                                       int tomeCost) {
     skillNameLabel.SetText(skillName);
     descriptionText.SetText(description);
     if (icon) skillIcon->SetSprite(icon);
@@ -51,7 +52,9 @@ void SkillUpgradePopupController::Refresh() {
     costRow.Active(!maxed);
     if (!maxed) actionButton.Sliced(ready ? actionBgReady : actionBgDisabled);
     actionButton.Interactable(ready);
-    actionLabel.SetText(maxed ? "MAXED" : ready ? "UPGRADE" : fmt::format("NEED {}", cost - owned))
+    actionLabel.SetText(maxed   ? "MAXED"
+                        : ready ? "UPGRADE"
+                                : fmt::format("NEED {}", cost - owned))
         .Tint(ready ? actionTextReady : actionTextDisabled);
 }
 

@@ -32,8 +32,8 @@ public:
     int maxLevel = 5;
     int owned = 0;
     int cost = 1;
-    QV_RECORD(raritySets, bannerBg, skillIcon, tomeIcon, skillNameLabel, levelLabel, descriptionText, costRow, tomeLabel,
-              ownedValue, actionButton, actionLabel, tintBannerByRarity, actionBgDisabled, actionBgReady,
+    QV_RECORD(raritySets, bannerBg, skillIcon, tomeIcon, skillNameLabel, levelLabel, descriptionText, costRow,
+              tomeLabel, ownedValue, actionButton, actionLabel, tintBannerByRarity, actionBgDisabled, actionBgReady,
               actionTextDisabled, actionTextReady, rarity, level, maxLevel, owned, cost)
 
     void Open(const std::string& skillName, const std::string& description, const Sprite& icon, TomeRarity heroRarity,
