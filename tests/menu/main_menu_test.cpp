@@ -13,6 +13,8 @@
 #include "tutorial/dungeon_onboarding.h"
 #include "tutorial/gear_onboarding.h"
 #include "tutorial/onboarding_gate.h"
+#include "ui/common/hero_unlock_announcement.h"
+#include "ui/common/overlay_registry.h"
 #include "ui/common/toast.h"
 
 namespace qv::test {
@@ -138,6 +140,17 @@ TEST_F(MainMenuTest, IntroductionsComeOneAtATimeAndOnlyForScreensThatExist) {
     Press("@Button_Play");
     EXPECT_EQ(Scenes::ActiveName(), "QV_GameModes_Pro");
     EXPECT_FALSE(TutorialPopup::IsShowing());
+}
+
+TEST_F(MainMenuTest, ANewHeroIsCelebratedOnceTheScreenIsFree) {
+    HeroUnlockAnnouncement::Queue("Diza");
+    {
+        const Lifetime dailyReward;
+        OverlayRegistry::Join(dailyReward, OverlayKind::DailyRewardPopup);
+        OpenMenu(2);
+        EXPECT_FALSE(game.Sees("HERO UNLOCKED!"));
+    }
+    game.UntilText("HERO UNLOCKED!", 2);
 }
 
 TEST_F(MainMenuTest, WarmingPausesOutsideTheMenuAndEndsWhenMemoryIsLow) {
