@@ -168,7 +168,8 @@ void HeroEquipmentPanel::OnSlotClicked(GearSlot slot) {
 }
 
 void HeroEquipmentPanel::OpenUpgradePopup(const OwnedGearData& gear) {
-    gearUpgradePopup->Show(gear, [this] { Refresh(); });
+    GearUpgradePopup* popup = gearUpgradePopup ? gearUpgradePopup.Get() : GearUpgradePopup::Instance();
+    popup->Show(gear, [this] { Refresh(); });
 }
 
 void HeroEquipmentPanel::OnInventoryItemSelected(InventoryItemUI& tile) {
@@ -189,7 +190,7 @@ void HeroEquipmentPanel::OnInventoryItemTapped(InventoryItemUI& tile) {
         return;
     }
     GearComparisonTooltip::GearAction upgrade;
-    if (gearUpgradePopup) upgrade = [this](const OwnedGearData& piece) { OpenUpgradePopup(piece); };
+    if (GearUpgradePopup::Instance()) upgrade = [this](const OwnedGearData& piece) { OpenUpgradePopup(piece); };
     gearComparisonTooltip->Show(
         *gear, GetCurrentlyEquippedGear(gear->slot),
         [this, heroId = _currentHero.data->name](const OwnedGearData& piece) {
