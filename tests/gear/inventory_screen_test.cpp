@@ -76,8 +76,8 @@ TEST_F(GearJourney, AChestAGearLevelAndASkillLevelSurviveAKill) {
                 set inventory [{"itemTypeName":"Wooden Chest","count":1},{"itemTypeName":"UpgradeIronOre","count":50},{"itemTypeName":"SkillTomeRare","count":1}])");
             EnergyOnboarding::MarkIntroDone();
             game.Load("HeroCollection");
-            for (const char* target : {"@GEARTab", "@GearTabSlot_Helmet", "+1 LEVEL", "CLOSE", "@SKILLSTab", "@SkillSlot_2",
-                                       "+1 LEVEL", "CLOSE"}) {
+            for (const char* target : {"@GEARTab", "@GearTabSlot_Helmet", "+1 LEVEL", "CLOSE", "@SKILLSTab",
+                                       "@SkillSlot_2", "+1 LEVEL", "CLOSE"}) {
                 game.Wait(0.6);
                 game.Tap(target);
             }

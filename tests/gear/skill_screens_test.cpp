@@ -19,14 +19,17 @@ TEST(SkillPreviewTest, NamesWhatTheNextLevelChanges) {
     SkillData skill;
     skill.damageMultiplier = 1.8f;
     skill.cooldownTurns = 3;
-    EXPECT_EQ(BuildUpgradePreviewLine(skill, 2), "<b><color=#b8d7ff>NEXT LV:</color></b> <color=#ffd84a>198%</color> -> "
-                                                 "<color=#79f0a2>216%</color> dmg");
+    EXPECT_EQ(BuildUpgradePreviewLine(skill, 2),
+              "<b><color=#b8d7ff>NEXT LV:</color></b> <color=#ffd84a>198%</color> -> "
+              "<color=#79f0a2>216%</color> dmg");
     EXPECT_TRUE(BuildUpgradePreviewLine(skill, 3).ends_with("CD <color=#ffd84a>3</color> -> <color=#79f0a2>2</color>"));
     skill.damageMultiplier = 0;
     EXPECT_EQ(BuildUpgradePreviewLine(skill, 1), "<color=#9eb8c4>Next: no stat change</color>");
 }
 
-TEST(SkillCircleSpritesTest, AreInTheCatalogue) { EXPECT_TRUE(SkillCircleSprites::Circle() && SkillCircleSprites::Ring()); }
+TEST(SkillCircleSpritesTest, AreInTheCatalogue) {
+    EXPECT_TRUE(SkillCircleSprites::Circle() && SkillCircleSprites::Ring());
+}
 
 TEST_F(SkillScreensTest, ThePanelSellsOneLevelOrAllThatAreAffordable) {
     Give(4, 50'000);
@@ -81,7 +84,8 @@ TEST_F(SkillScreensTest, TheOlderRowBuysThroughThePanel) {
     OpenTab("SKILLS");
     Tap("UPGRADE SKILLS");
     const Widget row = Widget::Overlay("Older", 100).Add("Row").Size({1400, 100});
-    row.With<legacy::SkillUpgradeRow>().Setup(*HeroDatabase::GetById(kDiza)->skills[2], 2, 1, SkillUpgradePanel::Instance());
+    row.With<legacy::SkillUpgradeRow>().Setup(*HeroDatabase::GetById(kDiza)->skills[2], 2, 1,
+                                              SkillUpgradePanel::Instance());
     Tap("@Row/SkillTomeUncommon");
     EXPECT_EQ(profile->GetSkillLevel(kDiza, 2), 1);
     Shot("skill_row");

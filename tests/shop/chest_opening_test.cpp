@@ -8,6 +8,7 @@
 #include "shop/chest_open_cinematic.h"
 #include "shop/chest_preview_popup.h"
 #include "shop/shop_controller.h"
+#include "support/scripted_server.h"
 #include "support/signed_in_game_test.h"
 #include "support/tracked_events.h"
 
@@ -39,10 +40,9 @@ protected:
 };
 
 TEST_F(ChestOpeningTest, TheTierIsTheGranderOfRarityAndPrice) {
-    const std::tuple<Rarity, int, int> cases[] = {{Rarity::Common, 149, 0},   {Rarity::Common, 150, 1},
-                                                  {Rarity::Uncommon, 0, 0},   {Rarity::Common, 400, 2},
-                                                  {Rarity::Common, 900, 3},   {Rarity::Epic, 150, 2},
-                                                  {Rarity::Legendary, 0, 3}};
+    const std::tuple<Rarity, int, int> cases[] = {
+        {Rarity::Common, 149, 0}, {Rarity::Common, 150, 1}, {Rarity::Uncommon, 0, 0}, {Rarity::Common, 400, 2},
+        {Rarity::Common, 900, 3}, {Rarity::Epic, 150, 2},   {Rarity::Legendary, 0, 3}};
     for (const auto& [rarity, price, tier] : cases) {
         EXPECT_EQ(ChestOpenCinematic::TierFor({.rarity = rarity}, price), tier) << price;
     }
@@ -110,10 +110,9 @@ TEST_F(ChestOpeningTest, TheServerIsAskedAgainUnderTheSameIdUntilItAnswers) {
 }
 
 TEST_F(ChestOpeningTest, AnOpenWhoseRewardsDidNotArriveIsRepeatedNotShown) {
-    GoOnline();
+    SignIn(backend = std::make_shared<ScriptedServer>(), profile);  // one that has no snapshot to give
     auto& server = backend->On(&IBackendService::RequestOpenChest);
     server.Answer({.success = true, .chestItemKey = chest->itemName});
-    backend->On(&IBackendService::LoadPlayerProfile).Throw();
     for (int attempt = 0; attempt < 2; ++attempt) {
         const Task<ChestDrops> open = TrustedChestOpener::Open(chest, "inventory");
         game.Wait(1);

@@ -42,7 +42,8 @@ void EquipmentSceneController::OnFirstFrame() {
     backButton->SetHandler(this, SceneLoader::GoToMainMenu);
     homeButton->SetHandler(this, SceneLoader::GoToMainMenu);
     ResourceBar::BindCurrencyShopShortcuts(this, goldText, {});
-    for (int tab = 0; tab < Count(tabButtons); ++tab) tabButtons[tab]->SetHandler(this, [this, tab] { SetActiveTab(tab); });
+    for (int tab = 0; tab < Count(tabButtons); ++tab)
+        tabButtons[tab]->SetHandler(this, [this, tab] { SetActiveTab(tab); });
     if (upgradePopup) upgradePopup->Hide();
     SetActiveTab(kAllTab);
     RefreshTopBar();

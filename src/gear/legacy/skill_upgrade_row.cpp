@@ -30,18 +30,31 @@ void SkillUpgradeRow::Setup(const SkillData& skill, int skillIndex, int currentL
 void SkillUpgradeRow::BuildSkill(const SkillData& skill, int level) {
     const Widget row(this);
     row.Add("AAA_LeftAccent").AlongLeft(7).Image(Color::Hex(0xFFBD3D, 0.95f));
-    row.Add("AAA_SkillIconFrame").Left({92, 92}, {28, 0}).Sliced("ui/slot_epic").Add("Icon").Stretch(14).Icon(skill.icon);
-    row.Add("SkillName").Box(142, 22, 450, 38).Text(
-        skill.skillName,
-        {.size = 27, .color = Color::Hex(0xFFDB61), .align = Align::Left, .wrap = false, .overflow = TextOverflow::Ellipsis});
+    row.Add("AAA_SkillIconFrame")
+        .Left({92, 92}, {28, 0})
+        .Sliced("ui/slot_epic")
+        .Add("Icon")
+        .Stretch(14)
+        .Icon(skill.icon);
+    row.Add("SkillName")
+        .Box(142, 22, 450, 38)
+        .Text(skill.skillName, {.size = 27,
+                                .color = Color::Hex(0xFFDB61),
+                                .align = Align::Left,
+                                .wrap = false,
+                                .overflow = TextOverflow::Ellipsis});
     row.Add("AAA_LevelBadgeBg")
         .Box(602, 22, 120, 36)
         .Image(Color::Hex(0x0B0F17, 0.94f))
         .Label(IsMaxed(level) ? "MAX" : fmt::format("LV {}/5", level),
                {.size = 17, .color = Color::Hex(IsMaxed(level) ? 0xFFDB57 : 0xBDE0FF), .wrap = false});
-    row.Add("Description").Box(142, 62, 650, 64).Text(
-        BuildDescriptionWithPreview(skill, level, "#d9d4e8"),
-        {.size = 16, .color = Color::Hex(0xE0DBF2), .align = Align::TopLeft, .overflow = TextOverflow::Ellipsis, .maxLines = 3});
+    row.Add("Description")
+        .Box(142, 62, 650, 64)
+        .Text(BuildDescriptionWithPreview(skill, level, "#d9d4e8"), {.size = 16,
+                                                                     .color = Color::Hex(0xE0DBF2),
+                                                                     .align = Align::TopLeft,
+                                                                     .overflow = TextOverflow::Ellipsis,
+                                                                     .maxLines = 3});
 }
 
 // Only the tomes decide whether it can be pressed: the panel refuses an upgrade that lacks gold.
@@ -50,7 +63,8 @@ void SkillUpgradeRow::BuildButton(ItemCategory tome, const char* face, float x, 
     const int cost = IsMaxed(level) ? 0 : SkillUpgradeManager::GetUpgradeCost(level);
     const bool available = !IsMaxed(level) && profile && profile->GetItemCount(ToString(tome)) >= cost;
     const std::string label =
-        IsMaxed(level) ? "MAX" : fmt::format("{}\n<size=70%>{} TOME</size>", SkillUpgradeManager::GetTomeLabel(tome), cost);
+        IsMaxed(level) ? "MAX"
+                       : fmt::format("{}\n<size=70%>{} TOME</size>", SkillUpgradeManager::GetTomeLabel(tome), cost);
     const auto upgrade = [this, tome] {
         if (_panel) _panel->TryUpgrade(_skillIndex, tome);
     };
