@@ -12,6 +12,7 @@
 #include "core/definitions/item_database.h"
 #include "core/definitions/relic_database.h"
 #include "core/heroes/hero_shard_economy.h"
+#include "core/heroes/hero_talent_system.h"
 #include "core/loot/chest_loot_roller.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
@@ -161,6 +162,7 @@ TEST(ContentTest, EveryHeroIsListedWithAFullKit) {
 }
 
 TEST(ContentTest, WhatTheRulesHandOutExists) {
+    for (const auto& talent : HeroTalentSystem::Definitions()) EXPECT_TRUE(Assets::Has(talent.iconPath)) << talent.name;
     for (int chapter = 1; chapter <= 24; ++chapter) {
         for (const auto& drop : HeroShardEconomy::GetStageDistribution(chapter)) {
             EXPECT_TRUE(HeroDatabase::GetByDisplayName(drop.heroName)) << drop.heroName;

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "support/game_test.h"
+#include "app/game_services.h"
 #include "core/definitions/relic_database.h"
 #include "core/profile/artifact_gate.h"
 #include "core/profile/starter_gear_granter.h"
@@ -95,6 +97,18 @@ TEST_F(StarterGear, ArtifactWornAsAccessoryMovesAndTheBestSparesReturn) {
     profile.heroEquipment[1].artifactInstanceId = "fang";
     EXPECT_EQ(StarterGearGranter::MigrateLegacyArtifactSlots(profile), 1);
     EXPECT_EQ(profile.heroEquipment[1].artifactInstanceId, "");
+}
+
+using StarterGearInTheGame = GameTest;
+
+TEST_F(StarterGearInTheGame, APieceThatNobodyWearsSurvivesARestart) {
+    const auto start = [&] {
+        Boot();
+        game.UntilScene("Battle");
+        return GameServices::Player();
+    };
+    Launch([&] { start()->ownedGear.push_back(MakeGear("spare", GearSlot::Helmet)); }, Ending::Quit);
+    Launch([&] { EXPECT_TRUE(start()->GetGearByInstanceId("spare")); });
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "ui/common/hero_unlock_announcement.h"
+#include "support/signed_in_test.h"
 #include "base/collections.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "support/builders.h"
@@ -124,6 +126,33 @@ TEST(TrustedSnapshot, ShardCacheIsMergedOnlyWhenAskedFor) {
     profile->ApplyTrustedSnapshot(snapshot, true, false);
     profile->ApplyTrustedSnapshot(snapshot, true, true);
     EXPECT_EQ(profile->GetShardCount("Ruvo"), 2);
+}
+
+using TrustedSnapshotSignedIn = SignedInTest;
+
+TEST_F(TrustedSnapshotSignedIn, OnlyHeroesAfterTheFirstAreAnnounced) {
+    InstallHeroes({MakeHero("Diza"), MakeHero("Ruvo")});
+    TrustedProfileSnapshot snapshot{.success = true, .ownedHeroes = {{"Diza_01"}}};
+    profile->ApplyTrustedSnapshot(snapshot);
+    EXPECT_FALSE(HeroUnlockAnnouncement::HasPending());
+
+    snapshot.ownedHeroes.push_back({"Ruvo_01"});
+    profile->ApplyTrustedSnapshot(snapshot);
+    EXPECT_TRUE(HeroUnlockAnnouncement::HasPending());
+}
+
+TEST_F(TrustedSnapshotSignedIn, ANewDungeonWeekDropsClearsThatWouldOtherwiseBePreserved) {
+    GoOnline();
+    profile->ApplyTrustedSnapshot({.success = true,
+                                   .dungeonProgressWeek = 12,
+                                   .dungeonClearedStages = {"10-1", "10-2"},
+                                   .dungeonStageStars = {{"10-2", 3}}});
+    profile->ApplyVerifiedStageProgress("1-1", 3);
+    EXPECT_EQ(profile->GetStarsForStage("10-2"), 3);
+
+    profile->ApplyTrustedSnapshot({.success = true, .dungeonProgressWeek = 13, .dungeonClearedStages = {"10-1"}});
+    EXPECT_THAT(profile->clearedStages, ElementsAre("1-1", "10-1"));
+    EXPECT_EQ(profile->GetStarsForStage("10-2"), 0);
 }
 
 }  // namespace

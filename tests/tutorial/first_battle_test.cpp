@@ -1,4 +1,7 @@
 // The new player's first minutes, played in the real game from an empty folder.
+#include "support/test_log.h"
+#include "core/profile/player_profile.h"
+#include "app/game_services.h"
 #include "battle/rules/battle_manager.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/hud/battle_pause_menu.h"
@@ -137,6 +140,53 @@ TEST_F(FirstBattleTest, AnyOtherSceneSendsThePlayerBack) {
     Scenes::Load("Elsewhere");
     game.UntilText(kEnemyStep, 10);
     EXPECT_EQ(events.Last("tutorial_routing")["source"], "scene_guard_Elsewhere");
+}
+
+TEST_F(FirstBattleTest, AnInterruptionStartsItOverOrOffersARetry) {
+    test::TrackedEvents events;
+    StartGame();
+    const auto interrupt = [&] {
+        Application::SetPaused(true);
+        game.Wait(2);
+        Application::SetPaused(false);
+        game.Wait(1);
+    };
+    const int firstAttempt = Scenes::Active().id;
+    interrupt();
+    const int secondAttempt = Scenes::Active().id;
+    EXPECT_NE(secondAttempt, firstAttempt);
+    EXPECT_EQ(events.Last("tutorial_routing")["reason"], "first_battle_interrupted");
+    game.UntilText(kEnemyStep, 15);
+
+    test::ExpectError("Trusted Diza/content is unavailable");
+    test::ExpectError("Could not restart interrupted tutorial Battle 1-1.");
+    const auto heroes = std::exchange(GameServices::Player()->ownedHeroes, {});
+    interrupt();
+    ASSERT_TRUE(Sees("First battle could not restart"));
+    GameServices::Player()->ownedHeroes = heroes;
+    game.Run("tap RETRY \n wait 1");
+    EXPECT_NE(Scenes::Active().id, secondAttempt);
+    EXPECT_FALSE(game.Sees("First battle could not restart"));
+}
+
+TEST_F(FirstBattleTest, AStallIsNotCountedUnderTheGuideAndOffersNoRetreat) {
+    test::TrackedEvents events;
+    StartGame();
+    game.Tap(kWelcome);
+    game.UntilText(kEnemyStep, 3);
+    BattleManager& battle = *BattleManager::Instance();
+    battle.StopAllRoutines();
+    battle.autoAttack = true;
+    game.Wait(9);
+    EXPECT_EQ(events.Count("battle_stall"), 0);
+
+    TutorialPopup::Hide("test");
+    game.UntilText("Battle Stuck", 10);
+    EXPECT_FALSE(game.Sees("Retreat"));
+    game.Wait(0.5);
+    game.Tap("Keep Fighting");
+    EXPECT_EQ(events.Last("battle_stall")["intervention"], "resume");
+    EXPECT_TRUE(Wins(120));
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ bool BattleManager::BeginTurn(BattleUnit& unit) {
 }
 
 Routine BattleManager::SitOutStun(BattleUnitPtr unit) {
+    // An automatic action leaves the turn armed, and the input lock can run out before a stun does.
+    _playerTurnReady = false;
     co_await Pause(kStunPause);
     SetTurnRecoveryPhase(TurnRecoveryPhase::ActionDispatchStarted);
     unit->TickStatusDurations();

@@ -204,5 +204,62 @@ TEST_F(BattleLoop, InTheArenaTauntBindsThePlayerAndDefendersHuntTheWeakest) {
     EXPECT_THAT(hits, ElementsAre("A>Tank 100", "A>Tank 100", "Tank>B 100"));
 }
 
+TEST_F(BattleLoop, AStunnedHeroTakesNoOrderAfterAnAutomaticTurn) {
+    battle.autoAttack = true;
+    battle.StartBattle({Recruit(HeroWith("A", {.speed = 103})), Recruit(HeroWith("B", {.speed = 102})),
+                        Recruit(HeroWith("C", {.speed = 101}))},
+                       {MakeEnemy("E", {.speed = 1})});
+    StepToAction(1);
+    for (const int hero : {1, 2}) Hero(hero).ApplyStatusEffect({.type = StatusEffectType::Stun, .turnsRemaining = 1});
+    ASSERT_TRUE(StepUntil([&] {
+        if (battle.GetActiveUnit()->IsStunned()) bar.OnSkillClicked(0);
+        return !Hero(2).IsStunned();
+    }));
+    EXPECT_THAT(hits, testing::Each(testing::StartsWith("A>")));
+}
+
+TEST_F(BattleLoop, ANewBattleSilencesTheOldOnesLoop) {
+    battle.StartBattle({Recruit(HeroWith("Old"))}, {MakeEnemy("Ghost", {.speed = 200})});
+    ASSERT_TRUE(StepUntil([&] { return battle.currentState == BattleState::EnemyTurn; }));
+    battle.StartBattle({Recruit(HeroWith("New"))}, {MakeEnemy("E", {.speed = 1})});
+    StepSeconds(5);
+    EXPECT_TRUE(hits.empty());
+    EXPECT_EQ(battle.TurnCount(), 0);
+}
+
+TEST_F(BattleLoop, ArenaPressureDecidesADuelOfHealersTheSameWayEveryTime) {
+    const SkillData mend{
+        .targetType = TargetType::Self, .damageMultiplier = 0, .healMultiplier = 0.5f, .cooldownTurns = 2};
+    const HeroData healer = HeroWith("Healer", {.hp = 1000, .attack = 1}, {mend});
+    battle.autoAttack = true;
+    battle.speedMultiplier = 100;
+    const auto duel = [&] {
+        std::string error;
+        EXPECT_TRUE(battle.TryStartArenaBattle({MakeArenaUnit(healer, true)}, {MakeArenaUnit(healer, false)}, {}, error));
+        PlayOut();
+        return std::exchange(hits, {});
+    };
+    const std::vector<std::string> first = duel();
+    EXPECT_NE(Hero().IsAlive(), Enemy().IsAlive());
+    EXPECT_GT(battle.TurnCount(), 225) << "until then their heals outweigh the damage floor";
+    EXPECT_EQ(duel(), first);
+}
+
+TEST_F(BattleLoop, TheEncounterNamesTheBossElementButARaidBossBringsItsOwn) {
+    HeroData water = HeroWith("Tide");
+    water.element = Element::Water;
+    const BattleUnitPtr boss = MakeEnemy("Boss");
+    boss->isBoss = true;
+    boss->enemyElement = Element::Wind;
+    battle.StartBattle({Recruit(water)}, {boss}, {.bossElement = Element::Fire, .bossDamageMultiplier = 2});
+    EXPECT_EQ(boss->TakeDamage(100, Hero()), 125);
+    EXPECT_EQ(Hero().TakeDamage(100, *boss), 170);
+
+    battle.raidMode = true;
+    EXPECT_EQ(boss->TakeDamage(100, Hero()), 100);
+    boss->enemyElement = Element::Fire;
+    EXPECT_EQ(Hero().TakeDamage(100, *boss), 85);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "support/tracked_events.h"
 #include "battle/rules/element_matrix.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_definition.h"
@@ -40,6 +41,7 @@ TEST(BattleUnit, HalfTheDefenceComesOffButAHitAlwaysHurts) {
     EXPECT_EQ(unit->TakeDamage(10), 1);
     EXPECT_EQ(unit->TakeDamage(40), 25);
     EXPECT_EQ(unit->TakeDamage(std::numeric_limits<int>::min()), 1);
+    EXPECT_EQ(unit->Heal(-50), 0);
     EXPECT_EQ(unit->TakeDamage(5000), 73);
     EXPECT_EQ(unit->Heal(50), 0) << "the dead stay dead";
 }
@@ -180,6 +182,18 @@ TEST(StatusEffects, HealBlockStopsHealingOverTime) {
     unit->TickStatusDurations();
     unit->TickStatusEffects();
     EXPECT_EQ(unit->currentHP, 101);
+}
+
+TEST(BattleUnit, EachCorrectedNumberIsReportedButAProbeIsNot) {
+    SignIn(std::make_shared<ScriptedBackend>(), MakeProfile());
+    const TrackedEvents events;
+    const HeroData hero = HeroWith("Diza");
+    BattleUnit unit(hero, 150, true, 1);
+    unit.WouldAcceptStatusEffect(DefenseDown, 5, 99, 0);
+    unit.ApplyStatusEffect(Effect(AttackUp, 2, 60));
+    std::vector<std::string> fields;
+    for (const Json& event : events.Named("combat_stat_guard")) fields.push_back(event["field"].AsString());
+    EXPECT_THAT(fields, testing::ElementsAre("level", "status:AttackUp", "statusDuration:AttackUp"));
 }
 
 }  // namespace
