@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 
-#include "support/game_test.h"
 #include "app/game_services.h"
 #include "core/definitions/relic_database.h"
 #include "core/profile/artifact_gate.h"
 #include "core/profile/starter_gear_granter.h"
 #include "support/builders.h"
+#include "support/game_test.h"
 #include "support/test_log.h"
 
 namespace qv::test {

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 
-#include "ui/common/hero_unlock_announcement.h"
-#include "support/signed_in_test.h"
 #include "base/collections.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "support/builders.h"
+#include "support/signed_in_test.h"
+#include "ui/common/hero_unlock_announcement.h"
 
 namespace qv::test {
 namespace {

@@ -5,8 +5,8 @@
 #include "base/collections.h"
 #include "base/math.h"
 #include "core/definitions/hero_data.h"
-#include "core/heroes/hero_talent_system.h"
 #include "core/power/arena_power_model_v2.h"
+#include "core/records/arena_records.h"
 #include "economy/gear_upgrade_manager.h"
 
 namespace qv {
@@ -31,8 +31,6 @@ int ScaleByBasisPoints(int value, int bonusBp) {
     if (scaled / kBasisPoints >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     return ArenaPowerModelV2::RoundRatio(scaled, kBasisPoints);
 }
-
-float BasisPointsToFraction(int basisPoints) { return static_cast<float>(basisPoints) / kBasisPoints; }
 
 int ClampAbilityLevel(int level) { return Clamp(level, 1, kMaxAbilityLevel); }
 
@@ -72,11 +70,8 @@ const std::string& BattleUnit::PortraitSprite() const {
 void BattleUnit::ApplyEquippedGearStats() {
     const auto player = GameServices::Player();
     if (!data || !player) return;
-    const auto gear = GearUpgradeManager::GetEquippedPercentBonuses(*player, data->name);
-    const auto talents = HeroTalentSystem::GetStatBonusesBasisPoints(*player, data->name);
-    ApplyPercentStatBonuses(
-        gear.hpPct + BasisPointsToFraction(talents.hp), gear.atkPct + BasisPointsToFraction(talents.attack),
-        gear.defPct + BasisPointsToFraction(talents.defense), gear.spdPct + BasisPointsToFraction(talents.speed));
+    const HeroGearBonusSnapshot bonus = ArenaPowerModelV2::BuildOwnedGearSnapshot(*player, data->name);
+    ApplyPercentStatBonuses(bonus.hpPct, bonus.atkPct, bonus.defPct, bonus.spdPct);
     const auto special = GearUpgradeManager::GetEquippedSpecialPercents(*player, data->name);
     critChancePct = SanitizePercent(special.critChancePct, 1, "critChancePct");
     lifeStealPct = SanitizePercent(special.lifeStealPct, 1, "lifeStealPct");

@@ -12,6 +12,7 @@
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/heroes/hero_shard_economy.h"
+#include "core/heroes/hero_talent_system.h"
 #include "core/power/faction_tier1_balance_curve.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/power/hard_dungeon_balance.h"
@@ -51,18 +52,13 @@ constexpr Roll kBandRolls[kLastBand][std::size(kMaterials)] = {
 struct FactionToken {
     int chapter;
     std::string_view key;
-    std::string_view displayName;
 };
 
 constexpr FactionToken kFactionTokens[] = {
-    {21, "FactionTokenValorMark", "Valor Mark"},
-    {22, "FactionTokenGraveOath", "Grave Oath"},
-    {23, "FactionTokenDawnSeed", "Dawn Seed"},
-    {24, "FactionTokenForgeEmber", "Forge Ember"},
-    {25, "FactionTokenExaltedValorMark", "Exalted Valor Mark"},
-    {26, "FactionTokenExaltedGraveOath", "Exalted Grave Oath"},
-    {27, "FactionTokenExaltedDawnSeed", "Exalted Dawn Seed"},
-    {28, "FactionTokenExaltedForgeEmber", "Exalted Forge Ember"},
+    {21, HeroTalentSystem::HumanTokenKey},        {22, HeroTalentSystem::UndeadTokenKey},
+    {23, HeroTalentSystem::ElvesTokenKey},        {24, HeroTalentSystem::DwarvesTokenKey},
+    {25, HeroTalentSystem::HumanExaltedTokenKey}, {26, HeroTalentSystem::UndeadExaltedTokenKey},
+    {27, HeroTalentSystem::ElvesExaltedTokenKey}, {28, HeroTalentSystem::DwarvesExaltedTokenKey},
 };
 
 int MaterialBandChapter(int chapter, int stage) {
@@ -223,8 +219,8 @@ std::string StageRewardCalculator::FactionTokenKeyForChapter(int chapter) {
 }
 
 std::string StageRewardCalculator::FactionTokenDisplayName(std::string_view tokenKey) {
-    const FactionToken* token = FindBy(kFactionTokens, &FactionToken::key, tokenKey);
-    return std::string(token ? token->displayName : tokenKey);
+    const bool known = FindBy(kFactionTokens, &FactionToken::key, tokenKey);
+    return known ? HeroTalentSystem::TokenDisplayName(tokenKey) : std::string(tokenKey);
 }
 
 }  // namespace qv

@@ -235,7 +235,8 @@ TEST_F(BattleLoop, ArenaPressureDecidesADuelOfHealersTheSameWayEveryTime) {
     battle.speedMultiplier = 100;
     const auto duel = [&] {
         std::string error;
-        EXPECT_TRUE(battle.TryStartArenaBattle({MakeArenaUnit(healer, true)}, {MakeArenaUnit(healer, false)}, {}, error));
+        EXPECT_TRUE(
+            battle.TryStartArenaBattle({MakeArenaUnit(healer, true)}, {MakeArenaUnit(healer, false)}, {}, error));
         PlayOut();
         return std::exchange(hits, {});
     };

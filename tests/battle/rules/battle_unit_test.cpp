@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include "support/tracked_events.h"
 #include "battle/rules/element_matrix.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_definition.h"
@@ -8,6 +7,7 @@
 #include "support/scripted_backend.h"
 #include "support/test_account.h"
 #include "support/test_battle.h"
+#include "support/tracked_events.h"
 
 namespace qv::test {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <ctime>
+
 #include "battle/rules/battle_presenter.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/chapter_data.h"
@@ -93,6 +95,25 @@ TEST_F(Simulation, TheActionCapCountsAcrossWaves) {
     EXPECT_FALSE(outcome.victory);
     EXPECT_EQ(outcome.actions, BattleManager::MAX_COMBAT_ACTIONS);
     EXPECT_EQ(outcome.Survivors(), 3);
+}
+
+#ifdef __OPTIMIZE__
+constexpr double kLeastSpeedUp = 1000;
+#else
+// Unoptimised and under the sanitizers a fight is more than five times slower.
+constexpr double kLeastSpeedUp = 200;
+#endif
+
+// Processor time, so that a busy machine changes little.
+TEST_F(Simulation, AFightWithoutViewsRunsFarFasterThanRealTime) {
+    Replay(1);
+    const std::clock_t start = std::clock();
+    double watched = 0;
+    for (uint64_t seed = 1; seed <= 5; ++seed) {
+        Replay(seed);
+        watched += outcome.seconds;
+    }
+    EXPECT_GT(watched * CLOCKS_PER_SEC / static_cast<double>(std::clock() - start), kLeastSpeedUp);
 }
 
 }  // namespace
