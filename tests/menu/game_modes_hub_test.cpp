@@ -79,6 +79,13 @@ TEST_F(GameModesHub, EveryModePromisesRewardsFromTheGamesData) {
     }
 }
 
+TEST_F(GameModesHub, AModesOwnIconsNeverPromiseWhatAChapterDoesNotDrop) {
+    HubMode mode{.id = "dungeons", .rewardIcons = std::vector<std::string>(4, "icon/gem"), .chapters = {{.number = 1}}};
+    EXPECT_TRUE(HubRewardsFor(mode, &mode.chapters[0])[3].icons.empty());
+    mode.id = "festival";
+    EXPECT_EQ(HubRewardsFor(mode, &mode.chapters[0])[3].icons.size(), 1u);
+}
+
 TEST_F(GameModesHub, TheOlderCardDeckStillLeadsToTheModes) {
     Open(0, "GameModes");
     EXPECT_TRUE(Sees("ROULETTE"));

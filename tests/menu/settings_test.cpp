@@ -1,6 +1,7 @@
 #include "analytics/analytics_consent.h"
 #include "app/game_services.h"
 #include "backend/account_recovery_backend.h"
+#include "engine/audio/audio.h"
 #include "engine/scene/scenes.h"
 #include "menu/energy_notification_manager.h"
 #include "menu/menu_fixture.h"
@@ -59,8 +60,10 @@ TEST_F(SettingsJourney, VolumesAndDanishApplyAtOnceAndSurviveAKill) {
             Await(GameServices::SavePlayer());
             game.Load("MainMenu");
             openSettings();
+            const float musicBefore = Audio::MusicVolume();
             game.Run("tap @Row_Music/Slider \n tap Language \n wait 0.4");
             EXPECT_NEAR(SettingsPanel::GetMusicVolume(), 0.5f, 0.02f);
+            EXPECT_NEAR(Audio::MusicVolume() / musicBefore, 0.5f / 0.7f, 0.03f);
             EXPECT_TRUE(Sees("Indstillinger"));
             EXPECT_TRUE(Sees("Daglig Bonus"));
             Shot("danish");

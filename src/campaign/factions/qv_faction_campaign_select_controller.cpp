@@ -51,7 +51,9 @@ std::vector<TutorialStep> IntroSteps(const WarOrdersPanel& panel, const FactionC
          .highlight = card,
          .highlightSize = 410,
          .advanceOnAction = Intro::BannerSelectedAction,
-         .requiredButton = card.button},
+         .requiredButton = card.button,
+         .dialogScale = 0.75f,  // to fit above the tall card
+         .dialogOffsetCanvas = {0, 130}},
         {.message = "Your first Faction victory grants 1 token. Core grants another every 4 verified wins; Ascendant "
                     "grants 1 Exalted token every 2 verified wins. Your first Stage 10 win each week grants 1 extra.",
          .highlight = panel.bonusLine,

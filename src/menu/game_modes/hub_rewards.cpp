@@ -166,6 +166,8 @@ Slots RewardsByRule(const HubMode& mode, const HubChapter* chapter) {
 
 Slots HubRewardsFor(const HubMode& mode, const HubChapter* chapter) {
     Slots slots = RewardsByRule(mode, chapter);
+    // What a chapter does not drop is not promised.
+    if (chapter && (mode.Is("campaign") || mode.Is("dungeons"))) return slots;
     for (size_t i = 0; i < std::min(slots.size(), mode.rewardIcons.size()); ++i) {
         if (slots[i].icons.empty()) slots[i] = Icon(Assets::LoadSprite(mode.rewardIcons[i]));
     }

@@ -148,10 +148,10 @@ void QVGameModesProMenuController::RefreshChapters() {
     const Widget dots = _chapterSelector["PageDots"];
     dots->DestroyChildren();
     for (int i = 0; i < Count(mode.chapters); ++i) {
-        const Color color = i == _chapterIndex                ? kDotSelected
-                            : mode.HasClaimableStarRewards(i) ? kDotLoot
-                            : mode.IsChapterUnlocked(i)       ? kDotUnlocked
-                                                              : kDotLocked;
+        const Color color = i == _chapterIndex                    ? kDotSelected
+                            : mode.HasClaimableStarRewards(i)     ? kDotLoot
+                            : i == 0 || mode.IsChapterUnlocked(i) ? kDotUnlocked
+                                                                  : kDotLocked;
         dots.Add("Dot")
             .Size({18, 18})
             .Image(i == _chapterIndex ? "ui/diamond" : "ui/circle", color)

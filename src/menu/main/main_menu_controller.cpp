@@ -93,6 +93,8 @@ void MainMenuController::GoToShop() {
 
 void MainMenuController::OpenInventory() {
     TutorialPopup::NotifyAction("inventory_tap");
+    // A pointer that waits for a button of the menu would float over the inventory, with no way to dismiss it.
+    TutorialPopup::Hide("dismissed");
     InventoryScreen::Open();
 }
 

@@ -16,6 +16,8 @@ constexpr float FocusRingInset = 42;
 constexpr int kRingPixels = 256;
 // Its cuff may leave the screen, so that the hand does not hide a target at the edge.
 constexpr float kHandOverhang = 28;
+// From the target's centre. Any nearer, and the finger hides a small target.
+constexpr Vec2 kNearestHand{68, -76};
 
 // A bright rounded square with a glow outside and a faint fill inside.
 Color RingPixel(int x, int y) {
@@ -67,7 +69,7 @@ void TutorialView::FollowTarget() {
         largeness = InverseLerp(180, 420, std::max(target.width, target.height));
         const float margin = 2 * FocusRingInset + 20 - 8 * largeness;
         ringSize = target.Size() + Vec2(margin, margin);
-        hand = {target.width / 2 - 4, -target.height / 2 - 4};
+        hand = {std::max(target.width / 2 - 4, kNearestHand.x), std::min(-target.height / 2 - 4, kNearestHand.y)};
     }
     _focus.Centered(ringSize * pulse, centre).Tint(kWhite.WithAlpha(1 - 0.2f * largeness));
     const Rect rest = Rect::FromCenter(centre + hand + _step.handOffsetCanvas, _hand->Size());

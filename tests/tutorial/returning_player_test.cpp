@@ -1,0 +1,212 @@
+// The introductions that wait for a later session, and the replay, played in the real game by following the ring.
+#include "app/game_services.h"
+#include "base/collections.h"
+#include "core/heroes/hero_talent_system.h"
+#include "core/profile/player_profile.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/screen.h"
+#include "events/boss/boss_context.h"
+#include "events/boss/boss_database.h"
+#include "platform/prefs.h"
+#include "support/game_test.h"
+#include "tutorial/arena_onboarding.h"
+#include "tutorial/dungeon_onboarding.h"
+#include "tutorial/element_onboarding.h"
+#include "tutorial/energy_onboarding.h"
+#include "tutorial/faction_talent_onboarding.h"
+#include "tutorial/gear_onboarding.h"
+#include "tutorial/skill_onboarding.h"
+#include "tutorial/tutorial_popup.h"
+
+namespace qv {
+namespace {
+
+class ReturningPlayerTest : public test::GameTest {
+protected:
+    using Scenario = std::function<void(PlayerProfile&)>;
+
+    // The first session clears these chapters and the armour, summon, shop and arena lessons. The second opens the
+    // menu.
+    void ComeBackAfter(int chapters, const Scenario& firstSession, const Scenario& secondSession) {
+        Launch([&] {
+            Boot();
+            game.UntilScene("Battle");
+            PlayerProfile& player = *GameServices::Player();
+            for (int chapter = 1; chapter <= chapters; ++chapter) {
+                for (int stage = 1; stage <= 10; ++stage)
+                    player.ApplyVerifiedStageProgress(fmt::format("{}-{}", chapter, stage), 3);
+            }
+            FindBy(player.ownedGear, &OwnedGearData::slot, GearSlot::Boots)->level = 1;
+            player.gold = 50'000;
+            player.rouletteFreeSpinUsed = player.shopTutorialChestClaimed = true;
+            ArenaOnboarding::MarkIntroDone();
+            firstSession(player);
+            test::Await(GameServices::SavePlayer());
+        });
+        Launch([&] {
+            Boot();
+            game.UntilScene("MainMenu");
+            secondSession(*GameServices::Player());
+        });
+    }
+
+    // The guide must still be there after the screen has settled, with its dialog clear of the target.
+    void Read(const std::string& message) {
+        game.UntilText(message, 10);
+        game.Wait(1.5);
+        Shot(fmt::format("{}_{}", testing::UnitTest::GetInstance()->current_test_info()->name(), _steps++));
+        EXPECT_TRUE(Sees(message));
+        if (const Node* ring = Scenes::Find("TutorialFocus")) {
+            const Rect target = ring->WorldRect().Expanded(-50);
+            EXPECT_FALSE(Scenes::Find("TutorialPopupCanvas/Dialog")->WorldRect().Overlaps(target)) << message;
+        }
+    }
+
+    void Follow(const std::string& message) {
+        Read(message);
+        const Vec2 ring = Scenes::Find("TutorialFocus")->WorldRect().Center();
+        game.Tap(fmt::format("{},{}", ring.x, Screen::Height() - ring.y));
+    }
+
+    void Dismiss(const std::string& message) {
+        Read(message);
+        game.Tap(message);
+    }
+
+    int _steps = 10;
+};
+
+TEST_F(ReturningPlayerTest, PlayOpensTheHubAtTheHighestOpenChapter) {
+    ComeBackAfter(
+        2, [](PlayerProfile&) {},
+        [&](PlayerProfile&) {
+            game.Run("wait 2 \n tap PLAY! \n until-text Volcanic 5 \n wait 1 \n tap @ModeTab_Dungeons");
+            EXPECT_TRUE(Sees("Clear Chapter 3 • Stage 10 to unlock Dungeons."));
+        });
+}
+
+TEST_F(ReturningPlayerTest, APointerDoesNotStandInTheWayOfTheSettingsOrTheInventory) {
+    ComeBackAfter(
+        3, [](PlayerProfile&) {},
+        [&](PlayerProfile&) {
+            Read("CRYPT OF THE DEEPHOLDS is open");
+            game.Run("tap @SettingsButton \n wait 0.5");
+            Shot("settings_over_pointer");
+            game.Run("tap Language \n until-text Indstillinger 1 \n back");
+            EXPECT_TRUE(TutorialPopup::IsShowing());
+            game.Tap("INVENTORY");
+            EXPECT_FALSE(TutorialPopup::IsShowing());
+        });
+}
+
+TEST_F(ReturningPlayerTest, ATomeLeadsFromTheMenuToDizasUltimate) {
+    const auto earnTome = [](PlayerProfile& player) {
+        player.AddItem("SkillTomeRare", 1);
+        Prefs::SetBool(SkillOnboarding::PendingPref, true);
+    };
+    ComeBackAfter(1, earnTome, [&](PlayerProfile& player) {
+        for (const char* message :
+             {"You've earned a Skill Tome", "Open the SKILLS tab", "her strongest skill", "to spend your Skill Tome"})
+            Follow(message);
+        Dismiss("Diza's ultimate just got stronger");
+        EXPECT_EQ(player.GetSkillLevel("Archer_01", 2), 2);
+    });
+}
+
+TEST_F(ReturningPlayerTest, TheCryptIsShownFromTheMenuToItsFirstStage) {
+    ComeBackAfter(
+        3, [](PlayerProfile&) {},
+        [&](PlayerProfile&) {
+            for (const char* message :
+                 {"CRYPT OF THE DEEPHOLDS is open", "Tap the DUNGEONS tab", "descend into the Crypt"})
+                Follow(message);
+            Dismiss("Welcome to the Crypt");
+            Follow("Start at STAGE 1");
+            EXPECT_FALSE(DungeonOnboarding::IsIntroPending());
+        });
+}
+
+TEST_F(ReturningPlayerTest, FactionsAreShownFromTheMenuToABannersFirstStage) {
+    ComeBackAfter(
+        4, [](PlayerProfile&) { DungeonOnboarding::MarkIntroDone(); },
+        [&](PlayerProfile&) {
+            for (const char* message : {"FACTION CAMPAIGNS are open", "Tap FACTIONS", "open the War Table"})
+                Follow(message);
+            Dismiss("4 shared WAR ORDERS");
+            Follow("Choose a banner");
+            Dismiss("first Faction victory");
+            Follow("elite content");
+            Follow("Start at STAGE 1");
+            EXPECT_EQ(FactionTalentOnboarding::TryGetCurrentStage(),
+                      FactionTalentOnboarding::Stage::AwaitFirstTrustedToken);
+        });
+}
+
+TEST_F(ReturningPlayerTest, ATokenLeadsFromTheMenuToTheTalents) {
+    const auto earnToken = [](PlayerProfile& player) {
+        DungeonOnboarding::MarkIntroDone();
+        player.factionFirstVictoryTokenClaimed = true;
+        player.AddItem(HeroTalentSystem::ElvesTokenKey, 1);
+    };
+    ComeBackAfter(4, earnToken, [&](PlayerProfile&) {
+        Follow("permanent Talents for Diza");
+        Follow("Open TALENTS");
+        Dismiss("One token buys");
+        Follow("to confirm this path");
+        Dismiss("Invest 3 ranks");
+        EXPECT_EQ(FactionTalentOnboarding::TryGetCurrentStage(), FactionTalentOnboarding::Stage::Complete);
+    });
+}
+
+TEST_F(ReturningPlayerTest, LowEnergyIsPointedAtOnArrival) {
+    ComeBackAfter(
+        1, [](PlayerProfile& player) { player.energy = 3; },
+        [&](PlayerProfile& player) {
+            Follow("Running low on Energy");
+            game.Run("wait 0.5 \n tap CLAIM \n wait 1");
+            EXPECT_GE(player.energy, player.maxEnergy);
+            EXPECT_FALSE(EnergyOnboarding::FirstRefillFree());
+            EXPECT_FALSE(TutorialPopup::IsShowing());
+        });
+}
+
+TEST_F(ReturningPlayerTest, TheWeaknessOfARelicBossIsPointedAt) {
+    ComeBackAfter(
+        1, [](PlayerProfile&) {},
+        [&](PlayerProfile&) {
+            BossContext::Select(BossDatabase::GetById("IceGolem"), 1);
+            game.Load("HeroSelect");
+            Follow("is weak to one element");
+            game.UntilText("ELEMENT ADVANTAGE", 2);
+            EXPECT_FALSE(TutorialPopup::IsShowing());
+            EXPECT_FALSE(ElementOnboarding::IsIntroPending());
+        });
+}
+
+TEST_F(ReturningPlayerTest, TheReplayLeadsThroughTheFirstBattleAndOwesTheArmourLessonOnce) {
+    const auto veteran = [](PlayerProfile& player) {
+        player.AddItem("UpgradeIronOre", 50);
+        player.energy = 0;
+        EnergyOnboarding::MarkIntroDone();
+    };
+    ComeBackAfter(1, veteran, [&](PlayerProfile& player) {
+        game.Run("wait 1 \n tap @SettingsButton \n wait 0.5");
+        game.Tap("Replay Tutorial");
+        Dismiss("Welcome to Quorvane");
+        for (const char* message : {"Tap the ENEMY", "glowing SKILL", "Tap AUTO"}) Follow(message);
+        game.Run("until-text CONTINUE 120 \n wait 2 \n tap CONTINUE");
+        Follow("Tap STAGE 2");
+        EXPECT_TRUE(player.tutorialComplete);
+        EXPECT_TRUE(player.IsStageCleared("1-10"));
+        player.energy = 50;
+        game.Load("MainMenu");
+        for (const char* message :
+             {"You've collected gear", "Open the GEAR tab", "Tap a piece of GEAR", "to power up this gear"})
+            Follow(message);
+        Dismiss("Nicely done!");
+        EXPECT_FALSE(GearOnboarding::IsPending());
+    });
+}
+
+}  // namespace
+}  // namespace qv
