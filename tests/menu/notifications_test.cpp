@@ -1,4 +1,5 @@
 #include "analytics/analytics_consent.h"
+#include "analytics/retention_telemetry.h"
 #include "app/game_services.h"
 #include "base/collections.h"
 #include "core/records/title_config.h"
@@ -65,6 +66,19 @@ protected:
     std::shared_ptr<Phone> phone = std::make_shared<Phone>();
     TrackedEvents events;
 };
+
+TEST_F(NotificationsTest, ANewPlayerIsNudgedOnceWhenTheFirstSessionIsLeft) {
+    RetentionTelemetry::BeginSession();
+    Manager::OnProfileLoaded(profile);
+    EXPECT_FALSE(IsPending(Push::kNewPlayerNudge));
+    Application::SetFocused(false);
+    EXPECT_TRUE(IsPending(Push::kNewPlayerNudge));
+
+    Application::SetFocused(true);
+    Manager::CancelNotifications(false);
+    Application::SetFocused(false);
+    EXPECT_FALSE(IsPending(Push::kNewPlayerNudge));
+}
 
 TEST_F(NotificationsTest, NightTimesMoveToTenInTheMorning) {
     Clock::SetVirtual(StartTime(), TimeSpan::FromHours(2));

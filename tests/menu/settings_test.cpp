@@ -78,6 +78,15 @@ TEST_F(SettingsJourney, VolumesAndDanishApplyAtOnceAndSurviveAKill) {
     });
 }
 
+TEST_F(SettingsJourney, DeletingTheAccountStartsANewGame) {
+    Boot();
+    game.Run("until-text Welcome 30 \n set tutorialComplete true \n set tutorialStep 100 \n set gold 7777");
+    game.Run("load MainMenu \n wait 1 \n tap @SettingsButton \n wait 0.5 \n tap @Button_DeleteAccount \n wait 0.5");
+    game.Tap("@ButtonRow/Delete");
+    game.UntilText("Welcome to Quorvane!");
+    EXPECT_NE(GameServices::Player()->gold, 7777);
+}
+
 TEST_F(SettingsTest, SwitchesFlipTheirSettingsAndTheBackKeyCloses) {
     EnergyNotificationManager::OnProfileLoaded(profile);
     OpenSettings();
