@@ -10,6 +10,7 @@
 #include "engine/ui/input.h"
 #include "events/boss/boss_context.h"
 #include "guild/ui/chat_controller.h"
+#include "prep/sweep_dialog.h"
 #include "raid/raid_manager.h"
 #include "tutorial/tutorial_state.h"
 
@@ -49,6 +50,11 @@ std::string BackTargetOf(const std::string& scene) {
 bool GoBack() {
     if (ChatController::IsOpen()) {
         ChatController::Close();
+        return true;
+    }
+    // The dialog outlives its scene, so leaving would only swap the screen behind it.
+    if (SweepDialog::IsShowing()) {
+        SweepDialog::Close();
         return true;
     }
     const std::string scene = Scenes::ActiveName();

@@ -147,6 +147,10 @@ void SweepDialog::ShowForBoss(const BossDefinition* boss, int bossStage) {
 
 bool SweepDialog::IsShowing() { return SweepWindow::Instance() && SweepWindow::Instance()->IsShowing(); }
 
+void SweepDialog::Close() {
+    if (IsShowing()) SweepWindow::Instance()->Hide();
+}
+
 void SweepDialog::ResetForAccountChange() {
     // At once, so that an answer later in this frame finds its owner gone.
     if (SweepWindow* window = SweepWindow::Instance()) window->GetNode().DestroyNow();

@@ -13,6 +13,7 @@ namespace SweepDialog {
 void Show(const StageData* stage, int chapterNum, int stageNum);
 void ShowForBoss(const BossDefinition* boss, int bossStage);
 bool IsShowing();
+void Close();
 void ResetForAccountChange();
 
 }  // namespace SweepDialog

@@ -36,9 +36,10 @@ void TutorialHints::ResetAll() {
 
 void TutorialHints::OnCreate() {
     if (!ClaimInstance()) return;
-    // A hint that is still waiting would appear on the wrong screen.
+    // A hint that is still waiting or showing would be read on the wrong screen.
     Scenes::Loaded().Subscribe(this, [this](const Scene& scene) {
         StopAllRoutines();
+        Toast::Withdraw(_toastId);
         StartRoutine(ShowHintFor(scene.name));
     });
 }
@@ -47,7 +48,7 @@ Routine TutorialHints::ShowHintFor(std::string sceneName) {
     co_await Seconds(1);
     const SceneHint* hint = FindBy(kHints, &SceneHint::scene, sceneName);
     if (!hint || Prefs::GetBool(ShownKey(sceneName)) || Onboarding::IsScreenBusy()) co_return;
-    Toast::Show(hint->text, 4);
+    _toastId = Toast::ShowTracked(hint->text, 4);
     Onboarding::SaveFlag(ShownKey(sceneName));
 }
 

@@ -16,6 +16,8 @@ public:
 private:
     void OnCreate() override;
     Routine ShowHintFor(std::string sceneName);
+
+    int _toastId = 0;
 };
 
 }  // namespace qv

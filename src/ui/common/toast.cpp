@@ -30,6 +30,12 @@ public:
         return _activeId;
     }
 
+    void Withdraw(int id) {
+        if (id != _activeId) return;
+        StopAllRoutines();
+        _group->SetAlpha(0);
+    }
+
     bool HasRendered(int id) const { return id > 0 && id == _activeId && id == _renderedId; }
 
 private:
@@ -71,6 +77,10 @@ void Toast::Show(const std::string& message, float seconds) { ShowTracked(messag
 
 int Toast::ShowTracked(const std::string& message, float seconds) {
     return ToastBubble::EnsureInstance("Toast").Show(message, seconds);
+}
+
+void Toast::Withdraw(int presentationId) {
+    if (ToastBubble* bubble = ToastBubble::Instance()) bubble->Withdraw(presentationId);
 }
 
 bool Toast::HasRenderedPresentation(int presentationId) {

@@ -9,6 +9,8 @@ namespace qv::Toast {
 void Show(const std::string& message, float seconds = 2.5f);
 // Answers the id of this presentation, 1 or more.
 int ShowTracked(const std::string& message, float seconds = 2.5f);
+// Takes the bubble away at once, unless a later message has it.
+void Withdraw(int presentationId);
 // The presentation still owns the bubble, and has been drawn visibly.
 bool HasRenderedPresentation(int presentationId);
 
