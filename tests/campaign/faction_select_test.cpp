@@ -190,6 +190,7 @@ TEST_F(FactionJourney, TheElvesCampaignOffersOnlyElvesAndAWinOpensTheNextStage) 
                 tap Enter
                 until-scene QV_FactionSelect_Pro 5
                 wait 1
+                until-text FULL 1
                 tap ELVES
                 tap @EnterCampaignButton
                 until-scene StageSelect 5
@@ -215,6 +216,12 @@ TEST_F(FactionJourney, TheElvesCampaignOffersOnlyElvesAndAWinOpensTheNextStage) 
                 tap AUTO
                 until-text CONTINUE 300)");
     EXPECT_TRUE(FactionCampaignProgression::IsStageUnlocked(*profile, 23, 2));
+    game.Wait(2.2);
+    EXPECT_TRUE(Sees("+1 DAWN SEED • NEXT 1/4 WINS"));
+    Shot("factions_victory");
+
+    game.Run("load QV_FactionSelect_Pro \n wait 0.6");
+    for (const char* text : {"3 / 4", "NEXT ORDER IN 05:59", "DAWN SEED  1/4 WINS"}) EXPECT_TRUE(Sees(text));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/game_services.h"
 #include "campaign/factions/faction_status.h"
+#include "campaign/factions/offline_war_orders.h"
 #include "engine/runtime/clock.h"
 #include "engine/runtime/time.h"
 #include "engine/scene_file/component_type.h"
@@ -23,6 +24,7 @@ QV_COMPONENT(WarOrdersPanel);
 void WarOrdersPanel::UpdateWarOrdersVisuals() {
     const auto player = GameServices::Player();
     const DateTime now = Clock::UtcNow();
+    if (player && GameServices::IsOffline()) OfflineWarOrders::CatchUp(*player, now);
     const FactionStatus::WarOrders orders = FactionStatus::WarOrdersOf(player.get(), now);
     count->SetText(fmt::format("{} / {}", orders.current, orders.maximum));
     status->SetText(orders.status);

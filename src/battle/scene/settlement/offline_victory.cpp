@@ -15,10 +15,12 @@
 #include "campaign/dungeon_progress_store.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/faction_campaign_progression.h"
+#include "campaign/factions/offline_war_orders.h"
 #include "core/heroes/hero_shard_economy.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
 #include "economy/player_level_manager.h"
+#include "engine/runtime/clock.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_reward_calculator.h"
 #include "guild/service/guild_reward_bonuses.h"
@@ -148,6 +150,7 @@ void OfflineVictory::RewardStage(OfflineRewards& rewards, BattleResult& answer, 
         rewards.ApplyLocalHardCampaignShardReward(chapter, balanceStage, _firstClear);
     } else if (FactionCampaignProgression::IsFactionChapter(chapter)) {
         rewards.RollHeroShard(FactionShardChance(chapter, stage), chapter);
+        OfflineWarOrders::SettleVictory(*_profile, {chapter, stage}, Clock::UtcNow(), answer);
     } else {
         rewards.RollHeroShard(preview.shardChance, balanceChapter);
     }
