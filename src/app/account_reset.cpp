@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_consent.h"
 #include "analytics/analytics_tracker.h"
+#include "analytics/session_end_reporter.h"
 #include "analytics/tenjin_manager.h"
 #include "app/game_services.h"
 #include "backend/backend_service.h"
@@ -37,6 +38,8 @@ void WipeDevice() {
     AnalyticsTracker::StopAndClear();
     RunOrWarn("[AccountReset] Tenjin cleanup failed: ", TenjinManager::ResetForAccountDeletion);
     AnalyticsConsent::SetOptIn(false);
+    // The wipe takes the opt-out with it: a session that ended later would be stored under the deleted id.
+    SessionEndReporter::End("account_change");
     RunOrWarn("[AccountReset] ForgetAllCredentials failed: ", [] { ServiceClient::Get().ForgetAllCredentials(); });
     LocalMockBackend::DropCachedStores();
     Prefs::DeleteAll();

@@ -45,6 +45,11 @@ bool IsStartingUp() {
            (services && services->IsAcquisitionCriticalWorkPending());
 }
 
+void LoadVolumes() {
+    AudioManager::SetSfxVolume(Prefs::GetFloat("sfx_volume", 1));
+    AudioManager::SetMusicVolume(Prefs::GetFloat("music_volume", 0.7f));
+}
+
 // A voice that each new sound takes over.
 struct RouletteSource {
     Voice voice;
@@ -71,8 +76,9 @@ private:
     void OnCreate() override {
         if (!ClaimInstance()) return;
         _lastScene = Scenes::Active();
-        AudioManager::SetSfxVolume(Prefs::GetFloat("sfx_volume", 1));
-        AudioManager::SetMusicVolume(Prefs::GetFloat("music_volume", 0.7f));
+        LoadVolumes();
+        // Deleting the account deletes the stored volumes too.
+        GameServices::AccountChanging().Subscribe(this, LoadVolumes);
         Scenes::Loaded().Subscribe(this, &AudioHost::OnSceneLoaded);
         StartRoutine(DeferredStartup());
     }

@@ -30,7 +30,7 @@ void SceneFader::OnCreate() {
     if (!ClaimInstance()) return;
     const Widget root = Widget(this).Canvas(9999, 0).Group(0, false);
     _group = root;
-    _spinner = root.Add("FadeImage").Stretch().Image(kBlack).Add("LoadingSpinner");
+    _spinner = root.Add("FadeImage").Stretch().Image(kBlack).CatchTaps().Add("LoadingSpinner");
     _spinner.Centered({90, 90}).Image(MakeRing(64, 9)).Hidden();
     Scenes::Loaded().Subscribe(this, &SceneFader::OnSceneLoaded);
 }
@@ -48,7 +48,9 @@ void SceneFader::FadeAndLoadScene(const std::string& sceneName) {
     StartRoutine(FadeAndLoad(sceneName));
 }
 
+// A screen that is being left takes no more taps; one that is fading in does.
 Routine SceneFader::Fade(float from, float to) {
+    _group->SetBlocksTaps(to > 0.5f);
     for (float time = 0; time < fadeDuration;) {
         time += Time::UnscaledDelta();
         _group->SetAlpha(Lerp(from, to, time / fadeDuration));

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "app/account_reset.h"
+#include "app/audio_manager.h"
+#include "app/boot/boot_result.h"
+#include "app/boot/boot_watchdog.h"
 #include "app/game_services.h"
 #include "app/scene_fader.h"
 #include "app/scene_loader.h"
+#include "backend/offline/arena/local_ladder_sim.h"
 #include "campaign/campaign_context.h"
+#include "campaign/chapter_data.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "core/records/account_records.h"
 #include "core/records/title_config.h"
+#include "engine/audio/audio.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/ui.h"
 #include "platform/prefs.h"
 #include "support/builders.h"
 #include "support/game_test.h"
@@ -56,6 +63,7 @@ TEST_F(BootTest, AFreshFolderReachesTheFirstBattleAndASecondRunFindsTheSamePlaye
             game.UntilScene("Battle");
             EXPECT_NE(CampaignContext::SelectedStage(), nullptr);
             Prefs::SetString("first_player", GameServices::Player()->playerId);
+            Prefs::SetString("first_gear", ToJsonText(GameServices::Player()->ownedGear));
             Prefs::Save();
         },
         Ending::Kill);
@@ -64,6 +72,8 @@ TEST_F(BootTest, AFreshFolderReachesTheFirstBattleAndASecondRunFindsTheSamePlaye
         EXPECT_EQ(GameServices::Player()->playerId, Prefs::GetString("first_player"));
         ASSERT_EQ(GameServices::Player()->ownedHeroes.size(), 1u);
         EXPECT_EQ(GameServices::Player()->ownedHeroes[0].heroId, "Archer_01");
+        EXPECT_FALSE(GameServices::Player()->ownedGear.empty());
+        EXPECT_EQ(ToJsonText(GameServices::Player()->ownedGear), Prefs::GetString("first_gear"));
     });
 }
 
@@ -83,12 +93,65 @@ TEST_F(BootTest, TheDriverSetsAndSavesAProfileField) {
 TEST_F(BootTest, DeletingTheAccountRestartsAsANewGuest) {
     BootToFirstBattle();
     const std::string oldId = GameServices::Player()->playerId;
-    Prefs::SetFloat("music_volume", 0.1f);
+    Prefs::SetFloat("sfx_volume", 0.1f);
+    AudioManager::SetSfxVolume(0.1f);
+    ASSERT_EQ(LocalLadderSim::ResolveAttack("ticket", "ai_000", true, "swap_v1", nullptr).newRank, 1);
     EXPECT_TRUE(test::Await(AccountReset::WipeAndRestartAsync()));
     game.UntilScene("Boot");
     game.UntilScene("Battle");
     EXPECT_NE(GameServices::Player()->playerId, oldId);
-    EXPECT_FALSE(Prefs::HasKey("music_volume"));
+    EXPECT_EQ(LocalLadderSim::GetYourRank(nullptr), LocalLadderSim::LADDER_SIZE);
+    for (const std::string& key : Prefs::Keys()) {
+        EXPECT_EQ((key + Prefs::GetString(key)).find(oldId), std::string::npos) << key;
+    }
+
+    float volume = 0;
+    Audio::OnPlayed().Subscribe(*GameServices::Instance(), [&](const Audio::Played& sound) { volume = sound.volume; });
+    AudioManager::PlayDefeat();
+    EXPECT_EQ(volume, 1);
+}
+
+TEST_F(BootTest, TheStatusLinesComeInOrder) {
+    std::vector<std::string> lines;
+    const auto note = [&](const std::string& line, float) { lines.push_back(line); };
+    EXPECT_TRUE(test::Await(GameServices::EnsureInstance("GameServices").InitializeAsync(note)).isNewPlayer);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Connecting to server...", "Signing in...", "Fetching configuration...",
+                                               "Loading player data...", "Loading heroes...", "Ready!"}));
+}
+
+TEST_F(BootTest, APlayerWhoWonTheFirstBattleComesBackToTheMap) {
+    Launch([&] {
+        BootToFirstBattle();
+        GameServices::Player()->ApplyVerifiedStageProgress("1-1", 3);
+    });
+    Launch([&] {
+        Boot();
+        game.UntilScene("StageSelect");
+        EXPECT_EQ(CampaignContext::SelectedChapter()->chapterNumber, 1);
+        EXPECT_FALSE(GameServices::Instance()->IsAcquisitionCriticalWorkPending());
+    });
+}
+
+TEST_F(BootTest, TheWatchdogOffersRetryAfterTheLastLongPhase) {
+    test::TrackedEvents events;
+    Scenes::Register("Boot", [] {});
+    Boot();
+    test::StepSeconds(44);
+    EXPECT_FALSE(game.Sees("RETRY"));
+    test::StepSeconds(2);
+    EXPECT_TRUE(Sees("This is taking longer than usual."));
+    Shot("boot_watchdog_retry");
+    BootWatchdog::DeferRetryForPhase(10'000);
+    test::StepSeconds(10);
+    EXPECT_FALSE(game.Sees("RETRY"));
+
+    game.UntilText("RETRY", 2);
+    const int stalledScene = Scenes::Active().id;
+    game.Run("tap RETRY \n wait 0.1");
+    EXPECT_NE(Scenes::Active().id, stalledScene);
+    EXPECT_TRUE(game.Texts().empty());
+    EXPECT_EQ(events.Count("boot_watchdog_stalled"), 1);
+    EXPECT_EQ(events.Count("boot_watchdog_retry"), 1);
 }
 
 TEST_F(BootTest, AnUnreadableProfileAndAFullDiskAreToldToThePlayer) {
@@ -110,6 +173,30 @@ TEST_F(BootTest, AnUnreadableProfileAndAFullDiskAreToldToThePlayer) {
     });
 }
 
+using AccountJourney = test::GameTest;
+
+TEST_F(AccountJourney, DeletingFromTheSettingsStartsTheGameAnew) {
+    Boot();
+    game.UntilScene("Battle");
+    const std::string oldId = GameServices::Player()->playerId;
+    game.Run(R"(set tutorialStep 100
+                set tutorialComplete true
+                set gold 4321
+                load MainMenu
+                wait 1
+                tap @SettingsButton
+                wait 1
+                tap @Button_DeleteAccount
+                wait 1
+                tap Delete
+                until-scene Boot 2
+                until-scene Battle 5
+                wait 2)");
+    EXPECT_NE(GameServices::Player()->playerId, oldId);
+    EXPECT_EQ(GameServices::Player()->gold, 0);
+    EXPECT_FALSE(GameServices::Player()->tutorialComplete);
+}
+
 TEST_F(OnlineBoot, AHangingBackendShowsTheCardThenPausesAndRetryRecovers) {
     auto& login = server->On(&IBackendService::LoginAsGuest);
     login.Hang();
@@ -126,6 +213,38 @@ TEST_F(OnlineBoot, AHangingBackendShowsTheCardThenPausesAndRetryRecovers) {
     game.Tap("RETRY");
     game.UntilScene("MainMenu");
     EXPECT_EQ(events.Last("boot_flow_outcome")["outcome"], "success");
+}
+
+TEST_F(OnlineBoot, TheBootAfterAnAccountChangeIsWatchedToo) {
+    Boot();
+    game.UntilScene("MainMenu");
+    game.Wait(1);
+    server->On(&IBackendService::LoginAsGuest).Hang();
+    GameServices::Instance()->RestartForAccountChange();
+    test::StepSeconds(14.5);
+    EXPECT_TRUE(Sees("Still loading…"));
+}
+
+TEST_F(OnlineBoot, AStarterThatIsNeverRegisteredPausesTheBoot) {
+    server->profile = test::MakeProfile();
+    server->On(&IBackendService::RegisterStarterHero).Hang();
+    Boot();
+    game.UntilText("Preparing your first hero...");
+    test::StepSeconds(19);
+    EXPECT_FALSE(game.Sees("STARTUP PAUSED"));
+    game.UntilText("STARTUP PAUSED", 2);
+}
+
+TEST_F(OnlineBoot, AScreenThatIsFadingOutTakesNoTaps) {
+    Boot();
+    game.UntilScene("MainMenu");
+    int taps = 0;
+    const Widget screen = Widget::Overlay("Screen", 0);
+    screen.Add("Button").Stretch().Image(kWhite).Button(screen.AsOwner(), [&] { ++taps; });
+    game.Tap("100,100");
+    SceneLoader::GoToStageSelect();
+    game.Tap("100,100");
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(OnlineBoot, AProfileThatCannotLoadSaysSo) {

@@ -13,6 +13,8 @@ namespace qv {
 namespace {
 
 constexpr Color kTextColor{0.98f, 0.96f, 1, 1};
+constexpr Vec2 kCardSize{760, 140};
+constexpr Vec2 kCardSizeWithRetry{760, 220};
 
 int Milliseconds(float seconds) { return RoundToInt(seconds * 1000); }
 
@@ -114,15 +116,16 @@ void BootWatchdog::EnsureOverlay() {
     _canvas = Widget::Overlay("BootWatchdogCanvas", 32760);
     _canvas->KeepAcrossScenes();
     _canvas.With<Canvas>().SetScaling(0.5f, {1080, 1920});
-    const Widget card = _canvas.Add("Card").Bottom({760, 220}, {0, 150}).Image({0.04f, 0.05f, 0.10f, 0.92f});
-    _message =
-        card.Add("Message").Top({700, 110}, {0, -18}).Text("", {.size = 34, .color = kTextColor, .align = Align::Top});
-    _retryButton = card.Add("RetryButton").Bottom({300, 80}, {0, 24}).Image({0.86f, 0.30f, 0.20f, 1});
+    _card = _canvas.Add("Card").Bottom(kCardSize, {0, 200}).Sliced("ui/panel_gold");
+    _message = _card.Add("Message").Top({700, 90}, {0, -25}).Text("", {.size = 34, .color = kTextColor});
+    _retryButton = _card.Add("RetryButton").Bottom({300, 80}, {0, 30}).Sliced("ui/button_red");
     _retryButton.Button(this, &BootWatchdog::OnRetryClicked).Label("RETRY", {.size = 32, .color = kTextColor}, {10, 5});
 }
 
 void BootWatchdog::RefreshOverlay() {
+    if (!_canvas) return;
     _canvas.Active(_watch.cardShown && !_watch.handledTerminalUi);
+    _card.Size(_watch.retryShown ? kCardSizeWithRetry : kCardSize);
     _retryButton.Active(_watch.retryShown);
     _message.SetText(_watch.retryShown ? "This is taking longer than usual."
                                        : "Still loading…\nCheck your connection.");

@@ -49,6 +49,7 @@ private:
     Watch _watch;
     std::string _observedBootFlowId;
     Widget _canvas;
+    Widget _card;
     Widget _message;
     Widget _retryButton;
 };
