@@ -1,11 +1,8 @@
 #include "engine/render/bitmap.h"
 
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
+#include <png.h>
 
 #include <algorithm>
-#include <fstream>
-#include <memory>
 
 #include "engine/render/texture_state.h"
 
@@ -19,6 +16,15 @@ std::size_t OffsetOf(const Bitmap& bitmap, int x, int y) {
            kChannels;
 }
 
+png_image NewImage() {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    return image;
+}
+
+// A file's first row is the top one.
+int BottomUpStride(const Bitmap& bitmap) { return -bitmap.width * kChannels; }
+
 }  // namespace
 
 Bitmap Bitmap::Blank(int width, int height) {
@@ -28,12 +34,11 @@ Bitmap Bitmap::Blank(int width, int height) {
 }
 
 std::optional<Bitmap> Bitmap::Load(const std::filesystem::path& file) {
-    Bitmap bitmap;
-    stbi_set_flip_vertically_on_load_thread(1);
-    const std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-        stbi_load(file.c_str(), &bitmap.width, &bitmap.height, nullptr, kChannels), stbi_image_free);
-    if (!pixels) return std::nullopt;
-    bitmap.bytes.assign(pixels.get(), pixels.get() + OffsetOf(bitmap, 0, bitmap.height));
+    png_image image = NewImage();
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGBA;
+    Bitmap bitmap = Blank(static_cast<int>(image.width), static_cast<int>(image.height));
+    if (!png_image_finish_read(&image, nullptr, bitmap.bytes.data(), BottomUpStride(bitmap), nullptr)) return std::nullopt;
     return bitmap;
 }
 
@@ -48,16 +53,12 @@ void Bitmap::Set(int x, int y, Color color) {
 }
 
 bool Bitmap::SavePng(const std::filesystem::path& file) const {
-    std::ofstream out(file, std::ios::binary);
-    if (!out) return false;
-    const auto write = [](void* stream, void* data, int size) {
-        static_cast<std::ofstream*>(stream)->write(static_cast<const char*>(data), size);
-    };
-    stbi_flip_vertically_on_write(1);
-    stbi_write_force_png_filter = 1;  // trying all five filters on every row takes twice as long
-    const bool encoded = stbi_write_png_to_func(write, &out, width, height, kChannels, bytes.data(), 0) != 0;
-    out.close();
-    return encoded && out.good();
+    png_image image = NewImage();
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    return png_image_write_to_file(&image, file.c_str(), 0, bytes.data(), BottomUpStride(*this), nullptr) != 0;
 }
 
 }  // namespace qv

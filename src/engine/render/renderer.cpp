@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -19,10 +21,9 @@ using Batch = Batcher::Batch;
 using Run = DrawList::Run;
 using Stencil = DrawList::Stencil;
 
-constexpr int kHardwareSlots = 8;
 // Smaller mipmaps would mix neighbours in an atlas.
 constexpr int kLastMipmap = 3;
-constexpr std::size_t kFileTextureBytes = 64 << 20;
+constexpr std::size_t kFileTextureBytes = 48 << 20;
 
 struct Surface {
     GLuint framebuffer;
@@ -39,7 +40,7 @@ std::string DriverText(GLenum which) {
 // A software rasteriser pays for every branch of a shader on every pixel, and little for a draw call.
 int BestSlotCount() {
     const std::string name = DriverText(GL_RENDERER);
-    return ContainsText(name, "llvmpipe") || ContainsText(name, "softpipe") ? 1 : kHardwareSlots;
+    return ContainsText(name, "llvmpipe") || ContainsText(name, "softpipe") ? 1 : Renderer::kHardwareSlots;
 }
 
 // Sanitized, this loop alone would take a third of a second for a screen's art.
@@ -169,6 +170,9 @@ private:
 };
 
 Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
+    // Left to tune itself, the allocator would hold on to the memory of every picture once decoded.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+
     glGenVertexArrays(1, &_vertexArray);
     glBindVertexArray(_vertexArray);
     for (GLuint* buffer : {&_vertexBuffer, &_slotBuffer, &_indexBuffer}) glGenBuffers(1, buffer);

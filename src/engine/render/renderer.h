@@ -12,6 +12,8 @@ struct Bitmap;
 
 class Renderer {
 public:
+    static constexpr int kHardwareSlots = 8;
+
     // A draw call paints from up to `textureSlots` textures; 0 picks what suits the device. Throws when the driver
     // cannot run the shaders.
     explicit Renderer(int textureSlots = 0);
