@@ -44,7 +44,9 @@ struct Rect {
     float height = 0;
 
     static constexpr Rect FromMinMax(Vec2 min, Vec2 max) { return {min.x, min.y, max.x - min.x, max.y - min.y}; }
-    static constexpr Rect FromCenter(Vec2 center, Vec2 size) { return FromMinMax(center - size / 2, center + size / 2); }
+    static constexpr Rect FromCenter(Vec2 center, Vec2 size) {
+        return FromMinMax(center - size / 2, center + size / 2);
+    }
 
     constexpr float Left() const { return x; }
     constexpr float Right() const { return x + width; }

@@ -38,7 +38,8 @@ std::optional<Bitmap> Bitmap::Load(const std::filesystem::path& file) {
     if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
     image.format = PNG_FORMAT_RGBA;
     Bitmap bitmap = Blank(static_cast<int>(image.width), static_cast<int>(image.height));
-    if (!png_image_finish_read(&image, nullptr, bitmap.bytes.data(), BottomUpStride(bitmap), nullptr)) return std::nullopt;
+    if (!png_image_finish_read(&image, nullptr, bitmap.bytes.data(), BottomUpStride(bitmap), nullptr))
+        return std::nullopt;
     return bitmap;
 }
 
