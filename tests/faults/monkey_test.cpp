@@ -1,0 +1,167 @@
+// Random taps on the real game. QV_TAPS=5000 QV_SEED=7 plays a long run, which also judges the memory; every run prints
+// where it has been.
+#include <sanitizer/allocator_interface.h>
+
+#include <random>
+
+#include "app/game_services.h"
+#include "app/scene_loader.h"
+#include "base/collections.h"
+#include "battle/rules/battle_manager.h"
+#include "core/definitions/hero_data.h"
+#include "core/definitions/hero_database.h"
+#include "core/profile/player_profile.h"
+#include "core/profile/starter_gear_granter.h"
+#include "drive/screen_reader.h"
+#include "engine/runtime/clock.h"
+#include "engine/runtime/random.h"
+#include "engine/scene/application.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/canvas.h"
+#include "faults/trial_size.h"
+#include "support/game_test.h"
+
+namespace qv {
+namespace {
+
+constexpr int kTapsUntilStuck = 700;
+constexpr int kTapsToJudgeMemory = 2000;
+constexpr double kGrowthLimitMib = 8;
+constexpr double kWatchedFrameSeconds = 0.1;
+constexpr int kWatchedFrames = 900;
+
+std::vector<std::string> NegativeBalances(const PlayerProfile& player) {
+    std::vector<std::string> negative;
+    const auto look = [&](const std::string& name, int64_t balance) {
+        if (balance < 0) negative.push_back(fmt::format("{} is {}", name, balance));
+    };
+    look("gold", player.gold);
+    look("gems", player.gems);
+    look("energy", player.energy);
+    look("experience", player.experience);
+    look("faction orders", player.factionOrders);
+    for (const ItemStack& stack : player.inventory) look(stack.itemTypeName, stack.count);
+    for (const HeroShardCount& shards : player.heroShards) look(shards.heroId, shards.count);
+    return negative;
+}
+
+// Every chapter is won, most heroes are owned, and there is plenty to spend.
+void MakeVeteran(PlayerProfile& player) {
+    int number = 0;
+    for (const HeroData* hero : HeroDatabase::AllHeroes()) {
+        player.AddShards(hero->heroName, 120);
+        if (player.FindOwnedHero(hero->name) || ++number % 4 == 0) continue;
+        OwnedHeroData& owned = player.ownedHeroes.emplace_back(OwnedHeroData::CreateNew(hero->name));
+        owned.level = 50;
+        owned.stars = 4;
+        StarterGearGranter::GrantStarterGearAndRelic(player, hero->name);
+    }
+    for (int stage = 0; stage < 90; ++stage) {
+        player.ApplyVerifiedStageProgress(fmt::format("{}-{}", stage / 10 + 1, stage % 10 + 1), 3);
+    }
+    for (const auto& category : EnumTable::Of<ItemCategory>().Entries()) player.AddItem(category.name, 150);
+    player.playerLevel = 60;
+    player.gold = 400'000;
+    player.gems = 3000;
+    player.tutorialComplete = true;
+    player.tutorialStep = 100;
+}
+
+class MonkeyTest : public test::GameTest {
+protected:
+    MonkeyTest() { Random::Seed(_seed); }
+
+    void Roam() {
+        Driver monkey(Driver::kDefaultSize, _seed);
+        Scene scene;
+        int tapsHere = 0;
+        for (int tap = 0; tap < _taps; ++tap) {
+            if (scene != Scenes::Active()) {
+                scene = Scenes::Active();
+                tapsHere = 0;
+                ++_visits[scene.name];
+                if (scene.name == SceneLoader::SCENE_BATTLE && OneIn(2)) WatchTheFight();
+            }
+            if (OneIn(150)) LeaveForAWhile();
+            monkey.Monkey(1);
+            NoteOpenCanvases();
+            _heapMib.push_back(static_cast<double>(__sanitizer_get_current_allocated_bytes()) / (1 << 20));
+
+            ASSERT_LT(++tapsHere, kTapsUntilStuck) << "tap " << tap << ": " << ScreenReader::NotSeen("a way out");
+            if (const auto player = GameServices::Player()) {
+                ASSERT_THAT(NegativeBalances(*player), testing::IsEmpty()) << "tap " << tap << " in " << scene.name;
+            }
+        }
+        Report();
+    }
+
+    std::map<std::string, int> _visits;
+
+private:
+    bool OneIn(unsigned cases) { return _chance() % cases == 0; }
+
+    // Left to itself the monkey backs out of every fight, and would never see a result.
+    void WatchTheFight() {
+        game.Wait(1);
+        for (int frame = 0; frame < kWatchedFrames; ++frame) {
+            BattleManager* battle = BattleManager::Instance();
+            if (!battle) return;
+            if (battle->IsOver()) {
+                ++_visits["(a fight's end)"];
+                return game.Wait(2);
+            }
+            battle->autoAttack = true;
+            Application::Step(kWatchedFrameSeconds);
+        }
+    }
+
+    // Long enough, over a run, for energy to return and for days and weeks to turn.
+    void LeaveForAWhile() {
+        Application::SetPaused(true);
+        Clock::Advance(TimeSpan::FromSeconds(static_cast<double>(_chance() % 86'400)));
+        Application::SetPaused(false);
+    }
+
+    void NoteOpenCanvases() {
+        for (const Canvas* canvas : Scenes::FindComponents<Canvas>()) _canvases.insert(canvas->GetNode().Name());
+    }
+
+    // Scenes differ in size, so the floor of one stretch is compared with the floor of a later one.
+    double HeapFloor(int quarter) const {
+        return *std::min_element(_heapMib.begin() + _taps * (quarter - 1) / 4, _heapMib.begin() + _taps * quarter / 4);
+    }
+
+    void Report() const {
+        for (const auto& [scene, count] : _visits) fmt::print("{} x{}, ", scene, count);
+        fmt::print("\ncanvases: {}\n", Join(std::vector(_canvases.begin(), _canvases.end()), " "));
+        if (_taps < kTapsToJudgeMemory) return;
+        fmt::print("heap by quarter: {:.1f} {:.1f} {:.1f} {:.1f} MiB\n", HeapFloor(1), HeapFloor(2), HeapFloor(3),
+                   HeapFloor(4));
+        EXPECT_LT(HeapFloor(4) - HeapFloor(3), kGrowthLimitMib);
+    }
+
+    const int _taps = test::TrialSetting("QV_TAPS", 400);
+    const std::uint64_t _seed = test::TrialSetting("QV_SEED", 1);
+    std::mt19937_64 _chance{~_seed};
+    std::set<std::string> _canvases;
+    std::vector<double> _heapMib;
+};
+
+TEST_F(MonkeyTest, ANewPlayer) {
+    Boot();
+    Roam();
+    EXPECT_TRUE(_visits.contains(SceneLoader::SCENE_STAGESELECT));
+}
+
+TEST_F(MonkeyTest, AVeteran) {
+    Boot();
+    game.UntilScene(SceneLoader::SCENE_BATTLE);
+    MakeVeteran(*GameServices::Player());
+    GameServices::SavePlayer();
+    game.Load(SceneLoader::SCENE_MAINMENU);
+    Roam();
+    EXPECT_GT(_visits.size(), 3u);
+}
+
+}  // namespace
+}  // namespace qv
