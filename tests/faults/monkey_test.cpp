@@ -17,7 +17,7 @@
 #include "engine/runtime/random.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
-#include "engine/ui/canvas.h"
+#include "engine/ui/button.h"
 #include "faults/trial_size.h"
 #include "support/game_test.h"
 
@@ -29,6 +29,7 @@ constexpr int kTapsToJudgeMemory = 2000;
 constexpr double kGrowthLimitMib = 8;
 constexpr double kWatchedFrameSeconds = 0.1;
 constexpr int kWatchedFrames = 900;
+constexpr int kFramesBetweenWaves = 30;
 
 std::vector<std::string> NegativeBalances(const PlayerProfile& player) {
     std::vector<std::string> negative;
@@ -71,11 +72,12 @@ class MonkeyTest : public test::GameTest {
 protected:
     MonkeyTest() { Random::Seed(_seed); }
 
-    void Roam() {
+    void Roam(const Action& beforeEachTap = [] {}) {
         Driver monkey(Driver::kDefaultSize, _seed);
         Scene scene;
         int tapsHere = 0;
         for (int tap = 0; tap < _taps; ++tap) {
+            beforeEachTap();
             if (scene != Scenes::Active()) {
                 scene = Scenes::Active();
                 tapsHere = 0;
@@ -84,7 +86,7 @@ protected:
             }
             if (OneIn(150)) LeaveForAWhile();
             monkey.Monkey(1);
-            NoteOpenCanvases();
+            NoteOpenPanels();
             _heapMib.push_back(static_cast<double>(__sanitizer_get_current_allocated_bytes()) / (1 << 20));
 
             ASSERT_LT(++tapsHere, kTapsUntilStuck) << "tap " << tap << ": " << ScreenReader::NotSeen("a way out");
@@ -103,13 +105,11 @@ private:
     // Left to itself the monkey backs out of every fight, and would never see a result.
     void WatchTheFight() {
         game.Wait(1);
-        for (int frame = 0; frame < kWatchedFrames; ++frame) {
+        for (int frame = 0, framesOver = 0; frame < kWatchedFrames; ++frame) {
             BattleManager* battle = BattleManager::Instance();
             if (!battle) return;
-            if (battle->IsOver()) {
-                ++_visits["(a fight's end)"];
-                return game.Wait(2);
-            }
+            framesOver = battle->IsOver() ? framesOver + 1 : 0;
+            if (framesOver > kFramesBetweenWaves) return void(++_visits["(a result)"]);
             battle->autoAttack = true;
             Application::Step(kWatchedFrameSeconds);
         }
@@ -122,8 +122,14 @@ private:
         Application::SetPaused(false);
     }
 
-    void NoteOpenCanvases() {
-        for (const Canvas* canvas : Scenes::FindComponents<Canvas>()) _canvases.insert(canvas->GetNode().Name());
+    // Popups and pages are roots, or children of one.
+    void NoteOpenPanels() {
+        for (const Node* root : Scenes::Roots()) {
+            for (const Node* child : root->ChildList()) {
+                if (!child->IsActiveInHierarchy() || !child->GetComponentInChildren<Selectable>()) continue;
+                _panels.insert(root->Name().starts_with("Canvas") ? child->Name() : root->Name());
+            }
+        }
     }
 
     // Scenes differ in size, so the floor of one stretch is compared with the floor of a later one.
@@ -133,7 +139,7 @@ private:
 
     void Report() const {
         for (const auto& [scene, count] : _visits) fmt::print("{} x{}, ", scene, count);
-        fmt::print("\ncanvases: {}\n", Join(std::vector(_canvases.begin(), _canvases.end()), " "));
+        fmt::print("\npanels: {}\n", Join(std::vector(_panels.begin(), _panels.end()), " "));
         if (_taps < kTapsToJudgeMemory) return;
         fmt::print("heap by quarter: {:.1f} {:.1f} {:.1f} {:.1f} MiB\n", HeapFloor(1), HeapFloor(2), HeapFloor(3),
                    HeapFloor(4));
@@ -143,7 +149,7 @@ private:
     const int _taps = test::TrialSetting("QV_TAPS", 400);
     const std::uint64_t _seed = test::TrialSetting("QV_SEED", 1);
     std::mt19937_64 _chance{~_seed};
-    std::set<std::string> _canvases;
+    std::set<std::string> _panels;
     std::vector<double> _heapMib;
 };
 
@@ -156,10 +162,13 @@ TEST_F(MonkeyTest, ANewPlayer) {
 TEST_F(MonkeyTest, AVeteran) {
     Boot();
     game.UntilScene(SceneLoader::SCENE_BATTLE);
-    MakeVeteran(*GameServices::Player());
-    GameServices::SavePlayer();
-    game.Load(SceneLoader::SCENE_MAINMENU);
-    Roam();
+    // Sooner or later the monkey deletes the account.
+    Roam([&] {
+        if (Scenes::ActiveName() != SceneLoader::SCENE_BATTLE || GameServices::Player()->tutorialComplete) return;
+        MakeVeteran(*GameServices::Player());
+        GameServices::SavePlayer();
+        game.Load(SceneLoader::SCENE_MAINMENU);
+    });
     EXPECT_GT(_visits.size(), 3u);
 }
 

@@ -102,6 +102,7 @@ void OpenFirstMap(Driver& game) {
     CampaignContext::SelectChapter(ChapterData::LoadStory(1));
     game.Load(SceneLoader::SCENE_STAGESELECT);
     game.Wait(1);
+    if (game.Sees("STAY HERE")) game.Run("tap \"STAY HERE\" \n wait 0.5");
 }
 
 std::string Ledger() {

@@ -113,21 +113,32 @@ void Driver::Back() {
     StepFrames(kSettleFrames);
 }
 
+// Mostly the button that it has pressed least, or it would leave each screen long before it has been everywhere there.
+Vec2 Driver::MonkeysChoice(std::vector<Vec2> buttons) {
+    const auto presses = [this](Vec2 point) -> int& {
+        return _monkeyPresses[Scenes::ActiveName() + "/" + Canvas::HitTest(point)->Path()];
+    };
+    std::ranges::rotate(buttons, buttons.begin() + static_cast<std::ptrdiff_t>(_monkeyChance() % buttons.size()));
+    const Vec2 choice = _monkeyChance() % 4 ? std::ranges::min(buttons, {}, presses) : buttons.front();
+    ++presses(choice);
+    return choice;
+}
+
 void Driver::Monkey(int taps) {
     // The standard distributions differ between libraries; the generator does not.
     const auto chance = [&] { return static_cast<float>(_monkeyChance() >> 40) / (1 << 24); };
     const auto anywhere = [&] { return Vec2{chance(), chance()} * Screen::Size(); };
     for (int i = 0; i < taps; ++i) {
         const float roll = chance();
-        if (roll < 0.05f) {
+        if (roll < 0.02f) {
             Back();
-        } else if (roll < 0.13f) {
+        } else if (roll < 0.1f) {
             const Vec2 from = anywhere();
             Sweep(from, anywhere());
         } else {
             // Most of a screen is no button, so most taps are aimed.
             const std::vector<Vec2> buttons = roll < 0.85f ? ScreenReader::ReachableButtons() : std::vector<Vec2>();
-            Press(buttons.empty() ? anywhere() : buttons[_monkeyChance() % buttons.size()], kTapSeconds);
+            Press(buttons.empty() ? anywhere() : MonkeysChoice(buttons), kTapSeconds);
         }
         // Usually as quick as a double tap; now and then long enough for a screen to finish what it began.
         const float longest = chance() < 0.15f ? 2.0f : 0.3f;

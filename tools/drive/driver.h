@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -65,8 +66,10 @@ private:
     // These two take the engine's pixels, y up.
     void Press(Vec2 point, double seconds);
     void Sweep(Vec2 from, Vec2 to);
+    Vec2 MonkeysChoice(std::vector<Vec2> buttons);
 
     std::mt19937_64 _monkeyChance;
+    std::map<std::string, int> _monkeyPresses;
     std::unique_ptr<Window> _window;
 };
 
