@@ -37,7 +37,7 @@ bool IsAllowedBattlePhase(std::string_view phase) {
 
 std::optional<BattleBreadcrumb> BattleBreadcrumb::Load(std::string_view key) {
     std::string error;
-    auto crumb = telemetry::LoadRecord<BattleBreadcrumb>(key, error);
+    auto crumb = LoadStoredRecord<BattleBreadcrumb>(key, &error);
     if (crumb && IsValid(*crumb)) return crumb;
     if (!error.empty()) Log::Warning("[Analytics] Invalid battle breadcrumb cleared (JsonError).");
     Clear(key);
@@ -49,7 +49,7 @@ void BattleBreadcrumb::Clear(std::string_view key) {
 }
 
 bool BattleBreadcrumb::SaveAs(std::string_view key) const {
-    if (telemetry::SaveRecord(key, *this)) return true;
+    if (SaveStoredRecord(key, *this)) return true;
     Log::Warning("[Analytics] Battle breadcrumb persistence failed (SaveFailed).");
     return false;
 }

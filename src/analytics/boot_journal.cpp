@@ -65,7 +65,7 @@ std::string CurrentBootOwnerKey() { return AnalyticsTracker::HashScopedId("boot-
 
 BootPlayableJournal Load() {
     std::string error;
-    const auto journal = telemetry::LoadRecord<BootPlayableJournal>(BootPlayableJournalPref, error);
+    const auto journal = LoadStoredRecord<BootPlayableJournal>(BootPlayableJournalPref, &error);
     if (!error.empty()) {
         Log::Warning("[Analytics] Invalid boot journal: {}", error);
         AnalyticsTracker::ClearBootPlayableJournal();
@@ -76,7 +76,7 @@ BootPlayableJournal Load() {
 void Save(const BootPlayableJournal& journal) {
     if (!AnalyticsConsent::IsOptedIn()) return AnalyticsTracker::ClearBootPlayableJournal();
     const bool saved = journal.active || !journal.pending.empty()
-                           ? telemetry::SaveRecord(BootPlayableJournalPref, journal)
+                           ? SaveStoredRecord(BootPlayableJournalPref, journal)
                            : telemetry::DeleteRecord(BootPlayableJournalPref);
     if (!saved) Log::Warning("[Analytics] Boot journal write unavailable: SaveFailed");
 }

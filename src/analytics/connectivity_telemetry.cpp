@@ -36,7 +36,7 @@ void OnConnectionLost() {
     outageStartedUtc = Clock::UtcNow();
     const PendingOutage outage{outageStartedUtc->ToIso(), ScreenViewTracker::CurrentScreen(),
                                SessionEndReporter::CurrentSessionId(), Device::Facts().networkReachable};
-    if (AnalyticsConsent::IsOptedIn()) telemetry::SaveRecord(PendingKey, outage);
+    if (AnalyticsConsent::IsOptedIn()) SaveStoredRecord(PendingKey, outage);
     TrackOutage("connectivity_lost",
                 {{"screen_name", outage.screen},
                  {"had_device_link", outage.hadLink},
@@ -57,7 +57,7 @@ void OnConnectionRestored() {
 
 void ReplayUnresolvedOutage() {
     std::string error;
-    const auto outage = telemetry::LoadRecord<PendingOutage>(PendingKey, error);
+    const auto outage = LoadStoredRecord<PendingOutage>(PendingKey, &error);
     ConnectivityTelemetry::Clear();
     if (!error.empty()) Log::Warning("[Connectivity] Replay failed: {}", error);
     if (!outage || outage->startedUtc.empty()) return;

@@ -82,7 +82,7 @@ PendingLowMemoryMarker CaptureMarker() {
 
 std::optional<PendingLowMemoryMarker> LoadLowMemoryMarker() {
     std::string error;
-    auto marker = telemetry::LoadRecord<PendingLowMemoryMarker>(PendingLowMemoryPref, error);
+    auto marker = LoadStoredRecord<PendingLowMemoryMarker>(PendingLowMemoryPref, &error);
     if (marker && marker->schemaVersion == LowMemoryMarkerSchemaVersion && !marker->markerId.empty() &&
         !marker->ownerHash.empty()) {
         return marker;
@@ -146,7 +146,7 @@ void RuntimeErrorTelemetry::HandleLowMemory() {
             "account telemetry was retained.");
     }
     const PendingLowMemoryMarker marker = CaptureMarker();
-    if (!telemetry::SaveRecord(PendingLowMemoryPref, marker)) {
+    if (!SaveStoredRecord(PendingLowMemoryPref, marker)) {
         Log::Warning("[RuntimeDiagnostics] Low-memory marker persistence failed safely: SaveFailed");
     }
     QueueLowMemoryMarker(marker, false, 0);

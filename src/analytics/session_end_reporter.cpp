@@ -67,7 +67,7 @@ Reporter& TheReporter() {
 
 std::vector<Checkpoint> LoadCheckpoints() {
     std::string error;
-    const auto store = telemetry::LoadRecord<AnalyticsSessionEndCheckpointStore>(PendingPrefsKey, error);
+    const auto store = LoadStoredRecord<AnalyticsSessionEndCheckpointStore>(PendingPrefsKey, &error);
     if (!error.empty()) Log::Warning("[Analytics] Invalid persisted session checkpoint: {}", error);
     return store ? store->checkpoints : std::vector<Checkpoint>{};
 }
@@ -76,7 +76,7 @@ void SaveCheckpoints(std::vector<Checkpoint> checkpoints) {
     if (checkpoints.empty()) {
         telemetry::DeleteRecord(PendingPrefsKey);
     } else {
-        telemetry::SaveRecord(PendingPrefsKey, AnalyticsSessionEndCheckpointStore{std::move(checkpoints)});
+        SaveStoredRecord(PendingPrefsKey, AnalyticsSessionEndCheckpointStore{std::move(checkpoints)});
     }
 }
 

@@ -8,7 +8,7 @@
 #include "analytics/analytics_tracker.h"
 #include "base/date_time.h"
 #include "base/record.h"
-#include "platform/prefs.h"
+#include "platform/stored_record.h"
 
 namespace qv {
 struct PlayerProfile;
@@ -36,19 +36,7 @@ bool IsTitleSwitchOn(const std::string& key);
 // Listed as cleared, or with stars.
 bool HasClear(const PlayerProfile& profile, std::string_view stageId);
 
-// Nothing for a missing value too, which leaves `error` empty.
-template <class T>
-std::optional<T> LoadRecord(std::string_view key, std::string& error) {
-    const std::string text = Prefs::GetString(key);
-    return text.empty() ? std::nullopt : FromJsonText<T>(text, &error);
-}
-
-// These two save the store, and say whether that worked.
-template <class T>
-bool SaveRecord(std::string_view key, const T& record) {
-    Prefs::SetString(key, ToJsonText(record));
-    return Prefs::Save();
-}
+// Saves the store, and says whether that worked.
 bool DeleteRecord(std::string_view key);
 
 }  // namespace qv::telemetry

@@ -5,7 +5,7 @@
 #include "campaign/dungeon_weekly_rotation.h"
 #include "core/profile/player_profile.h"
 #include "engine/runtime/clock.h"
-#include "platform/prefs.h"
+#include "platform/stored_record.h"
 
 namespace qv::DungeonProgressStore {
 namespace {
@@ -18,7 +18,7 @@ struct WeekRecord {
 };
 
 std::optional<WeekRecord> Read(const PlayerProfile& profile) {
-    return FromJsonText<WeekRecord>(Prefs::GetString(KeyFor(profile)));
+    return LoadStoredRecord<WeekRecord>(KeyFor(profile));
 }
 
 // Stores what the profile holds as the current week's progress.

@@ -19,6 +19,7 @@
 #include "tutorial/energy_onboarding.h"
 #include "tutorial/tutorial_popup.h"
 #include "ui/common/toast.h"
+#include "platform/prefs.h"
 
 namespace qv::EnergyRefillPurchase {
 namespace {
@@ -209,6 +210,7 @@ void CompleteOffline(PlayerProfile& profile, const Order& order) {
     if (price > order.approvedPrice.value_or(price)) return Toast::Show(kPriceChanged, 4);
     if (profile.gems < price) return;
 
+    const Prefs::Batch wholeRefill;
     const int energyBefore = profile.energy;
     profile.gems -= price;
     profile.energy = SaturatingAdd(profile.energy, profile.maxEnergy);

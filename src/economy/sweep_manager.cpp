@@ -24,6 +24,7 @@
 #include "engine/runtime/random.h"
 #include "guild/service/guild_reward_bonuses.h"
 #include "progression/mission_tracker.h"
+#include "platform/prefs.h"
 
 namespace qv::SweepManager {
 namespace {
@@ -159,6 +160,7 @@ std::optional<SweepResult> Sweep(const StageData* stage, int chapterNum, int sta
                                  PlayerProfile& profile) {
     if (count <= 0 || !stage || !MaySimulate(chapterNum, stageNum, count, profile)) return std::nullopt;
 
+    const Prefs::Batch wholeSweep;
     SweepResult result{.battlesRun = count, .energySpent = EnergyCost(count, chapterNum)};
     const SweptStage swept = Describe(*stage, chapterNum, stageNum);
     for (int run = 0; run < count && EnergyManager::TryConsume(EnergyCost(1, chapterNum), profile); ++run) {

@@ -23,6 +23,8 @@ struct Store {
     std::optional<PrefsFile> file;
     int lock = -1;
     std::string setAsideFile;
+    int openBatches = 0;
+    bool saveOwed = false;
     bool fullDisk = false;
     Event<std::string> saveFailed;
 };
@@ -158,7 +160,8 @@ std::string Prefs::SetAside(std::string_view key) {
 
 bool Prefs::Save() {
     Store& store = TheStore();
-    if (store.pending.empty()) return true;
+    store.saveOwed = store.openBatches > 0;
+    if (store.saveOwed || store.pending.empty()) return true;
     try {
         if (store.fullDisk) throw PrefsFile::Error("database or disk is full", false);
         if (store.file) store.file->Commit(store.pending);
@@ -175,6 +178,12 @@ bool Prefs::Save() {
         }
     }
     return true;
+}
+
+Prefs::Batch::Batch() { ++TheStore().openBatches; }
+
+Prefs::Batch::~Batch() {
+    if (--TheStore().openBatches == 0 && TheStore().saveOwed) Save();
 }
 
 Event<std::string>& Prefs::SaveFailed() { return TheStore().saveFailed; }

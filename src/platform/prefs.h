@@ -47,6 +47,15 @@ public:
     static bool Save();
     static Event<std::string>& SaveFailed();
 
+    // While one exists, Save only takes note and answers true; the last one's end commits. For an operation whose
+    // steps each save, so that a kill cannot fall between the price and the reward. Never keep one across a wait.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+    };
+
     // For tests: every Save with something to write fails, as on a full disk.
     static void SimulateFullDisk(bool full);
     // For tests: forgets what was not saved, as a kill would.

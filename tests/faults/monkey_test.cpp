@@ -20,6 +20,8 @@
 #include "engine/ui/button.h"
 #include "faults/trial_size.h"
 #include "support/game_test.h"
+#include "campaign/campaign_context.h"
+#include "campaign/chapter_data.h"
 
 namespace qv {
 namespace {
@@ -97,11 +99,26 @@ protected:
         Report();
     }
 
+    // By taps alone it would seldom get beyond the nearest chapter, or as far as a fight with a full squad.
+    void DropIntoTheCampaign() {
+        if (!GameServices::Player() || !GameServices::Player()->tutorialComplete || SceneLoader::IsLoading()) return;
+        const char* const dungeons[] = {"Chapters/Chapter_Dungeon_Test", "Chapters/Chapter_Dungeon_SunkenSun"};
+        const ChapterData* chapter =
+            OneIn(4) ? ChapterData::Load(dungeons[_chance() % 2]) : ChapterData::LoadStory(1 + _chance() % 9);
+        CampaignContext::SelectChapter(chapter);
+        if (OneIn(2)) return game.Load(SceneLoader::SCENE_STAGESELECT);
+        CampaignContext::SelectStage(chapter->StageAt(1 + _chance() % 10));
+        const std::vector<OwnedHeroData>& heroes = GameServices::Player()->ownedHeroes;
+        const auto member = [&, first = _chance() % 100](size_t n) { return heroes[(first + n) % heroes.size()].heroId; };
+        CampaignContext::SetParty(member(0), member(1), member(2));
+        game.Load(OneIn(2) ? SceneLoader::SCENE_HEROSELECT : SceneLoader::SCENE_BATTLE);
+    }
+
+    bool OneIn(unsigned cases) { return _chance() % cases == 0; }
+
     std::map<std::string, int> _visits;
 
 private:
-    bool OneIn(unsigned cases) { return _chance() % cases == 0; }
-
     // Left to itself the monkey backs out of every fight, and would never see a result.
     void WatchTheFight() {
         game.Wait(1);
@@ -164,6 +181,7 @@ TEST_F(MonkeyTest, AVeteran) {
     game.UntilScene(SceneLoader::SCENE_BATTLE);
     // Sooner or later the monkey deletes the account.
     Roam([&] {
+        if (OneIn(200)) return DropIntoTheCampaign();
         if (Scenes::ActiveName() != SceneLoader::SCENE_BATTLE || GameServices::Player()->tutorialComplete) return;
         MakeVeteran(*GameServices::Player());
         GameServices::SavePlayer();

@@ -24,7 +24,7 @@ struct OwnerRegistry {
 
 std::vector<std::string> LoadOwners() {
     std::string error;
-    const auto registry = telemetry::LoadRecord<OwnerRegistry>(OwnerRegistryKey, error);
+    const auto registry = LoadStoredRecord<OwnerRegistry>(OwnerRegistryKey, &error);
     if (!error.empty()) Prefs::DeleteKey(OwnerRegistryKey);
     return registry.value_or(OwnerRegistry{}).ownerKeys;
 }
@@ -44,12 +44,12 @@ void RegisterOwner(const std::string& ownerKey) {
     std::vector<std::string> owners = LoadOwners();
     AddUnique(owners, ownerKey);
     for (; Count(owners) > kMaxOwners; owners.erase(owners.begin())) Prefs::DeleteKey(JournalPrefix + owners.front());
-    telemetry::SaveRecord(OwnerRegistryKey, OwnerRegistry{owners});
+    SaveStoredRecord(OwnerRegistryKey, OwnerRegistry{owners});
 }
 
 std::optional<Journal> LoadJournal(const std::string& ownerKey) {
     std::string error;
-    const auto journal = telemetry::LoadRecord<Journal>(JournalPrefix + ownerKey, error);
+    const auto journal = LoadStoredRecord<Journal>(JournalPrefix + ownerKey, &error);
     if (!error.empty()) {
         Log::Warning("[AcquisitionAttribution] Invalid local outbox was discarded: {}", error);
         telemetry::DeleteRecord(JournalPrefix + ownerKey);
@@ -58,7 +58,7 @@ std::optional<Journal> LoadJournal(const std::string& ownerKey) {
                                                                                                 : std::nullopt;
 }
 
-void SaveJournal(const Journal& journal) { telemetry::SaveRecord(JournalPrefix + journal.ownerKey, journal); }
+void SaveJournal(const Journal& journal) { SaveStoredRecord(JournalPrefix + journal.ownerKey, journal); }
 
 void MarkReported(const Journal& sent) {
     const auto stored = LoadJournal(sent.ownerKey);

@@ -55,7 +55,7 @@ void TryDeliverPendingMilestone(const RetentionCalendar& calendar, std::string_v
     const std::string key = PendingKey(calendar.ownerKey, milestone);
     if (MilestoneDeliveryInFlight().contains(key)) return;
     std::string error;
-    const auto record = telemetry::LoadRecord<PendingMilestone>(key, error);
+    const auto record = LoadStoredRecord<PendingMilestone>(key, &error);
     if (!error.empty()) Log::Warning("[Retention] Pending milestone unreadable: {}", error);
     if (!record || record->milestone != milestone) {
         telemetry::DeleteRecord(key);
@@ -94,7 +94,7 @@ void QueueMilestone(std::string_view milestone) {
     }
     if (const std::string key = PendingKey(calendar->ownerKey, milestone); !Prefs::HasKey(key)) {
         RememberPendingMilestoneOwner(calendar->ownerKey);
-        telemetry::SaveRecord(
+        SaveStoredRecord(
             key,
             PendingMilestone{std::string(milestone), telemetry::RoundNonNegative(calendar->SecondsSinceFirstOpen(), 1),
                              telemetry::RoundNonNegative(RetentionCalendar::SecondsSinceLaunch(), 1),

@@ -1,7 +1,7 @@
 #include "backend/offline/local_limited_progress_event_state.h"
 
 #include "backend/offline/events/limited_event_milestones.h"
-#include "backend/offline/stored_record.h"
+#include "platform/stored_record.h"
 #include "base/collections.h"
 #include "base/math.h"
 #include "base/strings.h"

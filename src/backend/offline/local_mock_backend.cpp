@@ -39,10 +39,13 @@ Task<bool> LocalMockBackend::Initialize() {
 }
 
 Task<AuthResult> LocalMockBackend::LoginAsGuest() {
-    _playerId = Prefs::GetString(PLAYER_ID_KEY);
+    // The game does not start on another player's profile, so where the two differ the profile's id holds.
+    const std::string storedId = Prefs::GetString(PLAYER_ID_KEY);
+    _playerId = OrElse(LocalProfileStore::StoredPlayerId(), storedId);
     const bool isNew = _playerId.empty();
-    if (isNew) {
-        _playerId = "guest_" + Guid::New().substr(0, kGuestIdDigits);
+    if (isNew) _playerId = "guest_" + Guid::New().substr(0, kGuestIdDigits);
+    if (_playerId != storedId) {
+        Prefs::SetAside(PLAYER_ID_KEY);
         Prefs::SetString(PLAYER_ID_KEY, _playerId);
         Prefs::Save();
     }

@@ -1,7 +1,7 @@
 #include "backend/offline/local_profile_store.h"
 
 #include "app/game_services.h"
-#include "backend/offline/stored_record.h"
+#include "platform/stored_record.h"
 #include "base/log.h"
 #include "core/profile/display_name_utility.h"
 #include "core/profile/player_profile.h"
@@ -38,6 +38,14 @@ LocalProfileStore::Loaded LocalProfileStore::Load(const std::string& playerId) {
     if (loaded.profile->dailyMarketFreeRewardKey.empty()) loaded.profile->dailyMarketFreeRewardAmount = 0;
     if (mustSave) Save(*loaded.profile);
     return loaded;
+}
+
+std::string LocalProfileStore::StoredPlayerId() {
+    for (const auto key : {LocalMockBackend::PROFILE_KEY, LocalMockBackend::kLastGoodProfileKey}) {
+        const std::string id = Json::Parse(Prefs::GetString(key)).value_or(Json())["playerId"].AsString();
+        if (!id.empty()) return id;
+    }
+    return "";
 }
 
 bool LocalProfileStore::Save(const PlayerProfile& profile) {

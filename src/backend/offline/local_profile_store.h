@@ -17,6 +17,8 @@ public:
 
     // Makes and saves a new profile for this player when there is none to be read.
     static Loaded Load(const std::string& playerId);
+    // The id in the stored profile, or in its second copy; empty when neither can be read.
+    static std::string StoredPlayerId();
     // False when it did not reach the disk.
     static bool Save(const PlayerProfile& profile);
     // Saves through the running game's backend, if it has one.

@@ -2,7 +2,7 @@
 
 #include "backend/offline/local_board.h"
 #include "backend/offline/seeded_random.h"
-#include "backend/offline/stored_record.h"
+#include "platform/stored_record.h"
 #include "core/profile/player_profile.h"
 
 namespace qv {

@@ -4,19 +4,16 @@
 #include "base/log.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
-#include "platform/prefs.h"
+#include "platform/stored_record.h"
 
 namespace qv {
 
 namespace {
 
 std::vector<HeroShardCount> ReadCache(const PlayerProfile& profile) {
-    const std::string stored = Prefs::GetString(LocalShardsCache::KeyFor(profile));
-    if (stored.empty() || stored == "null") return {};
     std::string error;
-    auto cached = FromJsonText<std::vector<HeroShardCount>>(stored, &error);
-    // Only a finished merge rewrites the cache, so failing here would fail every later load as well.
-    if (!cached) Log::Warning("[LocalShardsCache] Ignored an unreadable cache: {}", error);
+    auto cached = LoadStoredRecord<std::vector<HeroShardCount>>(LocalShardsCache::KeyFor(profile), &error);
+    if (!error.empty()) Log::Warning("[LocalShardsCache] Ignored an unreadable cache: {}", error);
     return std::move(cached).value_or(std::vector<HeroShardCount>{});
 }
 

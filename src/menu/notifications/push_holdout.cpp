@@ -52,7 +52,7 @@ std::optional<PushHoldoutConfig> LoadConfig() {
 }
 
 std::optional<PushHoldoutAssignment> LoadAssignment(const std::string& key) {
-    const auto stored = FromJsonText<PushHoldoutAssignment>(Prefs::GetString(key));
+    const auto stored = LoadStoredRecord<PushHoldoutAssignment>(key);
     return stored && stored->version == 1 ? stored : std::nullopt;
 }
 
@@ -106,7 +106,7 @@ void PushHoldout::EvaluatePushHoldoutAssignment(const std::string& playerId) {
     // The switch reads as on by default, but only a stored "on" is the player's own choice.
     const bool released = assignment->IsHeldOut() && Prefs::GetBool(EnergyNotificationManager::PreferenceKey, false);
     assignment->manualOverride |= released;
-    if (isNew || released) telemetry::SaveRecord(_assignmentKey, *assignment);
+    if (isNew || released) SaveStoredRecord(_assignmentKey, *assignment);
     _heldOut = assignment->IsHeldOut();
 
     Push::TrackPush("push_experiment_assignment", "experiment",
@@ -123,7 +123,7 @@ void PushHoldout::ReleasePushHoldoutForExplicitOptIn() {
     std::optional<PushHoldoutAssignment> assignment = LoadAssignment(_assignmentKey);
     if (!assignment || !assignment->IsHeldOut()) return;
     assignment->manualOverride = true;
-    telemetry::SaveRecord(_assignmentKey, *assignment);
+    SaveStoredRecord(_assignmentKey, *assignment);
     _heldOut = false;
     TrackOverride(*assignment, "explicit_settings_opt_in");
 }

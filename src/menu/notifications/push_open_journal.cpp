@@ -41,7 +41,7 @@ bool IsBound(const std::string& playerId) {
 PendingPushOpenJournal Load(const std::string& owner) {
     const std::string key = PendingPushOpenReportKeyPrefix + owner;
     std::string error;
-    auto journal = telemetry::LoadRecord<PendingPushOpenJournal>(key, error);
+    auto journal = LoadStoredRecord<PendingPushOpenJournal>(key, &error);
     if (journal && journal->schemaVersion == 1 && journal->ownerHash == owner) {
         std::erase_if(journal->pending, [](const PendingPushOpenReport& report) {
             return report.dedupValue.empty() || report.occurredUtcTicks < 1 ||
@@ -58,7 +58,7 @@ PendingPushOpenJournal Load(const std::string& owner) {
 
 void Save(const PendingPushOpenJournal& journal) {
     const std::string key = PendingPushOpenReportKeyPrefix + journal.ownerHash;
-    journal.pending.empty() ? telemetry::DeleteRecord(key) : telemetry::SaveRecord(key, journal);
+    journal.pending.empty() ? telemetry::DeleteRecord(key) : SaveStoredRecord(key, journal);
 }
 
 // Oldest first. The index is how an opt-out finds the records of accounts that are not signed in.

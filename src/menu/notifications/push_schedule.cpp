@@ -167,14 +167,14 @@ std::string PushSchedule::StorageKey(const PushKind& kind) const {
 void PushSchedule::Persist(const ScheduledPush& push) const {
     const std::string key = StorageKey(push.kind);
     if (key.empty()) return;
-    telemetry::SaveRecord(key, PersistedSchedule{push.kind.id, push.kind.name, ScheduleEpochFor(push.kind),
+    SaveStoredRecord(key, PersistedSchedule{push.kind.id, push.kind.name, ScheduleEpochFor(push.kind),
                                                  push.fireAtUtc.Ticks(), push.titleFingerprint, push.bodyFingerprint});
 }
 
 void PushSchedule::Restore(const PushKind& kind) {
     const std::string key = StorageKey(kind);
     if (key.empty() || !Prefs::HasKey(key)) return;
-    const auto stored = FromJsonText<PersistedSchedule>(Prefs::GetString(key));
+    const auto stored = LoadStoredRecord<PersistedSchedule>(key);
     const DateTime cutoff = Clock::UtcNow().AddSeconds(-ScheduleDedupToleranceSeconds);
     const bool counts = stored && stored->notificationId == kind.id && stored->kind == kind.name &&
                         stored->scheduleEpoch == ScheduleEpochFor(kind) &&

@@ -18,6 +18,7 @@
 #include "guild/service/guild_reward_bonuses.h"
 #include "prep/prep_display.h"
 #include "progression/mission_tracker.h"
+#include "platform/prefs.h"
 
 namespace qv::SweepSettlement {
 namespace {
@@ -145,6 +146,7 @@ std::optional<SweepResult> RunBossSweep(const BossDefinition& boss, int stage, i
         return std::nullopt;
     }
 
+    const Prefs::Batch wholeSweep;
     SweepResult result;
     while (result.battlesRun < count && EnergyManager::TryConsume(boss.energyCost, profile)) {
         ++result.battlesRun;

@@ -7,7 +7,7 @@
 #include "backend/offline/arena/local_arena_tickets.h"
 #include "backend/offline/arena/local_ladder_sim.h"
 #include "backend/offline/local_profile_store.h"
-#include "backend/offline/stored_record.h"
+#include "platform/stored_record.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "core/power/arena_power_model_v2.h"

@@ -4,7 +4,7 @@
 #include "arena/ladder_manager.h"
 #include "arena/pvp_manager.h"
 #include "backend/offline/arena/local_ladder_opponents.h"
-#include "backend/offline/stored_record.h"
+#include "platform/stored_record.h"
 #include "base/collections.h"
 #include "base/strings.h"
 #include "core/power/arena_power_model_v2.h"

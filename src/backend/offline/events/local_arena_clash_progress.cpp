@@ -1,7 +1,7 @@
 #include "backend/offline/events/local_arena_clash_progress.h"
 
 #include "analytics/analytics_tracker.h"
-#include "backend/offline/stored_record.h"
+#include "platform/stored_record.h"
 #include "base/math.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"

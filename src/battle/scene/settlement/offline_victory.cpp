@@ -26,6 +26,7 @@
 #include "guild/service/guild_reward_bonuses.h"
 #include "progression/mission_tracker.h"
 #include "tutorial/story/zirezo_quest_chain.h"
+#include "platform/prefs.h"
 
 namespace qv {
 namespace {
@@ -64,6 +65,7 @@ OfflineVictory::OfflineVictory(std::shared_ptr<PlayerProfile> profile, BattleSes
 }
 
 BattlePayout OfflineVictory::Settle(BattleResult& answer) const {
+    const Prefs::Batch wholeVictory;
     BattlePayout payout{_session.ResolveResultChapterNumber(), _session.ResolveResultStageNumber(), _stars};
     OfflineRewards rewards(*_profile, answer);
     answer.firstClear = _firstClear;
