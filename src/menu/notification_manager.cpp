@@ -113,7 +113,7 @@ bool HasBattlePassClaimable() {
 
 bool HasRankingReward() {
     const auto player = GameServices::Player();
-    return player && player->pvpWins + player->pvpLosses > 0 &&
+    return player && (player->pvpWins > 0 || player->pvpLosses > 0) &&
            !player->pvpLastDailyClaimUtc.starts_with(Clock::UtcNow().DayKey());
 }
 

@@ -26,6 +26,8 @@ struct Damage {
     std::optional<Value> (*apply)(const Value& sound);
 };
 
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
 bool IsRecord(const Value& value) {
     const std::string* text = std::get_if<std::string>(&value);
     const std::optional<Json> json = text ? Json::Parse(*text) : std::nullopt;
@@ -133,7 +135,7 @@ TEST_P(DamagedSaveTest, CostsThePlayerNothing) {
         EXPECT_EQ(Possessions(now.at(LocalMockBackend::PROFILE_KEY)).Dump(),
                   Possessions(sound.at(LocalMockBackend::PROFILE_KEY)).Dump());
         EXPECT_EQ(now.at(LocalMockBackend::PLAYER_ID_KEY), sound.at(LocalMockBackend::PLAYER_ID_KEY));
-        // The spare copy of the profile is only ever written while the profile itself is sound.
+        // The profile's second copy is not read, only rewritten, while the profile itself is sound.
         const bool worthKeeping = IsRecord(value) && damaged != Value("") && !IsRecord(*damaged) &&
                                   key != LocalMockBackend::kLastGoodProfileKey;
         if (worthKeeping) {

@@ -1,5 +1,5 @@
-// Random taps on the real game. QV_TAPS=5000 QV_SEED=7 plays a long run, which also judges the memory; every run prints
-// where it has been.
+// Random taps on the real game. QV_TAPS=5000 QV_SEED=7 plays a long run, which also judges the memory and
+// must reach every scene. Every run prints where it has been.
 #include <sanitizer/allocator_interface.h>
 
 #include <random>
@@ -27,9 +27,10 @@ namespace qv {
 namespace {
 
 constexpr int kTapsUntilStuck = 700;
-constexpr int kTapsToJudgeMemory = 2000;
-constexpr double kGrowthLimitMib = 8;
+constexpr int kTapsOfALongRun = 5000;
+constexpr double kGrowthLimitMib = 6;
 constexpr double kWatchedFrameSeconds = 0.1;
+constexpr const char* kResult = "a battle's result";
 constexpr int kWatchedFrames = 900;
 constexpr int kFramesBetweenWaves = 30;
 
@@ -63,6 +64,9 @@ void MakeVeteran(PlayerProfile& player) {
         player.ApplyVerifiedStageProgress(fmt::format("{}-{}", stage / 10 + 1, stage % 10 + 1), 3);
     }
     for (const auto& category : EnumTable::Of<ItemCategory>().Entries()) player.AddItem(category.name, 150);
+    for (const char* id : {"first", "second"}) {
+        player.ownedGear.push_back({.instanceId = id, .templateName = "Artifact_HP", .slot = GearSlot::Artifact, .primaryValue = 10});
+    }
     player.playerLevel = 60;
     player.gold = 400'000;
     player.gems = 3000;
@@ -116,6 +120,7 @@ protected:
 
     bool OneIn(unsigned cases) { return _chance() % cases == 0; }
 
+    const int _taps = test::TrialSetting("QV_TAPS", 400);
     std::map<std::string, int> _visits;
 
 private:
@@ -126,7 +131,7 @@ private:
             BattleManager* battle = BattleManager::Instance();
             if (!battle) return;
             framesOver = battle->IsOver() ? framesOver + 1 : 0;
-            if (framesOver > kFramesBetweenWaves) return void(++_visits["(a result)"]);
+            if (framesOver > kFramesBetweenWaves) return void(++_visits[kResult]);
             battle->autoAttack = true;
             Application::Step(kWatchedFrameSeconds);
         }
@@ -157,13 +162,12 @@ private:
     void Report() const {
         for (const auto& [scene, count] : _visits) fmt::print("{} x{}, ", scene, count);
         fmt::print("\npanels: {}\n", Join(std::vector(_panels.begin(), _panels.end()), " "));
-        if (_taps < kTapsToJudgeMemory) return;
+        if (_taps < kTapsOfALongRun) return;
         fmt::print("heap by quarter: {:.1f} {:.1f} {:.1f} {:.1f} MiB\n", HeapFloor(1), HeapFloor(2), HeapFloor(3),
                    HeapFloor(4));
         EXPECT_LT(HeapFloor(4) - HeapFloor(3), kGrowthLimitMib);
     }
 
-    const int _taps = test::TrialSetting("QV_TAPS", 400);
     const std::uint64_t _seed = test::TrialSetting("QV_SEED", 1);
     std::mt19937_64 _chance{~_seed};
     std::set<std::string> _panels;
@@ -188,6 +192,12 @@ TEST_F(MonkeyTest, AVeteran) {
         game.Load(SceneLoader::SCENE_MAINMENU);
     });
     EXPECT_GT(_visits.size(), 3u);
+    if (_taps < kTapsOfALongRun) return;
+    for (const char* scene : {SceneLoader::SCENE_MAINMENU, SceneLoader::SCENE_GAMEMODES, SceneLoader::SCENE_FACTIONS,
+                              SceneLoader::SCENE_STAGESELECT, SceneLoader::SCENE_HEROSELECT, SceneLoader::SCENE_BATTLE,
+                              SceneLoader::SCENE_HEROCOLLECTION, SceneLoader::SCENE_UPGRADE, kResult}) {
+        EXPECT_TRUE(_visits.contains(scene)) << "the monkey never saw " << scene;
+    }
 }
 
 }  // namespace

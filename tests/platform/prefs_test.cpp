@@ -118,6 +118,22 @@ TEST_F(PrefsFileTest, ASecondCopyOfTheGameIsRefused) {
     EXPECT_EQ(status, 0);
 }
 
+TEST_F(PrefsFileTest, ABatchIsCommittedWholeAtItsEnd) {
+    Reopen();
+    {
+        const Prefs::Batch outer;
+        {
+            const Prefs::Batch inner;
+            Prefs::SetInt("killed", 1);
+            Prefs::Save();
+        }
+        Prefs::DiscardUnsaved();
+        Prefs::SetInt("kept", 1);
+    }
+    Reopen();
+    EXPECT_EQ(Prefs::Keys(), std::vector<std::string>{"kept"});
+}
+
 TEST(Prefs, SettingAsideNeverOverwrites) {
     for (const char* damaged : {"one", "two"}) {
         Prefs::SetString("key", damaged);

@@ -11,6 +11,7 @@ namespace qv {
 namespace {
 
 constexpr int kXpCurveVersion = 2;
+constexpr int kHighestCredibleLevel = 10'000;
 
 PlayerProfile NewProfile(const std::string& playerId) {
     PlayerProfile profile;
@@ -22,16 +23,35 @@ PlayerProfile NewProfile(const std::string& playerId) {
     return profile;
 }
 
+// Far beyond anything that play can reach. The formulas multiply these numbers, and some loop up to them.
+bool HasImpossibleLevel(const PlayerProfile& profile) {
+    const auto impossible = [](int level) { return level > kHighestCredibleLevel || level < -kHighestCredibleLevel; };
+    const auto any = [&](const auto& list, auto level) { return std::ranges::any_of(list, impossible, level); };
+    return impossible(profile.playerLevel) || any(profile.ownedHeroes, &OwnedHeroData::level) ||
+           any(profile.ownedHeroes, &OwnedHeroData::stars) || any(profile.ownedGear, &OwnedGearData::level) ||
+           any(profile.heroSkillLevels, &HeroSkillLevel::skillLevel) ||
+           any(profile.heroLeaderLevels, &HeroLeaderLevel::leaderLevel) ||
+           any(profile.heroTalentLevels, &HeroTalentRank::talentRank) || any(profile.stageStars, &StageStarRecord::stars);
+}
+
+std::optional<PlayerProfile> LoadCopy(std::string_view key, std::string& error) {
+    std::optional<PlayerProfile> stored = LoadStoredRecord<PlayerProfile>(key, &error);
+    if (!stored || !HasImpossibleLevel(*stored)) return stored;
+    error = "it holds an impossible level";
+    Prefs::SetAside(key);
+    return std::nullopt;
+}
+
 }  // namespace
 
 LocalProfileStore::Loaded LocalProfileStore::Load(const std::string& playerId) {
     std::string error;
-    std::optional<PlayerProfile> stored = LoadStoredRecord<PlayerProfile>(LocalMockBackend::PROFILE_KEY, &error);
+    std::optional<PlayerProfile> stored = LoadCopy(LocalMockBackend::PROFILE_KEY, error);
     const bool mustSave = !stored;
     Loaded loaded;
     if (!error.empty()) {
         Log::Warning("[Backend] The stored profile could not be read and was set aside: {}", error);
-        stored = LoadStoredRecord<PlayerProfile>(LocalMockBackend::kLastGoodProfileKey);
+        stored = LoadCopy(LocalMockBackend::kLastGoodProfileKey, error);
         loaded.recovery = stored ? ProfileRecovery::RestoredLastGoodCopy : ProfileRecovery::StartedAnew;
     }
     loaded.profile = std::make_shared<PlayerProfile>(stored ? std::move(*stored) : NewProfile(playerId));
