@@ -75,9 +75,8 @@ BootPlayableJournal Load() {
 
 void Save(const BootPlayableJournal& journal) {
     if (!AnalyticsConsent::IsOptedIn()) return AnalyticsTracker::ClearBootPlayableJournal();
-    const bool saved = journal.active || !journal.pending.empty()
-                           ? SaveStoredRecord(BootPlayableJournalPref, journal)
-                           : telemetry::DeleteRecord(BootPlayableJournalPref);
+    const bool saved = journal.active || !journal.pending.empty() ? SaveStoredRecord(BootPlayableJournalPref, journal)
+                                                                  : telemetry::DeleteRecord(BootPlayableJournalPref);
     if (!saved) Log::Warning("[Analytics] Boot journal write unavailable: SaveFailed");
 }
 

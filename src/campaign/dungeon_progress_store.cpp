@@ -17,9 +17,7 @@ struct WeekRecord {
     QV_RECORD(week, stars, cleared)
 };
 
-std::optional<WeekRecord> Read(const PlayerProfile& profile) {
-    return LoadStoredRecord<WeekRecord>(KeyFor(profile));
-}
+std::optional<WeekRecord> Read(const PlayerProfile& profile) { return LoadStoredRecord<WeekRecord>(KeyFor(profile)); }
 
 // Stores what the profile holds as the current week's progress.
 void Write(const PlayerProfile& profile, std::string_view operation) {

@@ -16,10 +16,10 @@
 #include "engine/runtime/clock.h"
 #include "engine/runtime/random.h"
 #include "engine/runtime/time.h"
+#include "platform/prefs.h"
 #include "tutorial/energy_onboarding.h"
 #include "tutorial/tutorial_popup.h"
 #include "ui/common/toast.h"
-#include "platform/prefs.h"
 
 namespace qv::EnergyRefillPurchase {
 namespace {

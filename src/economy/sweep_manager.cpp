@@ -23,8 +23,8 @@
 #include "engine/runtime/clock.h"
 #include "engine/runtime/random.h"
 #include "guild/service/guild_reward_bonuses.h"
-#include "progression/mission_tracker.h"
 #include "platform/prefs.h"
+#include "progression/mission_tracker.h"
 
 namespace qv::SweepManager {
 namespace {

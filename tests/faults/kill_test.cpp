@@ -69,7 +69,8 @@ protected:
         });
         std::string text;
         std::getline(std::ifstream(notes.Path() + "/frames"), text);
-        std::vector<Frame>& frames = rehearsal.frames = FromJsonText<std::vector<Frame>>(text).value_or(std::vector<Frame>());
+        std::vector<Frame>& frames = rehearsal.frames =
+            FromJsonText<std::vector<Frame>>(text).value_or(std::vector<Frame>());
         for (int i = Count(frames) - 1; i > 0; --i) {
             // A boot that is cut short is made up for by the next one.
             if (frames[i - 1].ledger.empty()) frames[i - 1].ledger = frames[i].ledger;
@@ -113,7 +114,8 @@ private:
 
     // Says whether the frame was over by then.
     bool PlayUntilKilled(int leg, int frame, int64_t delay) {
-        auto* ended = static_cast<int*>(mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        auto* ended =
+            static_cast<int*>(mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
         std::fflush(nullptr);
         const pid_t child = fork();
         if (child == 0) {

@@ -8,6 +8,8 @@
 #include "app/scene_loader.h"
 #include "base/collections.h"
 #include "battle/rules/battle_manager.h"
+#include "campaign/campaign_context.h"
+#include "campaign/chapter_data.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
@@ -20,8 +22,6 @@
 #include "engine/ui/button.h"
 #include "faults/trial_size.h"
 #include "support/game_test.h"
-#include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
 
 namespace qv {
 namespace {
@@ -65,7 +65,8 @@ void MakeVeteran(PlayerProfile& player) {
     }
     for (const auto& category : EnumTable::Of<ItemCategory>().Entries()) player.AddItem(category.name, 150);
     for (const char* id : {"first", "second"}) {
-        player.ownedGear.push_back({.instanceId = id, .templateName = "Artifact_HP", .slot = GearSlot::Artifact, .primaryValue = 10});
+        player.ownedGear.push_back(
+            {.instanceId = id, .templateName = "Artifact_HP", .slot = GearSlot::Artifact, .primaryValue = 10});
     }
     player.playerLevel = 60;
     player.gold = 400'000;
@@ -113,7 +114,9 @@ protected:
         if (OneIn(2)) return game.Load(SceneLoader::SCENE_STAGESELECT);
         CampaignContext::SelectStage(chapter->StageAt(1 + _chance() % 10));
         const std::vector<OwnedHeroData>& heroes = GameServices::Player()->ownedHeroes;
-        const auto member = [&, first = _chance() % 100](size_t n) { return heroes[(first + n) % heroes.size()].heroId; };
+        const auto member = [&, first = _chance() % 100](size_t n) {
+            return heroes[(first + n) % heroes.size()].heroId;
+        };
         CampaignContext::SetParty(member(0), member(1), member(2));
         game.Load(OneIn(2) ? SceneLoader::SCENE_HEROSELECT : SceneLoader::SCENE_BATTLE);
     }

@@ -82,8 +82,8 @@ void WinAHero(Driver& game) {
 }
 
 constexpr Leg kLegs[] = {
-    {"the first battle", WinTheFirstBattle},        {"a win and a level-up", WinAndLevelUp},
-    {"the armour upgrade", UpgradeArmour},          {"a star claim and a sweep", ClaimStarsAndSweep},
+    {"the first battle", WinTheFirstBattle}, {"a win and a level-up", WinAndLevelUp},
+    {"the armour upgrade", UpgradeArmour},   {"a star claim and a sweep", ClaimStarsAndSweep},
     {"a win that brings a hero", WinAHero},
 };
 

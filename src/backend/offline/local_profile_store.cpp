@@ -1,11 +1,11 @@
 #include "backend/offline/local_profile_store.h"
 
 #include "app/game_services.h"
-#include "platform/stored_record.h"
 #include "base/log.h"
 #include "core/profile/display_name_utility.h"
 #include "core/profile/player_profile.h"
 #include "engine/runtime/clock.h"
+#include "platform/stored_record.h"
 
 namespace qv {
 namespace {
@@ -31,7 +31,8 @@ bool HasImpossibleLevel(const PlayerProfile& profile) {
            any(profile.ownedHeroes, &OwnedHeroData::stars) || any(profile.ownedGear, &OwnedGearData::level) ||
            any(profile.heroSkillLevels, &HeroSkillLevel::skillLevel) ||
            any(profile.heroLeaderLevels, &HeroLeaderLevel::leaderLevel) ||
-           any(profile.heroTalentLevels, &HeroTalentRank::talentRank) || any(profile.stageStars, &StageStarRecord::stars);
+           any(profile.heroTalentLevels, &HeroTalentRank::talentRank) ||
+           any(profile.stageStars, &StageStarRecord::stars);
 }
 
 std::optional<PlayerProfile> LoadCopy(std::string_view key, std::string& error) {

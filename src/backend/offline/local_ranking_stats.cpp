@@ -2,8 +2,8 @@
 
 #include "backend/offline/local_board.h"
 #include "backend/offline/seeded_random.h"
-#include "platform/stored_record.h"
 #include "core/profile/player_profile.h"
+#include "platform/stored_record.h"
 
 namespace qv {
 namespace {

@@ -168,7 +168,7 @@ void PushSchedule::Persist(const ScheduledPush& push) const {
     const std::string key = StorageKey(push.kind);
     if (key.empty()) return;
     SaveStoredRecord(key, PersistedSchedule{push.kind.id, push.kind.name, ScheduleEpochFor(push.kind),
-                                                 push.fireAtUtc.Ticks(), push.titleFingerprint, push.bodyFingerprint});
+                                            push.fireAtUtc.Ticks(), push.titleFingerprint, push.bodyFingerprint});
 }
 
 void PushSchedule::Restore(const PushKind& kind) {

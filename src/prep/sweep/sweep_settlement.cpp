@@ -16,9 +16,9 @@
 #include "events/boss/boss_definition.h"
 #include "events/boss/boss_reward_calculator.h"
 #include "guild/service/guild_reward_bonuses.h"
+#include "platform/prefs.h"
 #include "prep/prep_display.h"
 #include "progression/mission_tracker.h"
-#include "platform/prefs.h"
 
 namespace qv::SweepSettlement {
 namespace {

@@ -4,12 +4,12 @@
 #include "arena/ladder_manager.h"
 #include "arena/pvp_manager.h"
 #include "backend/offline/arena/local_ladder_opponents.h"
-#include "platform/stored_record.h"
 #include "base/collections.h"
 #include "base/strings.h"
 #include "core/power/arena_power_model_v2.h"
 #include "core/profile/player_profile.h"
 #include "events/weekly_arena_event_schedule.h"
+#include "platform/stored_record.h"
 
 namespace qv {
 namespace {

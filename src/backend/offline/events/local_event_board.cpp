@@ -1,9 +1,9 @@
 #include "backend/offline/events/local_event_board.h"
 
 #include "backend/offline/seeded_random.h"
-#include "platform/stored_record.h"
 #include "core/profile/player_profile.h"
 #include "engine/runtime/clock.h"
+#include "platform/stored_record.h"
 
 namespace qv {
 

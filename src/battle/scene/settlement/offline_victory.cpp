@@ -24,9 +24,9 @@
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_reward_calculator.h"
 #include "guild/service/guild_reward_bonuses.h"
+#include "platform/prefs.h"
 #include "progression/mission_tracker.h"
 #include "tutorial/story/zirezo_quest_chain.h"
-#include "platform/prefs.h"
 
 namespace qv {
 namespace {
