@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "app/account_reset.h"
 #include "app/audio_manager.h"
@@ -21,6 +21,7 @@
 #include "support/game_test.h"
 #include "support/scripted_server.h"
 #include "support/tracked_events.h"
+#include "ui/common/localization_manager.h"
 #include "ui/common/system_popup_controller.h"
 
 namespace qv {
@@ -195,6 +196,30 @@ TEST_F(AccountJourney, DeletingFromTheSettingsStartsTheGameAnew) {
     EXPECT_NE(GameServices::Player()->playerId, oldId);
     EXPECT_EQ(GameServices::Player()->gold, 0);
     EXPECT_FALSE(GameServices::Player()->tutorialComplete);
+}
+
+TEST_F(AccountJourney, TheSharedDialogsWorkInDanish) {
+    LocalizationManager::SetLanguage(AppLanguage::Danish);
+    Boot();
+    game.Run(R"(until-scene Battle 30
+                set tutorialStep 100
+                set tutorialComplete true
+                load MainMenu
+                wait 1
+                tap @SettingsButton
+                wait 1
+                tap @Button_DeleteAccount
+                wait 1)");
+    Shot("danish_confirmation");
+    EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)")));
+    game.Run("tap Annuller \n wait 0.5");
+    game.Tap(LocalizationManager::Get("settings.change_name"));
+    game.Wait(0.5);
+    game.Type("_2");
+    Shot("danish_name_entry");
+    game.Run("tap Save \n until-text Welcome, 1 \n wait 0.5");
+    Shot("danish_toast");
+    EXPECT_TRUE(GameServices::Player()->displayName.ends_with("_2"));
 }
 
 TEST_F(OnlineBoot, AHangingBackendShowsTheCardThenPausesAndRetryRecovers) {

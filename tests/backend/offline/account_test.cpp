@@ -59,6 +59,7 @@ TEST(OfflineAccount, AFailedSaveIsReported) {
     ++game.profile->gold;
     Prefs::SimulateFullDisk(true);
     EXPECT_FALSE(game.backend->SavePlayerProfile(game.profile).Result());
+    EXPECT_FALSE(game.backend->SaveDefenseTeam(game.squad).Result());
     Prefs::SimulateFullDisk(false);
     EXPECT_TRUE(game.backend->SavePlayerProfile(game.profile).Result());
 }

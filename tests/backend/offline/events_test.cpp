@@ -110,6 +110,7 @@ TEST_F(OfflineEvents, BossAndRelicRewardsNeedAScoreAndArePaidOnce) {
 TEST_F(OfflineEvents, ALimitedClaimPaysOnceThroughFailedSavesAndReplays) {
     Limited::RecordExpedition(game.profile->playerId, "battle", 400);
     EXPECT_EQ(ClaimExpedition(4, "unearned").errorCode, "reward_not_claimable");
+    EXPECT_EQ(ClaimExpedition(3, "").errorCode, "reward_not_claimable");
     Prefs::SimulateFullDisk(true);
     EXPECT_EQ(ClaimExpedition(3, "r").errorCode, "retryable");
     Prefs::SimulateFullDisk(false);

@@ -1,3 +1,5 @@
+#include "app/audio_manager.h"
+#include "engine/audio/audio.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "support/game_test.h"
@@ -10,6 +12,7 @@
 #include "ui/common/reward_icons.h"
 #include "ui/common/reward_tile_shine.h"
 #include "ui/common/safe_area.h"
+#include "ui/common/ui_click_sound.h"
 #include "ui/common/ui_gentle_pulse.h"
 
 namespace qv {
@@ -68,6 +71,20 @@ TEST_F(SharedWidgetsTest, TheWeaknessBadgeNamesTheCounterAndExplainsIt) {
     EXPECT_FALSE(ElementTrianglePopup::IsOpen());
     game.Tap("@Gloam");
     EXPECT_TRUE(Sees("COUNTER HERO"));
+}
+
+TEST_F(SharedWidgetsTest, EveryPressOfAUsableButtonClicksOnce) {
+    AudioManager::EnsureExists();
+    UIImmediateFeedback::EnsureInstalled();
+    int clicks = 0;
+    Audio::OnPlayed().Subscribe(root.AsOwner(), [&] { ++clicks; });
+    const Widget button = root.Add("Go").Centered({300, 100});
+    button.Button("ui/button_green", root.AsOwner(), AudioManager::PlayButtonClick);
+    game.Run("tap @Go \n hold @Go 1");
+    EXPECT_EQ(clicks, 2);
+    button.Interactable(false);
+    game.Run("tap @Go \n tap 5,5");
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(SharedWidgetsTest, FittersFollowTheScreen) {
