@@ -7,7 +7,7 @@
 namespace qv::balance {
 namespace {
 
-TEST(BalanceTest, DizaAloneWinsTheFirstBattleButNotAtOneStroke) {
+TEST(ContentBalance, DizaAloneWinsTheFirstBattleButNotAtOneStroke) {
     const Encounter first = Encounter::OfStory(1, 1);
     for (int seed = 1; seed <= 20; ++seed) {
         Random::Seed(seed);
@@ -19,7 +19,7 @@ TEST(BalanceTest, DizaAloneWinsTheFirstBattleButNotAtOneStroke) {
 }
 
 // The guided upgrade waits for this. The ore that the two stages drop can fall short; the second level makes it up.
-TEST(BalanceTest, TheFirstTwoStagesPayForAnArmourUpgrade) {
+TEST(ContentBalance, TheFirstTwoStagesPayForAnArmourUpgrade) {
     for (int seed = 1; seed <= 20; ++seed) {
         NewPlayer player(seed);
         ASSERT_TRUE(player.Play(1, 1) && player.Play(1, 2)) << seed;
@@ -27,7 +27,7 @@ TEST(BalanceTest, TheFirstTwoStagesPayForAnArmourUpgrade) {
     }
 }
 
-TEST(BalanceTest, ANewPlayerWhoSpendsThePayBeatsTheFirstBossWithoutGrinding) {
+TEST(ContentBalance, ANewPlayerWhoSpendsThePayBeatsTheFirstBossWithoutGrinding) {
     for (int seed = 1; seed <= 5; ++seed) {
         NewPlayer player(seed);
         ASSERT_TRUE(player.ClearChapter(1)) << seed;
@@ -36,7 +36,7 @@ TEST(BalanceTest, ANewPlayerWhoSpendsThePayBeatsTheFirstBossWithoutGrinding) {
     }
 }
 
-TEST(BalanceTest, EveryStoryStageIsWonAtItsRecommendedPowerAndLostAtHalf) {
+TEST(ContentBalance, EveryStoryStageIsWonAtItsRecommendedPowerAndLostAtHalf) {
     constexpr int kFights = 3;
     for (const Encounter& stage : StoryEncounters(false)) {
         const Lineup& lineup = stage.lineups.back();
@@ -46,7 +46,7 @@ TEST(BalanceTest, EveryStoryStageIsWonAtItsRecommendedPowerAndLostAtHalf) {
     }
 }
 
-TEST(BalanceTest, ASquadIsGrownToThePowerAskedFor) {
+TEST(ContentBalance, ASquadIsGrownToThePowerAskedFor) {
     for (const int power : {4500, 12'000, 100'000, 400'000}) {
         EXPECT_NEAR(Squad::AtPower({"Archer_01", "Warrior_01", "Support_01"}, power).Power(), power, 0.05 * power);
     }
