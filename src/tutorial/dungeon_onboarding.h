@@ -3,6 +3,7 @@
 
 namespace qv::DungeonOnboarding {
 
+inline constexpr const char* kStageIntroSequence = "dungeon_stage_intro";
 inline constexpr const char* StageOneAction = "dungeon_stage_1_tap";
 
 bool IsUnlocked();

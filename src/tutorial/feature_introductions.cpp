@@ -61,7 +61,12 @@ void DungeonOnboarding::ResetForTutorialReplay() { Prefs::DeleteKey(DungeonDoneK
 
 void DungeonOnboarding::NotifyStageOneSelected() {
     if (!IsIntroPending()) return;
-    TutorialPopup::NotifyAction(StageOneAction);
+    if (TutorialPopup::IsAwaitingAction(kStageIntroSequence, StageOneAction)) {
+        TutorialPopup::NotifyAction(StageOneAction);
+    } else {
+        // The player is ahead of the guide, which would cover the preview's buttons.
+        TutorialPopup::HideIfSequenceStartsWith(kStageIntroSequence, "goal_met");
+    }
     MarkIntroDone();
 }
 

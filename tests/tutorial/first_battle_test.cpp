@@ -169,6 +169,15 @@ TEST_F(FirstBattleTest, AnInterruptionStartsItOverOrOffersARetry) {
     EXPECT_FALSE(game.Sees("First battle could not restart"));
 }
 
+TEST_F(FirstBattleTest, AnEarlyAutoEndsTheGuide) {
+    StartGame();
+    game.Tap(kWelcome);
+    game.UntilText(kEnemyStep, 3);
+    game.Run("tap @BattleControls/Auto \n wait 5");
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+    EXPECT_TRUE(Wins(120));
+}
+
 TEST_F(FirstBattleTest, AStallIsNotCountedUnderTheGuideAndOffersNoRetreat) {
     test::TrackedEvents events;
     StartGame();

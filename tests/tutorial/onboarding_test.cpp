@@ -274,6 +274,10 @@ TEST_F(OnboardingTest, ASceneHintShowsOnceAndGivesWayToTheGuide) {
     EXPECT_FALSE(visitShowsHint());
     TutorialHints::ResetAll();
     EXPECT_TRUE(visitShowsHint());
+
+    TutorialHints::ResetAll();
+    game.Run("load StageSelect \n until-text \"Clear stages in order\" 2 \n load StageSelect");
+    EXPECT_FALSE(Sees("Clear stages in order")) << "the hint outlived its screen";
 }
 
 }  // namespace

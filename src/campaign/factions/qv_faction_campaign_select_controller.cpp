@@ -45,7 +45,8 @@ std::vector<TutorialStep> IntroSteps(const WarOrdersPanel& panel, const FactionC
         {.message = "Faction battles use <color=#FFD64A>4 shared WAR ORDERS</color>, not Campaign Energy. One Order "
                     "returns every 6 hours; losses and failed checks spend none.",
          .highlight = panel.indicator,
-         .highlightSize = 320},
+         .highlightSize = 320,
+         .tapAnywhereToAdvance = true},
         {.message = "Choose a banner. Every selected hero must be an <color=#FFD64A>owned member of that "
                     "faction</color>.",
          .highlight = card,
@@ -57,7 +58,8 @@ std::vector<TutorialStep> IntroSteps(const WarOrdersPanel& panel, const FactionC
         {.message = "Your first Faction victory grants 1 token. Core grants another every 4 verified wins; Ascendant "
                     "grants 1 Exalted token every 2 verified wins. Your first Stage 10 win each week grants 1 extra.",
          .highlight = panel.bonusLine,
-         .highlightSize = 290},
+         .highlightSize = 290,
+         .tapAnywhereToAdvance = true},
         {.message = "Faction stages are elite content. Stage 10 reaches <color=#FFD64A>Campaign 9-10</color> "
                     "difficulty. Enter when you're ready.",
          .highlight = enter,

@@ -175,8 +175,10 @@ void StageSelectGuidance::RequestPendingHeroUnlockPresentation() {
 Routine StageSelectGuidance::PresentHeroUnlocks() {
     co_await RealSeconds(0.2f);
     while (HeroUnlockAnnouncement::HasPending()) {
-        const bool busy =
-            HeroUnlockPopupIsOpen() || TutorialPopup::IsShowing() || (TutorialState::IsActive() && AtStage2Step());
+        // Whatever paid the shards has its say first.
+        const bool rewarding = OverlayRegistry::AnyOpen({OverlayKind::ChestOpenCinematic, OverlayKind::SweepDialog});
+        const bool busy = rewarding || HeroUnlockPopupIsOpen() || TutorialPopup::IsShowing() ||
+                          (TutorialState::IsActive() && AtStage2Step());
         if (!busy && HeroUnlockAnnouncement::TryShowNext(Widget(this).RootCanvas())) co_return;
         co_await RealSeconds(0.35f);
     }
@@ -209,7 +211,7 @@ Routine StageSelectGuidance::DungeonIntro() {
                                            "the Crypt resets when the weekly element changes."};
     // The tap on stage 1 marks the introduction done by itself.
     const bool playable = DungeonWeeklyRotation::CanPlayStage(1);
-    TutorialPopup::ShowGuide("dungeon_stage_intro", {welcome, playable ? start : underway},
+    TutorialPopup::ShowGuide(DungeonOnboarding::kStageIntroSequence, {welcome, playable ? start : underway},
                              playable ? Action() : DungeonOnboarding::MarkIntroDone);
 }
 

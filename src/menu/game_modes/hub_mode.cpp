@@ -12,6 +12,7 @@
 #include "core/profile/player_profile.h"
 #include "platform/prefs.h"
 #include "tutorial/arena_onboarding.h"
+#include "tutorial/dungeon_onboarding.h"
 #include "tutorial/faction_talent_onboarding.h"
 
 namespace qv {
@@ -94,6 +95,8 @@ std::string HubMode::ChapterLockHint(int index) const {
 }
 
 int HubMode::InitialChapterIndex() const {
+    // The lesson leads into the first dungeon, and ends nowhere else.
+    if (Is("dungeons") && DungeonOnboarding::IsIntroPending()) return 0;
     int index = Is("campaign") || Is("dungeons") ? std::max(0, Count(chapters) - 1) : 0;
     while (index > 0 && !IsChapterUnlocked(index)) --index;
     return index;

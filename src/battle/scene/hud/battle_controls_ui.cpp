@@ -50,7 +50,10 @@ void BattleControlsUI::OnFirstFrame() {
 
 void BattleControlsUI::ToggleAuto() {
     BattleManager& battle = *BattleManager::Instance();
-    battle.autoAttack = TutorialPopup::IsAwaitingAction("battle_1_1", "auto_pressed") || !battle.autoAttack;
+    const bool askedFor = TutorialPopup::IsAwaitingAction("battle_1_1", "auto_pressed");
+    battle.autoAttack = askedFor || !battle.autoAttack;
+    // Whoever finds AUTO early is past the lesson, which would go on pointing at a fallen enemy.
+    if (battle.autoAttack && !askedFor) TutorialPopup::HideIfSequenceStartsWith("battle_1_1", "goal_met");
     Prefs::SetBool(AutoPrefKey, battle.autoAttack);
     battle.RecordAutoOnPhaseIfNeeded();
     TutorialPopup::NotifyAction("auto_pressed");

@@ -1,0 +1,209 @@
+// What lies beyond the first chapter, played from the main menu of a prepared save and checked after a kill.
+#include "app/game_services.h"
+#include "campaign/campaign_difficulty_progression.h"
+#include "campaign/faction_campaign_progression.h"
+#include "core/definitions/hero_data.h"
+#include "core/profile/player_profile.h"
+#include "core/profile/starter_gear_granter.h"
+#include "engine/runtime/clock.h"
+#include "support/game_test.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+namespace {
+
+namespace Story = CampaignDifficultyProgression;
+
+constexpr int kEnergy = 30;
+
+class LaterJourney : public test::GameTest {
+protected:
+    static PlayerProfile& Player() { return *GameServices::Player(); }
+
+    // Saves a veteran, so strong that no fight is in doubt, who has three stars on the story's first stages.
+    void Prepare(int storyStages) {
+        Launch([&] {
+            Boot();
+            game.UntilScene("Battle");
+            PlayerProfile& player = Player();
+            player.tutorialComplete = true;
+            player.tutorialStep = TutorialState::STEP_COMPLETE;
+            player.playerLevel = 100;
+            for (int i = 0; i < storyStages; ++i) {
+                player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
+            }
+            for (const char* heroId : {"Warrior_01", "Support_01"}) {
+                player.ownedHeroes.push_back(OwnedHeroData::CreateNew(heroId));
+                StarterGearGranter::GrantStarterGearAndRelic(player, heroId);
+            }
+            for (OwnedHeroData& hero : player.ownedHeroes) {
+                hero.level = HeroData::kMaxLevel;
+                hero.stars = HeroData::MAX_STARS;
+            }
+            for (OwnedGearData& piece : player.ownedGear) piece.level = 20;
+            GameServices::SavePlayer();
+        });
+    }
+
+    void FromTheMenu(const std::function<void()>& play) {
+        const auto sitting = [&] {
+            Boot();
+            game.UntilScene("MainMenu");
+            game.Wait(2);
+            play();
+        };
+        Launch(sitting, Ending::Kill);
+    }
+
+    void EnterMode(const std::string& tab, const std::string& scene = "StageSelect") {
+        game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
+        TapAndWait("@ModeTab_" + tab);
+        game.Tap("@EnterButton");
+        game.UntilScene(scene, 5);
+        game.Wait(1);
+    }
+
+    void TapAndWait(const std::string& target) {
+        game.Tap(target);
+        game.Wait(1);
+    }
+
+    // From the stage's preview to the victory panel, with the whole squad or Diza alone.
+    void Win(bool wholeSquad = true) {
+        game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
+        for (const char* target : {"@LeaderSlot", "@Card_Diza"}) TapAndWait(target);
+        if (wholeSquad) {
+            for (const char* target : {"@SquadSlot1", "@Card_Dedadev", "@SquadSlot2", "@Card_Cassian"}) {
+                TapAndWait(target);
+            }
+        }
+        game.Run(R"(tap @BattleButton
+                    until-text "YOUR TURN" 20
+                    tap 1x
+                    tap @BattleControls/Auto
+                    until-text CONTINUE 300
+                    wait 2)");
+        EXPECT_TRUE(Sees("VICTORY!"));
+    }
+
+    void ReturnToTheMap() { game.Run("tap CONTINUE \n until-scene StageSelect 5 \n wait 1"); }
+};
+
+TEST_F(LaterJourney, TheLastBossOpensTheHardTierAndTheChaptersChestRecruitsAHero) {
+    Prepare(89);
+    FromTheMenu([&] {
+        EnterMode("Campaign");
+        EXPECT_FALSE(Story::IsHardUnlocked(Player()));
+        TapAndWait("@Stage_10");
+        EXPECT_TRUE(Sees("STAGE 9-10"));
+        Win();
+        EXPECT_TRUE(Sees("+9900"));
+        ReturnToTheMap();
+
+        game.Run("tap @RewardTile_30 \n until-text \"TAP TO CONTINUE\" 10 \n wait 1");
+        EXPECT_FALSE(Sees("HERO UNLOCKED!"));
+        game.Run("tap \"TAP TO CONTINUE\" \n until-text \"HERO UNLOCKED!\" 5");
+    });
+    FromTheMenu([&] {
+        EXPECT_EQ(Player().GetStarsForStage("9-10"), 3);
+        EXPECT_TRUE(Story::IsHardUnlocked(Player()));
+        EXPECT_TRUE(Player().IsChapterStarRewardClaimed(9, 30));
+        EXPECT_TRUE(Player().OwnsHero("Duzoror"));
+        EXPECT_EQ(Player().gold, 9900 + 5250);
+        EXPECT_EQ(Player().energy, kEnergy - 6);
+    });
+}
+
+TEST_F(LaterJourney, AHardStageHasItsOwnPricePayAndStarsAndCanThenBeSwept) {
+    Prepare(90);
+    FromTheMenu([&] {
+        EnterMode("Campaign");
+        for (const char* target : {"@CampaignDifficultyToggle", "@HardOption"}) TapAndWait(target);
+        for (int chapter = Story::LastChapter; chapter > 1; --chapter) TapAndWait("@PrevChapter");
+        TapAndWait("@Stage_1");
+        EXPECT_TRUE(Sees("HARD STAGE 1-1"));
+        Win();
+        ReturnToTheMap();
+        EXPECT_TRUE(Sees("HARD · CHAPTER 1"));
+
+        for (const char* target : {"@Stage_1", "@SweepButton", "@Tick_2", "@Confirm"}) TapAndWait(target);
+        EXPECT_TRUE(Sees("2 BATTLES WON"));
+        game.Run("back \n wait 1");
+        EXPECT_FALSE(Sees("BATTLES WON"));
+        EXPECT_TRUE(Sees("HARD · CHAPTER 1"));
+    });
+    FromTheMenu([&] {
+        constexpr auto hard = ContentDifficultyTier::Tier2;
+        EXPECT_EQ(Story::GetStars(Player(), hard, 1, 1), 3);
+        EXPECT_TRUE(Story::IsStageUnlocked(Player(), hard, 1, 2));
+        EXPECT_FALSE(Story::IsStageUnlocked(Player(), hard, 1, 3));
+        EXPECT_EQ(Player().gold, 3 * 12000);
+        EXPECT_EQ(Player().energy, kEnergy - 3 * 8);
+        EXPECT_GT(Player().GetItemCount("UpgradeStardust"), 0);
+    });
+}
+
+TEST_F(LaterJourney, TheDungeonLessonLeadsIntoTheCryptWhoseStagesAreFreeOnceAWeek) {
+    // Far enough for the second dungeon too, which must not draw the lesson away.
+    Prepare(90);
+    FromTheMenu([&] {
+        EXPECT_TRUE(Sees("CRYPT OF THE DEEPHOLDS is open"));
+        EnterMode("Dungeons");
+        game.UntilText("Welcome to the Crypt", 5);
+        TapAndWait("@Stage_1");
+        EXPECT_FALSE(Sees("Welcome to the Crypt"));
+        Win();
+        ReturnToTheMap();
+        EXPECT_TRUE(Sees("3/30"));
+    });
+    const auto enterTheCrypt = [&] {
+        game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
+        for (const char* target : {"@ModeTab_Dungeons", "@Previous", "@EnterButton"}) TapAndWait(target);
+        game.UntilText("THIS WEEK", 5);
+    };
+    FromTheMenu([&] {
+        EXPECT_EQ(Player().energy, kEnergy);
+        EXPECT_EQ(Player().gold, 460);
+        EXPECT_EQ(Player().GetItemCount("RelicShardUncommon"), 3);
+        EXPECT_FALSE(Sees("CRYPT OF THE DEEPHOLDS is open"));
+        enterTheCrypt();
+        EXPECT_TRUE(Sees("CLEARED"));
+        TapAndWait("@Stage_1");
+        EXPECT_FALSE(Sees("DUNGEON STAGE 1"));
+    });
+    Clock::Advance(TimeSpan::FromDays(7));
+    FromTheMenu([&] {
+        enterTheCrypt();
+        EXPECT_TRUE(Sees("0/30"));
+        TapAndWait("@Stage_1");
+        EXPECT_TRUE(Sees("DUNGEON STAGE 1"));
+    });
+}
+
+TEST_F(LaterJourney, AFactionsFirstStageTakesNoEnergyAndOpensItsSecond) {
+    constexpr int kElves = 23;
+    Prepare(40);
+    FromTheMenu([&] {
+        EnterMode("Factions", "QV_FactionSelect_Pro");
+        game.UntilText("WAR ORDERS, not Campaign Energy", 5);
+        game.Wait(1);
+        for (const char* target : {"@TutorialFocus", "ELVES", "@TutorialFocus", "@EnterCampaignButton"}) {
+            TapAndWait(target);
+        }
+        game.UntilText("Start at STAGE 1", 5);
+        game.Wait(1);
+        TapAndWait("@Stage_1");
+        Win(false);
+        ReturnToTheMap();
+        EXPECT_TRUE(Sees("3/30"));
+    });
+    FromTheMenu([&] {
+        EXPECT_TRUE(FactionCampaignProgression::IsStageUnlocked(Player(), kElves, 2));
+        EXPECT_FALSE(FactionCampaignProgression::IsStageUnlocked(Player(), kElves - 1, 2));
+        EXPECT_EQ(Player().gold, 950);
+        EXPECT_EQ(Player().energy, kEnergy);
+    });
+}
+
+}  // namespace
+}  // namespace qv
