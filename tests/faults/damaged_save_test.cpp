@@ -123,6 +123,7 @@ private:
 TEST_P(DamagedSaveTest, CostsThePlayerNothing) {
     const PrefsFile::Values sound = Store().ReadAll();
     ASSERT_GT(sound.size(), 20u);
+    fmt::print("{} keys\n", sound.size());
     for (const auto& [key, value] : sound) {
         const std::optional<Value> damaged = GetParam().apply(value);
         if (!damaged) continue;

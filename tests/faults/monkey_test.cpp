@@ -107,6 +107,7 @@ protected:
     // By taps alone it would seldom get beyond the nearest chapter, or as far as a fight with a full squad.
     void DropIntoTheCampaign() {
         if (!GameServices::Player() || !GameServices::Player()->tutorialComplete || SceneLoader::IsLoading()) return;
+        if (OneIn(5)) return game.Load(SceneLoader::SCENE_FACTIONS);
         const char* const dungeons[] = {"Chapters/Chapter_Dungeon_Test", "Chapters/Chapter_Dungeon_SunkenSun"};
         const ChapterData* chapter =
             OneIn(4) ? ChapterData::Load(dungeons[_chance() % 2]) : ChapterData::LoadStory(1 + _chance() % 9);
@@ -188,7 +189,7 @@ TEST_F(MonkeyTest, AVeteran) {
     game.UntilScene(SceneLoader::SCENE_BATTLE);
     // Sooner or later the monkey deletes the account.
     Roam([&] {
-        if (OneIn(200)) return DropIntoTheCampaign();
+        if (OneIn(150)) return DropIntoTheCampaign();
         if (Scenes::ActiveName() != SceneLoader::SCENE_BATTLE || GameServices::Player()->tutorialComplete) return;
         MakeVeteran(*GameServices::Player());
         GameServices::SavePlayer();
