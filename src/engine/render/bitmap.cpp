@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "engine/render/texture_state.h"
 
@@ -59,7 +60,15 @@ bool Bitmap::SavePng(const std::filesystem::path& file) const {
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGBA;
     image.flags = PNG_IMAGE_FLAG_FAST;
-    return png_image_write_to_file(&image, file.c_str(), 0, bytes.data(), BottomUpStride(*this), nullptr) != 0;
+    // Through memory, because libpng's own file writer deletes its target when a write fails.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    std::vector<char> encoded(size);
+    if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, bytes.data(), BottomUpStride(*this), nullptr))
+        return false;
+    std::ofstream out(file, std::ios::binary);
+    out.write(encoded.data(), static_cast<std::streamsize>(size));
+    out.close();
+    return out.good();
 }
 
 }  // namespace qv
