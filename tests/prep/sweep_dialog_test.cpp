@@ -13,6 +13,7 @@
 #include "prep/prep_fixture.h"
 #include "prep/sweep/sweep_forecast.h"
 #include "prep/sweep/sweep_settlement.h"
+#include "progression/mission_tracker.h"
 
 namespace qv {
 namespace {
@@ -105,6 +106,11 @@ TEST_F(SweepDialogTest, ABossIsSweptOnTheDeviceAndRunAgainReopensIt) {
     const BossDefinition* boss = BossDatabase::GetById("IceGolem");
     profile->playerLevel = 100;
     profile->energy = boss->energyCost * 5;
+    int stagesReported = 0;
+    const Lifetime listener;
+    MissionTracker::Reported().Subscribe(listener, [&](MissionEvent event, int amount) {
+        if (event == MissionEvent::StageCleared) stagesReported += amount;
+    });
     SweepDialog::ShowForBoss(boss, 3);
     game.Wait(0.3);
     Press("@Tick_4");
@@ -113,6 +119,7 @@ TEST_F(SweepDialogTest, ABossIsSweptOnTheDeviceAndRunAgainReopensIt) {
     EXPECT_EQ(profile->energy, boss->energyCost);
     EXPECT_EQ(profile->gold, 4 * BossRewardCalculator::GetGoldReward(3));
     EXPECT_TRUE(profile->IsStageCleared("Boss_IceGolem_3"));
+    EXPECT_EQ(stagesReported, 4);
 
     Press("RUN AGAIN");
     EXPECT_TRUE(Sees(boss->displayName));
