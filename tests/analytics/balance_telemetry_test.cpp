@@ -17,10 +17,22 @@
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_definition.h"
 #include "platform/data_folder.h"
+#include "support/game_test.h"
 #include "support/test_battle.h"
 
 namespace qv::test {
 namespace {
+
+std::vector<Json> Lines() {
+    std::vector<Json> lines;
+    std::ifstream file(BalanceLog::GetPath());
+    for (std::string line; std::getline(file, line);) {
+        const auto json = Json::Parse(line);
+        EXPECT_TRUE(json) << line;
+        lines.push_back(json.value_or(Json()));
+    }
+    return lines;
+}
 
 class BalanceTest : public BattleTest {
 protected:
@@ -39,17 +51,6 @@ protected:
     void Start(const std::string& heroName = "Diza") {
         battle.StartBattle({Recruit(HeroWith(heroName, {.attack = 400}))},
                            {MakeEnemy("Goblin", {.hp = 500, .attack = 10})});
-    }
-
-    static std::vector<Json> Lines() {
-        std::vector<Json> lines;
-        std::ifstream file(BalanceLog::GetPath());
-        for (std::string line; std::getline(file, line);) {
-            const auto json = Json::Parse(line);
-            EXPECT_TRUE(json) << line;
-            lines.push_back(json.value_or(Json()));
-        }
-        return lines;
     }
 
     static Texts Results() {
@@ -170,6 +171,21 @@ TEST_F(BalanceTest, AFailedWriteIsOnlyAWarning) {
 
 TEST(BalanceLogTest, DecimalsHaveAtMostFourPlaces) {
     EXPECT_EQ(BalanceLog::Value::Array({1.0f, 0.5f, 1.23456f, -0.0001f, NAN}).Text(), "[1,0.5,1.2346,-0.0001,0]");
+}
+
+using BalanceInTheRealGame = GameTest;
+
+TEST_F(BalanceInTheRealGame, TheFirstStageIsOneLineAsSoonAsItsThirdWaveFalls) {
+    TrackedEvents events;
+    Boot();
+    game.Run("until-text Welcome 30 \n tap Welcome \n tap @BattleControls/Auto \n until-text CONTINUE 240");
+    EXPECT_EQ(Lines().size(), 1u);
+
+    game.Run("wait 3 \n tap CONTINUE \n until-scene StageSelect 5");
+    const std::vector<Json> lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(Has(lines[0], {{"result", "win"}, {"mode", "campaign"}, {"waves", 3}}));
+    EXPECT_EQ(events.Count("balance_battle"), 1);
 }
 
 }  // namespace
