@@ -20,6 +20,8 @@
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "platform/service_client.h"
+#include "progression/comeback_reward_manager.h"
+#include "raid/raid_manager.h"
 
 namespace qv {
 namespace {
@@ -155,10 +157,13 @@ void AnalyticsTracker::StopAndClear() {
         InvokeDeliveryCallback(event.delivery.onFailed, "opt-out cleanup");
     }
     SessionEndReporter::ForgetPendingCheckpoints();
+    RaidManager::ClearPendingCombatSummaryTelemetry();
+    RaidManager::ClearPendingRecoveryTelemetry();
     ForgetBattleBreadcrumbs();
     ClearBootPlayableJournal();
     ConnectivityTelemetry::Clear();
     RuntimeErrorTelemetry::ClearPendingLowMemoryForPrivacyOptOut();
+    ComebackRewardManager::ClearReturnGapTelemetryForPrivacyOptOut();
     RetentionTelemetry::ClearPendingMilestonesForPrivacyOptOut();
     TheTracker().forgetJournals.Raise();
     Prefs::Save();

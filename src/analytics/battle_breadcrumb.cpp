@@ -48,9 +48,9 @@ void BattleBreadcrumb::Clear(std::string_view key) {
     if (!telemetry::DeleteRecord(key)) Log::Warning("[Analytics] Battle breadcrumb cleanup failed (SaveFailed).");
 }
 
-bool BattleBreadcrumb::SaveAs(std::string_view key) const {
+bool BattleBreadcrumb::SaveAs(std::string_view key, std::string_view failure) const {
     if (SaveStoredRecord(key, *this)) return true;
-    Log::Warning("[Analytics] Battle breadcrumb persistence failed (SaveFailed).");
+    Log::Warning("{}", failure);
     return false;
 }
 

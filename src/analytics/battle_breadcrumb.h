@@ -34,7 +34,9 @@ struct BattleBreadcrumb {
     // One that cannot be read, or is not valid, is deleted.
     static std::optional<BattleBreadcrumb> Load(std::string_view key);
     static void Clear(std::string_view key);
-    bool SaveAs(std::string_view key) const;
+    // A failure is logged with the warning given.
+    bool SaveAs(std::string_view key,
+                std::string_view failure = "[Analytics] Battle breadcrumb persistence failed (SaveFailed).") const;
     // Leaves the key alone if it holds another battle by now.
     void DeleteFrom(std::string_view key) const;
 

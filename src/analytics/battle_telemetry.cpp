@@ -132,7 +132,7 @@ void AnalyticsTracker::UpdateActiveBattlePhase(std::string_view phase) {
     if (!crumb || crumb->lastPhase == trimmed) return;
     crumb->lastPhase = trimmed;
     crumb->lastPhaseClientUtc = Clock::UtcNow().ToIso();
-    crumb->SaveAs(ActiveBattlePref);
+    crumb->SaveAs(ActiveBattlePref, "[Analytics] Battle phase breadcrumb write failed (SaveFailed).");
 }
 
 void AnalyticsTracker::TrackBattleCompleted(const BattleCompletion& completion) {

@@ -12,6 +12,8 @@ void RefreshAfterConnectivity();
 void ReportOrganicOpen(const std::string& trigger);
 void ReportTrueOpenFromPush(const std::string& pushKind, int notificationId, bool warmOpen);
 void ResetForAccountChange();
+// Forgets the return-gap telemetry of every account on the device.
+void ClearReturnGapTelemetryForPrivacyOptOut();
 
 }  // namespace ComebackRewardManager
 }  // namespace qv

@@ -21,6 +21,7 @@ Task<> DailyRewardManager::CheckAndAdvanceAsync() { return CompletedTask(); }
 void ComebackRewardManager::BindAccount(const std::string& playerId) {}
 void ComebackRewardManager::RefreshAfterConnectivity() {}
 void ComebackRewardManager::ResetForAccountChange() {}
+void ComebackRewardManager::ClearReturnGapTelemetryForPrivacyOptOut() {}
 
 void ComebackRewardBanner::ResetForAccountChange() {}
 

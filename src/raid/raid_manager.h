@@ -25,6 +25,9 @@ Task<std::vector<std::string>> GetUsedHeroIdsAsync();
 Task<> RecoverPendingAttemptAsync(std::string trigger);
 // True when a raid battle was running and its retreat has taken over.
 bool FinalizeOrStageZeroAndReturnToLobby(const std::string& reason);
+// Forget the raid telemetry that waits to be sent.
+void ClearPendingCombatSummaryTelemetry();
+void ClearPendingRecoveryTelemetry();
 
 }  // namespace RaidManager
 }  // namespace qv

@@ -23,6 +23,8 @@ void RaidManager::AcknowledgeAttemptBegin(const std::string&) {}
 void RaidManager::InstallBackend() {}
 Task<> RaidManager::RecoverPendingAttemptAsync(std::string trigger) { return CompletedTask(); }
 bool RaidManager::FinalizeOrStageZeroAndReturnToLobby(const std::string& reason) { return false; }
+void RaidManager::ClearPendingCombatSummaryTelemetry() {}
+void RaidManager::ClearPendingRecoveryTelemetry() {}
 
 void RaidCombatController::Begin(const RaidBossDefinition&, std::shared_ptr<BattleUnit>) {}
 void RaidCombatController::ResetForAccountChange() {}

@@ -125,6 +125,16 @@ TEST_F(JournalTest, OnlyABattlesOwnerEndsIt) {
     EXPECT_EQ(CurrentBattleId(), "");
 }
 
+TEST_F(JournalTest, APhaseThatCannotBeStoredIsOnlyAWarning) {
+    SignInOnline();
+    TrackBattleStarted({.stageId = "1-1"});
+    Prefs::SimulateFullDisk(true);
+    UpdateActiveBattlePhase(BattlePhasePaused);
+    Prefs::SimulateFullDisk(false);
+    EXPECT_TRUE(WasLogged("[Analytics] Battle phase breadcrumb write failed (SaveFailed)."));
+    EXPECT_FALSE(CurrentBattleId().empty());
+}
+
 TEST_F(JournalTest, AConfirmationIsClassified) {
     struct Case {
         BattleResultConfirmation result;
