@@ -69,7 +69,11 @@ void HeroDetailPanel::Show(const OwnedHero& hero) {
     TutorialPopup::NotifyAction("hero_opened");
     if (!hero.data) return;
     GetNode().SetActive(true);
+    // As the record is stored: a level or star count below 1 would price the next one at 0.
     _currentHero = hero;
+    _currentHero.level = std::max(1, hero.level);
+    _currentHero.currentXP = std::max(0, hero.currentXP);
+    _currentHero.stars = std::max(1, hero.stars);
     FactionTalentOnboarding::NotifyTalentHeroOpened(hero.data->name);
     _detailActiveTab = DetailTabStats;
     // A page with tabs has no room for it.

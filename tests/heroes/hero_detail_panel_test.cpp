@@ -65,6 +65,19 @@ TEST_F(HeroDetailPanelTest, AStarCostsItsShardsAndShowsInTheStripAtOnce) {
     EXPECT_EQ(profile->GetShardCount("Diza"), 10);
 }
 
+TEST_F(HeroDetailPanelTest, ARecordBelowOneLevelAndOneStarReadsAsOne) {
+    OwnedHeroData& diza = profile->ownedHeroes[1];
+    diza.level = 0;
+    diza.stars = 0;
+    diza.xp = -40;
+    Open();
+    Tap("Diza");
+    EXPECT_EQ(TextAt("Level/Value"), "1");
+    EXPECT_TRUE(Sees("0 / 15 shards"));
+    EXPECT_TRUE(Sees("NEED 15 MORE"));
+    EXPECT_TRUE(Sees("0%"));
+}
+
 TEST_F(HeroDetailPanelTest, OnlineTheDeviceSavesNoProgressOfItsOwn) {
     profile->gold = 100'000;
     profile->AddShards("Diza", 50);

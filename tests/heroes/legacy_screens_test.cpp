@@ -1,6 +1,7 @@
 #include "collection_fixture.h"
 #include "core/records/account_records.h"
 #include "heroes/legacy/hero_details_panel.h"
+#include "heroes/legacy/starter_card.h"
 
 namespace qv {
 namespace {
@@ -30,6 +31,19 @@ TEST_F(ChooseStarterTest, ARetryRegistersTheSameHeroWhateverIsTappedMeanwhile) {
     EXPECT_EQ(Registrations().Arguments(0), Registrations().Arguments(1));
     ASSERT_EQ(profile->ownedHeroes.size(), 1u);
     EXPECT_EQ(profile->ownedHeroes[0].heroId, Candidate(1).name);
+}
+
+TEST_F(ChooseStarterTest, EachCardIsFramedInTheColourOfItsRarity) {
+    const auto frameOf = [](const HeroData& hero) {
+        for (legacy::StarterCard* card : Scenes::FindComponents<legacy::StarterCard>()) {
+            if (card->Hero() == &hero) return Widget(card)["Frame"]->GetComponent<Graphic>()->GetColor();
+        }
+        return Color{};
+    };
+    ASSERT_EQ(Candidate(0).rarity, Rarity::Rare);
+    ASSERT_EQ(Candidate(1).rarity, Rarity::Uncommon);
+    EXPECT_EQ(frameOf(Candidate(0)), (Color{0.30f, 0.65f, 1, 1}));
+    EXPECT_EQ(frameOf(Candidate(1)), kWhite);
 }
 
 TEST_F(ChooseStarterTest, OnlineItGoesOnOnlyWithTheServersHero) {
@@ -68,6 +82,8 @@ TEST_F(HeroDetailsPanelTest, ShowsBaseStatsUntilItIsClosed) {
     Shot("hero_details");
     EXPECT_TRUE(Sees(std::to_string(hero.GetHP(7, 1))));
     EXPECT_TRUE(Sees("An rare archer who fights for the Gloam."));
+    EXPECT_EQ(Scenes::Find("Rarity")->GetComponent<Graphic>()->GetColor(), panel.rareColor);
+    EXPECT_EQ(panel.rareColor, (Color{0.20f, 0.50f, 1, 1}));
     game.Tap("@Close");
     EXPECT_FALSE(game.Sees("HEALTH"));
 }

@@ -24,7 +24,7 @@ void HeroDetailsPanel::Show(const OwnedHero& hero) {
     _classText.SetText(ToUpper(data.heroClass));
     TraitBadges::Build(_traitColumn, data, {.size = {150, 36}, .fontSize = 16});
     _levelText.SetText(fmt::format("Level {}", hero.level));
-    _rarityText.SetText(ToUpper(rarity)).Tint(HeroTiles::RarityColor(data.rarity));
+    _rarityText.SetText(ToUpper(rarity)).Tint(RarityColor(data.rarity));
     _hpStatText.SetText(std::to_string(data.GetHP(hero.level, stars)));
     _atkStatText.SetText(std::to_string(data.GetAttack(hero.level, stars)));
     _defStatText.SetText(std::to_string(data.GetDefense(hero.level, stars)));
@@ -34,6 +34,16 @@ void HeroDetailsPanel::Show(const OwnedHero& hero) {
     _portraitImage.Icon(data.portrait);
     _rarityFrame.Sliced(HeroTiles::RaritySprite("ui/slot_", data.rarity));
     _elementIcon.Icon(ElementBadge::GetGemSprite(data.element));
+}
+
+Color HeroDetailsPanel::RarityColor(Rarity rarity) const {
+    switch (rarity) {
+        case Rarity::Common: return commonColor;
+        case Rarity::Rare: return rareColor;
+        case Rarity::Epic: return epicColor;
+        case Rarity::Legendary: return legendaryColor;
+        default: return kWhite;
+    }
 }
 
 }  // namespace qv::legacy
