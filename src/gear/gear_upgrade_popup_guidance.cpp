@@ -16,6 +16,9 @@ namespace qv {
 namespace {
 
 constexpr const char* kNextStageId = "1-3";
+// Diza speaks from above the popup, smaller, so that the piece's name and stats stay in view.
+constexpr float kDialogScale = 0.7f;
+constexpr Vec2 kAboveThePopup{0, 200};
 
 void TrackGuidance(const char* action, const char* destination) {
     AnalyticsTracker::Track("progression_guidance", {{"action", action},
@@ -40,7 +43,9 @@ Routine GearUpgradePopup::GearUpgradeButtonPointerRoutine() {
                              {{.message = "Now tap the <color=#63D66B>UPGRADE</color> button to power up this gear!",
                                .highlight = upgradeButton,
                                .highlightSize = 240,
-                               .advanceOnAction = "gear_upgraded"}},
+                               .advanceOnAction = "gear_upgraded",
+                               .dialogScale = kDialogScale,
+                               .dialogOffsetCanvas = kAboveThePopup}},
                              WhileAlive(this, &GearUpgradePopup::ShowGearUpgradeDoneMessage));
 }
 
@@ -66,7 +71,9 @@ void GearUpgradePopup::ShowGearUpgradeDoneMessage() {
                                .highlight = closeButton,
                                .highlightSize = 190,
                                .alsoAdvanceOnAction = "gear_popup_closed",
-                               .handOffsetCanvas = {30, -40}}},
+                               .handOffsetCanvas = {30, -40},
+                               .dialogScale = kDialogScale,
+                               .dialogOffsetCanvas = kAboveThePopup}},
                              WhileAlive(this, &GearUpgradePopup::FinishGearUpgradeDoneGuidance));
 }
 

@@ -96,6 +96,7 @@ TEST_F(GearUpgradePopupTest, WithoutTheEarlyFlowClosingResumesTheCampaign) {
     GearOnboarding::NotifyUpgradePerformed();
     game.UntilText("to recruit Dedadev.", 8);
     game.Wait(1);
+    Shot("gear_return");
     EXPECT_EQ(events.Last("progression_guidance")["action"], "shown");
     game.Tap("@GearUpgradePopup/Root/Popup/CloseButton");
     game.UntilScene("StageSelect", 5);
