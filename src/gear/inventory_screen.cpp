@@ -1,6 +1,7 @@
 #include "gear/inventory_screen.h"
 
 #include "analytics/analytics_tracker.h"
+#include "app/audio_manager.h"
 #include "app/game_services.h"
 #include "base/format.h"
 #include "base/log.h"
@@ -89,6 +90,13 @@ void InventoryScreen::Open() {
 }
 
 void InventoryScreen::Close() { Widget(Instance()).Destroy(); }
+
+// The key does what the top bar's back button does, but never under a chest that is being opened.
+void InventoryScreen::Update() {
+    if (!Input::BackPressed() || ChestOpenCinematic::IsOpen()) return;
+    AudioManager::PlayButtonClick();
+    Close();
+}
 
 void InventoryScreen::BuildFromPanel() {
     _panel = Widget(this).AddTemplate(PanelResourcePath);

@@ -42,6 +42,22 @@ TEST_F(InventoryScreenTest, TabsFilterTheTilesButNotTheTotal) {
     EXPECT_FALSE(InventoryScreen::IsOpen());
 }
 
+TEST_F(InventoryScreenTest, TheBackKeyClosesItButNotUnderAChest) {
+    profile->AddItem("Wooden Chest", 1);
+    Open();
+    Tap("@Slot_Chest");
+    game.Back();
+    game.Wait(0.2);
+    EXPECT_TRUE(InventoryScreen::IsOpen());
+    Tap("OPEN");
+    game.Wait(2);
+    Tap("TAP TO CONTINUE");
+    game.Wait(1);
+    game.Back();
+    game.Wait(0.2);
+    EXPECT_FALSE(InventoryScreen::IsOpen());
+}
+
 TEST_F(InventoryScreenTest, AChestOpensUnderWhicheverNameHoldsIt) {
     for (const char* key : {"Wooden Chest", "Chest_01_Wooden"}) {
         TrackedEvents events;
