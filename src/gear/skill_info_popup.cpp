@@ -150,11 +150,11 @@ std::string MaxLabel(const SkillOffer& offer) {
 
 // A button that is not available is grey.
 Widget AddButton(const Widget& panel, const char* name, float x, const char* face, const std::string& label,
-                 bool available, Action onClick) {
+                 bool available, Color labelColor, Action onClick) {
     const Widget button = panel.Add(name).Bottom({230, 88}, {x, 46});
     button.Button(available ? face : BtnGray, panel.AsOwner(), std::move(onClick))
         .Interactable(available && !upgradeInFlight)
-        .Label(label, OneLine(30, available ? kWhite : Color::Hex(0xC7CCDB)), {10, 2, 10, 6});
+        .Label(label, OneLine(30, labelColor), {10, 2, 10, 6});
     button["Label"].Shadow(kBlack.WithAlpha(0.45f), {1, -2});
     return button;
 }
@@ -185,13 +185,17 @@ void Build(const Context& context, const SkillOffer& offer) {
               {.size = 28, .color = Color::Hex(0xEBF0FA), .minSize = 15, .lineSpacing = 6});
     if (!offer.IsMaxed()) BuildCostRow(panel, offer);
 
-    lastActionButton = AddButton(panel, "ActionButton", -243, BtnGreen, ActionLabel(offer), offer.IsAffordable(),
+    const bool affordable = offer.IsAffordable();
+    lastActionButton = AddButton(panel, "ActionButton", -243, BtnGreen, ActionLabel(offer), affordable,
+                                 Color::Hex(affordable ? 0xF2FFF5 : 0xF0F5FF),
                                  [context, target = offer.level + 1] { DoUpgrade(context, target); })
                            .Get();
-    AddButton(panel, "MaxButton", 0, BtnGreen, MaxLabel(offer), offer.MaxGain() > 1, [context, offer] {
-        offer.ConfirmMaxUpgrade([context, target = offer.maxLevel] { DoUpgrade(context, target); });
-    });
-    AddButton(panel, "CloseButton", 243, BtnRed, "CLOSE", true, close);
+    const bool offersMax = offer.MaxGain() > 1;
+    AddButton(panel, "MaxButton", 0, BtnGreen, MaxLabel(offer), offersMax, Color::Hex(offersMax ? 0xF2FFF5 : 0xC7CCDB),
+              [context, offer] {
+                  offer.ConfirmMaxUpgrade([context, target = offer.maxLevel] { DoUpgrade(context, target); });
+              });
+    AddButton(panel, "CloseButton", 243, BtnRed, "CLOSE", true, kWhite, close);
 }
 
 }  // namespace
