@@ -46,6 +46,7 @@ public:
 private:
     void OnCreate() override;
     void Update() override;
+    bool IsOnTop() const;
     void Refresh();
 
     void OnSfxChanged(float volume);

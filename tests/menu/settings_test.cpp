@@ -105,6 +105,16 @@ TEST_F(SettingsTest, SwitchesFlipTheirSettingsAndTheBackKeyCloses) {
     EXPECT_FALSE(OverlayRegistry::IsOpen(OverlayKind::SettingsPanel));
 }
 
+TEST_F(SettingsTest, TheBackKeyLeavesThePanelUnderADialogThatItOpened) {
+    OpenSettings();
+    Press("@Button_DeleteAccount");
+    game.Back();
+    EXPECT_TRUE(OverlayRegistry::IsOpen(OverlayKind::SettingsPanel));
+    Press("Cancel");
+    game.Back();
+    EXPECT_FALSE(OverlayRegistry::IsOpen(OverlayKind::SettingsPanel));
+}
+
 TEST_F(SettingsTest, WithoutAPlayerIdNothingIsCopied) {
     OpenSettings();
     Press("User ID");

@@ -11,6 +11,7 @@
 #include "base/log.h"
 #include "base/math.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/canvas.h"
 #include "menu/energy_notification_manager.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
@@ -86,8 +87,14 @@ void SettingsPanel::Show() {
 
 void SettingsPanel::Hide() { Widget(this).Hidden(); }
 
+// The back key closes a dialog that the panel opened, not the panel beneath it.
+bool SettingsPanel::IsOnTop() const {
+    const Node* hit = Canvas::HitTest(GetNode().WorldRect().Center());
+    return hit && hit->IsWithin(GetNode());
+}
+
 void SettingsPanel::Update() {
-    if (Input::BackPressed()) Hide();
+    if (Input::BackPressed() && IsOnTop()) Hide();
 }
 
 void SettingsPanel::Refresh() {
