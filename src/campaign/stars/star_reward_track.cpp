@@ -22,7 +22,7 @@ constexpr Color kReachedGold{1, 0.86f, 0.32f, 1};
 constexpr Color kUnreachedGray{0.7f, 0.73f, 0.84f, 1};
 
 // A horizontal track is kept this low so that it clears the lowest stage nodes on the widest screens.
-constexpr float kStripBottom = 48;
+constexpr float kStripBottom = 52;
 constexpr float kStripHeight = 160;
 constexpr float kStripSideMargin = 30;
 
