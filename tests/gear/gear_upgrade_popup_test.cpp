@@ -78,6 +78,9 @@ TEST_F(GearUpgradePopupTest, TheArmourLessonLeadsOnToTheThirdStage) {
     game.UntilText("button to power up this gear!", 5);
     game.Wait(1);
     Shot("gear_lesson");
+    // Diza stands clear of what the upgrade changes.
+    const Rect stats = GearUpgradePopup::Instance()->primaryStatText.Get()->GetNode().WorldRect();
+    EXPECT_FALSE(Scenes::Find("Dialog")->WorldRect().Overlaps(stats));
     Tap("+1 LEVEL");
     game.UntilText("CONTINUE TO 1-3", 5);
     Tap("CONTINUE TO 1-3");
