@@ -7,6 +7,7 @@
 #include "prep/prep_fixture.h"
 #include "prep/preview/reward_boxes.h"
 #include "prep/reward_preview_popup.h"
+#include "support/tracked_events.h"
 #include "ui/common/overlay_registry.h"
 
 namespace qv {
@@ -54,6 +55,32 @@ TEST_F(RewardPreviewTest, AdviceIsGivenOnlyWhileItIsOfUse) {
     Clear(1, 10);
     EXPECT_EQ(PreviewOf(Story(1), 3).header, "");
     EXPECT_EQ(PreviewOf(Story(1), 10).header, "");
+}
+
+TEST_F(RewardPreviewTest, AdviceIsReportedWhenShownAndWhenItsBattleIsTried) {
+    const test::TrackedEvents events;
+    Show(Story(1), 2);
+    EXPECT_EQ(events.Count("progression_guidance"), 0);
+
+    Show(Story(2), 10);
+    const Json shown = events.Last("progression_guidance");
+    EXPECT_EQ(shown["action"], "previewed");
+    EXPECT_EQ(shown["guide_id"], "stage_2_10_frostspire");
+    EXPECT_EQ(shown["stage_id"], "2-10");
+    EXPECT_EQ(shown["chapter"], 2);
+    EXPECT_EQ(shown["stage"], 10);
+    EXPECT_EQ(shown["player_cp"], StageRewardCalculator::ComputeBestOwnedPartyPower());
+    // The starter alone is far from ready for the chapter's boss.
+    EXPECT_EQ(shown["underpowered"], true);
+    EXPECT_EQ(shown["event_scope"], "popup_open");
+
+    Press("@BattleButton");
+    const Json tried = events.Last("progression_guidance");
+    EXPECT_EQ(tried["action"], "battle");
+    EXPECT_EQ(tried["event_scope"], "battle_attempt");
+    EXPECT_EQ(tried["recommended_cp"], shown["recommended_cp"]);
+    EXPECT_EQ(tried["underpowered"], true);
+    EXPECT_EQ(events.Count("progression_guidance"), 2);
 }
 
 TEST_F(RewardPreviewTest, AHardStageHasItsOwnPriceStarsAndShards) {

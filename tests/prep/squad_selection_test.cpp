@@ -14,6 +14,7 @@
 #include "tutorial/dedadev_squad_tutorial.h"
 #include "tutorial/element_onboarding.h"
 #include "tutorial/tutorial_popup.h"
+#include "ui/common/hero_unlock_announcement.h"
 
 namespace qv {
 namespace {
@@ -154,6 +155,26 @@ TEST_F(SquadSelectionTest, TheLessonHoldsTheBattleUntilDedadevIsInTheSquad) {
     EXPECT_FALSE(DedadevSquadTutorial::IsPending());
     EXPECT_FALSE(DedadevSquadCoachmark::IsShowing());
     EXPECT_EQ(CampaignContext::SquadHeroIds()[1], "Dedadev");
+}
+
+TEST_F(SquadSelectionTest, DedadevJoiningWhileThePickerIsOpenIsFeaturedAtOnce) {
+    Own({"Ruvo"});
+    Choose(Story(1), 4);
+    OpenSquad("Diza");
+    Press("@SquadSlot1");
+    EXPECT_EQ(Offered().size(), 2u);
+
+    Own({"Dedadev"});
+    DedadevSquadTutorial::QueueIfDedadev("Dedadev");
+    HeroUnlockAnnouncement::Queue("Dedadev");
+    game.UntilText("Select Dedadev");
+    EXPECT_EQ(Offered().front()->heroName, "Dedadev");
+    Press("@Card_Ruvo");
+    EXPECT_TRUE(Sees("SORT BY"));
+
+    Press("@Card_Dedadev");
+    EXPECT_FALSE(DedadevSquadTutorial::IsPending());
+    EXPECT_EQ(CampaignContext::SquadHeroIds()[0], "Dedadev");
 }
 
 TEST_F(SquadSelectionTest, AFullSquadEndsTheLessonUnseen) {
