@@ -9,6 +9,7 @@
 #include "raid/raid_boss_database.h"
 #include "raid/raid_context.h"
 #include "raid/raid_manager.h"
+#include "support/tracked_events.h"
 
 namespace qv {
 namespace {
@@ -119,6 +120,28 @@ TEST_F(BattleLauncherTest, AFaultInTheStartLeavesAWayOffTheScreen) {
     EXPECT_TRUE(test::WasLogged("[HeroSelector] Battle verification failed"));
     Press("@Button_Back");
     EXPECT_EQ(Scenes::ActiveName(), "StageSelect");
+}
+
+TEST_F(BattleLauncherTest, TheServersEnergyRefusalOffersARefillOrSaysSoOnce) {
+    const test::TrackedEvents events;
+    Refuse("not_enough_energy");
+    Choose(Story(1), 2);
+    OpenSquad("Diza");
+    Press("@BattleButton");
+    EXPECT_TRUE(Sees("OUT OF ENERGY"));
+    EXPECT_FALSE(Sees("Not enough Energy."));
+    EXPECT_EQ(events.Count("energy_depleted"), 1);
+    Press("NOT NOW");
+    EXPECT_EQ(TextAt("BattleButton"), "BATTLE");
+
+    profile->tutorialEnergyRefillClaimed = true;  // nothing left to offer
+    Refuse("not_enough_energy");
+    Press("@BattleButton");
+    EXPECT_TRUE(Sees("Not enough Energy."));
+    EXPECT_EQ(events.Count("energy_depleted"), 2);
+    EXPECT_EQ(events.Last("energy_depleted")["context"], "battle_start_server");
+    EXPECT_EQ(events.Last("energy_depleted")["required"], 4);
+    EXPECT_EQ(TextAt("BattleButton"), "BATTLE");
 }
 
 TEST_F(BattleLauncherTest, ALateApprovalIsDropped) {

@@ -5,10 +5,12 @@
 #include "battle/rules/element_matrix.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "engine/runtime/clock.h"
+#include "engine/ui/canvas.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_definition.h"
 #include "platform/prefs.h"
 #include "prep/prep_fixture.h"
+#include "prep/squad/hero_select_back_helper.h"
 #include "prep/squad/hero_sort_util.h"
 #include "tutorial/dedadev_squad_coachmark.h"
 #include "tutorial/dedadev_squad_tutorial.h"
@@ -194,6 +196,20 @@ TEST_F(SquadSelectionTest, TheEffectsGuideClosesOnlyOutsideItsPanel) {
     Shot("effects");
     Press("100,600");
     EXPECT_FALSE(Sees("BATTLE EFFECTS"));
+}
+
+// No screen of ours binds it; a scene file may.
+TEST_F(SquadSelectionTest, TheBackHelperLeadsToTheMapOrHome) {
+    Choose(Story(1), 1);
+    OpenSquad();
+    HeroSelectBackHelper& helper = Widget(Canvas::OfScene()).With<HeroSelectBackHelper>();
+    helper.GoBack();
+    game.Wait(1);
+    EXPECT_EQ(Scenes::ActiveName(), "StageSelect");
+    OpenSquad();
+    Widget(Canvas::OfScene()).With<HeroSelectBackHelper>().GoHome();
+    game.Wait(1);
+    EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
 }
 
 }  // namespace
