@@ -164,8 +164,9 @@ void UpgradeSceneController::OnMaxUpgradeClicked() {
     if (!profile || !_selected) return;
     const int target = GearUpgradeManager::GetMaxAffordableLevel(*profile, *_selected);
     if (_selected->level >= target) return;
-    const auto confirm = [self = Ref<UpgradeSceneController>(this), target] {
-        if (self) self->RunUpgrade(target);
+    // A refresh while the question is open may select another relic, which must not be raised in its place.
+    const auto confirm = [self = Ref<UpgradeSceneController>(this), id = _selected->instanceId, target] {
+        if (self && self->_selected && self->_selected->instanceId == id) self->RunUpgrade(target);
     };
     ConfirmPopup::Show({.title = "MAX UPGRADE",
                         .message = Forge::MaxUpgradeMessage(*_selected, target),

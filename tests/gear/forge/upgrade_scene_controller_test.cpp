@@ -82,6 +82,20 @@ TEST_F(RelicForge, MaxAsksFirstAndNeedsTwoLevels) {
     EXPECT_FALSE(Usable("MaxUpgrade"));
 }
 
+TEST_F(RelicForge, AConfirmedMaxRaisesOnlyTheRelicItWasAskedFor) {
+    Fund(1'000'000, 500);
+    Open();
+    Tap("@MaxUpgrade");
+    ASSERT_TRUE(Sees("MAX UPGRADE"));
+    std::erase_if(profile->ownedHeroes, [](const OwnedHeroData& hero) { return hero.heroId == "Zure"; });
+    OptimisticUpgradeCoordinator::ProfileChanged().Raise();
+    ASSERT_EQ(Screen().SelectedHeroId(), "Corvin");
+    Tap("@ButtonRow/UPGRADE");
+    game.Wait(1);
+    EXPECT_EQ(Relic("Corvin").level, 0);
+    EXPECT_EQ(profile->gold, 1'000'000);
+}
+
 TEST_F(RelicForge, TheLastLevelLeavesNothingToBuy) {
     Relic().level = 8;
     Fund(9'000'000, 1500);
