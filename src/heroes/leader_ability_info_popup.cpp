@@ -27,6 +27,16 @@ using LeaderAbilityCardUI::DisplayedBonus;
 constexpr Color kGold{1, 0.86f, 0.4f, 1};
 constexpr Color kShort{1, 0.5f, 0.5f, 1};
 
+// The colour of the tome that the hero's rarity asks for.
+Color TomeAccent(ItemCategory tome) {
+    switch (tome) {
+        case ItemCategory::SkillTomeRare: return Color::Hex(0x3B9EFF);
+        case ItemCategory::SkillTomeEpic: return Color::Hex(0xB04DFF);
+        case ItemCategory::SkillTomeLegendary: return Color::Hex(0xFFC23D);
+        default: return Color::Hex(0x46D17A);
+    }
+}
+
 std::string TomeSprite(ItemCategory tome) {
     const ItemData* item = ItemDatabase::GetItem(tome);
     return item && !item->icon.empty() ? item->icon : "icon/tome_uncommon";
@@ -167,7 +177,7 @@ void LeaderAbilityInfoPopup::BuildCostRow(const Widget& panel, const Offer& offe
         .Left({180, 40}, {158, 0})
         .Text(fmt::format("x{}  <size=76%><color=#B9C2D0>({})</color></size>", Rules::GetTomeCost(offer.level),
                           offer.tomesOwned),
-              style(offer.LacksTomes() ? kShort : HeroTiles::RarityColor(_hero->rarity)));
+              style(offer.LacksTomes() ? kShort : TomeAccent(offer.tome)));
     row.Add("VDiv").Centered({2, 54}).Image({0.60f, 0.62f, 0.70f, 0.4f});
     row.Add("GoldIcon").Left({58, 58}, {420, 0}).Icon("icon/coins");
     row.Add("GoldLabel")

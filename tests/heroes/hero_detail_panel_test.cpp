@@ -106,6 +106,7 @@ TEST_F(HeroDetailPanelTest, TheLeaderAbilityRisesForTomesAndGold) {
     Open();
     Tap("@SKILLSTab");
     Tap("@LeaderAbilitySlot");
+    EXPECT_EQ(Scenes::Find("TomeLabel")->GetComponent<Graphic>()->GetColor(), Color::Hex(0x3B9EFF));
     Tap("+1 LEVEL");
     EXPECT_TRUE(Sees("Other allies gain +13% ATK while this hero leads."));
     Tap("@MaxButton");
