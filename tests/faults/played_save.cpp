@@ -25,19 +25,25 @@ void WinTheFirstBattle(Driver& game) {
                 wait 1)");
 }
 
+// From the map: a stage, Diza as the leader, and the battle until `ending` shows.
+void FightWithDiza(Driver& game, std::string_view stage, std::string_view ending) {
+    game.Run(fmt::format(R"(tap @{}
+                            wait 1
+                            tap @BattleButton
+                            until-scene HeroSelect 5
+                            wait 1
+                            tap @LeaderSlot
+                            wait 0.5
+                            tap @Card_Diza
+                            wait 0.5
+                            tap @BattleButton
+                            until-text "{}" 240)",
+                         stage, ending));
+}
+
 void WinAndLevelUp(Driver& game) {
-    game.Run(R"(wait 2
-                tap @Stage_2
-                wait 1
-                tap @BattleButton
-                until-scene HeroSelect 5
-                wait 1
-                tap @LeaderSlot
-                wait 0.5
-                tap @Card_Diza
-                wait 0.5
-                tap @BattleButton
-                until-text "NEXT LEVEL" 240)");
+    game.Wait(2);
+    FightWithDiza(game, "Stage_2", "NEXT LEVEL");
 }
 
 void UpgradeArmour(Driver& game) {
@@ -66,18 +72,8 @@ void ClaimStarsAndSweep(Driver& game) {
 
 void WinAHero(Driver& game) {
     OpenFirstMap(game);
-    game.Run(R"(tap @Stage_3
-                wait 1
-                tap @BattleButton
-                until-scene HeroSelect 5
-                wait 1
-                tap @LeaderSlot
-                wait 0.5
-                tap @Card_Diza
-                wait 0.5
-                tap @BattleButton
-                until-text CONTINUE 240
-                wait 3)");
+    FightWithDiza(game, "Stage_3", "CONTINUE");
+    game.Wait(3);
     if (GameServices::Player()->ownedHeroes.size() < 2) throw DriverError("no hero was won");
 }
 

@@ -1,33 +1,12 @@
-// A fixture with a player signed in to a scripted backend, under the offline rules until GoOnline.
+// A fixture with a player signed in to a scripted backend (support/signed_in.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include "core/profile/player_profile.h"
-#include "support/builders.h"
-#include "support/scripted_backend.h"
-#include "support/test_account.h"
+#include "support/signed_in.h"
 
 namespace qv::test {
 
-class SignedInTest : public testing::Test {
-protected:
-    SignedInTest() {
-        backend->offline = true;
-        SignIn(backend, profile);
-    }
-
-    void GoOnline() { backend->offline = false; }
-    int Saves() { return backend->On(&IBackendService::SavePlayerProfile).Calls(); }
-
-    void SwitchAccount(const std::string& playerId) {
-        profile = MakeProfile();
-        profile->playerId = backend->playerId = playerId;
-        SignIn(backend, profile);
-    }
-
-    std::shared_ptr<ScriptedBackend> backend = std::make_shared<ScriptedBackend>();
-    std::shared_ptr<PlayerProfile> profile = MakeProfile();
-};
+using SignedInTest = SignedIn<testing::Test>;
 
 }  // namespace qv::test
