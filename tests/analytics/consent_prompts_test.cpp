@@ -153,5 +153,29 @@ TEST_F(ConsentPromptTest, ALinkChoiceCountsOnlyForItsAccountAndWhileItsPrerequis
     EXPECT_TRUE(AnalyticsConsent::IsAcquisitionLinkConsented());
 }
 
+using ConsentPromptInTheRealGame = TelemetryTest;
+
+TEST_F(ConsentPromptInTheRealGame, TheMainMenuAsksFromTheSecondSessionWhereThereIsAnAttributionService) {
+    const auto play = [&](const std::string& script) {
+        InstallAttribution();
+        Boot();
+        game.Run(script);
+    };
+    Launch([&] {
+        play("until-scene Battle 30 \n set tutorialStep 100 \n set tutorialComplete true \n"
+             "set clearedStages [\"1-1\",\"1-2\",\"1-3\"] \n load MainMenu \n wait 8");
+        EXPECT_FALSE(ConfirmPopup::Instance()) << "not in the first session";
+    });
+    Launch([&] {
+        play("until-scene MainMenu 30 \n wait 2");
+        EXPECT_FALSE(ConfirmPopup::Instance()) << "the menu has not been calm for long enough";
+        game.Run("until-text \"Marketing Attribution\" 5");
+        Shot("attribution_prompt_on_the_menu");
+        game.Run("tap \"No Thanks\" \n until-text \"Marketing attribution disabled\" 2");
+        EXPECT_TRUE(AnalyticsConsent::HasAttributionDecision());
+        EXPECT_FALSE(AnalyticsConsent::IsAttributionConsented());
+    });
+}
+
 }  // namespace
 }  // namespace qv::test
