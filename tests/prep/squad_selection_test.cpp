@@ -12,6 +12,7 @@
 #include "prep/prep_fixture.h"
 #include "prep/squad/hero_select_back_helper.h"
 #include "prep/squad/hero_sort_util.h"
+#include "support/tracked_events.h"
 #include "tutorial/dedadev_squad_coachmark.h"
 #include "tutorial/dedadev_squad_tutorial.h"
 #include "tutorial/element_onboarding.h"
@@ -135,6 +136,7 @@ TEST_F(SquadSelectionTest, TheDungeonHeaderNamesAGroupThatCountersTheWeeksBoss) 
 }
 
 TEST_F(SquadSelectionTest, TheLessonHoldsTheBattleUntilDedadevIsInTheSquad) {
+    const test::TrackedEvents events;
     Own({"Ruvo", "Dedadev"});
     DedadevSquadTutorial::QueueIfDedadev("Dedadev");
     Choose(Story(1), 4);
@@ -157,6 +159,14 @@ TEST_F(SquadSelectionTest, TheLessonHoldsTheBattleUntilDedadevIsInTheSquad) {
     EXPECT_FALSE(DedadevSquadTutorial::IsPending());
     EXPECT_FALSE(DedadevSquadCoachmark::IsShowing());
     EXPECT_EQ(CampaignContext::SquadHeroIds()[1], "Dedadev");
+
+    Names steps;
+    for (const Json& step : events.Named("dedadev_squad_tutorial")) {
+        steps.push_back(fmt::format("{} {} {}", step["step"].AsString(), step["slot_index"].AsInt(),
+                                    step["reason"].HasValue() ? step["reason"].AsString() : "-"));
+    }
+    EXPECT_EQ(steps, (Names{"shown 1 -", "slot_opened 2 -", "dismissed 2 picker_closed", "picked 2 -",
+                            "completed 2 dedadev_picked"}));
 }
 
 TEST_F(SquadSelectionTest, DedadevJoiningWhileThePickerIsOpenIsFeaturedAtOnce) {

@@ -14,6 +14,7 @@
 #include "prep/sweep/sweep_forecast.h"
 #include "prep/sweep/sweep_settlement.h"
 #include "progression/mission_tracker.h"
+#include "support/tracked_events.h"
 
 namespace qv {
 namespace {
@@ -177,9 +178,13 @@ TEST_F(SweepDialogTest, AnAnswerThatSettlesNothingOffersARetry) {
         Press("@Confirm");
     }
     Answer({});
+    const test::TrackedEvents events;
     Sweep().Throw();
     Press("@Confirm");
     EXPECT_TRUE(Sees("Connection interrupted"));
+    EXPECT_TRUE(test::WasLogged("[SweepDialog] Verified sweep failed: "));
+    EXPECT_EQ(events.Last("sweep_dialog_exception")["dialog_closed"], false);
+    EXPECT_FALSE(events.Last("sweep_dialog_exception")["message"].AsString().empty());
 }
 
 TEST_F(SweepDialogTest, OnlyTheJournalSaysThatASweepIsPending) {
