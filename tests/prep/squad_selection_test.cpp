@@ -9,6 +9,7 @@
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_definition.h"
 #include "platform/prefs.h"
+#include "prep/prep_display.h"
 #include "prep/prep_fixture.h"
 #include "prep/squad/hero_select_back_helper.h"
 #include "prep/squad/hero_sort_util.h"
@@ -132,6 +133,19 @@ TEST_F(SquadSelectionTest, TheDungeonHeaderNamesAGroupThatCountersTheWeeksBoss) 
         Choose(Crypt(), 10);
         OpenSquad("Diza");
         EXPECT_TRUE(Sees(fmt::format("BRING A {} HERO", advice[week])));
+    }
+}
+
+TEST_F(SquadSelectionTest, PowerIsRedBelowThreeQuartersGoldBelowTheMarkAndGreenFromIt) {
+    const std::tuple<int, int, const char*> cases[] = {{299, 400, "#FF6060"},
+                                                       {300, 400, "#FFD060"},
+                                                       {399, 400, "#FFD060"},
+                                                       {400, 400, "#5AE05A"},
+                                                       {500, 0, "#FFD060"}};
+    for (const auto& [power, recommended, color] : cases) {
+        EXPECT_TRUE(
+            PrepDisplay::ReadinessFigure(power, power, recommended).starts_with(fmt::format("<color={}>", color)))
+            << power << " of " << recommended;
     }
 }
 
