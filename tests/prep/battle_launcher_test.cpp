@@ -163,6 +163,7 @@ TEST_F(BattleLauncherTest, ALateApprovalIsDropped) {
 }
 
 TEST_F(BattleLauncherTest, AnUnavailableDefenderSendsThePlayerBackToTheArena) {
+    const test::TrackedEvents events;
     Own({"Zure"});
     Refuse("invalid_defender_team");
     PvPContext::StartMatch({.opponentId = "rival", .displayName = "<b>Rival", .teamPower = 1200});
@@ -175,6 +176,8 @@ TEST_F(BattleLauncherTest, AnUnavailableDefenderSendsThePlayerBackToTheArena) {
     EXPECT_EQ(Scenes::ActiveName(), "QV_Arena_Pro");
     EXPECT_FALSE(PvPContext::IsActiveMatch());
     EXPECT_TRUE(LadderManager::IsAttackTargetTemporarilyUnavailable("rival"));
+    EXPECT_EQ(events.Last("arena_stale_target_redirect")["error_code"], "invalid_defender_team");
+    EXPECT_EQ(events.Last("arena_stale_target_redirect")["source"], "hero_select_begin");
 }
 
 TEST_F(BattleLauncherTest, RefusalsAreWordedForTheChosenBattle) {
