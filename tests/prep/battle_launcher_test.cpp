@@ -144,6 +144,17 @@ TEST_F(BattleLauncherTest, TheServersEnergyRefusalOffersARefillOrSaysSoOnce) {
     EXPECT_EQ(TextAt("BattleButton"), "BATTLE");
 }
 
+TEST_F(BattleLauncherTest, ARecoveredFirstVictoryLeadsOnToTheMap) {
+    Refuse("tutorial_result_recovered");
+    Choose(Story(1), 1);
+    OpenSquad("Diza");
+    Press("@BattleButton");
+    game.Wait(1);
+    EXPECT_EQ(Scenes::ActiveName(), "StageSelect");
+    EXPECT_EQ(CampaignContext::SelectedChapter()->chapterNumber, 1);
+    EXPECT_FALSE(Sees("Tutorial could not continue"));
+}
+
 TEST_F(BattleLauncherTest, ALateApprovalIsDropped) {
     Begin().Hang();
     Choose(Story(1), 2);
