@@ -57,4 +57,6 @@ bool AccountFence::IsCurrent() const {
            playerId == now.playerId && serverGeneration == now.serverGeneration;
 }
 
+bool AccountFence::OwnsProfile() const { return profile && !playerId.empty() && profile->playerId == playerId; }
+
 }  // namespace qv

@@ -124,6 +124,8 @@ struct AccountFence {
     static AccountFence Capture();
     // False too when it was captured with no backend or no profile.
     bool IsCurrent() const;
+    // The profile is that of the player who was signed in; without a player it is nobody's.
+    bool OwnsProfile() const;
 };
 
 }  // namespace qv

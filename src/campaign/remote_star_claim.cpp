@@ -28,7 +28,7 @@ struct RemoteClaimContext {
 
     bool IsCurrent() const {
         return fence.IsCurrent() && GameServices::IsOnline() && fence.backend->IsAuthenticated() &&
-               !IsBlank(fence.playerId) && fence.profile->playerId == fence.playerId;
+               !IsBlank(fence.playerId) && fence.OwnsProfile();
     }
 };
 

@@ -86,13 +86,9 @@ Task<ClaimResult> ClaimLocalAsync(AccountFence account, std::string eventId, int
     co_return account.IsCurrent() ? result : FailClaim(eventId, "account_changed", kAccountChanged, Retry::No);
 }
 
-bool OwnsProfile(const AccountFence& account) {
-    return account.profile && !account.playerId.empty() && account.profile->playerId == account.playerId;
-}
-
 // Whether the server vouched for this event's status to the player who is signed in now.
 bool IsTrusted(std::string_view eventId) {
-    return GameServices::IsOnline() && state.trustedAccount.IsCurrent() && OwnsProfile(state.trustedAccount) &&
+    return GameServices::IsOnline() && state.trustedAccount.IsCurrent() && state.trustedAccount.OwnsProfile() &&
            state.trustedStatus && state.trustedStatus->eventId == eventId;
 }
 
@@ -136,7 +132,7 @@ bool LimitedProgressEventManager::IsTrustedClaimContextCurrent(std::string_view 
 
 void LimitedProgressEventManager::ApplyConfirmedClaimStatus(std::string_view playerId, const ClaimResult& result) {
     const AccountFence account = AccountFence::Capture();
-    if (result.success && !result.eventId.empty() && account.playerId == playerId && OwnsProfile(account)) {
+    if (result.success && !result.eventId.empty() && account.playerId == playerId && account.OwnsProfile()) {
         CacheTrustedStatus(account, result);
     }
 }

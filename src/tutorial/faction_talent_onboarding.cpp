@@ -33,8 +33,8 @@ constexpr const char* SupportedTokenKeys[] = {"FactionTokenGraveOath", "FactionT
 bool FeatureAccessIsOpen(const AccountFence& fence) {
     if (!fence.backend || !fence.profile || !FactionFeatureGate::IsAvailable()) return false;
     if (!Scenes::Exists(SceneLoader::SCENE_FACTIONS)) return false;
-    return GameServices::IsOffline() || (fence.profile->factionCampaignEnabled && !IsBlank(fence.playerId) &&
-                                         fence.playerId == fence.profile->playerId);
+    return GameServices::IsOffline() ||
+           (fence.profile->factionCampaignEnabled && !IsBlank(fence.playerId) && fence.OwnsProfile());
 }
 
 std::optional<AccountFence> TryCaptureAccount(bool requireTutorialProgress) {

@@ -130,7 +130,7 @@ bool StarterBootstrap::ProfileHasClearedFirstStage(const PlayerProfile& profile)
 }
 
 bool StarterBootstrap::IsStarterOwnerCurrent(const AccountFence& owner) {
-    return owner.IsCurrent() && !owner.playerId.empty() && owner.profile->playerId == owner.playerId;
+    return owner.IsCurrent() && owner.OwnsProfile();
 }
 
 const std::string& StarterBootstrap::StableStarterInstanceId(const std::string& ownerPlayerId) {

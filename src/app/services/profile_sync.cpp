@@ -100,9 +100,7 @@ Task<ProfileSync::Fetch> ProfileSync::FetchAndApplyAsync(std::function<bool()> o
 
 Task<> ProfileSync::RecoverAndRefreshAfterReconnectAsync(NotifyPlayer notify) {
     const AccountFence owner = AccountFence::Capture();
-    if (IsGatePending() || !owner.IsCurrent() || owner.playerId.empty() || owner.profile->playerId != owner.playerId) {
-        co_return;
-    }
+    if (IsGatePending() || !owner.IsCurrent() || !owner.OwnsProfile()) co_return;
     if (std::exchange(_reconnectRecoveryGeneration, owner.generation) == owner.generation) co_return;
     const ScopeExit finish([&] {
         if (_reconnectRecoveryGeneration == owner.generation) _reconnectRecoveryGeneration = -1;

@@ -21,9 +21,7 @@ Widget AddButton(const Widget& row, const char* label, const char* face) {
 }
 
 // The name belongs to the profile, so both it and the backend must still be the same player's.
-bool OwnsName(const AccountFence& fence) {
-    return fence.IsCurrent() && !fence.playerId.empty() && fence.profile->playerId == fence.playerId;
-}
+bool OwnsName(const AccountFence& fence) { return fence.IsCurrent() && fence.OwnsProfile(); }
 
 }  // namespace
 
