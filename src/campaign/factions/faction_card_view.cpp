@@ -31,9 +31,9 @@ void FactionCardView::Setup(const FactionSpec& faction) {
 
 void FactionCardView::Show(bool selected, std::string_view progressText) {
     GetNode().SetScale(selected ? SelectedCardScale : kUnselectedScale);
-    border.Tint(selected ? kGold : _theme);
+    border.Tint(selected ? kGold : _theme.WithAlpha(0.72f));
     hero.Tint(selected ? kWhite : Color{0.72f, 0.74f, 0.8f, 1});
-    veil.Tint(kVeil.WithAlpha(selected ? 0.04f : 0.26f));
+    veil.Tint(kVeil.WithAlpha(selected ? 0.08f : 0.44f));
     glow.Active(selected);
     selectedBadge.Active(selected);
     progress->SetText(progressText);
