@@ -6,6 +6,7 @@
 
 #include "analytics/analytics_consent.h"
 #include "analytics/attribution/tenjin_bridge.h"
+#include "analytics/battle_breadcrumb.h"
 #include "analytics/boot_telemetry.h"
 #include "analytics/connectivity_telemetry.h"
 #include "analytics/event_payload.h"
@@ -41,6 +42,7 @@ struct Tracker {
     std::set<std::string> loggedWriteErrors;
     Event<std::string, EventBody> onEvent;
     Event<> forgetJournals;
+    std::vector<std::string> journalKeyPrefixes;
 };
 
 Tracker& TheTracker() {
@@ -90,6 +92,20 @@ void Write(const PendingEvent& event) {
         ServiceOperation::WritePlayerEvent,
         Json::Object({{"EventName", event.eventName}, {"Body", AnalyticsTracker::SanitizeForPlayFab(event.body)}}),
         onResult, onError);
+}
+
+// A journal that could not be read was set aside rather than deleted; an opt-out takes those copies too.
+void DeleteSetAsideJournals() {
+    constexpr std::string_view kBuiltIn[] = {AnalyticsTracker::BootPlayableJournalPref,
+                                             ActiveBattlePref,
+                                             InterruptedBattlePref,
+                                             SessionEndReporter::PendingPrefsKey,
+                                             SessionEndReporter::LegacyUnownedPendingPrefsKey,
+                                             RuntimeErrorTelemetry::PendingLowMemoryPref,
+                                             ConnectivityTelemetry::PendingKey,
+                                             RetentionTelemetry::ScopedPrefix};
+    for (const std::string_view prefix : kBuiltIn) Prefs::DeleteSetAside(prefix);
+    for (const std::string& prefix : TheTracker().journalKeyPrefixes) Prefs::DeleteSetAside(prefix);
 }
 
 void OnConsentChanged(bool optedIn) { optedIn ? AnalyticsTracker::Flush() : AnalyticsTracker::StopAndClear(); }
@@ -166,12 +182,14 @@ void AnalyticsTracker::StopAndClear() {
     ComebackRewardManager::ClearReturnGapTelemetryForPrivacyOptOut();
     RetentionTelemetry::ClearPendingMilestonesForPrivacyOptOut();
     TheTracker().forgetJournals.Raise();
+    DeleteSetAsideJournals();
     Prefs::Save();
 }
 
-void AnalyticsTracker::RegisterJournal(Action forget) {
+void AnalyticsTracker::RegisterJournal(Action forget, std::vector<std::string> keyPrefixes) {
     if (!AnalyticsConsent::IsOptedIn()) forget();
     TheTracker().forgetJournals.Subscribe(kForever, std::move(forget));
+    for (std::string& prefix : keyPrefixes) TheTracker().journalKeyPrefixes.push_back(std::move(prefix));
 }
 
 std::string AnalyticsTracker::ResolveExactAuthenticatedPlayerId() {

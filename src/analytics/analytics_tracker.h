@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analytics/battle_telemetry.h"
 #include "analytics/gameplay_events.h"
@@ -61,8 +62,8 @@ void InitializePrivacyGate();
 // Empties the queue and makes every journal forget what it has not sent.
 void StopAndClear();
 // A feature that keeps unsent telemetry joins StopAndClear here, once, at start-up. While consent is off, `forget`
-// also runs at once.
-void RegisterJournal(Action forget);
+// also runs at once. StopAndClear also deletes what was set aside of every key that begins with one of the prefixes.
+void RegisterJournal(Action forget, std::vector<std::string> keyPrefixes = {});
 
 // "sha256:" and the digest of the trimmed text; empty for a blank one.
 std::string HashSensitiveTelemetryId(std::string_view value);

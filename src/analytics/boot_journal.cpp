@@ -16,7 +16,7 @@
 namespace qv {
 namespace {
 
-constexpr std::string_view BootPlayableJournalPref = "analytics_boot_playable_v1";
+using AnalyticsTracker::BootPlayableJournalPref;
 constexpr int MaxPendingBootPlayableOutcomes = 12;
 constexpr int64_t MaxBootPlayableElapsedMs = 30 * kTicksPerDay / kTicksPerMillisecond;
 constexpr int kMaxAttemptIdLength = 40;

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace qv {
 
 namespace AnalyticsTracker {
+
+inline constexpr std::string_view BootPlayableJournalPref = "analytics_boot_playable_v1";
 
 void TrackBootStep(const std::string& stepName, bool success = true, const std::string& detail = "",
                    float progress = -1, int timeoutBudgetMs = 0, const std::string& timeoutRecovery = "",

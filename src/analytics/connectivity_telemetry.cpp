@@ -14,7 +14,7 @@
 namespace qv {
 namespace {
 
-constexpr std::string_view PendingKey = "connectivity_pending_v1";
+using ConnectivityTelemetry::PendingKey;
 
 struct PendingOutage {
     std::string startedUtc;

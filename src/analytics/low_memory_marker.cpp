@@ -17,7 +17,7 @@
 namespace qv {
 namespace {
 
-constexpr std::string_view PendingLowMemoryPref = "analytics_low_memory_pending_v1";
+using RuntimeErrorTelemetry::PendingLowMemoryPref;
 constexpr int LowMemoryMarkerSchemaVersion = 1;
 constexpr double MaxLowMemoryMarkerAgeSeconds = 2'592'000;
 

@@ -14,6 +14,9 @@ class EventBody;
 
 namespace RetentionTelemetry {
 
+// Every key of an account's calendar and milestones begins with this.
+inline constexpr std::string_view ScopedPrefix = "ret_account_v3_";
+
 void Install();
 
 // All 0 until an account's session has begun. The first session is 1; the first day is 0.

@@ -8,6 +8,8 @@
 namespace qv {
 namespace RuntimeErrorTelemetry {
 
+inline constexpr std::string_view PendingLowMemoryPref = "analytics_low_memory_pending_v1";
+
 void Install();
 
 // Replaces links, addresses and ids by fingerprints, and cuts the text to that many UTF-16 units.

@@ -17,8 +17,8 @@
 namespace qv {
 namespace {
 
-constexpr std::string_view PendingPrefsKey = "analytics_session_end_pending_v3";
-constexpr std::string_view LegacyUnownedPendingPrefsKey = "analytics_session_end_pending_v2";
+using SessionEndReporter::LegacyUnownedPendingPrefsKey;
+using SessionEndReporter::PendingPrefsKey;
 constexpr int MaxPendingCheckpoints = 16;
 constexpr int MaxPendingCheckpointsAcrossAccounts = 64;
 constexpr double MinBackgroundSessionDelta = 60;

@@ -110,7 +110,10 @@ Planner& EnsurePlanner() { return Planner::EnsureInstance("EnergyNotificationMan
 
 }  // namespace
 
-void Install() { AnalyticsTracker::RegisterJournal(PushOpenJournal::ClearPushOpenTelemetryForPrivacyOptOut); }
+void Install() {
+    AnalyticsTracker::RegisterJournal(PushOpenJournal::ClearPushOpenTelemetryForPrivacyOptOut,
+                                      {PushOpenJournal::PendingPushOpenReportKeyPrefix});
+}
 void EnsureExists() { EnsurePlanner(); }
 
 void OnProfileLoaded(std::shared_ptr<PlayerProfile> profile) {

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -156,6 +157,16 @@ std::string Prefs::SetAside(std::string_view key) {
     Change(kept, *value);
     DeleteKey(key);
     return kept;
+}
+
+void Prefs::DeleteSetAside(std::string_view keyPrefix) {
+    constexpr std::string_view kMark = ".unreadable";
+    for (const std::string& key : Keys()) {
+        const size_t mark = key.rfind(kMark);
+        if (mark == std::string::npos || mark < keyPrefix.size() || !key.starts_with(keyPrefix)) continue;
+        const std::string_view number = std::string_view(key).substr(mark + kMark.size());
+        if (std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) DeleteKey(key);
+    }
 }
 
 bool Prefs::Save() {

@@ -42,6 +42,8 @@ public:
 
     // Moves an unreadable value to a free key, "<key>.unreadable" or the same with a number, and returns that key.
     static std::string SetAside(std::string_view key);
+    // Deletes what SetAside kept of every key that begins with the prefix.
+    static void DeleteSetAside(std::string_view keyPrefix);
 
     // False when the changes could not be written; they then stay pending for the next try.
     static bool Save();

@@ -8,6 +8,7 @@
 #include "app/connectivity_monitor.h"
 #include "base/strings.h"
 #include "engine/scene/application.h"
+#include "menu/energy_notification_manager.h"
 #include "offers/shop_item_data.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
@@ -163,6 +164,34 @@ TEST_F(TrackerTest, AfterAnOptOutNothingMoreIsSentAndTheJournalsAreGone) {
     Deliver();  // was in flight already
     AnalyticsConsent::SetOptIn(true);
     EXPECT_TRUE(client->requests.empty());
+}
+
+TEST_F(TrackerTest, AnOptOutAlsoDeletesTheJournalsThatWereSetAsideAsUnreadable) {
+    StartAnalytics();
+    EnergyNotificationManager::Install();
+    RegisterJournal([] {}, {"feature.journal."});
+    const Texts damaged = {"analytics_boot_playable_v1",
+                           "analytics_active_battle_v1",
+                           "analytics_interrupted_battle_v1",
+                           "analytics_session_end_pending_v3",
+                           "analytics_session_end_pending_v2",
+                           "analytics_low_memory_pending_v1",
+                           "connectivity_pending_v1",
+                           "ret_account_v3_sha256:00_pending_ms_first_victory",
+                           "acquisition_attribution_outbox_v1_0123",
+                           "push.pending_open_report.v2.sha256:00",
+                           "feature.journal.owner"};
+    for (const std::string& key : damaged) {
+        Prefs::SetString(key, "{cut sho");
+        Prefs::SetAside(key);
+        Prefs::SetString(key, "{cut short again");
+        Prefs::SetAside(key);
+    }
+    Prefs::SetString("player_profile_v1.unreadable", "{}");
+    ASSERT_EQ(StoredKeys(".unreadable").size(), 2 * damaged.size() + 1);
+
+    AnalyticsConsent::SetOptIn(false);
+    EXPECT_EQ(StoredKeys(".unreadable"), Texts{"player_profile_v1.unreadable"});
 }
 
 TEST_F(TrackerTest, AJournalThatJoinsWhileConsentIsOffForgetsAtOnce) {

@@ -144,6 +144,16 @@ TEST(Prefs, SettingAsideNeverOverwrites) {
     EXPECT_EQ(Prefs::GetString("key.unreadable2"), "two");
 }
 
+TEST(Prefs, OnlyTheCopiesSetAsideUnderAPrefixAreDeleted) {
+    for (const char* key : {"journal_a", "journal_b.unreadable", "journal_b.unreadable2", "journal.unreadable",
+                            "other.unreadable", "journal_c.unreadable_notes"}) {
+        Prefs::SetString(key, "x");
+    }
+    Prefs::DeleteSetAside("journal_");
+    EXPECT_EQ(Prefs::Keys(), (std::vector<std::string>{"journal.unreadable", "journal_a", "journal_c.unreadable_notes",
+                                                       "other.unreadable"}));
+}
+
 TEST(Links, OnlyWebAndMailLinksOpen) {
     for (const char* link : {"file:///etc/passwd", "http://example.org", "--help"}) EXPECT_FALSE(Links::Open(link));
     EXPECT_TRUE(Links::Open("https://example.org"));

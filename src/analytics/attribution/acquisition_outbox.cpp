@@ -83,6 +83,8 @@ void EraseUnsent(const std::string& currentOwnerKey) {
             telemetry::DeleteRecord(JournalPrefix + owner);
         }
     }
+    Prefs::DeleteSetAside(JournalPrefix);
+    Prefs::Save();
 }
 
 }  // namespace qv::AcquisitionOutbox

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analytics/retention/legacy_retention.h"
+#include "analytics/retention_telemetry.h"
 #include "analytics/telemetry_support.h"
 #include "base/math.h"
 #include "base/strings.h"
@@ -12,7 +13,7 @@
 namespace qv {
 namespace {
 
-constexpr std::string_view ScopedPrefix = "ret_account_v3_";
+using RetentionTelemetry::ScopedPrefix;
 
 struct State {
     RetentionCalendar calendar;

@@ -15,7 +15,6 @@ namespace qv::PushOpenJournal {
 namespace {
 
 constexpr const char* LastPushOpenReportKeyPrefix = "push.last_open_reported.v2.";
-constexpr const char* PendingPushOpenReportKeyPrefix = "push.pending_open_report.v2.";
 constexpr const char* PushOpenOwnerIndexPref = "push.open_owner_index.v1";
 constexpr int MaxPushOpenTelemetryOwners = 32;
 constexpr int MaxPendingPushOpenReports = 8;

@@ -23,6 +23,9 @@ struct PendingPushOpenReport {
 
 namespace PushOpenJournal {
 
+// Followed by the owner's hash.
+inline constexpr const char* PendingPushOpenReportKeyPrefix = "push.pending_open_report.v2.";
+
 bool WasReported(const std::string& playerId, const std::string& dedupValue);
 // False when the journal is full; the tap should then be offered again after the next delivery.
 bool TrackPushOpenDurably(const std::string& playerId, const PendingPushOpenReport& report);
