@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <map>
+#include <set>
+
 #include "battle/presentation/effects/effect_elements.h"
 #include "battle/presentation/node_pool.h"
 #include "battle/presentation/skill_vfx_player.h"
@@ -41,6 +45,23 @@ protected:
             test::StepFrames();
         }
         return seen;
+    }
+
+    // When each kind of picture came up, once for every picture, over that time.
+    std::map<std::string, std::vector<double>> Appearances(double seconds) const {
+        std::map<std::string, std::vector<double>> times;
+        std::set<std::pair<const Node*, std::string>> shown;
+        for (double time = 0; time < seconds; time += 1.0 / 60) {
+            std::set<std::pair<const Node*, std::string>> now;
+            for (Node* child : canvas->ChildList()) {
+                if (!player->OwnsActiveGraphic(child)) continue;
+                now.emplace(child, child->Name());
+                if (!shown.contains({child, child->Name()})) times[child->Name()].push_back(time);
+            }
+            shown = std::move(now);
+            test::StepFrames();
+        }
+        return times;
     }
 
     void Cast(const HeroData& hero, const SkillData* skill) {
@@ -87,6 +108,39 @@ TEST_F(SkillEffects, TheHeroTheSkillAndTheRarityChooseThePieces) {
         const auto seen = Watch(2);
         EXPECT_TRUE(seen.contains(shown)) << shown;
         EXPECT_FALSE(seen.contains(notShown)) << notShown;
+    }
+}
+
+TEST_F(SkillEffects, StrikesOnSeveralTargetsFollowOneAnotherInTheirOwnTime) {
+    const BossDefinition boss{.bossId = "StoneGolem"};
+    const auto* lunge = test::MakeSkill({.hitCount = 3, .hitIntervalSeconds = 0.02f});
+    const auto* tide = test::MakeSkill({.hitCount = 3, .hitIntervalSeconds = 0.3f});
+    const HeroData ignaris = test::MakeHero("Ignaris"), zure = test::MakeHero("Zure");
+    const struct {
+        std::function<void()> play;
+        const char* first;
+        const char* then;
+        std::vector<double> delays;  // of each `then` after the first `first`
+    } cases[] = {
+        {[&] { player->PlayBossAbility(&boss, BossAbilityType::Cleave, caster, targets[0], targets); },
+         "Vexa_BossCastRunes",
+         "Vexa_BossCleaveA",
+         {0.08, 0.22, 0.42}},
+        {[&] { player->PlayBossAbility(&boss, BossAbilityType::AoE, caster, targets[0], targets); },
+         "Vexa_BossCastRunes",
+         "Vexa_BossAoeImpact",
+         {0.08, 0.205, 0.375}},
+        {[&] { Cast(ignaris, lunge); }, "Vexa_IgnarisLungeFirst", "Vexa_IgnarisLungeReverse", {0.05}},
+        {[&] { Cast(zure, tide); }, "Vexa_ZureImpact", "Vexa_ZureFollowupWave", {0.3, 0.6}},
+    };
+    for (const auto& [play, first, then, delays] : cases) {
+        play();
+        auto seen = Appearances(1.5);
+        ASSERT_FALSE(seen[first].empty()) << first;
+        ASSERT_EQ(seen[then].size(), delays.size()) << then;
+        for (size_t i = 0; i < delays.size(); ++i)
+            EXPECT_NEAR(seen[then][i] - seen[first].front(), delays[i], 1.5 / 60) << then << " " << i;
+        test::StepSeconds(2);
     }
 }
 
