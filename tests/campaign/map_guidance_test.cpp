@@ -42,6 +42,18 @@ TEST_F(MapGuidance, TappingStageTwoCompletesTheTutorial) {
     EXPECT_EQ(CampaignContext::SelectedStage(), Story(1)->StageAt(2));
 }
 
+TEST_F(MapGuidance, TheStageTwoPointerLeavesWithTheMap) {
+    Scenes::Register("QV_GameModes_Pro", [] {});
+    Clear(1, 1);
+    AtStageTwoStep();
+    Open(Story(1));
+    game.UntilText("Tap STAGE 2 to continue.");
+    game.Load("QV_GameModes_Pro");
+    game.Wait(1);
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+    EXPECT_FALSE(profile->tutorialComplete);
+}
+
 TEST_F(MapGuidance, AStageTwoThatStaysLockedIsReportedInsteadOfPointedAt) {
     AtStageTwoStep();
     Open(Story(1));

@@ -68,6 +68,8 @@ void StageSelectGuidance::OnDisable() {
     HeroUnlockAnnouncement::PendingChanged().Unsubscribe(this);
     StopAllRoutines();
     TutorialPopup::HideIfSequenceStartsWith("faction_stage_intro", "scene_changed");
+    // Nothing else hides it while the tutorial waits for stage 2, and it points at this map.
+    TutorialPopup::HideIfSequenceStartsWith("stage2_pointer", "scene_changed");
 }
 
 void StageSelectGuidance::Begin() {
