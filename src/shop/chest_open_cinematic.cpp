@@ -130,7 +130,6 @@ Routine ChestOpenCinematic::WaitForShopOpenAndReveal() {
     _phase = Phase::Opening;
     SnapChestToCenter();
     _openButton.Hidden();
-    SetHint("", 0);
     SpawnDropBoxes(*_resolvedDrops);
     LayoutRewardGrid(true);
     if (_tier >= 2) {

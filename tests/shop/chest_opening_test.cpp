@@ -60,7 +60,8 @@ TEST_F(ChestOpeningTest, ABoughtChestStaysOwnedUntilThePlayerOpensIt) {
 
     const int64_t gold = profile->gold;
     PlayAndOpen();
-    Tap("100,100");  // skips the reveal
+    EXPECT_TRUE(Sees("SECURELY OPENING CHEST"));  // until the reveal is over
+    Tap("100,100");                               // skips the reveal
     EXPECT_TRUE(Sees("TAP TO CONTINUE"));
     Shot("chest_open");
     Tap("100,100");
