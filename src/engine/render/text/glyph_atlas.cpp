@@ -39,9 +39,25 @@ private:
         float centre, lowest, from;
     };
 
+    // A cell at zero is its own nearest seed, so the cells between two zeros depend on nothing outside them: only the
+    // runs of other cells are worked out, each with the zeros that bound it. Positions stay those of the whole line, so
+    // the sums round as they would over all of it.
     static void SpreadLine(float* cells, int count, std::ptrdiff_t stride, Parabola* envelope) {
+        for (int start = 0; start < count;) {
+            if (cells[start * stride] == 0) {
+                ++start;
+                continue;
+            }
+            int end = start + 1;
+            while (end < count && cells[end * stride] != 0) ++end;
+            SpreadRun(cells, std::max(start - 1, 0), std::min(end + 1, count), stride, envelope);
+            start = end;
+        }
+    }
+
+    static void SpreadRun(float* cells, int first, int end, std::ptrdiff_t stride, Parabola* envelope) {
         int last = -1;
-        for (int i = 0; i < count; ++i) {
+        for (int i = first; i < end; ++i) {
             Parabola next = {static_cast<float>(i), cells[i * stride], -kFar};
             if (next.lowest >= kFar) continue;
             for (; last >= 0; --last) {
@@ -51,7 +67,7 @@ private:
             }
             envelope[++last] = next;
         }
-        for (int i = 0, current = 0; i < count && last >= 0; ++i) {
+        for (int i = first, current = 0; i < end && last >= 0; ++i) {
             while (current < last && envelope[current + 1].from < static_cast<float>(i)) ++current;
             const float offset = static_cast<float>(i) - envelope[current].centre;
             cells[i * stride] = envelope[current].lowest + offset * offset;
