@@ -22,17 +22,22 @@ using ClaimResult = ChapterStarRewardClaimResult;
 // The maximum of a boss with ten stages. It keeps its bundle on the longer tracks.
 constexpr int kLegacyFinalThreshold = 30;
 
-struct RarityFactors {
-    float tierFactor;  // for gold, materials and relic shards
-    float gemFactor;
-};
-
-RarityFactors FactorsOf(Rarity rarity) {
+// For gold, materials and relic shards.
+float TierFactor(Rarity rarity) {
     switch (rarity) {
-        case Rarity::Rare: return {1.4f, 1.25f};
-        case Rarity::Epic: return {2.0f, 1.5f};
-        case Rarity::Legendary: return {3.0f, 2.0f};
-        default: return {1.0f, 1.0f};
+        case Rarity::Rare: return 1.4f;
+        case Rarity::Epic: return 2.0f;
+        case Rarity::Legendary: return 3.0f;
+        default: return 1.0f;
+    }
+}
+
+float GemFactor(Rarity rarity) {
+    switch (rarity) {
+        case Rarity::Rare: return 1.25f;
+        case Rarity::Epic: return 1.5f;
+        case Rarity::Legendary: return 2.0f;
+        default: return 1.0f;
     }
 }
 
@@ -89,7 +94,8 @@ std::vector<ChapterStarReward> GetRewards(const BossDefinition* boss, int thresh
     if (!boss) return {};
     const ItemCategory shard = boss->GetRelicShardCategory();
     const Rarity rarity = HeroShardEconomy::RelicCategoryToHeroRarity(shard);
-    const auto [tierFactor, gemFactor] = FactorsOf(rarity);
+    const float tierFactor = TierFactor(rarity);
+    const float gemFactor = GemFactor(rarity);
 
     if (threshold == kLegacyFinalThreshold || threshold >= maxStars) {
         return {Stars::Gems(RoundToInt(30 * gemFactor)), RelicShards(shard, RoundToInt(6 * tierFactor)),

@@ -19,16 +19,16 @@ struct FactionCampaign {
 
 // In chapter order.
 constexpr std::array<FactionCampaign, 4> kCampaigns{{
-    {HeroFactionGroup::Human, "Humans", {0.92f, 0.78f}},
-    {HeroFactionGroup::Undead, "Undead", {1.0f, 1.0f}},
-    {HeroFactionGroup::Elves, "Elves", {1.25f, 1.05f}},
-    {HeroFactionGroup::Dwarves, "Dwarfs", {0.72f, 0.67f}},
+    {HeroFactionGroup::Human, "Humans", {AscendantHumanFinalHpMultiplier, AscendantHumanFinalAttackMultiplier}},
+    {HeroFactionGroup::Undead, "Undead", {AscendantUndeadFinalHpMultiplier, AscendantUndeadFinalAttackMultiplier}},
+    {HeroFactionGroup::Elves, "Elves", {AscendantElvesFinalHpMultiplier, AscendantElvesFinalAttackMultiplier}},
+    {HeroFactionGroup::Dwarves, "Dwarfs", {AscendantDwarvesFinalHpMultiplier, AscendantDwarvesFinalAttackMultiplier}},
 }};
 constexpr int kAscendantOffset = AscendantHumanChapter - CoreHumanChapter;
 
-// The dwarves' ascendant chapter eases every stage, from its entry through its middle to its final shape.
-constexpr EncounterShape kAscendantDwarvesEntry{0.9f, 0.8f};
-constexpr EncounterShape kAscendantDwarvesMid{0.81f, 0.73f};
+constexpr EncounterShape kAscendantDwarvesEntry{AscendantDwarvesEntryHpMultiplier,
+                                                AscendantDwarvesEntryAttackMultiplier};
+constexpr EncounterShape kAscendantDwarvesMid{AscendantDwarvesMidHpMultiplier, AscendantDwarvesMidAttackMultiplier};
 constexpr int kMidStage = 5;
 
 const FactionCampaign& CampaignOf(int factionChapter) {

@@ -26,6 +26,21 @@ inline constexpr int AscendantDwarvesChapter = 28;
 inline constexpr int StagesPerArea = 10;
 inline constexpr int AreaCount = 2;
 
+// How the ascendant chapters reshape their enemies: three of them only at their final stage, the dwarves' at every
+// stage, easing from the entry through the middle to the final shape.
+inline constexpr float AscendantHumanFinalHpMultiplier = 0.92f;
+inline constexpr float AscendantHumanFinalAttackMultiplier = 0.78f;
+inline constexpr float AscendantUndeadFinalHpMultiplier = 1.0f;
+inline constexpr float AscendantUndeadFinalAttackMultiplier = 1.0f;
+inline constexpr float AscendantElvesFinalHpMultiplier = 1.25f;
+inline constexpr float AscendantElvesFinalAttackMultiplier = 1.05f;
+inline constexpr float AscendantDwarvesEntryHpMultiplier = 0.9f;
+inline constexpr float AscendantDwarvesEntryAttackMultiplier = 0.8f;
+inline constexpr float AscendantDwarvesMidHpMultiplier = 0.81f;
+inline constexpr float AscendantDwarvesMidAttackMultiplier = 0.73f;
+inline constexpr float AscendantDwarvesFinalHpMultiplier = 0.72f;
+inline constexpr float AscendantDwarvesFinalAttackMultiplier = 0.67f;
+
 struct BalanceAnchor {
     ContentBalanceAnchor anchor;
     bool usesHardCampaignBalance = false;
