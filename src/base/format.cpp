@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "base/math.h"
+
 namespace qv {
 
 std::string Grouped(int64_t value) {
@@ -27,6 +29,8 @@ std::string Decimal(double value, int decimals) {
     if (text.back() == '.') text.pop_back();
     return text;
 }
+
+std::string Percent(float fraction) { return fmt::format("{}%", RoundToInt(fraction * 100)); }
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }
 

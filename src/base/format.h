@@ -12,6 +12,8 @@ std::string Grouped(int64_t value);
 std::string Fixed(double value, int decimals);
 // At most `decimals` places: 2.50 is "2.5" and 2.0 is "2".
 std::string Decimal(double value, int decimals);
+// A fraction in whole percents, a half to even: 0.25 is "25%".
+std::string Percent(float fraction);
 // "True" or "False", as log lines and analytics texts spell them.
 const char* BoolText(bool value);
 

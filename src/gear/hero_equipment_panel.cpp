@@ -117,10 +117,9 @@ void HeroEquipmentPanel::UpdateHeader() {
     heroPortrait->SetSprite(hero.portrait);
     classIcon->SetSprite(HeroCombatPresentation::GetRoleIcon(HeroCombatPresentation::GetRoleIconKind(hero.heroClass)));
     levelText->SetText(std::to_string(_currentHero.level));
-    const int needed = _currentHero.XPToNextLevel();
-    const float fraction = needed < 1 ? 0 : static_cast<float>(_currentHero.currentXP) / static_cast<float>(needed);
+    const float fraction = _currentHero.XPFraction();
     levelSlider->SetValue(Clamp01(fraction));
-    levelSliderText->SetText(fmt::format("{}%", RoundToInt(fraction * 100)));
+    levelSliderText->SetText(Percent(fraction));
 }
 
 void HeroEquipmentPanel::UpdateStats(const PlayerProfile& profile) {

@@ -122,10 +122,9 @@ void HeroDetailPanel::Refresh() {
 }
 
 void HeroDetailPanel::UpdateExperienceBar() {
-    const int next = _currentHero.XPToNextLevel();
-    const float ratio = next < 1 ? 0 : static_cast<float>(_currentHero.currentXP) / static_cast<float>(next);
-    _levelSlider->SetValue(Clamp01(ratio));
-    _levelSliderText.SetText(fmt::format("{}%", RoundToInt(ratio * 100)));
+    const float fraction = _currentHero.XPFraction();
+    _levelSlider->SetValue(Clamp01(fraction));
+    _levelSliderText.SetText(Percent(fraction));
 }
 
 void HeroDetailPanel::UpdateStatsAndPower() {

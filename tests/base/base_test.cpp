@@ -95,6 +95,9 @@ TEST(Numbers, RoundAndFormat) {
     EXPECT_EQ(Fixed(1.15f, 1), "1.2");
     EXPECT_EQ(Fixed(-0.01, 1), "0.0");
     EXPECT_EQ(Decimal(100.0, 2), "100");
+    EXPECT_EQ(Percent(0.125f), "12%");
+    EXPECT_EQ(Percent(0.7f), "70%");
+    EXPECT_EQ(Percent(-0.05f), "-5%");
     EXPECT_EQ(Color::Parse("#FFD24D80")->ToHex(), "FFD24D");
 }
 

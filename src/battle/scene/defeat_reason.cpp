@@ -244,7 +244,7 @@ Result Diagnose(const Defeat& defeat) {
         if (const StageData* stage = FindSweepTarget(*profile)) return Sweep(defeat, stage);
     }
     if (const auto left = EnemyHpRemaining(); left && *left <= kCloseCallHealth) {
-        return {"so_close", fmt::format("So close - the enemies were down to {}% health.", RoundToInt(100 * *left))};
+        return {"so_close", fmt::format("So close - the enemies were down to {} health.", Percent(*left))};
     }
     return {"retry", "These enemies hit harder than the last ones."};
 }

@@ -7,6 +7,11 @@ namespace qv {
 
 int OwnedHero::XPToNextLevel() const { return SaturatingMultiply(level, 100); }
 
+float OwnedHero::XPFraction() const {
+    const int needed = XPToNextLevel();
+    return needed < 1 ? 0 : static_cast<float>(currentXP) / static_cast<float>(needed);
+}
+
 bool OwnedHero::CanLevelUp() const { return level < HeroData::kMaxLevel && currentXP >= XPToNextLevel(); }
 
 void OwnedHero::AddXP(int amount) {

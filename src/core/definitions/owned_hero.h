@@ -12,6 +12,8 @@ struct OwnedHero {
     int stars = 1;
 
     int XPToNextLevel() const;
+    // Of the way to the next level; past 1 when the hero cannot level up any more.
+    float XPFraction() const;
     bool CanLevelUp() const;
     void AddXP(int amount);
 };

@@ -1,5 +1,6 @@
 #include "events/boss/boss_reward_calculator.h"
 
+#include "base/format.h"
 #include "base/math.h"
 #include "core/heroes/hero_shard_economy.h"
 #include "engine/runtime/random.h"
@@ -54,10 +55,10 @@ int BossRewardCalculator::GetXpReward(int stage) {
 }
 
 std::string BossRewardCalculator::GetRelicShardRewardText(int stage) {
-    if (stage < kFirstGuaranteedStage) return fmt::format("{}% x1", RoundToInt(GetRelicShardDropChance(stage) * 100));
+    if (stage < kFirstGuaranteedStage) return Percent(GetRelicShardDropChance(stage)) + " x1";
     const float bonus = GetBonusRelicShardDropChance(stage);
     if (bonus <= 0) return "x1 GUARANTEED";
-    return bonus >= 1 ? "x2 GUARANTEED" : fmt::format("x1 + {}% x1", RoundToInt(bonus * 100));
+    return bonus >= 1 ? "x2 GUARANTEED" : fmt::format("x1 + {} x1", Percent(bonus));
 }
 
 std::string BossRewardCalculator::GetRelicShardDisplayName(ItemCategory category) {

@@ -1,6 +1,7 @@
 #include "prep/preview/reward_boxes.h"
 
 #include "base/collections.h"
+#include "base/format.h"
 #include "base/math.h"
 #include "base/strings.h"
 #include "campaign/dungeon_weekly_rotation.h"
@@ -211,7 +212,7 @@ MaybeBox BossShardBox(const BossDefinition& boss) {
 
 }  // namespace
 
-std::string FmtChance(float chance) { return chance >= 1 ? kCertain : fmt::format("{}%", RoundToInt(chance * 100)); }
+std::string FmtChance(float chance) { return chance >= 1 ? kCertain : Percent(chance); }
 
 std::vector<RewardBox> ForStage(const PreviewedStage& stage) {
     const Calculator::StageRewardPreview& rewards = stage.rewards;

@@ -28,7 +28,7 @@ constexpr float kShardsPerBossDrop = 1.5f;
 
 Slot Nothing(std::string label, std::string icon = {}) { return {"—", std::move(label), std::move(icon), false}; }
 
-std::string Odds(float chance) { return fmt::format("+? {}%", RoundToInt(chance * 100)); }
+std::string Odds(float chance) { return "+? " + Percent(chance); }
 
 std::string OddsOrAbout(float chance, float expected) {
     return expected < 1 ? Odds(chance) : fmt::format("+~ {}", RoundToInt(expected));

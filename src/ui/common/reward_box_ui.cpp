@@ -1,6 +1,7 @@
 #include "ui/common/reward_box_ui.h"
 
 #include "base/collections.h"
+#include "base/format.h"
 #include "base/log.h"
 #include "base/math.h"
 #include "base/strings.h"
@@ -100,13 +101,13 @@ Widget BuildBox(const Widget& parent, const SpriteSource& icon, std::string_view
     if (chance < 1) {
         box.Add("Chance")
             .TopRight({72, 22}, {-14, -12})
-            .Text(fmt::format("{}%", RoundToInt(chance * 100)), {.size = 17,
-                                                                 .bold = true,
-                                                                 .color = {0.97f, 0.62f, 0.26f, 1},
-                                                                 .align = Align::TopRight,
-                                                                 .wrap = false,
-                                                                 .outlineWidth = 0.25f,
-                                                                 .outlineColor = kInk});
+            .Text(Percent(chance), {.size = 17,
+                                    .bold = true,
+                                    .color = {0.97f, 0.62f, 0.26f, 1},
+                                    .align = Align::TopRight,
+                                    .wrap = false,
+                                    .outlineWidth = 0.25f,
+                                    .outlineColor = kInk});
     }
     return box;
 }

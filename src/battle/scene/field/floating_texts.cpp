@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/format.h"
 #include "engine/runtime/random.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/ui.h"
@@ -59,7 +60,7 @@ std::string ElementTag(const HitFlags& flags) {
 }  // namespace
 
 std::string FloatingTexts::ShortStatusLabel(StatusEffectType type, float magnitude) {
-    const std::string percent = fmt::format("{}%", RoundToInt(magnitude * 100));
+    const std::string percent = Percent(magnitude);
     switch (type) {
         case StatusEffectType::DefenseUp: return "DEF+" + percent;
         case StatusEffectType::AttackUp: return "ATK+" + percent;
