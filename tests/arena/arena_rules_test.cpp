@@ -9,6 +9,7 @@
 #include "support/offline_game.h"
 #include "support/scripted_backend.h"
 #include "support/test_account.h"
+#include "support/tracked_events.h"
 
 namespace qv {
 namespace {
@@ -78,6 +79,10 @@ TEST(PvPManager, BooksAMatchOnlyOffline) {
     EXPECT_EQ(PvPManager::ApplyMatchResult(game.profile, 0, true), 16);
     EXPECT_EQ(profile.pvpWins, 1);
     EXPECT_FALSE(PvPManager::HasAttacksRemaining(profile));
+    for (const auto& [stored, limit] : {std::pair{3, 5}, {6, 6}, {8, 8}}) {
+        profile.pvpMaxDailyAttacks = stored;
+        EXPECT_EQ(PvPManager::MaxDailyAttacksToday(&profile), limit);
+    }
 }
 
 TEST(PvPManager, AttacksReturnEachDayAndTheMirrorOnlyMovesForward) {
@@ -115,6 +120,15 @@ TEST(LadderRewards, AccrueForUpToSevenMissedDaysAndNeverForTheFuture) {
         EXPECT_EQ(LadderRewardTiers::ForRank(rank)->gems, gems);
     }
     EXPECT_EQ(LadderRewardTiers::TierLabelForRank(0), "Unranked");
+
+    test::TrackedEvents events;
+    PlayerProfile profile;
+    PendingLadderReward shardsOnly = *LadderRewardTiers::ForRank(201);
+    shardsOnly.gems = 0;
+    LadderDailyRewards::Grant(profile, shardsOnly);
+    EXPECT_EQ(std::pair(profile.gems, profile.GetShardCount("Zirezo")), std::pair(int64_t{0}, 1));
+    EXPECT_EQ(events.Count("currency_earned"), 0);
+    EXPECT_EQ(events.Last("item_earned")["item_key"], "HeroShard:Zirezo");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "arena/arena_combat_team_factory.h"
 #include "arena/arena_ticket_codec.h"
 #include "arena/ladder_manager.h"
@@ -87,6 +89,70 @@ TEST_F(ArenaTicket, TheReaderNamesTheFirstBrokenRule) {
     EXPECT_EQ(Read(ToJson(match)).errorMessage, "Arena challenge ranks are outside the v2 allow-set.");
 }
 
+TEST_F(ArenaTicket, TheContractRefusesWithTheFirstBrokenRuleInWords) {
+    using Ticket = ArenaMatchTicketSnapshot;
+    const auto otherMode = [](Ticket& m) {
+        m.arenaMovementMode = m.arenaMovementMode == "swap_v1" ? "insert_v2" : "swap_v1";
+    };
+    const struct {
+        std::function<void(Ticket&)> change;
+        const char* message;  // empty when the ticket still passes
+    } cases[] = {
+        {[](Ticket& m) { m.schemaVersion = 3; }, "Arena ticket schema is incompatible."},
+        {[](Ticket& m) { m.matchHash = " "; }, "Arena ticket identity is incomplete."},
+        {[](Ticket& m) { m.stageId = "PvP_other"; }, "Arena ticket stage does not match the requested battle."},
+        {[](Ticket& m) { m.expiresAtMs = m.issuedAtMs; }, "Arena ticket lifetime is invalid."},
+        {[](Ticket& m) { m.minWinAgeMs = m.expiresAtMs - m.issuedAtMs; }, ""},
+        {[](Ticket& m) { m.minWinAgeMs = m.expiresAtMs - m.issuedAtMs + 1; },
+         "Arena ticket minimum result age is invalid."},
+        {[](Ticket& m) { m.opponentRankAtStart = 0; }, "Arena ticket ranks are invalid."},
+        {[](Ticket& m) { m.arenaEventBountyPoints = -1; }, "Arena ticket ladder metadata is invalid."},
+        {[](Ticket& m) { m.arenaChallengeRulesVersion = 3; }, "Arena challenge rules are incompatible."},
+        {[](Ticket& m) { m.arenaChallengeRulesVersion = -1; }, "Arena challenge rules are incompatible."},
+        {[](Ticket& m) { m.arenaMovementMode = "leap_v3"; }, "Arena movement mode is incompatible."},
+        {[](Ticket& m) { m.arenaChallengeRulesVersion = 1, m.arenaMovementMode = "insert_v2"; },
+         "Arena insertion requires challenge rules v2."},
+        {[](Ticket& m) { m.arenaChallengeRulesVersion = 1, m.arenaMovementMode = ""; }, ""},
+        {[](Ticket& m) { m.arenaMovementMode = ""; }, "Arena challenge rules v2 require a movement mode."},
+        {otherMode, "Arena movement mode does not match its frozen ranks."},
+        {[](Ticket& m) { m.attacker->role = "defender"; }, "Arena team role is invalid."},
+        {[](Ticket& m) { m.attacker->heroCount = 2; }, "Arena team hero count is invalid."},
+        {[](Ticket& m) { m.defender->teamPower = 0; }, "Arena team power is invalid."},
+        {[](Ticket& m) { m.attacker->leaderHeroId = "Bran_01"; }, "Arena team leader is inconsistent."},
+        {[](Ticket& m) { m.attacker->heroes[1].level = 121; }, "Arena hero level is outside the supported range."},
+        {[](Ticket& m) { m.attacker->heroes[1].stars = 0; }, "Arena hero stars are outside the supported range."},
+        {[](Ticket& m) { m.attacker->heroes[1].speedBonusBp = 100000; }, ""},
+        {[](Ticket& m) { m.attacker->heroes[1].speedBonusBp = 100001; },
+         "Arena hero gear bonuses are outside the supported range."},
+        {[](Ticket& m) { m.attacker->heroes[1].skillLevels.pop_back(); },
+         "Arena hero skill snapshot must contain exactly three levels."},
+        {[](Ticket& m) { m.attacker->heroes[1].leaderLevel = 6; },
+         "Arena hero leader level is outside the supported range."},
+        {[](Ticket& m) { m.attacker->heroes[1].heroId = "Zure"; },
+         "Zure is currently available in PvE only. Choose another hero for Arena."},
+        {[](Ticket& m) { m.defender->heroes.back().heroId = m.defender->heroes.front().heroId; },
+         "Arena team contains a duplicate hero."},
+        {[](Ticket& m) { std::swap(m.attacker->heroes[1], m.attacker->heroes[2]); },
+         "Arena attacker order changed after selection."},
+        {[](Ticket& m) { m.defender->ownerId = "other"; }, "Arena defender owner does not match the target."},
+        {[](Ticket& m) { m.attackerSnapshotHash = m.defenderSnapshotHash; },
+         "Arena attacker snapshot hash is inconsistent."},
+    };
+    ASSERT_EQ(match.arenaChallengeRulesVersion, 2);
+    for (const auto& [change, message] : cases) {
+        Ticket ticket = match;
+        change(ticket);
+        std::string error;
+        const bool valid = ArenaCombatSnapshotContract::TryValidateMatch(&ticket, match.stageId, match.targetPlayerId,
+                                                                         &game.squad, error);
+        EXPECT_EQ(error, message);
+        EXPECT_EQ(valid, error.empty()) << message;
+    }
+    std::string error;
+    EXPECT_FALSE(ArenaCombatSnapshotContract::TryValidateMatch(nullptr, "", "", nullptr, error));
+    EXPECT_EQ(error, "Arena ticket is missing.");
+}
+
 TEST(ArenaTicketHashes, CoverTheTextsThatTheServerBuilds) {
     const ArenaTeamCombatSnapshot team{
         2, "arena-team-v2", "c", "P", "attacker", 1, "H1", 812, {{"H1", 10, 3, 500, 0, 0, 250, {1, 2, 1}, 1}}};
@@ -142,6 +208,22 @@ TEST_F(ArenaTicket, TeamsAreBuiltFromTheFrozenValuesWhenThePowerAgrees) {
     match.attacker->heroes[2].heroId = "Nobody";
     EXPECT_EQ(ArenaCombatTeamFactory::TryBuildTeam(*match.attacker, true).error,
               "Arena snapshot contains an unknown hero: Nobody.");
+}
+
+TEST_F(ArenaTicket, EachDiagnosticHashCoversOneConcern) {
+    using Factory = ArenaCombatTeamFactory;
+    ArenaTeamCombatSnapshot team = *match.attacker;
+    const std::string ordered = Factory::HashOrderedHeroes(team), frozen = Factory::HashFrozenBuild(team);
+    team.heroes[0].heroId = "Other_01";
+    EXPECT_NE(Factory::HashOrderedHeroes(team), ordered);
+    EXPECT_EQ(Factory::HashFrozenBuild(team), frozen);
+    std::swap(team.heroes[1], team.heroes[2]);
+    team.heroes[0].heroId = match.attacker->heroes[0].heroId;
+    EXPECT_NE(Factory::HashOrderedHeroes(team), ordered);
+
+    EXPECT_EQ(Factory::HashLocalKits({}), ArenaTicketCodec::HashCanonical("arena-local-kit-v1|count=0"));
+    EXPECT_EQ(Factory::HashLocalKits({nullptr}),
+              ArenaTicketCodec::HashCanonical("arena-local-kit-v1|count=1|slot=0|missing=1"));
 }
 
 }  // namespace

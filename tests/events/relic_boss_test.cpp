@@ -58,6 +58,22 @@ TEST(BossRewards, TheDemonAddsTomesAndHeroShardsUnlessInactive) {
     EXPECT_EQ(BossRewardCalculator::Compute(&demon, 10).gold, 0);
 }
 
+TEST(BossRewards, TheShardTierFollowsTheBossOrItsOverride) {
+    BossDefinition boss{.dropTier = Rarity::Legendary};
+    EXPECT_EQ(BossRewardCalculator::GetRelicShardDisplayName(boss.GetRelicShardCategory()), "Legendary Relic Shard");
+    boss.useDropCategoryOverride = true;
+    boss.dropCategoryOverride = ItemCategory::RelicShardRare;
+    EXPECT_EQ(BossRewardCalculator::GetRelicShardDisplayName(boss.GetRelicShardCategory()), "Rare Relic Shard");
+    EXPECT_EQ(BossRewardCalculator::GetRelicShardDisplayName(ItemCategory::Gear), "Gear");
+
+    boss.bonusHeroShardName = "Zirezo";
+    EXPECT_FALSE(boss.HasBonusShardAtStage(10));
+    boss.bonusHeroShardChance = 0.5f;
+    EXPECT_TRUE(boss.HasBonusShardAtStage(10));
+    EXPECT_FALSE(boss.HasBonusShardAtStage(9));
+    EXPECT_EQ(BossDefinition{}.GetOverrideStageDropChance(5), -1);
+}
+
 TEST(BossSelection, NeedsABossAndAStage) {
     DataAssets::HideFiles();
     DataAssets::Provide("Bosses/Golem", BossDefinition{.bossId = "IceGolem"});

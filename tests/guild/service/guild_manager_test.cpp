@@ -97,6 +97,45 @@ TEST(GuildPerks, GoldTiesGoToEvenAndXpTiesGoUp) {
     EXPECT_EQ(GuildRewardBonuses::ApplyPercent(int64_t{75}, 2), 77);
 }
 
+TEST(GuildRecord, LevelsRaiseSlotsAndPerks) {
+    GuildRecord guild{.xp = 900};
+    EXPECT_EQ(guild.AddGuildXp(1500), 1);
+    EXPECT_EQ(std::pair(guild.level, guild.xp), std::pair(2, int64_t{1400}));
+    EXPECT_EQ(guild.AddGuildXp(0), 0);
+    GuildRecord unlevelled{.level = 0};
+    EXPECT_EQ(unlevelled.AddGuildXp(1), 1);
+    EXPECT_EQ(std::pair(unlevelled.level, unlevelled.xp), std::pair(1, int64_t{1}));
+
+    const struct {
+        int level, slots, gold, xp;
+    } perks[] = {{1, 0, 3, 2}, {4, 0, 12, 8}, {5, 5, 15, 10}, {10, 10, 30, 20}, {12, 10, 30, 24}, {30, 30, 30, 60}};
+    for (const auto& [level, slots, gold, xp] : perks) {
+        const GuildRecord record{.level = level};
+        EXPECT_EQ(std::tuple(record.PerkExtraSlots(), record.PerkGoldBonus(), record.PerkXpBonus()),
+                  std::tuple(slots, gold, xp))
+            << level;
+        EXPECT_EQ(record.EffectiveCapacity(), 30 + slots);
+    }
+    EXPECT_EQ((GuildRecord{.level = 3, .weeklyContribution = 1001}).GuildCoinsDisplay(), 1000);
+    EXPECT_EQ((GuildRecord{.guildCoins = 7}).GuildCoinsDisplay(), 7);
+    EXPECT_EQ(std::pair(GuildInactivityPolicy::Normalize(4), GuildInactivityPolicy::Normalize(7)), std::pair(0, 7));
+}
+
+TEST(GuildRecord, AFailureAlwaysSaysWhatWentWrongAndTheFeedKeepsTheNewest) {
+    const GuildOpResult gone = GuildOpResult::Fail(GuildErrorCode::NotInGuild);
+    EXPECT_EQ(std::pair(gone.message, gone.authoritativeNoMembership), std::pair(std::string("NotInGuild"), true));
+    EXPECT_FALSE(GuildOpResult::Fail(GuildErrorCode::NotAuthorized, "Officers only.").authoritativeNoMembership);
+
+    GuildRecord guild;
+    for (int entry = 0; entry < 21; ++entry)
+        guild.PushActivity(GuildActivityKind::Donated, "Ada", std::to_string(entry));
+    ASSERT_EQ(guild.recentActivity.size(), 20u);
+    EXPECT_EQ(guild.recentActivity.front().message, "20");
+    EXPECT_EQ(guild.recentActivity.back().message, "1");
+    guild.PushActivity(GuildActivityKind::System, "System", "", "", 0);
+    EXPECT_TRUE(guild.recentActivity.empty());
+}
+
 TEST(GuildRecord, APartialRosterFallsBackToTheStoredPower) {
     GuildRecord guild{.memberCount = 2, .totalPower = 500, .members = {{.power = 40}}};
     EXPECT_EQ(guild.TotalPower(), 500);
