@@ -4,6 +4,7 @@
 #include "campaign/campaign_context.h"
 #include "campaign/chapter_data.h"
 #include "core/profile/player_profile.h"
+#include "economy/energy_refill_purchase.h"
 #include "economy/sweep_manager.h"
 #include "events/boss/boss_database.h"
 #include "platform/prefs.h"
@@ -34,6 +35,10 @@ TEST(Settlements, EachIsOneCommit) {
 
     EXPECT_TRUE(SweepSettlement::RunBossSweep(*BossDatabase::GetById("IceGolem"), 1, 2, player));
     EXPECT_EQ(std::exchange(commits, 0), 1) << "a boss's sweep";
+
+    // The free first refill also marks the offer used.
+    EnergyRefillPurchase::CompleteOffline(player, {.approvedPrice = 0});
+    EXPECT_EQ(std::exchange(commits, 0), 1) << "an energy refill";
 
     BattleSession session;
     session.currentStageId = "1-2";
