@@ -35,6 +35,8 @@ void EquipmentSlotUI::OnPointerClick(const PointerEvent&) {
 Color EquipmentSlotUI::FrameColorFor(Rarity rarity) const {
     switch (rarity) {
         case Rarity::Common: return commonFrameColor;
+        // A worn piece never looks like an empty slot.
+        case Rarity::Uncommon: return uncommonFrameColor;
         case Rarity::Rare: return rareFrameColor;
         case Rarity::Epic: return epicFrameColor;
         case Rarity::Legendary: return legendaryFrameColor;

@@ -17,11 +17,12 @@ public:
     Widget selectionOutline;
     Color emptyFrameColor{0.2f, 0.15f, 0.25f, 1};
     Color commonFrameColor{0.7f, 0.7f, 0.7f, 1};
+    Color uncommonFrameColor{0.25f, 0.72f, 0.4f, 1};
     Color rareFrameColor{0.2f, 0.5f, 1, 1};
     Color epicFrameColor{0.6f, 0.2f, 1, 1};
     Color legendaryFrameColor{1, 0.75f, 0, 1};
     QV_RECORD(frameImage, iconImage, slotLabel, levelText, selectionOutline, emptyFrameColor, commonFrameColor,
-              rareFrameColor, epicFrameColor, legendaryFrameColor)
+              uncommonFrameColor, rareFrameColor, epicFrameColor, legendaryFrameColor)
 
     void SetEmpty(GearSlot slot);
     // Null empties the slot.

@@ -118,6 +118,19 @@ TEST_F(HeroEquipmentPanelTest, APieceWithoutAPictureDoesNotShowThePreviousOne) {
     EXPECT_FALSE(HeroEquipmentPanel::Instance()->helmetSlot->iconImage->GetSprite());
 }
 
+TEST_F(HeroEquipmentPanelTest, EveryRarityIsFramedApartFromAnEmptySlot) {
+    constexpr Rarity kRarities[] = {Rarity::Common, Rarity::Uncommon, Rarity::Rare, Rarity::Epic, Rarity::Legendary};
+    for (const Rarity rarity : kRarities) AddHelmet(ToString(rarity), rarity, 10);
+    OpenHelmets();
+    const EquipmentSlotUI& slot = *HeroEquipmentPanel::Instance()->helmetSlot;
+    const Color empty = slot.emptyFrameColor;
+    for (const Rarity rarity : kRarities) {
+        Pick(ToString(rarity));
+        Tap("REPLACE");
+        EXPECT_NE(slot.frameImage->GetColor(), empty) << ToString(rarity);
+    }
+}
+
 TEST_F(HeroEquipmentPanelTest, ARemoveRowEmptiesItsSlot) {
     OpenHelmets();
     Scenes::FindComponent<InventoryItemUI>()->SetupUnequip(kDiza, GearSlot::Boots, HeroEquipmentPanel::Instance());
