@@ -91,6 +91,7 @@ void UploadPixels(const TextureState& texture, const Bitmap& bitmap) {
 
 void UploadField(const TextureState& texture, FieldSource& field, bool whole) {
     if (!whole && field.dirtyFrom >= field.dirtyTo) return;
+    field.FinishWriting();
     glBindTexture(GL_TEXTURE_2D, texture.gpu->name);
     if (whole) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.width, texture.height, 0, GL_RED, GL_UNSIGNED_BYTE,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <variant>
 
@@ -26,11 +27,15 @@ struct PixelSource {
     std::function<Bitmap()> make;
 };
 
-// One byte a pixel, filled piece by piece; the rows from dirtyFrom to before dirtyTo await upload.
+// One byte a pixel, filled piece by piece, some pieces on other threads; the rows from dirtyFrom to before dirtyTo
+// await upload.
 struct FieldSource {
     std::vector<std::uint8_t> bytes;
     int dirtyFrom = 0;
     int dirtyTo = 0;
+    std::vector<std::future<void>> writing;  // the pieces still being written; they end before the bytes do
+
+    void FinishWriting();
 };
 
 struct TargetSource {

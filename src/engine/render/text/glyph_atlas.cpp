@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <tuple>
 
@@ -79,18 +80,21 @@ private:
     std::vector<float> _cells;
 };
 
-struct Field {
+struct FieldSize {
     int width;
     int height;
-    std::vector<std::uint8_t> bytes;
 };
 
-Field MakeField(const GlyphCoverage& coverage, int reach) {
+FieldSize SizeOfField(const GlyphCoverage& coverage, int reach) {
+    return {(coverage.width + 1) / kOversampling + 2 * reach, (coverage.height + 1) / kOversampling + 2 * reach};
+}
+
+// Writes the field into its place on a page, `rowBytes` apart. Runs on any thread.
+void MakeField(const GlyphCoverage& coverage, int reach, std::uint8_t* place, std::ptrdiff_t rowBytes) {
     const int margin = reach * kOversampling;
-    Field field = {
-        (coverage.width + 1) / kOversampling + 2 * reach, (coverage.height + 1) / kOversampling + 2 * reach, {}};
-    DistanceGrid toInk(field.width * kOversampling, field.height * kOversampling, kFar);
-    DistanceGrid toPaper(field.width * kOversampling, field.height * kOversampling, 0);
+    const FieldSize size = SizeOfField(coverage, reach);
+    DistanceGrid toInk(size.width * kOversampling, size.height * kOversampling, kFar);
+    DistanceGrid toPaper(size.width * kOversampling, size.height * kOversampling, 0);
     const std::uint8_t* covered = coverage.bytes.data();
     for (int y = 0; y < coverage.height; ++y) {
         for (int x = 0; x < coverage.width; ++x, ++covered) {
@@ -105,38 +109,40 @@ Field MakeField(const GlyphCoverage& coverage, int reach) {
     toPaper.Spread();
 
     const auto depthAt = [&](int x, int y) { return std::sqrt(toPaper.At(x, y)) - std::sqrt(toInk.At(x, y)); };
-    for (int y = 0; y < field.height * kOversampling; y += kOversampling) {
-        for (int x = 0; x < field.width * kOversampling; x += kOversampling) {
+    for (int row = 0; row < size.height; ++row, place += rowBytes) {
+        const int y = row * kOversampling;
+        for (int column = 0; column < size.width; ++column) {
+            const int x = column * kOversampling;
             const float depth = (depthAt(x, y) + depthAt(x + 1, y) + depthAt(x, y + 1) + depthAt(x + 1, y + 1)) / 4;
-            field.bytes.push_back(ChannelByte(0.5f + depth / static_cast<float>(2 * margin)));
+            place[column] = ChannelByte(0.5f + depth / static_cast<float>(2 * margin));
         }
     }
-    return field;
 }
 
 // Fills pages shelf by shelf. A full page lives on in the glyphs that use it.
 class Atlas {
 public:
     GlyphField Add(FontFace& face, unsigned glyph, int em) {
-        const GlyphCoverage coverage = face.Rasterise(glyph, em * kOversampling);
+        GlyphCoverage coverage = face.Rasterise(glyph, em * kOversampling);
         if (coverage.bytes.empty()) return {};
         const int reach = static_cast<int>(std::lround(static_cast<float>(em) * kFieldReach));
-        const Field field = MakeField(coverage, reach);
-        if (field.width > kPageSize || field.height > kPageSize) return {};
+        const FieldSize size = SizeOfField(coverage, reach);
+        if (size.width > kPageSize || size.height > kPageSize) return {};
 
-        const Shelf& shelf = ShelfFor(field);
-        const int x = shelf.used - field.width;
-        CopyIn(field, x, shelf.y);
+        const Shelf& shelf = ShelfFor(size);
+        const int x = shelf.used - size.width;
         const auto scaled = [&](float left, float bottom, int unit) {
             const float scale = 1.0f / static_cast<float>(unit);
-            return Rect{left * scale, bottom * scale, static_cast<float>(field.width) * scale,
-                        static_cast<float>(field.height) * scale};
+            return Rect{left * scale, bottom * scale, static_cast<float>(size.width) * scale,
+                        static_cast<float>(size.height) * scale};
         };
         const auto corner = [&](int ink) {
             return static_cast<float>(ink) / kOversampling - static_cast<float>(reach);
         };
-        return {_page, scaled(static_cast<float>(x), static_cast<float>(shelf.y), kPageSize),
-                scaled(corner(coverage.left), corner(coverage.bottom), em)};
+        GlyphField field = {_page, scaled(static_cast<float>(x), static_cast<float>(shelf.y), kPageSize),
+                            scaled(corner(coverage.left), corner(coverage.bottom), em)};
+        FillIn(std::move(coverage), reach, size, x, shelf.y);
+        return field;
     }
 
 private:
@@ -144,11 +150,11 @@ private:
         int y, height, used;
     };
 
-    const Shelf& ShelfFor(const Field& field) {
-        const int height = (field.height + 15) / 16 * 16;
+    const Shelf& ShelfFor(FieldSize size) {
+        const int height = (size.height + 15) / 16 * 16;
         for (Shelf& shelf : _shelves) {
-            if (shelf.height != height || shelf.used + field.width > kPageSize) continue;
-            shelf.used += field.width;
+            if (shelf.height != height || shelf.used + size.width > kPageSize) continue;
+            shelf.used += size.width;
             return shelf;
         }
         int y = _shelves.empty() ? 0 : _shelves.back().y + _shelves.back().height;
@@ -159,17 +165,19 @@ private:
             _shelves.clear();
             y = 0;
         }
-        return _shelves.emplace_back(Shelf{y, height, field.width});
+        return _shelves.emplace_back(Shelf{y, height, size.width});
     }
 
-    void CopyIn(const Field& field, int x, int y) {
+    // The field is worked out beside the game's thread while the frame goes on, and the page waits for it before its
+    // upload, or its end.
+    void FillIn(GlyphCoverage coverage, int reach, FieldSize size, int x, int y) {
         auto& page = std::get<FieldSource>(_page.State()->source);
-        for (std::ptrdiff_t row = 0; row < field.height; ++row) {
-            std::copy_n(field.bytes.data() + row * field.width, field.width,
-                        page.bytes.data() + (y + row) * kPageSize + x);
-        }
         page.dirtyFrom = std::min(page.dirtyFrom, y);
-        page.dirtyTo = std::max(page.dirtyTo, y + field.height);
+        page.dirtyTo = std::max(page.dirtyTo, y + size.height);
+        std::uint8_t* const place = page.bytes.data() + std::ptrdiff_t{y} * kPageSize + x;
+        page.writing.push_back(std::async(std::launch::async, [coverage = std::move(coverage), reach, place] {
+            MakeField(coverage, reach, place, kPageSize);
+        }));
     }
 
     Texture _page;
