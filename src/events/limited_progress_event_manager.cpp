@@ -39,10 +39,15 @@ ClaimResult FailClaim(std::string eventId, std::string code, const char* message
     return result;
 }
 
+// Restarts at 1 rather than overflow.
+void AdvanceRevision() {
+    state.trustedStatusRevision = state.trustedStatusRevision == INT64_MAX ? 1 : state.trustedStatusRevision + 1;
+}
+
 void CacheTrustedStatus(const AccountFence& account, const Status& status) {
     state.trustedStatus = status;
     state.trustedAccount = account;
-    ++state.trustedStatusRevision;
+    AdvanceRevision();
 }
 
 Status BuildPresentedStatus(Status status, std::string_view playerId) {
@@ -142,7 +147,7 @@ void LimitedProgressEventManager::NotifyInstantProjectionRejected(const std::str
                                                                   const std::string& message) {
     if (state.trustedAccount.playerId == playerId && state.trustedStatus && state.trustedStatus->eventId == eventId) {
         state.trustedStatus.reset();
-        ++state.trustedStatusRevision;
+        AdvanceRevision();
     }
     RunOrWarn("[LimitedProgressEvent] Projection rejection handler failed: ",
               [&] { InstantClaimProjectionRejected().RaiseOrThrow(playerId, eventId, targetMask, message); });
