@@ -35,6 +35,12 @@ TEST(ChallengeRules, AllowShortClimbsAndExactLeapsBelowTheTopFifty) {
     EXPECT_EQ(LadderManager::GetDisplayedChallengeDistances(3), (std::vector{1, 2}));
     EXPECT_EQ(LadderManager::GetDisplayedChallengeDistances(51), (std::vector{3, 5, 10}));
     EXPECT_EQ(LadderManager::GetDisplayedChallengeDistances(INT32_MAX), (std::vector{3, 50, 100}));
+    for (const auto& [rank, shortLeap, longLeap] :
+         {std::tuple{52, 6, 11}, {57, 6, 12}, {100, 10, 20}, {200, 20, 40}, {496, 50, 99}, {497, 50, 100}}) {
+        EXPECT_EQ(LadderManager::GetDisplayedChallengeDistances(rank), (std::vector{3, shortLeap, longLeap})) << rank;
+    }
+    EXPECT_TRUE(LadderManager::GetDisplayedChallengeDistances(1).empty());
+    EXPECT_EQ(LadderManager::GetDisplayedChallengeDistances(50), (std::vector{1, 2, 3}));
     EXPECT_EQ(LadderManager::MovementModeForChallenge(10, 7, 2), "swap_v1");
     EXPECT_EQ(LadderManager::MovementModeForChallenge(10, 6, 2), "insert_v2");
     EXPECT_EQ(LadderManager::MovementModeForChallenge(10, 6, 1), "swap_v1");
