@@ -58,7 +58,20 @@ TEST(ArenaClash, PointsFollowTheClimbOrTheBounty) {
     EXPECT_EQ(Arena::VictoryPoints(5, 9), 100);
     EXPECT_EQ(Arena::VictoryPoints(12, 9), 130);
     EXPECT_EQ(Arena::VictoryPoints(40, 15), 300);
-    for (const auto& [rank, points] : {std::pair{0, 300}, {2, 212}, {10, 95}, {200, 21}, {5000, 10}}) {
+    for (const auto& [rank, points] : {std::pair{-4, 300},
+                                       {0, 300},
+                                       {2, 212},
+                                       {3, 173},
+                                       {4, 150},
+                                       {9, 100},
+                                       {10, 95},
+                                       {25, 60},
+                                       {50, 42},
+                                       {100, 30},
+                                       {200, 21},
+                                       {400, 15},
+                                       {900, 10},
+                                       {5000, 10}}) {
         EXPECT_EQ(Arena::BountyPointsForOpponentRank(rank), points);
     }
 }
