@@ -1,0 +1,72 @@
+// Every text of the main screens fits its place on the narrowest, the widest and the smallest window.
+#include <gmock/gmock.h>
+
+#include "app/game_services.h"
+#include "core/profile/player_profile.h"
+#include "core/profile/starter_gear_granter.h"
+#include "support/game_test.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+namespace {
+
+struct Visit {
+    const char* screen;
+    const char* shows;
+    const char* script;
+};
+
+// Each step starts where the one before it left off.
+constexpr Visit kVisits[] = {
+    {"main menu", "PLAY!", "load MainMenu \n wait 2"},
+    {"settings", "Settings", "tap @SettingsButton \n wait 0.5"},
+    {"Danish settings", "Indstillinger", "tap Language \n wait 0.5"},
+    {"game modes", "Game Modes",
+     "tap Sprog \n wait 0.3 \n back \n wait 0.3 \n tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1"},
+    {"stage map", "ASHES OF ASHGROVE",
+     "tap @EnterButton \n until-scene StageSelect 5 \n wait 1 \n tap @PrevChapter \n wait 1"},
+    {"stage preview", "SUGGESTED POWER", "tap @Stage_2 \n wait 0.5"},
+    {"sweep dialog", "BATTLES TO SIMULATE", "tap @SweepButton \n wait 0.5"},
+    {"squad", "PICK YOUR HEROES",
+     "back \n wait 0.3 \n tap @Stage_2 \n wait 0.5 \n tap @BattleButton \n until-scene HeroSelect 5 \n wait 0.5"},
+    {"hero picker", "SELECT LEADER", "tap @LeaderSlot \n wait 0.5"},
+    {"heroes", "SORT BY:", "load HeroCollection \n wait 1"},
+    {"gear tab", "CHANGE EQUIPMENT", "tap @GEARTab \n wait 0.3"},
+    {"skills tab", "UPGRADE SKILLS", "tap @SKILLSTab \n wait 0.3"},
+    {"talents tab", "CORE TALENTS", "tap @TALENTSTab \n wait 0.3"},
+    {"inventory", "MATERIALS", "load MainMenu \n wait 1 \n tap INVENTORY \n wait 1"},
+};
+
+class ScreenSizes : public test::GameTest {
+protected:
+    // A player past the first chapter, with a squad of three.
+    void Prepare() {
+        Boot();
+        game.UntilScene("Battle");
+        PlayerProfile& player = *GameServices::Player();
+        player.tutorialComplete = true;
+        player.tutorialStep = TutorialState::STEP_COMPLETE;
+        for (int stage = 1; stage <= 10; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+        for (const char* heroId : {"Warrior_01", "Support_01"}) {
+            player.ownedHeroes.push_back(OwnedHeroData::CreateNew(heroId));
+            StarterGearGranter::GrantStarterGearAndRelic(player, heroId);
+        }
+        GameServices::SavePlayer();
+    }
+};
+
+TEST_F(ScreenSizes, NoTextOfTheMainScreensIsCutOff) {
+    Prepare();
+    for (const WindowSize size : {WindowSize{1920, 1080}, {2400, 1080}, {1280, 720}, {1024, 768}}) {
+        game.Resize(size);
+        for (const Visit& visit : kVisits) {
+            SCOPED_TRACE(fmt::format("{} at {}x{}", visit.screen, size.width, size.height));
+            game.Run(visit.script);
+            EXPECT_TRUE(Sees(visit.shows));
+            EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)")));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv
