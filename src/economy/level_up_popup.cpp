@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_tracker.h"
 #include "app/audio_manager.h"
+#include "base/format.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "core/definitions/item_database.h"
@@ -86,8 +87,8 @@ std::vector<Widget> LevelUpPopup::FillSlots(const PlayerLevelReward& reward) {
         if (show) shown.push_back(slot);
     };
     fill(energySlot, energyAmountText, reward.maxEnergyIncrease > 0, fmt::format("+{}", reward.maxEnergyIncrease));
-    fill(goldSlot, goldAmountText, reward.gold > 0, std::to_string(reward.gold));
-    fill(gemSlot, gemAmountText, reward.gems > 0 && !reward.HasItem(), std::to_string(reward.gems));
+    fill(goldSlot, goldAmountText, reward.gold > 0, Grouped(reward.gold));
+    fill(gemSlot, gemAmountText, reward.gems > 0 && !reward.HasItem(), Grouped(reward.gems));
     fill(itemSlot, itemAmountText, reward.HasItem(), fmt::format("x{}", reward.itemAmount));
     const ItemData* item = reward.HasItem() ? ItemDatabase::GetByName(reward.itemKey) : nullptr;
     if (item && !item->icon.empty()) itemIcon->SetSprite(item->icon);

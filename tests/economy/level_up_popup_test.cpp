@@ -30,6 +30,7 @@ TEST_F(LevelUpPopupTest, BatchesAreShownInTurnAndOnlyCloseAfterTheirReveal) {
     game.Wait(1.5);
     EXPECT_TRUE(Sees("YOU GAINED 3 LEVELS!"));
     EXPECT_TRUE(Sees("x3"));
+    EXPECT_TRUE(Sees("4,200"));
     EXPECT_FALSE(Sees("77"));
     EXPECT_EQ(events.Last("reward_presentation_completed")["reward_tier"], "multi_level");
     Shot("level_up_multi");
