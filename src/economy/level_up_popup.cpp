@@ -8,7 +8,7 @@
 #include "core/definitions/item_database.h"
 #include "economy/player_level_data.h"
 #include "engine/ui/ui.h"
-#include "menu/settings_panel.h"
+#include "menu/settings/settings_panel.h"
 #include "ui/common/reward_box_ui.h"
 #include "ui/common/sweep_dialog_assets.h"
 

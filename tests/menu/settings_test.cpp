@@ -6,7 +6,7 @@
 #include "menu/energy_notification_manager.h"
 #include "menu/menu_fixture.h"
 #include "menu/settings/account_recovery_popup.h"
-#include "menu/settings_panel.h"
+#include "menu/settings/settings_panel.h"
 #include "platform/device.h"
 #include "ui/common/overlay_registry.h"
 

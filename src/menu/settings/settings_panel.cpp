@@ -1,4 +1,4 @@
-#include "menu/settings_panel.h"
+#include "menu/settings/settings_panel.h"
 
 #include "analytics/acquisition_attribution_telemetry.h"
 #include "analytics/acquisition_link_consent_prompt.h"

@@ -5,7 +5,7 @@
 #include "core/profile/player_profile.h"
 #include "menu/settings/account_change.h"
 #include "menu/settings/account_recovery_popup.h"
-#include "menu/settings_panel.h"
+#include "menu/settings/settings_panel.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
 #include "tutorial/arena_onboarding.h"
