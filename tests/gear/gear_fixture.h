@@ -48,7 +48,6 @@ protected:
         return worn ? worn->instanceId : "";
     }
     OwnedGearData& Helmet() { return *profile->GetGearByInstanceId(WornId(kDiza)); }
-    int Saves() { return backend->On(&IBackendService::SavePlayerProfile).Calls(); }
 };
 
 }  // namespace qv::test

@@ -39,7 +39,6 @@ protected:
     }
     static std::string TextAt(const std::string& path) { return Scenes::Find(path)->GetComponent<Text>()->GetText(); }
     static std::string ShownHero() { return HeroDetailPanel::Instance()->GetCurrentHero().data->heroName; }
-    int Saves() { return backend->On(&IBackendService::SavePlayerProfile).Calls(); }
 
     // The server's profile once that hero has joined.
     std::shared_ptr<TrustedProfileSnapshot> SnapshotWith(const std::string& heroId) const {
