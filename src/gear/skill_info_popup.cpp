@@ -215,4 +215,11 @@ void Open(const Widget& canvasRoot, const OwnedHero& hero, int skillIndex, Actio
 
 Widget LastActionButton() { return lastActionButton; }
 
+std::vector<Widget> LastUpgradeDetails() {
+    const Widget button = lastActionButton;
+    if (!button) return {};
+    const Widget panel = button.Parent();
+    return {panel["Banner"], panel["IconFrame"], panel["LevelBadge"], panel["Desc"], panel["PreviewTextArea"]};
+}
+
 }  // namespace qv::SkillInfoPopup

@@ -1,6 +1,8 @@
 // The popup of one skill medallion: what the skill does, what its next level changes and costs, and the upgrade.
 #pragma once
 
+#include <vector>
+
 #include "core/definitions/owned_hero.h"
 #include "engine/ui/widget.h"
 
@@ -12,5 +14,8 @@ inline constexpr const char* RootName = "AAA_SkillInfoPopup";
 void Open(const Widget& canvasRoot, const OwnedHero& hero, int skillIndex, Action onChanged = {});
 // The one-level button of the popup that was built last; false once that is closed.
 Widget LastActionButton();
+// What a guide over that popup leaves in view: the skill's name, icon, level and effect, and what its next level
+// changes.
+std::vector<Widget> LastUpgradeDetails();
 
 }  // namespace qv::SkillInfoPopup

@@ -53,8 +53,7 @@ std::vector<TutorialStep> IntroSteps(const WarOrdersPanel& panel, const FactionC
          .highlightSize = 410,
          .advanceOnAction = Intro::BannerSelectedAction,
          .requiredButton = card.button,
-         .dialogScale = 0.75f,  // to fit above the tall card
-         .dialogOffsetCanvas = {0, 130}},
+         .dialogScale = 0.65f},  // to fit between the title and the tall card
         {.message = "Your first Faction victory grants 1 token. Core grants another every 4 verified wins; Ascendant "
                     "grants 1 Exalted token every 2 verified wins. Your first Stage 10 win each week grants 1 extra.",
          .highlight = panel.bonusLine,

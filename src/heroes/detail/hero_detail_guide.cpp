@@ -23,6 +23,8 @@ namespace Talents = FactionTalentOnboarding;
 // The page opens with its scene, and the tutorial director clears the last scene's guide two frames later.
 constexpr int kSettleFrames = 3;
 constexpr const char* kTalentIntroSequence = "faction_talent_content_intro";
+// Small enough for Diza to find room beside the skill's popup.
+constexpr float kBesideThePopupScale = 0.7f;
 
 std::optional<Talents::TalentIntro> TalentIntroDueFor(const std::string& heroId) {
     const auto intro = Talents::TryCaptureTalentIntro();
@@ -139,7 +141,9 @@ Routine HeroDetailGuide::PointAtSkillUpgradeButton() {
         {{.message = "Now tap <color=#63D66B>UPGRADE</color> to spend your Skill Tome and level it up!",
           .highlight = button,
           .highlightSize = 240,
-          .advanceOnAction = "skill_upgraded"}},
+          .advanceOnAction = "skill_upgraded",
+          .dialogScale = kBesideThePopupScale,
+          .keepInView = SkillInfoPopup::LastUpgradeDetails()}},
         ShowSkillUpgradeDoneMessage);
 }
 

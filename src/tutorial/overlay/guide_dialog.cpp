@@ -28,7 +28,7 @@ void GuideDialog::Build(const Widget& canvas, Owner owner, Action onTap) {
     const Widget gem = _root.Add("TopGemGold").Place({0.5f, 1}, {38, 38}, {0, -8}).Rotation(45);
     gem.Image({0.86f, 0.67f, 0.26f, 1}).Add("TopGemBlue").Stretch(6).Image({0.22f, 0.47f, 0.96f, 1});
 
-    _portrait = _root.Add("Portrait").BottomLeft({350, 350}, {0, 8}).Icon(Sprite());
+    _portrait = _root.Add("Portrait").Icon(Sprite());
     _message = _root.Add("Message")
                    .Stretch(kMessageInsets)
                    .Text("", {.size = 38, .align = Align::Left, .font = art.bodyFont, .minSize = 28, .lineSpacing = 4});
@@ -55,8 +55,9 @@ void GuideDialog::Show(const TutorialStep& step, std::string_view speakerName) {
     _name->SetText(ToUpper(speakerName));
     _hint.Active(step.advanceOnAction.empty());
     ResizeDialogToContent();
-    PositionDialogAvoidingHighlight(step.requiredButton ? Widget(step.requiredButton) : step.highlight,
-                                    step.dialogOffsetCanvas);
+    const Widget target = step.requiredButton ? Widget(step.requiredButton) : step.highlight;
+    PositionDialogAvoidingHighlight(target, step.dialogOffsetCanvas);
+    KeepInView(step.keepInView, target);
 }
 
 void GuideDialog::ResizeDialogToContent() {
@@ -87,11 +88,27 @@ void GuideDialog::PositionDialogAvoidingHighlight(const Widget& target, Vec2 off
     settle();
 }
 
+// At the top of the screen the portrait stays inside the box, clear of the screen's title and back button.
+// Where nowhere is clear of them all, the placement above stands.
+void GuideDialog::KeepInView(const std::vector<Widget>& widgets, const Widget& target) {
+    if (widgets.empty()) return;
+    std::vector<Rect> keepClear;
+    for (const Widget& widget : widgets) {
+        if (IsLive(widget)) keepClear.push_back(widget->WorldRect());
+    }
+    if (IsLive(target)) keepClear.push_back(target->WorldRect());
+    const Rect allowed = Screen::SafeArea().Expanded(-kSafeAreaMargin);
+    if (const auto move = NearestMoveClearOfAll(GetDialogVisualScreenRect(), keepClear, allowed))
+        TranslateDialogByScreenDelta(*move);
+}
+
 void GuideDialog::ApplyDialogPlacement(bool top) {
     if (top) {
         _root.Top(_root->SizeDelta(), {0, -204});
+        _portrait.Place({0, 0.5f}, {210, 210}, {130, 0});
     } else {
         _root.Bottom(_root->SizeDelta(), {0, 90});
+        _portrait.BottomLeft({350, 350}, {0, 8});
     }
 }
 

@@ -19,6 +19,7 @@ public:
 private:
     void ResizeDialogToContent();
     void PositionDialogAvoidingHighlight(const Widget& target, Vec2 offset);
+    void KeepInView(const std::vector<Widget>& widgets, const Widget& target);
     void ApplyDialogPlacement(bool top);
     // With the portrait, which sticks out.
     Rect GetDialogVisualScreenRect() const;

@@ -15,6 +15,16 @@ float MoveInto(float min, float max, float allowedMin, float allowedMax) {
     return min < allowedMin ? allowedMin - min : std::min(0.0f, allowedMax - max);
 }
 
+// Candidate places are tried this far apart, in pixels.
+constexpr float kSearchStep = 8;
+
+bool IsClearOfAll(Rect dialog, std::span<const Rect> keepClear) {
+    for (const Rect& rect : keepClear) {
+        if (RectOverlapArea(dialog, rect.Expanded(kTargetMargin)) > kNegligibleOverlap) return false;
+    }
+    return true;
+}
+
 Rect Between(Vec2 min, Vec2 max) { return Rect::FromMinMax(min, {std::max(min.x, max.x), std::max(min.y, max.y)}); }
 
 }  // namespace
@@ -60,6 +70,19 @@ Vec2 MoveClearOf(Rect dialog, Rect target, Rect allowed) {
 Vec2 MoveInto(Rect dialog, Rect allowed) {
     return {MoveInto(dialog.Left(), dialog.Right(), allowed.Left(), allowed.Right()),
             MoveInto(dialog.Bottom(), dialog.Top(), allowed.Bottom(), allowed.Top())};
+}
+
+std::optional<Vec2> NearestMoveClearOfAll(Rect dialog, std::span<const Rect> keepClear, Rect allowed) {
+    if (IsWithin(dialog, allowed) && IsClearOfAll(dialog, keepClear)) return Vec2();
+    std::optional<Vec2> nearest;
+    for (float x = allowed.Left(); x + dialog.width <= allowed.Right(); x += kSearchStep) {
+        for (float y = allowed.Bottom(); y + dialog.height <= allowed.Top(); y += kSearchStep) {
+            const Vec2 move = Vec2(x, y) - dialog.Min();
+            if (nearest && move.Length() >= nearest->Length()) continue;
+            if (IsClearOfAll({x, y, dialog.width, dialog.height}, keepClear)) nearest = move;
+        }
+    }
+    return nearest;
 }
 
 }  // namespace qv::TargetGeometry

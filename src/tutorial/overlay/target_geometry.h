@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
 #include "engine/ui/widget.h"
 
@@ -24,6 +25,9 @@ std::optional<Rect> TryGetReachableButtonScreenRect(const Ref<Button>& button);
 Vec2 MoveClearOf(Rect dialog, Rect target, Rect allowed);
 // The move that brings `dialog` within `allowed`, or centres it on an axis where it is too large.
 Vec2 MoveInto(Rect dialog, Rect allowed);
+// The shortest move that leaves `dialog` within `allowed` and `kTargetMargin` clear of every one of `keepClear`;
+// nothing when there is no such place.
+std::optional<Vec2> NearestMoveClearOfAll(Rect dialog, std::span<const Rect> keepClear, Rect allowed);
 
 inline constexpr float kTargetMargin = 18;
 inline constexpr float kNegligibleOverlap = 0.5f;
