@@ -27,8 +27,8 @@ struct TutorialStep {
     float dialogScale = 1;
     Vec2 dialogOffsetCanvas = {};
     std::vector<Widget> keepInView = {};  // the dialog takes the nearest place clear of these and the target
-    std::string actionHint = {};  // a prompt at the top of the screen
-    Sprite fullImage = {};        // shown instead of the dialog
+    std::string actionHint = {};          // a prompt at the top of the screen
+    Sprite fullImage = {};                // shown instead of the dialog
     float dimAmount = 0;
     std::vector<Widget> spotlightTargets = {};
     Vec2 imageSize = {};

@@ -89,6 +89,18 @@ protected:
         game.Wait(0.5);
     }
 
+    // Diza stands between the screen's title and the banners.
+    void ExpectTheBannerStepLeavesTheScreenInView() {
+        const Rect dialog = Scenes::Find("Dialog")->WorldRect();
+        for (const char* name : {"Button_Back", "FactionCard_ELVES"})
+            EXPECT_FALSE(dialog.Overlaps(Scenes::Find(name)->WorldRect())) << name;
+        // The title's box is taller than its line.
+        const Widget title = Scenes::Find("Text_Title");
+        const Rect line = Rect::FromCenter(title->WorldRect().Center(),
+                                           {title->WorldRect().width, title.With<Text>().PreferredHeight()});
+        EXPECT_FALSE(dialog.Overlaps(line));
+    }
+
     test::TrackedEvents events;
 };
 
@@ -141,6 +153,17 @@ TEST_F(FactionSelect, TheCountdownTicksAndEverythingFitsAnyScreen) {
     }
 }
 
+TEST_F(FactionSelect, OnASquarerScreenTheIntroductionLeavesTheTitleInView) {
+    Prefs::SetBool("tut_legacy_chain", true);
+    ClearStoryThrough(4);
+    game.Resize({1024, 768});
+    Show();
+    game.Run("until-text \"4 shared WAR ORDERS\" 5 \n wait 1 \n tap \"4 shared\" \n until-text \"Choose a banner\" 5 "
+             "\n wait 1");
+    Shot("factions_intro_2_1024");
+    ExpectTheBannerStepLeavesTheScreenInView();
+}
+
 TEST_F(FactionSelect, ARefreshThatOutlivesTheScreenReportsNothing) {
     server->offline = false;
     server->snapshots.Hang();
@@ -162,6 +185,7 @@ TEST_F(FactionSelect, TheIntroductionLeadsToAnOwnedFactionsMap) {
     Shot("factions_intro_1");
     game.Run("tap \"4 shared\" \n until-text \"Choose a banner\" 5 \n wait 3");
     Shot("factions_intro_2");
+    ExpectTheBannerStepLeavesTheScreenInView();
     game.Run("tap @FactionCard_HUMANS \n wait 1");
     EXPECT_TRUE(Sees("ENTER ELVES CAMPAIGN"));
     game.Run("tap @FactionCard_ELVES \n until-text \"first Faction victory\" 5 \n wait 4");

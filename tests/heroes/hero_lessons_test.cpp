@@ -2,6 +2,7 @@
 #include "base/log.h"
 #include "collection_fixture.h"
 #include "core/heroes/hero_talent_system.h"
+#include "gear/skill_info_popup.h"
 #include "platform/prefs.h"
 #include "tutorial/faction_talent_onboarding.h"
 #include "tutorial/gear_onboarding.h"
@@ -32,6 +33,28 @@ protected:
         Tap(target);
     }
 
+    void OpenTheUltimateAsTheSkillLessonAsks() {
+        ClearStages(1, 10);
+        profile->ownedGear.front().level = 1;
+        profile->FindOwnedHero("Garrik")->level = 60;
+        profile->AddItem("SkillTomeRare", 1);
+        Prefs::SetBool(SkillOnboarding::PendingPref, true);
+        Open();
+        Follow("to open her page and upgrade a skill.", "Diza");
+        Follow("tab to power up Diza's abilities.", "@SKILLSTab");
+        Follow("her strongest skill.", "@SkillSlot_2");
+        game.UntilText("to spend your Skill Tome", 10);
+        game.Wait(1);
+    }
+    // The skill's name, icon, level and effect, and what the upgrade changes.
+    void ExpectDizaLeavesTheUpgradeInView() {
+        const std::vector<Widget> details = SkillInfoPopup::LastUpgradeDetails();
+        ASSERT_EQ(details.size(), 5u);
+        const Rect dialog = Scenes::Find("Dialog")->WorldRect();
+        for (const Widget& detail : details) EXPECT_FALSE(dialog.Overlaps(detail->WorldRect())) << detail->Name();
+        EXPECT_FALSE(dialog.Overlaps(SkillInfoPopup::LastActionButton()->WorldRect()));
+    }
+
     int _steps = 0;
 };
 
@@ -48,18 +71,18 @@ TEST_F(HeroLessonsTest, TheGearLessonLeadsToAnUpgradedHelmet) {
 }
 
 TEST_F(HeroLessonsTest, TheSkillLessonFindsDizaAndRaisesHerUltimate) {
-    ClearStages(1, 10);
-    profile->ownedGear.front().level = 1;
-    profile->FindOwnedHero("Garrik")->level = 60;
-    profile->AddItem("SkillTomeRare", 1);
-    Prefs::SetBool(SkillOnboarding::PendingPref, true);
-    Open();
-    Follow("to open her page and upgrade a skill.", "Diza");
-    Follow("tab to power up Diza's abilities.", "@SKILLSTab");
-    Follow("her strongest skill.", "@SkillSlot_2");
+    OpenTheUltimateAsTheSkillLessonAsks();
+    ExpectDizaLeavesTheUpgradeInView();
     Follow("to spend your Skill Tome", "@ActionButton");
     game.UntilText("Diza's ultimate just got stronger!", 10);
     EXPECT_EQ(profile->GetSkillLevel(kDiza, 2), 2);
+}
+
+TEST_F(HeroLessonsTest, OnASquarerScreenDizaStillLeavesTheSkillUpgradeInView) {
+    game.Resize({1024, 768});
+    OpenTheUltimateAsTheSkillLessonAsks();
+    ExpectDizaLeavesTheUpgradeInView();
+    Shot("skill_lesson_1024");
 }
 
 TEST_F(HeroLessonsTest, TheTalentLessonGuardsTheTokenUntilItIsOver) {
