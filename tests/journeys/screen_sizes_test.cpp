@@ -21,8 +21,11 @@ constexpr Visit kVisits[] = {
     {"main menu", "PLAY!", "load MainMenu \n wait 2"},
     {"settings", "Settings", "tap @SettingsButton \n wait 0.5"},
     {"Danish settings", "Indstillinger", "tap Language \n wait 0.5"},
+    {"Danish account", "KONTO OG GENDANNELSE", "tap Konto \n wait 0.5"},
+    {"Danish confirmation", "Det kan ikke fortrydes.", "tap Luk \n wait 0.3 \n tap @Button_DeleteAccount \n wait 0.5"},
     {"game modes", "Game Modes",
-     "tap Sprog \n wait 0.3 \n back \n wait 0.3 \n tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1"},
+     "tap Annuller \n wait 0.3 \n tap Sprog \n wait 0.3 \n back \n wait 0.3 \n tap PLAY! \n until-scene "
+     "QV_GameModes_Pro 5 \n wait 1"},
     {"stage map", "ASHES OF ASHGROVE",
      "tap @EnterButton \n until-scene StageSelect 5 \n wait 1 \n tap @PrevChapter \n wait 1"},
     {"stage preview", "SUGGESTED POWER", "tap @Stage_2 \n wait 0.5"},
