@@ -151,7 +151,8 @@ bool Driver::Sees(const std::string& text) const { return ScreenReader::Sees(tex
 std::vector<std::string> Driver::Texts() const { return ScreenReader::Texts(); }
 
 Bitmap Driver::Picture() {
-    if (!_window) _window = std::make_unique<Window>(WindowOptions{.offscreen = true});
+    // It draws only into bitmaps, so its own surface stays small.
+    if (!_window) _window = std::make_unique<Window>(WindowOptions{.size = {320, 180}, .offscreen = true});
     // No frame passes, so a script runs the same with and without its shots.
     DrawList list;
     Canvas::DrawAll(list);

@@ -71,7 +71,7 @@ SDL_Window* OpenWindow(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL;
     flags |= options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const WindowSize size = options.offscreen ? kSmallest : SizeOnDesktop(options.size);
+    const WindowSize size = options.offscreen ? options.size : SizeOnDesktop(options.size);
     return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                             size.height, flags);
 }

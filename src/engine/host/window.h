@@ -31,7 +31,7 @@ struct WindowOptions {
     std::string title;
     WindowSize size = {1600, 900};
     bool fullscreen = false;
-    bool offscreen = false;  // needs no display, and serves only to draw into bitmaps
+    bool offscreen = false;  // needs no display; its size is the one asked for, whatever the desktop's
 };
 
 class Window {
