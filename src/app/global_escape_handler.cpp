@@ -7,12 +7,11 @@
 #include "campaign/campaign_context.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene_file/component_type.h"
-#include "engine/ui/input.h"
 #include "events/boss/boss_context.h"
 #include "guild/ui/chat_controller.h"
-#include "prep/sweep_dialog.h"
 #include "raid/raid_manager.h"
 #include "tutorial/tutorial_state.h"
+#include "ui/common/back_key.h"
 
 namespace qv {
 
@@ -52,10 +51,10 @@ bool GoBack() {
         ChatController::Close();
         return true;
     }
-    // The dialog outlives its scene, so leaving would only swap the screen behind it.
-    if (SweepDialog::IsShowing()) {
-        SweepDialog::Close();
-        return true;
+    switch (BackKey::CloseTopmost()) {
+        case BackKey::Taken::Closed: return true;
+        case BackKey::Taken::Held: BackKey::Consume(); return false;
+        case BackKey::Taken::No: break;
     }
     const std::string scene = Scenes::ActiveName();
     if (scene == SceneLoader::SCENE_BATTLE) {
@@ -81,7 +80,9 @@ void GlobalEscapeHandler::SetArenaExit(Owner owner, Action exit) {
 }
 
 void GlobalEscapeHandler::Update() {
-    if (Input::BackPressed() && GoBack()) AudioManager::PlayButtonClick();
+    if (!BackKey::Pending() || !GoBack()) return;
+    BackKey::Consume();
+    AudioManager::PlayButtonClick();
 }
 
 }  // namespace qv

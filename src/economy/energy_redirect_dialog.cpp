@@ -20,6 +20,7 @@
 #include "engine/ui/ui.h"
 #include "events/boss/boss_context.h"
 #include "tutorial/arena_onboarding.h"
+#include "ui/common/back_key.h"
 #include "ui/common/sweep_dialog_assets.h"
 
 namespace qv::EnergyRedirectDialog {
@@ -102,6 +103,7 @@ private:
             .Sliced(art.buttonCancel, kWhite, {0.28f, 0.24f, 0.40f, 1})
             .Button(this, [this] { Dismiss("button"); })
             .Label("NOT NOW", {.size = 28, .bold = true});
+        BackKey::Join(root, [this] { Dismiss("button"); });
     }
 
     void AddRow(const char* icon, const std::string& title, const std::string& subtitle, void (Dialog::*onTap)()) {

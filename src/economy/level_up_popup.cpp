@@ -9,6 +9,7 @@
 #include "economy/player_level_data.h"
 #include "engine/ui/ui.h"
 #include "menu/settings/settings_panel.h"
+#include "ui/common/back_key.h"
 #include "ui/common/reward_box_ui.h"
 #include "ui/common/sweep_dialog_assets.h"
 
@@ -75,6 +76,8 @@ void LevelUpPopup::Show(int previousLevel, int newLevel, const PlayerLevelReward
         .SetText(levels == 1 ? "YOU HAVE REACHED THE NEXT LEVEL!" : fmt::format("YOU GAINED {} LEVELS!", levels));
     continueButton->SetInteractable(false);
     continueButton->SetHandler(this, [this] { GetNode().Destroy(); });
+    BackKey::Join(this, [this] { GetNode().Destroy(); });
+    BackKey::Hold(this, [this] { return !continueButton->IsInteractable(); });
     AudioManager::PlayLevelUp();
     RestartRoutine(_revealRoutine, Reveal(newLevel, levels, FillSlots(reward)));
 }

@@ -6,6 +6,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/scene_file/component_type.h"
 #include "gear/gear_display.h"
+#include "ui/common/back_key.h"
 
 namespace qv {
 
@@ -48,6 +49,7 @@ GearComparisonTooltip* GearComparisonTooltip::Instance() {
 
 void GearComparisonTooltip::OnCreate() {
     cancelButton->SetHandler(this, &GearComparisonTooltip::Hide);
+    BackKey::Join(this, [this] { Hide(); }, [this] { return IsShown(); });
     confirmButton->SetHandler(this, &GearComparisonTooltip::OnConfirmClicked);
     Hide();
 }

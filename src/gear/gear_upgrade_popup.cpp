@@ -16,6 +16,7 @@
 #include "offers/store_pack_presentation_state.h"
 #include "tutorial/gear_onboarding.h"
 #include "tutorial/tutorial_popup.h"
+#include "ui/common/back_key.h"
 #include "ui/common/confirm_popup.h"
 #include "ui/common/toast.h"
 
@@ -82,6 +83,7 @@ GearUpgradePopup* GearUpgradePopup::Instance() { return Scenes::FindComponent<Ge
 
 void GearUpgradePopup::OnCreate() {
     closeButton->SetHandler(this, &GearUpgradePopup::OnCloseClicked);
+    BackKey::Join(this, [this] { OnCloseClicked(); }, [this] { return IsShown(); });
     upgradeButton->SetHandler(this, &GearUpgradePopup::OnUpgradeClicked);
     maxUpgradeButton->SetHandler(this, &GearUpgradePopup::OnMaxUpgradeClicked);
     OptimisticUpgradeCoordinator::ProfileChanged().Subscribe(this, [this] {

@@ -17,6 +17,7 @@
 #include "gear/gear_list.h"
 #include "gear/inventory_item_ui.h"
 #include "heroes/hero_detail_panel.h"
+#include "ui/common/back_key.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -57,6 +58,7 @@ HeroEquipmentPanel* HeroEquipmentPanel::Instance() {
 void HeroEquipmentPanel::OnCreate() {
     if (!gearComparisonTooltip) gearComparisonTooltip = GearComparisonTooltip::Instance();
     closeButton->SetHandler(this, &HeroEquipmentPanel::OnCloseClicked);
+    BackKey::Join(this, [this] { OnCloseClicked(); }, [this] { return IsShown(); });
     autoSelectButton->SetHandler(this, &HeroEquipmentPanel::OnAutoSelectClicked);
     trashButton->SetHandler(this, &HeroEquipmentPanel::OnTrashClicked);
     for (const GearSlot slot : kGearSlots) {

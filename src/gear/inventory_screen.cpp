@@ -1,7 +1,6 @@
 #include "gear/inventory_screen.h"
 
 #include "analytics/analytics_tracker.h"
-#include "app/audio_manager.h"
 #include "app/game_services.h"
 #include "base/format.h"
 #include "base/log.h"
@@ -12,6 +11,7 @@
 #include "gear/gear_display.h"
 #include "shop/chest_open_cinematic.h"
 #include "shop/trusted_chest_opener.h"
+#include "ui/common/back_key.h"
 #include "ui/common/toast.h"
 #include "ui/common/top_bar.h"
 
@@ -91,19 +91,13 @@ void InventoryScreen::Open() {
 
 void InventoryScreen::Close() { Widget(Instance()).Destroy(); }
 
-// The key does what the top bar's back button does, but never under a chest that is being opened.
-void InventoryScreen::Update() {
-    if (!Input::BackPressed() || ChestOpenCinematic::IsOpen()) return;
-    AudioManager::PlayButtonClick();
-    Close();
-}
-
 void InventoryScreen::BuildFromPanel() {
     _panel = Widget(this).AddTemplate(PanelResourcePath);
     _gridContent = _panel["Right_Panel/ScrollRect/Viewport/Content"];
     _tabRow = _panel["Right_Panel/TapMenu"];
     _countText = _panel["Right_Bottom/Count"];
     TopBar::Add(_panel, "Inventory", this, Close, Close);
+    BackKey::Join(this, Close);
     BuildTabs();
     SelectTab(kAll);
 }

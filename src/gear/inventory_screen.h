@@ -20,7 +20,6 @@ public:
 
 private:
     void OnCreate() override { ClaimInstance(Lasts::ThisScene); }
-    void Update() override;
     void BuildFromPanel();
     void BuildTabs();
     void SelectTab(std::string_view label);

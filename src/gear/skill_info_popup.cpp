@@ -13,6 +13,7 @@
 #include "gear/skill_offer.h"
 #include "tutorial/skill_onboarding.h"
 #include "tutorial/tutorial_popup.h"
+#include "ui/common/back_key.h"
 #include "ui/common/reward_icons.h"
 #include "ui/common/toast.h"
 
@@ -167,6 +168,8 @@ void Build(const Context& context, const SkillOffer& offer) {
     };
     // The panel stands beside the tap area, not in it: a tap climbs to the nearest button above what it hits.
     backdrop.Add("Outside").Stretch().TapArea(backdrop.AsOwner(), close).Interactable(!upgradeInFlight);
+    BackKey::Join(backdrop, close);
+    BackKey::Hold(backdrop, [] { return upgradeInFlight; });
     OptimisticUpgradeCoordinator::ProfileChanged().Subscribe(backdrop.AsOwner(), [backdrop, context] {
         if (!upgradeInFlight && !backdrop->IsBeingDestroyed()) context.Reopen();
     });

@@ -13,6 +13,7 @@
 #include "engine/ui/ui.h"
 #include "gear/skill_offer.h"
 #include "heroes/hero_detail_panel.h"
+#include "ui/common/back_key.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -113,6 +114,7 @@ void SkillUpgradePanel::EnsureRuntimeView() {
         .Bottom({280, 84}, {0, 44})
         .Button("ui/button_red", this, &SkillUpgradePanel::Hide)
         .Label("CLOSE", {.size = 32, .bold = true});
+    BackKey::Join(_runtimeRoot, [this] { Hide(); });
 }
 
 void SkillUpgradePanel::Refresh() {

@@ -10,6 +10,7 @@
 #include "engine/tween/tween.h"
 #include "heroes/hero_tiles.h"
 #include "heroes/rarity_aura.h"
+#include "ui/common/back_key.h"
 #include "ui/common/overlay_registry.h"
 
 namespace qv {
@@ -38,6 +39,7 @@ void HeroUnlockPopup::Show(const Widget& parent, const HeroData* hero, Action on
     HeroUnlockPopup& popup = parent.Add("HeroUnlockPopup").Stretch().With<HeroUnlockPopup>();
     openPopup = &popup;
     OverlayRegistry::Join(&popup, OverlayKind::HeroUnlockPopup, [&popup] { return !popup._finishing; });
+    BackKey::Join(&popup, [&popup] { popup.Close(); });
     popup._onFinished = std::move(onFinished);
     popup.Build(*hero);
     AudioManager::PlayLevelUp();

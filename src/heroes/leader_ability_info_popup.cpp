@@ -15,6 +15,7 @@
 #include "economy/skill_upgrade_manager.h"
 #include "heroes/hero_tiles.h"
 #include "heroes/leader_ability_card_ui.h"
+#include "ui/common/back_key.h"
 #include "ui/common/confirm_popup.h"
 #include "ui/common/toast.h"
 
@@ -102,6 +103,7 @@ void LeaderAbilityInfoPopup::Open(const Widget& canvasRoot, const OwnedHero& her
     popup->_hero = hero.data;
     popup->_onChanged = std::move(onChanged);
     root.TapArea(popup, &LeaderAbilityInfoPopup::Close);
+    BackKey::Join(root, [popup] { popup->Close(); });
     OptimisticUpgradeCoordinator::ProfileChanged().Subscribe(popup, [popup] {
         if (!popup->_upgradeInFlight) popup->Build();
     });

@@ -14,6 +14,7 @@
 #include "prep/hero_portrait_carousel.h"
 #include "prep/preview/reward_preview.h"
 #include "prep/sweep_dialog.h"
+#include "ui/common/back_key.h"
 #include "ui/common/overlay_registry.h"
 #include "ui/common/reward_box_ui.h"
 #include "ui/common/toast.h"
@@ -71,6 +72,7 @@ RewardPreviewPopup* RewardPreviewPopup::Instance() {
 void RewardPreviewPopup::OnCreate() {
     OverlayRegistry::Join(this, OverlayKind::StageRewardPreview, [this] { return IsActiveAndEnabled(); });
     cancelButton->SetHandler(this, &RewardPreviewPopup::Hide);
+    BackKey::Join(this, [this] { Hide(); });
     confirmButton->SetHandler(this, &RewardPreviewPopup::OnConfirmClicked);
     _sweepButton.Button(this, &RewardPreviewPopup::OnSweepClicked);
 }

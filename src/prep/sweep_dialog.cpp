@@ -9,6 +9,7 @@
 #include "prep/sweep/sweep_result_view.h"
 #include "prep/sweep/sweep_settlement.h"
 #include "prep/sweep/sweep_setup_view.h"
+#include "ui/common/back_key.h"
 #include "ui/common/overlay_registry.h"
 #include "ui/common/sweep_dialog_assets.h"
 #include "ui/common/toast.h"
@@ -60,6 +61,7 @@ void SweepWindow::OnCreate() {
     _dim = _canvas.Add("Dim").Stretch().RawImage({}).CatchTaps();
     _panel = _canvas.Add("Panel").Centered({1280, 980}, {0, -16}).Sliced(SweepDialogAssets::Load().popupBg);
     _tooltip = SweepTooltip::BuildTooltip(_canvas);
+    BackKey::Join(_canvas, [this] { Hide(); });
 
     _setup = _panel.Add("SetupGroup").Stretch().With<SweepSetupView>();
     _setup->BuildSetupGroup(*_tooltip);

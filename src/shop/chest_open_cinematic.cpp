@@ -10,6 +10,7 @@
 #include "engine/tween/tween.h"
 #include "offers/shop_item_data.h"
 #include "shop/shop_overlay.h"
+#include "ui/common/back_key.h"
 #include "ui/common/overlay_registry.h"
 #include "ui/common/reward_icons.h"
 #include "ui/common/toast.h"
@@ -101,6 +102,8 @@ ChestOpenCinematic& ChestOpenCinematic::Spawn(const Widget& uiRoot, Action onDon
     active = cinematic;
     cinematic._onDone = std::move(onDone);
     OverlayRegistry::Join(cinematic, OverlayKind::ChestOpenCinematic);
+    // Nothing beneath closes while a chest is on its way, whose close button shows only before it opens.
+    BackKey::Hold(cinematic, [&cinematic] { return !cinematic._closeButton || !cinematic._closeButton->IsActive(); });
     return cinematic;
 }
 

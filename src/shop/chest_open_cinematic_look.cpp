@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "shop/chest_open_cinematic.h"
 #include "shop/shop_overlay.h"
+#include "ui/common/back_key.h"
 #include "ui/common/reward_box_ui.h"
 
 namespace qv {
@@ -122,6 +123,7 @@ void ChestOpenCinematic::BuildButtons() {
         .Label("OPEN", {.size = 36, .bold = true, .color = ShopOverlay::kOnYellow, .wrap = false});
     _closeButton = _panel.Add("CloseButton").Place({1, 1}, {88, 88}, {-16, -16}).Hidden();
     _closeButton.Icon("ui/button_close").Button(this, &ChestOpenCinematic::CloseWithoutOpening);
+    BackKey::Join(this, [this] { CloseWithoutOpening(); });
 }
 
 void ChestOpenCinematic::RestartRayRotation() {

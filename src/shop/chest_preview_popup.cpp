@@ -10,6 +10,7 @@
 #include "shop/shop_overlay.h"
 #include "tutorial/shop_onboarding.h"
 #include "tutorial/tutorial_popup.h"
+#include "ui/common/back_key.h"
 #include "ui/common/overlay_registry.h"
 #include "ui/common/reward_box_ui.h"
 
@@ -64,6 +65,7 @@ void ChestPreviewPopup::Show(const Widget& parent, const ShopItemData& shopItem,
     }
     auto& popup = parent.Add("ChestPreviewPopup").Stretch().With<ChestPreviewPopup>();
     OverlayRegistry::Join(popup, OverlayKind::ChestPreview, IsOpen);
+    BackKey::Join(popup, [&popup] { popup.Close(); });
     popup._onConfirmBuy = std::move(onConfirmBuy);
     popup.Build(shopItem);
 }

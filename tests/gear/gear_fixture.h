@@ -1,6 +1,7 @@
 // A veteran with two fully equipped heroes of the game's real content, under the offline rules.
 #pragma once
 
+#include "app/global_escape_handler.h"
 #include "core/definitions/gear_database.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/starter_gear_granter.h"
@@ -25,6 +26,7 @@ protected:
             StarterGearGranter::GrantStarterGearAndRelic(*profile, id);
         }
         EnergyOnboarding::MarkIntroDone();
+        GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
     }
 
     // Opens Diza's page on a tab.

@@ -1,6 +1,7 @@
 // A player who has finished the tutorial, for the main menu's tests.
 #pragma once
 
+#include "app/global_escape_handler.h"
 #include "support/signed_in_game_test.h"
 #include "tutorial/tutorial_popup.h"
 
@@ -13,6 +14,7 @@ protected:
         profile->ownedHeroes = MakeProfile({"Archer_01"})->ownedHeroes;
         profile->tutorialComplete = true;
         profile->tutorialStep = 100;
+        GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
     }
 
     void OpenMenu(double seconds = 1) {

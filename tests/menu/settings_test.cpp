@@ -8,6 +8,7 @@
 #include "menu/settings/account_recovery_popup.h"
 #include "menu/settings/settings_panel.h"
 #include "platform/device.h"
+#include "ui/common/confirm_popup.h"
 #include "ui/common/overlay_registry.h"
 
 namespace qv::test {
@@ -105,12 +106,12 @@ TEST_F(SettingsTest, SwitchesFlipTheirSettingsAndTheBackKeyCloses) {
     EXPECT_FALSE(OverlayRegistry::IsOpen(OverlayKind::SettingsPanel));
 }
 
-TEST_F(SettingsTest, TheBackKeyLeavesThePanelUnderADialogThatItOpened) {
+TEST_F(SettingsTest, TheBackKeyClosesADialogThatThePanelOpenedBeforeThePanel) {
     OpenSettings();
     Press("@Button_DeleteAccount");
     game.Back();
+    EXPECT_FALSE(ConfirmPopup::Instance());
     EXPECT_TRUE(OverlayRegistry::IsOpen(OverlayKind::SettingsPanel));
-    Press("Cancel");
     game.Back();
     EXPECT_FALSE(OverlayRegistry::IsOpen(OverlayKind::SettingsPanel));
 }

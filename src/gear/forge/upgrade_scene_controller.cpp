@@ -14,6 +14,7 @@
 #include "gear/forge/forge_final_layout.h"
 #include "gear/forge/forge_texts.h"
 #include "gear/forge/legacy/reference_layout.h"
+#include "ui/common/back_key.h"
 #include "ui/common/confirm_popup.h"
 #include "ui/common/resource_bar.h"
 #include "ui/common/toast.h"
@@ -55,9 +56,8 @@ void UpgradeSceneController::OnFirstFrame() {
     Refresh();
 }
 
-// A confirmation outlives its scene, so the key must not leave from under one.
 void UpgradeSceneController::Update() {
-    if (!Input::BackPressed() || ConfirmPopup::Instance()) return;
+    if (!BackKey::ForScreen()) return;
     AudioManager::PlayButtonClick();
     OnBack();
 }

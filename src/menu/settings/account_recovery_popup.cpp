@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/strings.h"
 #include "menu/settings/account_change.h"
+#include "ui/common/back_key.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/overlay_registry.h"
 
@@ -102,6 +103,8 @@ void AccountRecoveryPopup::Build() {
     _passwordInput = AddField(frame, "PasswordInput", -40, "account.password", 100, InputContent::Password);
     AddButton(frame, "CloseButton", {330, 92}, {-230, -250}, Get("common.close"))
         .Button("ui/button_bluegray", this, &AccountRecoveryPopup::Close);
+    BackKey::Join(this, [this] { Close(); });
+    BackKey::Hold(this, [this] { return _busy; });
     _actionButton = AddButton(frame, "ActionButton", {390, 92}, {200, -250}, "")
                         .Button("ui/button_green", this, &AccountRecoveryPopup::Submit);
 

@@ -15,6 +15,7 @@
 #include "menu/energy_notification_manager.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
+#include "ui/common/back_key.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/overlay_registry.h"
 #include "ui/common/toast.h"
@@ -66,6 +67,7 @@ void SettingsPanel::TryVibrate() {
 
 void SettingsPanel::OnCreate() {
     OverlayRegistry::Join(this, OverlayKind::SettingsPanel, [this] { return IsShown(); });
+    BackKey::Join(this, [this] { Hide(); });
     sfxVolumeSlider->OnValueChanged().Subscribe(this, &SettingsPanel::OnSfxChanged);
     musicVolumeSlider->OnValueChanged().Subscribe(this, &SettingsPanel::OnMusicChanged);
     AnalyticsConsent::OnAttributionChanged().Subscribe(this, &SettingsPanel::Refresh);
@@ -86,16 +88,6 @@ void SettingsPanel::Show() {
 }
 
 void SettingsPanel::Hide() { Widget(this).Hidden(); }
-
-// The back key closes a dialog that the panel opened, not the panel beneath it.
-bool SettingsPanel::IsOnTop() const {
-    const Node* hit = Canvas::HitTest(GetNode().WorldRect().Center());
-    return hit && hit->IsWithin(GetNode());
-}
-
-void SettingsPanel::Update() {
-    if (Input::BackPressed() && IsOnTop()) Hide();
-}
 
 void SettingsPanel::Refresh() {
     ShowVolume(*sfxVolumeSlider, sfxVolumeLabel, GetSfxVolume());

@@ -45,8 +45,6 @@ public:
 
 private:
     void OnCreate() override;
-    void Update() override;
-    bool IsOnTop() const;
     void Refresh();
 
     void OnSfxChanged(float volume);

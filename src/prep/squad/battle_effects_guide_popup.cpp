@@ -5,6 +5,7 @@
 #include "app/audio_manager.h"
 #include "base/strings.h"
 #include "engine/ui/widget.h"
+#include "ui/common/back_key.h"
 #include "ui/common/reward_icons.h"
 
 namespace qv::BattleEffectsGuidePopup {
@@ -126,6 +127,7 @@ void Show(const Widget& canvasRoot) {
             overlay.Destroy();
         });
     for (const EffectColumn& column : kColumns) AddColumn(panel, column);
+    BackKey::Join(overlay, [overlay] { overlay.Destroy(); });
 }
 
 }  // namespace qv::BattleEffectsGuidePopup

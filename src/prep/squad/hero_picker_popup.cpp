@@ -13,6 +13,7 @@
 #include "tutorial/dedadev_squad_coachmark.h"
 #include "tutorial/dedadev_squad_tutorial.h"
 #include "tutorial/tutorial_popup.h"
+#include "ui/common/back_key.h"
 
 namespace qv {
 
@@ -20,6 +21,7 @@ QV_COMPONENT(HeroPickerPopup);
 
 void HeroPickerPopup::OnCreate() {
     closeButton->SetHandler(this, &HeroPickerPopup::Hide);
+    BackKey::Join(this, [this] { Hide(); });
     const Widget scroll = list;
     HeroSortUtil::BuildBar(scroll.Parent(), [this] { RebuildList(); });
     scroll.Stretch({0, HeroSortUtil::BarHeight + 10, 0, 0});

@@ -1,6 +1,7 @@
 #include "tutorial/story/story_window.h"
 
 #include "engine/ui/ui.h"
+#include "ui/common/back_key.h"
 
 namespace qv {
 
@@ -11,6 +12,7 @@ StoryWindow StoryWindow::Open(std::string name, int sortingOrder, float width, f
     root.Add("Dim").Stretch().Image(kBlack.WithAlpha(0.8f)).TapArea(root.AsOwner(), close);
     const Widget window = root.Add("Window").Centered({width, 1000}).Sliced("ui/popup").CatchTaps();
     window.Add("Close").TopRight({72, 72}, {-28, -28}).Icon("ui/button_close").Button(root.AsOwner(), close);
+    BackKey::Join(root, close);
     const Widget list = window.Add("Scroll")
                             .Stretch({44, headerHeight, 44, 44})
                             .ScrollContent()

@@ -7,6 +7,7 @@
 #include "core/profile/display_name_utility.h"
 #include "core/profile/player_profile.h"
 #include "engine/ui/ui.h"
+#include "ui/common/back_key.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -56,6 +57,8 @@ void ChangeNameDialog::Build() {
 
     const Widget buttons = frame.Add("ButtonRow").Bottom({900, 110}, {0, 60}).Row({.spacing = 24});
     AddButton(buttons, "Cancel", "ui/button_bluegray").Button(this, &ChangeNameDialog::Close);
+    BackKey::Join(this, [this] { Close(); });
+    BackKey::Hold(this, [this] { return _busy; });
     _saveButton = AddButton(buttons, "Save", "ui/button_green").Button(this, [this] { Submit(_input->GetText()); });
 
     if (const auto player = GameServices::Player()) _input->SetText(player->displayName);

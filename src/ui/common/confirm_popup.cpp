@@ -4,6 +4,7 @@
 #include "base/strings.h"
 #include "engine/scene/application.h"
 #include "engine/ui/ui.h"
+#include "ui/common/back_key.h"
 #include "ui/common/overlay_registry.h"
 
 namespace qv {
@@ -52,6 +53,12 @@ Ref<ConfirmPopup> ConfirmPopup::Show(ConfirmOptions options) {
     ConfirmPopup& popup = EnsureInstance("ConfirmPopup");
     OverlayRegistry::Join(popup, OverlayKind::ConfirmPopup);
     popup._options = std::move(options);
+    // A question that the backdrop does not cancel wants an answer: the watchdog's, or a consent.
+    if (popup._options.cancelOnBackdrop) {
+        BackKey::Join(popup, [&popup] { popup.Cancel(); });
+    } else {
+        BackKey::Hold(popup);
+    }
     popup.Build();
     return popup;
 }

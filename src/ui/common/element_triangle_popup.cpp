@@ -5,6 +5,7 @@
 #include "battle/rules/element_matrix.h"
 #include "engine/ui/ui.h"
 #include "tutorial/tutorial_popup.h"
+#include "ui/common/back_key.h"
 #include "ui/common/element_badge.h"
 
 namespace qv {
@@ -128,6 +129,8 @@ void Build(const Widget& root, ElementGroup highlight) {
         .TopRight({58, 58}, {-34, -32})
         .Icon("ui/button_close")
         .Button(owner, ElementTrianglePopup::Close);
+    // The close button clicks by itself, and so does the key.
+    BackKey::Join(root, [root] { root.Destroy(); });
 }
 
 }  // namespace

@@ -3,15 +3,15 @@
 #include "app/audio_manager.h"
 #include "app/scene_loader.h"
 #include "engine/scene_file/component_type.h"
-#include "engine/ui/input.h"
 #include "tutorial/tutorial_state.h"
+#include "ui/common/back_key.h"
 
 namespace qv {
 
 QV_COMPONENT_AS(EscapeBackHandler, "EscapeBackHandler", "targetScene");
 
 void EscapeBackHandler::Update() {
-    if (!Input::BackPressed() || targetScene.empty()) return;
+    if (targetScene.empty() || !BackKey::ForScreen()) return;
     if (TutorialState::TryBlockFirstBattleNavigation(targetScene, "escape_back_handler")) return;
     AudioManager::PlayButtonClick();
     SceneLoader::LoadScene(targetScene);

@@ -9,6 +9,7 @@
 #include "engine/scene/scenes.h"
 #include "tutorial/tutorial_director.h"
 #include "tutorial/tutorial_state.h"
+#include "ui/common/back_key.h"
 
 namespace qv {
 
@@ -18,6 +19,7 @@ void BattlePauseMenu::OnFirstFrame() {
     overlayRoot.Hidden();
     pauseButton->SetHandler(this, &BattlePauseMenu::Open);
     continueButton->SetHandler(this, &BattlePauseMenu::Close);
+    BackKey::Join(overlayRoot, [this] { Close(); });
     restartButton->SetHandler(this, &BattlePauseMenu::OnRestart);
     giveUpButton->SetHandler(this, &BattlePauseMenu::OnGiveUp);
     if (TutorialState::RequiresFirstBattle()) {
