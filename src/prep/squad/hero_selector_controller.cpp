@@ -19,6 +19,7 @@
 #include "raid/raid_manager.h"
 #include "tutorial/dedadev_squad_coachmark.h"
 #include "tutorial/dedadev_squad_tutorial.h"
+#include "ui/common/back_key.h"
 #include "ui/common/hero_unlock_announcement.h"
 #include "ui/common/toast.h"
 
@@ -46,6 +47,9 @@ void HeroSelectorController::OnFirstFrame() {
         Log::Error("[HeroSelector] EX: {}", fault.what());
     }
 }
+
+// The scene has no back route of its own: the key does what the back button does.
+void HeroSelectorController::Update() { BackKey::Press(cancelButton); }
 
 // Before anything that can fail, since cancel and home are the only ways off this screen.
 void HeroSelectorController::WireControls() {

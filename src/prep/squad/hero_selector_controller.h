@@ -36,6 +36,7 @@ private:
     void OnEnable() override;
     void OnFirstFrame() override;
     void OnDisable() override;
+    void Update() override;
 
     SquadLesson::Slots Slots() const { return {leaderSlot, squadSlot1, squadSlot2}; }
     void WireControls();

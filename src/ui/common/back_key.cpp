@@ -106,4 +106,13 @@ bool BackKey::ForScreen() {
     return taken == Taken::No;
 }
 
+// Not through a guide's spotlight, or a popup that this code does not know.
+void BackKey::Press(const Ref<Button>& button) {
+    if (!ForScreen() || !button || !button->IsUsable()) return;
+    const Node* hit = Canvas::HitTest(button->GetNode().WorldRect().Center());
+    if (!hit || !hit->IsWithin(button->GetNode())) return;
+    Button::AnyClicked().Raise(*button);
+    button->Click();
+}
+
 }  // namespace qv

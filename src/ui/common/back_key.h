@@ -5,6 +5,7 @@
 //     BackKey::Join(this, [this] { Hide(); }, [this] { return IsShown(); }); // while it also says it is open
 //     BackKey::Hold(this, [this] { return _busy; });                         // and not while it waits for an answer
 //     if (BackKey::ForScreen()) OnBack();                                      // in a screen's Update
+//     BackKey::Press(cancelButton);                                            // or so
 //
 // A question that must be answered holds the key instead, so that nothing beneath it closes or leaves.
 #pragma once
@@ -32,6 +33,8 @@ enum class Taken { No, Closed, Held };
 Taken CloseTopmost();
 // True when the key went down in this frame and neither a popup nor anyone else has used it.
 bool ForScreen();
+// In a screen's Update: the key presses the screen's own back or cancel button, where a tap could reach it.
+void Press(const Ref<Button>& button);
 
 }  // namespace BackKey
 }  // namespace qv
