@@ -68,7 +68,8 @@ TEST_F(RelicForge, MaxAsksFirstAndNeedsTwoLevels) {
     Tap("MAX +4");
     EXPECT_TRUE(Sees("Upgrade 4 levels to Lv.4?\n\n11,200 Gold\n24x Uncommon Relic Shard"));
     game.Back();
-    Tap("CANCEL");
+    EXPECT_FALSE(game.Sees("CANCEL")) << "the key cancels the question and stays";
+    EXPECT_EQ(Scenes::ActiveName(), "Upgrade");
     EXPECT_EQ(Relic().level, 0);
 
     Tap("MAX +4");
