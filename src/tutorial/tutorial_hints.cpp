@@ -1,10 +1,12 @@
 #include "tutorial/tutorial_hints.h"
 
 #include "base/collections.h"
+#include "engine/runtime/time.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene_file/component_type.h"
 #include "platform/prefs.h"
 #include "tutorial/onboarding_support.h"
+#include "ui/common/overlay_registry.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -22,6 +24,14 @@ constexpr SceneHint kHints[] = {
     {"Summon", "Spend gems to summon new heroes!"},
     {"HeroCollection", "Tap a hero to view their stats"},
 };
+
+constexpr float kHintSeconds = 4;
+
+// The map's own popups open where the toast stands.
+bool IsScreenBusy() {
+    return Onboarding::IsScreenBusy() ||
+           OverlayRegistry::AnyOpen({OverlayKind::StageRewardPreview, OverlayKind::SweepDialog});
+}
 
 std::string ShownKey(std::string_view scene) { return fmt::format("{}{}", TutorialHints::SHOWN_PREFIX, scene); }
 
@@ -47,9 +57,13 @@ void TutorialHints::OnCreate() {
 Routine TutorialHints::ShowHintFor(std::string sceneName) {
     co_await Seconds(1);
     const SceneHint* hint = FindBy(kHints, &SceneHint::scene, sceneName);
-    if (!hint || Prefs::GetBool(ShownKey(sceneName)) || Onboarding::IsScreenBusy()) co_return;
-    _toastId = Toast::ShowTracked(hint->text, 4);
+    if (!hint || Prefs::GetBool(ShownKey(sceneName)) || IsScreenBusy()) co_return;
+    _toastId = Toast::ShowTracked(hint->text, kHintSeconds);
     Onboarding::SaveFlag(ShownKey(sceneName));
+    // It gives way to whatever opens over the screen.
+    const float ends = Time::UnscaledNow() + kHintSeconds;
+    co_await Until([ends] { return IsScreenBusy() || Time::UnscaledNow() >= ends; });
+    if (IsScreenBusy()) Toast::Withdraw(_toastId);
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include "stage_map_fixture.h"
 #include "support/tracked_events.h"
 #include "tutorial/faction_talent_onboarding.h"
+#include "tutorial/tutorial_hints.h"
 #include "tutorial/tutorial_popup.h"
 
 namespace qv {
@@ -24,6 +25,21 @@ protected:
         profile->tutorialStep = TutorialState::STEP_GOTO_STAGE2;
     }
 };
+
+// The map's hint stands where a stage's popup has its title.
+TEST_F(MapGuidance, TheMapsHintGivesWayToAStagesPopup) {
+    TutorialHints::EnsureInstance("TutorialHints");
+    Clear(1, 3);
+    Open(Story(1));
+    game.Run("wait 0.5 \n tap @Stage_2 \n until-text \"SUGGESTED POWER\" 2 \n wait 1");
+    EXPECT_FALSE(Sees("Clear stages in order")) << "shown over the open popup";
+
+    game.Run("tap CANCEL \n wait 0.5");
+    Open(Story(1));
+    game.Run("until-text \"Clear stages in order\" 2 \n tap @Stage_2 \n until-text \"SUGGESTED POWER\" 2 \n wait 0.2");
+    Shot("map_hint_withdrawn");
+    EXPECT_FALSE(Sees("Clear stages in order")) << "left over the popup that opened";
+}
 
 TEST_F(MapGuidance, TappingStageTwoCompletesTheTutorial) {
     Clear(1, 1);
