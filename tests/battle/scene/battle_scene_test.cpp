@@ -240,6 +240,27 @@ TEST_F(BattleScene, TheNumbersOfAFlurryKeepApartAllTheWayUp) {
     }
 }
 
+TEST_F(BattleScene, AHeavyHitPopsInsideTheScreenEvenAtItsEdge) {
+    SignInOffline(10);
+    game.Resize({1024, 768});
+    Enter(1, 4);
+    AwaitInput();
+    FloatingTexts& texts = BattleUI::Instance()->Texts();
+    const Widget edge = texts.GetNode().AddChild("RightEdge");
+    edge.Place({1, 0.5f}, {10, 10});
+    texts.ShowFloatingDamage(edge, 12345, 3, std::nullopt);
+    const Rect screen = Rect::FromCenter({}, texts.GetNode().Size());
+    for (int frame = 0; frame < 20; ++frame) {
+        game.Wait(0.02);
+        for (const Text* text : texts.GetNode().GetComponentsInChildren<Text>()) {
+            const Node& node = text->GetNode();
+            const Rect ink = Rect::FromCenter(node.Position(), text->PreferredSize(text->GetText()) * node.Scale());
+            EXPECT_GE(ink.Left(), screen.Left() - 1) << "at frame " << frame;
+            EXPECT_LE(ink.Right(), screen.Right() + 1) << "at frame " << frame;
+        }
+    }
+}
+
 TEST_F(BattleScene, AStageWithoutEnemiesGetsStandInsButAnEmptyLaterWaveIsLost) {
     SignInOffline(25);
     game.Load("Battle");

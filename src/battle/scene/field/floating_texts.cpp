@@ -1,5 +1,6 @@
 #include "battle/scene/field/floating_texts.h"
 
+#include <cmath>
 #include <limits>
 
 #include "base/format.h"
@@ -143,10 +144,17 @@ void FloatingTexts::Show(const Widget& anchor, const Look& look) {
     const Vec2 offset{Random::Range(-look.spreadX, look.spreadX), look.liftY};
     const Vec2 wanted = GetNode().WorldToLocal(anchor->WorldPosition()) + offset;
     std::erase_if(_flights, [](const Flight& flight) { return Time::Now() > flight.shownAt + kReadableSeconds; });
-    _flights.push_back(
-        FindRoom({wanted, text.PreferredSize(look.text) * kRoomShare, look.tier, Time::Now()}, look.clampMargin));
+    const Vec2 ink = text.PreferredSize(look.text);
+    _flights.push_back(FindRoom({wanted, ink * kRoomShare, look.tier, Time::Now()}, look.clampMargin));
     node->SetLocalPosition(_flights.back().start);
-    StartRoutine(JuicyFloatRoutine(node, look.tier));
+    StartRoutine(JuicyFloatRoutine(node, look.tier, PopPeak(_flights.back().start, ink, look.tier)));
+}
+
+// The pop's overshoot, less where it would carry the text past the screen's edge.
+float FloatingTexts::PopPeak(Vec2 start, Vec2 ink, int tier) const {
+    const Vec2 room = GetNode().Size() * 0.5f - Vec2{std::abs(start.x), std::abs(start.y)};
+    const float fits = std::min(room.x / std::max(ink.x * 0.5f, 1.0f), room.y / std::max(ink.y * 0.5f, 1.0f));
+    return Clamp(fits, 1.0f, FloatingTextPopOvershoot[tier]);
 }
 
 Rect FloatingTexts::Flight::AreaAt(float time) const {
@@ -191,9 +199,8 @@ FloatingTexts::Flight FloatingTexts::FindRoom(Flight wanted, float clampMargin) 
     return best;
 }
 
-Routine FloatingTexts::JuicyFloatRoutine(Widget text, int tier) {
+Routine FloatingTexts::JuicyFloatRoutine(Widget text, int tier, float overshoot) {
     const bool shudders = tier == kHeaviestTier;
-    const float overshoot = FloatingTextPopOvershoot[tier];
     co_await Animate(kPopSeconds, [=](float p) {
         text.Scale(p < kPopPeak ? overshoot * p / kPopPeak : Lerp(overshoot, 1, InverseLerp(kPopPeak, 1, p)));
         if (shudders && Time::Delta() > 0) text.Rotation(Random::Range(-10.0f, 10.0f));

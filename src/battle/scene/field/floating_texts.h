@@ -61,7 +61,8 @@ private:
     Widget GetFloatingText();
     Vec2 ClampFloatingTextSpawn(Vec2 place, float horizontalMargin) const;
     Flight FindRoom(Flight wanted, float clampMargin) const;
-    Routine JuicyFloatRoutine(Widget text, int tier);
+    float PopPeak(Vec2 start, Vec2 ink, int tier) const;
+    Routine JuicyFloatRoutine(Widget text, int tier, float overshoot);
 
     std::vector<Widget> _floatingTextPool;
     std::vector<Flight> _flights;
