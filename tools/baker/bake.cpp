@@ -16,7 +16,7 @@ namespace {
 constexpr std::array kCopiedFolders = {"data", "scenes", "templates"};
 constexpr std::string_view kPictograms = "node_modules/@iconify-json/game-icons/icons.json";
 // Part of a baked sound's name: raise it when the synthesiser changes what it plays.
-constexpr int kSynthesiserVersion = 1;
+constexpr int kSynthesiserVersion = 2;
 constexpr int kMaxAliasChain = 16;
 
 struct DrawnEntry {

@@ -13,6 +13,11 @@ constexpr double kTau = 2 * std::numbers::pi;
 constexpr double kSampleTime = 1.0 / kSampleRate;
 constexpr float kSilence = 0.0005f;
 constexpr double kCeiling = 0.89;
+// Silence before a sound that plays once. The codec smears a sharp attack a little ahead of itself; with room for that
+// the decoded sound rises from zero instead of starting on a step, which clicks.
+constexpr size_t kLeadIn = 128;
+// The last moment of a sound that plays once fades to zero, so that it cannot end on a step either.
+constexpr size_t kFadeOut = 220;
 // Pitch and cutoff move slowly, so they are worked out only this often.
 constexpr size_t kControlInterval = 16;
 
@@ -184,6 +189,17 @@ void SetLoudness(Samples& mix, const Score& score) {
         for (float& sample : channel) sample = static_cast<float>(kCeiling * std::tanh(sample * gain / kCeiling));
 }
 
+void TrimSilence(Samples& mix) {
+    while (std::max(std::abs(mix[0].back()), std::abs(mix[1].back())) < kSilence)
+        for (auto& channel : mix) channel.pop_back();
+}
+
+void SmoothEnds(std::vector<float>& channel) {
+    const size_t fade = std::min(kFadeOut, channel.size());
+    for (size_t i = 1; i <= fade; ++i) channel[channel.size() - i] *= static_cast<float>(i - 1) / fade;
+    channel.insert(channel.begin(), kLeadIn, 0.0f);
+}
+
 }  // namespace
 
 Samples Synthesise(const Score& score) {
@@ -196,8 +212,9 @@ Samples Synthesise(const Score& score) {
         if (score.loopSeconds > 0) FoldIntoLoop(mix[side], SampleAt(score.loopSeconds));
     }
     SetLoudness(mix, score);
-    while (score.loopSeconds == 0 && std::max(std::abs(mix[0].back()), std::abs(mix[1].back())) < kSilence)
-        for (auto& channel : mix) channel.pop_back();
+    if (score.loopSeconds > 0) return mix;
+    TrimSilence(mix);
+    for (auto& channel : mix) SmoothEnds(channel);
     return mix;
 }
 

@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +23,56 @@ using testing::HasSubstr;
 constexpr const char* kBox = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 20"><?default c="#ff0000"?>
     <rect id="part-left" data-pivot="6 7" x="4" y="4" width="12" height="6" fill="${c|dark .5}"/>
     <g id="part-empty"/></svg>)";
+
+// 1 dB below full scale: what the decoder adds to a sound must still leave room for the mix.
+constexpr int kHeadroomPeak = 29163;
+// A step no larger than this at either end of a sound is well below hearing.
+constexpr int kQuietStep = 66;
+
+struct DecodedSound {
+    int channels = 0;
+    int rate = 0;
+    std::vector<short> samples;  // interleaved
+
+    int Peak() const {
+        int peak = 0;
+        for (const short sample : samples) peak = std::max(peak, std::abs(int{sample}));
+        return peak;
+    }
+    int Frames() const { return static_cast<int>(samples.size()) / channels; }
+    int At(int frame, int channel) const { return samples[static_cast<size_t>(frame * channels + channel)]; }
+    // The largest change from one sample to the next, the joint of a loop aside.
+    int LargestStep() const {
+        int step = 0;
+        for (int frame = 1; frame < Frames(); ++frame)
+            for (int channel = 0; channel < channels; ++channel)
+                step = std::max(step, std::abs(At(frame, channel) - At(frame - 1, channel)));
+        return step;
+    }
+    // The change from the last sample to the first, which a loop makes each time round.
+    int JointStep() const {
+        int step = 0;
+        for (int channel = 0; channel < channels; ++channel)
+            step = std::max(step, std::abs(At(0, channel) - At(Frames() - 1, channel)));
+        return step;
+    }
+    int LargestEnd() const {
+        int end = 0;
+        for (int channel = 0; channel < channels; ++channel)
+            end = std::max({end, std::abs(At(0, channel)), std::abs(At(Frames() - 1, channel))});
+        return end;
+    }
+};
+
+DecodedSound Decode(const std::string& file) {
+    DecodedSound sound;
+    short* samples = nullptr;
+    const int frames = stb_vorbis_decode_filename(file.c_str(), &sound.channels, &sound.rate, &samples);
+    if (frames <= 0) return {};
+    sound.samples.assign(samples, samples + static_cast<ptrdiff_t>(frames) * sound.channels);
+    std::free(samples);
+    return sound;
+}
 
 // Runs the real baker on a small project of its own.
 class Baker : public testing::Test {
@@ -107,6 +161,35 @@ TEST_F(Baker, AFaultNamesFileKeyAndCause) {
         EXPECT_FALSE(Bake(entries)) << entries;
         EXPECT_THAT(Read("errors"), testing::AllOf(HasSubstr("test.json: \"a\""), HasSubstr(cause)));
     }
+}
+
+// A held note whose release runs past the end of the loop, and whose waves do not fit the loop a whole number of times:
+// cut off at the end instead of laid over the start, it would jump at the joint.
+TEST_F(Baker, ALoopJoinsWithoutAStep) {
+    Write("assets/audio/instruments.json", R"({"pad": [{"attack": 0.3, "sustain": 1, "release": 1}]})");
+    Write("assets/audio/loop.json",
+          R"({"loop": 2, "reverb": 0.3, "room": 1, "tracks": [{"instrument": "pad", "notes": "B3:2"}]})");
+    ASSERT_TRUE(Bake(R"("loop": {"sound": "loop.json"})")) << Read("errors");
+    const DecodedSound loop = Decode((_root / "out" / Row("loop").at(2)).string());
+    ASSERT_EQ(loop.Frames(), 88200);
+    EXPECT_LE(loop.JointStep(), 2 * loop.LargestStep());
+}
+
+// Every sound of the game, as the engine will decode it.
+TEST(BakedSounds, KeepHeadroomAndTheEngineFormatAndEffectsStartAndEndOnSilence) {
+    int count = 0;
+    for (const std::string& line : Split(AssetFiles::Read("catalogue.tsv").value_or(""), '\n')) {
+        const std::vector<std::string> row = Split(line, '\t');
+        if (row.size() < 3 || row[1] != "sound") continue;
+        ++count;
+        const DecodedSound sound = Decode(AssetFiles::PathOf(row[2]));
+        ASSERT_GT(sound.Frames(), 0) << row[0];
+        EXPECT_EQ(sound.rate, 44100) << row[0];
+        EXPECT_EQ(sound.channels, 2) << row[0];
+        EXPECT_LT(sound.Peak(), kHeadroomPeak) << row[0];
+        if (!row[0].starts_with("Assets/Audio/Music/")) EXPECT_LE(sound.LargestEnd(), kQuietStep) << row[0];
+    }
+    EXPECT_GT(count, 10);
 }
 
 }  // namespace
