@@ -45,7 +45,8 @@ void Audio::UseSoundDevice() {
         if (audio.device) audio.device->FeedMusic();
     });
     Application::PauseChanged().Subscribe(kForever, [&audio](bool paused) {
-        if (audio.device && paused) audio.device->PauseMusic();
+        if (!audio.device) return;
+        paused ? audio.device->Pause() : audio.device->Resume();
     });
     Application::Quitting().Subscribe(kForever, [&audio] {
         audio.deviceWanted = false;

@@ -1,7 +1,9 @@
 #include "engine/audio/sound_device.h"
 
+#define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
@@ -12,6 +14,19 @@ namespace {
 
 constexpr int kChannels = 2;
 constexpr int kMusicChunkFrames = 8192;
+constexpr int kRate = 44100;
+// Many effects at once, a boss's hits on a whole squad, would add up past full scale and crackle; the limiter holds
+// the sum below it.
+constexpr ALCint kSettings[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+constexpr ALCint kInMemorySettings[] = {ALC_OUTPUT_LIMITER_SOFT,
+                                        ALC_TRUE,
+                                        ALC_FREQUENCY,
+                                        kRate,
+                                        ALC_FORMAT_CHANNELS_SOFT,
+                                        ALC_STEREO_SOFT,
+                                        ALC_FORMAT_TYPE_SOFT,
+                                        ALC_FLOAT_SOFT,
+                                        0};
 
 std::shared_ptr<stb_vorbis> OpenOgg(const std::string& file) {
     stb_vorbis* stream = stb_vorbis_open_filename(file.c_str(), nullptr, nullptr);
@@ -36,22 +51,42 @@ int SourceValue(ALuint source, ALenum name) {
     return value;
 }
 
-}  // namespace
-
-std::unique_ptr<SoundDevice> SoundDevice::Open() {
-    ALCdevice* device = alcOpenDevice(nullptr);
-    ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+// Null, and the device closed, when it cannot play.
+std::shared_ptr<void> StartContext(ALCdevice* device, const ALCint* settings) {
+    ALCcontext* context = device ? alcCreateContext(device, settings) : nullptr;
     const std::shared_ptr<void> owner(context, [device](ALCcontext* opened) {
         alcMakeContextCurrent(nullptr);
         if (opened) alcDestroyContext(opened);
         if (device) alcCloseDevice(device);
     });
-    if (context && alcMakeContextCurrent(context)) return std::unique_ptr<SoundDevice>(new SoundDevice(owner));
+    return context && alcMakeContextCurrent(context) ? owner : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<SoundDevice> SoundDevice::Open() {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (std::shared_ptr<void> context = StartContext(device, kSettings))
+        return std::unique_ptr<SoundDevice>(new SoundDevice(std::move(context), device));
     Log::Info("[Audio] There is no sound device.");
     return nullptr;
 }
 
-SoundDevice::SoundDevice(std::shared_ptr<void> context) : _context(std::move(context)) {
+std::unique_ptr<SoundDevice> SoundDevice::OpenInMemory() {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
+    ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
+    if (std::shared_ptr<void> context = StartContext(device, kInMemorySettings))
+        return std::unique_ptr<SoundDevice>(new SoundDevice(std::move(context), device));
+    return nullptr;
+}
+
+std::vector<float> SoundDevice::Render(int frames) {
+    std::vector<float> samples(static_cast<size_t>(frames) * kChannels);
+    alcRenderSamplesSOFT(static_cast<ALCdevice*>(_device), samples.data(), frames);
+    return samples;
+}
+
+SoundDevice::SoundDevice(std::shared_ptr<void> context, void* device) : _context(std::move(context)), _device(device) {
     for (Slot& slot : _voices) alGenSources(1, &slot.source);
     alGenSources(1, &_musicSource);
     alGenBuffers(static_cast<int>(_musicBuffers.size()), _musicBuffers.data());
@@ -100,7 +135,17 @@ void SoundDevice::StartMusic(const std::string& file) {
 }
 
 void SoundDevice::SetMusicVolume(float volume) { alSourcef(_musicSource, AL_GAIN, volume); }
-void SoundDevice::PauseMusic() { alSourcePause(_musicSource); }
+void SoundDevice::Pause() {
+    for (const Slot& slot : _voices)
+        if (SourceValue(slot.source, AL_SOURCE_STATE) == AL_PLAYING) alSourcePause(slot.source);
+    alSourcePause(_musicSource);
+}
+
+void SoundDevice::Resume() {
+    for (const Slot& slot : _voices)
+        if (SourceValue(slot.source, AL_SOURCE_STATE) == AL_PAUSED) alSourcePlay(slot.source);
+    if (SourceValue(_musicSource, AL_SOURCE_STATE) == AL_PAUSED) alSourcePlay(_musicSource);
+}
 
 // One chunk a frame at most, so that starting a piece costs no frame more than playing it.
 void SoundDevice::FeedMusic() {

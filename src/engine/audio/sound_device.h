@@ -16,7 +16,13 @@ class SoundDevice {
 public:
     // Null when the machine has no sound.
     static std::unique_ptr<SoundDevice> Open();
+    // Plays into memory instead of the speakers, at the rate of our sounds and in stereo; `Render` takes what it
+    // played. Null where the library cannot do that.
+    static std::unique_ptr<SoundDevice> OpenInMemory();
     ~SoundDevice();
+
+    // Left and right interleaved. Only for a device opened in memory.
+    std::vector<float> Render(int frames);
 
     void Preload(const std::string& file) { BufferOf(file); }
     // Ids count up; one that has been overtaken on the ring is ignored.
@@ -27,7 +33,9 @@ public:
     // The empty path stops it.
     void StartMusic(const std::string& file);
     void SetMusicVolume(float volume);
-    void PauseMusic();
+    // Holds every sound where it is, and lets it carry on.
+    void Pause();
+    void Resume();
     // Every frame. It also ends a pause, and restarts music that ran dry.
     void FeedMusic();
 
@@ -37,12 +45,13 @@ private:
         int id = 0;
     };
 
-    explicit SoundDevice(std::shared_ptr<void> context);
+    SoundDevice(std::shared_ptr<void> context, void* device);
     unsigned BufferOf(const std::string& file);
     Slot& SlotOf(int id) { return _voices[static_cast<size_t>(id) % _voices.size()]; }
     void QueueMusic(unsigned buffer);
 
     std::shared_ptr<void> _context;
+    void* _device;
     std::array<Slot, 32> _voices;
     std::map<std::string, unsigned> _buffers;
     unsigned _musicSource = 0;
