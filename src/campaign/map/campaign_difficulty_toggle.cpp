@@ -11,6 +11,7 @@
 #include "campaign/map/difficulty_toggle_slot.h"
 #include "campaign/map/stage_select_safe_area.h"
 #include "engine/ui/canvas.h"
+#include "ui/common/back_key.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -105,6 +106,7 @@ void CampaignDifficultyToggle::Build() {
     root.Add("GoldTrim").AlongBottom(16, -7, 19).Image("ui/divider_gold");
     BuildMenu();
     _dismiss = root.Parent().Ensure(DismissObjectName).Stretch().TapArea(this, [this] { SetMenuOpen(false); });
+    BackKey::Join(_menu, [this] { SetMenuOpen(false); }, [this] { return _menuOpen; });
     SetMenuOpen(false);
     CampaignContext::DifficultyChanged().Subscribe(this, [this] { Refresh(); });
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/ui.h"
 #include "tutorial/story/dialog_sequence.h"
 #include "tutorial/story/story_progress.h"
+#include "ui/common/back_key.h"
 
 namespace qv {
 namespace {
@@ -101,6 +102,7 @@ void DialogPlayer::ShowSkipConfirm() {
     window.Add("Body").Centered({690, 86}).Text("You can replay it any time from the Story Log.",
                                                 {.size = 28, .color = {0.88f, 0.86f, 0.94f, 1}});
     AddModalButton(window, "Cancel", -210, "ui/button_gray").Button(this, [this] { _skipModal.Destroy(); });
+    BackKey::Join(_skipModal, [this] { _skipModal.Destroy(); });
     AddModalButton(window, "Skip", 210, "ui/button_red").Button(this, [this] { Complete(true); });
 }
 

@@ -8,6 +8,7 @@
 #include "core/records/title_config.h"
 #include "engine/render/text/text_layout.h"
 #include "engine/scene/singleton.h"
+#include "ui/common/back_key.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/overlay_registry.h"
 #include "ui/common/system_popup_view.h"
@@ -83,7 +84,7 @@ public:
         _update.primaryLabel->SetText(LocalizationManager::Get("update.update"));
         _update.secondary->SetHandler(this, &SystemPopups::Later);
         _update.primary->SetHandler(this, &SystemPopups::StartUpdate);
-        if (!required) return;
+        if (!required) return BackKey::Join(_update.overlay, [this] { Later(); });
         Widget(_update.secondary).Hidden();
         const Widget button = _update.primary;
         button.Position({0, button->Position().y});

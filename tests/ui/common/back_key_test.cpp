@@ -1,8 +1,11 @@
 #include "ui/common/back_key.h"
 
+#include "app/update/version_update_service.h"
+#include "core/records/title_config.h"
 #include "engine/scene/scenes.h"
 #include "support/game_test.h"
 #include "ui/common/confirm_popup.h"
+#include "ui/common/system_popup_controller.h"
 
 namespace qv {
 namespace {
@@ -15,6 +18,7 @@ protected:
     }
 
     void ExpectBackCloses(const std::string& shown, const std::string& scene) {
+        ASSERT_TRUE(Sees(shown));
         game.Run("back \n wait 0.5");
         EXPECT_FALSE(game.Sees(shown)) << shown;
         EXPECT_EQ(Scenes::ActiveName(), scene) << shown;
@@ -35,13 +39,13 @@ TEST_F(BackKeyTest, APopupClosesBeforeTheScreenGoesBack) {
         {"load HeroCollection \n wait 1.5 \n tap @GEARTab \n tap \"CHANGE EQUIPMENT\"", "AUTO", "HeroCollection",
          "MainMenu"},
         {"load StageSelect \n wait 1.5 \n tap 1", "SUGGESTED POWER", "StageSelect", "QV_GameModes_Pro"},
+        {"load StageSelect \n wait 1.5 \n tap NORMAL", "HARD", "StageSelect", "QV_GameModes_Pro"},
         {"load StageSelect \n wait 1.5 \n tap 1 \n tap BATTLE \n until-scene HeroSelect 5 \n wait 1 \n tap LEADER",
          "SORT BY:", "HeroSelect", "StageSelect"},
     };
     for (const auto& [play, shown, scene, route] : cases) {
         game.Run(play);
         game.Wait(0.5);
-        ASSERT_TRUE(Sees(shown)) << play;
         Shot(fmt::format("back_key_{}", scene));
         ExpectBackCloses(shown, scene);
         game.Run("back");
@@ -64,6 +68,14 @@ TEST_F(BackKeyTest, TheTopmostGoesFirstAndAQuestionThatWantsAnAnswerHoldsTheKey)
     EXPECT_TRUE(Sees("MATERIALS"));
     game.Run("tap OK \n wait 0.3");
     ExpectBackCloses("MATERIALS", "HeroCollection");
+}
+
+TEST_F(BackKeyTest, AnOptionalUpdateIsPutOff) {
+    const TitleConfig config{.latestVersion = "2.1.0"};
+    game.Run("load HeroCollection \n wait 1.5");
+    SystemPopupController::ShowVersionUpdate(&config, false);
+    ExpectBackCloses("LATER", "HeroCollection");
+    EXPECT_FALSE(VersionUpdateService::ShouldOfferOptional(&config));
 }
 
 }  // namespace
