@@ -56,6 +56,9 @@ private:
     void OnCloseClicked();
     Task<> RunUpgrade(int targetLevel);
 
+    // gear_upgrade_popup_guidance.cpp
+    // What the guide leaves in view.
+    std::vector<Widget> ThePiece() const;
     Routine GearUpgradeButtonPointerRoutine();
     void ShowGearUpgradeDoneMessage();
     void FinishGearUpgradeDoneGuidance();

@@ -16,9 +16,8 @@ namespace qv {
 namespace {
 
 constexpr const char* kNextStageId = "1-3";
-// Diza speaks from above the popup, smaller, so that the piece's name and stats stay in view.
+// Diza speaks smaller, so that she finds room clear of the piece's name, picture and stats.
 constexpr float kDialogScale = 0.7f;
-constexpr Vec2 kAboveThePopup{0, 200};
 
 void TrackGuidance(const char* action, const char* destination) {
     AnalyticsTracker::Track("progression_guidance", {{"action", action},
@@ -36,6 +35,10 @@ Action WhileAlive(Ref<GearUpgradePopup> popup, void (GearUpgradePopup::*method)(
 
 }  // namespace
 
+std::vector<Widget> GearUpgradePopup::ThePiece() const {
+    return {Widget(itemNameText).Parent(), itemIcon, levelText, primaryStatText, secondaryStatText};
+}
+
 Routine GearUpgradePopup::GearUpgradeButtonPointerRoutine() {
     co_await RealSeconds(0.45f);
     if (!GearOnboarding::IsPending() || !IsShown()) co_return;
@@ -45,7 +48,7 @@ Routine GearUpgradePopup::GearUpgradeButtonPointerRoutine() {
                                .highlightSize = 240,
                                .advanceOnAction = "gear_upgraded",
                                .dialogScale = kDialogScale,
-                               .dialogOffsetCanvas = kAboveThePopup}},
+                               .keepInView = ThePiece()}},
                              WhileAlive(this, &GearUpgradePopup::ShowGearUpgradeDoneMessage));
 }
 
@@ -73,7 +76,7 @@ void GearUpgradePopup::ShowGearUpgradeDoneMessage() {
                                .alsoAdvanceOnAction = "gear_popup_closed",
                                .handOffsetCanvas = {30, -40},
                                .dialogScale = kDialogScale,
-                               .dialogOffsetCanvas = kAboveThePopup}},
+                               .keepInView = ThePiece()}},
                              WhileAlive(this, &GearUpgradePopup::FinishGearUpgradeDoneGuidance));
 }
 

@@ -78,9 +78,11 @@ TEST_F(GearUpgradePopupTest, TheArmourLessonLeadsOnToTheThirdStage) {
     game.UntilText("button to power up this gear!", 5);
     game.Wait(1);
     Shot("gear_lesson");
-    // Diza stands clear of what the upgrade changes.
-    const Rect stats = GearUpgradePopup::Instance()->primaryStatText.Get()->GetNode().WorldRect();
-    EXPECT_FALSE(Scenes::Find("Dialog")->WorldRect().Overlaps(stats));
+    // Diza stands clear of the piece and of what the upgrade changes.
+    const GearUpgradePopup& popup = *GearUpgradePopup::Instance();
+    for (const Widget& piece :
+         {Widget(popup.itemNameText).Parent(), Widget(popup.itemIcon), Widget(popup.primaryStatText)})
+        EXPECT_FALSE(Scenes::Find("Dialog")->WorldRect().Overlaps(piece->WorldRect())) << piece->Name();
     Tap("+1 LEVEL");
     game.UntilText("CONTINUE TO 1-3", 5);
     Tap("CONTINUE TO 1-3");
