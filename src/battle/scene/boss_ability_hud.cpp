@@ -9,6 +9,7 @@
 #include "battle/rules/boss_ability_runner.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
+#include "ui/common/back_key.h"
 #include "ui/common/reward_icons.h"
 
 namespace qv {
@@ -178,6 +179,7 @@ void BossAbilityHud::ShowTooltip(int index) {
     _catcher = canvas.Add("BossTooltipCatcher").Stretch().TapArea(this, &BossAbilityHud::CloseTooltip);
     const Vec2 corner = Inset - Vec2{(Slot + Gap) * index, Slot + PanelInset} * kRowScale;
     _tooltip = canvas.Add("BossTooltip").TopRight({540, 184}, corner).Sliced(PopupPath);
+    BackKey::Join(_tooltip, [this] { CloseTooltip(); });
     _tooltip.Add("Title")
         .Box(30, 22, 480, 38)
         .Text(look ? look->title : ToString(config.type),

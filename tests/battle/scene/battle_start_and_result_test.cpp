@@ -228,6 +228,20 @@ TEST_F(ArenaBattle, TheBackKeyGivesUpAndCountsAsALoss) {
     EXPECT_EQ(Time::Scale(), 1);
 }
 
+TEST_F(ArenaBattle, TheBackKeyFirstResumesFromThePause) {
+    EnterMatch(30);
+    game.Tap("@BattlePauseButton");
+    ASSERT_TRUE(Sees("PAUSED"));
+    game.Back();
+    game.Wait(0.2);
+    EXPECT_EQ(Time::Scale(), 1);
+    EXPECT_FALSE(game.Sees("PAUSED"));
+    EXPECT_EQ(profile->pvpLosses, 0);
+    game.Back();
+    game.UntilScene("QV_Arena_Pro");
+    EXPECT_EQ(profile->pvpLosses, 1);
+}
+
 // The match starts on the offline ladder, for its ticket, and ends against the server.
 TEST_F(ArenaBattle, ARetreatLeavesOnlyWhenTheServerHasOrWillGetTheDefeat) {
     EnterMatch(30);
