@@ -37,7 +37,6 @@ protected:
         game.Tap(target);
         game.Wait(0.1);
     }
-    static std::string TextAt(const std::string& path) { return Scenes::Find(path)->GetComponent<Text>()->GetText(); }
     static std::string ShownHero() { return HeroDetailPanel::Instance()->GetCurrentHero().data->heroName; }
 
     // The server's profile once that hero has joined.

@@ -38,11 +38,6 @@ protected:
         Press("@" + slot);
         Press("@Card_" + heroName);
     }
-    // Of the first text at or below an active node.
-    static std::string TextAt(std::string_view path) {
-        const Node* node = Scenes::Find(path);
-        return node ? node->GetComponentInChildren<Text>()->GetText() : "(absent)";
-    }
 };
 
 }  // namespace qv::test

@@ -11,6 +11,8 @@
 #include "engine/runtime/clock.h"
 #include "engine/runtime/random.h"
 #include "engine/scene/application.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/text.h"
 #include "platform/prefs.h"
 
 namespace qv::test {
@@ -70,6 +72,12 @@ void GameTest::Launch(const std::function<void()>& play, Ending ending) {
     int status = -1;
     if (child > 0) waitpid(child, &status, 0);
     EXPECT_EQ(status, 0) << "launch " << _launches << " failed";
+}
+
+std::string GameTest::TextAt(std::string_view path) {
+    const Node* node = Scenes::Find(path);
+    const Text* text = node ? node->GetComponentInChildren<Text>() : nullptr;
+    return text ? text->GetText() : "(absent)";
 }
 
 testing::AssertionResult GameTest::Sees(const std::string& text) const {

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "drive/driver.h"
 #include "support/temp_folder.h"
@@ -34,6 +36,8 @@ protected:
 
     // EXPECT_TRUE(Sees("Victory")) lists what is on screen when it fails.
     testing::AssertionResult Sees(const std::string& text) const;
+    // Of the first active text at or below the node at the end of `path`; "(absent)" without one.
+    static std::string TextAt(std::string_view path);
     // Writes NAME.png into the folder that QV_SHOTS names, for looking at a screen; does nothing when it is not set.
     void Shot(const std::string& name);
     const std::string& DataPath() const { return _dataFolder.Path(); }
