@@ -98,6 +98,10 @@ TEST_F(HeroLessonsTest, TheTalentLessonGuardsTheTokenUntilItIsOver) {
     Follow("One token buys one permanent Talent rank.", "One token buys");
     Follow("to confirm this path.", "@DEFENSETalentTreeTab");
     game.UntilText("Invest 3 ranks", 10);
+    for (int node = 0; node < 3; ++node) {
+        const Widget card = Scenes::Find(fmt::format("TalentNode_defense|{}", node));
+        EXPECT_FALSE(Scenes::Find("Dialog")->WorldRect().Overlaps(card->WorldRect())) << "Diza hides node " << node;
+    }
     Tap("@TalentNode_defense|0/UpgradeTalent");
     EXPECT_EQ(profile->GetItemCount(HeroTalentSystem::ElvesTokenKey), 1);
 

@@ -33,11 +33,17 @@ std::optional<Talents::TalentIntro> TalentIntroDueFor(const std::string& heroId)
     return due ? intro : std::nullopt;
 }
 
-Widget FindFirstTalentNode(const Widget& tree) {
+std::vector<Widget> TalentNodes(const Widget& tree) {
+    std::vector<Widget> nodes;
     for (Node* child : tree->ChildList()) {
-        if (child->Name().starts_with("TalentNode_")) return child;
+        if (child->Name().starts_with("TalentNode_")) nodes.emplace_back(child);
     }
-    return {};
+    return nodes;
+}
+
+Widget FindFirstTalentNode(const Widget& tree) {
+    const std::vector<Widget> nodes = TalentNodes(tree);
+    return nodes.empty() ? Widget() : nodes.front();
 }
 
 void ShowSkillUpgradeDoneMessage() {
@@ -209,7 +215,8 @@ bool HeroDetailGuide::TryIntroduceTalents() {
                      "node. Choose when you're ready.",
           .highlight = FindFirstTalentNode(tree),
           .highlightSize = 280,
-          .subtleHighlight = true}},
+          .subtleHighlight = true,
+          .keepInView = TalentNodes(tree)}},
         [intro] { Talents::MarkTalentIntroDone(intro->fence, intro->heroId); });
     StartRoutine(BlockTalentsWhileIntroduced(treeButton));
     return true;
