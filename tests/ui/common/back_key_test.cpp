@@ -43,10 +43,10 @@ TEST_F(BackKeyTest, APopupClosesBeforeTheScreenGoesBack) {
         {"load StageSelect \n wait 1.5 \n tap 1 \n tap BATTLE \n until-scene HeroSelect 5 \n wait 1 \n tap LEADER",
          "SORT BY:", "HeroSelect", "StageSelect"},
     };
-    for (const auto& [play, shown, scene, route] : cases) {
+    for (int shot = 0; const auto& [play, shown, scene, route] : cases) {
         game.Run(play);
         game.Wait(0.5);
-        Shot(fmt::format("back_key_{}", scene));
+        Shot(fmt::format("back_key_{}", ++shot));
         ExpectBackCloses(shown, scene);
         game.Run("back");
         game.UntilScene(route, 3);
