@@ -7,6 +7,8 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
+#include <algorithm>
+
 #include "base/log.h"
 
 namespace qv {
@@ -108,8 +110,22 @@ unsigned SoundDevice::BufferOf(const std::string& file) {
     return entry->second;
 }
 
+const SoundDevice::Slot* SoundDevice::SlotOf(int id) const {
+    const auto slot = std::ranges::find(_voices, id, &Slot::id);
+    return id <= 0 || slot == _voices.end() ? nullptr : &*slot;
+}
+
+SoundDevice::Slot& SoundDevice::FreeOrOldestSlot() {
+    const auto isFree = [](const Slot& slot) {
+        const int state = SourceValue(slot.source, AL_SOURCE_STATE);
+        return state == AL_INITIAL || state == AL_STOPPED;
+    };
+    if (const auto free = std::ranges::find_if(_voices, isFree); free != _voices.end()) return *free;
+    return *std::ranges::min_element(_voices, {}, &Slot::id);
+}
+
 void SoundDevice::PlayVoice(int id, const std::string& file, float volume, float pitch) {
-    Slot& slot = SlotOf(id);
+    Slot& slot = FreeOrOldestSlot();
     slot.id = id;
     alSourceStop(slot.source);
     alSourcei(slot.source, AL_BUFFER, static_cast<ALint>(BufferOf(file)));
@@ -120,11 +136,11 @@ void SoundDevice::PlayVoice(int id, const std::string& file, float volume, float
 }
 
 void SoundDevice::SetVoiceVolume(int id, float volume) {
-    if (SlotOf(id).id == id) alSourcef(SlotOf(id).source, AL_GAIN, volume);
+    if (const Slot* slot = SlotOf(id)) alSourcef(slot->source, AL_GAIN, volume);
 }
 
 void SoundDevice::StopVoice(int id) {
-    if (SlotOf(id).id == id) alSourceStop(SlotOf(id).source);
+    if (const Slot* slot = SlotOf(id)) alSourceStop(slot->source);
 }
 
 void SoundDevice::StartMusic(const std::string& file) {

@@ -1,4 +1,4 @@
-// The OpenAL device: a ring of voices for one-shots, which are decoded whole, and one source for the music, which is
+// The OpenAL device: a set of voices for one-shots, which are decoded whole, and one source for the music, which is
 // decoded as it plays.
 #pragma once
 
@@ -25,7 +25,8 @@ public:
     std::vector<float> Render(int frames);
 
     void Preload(const std::string& file) { BufferOf(file); }
-    // Ids count up; one that has been overtaken on the ring is ignored.
+    // Ids count up. A free voice plays the sound, or else the one that started first; an id whose voice has been taken
+    // over is ignored.
     void PlayVoice(int id, const std::string& file, float volume, float pitch);
     void SetVoiceVolume(int id, float volume);
     void StopVoice(int id);
@@ -47,7 +48,9 @@ private:
 
     SoundDevice(std::shared_ptr<void> context, void* device);
     unsigned BufferOf(const std::string& file);
-    Slot& SlotOf(int id) { return _voices[static_cast<size_t>(id) % _voices.size()]; }
+    // Null when the voice has been taken over.
+    const Slot* SlotOf(int id) const;
+    Slot& FreeOrOldestSlot();
     void QueueMusic(unsigned buffer);
 
     std::shared_ptr<void> _context;

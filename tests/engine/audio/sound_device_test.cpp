@@ -49,5 +49,15 @@ TEST_F(PlayedSound, APauseHoldsEverySoundAndTheResumeGoesOn) {
     EXPECT_GT(Peak(device->Render(kRate / 4)), 0.01f);
 }
 
+// Many short sounds after a long one, each over before the next: none of them needs the long one's voice.
+TEST_F(PlayedSound, ShortSoundsLeaveALongOneToTheEnd) {
+    Play(1, "Assets/Audio/SFX/sfx_defeat.mp3", 1);
+    for (int id = 2; id <= 36; ++id) {
+        Play(id, "Assets/Audio/SFX/sfx_button_click.mp3", 1);
+        device->Render(kRate / 10);
+    }
+    EXPECT_GT(Peak(device->Render(kRate / 10)), 0.0005f) << "the long sound was cut off";
+}
+
 }  // namespace
 }  // namespace qv
