@@ -44,16 +44,10 @@ struct Outcome {
 
 void BindAccount(std::string_view playerId);
 void ResetForAccountChange();
-std::string OwnerToken();
-bool IsCurrentOwner(std::string_view ownerToken);
 
-bool HasPending();
 // An entry that is neither quarantined nor suspended.
 bool HasBlockingPending();
-bool HasProjectionRepairPending();
-bool HasRecoverablePending();
 std::optional<Entry> GetPending(std::string_view flow, std::string_view action);
-std::string GetPendingRequestId(std::string_view flow, std::string_view action, std::string_view itemId);
 
 void Put(std::string_view flow, std::string_view action, std::string_view itemId, std::string_view requestId,
          std::string_view payload);

@@ -27,9 +27,6 @@ LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedPr
 bool HasPendingClaims();
 // The milestones of that event whose claims are shown but not yet settled.
 int GetPendingLimitedProgressEventMask(std::string_view ownerId, std::string_view eventId);
-bool HasPendingDailyMarketGiftClaim(const PlayerProfile& profile);
-bool HasPendingEnergyCredit(const PlayerProfile& profile);
-bool OwnsRequestId(std::string_view requestId);
 
 // Starts sending unless that is under way.
 Task<> DrainAsync();

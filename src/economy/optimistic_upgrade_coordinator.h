@@ -30,8 +30,6 @@ int GetHeroLevelGoldCost(int currentLevel);
 
 bool HasPending();
 bool IsRecoveryPaused();
-bool HasPendingEnergyCredit(const PlayerProfile& profile);
-bool OwnsRequestId(std::string_view requestId);
 // Read it before fetching a snapshot, and drop the snapshot when it has changed meanwhile.
 int64_t ProfileMutationVersion();
 // True when the queue is empty, at the latest after the timeout.

@@ -17,14 +17,8 @@ namespace DurablePendingEconomy {
 
 void BindAccount(std::string_view) {}
 void ResetForAccountChange() {}
-std::string OwnerToken() { return {}; }
-bool IsCurrentOwner(std::string_view) { return false; }
-bool HasPending() { return false; }
 bool HasBlockingPending() { return false; }
-bool HasProjectionRepairPending() { return false; }
-bool HasRecoverablePending() { return false; }
 std::optional<Entry> GetPending(std::string_view, std::string_view) { return std::nullopt; }
-std::string GetPendingRequestId(std::string_view, std::string_view, std::string_view) { return {}; }
 void Put(std::string_view, std::string_view, std::string_view, std::string_view, std::string_view) {}
 void MarkActive(std::string_view, std::string_view) {}
 void Resolve(std::string_view, std::string_view, const Outcome&) {}
@@ -62,9 +56,6 @@ LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedPr
 
 bool HasPendingClaims() { return false; }
 int GetPendingLimitedProgressEventMask(std::string_view, std::string_view) { return 0; }
-bool HasPendingDailyMarketGiftClaim(const PlayerProfile&) { return false; }
-bool HasPendingEnergyCredit(const PlayerProfile&) { return false; }
-bool OwnsRequestId(std::string_view) { return false; }
 Task<bool> WaitForSettlementAsync(int) { return FromResult(true); }
 void ResetForAccountChange() {}
 
@@ -95,8 +86,6 @@ HeroProgressionResult QueueHeroProgression(PlayerProfile&, std::string_view, std
 
 bool HasPending() { return false; }
 bool IsRecoveryPaused() { return false; }
-bool HasPendingEnergyCredit(const PlayerProfile&) { return false; }
-bool OwnsRequestId(std::string_view) { return false; }
 int64_t ProfileMutationVersion() { return 0; }
 Task<bool> WaitForSettlementAsync(int, std::string) { return FromResult(true); }
 bool ShouldDeferAuthoritativeSnapshot(const PlayerProfile&, const TrustedProfileSnapshot&) { return false; }
