@@ -68,7 +68,9 @@ std::shared_ptr<void> StartContext(ALCdevice* device, const ALCint* settings) {
 
 std::unique_ptr<SoundDevice> SoundDevice::Open() {
     ALCdevice* device = alcOpenDevice(nullptr);
-    if (std::shared_ptr<void> context = StartContext(device, kSettings))
+    // A library without the limiter might refuse to open at all when asked for it.
+    const bool limits = device && alcIsExtensionPresent(device, "ALC_SOFT_output_limiter");
+    if (std::shared_ptr<void> context = StartContext(device, limits ? kSettings : nullptr))
         return std::unique_ptr<SoundDevice>(new SoundDevice(std::move(context), device));
     Log::Info("[Audio] There is no sound device.");
     return nullptr;
