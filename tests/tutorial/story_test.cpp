@@ -1,3 +1,4 @@
+#include "app/global_escape_handler.h"
 #include "campaign/campaign_context.h"
 #include "core/definitions/hero_database.h"
 #include "engine/scene/scenes.h"
@@ -51,6 +52,23 @@ TEST_F(StoryTest, ALineMovesOnByItselfUnlessTheSkipQuestionIsOpen) {
     EXPECT_EQ(events.Last("story_dialog")["line_index"], 1);
     EXPECT_TRUE(StoryProgress::HasSeen("timed"));
     EXPECT_EQ(endings, 1);
+}
+
+TEST_F(StoryTest, TheBackKeyClosesTheLogAndAsksToSkipACutscene) {
+    GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
+    StoryLogPopup::Show();
+    ASSERT_TRUE(Sees("STORY LOG"));
+    game.Run("back \n wait 0.2");
+    EXPECT_FALSE(game.Sees("STORY LOG"));
+
+    const DialogSequence sequence{.sequenceId = "keyed", .lines = {{.text = "First"}, {.text = "Second"}}};
+    DialogPlayer::Play(&sequence, countEnding);
+    game.Run("back \n wait 0.2");
+    EXPECT_TRUE(Sees("Skip cutscene?"));
+    game.Run("back \n wait 0.2");
+    EXPECT_FALSE(game.Sees("Skip cutscene?"));
+    EXPECT_TRUE(Sees("First"));
+    EXPECT_EQ(endings, 0);
 }
 
 TEST_F(StoryTest, TheCampaignGoesOnWhenNoStoryPlays) {

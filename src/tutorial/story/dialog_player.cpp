@@ -68,6 +68,7 @@ void DialogPlayer::Build() {
             .TopRight({188, 64}, {-30, -30})
             .Button("ui/button_dark", this, &DialogPlayer::ShowSkipConfirm)
             .Label("SKIP X", {.size = 25, .bold = true, .color = {1, 0.96f, 0.82f, 1}});
+        BackKey::Join(this, [this] { ShowSkipConfirm(); }, [this] { return !_skipModal && !_ended; });
     }
     Advance();
 }
