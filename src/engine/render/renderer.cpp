@@ -221,8 +221,18 @@ void Renderer::Device::LoadFiles(std::span<const Run> runs) {
         texture->gpu = NewTexture(texture->options);
         loads.emplace_back(run.texture, std::async(Decode, source->file));
     }
-    for (auto& [texture, load] : loads) {
-        std::optional<Bitmap> bitmap = load.get();
+    // Each is uploaded as soon as it is decoded, while the larger ones are still being decoded.
+    while (!loads.empty()) {
+        const auto decoded = std::ranges::find_if(loads, [](const auto& load) {
+            return load.second.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+        });
+        if (decoded == loads.end()) {
+            loads.front().second.wait_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const Texture texture = decoded->first;
+        std::optional<Bitmap> bitmap = decoded->second.get();
+        loads.erase(decoded);
         if (!bitmap) {
             Log::Error("[Texture] Cannot read the picture {}",
                        std::get<FileSource>(texture.State()->source).file.string());
