@@ -129,6 +129,11 @@ void ApplyState(const Run& run, const Surface& surface) {
     glStencilOp(GL_KEEP, GL_KEEP, paints ? GL_KEEP : run.stencil == Stencil::Raise ? GL_INCR : GL_DECR);
 }
 
+const GpuProgram& MadeOnFirstUse(std::optional<GpuProgram>& program, GpuProgram::Kind kind) {
+    if (!program) program.emplace(kind, 1);
+    return *program;
+}
+
 const void* BufferOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 template <class T>
@@ -160,8 +165,9 @@ private:
     int _slotCount;
     GpuProgram _paint{GpuProgram::Kind::Paint, _slotCount};
     GpuProgram _plain{GpuProgram::Kind::Paint, 0};
-    GpuProgram _mask{GpuProgram::Kind::Mask, 1};
-    GpuProgram _blur{GpuProgram::Kind::Blur, 1};
+    // Most screens need neither of these, and each costs the driver a compilation.
+    mutable std::optional<GpuProgram> _mask;
+    mutable std::optional<GpuProgram> _blur;
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
     GLuint _vertexArray = 0;
     GLuint _vertexBuffer = 0;
@@ -295,7 +301,7 @@ void Renderer::Device::Blur(TextureState& texture, const BlurSource& blur) {
 }
 
 const GpuProgram& Renderer::Device::ProgramFor(const Batch& batch) const {
-    if (batch.state->stencil != Stencil::Test) return _mask;
+    if (batch.state->stencil != Stencil::Test) return MadeOnFirstUse(_mask, GpuProgram::Kind::Mask);
     return batch.textures.size() == 1 && !batch.textures.front() ? _plain : _paint;
 }
 
@@ -314,8 +320,9 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
     Stream(GL_ARRAY_BUFFER, _slotBuffer, _batcher.Slots());
     Stream(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer, _batcher.Indices());
     for (const Batch& batch : _batcher.Batches()) {
-        (blurStep ? _blur : ProgramFor(batch)).Use(surface.width, surface.height);
-        if (blurStep) _blur.SetBlurStep(blurStep->x, blurStep->y);
+        const GpuProgram& program = blurStep ? MadeOnFirstUse(_blur, GpuProgram::Kind::Blur) : ProgramFor(batch);
+        program.Use(surface.width, surface.height);
+        if (blurStep) program.SetBlurStep(blurStep->x, blurStep->y);
         ApplyState(*batch.state, surface);
         // Unused slots are bound too: one left holding the surface's own texture would be a feedback loop.
         for (int slot = _slotCount - 1; slot >= 0; --slot) {
