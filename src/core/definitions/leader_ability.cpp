@@ -1,6 +1,6 @@
 #include "core/definitions/leader_ability.h"
 
-#include "base/math.h"
+#include "base/format.h"
 #include "base/strings.h"
 #include "battle/rules/element_matrix.h"
 #include "core/definitions/hero_data.h"
@@ -36,7 +36,7 @@ std::string LeaderAbility::GetDisplayDescription() const {
         {hpBonusPct, "HP"}, {attackBonusPct, "ATK"}, {defenseBonusPct, "DEF"}, {speedBonusPct, "SPD"}};
     std::vector<std::string> parts;
     for (const auto& [fraction, stat] : bonuses) {
-        if (fraction > 0) parts.push_back(fmt::format("+{}% {}", RoundToInt(fraction * 100), stat));
+        if (fraction > 0) parts.push_back(fmt::format("+{} {}", Percent(fraction), stat));
     }
     if (parts.empty()) return "No bonus configured.";
     return fmt::format("{} gain {} while {} leads.", GetTargetDisplayName(), Join(parts, ", "),

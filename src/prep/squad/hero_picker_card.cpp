@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/format.h"
 #include "base/strings.h"
 #include "battle/rules/element_matrix.h"
 #include "core/definitions/hero_data.h"
@@ -38,7 +39,7 @@ void BuildMatchupChip(const Widget& host, const MatchupLook& look) {
         .BottomRight({160, 32}, {-14, 80})
         .Sliced("ui/fill_small", look.background)
         .Outline(look.accent.WithAlpha(0.95f), {1.5f, -1.5f})
-        .Label(fmt::format("{}  +{}%", look.word, RoundToInt((look.damageMultiplier - 1) * 100)),
+        .Label(fmt::format("{}  +{}", look.word, Percent(look.damageMultiplier - 1)),
                {.size = 19, .bold = true, .color = look.accent, .minSize = 12, .wrap = false}, {7, 2});
 }
 
