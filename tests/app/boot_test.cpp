@@ -60,7 +60,7 @@ TEST_F(BootTest, AFreshFolderReachesTheFirstBattleAndASecondRunFindsTheSamePlaye
         [&] {
             Boot();
             game.UntilText("Starting up...");
-            EXPECT_TRUE(Sees("v1.0.24"));
+            EXPECT_TRUE(Sees("v" QV_VERSION));
             game.UntilScene("Battle");
             EXPECT_NE(CampaignContext::SelectedStage(), nullptr);
             Prefs::SetString("first_player", GameServices::Player()->playerId);
