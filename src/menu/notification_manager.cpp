@@ -52,7 +52,7 @@ bool HasHeroCollectionPending() {
     return player && AnyOf(player->ownedHeroes, [&](const OwnedHeroData& owned) {
                const HeroData* hero = HeroDatabase::Resolve(owned.heroId);
                return hero && owned.stars <= kLastUpgradableStars &&
-                      player->GetShardCount(hero->heroName) >= HeroData::GetStarUpgradeCost(owned.stars);
+                      player->GetShardCount(hero->heroName) >= HeroData::GetStarUpgradeCost(std::max(1, owned.stars));
            });
 }
 

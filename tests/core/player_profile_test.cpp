@@ -102,6 +102,17 @@ TEST(PlayerProfile, ShardsUnlockAndStarAHeroToTheTop) {
     EXPECT_EQ(profile.GetShardCount("Ruvo"), 100);
 }
 
+TEST(PlayerProfile, AStoredZeroStarHeroStarsUpFromOneStar) {
+    InstallHeroes({MakeHero("Ruvo")});
+    PlayerProfile profile;
+    profile.ownedHeroes = {OwnedHeroData::CreateNew("Ruvo_01")};
+    profile.ownedHeroes[0].stars = 0;
+    profile.AddShards("Ruvo", 20);
+    EXPECT_TRUE(profile.TryStarUpHero("Ruvo"));
+    EXPECT_EQ(profile.GetHeroStars("Ruvo"), 2);
+    EXPECT_EQ(profile.GetShardCount("Ruvo"), 20 - HeroData::GetStarUpgradeCost(1));
+}
+
 TEST(PlayerProfile, ServerClockRunsOnAndRefusesNonsense) {
     PlayerProfile profile;
     EXPECT_FALSE(profile.TryGetTrustedServerUtc());

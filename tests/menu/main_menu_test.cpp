@@ -78,6 +78,10 @@ TEST_F(MainMenuTest, TheHeroesBadgeFollowsTheShardsForTheNextStar) {
     diza.stars = 6;
     profile->AddShards("Diza", 9000);
     EXPECT_FALSE(NotificationManager::HasHeroCollectionPending());
+    // A stored 0 is one star, whose next star costs shards.
+    diza.stars = 0;
+    profile->SetShardCount("Diza", 0);
+    EXPECT_FALSE(NotificationManager::HasHeroCollectionPending());
 }
 
 TEST_F(MainMenuTest, BadgeRulesAtTheirEdges) {

@@ -93,11 +93,13 @@ bool PlayerProfile::TryStarUpHero(std::string_view heroIdOrName) {
 
     const HeroData* hero = HeroDatabase::GetById(owned->heroId);
     const std::string shardKey(hero && !hero->heroName.empty() ? hero->heroName : heroIdOrName);
-    const int cost = HeroData::GetStarUpgradeCost(owned->stars);
+    // A stored 0 is read as one star everywhere (the hero page, battle, power), so it stars up from one.
+    const int stars = std::max(1, owned->stars);
+    const int cost = HeroData::GetStarUpgradeCost(stars);
     if (cost <= 0 || !TrySpendShards(shardKey, cost)) return false;
 
-    ++owned->stars;
-    AnalyticsTracker::TrackHeroStarUp(shardKey, owned->stars - 1, owned->stars, cost, "hero_detail");
+    owned->stars = stars + 1;
+    AnalyticsTracker::TrackHeroStarUp(shardKey, stars, owned->stars, cost, "hero_detail");
     return true;
 }
 
