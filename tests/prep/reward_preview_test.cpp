@@ -141,6 +141,12 @@ TEST_F(RewardPreviewTest, ABossPreviewCallsBackAndAStagePreviewForgetsIt) {
     EXPECT_EQ(Scenes::ActiveName(), "HeroSelect");
 }
 
+TEST_F(RewardPreviewTest, GoldAndXpAreWrittenInGroupsOfThreeDigits) {
+    const RewardPreview late = PreviewOf(Story(9), 10);
+    EXPECT_THAT(CountOf(late, "GoldBox"), testing::MatchesRegex(R"(\+[1-9][0-9]?[0-9]?(,[0-9][0-9][0-9])+)"));
+    EXPECT_THAT(CountOf(late, "XpBox"), testing::MatchesRegex(R"(\+[1-9][0-9]?[0-9]?(,[0-9][0-9][0-9])*)"));
+}
+
 TEST_F(RewardPreviewTest, ChancesRoundHalfToEven) {
     EXPECT_EQ(RewardBoxes::FmtChance(0.125f), "12%");
     EXPECT_EQ(RewardBoxes::FmtChance(0.375f), "38%");

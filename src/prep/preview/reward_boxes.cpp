@@ -87,8 +87,7 @@ RewardBox ShardBox(std::string count, std::string label, const std::vector<const
 }
 
 std::vector<RewardBox> GoldAndXp(int gold, int xp) {
-    return {{"GoldBox", fmt::format("+{}", gold), "GOLD", {"icon/coins"}},
-            {"XpBox", fmt::format("+{}", xp), "XP", {"icon/xp"}}};
+    return {{"GoldBox", "+" + Grouped(gold), "GOLD", {"icon/coins"}}, {"XpBox", "+" + Grouped(xp), "XP", {"icon/xp"}}};
 }
 
 std::string UnlessClaimed(const PreviewedStage& stage, std::string count) {
