@@ -12,6 +12,7 @@
 #include "engine/scene_file/templates.h"
 #include "engine/ui/widget.h"
 #include "platform/device.h"
+#include "tutorial/onboarding_gate.h"
 #include "ui/common/reward_icons.h"
 
 namespace qv::MainMenuWarmupService {
@@ -50,6 +51,8 @@ Loaded Template(const char* key) {
 struct WarmupItem {
     Loaded (*load)(const char* key);
     const char* key;
+    // The feature whose screen this is; a build without that screen has nothing to warm here.
+    OnboardingGate::Beat feature = OnboardingGate::Beat::None;
 };
 
 constexpr WarmupItem kItems[] = {
@@ -69,7 +72,7 @@ constexpr WarmupItem kItems[] = {
     {ModeCard, "Assets/Data/GameModes/Mode_PvP.asset"},
     {ModeCard, "Assets/Data/GameModes/Mode_Dungeons.asset"},
     {ModeCard, "Assets/Data/GameModes/Mode_Raids.asset"},
-    {Template, "UI/RoulettePanel"},
+    {Template, "UI/RoulettePanel", OnboardingGate::Beat::Roulette},
     {Picture, "Assets/Art/Roulette/Orrery/Orrery_Background.png"},
     {Picture, "Assets/Art/UI/Modes/Mode_Summon_Wide.png"},
     {Picture, "Assets/Art/Roulette/PanelFrame.png"},
@@ -144,6 +147,7 @@ private:
     }
 
     void Hold(const WarmupItem& item) {
+        if (!OnboardingGate::CanIntroduce(item.feature)) return;
         const Loaded textures = item.load(item.key);
         if (!textures) return Log::Warning("[MainMenuWarmup] Missing asset: {}", item.key);
         ++heldAssets;

@@ -174,7 +174,8 @@ TEST_F(MainMenuTest, WarmingPausesOutsideTheMenuAndEndsWhenMemoryIsLow) {
     EXPECT_GT(HeldAssetCount(), held);
     EXPECT_FALSE(IsRunning());
     EXPECT_EQ(TimesLogged("[MainMenuWarmup] Prepared"), 1);
-    EXPECT_FALSE(WasLogged("Missing asset: Assets/"));
+    // Nor the panel of the summon wheel, which this build leaves out.
+    EXPECT_FALSE(WasLogged("Missing asset"));
 
     Application::LowMemory().Raise();
     OpenMenu(3);
