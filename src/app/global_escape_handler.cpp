@@ -9,6 +9,7 @@
 #include "engine/scene_file/component_type.h"
 #include "events/boss/boss_context.h"
 #include "guild/ui/chat_controller.h"
+#include "heroes/collection/defeat_rescue_handoff.h"
 #include "raid/raid_manager.h"
 #include "tutorial/tutorial_state.h"
 #include "ui/common/back_key.h"
@@ -31,7 +32,6 @@ constexpr BackRoute kBackRoutes[] = {
     {SceneLoader::SCENE_SUMMON, SceneLoader::SCENE_GAMEMODES},
     {SceneLoader::SCENE_STAGESELECT, SceneLoader::SCENE_GAMEMODES},
     {SceneLoader::SCENE_BATTLE, SceneLoader::SCENE_STAGESELECT},
-    {SceneLoader::SCENE_HEROCOLLECTION, SceneLoader::SCENE_MAINMENU},
     {SceneLoader::SCENE_BOSSSTAGESELECT, SceneLoader::SCENE_BOSSES},
 };
 
@@ -41,6 +41,8 @@ Event<> arenaExit;
 std::string BackTargetOf(const std::string& scene) {
     const std::string& returnScene = CampaignContext::StageSelectReturnSceneName();
     if (scene == SceneLoader::SCENE_STAGESELECT && !IsBlank(returnScene)) return returnScene;
+    // After a defeat's rescue the way back is the lost stage, as the screen's own back button says.
+    if (scene == SceneLoader::SCENE_HEROCOLLECTION) return DefeatRescueHandoff::ConsumeExitScene();
     const BackRoute* route = FindBy(kBackRoutes, &BackRoute::scene, scene);
     return route ? route->target : "";
 }

@@ -1,5 +1,6 @@
 #include "heroes/hero_collection_screen.h"
 
+#include "app/global_escape_handler.h"
 #include "campaign/campaign_context.h"
 #include "campaign/chapter_data.h"
 #include "collection_fixture.h"
@@ -142,15 +143,19 @@ TEST_F(HeroCollectionScreenTest, BackReturnsToTheLostStageOnlyWhileTheRescueHold
     CampaignContext::SelectChapter(ChapterData::LoadStory(3));
     CampaignContext::SelectStage(ChapterData::LoadStory(3)->StageAt(7));
     const test::TrackedEvents events;
-    for (const auto& each : cases) {
-        HeroCollectionScreen::QueueDefeatRescueUpgrade(each.owner, "Garrik", "sold", each.stageId);
-        game.Wait(each.delay);
-        Open();
-        EXPECT_EQ(ShownHero(), each.hero);
-        Tap("@DetailBar/Button_Back/Icon");
-        EXPECT_EQ(Scenes::ActiveName(), each.destination);
+    // The back key leaves as the screen's back button does.
+    GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
+    for (const bool key : {false, true}) {
+        for (const auto& each : cases) {
+            HeroCollectionScreen::QueueDefeatRescueUpgrade(each.owner, "Garrik", "sold", each.stageId);
+            game.Wait(each.delay);
+            Open();
+            EXPECT_EQ(ShownHero(), each.hero);
+            key ? game.Back() : Tap("@DetailBar/Button_Back/Icon");
+            EXPECT_EQ(Scenes::ActiveName(), each.destination) << each.stageId << (key ? " by the key" : "");
+        }
     }
-    EXPECT_EQ(events.Count("defeat_rescue"), 2);
+    EXPECT_EQ(events.Count("defeat_rescue"), 4);
     EXPECT_EQ(events.Last("defeat_rescue")["action"], "deep_link_unavailable");
 }
 

@@ -4,6 +4,7 @@
 
 #include "analytics/analytics_tracker.h"
 #include "app/game_services.h"
+#include "app/scene_loader.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "battle/rules/stage_data.h"
@@ -85,5 +86,9 @@ bool TryConsumeReturn() {
 }
 
 void Clear() { handoff.reset(); }
+
+const char* ConsumeExitScene() {
+    return TryConsumeReturn() ? SceneLoader::SCENE_STAGESELECT : SceneLoader::SCENE_MAINMENU;
+}
 
 }  // namespace qv::DefeatRescueHandoff

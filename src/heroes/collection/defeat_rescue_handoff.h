@@ -27,6 +27,8 @@ std::optional<Upgrade> TryTakeUpgrade(const PlayerProfile& profile);
 Routine OpenUpgradeNextFrame(Upgrade upgrade);
 // True when the lost stage is still the selected one. The hand-off is gone either way.
 bool TryConsumeReturn();
+// Where the collection's way out leads: the lost stage's map, or else the main menu. The hand-off is gone afterwards.
+const char* ConsumeExitScene();
 void Clear();
 
 }  // namespace DefeatRescueHandoff

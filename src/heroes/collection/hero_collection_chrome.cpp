@@ -35,8 +35,7 @@ void HeroCollectionBackHelper::GoBack() {
     if (HideIfShown<HeroEquipmentPanel>()) {
         if (detail) detail->ShowOrRefresh();
     } else if ((detail && detail->IsShown()) || !ForceCloseAnyOpenPanel()) {
-        Scenes::Load(DefeatRescueHandoff::TryConsumeReturn() ? SceneLoader::SCENE_STAGESELECT
-                                                             : SceneLoader::SCENE_MAINMENU);
+        Scenes::Load(DefeatRescueHandoff::ConsumeExitScene());
     }
 }
 
