@@ -206,7 +206,7 @@ void GearUpgradePopup::OnMaxUpgradeClicked() {
     std::string message =
         fmt::format("Upgrade {} levels to Lv.{}?\n\n{} Gold", target - _gear->level, target, Grouped(cost.goldCost));
     for (const Rules::MaterialRequirement& material : cost.materials) {
-        message += fmt::format("\n{}x {}", material.amount, material.displayName);
+        message += fmt::format("\n{}x {}", Grouped(material.amount), material.displayName);
     }
     // The question outlives scenes, and the popup may show another piece by the time it is answered.
     const auto upgrade = [self = Ref<GearUpgradePopup>(this), id = _gear->instanceId, target] {

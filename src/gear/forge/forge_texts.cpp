@@ -78,7 +78,7 @@ std::string MaxUpgradeMessage(const OwnedGearData& relic, int targetLevel) {
     std::string message = fmt::format("Upgrade {} levels to Lv.{}?\n\n{} Gold", targetLevel - relic.level, targetLevel,
                                       Grouped(cost.goldCost));
     for (const auto& material : cost.materials)
-        message += fmt::format("\n{}x {}", material.amount, material.displayName);
+        message += fmt::format("\n{}x {}", Grouped(material.amount), material.displayName);
     return message;
 }
 
