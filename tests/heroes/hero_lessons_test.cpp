@@ -33,7 +33,8 @@ protected:
         Tap(target);
     }
 
-    void OpenTheUltimateAsTheSkillLessonAsks() {
+    // Garrik is the strongest, so the page opens on him.
+    void OpenDizaAsTheSkillLessonAsks() {
         ClearStages(1, 10);
         profile->ownedGear.front().level = 1;
         profile->FindOwnedHero("Garrik")->level = 60;
@@ -41,6 +42,9 @@ protected:
         Prefs::SetBool(SkillOnboarding::PendingPref, true);
         Open();
         Follow("to open her page and upgrade a skill.", "Diza");
+    }
+    void OpenTheUltimateAsTheSkillLessonAsks() {
+        OpenDizaAsTheSkillLessonAsks();
         Follow("tab to power up Diza's abilities.", "@SKILLSTab");
         Follow("her strongest skill.", "@SkillSlot_2");
         game.UntilText("to spend your Skill Tome", 10);
@@ -76,6 +80,21 @@ TEST_F(HeroLessonsTest, TheSkillLessonFindsDizaAndRaisesHerUltimate) {
     Follow("to spend your Skill Tome", "@ActionButton");
     game.UntilText("Diza's ultimate just got stronger!", 10);
     EXPECT_EQ(profile->GetSkillLevel(kDiza, 2), 2);
+}
+
+TEST_F(HeroLessonsTest, TheSkillLessonStepsAsideWhileAnotherHeroIsShown) {
+    OpenDizaAsTheSkillLessonAsks();
+    game.UntilText("tab to power up Diza's abilities.", 10);
+    Tap("Garrik");
+    game.Wait(1);
+    EXPECT_FALSE(game.Sees("Diza's abilities"));
+    Tap("@SKILLSTab");
+    game.Wait(1);
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+    Tap("Diza");
+    Follow("tab to power up Diza's abilities.", "@SKILLSTab");
+    Follow("This is Diza's Ultimate", "@SkillSlot_2");
+    game.UntilText("to spend your Skill Tome", 10);
 }
 
 TEST_F(HeroLessonsTest, OnASquarerScreenDizaStillLeavesTheSkillUpgradeInView) {

@@ -68,10 +68,17 @@ Action HeroDetailGuide::Then(Step step) {
 
 void HeroDetailGuide::OnDisable() { TutorialPopup::HideIfSequenceStartsWith("faction_talent_", "panel_closed"); }
 
+bool HeroDetailGuide::ShowsDiza() const { return HeroId() == SkillOnboarding::DizaHeroId; }
+
 void HeroDetailGuide::OfferTabPointers() {
+    // The skill lesson speaks of Diza's skills, so it steps aside while another hero is on the page.
+    if (!ShowsDiza()) {
+        for (const char* pointer : {"skill_tab_pointer", "skill_medallion_pointer"})
+            TutorialPopup::HideIfSequenceStartsWith(pointer, "hero_changed");
+    }
     if (GearOnboarding::IsPending()) {
         if (GearOnboarding::HeroHasAffordableUpgrade(*GameServices::Player(), HeroId())) StartRoutine(PointAtGearTab());
-    } else if (SkillOnboarding::IsPending() && HeroId() == SkillOnboarding::DizaHeroId) {
+    } else if (SkillOnboarding::IsPending() && ShowsDiza()) {
         StartRoutine(PointAtSkillsTab());
     }
     MaybeShowFactionTalentTutorialTabPointer();
@@ -112,7 +119,7 @@ Routine HeroDetailGuide::PointAtGearSlot() {
 
 Routine HeroDetailGuide::PointAtSkillsTab() {
     co_await Frames(kSettleFrames);
-    if (!SkillOnboarding::IsPending()) co_return;
+    if (!SkillOnboarding::IsPending() || !ShowsDiza()) co_return;
     if (Panel().ActiveTab() == DetailTabSkills) {
         co_await PointAtUltimate();
         co_return;
@@ -128,7 +135,7 @@ Routine HeroDetailGuide::PointAtUltimate() {
     co_await Frames(2);
     const int index = SkillOnboarding::UltimateSkillIndex(Panel().GetCurrentHero().data);
     const Widget medallion = SkillsTab::FindMedallion(Panel().TabContent(), index);
-    if (!SkillOnboarding::IsPending() || !medallion) co_return;
+    if (!SkillOnboarding::IsPending() || !ShowsDiza() || !medallion) co_return;
     TutorialPopup::ShowGuide(
         "skill_medallion_pointer",
         {{.message = "This is Diza's <color=#FFD64A>Ultimate</color> - her strongest skill. Tap it to open it.",

@@ -21,6 +21,7 @@ private:
     void OnDisable() override;
     HeroDetailPanel& Panel() const;
     const std::string& HeroId() const;
+    bool ShowsDiza() const;
     // For a sequence's completion, which may come after the page has gone.
     Action Then(Step step);
 
