@@ -85,6 +85,8 @@ public:
         _update.secondary->SetHandler(this, &SystemPopups::Later);
         _update.primary->SetHandler(this, &SystemPopups::StartUpdate);
         if (!required) return BackKey::Join(_update.overlay, [this] { Later(); });
+        // Nothing beneath may close or leave while the game cannot go on.
+        BackKey::Hold(_update.overlay);
         Widget(_update.secondary).Hidden();
         const Widget button = _update.primary;
         button.Position({0, button->Position().y});

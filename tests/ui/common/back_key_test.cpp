@@ -70,12 +70,17 @@ TEST_F(BackKeyTest, TheTopmostGoesFirstAndAQuestionThatWantsAnAnswerHoldsTheKey)
     ExpectBackCloses("MATERIALS", "HeroCollection");
 }
 
-TEST_F(BackKeyTest, AnOptionalUpdateIsPutOff) {
-    const TitleConfig config{.latestVersion = "2.1.0"};
+TEST_F(BackKeyTest, AnOptionalUpdateIsPutOffAndARequiredOneHoldsTheKey) {
+    const TitleConfig config{.minRequiredVersion = "2.0.0", .latestVersion = "2.1.0"};
     game.Run("load HeroCollection \n wait 1.5");
     SystemPopupController::ShowVersionUpdate(&config, false);
     ExpectBackCloses("LATER", "HeroCollection");
     EXPECT_FALSE(VersionUpdateService::ShouldOfferOptional(&config));
+
+    SystemPopupController::ShowVersionUpdate(&config, true);
+    game.Run("wait 0.3 \n back \n wait 1");
+    EXPECT_TRUE(Sees("UPDATE REQUIRED"));
+    EXPECT_EQ(Scenes::ActiveName(), "HeroCollection");
 }
 
 }  // namespace
