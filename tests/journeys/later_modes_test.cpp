@@ -1,93 +1,14 @@
 // What lies beyond the first chapter, played from the main menu of a prepared save and checked after a kill.
-#include "app/game_services.h"
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/faction_campaign_progression.h"
-#include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
-#include "core/profile/starter_gear_granter.h"
 #include "engine/runtime/clock.h"
-#include "support/game_test.h"
-#include "tutorial/tutorial_state.h"
+#include "journeys/later_journey.h"
 
 namespace qv {
 namespace {
 
 namespace Story = CampaignDifficultyProgression;
-
-constexpr int kEnergy = 30;
-
-class LaterJourney : public test::GameTest {
-protected:
-    static PlayerProfile& Player() { return *GameServices::Player(); }
-
-    // Saves a veteran, so strong that no fight is in doubt, who has three stars on the story's first stages.
-    void Prepare(int storyStages) {
-        Launch([&] {
-            Boot();
-            game.UntilScene("Battle");
-            PlayerProfile& player = Player();
-            player.tutorialComplete = true;
-            player.tutorialStep = TutorialState::STEP_COMPLETE;
-            player.playerLevel = 100;
-            for (int i = 0; i < storyStages; ++i) {
-                player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
-            }
-            for (const char* heroId : {"Warrior_01", "Support_01"}) {
-                player.ownedHeroes.push_back(OwnedHeroData::CreateNew(heroId));
-                StarterGearGranter::GrantStarterGearAndRelic(player, heroId);
-            }
-            for (OwnedHeroData& hero : player.ownedHeroes) {
-                hero.level = HeroData::kMaxLevel;
-                hero.stars = HeroData::MAX_STARS;
-            }
-            for (OwnedGearData& piece : player.ownedGear) piece.level = 20;
-            GameServices::SavePlayer();
-        });
-    }
-
-    void FromTheMenu(const std::function<void()>& play) {
-        const auto sitting = [&] {
-            Boot();
-            game.UntilScene("MainMenu");
-            game.Wait(2);
-            play();
-        };
-        Launch(sitting, Ending::Kill);
-    }
-
-    void EnterMode(const std::string& tab, const std::string& scene = "StageSelect") {
-        game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
-        TapAndWait("@ModeTab_" + tab);
-        game.Tap("@EnterButton");
-        game.UntilScene(scene, 5);
-        game.Wait(1);
-    }
-
-    void TapAndWait(const std::string& target) {
-        game.Tap(target);
-        game.Wait(1);
-    }
-
-    // From the stage's preview to the victory panel, with the whole squad or Diza alone.
-    void Win(bool wholeSquad = true) {
-        game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
-        for (const char* target : {"@LeaderSlot", "@Card_Diza"}) TapAndWait(target);
-        if (wholeSquad) {
-            for (const char* target : {"@SquadSlot1", "@Card_Dedadev", "@SquadSlot2", "@Card_Cassian"}) {
-                TapAndWait(target);
-            }
-        }
-        game.Run(R"(tap @BattleButton
-                    until-text "YOUR TURN" 20
-                    tap 1x
-                    tap @BattleControls/Auto
-                    until-text CONTINUE 300
-                    wait 2)");
-        EXPECT_TRUE(Sees("VICTORY!"));
-    }
-
-    void ReturnToTheMap() { game.Run("tap CONTINUE \n until-scene StageSelect 5 \n wait 1"); }
-};
 
 TEST_F(LaterJourney, TheLastBossOpensTheHardTierAndTheChaptersChestRecruitsAHero) {
     Prepare(89);

@@ -1,0 +1,84 @@
+#include "journeys/later_journey.h"
+
+#include "app/game_services.h"
+#include "core/definitions/hero_data.h"
+#include "core/profile/player_profile.h"
+#include "core/profile/starter_gear_granter.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+
+PlayerProfile& LaterJourney::Player() { return *GameServices::Player(); }
+
+void LaterJourney::Prepare(int storyStages, const std::function<void(PlayerProfile&)>& adjust) {
+    Launch([&] {
+        Boot();
+        game.UntilScene("Battle");
+        PlayerProfile& player = Player();
+        player.tutorialComplete = true;
+        player.tutorialStep = TutorialState::STEP_COMPLETE;
+        player.playerLevel = 100;
+        for (int i = 0; i < storyStages; ++i) {
+            player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
+        }
+        for (const char* heroId : {"Warrior_01", "Support_01"}) {
+            player.ownedHeroes.push_back(OwnedHeroData::CreateNew(heroId));
+            StarterGearGranter::GrantStarterGearAndRelic(player, heroId);
+        }
+        for (OwnedHeroData& hero : player.ownedHeroes) {
+            hero.level = HeroData::kMaxLevel;
+            hero.stars = HeroData::MAX_STARS;
+        }
+        for (OwnedGearData& piece : player.ownedGear) piece.level = 20;
+        if (adjust) adjust(player);
+        GameServices::SavePlayer();
+    });
+}
+
+void LaterJourney::FromTheMenu(const std::function<void()>& play) {
+    const auto sitting = [&] {
+        Boot();
+        game.UntilScene("MainMenu");
+        game.Wait(2);
+        play();
+    };
+    Launch(sitting, Ending::Kill);
+}
+
+void LaterJourney::EnterMode(const std::string& tab, const std::string& scene) {
+    game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
+    TapAndWait("@ModeTab_" + tab);
+    game.Tap("@EnterButton");
+    game.UntilScene(scene, 5);
+    game.Wait(1);
+}
+
+void LaterJourney::TapAndWait(const std::string& target) {
+    game.Tap(target);
+    game.Wait(1);
+}
+
+void LaterJourney::Fight(bool wholeSquad) {
+    game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
+    for (const char* target : {"@LeaderSlot", "@Card_Diza"}) TapAndWait(target);
+    if (wholeSquad) {
+        for (const char* target : {"@SquadSlot1", "@Card_Dedadev", "@SquadSlot2", "@Card_Cassian"}) {
+            TapAndWait(target);
+        }
+    }
+    game.Run(R"(tap @BattleButton
+                until-text "YOUR TURN" 20
+                tap 1x
+                tap @BattleControls/Auto
+                until-text CONTINUE 300
+                wait 2)");
+}
+
+void LaterJourney::Win(bool wholeSquad) {
+    Fight(wholeSquad);
+    EXPECT_TRUE(Sees("VICTORY!"));
+}
+
+void LaterJourney::ReturnToTheMap() { game.Run("tap CONTINUE \n until-scene StageSelect 5 \n wait 1"); }
+
+}  // namespace qv

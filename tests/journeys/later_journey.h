@@ -1,0 +1,35 @@
+// The fixture of the journeys that start from a prepared save: a veteran on the main menu, who plays by taps alone and
+// whose save is checked after a kill.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "support/game_test.h"
+
+namespace qv {
+
+struct PlayerProfile;
+
+class LaterJourney : public test::GameTest {
+protected:
+    static constexpr int kEnergy = 30;
+
+    static PlayerProfile& Player();
+
+    // Saves a veteran, so strong that no fight is in doubt, who has three stars on the story's first stages. `adjust`
+    // then changes the save before it is written, to weaken the squad or fill a purse.
+    void Prepare(int storyStages, const std::function<void(PlayerProfile&)>& adjust = {});
+    // One sitting from the main menu, ended by a kill.
+    void FromTheMenu(const std::function<void()>& play);
+
+    void EnterMode(const std::string& tab, const std::string& scene = "StageSelect");
+    void TapAndWait(const std::string& target);
+    // From the stage's preview to the victory panel, with the whole squad or Diza alone.
+    void Win(bool wholeSquad = true);
+    // The same, to whichever panel ends the fight.
+    void Fight(bool wholeSquad);
+    void ReturnToTheMap();
+};
+
+}  // namespace qv
