@@ -63,16 +63,6 @@ std::string ChosenStageId() {
                                          GameServices::ActiveBackend().get(), GameServices::Player().get());
 }
 
-// A server takes the energy itself, with its approval.
-bool PayEnergyOnDevice() {
-    if (PvPContext::IsActiveMatch() || !GameServices::IsOffline()) return true;
-    const int cost = BattleChoice::CurrentBattleEnergyCost();
-    if (cost <= 0 || EnergyManager::TryConsume(cost)) return true;
-    RetentionTelemetry::ReportEnergyBlocked("battle_start_local", cost);
-    if (!EnergyRedirectDialog::TryShowForBlockedBattle(cost)) Toast::Show("Not enough Energy!", 2.5f);
-    return false;
-}
-
 // An attempt that will not be fought is closed with no damage, or it would hold its heroes.
 Task<> ReleaseRaidReservationAsync(std::shared_ptr<IRaidBackend> backend, std::string ticket,
                                    std::vector<std::string> party) {
@@ -104,6 +94,16 @@ void ReturnToArenaAfterStaleStart(const BattleStartRefusal& refusal, const std::
 }
 
 }  // namespace
+
+// A server takes the energy itself, with its approval.
+bool BattleLauncher::PayEnergyOnDevice() {
+    if (PvPContext::IsActiveMatch() || !GameServices::IsOffline()) return true;
+    const int cost = BattleChoice::CurrentBattleEnergyCost();
+    if (cost <= 0 || EnergyManager::TryConsume(cost)) return true;
+    RetentionTelemetry::ReportEnergyBlocked("battle_start_local", cost);
+    if (!EnergyRedirectDialog::TryShowForBlockedBattle(cost)) Toast::Show("Not enough Energy!", 2.5f);
+    return false;
+}
 
 std::shared_ptr<BattleSubmission> BattleLauncher::BuildBattleSubmission(const SquadSelection& squad) {
     auto submission = std::make_shared<BattleSubmission>();

@@ -26,6 +26,9 @@ public:
 
     // Null when no stage is chosen or no hero of the party is known.
     static std::shared_ptr<BattleSubmission> BuildBattleSubmission(const SquadSelection& squad);
+    // Offline, spends the chosen battle's energy, which a server takes itself with its approval. False, with the offer
+    // of a refill, when there is too little.
+    static bool PayEnergyOnDevice();
 
 private:
     void OnDisable() override;

@@ -21,6 +21,7 @@
 #include "engine/runtime/time.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
+#include "prep/squad/battle_launcher.h"
 #include "tutorial/tutorial_state.h"
 #include "ui/common/system_popup_controller.h"
 #include "ui/common/toast.h"
@@ -185,6 +186,8 @@ void BattleResultScreen::ContinueFromArenaResult() {
 void BattleResultScreen::OnRetry() {
     if (_screen.StartGuard().IsFailureVisible()) return _screen.StartGuard().RetryUnverifiedBattleStart();
     if (!CanLeave()) return;
+    // The fight is started again without the squad screen, which would have paid for it.
+    if (!_session.isFirstTutorialBattle && !BattleLauncher::PayEnergyOnDevice()) return;
     BattleApprovalGate::Clear();
     Leave(SceneLoader::SCENE_BATTLE, "Could not restart the battle. Tap Retry again.");
 }
