@@ -1,5 +1,6 @@
 #include "heroes/collection/hero_collection_chrome.h"
 
+#include "app/audio_manager.h"
 #include "app/scene_loader.h"
 #include "base/collections.h"
 #include "engine/scene/scenes.h"
@@ -9,6 +10,7 @@
 #include "gear/skill_upgrade_panel.h"
 #include "heroes/collection/defeat_rescue_handoff.h"
 #include "heroes/hero_detail_panel.h"
+#include "ui/common/back_key.h"
 
 namespace qv {
 namespace {
@@ -37,6 +39,12 @@ void HeroCollectionBackHelper::GoBack() {
     } else if ((detail && detail->IsShown()) || !ForceCloseAnyOpenPanel()) {
         Scenes::Load(DefeatRescueHandoff::ConsumeExitScene());
     }
+}
+
+void HeroCollectionBackHelper::Update() {
+    if (!BackKey::ForScreen()) return;
+    AudioManager::PlayButtonClick();
+    GoBack();
 }
 
 void HeroCollectionBackHelper::GoHome() {

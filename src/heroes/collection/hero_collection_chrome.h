@@ -17,6 +17,8 @@ public:
     QV_ACTIONS(GoBack, GoHome)
 
 private:
+    // The back key goes the way of the back button, back to a lost stage too.
+    void Update() override;
     bool ForceCloseAnyOpenPanel();
 };
 
