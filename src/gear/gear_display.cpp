@@ -1,5 +1,6 @@
 #include "gear/gear_display.h"
 
+#include "base/format.h"
 #include "base/strings.h"
 #include "core/definitions/gear_database.h"
 #include "core/definitions/template_resolver.h"
@@ -75,6 +76,15 @@ std::string ShortMaterialName(ItemCategory category, std::string_view displayNam
     std::string name = IsBlank(displayName) ? ToString(category) : std::string(displayName);
     for (const char* word : {" Shard", " Ingot", " Ore"}) name = Replace(name, word, "");
     return ToUpper(name);
+}
+
+std::string MaxUpgradeMessage(const OwnedGearData& gear, int targetLevel) {
+    const GearUpgradeManager::AggregateCost cost = GearUpgradeManager::GetAggregateCost(gear, targetLevel);
+    std::string message = fmt::format("Upgrade {} levels to Lv.{}?\n\n{} Gold", targetLevel - gear.level, targetLevel,
+                                      Grouped(cost.goldCost));
+    for (const GearUpgradeManager::MaterialRequirement& material : cost.materials)
+        message += fmt::format("\n{}x {}", Grouped(material.amount), material.displayName);
+    return message;
 }
 
 void SetShown(CanvasGroup& group, bool shown) {

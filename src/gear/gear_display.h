@@ -36,6 +36,8 @@ std::string IconOf(const OwnedGearData& gear);
 // With markup.
 std::string StatLabel(GearStatType stat);
 std::string ShortMaterialName(ItemCategory category, std::string_view displayName);
+// The question before several levels are bought at once, with their price.
+std::string MaxUpgradeMessage(const OwnedGearData& gear, int targetLevel);
 
 // Opaque and taking input, or neither.
 void SetShown(CanvasGroup& group, bool shown);

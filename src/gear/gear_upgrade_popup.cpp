@@ -202,18 +202,12 @@ void GearUpgradePopup::OnMaxUpgradeClicked() {
     const int target = Rules::GetMaxAffordableLevel(*profile, *_gear);
     if (target <= _gear->level) return;
 
-    const Rules::AggregateCost cost = Rules::GetAggregateCost(*_gear, target);
-    std::string message =
-        fmt::format("Upgrade {} levels to Lv.{}?\n\n{} Gold", target - _gear->level, target, Grouped(cost.goldCost));
-    for (const Rules::MaterialRequirement& material : cost.materials) {
-        message += fmt::format("\n{}x {}", Grouped(material.amount), material.displayName);
-    }
     // The question outlives scenes, and the popup may show another piece by the time it is answered.
     const auto upgrade = [self = Ref<GearUpgradePopup>(this), id = _gear->instanceId, target] {
         if (self && self->_gear->instanceId == id) self->RunUpgrade(target);
     };
     ConfirmPopup::Show({.title = "MAX UPGRADE",
-                        .message = message,
+                        .message = GearDisplay::MaxUpgradeMessage(*_gear, target),
                         .confirmLabel = "UPGRADE",
                         .cancelLabel = "CANCEL",
                         .onConfirm = upgrade,

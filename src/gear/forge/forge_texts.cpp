@@ -73,13 +73,4 @@ std::string FormatReferenceAmount(int64_t value, bool compact) {
     return Decimal(amount / 1e6, 1) + "M";
 }
 
-std::string MaxUpgradeMessage(const OwnedGearData& relic, int targetLevel) {
-    const auto cost = GearUpgradeManager::GetAggregateCost(relic, targetLevel);
-    std::string message = fmt::format("Upgrade {} levels to Lv.{}?\n\n{} Gold", targetLevel - relic.level, targetLevel,
-                                      Grouped(cost.goldCost));
-    for (const auto& material : cost.materials)
-        message += fmt::format("\n{}x {}", Grouped(material.amount), material.displayName);
-    return message;
-}
-
 }  // namespace qv::Forge

@@ -25,8 +25,6 @@ std::string GetSourceHint(ItemCategory category);
 std::string ShortMaterialName(std::string_view displayName);
 // "12,500", or when compact "1.2K", "150K", "1.5M".
 std::string FormatReferenceAmount(int64_t value, bool compact);
-// The question before several levels are bought at once, with their price.
-std::string MaxUpgradeMessage(const OwnedGearData& relic, int targetLevel);
 
 }  // namespace Forge
 }  // namespace qv

@@ -14,6 +14,7 @@
 #include "gear/forge/forge_final_layout.h"
 #include "gear/forge/forge_texts.h"
 #include "gear/forge/legacy/reference_layout.h"
+#include "gear/gear_display.h"
 #include "ui/common/back_key.h"
 #include "ui/common/confirm_popup.h"
 #include "ui/common/resource_bar.h"
@@ -169,7 +170,7 @@ void UpgradeSceneController::OnMaxUpgradeClicked() {
         if (self && self->_selected && self->_selected->instanceId == id) self->RunUpgrade(target);
     };
     ConfirmPopup::Show({.title = "MAX UPGRADE",
-                        .message = Forge::MaxUpgradeMessage(*_selected, target),
+                        .message = GearDisplay::MaxUpgradeMessage(*_selected, target),
                         .confirmLabel = "UPGRADE",
                         .cancelLabel = "CANCEL",
                         .onConfirm = confirm,
