@@ -154,12 +154,15 @@ Json WriteItems(const Range& items) {
 
 }  // namespace detail
 
+// The argument is a type, which parentheses would turn into an expression.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define QV_DECLARE_JSON_CODEC(Type)                       \
     template <>                                           \
     struct JsonCodec<Type> {                              \
         static void Read(const Json&, Type&, Strictness); \
         static Json Write(const Type&);                   \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 class DateTime;
 struct Color;

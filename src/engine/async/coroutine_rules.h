@@ -35,7 +35,10 @@ inline constexpr bool kOwnsParameters<First, Rest...> =
 
 }  // namespace qv::detail
 
+// The argument is a pack of types, which parentheses would not expand.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define QV_ASSERT_OWNS_PARAMETERS(Parameters)                                                                      \
     static_assert(qv::detail::kOwnsParameters<Parameters...>,                                                      \
                   "a coroutine is a named function (no lambda) that takes its parameters by value (no references " \
                   "or views); a class with coroutine members is a Component or derives from enable_shared_from_this")
+// NOLINTEND(bugprone-macro-parentheses)
