@@ -63,6 +63,10 @@ public:
     static std::optional<DateTime> TryParseEventId(std::string_view id) { return Get().TryParseEventId(id); }
 
 private:
+    // Only the class that names itself as Schedule derives from this.
+    WeeklyEventSchedule() = default;
+    friend Schedule;
+
     static const WeeklyEventCalendar& Get() { return Schedule::Calendar(); }
 };
 

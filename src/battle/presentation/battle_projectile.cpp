@@ -83,6 +83,10 @@ protected:
     Ref<Image> _image;
 
 private:
+    // Only the class that names itself as Self derives from this.
+    Mote() = default;
+    friend Self;
+
     void Update() override {
         _elapsed += Time::Delta();
         if (_elapsed >= _duration) return Pool().Return(Widget(this).Named(Self::kPooledName));

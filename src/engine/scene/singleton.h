@@ -42,6 +42,10 @@ protected:
     }
 
 private:
+    // Only the class that names itself as Self derives from this.
+    Singleton() = default;
+    friend Self;
+
     static Ref<Component>& Slot() {
         static Ref<Component> slot;
         return slot;
