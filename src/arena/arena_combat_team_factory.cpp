@@ -73,6 +73,7 @@ std::vector<ArenaPowerHeroInput> ResolveInputs(const ArenaTeamCombatSnapshot& sn
 void Diagnose(const ArenaTeamCombatSnapshot& snapshot, const std::vector<ArenaPowerHeroInput>& inputs,
               ArenaTeamBuildDiagnostics& diagnostics) {
     std::vector<const HeroData*> definitions;
+    definitions.reserve(inputs.size());
     for (const ArenaPowerHeroInput& input : inputs) definitions.push_back(input.hero);
     diagnostics.OrderedHeroHash = ArenaCombatTeamFactory::HashOrderedHeroes(snapshot);
     diagnostics.FrozenBuildHash = ArenaCombatTeamFactory::HashFrozenBuild(snapshot);

@@ -165,6 +165,7 @@ public:
     template <class T>
     static std::vector<T*> CastAll(const std::vector<void*>& found) {
         std::vector<T*> typed;
+        typed.reserve(found.size());
         for (void* item : found) typed.push_back(static_cast<T*>(item));
         return typed;
     }
