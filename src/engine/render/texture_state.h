@@ -16,6 +16,8 @@ struct GpuTexture;
 
 // 0..1 as 0..255; anything else, not-a-number included, is clamped.
 inline std::uint8_t ChannelByte(float value) {
+    // Adding a half and truncating rounds correctly here, where the value is never negative.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     return value > 0 ? (value < 1 ? static_cast<std::uint8_t>(value * 255 + 0.5f) : 255) : 0;
 }
 
