@@ -100,7 +100,7 @@ class RecordFields {
 public:
     template <class... Fields>
     void operator()(std::string_view names, Fields&... fields) {
-        (Add(names, &fields, &ReadErased<Fields>, &WriteErased<Fields>), ...);
+        (Add(names, static_cast<void*>(&fields), &ReadErased<Fields>, &WriteErased<Fields>), ...);
     }
 
     const std::vector<RecordField>& All() const { return _fields; }

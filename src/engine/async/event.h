@@ -72,7 +72,7 @@ public:
 
     // Every listener runs; an exception in one is logged.
     void Raise(Argument<Args>... arguments) const {
-        const void* const packed[] = {std::addressof(arguments)..., nullptr};
+        const void* const packed[] = {static_cast<const void*>(std::addressof(arguments))..., nullptr};
         CallGuarded(packed);
     }
 

@@ -76,7 +76,7 @@ struct FieldCopiers {
     }
     template <class... Fields>
     void operator()(std::string_view, Fields&... values) {
-        (fields.push_back({&values, &Copy<Fields>}), ...);
+        (fields.push_back({static_cast<void*>(&values), &Copy<Fields>}), ...);
     }
 };
 
