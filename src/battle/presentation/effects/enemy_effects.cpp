@@ -189,7 +189,8 @@ Routine EnemyBoltRoutine(Attack attack, Vec2 from, Vec2 to, float delay) {
         const Vec2 at = Lerp(from, to, p) + Vec2{0, 34 * arc};
         bolt->SetLocalPosition(at);
         EffectStage::SetAlpha(bolt.Scale(0.82f + 0.3f * arc).Rotation(260 * p), 0.92f - 0.22f * p);
-        if ((sincePuff += Time::Delta()) < kTrailInterval) return;
+        sincePuff += Time::Delta();
+        if (sincePuff < kTrailInterval) return;
         sincePuff = 0;
         stage.Play(at, {puff}, attack.power);
     });
