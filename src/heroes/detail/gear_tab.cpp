@@ -73,9 +73,10 @@ void Build(HeroDetailPanel& panel, const Widget& content) {
         TabFrame::Build(content, "GearPanel", "GEAR", "CHANGE EQUIPMENT", &panel, [&panel] { panel.OpenGearPanel(); });
     for (int i = 0; i < Count(kSlots); ++i) {
         const GearSlot slot = kSlots[i];
+        const int row = i / 3, column = i % 3;
         const Widget tile =
             container.Add(TileName(slot))
-                .Place({0.5f, 1}, {176, 176}, {(i % 3 - 1) * 200.0f, -240.0f - (i / 3) * 260.0f})
+                .Place({0.5f, 1}, {176, 176}, {(column - 1) * 200.0f, -240.0f - row * 260.0f})
                 .Button("ui/slot_empty", &panel, [&panel, slot] { OnDetailGearSlotClicked(panel, slot); })
                 .Shadow({0, 0, 0, 0.38f}, {5, -6});
         tile.Add("SlotName")
