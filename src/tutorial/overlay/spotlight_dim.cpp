@@ -9,7 +9,7 @@ namespace {
 constexpr int kPointsPerCorner = 9;
 constexpr int kFeatherBands = 4;
 
-using Contour = std::array<Vertex, 4 * kPointsPerCorner>;
+using Contour = std::array<Vertex, size_t{4} * kPointsPerCorner>;
 
 // The hole's outline moved outwards by `offset`.
 Contour ContourOf(const SpotlightDim::Hole& hole, float offset, float opacity) {
