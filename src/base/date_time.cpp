@@ -65,7 +65,7 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
     const int year = number(1), month = number(2), day = number(3);
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
     if (number(4) > 23 || number(5) > 59 || number(6) > 59) return std::nullopt;
-    const TimeSpan fraction{ParseInt((parts[7] + "0000000").substr(0, 7)).value()};
+    const TimeSpan fraction{ParseInt((parts[7] + "0000000").substr(0, 7)).value_or(0)};
     const TimeSpan offset = TimeSpan::FromMinutes((parts[8] == "-" ? -1 : 1) * (number(9) * 60 + number(10)));
     return DateTime(year, month, day, number(4), number(5), number(6)) + fraction - offset;
 }

@@ -11,6 +11,8 @@ EnumTable::EnumTable(std::string_view declaration) {
     while (!declaration.empty()) {
         const std::string_view item = TakeListItem(declaration);
         const size_t equals = item.find('=');
+        // The declaration is code, and a value that is not a number throws.
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
         if (equals != std::string_view::npos) next = ParseInt(item.substr(equals + 1)).value();
         _entries.push_back({item.substr(0, item.find_first_of(" =")), next++});
     }

@@ -116,11 +116,14 @@ Task<ClaimResult> LimitedProgressEventManager::Claim(std::string eventId, int ta
     }
     if (account.backend->IsOffline()) return ClaimLocalAsync(account, eventId, targetMask);
 
+    // IsTrusted checks that there is a trusted status.
+    // NOLINTBEGIN(bugprone-unchecked-optional-access)
     if (!IsTrusted(eventId) || !LimitedProgressEventCatalog::IsValidMask(targetMask) ||
         (targetMask & ~state.trustedStatus->claimableMask) != 0) {
         return FromResult(FailClaim(eventId, "status_stale", kUnavailable, Retry::Yes));
     }
     const Status snapshot = *state.trustedStatus;
+    // NOLINTEND(bugprone-unchecked-optional-access)
     return FromResult(OptimisticClaimCoordinator::ClaimLimitedProgressEventInstant(snapshot, targetMask,
                                                                                    state.trustedStatusRevision));
 }

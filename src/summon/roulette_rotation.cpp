@@ -113,6 +113,7 @@ Roster BuildPool(const RosterNames& names) {
 }  // namespace
 
 DateTime RotationEpochUtc() {
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the epoch is a valid constant
     static const DateTime epoch = *DateTime::Parse(ORRERY_ROTATION_EPOCH_UTC);
     return epoch;
 }

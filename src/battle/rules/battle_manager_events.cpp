@@ -72,6 +72,7 @@ std::optional<AttackPresentationSequence> BattleManager::TryConsumeAttackPresent
     const BattleUnit& attacker, const BattleUnit& target) {
     auto& held = _presentationSequence;
     if (!held || held->attacker != &attacker || held->target != &target) return std::nullopt;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): checked just before
     return std::exchange(held, std::nullopt)->sequence;
 }
 

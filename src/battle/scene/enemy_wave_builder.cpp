@@ -50,6 +50,7 @@ const StageData* AscendantEncounterStage(const StageChoice& choice) {
 Element ResolveDungeonElement(const StageChoice& choice) {
     const BattleManager* battle = BattleManager::Instance();
     if (battle && battle->ActiveEncounterBossElement() && Dungeon::IsDungeonBossStage(choice.chapter, choice.stage)) {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): checked just before
         return *battle->ActiveEncounterBossElement();
     }
     if (const auto approved = Dungeon::TryGetAuthoritySnapshot(choice.authorityStageId)) return approved->element;

@@ -57,8 +57,9 @@ ProgressionHint AscendantHint(const ChapterData& chapter) {
         return {
             "ASCENDANT AREA COMPLETE · ALL EXALTED STAGES CLEARED", {0.78f, 1, 0.74f, 1}, {0.08f, 0.24f, 0.16f, 0.94f}};
     const int number = chapter.chapterNumber, stage = FirstUncompletedStage(chapter);
-    const auto [anchorChapter, anchorStage] =
-        FactionCampaignProgression::TryResolveBalanceAnchor(number, stage)->anchor;
+    // Every stage of an ascendant area has an anchor.
+    const auto balance = FactionCampaignProgression::TryResolveBalanceAnchor(number, stage);
+    const auto [anchorChapter, anchorStage] = balance->anchor;  // NOLINT(bugprone-unchecked-optional-access)
     return {fmt::format("ASCENDANT TARGET · Hard {}-{} · Lv{} · {} party power", anchorChapter, anchorStage,
                         HardCampaignBalance::RecommendedHeroLevel(anchorChapter, anchorStage),
                         Grouped(FactionCampaignProgression::ComputeRecommendedPower(number, stage))),

@@ -31,6 +31,7 @@ std::optional<Index> loadedIndex;
 
 Index& Table() {
     HeroDatabase::EnsureLoaded();
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): EnsureLoaded has loaded it
     return *loadedIndex;
 }
 
@@ -47,6 +48,7 @@ bool HeroDatabase::EnsureLoaded() {
         const auto* catalogue = DataAssets::Load<HeroCatalogue>(kResourcePath);
         SetCatalogue(catalogue ? catalogue->allHeroes : HeroList{});
     }
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): SetCatalogue has set it
     return !loadedIndex->all.empty();
 }
 

@@ -18,6 +18,7 @@ std::optional<Index> loadedIndex;
 
 const Index& Table() {
     ItemDatabase::EnsureLoaded();
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): EnsureLoaded has loaded it
     return *loadedIndex;
 }
 

@@ -101,6 +101,7 @@ public:
     using TaskBase::TaskBase;
 
     // Throws the task's fault, or a logic error while it is still running.
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a task that succeeded holds its value
     T Result() const { return *static_cast<detail::TaskValue<T>&>(SucceededState()).value; }
     T await_resume() const { return Result(); }
 };

@@ -21,6 +21,7 @@ void BossDatabase::EnsureLoaded() {
 
 const std::vector<const BossDefinition*>& BossDatabase::AllBosses() {
     EnsureLoaded();
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): EnsureLoaded has loaded them
     return *allBosses;
 }
 

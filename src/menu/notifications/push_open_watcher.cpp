@@ -46,6 +46,7 @@ void PushOpenWatcher::OnFirstFrame() { Start({.coldLaunch = true}); }
 
 void PushOpenWatcher::OnAccountBound(const std::string& playerId) {
     PushOpenJournal::RetryPendingPushOpen(playerId);
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): checked just before
     if (_deferred && !_running) Start(*std::exchange(_deferred, std::nullopt));
 }
 
@@ -56,6 +57,7 @@ void PushOpenWatcher::OnForeground() {
 }
 
 void PushOpenWatcher::OnJournalHasRoom() {
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): checked just before
     if (_whenJournalHasRoom) Start(*std::exchange(_whenJournalHasRoom, std::nullopt));
 }
 
@@ -82,6 +84,7 @@ Routine PushOpenWatcher::ReportRespondedNotificationRoutine(Query query) {
     const ScopeExit finish([this] { _running = false; });
     co_await ReportRespondedNotificationCore(query);
     if (!_deferred || !GetProfile()) co_return;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): checked just before
     const Query retry = *std::exchange(_deferred, std::nullopt);
     co_await ReportRespondedNotificationCore(retry);
 }

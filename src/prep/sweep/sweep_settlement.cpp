@@ -91,6 +91,7 @@ SweepOutcome SettleOnDevice(const SweepTarget& target, int count) {
     if (const auto player = GameServices::Player()) {
         const auto& stage = target.stage;
         result = target.boss ? RunBossSweep(*target.boss, target.bossStage, count, *player)
+                             // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a target without a boss has a stage
                              : SweepManager::Sweep(stage->data, stage->chapterNum, stage->stageNum, count, *player);
     }
     if (!result) return {Kind::NotSent, "Sweep failed", 2.5f};

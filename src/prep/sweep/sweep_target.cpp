@@ -13,6 +13,8 @@ bool SweepTarget::IsFaction() const { return stage && stage->kind == PreviewedSt
 
 bool SweepTarget::IsHardCampaignContext() const { return stage && stage->kind == PreviewedStage::Kind::Hard; }
 
+// A target without a boss has a stage.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 std::string SweepTarget::StageId() const {
     if (boss) return PrepDisplay::BossStageId(*boss, bossStage);
     if (!IsHardCampaignContext()) return stage->StageId();
@@ -36,5 +38,6 @@ int SweepTarget::MaxAffordableCount() const {
     const auto player = GameServices::Player();
     return player ? SweepManager::MaxAffordableCount(*player, stage->chapterNum) : 0;
 }
+// NOLINTEND(bugprone-unchecked-optional-access)
 
 }  // namespace qv

@@ -120,11 +120,13 @@ bool LocalArenaMatches::CanReuseTicket(const BattleSubmission& submission) const
            ticket->expiresAtMs >= Clock::UtcNow().UnixMilliseconds() + ArenaTicketCodec::MinimumReusableLifetimeMs &&
            ticket->stageId == submission.stageId &&
            rules(ticket->arenaChallengeRulesVersion) == rules(submission.arenaChallengeRulesVersion) &&
+           // NOLINTNEXTLINE(bugprone-unchecked-optional-access): FindFault has checked both teams
            Contract::HeroIdsOf(*ticket->attacker) == submission.heroInstanceIds;
 }
 
 bool LocalArenaMatches::ReuseTicket(BattleSubmission& submission) {
     std::string error;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): only after CanReuseTicket
     if (Install(*_journal.activeTicket, submission, error)) return true;
     Log::Warning("[Arena] Local ticket reuse failed closed: {}", error);
     DropTicket();

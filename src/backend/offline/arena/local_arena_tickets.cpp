@@ -128,12 +128,14 @@ bool HasExpectedMovement(const ArenaMatchTicketSnapshot& ticket) {
                                                    ticket.arenaChallengeRulesVersion);
 }
 
-// Only for a ticket that the contract has accepted.
+// Only for a ticket that the contract has accepted, which has both teams.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 bool HasTrueHashes(const ArenaMatchTicketSnapshot& ticket) {
     return ArenaTicketCodec::ComputeTeamHash(*ticket.attacker) == ticket.attackerSnapshotHash &&
            ArenaTicketCodec::ComputeTeamHash(*ticket.defender) == ticket.defenderSnapshotHash &&
            ArenaTicketCodec::ComputeMatchHash(ticket) == ticket.matchHash;
 }
+// NOLINTEND(bugprone-unchecked-optional-access)
 
 }  // namespace
 

@@ -54,11 +54,14 @@ bool ArenaMatchBuild::TryStart(const std::vector<std::string>& attackerIds, Batt
         return AbortArenaMatchBuild("ticket_quarantined",
                                     "Arena ticket was quarantined after an earlier frozen-power mismatch.");
     }
+    // A ticket that passed its checks has both teams.
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
     const ArenaTeamBuild attacker = ArenaCombatTeamFactory::TryBuildTeam(_match->attacker.value(), true);
     if (!attacker) {
         Log::Warning("[BattleUI] Arena attacker snapshot rejected: {}", attacker.error);
         return AbortArenaMatchBuild("attacker_snapshot", attacker.error, &attacker.diagnostics);
     }
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
     const ArenaTeamBuild defender = ArenaCombatTeamFactory::TryBuildTeam(_match->defender.value(), false);
     if (!defender) {
         Log::Warning("[BattleUI] Arena defender snapshot rejected: {}", defender.error);
@@ -105,7 +108,8 @@ bool ArenaMatchBuild::AbortArenaMatchBuild(const std::string& phase, const std::
     return false;
 }
 
-// True the first time for a ticket.
+// True the first time for a ticket. Only a match that was built can mismatch.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 bool ArenaMatchBuild::QuarantineMismatch(const ArenaTeamBuildDiagnostics& attacker) {
     if (!ArenaTicketQuarantine::QuarantineArenaTicket(_match->ticket)) return false;
     const auto player = GameServices::Player();
@@ -123,6 +127,7 @@ bool ArenaMatchBuild::QuarantineMismatch(const ArenaTeamBuildDiagnostics& attack
                              {"diagnostic_version", 1}});
     return true;
 }
+// NOLINTEND(bugprone-unchecked-optional-access)
 
 void ArenaMatchBuild::ReturnToArena(const char* errorCode) {
     AnalyticsTracker::Track("arena_stale_target_redirect",
