@@ -91,10 +91,13 @@ void GuildPresence::Confirm(const Heartbeat& heartbeat, bool isMember) {
     if (isMember) _guildLoginPresenceRefreshTask = StartRoutine(RefreshGuildPresenceWhenStale());
 }
 
+// Runs only while there is a confirmation: whatever clears it also stops this.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 Routine GuildPresence::RefreshGuildPresenceWhenStale() {
     co_await RealSeconds(static_cast<float>(GuildPresenceConfirmationFreshnessWindow.TotalSeconds()));
     while (_confirmed->GuildPresenceConfirmationIsFresh()) co_await RealSeconds(60);
     if (_confirmed->heartbeat.GuildPresenceAccountOwnerIsCurrent()) StartGuildLoginPresenceHeartbeat();
 }
+// NOLINTEND(bugprone-unchecked-optional-access)
 
 }  // namespace qv
