@@ -55,6 +55,7 @@ void ResultRewardRow::Show(const std::vector<RewardLine>& lines, float delay) {
     const float width = kBoxPitch * lines.size();
     const Widget row = Widget(this).Scale(std::min(kWidestRow / width, 1.0f));
     std::vector<Widget> boxes;
+    boxes.reserve(lines.size());
     for (const RewardLine& line : lines) {
         boxes.push_back(AddBox(row, line).Position({kBoxPitch * (boxes.size() + 0.5f) - width / 2, 0}));
     }
