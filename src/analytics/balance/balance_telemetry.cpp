@@ -56,6 +56,7 @@ void Finalize(std::string_view result) {
 void FlushPendingOnly() {
     if (!Current() || !Current()->heldVictory) return;
     const std::unique_ptr<Recording> ended = std::move(Current());
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): checked before it was moved out
     Publish(*ended->heldVictory);
 }
 

@@ -32,6 +32,7 @@ bool IsFactionChapter(int chapterNumber) { return FactionCampaignProgression::Is
 
 std::optional<Vec2> TryGetNodeUv(int chapterNumber, int stageNumber) {
     if (!FactionCampaignProgression::IsFactionStage(chapterNumber, stageNumber)) return std::nullopt;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): every faction chapter has a core chapter
     const int core = *FactionCampaignProgression::TryGetCoreChapter(chapterNumber);
     return kNodeUv[core - FactionCampaignProgression::CoreHumanChapter][stageNumber - 1];
 }

@@ -41,6 +41,7 @@ private:
         const bool stencilled = parts.mask && !parts.Graphics().empty();
         const bool clipped = parts.rectMask || (parts.mask && !stencilled);
         if (clipped) {
+            // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a node with a mask has a window
             _list.PushClip(transform.Bounds(*parts.Window(node)));
             ++_clipDepth;
         }

@@ -53,6 +53,7 @@ void Queue(std::string ownerPlayerId, Upgrade upgrade) {
 
 std::optional<Upgrade> TryTakeUpgrade(const PlayerProfile& profile) {
     if (!IsCurrent(&profile)) return std::nullopt;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): IsCurrent has checked it
     Upgrade& upgrade = handoff->upgrade;
     if (upgrade.heroName.empty() || upgrade.gearInstanceId.empty()) return std::nullopt;
     return std::exchange(upgrade, Upgrade{.stageId = upgrade.stageId});
@@ -78,6 +79,7 @@ Routine OpenUpgradeNextFrame(Upgrade upgrade) {
 
 bool TryConsumeReturn() {
     if (!IsCurrent(GameServices::Player().get())) return false;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): IsCurrent has checked it
     const std::string stageId = handoff->upgrade.stageId;
     Clear();
     const ChapterData* chapter = CampaignContext::SelectedChapter();
