@@ -27,7 +27,7 @@ void VisitException(const std::exception_ptr& fault, const FaultHandler& visit) 
 Task<> WatchForFault(Task<> task, FaultHandler handler) {
     try {
         co_await task;
-    } catch (const TaskCanceled&) {
+    } catch (const TaskCanceled&) {  // NOLINT(bugprone-empty-catch): a task that was canceled has no fault
     } catch (const std::exception& fault) {
         handler(fault);
     }
