@@ -134,7 +134,10 @@ const GpuProgram& MadeOnFirstUse(std::optional<GpuProgram>& program, GpuProgram:
     return *program;
 }
 
-const void* BufferOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+// OpenGL takes an offset into the bound buffer as a pointer.
+const void* BufferOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
 
 template <class T>
 void Stream(GLenum kind, GLuint buffer, const std::vector<T>& data) {
