@@ -6,7 +6,7 @@
 #include "engine/render/draw_list.h"
 
 union SDL_Event;
-struct SDL_WindowEvent;
+struct SDL_WindowEvent;  // NOLINT(readability-identifier-naming): the library's name
 
 namespace qv {
 
