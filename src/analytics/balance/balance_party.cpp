@@ -31,6 +31,7 @@ int Sum(const std::vector<int>& numbers) { return std::accumulate(numbers.begin(
 
 std::vector<int> SkillLevels(const PlayerProfile& profile, const HeroData& hero) {
     std::vector<int> levels;
+    levels.reserve(hero.skills.size());
     for (int index = 0; index < Count(hero.skills); ++index) levels.push_back(profile.GetSkillLevel(hero.name, index));
     return levels;
 }

@@ -76,6 +76,7 @@ float BalanceTally::EnemySpeedAverage() const {
 
 Value BalanceTally::PerUnit() const {
     std::vector<Value> rows;
+    rows.reserve(_units.size());
     for (const UnitStats& stats : _units) {
         rows.push_back(Value::Object({{"n", stats.unit->unitName},
                                       {"p", stats.unit->IsPlayer() ? 1 : 0},
@@ -91,6 +92,7 @@ Value BalanceTally::PerUnit() const {
 
 Value BalanceTally::SkillUse() const {
     std::vector<Value> rows;
+    rows.reserve(_skills.size());
     for (const SkillStats& stats : _skills) {
         rows.push_back(Value::Object({{"caster", stats.caster},
                                       {"p", stats.player ? 1 : 0},

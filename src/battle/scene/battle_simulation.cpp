@@ -84,6 +84,7 @@ int BattleSimulation::Outcome::Survivors() const { return Count(Living(heroes));
 BattleSimulation::Outcome BattleSimulation::PlayStage(const StageChoice& choice) const {
     const EnemyWaveBuilder builder(choice, squad);
     std::vector<BattleUnits> waves;
+    waves.reserve(builder.GetWaveCount());
     for (int wave = 0; wave < builder.GetWaveCount(); ++wave) waves.push_back(builder.BuildEnemyUnitsForWave(wave));
 
     CampaignBossMechanics mechanics(choice);

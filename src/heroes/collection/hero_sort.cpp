@@ -21,6 +21,7 @@ int FactionRank(const HeroData& hero) { return HeroFactionUtility::SortRank(hero
 template <class Item, class RankOf>
 void SortByRank(std::vector<Item>& items, RankOf rankOf) {
     std::vector<std::pair<Rank, Item>> ranked;
+    ranked.reserve(items.size());
     for (const Item& item : items) ranked.emplace_back(rankOf(item), item);
     StableSort(ranked, [ascending = SortAsc()](const auto& a, const auto& b) {
         return ascending ? a.first < b.first : b.first < a.first;
