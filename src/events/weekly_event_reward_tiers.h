@@ -54,6 +54,11 @@ public:
     static void TrackServerGrant(const PlayerProfile& profile, const Reward& reward) {
         RankRewardContents(reward).Track(profile, Tiers::Source);
     }
+
+private:
+    // Only the class that names itself as Tiers derives from this.
+    WeeklyEventRewardTiers() = default;
+    friend Tiers;
 };
 
 // Each ForRank gives nothing for a rank below 1.
