@@ -39,6 +39,7 @@ bool ApplyLevel(PlayerProfile& profile, const TrustedUpgradeResult& result) {
     } else if (result.action == "leader_upgrade") {
         profile.SetLeaderAbilityLevel(result.heroId, result.newLevel);
     } else if (result.action == "talent_upgrade") {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): IsPlausible has parsed it
         HeroTalentSystem::SetRank(profile, result.heroId, *HeroTalentSystem::TryParseTree(result.talentTree),
                                   result.talentNode, result.newLevel);
     } else if (result.action == "gear_upgrade") {

@@ -22,6 +22,7 @@ void RaidBossDatabase::Load() {
 
 const std::vector<const RaidBossDefinition*>& RaidBossDatabase::AllRaidBosses() {
     if (!allRaidBosses) Load();
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): Load has loaded them
     return *allRaidBosses;
 }
 

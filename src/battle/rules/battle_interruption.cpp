@@ -44,6 +44,7 @@ void BattleInterruption::Begin(const char* trigger) {
 
 void BattleInterruption::EndIfClear() {
     if (!_open || _pauseSignalActive || _focusLossSignalActive) return;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): checked just before
     const Open ended = *std::exchange(_open, std::nullopt);
     const auto duration = static_cast<float>(Time::RealtimePrecise() - ended.startedAt);
     if (!ended.confirmed) {

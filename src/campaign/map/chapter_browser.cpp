@@ -66,6 +66,7 @@ void ChapterBrowser::Refresh() {
 void ChapterBrowser::NavigateChapter(int direction) {
     const ChapterData* from = CampaignContext::SelectedChapter();
     if (!CanStep(from, direction)) return;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): CanStep has found it
     const int number = *Neighbour(from, direction);
     const bool faction = Factions::IsFactionChapter(number);
     const ChapterData* target =

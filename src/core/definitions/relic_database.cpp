@@ -44,6 +44,7 @@ const RelicTemplate* RelicDatabase::GetByName(std::string_view templateName) {
 
 const std::vector<const RelicTemplate*>& RelicDatabase::GetAll() {
     EnsureLoaded();
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): EnsureLoaded has loaded them
     return *loadedRelics;
 }
 

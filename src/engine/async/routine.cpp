@@ -18,6 +18,7 @@ struct RoutineRun {
         executing = true;
         waitingFrame.resume();
         executing = false;
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): End keeps it while the routine is executing
         const Routine::Frame frame = outermost->_frame;
         if (frame.promise().fault) RunGuarded([&] { std::rethrow_exception(frame.promise().fault); });
         if (ended || frame.done()) End();

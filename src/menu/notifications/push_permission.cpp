@@ -72,6 +72,8 @@ void PushPermission::Reset() {
     _resolved = false;
 }
 
+// The request routines, and whatever they call, run only while there is a request.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 Routine PushPermission::RequestPermissionRoutine() {
     const ScopeExit finish([this] { _request.reset(); });
     int calmFrames = 0;
@@ -119,5 +121,6 @@ void PushPermission::SetScopeFlag(const char* suffix) const {
     Prefs::SetBool(_request->scopeKey + suffix, true);
     Prefs::Save();
 }
+// NOLINTEND(bugprone-unchecked-optional-access)
 
 }  // namespace qv

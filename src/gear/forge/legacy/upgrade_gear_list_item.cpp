@@ -46,6 +46,7 @@ void UpgradeGearListItem::OnPointerClick(const PointerEvent&) {
     if (_onHeroClick) {
         _onHeroClick();
     } else if (_onClick) {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the gear is bound together with the action
         _onClick(*_gear);
     }
 }
