@@ -219,7 +219,8 @@ Routine Controller::FactionCampaignIntroRoutine() {
 
 bool Controller::TryShowIntro() {
     const std::optional<AccountFence> fence = Intro::TryCaptureFactionIntro();
-    const int index = fence ? FactionSpecs::FindOwnedFactionIndex(*fence->profile, _selectedIndex) : -1;
+    if (!fence) return false;
+    const int index = FactionSpecs::FindOwnedFactionIndex(*fence->profile, _selectedIndex);
     if (index < 0) return false;
     if (index != _selectedIndex) SelectFaction(index);
     if (!Intro::PresentationSurfaceIsClear() || !_ctaButton.With<Button>().IsInteractable()) return false;
