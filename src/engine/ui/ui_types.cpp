@@ -21,7 +21,8 @@ std::vector<float> ReadNumbers(const Json& json) {
 
 Vec2 AnchorOf(Align align) {
     const int index = static_cast<int>(align);
-    return {index % 3 * 0.5f, 1 - index / 3 * 0.5f};
+    const int column = index % 3, row = index / 3;
+    return {column * 0.5f, 1 - row * 0.5f};
 }
 
 SpriteSource::SpriteSource(std::string_view key) : Sprite(Assets::LoadSprite(key)) {}
