@@ -12,7 +12,7 @@
 
 #if QV_DEV
 // SDL never frees what it allocates to talk to the desktop.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus"; }  // NOLINT(bugprone-reserved-identifier)
 #endif
 
 namespace qv {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-struct FT_FaceRec_;
+struct FT_FaceRec_;  // NOLINT(readability-identifier-naming): the library's name
 struct hb_font_t;
 
 namespace qv {
