@@ -37,6 +37,7 @@ void CountWin(PlayerProfile& profile) {
         case 4:
             profile.zirezoStep4Done = BossContext::IsActive() && BossContext::SelectedBoss()->bossId == PYRALIS_BOSS_ID;
             break;
+        default: break;  // before the chain starts and after it ends, a win counts for nothing
     }
 }
 
