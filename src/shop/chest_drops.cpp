@@ -16,7 +16,7 @@ ChestDrops OpenChestOnDevice(const ItemData& chest, int priceGems, std::string_v
     const std::shared_ptr<PlayerProfile> profile = GameServices::Player();
     const bool removed = profile && (profile->RemoveItem(chest.itemName, 1) || profile->RemoveItem(chest.name, 1));
     if (!removed) return ChestDrops(std::in_place);
-    const std::vector<ChestLootRoller::LootDrop> drops = ChestLootRoller::Roll(chest.itemName);
+    std::vector<ChestLootRoller::LootDrop> drops = ChestLootRoller::Roll(chest.itemName);
     ChestLootRoller::Grant(*profile, drops);
     AnalyticsTracker::TrackChestOpened(chest.itemName, priceGems, Count(drops), source);
     GameServices::SavePlayer();

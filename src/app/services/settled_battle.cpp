@@ -28,7 +28,7 @@ float ResolveBattleDurationSeconds(const BattleSubmission& submission, float sta
 
 std::string ResolveSettlementId(const BattleSubmission& submission, const BattleResult& result,
                                 const std::string& ticket) {
-    const std::string settlementId = OrElse(submission.clientSettlementId, result.clientSettlementId);
+    std::string settlementId = OrElse(submission.clientSettlementId, result.clientSettlementId);
     if (!settlementId.empty()) return settlementId;
     const std::string battleId = OrElse(submission.analyticsBattleId, result.analyticsBattleId);
     if (!battleId.empty()) return "battle:" + battleId;

@@ -63,7 +63,7 @@ Membership LoadMembership() { return {.pool = LocalGuildPool::Load()}; }
 GuildPtr CurrentGuildIn(const LocalGuildPool& pool) {
     const auto profile = GameServices::Player();
     if (!profile || profile->playerGuildId.empty()) return nullptr;
-    const GuildPtr guild = pool.Find(profile->playerGuildId);
+    GuildPtr guild = pool.Find(profile->playerGuildId);
     if (guild && FindLocalMember(*guild, *profile, Case::Ignore)) return guild;
     ClearLocalMembership(*profile);
     return nullptr;
