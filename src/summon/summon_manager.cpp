@@ -52,6 +52,7 @@ const HeroData* PickWeightedHeroWithPity(int pity) {
         if (!legendaries.empty()) return Random::Pick(legendaries);
     }
     std::vector<float> weights;
+    weights.reserve(candidates.size());
     for (const HeroData* hero : candidates) weights.push_back(WeightOf(hero->rarity, pity));
     return candidates[DrawIndex(weights).value_or(Count(candidates) - 1)];
 }
