@@ -38,14 +38,15 @@ int ApplyGearBonus(int stat, int bonusBp) {
 int ApplyLeaderBonus(int stat, float fraction, int leaderLevel) {
     const int bonusBp = Model::QuantizeBp(fraction);
     if (bonusBp < 1) return stat;
-    return Model::RoundRatio(stat * (kWholeBp + bonusBp + Model::LeaderLevelStepBp * (leaderLevel - 1)), kWholeBp);
+    return Model::RoundRatio(stat * (kWholeBp + bonusBp + int64_t{Model::LeaderLevelStepBp} * (leaderLevel - 1)),
+                             kWholeBp);
 }
 
 ArenaPowerStats ComputePreLeaderStats(const ArenaPowerHeroInput& input) {
     if (!input.hero) return {};
     const HeroData& hero = *input.hero;
     const int64_t starPpm = StarPpm[Clamp(input.stars, 1, HeroData::MAX_STARS) - 1];
-    const int64_t levelBp = kWholeBp + 800 * (Clamp(input.level, 1, HeroData::kMaxLevel) - 1);
+    const int64_t levelBp = kWholeBp + int64_t{800} * (Clamp(input.level, 1, HeroData::kMaxLevel) - 1);
     const auto grown = [&](int base) { return Model::RoundRatio(levelBp * starPpm * base, kWholeBp * kWholePpm); };
     return {ApplyGearBonus(grown(hero.baseHP), input.gearBonusBp[0]),
             ApplyGearBonus(grown(hero.baseAttack), input.gearBonusBp[1]),
@@ -187,6 +188,7 @@ ArenaPowerHeroInput BuildOwnedInput(const PlayerProfile& profile, const std::str
                HeroDatabase::Resolve(record.heroId) == &hero;
     });
     std::vector<int> skillLevels;
+    skillLevels.reserve(kSkillSlots);
     for (int slot = 0; slot < kSkillSlots; ++slot) skillLevels.push_back(profile.GetSkillLevel(hero.name, slot));
     return ArenaPowerHeroInput(&hero, owned ? owned->level : 1, owned ? owned->stars : 1,
                                GearBpFromSnapshot(Model::BuildOwnedGearSnapshot(profile, hero.name)), skillLevels,
