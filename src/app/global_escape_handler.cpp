@@ -9,7 +9,6 @@
 #include "engine/scene_file/component_type.h"
 #include "events/boss/boss_context.h"
 #include "guild/ui/chat_controller.h"
-#include "heroes/collection/defeat_rescue_handoff.h"
 #include "raid/raid_manager.h"
 #include "tutorial/tutorial_state.h"
 #include "ui/common/back_key.h"
@@ -41,8 +40,6 @@ Event<> arenaExit;
 std::string BackTargetOf(const std::string& scene) {
     const std::string& returnScene = CampaignContext::StageSelectReturnSceneName();
     if (scene == SceneLoader::SCENE_STAGESELECT && !IsBlank(returnScene)) return returnScene;
-    // After a defeat's rescue the way back is the lost stage, as the screen's own back button says.
-    if (scene == SceneLoader::SCENE_HEROCOLLECTION) return DefeatRescueHandoff::ConsumeExitScene();
     const BackRoute* route = FindBy(kBackRoutes, &BackRoute::scene, scene);
     return route ? route->target : "";
 }
