@@ -112,6 +112,9 @@ protected:
         const ChapterData* chapter =
             OneIn(4) ? ChapterData::Load(dungeons[_chance() % 2]) : ChapterData::LoadStory(1 + _chance() % 9);
         CampaignContext::SelectChapter(chapter);
+        // Energy returns so fast over a run that the ways out of an empty bar would seldom be offered.
+        const bool outOfEnergy = OneIn(3);
+        if (outOfEnergy) GameServices::Player()->energy = 0;
         if (OneIn(2)) return game.Load(SceneLoader::SCENE_STAGESELECT);
         CampaignContext::SelectStage(chapter->StageAt(1 + _chance() % 10));
         const std::vector<OwnedHeroData>& heroes = GameServices::Player()->ownedHeroes;
@@ -119,13 +122,14 @@ protected:
             return heroes[(first + n) % heroes.size()].heroId;
         };
         CampaignContext::SetParty(member(0), member(1), member(2));
-        game.Load(OneIn(2) ? SceneLoader::SCENE_HEROSELECT : SceneLoader::SCENE_BATTLE);
+        game.Load(outOfEnergy || OneIn(2) ? SceneLoader::SCENE_HEROSELECT : SceneLoader::SCENE_BATTLE);
     }
 
     bool OneIn(unsigned cases) { return _chance() % cases == 0; }
 
     const int _taps = test::TrialSetting("QV_TAPS", 400);
     std::map<std::string, int> _visits;
+    std::set<std::string> _panels;
 
 private:
     // Left to itself the monkey backs out of every fight, and would never see a result.
@@ -174,7 +178,6 @@ private:
 
     const std::uint64_t _seed = test::TrialSetting("QV_SEED", 1);
     std::mt19937_64 _chance{~_seed};
-    std::set<std::string> _panels;
     std::vector<double> _heapMib;
 };
 
@@ -202,6 +205,7 @@ TEST_F(MonkeyTest, AVeteran) {
                               SceneLoader::SCENE_HEROCOLLECTION, SceneLoader::SCENE_UPGRADE, kResult}) {
         EXPECT_TRUE(_visits.contains(scene)) << "the monkey never saw " << scene;
     }
+    EXPECT_TRUE(_panels.contains("EnergyRedirectDialog")) << "the monkey never ran out of energy";
 }
 
 }  // namespace
