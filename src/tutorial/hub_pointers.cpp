@@ -25,6 +25,7 @@ constexpr float kTabRing = 300;
 constexpr float kEnterRing = 260;
 constexpr float kRetrySeconds = 0.2f;
 constexpr const char* kFactionsMode = "factions";
+constexpr const char* kDungeonsMode = "dungeons";
 
 struct ModePointer {
     const char* modeId;
@@ -69,12 +70,45 @@ Ref<Button> FindHubEnterButton() {
     return hub && TargetGeometry::IsLive(hub->enterButton) ? hub->enterButton : nullptr;
 }
 
-void ShowHubEnterPointer(const ModePointer& mode, const char* message) {
-    const Ref<Button> enter = FindHubEnterButton();
-    if (!enter) return;
+void ShowEnterStep(const ModePointer& mode, const char* message, const Ref<Button>& enter) {
     TutorialPopup::ShowGuide(
         fmt::format("{}_enter", mode.sequenceId),
         {{.message = message, .highlight = enter, .highlightSize = kEnterRing, .advanceOnAction = mode.enterAction}});
+}
+
+bool ShowsTheFirstDungeon() {
+    const Hub* hub = Scenes::FindComponent<Hub>();
+    return hub && IsHubModeSelected(kDungeonsMode) && hub->SelectedChapterIndex() == 0;
+}
+
+// The dungeon lesson goes into the first dungeon, the Crypt, and its pointer says so: it waits while another dungeon
+// or mode is shown, and comes back with the Crypt.
+Routine KeepTheDungeonPointerOnTheCrypt(ModePointer mode, std::string message) {
+    const std::string sequence = fmt::format("{}_enter", mode.sequenceId);
+    bool waiting = false;
+    while (DungeonOnboarding::IsIntroPending()) {
+        co_await NextFrame();
+        const Ref<Button> enter = FindHubEnterButton();
+        if (!enter) co_return;
+        if (!ShowsTheFirstDungeon()) {
+            waiting = waiting || TutorialPopup::IsShowingSequence(sequence);
+            TutorialPopup::HideIfSequenceStartsWith(sequence, "another_dungeon_shown");
+        } else if (waiting && !TutorialPopup::IsShowing()) {
+            waiting = false;
+            ShowEnterStep(mode, message.c_str(), enter);
+        } else if (!waiting && !TutorialPopup::IsShowingSequence(sequence)) {
+            co_return;
+        }
+    }
+}
+
+void ShowHubEnterPointer(const ModePointer& mode, const char* message) {
+    const Ref<Button> enter = FindHubEnterButton();
+    if (!enter) return;
+    ShowEnterStep(mode, message, enter);
+    if (EqualsIgnoreCase(mode.modeId, kDungeonsMode)) {
+        if (Tab* tab = FindHubModeTab(kDungeonsMode)) tab->StartRoutine(KeepTheDungeonPointerOnTheCrypt(mode, message));
+    }
 }
 
 void MaybeShowModePointer(const ModePointer& mode) {

@@ -126,6 +126,22 @@ TEST_F(ReturningPlayerTest, TheCryptIsShownFromTheMenuToItsFirstStage) {
         });
 }
 
+TEST_F(ReturningPlayerTest, TheCryptsPointerWaitsWhileTheSecondDungeonIsShown) {
+    // The second dungeon opens with 9-10; the factions, whose lesson would come next, stay shut.
+    ComeBackAfter(
+        3, [](PlayerProfile& player) { player.ApplyVerifiedStageProgress("9-10", 3); },
+        [&](PlayerProfile&) {
+            for (const char* message : {"CRYPT OF THE DEEPHOLDS is open", "Tap the DUNGEONS tab"}) Follow(message);
+            Read("descend into the Crypt");
+            game.Run("tap @ChapterSelector/Next \n until-text \"Vault of the Sunken Sun\" 2 \n wait 0.5");
+            Shot("second_dungeon_without_pointer");
+            EXPECT_FALSE(TutorialPopup::IsShowing());
+            game.Run("tap @ChapterSelector/Previous");
+            Follow("descend into the Crypt");
+            Dismiss("Welcome to the Crypt");
+        });
+}
+
 TEST_F(ReturningPlayerTest, FactionsAreShownFromTheMenuToABannersFirstStage) {
     ComeBackAfter(
         4, [](PlayerProfile&) { DungeonOnboarding::MarkIntroDone(); },

@@ -18,6 +18,7 @@ public:
     Ref<Button> enterButton;
 
     const std::string& SelectedModeId() const { return _selectedId; }
+    int SelectedChapterIndex() const { return _chapterIndex; }
     // An unknown id selects the first mode.
     void SelectMode(const std::string& modeId);
     void StepChapter(int direction);
