@@ -53,13 +53,21 @@ void RecoverFirstEnemyTutorialStep() {
     TutorialPopup::NotifyAction(kEnemyTap);
 }
 
+std::vector<Widget> FighterPlates() {
+    std::vector<Widget> plates;
+    for (const HeroUnitView* view : Scenes::FindComponents<HeroUnitView>()) plates.push_back(view->Plate());
+    return plates;
+}
+
+// Above the field, and clear of every fighter's name.
 TutorialStep WelcomeStep() {
     return {.message = "Welcome to <color=#FFD64A>Quorvane</color>! I'm Diza - stick with me and we'll win your first "
                        "battle together! Tap anywhere to continue.",
             .tapAnywhereToAdvance = true,
             .timeoutSeconds = 15,
             .advanceOnTimeout = true,
-            .dialogOffsetCanvas = kAboveTheField};
+            .dialogOffsetCanvas = kAboveTheField,
+            .keepInView = FighterPlates()};
 }
 
 TutorialStep EnemyStep() {

@@ -1,5 +1,6 @@
 // The new player's first minutes, played in the real game from an empty folder.
 #include "app/game_services.h"
+#include "battle/presentation/hero_unit_view.h"
 #include "battle/rules/battle_manager.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/hud/battle_pause_menu.h"
@@ -53,6 +54,9 @@ protected:
 
 TEST_F(FirstBattleTest, DizaLeadsThroughEnemySkillAndAuto) {
     StartGame();
+    game.Wait(1);
+    for (const HeroUnitView* view : Scenes::FindComponents<HeroUnitView>())
+        EXPECT_FALSE(RectOf("Dialog").Overlaps(view->Plate()->WorldRect())) << "the welcome hides a fighter's name";
     game.Tap("200,200");
     TapTheRing(kEnemyStep);
     TapTheRing("glowing SKILL");

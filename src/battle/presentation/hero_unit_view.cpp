@@ -185,6 +185,8 @@ void HeroUnitView::OnDestroy() {
 
 void HeroUnitView::UpdateHPBar() { _plate->UpdateHPBar(); }
 
+Widget HeroUnitView::Plate() const { return Widget(_plate); }
+
 void HeroUnitView::SetActive(bool active) { Widget(_activeIndicator).Active(active); }
 
 void HeroUnitView::Update() {

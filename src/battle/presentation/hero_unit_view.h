@@ -35,6 +35,8 @@ public:
     Node& PresentationTransform() const;
     // Covers the visible figure. Null when the view shows a portrait.
     Node* CharacterBodyAnchor() const { return _bodyAnchor.Get(); }
+    // The name and health over the figure.
+    Widget Plate() const;
     bool IsVisuallyDead() const { return _visuallyDead; }
 
     // From the start of PlayAttackAnimation until its blow or shot lands.
