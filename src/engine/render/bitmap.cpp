@@ -44,6 +44,25 @@ std::optional<Bitmap> Bitmap::Load(const std::filesystem::path& file) {
     return bitmap;
 }
 
+// Sanitized, this loop would take a good part of a frame for a large picture.
+[[clang::no_sanitize("address", "undefined")]] Bitmap Bitmap::Halved() const {
+    Bitmap half = Blank(std::max(width / 2, 1), std::max(height / 2, 1));
+    const std::size_t across = width > 1 ? kChannels : 0;  // a side of one pixel is its own neighbour
+    const std::size_t up = height > 1 ? OffsetOf(*this, 0, 1) : 0;
+    std::uint8_t* pixel = half.bytes.data();
+    for (int y = 0; y < half.height; ++y) {
+        const std::uint8_t* below = bytes.data() + OffsetOf(*this, 0, 2 * y);
+        for (int x = 0; x < half.width; ++x, below += 2 * across) {
+            for (int channel = 0; channel < kChannels; ++channel) {
+                const unsigned sum =
+                    below[channel] + below[channel + across] + below[channel + up] + below[channel + up + across];
+                *pixel++ = static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return half;
+}
+
 Color Bitmap::At(int x, int y) const {
     const auto channel = [&](std::size_t index) { return bytes[OffsetOf(*this, x, y) + index] / 255.0f; };
     return {channel(0), channel(1), channel(2), channel(3)};

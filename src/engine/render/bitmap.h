@@ -22,6 +22,9 @@ struct Bitmap {
     // Nothing when the file is missing or is no picture.
     static std::optional<Bitmap> Load(const std::filesystem::path& file);
 
+    // Half the size, rounded down but at least a pixel; each pixel is the mean of the two by two that it covers.
+    Bitmap Halved() const;
+
     Color At(int x, int y) const;
     void Set(int x, int y, Color color);
     [[nodiscard]] bool SavePng(const std::filesystem::path& file) const;

@@ -79,14 +79,40 @@ void BuildMipmaps(const GpuTexture& texture) {
     glGenerateMipmap(GL_TEXTURE_2D);
 }
 
-void UploadPixels(const TextureState& texture, const Bitmap& bitmap) {
-    glBindTexture(GL_TEXTURE_2D, texture.gpu->name);
-    // With room for the mipmaps from the start, the driver need not move the picture to make them.
-    const int possibleLevels = std::bit_width(static_cast<unsigned>(std::max(bitmap.width, bitmap.height)));
-    glTexStorage2D(GL_TEXTURE_2D, std::min(possibleLevels, kLastMipmap + 1), GL_RGBA8, bitmap.width, bitmap.height);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE,
+int MipmapLevels(const Bitmap& bitmap) {
+    const int possible = std::bit_width(static_cast<unsigned>(std::max(bitmap.width, bitmap.height)));
+    return std::min(possible, kLastMipmap + 1);
+}
+
+void UploadLevel(int level, const Bitmap& bitmap) {
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE,
                     bitmap.bytes.data());
+}
+
+// With room for the mipmaps from the start, the driver need not move the picture to make them.
+void Store(const TextureState& texture, const Bitmap& bitmap) {
+    glBindTexture(GL_TEXTURE_2D, texture.gpu->name);
+    glTexStorage2D(GL_TEXTURE_2D, MipmapLevels(bitmap), GL_RGBA8, bitmap.width, bitmap.height);
+    UploadLevel(0, bitmap);
+}
+
+void UploadPixels(const TextureState& texture, const Bitmap& bitmap) {
+    Store(texture, bitmap);
     if (texture.options.smooth) BuildMipmaps(*texture.gpu);
+}
+
+// A generated picture is small, so its mipmaps are made here. A software rasteriser would draw them, and first compile
+// shaders for the picture's kind of size: a tenth of a second on the game's thread for the main menu's particles.
+void UploadGenerated(const TextureState& texture, Bitmap bitmap) {
+    Store(texture, bitmap);
+    if (!texture.options.smooth) return;
+    const int levels = MipmapLevels(bitmap);
+    for (int level = 1; level < levels; ++level) {
+        bitmap = bitmap.Halved();
+        UploadLevel(level, bitmap);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
 }
 
 void UploadField(const TextureState& texture, FieldSource& field, bool whole) {
@@ -271,7 +297,7 @@ void Renderer::Device::Prepare(TextureState& texture) {
     } else {
         Bitmap bitmap = std::get<PixelSource>(texture.source).make();
         PremultiplyAlpha(bitmap);
-        UploadPixels(texture, bitmap);
+        UploadGenerated(texture, std::move(bitmap));
     }
 }
 

@@ -123,6 +123,13 @@ TEST_F(RendererTest, TransparentPixelsDoNotTintTheirNeighbours) {
     EXPECT_THAT(Draw().At(32, 32), IsColor(Color{0.485f, 0, 0}));
 }
 
+TEST_F(RendererTest, APictureDrawnSmallShowsTheMeanOfItsPixels) {
+    // Unshrunk, the stripes would show here in red.
+    const auto stripes = [](int x, int) { return x / 4 % 2 == 0 ? kRed : kGreen; };
+    list.AddQuad(Texture::Generate(64, 64, stripes), MakeQuad({}, {0.25f, 0, 8, 8}, kWholeTexture, kWhite));
+    EXPECT_THAT(Draw().At(4, 4), IsColor(Color{0.5f, 0.5f, 0}));
+}
+
 TEST_F(RendererTest, HairlinesNeverVanish) {
     Fill({0, 10.6f, 64, 0.5f}, kWhite);
     const Bitmap picture = Draw();
