@@ -109,6 +109,7 @@ BootPlayableOutcome BuildBootPlayableOutcome(const BootPlayableAttempt& attempt,
 
 // Turns the open attempt into the newest pending outcome.
 BootPlayableOutcome& Conclude(BootPlayableJournal& journal, std::string_view outcome) {
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): only while an attempt is open
     journal.pending.push_back(BuildBootPlayableOutcome(*journal.active, outcome));
     journal.active.reset();
     while (Count(journal.pending) > MaxPendingBootPlayableOutcomes) journal.pending.erase(journal.pending.begin());

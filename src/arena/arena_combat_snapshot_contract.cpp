@@ -113,6 +113,8 @@ Fault TeamsFault(const ArenaMatchTicketSnapshot& match, const HeroIds* attackerI
     Fault fault = TeamFault(match.attacker ? &*match.attacker : nullptr, Contract::AttackerRole, attackerIds);
     if (fault.empty()) fault = TeamFault(match.defender ? &*match.defender : nullptr, Contract::DefenderRole, nullptr);
     if (!fault.empty()) return fault;
+    // A missing team is a fault, so both are there from here on.
+    // NOLINTBEGIN(bugprone-unchecked-optional-access)
     if (match.defender->ownerId != match.targetPlayerId) return "Arena defender owner does not match the target.";
     if (match.attackerSnapshotHash != match.attacker->snapshotHash) {
         return "Arena attacker snapshot hash is inconsistent.";
@@ -121,6 +123,7 @@ Fault TeamsFault(const ArenaMatchTicketSnapshot& match, const HeroIds* attackerI
         return "Arena defender snapshot hash is inconsistent.";
     }
     return {};
+    // NOLINTEND(bugprone-unchecked-optional-access)
 }
 
 }  // namespace

@@ -90,11 +90,14 @@ bool PvPContext::ApplyAuthoritativeArenaMatchTicket(const ArenaMatchTicketSnapsh
     }
     if (!IsForThisMatch(ticket, expectedStageId, expectedAttackerHeroIds, error)) return false;
 
+    // IsForThisMatch has checked both teams.
+    // NOLINTBEGIN(bugprone-unchecked-optional-access)
     ShowFrozenDefense(*ticket.defender, *state.ladderTarget);
     PvPOpponent opponent = OpponentOf(*state.ladderTarget);
     for (const ArenaHeroCombatSnapshot& hero : ticket.defender->heroes) {
         opponent.abilityLevels.push_back({hero.skillLevels, hero.leaderLevel});
     }
+    // NOLINTEND(bugprone-unchecked-optional-access)
     state.opponent = std::make_shared<PvPOpponent>(std::move(opponent));
     state.ticket = ticket;
     LadderManager::SetAttackTarget(state.ladderTarget);

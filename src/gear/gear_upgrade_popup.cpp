@@ -44,7 +44,7 @@ constexpr TileLook kNothingNeeded{{0.07f, 0.06f, 0.09f, 0.96f}, {0.48f, 0.43f, 0
 
 std::string StatLine(const OwnedGearData& gear, GearStatType stat, int baseValue) {
     const int now = Rules::GetEffectiveValueAtLevel(gear, baseValue, gear.level);
-    const std::string line = fmt::format("{}  +{}%", GearDisplay::StatLabel(stat), now);
+    std::string line = fmt::format("{}  +{}%", GearDisplay::StatLabel(stat), now);
     if (!Rules::CanUpgrade(gear)) return line;
     const int next = Rules::GetEffectiveValueAtLevel(gear, baseValue, gear.level + 1);
     return fmt::format("{} <color=#7CFFA0>→ +{}% (+{}%)</color>", line, next, next - now);
@@ -129,6 +129,8 @@ void GearUpgradePopup::Refresh() {
     RefreshButtons(profile.get());
 }
 
+// These run only from Refresh, which has a piece.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 void GearUpgradePopup::RefreshPiece() {
     const OwnedGearData& gear = *_gear;
     const TemplateResolver::Appearance look = TemplateResolver::Resolve(gear.templateName);
@@ -191,6 +193,7 @@ void GearUpgradePopup::RefreshButtons(const PlayerProfile* profile) {
               levels > 1 ? fmt::format("MAX +{}", levels) : "MAX");
     }
 }
+// NOLINTEND(bugprone-unchecked-optional-access)
 
 void GearUpgradePopup::OnUpgradeClicked() {
     if (_gear) RunUpgrade(_gear->level + 1);

@@ -80,6 +80,7 @@ Outcome Settle(const Order& order, const TrustedUpgradeRequest& request, const T
                                 .errorCode = result.errorCode,
                                 .errorMessage = result.errorMessage});
     if (order.isHeroOnScreen && order.isHeroOnScreen(request.heroId)) {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): both kinds of request carry a valid tree
         AnnounceUpgrade(*HeroTalentSystem::TryParseTree(request.talentTree), request.talentNode);
     } else if (order.parked) {
         Toast::Show(kRecovered);
@@ -108,6 +109,8 @@ Task<Outcome> SendNew(const Order& order) {
     return Send(order, request);
 }
 
+// Both are for a parked request, and a tree is found only in a request that could be read.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 // It can never be sent, so once the server's profile is in it must stop standing in the way of new upgrades.
 Task<Outcome> SetAsideUnreadable(Order order) {
     Journal::Resolve(TalentEconomyFlow, order.parked->requestId,
@@ -133,6 +136,7 @@ Task<Outcome> FinishParked(const Order& order) {
     Toast::Show("Finishing your previous talent upgrade first.");
     return Send(order, *request);
 }
+// NOLINTEND(bugprone-unchecked-optional-access)
 
 Task<Outcome> Start(const Order& order) {
     if (order.account.backend->IsOffline()) return UpgradeOnDevice(order);

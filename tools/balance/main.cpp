@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
 
     Log::SetConsoleLevel(LogLevel::Error);
     // The dungeons' element goes by the week.
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a valid constant
     Clock::SetVirtual(DateTime::Parse("2026-07-27T00:00:00Z").value());
     try {
         const int marked = balance::PrintTables(options);

@@ -69,6 +69,7 @@ StagePath::StagePath(const ChapterData& chapter, const MapProjection& onMap) {
     }
     const auto nodeUv = story ? CampaignStageMapLayout::TryGetNodeUv : FactionStageMapLayout::TryGetNodeUv;
     for (int stage = 1; stage <= StagesPerChapter; ++stage) {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): every stage of a chapter on the map has a place
         _nodes[stage - 1] = onMap(*nodeUv(number, stage));
         if (const auto uv = CampaignStageMapLayout::TryGetRouteWaypointUv(number, stage)) _bends[stage] = {onMap(*uv)};
     }

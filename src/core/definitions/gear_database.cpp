@@ -38,6 +38,7 @@ const GearTemplate* GearDatabase::GetRandomTemplateForRarity(Rarity rarity) {
 
 const std::vector<const GearTemplate*>& GearDatabase::GetAllTemplates() {
     EnsureLoaded();
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): EnsureLoaded has loaded them
     return *loadedTemplates;
 }
 

@@ -109,6 +109,7 @@ SweepForecast SweepForecast::For(const SweepTarget& target, int count) {
                 BossRelicShards(*target.boss, target.bossStage, count),
                 BossHeroShards(*target.boss, count)};
     }
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a target without a boss has a stage
     const PreviewedStage& stage = *target.stage;
     return {{total(stage.rewards.gold), "GOLD"},
             {total(stage.rewards.xp), "XP"},
@@ -121,6 +122,7 @@ std::string SweepText::Subhead(const SweepTarget& target) {
         return fmt::format("<b>{}</b>  ·  Stage {}", OrElse(target.boss->displayName, target.boss->bossId),
                            target.bossStage);
     }
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a target without a boss has a stage
     const PreviewedStage& stage = *target.stage;
     const bool hard = target.IsHardCampaignContext();
     std::string line = fmt::format("{}{} · Stage {}{}", hard ? "Hard Chapter " : "Chapter ", stage.chapterNum,
