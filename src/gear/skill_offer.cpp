@@ -85,6 +85,7 @@ std::string BuildUpgradePreviewLine(const SkillData& skill, int level) {
     if (level >= Rules::MAX_SKILL_LEVEL) return "<color=#ffd84a><b>MAX LEVEL</b></color>";
     const SkillPreview preview = SkillPreview::OfNextLevel(skill, level);
     std::vector<std::string> parts;
+    parts.reserve(preview.gains.size());
     for (const SkillPreview::Gain& gain : preview.gains) {
         parts.push_back(fmt::format("<color=#ffd84a>{}%</color> -> <color=#79f0a2>{}%</color> {}", gain.currentPercent,
                                     gain.nextPercent, gain.label == kDamage ? "dmg" : ToLower(gain.label)));
@@ -108,6 +109,7 @@ std::string BuildUpgradePreview(const SkillData& skill, int level) {
     }
     const SkillPreview preview = SkillPreview::OfNextLevel(skill, level);
     std::vector<std::string> lines;
+    lines.reserve(preview.gains.size());
     for (const SkillPreview::Gain& gain : preview.gains) {
         lines.push_back(
             fmt::format("<b><color=#FFD84A>{}%</color> <color=#DCE3EE>-></color> <color=#79F0A2>{}%</color></b>  {}  "

@@ -35,6 +35,7 @@ Value Value::Object(const std::vector<Field>& fields) {
 
 Value Value::Array(const std::vector<Value>& items) {
     std::vector<std::string> texts;
+    texts.reserve(items.size());
     for (const Value& item : items) texts.push_back(item._json);
     Value array;
     array._json = "[" + Join(texts, ",") + "]";

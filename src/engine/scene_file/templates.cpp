@@ -38,6 +38,7 @@ public:
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
+        names.reserve(_files.size());
         for (const auto& [name, file] : _files) names.push_back(name);
         return names;
     }

@@ -20,6 +20,7 @@ float Nearness(int index, int count) { return count == 1 ? 1 : static_cast<float
 
 std::vector<float> ParallaxBackground::DefaultSpeeds(int count) {
     std::vector<float> speeds;
+    speeds.reserve(std::max(count, 0));
     for (int i = 0; i < count; ++i) speeds.push_back(Lerp(0.1f, 1, Nearness(i, count)));
     return speeds;
 }

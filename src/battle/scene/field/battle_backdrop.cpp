@@ -128,6 +128,7 @@ void BattleBackdrop::ApplyBattleBackground(const std::string& key, Color tint) {
 
 void BattleBackdrop::SpawnParallaxBackground(const Layers& layers) {
     std::vector<Texture> textures;
+    textures.reserve(layers.keys.size());
     for (const std::string& key : layers.keys) textures.push_back(Assets::LoadTexture(key));
     _parallax = parallaxRoot.Ensure("ParallaxBackground").With<ParallaxBackground>();
     _parallax->Setup(textures, layers.speeds, parallaxRoot, layers.offsets, layers.centered);
