@@ -141,7 +141,7 @@ void NotifyDuringTalentIntro(const std::string& heroId, const char* action) {
 
 std::optional<std::string> TryResolveStablePlayerId(const AccountFence& fence) {
     if (!fence.backend || !fence.profile) return std::nullopt;
-    const std::string signedIn = Trim(fence.playerId);
+    std::string signedIn = Trim(fence.playerId);
     const std::string stored = Trim(fence.profile->playerId);
     if (!signedIn.empty() && signedIn == stored) return signedIn;
     if (!GameServices::IsOffline() || (!signedIn.empty() && !stored.empty())) return std::nullopt;

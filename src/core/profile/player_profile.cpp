@@ -54,7 +54,7 @@ auto IsSkill(std::string_view heroId, int skillIndex) {
 }  // namespace
 
 std::string PlayerProfile::NormalizeInventoryItemKey(std::string_view itemTypeName) {
-    const std::string trimmed = Trim(itemTypeName);
+    std::string trimmed = Trim(itemTypeName);
     if (trimmed.empty()) return std::string(itemTypeName);
     for (const auto& [legacyName, key] : kLegacyItemNames) {
         if (trimmed == legacyName) return std::string(key);

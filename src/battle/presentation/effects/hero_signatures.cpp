@@ -49,7 +49,7 @@ Pieces RarityAccent(const RarityScale& scale, Mood mood) {
     if (scale.tier < kRare) return {};
     const bool supportive = mood == Mood::Supportive;
     const Color color = scale.accent;
-    const Pieces halo = {
+    Pieces halo = {
         VexaPulse{"Vexa_RarityHalo", MagicStar, 150, color.WithAlpha(0.46f), 0.34f, {0.35f, 1.45f}, 90},
         RingPulse{color.WithAlpha(supportive ? 0.44f : 0.34f), {54, 160}, 0.48f},
     };
