@@ -24,9 +24,9 @@ constexpr float kFar = 1e9f;
 class DistanceGrid {
 public:
     DistanceGrid(int width, int height, float initial)
-        : _width(width), _height(height), _cells(static_cast<std::size_t>(width * height), initial) {}
+        : _width(width), _height(height), _cells(static_cast<std::size_t>(width) * height, initial) {}
 
-    float& At(int x, int y) { return _cells[static_cast<std::size_t>(y * _width + x)]; }
+    float& At(int x, int y) { return _cells[static_cast<std::size_t>(y) * _width + x]; }
 
     void Spread() {
         const auto longest = static_cast<std::size_t>(std::max(_width, _height));
