@@ -21,8 +21,8 @@ constexpr Vec2 kNearestHand{68, -76};
 
 // A bright rounded square with a glow outside and a faint fill inside.
 Color RingPixel(int x, int y) {
-    const float dx = std::abs(x + 0.5f - kRingPixels / 2) - 52;
-    const float dy = std::abs(y + 0.5f - kRingPixels / 2) - 52;
+    const float dx = std::abs(x + 0.5f - kRingPixels / 2.0f) - 52;
+    const float dy = std::abs(y + 0.5f - kRingPixels / 2.0f) - 52;
     const float distance =
         std::min(std::max(dx, dy), 0.0f) + Vec2(std::max(dx, 0.0f), std::max(dy, 0.0f)).Length() - 34;
     const float line = Clamp01((std::abs(distance) - 4.5f) / -1.6f + 1);
