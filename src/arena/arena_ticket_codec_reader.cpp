@@ -78,6 +78,7 @@ public:
     }
 
     std::string ReadHash(std::string_view key) const {
+        // NOLINTNEXTLINE(readability-identifier-naming): the name it is known by
         static const Pattern HashPattern("^sha256:[a-f0-9]{64}$");
         std::string hash = ReadRequiredAtom(key);
         Check(HashPattern.IsFoundIn(hash));

@@ -95,6 +95,7 @@ float HeroShardEconomy::GetBossTierHeroDropChance(int tier) {
 
 const std::vector<std::string>& HeroShardEconomy::GetRelicBossHeroPool(std::string_view bossId) {
     static const std::vector<std::string> noHeroes;
+    // NOLINTNEXTLINE(readability-identifier-naming): the name it is known by
     static const std::map<std::string_view, std::vector<std::string>> RelicBossHeroPools = {
         {"IceGolem", {DEDADEV, CASSIAN, GARRIK, AERYN}},
         {"TempestWyvern", {DIZA, RUVO, DIVOV, RUVAVIR}},

@@ -36,6 +36,7 @@ constexpr std::pair<std::string_view, std::string_view> kFriendlyNames[] = {
 
 // The heroes that a random-hero key of the rarity can turn into.
 std::vector<std::string> HeroPool(Rarity rarity) {
+    // NOLINTNEXTLINE(readability-identifier-naming): the name it is known by
     static const std::map<Rarity, std::vector<std::string>> FallbackHeroNamesByRarity = {
         {Rarity::Uncommon, {"Aeryn", "Dedadev", "Cassian", "Garrik", "Kragg"}},
         {Rarity::Rare, {"Ruvo", "Ruvavir", "Divov", "Diza"}},

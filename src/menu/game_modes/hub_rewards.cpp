@@ -55,6 +55,7 @@ Sprite CreateHeroRewardPortrait(const Sprite& portrait) {
 }
 
 Sprite ResolveHeroShardSprite(const std::string& heroName) {
+    // NOLINTNEXTLINE(readability-identifier-naming): the name it is known by
     static std::map<const HeroData*, Sprite> HeroRewardPortraitCache;
     const HeroData* hero = HeroDatabase::GetByDisplayName(heroName);
     if (!hero || hero->portrait.empty()) return LoadRpgItemIcon512("icon_gemstone_rune.png");
