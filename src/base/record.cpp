@@ -80,9 +80,10 @@ const std::vector<Json::Member>& ReadMembers(const Json& json) {
 
 namespace {
 
+// Read at once, within the expression that passed the value.
 const Json& Number(const Json& json) {
     if (!json.IsNumber()) throw JsonError::Expected("a number");
-    return json;
+    return json;  // NOLINT(bugprone-return-const-ref-from-parameter)
 }
 
 }  // namespace
