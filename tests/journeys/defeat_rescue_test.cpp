@@ -22,10 +22,10 @@ protected:
         });
     }
 
-    void LoseStageFive(bool wholeSquad) {
+    void LoseStageFive(const Squad& squad) {
         EnterMode("Campaign");
         TapAndWait("@Stage_5");
-        Fight(wholeSquad);
+        Fight(squad);
         EXPECT_TRUE(Sees("DEFEAT"));
     }
 
@@ -36,7 +36,7 @@ protected:
 TEST_F(DefeatJourney, AShortSquadFillsItsSlotsAndASweepAndARetryLeadBackIntoTheStage) {
     PrepareAWeakSquad();
     FromTheMenu([&] {
-        LoseStageFive(false);
+        LoseStageFive({"Diza"});
         EXPECT_TRUE(Sees("You fought with 1 of your 3 heroes."));
         game.Run("tap \"EDIT SQUAD\" \n until-scene HeroSelect 5 \n wait 1");
         for (const char* target : {"@SquadSlot1", "@Card_Dedadev", "@SquadSlot2", "@Card_Cassian"}) TapAndWait(target);
@@ -73,7 +73,7 @@ TEST_F(DefeatJourney, AnAffordableUpgradeOpensOnItsHeroAndBackReturnsToTheLostSt
     PrepareAWeakSquad(kGold, 100);
     std::string pieceId;
     FromTheMenu([&] {
-        LoseStageFive(true);
+        LoseStageFive(kWholeSquad);
         Shot("defeat_upgrade_offer");
         EXPECT_TRUE(Sees("UPGRADE NOW"));
         game.Run("tap \"UPGRADE NOW\" \n until-scene HeroCollection 5 \n wait 2");

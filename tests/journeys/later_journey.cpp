@@ -21,18 +21,22 @@ void LaterJourney::Prepare(int storyStages, const std::function<void(PlayerProfi
         for (int i = 0; i < storyStages; ++i) {
             player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
         }
-        for (const char* heroId : {"Warrior_01", "Support_01"}) {
-            player.ownedHeroes.push_back(OwnedHeroData::CreateNew(heroId));
-            StarterGearGranter::GrantStarterGearAndRelic(player, heroId);
-        }
-        for (OwnedHeroData& hero : player.ownedHeroes) {
-            hero.level = HeroData::kMaxLevel;
-            hero.stars = HeroData::MAX_STARS;
-        }
-        for (OwnedGearData& piece : player.ownedGear) piece.level = 20;
+        Recruit(player, {"Warrior_01", "Support_01"});
         if (adjust) adjust(player);
         GameServices::SavePlayer();
     });
+}
+
+void LaterJourney::Recruit(PlayerProfile& player, const std::vector<const char*>& heroIds) {
+    for (const char* heroId : heroIds) {
+        player.ownedHeroes.push_back(OwnedHeroData::CreateNew(heroId));
+        StarterGearGranter::GrantStarterGearAndRelic(player, heroId);
+    }
+    for (OwnedHeroData& hero : player.ownedHeroes) {
+        hero.level = HeroData::kMaxLevel;
+        hero.stars = HeroData::MAX_STARS;
+    }
+    for (OwnedGearData& piece : player.ownedGear) piece.level = 20;
 }
 
 void LaterJourney::FromTheMenu(const std::function<void()>& play) {
@@ -58,13 +62,11 @@ void LaterJourney::TapAndWait(const std::string& target) {
     game.Wait(1);
 }
 
-void LaterJourney::Fight(bool wholeSquad) {
+void LaterJourney::Fight(const Squad& squad) {
     game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
-    for (const char* target : {"@LeaderSlot", "@Card_Diza"}) TapAndWait(target);
-    if (wholeSquad) {
-        for (const char* target : {"@SquadSlot1", "@Card_Dedadev", "@SquadSlot2", "@Card_Cassian"}) {
-            TapAndWait(target);
-        }
+    for (std::size_t i = 0; i < squad.size(); ++i) {
+        TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
+        TapAndWait("@Card_" + squad[i]);
     }
     game.Run(R"(tap @BattleButton
                 until-text "YOUR TURN" 20
@@ -74,8 +76,8 @@ void LaterJourney::Fight(bool wholeSquad) {
                 wait 2)");
 }
 
-void LaterJourney::Win(bool wholeSquad) {
-    Fight(wholeSquad);
+void LaterJourney::Win(const Squad& squad) {
+    Fight(squad);
     EXPECT_TRUE(Sees("VICTORY!"));
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/game_test.h"
 
@@ -14,6 +15,9 @@ struct PlayerProfile;
 class LaterJourney : public test::GameTest {
 protected:
     static constexpr int kEnergy = 30;
+    // The heroes of a squad by name, the leader first.
+    using Squad = std::vector<std::string>;
+    static inline const Squad kWholeSquad{"Diza", "Dedadev", "Cassian"};
 
     static PlayerProfile& Player();
 
@@ -25,10 +29,12 @@ protected:
 
     void EnterMode(const std::string& tab, const std::string& scene = "StageSelect");
     void TapAndWait(const std::string& target);
-    // From the stage's preview to the victory panel, with the whole squad or Diza alone.
-    void Win(bool wholeSquad = true);
+    // From the stage's preview to the victory panel.
+    void Win(const Squad& squad = kWholeSquad);
     // The same, to whichever panel ends the fight.
-    void Fight(bool wholeSquad);
+    void Fight(const Squad& squad);
+    // Adds heroes of the hero table to a save, as strong as the veteran's own.
+    static void Recruit(PlayerProfile& player, const std::vector<const char*>& heroIds);
     void ReturnToTheMap();
 };
 

@@ -114,7 +114,7 @@ TEST_F(LaterJourney, AFactionsFirstStageTakesNoEnergyAndOpensItsSecond) {
         game.UntilText("Start at STAGE 1", 5);
         game.Wait(1);
         TapAndWait("@Stage_1");
-        Win(false);
+        Win({"Diza"});
         ReturnToTheMap();
         EXPECT_TRUE(Sees("3/30"));
     });
