@@ -17,11 +17,6 @@ protected:
             player.ApplyVerifiedStageProgress(fmt::format("{}-{}", chapter, stage), 3);
         }
     }
-
-    // Diza's lines, which the map shows on arrival, one tap each.
-    void ReadTheLesson() {
-        for (int line = 0; line < 5 && game.Sees("DIZA"); ++line) TapAndWait("DIZA");
-    }
 };
 
 TEST_F(BossJourney, TheCryptsBossFillsTheWeeksStarsAndItsLastChest) {

@@ -68,12 +68,10 @@ void LaterJourney::Fight(const Squad& squad) {
         TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
         TapAndWait("@Card_" + squad[i]);
     }
-    game.Run(R"(tap @BattleButton
-                until-text "YOUR TURN" 20
-                tap 1x
-                tap @BattleControls/Auto
-                until-text CONTINUE 300
-                wait 2)");
+    game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
+    // Later fights of a sitting keep the speed and the auto play of its first.
+    if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+    game.Run("until-text CONTINUE 300 \n wait 2");
 }
 
 void LaterJourney::Win(const Squad& squad) {
@@ -82,5 +80,9 @@ void LaterJourney::Win(const Squad& squad) {
 }
 
 void LaterJourney::ReturnToTheMap() { game.Run("tap CONTINUE \n until-scene StageSelect 5 \n wait 1"); }
+
+void LaterJourney::ReadTheLesson() {
+    for (int line = 0; line < 5 && game.Sees("DIZA"); ++line) TapAndWait("DIZA");
+}
 
 }  // namespace qv

@@ -31,11 +31,13 @@ protected:
     void TapAndWait(const std::string& target);
     // From the stage's preview to the victory panel.
     void Win(const Squad& squad = kWholeSquad);
-    // The same, to whichever panel ends the fight.
+    // The same, to whichever panel ends the fight. An empty squad is the one that the squad screen remembers.
     void Fight(const Squad& squad);
     // Adds heroes of the hero table to a save, as strong as the veteran's own.
     static void Recruit(PlayerProfile& player, const std::vector<const char*>& heroIds);
     void ReturnToTheMap();
+    // Diza's lines, which a map shows on arrival or after a clear, one tap each.
+    void ReadTheLesson();
 };
 
 }  // namespace qv
