@@ -10,8 +10,8 @@ constexpr int kStageEnergy = 6;
 class DefeatJourney : public LaterJourney {
 protected:
     // Three stars on the first four stages of chapter 5, and a squad at its very first level.
-    void PrepareAWeakSquad(long long gold = 0, int ironOre = 0) {
-        Prepare(44, [gold, ironOre](PlayerProfile& player) {
+    void PrepareAWeakSquad(long long gold = 0, int ironOre = 0, int energy = kEnergy) {
+        Prepare(44, [gold, ironOre, energy](PlayerProfile& player) {
             for (OwnedHeroData& hero : player.ownedHeroes) {
                 hero.level = 1;
                 hero.stars = 1;
@@ -19,6 +19,7 @@ protected:
             for (OwnedGearData& piece : player.ownedGear) piece.level = 1;
             player.gold = gold;
             if (ironOre > 0) player.AddItem("UpgradeIronOre", ironOre);
+            player.energy = energy;
         });
     }
 
@@ -66,6 +67,19 @@ TEST_F(DefeatJourney, AShortSquadFillsItsSlotsAndASweepAndARetryLeadBackIntoTheS
         // A defeat's gold is not paid out.
         EXPECT_EQ(Player().gold, 1550);
     });
+}
+
+TEST_F(DefeatJourney, ARetryWithTooLittleEnergyLeftOffersWaysToPlayOn) {
+    PrepareAWeakSquad(0, 0, kStageEnergy);
+    FromTheMenu([&] {
+        LoseStageFive({"Diza"});
+        TapAndWait("RETRY");
+        Shot("defeat_retry_without_energy");
+        EXPECT_TRUE(Sees("OUT OF ENERGY"));
+        game.Run("tap \"NOT NOW\" \n wait 1");
+        EXPECT_TRUE(Sees("DEFEAT"));
+    });
+    FromTheMenu([&] { EXPECT_EQ(Player().energy, 0); });
 }
 
 TEST_F(DefeatJourney, AnAffordableUpgradeOpensOnItsHeroAndBackReturnsToTheLostStage) {
