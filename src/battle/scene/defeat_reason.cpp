@@ -5,6 +5,7 @@
 
 #include "app/game_services.h"
 #include "app/scene_loader.h"
+#include "base/collections.h"
 #include "base/format.h"
 #include "base/json.h"
 #include "base/log.h"
@@ -18,6 +19,7 @@
 #include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/faction_campaign_progression.h"
+#include "core/definitions/hero_database.h"
 #include "core/definitions/owned_hero.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/power/hard_dungeon_balance.h"
@@ -26,6 +28,7 @@
 #include "economy/gear_upgrade_manager.h"
 #include "economy/sweep_manager.h"
 #include "heroes/hero_collection_screen.h"
+#include "prep/battle_choice.h"
 #include "prep/sweep_dialog.h"
 
 namespace qv {
@@ -74,6 +77,14 @@ int PartySize() {
 }
 
 int OwnedHeroCount(const PlayerProfile* profile) { return profile ? static_cast<int>(profile->ownedHeroes.size()) : 0; }
+
+// The heroes who could have filled the squad: on a faction's stage only those of that faction.
+int EligibleHeroCount(const PlayerProfile* profile) {
+    const std::optional<HeroFactionGroup> faction = BattleChoice::TryGetFactionRestriction();
+    if (!profile || !faction) return OwnedHeroCount(profile);
+    return CountIf(HeroDatabase::ResolveOwnedHeroes(*profile),
+                   [&](const OwnedHero& hero) { return hero.data->IsFaction(*faction); });
+}
 
 int PartyPower(const PlayerProfile* profile) { return profile ? PowerModel::ComputePartyCP(fight.party, profile) : 0; }
 
@@ -224,7 +235,7 @@ Result Diagnose(const Defeat& defeat) {
         return defeat.campaignLike && defeat.chapter == chapter && defeat.stage == stage;
     };
     const int partySize = PartySize();
-    const int fullSize = std::min(OwnedHeroCount(profile), kFullSquad);
+    const int fullSize = std::min(EligibleHeroCount(profile), kFullSquad);
 
     if (isAt(1, 3) && profile && !profile->OwnsHero("Dedadev")) {
         return {"recruit_dedadev", "Dedadev is waiting on the other side of this fight."};

@@ -5,6 +5,7 @@
 #include "battle/scene/result/victory_result_panel.h"
 #include "campaign/campaign_context.h"
 #include "campaign/chapter_data.h"
+#include "campaign/faction_campaign_progression.h"
 #include "core/definitions/hero_database.h"
 #include "core/definitions/owned_hero.h"
 #include "core/profile/player_profile.h"
@@ -146,6 +147,14 @@ TEST_F(ResultPanelTest, AFullSquadIsNeverToldThatItIsShort) {
     Fight(2);
     EXPECT_EQ(DefeatReason::Resolve(2, 10, "campaign").code, "frostspire_squad");
     EXPECT_EQ(DefeatReason::Resolve(2, 10, "arena").line, "You fought with 2 of your 3 heroes.");
+}
+
+TEST_F(ResultPanelTest, AFactionsSquadIsShortOnlyOfHeroesOfItsFaction) {
+    CampaignContext::SelectChapter(ChapterData::Load(FactionCampaignProgression::ChapterAssetPath(23)));
+    Fight(1);
+    EXPECT_EQ(DefeatReason::Resolve(23, 5, "faction").code, "retry");
+    profile->ownedHeroes.push_back(OwnedHeroData::CreateNew("Divov"));
+    EXPECT_EQ(DefeatReason::Resolve(23, 5, "faction").line, "You fought with 1 of your 2 heroes.");
 }
 
 TEST_F(ResultPanelTest, EachReasonGivesWayToThoseBeforeIt) {
