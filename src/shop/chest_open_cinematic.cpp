@@ -102,8 +102,11 @@ ChestOpenCinematic& ChestOpenCinematic::Spawn(const Widget& uiRoot, Action onDon
     active = cinematic;
     cinematic._onDone = std::move(onDone);
     OverlayRegistry::Join(cinematic, OverlayKind::ChestOpenCinematic);
-    // Nothing beneath closes while a chest is on its way, whose close button shows only before it opens.
-    BackKey::Hold(cinematic, [&cinematic] { return !cinematic._closeButton || !cinematic._closeButton->IsActive(); });
+    // Nothing beneath closes while a chest is on its way, whose close button shows only before it opens; once its
+    // rewards are shown the key carries on as a tap does.
+    BackKey::Hold(cinematic, [&cinematic] {
+        return cinematic._phase != Phase::Done && (!cinematic._closeButton || !cinematic._closeButton->IsActive());
+    });
     return cinematic;
 }
 

@@ -123,7 +123,7 @@ void ChestOpenCinematic::BuildButtons() {
         .Label("OPEN", {.size = 36, .bold = true, .color = ShopOverlay::kOnYellow, .wrap = false});
     _closeButton = _panel.Add("CloseButton").Place({1, 1}, {88, 88}, {-16, -16}).Hidden();
     _closeButton.Icon("ui/button_close").Button(this, &ChestOpenCinematic::CloseWithoutOpening);
-    BackKey::Join(this, [this] { CloseWithoutOpening(); });
+    BackKey::Join(this, [this] { _phase == Phase::Done ? Close() : CloseWithoutOpening(); });
 }
 
 void ChestOpenCinematic::RestartRayRotation() {

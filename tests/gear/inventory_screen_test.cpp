@@ -51,8 +51,11 @@ TEST_F(InventoryScreenTest, TheBackKeyClosesItButNotUnderAChest) {
     EXPECT_TRUE(InventoryScreen::IsOpen());
     Tap("OPEN");
     game.Wait(2);
-    Tap("TAP TO CONTINUE");
+    // Once the rewards are shown, the key carries on as a tap does, and then closes the inventory.
+    game.Back();
     game.Wait(1);
+    EXPECT_FALSE(Sees("TAP TO CONTINUE"));
+    EXPECT_TRUE(InventoryScreen::IsOpen());
     game.Back();
     game.Wait(0.2);
     EXPECT_FALSE(InventoryScreen::IsOpen());
