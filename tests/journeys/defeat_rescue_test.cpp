@@ -85,7 +85,6 @@ TEST_F(DefeatJourney, ARetryWithTooLittleEnergyLeftOffersWaysToPlayOn) {
 TEST_F(DefeatJourney, AnAffordableUpgradeOpensOnItsHeroAndBackReturnsToTheLostStage) {
     constexpr long long kGold = 20000;
     PrepareAWeakSquad(kGold, 100);
-    std::string pieceId;
     FromTheMenu([&] {
         LoseStageFive(kWholeSquad);
         Shot("defeat_upgrade_offer");

@@ -86,7 +86,7 @@ TEST_F(PrefsFileTest, AFullDiskFailsTheSaveAndALaterOneCatchesUp) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit tight{64 * 1024, limit.rlim_max};
+    const rlimit tight{rlim_t{64} * 1024, limit.rlim_max};
     setrlimit(RLIMIT_FSIZE, &tight);
     Prefs::SetString("big", std::string(500'000, 'x'));
     const bool saved = Prefs::Save();
