@@ -10,7 +10,9 @@
 namespace qv::baker {
 namespace {
 
-constexpr int kPageSide = 1024;
+// A screen loads whole pages for the few sprites that it shows of each, so small pages waste less memory and upload
+// time; smaller ones would split what is shown together over more draw calls.
+constexpr int kPageSide = 512;
 constexpr int kMaxPackedArea = 400 * 400;
 // Cells start on multiples of 8 and keep 4 repeated pixels on every side, which holds down to an eighth of the size.
 constexpr int kBleed = 4;
