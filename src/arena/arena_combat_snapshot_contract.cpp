@@ -166,7 +166,11 @@ void Contract::PopulateCapabilities(BattleSubmission& submission) {
 bool Contract::TryValidateMatch(const ArenaMatchTicketSnapshot* match, std::string_view expectedStageId,
                                 std::string_view expectedTargetPlayerId, const HeroIds* expectedAttackerHeroIds,
                                 std::string& error) {
-    error = match ? HeaderFault(*match, expectedStageId, expectedTargetPlayerId) : "Arena ticket is missing.";
+    if (!match) {
+        error = "Arena ticket is missing.";
+        return false;
+    }
+    error = HeaderFault(*match, expectedStageId, expectedTargetPlayerId);
     if (error.empty()) error = ChallengeFault(*match);
     if (error.empty()) error = TeamsFault(*match, expectedAttackerHeroIds);
     return error.empty();
