@@ -26,6 +26,8 @@ constexpr float kEnterRing = 260;
 constexpr float kRetrySeconds = 0.2f;
 constexpr const char* kFactionsMode = "factions";
 constexpr const char* kDungeonsMode = "dungeons";
+// Small enough for the box to find room between the dungeon's details, the bar and the tabs.
+constexpr float kBesideTheDetailScale = 0.65f;
 
 struct ModePointer {
     const char* modeId;
@@ -36,6 +38,7 @@ struct ModePointer {
     const char* enterAfterTabMessage;
     const char* enterMessage;
     const char* enterAction;
+    bool speaksBesideTheDetail = false;  // smaller, clear of the mode's details and of the hub's bar and tabs
 };
 
 constexpr ModePointer kModePointers[] = {
@@ -50,7 +53,7 @@ constexpr ModePointer kModePointers[] = {
     {"dungeons", DungeonOnboarding::IsIntroPending, Beat::Dungeon, "dungeon_mode_pointer",
      "A new weekly challenge is open! Tap the <color=#FFD64A>DUNGEONS</color> tab.",
      "Now tap <color=#FFD64A>ENTER</color> to descend into the Crypt!",
-     "Tap <color=#FFD64A>ENTER</color> to descend into the Crypt!", "dungeons_entered"},
+     "Tap <color=#FFD64A>ENTER</color> to descend into the Crypt!", "dungeons_entered", true},
 };
 
 Tab* FindHubModeTab(std::string_view modeId) {
@@ -70,10 +73,23 @@ Ref<Button> FindHubEnterButton() {
     return hub && TargetGeometry::IsLive(hub->enterButton) ? hub->enterButton : nullptr;
 }
 
+// The title and description of the mode that ENTER opens, the chapter selector, and the hub's own bar and tabs.
+std::vector<Widget> KeptInView() {
+    const Hub* hub = Scenes::FindComponent<Hub>();
+    if (!hub) return {};
+    std::vector<Widget> widgets = hub->DetailSummary();
+    for (const Widget& widget : hub->Frame()) widgets.push_back(widget);
+    return widgets;
+}
+
 void ShowEnterStep(const ModePointer& mode, const char* message, const Ref<Button>& enter) {
-    TutorialPopup::ShowGuide(
-        fmt::format("{}_enter", mode.sequenceId),
-        {{.message = message, .highlight = enter, .highlightSize = kEnterRing, .advanceOnAction = mode.enterAction}});
+    TutorialStep step{
+        .message = message, .highlight = enter, .highlightSize = kEnterRing, .advanceOnAction = mode.enterAction};
+    if (mode.speaksBesideTheDetail) {
+        step.dialogScale = kBesideTheDetailScale;
+        step.keepInView = KeptInView();
+    }
+    TutorialPopup::ShowGuide(fmt::format("{}_enter", mode.sequenceId), {step});
 }
 
 bool ShowsTheFirstDungeon() {

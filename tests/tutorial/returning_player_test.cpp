@@ -7,6 +7,7 @@
 #include "engine/ui/screen.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_database.h"
+#include "menu/game_modes/qv_game_modes_pro_menu_controller.h"
 #include "platform/prefs.h"
 #include "support/game_test.h"
 #include "tutorial/arena_onboarding.h"
@@ -140,6 +141,32 @@ TEST_F(ReturningPlayerTest, TheCryptsPointerWaitsWhileTheSecondDungeonIsShown) {
             Follow("descend into the Crypt");
             Dismiss("Welcome to the Crypt");
         });
+}
+
+// The pointer stays owed until the Crypt is entered, so each later session shows it again.
+TEST_F(ReturningPlayerTest, TheCryptsPointerLeavesTheDungeonsDetailsAndTheHubsTabsInView) {
+    const auto lookAt = [&](WindowSize size) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.width, size.height));
+        game.Resize(size);
+        for (const char* message : {"CRYPT OF THE DEEPHOLDS is open", "Tap the DUNGEONS tab"}) Follow(message);
+        Read("descend into the Crypt");
+        Shot(fmt::format("crypt_pointer_{}x{}", size.width, size.height));
+        const Rect dialog = Scenes::Find("TutorialPopupCanvas/Dialog")
+                                ->WorldRect()
+                                .Union(Scenes::Find("TutorialPopupCanvas/Dialog/Portrait")->WorldRect());
+        const QVGameModesProMenuController& hub = *Scenes::FindComponent<QVGameModesProMenuController>();
+        for (const std::vector<Widget>& widgets : {hub.DetailSummary(), hub.Frame()}) {
+            for (const Widget& widget : widgets) EXPECT_FALSE(dialog.Overlaps(widget->WorldRect())) << widget->Name();
+        }
+    };
+    ComeBackAfter(3, [](PlayerProfile&) {}, [&](PlayerProfile&) { lookAt({2400, 1080}); });
+    for (const WindowSize size : {WindowSize{1920, 1080}, {1024, 768}}) {
+        Launch([&] {
+            Boot();
+            game.UntilScene("MainMenu");
+            lookAt(size);
+        });
+    }
 }
 
 TEST_F(ReturningPlayerTest, FactionsAreShownFromTheMenuToABannersFirstStage) {

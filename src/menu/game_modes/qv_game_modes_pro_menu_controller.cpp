@@ -114,6 +114,12 @@ void QVGameModesProMenuController::RefreshTabs() {
     }
 }
 
+std::vector<Widget> QVGameModesProMenuController::DetailSummary() const {
+    return {_detail["Title"], _detail["Subtitle"], _detail["Description"], _chapterSelector};
+}
+
+std::vector<Widget> QVGameModesProMenuController::Frame() const { return {Widget(this)["TopBar"], _sidebar}; }
+
 void QVGameModesProMenuController::RefreshDetail() {
     const ModeData& mode = Selected();
     const HubChapter chapter = mode.chapters.empty() ? HubChapter{} : mode.chapters[_chapterIndex];

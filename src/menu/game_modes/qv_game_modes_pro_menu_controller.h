@@ -24,6 +24,10 @@ public:
     void StepChapter(int direction);
     // A mode with a lock rule takes that rule's answer again at once.
     void SetLocked(const std::string& modeId, bool locked);
+    // The selected mode's title, subtitle and description, and the chapter selector.
+    std::vector<Widget> DetailSummary() const;
+    // The bar along the top and the column of tabs.
+    std::vector<Widget> Frame() const;
 
     QV_RECORD(modes, defaultModeId, enterButton, _sidebar, _detail, _chapterSelector)
 
