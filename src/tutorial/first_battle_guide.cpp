@@ -8,6 +8,7 @@
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/hud/battle_controls_ui.h"
 #include "battle/scene/hud/battle_pause_menu.h"
+#include "battle/scene/hud/battle_stage_banner.h"
 #include "battle/scene/hud/skill_bar_view.h"
 #include "engine/scene/scenes.h"
 #include "tutorial/overlay/target_geometry.h"
@@ -22,6 +23,8 @@ constexpr const char* kEnemyTap = "enemy_tap";
 constexpr Vec2 kAboveTheField{0, 546};
 // Fits between the turn label and the fighters' names.
 constexpr float kDialogScale = 0.88f;
+// On a wide window the fighters' names stand higher, and only a smaller box fits beneath the turn label.
+constexpr float kWelcomeScale = 0.65f;
 
 HeroUnitView* FirstEnemyView() {
     const BattleManager* battle = BattleManager::Instance();
@@ -53,13 +56,19 @@ void RecoverFirstEnemyTutorialStep() {
     TutorialPopup::NotifyAction(kEnemyTap);
 }
 
-std::vector<Widget> FighterPlates() {
-    std::vector<Widget> plates;
-    for (const HeroUnitView* view : Scenes::FindComponents<HeroUnitView>()) plates.push_back(view->Plate());
-    return plates;
+// Every fighter's name, the turn label, the stage banner and the skill bar.
+std::vector<Widget> FieldLabels() {
+    std::vector<Widget> labels;
+    for (const HeroUnitView* view : Scenes::FindComponents<HeroUnitView>()) labels.push_back(view->Plate());
+    if (const BattleUI* screen = BattleUI::Instance()) {
+        for (const Widget& widget :
+             {Widget(screen->turnLabel).Parent(), Widget(screen->stageBanner), Widget(screen->skillBar)})
+            labels.push_back(widget);
+    }
+    return labels;
 }
 
-// Above the field, and clear of every fighter's name.
+// Above the field, and clear of every fighter's name, the turn and the stage.
 TutorialStep WelcomeStep() {
     return {.message = "Welcome to <color=#FFD64A>Quorvane</color>! I'm Diza - stick with me and we'll win your first "
                        "battle together! Tap anywhere to continue.",
@@ -67,7 +76,7 @@ TutorialStep WelcomeStep() {
             .timeoutSeconds = 15,
             .advanceOnTimeout = true,
             .dialogOffsetCanvas = kAboveTheField,
-            .keepInView = FighterPlates()};
+            .keepInView = FieldLabels()};
 }
 
 TutorialStep EnemyStep() {
@@ -128,6 +137,7 @@ void Show(Owner owner, bool withWelcome) {
                                controls ? controls->autoAttackButton : nullptr, 240, "auto_pressed", 20));
     steps.back().dialogOffsetCanvas = kAboveTheField + Vec2(120, 0);  // clear of the hand too
     for (TutorialStep& step : steps) step.dialogScale = kDialogScale;
+    if (withWelcome) steps.front().dialogScale = kWelcomeScale;
     TutorialPopup::ShowGuide(TutorialDirector::FirstBattleSequenceId, std::move(steps));
     AnalyticsTracker::UpdateActiveBattlePhase(AnalyticsTracker::BattlePhaseTutorialShown);
 }

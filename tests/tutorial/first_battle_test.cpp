@@ -4,6 +4,8 @@
 #include "battle/rules/battle_manager.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/hud/battle_pause_menu.h"
+#include "battle/scene/hud/battle_stage_banner.h"
+#include "battle/scene/hud/skill_bar_view.h"
 #include "core/profile/player_profile.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/application.h"
@@ -66,6 +68,25 @@ TEST_F(FirstBattleTest, DizaLeadsThroughEnemySkillAndAuto) {
     ASSERT_TRUE(Wins(120));
     game.Run("until-text CONTINUE 10 \n wait 3 \n tap CONTINUE");
     game.UntilText(kMapStep, 10);
+}
+
+TEST_F(FirstBattleTest, TheWelcomeLeavesTheNamesTheTurnTheStageAndTheSkillsInViewOnEveryWindow) {
+    for (const WindowSize size : {WindowSize{2400, 1080}, {2340, 1080}, {1920, 1080}, {1024, 768}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.width, size.height));
+        Launch([&] {
+            game.Resize(size);
+            StartGame();
+            game.Wait(1);
+            Shot(fmt::format("welcome_{}x{}", size.width, size.height));
+            const Rect dialog = RectOf("Dialog").Union(RectOf("Dialog/Portrait"));
+            for (const HeroUnitView* view : Scenes::FindComponents<HeroUnitView>())
+                EXPECT_FALSE(dialog.Overlaps(view->Plate()->WorldRect())) << "a fighter's name";
+            const BattleUI& screen = *BattleUI::Instance();
+            EXPECT_FALSE(dialog.Overlaps(Widget(screen.turnLabel).Parent()->WorldRect())) << "YOUR TURN";
+            EXPECT_FALSE(dialog.Overlaps(Widget(screen.stageBanner)->WorldRect())) << "the stage";
+            EXPECT_FALSE(dialog.Overlaps(Widget(screen.skillBar)->WorldRect())) << "the skills";
+        });
+    }
 }
 
 TEST_F(FirstBattleTest, AfterTheWinARestartOpensTheMapAtStageTwo) {
