@@ -3,12 +3,14 @@
 #include "battle/presentation/backdrop/parallax_background.h"
 #include "battle/presentation/backdrop/ui_ambient_particle_emitter.h"
 #include "battle/presentation/backdrop/ui_snow_emitter.h"
+#include "battle/presentation/backdrop/wrapped_image.h"
 #include "battle/presentation/themed/background_builder.h"
 #include "battle/presentation/themed/ornaments.h"
 #include "battle/presentation/themed/weather_controller.h"
 #include "battle_stage.h"
 #include "engine/assets/assets.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/ui/mesh.h"
 
 namespace qv {
 namespace {
@@ -30,6 +32,19 @@ protected:
 
     ParallaxBackground& parallax = canvas.Add("ParallaxBackground").With<ParallaxBackground>();
 };
+
+struct OpenWrappedImage : WrappedImage {
+    using WrappedImage::BuildMesh;
+};
+
+TEST_F(BackdropTest, AWindowFarAlongItsTextureStillEndsInWholeTiles) {
+    // From 2^24 on, adding one to a float leaves it as it was.
+    auto& image = canvas.Add("Far").With<OpenWrappedImage>();
+    image.SetUvRect({16777216.0f, 0, 2, 1});
+    Mesh mesh;
+    image.BuildMesh(mesh, {0, 0, 200, 100});
+    EXPECT_EQ(mesh.quads.size(), 2u);
+}
 
 TEST_F(BackdropTest, NearerLayersPanFurtherAndASecondPanIsDropped) {
     parallax.StartRoutine(parallax.PanRight(0.6f, 1));

@@ -12,8 +12,10 @@ void WrappedImage::BuildMesh(Mesh& mesh, Rect rect) const {
     mesh.texture = GetTexture();
     const Vec2 scale{rect.width / window.width, rect.height / window.height};
     const auto place = [&](Vec2 uv) { return rect.Min() + (uv - window.Min()) * scale; };
-    for (float y = std::floor(window.Bottom()); y < window.Top(); ++y) {
-        for (float x = std::floor(window.Left()); x < window.Right(); ++x) {
+    // Whole tiles are counted in integers: a float stops growing by one past 2^24.
+    for (int row = static_cast<int>(std::floor(window.Bottom())); row < window.Top(); ++row) {
+        for (int column = static_cast<int>(std::floor(window.Left())); column < window.Right(); ++column) {
+            const auto x = static_cast<float>(column), y = static_cast<float>(row);
             const Rect tile = window.Intersection({x, y, 1, 1});
             mesh.Add(Rect::FromMinMax(place(tile.Min()), place(tile.Max())),
                      {tile.x - x, tile.y - y, tile.width, tile.height});
