@@ -139,9 +139,10 @@ LayoutSizes GridLayout::Measure(Axis axis) const {
 
 void GridLayout::Apply(Axis axis) {
     const std::vector<Node*> children = PlacedChildren(GetNode());
-    const Shape shape = ShapeFor(Count(children));
+    const int count = Count(children);
+    const Shape shape = ShapeFor(count);
     const float start = StartOf(GetNode(), axis, _options.align, _options.padding, Along(ExtentOf(shape), axis));
-    for (int i = 0; i < Count(children); ++i) {
+    for (int i = 0; i < count; ++i) {
         const Vec2 cell =
             _options.columnsFirst ? Vec2{i / shape.rows, i % shape.rows} : Vec2{i % shape.columns, i / shape.columns};
         const float offset = Along(cell * (_options.cell + _options.spacing), axis);
