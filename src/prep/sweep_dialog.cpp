@@ -156,6 +156,7 @@ void SweepDialog::Close() {
 void SweepDialog::ResetForAccountChange() {
     // At once, so that an answer later in this frame finds its owner gone.
     if (SweepWindow* window = SweepWindow::Instance()) window->GetNode().DestroyNow();
+    SweepSettlement::ForgetPendingSweep();
     PlayerLevelPopupController::Resume();
 }
 

@@ -187,13 +187,45 @@ TEST_F(SweepDialogTest, AnAnswerThatSettlesNothingOffersARetry) {
     EXPECT_FALSE(events.Last("sweep_dialog_exception")["message"].AsString().empty());
 }
 
-TEST_F(SweepDialogTest, OnlyTheJournalSaysThatASweepIsPending) {
-    const SweepRequest first = *SweepSettlement::NextRequest(std::nullopt, "3-7", 4);
+TEST_F(SweepDialogTest, TheJournalWinsOverTheDialogsMemoryOfAPendingSweep) {
+    const SweepRequest first = *SweepSettlement::NextRequest(std::nullopt, std::nullopt, "3-7", 4);
     const DurablePendingEconomy::Entry pending{.requestId = first.requestId, .payload = ToJsonText(first)};
-    EXPECT_EQ(ToJsonText(*SweepSettlement::NextRequest(pending, "3-7", 4)), pending.payload);
-    EXPECT_FALSE(SweepSettlement::NextRequest(pending, "3-7", 5));
-    EXPECT_FALSE(SweepSettlement::NextRequest(pending, "3-8", 4));
-    EXPECT_NE(SweepSettlement::NextRequest(std::nullopt, "3-8", 1)->requestId, first.requestId);
+    const SweepRequest other{.requestId = "remembered", .stageId = "3-8", .count = 1};
+    EXPECT_EQ(ToJsonText(*SweepSettlement::NextRequest(pending, other, "3-7", 4)), pending.payload);
+    EXPECT_FALSE(SweepSettlement::NextRequest(pending, std::nullopt, "3-7", 5));
+    EXPECT_FALSE(SweepSettlement::NextRequest(pending, std::nullopt, "3-8", 4));
+    EXPECT_EQ(SweepSettlement::NextRequest(std::nullopt, other, "3-8", 1)->requestId, "remembered");
+    EXPECT_FALSE(SweepSettlement::NextRequest(std::nullopt, other, "3-8", 2));
+    EXPECT_NE(SweepSettlement::NextRequest(std::nullopt, std::nullopt, "3-8", 1)->requestId, first.requestId);
+}
+
+TEST_F(SweepDialogTest, ATimedOutSweepIsRetriedUnderItsOwnRequestIdAndCannotBeChangedFirst) {
+    SendToServer();
+    const std::string sent = Sweep().LastRequest().requestId;
+    Answer({.errorCode = "timeout", .errorMessage = "Sweep verification timed out"});
+    EXPECT_EQ(TextAt("Confirm"), "RETRY");
+
+    Press("@Tick_2");
+    Press("@Confirm");
+    EXPECT_TRUE(Sees("Retry the pending simulation before changing it."));
+    EXPECT_EQ(Sweep().Calls(), 1);
+
+    Press("@Tick_1");
+    Press("@Confirm");
+    EXPECT_EQ(Sweep().Calls(), 2);
+    EXPECT_EQ(Sweep().LastRequest().requestId, sent);
+    Answer(Granted());
+    EXPECT_EQ(profile->gold, 777);
+
+    Press("AWESOME!");
+    profile->energy = 30;
+    SendToServer();
+    const std::string next = Sweep().LastRequest().requestId;
+    EXPECT_NE(next, sent);
+    SweepDialog::ResetForAccountChange();
+    Answer({.errorCode = "timeout"});
+    SendToServer();
+    EXPECT_NE(Sweep().LastRequest().requestId, next);
 }
 
 TEST_F(SweepDialogTest, AnAnswerCountsAfterClosingButNotAfterAnAccountChange) {

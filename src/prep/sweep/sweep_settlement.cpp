@@ -30,10 +30,15 @@ using SweepManager::SweepResult;
 constexpr std::string_view kFlow = "sweep";
 constexpr std::string_view kAction = "run";
 
+// The sweep that was sent and is neither applied nor refused for good. The journal wins over it; without a journal
+// entry it alone keeps a retry under the request id that the server may already have committed.
+std::optional<SweepRequest> remembered;
+
 // What the journal is told, and what the player is.
 struct Verdict {
     Journal::Outcome journal;
     SweepOutcome outcome;
+    bool settlesPending = false;  // applied, or refused by a server that changed nothing
 };
 
 Verdict Uncommitted(std::string errorCode, std::string errorMessage, SweepOutcome outcome) {
@@ -44,8 +49,10 @@ Verdict Apply(const ServerSweepResult& answer, const SweepRequest& request) {
     if (!answer.success) {
         const SweepOutcome refused{Kind::Unsettled, OrElse(answer.errorMessage, "Simulation could not be verified.")};
         const bool silent = answer.errorCode.empty() && answer.errorMessage.empty();
-        return silent ? Uncommitted("empty_response", "Empty server response", refused)
-                      : Uncommitted(answer.errorCode, answer.errorMessage, refused);
+        if (silent) return Uncommitted("empty_response", "Empty server response", refused);
+        Verdict verdict = Uncommitted(answer.errorCode, answer.errorMessage, refused);
+        verdict.settlesPending = Journal::IsDefinitiveNoChange(answer.errorCode, answer.errorMessage);
+        return verdict;
     }
     if ((!answer.requestId.empty() && answer.requestId != request.requestId) || answer.stageId != request.stageId) {
         return Uncommitted("response_mismatch", "Sweep response did not match the request",
@@ -53,7 +60,8 @@ Verdict Apply(const ServerSweepResult& answer, const SweepRequest& request) {
     }
     if (const std::optional<SweepResult> result = SweepManager::ApplyServerResult(answer)) {
         return {{true, answer.alreadyProcessed, answer.profileSyncPending, answer.errorCode, answer.errorMessage},
-                {.kind = Kind::Settled, .result = *result}};
+                {.kind = Kind::Settled, .result = *result},
+                true};
     }
     return {{.committed = true,
              .alreadyProcessed = answer.alreadyProcessed,
@@ -80,6 +88,7 @@ Task<SweepOutcome> AskServerAsync(SweepRequest request, Owner owner) {
     if (!ownsSweepOperation()) co_return {Kind::Abandoned};
 
     verdict.journal.latencyMs = started.ElapsedMs();
+    if (verdict.settlesPending) remembered.reset();
     Journal::Resolve(kFlow, request.requestId, verdict.journal);
     if (verdict.journal.retainAfterCommit) GameServices::Instance()->RefreshTrustedProfileAsync(true);
     co_return verdict.outcome;
@@ -127,18 +136,29 @@ Task<SweepOutcome> SettleAsync(SweepTarget target, int count, Owner owner) {
     if (GameServices::IsOffline()) co_return SettleOnDevice(target, count);
 
     const std::optional<SweepRequest> request =
-        NextRequest(Journal::GetPending(kFlow, kAction), target.StageId(), count);
+        NextRequest(Journal::GetPending(kFlow, kAction), remembered, target.StageId(), count);
     if (!request) co_return {Kind::NotSent, "Retry the pending simulation before changing it.", 3};
+    remembered = request;
     co_return co_await AskServerAsync(*request, owner);
 }
 
-std::optional<SweepRequest> NextRequest(const std::optional<Journal::Entry>& pending, const std::string& stageId,
+std::optional<SweepRequest> NextRequest(const std::optional<Journal::Entry>& pending,
+                                        const std::optional<SweepRequest>& remembered, const std::string& stageId,
                                         int count) {
-    if (!pending) return SweepRequest{.requestId = Guid::New(), .stageId = stageId, .count = count};
-    const std::optional<SweepRequest> sent = FromJsonText<SweepRequest>(pending->payload);
-    if (!sent || sent->stageId != stageId || sent->count != count) return std::nullopt;
-    return SweepRequest{.requestId = pending->requestId, .stageId = stageId, .count = count};
+    std::optional<SweepRequest> sent = remembered;
+    if (pending) {
+        const std::optional<SweepRequest> journalled = FromJsonText<SweepRequest>(pending->payload);
+        sent = SweepRequest{.requestId = pending->requestId,
+                            .stageId = journalled ? journalled->stageId : std::string(),
+                            .count = journalled ? journalled->count : 0};
+    }
+    if (!sent || sent->requestId.empty())
+        return SweepRequest{.requestId = Guid::New(), .stageId = stageId, .count = count};
+    if (sent->stageId != stageId || sent->count != count) return std::nullopt;
+    return SweepRequest{.requestId = sent->requestId, .stageId = stageId, .count = count};
 }
+
+void ForgetPendingSweep() { remembered.reset(); }
 
 std::optional<SweepResult> RunBossSweep(const BossDefinition& boss, int stage, int count, PlayerProfile& profile) {
     if (count < 1) return std::nullopt;

@@ -1,5 +1,5 @@
 // Settles a sweep: on the device with the offline backend, and otherwise by the server. A server sweep is journalled
-// before it is sent, and the journal alone says whether one is pending, so a retry repeats the very same request.
+// before it is sent and remembered until it is applied or refused for good, so a retry repeats the very same request.
 #pragma once
 
 #include "economy/durable_pending_economy.h"
@@ -31,9 +31,13 @@ namespace SweepSettlement {
 // Complete on return unless the server is being asked.
 Task<SweepOutcome> SettleAsync(SweepTarget target, int count, Owner owner);
 
-// A new request, or the pending one again. Nothing while a different sweep is pending.
+// A new request, or the pending one again: the journal's entry, else the one remembered. Nothing while a different
+// sweep is pending.
 std::optional<SweepRequest> NextRequest(const std::optional<DurablePendingEconomy::Entry>& pending,
-                                        const std::string& stageId, int count);
+                                        const std::optional<SweepRequest>& remembered, const std::string& stageId,
+                                        int count);
+// On an account change.
+void ForgetPendingSweep();
 
 // Spends, grants and saves. Nothing when the energy does not suffice.
 std::optional<SweepManager::SweepResult> RunBossSweep(const BossDefinition& boss, int stage, int count,
