@@ -1,17 +1,414 @@
-// The server client.
+// The server client: the online backend, one object for the whole run, which talks to the service through the
+// platform's ServiceClient.
+//
+// Its methods fall in two halves. The sign-in and profile half (who is signed in, the account fence, guest login, the
+// trusted profile, profile load and save, title configuration, display name, deletion and recovery) is in
+// play_fab_backend_account*.cpp and the files beside them; the request half, one method per economy, battle, ladder
+// and event operation, is in play_fab_backend_<family>.cpp. Every request goes through ExecuteTypedCloudRequest.
+//
+// The account fence: an operation captures (PlayerId, AccountGeneration) when it starts and checks
+// IsCurrentAccountOperation after every wait and in every callback. When it fails, the operation changes nothing and
+// answers its failure for a changed account ("account_changed" where it reports codes).
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "backend/account_recovery_backend.h"
 #include "backend/backend_service.h"
+#include "backend/server_session.h"
+#include "base/json.h"
+#include "base/log.h"
+#include "base/record.h"
+#include "core/records/account_records.h"
+#include "core/records/arena_records.h"
+#include "core/records/battle_records.h"
+#include "core/records/title_config.h"
+#include "engine/async/task.h"
+#include "platform/service_client.h"
 
 namespace qv {
 
-namespace PlayFabBackend {
+struct ReferralHeroInstanceFence;
 
-// Null when this build has no server client.
-std::shared_ptr<IBackendService> Create();
-void InstallGuildBackend();
+class PlayFabBackend final : public IBackendService,
+                             public IAccountRecoveryBackend,
+                             public IReferralBackend,
+                             public IServerSession {
+public:
+    // Preference keys.
+    static constexpr const char* CUSTOM_ID_KEY = "playfab_custom_id_v1";
+    static constexpr const char* FRESH_BOOTSTRAP_CUSTOM_ID_KEY = "playfab_fresh_bootstrap_custom_id_v1";
+    static constexpr const char* RECOVERY_EMAIL_KEY = "playfab_recovery_email_v1";
+    // Where a guest id that had to be replaced is kept, so that its account can still be found.
+    static constexpr const char* REPLACED_CUSTOM_ID_KEY = "playfab_custom_id_v1_replaced";
 
-}  // namespace PlayFabBackend
+    static constexpr int LOGIN_ATTEMPT_TIMEOUT_MS = 4000;
+    static constexpr int LOGIN_MAX_ATTEMPTS = 3;
+    static constexpr int TRUSTED_PROFILE_BOOT_TOTAL_TIMEOUT_MS = 14000;
+    static constexpr int TRUSTED_PROFILE_RUNTIME_TOTAL_TIMEOUT_MS = 10000;
+    static constexpr int TRUSTED_PROFILE_BOOT_MAX_TOTAL_CALLS = 8;
+    static constexpr int TRUSTED_PROFILE_RUNTIME_MAX_TOTAL_CALLS = 4;
+    static constexpr int CLIENT_USER_DATA_BOOT_TIMEOUT_MS = 3500;
+    static constexpr int PROFILE_SAVE_TIMEOUT_MS = 15000;
+    static constexpr double SAVE_COALESCE_SECONDS = 2.0;
+    static constexpr int PROFILE_SAVE_MAX_KEYS_PER_WRITE = 10;
+    static constexpr int TITLE_CONFIG_ATTEMPT_TIMEOUT_MS = 2500;
+    static constexpr int TITLE_CONFIG_MAX_ATTEMPTS = 3;
+    static constexpr int DISPLAY_NAME_UPDATE_TIMEOUT_MS = 15000;
+    static constexpr int DISPLAY_NAME_RECONCILE_TIMEOUT_MS = 6000;
+    static constexpr int DISPLAY_NAME_MIRROR_TIMEOUT_MS = 6000;
+    static constexpr int DISPLAY_NAME_RECONCILE_PAUSE_MS = 750;
+    static constexpr int ACCOUNT_RECOVERY_TIMEOUT_MS = 15000;
+    static constexpr int ACCOUNT_DELETION_MAX_REQUESTS = 5;
+
+    // The title that release builds talk to; the service client is set to it at Initialize.
+    static constexpr const char* RELEASE_TITLE_ID = "QV1";
+
+    // The real server client when a server is configured (ServiceUrl), else null.
+    static std::shared_ptr<IBackendService> Create();
+    static void InstallGuildBackend();
+
+    PlayFabBackend();
+    ~PlayFabBackend() override;
+
+    // The account state and the fence.
+    bool IsAuthenticated() const override { return _isAuthenticated; }
+    std::string PlayerId() const override { return _playerId; }
+    int64_t AccountGeneration() const override { return _accountGeneration; }
+    bool IsCurrentAccountOperation(const std::string& ownerPlayerId, int64_t accountGeneration) const;
+    // The service root's current profile while the fence holds and it is the owner's; else null.
+    std::shared_ptr<PlayerProfile> CurrentOwnedProfile(const std::string& ownerPlayerId,
+                                                       int64_t accountGeneration) const;
+    void BeginAccountTransition(bool invalidateGuestLogin = true);
+    void AdoptAuthenticatedPlayer(const std::string& playerId);
+    void InvalidateAccountContextForRestart() override;
+    bool IsFreshAccountBootstrapPending() const override;
+    static void MarkFreshBootstrapPending(const std::string& customId);
+    void CompleteFreshAccountBootstrap(const std::string& ownerPlayerId, int64_t accountGeneration) override;
+    // The same, answering whether the marker was cleared.
+    bool TryCompleteFreshAccountBootstrap(const std::string& ownerPlayerId, int64_t accountGeneration);
+    bool AuthenticatedAccountCreatedThisSession() const { return _authenticatedAccountCreatedThisSession; }
+    int64_t BattleContextGeneration() const { return _battleContextGeneration; }
+
+    Task<bool> Initialize() override;
+
+    // Guest login.
+    Task<AuthResult> LoginAsGuest() override;
+    Task<AuthResult> LoginWithApple(std::string appleToken) override;
+    Task<AuthResult> LoginWithGoogle(std::string googleToken) override;
+    static bool IsTransientPlayFabError(const ServiceError* failure);
+    static std::string CreateCustomId();
+    static bool IsValidGuestCustomId(const std::string& customId);
+    // Empty when the store could not be read: the sign-in then fails rather than make a new account.
+    static std::optional<std::string> LoadOrCreateGuestCustomId();
+
+    // The profile.
+    Task<std::shared_ptr<PlayerProfile>> LoadPlayerProfile() override;
+    Task<bool> SavePlayerProfile(std::shared_ptr<PlayerProfile> profile) override;
+    static std::shared_ptr<PlayerProfile> CreateBootProfile(const std::string& ownerPlayerId);
+    Task<std::shared_ptr<TrustedProfileSnapshot>> FetchTrustedProfileSnapshot() override;
+    Task<std::shared_ptr<TrustedProfileSnapshot>> FetchTrustedProfileSnapshotForBoot(
+        int totalTimeoutMs = TRUSTED_PROFILE_BOOT_TOTAL_TIMEOUT_MS) override;
+    Task<std::shared_ptr<TrustedProfileSnapshot>> FetchTrustedProfileSnapshotWithinBudget(
+        std::string ownerPlayerId, int64_t accountGeneration, int totalTimeoutMs, int maxCalls,
+        bool pauseTimeoutWhileBackgrounded);
+    static bool IsRetryableTrustedProfileSnapshot(const TrustedProfileSnapshot* snapshot);
+    static int TrustedProfileRetryDelayMs(const TrustedProfileSnapshot* snapshot, int completedCall);
+    static void ApplyTrustedProfile(PlayerProfile& profile, const TrustedProfileSnapshot& snapshot,
+                                    bool preserveMonotonicStageProgress = true);
+
+    Task<std::optional<TitleConfig>> FetchTitleConfig() override;
+
+    // The display name.
+    Task<ChangeNameResult> TryChangeDisplayName(std::string newName) override;
+    Task<> ClaimInitialDisplayNameAfterBootAsync(std::shared_ptr<PlayerProfile> profile) override;
+    // The current profile's name when it has one, for the requests that carry it.
+    static std::optional<std::string> CurrentDisplayNameForCloud();
+
+    Task<bool> DeleteMyAccount() override;
+
+    // Account recovery by e-mail.
+    std::string RecoveryEmail() const override;
+    Task<AccountRecoveryResult> LinkRecoveryEmail(std::string email, std::string password) override;
+    Task<AccountRecoveryResult> SignInWithEmail(std::string email, std::string password) override;
+    Task<AccountRecoveryResult> SendRecoveryEmail(std::string email) override;
+    void SignOutLocal() override;
+
+    // The typed cloud-script call: runs a function of the service and answers a record of type T, or the record that
+    // the factories make for a failure. It never throws for an expected failure: a changed account, a time-out, a
+    // refusal, an empty or unreadable answer are all records. Codes that reach `detailedFailureFactory`:
+    // "account_changed", "dispatch_exception", "timeout", "empty_response", a script error's name, a service error's
+    // name, "network_error". Without it, every failure is `failureFactory` ().
+    template <class T>
+    Task<T> ExecuteTypedCloudRequest(std::string functionName, Json parameter, std::string requestId,
+                                     std::function<T()> failureFactory, int timeoutMs, std::string label,
+                                     bool generatePlayStreamEvent = true,
+                                     std::function<T(std::string, std::string)> detailedFailureFactory = {},
+                                     bool waitForOptimisticUpgrades = true, bool normalizeObjectResult = false,
+                                     bool pauseTimeoutWhileBackgrounded = false);
+    // A function's answer as one JSON object: an object as it stands, or a text that holds one. Throws
+    // std::logic_error for anything else.
+    static Json ReadCloudScriptObject(const Json& result);
+
+    // The request half.
+    Task<WelcomeOfferStateResult> StartWelcomeOffer(int welcomeChoiceVersion) override;
+    Task<WelcomeHeroChoiceResult> ClaimWelcomeHeroChoice(WelcomeHeroChoiceRequest request) override;
+    Task<RuvavirAscensionOfferStateResult> StartRuvavirAscensionOffer(int ruvavirAscensionChoiceVersion) override;
+    Task<RuvavirAscensionHeroChoiceResult> ClaimRuvavirAscensionHeroChoice(
+        RuvavirAscensionHeroChoiceRequest request) override;
+
+    Task<StarterRegistrationResult> RegisterStarterHero(std::string heroId, std::string instanceId) override;
+
+    Task<SummonResult> RequestSummon(SummonRequest request) override;
+    Task<RouletteSpinResult> RequestRouletteSpin(RouletteSpinRequest request) override;
+    Task<OrreryEssenceCatalogResult> GetOrreryEssenceCatalog() override;
+    Task<OrreryEssenceExchangeResult> ExchangeOrreryEssence(OrreryEssenceExchangeRequest request) override;
+
+    Task<EnergyRefillResult> RequestEnergyRefill(EnergyRefillRequest request) override;
+    Task<ArenaRefillResult> RequestArenaAttemptRefill(ArenaRefillRequest request) override;
+    Task<HeroProgressionResult> RequestHeroProgression(HeroProgressionRequest request) override;
+    Task<TrustedUpgradeResult> RequestTrustedUpgrade(TrustedUpgradeRequest request) override;
+
+    Task<ShopPurchaseResult> RequestShopPurchase(ShopPurchaseRequest request) override;
+    Task<ChestOpenResult> RequestOpenChest(ChestOpenRequest request) override;
+    Task<DailyMarketResult> GetDailyMarket() override;
+    Task<DailyMarketResult> RequestDailyMarketAction(DailyMarketRequest request) override;
+
+    Task<DailyRewardStateResult> GetDailyRewardState() override;
+    Task<DailyRewardClaimResult> ClaimDailyReward(DailyRewardClaimRequest request) override;
+    Task<ComebackRewardResult> RequestComebackReward(ComebackRewardRequest request) override;
+    Task<MissionStateResult> GetMissionState() override;
+    Task<MissionClaimResult> ClaimMissionReward(MissionClaimRequest request) override;
+    Task<MissionClaimResult> ClaimDailyMissionBundle(MissionBundleClaimRequest request) override;
+    Task<BattlePassStateResult> GetBattlePassState() override;
+    Task<BattlePassClaimResult> ClaimBattlePassReward(BattlePassClaimRequest request) override;
+    Task<StarRewardClaimResult> ClaimStarReward(StarRewardClaimRequest request) override;
+    Task<LimitedProgressEventStatus> GetLimitedProgressEventStatus() override;
+    Task<LimitedProgressEventClaimResult> ClaimLimitedProgressEventRewards(std::string eventId, int targetMask,
+                                                                           std::string requestId) override;
+
+    Task<ServerSweepResult> RequestSweep(SweepRequest request) override;
+    Task<bool> BeginBattle(std::shared_ptr<BattleSubmission> submission) override;
+    Task<BattleResult> SubmitBattleResult(std::shared_ptr<BattleSubmission> submission) override;
+
+    Task<LadderPage> GetLadderPage(int startRank, int count) override;
+    Task<LadderPage> GetArenaChallengeCandidates() override;
+    Task<std::shared_ptr<LadderEntry>> GetMyLadderEntry() override;
+    Task<LadderAttackResult> SubmitLadderAttack(std::string targetPlayerId, bool attackerWon) override;
+    Task<bool> SaveDefenseTeam(std::vector<std::string> heroIds) override;
+    Task<std::vector<PendingLadderReward>> ClaimPendingLadderRewards() override;
+    Task<LadderPage> GetRankingStatPage(RankingStatKind stat, int startRank, int count) override;
+    Task<bool> SubmitRankingStats(int totalMonsterKills, int bossKillPoints) override;
+
+    Task<WeeklyBossEventStatus> GetWeeklyBossEventStatus() override;
+    Task<LadderPage> GetWeeklyBossEventLeaderboard(std::string eventId, int startRank, int count) override;
+    Task<bool> SubmitWeeklyBossEventScore(std::string eventId, int score) override;
+    Task<WeeklyBossEventClaimResult> ClaimWeeklyBossEventReward(std::string eventId) override;
+    Task<WeeklyRelicEventStatus> GetWeeklyRelicEventStatus() override;
+    Task<LadderPage> GetWeeklyRelicEventLeaderboard(std::string eventId, int startRank, int count) override;
+    Task<bool> SubmitWeeklyRelicEventScore(std::string eventId, int score) override;
+    Task<WeeklyRelicEventClaimResult> ClaimWeeklyRelicEventReward(std::string eventId) override;
+    Task<WeeklyArenaEventStatus> GetWeeklyArenaEventStatus() override;
+    Task<LadderPage> GetWeeklyArenaEventLeaderboard(std::string eventId, int startRank, int count) override;
+    Task<WeeklyArenaEventClaimResult> ClaimWeeklyArenaEventReward(std::string eventId) override;
+    Task<WeeklyArenaProgressClaimResult> ClaimWeeklyArenaProgressRewards(std::string eventId) override;
+
+    Task<ReferralProgramResult> GetReferralProgramAsync() override;
+    Task<ReferralBindResult> BindReferralAsync(ReferralBindRequest request) override;
+    Task<ReferralOverviewResult> GetReferralOverviewAsync(ReferralOverviewRequest request) override;
+    Task<ReferralClaimResult> ClaimReferralMilestoneAsync(ReferralClaimRequest request) override;
+
+    Task<ServerEconomyRecoveryStatus> RecoverPendingServerEconomyStatusAsync() override;
+    std::string LastBattleStartErrorCode() const override;
+    std::string LastBattleStartErrorMessage() const override;
+    bool HasPendingLadderResultForCurrentAccount() const override;
+    bool HasPendingBattleResult() const override;
+    Task<std::optional<BattleResult>> RecoverPendingBattleResult() override;
+
+private:
+    // What a cloud-script call came to, before it is made into the caller's record.
+    struct CloudCall {
+        std::string functionName;
+        Json parameter;
+        int timeoutMs = 0;
+        std::string label;
+        bool generatePlayStreamEvent = true;
+        bool waitForOptimisticUpgrades = true;
+        bool pauseTimeoutWhileBackgrounded = false;
+    };
+    struct CloudAnswer {
+        enum class Kind { Result, Failure, AccountChanged };
+        Kind kind = Kind::Failure;
+        Json result;  // the function's result, for Result
+        std::string code;
+        std::string message;
+    };
+    Task<CloudAnswer> RunCloudRequest(CloudCall call);
+    template <class T>
+    static T TypedCloudAnswer(const CloudAnswer& answer, const std::string& label, bool normalizeObjectResult,
+                              const std::function<T()>& failureFactory,
+                              const std::function<T(std::string, std::string)>& detailedFailureFactory);
+
+    // Guest login.
+    struct LoginAttemptResult {
+        AuthResult result;
+        bool retryable = false;
+    };
+    Task<LoginAttemptResult> LoginAttemptAsync(std::string customId, int64_t operationGeneration);
+
+    // The trusted profile.
+    Task<std::shared_ptr<TrustedProfileSnapshot>> FetchTrustedProfileSnapshotOnce(int timeoutMs,
+                                                                                  bool pauseTimeoutWhileBackgrounded);
+
+    // Profile load.
+    Task<std::shared_ptr<PlayerProfile>> LoadFreshPlayerProfileFromAuthority();
+    Task<std::shared_ptr<PlayerProfile>> LoadPlayerProfileParallel();
+    // Null when the account changed; an empty object when the data could not be had.
+    Task<std::shared_ptr<Json>> FetchClientUserDataForBootAsync(std::string ownerPlayerId, int64_t accountGeneration);
+
+    // Profile save.
+    struct ProfileSaveQueue {
+        std::string ownerPlayerId;
+        int64_t accountGeneration = 0;
+        std::shared_ptr<PlayerProfile> pendingProfile;
+        Task<bool> task;
+    };
+    Task<bool> RunCoalescedSave(std::shared_ptr<ProfileSaveQueue> queue);
+    Task<bool> SendChangedProfileData(std::shared_ptr<PlayerProfile> profile, std::string ownerPlayerId,
+                                      int64_t accountGeneration);
+
+    // Title configuration.
+    struct TitleConfigAttempt {
+        std::optional<TitleConfig> config;
+        bool retryable = false;
+    };
+    Task<TitleConfigAttempt> FetchTitleConfigAttempt();
+
+    // The display name.
+    struct DisplayNameContext;
+    struct DisplayNameReadResult {
+        bool received = false;
+        std::optional<std::string> displayName;
+    };
+    DisplayNameContext CaptureDisplayNameContext();
+    bool IsCurrentDisplayNameContext(const DisplayNameContext& context) const;
+    Task<ChangeNameResult> DoUpdateDisplayNameAsync(std::string name, std::shared_ptr<DisplayNameContext> context);
+    Task<ChangeNameResult> ReconcileDisplayNameAsync(std::string expectedName,
+                                                     std::shared_ptr<DisplayNameContext> context);
+    Task<std::optional<DisplayNameReadResult>> ReadDisplayNameOnceAsync(std::shared_ptr<DisplayNameContext> context);
+    Task<bool> PersistDisplayNameMirrorAsync(std::string name, std::shared_ptr<DisplayNameContext> context);
+
+    // Account deletion.
+    struct DeleteAccountAttempt {
+        bool success = false;
+        bool retryable = false;
+        int retryAfterMs = 0;
+    };
+    Task<DeleteAccountAttempt> DeleteMyAccountOnce(std::string ownerPlayerId);
+
+    // Account recovery.
+    void InvalidateAccountRecoverySession(int64_t serial);
+    void ForgetSignedInAccount();
+
+    // The account state and the fence.
+    bool _isAuthenticated = false;
+    std::string _playerId;
+    int64_t _accountGeneration = 0;
+    bool _accountTransitionInProgress = false;
+    bool _authenticatedAccountCreatedThisSession = false;
+    int64_t _battleContextGeneration = 0;
+    mutable std::mutex _guestLoginGate;
+    int64_t _guestLoginOperationGeneration = 0;
+    int64_t _guestLoginAttemptGeneration = 0;
+    std::shared_ptr<ReferralHeroInstanceFence> _referralHeroInstanceFence;
+
+    // Profile save.
+    std::shared_ptr<ProfileSaveQueue> _profileSaveQueue;
+    std::string _lastSaveOwnerId;
+    double _lastSaveTimestamp = 0;
+    std::map<std::string, std::string> _lastSentValues;
+
+    // Account recovery.
+    int64_t _accountRecoveryOperationSerial = 0;
+
+    // The request half's battles and ladder attacks in flight; an account transition resets them.
+    void ResetInFlightBattleState();
+    Task<bool> _battleStartFlowTask;
+    std::string _battleStartFlowOwner;
+    int64_t _battleStartFlowAccountGeneration = 0;
+    std::string _battleStartFlowRequestKey;
+    Task<bool> _beginBattleTask;
+    std::string _activeBattleTicket;
+    std::string _activeBattleStageId;
+    int _activeBattlePlausibilitySchemaVersion = 0;
+    std::string _activeBattlePartySnapshotId;
+    std::string _activeBattleOwner;
+    std::string _activeArenaMatchTicket;
+    Task<BattleResult> _activeBattleSubmissionTask;
+    std::string _activeBattleSubmissionTicket;
+    std::string _activeBattleSubmissionOwner;
+    int64_t _activeBattleSubmissionAccountGeneration = 0;
+    Task<LadderAttackResult> _activeLadderAttackTask;
+    std::string _activeLadderAttackTaskOwner;
+    int64_t _activeLadderAttackTaskAccountGeneration = 0;
+    int64_t _activeLadderAttackTaskBattleGeneration = 0;
+    std::string _activeLadderAttackTaskTicket;
+    std::string _activeLadderAttackTaskStageId;
+    std::string _activeLadderAttackTaskTargetId;
+    bool _activeLadderAttackTaskWon = false;
+};
+
+template <class T>
+Task<T> PlayFabBackend::ExecuteTypedCloudRequest(std::string functionName, Json parameter, std::string requestId,
+                                                 std::function<T()> failureFactory, int timeoutMs, std::string label,
+                                                 bool generatePlayStreamEvent,
+                                                 std::function<T(std::string, std::string)> detailedFailureFactory,
+                                                 bool waitForOptimisticUpgrades, bool normalizeObjectResult,
+                                                 bool pauseTimeoutWhileBackgrounded) {
+    // The request id travels inside the parameter.
+    (void)requestId;
+    const CloudAnswer answer =
+        co_await RunCloudRequest({.functionName = std::move(functionName),
+                                  .parameter = std::move(parameter),
+                                  .timeoutMs = timeoutMs,
+                                  .label = label,
+                                  .generatePlayStreamEvent = generatePlayStreamEvent,
+                                  .waitForOptimisticUpgrades = waitForOptimisticUpgrades,
+                                  .pauseTimeoutWhileBackgrounded = pauseTimeoutWhileBackgrounded});
+    co_return TypedCloudAnswer<T>(answer, label, normalizeObjectResult, failureFactory, detailedFailureFactory);
+}
+
+template <class T>
+T PlayFabBackend::TypedCloudAnswer(const CloudAnswer& answer, const std::string& label, bool normalizeObjectResult,
+                                   const std::function<T()>& failureFactory,
+                                   const std::function<T(std::string, std::string)>& detailedFailureFactory) {
+    const auto failure = [&](std::string code, std::string message) {
+        return detailedFailureFactory ? detailedFailureFactory(std::move(code), std::move(message)) : failureFactory();
+    };
+    switch (answer.kind) {
+        case CloudAnswer::Kind::AccountChanged:
+            return failure("account_changed", label + " was interrupted because the player account changed");
+        case CloudAnswer::Kind::Failure: return failure(answer.code, answer.message);
+        case CloudAnswer::Kind::Result: break;
+    }
+    std::string error;
+    try {
+        const Json object = normalizeObjectResult ? ReadCloudScriptObject(answer.result) : answer.result;
+        if (object.IsNull()) return failureFactory();
+        if (std::optional<T> value = FromJson<T>(object, &error)) return std::move(*value);
+    } catch (const std::exception& fault) {
+        error = fault.what();
+    }
+    Log::Warning("[PlayFab] {} parse failed: {}", label, error);
+    return failureFactory();
+}
+
 }  // namespace qv

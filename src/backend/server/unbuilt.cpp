@@ -1,8 +1,228 @@
+// Neutral bodies for what the server client does not do yet. Whoever builds a method moves it out of here; the file
+// goes once it is empty.
 #include "backend/server/play_fab_backend.h"
+#include "core/profile/player_profile.h"
+#include "core/profile/trusted_profile_snapshot.h"
+#include "core/records/account_records.h"
+#include "core/records/arena_records.h"
+#include "core/records/battle_pass_records.h"
+#include "core/records/battle_records.h"
+#include "core/records/daily_reward_records.h"
+#include "core/records/limited_event_records.h"
+#include "core/records/mission_records.h"
+#include "core/records/offer_records.h"
+#include "core/records/referral_records.h"
+#include "core/records/reward_records.h"
+#include "core/records/roulette_records.h"
+#include "core/records/shop_records.h"
+#include "core/records/summon_records.h"
+#include "core/records/title_config.h"
+#include "core/records/upgrade_records.h"
+#include "core/records/weekly_event_records.h"
 
 namespace qv {
 
-std::shared_ptr<IBackendService> PlayFabBackend::Create() { return nullptr; }
 void PlayFabBackend::InstallGuildBackend() {}
+
+// The request half.
+
+Json PlayFabBackend::ReadCloudScriptObject(const Json& result) {
+    if (result.IsObject()) return result;
+    if (result.IsString()) {
+        if (std::optional<Json> parsed = Json::Parse(result.AsString()); parsed && parsed->IsObject()) return *parsed;
+    }
+    throw std::logic_error("The function result is not a JSON object");
+}
+
+Task<WelcomeOfferStateResult> PlayFabBackend::StartWelcomeOffer(int) { return FromResult(WelcomeOfferStateResult{}); }
+Task<WelcomeHeroChoiceResult> PlayFabBackend::ClaimWelcomeHeroChoice(WelcomeHeroChoiceRequest) {
+    return FromResult(WelcomeHeroChoiceResult{});
+}
+Task<RuvavirAscensionOfferStateResult> PlayFabBackend::StartRuvavirAscensionOffer(int) {
+    return FromResult(RuvavirAscensionOfferStateResult{});
+}
+Task<RuvavirAscensionHeroChoiceResult> PlayFabBackend::ClaimRuvavirAscensionHeroChoice(
+    RuvavirAscensionHeroChoiceRequest) {
+    return FromResult(RuvavirAscensionHeroChoiceResult{});
+}
+Task<StarterRegistrationResult> PlayFabBackend::RegisterStarterHero(std::string, std::string) {
+    return FromResult(StarterRegistrationResult{});
+}
+Task<SummonResult> PlayFabBackend::RequestSummon(SummonRequest) { return FromResult(SummonResult{}); }
+Task<RouletteSpinResult> PlayFabBackend::RequestRouletteSpin(RouletteSpinRequest) {
+    return FromResult(RouletteSpinResult{});
+}
+Task<OrreryEssenceCatalogResult> PlayFabBackend::GetOrreryEssenceCatalog() {
+    return FromResult(OrreryEssenceCatalogResult{});
+}
+Task<OrreryEssenceExchangeResult> PlayFabBackend::ExchangeOrreryEssence(OrreryEssenceExchangeRequest) {
+    return FromResult(OrreryEssenceExchangeResult{});
+}
+Task<EnergyRefillResult> PlayFabBackend::RequestEnergyRefill(EnergyRefillRequest) {
+    return FromResult(EnergyRefillResult{});
+}
+Task<ArenaRefillResult> PlayFabBackend::RequestArenaAttemptRefill(ArenaRefillRequest) {
+    return FromResult(ArenaRefillResult{});
+}
+Task<HeroProgressionResult> PlayFabBackend::RequestHeroProgression(HeroProgressionRequest) {
+    return FromResult(HeroProgressionResult{});
+}
+Task<TrustedUpgradeResult> PlayFabBackend::RequestTrustedUpgrade(TrustedUpgradeRequest) {
+    return FromResult(TrustedUpgradeResult{});
+}
+Task<ShopPurchaseResult> PlayFabBackend::RequestShopPurchase(ShopPurchaseRequest) {
+    return FromResult(ShopPurchaseResult{});
+}
+Task<ChestOpenResult> PlayFabBackend::RequestOpenChest(ChestOpenRequest) { return FromResult(ChestOpenResult{}); }
+Task<DailyMarketResult> PlayFabBackend::GetDailyMarket() { return FromResult(DailyMarketResult{}); }
+Task<DailyMarketResult> PlayFabBackend::RequestDailyMarketAction(DailyMarketRequest) {
+    return FromResult(DailyMarketResult{});
+}
+Task<DailyRewardStateResult> PlayFabBackend::GetDailyRewardState() { return FromResult(DailyRewardStateResult{}); }
+Task<DailyRewardClaimResult> PlayFabBackend::ClaimDailyReward(DailyRewardClaimRequest) {
+    return FromResult(DailyRewardClaimResult{});
+}
+Task<ComebackRewardResult> PlayFabBackend::RequestComebackReward(ComebackRewardRequest) {
+    return FromResult(ComebackRewardResult{});
+}
+Task<MissionStateResult> PlayFabBackend::GetMissionState() { return FromResult(MissionStateResult{}); }
+Task<MissionClaimResult> PlayFabBackend::ClaimMissionReward(MissionClaimRequest) {
+    return FromResult(MissionClaimResult{});
+}
+Task<MissionClaimResult> PlayFabBackend::ClaimDailyMissionBundle(MissionBundleClaimRequest) {
+    return FromResult(MissionClaimResult{});
+}
+Task<BattlePassStateResult> PlayFabBackend::GetBattlePassState() { return FromResult(BattlePassStateResult{}); }
+Task<BattlePassClaimResult> PlayFabBackend::ClaimBattlePassReward(BattlePassClaimRequest) {
+    return FromResult(BattlePassClaimResult{});
+}
+Task<StarRewardClaimResult> PlayFabBackend::ClaimStarReward(StarRewardClaimRequest) {
+    return FromResult(StarRewardClaimResult{});
+}
+Task<LimitedProgressEventStatus> PlayFabBackend::GetLimitedProgressEventStatus() {
+    return FromResult(LimitedProgressEventStatus{});
+}
+Task<LimitedProgressEventClaimResult> PlayFabBackend::ClaimLimitedProgressEventRewards(std::string, int, std::string) {
+    return FromResult(LimitedProgressEventClaimResult{});
+}
+Task<ServerSweepResult> PlayFabBackend::RequestSweep(SweepRequest) { return FromResult(ServerSweepResult{}); }
+Task<bool> PlayFabBackend::BeginBattle(std::shared_ptr<BattleSubmission>) { return FromResult(false); }
+Task<BattleResult> PlayFabBackend::SubmitBattleResult(std::shared_ptr<BattleSubmission>) {
+    return FromResult(BattleResult{});
+}
+Task<LadderPage> PlayFabBackend::GetLadderPage(int, int) { return FromResult(LadderPage{}); }
+Task<LadderPage> PlayFabBackend::GetArenaChallengeCandidates() { return FromResult(LadderPage{}); }
+Task<std::shared_ptr<LadderEntry>> PlayFabBackend::GetMyLadderEntry() {
+    return FromResult(std::shared_ptr<LadderEntry>());
+}
+Task<LadderAttackResult> PlayFabBackend::SubmitLadderAttack(std::string, bool) {
+    return FromResult(LadderAttackResult{});
+}
+Task<bool> PlayFabBackend::SaveDefenseTeam(std::vector<std::string>) { return FromResult(false); }
+Task<std::vector<PendingLadderReward>> PlayFabBackend::ClaimPendingLadderRewards() {
+    return FromResult(std::vector<PendingLadderReward>());
+}
+Task<LadderPage> PlayFabBackend::GetRankingStatPage(RankingStatKind, int, int) { return FromResult(LadderPage{}); }
+Task<bool> PlayFabBackend::SubmitRankingStats(int, int) { return FromResult(false); }
+Task<WeeklyBossEventStatus> PlayFabBackend::GetWeeklyBossEventStatus() { return FromResult(WeeklyBossEventStatus{}); }
+Task<LadderPage> PlayFabBackend::GetWeeklyBossEventLeaderboard(std::string, int, int) {
+    return FromResult(LadderPage{});
+}
+Task<bool> PlayFabBackend::SubmitWeeklyBossEventScore(std::string, int) { return FromResult(false); }
+Task<WeeklyBossEventClaimResult> PlayFabBackend::ClaimWeeklyBossEventReward(std::string) {
+    return FromResult(WeeklyBossEventClaimResult{});
+}
+Task<WeeklyRelicEventStatus> PlayFabBackend::GetWeeklyRelicEventStatus() {
+    return FromResult(WeeklyRelicEventStatus{});
+}
+Task<LadderPage> PlayFabBackend::GetWeeklyRelicEventLeaderboard(std::string, int, int) {
+    return FromResult(LadderPage{});
+}
+Task<bool> PlayFabBackend::SubmitWeeklyRelicEventScore(std::string, int) { return FromResult(false); }
+Task<WeeklyRelicEventClaimResult> PlayFabBackend::ClaimWeeklyRelicEventReward(std::string) {
+    return FromResult(WeeklyRelicEventClaimResult{});
+}
+Task<WeeklyArenaEventStatus> PlayFabBackend::GetWeeklyArenaEventStatus() {
+    return FromResult(WeeklyArenaEventStatus{});
+}
+Task<LadderPage> PlayFabBackend::GetWeeklyArenaEventLeaderboard(std::string, int, int) {
+    return FromResult(LadderPage{});
+}
+Task<WeeklyArenaEventClaimResult> PlayFabBackend::ClaimWeeklyArenaEventReward(std::string) {
+    return FromResult(WeeklyArenaEventClaimResult{});
+}
+Task<WeeklyArenaProgressClaimResult> PlayFabBackend::ClaimWeeklyArenaProgressRewards(std::string) {
+    return FromResult(WeeklyArenaProgressClaimResult{});
+}
+Task<ReferralProgramResult> PlayFabBackend::GetReferralProgramAsync() { return FromResult(ReferralProgramResult{}); }
+Task<ReferralBindResult> PlayFabBackend::BindReferralAsync(ReferralBindRequest) {
+    return FromResult(ReferralBindResult{});
+}
+Task<ReferralOverviewResult> PlayFabBackend::GetReferralOverviewAsync(ReferralOverviewRequest) {
+    return FromResult(ReferralOverviewResult{});
+}
+Task<ReferralClaimResult> PlayFabBackend::ClaimReferralMilestoneAsync(ReferralClaimRequest) {
+    return FromResult(ReferralClaimResult{});
+}
+Task<ServerEconomyRecoveryStatus> PlayFabBackend::RecoverPendingServerEconomyStatusAsync() {
+    return FromResult(ServerEconomyRecoveryStatus{});
+}
+std::string PlayFabBackend::LastBattleStartErrorCode() const { return {}; }
+std::string PlayFabBackend::LastBattleStartErrorMessage() const { return {}; }
+bool PlayFabBackend::HasPendingLadderResultForCurrentAccount() const { return false; }
+bool PlayFabBackend::HasPendingBattleResult() const { return false; }
+Task<std::optional<BattleResult>> PlayFabBackend::RecoverPendingBattleResult() {
+    return FromResult(std::optional<BattleResult>());
+}
+
+// The sign-in and profile half.
+
+std::shared_ptr<IBackendService> PlayFabBackend::Create() { return nullptr; }
+PlayFabBackend::PlayFabBackend() = default;
+PlayFabBackend::~PlayFabBackend() = default;
+bool PlayFabBackend::IsCurrentAccountOperation(const std::string&, int64_t) const { return false; }
+std::shared_ptr<PlayerProfile> PlayFabBackend::CurrentOwnedProfile(const std::string&, int64_t) const {
+    return nullptr;
+}
+void PlayFabBackend::BeginAccountTransition(bool) {}
+void PlayFabBackend::AdoptAuthenticatedPlayer(const std::string&) {}
+void PlayFabBackend::InvalidateAccountContextForRestart() {}
+bool PlayFabBackend::IsFreshAccountBootstrapPending() const { return false; }
+void PlayFabBackend::MarkFreshBootstrapPending(const std::string&) {}
+void PlayFabBackend::CompleteFreshAccountBootstrap(const std::string&, int64_t) {}
+bool PlayFabBackend::TryCompleteFreshAccountBootstrap(const std::string&, int64_t) { return false; }
+Task<bool> PlayFabBackend::Initialize() { return FromResult(true); }
+Task<AuthResult> PlayFabBackend::LoginAsGuest() { return FromResult(AuthResult{}); }
+Task<AuthResult> PlayFabBackend::LoginWithApple(std::string) { return FromResult(AuthResult{}); }
+Task<AuthResult> PlayFabBackend::LoginWithGoogle(std::string) { return FromResult(AuthResult{}); }
+bool PlayFabBackend::IsTransientPlayFabError(const ServiceError*) { return false; }
+Task<std::shared_ptr<PlayerProfile>> PlayFabBackend::LoadPlayerProfile() {
+    return FromResult(std::shared_ptr<PlayerProfile>());
+}
+Task<bool> PlayFabBackend::SavePlayerProfile(std::shared_ptr<PlayerProfile>) { return FromResult(false); }
+Task<std::shared_ptr<TrustedProfileSnapshot>> PlayFabBackend::FetchTrustedProfileSnapshot() {
+    return FromResult(std::shared_ptr<TrustedProfileSnapshot>());
+}
+Task<std::shared_ptr<TrustedProfileSnapshot>> PlayFabBackend::FetchTrustedProfileSnapshotForBoot(int) {
+    return FromResult(std::shared_ptr<TrustedProfileSnapshot>());
+}
+void PlayFabBackend::ApplyTrustedProfile(PlayerProfile&, const TrustedProfileSnapshot&, bool) {}
+Task<std::optional<TitleConfig>> PlayFabBackend::FetchTitleConfig() { return FromResult(std::optional<TitleConfig>()); }
+Task<ChangeNameResult> PlayFabBackend::TryChangeDisplayName(std::string) { return FromResult(ChangeNameResult{}); }
+Task<> PlayFabBackend::ClaimInitialDisplayNameAfterBootAsync(std::shared_ptr<PlayerProfile>) { return CompletedTask(); }
+std::optional<std::string> PlayFabBackend::CurrentDisplayNameForCloud() { return std::nullopt; }
+Task<bool> PlayFabBackend::DeleteMyAccount() { return FromResult(false); }
+std::string PlayFabBackend::RecoveryEmail() const { return {}; }
+Task<AccountRecoveryResult> PlayFabBackend::LinkRecoveryEmail(std::string, std::string) {
+    return FromResult(AccountRecoveryResult{});
+}
+Task<AccountRecoveryResult> PlayFabBackend::SignInWithEmail(std::string, std::string) {
+    return FromResult(AccountRecoveryResult{});
+}
+Task<AccountRecoveryResult> PlayFabBackend::SendRecoveryEmail(std::string) {
+    return FromResult(AccountRecoveryResult{});
+}
+void PlayFabBackend::SignOutLocal() {}
+Task<PlayFabBackend::CloudAnswer> PlayFabBackend::RunCloudRequest(CloudCall) { return FromResult(CloudAnswer{}); }
 
 }  // namespace qv
