@@ -1,0 +1,111 @@
+// One connection to PostgreSQL through libpq. A statement's text is fixed when the program is built and every value
+// travels as a parameter of a prepared statement, so nothing a player sends can change what a statement does.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct pg_conn;
+struct pg_result;
+
+namespace qv::service::postgres {
+
+// A statement's text. Only a literal converts to it, never a string built at run time.
+class Sql {
+public:
+    consteval Sql(const char* text) : _text(text) {}  // NOLINT(google-explicit-constructor)
+    std::string_view Text() const { return _text; }
+
+private:
+    const char* _text;
+};
+
+// A statement's parameter, sent as text: PostgreSQL converts it to the column's type. Empty is SQL's NULL.
+class Parameter {
+public:
+    Parameter(std::string_view text) : _value(text) {}          // NOLINT(google-explicit-constructor)
+    Parameter(const char* text) : _value(std::string(text)) {}  // NOLINT(google-explicit-constructor)
+    Parameter(const std::string& text) : _value(text) {}        // NOLINT(google-explicit-constructor)
+    template <std::integral Integer>
+    Parameter(Integer number)  // NOLINT(google-explicit-constructor)
+        : _value(std::is_same_v<Integer, bool> ? (number ? "true" : "false") : std::to_string(number)) {}
+    Parameter(std::nullopt_t) {}                                         // NOLINT(google-explicit-constructor)
+    Parameter(const std::optional<std::string>& text) : _value(text) {}  // NOLINT(google-explicit-constructor)
+
+    const char* Data() const { return _value ? _value->c_str() : nullptr; }
+
+private:
+    std::optional<std::string> _value;
+};
+
+struct PostgresError : std::runtime_error {
+    PostgresError(const std::string& message, std::string sqlState, bool connectionLost)
+        : std::runtime_error(message), sqlState(std::move(sqlState)), connectionLost(connectionLost) {}
+
+    // The five characters of PostgreSQL's error code ("23505" for a unique key taken); empty when it gave none.
+    std::string sqlState;
+    // The connection is gone; a new one may succeed.
+    bool connectionLost = false;
+};
+
+// The rows of a statement, read as text.
+class Result {
+public:
+    explicit Result(pg_result* result);
+
+    int Rows() const;
+    bool IsNull(int row, int column) const;
+    std::string_view Text(int row, int column) const;
+    std::optional<std::string> MaybeText(int row, int column) const;
+    int64_t Integer(int row, int column) const;
+    // Rows that an INSERT, UPDATE or DELETE touched.
+    int64_t Affected() const;
+
+private:
+    std::shared_ptr<pg_result> _result;
+};
+
+class Connection {
+public:
+    // `url` is a libpq connection string or postgresql:// URL. Throws PostgresError.
+    explicit Connection(const std::string& url);
+    ~Connection();
+    Connection(const Connection&) = delete;
+
+    // Prepares the statement on its first use on this connection. Throws PostgresError.
+    Result Run(Sql sql, std::initializer_list<Parameter> parameters = {});
+    // Runs fixed text that may hold several statements and takes no parameters: for the schema.
+    void RunScript(Sql sql);
+
+    bool IsOpen() const;
+
+private:
+    Result Check(pg_result* result) const;
+
+    std::unique_ptr<pg_conn, void (*)(pg_conn*)> _connection;
+    // Statement text to the name it is prepared under.
+    std::unordered_map<std::string_view, std::string> _prepared;
+};
+
+// BEGIN on construction; ROLLBACK unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+
+    void Commit();
+
+private:
+    Connection& _connection;
+    bool _open = true;
+};
+
+}  // namespace qv::service::postgres
