@@ -1,0 +1,88 @@
+// Cloud-script functions: what a function is given, how it answers, and how it joins the service.
+//
+// The frame around a function (`RunFunction`) does for every function what none of them should do alone: it locks
+// the calling player, replays the stored answer of a request id it has seen, refuses a seen id with another body,
+// loads the profile, runs the function under the rules lock, and writes the profile, the shared rows and the answer
+// in one transaction before anything is sent. A function only decides.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/date_time.h"
+#include "base/json.h"
+
+namespace qv {
+struct PlayerProfile;
+}
+
+namespace qv::service {
+
+class Transaction;
+
+struct FunctionCall {
+    const std::string& playerId;  // the signed-in caller; a function acts on no other player's profile
+    PlayerProfile& profile;       // the caller's, locked; saved by the frame when the function changed it
+    Transaction& store;           // the same transaction, for shared state (boards, guilds, chat, ...)
+    const Json& parameter;        // the request's `FunctionParameter`
+    const Json& request;          // the whole request record
+    DateTime now;                 // the service clock, read once per call
+    // Set by a function that deleted the caller's account: the frame then writes neither profile nor answer.
+    bool accountDeleted = false;
+};
+
+// A result record (`FunctionResult`), or a failure of the function itself (`Error` with `Error` and `Message`).
+// Refusals that the client reads ("not_enough_energy", ...) are result records with `success` false, not failures.
+struct FunctionAnswer {
+    Json result;
+    std::string errorName;  // empty for a result
+    std::string errorMessage;
+
+    static FunctionAnswer Result(Json result) { return {std::move(result), "", ""}; }
+    static FunctionAnswer Failure(std::string name, std::string message) {
+        return {Json(), std::move(name), std::move(message)};
+    }
+    bool IsFailure() const { return !errorName.empty(); }
+};
+
+// The usual refusal record: `success` false with a code and a message, and the request's id when it had one.
+Json RefusalRecord(const Json& parameter, std::string_view errorCode, std::string_view errorMessage);
+
+struct FunctionSpec {
+    std::string name;
+    std::function<FunctionAnswer(FunctionCall&)> run;
+    // The key of `FunctionParameter` that carries the request id. When it is set, an answer is stored under the id
+    // and a repeated id gets that answer back; a read leaves it empty and changes nothing worth repeating.
+    std::string requestIdKey;
+    // Refuse a request without an id ("invalid_request") instead of running it unreplayable.
+    bool requestIdRequired = false;
+};
+
+// A mutation's usual form: its id in "requestId", which it must have.
+inline FunctionSpec Mutation(std::string name, std::function<FunctionAnswer(FunctionCall&)> run) {
+    return {std::move(name), std::move(run), "requestId", true};
+}
+inline FunctionSpec Read(std::string name, std::function<FunctionAnswer(FunctionCall&)> run) {
+    return {std::move(name), std::move(run), "", false};
+}
+
+class FunctionRegistry {
+public:
+    static FunctionRegistry& Get();
+    // Throws std::logic_error for a name that is already taken.
+    void Add(FunctionSpec spec);
+    const FunctionSpec* Find(std::string_view name) const;
+    std::vector<std::string> Names() const;
+
+private:
+    std::vector<FunctionSpec> _functions;
+};
+
+// A file of functions registers them with a static object of this type:
+//     const FunctionRegistration registration{Mutation("ClaimStarReward", ClaimStarReward)};
+struct FunctionRegistration {
+    explicit FunctionRegistration(FunctionSpec spec) { FunctionRegistry::Get().Add(std::move(spec)); }
+};
+
+}  // namespace qv::service

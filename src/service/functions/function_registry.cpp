@@ -1,0 +1,42 @@
+#include <stdexcept>
+
+#include "service/functions/function.h"
+#include "service/functions/rules_lock.h"
+
+namespace qv::service {
+
+FunctionRegistry& FunctionRegistry::Get() {
+    static FunctionRegistry registry;
+    return registry;
+}
+
+void FunctionRegistry::Add(FunctionSpec spec) {
+    if (Find(spec.name)) throw std::logic_error("two cloud-script functions are named " + spec.name);
+    _functions.push_back(std::move(spec));
+}
+
+const FunctionSpec* FunctionRegistry::Find(std::string_view name) const {
+    for (const FunctionSpec& spec : _functions) {
+        if (spec.name == name) return &spec;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> FunctionRegistry::Names() const {
+    std::vector<std::string> names;
+    for (const FunctionSpec& spec : _functions) names.push_back(spec.name);
+    return names;
+}
+
+Json RefusalRecord(const Json& parameter, std::string_view errorCode, std::string_view errorMessage) {
+    Json record = Json::Object({{"success", false}, {"errorCode", errorCode}, {"errorMessage", errorMessage}});
+    if (parameter["requestId"].IsString()) record.Set("requestId", parameter["requestId"]);
+    return record;
+}
+
+std::mutex& RulesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace qv::service

@@ -1,0 +1,130 @@
+#include "service/functions/run_function.h"
+
+#include <mutex>
+
+#include "base/hash.h"
+#include "base/log.h"
+#include "base/record.h"
+#include "core/profile/player_profile.h"
+#include "service/functions/function.h"
+#include "service/functions/new_profile.h"
+#include "service/functions/rules_lock.h"
+#include "service/service_error.h"
+#include "service/store/store.h"
+
+namespace qv::service {
+
+namespace {
+
+constexpr size_t kMaxRequestIdLength = 128;
+constexpr int kConflictAttempts = 3;
+
+Json ScriptError(std::string_view name, std::string_view message) {
+    return Json::Object({{"Error", Json::Object({{"Error", name}, {"Message", message}})}});
+}
+
+Json Answered(const Json& result) { return Json::Object({{"FunctionResult", result}}); }
+
+PlayerProfile LoadOrCreateProfile(Transaction& tx, const std::string& playerId, DateTime now, ProfileRecord& stored) {
+    std::optional<ProfileRecord> record = tx.LoadProfile(playerId);
+    if (!record) return NewServerProfile(playerId, now);
+    stored = *record;
+    std::string error;
+    std::optional<PlayerProfile> profile =
+        FromJson<PlayerProfile>(Json::Parse(record->recordJson).value_or(Json()), &error);
+    if (!profile) throw StoreError("the stored profile of " + playerId + " cannot be read: " + error);
+    return std::move(*profile);
+}
+
+void SaveIfChanged(Transaction& tx, const std::string& playerId, PlayerProfile& profile, const ProfileRecord& stored) {
+    // The revision only rises, whatever a function did with it.
+    profile.progressionRevision = std::max(profile.progressionRevision, stored.progressionRevision);
+    std::string json = ToJsonText(profile);
+    if (json == stored.recordJson) return;
+    tx.SaveProfile(playerId, {profile.progressionRevision, std::move(json)});
+}
+
+FunctionAnswer RunGuarded(const FunctionSpec& spec, FunctionCall& call) {
+    std::lock_guard lock(RulesMutex());
+    try {
+        return spec.run(call);
+    } catch (const StoreError&) {
+        throw;
+    } catch (const std::exception& fault) {
+        Log::Error("[Service] {} failed for {}: {}", spec.name, call.playerId, fault.what());
+        return FunctionAnswer::Failure("CloudScriptException", spec.name + " failed on the server");
+    }
+}
+
+struct Prepared {
+    const FunctionSpec& spec;
+    const Json& parameter;
+    std::string requestId;
+    std::string requestHash;
+};
+
+Json RunOnce(Store& store, const std::string& playerId, const Json& request, const Prepared& prepared, DateTime now) {
+    std::unique_ptr<Transaction> tx = store.BeginForPlayer(playerId);
+    if (!tx->FindAccount(playerId)) throw ServiceFailure(Errors::InvalidSessionTicket, "The account no longer exists");
+    if (!prepared.requestId.empty()) {
+        if (std::optional<StoredAnswer> seen = tx->FindAnswer(playerId, prepared.requestId)) {
+            if (seen->requestHash == prepared.requestHash) {
+                return Json::Parse(seen->answerJson).value_or(Json::Object());
+            }
+            return Answered(RefusalRecord(prepared.parameter, "invalid_request",
+                                          "This request id was already used for another request"));
+        }
+    }
+    ProfileRecord stored;
+    PlayerProfile profile = LoadOrCreateProfile(*tx, playerId, now, stored);
+    FunctionCall call{playerId, profile, *tx, prepared.parameter, request, now};
+    const FunctionAnswer answer = RunGuarded(prepared.spec, call);
+    if (answer.IsFailure()) return ScriptError(answer.errorName, answer.errorMessage);  // rolls back
+    Json body = Answered(answer.result);
+    if (!call.accountDeleted) {
+        SaveIfChanged(*tx, playerId, profile, stored);
+        if (!prepared.requestId.empty()) {
+            tx->SaveAnswer(playerId, prepared.requestId, {prepared.requestHash, body.Dump(), now.UnixMilliseconds()});
+        }
+    }
+    tx->Commit();
+    return body;
+}
+
+}  // namespace
+
+std::string FunctionNameOf(const Json& request) { return request["FunctionName"].AsString(); }
+
+Json RunFunction(Store& store, const std::string& playerId, const Json& request, DateTime now) {
+    const std::string name = FunctionNameOf(request);
+    if (!request.IsObject() || name.empty()) {
+        throw ServiceFailure(Errors::InvalidParams, "FunctionName must be a text");
+    }
+    const Json& parameter = request["FunctionParameter"];
+    if (parameter.HasValue() && !parameter.IsObject()) {
+        throw ServiceFailure(Errors::InvalidParams, "FunctionParameter must be an object");
+    }
+    const FunctionSpec* spec = FunctionRegistry::Get().Find(name);
+    if (!spec) return ScriptError("CloudScriptNotFound", "No function is named " + name);
+
+    Prepared prepared{*spec, parameter, "", ""};
+    if (!spec->requestIdKey.empty()) {
+        const Json& id = parameter[spec->requestIdKey];
+        if ((id.HasValue() && !id.IsString()) || id.AsString().size() > kMaxRequestIdLength ||
+            (spec->requestIdRequired && id.AsString().empty())) {
+            return Answered(RefusalRecord(parameter, "invalid_request", "The request needs a valid request id"));
+        }
+        prepared.requestId = id.AsString();
+        prepared.requestHash = Sha256Hex(name + '\n' + parameter.Dump());
+    }
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return RunOnce(store, playerId, request, prepared, now);
+        } catch (const StoreConflict& conflict) {
+            if (attempt == kConflictAttempts) throw;
+            Log::Warning("[Service] {} met a conflict and runs again: {}", name, conflict.what());
+        }
+    }
+}
+
+}  // namespace qv::service

@@ -1,0 +1,40 @@
+// The failures that the service answers instead of a result: an HTTP status of 400 or more with
+// {"error": NAME, "errorCode": CODE, "errorMessage": TEXT}. Nothing is changed by a request that fails this way.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace qv::service {
+
+struct ErrorKind {
+    const char* name;
+    int code;
+    int status;
+};
+
+namespace Errors {
+inline constexpr ErrorKind InvalidParams{"InvalidParams", 1000, 400};
+inline constexpr ErrorKind AccountNotFound{"AccountNotFound", 1001, 400};
+inline constexpr ErrorKind InvalidEmailAddress{"InvalidEmailAddress", 1005, 400};
+inline constexpr ErrorKind EmailAddressNotAvailable{"EmailAddressNotAvailable", 1006, 400};
+inline constexpr ErrorKind InvalidPassword{"InvalidPassword", 1008, 400};
+inline constexpr ErrorKind AccountAlreadyLinked{"AccountAlreadyLinked", 1011, 400};
+inline constexpr ErrorKind LinkedIdentifierAlreadyClaimed{"LinkedIdentifierAlreadyClaimed", 1012, 400};
+inline constexpr ErrorKind InvalidEmailOrPassword{"InvalidEmailOrPassword", 1142, 400};
+inline constexpr ErrorKind NameNotAvailable{"NameNotAvailable", 1058, 400};
+inline constexpr ErrorKind NotAuthenticated{"NotAuthenticated", 1074, 401};
+inline constexpr ErrorKind InvalidSessionTicket{"InvalidSessionTicket", 1100, 401};
+inline constexpr ErrorKind ServiceUnavailable{"ServiceUnavailable", 1123, 503};
+inline constexpr ErrorKind RateLimited{"rate_limited", 1123, 429};
+inline constexpr ErrorKind NotFound{"NotFound", 1000, 404};
+inline constexpr ErrorKind RequestTooLarge{"InvalidParams", 1000, 413};
+}  // namespace Errors
+
+class ServiceFailure : public std::runtime_error {
+public:
+    ServiceFailure(ErrorKind kind, const std::string& message) : std::runtime_error(message), kind(kind) {}
+    ErrorKind kind;
+};
+
+}  // namespace qv::service

@@ -1,0 +1,108 @@
+#include "service/store/sqlite/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include "service/store/store.h"
+
+namespace qv::service {
+
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
+    const int code = sqlite3_extended_errcode(db);
+    const std::string message = std::string(what) + ": " + sqlite3_errmsg(db);
+    if ((code & 0xff) == SQLITE_CONSTRAINT || (code & 0xff) == SQLITE_BUSY) throw StoreConflict(message);
+    throw StoreError(message);
+}
+
+}  // namespace
+
+SqliteStatement& SqliteStatement::Bind(std::string_view text) {
+    if (sqlite3_bind_text(_statement, _nextParameter++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK) {
+        Fail(_db, "binding a value");
+    }
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int64_t value) {
+    if (sqlite3_bind_int64(_statement, _nextParameter++, value) != SQLITE_OK) Fail(_db, "binding a value");
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::BindNull() {
+    if (sqlite3_bind_null(_statement, _nextParameter++) != SQLITE_OK) Fail(_db, "binding a value");
+    return *this;
+}
+
+bool SqliteStatement::Step() {
+    const int result = sqlite3_step(_statement);
+    if (result == SQLITE_ROW) return true;
+    if (result == SQLITE_DONE) return false;
+    Fail(_db, sqlite3_sql(_statement));
+}
+
+void SqliteStatement::Run() {
+    while (Step()) {
+    }
+}
+
+void SqliteStatement::Reset() { sqlite3_reset(_statement); }
+
+std::string SqliteStatement::Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_statement, column));
+    return text ? std::string(text, sqlite3_column_bytes(_statement, column)) : std::string();
+}
+
+int64_t SqliteStatement::Integer(int column) const { return sqlite3_column_int64(_statement, column); }
+
+bool SqliteStatement::IsNull(int column) const { return sqlite3_column_type(_statement, column) == SQLITE_NULL; }
+
+SqliteConnection::SqliteConnection(const std::string& path, bool readOnly) {
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
+        const std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
+        sqlite3_close(_db);
+        throw StoreError("the database " + path + " cannot be opened: " + message);
+    }
+    sqlite3_busy_timeout(_db, 10'000);
+}
+
+SqliteConnection::~SqliteConnection() {
+    for (auto& [sql, statement] : _statements) sqlite3_finalize(statement->_statement);
+    sqlite3_close(_db);
+}
+
+SqliteStatement& SqliteConnection::Prepare(const char* sql) {
+    auto found = _statements.find(sql);
+    if (found == _statements.end()) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+            Fail(_db, sql);
+        }
+        found = _statements.emplace(sql, std::make_unique<SqliteStatement>(_db, statement)).first;
+    }
+    SqliteStatement& statement = *found->second;
+    sqlite3_reset(statement._statement);
+    sqlite3_clear_bindings(statement._statement);
+    statement._nextParameter = 1;
+    return statement;
+}
+
+void SqliteConnection::Execute(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "unknown";
+        sqlite3_free(error);
+        const int code = sqlite3_extended_errcode(_db) & 0xff;
+        if (code == SQLITE_CONSTRAINT || code == SQLITE_BUSY) throw StoreConflict(sql + ": " + message);
+        throw StoreError(sql + ": " + message);
+    }
+}
+
+bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(_db) == 0; }
+
+int64_t SqliteConnection::ChangedRows() const { return sqlite3_changes64(_db); }
+
+}  // namespace qv::service

@@ -1,0 +1,60 @@
+// One SQLite connection with its prepared statements kept for reuse.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qv::service {
+
+class SqliteStatement {
+public:
+    SqliteStatement(sqlite3* db, sqlite3_stmt* statement) : _db(db), _statement(statement) {}
+
+    SqliteStatement& Bind(std::string_view text);
+    SqliteStatement& Bind(int64_t value);
+    SqliteStatement& BindNull();
+    // True while there is a row to read; throws StoreError when the step failed.
+    bool Step();
+    // Steps to the end.
+    void Run();
+    // Lets go of the rows not read, so that the transaction holds no statement open.
+    void Reset();
+    std::string Text(int column) const;
+    int64_t Integer(int column) const;
+    bool IsNull(int column) const;
+
+private:
+    friend class SqliteConnection;
+    sqlite3* _db;
+    sqlite3_stmt* _statement;
+    int _nextParameter = 1;
+};
+
+class SqliteConnection {
+public:
+    // Throws StoreError.
+    SqliteConnection(const std::string& path, bool readOnly);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Reset and with nothing bound. `sql` is a literal: statements are kept by its address.
+    SqliteStatement& Prepare(const char* sql);
+    void Execute(const std::string& sql);
+    // True while the connection is inside a transaction.
+    bool InTransaction() const;
+    int64_t ChangedRows() const;
+
+private:
+    sqlite3* _db = nullptr;
+    std::map<const char*, std::unique_ptr<SqliteStatement>> _statements;
+};
+
+}  // namespace qv::service

@@ -1,0 +1,65 @@
+// The store's reads and writes as SQL on one connection; how a transaction begins and ends is its subclass's.
+#pragma once
+
+#include "service/store/sqlite/sqlite_connection.h"
+#include "service/store/store.h"
+
+namespace qv::service {
+
+class SqliteQueries : public Transaction {
+public:
+    SqliteQueries(SqliteConnection& connection, bool writable) : _db(connection), _writable(writable) {}
+
+    bool InsertAccount(const AccountRecord& account) override;
+    std::optional<AccountRecord> FindAccount(const std::string& playerId) override;
+    bool SetDisplayName(const std::string& playerId, const std::string& displayName) override;
+    std::optional<std::string> FindPlayerByCustomId(const std::string& customId) override;
+    bool InsertCustomId(const std::string& customId, const std::string& playerId) override;
+    std::optional<EmailLogin> FindEmailLogin(const std::string& email) override;
+    std::optional<EmailLogin> FindEmailLoginOfPlayer(const std::string& playerId) override;
+    bool InsertEmailLogin(const EmailLogin& login) override;
+    void DeleteAccount(const std::string& playerId) override;
+
+    void InsertSession(const std::string& ticketHash, const SessionRecord& session) override;
+    std::optional<SessionRecord> FindSession(const std::string& ticketHash) override;
+    void DeleteExpiredSessions(int64_t nowMs) override;
+
+    std::optional<ProfileRecord> LoadProfile(const std::string& playerId) override;
+    void SaveProfile(const std::string& playerId, const ProfileRecord& profile) override;
+
+    std::map<std::string, std::string> LoadUserData(const std::string& playerId,
+                                                    const std::vector<std::string>& keys) override;
+    void SaveUserData(const std::string& playerId, const std::string& key, const std::string& value) override;
+
+    std::optional<StoredAnswer> FindAnswer(const std::string& playerId, const std::string& requestId) override;
+    void SaveAnswer(const std::string& playerId, const std::string& requestId, const StoredAnswer& answer) override;
+
+    void AppendPlayerEvent(const PlayerEvent& event) override;
+
+    void SaveScore(const std::string& board, const BoardEntry& entry) override;
+    std::optional<BoardEntry> FindScore(const std::string& board, const std::string& playerId) override;
+    std::vector<BoardEntry> TopScores(const std::string& board, int64_t offset, int64_t count) override;
+    std::optional<int64_t> PlaceOf(const std::string& board, const std::string& playerId) override;
+    int64_t CountScores(const std::string& board) override;
+    void DeleteScore(const std::string& board, const std::string& playerId) override;
+
+    std::optional<std::string> FindRow(const std::string& table, const std::string& key) override;
+    std::optional<std::string> FindRowForUpdate(const std::string& table, const std::string& key) override;
+    void SaveRow(const std::string& table, const SharedRow& row) override;
+    void DeleteRow(const std::string& table, const std::string& key) override;
+    std::vector<SharedRow> ScanRows(const std::string& table, const std::string& prefix, const std::string& afterKey,
+                                    int64_t limit) override;
+
+    int64_t AppendToChannel(const std::string& channel, const std::string& value, int64_t nowMs) override;
+    std::vector<ChannelEntry> ReadChannel(const std::string& channel, int64_t afterSequence, int64_t limit) override;
+    void TrimChannel(const std::string& channel, int64_t beforeSequence) override;
+
+protected:
+    SqliteStatement& Write(const char* sql);
+    SqliteConnection& _db;
+
+private:
+    bool _writable;
+};
+
+}  // namespace qv::service

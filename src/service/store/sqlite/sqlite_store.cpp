@@ -1,0 +1,204 @@
+// One writer connection inside one long SQLite transaction: each of the service's transactions is a savepoint in it,
+// and a committer thread commits the whole group at once, so that many answers share one sync to disk. A savepoint
+// that was released waits for its group's commit before `Commit` returns, so no answer leaves before it is durable.
+
+#include "service/store/sqlite/sqlite_store.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "base/log.h"
+#include "service/store/sqlite/sqlite_queries.h"
+#include "service/store/sqlite/sqlite_schema.h"
+
+namespace qv::service {
+
+namespace {
+
+class SqliteStore;
+
+class WriteTransaction final : public SqliteQueries {
+public:
+    WriteTransaction(SqliteStore& store, SqliteConnection& connection, std::unique_lock<std::mutex> writer);
+    ~WriteTransaction() override;
+    void Commit() override;
+
+private:
+    SqliteStore& _store;
+    std::unique_lock<std::mutex> _writer;
+};
+
+class ReadTransaction final : public SqliteQueries {
+public:
+    ReadTransaction(SqliteStore& store, std::unique_ptr<SqliteConnection> connection);
+    ~ReadTransaction() override;
+    void Commit() override {}
+
+private:
+    SqliteStore& _store;
+    std::unique_ptr<SqliteConnection> _connection;
+};
+
+class SqliteStore final : public Store {
+public:
+    explicit SqliteStore(const std::string& path) : _path(path), _writer(path, false) {
+        _writer.Execute("PRAGMA journal_mode = WAL");
+        _writer.Execute("PRAGMA synchronous = FULL");
+        _writer.Execute("PRAGMA foreign_keys = OFF");
+        _writer.Execute(kSqliteSchema);
+        _committer = std::thread([this] { CommitGroups(); });
+    }
+
+    ~SqliteStore() override {
+        {
+            std::lock_guard lock(_groupMutex);
+            _stopping = true;
+        }
+        _groupChanged.notify_all();
+        _committer.join();
+        std::lock_guard writer(_writerMutex);
+        if (_writer.InTransaction()) _writer.Execute("COMMIT");
+    }
+
+    std::unique_ptr<Transaction> Begin() override {
+        std::unique_lock writer(_writerMutex);
+        if (!_writer.InTransaction()) _writer.Execute("BEGIN IMMEDIATE");
+        _writer.Execute("SAVEPOINT work");
+        return std::make_unique<WriteTransaction>(*this, _writer, std::move(writer));
+    }
+
+    // The single writer holds every player's lock at once.
+    std::unique_ptr<Transaction> BeginForPlayer(const std::string&) override { return Begin(); }
+
+    std::unique_ptr<Transaction> BeginRead() override {
+        std::unique_ptr<SqliteConnection> connection;
+        {
+            std::lock_guard lock(_readersMutex);
+            if (!_readers.empty()) {
+                connection = std::move(_readers.back());
+                _readers.pop_back();
+            }
+        }
+        if (!connection) connection = std::make_unique<SqliteConnection>(_path, true);
+        connection->Execute("BEGIN");
+        return std::make_unique<ReadTransaction>(*this, std::move(connection));
+    }
+
+    void ReturnReader(std::unique_ptr<SqliteConnection> connection) {
+        try {
+            connection->Execute("COMMIT");
+        } catch (const StoreError&) {
+            return;  // a connection in doubt is closed, not reused
+        }
+        std::lock_guard lock(_readersMutex);
+        _readers.push_back(std::move(connection));
+    }
+
+    // Called with the writer held, after the savepoint was released; waits for the group's commit once released.
+    void AwaitGroupCommit(std::unique_lock<std::mutex>& writer) {
+        if (!_writer.InTransaction()) {
+            // SQLite gave up the whole transaction (a full disk, an I/O error): the group is lost.
+            writer.unlock();
+            throw StoreError("the database dropped the transaction");
+        }
+        std::unique_lock lock(_groupMutex);
+        const int64_t group = _openGroup;
+        ++_waitingInOpenGroup;
+        writer.unlock();
+        _groupChanged.notify_all();
+        _groupChanged.wait(lock, [&] { return _endedGroup >= group; });
+        if (_failedGroups.contains(group)) throw StoreError("the database could not commit: " + _failure);
+    }
+
+private:
+    void CommitGroups() {
+        std::unique_lock lock(_groupMutex);
+        for (;;) {
+            _groupChanged.wait(lock, [&] { return _stopping || _waitingInOpenGroup > 0; });
+            if (_waitingInOpenGroup == 0) return;  // stopping
+            lock.unlock();
+            std::string failure;
+            int64_t group = 0;
+            {
+                std::lock_guard writer(_writerMutex);
+                failure = CommitOpenTransaction();
+                lock.lock();
+                group = _openGroup++;
+                _waitingInOpenGroup = 0;
+            }
+            if (!failure.empty()) {
+                Log::Error("[Service] A group of transactions failed to commit: {}", failure);
+                _failure = failure;
+                _failedGroups.insert(group);
+            }
+            _endedGroup = group;
+            _groupChanged.notify_all();
+        }
+    }
+
+    // With the writer held. Answers why it failed, or nothing.
+    std::string CommitOpenTransaction() {
+        try {
+            if (_writer.InTransaction()) _writer.Execute("COMMIT");
+            return "";
+        } catch (const StoreError& fault) {
+            try {
+                if (_writer.InTransaction()) _writer.Execute("ROLLBACK");
+            } catch (const StoreError&) {
+            }
+            return fault.what();
+        }
+    }
+
+    std::string _path;
+    std::mutex _writerMutex;
+    SqliteConnection _writer;
+
+    std::mutex _groupMutex;
+    std::condition_variable _groupChanged;
+    int64_t _openGroup = 1;
+    int64_t _endedGroup = 0;
+    std::set<int64_t> _failedGroups;  // failures are rare and end the service's use of the disk soon after
+    int _waitingInOpenGroup = 0;
+    bool _stopping = false;
+    std::string _failure;
+    std::thread _committer;
+
+    std::mutex _readersMutex;
+    std::vector<std::unique_ptr<SqliteConnection>> _readers;
+};
+
+WriteTransaction::WriteTransaction(SqliteStore& store, SqliteConnection& connection,
+                                   std::unique_lock<std::mutex> writer)
+    : SqliteQueries(connection, true), _store(store), _writer(std::move(writer)) {}
+
+WriteTransaction::~WriteTransaction() {
+    if (!_writer.owns_lock()) return;
+    try {
+        if (_db.InTransaction()) {
+            _db.Execute("ROLLBACK TO work");
+            _db.Execute("RELEASE work");
+        }
+    } catch (const StoreError& fault) {
+        Log::Error("[Service] A transaction could not be rolled back: {}", fault.what());
+    }
+}
+
+void WriteTransaction::Commit() {
+    if (!_writer.owns_lock()) throw StoreError("the transaction has ended");
+    _db.Execute("RELEASE work");
+    _store.AwaitGroupCommit(_writer);
+}
+
+ReadTransaction::ReadTransaction(SqliteStore& store, std::unique_ptr<SqliteConnection> connection)
+    : SqliteQueries(*connection, false), _store(store), _connection(std::move(connection)) {}
+
+ReadTransaction::~ReadTransaction() { _store.ReturnReader(std::move(_connection)); }
+
+}  // namespace
+
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path) { return std::make_unique<SqliteStore>(path); }
+
+}  // namespace qv::service

@@ -1,0 +1,181 @@
+// The service's storage: one interface, served by SQLite in the data folder or by PostgreSQL.
+//
+// Everything happens in a transaction. `BeginForPlayer` locks one player's account row for the transaction's life, as
+// PostgreSQL's `SELECT ... FOR UPDATE` does, so that one player's requests run one at a time however many services
+// share the database; the profile, the shared rows and the stored answer it writes become durable together when
+// `Commit` returns. A transaction dropped without `Commit` rolls back. Times are Unix milliseconds.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qv::service {
+
+// The store could not do what was asked: the database failed or refused. Nothing of the transaction remains.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Another transaction got there first (a unique key, a serialisation failure): the same work may be tried again.
+class StoreConflict : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+struct AccountRecord {
+    std::string playerId;
+    std::string displayName;  // the title display name; empty while none is chosen
+    int64_t createdMs = 0;
+};
+
+struct EmailLogin {
+    std::string email;     // trimmed and in lower case
+    std::string username;  // may be empty
+    std::string playerId;
+    std::string passwordHash;  // an Argon2id encoding with its own salt and costs, never the password
+};
+
+struct SessionRecord {
+    std::string playerId;
+    int64_t expiresMs = 0;
+};
+
+// The player's `PlayerProfile` as its record JSON. `progressionRevision` mirrors the profile's own field, which only
+// rises: the store refuses a write that would lower it.
+struct ProfileRecord {
+    int64_t progressionRevision = 0;
+    std::string recordJson;
+};
+
+// A function's answer kept under (player, request id), with the digest of the request that produced it.
+struct StoredAnswer {
+    std::string requestHash;
+    std::string answerJson;
+    int64_t storedMs = 0;
+};
+
+struct PlayerEvent {
+    std::string playerId;
+    std::string eventName;
+    std::string bodyJson;
+    int64_t receivedMs = 0;
+};
+
+// Boards order by value (highest first), then by who got there first, then by player id.
+struct BoardEntry {
+    std::string playerId;
+    int64_t value = 0;
+    int64_t updatedMs = 0;
+    std::string extraJson;  // what the board shows beside the value (a name, a squad), as the writer chose
+};
+
+// A row of a shared table: ladder, guilds, raids, referrals and what later features add. Tables are created on first
+// use; a table's name and a row's key are the writer's (letters, digits, "_", ":", "-" and ".").
+struct SharedRow {
+    std::string key;
+    std::string value;  // usually JSON
+};
+
+// One entry of an ordered channel (a guild's chat): sequences rise by one per channel.
+struct ChannelEntry {
+    int64_t sequence = 0;
+    std::string value;
+    int64_t appendedMs = 0;
+};
+
+class Transaction {
+public:
+    virtual ~Transaction() = default;
+
+    // Makes every write of the transaction durable, or throws StoreError and keeps none of them.
+    virtual void Commit() = 0;
+
+    // Accounts. Inserts answer false when the key is taken.
+    virtual bool InsertAccount(const AccountRecord& account) = 0;
+    virtual std::optional<AccountRecord> FindAccount(const std::string& playerId) = 0;
+    // False when another account carries the name; names compare without regard to ASCII case.
+    virtual bool SetDisplayName(const std::string& playerId, const std::string& displayName) = 0;
+    virtual std::optional<std::string> FindPlayerByCustomId(const std::string& customId) = 0;
+    virtual bool InsertCustomId(const std::string& customId, const std::string& playerId) = 0;
+    virtual std::optional<EmailLogin> FindEmailLogin(const std::string& email) = 0;
+    virtual std::optional<EmailLogin> FindEmailLoginOfPlayer(const std::string& playerId) = 0;
+    virtual bool InsertEmailLogin(const EmailLogin& login) = 0;
+    // Removes the account and all that is only its own: custom ids, e-mail login, sessions, profile, user data, stored
+    // answers, events and board entries. Shared rows that name the player are their feature's to clear.
+    virtual void DeleteAccount(const std::string& playerId) = 0;
+
+    // Sessions, by the SHA-256 of their ticket.
+    virtual void InsertSession(const std::string& ticketHash, const SessionRecord& session) = 0;
+    virtual std::optional<SessionRecord> FindSession(const std::string& ticketHash) = 0;
+    virtual void DeleteExpiredSessions(int64_t nowMs) = 0;
+
+    // The profile.
+    virtual std::optional<ProfileRecord> LoadProfile(const std::string& playerId) = 0;
+    virtual void SaveProfile(const std::string& playerId, const ProfileRecord& profile) = 0;
+
+    // The client-owned user data: key to text. No keys reads them all.
+    virtual std::map<std::string, std::string> LoadUserData(const std::string& playerId,
+                                                            const std::vector<std::string>& keys) = 0;
+    virtual void SaveUserData(const std::string& playerId, const std::string& key, const std::string& value) = 0;
+
+    // Idempotent answers.
+    virtual std::optional<StoredAnswer> FindAnswer(const std::string& playerId, const std::string& requestId) = 0;
+    virtual void SaveAnswer(const std::string& playerId, const std::string& requestId, const StoredAnswer& answer) = 0;
+
+    virtual void AppendPlayerEvent(const PlayerEvent& event) = 0;
+
+    // Leaderboards.
+    virtual void SaveScore(const std::string& board, const BoardEntry& entry) = 0;
+    virtual std::optional<BoardEntry> FindScore(const std::string& board, const std::string& playerId) = 0;
+    // From the first place, `offset` places in; at most `count` entries.
+    virtual std::vector<BoardEntry> TopScores(const std::string& board, int64_t offset, int64_t count) = 0;
+    // The 0-based place of the player's entry; none without one.
+    virtual std::optional<int64_t> PlaceOf(const std::string& board, const std::string& playerId) = 0;
+    virtual int64_t CountScores(const std::string& board) = 0;
+    virtual void DeleteScore(const std::string& board, const std::string& playerId) = 0;
+
+    // Shared tables. `FindRowForUpdate` also locks the row until the transaction ends (a guild that two members
+    // change).
+    virtual std::optional<std::string> FindRow(const std::string& table, const std::string& key) = 0;
+    virtual std::optional<std::string> FindRowForUpdate(const std::string& table, const std::string& key) = 0;
+    virtual void SaveRow(const std::string& table, const SharedRow& row) = 0;
+    virtual void DeleteRow(const std::string& table, const std::string& key) = 0;
+    // Rows whose key starts with `prefix` and sorts after `afterKey`, in key order; at most `limit`.
+    virtual std::vector<SharedRow> ScanRows(const std::string& table, const std::string& prefix,
+                                            const std::string& afterKey, int64_t limit) = 0;
+
+    // Ordered channels. Append answers the entry's sequence.
+    virtual int64_t AppendToChannel(const std::string& channel, const std::string& value, int64_t nowMs) = 0;
+    // Entries after `afterSequence`, oldest first; at most `limit`.
+    virtual std::vector<ChannelEntry> ReadChannel(const std::string& channel, int64_t afterSequence, int64_t limit) = 0;
+    // Forgets the entries before `sequence`.
+    virtual void TrimChannel(const std::string& channel, int64_t beforeSequence) = 0;
+};
+
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // A transaction that locks no player (sign-in, shared reads and writes).
+    virtual std::unique_ptr<Transaction> Begin() = 0;
+    // A transaction that holds the player's lock until it ends; it waits while another holds it.
+    virtual std::unique_ptr<Transaction> BeginForPlayer(const std::string& playerId) = 0;
+    // A transaction that only reads what was committed before it began; a write throws StoreError.
+    virtual std::unique_ptr<Transaction> BeginRead() = 0;
+};
+
+struct StoreSettings {
+    std::string dataDir;      // the SQLite database lives here, as "quorvane.db"
+    std::string databaseUrl;  // "postgresql://..." chooses PostgreSQL instead
+};
+
+// Throws StoreError when the database cannot be opened or prepared.
+std::unique_ptr<Store> OpenStore(const StoreSettings& settings);
+
+}  // namespace qv::service
