@@ -46,11 +46,11 @@ TEST_F(ConnectionTest, ErrorsCarryTheirCodeAndLeaveTheConnectionUsable) {
 TEST_F(ConnectionTest, ATransactionKeepsNothingUnlessCommitted) {
     connection.RunScript("CREATE TABLE counts (n int)");
     {
-        Transaction dropped(connection);
+        ScopedTransaction dropped(connection);
         connection.Run("INSERT INTO counts VALUES ($1)", {1});
     }
     {
-        Transaction kept(connection);
+        ScopedTransaction kept(connection);
         connection.Run("INSERT INTO counts VALUES ($1)", {2});
         kept.Commit();
     }

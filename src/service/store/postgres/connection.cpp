@@ -92,14 +92,14 @@ void Connection::RunScript(Sql sql) {
     Check(PQexec(_connection.get(), text.c_str()));
 }
 
-Transaction::Transaction(Connection& connection) : _connection(connection) { _connection.Run("BEGIN"); }
+ScopedTransaction::ScopedTransaction(Connection& connection) : _connection(connection) { _connection.Run("BEGIN"); }
 
-Transaction::~Transaction() {
+ScopedTransaction::~ScopedTransaction() {
     if (!_open || !_connection.IsOpen()) return;
     RunGuarded([&] { _connection.Run("ROLLBACK"); });
 }
 
-void Transaction::Commit() {
+void ScopedTransaction::Commit() {
     _connection.Run("COMMIT");
     _open = false;
 }

@@ -95,11 +95,11 @@ private:
 };
 
 // BEGIN on construction; ROLLBACK unless committed.
-class Transaction {
+class ScopedTransaction {
 public:
-    explicit Transaction(Connection& connection);
-    ~Transaction();
-    Transaction(const Transaction&) = delete;
+    explicit ScopedTransaction(Connection& connection);
+    ~ScopedTransaction();
+    ScopedTransaction(const ScopedTransaction&) = delete;
 
     void Commit();
 

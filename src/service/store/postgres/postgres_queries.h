@@ -1,0 +1,81 @@
+// The store's reads and writes as SQL on one PostgreSQL connection, inside a transaction that its store began.
+#pragma once
+
+#include <functional>
+
+#include "service/store/postgres/connection.h"
+#include "service/store/store.h"
+
+namespace qv::service::postgres {
+
+class PostgresQueries : public Transaction {
+public:
+    // Gets the connection back once the transaction ends, with whether it may be used again.
+    using Finish = std::function<void(std::unique_ptr<Connection> connection, bool reusable)>;
+
+    // The transaction has begun on `connection`.
+    PostgresQueries(std::unique_ptr<Connection> connection, bool writable, Finish finish);
+    ~PostgresQueries() override;
+
+    void Commit() override;
+
+    bool InsertAccount(const AccountRecord& account) override;
+    std::optional<AccountRecord> FindAccount(const std::string& playerId) override;
+    bool SetDisplayName(const std::string& playerId, const std::string& displayName) override;
+    std::optional<std::string> FindPlayerByCustomId(const std::string& customId) override;
+    bool InsertCustomId(const std::string& customId, const std::string& playerId) override;
+    std::optional<EmailLogin> FindEmailLogin(const std::string& email) override;
+    std::optional<EmailLogin> FindEmailLoginOfPlayer(const std::string& playerId) override;
+    bool InsertEmailLogin(const EmailLogin& login) override;
+    void DeleteAccount(const std::string& playerId) override;
+
+    void InsertSession(const std::string& ticketHash, const SessionRecord& session) override;
+    std::optional<SessionRecord> FindSession(const std::string& ticketHash) override;
+    void DeleteExpiredSessions(int64_t nowMs) override;
+
+    std::optional<ProfileRecord> LoadProfile(const std::string& playerId) override;
+    void SaveProfile(const std::string& playerId, const ProfileRecord& profile) override;
+
+    std::map<std::string, std::string> LoadUserData(const std::string& playerId,
+                                                    const std::vector<std::string>& keys) override;
+    void SaveUserData(const std::string& playerId, const std::string& key, const std::string& value) override;
+
+    std::optional<StoredAnswer> FindAnswer(const std::string& playerId, const std::string& requestId) override;
+    void SaveAnswer(const std::string& playerId, const std::string& requestId, const StoredAnswer& answer) override;
+
+    void AppendPlayerEvent(const PlayerEvent& event) override;
+
+    void SaveScore(const std::string& board, const BoardEntry& entry) override;
+    std::optional<BoardEntry> FindScore(const std::string& board, const std::string& playerId) override;
+    std::vector<BoardEntry> TopScores(const std::string& board, int64_t offset, int64_t count) override;
+    std::optional<int64_t> PlaceOf(const std::string& board, const std::string& playerId) override;
+    int64_t CountScores(const std::string& board) override;
+    void DeleteScore(const std::string& board, const std::string& playerId) override;
+
+    std::optional<std::string> FindRow(const std::string& table, const std::string& key) override;
+    std::optional<std::string> FindRowForUpdate(const std::string& table, const std::string& key) override;
+    void SaveRow(const std::string& table, const SharedRow& row) override;
+    void DeleteRow(const std::string& table, const std::string& key) override;
+    std::vector<SharedRow> ScanRows(const std::string& table, const std::string& prefix, const std::string& afterKey,
+                                    int64_t limit) override;
+
+    int64_t AppendToChannel(const std::string& channel, const std::string& value, int64_t nowMs) override;
+    std::vector<ChannelEntry> ReadChannel(const std::string& channel, int64_t afterSequence, int64_t limit) override;
+    void TrimChannel(const std::string& channel, int64_t beforeSequence) override;
+
+    // Holds the player's lock until the transaction ends.
+    void LockPlayer(const std::string& playerId);
+
+private:
+    Result Read(Sql sql, std::initializer_list<Parameter> parameters = {});
+    Result Write(Sql sql, std::initializer_list<Parameter> parameters = {});
+    void End(bool reusable);
+
+    std::unique_ptr<Connection> _connection;
+    Connection& _db;
+    bool _writable;
+    Finish _finish;
+    bool _failed = false;
+};
+
+}  // namespace qv::service::postgres
