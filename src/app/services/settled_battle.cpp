@@ -40,10 +40,6 @@ const char* SourceOf(const SettledBattle& battle) { return battle.recovered ? "r
 
 }  // namespace
 
-int TotalDisplayedBattleXp(int baseXp, bool firstClear, bool bossFight) {
-    return SaturatingAdd(std::max(0, baseXp), !firstClear ? 0 : bossFight ? 200 : 100);
-}
-
 SettledBattle SettledBattle::FromRecovered(const BattleResult& result, const std::string& ownerPlayerId) {
     return {
         .submission = {.stageId = result.stageId,

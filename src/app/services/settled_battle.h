@@ -2,12 +2,10 @@
 #pragma once
 
 #include "app/game_services.h"
+#include "battle/rules/stage_victory.h"
 #include "core/records/battle_records.h"
 
 namespace qv {
-
-// The experience of a battle with its first-clear bonus.
-int TotalDisplayedBattleXp(int baseXp, bool firstClear, bool bossFight);
 
 struct SettledBattle {
     BattleSubmission submission;

@@ -6,26 +6,14 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
+#include "battle/rules/stage_victory.h"
 #include "battle/scene/battle_session.h"
 
 namespace qv {
 
-class OfflineRewards;
 struct BattleResult;
-struct ChapterData;
 struct PlayerProfile;
-struct StageData;
-
-// What the result shows. No stars means that the victory was not settled.
-struct BattlePayout {
-    int chapterNum = 1;
-    int stageNum = 1;
-    int starsEarned = 0;
-    int goldEarned = 0;
-    int xpEarned = 0;
-};
 
 class OfflineVictory {
 public:
@@ -36,22 +24,12 @@ public:
     BattlePayout Settle(BattleResult& answer) const;
 
 private:
-    void RecordClear(OfflineRewards& rewards, bool accepted) const;
-    void RewardBoss(OfflineRewards& rewards, BattleResult& answer, BattlePayout& payout) const;
-    void RewardDungeon(OfflineRewards& rewards, BattleResult& answer, BattlePayout& payout) const;
-    void RewardStage(OfflineRewards& rewards, BattleResult& answer, BattlePayout& payout) const;
-    void Pay(int baseGold, int baseXp, BattlePayout& payout) const;
-
     std::shared_ptr<PlayerProfile> _profile;
     BattleSession _session;
-    const ChapterData* _chapter = nullptr;
-    const StageData* _stage = nullptr;
-    bool _boss = false;
-    bool _hard = false;
-    int _dungeonStage = 0;  // 0 outside a dungeon
-    std::string _stageKey;
-    bool _firstClear = false;
-    int _stars = 0;
+    StageVictory _victory;
 };
+
+// The stage that the campaign and boss selections name, for the session that fights it.
+VictoryStage SelectedVictoryStage(const BattleSession& session);
 
 }  // namespace qv

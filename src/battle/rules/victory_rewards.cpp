@@ -1,17 +1,14 @@
-#include "battle/scene/settlement/offline_rewards.h"
+#include "battle/rules/victory_rewards.h"
 
-#include "analytics/gameplay_events.h"
 #include "base/collections.h"
 #include "base/log.h"
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/chapter_data.h"
-#include "campaign/dungeon_progress_store.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "core/definitions/gear_database.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
-#include "engine/runtime/clock.h"
 #include "engine/runtime/random.h"
 #include "events/boss/boss_reward_calculator.h"
 
@@ -58,40 +55,40 @@ bool Roll(float chance) { return Random::Value() < chance; }
 
 }  // namespace
 
-void OfflineRewards::Show(const std::string& name, int count) {
+void VictoryRewards::Show(const std::string& name, int count) {
     _display.dropItemNames.push_back(name);
     _display.dropItemCounts.push_back(count);
 }
 
-void OfflineRewards::GrantItem(ItemCategory category, int amount, const std::string& displayName) {
+void VictoryRewards::GrantItem(ItemCategory category, int amount, const std::string& displayName) {
     if (amount < 1) return;
     _profile.AddItem(ToString(category), amount);
     Show(displayName, amount);
 }
 
-void OfflineRewards::GrantMaterial(const StageRewardCalculator::MaterialDrop& drop) {
+void VictoryRewards::GrantMaterial(const StageRewardCalculator::MaterialDrop& drop) {
     GrantItem(drop.category, drop.amount, DisplayName(drop.category));
 }
 
-void OfflineRewards::GrantShards(const std::string& heroName, int amount, const char* suffix) {
+void VictoryRewards::GrantShards(const std::string& heroName, int amount, const char* suffix) {
     _profile.AddShards(heroName, amount);
     _profile.TryUnlockHeroFromShards(heroName);
     Show(heroName + " Shard" + suffix, amount);
 }
 
-void OfflineRewards::GrantTrackedShards(const std::string& heroName, int amount, const char* source) {
+void VictoryRewards::GrantTrackedShards(const std::string& heroName, int amount, const char* source) {
     GrantShards(heroName, amount);
-    AnalyticsTracker::TrackItemEarned("HeroShard:" + heroName, amount, source, "");
+    if (_itemEarned) _itemEarned("HeroShard:" + heroName, amount, source);
 }
 
-void OfflineRewards::TryDropGear(Rarity rarity) {
+void VictoryRewards::TryDropGear(Rarity rarity) {
     const GearTemplate* gear = GearDatabase::GetRandomTemplateForRarity(rarity);
     if (!gear) return;
     _profile.ownedGear.push_back(gear->CreateRandomInstance());
     Show(ToString(rarity) + " " + gear->gearName, 1);
 }
 
-void OfflineRewards::GrantStageDrops(const StageRewardCalculator::StageRewardPreview& preview) {
+void VictoryRewards::GrantStageDrops(const StageRewardCalculator::StageRewardPreview& preview) {
     if (Roll(preview.commonTomeChance)) GrantMaterial({ItemCategory::SkillTomeUncommon, 1});
     if (Roll(preview.rareTomeChance)) GrantMaterial({ItemCategory::SkillTomeRare, 1});
     if (Roll(preview.commonGearChance)) TryDropGear(Rarity::Common);
@@ -101,7 +98,7 @@ void OfflineRewards::GrantStageDrops(const StageRewardCalculator::StageRewardPre
     for (const auto& drop : preview.materialDrops) GrantMaterial(drop);
 }
 
-void OfflineRewards::GrantBossDrops(const BossDropPreview& preview) {
+void VictoryRewards::GrantBossDrops(const BossDropPreview& preview) {
     for (const BossRelicDrop& drop : preview.drops) {
         GrantItem(drop.category, drop.amount, BossRewardCalculator::GetRelicShardDisplayName(drop.category));
     }
@@ -110,13 +107,13 @@ void OfflineRewards::GrantBossDrops(const BossDropPreview& preview) {
     }
 }
 
-void OfflineRewards::RollHeroShard(float chance, int chapter) {
+void VictoryRewards::RollHeroShard(float chance, int chapter) {
     if (!Roll(chance)) return;
     const std::string recipient = StageRewardCalculator::PickShardRecipient(chapter);
     if (!recipient.empty()) GrantShards(recipient, 1);
 }
 
-void OfflineRewards::GrantChapterClearBonus(int chapter, int stage, bool firstClear) {
+void VictoryRewards::GrantChapterClearBonus(int chapter, int stage, bool firstClear) {
     if (chapter < CampaignDifficultyProgression::FirstChapter || chapter > CampaignDifficultyProgression::LastChapter) {
         return;
     }
@@ -134,7 +131,7 @@ void OfflineRewards::GrantChapterClearBonus(int chapter, int stage, bool firstCl
 }
 
 // False when the day's shards were taken already.
-bool OfflineRewards::ClaimHardDay(int chapter, int stage, const std::string& today, bool firstClear) {
+bool VictoryRewards::ClaimHardDay(int chapter, int stage, const std::string& today, bool firstClear) {
     const std::string stageId =
         CampaignDifficultyProgression::BuildBattleStageId(ContentDifficultyTier::Tier2, chapter, stage);
     auto& claims = _profile.hardCampaignDailyShardClaims;
@@ -143,10 +140,10 @@ bool OfflineRewards::ClaimHardDay(int chapter, int stage, const std::string& tod
     return std::exchange(claim->utcDay, today) != today || firstClear;
 }
 
-void OfflineRewards::ApplyLocalHardCampaignShardReward(int chapter, int stage, bool firstClear) {
+void VictoryRewards::ApplyHardCampaignShardReward(int chapter, int stage, bool firstClear, DateTime now) {
     const auto reward = HardCampaignBalance::TryGetHeroShardReward(chapter, stage);
     if (!reward) return;
-    const std::string today = Clock::UtcNow().DayKey();
+    const std::string today = now.DayKey();
     const bool dayClaimed = reward->DailyAmount > 0 && ClaimHardDay(chapter, stage, today, firstClear);
     _display.hardShardHeroName = reward->HeroName;
     _display.hardFirstClearShardsEarned = firstClear ? reward->FirstClearAmount : 0;
@@ -159,7 +156,7 @@ void OfflineRewards::ApplyLocalHardCampaignShardReward(int chapter, int stage, b
                        firstClear ? "hard_campaign_first_clear_local" : "hard_campaign_daily_local");
 }
 
-void OfflineRewards::ApplyLocalDungeonRewards(const ChapterData* chapter, int dungeonStage, const StageData* stage,
+void VictoryRewards::ApplyDungeonRewards(const ChapterData* chapter, int dungeonStage, const StageData* stage,
                                               bool firstClear) {
     using Table = StageRewardCalculator;
     for (const auto& drop : Table::ComputeDungeonMaterialDrops(chapter, dungeonStage, stage)) GrantMaterial(drop);
@@ -172,7 +169,7 @@ void OfflineRewards::ApplyLocalDungeonRewards(const ChapterData* chapter, int du
     if (dungeonStage == kLastStage) TryDropWeeklyDungeonArtifact(chapter);
 }
 
-void OfflineRewards::TryDropWeeklyDungeonArtifact(const ChapterData* chapter) {
+void VictoryRewards::TryDropWeeklyDungeonArtifact(const ChapterData* chapter) {
     const bool sunkenSun = DungeonWeeklyRotation::GetDungeonId(chapter) == DungeonWeeklyRotation::SunkenSunDungeonId;
     const char* name = Random::Pick(sunkenSun ? SunkenSunDungeonArtifactTemplates : DungeonArtifactTemplates);
     const GearTemplate* artifact = GearDatabase::GetTemplateByName(name);
@@ -181,7 +178,7 @@ void OfflineRewards::TryDropWeeklyDungeonArtifact(const ChapterData* chapter) {
     Show(artifact->gearName, 1);
 }
 
-void OfflineRewards::MirrorUiChapterProgress(const ChapterData* chapter, int stage, int starsEarned) {
+void VictoryRewards::MirrorUiChapterProgress(const ChapterData* chapter, int stage, int starsEarned) {
     if (!chapter || chapter->chapterNumber == chapter->GameplayChapterNumber() || stage < 1) return;
     const std::string shownId = fmt::format("{}-{}", chapter->chapterNumber, stage);
     const bool firstTime = !HasStageProgress(_profile, shownId);
@@ -190,7 +187,6 @@ void OfflineRewards::MirrorUiChapterProgress(const ChapterData* chapter, int sta
     if (hero && !Contains(_display.dropItemNames, hero->heroName + " Shard")) {
         GrantTrackedShards(hero->heroName, hero->count, "dungeon_first_clear");
     }
-    if (DungeonWeeklyRotation::IsDungeonChapter(chapter)) DungeonProgressStore::SaveFromProfile(_profile);
 }
 
 bool HasStageProgress(const PlayerProfile& profile, const std::string& stageId) {

@@ -1,9 +1,11 @@
-// The kinds of reward that an offline victory grants on the device. Each goes into the profile and onto the list that
-// the result panel shows. Saving is the caller's.
+// The kinds of reward that a won stage grants. Each goes into the profile and onto the list that the result panel
+// shows. Saving is the caller's.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "base/date_time.h"
 #include "battle/rules/stage_reward_calculator.h"
 
 namespace qv {
@@ -15,9 +17,13 @@ struct PlayerProfile;
 // The stage has stars, or is among the cleared ones.
 bool HasStageProgress(const PlayerProfile& profile, const std::string& stageId);
 
-class OfflineRewards {
+// Told of each hero shard grant that telemetry reports on its own: the item, the amount and the source.
+using ItemEarnedReport = std::function<void(const std::string&, int, const char*)>;
+
+class VictoryRewards {
 public:
-    OfflineRewards(PlayerProfile& profile, BattleResult& display) : _profile(profile), _display(display) {}
+    VictoryRewards(PlayerProfile& profile, BattleResult& display, ItemEarnedReport itemEarned)
+        : _profile(profile), _display(display), _itemEarned(std::move(itemEarned)) {}
 
     // Rolls tomes and gear, and grants the materials.
     void GrantStageDrops(const StageRewardCalculator::StageRewardPreview& preview);
@@ -26,9 +32,8 @@ public:
     // The story's gifts of the first companions.
     void GrantChapterClearBonus(int chapter, int stage, bool firstClear);
     // A first clear pays its own amount, and uses up that day's daily shards of the stage.
-    void ApplyLocalHardCampaignShardReward(int chapter, int stage, bool firstClear);
-    void ApplyLocalDungeonRewards(const ChapterData* chapter, int dungeonStage, const StageData* stage,
-                                  bool firstClear);
+    void ApplyHardCampaignShardReward(int chapter, int stage, bool firstClear, DateTime now);
+    void ApplyDungeonRewards(const ChapterData* chapter, int dungeonStage, const StageData* stage, bool firstClear);
     // For a chapter that is played under another number: records the stars under the number that the map shows too.
     void MirrorUiChapterProgress(const ChapterData* chapter, int stage, int starsEarned);
 
@@ -44,6 +49,7 @@ private:
 
     PlayerProfile& _profile;
     BattleResult& _display;
+    ItemEarnedReport _itemEarned;
 };
 
 }  // namespace qv
