@@ -21,36 +21,6 @@ struct Processing {
 
 PlayerLevelReward EmptyReward(int level) { return {.level = level, .maxEnergyIncrease = 0, .fullRefill = false}; }
 
-// Nothing at the highest level.
-std::optional<int64_t> XpNeeded(const PlayerLevelData& data, const PlayerProfile& profile) {
-    const int64_t need = data.XpToNext(profile.playerLevel, profile.xpCurveVersion);
-    if (need < 1 || need == PlayerLevelData::kNoNextLevel) return std::nullopt;
-    return need;
-}
-
-void ApplyReward(PlayerProfile& profile, const PlayerLevelReward& reward) {
-    profile.gold += std::max(0, reward.gold);
-    profile.gems += std::max(0, reward.gems);
-    const int headroom = std::max(0, reward.maxEnergyIncrease);
-    profile.maxEnergy = SaturatingAdd(profile.maxEnergy, headroom);
-    profile.energy = SaturatingAdd(profile.energy, headroom);
-    if (reward.fullRefill) profile.energy = std::max(profile.energy, profile.maxEnergy);
-    if (reward.HasItem()) profile.AddItem(reward.itemKey, reward.itemAmount);
-    profile.lastEnergyRegenUtc = Clock::UtcNow().ToIso();
-}
-
-void Fold(std::optional<PlayerLevelReward>& combined, const PlayerLevelReward& reward) {
-    if (!combined) combined = EmptyReward(reward.level);
-    combined->level = reward.level;
-    combined->gold += reward.gold;
-    combined->gems += reward.gems;
-    combined->maxEnergyIncrease += reward.maxEnergyIncrease;
-    combined->fullRefill = combined->fullRefill || reward.fullRefill;
-    if (!reward.HasItem()) return;
-    combined->itemAmount = reward.itemAmount + (combined->itemKey == reward.itemKey ? combined->itemAmount : 0);
-    combined->itemKey = reward.itemKey;
-}
-
 void TrackLevelUp(const PlayerLevelReward& reward, int64_t xpAwarded) {
     AnalyticsTracker::Track("player_level_up", {{"new_level", reward.level},
                                                 {"xp_awarded", xpAwarded},
@@ -63,21 +33,12 @@ void TrackLevelUp(const PlayerLevelReward& reward, int64_t xpAwarded) {
 
 PlayerLevelUpSummary GainLevels(PlayerProfile& profile, const PlayerLevelData& data, int64_t xpAwarded,
                                 const Processing& how) {
-    PlayerLevelUpSummary summary{.previousLevel = profile.playerLevel};
-    for (auto need = XpNeeded(data, profile); need && profile.experience >= *need; need = XpNeeded(data, profile)) {
-        profile.experience -= *need;
-        const int level = ++profile.playerLevel;
-        const PlayerLevelReward* reward = data.GetReward(level);
-        if (reward) {
-            ApplyReward(profile, *reward);
-            Fold(summary.combinedReward, *reward);
-        }
-        if (how.confirmed) TrackLevelUp(reward ? *reward : EmptyReward(level), xpAwarded);
-        if (how.notify) OnLeveledUp().Raise(level, reward);
-    }
-    if (profile.playerLevel >= data.maxLevel) profile.experience = 0;
-    summary.newLevel = profile.playerLevel;
-    return summary;
+    return PlayerLevelRules::GainLevels(profile, data, Clock::UtcNow(),
+                                        [&](int level, const PlayerLevelReward* reward) {
+                                            if (how.confirmed)
+                                                TrackLevelUp(reward ? *reward : EmptyReward(level), xpAwarded);
+                                            if (how.notify) OnLeveledUp().Raise(level, reward);
+                                        });
 }
 
 void ProcessXp(int64_t amount, const Processing& how) {
@@ -194,7 +155,7 @@ void ApplyAuthoritativeSnapshot(const TrustedProfileSnapshot& snapshot,
 int64_t GetCurrentLevelXpFraction(float fraction) {
     const auto profile = GameServices::Player();
     const PlayerLevelData* data = profile && fraction > 0 ? PlayerLevelDatabase::GetActive() : nullptr;
-    const std::optional<int64_t> need = data ? XpNeeded(*data, *profile) : std::nullopt;
+    const std::optional<int64_t> need = data ? PlayerLevelRules::XpNeeded(*data, *profile) : std::nullopt;
     if (!need) return 0;
     return std::max<int64_t>(1, RoundToInt64(std::ceil(static_cast<float>(*need) * fraction)));
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "economy/player_level_data.h"
+#include "economy/rules/player_level_rules.h"
 #include "engine/async/event.h"
 
 namespace qv {
@@ -12,15 +13,6 @@ namespace qv {
 struct PlayerProfile;
 struct ServerLevelRewardSummary;
 struct TrustedProfileSnapshot;
-
-struct PlayerLevelUpSummary {
-    int previousLevel = 0;
-    int newLevel = 0;
-    // For display: of several kinds of item it shows only the last.
-    std::optional<PlayerLevelReward> combinedReward;
-
-    int LevelsGained() const { return newLevel > previousLevel ? newLevel - previousLevel : 0; }
-};
 
 namespace PlayerLevelManager {
 

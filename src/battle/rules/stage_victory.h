@@ -75,8 +75,8 @@ private:
                     const VictoryEffects& effects) const;
     void RewardDungeon(VictoryRewards& rewards, BattleResult& answer, BattlePayout& payout,
                        const VictoryEffects& effects) const;
-    void RewardStage(VictoryRewards& rewards, BattleResult& answer, BattlePayout& payout,
-                     const VictoryEffects& effects, DateTime now) const;
+    void RewardStage(VictoryRewards& rewards, BattleResult& answer, BattlePayout& payout, const VictoryEffects& effects,
+                     DateTime now) const;
     void Pay(int baseGold, int baseXp, BattlePayout& payout, const VictoryEffects& effects) const;
 
     PlayerProfile& _profile;

@@ -157,7 +157,7 @@ void VictoryRewards::ApplyHardCampaignShardReward(int chapter, int stage, bool f
 }
 
 void VictoryRewards::ApplyDungeonRewards(const ChapterData* chapter, int dungeonStage, const StageData* stage,
-                                              bool firstClear) {
+                                         bool firstClear) {
     using Table = StageRewardCalculator;
     for (const auto& drop : Table::ComputeDungeonMaterialDrops(chapter, dungeonStage, stage)) GrantMaterial(drop);
     if (!firstClear) return;

@@ -37,9 +37,8 @@ VictoryEffects DeviceEffects() {
     return {.addXp = [](int64_t xp) { PlayerLevelManager::AddXp(xp); },
             .goldBonus = [](int gold) { return GuildRewardBonuses::ApplyGoldBonus(gold); },
             .xpBonus = [](int64_t xp) { return GuildRewardBonuses::ApplyXpBonus(xp); },
-            .itemEarned = [](const std::string& item, int amount, const char* source) {
-                AnalyticsTracker::TrackItemEarned(item, amount, source, "");
-            }};
+            .itemEarned = [](const std::string& item, int amount,
+                             const char* source) { AnalyticsTracker::TrackItemEarned(item, amount, source, ""); }};
 }
 
 }  // namespace
