@@ -1,0 +1,49 @@
+#include "service/functions/trusted_snapshot.h"
+
+#include <array>
+#include <cstdint>
+
+#include "base/hash.h"
+#include "base/record.h"
+#include "core/profile/player_profile.h"
+
+namespace qv::service {
+
+// The snapshot shares the profile's key names, so the profile's own JSON reads as one; the few fields that the
+// snapshot names otherwise are copied by hand.
+TrustedProfileSnapshot TrustedSnapshotOf(const PlayerProfile& profile, DateTime now) {
+    TrustedProfileSnapshot snapshot =
+        FromJson<TrustedProfileSnapshot>(ToJson(profile)).value_or(TrustedProfileSnapshot{});
+    snapshot.success = true;
+    snapshot.errorCode.clear();
+    snapshot.errorMessage.clear();
+    snapshot.retryAfterMs = 0;
+    snapshot.serverUtcMs = now.UnixMilliseconds();
+    snapshot.version = kTrustedSnapshotVersion;
+    snapshot.dungeonProgressWeek = profile.trustedDungeonProgressWeek;
+    snapshot.dungeonEarnedStars = profile.trustedDungeonStars;
+    snapshot.sunkenSunDungeonEarnedStars = profile.trustedSunkenSunDungeonStars;
+    snapshot.focusEligibleHeroCount = profile.rouletteFocusEligibleHeroCount;
+    snapshot.focusActive = profile.rouletteFocusActive;
+    snapshot.welcomeChoiceVersion = profile.welcomeOfferContractVersion;
+    snapshot.ruvavirAscensionChoiceVersion = profile.ruvavirAscensionOfferContractVersion;
+    return snapshot;
+}
+
+Json TrustedSnapshotJson(const PlayerProfile& profile, DateTime now) { return ToJson(TrustedSnapshotOf(profile, now)); }
+
+void AdvanceRevision(PlayerProfile& profile) { ++profile.progressionRevision; }
+
+std::string NewOpaqueId() {
+    std::array<uint8_t, 16> bytes{};
+    FillSecureRandom(bytes);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string id;
+    for (const uint8_t byte : bytes) {
+        id += kDigits[byte >> 4];
+        id += kDigits[byte & 15];
+    }
+    return id;
+}
+
+}  // namespace qv::service

@@ -1,0 +1,58 @@
+#include "core/profile/trusted_profile_snapshot.h"
+#include "economy/player_level_data.h"
+#include "function_fixture.h"
+
+namespace qv::test {
+namespace {
+
+using ProfileFunctionsTest = FunctionTest;
+
+TEST_F(ProfileFunctionsTest, TheTrustedProfileIsTheServersCopyAndReadingItChangesNothing) {
+    ChangeProfile([](PlayerProfile& profile) {
+        profile.gold = 1234;
+        profile.gems = 56;
+        profile.trustedDungeonProgressWeek = 7;
+        profile.clearedStages = {"1-1"};
+    });
+    const auto snapshot = FromJson<TrustedProfileSnapshot>(Call("GetTrustedProfile"));
+    ASSERT_TRUE(snapshot && snapshot->success);
+    EXPECT_EQ(snapshot->gold, 1234);
+    EXPECT_EQ(snapshot->gems, 56);
+    EXPECT_EQ(snapshot->dungeonProgressWeek, 7);
+    EXPECT_EQ(snapshot->clearedStages, std::vector<std::string>{"1-1"});
+    EXPECT_EQ(snapshot->serverUtcMs, now.UnixMilliseconds());
+
+    PlayerProfile onDevice;
+    onDevice.ApplyTrustedSnapshot(*snapshot);
+    EXPECT_EQ(onDevice.gold, 1234);
+    EXPECT_EQ(onDevice.trustedDungeonProgressWeek, 7);
+}
+
+TEST_F(ProfileFunctionsTest, ANewPlayerStartsAtLevelOneWithFullEnergyAndTheServerOwnsItsGear) {
+    const auto snapshot = FromJson<TrustedProfileSnapshot>(Call("GetTrustedProfile"));
+    ASSERT_TRUE(snapshot && snapshot->success);
+    EXPECT_EQ(snapshot->playerLevel, 1);
+    EXPECT_EQ(snapshot->energy, snapshot->maxEnergy);
+    EXPECT_EQ(snapshot->xpCurveVersion, PlayerLevelData::CurrentCurveVersion);
+    EXPECT_GT(snapshot->gearDataVersion, 2);
+    EXPECT_TRUE(snapshot->ownedHeroes.empty());
+}
+
+TEST_F(ProfileFunctionsTest, DeletingTheAccountRemovesItAndAnswersAReceipt) {
+    ChangeProfile([](PlayerProfile& profile) { profile.gold = 10; });
+    const Json answer = Call("DeleteMyAccount", Json::Object({{"tenjinAnalyticsInstallationId", ""}}));
+    EXPECT_TRUE(answer["success"].AsBool());
+    EXPECT_TRUE(answer["jobReceiptId"].AsString().starts_with("deletion-"));
+    EXPECT_FALSE(store->BeginRead()->FindAccount(player));
+    EXPECT_FALSE(store->BeginRead()->LoadProfile(player));
+}
+
+TEST_F(ProfileFunctionsTest, EconomyRecoveryFindsNothingPending) {
+    const Json pass = Call("RecoverPendingEconomy", Json::Object({{"schemaVersion", 1}}));
+    EXPECT_TRUE(pass["success"].AsBool());
+    EXPECT_TRUE(pass["terminal"].AsBool());
+    EXPECT_FALSE(pass["morePending"].AsBool());
+}
+
+}  // namespace
+}  // namespace qv::test
