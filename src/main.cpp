@@ -1,6 +1,6 @@
 // The game's program: reads the options, opens the save and the window, and runs until the player quits.
 #include "app/game.h"
-#include "engine/assets/asset_files.h"
+#include "base/asset_files.h"
 #include "engine/audio/audio.h"
 #include "engine/host/command_line.h"
 #include "engine/host/frame_loop.h"

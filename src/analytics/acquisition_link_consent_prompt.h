@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/async/lifetime.h"
+#include "base/lifetime.h"
 
 namespace qv {
 

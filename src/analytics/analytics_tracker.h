@@ -11,8 +11,8 @@
 
 #include "analytics/battle_telemetry.h"
 #include "analytics/gameplay_events.h"
+#include "base/event.h"
 #include "base/json.h"
-#include "engine/async/event.h"
 
 namespace qv {
 

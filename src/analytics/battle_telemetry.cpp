@@ -8,11 +8,11 @@
 #include "analytics/session_end_reporter.h"
 #include "analytics/telemetry_support.h"
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/math.h"
+#include "base/random.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/random.h"
 #include "tutorial/tutorial_state.h"
 
 namespace qv {

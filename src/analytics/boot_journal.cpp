@@ -6,11 +6,11 @@
 #include "analytics/boot_telemetry.h"
 #include "analytics/telemetry_support.h"
 #include "app/boot/boot_step_guard.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "base/strings.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/random.h"
 #include "platform/service_client.h"
 
 namespace qv {

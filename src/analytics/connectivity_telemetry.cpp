@@ -7,8 +7,8 @@
 #include "analytics/session_end_reporter.h"
 #include "analytics/telemetry_support.h"
 #include "app/connectivity_monitor.h"
+#include "base/clock.h"
 #include "base/log.h"
-#include "engine/runtime/clock.h"
 #include "platform/device.h"
 
 namespace qv {

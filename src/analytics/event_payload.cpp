@@ -4,10 +4,10 @@
 #include "analytics/session_end_reporter.h"
 #include "analytics/telemetry_support.h"
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 #include "engine/scene/scenes.h"
 #include "platform/device.h"
 

@@ -7,10 +7,10 @@
 #include "analytics/runtime_error_telemetry.h"
 #include "analytics/session_end_reporter.h"
 #include "analytics/telemetry_support.h"
+#include "base/clock.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "base/strings.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/random.h"
 #include "engine/scene/scenes.h"
 #include "platform/device.h"
 

@@ -4,7 +4,7 @@
 
 #include "analytics/telemetry_support.h"
 #include "base/strings.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene/scenes.h"
 
 namespace qv {

@@ -4,11 +4,11 @@
 
 #include "analytics/retention_telemetry.h"
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "core/records/title_config.h"
-#include "engine/runtime/clock.h"
 #include "platform/service_client.h"
 
 namespace qv::telemetry {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/event.h"
 #include "base/record.h"
-#include "engine/async/event.h"
 #include "platform/attribution.h"
 
 namespace qv {

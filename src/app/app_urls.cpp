@@ -1,9 +1,9 @@
 #include "app/app_urls.h"
 
 #include "app/game_services.h"
+#include "base/data_assets.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
-#include "engine/assets/data_assets.h"
 #include "platform/device.h"
 #include "ui/common/localization_manager.h"
 

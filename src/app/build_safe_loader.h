@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/assets/data_assets.h"
+#include "base/data_assets.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/strings.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "platform/device.h"
 #include "platform/service_client.h"
 #include "ui/common/system_popup_controller.h"

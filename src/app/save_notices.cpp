@@ -3,7 +3,7 @@
 #include "app/game_services.h"
 #include "app/scene_loader.h"
 #include "backend/offline/local_mock_backend.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "platform/prefs.h"

@@ -4,7 +4,7 @@
 #include "base/log.h"
 #include "base/math.h"
 #include "base/strings.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "menu/main_menu_warmup_service.h"

@@ -1,7 +1,7 @@
 // Turns a button into the one that buys arena attempts.
 #pragma once
 
-#include "engine/async/lifetime.h"
+#include "base/lifetime.h"
 
 namespace qv {
 

@@ -2,8 +2,8 @@
 
 #include "analytics/analytics_tracker.h"
 #include "arena/ladder_reward_tiers.h"
+#include "base/clock.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 
 namespace qv {
 namespace {

@@ -8,9 +8,9 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "base/strings.h"
+#include "base/time.h"
 #include "core/profile/player_profile.h"
 #include "core/records/arena_records.h"
-#include "engine/runtime/time.h"
 #include "events/weekly_arena_event_manager.h"
 
 namespace qv {

@@ -2,10 +2,10 @@
 
 #include "app/game_services.h"
 #include "backend/backend_service.h"
+#include "base/clock.h"
 #include "base/math.h"
 #include "core/power/arena_power_model_v2.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 #include "platform/prefs.h"
 
 namespace qv {

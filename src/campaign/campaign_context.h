@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/event.h"
 #include "core/enums.h"
-#include "engine/async/event.h"
 
 namespace qv {
 

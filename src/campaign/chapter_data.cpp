@@ -1,8 +1,8 @@
 #include "campaign/chapter_data.h"
 
 #include "base/collections.h"
+#include "base/data_assets.h"
 #include "battle/rules/stage_data.h"
-#include "engine/assets/data_assets.h"
 
 namespace qv {
 

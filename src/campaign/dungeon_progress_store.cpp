@@ -1,10 +1,10 @@
 #include "campaign/dungeon_progress_store.h"
 
+#include "base/clock.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 #include "platform/stored_record.h"
 
 namespace qv::DungeonProgressStore {

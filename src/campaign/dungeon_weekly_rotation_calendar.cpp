@@ -1,6 +1,7 @@
 // The dungeon week, its element, and which week a fight belongs to.
 #include "app/game_services.h"
 #include "arena/pvp_context.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/math.h"
 #include "base/strings.h"
@@ -8,7 +9,6 @@
 #include "battle/rules/element_matrix.h"
 #include "campaign/campaign_context.h"
 #include "campaign/dungeon_weekly_rotation.h"
-#include "engine/runtime/clock.h"
 #include "engine/scene/scenes.h"
 #include "events/boss/boss_context.h"
 #include "raid/raid_context.h"

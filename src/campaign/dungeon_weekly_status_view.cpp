@@ -1,10 +1,10 @@
 #include "campaign/dungeon_weekly_status_view.h"
 
 #include "app/game_services.h"
+#include "base/clock.h"
+#include "base/time.h"
 #include "campaign/dungeon_progress_store.h"
 #include "campaign/dungeon_weekly_rotation.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "ui/common/element_badge.h"

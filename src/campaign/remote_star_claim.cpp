@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/scope_exit.h"
 #include "base/strings.h"
+#include "base/time.h"
 #include "campaign/chapter_data.h"
 #include "campaign/chapter_star_reward_manager.h"
 #include "core/profile/player_profile.h"
@@ -13,7 +14,6 @@
 #include "core/records/reward_records.h"
 #include "economy/energy_manager.h"
 #include "economy/optimistic_upgrade_coordinator.h"
-#include "engine/runtime/time.h"
 
 namespace qv::ChapterStarRewardManager {
 namespace {

@@ -2,11 +2,11 @@
 
 #include "analytics/analytics_tracker.h"
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/log.h"
 #include "base/math.h"
+#include "base/time.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/time.h"
 
 namespace qv::EnergyManager {
 namespace {

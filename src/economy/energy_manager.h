@@ -2,7 +2,7 @@
 // An overload without a profile acts on the current player, and does nothing when there is none.
 #pragma once
 
-#include "engine/async/event.h"
+#include "base/event.h"
 
 namespace qv {
 

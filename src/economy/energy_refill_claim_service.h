@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/async/event.h"
+#include "base/event.h"
 
 namespace qv {
 

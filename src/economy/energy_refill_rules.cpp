@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/clock.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 #include "tutorial/energy_onboarding.h"
 
 namespace qv::EnergyRefillRules {

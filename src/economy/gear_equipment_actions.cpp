@@ -3,10 +3,10 @@
 #include "backend/backend_service.h"
 #include "base/collections.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "core/profile/player_profile.h"
 #include "economy/gear_upgrade_manager.h"
 #include "economy/trusted_upgrade_state_applier.h"
-#include "engine/runtime/random.h"
 
 namespace qv::GearUpgradeManager {
 namespace {

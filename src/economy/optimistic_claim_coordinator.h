@@ -3,9 +3,9 @@
 
 #include <string_view>
 
+#include "base/event.h"
 #include "campaign/chapter_star_reward.h"
 #include "core/enums.h"
-#include "engine/async/event.h"
 #include "engine/async/task.h"
 
 namespace qv {

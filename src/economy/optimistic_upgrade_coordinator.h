@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/event.h"
 #include "core/enums.h"
 #include "economy/gear_upgrade_manager.h"
 #include "economy/tome_upgrade.h"
-#include "engine/async/event.h"
 #include "engine/async/task.h"
 
 namespace qv::OptimisticUpgradeCoordinator {

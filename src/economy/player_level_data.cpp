@@ -1,8 +1,8 @@
 #include "economy/player_level_data.h"
 
 #include "base/collections.h"
+#include "base/data_assets.h"
 #include "base/log.h"
-#include "engine/assets/data_assets.h"
 
 namespace qv {
 

@@ -2,13 +2,13 @@
 
 #include "analytics/analytics_tracker.h"
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/log.h"
 #include "base/math.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "core/records/battle_records.h"
 #include "economy/energy_manager.h"
-#include "engine/runtime/clock.h"
 
 namespace qv::PlayerLevelManager {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/event.h"
 #include "economy/player_level_data.h"
 #include "economy/rules/player_level_rules.h"
-#include "engine/async/event.h"
 
 namespace qv {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/event.h"
 #include "core/records/limited_event_records.h"
-#include "engine/async/event.h"
 #include "engine/async/task.h"
 
 namespace qv {

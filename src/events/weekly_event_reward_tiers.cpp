@@ -1,10 +1,10 @@
 #include "events/weekly_event_reward_tiers.h"
 
 #include "analytics/analytics_tracker.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 #include "events/weekly_relic_event_schedule.h"
 
 namespace qv {

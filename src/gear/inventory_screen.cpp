@@ -2,11 +2,11 @@
 
 #include "analytics/analytics_tracker.h"
 #include "app/game_services.h"
+#include "base/data_assets.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "core/definitions/item_database.h"
 #include "core/profile/player_profile.h"
-#include "engine/assets/data_assets.h"
 #include "engine/ui/ui.h"
 #include "gear/gear_display.h"
 #include "shop/chest_open_cinematic.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/data_assets.h"
 #include "core/definitions/owned_hero.h"
-#include "engine/assets/data_assets.h"
 #include "engine/scene_file/component_type.h"
 
 namespace qv {

@@ -6,7 +6,7 @@
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/math.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "heroes/hero_tiles.h"
 
 namespace qv {

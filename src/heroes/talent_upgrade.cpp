@@ -3,6 +3,7 @@
 #include "analytics/analytics_tracker.h"
 #include "backend/backend_service.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "base/strings.h"
 #include "core/definitions/hero_data.h"
 #include "core/heroes/faction_feature_gate.h"
@@ -10,7 +11,6 @@
 #include "core/profile/player_profile.h"
 #include "core/records/upgrade_records.h"
 #include "economy/trusted_upgrade_state_applier.h"
-#include "engine/runtime/random.h"
 #include "ui/common/toast.h"
 
 namespace qv::TalentUpgrade {

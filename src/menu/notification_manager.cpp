@@ -2,6 +2,7 @@
 
 #include "app/game_services.h"
 #include "backend/backend_service.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/log.h"
 #include "campaign/chapter_star_reward_manager.h"
@@ -9,7 +10,6 @@
 #include "core/profile/player_profile.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "core/records/shop_records.h"
-#include "engine/runtime/clock.h"
 #include "progression/battle_pass_database.h"
 #include "progression/battle_pass_xp_tracker.h"
 #include "progression/daily_reward_manager.h"

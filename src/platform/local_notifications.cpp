@@ -1,7 +1,7 @@
 #include "platform/local_notifications.h"
 
+#include "base/clock.h"
 #include "base/collections.h"
-#include "engine/runtime/clock.h"
 #include "engine/scene/application.h"
 
 namespace qv {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/async/event.h"
+#include "base/event.h"
 
 namespace qv {
 

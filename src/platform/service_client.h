@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/enum.h"
+#include "base/event.h"
 #include "base/json.h"
-#include "engine/async/event.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/async/event.h"
+#include "base/event.h"
 
 namespace qv {
 

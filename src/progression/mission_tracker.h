@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/enum.h"
-#include "engine/async/event.h"
+#include "base/event.h"
 
 namespace qv {
 

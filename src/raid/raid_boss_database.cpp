@@ -1,9 +1,9 @@
 #include "raid/raid_boss_database.h"
 
+#include "base/data_assets.h"
 #include "base/log.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/chapter_data.h"
-#include "engine/assets/data_assets.h"
 #include "raid/raid_boss_definition.h"
 
 namespace qv {

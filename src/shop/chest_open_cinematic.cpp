@@ -2,11 +2,11 @@
 
 #include "app/game_services.h"
 #include "base/collections.h"
+#include "base/data_assets.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "core/definitions/item_data.h"
 #include "engine/assets/assets.h"
-#include "engine/assets/data_assets.h"
 #include "engine/tween/tween.h"
 #include "offers/shop_item_data.h"
 #include "shop/shop_overlay.h"

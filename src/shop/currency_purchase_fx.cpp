@@ -3,7 +3,7 @@
 #include "app/audio_manager.h"
 #include "base/format.h"
 #include "base/log.h"
-#include "engine/runtime/random.h"
+#include "base/random.h"
 #include "engine/ui/ui.h"
 #include "shop/shop_overlay.h"
 

@@ -4,15 +4,15 @@
 #include "app/game_services.h"
 #include "backend/backend_service.h"
 #include "base/collections.h"
+#include "base/random.h"
 #include "base/strings.h"
+#include "base/time.h"
 #include "core/definitions/item_data.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "core/records/shop_records.h"
 #include "economy/durable_pending_economy.h"
 #include "economy/optimistic_upgrade_coordinator.h"
-#include "engine/runtime/random.h"
-#include "engine/runtime/time.h"
 
 namespace qv::TrustedChestOpener {
 namespace {

@@ -1,9 +1,9 @@
 // What a spin costs, how it is paid, and its chances.
 #include "base/collections.h"
 #include "base/math.h"
+#include "base/random.h"
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/random.h"
 #include "summon/roulette_manager.h"
 
 namespace qv::RouletteManager {

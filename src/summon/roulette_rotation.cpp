@@ -1,5 +1,6 @@
 // The roulette's weekly calendar and the heroes on its wheel.
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/math.h"
@@ -7,7 +8,6 @@
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "core/records/roulette_records.h"
-#include "engine/runtime/clock.h"
 #include "summon/roulette_manager.h"
 
 namespace qv::RouletteManager {

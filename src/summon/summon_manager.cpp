@@ -4,12 +4,12 @@
 #include "app/game_services.h"
 #include "base/collections.h"
 #include "base/math.h"
+#include "base/random.h"
 #include "base/strings.h"
 #include "core/definitions/hero_database.h"
 #include "core/heroes/hero_shard_economy.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
-#include "engine/runtime/random.h"
 #include "ui/common/hero_unlock_announcement.h"
 
 namespace qv::SummonManager {

@@ -1,7 +1,7 @@
 // Diza's steps through the first battle, and everything the director needs of the battle screen.
 #pragma once
 
-#include "engine/async/lifetime.h"
+#include "base/lifetime.h"
 
 namespace qv::FirstBattleGuide {
 

@@ -1,6 +1,6 @@
 #include "tutorial/tutorial_assets.h"
 
-#include "engine/assets/data_assets.h"
+#include "base/data_assets.h"
 
 namespace qv {
 

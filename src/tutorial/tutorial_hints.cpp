@@ -1,7 +1,7 @@
 #include "tutorial/tutorial_hints.h"
 
 #include "base/collections.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene_file/component_type.h"
 #include "platform/prefs.h"

@@ -5,9 +5,9 @@
 #include "analytics/attribution/campaign_label.h"
 #include "analytics/telemetry_fixture.h"
 #include "analytics/tenjin_manager.h"
+#include "base/data_assets.h"
 #include "base/strings.h"
-#include "engine/assets/data_assets.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "platform/prefs.h"
 
 namespace qv::test {

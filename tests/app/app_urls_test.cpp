@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_urls.h"
-#include "engine/assets/data_assets.h"
+#include "base/data_assets.h"
 #include "platform/device.h"
 
 namespace qv {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/boot/boot_step_guard.h"
-#include "engine/runtime/clock.h"
+#include "base/clock.h"
 #include "engine/scene/application.h"
 #include "support/test_log.h"
 #include "support/test_time.h"

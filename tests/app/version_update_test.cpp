@@ -2,8 +2,8 @@
 
 #include "app/update/google_play_update_service.h"
 #include "app/update/version_update_service.h"
+#include "base/clock.h"
 #include "core/records/title_config.h"
-#include "engine/runtime/clock.h"
 #include "engine/scene/node.h"
 #include "platform/device.h"
 #include "support/tracked_events.h"

@@ -5,7 +5,7 @@
 #include "arena/ladder_manager.h"
 #include "arena/ladder_reward_tiers.h"
 #include "arena/pvp_manager.h"
-#include "engine/runtime/clock.h"
+#include "base/clock.h"
 #include "support/offline_game.h"
 #include "support/scripted_backend.h"
 #include "support/test_account.h"

@@ -1,8 +1,8 @@
+#include "base/clock.h"
 #include "campaign/dungeon_progress_store.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/map/progression_hint.h"
 #include "core/profile/trusted_profile_snapshot.h"
-#include "engine/runtime/clock.h"
 #include "stage_map_fixture.h"
 
 namespace qv {

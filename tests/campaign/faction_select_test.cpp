@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "campaign/factions/faction_safe_area.h"
 #include "campaign/factions/faction_spec.h"
 #include "campaign/factions/faction_status.h"
 #include "campaign/stage_map_fixture.h"
-#include "engine/runtime/clock.h"
 #include "platform/prefs.h"
 #include "support/tracked_events.h"
 #include "tutorial/tutorial_popup.h"

@@ -1,8 +1,8 @@
 // What the shipped numbers promise, on a few seeds. quorvane-balance prints the whole table.
 #include "balance/encounter.h"
 #include "balance/new_player.h"
+#include "base/random.h"
 #include "battle/rules/battle_unit.h"
-#include "engine/runtime/random.h"
 
 namespace qv::balance {
 namespace {

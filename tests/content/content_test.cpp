@@ -1,7 +1,9 @@
 // The shipped game data: every file reads strictly, and whatever it names exists.
 #include <set>
 
+#include "base/asset_files.h"
 #include "base/collections.h"
+#include "base/data_assets.h"
 #include "battle/rules/campaign_enemy_scaling.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/chapter_data.h"
@@ -17,9 +19,7 @@
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
 #include "economy/player_level_data.h"
-#include "engine/assets/asset_files.h"
 #include "engine/assets/assets.h"
-#include "engine/assets/data_assets.h"
 #include "engine/rig/rig.h"
 #include "events/boss/boss_database.h"
 #include "events/boss/boss_definition.h"

@@ -2,12 +2,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/data_assets.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/chapter_data.h"
 #include "campaign/map/campaign_stage_map_layout.h"
 #include "campaign/map/faction_stage_map_layout.h"
 #include "engine/assets/assets.h"
-#include "engine/assets/data_assets.h"
 
 namespace qv {
 namespace {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <set>
+#include "base/data_assets.h"
 #include "core/definitions/gear_database.h"
 #include "core/definitions/hero_collection.h"
 #include "core/definitions/hero_database.h"
@@ -8,7 +9,6 @@
 #include "core/definitions/item_database.h"
 #include "core/definitions/relic_database.h"
 #include "core/definitions/template_resolver.h"
-#include "engine/assets/data_assets.h"
 #include "support/builders.h"
 #include "support/test_log.h"
 

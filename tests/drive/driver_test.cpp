@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "base/clock.h"
 #include "base/json.h"
 #include "core/profile/player_profile.h"
 #include "engine/render/bitmap.h"
-#include "engine/runtime/clock.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "platform/prefs.h"

@@ -1,5 +1,7 @@
 #include "economy/sweep_manager.h"
 
+#include "base/clock.h"
+#include "base/data_assets.h"
 #include "battle/rules/stage_data.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "campaign/campaign_context.h"
@@ -7,8 +9,6 @@
 #include "core/power/hard_campaign_balance.h"
 #include "core/records/battle_records.h"
 #include "economy/player_level_data.h"
-#include "engine/assets/data_assets.h"
-#include "engine/runtime/clock.h"
 #include "support/signed_in_test.h"
 
 namespace qv {

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "base/scope_exit.h"
+#include "base/time.h"
 #include "engine/async/gate.h"
 #include "engine/async/scheduler.h"
-#include "engine/runtime/time.h"
 #include "engine/scene/node.h"
 #include "support/test_log.h"
 #include "support/test_time.h"

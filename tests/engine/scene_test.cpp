@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "support/test_log.h"

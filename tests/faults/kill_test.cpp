@@ -14,10 +14,10 @@
 
 #include "app/game_services.h"
 #include "app/scene_loader.h"
+#include "base/clock.h"
 #include "base/collections.h"
+#include "base/random.h"
 #include "base/record.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/random.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "faults/played_save.h"

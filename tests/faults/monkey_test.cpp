@@ -6,7 +6,9 @@
 
 #include "app/game_services.h"
 #include "app/scene_loader.h"
+#include "base/clock.h"
 #include "base/collections.h"
+#include "base/random.h"
 #include "battle/rules/battle_manager.h"
 #include "campaign/campaign_context.h"
 #include "campaign/chapter_data.h"
@@ -15,8 +17,6 @@
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
 #include "drive/screen_reader.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/random.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/button.h"

@@ -3,10 +3,10 @@
 #include <sstream>
 
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/collections.h"
+#include "base/random.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/random.h"
 #include "support/game_test.h"
 
 namespace qv {

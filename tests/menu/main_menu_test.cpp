@@ -1,7 +1,7 @@
+#include "base/clock.h"
 #include "core/definitions/hero_database.h"
 #include "core/records/shop_records.h"
 #include "engine/rig/rig_view.h"
-#include "engine/runtime/clock.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "menu/feedback_community_actions.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/runtime/random.h"
+#include "base/random.h"
 #include "platform/device.h"
 #include "support/temp_folder.h"
 #include "support/test_log.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/clock.h"
 #include "battle/rules/element_matrix.h"
 #include "campaign/dungeon_weekly_rotation.h"
-#include "engine/runtime/clock.h"
 #include "engine/ui/canvas.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_definition.h"

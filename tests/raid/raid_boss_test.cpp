@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/assets/data_assets.h"
+#include "base/data_assets.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_definition.h"
 #include "raid/raid_boss_database.h"

@@ -1,7 +1,7 @@
+#include "base/clock.h"
 #include "base/strings.h"
 #include "core/definitions/hero_data.h"
 #include "core/records/roulette_records.h"
-#include "engine/runtime/clock.h"
 #include "summon/gacha_probability_info.h"
 #include "summon/roulette_manager.h"
 #include "summon/summon_manager.h"

@@ -1,10 +1,10 @@
 #include "support/builders.h"
 
+#include "base/data_assets.h"
 #include "core/definitions/gear_database.h"
 #include "core/definitions/hero_database.h"
 #include "core/definitions/relic_database.h"
 #include "core/profile/starter_gear_granter.h"
-#include "engine/assets/data_assets.h"
 
 namespace qv::test {
 

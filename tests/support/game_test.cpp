@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "app/game.h"
+#include "base/clock.h"
+#include "base/random.h"
 #include "drive/screen_reader.h"
 #include "engine/assets/assets.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/random.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/text.h"

@@ -5,10 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/clock.h"
 #include "base/collections.h"
+#include "base/random.h"
 #include "base/strings.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/random.h"
 #include "engine/scene/application.h"
 #include "support/test_log.h"
 #include "support/test_time.h"

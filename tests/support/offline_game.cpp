@@ -2,8 +2,8 @@
 
 #include "arena/arena_combat_snapshot_contract.h"
 #include "arena/pvp_context.h"
+#include "base/clock.h"
 #include "core/records/account_records.h"
-#include "engine/runtime/clock.h"
 #include "platform/prefs.h"
 #include "support/builders.h"
 #include "support/test_account.h"

@@ -1,7 +1,7 @@
 #include "support/test_battle.h"
 
+#include "base/data_assets.h"
 #include "core/power/arena_power_model_v2.h"
-#include "engine/assets/data_assets.h"
 #include "engine/scene/node.h"
 #include "support/builders.h"
 #include "support/test_time.h"

@@ -1,5 +1,6 @@
 // The new player's first minutes, played in the real game from an empty folder.
 #include "app/game_services.h"
+#include "base/time.h"
 #include "battle/presentation/hero_unit_view.h"
 #include "battle/rules/battle_manager.h"
 #include "battle/scene/battle_ui.h"
@@ -7,7 +8,6 @@
 #include "battle/scene/hud/battle_stage_banner.h"
 #include "battle/scene/hud/skill_bar_view.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/time.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/screen.h"

@@ -2,13 +2,13 @@
 
 #include "base/collections.h"
 #include "base/math.h"
+#include "base/random.h"
 #include "battle/rules/stage_data.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "campaign/chapter_data.h"
 #include "campaign/faction_campaign_progression.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/power/power_model.h"
-#include "engine/runtime/random.h"
 #include "events/boss/boss_database.h"
 #include "events/boss/boss_definition.h"
 

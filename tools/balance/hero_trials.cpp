@@ -2,8 +2,8 @@
 
 #include "base/collections.h"
 #include "base/math.h"
+#include "base/random.h"
 #include "core/definitions/hero_database.h"
-#include "engine/runtime/random.h"
 
 namespace qv::balance {
 namespace {

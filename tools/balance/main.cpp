@@ -1,6 +1,7 @@
 // quorvane-balance: plays seeded automatic fights against the game's data and prints how hard it is.
 #include "balance/hero_trials.h"
 #include "balance/new_player.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/math.h"
@@ -9,7 +10,6 @@
 #include "core/power/combat_rating.h"
 #include "core/profile/player_profile.h"
 #include "engine/host/command_line.h"
-#include "engine/runtime/clock.h"
 #include "engine/scene/application.h"
 #include "platform/device.h"
 

@@ -2,13 +2,13 @@
 
 #include "balance/encounter.h"
 #include "base/collections.h"
+#include "base/random.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/profile/player_profile.h"
 #include "economy/gear_upgrade_manager.h"
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "economy/player_level_manager.h"
-#include "engine/runtime/random.h"
 
 namespace qv::balance {
 namespace {

@@ -1,8 +1,8 @@
+#include "base/clock.h"
 #include "base/json.h"
 #include "base/strings.h"
 #include "drive/driver.h"
 #include "drive/screen_reader.h"
-#include "engine/runtime/clock.h"
 
 namespace qv {
 

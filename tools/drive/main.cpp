@@ -3,13 +3,13 @@
 #include <random>
 
 #include "app/game.h"
+#include "base/clock.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "base/strings.h"
 #include "drive/driver.h"
 #include "engine/assets/assets.h"
 #include "engine/host/command_line.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/random.h"
 #include "engine/scene/application.h"
 #include "platform/device.h"
 #include "platform/prefs.h"

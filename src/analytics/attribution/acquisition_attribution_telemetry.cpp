@@ -7,9 +7,9 @@
 #include "analytics/telemetry_support.h"
 #include "analytics/tenjin_manager.h"
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/collections.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 
 namespace qv {
 namespace {

@@ -1,11 +1,11 @@
 #include "analytics/attribution/acquisition_outbox.h"
 
 #include "analytics/telemetry_support.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/hash.h"
 #include "base/log.h"
 #include "base/strings.h"
-#include "engine/runtime/clock.h"
 
 namespace qv::AcquisitionOutbox {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "analytics/balance_telemetry.h"
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/math.h"
 #include "base/strings.h"
@@ -11,7 +12,6 @@
 #include "battle/rules/battle_unit.h"
 #include "campaign/content_difficulty_tier_contract.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 #include "platform/device.h"
 
 namespace qv {

@@ -7,7 +7,7 @@
 #include "analytics/balance/balance_context.h"
 #include "analytics/balance/balance_party.h"
 #include "analytics/balance/balance_tally.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 
 namespace qv {
 

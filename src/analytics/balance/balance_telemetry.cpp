@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "analytics/balance/balance_record.h"
+#include "base/clock.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "battle/rules/battle_manager.h"
 #include "battle/rules/battle_unit.h"
 #include "core/definitions/skill_data.h"
-#include "engine/runtime/clock.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "platform/device.h"

@@ -3,7 +3,7 @@
 #include "analytics/analytics_consent_prompt.h"
 #include "analytics/retention_telemetry.h"
 #include "app/game_services.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene/application.h"
 
 namespace qv {

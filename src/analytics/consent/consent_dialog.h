@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analytics/analytics_tracker.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 
 namespace qv {
 

@@ -9,12 +9,12 @@
 #include "analytics/screen_view_tracker.h"
 #include "analytics/telemetry_support.h"
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/strings.h"
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/content_difficulty_tier_contract.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 #include "engine/scene/scenes.h"
 #include "events/weekly_relic_event_schedule.h"
 

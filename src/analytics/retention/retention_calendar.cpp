@@ -5,10 +5,10 @@
 #include "analytics/retention/legacy_retention.h"
 #include "analytics/retention_telemetry.h"
 #include "analytics/telemetry_support.h"
+#include "base/clock.h"
 #include "base/math.h"
 #include "base/strings.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 
 namespace qv {
 namespace {

@@ -9,11 +9,11 @@
 #include "analytics/screen_view_tracker.h"
 #include "analytics/telemetry_support.h"
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/log.h"
 #include "core/profile/player_profile.h"
 #include "economy/energy_manager.h"
-#include "engine/runtime/clock.h"
 #include "menu/energy_notification_manager.h"
 
 namespace qv {

@@ -6,7 +6,7 @@
 #include "app/boot/boot_step_guard.h"
 #include "app/scene_loader.h"
 #include "base/math.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene/scenes.h"
 
 namespace qv {

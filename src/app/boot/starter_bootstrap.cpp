@@ -7,13 +7,13 @@
 #include "backend/server_session.h"
 #include "base/collections.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "base/strings.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "core/records/account_records.h"
-#include "engine/runtime/random.h"
 
 namespace qv {
 namespace {

@@ -1,9 +1,9 @@
 #include "app/services/guild_presence.h"
 
+#include "base/clock.h"
 #include "base/log.h"
 #include "core/power/power_model.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 #include "guild/service/guild_backend.h"
 #include "guild/service/guild_manager.h"
 

@@ -2,11 +2,11 @@
 
 #include "analytics/analytics_tracker.h"
 #include "analytics/battle_telemetry.h"
+#include "base/clock.h"
 #include "base/math.h"
 #include "base/strings.h"
+#include "base/time.h"
 #include "battle/rules/stage_reward_calculator.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/time.h"
 
 namespace qv {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "analytics/analytics_tracker.h"
 #include "app/app_urls.h"
+#include "base/clock.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "core/records/title_config.h"
-#include "engine/runtime/clock.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
 

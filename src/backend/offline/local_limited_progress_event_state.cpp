@@ -1,11 +1,11 @@
 #include "backend/offline/local_limited_progress_event_state.h"
 
 #include "backend/offline/events/limited_event_milestones.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/math.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 #include "events/limited_progress_event_schedule.h"
 #include "platform/stored_record.h"
 

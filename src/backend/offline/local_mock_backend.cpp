@@ -6,12 +6,12 @@
 #include "backend/offline/arena/local_ladder_sim.h"
 #include "backend/offline/local_profile_store.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "base/strings.h"
 #include "core/profile/display_name_utility.h"
 #include "core/profile/player_profile.h"
 #include "core/records/title_config.h"
 #include "economy/player_level_manager.h"
-#include "engine/runtime/random.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
 

@@ -6,6 +6,7 @@
 #include "backend/offline/local_mock_backend.h"
 #include "base/collections.h"
 #include "base/math.h"
+#include "base/random.h"
 #include "base/strings.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "campaign/campaign_difficulty_progression.h"
@@ -16,7 +17,6 @@
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
 #include "economy/energy_manager.h"
-#include "engine/runtime/random.h"
 
 namespace qv {
 namespace {

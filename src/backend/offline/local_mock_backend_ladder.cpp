@@ -8,8 +8,8 @@
 #include "backend/offline/local_mock_backend.h"
 #include "backend/offline/local_profile_store.h"
 #include "backend/offline/local_ranking_stats.h"
+#include "base/clock.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 #include "events/weekly_arena_event_schedule.h"
 
 namespace qv {

@@ -2,9 +2,9 @@
 // contracts 2 and 3 sell a fixed one with a guaranteed number of stars.
 #include "backend/offline/local_mock_backend.h"
 #include "backend/offline/local_profile_store.h"
+#include "base/clock.h"
 #include "core/profile/player_profile.h"
 #include "core/records/offer_records.h"
-#include "engine/runtime/clock.h"
 #include "offers/ruvavir_ascension_offer_manager.h"
 #include "offers/welcome_offer_manager.h"
 

@@ -3,10 +3,10 @@
 #include "backend/offline/local_mock_backend.h"
 #include "backend/offline/local_profile_store.h"
 #include "base/collections.h"
+#include "base/random.h"
 #include "core/profile/player_profile.h"
 #include "core/records/roulette_records.h"
 #include "core/records/summon_records.h"
-#include "engine/runtime/random.h"
 #include "summon/roulette_manager.h"
 
 namespace qv {

@@ -1,10 +1,10 @@
 #include "backend/offline/local_profile_store.h"
 
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/log.h"
 #include "core/profile/display_name_utility.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 #include "platform/stored_record.h"
 
 namespace qv {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/math.h"
+#include "base/random.h"
+#include "base/time.h"
 #include "battle/presentation/battle_log.h"
 #include "engine/rig/rig.h"
-#include "engine/runtime/random.h"
-#include "engine/runtime/time.h"
 #include "engine/ui/screen.h"
 
 namespace qv {

@@ -5,9 +5,9 @@
 #include <map>
 
 #include "base/math.h"
+#include "base/random.h"
+#include "base/time.h"
 #include "battle/presentation/node_pool.h"
-#include "engine/runtime/random.h"
-#include "engine/runtime/time.h"
 #include "engine/tween/ease.h"
 
 namespace qv {

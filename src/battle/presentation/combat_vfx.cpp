@@ -3,10 +3,10 @@
 #include <map>
 
 #include "base/math.h"
+#include "base/time.h"
 #include "battle/presentation/node_pool.h"
 #include "engine/assets/assets.h"
 #include "engine/particles/particle_emitter.h"
-#include "engine/runtime/time.h"
 #include "engine/scene_file/templates.h"
 
 namespace qv::CombatVFX {

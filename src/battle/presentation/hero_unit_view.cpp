@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "base/math.h"
+#include "base/random.h"
+#include "base/time.h"
 #include "battle/presentation/battle_hero_renderer.h"
 #include "battle/presentation/hard_battle_presentation.h"
 #include "battle/presentation/unit_plate.h"
@@ -11,8 +13,6 @@
 #include "battle/rules/battle_unit.h"
 #include "battle/rules/skill_bar.h"
 #include "core/definitions/hero_data.h"
-#include "engine/runtime/random.h"
-#include "engine/runtime/time.h"
 #include "engine/scene_file/component_type.h"
 
 namespace qv {

@@ -2,7 +2,9 @@
 #include <algorithm>
 
 #include "base/math.h"
+#include "base/random.h"
 #include "base/scope_exit.h"
+#include "base/time.h"
 #include "battle/presentation/battle_hero_renderer.h"
 #include "battle/presentation/combat_vfx.h"
 #include "battle/presentation/hero_combat_presentation.h"
@@ -11,8 +13,6 @@
 #include "battle/presentation/screen_shake.h"
 #include "battle/presentation/unit_plate.h"
 #include "battle/rules/battle_unit.h"
-#include "engine/runtime/random.h"
-#include "engine/runtime/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/runtime/time.h"
-#include "engine/runtime/time_dip.h"
+#include "base/time.h"
+#include "base/time_dip.h"
 
 namespace qv::HitStop {
 namespace {

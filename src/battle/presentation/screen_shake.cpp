@@ -1,7 +1,7 @@
 #include "battle/presentation/screen_shake.h"
 
-#include "engine/runtime/random.h"
-#include "engine/runtime/time.h"
+#include "base/random.h"
+#include "base/time.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/ui/canvas.h"

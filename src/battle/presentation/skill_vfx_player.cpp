@@ -2,9 +2,9 @@
 
 #include "base/collections.h"
 #include "base/math.h"
+#include "base/random.h"
 #include "battle/presentation/effects/effect_stage.h"
 #include "core/enums.h"
-#include "engine/runtime/random.h"
 #include "engine/tween/tween.h"
 
 namespace qv {

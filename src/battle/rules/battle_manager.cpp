@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "base/math.h"
 #include "base/strings.h"
+#include "base/time.h"
 #include "battle/rules/battle_interruption.h"
 #include "battle/rules/battle_presenter.h"
 #include "battle/rules/battle_unit.h"
@@ -17,7 +18,6 @@
 #include "core/definitions/hero_data.h"
 #include "core/definitions/owned_hero.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/time.h"
 
 namespace qv {
 namespace {

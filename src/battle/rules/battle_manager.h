@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/event.h"
 #include "battle/rules/battle_types.h"
-#include "engine/async/event.h"
 #include "engine/scene/singleton.h"
 
 namespace qv {

@@ -3,12 +3,12 @@
 #include "arena/pvp_context.h"
 #include "base/collections.h"
 #include "base/log.h"
+#include "base/time.h"
 #include "battle/rules/battle_manager.h"
 #include "battle/rules/battle_unit.h"
 #include "battle/rules/enemy_turn.h"
 #include "battle/rules/stall_watchdog.h"
 #include "battle/rules/turn_meter.h"
-#include "engine/runtime/time.h"
 
 namespace qv {
 namespace {

@@ -1,13 +1,13 @@
 // The turns of the player's squad, by hand or on automatic play.
 #include "analytics/analytics_tracker.h"
 #include "base/log.h"
+#include "base/time.h"
 #include "battle/rules/battle_manager.h"
 #include "battle/rules/battle_unit.h"
 #include "battle/rules/skill_bar.h"
 #include "battle/rules/skill_choice.h"
 #include "battle/rules/stall_watchdog.h"
 #include "battle/rules/targeting.h"
-#include "engine/runtime/time.h"
 
 namespace qv {
 namespace {

@@ -2,13 +2,13 @@
 
 #include "app/game_services.h"
 #include "backend/backend_service.h"
+#include "base/clock.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/stage_position.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 
 namespace qv {
 namespace {

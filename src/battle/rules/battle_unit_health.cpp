@@ -1,10 +1,10 @@
 // How a unit loses and regains health.
 #include "base/math.h"
+#include "base/random.h"
 #include "battle/rules/battle_manager.h"
 #include "battle/rules/battle_unit.h"
 #include "battle/rules/element_matrix.h"
 #include "core/definitions/hero_data.h"
-#include "engine/runtime/random.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_definition.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/event.h"
 #include "battle/rules/battle_types.h"
 #include "battle/rules/boss_ability_config.h"
-#include "engine/async/event.h"
 #include "engine/scene/component.h"
 
 namespace qv {

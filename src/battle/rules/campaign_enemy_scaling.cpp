@@ -1,9 +1,9 @@
 #include "battle/rules/campaign_enemy_scaling.h"
 
 #include "base/collections.h"
+#include "base/data_assets.h"
 #include "base/math.h"
 #include "core/power/hard_campaign_balance.h"
-#include "engine/assets/data_assets.h"
 
 namespace qv {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/event.h"
 #include "battle/rules/battle_types.h"
-#include "engine/async/event.h"
 #include "engine/scene/component.h"
 
 namespace qv {

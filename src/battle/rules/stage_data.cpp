@@ -1,7 +1,7 @@
 #include "battle/rules/stage_data.h"
 
 #include "base/collections.h"
-#include "engine/assets/data_assets.h"
+#include "base/data_assets.h"
 
 namespace qv {
 

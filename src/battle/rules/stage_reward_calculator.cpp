@@ -4,6 +4,7 @@
 #include "app/game_services.h"
 #include "base/collections.h"
 #include "base/math.h"
+#include "base/random.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_context.h"
 #include "campaign/campaign_difficulty_progression.h"
@@ -17,7 +18,6 @@
 #include "core/power/hard_campaign_balance.h"
 #include "core/power/hard_dungeon_balance.h"
 #include "core/power/power_model.h"
-#include "engine/runtime/random.h"
 
 namespace qv {
 namespace {

@@ -1,13 +1,13 @@
 // The rewards of the weekly dungeons.
 #include "base/collections.h"
 #include "base/math.h"
+#include "base/random.h"
 #include "battle/rules/stage_data.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "core/heroes/hero_shard_economy.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/power/hard_dungeon_balance.h"
-#include "engine/runtime/random.h"
 
 namespace qv {
 namespace {

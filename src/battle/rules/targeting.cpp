@@ -2,8 +2,8 @@
 
 #include "base/collections.h"
 #include "base/math.h"
+#include "base/random.h"
 #include "battle/rules/battle_unit.h"
-#include "engine/runtime/random.h"
 
 namespace qv {
 namespace {

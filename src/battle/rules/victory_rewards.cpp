@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
@@ -9,7 +10,6 @@
 #include "core/power/hard_campaign_balance.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
-#include "engine/runtime/random.h"
 #include "events/boss/boss_reward_calculator.h"
 
 namespace qv {

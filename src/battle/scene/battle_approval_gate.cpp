@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/runtime/time.h"
+#include "base/time.h"
 
 namespace qv {
 namespace {

@@ -1,10 +1,10 @@
 #include "battle/scene/battle_session.h"
 
 #include "base/strings.h"
+#include "base/time.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_context.h"
 #include "campaign/chapter_data.h"
-#include "engine/runtime/time.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_definition.h"
 

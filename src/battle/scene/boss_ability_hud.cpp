@@ -4,10 +4,10 @@
 
 #include "base/log.h"
 #include "base/math.h"
+#include "base/time.h"
 #include "battle/rules/battle_manager.h"
 #include "battle/rules/battle_unit.h"
 #include "battle/rules/boss_ability_runner.h"
-#include "engine/runtime/time.h"
 #include "engine/ui/canvas.h"
 #include "ui/common/back_key.h"
 #include "ui/common/reward_icons.h"

@@ -1,6 +1,7 @@
 #include "battle/scene/enemy_wave_builder.h"
 
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/math.h"
 #include "battle/rules/battle_manager.h"
@@ -18,7 +19,6 @@
 #include "core/profile/player_profile.h"
 #include "economy/gear_upgrade_manager.h"
 #include "economy/leader_ability_upgrade_manager.h"
-#include "engine/runtime/clock.h"
 #include "events/boss/boss_definition.h"
 
 namespace qv {

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "base/math.h"
+#include "base/time.h"
 #include "battle/rules/battle_manager.h"
 #include "battle/rules/battle_unit.h"
 #include "engine/assets/assets.h"
-#include "engine/runtime/time.h"
 #include "engine/scene_file/component_type.h"
 
 namespace qv {

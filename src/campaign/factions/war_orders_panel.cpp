@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include "app/game_services.h"
+#include "base/clock.h"
+#include "base/time.h"
 #include "campaign/factions/faction_status.h"
 #include "campaign/factions/offline_war_orders.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/time.h"
 #include "engine/scene_file/component_type.h"
 
 namespace qv {

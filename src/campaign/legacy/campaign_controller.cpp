@@ -3,6 +3,7 @@
 #include "app/game_services.h"
 #include "app/scene_loader.h"
 #include "base/collections.h"
+#include "base/data_assets.h"
 #include "base/log.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_context.h"
@@ -14,7 +15,6 @@
 #include "campaign/legacy/chapter_standing.h"
 #include "campaign/legacy/qv_campaign_carousel_pro_skin.h"
 #include "campaign/map/campaign_difficulty_toggle.h"
-#include "engine/assets/data_assets.h"
 #include "engine/scene_file/component_type.h"
 #include "ui/common/top_bar.h"
 

@@ -1,13 +1,13 @@
 #include "campaign/legacy/campaign_star_refresher.h"
 
 #include "app/game_services.h"
+#include "base/data_assets.h"
 #include "base/log.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_context.h"
 #include "campaign/chapter_data.h"
 #include "campaign/legacy/chapter_card.h"
 #include "campaign/legacy/chapter_standing.h"
-#include "engine/assets/data_assets.h"
 #include "engine/scene_file/component_type.h"
 
 namespace qv::legacy {

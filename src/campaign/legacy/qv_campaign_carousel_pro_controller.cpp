@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "app/scene_loader.h"
+#include "base/data_assets.h"
 #include "base/math.h"
+#include "base/time.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_context.h"
 #include "campaign/chapter_data.h"
-#include "engine/assets/data_assets.h"
-#include "engine/runtime/time.h"
 #include "engine/scene/scenes.h"
 
 namespace qv::legacy {

@@ -1,14 +1,14 @@
 #include "campaign/map/dungeon_week_sync.h"
 
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/log.h"
+#include "base/time.h"
 #include "campaign/campaign_context.h"
 #include "campaign/dungeon_progress_store.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/time.h"
 #include "engine/scene/node.h"
 #include "ui/common/toast.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/data_assets.h"
 #include "campaign/prototype/map_pieces.h"
-#include "engine/assets/data_assets.h"
 
 namespace qv::prototype {
 

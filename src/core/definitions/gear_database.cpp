@@ -1,9 +1,9 @@
 #include "core/definitions/gear_database.h"
 
 #include "base/collections.h"
+#include "base/data_assets.h"
 #include "base/log.h"
-#include "engine/assets/data_assets.h"
-#include "engine/runtime/random.h"
+#include "base/random.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "core/definitions/gear_template.h"
 
-#include "engine/runtime/random.h"
+#include "base/random.h"
 
 namespace qv {
 

@@ -1,10 +1,10 @@
 #include "core/definitions/hero_database.h"
 
 #include "base/collections.h"
+#include "base/data_assets.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "core/profile/player_profile.h"
-#include "engine/assets/data_assets.h"
-#include "engine/runtime/random.h"
 
 namespace qv {
 

@@ -1,9 +1,9 @@
 #include "core/definitions/item_database.h"
 
 #include "base/collections.h"
+#include "base/data_assets.h"
 #include "base/log.h"
 #include "core/profile/player_profile.h"
-#include "engine/assets/data_assets.h"
 
 namespace qv {
 

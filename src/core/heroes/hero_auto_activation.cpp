@@ -5,11 +5,11 @@
 #include "backend/backend_service.h"
 #include "base/collections.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
 #include "core/records/upgrade_records.h"
-#include "engine/runtime/random.h"
 #include "ui/common/hero_unlock_announcement.h"
 
 namespace qv {

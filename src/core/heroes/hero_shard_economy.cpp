@@ -2,11 +2,11 @@
 
 #include "app/game_services.h"
 #include "base/collections.h"
+#include "base/random.h"
 #include "base/strings.h"
 #include "campaign/faction_campaign_progression.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/random.h"
 
 namespace qv {
 

@@ -4,12 +4,12 @@
 #include "base/collections.h"
 #include "base/format.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "base/strings.h"
 #include "core/definitions/hero_database.h"
 #include "core/heroes/hero_shard_economy.h"
 #include "core/profile/player_profile.h"
 #include "core/records/reward_records.h"
-#include "engine/runtime/random.h"
 
 namespace qv {
 

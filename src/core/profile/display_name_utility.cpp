@@ -2,8 +2,8 @@
 
 #include "base/collections.h"
 #include "base/pattern.h"
+#include "base/random.h"
 #include "base/strings.h"
-#include "engine/runtime/random.h"
 
 namespace qv {
 

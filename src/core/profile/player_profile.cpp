@@ -1,13 +1,13 @@
 #include "core/profile/player_profile.h"
 
 #include <cmath>
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/math.h"
 #include "base/strings.h"
+#include "base/time.h"
 #include "campaign/campaign_difficulty_progression.h"
 #include "core/profile/starter_gear_granter.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/time.h"
 
 namespace qv {
 

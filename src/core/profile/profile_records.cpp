@@ -1,7 +1,7 @@
 #include "core/profile/profile_records.h"
 
 #include "base/collections.h"
-#include "engine/runtime/random.h"
+#include "base/random.h"
 
 namespace qv {
 

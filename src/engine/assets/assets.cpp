@@ -5,9 +5,9 @@
 #include <set>
 #include <sstream>
 
+#include "base/asset_files.h"
 #include "base/log.h"
 #include "base/strings.h"
-#include "engine/assets/asset_files.h"
 
 namespace qv {
 namespace {

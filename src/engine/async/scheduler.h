@@ -1,7 +1,7 @@
 // Calls that run later on the one thread. The frame step pumps them; an exception in one is logged.
 #pragma once
 
-#include "engine/async/event.h"
+#include "base/event.h"
 #include "engine/async/wait.h"
 
 namespace qv {

@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/event.h"
 #include "engine/async/coroutine_rules.h"
-#include "engine/async/event.h"
 #include "engine/async/wait.h"
 
 namespace qv {

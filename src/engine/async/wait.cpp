@@ -1,7 +1,7 @@
 #include "engine/async/wait.h"
 
+#include "base/time.h"
 #include "engine/async/scheduler.h"
-#include "engine/runtime/time.h"
 
 namespace qv {
 namespace {

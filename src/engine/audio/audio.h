@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/async/event.h"
+#include "base/event.h"
 
 namespace qv {
 

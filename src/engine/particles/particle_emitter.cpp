@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/math.h"
-#include "engine/runtime/random.h"
-#include "engine/runtime/time.h"
+#include "base/random.h"
+#include "base/time.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/ui/mesh.h"
 

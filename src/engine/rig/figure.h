@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/data_assets.h"
 #include "base/geometry.h"
-#include "engine/assets/data_assets.h"
 
 namespace qv {
 

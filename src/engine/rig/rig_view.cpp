@@ -1,6 +1,6 @@
 #include "engine/rig/rig_view.h"
 
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene_file/component_type.h"
 
 namespace qv {

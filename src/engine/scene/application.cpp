@@ -1,8 +1,8 @@
 #include "engine/scene/application.h"
 
 #include "base/log.h"
+#include "base/time.h"
 #include "engine/async/scheduler.h"
-#include "engine/runtime/time.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/world.h"
 

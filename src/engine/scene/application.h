@@ -2,7 +2,7 @@
 // driver and the tests all move the game through Step.
 #pragma once
 
-#include "engine/async/event.h"
+#include "base/event.h"
 
 namespace qv {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/async/event.h"
-#include "engine/async/lifetime.h"
+#include "base/event.h"
+#include "base/lifetime.h"
 #include "engine/async/routine.h"
 #include "engine/async/task.h"
 

@@ -2,8 +2,8 @@
 
 #include <map>
 
+#include "base/asset_files.h"
 #include "base/collections.h"
-#include "engine/assets/asset_files.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene_file/tree_reader.h"
 

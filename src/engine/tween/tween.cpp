@@ -5,7 +5,7 @@
 
 #include "base/log.h"
 #include "base/math.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene/application.h"
 #include "engine/ui/canvas.h"
 

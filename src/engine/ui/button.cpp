@@ -1,7 +1,7 @@
 #include "engine/ui/button.h"
 
 #include "base/log.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"

@@ -5,7 +5,7 @@
 
 #include "base/math.h"
 #include "base/strings.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/ui/text.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/math.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/ui/layout.h"
 
 namespace qv {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/math.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/scene_file/templates.h"
 #include "engine/tween/tween.h"

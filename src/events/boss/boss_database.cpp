@@ -1,9 +1,9 @@
 #include "events/boss/boss_database.h"
 
+#include "base/data_assets.h"
 #include "base/log.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/chapter_data.h"
-#include "engine/assets/data_assets.h"
 #include "events/boss/boss_definition.h"
 
 namespace qv {

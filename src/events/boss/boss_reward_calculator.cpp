@@ -2,8 +2,8 @@
 
 #include "base/format.h"
 #include "base/math.h"
+#include "base/random.h"
 #include "core/heroes/hero_shard_economy.h"
-#include "engine/runtime/random.h"
 #include "events/boss/boss_definition.h"
 
 namespace qv {

@@ -1,9 +1,9 @@
 #include "guild/service/guild_records.h"
 
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/math.h"
 #include "base/strings.h"
-#include "engine/runtime/clock.h"
 
 namespace qv {
 

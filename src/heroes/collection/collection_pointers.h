@@ -1,7 +1,7 @@
 // The guide's pointers at a hero's tile, which lead into the lessons on gear, skills and talents.
 #pragma once
 
-#include "engine/async/lifetime.h"
+#include "base/lifetime.h"
 #include "engine/async/routine.h"
 
 namespace qv {

@@ -6,12 +6,12 @@
 #include "backend/backend_service.h"
 #include "base/collections.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "base/strings.h"
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
 #include "core/records/upgrade_records.h"
-#include "engine/runtime/random.h"
 #include "ui/common/hero_unlock_announcement.h"
 #include "ui/common/toast.h"
 

@@ -1,10 +1,10 @@
 #include "heroes/detail/hero_stage.h"
 
 #include "base/strings.h"
+#include "base/time.h"
 #include "core/definitions/hero_data.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/rig/rig.h"
-#include "engine/runtime/time.h"
 #include "engine/tween/tween.h"
 #include "heroes/detail/hero_pedestal_layout.h"
 #include "heroes/hero_tiles.h"

@@ -1,6 +1,6 @@
 // The hub's decoration: every picture below this node pulses and drifts, each out of step with the others.
 #include "base/math.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/ui/ui.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/event.h"
 #include "base/record.h"
-#include "engine/async/event.h"
 
 namespace qv {
 

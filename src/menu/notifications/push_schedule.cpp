@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "analytics/telemetry_support.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/log.h"
-#include "engine/runtime/clock.h"
 #include "platform/local_notifications.h"
 #include "ui/common/localization_manager.h"
 

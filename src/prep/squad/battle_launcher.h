@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/async/event.h"
+#include "base/event.h"
 #include "engine/async/task.h"
 #include "engine/scene/component.h"
 #include "prep/squad/squad_selection.h"

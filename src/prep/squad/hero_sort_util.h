@@ -5,9 +5,9 @@
 #include <array>
 #include <vector>
 
+#include "base/event.h"
 #include "core/definitions/owned_hero.h"
 #include "core/enums.h"
-#include "engine/async/event.h"
 
 namespace qv {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "base/random.h"
 #include "base/strings.h"
-#include "engine/runtime/random.h"
 #include "engine/ui/ui.h"
 #include "prep/sweep/sweep_style.h"
 #include "ui/common/sweep_dialog_assets.h"

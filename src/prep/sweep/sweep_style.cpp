@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/math.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "ui/common/sweep_dialog_assets.h"
 
 namespace qv::SweepStyle {

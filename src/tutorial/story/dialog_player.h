@@ -1,7 +1,7 @@
 // Plays a story scene as full-screen dialogue, above the game's screens and across scene loads.
 #pragma once
 
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/ui/widget.h"
 
 namespace qv {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/color.h"
-#include "engine/assets/data_assets.h"
+#include "base/data_assets.h"
 
 namespace qv {
 

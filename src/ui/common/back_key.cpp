@@ -5,7 +5,7 @@
 
 #include "app/audio_manager.h"
 #include "base/log.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
 

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "base/collections.h"
+#include "base/data_assets.h"
 #include "base/strings.h"
-#include "engine/assets/data_assets.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
 

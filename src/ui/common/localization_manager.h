@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/enum.h"
-#include "engine/async/event.h"
+#include "base/event.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "ui/common/notification_badge.h"
 
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene_file/component_type.h"
 #include "menu/notification_manager.h"
 

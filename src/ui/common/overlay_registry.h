@@ -8,7 +8,7 @@
 #include <functional>
 #include <initializer_list>
 
-#include "engine/async/lifetime.h"
+#include "base/lifetime.h"
 
 namespace qv {
 

@@ -3,11 +3,11 @@
 #include "arena/arena_attempt_refill_button.h"
 #include "arena/ladder_manager.h"
 #include "arena/pvp_manager.h"
+#include "base/clock.h"
 #include "base/math.h"
+#include "base/time.h"
 #include "core/profile/player_profile.h"
 #include "economy/energy_refill_button.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/time.h"
 #include "tutorial/arena_onboarding.h"
 #include "ui/common/resource_bar.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/runtime/random.h"
+#include "base/random.h"
 #include "engine/ui/ui.h"
 
 namespace qv {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene_file/component_type.h"
 
 namespace qv {

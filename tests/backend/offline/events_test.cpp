@@ -2,7 +2,7 @@
 
 #include "backend/offline/events/local_weekly_arena_event_stats.h"
 #include "backend/offline/local_limited_progress_event_state.h"
-#include "engine/runtime/clock.h"
+#include "base/clock.h"
 #include "platform/prefs.h"
 #include "support/offline_game.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "base/clock.h"
 #include "core/records/offer_records.h"
 #include "core/records/roulette_records.h"
 #include "core/records/summon_records.h"
-#include "engine/runtime/clock.h"
 #include "support/offline_game.h"
 
 namespace qv {

@@ -1,7 +1,7 @@
+#include "base/time.h"
 #include "battle/presentation/battle_boss_intro.h"
 #include "battle/presentation/hit_stop.h"
 #include "battle_stage.h"
-#include "engine/runtime/time.h"
 
 namespace qv {
 namespace {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "base/time.h"
 #include "battle/presentation/effects/effect_elements.h"
 #include "battle/presentation/node_pool.h"
 #include "battle/presentation/skill_vfx_player.h"
@@ -12,7 +13,6 @@
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/definitions/skill_data.h"
-#include "engine/runtime/time.h"
 #include "engine/scene/scenes.h"
 #include "events/boss/boss_definition.h"
 #include "support/builders.h"

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "support/test_battle.h"
 #include "support/test_log.h"
 #include "support/test_time.h"

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "base/time.h"
 #include "battle/rules/battle_presenter.h"
-#include "engine/runtime/time.h"
 #include "engine/scene/application.h"
 #include "support/test_battle.h"
 #include "support/test_time.h"

@@ -1,11 +1,11 @@
 #include "battle/scene/settlement/offline_victory.h"
 
+#include "base/clock.h"
 #include "base/collections.h"
 #include "battle_scene_fixture.h"
 #include "campaign/campaign_difficulty_progression.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/records/battle_records.h"
-#include "engine/runtime/clock.h"
 
 namespace qv {
 namespace {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/asset_files.h"
 #include "base/strings.h"
-#include "engine/assets/asset_files.h"
 #include "support/temp_folder.h"
 
 namespace qv {

@@ -1,5 +1,5 @@
+#include "base/clock.h"
 #include "base/collections.h"
-#include "engine/runtime/clock.h"
 #include "guild/service/guild_manager.h"
 #include "guild/service/guild_reward_bonuses.h"
 #include "guild/service/offline/local_guild_pool.h"

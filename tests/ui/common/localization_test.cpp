@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/data_assets.h"
 #include "base/strings.h"
-#include "engine/assets/data_assets.h"
 #include "engine/ui/widget.h"
 #include "platform/device.h"
 #include "platform/prefs.h"

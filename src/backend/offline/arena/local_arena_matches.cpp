@@ -7,12 +7,12 @@
 #include "backend/offline/arena/local_arena_tickets.h"
 #include "backend/offline/arena/local_ladder_sim.h"
 #include "backend/offline/local_profile_store.h"
+#include "base/clock.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "core/power/arena_power_model_v2.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
-#include "engine/runtime/clock.h"
 #include "events/weekly_arena_event_schedule.h"
 #include "platform/stored_record.h"
 

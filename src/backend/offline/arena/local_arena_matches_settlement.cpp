@@ -5,10 +5,10 @@
 #include "backend/offline/arena/local_arena_tickets.h"
 #include "backend/offline/arena/local_ladder_sim.h"
 #include "backend/offline/events/local_weekly_arena_event_stats.h"
+#include "base/clock.h"
 #include "base/math.h"
 #include "core/power/arena_power_model_v2.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 
 namespace qv {
 namespace {

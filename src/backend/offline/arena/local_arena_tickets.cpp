@@ -3,15 +3,15 @@
 #include "arena/arena_ticket_codec.h"
 #include "arena/ladder_manager.h"
 #include "arena/pvp_manager.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "base/strings.h"
 #include "core/definitions/hero_database.h"
 #include "core/power/arena_power_model_v2.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
-#include "engine/runtime/clock.h"
-#include "engine/runtime/random.h"
 #include "events/weekly_arena_event_schedule.h"
 
 namespace qv {

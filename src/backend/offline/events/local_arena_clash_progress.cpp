@@ -1,11 +1,11 @@
 #include "backend/offline/events/local_arena_clash_progress.h"
 
 #include "analytics/analytics_tracker.h"
+#include "base/clock.h"
 #include "base/math.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "economy/energy_manager.h"
-#include "engine/runtime/clock.h"
 #include "events/weekly_arena_event_schedule.h"
 #include "platform/stored_record.h"
 #include "progression/mission_tracker.h"

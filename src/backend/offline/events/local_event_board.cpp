@@ -1,8 +1,8 @@
 #include "backend/offline/events/local_event_board.h"
 
 #include "backend/offline/seeded_random.h"
+#include "base/clock.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 #include "platform/stored_record.h"
 
 namespace qv {

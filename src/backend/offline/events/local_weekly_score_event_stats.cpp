@@ -1,8 +1,8 @@
 #include "backend/offline/events/local_weekly_score_event_stats.h"
 
 #include "backend/offline/events/local_event_board.h"
+#include "base/clock.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 #include "events/weekly_boss_event_manager.h"
 #include "events/weekly_boss_event_schedule.h"
 #include "events/weekly_event_reward_tiers.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "base/math.h"
+#include "base/random.h"
+#include "base/time.h"
 #include "engine/assets/assets.h"
-#include "engine/runtime/random.h"
-#include "engine/runtime/time.h"
 #include "engine/scene_file/component_type.h"
 
 namespace qv {

@@ -5,9 +5,9 @@
 
 #include "base/math.h"
 #include "base/scope_exit.h"
+#include "base/time.h"
 #include "battle/presentation/backdrop/ui_ambient_particle_emitter.h"
 #include "battle/presentation/backdrop/wrapped_image.h"
-#include "engine/runtime/time.h"
 #include "engine/tween/tween.h"
 
 namespace qv {

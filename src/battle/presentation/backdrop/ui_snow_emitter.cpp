@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "base/math.h"
-#include "engine/runtime/random.h"
-#include "engine/runtime/time.h"
+#include "base/random.h"
+#include "base/time.h"
 #include "engine/ui/mesh.h"
 #include "engine/ui/widget.h"
 

@@ -1,13 +1,13 @@
 // The attacks and skills of enemies, composed from their element, their archetype and the kind of skill.
 #include "base/collections.h"
 #include "base/math.h"
+#include "base/time.h"
 #include "battle/presentation/effects/effect_elements.h"
 #include "battle/presentation/effects/effect_stage.h"
 #include "battle/presentation/skill_vfx_player.h"
 #include "battle/rules/battle_unit.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/skill_data.h"
-#include "engine/runtime/time.h"
 #include "engine/tween/tween.h"
 
 namespace qv {

@@ -3,10 +3,10 @@
 #include "app/audio_manager.h"
 #include "base/collections.h"
 #include "base/math.h"
+#include "base/random.h"
 #include "battle/presentation/battle_projectile.h"
 #include "battle/presentation/effects/effect_stage.h"
 #include "battle/presentation/hit_stop.h"
-#include "engine/runtime/random.h"
 #include "engine/tween/tween.h"
 
 namespace qv::fx {

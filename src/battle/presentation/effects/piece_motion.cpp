@@ -1,9 +1,9 @@
 // How each kind of piece moves.
 #include "base/math.h"
+#include "base/random.h"
 #include "battle/presentation/effects/effect_stage.h"
 #include "battle/presentation/screen_shake.h"
 #include "engine/async/scheduler.h"
-#include "engine/runtime/random.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 

@@ -2,9 +2,9 @@
 // and weather.
 #pragma once
 
+#include "base/data_assets.h"
 #include "battle/presentation/themed/background_set.h"
 #include "battle/presentation/themed/world_camera.h"
-#include "engine/assets/data_assets.h"
 
 namespace qv::Backgrounds {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/math.h"
-#include "engine/runtime/random.h"
-#include "engine/runtime/time.h"
+#include "base/random.h"
+#include "base/time.h"
 #include "engine/scene_file/component_type.h"
 
 namespace qv::Backgrounds {

@@ -1,7 +1,7 @@
 #include "battle/presentation/themed/parallax_layer.h"
 
 #include "base/math.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene_file/component_type.h"
 
 namespace qv::Backgrounds {

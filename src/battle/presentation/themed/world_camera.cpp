@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/math.h"
-#include "engine/runtime/time.h"
+#include "base/time.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/ui/input.h"

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "base/format.h"
-#include "engine/runtime/random.h"
-#include "engine/runtime/time.h"
+#include "base/random.h"
+#include "base/time.h"
 #include "engine/ui/ui.h"
 
 namespace qv {

@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 #include "base/log.h"
+#include "base/time.h"
 #include "battle/presentation/battle_boss_intro.h"
 #include "battle/rules/battle_manager.h"
 #include "battle/rules/battle_unit.h"
@@ -12,7 +13,6 @@
 #include "battle/scene/field/battle_backdrop.h"
 #include "battle/scene/field/battle_field.h"
 #include "battle/scene/hud/battle_stage_banner.h"
-#include "engine/runtime/time.h"
 #include "engine/ui/ui.h"
 
 namespace qv {

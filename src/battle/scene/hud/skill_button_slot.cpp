@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "base/time.h"
 #include "battle/scene/hud/skill_tooltip.h"
 #include "core/definitions/skill_data.h"
-#include "engine/runtime/time.h"
 #include "engine/ui/ui.h"
 
 namespace qv {

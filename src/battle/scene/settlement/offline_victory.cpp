@@ -2,6 +2,7 @@
 
 #include "analytics/gameplay_events.h"
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "battle/rules/stage_data.h"
@@ -13,7 +14,6 @@
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
 #include "economy/player_level_manager.h"
-#include "engine/runtime/clock.h"
 #include "events/boss/boss_context.h"
 #include "guild/service/guild_reward_bonuses.h"
 #include "platform/prefs.h"

@@ -1,13 +1,13 @@
 #include "guild/service/offline/local_guild_backend.h"
 
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "base/math.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 #include "guild/service/offline/local_guild_lifecycle.h"
 #include "guild/service/offline/local_guild_pool.h"
 

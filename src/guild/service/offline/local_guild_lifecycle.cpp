@@ -1,9 +1,9 @@
 #include "guild/service/offline/local_guild_lifecycle.h"
 
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/clock.h"
 #include "guild/service/offline/local_guild_pool.h"
 
 namespace qv::LocalGuildLifecycle {

@@ -1,11 +1,11 @@
-#include "engine/runtime/random.h"
+#include "base/random.h"
 
 #include <fmt/format.h>
 
 #include <random>
 
+#include "base/clock.h"
 #include "base/hash.h"
-#include "engine/runtime/clock.h"
 
 namespace qv {
 namespace {

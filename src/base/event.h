@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/async/lifetime.h"
+#include "base/lifetime.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "engine/async/event.h"
+#include "base/event.h"
 
 #include "base/collections.h"
 #include "base/log.h"

@@ -1,4 +1,4 @@
-#include "engine/assets/asset_files.h"
+#include "base/asset_files.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "engine/async/lifetime.h"
+#include "base/lifetime.h"
 
 namespace qv {
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/runtime/time.h"
+#include "base/time.h"
 
 #include <algorithm>
 
 #include "base/math.h"
-#include "engine/runtime/time_dip.h"
+#include "base/time_dip.h"
 
 namespace qv {
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/runtime/clock.h"
+#include "base/clock.h"
 
 #include <chrono>
 #include <ctime>
 
-#include "engine/runtime/time.h"
+#include "base/time.h"
 
 namespace qv {
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/assets/data_assets.h"
+#include "base/data_assets.h"
 
 #include <map>
 #include <set>
 
+#include "base/asset_files.h"
 #include "base/log.h"
-#include "engine/assets/asset_files.h"
 
 namespace qv {
 namespace {
