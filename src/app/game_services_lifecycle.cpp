@@ -19,6 +19,7 @@
 #include "engine/scene/scenes.h"
 #include "guild/service/guild_manager.h"
 #include "guild/service/offline/local_guild_backend.h"
+#include "platform/server_address.h"
 #include "platform/service_client.h"
 #include "raid/raid_manager.h"
 
@@ -31,6 +32,7 @@ Job& GameServices::Part() const {
 
 void GameServices::OnCreate() {
     if (!ClaimInstance()) return;
+    if (!ServerAddress::Get().empty()) backendType = BackendType::PlayFab;
     ConnectivityMonitor::ConnectionRestored().Subscribe(this, [this] { OnBackInTouch("reconnect"); });
     Part<AccountLoader>();
     Part<BattleSettlement>();

@@ -7,6 +7,7 @@ namespace {
 
 class NoService final : public ServiceClient {
     std::string SignedInPlayerId() const override { return ""; }
+    void AdoptSession(std::string, std::string) override {}
     void ForgetAllCredentials() override {}
     void Send(ServiceOperation, Json, OnResult, OnError onError) override {
         Scheduler::Post([onError] {
@@ -21,6 +22,11 @@ std::shared_ptr<ServiceClient>& Installed() {
 }
 
 }  // namespace
+
+ServiceClient::Settings& ServiceClient::ClientSettings() {
+    static Settings settings;
+    return settings;
+}
 
 ServiceClient& ServiceClient::Get() { return *Installed(); }
 void ServiceClient::Install(std::shared_ptr<ServiceClient> client) { Installed() = std::move(client); }

@@ -16,8 +16,10 @@ QV_ENUM(ServiceOperation, LoginWithCustomID, LoginWithEmailAddress, LinkCustomID
         SendAccountRecoveryEmail, GetUserData, UpdateUserData, GetTitleData, GetAccountInfo, UpdateUserTitleDisplayName,
         ExecuteCloudScript, WritePlayerEvent, GetTime);
 
-QV_ENUM(ServiceErrorCode, Unknown = 1, ConnectionError = 2, InvalidParams = 1000, NameNotAvailable = 1058,
-        NotAuthenticated = 1074, InvalidSessionTicket = 1100, ServiceUnavailable = 1123, ExpiredAuthToken = 1153,
+QV_ENUM(ServiceErrorCode, Unknown = 1, ConnectionError = 2, InvalidParams = 1000, AccountNotFound = 1001,
+        InvalidUsernameOrPassword = 1003, InvalidEmailAddress = 1005, EmailAddressNotAvailable = 1006,
+        InvalidPassword = 1008, AccountAlreadyLinked = 1011, NameNotAvailable = 1058, NotAuthenticated = 1074,
+        InvalidSessionTicket = 1100, ServiceUnavailable = 1123, InvalidEmailOrPassword = 1142, ExpiredAuthToken = 1153,
         AuthTokenExpired = 1328, EntityTokenExpired = 1336);
 
 struct ServiceError {
@@ -44,9 +46,20 @@ public:
 
     void Call(ServiceOperation operation, Json request, OnResult onResult, OnError onError);
 
+    // What the client tells the service about itself.
+    struct Settings {
+        std::string titleId;
+        bool collectDeviceInformation = true;
+        bool collectFocusTime = true;
+    };
+    static Settings& ClientSettings();
+
     // Empty while nobody is signed in.
     virtual std::string SignedInPlayerId() const = 0;
     bool IsClientLoggedIn() const { return !SignedInPlayerId().empty(); }
+    // A login's answer is not adopted by itself: the caller whose login won makes it the client's, and every call that
+    // follows carries its ticket.
+    virtual void AdoptSession(std::string playerId, std::string sessionTicket) = 0;
     virtual void ForgetAllCredentials() = 0;
 
 protected:

@@ -24,9 +24,17 @@ public:
     }
 
     std::string SignedInPlayerId() const override { return playerId; }
-    void ForgetAllCredentials() override { playerId.clear(); }
+    void AdoptSession(std::string id, std::string ticket) override {
+        playerId = std::move(id);
+        sessionTicket = std::move(ticket);
+    }
+    void ForgetAllCredentials() override {
+        playerId.clear();
+        sessionTicket.clear();
+    }
 
     std::string playerId;
+    std::string sessionTicket;
     std::deque<Request> requests;
 
 private:

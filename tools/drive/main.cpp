@@ -13,6 +13,7 @@
 #include "engine/scene/application.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
+#include "platform/server_address.h"
 #include "platform/temp_folder.h"
 
 namespace qv {
@@ -24,6 +25,7 @@ struct Options {
     std::int64_t seed = std::random_device()();
     DateTime utc = DateTime::FromUnixSeconds(Clock::UtcNow().UnixSeconds());
     bool verbose = false;
+    std::string server;
 };
 
 template <class T>
@@ -39,6 +41,8 @@ void AddOptions(CommandLine& commandLine, Options& options) {
                           [&](const std::string& value) { return Take(ParseInt64(value), options.seed); });
     commandLine.AddOption("--utc", "ISO-TIME", "When the run begins; without it, now",
                           [&](const std::string& value) { return Take(DateTime::Parse(value), options.utc); });
+    commandLine.AddOption("--server", "URL", "Play online against this server; without it, offline",
+                          [&](const std::string& value) { return !(options.server = value).empty(); });
     commandLine.AddFlag("--verbose", "Print the whole log, not only warnings and errors", options.verbose);
     commandLine.SetFooter(kScriptHelp);
 }
@@ -89,6 +93,8 @@ int main(int argc, char** argv) {
     Clock::SetVirtual(options.utc);
     if (const Prefs::OpenResult store = Prefs::Open(options.dataFolder); !store.ok)
         return commandLine.Fail(store.error);
+    if (const std::string refused = ServerAddress::Choose(options.server, false); !refused.empty())
+        return commandLine.Fail(refused);
 
     const std::vector<std::string> failures = Play(options);
     Prefs::Close();

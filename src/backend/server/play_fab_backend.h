@@ -36,6 +36,7 @@
 
 namespace qv {
 
+class GameServices;
 struct ReferralHeroInstanceFence;
 
 class PlayFabBackend final : public IBackendService,
@@ -47,8 +48,6 @@ public:
     static constexpr const char* CUSTOM_ID_KEY = "playfab_custom_id_v1";
     static constexpr const char* FRESH_BOOTSTRAP_CUSTOM_ID_KEY = "playfab_fresh_bootstrap_custom_id_v1";
     static constexpr const char* RECOVERY_EMAIL_KEY = "playfab_recovery_email_v1";
-    // Where a guest id that had to be replaced is kept, so that its account can still be found.
-    static constexpr const char* REPLACED_CUSTOM_ID_KEY = "playfab_custom_id_v1_replaced";
 
     static constexpr int LOGIN_ATTEMPT_TIMEOUT_MS = 4000;
     static constexpr int LOGIN_MAX_ATTEMPTS = 3;
@@ -107,7 +106,8 @@ public:
     static bool IsTransientPlayFabError(const ServiceError* failure);
     static std::string CreateCustomId();
     static bool IsValidGuestCustomId(const std::string& customId);
-    // Empty when the store could not be read: the sign-in then fails rather than make a new account.
+    // Nothing when the store could not be read: the sign-in then fails rather than make a new account. An id that
+    // has to be replaced is kept aside (Prefs::SetAside), so that its account can still be found.
     static std::optional<std::string> LoadOrCreateGuestCustomId();
 
     // The profile.
@@ -234,6 +234,11 @@ public:
     Task<std::optional<BattleResult>> RecoverPendingBattleResult() override;
 
 private:
+    // The account fence as a test that outlives this call, for callbacks: false once the backend is gone.
+    std::function<bool()> FenceFor(std::string ownerPlayerId, int64_t accountGeneration) const;
+    // Null once the backend is gone.
+    std::shared_ptr<PlayFabBackend> Self() const;
+
     // What a cloud-script call came to, before it is made into the caller's record.
     struct CloudCall {
         std::string functionName;
@@ -263,6 +268,10 @@ private:
         bool retryable = false;
     };
     Task<LoginAttemptResult> LoginAttemptAsync(std::string customId, int64_t operationGeneration);
+    // Under _guestLoginGate.
+    bool IsCurrentLoginAttempt(int64_t operationGeneration, int64_t attemptGeneration) const;
+    void AcceptLogin(const Json& response, const std::string& customId,
+                     const CompletionSource<LoginAttemptResult>& completion);
 
     // The trusted profile.
     Task<std::shared_ptr<TrustedProfileSnapshot>> FetchTrustedProfileSnapshotOnce(int timeoutMs,
@@ -292,13 +301,18 @@ private:
     };
     Task<TitleConfigAttempt> FetchTitleConfigAttempt();
 
-    // The display name.
-    struct DisplayNameContext;
+    // The display name. Every step checks that the account and the profile that it began for are still current.
+    struct DisplayNameContext {
+        const GameServices* services = nullptr;
+        std::shared_ptr<PlayerProfile> profile;
+        std::string playerId;
+        int64_t accountGeneration = 0;
+    };
     struct DisplayNameReadResult {
         bool received = false;
         std::optional<std::string> displayName;
     };
-    DisplayNameContext CaptureDisplayNameContext();
+    std::shared_ptr<DisplayNameContext> CaptureDisplayNameContext() const;
     bool IsCurrentDisplayNameContext(const DisplayNameContext& context) const;
     Task<ChangeNameResult> DoUpdateDisplayNameAsync(std::string name, std::shared_ptr<DisplayNameContext> context);
     Task<ChangeNameResult> ReconcileDisplayNameAsync(std::string expectedName,
@@ -312,7 +326,7 @@ private:
         bool retryable = false;
         int retryAfterMs = 0;
     };
-    Task<DeleteAccountAttempt> DeleteMyAccountOnce(std::string ownerPlayerId);
+    Task<DeleteAccountAttempt> DeleteMyAccountOnce();
 
     // Account recovery.
     void InvalidateAccountRecoverySession(int64_t serial);
