@@ -14,6 +14,10 @@
 #include "economy/tome_upgrade.h"
 #include "engine/async/task.h"
 
+namespace qv {
+struct MissionData;
+}
+
 namespace qv::OptimisticUpgradeCoordinator {
 
 // Each refuses a profile that is not the current player's.
@@ -25,11 +29,27 @@ UpgradeResult QueueLeaderUpgrade(PlayerProfile& profile, std::string_view heroId
 // `action` is "level_up", "level_max" or "star_up".
 HeroProgressionResult QueueHeroProgression(PlayerProfile& profile, std::string_view heroId, std::string_view heroName,
                                            std::string_view action);
+// Journalled before it is projected, so that it survives a restart. False when it was refused; the profile is then
+// unchanged.
+bool QueueMissionClaim(PlayerProfile& profile, const MissionData* mission, const std::string& requestId);
+bool QueueDailyMissionBundle(PlayerProfile& profile, const std::string& requestId);
+// Takes the journalled claim out once it is settled.
+void ResolveMissionIntent(const PlayerProfile* profile, const std::string& requestId);
+
 // The gold that takes a hero from this level to the next.
 int GetHeroLevelGoldCost(int currentLevel);
+// The tome that the hero's skills take, or the fallback for a hero that no table knows.
+ItemCategory ResolveCanonicalTome(std::string_view heroId, ItemCategory fallback);
+// The profile's day of daily missions, "yyyy-MM-dd"; empty when it has none.
+std::string ResolveMissionServerDay(const PlayerProfile* profile);
+bool IsTerminalBusinessError(std::string_view errorCode);
 
 bool HasPending();
 bool IsRecoveryPaused();
+// Some queued transaction of this profile has credited energy that the server has not confirmed.
+bool HasPendingEnergyCredit(const PlayerProfile* profile);
+// Requests that the queue itself sends need not wait for its settlement.
+bool OwnsRequestId(std::string_view requestId);
 // Read it before fetching a snapshot, and drop the snapshot when it has changed meanwhile.
 int64_t ProfileMutationVersion();
 // True when the queue is empty, at the latest after the timeout.

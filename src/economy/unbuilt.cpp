@@ -1,5 +1,5 @@
-// Neutral bodies of the online game's journal, claim outbox and upgrade queue: all three are always empty, and refuse
-// whatever would need the server.
+// Neutral bodies of the online game's journal and claim outbox: both are always empty, and refuse whatever would need
+// the server.
 #include "app/game_services.h"
 #include "campaign/boss_star_reward_manager.h"
 #include "campaign/chapter_star_reward_manager.h"
@@ -9,7 +9,6 @@
 #include "economy/durable_economy_recovery.h"
 #include "economy/durable_pending_economy.h"
 #include "economy/optimistic_claim_coordinator.h"
-#include "economy/optimistic_upgrade_coordinator.h"
 
 namespace qv {
 
@@ -70,33 +69,5 @@ Event<>& OutboxSettled() {
 }
 
 }  // namespace OptimisticClaimCoordinator
-
-namespace OptimisticUpgradeCoordinator {
-
-constexpr const char* kNotReady = "Upgrade service is not ready";
-
-GearUpgradeResult QueueGearUpgrade(PlayerProfile&, const OwnedGearData&, int) { return {.errorMessage = kNotReady}; }
-UpgradeResult QueueSkillUpgrade(PlayerProfile&, std::string_view, int, ItemCategory, int) {
-    return {.errorMessage = kNotReady};
-}
-UpgradeResult QueueLeaderUpgrade(PlayerProfile&, std::string_view, Rarity, int) { return {.errorMessage = kNotReady}; }
-HeroProgressionResult QueueHeroProgression(PlayerProfile&, std::string_view, std::string_view, std::string_view) {
-    return {.errorMessage = kNotReady};
-}
-
-bool HasPending() { return false; }
-bool IsRecoveryPaused() { return false; }
-int64_t ProfileMutationVersion() { return 0; }
-Task<bool> WaitForSettlementAsync(int, std::string) { return FromResult(true); }
-bool ShouldDeferAuthoritativeSnapshot(const PlayerProfile&, const TrustedProfileSnapshot&) { return false; }
-void NotifyAuthoritativeProfileApplied() { ProfileChanged().Raise(); }
-void BeginProfile(std::shared_ptr<PlayerProfile>) {}
-void ResumeDurableMissionClaimsAfterAuthoritativeBoot(std::shared_ptr<PlayerProfile>) {}
-void ResetForAccountChange() { ProfileChanged().Raise(); }
-void ResumePendingAfterConnectivity() {}
-Task<bool> QuiesceForAuthoritativeRecoveryAsync(int) { return FromResult(true); }
-Task<bool> ReconcileAfterAuthoritativeServerIdleAsync() { return FromResult(false); }
-
-}  // namespace OptimisticUpgradeCoordinator
 
 }  // namespace qv

@@ -10,6 +10,9 @@
 namespace qv {
 
 void MissionTracker::ApplyLocalEvent(MissionEvent, int) {}
+void MissionTracker::TrackServerRewards(const MissionClaimResult&, std::string_view, std::string_view,
+                                        std::string_view) {}
+void MissionTracker::SyncOrrerySigilBalance(PlayerProfile&) {}
 
 void BattlePassXpTracker::Prewarm() {}
 void BattlePassXpTracker::ResetForAccountChange() {}
@@ -31,7 +34,6 @@ void ComebackRewardManager::ReportTrueOpenFromPush(const std::string&, int, bool
 
 bool DailyRewardManager::HasUnclaimedToday(const PlayerProfile&, bool) { return false; }
 
-std::vector<const MissionData*> MissionDatabase::GetByType(MissionType) { return {}; }
 std::vector<const MissionData*> MissionDatabase::GetVisibleByType(MissionType, const PlayerProfile&) { return {}; }
 
 const BattlePassData* BattlePassDatabase::GetActive() { return nullptr; }

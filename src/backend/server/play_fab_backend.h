@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -157,6 +158,10 @@ public:
     // A function's answer as one JSON object: an object as it stands, or a text that holds one. Throws
     // std::logic_error for anything else.
     static Json ReadCloudScriptObject(const Json& result);
+    // The server is busy with another request of the same player; asking again shortly is safe.
+    static bool IsExplicitPlayerResourcePreHandlerError(std::string_view errorCode);
+    // How long to wait before asking again after such an answer; nothing for any other answer.
+    static std::optional<int> TryGetPlayerResourceRetryDelay(std::string_view errorCode, int retryAfterMs);
 
     // The request half.
     Task<WelcomeOfferStateResult> StartWelcomeOffer(int welcomeChoiceVersion) override;

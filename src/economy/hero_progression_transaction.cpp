@@ -1,0 +1,143 @@
+#include "analytics/gameplay_events.h"
+#include "backend/backend_service.h"
+#include "base/math.h"
+#include "core/definitions/hero_data.h"
+#include "core/definitions/hero_database.h"
+#include "core/profile/player_profile.h"
+#include "economy/optimistic_upgrade_coordinator.h"
+#include "economy/rules/upgrade_queue_rules.h"
+#include "economy/upgrade_transactions.h"
+#include "engine/runtime/random.h"
+#include "progression/mission_tracker.h"
+
+namespace qv::OptimisticUpgradeCoordinator {
+namespace {
+
+constexpr int kMaxStars = 6;
+
+std::string ResolveHeroName(const std::string& heroId, std::string_view heroName) {
+    if (!heroName.empty()) return std::string(heroName);
+    const HeroData* hero = HeroDatabase::GetById(heroId);
+    if (!hero) hero = HeroDatabase::ResolveServerHero(heroId);
+    return hero && !hero->heroName.empty() ? hero->heroName : heroId;
+}
+
+}  // namespace
+
+HeroProgressionTransaction::HeroProgressionTransaction(std::shared_ptr<PlayerProfile> profile, std::string heroId,
+                                                       std::string_view heroName, std::string action)
+    : UpgradeTransaction(std::move(profile), 1),
+      _heroId(std::move(heroId)),
+      _heroName(ResolveHeroName(_heroId, heroName)),
+      _action(std::move(action)) {}
+
+bool HeroProgressionTransaction::Project() {
+    errorMessage.clear();
+    PlayerProfile& profile = *Profile();
+    OwnedHeroData* hero = profile.FindOwnedHero(_heroId);
+    if (!hero) return Refuse("Hero is not unlocked");
+    previousLevel = newLevel = Clamp(hero->level, 1, HeroData::kMaxLevel);
+    _previousStars = _newStars = Clamp(hero->stars, 1, kMaxStars);
+    goldSpent = 0;
+    _shardsSpent = 0;
+    _goldBefore = profile.gold;
+    if (!(_action == "star_up" ? ProjectStar(*hero) : ProjectLevels(*hero))) return false;
+
+    const bool star = _action == "star_up";
+    _heroRequest = {.schemaVersion = 3,
+                    .requestId = Guid::New(),
+                    .action = _action,
+                    .heroId = _heroId,
+                    .requestedLevels = star ? 0 : std::max(1, newLevel - previousLevel),
+                    .targetLevel = star ? -1 : newLevel};
+    return true;
+}
+
+bool HeroProgressionTransaction::ProjectStar(OwnedHeroData& hero) {
+    PlayerProfile& profile = *Profile();
+    if (_previousStars >= kMaxStars) return Refuse("Already at max stars");
+    const int cost = HeroData::GetStarUpgradeCost(_previousStars);
+    if (cost < 1 || profile.GetShardCount(_heroName) < cost) return Refuse("Not enough hero shards");
+    if (!profile.TrySpendShards(_heroName, cost)) return Refuse("Could not spend hero shards");
+    _shardsSpent = cost;
+    _newStars = _previousStars + 1;
+    hero.stars = _newStars;
+    return true;
+}
+
+bool HeroProgressionTransaction::ProjectLevels(OwnedHeroData& hero) {
+    PlayerProfile& profile = *Profile();
+    const int cap = Clamp(profile.playerLevel, 1, HeroData::kMaxLevel);
+    if (previousLevel > HeroData::kMaxLevel - 1 || previousLevel >= cap)
+        return Refuse("Hero has reached the current level cap");
+    if (!_intentCaptured) {
+        _authorizedHeroTarget = _action == "level_max"
+                                    ? UpgradeQueueRules::AffordableHeroLevel(previousLevel, cap, profile.gold)
+                                    : previousLevel + 1;
+        _authorizedLevels = _authorizedHeroTarget - previousLevel;
+        _intentCaptured = true;
+    }
+    newLevel = std::min({_authorizedHeroTarget, previousLevel + _authorizedLevels, cap, HeroData::kMaxLevel});
+    goldSpent = static_cast<int>(UpgradeQueueRules::HeroLevelsGoldCost(previousLevel, newLevel));
+    if (newLevel <= previousLevel || profile.gold < goldSpent) return Refuse("Not enough gold");
+    profile.gold -= goldSpent;
+    hero.level = newLevel;
+    return true;
+}
+
+bool HeroProgressionTransaction::IsProjectionVisible() const {
+    const OwnedHeroData* hero = Profile()->FindOwnedHero(_heroId);
+    if (!hero) return false;
+    return _action == "star_up" ? hero->stars >= _newStars : hero->level >= newLevel;
+}
+
+bool HeroProgressionTransaction::MatchesHeroResult(const HeroProgressionResult& result) const {
+    if (!result.success || result.requestId != _heroRequest.requestId || result.action != _action ||
+        result.heroId != _heroId) {
+        return false;
+    }
+    if (_action == "star_up") {
+        return result.previousStars == _previousStars && result.newStars == _newStars &&
+               result.shardsSpent == _shardsSpent && result.goldSpent == 0;
+    }
+    return result.previousLevel == previousLevel && result.newLevel == newLevel &&
+           result.levelsGained == newLevel - previousLevel && result.goldSpent == goldSpent;
+}
+
+Task<ValidationAttempt> HeroProgressionTransaction::ValidateAsync(std::shared_ptr<IBackendService> backend) {
+    hasBeenSent = true;
+    const HeroProgressionResult result = co_await backend->RequestHeroProgression(_heroRequest);
+    co_return ValidationAttempt{.confirmedIntent = MatchesHeroResult(result),
+                                .needsCanonicalReconcile = result.success || IsTerminalBusinessError(result.errorCode),
+                                .errorCode = result.errorCode,
+                                .retryAfterMs = result.retryAfterMs,
+                                .progressionRevision = result.progressionRevision,
+                                .canonicalSnapshot = result.trustedProfile};
+}
+
+void HeroProgressionTransaction::TrackConfirmed() {
+    if (_action == "star_up") {
+        AnalyticsTracker::TrackHeroStarUp(_heroName, _previousStars, _newStars, _shardsSpent, "hero_detail");
+        return;
+    }
+    for (int level = previousLevel; level < newLevel; ++level) MissionTracker::OnEvent(MissionEvent::HeroLeveledUp, 1);
+    AnalyticsTracker::TrackCurrency("gold_spent", "gold", goldSpent, _goldBefore, _goldBefore - goldSpent,
+                                    _action == "level_max" ? "hero_level_max" : "hero_level", _heroId, "hero_level");
+}
+
+HeroProgressionResult HeroProgressionTransaction::ImmediateResult() const {
+    return {.success = true,
+            .requestId = _heroRequest.requestId,
+            .action = _action,
+            .heroId = _heroId,
+            .heroName = _heroName,
+            .previousLevel = previousLevel,
+            .newLevel = newLevel,
+            .levelsGained = std::max(0, newLevel - previousLevel),
+            .previousStars = _previousStars,
+            .newStars = _newStars,
+            .goldSpent = goldSpent,
+            .shardsSpent = _shardsSpent};
+}
+
+}  // namespace qv::OptimisticUpgradeCoordinator

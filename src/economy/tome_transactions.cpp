@@ -1,0 +1,121 @@
+#include "analytics/balance_telemetry.h"
+#include "analytics/gameplay_events.h"
+#include "base/strings.h"
+#include "core/profile/player_profile.h"
+#include "economy/leader_ability_upgrade_manager.h"
+#include "economy/optimistic_upgrade_coordinator.h"
+#include "economy/skill_upgrade_manager.h"
+#include "economy/upgrade_transactions.h"
+
+namespace qv::OptimisticUpgradeCoordinator {
+
+TomeTransaction::TomeTransaction(std::shared_ptr<PlayerProfile> profile, std::string heroId, int intentLevels)
+    : UpgradeTransaction(std::move(profile), intentLevels), _heroId(std::move(heroId)) {}
+
+bool TomeTransaction::Project() {
+    errorMessage.clear();
+    PlayerProfile& profile = *Profile();
+    const int level = Level();
+    previousLevel = level;
+    newLevel = ResolveAuthorizedTarget(level, TomePrices::kMaxLevel);
+    if (level >= newLevel) return Refuse("Already at max level");
+
+    const TomeCost cost = Cost(std::max(level, 1), newLevel);
+    tomesSpent = cost.tomeCost;
+    goldSpent = cost.goldCost;
+    _tome = ResolveCanonicalTome(_heroId, FallbackTome());
+    _tomeKey = ToString(_tome);
+    if (profile.GetItemCount(_tomeKey) < tomesSpent)
+        return Refuse("Not enough " + ToLower(SkillUpgradeManager::GetTomeLabel(_tome)) + " tomes");
+    if (profile.gold < goldSpent) return Refuse("Not enough gold");
+    if (!profile.RemoveItem(_tomeKey, tomesSpent)) return Refuse("Could not spend tomes");
+
+    profile.gold -= goldSpent;
+    SetLevel(newLevel);
+    BuildOwnRequest();
+    return true;
+}
+
+bool TomeTransaction::TryAbsorb(UpgradeTransaction& next) {
+    auto* other = dynamic_cast<TomeTransaction*>(&next);
+    if (!other || typeid(*other) != typeid(*this) || hasBeenSent || other->hasBeenSent || request.requestId.empty() ||
+        other->request.requestId.empty() || other->Profile() != Profile() || !SameSubject(*other) ||
+        other->previousLevel != newLevel) {
+        return false;
+    }
+    newLevel = other->newLevel;
+    goldSpent += other->goldSpent;
+    tomesSpent += other->tomesSpent;
+    ExtendAuthorizedTarget(newLevel);
+    request.requestedLevels = newLevel - previousLevel;
+    request.targetLevel = newLevel;
+    return true;
+}
+
+bool TomeTransaction::IsExactConfirmation(const TrustedUpgradeResult& result) const {
+    return MatchesCommon(result) && result.tomesSpent == tomesSpent && result.goldSpent == goldSpent;
+}
+
+std::vector<std::string> TomeTransaction::ReservedItemKeys() const {
+    if (_tomeKey.empty()) return {};
+    return {_tomeKey};
+}
+
+int TomeTransaction::GetReservedItem(std::string_view itemKey) const {
+    return !itemKey.empty() && itemKey == _tomeKey ? std::max(0, tomesSpent) : 0;
+}
+
+SkillTransaction::SkillTransaction(std::shared_ptr<PlayerProfile> profile, std::string heroId, int skillIndex,
+                                   ItemCategory fallbackTome, int intentLevels)
+    : TomeTransaction(std::move(profile), std::move(heroId), intentLevels),
+      _skillIndex(skillIndex),
+      _fallbackTome(fallbackTome) {}
+
+int SkillTransaction::Level() const { return Profile()->GetSkillLevel(_heroId, _skillIndex); }
+void SkillTransaction::SetLevel(int level) { Profile()->SetSkillLevel(_heroId, _skillIndex, level); }
+TomeCost SkillTransaction::Cost(int fromLevel, int toLevel) const {
+    return SkillUpgradeManager::GetAggregateCost(fromLevel, toLevel);
+}
+void SkillTransaction::BuildOwnRequest() { BuildRequest("skill_upgrade", _heroId, _skillIndex, {}); }
+
+bool SkillTransaction::SameSubject(const TomeTransaction& other) const {
+    const auto& skill = static_cast<const SkillTransaction&>(other);
+    return skill._heroId == _heroId && skill._skillIndex == _skillIndex && skill._tomeKey == _tomeKey;
+}
+
+void SkillTransaction::TrackConfirmed() {
+    const PlayerProfile& profile = *Profile();
+    AnalyticsTracker::TrackSkillUpgrade(_heroId, _skillIndex, previousLevel, newLevel, _tome, tomesSpent, goldSpent);
+    BalanceTelemetry::RecordSpend("skill", ToString(_tome), tomesSpent, goldSpent);
+    if (goldSpent > 0) {
+        AnalyticsTracker::TrackCurrency("gold_spent", "gold", goldSpent, profile.gold + goldSpent, profile.gold,
+                                        "skill_upgrade", _heroId, "skill");
+    }
+}
+
+LeaderTransaction::LeaderTransaction(std::shared_ptr<PlayerProfile> profile, std::string heroId, Rarity fallbackRarity,
+                                     int intentLevels)
+    : TomeTransaction(std::move(profile), std::move(heroId), intentLevels), _fallbackRarity(fallbackRarity) {}
+
+int LeaderTransaction::Level() const { return Profile()->GetLeaderAbilityLevel(_heroId); }
+void LeaderTransaction::SetLevel(int level) { Profile()->SetLeaderAbilityLevel(_heroId, level); }
+TomeCost LeaderTransaction::Cost(int fromLevel, int toLevel) const {
+    return LeaderAbilityUpgradeManager::GetAggregateCost(fromLevel, toLevel);
+}
+ItemCategory LeaderTransaction::FallbackTome() const { return SkillUpgradeManager::GetRequiredTome(_fallbackRarity); }
+void LeaderTransaction::BuildOwnRequest() { BuildRequest("leader_upgrade", _heroId, -1, {}); }
+
+bool LeaderTransaction::SameSubject(const TomeTransaction& other) const {
+    const auto& leader = static_cast<const LeaderTransaction&>(other);
+    return leader._heroId == _heroId && leader._tomeKey == _tomeKey;
+}
+
+void LeaderTransaction::TrackConfirmed() {
+    const PlayerProfile& profile = *Profile();
+    if (goldSpent > 0) {
+        AnalyticsTracker::TrackCurrency("gold_spent", "gold", goldSpent, profile.gold + goldSpent, profile.gold,
+                                        "leader_upgrade", _heroId, "leader");
+    }
+}
+
+}  // namespace qv::OptimisticUpgradeCoordinator

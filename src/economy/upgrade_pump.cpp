@@ -1,0 +1,261 @@
+// The pump: one run at a time sends the head of the queue, decides by the answer, and retries, pauses or hands the
+// head to the reconciliation.
+#include "analytics/analytics_tracker.h"
+#include "app/game_services.h"
+#include "backend/backend_service.h"
+#include "backend/server/play_fab_backend.h"
+#include "base/log.h"
+#include "core/profile/player_profile.h"
+#include "economy/optimistic_claim_coordinator.h"
+#include "economy/optimistic_upgrade_coordinator.h"
+#include "economy/rules/upgrade_queue_rules.h"
+#include "economy/upgrade_queue.h"
+#include "engine/runtime/random.h"
+
+namespace qv::OptimisticUpgradeCoordinator {
+namespace {
+
+// What one send was made for, so that a hero upgrade is never retried under another account.
+struct SendContext {
+    UpgradeKind kind = UpgradeKind::Coalescing;
+    GameServices* services = nullptr;
+    std::shared_ptr<IBackendService> backend;
+    std::string playerId;
+    int64_t accountGeneration = -1;
+};
+
+enum class Step { Next, End };
+
+bool IsCurrentHeroRetryContext(const TransactionPtr& head, const SendContext& context) {
+    const PlayerProfile* profile = head->Profile().get();
+    if (!IsCurrentProfile(profile) || !context.services || context.services != GameServices::Instance() ||
+        context.services->Backend() != context.backend || context.playerId.empty() ||
+        context.playerId != profile->playerId) {
+        return false;
+    }
+    if (!context.backend || AccountGenerationOf(context.backend.get()) < 0) return true;
+    return context.backend->IsAuthenticated() &&
+           AccountGenerationOf(context.backend.get()) == context.accountGeneration &&
+           context.backend->PlayerId() == context.playerId;
+}
+
+bool HeroContextHolds(const TransactionPtr& head, const SendContext& context) {
+    return context.kind != UpgradeKind::Hero || IsCurrentHeroRetryContext(head, context);
+}
+
+void Pause() { State().pumpPausedForConnectivity = true; }
+
+void PauseAndReport(const UpgradeTransaction& transaction, int attempts, const std::string& errorCode) {
+    Log::Warning(
+        "[OptimisticUpgrade] Paused an ambiguous request after {} attempts; reconnect/foreground will resume it.",
+        attempts);
+    AnalyticsTracker::Track("economy_upgrade_retry_paused",
+                            {{"request_hash", AnalyticsTracker::HashSensitiveTelemetryId(transaction.RequestId())},
+                             {"attempts", attempts},
+                             {"error_code", errorCode.empty() ? std::string("no_response") : errorCode}});
+    Pause();
+}
+
+// The wait before the next send of a failed head, or none when the pump must pause.
+std::optional<int> RetryDelay(const UpgradeTransaction& head, const std::optional<ValidationAttempt>& validation,
+                              int attempts) {
+    const std::string code = validation ? validation->errorCode : std::string();
+    if (head.Kind() == UpgradeKind::Hero) {
+        const std::optional<int> delay =
+            PlayFabBackend::IsExplicitPlayerResourcePreHandlerError(code)
+                ? PlayFabBackend::TryGetPlayerResourceRetryDelay(code, validation ? validation->retryAfterMs : -1)
+                : std::nullopt;
+        if (!delay || attempts >= HeroResourceMaxTotalCalls) return std::nullopt;
+        return delay;
+    }
+    if (attempts >= MaxTransientValidationAttempts) return std::nullopt;
+    return UpgradeQueueRules::TransientRetryDelayMs(code, attempts, Random::Range(0, 5001));
+}
+
+}  // namespace
+
+Task<> PumpAsync();
+
+void StartPump() {
+    const QueueState& state = State();
+    if (state.pumpRunning || state.pumpPausedForConnectivity || state.pending.empty()) return;
+    PumpAsync();
+}
+
+namespace {
+
+struct Run {
+    int64_t generation = State().pumpGeneration;
+    int attempts = 0;
+
+    bool Current() const { return generation == State().pumpGeneration; }
+};
+
+bool HeadHolds(const TransactionPtr& head) {
+    const QueueState& state = State();
+    return !state.pending.empty() && state.pending.front() == head && head->IsAccountContextCurrent();
+}
+
+void ConfirmExactly(const TransactionPtr& head, const ValidationAttempt& validation) {
+    PlayerProfile& profile = *head->Profile();
+    profile.progressionRevision = std::max(profile.progressionRevision, validation.progressionRevision);
+    head->TrackConfirmed();
+    State().pending.erase(State().pending.begin());
+    ArmSnapshotGuard(SnapshotGuardMs);
+}
+
+// Before the first send: let repeated taps merge, and keep first sends apart.
+Task<Step> PrepareFirstSend(Run run, TransactionPtr head, SendContext context) {
+    QueueState& state = State();
+    if (head->Kind() == UpgradeKind::Coalescing) {
+        co_await Delay(UpgradeCoalesceDelayMs);
+        if (!run.Current()) co_return Step::End;
+        if (!HeadHolds(head)) co_return Step::Next;
+        while (state.pending.size() >= 2 && head->TryAbsorb(*state.pending[1]))
+            state.pending.erase(state.pending.begin() + 1);
+    }
+    if (head->Kind() == UpgradeKind::Mission) {
+        const bool reserved = co_await ReserveMissionLedgerDispatchAsync(
+            {head->Profile(), context.services, context.backend, context.playerId, context.accountGeneration});
+        if (!run.Current()) co_return Step::End;
+        if (!reserved) {
+            Pause();
+            co_return Step::End;
+        }
+    } else {
+        const double remaining = LedgerDispatchSpacingMs - MonotonicElapsedMilliseconds(state.lastUpgradeDispatch);
+        if (remaining > 0)
+            co_await Delay(static_cast<int>(std::ceil(std::min<double>(LedgerDispatchSpacingMs, remaining))));
+    }
+    if (!run.Current()) co_return Step::End;
+    if (!HeadHolds(head)) co_return Step::Next;
+    if (head->Kind() != UpgradeKind::Mission) state.lastUpgradeDispatch = MonotonicNow();
+    co_return Step::Next;
+}
+
+Task<std::optional<ValidationAttempt>> SendAsync(TransactionPtr head, std::shared_ptr<IBackendService> backend) {
+    try {
+        co_return co_await head->ValidateAsync(backend);
+    } catch (const std::exception& fault) {
+        Log::Warning("[OptimisticUpgrade] Background validation interrupted: {}", fault.what());
+        co_return std::nullopt;
+    }
+}
+
+// A failed send waits and goes again, or pauses the queue.
+Task<Step> RetryAfterFailure(std::shared_ptr<Run> run, TransactionPtr head, std::optional<ValidationAttempt> validation,
+                             SendContext context) {
+    if (State().pumpPausedForConnectivity) co_return Step::End;
+    ++run->attempts;
+    const std::optional<int> delay = RetryDelay(*head, validation, run->attempts);
+    if (!delay) {
+        PauseAndReport(*head, run->attempts, validation ? validation->errorCode : std::string());
+        co_return Step::End;
+    }
+    if (!HeroContextHolds(head, context)) {
+        Pause();
+        co_return Step::End;
+    }
+    co_await Delay(*delay);
+    if (!run->Current()) co_return Step::End;
+    if (!head->IsAccountContextCurrent() || !HeroContextHolds(head, context)) {
+        Pause();
+        co_return Step::End;
+    }
+    co_return Step::Next;
+}
+
+// One pass of the loop: the head is sent once and settled, retried or paused.
+Task<Step> PumpOnce(std::shared_ptr<Run> run) {
+    QueueState& state = State();
+    if (!run->Current() || state.pending.empty() || state.pumpPausedForConnectivity) co_return Step::End;
+    const TransactionPtr head = state.pending.front();
+    if (!head->IsAccountContextCurrent()) {
+        state.pending.clear();
+        co_return Step::End;
+    }
+    GameServices* services = GameServices::Instance();
+    const std::shared_ptr<IBackendService> backend = services ? services->Backend() : nullptr;
+    if (!backend) {
+        Pause();
+        co_return Step::End;
+    }
+    if (backend->IsOffline()) {
+        state.pending.erase(state.pending.begin());
+        co_return Step::Next;
+    }
+    if (OptimisticClaimCoordinator::HasPendingClaims()) {
+        const bool settled = co_await OptimisticClaimCoordinator::WaitForSettlementAsync(15'000);
+        if (!run->Current()) co_return Step::End;
+        if (!HeadHolds(head)) co_return Step::Next;
+        if (!settled) {
+            Pause();
+            co_return Step::End;
+        }
+    }
+    const SendContext context{head->Kind(), services, backend,
+                              head->Profile() ? head->Profile()->playerId : std::string(),
+                              AccountGenerationOf(backend.get())};
+    if (!HeroContextHolds(head, context)) {
+        Pause();
+        co_return Step::End;
+    }
+    if (!head->hasBeenSent) {
+        const Step prepared = co_await PrepareFirstSend(*run, head, context);
+        if (prepared == Step::End || !HeadHolds(head)) co_return prepared;
+    }
+    if (!HeroContextHolds(head, context)) {
+        Pause();
+        co_return Step::End;
+    }
+
+    const std::optional<ValidationAttempt> validation = co_await SendAsync(head, backend);
+    if (!run->Current()) co_return Step::End;
+    if (!HeadHolds(head)) co_return Step::Next;
+    if (!HeroContextHolds(head, context)) {
+        Pause();
+        co_return Step::End;
+    }
+    if (validation && validation->exact && head->IsProjectionVisible()) {
+        ConfirmExactly(head, *validation);
+        run->attempts = 0;
+        co_return Step::Next;
+    }
+    if (validation && validation->needsCanonicalReconcile) {
+        const bool settled = co_await ReconcileHeadAsync(head, validation->canonicalSnapshot,
+                                                         validation->confirmedIntent, validation->errorCode);
+        if (!run->Current()) co_return Step::End;
+        if (settled) {
+            if (validation->confirmedIntent) head->TrackConfirmed();
+            run->attempts = 0;
+            co_return Step::Next;
+        }
+    }
+    co_return co_await RetryAfterFailure(run, head, validation, context);
+}
+
+}  // namespace
+
+Task<> PumpAsync() {
+    QueueState& state = State();
+    if (state.pumpRunning) co_return;
+    const auto run = std::make_shared<Run>();
+    state.pumpRunning = true;
+    try {
+        while (co_await PumpOnce(run) == Step::Next) {
+        }
+    } catch (const std::exception& fault) {
+        // A transaction that throws outside its send would restart the pump for ever; it pauses instead.
+        Log::Exception(fault);
+        if (run->Current()) Pause();
+    }
+    if (!run->Current()) co_return;
+    state.pumpRunning = false;
+    if (state.pending.empty()) {
+        RaiseQueueSettled();
+    } else if (!state.pumpPausedForConnectivity) {
+        StartPump();
+    }
+}
+
+}  // namespace qv::OptimisticUpgradeCoordinator

@@ -1,0 +1,92 @@
+// The upgrade queue's own state and the steps that its pump, its reconciliation and its transactions share. Only the
+// files of the queue include this; everyone else goes through optimistic_upgrade_coordinator.h.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "economy/upgrade_transaction.h"
+#include "engine/async/gate.h"
+
+namespace qv {
+
+class GameServices;
+struct TrustedProfileSnapshot;
+
+namespace OptimisticUpgradeCoordinator {
+
+using TransactionPtr = std::shared_ptr<UpgradeTransaction>;
+
+inline constexpr int UpgradeCoalesceDelayMs = 275;
+inline constexpr int LedgerDispatchSpacingMs = 4000;
+inline constexpr int DefaultSettlementBarrierTimeoutMs = 15'000;
+inline constexpr int MaxTransientValidationAttempts = 4;
+inline constexpr int HeroResourceMaxTotalCalls = 3;
+inline constexpr int MaxCanonicalRefreshAttempts = 3;
+inline constexpr int DefaultRecoveryQuiesceTimeoutMs = 5000;
+inline constexpr int SnapshotGuardMs = 3000;
+
+struct QueueState {
+    std::vector<TransactionPtr> pending;  // the head is the only one that may be in flight
+    bool pumpRunning = false;
+    bool pumpPausedForConnectivity = false;
+    int64_t pumpGeneration = 0;
+    const PlayerProfile* boundProfile = nullptr;  // compared, never read through
+    std::string boundPlayerId;
+    bool applyingCanonicalSnapshot = false;
+    int64_t profileMutationVersion = 0;
+    double snapshotGuardUntil = 0;  // monotonic seconds; 0 is off
+    double lastUpgradeDispatch = 0;
+    Gate missionDispatchGate;
+    double lastMissionDispatch = 0;
+    std::string lastMissionDispatchPlayerId;
+    int64_t lastMissionDispatchAccountGeneration = std::numeric_limits<int64_t>::min();
+};
+
+QueueState& State();
+
+// Monotonic seconds, and the milliseconds since such a moment: very many for one that is unset or ahead.
+double MonotonicNow();
+double MonotonicElapsedMilliseconds(double started);
+
+bool IsCurrentProfile(const PlayerProfile* profile);
+// The server client's account generation, -1 for any other backend.
+int64_t AccountGenerationOf(const IBackendService* backend);
+void RaiseProfileChanged();
+void RaiseQueueSettled();
+void StartPump();
+bool OwnsRequestIdInQueue(const std::string& requestId);
+
+// Whether the server's final balances are those displayed, once the transactions queued behind the head count.
+bool MatchesProjectedBalances(const UpgradeTransaction& head, const TrustedUpgradeResult& result);
+
+// Reconciliation
+Task<bool> ReconcileHeadAsync(TransactionPtr head, std::shared_ptr<TrustedProfileSnapshot> knownSnapshot,
+                              bool confirmedIntent, std::string errorCode);
+void RebaseTailTransactions(const PlayerProfile* profile, const std::vector<TransactionPtr>& tail);
+bool TryRebaseOwnedTransaction(UpgradeTransaction& transaction);
+void ArmSnapshotGuard(int durationMs);
+bool SnapshotGuardIsActive();
+// A fresh snapshot from the server client, none with another backend.
+Task<std::shared_ptr<TrustedProfileSnapshot>> FetchCanonicalSnapshotAsync();
+// The head is still this transaction, of the account that queued it.
+bool IsStillHead(const TransactionPtr& head);
+
+// Mission claims
+struct MissionDispatchContext {
+    std::shared_ptr<PlayerProfile> profile;
+    GameServices* services = nullptr;
+    std::shared_ptr<IBackendService> backend;
+    std::string playerId;
+    int64_t accountGeneration = -1;
+};
+Task<bool> ReserveMissionLedgerDispatchAsync(MissionDispatchContext context);
+bool IsCurrentMissionDispatchContext(const MissionDispatchContext& context);
+Task<bool> ReconcileMissionAfterAuthoritativeServerIdleAsync(TransactionPtr head);
+void ForgetMissionIntentJournal();
+
+}  // namespace OptimisticUpgradeCoordinator
+}  // namespace qv

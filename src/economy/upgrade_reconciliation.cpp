@@ -1,0 +1,133 @@
+// Settling the head against the server's canonical profile, projecting the tail again on top of it, and keeping stale
+// snapshots from overwriting projections that are still in flight.
+#include <cmath>
+
+#include "analytics/analytics_tracker.h"
+#include "app/game_services.h"
+#include "backend/server_session.h"
+#include "base/log.h"
+#include "core/profile/player_profile.h"
+#include "economy/mission_claim_transaction.h"
+#include "economy/optimistic_claim_coordinator.h"
+#include "economy/optimistic_upgrade_coordinator.h"
+#include "economy/upgrade_queue.h"
+
+namespace qv::OptimisticUpgradeCoordinator {
+namespace {
+
+bool IsUsable(const TransactionPtr& head, const std::shared_ptr<TrustedProfileSnapshot>& snapshot) {
+    if (!snapshot || !snapshot->success) return false;
+    return head->Kind() != UpgradeKind::Mission ||
+           MissionClaimTransaction::HasUsableMissionDay(snapshot->lastDailyResetUtc);
+}
+
+void SettleHead(const TransactionPtr& head, const TrustedProfileSnapshot& snapshot, bool confirmedIntent,
+                const std::string& errorCode) {
+    QueueState& state = State();
+    const std::vector<TransactionPtr> tail(state.pending.begin() + 1, state.pending.end());
+    state.pending.clear();
+    ApplyCanonicalSnapshot(*head->Profile(), snapshot);
+    head->OnCanonicalReconciled(confirmedIntent, errorCode);
+    RebaseTailTransactions(head->Profile().get(), tail);
+    ++state.profileMutationVersion;
+    ArmSnapshotGuard(SnapshotGuardMs);
+    RaiseProfileChanged();
+}
+
+}  // namespace
+
+bool IsStillHead(const TransactionPtr& head) {
+    const QueueState& state = State();
+    return !state.pending.empty() && state.pending.front() == head && head->IsAccountContextCurrent();
+}
+
+Task<std::shared_ptr<TrustedProfileSnapshot>> FetchCanonicalSnapshotAsync() {
+    const std::shared_ptr<IServerSession> server = GameServices::Instance() ? GameServices::Server() : nullptr;
+    if (!server) co_return nullptr;
+    co_return co_await server->FetchTrustedProfileSnapshot();
+}
+
+Task<bool> ReconcileHeadAsync(TransactionPtr head, std::shared_ptr<TrustedProfileSnapshot> knownSnapshot,
+                              bool confirmedIntent, std::string errorCode) {
+    for (int attempt = 0;; ++attempt) {
+        if (!IsStillHead(head)) co_return false;
+        std::shared_ptr<TrustedProfileSnapshot> snapshot = attempt == 0 ? knownSnapshot : nullptr;
+        if (!IsUsable(head, snapshot)) snapshot = co_await FetchCanonicalSnapshotAsync();
+        if (!IsStillHead(head)) co_return false;
+        if (IsUsable(head, snapshot)) {
+            SettleHead(head, *snapshot, confirmedIntent, errorCode);
+            co_return true;
+        }
+        if (attempt + 1 >= MaxCanonicalRefreshAttempts) co_return false;
+        co_await Delay((attempt + 1) * 1500);
+    }
+}
+
+void RebaseTailTransactions(const PlayerProfile* profile, const std::vector<TransactionPtr>& tail) {
+    for (const TransactionPtr& transaction : tail) {
+        if (!transaction || transaction->Profile().get() != profile || !transaction->IsAccountContextCurrent())
+            continue;
+        State().pending.push_back(transaction);
+        if (TryRebaseOwnedTransaction(*transaction)) continue;
+        std::erase(State().pending, transaction);
+        transaction->OnRebaseRejected();
+    }
+}
+
+bool TryRebaseOwnedTransaction(UpgradeTransaction& transaction) {
+    try {
+        return transaction.TryRebaseProjection();
+    } catch (const std::exception& fault) {
+        Log::Warning("[OptimisticUpgrade] Canonical rebase failed: {}", fault.what());
+        return false;
+    }
+}
+
+void ArmSnapshotGuard(int durationMs) {
+    State().snapshotGuardUntil = MonotonicNow() + std::max(0, durationMs) / 1000.0;
+}
+
+bool SnapshotGuardIsActive() {
+    const double until = State().snapshotGuardUntil;
+    return until > 0 && MonotonicNow() < until;
+}
+
+bool ShouldDeferAuthoritativeSnapshot(const PlayerProfile& profile, const TrustedProfileSnapshot& snapshot) {
+    GameServices* services = GameServices::Instance();
+    if (State().applyingCanonicalSnapshot || !services || services->CurrentPlayer().get() != &profile) return false;
+    const bool busy = HasPending() || OptimisticClaimCoordinator::HasPendingClaims() || SnapshotGuardIsActive();
+    if (!busy && snapshot.progressionRevision >= profile.progressionRevision) return false;
+    services->RequestTrustedProfileRefreshAfterProgression();
+    return true;
+}
+
+void NotifyAuthoritativeProfileApplied() {
+    State().snapshotGuardUntil = 0;
+    ++State().profileMutationVersion;
+    RaiseProfileChanged();
+}
+
+Task<bool> ReconcileAfterAuthoritativeServerIdleAsync() {
+    QueueState& state = State();
+    if (state.pending.empty()) co_return true;
+    if (state.pumpRunning) co_return false;
+    const TransactionPtr head = state.pending.front();
+    if (!head->hasBeenSent) co_return false;
+    const bool settled = head->Kind() == UpgradeKind::Mission
+                             ? co_await ReconcileMissionAfterAuthoritativeServerIdleAsync(head)
+                             : co_await ReconcileHeadAsync(head, nullptr, false, "server_idle");
+    if (!settled) co_return false;
+
+    state.pumpPausedForConnectivity = false;
+    AnalyticsTracker::Track("economy_upgrade_server_idle_reconciled",
+                            {{"request_hash", AnalyticsTracker::HashSensitiveTelemetryId(head->RequestId())},
+                             {"remaining_count", static_cast<int>(state.pending.size())}});
+    if (state.pending.empty()) {
+        RaiseQueueSettled();
+    } else {
+        StartPump();
+    }
+    co_return true;
+}
+
+}  // namespace qv::OptimisticUpgradeCoordinator

@@ -1,0 +1,76 @@
+#include "economy/upgrade_transaction.h"
+
+#include "backend/backend_service.h"
+#include "economy/optimistic_upgrade_coordinator.h"
+#include "economy/trusted_upgrade_state_applier.h"
+#include "economy/upgrade_queue.h"
+#include "engine/runtime/random.h"
+
+namespace qv {
+
+UpgradeTransaction::UpgradeTransaction(std::shared_ptr<PlayerProfile> profile, int intentLevels)
+    : intentLevels(std::max(1, intentLevels)), _profile(std::move(profile)) {}
+
+bool UpgradeTransaction::IsAccountContextCurrent() const {
+    return OptimisticUpgradeCoordinator::IsCurrentProfile(_profile.get());
+}
+
+Task<ValidationAttempt> UpgradeTransaction::ValidateAsync(std::shared_ptr<IBackendService> backend) {
+    hasBeenSent = true;
+    const TrustedUpgradeResult result = co_await backend->RequestTrustedUpgrade(RequestCopy());
+    co_return ValidationAttempt{
+        .exact = IsExactConfirmation(result) && OptimisticUpgradeCoordinator::MatchesProjectedBalances(*this, result),
+        .needsCanonicalReconcile =
+            result.success || OptimisticUpgradeCoordinator::IsTerminalBusinessError(result.errorCode),
+        .errorCode = result.errorCode,
+        .progressionRevision = result.progressionRevision,
+        .canonicalSnapshot = result.trustedProfile};
+}
+
+void UpgradeTransaction::BuildRequest(std::string action, std::string heroId, int skillIndex,
+                                      std::string gearInstanceId) {
+    request = {.schemaVersion = 4,
+               .requestId = Guid::New(),
+               .action = std::move(action),
+               .heroId = std::move(heroId),
+               .skillIndex = skillIndex,
+               .gearInstanceId = std::move(gearInstanceId),
+               .requestedLevels = newLevel - previousLevel,
+               .targetLevel = newLevel,
+               .compactResponse = true};
+}
+
+TrustedUpgradeRequest UpgradeTransaction::RequestCopy() const {
+    return {.schemaVersion = request.schemaVersion,
+            .requestId = request.requestId,
+            .action = request.action,
+            .heroId = request.heroId,
+            .skillIndex = request.skillIndex,
+            .gearInstanceId = request.gearInstanceId,
+            .gearSlot = request.gearSlot,
+            .requestedLevels = request.requestedLevels,
+            .targetLevel = request.targetLevel,
+            .compactResponse = request.compactResponse};
+}
+
+int UpgradeTransaction::ResolveAuthorizedTarget(int level, int maximumLevel) {
+    if (_authorizedTargetLevel < 0) _authorizedTargetLevel = std::min(maximumLevel, level + intentLevels);
+    return std::min(maximumLevel, _authorizedTargetLevel);
+}
+
+void UpgradeTransaction::ExtendAuthorizedTarget(int targetLevel) {
+    _authorizedTargetLevel = _authorizedTargetLevel < 0 ? targetLevel : std::max(_authorizedTargetLevel, targetLevel);
+}
+
+bool UpgradeTransaction::MatchesCommon(const TrustedUpgradeResult& result) const {
+    return result.success && result.fullyApplied && TrustedUpgradeStateApplier::Matches(request, result) &&
+           result.previousLevel == previousLevel && result.newLevel == newLevel &&
+           result.levelsApplied == result.newLevel - result.previousLevel;
+}
+
+bool UpgradeTransaction::Refuse(std::string message) {
+    errorMessage = std::move(message);
+    return false;
+}
+
+}  // namespace qv

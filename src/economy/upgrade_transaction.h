@@ -1,0 +1,93 @@
+// One purchase in the upgrade queue: it changes the profile at once (its projection), is sent to the server when it
+// reaches the head, and is then confirmed exactly or settled against the server's canonical profile.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records/upgrade_records.h"
+#include "engine/async/task.h"
+
+namespace qv {
+
+class IBackendService;
+struct PlayerProfile;
+struct TrustedProfileSnapshot;
+
+// The outcome of one server call for a transaction.
+struct ValidationAttempt {
+    bool exact = false;            // confirmed exactly, and the displayed balances agree
+    bool confirmedIntent = false;  // confirmed what the player asked for, if not exactly
+    bool needsCanonicalReconcile = false;
+    std::string errorCode;
+    int retryAfterMs = 0;
+    int64_t progressionRevision = 0;
+    std::shared_ptr<TrustedProfileSnapshot> canonicalSnapshot;
+};
+
+// How the pump treats a transaction: gear, skills and leader abilities absorb repeated taps.
+enum class UpgradeKind { Coalescing, Hero, Mission };
+
+class UpgradeTransaction {
+public:
+    UpgradeTransaction(std::shared_ptr<PlayerProfile> profile, int intentLevels);
+    virtual ~UpgradeTransaction() = default;
+    UpgradeTransaction(const UpgradeTransaction&) = delete;
+    UpgradeTransaction& operator=(const UpgradeTransaction&) = delete;
+
+    virtual UpgradeKind Kind() const { return UpgradeKind::Coalescing; }
+    // The same across every send; only a rebase before the first send may change it.
+    virtual std::string RequestId() const { return request.requestId; }
+    // Merges the unsent transaction right behind this one; true when the queue may drop it.
+    virtual bool TryAbsorb(UpgradeTransaction& next) { return false; }
+    // False, with `errorMessage` set, refuses and leaves the profile as it was.
+    virtual bool TryApplyProjection() = 0;
+    // Projects again on a freshly applied canonical profile; false drops the transaction.
+    virtual bool TryRebaseProjection() = 0;
+    virtual bool IsExactConfirmation(const TrustedUpgradeResult& result) const { return false; }
+    // No snapshot has overwritten the projection.
+    virtual bool IsProjectionVisible() const = 0;
+    // Once, when the server has confirmed it.
+    virtual void TrackConfirmed() = 0;
+    virtual bool IsAccountContextCurrent() const;
+    virtual void OnCanonicalReconciled(bool confirmedIntent, const std::string& errorCode) {}
+    virtual void OnRebaseRejected() {}
+    // One server call: the trusted upgrade request unless a kind has its own.
+    virtual Task<ValidationAttempt> ValidateAsync(std::shared_ptr<IBackendService> backend);
+
+    // What the projection took from the displayed balances; negative for what it credited.
+    virtual int64_t GoldReserved() const { return std::max(0, goldSpent); }
+    virtual int EnergyCredit() const { return 0; }
+    virtual std::vector<std::string> ReservedItemKeys() const { return {}; }
+    virtual int GetReservedItem(std::string_view itemKey) const { return 0; }
+
+    const std::shared_ptr<PlayerProfile>& Profile() const { return _profile; }
+
+    int intentLevels = 1;
+    int previousLevel = 0;
+    int newLevel = 0;
+    int goldSpent = 0;
+    int tomesSpent = 0;
+    std::string errorMessage;
+    TrustedUpgradeRequest request;
+    bool hasBeenSent = false;
+
+protected:
+    void BuildRequest(std::string action, std::string heroId, int skillIndex, std::string gearInstanceId);
+    // The backend may change what it is given, so it only ever gets a copy.
+    TrustedUpgradeRequest RequestCopy() const;
+    int ResolveAuthorizedTarget(int level, int maximumLevel);
+    void ExtendAuthorizedTarget(int targetLevel);
+    bool MatchesCommon(const TrustedUpgradeResult& result) const;
+    bool Refuse(std::string message);
+
+    int _authorizedTargetLevel = -1;
+
+private:
+    std::shared_ptr<PlayerProfile> _profile;
+};
+
+}  // namespace qv
