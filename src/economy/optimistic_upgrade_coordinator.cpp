@@ -84,7 +84,8 @@ QueueState& State() {
     return state;
 }
 
-double MonotonicNow() { return Time::RealtimePrecise(); }
+// A second on, so that no real moment reads as the unset 0.
+double MonotonicNow() { return Time::RealtimePrecise() + 1; }
 
 double MonotonicElapsedMilliseconds(double started) {
     const double now = MonotonicNow();
