@@ -1,0 +1,33 @@
+// What the virtual players saw, gathered across threads: every call's time, and every answer that broke a rule.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qv::load {
+
+class Tally {
+public:
+    void Call(int64_t micros);
+    // An answer that a sound service would not give. The first few are kept for the report.
+    void Fault(const std::string& what);
+
+    int64_t Calls() const { return _calls; }
+    int64_t Faults() const { return _faults; }
+    std::vector<std::string> FirstFaults() const;
+    // The 99th percentile of the calls' times, in milliseconds.
+    double P99Milliseconds() const;
+    void Reset();
+
+private:
+    mutable std::mutex _mutex;
+    std::vector<int64_t> _micros;
+    std::vector<std::string> _firstFaults;
+    std::atomic<int64_t> _calls = 0;
+    std::atomic<int64_t> _faults = 0;
+};
+
+}  // namespace qv::load

@@ -1,0 +1,124 @@
+#include "virtual_player.h"
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <chrono>
+
+#include "base/strings.h"
+
+namespace qv::load {
+
+namespace asio = boost::asio;
+
+namespace {
+
+// How long a player keeps trying while the service is down: longer than any restart of a healthy one.
+constexpr auto kRetryLimit = std::chrono::seconds(60);
+constexpr auto kRetryPause = std::chrono::milliseconds(20);
+
+std::string FunctionPath(const std::string& name) { return "/v1/functions/" + name; }
+
+bool IsRetryable(const Reply& reply) { return !reply.delivered || reply.status == 503; }
+
+}  // namespace
+
+VirtualPlayer::VirtualPlayer(asio::any_io_executor executor, asio::ip::tcp::endpoint endpoint, std::string customId,
+                             Tally& tally)
+    : _connection(std::move(executor), endpoint), _customId(std::move(customId)), _tally(tally) {}
+
+void VirtualPlayer::MoveTo(asio::ip::tcp::endpoint endpoint) { _connection.MoveTo(endpoint); }
+
+bool VirtualPlayer::Expect(bool condition, const Reply& reply, const std::string& what) {
+    if (!condition) {
+        _tally.Fault(fmt::format("{} ({}): {} answered {} {}", _customId, _playerId, what, reply.status,
+                                 reply.delivered ? reply.body.Dump() : reply.failure));
+    }
+    return condition;
+}
+
+asio::awaitable<Reply> VirtualPlayer::Call(const std::string& path, const Json& body) {
+    const auto limit = std::chrono::steady_clock::now() + kRetryLimit;
+    for (;;) {
+        Reply reply = co_await _connection.Post(path, body, _ticket);
+        if (reply.delivered) _tally.Call(reply.micros);
+        if (!IsRetryable(reply) || std::chrono::steady_clock::now() > limit) co_return reply;
+        asio::steady_timer pause(co_await asio::this_coro::executor, kRetryPause);
+        co_await pause.async_wait(asio::use_awaitable);
+    }
+}
+
+asio::awaitable<Reply> VirtualPlayer::CallFunction(const std::string& name, const Json& parameter) {
+    co_return co_await Call(FunctionPath(name), Json::Object({{"FunctionName", name},
+                                                              {"FunctionParameter", parameter},
+                                                              {"GeneratePlayStreamEvent", false}}));
+}
+
+asio::awaitable<void> VirtualPlayer::SignIn() {
+    const Reply reply = co_await Call("/v1/login/custom-id", Json::Object({{"CustomId", _customId},
+                                                                           {"CreateAccount", true}}));
+    const std::string playerId = reply.body["PlayFabId"].AsString();
+    const std::string ticket = reply.body["SessionTicket"].AsString();
+    if (!Expect(reply.status == 200 && !playerId.empty() && !ticket.empty(), reply, "LoginWithCustomID")) co_return;
+    // Signing in again finds the same account.
+    if (!_playerId.empty()) Expect(playerId == _playerId, reply, "a second LoginWithCustomID");
+    _playerId = playerId;
+    _ticket = ticket;
+    if (!_wallet) _wallet = co_await ReadWallet();
+}
+
+asio::awaitable<std::optional<Wallet>> VirtualPlayer::ReadWallet() {
+    const Reply reply = co_await CallFunction("GetTrustedProfile", Json::Object());
+    const Json& snapshot = reply.body["FunctionResult"];
+    // A service that does not have the function yet answers it as unknown; there is no wallet to audit then.
+    if (reply.status != 200 || !snapshot["success"].AsBool()) co_return std::nullopt;
+    co_return Wallet{snapshot["gold"].AsInt64(), snapshot["gems"].AsInt64()};
+}
+
+asio::awaitable<void> VirtualPlayer::SaveStep() {
+    _sentStep = _acknowledgedStep + 1;
+    const Reply reply = co_await Call(
+        "/v1/user-data/update",
+        Json::Object({{"Data", Json::Object({{"tutorialStep", std::to_string(_sentStep)}})}}));
+    if (Expect(reply.status == 200, reply, "UpdateUserData")) _acknowledgedStep = _sentStep;
+}
+
+asio::awaitable<void> VirtualPlayer::PlayRound() {
+    if (!SignedIn()) co_await SignIn();
+    if (!SignedIn()) co_return;
+    const Reply title = co_await Call("/v1/title-data", Json::Object());
+    Expect(title.status == 200 && title.body["Data"].IsObject(), title, "GetTitleData");
+    const Reply data = co_await Call("/v1/user-data/get", Json::Object({{"Keys", Json::Array({"tutorialStep"})}}));
+    Expect(data.status == 200 && data.body["Data"].IsObject(), data, "GetUserData");
+    if (_wallet) {
+        const std::optional<Wallet> wallet = co_await ReadWallet();
+        Expect(wallet == _wallet, data, "GetTrustedProfile's gold and gems");
+    }
+    const Reply version = co_await CallFunction(
+        "ReportClientVersion", Json::Object({{"app_version", "1.0.24"}, {"platform", "linux"}, {"install_mode", "load"}}));
+    Expect(version.status == 200 && version.body["FunctionResult"]["success"].AsBool(), version, "ReportClientVersion");
+    const Reply event = co_await Call(
+        "/v1/events", Json::Object({{"EventName", "load_round"}, {"Body", Json::Object({{"step", _sentStep}})}}));
+    Expect(event.status == 200, event, "WritePlayerEvent");
+    co_await SaveStep();
+}
+
+asio::awaitable<AuditResult> VirtualPlayer::Audit() {
+    AuditResult result;
+    if (!SignedIn()) co_return result;
+    const Reply data = co_await Call("/v1/user-data/get", Json::Object({{"Keys", Json::Array({"tutorialStep"})}}));
+    if (!Expect(data.status == 200, data, "GetUserData after the kills")) co_return result;
+    const int64_t kept = ParseInt64(data.body["Data"]["tutorialStep"]["Value"].AsString()).value_or(0);
+    // An unacknowledged write may have landed; nothing beyond it can have.
+    Expect(kept <= _sentStep, data, fmt::format("tutorialStep {} beyond the {} sent", kept, _sentStep));
+    result.lostWrites = std::max<int64_t>(0, _acknowledgedStep - kept);
+    if (_wallet) {
+        const std::optional<Wallet> wallet = co_await ReadWallet();
+        if (Expect(wallet.has_value(), data, "GetTrustedProfile after the kills")) {
+            result.madeGold = wallet->gold - _wallet->gold;
+            result.madeGems = wallet->gems - _wallet->gems;
+        }
+    }
+    co_return result;
+}
+
+}  // namespace qv::load

@@ -1,0 +1,68 @@
+// One virtual player: an account of its own, and the sequence of calls that the game makes, each answer checked.
+// It keeps a ledger of what the service acknowledged, so that what a later read shows can be held against it.
+#pragma once
+
+#include <boost/asio/awaitable.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "service_connection.h"
+#include "tally.h"
+
+namespace qv::load {
+
+struct Wallet {
+    int64_t gold = 0;
+    int64_t gems = 0;
+    bool operator==(const Wallet&) const = default;
+};
+
+// What a read-back found against the ledger.
+struct AuditResult {
+    int64_t lostWrites = 0;  // acknowledged profile saves that the service no longer shows
+    int64_t madeGold = 0;    // gold and gems beyond what the acknowledged rules granted; below zero when lost
+    int64_t madeGems = 0;
+};
+
+class VirtualPlayer {
+public:
+    VirtualPlayer(boost::asio::any_io_executor executor, boost::asio::ip::tcp::endpoint endpoint, std::string customId,
+                  Tally& tally);
+
+    // Signs in by custom id, making the account on the first call, and reads the wallet it starts with.
+    boost::asio::awaitable<void> SignIn();
+    // What the game does between two battles: title and user data, the trusted profile, the version report, an
+    // analytics event and a profile save.
+    boost::asio::awaitable<void> PlayRound();
+    // Reads back what the service kept, and holds it against the ledger.
+    boost::asio::awaitable<AuditResult> Audit();
+
+    // Sends to another service from now on (one of two on one database).
+    void MoveTo(boost::asio::ip::tcp::endpoint endpoint);
+    bool SignedIn() const { return !_ticket.empty(); }
+    const std::string& Ticket() const { return _ticket; }
+    // Whether the service answered GetTrustedProfile, so that gold and gems were audited.
+    bool HasWallet() const { return _wallet.has_value(); }
+
+private:
+    // Sends until an answer is delivered: the service may be down for a while. Counts the answer's time.
+    boost::asio::awaitable<Reply> Call(const std::string& path, const Json& body);
+    boost::asio::awaitable<Reply> CallFunction(const std::string& name, const Json& parameter);
+    boost::asio::awaitable<void> SaveStep();
+    boost::asio::awaitable<std::optional<Wallet>> ReadWallet();
+    bool Expect(bool condition, const Reply& reply, const std::string& what);
+
+    ServiceConnection _connection;
+    std::string _customId;
+    Tally& _tally;
+    std::string _ticket;
+    std::string _playerId;
+    // The profile save's "tutorialStep": the last value that the service acknowledged, and the last one sent.
+    int64_t _acknowledgedStep = 0;
+    int64_t _sentStep = 0;
+    // None while the service does not answer GetTrustedProfile.
+    std::optional<Wallet> _wallet;
+};
+
+}  // namespace qv::load
