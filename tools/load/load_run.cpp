@@ -1,9 +1,9 @@
 #include "load_run.h"
 
+#include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <atomic>
 #include <chrono>
 #include <future>
 
@@ -32,8 +32,8 @@ LoadRun::LoadRun(LoadOptions options) : _options(std::move(options)) {
             context.run();
         });
     }
-    _service = std::make_unique<ServiceProcess>(ServiceSettings{
-        _options.server, _options.dataDir + "/first", _options.databaseUrl, _options.dataDir + "/first.log"});
+    _service = std::make_unique<ServiceProcess>(ServiceSettings{_options.server, _options.dataDir + "/first",
+                                                                _options.databaseUrl, _options.dataDir + "/first.log"});
 }
 
 LoadRun::~LoadRun() {

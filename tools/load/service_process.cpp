@@ -78,8 +78,8 @@ void ServiceProcess::Start() {
         int status = 0;
         if (waitpid(_pid, &status, WNOHANG) == _pid) {
             _pid = -1;
-            throw std::runtime_error(fmt::format("the service stopped as it started (status {}); see {}", status,
-                                                 _settings.log));
+            throw std::runtime_error(
+                fmt::format("the service stopped as it started (status {}); see {}", status, _settings.log));
         }
         if (std::chrono::steady_clock::now() > limit) throw std::runtime_error("the service did not start in time");
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -21,7 +21,8 @@ public:
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
 
-    // Starts it on a free loopback port (then on that port again) and waits until it accepts connections. Throws std::runtime_error.
+    // Starts it on a free loopback port (then on that port again) and waits until it accepts connections. Throws
+    // std::runtime_error.
     void Start();
     // kill -9, and waits until it is gone.
     void Kill();

@@ -48,14 +48,14 @@ asio::awaitable<Reply> VirtualPlayer::Call(const std::string& path, const Json& 
 }
 
 asio::awaitable<Reply> VirtualPlayer::CallFunction(const std::string& name, const Json& parameter) {
-    co_return co_await Call(FunctionPath(name), Json::Object({{"FunctionName", name},
-                                                              {"FunctionParameter", parameter},
-                                                              {"GeneratePlayStreamEvent", false}}));
+    co_return co_await Call(
+        FunctionPath(name),
+        Json::Object({{"FunctionName", name}, {"FunctionParameter", parameter}, {"GeneratePlayStreamEvent", false}}));
 }
 
 asio::awaitable<void> VirtualPlayer::SignIn() {
-    const Reply reply = co_await Call("/v1/login/custom-id", Json::Object({{"CustomId", _customId},
-                                                                           {"CreateAccount", true}}));
+    const Reply reply =
+        co_await Call("/v1/login/custom-id", Json::Object({{"CustomId", _customId}, {"CreateAccount", true}}));
     const std::string playerId = reply.body["PlayFabId"].AsString();
     const std::string ticket = reply.body["SessionTicket"].AsString();
     if (!Expect(reply.status == 200 && !playerId.empty() && !ticket.empty(), reply, "LoginWithCustomID")) co_return;
@@ -77,8 +77,7 @@ asio::awaitable<std::optional<Wallet>> VirtualPlayer::ReadWallet() {
 asio::awaitable<void> VirtualPlayer::SaveStep() {
     _sentStep = _acknowledgedStep + 1;
     const Reply reply = co_await Call(
-        "/v1/user-data/update",
-        Json::Object({{"Data", Json::Object({{"tutorialStep", std::to_string(_sentStep)}})}}));
+        "/v1/user-data/update", Json::Object({{"Data", Json::Object({{"tutorialStep", std::to_string(_sentStep)}})}}));
     if (Expect(reply.status == 200, reply, "UpdateUserData")) _acknowledgedStep = _sentStep;
 }
 
@@ -94,7 +93,8 @@ asio::awaitable<void> VirtualPlayer::PlayRound() {
         Expect(wallet == _wallet, data, "GetTrustedProfile's gold and gems");
     }
     const Reply version = co_await CallFunction(
-        "ReportClientVersion", Json::Object({{"app_version", "1.0.24"}, {"platform", "linux"}, {"install_mode", "load"}}));
+        "ReportClientVersion",
+        Json::Object({{"app_version", "1.0.24"}, {"platform", "linux"}, {"install_mode", "load"}}));
     Expect(version.status == 200 && version.body["FunctionResult"]["success"].AsBool(), version, "ReportClientVersion");
     const Reply event = co_await Call(
         "/v1/events", Json::Object({{"EventName", "load_round"}, {"Body", Json::Object({{"step", _sentStep}})}}));
