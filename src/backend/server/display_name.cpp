@@ -2,10 +2,10 @@
 // is lost is settled by reading the name back before the caller is told anything.
 #include "app/game_services.h"
 #include "backend/server/play_fab_backend.h"
+#include "base/random.h"
 #include "base/strings.h"
 #include "core/profile/display_name_utility.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/random.h"
 
 namespace qv {
 namespace {

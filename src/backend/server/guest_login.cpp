@@ -2,7 +2,7 @@
 // failures are retried a few times, and a newer login or an account transition makes every older attempt harmless.
 #include "app/boot/boot_step_guard.h"
 #include "backend/server/play_fab_backend.h"
-#include "engine/runtime/random.h"
+#include "base/random.h"
 #include "platform/prefs.h"
 
 namespace qv {

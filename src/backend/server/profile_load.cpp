@@ -1,11 +1,11 @@
 // The boot's profile: the server's trusted snapshot over the few keys that the client owns. Without a snapshot that
 // the server confirmed, there is no profile.
 #include "backend/server/play_fab_backend.h"
+#include "base/clock.h"
 #include "base/date_time.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/trusted_profile_snapshot.h"
-#include "engine/runtime/clock.h"
 
 namespace qv {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "backend/server/play_fab_backend.h"
+#include "base/time.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/time.h"
 
 namespace qv {
 namespace {

@@ -4,8 +4,8 @@
 #include "app/boot/boot_step_guard.h"
 #include "app/update/version_update_service.h"
 #include "backend/server/play_fab_backend.h"
+#include "base/random.h"
 #include "base/strings.h"
-#include "engine/runtime/random.h"
 #include "platform/device.h"
 
 namespace qv {

@@ -4,11 +4,11 @@
 
 #include "app/boot/boot_step_guard.h"
 #include "backend/server/play_fab_backend.h"
+#include "base/random.h"
+#include "base/time.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "economy/optimistic_upgrade_coordinator.h"
-#include "engine/runtime/random.h"
-#include "engine/runtime/time.h"
 
 namespace qv {
 namespace {
