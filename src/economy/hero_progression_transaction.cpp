@@ -1,13 +1,13 @@
 #include "analytics/gameplay_events.h"
 #include "backend/backend_service.h"
 #include "base/math.h"
+#include "base/random.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "economy/rules/upgrade_queue_rules.h"
 #include "economy/upgrade_transactions.h"
-#include "engine/runtime/random.h"
 #include "progression/mission_tracker.h"
 
 namespace qv::OptimisticUpgradeCoordinator {

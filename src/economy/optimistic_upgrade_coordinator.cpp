@@ -9,6 +9,7 @@
 #include "backend/backend_service.h"
 #include "backend/server_session.h"
 #include "base/log.h"
+#include "base/time.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "economy/energy_manager.h"
@@ -17,7 +18,6 @@
 #include "economy/skill_upgrade_manager.h"
 #include "economy/upgrade_queue.h"
 #include "economy/upgrade_transactions.h"
-#include "engine/runtime/time.h"
 #include "tutorial/gear_onboarding.h"
 #include "tutorial/skill_onboarding.h"
 

@@ -5,12 +5,12 @@
 #include "backend/backend_service.h"
 #include "backend/server/play_fab_backend.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "economy/rules/upgrade_queue_rules.h"
 #include "economy/upgrade_queue.h"
-#include "engine/runtime/random.h"
 
 namespace qv::OptimisticUpgradeCoordinator {
 namespace {

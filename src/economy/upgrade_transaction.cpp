@@ -1,10 +1,10 @@
 #include "economy/upgrade_transaction.h"
 
 #include "backend/backend_service.h"
+#include "base/random.h"
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "economy/trusted_upgrade_state_applier.h"
 #include "economy/upgrade_queue.h"
-#include "engine/runtime/random.h"
 
 namespace qv {
 

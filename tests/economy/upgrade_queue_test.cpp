@@ -2,10 +2,10 @@
 
 #include "app/game_services.h"
 #include "backend/server/play_fab_backend.h"
+#include "base/time.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "economy/gear_upgrade_manager.h"
 #include "economy/rules/upgrade_queue_rules.h"
-#include "engine/runtime/time.h"
 #include "support/builders.h"
 #include "support/scripted_server.h"
 #include "support/test_account.h"
