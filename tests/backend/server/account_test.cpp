@@ -1,0 +1,197 @@
+#include <fstream>
+
+#include "backend/server/play_fab_backend.h"
+#include "backend/server/server_client.h"
+#include "core/profile/player_profile.h"
+#include "platform/prefs.h"
+#include "support/temp_folder.h"
+#include "support/test_account.h"
+
+namespace qv {
+namespace {
+
+using test::Await;
+using Op = ServiceOperation;
+using AccountState = test::ServerClientTest;
+using GuestLogin = test::ServerClientTest;
+using AccountDeletion = test::ServerClientTest;
+
+TEST_F(AccountState, TheFenceHoldsOnlyForTheSignedInPlayerOfThisGeneration) {
+    EXPECT_FALSE(backend->IsCurrentAccountOperation("", 0));
+    backend->AdoptAuthenticatedPlayer("P1");
+    const int64_t first = backend->AccountGeneration();
+    EXPECT_EQ(first, 1);
+    EXPECT_TRUE(backend->IsCurrentAccountOperation("P1", first));
+    EXPECT_FALSE(backend->IsCurrentAccountOperation("P2", first));
+    EXPECT_FALSE(backend->IsCurrentAccountOperation("", first));
+
+    backend->AdoptAuthenticatedPlayer("P1");
+    EXPECT_EQ(backend->AccountGeneration(), first) << "the same player again keeps the generation";
+
+    backend->InvalidateAccountContextForRestart();
+    EXPECT_FALSE(backend->IsAuthenticated());
+    EXPECT_FALSE(backend->IsCurrentAccountOperation("P1", backend->AccountGeneration())) << "in transition";
+    backend->AdoptAuthenticatedPlayer("P1");
+    EXPECT_FALSE(backend->IsCurrentAccountOperation("P1", first)) << "a fence from before the restart";
+    EXPECT_TRUE(backend->IsCurrentAccountOperation("P1", first + 1));
+
+    backend->AdoptAuthenticatedPlayer("P2");
+    EXPECT_EQ(backend->AccountGeneration(), first + 2);
+    backend->AdoptAuthenticatedPlayer("");
+    EXPECT_FALSE(backend->IsAuthenticated());
+}
+
+TEST_F(AccountState, TheCurrentProfileIsOwnedOnlyByItsPlayer) {
+    backend->AdoptAuthenticatedPlayer("P1");
+    auto profile = std::make_shared<PlayerProfile>();
+    profile->playerId = "P2";
+    test::SignIn(backend, profile);
+    EXPECT_EQ(backend->CurrentOwnedProfile("P1", backend->AccountGeneration()), nullptr);
+    profile->playerId = "P1";
+    EXPECT_EQ(backend->CurrentOwnedProfile("P1", backend->AccountGeneration()), profile);
+}
+
+TEST_F(AccountState, ANewAccountIsFreshUntilItsFirstBootstrapCompletes) {
+    Prefs::SetString(PlayFabBackend::FRESH_BOOTSTRAP_CUSTOM_ID_KEY, "guest_0123456789abcdef");
+    EXPECT_FALSE(backend->IsFreshAccountBootstrapPending()) << "a marker without a guest id";
+    Prefs::DeleteAll();
+
+    const AuthResult login = SignInAs("P1", true);
+    EXPECT_TRUE(login.success && login.isNewPlayer);
+    EXPECT_TRUE(backend->IsFreshAccountBootstrapPending());
+    EXPECT_TRUE(backend->AuthenticatedAccountCreatedThisSession());
+    EXPECT_FALSE(backend->TryCompleteFreshAccountBootstrap("P2", backend->AccountGeneration()));
+    EXPECT_TRUE(backend->TryCompleteFreshAccountBootstrap("P1", backend->AccountGeneration()));
+    EXPECT_FALSE(backend->IsFreshAccountBootstrapPending());
+    EXPECT_FALSE(backend->AuthenticatedAccountCreatedThisSession());
+}
+
+TEST_F(GuestLogin, TheFirstLoginMakesAGuestIdAndAdoptsTheSession) {
+    const Task<AuthResult> login = backend->LoginAsGuest();
+    const Json body = service->Answer(Op::LoginWithCustomID, LoginAnswer("P1", true));
+    const std::string customId = Prefs::GetString(PlayFabBackend::CUSTOM_ID_KEY);
+    EXPECT_TRUE(PlayFabBackend::IsValidGuestCustomId(customId));
+    EXPECT_EQ(body["CustomId"], customId);
+    EXPECT_EQ(body["CreateAccount"], true);
+    EXPECT_EQ(Prefs::GetString(PlayFabBackend::FRESH_BOOTSTRAP_CUSTOM_ID_KEY), customId);
+
+    const AuthResult result = Await(login);
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.playerId, "P1");
+    EXPECT_EQ(service->sessionTicket, "ticket-P1");
+    EXPECT_TRUE(backend->IsAuthenticated());
+    EXPECT_FALSE(test::WasLogged(customId)) << "the guest id is never logged";
+
+    backend->LoginAsGuest();
+    EXPECT_EQ(service->Take(Op::LoginWithCustomID).body["CustomId"], customId) << "a later login reuses it";
+}
+
+TEST_F(GuestLogin, AnInvalidStoredIdIsReplacedAndKeptAside) {
+    for (const std::string stored :
+         {"guest_0123456789ABCDEF", "guest_0123456789abcde", "guest_0123456789abcdef0", "guess_0123456789abcdef"}) {
+        Prefs::DeleteAll();
+        Prefs::SetString(PlayFabBackend::CUSTOM_ID_KEY, stored);
+        const std::optional<std::string> made = PlayFabBackend::LoadOrCreateGuestCustomId();
+        ASSERT_TRUE(made) << stored;
+        EXPECT_NE(*made, stored);
+        EXPECT_TRUE(PlayFabBackend::IsValidGuestCustomId(*made));
+        EXPECT_EQ(Prefs::GetString(std::string(PlayFabBackend::CUSTOM_ID_KEY) + ".unreadable"), stored);
+        EXPECT_EQ(Prefs::GetString(PlayFabBackend::FRESH_BOOTSTRAP_CUSTOM_ID_KEY), *made);
+    }
+    EXPECT_EQ(test::TimesLogged("Invalid local guest id replaced"), 4);
+}
+
+TEST_F(GuestLogin, AStoreThatLostItsFileFailsTheSignInRatherThanMakeANewAccount) {
+    const test::TempFolder folder;
+    {
+        std::ofstream broken(folder.Path() + "/prefs.sqlite");
+        broken << "not a database";
+    }
+    ASSERT_TRUE(Prefs::Open(folder.Path()).ok);
+    ASSERT_FALSE(Prefs::SetAsideFile().empty());
+
+    const AuthResult result = Await(backend->LoginAsGuest());
+    EXPECT_FALSE(result.success);
+    EXPECT_FALSE(result.errorMessage.empty());
+    EXPECT_TRUE(service->requests.empty());
+    EXPECT_FALSE(Prefs::HasKey(PlayFabBackend::CUSTOM_ID_KEY));
+    Prefs::Close();
+}
+
+TEST_F(GuestLogin, TransientFailuresAreRetriedThreeTimesInAll) {
+    const Task<AuthResult> unavailable = backend->LoginAsGuest();
+    test::ExpectError("[PlayFab] Login failed");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(test::StepUntil([&] { return service->Waiting(Op::LoginWithCustomID) == 1; }));
+        service->Refuse(Op::LoginWithCustomID,
+                        {.error = ServiceErrorCode::ServiceUnavailable, .httpCode = 503, .errorMessage = "Busy"});
+    }
+    EXPECT_EQ(Await(unavailable).errorMessage, "Busy");
+    EXPECT_EQ(service->Waiting(Op::LoginWithCustomID), 0);
+
+    const Task<AuthResult> unimplemented = backend->LoginAsGuest();
+    service->Refuse(Op::LoginWithCustomID, {.httpCode = 501, .errorMessage = "No"});
+    EXPECT_EQ(Await(unimplemented).errorMessage, "No");
+    test::StepSeconds(5);
+    EXPECT_EQ(service->Waiting(Op::LoginWithCustomID), 0);
+}
+
+TEST_F(GuestLogin, AnAnswerAfterTheAttemptsLimitIsIgnored) {
+    const Task<AuthResult> login = backend->LoginAsGuest();
+    test::FakeServiceClient::Request late = service->Take(Op::LoginWithCustomID);
+    ASSERT_TRUE(test::StepUntil([&] { return service->Waiting(Op::LoginWithCustomID) == 1; }, 6));
+    late.succeed(LoginAnswer("LATE"));
+    EXPECT_FALSE(backend->IsAuthenticated());
+    service->Answer(Op::LoginWithCustomID, LoginAnswer("P1"));
+    EXPECT_EQ(Await(login).playerId, "P1");
+    EXPECT_EQ(backend->PlayerId(), "P1");
+}
+
+TEST_F(GuestLogin, ANewerLoginSupersedesTheOneWaiting) {
+    const Task<AuthResult> first = backend->LoginAsGuest();
+    test::FakeServiceClient::Request old = service->Take(Op::LoginWithCustomID);
+    const Task<AuthResult> second = backend->LoginAsGuest();
+    old.succeed(LoginAnswer("OLD"));
+    EXPECT_FALSE(backend->IsAuthenticated());
+    service->Answer(Op::LoginWithCustomID, LoginAnswer("P1"));
+    EXPECT_EQ(Await(second).playerId, "P1");
+    EXPECT_FALSE(Await(first, 30).success);
+    EXPECT_EQ(backend->PlayerId(), "P1");
+}
+
+TEST_F(AccountDeletion, RetriesOnlyWhenTheServiceAsksAndWithinItsPauses) {
+    SignInAs("P1");
+    const Task<bool> deletion = backend->DeleteMyAccount();
+    for (int refusal = 0; refusal < 4; ++refusal) {
+        ASSERT_TRUE(test::StepUntil([&] { return service->Waiting(Op::ExecuteCloudScript) == 1; }, 1.6));
+        const Json body = service->AnswerFunction(Json::Object({{"retryable", true}, {"retryAfterMs", 5000}}));
+        EXPECT_EQ(body["FunctionName"], "DeleteMyAccount");
+    }
+    ASSERT_TRUE(test::StepUntil([&] { return service->Waiting(Op::ExecuteCloudScript) == 1; }, 1.6));
+    service->AnswerFunction(Json::Object({{"success", true}, {"jobReceiptId", "R1"}}));
+    EXPECT_TRUE(Await(deletion));
+    EXPECT_EQ(test::TimesLogged("requested a safe retry"), 4);
+
+    const Task<bool> unverified = backend->DeleteMyAccount();
+    service->AnswerFunction(Json::Object({{"success", true}, {"jobReceiptId", ""}}));
+    EXPECT_FALSE(Await(unverified));
+    test::ExpectError("[PlayFab] DeleteMyAccount failed");
+    const Task<bool> unreachable = backend->DeleteMyAccount();
+    service->Refuse(Op::ExecuteCloudScript, {.error = ServiceErrorCode::ConnectionError});
+    EXPECT_FALSE(Await(unreachable));
+    EXPECT_EQ(service->Waiting(Op::ExecuteCloudScript), 0);
+}
+
+TEST_F(AccountDeletion, ARetryNeverDeletesAnAccountSignedInSince) {
+    SignInAs("P1");
+    const Task<bool> deletion = backend->DeleteMyAccount();
+    service->AnswerFunction(Json::Object({{"retryable", true}}));
+    backend->InvalidateAccountContextForRestart();
+    SignInAs("P2");
+    test::StepSeconds(3);
+    EXPECT_EQ(service->Waiting(Op::ExecuteCloudScript), 0);
+    EXPECT_FALSE(Await(deletion));
+}
+
+}  // namespace
+}  // namespace qv
