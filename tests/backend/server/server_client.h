@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/server/play_fab_backend.h"
+#include "platform/prefs.h"
 #include "support/fake_service_client.h"
 #include "support/test_log.h"
 #include "support/test_time.h"
@@ -17,10 +18,11 @@ protected:
             {{"PlayFabId", playerId}, {"SessionTicket", "ticket-" + playerId}, {"NewlyCreated", created}});
     }
 
-    // Signs the guest in as this player.
+    // Signs the guest in as this player, whose account is new on the service or has booted before.
     AuthResult SignInAs(const std::string& playerId, bool created = false) {
         const Task<AuthResult> login = backend->LoginAsGuest();
         service->Answer(ServiceOperation::LoginWithCustomID, LoginAnswer(playerId, created));
+        if (!created) Prefs::DeleteKey(PlayFabBackend::FRESH_BOOTSTRAP_CUSTOM_ID_KEY);
         return Await(login);
     }
 
