@@ -54,6 +54,14 @@ LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedPr
 }
 
 bool HasPendingClaims() { return false; }
+bool OwnsRequestId(std::string_view) { return false; }
+bool HasPendingEnergyCredit(const PlayerProfile*) { return false; }
+bool HasPendingDailyMarketGiftClaim(const PlayerProfile*) { return false; }
+bool HasPendingReferralClaims() { return false; }
+bool TryGetPendingReferralHeroProjection(const PlayerProfile*, const std::vector<std::string>&, std::string&,
+                                         std::string&, std::string&) {
+    return false;
+}
 int GetPendingLimitedProgressEventMask(std::string_view, std::string_view) { return 0; }
 Task<bool> WaitForSettlementAsync(int) { return FromResult(true); }
 void ResetForAccountChange() {}

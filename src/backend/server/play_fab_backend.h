@@ -32,6 +32,7 @@
 #include "core/records/arena_records.h"
 #include "core/records/battle_records.h"
 #include "core/records/title_config.h"
+#include "engine/async/lifetime.h"
 #include "engine/async/task.h"
 #include "platform/service_client.h"
 
@@ -238,6 +239,41 @@ public:
     bool HasPendingBattleResult() const override;
     Task<std::optional<BattleResult>> RecoverPendingBattleResult() override;
 
+    // The request frame: how busy answers are retried, and the fences that every request checks.
+    static constexpr int PLAYER_RESOURCE_MAX_TOTAL_CALLS = 3;
+    static constexpr int PLAYER_RESOURCE_MIN_RETRY_DELAY_MS = 250;
+    static constexpr int PLAYER_RESOURCE_MAX_RETRY_DELAY_MS = 10000;
+    static constexpr int PLAYER_RESOURCE_CONTENTION_RETRY_DELAY_MS = 1200;
+    static constexpr int PLAYER_RESOURCE_LOCK_RETRY_DELAY_MS = 3000;
+    static bool IsExplicitPlayerResourcePreHandlerError(std::string_view errorCode);
+    // The wait before a busy answer is sent again; false when it must not be.
+    static bool TryGetPlayerResourceRetryDelay(std::string_view errorCode, int retryAfterMs, int& delayMs);
+    // The service's cloud-script limits, after which a call's outcome is incomplete.
+    static bool IsSettledCloudScriptRetryCode(std::string_view code);
+    static bool IsSettledCloudScriptRetry(const TrustedUpgradeResult& result);
+    static int SettledCloudScriptBackoffMs();
+    bool IsCurrentPlayerResourceRetryContext(const Ref<GameServices>& ownerServices, const std::string& ownerPlayerId,
+                                             int64_t accountGeneration) const;
+    // True at once when no instant claim is in flight; else whether the claim outbox drained in time.
+    Task<bool> WaitForInstantClaimSettlement(std::string operation);
+
+    // The battle answers, read by hand.
+    static bool ReadBattleBool(const Json& token, bool fallback);
+    static int ReadBattleInt(const Json& token, int fallback);
+    static std::string ReadBattleString(const Json& token, std::string fallback);
+    static bool IsOpaqueSha256Reference(std::string_view reference);
+    void ApplyActiveBattlePlausibilitySnapshot(BattleSubmission& submission) const;
+    int LastBattleStartRetryAfterMs() const { return _lastBattleStartRetryAfterMs; }
+    int LastBattleStartCloudScriptRevision() const { return _lastBattleStartCloudScriptRevision; }
+    static std::string PendingBattleResultKeyFor(const std::string& playerId);
+    std::string PendingBattleResultKey() const { return PendingBattleResultKeyFor(_playerId); }
+    Task<std::optional<BattleResult>> RecoverPendingBattleResultForAccount(std::string ownerPlayerId,
+                                                                           int64_t accountGeneration);
+
+    // The server economy recovery.
+    static bool IsRetryablePendingEconomyRecoveryError(std::string_view errorCode);
+    static int PendingEconomyRecoveryRetryDelayMs(int retryAfterMs, int pass, int fallbackBaseMs);
+
 private:
     // The account fence as a test that outlives this call, for callbacks: false once the backend is gone.
     std::function<bool()> FenceFor(std::string ownerPlayerId, int64_t accountGeneration) const;
@@ -383,6 +419,24 @@ private:
     std::string _activeLadderAttackTaskStageId;
     std::string _activeLadderAttackTaskTargetId;
     bool _activeLadderAttackTaskWon = false;
+
+    // The request half's own helpers and state.
+    // Who a request that spends the player's resources belongs to: the service root, the player and the generation.
+    struct ResourceOwner {
+        Ref<GameServices> services;
+        std::string playerId;
+        int64_t generation = 0;
+    };
+    ResourceOwner CaptureResourceOwner() const;
+    bool IsCurrent(const ResourceOwner& owner) const;
+    Task<HeroProgressionResult> RequestHeroProgressionAttempt(HeroProgressionRequest request, ResourceOwner owner);
+    Task<TrustedUpgradeResult> ExecuteTrustedUpgradeAttempt(TrustedUpgradeRequest request, std::string label);
+
+    // Why the last battle start was refused; an account transition keeps it.
+    std::string _lastBattleStartErrorCode;
+    std::string _lastBattleStartErrorMessage;
+    int _lastBattleStartRetryAfterMs = 0;
+    int _lastBattleStartCloudScriptRevision = 0;
 };
 
 template <class T>

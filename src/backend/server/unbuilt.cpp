@@ -64,12 +64,6 @@ Task<EnergyRefillResult> PlayFabBackend::RequestEnergyRefill(EnergyRefillRequest
 Task<ArenaRefillResult> PlayFabBackend::RequestArenaAttemptRefill(ArenaRefillRequest) {
     return FromResult(ArenaRefillResult{});
 }
-Task<HeroProgressionResult> PlayFabBackend::RequestHeroProgression(HeroProgressionRequest) {
-    return FromResult(HeroProgressionResult{});
-}
-Task<TrustedUpgradeResult> PlayFabBackend::RequestTrustedUpgrade(TrustedUpgradeRequest) {
-    return FromResult(TrustedUpgradeResult{});
-}
 Task<ShopPurchaseResult> PlayFabBackend::RequestShopPurchase(ShopPurchaseRequest) {
     return FromResult(ShopPurchaseResult{});
 }
@@ -77,27 +71,6 @@ Task<ChestOpenResult> PlayFabBackend::RequestOpenChest(ChestOpenRequest) { retur
 Task<DailyMarketResult> PlayFabBackend::GetDailyMarket() { return FromResult(DailyMarketResult{}); }
 Task<DailyMarketResult> PlayFabBackend::RequestDailyMarketAction(DailyMarketRequest) {
     return FromResult(DailyMarketResult{});
-}
-Task<DailyRewardStateResult> PlayFabBackend::GetDailyRewardState() { return FromResult(DailyRewardStateResult{}); }
-Task<DailyRewardClaimResult> PlayFabBackend::ClaimDailyReward(DailyRewardClaimRequest) {
-    return FromResult(DailyRewardClaimResult{});
-}
-Task<ComebackRewardResult> PlayFabBackend::RequestComebackReward(ComebackRewardRequest) {
-    return FromResult(ComebackRewardResult{});
-}
-Task<MissionStateResult> PlayFabBackend::GetMissionState() { return FromResult(MissionStateResult{}); }
-Task<MissionClaimResult> PlayFabBackend::ClaimMissionReward(MissionClaimRequest) {
-    return FromResult(MissionClaimResult{});
-}
-Task<MissionClaimResult> PlayFabBackend::ClaimDailyMissionBundle(MissionBundleClaimRequest) {
-    return FromResult(MissionClaimResult{});
-}
-Task<BattlePassStateResult> PlayFabBackend::GetBattlePassState() { return FromResult(BattlePassStateResult{}); }
-Task<BattlePassClaimResult> PlayFabBackend::ClaimBattlePassReward(BattlePassClaimRequest) {
-    return FromResult(BattlePassClaimResult{});
-}
-Task<StarRewardClaimResult> PlayFabBackend::ClaimStarReward(StarRewardClaimRequest) {
-    return FromResult(StarRewardClaimResult{});
 }
 Task<LimitedProgressEventStatus> PlayFabBackend::GetLimitedProgressEventStatus() {
     return FromResult(LimitedProgressEventStatus{});

@@ -1,0 +1,109 @@
+// What every request of the server client shares: the busy-code retry, the resend after a cloud-script limit, the
+// fences and the wait for instant claims.
+#include <algorithm>
+#include <array>
+
+#include "app/game_services.h"
+#include "backend/server/play_fab_backend.h"
+#include "backend/server/request_frame.h"
+#include "base/log.h"
+#include "core/profile/player_profile.h"
+#include "core/records/upgrade_records.h"
+#include "economy/optimistic_claim_coordinator.h"
+#include "engine/runtime/random.h"
+
+namespace qv {
+namespace {
+
+constexpr std::array<std::string_view, 3> kBusyCodes = {"player_resource_processing",
+                                                        "player_resource_lock_unavailable", "economy_recovery_pending"};
+constexpr std::array<std::string_view, 3> kSettledScriptCodes = {
+    "CloudScriptAPIRequestCountExceeded", "CloudScriptAPIRequestError", "CloudScriptExecutionTimeLimitExceeded"};
+constexpr int kInstantClaimSettlementMs = 15'000;
+constexpr int kSettledBackoffLowestMs = 15'000;
+constexpr int kSettledBackoffHighestMs = 20'000;
+
+template <size_t N>
+bool IsOneOf(std::string_view code, const std::array<std::string_view, N>& codes) {
+    return std::ranges::find(codes, code) != codes.end();
+}
+
+}  // namespace
+
+bool PlayFabBackend::IsExplicitPlayerResourcePreHandlerError(std::string_view errorCode) {
+    return IsOneOf(errorCode, kBusyCodes);
+}
+
+bool PlayFabBackend::TryGetPlayerResourceRetryDelay(std::string_view errorCode, int retryAfterMs, int& delayMs) {
+    delayMs = 0;
+    if (!IsExplicitPlayerResourcePreHandlerError(errorCode)) return false;
+    if (retryAfterMs < 0 || retryAfterMs > PLAYER_RESOURCE_MAX_RETRY_DELAY_MS) return false;
+    int delay = retryAfterMs;
+    if (delay == 0) {
+        delay = errorCode == "player_resource_lock_unavailable" ? PLAYER_RESOURCE_LOCK_RETRY_DELAY_MS
+                                                                : PLAYER_RESOURCE_CONTENTION_RETRY_DELAY_MS;
+    }
+    delayMs = std::max(delay, PLAYER_RESOURCE_MIN_RETRY_DELAY_MS);
+    return true;
+}
+
+bool PlayFabBackend::IsSettledCloudScriptRetryCode(std::string_view code) { return IsOneOf(code, kSettledScriptCodes); }
+
+bool PlayFabBackend::IsSettledCloudScriptRetry(const TrustedUpgradeResult& result) {
+    return !result.success && IsSettledCloudScriptRetryCode(result.errorCode);
+}
+
+int PlayFabBackend::SettledCloudScriptBackoffMs() {
+    return Random::Range(kSettledBackoffLowestMs, kSettledBackoffHighestMs + 1);
+}
+
+bool PlayFabBackend::IsCurrentPlayerResourceRetryContext(const Ref<GameServices>& ownerServices,
+                                                         const std::string& ownerPlayerId,
+                                                         int64_t accountGeneration) const {
+    if (!IsCurrentAccountOperation(ownerPlayerId, accountGeneration)) return false;
+    if (!ownerServices || ownerServices.Get() != GameServices::Instance()) return false;
+    if (ownerServices->Backend().get() != this) return false;
+    const auto& player = ownerServices->CurrentPlayer();
+    return player && player->playerId == ownerPlayerId;
+}
+
+PlayFabBackend::ResourceOwner PlayFabBackend::CaptureResourceOwner() const {
+    return {Ref<GameServices>(GameServices::Instance()), PlayerId(), AccountGeneration()};
+}
+
+bool PlayFabBackend::IsCurrent(const ResourceOwner& owner) const {
+    return IsCurrentPlayerResourceRetryContext(owner.services, owner.playerId, owner.generation);
+}
+
+Task<bool> PlayFabBackend::WaitForInstantClaimSettlement(std::string operation) {
+    if (!OptimisticClaimCoordinator::HasPendingClaims()) co_return true;
+    const std::string owner = PlayerId();
+    const int64_t generation = AccountGeneration();
+    const bool settled = co_await OptimisticClaimCoordinator::WaitForSettlementAsync(kInstantClaimSettlementMs);
+    const bool current = IsCurrentAccountOperation(owner, generation);
+    if (current && !settled) Log::Warning("[PlayFab] {} is waiting for an instant reward to settle.", operation);
+    co_return current&& settled;
+}
+
+}  // namespace qv
+
+namespace qv::request_frame {
+
+Task<DirectCloudOutcome> CallCloudScriptWithin(std::string functionName, Json parameter, bool generatePlayStreamEvent,
+                                               int timeoutMs) {
+    const CompletionSource<DirectCloudOutcome> done;
+    ServiceClient::Get().Call(
+        ServiceOperation::ExecuteCloudScript,
+        CloudScriptRequest(functionName, std::move(parameter), generatePlayStreamEvent),
+        [done](const Json& response) {
+            done.TrySetResult({.kind = DirectCloudOutcome::Kind::Answered, .answer = {response}});
+        },
+        [done](const ServiceError& error) {
+            done.TrySetResult({.kind = DirectCloudOutcome::Kind::ServiceFailed, .error = error});
+        });
+    const Task<DirectCloudOutcome> answer = done.GetTask();
+    if (!co_await CompletesWithin(answer, timeoutMs)) co_return DirectCloudOutcome{};
+    co_return answer.Result();
+}
+
+}  // namespace qv::request_frame

@@ -1,0 +1,83 @@
+// A server client signed in as "P1" over a service that only records its calls, for the tests of the requests. The
+// test answers each call in turn and moves virtual time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "backend/server/play_fab_backend.h"
+#include "core/profile/player_profile.h"
+#include "support/builders.h"
+#include "support/fake_service_client.h"
+#include "support/test_account.h"
+#include "support/test_time.h"
+
+namespace qv::test {
+
+class RequestsTest : public testing::Test {
+protected:
+    RequestsTest() {
+        profile->playerId = kPlayer;
+        backend->AdoptAuthenticatedPlayer(kPlayer);
+        SignIn(backend, profile);
+    }
+
+    static constexpr const char* kPlayer = "P1";
+
+    // The calls of cloud-script functions sent so far and not yet answered.
+    size_t Pending() const { return service->requests.size(); }
+    const Json& Body() const {
+        if (service->requests.empty()) throw std::logic_error("no call was sent");
+        return service->requests.front().body;
+    }
+    std::string FunctionName() const { return Body()["FunctionName"].AsString(); }
+    const Json& Parameter() const { return Body()["FunctionParameter"]; }
+
+    // Each answers the oldest call.
+    void Answer(Json functionResult) { Respond(Json::Object({{"FunctionResult", std::move(functionResult)}})); }
+    template <class Record>
+    void AnswerRecord(const Record& record) {
+        Answer(ToJson(record));
+    }
+    void AnswerScriptError(std::string name, std::string message) {
+        Respond(Json::Object({{"Error", Json::Object({{"Error", std::move(name)}, {"Message", std::move(message)}})}}));
+    }
+    void Respond(Json response) {
+        FakeServiceClient::Request request = Take();
+        request.succeed(response);
+    }
+    void FailService(ServiceErrorCode code, std::string message) {
+        FakeServiceClient::Request request = Take();
+        request.fail({.error = code, .errorMessage = std::move(message)});
+    }
+    // Drops the oldest call: its answer never comes.
+    void Lose() { Take(); }
+
+    // Steps until a call is waiting, or the task ends; false when neither happens within the limit.
+    template <class T>
+    bool StepUntilSentOrDone(const Task<T>& task, double limitSeconds = 60) {
+        return StepUntil([&] { return Pending() > 0 || task.IsCompleted(); }, limitSeconds);
+    }
+
+    void SwitchAccount() {
+        backend->BeginAccountTransition();
+        backend->AdoptAuthenticatedPlayer("P2");
+    }
+
+    std::shared_ptr<FakeServiceClient> service = FakeServiceClient::InstallFor(kPlayer);
+    std::shared_ptr<PlayFabBackend> backend = std::make_shared<PlayFabBackend>();
+    std::shared_ptr<PlayerProfile> profile = MakeProfile();
+
+private:
+    FakeServiceClient::Request Take() {
+        if (service->requests.empty()) throw std::logic_error("no call is waiting for an answer");
+        FakeServiceClient::Request request = std::move(service->requests.front());
+        service->requests.pop_front();
+        return request;
+    }
+};
+
+}  // namespace qv::test
