@@ -46,6 +46,8 @@ public:
     virtual std::string LastBattleStartErrorMessage() const { return {}; }
     virtual bool HasPendingLadderResultForCurrentAccount() const = 0;
     virtual bool HasPendingBattleResult() const = 0;
+    // Settles the approved battle that the player gave up as a defeat, so that the next start is not refused for it.
+    virtual Task<> SettleAbandonedBattle() = 0;
     // Sends the journalled submission again, with the ticket it first had.
     virtual Task<std::optional<BattleResult>> RecoverPendingBattleResult() = 0;
     virtual Task<> ClaimInitialDisplayNameAfterBootAsync(std::shared_ptr<PlayerProfile> profile) = 0;

@@ -20,6 +20,7 @@ public:
     bool ladderResultPending = false;
     std::string battleStartErrorCode;
     int nameClaims = 0;
+    int abandonedBattles = 0;
 
     int64_t AccountGeneration() const override { return accountGeneration; }
     void InvalidateAccountContextForRestart() override { ++accountGeneration; }
@@ -37,6 +38,10 @@ public:
     bool HasPendingBattleResult() const override { return pendingBattle.has_value(); }
     Task<std::optional<BattleResult>> RecoverPendingBattleResult() override {
         return FromResult(std::exchange(pendingBattle, std::nullopt));
+    }
+    Task<> SettleAbandonedBattle() override {
+        ++abandonedBattles;
+        return CompletedTask();
     }
     Task<> ClaimInitialDisplayNameAfterBootAsync(std::shared_ptr<PlayerProfile>) override {
         ++nameClaims;

@@ -39,7 +39,11 @@
 namespace qv {
 
 class GameServices;
+struct OwnedHeroData;
 struct ReferralHeroInstanceFence;
+namespace request_frame {
+struct DirectCloudOutcome;
+}
 
 class PlayFabBackend final : public IBackendService,
                              public IAccountRecoveryBackend,
@@ -265,12 +269,46 @@ public:
     void ApplyActiveBattlePlausibilitySnapshot(BattleSubmission& submission) const;
     int LastBattleStartRetryAfterMs() const { return _lastBattleStartRetryAfterMs; }
     int LastBattleStartCloudScriptRevision() const { return _lastBattleStartCloudScriptRevision; }
+    static bool IsArenaStage(std::string_view stageId);
+    // Two battle starts are the same request when their keys are equal.
+    static std::string BattleStartRequestKey(const BattleSubmission* submission);
+    static BattleResult BattleResultFailure(std::string stageId, std::string code, std::string message);
+    static bool IsTerminalBattleFailure(std::string_view code);
+    // A null result counts as retryable.
+    static bool IsRetryableBattleResult(const BattleResult* result);
+    static int BattleResultRetryDelayMs(const BattleResult* result);
+    static bool IsUserDataWriteThrottle(const BattleResult* result);
+    static bool ContainsUserDataWriteThrottle(std::string_view text);
+    // The faction token earned shows among the drops, under its display name.
+    static void EnsureFactionTokenRewardPresentation(BattleResult& result);
     static std::string PendingBattleResultKeyFor(const std::string& playerId);
     std::string PendingBattleResultKey() const { return PendingBattleResultKeyFor(_playerId); }
     Task<std::optional<BattleResult>> RecoverPendingBattleResultForAccount(std::string ownerPlayerId,
                                                                            int64_t accountGeneration);
+    // A battle that the player gave up is settled as a defeat, so that the next start is not refused for it.
+    Task<> SettleAbandonedBattle() override;
 
-    // The server economy recovery.
+    // The starter hero's registration.
+    static StarterRegistrationResult StarterRegistrationFailure(std::string code, std::string message);
+    // What is left of its budget of foreground time, never below 0.
+    static int RemainingStarterRegistrationMs(double startedTimestamp);
+
+    // The server economy recovery. One pass of it, as the function answers:
+    struct PendingEconomyRecoveryResult {
+        bool success = false;
+        bool attempted = false;
+        bool terminal = false;  // with nothing more pending: the account is idle
+        bool committed = false;
+        bool failed = false;  // an interrupted transaction was resolved without committing
+        bool morePending = false;
+        bool profileSyncPending = false;
+        std::string flow;
+        std::string errorCode;
+        int retryAfterMs = 0;
+
+        QV_RECORD(success, attempted, terminal, committed, failed, morePending, profileSyncPending, flow, errorCode,
+                  retryAfterMs)
+    };
     static bool IsRetryablePendingEconomyRecoveryError(std::string_view errorCode);
     static int PendingEconomyRecoveryRetryDelayMs(int retryAfterMs, int pass, int fallbackBaseMs);
 
@@ -431,6 +469,93 @@ private:
     bool IsCurrent(const ResourceOwner& owner) const;
     Task<HeroProgressionResult> RequestHeroProgressionAttempt(HeroProgressionRequest request, ResourceOwner owner);
     Task<TrustedUpgradeResult> ExecuteTrustedUpgradeAttempt(TrustedUpgradeRequest request, std::string label);
+
+    Task<ServerSweepResult> RequestSweepAttempt(SweepRequest request, ResourceOwner owner);
+    Task<StarterRegistrationResult> RegisterStarterHeroAttempt(std::string heroId, std::string instanceId,
+                                                               int timeoutMs);
+
+    Task<ServerEconomyRecoveryStatus> RecoverPendingServerEconomyCoreAsync(std::string ownerPlayerId,
+                                                                           int64_t ownerGeneration, int serial);
+    Task<> RunEconomyRecoveryPasses(std::string ownerPlayerId, int64_t ownerGeneration,
+                                    ServerEconomyRecoveryStatus* status);
+    // Empty when no answer came.
+    Task<std::optional<PendingEconomyRecoveryResult>> RecoverPendingEconomyPass();
+    Task<ServerEconomyRecoveryStatus> _economyRecoveryTask;
+    std::string _economyRecoveryOwner;
+    int64_t _economyRecoveryOwnerGeneration = 0;
+    int _economyRecoverySerial = 0;
+    bool _economyIdleObserved = false;
+    int64_t _economyIdleGeneration = 0;
+
+    // The battle start.
+    struct BattleAttempt {
+        std::string owner;
+        int64_t generation = 0;
+        int64_t battleGeneration = 0;
+    };
+    void SetBattleStartError(std::string code, std::string message, int retryAfterMs);
+    Task<bool> BeginBattleTracked(std::shared_ptr<BattleSubmission> submission, std::string owner, int64_t generation);
+    Task<bool> BeginBattleAfterPendingResultRecovery(std::shared_ptr<BattleSubmission> submission, std::string owner,
+                                                     int64_t generation);
+    Task<bool> SettlePendingEnergyReward(std::string owner, int64_t generation);
+    Task<bool> SettleSelectedReferralHero(std::shared_ptr<BattleSubmission> submission,
+                                          std::shared_ptr<ReferralHeroInstanceFence> fence, std::string owner,
+                                          int64_t generation);
+    Task<bool> SettleEarlierBattleResult(std::string owner, int64_t generation);
+    Task<bool> SettleEarlierArenaResult(std::string owner, int64_t generation);
+    Task<bool> RunBattleStartAttempts(std::shared_ptr<BattleSubmission> submission, std::string owner,
+                                      int64_t generation, int64_t battleGeneration);
+    Task<bool> BeginBattleInternal(std::shared_ptr<BattleSubmission> submission, std::string owner, int64_t generation,
+                                   int64_t battleGeneration);
+    bool IsCurrentAttempt(const BattleAttempt& attempt) const;
+    void TrackBeginBattleRequested(const BattleSubmission& submission, int64_t battleGeneration);
+    bool OnBeginBattleAnswer(const BattleAttempt& attempt, std::shared_ptr<BattleSubmission> submission,
+                             const Json& response);
+    bool OnBeginBattleError(const BattleAttempt& attempt, const ServiceError& error);
+    bool RefuseBattleStart(const Json& object, bool success, const std::string& expectedStage);
+    bool AcceptBattleStart(const BattleAttempt& attempt, std::shared_ptr<BattleSubmission> submission,
+                           const Json& object, const std::string& ticket);
+    bool ApproveArenaBattle(const BattleAttempt& attempt, std::shared_ptr<BattleSubmission> submission,
+                            const Json& object, const std::string& ticket);
+    void ForgetArenaApproval();
+    static void ReportBattleStartResponseFault(std::string phase, const std::exception* fault, bool refresh);
+    static void ApplyBeginBattleOptionalProfileProjection(const Json& answer, PlayerProfile* profile,
+                                                          const std::string& expectedStage);
+    std::shared_ptr<ReferralHeroInstanceFence> CaptureSelectedReferralHeroFence(const PlayerProfile* profile,
+                                                                                const std::vector<std::string>& squad,
+                                                                                const std::string& owner,
+                                                                                int64_t generation);
+    static const OwnedHeroData* TryFindUniqueCanonicalReferralHero(const PlayerProfile* profile,
+                                                                   const ReferralHeroInstanceFence* fence);
+    static bool RemapAndValidateSelectedReferralHero(const PlayerProfile& profile, BattleSubmission& submission,
+                                                     ReferralHeroInstanceFence& fence, const OwnedHeroData& canonical);
+    static bool IsRecoveredFirstTutorialVictory(const BattleResult& result);
+    void RecoverFirstTutorialVictory(const BattleResult& result, const std::string& owner, int64_t generation);
+    std::optional<ArenaMatchTicketSnapshot> _activeArenaMatch;
+    std::vector<std::string> _activeBattleHeroInstanceIds;
+    int _beginBattleRequestSeq = 0;
+    std::string _lastBeginBattleStageId;
+    float _lastBeginBattleRealtime = 0;
+
+    // The arena result that a battle start settles first.
+    bool HasPendingLadderResultFor(const std::string& owner) const;
+    Task<LadderAttackResult> SettlePendingLadderResult(std::string owner, int64_t generation, int64_t battleGeneration);
+
+    // The battle result.
+    Task<BattleResult> SubmitBattleResultInternal(std::shared_ptr<BattleSubmission> submission, std::string owner,
+                                                  int64_t generation);
+    Task<BattleResult> SubmitBattleResultAttempt(std::shared_ptr<BattleSubmission> submission, std::string owner,
+                                                 int64_t generation, int timeoutMs);
+    static BattleResult ReadBattleResultAnswer(const BattleSubmission& submission,
+                                               const request_frame::DirectCloudOutcome& outcome);
+    static BattleResult ReadBattleResultObject(const Json& object, const BattleSubmission& submission);
+    static void TrackFactionBattleResult(const BattleResult& result);
+    void PersistPendingBattleResult(const BattleSubmission* submission, const std::string& owner);
+    void ClearPendingBattleResult(const std::string& ticket, const std::string& owner);
+    void ClearTerminalPendingBattle(const BattleResult& result, const BattleSubmission* submission,
+                                    const std::string& owner, int64_t generation);
+    void ClearActiveBattleContextAfterTerminalResult(const BattleSubmission& submission, const std::string& owner,
+                                                     int64_t generation);
 
     // Why the last battle start was refused; an account transition keeps it.
     std::string _lastBattleStartErrorCode;

@@ -7,6 +7,8 @@
 #include "backend/server/play_fab_backend.h"
 #include "backend/server/request_frame.h"
 #include "base/log.h"
+#include "base/strings.h"
+#include "campaign/faction_campaign_progression.h"
 #include "core/profile/player_profile.h"
 #include "core/records/upgrade_records.h"
 #include "economy/optimistic_claim_coordinator.h"
@@ -104,6 +106,17 @@ Task<DirectCloudOutcome> CallCloudScriptWithin(std::string functionName, Json pa
     const Task<DirectCloudOutcome> answer = done.GetTask();
     if (!co_await CompletesWithin(answer, timeoutMs)) co_return DirectCloudOutcome{};
     co_return answer.Result();
+}
+
+}  // namespace qv::request_frame
+
+namespace qv::request_frame {
+
+bool IsFactionCampaignStageId(std::string_view stageId) {
+    const size_t hyphen = stageId.find('-');
+    if (hyphen == std::string_view::npos) return false;
+    const std::optional<int> chapter = ParseInt(stageId.substr(0, hyphen));
+    return chapter && FactionCampaignProgression::IsFactionChapter(*chapter);
 }
 
 }  // namespace qv::request_frame

@@ -112,6 +112,9 @@ inline Json CloudScriptRequest(const std::string& functionName, Json parameter, 
                          {"GeneratePlayStreamEvent", generatePlayStreamEvent}});
 }
 
+// A stage of the faction campaign chapters: the text before the first hyphen is such a chapter's number.
+bool IsFactionCampaignStageId(std::string_view stageId);
+
 // Runs a function of the service directly, not through the typed call, and races it against the limit.
 Task<DirectCloudOutcome> CallCloudScriptWithin(std::string functionName, Json parameter, bool generatePlayStreamEvent,
                                                int timeoutMs);

@@ -26,14 +26,6 @@ void PlayFabBackend::InstallGuildBackend() {}
 
 // The request half.
 
-Json PlayFabBackend::ReadCloudScriptObject(const Json& result) {
-    if (result.IsObject()) return result;
-    if (result.IsString()) {
-        if (std::optional<Json> parsed = Json::Parse(result.AsString()); parsed && parsed->IsObject()) return *parsed;
-    }
-    throw std::logic_error("The function result is not a JSON object");
-}
-
 Task<WelcomeOfferStateResult> PlayFabBackend::StartWelcomeOffer(int) { return FromResult(WelcomeOfferStateResult{}); }
 Task<WelcomeHeroChoiceResult> PlayFabBackend::ClaimWelcomeHeroChoice(WelcomeHeroChoiceRequest) {
     return FromResult(WelcomeHeroChoiceResult{});
@@ -44,9 +36,6 @@ Task<RuvavirAscensionOfferStateResult> PlayFabBackend::StartRuvavirAscensionOffe
 Task<RuvavirAscensionHeroChoiceResult> PlayFabBackend::ClaimRuvavirAscensionHeroChoice(
     RuvavirAscensionHeroChoiceRequest) {
     return FromResult(RuvavirAscensionHeroChoiceResult{});
-}
-Task<StarterRegistrationResult> PlayFabBackend::RegisterStarterHero(std::string, std::string) {
-    return FromResult(StarterRegistrationResult{});
 }
 Task<SummonResult> PlayFabBackend::RequestSummon(SummonRequest) { return FromResult(SummonResult{}); }
 Task<RouletteSpinResult> PlayFabBackend::RequestRouletteSpin(RouletteSpinRequest) {
@@ -77,11 +66,6 @@ Task<LimitedProgressEventStatus> PlayFabBackend::GetLimitedProgressEventStatus()
 }
 Task<LimitedProgressEventClaimResult> PlayFabBackend::ClaimLimitedProgressEventRewards(std::string, int, std::string) {
     return FromResult(LimitedProgressEventClaimResult{});
-}
-Task<ServerSweepResult> PlayFabBackend::RequestSweep(SweepRequest) { return FromResult(ServerSweepResult{}); }
-Task<bool> PlayFabBackend::BeginBattle(std::shared_ptr<BattleSubmission>) { return FromResult(false); }
-Task<BattleResult> PlayFabBackend::SubmitBattleResult(std::shared_ptr<BattleSubmission>) {
-    return FromResult(BattleResult{});
 }
 Task<LadderPage> PlayFabBackend::GetLadderPage(int, int) { return FromResult(LadderPage{}); }
 Task<LadderPage> PlayFabBackend::GetArenaChallengeCandidates() { return FromResult(LadderPage{}); }
@@ -137,15 +121,10 @@ Task<ReferralOverviewResult> PlayFabBackend::GetReferralOverviewAsync(ReferralOv
 Task<ReferralClaimResult> PlayFabBackend::ClaimReferralMilestoneAsync(ReferralClaimRequest) {
     return FromResult(ReferralClaimResult{});
 }
-Task<ServerEconomyRecoveryStatus> PlayFabBackend::RecoverPendingServerEconomyStatusAsync() {
-    return FromResult(ServerEconomyRecoveryStatus{});
-}
-std::string PlayFabBackend::LastBattleStartErrorCode() const { return {}; }
-std::string PlayFabBackend::LastBattleStartErrorMessage() const { return {}; }
 bool PlayFabBackend::HasPendingLadderResultForCurrentAccount() const { return false; }
-bool PlayFabBackend::HasPendingBattleResult() const { return false; }
-Task<std::optional<BattleResult>> PlayFabBackend::RecoverPendingBattleResult() {
-    return FromResult(std::optional<BattleResult>());
+bool PlayFabBackend::HasPendingLadderResultFor(const std::string&) const { return false; }
+Task<LadderAttackResult> PlayFabBackend::SettlePendingLadderResult(std::string, int64_t, int64_t) {
+    return FromResult(LadderAttackResult{});
 }
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include "app/scene_loader.h"
 #include "arena/ladder_manager.h"
 #include "arena/pvp_context.h"
+#include "backend/server_session.h"
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/strings.h"
@@ -110,6 +111,8 @@ Task<bool> BattleExit::GiveUp() {
     Time::SetScale(1);
     if (raidConcluded) co_return true;
     AnalyticsTracker::TrackBattleExit("give_up");
+    // Online the battle stays approved until the server settles it; unsettled, it would refuse every other start.
+    if (const auto server = GameServices::Server()) server->SettleAbandonedBattle();
     if (PvPContext::IsActiveMatch()) {
         ReturnToArena();
     } else {
