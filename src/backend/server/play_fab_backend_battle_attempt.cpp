@@ -8,8 +8,8 @@
 #include "backend/server/play_fab_backend.h"
 #include "backend/server/request_frame.h"
 #include "base/log.h"
+#include "base/time.h"
 #include "core/profile/player_profile.h"
-#include "engine/runtime/time.h"
 
 namespace qv {
 namespace {

@@ -10,12 +10,12 @@
 #include "backend/server/play_fab_backend.h"
 #include "backend/server/request_frame.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "base/strings.h"
+#include "base/time.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
 #include "economy/optimistic_upgrade_coordinator.h"
-#include "engine/runtime/random.h"
-#include "engine/runtime/time.h"
 
 namespace qv {
 namespace {

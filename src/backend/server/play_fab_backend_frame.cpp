@@ -7,12 +7,12 @@
 #include "backend/server/play_fab_backend.h"
 #include "backend/server/request_frame.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "base/strings.h"
 #include "campaign/faction_campaign_progression.h"
 #include "core/profile/player_profile.h"
 #include "core/records/upgrade_records.h"
 #include "economy/optimistic_claim_coordinator.h"
-#include "engine/runtime/random.h"
 
 namespace qv {
 namespace {

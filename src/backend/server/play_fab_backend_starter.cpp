@@ -7,9 +7,9 @@
 #include "backend/server/play_fab_backend.h"
 #include "backend/server/request_frame.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "core/records/account_records.h"
 #include "economy/optimistic_upgrade_coordinator.h"
-#include "engine/runtime/random.h"
 
 namespace qv {
 namespace {
