@@ -249,9 +249,6 @@ public:
     static constexpr int PLAYER_RESOURCE_MAX_RETRY_DELAY_MS = 10000;
     static constexpr int PLAYER_RESOURCE_CONTENTION_RETRY_DELAY_MS = 1200;
     static constexpr int PLAYER_RESOURCE_LOCK_RETRY_DELAY_MS = 3000;
-    static bool IsExplicitPlayerResourcePreHandlerError(std::string_view errorCode);
-    // The wait before a busy answer is sent again; false when it must not be.
-    static bool TryGetPlayerResourceRetryDelay(std::string_view errorCode, int retryAfterMs, int& delayMs);
     // The service's cloud-script limits, after which a call's outcome is incomplete.
     static bool IsSettledCloudScriptRetryCode(std::string_view code);
     static bool IsSettledCloudScriptRetry(const TrustedUpgradeResult& result);

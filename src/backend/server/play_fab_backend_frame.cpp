@@ -17,37 +17,17 @@
 namespace qv {
 namespace {
 
-constexpr std::array<std::string_view, 3> kBusyCodes = {"player_resource_processing",
-                                                        "player_resource_lock_unavailable", "economy_recovery_pending"};
 constexpr std::array<std::string_view, 3> kSettledScriptCodes = {
     "CloudScriptAPIRequestCountExceeded", "CloudScriptAPIRequestError", "CloudScriptExecutionTimeLimitExceeded"};
 constexpr int kInstantClaimSettlementMs = 15'000;
 constexpr int kSettledBackoffLowestMs = 15'000;
 constexpr int kSettledBackoffHighestMs = 20'000;
 
-template <size_t N>
-bool IsOneOf(std::string_view code, const std::array<std::string_view, N>& codes) {
+bool IsOneOf(std::string_view code, const std::array<std::string_view, 3>& codes) {
     return std::ranges::find(codes, code) != codes.end();
 }
 
 }  // namespace
-
-bool PlayFabBackend::IsExplicitPlayerResourcePreHandlerError(std::string_view errorCode) {
-    return IsOneOf(errorCode, kBusyCodes);
-}
-
-bool PlayFabBackend::TryGetPlayerResourceRetryDelay(std::string_view errorCode, int retryAfterMs, int& delayMs) {
-    delayMs = 0;
-    if (!IsExplicitPlayerResourcePreHandlerError(errorCode)) return false;
-    if (retryAfterMs < 0 || retryAfterMs > PLAYER_RESOURCE_MAX_RETRY_DELAY_MS) return false;
-    int delay = retryAfterMs;
-    if (delay == 0) {
-        delay = errorCode == "player_resource_lock_unavailable" ? PLAYER_RESOURCE_LOCK_RETRY_DELAY_MS
-                                                                : PLAYER_RESOURCE_CONTENTION_RETRY_DELAY_MS;
-    }
-    delayMs = std::max(delay, PLAYER_RESOURCE_MIN_RETRY_DELAY_MS);
-    return true;
-}
 
 bool PlayFabBackend::IsSettledCloudScriptRetryCode(std::string_view code) { return IsOneOf(code, kSettledScriptCodes); }
 

@@ -97,11 +97,10 @@ Task<HeroProgressionResult> PlayFabBackend::RequestHeroProgression(HeroProgressi
         if (!IsCurrent(owner)) co_return ProgressionAccountChanged(request);
         HeroProgressionResult result = co_await RequestHeroProgressionAttempt(request, owner);
         if (!IsCurrent(owner)) co_return ProgressionAccountChanged(request);
-        int delayMs = 0;
-        if (call >= maximumCalls || result.success ||
-            !TryGetPlayerResourceRetryDelay(result.errorCode, result.retryAfterMs, delayMs))
-            co_return result;
-        co_await Delay(delayMs);
+        if (call >= maximumCalls || result.success) co_return result;
+        const std::optional<int> delayMs = TryGetPlayerResourceRetryDelay(result.errorCode, result.retryAfterMs);
+        if (!delayMs) co_return result;
+        co_await Delay(*delayMs);
         if (!IsCurrent(owner)) co_return ProgressionAccountChanged(request);
     }
 }

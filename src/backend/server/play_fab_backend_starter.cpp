@@ -78,9 +78,9 @@ Task<StarterRegistrationResult> PlayFabBackend::RegisterStarterHero(std::string 
             }
             co_return result;
         }
-        int delayMs = 0;
-        if (!TryGetPlayerResourceRetryDelay(result.errorCode, result.retryAfterMs, delayMs)) co_return result;
-        const int pauseMs = ContentionPauseMs(call, delayMs);
+        const std::optional<int> delayMs = TryGetPlayerResourceRetryDelay(result.errorCode, result.retryAfterMs);
+        if (!delayMs) co_return result;
+        const int pauseMs = ContentionPauseMs(call, *delayMs);
         if (pauseMs >= RemainingStarterRegistrationMs(started))
             co_return TimedOut("Starter registration timed out during server contention");
         AnalyticsTracker::Track("starter_registration_auto_retry", {{"error_code", result.errorCode},

@@ -115,16 +115,15 @@ Task<ServerSweepResult> PlayFabBackend::RequestSweep(SweepRequest request) {
     for (int attempt = 1;; ++attempt) {
         result = co_await RequestSweepAttempt(request, owner);
         if (!IsCurrent(owner)) co_return SweepAccountChanged(request);
-        int delayMs = 0;
-        if (attempt >= PLAYER_RESOURCE_MAX_TOTAL_CALLS || result.success ||
-            !TryGetPlayerResourceRetryDelay(result.errorCode, result.retryAfterMs, delayMs))
-            break;
+        if (attempt >= PLAYER_RESOURCE_MAX_TOTAL_CALLS || result.success) break;
+        const std::optional<int> delayMs = TryGetPlayerResourceRetryDelay(result.errorCode, result.retryAfterMs);
+        if (!delayMs) break;
         AnalyticsTracker::Track("sweep_contention_auto_retry", {{"stage_id", request.stageId},
                                                                 {"error_code", result.errorCode},
-                                                                {"retry_delay_ms", delayMs},
+                                                                {"retry_delay_ms", *delayMs},
                                                                 {"attempt", attempt + 1},
                                                                 {"max_attempts", PLAYER_RESOURCE_MAX_TOTAL_CALLS}});
-        co_await Delay(delayMs);
+        co_await Delay(*delayMs);
         if (!IsCurrent(owner)) co_return SweepAccountChanged(request);
     }
     if (!result.success && IsSettledCloudScriptRetryCode(result.errorCode)) {

@@ -70,11 +70,11 @@ Task<T> RetryBusyAnswers(std::function<bool()> isCurrent, std::function<Task<T>(
         if (!isCurrent()) co_return accountChanged();
         T result = co_await send(call == 1);
         if (!isCurrent()) co_return accountChanged();
-        int delayMs = 0;
-        if (call >= PlayFabBackend::PLAYER_RESOURCE_MAX_TOTAL_CALLS || result.success ||
-            !PlayFabBackend::TryGetPlayerResourceRetryDelay(result.errorCode, result.retryAfterMs, delayMs))
-            co_return result;
-        co_await Delay(delayMs);
+        if (call >= PlayFabBackend::PLAYER_RESOURCE_MAX_TOTAL_CALLS || result.success) co_return result;
+        const std::optional<int> delayMs =
+            PlayFabBackend::TryGetPlayerResourceRetryDelay(result.errorCode, result.retryAfterMs);
+        if (!delayMs) co_return result;
+        co_await Delay(*delayMs);
         if (!isCurrent()) co_return accountChanged();
     }
 }
