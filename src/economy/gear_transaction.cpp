@@ -9,19 +9,19 @@ GearTransaction::GearTransaction(std::shared_ptr<PlayerProfile> profile, std::st
     : UpgradeTransaction(std::move(profile), intentLevels), _instanceId(std::move(instanceId)) {}
 
 bool GearTransaction::Project() {
-    errorMessage.clear();
+    ErrorMessage.clear();
     _materials.clear();
     PlayerProfile& profile = *Profile();
     OwnedGearData* gear = profile.GetGearByInstanceId(_instanceId);
     if (!gear) return Refuse("Gear is no longer available");
     if (GearUpgradeManager::IsArtifactUpgradeUnavailable(*gear)) return Refuse("Artifacts cannot be upgraded");
-    previousLevel = gear->level;
-    newLevel = ResolveAuthorizedTarget(gear->level, GearUpgradeManager::MAX_GEAR_LEVEL);
-    if (previousLevel >= newLevel) return Refuse("Already at max level");
+    PreviousLevel = gear->level;
+    NewLevel = ResolveAuthorizedTarget(gear->level, GearUpgradeManager::MAX_GEAR_LEVEL);
+    if (PreviousLevel >= NewLevel) return Refuse("Already at max level");
 
-    const GearUpgradeManager::AggregateCost cost = GearUpgradeManager::GetAggregateCost(*gear, newLevel);
-    goldSpent = cost.goldCost;
-    if (profile.gold < goldSpent) return Refuse("Not enough gold");
+    const GearUpgradeManager::AggregateCost cost = GearUpgradeManager::GetAggregateCost(*gear, NewLevel);
+    GoldSpent = cost.goldCost;
+    if (profile.gold < GoldSpent) return Refuse("Not enough gold");
     for (const GearUpgradeManager::MaterialRequirement& row : cost.materials) {
         const std::string key = ToString(row.category);
         _materials[key] += row.amount;
@@ -31,30 +31,30 @@ bool GearTransaction::Project() {
         }
     }
 
-    profile.gold -= goldSpent;
+    profile.gold -= GoldSpent;
     for (const auto& [key, amount] : _materials) profile.RemoveItem(key, amount);
-    gear->level = newLevel;
+    gear->level = NewLevel;
     BuildRequest("gear_upgrade", {}, -1, _instanceId);
     return true;
 }
 
 bool GearTransaction::TryAbsorb(UpgradeTransaction& next) {
     auto* other = dynamic_cast<GearTransaction*>(&next);
-    if (!other || hasBeenSent || other->hasBeenSent || request.requestId.empty() || other->request.requestId.empty() ||
-        other->Profile() != Profile() || other->_instanceId != _instanceId || other->previousLevel != newLevel) {
+    if (!other || HasBeenSent || other->HasBeenSent || Request.requestId.empty() || other->Request.requestId.empty() ||
+        other->Profile() != Profile() || other->_instanceId != _instanceId || other->PreviousLevel != NewLevel) {
         return false;
     }
-    newLevel = other->newLevel;
-    goldSpent += other->goldSpent;
+    NewLevel = other->NewLevel;
+    GoldSpent += other->GoldSpent;
     for (const auto& [key, amount] : other->_materials) _materials[key] += amount;
-    ExtendAuthorizedTarget(newLevel);
-    request.requestedLevels = newLevel - previousLevel;
-    request.targetLevel = newLevel;
+    ExtendAuthorizedTarget(NewLevel);
+    Request.requestedLevels = NewLevel - PreviousLevel;
+    Request.targetLevel = NewLevel;
     return true;
 }
 
 bool GearTransaction::IsExactConfirmation(const TrustedUpgradeResult& result) const {
-    if (!MatchesCommon(result) || result.goldSpent != goldSpent) return false;
+    if (!MatchesCommon(result) || result.goldSpent != GoldSpent) return false;
     std::map<std::string, int, std::less<>> spent;
     for (const TrustedMaterialSpend& row : result.materialsSpent) {
         if (row.amount > 0) spent[row.itemKey] = row.amount;
@@ -64,15 +64,15 @@ bool GearTransaction::IsExactConfirmation(const TrustedUpgradeResult& result) co
 
 bool GearTransaction::IsProjectionVisible() const {
     const OwnedGearData* gear = Profile()->GetGearByInstanceId(_instanceId);
-    return gear && gear->level >= newLevel;
+    return gear && gear->level >= NewLevel;
 }
 
 void GearTransaction::TrackConfirmed() {
     const PlayerProfile& profile = *Profile();
     if (const OwnedGearData* gear = profile.GetGearByInstanceId(_instanceId))
-        AnalyticsTracker::TrackGearUpgrade(*gear, previousLevel, newLevel, goldSpent);
-    if (goldSpent > 0) {
-        AnalyticsTracker::TrackCurrency("gold_spent", "gold", goldSpent, profile.gold + goldSpent, profile.gold,
+        AnalyticsTracker::TrackGearUpgrade(*gear, PreviousLevel, NewLevel, GoldSpent);
+    if (GoldSpent > 0) {
+        AnalyticsTracker::TrackCurrency("gold_spent", "gold", GoldSpent, profile.gold + GoldSpent, profile.gold,
                                         "gear_upgrade", _instanceId, "gear");
     }
 }

@@ -32,13 +32,13 @@ HeroProgressionTransaction::HeroProgressionTransaction(std::shared_ptr<PlayerPro
       _action(std::move(action)) {}
 
 bool HeroProgressionTransaction::Project() {
-    errorMessage.clear();
+    ErrorMessage.clear();
     PlayerProfile& profile = *Profile();
     OwnedHeroData* hero = profile.FindOwnedHero(_heroId);
     if (!hero) return Refuse("Hero is not unlocked");
-    previousLevel = newLevel = Clamp(hero->level, 1, HeroData::kMaxLevel);
+    PreviousLevel = NewLevel = Clamp(hero->level, 1, HeroData::kMaxLevel);
     _previousStars = _newStars = Clamp(hero->stars, 1, kMaxStars);
-    goldSpent = 0;
+    GoldSpent = 0;
     _shardsSpent = 0;
     _goldBefore = profile.gold;
     if (!(_action == "star_up" ? ProjectStar(*hero) : ProjectLevels(*hero))) return false;
@@ -48,8 +48,8 @@ bool HeroProgressionTransaction::Project() {
                     .requestId = Guid::New(),
                     .action = _action,
                     .heroId = _heroId,
-                    .requestedLevels = star ? 0 : std::max(1, newLevel - previousLevel),
-                    .targetLevel = star ? -1 : newLevel};
+                    .requestedLevels = star ? 0 : std::max(1, NewLevel - PreviousLevel),
+                    .targetLevel = star ? -1 : NewLevel};
     return true;
 }
 
@@ -68,27 +68,27 @@ bool HeroProgressionTransaction::ProjectStar(OwnedHeroData& hero) {
 bool HeroProgressionTransaction::ProjectLevels(OwnedHeroData& hero) {
     PlayerProfile& profile = *Profile();
     const int cap = Clamp(profile.playerLevel, 1, HeroData::kMaxLevel);
-    if (previousLevel > HeroData::kMaxLevel - 1 || previousLevel >= cap)
+    if (PreviousLevel > HeroData::kMaxLevel - 1 || PreviousLevel >= cap)
         return Refuse("Hero has reached the current level cap");
     if (!_intentCaptured) {
         _authorizedHeroTarget = _action == "level_max"
-                                    ? UpgradeQueueRules::AffordableHeroLevel(previousLevel, cap, profile.gold)
-                                    : previousLevel + 1;
-        _authorizedLevels = _authorizedHeroTarget - previousLevel;
+                                    ? UpgradeQueueRules::AffordableHeroLevel(PreviousLevel, cap, profile.gold)
+                                    : PreviousLevel + 1;
+        _authorizedLevels = _authorizedHeroTarget - PreviousLevel;
         _intentCaptured = true;
     }
-    newLevel = std::min({_authorizedHeroTarget, previousLevel + _authorizedLevels, cap, HeroData::kMaxLevel});
-    goldSpent = static_cast<int>(UpgradeQueueRules::HeroLevelsGoldCost(previousLevel, newLevel));
-    if (newLevel <= previousLevel || profile.gold < goldSpent) return Refuse("Not enough gold");
-    profile.gold -= goldSpent;
-    hero.level = newLevel;
+    NewLevel = std::min({_authorizedHeroTarget, PreviousLevel + _authorizedLevels, cap, HeroData::kMaxLevel});
+    GoldSpent = static_cast<int>(UpgradeQueueRules::HeroLevelsGoldCost(PreviousLevel, NewLevel));
+    if (NewLevel <= PreviousLevel || profile.gold < GoldSpent) return Refuse("Not enough gold");
+    profile.gold -= GoldSpent;
+    hero.level = NewLevel;
     return true;
 }
 
 bool HeroProgressionTransaction::IsProjectionVisible() const {
     const OwnedHeroData* hero = Profile()->FindOwnedHero(_heroId);
     if (!hero) return false;
-    return _action == "star_up" ? hero->stars >= _newStars : hero->level >= newLevel;
+    return _action == "star_up" ? hero->stars >= _newStars : hero->level >= NewLevel;
 }
 
 bool HeroProgressionTransaction::MatchesHeroResult(const HeroProgressionResult& result) const {
@@ -100,12 +100,12 @@ bool HeroProgressionTransaction::MatchesHeroResult(const HeroProgressionResult& 
         return result.previousStars == _previousStars && result.newStars == _newStars &&
                result.shardsSpent == _shardsSpent && result.goldSpent == 0;
     }
-    return result.previousLevel == previousLevel && result.newLevel == newLevel &&
-           result.levelsGained == newLevel - previousLevel && result.goldSpent == goldSpent;
+    return result.previousLevel == PreviousLevel && result.newLevel == NewLevel &&
+           result.levelsGained == NewLevel - PreviousLevel && result.goldSpent == GoldSpent;
 }
 
 Task<ValidationAttempt> HeroProgressionTransaction::ValidateAsync(std::shared_ptr<IBackendService> backend) {
-    hasBeenSent = true;
+    HasBeenSent = true;
     const HeroProgressionResult result = co_await backend->RequestHeroProgression(_heroRequest);
     co_return ValidationAttempt{.confirmedIntent = MatchesHeroResult(result),
                                 .needsCanonicalReconcile = result.success || IsTerminalBusinessError(result.errorCode),
@@ -120,8 +120,8 @@ void HeroProgressionTransaction::TrackConfirmed() {
         AnalyticsTracker::TrackHeroStarUp(_heroName, _previousStars, _newStars, _shardsSpent, "hero_detail");
         return;
     }
-    for (int level = previousLevel; level < newLevel; ++level) MissionTracker::OnEvent(MissionEvent::HeroLeveledUp, 1);
-    AnalyticsTracker::TrackCurrency("gold_spent", "gold", goldSpent, _goldBefore, _goldBefore - goldSpent,
+    for (int level = PreviousLevel; level < NewLevel; ++level) MissionTracker::OnEvent(MissionEvent::HeroLeveledUp, 1);
+    AnalyticsTracker::TrackCurrency("gold_spent", "gold", GoldSpent, _goldBefore, _goldBefore - GoldSpent,
                                     _action == "level_max" ? "hero_level_max" : "hero_level", _heroId, "hero_level");
 }
 
@@ -131,12 +131,12 @@ HeroProgressionResult HeroProgressionTransaction::ImmediateResult() const {
             .action = _action,
             .heroId = _heroId,
             .heroName = _heroName,
-            .previousLevel = previousLevel,
-            .newLevel = newLevel,
-            .levelsGained = std::max(0, newLevel - previousLevel),
+            .previousLevel = PreviousLevel,
+            .newLevel = NewLevel,
+            .levelsGained = std::max(0, NewLevel - PreviousLevel),
             .previousStars = _previousStars,
             .newStars = _newStars,
-            .goldSpent = goldSpent,
+            .goldSpent = GoldSpent,
             .shardsSpent = _shardsSpent};
 }
 

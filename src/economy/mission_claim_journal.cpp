@@ -49,8 +49,8 @@ constexpr size_t MaxDurableMissionIntents = 40;
 constexpr std::string_view DailyBundleRewardFingerprint =
     "daily_bundle_v2|Gold:2000|Gem:20|UpgradeMythrilShard:1|UpgradeSteelIngot:3";
 
-std::optional<DurableMissionIntentJournal> loadedJournal;
-std::string loadedOwnerId;
+std::optional<DurableMissionIntentJournal> _missionIntentJournal;
+std::string _loadedMissionIntentOwnerId;
 
 std::string MissionIntentPrefsKey(std::string_view ownerId) {
     return std::string(MissionIntentPrefsPrefix) +
@@ -72,31 +72,31 @@ std::string MissionRewardFingerprint(const MissionData* mission) {
 
 void EnsureMissionIntentJournal(const PlayerProfile* profile) {
     const std::string ownerId = profile ? profile->playerId : std::string();
-    if (loadedJournal && loadedOwnerId == ownerId) return;
-    loadedOwnerId = ownerId;
-    loadedJournal.emplace();
+    if (_missionIntentJournal && _loadedMissionIntentOwnerId == ownerId) return;
+    _loadedMissionIntentOwnerId = ownerId;
+    _missionIntentJournal.emplace();
     if (ownerId.empty()) return;
     std::string error;
     // An unreadable journal is set aside, never overwritten by the next save.
     if (auto stored = LoadStoredRecord<DurableMissionIntentJournal>(MissionIntentPrefsKey(ownerId), &error)) {
-        loadedJournal = std::move(*stored);
+        _missionIntentJournal = std::move(*stored);
     } else if (!error.empty()) {
         Log::Warning("[OptimisticUpgrade] Mission intent load failed: {}", error);
     }
 }
 
 bool TrySaveMissionIntentJournal() {
-    if (!loadedJournal || loadedOwnerId.empty()) return false;
+    if (!_missionIntentJournal || _loadedMissionIntentOwnerId.empty()) return false;
     const auto player = GameServices::Player();
-    if (!player || player->playerId != loadedOwnerId) {
+    if (!player || player->playerId != _loadedMissionIntentOwnerId) {
         Log::Warning("[OptimisticUpgrade] Refused to save Mission intents under another account.");
         return false;
     }
-    const std::string key = MissionIntentPrefsKey(loadedOwnerId);
-    if (loadedJournal->entries.empty()) {
+    const std::string key = MissionIntentPrefsKey(_loadedMissionIntentOwnerId);
+    if (_missionIntentJournal->entries.empty()) {
         Prefs::DeleteKey(key);
         if (Prefs::Save()) return true;
-    } else if (SaveStoredRecord(key, *loadedJournal)) {
+    } else if (SaveStoredRecord(key, *_missionIntentJournal)) {
         return true;
     }
     Log::Warning("[OptimisticUpgrade] Mission intent save failed: {}", "the preference store could not be written");
@@ -105,8 +105,8 @@ bool TrySaveMissionIntentJournal() {
 
 // Also sweeps out malformed entries.
 bool RemoveMissionIntentInMemory(const std::string& requestId) {
-    if (!loadedJournal) return false;
-    return std::erase_if(loadedJournal->entries, [&](const DurableMissionIntent& entry) {
+    if (!_missionIntentJournal) return false;
+    return std::erase_if(_missionIntentJournal->entries, [&](const DurableMissionIntent& entry) {
                return entry.requestId.empty() || (!requestId.empty() && entry.requestId == requestId);
            }) > 0;
 }
@@ -114,17 +114,17 @@ bool RemoveMissionIntentInMemory(const std::string& requestId) {
 bool TryStageMissionIntent(const PlayerProfile* profile, const DurableMissionIntent& intent) {
     if (!profile || !intent.IsValid() || !IsCurrentProfile(profile)) return false;
     EnsureMissionIntentJournal(profile);
-    for (const DurableMissionIntent& entry : loadedJournal->entries) {
+    for (const DurableMissionIntent& entry : _missionIntentJournal->entries) {
         if (entry.requestId != intent.requestId) continue;
         if (entry.SamePayload(intent)) return true;
         Log::Warning("[OptimisticUpgrade] Refused a mismatched Mission intent payload.");
         return false;
     }
-    if (loadedJournal->entries.size() >= MaxDurableMissionIntents) {
+    if (_missionIntentJournal->entries.size() >= MaxDurableMissionIntents) {
         Log::Warning("[OptimisticUpgrade] Mission intent journal is full; claim was not projected.");
         return false;
     }
-    loadedJournal->entries.push_back(intent);
+    _missionIntentJournal->entries.push_back(intent);
     if (TrySaveMissionIntentJournal()) return true;
     RemoveMissionIntentInMemory(intent.requestId);
     return false;
@@ -133,16 +133,16 @@ bool TryStageMissionIntent(const PlayerProfile* profile, const DurableMissionInt
 bool StageAndQueue(PlayerProfile& profile, const std::shared_ptr<MissionClaimTransaction>& transaction,
                    const DurableMissionIntent& intent, std::string_view failureLog) {
     if (!TryStageMissionIntent(&profile, intent)) return false;
-    State().pending.push_back(transaction);
+    State().Pending.push_back(transaction);
     bool projected = true;
     // A projection that throws leaves the claim journalled and queued: the server settles it.
     RunOrWarn(failureLog, [&] { projected = transaction->TryApplyProjection(); });
     if (!projected) {
-        std::erase(State().pending, transaction);
+        std::erase(State().Pending, transaction);
         ResolveMissionIntent(&profile, intent.requestId);
         return false;
     }
-    ++State().profileMutationVersion;
+    ++State()._profileMutationVersion;
     StartPump();
     return true;
 }
@@ -195,8 +195,8 @@ void ResolveMissionIntent(const PlayerProfile* profile, const std::string& reque
 }
 
 void ForgetMissionIntentJournal() {
-    loadedJournal.reset();
-    loadedOwnerId.clear();
+    _missionIntentJournal.reset();
+    _loadedMissionIntentOwnerId.clear();
 }
 
 namespace {
@@ -227,14 +227,14 @@ std::shared_ptr<MissionClaimTransaction> Resume(const std::shared_ptr<PlayerProf
 void ResumeDurableMissionClaimsAfterAuthoritativeBoot(std::shared_ptr<PlayerProfile> profile) {
     if (!IsCurrentProfile(profile.get())) return;
     EnsureMissionIntentJournal(profile.get());
-    if (loadedJournal->entries.empty()) return;
+    if (_missionIntentJournal->entries.empty()) return;
     const std::string today = ResolveMissionServerDay(profile.get());
     bool removed = false;
     bool queued = false;
     const auto remove = [&](const DurableMissionIntent& entry) {
         removed = RemoveMissionIntentInMemory(entry.requestId) || removed;
     };
-    const std::vector<DurableMissionIntent> entries = loadedJournal->entries;
+    const std::vector<DurableMissionIntent> entries = _missionIntentJournal->entries;
     for (const DurableMissionIntent& entry : entries) {
         const bool knownType = entry.missionType == MissionType::Daily || entry.missionType == MissionType::Achievement;
         if (entry.requestId.empty() || !knownType || (entry.bundle && entry.missionType != MissionType::Daily) ||
@@ -253,16 +253,16 @@ void ResumeDurableMissionClaimsAfterAuthoritativeBoot(std::shared_ptr<PlayerProf
             remove(entry);
             continue;
         }
-        State().pending.push_back(transaction);
+        State().Pending.push_back(transaction);
         bool projected = true;
         RunOrWarn("[OptimisticUpgrade] Durable Mission projection failed: ",
                   [&] { projected = transaction->TryApplyProjection(); });
         if (!projected) {
-            std::erase(State().pending, transaction);
+            std::erase(State().Pending, transaction);
             remove(entry);
             continue;
         }
-        ++State().profileMutationVersion;
+        ++State()._profileMutationVersion;
         queued = true;
     }
     if (removed) TrySaveMissionIntentJournal();
@@ -285,18 +285,19 @@ bool IsCurrentMissionDispatchContext(const MissionDispatchContext& context) {
 
 Task<bool> ReserveMissionLedgerDispatchAsync(MissionDispatchContext context) {
     QueueState& state = State();
-    const Gate::Permit permit = co_await state.missionDispatchGate.Enter();
+    const Gate::Permit permit = co_await state.MissionLedgerDispatchGate.Enter();
     if (!IsCurrentMissionDispatchContext(context)) co_return false;
-    if (state.lastMissionDispatchPlayerId == context.playerId &&
-        state.lastMissionDispatchAccountGeneration == context.accountGeneration) {
-        const double remaining = LedgerDispatchSpacingMs - MonotonicElapsedMilliseconds(state.lastMissionDispatch);
+    if (state._lastMissionDispatchPlayerId == context.playerId &&
+        state._lastMissionDispatchAccountGeneration == context.accountGeneration) {
+        const double remaining =
+            LedgerDispatchSpacingMs - MonotonicElapsedMilliseconds(state._lastMissionDispatchTimestamp);
         if (remaining > 0)
             co_await Delay(static_cast<int>(std::ceil(std::min<double>(LedgerDispatchSpacingMs, remaining))));
     }
     if (!IsCurrentMissionDispatchContext(context)) co_return false;
-    state.lastMissionDispatchPlayerId = context.playerId;
-    state.lastMissionDispatchAccountGeneration = context.accountGeneration;
-    state.lastMissionDispatch = MonotonicNow();
+    state._lastMissionDispatchPlayerId = context.playerId;
+    state._lastMissionDispatchAccountGeneration = context.accountGeneration;
+    state._lastMissionDispatchTimestamp = MonotonicNow();
     co_return true;
 }
 
@@ -310,20 +311,20 @@ Task<bool> ReconcileMissionAfterAuthoritativeServerIdleAsync(TransactionPtr head
             MissionClaimTransaction::HasUsableMissionDay(snapshot->lastDailyResetUtc) &&
             mission->CanEvaluateCanonicalOutcome()) {
             QueueState& state = State();
-            const std::vector<TransactionPtr> tail(state.pending.begin() + 1, state.pending.end());
-            state.pending.clear();
+            const std::vector<TransactionPtr> tail(state.Pending.begin() + 1, state.Pending.end());
+            state.Pending.clear();
             ApplyCanonicalSnapshot(*head->Profile(), *snapshot);
             if (mission->CanReplayFromCanonicalProfile()) {
-                state.pending.push_back(head);
+                state.Pending.push_back(head);
                 if (!TryRebaseOwnedTransaction(*head)) {
-                    std::erase(state.pending, head);
+                    std::erase(state.Pending, head);
                     head->OnRebaseRejected();
                 }
             } else {
                 head->OnCanonicalReconciled(mission->IsClaimConfirmedByCanonicalProfile(), "server_idle_terminal");
             }
             RebaseTailTransactions(head->Profile().get(), tail);
-            ++state.profileMutationVersion;
+            ++state._profileMutationVersion;
             ArmSnapshotGuard(SnapshotGuardMs);
             RaiseProfileChanged();
             co_return true;

@@ -14,12 +14,12 @@
 namespace qv::OptimisticUpgradeCoordinator {
 namespace {
 
-constexpr int kBundleGold = 2000;
-constexpr int kBundleGems = 20;
-constexpr int kBundleMythril = 1;
-constexpr int kBundleSteel = 3;
-constexpr int kAchievementClaimXp = 25;
-constexpr float kDailyClaimXpFraction = 0.02f;
+constexpr int BundleGold = 2000;
+constexpr int BundleGems = 20;
+constexpr int BundleMythril = 1;
+constexpr int BundleSteel = 3;
+constexpr int AchievementClaimXp = 25;
+constexpr float DailyClaimXpFraction = 0.02f;
 constexpr int kEnergyRewardCeiling = 2000;
 constexpr std::string_view kSigil = "OrrerySigil";
 
@@ -151,7 +151,7 @@ std::string MissionClaimTransaction::Obstacle() const {
 }
 
 bool MissionClaimTransaction::Project(bool notify) {
-    errorMessage.clear();
+    ErrorMessage.clear();
     _goldCredit = 0;
     _energyCredit = 0;
     _itemCredits.clear();
@@ -164,8 +164,8 @@ bool MissionClaimTransaction::Project(bool notify) {
     Credit();
     if (!_bundle) {
         const int64_t xp = _missionType == MissionType::Achievement
-                               ? kAchievementClaimXp
-                               : PlayerLevelManager::GetCurrentLevelXpFraction(kDailyClaimXpFraction);
+                               ? AchievementClaimXp
+                               : PlayerLevelManager::GetCurrentLevelXpFraction(DailyClaimXpFraction);
         if (xp > 0) PlayerLevelManager::AddProjectedXp(xp, notify);
     }
 
@@ -183,10 +183,10 @@ bool MissionClaimTransaction::Project(bool notify) {
 void MissionClaimTransaction::Credit() {
     PlayerProfile& profile = *Profile();
     if (_bundle) {
-        profile.gold += kBundleGold;
-        profile.gems += kBundleGems;
-        profile.AddItem("UpgradeMythrilShard", kBundleMythril);
-        profile.AddItem("UpgradeSteelIngot", kBundleSteel);
+        profile.gold += BundleGold;
+        profile.gems += BundleGems;
+        profile.AddItem("UpgradeMythrilShard", BundleMythril);
+        profile.AddItem("UpgradeSteelIngot", BundleSteel);
         profile.dailyBundleClaimed = true;
         profile.dailyBundleLastClaimUtc = _claimDay + "T00:00:00.000Z";
         return;
@@ -209,7 +209,9 @@ bool MissionClaimTransaction::CanEvaluateCanonicalOutcome() const {
 
 bool MissionClaimTransaction::CanReplayFromCanonicalProfile() const { return Obstacle().empty(); }
 
-bool MissionClaimTransaction::IsAccountContextCurrent() const {
+bool MissionClaimTransaction::IsAccountContextCurrent() const { return IsCurrentClaimFeedbackContext(); }
+
+bool MissionClaimTransaction::IsCurrentClaimFeedbackContext() const {
     if (!_ownerServices || _ownerServices != GameServices::Instance() || _ownerServices->Backend() != _ownerBackend ||
         _ownerServices->CurrentPlayer() != Profile() || Profile()->playerId != _ownerPlayerId) {
         return false;
@@ -231,7 +233,7 @@ ValidationAttempt MissionClaimTransaction::AccountChangedAttempt() { return {.er
 
 Task<ValidationAttempt> MissionClaimTransaction::ValidateAsync(std::shared_ptr<IBackendService> backend) {
     if (backend != _ownerBackend || !IsAccountContextCurrent()) co_return AccountChangedAttempt();
-    hasBeenSent = true;
+    HasBeenSent = true;
     MissionClaimResult result;
     if (_bundle) {
         result = co_await backend->ClaimDailyMissionBundle(_bundleRequest);

@@ -52,6 +52,8 @@ public:
 
 private:
     void CaptureOwner();
+    // Still the service root, backend, profile and account generation that the claim was made under.
+    bool IsCurrentClaimFeedbackContext() const;
     bool Project(bool notify);
     // Empty when the claim may be made on the profile as it stands.
     std::string Obstacle() const;

@@ -40,8 +40,8 @@ bool RefuseWhileClaimsSync() {
 }
 
 void Enqueue(TransactionPtr transaction) {
-    State().pending.push_back(std::move(transaction));
-    ++State().profileMutationVersion;
+    State().Pending.push_back(std::move(transaction));
+    ++State()._profileMutationVersion;
 }
 
 void Raise(Event<>& event) {
@@ -54,10 +54,10 @@ void Raise(Event<>& event) {
 
 void AdvanceGeneration(const PlayerProfile* profile, std::string playerId) {
     QueueState& state = State();
-    state.boundProfile = profile;
-    state.pumpRunning = false;
-    ++state.pumpGeneration;
-    state.boundPlayerId = std::move(playerId);
+    state._boundProfile = profile;
+    state._pumpRunning = false;
+    ++state._pumpGeneration;
+    state._boundPlayerId = std::move(playerId);
 }
 
 UpgradeResult RefusedUpgrade(int level, std::string message) {
@@ -66,15 +66,15 @@ UpgradeResult RefusedUpgrade(int level, std::string message) {
 
 template <class Transaction>
 UpgradeResult QueueTomeUpgrade(std::shared_ptr<Transaction> transaction, int level, void (*notice)()) {
-    if (!transaction->TryApplyProjection()) return RefusedUpgrade(level, transaction->errorMessage);
+    if (!transaction->TryApplyProjection()) return RefusedUpgrade(level, transaction->ErrorMessage);
     Enqueue(transaction);
     if (notice) notice();
     StartPump();
     return {.success = true,
-            .newLevel = transaction->newLevel,
-            .previousLevel = transaction->previousLevel,
-            .tomesSpent = transaction->tomesSpent,
-            .goldSpent = transaction->goldSpent};
+            .newLevel = transaction->NewLevel,
+            .previousLevel = transaction->PreviousLevel,
+            .tomesSpent = transaction->TomesSpent,
+            .goldSpent = transaction->GoldSpent};
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ void RaiseQueueSettled() { Raise(QueueSettled()); }
 
 bool OwnsRequestIdInQueue(const std::string& requestId) {
     if (requestId.empty()) return false;
-    for (const TransactionPtr& transaction : State().pending) {
+    for (const TransactionPtr& transaction : State().Pending) {
         if (transaction->RequestId() == requestId) return true;
     }
     return false;
@@ -124,14 +124,14 @@ GearUpgradeResult QueueGearUpgrade(PlayerProfile& profile, const OwnedGearData& 
 
     auto transaction = std::make_shared<GearTransaction>(CurrentPlayer(), gear.instanceId, levels);
     if (!transaction->TryApplyProjection())
-        return {.previousLevel = level, .newLevel = level, .errorMessage = transaction->errorMessage};
+        return {.previousLevel = level, .newLevel = level, .errorMessage = transaction->ErrorMessage};
     Enqueue(transaction);
     GearOnboarding::NotifyUpgradePerformed();
     StartPump();
     return {.success = true,
-            .previousLevel = transaction->previousLevel,
-            .newLevel = transaction->newLevel,
-            .goldSpent = transaction->goldSpent,
+            .previousLevel = transaction->PreviousLevel,
+            .newLevel = transaction->NewLevel,
+            .goldSpent = transaction->GoldSpent,
             .materialsSpent = transaction->MaterialRows()};
 }
 
@@ -176,7 +176,7 @@ HeroProgressionResult QueueHeroProgression(PlayerProfile& profile, std::string_v
                                                                     std::string(action));
     if (!transaction->TryApplyProjection()) {
         HeroProgressionResult refused = refusal;
-        refused.errorMessage = transaction->errorMessage;
+        refused.errorMessage = transaction->ErrorMessage;
         return refused;
     }
     Enqueue(transaction);
@@ -196,13 +196,13 @@ ItemCategory ResolveCanonicalTome(std::string_view heroId, ItemCategory fallback
     return hero ? SkillUpgradeManager::GetRequiredTome(hero->rarity) : SkillUpgradeManager::NormalizeTomeType(fallback);
 }
 
-bool HasPending() { return !State().pending.empty(); }
-bool IsRecoveryPaused() { return State().pumpPausedForConnectivity && HasPending(); }
-int64_t ProfileMutationVersion() { return State().profileMutationVersion; }
+bool HasPending() { return !State().Pending.empty(); }
+bool IsRecoveryPaused() { return State()._pumpPausedForConnectivity && HasPending(); }
+int64_t ProfileMutationVersion() { return State()._profileMutationVersion; }
 
 bool HasPendingEnergyCredit(const PlayerProfile* profile) {
     if (!profile) return false;
-    for (const TransactionPtr& transaction : State().pending) {
+    for (const TransactionPtr& transaction : State().Pending) {
         if (transaction->Profile().get() == profile && transaction->EnergyCredit() >= 1) return true;
     }
     return false;
@@ -213,39 +213,39 @@ bool OwnsRequestId(std::string_view requestId) { return OwnsRequestIdInQueue(std
 void BeginProfile(std::shared_ptr<PlayerProfile> profile) {
     QueueState& state = State();
     std::string playerId = profile ? profile->playerId : std::string();
-    if (profile && profile.get() == state.boundProfile && playerId == state.boundPlayerId) return;
-    const bool keep = profile && !state.pending.empty() && state.pending.front()->Profile() == profile;
-    const bool dropped = !keep && !state.pending.empty();
+    if (profile && profile.get() == state._boundProfile && playerId == state._boundPlayerId) return;
+    const bool keep = profile && !state.Pending.empty() && state.Pending.front()->Profile() == profile;
+    const bool dropped = !keep && !state.Pending.empty();
     AdvanceGeneration(profile.get(), std::move(playerId));
-    if (!keep) state.pending.clear();
-    state.pumpPausedForConnectivity = false;
-    ++state.profileMutationVersion;
+    if (!keep) state.Pending.clear();
+    state._pumpPausedForConnectivity = false;
+    ++state._profileMutationVersion;
     if (dropped) {
         RaiseQueueSettled();
-    } else if (!state.pending.empty()) {
+    } else if (!state.Pending.empty()) {
         StartPump();
     }
 }
 
 void ResetForAccountChange() {
     QueueState& state = State();
-    const bool held = !state.pending.empty();
+    const bool held = !state.Pending.empty();
     AdvanceGeneration(nullptr, {});
-    state.pending.clear();
-    state.lastUpgradeDispatch = 0;
-    state.lastMissionDispatch = 0;
-    state.lastMissionDispatchPlayerId.clear();
-    state.pumpPausedForConnectivity = false;
-    state.snapshotGuardUntil = 0;
+    state.Pending.clear();
+    state._lastUpgradeDispatchTimestamp = 0;
+    state._lastMissionDispatchTimestamp = 0;
+    state._lastMissionDispatchPlayerId.clear();
+    state._pumpPausedForConnectivity = false;
+    state._snapshotGuardUntilTimestamp = 0;
     ForgetMissionIntentJournal();
-    state.lastMissionDispatchAccountGeneration = std::numeric_limits<int64_t>::min();
-    ++state.profileMutationVersion;
+    state._lastMissionDispatchAccountGeneration = std::numeric_limits<int64_t>::min();
+    ++state._profileMutationVersion;
     RaiseProfileChanged();
     if (held) RaiseQueueSettled();
 }
 
 void ResumePendingAfterConnectivity() {
-    State().pumpPausedForConnectivity = false;
+    State()._pumpPausedForConnectivity = false;
     if (HasPending()) StartPump();
 }
 
@@ -264,7 +264,7 @@ Task<bool> WaitForQueueSettled(int limitMs, std::string operation) {
     AnalyticsTracker::Track("economy_settlement_timeout",
                             {{"operation", operation},
                              {"timeout_ms", limitMs},
-                             {"pending_count", static_cast<int>(State().pending.size())}});
+                             {"pending_count", static_cast<int>(State().Pending.size())}});
     co_return false;
 }
 
@@ -279,30 +279,30 @@ namespace {
 
 Task<bool> AwaitPumpStopped(int limitMs) {
     const double started = MonotonicNow();
-    while (State().pumpRunning && MonotonicElapsedMilliseconds(started) < limitMs) co_await Delay(50);
-    co_return !State().pumpRunning;
+    while (State()._pumpRunning && MonotonicElapsedMilliseconds(started) < limitMs) co_await Delay(50);
+    co_return !State()._pumpRunning;
 }
 
 }  // namespace
 
 Task<bool> QuiesceForAuthoritativeRecoveryAsync(int timeoutMs) {
     if (!HasPending()) return FromResult(true);
-    State().pumpPausedForConnectivity = true;
+    State()._pumpPausedForConnectivity = true;
     return AwaitPumpStopped(std::clamp(timeoutMs, 250, 15'000));
 }
 
 std::vector<std::string> ApplyCanonicalSnapshot(PlayerProfile& profile, const TrustedProfileSnapshot& snapshot) {
     QueueState& state = State();
     const std::pair energyBefore(profile.energy, profile.maxEnergy);
-    state.applyingCanonicalSnapshot = true;
+    state._applyingCanonicalSnapshot = true;
     std::vector<std::string> newHeroIds;
     try {
         newHeroIds = profile.ApplyTrustedSnapshot(snapshot, true, false);
     } catch (...) {
-        state.applyingCanonicalSnapshot = false;
+        state._applyingCanonicalSnapshot = false;
         throw;
     }
-    state.applyingCanonicalSnapshot = false;
+    state._applyingCanonicalSnapshot = false;
     if (std::pair(profile.energy, profile.maxEnergy) != energyBefore) EnergyManager::NotifyAuthoritativeChanged();
     return newHeroIds;
 }

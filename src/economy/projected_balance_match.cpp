@@ -10,7 +10,7 @@ namespace {
 // The transactions behind the head that work on its profile.
 std::vector<const UpgradeTransaction*> TailOf(const UpgradeTransaction& head) {
     std::vector<const UpgradeTransaction*> tail;
-    const std::vector<TransactionPtr>& pending = State().pending;
+    const std::vector<TransactionPtr>& pending = State().Pending;
     for (size_t i = 1; i < pending.size(); ++i) {
         if (pending[i]->Profile() == head.Profile()) tail.push_back(pending[i].get());
     }
@@ -20,7 +20,7 @@ std::vector<const UpgradeTransaction*> TailOf(const UpgradeTransaction& head) {
 }  // namespace
 
 bool MatchesProjectedBalances(const UpgradeTransaction& head, const TrustedUpgradeResult& result) {
-    const std::vector<TransactionPtr>& pending = State().pending;
+    const std::vector<TransactionPtr>& pending = State().Pending;
     const auto inQueue = std::find_if(pending.begin(), pending.end(),
                                       [&](const TransactionPtr& queued) { return queued.get() == &head; });
     if (!head.Profile() || inQueue == pending.end()) return false;

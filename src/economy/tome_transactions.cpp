@@ -13,47 +13,47 @@ TomeTransaction::TomeTransaction(std::shared_ptr<PlayerProfile> profile, std::st
     : UpgradeTransaction(std::move(profile), intentLevels), _heroId(std::move(heroId)) {}
 
 bool TomeTransaction::Project() {
-    errorMessage.clear();
+    ErrorMessage.clear();
     PlayerProfile& profile = *Profile();
     const int level = Level();
-    previousLevel = level;
-    newLevel = ResolveAuthorizedTarget(level, TomePrices::kMaxLevel);
-    if (level >= newLevel) return Refuse("Already at max level");
+    PreviousLevel = level;
+    NewLevel = ResolveAuthorizedTarget(level, TomePrices::kMaxLevel);
+    if (level >= NewLevel) return Refuse("Already at max level");
 
-    const TomeCost cost = Cost(std::max(level, 1), newLevel);
-    tomesSpent = cost.tomeCost;
-    goldSpent = cost.goldCost;
+    const TomeCost cost = Cost(std::max(level, 1), NewLevel);
+    TomesSpent = cost.tomeCost;
+    GoldSpent = cost.goldCost;
     _tome = ResolveCanonicalTome(_heroId, FallbackTome());
     _tomeKey = ToString(_tome);
-    if (profile.GetItemCount(_tomeKey) < tomesSpent)
+    if (profile.GetItemCount(_tomeKey) < TomesSpent)
         return Refuse("Not enough " + ToLower(SkillUpgradeManager::GetTomeLabel(_tome)) + " tomes");
-    if (profile.gold < goldSpent) return Refuse("Not enough gold");
-    if (!profile.RemoveItem(_tomeKey, tomesSpent)) return Refuse("Could not spend tomes");
+    if (profile.gold < GoldSpent) return Refuse("Not enough gold");
+    if (!profile.RemoveItem(_tomeKey, TomesSpent)) return Refuse("Could not spend tomes");
 
-    profile.gold -= goldSpent;
-    SetLevel(newLevel);
+    profile.gold -= GoldSpent;
+    SetLevel(NewLevel);
     BuildOwnRequest();
     return true;
 }
 
 bool TomeTransaction::TryAbsorb(UpgradeTransaction& next) {
     auto* other = dynamic_cast<TomeTransaction*>(&next);
-    if (!other || typeid(*other) != typeid(*this) || hasBeenSent || other->hasBeenSent || request.requestId.empty() ||
-        other->request.requestId.empty() || other->Profile() != Profile() || !SameSubject(*other) ||
-        other->previousLevel != newLevel) {
+    if (!other || typeid(*other) != typeid(*this) || HasBeenSent || other->HasBeenSent || Request.requestId.empty() ||
+        other->Request.requestId.empty() || other->Profile() != Profile() || !SameSubject(*other) ||
+        other->PreviousLevel != NewLevel) {
         return false;
     }
-    newLevel = other->newLevel;
-    goldSpent += other->goldSpent;
-    tomesSpent += other->tomesSpent;
-    ExtendAuthorizedTarget(newLevel);
-    request.requestedLevels = newLevel - previousLevel;
-    request.targetLevel = newLevel;
+    NewLevel = other->NewLevel;
+    GoldSpent += other->GoldSpent;
+    TomesSpent += other->TomesSpent;
+    ExtendAuthorizedTarget(NewLevel);
+    Request.requestedLevels = NewLevel - PreviousLevel;
+    Request.targetLevel = NewLevel;
     return true;
 }
 
 bool TomeTransaction::IsExactConfirmation(const TrustedUpgradeResult& result) const {
-    return MatchesCommon(result) && result.tomesSpent == tomesSpent && result.goldSpent == goldSpent;
+    return MatchesCommon(result) && result.tomesSpent == TomesSpent && result.goldSpent == GoldSpent;
 }
 
 std::vector<std::string> TomeTransaction::ReservedItemKeys() const {
@@ -62,7 +62,7 @@ std::vector<std::string> TomeTransaction::ReservedItemKeys() const {
 }
 
 int TomeTransaction::GetReservedItem(std::string_view itemKey) const {
-    return !itemKey.empty() && itemKey == _tomeKey ? std::max(0, tomesSpent) : 0;
+    return !itemKey.empty() && itemKey == _tomeKey ? std::max(0, TomesSpent) : 0;
 }
 
 SkillTransaction::SkillTransaction(std::shared_ptr<PlayerProfile> profile, std::string heroId, int skillIndex,
@@ -85,10 +85,10 @@ bool SkillTransaction::SameSubject(const TomeTransaction& other) const {
 
 void SkillTransaction::TrackConfirmed() {
     const PlayerProfile& profile = *Profile();
-    AnalyticsTracker::TrackSkillUpgrade(_heroId, _skillIndex, previousLevel, newLevel, _tome, tomesSpent, goldSpent);
-    BalanceTelemetry::RecordSpend("skill", ToString(_tome), tomesSpent, goldSpent);
-    if (goldSpent > 0) {
-        AnalyticsTracker::TrackCurrency("gold_spent", "gold", goldSpent, profile.gold + goldSpent, profile.gold,
+    AnalyticsTracker::TrackSkillUpgrade(_heroId, _skillIndex, PreviousLevel, NewLevel, _tome, TomesSpent, GoldSpent);
+    BalanceTelemetry::RecordSpend("skill", ToString(_tome), TomesSpent, GoldSpent);
+    if (GoldSpent > 0) {
+        AnalyticsTracker::TrackCurrency("gold_spent", "gold", GoldSpent, profile.gold + GoldSpent, profile.gold,
                                         "skill_upgrade", _heroId, "skill");
     }
 }
@@ -112,8 +112,8 @@ bool LeaderTransaction::SameSubject(const TomeTransaction& other) const {
 
 void LeaderTransaction::TrackConfirmed() {
     const PlayerProfile& profile = *Profile();
-    if (goldSpent > 0) {
-        AnalyticsTracker::TrackCurrency("gold_spent", "gold", goldSpent, profile.gold + goldSpent, profile.gold,
+    if (GoldSpent > 0) {
+        AnalyticsTracker::TrackCurrency("gold_spent", "gold", GoldSpent, profile.gold + GoldSpent, profile.gold,
                                         "leader_upgrade", _heroId, "leader");
     }
 }

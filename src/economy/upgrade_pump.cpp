@@ -43,9 +43,9 @@ bool HeroContextHolds(const TransactionPtr& head, const SendContext& context) {
     return context.kind != UpgradeKind::Hero || IsCurrentHeroRetryContext(head, context);
 }
 
-void Pause() { State().pumpPausedForConnectivity = true; }
+void Pause() { State()._pumpPausedForConnectivity = true; }
 
-void PauseAndReport(const UpgradeTransaction& transaction, int attempts, const std::string& errorCode) {
+void TrackPausedAmbiguousRequest(const UpgradeTransaction& transaction, int attempts, const std::string& errorCode) {
     Log::Warning(
         "[OptimisticUpgrade] Paused an ambiguous request after {} attempts; reconnect/foreground will resume it.",
         attempts);
@@ -78,29 +78,29 @@ Task<> PumpAsync();
 
 void StartPump() {
     const QueueState& state = State();
-    if (state.pumpRunning || state.pumpPausedForConnectivity || state.pending.empty()) return;
+    if (state._pumpRunning || state._pumpPausedForConnectivity || state.Pending.empty()) return;
     PumpAsync();
 }
 
 namespace {
 
 struct Run {
-    int64_t generation = State().pumpGeneration;
+    int64_t generation = State()._pumpGeneration;
     int attempts = 0;
 
-    bool Current() const { return generation == State().pumpGeneration; }
+    bool Current() const { return generation == State()._pumpGeneration; }
 };
 
 bool HeadHolds(const TransactionPtr& head) {
     const QueueState& state = State();
-    return !state.pending.empty() && state.pending.front() == head && head->IsAccountContextCurrent();
+    return !state.Pending.empty() && state.Pending.front() == head && head->IsAccountContextCurrent();
 }
 
 void ConfirmExactly(const TransactionPtr& head, const ValidationAttempt& validation) {
     PlayerProfile& profile = *head->Profile();
     profile.progressionRevision = std::max(profile.progressionRevision, validation.progressionRevision);
     head->TrackConfirmed();
-    State().pending.erase(State().pending.begin());
+    State().Pending.erase(State().Pending.begin());
     ArmSnapshotGuard(SnapshotGuardMs);
 }
 
@@ -111,8 +111,8 @@ Task<Step> PrepareFirstSend(Run run, TransactionPtr head, SendContext context) {
         co_await Delay(UpgradeCoalesceDelayMs);
         if (!run.Current()) co_return Step::End;
         if (!HeadHolds(head)) co_return Step::Next;
-        while (state.pending.size() >= 2 && head->TryAbsorb(*state.pending[1]))
-            state.pending.erase(state.pending.begin() + 1);
+        while (state.Pending.size() >= 2 && head->TryAbsorb(*state.Pending[1]))
+            state.Pending.erase(state.Pending.begin() + 1);
     }
     if (head->Kind() == UpgradeKind::Mission) {
         const bool reserved = co_await ReserveMissionLedgerDispatchAsync(
@@ -123,13 +123,14 @@ Task<Step> PrepareFirstSend(Run run, TransactionPtr head, SendContext context) {
             co_return Step::End;
         }
     } else {
-        const double remaining = LedgerDispatchSpacingMs - MonotonicElapsedMilliseconds(state.lastUpgradeDispatch);
+        const double remaining =
+            LedgerDispatchSpacingMs - MonotonicElapsedMilliseconds(state._lastUpgradeDispatchTimestamp);
         if (remaining > 0)
             co_await Delay(static_cast<int>(std::ceil(std::min<double>(LedgerDispatchSpacingMs, remaining))));
     }
     if (!run.Current()) co_return Step::End;
     if (!HeadHolds(head)) co_return Step::Next;
-    if (head->Kind() != UpgradeKind::Mission) state.lastUpgradeDispatch = MonotonicNow();
+    if (head->Kind() != UpgradeKind::Mission) state._lastUpgradeDispatchTimestamp = MonotonicNow();
     co_return Step::Next;
 }
 
@@ -145,11 +146,11 @@ Task<std::optional<ValidationAttempt>> SendAsync(TransactionPtr head, std::share
 // A failed send waits and goes again, or pauses the queue.
 Task<Step> RetryAfterFailure(std::shared_ptr<Run> run, TransactionPtr head, std::optional<ValidationAttempt> validation,
                              SendContext context) {
-    if (State().pumpPausedForConnectivity) co_return Step::End;
+    if (State()._pumpPausedForConnectivity) co_return Step::End;
     ++run->attempts;
     const std::optional<int> delay = RetryDelay(*head, validation, run->attempts);
     if (!delay) {
-        PauseAndReport(*head, run->attempts, validation ? validation->errorCode : std::string());
+        TrackPausedAmbiguousRequest(*head, run->attempts, validation ? validation->errorCode : std::string());
         co_return Step::End;
     }
     if (!HeroContextHolds(head, context)) {
@@ -168,10 +169,10 @@ Task<Step> RetryAfterFailure(std::shared_ptr<Run> run, TransactionPtr head, std:
 // One pass of the loop: the head is sent once and settled, retried or paused.
 Task<Step> PumpOnce(std::shared_ptr<Run> run) {
     QueueState& state = State();
-    if (!run->Current() || state.pending.empty() || state.pumpPausedForConnectivity) co_return Step::End;
-    const TransactionPtr head = state.pending.front();
+    if (!run->Current() || state.Pending.empty() || state._pumpPausedForConnectivity) co_return Step::End;
+    const TransactionPtr head = state.Pending.front();
     if (!head->IsAccountContextCurrent()) {
-        state.pending.clear();
+        state.Pending.clear();
         co_return Step::End;
     }
     GameServices* services = GameServices::Instance();
@@ -181,7 +182,7 @@ Task<Step> PumpOnce(std::shared_ptr<Run> run) {
         co_return Step::End;
     }
     if (backend->IsOffline()) {
-        state.pending.erase(state.pending.begin());
+        state.Pending.erase(state.Pending.begin());
         co_return Step::Next;
     }
     if (OptimisticClaimCoordinator::HasPendingClaims()) {
@@ -200,7 +201,7 @@ Task<Step> PumpOnce(std::shared_ptr<Run> run) {
         Pause();
         co_return Step::End;
     }
-    if (!head->hasBeenSent) {
+    if (!head->HasBeenSent) {
         const Step prepared = co_await PrepareFirstSend(*run, head, context);
         if (prepared == Step::End || !HeadHolds(head)) co_return prepared;
     }
@@ -238,9 +239,9 @@ Task<Step> PumpOnce(std::shared_ptr<Run> run) {
 
 Task<> PumpAsync() {
     QueueState& state = State();
-    if (state.pumpRunning) co_return;
+    if (state._pumpRunning) co_return;
     const auto run = std::make_shared<Run>();
-    state.pumpRunning = true;
+    state._pumpRunning = true;
     try {
         while (co_await PumpOnce(run) == Step::Next) {
         }
@@ -250,10 +251,10 @@ Task<> PumpAsync() {
         if (run->Current()) Pause();
     }
     if (!run->Current()) co_return;
-    state.pumpRunning = false;
-    if (state.pending.empty()) {
+    state._pumpRunning = false;
+    if (state.Pending.empty()) {
         RaiseQueueSettled();
-    } else if (!state.pumpPausedForConnectivity) {
+    } else if (!state._pumpPausedForConnectivity) {
         StartPump();
     }
 }

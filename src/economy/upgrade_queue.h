@@ -30,20 +30,20 @@ inline constexpr int DefaultRecoveryQuiesceTimeoutMs = 5000;
 inline constexpr int SnapshotGuardMs = 3000;
 
 struct QueueState {
-    std::vector<TransactionPtr> pending;  // the head is the only one that may be in flight
-    bool pumpRunning = false;
-    bool pumpPausedForConnectivity = false;
-    int64_t pumpGeneration = 0;
-    const PlayerProfile* boundProfile = nullptr;  // compared, never read through
-    std::string boundPlayerId;
-    bool applyingCanonicalSnapshot = false;
-    int64_t profileMutationVersion = 0;
-    double snapshotGuardUntil = 0;  // monotonic seconds; 0 is off
-    double lastUpgradeDispatch = 0;
-    Gate missionDispatchGate;
-    double lastMissionDispatch = 0;
-    std::string lastMissionDispatchPlayerId;
-    int64_t lastMissionDispatchAccountGeneration = std::numeric_limits<int64_t>::min();
+    std::vector<TransactionPtr> Pending;  // the head is the only one that may be in flight
+    bool _pumpRunning = false;
+    bool _pumpPausedForConnectivity = false;
+    int64_t _pumpGeneration = 0;
+    const PlayerProfile* _boundProfile = nullptr;  // compared, never read through
+    std::string _boundPlayerId;
+    bool _applyingCanonicalSnapshot = false;
+    int64_t _profileMutationVersion = 0;
+    double _snapshotGuardUntilTimestamp = 0;  // monotonic seconds; 0 is off
+    double _lastUpgradeDispatchTimestamp = 0;
+    Gate MissionLedgerDispatchGate;
+    double _lastMissionDispatchTimestamp = 0;
+    std::string _lastMissionDispatchPlayerId;
+    int64_t _lastMissionDispatchAccountGeneration = std::numeric_limits<int64_t>::min();
 };
 
 QueueState& State();

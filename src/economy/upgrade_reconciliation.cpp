@@ -24,12 +24,12 @@ bool IsUsable(const TransactionPtr& head, const std::shared_ptr<TrustedProfileSn
 void SettleHead(const TransactionPtr& head, const TrustedProfileSnapshot& snapshot, bool confirmedIntent,
                 const std::string& errorCode) {
     QueueState& state = State();
-    const std::vector<TransactionPtr> tail(state.pending.begin() + 1, state.pending.end());
-    state.pending.clear();
+    const std::vector<TransactionPtr> tail(state.Pending.begin() + 1, state.Pending.end());
+    state.Pending.clear();
     ApplyCanonicalSnapshot(*head->Profile(), snapshot);
     head->OnCanonicalReconciled(confirmedIntent, errorCode);
     RebaseTailTransactions(head->Profile().get(), tail);
-    ++state.profileMutationVersion;
+    ++state._profileMutationVersion;
     ArmSnapshotGuard(SnapshotGuardMs);
     RaiseProfileChanged();
 }
@@ -38,7 +38,7 @@ void SettleHead(const TransactionPtr& head, const TrustedProfileSnapshot& snapsh
 
 bool IsStillHead(const TransactionPtr& head) {
     const QueueState& state = State();
-    return !state.pending.empty() && state.pending.front() == head && head->IsAccountContextCurrent();
+    return !state.Pending.empty() && state.Pending.front() == head && head->IsAccountContextCurrent();
 }
 
 Task<std::shared_ptr<TrustedProfileSnapshot>> FetchCanonicalSnapshotAsync() {
@@ -67,9 +67,9 @@ void RebaseTailTransactions(const PlayerProfile* profile, const std::vector<Tran
     for (const TransactionPtr& transaction : tail) {
         if (!transaction || transaction->Profile().get() != profile || !transaction->IsAccountContextCurrent())
             continue;
-        State().pending.push_back(transaction);
+        State().Pending.push_back(transaction);
         if (TryRebaseOwnedTransaction(*transaction)) continue;
-        std::erase(State().pending, transaction);
+        std::erase(State().Pending, transaction);
         transaction->OnRebaseRejected();
     }
 }
@@ -84,17 +84,17 @@ bool TryRebaseOwnedTransaction(UpgradeTransaction& transaction) {
 }
 
 void ArmSnapshotGuard(int durationMs) {
-    State().snapshotGuardUntil = MonotonicNow() + std::max(0, durationMs) / 1000.0;
+    State()._snapshotGuardUntilTimestamp = MonotonicNow() + std::max(0, durationMs) / 1000.0;
 }
 
 bool SnapshotGuardIsActive() {
-    const double until = State().snapshotGuardUntil;
+    const double until = State()._snapshotGuardUntilTimestamp;
     return until > 0 && MonotonicNow() < until;
 }
 
 bool ShouldDeferAuthoritativeSnapshot(const PlayerProfile& profile, const TrustedProfileSnapshot& snapshot) {
     GameServices* services = GameServices::Instance();
-    if (State().applyingCanonicalSnapshot || !services || services->CurrentPlayer().get() != &profile) return false;
+    if (State()._applyingCanonicalSnapshot || !services || services->CurrentPlayer().get() != &profile) return false;
     const bool busy = HasPending() || OptimisticClaimCoordinator::HasPendingClaims() || SnapshotGuardIsActive();
     if (!busy && snapshot.progressionRevision >= profile.progressionRevision) return false;
     services->RequestTrustedProfileRefreshAfterProgression();
@@ -102,27 +102,27 @@ bool ShouldDeferAuthoritativeSnapshot(const PlayerProfile& profile, const Truste
 }
 
 void NotifyAuthoritativeProfileApplied() {
-    State().snapshotGuardUntil = 0;
-    ++State().profileMutationVersion;
+    State()._snapshotGuardUntilTimestamp = 0;
+    ++State()._profileMutationVersion;
     RaiseProfileChanged();
 }
 
 Task<bool> ReconcileAfterAuthoritativeServerIdleAsync() {
     QueueState& state = State();
-    if (state.pending.empty()) co_return true;
-    if (state.pumpRunning) co_return false;
-    const TransactionPtr head = state.pending.front();
-    if (!head->hasBeenSent) co_return false;
+    if (state.Pending.empty()) co_return true;
+    if (state._pumpRunning) co_return false;
+    const TransactionPtr head = state.Pending.front();
+    if (!head->HasBeenSent) co_return false;
     const bool settled = head->Kind() == UpgradeKind::Mission
                              ? co_await ReconcileMissionAfterAuthoritativeServerIdleAsync(head)
                              : co_await ReconcileHeadAsync(head, nullptr, false, "server_idle");
     if (!settled) co_return false;
 
-    state.pumpPausedForConnectivity = false;
+    state._pumpPausedForConnectivity = false;
     AnalyticsTracker::Track("economy_upgrade_server_idle_reconciled",
                             {{"request_hash", AnalyticsTracker::HashSensitiveTelemetryId(head->RequestId())},
-                             {"remaining_count", static_cast<int>(state.pending.size())}});
-    if (state.pending.empty()) {
+                             {"remaining_count", static_cast<int>(state.Pending.size())}});
+    if (state.Pending.empty()) {
         RaiseQueueSettled();
     } else {
         StartPump();

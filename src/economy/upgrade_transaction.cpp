@@ -9,14 +9,14 @@
 namespace qv {
 
 UpgradeTransaction::UpgradeTransaction(std::shared_ptr<PlayerProfile> profile, int intentLevels)
-    : intentLevels(std::max(1, intentLevels)), _profile(std::move(profile)) {}
+    : IntentLevels(std::max(1, intentLevels)), _profile(std::move(profile)) {}
 
 bool UpgradeTransaction::IsAccountContextCurrent() const {
     return OptimisticUpgradeCoordinator::IsCurrentProfile(_profile.get());
 }
 
 Task<ValidationAttempt> UpgradeTransaction::ValidateAsync(std::shared_ptr<IBackendService> backend) {
-    hasBeenSent = true;
+    HasBeenSent = true;
     const TrustedUpgradeResult result = co_await backend->RequestTrustedUpgrade(RequestCopy());
     co_return ValidationAttempt{
         .exact = IsExactConfirmation(result) && OptimisticUpgradeCoordinator::MatchesProjectedBalances(*this, result),
@@ -29,32 +29,32 @@ Task<ValidationAttempt> UpgradeTransaction::ValidateAsync(std::shared_ptr<IBacke
 
 void UpgradeTransaction::BuildRequest(std::string action, std::string heroId, int skillIndex,
                                       std::string gearInstanceId) {
-    request = {.schemaVersion = 4,
+    Request = {.schemaVersion = 4,
                .requestId = Guid::New(),
                .action = std::move(action),
                .heroId = std::move(heroId),
                .skillIndex = skillIndex,
                .gearInstanceId = std::move(gearInstanceId),
-               .requestedLevels = newLevel - previousLevel,
-               .targetLevel = newLevel,
+               .requestedLevels = NewLevel - PreviousLevel,
+               .targetLevel = NewLevel,
                .compactResponse = true};
 }
 
 TrustedUpgradeRequest UpgradeTransaction::RequestCopy() const {
-    return {.schemaVersion = request.schemaVersion,
-            .requestId = request.requestId,
-            .action = request.action,
-            .heroId = request.heroId,
-            .skillIndex = request.skillIndex,
-            .gearInstanceId = request.gearInstanceId,
-            .gearSlot = request.gearSlot,
-            .requestedLevels = request.requestedLevels,
-            .targetLevel = request.targetLevel,
-            .compactResponse = request.compactResponse};
+    return {.schemaVersion = Request.schemaVersion,
+            .requestId = Request.requestId,
+            .action = Request.action,
+            .heroId = Request.heroId,
+            .skillIndex = Request.skillIndex,
+            .gearInstanceId = Request.gearInstanceId,
+            .gearSlot = Request.gearSlot,
+            .requestedLevels = Request.requestedLevels,
+            .targetLevel = Request.targetLevel,
+            .compactResponse = Request.compactResponse};
 }
 
 int UpgradeTransaction::ResolveAuthorizedTarget(int level, int maximumLevel) {
-    if (_authorizedTargetLevel < 0) _authorizedTargetLevel = std::min(maximumLevel, level + intentLevels);
+    if (_authorizedTargetLevel < 0) _authorizedTargetLevel = std::min(maximumLevel, level + IntentLevels);
     return std::min(maximumLevel, _authorizedTargetLevel);
 }
 
@@ -63,13 +63,13 @@ void UpgradeTransaction::ExtendAuthorizedTarget(int targetLevel) {
 }
 
 bool UpgradeTransaction::MatchesCommon(const TrustedUpgradeResult& result) const {
-    return result.success && result.fullyApplied && TrustedUpgradeStateApplier::Matches(request, result) &&
-           result.previousLevel == previousLevel && result.newLevel == newLevel &&
+    return result.success && result.fullyApplied && TrustedUpgradeStateApplier::Matches(Request, result) &&
+           result.previousLevel == PreviousLevel && result.newLevel == NewLevel &&
            result.levelsApplied == result.newLevel - result.previousLevel;
 }
 
 bool UpgradeTransaction::Refuse(std::string message) {
-    errorMessage = std::move(message);
+    ErrorMessage = std::move(message);
     return false;
 }
 

@@ -40,10 +40,10 @@ public:
 
     virtual UpgradeKind Kind() const { return UpgradeKind::Coalescing; }
     // The same across every send; only a rebase before the first send may change it.
-    virtual std::string RequestId() const { return request.requestId; }
+    virtual std::string RequestId() const { return Request.requestId; }
     // Merges the unsent transaction right behind this one; true when the queue may drop it.
     virtual bool TryAbsorb(UpgradeTransaction& next) { return false; }
-    // False, with `errorMessage` set, refuses and leaves the profile as it was.
+    // False, with `ErrorMessage` set, refuses and leaves the profile as it was.
     virtual bool TryApplyProjection() = 0;
     // Projects again on a freshly applied canonical profile; false drops the transaction.
     virtual bool TryRebaseProjection() = 0;
@@ -55,25 +55,25 @@ public:
     virtual bool IsAccountContextCurrent() const;
     virtual void OnCanonicalReconciled(bool confirmedIntent, const std::string& errorCode) {}
     virtual void OnRebaseRejected() {}
-    // One server call: the trusted upgrade request unless a kind has its own.
+    // One server call: the trusted upgrade Request unless a kind has its own.
     virtual Task<ValidationAttempt> ValidateAsync(std::shared_ptr<IBackendService> backend);
 
     // What the projection took from the displayed balances; negative for what it credited.
-    virtual int64_t GoldReserved() const { return std::max(0, goldSpent); }
+    virtual int64_t GoldReserved() const { return std::max(0, GoldSpent); }
     virtual int EnergyCredit() const { return 0; }
     virtual std::vector<std::string> ReservedItemKeys() const { return {}; }
     virtual int GetReservedItem(std::string_view itemKey) const { return 0; }
 
     const std::shared_ptr<PlayerProfile>& Profile() const { return _profile; }
 
-    int intentLevels = 1;
-    int previousLevel = 0;
-    int newLevel = 0;
-    int goldSpent = 0;
-    int tomesSpent = 0;
-    std::string errorMessage;
-    TrustedUpgradeRequest request;
-    bool hasBeenSent = false;
+    int IntentLevels = 1;
+    int PreviousLevel = 0;
+    int NewLevel = 0;
+    int GoldSpent = 0;
+    int TomesSpent = 0;
+    std::string ErrorMessage;
+    TrustedUpgradeRequest Request;
+    bool HasBeenSent = false;
 
 protected:
     void BuildRequest(std::string action, std::string heroId, int skillIndex, std::string gearInstanceId);

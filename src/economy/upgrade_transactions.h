@@ -43,7 +43,7 @@ public:
     bool TryApplyProjection() override { return Project(); }
     bool TryRebaseProjection() override { return Project(); }
     bool IsExactConfirmation(const TrustedUpgradeResult& result) const override;
-    bool IsProjectionVisible() const override { return Level() >= newLevel; }
+    bool IsProjectionVisible() const override { return Level() >= NewLevel; }
     std::vector<std::string> ReservedItemKeys() const override;
     int GetReservedItem(std::string_view itemKey) const override;
 
