@@ -73,7 +73,8 @@ void PlayFabBackend::ResetInFlightBattleState() {
     _activeBattlePlausibilitySchemaVersion = 0;
     _activeBattlePartySnapshotId.clear();
     _activeBattleOwner.clear();
-    _activeArenaMatchTicket.clear();
+    _activeArenaMatch.reset();
+    _activeBattleHeroInstanceIds.clear();
     _activeBattleSubmissionTask = {};
     _activeBattleSubmissionTicket.clear();
     _activeBattleSubmissionOwner.clear();

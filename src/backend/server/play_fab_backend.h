@@ -441,7 +441,8 @@ private:
     int _activeBattlePlausibilitySchemaVersion = 0;
     std::string _activeBattlePartySnapshotId;
     std::string _activeBattleOwner;
-    std::string _activeArenaMatchTicket;
+    std::optional<ArenaMatchTicketSnapshot> _activeArenaMatch;  // a copy of the approved arena battle's ticket
+    std::vector<std::string> _activeBattleHeroInstanceIds;
     Task<BattleResult> _activeBattleSubmissionTask;
     std::string _activeBattleSubmissionTicket;
     std::string _activeBattleSubmissionOwner;
@@ -528,8 +529,6 @@ private:
                                                      ReferralHeroInstanceFence& fence, const OwnedHeroData& canonical);
     static bool IsRecoveredFirstTutorialVictory(const BattleResult& result);
     void RecoverFirstTutorialVictory(const BattleResult& result, const std::string& owner, int64_t generation);
-    std::optional<ArenaMatchTicketSnapshot> _activeArenaMatch;
-    std::vector<std::string> _activeBattleHeroInstanceIds;
     int _beginBattleRequestSeq = 0;
     std::string _lastBeginBattleStageId;
     float _lastBeginBattleRealtime = 0;

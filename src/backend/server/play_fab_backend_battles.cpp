@@ -138,7 +138,6 @@ Task<bool> PlayFabBackend::BeginBattleAfterPendingResultRecovery(std::shared_ptr
     _activeBattlePartySnapshotId.clear();
     _activeBattlePlausibilitySchemaVersion = 0;
     _activeBattleOwner = owner;
-    _activeArenaMatchTicket.clear();
     _activeArenaMatch.reset();
     _activeBattleHeroInstanceIds = squad;
     if (IsArenaStage(expectedStage)) PvPContext::ClearAuthoritativeArenaMatchTicket();
