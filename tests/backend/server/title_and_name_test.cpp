@@ -61,8 +61,9 @@ protected:
     // Answers the next read of the account's name.
     void ShowName(const std::string& name) {
         test::StepUntil([&] { return service->Waiting(Op::GetAccountInfo) > 0; }, 2);
-        service->Answer(Op::GetAccountInfo,
-                        Json::Object({{"AccountInfo", Json::Object({{"TitleInfo", Json::Object({{"DisplayName", name}})}})}}));
+        service->Answer(
+            Op::GetAccountInfo,
+            Json::Object({{"AccountInfo", Json::Object({{"TitleInfo", Json::Object({{"DisplayName", name}})}})}}));
     }
 
     std::shared_ptr<PlayerProfile> profile = std::make_shared<PlayerProfile>();
@@ -138,7 +139,8 @@ TEST_F(DisplayName, ANewAccountAdoptsItsNameOrClaimsOne) {
     ShowName("Hero");
     for (int taken = 0; taken < 5; ++taken) {
         ASSERT_TRUE(test::StepUntil([&] { return service->Waiting(Op::UpdateUserTitleDisplayName) == 1; }));
-        const Json body = service->Refuse(Op::UpdateUserTitleDisplayName, {.error = ServiceErrorCode::NameNotAvailable});
+        const Json body =
+            service->Refuse(Op::UpdateUserTitleDisplayName, {.error = ServiceErrorCode::NameNotAvailable});
         EXPECT_EQ(body["DisplayName"].AsString().size(), 9u) << "Hero_ and four digits";
         ASSERT_TRUE(test::StepUntil([&] { return service->Waiting(Op::GetAccountInfo) == 1; }));
         ShowName("Hero");
