@@ -2,6 +2,18 @@
 
 namespace qv {
 
+std::shared_ptr<Store>& Store::Current() {
+    static auto current = std::make_shared<Store>();
+    return current;
+}
+
+Task<Store::Purchase> Store::Buy(std::string productId) {
+    return FromResult(Purchase{.outcome = Outcome::Failed,
+                               .productId = std::move(productId),
+                               .errorCode = kUnavailable,
+                               .message = kUnavailableMessage});
+}
+
 Event<std::string>& Store::PurchaseCompleted() {
     static Event<std::string> event;
     return event;
