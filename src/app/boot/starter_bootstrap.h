@@ -4,10 +4,9 @@
 #include <memory>
 
 #include "app/game_services.h"
+#include "core/definitions/hero_database.h"
 
 namespace qv {
-
-inline constexpr const char* kStarterHeroId = "Archer_01";
 
 class StarterBootstrap : public std::enable_shared_from_this<StarterBootstrap> {
 public:

@@ -11,6 +11,9 @@ namespace qv {
 
 struct PlayerProfile;
 
+// The hero that every new account begins with.
+inline constexpr const char* kStarterHeroId = "Archer_01";
+
 class HeroDatabase {
 public:
     static constexpr std::string_view kResourcePath = "Boot/HeroDatabase";
