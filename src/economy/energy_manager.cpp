@@ -7,16 +7,17 @@
 #include "base/math.h"
 #include "base/time.h"
 #include "core/profile/player_profile.h"
+#include "economy/rules/energy_rules.h"
 
 namespace qv::EnergyManager {
 namespace {
 
 constexpr int64_t kIntervalTicks = REGEN_INTERVAL_SEC * kTicksPerSecond;
+static_assert(REGEN_INTERVAL_SEC == EnergyRules::kRegenIntervalSeconds);
 
 double nextTickRealtime = 0;
 
 bool IsFull(const PlayerProfile& profile) { return profile.energy >= profile.maxEnergy; }
-void RestartRegen(PlayerProfile& profile) { profile.lastEnergyRegenUtc = Clock::UtcNow().ToIso(); }
 
 void PublishAndSave() {
     NotifyAuthoritativeChanged();
@@ -25,31 +26,13 @@ void PublishAndSave() {
 
 }  // namespace
 
-int StageCost(int chapter) {
-    if (chapter < 2) return 4;
-    return chapter == 2 ? 5 : BATTLE_COST;
-}
+int StageCost(int chapter) { return EnergyRules::StageCost(chapter); }
 
 void TickRegen(PlayerProfile& profile, bool force) {
     if (!force && Time::RealtimePrecise() < nextTickRealtime) return;
     nextTickRealtime = Time::RealtimePrecise() + 1;
 
-    const std::optional<DateTime> stamp = DateTime::Parse(profile.lastEnergyRegenUtc);
-    if (IsFull(profile) || !stamp) {
-        RestartRegen(profile);
-        return;
-    }
-    const int64_t intervals = (Clock::UtcNow() - *stamp).ticks / kIntervalTicks;
-    if (intervals < 1) return;
-
-    profile.energy = static_cast<int>(std::min<int64_t>(profile.energy + intervals, profile.maxEnergy));
-    if (IsFull(profile)) {
-        RestartRegen(profile);
-    } else {
-        // The unfinished part of the current interval carries over.
-        profile.lastEnergyRegenUtc = (*stamp + TimeSpan{intervals * kIntervalTicks}).ToIso();
-    }
-    PublishAndSave();
+    if (EnergyRules::Regenerate(profile, Clock::UtcNow())) PublishAndSave();
 }
 
 void TickRegen() {
@@ -59,9 +42,7 @@ void TickRegen() {
 bool TryConsume(int amount, PlayerProfile& profile) {
     TickRegen(profile);
     const int before = profile.energy;
-    if (before < amount) return false;
-    if (IsFull(profile)) RestartRegen(profile);
-    profile.energy -= amount;
+    if (!EnergyRules::TrySpend(profile, amount, Clock::UtcNow())) return false;
     AnalyticsTracker::TrackCurrency("energy_spent", "energy", amount, before, profile.energy, "energy_manager");
     PublishAndSave();
     return true;
@@ -73,8 +54,7 @@ bool TryConsume(int amount) {
 }
 
 void Refill(PlayerProfile& profile) {
-    profile.energy = std::max(profile.energy, profile.maxEnergy);
-    RestartRegen(profile);
+    EnergyRules::Refill(profile, Clock::UtcNow());
     PublishAndSave();
 }
 
