@@ -8,7 +8,7 @@
 #include "base/math.h"
 #include "base/random.h"
 #include "base/strings.h"
-#include "battle/rules/stage_reward_calculator.h"
+#include "battle/rules/stage_victory.h"
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/faction_campaign_progression.h"
 #include "campaign/stage_position.h"
@@ -24,8 +24,6 @@ namespace {
 constexpr int kMaxSquadSize = 3;
 constexpr int kDefeatGold = 50;
 constexpr int kDefeatXp = 25;
-constexpr const char* kTutorialStageId = "1-1";
-constexpr int kStepAfterTutorialBattle = 50;
 
 bool IsValidFactionSquad(const std::vector<std::string>& heroIds, HeroFactionGroup faction) {
     const std::shared_ptr<PlayerProfile> profile = GameServices::Player();
@@ -50,31 +48,12 @@ bool MayStart(const BattleSubmission& submission) {
            IsValidFactionSquad(submission.heroInstanceIds, *faction);
 }
 
-// Whatever does not read as a number counts as 1.
-StagePosition ReadLoosePosition(std::string_view stageId) {
-    const std::vector<std::string> parts = Split(stageId, '-');
-    if (parts.size() < 2) return {1, 1};
-    return {ParseInt(parts[0]).value_or(1), ParseInt(parts[1]).value_or(1)};
-}
-
 // Hard and dungeon battles record their progress under an id of their own.
 bool IsFirstClear(const BattleSubmission& submission, bool isHard) {
     const std::shared_ptr<PlayerProfile> profile = GameServices::Player();
     std::string key = OrElse(submission.analyticsGameplayStageId, submission.stageId);
     if (isHard || submission.analyticsDungeonChapter) key = OrElse(submission.analyticsProgressionStageId, key);
     return profile && !key.empty() && profile->GetStarsForStage(key) < 1 && !Contains(profile->clearedStages, key);
-}
-
-void PriceVictory(StagePosition position, bool usesHardBalance, BattleResult& result) {
-    const auto [chapter, stage] = position;
-    if (usesHardBalance) {
-        result.goldEarned = HardCampaignBalance::ComputeGoldReward(chapter, stage);
-        result.xpEarned = HardCampaignBalance::ComputeXpReward(chapter, stage);
-        return;
-    }
-    const auto preview = StageRewardCalculator::Compute(chapter, stage);
-    result.goldEarned = preview.gold;
-    result.xpEarned = preview.xp;
 }
 
 int EnergySpent(int chapter, bool isHard) {
@@ -102,16 +81,17 @@ Task<BattleResult> LocalMockBackend::SubmitBattleResult(std::shared_ptr<BattleSu
 
     const std::string& stageId = submission->stageId;
     const std::optional<StagePosition> hard = CampaignDifficultyProgression::TryParseHardBattleStageId(stageId);
-    StagePosition position = hard.value_or(ReadLoosePosition(stageId));
+    StagePosition position = LooseStagePosition(stageId);
     BattleResult result{
         .success = true, .validated = true, .stageId = stageId, .goldEarned = kDefeatGold, .xpEarned = kDefeatXp};
     if (submission->victory) {
-        const auto borrowed = FactionCampaignProgression::TryResolveBalanceAnchor(position.chapter, position.stage);
-        if (borrowed) position = {borrowed->anchor.CampaignChapter, borrowed->anchor.CampaignStage};
-        PriceVictory(position, hard || (borrowed && borrowed->usesHardCampaignBalance), result);
+        const JudgedVictory judged = JudgeVictory(stageId);
+        position = judged.priced;
+        result.goldEarned = judged.gold;
+        result.xpEarned = judged.xp;
+        result.tutorialAdvanceToStep = judged.tutorialAdvanceToStep;
         result.starsEarned = Clamp(submission->livingHeroes, 1, kMaxSquadSize);
         result.firstClear = IsFirstClear(*submission, hard.has_value());
-        if (stageId == kTutorialStageId) result.tutorialAdvanceToStep = kStepAfterTutorialBattle;
     }
     LocalLimitedProgressEventState::RecordExpedition(_playerId, submission->ticket,
                                                      EnergySpent(position.chapter, hard.has_value()));

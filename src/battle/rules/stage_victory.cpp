@@ -5,10 +5,12 @@
 #include "base/math.h"
 #include "base/strings.h"
 #include "battle/rules/stage_data.h"
+#include "campaign/campaign_difficulty_progression.h"
 #include "campaign/chapter_data.h"
 #include "campaign/faction_campaign_progression.h"
 #include "campaign/factions/offline_war_orders.h"
 #include "core/heroes/hero_shard_economy.h"
+#include "core/power/hard_campaign_balance.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
 #include "events/boss/boss_reward_calculator.h"
@@ -17,6 +19,8 @@ namespace qv {
 namespace {
 
 constexpr int kLastStage = 10;
+constexpr const char* kTutorialStageId = "1-1";
+constexpr int kStepAfterTutorialBattle = 50;
 
 // The number at that place of an id such as "3-7": 0 is the chapter, 1 the stage. 0 when there is none.
 int IdNumber(std::string_view stageId, int place) {
@@ -34,6 +38,31 @@ float FactionShardChance(int chapter, int stage) {
 
 int TotalDisplayedBattleXp(int baseXp, bool firstClear, bool bossFight) {
     return SaturatingAdd(std::max(0, baseXp), !firstClear ? 0 : bossFight ? 200 : 100);
+}
+
+StagePosition LooseStagePosition(std::string_view stageId) {
+    if (const auto hard = CampaignDifficultyProgression::TryParseHardBattleStageId(stageId)) return *hard;
+    const std::vector<std::string> parts = Split(stageId, '-');
+    if (parts.size() < 2) return {1, 1};
+    return {ParseInt(parts[0]).value_or(1), ParseInt(parts[1]).value_or(1)};
+}
+
+JudgedVictory JudgeVictory(std::string_view stageId) {
+    const bool hard = CampaignDifficultyProgression::TryParseHardBattleStageId(stageId).has_value();
+    StagePosition position = LooseStagePosition(stageId);
+    const auto borrowed = FactionCampaignProgression::TryResolveBalanceAnchor(position.chapter, position.stage);
+    if (borrowed) position = {borrowed->anchor.CampaignChapter, borrowed->anchor.CampaignStage};
+    JudgedVictory judged{.tutorialAdvanceToStep = stageId == kTutorialStageId ? kStepAfterTutorialBattle : 0,
+                         .priced = position};
+    if (hard || (borrowed && borrowed->usesHardCampaignBalance)) {
+        judged.gold = HardCampaignBalance::ComputeGoldReward(position.chapter, position.stage);
+        judged.xp = HardCampaignBalance::ComputeXpReward(position.chapter, position.stage);
+    } else {
+        const auto preview = StageRewardCalculator::Compute(position.chapter, position.stage);
+        judged.gold = preview.gold;
+        judged.xp = preview.xp;
+    }
+    return judged;
 }
 
 int VictoryStars(int livingHeroes, int partySize) { return livingHeroes >= partySize ? 3 : livingHeroes >= 2 ? 2 : 1; }

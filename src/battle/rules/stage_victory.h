@@ -10,6 +10,7 @@
 
 #include "base/date_time.h"
 #include "battle/rules/victory_rewards.h"
+#include "campaign/stage_position.h"
 
 namespace qv {
 
@@ -52,6 +53,18 @@ struct VictoryEffects {
 
 // The experience of a battle with its first-clear bonus.
 int TotalDisplayedBattleXp(int baseXp, bool firstClear, bool bossFight);
+
+// What a backend judges a won stage to pay before the settlement's own rules: the stage's gold and experience, and
+// the tutorial step that the first battle leads to (0 for any other).
+struct JudgedVictory {
+    int gold = 0;
+    int xp = 0;
+    int tutorialAdvanceToStep = 0;
+    StagePosition priced;  // the stage whose table priced it
+};
+JudgedVictory JudgeVictory(std::string_view stageId);
+// The chapter and stage of an id such as "3-7", or "Hard_3-7"; whatever does not read as a number counts as 1.
+StagePosition LooseStagePosition(std::string_view stageId);
 
 // Stars of a won battle by the heroes left standing: all of them three, two of them two, else one.
 int VictoryStars(int livingHeroes, int partySize);
