@@ -33,8 +33,7 @@ FunctionAnswer RegisterStarterHero(FunctionCall& call) {
     const std::string& instanceId = call.parameter["instanceId"].AsString();
     PlayerProfile& profile = call.profile;
     if (!IsPlainId(instanceId) || heroId != kStarterHeroId || !HeroDatabase::GetById(heroId)) {
-        return FunctionAnswer::Result(
-            RefusalRecord(call.parameter, "invalid_request", "Invalid starter registration"));
+        return FunctionAnswer::Result(RefusalRecord(call.parameter, "invalid_request", "Invalid starter registration"));
     }
     if (const OwnedHeroData* owned = profile.FindOwnedHero(heroId)) {
         return FunctionAnswer::Result(Registered(profile, *owned, true, call.now));

@@ -9,7 +9,8 @@ class StarterHeroTest : public FunctionTest {
 protected:
     StarterRegistrationResult Register(std::string heroId, std::string instanceId) {
         const Json parameter = Json::Object({{"heroId", std::move(heroId)}, {"instanceId", std::move(instanceId)}});
-        return FromJson<StarterRegistrationResult>(Call("RegisterStarterHero", parameter)).value_or(StarterRegistrationResult{});
+        return FromJson<StarterRegistrationResult>(Call("RegisterStarterHero", parameter))
+            .value_or(StarterRegistrationResult{});
     }
 };
 

@@ -1,0 +1,48 @@
+// The battle that a player has open: the approval that "BeginBattle" issued, kept with its verdict once a result
+// settled it. A player has at most one; a new approval replaces it. Kept in the shared table "battle_tickets", keyed by
+// player id.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/date_time.h"
+#include "base/record.h"
+
+namespace qv::service {
+
+class Transaction;
+
+// How long after its approval a battle's result is still accepted: long enough for a result that waited for the
+// connection until the next day's play.
+inline constexpr TimeSpan kBattleTicketLifetime = TimeSpan::FromHours(24);
+// How long the same start asked again is answered with the approval already paid for: the client's own retries of a
+// start whose answer was lost, not a second fight of a battle that was never reported.
+inline constexpr TimeSpan kBattleStartRepeatWindow = TimeSpan::FromMinutes(2);
+
+struct OpenBattle {
+    std::string ticket;
+    std::string stageId;
+    std::vector<std::string> squad;
+    std::string partySnapshotId;  // "sha256:" and 64 hexadecimal digits
+    int64_t issuedMs = 0;
+    int energySpent = 0;
+    std::string verdict;  // the answer that settled it, as JSON text; empty while the battle is open
+
+    bool IsSettled() const { return !verdict.empty(); }
+    bool IsExpired(DateTime now) const;
+    // The same start again, soon enough to be a retry of this one.
+    bool IsRepeatOf(const std::string& stage, const std::vector<std::string>& heroes, DateTime now) const;
+
+    QV_RECORD(ticket, stageId, squad, partySnapshotId, issuedMs, energySpent, verdict)
+};
+
+std::optional<OpenBattle> LoadOpenBattle(Transaction& store, const std::string& playerId);
+void SaveOpenBattle(Transaction& store, const std::string& playerId, const OpenBattle& battle);
+
+// The reference that ties a result to the squad and stage that were approved.
+std::string PartySnapshotId(const std::string& stageId, const std::vector<std::string>& squad);
+
+}  // namespace qv::service

@@ -1,0 +1,183 @@
+// BeginBattle and SubmitBattleResult: a battle that can earn rewards is approved before it starts, and its result is
+// judged against that approval. The approval charges the stage's energy and is a ticket for one stage and one squad;
+// the result of that ticket settles the battle whatever its outcome, so that a lost or abandoned battle frees the
+// player's next start. A victory grants what the offline game grants for the same stage and squad.
+#include "base/collections.h"
+#include "core/definitions/hero_database.h"
+#include "core/profile/player_profile.h"
+#include "core/records/battle_records.h"
+#include "economy/player_level_data.h"
+#include "economy/rules/energy_rules.h"
+#include "economy/rules/player_level_rules.h"
+#include "service/functions/battle_stage.h"
+#include "service/functions/battle_tickets.h"
+#include "service/functions/function.h"
+#include "service/functions/trusted_snapshot.h"
+
+namespace qv::service {
+namespace {
+
+constexpr size_t kMaxSquadSize = 3;
+constexpr std::string_view kArenaPrefix = "PvP_";
+
+FunctionAnswer Refuse(const FunctionCall& call, std::string_view code, std::string_view message) {
+    Json record = RefusalRecord(call.parameter, code, message);
+    record.Set("stageId", call.parameter["stageId"]);
+    return FunctionAnswer::Result(std::move(record));
+}
+
+// Every hero once, each of them the player's own.
+bool IsOwnedSquad(const PlayerProfile& profile, const std::vector<std::string>& squad) {
+    if (squad.empty() || squad.size() > kMaxSquadSize) return false;
+    const std::vector<OwnedHero> owned = HeroDatabase::ResolveOwnedHeroes(profile);
+    std::vector<const HeroData*> seen;
+    return AllOf(squad, [&](const std::string& id) {
+        const HeroData* hero = HeroDatabase::Resolve(id);
+        return hero && AddUnique(seen, hero) && FindBy(owned, &OwnedHero::data, hero);
+    });
+}
+
+Json Approval(const OpenBattle& battle, const PlayerProfile& profile) {
+    return Json::Object({{"success", true},
+                         {"ticket", battle.ticket},
+                         {"stageId", battle.stageId},
+                         {"battlePlausibilitySchemaVersion", 1},
+                         {"serverPartySnapshotId", battle.partySnapshotId},
+                         {"energy", profile.energy},
+                         {"maxEnergy", profile.maxEnergy},
+                         {"lastEnergyRegenUtc", profile.lastEnergyRegenUtc}});
+}
+
+FunctionAnswer BeginBattle(FunctionCall& call) {
+    const std::optional<BattleSubmission> submission = FromJson<BattleSubmission>(call.parameter);
+    if (!submission || submission->stageId.empty()) return Refuse(call, "invalid_request", "No battle was selected");
+    const std::string& stageId = submission->stageId;
+    const std::optional<BattleStage> stage =
+        stageId.starts_with(kArenaPrefix) ? std::nullopt : ResolveBattleStage(stageId);
+    if (!stage) return Refuse(call, "invalid_stage", "This stage cannot be fought");
+    PlayerProfile& profile = call.profile;
+    if (!IsBattleStageOpen(*stage, profile))
+        return Refuse(call, "stage_locked", "Clear the stages before this one first");
+    if (!IsOwnedSquad(profile, submission->heroInstanceIds))
+        return Refuse(call, "invalid_team", "Choose your own heroes");
+
+    // The same start again, after an answer that never arrived, is the battle already paid for.
+    const std::optional<OpenBattle> open = LoadOpenBattle(call.store, call.playerId);
+    if (open && open->IsRepeatOf(stageId, submission->heroInstanceIds, call.now)) {
+        return FunctionAnswer::Result(Approval(*open, profile));
+    }
+    if (!EnergyRules::TrySpend(profile, stage->energyCost, call.now)) {
+        return Refuse(call, "not_enough_energy", "Not enough Energy");
+    }
+    const OpenBattle battle{.ticket = NewOpaqueId(),
+                            .stageId = stageId,
+                            .squad = submission->heroInstanceIds,
+                            .partySnapshotId = PartySnapshotId(stageId, submission->heroInstanceIds),
+                            .issuedMs = call.now.UnixMilliseconds(),
+                            .energySpent = stage->energyCost};
+    SaveOpenBattle(call.store, call.playerId, battle);
+    AdvanceRevision(profile);
+    return FunctionAnswer::Result(Approval(battle, profile));
+}
+
+// The checks that a result must pass against its approval; empty when it passes.
+std::string_view ImpossibleResult(const BattleSubmission& result, const OpenBattle& battle) {
+    if (result.stageId != battle.stageId) return "request_mismatch";
+    if (!result.serverPartySnapshotId.empty() && result.serverPartySnapshotId != battle.partySnapshotId) {
+        return "request_mismatch";
+    }
+    if (result.heroInstanceIds != battle.squad) return "invalid_team";
+    const int squadSize = static_cast<int>(battle.squad.size());
+    if (result.victory && (result.livingHeroes < 1 || result.livingHeroes > squadSize || result.turnsTaken < 1)) {
+        return "invalid_victory";
+    }
+    if (result.livingHeroes < 0 || result.livingHeroes > squadSize || result.turnsTaken < 0 ||
+        result.clientElapsedMs < 0) {
+        return "invalid_telemetry";
+    }
+    return "";
+}
+
+Json Settled(BattleResult result, const PlayerProfile& profile, DateTime now) {
+    result.success = result.validated = true;
+    result.trustedProfile = std::make_shared<TrustedProfileSnapshot>(TrustedSnapshotOf(profile, now));
+    return ToJson(result);
+}
+
+BattleResult SettleVictory(FunctionCall& call, const BattleSubmission& result, const OpenBattle& battle) {
+    PlayerProfile& profile = call.profile;
+    const std::optional<BattleStage> stage = ResolveBattleStage(battle.stageId);
+    const JudgedVictory judged = JudgeVictory(battle.stageId);
+    BattleResult answer{.success = true,
+                        .stageId = battle.stageId,
+                        .tutorialAdvanceToStep = judged.tutorialAdvanceToStep,
+                        .goldEarned = judged.gold,
+                        .xpEarned = judged.xp};
+    if (!stage) return answer;
+    const StageVictory victory(profile, stage->victory, result.livingHeroes, static_cast<int>(battle.squad.size()));
+    PlayerLevelUpSummary levels{profile.playerLevel, profile.playerLevel};
+    const PlayerLevelData* levelData = PlayerLevelDatabase::GetActive();
+    const VictoryEffects effects{.addXp = [&](int64_t xp) {
+        if (levelData) levels = PlayerLevelRules::GainXp(profile, *levelData, xp, call.now);
+    }};
+    const BattlePayout payout = victory.Settle(answer, effects, call.now);
+    answer.starsEarned = payout.starsEarned;
+    answer.goldEarned = payout.goldEarned;
+    answer.xpEarned = payout.xpEarned - TotalDisplayedBattleXp(0, victory.FirstClear(), stage->victory.boss);
+    answer.levelReward = PlayerLevelRules::ServerSummary(levels, profile, "battle");
+    return answer;
+}
+
+// The verdict is kept with the ticket, so that a result sent again (after a lost answer, or from the journal at the
+// next start of the game) gets the same verdict and nothing more, whatever else changed in its body.
+FunctionAnswer Settle(FunctionCall& call, OpenBattle& battle, Json verdict) {
+    battle.verdict = verdict.Dump();
+    SaveOpenBattle(call.store, call.playerId, battle);
+    return FunctionAnswer::Result(std::move(verdict));
+}
+
+FunctionAnswer Replayed(const OpenBattle& battle) {
+    Json verdict = Json::Parse(battle.verdict).value_or(Json::Object());
+    verdict.Set("alreadyProcessed", true);
+    return FunctionAnswer::Result(std::move(verdict));
+}
+
+Json Expired(OpenBattle& battle, PlayerProfile& profile, DateTime now) {
+    profile.energy += battle.energySpent;
+    BattleResult expired{.stageId = battle.stageId,
+                         .energyRefunded = true,
+                         .errorCode = "ticket_expired",
+                         .errorMessage = "The battle expired, so its energy was restored"};
+    expired.trustedProfile = std::make_shared<TrustedProfileSnapshot>(TrustedSnapshotOf(profile, now));
+    return ToJson(expired);
+}
+
+FunctionAnswer SubmitBattleResult(FunctionCall& call) {
+    const std::optional<BattleSubmission> result = FromJson<BattleSubmission>(call.parameter);
+    if (!result) return Refuse(call, "schema_mismatch", "The battle result could not be read");
+    if (result->ticket.empty()) return Refuse(call, "missing_ticket", "Missing verified battle ticket");
+    std::optional<OpenBattle> battle = LoadOpenBattle(call.store, call.playerId);
+    if (!battle || battle->ticket != result->ticket) return Refuse(call, "invalid_ticket", "This battle is not open");
+    if (battle->IsSettled()) return Replayed(*battle);
+
+    PlayerProfile& profile = call.profile;
+    if (battle->IsExpired(call.now)) {
+        AdvanceRevision(profile);
+        return Settle(call, *battle, Expired(*battle, profile, call.now));
+    }
+    // A refused result settles its battle too: that ticket can settle nothing more, and the next start is a new one.
+    if (const std::string_view fault = ImpossibleResult(*result, *battle); !fault.empty()) {
+        Json refusal = Refuse(call, fault, "This result does not belong to the battle that was approved").result;
+        return Settle(call, *battle, std::move(refusal));
+    }
+    AdvanceRevision(profile);
+    if (!result->victory) return Settle(call, *battle, Settled({.stageId = battle->stageId}, profile, call.now));
+    return Settle(call, *battle, Settled(SettleVictory(call, *result, *battle), profile, call.now));
+}
+
+const FunctionRegistration begin{Read("BeginBattle", BeginBattle)};
+// A result is known by its ticket, and the ticket's row keeps its verdict: the frame stores no answer of its own.
+const FunctionRegistration submit{Read("SubmitBattleResult", SubmitBattleResult)};
+
+}  // namespace
+}  // namespace qv::service

@@ -1,0 +1,166 @@
+#include "core/records/battle_records.h"
+#include "function_fixture.h"
+#include "service/functions/battle_tickets.h"
+
+namespace qv::test {
+namespace {
+
+const std::vector<std::string> kSquad{"Archer_01", "Warrior_01", "Support_01"};
+
+class BattlesTest : public FunctionTest {
+protected:
+    BattlesTest() {
+        ChangeProfile([](PlayerProfile& profile) {
+            for (const std::string& id : kSquad) profile.ownedHeroes.push_back({.heroId = id, .instanceId = id + "-1"});
+        });
+    }
+
+    Json Begin(const std::string& stageId, std::vector<std::string> squad = kSquad) {
+        return Call("BeginBattle", ToJson(BattleSubmission{.stageId = stageId, .heroInstanceIds = std::move(squad)}));
+    }
+    BattleSubmission Result(const Json& approval, bool victory, int living = 3) {
+        return {.stageId = approval["stageId"].AsString(),
+                .heroInstanceIds = kSquad,
+                .victory = victory,
+                .turnsTaken = 9,
+                .livingHeroes = living,
+                .ticket = approval["ticket"].AsString()};
+    }
+    BattleResult Submit(const BattleSubmission& result) { return CallFor<BattleResult>("SubmitBattleResult", result); }
+    BattleResult Win(const std::string& stageId, int living = 3) {
+        return Submit(Result(Begin(stageId), true, living));
+    }
+};
+
+TEST_F(BattlesTest, AnApprovedVictoryChargesTheStageOnceAndGrantsItsClearOnce) {
+    const int energy = Profile().energy;
+    const Json approval = Begin("1-1");
+    ASSERT_TRUE(approval["success"].AsBool()) << approval.Dump();
+    EXPECT_EQ(approval["ticket"].AsString().size(), 32u);
+    EXPECT_TRUE(approval["serverPartySnapshotId"].AsString().starts_with("sha256:"));
+    EXPECT_EQ(approval["energy"].AsInt(), energy - 4);
+
+    const BattleSubmission won = Result(approval, true, 2);
+    const BattleResult result = Submit(won);
+    ASSERT_TRUE(result.success && result.validated) << result.errorCode;
+    EXPECT_EQ(result.starsEarned, 2);
+    EXPECT_TRUE(result.firstClear);
+    EXPECT_GT(result.goldEarned, 0);
+    EXPECT_EQ(result.tutorialAdvanceToStep, 50);
+    ASSERT_TRUE(result.trustedProfile);
+    EXPECT_EQ(result.trustedProfile->gold, result.goldEarned);
+    EXPECT_EQ(Profile().GetStarsForStage("1-1"), 2);
+
+    // A result sent again, even from a journal that stamped it anew, is answered as before and grants nothing more.
+    const int64_t gold = Profile().gold;
+    BattleSubmission resent = won;
+    resent.analyticsResultSubmittedClientUtc = "2026-12-29T10:00:00Z";
+    BattleResult again = Submit(resent);
+    EXPECT_TRUE(again.alreadyProcessed);
+    again.alreadyProcessed = false;
+    EXPECT_EQ(ToJsonText(again), ToJsonText(result));
+    EXPECT_EQ(Profile().gold, gold);
+}
+
+TEST_F(BattlesTest, AStartAskedAgainIsTheSameBattleAndAnotherReplacesIt) {
+    const Json first = Begin("1-1");
+    const int energy = Profile().energy;
+    EXPECT_EQ(Begin("1-1")["ticket"].AsString(), first["ticket"].AsString());
+    EXPECT_EQ(Profile().energy, energy);
+
+    // Long after, the same start is a new battle, paid again.
+    now = now + service::kBattleStartRepeatWindow + TimeSpan::FromSeconds(1);
+    const Json later = Begin("1-1");
+    EXPECT_NE(later["ticket"].AsString(), first["ticket"].AsString());
+    EXPECT_EQ(Profile().energy, energy - 4);
+
+    const Json other = Begin("1-1", {"Archer_01"});
+    ASSERT_TRUE(other["success"].AsBool());
+    EXPECT_NE(other["ticket"].AsString(), first["ticket"].AsString());
+    EXPECT_EQ(Submit(Result(first, true)).errorCode, "invalid_ticket");
+}
+
+// Giving up sends a defeat with no one standing, one turn and one millisecond, as the battle scene does.
+TEST_F(BattlesTest, AGivenUpBattleIsSettledAndFreesTheNextStart) {
+    const Json approval = Begin("1-1");
+    BattleSubmission gaveUp = Result(approval, false, 0);
+    gaveUp.turnsTaken = 1;
+    gaveUp.clientElapsedMs = 1;
+    EXPECT_TRUE(Submit(gaveUp).validated);
+    EXPECT_TRUE(service::LoadOpenBattle(*store->Begin(), player)->IsSettled());
+    const Json next = Begin("1-1");
+    EXPECT_TRUE(next["success"].AsBool());
+    EXPECT_NE(next["ticket"].AsString(), approval["ticket"].AsString());
+}
+
+// Giving up sends a defeat with heroes still standing: it settles the battle, and the next start is free to go.
+TEST_F(BattlesTest, ADefeatOrAGiveUpSettlesTheBattleAndGrantsNothing) {
+    const int64_t gold = Profile().gold;
+    const BattleResult gaveUp = Submit(Result(Begin("1-1"), false, 3));
+    EXPECT_TRUE(gaveUp.success && gaveUp.validated) << gaveUp.errorCode;
+    EXPECT_EQ(gaveUp.goldEarned, 0);
+    EXPECT_EQ(Profile().gold, gold);
+    EXPECT_FALSE(Profile().IsStageCleared("1-1"));
+    EXPECT_TRUE(service::LoadOpenBattle(*store->Begin(), player)->IsSettled());
+    EXPECT_TRUE(Win("1-1").validated);
+}
+
+TEST_F(BattlesTest, RefusesStartsThatThePlayerCannotMake) {
+    EXPECT_EQ(Begin("")["errorCode"].AsString(), "invalid_request");
+    EXPECT_EQ(Begin("12-99")["errorCode"].AsString(), "invalid_stage");
+    EXPECT_EQ(Begin("PvP_someone")["errorCode"].AsString(), "invalid_stage");
+    EXPECT_EQ(Begin("1-5")["errorCode"].AsString(), "stage_locked");
+    EXPECT_EQ(Begin("Hard_1-1")["errorCode"].AsString(), "stage_locked");
+    EXPECT_EQ(Begin("1-1", {"Mage_01"})["errorCode"].AsString(), "invalid_team");
+    EXPECT_EQ(Begin("1-1", {"Archer_01", "Archer_01"})["errorCode"].AsString(), "invalid_team");
+    EXPECT_EQ(Begin("1-1", {})["errorCode"].AsString(), "invalid_team");
+
+    ChangeProfile([&](PlayerProfile& profile) {
+        profile.energy = 3;
+        profile.lastEnergyRegenUtc = now.ToIso();
+    });
+    EXPECT_EQ(Begin("1-1")["errorCode"].AsString(), "not_enough_energy");
+    now = now.AddSeconds(360);  // one point comes back
+    EXPECT_TRUE(Begin("1-1")["success"].AsBool());
+    EXPECT_EQ(Profile().energy, 0);
+}
+
+TEST_F(BattlesTest, RefusesResultsThatNoFightOfTheApprovedSquadCouldReachAndSpendsTheirTicket) {
+    ChangeProfile([](PlayerProfile& profile) { profile.energy = 100; });
+    const auto refusal = [&](auto change) {
+        BattleSubmission result = Result(Begin("1-1"), true);
+        change(result);
+        return Submit(result).errorCode;
+    };
+    EXPECT_EQ(refusal([](auto& r) { r.ticket.clear(); }), "missing_ticket");
+    EXPECT_EQ(refusal([](auto& r) { r.ticket = "forged"; }), "invalid_ticket");
+    EXPECT_EQ(refusal([](auto& r) { r.stageId = "1-2"; }), "request_mismatch");
+    EXPECT_EQ(refusal([](auto& r) { r.heroInstanceIds = {"Archer_01"}; }), "invalid_team");
+    EXPECT_EQ(refusal([](auto& r) { r.livingHeroes = 4; }), "invalid_victory");
+    EXPECT_EQ(refusal([](auto& r) { r.livingHeroes = 0; }), "invalid_victory");
+    EXPECT_EQ(refusal([](auto& r) { r.turnsTaken = 0; }), "invalid_victory");
+    EXPECT_EQ(refusal([](auto& r) { r.serverPartySnapshotId = "sha256:" + std::string(64, '0'); }), "request_mismatch");
+    EXPECT_EQ(refusal([](auto& r) { r.victory = false, r.livingHeroes = -1; }), "invalid_telemetry");
+    EXPECT_FALSE(Profile().IsStageCleared("1-1"));
+
+    // The refused ticket settles nothing, and the next start is a new battle.
+    const Json approval = Begin("1-1");
+    BattleSubmission cheat = Result(approval, true, 9);
+    EXPECT_EQ(Submit(cheat).errorCode, "invalid_victory");
+    EXPECT_EQ(Submit(cheat).errorCode, "invalid_victory");  // the same verdict again
+    EXPECT_NE(Begin("1-1")["ticket"].AsString(), approval["ticket"].AsString());
+}
+
+TEST_F(BattlesTest, AResultADayTooLateGivesTheEnergyBack) {
+    const Json approval = Begin("1-1");
+    const int energy = Profile().energy;
+    now = now + service::kBattleTicketLifetime + TimeSpan::FromSeconds(1);
+    const BattleResult late = Submit(Result(approval, true));
+    EXPECT_EQ(late.errorCode, "ticket_expired");
+    EXPECT_TRUE(late.energyRefunded);
+    EXPECT_EQ(Profile().energy, energy + 4);
+    EXPECT_FALSE(Profile().IsStageCleared("1-1"));
+}
+
+}  // namespace
+}  // namespace qv::test
