@@ -1,17 +1,26 @@
 // The claim outbox: a reward is journalled, applied to the profile at once, and settled with the server afterwards.
+//
+// Each account has its own outbox in the preference store. A claim is written there and read back before the profile
+// changes; one drain then sends the entries oldest first, one at a time, each reward family at least 4 s after its
+// previous dispatch, and backs off after a failure. A refusal undoes the reward. Everything runs on the main thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/event.h"
+#include "base/json.h"
+#include "base/record.h"
 #include "campaign/chapter_star_reward.h"
 #include "core/enums.h"
+#include "core/records/reward_records.h"
 #include "engine/async/task.h"
 
 namespace qv {
 
+class GameServices;
 struct BossDefinition;
 struct ChapterData;
 struct LimitedProgressEventClaimResult;
@@ -20,26 +29,90 @@ struct PlayerProfile;
 
 namespace OptimisticClaimCoordinator {
 
+inline constexpr const char* ScopedOutboxPrefsPrefix = "optimistic_claims_outbox_v2_";
+inline constexpr const char* OutboxPrefsKey = "optimistic_claims_outbox_v1";
+inline constexpr const char* LegacyOutboxOwnerPrefsKey = "optimistic_claims_outbox_owner_v1";
+inline constexpr const char* ScopedRejectedPrefsPrefix = "optimistic_claims_rejected_v1_";
+inline constexpr int MaxAttemptsBeforeIdle = 6;
+inline constexpr int MaxAttemptsBeforeGiveUp = 24;
+inline constexpr int LedgerDispatchSpacingMs = 4000;
+inline constexpr int MaxRememberedRejections = 200;
+inline constexpr int MaxPassesPerDrain = 64;
+
+// One journalled claim. Which fields a family fills is its own affair; `kind` says which family it is.
+struct ClaimEntry {
+    std::string kind;
+    std::string seasonId;
+    int tier = 0;
+    bool premium = false;
+    std::string requestId;
+    std::string id;
+    int threshold = 0;
+    int dungeonWeek = -1;
+    std::string claimDay;
+    int previousClaimedDay = 0;
+    std::string rewardType;
+    std::string rewardKey;
+    int rewardAmount = 0;
+    std::string eventKind;
+    int targetMask = 0;
+    std::string ownerPlayerId;
+    int marketSeed = 0;
+    std::string marketRotationUtc;
+    std::vector<StarRewardGrant> frozenRewards;
+    Json referralProjection;             // kept as written by the referral family
+    Json weeklyArenaProgressProjection;  // kept as written by the weekly arena family
+    // The reward is on the profile in memory and neither confirmed nor taken back. Never true for an entry just read
+    // from the store: the profile of a new run comes from the server, without the projection.
+    bool projectionApplied = false;
+    int attempts = 0;
+    QV_RECORD(kind, seasonId, tier, premium, requestId, id, threshold, dungeonWeek, claimDay, previousClaimedDay,
+              rewardType, rewardKey, rewardAmount, eventKind, targetMask, ownerPlayerId, marketSeed, marketRotationUtc,
+              frozenRewards, referralProjection, weeklyArenaProgressProjection, projectionApplied, attempts)
+};
+
+struct OutboxModel {
+    std::vector<std::shared_ptr<ClaimEntry>> entries;
+    QV_RECORD(entries)
+};
+
+struct RejectedModel {
+    std::vector<std::string> ids;
+    QV_RECORD(ids)
+};
+
+// Family claims. Star milestones are checked on the device and applied at once; offline they are simply granted.
 ChapterStarRewardClaimResult ClaimChapterStarInstant(const ChapterData* chapter, PlayerProfile& profile, int threshold,
                                                      ContentDifficultyTier difficulty = ContentDifficultyTier::Tier1);
 ChapterStarRewardClaimResult ClaimBossStarInstant(const BossDefinition* boss, PlayerProfile& profile, int threshold);
 LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedProgressEventStatus& trustedStatus,
                                                                  int targetMask, int64_t trustedStatusRevision);
+// Two reward lists are the same when they are equal as multisets of (type, id, amount).
+bool LimitedProgressRewardMultisetMatches(const std::vector<StarRewardGrant>& expected,
+                                          const std::vector<StarRewardGrant>& actual);
 
+// Pending state.
 bool HasPendingClaims();
-// Whether the outbox is itself sending the request of that id, so that the request must not wait for the outbox.
-bool OwnsRequestId(std::string_view requestId);
-bool HasPendingEnergyCredit(const PlayerProfile* profile);
+// The gates below are false for no profile and for a profile that is not the current player.
 bool HasPendingDailyMarketGiftClaim(const PlayerProfile* profile);
+// Whether the outbox of the signed-in account sent this request; such a request never waits for the outbox.
+bool OwnsRequestId(std::string_view requestId);
+bool OwnsDailyRewardRequestId(std::string_view requestId);
+// A projected claim still owes the server some energy: a battle must not start on it.
+bool HasPendingEnergyCredit(const PlayerProfile* profile);
+bool HasPendingDailyEnergyCredit(const PlayerProfile* profile);
 bool HasPendingReferralClaims();
 // A referral hero that the outbox has shown before the server made it, when the squad holds its provisional id.
 bool TryGetPendingReferralHeroProjection(const PlayerProfile* profile, const std::vector<std::string>& squadIds,
                                          std::string& provisionalInstanceId, std::string& heroAssetId,
                                          std::string& rewardHeroId);
+bool IsKnownRejected(std::string_view requestId);
+// Whether a claim met a remembered refusal since the last call.
+bool ConsumeRejectionRefresh();
 // The milestones of that event whose claims are shown but not yet settled.
 int GetPendingLimitedProgressEventMask(std::string_view ownerId, std::string_view eventId);
 
-// Starts sending unless that is under way.
+// Starts sending unless that is under way. Nobody needs to wait for it.
 Task<> DrainAsync();
 // True when the outbox emptied in time.
 Task<bool> WaitForSettlementAsync(int timeoutMs);
@@ -47,6 +120,7 @@ void ResetForAccountChange();
 
 // At the end of every drain that finds the outbox empty.
 Event<>& OutboxSettled();
+Event<>& DailyMarketGiftStateChanged();
 
 }  // namespace OptimisticClaimCoordinator
 }  // namespace qv

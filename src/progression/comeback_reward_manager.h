@@ -9,6 +9,8 @@ namespace ComebackRewardManager {
 
 void BindAccount(const std::string& playerId);
 void RefreshAfterConnectivity();
+// The claim outbox has emptied: the comeback reward's state may have changed on the server.
+void RefreshAfterInstantClaimsSettled(const std::string& ownerPlayerId);
 void ReportOrganicOpen(const std::string& trigger);
 void ReportTrueOpenFromPush(const std::string& pushKind, int notificationId, bool warmOpen);
 void ResetForAccountChange();

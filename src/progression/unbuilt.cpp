@@ -23,6 +23,7 @@ Task<> DailyRewardManager::CheckAndAdvanceAsync() { return CompletedTask(); }
 
 void ComebackRewardManager::BindAccount(const std::string& playerId) {}
 void ComebackRewardManager::RefreshAfterConnectivity() {}
+void ComebackRewardManager::RefreshAfterInstantClaimsSettled(const std::string&) {}
 void ComebackRewardManager::ResetForAccountChange() {}
 void ComebackRewardManager::ClearReturnGapTelemetryForPrivacyOptOut() {}
 

@@ -6,5 +6,6 @@ namespace qv {
 
 void ReferralPopup::Show() { SceneLoader::ShowUnavailable(); }
 bool ReferralManager::HasClaimableReward() { return false; }
+void ReferralManager::RefreshAfterInstantClaimsSettled(const std::string&) {}
 
 }  // namespace qv

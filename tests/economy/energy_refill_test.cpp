@@ -1,6 +1,7 @@
 #include "base/clock.h"
 #include "campaign/campaign_context.h"
 #include "core/records/upgrade_records.h"
+#include "economy/durable_pending_economy.h"
 #include "economy/energy_redirect_dialog.h"
 #include "economy/energy_refill_claim_service.h"
 #include "engine/scene/scenes.h"
@@ -112,6 +113,7 @@ TEST_F(EnergyRefillTest, ALateAnswerNeverReachesTheNextAccount) {
     Buy();
     SwitchAccount("player-2");
     ResetForAccountChange();
+    DurablePendingEconomy::ResetForAccountChange();
     profile->gems = 500;
     Buy();
     server.Release({.success = true, .gemsBalance = 950, .energyAfter = 32});

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/durable_pending_economy.h"
 #include "engine/async/task.h"
 #include "guild/service/guild_records.h"
 
@@ -39,6 +40,9 @@ public:
     virtual bool IsOffline() const { return false; }
     // A creation that was sent but never confirmed.
     virtual std::optional<GuildCreatePayload> TryGetPendingGuildCreation() { return std::nullopt; }
+    // Replays a journalled creation or donation and records its outcome in the economy journal; true when the entry
+    // no longer blocks. A backend that journals nothing answers no task at all.
+    virtual Task<bool> RecoverPendingEconomyAsync(DurablePendingEconomy::Entry entry) { return {}; }
 };
 
 }  // namespace qv
