@@ -5,13 +5,13 @@
 
 #include "app/game_services.h"
 #include "backend/backend_service.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/log.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "economy/durable_economy_recovery_flows.h"
 #include "economy/optimistic_upgrade_coordinator.h"
-#include "base/clock.h"
 #include "engine/scene/application.h"
 #include "ui/common/toast.h"
 

@@ -5,11 +5,11 @@
 #include "analytics/analytics_tracker.h"
 #include "app/game_services.h"
 #include "backend/backend_service.h"
+#include "base/clock.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "economy/durable_pending_economy_state.h"
 #include "economy/rules/economy_request_rules.h"
-#include "base/clock.h"
 #include "platform/prefs.h"
 #include "platform/stored_record.h"
 

@@ -2,12 +2,12 @@
 #include <algorithm>
 
 #include "analytics/analytics_tracker.h"
+#include "base/clock.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "economy/durable_pending_economy.h"
 #include "economy/durable_pending_economy_state.h"
 #include "economy/rules/economy_request_rules.h"
-#include "base/clock.h"
 
 namespace qv::DurablePendingEconomy {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "economy/durable_pending_economy.h"
 #include "economy/rules/economy_request_rules.h"
-#include "engine/runtime/clock.h"
 #include "platform/prefs.h"
 #include "support/signed_in_test.h"
 #include "support/test_log.h"
