@@ -3,6 +3,7 @@
 #include "app/game_services.h"
 #include "base/format.h"
 #include "core/profile/trusted_profile_snapshot.h"
+#include "economy/durable_pending_economy.h"
 #include "economy/player_level_manager.h"
 #include "economy/player_level_popup_controller.h"
 #include "engine/ui/canvas.h"
@@ -222,7 +223,11 @@ TEST_F(SweepDialogTest, ATimedOutSweepIsRetriedUnderItsOwnRequestIdAndCannotBeCh
     SendToServer();
     const std::string next = Sweep().LastRequest().requestId;
     EXPECT_NE(next, sent);
+    // Another account has neither the dialog's memory nor the journal of the first one.
     SweepDialog::ResetForAccountChange();
+    DurablePendingEconomy::ResetForAccountChange();
+    profile->playerId = server->playerId = "player-2";
+    SignIn(server, profile);
     Answer({.errorCode = "timeout"});
     SendToServer();
     EXPECT_NE(Sweep().LastRequest().requestId, next);
