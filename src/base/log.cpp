@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <typeinfo>
 
 namespace qv {
@@ -31,6 +32,9 @@ void Log::Exception(const std::exception& fault) {
 }
 
 void Log::Write(LogLevel level, const std::string& message) {
+    // The game logs from one thread; the service from many.
+    static std::recursive_mutex& mutex = *new std::recursive_mutex;
+    std::lock_guard lock(mutex);
     State& log = TheLog();
     if (level < log.minimum) return;
     if (level >= log.console) {

@@ -4,11 +4,10 @@
 
 #include "base/hash.h"
 #include "base/log.h"
-#include "base/record.h"
 #include "core/profile/player_profile.h"
 #include "service/functions/function.h"
-#include "service/functions/new_profile.h"
 #include "service/functions/rules_lock.h"
+#include "service/functions/stored_profile.h"
 #include "service/service_error.h"
 #include "service/store/store.h"
 
@@ -24,25 +23,6 @@ Json ScriptError(std::string_view name, std::string_view message) {
 }
 
 Json Answered(const Json& result) { return Json::Object({{"FunctionResult", result}}); }
-
-PlayerProfile LoadOrCreateProfile(Transaction& tx, const std::string& playerId, DateTime now, ProfileRecord& stored) {
-    std::optional<ProfileRecord> record = tx.LoadProfile(playerId);
-    if (!record) return NewServerProfile(playerId, now);
-    stored = *record;
-    std::string error;
-    std::optional<PlayerProfile> profile =
-        FromJson<PlayerProfile>(Json::Parse(record->recordJson).value_or(Json()), &error);
-    if (!profile) throw StoreError("the stored profile of " + playerId + " cannot be read: " + error);
-    return std::move(*profile);
-}
-
-void SaveIfChanged(Transaction& tx, const std::string& playerId, PlayerProfile& profile, const ProfileRecord& stored) {
-    // The revision only rises, whatever a function did with it.
-    profile.progressionRevision = std::max(profile.progressionRevision, stored.progressionRevision);
-    std::string json = ToJsonText(profile);
-    if (json == stored.recordJson) return;
-    tx.SaveProfile(playerId, {profile.progressionRevision, std::move(json)});
-}
 
 FunctionAnswer RunGuarded(const FunctionSpec& spec, FunctionCall& call) {
     std::lock_guard lock(RulesMutex());
@@ -76,13 +56,13 @@ Json RunOnce(Store& store, const std::string& playerId, const Json& request, con
         }
     }
     ProfileRecord stored;
-    PlayerProfile profile = LoadOrCreateProfile(*tx, playerId, now, stored);
+    PlayerProfile profile = LoadProfileOrNew(*tx, playerId, now, stored);
     FunctionCall call{playerId, profile, *tx, prepared.parameter, request, now};
     const FunctionAnswer answer = RunGuarded(prepared.spec, call);
     if (answer.IsFailure()) return ScriptError(answer.errorName, answer.errorMessage);  // rolls back
     Json body = Answered(answer.result);
     if (!call.accountDeleted) {
-        SaveIfChanged(*tx, playerId, profile, stored);
+        SaveProfileIfChanged(*tx, playerId, profile, stored);
         if (!prepared.requestId.empty()) {
             tx->SaveAnswer(playerId, prepared.requestId, {prepared.requestHash, body.Dump(), now.UnixMilliseconds()});
         }

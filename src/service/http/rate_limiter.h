@@ -1,0 +1,36 @@
+// Token buckets by key (an address, an account): each key earns `rate` calls a second, up to `burst` saved.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace qv::service {
+
+struct RateLimit {
+    double rate = 0;  // calls a second; 0 turns the limit off
+    double burst = 0;
+};
+
+class RateLimiter {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    bool Allow(const std::string& key, RateLimit limit, Clock::time_point now = Clock::now());
+
+private:
+    struct Bucket {
+        double tokens = 0;
+        Clock::time_point filled;
+    };
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::string, Bucket> buckets;
+    };
+
+    std::array<Shard, 16> _shards;
+};
+
+}  // namespace qv::service

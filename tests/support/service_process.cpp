@@ -1,0 +1,106 @@
+#include "support/service_process.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace qv::test {
+
+namespace {
+
+constexpr int kStartLimitMs = 20'000;
+
+pid_t Spawn(const std::vector<std::string>& arguments, int outputFd, int errorFd) {
+    std::vector<char*> argv;
+    std::string program = ServiceProcess::ProgramPath();
+    argv.push_back(program.data());
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (outputFd >= 0) dup2(outputFd, STDOUT_FILENO);
+        if (errorFd >= 0) dup2(errorFd, STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// The first line that the program writes, or empty when none comes in time.
+std::string ReadLine(int fd, int limitMs) {
+    std::string line;
+    pollfd wait{fd, POLLIN, 0};
+    while (line.find('\n') == std::string::npos && poll(&wait, 1, limitMs) > 0) {
+        char chunk[64];
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got <= 0) break;
+        line.append(chunk, static_cast<size_t>(got));
+    }
+    return line.substr(0, line.find('\n'));
+}
+
+}  // namespace
+
+std::string ServiceProcess::ProgramPath() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvane-server").string();
+}
+
+ServiceProcess::ServiceProcess(Options options) : _options(std::move(options)) { Start(); }
+
+ServiceProcess::~ServiceProcess() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGTERM);
+    int status = 0;
+    waitpid(_pid, &status, 0);
+}
+
+void ServiceProcess::Start() {
+    std::vector<std::string> arguments = {"--port", "0", "--data-dir", _options.dataDir};
+    if (!_options.databaseUrl.empty()) arguments.insert(arguments.end(), {"--database", _options.databaseUrl});
+    arguments.insert(arguments.end(), _options.arguments.begin(), _options.arguments.end());
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    _pid = Spawn(arguments, pipeFds[1], -1);
+    close(pipeFds[1]);
+    const std::string line = ReadLine(pipeFds[0], kStartLimitMs);
+    close(pipeFds[0]);
+    _port = line.empty() ? 0 : static_cast<uint16_t>(std::stoi(line));
+    if (_port == 0) {
+        Kill();
+        FAIL() << "quorvane-server did not start";
+    }
+}
+
+void ServiceProcess::Kill() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGKILL);
+    int status = 0;
+    waitpid(_pid, &status, 0);
+    _pid = -1;
+}
+
+void ServiceProcess::Restart() {
+    Kill();
+    Start();
+}
+
+int ServiceProcess::RunToEnd(const std::vector<std::string>& arguments, std::string* output) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return -1;
+    const pid_t pid = Spawn(arguments, -1, pipeFds[1]);
+    close(pipeFds[1]);
+    std::string text;
+    char chunk[256];
+    for (ssize_t got; (got = read(pipeFds[0], chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<size_t>(got));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace qv::test

@@ -1,0 +1,46 @@
+// The built quorvane-server, started by a test on a free loopback port with a data folder of its own.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qv::test {
+
+class ServiceProcess {
+public:
+    struct Options {
+        std::string dataDir;
+        std::string databaseUrl;             // empty: SQLite in the data folder
+        std::vector<std::string> arguments;  // more options, such as {"--address-rate", "5"}
+    };
+
+    // Starts it and waits until it listens; a failure to start fails the test and leaves Port() 0.
+    explicit ServiceProcess(Options options);
+    ~ServiceProcess();
+    ServiceProcess(const ServiceProcess&) = delete;
+
+    uint16_t Port() const { return _port; }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
+    bool IsRunning() const { return _pid > 0; }
+
+    // As `kill -9` would: no chance to finish anything.
+    void Kill();
+    // Starts it again with the same options (and a new port).
+    void Restart();
+
+    // Runs the program with these arguments to its end and answers its exit status; `output` gets its standard error.
+    static int RunToEnd(const std::vector<std::string>& arguments, std::string* output = nullptr);
+    static std::string ProgramPath();
+
+private:
+    void Start();
+
+    Options _options;
+    pid_t _pid = -1;
+    uint16_t _port = 0;
+};
+
+}  // namespace qv::test
