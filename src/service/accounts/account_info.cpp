@@ -1,8 +1,5 @@
-// The account as the game reads it, its title display name, and its deletion.
+// The account as the game reads it, and its title display name.
 
-#include <array>
-
-#include "base/hash.h"
 #include "service/accounts/account_operations.h"
 #include "service/functions/stored_profile.h"
 #include "service/service_error.h"
@@ -63,15 +60,6 @@ Json UpdateUserTitleDisplayName(OperationCall& call) {
     SaveProfileIfChanged(*tx, call.playerId, profile, stored);
     tx->Commit();
     return Json::Object({{"DisplayName", name}});
-}
-
-std::string DeletePlayerAccount(Transaction& tx, const std::string& playerId, int64_t nowMs) {
-    std::array<uint8_t, 16> bytes{};
-    FillSecureRandom(bytes);
-    const std::string receipt = ToHex(bytes);
-    tx.DeleteAccount(playerId);
-    tx.SaveRow("deleted_accounts", {receipt, Json::Object({{"deletedUtc", Iso(nowMs)}}).Dump()});
-    return receipt;
 }
 
 }  // namespace qv::service

@@ -1,0 +1,53 @@
+#include <atomic>
+#include <thread>
+
+#include "running_service.h"
+
+namespace qv::test {
+namespace {
+
+using DurabilityTest = ServiceTest;
+
+int StoredStep(ServiceHttp& http, const std::string& customId) {
+    const auto guest = http.SignInGuest(customId);
+    const ServiceReply data =
+        http.Post("/v1/user-data/get", Json::Object({{"Keys", Json::Array({"tutorialStep"})}}), guest.ticket);
+    return std::stoi(data.body["Data"]["tutorialStep"]["Value"].AsString());
+}
+
+// Players write as fast as they can while the service is killed; what it acknowledged must be there after a restart.
+TEST_F(DurabilityTest, AKilledServiceLosesNoAcknowledgedWrite) {
+    constexpr int kPlayers = 4;
+    std::vector<std::string> customIds;
+    for (int p = 0; p < kPlayers; ++p) customIds.push_back("guest_000000000000000" + std::to_string(p));
+    for (int round = 0; round < 3; ++round) {
+        std::atomic<bool> stop = false;
+        std::vector<int> acknowledged(kPlayers, -1);
+        std::vector<std::thread> players;
+        const uint16_t port = service.Port();
+        for (int p = 0; p < kPlayers; ++p) {
+            players.emplace_back([&, p] {
+                ServiceHttp own(port);
+                const auto guest = own.SignInGuest(customIds[p]);
+                for (int step = round * 100'000; !stop; ++step) {
+                    const Json write = Json::Object({{"Data", Json::Object({{"tutorialStep", std::to_string(step)}})}});
+                    if (!own.Post("/v1/user-data/update", write, guest.ticket).Ok()) break;
+                    acknowledged[p] = step;
+                }
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        service.Kill();
+        stop = true;
+        for (std::thread& player : players) player.join();
+        service.Restart();
+        ServiceHttp after(service.Port());
+        for (int p = 0; p < kPlayers; ++p) {
+            ASSERT_GE(acknowledged[p], round * 100'000) << "player " << p << " wrote nothing in round " << round;
+            EXPECT_GE(StoredStep(after, customIds[p]), acknowledged[p]) << "player " << p << ", round " << round;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv::test

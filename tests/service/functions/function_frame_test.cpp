@@ -1,0 +1,92 @@
+#include "function_fixture.h"
+#include "service/functions/function.h"
+#include "service/service_error.h"
+
+namespace qv::test {
+namespace {
+
+using service::FunctionAnswer;
+using service::FunctionCall;
+
+// Functions that exist only in the tests, to show what the frame does for every function.
+FunctionAnswer GrantGold(FunctionCall& call) {
+    call.profile.gold += call.parameter["amount"].AsInt64();
+    call.store.SaveRow("test_grants", {call.parameter["requestId"].AsString(), "granted"});
+    return FunctionAnswer::Result(Json::Object({{"success", true}, {"gold", call.profile.gold}}));
+}
+
+FunctionAnswer GrantThenFail(FunctionCall& call) {
+    call.profile.gold += 1000;
+    call.store.SaveRow("test_grants", {"failed", "granted"});
+    if (call.parameter["throw"].AsBool()) throw std::runtime_error("a rule broke");
+    return FunctionAnswer::Failure("TestFailure", "the function gave up");
+}
+
+FunctionAnswer LowerRevision(FunctionCall& call) {
+    call.profile.progressionRevision = 1;
+    call.profile.gems += 1;
+    return FunctionAnswer::Result(Json::Object({{"success", true}}));
+}
+
+const service::FunctionRegistration grant{service::Mutation("TestGrantGold", GrantGold)};
+const service::FunctionRegistration fail{service::Mutation("TestGrantThenFail", GrantThenFail)};
+const service::FunctionRegistration lower{service::Read("TestLowerRevision", LowerRevision)};
+
+using FunctionFrameTest = FunctionTest;
+
+TEST_F(FunctionFrameTest, AReplayedRequestGetsItsFirstAnswerAndGrantsNothingTwice) {
+    const Json request = Json::Object({{"requestId", "r-1"}, {"amount", 50}});
+    const Json first = Run("TestGrantGold", request);
+    const Json again = Run("TestGrantGold", request);
+
+    EXPECT_EQ(first["FunctionResult"]["gold"].AsInt(), 50);
+    EXPECT_EQ(again.Dump(), first.Dump());
+    EXPECT_EQ(Profile().gold, 50);
+    EXPECT_EQ(Call("TestGrantGold", Json::Object({{"requestId", "r-2"}, {"amount", 5}}))["gold"].AsInt(), 55);
+}
+
+TEST_F(FunctionFrameTest, ARequestIdMustBeThereAndMustNotBeReusedForAnotherRequest) {
+    Call("TestGrantGold", Json::Object({{"requestId", "r-1"}, {"amount", 50}}));
+    const Json cases[] = {
+        Json::Object({{"requestId", "r-1"}, {"amount", 5000}}),  // the same id, another body
+        Json::Object({{"amount", 5000}}),
+        Json::Object({{"requestId", ""}, {"amount", 5000}}),
+        Json::Object({{"requestId", 17}, {"amount", 5000}}),
+        Json::Object({{"requestId", std::string(129, 'r')}, {"amount", 5000}}),
+    };
+    for (const Json& parameter : cases) {
+        const Json result = Call("TestGrantGold", parameter);
+        EXPECT_FALSE(result["success"].AsBool()) << parameter.Dump();
+        EXPECT_EQ(result["errorCode"].AsString(), "invalid_request") << parameter.Dump();
+    }
+    EXPECT_EQ(Profile().gold, 50);
+}
+
+TEST_F(FunctionFrameTest, AFunctionThatFailsChangesNothingAndIsNotRemembered) {
+    for (const bool throws : {false, true}) {
+        if (throws) ExpectError("a rule broke");
+        const Json answer = Run("TestGrantThenFail", Json::Object({{"requestId", "r-1"}, {"throw", throws}}));
+        EXPECT_EQ(answer["Error"]["Error"].AsString(), throws ? "CloudScriptException" : "TestFailure");
+    }
+    EXPECT_EQ(Profile().gold, 0);
+    EXPECT_FALSE(store->BeginRead()->FindRow("test_grants", "failed"));
+    EXPECT_FALSE(store->BeginRead()->FindAnswer(player, "r-1"));
+}
+
+TEST_F(FunctionFrameTest, TheProgressionRevisionNeverFalls) {
+    ChangeProfile([](PlayerProfile& profile) { profile.progressionRevision = 7; });
+    Call("TestLowerRevision");
+    EXPECT_EQ(Profile().progressionRevision, 7);
+    EXPECT_EQ(Profile().gems, 1);
+}
+
+TEST_F(FunctionFrameTest, ARequestThatIsNoFunctionCallIsRefusedBeforeAnythingRuns) {
+    for (const Json& request : {Json::Object({{"FunctionParameter", Json::Object()}}),
+                                Json::Object({{"FunctionName", "TestGrantGold"}, {"FunctionParameter", 5}})}) {
+        EXPECT_THROW(service::RunFunction(*store, player, request, now), service::ServiceFailure) << request.Dump();
+    }
+    EXPECT_EQ(Run("NoSuchFunction", Json::Object())["Error"]["Error"].AsString(), "CloudScriptNotFound");
+}
+
+}  // namespace
+}  // namespace qv::test
