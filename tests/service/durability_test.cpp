@@ -22,6 +22,7 @@ TEST_F(DurabilityTest, AKilledServiceLosesNoAcknowledgedWrite) {
     for (int p = 0; p < kPlayers; ++p) customIds.push_back("guest_000000000000000" + std::to_string(p));
     for (int round = 0; round < 3; ++round) {
         std::atomic<bool> stop = false;
+        std::atomic<bool> killing = false;
         std::vector<int> acknowledged(kPlayers, -1);
         std::vector<std::thread> players;
         const uint16_t port = service.Port();
@@ -29,21 +30,26 @@ TEST_F(DurabilityTest, AKilledServiceLosesNoAcknowledgedWrite) {
             players.emplace_back([&, p] {
                 ServiceHttp own(port);
                 const auto guest = own.SignInGuest(customIds[p]);
-                for (int step = round * 100'000; !stop; ++step) {
+                for (int step = round * 10'000; !stop; ++step) {
                     const Json write = Json::Object({{"Data", Json::Object({{"tutorialStep", std::to_string(step)}})}});
-                    if (!own.Post("/v1/user-data/update", write, guest.ticket).Ok()) break;
+                    const ServiceReply reply = own.Post("/v1/user-data/update", write, guest.ticket);
+                    if (!reply.Ok()) {
+                        if (!killing) ADD_FAILURE() << "refused while running: " << reply.status << " " << reply.text;
+                        break;
+                    }
                     acknowledged[p] = step;
                 }
             });
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        killing = true;
         service.Kill();
         stop = true;
         for (std::thread& player : players) player.join();
         service.Restart();
         ServiceHttp after(service.Port());
         for (int p = 0; p < kPlayers; ++p) {
-            ASSERT_GE(acknowledged[p], round * 100'000) << "player " << p << " wrote nothing in round " << round;
+            ASSERT_GE(acknowledged[p], round * 10'000) << "player " << p << " wrote nothing in round " << round;
             EXPECT_GE(StoredStep(after, customIds[p]), acknowledged[p]) << "player " << p << ", round " << round;
         }
     }

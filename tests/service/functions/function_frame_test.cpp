@@ -1,6 +1,7 @@
 #include "function_fixture.h"
 #include "service/functions/function.h"
 #include "service/service_error.h"
+#include "support/test_log.h"
 
 namespace qv::test {
 namespace {
