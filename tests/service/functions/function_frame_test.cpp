@@ -29,7 +29,7 @@ FunctionAnswer LowerRevision(FunctionCall& call) {
     return FunctionAnswer::Result(Json::Object({{"success", true}}));
 }
 
-const service::FunctionRegistration grant{service::Mutation("TestGrantGold", GrantGold)};
+const service::FunctionRegistration grant{service::Mutation("TestFrameGrant", GrantGold)};
 const service::FunctionRegistration fail{service::Mutation("TestGrantThenFail", GrantThenFail)};
 const service::FunctionRegistration lower{service::Read("TestLowerRevision", LowerRevision)};
 
@@ -37,17 +37,17 @@ using FunctionFrameTest = FunctionTest;
 
 TEST_F(FunctionFrameTest, AReplayedRequestGetsItsFirstAnswerAndGrantsNothingTwice) {
     const Json request = Json::Object({{"requestId", "r-1"}, {"amount", 50}});
-    const Json first = Run("TestGrantGold", request);
-    const Json again = Run("TestGrantGold", request);
+    const Json first = Run("TestFrameGrant", request);
+    const Json again = Run("TestFrameGrant", request);
 
     EXPECT_EQ(first["FunctionResult"]["gold"].AsInt(), 50);
     EXPECT_EQ(again.Dump(), first.Dump());
     EXPECT_EQ(Profile().gold, 50);
-    EXPECT_EQ(Call("TestGrantGold", Json::Object({{"requestId", "r-2"}, {"amount", 5}}))["gold"].AsInt(), 55);
+    EXPECT_EQ(Call("TestFrameGrant", Json::Object({{"requestId", "r-2"}, {"amount", 5}}))["gold"].AsInt(), 55);
 }
 
 TEST_F(FunctionFrameTest, ARequestIdMustBeThereAndMustNotBeReusedForAnotherRequest) {
-    Call("TestGrantGold", Json::Object({{"requestId", "r-1"}, {"amount", 50}}));
+    Call("TestFrameGrant", Json::Object({{"requestId", "r-1"}, {"amount", 50}}));
     const Json cases[] = {
         Json::Object({{"requestId", "r-1"}, {"amount", 5000}}),  // the same id, another body
         Json::Object({{"amount", 5000}}),
@@ -56,7 +56,7 @@ TEST_F(FunctionFrameTest, ARequestIdMustBeThereAndMustNotBeReusedForAnotherReque
         Json::Object({{"requestId", std::string(129, 'r')}, {"amount", 5000}}),
     };
     for (const Json& parameter : cases) {
-        const Json result = Call("TestGrantGold", parameter);
+        const Json result = Call("TestFrameGrant", parameter);
         EXPECT_FALSE(result["success"].AsBool()) << parameter.Dump();
         EXPECT_EQ(result["errorCode"].AsString(), "invalid_request") << parameter.Dump();
     }
@@ -83,7 +83,7 @@ TEST_F(FunctionFrameTest, TheProgressionRevisionNeverFalls) {
 
 TEST_F(FunctionFrameTest, ARequestThatIsNoFunctionCallIsRefusedBeforeAnythingRuns) {
     for (const Json& request : {Json::Object({{"FunctionParameter", Json::Object()}}),
-                                Json::Object({{"FunctionName", "TestGrantGold"}, {"FunctionParameter", 5}})}) {
+                                Json::Object({{"FunctionName", "TestFrameGrant"}, {"FunctionParameter", 5}})}) {
         EXPECT_THROW(service::RunFunction(*store, player, request, now), service::ServiceFailure) << request.Dump();
     }
     EXPECT_EQ(Run("NoSuchFunction", Json::Object())["Error"]["Error"].AsString(), "CloudScriptNotFound");
