@@ -1,36 +1,19 @@
-// The seasons of the battle pass.
+// The seasons of the battle pass, loaded from "BattlePass" on first use; the first season loaded is the active one.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
-namespace qv {
+#include "progression/rules/battle_pass_season.h"
 
-struct BattlePassReward {
-    int rewardAmount = 100;
+namespace qv::BattlePassDatabase {
 
-    bool IsValid() const { return rewardAmount > 0; }
-};
-
-struct BattlePassTier {
-    int tierNumber = 1;
-    int xpRequired = 100;
-    std::optional<BattlePassReward> freeReward;
-    std::optional<BattlePassReward> premiumReward;
-};
-
-struct BattlePassData {
-    std::string seasonId = "season_1";
-    std::vector<BattlePassTier> tiers;
-};
-
-namespace BattlePassDatabase {
-
-// Null when there is no such season.
+void EnsureLoaded();
+// Starts again from the folder (or, for tests, from these seasons).
+void LoadAll();
+void UseSeasons(std::vector<BattlePassData> seasons);
+// Null when there is no such season; an id that two seasons share finds none.
 const BattlePassData* GetActive();
 const BattlePassData* GetBySeasonId(const std::string& seasonId);
 
-}  // namespace BattlePassDatabase
-
-}  // namespace qv
+}  // namespace qv::BattlePassDatabase

@@ -1,44 +1,29 @@
-// The daily missions and the achievements.
+// The game's missions: the catalogue of "Missions", loaded on first use, and what each tab of the missions screen shows.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/enum.h"
 #include "progression/mission_tracker.h"
+#include "progression/rules/mission_catalogue.h"
 
 namespace qv {
 
 struct PlayerProfile;
 
-QV_ENUM(MissionType, Daily, Achievement);
-QV_ENUM(MissionRewardType, Gold, Gem, Item, Energy);
-
-struct MissionData {
-    std::string missionId;
-    MissionType type = MissionType::Daily;
-    MissionEvent trackEvent = MissionEvent::None;
-    int goalAmount = 1;
-    MissionRewardType rewardType = MissionRewardType::Gold;
-    int rewardAmount = 0;
-    std::string rewardItemKey;
-    bool hasBonusReward = false;
-    MissionRewardType bonusRewardType = MissionRewardType::Gold;
-    int bonusRewardAmount = 0;
-    std::string bonusRewardItemKey;
-    std::string requiredAchievementMissionId;  // the tier that must be claimed first; empty when none
-
-    // The flag is set, the amount is at least 1, and an item names its key.
-    bool HasBonusReward() const;
-};
-
 namespace MissionDatabase {
 
+void EnsureLoaded();
 // Replaces the catalogue. The definitions must outlive it.
 void SetCatalogue(std::vector<const MissionData*> missions);
+// The loaded missions, extended and ordered; null only before anything was loaded or set.
+const MissionCatalogue& Catalogue();
+const std::vector<const MissionData*>& GetAll();
 const MissionData* GetById(std::string_view missionId);
 std::vector<const MissionData*> GetByType(MissionType type);
+std::vector<std::string> GetDailyMissionIds();
+// Achievements: one current tier per series; every other type as it is.
 std::vector<const MissionData*> GetVisibleByType(MissionType type, const PlayerProfile& profile);
 
 }  // namespace MissionDatabase

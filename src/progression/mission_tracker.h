@@ -1,18 +1,20 @@
 // Counts what the player does towards the daily missions and achievements.
 #pragma once
 
-#include "base/enum.h"
+#include "base/date_time.h"
 #include "base/event.h"
+#include "engine/async/task.h"
+#include "progression/rules/mission_event.h"
 
+#include <string>
 #include <string_view>
 
 namespace qv {
 
 struct MissionClaimResult;
+struct MissionData;
+struct MissionStateResult;
 struct PlayerProfile;
-
-QV_ENUM(MissionEvent, None, GoldGained, BattleWon, BattleStarted, HeroLeveledUp, SkillUsed, GearUpgraded, StageCleared,
-        HeroSummoned, PvpAttack);
 
 namespace MissionTracker {
 
@@ -24,6 +26,16 @@ void TrackServerRewards(const MissionClaimResult& result, std::string_view sourc
                         std::string_view ownerPlayerId);
 // The sigil balance follows the inventory's sigils.
 void SyncOrrerySigilBalance(PlayerProfile& profile);
+// Offline: the day's reset; online: the server's mission state, applied when nothing changed meanwhile.
+Task<bool> RefreshFromServerAsync();
+// Offline the reward is granted at once; online the upgrade queue takes the claim.
+Task<bool> TryClaimAsync(const MissionData* mission);
+Task<bool> TryClaimBundleAsync();
+bool ApplyServerState(PlayerProfile& profile, const MissionStateResult& result, bool applyTrustedSnapshot);
+// The server's time, from the clock that came with its last mission state.
+bool TryGetTrustedServerUtc(const PlayerProfile& profile, DateTime& serverUtc);
+// The online mission day ("yyyy-MM-dd"), empty when the profile has none.
+std::string TrustedMissionDay(const PlayerProfile& profile);
 // Hears every report, whoever counts it.
 Event<MissionEvent, int>& Reported();
 

@@ -9,11 +9,6 @@
 
 namespace qv {
 
-void MissionTracker::ApplyLocalEvent(MissionEvent, int) {}
-void MissionTracker::TrackServerRewards(const MissionClaimResult&, std::string_view, std::string_view,
-                                        std::string_view) {}
-void MissionTracker::SyncOrrerySigilBalance(PlayerProfile&) {}
-
 void BattlePassXpTracker::Prewarm() {}
 void BattlePassXpTracker::ResetForAccountChange() {}
 void BattlePassXpTracker::OnBattleWon() {}
@@ -35,10 +30,6 @@ void ComebackRewardManager::ReportTrueOpenFromPush(const std::string&, int, bool
 
 bool DailyRewardManager::HasUnclaimedToday(const PlayerProfile&, bool) { return false; }
 
-std::vector<const MissionData*> MissionDatabase::GetVisibleByType(MissionType, const PlayerProfile&) { return {}; }
-
-const BattlePassData* BattlePassDatabase::GetActive() { return nullptr; }
-const BattlePassData* BattlePassDatabase::GetBySeasonId(const std::string&) { return nullptr; }
 bool BattlePassXpTracker::CanInteract(const BattlePassData&) { return false; }
 
 }  // namespace qv
