@@ -1,4 +1,5 @@
-// The game's missions: the catalogue of "Missions", loaded on first use, and what each tab of the missions screen shows.
+// The game's missions: the catalogue of "Missions", loaded on first use, and what each tab of the missions screen
+// shows.
 #pragma once
 
 #include <string>

@@ -78,7 +78,8 @@ TEST_F(Gear, AnUpgradeTakesItsWholePriceOrNothing) {
     EXPECT_EQ(profile->GetGearByInstanceId("helmet")->level, 2);
     EXPECT_EQ(profile->gold, 400);
     EXPECT_EQ(profile->GetItemCount("UpgradeIronOre"), 1);
-    EXPECT_EQ(Saves(), 1);
+    // The upgrade, and the missions that counted it.
+    EXPECT_EQ(Saves(), 2);
 }
 
 TEST_F(Gear, AnArtifactIsRefusedInAnySlot) {

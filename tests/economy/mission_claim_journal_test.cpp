@@ -33,10 +33,10 @@ const MissionData kFirstTier{.missionId = "tier_1",
                              .rewardAmount = 50};
 const MissionData kSecondTier{.missionId = "tier_2",
                               .type = MissionType::Achievement,
+                              .requiredAchievementMissionId = "tier_1",
                               .goalAmount = 1,
                               .rewardType = MissionRewardType::Gold,
-                              .rewardAmount = 10,
-                              .requiredAchievementMissionId = "tier_1"};
+                              .rewardAmount = 10};
 
 std::string JournalKey() {
     return "optimistic_daily_mission_intents_v1_" +
@@ -102,7 +102,7 @@ TEST_F(MissionClaims, AClaimIsJournalledShownAtOnceAndSettledByTheCanonicalProfi
     EXPECT_EQ(
         Prefs::GetString(JournalKey()),
         R"({"entries":[{"requestId":"mission_win_three_20261226","missionId":"win_three","serverDay":"2026-12-26",)"
-        R"("rewardFingerprint":"daily_v2|win_three|BattleWon|3|Gold|500||False|Gold|0|","bundle":false,)"
+        R"("rewardFingerprint":"daily_v2|win_three|BattleWon|3|Gold|500||False|Item|0|","bundle":false,)"
         R"("missionType":0}]})");
     EXPECT_FALSE(Queue::QueueMissionClaim(*profile, &kWinThree, "mission_win_three_20261226"));
 

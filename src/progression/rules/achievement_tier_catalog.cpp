@@ -30,7 +30,8 @@ std::vector<SeriesSpec> BuildSeries() {
         {"pathfinder",
          10,
          {Tier("Mission_Achv_ClearStages50", 50, Gold, 5'000), Tier("Achv_Path_T2", 250, Gold, 20'000, {}, Gem, 25),
-          Tier("Achv_Path_T3", 1'000, Gold, 60'000, {}, Gem, 50), Tier("Achv_Path_T4", 3'000, Gold, 150'000, {}, Gem, 100),
+          Tier("Achv_Path_T3", 1'000, Gold, 60'000, {}, Gem, 50),
+          Tier("Achv_Path_T4", 3'000, Gold, 150'000, {}, Gem, 100),
           Tier("Achv_Path_T5", 10'000, Gold, 400'000, {}, Gem, 250)}},
         {"gold_hoarder",
          20,
@@ -39,7 +40,8 @@ std::vector<SeriesSpec> BuildSeries() {
           Tier("Achv_Gold_T5", 250'000'000, Gem, 1'200)}},
         {"heroic_trainer",
          30,
-         {Tier("Mission_Achv_LevelUp100", 100, Gem, 50), Tier("Achv_Train_T2", 300, Gem, 100, {}, Item, 1, "SkillTomeRare"),
+         {Tier("Mission_Achv_LevelUp100", 100, Gem, 50),
+          Tier("Achv_Train_T2", 300, Gem, 100, {}, Item, 1, "SkillTomeRare"),
           Tier("Achv_Train_T3", 750, Gem, 200, {}, Item, 1, "SkillTomeEpic"),
           Tier("Achv_Train_T4", 1'500, Gem, 350, {}, Item, 2, "SkillTomeEpic"),
           Tier("Achv_Train_T5", 2'500, Gem, 600, {}, Item, 1, "SkillTomeLegendary")}},
@@ -52,7 +54,8 @@ std::vector<SeriesSpec> BuildSeries() {
           Tier("Achv_Smith_T5", 1'500, Item, 200, "UpgradeMythrilShard", Item, 20, "UpgradeStardust")}},
         {"battle_veteran",
          50,
-         {Tier("Mission_Achv_WinBattles100", 100, Gem, 100), Tier("Achv_Wins_T2", 500, Gem, 175, {}, Item, 1, "OrrerySigil"),
+         {Tier("Mission_Achv_WinBattles100", 100, Gem, 100),
+          Tier("Achv_Wins_T2", 500, Gem, 175, {}, Item, 1, "OrrerySigil"),
           Tier("Achv_Wins_T3", 2'000, Gem, 350, {}, Item, 2, "OrrerySigil"),
           Tier("Achv_Wins_T4", 5'000, Gem, 650, {}, Item, 3, "OrrerySigil"),
           Tier("Achv_Wins_T5", 10'000, Gem, 1'000, {}, Item, 5, "OrrerySigil")}},
@@ -86,9 +89,11 @@ void Extend(std::vector<std::unique_ptr<MissionData>>& missions) {
             const TierSpec& tier = series.tiers[index];
             MissionData*& mission = byId[tier.missionId];
             if (!mission) {
-                auto made = std::make_unique<MissionData>(
-                    MissionData{.missionId = tier.missionId, .title = templ.title, .type = MissionType::Achievement,
-                                .trackEvent = templ.trackEvent, .icon = templ.icon});
+                auto made = std::make_unique<MissionData>(MissionData{.missionId = tier.missionId,
+                                                                      .title = templ.title,
+                                                                      .type = MissionType::Achievement,
+                                                                      .trackEvent = templ.trackEvent,
+                                                                      .icon = templ.icon});
                 mission = made.get();
                 missions.push_back(std::move(made));
             }

@@ -1,4 +1,5 @@
-// A battle pass season: numbered tiers that unlock at amounts of pass experience, each with a free and a premium reward.
+// A battle pass season: numbered tiers that unlock at amounts of pass experience, each with a free and a premium
+// reward.
 #pragma once
 
 #include <optional>

@@ -39,9 +39,9 @@ struct MissionData {
     bool HasBonusReward() const;
 
     QV_RECORD(missionId, title, description, type, achievementSeriesId, achievementTier, achievementTierCount,
-              requiredAchievementMissionId, achievementSortOrder, trackEvent, goalAmount, icon, rewardType, rewardAmount,
-              rewardItemKey, rewardIcon, hasBonusReward, bonusRewardType, bonusRewardAmount, bonusRewardItemKey,
-              bonusRewardIcon)
+              requiredAchievementMissionId, achievementSortOrder, trackEvent, goalAmount, icon, rewardType,
+              rewardAmount, rewardItemKey, rewardIcon, hasBonusReward, bonusRewardType, bonusRewardAmount,
+              bonusRewardItemKey, bonusRewardIcon)
 };
 
 }  // namespace qv

@@ -71,8 +71,9 @@ void GrantMission(PlayerProfile& profile, const MissionData& mission) {
 
 bool AllDailiesClaimed(const PlayerProfile& profile, const MissionCatalogue& missions) {
     const std::vector<const MissionData*> dailies = missions.GetByType(MissionType::Daily);
-    return !dailies.empty() &&
-           std::ranges::all_of(dailies, [&](const MissionData* daily) { return profile.IsMissionClaimed(daily->missionId); });
+    return !dailies.empty() && std::ranges::all_of(dailies, [&](const MissionData* daily) {
+        return profile.IsMissionClaimed(daily->missionId);
+    });
 }
 
 bool IsBundleClaimedOn(const PlayerProfile& profile, std::string_view dayKey) {
