@@ -21,6 +21,12 @@ constexpr int kDoubledRounds = 4;
 
 std::chrono::duration<double> Seconds(double seconds) { return std::chrono::duration<double>(seconds); }
 
+// A coroutine's parameters live in its frame; a lambda's captures would die with the lambda.
+asio::awaitable<void> AskTime(ServiceConnection& connection, std::string ticket, std::atomic<int64_t>& answered) {
+    const Reply reply = co_await connection.Post("/v1/time", Json::Object(), ticket);
+    if (reply.status == 200) ++answered;
+}
+
 }  // namespace
 
 LoadRun::LoadRun(LoadOptions options) : _options(std::move(options)) {
@@ -99,8 +105,9 @@ void LoadRun::MeasureMixedCalls(Figures& figures) {
 
 // Opens the connections in waves, each with a call, then calls once more on every one of them while all are open.
 void LoadRun::MeasureOpenConnections(Figures& figures) {
-    if (_players.empty() || !_players.front()->SignedIn()) return;
-    const std::string ticket = _players.front()->Ticket();
+    if (_players.empty()) return;
+    // Spread over the players, so that no account meets its own limit.
+    auto TicketFor = [&](size_t i) { return _players[i % _players.size()]->Ticket(); };
     std::vector<std::unique_ptr<ServiceConnection>> connections;
     std::atomic<int64_t> answered = 0;
     auto callAll = [&](size_t from, size_t to) {
@@ -108,14 +115,10 @@ void LoadRun::MeasureOpenConnections(Figures& figures) {
         std::promise<void> done;
         if (from == to) return;
         for (size_t i = from; i < to; ++i) {
-            ServiceConnection& connection = *connections[i];
-            auto call = [&connection, &ticket, &answered]() -> asio::awaitable<void> {
-                const Reply reply = co_await connection.Post("/v1/time", Json::Object(), ticket);
-                if (reply.status == 200) ++answered;
-            };
-            asio::co_spawn(*_contexts[i % _contexts.size()], call(), [&](std::exception_ptr) {
-                if (--left == 0) done.set_value();
-            });
+            asio::co_spawn(*_contexts[i % _contexts.size()], AskTime(*connections[i], TicketFor(i), answered),
+                           [&](std::exception_ptr) {
+                               if (--left == 0) done.set_value();
+                           });
         }
         done.get_future().wait();
     };

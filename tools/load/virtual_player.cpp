@@ -18,7 +18,9 @@ constexpr auto kRetryPause = std::chrono::milliseconds(20);
 
 std::string FunctionPath(const std::string& name) { return "/v1/functions/" + name; }
 
-bool IsRetryable(const Reply& reply) { return !reply.delivered || reply.status == 503; }
+// A service that is down, starting or busy; the game's client waits and tries again too. 429 is the limit per
+// account, which a player that calls as fast as it can meets now and then.
+bool IsRetryable(const Reply& reply) { return !reply.delivered || reply.status == 503 || reply.status == 429; }
 
 }  // namespace
 
