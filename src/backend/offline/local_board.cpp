@@ -1,8 +1,8 @@
 #include "backend/offline/local_board.h"
 
-#include "backend/offline/seeded_random.h"
 #include "base/collections.h"
 #include "base/math.h"
+#include "base/seeded_random.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 

@@ -1,7 +1,7 @@
 #include "backend/offline/local_ranking_stats.h"
 
 #include "backend/offline/local_board.h"
-#include "backend/offline/seeded_random.h"
+#include "base/seeded_random.h"
 #include "core/profile/player_profile.h"
 #include "platform/stored_record.h"
 

@@ -2,9 +2,9 @@
 
 #include "arena/arena_combat_snapshot_contract.h"
 #include "backend/offline/local_board.h"
-#include "backend/offline/seeded_random.h"
 #include "base/collections.h"
 #include "base/math.h"
+#include "base/seeded_random.h"
 #include "base/strings.h"
 #include "core/definitions/hero_database.h"
 #include "core/power/arena_power_model_v2.h"

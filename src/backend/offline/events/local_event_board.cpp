@@ -1,7 +1,7 @@
 #include "backend/offline/events/local_event_board.h"
 
-#include "backend/offline/seeded_random.h"
 #include "base/clock.h"
+#include "base/seeded_random.h"
 #include "core/profile/player_profile.h"
 #include "platform/stored_record.h"
 

@@ -1,4 +1,4 @@
-#include "backend/offline/seeded_random.h"
+#include "base/seeded_random.h"
 
 #include "base/strings.h"
 

@@ -1,5 +1,5 @@
-// The generator and the text hash behind the offline boards. Their values are fixed for good: any change would give
-// other opponents on every device.
+// The generator and the text hash behind the offline boards and the daily market. Their values are fixed for good: any
+// change would give other opponents on every device.
 #pragma once
 
 #include <array>
