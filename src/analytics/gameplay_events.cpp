@@ -7,6 +7,7 @@
 #include "base/collections.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
+#include "core/profile/profile_events.h"
 #include "engine/scene/scenes.h"
 #include "offers/shop_item_data.h"
 
@@ -246,4 +247,27 @@ void AnalyticsTracker::TrackEconomyActionResolved(std::string_view flow, std::st
     Track("economy_action_resolved", std::move(body));
 }
 
+namespace {
+
+// The profile's rules report through core, which knows nothing of analytics; here their reports become events.
+[[maybe_unused]] const bool kProfileEventsTracked = [] {
+    ProfileEvents::HeroUnlocked().Subscribe(
+        kForever, [](std::string_view hero, std::string_view rarity, std::string_view source) {
+            AnalyticsTracker::TrackHeroUnlocked(hero, rarity, source);
+        });
+    ProfileEvents::HeroStarredUp().Subscribe(
+        kForever, [](std::string_view hero, int previousStars, int newStars, int shardsSpent, std::string_view source) {
+            AnalyticsTracker::TrackHeroStarUp(hero, previousStars, newStars, shardsSpent, source);
+        });
+    ProfileEvents::CurrencyEarned().Subscribe(
+        kForever, [](std::string_view currency, int64_t amount, std::string_view source, int64_t balanceAfter) {
+            AnalyticsTracker::TrackCurrencyEarned(currency, amount, source, balanceAfter);
+        });
+    ProfileEvents::ItemEarned().Subscribe(kForever, [](std::string_view item, int amount, std::string_view source) {
+        AnalyticsTracker::TrackItemEarned(item, amount, source);
+    });
+    return true;
+}();
+
+}  // namespace
 }  // namespace qv

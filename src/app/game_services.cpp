@@ -2,9 +2,17 @@
 
 #include "backend/backend_service.h"
 #include "backend/server_session.h"
+#include "core/profile/current_player.h"
 #include "core/profile/player_profile.h"
 
 namespace qv {
+namespace {
+
+// The rules ask core for the current player; this root is where the game keeps it.
+[[maybe_unused]] const bool kCurrentPlayerSupplied =
+    (CurrentPlayer::Supply(&GameServices::Player, &GameServices::IsOffline), true);
+
+}  // namespace
 
 std::shared_ptr<PlayerProfile> GameServices::Player() { return Instance() ? Instance()->_currentPlayer : nullptr; }
 std::shared_ptr<IBackendService> GameServices::ActiveBackend() { return Instance() ? Instance()->_backend : nullptr; }

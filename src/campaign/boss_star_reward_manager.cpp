@@ -10,8 +10,8 @@
 #include "core/heroes/hero_shard_economy.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
-#include "events/boss/boss_definition.h"
-#include "events/boss/boss_reward_calculator.h"
+#include "events/boss/rules/boss_definition.h"
+#include "events/boss/rules/boss_reward_calculator.h"
 
 namespace qv::BossStarRewardManager {
 namespace {

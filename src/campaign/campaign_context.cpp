@@ -6,8 +6,8 @@
 #include "battle/rules/stage_data.h"
 #include "battle/scene/battle_approval_gate.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/chapter_data.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "events/boss/boss_context.h"
 
 namespace qv::CampaignContext {

@@ -2,9 +2,9 @@
 
 #include "base/math.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
-#include "campaign/content_difficulty_tier_contract.h"
 #include "campaign/dungeon_weekly_rotation.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/content_difficulty_tier_contract.h"
 #include "core/profile/player_profile.h"
 
 namespace qv::CampaignDifficultyProgression {

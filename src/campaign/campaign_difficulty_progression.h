@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "campaign/stage_position.h"
+#include "campaign/rules/stage_position.h"
 #include "core/enums.h"
 
 namespace qv {

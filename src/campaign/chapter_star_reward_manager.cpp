@@ -4,8 +4,8 @@
 #include "app/game_services.h"
 #include "base/collections.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/profile/player_profile.h"
 
 namespace qv::ChapterStarRewardManager {

@@ -4,7 +4,7 @@
 #include "base/strings.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "campaign/chapter_star_reward_manager.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "economy/skill_upgrade_manager.h"
 
 namespace qv::ChapterStarRewardManager {

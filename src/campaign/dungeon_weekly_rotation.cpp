@@ -9,7 +9,7 @@
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_context.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/power/hard_dungeon_balance.h"
 #include "core/profile/player_profile.h"
 

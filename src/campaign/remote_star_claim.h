@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "campaign/chapter_star_reward.h"
+#include "campaign/rules/chapter_star_reward.h"
 #include "engine/async/task.h"
 
 namespace qv {

@@ -6,26 +6,9 @@
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "economy/skill_upgrade_manager.h"
+#include "economy/upgrade_readiness.h"
 
 namespace qv::LeaderAbilityUpgradeManager {
-namespace {
-
-constexpr TomePrices kPrices{.goldPerStep = GOLD_COST_PER_STEP, .refusalNamesGoldHeld = true};
-
-}  // namespace
-
-int GetTomeCost(int currentLevel) { return kPrices.Step(currentLevel).tomeCost; }
-int GetGoldCost(int currentLevel) { return kPrices.Step(currentLevel).goldCost; }
-TomeCost GetAggregateCost(int currentLevel, int targetLevel) { return kPrices.Between(currentLevel, targetLevel); }
-
-int GetMaxAffordableLevel(const PlayerProfile& profile, std::string_view heroId, Rarity rarity) {
-    if (heroId.empty()) return 1;
-    return kPrices.MaxAffordableLevel(profile, profile.GetLeaderAbilityLevel(heroId),
-                                      SkillUpgradeManager::GetRequiredTome(rarity));
-}
-
-float GetBonusAddition(int level) { return LEVEL_BONUS_STEP * (std::max(level, 1) - 1); }
-float ScaleBonus(float basePct, int level) { return basePct > 0 ? basePct + GetBonusAddition(level) : 0; }
 
 Task<LeaderUpgradeResult> TryUpgradeAsync(std::shared_ptr<PlayerProfile> profile, std::string heroId, Rarity rarity,
                                           std::optional<int> targetLevel) {
@@ -44,7 +27,7 @@ LeaderUpgradeResult TryUpgradeLocal(PlayerProfile& profile, std::string_view her
                                     std::optional<int> targetLevel) {
     const int level = profile.GetLeaderAbilityLevel(heroId);
     const LeaderUpgradeResult result =
-        kPrices.Pay(profile, level, targetLevel.value_or(level + 1), SkillUpgradeManager::GetRequiredTome(rarity));
+        PRICES.Pay(profile, level, targetLevel.value_or(level + 1), SkillUpgradeManager::GetRequiredTome(rarity));
     if (!result.success) return result;
     profile.SetLeaderAbilityLevel(heroId, result.newLevel);
 

@@ -1,4 +1,5 @@
-// Leader ability levels: their price in tomes and gold, and what they add to the leader's bonus.
+// Upgrading leader abilities: offline at once, online through the upgrade queue. The prices and bonuses are the
+// rules'.
 #pragma once
 
 #include <memory>
@@ -6,26 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/enums.h"
-#include "economy/tome_upgrade.h"
+#include "economy/rules/leader_ability_upgrade_rules.h"
 #include "engine/async/task.h"
 
 namespace qv::LeaderAbilityUpgradeManager {
-
-inline constexpr int MAX_LEADER_LEVEL = TomePrices::kMaxLevel;
-inline constexpr int GOLD_COST_PER_STEP = 50'000;
-inline constexpr float LEVEL_BONUS_STEP = 0.03f;
-
-using LeaderUpgradeResult = UpgradeResult;
-
-int GetTomeCost(int currentLevel);
-int GetGoldCost(int currentLevel);
-TomeCost GetAggregateCost(int currentLevel, int targetLevel);
-int GetMaxAffordableLevel(const PlayerProfile& profile, std::string_view heroId, Rarity rarity);
-
-float GetBonusAddition(int level);
-// A bonus that the ability does not have stays 0.
-float ScaleBonus(float basePct, int level);
 
 // Without a target these aim at the next level.
 // The task is complete on return. Online the upgrade is queued; offline it is applied and the profile saved.

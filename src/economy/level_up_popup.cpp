@@ -6,7 +6,7 @@
 #include "base/log.h"
 #include "base/strings.h"
 #include "core/definitions/item_database.h"
-#include "economy/player_level_data.h"
+#include "economy/rules/player_level_data.h"
 #include "engine/ui/ui.h"
 #include "menu/settings/settings_panel.h"
 #include "ui/common/back_key.h"

@@ -13,7 +13,7 @@
 #include "base/event.h"
 #include "base/json.h"
 #include "base/record.h"
-#include "campaign/chapter_star_reward.h"
+#include "campaign/rules/chapter_star_reward.h"
 #include "core/enums.h"
 #include "core/records/reward_records.h"
 #include "engine/async/task.h"

@@ -4,14 +4,14 @@
 #include "base/strings.h"
 #include "campaign/boss_star_reward_manager.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "campaign/chapter_star_reward_manager.h"
 #include "campaign/dungeon_progress_store.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_outbox.h"
 #include "economy/rules/star_claim_rules.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 
 namespace qv::OptimisticClaimCoordinator {
 namespace {

@@ -11,7 +11,7 @@
 #include "base/event.h"
 #include "core/enums.h"
 #include "economy/gear_upgrade_manager.h"
-#include "economy/tome_upgrade.h"
+#include "economy/rules/tome_upgrade.h"
 #include "engine/async/task.h"
 
 namespace qv {

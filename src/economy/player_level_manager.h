@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "base/event.h"
-#include "economy/player_level_data.h"
+#include "economy/rules/player_level_data.h"
 #include "economy/rules/player_level_rules.h"
 
 namespace qv {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/enums.h"
-#include "economy/tome_upgrade.h"
+#include "economy/rules/tome_upgrade.h"
 #include "economy/upgrade_transaction.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/event.h"
-#include "economy/tome_upgrade.h"
+#include "economy/rules/tome_upgrade.h"
 
 namespace qv {
 

@@ -3,13 +3,13 @@
 #include "arena/pvp_context.h"
 #include "campaign/campaign_context.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "core/power/hard_campaign_balance.h"
 #include "economy/energy_manager.h"
 #include "events/boss/boss_context.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 #include "raid/raid_context.h"
 
 namespace qv::BattleChoice {

@@ -8,7 +8,7 @@
 #include "core/power/progression_advisor.h"
 #include "engine/assets/assets.h"
 #include "engine/render/text/font.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 
 namespace qv::PrepDisplay {
 

@@ -3,7 +3,7 @@
 #include "base/data_assets.h"
 #include "base/log.h"
 #include "battle/rules/stage_data.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "raid/raid_boss_definition.h"
 
 namespace qv {

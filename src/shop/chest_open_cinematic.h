@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "campaign/chapter_star_reward.h"
+#include "campaign/rules/chapter_star_reward.h"
 #include "engine/ui/widget.h"
 #include "shop/chest_drops.h"
 

@@ -9,7 +9,7 @@
 #include "base/strings.h"
 #include "base/time.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "events/boss/boss_context.h"

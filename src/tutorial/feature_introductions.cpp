@@ -5,7 +5,7 @@
 #include "core/profile/player_profile.h"
 #include "economy/skill_upgrade_manager.h"
 #include "events/boss/boss_database.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 #include "platform/prefs.h"
 #include "tutorial/arena_onboarding.h"
 #include "tutorial/dungeon_onboarding.h"

@@ -11,7 +11,7 @@
 #include "battle/rules/stage_data.h"
 #include "battle/scene/battle_approval_gate.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "events/boss/boss_context.h"

@@ -9,7 +9,7 @@
 #include "app/scene_loader.h"
 #include "backend/offline/arena/local_ladder_sim.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "core/records/account_records.h"
 #include "core/records/title_config.h"

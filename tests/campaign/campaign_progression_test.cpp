@@ -2,11 +2,11 @@
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_context.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/chapter_data.h"
-#include "campaign/content_difficulty_tier_contract.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/content_difficulty_tier_contract.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "events/boss/boss_context.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 #include "support/signed_in_test.h"
 
 namespace qv {

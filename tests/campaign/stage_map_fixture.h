@@ -2,11 +2,11 @@
 #pragma once
 
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
-#include "campaign/faction_campaign_progression.h"
 #include "campaign/map/stage_button.h"
 #include "campaign/map/stage_select_controller.h"
-#include "campaign/stage_position.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/faction_campaign_progression.h"
+#include "campaign/rules/stage_position.h"
 #include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"
 #include "support/builders.h"

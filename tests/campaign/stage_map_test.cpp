@@ -8,7 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/screen.h"
 #include "events/boss/boss_database.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 #include "platform/prefs.h"
 #include "stage_map_fixture.h"
 #include "support/tracked_events.h"

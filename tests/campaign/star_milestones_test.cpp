@@ -1,9 +1,9 @@
 #include "base/data_assets.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/boss_star_reward_manager.h"
-#include "campaign/chapter_data.h"
 #include "campaign/chapter_star_reward_manager.h"
-#include "events/boss/boss_definition.h"
+#include "campaign/rules/chapter_data.h"
+#include "events/boss/rules/boss_definition.h"
 #include "support/signed_in_test.h"
 #include "support/tracked_events.h"
 

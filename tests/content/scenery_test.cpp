@@ -4,9 +4,9 @@
 
 #include "base/data_assets.h"
 #include "battle/rules/stage_data.h"
-#include "campaign/chapter_data.h"
 #include "campaign/map/campaign_stage_map_layout.h"
 #include "campaign/map/faction_stage_map_layout.h"
+#include "campaign/rules/chapter_data.h"
 #include "engine/assets/assets.h"
 
 namespace qv {

@@ -2,8 +2,8 @@
 
 #include <climits>
 #include "core/profile/display_name_utility.h"
-#include "core/profile/local_shards_cache.h"
 #include "core/profile/player_profile.h"
+#include "heroes/local_shards_cache.h"
 #include "platform/prefs.h"
 #include "support/builders.h"
 #include "support/test_log.h"

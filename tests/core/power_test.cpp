@@ -10,7 +10,7 @@
 #include "core/power/power_model.h"
 #include "core/power/progression_advisor.h"
 #include "core/records/arena_records.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 #include "support/builders.h"
 
 namespace qv::test {

@@ -5,10 +5,10 @@
 #include "battle/rules/stage_data.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/records/battle_records.h"
-#include "economy/player_level_data.h"
+#include "economy/rules/player_level_data.h"
 #include "support/signed_in_test.h"
 
 namespace qv {

@@ -3,8 +3,8 @@
 #include "base/data_assets.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_database.h"
-#include "events/boss/boss_definition.h"
-#include "events/boss/boss_reward_calculator.h"
+#include "events/boss/rules/boss_definition.h"
+#include "events/boss/rules/boss_reward_calculator.h"
 
 namespace qv {
 namespace {

@@ -10,7 +10,7 @@
 #include "base/json.h"
 #include "base/strings.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/profile/player_profile.h"
 #include "faults/played_save.h"
 #include "platform/prefs_file.h"

@@ -2,7 +2,7 @@
 #include "battle/rules/stage_data.h"
 #include "battle/scene/settlement/offline_victory.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/profile/player_profile.h"
 #include "economy/energy_refill_purchase.h"
 #include "economy/sweep_manager.h"

@@ -5,7 +5,7 @@
 #include "app/game_services.h"
 #include "app/scene_loader.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/global_escape_handler.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "collection_fixture.h"
 #include "core/definitions/hero_collection.h"
 #include "economy/optimistic_upgrade_coordinator.h"

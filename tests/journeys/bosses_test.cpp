@@ -1,6 +1,6 @@
 // The last stage of a weekly dungeon and of a faction's campaign: a boss, won from a prepared save.
 #include "campaign/dungeon_progress_store.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "core/profile/player_profile.h"
 #include "journeys/later_journey.h"
 

@@ -1,7 +1,7 @@
 // What lies beyond the first chapter, played from the main menu of a prepared save and checked after a kill.
 #include "base/clock.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "core/profile/player_profile.h"
 #include "journeys/later_journey.h"
 

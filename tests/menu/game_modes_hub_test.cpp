@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "engine/scene/scenes.h"
 #include "menu/game_modes/hub_rewards.h"
 #include "menu/game_modes/qv_game_modes_pro_menu_controller.h"

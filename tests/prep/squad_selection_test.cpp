@@ -7,7 +7,7 @@
 #include "campaign/dungeon_weekly_rotation.h"
 #include "engine/ui/canvas.h"
 #include "events/boss/boss_context.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 #include "platform/prefs.h"
 #include "prep/prep_display.h"
 #include "prep/prep_fixture.h"

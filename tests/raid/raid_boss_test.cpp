@@ -2,7 +2,7 @@
 
 #include "base/data_assets.h"
 #include "events/boss/boss_context.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_boss_definition.h"
 #include "raid/raid_context.h"

@@ -1,7 +1,7 @@
 #include "analytics/retention_telemetry.h"
 #include "app/scene_loader.h"
 #include "base/collections.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/starter_gear_granter.h"
 #include "core/records/title_config.h"

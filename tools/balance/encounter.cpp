@@ -5,12 +5,12 @@
 #include "base/random.h"
 #include "battle/rules/stage_data.h"
 #include "battle/rules/stage_reward_calculator.h"
-#include "campaign/chapter_data.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/power/power_model.h"
 #include "events/boss/boss_database.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 
 namespace qv::balance {
 namespace {

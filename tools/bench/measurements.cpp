@@ -13,7 +13,7 @@
 #include "battle/rules/battle_manager.h"
 #include "battle/scene/battle_simulation.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"

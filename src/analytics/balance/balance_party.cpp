@@ -16,7 +16,7 @@
 #include "core/profile/player_profile.h"
 #include "economy/gear_upgrade_manager.h"
 #include "events/boss/boss_context.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 
 namespace qv {
 namespace {

@@ -10,7 +10,7 @@
 #include "base/strings.h"
 #include "battle/rules/battle_manager.h"
 #include "battle/rules/battle_unit.h"
-#include "campaign/content_difficulty_tier_contract.h"
+#include "campaign/rules/content_difficulty_tier_contract.h"
 #include "core/profile/player_profile.h"
 #include "platform/device.h"
 

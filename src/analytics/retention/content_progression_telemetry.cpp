@@ -13,7 +13,7 @@
 #include "base/collections.h"
 #include "base/strings.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/content_difficulty_tier_contract.h"
+#include "campaign/rules/content_difficulty_tier_contract.h"
 #include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"
 #include "events/weekly_relic_event_schedule.h"

@@ -12,7 +12,7 @@
 #include "base/log.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"

@@ -4,11 +4,11 @@
 #include "backend/server_session.h"
 #include "base/scope_exit.h"
 #include "base/time.h"
-#include "core/heroes/hero_auto_activation.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "economy/durable_economy_recovery.h"
 #include "engine/async/scheduler.h"
+#include "heroes/hero_auto_activation.h"
 #include "progression/comeback_reward_manager.h"
 #include "raid/raid_manager.h"
 

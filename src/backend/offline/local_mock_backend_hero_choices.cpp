@@ -4,9 +4,9 @@
 #include "base/collections.h"
 #include "base/pattern.h"
 #include "core/definitions/hero_database.h"
-#include "core/profile/local_shards_cache.h"
 #include "core/profile/player_profile.h"
 #include "core/records/offer_records.h"
+#include "heroes/local_shards_cache.h"
 #include "offers/ruvavir_ascension_offer_manager.h"
 #include "offers/welcome_offer_manager.h"
 

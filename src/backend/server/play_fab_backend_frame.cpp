@@ -9,7 +9,7 @@
 #include "base/log.h"
 #include "base/random.h"
 #include "base/strings.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "core/profile/player_profile.h"
 #include "core/records/upgrade_records.h"
 #include "economy/optimistic_claim_coordinator.h"

@@ -2,7 +2,6 @@
 #include "battle/rules/battle_manager.h"
 
 #include "analytics/balance_telemetry.h"
-#include "app/game_services.h"
 #include "base/collections.h"
 #include "base/format.h"
 #include "base/log.h"
@@ -17,6 +16,7 @@
 #include "battle/scene/defeat_reason.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/owned_hero.h"
+#include "core/profile/current_player.h"
 #include "core/profile/player_profile.h"
 
 namespace qv {
@@ -41,7 +41,7 @@ bool ValidAuthoritativeArenaTeam(const BattleUnits& units, bool expectedPlayerSi
 }
 
 int PlayerLeaderLevel(const BattleUnits& squad) {
-    const auto player = GameServices::Player();
+    const auto player = CurrentPlayer::Get();
     return player && !squad.empty() ? player->GetLeaderAbilityLevel(squad.front()->data->name) : 1;
 }
 

@@ -1,13 +1,13 @@
 #include "battle/rules/battle_stage_authority.h"
 
-#include "app/game_services.h"
 #include "backend/backend_service.h"
 #include "base/clock.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
-#include "campaign/stage_position.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/stage_position.h"
+#include "core/profile/current_player.h"
 #include "core/profile/player_profile.h"
 
 namespace qv {
@@ -36,7 +36,7 @@ std::string BattleStageAuthority::Resolve(const ChapterData* chapter, const Stag
 
 int BattleStageAuthority::ResolveDungeonWeek(const PlayerProfile* profile, const IBackendService* backend) {
     if (backend && backend->IsOffline()) return std::max(0, DungeonWeeklyRotation::GetWeekIndex(Clock::UtcNow()));
-    if (!profile) profile = GameServices::Player().get();
+    if (!profile) profile = CurrentPlayer::Get().get();
     return profile ? profile->trustedDungeonProgressWeek : std::numeric_limits<int>::min();
 }
 

@@ -1,13 +1,13 @@
 #include "battle/rules/battle_unit.h"
 
 #include "analytics/balance_telemetry.h"
-#include "app/game_services.h"
 #include "base/collections.h"
 #include "base/math.h"
 #include "core/definitions/hero_data.h"
 #include "core/power/arena_power_model_v2.h"
+#include "core/profile/current_player.h"
 #include "core/records/arena_records.h"
-#include "economy/gear_upgrade_manager.h"
+#include "economy/rules/gear_upgrade_rules.h"
 
 namespace qv {
 namespace {
@@ -68,7 +68,7 @@ const std::string& BattleUnit::PortraitSprite() const {
 }
 
 void BattleUnit::ApplyEquippedGearStats() {
-    const auto player = GameServices::Player();
+    const auto player = CurrentPlayer::Get();
     if (!data || !player) return;
     const HeroGearBonusSnapshot bonus = ArenaPowerModelV2::BuildOwnedGearSnapshot(*player, data->name);
     ApplyPercentStatBonuses(bonus.hpPct, bonus.atkPct, bonus.defPct, bonus.spdPct);

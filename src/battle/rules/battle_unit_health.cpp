@@ -6,7 +6,7 @@
 #include "battle/rules/element_matrix.h"
 #include "core/definitions/hero_data.h"
 #include "events/boss/boss_context.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 
 namespace qv {
 namespace {

@@ -11,7 +11,7 @@
 #include "battle/rules/battle_unit.h"
 #include "battle/rules/targeting.h"
 #include "engine/scene/node.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 
 namespace qv {
 namespace {

@@ -4,7 +4,7 @@
 #include "base/math.h"
 #include "battle/rules/battle_unit.h"
 #include "core/definitions/hero_data.h"
-#include "economy/leader_ability_upgrade_manager.h"
+#include "economy/rules/leader_ability_upgrade_rules.h"
 
 namespace qv {
 

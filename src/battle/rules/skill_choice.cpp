@@ -7,7 +7,7 @@
 #include "battle/rules/targeting.h"
 #include "core/definitions/hero_data.h"
 #include "core/heroes/hero_shard_economy.h"
-#include "economy/skill_upgrade_manager.h"
+#include "economy/rules/skill_upgrade_rules.h"
 
 namespace qv {
 namespace {

@@ -1,11 +1,11 @@
 #include "battle/rules/skill_effects.h"
 
-#include "app/game_services.h"
 #include "battle/rules/battle_manager.h"
 #include "battle/rules/battle_unit.h"
 #include "core/definitions/hero_data.h"
+#include "core/profile/current_player.h"
 #include "core/profile/player_profile.h"
-#include "economy/skill_upgrade_manager.h"
+#include "economy/rules/skill_upgrade_rules.h"
 
 namespace qv {
 namespace {
@@ -26,7 +26,7 @@ ActiveStatusEffect BuildSkillStatusEffect(const SkillCast& cast, StatusEffectTyp
 int GetSkillLevel(const BattleUnit& unit, int skillIndex) {
     const BattleManager* manager = BattleManager::Instance();
     if (!unit.IsPlayer() || (manager && manager->ArenaMode())) return unit.GetCombatSkillLevel(skillIndex);
-    const auto player = GameServices::Player();
+    const auto player = CurrentPlayer::Get();
     return player && unit.data ? player->GetSkillLevel(unit.data->name, skillIndex) : 1;
 }
 

@@ -1,15 +1,14 @@
 // The rewards of campaign and faction stages.
 #include "battle/rules/stage_reward_calculator.h"
 
-#include "app/game_services.h"
 #include "base/collections.h"
 #include "base/math.h"
 #include "base/random.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_context.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/chapter_data.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/heroes/hero_shard_economy.h"
@@ -18,6 +17,7 @@
 #include "core/power/hard_campaign_balance.h"
 #include "core/power/hard_dungeon_balance.h"
 #include "core/power/power_model.h"
+#include "core/profile/current_player.h"
 
 namespace qv {
 namespace {
@@ -181,7 +181,7 @@ int StageRewardCalculator::ComputeRecommendedPower(int chapter, int stage) {
 }
 
 int StageRewardCalculator::ComputePartyPower(const std::vector<OwnedHero>& heroes) {
-    return PowerModel::ComputePartyCP(heroes, GameServices::Player().get());
+    return PowerModel::ComputePartyCP(heroes, CurrentPlayer::Get().get());
 }
 
 int StageRewardCalculator::ComputeBestOwnedPartyPower() { return PowerModel::ComputeBestOwnedPartyCP(); }

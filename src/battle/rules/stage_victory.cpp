@@ -6,14 +6,14 @@
 #include "base/strings.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/chapter_data.h"
-#include "campaign/faction_campaign_progression.h"
 #include "campaign/factions/offline_war_orders.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "core/heroes/hero_shard_economy.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
-#include "events/boss/boss_reward_calculator.h"
+#include "events/boss/rules/boss_reward_calculator.h"
 
 namespace qv {
 namespace {

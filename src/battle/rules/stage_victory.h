@@ -10,7 +10,7 @@
 
 #include "base/date_time.h"
 #include "battle/rules/victory_rewards.h"
-#include "campaign/stage_position.h"
+#include "campaign/rules/stage_position.h"
 
 namespace qv {
 

@@ -4,13 +4,13 @@
 #include "base/log.h"
 #include "base/random.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/definitions/gear_database.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
-#include "events/boss/boss_reward_calculator.h"
+#include "events/boss/rules/boss_reward_calculator.h"
 
 namespace qv {
 namespace {

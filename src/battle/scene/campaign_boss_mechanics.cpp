@@ -7,9 +7,9 @@
 #include "battle/rules/stage_data.h"
 #include "battle/scene/enemy_wave_builder.h"
 #include "campaign/campaign_boss_abilities.h"
-#include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/faction_campaign_progression.h"
 
 namespace qv {
 namespace {

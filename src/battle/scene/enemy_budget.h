@@ -3,7 +3,7 @@
 #pragma once
 
 #include "battle/rules/battle_types.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/faction_campaign_progression.h"
 
 namespace qv {
 

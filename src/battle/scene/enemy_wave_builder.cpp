@@ -10,8 +10,8 @@
 #include "battle/scene/enemy_budget.h"
 #include "campaign/campaign_context.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/owned_hero.h"
 #include "core/power/hard_dungeon_balance.h"
@@ -19,7 +19,7 @@
 #include "core/profile/player_profile.h"
 #include "economy/gear_upgrade_manager.h"
 #include "economy/leader_ability_upgrade_manager.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 
 namespace qv {
 namespace {

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/collections.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "core/definitions/hero_database.h"
 #include "core/heroes/faction_feature_gate.h"
 #include "core/heroes/hero_talent_system.h"

@@ -4,8 +4,8 @@
 #include "base/math.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "campaign/dungeon_weekly_rotation.h"
-#include "campaign/faction_campaign_progression.h"
 #include "campaign/factions/faction_status.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
 

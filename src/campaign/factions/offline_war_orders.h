@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/date_time.h"
-#include "campaign/stage_position.h"
+#include "campaign/rules/stage_position.h"
 
 namespace qv {
 

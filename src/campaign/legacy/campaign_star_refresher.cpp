@@ -5,9 +5,9 @@
 #include "base/log.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
 #include "campaign/legacy/chapter_card.h"
 #include "campaign/legacy/chapter_standing.h"
+#include "campaign/rules/chapter_data.h"
 #include "engine/scene_file/component_type.h"
 
 namespace qv::legacy {

@@ -2,8 +2,8 @@
 
 #include "app/scene_loader.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
 #include "campaign/legacy/chapter_deck_dressing.h"
+#include "campaign/rules/chapter_data.h"
 #include "engine/assets/assets.h"
 #include "engine/scene_file/component_type.h"
 

@@ -2,10 +2,10 @@
 
 #include "app/game_services.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/chapter_data.h"
 #include "campaign/legacy/chapter_card.h"
 #include "campaign/legacy/chapter_standing.h"
 #include "campaign/map/campaign_stage_polish.h"
+#include "campaign/rules/chapter_data.h"
 
 namespace qv::CampaignStagePolish {
 namespace {

@@ -5,8 +5,8 @@
 #include "base/collections.h"
 #include "base/math.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/chapter_data.h"
 #include "campaign/chapter_star_reward_manager.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/profile/player_profile.h"
 
 namespace qv::legacy {

@@ -9,7 +9,7 @@
 #include "base/time.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "engine/scene/scenes.h"
 
 namespace qv::legacy {

@@ -1,7 +1,7 @@
 #include "campaign/map/faction_stage_map_layout.h"
 
-#include "campaign/faction_campaign_progression.h"
 #include "campaign/map/campaign_stage_map_layout.h"
+#include "campaign/rules/faction_campaign_progression.h"
 
 namespace qv::FactionStageMapLayout {
 namespace {

@@ -2,7 +2,6 @@
 
 #include "base/collections.h"
 #include "base/math.h"
-#include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/map/campaign_stage_polish.h"
 #include "campaign/map/faction_stage_map_layout.h"
@@ -10,6 +9,7 @@
 #include "campaign/map/stage_path.h"
 #include "campaign/map/stage_select_controller.h"
 #include "campaign/map/stage_select_safe_area.h"
+#include "campaign/rules/chapter_data.h"
 #include "campaign/stars/star_reward_track.h"
 
 namespace qv::CampaignStagePolish {

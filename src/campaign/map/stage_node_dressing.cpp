@@ -1,12 +1,12 @@
 // The look of a stage node: locked, current or completed, with the marks of a boss and of a spent dungeon stage.
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/map/campaign_stage_map_layout.h"
 #include "campaign/map/campaign_stage_polish.h"
 #include "campaign/map/stage_button.h"
 #include "campaign/map/stage_map_placement.h"
 #include "campaign/map/stage_select_dressing.h"
+#include "campaign/rules/chapter_data.h"
 #include "campaign/stars/star_reward_track.h"
 
 namespace qv::CampaignStagePolish {

@@ -2,9 +2,9 @@
 
 #include "base/collections.h"
 #include "base/math.h"
-#include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/map/faction_stage_map_layout.h"
+#include "campaign/rules/chapter_data.h"
 
 namespace qv {
 namespace {

@@ -1,12 +1,12 @@
 #include "campaign/map/stage_select_dressing.h"
 
 #include "base/strings.h"
-#include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/dungeon_weekly_status_view.h"
-#include "campaign/faction_campaign_progression.h"
 #include "campaign/map/campaign_stage_polish.h"
 #include "campaign/map/stage_select_controller.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "campaign/stars/star_reward_track.h"
 #include "engine/assets/assets.h"
 

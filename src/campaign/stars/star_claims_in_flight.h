@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "campaign/chapter_star_reward.h"
+#include "campaign/rules/chapter_star_reward.h"
 #include "engine/async/task.h"
 
 namespace qv::CampaignStagePolish {

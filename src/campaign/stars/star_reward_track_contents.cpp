@@ -1,16 +1,16 @@
 // What the tracks and the star rows show for a chapter or a boss, read from the current player.
 #include "app/game_services.h"
 #include "campaign/boss_star_reward_manager.h"
-#include "campaign/chapter_data.h"
 #include "campaign/chapter_star_reward_manager.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/map/campaign_stage_polish.h"
 #include "campaign/map/stage_map_placement.h"
 #include "campaign/map/stage_states.h"
+#include "campaign/rules/chapter_data.h"
 #include "campaign/stars/star_claim_feedback.h"
 #include "campaign/stars/star_reward_track.h"
 #include "core/profile/player_profile.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 
 namespace qv::CampaignStagePolish {
 namespace {

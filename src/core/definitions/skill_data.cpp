@@ -2,7 +2,7 @@
 
 #include "base/math.h"
 #include "base/strings.h"
-#include "economy/skill_upgrade_manager.h"
+#include "economy/rules/skill_upgrade_rules.h"
 
 namespace qv {
 

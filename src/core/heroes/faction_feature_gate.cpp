@@ -1,13 +1,13 @@
 #include "core/heroes/faction_feature_gate.h"
 
-#include "app/game_services.h"
+#include "core/profile/current_player.h"
 #include "core/profile/player_profile.h"
 
 namespace qv {
 
 bool FactionFeatureGate::IsAvailable() {
-    if (GameServices::IsOffline()) return true;
-    const auto player = GameServices::Player();
+    if (CurrentPlayer::IsOffline()) return true;
+    const auto player = CurrentPlayer::Get();
     return player && player->factionCampaignEnabled;
 }
 

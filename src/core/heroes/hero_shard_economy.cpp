@@ -1,11 +1,11 @@
 #include "core/heroes/hero_shard_economy.h"
 
-#include "app/game_services.h"
 #include "base/collections.h"
 #include "base/random.h"
 #include "base/strings.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "core/definitions/hero_database.h"
+#include "core/profile/current_player.h"
 #include "core/profile/player_profile.h"
 
 namespace qv {
@@ -120,7 +120,7 @@ std::string HeroShardEconomy::GetRandomHeroOfRarity(Rarity rarity) {
 
 int HeroShardEconomy::GetPlayerProgressionChapter() {
     int highest = 1;
-    const auto player = GameServices::Player();
+    const auto player = CurrentPlayer::Get();
     if (!player) return highest;
     for (const std::string_view stageId : player->clearedStages) {
         const size_t dash = stageId.find('-');

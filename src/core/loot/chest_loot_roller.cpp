@@ -1,6 +1,5 @@
 #include "core/loot/chest_loot_roller.h"
 
-#include "analytics/analytics_tracker.h"
 #include "base/collections.h"
 #include "base/format.h"
 #include "base/log.h"
@@ -9,6 +8,7 @@
 #include "core/definitions/hero_database.h"
 #include "core/heroes/hero_shard_economy.h"
 #include "core/profile/player_profile.h"
+#include "core/profile/profile_events.h"
 #include "core/records/reward_records.h"
 
 namespace qv {
@@ -83,19 +83,19 @@ std::string RarityLabel(Rarity rarity) { return RarityRank(rarity) > 0 ? ToStrin
 
 void GrantCurrency(int64_t& balance, const char* currency, int amount) {
     balance += amount;
-    AnalyticsTracker::TrackCurrencyEarned(currency, amount, "chest", balance);
+    ProfileEvents::CurrencyEarned().Raise(currency, amount, "chest", balance);
 }
 
 void GrantItem(PlayerProfile& profile, const std::string& key, int amount) {
     const std::string heroName = TryResolveHeroShardGrantName(key);
     if (heroName.empty()) {
         profile.AddItem(key, amount);
-        AnalyticsTracker::TrackItemEarned(key, amount, "chest");
+        ProfileEvents::ItemEarned().Raise(key, amount, "chest");
     } else if (HeroShardEconomy::IsGenericAcquisitionExcluded(heroName)) {
         Log::Error("[ChestLootRoller] Refused exclusive hero shards from a generic chest: {}", heroName);
     } else {
         profile.AddShards(heroName, amount);
-        AnalyticsTracker::TrackItemEarned(Loot::HeroShardKey(heroName), amount, "chest");
+        ProfileEvents::ItemEarned().Raise(Loot::HeroShardKey(heroName), amount, "chest");
     }
 }
 

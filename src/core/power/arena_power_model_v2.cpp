@@ -7,7 +7,7 @@
 #include "core/heroes/hero_talent_system.h"
 #include "core/profile/player_profile.h"
 #include "core/records/arena_records.h"
-#include "economy/gear_upgrade_manager.h"
+#include "economy/rules/gear_upgrade_rules.h"
 
 namespace qv {
 

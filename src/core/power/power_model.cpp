@@ -2,16 +2,16 @@
 
 #include <numeric>
 
-#include "app/game_services.h"
 #include "base/collections.h"
 #include "base/math.h"
 #include "core/definitions/hero_database.h"
 #include "core/power/arena_power_model_v2.h"
 #include "core/power/combat_rating.h"
+#include "core/profile/current_player.h"
 #include "core/profile/player_profile.h"
 #include "core/records/arena_records.h"
-#include "economy/gear_upgrade_manager.h"
-#include "economy/skill_upgrade_manager.h"
+#include "economy/rules/gear_upgrade_rules.h"
+#include "economy/rules/skill_upgrade_rules.h"
 
 namespace qv {
 
@@ -37,7 +37,7 @@ float ComputeGearMultiplier(const HeroData& hero, const PlayerProfile* profile, 
 // The power of each of the current player's heroes.
 std::vector<int> RosterPowers() {
     std::vector<int> powers;
-    const auto player = GameServices::Player();
+    const auto player = CurrentPlayer::Get();
     if (!player) return powers;
     for (const OwnedHero& hero : HeroDatabase::ResolveOwnedHeroes(*player)) {
         powers.push_back(PowerModel::ComputeHeroCP(hero, player.get()));

@@ -1,11 +1,11 @@
 #include <cmath>
 #include "base/math.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/definitions/hero_data.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/power/power_model.h"
-#include "economy/skill_upgrade_manager.h"
-#include "events/boss/boss_definition.h"
+#include "economy/rules/skill_upgrade_rules.h"
+#include "events/boss/rules/boss_definition.h"
 
 namespace qv {
 

@@ -1,8 +1,8 @@
 #include "core/power/progression_advisor.h"
 
-#include "app/game_services.h"
 #include "base/collections.h"
 #include "base/math.h"
+#include "core/profile/current_player.h"
 #include "core/profile/player_profile.h"
 
 namespace qv {
@@ -50,7 +50,7 @@ bool ProgressionAdvisor::IsUnderPowered(int playerPower, int recommendedPower) {
 }
 
 bool ProgressionAdvisor::HasWeaponTierGap(int chapter) {
-    const auto player = GameServices::Player();
+    const auto player = CurrentPlayer::Get();
     const int neededRank = RarityRank(GetRecommendedWeaponTier(chapter));
     return player && !AnyOf(player->ownedGear, [&](const OwnedGearData& piece) {
                return piece.slot == GearSlot::Weapon && RarityRank(piece.rarity) >= neededRank;

@@ -295,7 +295,8 @@ struct PlayerProfile {
     std::optional<DateTime> TryGetTrustedServerUtc() const;
 
     // Takes over what the server owns, and answers the ids of the heroes that this added. An unsuccessful snapshot
-    // changes nothing, and one that would overwrite unconfirmed work only sets the clock.
+    // changes nothing, and one that would overwrite unconfirmed work only sets the clock. The merge is the game's,
+    // beside its service root, for it also settles the device's own state; a server never merges one.
     std::vector<std::string> ApplyTrustedSnapshot(const TrustedProfileSnapshot& snapshot,
                                                   bool preserveMonotonicStageProgress = true,
                                                   bool mergeLocalShardCache = false);

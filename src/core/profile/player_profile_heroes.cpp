@@ -1,12 +1,10 @@
-#include "analytics/analytics_tracker.h"
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/math.h"
 #include "core/definitions/hero_database.h"
-#include "core/profile/local_shards_cache.h"
 #include "core/profile/player_profile.h"
+#include "core/profile/profile_events.h"
 #include "core/profile/starter_gear_granter.h"
-#include "ui/common/hero_unlock_announcement.h"
 
 namespace qv {
 
@@ -33,7 +31,7 @@ void PlayerProfile::AddShards(std::string_view heroName, int count) {
     } else {
         heroShards.push_back({std::string(heroName), count});
     }
-    LocalShardsCache::SaveToPrefs(*this);
+    ProfileEvents::ShardsChanged().Raise(*this);
 }
 
 void PlayerProfile::SetShardCount(std::string_view heroName, int count) {
@@ -43,14 +41,14 @@ void PlayerProfile::SetShardCount(std::string_view heroName, int count) {
     } else if (count > 0) {
         heroShards.push_back({std::string(heroName), count});
     }
-    LocalShardsCache::SaveToPrefs(*this);
+    ProfileEvents::ShardsChanged().Raise(*this);
 }
 
 bool PlayerProfile::TrySpendShards(std::string_view heroName, int count) {
     HeroShardCount* shards = FindBy(heroShards, &HeroShardCount::heroId, heroName);
     if (!shards || shards->count < count) return false;
     shards->count -= count;
-    LocalShardsCache::SaveToPrefs(*this);
+    ProfileEvents::ShardsChanged().Raise(*this);
     return true;
 }
 
@@ -77,8 +75,8 @@ bool PlayerProfile::TryUnlockHeroFromShards(std::string_view heroIdOrName) {
     ownedHeroes.push_back(OwnedHeroData::CreateNew(hero->name));
     StarterGearGranter::GrantStarterGearAndRelic(*this, hero->name);
     Log::Info("[PlayerProfile] Auto-unlocked {} from shards.", hero->heroName);
-    AnalyticsTracker::TrackHeroUnlocked(hero->heroName, ToString(hero->rarity), "shards");
-    HeroUnlockAnnouncement::Queue(hero->heroName);
+    ProfileEvents::HeroUnlocked().Raise(hero->heroName, ToString(hero->rarity), "shards");
+    ProfileEvents::HeroToAnnounce().Raise(hero->heroName);
     return true;
 }
 
@@ -99,7 +97,7 @@ bool PlayerProfile::TryStarUpHero(std::string_view heroIdOrName) {
     if (cost <= 0 || !TrySpendShards(shardKey, cost)) return false;
 
     owned->stars = stars + 1;
-    AnalyticsTracker::TrackHeroStarUp(shardKey, stars, owned->stars, cost, "hero_detail");
+    ProfileEvents::HeroStarredUp().Raise(shardKey, stars, owned->stars, cost, "hero_detail");
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include "core/definitions/relic_database.h"
 #include "core/definitions/template_resolver.h"
 #include "core/profile/player_profile.h"
-#include "economy/gear_upgrade_manager.h"
+#include "economy/rules/gear_upgrade_rules.h"
 
 namespace qv {
 

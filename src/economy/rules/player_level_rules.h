@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "base/date_time.h"
-#include "economy/player_level_data.h"
+#include "economy/rules/player_level_data.h"
 
 namespace qv {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "campaign/chapter_star_reward.h"
+#include "campaign/rules/chapter_star_reward.h"
 #include "core/records/reward_records.h"
 
 namespace qv::StarClaimRules {

@@ -1,6 +1,6 @@
 #include "events/boss/boss_context.h"
 
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 
 namespace qv {
 namespace {

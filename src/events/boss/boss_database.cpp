@@ -3,8 +3,8 @@
 #include "base/data_assets.h"
 #include "base/log.h"
 #include "battle/rules/stage_data.h"
-#include "campaign/chapter_data.h"
-#include "events/boss/boss_definition.h"
+#include "campaign/rules/chapter_data.h"
+#include "events/boss/rules/boss_definition.h"
 
 namespace qv {
 namespace {

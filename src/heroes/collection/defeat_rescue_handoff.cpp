@@ -10,7 +10,7 @@
 #include "base/time.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/profile/player_profile.h"
 #include "economy/gear_upgrade_manager.h"
 #include "engine/scene/scenes.h"

@@ -6,7 +6,7 @@
 #include "base/collections.h"
 #include "base/log.h"
 #include "core/profile/player_profile.h"
-#include "economy/tome_upgrade.h"
+#include "economy/rules/tome_upgrade.h"
 #include "gear/skill_info_popup.h"
 #include "heroes/detail/tab_frame.h"
 #include "heroes/hero_detail_panel.h"

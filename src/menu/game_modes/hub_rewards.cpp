@@ -3,7 +3,7 @@
 #include "base/collections.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "campaign/chapter_star_reward_manager.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "core/definitions/gear_database.h"
 #include "core/definitions/gear_template.h"
 #include "core/definitions/hero_data.h"

@@ -5,9 +5,9 @@
 #include "app/game_services.h"
 #include "base/collections.h"
 #include "core/definitions/hero_database.h"
-#include "core/heroes/hero_auto_activation.h"
 #include "engine/rig/rig_view.h"
 #include "engine/scene_file/component_type.h"
+#include "heroes/hero_auto_activation.h"
 
 namespace qv {
 namespace {

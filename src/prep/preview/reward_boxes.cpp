@@ -11,8 +11,8 @@
 #include "core/heroes/hero_shard_economy.h"
 #include "core/loot/chest_loot_roller.h"
 #include "core/power/hard_campaign_balance.h"
-#include "events/boss/boss_definition.h"
-#include "events/boss/boss_reward_calculator.h"
+#include "events/boss/rules/boss_definition.h"
+#include "events/boss/rules/boss_reward_calculator.h"
 #include "prep/prep_display.h"
 #include "ui/common/reward_icons.h"
 

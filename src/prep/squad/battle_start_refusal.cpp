@@ -4,9 +4,9 @@
 #include "base/collections.h"
 #include "base/strings.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "prep/battle_choice.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 #include "campaign/campaign_difficulty_progression.h"
 #include "core/profile/player_profile.h"
 #include "economy/sweep_manager.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 #include "prep/prep_display.h"
 
 namespace qv {

@@ -4,13 +4,13 @@
 #include "base/strings.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/chapter_data.h"
-#include "campaign/stage_position.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/stage_position.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/profile/player_profile.h"
 #include "economy/rules/energy_rules.h"
 #include "events/boss/boss_database.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 
 namespace qv::service {
 namespace {

@@ -6,7 +6,7 @@
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
-#include "economy/player_level_data.h"
+#include "economy/rules/player_level_data.h"
 #include "economy/rules/energy_rules.h"
 #include "economy/rules/player_level_rules.h"
 #include "service/functions/battle_stage.h"

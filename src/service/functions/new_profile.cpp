@@ -1,6 +1,6 @@
 #include "service/functions/new_profile.h"
 
-#include "economy/player_level_data.h"
+#include "economy/rules/player_level_data.h"
 #include "service/functions/trusted_snapshot.h"
 
 namespace qv::service {

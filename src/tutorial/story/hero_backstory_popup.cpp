@@ -3,7 +3,7 @@
 #include "analytics/analytics_tracker.h"
 #include "base/collections.h"
 #include "base/strings.h"
-#include "campaign/stage_position.h"
+#include "campaign/rules/stage_position.h"
 #include "core/definitions/hero_data.h"
 #include "engine/ui/ui.h"
 #include "tutorial/onboarding_support.h"

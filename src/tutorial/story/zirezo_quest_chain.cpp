@@ -7,7 +7,7 @@
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
 #include "events/boss/boss_context.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 #include "ui/common/hero_unlock_announcement.h"
 #include "ui/common/toast.h"
 

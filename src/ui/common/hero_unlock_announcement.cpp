@@ -7,6 +7,7 @@
 #include "base/strings.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
+#include "core/profile/profile_events.h"
 #include "engine/ui/widget.h"
 #include "heroes/hero_unlock_popup.h"
 #include "platform/prefs.h"
@@ -15,6 +16,10 @@
 
 namespace qv {
 namespace {
+
+// The profile's rules, in core, name the heroes to celebrate; the queue is kept here.
+[[maybe_unused]] const int kAnnouncesUnlockedHeroes =
+    ProfileEvents::HeroToAnnounce().Subscribe(kForever, &HeroUnlockAnnouncement::Queue);
 
 void DiscardOwnerlessLegacyQueue() {
     if (!Prefs::HasKey(HeroUnlockAnnouncement::LegacyOwnerlessPrefKey)) return;

@@ -4,7 +4,7 @@
 #include "base/math.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
-#include "economy/player_level_data.h"
+#include "economy/rules/player_level_data.h"
 
 namespace qv {
 

@@ -14,7 +14,7 @@
 #include "core/definitions/hero_database.h"
 #include "core/definitions/skill_data.h"
 #include "engine/scene/scenes.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 #include "support/builders.h"
 #include "support/game_test.h"
 

@@ -2,7 +2,7 @@
 
 #include "battle/rules/element_matrix.h"
 #include "events/boss/boss_context.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 #include "support/builders.h"
 #include "support/scripted_backend.h"
 #include "support/test_account.h"

@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 #include "support/test_battle.h"
 
 namespace qv::test {

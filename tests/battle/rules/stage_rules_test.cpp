@@ -5,7 +5,7 @@
 #include "battle/rules/stage_data.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/power/hard_dungeon_balance.h"
 #include "support/builders.h"

@@ -6,7 +6,7 @@
 #include "battle/rules/battle_manager.h"
 #include "battle/rules/battle_unit.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"
 #include "support/game_test.h"

@@ -6,9 +6,9 @@
 
 #include "battle/rules/battle_presenter.h"
 #include "battle/rules/stage_data.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "events/boss/boss_context.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 #include "support/builders.h"
 #include "support/test_battle.h"
 

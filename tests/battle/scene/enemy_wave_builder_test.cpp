@@ -2,11 +2,11 @@
 
 #include "battle/rules/campaign_enemy_scaling.h"
 #include "battle/rules/stage_data.h"
-#include "campaign/chapter_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/power/power_model.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 #include "support/test_battle.h"
 
 namespace qv::test {

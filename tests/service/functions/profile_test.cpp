@@ -1,5 +1,5 @@
 #include "core/profile/trusted_profile_snapshot.h"
-#include "economy/player_level_data.h"
+#include "economy/rules/player_level_data.h"
 #include "function_fixture.h"
 
 namespace qv::test {

@@ -5,7 +5,7 @@
 #include "base/random.h"
 #include "battle/scene/settlement/offline_victory.h"
 #include "campaign/campaign_context.h"
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/records/battle_records.h"
 #include "function_fixture.h"

@@ -1,7 +1,7 @@
 #include "ui/common/change_name_dialog.h"
 
 #include "core/records/account_records.h"
-#include "economy/player_level_data.h"
+#include "economy/rules/player_level_data.h"
 #include "engine/ui/ui.h"
 #include "support/signed_in_game_test.h"
 #include "ui/common/player_profile_widget.h"

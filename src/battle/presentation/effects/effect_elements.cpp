@@ -6,7 +6,7 @@
 #include "battle/rules/boss_ability_config.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/skill_data.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 
 namespace qv::fx {
 namespace {

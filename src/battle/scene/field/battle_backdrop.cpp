@@ -9,10 +9,10 @@
 #include "battle/presentation/backdrop/ui_snow_emitter.h"
 #include "battle/presentation/hard_battle_presentation.h"
 #include "battle/rules/stage_data.h"
-#include "campaign/chapter_data.h"
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "engine/assets/assets.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 #include "raid/raid_boss_definition.h"
 
 namespace qv {

@@ -1,4 +1,4 @@
-#include "economy/player_level_data.h"
+#include "economy/rules/player_level_data.h"
 
 #include "base/collections.h"
 #include "base/data_assets.h"

@@ -22,9 +22,6 @@ struct UpgradeResult {
     static UpgradeResult ServerOnly();
 };
 
-// The refusal of an upgrade that is asked for with no backend or no profile.
-std::optional<UpgradeResult> RefuseUnlessReady(const PlayerProfile* profile, int level);
-
 struct TomeCost {
     int tomeCost = 0;
     int goldCost = 0;

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "core/heroes/hero_auto_activation.h"
 #include "core/records/upgrade_records.h"
+#include "heroes/hero_auto_activation.h"
 #include "support/builders.h"
 #include "support/scripted_backend.h"
 #include "support/test_account.h"

@@ -1,10 +1,10 @@
-#include "campaign/faction_campaign_progression.h"
+#include "campaign/rules/faction_campaign_progression.h"
 
 #include "base/collections.h"
 #include "base/math.h"
 #include "battle/rules/stage_reward_calculator.h"
-#include "campaign/chapter_data.h"
-#include "campaign/stage_position.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/stage_position.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/profile/player_profile.h"
 

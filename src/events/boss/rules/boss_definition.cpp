@@ -1,4 +1,4 @@
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 
 #include "base/collections.h"
 #include "base/math.h"

@@ -1,4 +1,4 @@
-#include "campaign/chapter_star_reward.h"
+#include "campaign/rules/chapter_star_reward.h"
 
 #include "base/format.h"
 

@@ -1,4 +1,4 @@
-#include "campaign/stage_position.h"
+#include "campaign/rules/stage_position.h"
 
 #include "base/strings.h"
 

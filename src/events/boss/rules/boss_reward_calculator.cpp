@@ -1,10 +1,10 @@
-#include "events/boss/boss_reward_calculator.h"
+#include "events/boss/rules/boss_reward_calculator.h"
 
 #include "base/format.h"
 #include "base/math.h"
 #include "base/random.h"
 #include "core/heroes/hero_shard_economy.h"
-#include "events/boss/boss_definition.h"
+#include "events/boss/rules/boss_definition.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/heroes/hero_auto_activation.h"
+#include "heroes/hero_auto_activation.h"
 
 #include "analytics/analytics_tracker.h"
 #include "app/game_services.h"

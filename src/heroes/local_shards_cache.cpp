@@ -1,14 +1,19 @@
-#include "core/profile/local_shards_cache.h"
+#include "heroes/local_shards_cache.h"
 
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
+#include "core/profile/profile_events.h"
 #include "platform/stored_record.h"
 
 namespace qv {
 
 namespace {
+
+// The profile's rules, in core, only say that the shards changed; the copy is kept here.
+[[maybe_unused]] const int kKeepsShardsCopy =
+    ProfileEvents::ShardsChanged().Subscribe(kForever, &LocalShardsCache::SaveToPrefs);
 
 std::vector<HeroShardCount> ReadCache(const PlayerProfile& profile) {
     std::string error;

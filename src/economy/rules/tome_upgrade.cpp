@@ -1,11 +1,10 @@
-#include "economy/tome_upgrade.h"
+#include "economy/rules/tome_upgrade.h"
 
-#include "app/game_services.h"
 #include "base/format.h"
 #include "base/math.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
-#include "economy/skill_upgrade_manager.h"
+#include "economy/rules/skill_upgrade_rules.h"
 
 namespace qv {
 
@@ -14,12 +13,6 @@ UpgradeResult UpgradeResult::Refused(int level, std::string errorMessage) {
 }
 
 UpgradeResult UpgradeResult::ServerOnly() { return Refused(0, "Server verification required"); }
-
-std::optional<UpgradeResult> RefuseUnlessReady(const PlayerProfile* profile, int level) {
-    if (!GameServices::ActiveBackend()) return UpgradeResult::Refused(level, "Upgrade service is not ready");
-    if (!profile) return UpgradeResult::Refused(level, "No profile");
-    return std::nullopt;
-}
 
 TomeCost TomePrices::Step(int currentLevel) const {
     if (currentLevel < 1 || currentLevel >= kMaxLevel) return {};

@@ -1,4 +1,4 @@
-#include "campaign/chapter_data.h"
+#include "campaign/rules/chapter_data.h"
 
 #include "base/collections.h"
 #include "base/data_assets.h"

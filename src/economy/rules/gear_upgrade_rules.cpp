@@ -1,8 +1,9 @@
 // The prices and the stat bonuses of gear levels.
+#include "economy/rules/gear_upgrade_rules.h"
+
 #include "base/collections.h"
 #include "base/math.h"
 #include "core/profile/player_profile.h"
-#include "economy/gear_upgrade_manager.h"
 
 namespace qv::GearUpgradeManager {
 namespace {

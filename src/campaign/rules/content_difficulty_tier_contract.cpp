@@ -1,4 +1,4 @@
-#include "campaign/content_difficulty_tier_contract.h"
+#include "campaign/rules/content_difficulty_tier_contract.h"
 
 #include "base/strings.h"
 #include "core/power/content_difficulty_multiplier_profile.h"
