@@ -36,7 +36,8 @@ TEST_F(HeroDetailPanelTest, LevelsCostTheShownGoldUntilItRunsOut) {
     Tap("@LevelUpButton");
     EXPECT_EQ(profile->FindOwnedHero(kDiza)->level, 14);
     EXPECT_EQ(profile->gold, 5);
-    EXPECT_EQ(Saves(), 2);
+    // The level-ups save, and so does every mission that counted them.
+    EXPECT_EQ(Saves(), 6);
 }
 
 TEST_F(HeroDetailPanelTest, ThePlayersLevelCapsTheHeros) {
