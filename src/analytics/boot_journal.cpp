@@ -152,8 +152,9 @@ void OnOutcomeDelivered(const std::string& attemptId) {
 
 std::string SafeTelemetryAtom(std::string_view value, std::string_view fallback, int maxLength) {
     constexpr std::u16string_view kKept = u"abcdefghijklmnopqrstuvwxyz0123456789-._:";
+    const size_t cap = static_cast<size_t>(std::clamp(maxLength, 1, 128));
     std::string atom;
-    for (const char16_t unit : ToUtf16(ToLower(value)).substr(0, maxLength)) {
+    for (const char16_t unit : ToUtf16(ToLower(value)).substr(0, cap)) {
         atom += Contains(kKept, unit) ? static_cast<char>(unit) : '_';
     }
     return OrElse(atom, fallback);

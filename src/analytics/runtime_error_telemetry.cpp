@@ -71,7 +71,9 @@ const std::vector<Redaction>& Redactions() {
                  R"re(\s*[:=]\s*("[^"]*"|'[^']*'|[^\s,;}\]]+))re"),
          "="},
         {"email", Pattern(R"re((?i)\b[A-Z0-9._%+\-]+@[A-Z0-9.\-]+\.[A-Z]{2,}\b)re")},
-        {"player", Pattern(R"re((?i)\b[A-F0-9]{12,32}\b)re")},
+        // Between anything but letters and digits, so that the id in "guest_7c6da85c68e4" is found too: an
+        // underscore is a word character, and a word boundary never falls after one.
+        {"player", Pattern(R"re((?i)(?<![A-Z0-9])[A-F0-9]{12,32}(?![A-Z0-9]))re")},
     };
     return redactions;
 }

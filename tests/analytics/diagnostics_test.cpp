@@ -31,6 +31,9 @@ TEST_F(DiagnosticsTest, WhateverCouldIdentifySomeoneBecomesAFingerprint) {
         {"to ann@b.example.", "to " + Print("email", "ann@b.example") + "."},
         {Repeat("ab", 16), Print("player", Repeat("ab", 16))},
         {Repeat("ab", 32), Repeat("ab", 32)},
+        {"guest_7c6da85c68e4 left", "guest_" + Print("player", "7c6da85c68e4") + " left"},
+        {"id 7c6da85c68e4_old", "id " + Print("player", "7c6da85c68e4") + "_old"},
+        {"x7c6da85c68e4", "x7c6da85c68e4"},
         {Repeat("x ", 345) + "ann@b.example", Repeat("x ", 345) + "<email:sha"},
     };
     for (const auto& [text, safe] : cases) EXPECT_EQ(RuntimeErrorTelemetry::SanitizeForTelemetry(text, 700), safe);

@@ -1,5 +1,6 @@
 // The telemetry that outlives a killed process: boots, battles, session ends and outages.
 #include "analytics/analytics.h"
+#include "analytics/boot_journal.h"
 #include "analytics/boot_telemetry.h"
 #include "analytics/connectivity_telemetry.h"
 #include "analytics/session_end_reporter.h"
@@ -46,6 +47,25 @@ TEST_F(JournalTest, ABootIsFollowedToItsFirstRenderedFrame) {
                                   {"pause_count", 1},
                                   {"recovered_from_pause", true}}));
     EXPECT_EQ(StoredKeys("boot_playable"), Texts{});
+}
+
+TEST(TelemetryAtomTest, NamesAreCleanedAndCappedBetweenOneAnd128Characters) {
+    const std::string longName(300, 'a');
+    struct Case {
+        std::string_view value, fallback;
+        int maxLength;
+        std::string expected;
+    } cases[] = {
+        {"Title Config!", "", 64, "title_config_"},
+        {"timeout_15000ms", "", 7, "timeout"},
+        {"", "unknown", 64, "unknown"},
+        {"Abc", "", 0, "a"},
+        {"Abc", "", -5, "a"},
+        {longName, "", 1000, std::string(128, 'a')},
+        {longName, "", -1, "a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SafeTelemetryAtom(c.value, c.fallback, c.maxLength), c.expected) << c.value << " " << c.maxLength;
 }
 
 TEST_F(JournalTest, InterruptedBootsWaitForTheirOwnerAndOwnerlessOnesAreDropped) {
