@@ -63,7 +63,8 @@ int TimeoutBudgetFromDetail(std::string_view detail) {
     constexpr std::string_view kSuffix = "ms";
     const std::string text = ToLower(detail);
     if (!text.starts_with(kPrefix) || !text.ends_with(kSuffix)) return 0;
-    return std::max(0, ParseInt(text.substr(kPrefix.size(), text.size() - kPrefix.size() - kSuffix.size())).value_or(0));
+    return std::max(0,
+                    ParseInt(text.substr(kPrefix.size(), text.size() - kPrefix.size() - kSuffix.size())).value_or(0));
 }
 
 void MarkBootToFirstPlayableTimeout(std::string_view lastStep, std::string_view nextStep, int budgetMs,

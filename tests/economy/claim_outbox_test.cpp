@@ -1,7 +1,7 @@
 #include "app/game_services.h"
 #include "base/time.h"
-#include "campaign/rules/chapter_data.h"
 #include "campaign/chapter_star_reward_manager.h"
+#include "campaign/rules/chapter_data.h"
 #include "campaign/rules/stage_position.h"
 #include "economy/optimistic_claim_coordinator.h"
 #include "economy/rules/economy_request_rules.h"
