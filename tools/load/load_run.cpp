@@ -176,6 +176,9 @@ void LoadRun::MeasureDoubledGrants(Figures& figures) {
             player.MoveTo(endpoints[side]);
             co_await player.PlayRound();
             side = 1 - side;
+            // The other service hears the result again, as after an answer lost behind a load balancer.
+            player.MoveTo(endpoints[side]);
+            co_await player.ResendLastResult();
         }
     });
     std::atomic<int64_t> doubled = 0;

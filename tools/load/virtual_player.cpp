@@ -15,6 +15,9 @@ namespace {
 // How long a player keeps trying while the service is down: longer than any restart of a healthy one.
 constexpr auto kRetryLimit = std::chrono::seconds(60);
 constexpr auto kRetryPause = std::chrono::milliseconds(20);
+// Every player fights the campaign's first stage with the starter hero, as a new player does.
+constexpr const char* kStage = "1-1";
+constexpr const char* kStarterHero = "Archer_01";
 
 std::string FunctionPath(const std::string& name) { return "/v1/functions/" + name; }
 
@@ -83,6 +86,66 @@ asio::awaitable<void> VirtualPlayer::SaveStep() {
     if (Expect(reply.status == 200, reply, "UpdateUserData")) _acknowledgedStep = _sentStep;
 }
 
+asio::awaitable<bool> VirtualPlayer::RegisterHero() {
+    if (_heroRegistered) co_return true;
+    const Reply reply = co_await CallFunction(
+        "RegisterStarterHero", Json::Object({{"heroId", kStarterHero}, {"instanceId", "hero-" + _customId}}));
+    const Json& result = reply.body["FunctionResult"];
+    if (!Expect(reply.status == 200 && result["success"].AsBool(), reply, "RegisterStarterHero")) co_return false;
+    // The starter's gear is no currency; asked again, the hero is answered as it was registered.
+    Credit(reply, 0, 0, "RegisterStarterHero");
+    _heroRegistered = true;
+    co_return true;
+}
+
+void VirtualPlayer::Credit(const Reply& reply, int64_t gold, int64_t gems, const std::string& what) {
+    if (!_wallet) return;
+    const Json& snapshot = reply.body["FunctionResult"]["trustedProfile"];
+    const Wallet expected{_wallet->gold + gold, _wallet->gems + gems};
+    const Wallet shown{snapshot["gold"].AsInt64(), snapshot["gems"].AsInt64()};
+    Expect(shown == expected, reply,
+           fmt::format("{}: gold {} and gems {} where its grants make {} and {}", what, shown.gold, shown.gems,
+                       expected.gold, expected.gems));
+    _wallet = shown;
+}
+
+// Started, won with one hero standing, and settled; a player out of energy is refused by the rule and waits.
+asio::awaitable<void> VirtualPlayer::Fight() {
+    if (!co_await RegisterHero()) co_return;
+    // The game names its squad by hero id.
+    const Json squad = Json::Array({kStarterHero});
+    const Reply start =
+        co_await CallFunction("BeginBattle", Json::Object({{"stageId", kStage}, {"heroInstanceIds", squad}}));
+    const Json& approval = start.body["FunctionResult"];
+    if (start.status == 200 && approval["errorCode"].AsString() == "not_enough_energy") co_return;
+    if (!Expect(start.status == 200 && approval["success"].AsBool(), start, "BeginBattle")) co_return;
+    const Json result = Json::Object({{"stageId", kStage},
+                                      {"heroInstanceIds", squad},
+                                      {"serverPartySnapshotId", approval["serverPartySnapshotId"]},
+                                      {"victory", true},
+                                      {"turnsTaken", 9},
+                                      {"livingHeroes", 1},
+                                      {"clientElapsedMs", 30'000},
+                                      {"ticket", approval["ticket"]}});
+    const Reply settled = co_await CallFunction("SubmitBattleResult", result);
+    const Json& verdict = settled.body["FunctionResult"];
+    if (!Expect(settled.status == 200 && verdict["success"].AsBool() && verdict["validated"].AsBool(), settled,
+                "SubmitBattleResult")) {
+        co_return;
+    }
+    const Json& level = verdict["levelReward"];
+    Credit(settled, verdict["goldEarned"].AsInt64() + level["gold"].AsInt64(), level["gems"].AsInt64(),
+           "SubmitBattleResult");
+    _lastResult = result;
+}
+
+asio::awaitable<void> VirtualPlayer::ResendLastResult() {
+    if (!SignedIn() || !_lastResult.IsObject()) co_return;
+    const Reply again = co_await CallFunction("SubmitBattleResult", _lastResult);
+    Expect(again.status == 200 && again.body["FunctionResult"]["alreadyProcessed"].AsBool(), again,
+           "SubmitBattleResult sent again");
+}
+
 asio::awaitable<void> VirtualPlayer::PlayRound() {
     if (!SignedIn()) co_await SignIn();
     if (!SignedIn()) co_return;
@@ -101,6 +164,7 @@ asio::awaitable<void> VirtualPlayer::PlayRound() {
     const Reply event = co_await Call(
         "/v1/events", Json::Object({{"EventName", "load_round"}, {"Body", Json::Object({{"step", _sentStep}})}}));
     Expect(event.status == 200, event, "WritePlayerEvent");
+    if (_wallet) co_await Fight();
     co_await SaveStep();
 }
 

@@ -32,9 +32,11 @@ public:
 
     // Signs in by custom id, making the account on the first call, and reads the wallet it starts with.
     boost::asio::awaitable<void> SignIn();
-    // What the game does between two battles: title and user data, the trusted profile, the version report, an
-    // analytics event and a profile save.
+    // One round of the game's calls: title and user data, the trusted profile, the version report, an analytics
+    // event, a battle of the first stage (started and won, while the energy lasts) and a profile save.
     boost::asio::awaitable<void> PlayRound();
+    // Sends the last won battle's result again, as a client whose answer was lost does: it must grant nothing more.
+    boost::asio::awaitable<void> ResendLastResult();
     // Reads back what the service kept, and holds it against the ledger.
     boost::asio::awaitable<AuditResult> Audit();
 
@@ -50,6 +52,10 @@ private:
     boost::asio::awaitable<Reply> Call(const std::string& path, const Json& body);
     boost::asio::awaitable<Reply> CallFunction(const std::string& name, const Json& parameter);
     boost::asio::awaitable<void> SaveStep();
+    boost::asio::awaitable<bool> RegisterHero();
+    boost::asio::awaitable<void> Fight();
+    // Holds the wallet of an acknowledged answer against the last one plus what the answer says its rules granted.
+    void Credit(const Reply& reply, int64_t gold, int64_t gems, const std::string& what);
     boost::asio::awaitable<std::optional<Wallet>> ReadWallet();
     bool Expect(bool condition, const Reply& reply, const std::string& what);
 
@@ -63,6 +69,9 @@ private:
     int64_t _sentStep = 0;
     // None while the service does not answer GetTrustedProfile.
     std::optional<Wallet> _wallet;
+    bool _heroRegistered = false;
+    // The parameter of the last battle result that the service acknowledged; null before the first.
+    Json _lastResult;
 };
 
 }  // namespace qv::load
