@@ -8,6 +8,7 @@
 #include "service/http/session_keeper.h"
 #include "service/service_clock.h"
 #include "service/service_error.h"
+#include "service/social/leaderboards.h"
 #include "service/store/store.h"
 
 namespace qv::service {
@@ -37,6 +38,8 @@ constexpr Route kRoutes[] = {
     {"/v1/account/info", Access::SignedIn, GetAccountInfo},
     {"/v1/account/display-name", Access::SignedIn, UpdateUserTitleDisplayName},
     {"/v1/events", Access::SignedIn, WritePlayerEvent},
+    {"/v1/leaderboard", Access::SignedIn, GetLeaderboard},
+    {"/v1/leaderboard/around-player", Access::SignedIn, GetLeaderboardAroundPlayer},
     {"/v1/time", Access::SignedIn, GetTime},
 };
 
