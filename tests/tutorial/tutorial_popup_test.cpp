@@ -1,11 +1,13 @@
 #include "tutorial/tutorial_popup.h"
 
+#include "base/math.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "support/game_test.h"
 #include "support/tracked_events.h"
 #include "tutorial/dedadev_squad_coachmark.h"
+#include "tutorial/overlay/tutorial_view.h"
 
 namespace qv {
 namespace {
@@ -122,6 +124,36 @@ TEST_F(TutorialPopupTest, TheDialogStaysOnScreenAndClearOfItsTargetWhereverThatI
             }
         }
     }
+}
+
+TEST_F(TutorialPopupTest, TheHandSitsOnTheTargetsBottomRightCornerAndBobsOnlyUpAndDown) {
+    for (const Vec2 size : {Vec2(300, 110), Vec2(90, 70)}) {
+        target.Centered(size, {300, 200});
+        Show({Pointer()});
+        const float unit = Screen::Height() / 1080.0f;
+        const Rect corner = target->WorldRect();
+        float lowest = 1e9f, highest = -1e9f;
+        for (int frame = 0; frame < 40; ++frame) {
+            game.Wait(0.02);
+            const Vec2 hand = RectOf("TutorialPopupCanvas/TutorialHand").Center();
+            EXPECT_NEAR(hand.x, corner.Right() - 4 * unit, 0.01f * unit) << size.x;
+            EXPECT_NEAR(hand.y, corner.Bottom() - 4 * unit, 0.25f * unit) << size.x;
+            lowest = std::min(lowest, hand.y);
+            highest = std::max(highest, hand.y);
+        }
+        EXPECT_GT(highest - lowest, 0.2f * unit) << "the hand bobs";
+        TutorialPopup::Hide("test");
+    }
+}
+
+TEST(FocusRingTest, TheGlowFadesOnlyWithDistanceAndEveryChannelIsTruncated) {
+    const auto bytes = [](Color c) {
+        return std::array{RoundToInt(c.r * 255), RoundToInt(c.g * 255), RoundToInt(c.b * 255), RoundToInt(c.a * 255)};
+    };
+    // On the line, in the glow 29.5 units out (0.6 e^(-29.5/13) of 255 is 15.8) and in the fill inside.
+    EXPECT_EQ(bytes(TutorialView::FocusRingPixel(214, 128)), (std::array{250, 245, 190, 255}));
+    EXPECT_EQ(bytes(TutorialView::FocusRingPixel(243, 128)), (std::array{250, 178, 40, 15}));
+    EXPECT_EQ(bytes(TutorialView::FocusRingPixel(199, 128)), (std::array{250, 178, 40, 19}));
 }
 
 TEST_F(TutorialPopupTest, ATimerCountsOnlyPlayingTimeAndARecoveryThatAdvancesDoesSoOnce) {

@@ -24,6 +24,9 @@ public:
     void Hide();
     bool IsShowing() const { return GetNode().IsActive(); }
 
+    // The focus ring's picture, 256 pixels square.
+    static Color FocusRingPixel(int x, int y);
+
 private:
     void LateUpdate() override;
 

@@ -14,24 +14,24 @@ namespace {
 // From the ring sprite's edge to its line.
 constexpr float FocusRingInset = 42;
 constexpr int kRingPixels = 256;
-// Its cuff may leave the screen, so that the hand does not hide a target at the edge.
-constexpr float kHandOverhang = 28;
-// From the target's centre. Any nearer, and the finger hides a small target.
-constexpr Vec2 kNearestHand{68, -76};
 
-// A bright rounded square with a glow outside and a faint fill inside.
-Color RingPixel(int x, int y) {
+}  // namespace
+
+// A bright rounded square with a glow outside and a faint fill inside. Every channel is truncated to a byte.
+Color TutorialView::FocusRingPixel(int x, int y) {
     const float dx = std::abs(x + 0.5f - kRingPixels / 2.0f) - 52;
     const float dy = std::abs(y + 0.5f - kRingPixels / 2.0f) - 52;
     const float distance =
         std::min(std::max(dx, dy), 0.0f) + Vec2(std::max(dx, 0.0f), std::max(dy, 0.0f)).Length() - 34;
     const float line = Clamp01((std::abs(distance) - 4.5f) / -1.6f + 1);
-    // The glow dies out before the sprite ends, or its edge would show as a square.
-    const float glow = 0.6f * std::exp(-distance / 13) * InverseLerp(FocusRingInset, FocusRingInset / 2, distance);
-    const float haze = distance > 0 ? glow : 0.15f * Clamp01(distance / 30 + 1);
-    return Color::Bytes(250, std::min(245, TruncateToInt(178 + 70 * line)), TruncateToInt(40 + 150 * line))
-        .WithAlpha(Clamp01(line + haze));
+    const float glow = distance > 0 ? 0.6f * std::exp(-distance / 13) : 0;
+    const float fill = distance < 0 ? 0.15f * Clamp01(distance / 30 + 1) : 0;
+    return Color::Bytes(250, std::min(245, TruncateToInt(178 + 70 * line)),
+                        std::min(255, TruncateToInt(40 + 150 * line)),
+                        TruncateToInt(255 * Clamp01(line + glow + fill)));
 }
+
+namespace {
 
 std::optional<Rect> UnionOf(const std::vector<Widget>& targets) {
     std::optional<Rect> all;
@@ -48,7 +48,7 @@ void Cover(const Widget& widget, Rect canvasRect) { widget.Centered(canvasRect.S
 
 Sprite TutorialView::GetFocusRingSprite() {
     constexpr float kBorder = 2 * FocusRingInset;
-    return Sprite::Generate(kRingPixels, kRingPixels, RingPixel,
+    return Sprite::Generate(kRingPixels, kRingPixels, FocusRingPixel,
                             {.name = "TutorialFocusRing", .border = {kBorder, kBorder, kBorder, kBorder}});
 }
 
@@ -69,12 +69,13 @@ void TutorialView::FollowTarget() {
         largeness = InverseLerp(180, 420, std::max(target.width, target.height));
         const float margin = 2 * FocusRingInset + 20 - 8 * largeness;
         ringSize = target.Size() + Vec2(margin, margin);
-        hand = {std::max(target.width / 2 - 4, kNearestHand.x), std::min(-target.height / 2 - 4, kNearestHand.y)};
+        // The hand's centre sits on the target's bottom-right corner.
+        hand = {target.width / 2 - 4, -target.height / 2 - 4};
     }
     _focus.Centered(ringSize * pulse, centre).Tint(kWhite.WithAlpha(1 - 0.2f * largeness));
-    const Rect rest = Rect::FromCenter(centre + hand + _step.handOffsetCanvas, _hand->Size());
-    const Vec2 bob = Vec2(-1, 1) * (6 * std::sin(4 * now));
-    _hand.Position(rest.Center() + MoveInto(rest, GetNode().LocalRect().Expanded(kHandOverhang)) + bob);
+    // The hand bobs up and down a little.
+    const Vec2 bob{0, 6 * 0.04f * std::sin(4 * now)};
+    _hand.Position(centre + hand + _step.handOffsetCanvas + bob);
 }
 
 void TutorialView::SpotlightFollow() {
