@@ -121,7 +121,7 @@ TEST_F(SweepDialogTest, ABossIsSweptOnTheDeviceAndRunAgainReopensIt) {
     EXPECT_EQ(profile->energy, boss->energyCost);
     EXPECT_EQ(profile->gold, 4 * BossRewardCalculator::GetGoldReward(3));
     EXPECT_TRUE(profile->IsStageCleared("Boss_IceGolem_3"));
-    EXPECT_EQ(stagesReported, 4);
+    EXPECT_EQ(stagesReported, 1) << "four runs of one boss stage count once";
 
     Press("RUN AGAIN");
     EXPECT_TRUE(Sees(boss->displayName));

@@ -178,7 +178,8 @@ std::optional<SweepResult> RunBossSweep(const BossDefinition& boss, int stage, i
     result.totalXp = GuildRewardBonuses::ApplyXpBonus(result.totalXp);
     Grant(profile, result);
 
-    MissionTracker::OnEvent(MissionEvent::StageCleared, result.battlesRun);
+    // A boss sweep clears one stage for the missions, however many times it ran.
+    MissionTracker::OnEvent(MissionEvent::StageCleared, 1);
     MissionTracker::OnEvent(MissionEvent::GoldGained, result.totalGold);
     AddUnique(profile.clearedStages, PrepDisplay::BossStageId(boss, stage));
     RankingStatsManager::RecordBossSweep(profile, boss, stage, result.battlesRun);
