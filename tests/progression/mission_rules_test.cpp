@@ -85,7 +85,7 @@ TEST(MissionRulesTest, ANewDayClearsTheDailiesAndTheBundleButNotTheAchievements)
     MissionRules::ResetDailyMissionsForDay(profile, missions, "2026-12-28");
     MissionRules::CountEvent(profile, missions, MissionEvent::StageCleared, 3);
     MissionRules::CountEvent(profile, missions, MissionEvent::BattleWon, 5);
-    EXPECT_EQ(MissionRules::BundleObstacle(profile, missions, "2026-12-28"), "missions_incomplete");
+    EXPECT_EQ(MissionRules::BundleObstacle(profile, missions, "2026-12-28"), "bundle_incomplete");
     for (const MissionData* daily : missions.GetByType(MissionType::Daily)) {
         EXPECT_EQ(MissionRules::ClaimObstacle(profile, *daily), "");
         MissionRules::GrantMission(profile, *daily);
@@ -103,14 +103,14 @@ TEST(MissionRulesTest, ANewDayClearsTheDailiesAndTheBundleButNotTheAchievements)
     EXPECT_TRUE(MissionRules::ResetDailyMissionsForDay(profile, missions, "2026-12-29"));
     EXPECT_FALSE(profile.IsMissionClaimed("Mission_Daily_Win"));
     EXPECT_EQ(profile.GetMissionProgress("Mission_Achv_ClearStages50"), 3);
-    EXPECT_EQ(MissionRules::BundleObstacle(profile, missions, "2026-12-29"), "missions_incomplete");
+    EXPECT_EQ(MissionRules::BundleObstacle(profile, missions, "2026-12-29"), "bundle_incomplete");
 }
 
 TEST(MissionRulesTest, AnAchievementWaitsForItsPreviousTierAndEnergyNeverFallsOrPassesTheCeiling) {
     const MissionCatalogue missions = Shipped();
     PlayerProfile profile;
     profile.SetMissionProgress("Achv_Path_T2", 250);
-    EXPECT_EQ(MissionRules::ClaimObstacle(profile, *missions.GetById("Achv_Path_T2")), "previous_tier_unclaimed");
+    EXPECT_EQ(MissionRules::ClaimObstacle(profile, *missions.GetById("Achv_Path_T2")), "achievement_tier_locked");
     EXPECT_EQ(MissionRules::ClaimObstacle(profile, *missions.GetById("Mission_Achv_ClearStages50")),
               "mission_incomplete");
 

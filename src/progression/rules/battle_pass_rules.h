@@ -12,6 +12,11 @@ struct PlayerProfile;
 
 namespace BattlePassRules {
 
+// The most pass experience that one UTC day may earn online.
+constexpr int kDailyXpCap = 120;
+// Premium sales close this long before the season ends.
+constexpr int kPremiumPurchaseCutoffHours = 48;
+
 std::string BuildRequestId(std::string_view value);
 // The same tier and track of the same season always give the same id.
 std::string BuildBattlePassRequestId(std::string_view seasonId, int tierNumber, bool premium);

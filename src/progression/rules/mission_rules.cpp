@@ -38,7 +38,7 @@ std::string ClaimObstacle(const PlayerProfile& profile, const MissionData& missi
     if (profile.GetMissionProgress(mission.missionId) < mission.goalAmount) return "mission_incomplete";
     if (mission.type == MissionType::Achievement && !mission.requiredAchievementMissionId.empty() &&
         !profile.IsMissionClaimed(mission.requiredAchievementMissionId))
-        return "previous_tier_unclaimed";
+        return "achievement_tier_locked";
     return {};
 }
 
@@ -82,7 +82,7 @@ bool IsBundleClaimedOn(const PlayerProfile& profile, std::string_view dayKey) {
 }
 
 std::string BundleObstacle(const PlayerProfile& profile, const MissionCatalogue& missions, std::string_view dayKey) {
-    if (!AllDailiesClaimed(profile, missions)) return "missions_incomplete";
+    if (!AllDailiesClaimed(profile, missions)) return "bundle_incomplete";
     if (IsBundleClaimedOn(profile, dayKey)) return "already_claimed";
     return {};
 }

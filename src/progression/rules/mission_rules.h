@@ -27,7 +27,7 @@ bool ResetDailyMissionsForDay(PlayerProfile& profile, const MissionCatalogue& mi
 // Every mission that counts the event moves towards its goal, claimed or not, daily or any tier. True when any moved.
 bool CountEvent(PlayerProfile& profile, const MissionCatalogue& missions, MissionEvent event, int amount);
 
-// Why the mission cannot be claimed now ("already_claimed", "mission_incomplete", "previous_tier_unclaimed"), or
+// Why the mission cannot be claimed now ("already_claimed", "mission_incomplete", "achievement_tier_locked"), or
 // empty when it can.
 std::string ClaimObstacle(const PlayerProfile& profile, const MissionData& mission);
 // Pays the reward and the bonus and marks the mission claimed; experience is the caller's.
@@ -38,7 +38,7 @@ int SyncOrrerySigilBalance(PlayerProfile& profile);
 
 bool AllDailiesClaimed(const PlayerProfile& profile, const MissionCatalogue& missions);
 bool IsBundleClaimedOn(const PlayerProfile& profile, std::string_view dayKey);
-// "missions_incomplete", "already_claimed", or empty when the day's bundle can be claimed.
+// "bundle_incomplete", "already_claimed", or empty when the day's bundle can be claimed.
 std::string BundleObstacle(const PlayerProfile& profile, const MissionCatalogue& missions, std::string_view dayKey);
 void GrantBundle(PlayerProfile& profile, DateTime now);
 
