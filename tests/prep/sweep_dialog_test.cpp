@@ -2,6 +2,7 @@
 
 #include "app/game_services.h"
 #include "base/format.h"
+#include "battle/rules/stage_reward_calculator.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "economy/durable_pending_economy.h"
 #include "economy/player_level_manager.h"
@@ -282,6 +283,16 @@ TEST_F(SweepDialogTest, ForecastsTurnFromOddsToAmounts) {
         EXPECT_EQ(SweepForecast::For(target, count).gold.value, gold);
         EXPECT_EQ(SweepForecast::For(target, count).shards.value, shards);
     }
+}
+
+TEST_F(SweepDialogTest, TheMaterialEstimateComesFromTheRulesThatPay) {
+    // A boss stage of chapter 2 pays twice 2 to 4 iron ore and a quarter of its stage number: 10 a battle.
+    const SweepTarget boss{.stage = PreviewedStage(Story(2)->StageAt(10), 2, 10)};
+    EXPECT_EQ(SweepForecast::For(boss, 16).materials.value, "+~ 160");
+    int paid = 0;
+    for (int battle = 0; battle < 16 * 50; ++battle)
+        paid += StageRewardCalculator::ComputeMaterialDrops(2, 10, true).front().amount;
+    EXPECT_NEAR(paid / 50.0, 160, 8);
 }
 
 }  // namespace

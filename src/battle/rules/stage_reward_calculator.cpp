@@ -149,6 +149,17 @@ Calculator::MaterialDrops StageRewardCalculator::ComputeMaterialDrops(int chapte
     return drops;
 }
 
+float StageRewardCalculator::ExpectedMaterialAmount(int chapter, int stage, bool isBoss, ItemCategory category) {
+    const int band = MaterialBandChapter(chapter, stage);
+    const auto& rolls = kBandRolls[(band >= 1 && band <= kLastBand ? band : kLastBand) - 1];
+    for (size_t i = 0; i < std::size(kMaterials) && rolls[i].highest > 0; ++i) {
+        if (kMaterials[i] != category) continue;
+        const float meanRoll = (rolls[i].lowest + rolls[i].highest) / 2.0f;
+        return (meanRoll + static_cast<float>(stage / 4)) * (isBoss ? 2 : 1);
+    }
+    return 0;
+}
+
 Calculator::MaterialDrops StageRewardCalculator::ComputeHardMaterialDrops(int chapter, int stage) {
     const int hardChapter = Clamp(chapter, 1, HardCampaignBalance::ChapterCount);
     const int hardStage = Clamp(stage, 1, kBossStage);

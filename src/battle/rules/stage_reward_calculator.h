@@ -56,6 +56,8 @@ public:
                                                 const StageData* stageData = nullptr);
     static MaterialDrops ComputeMaterialDrops(int chapter, int stage, bool isBoss);
     static MaterialDrops ComputeHardMaterialDrops(int chapter, int stage);
+    // What ComputeMaterialDrops gives of one material on average; 0 for one that the stage does not drop.
+    static float ExpectedMaterialAmount(int chapter, int stage, bool isBoss, ItemCategory category);
     static std::vector<ItemCategory> GetExpectedMaterialCategories(int chapter, bool isBoss);
     // No stage drops relic shards.
     static std::optional<ItemCategory> GetExpectedRelicShardCategory(int chapter, bool isBoss);

@@ -23,7 +23,6 @@ namespace {
 using Slot = SweepForecast::Slot;
 using Kind = PreviewedStage::Kind;
 
-constexpr int kUsualMaterialsPerBattle = 3;
 constexpr float kShardsPerBossDrop = 1.5f;
 
 Slot Nothing(std::string label, std::string icon = {}) { return {"—", std::move(label), std::move(icon), false}; }
@@ -49,20 +48,29 @@ const HeroData* LikelyShardHero(const PreviewedStage& stage) {
     return any ? *any : nullptr;
 }
 
+// The sweep pays each battle's materials by the stage's reward rules, so the estimate comes from the same rules.
+float MaterialsPerBattle(const PreviewedStage& stage, ItemCategory category) {
+    const int balanceStage = stage.data ? stage.data->BalanceStageNumber() : stage.stageNum;
+    return StageRewardCalculator::ExpectedMaterialAmount(stage.balanceChapter, balanceStage, stage.rewards.isBoss,
+                                                         category);
+}
+
 Slot StageMaterials(const PreviewedStage& stage, int count) {
     auto categories = StageRewardCalculator::GetExpectedMaterialCategories(stage.MaterialChapter(), false);
-    int perBattle = kUsualMaterialsPerBattle;
-    if (stage.kind == Kind::Hard && stage.rewards.HasMaterials()) {
+    const bool hardDrops = stage.kind == Kind::Hard && stage.rewards.HasMaterials();
+    int hardPerBattle = 1;
+    if (hardDrops) {
         categories.clear();
         for (const auto& drop : stage.rewards.materialDrops) {
             AddUnique(categories, drop.category);
-            if (drop.category == categories.back()) perBattle = std::max(1, drop.amount);
+            if (drop.category == categories.back()) hardPerBattle = std::max(1, drop.amount);
         }
     }
     if (categories.empty()) return Nothing("NONE");
     const ItemCategory best = categories.back();
-    return {fmt::format("+~ {}", count * perBattle), ToUpper(SweepText::ShortMaterialKeyName(ToString(best))),
-            PrepDisplay::ItemIcon(best)};
+    const float perBattle = hardDrops ? static_cast<float>(hardPerBattle) : MaterialsPerBattle(stage, best);
+    return {fmt::format("+~ {}", RoundToInt(count * perBattle)),
+            ToUpper(SweepText::ShortMaterialKeyName(ToString(best))), PrepDisplay::ItemIcon(best)};
 }
 
 Slot StageShards(const PreviewedStage& stage, int count) {
