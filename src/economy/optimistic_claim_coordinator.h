@@ -111,6 +111,9 @@ bool IsKnownRejected(std::string_view requestId);
 bool ConsumeRejectionRefresh();
 // The milestones of that event whose claims are shown but not yet settled.
 int GetPendingLimitedProgressEventMask(std::string_view ownerId, std::string_view eventId);
+// The weekly arena progress milestones of that owner and event whose claims are shown but not yet settled.
+int GetPendingWeeklyArenaProgressTargetMask(std::string_view ownerId, std::string_view eventId);
+bool HasPendingWeeklyArenaProgressClaims();
 
 // Starts sending unless that is under way. Nobody needs to wait for it.
 Task<> DrainAsync();

@@ -22,6 +22,8 @@ bool TryGetPendingReferralHeroProjection(const PlayerProfile*, const std::vector
     return false;
 }
 int GetPendingLimitedProgressEventMask(std::string_view, std::string_view) { return 0; }
+int GetPendingWeeklyArenaProgressTargetMask(std::string_view, std::string_view) { return 0; }
+bool HasPendingWeeklyArenaProgressClaims() { return false; }
 
 Task<bool> SettleDailyRewardAsync(GameServices*, std::shared_ptr<ClaimEntry>, int, std::string) {
     return FromResult(false);

@@ -259,6 +259,8 @@ std::string HttpServiceClient::PathOf(ServiceOperation operation, const Json& re
         }
         case ServiceOperation::WritePlayerEvent: return "/v1/events";
         case ServiceOperation::GetTime: return "/v1/time";
+        case ServiceOperation::GetLeaderboard: return "/v1/leaderboard";
+        case ServiceOperation::GetLeaderboardAroundPlayer: return "/v1/leaderboard/around-player";
     }
     return {};
 }

@@ -29,10 +29,13 @@
 #include "base/lifetime.h"
 #include "base/log.h"
 #include "base/record.h"
+#include "core/profile/profile_records.h"
 #include "core/records/account_records.h"
 #include "core/records/arena_records.h"
 #include "core/records/battle_records.h"
+#include "core/records/referral_records.h"
 #include "core/records/title_config.h"
+#include "core/records/weekly_event_records.h"
 #include "engine/async/task.h"
 #include "platform/service_client.h"
 
@@ -309,6 +312,94 @@ public:
     static bool IsRetryablePendingEconomyRecoveryError(std::string_view errorCode);
     static int PendingEconomyRecoveryRetryDelayMs(int retryAfterMs, int pass, int fallbackBaseMs);
 
+    // The offers' hero choices and the referrals take request ids of this form.
+    static bool IsReferralRequestId(std::string_view requestId);
+    static ReferralProgramResult ReferralProgramFailure(std::string code, std::string message);
+    static ReferralBindResult ReferralBindFailure(std::string requestId, std::string code, std::string message);
+    static ReferralOverviewResult ReferralOverviewFailure(std::string code, std::string message);
+    static ReferralClaimResult ReferralClaimFailure(const ReferralClaimRequest& request, std::string code,
+                                                    std::string message);
+
+    // The ladder, its rewards and the event boards, called directly and bounded by one limit.
+    static constexpr int LADDER_TIMEOUT_MS = 15000;
+    static constexpr int ARENA_CHALLENGE_RULES_VERSION = 2;
+    static constexpr const char* PENDING_LADDER_CLAIM_PREFIX = "playfab_pending_ladder_claim_v1_";
+    static constexpr const char* PENDING_LADDER_RESULT_PREFIX = "playfab_pending_ladder_result_v1_";
+    // The pending answer, or the fallback once the limit passed; the call goes on, and a late answer does what its
+    // reader does, without reaching the caller.
+    template <class T>
+    static Task<T> WithLadderTimeout(Task<T> pending, T fallback, std::string operation);
+    // These throw for a value that does not convert to its field.
+    static LadderPage ParseLadderPage(const Json& object);
+    static std::shared_ptr<LadderEntry> ParseLadderEntry(const Json* object);
+    static std::shared_ptr<PendingLadderReward> ParsePendingReward(const Json* object);
+    static LadderPage LadderPageFailure(std::string message);
+    static std::string PendingLadderClaimKey(const std::string& owner);
+    static std::string RankingStatisticName(RankingStatKind stat);
+    // A row of the service's leaderboard.
+    std::shared_ptr<LadderEntry> ParseRankingEntry(const Json& row, bool forceYou) const;
+
+    // The journalled record of a ladder battle's result. Version 1 holds the battle alone; 2 adds the match
+    // ticket's envelope, 3 its powers, 4 the ranks at start and the event scoring. This client writes 4.
+    struct PendingLadderAttackSubmission {
+        int version = 1;
+        std::string ownerPlayerId;
+        std::string ticket;
+        std::string targetPlayerId;
+        bool attackerWon = false;
+        std::string stageId;
+        int arenaTicketSchemaVersion = 0;
+        std::string arenaSnapshotRevision;
+        std::string arenaCombatRevision;
+        std::string matchHash;
+        int attackerPower = 0;
+        int defenderPower = 0;
+        int powerModelVersion = 0;
+        int minimumWinRatioBp = 0;
+        int attackerRankAtStart = 0;
+        int opponentRankAtStart = 0;
+        std::string challengeKind;
+        std::string arenaEventId;
+        int arenaEventScoringVersion = 0;
+        int arenaEventBountyPoints = 0;
+
+        QV_RECORD(version, ownerPlayerId, ticket, targetPlayerId, attackerWon, stageId, arenaTicketSchemaVersion,
+                  arenaSnapshotRevision, arenaCombatRevision, matchHash, attackerPower, defenderPower,
+                  powerModelVersion, minimumWinRatioBp, attackerRankAtStart, opponentRankAtStart, challengeKind,
+                  arenaEventId, arenaEventScoringVersion, arenaEventBountyPoints)
+    };
+    static bool ValidArenaPendingEnvelope(const PendingLadderAttackSubmission* record);
+    static bool IsArenaSha256(std::string_view text);
+    static bool TryReadArenaBoolean(const Json& object, std::string_view key, bool& value);
+    static bool TryReadArenaString(const Json& object, std::string_view key, bool allowEmpty, std::string& value);
+    static bool TryReadOptionalArenaString(const Json& object, std::string_view key, std::string& value);
+    static bool TryReadArenaInt(const Json& object, std::string_view key, int64_t lowest, int64_t highest, int& value);
+    static bool TryReadOptionalArenaInt(const Json& object, std::string_view key, int64_t lowest, int64_t highest,
+                                        int& value);
+    static LadderAttackResult LadderAttackFailure(std::string code, std::string message);
+    // The accepted verdict (a success or a well-formed refusal), or nothing with `error` saying why.
+    static std::optional<LadderAttackResult> TryParseValidatedLadderAttackResponse(
+        const Json& answer, const PendingLadderAttackSubmission& record, std::string& error);
+    static std::string PendingLadderResultKey(const std::string& owner);
+    // The stored record when it is valid; an invalid one is discarded.
+    static std::optional<PendingLadderAttackSubmission> LoadPendingLadderResult(const std::string& owner);
+    Task<LadderAttackResult> StartOrReusePendingLadderResult(PendingLadderAttackSubmission record,
+                                                             int64_t accountGeneration, int64_t battleGeneration);
+    static bool IsRetryableLadderResult(const LadderAttackResult* result);
+    static bool ShouldAutomaticallyRetryUncertainLadderResult(const LadderAttackResult& result);
+
+    // Who a weekly event request belongs to: the account, and the profile that was current when it started.
+    struct EventOwner {
+        std::string playerId;
+        int64_t generation = 0;
+        std::shared_ptr<PlayerProfile> profile;
+    };
+    EventOwner CaptureEventOwner() const;
+    bool IsCurrentEventOwner(const EventOwner& owner) const;
+    Task<LadderPage> GetEventLeaderboardPage(std::string functionName, std::string eventId, int startRank, int count);
+    static WeeklyArenaEventClaimResult FailWeeklyArenaClaim(std::string eventId, std::string message);
+    static WeeklyArenaProgressClaimResult FailWeeklyArenaProgressClaim(std::string eventId, std::string message);
+
 private:
     // The account fence as a test that outlives this call, for callbacks: false once the backend is gone.
     std::function<bool()> FenceFor(std::string ownerPlayerId, int64_t accountGeneration) const;
@@ -537,6 +628,43 @@ private:
     bool HasPendingLadderResultFor(const std::string& owner) const;
     Task<LadderAttackResult> SettlePendingLadderResult(std::string owner, int64_t generation, int64_t battleGeneration);
 
+    // The ladder's answers, read as they come, also after the caller was given its time-out.
+    using CloudOutcomeTask = Task<request_frame::DirectCloudOutcome>;
+    Task<bool> ReadDefenseAnswer(CloudOutcomeTask call, std::string owner, int64_t generation);
+    Task<std::vector<PendingLadderReward>> ReadLadderRewardsAnswer(CloudOutcomeTask call, std::string owner,
+                                                                   int64_t generation, std::string requestId);
+    Task<LadderPage> ReadRankingPage(RankingStatKind stat, int startRank, int count, std::string owner,
+                                     int64_t generation, std::shared_ptr<PlayerProfile> profile);
+    Task<bool> ReadRankingSync(CloudOutcomeTask call, std::string owner, int64_t generation,
+                               std::shared_ptr<PlayerProfile> profile);
+    Task<LadderPage> ReadEventLeaderboard(CloudOutcomeTask call, std::string functionName, std::string eventId,
+                                          EventOwner owner);
+    Task<WeeklyArenaEventStatus> ReadWeeklyArenaStatus(CloudOutcomeTask call, std::string owner, int64_t generation);
+    Task<WeeklyArenaEventClaimResult> ReadWeeklyArenaClaim(CloudOutcomeTask call, std::string owner, int64_t generation,
+                                                           std::shared_ptr<PlayerProfile> profile,
+                                                           std::string requestedId);
+    Task<WeeklyArenaProgressClaimResult> ReadWeeklyArenaProgressClaim(CloudOutcomeTask call, std::string owner,
+                                                                      int64_t generation,
+                                                                      std::shared_ptr<PlayerProfile> profile,
+                                                                      std::string requestedId);
+
+    // The ladder attack's journal and its one submission at a time.
+    static void PersistPendingLadderResult(const PendingLadderAttackSubmission& record);
+    static void ClearPendingLadderResult(const PendingLadderAttackSubmission& expected);
+    bool ActiveLadderTaskMatches(const PendingLadderAttackSubmission& record, int64_t accountGeneration,
+                                 int64_t battleGeneration) const;
+    // Built from the battle that just ended; nothing, with `refusal` set, without its verified ticket.
+    std::optional<PendingLadderAttackSubmission> NewLadderSubmission(const std::string& owner,
+                                                                     const std::string& target, bool won,
+                                                                     LadderAttackResult& refusal) const;
+    Task<LadderAttackResult> SubmitLadderAttackWithRetry(PendingLadderAttackSubmission record,
+                                                         int64_t accountGeneration, int64_t battleGeneration);
+    Task<LadderAttackResult> SubmitLadderAttackOnce(PendingLadderAttackSubmission record, int64_t accountGeneration);
+    Task<LadderAttackResult> ReadLadderAttackAnswer(CloudOutcomeTask call, PendingLadderAttackSubmission record,
+                                                    int64_t accountGeneration);
+    void ClearActiveLadderBattleContext(const PendingLadderAttackSubmission& record, int64_t accountGeneration,
+                                        int64_t battleGeneration);
+
     // The battle result.
     Task<BattleResult> SubmitBattleResultInternal(std::shared_ptr<BattleSubmission> submission, std::string owner,
                                                   int64_t generation);
@@ -603,6 +731,13 @@ T PlayFabBackend::TypedCloudAnswer(const CloudAnswer& answer, const std::string&
     }
     Log::Warning("[PlayFab] {} parse failed: {}", label, error);
     return failureFactory();
+}
+
+template <class T>
+Task<T> PlayFabBackend::WithLadderTimeout(Task<T> pending, T fallback, std::string operation) {
+    if (co_await CompletesWithin(pending, LADDER_TIMEOUT_MS)) co_return pending.Result();
+    Log::Warning("[PlayFab] {} timed out after 15 seconds.", operation);
+    co_return fallback;
 }
 
 }  // namespace qv

@@ -71,8 +71,7 @@ Task<bool> PlayFabBackend::WaitForInstantClaimSettlement(std::string operation) 
 
 namespace qv::request_frame {
 
-Task<DirectCloudOutcome> CallCloudScriptWithin(std::string functionName, Json parameter, bool generatePlayStreamEvent,
-                                               int timeoutMs) {
+Task<DirectCloudOutcome> CallCloudScript(std::string functionName, Json parameter, bool generatePlayStreamEvent) {
     const CompletionSource<DirectCloudOutcome> done;
     ServiceClient::Get().Call(
         ServiceOperation::ExecuteCloudScript,
@@ -83,7 +82,13 @@ Task<DirectCloudOutcome> CallCloudScriptWithin(std::string functionName, Json pa
         [done](const ServiceError& error) {
             done.TrySetResult({.kind = DirectCloudOutcome::Kind::ServiceFailed, .error = error});
         });
-    const Task<DirectCloudOutcome> answer = done.GetTask();
+    return done.GetTask();
+}
+
+Task<DirectCloudOutcome> CallCloudScriptWithin(std::string functionName, Json parameter, bool generatePlayStreamEvent,
+                                               int timeoutMs) {
+    const Task<DirectCloudOutcome> answer =
+        CallCloudScript(std::move(functionName), std::move(parameter), generatePlayStreamEvent);
     if (!co_await CompletesWithin(answer, timeoutMs)) co_return DirectCloudOutcome{};
     co_return answer.Result();
 }

@@ -115,7 +115,9 @@ inline Json CloudScriptRequest(const std::string& functionName, Json parameter, 
 // A stage of the faction campaign chapters: the text before the first hyphen is such a chapter's number.
 bool IsFactionCampaignStageId(std::string_view stageId);
 
-// Runs a function of the service directly, not through the typed call, and races it against the limit.
+// Runs a function of the service directly, not through the typed call: the task ends when the service answers.
+Task<DirectCloudOutcome> CallCloudScript(std::string functionName, Json parameter, bool generatePlayStreamEvent);
+// The same, raced against the limit.
 Task<DirectCloudOutcome> CallCloudScriptWithin(std::string functionName, Json parameter, bool generatePlayStreamEvent,
                                                int timeoutMs);
 
