@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,11 +28,14 @@ protected:
 
     static constexpr const char* kPlayer = "P1";
 
-    // The calls of cloud-script functions sent so far and not yet answered.
-    size_t Pending() const { return service->requests.size(); }
+    // The calls of cloud-script functions sent so far and not yet answered; other operations (the analytics
+    // events) wait beside them unanswered.
+    size_t Pending() const { return static_cast<size_t>(service->Waiting(ServiceOperation::ExecuteCloudScript)); }
     const Json& Body() const {
-        if (service->requests.empty()) throw std::logic_error("no call was sent");
-        return service->requests.front().body;
+        const auto found = std::ranges::find(service->requests, ServiceOperation::ExecuteCloudScript,
+                                             &FakeServiceClient::Request::operation);
+        if (found == service->requests.end()) throw std::logic_error("no call was sent");
+        return found->body;
     }
     std::string FunctionName() const { return Body()["FunctionName"].AsString(); }
     const Json& Parameter() const { return Body()["FunctionParameter"]; }
@@ -73,10 +77,8 @@ protected:
 
 private:
     FakeServiceClient::Request Take() {
-        if (service->requests.empty()) throw std::logic_error("no call is waiting for an answer");
-        FakeServiceClient::Request request = std::move(service->requests.front());
-        service->requests.pop_front();
-        return request;
+        if (Pending() == 0) throw std::logic_error("no call is waiting for an answer");
+        return service->Take(ServiceOperation::ExecuteCloudScript);
     }
 };
 

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "backend/server/requests_fixture.h"
+#include "core/records/battle_records.h"
+#include "platform/prefs.h"
+
+namespace qv {
+namespace {
+
+using test::Await;
+
+std::shared_ptr<BattleSubmission> Stage(std::string stageId) {
+    auto submission = std::make_shared<BattleSubmission>();
+    submission->stageId = std::move(stageId);
+    submission->heroInstanceIds = {"hero-1", "hero-2"};
+    return submission;
+}
+
+class Battles : public test::RequestsTest {
+protected:
+    bool Begin(const std::string& stageId, const std::string& ticket) {
+        const Task<bool> start = backend->BeginBattle(Stage(stageId));
+        EXPECT_TRUE(StepUntilSentOrDone(start));
+        if (start.IsCompleted()) return start.Result();
+        EXPECT_EQ(FunctionName(), "BeginBattle");
+        EXPECT_EQ(Parameter()["stageId"], stageId);
+        Answer(Json::Object({{"success", true}, {"ticket", ticket}, {"stageId", stageId}}));
+        return Await(start);
+    }
+};
+
+TEST_F(Battles, GivingUpABattleSettlesItSoThatTheNextOneMayStart) {
+    ASSERT_TRUE(Begin("1-2", "ticket-1"));
+    EXPECT_FALSE(Await(backend->BeginBattle(Stage("1-3"))));
+    EXPECT_EQ(backend->LastBattleStartErrorCode(), "battle_start_in_progress") << "the approved battle is unsettled";
+
+    const Task<> giveUp = backend->SettleAbandonedBattle();
+    ASSERT_TRUE(StepUntilSentOrDone(giveUp));
+    EXPECT_EQ(FunctionName(), "SubmitBattleResult");
+    EXPECT_EQ(Parameter()["ticket"], "ticket-1");
+    EXPECT_EQ(Parameter()["victory"], false);
+    EXPECT_TRUE(backend->HasPendingBattleResult()) << "journalled before it is sent";
+    Answer(Json::Object({{"success", true}, {"validated", true}, {"stageId", "1-2"}, {"victory", false}}));
+    Await(giveUp);
+    EXPECT_FALSE(backend->HasPendingBattleResult());
+
+    EXPECT_TRUE(Begin("1-3", "ticket-2"));
+}
+
+TEST_F(Battles, AGivenUpBattleWhoseAnswerIsLostIsSettledBeforeTheNextStart) {
+    ASSERT_TRUE(Begin("1-2", "ticket-1"));
+    const Task<> giveUp = backend->SettleAbandonedBattle();
+    ASSERT_TRUE(StepUntilSentOrDone(giveUp));
+    while (!giveUp.IsCompleted()) {
+        if (Pending() > 0) Lose();
+        test::StepSeconds(1);
+    }
+    ASSERT_TRUE(backend->HasPendingBattleResult());
+
+    const Task<bool> next = backend->BeginBattle(Stage("1-3"));
+    ASSERT_TRUE(StepUntilSentOrDone(next));
+    EXPECT_EQ(FunctionName(), "SubmitBattleResult") << "the journalled defeat goes first";
+    Answer(Json::Object({{"success", true}, {"validated", true}, {"stageId", "1-2"}, {"victory", false}}));
+    ASSERT_TRUE(StepUntilSentOrDone(next));
+    EXPECT_EQ(FunctionName(), "BeginBattle");
+    Answer(Json::Object({{"success", true}, {"ticket", "ticket-2"}, {"stageId", "1-3"}}));
+    EXPECT_TRUE(Await(next));
+}
+
+}  // namespace
+}  // namespace qv
