@@ -88,6 +88,14 @@ int GearTransaction::GetReservedItem(std::string_view itemKey) const {
     return found == _materials.end() ? 0 : std::max(0, found->second);
 }
 
+std::optional<DurableUpgradeIntent> GearTransaction::DurableIntent() const {
+    return DurableUpgradeIntent{.requestId = Request.requestId,
+                                .action = Request.action,
+                                .gearInstanceId = _instanceId,
+                                .previousLevel = PreviousLevel,
+                                .targetLevel = NewLevel};
+}
+
 std::vector<TrustedMaterialSpend> GearTransaction::MaterialRows() const {
     std::vector<TrustedMaterialSpend> rows;
     for (const auto& [key, amount] : _materials) rows.push_back({key, amount});

@@ -149,13 +149,22 @@ Task<bool> RunPassesAsync(int generation, std::string owner, std::shared_ptr<boo
 
 void ResetDispatchLedgers() { Ledgers().fill(std::nullopt); }
 
+void ReapplyStoredProjections(GameServices* services, const std::string& ownerId) {
+    if (!State().outbox) return;
+    for (const std::shared_ptr<ClaimEntry>& entry : State().outbox->entries) {
+        if (LedgerOf(entry->kind) == Ledger::Star) ReapplyStarPresentation(services, *entry, ownerId);
+    }
+}
+
 Task<> DrainAsync() {
     GameServices* services = GameServices::Instance();
     if (!services || !services->Backend() || !services->CurrentPlayer() || services->Backend()->IsOffline()) co_return;
     const std::string owner = services->Backend()->PlayerId();
     if (owner.empty()) co_return;
     EnsureLoaded();
-    if (State().loadedOwnerId != owner || State().draining) co_return;
+    if (State().loadedOwnerId != owner) co_return;
+    ReapplyStoredProjections(services, owner);
+    if (State().draining) co_return;
     State().draining = true;
     const int generation = State().accountGeneration;
     // A drain of an account that is gone leaves the flag to the drain of the next.

@@ -50,6 +50,10 @@ std::vector<StarRewardGrant> CloneFrozenRewards(const std::vector<StarRewardGran
 void RequestTrustedRefresh();
 void NotifyDailyMarketGiftStateChanged();
 
+// Entries loaded from the store are shown again on the profile of this run, as far as it does not hold them already.
+void ReapplyStoredProjections(GameServices* services, const std::string& ownerId);
+void ReapplyStarPresentation(GameServices* services, ClaimEntry& entry, const std::string& ownerId);
+
 // Family settlements: true when the entry is finished and leaves the outbox.
 Task<bool> SettleStarAsync(GameServices* services, std::shared_ptr<ClaimEntry> entry, int generation,
                            std::string ownerId);

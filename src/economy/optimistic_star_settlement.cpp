@@ -1,5 +1,7 @@
 // Settling a star milestone claim with the server: confirmed with the promised rewards, or taken back.
+#include <algorithm>
 #include <map>
+#include <optional>
 
 #include "analytics/analytics_tracker.h"
 #include "app/game_services.h"
@@ -71,36 +73,72 @@ bool Reject(GameServices* services, ClaimEntry& entry, const std::string& owner,
 
 }  // namespace
 
-// All or nothing: a promise that cannot be read back changes no balance.
-bool TryReverseStarRewards(PlayerProfile& profile, const std::vector<StarRewardGrant>& rewards) {
-    if (rewards.empty()) return false;
+namespace {
+
+struct GrantTotals {
     int64_t gold = 0, gems = 0, energy = 0;
     std::map<std::string, int64_t> items, shards;
+};
+
+// Nothing when one grant cannot be read: a promise is granted or taken back whole or not at all.
+std::optional<GrantTotals> SumGrants(const std::vector<StarRewardGrant>& rewards) {
+    if (rewards.empty()) return std::nullopt;
+    GrantTotals totals;
     for (const StarRewardGrant& grant : rewards) {
         const bool keyed = grant.type == "Item" || grant.type == "HeroShards";
-        if (grant.amount < 1 || (keyed && grant.id.empty())) return false;
+        if (grant.amount < 1 || (keyed && grant.id.empty())) return std::nullopt;
         if (grant.type == "Gold")
-            gold += grant.amount;
+            totals.gold += grant.amount;
         else if (grant.type == "Gems")
-            gems += grant.amount;
+            totals.gems += grant.amount;
         else if (grant.type == "Energy")
-            energy += grant.amount;
+            totals.energy += grant.amount;
         else if (grant.type == "Item")
-            items[grant.id] += grant.amount;
+            totals.items[grant.id] += grant.amount;
         else if (grant.type == "HeroShards")
-            shards[grant.id] += grant.amount;
+            totals.shards[grant.id] += grant.amount;
         else
-            return false;
+            return std::nullopt;
     }
-    profile.gold = std::max<int64_t>(0, profile.gold - gold);
-    profile.gems = std::max<int64_t>(0, profile.gems - gems);
-    profile.energy = static_cast<int>(std::max<int64_t>(0, profile.energy - energy));
-    for (const auto& [id, amount] : items)
-        profile.SetItemCount(id, static_cast<int>(std::max<int64_t>(0, profile.GetItemCount(id) - amount)));
-    for (const auto& [id, amount] : shards)
-        profile.SetShardCount(id, static_cast<int>(std::max<int64_t>(0, profile.GetShardCount(id) - amount)));
-    if (energy > 0) EnergyManager::NotifyAuthoritativeChanged();
+    return totals;
+}
+
+// Adds the totals once, or takes them away (`sign` -1), no balance falling below 0.
+void AddTotals(PlayerProfile& profile, const GrantTotals& totals, int sign) {
+    const auto moved = [sign](int64_t balance, int64_t amount) { return std::max<int64_t>(0, balance + sign * amount); };
+    profile.gold = moved(profile.gold, totals.gold);
+    profile.gems = moved(profile.gems, totals.gems);
+    profile.energy = static_cast<int>(moved(profile.energy, totals.energy));
+    for (const auto& [id, amount] : totals.items)
+        profile.SetItemCount(id, static_cast<int>(moved(profile.GetItemCount(id), amount)));
+    for (const auto& [id, amount] : totals.shards)
+        profile.SetShardCount(id, static_cast<int>(moved(profile.GetShardCount(id), amount)));
+    if (totals.energy > 0) EnergyManager::NotifyAuthoritativeChanged();
+}
+
+}  // namespace
+
+bool TryReverseStarRewards(PlayerProfile& profile, const std::vector<StarRewardGrant>& rewards) {
+    const std::optional<GrantTotals> totals = SumGrants(rewards);
+    if (!totals) return false;
+    AddTotals(profile, *totals, -1);
     return true;
+}
+
+// A claim loaded from the store was shown before the game stopped, but the profile that the server sent since does
+// not hold it: it is shown again until the server settles it, unless the server's profile shows it claimed already.
+void ReapplyStarPresentation(GameServices* services, ClaimEntry& entry, const std::string& owner) {
+    if (!services || entry.projectionApplied || !services->CurrentPlayer()) return;
+    PlayerProfile& profile = *services->CurrentPlayer();
+    if (CurrentOwnerId() != owner || profile.playerId != owner) return;
+    auto& claimed = entry.kind == "star_boss" ? profile.claimedBossStarRewards : profile.claimedChapterStarRewards;
+    const std::string key = ClaimKeyOf(entry);
+    if (std::ranges::find(claimed, key) != claimed.end()) return;
+    const std::optional<GrantTotals> totals = SumGrants(entry.frozenRewards);
+    if (!totals) return;
+    AddTotals(profile, *totals, +1);
+    claimed.push_back(key);
+    entry.projectionApplied = true;
 }
 
 // Takes the claim back from the profile of its owner; only a projection that this run applied is taken back.

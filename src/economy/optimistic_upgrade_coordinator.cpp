@@ -42,6 +42,7 @@ bool RefuseWhileClaimsSync() {
 void Enqueue(TransactionPtr transaction) {
     State().Pending.push_back(std::move(transaction));
     ++State()._profileMutationVersion;
+    SaveDurableUpgrades();
 }
 
 void Raise(Event<>& event) {

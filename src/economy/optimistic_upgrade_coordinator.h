@@ -64,6 +64,8 @@ void NotifyAuthoritativeProfileApplied();
 // Driven by the service root
 void BeginProfile(std::shared_ptr<PlayerProfile> profile);
 void ResumeDurableMissionClaimsAfterAuthoritativeBoot(std::shared_ptr<PlayerProfile> profile);
+// Gear, skill and leader upgrades that the server had not confirmed when the game last stopped.
+void ResumeDurableUpgradesAfterAuthoritativeBoot(std::shared_ptr<PlayerProfile> profile);
 void ResetForAccountChange();
 void ResumePendingAfterConnectivity();
 Task<bool> QuiesceForAuthoritativeRecoveryAsync(int timeoutMs = 5000);

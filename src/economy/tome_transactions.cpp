@@ -93,6 +93,16 @@ void SkillTransaction::TrackConfirmed() {
     }
 }
 
+std::optional<DurableUpgradeIntent> SkillTransaction::DurableIntent() const {
+    return DurableUpgradeIntent{.requestId = Request.requestId,
+                                .action = Request.action,
+                                .heroId = _heroId,
+                                .skillIndex = _skillIndex,
+                                .fallback = static_cast<int>(_fallbackTome),
+                                .previousLevel = PreviousLevel,
+                                .targetLevel = NewLevel};
+}
+
 LeaderTransaction::LeaderTransaction(std::shared_ptr<PlayerProfile> profile, std::string heroId, Rarity fallbackRarity,
                                      int intentLevels)
     : TomeTransaction(std::move(profile), std::move(heroId), intentLevels), _fallbackRarity(fallbackRarity) {}
@@ -116,6 +126,15 @@ void LeaderTransaction::TrackConfirmed() {
         AnalyticsTracker::TrackCurrency("gold_spent", "gold", GoldSpent, profile.gold + GoldSpent, profile.gold,
                                         "leader_upgrade", _heroId, "leader");
     }
+}
+
+std::optional<DurableUpgradeIntent> LeaderTransaction::DurableIntent() const {
+    return DurableUpgradeIntent{.requestId = Request.requestId,
+                                .action = Request.action,
+                                .heroId = _heroId,
+                                .fallback = static_cast<int>(_fallbackRarity),
+                                .previousLevel = PreviousLevel,
+                                .targetLevel = NewLevel};
 }
 
 }  // namespace qv::OptimisticUpgradeCoordinator

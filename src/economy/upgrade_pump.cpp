@@ -101,6 +101,7 @@ void ConfirmExactly(const TransactionPtr& head, const ValidationAttempt& validat
     profile.progressionRevision = std::max(profile.progressionRevision, validation.progressionRevision);
     head->TrackConfirmed();
     State().Pending.erase(State().Pending.begin());
+    SaveDurableUpgrades();
     ArmSnapshotGuard(SnapshotGuardMs);
 }
 
@@ -111,8 +112,12 @@ Task<Step> PrepareFirstSend(Run run, TransactionPtr head, SendContext context) {
         co_await Delay(UpgradeCoalesceDelayMs);
         if (!run.Current()) co_return Step::End;
         if (!HeadHolds(head)) co_return Step::Next;
-        while (state.Pending.size() >= 2 && head->TryAbsorb(*state.Pending[1]))
+        bool absorbed = false;
+        while (state.Pending.size() >= 2 && head->TryAbsorb(*state.Pending[1])) {
             state.Pending.erase(state.Pending.begin() + 1);
+            absorbed = true;
+        }
+        if (absorbed) SaveDurableUpgrades();
     }
     if (head->Kind() == UpgradeKind::Mission) {
         const bool reserved = co_await ReserveMissionLedgerDispatchAsync(

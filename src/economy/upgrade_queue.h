@@ -88,5 +88,9 @@ bool IsCurrentMissionDispatchContext(const MissionDispatchContext& context);
 Task<bool> ReconcileMissionAfterAuthoritativeServerIdleAsync(TransactionPtr head);
 void ForgetMissionIntentJournal();
 
+// Upgrades that survive a restart: the journal is written from the queue after every change that the pump or an entry
+// point makes, never when the queue is dropped for an account change, so that its owner finds it at the next boot.
+void SaveDurableUpgrades();
+
 }  // namespace OptimisticUpgradeCoordinator
 }  // namespace qv

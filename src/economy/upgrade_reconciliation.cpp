@@ -72,6 +72,8 @@ void RebaseTailTransactions(const PlayerProfile* profile, const std::vector<Tran
         std::erase(State().Pending, transaction);
         transaction->OnRebaseRejected();
     }
+    // The head has left, and a rebase may have given the tail new request ids.
+    SaveDurableUpgrades();
 }
 
 bool TryRebaseOwnedTransaction(UpgradeTransaction& transaction) {

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/record.h"
 #include "core/records/upgrade_records.h"
 #include "engine/async/task.h"
 
@@ -26,6 +28,20 @@ struct ValidationAttempt {
     int retryAfterMs = 0;
     int64_t progressionRevision = 0;
     std::shared_ptr<TrustedProfileSnapshot> canonicalSnapshot;
+};
+
+// What an upgrade that the server has not confirmed needs to be queued again after a restart, under the request id of
+// its first send.
+struct DurableUpgradeIntent {
+    std::string requestId;
+    std::string action;  // "gear_upgrade", "skill_upgrade" or "leader_upgrade"
+    std::string heroId;
+    int skillIndex = -1;
+    std::string gearInstanceId;
+    int fallback = 0;  // the tome of a skill, the rarity of a leader, for a hero that no table knows
+    int previousLevel = 0;
+    int targetLevel = 0;
+    QV_RECORD(requestId, action, heroId, skillIndex, gearInstanceId, fallback, previousLevel, targetLevel)
 };
 
 // How the pump treats a transaction: gear, skills and leader abilities absorb repeated taps.
@@ -63,6 +79,8 @@ public:
     virtual int EnergyCredit() const { return 0; }
     virtual std::vector<std::string> ReservedItemKeys() const { return {}; }
     virtual int GetReservedItem(std::string_view itemKey) const { return 0; }
+    // Nothing for a kind that does not survive a restart, or has a journal of its own.
+    virtual std::optional<DurableUpgradeIntent> DurableIntent() const { return std::nullopt; }
 
     const std::shared_ptr<PlayerProfile>& Profile() const { return _profile; }
 

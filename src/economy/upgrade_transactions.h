@@ -26,6 +26,7 @@ public:
     void TrackConfirmed() override;
     std::vector<std::string> ReservedItemKeys() const override;
     int GetReservedItem(std::string_view itemKey) const override;
+    std::optional<DurableUpgradeIntent> DurableIntent() const override;
 
     std::vector<TrustedMaterialSpend> MaterialRows() const;
 
@@ -70,6 +71,7 @@ public:
     SkillTransaction(std::shared_ptr<PlayerProfile> profile, std::string heroId, int skillIndex,
                      ItemCategory fallbackTome, int intentLevels);
     void TrackConfirmed() override;
+    std::optional<DurableUpgradeIntent> DurableIntent() const override;
 
 private:
     int Level() const override;
@@ -88,6 +90,7 @@ public:
     LeaderTransaction(std::shared_ptr<PlayerProfile> profile, std::string heroId, Rarity fallbackRarity,
                       int intentLevels);
     void TrackConfirmed() override;
+    std::optional<DurableUpgradeIntent> DurableIntent() const override;
 
 private:
     int Level() const override;

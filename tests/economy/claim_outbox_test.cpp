@@ -54,6 +54,11 @@ protected:
     static std::string StoredOutbox(const std::string& owner = "player-1") {
         return Prefs::GetString(std::string(Outbox::ScopedOutboxPrefsPrefix) + owner);
     }
+    static int64_t GoldOf(const std::vector<StarRewardGrant>& grants) {
+        int64_t gold = 0;
+        for (const StarRewardGrant& grant : grants) gold += grant.type == "Gold" ? grant.amount : 0;
+        return gold;
+    }
     int Tomes() const { return profile->GetItemCount(Promised(20).at(0).id); }
     // Lets the drain's waits pass.
     static void Settle(double seconds = 60) { test::StepSeconds(seconds); }
@@ -180,18 +185,27 @@ TEST_F(ClaimOutbox, AnAnswerForAnotherRequestIsRetriedAndQuarantinedAtTheTwentyF
     EXPECT_FALSE(Outbox::IsKnownRejected("star_chapter_1_20_reward"));
 }
 
-TEST_F(ClaimOutbox, AfterARestartTheClaimIsSentAgainAndAProjectionTheProfileNeverHeldIsNotTakenBack) {
+TEST_F(ClaimOutbox, AfterARestartAClaimIsShownAgainAndSentAgainAndWhatTheServerHeldIsNeverTakenBack) {
     server.Answer(Refused(20, "retryable"));
     ASSERT_TRUE(Claim(20).success);
     ASSERT_TRUE(Claim(15).success);
     EXPECT_NE(StoredOutbox().find(R"("projectionApplied":true)"), std::string::npos);
-    // The game is killed; the new run loads the profile from the server, without the projections.
+    const int64_t shownGold = profile->gold;
+    ASSERT_GT(GoldOf(Promised(15)), 0);
+    // The game is killed. The server had granted the 20 stars before it; the new run loads its profile, which holds
+    // that claim but not the other one.
     Outbox::ResetForAccountChange();
     profile = test::MakeProfile();
-    profile->gold = 100;
+    profile->gold = shownGold - GoldOf(Promised(15));
+    profile->claimedChapterStarRewards = {PlayerProfile::GetChapterStarRewardKey(1, 20)};
     test::SignIn(backend, profile);
-    server.Answer(Refused(20, "already_claimed"));
+    server.Hang();
     Outbox::DrainAsync();
+    EXPECT_EQ(profile->gold, shownGold);
+    EXPECT_TRUE(Outbox::HasPendingClaims());
+    EXPECT_EQ(profile->claimedChapterStarRewards.size(), 2u);
+
+    server.Release(Refused(20, "already_claimed"));
     Settle(1);
     EXPECT_EQ(server.Calls(), 2);
     EXPECT_EQ(server.LastRequest().requestId, "star_chapter_1_20_reward");
@@ -201,7 +215,7 @@ TEST_F(ClaimOutbox, AfterARestartTheClaimIsSentAgainAndAProjectionTheProfileNeve
     Settle(5);
     EXPECT_EQ(server.Calls(), 3);
     EXPECT_FALSE(Outbox::HasPendingClaims());
-    EXPECT_EQ(profile->gold, 100);
+    EXPECT_EQ(profile->gold, shownGold);
 }
 
 TEST_F(ClaimOutbox, AnAccountChangeDuringADispatchDropsTheAnswerAndKeepsTheClaimForItsOwner) {

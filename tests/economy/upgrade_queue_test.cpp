@@ -6,6 +6,7 @@
 #include "core/profile/trusted_profile_snapshot.h"
 #include "economy/gear_upgrade_manager.h"
 #include "economy/rules/upgrade_queue_rules.h"
+#include "platform/prefs.h"
 #include "support/builders.h"
 #include "support/scripted_server.h"
 #include "support/test_account.h"
@@ -403,6 +404,69 @@ TEST_F(UpgradeQueue, AfterALongOutageAnIdleServerSettlesTheHead) {
     EXPECT_EQ(profile->gold, 42);
     EXPECT_EQ(events.Last("economy_upgrade_server_idle_reconciled")["remaining_count"], 0);
     EXPECT_TRUE(test::Await(Queue::ReconcileAfterAuthoritativeServerIdleAsync()));
+}
+
+// The process ends: nothing of it but the saved preference store is left, and the server's profile comes back.
+class UpgradeQueueRestart : public UpgradeQueue {
+protected:
+    static std::string JournalKey() {
+        return "optimistic_upgrade_intents_v1_" +
+               AnalyticsTracker::HashSensitiveTelemetryId("upgrade-intents:player-1");
+    }
+    void Restart(const PlayerProfile& serverCopy) {
+        Prefs::DiscardUnsaved();
+        Queue::ResetForAccountChange();
+        profile = std::make_shared<PlayerProfile>(serverCopy);
+        test::SignIn(server, profile);
+        Queue::BeginProfile(profile);
+        Queue::ResumeDurableUpgradesAfterAuthoritativeBoot(profile);
+    }
+};
+
+TEST_F(UpgradeQueueRestart, AnUpgradeCutOffByAKillIsSentAgainUnderItsRequestIdUnlessTheServerShowsIt) {
+    struct Case {
+        int serverLevel;
+        bool resent;
+    };
+    // The server never got it; it got it and applied it; the level moved some other way.
+    for (const Case c : {Case{0, true}, Case{2, false}, Case{1, false}}) {
+        SCOPED_TRACE(c.serverLevel);
+        Restart(*test::MakeProfile({"Hero"}));
+        profile->gold = 100'000;
+        profile->AddItem("UpgradeIronOre", 500);
+        profile->ownedGear = {test::MakeGear("helmet", GearSlot::Helmet, GearStatType::HP, 12)};
+        const PlayerProfile before = *profile;
+        upgrades.Hang();
+        const int calls = upgrades.Calls();
+        ASSERT_TRUE(TapGear(1).success);
+        ASSERT_TRUE(TapGear(2).success);
+        ASSERT_TRUE(Sent(calls + 1));
+        const TrustedUpgradeRequest sent = upgrades.LastRequest();
+        EXPECT_NE(Prefs::GetString(JournalKey()).find(sent.requestId), std::string::npos);
+
+        PlayerProfile serverCopy = before;
+        serverCopy.ownedGear[0].level = c.serverLevel;
+        Restart(serverCopy);
+        EXPECT_EQ(Queue::HasPending(), c.resent);
+        if (!c.resent) {
+            EXPECT_EQ(HelmetLevel(), c.serverLevel);
+            EXPECT_EQ(profile->gold, before.gold);
+            EXPECT_FALSE(Prefs::HasKey(JournalKey()));
+            continue;
+        }
+        // Shown again at once, and paid once.
+        EXPECT_EQ(HelmetLevel(), 2);
+        EXPECT_EQ(profile->gold, before.gold - GearUpgradeManager::GetAggregateCost(before.ownedGear[0], 2).goldCost);
+        ASSERT_TRUE(Sent(calls + 2));
+        EXPECT_EQ(upgrades.LastRequest().requestId, sent.requestId);
+        EXPECT_EQ(upgrades.LastRequest().targetLevel, 2);
+        // The send of the process that died is answered too, and changes nothing.
+        upgrades.Release(Exact(sent, 0, *profile));
+        upgrades.Release(Exact(upgrades.LastRequest(), 0, *profile));
+        ASSERT_TRUE(test::StepUntil([] { return !Queue::HasPending(); }, 2));
+        EXPECT_EQ(HelmetLevel(), 2);
+        EXPECT_FALSE(Prefs::HasKey(JournalKey()));
+    }
 }
 
 TEST_F(UpgradeQueue, ANewBindingDropsAQueueThatIsNotItsOwn) {

@@ -294,6 +294,7 @@ BootResult AccountLoader::Finish(const Attempt& attempt) {
     const bool fresh = attempt.freshAccountFastPath;
     attempt.services->_initialized = true;
     OptimisticUpgradeCoordinator::ResumeDurableMissionClaimsAfterAuthoritativeBoot(GameServices::Player());
+    OptimisticUpgradeCoordinator::ResumeDurableUpgradesAfterAuthoritativeBoot(GameServices::Player());
     if (!fresh) FreshAccountPath::Instance()->StartForReturningAccount();
     Log::Info("[GameServices] Initialized. PlayerId: {}, acquisitionBootstrap: {}", GameServices::SignedInPlayerId(),
               BoolText(fresh));
