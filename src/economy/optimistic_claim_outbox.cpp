@@ -72,7 +72,8 @@ void SaveRejections() {
     if (!state.loadedRejectedOwnerId || state.loadedRejectedOwnerId->empty() ||
         *state.loadedRejectedOwnerId != CurrentOwnerId())
         return;
-    SaveStoredRecord(RejectedKey(*state.loadedRejectedOwnerId), RejectedModel{state.rejectedOrder});
+    if (!SaveStoredRecord(RejectedKey(*state.loadedRejectedOwnerId), RejectedModel{state.rejectedOrder}))
+        Log::Warning("{}Rejection memo save failed: the store could not be written", kLogTag);
 }
 
 template <class Test>

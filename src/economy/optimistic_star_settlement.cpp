@@ -105,7 +105,9 @@ std::optional<GrantTotals> SumGrants(const std::vector<StarRewardGrant>& rewards
 
 // Adds the totals once, or takes them away (`sign` -1), no balance falling below 0.
 void AddTotals(PlayerProfile& profile, const GrantTotals& totals, int sign) {
-    const auto moved = [sign](int64_t balance, int64_t amount) { return std::max<int64_t>(0, balance + sign * amount); };
+    const auto moved = [sign](int64_t balance, int64_t amount) {
+        return std::max<int64_t>(0, balance + sign * amount);
+    };
     profile.gold = moved(profile.gold, totals.gold);
     profile.gems = moved(profile.gems, totals.gems);
     profile.energy = static_cast<int>(moved(profile.energy, totals.energy));

@@ -98,7 +98,8 @@ void SaveDurableUpgrades() {
     } else {
         saved = SaveStoredRecord(key, journal);
     }
-    if (!saved) Log::Warning("[OptimisticUpgrade] Upgrade intent save failed: the preference store could not be written");
+    if (!saved)
+        Log::Warning("[OptimisticUpgrade] Upgrade intent save failed: the preference store could not be written");
 }
 
 void ResumeDurableUpgradesAfterAuthoritativeBoot(std::shared_ptr<PlayerProfile> profile) {

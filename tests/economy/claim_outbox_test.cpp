@@ -54,10 +54,10 @@ protected:
     static std::string StoredOutbox(const std::string& owner = "player-1") {
         return Prefs::GetString(std::string(Outbox::ScopedOutboxPrefsPrefix) + owner);
     }
-    static int64_t GoldOf(const std::vector<StarRewardGrant>& grants) {
-        int64_t gold = 0;
-        for (const StarRewardGrant& grant : grants) gold += grant.type == "Gold" ? grant.amount : 0;
-        return gold;
+    static int64_t GemsOf(const std::vector<StarRewardGrant>& grants) {
+        int64_t gems = 0;
+        for (const StarRewardGrant& grant : grants) gems += grant.type == "Gems" ? grant.amount : 0;
+        return gems;
     }
     int Tomes() const { return profile->GetItemCount(Promised(20).at(0).id); }
     // Lets the drain's waits pass.
@@ -188,20 +188,20 @@ TEST_F(ClaimOutbox, AnAnswerForAnotherRequestIsRetriedAndQuarantinedAtTheTwentyF
 TEST_F(ClaimOutbox, AfterARestartAClaimIsShownAgainAndSentAgainAndWhatTheServerHeldIsNeverTakenBack) {
     server.Answer(Refused(20, "retryable"));
     ASSERT_TRUE(Claim(20).success);
-    ASSERT_TRUE(Claim(15).success);
+    ASSERT_TRUE(Claim(10).success);
     EXPECT_NE(StoredOutbox().find(R"("projectionApplied":true)"), std::string::npos);
-    const int64_t shownGold = profile->gold;
-    ASSERT_GT(GoldOf(Promised(15)), 0);
+    const int64_t shownGems = profile->gems;
+    ASSERT_GT(GemsOf(Promised(10)), 0);
     // The game is killed. The server had granted the 20 stars before it; the new run loads its profile, which holds
     // that claim but not the other one.
     Outbox::ResetForAccountChange();
     profile = test::MakeProfile();
-    profile->gold = shownGold - GoldOf(Promised(15));
+    profile->gems = shownGems - GemsOf(Promised(10));
     profile->claimedChapterStarRewards = {PlayerProfile::GetChapterStarRewardKey(1, 20)};
     test::SignIn(backend, profile);
     server.Hang();
     Outbox::DrainAsync();
-    EXPECT_EQ(profile->gold, shownGold);
+    EXPECT_EQ(profile->gems, shownGems);
     EXPECT_TRUE(Outbox::HasPendingClaims());
     EXPECT_EQ(profile->claimedChapterStarRewards.size(), 2u);
 
@@ -211,11 +211,11 @@ TEST_F(ClaimOutbox, AfterARestartAClaimIsShownAgainAndSentAgainAndWhatTheServerH
     EXPECT_EQ(server.LastRequest().requestId, "star_chapter_1_20_reward");
     EXPECT_EQ(events.Count("reward_projection_rollback"), 0);
 
-    server.Answer(Granted(15));
+    server.Answer(Granted(10));
     Settle(5);
     EXPECT_EQ(server.Calls(), 3);
     EXPECT_FALSE(Outbox::HasPendingClaims());
-    EXPECT_EQ(profile->gold, shownGold);
+    EXPECT_EQ(profile->gems, shownGems);
 }
 
 TEST_F(ClaimOutbox, AnAccountChangeDuringADispatchDropsTheAnswerAndKeepsTheClaimForItsOwner) {
@@ -256,6 +256,14 @@ TEST_F(ClaimOutbox, ADamagedOutboxIsSetAsideAndAFailedWriteRefusesTheClaim) {
     EXPECT_TRUE(refused.retryable);
     EXPECT_FALSE(profile->IsChapterStarRewardClaimed(1, 15));
     EXPECT_FALSE(Outbox::OwnsRequestId("star_chapter_1_15_reward"));
+
+    // A refusal for good that cannot be written is still remembered for this run.
+    Prefs::SimulateFullDisk(true);
+    server.Release(Refused(20, "invalid_chapter"));
+    Settle(1);
+    Prefs::SimulateFullDisk(false);
+    EXPECT_TRUE(test::WasLogged("[OptimisticClaim] Rejection memo save failed: "));
+    EXPECT_TRUE(Outbox::IsKnownRejected("star_chapter_1_20_reward"));
 }
 
 TEST_F(ClaimOutbox, ALegacyOutboxMovesToItsOwnerAndAnOwnerlessOneIsDropped) {
