@@ -1,7 +1,7 @@
 #include "arena/pvp_context.h"
 
-#include "arena/arena_ticket_codec.h"
 #include "arena/ladder_manager.h"
+#include "arena/rules/arena_ticket_codec.h"
 
 namespace qv {
 namespace {

@@ -4,7 +4,6 @@
 #include "backend/backend_service.h"
 #include "base/clock.h"
 #include "base/math.h"
-#include "core/power/arena_power_model_v2.h"
 #include "core/profile/player_profile.h"
 #include "platform/prefs.h"
 
@@ -31,11 +30,7 @@ bool MergeLaterStamp(const char* key, std::string& stamp) {
 }  // namespace
 
 void PvPManager::RefreshDailyAttacks(PlayerProfile& profile) {
-    if (!GameServices::IsOffline()) return;
-    const DateTime today = Clock::UtcNow().Date();
-    if (DateTime::Parse(profile.pvpLastAttackResetUtc).value_or(DateTime::Min()) >= today) return;
-    profile.pvpDailyAttacks = MAX_DAILY_ATTACKS;
-    profile.pvpLastAttackResetUtc = today.ToIso();
+    if (GameServices::IsOffline()) ResetDailyAttacksIfNewDay(profile, Clock::UtcNow());
 }
 
 bool PvPManager::HasAttacksRemaining(PlayerProfile& profile) {
@@ -45,12 +40,6 @@ bool PvPManager::HasAttacksRemaining(PlayerProfile& profile) {
 
 int PvPManager::MaxDailyAttacksToday(const PlayerProfile* profile) {
     return std::max(MAX_DAILY_ATTACKS, profile ? profile->pvpMaxDailyAttacks : 0);
-}
-
-int PvPManager::RatingDelta(int rating, int opponentRating, bool won) {
-    const float gap = static_cast<float>(int64_t{opponentRating} - rating);
-    const float expected = 1.0f / (std::pow(10.0f, gap / 400.0f) + 1.0f);
-    return RoundToInt(RATING_K_FACTOR * ((won ? 1.0f : 0.0f) - expected));
 }
 
 int PvPManager::ApplyMatchResult(const std::shared_ptr<PlayerProfile>& profile, int opponentRating, bool playerWon) {
@@ -88,22 +77,6 @@ void PvPManager::MergePrefsIntoProfile(PlayerProfile& profile) {
         profile.pvpDailyAttacks = Prefs::GetInt(PREF_ATTACKS, profile.pvpDailyAttacks);
     }
     MergeLaterStamp(PREF_LAST_CLAIM, profile.pvpLastDailyClaimUtc);
-}
-
-int PvPManager::ComputePlayerDefensePower(const PlayerProfile& profile) {
-    return ArenaPowerModelV2::ComputeOwnedTeamPower(profile.pvpDefenseTeam, profile);
-}
-
-int PvPManager::ComputeHeroPower(const HeroData* hero, int level, int stars, const HeroGearBonusSnapshot& gear) {
-    if (!hero) return 0;
-    const auto bp = ArenaPowerModelV2::QuantizeBp;
-    return ArenaPowerModelV2::ComputeHeroPower(
-        {hero, level, stars, {bp(gear.hpPct), bp(gear.atkPct), bp(gear.defPct), bp(gear.spdPct)}});
-}
-
-HeroGearBonusSnapshot PvPManager::BuildGearBonusSnapshot(const PlayerProfile& profile, std::string_view heroId) {
-    if (heroId.empty()) return {};
-    return ArenaPowerModelV2::BuildOwnedGearSnapshot(profile, std::string(heroId));
 }
 
 }  // namespace qv

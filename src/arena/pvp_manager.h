@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "arena/rules/pvp_rules.h"
 #include "core/records/arena_records.h"
 
 namespace qv {
@@ -13,7 +14,7 @@ namespace qv {
 struct HeroData;
 struct PlayerProfile;
 
-class PvPManager {
+class PvPManager : public PvPRules {
 public:
     // The lists run in parallel, one element for each defending hero.
     struct PvPOpponent {
@@ -28,27 +29,17 @@ public:
         std::vector<HeroAbilityLevelSnapshot> abilityLevels;
     };
 
-    static constexpr int STARTING_RATING = 1000;
-    static constexpr int MAX_DAILY_ATTACKS = 5;
-    static constexpr int RATING_K_FACTOR = 32;
-
     // Offline only: a new UTC day restores the attacks. The caller saves.
     static void RefreshDailyAttacks(PlayerProfile& profile);
     static bool HasAttacksRemaining(PlayerProfile& profile);
     static int MaxDailyAttacksToday(const PlayerProfile* profile);
 
-    static int RatingDelta(int rating, int opponentRating, bool won);
     // Answers the rating change. Offline it also books the battle and saves.
     static int ApplyMatchResult(const std::shared_ptr<PlayerProfile>& profile, int opponentRating, bool playerWon);
 
     // Offline only: a second copy of the counters in the preference store, which can only move the profile forward.
     static void SyncPvpStateToPrefs(const PlayerProfile& profile);
     static void MergePrefsIntoProfile(PlayerProfile& profile);
-
-    static int ComputePlayerDefensePower(const PlayerProfile& profile);
-    static int ComputeHeroPower(const HeroData* hero, int level, int stars, const HeroGearBonusSnapshot& gear = {});
-    // Equipped gear and talents together.
-    static HeroGearBonusSnapshot BuildGearBonusSnapshot(const PlayerProfile& profile, std::string_view heroId);
 };
 
 }  // namespace qv

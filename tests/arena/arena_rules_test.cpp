@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "arena/arena_combat_snapshot_contract.h"
 #include "arena/ladder_daily_rewards.h"
 #include "arena/ladder_manager.h"
-#include "arena/ladder_reward_tiers.h"
 #include "arena/pvp_manager.h"
+#include "arena/rules/arena_combat_snapshot_contract.h"
+#include "arena/rules/ladder_reward_tiers.h"
 #include "base/clock.h"
 #include "support/offline_game.h"
 #include "support/scripted_backend.h"

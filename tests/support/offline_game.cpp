@@ -1,7 +1,7 @@
 #include "support/offline_game.h"
 
-#include "arena/arena_combat_snapshot_contract.h"
 #include "arena/pvp_context.h"
+#include "arena/rules/arena_combat_snapshot_contract.h"
 #include "base/clock.h"
 #include "core/records/account_records.h"
 #include "platform/prefs.h"

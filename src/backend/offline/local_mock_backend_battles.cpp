@@ -1,6 +1,6 @@
 // Approving and judging battles. The battle scene, not this backend, writes a victory's rewards to the profile.
 #include "app/game_services.h"
-#include "arena/arena_combat_snapshot_contract.h"
+#include "arena/rules/arena_combat_snapshot_contract.h"
 #include "backend/offline/arena/local_arena_matches.h"
 #include "backend/offline/local_limited_progress_event_state.h"
 #include "backend/offline/local_mock_backend.h"

@@ -2,9 +2,9 @@
 // with a valid match ticket; every callback acts only while its account and battle context are current.
 #include "analytics/analytics_tracker.h"
 #include "app/game_services.h"
-#include "arena/arena_combat_snapshot_contract.h"
-#include "arena/arena_ticket_codec.h"
 #include "arena/pvp_context.h"
+#include "arena/rules/arena_combat_snapshot_contract.h"
+#include "arena/rules/arena_ticket_codec.h"
 #include "backend/server/play_fab_backend.h"
 #include "backend/server/request_frame.h"
 #include "base/log.h"

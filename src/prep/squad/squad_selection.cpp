@@ -1,8 +1,8 @@
 #include "prep/squad/squad_selection.h"
 
 #include "app/game_services.h"
-#include "arena/arena_combat_snapshot_contract.h"
 #include "arena/pvp_context.h"
+#include "arena/rules/arena_combat_snapshot_contract.h"
 #include "base/collections.h"
 #include "base/format.h"
 #include "battle/rules/stage_data.h"

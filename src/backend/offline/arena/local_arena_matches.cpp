@@ -1,9 +1,9 @@
 // The journal, and the start of a match.
 #include "backend/offline/arena/local_arena_matches.h"
 
-#include "arena/arena_ticket_codec.h"
 #include "arena/ladder_manager.h"
 #include "arena/pvp_context.h"
+#include "arena/rules/arena_ticket_codec.h"
 #include "backend/offline/arena/local_arena_tickets.h"
 #include "backend/offline/arena/local_ladder_sim.h"
 #include "backend/offline/local_profile_store.h"

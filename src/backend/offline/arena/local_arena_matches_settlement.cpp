@@ -1,53 +1,21 @@
 // The end of a match: which results are believed, and what they do to the ladder and the profile.
-#include "arena/arena_combat_snapshot_contract.h"
 #include "arena/pvp_context.h"
+#include "arena/rules/arena_match_rules.h"
 #include "backend/offline/arena/local_arena_matches.h"
 #include "backend/offline/arena/local_arena_tickets.h"
 #include "backend/offline/arena/local_ladder_sim.h"
 #include "backend/offline/events/local_weekly_arena_event_stats.h"
 #include "base/clock.h"
-#include "base/math.h"
-#include "core/power/arena_power_model_v2.h"
 #include "core/profile/player_profile.h"
 
 namespace qv {
 namespace {
 
-// A team this much stronger may win before the ticket's minimum age.
-constexpr int kEarlyWinPowerRatioBp = 15000;
+using Rules = ArenaMatchRules;
 
 LadderAttackResult Refusal(std::string code, std::string message) {
     return {.errorMessage = std::move(message), .errorCode = std::move(code)};
 }
-
-bool ReachesRatio(int power, int opposingPower, int ratioBp) {
-    return int64_t{power} * 10000 >= int64_t{opposingPower} * ratioBp;
-}
-
-// 0 when a win may be reported now.
-int EarlyWinWaitMs(const ArenaMatchTicketSnapshot& ticket, const LadderEntry* you, const LadderEntry* target) {
-    if (you && target && target->teamPower >= 1 &&
-        ReachesRatio(you->teamPower, target->teamPower, kEarlyWinPowerRatioBp)) {
-        return 0;
-    }
-    const int64_t age = std::max<int64_t>(0, Clock::UtcNow().UnixMilliseconds() - ticket.issuedAtMs);
-    return std::max(0, SaturateToInt(ticket.minWinAgeMs - age));
-}
-
-void AddTicketFacts(LadderAttackResult& result, const ArenaMatchTicketSnapshot& ticket, bool reportedWin) {
-    result.alreadyProcessed = false;
-    result.resultAdjusted = reportedWin && !result.attackerWon;
-    result.resultAdjustmentReason = result.resultAdjusted ? "power_integrity_guard" : "";
-    result.matchHash = ticket.matchHash;
-    result.arenaTicketSchemaVersion = ArenaCombatSnapshotContract::TicketSchemaVersion;
-    result.attackerPower = ticket.AttackerPower();
-    result.defenderPower = ticket.DefenderPower();
-    result.powerModelVersion = ArenaPowerModelV2::Version;
-    result.minimumWinRatioBp = ArenaPowerModelV2::MinimumWinRatioBp;
-    result.arenaEventOpponentRank = ticket.opponentRankAtStart;
-}
-
-int AddToCounter(int counter, int change) { return std::max(0, SaturatingAdd(std::max(0, counter), change)); }
 
 }  // namespace
 
@@ -81,7 +49,8 @@ void LocalArenaMatches::Commit(PlayerProfile& profile, LadderAttackResult& resul
                                int opponentRating) {
     const bool won = result.attackerWon;
     const int best = profile.ladderBestRank;
-    result.attemptsRemaining = std::min(PvPManager::MAX_DAILY_ATTACKS, AddToCounter(profile.pvpDailyAttacks, -1));
+    result.attemptsRemaining =
+        std::min(PvPManager::MAX_DAILY_ATTACKS, Rules::AddToCounter(profile.pvpDailyAttacks, -1));
 
     LocalArenaJournal settled = EmptyJournal();
     settled.completedTicket = _journal.activeTicket->ticket;
@@ -90,9 +59,9 @@ void LocalArenaMatches::Commit(PlayerProfile& profile, LadderAttackResult& resul
     settled.completedResult = result;
     settled.profileCommitPending = true;
     settled.committedPvpRating =
-        AddToCounter(profile.pvpRating, PvPManager::RatingDelta(profile.pvpRating, opponentRating, won));
-    settled.committedPvpWins = AddToCounter(profile.pvpWins, won ? 1 : 0);
-    settled.committedPvpLosses = AddToCounter(profile.pvpLosses, won ? 0 : 1);
+        Rules::AddToCounter(profile.pvpRating, PvPManager::RatingDelta(profile.pvpRating, opponentRating, won));
+    settled.committedPvpWins = Rules::AddToCounter(profile.pvpWins, won ? 1 : 0);
+    settled.committedPvpLosses = Rules::AddToCounter(profile.pvpLosses, won ? 0 : 1);
     settled.committedPvpDailyAttacks = result.attemptsRemaining;
     settled.committedLadderRank = result.newRank;
     settled.committedLadderBestRank = best < 1 ? result.newRank : std::min(best, result.newRank);
@@ -112,7 +81,9 @@ LadderAttackResult LocalArenaMatches::Settle(PlayerProfile& profile, const std::
     const ArenaMatchTicketSnapshot& ticket = *_journal.activeTicket;
     const std::shared_ptr<LadderEntry> you = LocalLadderSim::GetYou(&profile);
     const std::shared_ptr<LadderEntry> target = LocalLadderSim::GetByPlayerId(targetPlayerId, &profile);
-    if (const int waitMs = EarlyWinWaitMs(ticket, you.get(), target.get()); attackerWon && waitMs > 0) {
+    const int waitMs = Rules::EarlyWinWaitMs(ticket, you ? you->teamPower : -1, target ? target->teamPower : -1,
+                                             Clock::UtcNow().UnixMilliseconds());
+    if (attackerWon && waitMs > 0) {
         LadderAttackResult tooEarly =
             Refusal("arena_result_too_early", "Arena victory was submitted before the minimum battle time");
         tooEarly.retryAfterMs = waitMs;
@@ -120,12 +91,11 @@ LadderAttackResult LocalArenaMatches::Settle(PlayerProfile& profile, const std::
     }
     if (!you || !target) return Refusal("invalid_opponent", "Arena opponent was not found");
 
-    const bool won = attackerWon &&
-                     ReachesRatio(ticket.AttackerPower(), ticket.DefenderPower(), ArenaPowerModelV2::MinimumWinRatioBp);
+    const bool won = attackerWon && Rules::WinStands(ticket);
     LadderAttackResult result =
         LocalLadderSim::ResolveAttack(ticket.ticket, targetPlayerId, won, ticket.arenaMovementMode, &profile);
     if (!result.success) return result;
-    AddTicketFacts(result, ticket, attackerWon);
+    Rules::AddTicketFacts(result, ticket, attackerWon);
     if (!LocalWeeklyArenaEventStats::RecordAcceptedResult(profile, result, targetPlayerId, ticket.ticket,
                                                           ticket.arenaEventId, ticket.arenaEventScoringVersion)) {
         return Refusal("arena_event_receipt_mismatch", "The local Arena event result could not be verified");

@@ -1,9 +1,10 @@
 #include "backend/offline/arena/local_ladder_sim.h"
 
-#include "arena/arena_combat_snapshot_contract.h"
 #include "arena/ladder_manager.h"
 #include "arena/pvp_manager.h"
-#include "backend/offline/arena/local_ladder_opponents.h"
+#include "arena/rules/arena_combat_snapshot_contract.h"
+#include "arena/rules/arena_ladder_moves.h"
+#include "arena/rules/local_ladder_opponents.h"
 #include "base/collections.h"
 #include "base/strings.h"
 #include "core/power/arena_power_model_v2.h"
@@ -106,19 +107,6 @@ void LoadAndSyncYourRow(const PlayerProfile* profile) {
     FillDefenseMeta(*you, profile);
 }
 
-std::vector<int> CandidateRanks(int rank, int scoringVersion) {
-    if (rank == 1) return {2, 3, 4};
-    std::vector<int> distances = LadderManager::GetDisplayedChallengeDistances(rank);
-    if (scoringVersion >= WeeklyArenaEventSchedule::kBountyScoringVersion &&
-        rank <= LadderManager::LeapfrogRankThreshold) {
-        distances.resize(std::min(LadderManager::LegacyClimbDistanceForScoring(scoringVersion), rank - 1));
-        std::iota(distances.begin(), distances.end(), 1);
-    }
-    std::vector<int> ranks;
-    for (const int distance : distances) ranks.insert(ranks.begin(), rank - distance);
-    return ranks;
-}
-
 LadderAttackResult Replay(std::string_view targetPlayerId, bool attackerWon, std::string_view mode) {
     if (store.lastResolvedTargetPlayerId != targetPlayerId || store.lastResolvedAttackerWon != attackerWon ||
         OrElse(store.lastResolvedMovementMode, Contract::SwapMovementMode) != mode) {
@@ -146,7 +134,7 @@ LadderPage LocalLadderSim::GetChallengeCandidates(const PlayerProfile* profile, 
                     .arenaChallengeRulesVersion = LadderManager::ChallengeRulesVersion,
                     .youEntry = you};
     if (!you) return page;
-    for (const int rank : CandidateRanks(you->rank, scoringVersion)) {
+    for (const int rank : LadderManager::CandidateRanks(you->rank, scoringVersion)) {
         if (auto entry = store.EntryAt(rank - 1); entry && !entry->isYou) page.entries.push_back(std::move(entry));
     }
     return page;
@@ -171,8 +159,8 @@ LadderAttackResult LocalLadderSim::ResolveAttack(const std::string& resultTicket
                                                  bool attackerWon, std::string_view movementMode,
                                                  const PlayerProfile* profile) {
     LoadAndSyncYourRow(profile);
-    const bool inserts = movementMode == Contract::InsertMovementMode;
-    const char* mode = inserts ? Contract::InsertMovementMode : Contract::SwapMovementMode;
+    const char* mode =
+        ArenaLadderMoves::Inserts(movementMode) ? Contract::InsertMovementMode : Contract::SwapMovementMode;
     if (!resultTicket.empty() && resultTicket == store.lastResolvedTicket) {
         return Replay(targetPlayerId, attackerWon, mode);
     }
@@ -180,15 +168,13 @@ LadderAttackResult LocalLadderSim::ResolveAttack(const std::string& resultTicket
     const int target = store.PositionOf(targetPlayerId);
     if (you < 0 || target < 0) return {.errorMessage = "Ladder row not found", .attackerWon = attackerWon};
 
-    const bool climbs = attackerWon && target < you;
-    const auto rows = store.rows.begin();
-    if (climbs && inserts) std::rotate(rows + target, rows + you, rows + you + 1);
-    if (climbs && !inserts) std::swap(rows[target], rows[you]);
+    const LadderMove move = ArenaLadderMoves::Plan(you, target, attackerWon);
+    ArenaLadderMoves::Apply(move, mode, store.rows);
     const LadderAttackResult result{.success = true,
                                     .attackerWon = attackerWon,
-                                    .oldRank = you + 1,
-                                    .newRank = (climbs ? target : you) + 1,
-                                    .positionsSwapped = climbs,
+                                    .oldRank = move.oldRank,
+                                    .newRank = move.newRank,
+                                    .positionsSwapped = move.positionsSwapped,
                                     .arenaEventOpponentRank = target + 1};
     if (!resultTicket.empty()) {
         store.lastResolvedTicket = resultTicket;

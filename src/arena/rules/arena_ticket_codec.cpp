@@ -1,5 +1,5 @@
 // The canonical texts. The server builds the same bytes, so nothing here may change without a new revision.
-#include "arena/arena_ticket_codec.h"
+#include "arena/rules/arena_ticket_codec.h"
 
 #include "base/hash.h"
 #include "core/power/arena_power_model_v2.h"

@@ -1,4 +1,5 @@
-// The generated opponents of the offline ladder. The same hero table gives the same ones on every device.
+// The generated defenders of a ladder: the whole offline ladder, and the service's until enough players have joined.
+// The same hero table gives the same ones on every device.
 #pragma once
 
 #include <vector>

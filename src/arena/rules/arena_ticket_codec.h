@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "arena/arena_combat_snapshot_contract.h"
+#include "arena/rules/arena_combat_snapshot_contract.h"
 #include "core/records/arena_records.h"
 
 namespace qv {

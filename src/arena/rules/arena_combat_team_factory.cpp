@@ -1,6 +1,6 @@
-#include "arena/arena_combat_team_factory.h"
+#include "arena/rules/arena_combat_team_factory.h"
 
-#include "arena/arena_ticket_codec.h"
+#include "arena/rules/arena_ticket_codec.h"
 #include "base/collections.h"
 #include "battle/rules/battle_unit.h"
 #include "core/definitions/hero_database.h"

@@ -1,7 +1,6 @@
-#include "backend/offline/arena/local_ladder_opponents.h"
+#include "arena/rules/local_ladder_opponents.h"
 
-#include "arena/arena_combat_snapshot_contract.h"
-#include "backend/offline/local_board.h"
+#include "arena/rules/arena_combat_snapshot_contract.h"
 #include "base/collections.h"
 #include "base/math.h"
 #include "base/seeded_random.h"
@@ -27,6 +26,13 @@ constexpr std::string_view LastNames[] = {"the Bold",    "Stormborn",    "Ironhe
                                           "Frostmourne", "Dawnstar",     "Nightwhisper", "Soulforge",  "Wraithwalker",
                                           "Embercroft",  "Moonshroud",   "the Cursed",   "Dragonkin",  "the Keen",
                                           "Warwood",     "the Vigilant", "Ravenheart"};
+
+// The first name is drawn before the last.
+std::string DrawName(SeededRandom& random) {
+    const std::string_view first = FirstNames[random.Next(Count(FirstNames))];
+    const std::string_view last = LastNames[random.Next(Count(LastNames))];
+    return fmt::format("{} {}", first, last);
+}
 
 std::vector<std::string> UniqueHeroPool() {
     std::vector<std::string> pool;
@@ -86,8 +92,8 @@ std::vector<LadderEntry> LocalLadderOpponents::Generate(int count) {
     int running = kFirstRating;
     for (int index = 0; index < count; ++index) {
         running -= random.Next(6, 22);
-        LadderEntry row{.playerId = LocalBoard::BotId("ai_", index),
-                        .displayName = NameTable{FirstNames, LastNames}.Draw(random),
+        LadderEntry row{.playerId = fmt::format("ai_{:03}", index),
+                        .displayName = DrawName(random),
                         .rating = std::max(running, kRatingFloor)};
         BuildAiDefense(row, random);
         RecomputePower(row);

@@ -1,6 +1,6 @@
 // The strict ticket reader: 2.0 is no integer, null is a wrong type, and the first failing rule decides the answer.
-#include "arena/arena_ticket_codec.h"
 #include "arena/ladder_manager.h"
+#include "arena/rules/arena_ticket_codec.h"
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/pattern.h"

@@ -1,4 +1,4 @@
-#include "arena/arena_combat_snapshot_contract.h"
+#include "arena/rules/arena_combat_snapshot_contract.h"
 
 #include "arena/ladder_manager.h"
 #include "base/collections.h"

@@ -1,4 +1,4 @@
-#include "arena/ladder_reward_tiers.h"
+#include "arena/rules/ladder_reward_tiers.h"
 
 #include "base/collections.h"
 
