@@ -114,6 +114,8 @@ void GearComparisonTooltip::UpdateDeltas() {
 
 Color GearComparisonTooltip::GetRarityColor(Rarity rarity) const {
     switch (rarity) {
+        // Green, as on every other screen, in the tooltip's opacity.
+        case Rarity::Uncommon: return GearDisplay::ColorForRarity(rarity).WithAlpha(commonColor.a);
         case Rarity::Rare: return rareColor;
         case Rarity::Epic: return epicColor;
         case Rarity::Legendary: return legendaryColor;

@@ -131,6 +131,20 @@ TEST_F(HeroEquipmentPanelTest, EveryRarityIsFramedApartFromAnEmptySlot) {
     }
 }
 
+TEST_F(HeroEquipmentPanelTest, TheComparisonShowsEachRarityInItsOwnColour) {
+    constexpr Rarity kRarities[] = {Rarity::Common, Rarity::Uncommon, Rarity::Rare, Rarity::Epic, Rarity::Legendary};
+    for (const Rarity rarity : kRarities) AddHelmet(ToString(rarity), rarity, 10);
+    OpenHelmets();
+    std::vector<Color> seen;
+    for (const Rarity rarity : kRarities) {
+        Pick(ToString(rarity));
+        const Color shown = GearComparisonTooltip::Instance()->newSide.background->GetColor();
+        for (const Color& other : seen) EXPECT_NE(shown, other) << ToString(rarity);
+        seen.push_back(shown);
+        Tap("CANCEL");
+    }
+}
+
 TEST_F(HeroEquipmentPanelTest, ARemoveRowEmptiesItsSlot) {
     OpenHelmets();
     Scenes::FindComponent<InventoryItemUI>()->SetupUnequip(kDiza, GearSlot::Boots, HeroEquipmentPanel::Instance());

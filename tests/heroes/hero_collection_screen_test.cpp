@@ -7,6 +7,7 @@
 #include "core/definitions/hero_collection.h"
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "heroes/collection/hero_collection_chrome.h"
+#include "heroes/collection/hero_sort.h"
 #include "heroes/collection/hero_strip.h"
 #include "heroes/hero_unlock_popup.h"
 #include "support/tracked_events.h"
@@ -26,9 +27,24 @@ protected:
         for (const char* hero : {"Aeryn", "Kragg"}) profile->AddShards(hero, 12);
         OptimisticUpgradeCoordinator::ProfileChanged().Raise();
         game.Wait(0.1);
+        game.Drag("@HeroStrip", {0, -3000});  // uncommon heroes come last
+        game.Wait(0.2);
     }
     auto& Unlocks() { return backend->On(&IBackendService::RequestHeroProgression); }
 };
+
+TEST(HeroSortTest, HeroesNotOwnedComeRarestFirstThenByName) {
+    std::vector<const HeroData*> heroes;
+    for (const HeroData* hero : HeroDatabase::AllHeroes()) heroes.push_back(hero);
+    HeroSort::SortLockedHeroes(heroes);
+    ASSERT_FALSE(heroes.empty());
+    EXPECT_EQ(heroes.front()->rarity, Rarity::Legendary);
+    for (size_t i = 1; i < heroes.size(); ++i) {
+        const int before = RarityRank(heroes[i - 1]->rarity), after = RarityRank(heroes[i]->rarity);
+        EXPECT_TRUE(before > after || (before == after && heroes[i - 1]->heroName < heroes[i]->heroName))
+            << heroes[i - 1]->heroName << " before " << heroes[i]->heroName;
+    }
+}
 
 TEST_F(HeroCollectionScreenTest, LandsOnTheStrongestAndKeepsTheChosenOrder) {
     Open();

@@ -56,4 +56,11 @@ void SortHeroData(std::vector<const HeroData*>& heroes) {
     });
 }
 
+void SortLockedHeroes(std::vector<const HeroData*>& heroes) {
+    StableSort(heroes, [](const HeroData* a, const HeroData* b) {
+        const int rankA = RarityRank(a->rarity), rankB = RarityRank(b->rarity);
+        return rankA != rankB ? rankA > rankB : a->heroName < b->heroName;
+    });
+}
+
 }  // namespace qv::HeroSort

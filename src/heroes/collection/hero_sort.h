@@ -26,6 +26,8 @@ void Choose(Key key);
 void SortHeroes(std::vector<OwnedHero>& heroes, const PlayerProfile* profile);
 // Heroes that are not owned have no power or level, so those keys go by rarity.
 void SortHeroData(std::vector<const HeroData*>& heroes);
+// The strip's heroes not owned yet: rarest first, then by name, whatever the player chose.
+void SortLockedHeroes(std::vector<const HeroData*>& heroes);
 
 }  // namespace HeroSort
 }  // namespace qv

@@ -52,9 +52,7 @@ void HeroStrip::BuildHeroStrip(const std::vector<OwnedHero>& owned, std::vector<
                                       .Button(this, [this, index = Count(_heroIds)] { _heroTapped.Raise(index); });
         _heroIds.push_back(hero.data->name);
     }
-    StableSort(locked, [](const HeroData* a, const HeroData* b) {
-        return a->rarity != b->rarity ? a->rarity > b->rarity : a->heroName < b->heroName;
-    });
+    HeroSort::SortLockedHeroes(locked);
     for (const HeroData* hero : locked) BuildStripLockedCard(hero, profile.GetShardCount(hero->heroName));
     MarkSelected(_selected);
 }
