@@ -12,8 +12,9 @@ namespace {
 void Forward(std::string_view name, const Json& fields, const RouletteManager::SpinResult* freeSpin) {
     EventBody body;
     for (const auto& member : fields.Members()) body.Set(member.key, member.value);
-    if (freeSpin && RetentionExperimentRegistry::AppendExactResponseAssignmentMetadata(
-                        body, freeSpin->retentionExperiments, RetentionExperimentRegistry::OnboardingSummonExperimentId))
+    if (freeSpin &&
+        RetentionExperimentRegistry::AppendExactResponseAssignmentMetadata(
+            body, freeSpin->retentionExperiments, RetentionExperimentRegistry::OnboardingSummonExperimentId))
         body.Set("treatment_applied", freeSpin->onboardingSummonTreatmentApplied);
     AnalyticsTracker::Track(name, std::move(body));
 }

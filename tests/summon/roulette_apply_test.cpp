@@ -58,7 +58,8 @@ TEST_F(ServerSpin, TheSnapshotIsTheTruthAndThePullsAreShown) {
     EXPECT_EQ(result->focusProgressGoal, 20);
     EXPECT_EQ(result->orreryContractGoal, 60);
     EXPECT_EQ(result->orreryContractRewardShards, 90);
-    EXPECT_EQ(events.Names(), (std::vector<std::string>{"roulette_pull", "roulette_pull", "gems_spent", "roulette_spin"}));
+    EXPECT_EQ(events.Names(),
+              (std::vector<std::string>{"roulette_pull", "roulette_pull", "gems_spent", "roulette_spin"}));
     EXPECT_EQ(events.Last("gems_spent")["balance_before"], 827);
     EXPECT_TRUE(events.Last("roulette_spin").Has("preexisting_excess_sweep_applied"));
 }

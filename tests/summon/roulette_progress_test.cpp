@@ -1,8 +1,8 @@
 // The focus track, the Ignaris contract and the six-star cap, as a spin on the device applies them.
+#include "summon/rules/roulette_progress.h"
 #include "base/clock.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
-#include "summon/rules/roulette_progress.h"
 #include "support/signed_in_test.h"
 #include "support/test_log.h"
 

@@ -1,10 +1,10 @@
 // A spin rolled on the device: what it charges, what it grants and what it reports.
+#include "summon/rules/roulette_spin.h"
 #include "base/clock.h"
 #include "base/random.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "summon/rules/roulette_progress.h"
-#include "summon/rules/roulette_spin.h"
 #include "support/signed_in_test.h"
 #include "support/test_log.h"
 #include "support/tracked_events.h"
@@ -62,9 +62,8 @@ TEST_F(DeviceSpin, HardPityForcesTheSixtiethPull) {
         const auto result = Spin(Stake::X10);
         ASSERT_TRUE(result);
         ASSERT_EQ(result->rewards.size(), 10u);
-        const auto first = std::ranges::find_if(result->rewards, [](const SpinReward& reward) {
-            return reward.hero->rarity == Rarity::Legendary;
-        });
+        const auto first = std::ranges::find_if(
+            result->rewards, [](const SpinReward& reward) { return reward.hero->rarity == Rarity::Legendary; });
         ASSERT_NE(first, result->rewards.end());
         EXPECT_LE(first->pullIndex, 4);
         EXPECT_EQ(first->hitHardPity, first->pullIndex == 4);

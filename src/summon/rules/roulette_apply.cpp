@@ -114,7 +114,8 @@ void CopyFocusAndContract(const RouletteSpinResult& server, const PlayerProfile&
     result.orreryContractCompleted = server.orreryContractCompleted;
     result.orreryContractCompletedNow = server.orreryContractCompletedNow;
     result.orreryContractRepeatable = server.orreryContractRepeatable || profile.orreryContractRepeatable;
-    result.orreryContractRewardsGranted = std::max(server.orreryContractRewardsGranted, profile.orreryContractRewardsGranted);
+    result.orreryContractRewardsGranted =
+        std::max(server.orreryContractRewardsGranted, profile.orreryContractRewardsGranted);
     result.orreryContractRewardsGrantedNow = Floor0(server.orreryContractRewardsGrantedNow);
     result.orreryContractRewardShards = AtLeastOneOr(
         server.orreryContractRewardShards, AtLeastOneOr(profile.orreryContractRewardShards, ORRERY_CONTRACT_SHARDS));
@@ -128,8 +129,7 @@ void AddPulls(const RouletteSpinResult& server, const Roster& roster, Unlocks& u
         const HeroData* hero = ResolveHero(pull.heroId, pull.segmentIndex, roster);
         if (!hero) continue;
         const int onRoster = IndexOf(roster, hero);
-        const int awarded =
-            Floor0(exactAwards || pull.shardsAwarded >= 1 ? pull.shardsAwarded : pull.shardCount);
+        const int awarded = Floor0(exactAwards || pull.shardsAwarded >= 1 ? pull.shardsAwarded : pull.shardCount);
         const int essence = Floor0(pull.essenceAwarded);
         const bool newly = unlocks.IsNew(pull.isNewUnlock, hero, pull.heroId);
         result.rewards.push_back({

@@ -13,9 +13,7 @@ bool HasFocusRarity(const HeroData* hero) {
 
 bool IsOnRoster(const HeroData* hero, const Roster& roster) { return Contains(roster, hero); }
 
-Roster ActiveRoster(const PlayerProfile* profile) {
-    return profile ? GetWheelHeroes(*profile) : GetWheelHeroes();
-}
+Roster ActiveRoster(const PlayerProfile* profile) { return profile ? GetWheelHeroes(*profile) : GetWheelHeroes(); }
 
 }  // namespace
 
@@ -62,7 +60,9 @@ int FocusEligibleHeroCount(const PlayerProfile* profile, const Roster& roster) {
     return count;
 }
 
-int FocusEligibleHeroCount(const PlayerProfile* profile) { return FocusEligibleHeroCount(profile, ActiveRoster(profile)); }
+int FocusEligibleHeroCount(const PlayerProfile* profile) {
+    return FocusEligibleHeroCount(profile, ActiveRoster(profile));
+}
 
 bool SetFocusHero(PlayerProfile& profile, const HeroData* hero, const Roster& roster) {
     if (!IsSelectableFocusHero(&profile, hero, roster)) return false;

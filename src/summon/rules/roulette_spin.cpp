@@ -47,7 +47,8 @@ bool Charge(PlayerProfile& profile, std::string_view mode, int price, Stake stak
     }
     const int64_t before = profile.gems;
     profile.gems -= price;
-    if (price >= 1) RouletteTelemetry::GemsSpent().Raise("gems", price, before, profile.gems, "roulette", ToString(stake));
+    if (price >= 1)
+        RouletteTelemetry::GemsSpent().Raise("gems", price, before, profile.gems, "roulette", ToString(stake));
     return true;
 }
 
