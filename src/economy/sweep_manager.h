@@ -1,10 +1,10 @@
 // A sweep replays a three-star stage several times for its rewards, without a battle.
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
+
+#include "economy/rules/sweep_rules.h"
 
 namespace qv {
 
@@ -14,32 +14,11 @@ struct StageData;
 
 namespace SweepManager {
 
-struct SweepResult {
-    int battlesRun = 0;
-    int totalGold = 0;
-    int64_t totalXp = 0;
-    int commonTomesEarned = 0;
-    int rareTomesEarned = 0;
-    int commonGearEarned = 0;
-    int uncommonGearEarned = 0;
-    int rareGearEarned = 0;
-    int epicGearEarned = 0;
-    std::map<std::string, int> shardsEarned;     // by hero
-    std::map<std::string, int> materialsEarned;  // by item key
-    int energySpent = 0;
-    int factionOrdersSpent = 0;
-    int factionTokensEarned = 0;
-    std::string factionTokenItemTypeName;
-    int factionWinsTowardNext = 0;
-    int factionWinsRequired = 0;
-    bool factionFirstVictoryTokenAwarded = false;
-    bool factionWeeklyStage10TokenAwarded = false;
-};
+using SweepResult = SweepRules::SweepResult;
 
-struct HardDailyShardReward {
-    std::string heroName;
-    int amount = 0;
-};
+// The offline sweep spends through the energy manager, which reports and saves, levels up through the level manager,
+// and adds the guild's bonuses.
+SweepRules::SweepEffects DeviceEffects(PlayerProfile& profile);
 
 bool IsFactionChapter(int chapterNum);
 // Whether this is the selected chapter and it is being played on the hard tier.
@@ -55,11 +34,6 @@ std::optional<SweepResult> Sweep(const StageData* stage, int chapterNum, int sta
                                  PlayerProfile& profile);
 // Takes the server's profile over for the current player, and sums its answer up.
 std::optional<SweepResult> ApplyServerResult(const ServerSweepResult& serverResult);
-
-// A hard stage gives its hero's shards once a UTC day.
-std::optional<HardDailyShardReward> TryGetAvailableHardDailyShardReward(int chapterNum, int stageNum,
-                                                                        const PlayerProfile& profile);
-void ConsumeLocalHardDailyShardReward(PlayerProfile& profile, int chapterNum, int stageNum, SweepResult& result);
 // Any hero short of legendary whose shards may drop; empty when there is none.
 std::string PickShardHero();
 

@@ -35,6 +35,4 @@ std::string ItemIcon(ItemCategory category) {
     return item ? item->icon : "";
 }
 
-std::string BossStageId(const BossDefinition& boss, int stage) { return fmt::format("Boss_{}_{}", boss.bossId, stage); }
-
 }  // namespace qv::PrepDisplay

@@ -8,7 +8,6 @@
 
 namespace qv {
 
-struct BossDefinition;
 struct HeroData;
 
 namespace PrepDisplay {
@@ -24,9 +23,6 @@ std::string ReadinessFigure(int figure, int power, int recommended);
 // These two answer a sprite's key. A tile is too small for the whole figure, so it shows the face.
 std::string TilePortrait(const HeroData& hero);
 std::string ItemIcon(ItemCategory category);
-
-// "Boss_IceGolem_7", under which the stage's stars are kept.
-std::string BossStageId(const BossDefinition& boss, int stage);
 
 }  // namespace PrepDisplay
 }  // namespace qv

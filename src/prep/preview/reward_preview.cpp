@@ -12,6 +12,7 @@
 #include "core/power/power_model.h"
 #include "core/power/progression_advisor.h"
 #include "core/profile/player_profile.h"
+#include "economy/rules/sweep_rules.h"
 #include "events/boss/rules/boss_definition.h"
 #include "prep/battle_choice.h"
 #include "prep/prep_display.h"
@@ -142,7 +143,7 @@ RewardPreview RewardPreview::ForBoss(const BossDefinition& boss, int stage) {
     preview.powerLine = BuildSuggestedPowerLine(kSuggestedPower, preview.recommendedPower);
     preview.boxes = RewardBoxes::ForBoss(boss, stage);
     preview.energyCost = boss.energyCost;
-    preview.sweepStageId = BossStageId(boss, stage);
+    preview.sweepStageId = SweepRules::BossStageId(boss, stage);
     return preview;
 }
 

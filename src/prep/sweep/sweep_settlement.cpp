@@ -3,21 +3,16 @@
 #include "app/game_services.h"
 #include "arena/ranking_stats_manager.h"
 #include "backend/backend_service.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/random.h"
 #include "base/strings.h"
 #include "base/time.h"
-#include "core/heroes/hero_shard_economy.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
-#include "economy/energy_manager.h"
-#include "economy/player_level_manager.h"
 #include "events/boss/rules/boss_definition.h"
-#include "events/boss/rules/boss_reward_calculator.h"
-#include "guild/service/guild_reward_bonuses.h"
 #include "platform/prefs.h"
-#include "prep/prep_display.h"
 #include "progression/mission_tracker.h"
 
 namespace qv::SweepSettlement {
@@ -107,28 +102,6 @@ SweepOutcome SettleOnDevice(const SweepTarget& target, int count) {
     return {.kind = Kind::Settled, .result = *result};
 }
 
-void AddDrop(SweepResult& result, const BossDropPreview& drop) {
-    result.totalGold += drop.gold;
-    result.totalXp += drop.xp;
-    for (const BossRelicDrop& relic : drop.drops) {
-        if (relic.amount > 0) result.materialsEarned[ToString(relic.category)] += relic.amount;
-    }
-    if (!drop.heroShardName.empty() && drop.heroShardAmount > 0 &&
-        !HeroShardEconomy::IsGenericAcquisitionExcluded(drop.heroShardName)) {
-        result.shardsEarned[drop.heroShardName] += drop.heroShardAmount;
-    }
-}
-
-void Grant(PlayerProfile& profile, const SweepResult& result) {
-    profile.gold += result.totalGold;
-    PlayerLevelManager::AddXp(result.totalXp);
-    for (const auto& [key, amount] : result.materialsEarned) profile.AddItem(key, amount);
-    for (const auto& [hero, amount] : result.shardsEarned) {
-        profile.AddShards(hero, amount);
-        profile.TryUnlockHeroFromShards(hero);
-    }
-}
-
 }  // namespace
 
 Task<SweepOutcome> SettleAsync(SweepTarget target, int count, Owner owner) {
@@ -161,28 +134,17 @@ std::optional<SweepRequest> NextRequest(const std::optional<Journal::Entry>& pen
 void ForgetPendingSweep() { remembered.reset(); }
 
 std::optional<SweepResult> RunBossSweep(const BossDefinition& boss, int stage, int count, PlayerProfile& profile) {
-    if (count < 1) return std::nullopt;
-    if (profile.energy < boss.energyCost * count) {
+    const Prefs::Batch wholeSweep;
+    const std::optional<SweepResult> result =
+        SweepRules::SweepBoss(boss, stage, count, profile, Clock::UtcNow(), SweepManager::DeviceEffects(profile));
+    if (!result) {
         Log::Warning("[SweepDialog] Boss sweep: not enough energy");
         return std::nullopt;
     }
-
-    const Prefs::Batch wholeSweep;
-    SweepResult result;
-    while (result.battlesRun < count && EnergyManager::TryConsume(boss.energyCost, profile)) {
-        ++result.battlesRun;
-        result.energySpent += boss.energyCost;
-        AddDrop(result, BossRewardCalculator::Compute(&boss, stage));
-    }
-    result.totalGold = GuildRewardBonuses::ApplyGoldBonus(result.totalGold);
-    result.totalXp = GuildRewardBonuses::ApplyXpBonus(result.totalXp);
-    Grant(profile, result);
-
     // A boss sweep clears one stage for the missions, however many times it ran.
     MissionTracker::OnEvent(MissionEvent::StageCleared, 1);
-    MissionTracker::OnEvent(MissionEvent::GoldGained, result.totalGold);
-    AddUnique(profile.clearedStages, PrepDisplay::BossStageId(boss, stage));
-    RankingStatsManager::RecordBossSweep(profile, boss, stage, result.battlesRun);
+    MissionTracker::OnEvent(MissionEvent::GoldGained, result->totalGold);
+    RankingStatsManager::RecordBossSweep(profile, boss, stage, result->battlesRun);
     GameServices::SavePlayer();
     return result;
 }

@@ -3,9 +3,9 @@
 #include "app/game_services.h"
 #include "campaign/campaign_difficulty_progression.h"
 #include "core/profile/player_profile.h"
+#include "economy/rules/sweep_rules.h"
 #include "economy/sweep_manager.h"
 #include "events/boss/rules/boss_definition.h"
-#include "prep/prep_display.h"
 
 namespace qv {
 
@@ -16,7 +16,7 @@ bool SweepTarget::IsHardCampaignContext() const { return stage && stage->kind ==
 // A target without a boss has a stage.
 // NOLINTBEGIN(bugprone-unchecked-optional-access)
 std::string SweepTarget::StageId() const {
-    if (boss) return PrepDisplay::BossStageId(*boss, bossStage);
+    if (boss) return SweepRules::BossStageId(*boss, bossStage);
     if (!IsHardCampaignContext()) return stage->StageId();
     return CampaignDifficultyProgression::BuildBattleStageId(ContentDifficultyTier::Tier2, stage->chapterNum,
                                                              stage->stageNum);

@@ -7,11 +7,10 @@
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
 #include "economy/rules/energy_rules.h"
-#include "economy/rules/player_level_data.h"
-#include "economy/rules/player_level_rules.h"
 #include "service/functions/battle_stage.h"
 #include "service/functions/battle_tickets.h"
 #include "service/functions/function.h"
+#include "service/functions/level_gain.h"
 #include "service/functions/trusted_snapshot.h"
 
 namespace qv::service {
@@ -115,16 +114,13 @@ BattleResult SettleVictory(FunctionCall& call, const BattleSubmission& result, c
                         .xpEarned = judged.xp};
     if (!stage) return answer;
     const StageVictory victory(profile, stage->victory, result.livingHeroes, static_cast<int>(battle.squad.size()));
-    PlayerLevelUpSummary levels{profile.playerLevel, profile.playerLevel};
-    const PlayerLevelData* levelData = PlayerLevelDatabase::GetActive();
-    const VictoryEffects effects{.addXp = [&](int64_t xp) {
-        if (levelData) levels = PlayerLevelRules::GainXp(profile, *levelData, xp, call.now);
-    }};
+    LevelGain levels(profile, call.now);
+    const VictoryEffects effects{.addXp = levels.Adder()};
     const BattlePayout payout = victory.Settle(answer, effects, call.now);
     answer.starsEarned = payout.starsEarned;
     answer.goldEarned = payout.goldEarned;
     answer.xpEarned = payout.xpEarned - TotalDisplayedBattleXp(0, victory.FirstClear(), stage->victory.boss);
-    answer.levelReward = PlayerLevelRules::ServerSummary(levels, profile, "battle");
+    answer.levelReward = levels.Summary("battle");
     return answer;
 }
 

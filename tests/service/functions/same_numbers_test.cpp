@@ -1,6 +1,7 @@
 // A stage won offline and the same stage won against the service, from the same profile and with the same seed, pay
 // the same gold, gems, experience, levels and stars.
 #include "backend/offline/local_mock_backend.h"
+#include "base/clock.h"
 #include "base/collections.h"
 #include "base/random.h"
 #include "battle/scene/settlement/offline_victory.h"
@@ -8,6 +9,7 @@
 #include "campaign/rules/chapter_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/records/battle_records.h"
+#include "economy/sweep_manager.h"
 #include "function_fixture.h"
 #include "support/signed_in.h"
 
@@ -54,10 +56,23 @@ protected:
                                                                             .ticket = approval["ticket"].AsString()});
     }
 
+    void ExpectSameProfiles(const std::string& step) {
+        const PlayerProfile server = Profile();
+        EXPECT_EQ(server.gold, profile->gold) << step;
+        EXPECT_EQ(server.gems, profile->gems) << step;
+        EXPECT_EQ(server.experience, profile->experience) << step;
+        EXPECT_EQ(server.playerLevel, profile->playerLevel) << step;
+        EXPECT_EQ(ToJsonText(server.stageStars), ToJsonText(profile->stageStars)) << step;
+        EXPECT_EQ(HeroIds(server.ownedHeroes), HeroIds(profile->ownedHeroes)) << step;
+        EXPECT_EQ(ToJsonText(server.inventory), ToJsonText(profile->inventory)) << step;
+    }
+
+    void PlayFirstChapter();
+
     std::shared_ptr<LocalMockBackend> judge = std::make_shared<LocalMockBackend>();
 };
 
-TEST_F(SameNumbersTest, TheFirstChapterPaysTheSameOnlineAndOffline) {
+void SameNumbersTest::PlayFirstChapter() {
     const int living[] = {1, 1, 1, 2, 3, 1, 2, 3, 3, 2};
     for (int stage = 1; stage <= 10; ++stage) {
         // The squad grows as the first companions join.
@@ -71,20 +86,44 @@ TEST_F(SameNumbersTest, TheFirstChapterPaysTheSameOnlineAndOffline) {
         const BattleResult online = WinOnline(1, stage, standing, squad);
         ASSERT_TRUE(online.validated) << stage << " " << online.errorCode;
 
-        const PlayerProfile server = Profile();
         EXPECT_EQ(online.goldEarned, offline.goldEarned) << stage;
         EXPECT_EQ(TotalDisplayedBattleXp(online.xpEarned, online.firstClear, false), offline.xpEarned) << stage;
         EXPECT_EQ(online.starsEarned, offline.starsEarned) << stage;
-        EXPECT_EQ(server.gold, profile->gold) << stage;
-        EXPECT_EQ(server.gems, profile->gems) << stage;
-        EXPECT_EQ(server.experience, profile->experience) << stage;
-        EXPECT_EQ(server.playerLevel, profile->playerLevel) << stage;
-        EXPECT_EQ(ToJsonText(server.stageStars), ToJsonText(profile->stageStars)) << stage;
-        EXPECT_EQ(HeroIds(server.ownedHeroes), HeroIds(profile->ownedHeroes)) << stage;
-        EXPECT_EQ(ToJsonText(server.inventory), ToJsonText(profile->inventory)) << stage;
+        ExpectSameProfiles("stage 1-" + std::to_string(stage));
     }
+}
+
+TEST_F(SameNumbersTest, TheFirstChapterPaysTheSameOnlineAndOffline) {
+    PlayFirstChapter();
     EXPECT_GT(profile->playerLevel, 1);
     EXPECT_GE(profile->ownedHeroes.size(), 3u);
+}
+
+TEST_F(SameNumbersTest, ASweepPaysTheSameOnlineAndOffline) {
+    PlayFirstChapter();
+    ASSERT_EQ(profile->GetStarsForStage("1-9"), 3);
+    // Both start the sweep with the same energy, at the same moment.
+    now = Clock::UtcNow();
+    profile->energy = 60;
+    profile->lastEnergyRegenUtc = now.ToIso();
+    ChangeProfile([&](PlayerProfile& server) {
+        server.energy = profile->energy;
+        server.lastEnergyRegenUtc = profile->lastEnergyRegenUtc;
+    });
+
+    Random::Seed(77);
+    const auto offline = SweepManager::Sweep(ChapterData::LoadStory(1)->StageAt(9), 1, 9, 6, *profile);
+    Random::Seed(77);
+    const ServerSweepResult online =
+        CallFor<ServerSweepResult>("RequestSweep", SweepRequest{.requestId = "same", .stageId = "1-9", .count = 6});
+    ASSERT_TRUE(offline);
+    ASSERT_TRUE(online.success) << online.errorCode;
+    EXPECT_EQ(online.totalGold, offline->totalGold);
+    EXPECT_EQ(online.totalXp, offline->totalXp);
+    EXPECT_EQ(online.materialsEarned, offline->materialsEarned);
+    EXPECT_EQ(online.shardsEarned, offline->shardsEarned);
+    EXPECT_EQ(Profile().energy, profile->energy);
+    ExpectSameProfiles("sweep");
 }
 
 }  // namespace

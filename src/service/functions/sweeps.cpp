@@ -1,0 +1,88 @@
+// RequestSweep: replays a stage that the player has cleared with three stars, several times at once, with the sweep
+// rule of the offline game: the same energy, the same draws and the same grants. Story and hard stages and relic boss
+// stages are swept; the weekly dungeon never is, and faction stages pay in war orders, which this does not sell.
+#include <algorithm>
+
+#include "battle/rules/stage_data.h"
+#include "campaign/rules/chapter_data.h"
+#include "core/profile/player_profile.h"
+#include "core/records/battle_records.h"
+#include "economy/rules/energy_rules.h"
+#include "economy/rules/sweep_rules.h"
+#include "events/boss/rules/boss_definition.h"
+#include "service/functions/battle_stage.h"
+#include "service/functions/function.h"
+#include "service/functions/level_gain.h"
+#include "service/functions/mission_progress.h"
+#include "service/functions/trusted_snapshot.h"
+
+namespace qv::service {
+namespace {
+
+FunctionAnswer Refuse(const FunctionCall& call, std::string_view code, std::string_view message) {
+    Json record = RefusalRecord(call.parameter, code, message);
+    record.Set("stageId", call.parameter["stageId"]);
+    return FunctionAnswer::Result(std::move(record));
+}
+
+SweepRules::SweptStage SweptStageOf(const VictoryStage& stage) {
+    return {stage.chapter, stage.stage, stage.chapter->chapterNumber, stage.stage->stageNumber, stage.hard};
+}
+
+bool MaySweep(const VictoryStage& stage, const PlayerProfile& profile) {
+    if (stage.boss) return profile.GetStarsForStage(stage.currentStageId) >= SweepRules::kRequiredStars;
+    return SweepRules::CanSweep(SweptStageOf(stage), profile);
+}
+
+ServerSweepResult Answer(const SweepRequest& request, const SweepRules::SweepResult& swept) {
+    return {.success = true,
+            .requestId = request.requestId,
+            .stageId = request.stageId,
+            .battlesRun = swept.battlesRun,
+            .energySpent = swept.energySpent,
+            .totalGold = swept.totalGold,
+            .totalXp = swept.totalXp,
+            .commonTomesEarned = swept.commonTomesEarned,
+            .rareTomesEarned = swept.rareTomesEarned,
+            .shardsEarned = swept.shardsEarned,
+            .materialsEarned = swept.materialsEarned};
+}
+
+FunctionAnswer RequestSweep(FunctionCall& call) {
+    const std::optional<SweepRequest> request = FromJson<SweepRequest>(call.parameter);
+    if (!request || request->stageId.empty() || request->count < 1 || request->count > SweepRules::kMaxCount) {
+        return Refuse(call, "invalid_request", "Invalid sweep request");
+    }
+    const std::optional<BattleStage> stage = ResolveBattleStage(request->stageId);
+    if (!stage || stage->victory.dungeonStage > 0)
+        return Refuse(call, "invalid_stage", "This stage cannot be simulated");
+    PlayerProfile& profile = call.profile;
+    if (!MaySweep(stage->victory, profile)) {
+        return Refuse(call, "not_enough_stars", "Clear this stage with 3 stars to simulate it");
+    }
+    EnergyRules::Regenerate(profile, call.now);
+    if (profile.energy < stage->energyCost * request->count)
+        return Refuse(call, "not_enough_energy", "Not enough Energy");
+
+    LevelGain levels(profile, call.now);
+    const SweepRules::SweepEffects effects{.addXp = levels.Adder()};
+    const std::optional<SweepRules::SweepResult> swept =
+        stage->victory.boss
+            ? SweepRules::SweepBoss(*stage->victory.boss, stage->victory.bossStage, request->count, profile, call.now,
+                                    effects)
+            : SweepRules::Sweep(SweptStageOf(stage->victory), request->count, profile, call.now, effects);
+    if (!swept) return Refuse(call, "not_enough_energy", "Not enough Energy");
+    // As on the device: a boss sweep clears one stage for the missions, a story sweep one for each run.
+    RecordMissionProgress(call, MissionEvent::StageCleared, stage->victory.boss ? 1 : std::max(1, swept->battlesRun));
+    RecordMissionProgress(call, MissionEvent::GoldGained, swept->totalGold);
+    AdvanceRevision(profile);
+    ServerSweepResult answer = Answer(*request, *swept);
+    answer.levelReward = levels.Summary("sweep");
+    answer.trustedProfile = std::make_shared<TrustedProfileSnapshot>(TrustedSnapshotOf(profile, call.now));
+    return FunctionAnswer::Result(ToJson(answer));
+}
+
+const FunctionRegistration registration{Mutation("RequestSweep", RequestSweep)};
+
+}  // namespace
+}  // namespace qv::service
