@@ -11,9 +11,9 @@ TEST(MissionDisplayTest, CompactNumbersRoundIntoTheNextUnitRatherThanReadAThousa
     const struct {
         int64_t value;
         const char* text;
-    } cases[] = {{0, "0"},          {999, "999"},        {1'000, "1K"},       {1'500, "1.5K"},
-                 {99'960, "100K"},  {250'000, "250K"},   {999'499, "999K"},   {999'500, "1M"},
-                 {999'999, "1M"},   {1'250'000, "1.3M"}, {20'000'000, "20M"}, {-1'500, "-1.5K"}};
+    } cases[] = {{0, "0"},         {999, "999"},        {1'000, "1K"},       {1'500, "1.5K"},
+                 {99'960, "100K"}, {250'000, "250K"},   {999'499, "999K"},   {999'500, "1M"},
+                 {999'999, "1M"},  {1'250'000, "1.3M"}, {20'000'000, "20M"}, {-1'500, "-1.5K"}};
     for (const auto& c : cases) EXPECT_EQ(MissionDisplay::FormatCompactNumber(c.value), c.text) << c.value;
 }
 
@@ -25,14 +25,20 @@ TEST(MissionDisplayTest, ProgressIsWrittenInFullWhenTheCompactFormsWouldLookComp
 }
 
 TEST(MissionDisplayTest, OnlyAnAchievementOfASeriesWearsATierBadge) {
-    MissionData tier{.type = MissionType::Achievement, .achievementSeriesId = "gold", .achievementTier = 2,
+    MissionData tier{.type = MissionType::Achievement,
+                     .achievementSeriesId = "gold",
+                     .achievementTier = 2,
                      .achievementTierCount = 5};
-    EXPECT_EQ(MissionDisplay::BuildTierBadge(tier, false), "  <size=20><color=#F2D56B><b>TIER II · 2/5</b></color></size>");
-    EXPECT_EQ(MissionDisplay::BuildTierBadge(tier, true), "  <size=20><color=#F2D56B><b>TIER II · 2/5</b></color></size>");
+    EXPECT_EQ(MissionDisplay::BuildTierBadge(tier, false),
+              "  <size=20><color=#F2D56B><b>TIER II · 2/5</b></color></size>");
+    EXPECT_EQ(MissionDisplay::BuildTierBadge(tier, true),
+              "  <size=20><color=#F2D56B><b>TIER II · 2/5</b></color></size>");
     tier.achievementTier = 5;
-    EXPECT_EQ(MissionDisplay::BuildTierBadge(tier, true), "  <size=20><color=#8BE39B><b>MAX TIER · CLAIMED</b></color></size>");
+    EXPECT_EQ(MissionDisplay::BuildTierBadge(tier, true),
+              "  <size=20><color=#8BE39B><b>MAX TIER · CLAIMED</b></color></size>");
     tier.achievementTier = 7;
-    EXPECT_EQ(MissionDisplay::BuildTierBadge(tier, false), "  <size=20><color=#F2D56B><b>TIER 7 · 7/7</b></color></size>");
+    EXPECT_EQ(MissionDisplay::BuildTierBadge(tier, false),
+              "  <size=20><color=#F2D56B><b>TIER 7 · 7/7</b></color></size>");
     EXPECT_EQ(MissionDisplay::BuildTierBadge(MissionData{.achievementSeriesId = "gold"}, false), "");
     EXPECT_EQ(MissionDisplay::BuildTierBadge(MissionData{.type = MissionType::Achievement}, false), "");
 }

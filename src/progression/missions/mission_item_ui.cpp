@@ -185,15 +185,16 @@ void MissionItemUI::RefreshBonusReward() {
     _bonusRewardIcon->GetNode().SetPosition(_primaryRewardIconBasePosition + Vec2{offset, 0});
     _bonusRewardAmountText->GetNode().SetPosition(_primaryRewardAmountBasePosition + Vec2{offset, 0});
 
-    const SpriteSource bonusIcon = ResolveMissionRewardIcon(
-        static_cast<int>(_mission->bonusRewardType), _mission->bonusRewardItemKey, _mission->bonusRewardIcon);
+    const SpriteSource bonusIcon = ResolveMissionRewardIcon(static_cast<int>(_mission->bonusRewardType),
+                                                            _mission->bonusRewardItemKey, _mission->bonusRewardIcon);
     _bonusRewardIcon->SetSprite(bonusIcon);
     _bonusRewardIcon->SetPreserveAspect(true);
     _bonusRewardIcon->SetCatchesTaps(false);
     _bonusRewardIcon->GetNode().SetActive(static_cast<bool>(bonusIcon));
 
-    const bool sigil = _mission->bonusRewardType == MissionRewardType::Item &&
-                       PlayerProfile::NormalizeInventoryItemKey(_mission->bonusRewardItemKey) == MissionRules::kSigilKey;
+    const bool sigil =
+        _mission->bonusRewardType == MissionRewardType::Item &&
+        PlayerProfile::NormalizeInventoryItemKey(_mission->bonusRewardItemKey) == MissionRules::kSigilKey;
     const std::string amount = "+" + std::to_string(_mission->bonusRewardAmount);
     _bonusRewardAmountText->SetText(sigil ? amount + " SIGIL" : amount);
     _bonusRewardAmountText->Edit().bold = true;

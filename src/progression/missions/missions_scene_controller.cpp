@@ -116,8 +116,8 @@ void MissionsSceneController::AdjustScrollArea() {
         }
     }
     if (!_scrollRectRT) return;
-    const Vec2 max = _activeType == MissionType::Daily ? _scrollAnchorMaxWithBundle
-                                                        : Vec2{_scrollAnchorMaxWithBundle.x, 1};
+    const Vec2 max =
+        _activeType == MissionType::Daily ? _scrollAnchorMaxWithBundle : Vec2{_scrollAnchorMaxWithBundle.x, 1};
     _scrollRectRT->SetAnchors(_scrollRectRT->AnchorMin(), max);
 }
 
@@ -137,8 +137,9 @@ void MissionsSceneController::SpawnList() {
         const Widget row = listContainer.AddTemplate(key).Named(mission->missionId);
         MissionItemUI* item = row->GetComponent<MissionItemUI>();
         if (!item) continue;
-        item->Setup(mission, progress, claimed, [this](const MissionData* m) { OnClaim(m); }, !_claimInFlight,
-                    _claimInFlight && !_bundleClaimInFlight && _claimMissionId == mission->missionId);
+        item->Setup(
+            mission, progress, claimed, [this](const MissionData* m) { OnClaim(m); }, !_claimInFlight,
+            _claimInFlight && !_bundleClaimInFlight && _claimMissionId == mission->missionId);
     }
 }
 
@@ -194,16 +195,22 @@ void MissionsSceneController::RefreshBundleState() {
     const std::string counted = std::to_string(claimed) + "/" + std::to_string(total) + " missions complete";
     if (_subtitleText) {
         std::string line = "<size=32><color=#BEB5B6>" + counted + "</color></size>";
-        if (busy) line = "<size=36><color=#ffd84a><b>CLAIMING...</b></color></size>";
-        else if (claimedToday) line = "<size=32><color=#7a8b95>Claimed — back tomorrow</color></size>";
-        else if (allClaimed) line = "<size=36><color=#ffd84a><b>✨ TAP TO CLAIM! ✨</b></color></size>";
+        if (busy)
+            line = "<size=36><color=#ffd84a><b>CLAIMING...</b></color></size>";
+        else if (claimedToday)
+            line = "<size=32><color=#7a8b95>Claimed — back tomorrow</color></size>";
+        else if (allClaimed)
+            line = "<size=36><color=#ffd84a><b>✨ TAP TO CLAIM! ✨</b></color></size>";
         _subtitleText->SetText("DAILY MISSION REWARDS\n" + line);
     }
     if (bundleProgressText) {
         std::string text = counted;
-        if (busy) text = "CLAIMING...";
-        else if (claimedToday) text = "Claimed — resets at midnight UTC";
-        else if (allClaimed) text = "<color=#ffcc33>Tap to claim!</color>";
+        if (busy)
+            text = "CLAIMING...";
+        else if (claimedToday)
+            text = "Claimed — resets at midnight UTC";
+        else if (allClaimed)
+            text = "<color=#ffcc33>Tap to claim!</color>";
         bundleProgressText->SetText(text);
     }
 }
@@ -325,8 +332,8 @@ void MissionsSceneController::RefreshClaimFeedback(bool rebuildList) {
         SpawnList();
     } else if (listContainer) {
         for (MissionItemUI* row : listContainer->GetComponentsInChildren<MissionItemUI>(Inactive::Include)) {
-            row->SetClaimRequestState(!_claimInFlight, _claimInFlight && !_bundleClaimInFlight &&
-                                                           row->MissionId() == _claimMissionId);
+            row->SetClaimRequestState(!_claimInFlight,
+                                      _claimInFlight && !_bundleClaimInFlight && row->MissionId() == _claimMissionId);
         }
     }
     RefreshBundleState();

@@ -23,7 +23,8 @@ std::shared_ptr<TrustedProfileSnapshot> SnapshotOf(const FunctionCall& call) {
 // A kept answer, sent again with the snapshot of now, so that a late replay never takes back what came after it.
 std::optional<Json> Replayed(const FunctionCall& call) {
     std::optional<Json> replay = ReplayedClaim(call);
-    if (replay && (*replay)["success"].AsBool()) replay->Set("trustedProfile", TrustedSnapshotJson(call.profile, call.now));
+    if (replay && (*replay)["success"].AsBool())
+        replay->Set("trustedProfile", TrustedSnapshotJson(call.profile, call.now));
     return replay;
 }
 
@@ -51,18 +52,21 @@ OrreryEssenceCatalogResult Catalog(const PlayerProfile& profile) {
             .offers = RouletteManager::BuildEssenceCatalog()};
 }
 
-FunctionAnswer GetOrreryEssenceCatalog(FunctionCall& call) { return FunctionAnswer::Result(ToJson(Catalog(call.profile))); }
+FunctionAnswer GetOrreryEssenceCatalog(FunctionCall& call) {
+    return FunctionAnswer::Result(ToJson(Catalog(call.profile)));
+}
 
 FunctionAnswer RefusedExchange(const OrreryEssenceExchangeRequest& request, std::string code, std::string message,
                                const PlayerProfile& profile) {
-    return FunctionAnswer::Result(ToJson(OrreryEssenceExchangeResult{.requestId = request.requestId,
-                                                                     .schemaVersion = kEssenceVersion,
-                                                                     .catalogVersion = kEssenceVersion,
-                                                                     .offerId = request.offerId,
-                                                                     .orreryEssenceBalance = profile.orreryEssenceBalance,
-                                                                     .catalog = Catalog(profile),
-                                                                     .errorCode = std::move(code),
-                                                                     .errorMessage = std::move(message)}));
+    return FunctionAnswer::Result(
+        ToJson(OrreryEssenceExchangeResult{.requestId = request.requestId,
+                                           .schemaVersion = kEssenceVersion,
+                                           .catalogVersion = kEssenceVersion,
+                                           .offerId = request.offerId,
+                                           .orreryEssenceBalance = profile.orreryEssenceBalance,
+                                           .catalog = Catalog(profile),
+                                           .errorCode = std::move(code),
+                                           .errorMessage = std::move(message)}));
 }
 
 FunctionAnswer ExchangeOrreryEssence(FunctionCall& call) {

@@ -47,8 +47,7 @@ std::optional<RotationMetadata> RotationFor(const RouletteSpinRequest& request, 
 std::optional<RouletteSpinResult> PaymentRefusal(const PlayerProfile& profile, const RouletteSpinRequest& request,
                                                  Stake stake, const RotationMetadata& rotation) {
     const std::string_view mode = PaymentModeFor(profile, stake);
-    if (request.paymentMode != mode)
-        return Refusal(request, "roulette_payment_changed", "The spin's payment changed");
+    if (request.paymentMode != mode) return Refusal(request, "roulette_payment_changed", "The spin's payment changed");
     if (request.schemaVersion == ORRERY_ONBOARDING_FALLBACK_SCHEMA_VERSION && mode != PAYMENT_ONBOARDING_FREE)
         return Refusal(request, "request_mismatch", "Only the first spin may use the starter roster");
     if (mode == PAYMENT_SIGIL && (SigilBalance(profile) < 1 || profile.GetItemCount(ORRERY_SIGIL_ITEM_KEY) < 1))
@@ -221,7 +220,8 @@ bool AdoptCalendarRotation(PlayerProfile& profile, DateTime now) {
     if (profile.rouletteRotationCatalogVersion == current.rotationCatalogVersion &&
         profile.rouletteRotationId == current.rotationId && profile.rouletteRotationWeekId == current.rotationWeekId &&
         profile.rouletteRotationStartsUtc == current.rotationStartsUtc &&
-        profile.rouletteRotationEndsUtc == current.rotationEndsUtc && profile.rouletteRotationName == current.rotationName)
+        profile.rouletteRotationEndsUtc == current.rotationEndsUtc &&
+        profile.rouletteRotationName == current.rotationName)
         return false;
     WriteRotation(profile, current);
     return true;
