@@ -31,7 +31,7 @@ std::string FormatDelta(int change) {
 }
 
 std::string Caption(std::string_view name, std::string_view rarity) {
-    return fmt::format("<b>{}</b>\n<size=22>{}</size>", name, rarity);
+    return fmt::format("<b>{}</b>\n<size=14>{}</size>", name, rarity);
 }
 
 void ShowEmptySlot(const GearComparisonTooltip::Side& side) {

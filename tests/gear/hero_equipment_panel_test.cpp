@@ -138,6 +138,7 @@ TEST_F(HeroEquipmentPanelTest, TheComparisonShowsEachRarityInItsOwnColour) {
     std::vector<Color> seen;
     for (const Rarity rarity : kRarities) {
         Pick(ToString(rarity));
+        if (rarity == Rarity::Uncommon) Shot("gear_comparison");
         const Color shown = GearComparisonTooltip::Instance()->newSide.background->GetColor();
         for (const Color& other : seen) EXPECT_NE(shown, other) << ToString(rarity);
         seen.push_back(shown);

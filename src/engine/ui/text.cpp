@@ -30,7 +30,8 @@ TextFormat FormatOf(const TextStyle& style) {
             .wordSpacing = style.wordSpacing,
             .lineSpacing = style.lineSpacing,
             .margins = {style.margins.left, style.margins.top, style.margins.right, style.margins.bottom},
-            .richText = !style.literal};
+            .richText = !style.literal,
+            .markupUnit = style.markupUnit > 0 ? style.markupUnit : 1};
 }
 
 }  // namespace

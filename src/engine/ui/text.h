@@ -33,9 +33,10 @@ struct TextStyle {
     float outlineWidth = 0;  // 0.2 is a usual one
     Color outlineColor = kBlack;
     bool literal = false;  // for whatever a player or a server wrote
+    float markupUnit = 1;  // what a unit of a size in the markup (<size=14>) is worth in this text
 
     QV_RECORD(size, bold, color, align, font, minSize, maxSize, wrap, overflow, maxLines, italic, underline, upperCase,
-              spacing, wordSpacing, lineSpacing, margins, outlineWidth, outlineColor, literal)
+              spacing, wordSpacing, lineSpacing, margins, outlineWidth, outlineColor, literal, markupUnit)
 };
 
 class Text : public Graphic {

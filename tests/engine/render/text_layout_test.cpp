@@ -104,6 +104,13 @@ TEST(TextLayout, TagsStyleTheirCharactersAndNest) {
     EXPECT_GT(WidthOf("<b>Wide</b>"), WidthOf("Wide"));
 }
 
+TEST(TextLayout, SizesInTheMarkupAreCountedInTheTextsOwnUnit) {
+    TextFormat scaled;
+    scaled.markupUnit = 2;
+    EXPECT_FLOAT_EQ(WidthOf("ab <size=14>cd</size>", scaled), WidthOf("ab <size=28>cd</size>"));
+    EXPECT_FLOAT_EQ(WidthOf("ab <size=50%>cd</size>", scaled), WidthOf("ab <size=50%>cd</size>"));
+}
+
 TEST(TextLayout, WhatIsNoTagIsShown) {
     for (const std::string text : {"a < b > c", "<none>", "<color=#12>", "<size=big>", "<size=1e30>", "<b", "<>"}) {
         EXPECT_EQ(StripMarkup(text), text);

@@ -46,6 +46,9 @@ struct TextFormat {
     float lineSpacing = 0;
     TextMargins margins = {};
     bool richText = true;  // false draws tags as they stand: for whatever a player or a server wrote
+    // What one unit of a size written in the markup (<size=14>) is worth, so that a text keeps the sizes of its
+    // words in proportion when it is drawn larger than the markup was written for.
+    float markupUnit = 1;
 
     bool operator==(const TextFormat&) const = default;
 };

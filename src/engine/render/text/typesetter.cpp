@@ -40,6 +40,7 @@ Typesetter::Typesetter(std::string_view text, const TextFormat& format) : _forma
 }
 
 Typesetter::Letter Typesetter::MakeLetter(StyledCharacter style) const {
+    style.size.units *= _format.markupUnit;
     if (_format.upperCase) {
         style.character = static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(style.character)));
     }
