@@ -182,7 +182,7 @@ bool CommitArenaRefill(GameServices* services, const Journal::Entry& entry, cons
         if (!applied) profile->gems = std::max<int64_t>(0, answer.gemsBalance);
     }
     try {
-        LadderManager::ArenaStateChanged().Raise();
+        LadderManager::NotifyArenaStateChanged();
     } catch (const std::exception& fault) {
         Log::Warning("{}Arena refill committed; presentation failed: {}", kLogTag, fault.what());
     }

@@ -3,6 +3,7 @@
 #include "analytics/acquisition_link_consent_prompt.h"
 #include "analytics/analytics_consent_prompt.h"
 #include "analytics/session_end_reporter.h"
+#include "arena/ladder_manager.h"
 #include "arena/pvp_context.h"
 #include "battle/scene/battle_approval_gate.h"
 #include "campaign/campaign_context.h"
@@ -29,6 +30,7 @@ namespace {
 
 void ClearSelections() {
     PvPContext::Clear();
+    LadderManager::ResetForAccountChange();
     CampaignContext::Clear();
     BossContext::Clear();
     RaidContext::Reset();
