@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -63,6 +64,8 @@ std::string UrlPart(CURLU* url, CURLUPart part) {
     curl_free(text);
     return value;
 }
+
+std::atomic<int> exchangesInFlight = 0;
 
 void InitializeCurlOnce() {
     static std::once_flag once;
@@ -152,6 +155,7 @@ private:
         for (auto& exchange : _incoming) {
             exchange->transportError = "the client was shut down";
             exchange->done = true;
+            --exchangesInFlight;
         }
     }
 
@@ -212,6 +216,7 @@ private:
         curl_easy_cleanup(easy);
         curl_slist_free_all(running.headers);
         running.exchange->done.store(true, std::memory_order_release);
+        --exchangesInFlight;
     }
 
     Limits _limits;
@@ -283,6 +288,17 @@ ServiceError HttpServiceClient::ErrorOf(ServiceOperation operation, int httpCode
     return error;
 }
 
+int HttpServiceClient::ExchangesInFlight() { return exchangesInFlight.load(); }
+
+bool HttpServiceClient::WaitForExchanges(int realMilliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMilliseconds);
+    while (exchangesInFlight.load() > 0) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
 HttpServiceClient::HttpServiceClient(std::string baseUrl, Limits limits) : _limits(limits) {
     InitializeCurlOnce();
     while (!baseUrl.empty() && baseUrl.back() == '/') baseUrl.pop_back();
@@ -319,6 +335,7 @@ void HttpServiceClient::Send(ServiceOperation operation, Json request, OnResult 
     exchange->url = _baseUrl + path;
     exchange->body = request.Dump();
     if (!NeedsNoSession(operation)) exchange->sessionTicket = _sessionTicket;
+    ++exchangesInFlight;
     _worker->Queue(exchange);
     Scheduler::After(Until([exchange] { return exchange->done.load(std::memory_order_acquire); }), kForever,
                      [exchange, onResult = std::move(onResult), onError = std::move(onError)] {

@@ -30,6 +30,12 @@ public:
     // What a failed answer means: the service's error record, or the status alone when the body holds none.
     static ServiceError ErrorOf(ServiceOperation operation, int httpCode, const std::string& body);
 
+    // Exchanges that were sent and are not answered yet, across every client. A driver on virtual time waits for them
+    // before each frame, so that the service answers within the frame as a near one would. False when some were still
+    // unanswered after that many milliseconds of real time.
+    static int ExchangesInFlight();
+    static bool WaitForExchanges(int realMilliseconds);
+
     // The address must pass CheckAddress.
     explicit HttpServiceClient(std::string baseUrl, Limits limits = {});
     ~HttpServiceClient() override;

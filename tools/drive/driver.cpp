@@ -14,6 +14,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
 #include "engine/ui/screen.h"
+#include "platform/http_service_client.h"
 
 namespace qv {
 namespace {
@@ -27,8 +28,14 @@ constexpr int kSettleFrames = 2;
 constexpr int kFramesBetweenReadings = 6;
 constexpr double kSaveLimitSeconds = 30;
 
+// Virtual time stands still while the service is asked: its answers come within the frame, however long they take.
+constexpr int kServiceLimitMs = 30'000;
+
 void StepFrames(std::int64_t count) {
-    for (std::int64_t i = 0; i < count; ++i) Application::Step();
+    for (std::int64_t i = 0; i < count; ++i) {
+        HttpServiceClient::WaitForExchanges(kServiceLimitMs);
+        Application::Step();
+    }
 }
 
 std::int64_t FramesIn(double seconds) { return std::llround(seconds / Application::kFrameSeconds); }
