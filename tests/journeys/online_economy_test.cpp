@@ -1,0 +1,116 @@
+// Online, a reward shows at once and is settled with the service afterwards, through an outage of the service and a
+// kill of the game.
+#include <fstream>
+
+#include "app/game_services.h"
+#include "base/record.h"
+#include "core/profile/player_profile.h"
+#include "economy/optimistic_claim_coordinator.h"
+#include "service/store/store.h"
+#include "support/game_test.h"
+#include "support/service_process.h"
+#include "support/temp_folder.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+namespace {
+
+class OnlineEconomy : public test::GameTest {
+protected:
+    static constexpr int64_t kGold = 50'000;
+    static constexpr int kOre = 300;
+
+    // The next launch plays against the service where it listens now.
+    void PlayOnline() { std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service.Url() << '\n'; }
+    std::string PlayerId() const {
+        std::string id;
+        std::ifstream(DataPath() + "/player-id") >> id;
+        return id;
+    }
+
+    // A new account on the service, made a player with seven stages of three stars, a purse and ore. Its chest is
+    // upgraded once already, so that no lesson stands in the way.
+    void PrepareOnTheService() {
+        PlayOnline();
+        Launch([&] {
+            Boot();
+            game.UntilScene("Battle");
+            std::ofstream(DataPath() + "/player-id") << GameServices::SignedInPlayerId();
+        });
+        service.Kill();
+        ChangeStoredProfile([](PlayerProfile& player) {
+            player.tutorialComplete = true;
+            player.tutorialStep = TutorialState::STEP_COMPLETE;
+            player.playerLevel = 30;
+            for (int stage = 1; stage <= 7; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+            player.gold = kGold;
+            player.AddItem("UpgradeIronOre", kOre);
+            for (OwnedGearData& piece : player.ownedGear) piece.level = piece.slot == GearSlot::Chest ? 1 : 0;
+        });
+        service.Restart();
+    }
+    void ChangeStoredProfile(const std::function<void(PlayerProfile&)>& change) {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        auto transaction = store->BeginForPlayer(PlayerId());
+        PlayerProfile player = FromJsonText<PlayerProfile>(transaction->LoadProfile(PlayerId())->recordJson).value();
+        change(player);
+        ++player.progressionRevision;
+        transaction->SaveProfile(PlayerId(), {player.progressionRevision, ToJsonText(player)});
+        transaction->Commit();
+    }
+
+    static PlayerProfile& Player() { return *GameServices::Player(); }
+    void TapAndWait(const std::string& target, double seconds = 1) {
+        game.Tap(target);
+        game.Wait(seconds);
+    }
+    void EnterTheCampaign() {
+        game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
+        TapAndWait("@ModeTab_Campaign");
+        game.Tap("@EnterButton");
+        game.UntilScene("StageSelect", 5);
+        game.Wait(1);
+    }
+    void ToTheMenu() {
+        Boot();
+        game.UntilScene("MainMenu");
+        game.Wait(2);
+    }
+
+    TempFolder serviceFolder;
+    test::ServiceProcess service{{serviceFolder.Path()}};
+};
+
+TEST_F(OnlineEconomy, AStarChestClaimedAsTheServiceGoesIsShownThroughAKill) {
+    PrepareOnTheService();
+    PlayOnline();
+    Launch(
+        [&] {
+            ToTheMenu();
+            EnterTheCampaign();
+            EXPECT_TRUE(Sees("21/30"));
+            // The service goes away just before the tap.
+            service.Kill();
+            game.Run("tap @RewardTile_10 \n wait 5");
+            Shot("online_star_chest_outage");
+            EXPECT_TRUE(Sees("Connection lost"));
+            EXPECT_TRUE(Player().IsChapterStarRewardClaimed(1, 10));
+            EXPECT_EQ(Player().gems, 14);
+            EXPECT_TRUE(OptimisticClaimCoordinator::HasPendingClaims());
+        },
+        Ending::Kill);
+
+    // The service's profile does not hold the claim, and the game shows it all the same.
+    service.Restart();
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        EXPECT_TRUE(Sees("14"));
+        EXPECT_EQ(Player().gems, 14);
+        EnterTheCampaign();
+        EXPECT_TRUE(Player().IsChapterStarRewardClaimed(1, 10));
+    });
+}
+
+}  // namespace
+}  // namespace qv
