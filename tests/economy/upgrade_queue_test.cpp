@@ -469,6 +469,35 @@ TEST_F(UpgradeQueueRestart, AnUpgradeCutOffByAKillIsSentAgainUnderItsRequestIdUn
     }
 }
 
+TEST_F(UpgradeQueueRestart, AJournalWaitsForItsOwnerAndADamagedOneIsSetAside) {
+    const PlayerProfile first = *profile;
+    upgrades.Hang();
+    ASSERT_TRUE(TapGear(1).success);
+    ASSERT_TRUE(Sent(1));
+    const std::string journal = Prefs::GetString(JournalKey());
+    ASSERT_NE(journal.find(upgrades.LastRequest().requestId), std::string::npos);
+
+    // Another player boots on this device: nothing of the first one's is queued, and its journal stays.
+    auto next = test::MakeProfile();
+    next->playerId = server->playerId = "player-2";
+    Queue::ResetForAccountChange();
+    test::SignIn(server, next);
+    Queue::BeginProfile(next);
+    Queue::ResumeDurableUpgradesAfterAuthoritativeBoot(next);
+    EXPECT_FALSE(Queue::HasPending());
+    EXPECT_EQ(Prefs::GetString(JournalKey()), journal);
+
+    Prefs::SetString(JournalKey(), "{\"entries\":[{\"requestId\":");
+    ASSERT_TRUE(Prefs::Save());
+    server->playerId = "player-1";
+    Restart(first);
+    EXPECT_FALSE(Queue::HasPending());
+    EXPECT_TRUE(test::WasLogged("[OptimisticUpgrade] Upgrade intent load failed: "));
+    EXPECT_EQ(Prefs::GetString(JournalKey() + ".unreadable"), "{\"entries\":[{\"requestId\":");
+    ASSERT_TRUE(TapGear(1).success);
+    EXPECT_EQ(Prefs::GetString(JournalKey() + ".unreadable"), "{\"entries\":[{\"requestId\":");
+}
+
 TEST_F(UpgradeQueue, ANewBindingDropsAQueueThatIsNotItsOwn) {
     Queue::BeginProfile(profile);
     EXPECT_EQ(changedRaises + settledRaises, 0);
