@@ -87,6 +87,8 @@ ChapterStarRewardClaimResult ClaimChapterStarInstant(const ChapterData* chapter,
 ChapterStarRewardClaimResult ClaimBossStarInstant(const BossDefinition* boss, PlayerProfile& profile, int threshold);
 LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedProgressEventStatus& trustedStatus,
                                                                  int targetMask, int64_t trustedStatusRevision);
+// Today's reward of a login track (the short one of 7 days, or that of 30), shown at once and settled later.
+bool ClaimDailyRewardInstant(PlayerProfile& profile, bool shortTrack);
 // Two reward lists are the same when they are equal as multisets of (type, id, amount).
 bool LimitedProgressRewardMultisetMatches(const std::vector<StarRewardGrant>& expected,
                                           const std::vector<StarRewardGrant>& actual);

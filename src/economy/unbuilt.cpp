@@ -16,6 +16,8 @@ LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedPr
     return {{.errorCode = "reward_not_claimable", .errorMessage = "Event reward is not claimable"}};
 }
 
+bool ClaimDailyRewardInstant(PlayerProfile&, bool) { return false; }
+
 bool HasPendingReferralClaims() { return false; }
 bool TryGetPendingReferralHeroProjection(const PlayerProfile*, const std::vector<std::string>&, std::string&,
                                          std::string&, std::string&) {

@@ -3,7 +3,6 @@
 #include "progression/battle_pass_xp_tracker.h"
 #include "progression/comeback_reward_banner.h"
 #include "progression/comeback_reward_manager.h"
-#include "progression/daily_reward_manager.h"
 #include "progression/mission_database.h"
 #include "progression/mission_tracker.h"
 
@@ -14,7 +13,6 @@ void BattlePassXpTracker::ResetForAccountChange() {}
 void BattlePassXpTracker::OnBattleWon() {}
 std::string BattlePassXpTracker::AuthoritativeSeasonId() { return {}; }
 
-Task<> DailyRewardManager::CheckAndAdvanceAsync() { return CompletedTask(); }
 
 void ComebackRewardManager::BindAccount(const std::string& playerId) {}
 void ComebackRewardManager::RefreshAfterConnectivity() {}
@@ -27,8 +25,6 @@ void ComebackRewardBanner::ResetForAccountChange() {}
 void ComebackRewardBanner::Ensure(const Widget&) {}
 void ComebackRewardManager::ReportOrganicOpen(const std::string&) {}
 void ComebackRewardManager::ReportTrueOpenFromPush(const std::string&, int, bool) {}
-
-bool DailyRewardManager::HasUnclaimedToday(const PlayerProfile&, bool) { return false; }
 
 bool BattlePassXpTracker::CanInteract(const BattlePassData&) { return false; }
 

@@ -33,7 +33,7 @@ TEST_F(MainMenuTest, EveryButtonOpensItsScreenOrSaysThatThereIsNone) {
         EXPECT_EQ(Scenes::ActiveName(), scene);
     }
     OpenMenu();
-    for (const char* label : {"Ranking", "Reward", "Daily Bonus", "Community", "Invite", "GUILD", "SUMMON"}) {
+    for (const char* label : {"Ranking", "Community", "Invite", "GUILD", "SUMMON"}) {
         Toast::Show("Something else");
         Press(label);
         EXPECT_TRUE(Sees("This is not in the game yet.")) << label;

@@ -1,0 +1,101 @@
+#include "app/game_services.h"
+#include "core/profile/player_profile.h"
+#include "progression/daily_reward_manager.h"
+#include "support/game_test.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+namespace {
+
+class DailyRewardsTest : public test::GameTest {
+protected:
+    static PlayerProfile& Player() { return *GameServices::Player(); }
+
+    // A player past the first battle, whose account is older than its first day.
+    void Veteran() {
+        Launch([&] {
+            Boot();
+            game.UntilScene("Battle");
+            PlayerProfile& player = Player();
+            player.tutorialComplete = true;
+            player.tutorialStep = TutorialState::STEP_COMPLETE;
+            player.ApplyVerifiedStageProgress("1-1", 3);
+            player.localMockAccountCreatedUtc = "2026-12-20T00:00:00.0000000Z";
+            player.gold = 0;
+            player.gems = 0;
+            GameServices::SavePlayer();
+        });
+    }
+    void ToTheMenu() {
+        Boot();
+        game.Run("wait 3 \n load MainMenu \n wait 1");
+    }
+};
+
+TEST_F(DailyRewardsTest, EachTrackPaysItsDayOnceAndMovesOnTheNextUtcDate) {
+    Veteran();
+    Launch(
+        [&] {
+            ToTheMenu();
+            // The day's first visit opens the 7-day track by itself, then the 30-day one.
+            game.UntilText("7-Day Login Rewards", 5);
+            EXPECT_TRUE(Sees("0/7"));
+            Shot("daily_7_day");
+            game.Tap("Claim");
+            game.Wait(0.2);
+            EXPECT_EQ(Player().gold, 1'000);
+            EXPECT_TRUE(Sees("1/7"));
+            game.UntilText("Monthly Login Rewards", 2);
+            Shot("daily_30_day");
+            game.Tap("Claim");
+            game.Wait(1);
+            EXPECT_EQ(Player().gold, 2'500);
+            EXPECT_FALSE(game.Sees("Monthly Login Rewards"));
+        },
+        Ending::Kill);
+    Launch([&] {
+        ToTheMenu();
+        EXPECT_FALSE(game.Sees("7-Day Login Rewards"));
+        EXPECT_EQ(Player().gold, 2'500);
+        // Asked for, both popups open with nothing left to claim.
+        game.Tap("@SubMenuDaily");
+        game.UntilText("7-Day Login Rewards", 2);
+        EXPECT_EQ(TextAt("DailyReward7DayPopup/Panel/ClaimButton/Label"), "Claimed");
+        game.Tap("@DailyReward7DayPopup/Panel/Close");
+        game.UntilText("Monthly Login Rewards", 2);
+        game.Tap("@DailyReward30DayPopup/Panel/Close");
+        game.Wait(0.5);
+        EXPECT_EQ(Player().gold, 2'500);
+    });
+    game.Run("clock +86400");
+    Launch([&] {
+        ToTheMenu();
+        game.UntilText("7-Day Login Rewards", 5);
+        game.Tap("Claim");
+        game.Wait(1);
+        EXPECT_EQ(Player().gems, 10);
+        EXPECT_EQ(Player().daily7DayCurrentDay, 2);
+        EXPECT_EQ(Player().daily30DayLastClaimedDay, 1);
+        // The Reward shortcut opens the track that still has today's reward.
+        game.Tap("@DailyReward30DayPopup/Panel/Close");
+        game.Wait(0.5);
+        game.Tap("@SubMenuReward");
+        game.UntilText("Monthly Login Rewards", 2);
+        EXPECT_FALSE(game.Sees("7-Day Login Rewards"));
+        EXPECT_EQ(TextAt("DailyReward30DayPopup/Panel/ClaimButton/Label"), "Claim");
+    });
+}
+
+TEST_F(DailyRewardsTest, ANewAccountWaitsItsFirstDay) {
+    Launch([&] {
+        Boot();
+        game.Run("wait 3 \n set tutorialComplete true \n set tutorialStep 100 \n load MainMenu \n wait 1");
+        game.Tap("@SubMenuDaily");
+        game.UntilText("Daily login rewards unlock after your first 24 hours.", 2);
+        EXPECT_TRUE(DailyRewardManager::Current().FirstDaySuppressed);
+        EXPECT_FALSE(game.Sees("7-Day Login Rewards"));
+    });
+}
+
+}  // namespace
+}  // namespace qv
