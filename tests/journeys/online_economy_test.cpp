@@ -6,6 +6,7 @@
 #include "base/record.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
+#include "economy/optimistic_upgrade_coordinator.h"
 #include "service/store/store.h"
 #include "support/game_test.h"
 #include "support/service_process.h"
@@ -48,6 +49,12 @@ protected:
             for (OwnedGearData& piece : player.ownedGear) piece.level = piece.slot == GearSlot::Chest ? 1 : 0;
         });
         service.Restart();
+    }
+    // With the service stopped.
+    PlayerProfile StoredProfile() {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        const auto record = store->BeginRead()->LoadProfile(PlayerId());
+        return record ? FromJsonText<PlayerProfile>(record->recordJson).value_or(PlayerProfile{}) : PlayerProfile{};
     }
     void ChangeStoredProfile(const std::function<void(PlayerProfile&)>& change) {
         auto store = service::OpenStore({serviceFolder.Path(), ""});
@@ -110,6 +117,44 @@ TEST_F(OnlineEconomy, AStarChestClaimedAsTheServiceGoesIsShownThroughAKill) {
         EnterTheCampaign();
         EXPECT_TRUE(Player().IsChapterStarRewardClaimed(1, 10));
     });
+}
+
+TEST_F(OnlineEconomy, AnAchievementClaimedAsTheServiceGoesIsGrantedOnceAfterAKill) {
+    constexpr const char* kPathfinder = "Mission_Achv_ClearStages50";
+    PrepareOnTheService();
+    service.Kill();
+    ChangeStoredProfile([&](PlayerProfile& player) { player.SetMissionProgress(kPathfinder, 50); });
+    service.Restart();
+    PlayOnline();
+    Launch(
+        [&] {
+            ToTheMenu();
+            game.Run("tap Mission \n until-scene Missions 5 \n wait 1");
+            TapAndWait("ACHIEVEMENTS");
+            EXPECT_TRUE(Sees("Pathfinder"));
+            service.Kill();
+            game.Run("tap Claim \n wait 5");
+            Shot("online_achievement_outage");
+            EXPECT_TRUE(Sees("55K"));
+            EXPECT_TRUE(Player().IsMissionClaimed(kPathfinder));
+        },
+        Ending::Kill);
+
+    service.Restart();
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        EXPECT_EQ(Player().gold, kGold + 5'000);
+        EXPECT_TRUE(Player().IsMissionClaimed(kPathfinder));
+        game.Wait(20);
+        EXPECT_FALSE(OptimisticUpgradeCoordinator::HasPending());
+        EXPECT_EQ(Player().gold, kGold + 5'000);
+        EXPECT_TRUE(Sees("55K"));
+    });
+    service.Kill();
+    const PlayerProfile kept = StoredProfile();
+    EXPECT_EQ(kept.gold, kGold + 5'000);
+    EXPECT_TRUE(kept.IsMissionClaimed(kPathfinder));
 }
 
 }  // namespace
