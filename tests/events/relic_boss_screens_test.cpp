@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "campaign/stage_map_fixture.h"
+#include "engine/scene/scenes.h"
+#include "platform/prefs.h"
+#include "events/boss/boss_context.h"
+#include "events/boss/boss_database.h"
+#include "events/boss/boss_stage_select_controller.h"
+#include "events/boss/bosses_controller.h"
+#include "events/boss/rules/boss_definition.h"
+#include "tutorial/relic_boss_onboarding.h"
+
+namespace qv {
+namespace {
+
+class RelicBossScreens : public test::StageMapTest {
+protected:
+    RelicBossScreens() {
+        profile->playerLevel = 20;
+        RelicBossOnboarding::MarkIntroDone();
+    }
+
+    void ClearBossStages(const std::string& bossId, std::initializer_list<int> stages) {
+        for (const int stage : stages) {
+            const std::string id = fmt::format("Boss_{}_{}", bossId, stage);
+            profile->clearedStages.push_back(id);
+            profile->SetStarsForStage(id, 3);
+        }
+    }
+    static BossesController& Bosses() { return *Scenes::FindComponent<BossesController>(); }
+    static BossStageSelectController& Stages() { return *Scenes::FindComponent<BossStageSelectController>(); }
+    static bool StageOpen(int stage) {
+        return Scenes::Find(fmt::format("StageGrid/Stage_{}", stage))->GetComponent<Button>()->IsInteractable();
+    }
+};
+
+TEST_F(RelicBossScreens, TheMainMenuLeadsToTheRosterWhoseLockedBossesSayTheirLevel) {
+    game.Load("MainMenu");
+    game.Wait(1);
+    game.Tap("@Button_BossDungeon");
+    game.UntilScene("Bosses", 5);
+    game.Wait(1);
+    Shot("bosses_roster");
+    EXPECT_TRUE(Sees("RELIC BOSSES"));
+    EXPECT_EQ(TextAt("BossCard_IceGolem/ProgressText"), "STAGE 1 / 20");
+    EXPECT_EQ(TextAt("BossCard_Demon02/ProgressText"), "REACH LEVEL 32");
+    EXPECT_EQ(TextAt("BossCard_RedDragon/ProgressText"), "REACH LEVEL 38");
+    EXPECT_EQ(TextAt("BossDetailPanel/BossName"), "FROSTSPIRE");
+
+    game.Tap("@BossCard_Demon02");
+    game.Wait(0.5);
+    Shot("bosses_locked");
+    EXPECT_EQ(TextAt("BossDetailPanel/Stage"), "LOCKED");
+    EXPECT_EQ(TextAt("LockedBanner/Label"), "REACH LEVEL 32");
+    game.Tap("@EnterButton");
+    game.Wait(0.5);
+    EXPECT_EQ(Scenes::ActiveName(), "Bosses");
+
+    Bosses().OnBossSelected(BossDatabase::GetById("Demon02"));
+    EXPECT_TRUE(Sees("Reach Lv 32 to challenge Inferno Demon."));
+    EXPECT_EQ(Scenes::ActiveName(), "Bosses");
+}
+
+TEST_F(RelicBossScreens, ProgressShowsOnTheRowTheDetailAndTheStageGrid) {
+    ClearBossStages("IceGolem", {1, 2, 4});
+    game.Load("Bosses");
+    game.Wait(1);
+    EXPECT_EQ(TextAt("BossCard_IceGolem/ProgressText"), "STAGE 3 / 20");
+    EXPECT_EQ(TextAt("BossDetailPanel/Stage"), "STAGE 3 / 20");
+    EXPECT_EQ(TextAt("EnterButton/Label"), "ENTER");
+
+    game.Tap("ENTER");
+    game.UntilScene("BossStageSelect", 5);
+    game.Wait(1);
+    Shot("boss_stages");
+    EXPECT_EQ(BossContext::SelectedBoss()->bossId, "IceGolem");
+    EXPECT_FALSE(BossContext::IsActive());
+    EXPECT_TRUE(Sees("FROSTSPIRE"));
+    EXPECT_TRUE(StageOpen(1));
+    EXPECT_TRUE(StageOpen(3));
+    // Cleared, but the stage before it is not; its clear still opens the next.
+    EXPECT_FALSE(StageOpen(4));
+    EXPECT_TRUE(StageOpen(5));
+    EXPECT_FALSE(StageOpen(6));
+
+    game.Tap("@Stage_3");
+    game.Wait(1);
+    Shot("boss_stage_preview");
+    game.Tap("@BattleButton");
+    game.UntilScene("HeroSelect", 5);
+    EXPECT_TRUE(BossContext::IsActive());
+    EXPECT_EQ(BossContext::GetStageId(), "Boss_IceGolem_3");
+}
+
+TEST_F(RelicBossScreens, TheCommandCenterSaysWhenAllIsLockedClearedOrMissing) {
+    const BossDefinition* golem = BossDatabase::GetById("IceGolem");
+    const BossDefinition* demon = BossDatabase::GetById("Demon02");
+    std::vector<const BossDefinition*> entered;
+    const auto enter = [&](const BossDefinition* boss) { entered.push_back(boss); };
+
+    auto locked = BossCommandCenterLayout::Build(Widget::Overlay("Locked", 10), {demon, golem}, 5, enter);
+    EXPECT_EQ(locked->selectedBoss, demon);
+    EXPECT_EQ(locked->stageText->GetText(), "LOCKED");
+    EXPECT_EQ(locked->enterLabel->GetText(), "LOCKED");
+    EXPECT_FALSE(locked->enterButton->IsInteractable());
+    locked->InvokeEnter();
+    EXPECT_TRUE(entered.empty());
+
+    for (int stage = 1; stage <= 20; ++stage) ClearBossStages("IceGolem", {stage});
+    auto cleared = BossCommandCenterLayout::Build(Widget::Overlay("Cleared", 10), {golem}, 20, enter);
+    EXPECT_EQ(cleared->rows[0].status->GetText(), "COMPLETED  20 / 20");
+    EXPECT_EQ(cleared->stageText->GetText(), "STAGE 20 / 20");
+    EXPECT_EQ(cleared->stageCaption->GetText(), "ALL STAGES CLEARED");
+    EXPECT_EQ(cleared->enterLabel->GetText(), "VIEW STAGES");
+    cleared->InvokeEnter();
+    EXPECT_EQ(entered, std::vector{golem});
+
+    auto empty = BossCommandCenterLayout::Build(Widget::Overlay("Empty", 10), {}, 20, enter);
+    EXPECT_TRUE(empty->rows.empty());
+    EXPECT_EQ(empty->selectedBoss, nullptr);
+    EXPECT_EQ(empty->bossName->GetText(), "RELIC BOSS");
+    EXPECT_TRUE(Sees("NO RELIC BOSSES AVAILABLE"));
+}
+
+TEST_F(RelicBossScreens, FrostspireIsIntroducedOnceAtItsLevel) {
+    RelicBossOnboarding::ResetForTutorialReplay();
+    Prefs::SetBool("tut_legacy_chain", true);  // past the first session's quiet
+    game.Load("Bosses");
+    game.Wait(1);
+    EXPECT_TRUE(Sees("your first Relic Boss"));
+    EXPECT_TRUE(RelicBossOnboarding::IntroDone());
+    Shot("bosses_intro");
+}
+
+TEST_F(RelicBossScreens, EveryWayBackLeavesTheContextEmpty) {
+    BossContext::Select(BossDatabase::GetById("IceGolem"), 0);
+    game.Load("BossStageSelect");
+    game.Wait(1);
+    game.Tap("@TopBar/Button_Back");
+    game.UntilScene("Bosses", 5);
+    EXPECT_EQ(BossContext::SelectedBoss(), nullptr);
+
+    game.Tap("@Button_Home");
+    game.UntilScene("MainMenu", 5);
+}
+
+TEST_F(RelicBossScreens, WithoutABossTheStageScreenGoesBack) {
+    BossContext::Clear();
+    game.Load("BossStageSelect");
+    game.UntilScene("Bosses", 5);
+    EXPECT_TRUE(test::WasLogged("[BossStageSelect] no boss selected"));
+}
+
+}  // namespace
+}  // namespace qv
