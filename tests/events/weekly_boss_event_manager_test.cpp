@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "events/weekly_boss_event_manager.h"
+#include "events/weekly_relic_event_manager.h"
 #include "support/signed_in_test.h"
 #include "support/test_log.h"
 #include "support/test_time.h"
@@ -140,6 +141,42 @@ TEST_F(BossRushManager, OfflineTheStatusFirstSubmitsWhatIsOwed) {
     EXPECT_EQ(Await(Manager::GetStatus()).score, 90);
     ASSERT_EQ(Submits().Calls(), 1);
     EXPECT_EQ(SubmittedScore(0), 90);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(BossRushManager, TheRelicHuntScoresTheWeeksBossForEveryBattleAndSubmitsWhatIsOwed) {
+    const DateTime demonWeek(2026, 8, 26, 12);
+    Clock::SetVirtual(demonWeek);
+    auto& submits = backend->On(&IBackendService::SubmitWeeklyRelicEventScore);
+    submits.Hang();
+    WeeklyRelicEventManager::RecordRelicPoints(*profile, "Demon02", 4, 3);
+    test::StepFrames(2);
+    WeeklyRelicEventManager::RecordRelicPoints(*profile, "IceGolem", 4, 3);
+    WeeklyRelicEventManager::RecordRelicPoints(*profile, "Demon02", 2, 1);
+    test::StepFrames(2);
+    EXPECT_EQ(profile->weeklyRelicEventScore, 140);
+    submits.Release(true);
+    test::StepFrames(3);
+    ASSERT_EQ(submits.Calls(), 2);
+    EXPECT_EQ(std::get<1>(submits.Arguments(0)), 120);
+    EXPECT_EQ(std::get<1>(submits.Arguments(1)), 140);
+    const std::string eventId = WeeklyRelicEventManager::CurrentWindow().eventId;
+    EXPECT_EQ(WeeklyRelicEventManager::ConfirmedScore(AccountFence::Capture(), eventId), 120);
+    submits.Release(true);
+    test::StepFrames(3);
+    EXPECT_EQ(WeeklyRelicEventManager::ConfirmedScore(AccountFence::Capture(), eventId), 140);
+
+    GoOnline();
+    WeeklyRelicEventManager::RecordRelicPoints(*profile, "Demon02", 4, 3);
+    EXPECT_EQ(profile->weeklyRelicEventScore, 140);
+    backend->On(&IBackendService::GetWeeklyRelicEventStatus).Throw("offline");
+    EXPECT_EQ(test::Await(WeeklyRelicEventManager::GetStatus()).errorMessage,
+              "Relic event failed. Please retry. (offline)");
 }
 
 }  // namespace
