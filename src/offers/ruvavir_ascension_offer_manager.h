@@ -28,6 +28,7 @@ public:
 
     static bool HasPendingHeroChoice(const PlayerProfile& profile);
     static bool ShouldTrigger(const PlayerProfile& profile);
+    static bool ShouldShowInStore(const PlayerProfile& profile);
     static Task<bool> EnsureStartedAsync(std::shared_ptr<PlayerProfile> profile);
     static const ShopItemData* LoadOffer();
     static const ShopItemData* LoadOfferForProfile(const PlayerProfile& profile);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/enums.h"
@@ -13,6 +15,18 @@ struct OwnedGearData;
 struct PlayerProfile;
 
 namespace StorePackPresentationState {
+
+inline constexpr const char* CompletionPrefix = "storepack.completion.v1.presented.";
+
+// The player id as stored; empty for a profile without one.
+std::string OwnerKey(const PlayerProfile& profile);
+std::string CompletionKey(std::string_view owner, std::string_view productId);
+// True for every pack but a completion pack, which its owner must have been shown the need for.
+bool ShouldPresentCompletionPack(const PlayerProfile& profile, std::string_view productId);
+// The faction that the faction campaign's select screen shows, while it is the current screen.
+std::optional<HeroFactionGroup> TryGetImmediateFactionSelection();
+// Whether the shop lists a store pack for this profile; whether it was bought is asked apart.
+bool ShouldDisplay(const PlayerProfile* profile, std::string_view productId);
 
 void NoteBlockedSkillUpgrade(const PlayerProfile& profile, Rarity heroRarity, int ownedTomes, int requiredTomes,
                              int64_t ownedGold, int requiredGold, std::string_view source);

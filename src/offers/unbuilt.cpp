@@ -1,4 +1,3 @@
-#include "offers/forge_offer_window.h"
 #include "offers/main_menu_event_hub.h"
 #include "offers/ruvavir_ascension_offer_manager.h"
 #include "offers/ruvavir_ascension_offer_popup.h"
@@ -7,9 +6,6 @@
 #include "offers/welcome_offer_popup.h"
 
 namespace qv {
-
-void ForgeOfferWindow::NotifyCampaignDefeat(PlayerProfile& profile, int chapterNumber, int stageNumber,
-                                            const std::string& stageId, const std::string& battleType) {}
 
 void StorePackPresentationState::NoteBlockedStarUp(const PlayerProfile&, const HeroData&, int, int, std::string_view) {}
 
@@ -31,6 +27,7 @@ Event<>& WelcomeOfferManager::HeroChoiceResolved() {
 
 bool RuvavirAscensionOfferManager::HasPendingHeroChoice(const PlayerProfile&) { return false; }
 bool RuvavirAscensionOfferManager::ShouldTrigger(const PlayerProfile&) { return false; }
+bool RuvavirAscensionOfferManager::ShouldShowInStore(const PlayerProfile&) { return false; }
 Task<bool> RuvavirAscensionOfferManager::EnsureStartedAsync(std::shared_ptr<PlayerProfile>) {
     return FromResult(false);
 }

@@ -1,14 +1,44 @@
-// The daily gem pass: a bought run of daily gem portions.
+// The daily gem pass: a shop product that, while active, gives a portion of gems on each UTC day the player logs in.
+// It keeps its state on the profile, shows a preview or the active grid of days, and adds a GEMS entry to the main
+// menu while the pass runs.
 #pragma once
+
+#include <string>
+
+#include "engine/ui/widget.h"
 
 namespace qv {
 
 struct PlayerProfile;
 
-namespace GemPassScreen {
+class GemPassScreen : public Component {
+public:
+    static constexpr const char* ProductId = "com.quorvane.gempack.daily";
+    static constexpr int PortionsPerPurchase = 30;
+    static constexpr int StackCap = 90;
+    static constexpr int DailyAmount = 30;
+    static constexpr const char* SeenPrefix = "gempass.seen.";
 
-// Offline, pays the day's portion of a running gem pass, once per UTC date.
-void MockDailyTick(PlayerProfile& profile);
+    static std::string TodayUtc();
+    static bool IsActive(const PlayerProfile* profile);
+    static std::string OwnerKey(const PlayerProfile* profile);
+    // Offline, pays the day's portion of a running gem pass, once per UTC date; the caller saves.
+    static void MockDailyTick(PlayerProfile& profile);
+    static bool ShouldShowBadge(const PlayerProfile* profile);
+    static void MarkBadgeSeen(const PlayerProfile* profile);
 
-}  // namespace GemPassScreen
+    static void Open();
+    static void OpenDetails(std::string source);
+    static void OpenActive(const PlayerProfile* profile, std::string source);
+    static void TrackBuyCta(const PlayerProfile* profile, std::string source);
+    static std::string CurrentLocalizedPrice();
+    static std::string LoadGemSprite();
+
+    static Widget BuildCore(int granted, int remaining, int daily, bool grantedToday, bool preview);
+
+private:
+    void Update() override;
+    float _fade = 0;
+};
+
 }  // namespace qv

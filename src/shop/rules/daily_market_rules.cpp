@@ -8,6 +8,7 @@
 #include "base/random.h"
 #include "base/strings.h"
 #include "core/definitions/hero_data.h"
+#include "core/definitions/hero_database.h"
 #include "core/definitions/item_database.h"
 #include "core/enums.h"
 #include "core/heroes/hero_shard_economy.h"
@@ -269,6 +270,14 @@ bool DailyMarket::BuildMarketGiftOffer(const PlayerProfile* profile, MarketOffer
             .freeGift = true,
             .soldOut = !HasClaimableDailyMarketGift(profile)};
     return true;
+}
+
+std::string DailyMarket::OfferIcon(const MarketOffer& offer) {
+    if (offer.IsHeroShards()) {
+        const HeroData* hero = HeroDatabase::GetByNameOrId(offer.rewardHeroShardName);
+        return hero && !hero->portrait.empty() ? hero->portrait : kHeroShardIcon;
+    }
+    return GiftIcon(offer.rewardItemKey);
 }
 
 bool DailyMarket::IsMarketOfferBought(const PlayerProfile& profile, const MarketOffer& offer) {

@@ -92,6 +92,8 @@ public:
     static std::vector<MarketOffer> BuildMaterialMarketOffers();
     static std::vector<MarketOffer> BuildHeroShardMarketOffers(const std::vector<const HeroData*>& heroes);
     static bool BuildMarketGiftOffer(const PlayerProfile* profile, MarketOffer& gift);
+    // A hero's portrait for its shards, else the item's icon, the gold coins or a gem.
+    static std::string OfferIcon(const MarketOffer& offer);
     static bool IsMarketOfferBought(const PlayerProfile& profile, const MarketOffer& offer);
 
     // The device's and the service's sale of one offer: "ok", "already_bought", "not_enough_gems" or "invalid_offer".

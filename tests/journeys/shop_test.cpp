@@ -1,0 +1,83 @@
+// The shop from the main menu of a prepared save: gem purchases, the daily market, a chest opened, and a purchase for
+// real money that the desktop refuses; checked after a kill.
+#include "base/clock.h"
+#include "core/profile/player_profile.h"
+#include "journeys/later_journey.h"
+#include "shop/rules/daily_market_rules.h"
+
+namespace qv {
+namespace {
+
+constexpr int64_t kGems = 5000;
+constexpr int64_t kGold = 1000;
+
+class ShopJourney : public LaterJourney {
+protected:
+    void PrepareBuyer() {
+        Prepare(10, [](PlayerProfile& player) {
+            player.gems = kGems;
+            player.gold = kGold;
+            player.shopTutorialChestClaimed = true;
+        });
+    }
+    void OpenShop() { game.Run("tap SHOP \n until-scene Shop 5 \n wait 1"); }
+};
+
+TEST_F(ShopJourney, GoldTheMarketAndAChestArePaidForOnceAndSurviveAKill) {
+    PrepareBuyer();
+    int64_t goldAfterGift = 0;
+    FromTheMenu([&] {
+        OpenShop();
+        EXPECT_TRUE(Sees("Wooden Chest"));
+        TapAndWait("Gold");
+        TapAndWait("100");  // the pouch: 5,000 gold
+        game.Wait(2);       // the coins fly to the counter
+        EXPECT_EQ(Player().gems, kGems - 100);
+        EXPECT_EQ(Player().gold, kGold + 5000);
+
+        TapAndWait("Market");
+        const std::string giftKey = Player().dailyMarketFreeRewardKey;
+        const int giftAmount = Player().dailyMarketFreeRewardAmount;
+        ASSERT_FALSE(giftKey.empty());
+        TapAndWait("FREE");
+        EXPECT_TRUE(Player().dailyMarketFreeRewardClaimed);
+        EXPECT_TRUE(Sees("CLAIMED"));
+        goldAfterGift = kGold + 5000 + (giftKey == DailyMarket::MarketGiftGoldKey ? giftAmount : 0);
+        EXPECT_EQ(Player().gold, goldAfterGift);
+        Shot("shop_market_claimed");
+
+        TapAndWait("Chests");
+        TapAndWait("90");
+        EXPECT_TRUE(Sees("GUARANTEED REWARDS"));
+        game.Run("tap \"BUY  90\" \n wait 2 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10");
+        Shot("shop_chest_opened");
+        game.Run("tap \"TAP TO CONTINUE\" \n wait 1");
+        EXPECT_FALSE(Sees("TAP TO CONTINUE"));
+        EXPECT_EQ(Player().gems, kGems - 100 - 90);
+        EXPECT_EQ(Player().GetItemCount("Wooden Chest"), 0);
+    });
+    FromTheMenu([&] {
+        EXPECT_EQ(Player().gems, kGems - 190);
+        EXPECT_GE(Player().gold, goldAfterGift);
+        EXPECT_TRUE(Player().dailyMarketFreeRewardClaimed);
+        EXPECT_EQ(Player().GetItemCount("Wooden Chest"), 0);
+        OpenShop();
+        TapAndWait("Market");
+        EXPECT_FALSE(Sees("FREE"));  // the gift stays claimed
+    });
+}
+
+TEST_F(ShopJourney, APurchaseForRealMoneyIsRefusedOnTheDesktopAndChargesNothing) {
+    PrepareBuyer();
+    FromTheMenu([&] {
+        OpenShop();
+        TapAndWait("Gems");
+        Shot("shop_gems");
+        TapAndWait("US $4.99");
+        EXPECT_TRUE(Sees("not available"));
+        EXPECT_EQ(Player().gems, kGems);
+    });
+}
+
+}  // namespace
+}  // namespace qv
