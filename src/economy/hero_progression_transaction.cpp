@@ -125,6 +125,23 @@ void HeroProgressionTransaction::TrackConfirmed() {
                                     _action == "level_max" ? "hero_level_max" : "hero_level", _heroId, "hero_level");
 }
 
+std::optional<DurableUpgradeIntent> HeroProgressionTransaction::DurableIntent() const {
+    const bool star = _action == "star_up";
+    return DurableUpgradeIntent{.requestId = _heroRequest.requestId,
+                                .action = _action,
+                                .heroId = _heroId,
+                                .previousLevel = star ? _previousStars : PreviousLevel,
+                                .targetLevel = star ? _newStars : NewLevel};
+}
+
+void HeroProgressionTransaction::AuthorizeLevel(int targetLevel) {
+    const OwnedHeroData* hero = Profile()->FindOwnedHero(_heroId);
+    const int level = hero ? Clamp(hero->level, 1, HeroData::kMaxLevel) : 1;
+    _authorizedHeroTarget = targetLevel;
+    _authorizedLevels = targetLevel - level;
+    _intentCaptured = true;
+}
+
 HeroProgressionResult HeroProgressionTransaction::ImmediateResult() const {
     return {.success = true,
             .requestId = _heroRequest.requestId,

@@ -1,4 +1,4 @@
-// Gear, skill and leader upgrades survive a restart: the queue keeps what the server has not confirmed yet in a
+// Gear, skill, leader and hero upgrades survive a restart: the queue keeps what the server has not confirmed yet in a
 // journal of each account, and the next boot queues it again under the same request id. The server's profile loaded
 // then shows whether it got there: an upgrade that it already shows is done, and one whose level moved is dropped.
 #include "analytics/analytics_tracker.h"
@@ -53,7 +53,13 @@ std::optional<int> LevelOf(const PlayerProfile& profile, const DurableUpgradeInt
     }
     if (intent.action == "skill_upgrade") return profile.GetSkillLevel(intent.heroId, intent.skillIndex);
     if (intent.action == "leader_upgrade") return profile.GetLeaderAbilityLevel(intent.heroId);
-    return std::nullopt;
+    const OwnedHeroData* hero = profile.FindOwnedHero(intent.heroId);
+    if (!hero) return std::nullopt;
+    return intent.action == "star_up" ? hero->stars : hero->level;
+}
+
+bool IsHeroAction(std::string_view action) {
+    return action == "level_up" || action == "level_max" || action == "star_up";
 }
 
 TransactionPtr TransactionFor(std::shared_ptr<PlayerProfile> profile, const DurableUpgradeIntent& intent) {
@@ -64,18 +70,25 @@ TransactionPtr TransactionFor(std::shared_ptr<PlayerProfile> profile, const Dura
         return std::make_shared<SkillTransaction>(std::move(profile), intent.heroId, intent.skillIndex,
                                                   static_cast<ItemCategory>(intent.fallback), levels);
     }
-    return std::make_shared<LeaderTransaction>(std::move(profile), intent.heroId, static_cast<Rarity>(intent.fallback),
-                                               levels);
+    if (intent.action == "leader_upgrade") {
+        return std::make_shared<LeaderTransaction>(std::move(profile), intent.heroId,
+                                                   static_cast<Rarity>(intent.fallback), levels);
+    }
+    auto hero = std::make_shared<HeroProgressionTransaction>(std::move(profile), intent.heroId, "", intent.action);
+    if (intent.action != "star_up") hero->AuthorizeLevel(intent.targetLevel);
+    return hero;
 }
 
 // Queued again only while the server's profile still stands where the upgrade started.
 TransactionPtr Resume(const std::shared_ptr<PlayerProfile>& profile, const DurableUpgradeIntent& intent) {
-    if (intent.requestId.empty() || intent.targetLevel <= intent.previousLevel ||
+    const bool known = intent.action == "gear_upgrade" || intent.action == "skill_upgrade" ||
+                       intent.action == "leader_upgrade" || IsHeroAction(intent.action);
+    if (!known || intent.requestId.empty() || intent.targetLevel <= intent.previousLevel ||
         OwnsRequestIdInQueue(intent.requestId) || LevelOf(*profile, intent) != intent.previousLevel)
         return nullptr;
     TransactionPtr transaction = TransactionFor(profile, intent);
     if (!transaction->TryApplyProjection()) return nullptr;
-    transaction->Request.requestId = intent.requestId;
+    transaction->AdoptRequestId(intent.requestId);
     return transaction;
 }
 

@@ -34,12 +34,12 @@ struct ValidationAttempt {
 // its first send.
 struct DurableUpgradeIntent {
     std::string requestId;
-    std::string action;  // "gear_upgrade", "skill_upgrade" or "leader_upgrade"
+    std::string action;  // "gear_upgrade", "skill_upgrade", "leader_upgrade", "level_up", "level_max" or "star_up"
     std::string heroId;
     int skillIndex = -1;
     std::string gearInstanceId;
-    int fallback = 0;  // the tome of a skill, the rarity of a leader, for a hero that no table knows
-    int previousLevel = 0;
+    int fallback = 0;       // the tome of a skill, the rarity of a leader, for a hero that no table knows
+    int previousLevel = 0;  // of a hero's stars for "star_up"
     int targetLevel = 0;
     QV_RECORD(requestId, action, heroId, skillIndex, gearInstanceId, fallback, previousLevel, targetLevel)
 };
@@ -81,6 +81,8 @@ public:
     virtual int GetReservedItem(std::string_view itemKey) const { return 0; }
     // Nothing for a kind that does not survive a restart, or has a journal of its own.
     virtual std::optional<DurableUpgradeIntent> DurableIntent() const { return std::nullopt; }
+    // After a restart, the request goes again under the id of its first send.
+    virtual void AdoptRequestId(std::string requestId) { Request.requestId = std::move(requestId); }
 
     const std::shared_ptr<PlayerProfile>& Profile() const { return _profile; }
 

@@ -119,6 +119,10 @@ public:
 
     // What the queue answers at once.
     HeroProgressionResult ImmediateResult() const;
+    std::optional<DurableUpgradeIntent> DurableIntent() const override;
+    void AdoptRequestId(std::string requestId) override { _heroRequest.requestId = std::move(requestId); }
+    // Levels up to this level and no further, whatever the gold allows; before the projection.
+    void AuthorizeLevel(int targetLevel);
 
 private:
     bool Project();

@@ -469,6 +469,35 @@ TEST_F(UpgradeQueueRestart, AnUpgradeCutOffByAKillIsSentAgainUnderItsRequestIdUn
     }
 }
 
+TEST_F(UpgradeQueueRestart, AHeroLevelUpCutOffByAKillIsShownAgainAndSentUnderItsRequestId) {
+    profile->gold = 535;
+    const PlayerProfile before = *profile;
+    heroes.Hang();
+    ASSERT_EQ(Queue::QueueHeroProgression(*profile, "Hero", "", "level_max").newLevel, 4);
+    ASSERT_TRUE(test::StepUntil([&] { return heroes.Calls() == 1; }, 5));
+    const HeroProgressionRequest sent = heroes.LastRequest();
+
+    // The server never got it; its profile has the gold back, and more besides.
+    PlayerProfile serverCopy = before;
+    serverCopy.gold = 5'000;
+    Restart(serverCopy);
+    EXPECT_EQ(profile->FindOwnedHero("Hero")->level, 4);
+    EXPECT_EQ(profile->gold, 5'000 - 535);
+    ASSERT_TRUE(test::StepUntil([&] { return heroes.Calls() == 2; }, 5));
+    EXPECT_EQ(heroes.LastRequest().requestId, sent.requestId);
+    EXPECT_EQ(heroes.LastRequest().targetLevel, 4);
+
+    // A star that the server shows already is not asked for again.
+    Prefs::SetString(JournalKey(), R"({"entries":[{"requestId":"r","action":"star_up","heroId":"Hero",)"
+                                   R"("previousLevel":1,"targetLevel":2}]})");
+    ASSERT_TRUE(Prefs::Save());
+    PlayerProfile starred = before;
+    starred.FindOwnedHero("Hero")->stars = 2;
+    Restart(starred);
+    EXPECT_FALSE(Queue::HasPending());
+    EXPECT_FALSE(Prefs::HasKey(JournalKey()));
+}
+
 TEST_F(UpgradeQueueRestart, AJournalWaitsForItsOwnerAndADamagedOneIsSetAside) {
     const PlayerProfile first = *profile;
     upgrades.Hang();
