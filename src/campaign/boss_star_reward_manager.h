@@ -1,5 +1,4 @@
-// Star milestones of the relic bosses: one every five stars, with rewards that grow with the rarity of the boss's
-// relic.
+// Claiming the star milestones of the relic bosses.
 #pragma once
 
 #include <memory>
@@ -7,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "campaign/rules/boss_star_milestones.h"
 #include "campaign/rules/chapter_star_reward.h"
 #include "engine/async/task.h"
 
@@ -17,11 +17,6 @@ struct PlayerProfile;
 
 namespace BossStarRewardManager {
 
-int GetMaxStars(const BossDefinition* boss);
-int CountEarnedStars(const BossDefinition* boss, const PlayerProfile& profile);
-std::vector<int> GetMilestones(const BossDefinition* boss);
-std::vector<ChapterStarReward> GetRewards(const BossDefinition* boss, int threshold, int maxStars);
-std::string GetRewardSummary(const BossDefinition* boss, int threshold, int maxStars);
 bool CanClaim(const BossDefinition* boss, const PlayerProfile& profile, int threshold);
 
 // What the screens call. It goes through the claim coordinator, which comes back to Claim.

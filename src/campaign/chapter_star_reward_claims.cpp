@@ -1,6 +1,5 @@
 // Putting a milestone's rewards into the profile, and the refusals that every kind of star claim shares.
 #include "analytics/analytics_tracker.h"
-#include "base/math.h"
 #include "campaign/chapter_star_reward_manager.h"
 #include "core/profile/player_profile.h"
 #include "economy/energy_manager.h"
@@ -36,19 +35,8 @@ ChapterStarRewardClaimResult NotEnoughStarsFailure() {
 
 void Grant(PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source, std::string_view context) {
     if (reward.amount < 1) return;
-    Credit(profile, reward);
-    if (reward.type == Type::HeroShards) profile.TryUnlockHeroFromShards(reward.id);
+    Pay(profile, reward);
     TrackGranted(profile, reward, source, context);
-}
-
-void Credit(PlayerProfile& profile, const ChapterStarReward& reward) {
-    switch (reward.type) {
-        case Type::Gold: profile.gold += reward.amount; break;
-        case Type::Gems: profile.gems += reward.amount; break;
-        case Type::Item: profile.AddItem(reward.id, reward.amount); break;
-        case Type::HeroShards: profile.AddShards(reward.id, reward.amount); break;
-        case Type::Energy: profile.energy = SaturatingAdd(profile.energy, reward.amount); break;
-    }
 }
 
 void TrackGranted(const PlayerProfile& profile, const ChapterStarReward& reward, std::string_view source,

@@ -1,4 +1,4 @@
-// Which milestones a chapter has, and which of them the player may claim.
+// Which star milestones the player may claim now.
 #include "campaign/chapter_star_reward_manager.h"
 
 #include "app/game_services.h"
@@ -11,17 +11,8 @@
 namespace qv::ChapterStarRewardManager {
 namespace {
 
-constexpr int kUsualStageCount = 10;
 // The milestones of the dungeons and of the hard tier.
 constexpr std::array kSparseMilestones{10, 20, 30};
-
-int StageCount(const ChapterData* chapter) {
-    return chapter && !chapter->stages.empty() ? Count(chapter->stages) : kUsualStageCount;
-}
-
-bool IsHard(const ChapterData* chapter, ContentDifficultyTier tier) {
-    return tier == ContentDifficultyTier::Tier2 && CampaignDifficultyProgression::SupportsChapter(chapter);
-}
 
 bool HasMilestones(const ChapterData* chapter, ContentDifficultyTier tier) {
     return tier == ContentDifficultyTier::Tier1 ? SupportsChapterStarRewards(chapter) : IsHard(chapter, tier);
@@ -45,45 +36,6 @@ const std::vector<const ChapterData*>& CampaignChapters() {
 }
 
 }  // namespace
-
-bool SupportsChapterStarRewards(const ChapterData* chapter) {
-    return chapter && SupportsChapterStarRewards(chapter->chapterNumber);
-}
-
-int MaxStarsForStages(int stageCount) {
-    return std::max(StarsPerStage * (stageCount > 0 ? stageCount : kUsualStageCount), MilestoneStep);
-}
-
-std::vector<int> MilestonesUpTo(int maxStars) {
-    std::vector<int> milestones;
-    for (int stars = MilestoneStep; stars < maxStars; stars += MilestoneStep) milestones.push_back(stars);
-    milestones.push_back(maxStars);
-    return milestones;
-}
-
-int GetMaxStars(const ChapterData* chapter) { return MaxStarsForStages(StageCount(chapter)); }
-
-int CountEarnedStars(const ChapterData* chapter, const PlayerProfile& profile, ContentDifficultyTier tier) {
-    if (!chapter) return 0;
-    if (IsHard(chapter, tier)) {
-        return CampaignDifficultyProgression::CountChapterStars(profile, tier, chapter->chapterNumber,
-                                                                StageCount(chapter));
-    }
-    int stars = 0;
-    for (int stage = 1; stage <= StageCount(chapter); ++stage) {
-        stars +=
-            CampaignDifficultyProgression::GetStarsForKey(profile, StagePosition{chapter->chapterNumber, stage}.Id());
-    }
-    return stars;
-}
-
-std::vector<int> GetMilestones(const ChapterData* chapter, ContentDifficultyTier tier) {
-    if (!SupportsChapterStarRewards(chapter)) return {};
-    if (IsHard(chapter, tier) || DungeonWeeklyRotation::IsDungeonChapter(chapter)) {
-        return {kSparseMilestones.begin(), kSparseMilestones.end()};
-    }
-    return MilestonesUpTo(GetMaxStars(chapter));
-}
 
 bool HasClaimableReward(const ChapterData* chapter, const PlayerProfile& profile, ContentDifficultyTier tier) {
     if (!HasMilestones(chapter, tier)) return false;

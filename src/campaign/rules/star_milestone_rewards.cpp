@@ -3,9 +3,9 @@
 #include "base/math.h"
 #include "base/strings.h"
 #include "battle/rules/stage_reward_calculator.h"
-#include "campaign/chapter_star_reward_manager.h"
 #include "campaign/rules/faction_campaign_progression.h"
-#include "economy/skill_upgrade_manager.h"
+#include "campaign/rules/star_milestones.h"
+#include "economy/rules/skill_upgrade_rules.h"
 
 namespace qv::ChapterStarRewardManager {
 namespace {
