@@ -7,5 +7,8 @@ namespace qv {
 void ArenaAttemptRefillButton::Bind(const Ref<Button>&) {}
 
 void MainMenuRankingPanel::Show() { SceneLoader::ShowUnavailable(); }
+void MainMenuRankingPanel::ShowArenaEvent() { SceneLoader::ShowUnavailable(); }
+void MainMenuRankingPanel::ShowBossEvent() { SceneLoader::ShowUnavailable(); }
+void MainMenuRankingPanel::ShowRelicEvent() { SceneLoader::ShowUnavailable(); }
 
 }  // namespace qv
