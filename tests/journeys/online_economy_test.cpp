@@ -88,7 +88,7 @@ protected:
     test::ServiceProcess service{{serviceFolder.Path()}};
 };
 
-TEST_F(OnlineEconomy, AStarChestClaimedAsTheServiceGoesIsShownThroughAKill) {
+TEST_F(OnlineEconomy, AStarChestClaimedAsTheServiceGoesIsShownThroughAKillAndGrantedOnce) {
     PrepareOnTheService();
     PlayOnline();
     Launch(
@@ -107,7 +107,7 @@ TEST_F(OnlineEconomy, AStarChestClaimedAsTheServiceGoesIsShownThroughAKill) {
         },
         Ending::Kill);
 
-    // The service's profile does not hold the claim, and the game shows it all the same.
+    // The service's profile does not hold the claim, and the game shows it all the same until the service grants it.
     service.Restart();
     PlayOnline();
     Launch([&] {
@@ -116,7 +116,15 @@ TEST_F(OnlineEconomy, AStarChestClaimedAsTheServiceGoesIsShownThroughAKill) {
         EXPECT_EQ(Player().gems, 14);
         EnterTheCampaign();
         EXPECT_TRUE(Player().IsChapterStarRewardClaimed(1, 10));
+        game.Wait(20);
+        EXPECT_FALSE(OptimisticClaimCoordinator::HasPendingClaims());
+        EXPECT_EQ(Player().gems, 14);
+        EXPECT_TRUE(Sees("14"));
     });
+    service.Kill();
+    const PlayerProfile kept = StoredProfile();
+    EXPECT_TRUE(kept.IsChapterStarRewardClaimed(1, 10));
+    EXPECT_EQ(kept.gems, 14);
 }
 
 TEST_F(OnlineEconomy, AnAchievementClaimedAsTheServiceGoesIsGrantedOnceAfterAKill) {
