@@ -1,0 +1,140 @@
+// Online, the shop sells by the service's rules: gold, the daily market's gift and a chest are paid once, and a
+// purchase that the service never answered is finished after a kill, not paid twice.
+#include <fstream>
+
+#include "app/game_services.h"
+#include "base/record.h"
+#include "core/profile/player_profile.h"
+#include "service/store/store.h"
+#include "support/game_test.h"
+#include "support/service_process.h"
+#include "support/temp_folder.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+namespace {
+
+constexpr int64_t kGems = 5'000;
+constexpr int64_t kGold = 1'000;
+
+class OnlineShop : public test::GameTest {
+protected:
+    void PlayOnline() { std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service.Url() << '\n'; }
+    std::string PlayerId() const {
+        std::string id;
+        std::ifstream(DataPath() + "/player-id") >> id;
+        return id;
+    }
+    // A new account on the service, past its lessons, with a purse of gems.
+    void PrepareOnTheService() {
+        PlayOnline();
+        Launch([&] {
+            Boot();
+            game.UntilScene("Battle");
+            std::ofstream(DataPath() + "/player-id") << GameServices::SignedInPlayerId();
+        });
+        service.Kill();
+        ChangeStoredProfile([](PlayerProfile& player) {
+            player.tutorialComplete = true;
+            player.tutorialStep = TutorialState::STEP_COMPLETE;
+            player.playerLevel = 30;
+            for (int stage = 1; stage <= 7; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+            player.gems = kGems;
+            player.gold = kGold;
+            player.shopTutorialChestClaimed = true;
+        });
+        service.Restart();
+        PlayOnline();
+    }
+    PlayerProfile StoredProfile() {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        const auto record = store->BeginRead()->LoadProfile(PlayerId());
+        return record ? FromJsonText<PlayerProfile>(record->recordJson).value_or(PlayerProfile{}) : PlayerProfile{};
+    }
+    void ChangeStoredProfile(const std::function<void(PlayerProfile&)>& change) {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        auto transaction = store->BeginForPlayer(PlayerId());
+        PlayerProfile player = FromJsonText<PlayerProfile>(transaction->LoadProfile(PlayerId())->recordJson).value();
+        change(player);
+        ++player.progressionRevision;
+        transaction->SaveProfile(PlayerId(), {player.progressionRevision, ToJsonText(player)});
+        transaction->Commit();
+    }
+    static PlayerProfile& Player() { return *GameServices::Player(); }
+    void TapAndWait(const std::string& target, double seconds = 1.5) {
+        game.Tap(target);
+        game.Wait(seconds);
+    }
+    void ToTheShop() {
+        Boot();
+        game.UntilScene("MainMenu");
+        game.Wait(2);
+        game.Run("tap SHOP \n until-scene Shop 5 \n wait 1");
+    }
+
+    TempFolder serviceFolder;
+    test::ServiceProcess service{{serviceFolder.Path()}};
+};
+
+TEST_F(OnlineShop, GoldTheGiftAndAChestArePaidOnceByTheService) {
+    PrepareOnTheService();
+    Launch(
+        [&] {
+            ToTheShop();
+            TapAndWait("Gold");
+            TapAndWait("100", 3);
+            EXPECT_EQ(Player().gems, kGems - 100);
+            EXPECT_EQ(Player().gold, kGold + 5'000);
+
+            TapAndWait("Market", 2);
+            Shot("online_shop_market");
+            EXPECT_TRUE(Sees("FREE"));
+            TapAndWait("FREE", 2);
+            EXPECT_TRUE(Player().dailyMarketFreeRewardClaimed);
+            EXPECT_TRUE(Sees("Daily gift claimed"));
+
+            TapAndWait("Chests");
+            TapAndWait("90");
+            game.Run("tap \"BUY  90\" \n wait 3 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10");
+            Shot("online_shop_chest");
+            game.Run("tap \"TAP TO CONTINUE\" \n wait 1");
+            EXPECT_EQ(Player().GetItemCount("Wooden Chest"), 0);
+            EXPECT_GT(Player().gold, kGold + 5'000);  // the chest's gold
+        },
+        Ending::Kill);
+    service.Kill();
+    const PlayerProfile stored = StoredProfile();
+    EXPECT_EQ(stored.gems, kGems - 190);
+    EXPECT_GT(stored.gold, kGold + 5'000);
+    EXPECT_TRUE(stored.dailyMarketFreeRewardClaimed);
+    EXPECT_EQ(stored.GetItemCount("Wooden Chest"), 0);
+}
+
+TEST_F(OnlineShop, APurchaseThatTheServiceNeverAnsweredIsFinishedOnceAfterAKill) {
+    PrepareOnTheService();
+    Launch(
+        [&] {
+            ToTheShop();
+            TapAndWait("Gold");
+            service.Kill();
+            TapAndWait("450", 5);  // the sack: 25,000 gold
+            Shot("online_shop_outage");
+            EXPECT_EQ(Player().gold, kGold);
+        },
+        Ending::Kill);
+    service.Restart();
+    PlayOnline();
+    Launch([&] {
+        // The journal sends the purchase again under its first request id, and the service grants it once.
+        ToTheShop();
+        game.Wait(3);
+        EXPECT_EQ(Player().gems, kGems - 450);
+        EXPECT_EQ(Player().gold, kGold + 25'000);
+    });
+    service.Kill();
+    EXPECT_EQ(StoredProfile().gems, kGems - 450);
+    EXPECT_EQ(StoredProfile().gold, kGold + 25'000);
+}
+
+}  // namespace
+}  // namespace qv
