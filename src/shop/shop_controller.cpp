@@ -11,6 +11,7 @@
 #include "base/log.h"
 #include "base/time.h"
 #include "core/profile/player_profile.h"
+#include "economy/durable_pending_economy.h"
 #include "economy/optimistic_claim_coordinator.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/ui/ui.h"
@@ -225,7 +226,8 @@ void ShopController::ApplyButtonState(ShopItemCard& card, const PlayerProfile* p
     const ShopItemData* item = card.Item();
     if (!item || item->priceType != ShopPriceType::Gems) return;
     bool free = item->marketFreeGift;
-    bool affordable = free || (profile && profile->gems >= item->priceGems);
+    // A purchase that the journal holds was paid for on the server, if at all: it may be sent again whatever the gems.
+    bool affordable = free || (profile && profile->gems >= item->priceGems) || IsResumablePurchase(item);
     if (ShopOnboarding::IsPending() && IsTutorialChest(item)) {
         card.ShowFreeLabel();
         free = affordable = true;
@@ -241,6 +243,12 @@ void ShopController::ApplyButtonState(ShopItemCard& card, const PlayerProfile* p
     const bool busy = target && (_marketRequestInFlight || HasPendingOptimisticMarketGift());
     card.SetMarketActionState(available, affordable, free, busy, MarketActionBusyLabel(),
                               IsMarketActionRetryTarget(item), MarketActionRetryLabel());
+}
+
+bool ShopController::IsResumablePurchase(const ShopItemData* item) {
+    if (!item || GameServices::IsOffline()) return false;
+    const auto entry = DurablePendingEconomy::GetPending("shop", "purchase");
+    return entry && entry->itemId == item->itemId;
 }
 
 void ShopController::RefreshGemPurchaseButtons() {

@@ -124,6 +124,7 @@ private:
     void OpenSequentialOffer(const ShopItemData* item);
     void OpenStorePackDetails(const ShopItemData* item);
     void ApplyButtonState(ShopItemCard& card, const PlayerProfile* profile);
+    static bool IsResumablePurchase(const ShopItemData* item);
     void HandleAuthoritativeProfileApplied();
     void StartShopChestPointer();
     Routine ShopChestPointerRoutine();
