@@ -1,8 +1,6 @@
 #include "app/save_notices.h"
 
-#include "app/game_services.h"
 #include "app/scene_loader.h"
-#include "backend/offline/local_mock_backend.h"
 #include "base/time.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
@@ -23,24 +21,20 @@ void ReportFailedSave() {
     Toast::Show("Your progress could not be saved. Check that the disk has free space.", kNoticeSeconds);
 }
 
-void ReportUnreadableSave(const Scene& scene) {
-    static bool storeReported = false;
+// The notice waits in the store until a launch has shown it.
+void ReportRecoveredSave(const Scene& scene) {
     if (SceneLoader::IsBootScene(scene.name)) return;
-    const auto offline = std::dynamic_pointer_cast<LocalMockBackend>(GameServices::ActiveBackend());
-    const ProfileRecovery recovery = offline ? offline->TakeProfileRecovery() : ProfileRecovery::None;
-    const bool storeSetAside = !std::exchange(storeReported, true) && !Prefs::SetAsideFile().empty();
-    if (recovery == ProfileRecovery::RestoredLastGoodCopy) {
-        Toast::Show("Your latest save could not be read, so the last good copy was restored.", kNoticeSeconds);
-    } else if (recovery == ProfileRecovery::StartedAnew || storeSetAside) {
-        Toast::Show("Your save could not be read. It was set aside and a new game was started.", kNoticeSeconds);
-    }
+    const std::string notice = Prefs::RecoveryNotice();
+    if (notice.empty()) return;
+    Toast::Show(notice, kNoticeSeconds);
+    Prefs::RecoveryNoticeShown();
 }
 
 }  // namespace
 
 void Install() {
     Prefs::SaveFailed().Subscribe(kForever, ReportFailedSave);
-    Scenes::Loaded().Subscribe(kForever, ReportUnreadableSave);
+    Scenes::Loaded().Subscribe(kForever, ReportRecoveredSave);
 }
 
 }  // namespace qv::SaveNotices

@@ -22,8 +22,10 @@ struct Store {
     PrefsFile::Values saved;
     PrefsFile::Changes pending;
     std::optional<PrefsFile> file;
+    std::optional<PrefsFile> copy;
     int lock = -1;
     std::string setAsideFile;
+    std::string copyPath;  // the second copy, replaced after every save
     int openBatches = 0;
     bool saveOwed = false;
     bool fullDisk = false;
@@ -75,20 +77,90 @@ std::string LockFolder(const std::string& folder) {
     return "";
 }
 
-void Load(const std::string& path) { TheStore().saved = TheStore().file.emplace(path).ReadAll(); }
+constexpr const char* kMainFile = "prefs.sqlite";
+constexpr const char* kCopyFile = "prefs.copy.sqlite";
+constexpr const char* kNoticeKey = "save_recovery_notice";
 
-void LoadOrSetAside(const std::string& path) {
+// Values that fail their checksum are kept aside under a free key, as unreadable records are.
+void KeepDamagedValues(const PrefsFile::Values& damaged) {
+    for (const auto& [key, value] : damaged) {
+        const std::string kept = FreeName(key, [](const std::string& name) { return Prefs::HasKey(name); });
+        Log::Warning("[Prefs] The saved value of {} is damaged; it is kept as {}.", key, kept);
+        TheStore().pending[kept] = value;
+    }
+}
+
+void Load(const std::string& path) {
+    PrefsFile::Contents contents = TheStore().file.emplace(path).Read();
+    TheStore().saved = std::move(contents.values);
+    KeepDamagedValues(contents.damaged);
+}
+
+std::string SetAsideDamagedFile(const std::string& path, const std::string& reason) {
+    TheStore().file.reset();
+    const std::string kept = FreeName(path, [](const std::string& name) { return fs::exists(name); });
+    fs::rename(path, kept);
+    if (fs::exists(path + "-wal")) fs::rename(path + "-wal", kept + "-wal");
+    Log::Warning("[Prefs] The saved data could not be read ({}); it is kept as {}.", reason, kept);
+    TheStore().setAsideFile = kept;
+    return kept;
+}
+
+// The second copy replaces the save when it is sound itself.
+bool RestoreSecondCopy(const std::string& copy, const std::string& path) {
+    if (!fs::exists(copy)) return false;
+    try {
+        PrefsFile(copy).CopyTo(path);
+        return true;
+    } catch (const PrefsFile::Error& fault) {
+        Log::Warning("[Prefs] The second copy of the saved data could not be read either: {}", fault.what());
+        return false;
+    }
+}
+
+// Opens the save, or whatever can be recovered of it, and says what happened to the player.
+std::string LoadOrRecover(const std::string& folder) {
+    const std::string path = folder + "/" + kMainFile;
+    const std::string copy = folder + "/" + kCopyFile;
+    if (!fs::exists(path) && RestoreSecondCopy(copy, path)) {
+        Load(path);
+        return "Your save file was missing, so its second copy was restored.";
+    }
     try {
         Load(path);
+        return "";
     } catch (const PrefsFile::Error& fault) {
         if (!fault.corrupt) throw;
-        TheStore().file.reset();
-        const std::string kept = FreeName(path, [](const std::string& name) { return fs::exists(name); });
-        fs::rename(path, kept);
-        if (fs::exists(path + "-wal")) fs::rename(path + "-wal", kept + "-wal");
-        Log::Warning("[Prefs] The saved data could not be read ({}); it is kept as {}.", fault.what(), kept);
-        TheStore().setAsideFile = kept;
+        const std::string kept = SetAsideDamagedFile(path, fault.what());
+        if (RestoreSecondCopy(copy, path)) {
+            Load(path);
+            return "Your save could not be read, so its second copy was restored. The damaged file was kept.";
+        }
+        const PrefsFile::Values salvaged = PrefsFile::Salvage(kept);
         Load(path);
+        if (salvaged.empty()) return "Your save could not be read. It was set aside and a new game was started.";
+        for (const auto& [key, value] : salvaged) TheStore().pending[key] = value;
+        Log::Warning("[Prefs] {} values were recovered from the damaged file.", salvaged.size());
+        return fmt::format("Your save was damaged. {} of its records were recovered, and the damaged file was kept.",
+                           salvaged.size());
+    }
+}
+
+// The second copy takes every save after the file itself, so that a file lost or cut short costs nothing. When it
+// misses one, or is not open yet, it is made again whole from the file.
+void KeepSecondCopy(const PrefsFile::Changes& changes) {
+    Store& store = TheStore();
+    if (!store.file || store.copyPath.empty()) return;
+    try {
+        if (store.copy) {
+            store.copy->Commit(changes);
+            return;
+        }
+        store.file->CopyTo(store.copyPath);
+        store.copy.emplace(store.copyPath, PrefsFile::Durability::Light);
+    } catch (const PrefsFile::Error& fault) {
+        store.copy.reset();
+        Log::Warning("[Prefs] Could not keep the second copy of the save: {}", fault.what());
     }
 }
 
@@ -98,7 +170,12 @@ Prefs::OpenResult Prefs::Open(const std::string& folder) {
     Close();
     std::string error = LockFolder(folder);
     try {
-        if (error.empty()) LoadOrSetAside(folder + "/prefs.sqlite");
+        if (error.empty()) {
+            TheStore().copyPath = folder + "/" + kCopyFile;
+            if (const std::string notice = LoadOrRecover(folder); !notice.empty()) SetRecoveryNotice(notice);
+            if (!TheStore().pending.empty()) Save();
+            KeepSecondCopy({});
+        }
     } catch (const std::runtime_error& fault) {
         error = fmt::format("cannot open the saved data in {}: {}", folder, fault.what());
     }
@@ -112,15 +189,31 @@ Prefs::OpenResult Prefs::Open(const std::string& folder) {
 
 void Prefs::Close() {
     Store& store = TheStore();
+    store.copy.reset();
     store.file.reset();
     store.saved.clear();
     store.pending.clear();
     store.setAsideFile.clear();
+    store.copyPath.clear();
     if (store.lock >= 0) close(std::exchange(store.lock, -1));
     DataFolder::Set("");
 }
 
 const std::string& Prefs::SetAsideFile() { return TheStore().setAsideFile; }
+
+std::string Prefs::RecoveryNotice() { return GetString(kNoticeKey); }
+
+void Prefs::SetRecoveryNotice(std::string_view notice) {
+    const std::string earlier = RecoveryNotice();
+    if (earlier.find(notice) != std::string::npos) return;
+    SetString(kNoticeKey, earlier.empty() ? std::string(notice) : earlier + " " + std::string(notice));
+    Save();
+}
+
+void Prefs::RecoveryNoticeShown() {
+    DeleteKey(kNoticeKey);
+    Save();
+}
 
 int Prefs::GetInt(std::string_view key, int fallback) { return Get(key, fallback); }
 float Prefs::GetFloat(std::string_view key, float fallback) { return Get(key, fallback); }
@@ -181,6 +274,7 @@ bool Prefs::Save() {
         store.saveFailed.Raise(fault.what());
         return false;
     }
+    KeepSecondCopy(store.pending);
     for (auto& [key, value] : std::exchange(store.pending, {})) {
         if (value) {
             store.saved[key] = std::move(*value);

@@ -24,6 +24,11 @@ public:
     static void Close();
     // Where Open moved an unreadable file; empty when it was sound.
     static const std::string& SetAsideFile();
+    // What the player should be told about the save: what was damaged, and what was restored or recovered. It is
+    // stored, so that it waits for a launch that shows it; empty when there is nothing to tell.
+    static std::string RecoveryNotice();
+    static void SetRecoveryNotice(std::string_view notice);
+    static void RecoveryNoticeShown();
 
     // A value of another type reads as the fallback.
     static int GetInt(std::string_view key, int fallback = 0);

@@ -2,9 +2,60 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
+
+#include "base/format.h"
+#include "base/hash.h"
+
 namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The smallest page that SQLite writes; a shorter file lost its header.
+constexpr off_t kSmallestDatabase = 512;
+
+int64_t ChecksumOf(std::string_view key, const PrefsFile::Value& value) {
+    std::string bytes(key);
+    bytes += '\0';
+    std::visit(
+        [&](const auto& held) {
+            using T = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<T, int>) bytes += "i" + std::to_string(held);
+            if constexpr (std::is_same_v<T, float>) bytes += fmt::format("f{}", held);
+            if constexpr (std::is_same_v<T, std::string>) bytes += "s" + held;
+        },
+        value);
+    const std::array<uint8_t, 32> digest = Sha256(bytes);
+    int64_t sum = 0;
+    std::memcpy(&sum, digest.data(), sizeof sum);
+    return sum;
+}
+
+std::optional<off_t> SizeOf(const std::string& path) {
+    struct stat status{};
+    if (lstat(path.c_str(), &status) != 0) return std::nullopt;
+    return status.st_size;
+}
+
+// A file that exists but is too short to hold a database, with no write-ahead log to finish it, was cut.
+bool WasCut(const std::string& path) {
+    const std::optional<off_t> size = SizeOf(path);
+    return size && *size < kSmallestDatabase && SizeOf(path + "-wal").value_or(0) == 0;
+}
+
+void SyncFolderOf(const std::string& path) {
+    const int folder = open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    fsync(folder);
+    close(folder);
+}
+
+}  // namespace
 
 class PrefsFile::Statement {
 public:
@@ -30,6 +81,7 @@ public:
 
     void Bind(int index, int value) const { sqlite3_bind_int(_handle, index, value); }
     void Bind(int index, float value) const { sqlite3_bind_double(_handle, index, value); }
+    void Bind(int index, int64_t value) const { sqlite3_bind_int64(_handle, index, value); }
     void Bind(int index, const std::string& value) const {
         sqlite3_bind_text64(_handle, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
@@ -47,40 +99,68 @@ public:
         }
     }
 
+    std::optional<int64_t> Integer(int column) const {
+        if (sqlite3_column_type(_handle, column) != SQLITE_INTEGER) return std::nullopt;
+        return sqlite3_column_int64(_handle, column);
+    }
+
 private:
     const PrefsFile& _file;
     sqlite3_stmt* _handle = nullptr;
 };
 
-PrefsFile::PrefsFile(const std::string& path) {
+PrefsFile::PrefsFile(const std::string& path, Durability durability) {
+    if (WasCut(path)) throw Error("the file is cut short", true);
     // Made here so that it is its owner's only; SQLite gives the journal the same permissions.
-    if (const int file = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600); file >= 0) close(file);
+    if (const int file = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600); file >= 0) close(file);
     sqlite3* database = nullptr;
-    const int status = sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr);
+    const int status = sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     _database.reset(database, sqlite3_close);
     Check(status);
-    Execute("PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
-            "PRAGMA secure_delete = ON; CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value)");
+    // The log is moved into the file whenever it passes 256 pages (a megabyte) and then cut back, so that it stays
+    // small and a kill leaves little in it.
+    Execute("PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 256;"
+            "PRAGMA journal_size_limit = 1048576; PRAGMA secure_delete = ON;"
+            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value, sum INTEGER)");
+    Execute(durability == Durability::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
     const Statement check(*this, "PRAGMA quick_check");
     if (!check.NextRow() || check.Text(0) != "ok") throw Error("the file is damaged", true);
+    AddChecksumColumn();
 }
 
-PrefsFile::Values PrefsFile::ReadAll() const {
-    Values values;
-    const Statement rows(*this, "SELECT key, value FROM prefs");
-    while (rows.NextRow()) values[rows.Text(0)] = rows.Column(1);
-    return values;
+// Files written before values had checksums lack the column.
+void PrefsFile::AddChecksumColumn() const {
+    const Statement columns(*this, "SELECT 1 FROM pragma_table_info('prefs') WHERE name = 'sum'");
+    if (!columns.NextRow()) Execute("ALTER TABLE prefs ADD COLUMN sum INTEGER");
+}
+
+PrefsFile::Values PrefsFile::ReadAll() const { return Read().values; }
+
+PrefsFile::Contents PrefsFile::Read() const {
+    Contents contents;
+    const Statement rows(*this, "SELECT key, value, sum FROM prefs");
+    while (rows.NextRow()) {
+        std::string key = rows.Text(0);
+        Value value = rows.Column(1);
+        const std::optional<int64_t> sum = rows.Integer(2);
+        Values& into = !sum || *sum == ChecksumOf(key, value) ? contents.values : contents.damaged;
+        into[std::move(key)] = std::move(value);
+    }
+    return contents;
 }
 
 void PrefsFile::Commit(const Changes& changes) const {
     Execute("BEGIN IMMEDIATE");
     try {
-        const Statement write(*this, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?, ?)");
+        const Statement write(*this, "INSERT OR REPLACE INTO prefs (key, value, sum) VALUES (?, ?, ?)");
         const Statement erase(*this, "DELETE FROM prefs WHERE key = ?");
         for (const auto& [key, value] : changes) {
             const Statement& statement = value ? write : erase;
             statement.Bind(1, key);
-            if (value) std::visit([&](const auto& held) { write.Bind(2, held); }, *value);
+            if (value) {
+                std::visit([&](const auto& held) { write.Bind(2, held); }, *value);
+                write.Bind(3, ChecksumOf(key, *value));
+            }
             statement.Run();
         }
         Execute("COMMIT");
@@ -88,6 +168,76 @@ void PrefsFile::Commit(const Changes& changes) const {
         sqlite3_exec(_database.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+void PrefsFile::CopyTo(const std::string& path) const {
+    const std::string partial = path + ".partial";
+    fs::remove(partial);
+    if (const int file = open(partial.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600); file >= 0) {
+        close(file);
+    }
+    PrefsFile copy;
+    sqlite3* database = nullptr;
+    const int status =
+        sqlite3_open_v2(partial.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    copy._database.reset(database, sqlite3_close);
+    copy.Check(status);
+    sqlite3_backup* backup = sqlite3_backup_init(database, "main", _database.get(), "main");
+    if (!backup) copy.Check(sqlite3_errcode(database));
+    sqlite3_backup_step(backup, -1);
+    copy.Check(sqlite3_backup_finish(backup));
+    copy._database.reset();
+    // The copy is whole on the disk before it takes the old one's name.
+    if (const int file = open(partial.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW); file >= 0) {
+        fsync(file);
+        close(file);
+    }
+    std::error_code error;
+    fs::rename(partial, path, error);
+    if (error) throw Error(error.message(), false);
+    SyncFolderOf(path);
+}
+
+PrefsFile::Values PrefsFile::Salvage(const std::string& path) {
+    // Read from a copy, so that the damaged file is kept exactly as it was found.
+    const std::string scratch = path + ".salvage";
+    std::error_code error;
+    for (const char* part : {"", "-wal"}) {
+        fs::remove(scratch + part, error);
+        if (fs::exists(path + part)) fs::copy_file(path + part, scratch + part, error);
+    }
+    Values found;
+    try {
+        PrefsFile file;
+        sqlite3* database = nullptr;
+        const int status =
+            sqlite3_open_v2(scratch.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        file._database.reset(database, sqlite3_close);
+        file.Check(status);
+        sqlite3_exec(database, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+        // Files written before values had checksums lack the column.
+        const char* sum = sqlite3_table_column_metadata(database, nullptr, "prefs", "sum", nullptr, nullptr, nullptr,
+                                                        nullptr, nullptr) == SQLITE_OK
+                              ? "sum"
+                              : "NULL";
+        for (const char* order : {"key", "key DESC", "rowid", "rowid DESC"}) {
+            try {
+                const std::string sql = fmt::format("SELECT key, value, {} FROM prefs ORDER BY {}", sum, order);
+                const Statement rows(file, sql.c_str());
+                while (rows.NextRow()) {
+                    const std::string key = rows.Text(0);
+                    const Value value = rows.Column(1);
+                    const std::optional<int64_t> sum = rows.Integer(2);
+                    if (!sum || *sum == ChecksumOf(key, value)) found.emplace(key, value);
+                }
+            } catch (const Error&) {
+                // What came before the damage is kept; the next order reads from the other side of it.
+            }
+        }
+    } catch (const Error&) {
+    }
+    for (const char* part : {"", "-wal", "-journal"}) fs::remove(scratch + part, error);
+    return found;
 }
 
 void PrefsFile::Check(int status) const {

@@ -1,4 +1,5 @@
-// The SQLite file behind the preference store.
+// The SQLite file behind the preference store. Every value is stored with a checksum of its key and value, so that
+// damage inside a value is found when it is read, not taken for what the player saved.
 #pragma once
 
 #include <map>
@@ -24,15 +25,36 @@ public:
         bool corrupt;
     };
 
-    // All three throw Error.
-    explicit PrefsFile(const std::string& path);
+    struct Contents {
+        Values values;
+        // Values that do not match their checksum, as they were found.
+        Values damaged;
+    };
+
+    // Full waits for the disk at every commit. Light leaves the latest commits to the system after a kill, and loses
+    // them only with the power: for a copy that stands beside a fully durable file.
+    enum class Durability { Full, Light };
+
+    // The constructor and all the members throw Error. A file that is a link, or too short to be a database although
+    // it exists, counts as damaged.
+    explicit PrefsFile(const std::string& path, Durability durability = Durability::Full);
     Values ReadAll() const;
+    Contents Read() const;
+    // Writes the changes as one transaction.
     void Commit(const Changes& changes) const;
+    // Replaces the file at `path` with a whole copy of this one, or leaves it as it was.
+    void CopyTo(const std::string& path) const;
+
+    // What can still be read of a damaged file: the values whose checksums hold, read from both ends of its index, so
+    // that a damaged page loses only what is on it. Values stored before there were checksums are taken as they read.
+    static Values Salvage(const std::string& path);
 
 private:
     class Statement;
+    PrefsFile() = default;
     void Check(int status) const;
     void Execute(const char* sql) const;
+    void AddChecksumColumn() const;
 
     std::shared_ptr<sqlite3> _database;
 };

@@ -1,5 +1,6 @@
 #include "platform/prefs.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -107,6 +108,99 @@ TEST_F(PrefsFileTest, ACorruptFileIsSetAsideAndReported) {
     EXPECT_TRUE(test::WasLogged("could not be read"));
     Prefs::SetInt("fresh", 1);
     EXPECT_TRUE(Prefs::Save());
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST_F(PrefsFileTest, AByteChangedInsideAValueIsFoundAndTheValueKeptAside) {
+    Reopen();
+    Prefs::SetString("profile", R"({"gold":12345,"gems":7})");
+    Prefs::SetInt("other", 4);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Close();
+    fs::remove(File() + "-wal");
+    std::string bytes = ReadFile(File());
+    const size_t at = bytes.find("\"gold\"");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 1] = 'G';
+    WriteFile(File(), bytes);
+    fs::remove(folder.Path() + "/prefs.copy.sqlite");
+
+    Reopen();
+    EXPECT_FALSE(Prefs::HasKey("profile"));
+    EXPECT_EQ(Prefs::GetString("profile.unreadable"), R"({"Gold":12345,"gems":7})");
+    EXPECT_EQ(Prefs::GetInt("other"), 4);
+}
+
+TEST_F(PrefsFileTest, ASaveLostOrCutShortIsRestoredFromItsSecondCopy) {
+    for (const int keptBytes : {-1, 0, 1, 300}) {
+        Reopen();
+        Prefs::SetInt("round", keptBytes);
+        Prefs::SetString("filler", Filler(keptBytes + 1));
+        ASSERT_TRUE(Prefs::Save());
+        Prefs::Close();
+        if (keptBytes < 0) {
+            fs::remove(File());
+        } else {
+            fs::resize_file(File(), static_cast<uintmax_t>(keptBytes));
+        }
+        fs::remove(File() + "-wal");
+
+        Reopen();
+        EXPECT_EQ(Prefs::GetInt("round", -99), keptBytes) << keptBytes;
+        EXPECT_EQ(Prefs::GetString("filler"), Filler(keptBytes + 1));
+        EXPECT_NE(Prefs::RecoveryNotice(), "") << keptBytes;
+        EXPECT_EQ(Prefs::SetAsideFile().empty(), keptBytes < 0) << "the damaged file is kept";
+        Prefs::RecoveryNoticeShown();
+        Prefs::Close();
+    }
+}
+
+TEST_F(PrefsFileTest, ADamagedPageCostsOnlyWhatIsOnIt) {
+    Reopen();
+    for (int key = 0; key < 400; ++key) Prefs::SetString(fmt::format("key{:03}", key), Filler(key).substr(0, 300));
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Close();
+    fs::remove(folder.Path() + "/prefs.copy.sqlite");
+    std::string bytes = ReadFile(File());
+    constexpr size_t kPage = 4096;
+    ASSERT_GT(bytes.size(), 20 * kPage);
+    std::fill_n(bytes.begin() + 10 * kPage, kPage, '\xA5');
+    WriteFile(File(), bytes);
+
+    Reopen();
+    const size_t recovered = Prefs::Keys().size() - 1;  // and the notice
+    EXPECT_GT(recovered, 300u);
+    EXPECT_LT(recovered, 400u);
+    for (const std::string& key : Prefs::Keys()) {
+        if (key.starts_with("key")) EXPECT_EQ(Prefs::GetString(key), Filler(std::stoi(key.substr(3))).substr(0, 300));
+    }
+    EXPECT_THAT(Prefs::RecoveryNotice(),
+                testing::HasSubstr(fmt::format("{} of its records were recovered", recovered)));
+    EXPECT_EQ(ReadFile(Prefs::SetAsideFile()), bytes);
+}
+
+TEST_F(PrefsFileTest, TheNoticeWaitsForALaunchThatShowsItAndTheLogStaysSmall) {
+    Reopen();
+    Prefs::SetRecoveryNotice("Something was restored.");
+    Prefs::Close();
+    Reopen();
+    EXPECT_EQ(Prefs::RecoveryNotice(), "Something was restored.");
+    Prefs::RecoveryNoticeShown();
+    for (int round = 0; round < 40; ++round) {
+        Prefs::SetString("big", Filler(round).substr(0, 15'000) + std::to_string(round));
+        ASSERT_TRUE(Prefs::Save());
+        EXPECT_LE(fs::file_size(File() + "-wal"), 1'200'000u);
+    }
+    Reopen();
+    EXPECT_EQ(Prefs::RecoveryNotice(), "");
 }
 
 TEST_F(PrefsFileTest, ASecondCopyOfTheGameIsRefused) {

@@ -43,6 +43,12 @@ std::optional<PlayerProfile> LoadCopy(std::string_view key, std::string& error) 
     return std::nullopt;
 }
 
+// Set while the second copy must be kept as it is.
+bool& BackupHeld() {
+    static bool held = false;
+    return held;
+}
+
 }  // namespace
 
 LocalProfileStore::Loaded LocalProfileStore::Load(const std::string& playerId) {
@@ -50,11 +56,20 @@ LocalProfileStore::Loaded LocalProfileStore::Load(const std::string& playerId) {
     std::optional<PlayerProfile> stored = LoadCopy(LocalMockBackend::PROFILE_KEY, error);
     const bool mustSave = !stored;
     Loaded loaded;
-    if (!error.empty()) {
-        Log::Warning("[Backend] The stored profile could not be read and was set aside: {}", error);
+    const bool backupOnly = !stored && error.empty() && Prefs::HasKey(LocalMockBackend::kLastGoodProfileKey);
+    if (!error.empty() || backupOnly) {
+        if (backupOnly) {
+            Log::Warning("[Backend] The stored profile is missing; its last good copy is read instead.");
+        } else {
+            Log::Warning("[Backend] The stored profile could not be read and was set aside: {}", error);
+        }
         stored = LoadCopy(LocalMockBackend::kLastGoodProfileKey, error);
         loaded.recovery = stored ? ProfileRecovery::RestoredLastGoodCopy : ProfileRecovery::StartedAnew;
+        Prefs::SetRecoveryNotice(stored ? "Your latest save could not be read, so the last good copy was restored."
+                                        : "Your save could not be read. It was set aside and a new game was started.");
     }
+    // A new game never takes the place of a second copy that is still there.
+    BackupHeld() = !stored && Prefs::HasKey(LocalMockBackend::kLastGoodProfileKey);
     loaded.profile = std::make_shared<PlayerProfile>(stored ? std::move(*stored) : NewProfile(playerId));
     if (loaded.profile->dailyMarketFreeRewardKey.empty()) loaded.profile->dailyMarketFreeRewardAmount = 0;
     if (mustSave) Save(*loaded.profile);
@@ -72,7 +87,7 @@ std::string LocalProfileStore::StoredPlayerId() {
 bool LocalProfileStore::Save(const PlayerProfile& profile) {
     const std::string text = ToJsonText(profile);
     Prefs::SetString(LocalMockBackend::PROFILE_KEY, text);
-    Prefs::SetString(LocalMockBackend::kLastGoodProfileKey, text);
+    if (!BackupHeld()) Prefs::SetString(LocalMockBackend::kLastGoodProfileKey, text);
     return Prefs::Save();
 }
 

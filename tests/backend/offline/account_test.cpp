@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/offline/local_limited_progress_event_state.h"
+#include "backend/offline/local_profile_store.h"
 #include "base/collections.h"
 #include "core/records/account_records.h"
 #include "core/records/referral_records.h"
@@ -52,6 +53,19 @@ TEST(OfflineAccount, AnUnreadableProfileIsSetAsideAndRecovered) {
     EXPECT_EQ(
         CountIf(Prefs::Keys(), [](const std::string& key) { return Prefs::GetString(key) == R"({"gold":"lots"})"; }),
         3);
+}
+
+TEST(OfflineAccount, AMissingProfileIsReadFromItsSecondCopyAndThePlayerTold) {
+    test::OfflineGame game;
+    game.profile->gold = 4321;
+    ASSERT_TRUE(LocalProfileStore::Save(*game.profile));
+    Prefs::DeleteKey(LocalMockBackend::PROFILE_KEY);
+    Prefs::Save();
+    game.Restart();
+    EXPECT_EQ(game.profile->gold, 4321);
+    EXPECT_EQ(game.backend->TakeProfileRecovery(), ProfileRecovery::RestoredLastGoodCopy);
+    EXPECT_EQ(Prefs::RecoveryNotice(), "Your latest save could not be read, so the last good copy was restored.");
+    EXPECT_TRUE(Prefs::HasKey(LocalMockBackend::PROFILE_KEY));
 }
 
 TEST(OfflineAccount, AFailedSaveIsReported) {
