@@ -1,14 +1,211 @@
-// The shard roulette's overlay.
+// The shard roulette, the Orrery: one full-screen overlay over the main menu or the game-modes hub, built in code the
+// first time it opens. Its wheel of nine heroes, the stakes, the pity and roster cards, the focus and contract panel,
+// the essence exchange and the reward cards of a spin live on one screen component, spread over files by concern.
 #pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/profile/profile_records.h"
+#include "core/records/roulette_records.h"
+#include "engine/scene/component.h"
+#include "engine/ui/widget.h"
+#include "summon/roulette_manager.h"
+#include "summon/rules/roulette_reveal_cards.h"
+#include "summon/rules/roulette_spin_result.h"
 
 namespace qv {
 
-namespace RouletteController {
+class RouletteController : public Component {
+public:
+    static constexpr int SEGMENTS = 9;
+    static constexpr float SEG_ANGLE = 40;
+    static constexpr float OrreryHeroRadius = 286;
+    static constexpr float OrreryWheelBaseScale = 0.88f;
+    static constexpr float OrreryVisibleWheelRadius = 470;
+    static constexpr int kSortingOrder = 1000;
 
-void OpenRoulette();
-bool IsOpen();
-// Closes every roulette that is open, at once.
-void ShutdownForSceneTransition();
+    // The one way in: opens the screen over the main menu or the hub, and nowhere else.
+    static void OpenRoulette();
+    static bool IsOpen();
+    // Closes every roulette that is open, at once.
+    static void ShutdownForSceneTransition();
+    // The registered screen, for tests and the boot screen; null when there is none.
+    static RouletteController* Current();
 
-}  // namespace RouletteController
+    void Open();
+    void Close();
+    void Shutdown();
+
+    // Turns the wheel; hero i stands under the pointer at 40 × i degrees.
+    void SetWheelAngle(float angle);
+    float WheelAngle() const { return _wheelAngle; }
+    RouletteManager::Stake SelectedStake() const { return _stake; }
+    bool IsSpinning() const { return _spinning; }
+    bool IsRequestInFlight() const { return _requestInFlight; }
+    const std::string& PendingRequestId() const { return _pendingRouletteRequestId; }
+    const std::vector<const HeroData*>& Heroes() const { return _heroes; }
+    const RouletteManager::RotationMetadata& PresentedRotation() const { return _presentedRotation; }
+
+    // Called each frame by the overlay's layout driver.
+    void ApplyOrreryResponsiveLayout();
+    void TickOrreryRotation();
+
+protected:
+    void OnDestroy() override;
+
+private:
+    // Lifecycle
+    bool OwnsCurrentPresentation() const;
+    void MaybeShowFreeSpinPointer();
+    void GoHome();
+
+    // The overlay and its wheel
+    void BuildGloamOrreryOverlay();
+    void BuildWheel();
+    void BindOrrerySpinButton();
+    void BuildStakeSelector();
+    void RefreshStakeButtons();
+    void SelectStake(RouletteManager::Stake stake);
+    void ApplyHeroToWheelItem(int index);
+
+    // The regions around the wheel
+    void BuildPityBar();
+    void BuildOrreryWeeklyRosterCard();
+    void BuildOrreryInfoPanel();
+    void BuildOrreryChips();
+    void BuildTopChrome();
+    void BuildResultPopup();
+    void BuildOrreryEssencePopup();
+    Widget BuildOrreryRarityRow(const Widget& parent, Rarity rarity, float offset);
+    Widget BuildOrreryFocusArrow(const Widget& parent, const std::string& name, float x, const std::string& glyph,
+                                 int direction);
+
+    // Refreshes and rotations
+    void RefreshDynamic();
+    void RefreshOrreryWeeklyRosterCard();
+    void RefreshFocusPanel();
+    void RefreshOrreryProgression();
+    void RequestTrustedRotationOnce(const RouletteManager::RotationMetadata& rotation);
+    bool AdoptRotation(const std::optional<RouletteManager::RotationMetadata>& rotation);
+    bool AdoptLegacyFixedRotation();
+    bool RefreshWheelRosterInPlace(const std::vector<const HeroData*>& roster);
+
+    // Focus
+    void RebuildFocusHeroes();
+    const HeroData* SelectedFocusHero() const;
+    void EnsureDefaultFocusSelection();
+    void CycleFocusHero(int direction);
+    void SaveProfile();
+
+    // The spin
+    void OnSpinPressed();
+    Task<bool> SpinPressAsync();
+    Task<bool> SendSpinAsync(RouletteSpinRequest request);
+    bool AdoptPendingSpin();
+    std::optional<RouletteSpinRequest> BuildSpinRequest();
+    void ClearPendingRouletteRequest();
+    void ForceTrustedRefresh();
+    Routine FlashInsufficient();
+    Routine SpinRoutine(RouletteManager::SpinResult result);
+    void BeginPendingSpinAnticipation();
+    void EndPendingSpinAnticipation(bool settleCalmly, std::string outcome);
+    Routine PendingSpinAnticipationRoutine();
+    void ResetRouletteSpinAudio(float angle);
+    void PlayRouletteSpinTickIfCrossed(float deltaDegrees, float progress, float minimumInterval);
+    void SetInteractable(bool on);
+    Routine FreeSpinGlowPulse();
+    Routine FreeSpinPointerRoutine();
+    Routine FreeSpinReturnBeatRoutine();
+
+    // The reward cards
+    void ShowResultBatch(const RouletteManager::SpinResult& batch);
+    void ShowReward(const RouletteReveal::ResultRevealEntry& entry);
+    void AdvanceResultReveal();
+    Routine AnimateResultReveal(const HeroData* hero, bool isNewUnlock);
+
+    // The essence exchange
+    void OpenOrreryEssenceShop();
+    void CloseOrreryEssenceShop();
+    void RefreshOrreryEssenceCatalogUi();
+    void RefreshOrreryEssenceBalanceUi();
+    void ExchangeOrreryEssenceAtSlot(int slot);
+    Task<bool> ExchangeAsync(int slot);
+    Task<bool> RefreshOrreryEssenceCatalogFromServer();
+
+    bool _shuttingDown = false;
+    float _nextOrreryRotationTickRealtime = 0;
+
+    Widget _root, _panel, _orrerySafeRoot, _orreryWheelRoot, _wheelBack, _wheelContent;
+    std::vector<Widget> _orreryUprightItems;
+    float _wheelAngle = 0;
+    Widget _spinButton, _spinButtonText, _spinCostText, _spinCostIcon, _spinGlow;
+    std::array<Widget, 3> _stakeButtons, _stakeHalos, _stakeRims;
+    Widget _orreryStakeRow;
+    RouletteManager::Stake _stake = RouletteManager::Stake::X1;
+    RouletteManager::RotationMetadata _presentedRotation;
+    bool _hasPresentedRotation = false;
+    std::vector<const HeroData*> _heroes;
+    std::string _rotationRefreshRequestedWeekId, _rotationExpiryRefreshRequestedWeekId;
+
+    // Regions
+    Widget _orreryInfoPanel, _orreryInfoPanelGlow, _orreryContractPortrait, _orreryContractPromiseText,
+        _orreryContractProgressText, _orreryContractFill;
+    float _orreryContractFillMaxWidth = 238;
+    Widget _focusPortrait, _focusPreviousButton, _focusNextButton, _focusHeroText, _focusRewardText,
+        _focusProgressText, _focusProgressFill;
+    float _focusProgressFillMaxWidth = 184;
+    std::vector<const HeroData*> _focusHeroes;
+    Widget _uncommonOddsText, _rareOddsText, _epicOddsText, _legendaryOddsText, _shardOddsText;
+    Widget _orreryPityBar, _pityLabel, _orreryPityCountText, _pityDetailText, _pityFill;
+    float _pityFillMaxWidth = 612;
+    Widget _orreryWeeklyRosterCard, _orreryRotationNameText, _orreryRotationWeekText, _orreryRotationCountdownText;
+    Widget _orrerySigilChip, _orrerySigilText, _orreryEssenceChip, _orreryEssenceText;
+    Widget _topBar, _topBarBackT, _energyText, _gemText, _goldText;
+
+    // Result popup
+    Widget _resultPanel, _resultCard, _resultCardFill, _resultTopGlow, _resultBottomGlow, _resultTitleText,
+        _resultBadgeText, _resultGlow, _resultPulseRing, _resultPortraitBack, _resultPortraitFrame, _resultPortrait,
+        _resultBurst, _resultShockwave, _resultFlash, _resultRarityText, _resultHeroNameText, _resultShardGlow,
+        _resultShardPlate, _resultShardIconBack, _resultShardIcon, _resultShardText, _resultTapText;
+    std::array<Widget, 3> _resultRays;
+    std::vector<Widget> _resultSparkles;
+    std::vector<Vec2> _resultSparkleBasePositions;
+    std::vector<RouletteReveal::ResultRevealEntry> _resultRevealEntries;
+    int _resultRevealIndex = 0;
+    RoutineHandle _resultRevealRoutine;
+
+    // Essence popup
+    Widget _orreryEssencePopup, _orreryEssencePopupBalance, _orreryEssenceStatusText;
+    std::vector<OrreryEssenceOffer> _orreryEssenceOffers;
+    std::vector<Widget> _orreryEssenceOfferLabels, _orreryEssenceOfferButtons;
+    bool _orreryEssenceRequestInFlight = false;
+
+    // The spin
+    bool _spinning = false;
+    bool _requestInFlight = false;
+    std::string _pendingRouletteRequestId;
+    RouletteManager::Stake _pendingRouletteStake = RouletteManager::Stake::X1;
+    std::string _pendingRouletteFocusHeroId;
+    std::optional<RouletteSpinRequest> _pendingRouletteRequestPayload;
+    RoutineHandle _flash;
+    Color _gemTextColor;
+    bool _gemTextColorKnown = false;
+
+    // The wheel's motion
+    RoutineHandle _pendingSpinAnticipation;
+    bool _pendingSpinAnticipationStopping = false;
+    float _pendingSpinFeedbackStartedAt = 0;
+    float _spinAudioUnwrappedAngle = 0;
+    int _lastSpinAudioStep = -1;
+    int _pendingSpinAudioCrossings = 0;
+    float _nextSpinAudioAt = 0;
+    Color _pendingSpinGlowBaseColor;
+    float _pendingSpinGlowBaseScale = 1;
+    RoutineHandle _freeSpinPointerCo, _freeSpinGlowPulseCo;
+    bool _freeSpinReturnPending = false;
+};
+
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "menu/menu_fixture.h"
 #include "menu/notification_manager.h"
 #include "platform/prefs.h"
+#include "summon/roulette_controller.h"
 #include "support/tracked_events.h"
 #include "tutorial/dungeon_onboarding.h"
 #include "tutorial/gear_onboarding.h"
@@ -33,12 +34,16 @@ TEST_F(MainMenuTest, EveryButtonOpensItsScreenOrSaysThatThereIsNone) {
         EXPECT_EQ(Scenes::ActiveName(), scene);
     }
     OpenMenu();
-    for (const char* label : {"Ranking", "Community", "Invite", "GUILD", "SUMMON"}) {
+    for (const char* label : {"Ranking", "Community", "Invite", "GUILD"}) {
         Toast::Show("Something else");
         Press(label);
         EXPECT_TRUE(Sees("This is not in the game yet.")) << label;
         EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
     }
+    // The summons are an overlay over the menu itself.
+    Press("SUMMON");
+    EXPECT_TRUE(RouletteController::IsOpen());
+    EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
 }
 
 TEST_F(MainMenuTest, TheForgeOpensWithTheFirstArtifact) {

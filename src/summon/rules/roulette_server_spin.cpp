@@ -228,7 +228,7 @@ bool AdoptCalendarRotation(PlayerProfile& profile, DateTime now) {
 }
 
 RouletteSpinResult RollServerSpin(PlayerProfile& profile, const RouletteSpinRequest& request, DateTime now) {
-    const std::optional<Stake> stake = ParseEnum<Stake>(request.stake);
+    const std::optional<Stake> stake = ParseEnum<Stake>(request.stake, Case::Ignore);
     if (!stake) return Refusal(request, "invalid_stake", "Unknown stake");
     if (request.rewardPolicyVersion != ORRERY_REWARD_POLICY_VERSION)
         return Refusal(request, "reward_policy_mismatch", "The Orrery's reward policy changed");

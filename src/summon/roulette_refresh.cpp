@@ -1,0 +1,252 @@
+// Keeps the Orrery true to the player: every number and label from the profile, the layout for the safe area, the
+// rotation the wheel presents, and the focus and contract sections.
+#include "app/game_services.h"
+#include "backend/backend_service.h"
+#include "base/clock.h"
+#include "base/collections.h"
+#include "base/math.h"
+#include "core/definitions/hero_data.h"
+#include "core/definitions/hero_database.h"
+#include "core/profile/player_profile.h"
+#include "economy/energy_manager.h"
+#include "engine/assets/assets.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/ui.h"
+#include "summon/roulette_controller.h"
+#include "summon/roulette_style.h"
+#include "summon/rules/roulette_progress.h"
+#include "summon/rules/roulette_screen_texts.h"
+
+namespace qv {
+namespace {
+
+namespace Texts = RouletteScreenTexts;
+using RouletteManager::RotationMetadata;
+
+void SetFill(const Widget& fill, float fraction, float maxWidth, float height) {
+    if (!fill) return;
+    fill.Active(fraction > 0.001f);
+    fill.Size({fraction * maxWidth, height});
+}
+
+Color Lighter(Color color) { return {1 - 0.4f * (1 - color.r), 1 - 0.4f * (1 - color.g), 1 - 0.4f * (1 - color.b), 1}; }
+
+}  // namespace
+
+void RouletteController::RefreshDynamic() {
+    const auto profile = GameServices::Player();
+    if (profile) EnergyManager::TickRegen();
+    if (_goldText) _goldText.SetText(profile ? Texts::FormatNumber(profile->gold) : "0");
+    if (_gemText) _gemText.SetText(profile ? Texts::FormatNumber(profile->gems) : "0");
+    if (_energyText)
+        _energyText.SetText(profile ? fmt::format("{}/{}", profile->energy, profile->maxEnergy) : "0/0");
+    RefreshOrreryEssenceBalanceUi();
+    if (_spinCostText) {
+        const Texts::SpinCost cost = Texts::SpinCostFor(profile.get(), _stake);
+        _spinCostText.SetText(cost.text).Position(cost.gemIcon ? Vec2{10, -34} : Vec2{0, -34});
+        if (_spinCostIcon) _spinCostIcon.Active(cost.gemIcon);
+    }
+    if (_spinButtonText)
+        _spinButtonText.SetText(_requestInFlight ? "PREPARING..." : _spinning ? "SUMMONING..." : "SUMMON");
+    const Texts::PityTexts pity = Texts::Pity(profile.get());
+    if (_orreryPityCountText) {
+        _pityLabel.SetText(pity.label);
+        _orreryPityCountText.SetText(pity.count);
+        if (_pityDetailText) _pityDetailText.SetText(pity.detail);
+    }
+    SetFill(_pityFill, pity.fill, _pityFillMaxWidth, 6);
+    const std::array<std::pair<Widget, Rarity>, 4> odds{{{_uncommonOddsText, Rarity::Uncommon},
+                                                         {_rareOddsText, Rarity::Rare},
+                                                         {_epicOddsText, Rarity::Epic},
+                                                         {_legendaryOddsText, Rarity::Legendary}}};
+    for (const auto& [text, rarity] : odds)
+        if (text) text.SetText(Texts::PctOdds(profile ? RouletteManager::NextOddsFor(rarity, *profile)
+                                                      : RouletteManager::BaseOddsFor(rarity)));
+    if (_shardOddsText) _shardOddsText.SetText(Texts::ShardDisclosure());
+    RefreshOrreryProgression();
+    RefreshOrreryWeeklyRosterCard();
+    RefreshStakeButtons();
+    RefreshFocusPanel();
+}
+
+void RouletteController::RefreshOrreryWeeklyRosterCard() {
+    if (!_orreryWeeklyRosterCard) return;
+    if (!_hasPresentedRotation) {
+        const auto profile = GameServices::Player();
+        _presentedRotation = profile ? RouletteManager::GetActiveRotation(*profile)
+                                     : RouletteManager::GetFallbackRotation(Clock::UtcNow());
+        _hasPresentedRotation = true;
+    }
+    const Texts::RosterTexts texts = Texts::Roster(_presentedRotation, Clock::UtcNow());
+    _orreryRotationNameText.SetText(texts.name);
+    _orreryRotationWeekText.SetText(texts.week);
+    _orreryRotationCountdownText.SetText(texts.countdown);
+}
+
+void RouletteController::ApplyOrreryResponsiveLayout() {
+    if (!_orrerySafeRoot) return;
+    const Vec2 screen{std::max(1.0f, Screen::Width()), std::max(1.0f, Screen::Height())};
+    const Rect safe = Screen::SafeArea();
+    _orrerySafeRoot.Anchors({safe.x / screen.x, safe.y / screen.y},
+                            {(safe.x + safe.width) / screen.x, (safe.y + safe.height) / screen.y});
+    Layout::Update();
+    const Canvas* canvas = Canvas::RootOf(*_orrerySafeRoot);
+    const Vec2 size = _orrerySafeRoot->WorldRect().Size() / std::max(0.0001f, canvas ? canvas->ScaleFactor() : 1.0f);
+    const float W = std::max(1.0f, size.x), H = std::max(1.0f, size.y);
+    const float c = std::clamp(std::min(W / 1920, H / 1080), 0.82f, 1.04f);
+    const float p = std::clamp(H / 1080 + 0.05f, 0.94f, 1.04f);
+    const float ax = std::clamp((p * 600 / 2 + 24) / W, 0.175f, 0.22f);
+    if (_orreryWheelRoot) _orreryWheelRoot.Place({0.66f, 0.505f}, {940, 940}).Scale(OrreryWheelBaseScale * c);
+    for (const Widget& panel : {_orreryInfoPanel, _orreryInfoPanelGlow})
+        if (panel) panel.Place({ax, 0.49f}, panel->SizeDelta()).Scale(p);
+    if (_orrerySigilChip) {
+        const float y = std::max(p * 38 + 8, H * 0.49f - p * 840 / 2 - p * 38 - 10);
+        _orrerySigilChip.Place({ax, 0}, {212, 76}, {-114 * p, y}).Scale(p);
+        if (_orreryEssenceChip) _orreryEssenceChip.Place({ax, 0}, {212, 76}, {114 * p, y}).Scale(p);
+    }
+    if (_orreryPityBar) {
+        const float right = W - 16;
+        const float left = W * 0.66f + c * OrreryVisibleWheelRadius * OrreryWheelBaseScale + 18;
+        const float anchorX = Clamp01((left + right) / 2 / W);
+        const float s = std::min(p, std::max(1.0f, right - left) / 228);
+        _orreryPityBar.Place({anchorX, 0.72f}, {228, 178}).Scale(s);
+        if (_orreryWeeklyRosterCard) {
+            const float anchorY = Clamp01(std::max(s * 75 + 10, H * 0.72f - s * 89 - 14 - s * 75) / H);
+            _orreryWeeklyRosterCard.Place({anchorX, anchorY}, {228, 150}).Scale(s);
+        }
+    }
+    if (_orreryStakeRow) _orreryStakeRow.Place({0.66f, 0}, {1020, 136}, {0, 104 * c}).Scale(c);
+}
+
+void RouletteController::RequestTrustedRotationOnce(const RotationMetadata& rotation) {
+    std::string* tracking = &_rotationRefreshRequestedWeekId;
+    if (rotation.serverTrusted) {
+        const std::optional<DateTime> end = DateTime::Parse(rotation.rotationEndsUtc);
+        if (!end || Clock::UtcNow() < *end) return;
+        tracking = &_rotationExpiryRefreshRequestedWeekId;
+    }
+    if (*tracking == rotation.rotationWeekId) return;
+    if (!GameServices::Instance() || !GameServices::ActiveBackend() || GameServices::IsOffline()) return;
+    *tracking = rotation.rotationWeekId;
+    ForceTrustedRefresh();
+}
+
+bool RouletteController::AdoptRotation(const std::optional<RotationMetadata>& rotation) {
+    if (!rotation) return false;
+    const RouletteManager::Roster roster = RouletteManager::GetWheelHeroes(*rotation);
+    if (static_cast<int>(roster.size()) != SEGMENTS) return false;
+    _presentedRotation = *rotation;
+    _hasPresentedRotation = true;
+    RefreshOrreryWeeklyRosterCard();
+    return RefreshWheelRosterInPlace(roster);
+}
+
+bool RouletteController::AdoptLegacyFixedRotation() {
+    return AdoptRotation(RouletteManager::TryGetRotationMetadata(1, "orrery_rotation_01", "2026-08-31"));
+}
+
+bool RouletteController::RefreshWheelRosterInPlace(const std::vector<const HeroData*>& roster) {
+    if (static_cast<int>(roster.size()) != SEGMENTS) return false;
+    _heroes = roster;
+    if (!_wheelBack || !_wheelContent) return true;
+    SetWheelAngle(0);
+    for (int i = 0; i < SEGMENTS; ++i) ApplyHeroToWheelItem(i);
+    RebuildFocusHeroes();
+    EnsureDefaultFocusSelection();
+    RefreshFocusPanel();
+    return true;
+}
+
+void RouletteController::RebuildFocusHeroes() {
+    const auto profile = GameServices::Player();
+    _focusHeroes.clear();
+    for (const HeroData* hero : _heroes)
+        if (hero && RouletteManager::IsSelectableFocusHero(profile.get(), hero, _heroes)) _focusHeroes.push_back(hero);
+}
+
+const HeroData* RouletteController::SelectedFocusHero() const {
+    const auto profile = GameServices::Player();
+    const HeroData* stored = RouletteManager::GetFocusHero(profile.get());
+    if (stored && RouletteManager::IsValidFocusHero(profile.get(), stored)) return stored;
+    if (_focusHeroes.empty()) return nullptr;
+    if (profile && !profile->rouletteFocusHeroId.empty())
+        for (const HeroData* hero : _focusHeroes)
+            if (RouletteManager::HeroIdentityMatches(hero, profile->rouletteFocusHeroId)) return hero;
+    return _focusHeroes.front();
+}
+
+void RouletteController::EnsureDefaultFocusSelection() {
+    const auto profile = GameServices::Player();
+    if (!profile) return;
+    if (RouletteManager::IsValidFocusHero(profile.get(), RouletteManager::GetFocusHero(profile.get()))) return;
+    if (_focusHeroes.empty()) {
+        profile->rouletteFocusHeroId.clear();
+        return;
+    }
+    for (const HeroData* hero : _focusHeroes)
+        if (RouletteManager::HeroIdentityMatches(hero, profile->rouletteFocusHeroId)) return;
+    if (RouletteManager::SetFocusHero(*profile, _focusHeroes.front(), _heroes)) SaveProfile();
+}
+
+void RouletteController::CycleFocusHero(int direction) {
+    if (_spinning || _requestInFlight || !_pendingRouletteRequestId.empty()) return;
+    const auto profile = GameServices::Player();
+    if (!profile) return;
+    RebuildFocusHeroes();
+    if (_focusHeroes.empty()) return;
+    const int n = Count(_focusHeroes);
+    const int step = direction < 0 ? -1 : 1;
+    const int at = IndexOf(_focusHeroes, SelectedFocusHero());
+    const int next = at >= 0 ? (at + step + n) % n : (direction < 0 ? n - 1 : 0);
+    if (!RouletteManager::SetFocusHero(*profile, _focusHeroes[next], _heroes)) return;
+    SaveProfile();
+    RefreshFocusPanel();
+}
+
+void RouletteController::SaveProfile() {
+    const auto backend = GameServices::ActiveBackend();
+    const auto profile = GameServices::Player();
+    if (backend && profile) backend->SavePlayerProfile(profile);
+}
+
+void RouletteController::RefreshFocusPanel() {
+    const auto profile = GameServices::Player();
+    RebuildFocusHeroes();
+    EnsureDefaultFocusSelection();
+    const HeroData* hero = SelectedFocusHero();
+    const Texts::FocusTexts texts = Texts::Focus(hero, profile.get());
+    if (_focusPortrait) {
+        const Sprite portrait = hero && !hero->portrait.empty() ? Assets::TryLoadSprite(hero->portrait) : Sprite();
+        _focusPortrait.Image(portrait, portrait ? kWhite : Color{1, 1, 1, 0});
+        const Texts::Crop crop = Texts::PortraitCrop(portrait ? portrait.Size() : Vec2{}, 178, 112, 0.24f);
+        _focusPortrait.Centered(crop.size, crop.position);
+    }
+    if (_focusHeroText)
+        _focusHeroText.SetText(texts.name).Tint(hero ? Lighter(RouletteReveal::RarityColor(hero->rarity)) : kWhite);
+    if (_focusRewardText) _focusRewardText.SetText(texts.reward);
+    if (_focusProgressText) _focusProgressText.SetText(texts.progress);
+    SetFill(_focusProgressFill, texts.fill, _focusProgressFillMaxWidth, 12);
+    const bool idle = !_spinning && !_requestInFlight && _pendingRouletteRequestId.empty();
+    const bool choice = _focusHeroes.size() >= 2 || (_focusHeroes.size() == 1 && _focusHeroes.front() != hero);
+    for (const Widget& arrow : {_focusPreviousButton, _focusNextButton})
+        if (arrow) arrow.Interactable(idle && choice);
+}
+
+void RouletteController::RefreshOrreryProgression() {
+    const auto profile = GameServices::Player();
+    const Texts::ContractTexts contract = Texts::Contract(profile.get());
+    if (_orreryContractPromiseText) _orreryContractPromiseText.SetText(contract.promise);
+    if (_orreryContractProgressText) _orreryContractProgressText.SetText(contract.progress);
+    if (_orreryContractFill) _orreryContractFill.Active(true).Size({_orreryContractFillMaxWidth * contract.fill, 10});
+    if (_orreryContractPortrait && !Ref<qv::Image>(_orreryContractPortrait)->GetSprite()) {
+        const HeroData* ignaris = RouletteManager::ResolveContractHero();
+        Sprite portrait = ignaris && !ignaris->portrait.empty() ? Assets::TryLoadSprite(ignaris->portrait) : Sprite();
+        if (!portrait) portrait = Assets::TryLoadSprite(RouletteStyle::kIgnarisPortrait);
+        _orreryContractPortrait.Image(portrait, portrait ? kWhite : Color{1, 1, 1, 0});
+        const Texts::Crop crop = Texts::PortraitCrop(portrait ? portrait.Size() : Vec2{}, 158, 112, 0.24f);
+        _orreryContractPortrait.Centered(crop.size, crop.position);
+    }
+    if (_orrerySigilText) _orrerySigilText.SetText(Texts::SigilText(profile.get()));
+}
+
+}  // namespace qv

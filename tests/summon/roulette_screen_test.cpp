@@ -1,0 +1,272 @@
+// The Orrery played by taps: opened from the menu and the hub, spun offline and against a scripted server, its
+// reveal, stakes, focus, pity and essence exchange, and what a pending spin does after a restart.
+#include "base/clock.h"
+#include "base/collections.h"
+#include "core/definitions/hero_database.h"
+#include "core/profile/trusted_profile_snapshot.h"
+#include "core/records/roulette_records.h"
+#include "economy/durable_pending_economy.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/ui.h"
+#include "menu/menu_fixture.h"
+#include "summon/roulette_controller.h"
+#include "summon/rules/roulette_server_spin.h"
+#include "summon/rules/roulette_spin.h"
+#include "support/tracked_events.h"
+
+namespace qv {
+namespace {
+
+using namespace RouletteManager;
+
+class RouletteScreen : public test::MenuTest {
+protected:
+    RouletteScreen() {
+        Clock::SetVirtual({2026, 12, 22, 12});  // a classic week: the base prices
+        profile->gems = 5'000;
+    }
+
+    void OpenOrrery() {
+        OpenMenu();
+        Press("SUMMON");
+        game.Wait(1);
+        ASSERT_TRUE(RouletteController::IsOpen());
+    }
+    RouletteController& Screen() { return *RouletteController::Current(); }
+    void Spin() {
+        game.Tap("@Button_Spin");
+        game.Wait(6);
+    }
+    // Taps through every reward card; answers how many there were.
+    int TapThroughRewards() {
+        int cards = 0;
+        while (Widget(Scenes::Find("[RouletteController]/RouletteOverlayCanvas/ResultPopup")) && cards < 20) {
+            game.Tap("@ResultPopup");
+            game.Wait(0.2);
+            ++cards;
+        }
+        return cards;
+    }
+
+    // Answers spins as the service does, from a copy of the profile that stands for the server's.
+    void ServeSpins() {
+        GoOnline();
+        AdoptCalendarRotation(*profile, Clock::UtcNow());
+        server = *profile;
+        backend->On(&IBackendService::RequestRouletteSpin).AnswerWith([this](RouletteSpinRequest request) {
+            RouletteSpinResult answer = RollServerSpin(server, request, Clock::UtcNow());
+            if (answer.success) {
+                answer.trustedProfile = std::make_shared<TrustedProfileSnapshot>(
+                    FromJson<TrustedProfileSnapshot>(ToJson(server)).value_or(TrustedProfileSnapshot{}));
+                answer.trustedProfile->success = true;
+            }
+            return answer;
+        });
+    }
+
+    PlayerProfile server;
+};
+
+TEST_F(RouletteScreen, TheMenuAndTheHubOpenTheOrreryAndItsBackButtonClosesIt) {
+    OpenOrrery();
+    for (const char* text : {"WEEKLY ROSTER", "CLASSIC ROSTER", "IGNARIS CONTRACT", "FOCUS HERO", "LEGENDARY PITY",
+                             "DROP RATES • NEXT PULL", "62.0%", "0 / 60", "x10", "450", "10 SUMMONS"})
+        EXPECT_TRUE(Sees(text)) << text;
+    Shot("roulette_open");
+    game.Tap("@TopBar/Button_Back");
+    game.Wait(0.5);
+    EXPECT_FALSE(RouletteController::IsOpen());
+
+    game.Load("QV_GameModes_Pro");
+    game.Wait(1);
+    game.Run("tap @ModeTab_Roulette \n wait 0.5 \n tap Enter \n wait 1");
+    EXPECT_TRUE(RouletteController::IsOpen());
+    EXPECT_EQ(Scenes::ActiveName(), "QV_GameModes_Pro");
+}
+
+TEST_F(RouletteScreen, TheFreeFirstSpinLandsOnItsHeroAndIsRevealed) {
+    test::TrackedEvents events;
+    OpenOrrery();
+    EXPECT_TRUE(Sees("FREE!"));
+    const int saves = Saves();
+    Spin();
+    Shot("roulette_reveal");
+    ASSERT_EQ(events.Count("roulette_pull"), 1);
+    const std::string hero = events.Last("roulette_pull")["hero_name"].AsString();
+    EXPECT_TRUE(Sees(hero));
+    EXPECT_TRUE(Sees("tap to continue"));
+    const int segment = IndexOf(Screen().Heroes(), HeroDatabase::GetByNameOrId(hero));
+    EXPECT_NEAR(std::fmod(Screen().WheelAngle(), 360.0f), 40.0f * segment, 0.01f);
+    EXPECT_EQ(profile->gems, 5'000);
+    EXPECT_TRUE(profile->rouletteFreeSpinUsed);
+    EXPECT_GT(Saves(), saves);
+    EXPECT_EQ(TapThroughRewards(), 1);
+    EXPECT_TRUE(Sees("50"));  // the next X1 costs gems
+}
+
+TEST_F(RouletteScreen, TenPullsChargeOnceAndShowACardForEach) {
+    profile->rouletteFreeSpinUsed = true;
+    OpenOrrery();
+    game.Tap("x10");
+    game.Wait(0.3);
+    EXPECT_EQ(Screen().SelectedStake(), Stake::X10);
+    Spin();
+    EXPECT_TRUE(Sees("1 / 10"));
+    EXPECT_EQ(profile->gems, 5'000 - 450);
+    EXPECT_EQ(profile->rouletteFocusProgress, 10);
+    EXPECT_EQ(TapThroughRewards(), 10);
+    EXPECT_TRUE(Sees("CYCLE 1 • 10 / 60"));
+    EXPECT_TRUE(Sees("10 / 20"));
+}
+
+TEST_F(RouletteScreen, HardPityGivesTheLegendaryAndEmptiesTheBar) {
+    profile->rouletteFreeSpinUsed = true;
+    profile->roulettePityCounter = 59;
+    OpenOrrery();
+    EXPECT_TRUE(Sees("100.0%"));
+    Spin();
+    EXPECT_TRUE(Sees("LEGENDARY PITY SHARD DROP"));
+    EXPECT_TRUE(Sees("Duzoror"));
+    TapThroughRewards();
+    EXPECT_TRUE(Sees("0 / 60"));
+    EXPECT_EQ(profile->GetShardCount("Duzoror"), 5);
+}
+
+TEST_F(RouletteScreen, TheFocusArrowsChooseAndSaveTheFocusHero) {
+    OpenOrrery();
+    EXPECT_EQ(profile->rouletteFocusHeroId, "Warrior_01");  // the first that can be chosen
+    const int saves = Saves();
+    game.Tap("@NextFocus");
+    game.Wait(0.3);
+    EXPECT_EQ(profile->rouletteFocusHeroId, "Support_01");
+    EXPECT_TRUE(Sees("Cassian"));
+    game.Tap("@PreviousFocus");
+    game.Tap("@PreviousFocus");
+    game.Wait(0.3);
+    EXPECT_EQ(profile->rouletteFocusHeroId, "Seraphine");  // round to the last
+    EXPECT_EQ(Saves(), saves + 3);
+}
+
+TEST_F(RouletteScreen, EssenceBuysWhatItCoversAndTheExchangeIsFinal) {
+    profile->orreryEssenceBalance = 60;
+    profile->SetItemCount("OrreryEssence", 60);
+    // As the device's own backend answers it.
+    backend->On(&IBackendService::ExchangeOrreryEssence).AnswerWith([this](OrreryEssenceExchangeRequest request) {
+        const std::vector<OrreryEssenceOffer> catalog = BuildEssenceCatalog();
+        const OrreryEssenceOffer offer = *FindBy(catalog, &OrreryEssenceOffer::offerId, request.offerId);
+        profile->orreryEssenceBalance -= offer.essenceCost;
+        profile->AddItem(offer.rewardItemKey, 1);
+        return OrreryEssenceExchangeResult{.success = true, .requestId = request.requestId, .schemaVersion = 1,
+                                           .catalogVersion = 1, .offerId = offer.offerId,
+                                           .essenceSpent = offer.essenceCost,
+                                           .orreryEssenceBalance = profile->orreryEssenceBalance,
+                                           .rewardItemKey = offer.rewardItemKey,
+                                           .rewardItemBalance = profile->GetItemCount(offer.rewardItemKey),
+                                           .rewardAmount = 1};
+    });
+    OpenOrrery();
+    EXPECT_TRUE(Sees("ESSENCE\n60"));
+    game.Tap("@OrreryEssenceChip");
+    game.Wait(0.5);
+    EXPECT_TRUE(Sees("SELECT A REWARD • EXCHANGES ARE FINAL"));
+    Shot("roulette_essence");
+    game.Tap("@Offer_3/Exchange");  // 100: more than there is
+    game.Tap("@Offer_2/Exchange");
+    game.Wait(0.5);
+    EXPECT_TRUE(Sees("EXCHANGE COMPLETE • 1 RARE TOME"));
+    EXPECT_EQ(profile->orreryEssenceBalance, 10);
+    EXPECT_EQ(profile->GetItemCount("SkillTomeRare"), 1);
+    EXPECT_EQ(profile->GetItemCount("SkillTomeEpic"), 0);
+    game.Tap("@ExchangeCard/Close");
+    game.Wait(0.3);
+    EXPECT_FALSE(Sees("ORRERY ESSENCE EXCHANGE"));
+}
+
+TEST_F(RouletteScreen, OnlineTheServerRollsAndTheStakeWaitsForTheAnswer) {
+    ServeSpins();
+    profile->rouletteFreeSpinUsed = server.rouletteFreeSpinUsed = true;
+    auto& spin = backend->On(&IBackendService::RequestRouletteSpin);
+    OpenOrrery();
+    game.Tap("x5");
+    game.Wait(0.3);
+    Spin();
+    ASSERT_EQ(spin.Calls(), 1);
+    EXPECT_EQ(spin.LastRequest().stake, "X5");
+    EXPECT_EQ(spin.LastRequest().maxGemCost, 240);
+    EXPECT_EQ(profile->gems, server.gems);
+    EXPECT_EQ(profile->gems, 5'000 - 240);
+    EXPECT_TRUE(Sees("1 / 5"));
+    EXPECT_FALSE(DurablePendingEconomy::GetPending("roulette", "spin"));
+    TapThroughRewards();
+
+    // A lost answer keeps the request; the stake cannot change until it is sent again, with the same id.
+    spin.AnswerOnce(RouletteSpinResult{.errorCode = "timeout", .errorMessage = "The request timed out"});
+    game.Tap("@Button_Spin");
+    game.Wait(1);
+    EXPECT_TRUE(Sees("The request timed out. Tap spin again to resume."));
+    const std::string pending = Screen().PendingRequestId();
+    ASSERT_FALSE(pending.empty());
+    game.Tap("x1");
+    game.Wait(0.3);
+    EXPECT_EQ(Screen().SelectedStake(), Stake::X5);
+    Spin();
+    EXPECT_EQ(spin.LastRequest().requestId, pending);
+    EXPECT_EQ(profile->gems, 5'000 - 480);
+}
+
+TEST_F(RouletteScreen, ARefusalThatChangedNothingForgetsTheRequest) {
+    ServeSpins();
+    profile->rouletteFreeSpinUsed = server.rouletteFreeSpinUsed = true;
+    auto& spin = backend->On(&IBackendService::RequestRouletteSpin);
+    spin.AnswerOnce(RouletteSpinResult{.errorCode = "not_enough_gems", .errorMessage = "Not enough gems"});
+    OpenOrrery();
+    game.Tap("@Button_Spin");
+    game.Wait(1);
+    EXPECT_TRUE(Sees("Not enough gems for this spin."));
+    EXPECT_TRUE(Screen().PendingRequestId().empty());
+    EXPECT_FALSE(DurablePendingEconomy::GetPending("roulette", "spin"));
+}
+
+TEST_F(RouletteScreen, AJournaledSpinOfAnotherStakeIsOfferedAndFinishedAfterARestart) {
+    ServeSpins();
+    profile->rouletteFreeSpinUsed = server.rouletteFreeSpinUsed = true;
+    const RotationMetadata week = GetActiveRotation(*profile);
+    const RouletteSpinRequest saved{.rotationCatalogVersion = week.rotationCatalogVersion,
+                                    .rotationId = week.rotationId,
+                                    .rotationWeekId = week.rotationWeekId,
+                                    .requestId = "journaled-x5",
+                                    .stake = "x5",
+                                    .focusHeroId = "Warrior_01",
+                                    .paymentMode = "gems",
+                                    .maxGemCost = 240};
+    DurablePendingEconomy::Put("roulette", "spin", "X5", saved.requestId, ToJsonText(saved));
+    auto& spin = backend->On(&IBackendService::RequestRouletteSpin);
+    OpenOrrery();
+    EXPECT_EQ(Screen().SelectedStake(), Stake::X1);
+    Spin();
+    EXPECT_FALSE(Sees("Retry the pending spin before changing the stake."));
+    ASSERT_EQ(spin.Calls(), 1);
+    EXPECT_EQ(spin.LastRequest().requestId, "journaled-x5");
+    EXPECT_EQ(Screen().SelectedStake(), Stake::X5);
+    EXPECT_EQ(profile->gems, 5'000 - 240);
+    EXPECT_TRUE(Screen().PendingRequestId().empty());
+}
+
+TEST_F(RouletteScreen, TheGemAmountFlashesRedAndComesBackWhateverThePresses) {
+    profile->rouletteFreeSpinUsed = true;
+    profile->gems = 10;
+    OpenOrrery();
+    const Ref<Graphic> gems = Widget(Scenes::Find("[RouletteController]/RouletteOverlayCanvas/RoulettePanel/OrrerySafeRoot/TopBar/ResourceBar/Gem/Text"));
+    ASSERT_TRUE(gems);
+    const Color rest = gems->GetColor();
+    game.Tap("@Button_Spin");
+    game.Wait(0.05);
+    EXPECT_NE(gems->GetColor(), rest);
+    game.Tap("@Button_Spin");  // while it is red
+    game.Wait(1.5);
+    EXPECT_EQ(gems->GetColor(), rest);
+    EXPECT_EQ(profile->gems, 10);
+}
+
+}  // namespace
+}  // namespace qv
