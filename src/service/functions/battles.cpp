@@ -7,10 +7,12 @@
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
 #include "economy/rules/energy_rules.h"
+#include "service/functions/arena_matches.h"
 #include "service/functions/battle_stage.h"
 #include "service/functions/battle_tickets.h"
 #include "service/functions/function.h"
 #include "service/functions/level_gain.h"
+#include "service/functions/ranking_stats.h"
 #include "service/functions/trusted_snapshot.h"
 
 namespace qv::service {
@@ -51,8 +53,8 @@ FunctionAnswer BeginBattle(FunctionCall& call) {
     const std::optional<BattleSubmission> submission = FromJson<BattleSubmission>(call.parameter);
     if (!submission || submission->stageId.empty()) return Refuse(call, "invalid_request", "No battle was selected");
     const std::string& stageId = submission->stageId;
-    const std::optional<BattleStage> stage =
-        stageId.starts_with(kArenaPrefix) ? std::nullopt : ResolveBattleStage(stageId);
+    if (stageId.starts_with(kArenaPrefix)) return BeginArenaBattle(call, *submission);
+    const std::optional<BattleStage> stage = ResolveBattleStage(stageId);
     if (!stage) return Refuse(call, "invalid_stage", "This stage cannot be fought");
     PlayerProfile& profile = call.profile;
     if (!IsBattleStageOpen(*stage, profile))
@@ -121,6 +123,7 @@ BattleResult SettleVictory(FunctionCall& call, const BattleSubmission& result, c
     answer.goldEarned = payout.goldEarned;
     answer.xpEarned = payout.xpEarned - TotalDisplayedBattleXp(0, victory.FirstClear(), stage->victory.boss);
     answer.levelReward = levels.Summary("battle");
+    CountRankingVictories(call, stage->victory, 1);
     return answer;
 }
 

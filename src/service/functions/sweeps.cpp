@@ -14,6 +14,7 @@
 #include "service/functions/function.h"
 #include "service/functions/level_gain.h"
 #include "service/functions/mission_progress.h"
+#include "service/functions/ranking_stats.h"
 #include "service/functions/trusted_snapshot.h"
 
 namespace qv::service {
@@ -76,6 +77,7 @@ FunctionAnswer RequestSweep(FunctionCall& call) {
     RecordMissionProgress(call, MissionEvent::StageCleared, stage->victory.boss ? 1 : std::max(1, swept->battlesRun));
     RecordMissionProgress(call, MissionEvent::GoldGained, swept->totalGold);
     AdvanceRevision(profile);
+    CountRankingVictories(call, stage->victory, swept->battlesRun);
     ServerSweepResult answer = Answer(*request, *swept);
     answer.levelReward = levels.Summary("sweep");
     answer.trustedProfile = std::make_shared<TrustedProfileSnapshot>(TrustedSnapshotOf(profile, call.now));

@@ -108,7 +108,8 @@ TEST_F(BattlesTest, ADefeatOrAGiveUpSettlesTheBattleAndGrantsNothing) {
 TEST_F(BattlesTest, RefusesStartsThatThePlayerCannotMake) {
     EXPECT_EQ(Begin("")["errorCode"].AsString(), "invalid_request");
     EXPECT_EQ(Begin("12-99")["errorCode"].AsString(), "invalid_stage");
-    EXPECT_EQ(Begin("PvP_someone")["errorCode"].AsString(), "invalid_stage");
+    // An arena start without the arena capability stamp (tests in arena_test.cpp).
+    EXPECT_EQ(Begin("PvP_someone")["errorCode"].AsString(), "arena_ticket_schema_unsupported");
     EXPECT_EQ(Begin("1-5")["errorCode"].AsString(), "stage_locked");
     EXPECT_EQ(Begin("Hard_1-1")["errorCode"].AsString(), "stage_locked");
     EXPECT_EQ(Begin("1-1", {"Mage_01"})["errorCode"].AsString(), "invalid_team");

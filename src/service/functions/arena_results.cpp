@@ -1,0 +1,165 @@
+// SubmitLadderAttack: an arena result is believed only under the ticket that the start issued, with that ticket's
+// hashes; it is settled once, and a result sent again is answered as before.
+#include "arena/rules/arena_combat_snapshot_contract.h"
+#include "arena/rules/arena_ladder_moves.h"
+#include "arena/rules/arena_match_rules.h"
+#include "arena/rules/pvp_rules.h"
+#include "base/math.h"
+#include "core/profile/player_profile.h"
+#include "events/weekly_arena_event_manager.h"
+#include "events/weekly_arena_event_schedule.h"
+#include "service/functions/arena_match_store.h"
+#include "service/functions/arena_rows.h"
+#include "service/functions/function.h"
+#include "service/functions/trusted_snapshot.h"
+
+namespace qv::service {
+namespace {
+
+using Contract = ArenaCombatSnapshotContract;
+using Rules = ArenaMatchRules;
+
+FunctionAnswer Refuse(const FunctionCall& call, std::string_view code, std::string_view message, int retryAfterMs = 0) {
+    Json record = RefusalRecord(call.parameter, code, message);
+    if (retryAfterMs > 0) record.Set("retryAfterMs", retryAfterMs);
+    return FunctionAnswer::Result(std::move(record));
+}
+
+// The result settles the match: it is kept, and the defender is free for the next attacker.
+FunctionAnswer Settle(FunctionCall& call, ArenaMatch& match, bool reportedWin, Json verdict) {
+    match.settled = true;
+    match.reportedWin = reportedWin;
+    match.verdict = verdict.Dump();
+    SaveArenaMatch(call.store, call.playerId, match);
+    ReleaseDefender(call.store, match.ticket.targetPlayerId, match.ticket.ticket);
+    return FunctionAnswer::Result(std::move(verdict));
+}
+
+// The envelope that the client sent must be the ticket's own: its schema, revisions and match hash.
+bool SentTheTicketsEnvelope(const Json& sent, const ArenaMatchTicketSnapshot& ticket) {
+    return sent["arenaTicketSchemaVersion"].AsInt() == ticket.schemaVersion &&
+           sent["arenaSnapshotRevision"].AsString() == ticket.snapshotRevision &&
+           sent["arenaCombatRevision"].AsString() == ticket.combatRevision &&
+           sent["matchHash"].AsString() == ticket.matchHash;
+}
+
+// The arena clash's points for the win, and the profile's event fields.
+void ScoreEvent(PlayerProfile& profile, LadderAttackResult& result, const ArenaMatchTicketSnapshot& ticket) {
+    result.arenaEventId = ticket.arenaEventId;
+    result.arenaEventScoringVersion = ticket.arenaEventScoringVersion;
+    if (ticket.arenaEventId.empty()) return;
+    WeeklyArenaEventManager::EnsureActiveProfileEvent(profile, ticket.arenaEventId);
+    int points = 0;
+    if (result.attackerWon) {
+        points = ticket.arenaEventScoringVersion >= WeeklyArenaEventSchedule::kBountyScoringVersion
+                     ? ticket.arenaEventBountyPoints
+                     : WeeklyArenaEventSchedule::VictoryPoints(result.oldRank, result.newRank);
+    }
+    profile.weeklyArenaEventScoringVersion = std::max(1, ticket.arenaEventScoringVersion);
+    profile.weeklyArenaEventScore = SaturatingAdd(profile.weeklyArenaEventScore, points);
+    profile.weeklyArenaEventCompletedBattles = SaturatingAdd(profile.weeklyArenaEventCompletedBattles, 1);
+    result.arenaEventPointsAwarded = points;
+    result.arenaEventScore = profile.weeklyArenaEventScore;
+    result.arenaEventProgressAdded = true;
+    result.arenaEventCompletedBattles = profile.weeklyArenaEventCompletedBattles;
+}
+
+Json Answer(const LadderAttackResult& result, const ArenaMatchTicketSnapshot& ticket, const PlayerProfile& profile,
+            DateTime now) {
+    Json answer = ToJson(result);
+    answer.Set("ticket", ticket.ticket);
+    answer.Set("arenaSnapshotRevision", ticket.snapshotRevision);
+    answer.Set("arenaCombatRevision", ticket.combatRevision);
+    answer.Set("trustedProfile", ToJson(TrustedSnapshotOf(profile, now)));
+    return answer;
+}
+
+// Moves the ladder and the caller's counters by the outcome after the power guard.
+LadderAttackResult Resolve(FunctionCall& call, ArenaLadder& ladder, const ArenaMatchTicketSnapshot& ticket, int you,
+                           int target, bool reportedWin) {
+    PlayerProfile& profile = call.profile;
+    const bool won = reportedWin && Rules::WinStands(ticket);
+    const LadderMove move = ArenaLadderMoves::Plan(you, target, won);
+    std::vector<LadderSlot> slots = ladder.Range(move.first, move.last);
+    ArenaLadderMoves::Apply(move, ticket.arenaMovementMode, slots, move.first);
+    for (size_t index = 0; index < slots.size(); ++index)
+        ladder.Put(move.first + static_cast<int>(index), slots[index]);
+
+    const std::optional<LadderSlot> defender = ladder.At(ladder.PositionOf(ticket.targetPlayerId).value_or(-1));
+    const int opponentRating = defender ? defender->row.rating : PvPRules::STARTING_RATING;
+    profile.pvpRating =
+        Rules::AddToCounter(profile.pvpRating, PvPRules::RatingDelta(profile.pvpRating, opponentRating, won));
+    profile.pvpWins = Rules::AddToCounter(profile.pvpWins, won ? 1 : 0);
+    profile.pvpLosses = Rules::AddToCounter(profile.pvpLosses, won ? 0 : 1);
+    profile.pvpDailyAttacks = std::min(PvPRules::MAX_DAILY_ATTACKS, Rules::AddToCounter(profile.pvpDailyAttacks, -1));
+    profile.ladderRank = move.newRank;
+    if (profile.ladderBestRank < 1 || move.newRank < profile.ladderBestRank) profile.ladderBestRank = move.newRank;
+    if (std::optional<LadderSlot> mine = ladder.At(move.newRank - 1)) {
+        mine->row.rating = profile.pvpRating;
+        ladder.Put(move.newRank - 1, *mine);
+    }
+
+    LadderAttackResult result{.success = true,
+                              .attackerWon = won,
+                              .oldRank = move.oldRank,
+                              .newRank = move.newRank,
+                              .positionsSwapped = move.positionsSwapped,
+                              .attemptsRemaining = profile.pvpDailyAttacks};
+    Rules::AddTicketFacts(result, ticket, reportedWin);
+    ScoreEvent(profile, result, ticket);
+    return result;
+}
+
+FunctionAnswer SubmitLadderAttack(FunctionCall& call) {
+    const Json& sent = call.parameter;
+    const std::string ticketId = sent["ticket"].AsString();
+    const std::string targetId = sent["targetPlayerId"].AsString();
+    const bool reportedWin = sent["attackerWon"].AsBool();
+    if (ticketId.empty()) return Refuse(call, "missing_ticket", "Missing verified Arena battle ticket");
+    ArenaLadder ladder(call.store);
+    ladder.LockForMove();
+    std::optional<ArenaMatch> match = LoadArenaMatch(call.store, call.playerId);
+    if (!match || match->ticket.ticket != ticketId) {
+        return Refuse(call, "invalid_ticket", "Battle ticket is missing or invalid");
+    }
+    const ArenaMatchTicketSnapshot& ticket = match->ticket;
+    if (match->settled) {
+        if (match->reportedWin != reportedWin || targetId != ticket.targetPlayerId) {
+            return Refuse(call, "request_mismatch", "Arena replay does not match the authorized result");
+        }
+        Json verdict = Json::Parse(match->verdict).value_or(Json::Object());
+        verdict.Set("alreadyProcessed", true);
+        return FunctionAnswer::Result(std::move(verdict));
+    }
+    if (targetId != ticket.targetPlayerId) return Refuse(call, "request_mismatch", "Arena authorization mismatch");
+    if (!SentTheTicketsEnvelope(sent, ticket)) {
+        return Refuse(call, "arena_match_hash_mismatch", "The Arena result does not carry its ticket's match");
+    }
+    if (call.now.UnixMilliseconds() > ticket.expiresAtMs) {
+        return Settle(call, *match, reportedWin,
+                      RefusalRecord(call.parameter, "ticket_expired", "Battle ticket expired"));
+    }
+    const std::optional<int> you = ladder.PositionOf(call.playerId);
+    const std::optional<int> target = ladder.PositionOf(ticket.targetPlayerId);
+    if (reportedWin) {
+        const int waitMs =
+            Rules::EarlyWinWaitMs(ticket, ticket.AttackerPower(), ticket.DefenderPower(), call.now.UnixMilliseconds());
+        if (waitMs > 0) {
+            return Refuse(call, "arena_result_too_early", "Arena victory was submitted before the minimum battle time",
+                          waitMs);
+        }
+    }
+    // A leap by someone else moved either player since the start: the ranks the ticket names are gone.
+    if (!you || !target || *you + 1 != ticket.attackerRankAtStart || *target + 1 != ticket.opponentRankAtStart) {
+        return Settle(call, *match, reportedWin,
+                      RefusalRecord(call.parameter, "opponent_changed", "That opponent's rank changed"));
+    }
+    const LadderAttackResult result = Resolve(call, ladder, ticket, *you, *target, reportedWin);
+    AdvanceRevision(call.profile);
+    return Settle(call, *match, reportedWin, Answer(result, ticket, call.profile, call.now));
+}
+
+const FunctionRegistration submit{Read("SubmitLadderAttack", SubmitLadderAttack)};
+
+}  // namespace
+}  // namespace qv::service

@@ -1,0 +1,297 @@
+#include <thread>
+
+#include "base/collections.h"
+
+#include "arena/rules/arena_combat_snapshot_contract.h"
+#include "arena/rules/arena_ticket_codec.h"
+#include "backend/server/play_fab_backend.h"
+#include "core/records/arena_records.h"
+#include "core/records/battle_records.h"
+#include "function_fixture.h"
+#include "service/social/arena_ladder.h"
+
+namespace qv::test {
+namespace {
+
+using Contract = ArenaCombatSnapshotContract;
+using Record = PlayFabBackend::PendingLadderAttackSubmission;
+
+const std::vector<std::string> kSquad{"Archer_01", "Paladin_01", "Garrik"};
+
+class ArenaTest : public FunctionTest {
+protected:
+    ArenaTest() { Equip(player); }
+
+    void Equip(const std::string& who, int level = 60) {
+        auto tx = store->BeginForPlayer(who);
+        PlayerProfile profile = service::NewServerProfile(who, now);
+        if (const auto stored = tx->LoadProfile(who)) profile = *FromJsonText<PlayerProfile>(stored->recordJson);
+        std::erase_if(profile.ownedHeroes, [](const OwnedHeroData& hero) { return Contains(kSquad, hero.heroId); });
+        for (const std::string& id : kSquad) {
+            profile.ownedHeroes.push_back({.heroId = id, .level = level, .stars = 5, .instanceId = id + "-1"});
+        }
+        tx->SaveProfile(who, {profile.progressionRevision, ToJsonText(profile)});
+        tx->Commit();
+    }
+
+    Json CallAs(const std::string& who, std::string_view function, Json parameter = Json::Object()) {
+        const Json request = Json::Object({{"FunctionName", function}, {"FunctionParameter", std::move(parameter)}});
+        return service::RunFunction(*store, who, request, now)["FunctionResult"];
+    }
+    LadderEntry Mine(const std::string& who) { return *FromJson<LadderEntry>(CallAs(who, "GetMyLadderEntry")); }
+
+    Json Begin(const std::string& who, const std::string& target) {
+        BattleSubmission submission{.stageId = "PvP_" + target, .heroInstanceIds = kSquad};
+        Contract::PopulateCapabilities(submission);
+        return CallAs(who, "BeginBattle", ToJson(submission));
+    }
+    // The record that the game's client journals for the battle of this approval.
+    static Record RecordOf(const std::string& who, const Json& approval, bool won) {
+        const auto ticket = *FromJson<ArenaMatchTicketSnapshot>(approval["arenaTicket"]);
+        return {.version = 4,
+                .ownerPlayerId = who,
+                .ticket = ticket.ticket,
+                .targetPlayerId = ticket.targetPlayerId,
+                .attackerWon = won,
+                .stageId = ticket.stageId,
+                .arenaTicketSchemaVersion = ticket.schemaVersion,
+                .arenaSnapshotRevision = ticket.snapshotRevision,
+                .arenaCombatRevision = ticket.combatRevision,
+                .matchHash = ticket.matchHash,
+                .attackerPower = ticket.AttackerPower(),
+                .defenderPower = ticket.DefenderPower(),
+                .powerModelVersion = 2,
+                .minimumWinRatioBp = 6500,
+                .attackerRankAtStart = ticket.attackerRankAtStart,
+                .opponentRankAtStart = ticket.opponentRankAtStart,
+                .challengeKind = ticket.challengeKind,
+                .arenaEventId = ticket.arenaEventId,
+                .arenaEventScoringVersion = ticket.arenaEventScoringVersion,
+                .arenaEventBountyPoints = ticket.arenaEventBountyPoints};
+    }
+    static Json Submission(const Record& record) {
+        return Json::Object({{"targetPlayerId", record.targetPlayerId},
+                             {"attackerWon", record.attackerWon},
+                             {"ticket", record.ticket},
+                             {"arenaTicketSchemaVersion", record.arenaTicketSchemaVersion},
+                             {"arenaSnapshotRevision", record.arenaSnapshotRevision},
+                             {"arenaCombatRevision", record.arenaCombatRevision},
+                             {"matchHash", record.matchHash}});
+    }
+    // The answer, checked the way the game's client checks it.
+    LadderAttackResult Submit(const std::string& who, const Record& record) {
+        const Json answer = CallAs(who, "SubmitLadderAttack", Submission(record));
+        std::string error;
+        const auto accepted = PlayFabBackend::TryParseValidatedLadderAttackResponse(answer, record, error);
+        EXPECT_TRUE(accepted) << error << " " << answer.Dump();
+        return accepted.value_or(LadderAttackResult{});
+    }
+    // A whole attack, long enough after the start to be believed.
+    LadderAttackResult Attack(const std::string& who, const std::string& target, bool won = true) {
+        const Json approval = Begin(who, target);
+        EXPECT_TRUE(approval["success"].AsBool()) << approval.Dump();
+        now = now + TimeSpan::FromSeconds(30);
+        return Submit(who, RecordOf(who, approval, won));
+    }
+    std::string FirstCandidate(const std::string& who) {
+        return CallAs(who, "GetArenaChallengeCandidates", Json::Object({{"arenaChallengeRulesVersion", 2}}))["entries"]
+            .Items()
+            .front()["playerId"]
+            .AsString();
+    }
+};
+
+TEST_F(ArenaTest, ANewPlayerJoinsBelowTheGeneratedDefenders) {
+    const LadderEntry mine = Mine(player);
+    EXPECT_EQ(mine.rank, service::ArenaLadder::kGeneratedDefenders + 1);
+    EXPECT_EQ(std::tuple(mine.arenaStateVersion, mine.attemptsRemaining, mine.maxDailyAttempts), std::tuple(1, 5, 5));
+    EXPECT_EQ(mine.defenseHeroIds, kSquad);  // the first heroes stand in until a defence is saved
+
+    const LadderPage page =
+        *FromJson<LadderPage>(CallAs(player, "GetLadderPage", Json::Object({{"startRank", 1}, {"count", 3}})));
+    ASSERT_EQ(page.entries.size(), 3u);
+    EXPECT_EQ(page.entries[0]->playerId, "ai_000");
+    EXPECT_EQ(page.entries[2]->rank, 3);
+    EXPECT_EQ(page.totalPlayers, service::ArenaLadder::kGeneratedDefenders + 1);
+    EXPECT_TRUE(page.youEntry && page.youEntry->isYou);
+}
+
+TEST_F(ArenaTest, AWonClimbSwapsUnderATicketThatTheClientVerifies) {
+    const std::string target = FirstCandidate(player);
+    const Json approval = Begin(player, target);
+    ASSERT_TRUE(approval["success"].AsBool()) << approval.Dump();
+    const ArenaTicketReading reading = ArenaTicketCodec::TryParseAndValidate(
+        approval["arenaTicket"], {approval["ticket"].AsString(), "PvP_" + target, target, player, kSquad});
+    ASSERT_TRUE(reading.match) << reading.errorCode << ": " << reading.errorMessage;
+
+    now = now + TimeSpan::FromSeconds(30);
+    const Record record = RecordOf(player, approval, true);
+    const LadderAttackResult result = Submit(player, record);
+    EXPECT_TRUE(result.attackerWon && result.positionsSwapped);
+    EXPECT_EQ(result.newRank, record.opponentRankAtStart);
+    EXPECT_EQ(result.attemptsRemaining, 4);
+    EXPECT_EQ(Mine(player).rank, record.opponentRankAtStart);
+    EXPECT_EQ(Profile().pvpWins, 1);
+
+    // The same result again is the stored verdict, and pays nothing twice.
+    const int rating = Profile().pvpRating;
+    EXPECT_TRUE(Submit(player, record).alreadyProcessed);
+    EXPECT_EQ(Profile().pvpRating, rating);
+    Record otherOutcome = record;
+    otherOutcome.attackerWon = false;
+    EXPECT_EQ(CallAs(player, "SubmitLadderAttack", Submission(otherOutcome))["errorCode"].AsString(),
+              "request_mismatch");
+}
+
+TEST_F(ArenaTest, AForgedTicketAndAnAlteredMatchAreRefused) {
+    const std::string target = FirstCandidate(player);
+    const Json approval = Begin(player, target);
+    now = now + TimeSpan::FromSeconds(30);
+    Record forged = RecordOf(player, approval, true);
+    forged.ticket = "0123456789abcdef0123456789abcdef";
+    EXPECT_EQ(CallAs(player, "SubmitLadderAttack", Submission(forged))["errorCode"].AsString(), "invalid_ticket");
+    Record altered = RecordOf(player, approval, true);
+    altered.matchHash = ArenaTicketCodec::HashCanonical("arena-match-v2|another team");
+    EXPECT_EQ(CallAs(player, "SubmitLadderAttack", Submission(altered))["errorCode"].AsString(),
+              "arena_match_hash_mismatch");
+    // Neither touched the ladder, and the true result still settles.
+    EXPECT_TRUE(Submit(player, RecordOf(player, approval, true)).success);
+}
+
+TEST_F(ArenaTest, AnEarlyWinWaitsAndATooWeakTeamLoses) {
+    Equip(player, 1);
+    const std::string target = FirstCandidate(player);
+    const Json approval = Begin(player, target);
+    const Json early = CallAs(player, "SubmitLadderAttack", Submission(RecordOf(player, approval, true)));
+    EXPECT_EQ(early["errorCode"].AsString(), "arena_result_too_early");
+    EXPECT_GT(early["retryAfterMs"].AsInt(), 0);
+
+    now = now + TimeSpan::FromSeconds(30);
+    const Record record = RecordOf(player, approval, true);
+    ASSERT_LT(int64_t{record.attackerPower} * 10000, int64_t{record.defenderPower} * 6500);
+    const LadderAttackResult result = Submit(player, record);
+    EXPECT_FALSE(result.attackerWon || result.positionsSwapped);
+    EXPECT_TRUE(result.resultAdjusted);
+    EXPECT_EQ(Profile().pvpLosses, 1);
+}
+
+TEST_F(ArenaTest, TwoPlayersSeeEachOthersMoves) {
+    const std::string other = AddPlayer("P2");
+    Equip(other);
+    const int first = Mine(player).rank;
+    EXPECT_EQ(Mine(other).rank, first + 1);
+    const LadderAttackResult result = Attack(other, player);
+    EXPECT_TRUE(result.positionsSwapped);
+    EXPECT_EQ(Mine(other).rank, first);
+    EXPECT_EQ(Mine(player).rank, first + 1);
+    // The defender's frozen team fought: it is the defence as saved.
+    const LadderEntry shown = *FromJson<LadderEntry>(
+        CallAs(other, "GetLadderPage", Json::Object({{"startRank", first + 1}, {"count", 1}}))["entries"].Items()[0]);
+    EXPECT_EQ(shown.playerId, player);
+    EXPECT_EQ(shown.defenseHeroIds, kSquad);
+}
+
+TEST_F(ArenaTest, OneAttackAtATimeOnADefender) {
+    const std::string second = AddPlayer("P2");
+    const std::string third = AddPlayer("P3");
+    Equip(second);
+    Equip(third);
+    Mine(player);
+    Mine(second);
+    Mine(third);
+    ASSERT_TRUE(Begin(third, player)["success"].AsBool());
+    EXPECT_EQ(Begin(second, player)["errorCode"].AsString(), "arena_defender_unavailable");
+    now = now + TimeSpan::FromSeconds(30);
+    EXPECT_TRUE(Submit(third, RecordOf(third, Begin(third, player), false)).success);
+    EXPECT_TRUE(Begin(second, player)["success"].AsBool());
+}
+
+TEST_F(ArenaTest, FiveAttacksADayAndTheLadderPaysEachDay) {
+    for (int attack = 0; attack < 5; ++attack) Attack(player, FirstCandidate(player), false);
+    EXPECT_EQ(Begin(player, FirstCandidate(player))["errorCode"].AsString(), "no_arena_attempts");
+    now = now + TimeSpan::FromDays(1);
+    EXPECT_EQ(Mine(player).attemptsRemaining, 5);
+
+    const int64_t gems = Profile().gems;
+    const Json claim = CallAs(player, "ClaimPendingLadderRewards", Json::Object({{"requestId", "ladder_1"}}));
+    ASSERT_EQ(claim["rewards"].Items().size(), 1u) << claim.Dump();
+    EXPECT_GT(Profile().gems, gems);
+    EXPECT_TRUE(CallAs(player, "ClaimPendingLadderRewards", Json::Object({{"requestId", "ladder_2"}}))["rewards"]
+                    .Items()
+                    .empty());
+}
+
+TEST_F(ArenaTest, ConcurrentAttacksOnOneDefenderSettleOneAtATime) {
+    // The defender and twenty attackers right below it.
+    std::vector<std::string> attackers;
+    const std::string defender = AddPlayer("D");
+    Equip(defender);
+    Mine(defender);
+    for (int index = 0; index < 20; ++index) {
+        attackers.push_back(AddPlayer(fmt::format("A{:02}", index)));
+        Equip(attackers.back());
+        Mine(attackers.back());
+    }
+    std::atomic<int> approved = 0;
+    std::atomic<int> settled = 0;
+    std::vector<std::thread> threads;
+    for (const std::string& attacker : attackers) {
+        threads.emplace_back([&, attacker] {
+            BattleSubmission submission{.stageId = "PvP_" + defender, .heroInstanceIds = kSquad};
+            Contract::PopulateCapabilities(submission);
+            const Json begin =
+                Json::Object({{"FunctionName", "BeginBattle"}, {"FunctionParameter", ToJson(submission)}});
+            const Json approval = service::RunFunction(*store, attacker, begin, now)["FunctionResult"];
+            if (!approval["success"].AsBool()) {
+                const std::string code = approval["errorCode"].AsString();
+                EXPECT_TRUE(code == "arena_defender_unavailable" || code == "opponent_changed") << code;
+                return;
+            }
+            ++approved;
+            const Json submit = Json::Object({{"FunctionName", "SubmitLadderAttack"},
+                                              {"FunctionParameter", Submission(RecordOf(attacker, approval, true))}});
+            if (service::RunFunction(*store, attacker, submit,
+                                     now + TimeSpan::FromSeconds(30))["FunctionResult"]["success"]
+                    .AsBool()) {
+                ++settled;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_GE(approved, 1);
+    EXPECT_EQ(settled, approved.load());
+
+    // Every rank is held by one player, and every player holds one rank.
+    auto tx = store->BeginRead();
+    service::ArenaLadder ladder(*tx);
+    std::set<std::string> seen;
+    for (int position = 0; position < ladder.Size(); ++position) {
+        const auto slot = ladder.At(position);
+        ASSERT_TRUE(slot);
+        EXPECT_TRUE(seen.insert(slot->playerId).second) << slot->playerId;
+        EXPECT_EQ(ladder.PositionOf(slot->playerId), position);
+    }
+    EXPECT_EQ(static_cast<int>(seen.size()), service::ArenaLadder::kGeneratedDefenders + 21);
+}
+
+TEST_F(ArenaTest, SettledBattlesCountTowardsTheRankings) {
+    ChangeProfile([](PlayerProfile& profile) {
+        for (const std::string& id : kSquad) profile.ownedHeroes.push_back({.heroId = id, .instanceId = id + "-1"});
+    });
+    const Json approval = Call("BeginBattle", ToJson(BattleSubmission{.stageId = "1-1", .heroInstanceIds = kSquad}));
+    ASSERT_TRUE(approval["success"].AsBool());
+    Call("SubmitBattleResult", ToJson(BattleSubmission{.stageId = "1-1",
+                                                       .heroInstanceIds = kSquad,
+                                                       .victory = true,
+                                                       .turnsTaken = 9,
+                                                       .livingHeroes = 3,
+                                                       .ticket = approval["ticket"].AsString()}));
+    const Json sync = Call("SyncRankingStats");
+    EXPECT_GT(sync["monsterKills"].AsInt(), 0);
+    EXPECT_EQ(sync["bossKillPoints"].AsInt(), 0);
+    auto tx = store->BeginRead();
+    EXPECT_EQ(tx->FindScore("statistic:MonsterKillsTotal", player)->value, sync["monsterKills"].AsInt());
+}
+
+}  // namespace
+}  // namespace qv::test
