@@ -4,6 +4,7 @@
 #include "engine/audio/audio.h"
 #include "engine/host/command_line.h"
 #include "engine/host/frame_loop.h"
+#include "engine/host/message_box.h"
 #include "engine/host/window.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/application.h"
@@ -68,7 +69,10 @@ int main(int argc, char** argv) {
     try {
         qv::Play(dataFolder, window, server);
     } catch (const std::exception& fault) {
-        return commandLine.Fail(fault.what());
+        const int status = commandLine.Fail(fault.what());
+        // A player who started the game from a launcher sees no terminal.
+        qv::MessageBox::ShowError("Quorvane could not start", fault.what());
+        return status;
     }
     return 0;
 }

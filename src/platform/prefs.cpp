@@ -68,7 +68,7 @@ std::string FreeName(const std::string& original, IsTaken isTaken) {
 std::string LockFolder(const std::string& folder) {
     std::error_code error;
     if (fs::create_directories(folder, error)) fs::permissions(folder, fs::perms::owner_all, error);
-    TheStore().lock = error ? -1 : open((folder + "/lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    TheStore().lock = error ? -1 : open((folder + "/lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (TheStore().lock < 0) {
         return fmt::format("cannot write to the data folder {}: {}", folder,
                            error ? error.message() : std::strerror(errno));

@@ -1,6 +1,10 @@
 #include "analytics/balance_telemetry.h"
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 
 #include "analytics/analytics_consent.h"
@@ -167,6 +171,34 @@ TEST_F(BalanceTest, AFailedWriteIsOnlyAWarning) {
     BalanceTelemetry::RecordSpend("skill", "SkillTomeRare", 2, 50);
     EXPECT_TRUE(WasLogged("[BalanceTelemetry] write failed"));
     EXPECT_EQ(events.Count("balance_spend"), 1);
+}
+
+TEST_F(BalanceTest, TheLogIsItsOwnersFollowsNoLinkAndHoldsOnlyWholeLines) {
+    BalanceTelemetry::RecordSpend("skill", "SkillTomeRare", 2, 50);
+    namespace fs = std::filesystem;
+    const std::string path = BalanceLog::GetPath();
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(DataFolder::Path()).permissions(), fs::perms::owner_all);
+
+    const auto sizeBefore = fs::file_size(path);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit tight{static_cast<rlim_t>(sizeBefore) + 10, limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &tight);
+    BalanceTelemetry::RecordSpend("skill", "SkillTomeRare", 2, 50);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_TRUE(WasLogged("[BalanceTelemetry] write failed"));
+    EXPECT_EQ(fs::file_size(path), sizeBefore) << "no half line";
+    EXPECT_EQ(Lines().size(), 1u);
+
+    const std::string outside = folder.Path() + "/outside.txt";
+    std::ofstream(outside) << "kept";
+    fs::remove(path);
+    fs::create_symlink(outside, path);
+    BalanceTelemetry::RecordSpend("skill", "SkillTomeRare", 2, 50);
+    std::ifstream kept(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
 TEST(BalanceLogTest, DecimalsHaveAtMostFourPlaces) {
