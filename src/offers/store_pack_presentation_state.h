@@ -28,6 +28,15 @@ std::optional<HeroFactionGroup> TryGetImmediateFactionSelection();
 // Whether the shop lists a store pack for this profile; whether it was bought is asked apart.
 bool ShouldDisplay(const PlayerProfile* profile, std::string_view productId);
 
+
+// The completion pack of a hero's rarity (rare and up), and a hero's own pack; empty when there is none.
+std::string CompletionProductFor(Rarity rarity);
+std::string HeroPackProductFor(std::string_view heroName);
+bool IsCompletionProduct(std::string_view productId);
+// Unlocks the presentation of a completion pack for its owner, once; true when this call did.
+bool ActivateCompletion(const PlayerProfile& profile, std::string_view productId, std::string_view trigger,
+                        std::string_view reason, Rarity rarity, std::string_view source);
+
 void NoteBlockedSkillUpgrade(const PlayerProfile& profile, Rarity heroRarity, int ownedTomes, int requiredTomes,
                              int64_t ownedGold, int requiredGold, std::string_view source);
 void NoteBlockedGearUpgrade(const PlayerProfile& profile, const OwnedGearData& gear, std::string_view source);

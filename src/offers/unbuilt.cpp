@@ -1,17 +1,10 @@
 #include "offers/main_menu_event_hub.h"
 #include "offers/ruvavir_ascension_offer_manager.h"
 #include "offers/ruvavir_ascension_offer_popup.h"
-#include "offers/store_pack_presentation_state.h"
 #include "offers/welcome_offer_manager.h"
 #include "offers/welcome_offer_popup.h"
 
 namespace qv {
-
-void StorePackPresentationState::NoteBlockedStarUp(const PlayerProfile&, const HeroData&, int, int, std::string_view) {}
-
-void StorePackPresentationState::NoteBlockedSkillUpgrade(const PlayerProfile&, Rarity, int, int, int64_t, int,
-                                                         std::string_view) {}
-void StorePackPresentationState::NoteBlockedGearUpgrade(const PlayerProfile&, const OwnedGearData&, std::string_view) {}
 
 bool WelcomeOfferManager::HasPendingHeroChoice(const PlayerProfile&) { return false; }
 bool WelcomeOfferManager::ShouldTrigger(const PlayerProfile&) { return false; }
