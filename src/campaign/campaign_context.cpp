@@ -1,6 +1,5 @@
 #include "campaign/campaign_context.h"
 
-#include "app/game_services.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "battle/rules/stage_data.h"
@@ -8,6 +7,7 @@
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/rules/chapter_data.h"
 #include "campaign/rules/faction_campaign_progression.h"
+#include "core/profile/current_player.h"
 #include "events/boss/boss_context.h"
 
 namespace qv::CampaignContext {
@@ -82,7 +82,7 @@ bool IsHardCampaign() {
 }
 
 bool TrySelectDifficulty(ContentDifficultyTier tier, const PlayerProfile* profile) {
-    if (!CanSelect(profile ? profile : GameServices::Player().get(), tier)) return false;
+    if (!CanSelect(profile ? profile : CurrentPlayer::Get().get(), tier)) return false;
     SetDifficultyUnchecked(tier);
     return true;
 }

@@ -1,16 +1,16 @@
 // The dungeons' chapters, what may be played in them, and how their enemies are tuned.
 #include "campaign/dungeon_weekly_rotation.h"
 
-#include "app/game_services.h"
 #include "base/collections.h"
 #include "base/math.h"
 #include "base/strings.h"
-#include "battle/rules/battle_manager.h"
+#include "battle/rules/meter_tick.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_context.h"
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/rules/chapter_data.h"
 #include "core/power/hard_dungeon_balance.h"
+#include "core/profile/current_player.h"
 #include "core/profile/player_profile.h"
 
 namespace qv::DungeonWeeklyRotation {
@@ -68,7 +68,7 @@ bool IsUnlocked(const ChapterData* chapter, const PlayerProfile& profile) {
 bool IsUnlocked(const PlayerProfile& profile) { return IsUnlocked(nullptr, profile); }
 
 bool IsUnlocked() {
-    const auto player = GameServices::Player();
+    const auto player = CurrentPlayer::Get();
     return player && IsUnlocked(CampaignContext::SelectedChapter(), *player);
 }
 
@@ -81,7 +81,7 @@ bool IsStageClearedThisWeek(int stageNumber, const PlayerProfile& profile) {
 }
 
 bool IsStageClearedThisWeek(int stageNumber) {
-    const auto player = GameServices::Player();
+    const auto player = CurrentPlayer::Get();
     return player && IsStageClearedThisWeek(stageNumber, *player);
 }
 
@@ -95,7 +95,7 @@ bool CanPlayStage(int stageNumber, const PlayerProfile& profile) {
 }
 
 bool CanPlayStage(int stageNumber) {
-    const auto player = GameServices::Player();
+    const auto player = CurrentPlayer::Get();
     return player && CanPlayStage(stageNumber, *player);
 }
 
@@ -148,8 +148,8 @@ OverpowerRhythm ResolveOverpowerRhythm(float partyPowerRatio, int fastestPartySp
                           RhythmMaximumEnemySpeed);
     const int speed = RoundToInt(Lerp(baseSpeed, std::max(aim, baseSpeed), blend));
 
-    const float pressure = BattleManager::GetMeterTickFromSpeed(baseSpeed) * Lerp(1, RhythmPressureRetention, blend);
-    return {blend, speed, pressure / std::max(1.0f, BattleManager::GetMeterTickFromSpeed(speed))};
+    const float pressure = MeterTickFromSpeed(baseSpeed) * Lerp(1, RhythmPressureRetention, blend);
+    return {blend, speed, pressure / std::max(1.0f, MeterTickFromSpeed(speed))};
 }
 
 }  // namespace qv::DungeonWeeklyRotation

@@ -1,11 +1,11 @@
 // The roulette's weekly calendar and the heroes on its wheel.
-#include "app/game_services.h"
 #include "base/clock.h"
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/math.h"
 #include "base/strings.h"
 #include "core/definitions/hero_database.h"
+#include "core/profile/current_player.h"
 #include "core/profile/player_profile.h"
 #include "core/records/roulette_records.h"
 #include "summon/roulette_manager.h"
@@ -119,7 +119,7 @@ DateTime RotationEpochUtc() {
 }
 
 RotationMetadata GetActiveRotation(const PlayerProfile& profile) {
-    const auto trusted = GameServices::IsOffline() ? std::nullopt : TryGetStructurallyValidTrustedRotation(profile);
+    const auto trusted = CurrentPlayer::IsOffline() ? std::nullopt : TryGetStructurallyValidTrustedRotation(profile);
     return trusted ? *trusted : GetFallbackRotation(Clock::UtcNow());
 }
 
@@ -167,7 +167,7 @@ Roster GetWheelHeroes(const RotationMetadata& rotation) {
 Roster GetWheelHeroes(const PlayerProfile& profile) { return GetWheelHeroes(GetActiveRotation(profile)); }
 
 Roster GetWheelHeroes() {
-    const auto player = GameServices::Player();
+    const auto player = CurrentPlayer::Get();
     return player ? GetWheelHeroes(*player) : GetWheelHeroes(GetFallbackRotation(Clock::UtcNow()));
 }
 

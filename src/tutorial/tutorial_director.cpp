@@ -7,7 +7,7 @@
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/strings.h"
-#include "battle/rules/battle_manager.h"
+#include "battle/fight/battle_manager.h"
 #include "battle/rules/stage_data.h"
 #include "battle/scene/battle_approval_gate.h"
 #include "campaign/campaign_context.h"

@@ -2,13 +2,13 @@
 
 #include <functional>
 
+#include "arena/arena_combat_team_factory.h"
 #include "arena/ladder_manager.h"
 #include "arena/pvp_context.h"
-#include "arena/rules/arena_combat_team_factory.h"
 #include "arena/rules/arena_ticket_codec.h"
 #include "base/hash.h"
 #include "base/strings.h"
-#include "battle/rules/battle_unit.h"
+#include "battle/fight/battle_unit.h"
 #include "support/offline_game.h"
 #include "support/test_log.h"
 

@@ -2,7 +2,7 @@
 #include "balance/encounter.h"
 #include "balance/new_player.h"
 #include "base/random.h"
-#include "battle/rules/battle_unit.h"
+#include "battle/fight/battle_unit.h"
 
 namespace qv::balance {
 namespace {

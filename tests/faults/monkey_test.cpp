@@ -9,7 +9,7 @@
 #include "base/clock.h"
 #include "base/collections.h"
 #include "base/random.h"
-#include "battle/rules/battle_manager.h"
+#include "battle/fight/battle_manager.h"
 #include "campaign/campaign_context.h"
 #include "campaign/rules/chapter_data.h"
 #include "core/definitions/hero_data.h"

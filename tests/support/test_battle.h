@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/rules/battle_manager.h"
-#include "battle/rules/battle_unit.h"
-#include "battle/rules/skill_bar.h"
+#include "battle/fight/battle_manager.h"
+#include "battle/fight/battle_unit.h"
+#include "battle/fight/skill_bar.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/owned_hero.h"
 

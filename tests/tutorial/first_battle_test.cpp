@@ -1,8 +1,8 @@
 // The new player's first minutes, played in the real game from an empty folder.
 #include "app/game_services.h"
 #include "base/time.h"
+#include "battle/fight/battle_manager.h"
 #include "battle/presentation/hero_unit_view.h"
-#include "battle/rules/battle_manager.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/hud/battle_pause_menu.h"
 #include "battle/scene/hud/battle_stage_banner.h"

@@ -10,7 +10,7 @@
 #include "app/scene_loader.h"
 #include "base/clock.h"
 #include "base/random.h"
-#include "battle/rules/battle_manager.h"
+#include "battle/fight/battle_manager.h"
 #include "battle/scene/battle_simulation.h"
 #include "campaign/campaign_context.h"
 #include "campaign/rules/chapter_data.h"

@@ -6,7 +6,7 @@
 #include "app/game_services.h"
 #include "arena/pvp_context.h"
 #include "base/clock.h"
-#include "battle/rules/battle_manager.h"
+#include "battle/fight/battle_manager.h"
 #include "battle/rules/campaign_enemy_scaling.h"
 #include "battle/rules/element_matrix.h"
 #include "battle/rules/stage_data.h"

@@ -1,6 +1,6 @@
 #include "arena/rules/arena_combat_snapshot_contract.h"
 
-#include "arena/ladder_manager.h"
+#include "arena/rules/arena_challenge_rules.h"
 #include "base/collections.h"
 #include "base/strings.h"
 #include "core/heroes/hero_shard_economy.h"
@@ -100,10 +100,10 @@ Fault ChallengeFault(const ArenaMatchTicketSnapshot& match) {
     const int from = match.attackerRankAtStart;
     const int to = match.opponentRankAtStart;
     if (IsBlank(mode)) return "Arena challenge rules v2 require a movement mode.";
-    if (!LadderManager::IsOpponentRankChallengeableForRules(from, to, match.arenaEventScoringVersion, rules)) {
+    if (!ArenaChallengeRules::IsOpponentRankChallengeableForRules(from, to, match.arenaEventScoringVersion, rules)) {
         return "Arena challenge ranks are outside the v2 allow-set.";
     }
-    if (mode != LadderManager::MovementModeForChallenge(from, to, rules)) {
+    if (mode != ArenaChallengeRules::MovementModeForChallenge(from, to, rules)) {
         return "Arena movement mode does not match its frozen ranks.";
     }
     return {};

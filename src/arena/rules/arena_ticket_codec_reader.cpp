@@ -1,5 +1,5 @@
 // The strict ticket reader: 2.0 is no integer, null is a wrong type, and the first failing rule decides the answer.
-#include "arena/ladder_manager.h"
+#include "arena/rules/arena_challenge_rules.h"
 #include "arena/rules/arena_ticket_codec.h"
 #include "base/collections.h"
 #include "base/log.h"
@@ -179,8 +179,8 @@ void ReadChallengeRules(const Json& json, ArenaMatchTicketSnapshot& match) {
     Require(hasMode || version == 1, InvalidRules("The Arena v2 movement rule is missing."));
     match.arenaChallengeRulesVersion = version;
     match.arenaMovementMode = hasMode ? fields.ReadRequiredAtom("arenaMovementMode") : Contract::SwapMovementMode;
-    Require(match.arenaMovementMode ==
-                LadderManager::MovementModeForChallenge(match.attackerRankAtStart, match.opponentRankAtStart, version),
+    Require(match.arenaMovementMode == ArenaChallengeRules::MovementModeForChallenge(
+                                           match.attackerRankAtStart, match.opponentRankAtStart, version),
             InvalidRules("The Arena movement rule does not match its frozen ranks."));
 }
 

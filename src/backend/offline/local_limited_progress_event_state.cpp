@@ -6,6 +6,7 @@
 #include "base/math.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
+#include "core/profile/profile_events.h"
 #include "events/limited_progress_event_schedule.h"
 #include "platform/stored_record.h"
 
@@ -149,6 +150,10 @@ LimitedProgressEventClaimResult Refused(LimitedProgressEventClaimResult claim, c
     claim.errorMessage = message;
     return claim;
 }
+
+// The profile's rules only say that a hero was upgraded; the device's events score it here.
+[[maybe_unused]] const int kScoresHeroUpgrades =
+    ProfileEvents::HeroUpgraded().Subscribe(kForever, &LocalLimitedProgressEventState::RecordAscensionUpgrade);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "base/random.h"
 #include "base/scope_exit.h"
 #include "base/time.h"
+#include "battle/fight/battle_unit.h"
 #include "battle/presentation/battle_hero_renderer.h"
 #include "battle/presentation/combat_vfx.h"
 #include "battle/presentation/hero_combat_presentation.h"
@@ -12,7 +13,6 @@
 #include "battle/presentation/hit_stop.h"
 #include "battle/presentation/screen_shake.h"
 #include "battle/presentation/unit_plate.h"
-#include "battle/rules/battle_unit.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 

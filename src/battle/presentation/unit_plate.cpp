@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/math.h"
+#include "battle/fight/battle_unit.h"
 #include "battle/presentation/hard_battle_presentation.h"
 #include "battle/presentation/hero_combat_presentation.h"
-#include "battle/rules/battle_unit.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/tween/tween.h"
 #include "ui/common/element_badge.h"

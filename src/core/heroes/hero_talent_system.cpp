@@ -1,11 +1,11 @@
 #include "core/heroes/hero_talent_system.h"
 
-#include "backend/offline/local_limited_progress_event_state.h"
 #include "base/collections.h"
 #include "base/strings.h"
 #include "core/definitions/hero_data.h"
 #include "core/heroes/faction_feature_gate.h"
 #include "core/profile/player_profile.h"
+#include "core/profile/profile_events.h"
 
 namespace qv {
 
@@ -206,7 +206,7 @@ HeroTalentSystem::Verdict HeroTalentSystem::TrySpendLocal(PlayerProfile& profile
         return Refusal("Token balance changed. Try again.");
     }
     SetRank(profile, hero.name, tree, nodeIndex, nextRank);
-    LocalLimitedProgressEventState::RecordAscensionUpgrade(profile, "talent_upgrade", 0, 1);
+    ProfileEvents::HeroUpgraded().Raise(profile, "talent_upgrade", 0, 1);
     return {true};
 }
 

@@ -32,4 +32,9 @@ Event<std::string_view, int, std::string_view>& ItemEarned() {
     return event;
 }
 
+Event<const PlayerProfile&, std::string_view, int64_t, int>& HeroUpgraded() {
+    static Event<const PlayerProfile&, std::string_view, int64_t, int> event;
+    return event;
+}
+
 }  // namespace qv::ProfileEvents

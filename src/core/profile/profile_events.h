@@ -27,6 +27,8 @@ Event<std::string_view, int, int, int, std::string_view>& HeroStarredUp();
 Event<std::string_view, int64_t, std::string_view, int64_t>& CurrencyEarned();
 // itemKey, amount, source
 Event<std::string_view, int, std::string_view>& ItemEarned();
+// A hero's upgrade that the device's own events score: profile, action ("talent_upgrade", ...), gold spent, levels
+Event<const PlayerProfile&, std::string_view, int64_t, int>& HeroUpgraded();
 
 }  // namespace ProfileEvents
 }  // namespace qv

@@ -14,7 +14,7 @@
 #include "base/log.h"
 #include "base/scope_exit.h"
 #include "base/strings.h"
-#include "battle/rules/battle_stage_authority.h"
+#include "battle/fight/battle_stage_authority.h"
 #include "battle/scene/battle_approval_gate.h"
 #include "campaign/campaign_context.h"
 #include "core/records/battle_records.h"

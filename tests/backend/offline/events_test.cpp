@@ -3,7 +3,9 @@
 #include "backend/offline/events/local_weekly_arena_event_stats.h"
 #include "backend/offline/local_limited_progress_event_state.h"
 #include "base/clock.h"
+#include "core/heroes/hero_talent_system.h"
 #include "platform/prefs.h"
+#include "support/builders.h"
 #include "support/offline_game.h"
 
 namespace qv {
@@ -141,6 +143,13 @@ TEST_F(OfflineEvents, LimitedEventsScoreWhileTheyRunAndStayClaimableForADay) {
     Limited::RecordAscensionUpgrade(*game.profile, "talent_upgrade", 999, 1);
     Limited::RecordAscensionUpgrade(*game.profile, "gear_upgrade", 999, 1);
     EXPECT_EQ(LimitedStatus().score, 160000);
+
+    // The hero rules only report a talent bought; the device's event scores it.
+    const HeroData elf = test::MakeHero("Elf", Rarity::Rare, Faction::WoodElf);
+    game.profile->ownedHeroes.push_back({.heroId = elf.name, .instanceId = "elf-owned"});
+    game.profile->AddItem(HeroTalentSystem::ElvesTokenKey, 45);
+    ASSERT_EQ(HeroTalentSystem::TrySpendLocal(*game.profile, elf, HeroTalentTree::Offense, 0).reason, "");
+    EXPECT_EQ(LimitedStatus().score, 235000);
 }
 
 }  // namespace

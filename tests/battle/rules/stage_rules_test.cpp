@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "battle/rules/battle_stage_authority.h"
+#include "battle/fight/battle_stage_authority.h"
 #include "battle/rules/campaign_enemy_scaling.h"
 #include "battle/rules/stage_data.h"
 #include "battle/rules/stage_reward_calculator.h"

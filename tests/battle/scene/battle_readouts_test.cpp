@@ -1,5 +1,5 @@
 // The two displays that follow a fight's turns: the boss's abilities and the turn order.
-#include "battle/rules/boss_ability_runner.h"
+#include "battle/fight/boss_ability_runner.h"
 #include "battle/scene/boss_ability_hud.h"
 #include "battle/scene/turn_order_strip.h"
 #include "engine/ui/ui.h"

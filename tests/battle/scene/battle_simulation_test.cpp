@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "battle/rules/battle_presenter.h"
+#include "battle/fight/battle_presenter.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/rules/chapter_data.h"
 #include "events/boss/boss_context.h"

@@ -1,4 +1,4 @@
-#include "battle/rules/battle_manager.h"
+#include "battle/fight/battle_manager.h"
 #include "battle/scene/defeat_reason.h"
 #include "battle/scene/result/defeat_rescue_panel.h"
 #include "battle/scene/result/reward_lines.h"

@@ -4,9 +4,9 @@
 
 #include "analytics/battle_telemetry.h"
 #include "base/collections.h"
+#include "battle/fight/battle_manager.h"
+#include "battle/fight/battle_unit.h"
 #include "battle/presentation/hero_unit_view.h"
-#include "battle/rules/battle_manager.h"
-#include "battle/rules/battle_unit.h"
 #include "engine/ui/ui.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 #include "base/collections.h"
 #include "base/format.h"
 #include "base/math.h"
-#include "battle/rules/battle_manager.h"
+#include "battle/fight/battle_manager.h"
 #include "platform/prefs.h"
 #include "tutorial/tutorial_popup.h"
 #include "tutorial/tutorial_state.h"

@@ -4,7 +4,7 @@
 #include "app/scene_loader.h"
 #include "arena/pvp_context.h"
 #include "base/time.h"
-#include "battle/rules/battle_manager.h"
+#include "battle/fight/battle_manager.h"
 #include "battle/scene/battle_exit.h"
 #include "engine/scene/scenes.h"
 #include "tutorial/tutorial_director.h"

@@ -11,7 +11,7 @@
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/strings.h"
-#include "battle/rules/battle_manager.h"
+#include "battle/fight/battle_manager.h"
 #include "battle/scene/battle_approval_gate.h"
 #include "battle/scene/battle_exit.h"
 #include "battle/scene/battle_session.h"

@@ -12,7 +12,7 @@
 #include "base/log.h"
 #include "base/strings.h"
 #include "base/time.h"
-#include "battle/rules/battle_manager.h"
+#include "battle/fight/battle_manager.h"
 #include "battle/scene/battle_approval_gate.h"
 #include "battle/scene/battle_session.h"
 #include "core/records/battle_records.h"

@@ -1,0 +1,37 @@
+// One skill of the player's squad, resolved whole: its cooldown, damage, healing and effects, and the end of the turn.
+#pragma once
+
+#include "battle/fight/skill_effects.h"
+#include "battle/rules/battle_types.h"
+
+namespace qv {
+
+class BattleManager;
+
+// Commit a cast, then call the one function that suits its target type.
+class HeroSkill {
+public:
+    HeroSkill(BattleManager& battle, SkillCast cast) : _battle(battle), _cast(cast) {}
+
+    void UseSingleTargetSkill(const BattleUnitPtr& target);
+    void UseSkillOnAllEnemies();
+    void UseSkillOnSelf();
+    void UseSingleAllySkill(const BattleUnitPtr& ally);
+    void UseSkillOnAllAllies();
+
+private:
+    int Strike(BattleUnit& target);
+    void Afflict(BattleUnit& target);
+    void ReportHit(BattleUnit& target, int damage);
+    void Support(BattleUnit& ally);
+    int HealAmount(const BattleUnit& ally) const;
+    int Heal(BattleUnit& ally);
+    void Bless(BattleUnit& ally);
+    void Present(const BattleUnits& targets);
+    void EndTurn();
+
+    BattleManager& _battle;
+    SkillCast _cast;
+};
+
+}  // namespace qv

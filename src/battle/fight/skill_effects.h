@@ -1,0 +1,29 @@
+// What the skills of both sides share: the level at which a unit casts, and the status effects that a cast carries.
+#pragma once
+
+#include "battle/fight/active_status_effect.h"
+
+namespace qv {
+
+struct SkillData;
+
+// The current player's own level for a hero of the squad; the unit's level for its opponents and in the arena.
+int GetSkillLevel(const BattleUnit& unit, int skillIndex);
+
+// One use of a skill.
+struct SkillCast {
+    BattleUnit& caster;
+    const SkillData& skill;
+    int level = 1;
+
+    // Puts a ready skill on cooldown.
+    static SkillCast Commit(BattleUnit& caster, int skillIndex);
+
+    float LevelMultiplier() const;
+    bool HasTargetEffect() const;
+    bool HasSelfOrAllyEffect() const;
+    ActiveStatusEffect TargetEffect() const;
+    ActiveStatusEffect SelfOrAllyEffect(const BattleUnit& receiver) const;
+};
+
+}  // namespace qv
