@@ -1,0 +1,173 @@
+// The Orrery as a player meets it: from the main menu by taps, the free first spin, a paid ten, and a kill in the
+// middle, offline on the device and online against a service that the test starts.
+#include <fstream>
+
+#include "app/game.h"
+#include "app/game_services.h"
+#include "base/clock.h"
+#include "base/collections.h"
+#include "core/profile/player_profile.h"
+#include "economy/durable_pending_economy.h"
+#include "platform/prefs.h"
+#include "platform/server_address.h"
+#include "summon/roulette_controller.h"
+#include "support/game_test.h"
+#include "engine/scene/scenes.h"
+#include "support/service_process.h"
+#include "support/temp_folder.h"
+#include "support/test_time.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+namespace {
+
+// What a player owns that a spin changes: compared before and after a kill.
+struct Purse {
+    int64_t gems = 0;
+    int pity = 0;
+    int contract = 0;
+    int shards = 0;
+    bool freeSpinUsed = false;
+
+    static Purse Of(const PlayerProfile& player) {
+        Purse purse{player.gems, player.roulettePityCounter, player.orreryContractProgress, 0, player.rouletteFreeSpinUsed};
+        for (const HeroShardCount& shards : player.heroShards) purse.shards += shards.count;
+        for (const OwnedHeroData& hero : player.ownedHeroes) purse.shards += hero.heroId.empty() ? 0 : 10;
+        return purse;
+    }
+    bool operator==(const Purse&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Purse& p) {
+        return out << "gems " << p.gems << ", pity " << p.pity << ", contract " << p.contract << ", shards " << p.shards
+                   << ", free spin used " << p.freeSpinUsed;
+    }
+};
+
+class SummonJourney : public test::GameTest {
+protected:
+    void Start(const std::string& server = {}) {
+        Clock::SetVirtual(*DateTime::Parse("2026-12-22T12:00:00Z"));
+        const Prefs::OpenResult store = Prefs::Open(DataPath());
+        if (!store.ok) throw DriverError(store.error);
+        if (!server.empty()) ServerAddress::Set(server);
+        StartGame();
+        test::StepFrames();
+    }
+    // A new player past the first battle, on the main menu.
+    // Online the service, which has seen no stage cleared, sends a new player back to the first battle at each boot.
+    void ToTheMenu() {
+        for (int i = 0; i < 300 && Scenes::ActiveName() != "Battle" && Scenes::ActiveName() != "MainMenu"; ++i)
+            game.Wait(0.1);
+        Player().tutorialComplete = true;
+        Player().tutorialStep = TutorialState::STEP_COMPLETE;
+        SaveProfile();
+        game.Run("load MainMenu \n wait 2");
+    }
+    void IntoTheOrrery() {
+        game.Run("tap SUMMON \n wait 2");
+        ASSERT_TRUE(RouletteController::IsOpen());
+    }
+    // Until the first card has its prompt: "tap to continue" alone, "tap for next reward" before more.
+    void SpinAndWait(int cards = 1) {
+        game.Run(cards == 1 ? "tap @Button_Spin \n until-text \"tap to continue\" 20"
+                            : "tap @Button_Spin \n until-text \"tap for next reward\" 20");
+    }
+    // Saved before anything else is played; online the client's own keys reach the service.
+    void SaveProfile() {
+        const Task<bool> saved = GameServices::SavePlayer();
+        for (int i = 0; i < 200 && !saved.IsCompleted(); ++i) game.Wait(0.1);
+        ASSERT_TRUE(saved.IsCompleted() && saved.Result());
+    }
+    void TapThroughTheCards(int cards) {
+        for (int card = 0; card < cards; ++card) game.Run("tap @ResultPopup \n wait 0.3");
+    }
+    static PlayerProfile& Player() { return *GameServices::Player(); }
+
+    // A launch is a process of its own: what one showed is handed to the next through a file.
+    void Remember(const Purse& purse) {
+        std::ofstream(DataPath() + "/shown_purse.txt") << purse.gems << ' ' << purse.pity << ' ' << purse.contract << ' '
+                                                       << purse.shards << ' ' << purse.freeSpinUsed;
+    }
+    Purse Remembered() {
+        Purse purse;
+        std::ifstream(DataPath() + "/shown_purse.txt") >> purse.gems >> purse.pity >> purse.contract >> purse.shards >>
+            purse.freeSpinUsed;
+        return purse;
+    }
+};
+
+TEST_F(SummonJourney, OfflineTheFreeSpinAndATenSurviveAKill) {
+    Launch([&] {
+        Start();
+        ToTheMenu();
+        IntoTheOrrery();
+        EXPECT_TRUE(Sees("FREE!"));
+        SpinAndWait();
+        EXPECT_TRUE(Sees("1 / 1"));
+        TapThroughTheCards(1);
+        EXPECT_TRUE(Player().rouletteFreeSpinUsed);
+        EXPECT_EQ(Player().orreryContractProgress, 1);
+        // Diza sends a new player back to the campaign, once.
+        game.Run("until-text \"Shards banked!\" 5 \n tap \"Shards banked!\" \n wait 0.5");
+        game.Set("gems", 1'000);
+        game.Run("tap x10 \n wait 0.3");
+        SpinAndWait(10);
+        EXPECT_TRUE(Sees("1 / 10"));
+        EXPECT_EQ(Player().gems, 1'000 - 450);
+        Remember(Purse::Of(Player()));
+    }, Ending::Kill);
+    Launch([&] {
+        Start();
+        ToTheMenu();
+        EXPECT_EQ(Purse::Of(Player()), Remembered());
+        EXPECT_EQ(Player().orreryContractProgress, 11);
+        EXPECT_EQ(Player().rouletteFocusProgress, 10);
+    });
+}
+
+TEST_F(SummonJourney, OnlineTheServiceRollsAndAKilledSpinIsFinishedOnce) {
+    test::TempFolder serviceData;
+    test::ServiceProcess service({serviceData.Path()});
+    ASSERT_TRUE(service.IsRunning());
+    Launch([&] {
+        Start(service.Url());
+        ToTheMenu();
+        // The hub's Summon mode leads there too.
+        game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 10 \n tap @ModeTab_Roulette \n wait 0.5 \n tap Enter \n wait 3");
+        ASSERT_TRUE(RouletteController::IsOpen());
+        EXPECT_TRUE(Sees("FREE!"));
+        // Killed while the service answers: the journal holds the spin.
+        game.Run("tap @Button_Spin");
+        test::StepFrames(1);
+        // Whether the answer made it back before the kill is the network's affair: the next sitting finishes it.
+        EXPECT_TRUE(DurablePendingEconomy::GetPending("roulette", "spin") || Player().rouletteFreeSpinUsed);
+    }, Ending::Kill);
+    Launch([&] {
+        Start(service.Url());
+        ToTheMenu();
+        game.Wait(3);
+        IntoTheOrrery();
+        if (DurablePendingEconomy::GetPending("roulette", "spin")) {
+            // Sent again as it was, and answered as the service first settled it.
+            SpinAndWait();
+            TapThroughTheCards(1);
+        }
+        EXPECT_FALSE(DurablePendingEconomy::GetPending("roulette", "spin"));
+        EXPECT_TRUE(Player().rouletteFreeSpinUsed);
+        EXPECT_EQ(Player().orreryContractProgress, 1);
+        EXPECT_TRUE(Sees("CYCLE 1 • 1 / 60"));
+        Remember(Purse::Of(Player()));
+        // Nothing more to pay with: refused on the device, nothing sent.
+        game.Run("tap @Button_Spin \n wait 1");
+        EXPECT_FALSE(DurablePendingEconomy::GetPending("roulette", "spin"));
+    });
+    Launch([&] {
+        Start(service.Url());
+        ToTheMenu();
+        game.Wait(3);
+        EXPECT_EQ(Purse::Of(Player()), Remembered());
+        EXPECT_EQ(Player().orreryContractProgress, 1);
+    });
+}
+
+}  // namespace
+}  // namespace qv
