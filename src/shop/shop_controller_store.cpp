@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "core/profile/player_profile.h"
+#include "offers/offer_purchase_events.h"
 #include "offers/shop_item_data.h"
 #include "platform/store.h"
 #include "shop/rules/store_purchase_grants.h"
@@ -14,8 +15,7 @@
 namespace qv {
 namespace {
 
-constexpr const char* kOnlineUnavailable =
-    "Purchases for real money are not available while playing online. Nothing was charged.";
+constexpr const char* kOnlineUnavailable = OfferPurchaseEvents::kOnlineUnavailable;
 
 std::string RefusalText(const std::string& code) {
     if (code == "already_purchased") return "You already own this pack.";

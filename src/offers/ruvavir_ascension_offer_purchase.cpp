@@ -1,0 +1,212 @@
+// The hero-ascension offer's start with the backend, and its purchase for real money through the platform's store.
+#include <optional>
+
+#include "analytics/gameplay_events.h"
+#include "app/audio_manager.h"
+#include "app/game_services.h"
+#include "backend/backend_service.h"
+#include "base/log.h"
+#include "base/strings.h"
+#include "core/profile/player_profile.h"
+#include "core/records/offer_records.h"
+#include "offers/offer_purchase_events.h"
+#include "offers/ruvavir_ascension_offer_manager.h"
+#include "offers/sequential_offer_account_fence.h"
+#include "offers/shop_item_data.h"
+#include "offers/welcome_offer_manager.h"
+#include "platform/store.h"
+#include "shop/rules/shop_grants.h"
+#include "ui/common/toast.h"
+
+namespace qv {
+namespace {
+
+using Offer = RuvavirAscensionOfferManager;
+using Outcome = Offer::PurchaseOutcome;
+
+struct StartState {
+    std::optional<Task<bool>> task;
+    std::optional<SequentialOfferOperationContext> owner;
+    std::string selectorPlayerId;
+    int selectorVersion = -1;
+};
+
+StartState& Start() {
+    static StartState state;
+    return state;
+}
+
+int ExpectedVersion(const PlayerProfile& profile) {
+    return Offer::UsesFixedHeroContract(profile) ? Offer::OfferContractVersion : Offer::LegacyChoiceVersion;
+}
+
+void Apply(PlayerProfile& profile, const RuvavirAscensionOfferStateResult& answer) {
+    profile.ruvavirAscensionOfferContractVersion = answer.choiceVersion;
+    profile.ruvavirAscensionOfferPurchased = answer.purchased;
+    profile.ruvavirAscensionHeroStarFloor = std::max(0, answer.ruvavirAscensionHeroStarFloor);
+    if (answer.purchased) {
+        profile.ruvavirAscensionHeroChoicePending = answer.ruvavirAscensionHeroChoicePending;
+        profile.ruvavirAscensionHeroChoiceHeroId = answer.ruvavirAscensionHeroChoiceHeroId;
+    }
+    if (!answer.startUtc.empty()) profile.ruvavirAscensionOfferStartUtc = answer.startUtc;
+}
+
+Task<bool> StartFromBackendAsync(SequentialOfferOperationContext context) {
+    using SequentialOfferAccountFence::IsCurrent;
+    if (!IsCurrent(context, false)) co_return false;
+    RuvavirAscensionOfferStateResult answer;
+    try {
+        answer = co_await context.fence.backend->StartRuvavirAscensionOffer(Offer::OfferContractVersion);
+    } catch (const std::exception& fault) {
+        if (IsCurrent(context, false)) Log::Warning("[RuvavirAscension] Trusted start request failed: {}", fault.what());
+        co_return false;
+    }
+    if (!IsCurrent(context, false)) co_return false;
+    if (!answer.success) {
+        Log::Warning("[RuvavirAscension] Could not verify the trusted offer: {}",
+                     OrElse(answer.errorMessage, "No backend response"));
+        co_return false;
+    }
+    PlayerProfile& profile = *context.fence.profile;
+    profile.CaptureTrustedServerUtc(answer.serverUtcMs);
+    const int expected = ExpectedVersion(profile);
+    Start().selectorPlayerId = Trim(context.fence.playerId);
+    Start().selectorVersion = answer.choiceVersion;
+    if (answer.choiceVersion != expected) {
+        Log::Warning("[RuvavirAscension] Purchase blocked: backend contract is {}, expected {}.", answer.choiceVersion,
+                     expected);
+        co_return false;
+    }
+    Apply(profile, answer);
+    co_return answer.active && answer.eligible && !answer.purchased && Offer::HasSelectableHeroChoice(profile);
+}
+
+Outcome Refuse(const char* reason, const char* toast, float seconds) {
+    OfferPurchaseEvents::TrackFailed(Offer::kProductId, Offer::Source, reason);
+    if (toast) Toast::Show(toast, seconds);
+    return Outcome::Failed;
+}
+
+void GrantItem(PlayerProfile& profile, const std::string& key, int amount) {
+    if (key.empty() || amount <= 0) return;
+    profile.AddItem(key, amount);
+    AnalyticsTracker::TrackItemEarned(key, amount, Offer::Source);
+}
+
+// Every reward that the offer lists, then its hero's stars.
+void GrantFixedHeroBundle(PlayerProfile& profile, const ShopItemData& item, int targetStars, const char* floorSource) {
+    for (const auto& [amount, currency] : {std::pair{item.rewardGold, "gold"}, std::pair{item.rewardGems, "gems"}}) {
+        if (amount <= 0) continue;
+        (std::string_view(currency) == "gold" ? profile.gold : profile.gems) += amount;
+        AnalyticsTracker::TrackCurrencyEarned(currency, amount, Offer::Source,
+                                              std::string_view(currency) == "gold" ? profile.gold : profile.gems,
+                                              item.itemId);
+    }
+    ShopGrants::GrantEnergy(profile, item.rewardEnergy);
+    GrantItem(profile, item.rewardItemKey, item.rewardItemAmount);
+    for (const ShopItemRewardEntry& extra : item.additionalItemRewards) GrantItem(profile, extra.itemKey, extra.amount);
+    if (!item.chestItemKey.empty()) GrantItem(profile, item.chestItemKey, 1);
+    if (!item.rewardHeroShardName.empty() && item.rewardHeroShardAmount > 0) {
+        profile.AddShards(item.rewardHeroShardName, item.rewardHeroShardAmount);
+        profile.TryUnlockHeroFromShards(item.rewardHeroShardName);
+    }
+    WelcomeOfferManager::EnsureHeroStarFloor(profile, Offer::HeroName, targetStars, floorSource);
+    profile.ruvavirAscensionHeroChoicePending = false;
+    profile.ruvavirAscensionHeroChoiceHeroId = Offer::HeroName;
+    AnalyticsTracker::TrackRewardClaimed(Offer::Source, ToString(item.category), item.itemId, 1, item.iapProductId);
+    AudioManager::PlayLevelUp();
+}
+
+}  // namespace
+
+Task<bool> Offer::EnsureStartedAsync(std::shared_ptr<PlayerProfile> profile) {
+    if (!profile || !IsEligible(*profile)) return FromResult(false);
+    const auto context = SequentialOfferAccountFence::TryCapture(profile, false);
+    if (!context) return FromResult(false);
+    StartState& state = Start();
+    if (state.task && state.task->IsRunning() && state.owner &&
+        SequentialOfferAccountFence::SameOwner(*state.owner, *context))
+        return *state.task;
+    state.owner = context;
+    state.task = StartFromBackendAsync(*context);
+    return *state.task;
+}
+
+bool Offer::HasVerifiedSelectorSupport(const PlayerProfile& profile) {
+    if (profile.ruvavirAscensionHeroChoicePending) return true;
+    return !IsBlank(profile.playerId) && Start().selectorPlayerId == Trim(profile.playerId) &&
+           Start().selectorVersion == ExpectedVersion(profile);
+}
+
+int Offer::PurchaseContractVersionFor(const PlayerProfile& profile) {
+    const bool verified = !IsBlank(profile.playerId) && Start().selectorPlayerId == Trim(profile.playerId) &&
+                          Start().selectorVersion == ExpectedVersion(profile);
+    return verified ? ExpectedVersion(profile) : -1;
+}
+
+void Offer::GrantPurchase(PlayerProfile& profile, const ShopItemData& item, int contractVersion) {
+    if (!profile.ruvavirAscensionOfferPurchased) {
+        if (contractVersion == OfferContractVersion) {
+            GrantFixedHeroBundle(profile, item, TargetStars, "vaelith_ascension_fixed_v3");
+        } else if (contractVersion == LegacyV2ContractVersion) {
+            GrantFixedHeroBundle(profile, item, LegacyV2TargetStars, "vaelith_ascension_fixed_v2");
+        } else {
+            profile.AddItem(LegacyTomeItemKey, LegacyTomeAmount);
+            profile.AddItem(LegacyRelicShardItemKey, LegacyRelicShardAmount);
+            if (contractVersion <= 0) {
+                profile.AddShards("Ruvavir", HeroShardAmount);
+                AnalyticsTracker::TrackItemEarned("HeroShard:Ruvavir", HeroShardAmount, "ruvavir_ascension_offer_legacy");
+                profile.TryUnlockHeroFromShards("Ruvavir");
+            }
+        }
+    }
+    profile.ruvavirAscensionOfferPurchased = true;
+    if (contractVersion <= 0) {
+        profile.ruvavirAscensionHeroChoicePending = false;
+        profile.ruvavirAscensionHeroChoiceHeroId = "Ruvavir";
+    } else if (contractVersion == LegacyChoiceVersion) {
+        profile.ruvavirAscensionHeroChoicePending = true;
+    }
+}
+
+Task<Offer::PurchaseOutcome> Offer::PurchaseAsync(std::shared_ptr<PlayerProfile> profile, const ShopItemData* item) {
+    if (!profile) co_return Refuse("no_profile", "The offer could not be opened. Please try again.", 3);
+    if (!item) co_return Refuse("no_offer_asset", "The offer could not be opened. Please try again.", 3);
+    if (profile->ruvavirAscensionOfferPurchased) {
+        OfferPurchaseEvents::TrackBlockedDuplicate(kProductId, Source, "ruvavir_ascension_already_owned");
+        Toast::Show("You already own this pack.", 2.5f);
+        co_return Outcome::Failed;
+    }
+    if (item->iapProductId != kProductId) {
+        Log::Error("[RuvavirAscension] Offer asset has an unexpected product id: {}", item->iapProductId);
+        co_return Refuse("product_id_mismatch", "This offer is misconfigured and was not charged.", 3.5f);
+    }
+    const auto context = SequentialOfferAccountFence::TryCapture(profile, true);
+    if (!context) co_return Refuse("account_context_unavailable", nullptr, 0);
+    // The service has no store to check a payment with, so it grants nothing that a device says it paid.
+    if (!GameServices::IsOffline()) co_return Refuse("store_unverified", OfferPurchaseEvents::kOnlineUnavailable, 4);
+    const bool started = co_await EnsureStartedAsync(profile);
+    if (!SequentialOfferAccountFence::IsCurrent(*context, true)) co_return Outcome::Failed;
+    if (!started || !HasVerifiedSelectorSupport(*profile)) {
+        co_return Refuse("offer_unavailable", "The offer could not be verified. Check your connection and try again.",
+                         3.5f);
+    }
+    const int version = PurchaseContractVersionFor(*profile);
+    OfferPurchaseEvents::TrackIntent(kProductId, Source);
+    const Store::Purchase purchase = co_await context->iap->Buy(kProductId);
+    if (!SequentialOfferAccountFence::IsCurrent(*context, true) || purchase.productId != kProductId)
+        co_return Outcome::Failed;
+    if (purchase.outcome == Store::Outcome::Deferred) co_return Outcome::Pending;
+    if (purchase.outcome != Store::Outcome::Completed) {
+        Log::Warning("[RuvavirAscension] Purchase failed: {}", purchase.message);
+        if (purchase.outcome != Store::Outcome::Cancelled)
+            Toast::Show(OrElse(purchase.message, "The purchase failed. Nothing was charged."), 3.5f);
+        co_return Outcome::Failed;
+    }
+    GrantPurchase(*profile, *item, version);
+    GameServices::SavePlayer();
+    Store::PurchaseCompleted().Raise(kProductId);
+    co_return Outcome::Granted;
+}
+
+}  // namespace qv

@@ -1,0 +1,95 @@
+// The welcome and hero-ascension offers on the offline backend: they open for the players they are for, and a paid
+// purchase gives every reward that the offer lists and its hero's stars, once.
+#include "backend/offline/local_mock_backend.h"
+#include "core/profile/player_profile.h"
+#include "offers/ruvavir_ascension_offer_manager.h"
+#include "offers/shop_item_data.h"
+#include "offers/welcome_offer_manager.h"
+#include "platform/prefs.h"
+#include "support/scripted_store.h"
+#include "support/test_account.h"
+#include "support/test_time.h"
+#include "support/tracked_events.h"
+
+namespace qv::test {
+namespace {
+
+class OfferPurchasesTest : public testing::Test {
+protected:
+    OfferPurchasesTest() {
+        backend->LoginAsGuest();
+        profile = backend->LoadPlayerProfile().Result();
+        SignIn(backend, profile);
+        profile->tutorialComplete = true;
+        profile->playerLevel = 12;
+        profile->energy = 10;
+    }
+    ~OfferPurchasesTest() override { store->Uninstall(); }
+
+    std::shared_ptr<LocalMockBackend> backend = std::make_shared<LocalMockBackend>();
+    std::shared_ptr<PlayerProfile> profile;
+    std::shared_ptr<ScriptedStore> store = ScriptedStore::Install();
+    TrackedEvents events;
+};
+
+TEST_F(OfferPurchasesTest, TheWelcomeOfferGivesEveryRewardOfItsBundleAndVaelithOnce) {
+    ASSERT_TRUE(WelcomeOfferManager::ShouldShowInMainMenu(*profile));
+    EXPECT_EQ(WelcomeOfferManager::RemainingText(*profile), "2d 0h");
+    ASSERT_TRUE(Await(WelcomeOfferManager::EnsureStartedAsync(profile)));
+    EXPECT_TRUE(WelcomeOfferManager::HasVerifiedOfferContract(*profile));
+
+    const ShopItemData* offer = WelcomeOfferManager::LoadOffer();
+    ASSERT_TRUE(offer);
+    const int64_t gold = profile->gold, gems = profile->gems;
+    store->Complete();
+    EXPECT_EQ(Await(WelcomeOfferManager::PurchaseAsync(profile, offer)), WelcomeOfferManager::PurchaseOutcome::Granted);
+    EXPECT_EQ(profile->gold, gold + offer->rewardGold);
+    EXPECT_EQ(profile->gems, gems + offer->rewardGems);
+    EXPECT_EQ(profile->energy, 10 + offer->rewardEnergy);
+    EXPECT_EQ(profile->GetItemCount(offer->chestItemKey), 1);
+    EXPECT_EQ(profile->GetHeroStars("Vaelith"), WelcomeOfferManager::FixedHeroTargetStars);
+    EXPECT_TRUE(profile->welcomeOfferPurchased);
+    EXPECT_EQ(events.Last("offer_hero_star_floor_applied")["target_stars"], 2);
+
+    EXPECT_EQ(Await(WelcomeOfferManager::PurchaseAsync(profile, offer)), WelcomeOfferManager::PurchaseOutcome::Failed);
+    EXPECT_EQ(profile->GetItemCount(offer->chestItemKey), 1);
+    EXPECT_EQ(store->Requests().size(), 1u);
+    EXPECT_FALSE(WelcomeOfferManager::ShouldShowInMainMenu(*profile));
+}
+
+TEST_F(OfferPurchasesTest, TheAscensionFollowsTheWelcomeOfferAndGivesItsWholeBundle) {
+    EXPECT_EQ(RuvavirAscensionOfferManager::GateReason(profile.get()), "welcome_offer_unresolved");
+    RuvavirAscensionOfferManager::TrackGateOnce(profile.get());
+    EXPECT_EQ(events.Last("limited_offer_gate")["gate"], "welcome_offer_unresolved");
+
+    ASSERT_TRUE(Await(WelcomeOfferManager::EnsureStartedAsync(profile)));
+    store->Complete();
+    Await(WelcomeOfferManager::PurchaseAsync(profile, WelcomeOfferManager::LoadOffer()));
+    EXPECT_EQ(RuvavirAscensionOfferManager::GateReason(profile.get()), "eligible");
+    ASSERT_TRUE(RuvavirAscensionOfferManager::ShouldShowInStore(*profile));
+    EXPECT_EQ(RuvavirAscensionOfferManager::RemainingText(*profile), "PERMANENT");
+
+    const ShopItemData* offer = RuvavirAscensionOfferManager::LoadOfferForProfile(*profile);
+    ASSERT_TRUE(offer);
+    const int chests = profile->GetItemCount(offer->chestItemKey);
+    EXPECT_EQ(Await(RuvavirAscensionOfferManager::PurchaseAsync(profile, offer)),
+              RuvavirAscensionOfferManager::PurchaseOutcome::Granted);
+    EXPECT_EQ(profile->GetItemCount(offer->rewardItemKey), offer->rewardItemAmount);
+    EXPECT_EQ(profile->GetItemCount(offer->additionalItemRewards.at(0).itemKey), offer->additionalItemRewards[0].amount);
+    EXPECT_EQ(profile->GetItemCount(offer->chestItemKey), chests + 1);
+    EXPECT_EQ(profile->GetHeroStars("Vaelith"), RuvavirAscensionOfferManager::TargetStars);
+    EXPECT_EQ(RuvavirAscensionOfferManager::GateReason(profile.get()), "already_purchased");
+}
+
+TEST_F(OfferPurchasesTest, AStoreThatTakesNoMoneyChargesAndGrantsNothing) {
+    store->Uninstall();
+    ASSERT_TRUE(Await(WelcomeOfferManager::EnsureStartedAsync(profile)));
+    const std::string before = ToJsonText(*profile);
+    EXPECT_EQ(Await(WelcomeOfferManager::PurchaseAsync(profile, WelcomeOfferManager::LoadOffer())),
+              WelcomeOfferManager::PurchaseOutcome::Failed);
+    EXPECT_EQ(ToJsonText(*profile), before);
+    EXPECT_EQ(events.Last("iap_purchase_failed")["reason"], Store::kUnavailable);
+}
+
+}  // namespace
+}  // namespace qv::test
