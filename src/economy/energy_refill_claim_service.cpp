@@ -1,11 +1,11 @@
 #include "economy/energy_refill_claim_service.h"
 
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/log.h"
 #include "core/profile/player_profile.h"
 #include "economy/energy_manager.h"
 #include "economy/energy_refill_purchase.h"
-#include "economy/energy_refill_rules.h"
 #include "tutorial/energy_onboarding.h"
 #include "ui/common/confirm_popup.h"
 #include "ui/common/resource_bar.h"
@@ -15,7 +15,7 @@ namespace qv::EnergyRefillClaimService {
 namespace {
 
 using EnergyRefillPurchase::Order;
-using EnergyRefillRules::RefillsToday;
+int RefillsToday(const PlayerProfile& profile) { return EnergyRefillRules::RefillsToday(profile, Clock::UtcNow()); }
 
 Ref<ConfirmPopup> confirmation;
 
@@ -75,7 +75,8 @@ bool Start(const Order& order) {
     }
     const auto profile = GameServices::Player();
     EnergyManager::TickRegen(*profile);
-    const int price = EnergyRefillRules::Price(*profile, order.terms);
+    const int price =
+        EnergyRefillRules::Price(*profile, order.terms, EnergyOnboarding::FirstRefillFree(), Clock::UtcNow());
     if (const std::string obstacle = Obstacle(*profile, order, price); !obstacle.empty()) {
         Toast::Show(obstacle);
         return false;

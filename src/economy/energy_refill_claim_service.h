@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "base/event.h"
+#include "economy/rules/energy_refill_rules.h"
 
 namespace qv {
 
@@ -12,18 +13,12 @@ struct PlayerProfile;
 
 namespace EnergyRefillClaimService {
 
-inline constexpr int DefaultFirstRefillCost = 50;
-inline constexpr int DefaultSecondRefillCost = 100;
-inline constexpr int DefaultThirdPlusRefillCost = 200;
-inline constexpr int DefaultMaxRefillsPerDay = 5;
+inline constexpr int DefaultFirstRefillCost = EnergyRefillRules::DefaultFirstRefillCost;
+inline constexpr int DefaultSecondRefillCost = EnergyRefillRules::DefaultSecondRefillCost;
+inline constexpr int DefaultThirdPlusRefillCost = EnergyRefillRules::DefaultThirdPlusRefillCost;
+inline constexpr int DefaultMaxRefillsPerDay = EnergyRefillRules::DefaultMaxRefillsPerDay;
 
-// A negative value counts as 0.
-struct Terms {
-    int firstRefillCost = DefaultFirstRefillCost;
-    int secondRefillCost = DefaultSecondRefillCost;
-    int thirdPlusRefillCost = DefaultThirdPlusRefillCost;
-    int maxRefillsPerDay = DefaultMaxRefillsPerDay;
-};
+using Terms = EnergyRefillRules::Terms;
 using Completion = std::function<void(PlayerProfile&)>;
 
 bool IsRequestInFlight();

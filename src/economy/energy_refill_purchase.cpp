@@ -6,7 +6,6 @@
 #include "backend/backend_service.h"
 #include "base/clock.h"
 #include "base/log.h"
-#include "base/math.h"
 #include "base/random.h"
 #include "base/strings.h"
 #include "base/time.h"
@@ -15,7 +14,7 @@
 #include "core/records/upgrade_records.h"
 #include "economy/durable_pending_economy.h"
 #include "economy/energy_manager.h"
-#include "economy/energy_refill_rules.h"
+#include "economy/rules/energy_refill_rules.h"
 #include "platform/prefs.h"
 #include "tutorial/energy_onboarding.h"
 #include "tutorial/tutorial_popup.h"
@@ -202,34 +201,29 @@ Task<> Send(AccountFence fence, EnergyRefillRequest request, Order order) {
 }  // namespace
 
 void CompleteOffline(PlayerProfile& profile, const Order& order) {
-    if (order.freeOnly && !EnergyOnboarding::FirstRefillFree()) return;
+    const bool free = EnergyOnboarding::FirstRefillFree();
+    if (order.freeOnly && !free) return;
     EnergyManager::TickRegen(profile);
-    const int bought = EnergyRefillRules::RefillsToday(profile);
-    if (profile.maxEnergy < 1 || bought >= order.terms.maxRefillsPerDay) return;
-    const int price = EnergyRefillRules::Price(profile, order.terms);
+    const DateTime now = Clock::UtcNow();
+    const std::string obstacle = EnergyRefillRules::Obstacle(profile, order.terms, free, now);
+    if (obstacle == "refill_unavailable" || obstacle == "daily_limit_reached") return;
+    const int price = EnergyRefillRules::Price(profile, order.terms, free, now);
     if (price > order.approvedPrice.value_or(price)) return Toast::Show(kPriceChanged, 4);
-    if (profile.gems < price) return;
+    if (!obstacle.empty()) return;
 
     const Prefs::Batch wholeRefill;
-    const int energyBefore = profile.energy;
-    profile.gems -= price;
-    profile.energy = SaturatingAdd(profile.energy, profile.maxEnergy);
-    TrackGemsSpent(price, profile.gems);
-    TrackPurchase({.gemsSpent = price,
-                   .energyBefore = energyBefore,
-                   .energyAfter = profile.energy,
-                   .refillAmount = profile.maxEnergy,
-                   .refillNumberToday = bought + 1,
+    const EnergyRefillRules::Refill refill = EnergyRefillRules::Buy(profile, order.terms, free, now);
+    TrackGemsSpent(refill.price, profile.gems);
+    TrackPurchase({.gemsSpent = refill.price,
+                   .energyBefore = refill.energyBefore,
+                   .energyAfter = refill.energyAfter,
+                   .refillAmount = refill.amount,
+                   .refillNumberToday = refill.numberToday,
                    .maxRefillsPerDay = order.terms.maxRefillsPerDay});
-    if (price == 0) {
-        EnergyOnboarding::MarkFirstRefillUsed();
-    } else {
-        profile.energyRefillsToday = bought + 1;
-        profile.lastEnergyRefillUtc = Clock::UtcNow().ToIso();
-    }
+    if (refill.price == 0) EnergyOnboarding::MarkFirstRefillUsed();
     TutorialPopup::NotifyAction("energy_refilled");
     GameServices::SavePlayer();
-    Celebrate(profile, profile.maxEnergy, order);
+    Celebrate(profile, refill.amount, order);
 }
 
 Task<> CompleteOnServer(Order order) {
