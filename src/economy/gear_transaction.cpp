@@ -1,6 +1,7 @@
 #include "analytics/gameplay_events.h"
 #include "core/profile/player_profile.h"
 #include "economy/gear_upgrade_manager.h"
+#include "economy/rules/upgrade_purchases.h"
 #include "economy/upgrade_transactions.h"
 
 namespace qv::OptimisticUpgradeCoordinator {
@@ -12,28 +13,17 @@ bool GearTransaction::Project() {
     ErrorMessage.clear();
     _materials.clear();
     PlayerProfile& profile = *Profile();
-    OwnedGearData* gear = profile.GetGearByInstanceId(_instanceId);
-    if (!gear) return Refuse("Gear is no longer available");
-    if (GearUpgradeManager::IsArtifactUpgradeUnavailable(*gear)) return Refuse("Artifacts cannot be upgraded");
-    PreviousLevel = gear->level;
-    NewLevel = ResolveAuthorizedTarget(gear->level, GearUpgradeManager::MAX_GEAR_LEVEL);
-    if (PreviousLevel >= NewLevel) return Refuse("Already at max level");
-
-    const GearUpgradeManager::AggregateCost cost = GearUpgradeManager::GetAggregateCost(*gear, NewLevel);
-    GoldSpent = cost.goldCost;
-    if (profile.gold < GoldSpent) return Refuse("Not enough gold");
-    for (const GearUpgradeManager::MaterialRequirement& row : cost.materials) {
-        const std::string key = ToString(row.category);
-        _materials[key] += row.amount;
-        if (profile.GetItemCount(key) < _materials[key]) {
-            _materials.clear();
-            return Refuse("Not enough upgrade materials");
-        }
+    const OwnedGearData* gear = profile.GetGearByInstanceId(_instanceId);
+    const bool upgradable = gear && !GearUpgradeManager::IsArtifactUpgradeUnavailable(*gear);
+    const int target = upgradable ? ResolveAuthorizedTarget(gear->level, GearUpgradeManager::MAX_GEAR_LEVEL) : 0;
+    const UpgradePurchases::Purchase purchase = UpgradePurchases::BuyGearLevels(profile, _instanceId, target);
+    if (upgradable) {
+        PreviousLevel = purchase.previousLevel;
+        NewLevel = purchase.newLevel;
+        GoldSpent = purchase.goldSpent;
     }
-
-    profile.gold -= GoldSpent;
-    for (const auto& [key, amount] : _materials) profile.RemoveItem(key, amount);
-    gear->level = NewLevel;
+    if (!purchase.Bought()) return Refuse(purchase.errorMessage);
+    _materials = purchase.materials;
     BuildRequest("gear_upgrade", {}, -1, _instanceId);
     return true;
 }

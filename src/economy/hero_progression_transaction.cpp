@@ -6,6 +6,7 @@
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_upgrade_coordinator.h"
+#include "economy/rules/upgrade_purchases.h"
 #include "economy/rules/upgrade_queue_rules.h"
 #include "economy/upgrade_transactions.h"
 #include "progression/mission_tracker.h"
@@ -53,35 +54,30 @@ bool HeroProgressionTransaction::Project() {
     return true;
 }
 
-bool HeroProgressionTransaction::ProjectStar(OwnedHeroData& hero) {
-    PlayerProfile& profile = *Profile();
-    if (_previousStars >= kMaxStars) return Refuse("Already at max stars");
-    const int cost = HeroData::GetStarUpgradeCost(_previousStars);
-    if (cost < 1 || profile.GetShardCount(_heroName) < cost) return Refuse("Not enough hero shards");
-    if (!profile.TrySpendShards(_heroName, cost)) return Refuse("Could not spend hero shards");
-    _shardsSpent = cost;
-    _newStars = _previousStars + 1;
-    hero.stars = _newStars;
+bool HeroProgressionTransaction::ProjectStar(OwnedHeroData&) {
+    const UpgradePurchases::Purchase purchase = UpgradePurchases::BuyHeroStar(*Profile(), _heroId, _heroName);
+    if (!purchase.Bought()) return Refuse(purchase.errorMessage);
+    _shardsSpent = purchase.shardsSpent;
+    _newStars = purchase.newStars;
     return true;
 }
 
-bool HeroProgressionTransaction::ProjectLevels(OwnedHeroData& hero) {
+bool HeroProgressionTransaction::ProjectLevels(OwnedHeroData&) {
     PlayerProfile& profile = *Profile();
     const int cap = Clamp(profile.playerLevel, 1, HeroData::kMaxLevel);
-    if (PreviousLevel > HeroData::kMaxLevel - 1 || PreviousLevel >= cap)
-        return Refuse("Hero has reached the current level cap");
-    if (!_intentCaptured) {
+    if (!_intentCaptured && PreviousLevel < std::min(cap, HeroData::kMaxLevel)) {
         _authorizedHeroTarget = _action == "level_max"
                                     ? UpgradeQueueRules::AffordableHeroLevel(PreviousLevel, cap, profile.gold)
                                     : PreviousLevel + 1;
         _authorizedLevels = _authorizedHeroTarget - PreviousLevel;
         _intentCaptured = true;
     }
-    NewLevel = std::min({_authorizedHeroTarget, PreviousLevel + _authorizedLevels, cap, HeroData::kMaxLevel});
-    GoldSpent = static_cast<int>(UpgradeQueueRules::HeroLevelsGoldCost(PreviousLevel, NewLevel));
-    if (NewLevel <= PreviousLevel || profile.gold < GoldSpent) return Refuse("Not enough gold");
-    profile.gold -= GoldSpent;
-    hero.level = NewLevel;
+    const UpgradePurchases::Purchase purchase = UpgradePurchases::BuyHeroLevels(
+        profile, _heroId, std::min(_authorizedHeroTarget, PreviousLevel + _authorizedLevels));
+    if (purchase.errorCode == "level_cap") return Refuse(purchase.errorMessage);
+    NewLevel = purchase.newLevel;
+    GoldSpent = purchase.goldSpent;
+    if (!purchase.Bought()) return Refuse(purchase.errorMessage);
     return true;
 }
 

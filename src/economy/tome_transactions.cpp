@@ -1,8 +1,6 @@
 #include "analytics/balance_telemetry.h"
 #include "analytics/gameplay_events.h"
-#include "base/strings.h"
 #include "core/profile/player_profile.h"
-#include "economy/leader_ability_upgrade_manager.h"
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "economy/skill_upgrade_manager.h"
 #include "economy/upgrade_transactions.h"
@@ -14,24 +12,16 @@ TomeTransaction::TomeTransaction(std::shared_ptr<PlayerProfile> profile, std::st
 
 bool TomeTransaction::Project() {
     ErrorMessage.clear();
-    PlayerProfile& profile = *Profile();
     const int level = Level();
-    PreviousLevel = level;
-    NewLevel = ResolveAuthorizedTarget(level, TomePrices::kMaxLevel);
-    if (level >= NewLevel) return Refuse("Already at max level");
-
-    const TomeCost cost = Cost(std::max(level, 1), NewLevel);
-    TomesSpent = cost.tomeCost;
-    GoldSpent = cost.goldCost;
+    const int target = ResolveAuthorizedTarget(level, TomePrices::kMaxLevel);
     _tome = ResolveCanonicalTome(_heroId, FallbackTome());
     _tomeKey = ToString(_tome);
-    if (profile.GetItemCount(_tomeKey) < TomesSpent)
-        return Refuse("Not enough " + ToLower(SkillUpgradeManager::GetTomeLabel(_tome)) + " tomes");
-    if (profile.gold < GoldSpent) return Refuse("Not enough gold");
-    if (!profile.RemoveItem(_tomeKey, TomesSpent)) return Refuse("Could not spend tomes");
-
-    profile.gold -= GoldSpent;
-    SetLevel(NewLevel);
+    const UpgradePurchases::Purchase purchase = Buy(_tome, target);
+    PreviousLevel = purchase.previousLevel;
+    NewLevel = purchase.newLevel;
+    TomesSpent = purchase.tomesSpent;
+    GoldSpent = purchase.goldSpent;
+    if (!purchase.Bought()) return Refuse(purchase.errorMessage);
     BuildOwnRequest();
     return true;
 }
@@ -72,9 +62,8 @@ SkillTransaction::SkillTransaction(std::shared_ptr<PlayerProfile> profile, std::
       _fallbackTome(fallbackTome) {}
 
 int SkillTransaction::Level() const { return Profile()->GetSkillLevel(_heroId, _skillIndex); }
-void SkillTransaction::SetLevel(int level) { Profile()->SetSkillLevel(_heroId, _skillIndex, level); }
-TomeCost SkillTransaction::Cost(int fromLevel, int toLevel) const {
-    return SkillUpgradeManager::GetAggregateCost(fromLevel, toLevel);
+UpgradePurchases::Purchase SkillTransaction::Buy(ItemCategory tome, int targetLevel) {
+    return UpgradePurchases::BuySkillLevels(*Profile(), _heroId, _skillIndex, tome, targetLevel);
 }
 void SkillTransaction::BuildOwnRequest() { BuildRequest("skill_upgrade", _heroId, _skillIndex, {}); }
 
@@ -108,9 +97,8 @@ LeaderTransaction::LeaderTransaction(std::shared_ptr<PlayerProfile> profile, std
     : TomeTransaction(std::move(profile), std::move(heroId), intentLevels), _fallbackRarity(fallbackRarity) {}
 
 int LeaderTransaction::Level() const { return Profile()->GetLeaderAbilityLevel(_heroId); }
-void LeaderTransaction::SetLevel(int level) { Profile()->SetLeaderAbilityLevel(_heroId, level); }
-TomeCost LeaderTransaction::Cost(int fromLevel, int toLevel) const {
-    return LeaderAbilityUpgradeManager::GetAggregateCost(fromLevel, toLevel);
+UpgradePurchases::Purchase LeaderTransaction::Buy(ItemCategory tome, int targetLevel) {
+    return UpgradePurchases::BuyLeaderLevels(*Profile(), _heroId, tome, targetLevel);
 }
 ItemCategory LeaderTransaction::FallbackTome() const { return SkillUpgradeManager::GetRequiredTome(_fallbackRarity); }
 void LeaderTransaction::BuildOwnRequest() { BuildRequest("leader_upgrade", _heroId, -1, {}); }

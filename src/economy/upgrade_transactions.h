@@ -6,6 +6,7 @@
 
 #include "core/enums.h"
 #include "economy/rules/tome_upgrade.h"
+#include "economy/rules/upgrade_purchases.h"
 #include "economy/upgrade_transaction.h"
 
 namespace qv {
@@ -52,8 +53,8 @@ protected:
     TomeTransaction(std::shared_ptr<PlayerProfile> profile, std::string heroId, int intentLevels);
 
     virtual int Level() const = 0;
-    virtual void SetLevel(int level) = 0;
-    virtual TomeCost Cost(int fromLevel, int toLevel) const = 0;
+    // Buys the levels up to the target with the tome given.
+    virtual UpgradePurchases::Purchase Buy(ItemCategory tome, int targetLevel) = 0;
     virtual ItemCategory FallbackTome() const = 0;
     virtual bool SameSubject(const TomeTransaction& other) const = 0;
     virtual void BuildOwnRequest() = 0;
@@ -75,8 +76,7 @@ public:
 
 private:
     int Level() const override;
-    void SetLevel(int level) override;
-    TomeCost Cost(int fromLevel, int toLevel) const override;
+    UpgradePurchases::Purchase Buy(ItemCategory tome, int targetLevel) override;
     ItemCategory FallbackTome() const override { return _fallbackTome; }
     bool SameSubject(const TomeTransaction& other) const override;
     void BuildOwnRequest() override;
@@ -94,8 +94,7 @@ public:
 
 private:
     int Level() const override;
-    void SetLevel(int level) override;
-    TomeCost Cost(int fromLevel, int toLevel) const override;
+    UpgradePurchases::Purchase Buy(ItemCategory tome, int targetLevel) override;
     ItemCategory FallbackTome() const override;
     bool SameSubject(const TomeTransaction& other) const override;
     void BuildOwnRequest() override;
