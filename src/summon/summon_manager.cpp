@@ -1,5 +1,7 @@
 #include "summon/summon_manager.h"
 
+#include "summon/rules/standard_summon.h"
+
 #include "analytics/analytics_tracker.h"
 #include "app/game_services.h"
 #include "base/collections.h"
@@ -90,7 +92,10 @@ std::optional<SummonResultRow> Pull() {
     const auto profile = GameServices::Player();
     if (!profile) return std::nullopt;
     const int pity = profile->legendaryPityCounter = SaturatingAdd(profile->legendaryPityCounter, 1);
-    const HeroData* hero = PickWeightedHeroWithPity(pity);
+    // With the game's heroes the pull is drawn as the summon's disclosure states; a table without them keeps the
+    // per-hero weights.
+    const HeroData* hero =
+        StandardSummon::IsComplete() ? StandardSummon::DrawHero(pity) : PickWeightedHeroWithPity(pity);
     if (!hero) return std::nullopt;
     if (hero->rarity == Rarity::Legendary) profile->legendaryPityCounter = 0;
 

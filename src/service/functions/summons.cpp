@@ -1,15 +1,18 @@
-// RequestRouletteSpin, GetOrreryEssenceCatalog and ExchangeOrreryEssence: the Orrery rolled and paid on the service,
-// by the rules the offline game rolls with. A granted spin or exchange is kept under its request id and answered
+// RequestSummon, RequestRouletteSpin, GetOrreryEssenceCatalog and ExchangeOrreryEssence: the gem summon and the Orrery
+// rolled and paid on the service, by the rules the offline game rolls with. A granted spin or exchange is kept under its request id and answered
 // again, marked as already processed, with the player's snapshot as it is now; a refusal is judged again.
 #include "base/collections.h"
 #include "core/profile/player_profile.h"
 #include "core/records/roulette_records.h"
+#include "core/records/summon_records.h"
 #include "service/functions/claim_replay.h"
 #include "service/functions/function.h"
 #include "service/functions/trusted_snapshot.h"
 #include "summon/roulette_manager.h"
 #include "summon/rules/roulette_progress.h"
 #include "summon/rules/roulette_server_spin.h"
+#include "summon/rules/standard_summon.h"
+#include "summon/summon_manager.h"
 
 namespace qv::service {
 namespace {
@@ -109,7 +112,44 @@ FunctionAnswer ExchangeOrreryEssence(FunctionCall& call) {
     return FunctionAnswer::Result(std::move(body));
 }
 
+FunctionAnswer RefusedSummon(const std::string& requestId, std::string code, std::string message) {
+    return FunctionAnswer::Result(ToJson(
+        SummonResult{.requestId = requestId, .errorCode = std::move(code), .errorMessage = std::move(message)}));
+}
+
+// Its parameter names the banner "bannerId", as the client sends it.
+FunctionAnswer RequestSummon(FunctionCall& call) {
+    if (std::optional<Json> replay = Replayed(call)) return FunctionAnswer::Result(std::move(*replay));
+    const std::string requestId = call.parameter["requestId"].AsString();
+    const int pullCount = call.parameter["pullCount"].AsInt();
+    if (requestId.empty() || call.parameter["bannerId"].AsString() != StandardSummon::StandardBannerId ||
+        (pullCount != 1 && pullCount != 10))
+        return RefusedSummon(requestId, "invalid_request", "Invalid summon request");
+    // Nothing is rolled that the disclosure does not describe.
+    if (!StandardSummon::IsComplete())
+        return RefusedSummon(requestId, "summon_unavailable", "Summoning is temporarily unavailable");
+    const int price = pullCount == 1 ? SummonManager::SUMMON_COST_GEMS : SummonManager::SUMMON_COST_GEMS_X10;
+    if (call.profile.gems < price) return RefusedSummon(requestId, "not_enough_gems", "Not enough gems");
+
+    SummonResult result{.success = true, .requestId = requestId, .gemsSpent = price};
+    call.profile.gems -= price;
+    for (int pull = 0; pull < pullCount; ++pull) {
+        result.rewards.push_back(StandardSummon::PullFor(call.profile));
+        if (const OwnedHeroData* hero = call.profile.FindOwnedHero(result.rewards.back().heroId);
+            hero && result.rewards.back().isNewUnlock)
+            result.heroes.push_back(*hero);
+    }
+    result.gemsBalance = call.profile.gems;
+    result.legendaryPityCounter = call.profile.legendaryPityCounter;
+    AdvanceRevision(call.profile);
+    result.trustedProfile = SnapshotOf(call);
+    Json body = ToJson(result);
+    KeepGrantedClaim(call, body);
+    return FunctionAnswer::Result(std::move(body));
+}
+
 // Their request ids are their own (see claim_replay.h).
+const FunctionRegistration summon{Read("RequestSummon", RequestSummon)};
 const FunctionRegistration spin{Read("RequestRouletteSpin", RequestRouletteSpin)};
 const FunctionRegistration catalog{Read("GetOrreryEssenceCatalog", GetOrreryEssenceCatalog)};
 const FunctionRegistration exchange{Read("ExchangeOrreryEssence", ExchangeOrreryEssence)};

@@ -2,8 +2,11 @@
 // granted requests answered again without granting twice.
 #include "base/random.h"
 #include "core/records/roulette_records.h"
+#include "core/records/summon_records.h"
 #include "function_fixture.h"
+#include "base/collections.h"
 #include "summon/rules/roulette_spin.h"
+#include "summon/rules/standard_summon.h"
 #include "support/signed_in.h"
 
 namespace qv::test {
@@ -142,6 +145,33 @@ TEST_F(SummonFunctionsTest, EssenceIsExchangedOnceForEachRequest) {
               "insufficient_orrery_essence");
     const OrreryEssenceExchangeRequest cheap{.requestId = "ex-3", .offerId = "tome_rare_1", .maxEssenceCost = 40};
     EXPECT_EQ(CallFor<OrreryEssenceExchangeResult>("ExchangeOrreryEssence", cheap).errorCode, "essence_price_changed");
+}
+
+TEST_F(SummonFunctionsTest, AGemSummonIsPaidOnceAndRolledFromTheDisclosedHeroes) {
+    const Json ten = Json::Object({{"bannerId", "standard"}, {"pullCount", 10}, {"requestId", "summon-1"}});
+    const auto result = FromJson<SummonResult>(Call("RequestSummon", ten)).value();
+    ASSERT_TRUE(result.success) << result.errorCode;
+    EXPECT_EQ(result.gemsSpent, 450);
+    EXPECT_EQ(result.gemsBalance, 4'550);
+    ASSERT_EQ(result.rewards.size(), 10u);
+    for (const SummonReward& reward : result.rewards) {
+        EXPECT_TRUE(AnyOf(StandardSummon::Table(), [&](const auto& odds) { return reward.heroId == odds.heroId; }))
+            << reward.heroId;
+        EXPECT_GE(reward.shardCount, 1);
+    }
+    const auto again = FromJson<SummonResult>(Call("RequestSummon", ten)).value();
+    EXPECT_TRUE(again.alreadyProcessed);
+    EXPECT_EQ(Profile().gems, 4'550);
+
+    for (const auto& [banner, pulls, code] : std::vector<std::tuple<const char*, int, const char*>>{
+             {"standard", 5, "invalid_request"}, {"limited", 1, "invalid_request"}}) {
+        const Json request = Json::Object({{"bannerId", banner}, {"pullCount", pulls}, {"requestId", code}});
+        EXPECT_EQ(FromJson<SummonResult>(Call("RequestSummon", request))->errorCode, code);
+    }
+    ChangeProfile([](PlayerProfile& profile) { profile.gems = 49; });
+    const Json poor = Json::Object({{"bannerId", "standard"}, {"pullCount", 1}, {"requestId", "poor"}});
+    EXPECT_EQ(FromJson<SummonResult>(Call("RequestSummon", poor))->errorCode, "not_enough_gems");
+    EXPECT_EQ(Profile().gems, 49);
 }
 
 }  // namespace
