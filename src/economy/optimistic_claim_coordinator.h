@@ -15,12 +15,15 @@
 #include "base/record.h"
 #include "campaign/rules/chapter_star_reward.h"
 #include "core/enums.h"
+#include "core/records/battle_pass_records.h"
 #include "core/records/reward_records.h"
 #include "engine/async/task.h"
 
 namespace qv {
 
 class GameServices;
+struct BattlePassData;
+struct BattlePassTier;
 struct BossDefinition;
 struct ChapterData;
 struct LimitedProgressEventClaimResult;
@@ -87,6 +90,8 @@ ChapterStarRewardClaimResult ClaimChapterStarInstant(const ChapterData* chapter,
 ChapterStarRewardClaimResult ClaimBossStarInstant(const BossDefinition* boss, PlayerProfile& profile, int threshold);
 LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedProgressEventStatus& trustedStatus,
                                                                  int targetMask, int64_t trustedStatusRevision);
+// A battle pass tier's reward: offline granted at once; online journalled, shown at once and settled later.
+BattlePassClaimResult ClaimBattlePassInstant(const BattlePassTier* tier, bool premium, const BattlePassData* season);
 // Today's reward of a login track (the short one of 7 days, or that of 30), shown at once and settled later.
 bool ClaimDailyRewardInstant(PlayerProfile& profile, bool shortTrack);
 // Two reward lists are the same when they are equal as multisets of (type, id, amount).

@@ -36,9 +36,6 @@ Task<bool> SettleDailyMarketGiftAsync(GameServices*, std::shared_ptr<ClaimEntry>
 Task<bool> SettleComebackRewardAsync(GameServices*, std::shared_ptr<ClaimEntry>, int, std::string) {
     return FromResult(false);
 }
-Task<bool> SettleBattlePassAsync(GameServices*, std::shared_ptr<ClaimEntry>, int, std::string) {
-    return FromResult(false);
-}
 Task<bool> SettleLimitedProgressEventAsync(GameServices*, std::shared_ptr<ClaimEntry>, int, std::string) {
     return FromResult(false);
 }

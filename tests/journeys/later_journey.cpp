@@ -44,9 +44,19 @@ void LaterJourney::FromTheMenu(const std::function<void()>& play) {
         Boot();
         game.UntilScene("MainMenu");
         game.Wait(2);
+        CloseTheLoginRewards();
         play();
     };
     Launch(sitting, Ending::Kill);
+}
+
+void LaterJourney::CloseTheLoginRewards() {
+    // A sitting on a new day opens the login reward tracks by themselves; these journeys leave them unclaimed.
+    const std::pair<const char*, const char*> popups[] = {{"7-Day Login Rewards", "DailyReward7DayPopup"},
+                                                          {"Monthly Login Rewards", "DailyReward30DayPopup"}};
+    for (const auto& [title, popup] : popups) {
+        if (game.Sees(title)) TapAndWait(std::string("@") + popup + "/Panel/Close");
+    }
 }
 
 void LaterJourney::EnterMode(const std::string& tab, const std::string& scene) {

@@ -27,6 +27,8 @@ protected:
     // One sitting from the main menu, ended by a kill.
     void FromTheMenu(const std::function<void()>& play);
 
+    // Closes the login reward popups that a new day opens on the menu.
+    void CloseTheLoginRewards();
     void EnterMode(const std::string& tab, const std::string& scene = "StageSelect");
     void TapAndWait(const std::string& target);
     // From the stage's preview to the victory panel.

@@ -1,0 +1,113 @@
+#include "app/game_services.h"
+#include "core/profile/player_profile.h"
+#include "core/records/battle_pass_records.h"
+#include "progression/battle_pass_xp_tracker.h"
+#include "progression/pass/battle_pass_controller.h"
+#include "support/game_test.h"
+#include "support/scripted_store.h"
+#include "support/tracked_events.h"
+
+namespace qv {
+namespace {
+
+class BattlePassScreenTest : public test::GameTest {
+protected:
+    static PlayerProfile& Player() { return *GameServices::Player(); }
+
+    void OpenFromTheMenu(int xp, bool fresh = true) {
+        Boot();
+        game.Run("wait 3 \n set tutorialComplete true \n set tutorialStep 100 \n set battlePassSeasonId \"season_1\"");
+        if (fresh) game.Run("set gold 0 \n set gems 0");
+        game.Run("load MainMenu \n wait 1");
+        Player().battlePassXp = xp;
+        game.Tap("BATTLE PASS");
+        game.UntilScene("BattlePass", 5);
+        game.Wait(1);
+    }
+};
+
+TEST_F(BattlePassScreenTest, EachTrackPaysItsUnlockedTiersOnceAndPremiumIsBoughtThroughTheStore) {
+    Launch(
+        [&] {
+            const auto store = test::ScriptedStore::Install();
+            const test::TrackedEvents events;
+            OpenFromTheMenu(250);
+            EXPECT_TRUE(Sees("250 / 3000"));
+            EXPECT_EQ(events.Count("battle_pass_viewed"), 1);
+            Shot("battle_pass");
+
+            game.Tap("@Free_1");
+            game.Wait(0.2);
+            EXPECT_EQ(Player().gold, 1'000);
+            EXPECT_TRUE(Sees("Claimed: 1,000 Gold"));
+            EXPECT_TRUE(Player().IsFreeTierClaimed(1));
+            // A locked tier and a premium slot without the premium pass give nothing.
+            game.Tap("@Free_3");
+            game.Tap("@Premium_1");
+            game.Wait(0.2);
+            EXPECT_EQ(Player().gems, 0);
+            EXPECT_FALSE(Player().IsFreeTierClaimed(3));
+
+            store->Complete();
+            game.Tap("@BuyPremium");
+            game.UntilText("PREMIUM BATTLE PASS", 2);
+            EXPECT_EQ(events.Count("battle_pass_offer_opened"), 1);
+            game.Wait(0.5);
+            Shot("battle_pass_offer");
+            game.Tap("@PurchaseButton");
+            game.Wait(0.5);
+            EXPECT_TRUE(Player().battlePassPremium);
+            EXPECT_EQ(events.Count("battle_pass_purchase_clicked"), 1);
+            game.Tap("@Premium_1");
+            game.Wait(0.2);
+            EXPECT_EQ(Player().gems, 50);
+            EXPECT_TRUE(Sees("Claimed: 50 Gems"));
+        },
+        Ending::Kill);
+    Launch([&] {
+        OpenFromTheMenu(250, false);
+        EXPECT_TRUE(Player().battlePassPremium);
+        EXPECT_TRUE(Player().IsPremiumTierClaimed(1));
+        game.Tap("@Free_1");
+        game.Tap("@Premium_1");
+        game.Wait(0.2);
+        EXPECT_EQ(Player().gold, 1'000);
+        EXPECT_EQ(Player().gems, 50);
+        // Tier 2's free reward is still waiting.
+        game.Tap("@Free_2");
+        game.Wait(0.2);
+        EXPECT_EQ(Player().GetItemCount("UpgradeIronOre"), 10);
+    });
+}
+
+TEST_F(BattlePassScreenTest, OnTheDesktopThePremiumPassCannotBeBought) {
+    Launch([&] {
+        OpenFromTheMenu(0);
+        game.Tap("@BuyPremium");
+        game.Wait(0.5);
+        game.Tap("@PurchaseButton");
+        game.Wait(0.5);
+        EXPECT_FALSE(Player().battlePassPremium);
+        EXPECT_TRUE(Sees(Store::kUnavailableMessage));
+    });
+}
+
+TEST(BattlePassLabelsTest, AClaimToastNamesTheAmountOnce) {
+    BattlePassTier tier;
+    tier.freeReward = BattlePassReward{.displayName = "500 Gold", .rewardAmount = 500};
+    BattlePassClaimResult result;
+    result.rewardAmount = 1'000;
+    EXPECT_EQ(BattlePassController::BattlePassClaimRewardLabel(&tier, false, &result), "1,000 Gold");
+    tier.freeReward->displayName = "250";
+    result.rewardAmount = 250;
+    EXPECT_EQ(BattlePassController::BattlePassClaimRewardLabel(&tier, false, &result), "250");
+    tier.freeReward->displayName = "";
+    result.rewardAmount = 100;
+    EXPECT_EQ(BattlePassController::BattlePassClaimRewardLabel(&tier, false, &result), "100 Reward");
+    EXPECT_EQ(BattlePassController::BattlePassClaimRewardLabel(nullptr, false, nullptr), "Reward");
+    EXPECT_EQ(BattlePassController::BattlePassClaimFailureMessage(nullptr),
+              "Connection interrupted. Tap the reward again to resume.");
+}
+
+}  // namespace
+}  // namespace qv
