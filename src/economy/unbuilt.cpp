@@ -16,8 +16,6 @@ LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedPr
     return {{.errorCode = "reward_not_claimable", .errorMessage = "Event reward is not claimable"}};
 }
 
-bool ClaimDailyRewardInstant(PlayerProfile&, bool) { return false; }
-
 bool HasPendingReferralClaims() { return false; }
 bool TryGetPendingReferralHeroProjection(const PlayerProfile*, const std::vector<std::string>&, std::string&,
                                          std::string&, std::string&) {
@@ -27,9 +25,6 @@ int GetPendingLimitedProgressEventMask(std::string_view, std::string_view) { ret
 int GetPendingWeeklyArenaProgressTargetMask(std::string_view, std::string_view) { return 0; }
 bool HasPendingWeeklyArenaProgressClaims() { return false; }
 
-Task<bool> SettleDailyRewardAsync(GameServices*, std::shared_ptr<ClaimEntry>, int, std::string) {
-    return FromResult(false);
-}
 Task<bool> SettleDailyMarketGiftAsync(GameServices*, std::shared_ptr<ClaimEntry>, int, std::string) {
     return FromResult(false);
 }
