@@ -2,11 +2,14 @@
 // kill of the game.
 #include <fstream>
 
+#include "analytics/analytics_tracker.h"
 #include "app/game_services.h"
 #include "base/record.h"
 #include "core/profile/player_profile.h"
+#include "economy/gear_upgrade_manager.h"
 #include "economy/optimistic_claim_coordinator.h"
 #include "economy/optimistic_upgrade_coordinator.h"
+#include "platform/prefs.h"
 #include "service/store/store.h"
 #include "support/game_test.h"
 #include "support/service_process.h"
@@ -67,6 +70,28 @@ protected:
     }
 
     static PlayerProfile& Player() { return *GameServices::Player(); }
+    static const OwnedGearData& Helmet(const PlayerProfile& player) {
+        for (const OwnedGearData& piece : player.ownedGear) {
+            if (piece.slot == GearSlot::Helmet) return piece;
+        }
+        throw std::runtime_error("no helmet");
+    }
+    // What the helmet's first two levels cost.
+    static GearUpgradeManager::AggregateCost HelmetPrice(const PlayerProfile& player) {
+        OwnedGearData helmet = Helmet(player);
+        helmet.level = 0;
+        return GearUpgradeManager::GetAggregateCost(helmet, 2);
+    }
+    static int OreLeft(const PlayerProfile& player) {
+        int ore = kOre;
+        for (const GearUpgradeManager::MaterialRequirement& material : HelmetPrice(player).materials)
+            ore -= material.amount;
+        return ore;
+    }
+    static std::string UpgradeJournal() {
+        return Prefs::GetString("optimistic_upgrade_intents_v1_" +
+                                AnalyticsTracker::HashSensitiveTelemetryId("upgrade-intents:" + Player().playerId));
+    }
     void TapAndWait(const std::string& target, double seconds = 1) {
         game.Tap(target);
         game.Wait(seconds);
@@ -163,6 +188,45 @@ TEST_F(OnlineEconomy, AnAchievementClaimedAsTheServiceGoesIsGrantedOnceAfterAKil
     const PlayerProfile kept = StoredProfile();
     EXPECT_EQ(kept.gold, kGold + 5'000);
     EXPECT_TRUE(kept.IsMissionClaimed(kPathfinder));
+}
+
+TEST_F(OnlineEconomy, TwoGearTapsAsTheServiceGoesAreOneUpgradeGrantedOnceAfterAKill) {
+    PrepareOnTheService();
+    PlayOnline();
+    Launch(
+        [&] {
+            ToTheMenu();
+            game.Run("tap HEROES \n until-scene HeroCollection 5 \n wait 1");
+            TapAndWait("GEAR");
+            TapAndWait("@GearTabSlot_Helmet");
+            service.Kill();
+            // Two taps a tenth of a second apart are one request for two levels.
+            game.Run("tap \"+1 LEVEL\" \n wait 0.1 \n tap \"+1 LEVEL\" \n wait 5");
+            Shot("online_gear_upgrade_outage");
+            EXPECT_TRUE(Sees("LV.2"));
+            EXPECT_EQ(Helmet(Player()).level, 2);
+            EXPECT_EQ(Player().gold, kGold - HelmetPrice(Player()).goldCost);
+            const std::string journal = UpgradeJournal();
+            EXPECT_EQ(journal.find("requestId"), journal.rfind("requestId")) << journal;
+            EXPECT_NE(journal.find(R"("targetLevel":2)"), std::string::npos) << journal;
+        },
+        Ending::Kill);
+
+    service.Restart();
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        EXPECT_EQ(Helmet(Player()).level, 2);
+        game.Wait(20);
+        EXPECT_FALSE(OptimisticUpgradeCoordinator::HasPending());
+        EXPECT_EQ(Helmet(Player()).level, 2);
+        EXPECT_EQ(Player().gold, kGold - HelmetPrice(Player()).goldCost);
+    });
+    service.Kill();
+    const PlayerProfile kept = StoredProfile();
+    EXPECT_EQ(Helmet(kept).level, 2);
+    EXPECT_EQ(kept.gold, kGold - HelmetPrice(kept).goldCost);
+    EXPECT_EQ(kept.GetItemCount("UpgradeIronOre"), OreLeft(kept));
 }
 
 }  // namespace
