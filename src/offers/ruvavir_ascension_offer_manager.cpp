@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 #include "core/profile/player_profile.h"
+#include "offers/rules/sequential_offer_rules.h"
 #include "offers/welcome_offer_manager.h"
 
 namespace qv {
@@ -22,25 +23,17 @@ bool IsBelowTarget(const PlayerProfile& profile, std::string_view heroName) {
 bool Offer::IsValidHeroChoice(std::string_view heroName) { return WelcomeOfferManager::IsValidHeroChoice(heroName); }
 
 bool Offer::UsesFixedHeroContract(const PlayerProfile& profile) {
-    return !profile.welcomeHeroChoicePending && WelcomeOfferManager::IsFixedHero(profile.welcomeHeroChoiceHeroId);
+    return SequentialOfferRules::AscensionUsesFixedHeroContract(profile);
 }
 
-bool Offer::IsWelcomeResolved(const PlayerProfile& profile) {
-    if (profile.welcomeHeroChoicePending) return false;
-    if (WelcomeOfferManager::IsCurrentOfferPurchasedOrExpired(profile)) return true;
-    const std::string& hero = profile.welcomeHeroChoiceHeroId;
-    return profile.welcomeOfferPurchased &&
-           (hero.empty() || WelcomeOfferManager::IsFixedHero(hero) || IsValidHeroChoice(hero));
-}
+bool Offer::IsWelcomeResolved(const PlayerProfile& profile) { return SequentialOfferRules::AscensionIsWelcomeResolved(profile); }
 
 bool Offer::HasChoiceBelowTarget(const PlayerProfile& profile) {
-    if (OffersOnlyFixedHero(profile)) return IsBelowTarget(profile, WelcomeOfferManager::kFixedHero);
-    return AnyOf(WelcomeOfferManager::LegacyHeroChoices,
-                 [&](std::string_view hero) { return IsBelowTarget(profile, hero); });
+    return SequentialOfferRules::AscensionHasChoiceBelowTarget(profile);
 }
 
 bool Offer::HasSelectableHeroChoice(const PlayerProfile& profile) {
-    return profile.ruvavirAscensionHeroChoicePending || HasChoiceBelowTarget(profile);
+    return SequentialOfferRules::AscensionHasSelectableHeroChoice(profile);
 }
 
 bool Offer::CanSelectHero(const PlayerProfile& profile, std::string_view heroName) {

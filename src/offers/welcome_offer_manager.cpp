@@ -12,16 +12,12 @@
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
+#include "offers/rules/sequential_offer_rules.h"
 #include "offers/shop_item_data.h"
 #include "ui/common/hero_unlock_announcement.h"
 
 namespace qv {
 namespace {
-
-bool HasCurrentContract(const PlayerProfile& profile) {
-    return profile.welcomeOfferContractVersion == WelcomeOfferManager::kCurrentContractVersion &&
-           !profile.welcomeHeroChoicePending && WelcomeOfferManager::IsFixedHero(profile.welcomeHeroChoiceHeroId);
-}
 
 std::shared_ptr<ShopItemData> MakeChoicePresentation(const ShopItemData& offer) {
     auto copy = std::make_shared<ShopItemData>(offer);
@@ -40,19 +36,18 @@ std::shared_ptr<ShopItemData> MakeChoicePresentation(const ShopItemData& offer) 
 
 }  // namespace
 
-bool WelcomeOfferManager::IsValidHeroChoice(std::string_view heroName) { return Contains(LegacyHeroChoices, heroName); }
+bool WelcomeOfferManager::IsValidHeroChoice(std::string_view heroName) {
+    return SequentialOfferRules::IsValidHeroChoice(heroName);
+}
 
-bool WelcomeOfferManager::IsFixedHero(std::string_view heroName) { return heroName == kFixedHero; }
+bool WelcomeOfferManager::IsFixedHero(std::string_view heroName) { return SequentialOfferRules::IsFixedHero(heroName); }
 
 bool WelcomeOfferManager::HasExpiredCurrentOffer(const PlayerProfile& profile) {
-    if (profile.welcomeOfferPurchased || !HasCurrentContract(profile)) return false;
-    const auto start = DateTime::Parse(OrElse(profile.welcomeOfferV3StartUtc, profile.welcomeOfferStartUtc));
-    const std::optional<DateTime> now = profile.TryGetTrustedServerUtc();
-    return start && now && *now >= *start + PromoWindow;
+    return SequentialOfferRules::WelcomeHasExpiredCurrentOffer(profile, PromoWindow);
 }
 
 bool WelcomeOfferManager::IsCurrentOfferPurchasedOrExpired(const PlayerProfile& profile) {
-    return HasCurrentContract(profile) && (profile.welcomeOfferPurchased || HasExpiredCurrentOffer(profile));
+    return SequentialOfferRules::WelcomeIsCurrentOfferPurchasedOrExpired(profile, PromoWindow);
 }
 
 bool WelcomeOfferManager::IsEligible(const PlayerProfile& profile) {

@@ -1,6 +1,7 @@
 // The shop and the daily gem market as the service answers them: the prices, grants and boards of the offline game's
 // rules, refusals that change nothing, and granted requests answered again without granting twice.
 #include "core/definitions/hero_database.h"
+#include "core/records/offer_records.h"
 #include "core/records/shop_records.h"
 #include "function_fixture.h"
 #include "shop/rules/daily_market_rules.h"
@@ -132,6 +133,41 @@ TEST_F(ShopFunctionsTest, ARerollKeepsTheDayAndANewDayRefusesAnOldOffer) {
     EXPECT_EQ(late.errorCode, "market_refreshed");
     EXPECT_EQ(Profile().gems, 1'000 - DailyMarket::ManualMarketRefreshCostGems);
     EXPECT_FALSE(Profile().dailyMarketFreeRewardClaimed);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(ShopFunctionsTest, TheOffersOpenTheirWindowsOnTheServicesClockForThePlayersTheyAreFor) {
+    // A new account is not yet past its lessons.
+    EXPECT_EQ(CallFor<WelcomeOfferStateResult>("StartWelcomeOffer", Json::Object({{"welcomeChoiceVersion", 3}})).errorCode,
+              "not_eligible");
+    ChangeProfile([](PlayerProfile& profile) {
+        profile.tutorialComplete = true;
+        profile.playerLevel = 12;
+    });
+    const auto welcome =
+        CallFor<WelcomeOfferStateResult>("StartWelcomeOffer", Json::Object({{"welcomeChoiceVersion", 3}}));
+    ASSERT_TRUE(welcome.success) << welcome.errorCode;
+    EXPECT_EQ(welcome.choiceVersion, 3);
+    EXPECT_TRUE(welcome.promotionActive);
+    EXPECT_EQ(welcome.startUtc, now.ToIso());
+    EXPECT_EQ(Profile().welcomeOfferV3StartUtc, now.ToIso());
+
+    // The ascension follows once the welcome window is over.
+    const Json ascension = Json::Object({{"ruvavirAscensionChoiceVersion", 3}});
+    EXPECT_EQ(CallFor<RuvavirAscensionOfferStateResult>("StartRuvavirAscensionOffer", ascension).errorCode,
+              "not_eligible");
+    now = now + TimeSpan::FromHours(49);
+    EXPECT_EQ(CallFor<WelcomeOfferStateResult>("StartWelcomeOffer", Json::Object({{"welcomeChoiceVersion", 3}})).errorCode,
+              "offer_expired");
+    const auto opened = CallFor<RuvavirAscensionOfferStateResult>("StartRuvavirAscensionOffer", ascension);
+    ASSERT_TRUE(opened.success) << opened.errorCode;
+    EXPECT_EQ(opened.ruvavirAscensionHeroStarFloor, 4);
+    EXPECT_FALSE(Profile().ruvavirAscensionOfferStartUtc.empty());
 }
 
 }  // namespace
