@@ -65,7 +65,7 @@ void AssumeEveryScreenExists() { everyScreenExists = true; }
 bool CanIntroduce(Beat beat) {
     if (everyScreenExists) return true;
     if (beat == Beat::Roulette) return Templates::Exists("UI/RoulettePanel");
-    if (beat == Beat::Arena) return Scenes::Exists("Arena");
+    if (beat == Beat::Arena) return Scenes::Exists("QV_Arena_Pro");
     if (beat == Beat::Shop) return Scenes::Exists(SceneLoader::SCENE_SHOP);
     if (beat == Beat::RelicBoss) return Scenes::Exists(SceneLoader::SCENE_BOSSES);
     return true;

@@ -133,17 +133,11 @@ TEST_F(MainMenuTest, IntroductionsComeOneAtATimeAndOnlyForScreensThatExist) {
     GearOnboarding::NotifyUpgradePerformed();
     Prefs::SetBool("tut_legacy_chain", true);  // spares the wait for a second session
     profile->rouletteFreeSpinUsed = true;
-    OpenMenu(1.5);
-    if (!Scenes::Exists("Arena")) {
-        EXPECT_TRUE(TutorialPopup::IsShowingSequence("dungeon_play_pointer"));
-        TutorialPopup::Hide("completed");
-    }
-    DungeonOnboarding::MarkIntroDone();
-
-    OnboardingGate::AssumeEveryScreenExists();
+    // The arena's screen exists, so its introduction comes first, alone.
     TrackedEvents events;
     OpenMenu(1.5);
     EXPECT_TRUE(Sees("The ARENA just opened!"));
+    EXPECT_FALSE(TutorialPopup::IsShowingSequence("dungeon_play_pointer"));
     EXPECT_EQ(events.Count("onboarding_beat_started"), 1);
     Shot("pointer");
     Press("@Button_Play");

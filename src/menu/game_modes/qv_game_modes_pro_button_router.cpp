@@ -39,7 +39,7 @@ void QVGameModesProButtonRouter::Route() {
         }
         FactionTalentOnboarding::NotifyHubEntered();
     }
-    if (targetSceneName == "Arena") TutorialPopup::NotifyAction("arena_entered");
+    if (targetSceneName == "Arena" || targetSceneName == "QV_Arena_Pro") TutorialPopup::NotifyAction("arena_entered");
     RunOrWarn(fmt::format("[QVGameModesProButtonRouter] Could not load scene '{}'. ", targetSceneName), [this] {
         if (targetSceneName != SceneLoader::SCENE_STAGESELECT || SelectTargetChapter())
             SceneLoader::LoadScene(targetSceneName);

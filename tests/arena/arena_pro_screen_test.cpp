@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "arena/pro/qv_arena_pro_controller.h"
+#include "arena/pvp_context.h"
+#include "core/profile/player_profile.h"
+#include "engine/scene/scenes.h"
+#include "support/game_test.h"
+#include "support/offline_game.h"
+
+namespace qv {
+namespace {
+
+using Controller = QVArenaProController;
+
+TEST(ArenaProRules, TheTopPercentIsExact) {
+    const struct {
+        int rank, total, percent;
+    } cases[] = {{15, 100, 15}, {1, 1000, 1}, {1000, 1000, 100}, {7, 700, 1}, {101, 1000, 11}, {3, 2, 100}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Controller::TopPercent(c.rank, c.total), c.percent) << c.rank << "/" << c.total;
+    EXPECT_EQ(Controller::ComputeDifficulty(90, 100), ArenaController::Difficulty::Normal);
+    EXPECT_EQ(Controller::ComputeDifficulty(89, 100), ArenaController::Difficulty::Easy);
+    EXPECT_EQ(Controller::ComputeDifficulty(111, 100), ArenaController::Difficulty::Hard);
+    EXPECT_EQ(Controller::ComputeDifficulty(5000, 0), ArenaController::Difficulty::Normal);
+    EXPECT_EQ(Controller::TierIdForRank(0), "");
+    EXPECT_EQ(Controller::TierIdForRank(10), "top10");
+}
+
+class ArenaProScreen : public test::GameTest {
+protected:
+    void Open() {
+        game.Load("QV_Arena_Pro");
+        game.UntilText("CHALLENGERS", 5);
+        game.Wait(1);
+    }
+
+    test::OfflineGame offline;
+};
+
+TEST_F(ArenaProScreen, ShowsTheLadderAndLeadsToTheSquadOfAnAttack) {
+    Open();
+    EXPECT_TRUE(Sees("#120"));
+    EXPECT_TRUE(Sees("110 ranks to Top 10"));
+    EXPECT_TRUE(Sees("5/5 left"));
+    Shot("arena_pro");
+    game.Tap("ATTACK");
+    game.UntilScene("HeroSelect", 5);
+    EXPECT_TRUE(PvPContext::IsLadderMatch());
+}
+
+TEST_F(ArenaProScreen, TheTiersAndTheDefenceOpenFromIt) {
+    Open();
+    game.Tap("VIEW TIERS");
+    EXPECT_TRUE(Sees("ARENA REWARDS"));
+    EXPECT_TRUE(Sees("Ranks 4-10"));
+    Shot("arena_tiers");
+    game.Tap("CLOSE");
+    EXPECT_FALSE(Sees("ARENA REWARDS"));
+
+    game.Tap("EDIT");
+    EXPECT_TRUE(Sees("Defense Team"));
+    game.Tap("SAVE TEAM");
+    EXPECT_TRUE(Sees("Pick exactly 3 heroes for defense!"));
+    for (const char* hero : {"@Hero_Ada_01", "@Hero_Bran_01", "@Hero_Cael_01"}) game.Tap(hero);
+    EXPECT_TRUE(Sees("3 / 3 SELECTED"));
+    Shot("arena_defense");
+    game.Tap("SAVE TEAM");
+    game.UntilText("Defense team saved!", 5);
+    EXPECT_EQ(offline.profile->pvpDefenseTeam, (std::vector<std::string>{"Ada_01", "Bran_01", "Cael_01"}));
+}
+
+}  // namespace
+}  // namespace qv
