@@ -19,6 +19,7 @@
 #include "engine/scene/scenes.h"
 #include "guild/service/guild_manager.h"
 #include "guild/service/offline/local_guild_backend.h"
+#include "guild/service/trusted_play_fab_guild_backend.h"
 #include "platform/server_address.h"
 #include "platform/service_client.h"
 #include "raid/raid_manager.h"
@@ -50,7 +51,7 @@ void GameServices::EnsureBackendServices() {
         _backend = wantsOffline ? std::make_shared<LocalMockBackend>() : PlayFabBackend::Create();
     }
     if (IsOffline()) GuildManager::SetBackend(std::make_shared<LocalGuildBackend>());
-    if (!wantsOffline) PlayFabBackend::InstallGuildBackend();
+    if (!wantsOffline) GuildManager::SetBackend(std::make_shared<TrustedPlayFabGuildBackend>());
     RaidManager::InstallBackend();
 }
 

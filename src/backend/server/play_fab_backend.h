@@ -82,7 +82,6 @@ public:
 
     // The real server client when a server is configured (ServiceUrl), else null.
     static std::shared_ptr<IBackendService> Create();
-    static void InstallGuildBackend();
 
     PlayFabBackend();
     ~PlayFabBackend() override;
