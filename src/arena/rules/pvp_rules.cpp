@@ -12,6 +12,7 @@ bool PvPRules::ResetDailyAttacksIfNewDay(PlayerProfile& profile, DateTime utcNow
     const DateTime today = utcNow.Date();
     if (DateTime::Parse(profile.pvpLastAttackResetUtc).value_or(DateTime::Min()) >= today) return false;
     profile.pvpDailyAttacks = MAX_DAILY_ATTACKS;
+    profile.arenaRefillsToday = 0;
     profile.pvpLastAttackResetUtc = today.ToIso();
     return true;
 }

@@ -18,7 +18,8 @@ public:
     static constexpr int MAX_DAILY_ATTACKS = 5;
     static constexpr int RATING_K_FACTOR = 32;
 
-    // A new UTC day restores the attacks. True when it did; the caller saves.
+    // A new UTC day restores the attacks, and the refills of attacks that may be bought. True when it did; the caller
+    // saves.
     static bool ResetDailyAttacksIfNewDay(PlayerProfile& profile, DateTime utcNow);
     static int RatingDelta(int rating, int opponentRating, bool won);
 
