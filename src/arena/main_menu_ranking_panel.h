@@ -1,15 +1,75 @@
-// The rankings overlay.
+// The rankings overlay: the top ten of the arena ladder, of monster kills and of boss kill points, chosen by tabs,
+// over whatever screen opened it.
 #pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene_file/component_type.h"
+#include "engine/ui/widget.h"
 
 namespace qv {
 
-class MainMenuRankingPanel {
+class IBackendService;
+struct LadderEntry;
+struct LadderPage;
+struct PlayerProfile;
+
+class MainMenuRankingPanel : public Component {
 public:
+    enum class RankingCategory { Attack = 0, MonsterKills = 1, BossKills = 2 };
+
+    static constexpr int TopCount = 10;
+
     static void Show();
-    // Open on the board of one weekly event.
+    // Open on the board of one weekly event; until those boards are here, on the arena's.
     static void ShowArenaEvent();
     static void ShowBossEvent();
     static void ShowRelicEvent();
+    static bool IsOpen();
+
+    void SelectCategory(RankingCategory category, bool forceRefresh);
+    void Refresh(bool showLoading);
+    void Close();
+
+    // "#5", or the unranked mark for a player without a rank.
+    static std::string RankText(int rank);
+    static std::string ScoreText(RankingCategory category, int score);
+    static std::string NameOf(const LadderEntry& entry);
+
+private:
+    struct Context {
+        std::shared_ptr<IBackendService> backend;
+        std::shared_ptr<PlayerProfile> profile;
+        std::string playerId;
+        int64_t accountGeneration = 0;
+        bool IsCurrent() const;
+    };
+
+    void OnDestroy() override;
+    void Build();
+    void BuildTabs(Widget menu);
+    void UpdateTabVisuals();
+    Task<> RefreshLoop();
+    Task<> RefreshPass(int token, RankingCategory category, bool showLoading);
+    Task<std::optional<LadderPage>> LoadPage(Context context, RankingCategory category);
+    void ApplyPage(const LadderPage& page);
+    void ClearRows();
+    void SetStatus(const std::string& text);
+    void FillRow(Widget row, const LadderEntry& entry, bool ownRow);
+    void AddDefenseTeam(Widget row, const LadderEntry& entry);
+
+    Widget _content;
+    Widget _status;
+    Widget _selfRow;
+    std::vector<std::pair<RankingCategory, Widget>> _tabs;
+    RankingCategory _selectedCategory = RankingCategory::Attack;
+    bool _loading = false;
+    bool _refreshQueued = false;
+    bool _queuedShowLoading = false;
+    int _refreshSerial = 0;
+    bool _rankingStatsSyncAttempted = false;
+    std::string _rankingStatsSyncOwner;
 };
 
 }  // namespace qv

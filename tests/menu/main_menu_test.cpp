@@ -1,3 +1,4 @@
+#include "arena/main_menu_ranking_panel.h"
 #include "base/clock.h"
 #include "core/definitions/hero_database.h"
 #include "core/records/shop_records.h"
@@ -34,7 +35,13 @@ TEST_F(MainMenuTest, EveryButtonOpensItsScreenOrSaysThatThereIsNone) {
         EXPECT_EQ(Scenes::ActiveName(), scene);
     }
     OpenMenu();
-    for (const char* label : {"Ranking", "Community", "Invite", "GUILD"}) {
+    // The rankings are an overlay over the menu.
+    Press("Ranking");
+    EXPECT_TRUE(MainMenuRankingPanel::IsOpen());
+    EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
+    Press("@Button_Back");
+    EXPECT_FALSE(MainMenuRankingPanel::IsOpen());
+    for (const char* label : {"Community", "Invite", "GUILD"}) {
         Toast::Show("Something else");
         Press(label);
         EXPECT_TRUE(Sees("This is not in the game yet.")) << label;

@@ -1,0 +1,271 @@
+#include "arena/main_menu_ranking_panel.h"
+
+#include "app/game_services.h"
+#include "arena/ladder_manager.h"
+#include "backend/backend_service.h"
+#include "backend/server_session.h"
+#include "base/format.h"
+#include "base/log.h"
+#include "base/strings.h"
+#include "core/definitions/hero_database.h"
+#include "core/enums.h"
+#include "core/profile/player_profile.h"
+#include "core/records/arena_records.h"
+#include "engine/assets/assets.h"
+#include "engine/ui/ui.h"
+#include "ui/common/back_key.h"
+
+namespace qv {
+namespace {
+
+using Category = MainMenuRankingPanel::RankingCategory;
+
+constexpr Color kTabSelected{1, 0.86f, 0.42f, 1};
+constexpr Color kTabNormal{0.88f, 0.82f, 0.92f, 1};
+constexpr const char* kUnavailable = "Ranking unavailable - tap the selected tab to retry";
+constexpr const char* kUnrankedMark = "—";
+
+MainMenuRankingPanel* active = nullptr;
+
+int64_t AccountGenerationOf(const std::shared_ptr<IBackendService>& backend) {
+    const std::shared_ptr<IServerSession> server = GameServices::Server();
+    return server && !backend->IsOffline() ? server->AccountGeneration() : 0;
+}
+
+}  // namespace
+
+QV_COMPONENT(MainMenuRankingPanel);
+
+bool MainMenuRankingPanel::IsOpen() { return active != nullptr; }
+
+void MainMenuRankingPanel::Show() {
+    if (active) {
+        Widget(active).ToFront();
+        active->SelectCategory(Category::Attack, true);
+        return;
+    }
+    Widget root = Widget::Overlay("MainMenuRankingPanel", 5650);
+    root->KeepAcrossScenes();
+    active = &root.With<MainMenuRankingPanel>();
+    active->Build();
+    active->Refresh(true);
+}
+
+void MainMenuRankingPanel::ShowArenaEvent() { Show(); }
+void MainMenuRankingPanel::ShowBossEvent() { Show(); }
+void MainMenuRankingPanel::ShowRelicEvent() { Show(); }
+
+void MainMenuRankingPanel::OnDestroy() {
+    if (active == this) active = nullptr;
+}
+
+void MainMenuRankingPanel::Close() {
+    if (active == this) active = nullptr;
+    Widget(this).Destroy();
+}
+
+void MainMenuRankingPanel::Build() {
+    Widget root(this);
+    Widget panel = root.AddTemplate("RankingPanel").Stretch();
+    BackKey::Join(panel, [this] { Close(); });
+    panel["TopBar/ResourceBar"].Active(false);
+    panel["TopBar/Button_Back"].With<Button>().OnClick().Subscribe(Owner(this), [this] { Close(); });
+    panel["TopBar/Button_Home"].With<Button>().OnClick().Subscribe(Owner(this), [this] { Close(); });
+    panel["TopBar/Button_Back/Text_Title"].SetText("Ranking");
+    _selfRow = panel["Board/ListMe"];
+    _selfRow.Active(false);
+    _content = panel["Board/Scroll/Viewport/Content"];
+    _status = _content.Add("StatusText")
+                  .Preferred({1300, 76})
+                  .Text("Loading...", {.size = 30, .bold = true, .color = {0.86f, 0.82f, 0.92f, 1}, .minSize = 16});
+    BuildTabs(panel["TabMenu"]);
+}
+
+void MainMenuRankingPanel::BuildTabs(Widget menu) {
+    const std::pair<Category, const char*> tabs[] = {
+        {Category::Attack, "ARENA"}, {Category::MonsterKills, "MONSTER KILLS"}, {Category::BossKills, "BOSS POINTS"}};
+    const char* icons[] = {"icon/swords", "icon/skull", "icon/boss"};
+    for (size_t index = 0; index < std::size(tabs); ++index) {
+        const auto [category, label] = tabs[index];
+        Widget tab = menu.AddTemplate("RankingTab").Named("Tab");
+        tab["Label"].SetText(label);
+        tab["Icon"].With<Image>().SetSprite(icons[index]);
+        tab.With<Button>().OnClick().Subscribe(Owner(this), [this, category] { SelectCategory(category, false); });
+        _tabs.emplace_back(category, tab);
+    }
+    UpdateTabVisuals();
+}
+
+void MainMenuRankingPanel::UpdateTabVisuals() {
+    for (const auto& [category, tab] : _tabs) {
+        const bool selected = category == _selectedCategory;
+        Text& label = tab["Label"].With<Text>();
+        label.SetColor(selected ? kTabSelected : kTabNormal);
+        label.Edit().bold = selected;
+        tab["TabFocusLine"].Active(selected);
+    }
+}
+
+void MainMenuRankingPanel::SelectCategory(RankingCategory category, bool forceRefresh) {
+    if (category == _selectedCategory && !forceRefresh && _loading) {
+        SetStatus("Loading...");
+        return;
+    }
+    _selectedCategory = category;
+    UpdateTabVisuals();
+    Refresh(true);
+}
+
+void MainMenuRankingPanel::Refresh(bool showLoading) {
+    if (!_content) return;
+    _refreshQueued = true;
+    ++_refreshSerial;
+    _queuedShowLoading = _queuedShowLoading || showLoading;
+    if (showLoading) {
+        ClearRows();
+        SetStatus("Loading...");
+        _selfRow.Active(false);
+    }
+    if (!_loading) RefreshLoop();
+}
+
+Task<> MainMenuRankingPanel::RefreshLoop() {
+    if (_loading) co_return;
+    _loading = true;
+    while (IsAlive() && _content && _refreshQueued) {
+        const bool showLoading = _queuedShowLoading;
+        _refreshQueued = _queuedShowLoading = false;
+        const int token = _refreshSerial;
+        try {
+            co_await RefreshPass(token, _selectedCategory, showLoading);
+        } catch (const std::exception& fault) {
+            Log::Warning("[Ranking] Refresh failed safely: {}", fault.what());
+            if (IsAlive() && token == _refreshSerial) SetStatus(kUnavailable);
+        }
+    }
+    if (IsAlive()) _loading = false;
+}
+
+bool MainMenuRankingPanel::Context::IsCurrent() const {
+    return backend && backend == GameServices::ActiveBackend() && profile == GameServices::Player() &&
+           backend->PlayerId() == playerId && profile->playerId == playerId &&
+           AccountGenerationOf(backend) == accountGeneration;
+}
+
+Task<> MainMenuRankingPanel::RefreshPass(int token, RankingCategory category, bool showLoading) {
+    Context context{GameServices::ActiveBackend(), GameServices::Player()};
+    if (context.backend && context.profile) {
+        context.playerId = context.backend->PlayerId();
+        context.accountGeneration = AccountGenerationOf(context.backend);
+    }
+    if (context.playerId.empty() || context.playerId != context.profile->playerId) {
+        if (token == _refreshSerial) SetStatus(kUnavailable);
+        co_return;
+    }
+    const std::optional<LadderPage> page = co_await LoadPage(context, category);
+    if (!IsAlive() || !_content || token != _refreshSerial || !context.IsCurrent()) co_return;
+    if (page && page->success) {
+        ApplyPage(*page);
+    } else {
+        SetStatus(kUnavailable);
+    }
+    (void)showLoading;
+}
+
+Task<std::optional<LadderPage>> MainMenuRankingPanel::LoadPage(Context context, RankingCategory category) {
+    if (category == Category::Attack) co_return co_await LadderManager::GetPage(1, TopCount);
+    const std::string owner = fmt::format("{}:{}", context.playerId, context.accountGeneration);
+    if (owner != _rankingStatsSyncOwner) {
+        _rankingStatsSyncOwner = owner;
+        _rankingStatsSyncAttempted = false;
+    }
+    if (!context.backend->IsOffline() && !_rankingStatsSyncAttempted) {
+        _rankingStatsSyncAttempted = true;
+        const bool synced = co_await context.backend->SubmitRankingStats(0, 0);
+        if (!context.IsCurrent()) co_return std::nullopt;
+        if (!synced) _rankingStatsSyncAttempted = false;
+    }
+    const RankingStatKind kind =
+        category == Category::BossKills ? RankingStatKind::BossKillPoints : RankingStatKind::MonsterKills;
+    co_return co_await context.backend->GetRankingStatPage(kind, 1, TopCount);
+}
+
+void MainMenuRankingPanel::ClearRows() {
+    for (Node* child : _content->Children()) {
+        if (child != _status.Get()) Widget(child).Destroy();
+    }
+}
+
+void MainMenuRankingPanel::SetStatus(const std::string& text) {
+    _status.SetText(text);
+    _status.Active(!text.empty());
+}
+
+void MainMenuRankingPanel::ApplyPage(const LadderPage& page) {
+    ClearRows();
+    SetStatus("");
+    const std::shared_ptr<LadderEntry>& you = page.youEntry;
+    const bool listed =
+        you && std::ranges::any_of(page.entries, [&](const auto& entry) {
+            return entry && (entry->isYou || (!entry->playerId.empty() && entry->playerId == you->playerId));
+        });
+    _selfRow.Active(you && !listed);
+    if (you && !listed) FillRow(_selfRow, *you, true);
+    int rows = 0;
+    for (const std::shared_ptr<LadderEntry>& entry : page.entries) {
+        if (!entry || rows >= TopCount) continue;
+        Widget row = _content.AddTemplate("RankingRow").Named(fmt::format("RankRow_{}", entry->rank));
+        FillRow(row, *entry, false);
+        ++rows;
+    }
+    if (rows == 0) SetStatus("No ranked players yet");
+}
+
+std::string MainMenuRankingPanel::RankText(int rank) { return rank >= 1 ? std::to_string(rank) : kUnrankedMark; }
+
+std::string MainMenuRankingPanel::ScoreText(RankingCategory category, int score) {
+    const char* unit = category == Category::Attack ? " PWR" : category == Category::MonsterKills ? " KILLS" : " PTS";
+    return Grouped(std::max(0, score)) + unit;
+}
+
+std::string MainMenuRankingPanel::NameOf(const LadderEntry& entry) {
+    const std::string trimmed = Trim(entry.displayName);
+    std::string name = !trimmed.empty() && trimmed != "Player" && trimmed != "Hero" ? trimmed
+                       : entry.rank > 0 ? fmt::format("Player #{}", entry.rank)
+                                        : "Player";
+    if (entry.isYou && name.find("You") == std::string::npos) name += " (You)";
+    return name;
+}
+
+void MainMenuRankingPanel::FillRow(Widget row, const LadderEntry& entry, bool ownRow) {
+    // An unranked player is shown as such, never as the first.
+    const bool ranked = entry.rank >= 1;
+    row["Text_Rank"].SetText(RankText(entry.rank));
+    row["Text_Rank"].Active(!ranked || entry.rank > 3 || ownRow);
+    const char* medals[] = {"Icon_Medal_Gold", "Icon_Medal_Silver", "Icon_Medal_Bronze"};
+    for (int place = 1; place <= 3; ++place) row[medals[place - 1]].Active(!ownRow && entry.rank == place);
+    row["Text_Name"].SetText(NameOf(entry));
+    row["Text_Score"].SetText(ScoreText(_selectedCategory, entry.teamPower >= 1 ? entry.teamPower : entry.rating));
+    if (Widget team = row.Find("DefenseTeam")) team.Destroy();
+    if (_selectedCategory == Category::Attack) AddDefenseTeam(row, entry);
+}
+
+void MainMenuRankingPanel::AddDefenseTeam(Widget row, const LadderEntry& entry) {
+    Widget team = row.Add("DefenseTeam").Right({320, 126}, {-430, 0});
+    for (size_t index = 0; index < 3; ++index) {
+        const std::string heroId = index < entry.defenseHeroIds.size() ? entry.defenseHeroIds[index] : "";
+        const int level = index < entry.defenseHeroLevels.size() ? entry.defenseHeroLevels[index] : 0;
+        const HeroData* hero = heroId.empty() ? nullptr : HeroDatabase::GetById(heroId);
+        Widget slot = team.Add(fmt::format("HeroSlot_{}", index))
+                          .Left({96, 126}, {48.0f + 108 * index - 48, 0})
+                          .Sliced(hero ? "ui/slot_rare" : "ui/slot_empty")
+                          .CatchTaps(false);
+        if (hero && !hero->portrait.empty()) slot.Add("Portrait").Stretch(8).Image(Assets::LoadSprite(hero->portrait));
+        if (level >= 1) {
+            slot.Add("Level").AlongBottom(20, 1, 2).Text(
+                fmt::format("LV {}", level), {.size = 12, .bold = true, .color = {1, 0.88f, 0.35f, 1}, .minSize = 8});
+        }
+    }
+}
+
+}  // namespace qv
