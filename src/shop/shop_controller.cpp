@@ -25,6 +25,7 @@
 #include "shop/rules/shop_catalogue.h"
 #include "shop/shop_item_card.h"
 #include "tutorial/shop_onboarding.h"
+#include "ui/common/resource_bar.h"
 
 namespace qv {
 
@@ -72,6 +73,12 @@ void ShopController::OnFirstFrame() {
     }
     for (const Ref<Button>& button : {backButton, homeButton}) {
         if (button) button->SetHandler(this, &ShopController::OnBack);
+    }
+    // In the shop the counters' plus buttons lead to their own tabs.
+    const std::pair<Ref<Text>, ShopCategory> counters[] = {{goldText, ShopCategory::Gold}, {gemText, ShopCategory::Gem}};
+    for (const auto& [counter, tab] : counters) {
+        const Ref<Button> plus = counter ? ResourceBar::FindAddButtonFor(Widget(counter).Parent(), Widget(this)) : nullptr;
+        if (plus) plus->SetHandler(this, [this, tab] { SetTab(tab); });
     }
     const std::optional<ShopCategory> requested = std::exchange(_requestedTabOnNextLoad, std::nullopt);
     const bool beat = ShopOnboarding::IsPending();

@@ -67,6 +67,20 @@ TEST_F(ShopJourney, GoldTheMarketAndAChestArePaidForOnceAndSurviveAKill) {
     });
 }
 
+TEST_F(ShopJourney, TheResourceBarsPlusOpensTheShopOnItsCurrency) {
+    PrepareBuyer();
+    FromTheMenu([&] {
+        game.Run("tap @Gem/Button_Add \n until-scene Shop 5 \n wait 1");
+        EXPECT_TRUE(Sees("Pile of Gems"));
+        game.Run("tap @BackButton \n until-scene MainMenu 5 \n wait 2");
+        game.Run("tap @Coin/Button_Add \n until-scene Shop 5 \n wait 1");
+        EXPECT_TRUE(Sees("Pouch of Gold"));
+        // The shop's own counters lead to its own tabs.
+        game.Run("tap @Gems/Button_Add \n wait 1");
+        EXPECT_TRUE(Sees("Pile of Gems"));
+    });
+}
+
 TEST_F(ShopJourney, APurchaseForRealMoneyIsRefusedOnTheDesktopAndChargesNothing) {
     PrepareBuyer();
     FromTheMenu([&] {
