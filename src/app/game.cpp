@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "engine/scene/scenes.h"
 #include "menu/energy_notification_manager.h"
+#include "shop/gem_pass_menu_entry.h"
 #include "tutorial/tutorial_director.h"
 #include "tutorial/tutorial_popup.h"
 #include "ui/common/hero_unlock_announcement.h"
@@ -29,6 +30,7 @@ constexpr void (*kStartupHooks[])() = {
     TutorialDirector::AutoBootstrap,
     UIImmediateFeedback::EnsureInstalled,
     HeroUnlockAnnouncement::Install,
+    GemPassMenuEntryVisibility::Hook,
 };
 
 }  // namespace

@@ -33,9 +33,8 @@ constexpr Color Gold{0.937f, 0.76f, 0.31f, 1}, GoldSoft{0.937f, 0.76f, 0.31f, 0.
 constexpr Color MutedText{0.68f, 0.63f, 0.8f, 1};
 constexpr float FadeSeconds = 0.18f;
 
-// Opaque at the top and clear at the bottom, so that a gradient fades from its top colour into the row's own.
 Sprite GradientSprite() {
-    static const Sprite sprite = Sprite::Generate(1, 64, [](int, int y) { return Color{1, 1, 1, y / 63.0f}; });
+    static const Sprite sprite = Sprite::Generate(1, 64, [](int, int y) { return GemPassScreen::GradientPixel(y); });
     return sprite;
 }
 
@@ -106,6 +105,8 @@ void BuildSlot(Widget parent, int day, int daily, const std::string& gemSprite, 
 }
 
 }  // namespace
+
+Color GemPassScreen::GradientPixel(int row) { return {1, 1, 1, std::clamp(row, 0, 63) / 63.0f}; }
 
 std::string GemPassScreen::TodayUtc() { return Clock::UtcNow().DayKey(); }
 

@@ -35,6 +35,9 @@ public:
     static std::string LoadGemSprite();
 
     static Widget BuildCore(int granted, int remaining, int daily, bool grantedToday, bool preview);
+    // A row of the ramp that a gradient lays over its base colour: white, opaque at the top (row 63) and clear at the
+    // bottom, so that a tinted gradient fades into the colour beneath it rather than into black.
+    static Color GradientPixel(int row);
 
 private:
     void Update() override;

@@ -70,6 +70,7 @@ TEST_F(ShopJourney, GoldTheMarketAndAChestArePaidForOnceAndSurviveAKill) {
 TEST_F(ShopJourney, TheResourceBarsPlusOpensTheShopOnItsCurrency) {
     PrepareBuyer();
     FromTheMenu([&] {
+        EXPECT_FALSE(Sees("GEMS"));  // no gem pass runs
         game.Run("tap @Gem/Button_Add \n until-scene Shop 5 \n wait 1");
         EXPECT_TRUE(Sees("Pile of Gems"));
         game.Run("tap @BackButton \n until-scene MainMenu 5 \n wait 2");
@@ -79,6 +80,23 @@ TEST_F(ShopJourney, TheResourceBarsPlusOpensTheShopOnItsCurrency) {
         game.Run("tap @Gems/Button_Add \n wait 1");
         EXPECT_TRUE(Sees("Pile of Gems"));
     });
+}
+
+TEST_F(ShopJourney, ARunningGemPassHasItsEntryOnTheMenuAndPaysOnceADay) {
+    Prepare(10, [](PlayerProfile& player) {
+        player.gems = kGems;
+        player.gemPackRemainingPortions = 27;
+        player.gemPackDailyAmount = 30;
+        player.gemPackRunGranted = 3;
+    });
+    FromTheMenu([&] {
+        Shot("menu_gem_pass");
+        TapAndWait("GEMS");
+        EXPECT_TRUE(Sees("4 / 30"));  // today's portion was paid on arrival
+        EXPECT_TRUE(Sees("NEXT LOGIN"));
+        Shot("gem_pass_from_menu");
+    });
+    FromTheMenu([&] { EXPECT_EQ(Player().gems, kGems + 30); });
 }
 
 TEST_F(ShopJourney, APurchaseForRealMoneyIsRefusedOnTheDesktopAndChargesNothing) {
