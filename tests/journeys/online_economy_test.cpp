@@ -229,5 +229,37 @@ TEST_F(OnlineEconomy, TwoGearTapsAsTheServiceGoesAreOneUpgradeGrantedOnceAfterAK
     EXPECT_EQ(kept.GetItemCount("UpgradeIronOre"), OreLeft(kept));
 }
 
+TEST_F(OnlineEconomy, AHeroLevelBoughtAsTheServiceGoesIsShownThroughAKillAndPaidOnce) {
+    PrepareOnTheService();
+    PlayOnline();
+    Launch(
+        [&] {
+            ToTheMenu();
+            game.Run("tap HEROES \n until-scene HeroCollection 5 \n wait 1");
+            EXPECT_TRUE(Sees("LEVEL UP\n100 GOLD"));
+            service.Kill();
+            game.Run("tap \"LEVEL UP\" \n wait 5");
+            Shot("online_hero_level_outage");
+            EXPECT_EQ(Player().ownedHeroes.at(0).level, 2);
+            EXPECT_EQ(Player().gold, kGold - 100);
+        },
+        Ending::Kill);
+
+    service.Restart();
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        EXPECT_EQ(Player().ownedHeroes.at(0).level, 2);
+        game.Wait(20);
+        EXPECT_FALSE(OptimisticUpgradeCoordinator::HasPending());
+        EXPECT_EQ(Player().ownedHeroes.at(0).level, 2);
+        EXPECT_EQ(Player().gold, kGold - 100);
+    });
+    service.Kill();
+    const PlayerProfile kept = StoredProfile();
+    EXPECT_EQ(kept.ownedHeroes.at(0).level, 2);
+    EXPECT_EQ(kept.gold, kGold - 100);
+}
+
 }  // namespace
 }  // namespace qv
