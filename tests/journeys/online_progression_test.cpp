@@ -1,0 +1,129 @@
+// Online, the battle pass and the login tracks as the service that the test starts has them: a tier claimed as the
+// service goes is shown through a kill and granted once; a new account's login rewards wait for its first day.
+#include <fstream>
+
+#include "app/game_services.h"
+#include "base/record.h"
+#include "core/profile/player_profile.h"
+#include "economy/optimistic_claim_coordinator.h"
+#include "progression/battle_pass_xp_tracker.h"
+#include "service/store/store.h"
+#include "support/game_test.h"
+#include "support/service_process.h"
+#include "support/temp_folder.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+namespace {
+
+class OnlineProgression : public test::GameTest {
+protected:
+    static constexpr int64_t kGold = 20'000;
+
+    void PlayOnline() { std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service.Url() << '\n'; }
+    std::string PlayerId() const {
+        std::string id;
+        std::ifstream(DataPath() + "/player-id") >> id;
+        return id;
+    }
+    // A new account on the service, made a player past the first chapter's start, with pass experience for two tiers.
+    void PrepareOnTheService() {
+        PlayOnline();
+        Launch([&] {
+            Boot();
+            game.UntilScene("Battle");
+            std::ofstream(DataPath() + "/player-id") << GameServices::SignedInPlayerId();
+        });
+        service.Kill();
+        ChangeStoredProfile([](PlayerProfile& player) {
+            player.tutorialComplete = true;
+            player.tutorialStep = TutorialState::STEP_COMPLETE;
+            player.playerLevel = 30;
+            for (int stage = 1; stage <= 7; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+            player.gold = kGold;
+            player.battlePassSeasonId = "season_1";
+            player.battlePassXp = 250;
+        });
+        service.Restart();
+    }
+    PlayerProfile StoredProfile() {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        const auto record = store->BeginRead()->LoadProfile(PlayerId());
+        return record ? FromJsonText<PlayerProfile>(record->recordJson).value_or(PlayerProfile{}) : PlayerProfile{};
+    }
+    void ChangeStoredProfile(const std::function<void(PlayerProfile&)>& change) {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        auto transaction = store->BeginForPlayer(PlayerId());
+        PlayerProfile player = FromJsonText<PlayerProfile>(transaction->LoadProfile(PlayerId())->recordJson).value();
+        change(player);
+        ++player.progressionRevision;
+        transaction->SaveProfile(PlayerId(), {player.progressionRevision, ToJsonText(player)});
+        transaction->Commit();
+    }
+    static PlayerProfile& Player() { return *GameServices::Player(); }
+    void ToTheMenu() {
+        Boot();
+        game.UntilScene("MainMenu");
+        game.Wait(2);
+    }
+    void IntoThePass() { game.Run("tap \"BATTLE PASS\" \n until-scene BattlePass 5 \n wait 2"); }
+
+    TempFolder serviceFolder;
+    test::ServiceProcess service{{serviceFolder.Path()}};
+};
+
+TEST_F(OnlineProgression, ATierClaimedAsTheServiceGoesIsShownThroughAKillAndGrantedOnce) {
+    PrepareOnTheService();
+    PlayOnline();
+    Launch(
+        [&] {
+            ToTheMenu();
+            IntoThePass();
+            // The pass as the service has it: its season, the player's experience and its daily cap.
+            EXPECT_EQ(BattlePassXpTracker::AuthorityStatus(), BattlePassAuthorityStatus::Ready);
+            EXPECT_TRUE(Sees("250 / 3000"));
+            EXPECT_TRUE(Sees("Today : 0 / 120 Pass XP"));
+            Shot("online_battle_pass");
+            service.Kill();
+            game.Run("tap @Free_1 \n wait 3");
+            EXPECT_TRUE(Sees("Claimed: 1,000 Gold"));
+            EXPECT_TRUE(Player().IsFreeTierClaimed(1));
+            EXPECT_EQ(Player().gold, kGold + 1'000);
+            EXPECT_TRUE(OptimisticClaimCoordinator::HasPendingClaims());
+        },
+        Ending::Kill);
+
+    service.Restart();
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        game.Wait(20);
+        EXPECT_FALSE(OptimisticClaimCoordinator::HasPendingClaims());
+        EXPECT_EQ(Player().gold, kGold + 1'000);
+        IntoThePass();
+        EXPECT_TRUE(Player().IsFreeTierClaimed(1));
+        // Claimed again, the tier is refused on the device and nothing more is paid.
+        game.Run("tap @Free_1 \n wait 1 \n tap @Free_2 \n wait 5");
+        EXPECT_EQ(Player().gold, kGold + 1'000);
+        EXPECT_EQ(Player().GetItemCount("UpgradeIronOre"), 10);
+    });
+    service.Kill();
+    const PlayerProfile kept = StoredProfile();
+    EXPECT_EQ(kept.gold, kGold + 1'000);
+    EXPECT_TRUE(kept.IsFreeTierClaimed(1));
+    EXPECT_TRUE(kept.IsFreeTierClaimed(2));
+    EXPECT_EQ(kept.GetItemCount("UpgradeIronOre"), 10);
+}
+
+TEST_F(OnlineProgression, ANewAccountsLoginRewardsWaitForItsFirstDay) {
+    PrepareOnTheService();
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        EXPECT_FALSE(game.Sees("7-Day Login Rewards"));
+        game.Run("tap Reward \n until-text \"Daily login rewards unlock after your first 24 hours.\" 5");
+    });
+}
+
+}  // namespace
+}  // namespace qv
