@@ -18,6 +18,8 @@ void LaterJourney::Prepare(int storyStages, const std::function<void(PlayerProfi
         player.tutorialComplete = true;
         player.tutorialStep = TutorialState::STEP_COMPLETE;
         player.playerLevel = 100;
+        // A veteran took the Orrery's free first spin long ago, so its introduction does not come first.
+        player.rouletteFreeSpinUsed = true;
         for (int i = 0; i < storyStages; ++i) {
             player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
         }
