@@ -65,8 +65,9 @@ TEST_F(LaterJourney, AHardStageHasItsOwnPricePayAndStarsAndCanThenBeSwept) {
 }
 
 TEST_F(LaterJourney, TheDungeonLessonLeadsIntoTheCryptWhoseStagesAreFreeOnceAWeek) {
-    // Far enough for the second dungeon too, which must not draw the lesson away.
-    Prepare(90);
+    // Far enough for the second dungeon too, which must not draw the lesson away; past the faction lessons, which a
+    // veteran this far would otherwise be given first.
+    Prepare(90, [](PlayerProfile& player) { player.heroTalentLevels.push_back({"Archer_01", "offense", 1, 1}); });
     FromTheMenu([&] {
         EXPECT_TRUE(Sees("CRYPT OF THE DEEPHOLDS is open"));
         EnterMode("Dungeons");
