@@ -1,0 +1,49 @@
+// The arena by taps from the main menu: the hub leads to the ladder, an attack is won against the generated ladder and
+// climbs it, and a kill afterwards keeps the new rank, the attempt spent and the win, each once.
+#include "app/game_services.h"
+#include "core/profile/player_profile.h"
+#include "journeys/later_journey.h"
+
+namespace qv {
+namespace {
+
+using ArenaJourney = LaterJourney;
+
+TEST_F(ArenaJourney, AWinClimbsTheLadderOnceAndSurvivesAKill) {
+    Prepare(20);
+    // The third challenger, rank 117, is the one an attack from the bottom may take by a swap.
+    constexpr int kRankAfterWin = 117;
+    FromTheMenu([&] {
+        EnterMode("Arena", "QV_Arena_Pro");
+        game.Wait(1);
+        ReadTheLesson();
+        EXPECT_TRUE(Sees("#120"));
+        EXPECT_TRUE(Sees("5/5 left"));
+        Shot("arena_journey_ladder");
+        game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
+        for (std::size_t i = 0; i < kWholeSquad.size(); ++i) {
+            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
+            TapAndWait("@Card_" + kWholeSquad[i]);
+        }
+        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
+        if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+        // A win before the ticket's minimum age waits for it on the result panel.
+        game.Run("until-text CONTINUE 300 \n until-text VICTORY! 20 \n wait 2");
+        Shot("arena_journey_victory");
+        game.Run("tap CONTINUE \n until-scene QV_Arena_Pro 10 \n wait 2");
+        EXPECT_EQ(Player().ladderRank, kRankAfterWin);
+        EXPECT_EQ(Player().pvpWins, 1);
+        EXPECT_EQ(Player().pvpDailyAttacks, 4);
+    });
+    FromTheMenu([&] {
+        EnterMode("Arena", "QV_Arena_Pro");
+        game.Wait(1);
+        EXPECT_TRUE(Sees("#117"));
+        EXPECT_TRUE(Sees("4/5 left"));
+        EXPECT_EQ(Player().pvpWins, 1);
+        EXPECT_EQ(Player().ladderRank, kRankAfterWin);
+    });
+}
+
+}  // namespace
+}  // namespace qv
