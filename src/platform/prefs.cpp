@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "base/collections.h"
 #include "base/log.h"
@@ -26,6 +27,8 @@ struct Store {
     int lock = -1;
     std::string setAsideFile;
     std::string copyPath;  // the second copy, replaced after every save
+    int generation = 0;    // of the latest save
+    bool folderUsedBefore = false;
     int openBatches = 0;
     bool saveOwed = false;
     bool fullDisk = false;
@@ -68,6 +71,8 @@ std::string FreeName(const std::string& original, IsTaken isTaken) {
 std::string LockFolder(const std::string& folder) {
     std::error_code error;
     if (fs::create_directories(folder, error)) fs::permissions(folder, fs::perms::owner_all, error);
+    // The lock outlives the game, so a folder that has one held a save before.
+    TheStore().folderUsedBefore = fs::exists(folder + "/lock", error);
     TheStore().lock = error ? -1 : open((folder + "/lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (TheStore().lock < 0) {
         return fmt::format("cannot write to the data folder {}: {}", folder,
@@ -80,6 +85,33 @@ std::string LockFolder(const std::string& folder) {
 constexpr const char* kMainFile = "prefs.sqlite";
 constexpr const char* kCopyFile = "prefs.copy.sqlite";
 constexpr const char* kNoticeKey = "save_recovery_notice";
+// Counts the saves, in the file and in its second copy alike, so that a file that lost its latest writes is found.
+constexpr const char* kGenerationKey = "save_generation";
+
+int TakeGeneration(PrefsFile::Values& values) {
+    const auto found = values.find(kGenerationKey);
+    if (found == values.end()) return 0;
+    const int* generation = std::get_if<int>(&found->second);
+    const int taken = generation ? *generation : 0;
+    values.erase(found);
+    return taken;
+}
+
+// A count that a damaged file set out of range starts again.
+int NextGeneration(int generation) {
+    return generation >= 0 && generation < std::numeric_limits<int>::max() ? generation + 1 : 1;
+}
+
+int GenerationOf(const std::string& copy) {
+    if (!fs::exists(copy)) return 0;
+    try {
+        const std::optional<PrefsFile::Value> value = PrefsFile(copy).ReadValue(kGenerationKey);
+        const int* generation = value ? std::get_if<int>(&*value) : nullptr;
+        return generation ? *generation : 0;
+    } catch (const PrefsFile::Error&) {
+        return 0;
+    }
+}
 
 // Values that fail their checksum are kept aside under a free key, as unreadable records are.
 void KeepDamagedValues(const PrefsFile::Values& damaged) {
@@ -90,10 +122,33 @@ void KeepDamagedValues(const PrefsFile::Values& damaged) {
     }
 }
 
-void Load(const std::string& path) {
+// Answers the values that failed their checksums, which are kept aside.
+PrefsFile::Values Load(const std::string& path) {
     PrefsFile::Contents contents = TheStore().file.emplace(path).Read();
+    TheStore().generation = TakeGeneration(contents.values);
     TheStore().saved = std::move(contents.values);
     KeepDamagedValues(contents.damaged);
+    return std::move(contents.damaged);
+}
+
+// A second copy of the same save holds sound values for those that are damaged here. The number repaired.
+size_t RepairFromSecondCopy(const std::string& copy, const PrefsFile::Values& damaged) {
+    if (damaged.empty() || !fs::exists(copy)) return 0;
+    size_t repaired = 0;
+    try {
+        const PrefsFile second(copy);
+        const std::optional<PrefsFile::Value> generation = second.ReadValue(kGenerationKey);
+        if (!generation || *generation != PrefsFile::Value(TheStore().generation)) return 0;
+        for (const auto& [key, value] : damaged) {
+            if (std::optional<PrefsFile::Value> sound = second.ReadValue(key)) {
+                TheStore().pending[key] = std::move(*sound);
+                ++repaired;
+            }
+        }
+    } catch (const PrefsFile::Error& fault) {
+        Log::Warning("[Prefs] The second copy of the saved data could not be read: {}", fault.what());
+    }
+    return repaired;
 }
 
 std::string SetAsideDamagedFile(const std::string& path, const std::string& reason) {
@@ -126,9 +181,25 @@ std::string LoadOrRecover(const std::string& folder) {
         Load(path);
         return "Your save file was missing, so its second copy was restored.";
     }
-    try {
+    if (!fs::exists(path) && TheStore().folderUsedBefore) {
         Load(path);
-        return "";
+        return "Your save was not found in its folder, so a new game was started.";
+    }
+    try {
+        const PrefsFile::Values damaged = Load(path);
+        if (GenerationOf(copy) <= TheStore().generation) {
+            if (RepairFromSecondCopy(copy, damaged) == 0) return "";
+            return "Part of your save was damaged, and it was restored from its second copy.";
+        }
+        const std::string kept = SetAsideDamagedFile(path, "its latest saves are missing");
+        if (!RestoreSecondCopy(copy, path)) {
+            fs::rename(kept, path);
+            TheStore().setAsideFile.clear();
+            Load(path);
+            return "";
+        }
+        Load(path);
+        return "Your save had lost its latest progress, so its second copy was restored. The older file was kept.";
     } catch (const PrefsFile::Error& fault) {
         if (!fault.corrupt) throw;
         const std::string kept = SetAsideDamagedFile(path, fault.what());
@@ -195,6 +266,7 @@ void Prefs::Close() {
     store.pending.clear();
     store.setAsideFile.clear();
     store.copyPath.clear();
+    store.generation = 0;
     if (store.lock >= 0) close(std::exchange(store.lock, -1));
     DataFolder::Set("");
 }
@@ -268,13 +340,17 @@ bool Prefs::Save() {
     if (store.saveOwed || store.pending.empty()) return true;
     try {
         if (store.fullDisk) throw PrefsFile::Error("database or disk is full", false);
+        store.pending[kGenerationKey] = NextGeneration(store.generation);
         if (store.file) store.file->Commit(store.pending);
     } catch (const PrefsFile::Error& fault) {
+        store.pending.erase(kGenerationKey);
         Log::Warning("[Prefs] Could not save: {}", fault.what());
         store.saveFailed.Raise(fault.what());
         return false;
     }
     KeepSecondCopy(store.pending);
+    store.pending.erase(kGenerationKey);
+    store.generation = NextGeneration(store.generation);
     for (auto& [key, value] : std::exchange(store.pending, {})) {
         if (value) {
             store.saved[key] = std::move(*value);

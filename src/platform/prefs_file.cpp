@@ -109,7 +109,7 @@ private:
     sqlite3_stmt* _handle = nullptr;
 };
 
-PrefsFile::PrefsFile(const std::string& path, Durability durability) {
+PrefsFile::PrefsFile(const std::string& path, Durability durability) : _durability(durability) {
     if (WasCut(path)) throw Error("the file is cut short", true);
     // Made here so that it is its owner's only; SQLite gives the journal the same permissions.
     if (const int file = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600); file >= 0) close(file);
@@ -149,6 +149,16 @@ PrefsFile::Contents PrefsFile::Read() const {
     return contents;
 }
 
+std::optional<PrefsFile::Value> PrefsFile::ReadValue(const std::string& key) const {
+    const Statement row(*this, "SELECT value, sum FROM prefs WHERE key = ?");
+    row.Bind(1, key);
+    if (!row.NextRow()) return std::nullopt;
+    Value value = row.Column(0);
+    const std::optional<int64_t> sum = row.Integer(1);
+    if (sum && *sum != ChecksumOf(key, value)) return std::nullopt;
+    return value;
+}
+
 void PrefsFile::Commit(const Changes& changes) const {
     Execute("BEGIN IMMEDIATE");
     try {
@@ -167,6 +177,11 @@ void PrefsFile::Commit(const Changes& changes) const {
     } catch (const Error&) {
         sqlite3_exec(_database.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
+    }
+    // Into the file at once, so that the file alone holds every save and the log stays empty. A checkpoint that cannot
+    // finish (a full disk, say) leaves the commit safe in the log until the next one.
+    if (_durability == Durability::Full) {
+        sqlite3_wal_checkpoint_v2(_database.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
 }
 

@@ -40,7 +40,9 @@ public:
     explicit PrefsFile(const std::string& path, Durability durability = Durability::Full);
     Values ReadAll() const;
     Contents Read() const;
-    // Writes the changes as one transaction.
+    // One value, when it is there and matches its checksum.
+    std::optional<Value> ReadValue(const std::string& key) const;
+    // Writes the changes as one transaction; a fully durable file then moves them out of its log into itself.
     void Commit(const Changes& changes) const;
     // Replaces the file at `path` with a whole copy of this one, or leaves it as it was.
     void CopyTo(const std::string& path) const;
@@ -57,6 +59,7 @@ private:
     void AddChecksumColumn() const;
 
     std::shared_ptr<sqlite3> _database;
+    Durability _durability = Durability::Full;
 };
 
 }  // namespace qv
