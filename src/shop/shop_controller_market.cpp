@@ -23,6 +23,14 @@ const std::string kRefreshLabel = fmt::format("REFRESH {}", DailyMarket::ManualM
 
 PlayerProfile* CurrentProfile() { return GameServices::Player().get(); }
 
+// The market day is the server's when it keeps the market, so its clock tells the time left.
+DateTime MarketNow(const PlayerProfile* profile) {
+    if (profile && !ShopController::UsesLocalMarketBackend()) {
+        if (const std::optional<DateTime> server = profile->TryGetTrustedServerUtc()) return *server;
+    }
+    return Clock::UtcNow();
+}
+
 Ref<Text> NewMarketText(Widget parent, const char* name, const std::string& text, float size, Align align) {
     Widget widget = parent.Add(name);
     widget.Text(text, {.size = size, .bold = true, .color = kMarketText, .align = align, .minSize = 16});
@@ -294,7 +302,7 @@ void ShopController::RefreshMarketPanel() {
         profile && DailyMarket::HasClaimableDailyMarketGift(profile)
             ? "<color=#FFE18A><b>DAILY GIFT READY</b></color>"
             : "<color=#FFE18A><b>NEXT DAILY GIFT</b></color>  " +
-                  DailyMarket::FormatMarketRemaining(DailyMarket::MarketRefreshRemaining(profile, Clock::UtcNow())));
+                  DailyMarket::FormatMarketRemaining(DailyMarket::MarketRefreshRemaining(profile, MarketNow(profile))));
     const bool refreshPending = HasPendingMarketAction() && _pendingMarketAction == "refresh";
     _marketRefreshButtonText->SetText(_marketRequestInFlight       ? MarketActionBusyLabel()
                                       : _marketInitialLoadInFlight ? "UPDATING..."

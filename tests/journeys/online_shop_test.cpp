@@ -93,6 +93,12 @@ TEST_F(OnlineShop, GoldTheGiftAndAChestArePaidOnceByTheService) {
             EXPECT_TRUE(Player().dailyMarketFreeRewardClaimed);
             EXPECT_TRUE(Sees("Daily gift claimed"));
 
+            const int seed = Player().dailyMarketSeed;
+            game.Run("tap \"REFRESH 50\" \n wait 1 \n tap OK \n wait 3");
+            EXPECT_NE(Player().dailyMarketSeed, seed);
+            EXPECT_EQ(Player().gems, kGems - 150);
+            Shot("online_shop_market_rerolled");
+
             TapAndWait("Chests");
             TapAndWait("90");
             game.Run("tap \"BUY  90\" \n wait 3 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10");
@@ -104,7 +110,7 @@ TEST_F(OnlineShop, GoldTheGiftAndAChestArePaidOnceByTheService) {
         Ending::Kill);
     service.Kill();
     const PlayerProfile stored = StoredProfile();
-    EXPECT_EQ(stored.gems, kGems - 190);
+    EXPECT_EQ(stored.gems, kGems - 240);
     EXPECT_GT(stored.gold, kGold + 5'000);
     EXPECT_TRUE(stored.dailyMarketFreeRewardClaimed);
     EXPECT_EQ(stored.GetItemCount("Wooden Chest"), 0);

@@ -46,6 +46,13 @@ TEST_F(ShopJourney, GoldTheMarketAndAChestArePaidForOnceAndSurviveAKill) {
         EXPECT_EQ(Player().gold, goldAfterGift);
         Shot("shop_market_claimed");
 
+        // A reroll costs its gems once and keeps the claimed gift.
+        const int seed = Player().dailyMarketSeed;
+        game.Run("tap \"REFRESH 50\" \n wait 1 \n tap OK \n wait 1");
+        EXPECT_NE(Player().dailyMarketSeed, seed);
+        EXPECT_EQ(Player().gems, kGems - 100 - 50);
+        EXPECT_TRUE(Player().dailyMarketFreeRewardClaimed);
+
         TapAndWait("Chests");
         TapAndWait("90");
         EXPECT_TRUE(Sees("GUARANTEED REWARDS"));
@@ -53,11 +60,11 @@ TEST_F(ShopJourney, GoldTheMarketAndAChestArePaidForOnceAndSurviveAKill) {
         Shot("shop_chest_opened");
         game.Run("tap \"TAP TO CONTINUE\" \n wait 1");
         EXPECT_FALSE(Sees("TAP TO CONTINUE"));
-        EXPECT_EQ(Player().gems, kGems - 100 - 90);
+        EXPECT_EQ(Player().gems, kGems - 100 - 50 - 90);
         EXPECT_EQ(Player().GetItemCount("Wooden Chest"), 0);
     });
     FromTheMenu([&] {
-        EXPECT_EQ(Player().gems, kGems - 190);
+        EXPECT_EQ(Player().gems, kGems - 240);
         EXPECT_GE(Player().gold, goldAfterGift);
         EXPECT_TRUE(Player().dailyMarketFreeRewardClaimed);
         EXPECT_EQ(Player().GetItemCount("Wooden Chest"), 0);
