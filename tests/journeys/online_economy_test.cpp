@@ -6,9 +6,11 @@
 #include "app/game_services.h"
 #include "base/record.h"
 #include "core/profile/player_profile.h"
+#include "economy/durable_pending_economy.h"
 #include "economy/gear_upgrade_manager.h"
 #include "economy/optimistic_claim_coordinator.h"
 #include "economy/optimistic_upgrade_coordinator.h"
+#include "economy/sweep_manager.h"
 #include "platform/prefs.h"
 #include "service/store/store.h"
 #include "support/game_test.h"
@@ -259,6 +261,41 @@ TEST_F(OnlineEconomy, AHeroLevelBoughtAsTheServiceGoesIsShownThroughAKillAndPaid
     const PlayerProfile kept = StoredProfile();
     EXPECT_EQ(kept.ownedHeroes.at(0).level, 2);
     EXPECT_EQ(kept.gold, kGold - 100);
+}
+
+TEST_F(OnlineEconomy, ASweepSentAsTheServiceGoesIsReplayedOnceAfterAKill) {
+    constexpr int kEnergy = 30;
+    PrepareOnTheService();
+    PlayOnline();
+    Launch(
+        [&] {
+            ToTheMenu();
+            EnterTheCampaign();
+            for (const char* target : {"@Stage_1", "@SweepButton", "@Tick_2"}) TapAndWait(target);
+            service.Kill();
+            TapAndWait("@Confirm", 5);
+            Shot("online_sweep_outage");
+            EXPECT_TRUE(Sees("RETRY"));
+            // Nothing is paid before the service says so; the journal keeps the request.
+            EXPECT_EQ(Player().energy, kEnergy);
+            EXPECT_EQ(DurablePendingEconomy::GetPending("sweep", "run")->itemId, "1-1");
+        },
+        Ending::Kill);
+
+    // The boot's recovery sends the journalled request again, and the service's answer is applied.
+    service.Restart();
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        game.Wait(5);
+        EXPECT_FALSE(DurablePendingEconomy::HasPending());
+        EXPECT_EQ(Player().energy, kEnergy - SweepManager::EnergyCost(2, 1));
+        EXPECT_GT(Player().gold, kGold);
+    });
+    service.Kill();
+    const PlayerProfile kept = StoredProfile();
+    EXPECT_EQ(kept.energy, kEnergy - SweepManager::EnergyCost(2, 1));
+    EXPECT_GT(kept.gold, kGold);
 }
 
 }  // namespace
