@@ -91,6 +91,8 @@ private:
     void RequestTrustedRotationOnce(const RouletteManager::RotationMetadata& rotation);
     bool AdoptRotation(const std::optional<RouletteManager::RotationMetadata>& rotation);
     bool AdoptLegacyFixedRotation();
+    bool AdoptFrozenRotation(const RouletteSpinRequest& request);
+    bool AdoptSpinResultRotation(const RouletteManager::SpinResult& result);
     bool RefreshWheelRosterInPlace(const std::vector<const HeroData*>& roster);
 
     // Focus

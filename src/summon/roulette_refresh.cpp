@@ -145,6 +145,16 @@ bool RouletteController::AdoptLegacyFixedRotation() {
     return AdoptRotation(RouletteManager::TryGetRotationMetadata(1, "orrery_rotation_01", "2026-08-31"));
 }
 
+bool RouletteController::AdoptFrozenRotation(const RouletteSpinRequest& request) {
+    return AdoptRotation(
+        RouletteManager::TryGetRotationMetadata(request.rotationCatalogVersion, request.rotationId, request.rotationWeekId));
+}
+
+bool RouletteController::AdoptSpinResultRotation(const RouletteManager::SpinResult& result) {
+    return AdoptRotation(
+        RouletteManager::TryGetRotationMetadata(result.rotationCatalogVersion, result.rotationId, result.rotationWeekId));
+}
+
 bool RouletteController::RefreshWheelRosterInPlace(const std::vector<const HeroData*>& roster) {
     if (static_cast<int>(roster.size()) != SEGMENTS) return false;
     _heroes = roster;

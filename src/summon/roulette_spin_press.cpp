@@ -101,10 +101,7 @@ bool RouletteController::AdoptPendingSpin() {
     // The pending spin keeps its own stake, and the selection follows it so that it can be finished.
     _stake = *stake;
     RefreshStakeButtons();
-    const bool shown = saved->schemaVersion > 5
-                           ? AdoptRotation(TryGetRotationMetadata(saved->rotationCatalogVersion, saved->rotationId,
-                                                                  saved->rotationWeekId))
-                           : AdoptLegacyFixedRotation();
+    const bool shown = saved->schemaVersion > 5 ? AdoptFrozenRotation(*saved) : AdoptLegacyFixedRotation();
     if (!shown) {
         Toast::Show("Saved roster data is being refreshed. Please reopen the Orrery.", 4);
         ForceTrustedRefresh();
@@ -174,8 +171,7 @@ Task<bool> RouletteController::SpinPressAsync() {
             co_return false;
         }
         backend->SavePlayerProfile(profile);
-        if (!AdoptRotation(TryGetRotationMetadata(result->rotationCatalogVersion, result->rotationId,
-                                                  result->rotationWeekId))) {
+        if (!AdoptSpinResultRotation(*result)) {
             Toast::Show("The spin roster could not be displayed safely. Please reopen the Orrery.", 4);
             co_return false;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "base/math.h"
 #include "base/time.h"
 #include "engine/tween/tween.h"
@@ -63,6 +64,10 @@ void SummonRevealSequencer::EnsureBuilt() {
 }
 
 void SummonRevealSequencer::PlayCinematic(const SummonManager::SummonResultRow& row, Action onComplete) {
+    if (_isPlaying) {
+        Log::Warning("[SummonReveal] Already playing — ignoring overlapping request");
+        return;
+    }
     EnsureBuilt();
     _routine.Stop();
     _onComplete = std::move(onComplete);
@@ -88,8 +93,9 @@ Routine SummonRevealSequencer::Sequence(SummonManager::SummonResultRow row) {
     SetAlpha(_flash, 0);
     _portrait.Image(row.heroPortrait, Color{1, 1, 1, 0}).Scale(0.6f);
     _name.SetText(row.heroName).Tint(tint.WithAlpha(0));
-    _shards.SetText(row.isNewUnlock ? "NEW HERO UNLOCKED!" : "+" + std::to_string(row.shardCount) + " SHARDS")
-        .Tint((row.isNewUnlock ? kLegendary : Color{1, 0.85f, 0.3f, 1}).WithAlpha(0));
+    _shards.SetText("+" + std::to_string(row.shardCount) + (row.shardCount == 1 ? " SHARD" : " SHARDS") +
+                    (row.isNewUnlock ? "  •  HERO UNLOCKED!" : ""))
+        .Tint((row.isNewUnlock ? kLegendary : kWhite).WithAlpha(0));
     _badge.Active(false);
     SetAlpha(_tap, 0);
     const auto skipped = [this] { return _tapRequested; };
@@ -156,6 +162,14 @@ void SummonMultiRevealController::EnsureBuilt() {
 }
 
 void SummonMultiRevealController::PlayMultiCinematic(std::vector<SummonManager::SummonResultRow> rows, Action onComplete) {
+    if (rows.empty()) {
+        if (onComplete) onComplete();
+        return;
+    }
+    if (IsPlaying()) {
+        Log::Warning("[SummonMulti] Already playing");
+        return;
+    }
     EnsureBuilt();
     if (auto* single = GetNode().GetComponent<SummonRevealSequencer>()) single->ForceStopAndHide();
     // The rarest comes out last, whichever card is turned.
@@ -176,7 +190,7 @@ void SummonMultiRevealController::PlayMultiCinematic(std::vector<SummonManager::
         _cards[i].Active(i < _rows.size()).Interactable(true).Find("Front").Active(false);
         _cards[i].Find("Back").Active(true);
     }
-    _hint.SetText("Tap a card to reveal it");
+    UpdateHintText();
     _revealAll.Active(true);
     _continue.Active(false);
     _continueText.Active(false);
@@ -186,12 +200,18 @@ void SummonMultiRevealController::PlayMultiCinematic(std::vector<SummonManager::
 void SummonMultiRevealController::OnCardClicked(int index) {
     if (_claimed >= static_cast<int>(_rows.size()) || _revealed[index]) return;
     ShowFace(index, _rows[_claimed++]);
+    UpdateHintText();
     if (_claimed == static_cast<int>(_rows.size())) {
         _revealAll.Active(false);
         _hint.SetText("");
         _continue.Active(true);
         _continueText.Active(true);
     }
+}
+
+void SummonMultiRevealController::UpdateHintText() {
+    const int left = static_cast<int>(_rows.size()) - _claimed;
+    _hint.SetText(left > 0 ? "TAP A CARD TO REVEAL  (" + std::to_string(left) + " LEFT)" : "");
 }
 
 void SummonMultiRevealController::OnRevealAllClicked() {

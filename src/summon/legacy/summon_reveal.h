@@ -36,6 +36,7 @@ private:
     void EnsureBuilt();
     void OnCardClicked(int index);
     void OnRevealAllClicked();
+    void UpdateHintText();
     void ShowFace(int card, const SummonManager::SummonResultRow& row);
     void Finish();
 
