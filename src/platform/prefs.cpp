@@ -207,8 +207,9 @@ std::string LoadOrRecover(const std::string& folder) {
             Load(path);
             return "Your save could not be read, so its second copy was restored. The damaged file was kept.";
         }
-        const PrefsFile::Values salvaged = PrefsFile::Salvage(kept);
+        PrefsFile::Values salvaged = PrefsFile::Salvage(kept);
         Load(path);
+        TheStore().generation = TakeGeneration(salvaged);
         if (salvaged.empty()) return "Your save could not be read. It was set aside and a new game was started.";
         for (const auto& [key, value] : salvaged) TheStore().pending[key] = value;
         Log::Warning("[Prefs] {} values were recovered from the damaged file.", salvaged.size());
