@@ -3,6 +3,9 @@
 
 #include <string_view>
 
+#include "core/records/weekly_event_records.h"
+#include "engine/async/task.h"
+
 namespace qv {
 
 class IBackendService;
@@ -13,6 +16,8 @@ class WeeklyArenaEventManager {
 public:
     // Moves the profile to this event. Nothing carries over from another week.
     static void EnsureActiveProfileEvent(PlayerProfile& profile, std::string_view eventId);
+    // The player's clash status; a failure is a record.
+    static Task<WeeklyArenaEventStatus> GetStatus();
     static void RecordAcceptedResult(const LadderAttackResult& result, IBackendService& backend,
                                      PlayerProfile& profile);
 };

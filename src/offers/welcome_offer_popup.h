@@ -12,6 +12,7 @@ struct ShopItemData;
 
 class WelcomeOfferPopup {
 public:
+    static bool IsOpen();
     static void Show(const Widget& parent, const ShopItemData* offer, Action onClosed, const std::string& source);
 };
 

@@ -3,11 +3,20 @@
 
 #include <string>
 
+#include "engine/async/task.h"
+
 namespace qv {
 
 namespace ComebackRewardManager {
 
 void BindAccount(const std::string& playerId);
+// The supply drop of the bound account: armed once earned, ready when its wait is over, claimed once.
+bool IsArmed();
+bool IsReady();
+bool IsClaimed();
+std::string RemainingText();
+// True when the supply drop is claimed now; it shows its own toasts.
+Task<bool> ClaimAsync();
 void RefreshAfterConnectivity();
 // The claim outbox has emptied: the comeback reward's state may have changed on the server.
 void RefreshAfterInstantClaimsSettled(const std::string& ownerPlayerId);

@@ -5,6 +5,11 @@
 namespace qv {
 
 void ComebackRewardManager::BindAccount(const std::string& playerId) {}
+bool ComebackRewardManager::IsArmed() { return false; }
+bool ComebackRewardManager::IsReady() { return false; }
+bool ComebackRewardManager::IsClaimed() { return false; }
+std::string ComebackRewardManager::RemainingText() { return {}; }
+Task<bool> ComebackRewardManager::ClaimAsync() { return FromResult(false); }
 void ComebackRewardManager::RefreshAfterConnectivity() {}
 void ComebackRewardManager::RefreshAfterInstantClaimsSettled(const std::string&) {}
 void ComebackRewardManager::ResetForAccountChange() {}
