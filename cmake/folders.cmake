@@ -38,7 +38,10 @@ set(QV_RULE_FILES
     events/boss/boss_database
     events/weekly_arena_event_manager
     events/weekly_arena_event_schedule
+    events/weekly_boss_event_schedule
     events/weekly_event_calendar
+    events/weekly_event_reward_tiers
+    events/weekly_relic_event_schedule
     offers/shop_item_data
     summon/roulette_essence
     summon/roulette_manager

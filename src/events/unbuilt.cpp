@@ -1,5 +1,6 @@
 #include "events/limited_progress_event_popup.h"
 #include "events/rewards/weekly_arena_event_rewards_popup.h"
+#include "engine/async/task.h"
 #include "events/weekly_arena_event_manager.h"
 
 namespace qv {

@@ -1,6 +1,5 @@
 #include "events/weekly_event_reward_tiers.h"
 
-#include "analytics/analytics_tracker.h"
 #include "base/clock.h"
 #include "base/collections.h"
 #include "base/strings.h"
@@ -94,19 +93,6 @@ void RankRewardContents::AddTo(PlayerProfile& profile) const {
     profile.gems += std::max(0, gems);
     for (const auto& [key, count] : items) {
         if (!key.empty() && count > 0) profile.AddItem(key, count);
-    }
-}
-
-void RankRewardContents::Track(const PlayerProfile& profile, const std::string& source) const {
-    const std::string context = fmt::format("rank_{}", rank);
-    if (gems > 0) {
-        AnalyticsTracker::TrackCurrencyEarned("gems", gems, source, profile.gems);
-        AnalyticsTracker::TrackRewardClaimed(source, "Gems", "Gems", gems, context);
-    }
-    for (const auto& [key, count] : items) {
-        if (key.empty() || count < 1) continue;
-        AnalyticsTracker::TrackItemEarned(key, count, source);
-        AnalyticsTracker::TrackRewardClaimed(source, "Item", key, count, context);
     }
 }
 

@@ -34,11 +34,7 @@ void WeeklyRelicEventManager::EnsureActiveProfileEvent(PlayerProfile& profile, s
 }
 
 int WeeklyRelicEventManager::PointsForKill(std::string_view bossId, int bossStage, DateTime utcNow) {
-    constexpr int kLastStage = 20;
-    constexpr int kPointsPerStage = 10;
-    const WeeklyEventWindow window = WeeklyRelicEventSchedule::Current(utcNow);
-    if (!window.isActive || bossId != WeeklyRelicEventSchedule::BossIdForWindow(window)) return 0;
-    return bossStage >= 1 && bossStage <= kLastStage ? bossStage * kPointsPerStage : 0;
+    return WeeklyRelicEventSchedule::PointsForKill(bossId, bossStage, utcNow);
 }
 
 void WeeklyRelicEventManager::RecordRelicPoints(PlayerProfile& profile, const std::string& bossId, int bossStage,

@@ -63,4 +63,12 @@ std::optional<WeeklyRelicPersonalBracket> PersonalRelicHuntAuthority::TryResolve
     return std::nullopt;
 }
 
+int WeeklyRelicEventSchedule::PointsForKill(std::string_view bossId, int bossStage, DateTime utcNow) {
+    constexpr int kLastStage = 20;
+    constexpr int kPointsPerStage = 10;
+    const WeeklyEventWindow window = Current(utcNow);
+    if (!window.isActive || bossId != BossIdForWindow(window)) return 0;
+    return bossStage >= 1 && bossStage <= kLastStage ? bossStage * kPointsPerStage : 0;
+}
+
 }  // namespace qv

@@ -36,6 +36,8 @@ public:
     static std::string BossIdForEventId(std::string_view eventId);
     // No level unlocks an unknown boss.
     static int RequiredPlayerLevel(std::string_view bossId);
+    // The hunt's points for one kill: only the week's boss scores, only while the hunt runs, 10 a stage up to 20.
+    static int PointsForKill(std::string_view bossId, int bossStage, DateTime utcNow);
     static std::string HighestUnlockedBossId(int playerLevel);
     static std::optional<WeeklyRelicPersonalBracket> TryResolvePersonalBracket(int playerLevel,
                                                                                const WeeklyEventWindow& window);

@@ -5,6 +5,8 @@
 #include "backend/offline/arena/local_arena_matches.h"
 #include "backend/offline/arena/local_ladder_sim.h"
 #include "backend/offline/local_profile_store.h"
+#include "base/asset_files.h"
+#include "base/json.h"
 #include "base/log.h"
 #include "base/random.h"
 #include "base/strings.h"
@@ -96,6 +98,11 @@ Task<std::optional<TitleConfig>> LocalMockBackend::FetchTitleConfig() {
     config.latestVersion = config.androidLatestVersion = config.iosLatestVersion = config.gameVersion;
     config.minRequiredVersion = config.androidMinRequiredVersion = config.iosMinRequiredVersion = kMinimumVersion;
     config.announcement = "Welcome to Quorvane!";
+    // The news that the service also serves, from the same file.
+    if (const auto text = AssetFiles::Read("data/Service/title_data.json")) {
+        const Json notes = Json::Parse(*text).value_or(Json::Object())["patch_notes"];
+        if (notes.IsString()) config.balanceValues["patch_notes"] = notes.AsString();
+    }
     return FromResult(std::optional(std::move(config)));
 }
 

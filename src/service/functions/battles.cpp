@@ -14,6 +14,7 @@
 #include "service/functions/level_gain.h"
 #include "service/functions/ranking_stats.h"
 #include "service/functions/trusted_snapshot.h"
+#include "service/functions/weekly_event_scores.h"
 
 namespace qv::service {
 namespace {
@@ -124,6 +125,7 @@ BattleResult SettleVictory(FunctionCall& call, const BattleSubmission& result, c
     answer.xpEarned = payout.xpEarned - TotalDisplayedBattleXp(0, victory.FirstClear(), stage->victory.boss);
     answer.levelReward = levels.Summary("battle");
     CountRankingVictories(call, stage->victory, 1);
+    CreditWeeklyEvents(call, battle.stageId, stage->victory.boss, stage->victory.bossStage, 1);
     return answer;
 }
 

@@ -12,6 +12,7 @@
 #include "events/boss/rules/boss_definition.h"
 #include "service/functions/battle_stage.h"
 #include "service/functions/function.h"
+#include "service/functions/weekly_event_scores.h"
 #include "service/functions/level_gain.h"
 #include "service/functions/mission_progress.h"
 #include "service/functions/ranking_stats.h"
@@ -76,6 +77,7 @@ FunctionAnswer RequestSweep(FunctionCall& call) {
     // As on the device: a boss sweep clears one stage for the missions, a story sweep one for each run.
     RecordMissionProgress(call, MissionEvent::StageCleared, stage->victory.boss ? 1 : std::max(1, swept->battlesRun));
     RecordMissionProgress(call, MissionEvent::GoldGained, swept->totalGold);
+    CreditWeeklyEvents(call, request->stageId, stage->victory.boss, stage->victory.bossStage, swept->battlesRun);
     AdvanceRevision(profile);
     CountRankingVictories(call, stage->victory, swept->battlesRun);
     ServerSweepResult answer = Answer(*request, *swept);

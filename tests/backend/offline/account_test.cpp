@@ -2,7 +2,10 @@
 
 #include "backend/offline/local_limited_progress_event_state.h"
 #include "backend/offline/local_profile_store.h"
+#include "base/asset_files.h"
 #include "base/collections.h"
+#include "base/json.h"
+#include "core/records/title_config.h"
 #include "core/records/account_records.h"
 #include "core/records/referral_records.h"
 #include "core/records/shop_records.h"
@@ -143,6 +146,20 @@ TEST_F(OfflineBattles, EachApprovedBattleFeedsTheExpeditionOnce) {
     Begin("3-5");
     Submit({.stageId = "3-5", .victory = true});
     EXPECT_EQ(ExpeditionScore(), 8 + EnergyManager::StageCost(3));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(OfflineAccount, TheNewsIsTheTitleDataThatTheServiceServes) {
+    const auto config = LocalMockBackend().FetchTitleConfig().Result();
+    ASSERT_TRUE(config);
+    const std::string notes = Json::Parse(*AssetFiles::Read("data/Service/title_data.json"))->operator[]("patch_notes").AsString();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(config->balanceValues.at("patch_notes"), notes);
 }
 
 }  // namespace
