@@ -4,6 +4,7 @@
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
+#include "tutorial/relic_boss_onboarding.h"
 #include "tutorial/tutorial_state.h"
 
 namespace qv {
@@ -24,6 +25,8 @@ void LaterJourney::Prepare(int storyStages, const std::function<void(PlayerProfi
             player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
         }
         Recruit(player, {"Warrior_01", "Support_01"});
+        // A veteran has met the relic bosses, whose introduction would take the sitting's turn from the others.
+        RelicBossOnboarding::MarkIntroDone();
         if (adjust) adjust(player);
         GameServices::SavePlayer();
     });

@@ -62,7 +62,8 @@ TEST_F(EventHub, EachIconOpensItsListAndTheNewsBadgeGoesOutOnceSeen) {
     Shot("event_hub_menu");
     ASSERT_NE(MainMenuEventHub::Active(), nullptr);
     EXPECT_TRUE(Hub().BadgeShown(Category::News));
-    EXPECT_FALSE(Hub().BadgeShown(Category::Offers));
+    // A new player's welcome pack is on offer.
+    EXPECT_TRUE(Hub().BadgeShown(Category::Offers));
 
     game.Tap("@Hub_News");
     game.Wait(1);
@@ -77,7 +78,8 @@ TEST_F(EventHub, EachIconOpensItsListAndTheNewsBadgeGoesOutOnceSeen) {
 
     game.Tap("@Hub_Offers");
     game.Wait(1);
-    EXPECT_TRUE(Sees("No offers right now."));
+    EXPECT_TRUE(Sees("WELCOME PACK"));
+    EXPECT_TRUE(Sees("ENDS IN 2d 0h"));
     EXPECT_EQ(Prefs::GetString("event_hub_seen_v1_Offers"), "");
     Shot("event_hub_offers");
     game.Tap("@MainMenuEventHubPopup/Panel/Close");
