@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -15,6 +16,8 @@ struct BattleSession {
     // "campaign", "dungeon", "boss", "raid" or "arena".
     std::string battleType = "campaign";
     bool isFirstTutorialBattle = false;
+    // The squad in order, leader first, as its start was approved: the result names it again.
+    std::vector<std::string> heroIds;
     float startedRealtime = 0;
     int sceneHandle = -1;
 

@@ -92,6 +92,10 @@ TEST_F(BattleWithServer, AVictoryShowsAtOnceAndItsRewardsWhenTheServerAnswers) {
     FightToTheEnd();
     ASSERT_EQ(Submit().Calls(), 1);
     EXPECT_EQ(Submit().LastRequest()->stageId, "1-2");
+    // The result names the squad that the start was approved for, which the server holds it against.
+    ASSERT_EQ(Begin().Calls(), 1);
+    EXPECT_FALSE(Submit().LastRequest()->heroInstanceIds.empty());
+    EXPECT_EQ(Submit().LastRequest()->heroInstanceIds, Begin().LastRequest()->heroInstanceIds);
     EXPECT_EQ(Submit().LastRequest()->livingHeroes, 3);
     EXPECT_TRUE(Submit().LastRequest()->victory);
 

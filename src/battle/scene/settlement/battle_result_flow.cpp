@@ -155,6 +155,7 @@ std::shared_ptr<BattleSubmission> BattleResultFlow::BuildSubmission(bool victory
     const float elapsed = _session.ElapsedSeconds();
     return std::make_shared<BattleSubmission>(BattleSubmission{
         .stageId = _session.SubmittedStageId(),
+        .heroInstanceIds = _session.heroIds,
         .victory = victory,
         .analyticsBattleId = AnalyticsTracker::CurrentBattleId(),
         .analyticsBattleType = _session.battleType,

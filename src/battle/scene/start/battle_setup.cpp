@@ -135,7 +135,8 @@ bool BattleSetup::PassFirstBattleGate() {
 }
 
 Task<bool> BattleSetup::Approve(const char* checkpoint) {
-    const auto status = co_await _screen.StartGuard().BeginVerifiedBattle(BattleParty::HeroAssetIds(_party), _flow);
+    _session.heroIds = BattleParty::HeroAssetIds(_party);
+    const auto status = co_await _screen.StartGuard().BeginVerifiedBattle(_session.heroIds, _flow);
     if (!_flow->ContinueBattleStartAfterAwait(checkpoint)) co_return false;
     const bool approved = status == BattleStartVerificationStatus::Approved;
     if (!approved) _screen.StartGuard().AbortUnverifiedBattleStart();
