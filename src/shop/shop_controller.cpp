@@ -44,6 +44,7 @@ void ShopController::RequestResourcePacksTabOnNextLoad() { RequestTabOnNextLoad(
 void ShopController::OnCreate() { _currentTab = ShopCategory::Chest; }
 
 void ShopController::OnEnable() {
+    EnsureShopSafeArea();
     GameServices::AuthoritativeProfileApplied().Unsubscribe(this);
     GameServices::AuthoritativeProfileApplied().Subscribe(this, &ShopController::HandleAuthoritativeProfileApplied);
     OptimisticClaimCoordinator::DailyMarketGiftStateChanged().Unsubscribe(this);
@@ -346,6 +347,7 @@ void ShopController::OpenSequentialOffer(const ShopItemData* item) {
 }
 
 void ShopController::Update() {
+    RefreshShopSafeAreaIfNeeded(false);
     const bool changed = EnsureMarketOwnerScope();
     if (changed && _currentTab == ShopCategory::Market) {
         Populate(false);

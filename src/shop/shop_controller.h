@@ -107,6 +107,13 @@ private:
     void Update() override;
     void OnDisable() override;
 
+    // shop_controller_safe_area.cpp
+    void EnsureShopSafeArea();
+    void RefreshShopSafeAreaIfNeeded(bool force);
+    static Rect BuildShopSafeArea(Rect raw, Vec2 screen);
+    void ApplyShopSafeArea(Rect area);
+    void AlignShopContentToCameraEdge();
+
     // shop_controller_tabs.cpp
     void EnsureShopTabs();
     void LayoutShopTabs();
@@ -181,6 +188,12 @@ private:
     void PerformDeviceMarketPurchase(const ShopItemData& offer);
     void PerformDeviceMarketRefresh();
     void ClearPendingMarketAction();
+
+    Widget _shopSafeAreaRoot, _shopFullBleedBackground;
+    Rect _lastRawShopSafeArea{-1, -1, -1, -1};
+    Vec2 _lastShopScreenSize{-1, -1};
+    float _shopLeftSafeInsetCanvas = 0;
+    float _shopBaseContentLeftPadding = -1;
 
     std::vector<const ShopItemData*> _items;
     ShopCategory _currentTab{};

@@ -101,7 +101,10 @@ void ShopController::LayoutShopTabs() {
     if (strip.empty()) return;
     Widget parent = Widget(strip.front()).Parent();
     const Widget outer = parent.Parent();
-    const float available = outer && outer->LocalRect().width > 1 ? outer->LocalRect().width : 1920;
+    const float available = _shopSafeAreaRoot && _shopSafeAreaRoot->LocalRect().width > 1
+                                ? _shopSafeAreaRoot->LocalRect().width
+                            : outer && outer->LocalRect().width > 1 ? outer->LocalRect().width
+                                                                    : 1920;
     const int n = static_cast<int>(strip.size());
     const float gap = n >= 2 ? TabGap : 0;
     const float usable = std::min(std::max(available - 2 * TabStripSidePadding, 1.0f), TabStripMaxWidth);

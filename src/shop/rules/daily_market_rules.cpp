@@ -10,6 +10,7 @@
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/definitions/item_database.h"
+#include "shop/rules/shop_icon_registry.h"
 #include "core/enums.h"
 #include "core/heroes/hero_shard_economy.h"
 #include "core/profile/player_profile.h"
@@ -38,7 +39,10 @@ constexpr const char* kHeroShardIcon = "icon/hero_shard";
 constexpr const char* kGoldGiftIcon = "icon/coins";
 
 std::string GiftIcon(std::string_view key) {
-    if (key == DailyMarket::MarketGiftGoldKey) return kGoldGiftIcon;
+    if (key == DailyMarket::MarketGiftGoldKey) {
+        const ShopIconRegistry* icons = ShopIconRegistry::Load();
+        return icons && !icons->goldIcon.empty() ? icons->goldIcon : kGoldGiftIcon;
+    }
     if (const auto category = ParseEnum<ItemCategory>(key)) {
         if (const ItemData* item = ItemDatabase::GetItem(*category); item && !item->icon.empty()) return item->icon;
     }

@@ -1,4 +1,5 @@
 #include "shop/rules/daily_market_rules.h"
+#include "shop/rules/shop_icon_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,14 @@ TEST(DailyMarketRulesTest, TheTimerAndTheGiftTexts) {
     PlayerProfile profile;
     profile.playerId = "a.b@c";
     EXPECT_EQ(DailyMarket::BuildMarketPurchaseKey(&profile, "-7", "market_x"), "daily_gem_market_v1_a_b_c_-7_market_x");
+}
+
+TEST(DailyMarketRulesTest, AnOffersIconIsItsHerosPortraitItsItemsOrTheRegistrysGold) {
+    const ShopIconRegistry* icons = ShopIconRegistry::Load();
+    ASSERT_TRUE(icons);
+    EXPECT_EQ(DailyMarket::OfferIcon({.rewardItemKey = "Gold"}), icons->goldIcon);
+    EXPECT_EQ(DailyMarket::OfferIcon({.rewardItemKey = "NoSuchItem"}), "icon/gem");
+    EXPECT_EQ(DailyMarket::OfferIcon({.rewardHeroShardName = "NoSuchHero"}), "icon/hero_shard");
 }
 
 }  // namespace
