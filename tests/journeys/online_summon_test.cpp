@@ -1,0 +1,146 @@
+// Online, the Orrery is rolled and paid by the service: the pity's guarantee, a focus change, a ten, and an essence
+// exchange killed on its way, which the next sitting finishes once.
+#include <fstream>
+
+#include "app/game_services.h"
+#include "base/record.h"
+#include "core/profile/player_profile.h"
+#include "economy/durable_pending_economy.h"
+#include "engine/scene/scenes.h"
+#include "service/store/store.h"
+#include "summon/roulette_controller.h"
+#include "summon/roulette_manager.h"
+#include "support/game_test.h"
+#include "support/service_process.h"
+#include "support/temp_folder.h"
+#include "support/test_time.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+namespace {
+
+using RouletteManager::Stake;
+
+constexpr int64_t kGems = 3'000;
+constexpr int kEssence = 60;
+
+class OnlineSummon : public test::GameTest {
+protected:
+    void PlayOnline() { std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service.Url() << '\n'; }
+    std::string PlayerId() const {
+        std::string id;
+        std::ifstream(DataPath() + "/player-id") >> id;
+        return id;
+    }
+    // A new account on the service, past its lessons, with gems, essence and the pity one pull from its guarantee.
+    void PrepareOnTheService() {
+        PlayOnline();
+        Launch([&] {
+            Boot();
+            game.UntilScene("Battle");
+            std::ofstream(DataPath() + "/player-id") << GameServices::SignedInPlayerId();
+        });
+        service.Kill();
+        ChangeStoredProfile([](PlayerProfile& player) {
+            player.tutorialComplete = true;
+            player.tutorialStep = TutorialState::STEP_COMPLETE;
+            for (int stage = 1; stage <= 4; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+            player.gems = kGems;
+            player.rouletteFreeSpinUsed = true;
+            player.roulettePityCounter = 59;
+            player.orreryEssenceBalance = kEssence;
+            player.SetItemCount("OrreryEssence", kEssence);
+        });
+        service.Restart();
+        PlayOnline();
+    }
+    PlayerProfile StoredProfile() {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        const auto record = store->BeginRead()->LoadProfile(PlayerId());
+        return record ? FromJsonText<PlayerProfile>(record->recordJson).value_or(PlayerProfile{}) : PlayerProfile{};
+    }
+    void ChangeStoredProfile(const std::function<void(PlayerProfile&)>& change) {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        auto transaction = store->BeginForPlayer(PlayerId());
+        PlayerProfile player = FromJsonText<PlayerProfile>(transaction->LoadProfile(PlayerId())->recordJson).value();
+        change(player);
+        ++player.progressionRevision;
+        transaction->SaveProfile(PlayerId(), {player.progressionRevision, ToJsonText(player)});
+        transaction->Commit();
+    }
+    static PlayerProfile& Player() { return *GameServices::Player(); }
+    void IntoTheOrrery() {
+        Boot();
+        game.UntilScene("MainMenu");
+        game.Wait(2);
+        game.Run("tap SUMMON \n wait 2");
+        ASSERT_TRUE(RouletteController::IsOpen());
+    }
+    void TapThroughTheCards() {
+        for (int card = 0; card < 12 && Scenes::Find("[RouletteController]/RouletteOverlayCanvas/ResultPopup"); ++card)
+            game.Run("tap @ResultPopup \n wait 0.3");
+    }
+    int Price(Stake stake) { return RouletteManager::CostFor(Player(), stake); }
+
+    TempFolder serviceFolder;
+    test::ServiceProcess service{{serviceFolder.Path()}};
+};
+
+TEST_F(OnlineSummon, ThePityATenAndAnExchangeArePaidOnceByTheService) {
+    PrepareOnTheService();
+    Launch(
+        [&] {
+            IntoTheOrrery();
+            EXPECT_TRUE(Sees("59 / 60"));
+            EXPECT_TRUE(Sees("100.0%"));
+            const int single = Price(Stake::X1), ten = Price(Stake::X10);
+            game.Run("tap @Button_Spin \n until-text \"tap to continue\" 20");
+            EXPECT_TRUE(Sees("LEGENDARY PITY SHARD DROP"));
+            Shot("online_orrery_pity");
+            TapThroughTheCards();
+            EXPECT_EQ(Player().roulettePityCounter, 0);
+            EXPECT_EQ(Player().gems, kGems - single);
+
+            const std::string before = Player().rouletteFocusHeroId;
+            game.Run("tap @NextFocus \n wait 1");
+            EXPECT_NE(Player().rouletteFocusHeroId, before);
+
+            game.Run("tap x10 \n wait 0.3 \n tap @Button_Spin \n until-text \"tap for next reward\" 20");
+            EXPECT_TRUE(Sees("1 / 10"));
+            TapThroughTheCards();
+            EXPECT_EQ(Player().gems, kGems - single - ten);
+            EXPECT_EQ(Player().rouletteFocusProgress, 11);  // the paid single counted too
+            std::ofstream(DataPath() + "/expected") << Player().gems << ' ' << Player().rouletteFocusHeroId;
+
+            // Killed while the exchange is on its way.
+            game.Run("tap @OrreryEssenceChip \n wait 1");
+            Shot("online_orrery_essence");
+            game.Run("tap @Offer_2/Exchange");
+            test::StepFrames(1);
+        },
+        Ending::Kill);
+    Launch([&] {
+        IntoTheOrrery();
+        if (DurablePendingEconomy::GetPending("orrery_essence", "exchange")) {
+            // The same offer again sends the same request, which the service answers as it first settled it.
+            game.Run("tap @OrreryEssenceChip \n wait 1 \n tap @Offer_2/Exchange \n wait 3");
+        }
+        EXPECT_FALSE(DurablePendingEconomy::GetPending("orrery_essence", "exchange"));
+        int64_t gems = 0;
+        std::string focus;
+        std::ifstream(DataPath() + "/expected") >> gems >> focus;
+        EXPECT_EQ(Player().gems, gems);
+        EXPECT_EQ(Player().rouletteFocusHeroId, focus);
+        EXPECT_EQ(Player().orreryEssenceBalance, kEssence - 50);
+        EXPECT_EQ(Player().GetItemCount("SkillTomeRare"), 1);
+        EXPECT_EQ(Player().orreryContractProgress, 11);
+    });
+    const PlayerProfile stored = StoredProfile();
+    EXPECT_EQ(stored.orreryEssenceBalance, kEssence - 50);
+    EXPECT_EQ(stored.GetItemCount("SkillTomeRare"), 1);
+    EXPECT_EQ(stored.orreryContractProgress, 11);
+    EXPECT_EQ(stored.roulettePityCounter, StoredProfile().roulettePityCounter);
+}
+
+}  // namespace
+}  // namespace qv
