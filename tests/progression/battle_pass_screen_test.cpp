@@ -2,6 +2,7 @@
 #include "core/profile/player_profile.h"
 #include "core/records/battle_pass_records.h"
 #include "progression/battle_pass_xp_tracker.h"
+#include "shop/chest_open_cinematic.h"
 #include "progression/pass/battle_pass_controller.h"
 #include "support/game_test.h"
 #include "support/scripted_store.h"
@@ -14,12 +15,14 @@ class BattlePassScreenTest : public test::GameTest {
 protected:
     static PlayerProfile& Player() { return *GameServices::Player(); }
 
-    void OpenFromTheMenu(int xp, bool fresh = true) {
+    void OpenFromTheMenu(int xp, bool fresh = true, int claimedFreeTiers = 0) {
         Boot();
         game.Run("wait 3 \n set tutorialComplete true \n set tutorialStep 100 \n set battlePassSeasonId \"season_1\"");
         if (fresh) game.Run("set gold 0 \n set gems 0");
         game.Run("load MainMenu \n wait 1");
         Player().battlePassXp = xp;
+        // The screen scrolls to the first tier with something to claim.
+        for (int tier = 1; tier <= claimedFreeTiers; ++tier) Player().MarkFreeTierClaimed(tier);
         game.Tap("BATTLE PASS");
         game.UntilScene("BattlePass", 5);
         game.Wait(1);
@@ -89,6 +92,21 @@ TEST_F(BattlePassScreenTest, OnTheDesktopThePremiumPassCannotBeBought) {
         game.Wait(0.5);
         EXPECT_FALSE(Player().battlePassPremium);
         EXPECT_TRUE(Sees(Store::kUnavailableMessage));
+    });
+}
+
+TEST_F(BattlePassScreenTest, AClaimedChestOpensOnTheScreenAndLeavesItsLootNotItself) {
+    Launch([&] {
+        OpenFromTheMenu(1'500, true, 14);
+        const int64_t gold = Player().gold;
+        game.Tap("@Free_15");
+        game.Wait(1.5);
+        EXPECT_TRUE(ChestOpenCinematic::IsOpen());
+        Shot("battle_pass_chest");
+        game.Run("tap OPEN \n wait 4");
+        EXPECT_EQ(Player().GetItemCount("Silver Chest"), 0);
+        EXPECT_TRUE(Player().IsFreeTierClaimed(15));
+        EXPECT_GT(Player().gold, gold);
     });
 }
 

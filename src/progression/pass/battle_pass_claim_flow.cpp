@@ -135,6 +135,8 @@ void BattlePassController::OnClaim(const BattlePassTier* tier, bool premium) {
     RefreshTrackAlignment();
     if (result.success) {
         Toast::Show("Claimed: " + BattlePassClaimRewardLabel(tier, premium, &result), 3.0f);
+        // Online a chest opens once the server has confirmed the claim.
+        if (GameServices::IsOffline()) MaybeOpenClaimedChest(tier->RewardOf(premium));
         return;
     }
     Toast::Show(BattlePassClaimFailureMessage(&result), 3.5f);

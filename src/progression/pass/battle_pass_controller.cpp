@@ -289,6 +289,7 @@ void BattlePassController::OnEnable() {
     SubscribeAuthorityRefreshEvents();
     UpdatePremiumButtonState();
     RefreshPremiumOffer();
+    if (!_confirmedChestRewards.empty()) (void)OpenConfirmedChestsSequentiallyAsync();
     if (_hasStarted) (void)ReloadAuthorityAsync();
 }
 
@@ -301,6 +302,7 @@ void BattlePassController::SubscribeAuthorityRefreshEvents() {
     OptimisticClaimCoordinator::OutboxSettled().Subscribe(this, &BattlePassController::OnBattlePassAuthoritySourceChanged);
     GameServices::AuthoritativeProfileApplied().Subscribe(this, &BattlePassController::OnBattlePassAuthoritySourceChanged);
     _authorityProfileServices = GameServices::Instance();
+    BattlePassXpTracker::InstantClaimConfirmed().Subscribe(this, &BattlePassController::OnInstantBattlePassClaimConfirmed);
     Store::PurchaseCompleted().Subscribe(this, [this](const std::string&) {
         if (_premiumOfferPopup && _premiumOfferPopup->IsVisible()) _premiumOfferPopup->Hide(false);
         ApplyAuthorityPresentation();
@@ -312,6 +314,7 @@ void BattlePassController::UnsubscribeAuthorityRefreshEvents() {
     OptimisticClaimCoordinator::OutboxSettled().Unsubscribe(this);
     GameServices::AuthoritativeProfileApplied().Unsubscribe(this);
     Store::PurchaseCompleted().Unsubscribe(this);
+    BattlePassXpTracker::InstantClaimConfirmed().Unsubscribe(this);
     _authorityProfileServices = nullptr;
 }
 

@@ -2,6 +2,7 @@
 // and the premium offer. It holds no rules: the tracker says what may be claimed and claims it.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -69,6 +70,17 @@ public:
                                                   const BattlePassClaimResult* result);
     static std::string BattlePassClaimFailureMessage(const BattlePassClaimResult* result);
 
+    // The chests that a claimed reward holds are opened on the screen, one after another.
+    struct ConfirmedChestPresentation {
+        std::string ownerId;
+        std::string seasonId;
+        BattlePassReward reward;
+    };
+    static bool IsPassChestReward(const BattlePassReward* reward);
+    void MaybeOpenClaimedChest(const BattlePassReward* reward);
+    void OnInstantBattlePassClaimConfirmed(const std::string& ownerId, const std::string& seasonId, int tierNumber,
+                                           bool premium, const BattlePassReward& reward);
+
     // The track's geometry.
     void ResizeScrollContent();
     void RefreshTrackAlignment();
@@ -101,6 +113,9 @@ private:
     Routine TrackRealignNextFrame();
     Routine AutoScrollToRelevantTier();
     Widget ScrollViewNode() const;
+    bool IsCurrentChestPresentationContext(const ConfirmedChestPresentation& entry) const;
+    Task<> OpenConfirmedChestsSequentiallyAsync();
+    void StartChestOpenChain(const std::string& chestKey, int chestsLeft);
 
     const BattlePassData* _season = nullptr;
     Ref<BattlePassPremiumOfferPopup> _premiumOfferPopup;
@@ -119,6 +134,8 @@ private:
     RoutineHandle _initialScrollRoutine;
     bool _initialAutoScrollDone = false;
     RoutineHandle _trackRealignRoutine;
+    std::deque<ConfirmedChestPresentation> _confirmedChestRewards;
+    bool _confirmedChestOpenPumpInFlight = false;
 };
 
 }  // namespace qv
