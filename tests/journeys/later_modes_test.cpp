@@ -4,6 +4,7 @@
 #include "campaign/rules/faction_campaign_progression.h"
 #include "core/profile/player_profile.h"
 #include "journeys/later_journey.h"
+#include "tutorial/arena_onboarding.h"
 
 namespace qv {
 namespace {
@@ -65,9 +66,12 @@ TEST_F(LaterJourney, AHardStageHasItsOwnPricePayAndStarsAndCanThenBeSwept) {
 }
 
 TEST_F(LaterJourney, TheDungeonLessonLeadsIntoTheCryptWhoseStagesAreFreeOnceAWeek) {
-    // Far enough for the second dungeon too, which must not draw the lesson away; past the faction lessons, which a
-    // veteran this far would otherwise be given first.
-    Prepare(90, [](PlayerProfile& player) { player.heroTalentLevels.push_back({"Archer_01", "offense", 1, 1}); });
+    // Far enough for the second dungeon too, which must not draw the lesson away; past the faction lessons and the
+    // arena's, which a veteran this far would otherwise be given first.
+    Prepare(90, [](PlayerProfile& player) {
+        player.heroTalentLevels.push_back({"Archer_01", "offense", 1, 1});
+        ArenaOnboarding::MarkIntroDone();
+    });
     FromTheMenu([&] {
         EXPECT_TRUE(Sees("CRYPT OF THE DEEPHOLDS is open"));
         EnterMode("Dungeons");
