@@ -132,6 +132,10 @@ void ShopItemCard::SetUpPriceButtons() {
 
 void ShopItemCard::SetGemPriceText(const std::string& text, Color color) {
     if (!gemPriceText) return;
+    // Without its gem the label takes the gem's room too, so that FREE and CLAIMED sit in the button's middle.
+    const Widget gem = gemPriceButton ? Widget(gemPriceButton).Find("GemIcon") : Widget();
+    const float spare = gem && !gem->IsActive() ? gem->SizeDelta().x : 0;
+    if (gemPriceText->Style().margins.left != -spare) gemPriceText->Edit().margins = {-spare, 0, 0, 0};
     gemPriceText->SetText(text);
     gemPriceText->Edit().bold = true;
     gemPriceText->SetColor(color);
