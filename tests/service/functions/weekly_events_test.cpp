@@ -88,6 +88,30 @@ TEST_F(WeeklyEventsTest, BossPointsRankPlayersAndTheEndedWeekPaysItsRankOnce) {
     EXPECT_TRUE(BossStatus().alreadyClaimed);
 }
 
+TEST_F(WeeklyEventsTest, AWonBossBattleCountsForTheRushOnceWhateverIsSentAgain) {
+    now = kMonday;
+    const std::vector<std::string> squad{"Archer_01", "Warrior_01", "Support_01"};
+    ChangeProfile([&](PlayerProfile& profile) {
+        for (const char* id : {"Archer_01", "Warrior_01", "Support_01"})
+            profile.ownedHeroes.push_back({.heroId = id, .instanceId = std::string(id) + "-1"});
+    });
+    const Json approval =
+        Call("BeginBattle", ToJson(BattleSubmission{.stageId = "Boss_IceGolem_4", .heroInstanceIds = squad}));
+    ASSERT_FALSE(approval["ticket"].AsString().empty()) << approval.Dump();
+    const BattleSubmission won{.stageId = approval["stageId"].AsString(),
+                               .heroInstanceIds = squad,
+                               .victory = true,
+                               .turnsTaken = 9,
+                               .livingHeroes = 3,
+                               .ticket = approval["ticket"].AsString()};
+    const BattleResult result = CallFor<BattleResult>("SubmitBattleResult", won);
+    ASSERT_TRUE(result.success) << result.errorCode;
+    // 2 x stage 4 x 100.
+    EXPECT_EQ(BossStatus().score, 800);
+    EXPECT_TRUE(CallFor<BattleResult>("SubmitBattleResult", won).alreadyProcessed);
+    EXPECT_EQ(BossStatus().score, 800);
+}
+
 TEST_F(WeeklyEventsTest, OnlyTheHuntsBossScoresForTheRelicHunt) {
     now = kWednesday;
     const std::string bossId = WeeklyRelicEventSchedule::BossIdForWindow(WeeklyRelicEventSchedule::Current(now));
