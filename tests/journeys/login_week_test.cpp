@@ -62,7 +62,7 @@ TEST_F(LoginWeek, EachDayPaysItsTracksOnceAndTheFirstDaysPlayPaysItsMissionsAndA
         TapAndWait("@Mission_Daily_ClearStages/ClaimGroup/ClaimButton");
         EXPECT_EQ(Player().gems, gems + 10);
         game.Run("tap @Button_Back \n until-scene MainMenu 5 \n wait 1 \n tap \"BATTLE PASS\" \n until-scene BattlePass 5 \n wait 1");
-        EXPECT_EQ(Player().battlePassXp, 125);
+        EXPECT_EQ(Player().battlePassXp, 95 + 3 * 20);
         const int64_t gold = Player().gold;
         TapAndWait("@Free_1");
         EXPECT_EQ(Player().gold, gold + 1'000);

@@ -12,6 +12,8 @@
 #include "engine/host/command_line.h"
 #include "engine/scene/application.h"
 #include "platform/device.h"
+#include "progression/rules/battle_pass_rules.h"
+#include "base/data_assets.h"
 
 namespace qv::balance {
 namespace {
@@ -19,7 +21,7 @@ namespace {
 constexpr float kFewestWinsAtFullPower = 0.7f;
 constexpr float kMostWinsAtHalfPower = 0.2f;
 
-constexpr const char* kHelp = "Tables: story, hard, dungeons, factions, bosses, heroes, new-player.\n"
+constexpr const char* kHelp = "Tables: story, hard, dungeons, factions, bosses, heroes, new-player, pass.\n"
                               "A stage's row shows the worst win rate of its sensible squads at the recommended power, "
                               "their best at half of it,\n"
                               "and the length of a fight. A row is marked when the first is under 70% or, past chapter "
@@ -101,6 +103,27 @@ void PrintNewPlayers() {
     }
 }
 
+// The day on which a player who wins so many battles a day reaches the battle pass's last tier, online under the
+// daily cap and offline without it, against a season of six weeks. Five wins are the day's "Warband" mission.
+void PrintPass() {
+    constexpr int kSeasonDays = 42;
+    const BattlePassData* season = DataAssets::Load<BattlePassData>("BattlePass/season_1");
+    if (!season) return;
+    const int daysLeft = kSeasonDays;
+    const int maxXp = season->MaxXp();
+    constexpr auto kRow = "{:<10}{:>12}{:>12}{:>12}{:>12}{:>10}\n";
+    fmt::print("\n{}: {} tiers, {} XP, {} XP a win, {} XP a day online, {} days\n", season->seasonName,
+               season->tiers.size(), maxXp, season->xpPerBattleWin, BattlePassRules::kDailyXpCap, daysLeft);
+    fmt::print(kRow, "Wins/day", "XP/day", "Days", "Offline", "Season", "");
+    for (const int wins : {3, 5, 6, 8, 12}) {
+        const int offline = wins * season->xpPerBattleWin;
+        const int online = std::min(offline, BattlePassRules::kDailyXpCap);
+        const int days = (maxXp + online - 1) / online;
+        const int offlineDays = (maxXp + offline - 1) / offline;
+        fmt::print(kRow, wins, online, days, offlineDays, daysLeft, days <= daysLeft ? "" : "  SHORT");
+    }
+}
+
 // Gives the number of marked rows of the story.
 int PrintTables(const Options& options) {
     const auto wanted = [&](std::string_view table) { return options.table.empty() || options.table == table; };
@@ -111,13 +134,14 @@ int PrintTables(const Options& options) {
     if (wanted("bosses")) PrintStages(RelicBossEncounters(), options);
     if (wanted("heroes")) PrintHeroes(options);
     if (wanted("new-player")) PrintNewPlayers();
+    if (wanted("pass")) PrintPass();
     return marked;
 }
 
 void AddOptions(CommandLine& commandLine, Options& options) {
     commandLine.AddOption("--table", "NAME", "Print one table; without it, all", [&](const std::string& value) {
         options.table = value;
-        return Contains(Split("story hard dungeons factions bosses heroes new-player", ' '), value);
+        return Contains(Split("story hard dungeons factions bosses heroes new-player pass", ' '), value);
     });
     commandLine.AddOption("--only", "PREFIX", "Only the stages whose label starts so", [&](const std::string& value) {
         options.labelPrefix = value;

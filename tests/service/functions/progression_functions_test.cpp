@@ -58,8 +58,8 @@ TEST_F(ProgressionFunctionsTest, WonStagesEarnPassExperienceUpToTheDailyCap) {
     now = now + TimeSpan::FromDays(1);
     WinStages(1, now);
     state = FromJson<BattlePassStateResult>(Call("GetBattlePassState")).value();
-    EXPECT_EQ(state.xp, BattlePassRules::kDailyXpCap + 10);
-    EXPECT_EQ(state.dailyXpUsed, 10);
+    EXPECT_EQ(state.xp, BattlePassRules::kDailyXpCap + 20);
+    EXPECT_EQ(state.dailyXpUsed, 20);
 }
 
 TEST_F(ProgressionFunctionsTest, ATierIsClaimedOncePerTrackAndEveryAnswerEchoesItsClaim) {
