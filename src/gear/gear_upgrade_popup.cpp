@@ -77,6 +77,17 @@ std::string Announcement(const GearUpgradeResult& result) {
                       : fmt::format("Upgraded +{} levels to Lv.{}!", levels, result.newLevel);
 }
 
+// "NOT ENOUGH" names what is short, so that a player who has the gold knows it is a material.
+std::string ShortageLabel(const PlayerProfile* profile, const OwnedGearData& gear) {
+    if (!profile || profile->gold < Rules::GetGoldCost(gear)) return "NOT ENOUGH\n<size=70%>GOLD</size>";
+    for (const Rules::MaterialRequirement& need : Rules::GetMaterialRequirements(gear)) {
+        if (profile->GetItemCount(ToString(need.category)) >= need.amount) continue;
+        return fmt::format("NOT ENOUGH\n<size=70%>{}</size>",
+                           ToUpper(GearDisplay::ShortMaterialName(need.category, need.displayName)));
+    }
+    return "NOT ENOUGH";
+}
+
 }  // namespace
 
 GearUpgradePopup* GearUpgradePopup::Instance() { return Scenes::FindComponent<GearUpgradePopup>(Inactive::Include); }
@@ -189,7 +200,7 @@ void GearUpgradePopup::RefreshButtons(const PlayerProfile* profile) {
     } else if (!upgradable) {
         label("MAX", "MAX LEVEL", "MAX LEVEL");
     } else {
-        label(Grouped(Rules::GetGoldCost(gear)), affordable ? "+1 LEVEL" : "NOT ENOUGH",
+        label(Grouped(Rules::GetGoldCost(gear)), affordable ? "+1 LEVEL" : ShortageLabel(profile, gear),
               levels > 1 ? fmt::format("MAX +{}", levels) : "MAX");
     }
 }

@@ -1,5 +1,7 @@
 #include "gear/gear_upgrade_popup.h"
 
+#include <gmock/gmock.h>
+
 #include "economy/gear_upgrade_manager.h"
 #include "gear/gear_fixture.h"
 #include "support/tracked_events.h"
@@ -38,8 +40,15 @@ TEST_F(GearUpgradePopupTest, OneLevelAndThenTheRestTakeExactlyTheShownCost) {
     EXPECT_EQ(profile->gold, 0);
     EXPECT_TRUE(profile->inventory.empty());
 
-    Tap("NOT ENOUGH");
+    EXPECT_EQ(TextAt("UpgradeButton/Lines/Caption"), "NOT ENOUGH\n<size=70%>GOLD</size>");
+    Tap("@UpgradeButton");
     EXPECT_EQ(Helmet().level, 4);
+    profile->gold = 1'000'000;
+    Tap("CLOSE");
+    OpenHelmet();
+    EXPECT_THAT(TextAt("UpgradeButton/Lines/Caption"), testing::StartsWith("NOT ENOUGH\n<size=70%>"))
+        << "the gold is there";
+    EXPECT_THAT(TextAt("UpgradeButton/Lines/Caption"), testing::Not(testing::HasSubstr("GOLD")));
     Shot("gear_popup_short");
     Tap("CLOSE");
     EXPECT_FALSE(GearUpgradePopup::Instance()->IsShown());
