@@ -36,7 +36,6 @@ set(QV_RULE_FILES
     campaign/factions/offline_war_orders
     events/boss/boss_context
     events/boss/boss_database
-    events/weekly_arena_event_manager
     events/weekly_arena_event_schedule
     events/weekly_boss_event_schedule
     events/weekly_event_calendar

@@ -27,6 +27,8 @@ struct BattlePassTier;
 struct BossDefinition;
 struct ChapterData;
 struct LimitedProgressEventClaimResult;
+struct WeeklyArenaEventStatus;
+struct WeeklyArenaProgressClaimResult;
 struct LimitedProgressEventStatus;
 struct PlayerProfile;
 
@@ -88,6 +90,9 @@ struct RejectedModel {
 ChapterStarRewardClaimResult ClaimChapterStarInstant(const ChapterData* chapter, PlayerProfile& profile, int threshold,
                                                      ContentDifficultyTier difficulty = ContentDifficultyTier::Tier1);
 ChapterStarRewardClaimResult ClaimBossStarInstant(const BossDefinition* boss, PlayerProfile& profile, int threshold);
+// The milestones that the trusted arena clash status shows as claimable, applied at once and settled later.
+WeeklyArenaProgressClaimResult ClaimWeeklyArenaProgressInstant(const WeeklyArenaEventStatus& trustedStatus,
+                                                               int64_t trustedStatusRevision);
 LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedProgressEventStatus& trustedStatus,
                                                                  int targetMask, int64_t trustedStatusRevision);
 // A battle pass tier's reward: offline granted at once; online journalled, shown at once and settled later.

@@ -5,6 +5,7 @@
 #include "campaign/dungeon_progress_store.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "core/records/limited_event_records.h"
+#include "core/records/weekly_event_records.h"
 #include "economy/optimistic_claim_outbox.h"
 
 namespace qv {
@@ -14,6 +15,15 @@ namespace OptimisticClaimCoordinator {
 // The reward families whose claims are not built yet journal nothing, so these never see an entry.
 LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedProgressEventStatus&, int, int64_t) {
     return {{.errorCode = "reward_not_claimable", .errorMessage = "Event reward is not claimable"}};
+}
+
+WeeklyArenaProgressClaimResult ClaimWeeklyArenaProgressInstant(const WeeklyArenaEventStatus& status, int64_t) {
+    WeeklyArenaProgressClaimResult result;
+    result.eventId = status.eventId;
+    result.errorCode = "status_stale";
+    result.errorMessage = "Arena progress changed. Please refresh and try again.";
+    result.retryable = true;
+    return result;
 }
 
 bool HasPendingReferralClaims() { return false; }

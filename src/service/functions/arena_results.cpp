@@ -6,7 +6,7 @@
 #include "arena/rules/pvp_rules.h"
 #include "base/math.h"
 #include "core/profile/player_profile.h"
-#include "events/weekly_arena_event_manager.h"
+#include "events/rules/weekly_arena_event_profile.h"
 #include "events/weekly_arena_event_schedule.h"
 #include "service/functions/arena_match_store.h"
 #include "service/functions/arena_rows.h"
@@ -48,7 +48,7 @@ void ScoreEvent(PlayerProfile& profile, LadderAttackResult& result, const ArenaM
     result.arenaEventId = ticket.arenaEventId;
     result.arenaEventScoringVersion = ticket.arenaEventScoringVersion;
     if (ticket.arenaEventId.empty()) return;
-    WeeklyArenaEventManager::EnsureActiveProfileEvent(profile, ticket.arenaEventId);
+    WeeklyArenaEventProfile::EnsureActiveEvent(profile, ticket.arenaEventId);
     int points = 0;
     if (result.attackerWon) {
         points = ticket.arenaEventScoringVersion >= WeeklyArenaEventSchedule::kBountyScoringVersion
