@@ -106,6 +106,7 @@ Json GetUserData(OperationCall& call) {
 
 Json UpdateUserData(OperationCall& call) {
     const Json& data = CheckedWrite(call.body);
+    std::optional<ParsedProfile> ahead = ParseStoredProfile(call.service.store, call.playerId);
     std::unique_ptr<Transaction> tx = call.service.store.BeginForPlayer(call.playerId);
     const std::optional<AccountRecord> account = tx->FindAccount(call.playerId);
     if (!account) throw ServiceFailure(Errors::InvalidSessionTicket, "The account no longer exists");
@@ -113,7 +114,7 @@ Json UpdateUserData(OperationCall& call) {
         tx->SaveUserData(call.playerId, member.key, member.value.AsString());
     }
     ProfileRecord stored;
-    PlayerProfile profile = LoadProfileOrNew(*tx, call.playerId, call.now, stored);
+    PlayerProfile profile = LoadProfileOrNew(*tx, call.playerId, call.now, stored, std::move(ahead));
     MirrorIntoProfile(profile, *account, data);
     SaveProfileIfChanged(*tx, call.playerId, profile, stored);
     tx->Commit();

@@ -44,6 +44,7 @@ struct Prepared {
 };
 
 Json RunOnce(Store& store, const std::string& playerId, const Json& request, const Prepared& prepared, DateTime now) {
+    std::optional<ParsedProfile> ahead = ParseStoredProfile(store, playerId);
     std::unique_ptr<Transaction> tx = store.BeginForPlayer(playerId);
     if (!tx->FindAccount(playerId)) throw ServiceFailure(Errors::InvalidSessionTicket, "The account no longer exists");
     if (!prepared.requestId.empty()) {
@@ -56,7 +57,7 @@ Json RunOnce(Store& store, const std::string& playerId, const Json& request, con
         }
     }
     ProfileRecord stored;
-    PlayerProfile profile = LoadProfileOrNew(*tx, playerId, now, stored);
+    PlayerProfile profile = LoadProfileOrNew(*tx, playerId, now, stored, std::move(ahead));
     FunctionCall call{playerId, profile, *tx, prepared.parameter, request, now};
     const FunctionAnswer answer = RunGuarded(prepared.spec, call);
     if (answer.IsFailure()) return ScriptError(answer.errorName, answer.errorMessage);  // rolls back

@@ -5,13 +5,30 @@
 
 namespace qv::service {
 
-PlayerProfile LoadProfileOrNew(Transaction& tx, const std::string& playerId, DateTime now, ProfileRecord& stored) {
+namespace {
+
+std::optional<PlayerProfile> Parse(const std::string& recordJson, std::string* error) {
+    return FromJson<PlayerProfile>(Json::Parse(recordJson).value_or(Json()), error);
+}
+
+}  // namespace
+
+std::optional<ParsedProfile> ParseStoredProfile(Store& store, const std::string& playerId) {
+    std::optional<ProfileRecord> record = store.BeginRead()->LoadProfile(playerId);
+    if (!record) return std::nullopt;
+    std::optional<PlayerProfile> profile = Parse(record->recordJson, nullptr);
+    if (!profile) return std::nullopt;
+    return ParsedProfile{std::move(record->recordJson), std::move(*profile)};
+}
+
+PlayerProfile LoadProfileOrNew(Transaction& tx, const std::string& playerId, DateTime now, ProfileRecord& stored,
+                               std::optional<ParsedProfile> ahead) {
     std::optional<ProfileRecord> record = tx.LoadProfile(playerId);
     if (!record) return NewServerProfile(playerId, now);
     stored = *record;
+    if (ahead && ahead->recordJson == record->recordJson) return std::move(ahead->profile);
     std::string error;
-    std::optional<PlayerProfile> profile =
-        FromJson<PlayerProfile>(Json::Parse(record->recordJson).value_or(Json()), &error);
+    std::optional<PlayerProfile> profile = Parse(record->recordJson, &error);
     if (!profile) throw StoreError("the stored profile of " + playerId + " cannot be read: " + error);
     return std::move(*profile);
 }

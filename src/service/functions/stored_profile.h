@@ -1,6 +1,7 @@
 // The player's profile as the store keeps it: its record JSON, read into a PlayerProfile and written back.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/date_time.h"
@@ -9,9 +10,20 @@
 
 namespace qv::service {
 
+// A stored profile read and parsed outside the player's lock, from what was committed then.
+struct ParsedProfile {
+    std::string recordJson;
+    PlayerProfile profile;
+};
+
+// Nothing when the player has no profile yet or it cannot be read; the locked load then decides.
+std::optional<ParsedProfile> ParseStoredProfile(Store& store, const std::string& playerId);
+
 // The stored profile, or a new one when the player has none; `stored` receives the record as it was (empty when new).
-// Throws StoreError for a stored profile that cannot be read.
-PlayerProfile LoadProfileOrNew(Transaction& tx, const std::string& playerId, DateTime now, ProfileRecord& stored);
+// A profile parsed ahead is taken only when the stored text is still exactly the text it was parsed from, so that the
+// lock is held for no parsing in the usual case. Throws StoreError for a stored profile that cannot be read.
+PlayerProfile LoadProfileOrNew(Transaction& tx, const std::string& playerId, DateTime now, ProfileRecord& stored,
+                               std::optional<ParsedProfile> ahead = std::nullopt);
 // Writes the profile when it differs from `stored`. Its `progressionRevision` never falls below the stored one.
 void SaveProfileIfChanged(Transaction& tx, const std::string& playerId, PlayerProfile& profile,
                           const ProfileRecord& stored);

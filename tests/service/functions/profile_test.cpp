@@ -1,6 +1,7 @@
 #include "core/profile/trusted_profile_snapshot.h"
 #include "economy/rules/player_level_data.h"
 #include "function_fixture.h"
+#include "service/functions/stored_profile.h"
 
 namespace qv::test {
 namespace {
@@ -26,6 +27,24 @@ TEST_F(ProfileFunctionsTest, TheTrustedProfileIsTheServersCopyAndReadingItChange
     onDevice.ApplyTrustedSnapshot(*snapshot);
     EXPECT_EQ(onDevice.gold, 1234);
     EXPECT_EQ(onDevice.trustedDungeonProgressWeek, 7);
+}
+
+// The frame parses the profile before it takes the player's lock; a write in between must not be overwritten by it.
+TEST_F(ProfileFunctionsTest, AProfileParsedAheadIsTakenOnlyWhileTheStoredTextIsStillTheSame) {
+    ChangeProfile([](PlayerProfile& profile) { profile.gold = 10; });
+    std::optional<service::ParsedProfile> stale = service::ParseStoredProfile(*store, player);
+    ASSERT_TRUE(stale);
+    ChangeProfile([](PlayerProfile& profile) { profile.gold = 20; });
+    std::optional<service::ParsedProfile> fresh = service::ParseStoredProfile(*store, player);
+    ASSERT_TRUE(fresh);
+    fresh->profile.gems = 77;  // marks the copy parsed ahead
+
+    auto tx = store->BeginForPlayer(player);
+    service::ProfileRecord stored;
+    EXPECT_EQ(service::LoadProfileOrNew(*tx, player, now, stored, std::move(stale)).gold, 20);
+    const PlayerProfile taken = service::LoadProfileOrNew(*tx, player, now, stored, std::move(fresh));
+    EXPECT_EQ(std::tuple(taken.gold, taken.gems), std::tuple(20, 77));
+    EXPECT_FALSE(service::ParseStoredProfile(*store, "nobody"));
 }
 
 TEST_F(ProfileFunctionsTest, ANewPlayerStartsAtLevelOneWithFullEnergyAndTheServerOwnsItsGear) {

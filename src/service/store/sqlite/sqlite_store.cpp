@@ -4,7 +4,12 @@
 
 #include "service/store/sqlite/sqlite_store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -45,7 +50,8 @@ class SqliteStore final : public Store {
 public:
     explicit SqliteStore(const std::string& path) : _path(path), _writer(path, false) {
         _writer.Execute("PRAGMA journal_mode = WAL");
-        _writer.Execute("PRAGMA synchronous = FULL");
+        // A commit writes the log without syncing it; the committer syncs it once the writer is free (SyncLog).
+        _writer.Execute("PRAGMA synchronous = NORMAL");
         _writer.Execute("PRAGMA foreign_keys = OFF");
         _writer.Execute(kSqliteSchema);
         _committer = std::thread([this] { CommitGroups(); });
@@ -60,6 +66,7 @@ public:
         _committer.join();
         std::lock_guard writer(_writerMutex);
         if (_writer.InTransaction()) _writer.Execute("COMMIT");
+        if (_log >= 0) close(_log);
     }
 
     std::unique_ptr<Transaction> Begin() override {
@@ -128,6 +135,10 @@ private:
                 group = _openGroup++;
                 _waitingInOpenGroup = 0;
             }
+            // The next group runs on the writer while this one reaches the disk.
+            lock.unlock();
+            if (failure.empty()) failure = SyncLog();
+            lock.lock();
             if (!failure.empty()) {
                 Log::Error("[Service] A group of transactions failed to commit: {}", failure);
                 _failure = failure;
@@ -152,7 +163,17 @@ private:
         }
     }
 
+    // Syncs the write-ahead log, which holds every committed transaction that no checkpoint has moved into the
+    // database yet (a checkpoint syncs what it moves). Answers why it failed, or nothing.
+    std::string SyncLog() {
+        if (_log < 0) _log = open((_path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+        if (_log < 0) return std::string("cannot open the database's log: ") + std::strerror(errno);
+        if (fdatasync(_log) != 0) return std::string("cannot sync the database's log: ") + std::strerror(errno);
+        return "";
+    }
+
     std::string _path;
+    int _log = -1;  // only the committer uses it
     std::mutex _writerMutex;
     SqliteConnection _writer;
 
