@@ -5,6 +5,8 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "base/strings.h"
+#include "core/definitions/hero_data.h"
+#include "core/profile/player_profile.h"
 #include "engine/ui/ui.h"
 #include "offers/shop_item_data.h"
 #include "shop/shop_overlay.h"
@@ -81,6 +83,8 @@ void StorePackDetailsPopup::Build(const ShopItemData& item) {
     const std::vector<RewardEntry> entries = BuildRewardEntries(item);
     const Widget grid = RewardBoxUI::BuildGrid(content, Count(entries)).Size({kContentWidth, 0}).FitHeight();
     for (const RewardEntry& entry : entries) RewardBoxUI::BuildBox(grid, entry.key, entry.amount);
+    BuildHeroFloors(content, item);
+    BuildAccountFloors(content, item);
     const Widget row = content.Add("Buttons").Size({kContentWidth, 96}).Row({.spacing = 18});
     row.Add("Btn_CANCEL")
         .Size({260, 88})
@@ -96,6 +100,63 @@ void StorePackDetailsPopup::Build(const ShopItemData& item) {
     Layout::Rebuild(*content);
     const float height = content->Size().y + 116;
     panel.Centered({kPanelWidth, height}, {0, -14}).Scale(std::min(1.0f, 980 / height));
+}
+
+void StorePackDetailsPopup::BuildHeroFloors(const Widget& content, const ShopItemData& item) {
+    const PlayerProfile* profile = CurrentProfile();
+    const bool known = profile != nullptr;
+    bool header = false;
+    for (const ShopHeroProgressionFloor& floor : item.progressionHeroFloors) {
+        if (IsBlank(floor.heroId)) continue;
+        if (!std::exchange(header, true)) {
+            content.Add("GuaranteedHeader")
+                .Size({kContentWidth, 34})
+                .Text("GUARANTEED SQUAD", {.size = 24, .bold = true, .color = {0.96f, 0.84f, 0.48f, 1}});
+        }
+        const HeroData* hero = FindHeroById(floor.heroId);
+        const OwnedHeroData* owned = FindOwnedHeroForDisclosure(profile, floor.heroId, hero);
+        const int level = owned ? std::max(0, owned->level) : 0, stars = owned ? std::max(0, owned->stars) : 0;
+        std::vector<std::string> top = {hero ? ToUpper(hero->heroName) : floor.heroId};
+        if (floor.levelFloor > 0) top.push_back("LV " + FormatFloorTransition(level, floor.levelFloor, known));
+        if (floor.starFloor > 0)
+            top.push_back("STARS " + FormatFloorTransition(std::min(stars, 6), std::clamp(floor.starFloor, 1, 6), known));
+        std::vector<std::string> bottom;
+        if (floor.skillFloor > 0)
+            bottom.push_back("SKILLS " + FormatCompactFloorTransition(CurrentSkillMinimum(profile, owned, floor.heroId, hero),
+                                                                      floor.skillFloor, known));
+        if (floor.gearFloor > 0)
+            bottom.push_back("GEAR " + FormatCompactFloorTransition(CurrentGearMinimum(profile, owned, floor.heroId, hero),
+                                                                    floor.gearFloor, known));
+        if (floor.leaderFloor > 0)
+            bottom.push_back("LEADER " + FormatCompactFloorTransition(CurrentLeaderLevel(profile, owned, floor.heroId),
+                                                                      floor.leaderFloor, known));
+        const Widget row = content.Add("SquadPortrait_" + floor.heroId).Size({kContentWidth, 86}).Sliced("ui/row");
+        if (hero && !hero->portrait.empty()) row.Add("Portrait").Left({78, 78}, {8, 0}).Icon(hero->portrait);
+        row.Add("Floors")
+            .Stretch({100, 6, 16, 6})
+            .Text(Join(top, "  •  ") + "\n<size=80%><color=#D8CEE8>" + Join(bottom, "   ") + "</color></size>",
+                  {.size = 24, .bold = true, .align = Align::Left, .minSize = 14});
+    }
+}
+
+void StorePackDetailsPopup::BuildAccountFloors(const Widget& content, const ShopItemData& item) {
+    const PlayerProfile* profile = CurrentProfile();
+    const auto add = [&](const char* name, const char* label, const std::string& value) {
+        const Widget row = content.Add(name).Size({kContentWidth, 64}).Sliced("ui/row");
+        row.Add("Label").Stretch({20, 4, 300, 4}).Text(label, {.size = 22, .bold = true, .align = Align::Left, .minSize = 14});
+        row.Add("Value").Stretch({400, 4, 20, 4}).Text(value, {.size = 26, .bold = true, .color = {1, 0.88f, 0.5f, 1},
+                                                                .align = Align::Right});
+    };
+    if (item.progressionPlayerLevelFloor > 0) {
+        add("PlayerLevelFloor", "PLAYER LEVEL\n<size=76%><color=#D8CEE8>CURRENT > GUARANTEED</color></size>",
+            "LV " + FormatFloorTransition(profile ? std::max(1, profile->playerLevel) : 0,
+                                          item.progressionPlayerLevelFloor, profile != nullptr));
+    }
+    if (item.progressionMaxEnergyFloor > 0) {
+        add("MaxEnergyFloor", "MAX ENERGY\n<size=76%><color=#D8CEE8>CURRENT > GUARANTEED</color></size>",
+            FormatFloorTransition(profile ? std::max(0, profile->maxEnergy) : 0, item.progressionMaxEnergyFloor,
+                                  profile != nullptr));
+    }
 }
 
 void StorePackDetailsPopup::ConfirmPurchase() {
