@@ -6,6 +6,7 @@
 #include "base/clock.h"
 #include "core/profile/player_profile.h"
 #include "events/weekly_arena_event_schedule.h"
+#include "service/functions/arena_clash.h"
 #include "service/functions/arena_rows.h"
 #include "service/functions/function.h"
 #include "service/functions/trusted_snapshot.h"
@@ -54,6 +55,7 @@ FunctionAnswer GetArenaChallengeCandidates(FunctionCall& call) {
     for (const int rank : ArenaChallengeRules::CandidateRanks(you + 1, scoringVersion)) {
         if (auto row = ShownRow(call, ladder, rank - 1); row && !row->isYou) page.entries.push_back(std::move(row));
     }
+    ShowArenaClashBounties(call, page);
     if (WeeklyArenaEventSchedule::Current(call.now).isActive && you + 1 <= ArenaChallengeRules::LeapfrogRankThreshold &&
         scoringVersion >= WeeklyArenaEventSchedule::kBountyScoringVersion) {
         ArenaChallengeRules::SortArenaClashCandidates(page.entries, you + 1);

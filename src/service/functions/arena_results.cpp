@@ -6,8 +6,7 @@
 #include "arena/rules/pvp_rules.h"
 #include "base/math.h"
 #include "core/profile/player_profile.h"
-#include "events/rules/weekly_arena_event_profile.h"
-#include "events/weekly_arena_event_schedule.h"
+#include "service/functions/arena_clash.h"
 #include "service/functions/arena_match_store.h"
 #include "service/functions/arena_rows.h"
 #include "service/functions/function.h"
@@ -41,27 +40,6 @@ bool SentTheTicketsEnvelope(const Json& sent, const ArenaMatchTicketSnapshot& ti
            sent["arenaSnapshotRevision"].AsString() == ticket.snapshotRevision &&
            sent["arenaCombatRevision"].AsString() == ticket.combatRevision &&
            sent["matchHash"].AsString() == ticket.matchHash;
-}
-
-// The arena clash's points for the win, and the profile's event fields.
-void ScoreEvent(PlayerProfile& profile, LadderAttackResult& result, const ArenaMatchTicketSnapshot& ticket) {
-    result.arenaEventId = ticket.arenaEventId;
-    result.arenaEventScoringVersion = ticket.arenaEventScoringVersion;
-    if (ticket.arenaEventId.empty()) return;
-    WeeklyArenaEventProfile::EnsureActiveEvent(profile, ticket.arenaEventId);
-    int points = 0;
-    if (result.attackerWon) {
-        points = ticket.arenaEventScoringVersion >= WeeklyArenaEventSchedule::kBountyScoringVersion
-                     ? ticket.arenaEventBountyPoints
-                     : WeeklyArenaEventSchedule::VictoryPoints(result.oldRank, result.newRank);
-    }
-    profile.weeklyArenaEventScoringVersion = std::max(1, ticket.arenaEventScoringVersion);
-    profile.weeklyArenaEventScore = SaturatingAdd(profile.weeklyArenaEventScore, points);
-    profile.weeklyArenaEventCompletedBattles = SaturatingAdd(profile.weeklyArenaEventCompletedBattles, 1);
-    result.arenaEventPointsAwarded = points;
-    result.arenaEventScore = profile.weeklyArenaEventScore;
-    result.arenaEventProgressAdded = true;
-    result.arenaEventCompletedBattles = profile.weeklyArenaEventCompletedBattles;
 }
 
 Json Answer(const LadderAttackResult& result, const ArenaMatchTicketSnapshot& ticket, const PlayerProfile& profile,
@@ -106,7 +84,7 @@ LadderAttackResult Resolve(FunctionCall& call, ArenaLadder& ladder, const ArenaM
                               .positionsSwapped = move.positionsSwapped,
                               .attemptsRemaining = profile.pvpDailyAttacks};
     Rules::AddTicketFacts(result, ticket, reportedWin);
-    ScoreEvent(profile, result, ticket);
+    ScoreArenaClash(call, result, ticket);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "backend/server/play_fab_backend.h"
 #include "core/records/arena_records.h"
 #include "core/records/battle_records.h"
+#include "core/records/weekly_event_records.h"
 #include "function_fixture.h"
 #include "service/social/arena_ladder.h"
 
@@ -272,6 +273,46 @@ TEST_F(ArenaTest, ConcurrentAttacksOnOneDefenderSettleOneAtATime) {
         EXPECT_EQ(ladder.PositionOf(slot->playerId), position);
     }
     EXPECT_EQ(static_cast<int>(seen.size()), service::ArenaLadder::kGeneratedDefenders + 21);
+}
+
+TEST_F(ArenaTest, TheArenaClashPaysTheBountyTheMilestonesAndTheRankOnce) {
+    now = DateTime(2026, 12, 26, 12);  // the Saturday of a clash
+    const Json offered =
+        CallAs(player, "GetArenaChallengeCandidates", Json::Object({{"arenaChallengeRulesVersion", 2}}));
+    const Json first = offered["entries"].Items().front();
+    EXPECT_GT(first["arenaEventPointsOnWin"].AsInt(), 0);
+    EXPECT_TRUE(first["arenaEventBountyAvailable"].AsBool());
+
+    const LadderAttackResult won = Attack(player, first["playerId"].AsString());
+    ASSERT_TRUE(won.success);
+    EXPECT_EQ(won.arenaEventPointsAwarded, first["arenaEventPointsOnWin"].AsInt());
+    const auto status = *FromJson<WeeklyArenaEventStatus>(CallAs(player, "GetWeeklyArenaEventStatus"));
+    EXPECT_EQ(std::tuple(status.score, status.rank, status.completedBattles), std::tuple(won.arenaEventScore, 1, 1));
+    EXPECT_TRUE(status.canClaimProgress);
+
+    // The first milestone pays once; the claim mask is the service's.
+    const int energy = Profile().energy;
+    const auto progress = *FromJson<WeeklyArenaProgressClaimResult>(
+        CallAs(player, "ClaimWeeklyArenaProgressRewards", Json::Object({{"eventId", status.eventId}})));
+    EXPECT_TRUE(progress.success && progress.claimed);
+    EXPECT_EQ(progress.progressClaimedMask, 1);
+    EXPECT_EQ(Profile().energy, energy + 10);
+    EXPECT_FALSE(FromJson<WeeklyArenaProgressClaimResult>(
+                     CallAs(player, "ClaimWeeklyArenaProgressRewards", Json::Object({{"eventId", status.eventId}})))
+                     ->claimed);
+
+    // The rank reward waits for the week's end, and pays once.
+    EXPECT_EQ(CallAs(player, "ClaimWeeklyArenaEventReward", Json::Object({{"eventId", status.eventId}}))["errorMessage"]
+                  .AsString(),
+              "Event rewards are not ready yet");
+    now = DateTime(2026, 12, 29, 12);
+    const int64_t gems = Profile().gems;
+    const Json claim = CallAs(player, "ClaimWeeklyArenaEventReward", Json::Object({{"eventId", status.eventId}}));
+    EXPECT_TRUE(claim["claimed"].AsBool()) << claim.Dump();
+    EXPECT_EQ(Profile().gems, gems + 300);  // first place
+    EXPECT_EQ(CallAs(player, "ClaimWeeklyArenaEventReward", Json::Object({{"eventId", status.eventId}}))["errorMessage"]
+                  .AsString(),
+              "Already claimed");
 }
 
 TEST_F(ArenaTest, SettledBattlesCountTowardsTheRankings) {

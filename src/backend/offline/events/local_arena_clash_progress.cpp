@@ -6,6 +6,7 @@
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "economy/energy_manager.h"
+#include "events/rules/weekly_arena_event_progress.h"
 #include "events/weekly_arena_event_schedule.h"
 #include "platform/stored_record.h"
 #include "progression/mission_tracker.h"
@@ -16,34 +17,21 @@ namespace {
 constexpr const char* ProgressPrefKeyPrefix = "local_weekly_arena_progress_v1_";
 constexpr const char* kSource = "weekly_arena_progress";
 
-struct MilestoneRule {
-    int battles;
-    std::string_view rewardKey;
-    int amount;
-};
-
-constexpr MilestoneRule kMilestones[] = {
-    {1, "Energy", 10}, {3, "Gold", 500}, {5, "UpgradeIronOre", 8}, {8, "Gems", 15}, {12, "SkillTomeUncommon", 1},
-};
-
 void GrantProgressDrop(PlayerProfile& profile, const WeeklyArenaProgressMilestone& milestone) {
     const std::string& key = milestone.rewardKey;
     const int amount = milestone.amount;
     std::string rewardType = key;
+    WeeklyArenaEventProgress::ApplyGrant(profile, milestone);
     if (milestone.isGold) {
-        profile.gold += amount;
         MissionTracker::OnEvent(MissionEvent::GoldGained, amount);
         AnalyticsTracker::TrackCurrencyEarned("gold", amount, kSource, profile.gold);
     } else if (milestone.isGems) {
-        profile.gems += amount;
         AnalyticsTracker::TrackCurrencyEarned("gems", amount, kSource, profile.gems);
     } else if (key == "Energy") {
-        profile.energy = SaturatingAdd(profile.energy, amount);
         EnergyManager::NotifyAuthoritativeChanged();
         AnalyticsTracker::TrackCurrencyEarned("energy", amount, kSource, profile.energy);
     } else {
         rewardType = "Item";
-        profile.AddItem(key, amount);
         AnalyticsTracker::TrackItemEarned(key, amount, kSource);
     }
     AnalyticsTracker::TrackRewardClaimed(kSource, rewardType, key, amount,
@@ -81,20 +69,7 @@ LocalArenaClashProgress LocalArenaClashProgress::LoadAndSync(PlayerProfile& prof
 void LocalArenaClashProgress::Save() const { SaveStoredRecord(ProgressPrefKeyPrefix + eventId, *this); }
 
 std::vector<WeeklyArenaProgressMilestone> LocalArenaClashProgress::Milestones() const {
-    std::vector<WeeklyArenaProgressMilestone> milestones;
-    for (const MilestoneRule& rule : kMilestones) {
-        const bool earned = completedBattles >= rule.battles;
-        const bool claimed = (claimedMask & (1 << milestones.size())) != 0;
-        milestones.push_back({.requiredBattles = rule.battles,
-                              .rewardKey = std::string(rule.rewardKey),
-                              .amount = rule.amount,
-                              .isGold = rule.rewardKey == "Gold",
-                              .isGems = rule.rewardKey == "Gems",
-                              .earned = earned,
-                              .claimed = claimed,
-                              .claimable = earned && !claimed});
-    }
-    return milestones;
+    return WeeklyArenaEventProgress::Milestones(completedBattles, claimedMask);
 }
 
 std::vector<ServerLootDrop> LocalArenaClashProgress::ClaimMilestones(PlayerProfile& profile) {
@@ -106,10 +81,7 @@ std::vector<ServerLootDrop> LocalArenaClashProgress::ClaimMilestones(PlayerProfi
         claimedMask |= 1 << index;
         profile.weeklyArenaEventProgressClaimMask = claimedMask;
         GrantProgressDrop(profile, milestone);
-        drops.push_back({.key = milestone.rewardKey,
-                         .amount = milestone.amount,
-                         .isGold = milestone.isGold,
-                         .isGems = milestone.isGems});
+        drops.push_back(WeeklyArenaEventProgress::DropOf(milestone));
     }
     return drops;
 }

@@ -1,0 +1,239 @@
+#include "service/functions/arena_clash.h"
+
+#include "base/collections.h"
+#include "base/math.h"
+#include "core/profile/player_profile.h"
+#include "core/records/arena_records.h"
+#include "core/records/weekly_event_records.h"
+#include "events/rules/weekly_arena_event_profile.h"
+#include "events/rules/weekly_arena_event_progress.h"
+#include "events/weekly_arena_event_schedule.h"
+#include "events/weekly_event_reward_tiers.h"
+#include "service/functions/function.h"
+#include "service/functions/trusted_snapshot.h"
+#include "service/store/store.h"
+
+namespace qv::service {
+namespace {
+
+using Schedule = WeeklyArenaEventSchedule;
+
+constexpr const char* kBounties = "arena_clash_bounties";
+constexpr int kLargestPage = 100;
+
+// The opponents whose bounty a player took today.
+struct TodaysBounties {
+    std::string dayKey;
+    std::vector<std::string> opponentIds;
+    QV_RECORD(dayKey, opponentIds)
+};
+
+TodaysBounties LoadBounties(FunctionCall& call) {
+    const std::optional<std::string> row = call.store.FindRow(kBounties, call.playerId);
+    TodaysBounties bounties = row ? FromJsonText<TodaysBounties>(*row).value_or(TodaysBounties{}) : TodaysBounties{};
+    if (bounties.dayKey != call.now.DayKey()) bounties = {.dayKey = call.now.DayKey()};
+    return bounties;
+}
+
+struct Standing {
+    int score = 0;
+    int rank = 0;
+};
+
+Standing StandingOf(FunctionCall& call, const std::string& eventId) {
+    if (eventId.empty()) return {};
+    const std::optional<BoardEntry> entry = call.store.FindScore(eventId, call.playerId);
+    if (!entry || entry->value <= 0) return {};
+    const std::optional<int64_t> place = call.store.PlaceOf(eventId, call.playerId);
+    return {static_cast<int>(entry->value), place ? static_cast<int>(*place) + 1 : 0};
+}
+
+std::string DisplayNameOf(FunctionCall& call) {
+    const std::optional<AccountRecord> account = call.store.FindAccount(call.playerId);
+    return account && !account->displayName.empty() ? account->displayName : call.profile.displayName;
+}
+
+std::string EventIdOf(const FunctionCall& call, const WeeklyEventWindow& fallback) {
+    const std::string eventId = call.parameter["eventId"].IsString() ? call.parameter["eventId"].AsString() : "";
+    return eventId.empty() ? fallback.eventId : eventId;
+}
+
+// The profile's battles and claims count only for the event they were made in.
+std::pair<int, int> ProgressOf(const PlayerProfile& profile, const std::string& eventId) {
+    if (eventId.empty() || profile.weeklyArenaEventId != eventId) return {0, 0};
+    return {profile.weeklyArenaEventCompletedBattles, profile.weeklyArenaEventProgressClaimMask};
+}
+
+FunctionAnswer GetStatus(FunctionCall& call) {
+    const WeeklyEventWindow window = Schedule::Current(call.now);
+    const Standing standing = StandingOf(call, window.eventId);
+    const bool claimed = !window.eventId.empty() && call.profile.weeklyArenaEventLastClaimedId == window.eventId;
+    const auto [battles, mask] = ProgressOf(call.profile, window.eventId);
+    WeeklyArenaEventStatus status{.success = true,
+                                  .eventId = window.eventId,
+                                  .title = Schedule::Title,
+                                  .startsAtUtc = window.startUtc.ToIso(),
+                                  .endsAtUtc = window.endUtc.ToIso(),
+                                  .claimUntilUtc = window.claimUntilUtc.ToIso(),
+                                  .isActive = window.isActive,
+                                  .isClaimWindow = window.isClaimWindow,
+                                  .alreadyClaimed = claimed,
+                                  .canClaim = window.isClaimWindow && !claimed && standing.score > 0,
+                                  .score = standing.score,
+                                  .rank = standing.rank,
+                                  .rewardSchemaVersion = WeeklyArenaEventRewardTiers::RebalancedSchemaVersion,
+                                  .scoringVersion = Schedule::ActiveScoringVersion(call.now),
+                                  .progressEnabled = !window.eventId.empty(),
+                                  .completedBattles = battles,
+                                  .progressGoal = Schedule::ProgressGoal,
+                                  .progressClaimedMask = mask,
+                                  .progressMilestones = WeeklyArenaEventProgress::Milestones(battles, mask)};
+    for (WeeklyArenaProgressMilestone& milestone : status.progressMilestones) {
+        milestone.claimable = milestone.claimable && (window.isActive || window.isClaimWindow);
+        status.canClaimProgress = status.canClaimProgress || milestone.claimable;
+    }
+    return FunctionAnswer::Result(ToJson(status));
+}
+
+FunctionAnswer GetLeaderboard(FunctionCall& call) {
+    const std::string eventId = EventIdOf(call, Schedule::Current(call.now));
+    if (!Schedule::TryParseEventId(eventId)) {
+        return FunctionAnswer::Result(RefusalRecord(call.parameter, "invalid_event", "Unknown event"));
+    }
+    const int start = std::max(1, call.parameter["startRank"].AsInt(1));
+    const int count = std::clamp(call.parameter["count"].AsInt(50), 1, kLargestPage);
+    LadderPage page{.success = true, .totalPlayers = static_cast<int>(call.store.CountScores(eventId))};
+    int rank = start;
+    for (const BoardEntry& entry : call.store.TopScores(eventId, start - 1, count)) {
+        const Json extra = Json::Parse(entry.extraJson).value_or(Json::Object());
+        page.entries.push_back(std::make_shared<LadderEntry>(LadderEntry{.playerId = entry.playerId,
+                                                                         .displayName = extra["displayName"].AsString(),
+                                                                         .rank = rank++,
+                                                                         .rating = static_cast<int>(entry.value),
+                                                                         .isYou = entry.playerId == call.playerId}));
+    }
+    if (const Standing you = StandingOf(call, eventId); you.rank > 0) {
+        page.youEntry = std::make_shared<LadderEntry>(LadderEntry{.playerId = call.playerId,
+                                                                  .displayName = DisplayNameOf(call),
+                                                                  .rank = you.rank,
+                                                                  .rating = you.score,
+                                                                  .isYou = true});
+    }
+    return FunctionAnswer::Result(ToJson(page));
+}
+
+WeeklyArenaEventClaimResult ClaimRefusal(const std::string& eventId, std::string message, bool alreadyClaimed = false) {
+    WeeklyArenaEventClaimResult result{.success = alreadyClaimed, .errorMessage = std::move(message)};
+    result.eventId = eventId;
+    return result;
+}
+
+// The rank reward of an event that has ended, once.
+FunctionAnswer ClaimReward(FunctionCall& call) {
+    const std::string eventId = EventIdOf(call, Schedule::ClaimableWindow(call.now));
+    if (eventId.empty() || !Schedule::TryParseEventId(eventId)) {
+        return FunctionAnswer::Result(ToJson(ClaimRefusal(eventId, "No ranked score for this event")));
+    }
+    if (!Schedule::ForEventId(eventId, call.now).isClaimWindow) {
+        return FunctionAnswer::Result(ToJson(ClaimRefusal(eventId, "Event rewards are not ready yet")));
+    }
+    if (call.profile.weeklyArenaEventLastClaimedId == eventId) {
+        return FunctionAnswer::Result(ToJson(ClaimRefusal(eventId, "Already claimed", true)));
+    }
+    const Standing standing = StandingOf(call, eventId);
+    std::optional<WeeklyArenaEventReward> reward = WeeklyArenaEventRewardTiers::ForRank(standing.rank, eventId);
+    if (standing.score <= 0 || !reward) {
+        return FunctionAnswer::Result(ToJson(ClaimRefusal(eventId, "No ranked score for this event")));
+    }
+    RankRewardContents(*reward).AddTo(call.profile);
+    reward->granted = true;
+    call.profile.weeklyArenaEventLastClaimedId = eventId;
+    AdvanceRevision(call.profile);
+    WeeklyArenaEventClaimResult result{.success = true, .claimed = true, .eventId = eventId};
+    result.rewardSchemaVersion = WeeklyArenaEventRewardTiers::RebalancedSchemaVersion;
+    result.reward = reward;
+    result.trustedProfile = std::make_shared<TrustedProfileSnapshot>(TrustedSnapshotOf(call.profile, call.now));
+    return FunctionAnswer::Result(ToJson(result));
+}
+
+// Every milestone of the event that is earned and not yet claimed, while the event or its claim window runs.
+FunctionAnswer ClaimProgress(FunctionCall& call) {
+    const std::string eventId = EventIdOf(call, Schedule::Current(call.now));
+    WeeklyArenaProgressClaimResult result{.eventId = eventId};
+    const WeeklyEventWindow window =
+        Schedule::TryParseEventId(eventId) ? Schedule::ForEventId(eventId, call.now) : WeeklyEventWindow{};
+    if (!window.isActive && !window.isClaimWindow) {
+        result.errorCode = "event_closed";
+        result.errorMessage = "This Arena Clash is over";
+        return FunctionAnswer::Result(ToJson(result));
+    }
+    PlayerProfile& profile = call.profile;
+    WeeklyArenaEventProfile::EnsureActiveEvent(profile, eventId);
+    for (const WeeklyArenaProgressMilestone& milestone : WeeklyArenaEventProgress::Milestones(
+             profile.weeklyArenaEventCompletedBattles, profile.weeklyArenaEventProgressClaimMask)) {
+        if (!milestone.claimable) continue;
+        profile.weeklyArenaEventProgressClaimMask |= 1 << result.drops.size();
+        WeeklyArenaEventProgress::ApplyGrant(profile, milestone);
+        result.drops.push_back(WeeklyArenaEventProgress::DropOf(milestone));
+    }
+    result.success = true;
+    result.claimed = !result.drops.empty();
+    result.completedBattles = profile.weeklyArenaEventCompletedBattles;
+    result.progressClaimedMask = profile.weeklyArenaEventProgressClaimMask;
+    AdvanceRevision(profile);
+    result.trustedProfile = std::make_shared<TrustedProfileSnapshot>(TrustedSnapshotOf(profile, call.now));
+    return FunctionAnswer::Result(ToJson(result));
+}
+
+const FunctionRegistration status{Read("GetWeeklyArenaEventStatus", GetStatus)};
+const FunctionRegistration board{Read("GetWeeklyArenaEventLeaderboard", GetLeaderboard)};
+const FunctionRegistration reward{Read("ClaimWeeklyArenaEventReward", ClaimReward)};
+const FunctionRegistration progress{Read("ClaimWeeklyArenaProgressRewards", ClaimProgress)};
+
+}  // namespace
+
+void ScoreArenaClash(FunctionCall& call, LadderAttackResult& result, const ArenaMatchTicketSnapshot& ticket) {
+    result.arenaEventId = ticket.arenaEventId;
+    result.arenaEventScoringVersion = ticket.arenaEventScoringVersion;
+    if (ticket.arenaEventId.empty()) return;
+    PlayerProfile& profile = call.profile;
+    WeeklyArenaEventProfile::EnsureActiveEvent(profile, ticket.arenaEventId);
+    TodaysBounties bounties = LoadBounties(call);
+    const bool bountyScoring = ticket.arenaEventScoringVersion >= Schedule::kBountyScoringVersion;
+    const bool takenToday = Contains(bounties.opponentIds, ticket.targetPlayerId);
+    int points = 0;
+    if (result.attackerWon && bountyScoring && !takenToday) {
+        points = ticket.arenaEventBountyPoints;
+        bounties.opponentIds.push_back(ticket.targetPlayerId);
+        call.store.SaveRow(kBounties, {call.playerId, ToJsonText(bounties)});
+    } else if (result.attackerWon && !bountyScoring) {
+        points = Schedule::VictoryPoints(result.oldRank, result.newRank);
+    }
+    profile.weeklyArenaEventScoringVersion = std::max(1, ticket.arenaEventScoringVersion);
+    profile.weeklyArenaEventScore = SaturatingAdd(std::max(0, profile.weeklyArenaEventScore), points);
+    profile.weeklyArenaEventCompletedBattles =
+        std::min(Schedule::ProgressGoal, SaturatingAdd(std::max(0, profile.weeklyArenaEventCompletedBattles), 1));
+    if (points > 0) {
+        const Json extra = Json::Object({{"displayName", DisplayNameOf(call)}});
+        call.store.SaveScore(ticket.arenaEventId,
+                             {call.playerId, profile.weeklyArenaEventScore, call.now.UnixMilliseconds(), extra.Dump()});
+    }
+    result.arenaEventPointsAwarded = points;
+    result.arenaEventScore = profile.weeklyArenaEventScore;
+    result.arenaEventBountyAlreadyClaimedToday = bountyScoring && takenToday;
+    result.arenaEventProgressAdded = true;
+    result.arenaEventCompletedBattles = profile.weeklyArenaEventCompletedBattles;
+}
+
+void ShowArenaClashBounties(FunctionCall& call, LadderPage& page) {
+    const WeeklyEventWindow window = Schedule::Current(call.now);
+    if (!window.isActive || Schedule::ActiveScoringVersion(call.now) < Schedule::kBountyScoringVersion) return;
+    const TodaysBounties bounties = LoadBounties(call);
+    for (const std::shared_ptr<LadderEntry>& entry : page.entries) {
+        if (!entry || entry->isYou) continue;
+        entry->arenaEventPointsOnWin = Schedule::BountyPointsForOpponentRank(entry->rank);
+        entry->arenaEventBountyAvailable = !Contains(bounties.opponentIds, entry->playerId);
+    }
+}
+
+}  // namespace qv::service
