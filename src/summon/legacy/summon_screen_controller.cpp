@@ -16,6 +16,7 @@
 #include "core/profile/trusted_profile_snapshot.h"
 #include "economy/durable_pending_economy.h"
 #include "economy/optimistic_upgrade_coordinator.h"
+#include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "summon/legacy/summon_drop_rates_disclosure.h"
 #include "summon/legacy/summon_reveal.h"
@@ -61,6 +62,16 @@ void EmitTelemetry(const SummonResult& result, int pullCount, bool profileApplie
     }
 }
 
+// A request whose answer came too late is left to the journal; only its failure is worth a line.
+Task<bool> ObserveLateSummonTask(Task<SummonResult> late) {
+    try {
+        co_await late;
+    } catch (const std::exception& fault) {
+        Log::Warning("[Summon] Late request ended with: {}", fault.what());
+    }
+    co_return true;
+}
+
 }  // namespace
 
 std::vector<SummonManager::SummonResultRow> BuildAuthoritativeRewardRows(const std::vector<SummonReward>& rewards) {
@@ -103,6 +114,7 @@ void SummonScreenController::Build() {
     _tenButton = button("SummonTen", 260, "SUMMON x10", _tenCost).Button(this, &SummonScreenController::OnSummonTen);
     _root.Add("Back").Place({0, 1}, {200, 90}, {130, -70}).Sliced("ui/button_bluegray")
         .Button(this, &SummonScreenController::GoBack).Label("BACK", {.size = 34, .bold = true});
+    _root.Add("Home").Place({1, 1}, {92, 92}, {-72, -70}).Icon("ui/button_home").Button(this, &SummonScreenController::GoHome);
     SummonDropRatesDisclosure::Attach(_root, _onceButton);
     UpdateButtons();
 }
@@ -201,7 +213,7 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
         outcome.retainAfterCommit = outcome.committed && outcome.profileSyncPending;
         DurablePendingEconomy::Resolve(kFlow, request->requestId, outcome);
     };
-    bool shown = false;
+    bool shown = false, confirmed = false;
     try {
         if (const auto entry = DurablePendingEconomy::GetPending(kFlow, kAction)) {
             request = ReadStored(*entry);
@@ -231,6 +243,7 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
         const bool answered = co_await CompletesWithin(pending, SummonRequestTimeoutMs);
         if (!IsAlive() || !fence.IsCurrent()) co_return false;
         if (!answered) {
+            ObserveLateSummonTask(pending);
             resolve({.errorCode = "timeout", .errorMessage = "Summon response timed out"});
             ShowToastIfCurrent(generation, kStillProcessing);
         } else if (const SummonResult& answer = pending.Result(); !answer.requestId.empty() && answer.requestId != request->requestId) {
@@ -244,6 +257,7 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
             resolve({.errorCode = "response_mismatch", .errorMessage = "Summon response did not match the request"});
             ShowToastIfCurrent(generation, kReconciling);
         } else {
+            confirmed = true;
             bool applied = false;
             if (answer.trustedProfile && answer.trustedProfile->success) {
                 OptimisticUpgradeCoordinator::ApplyCanonicalSnapshot(*fence.profile, *answer.trustedProfile);
@@ -257,6 +271,7 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
                      .profileSyncPending = !applied,
                      .errorCode = answer.errorCode,
                      .errorMessage = answer.errorMessage});
+            confirmed = false;
             if (generation == _requestUiGeneration && GetNode().IsActiveInHierarchy()) {
                 const std::vector<SummonManager::SummonResultRow> rows = BuildAuthoritativeRewardRows(answer.rewards);
                 EmitTelemetry(answer, pullCount, applied);
@@ -271,14 +286,21 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
         }
     } catch (const std::exception& fault) {
         if (!IsAlive() || !fence.IsCurrent()) co_return false;
-        resolve({.errorCode = "transport_exception", .errorMessage = fault.what()});
+        // After the service committed it, the summon is kept as done and its rewards wait for the profile.
+        resolve({.committed = confirmed, .profileSyncPending = confirmed, .errorCode = "transport_exception",
+                 .errorMessage = fault.what()});
         Log::Warning("[Summon] Server request failed: {}", fault.what());
-        ShowToastIfCurrent(generation, kStillProcessing);
+        ShowToastIfCurrent(generation, confirmed ? "Summon completed. Your rewards are syncing." : kStillProcessing);
     }
     EndSummonFeedback(generation);
     co_return shown;
 }
 
 void SummonScreenController::GoBack() { SceneLoader::GoToGameModes(); }
+
+void SummonScreenController::GoHome() {
+    Log::Warning("[SummonBackHelper] GoHome — loading MainMenu");
+    Scenes::Load(SceneLoader::SCENE_MAINMENU);
+}
 
 }  // namespace qv::legacy

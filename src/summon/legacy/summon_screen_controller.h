@@ -40,6 +40,7 @@ private:
     void EndSummonFeedback(int generation);
     void Reveal(const std::vector<SummonManager::SummonResultRow>& rows);
     void GoBack();
+    void GoHome();
 
     Widget _root, _onceButton, _onceCost, _tenButton, _tenCost;
     bool _requestInFlight = false;
