@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 #include "core/profile/player_profile.h"
+#include "offers/rules/hero_choice_rules.h"
 #include "offers/rules/sequential_offer_rules.h"
 #include "offers/welcome_offer_manager.h"
 
@@ -9,14 +10,6 @@ namespace qv {
 namespace {
 
 using Offer = RuvavirAscensionOfferManager;
-
-bool OffersOnlyFixedHero(const PlayerProfile& profile) {
-    return Offer::UsesFixedHeroContract(profile) && !profile.ruvavirAscensionHeroChoicePending;
-}
-
-bool IsBelowTarget(const PlayerProfile& profile, std::string_view heroName) {
-    return profile.GetHeroStars(heroName) < Offer::TargetStars;
-}
 
 }  // namespace
 
@@ -37,12 +30,7 @@ bool Offer::HasSelectableHeroChoice(const PlayerProfile& profile) {
 }
 
 bool Offer::CanSelectHero(const PlayerProfile& profile, std::string_view heroName) {
-    if (OffersOnlyFixedHero(profile)) {
-        return WelcomeOfferManager::IsFixedHero(heroName) && IsBelowTarget(profile, heroName);
-    }
-    // A pack that is paid for must always have a hero to go to.
-    const bool anyWillDo = profile.ruvavirAscensionHeroChoicePending && !HasChoiceBelowTarget(profile);
-    return IsValidHeroChoice(heroName) && (anyWillDo || IsBelowTarget(profile, heroName));
+    return HeroChoiceRules::AscensionCanSelectHero(profile, heroName);
 }
 
 }  // namespace qv
@@ -176,6 +164,11 @@ const ShopItemData* Offer::LoadOfferForProfile(const PlayerProfile& profile) {
     static const std::shared_ptr<ShopItemData> legacy = LegacyPresentation(*offer);
     static const std::shared_ptr<ShopItemData> claim = ClaimPresentation(*legacy);
     return HasPendingHeroChoice(profile) ? claim.get() : legacy.get();
+}
+
+Event<>& Offer::HeroChoiceResolved() {
+    static Event<> event;
+    return event;
 }
 
 }  // namespace qv

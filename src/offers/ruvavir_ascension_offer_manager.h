@@ -7,6 +7,8 @@
 
 #include "base/date_time.h"
 #include "base/enum.h"
+#include "base/event.h"
+#include "core/records/offer_records.h"
 #include "engine/async/task.h"
 
 namespace qv {
@@ -57,6 +59,12 @@ public:
     static Task<PurchaseOutcome> PurchaseAsync(std::shared_ptr<PlayerProfile> profile, const ShopItemData* item);
     // What a paid purchase gives on the device under its contract: every reward of the offer and the hero's stars.
     static void GrantPurchase(PlayerProfile& profile, const ShopItemData& item, int contractVersion);
+
+    static Task<RuvavirAscensionHeroChoiceResult> ClaimHeroChoiceAsync(std::shared_ptr<PlayerProfile> profile,
+                                                                       std::string heroName);
+    static std::string LockedHeroChoice(const PlayerProfile& profile);
+    // Raised after a confirmed hero choice.
+    static Event<>& HeroChoiceResolved();
 
     static bool HasPendingHeroChoice(const PlayerProfile& profile);
     static bool ShouldTrigger(const PlayerProfile& profile);

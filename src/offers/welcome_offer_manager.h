@@ -9,6 +9,7 @@
 
 #include "base/date_time.h"
 #include "base/event.h"
+#include "core/records/offer_records.h"
 #include "engine/async/task.h"
 
 namespace qv {
@@ -65,6 +66,12 @@ public:
     static Task<PurchaseOutcome> PurchaseAsync(std::shared_ptr<PlayerProfile> profile, const ShopItemData* item);
     // What a paid purchase gives on the device: every reward of the offer and its hero's stars. Saving is the caller's.
     static void GrantPurchase(PlayerProfile& profile, const ShopItemData& item, int contractVersion);
+
+    // Claims the hero that a bought hero choice still waits for; refusals are results with a code and a message.
+    static Task<WelcomeHeroChoiceResult> ClaimHeroChoiceAsync(std::shared_ptr<PlayerProfile> profile,
+                                                              std::string heroName);
+    static bool CanSelectHero(const PlayerProfile& profile, std::string_view heroName);
+    static std::string LockedHeroChoice(const PlayerProfile& profile);
 
     // Raises a hero to a star count, adding it when it is not owned; true when this changed anything.
     static bool EnsureHeroStarFloor(PlayerProfile& profile, std::string_view heroName, int targetStars,

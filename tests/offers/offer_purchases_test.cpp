@@ -6,6 +6,7 @@
 #include "offers/shop_item_data.h"
 #include "offers/welcome_offer_manager.h"
 #include "platform/prefs.h"
+#include "core/records/offer_records.h"
 #include "support/scripted_store.h"
 #include "support/test_account.h"
 #include "support/test_time.h"
@@ -89,6 +90,25 @@ TEST_F(OfferPurchasesTest, AStoreThatTakesNoMoneyChargesAndGrantsNothing) {
               WelcomeOfferManager::PurchaseOutcome::Failed);
     EXPECT_EQ(ToJsonText(*profile), before);
     EXPECT_EQ(events.Last("iap_purchase_failed")["reason"], Store::kUnavailable);
+}
+
+TEST_F(OfferPurchasesTest, ABoughtHeroChoiceIsClaimedOnceAndTellsItsListeners) {
+    const ShopItemData* offer = WelcomeOfferManager::LoadOffer();
+    WelcomeOfferManager::GrantPurchase(*profile, *offer, WelcomeOfferManager::LegacyChoiceVersion);
+    ASSERT_TRUE(WelcomeOfferManager::HasPendingHeroChoice(*profile));
+    EXPECT_EQ(WelcomeOfferManager::LoadOfferForProfile(*profile)->priceUsdDisplay, "CLAIM");
+    EXPECT_EQ(profile->GetItemCount(WelcomeOfferManager::LegacyChestItemKey), 1);  // the asset's own chest, once
+
+    int resolved = 0;
+    WelcomeOfferManager::HeroChoiceResolved().Subscribe(kForever, [&] { ++resolved; });
+    EXPECT_EQ(Await(WelcomeOfferManager::ClaimHeroChoiceAsync(profile, "Vaelith")).errorCode, "invalid_hero_choice");
+    const WelcomeHeroChoiceResult claimed = Await(WelcomeOfferManager::ClaimHeroChoiceAsync(profile, "Ruvo"));
+    ASSERT_TRUE(claimed.success) << claimed.errorCode << " " << claimed.errorMessage;
+    EXPECT_TRUE(profile->OwnsHero("Ruvo"));
+    EXPECT_FALSE(WelcomeOfferManager::HasPendingHeroChoice(*profile));
+    EXPECT_EQ(resolved, 1);
+    EXPECT_EQ(events.Last("welcome_hero_choice_claimed_client")["hero_id"], "Ruvo");
+    EXPECT_EQ(Await(WelcomeOfferManager::ClaimHeroChoiceAsync(profile, "Divov")).errorCode, "choice_not_pending");
 }
 
 }  // namespace

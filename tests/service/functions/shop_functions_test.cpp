@@ -172,3 +172,32 @@ TEST_F(ShopFunctionsTest, TheOffersOpenTheirWindowsOnTheServicesClockForThePlaye
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(ShopFunctionsTest, ABoughtHeroChoiceIsClaimedOnceForOneHeroOfTheChoice) {
+    const auto claim = [&](std::string hero, std::string id) {
+        return CallFor<WelcomeHeroChoiceResult>("ClaimWelcomeHeroChoice",
+                                                WelcomeHeroChoiceRequest{.heroId = std::move(hero), .requestId = std::move(id)});
+    };
+    EXPECT_EQ(claim("Ruvo", "welcome_choice_0001").errorCode, "welcome_purchase_required");
+    ChangeProfile([](PlayerProfile& profile) {
+        profile.welcomeOfferPurchased = true;
+        profile.welcomeHeroChoicePending = true;
+    });
+    EXPECT_EQ(claim("Vaelith", "welcome_choice_0002").errorCode, "invalid_hero_choice");
+    EXPECT_EQ(claim("Ruvo", "short").errorCode, "invalid_request");
+
+    const WelcomeHeroChoiceResult chosen = claim("Ruvo", "welcome_choice_0003");
+    ASSERT_TRUE(chosen.success) << chosen.errorCode << " " << chosen.errorMessage;
+    ASSERT_TRUE(chosen.trustedProfile);
+    EXPECT_FALSE(chosen.trustedProfile->welcomeHeroChoicePending);
+    EXPECT_EQ(chosen.trustedProfile->welcomeHeroChoiceHeroId, "Ruvo");
+    EXPECT_TRUE(claim("Ruvo", "welcome_choice_0003").alreadyProcessed);
+    EXPECT_EQ(claim("Divov", "welcome_choice_0004").errorCode, "choice_locked");
+    EXPECT_EQ(Profile().welcomeHeroChoiceHeroId, "Ruvo");
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,60 @@
+#include "offers/hero_choice_claim.h"
+
+#include "analytics/analytics_tracker.h"
+#include "base/random.h"
+#include "base/strings.h"
+#include "core/profile/player_profile.h"
+#include "offers/rules/hero_choice_rules.h"
+#include "offers/rules/sequential_offer_rules.h"
+#include "platform/prefs.h"
+
+namespace qv::HeroChoiceClaim {
+namespace {
+
+std::string Key(const char* prefix, const std::string& owner) { return owner.empty() ? "" : prefix + owner; }
+
+}  // namespace
+
+std::string OwnerKey(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile) {
+    if (IsBlank(profile.playerId)) return "";
+    return AnalyticsTracker::HashSensitiveTelemetryId(terms.ownerPrefix + Trim(profile.playerId));
+}
+
+std::string LockedHero(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile) {
+    const std::string stored = Prefs::GetString(Key(terms.heroPrefix, OwnerKey(terms, profile)));
+    return SequentialOfferRules::IsValidHeroChoice(stored) ? stored : "";
+}
+
+std::string GetOrCreateRequestId(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile,
+                                 const std::string& heroName) {
+    const std::string owner = OwnerKey(terms, profile);
+    const std::string fresh = terms.requestIdPrefix + Guid::New();
+    if (owner.empty()) return fresh;
+    const std::string stored = Prefs::GetString(Key(terms.requestPrefix, owner));
+    if (Prefs::GetString(Key(terms.heroPrefix, owner)) == heroName && stored.starts_with(terms.requestIdPrefix) &&
+        HeroChoiceRules::IsValidRequestId(stored))
+        return stored;
+    SaveRequest(terms, profile, heroName, fresh);
+    return fresh;
+}
+
+void SaveRequest(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile, const std::string& heroName,
+                 const std::string& requestId) {
+    const std::string owner = OwnerKey(terms, profile);
+    if (owner.empty() || !SequentialOfferRules::IsValidHeroChoice(heroName) ||
+        !HeroChoiceRules::IsValidRequestId(requestId))
+        return;
+    Prefs::SetString(Key(terms.requestPrefix, owner), requestId);
+    Prefs::SetString(Key(terms.heroPrefix, owner), heroName);
+    Prefs::Save();
+}
+
+void Clear(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile) {
+    const std::string owner = OwnerKey(terms, profile);
+    if (owner.empty()) return;
+    Prefs::DeleteKey(Key(terms.requestPrefix, owner));
+    Prefs::DeleteKey(Key(terms.heroPrefix, owner));
+    Prefs::Save();
+}
+
+}  // namespace qv::HeroChoiceClaim
