@@ -51,6 +51,7 @@ public:
 
     // Called each frame by the overlay's layout driver.
     void ApplyOrreryResponsiveLayout();
+    void ApplyOrreryCanonicalTopBarLayout();
     void TickOrreryRotation();
 
 protected:

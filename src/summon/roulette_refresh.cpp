@@ -116,6 +116,42 @@ void RouletteController::ApplyOrreryResponsiveLayout() {
         }
     }
     if (_orreryStakeRow) _orreryStakeRow.Place({0.66f, 0}, {1020, 136}, {0, 104 * c}).Scale(c);
+    ApplyOrreryCanonicalTopBarLayout();
+}
+
+// The shared bar, laid out for the Orrery: the resources to the right, and the title on one line, on two, or not at
+// all, as the room between them allows.
+void RouletteController::ApplyOrreryCanonicalTopBarLayout() {
+    if (!_orrerySafeRoot || !_topBar) return;
+    const Canvas* canvas = Canvas::RootOf(*_topBar);
+    const float s = canvas ? canvas->ScaleFactor() : 1.0f;
+    const float a = Screen::Height() < 1 ? 1 : (Screen::Height() / 1080) / std::max(s, 0.0001f);
+    _topBar.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Position({0, 0}).Size({0, 130 * a});
+    constexpr float kWidestBack = 466.65082f;
+    float free = kWidestBack;
+    if (const Widget bar = _topBar.Find("ResourceBar")) {
+        for (const char* hidden : {"Key", "PvP"}) bar.Find(hidden).Hidden();
+        bar.Place({1, 1}, {858.7f, 68}, {-228 * a, -63.1f * a}, {1, 0.5f}).Scale(a).Rotation(0);
+        Layout::Update();
+        const float safeWidth = _orrerySafeRoot->WorldRect().Size().x / std::max(0.0001f, s);
+        free = safeWidth / std::max(a, 0.0001f) - 228 - bar->SizeDelta().x - 24;
+    }
+    const float back = std::clamp(free, 96.0f, kWidestBack);
+    if (const Widget button = _topBar.Find("Button_Back"))
+        button.Place({0, 0.5f}, {back, 120.39194f}, {a * back / 2, 0}).Scale(a);
+    if (const Widget home = _topBar.Find("Button_Home")) home.Place({1, 1}, home->SizeDelta(), {-120 * a, -65 * a}).Scale(a);
+    const Widget title = _topBar.Find("Button_Back/Text_Title");
+    if (!title) return;
+    const float t = std::clamp(free - 136.77057f - 8, 0.0f, 625.0f);
+    title.Active(t >= 110);
+    if (t < 110) return;
+    const bool twoLines = t < 300;
+    title.Size({t, twoLines ? 104.0f : 82.0f}).SetText(twoLines ? "Hero\nShards" : "Hero Shards");
+    auto& style = title.With<qv::Text>().Edit();
+    style.minSize = twoLines ? 30 : 38;
+    style.maxSize = twoLines ? 40 : 56;
+    style.lineSpacing = twoLines ? -8 : 0;
+    style.overflow = TextOverflow::Truncate;
 }
 
 void RouletteController::RequestTrustedRotationOnce(const RotationMetadata& rotation) {

@@ -128,6 +128,11 @@ TEST_F(RouletteScreenTexts, ASpinMakesACardForEachRewardAndTheirTextsFollowTheHe
                     .starts_with("<size=66%><color=#FFE37C>SHARD REWARD • EXCESS CONVERTS 1:1 • 5 OFFERED</color>"));
     EXPECT_FLOAT_EQ(RouletteReveal::RevealDuration(Rarity::Legendary, false), 2.72f);
     EXPECT_EQ(RouletteReveal::RewardThemeFor(HeroDatabase::GetById("Support_01")).bannerText, "HEALING AURA");
+    // Every hero a roster can hold has a banner of its own.
+    for (const char* id : {"Warrior_01", "Support_01", "Garrik", "Aeryn", "Archer_01", "Divov", "Ruvo", "Seraphine",
+                           "Paladin_01", "Morgrim", "Skarn", "Kragg", "Torvald", "Runa", "Ruvavir", "Corvin", "Zure",
+                           "Ignaris"})
+        EXPECT_NE(RouletteReveal::RewardThemeFor(HeroDatabase::GetById(id)).bannerText, "HERO REWARD") << id;
 }
 
 TEST_F(RouletteScreenTexts, EveryHeroTheRosterCanHoldHasItsFigurePortraitAndShards) {
