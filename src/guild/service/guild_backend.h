@@ -8,7 +8,7 @@
 
 #include "economy/durable_pending_economy.h"
 #include "engine/async/task.h"
-#include "guild/service/guild_records.h"
+#include "guild/rules/guild_records.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "guild/service/guild_records.h"
+#include "guild/rules/guild_records.h"
 
 namespace qv::GuildRewardBonuses {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "guild/service/guild_records.h"
+#include "guild/rules/guild_records.h"
 
 namespace qv {
 

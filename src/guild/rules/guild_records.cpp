@@ -1,4 +1,4 @@
-#include "guild/service/guild_records.h"
+#include "guild/rules/guild_records.h"
 
 #include "base/clock.h"
 #include "base/collections.h"

@@ -1,0 +1,92 @@
+// What a guild allows, decided on a record with no store and no screen: who may do what, who joins and how, who
+// leads when the leader goes, what a member may give, and what earns the guild experience. The service judges every
+// guild change with these, whatever the request says about its sender.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/date_time.h"
+#include "guild/rules/guild_records.h"
+
+namespace qv::GuildRules {
+
+inline constexpr int kNewGuildCapacity = 20;
+inline constexpr int kLastEmblemIndex = 5;
+inline constexpr int kMaxOfficers = 4;
+inline constexpr int kMaxPendingApplicants = 30;
+inline constexpr int kNameMinLength = 3;
+inline constexpr int kNameMaxLength = 20;
+inline constexpr int kMottoMaxLength = 60;
+inline constexpr int kDescriptionMaxLength = 200;
+inline constexpr int kAnnouncementMaxLength = 200;
+
+// Donations: each gift lies within these bounds, and a member gives at most so much in a UTC day.
+inline constexpr int64_t kMinDonation = 100;
+inline constexpr int64_t kMaxDonation = 10'000;
+inline constexpr int64_t kDailyDonationLimit = 20'000;
+// A guild earns one experience for every ten gold given.
+inline constexpr int64_t kGoldPerGuildXp = 10;
+// Experience that a member's play earns the guild: at most this much a call and a UTC day.
+inline constexpr int64_t kMaxXpAward = 200;
+inline constexpr int64_t kDailyXpAwardLimit = 1'000;
+
+// Player-written text as the guild keeps it: control characters removed, blanks trimmed, cut to `maxLength`
+// characters (code points).
+std::string CleanText(std::string_view text, int maxLength);
+// Why a name cannot be a guild's, or nothing.
+std::optional<std::string> NameProblem(std::string_view cleanedName);
+
+GuildMember* FindMember(GuildRecord& guild, std::string_view playerId);
+const GuildMember* FindMember(const GuildRecord& guild, std::string_view playerId);
+bool IsLeader(const GuildRecord& guild, std::string_view playerId);
+
+// Leaders and officers review applications.
+bool CanReviewApplications(int rolePriority);
+// A leader removes officers and members, an officer members only; nobody removes the leader.
+bool CanKick(int actorRole, int targetRole);
+// Only the leader names officers, demotes them or hands over the lead.
+bool CanSetRole(int actorRole, int targetRole, int newRole);
+int CountOfficers(const GuildRecord& guild);
+
+// Open guilds take anyone while there is room; invite-only guilds take applications.
+enum class JoinOutcome { Joined, Applied, AlreadyApplied, Full, ApplicationsFull };
+JoinOutcome Join(GuildRecord& guild, const GuildMember& newcomer, const std::string& nowUtc);
+void AddMember(GuildRecord& guild, GuildMember member);
+// Takes a member out and passes the lead on when the leader was the one to go. True when someone was removed.
+bool RemoveMember(GuildRecord& guild, std::string_view playerId);
+bool RemoveApplicant(GuildRecord& guild, std::string_view playerId);
+
+// Who leads after the leader: the officer before the member, then the larger contribution, then the earlier member.
+const GuildMember* ChooseSuccessor(const GuildRecord& guild, std::string_view leavingPlayerId);
+void MakeLeader(GuildRecord& guild, GuildMember& heir);
+
+// Time-based upkeep, run whenever a member is seen: a leader away for the transfer days hands the lead to the most
+// suitable member seen since, and members away longer than the guild's removal days leave it. Answers what changed.
+struct Upkeep {
+    bool leaderTransferred = false;
+    std::vector<std::string> removedNames;
+};
+Upkeep RunUpkeep(GuildRecord& guild, DateTime now);
+
+// A donation's refusal, or nothing: `givenToday` is what the member gave already this UTC day.
+std::optional<std::string> DonationProblem(int64_t amount, int64_t gold, int64_t givenToday);
+int64_t GuildXpForDonation(int64_t amount);
+// The experience that an award of `asked` really grants when `awardedToday` was already granted today.
+int64_t GrantableXp(int64_t asked, int64_t awardedToday);
+
+// The activity that a member may announce, with the text the guild shows after the member's name; nothing for a
+// kind that only the guild itself writes.
+std::optional<std::string> AnnouncedActivityText(GuildActivityKind kind);
+
+// Adds an entry to the feed, newest first, at the given time.
+void RecordActivity(GuildRecord& guild, GuildActivityKind kind, const GuildMember& actor, std::string message,
+                    DateTime now);
+
+// Counts that depend on the roster.
+void Recount(GuildRecord& guild, DateTime now);
+
+}  // namespace qv::GuildRules

@@ -1,0 +1,71 @@
+#include "service/functions/guild_answers.h"
+
+#include "core/definitions/hero_database.h"
+#include "core/power/power_model.h"
+#include "core/profile/player_profile.h"
+#include "guild/rules/guild_rules.h"
+#include "service/functions/function.h"
+#include "service/functions/trusted_snapshot.h"
+#include "service/store/store.h"
+
+namespace qv::service {
+namespace {
+
+int64_t RosterPower(const PlayerProfile& profile) {
+    int64_t power = 0;
+    for (const OwnedHero& hero : HeroDatabase::ResolveOwnedHeroes(profile)) {
+        power += PowerModel::ComputeHeroCP(hero, &profile);
+    }
+    return power;
+}
+
+// True when the profile's mirror of the membership changed.
+bool MirrorMembership(PlayerProfile& profile, const std::optional<GuildRecord>& guild) {
+    const std::string id = guild ? guild->id : std::string();
+    const GuildMember* self = guild ? GuildRules::FindMember(*guild, profile.playerId) : nullptr;
+    const int64_t contribution = self ? self->contribution : 0;
+    if (profile.playerGuildId == id && profile.playerGuildContribution == contribution) return false;
+    profile.playerGuildId = id;
+    profile.playerGuildContribution = contribution;
+    return true;
+}
+
+}  // namespace
+
+Json GuildForViewer(GuildRecord guild, const std::string& viewerPlayerId) {
+    const GuildMember* viewer = GuildRules::FindMember(guild, viewerPlayerId);
+    if (!viewer || !GuildRules::CanReviewApplications(viewer->rolePriority)) guild.pendingApplicants.clear();
+    return ToJson(guild);
+}
+
+FunctionAnswer GuildAnswer(FunctionCall& call, const std::optional<GuildRecord>& guild, std::string message,
+                           bool profileChanged) {
+    Json answer = Json::Object({{"ok", true}});
+    if (const Json& requestId = call.parameter["requestId"]; requestId.IsString()) answer.Set("requestId", requestId);
+    if (guild) answer.Set("guild", GuildForViewer(*guild, call.playerId));
+    if (!message.empty()) answer.Set("message", message);
+    if (MirrorMembership(call.profile, guild) || profileChanged) AdvanceRevision(call.profile);
+    answer.Set("trustedProfile", TrustedSnapshotJson(call.profile, call.now));
+    return FunctionAnswer::Result(std::move(answer));
+}
+
+FunctionAnswer GuildRefusal(GuildErrorCode code, std::string message) {
+    const std::string name = ToString(code);
+    return FunctionAnswer::Result(Json::Object(
+        {{"ok", false}, {"error", name}, {"errorCode", name}, {"errorMessage", message}, {"message", message}}));
+}
+
+GuildMember MemberFromCaller(FunctionCall& call) {
+    const auto account = call.store.FindAccount(call.playerId);
+    std::string name = account && !account->displayName.empty() ? account->displayName : call.profile.displayName;
+    if (name.empty()) name = "Player";
+    return {.name = name,
+            .playerId = call.playerId,
+            .level = call.profile.playerLevel,
+            .rolePriority = GuildMember::kMember,
+            .power = RosterPower(call.profile),
+            .joinedMs = call.now.UnixMilliseconds(),
+            .lastSeenUtc = call.now.ToIso()};
+}
+
+}  // namespace qv::service

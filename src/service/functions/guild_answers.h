@@ -1,0 +1,30 @@
+// What the guild functions share: their answer record, which the game's server guild backend reads (`ok`, the error
+// code and message, the guild after the call, the directory, the trusted profile), and the caller as a member.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/json.h"
+#include "guild/rules/guild_records.h"
+
+namespace qv::service {
+
+struct FunctionCall;
+struct FunctionAnswer;
+
+// A success: the guild as the caller may see it, or none when the caller is in no guild now. The caller's profile
+// mirrors the membership; `profileChanged` says that the function changed the profile too (a price, a gift). The
+// revision rises once when either changed it.
+FunctionAnswer GuildAnswer(FunctionCall& call, const std::optional<GuildRecord>& guild, std::string message = {},
+                           bool profileChanged = false);
+// A refusal with the name of a `GuildErrorCode` ("NotAuthorized") and a message for the player.
+FunctionAnswer GuildRefusal(GuildErrorCode code, std::string message);
+
+// The guild as `viewerPlayerId` may see it: applications only for its leader and officers.
+Json GuildForViewer(GuildRecord guild, const std::string& viewerPlayerId);
+
+// The caller as a roster entry: the account's name, the profile's level and the roster's power, seen now.
+GuildMember MemberFromCaller(FunctionCall& call);
+
+}  // namespace qv::service

@@ -1,0 +1,144 @@
+// The guild directory, a guild's founding, joining and leaving. Membership is the service's ("guild_members"), so a
+// request names no member but its sender; the device only mirrors the answer.
+#include "service/social/guilds.h"
+#include "base/collections.h"
+#include "base/format.h"
+#include "base/hash.h"
+#include "base/strings.h"
+#include "core/profile/player_profile.h"
+#include "guild/rules/guild_rules.h"
+#include "service/functions/function.h"
+#include "service/functions/guild_answers.h"
+#include "service/store/store.h"
+
+namespace qv::service {
+namespace {
+
+using enum GuildErrorCode;
+
+constexpr int64_t kDirectoryScan = 500;
+constexpr int kDirectorySize = 50;
+
+FunctionAnswer GuildList(FunctionCall& call) {
+    const auto own = GuildIdOf(call.store, call.playerId);
+    std::vector<GuildRecord> guilds;
+    for (const SharedRow& row : call.store.ScanRows("guilds", "", "", kDirectoryScan)) {
+        auto guild = FromJsonText<GuildRecord>(row.value);
+        if (guild && guild->guildLifecycleStatus == "active") guilds.push_back(std::move(*guild));
+    }
+    StableSort(guilds,
+               [](const GuildRecord& a, const GuildRecord& b) { return a.weeklyContribution > b.weeklyContribution; });
+    Json list = Json::Array();
+    for (int index = 0; index < Count(guilds); ++index) {
+        guilds[index].rank = index + 1;
+        if (own && guilds[index].id == *own) continue;
+        if (Count(list.Items()) < kDirectorySize) list.Push(GuildForViewer(guilds[index], call.playerId));
+    }
+    return FunctionAnswer::Result(Json::Object({{"ok", true}, {"guilds", std::move(list)}}));
+}
+
+FunctionAnswer GuildGet(FunctionCall& call) {
+    const auto guild = LoadGuild(call.store, call.parameter["guildId"].AsString());
+    if (!guild) return GuildRefusal(GuildNotFound, "Guild no longer exists");
+    return FunctionAnswer::Result(Json::Object({{"ok", true}, {"guild", GuildForViewer(*guild, call.playerId)}}));
+}
+
+FunctionAnswer GuildGetCurrent(FunctionCall& call) {
+    const auto guildId = GuildIdOf(call.store, call.playerId);
+    const auto guild = guildId ? LoadGuild(call.store, *guildId) : std::nullopt;
+    if (!guild || !GuildRules::FindMember(*guild, call.playerId)) return GuildAnswer(call, std::nullopt);
+    return GuildAnswer(call, guild);
+}
+
+FunctionAnswer GuildCreate(FunctionCall& call) {
+    const Json& p = call.parameter;
+    if (GuildIdOf(call.store, call.playerId)) return GuildRefusal(AlreadyInGuild, "You're already in a guild");
+    if (call.profile.gems < GuildCosts::CREATE_GEMS) {
+        return GuildRefusal(InsufficientGems, fmt::format("Need {} gems to create a guild (you have {})",
+                                                          GuildCosts::CREATE_GEMS, call.profile.gems));
+    }
+    const std::string name = GuildRules::CleanText(p["name"].AsString(), GuildRules::kDescriptionMaxLength);
+    if (const auto problem = GuildRules::NameProblem(name)) return GuildRefusal(Unknown, *problem);
+    const std::string nameKey = GuildNameKey(name);
+    if (call.store.FindRowForUpdate("guild_names", nameKey)) {
+        return GuildRefusal(NameTaken, "A guild with that name already exists");
+    }
+    const int privacy = p["privacy"].AsInt();
+    if (privacy != 0 && privacy != 1) return GuildRefusal(Unknown, "Choose open or invite-only.");
+
+    GuildMember founder = MemberFromCaller(call);
+    founder.rolePriority = GuildMember::kLeader;
+    GuildRecord guild{
+        .id = "g_" + Sha256Hex(call.playerId + ":" + p["requestId"].AsString()).substr(0, 20),
+        .name = name,
+        .motto = OrElse(GuildRules::CleanText(p["motto"].AsString(), GuildRules::kMottoMaxLength), "United we stand"),
+        .description = GuildRules::CleanText(p["description"].AsString(), GuildRules::kDescriptionMaxLength),
+        .emblemColorIdx = std::clamp(p["emblemColorIdx"].AsInt(), 0, GuildRules::kLastEmblemIndex),
+        .bannerSpriteIdx = std::clamp(p["bannerSpriteIdx"].AsInt(), 0, GuildRules::kLastEmblemIndex),
+        .privacy = static_cast<GuildPrivacy>(privacy),
+        .capacity = GuildRules::kNewGuildCapacity,
+        .guildLastActiveUtc = call.now.ToIso(),
+        .isPlayerCreated = true,
+    };
+    GuildRules::AddMember(guild, founder);
+    GuildRules::RecordActivity(guild, GuildActivityKind::Created, founder, "founded the guild", call.now);
+    GuildRules::Recount(guild, call.now);
+    call.profile.gems -= GuildCosts::CREATE_GEMS;
+    call.store.SaveRow("guild_names", {nameKey, guild.id});
+    SaveGuild(call.store, guild);
+    SetGuildMembership(call.store, call.playerId, guild.id);
+    return GuildAnswer(call, guild, {}, true);
+}
+
+FunctionAnswer GuildJoin(FunctionCall& call) {
+    if (GuildIdOf(call.store, call.playerId)) return GuildRefusal(AlreadyInGuild, "Leave your current guild first");
+    auto guild = LoadGuildForUpdate(call.store, call.parameter["guildId"].AsString());
+    if (!guild || guild->guildLifecycleStatus != "active") return GuildRefusal(GuildNotFound, "Guild no longer exists");
+    const GuildMember newcomer = MemberFromCaller(call);
+    switch (GuildRules::Join(*guild, newcomer, call.now.ToIso())) {
+        case GuildRules::JoinOutcome::Full: return GuildRefusal(GuildFull, "This guild is full");
+        case GuildRules::JoinOutcome::ApplicationsFull:
+            return GuildRefusal(GuildFull, "This guild has too many applications waiting.");
+        case GuildRules::JoinOutcome::Applied: SaveGuild(call.store, *guild); [[fallthrough]];
+        case GuildRules::JoinOutcome::AlreadyApplied:
+            return GuildRefusal(NotAuthorized, "Application sent. The leader or an officer must approve.");
+        case GuildRules::JoinOutcome::Joined: break;
+    }
+    GuildRules::RecordActivity(*guild, GuildActivityKind::Joined, newcomer, "joined the guild", call.now);
+    GuildRules::Recount(*guild, call.now);
+    SaveGuild(call.store, *guild);
+    SetGuildMembership(call.store, call.playerId, guild->id);
+    return GuildAnswer(call, guild);
+}
+
+FunctionAnswer GuildLeave(FunctionCall& call) {
+    auto guild = LoadOwnGuildForUpdate(call.store, call.playerId);
+    ClearGuildMembership(call.store, call.playerId);
+    if (!guild) return GuildAnswer(call, std::nullopt);
+    const GuildMember leaving = *GuildRules::FindMember(*guild, call.playerId);
+    const bool wasLeader = leaving.rolePriority == GuildMember::kLeader;
+    GuildRules::RemoveMember(*guild, call.playerId);
+    if (guild->members.empty()) {
+        DeleteGuild(call.store, *guild);
+        return GuildAnswer(call, std::nullopt);
+    }
+    GuildRules::RecordActivity(*guild, GuildActivityKind::Left, leaving, "left the guild", call.now);
+    if (wasLeader) {
+        const GuildMember& heir = *GuildRules::FindMember(*guild, guild->leaderPlayerId);
+        GuildRules::RecordActivity(*guild, GuildActivityKind::LeadershipTransferred, heir, "now leads the guild",
+                                   call.now);
+    }
+    GuildRules::Recount(*guild, call.now);
+    SaveGuild(call.store, *guild);
+    return GuildAnswer(call, std::nullopt);
+}
+
+const FunctionRegistration list{Read("GuildList", GuildList)};
+const FunctionRegistration get{Read("GuildGet", GuildGet)};
+const FunctionRegistration current{Read("GuildGetCurrent", GuildGetCurrent)};
+const FunctionRegistration create{Mutation("GuildCreate", GuildCreate)};
+const FunctionRegistration join{Read("GuildJoin", GuildJoin)};
+const FunctionRegistration leave{Read("GuildLeave", GuildLeave)};
+
+}  // namespace
+}  // namespace qv::service

@@ -1,0 +1,87 @@
+#include "service/social/guilds.h"
+
+#include "base/hash.h"
+#include "base/strings.h"
+#include "guild/rules/guild_rules.h"
+#include "service/store/store.h"
+
+namespace qv::service {
+namespace {
+
+constexpr std::string_view kGuilds = "guilds";
+constexpr std::string_view kMembers = "guild_members";
+constexpr std::string_view kNames = "guild_names";
+constexpr std::string_view kDays = "guild_days";
+
+std::optional<GuildRecord> Parse(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return FromJsonText<GuildRecord>(*text);
+}
+
+std::string DayKey(const std::string& playerId, DateTime now) { return playerId + ":" + now.CompactDayKey(); }
+
+}  // namespace
+
+std::optional<std::string> GuildIdOf(Transaction& store, const std::string& playerId) {
+    auto id = store.FindRow(std::string(kMembers), playerId);
+    if (id && id->empty()) return std::nullopt;
+    return id;
+}
+
+std::optional<GuildRecord> LoadGuild(Transaction& store, const std::string& guildId) {
+    if (guildId.empty()) return std::nullopt;
+    return Parse(store.FindRow(std::string(kGuilds), guildId));
+}
+
+std::optional<GuildRecord> LoadGuildForUpdate(Transaction& store, const std::string& guildId) {
+    if (guildId.empty()) return std::nullopt;
+    return Parse(store.FindRowForUpdate(std::string(kGuilds), guildId));
+}
+
+std::optional<GuildRecord> LoadOwnGuildForUpdate(Transaction& store, const std::string& playerId) {
+    const auto guildId = GuildIdOf(store, playerId);
+    if (!guildId) return std::nullopt;
+    auto guild = LoadGuildForUpdate(store, *guildId);
+    if (!guild || !GuildRules::FindMember(*guild, playerId)) return std::nullopt;
+    return guild;
+}
+
+std::optional<int> GuildRoleOf(Transaction& store, const std::string& playerId) {
+    const auto guildId = GuildIdOf(store, playerId);
+    if (!guildId) return std::nullopt;
+    const auto guild = LoadGuild(store, *guildId);
+    const GuildMember* member = guild ? GuildRules::FindMember(*guild, playerId) : nullptr;
+    if (!member) return std::nullopt;
+    return member->rolePriority;
+}
+
+void SaveGuild(Transaction& store, const GuildRecord& guild) {
+    store.SaveRow(std::string(kGuilds), {guild.id, ToJsonText(guild)});
+}
+
+void DeleteGuild(Transaction& store, const GuildRecord& guild) {
+    store.DeleteRow(std::string(kGuilds), guild.id);
+    store.DeleteRow(std::string(kNames), GuildNameKey(guild.name));
+}
+
+void SetGuildMembership(Transaction& store, const std::string& playerId, const std::string& guildId) {
+    store.SaveRow(std::string(kMembers), {playerId, guildId});
+}
+
+void ClearGuildMembership(Transaction& store, const std::string& playerId) {
+    store.DeleteRow(std::string(kMembers), playerId);
+}
+
+std::string GuildNameKey(std::string_view name) { return Sha256Hex(ToLower(name)); }
+
+GuildMemberDay LoadGuildMemberDay(Transaction& store, const std::string& playerId, DateTime now) {
+    const auto text = store.FindRow(std::string(kDays), DayKey(playerId, now));
+    if (!text) return {};
+    return FromJsonText<GuildMemberDay>(*text).value_or(GuildMemberDay{});
+}
+
+void SaveGuildMemberDay(Transaction& store, const std::string& playerId, DateTime now, const GuildMemberDay& day) {
+    store.SaveRow(std::string(kDays), {DayKey(playerId, now), ToJsonText(day)});
+}
+
+}  // namespace qv::service

@@ -1,0 +1,49 @@
+// The guilds as the service keeps them, for every function that asks who belongs where: the guild functions, and the
+// raids and chat that only members may use.
+//
+// Table "guilds": a row per guild, keyed by its id, holding its `GuildRecord` with its members and applications.
+// Table "guild_members": a row per member, keyed by player id, holding the guild's id; it is the truth about
+// membership, and the record's roster follows it. Table "guild_names": the SHA-256 of a name in lower case, holding
+// the guild's id, so two guilds never share a name whatever its case. Table "guild_days": a member's donations and
+// awarded experience of one UTC day ("PLAYER:yyyymmdd").
+//
+// A change to a guild reads it with `LoadGuildForUpdate` first, which holds the guild's row until the transaction
+// ends, so changes by its members settle one at a time; a membership row changes only under its guild's lock.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/date_time.h"
+#include "base/record.h"
+#include "guild/rules/guild_records.h"
+
+namespace qv::service {
+
+class Transaction;
+
+// The guild of a player, or none.
+std::optional<std::string> GuildIdOf(Transaction& store, const std::string& playerId);
+std::optional<GuildRecord> LoadGuild(Transaction& store, const std::string& guildId);
+std::optional<GuildRecord> LoadGuildForUpdate(Transaction& store, const std::string& guildId);
+// The player's guild, locked, when the player is one of its members.
+std::optional<GuildRecord> LoadOwnGuildForUpdate(Transaction& store, const std::string& playerId);
+// The member's role in their guild (`GuildMember::kLeader` ...), or none outside a guild.
+std::optional<int> GuildRoleOf(Transaction& store, const std::string& playerId);
+
+void SaveGuild(Transaction& store, const GuildRecord& guild);
+void DeleteGuild(Transaction& store, const GuildRecord& guild);
+void SetGuildMembership(Transaction& store, const std::string& playerId, const std::string& guildId);
+void ClearGuildMembership(Transaction& store, const std::string& playerId);
+std::string GuildNameKey(std::string_view name);
+
+// What one member gave and was awarded on one UTC day.
+struct GuildMemberDay {
+    int64_t donatedGold = 0;
+    int64_t awardedXp = 0;
+    QV_RECORD(donatedGold, awardedXp)
+};
+GuildMemberDay LoadGuildMemberDay(Transaction& store, const std::string& playerId, DateTime now);
+void SaveGuildMemberDay(Transaction& store, const std::string& playerId, DateTime now, const GuildMemberDay& day);
+
+}  // namespace qv::service

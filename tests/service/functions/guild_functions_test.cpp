@@ -1,0 +1,210 @@
+#include "function_fixture.h"
+#include "guild/rules/guild_records.h"
+#include "service/store/store.h"
+
+namespace qv::test {
+namespace {
+
+class GuildFunctionsTest : public FunctionTest {
+protected:
+    GuildFunctionsTest() {
+        for (const char* id : {"P1", "P2", "P3", "P4"}) {
+            if (std::string(id) != player) AddPlayer(id);
+            auto tx = store->Begin();
+            tx->SetDisplayName(id, std::string("Hero") + id);
+            tx->Commit();
+        }
+        ChangeProfile([](PlayerProfile& profile) {
+            profile.gems = 500;
+            profile.gold = 50'000;
+        });
+    }
+
+    Json As(const std::string& who, std::string_view function, Json parameter = Json::Object()) {
+        const Json request = Json::Object({{"FunctionName", function}, {"FunctionParameter", std::move(parameter)}});
+        return service::RunFunction(*store, who, request, now)["FunctionResult"];
+    }
+    GuildRecord Guild(const Json& answer) { return FromJson<GuildRecord>(answer["guild"]).value_or(GuildRecord{}); }
+
+    // P1 leads a guild of the given privacy.
+    GuildRecord Found(int privacy, std::string name = "Dawnguard") {
+        const Json answer = As("P1", "GuildCreate",
+                               Json::Object({{"requestId", "create-" + name}, {"name", name}, {"privacy", privacy}}));
+        EXPECT_TRUE(answer["ok"].AsBool()) << answer.Dump();
+        return Guild(answer);
+    }
+    static std::string Code(const Json& answer) { return answer["errorCode"].AsString(); }
+    int RoleOf(const std::string& who) {
+        const GuildRecord guild = Guild(As(who, "GuildGetCurrent"));
+        for (const GuildMember& member : guild.members)
+            if (member.playerId == who) return member.rolePriority;
+        return -1;
+    }
+};
+
+TEST_F(GuildFunctionsTest, FoundingChargesOnceAndNamesAreUniqueWhateverTheirCase) {
+    const GuildRecord guild = Found(0);
+    EXPECT_EQ(guild.name, "Dawnguard");
+    EXPECT_EQ(guild.leaderPlayerId, "P1");
+    EXPECT_EQ(guild.leaderName, "HeroP1");
+    EXPECT_EQ(guild.capacity, 20);
+    EXPECT_EQ(Profile().gems, 300);
+    EXPECT_EQ(Profile().playerGuildId, guild.id);
+
+    // The same request again is its stored answer, not a second charge.
+    As("P1", "GuildCreate", Json::Object({{"requestId", "create-Dawnguard"}, {"name", "Dawnguard"}, {"privacy", 0}}));
+    EXPECT_EQ(Profile().gems, 300);
+    EXPECT_EQ(Code(As("P1", "GuildCreate", Json::Object({{"requestId", "again"}, {"name", "Other"}}))),
+              "AlreadyInGuild");
+    EXPECT_EQ(Code(As("P2", "GuildCreate", Json::Object({{"requestId", "p2"}, {"name", "DAWNGUARD"}}))),
+              "InsufficientGems");  // a new player has too few gems before the name is even looked at
+}
+
+TEST_F(GuildFunctionsTest, RefusesBadFoundingsAndKeepsPlayerTextWithoutControlCharacters) {
+    const struct {
+        const char* name;
+        const char* code;
+    } cases[] = {{"ab", "Unknown"}, {"  \t ", "Unknown"}, {"A name far too long to fit", "Unknown"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            Code(As("P1", "GuildCreate", Json::Object({{"requestId", std::string("r-") + c.name}, {"name", c.name}}))),
+            c.code)
+            << c.name;
+    }
+    EXPECT_EQ(Profile().gems, 500);
+    const Json made = As("P1", "GuildCreate",
+                         Json::Object({{"requestId", "ok"}, {"name", "  Ash\x01<b>en</b> "}, {"motto", "Hi\nthere"}}));
+    EXPECT_EQ(Guild(made).name, "Ash<b>en</b>");  // stored as written; the game draws it literally
+    EXPECT_EQ(Guild(made).motto, "Hithere");
+}
+
+TEST_F(GuildFunctionsTest, OpenGuildsTakeAnyoneAndInviteOnlyOnesTakeApplicationsThatOfficersReview) {
+    const GuildRecord open = Found(0, "Open Door");
+    EXPECT_TRUE(As("P2", "GuildJoin", Json::Object({{"guildId", open.id}}))["ok"].AsBool());
+    EXPECT_EQ(RoleOf("P2"), GuildMember::kMember);
+    As("P2", "GuildLeave");
+    As("P1", "GuildLeave");  // the last member leaving closes the guild
+    EXPECT_EQ(Code(As("P2", "GuildGet", Json::Object({{"guildId", open.id}}))), "GuildNotFound");
+
+    const GuildRecord closed = Found(1, "Closed Gate");
+    for (const char* who : {"P2", "P3"}) {
+        const Json applied = As(who, "GuildJoin", Json::Object({{"guildId", closed.id}}));
+        EXPECT_EQ(Code(applied), "NotAuthorized");
+        EXPECT_FALSE(As(who, "GuildGetCurrent").Has("guild"));
+    }
+    // Applications are for the leader's and officers' eyes.
+    EXPECT_EQ(Guild(As("P1", "GuildGetCurrent")).pendingApplicants.size(), 2u);
+    EXPECT_TRUE(Guild(As("P4", "GuildGet", Json::Object({{"guildId", closed.id}}))).pendingApplicants.empty());
+
+    // A mere applicant cannot approve itself.
+    EXPECT_EQ(Code(As("P2", "GuildReviewApplication", Json::Object({{"applicantPlayerId", "P2"}, {"approve", true}}))),
+              "NotInGuild");
+    EXPECT_TRUE(As("P1", "GuildReviewApplication", Json::Object({{"applicantPlayerId", "P2"}, {"approve", true}}))["ok"]
+                    .AsBool());
+    EXPECT_TRUE(
+        As("P1", "GuildReviewApplication", Json::Object({{"applicantPlayerId", "P3"}, {"approve", false}}))["ok"]
+            .AsBool());
+    EXPECT_EQ(Guild(As("P2", "GuildGetCurrent")).id, closed.id);
+    EXPECT_FALSE(As("P3", "GuildGetCurrent").Has("guild"));
+    EXPECT_TRUE(Guild(As("P1", "GuildGetCurrent")).pendingApplicants.empty());
+}
+
+TEST_F(GuildFunctionsTest, RolesDecideWhoMayActWhateverTheRequestClaims) {
+    const GuildRecord guild = Found(0);
+    for (const char* who : {"P2", "P3", "P4"}) As(who, "GuildJoin", Json::Object({{"guildId", guild.id}}));
+
+    // A member forging an officer's requests.
+    EXPECT_EQ(Code(As("P2", "GuildKick", Json::Object({{"targetPlayerId", "P3"}}))), "NotAuthorized");
+    EXPECT_EQ(Code(As("P2", "GuildSetRole", Json::Object({{"targetPlayerId", "P2"}, {"rolePriority", 0}}))),
+              "NotAuthorized");
+    EXPECT_EQ(Code(As("P2", "GuildSetAnnouncement", Json::Object({{"text", "mine now"}}))), "NotAuthorized");
+    EXPECT_EQ(Code(As("P2", "GuildSetInactivityPolicy", Json::Object({{"inactiveKickDays", 3}}))), "NotAuthorized");
+
+    EXPECT_TRUE(As("P1", "GuildSetRole", Json::Object({{"targetPlayerId", "P2"}, {"rolePriority", 1}}))["ok"].AsBool());
+    EXPECT_EQ(RoleOf("P2"), GuildMember::kOfficer);
+    // An officer removes members, never the leader, and names nobody.
+    EXPECT_EQ(Code(As("P2", "GuildKick", Json::Object({{"targetPlayerId", "P1"}}))), "NotAuthorized");
+    EXPECT_EQ(Code(As("P2", "GuildSetRole", Json::Object({{"targetPlayerId", "P3"}, {"rolePriority", 1}}))),
+              "NotAuthorized");
+    EXPECT_TRUE(As("P2", "GuildKick", Json::Object({{"targetPlayerId", "P3"}}))["ok"].AsBool());
+    EXPECT_FALSE(As("P3", "GuildGetCurrent").Has("guild"));
+
+    EXPECT_TRUE(As("P1", "GuildSetAnnouncement", Json::Object({{"text", " Raid at nine "}}))["ok"].AsBool());
+    EXPECT_EQ(Guild(As("P4", "GuildGetCurrent")).announcement, "Raid at nine");
+}
+
+TEST_F(GuildFunctionsTest, TheLeadPassesToTheBestOfficerWhenTheLeaderLeavesOrIsLongAway) {
+    const GuildRecord guild = Found(0);
+    for (const char* who : {"P2", "P3", "P4"}) As(who, "GuildJoin", Json::Object({{"guildId", guild.id}}));
+    As("P1", "GuildSetRole", Json::Object({{"targetPlayerId", "P3"}, {"rolePriority", 1}}));
+    As("P1", "GuildLeave");
+    EXPECT_EQ(Guild(As("P2", "GuildGetCurrent")).leaderPlayerId, "P3");
+
+    // Eight days on, only P2 shows up: the absent leader's lead passes to the member who is here.
+    now = now.AddDays(8);
+    const GuildRecord swept = Guild(As("P2", "GuildSyncPresence"));
+    EXPECT_EQ(swept.leaderPlayerId, "P2");
+    EXPECT_EQ(RoleOf("P3"), GuildMember::kOfficer);
+}
+
+TEST_F(GuildFunctionsTest, TheInactiveLeaveWhenTheLeaderAsksItAndTheLeaderNeverDoes) {
+    const GuildRecord guild = Found(0);
+    As("P2", "GuildJoin", Json::Object({{"guildId", guild.id}}));
+    As("P1", "GuildSetInactivityPolicy", Json::Object({{"inactiveKickDays", 3}}));
+    EXPECT_EQ(Code(As("P1", "GuildSetInactivityPolicy", Json::Object({{"inactiveKickDays", 4}}))), "Unknown");
+    now = now.AddDays(4);
+    EXPECT_EQ(Guild(As("P1", "GuildLifecycleSweep")).memberCount, 1);
+    EXPECT_FALSE(As("P2", "GuildGetCurrent").Has("guild"));
+}
+
+TEST_F(GuildFunctionsTest, DonationsHaveLimitsAndEarnTheGuildExperience) {
+    const GuildRecord guild = Found(0);
+    const struct {
+        int64_t amount;
+        bool ok;
+    } gifts[] = {{50, false}, {10'001, false}, {10'000, true}, {10'000, true}, {100, false}};
+    int number = 0;
+    for (const auto& gift : gifts) {
+        const Json answer =
+            As("P1", "GuildDonate",
+               Json::Object({{"requestId", "gift-" + std::to_string(++number)}, {"amount", gift.amount}}));
+        EXPECT_EQ(answer["ok"].AsBool(), gift.ok) << number << answer.Dump();
+    }
+    EXPECT_EQ(Profile().gold, 30'000);
+    EXPECT_EQ(Profile().playerGuildContribution, 20'000);
+    const GuildRecord after = Guild(As("P1", "GuildGetCurrent"));
+    EXPECT_EQ(after.weeklyContribution, 20'000);
+    EXPECT_EQ(after.level, 2);  // 2,000 experience: 1,000 for level 2 and 1,000 towards level 3
+    EXPECT_EQ(after.xp, 1'000);
+
+    // A replay of a gift is its stored answer; the next day has its own limit.
+    As("P1", "GuildDonate", Json::Object({{"requestId", "gift-3"}, {"amount", 10'000}}));
+    EXPECT_EQ(Profile().gold, 30'000);
+    now = now.AddDays(1);
+    EXPECT_TRUE(As("P1", "GuildDonate", Json::Object({{"requestId", "tomorrow"}, {"amount", 100}}))["ok"].AsBool());
+
+    // Play earns at most 200 a call and 1,000 a day, whatever the device asks for.
+    int64_t granted = 0;
+    for (int call = 0; call < 7; ++call) {
+        granted +=
+            As("P1", "GuildAwardXp", Json::Object({{"amount", 5'000}, {"source", "battle"}}))["xpGranted"].AsInt64();
+    }
+    EXPECT_EQ(granted, 1'000);
+}
+
+TEST_F(GuildFunctionsTest, TheDirectoryListsOtherGuildsAndMembersOnlyPostTheirOwnDeeds) {
+    const GuildRecord mine = Found(0, "Mine");
+    const Json list = As("P2", "GuildList");
+    ASSERT_EQ(list["guilds"].Size(), 1u);
+    EXPECT_EQ(list["guilds"].At(0)["name"].AsString(), "Mine");
+    EXPECT_EQ(As("P1", "GuildList")["guilds"].Size(), 0u);
+
+    EXPECT_EQ(Code(As("P2", "GuildPushActivity", Json::Object({{"kind", 7}}))), "NotInGuild");
+    EXPECT_EQ(Code(As("P1", "GuildPushActivity", Json::Object({{"kind", 6}}))), "Unknown");  // only the guild levels up
+    const GuildRecord fed = Guild(As("P1", "GuildPushActivity", Json::Object({{"kind", 7}})));
+    EXPECT_EQ(fed.recentActivity.front().message, "started a guild raid");
+    EXPECT_EQ(fed.id, mine.id);
+}
+
+}  // namespace
+}  // namespace qv::test
