@@ -69,9 +69,9 @@ Figures LoadRun::Run() {
     Figures figures;
     _service->Start();
     for (int i = 0; i < _options.players; ++i) {
-        _players.push_back(std::make_unique<VirtualPlayer>(_contexts[i % _contexts.size()]->get_executor(),
-                                                           EndpointOf(*_service), fmt::format("load-player-{}", i),
-                                                           _tally));
+        _players.push_back(
+            std::make_unique<VirtualPlayer>(_contexts[i % _contexts.size()]->get_executor(), EndpointOf(*_service),
+                                            fmt::format("load-{}-player-{}", _options.runId, i), _tally));
     }
     ForEachPlayer([](VirtualPlayer& player) { return player.SignIn(); });
     MeasureMixedCalls(figures);

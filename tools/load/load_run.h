@@ -26,6 +26,7 @@ struct LoadOptions {
     std::string server;       // the quorvane-server to measure
     std::string databaseUrl;  // PostgreSQL instead of SQLite, and two services on it
     std::string dataDir;      // the services' data folder; the run's scratch folder
+    std::string runId;        // in the players' custom ids, so that a database kept from another run serves
 };
 
 struct Figures {

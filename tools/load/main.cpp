@@ -83,6 +83,7 @@ int Run(const std::vector<std::string>& arguments) {
     std::string folder = fs::temp_directory_path() / "quorvane-load-XXXXXX";
     if (!mkdtemp(folder.data())) throw std::runtime_error("cannot make a temporary folder");
     options->dataDir = folder;
+    options->runId = fs::path(folder).filename().string().substr(std::string_view("quorvane-load-").size());
     Figures figures;
     int64_t faults = 0;
     {
