@@ -43,6 +43,8 @@ Sprite ItemIcon(std::string_view key, const char* fallback) {
 }  // namespace
 
 Sprite WeeklyEventRewardsPopup::LoadTomeSprite(std::string_view key) { return ItemIcon(key, TomeFallbackPath); }
+Sprite WeeklyEventRewardsPopup::LoadRelicShardSprite(std::string_view key) { return ItemIcon(key, ShardIconPath); }
+Sprite WeeklyEventRewardsPopup::ShardIconFor(std::string_view) const { return Assets::TryLoadSprite(ShardIconPath); }
 
 void WeeklyEventRewardsPopup::Close() { Widget(this).RootCanvas().Destroy(); }
 
@@ -108,7 +110,7 @@ void WeeklyEventRewardsPopup::BuildRow(const Widget& rows, int sampleRank, const
             IsTopRank(sampleRank) ? Gold : TextColor, Align::Left, false, 15)
         .Place({0, 0.5f}, {218, 44}, {26, 0}, {0, 0.5f});
     AddCell(row, kColumns[1].x, kColumns[1].width, Assets::TryLoadSprite(GemIconPath), Grouped(reward.gems));
-    AddCell(row, kColumns[2].x, kColumns[2].width, Assets::TryLoadSprite(ShardIconPath),
+    AddCell(row, kColumns[2].x, kColumns[2].width, ShardIconFor(reward.relicShardKey),
             fmt::format("{} {}", reward.relicShardCount, ShortShardName(reward.relicShardKey)));
     AddCell(row, kColumns[3].x, kColumns[3].width, LoadTomeSprite(reward.tomeKey), FormatTomeReward(reward));
 }

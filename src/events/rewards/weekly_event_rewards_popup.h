@@ -22,8 +22,13 @@ public:
 
     // The tome icon of an item key, or the rare tome's.
     static Sprite LoadTomeSprite(std::string_view key);
+    // The shard icon of an item key, or the rune's.
+    static Sprite LoadRelicShardSprite(std::string_view key);
 
 protected:
+    // The rune, unless an event shows each tier's own shard.
+    virtual Sprite ShardIconFor(std::string_view key) const;
+
     struct Frame {
         Vec2 panelSize;
         std::string iconName;
