@@ -17,6 +17,7 @@
 #include "core/enums.h"
 #include "core/records/battle_pass_records.h"
 #include "core/records/reward_records.h"
+#include "core/records/shop_records.h"
 #include "engine/async/task.h"
 
 namespace qv {
@@ -107,6 +108,10 @@ bool LimitedProgressRewardMultisetMatches(const std::vector<StarRewardGrant>& ex
 bool HasPendingClaims();
 // The gates below are false for no profile and for a profile that is not the current player.
 bool HasPendingDailyMarketGiftClaim(const PlayerProfile* profile);
+// The daily market's free gift, online: journalled, shown at once and settled later. Never absent; a refusal has a code.
+DailyMarketResult ClaimDailyMarketGiftInstant(PlayerProfile& profile);
+// "market_gift_" and the 64-bit FNV-1a of owner, rotation and seed, as 16 hex digits.
+std::string DailyMarketGiftRequestId(std::string_view ownerId, std::string_view rotationUtc, int seed);
 // Whether the outbox of the signed-in account sent this request; such a request never waits for the outbox.
 bool OwnsRequestId(std::string_view requestId);
 bool OwnsDailyRewardRequestId(std::string_view requestId);

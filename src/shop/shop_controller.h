@@ -169,6 +169,7 @@ private:
                                     bool applied, const Stopwatch& latency);
     Task<> PerformServerMarketPurchase(const ShopItemData* offer);
     void TrackServerMarketSale(const ShopItemData& card, const DailyMarketResult& answer);
+    void ClaimGiftThroughOutbox(PlayerProfile& profile);
     void EnsureMarketRefreshPanel();
     void MarketTick();
     void ShowMarketLoadingState();

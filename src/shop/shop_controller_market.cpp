@@ -5,6 +5,7 @@
 #include "app/game_services.h"
 #include "base/clock.h"
 #include "base/format.h"
+#include "base/strings.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
@@ -125,6 +126,13 @@ Task<> ShopController::PerformServerMarketPurchase(const ShopItemData* offer) {
         Populate(false);
         co_return;
     }
+    if (offer->marketFreeGift) {
+        HydratePendingMarketAction();
+        if (_pendingMarketAction != "claim_gift") {
+            ClaimGiftThroughOutbox(*CurrentProfile());
+            co_return;
+        }
+    }
     // The card may go with the board that the answer brings.
     const ShopItemData card = *offer;
     const Ref<ShopController> self(this);
@@ -133,6 +141,18 @@ Task<> ShopController::PerformServerMarketPurchase(const ShopItemData* offer) {
     if (!self || !answer) co_return;
     TrackServerMarketSale(card, *answer);
     Toast::Show(card.marketFreeGift ? "Daily gift claimed" : "Purchased " + card.displayName, 1.8f);
+}
+
+void ShopController::ClaimGiftThroughOutbox(PlayerProfile& profile) {
+    const DailyMarketResult answer = OptimisticClaimCoordinator::ClaimDailyMarketGiftInstant(profile);
+    if (!answer.success) {
+        Toast::Show(OrElse(answer.message, "Daily gift could not be queued."), 3.0f);
+        return RefreshMarketActionFeedback();
+    }
+    RefreshHeader();
+    Populate(false);
+    RefreshMarketPanel();
+    Toast::Show("Daily gift claimed", 1.8f);
 }
 
 void ShopController::TrackServerMarketSale(const ShopItemData& card, const DailyMarketResult& answer) {

@@ -49,7 +49,7 @@ DailyMarketResult Market(const FunctionCall& call, const DailyMarketRequest& req
     for (const MarketOffer& offer : Board(call)) {
         if (offer.freeGift) {
             result.freeGift = ToResult(offer);
-            result.gift = DailyMarketGiftRewardResult{.type = offer.rewardItemKey == DailyMarket::MarketGiftGoldKey ? "Gold" : "Item",
+            result.gift = DailyMarketGiftRewardResult{.type = offer.rewardItemKey == DailyMarket::MarketGiftGoldKey ? "gold" : "item",
                                                       .key = offer.rewardItemKey,
                                                       .amount = offer.quantity,
                                                       .displayName = DailyMarket::MarketGiftName(offer.rewardItemKey)};
