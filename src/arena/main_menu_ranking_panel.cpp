@@ -4,16 +4,24 @@
 #include "arena/ladder_manager.h"
 #include "backend/backend_service.h"
 #include "backend/server_session.h"
+#include "base/clock.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "base/strings.h"
+#include "base/time.h"
 #include "core/definitions/hero_database.h"
 #include "core/enums.h"
 #include "core/profile/player_profile.h"
 #include "core/records/arena_records.h"
 #include "engine/assets/assets.h"
 #include "engine/ui/ui.h"
+#include "events/rewards/weekly_event_reward_texts.h"
+#include "events/weekly_arena_event_manager.h"
+#include "events/weekly_boss_event_manager.h"
+#include "events/weekly_event_reward_tiers.h"
+#include "events/weekly_relic_event_manager.h"
 #include "ui/common/back_key.h"
+#include "ui/common/toast.h"
 
 namespace qv {
 namespace {
@@ -27,6 +35,8 @@ constexpr const char* kUnrankedMark = "—";
 
 MainMenuRankingPanel* active = nullptr;
 
+bool IsEventTab(Category category) { return category >= Category::WeeklyBossEvent; }
+
 int64_t AccountGenerationOf(const std::shared_ptr<IBackendService>& backend) {
     const std::shared_ptr<IServerSession> server = GameServices::Server();
     return server && !backend->IsOffline() ? server->AccountGeneration() : 0;
@@ -39,21 +49,34 @@ QV_COMPONENT(MainMenuRankingPanel);
 bool MainMenuRankingPanel::IsOpen() { return active != nullptr; }
 
 void MainMenuRankingPanel::Show() {
+    const Category category = std::exchange(_initialCategory, Category::Attack);
     if (active) {
         Widget(active).ToFront();
-        active->SelectCategory(Category::Attack, true);
+        active->SelectCategory(category, true);
         return;
     }
     Widget root = Widget::Overlay("MainMenuRankingPanel", 5650);
     root->KeepAcrossScenes();
     active = &root.With<MainMenuRankingPanel>();
+    active->_selectedCategory = category;
     active->Build();
     active->Refresh(true);
 }
 
-void MainMenuRankingPanel::ShowArenaEvent() { Show(); }
-void MainMenuRankingPanel::ShowBossEvent() { Show(); }
-void MainMenuRankingPanel::ShowRelicEvent() { Show(); }
+void MainMenuRankingPanel::ShowCategory(RankingCategory category) {
+    _initialCategory = category;
+    Show();
+}
+
+void MainMenuRankingPanel::ShowArenaEvent() { ShowCategory(Category::WeeklyArenaEvent); }
+void MainMenuRankingPanel::ShowBossEvent() { ShowCategory(Category::WeeklyBossEvent); }
+void MainMenuRankingPanel::ShowRelicEvent() { ShowCategory(Category::WeeklyRelicEvent); }
+
+void MainMenuRankingPanel::Update() {
+    if (IsEventTab(_selectedCategory) && !_loading && _content && Time::UnscaledNow() >= _nextEventRefresh) {
+        Refresh(false);
+    }
+}
 
 void MainMenuRankingPanel::OnDestroy() {
     if (active == this) active = nullptr;
@@ -82,9 +105,13 @@ void MainMenuRankingPanel::Build() {
 }
 
 void MainMenuRankingPanel::BuildTabs(Widget menu) {
-    const std::pair<Category, const char*> tabs[] = {
-        {Category::Attack, "ARENA"}, {Category::MonsterKills, "MONSTER KILLS"}, {Category::BossKills, "BOSS POINTS"}};
-    const char* icons[] = {"icon/swords", "icon/skull", "icon/boss"};
+    const std::pair<Category, const char*> tabs[] = {{Category::Attack, "ARENA"},
+                                                     {Category::MonsterKills, "MONSTER KILLS"},
+                                                     {Category::BossKills, "BOSS POINTS"},
+                                                     {Category::WeeklyBossEvent, "BOSS EVENT"},
+                                                     {Category::WeeklyArenaEvent, "ARENA CLASH"},
+                                                     {Category::WeeklyRelicEvent, "RELIC HUNT"}};
+    const char* icons[] = {"icon/swords", "icon/skull", "icon/boss", "icon/dungeon", "icon/flag_sword", "icon/gems"};
     for (size_t index = 0; index < std::size(tabs); ++index) {
         const auto [category, label] = tabs[index];
         Widget tab = menu.AddTemplate("RankingTab").Named("Tab");
@@ -136,6 +163,7 @@ Task<> MainMenuRankingPanel::RefreshLoop() {
         const bool showLoading = _queuedShowLoading;
         _refreshQueued = _queuedShowLoading = false;
         const int token = _refreshSerial;
+        if (IsEventTab(_selectedCategory)) _nextEventRefresh = Time::UnscaledNow() + EventRefreshIntervalSeconds;
         try {
             co_await RefreshPass(token, _selectedCategory, showLoading);
         } catch (const std::exception& fault) {
@@ -173,7 +201,17 @@ Task<> MainMenuRankingPanel::RefreshPass(int token, RankingCategory category, bo
 }
 
 Task<std::optional<LadderPage>> MainMenuRankingPanel::LoadPage(Context context, RankingCategory category) {
+    _eventHeader.clear();
     if (category == Category::Attack) co_return co_await LadderManager::GetPage(1, TopCount);
+    if (category == Category::WeeklyBossEvent) {
+        co_return co_await LoadEventPage<WeeklyBossEventManager>(context, "Weekly Boss Rush reward claimed: ");
+    }
+    if (category == Category::WeeklyArenaEvent) {
+        co_return co_await LoadEventPage<WeeklyArenaEventManager>(context, "Arena Clash reward claimed: ");
+    }
+    if (category == Category::WeeklyRelicEvent) {
+        co_return co_await LoadEventPage<WeeklyRelicEventManager>(context, "Relic Hunt reward claimed: ");
+    }
     const std::string owner = fmt::format("{}:{}", context.playerId, context.accountGeneration);
     if (owner != _rankingStatsSyncOwner) {
         _rankingStatsSyncOwner = owner;
@@ -203,7 +241,7 @@ void MainMenuRankingPanel::SetStatus(const std::string& text) {
 
 void MainMenuRankingPanel::ApplyPage(const LadderPage& page) {
     ClearRows();
-    SetStatus("");
+    SetStatus(_eventHeader);
     const std::shared_ptr<LadderEntry>& you = page.youEntry;
     const bool listed =
         you && std::ranges::any_of(page.entries, [&](const auto& entry) {
@@ -218,13 +256,17 @@ void MainMenuRankingPanel::ApplyPage(const LadderPage& page) {
         FillRow(row, *entry, false);
         ++rows;
     }
-    if (rows == 0) SetStatus("No ranked players yet");
+    if (rows == 0)
+        SetStatus(_eventHeader.empty() ? "No ranked players yet" : _eventHeader + " | NO RANKED PLAYERS YET");
 }
 
 std::string MainMenuRankingPanel::RankText(int rank) { return rank >= 1 ? std::to_string(rank) : kUnrankedMark; }
 
 std::string MainMenuRankingPanel::ScoreText(RankingCategory category, int score) {
-    const char* unit = category == Category::Attack ? " PWR" : category == Category::MonsterKills ? " KILLS" : " PTS";
+    const char* unit = category == Category::Attack             ? " PWR"
+                       : category == Category::MonsterKills     ? " KILLS"
+                       : category == Category::WeeklyArenaEvent ? " EVENT PTS"
+                                                                : " PTS";
     return Grouped(std::max(0, score)) + unit;
 }
 
@@ -266,6 +308,82 @@ void MainMenuRankingPanel::AddDefenseTeam(Widget row, const LadderEntry& entry) 
                 fmt::format("LV {}", level), {.size = 12, .bold = true, .color = {1, 0.88f, 0.35f, 1}, .minSize = 8});
         }
     }
+}
+
+template <class Manager>
+Task<std::optional<LadderPage>> MainMenuRankingPanel::LoadEventPage(Context context, const char* claimedToast) {
+    auto status = co_await Manager::GetStatus();
+    if (!context.IsCurrent()) co_return std::nullopt;
+    if (status.success && status.canClaim) {
+        const auto claim = co_await Manager::ClaimReward(status.eventId);
+        if (!context.IsCurrent()) co_return std::nullopt;
+        if (claim.success && claim.claimed && claim.reward) {
+            Toast::Show(claimedToast + RankRewardContents(*claim.reward).Summarize(), 2.5f);
+            status = co_await Manager::GetStatus();
+            if (!context.IsCurrent()) co_return std::nullopt;
+        }
+    }
+    if (!status.success) co_return LadderPage{.errorMessage = OrElse(status.errorMessage, "Ranking unavailable")};
+    using Status = decltype(status);
+    bool rankPending = false;
+    if constexpr (requires(const Status& s) { s.rankPending; }) rankPending = status.rankPending;
+    const bool clash = std::is_same_v<Status, WeeklyArenaEventStatus>;
+    std::string title = clash                                           ? "ARENA CLASH"
+                        : std::is_same_v<Status, WeeklyBossEventStatus> ? "BOSS RUSH"
+                                                                        : "RELIC HUNT";
+    if constexpr (requires(const Status& s) { s.bossId; }) {
+        if (const std::string boss = WeeklyEventRewardTexts::BossDisplayName(status.bossId); !boss.empty())
+            title += " - " + ToUpper(boss);
+    }
+    _eventHeader =
+        EventHeader(title, status.success, status.canClaim, status.isActive, status.isClaimWindow, status.startsAtUtc,
+                    status.endsAtUtc, status.score, status.rank, rankPending, clash, Clock::UtcNow());
+    if constexpr (requires(const Status& s) { s.progressEnabled; }) {
+        if (!_eventHeader.empty() && status.progressEnabled) {
+            const int goal = std::max(1, status.progressGoal);
+            _eventHeader += fmt::format(" | PROGRESS {}/{}", std::clamp(status.completedBattles, 0, goal), goal);
+            if (status.canClaimProgress) _eventHeader += " | PROGRESS REWARD READY";
+        }
+    }
+    LadderPage page = co_await Manager::GetLeaderboard(status.eventId, 1, TopCount);
+    if (!context.IsCurrent()) co_return std::nullopt;
+    std::erase_if(page.entries,
+                  [](const auto& entry) { return !entry || (entry->rating < 1 && entry->teamPower < 1); });
+    co_return page;
+}
+
+std::string MainMenuRankingPanel::RemainingTime(const std::string& utcText, DateTime now) {
+    const std::optional<DateTime> when = DateTime::Parse(utcText);
+    if (!when) return "-";
+    const int64_t minutes = std::max<int64_t>(0, static_cast<int64_t>(std::ceil((*when - now).TotalMinutes())));
+    const int64_t wholeMinutes = std::max<int64_t>(0, static_cast<int64_t>((*when - now).TotalMinutes()));
+    if (wholeMinutes >= 24 * 60) return fmt::format("{}D {}H", wholeMinutes / (24 * 60), wholeMinutes / 60 % 24);
+    if (wholeMinutes >= 60) return fmt::format("{}H {}M", wholeMinutes / 60, wholeMinutes % 60);
+    return fmt::format("{}M", minutes);
+}
+
+std::string MainMenuRankingPanel::EventHeader(const std::string& title, bool success, bool canClaim, bool isActive,
+                                              bool isClaimWindow, const std::string& startsAtUtc,
+                                              const std::string& endsAtUtc, int score, int rank, bool rankPending,
+                                              bool arenaClash, DateTime now) {
+    if (!success) return "";
+    const std::string state = canClaim        ? "REWARD READY"
+                              : isActive      ? "ENDS IN " + RemainingTime(endsAtUtc, now)
+                              : isClaimWindow ? "FINAL"
+                                              : "STARTS IN " + RemainingTime(startsAtUtc, now);
+    std::string scorePart;
+    if (arenaClash) {
+        scorePart = fmt::format(" | {} EVENT PTS | EVENT RANK {}", Grouped(std::max(0, score)),
+                                rank > 0 ? fmt::format("#{}", rank) : kUnrankedMark);
+    } else if (score <= 0) {
+        scorePart = " | NO SCORE YET";
+    } else {
+        scorePart = " | " + Grouped(score) + " PTS" +
+                    (rankPending ? " | RANK SYNCING"
+                     : rank > 0  ? fmt::format(" | RANK #{}", rank)
+                                 : "");
+    }
+    return title + " | " + state + scorePart;
 }
 
 }  // namespace qv

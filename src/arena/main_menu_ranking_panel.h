@@ -2,9 +2,11 @@
 // over whatever screen opened it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/date_time.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/ui/widget.h"
 
@@ -17,12 +19,20 @@ struct PlayerProfile;
 
 class MainMenuRankingPanel : public Component {
 public:
-    enum class RankingCategory { Attack = 0, MonsterKills = 1, BossKills = 2 };
+    enum class RankingCategory {
+        Attack = 0,
+        MonsterKills = 1,
+        BossKills = 2,
+        WeeklyBossEvent = 3,
+        WeeklyArenaEvent = 4,
+        WeeklyRelicEvent = 5
+    };
 
     static constexpr int TopCount = 10;
+    static constexpr float EventRefreshIntervalSeconds = 15;
 
     static void Show();
-    // Open on the board of one weekly event; until those boards are here, on the arena's.
+    // Open on the board of one weekly event.
     static void ShowArenaEvent();
     static void ShowBossEvent();
     static void ShowRelicEvent();
@@ -36,6 +46,12 @@ public:
     static std::string RankText(int rank);
     static std::string ScoreText(RankingCategory category, int score);
     static std::string NameOf(const LadderEntry& entry);
+    // "2D 5H", "3H 12M", "7M"; "-" for a time that cannot be read.
+    static std::string RemainingTime(const std::string& utcText, DateTime now);
+    // The one-line header of an event tab: its state, the player's score and rank, and the clash's progress.
+    static std::string EventHeader(const std::string& title, bool success, bool canClaim, bool isActive,
+                                   bool isClaimWindow, const std::string& startsAtUtc, const std::string& endsAtUtc,
+                                   int score, int rank, bool rankPending, bool arenaClash, DateTime now);
 
 private:
     struct Context {
@@ -47,6 +63,11 @@ private:
     };
 
     void OnDestroy() override;
+    void Update() override;
+    static void ShowCategory(RankingCategory category);
+    template <class Manager>
+    Task<std::optional<LadderPage>> LoadEventPage(Context context, const char* claimedToast);
+    std::string HeaderOfSelected() const;
     void Build();
     void BuildTabs(Widget menu);
     void UpdateTabVisuals();
@@ -70,6 +91,9 @@ private:
     int _refreshSerial = 0;
     bool _rankingStatsSyncAttempted = false;
     std::string _rankingStatsSyncOwner;
+    float _nextEventRefresh = 0;
+    std::string _eventHeader;
+    static inline RankingCategory _initialCategory = RankingCategory::Attack;
 };
 
 }  // namespace qv
