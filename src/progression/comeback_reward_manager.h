@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/event.h"
 #include "engine/async/task.h"
 
 namespace qv {
@@ -14,7 +15,13 @@ void BindAccount(const std::string& playerId);
 bool IsArmed();
 bool IsReady();
 bool IsClaimed();
+// Whole seconds until the armed drop is ready, counted on the real-time clock; 0 when not armed or ready.
+int RemainingSeconds();
 std::string RemainingText();
+// Starts a state request when one is due; never waits.
+void EnsureArmed();
+// After every change of what the chip shows.
+Event<>& StateChanged();
 // True when the supply drop is claimed now; it shows its own toasts.
 Task<bool> ClaimAsync();
 void RefreshAfterConnectivity();

@@ -7,6 +7,8 @@
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
 #include "progression/battle_pass_xp_tracker.h"
+#include "progression/comeback_reward_banner.h"
+#include "progression/comeback_reward_manager.h"
 #include "service/store/store.h"
 #include "support/game_test.h"
 #include "support/service_process.h"
@@ -58,6 +60,14 @@ protected:
         change(player);
         ++player.progressionRevision;
         transaction->SaveProfile(PlayerId(), {player.progressionRevision, ToJsonText(player)});
+        transaction->Commit();
+    }
+    // The service saw the player last long ago, and the drop it armed then has arrived.
+    void ArmTheSupplyDrop() {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        auto transaction = store->BeginForPlayer(PlayerId());
+        transaction->SaveRow("comeback_drops",
+                             {PlayerId(), R"({"lastSeenUtc": "2026-01-01T00:00:00Z", "readyUtc": "2026-01-03T00:00:00Z"})"});
         transaction->Commit();
     }
     static PlayerProfile& Player() { return *GameServices::Player(); }
@@ -113,6 +123,37 @@ TEST_F(OnlineProgression, ATierClaimedAsTheServiceGoesIsShownThroughAKillAndGran
     EXPECT_TRUE(kept.IsFreeTierClaimed(1));
     EXPECT_TRUE(kept.IsFreeTierClaimed(2));
     EXPECT_EQ(kept.GetItemCount("UpgradeIronOre"), 10);
+}
+
+TEST_F(OnlineProgression, AComebackDropArmedByTheServiceIsCollectedOnceThroughAKill) {
+    PrepareOnTheService();
+    service.Kill();
+    ArmTheSupplyDrop();
+    service.Restart();
+    PlayOnline();
+    Launch(
+        [&] {
+            ToTheMenu();
+            // The first ready chip of a run opens the claim popup by itself.
+            game.UntilText("SUPPLY DROP READY!", 5);
+            Shot("online_comeback_popup");
+            game.Run("tap COLLECT \n until-text \"Supply drop: 1500 Gold, 30 Gems, 10 Iron Ore\" 10");
+            EXPECT_EQ(Player().gold, kGold + 1'500);
+            EXPECT_TRUE(ComebackRewardManager::IsClaimed());
+        },
+        Ending::Kill);
+    service.Restart();
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        game.Wait(2);
+        EXPECT_FALSE(game.Sees("SUPPLY DROP READY!"));
+        EXPECT_FALSE(ComebackRewardBanner::IsBannerVisible());
+        EXPECT_TRUE(ComebackRewardManager::IsClaimed());
+        EXPECT_EQ(Player().gold, kGold + 1'500);
+    });
+    service.Kill();
+    EXPECT_EQ(StoredProfile().gold, kGold + 1'500);
 }
 
 TEST_F(OnlineProgression, ANewAccountsLoginRewardsWaitForItsFirstDay) {

@@ -1,0 +1,88 @@
+#include "core/records/daily_reward_records.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/ui.h"
+#include "progression/comeback_reward_banner.h"
+#include "progression/comeback_reward_manager.h"
+#include "progression/rules/comeback_supply_drop.h"
+#include "support/signed_in_game_test.h"
+#include "support/tracked_events.h"
+
+namespace qv {
+namespace {
+
+class ComebackRewardTest : public test::SignedInGameTest {
+protected:
+    ComebackRewardTest() {
+        GoOnline();
+        ComebackRewardManager::ResetForAccountChange();
+        ComebackRewardBanner::ResetForAccountChange();
+    }
+    // The service's state answer: armed with so many seconds to go, echoing the request.
+    void Armed(int remainingSeconds) {
+        backend->On(&IBackendService::RequestComebackReward).AnswerWith([=](ComebackRewardRequest request) {
+            ComebackRewardResult result{.success = true, .requestId = request.requestId};
+            if (request.action == "claim") {
+                result.claimed = true;
+                result.drops = ComebackSupplyDrop::Drops();
+                result.trustedProfile = std::make_shared<TrustedProfileSnapshot>();
+                result.trustedProfile->success = true;
+                result.trustedProfile->gold = 1'500;
+                result.trustedProfile->gems = 30;
+                return result;
+            }
+            result.armed = true;
+            result.remainingSeconds = remainingSeconds;
+            result.ready = remainingSeconds <= 0;
+            return result;
+        });
+    }
+    void OpenTheBanner() {
+        Widget canvas = Widget::Overlay("Menu", 100);
+        ComebackRewardBanner::Ensure(canvas);
+        game.Wait(1.5);
+    }
+};
+
+TEST_F(ComebackRewardTest, ADropOnItsWayIsPromisedOnceAndCountsDownOnTheRealTimeClock) {
+    const test::TrackedEvents events;
+    Armed(3'000);
+    OpenTheBanner();
+    EXPECT_TRUE(ComebackRewardManager::IsArmed());
+    EXPECT_FALSE(ComebackRewardBanner::IsBannerVisible());
+    EXPECT_TRUE(Sees("Supply drop on the way - " + ComebackSupplyDrop::RemainingText(3'000)));
+    EXPECT_EQ(events.Last("comeback_reward")["action"], "promise_shown");
+    EXPECT_EQ(ComebackRewardManager::RemainingText(), ComebackSupplyDrop::RemainingText(ComebackRewardManager::RemainingSeconds()));
+    game.Wait(10);
+    EXPECT_LE(ComebackRewardManager::RemainingSeconds(), 3'000 - 11);
+}
+
+TEST_F(ComebackRewardTest, AReadyDropShowsTheChipOpensThePopupOnceAndIsCollectedOnce) {
+    const test::TrackedEvents events;
+    Armed(0);
+    // The main menu places the chip.
+    game.Load("MainMenu");
+    game.Wait(1.5);
+    EXPECT_TRUE(Sees("SUPPLY DROP READY!"));
+    game.Tap("LATER");
+    game.Wait(1.5);
+    ASSERT_TRUE(ComebackRewardBanner::IsBannerVisible());
+    EXPECT_TRUE(Sees("SUPPLY DROP"));
+    EXPECT_TRUE(Sees("COLLECT"));
+    Shot("comeback_chip");
+    game.Tap("@ComebackChip");
+    game.Wait(0.5);
+    EXPECT_TRUE(Sees("Supply drop: 1500 Gold, 30 Gems, 10 Iron Ore"));
+    EXPECT_TRUE(ComebackRewardManager::IsClaimed());
+    EXPECT_EQ(profile->gold, 1'500);
+    game.Wait(1.5);
+    EXPECT_FALSE(ComebackRewardBanner::IsBannerVisible());
+    EXPECT_EQ(events.Last("comeback_reward")["action"], "claimed");
+    // Claimed, the drop asks the service nothing more.
+    const int calls = backend->On(&IBackendService::RequestComebackReward).Calls();
+    ComebackRewardManager::EnsureArmed();
+    game.Wait(1);
+    EXPECT_EQ(backend->On(&IBackendService::RequestComebackReward).Calls(), calls);
+}
+
+}  // namespace
+}  // namespace qv
