@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_tracker.h"
 #include "app/game_services.h"
+#include "app/scene_loader.h"
 #include "base/clock.h"
 #include "base/strings.h"
 #include "base/time.h"
@@ -11,6 +12,7 @@
 #include "events/limited_progress_event_manager.h"
 #include "events/limited_progress_event_schedule.h"
 #include "events/limited_progress_event_popup_art.h"
+#include "shop/shop_controller.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/safe_area.h"
 #include "ui/common/toast.h"
@@ -46,6 +48,16 @@ void LimitedProgressEventPopup::Close() {
 void LimitedProgressEventPopup::CloseImmediate() {
     if (_active == this) _active = nullptr;
     Widget(this).Destroy();
+}
+
+void LimitedProgressEventPopup::OpenEnergyPacks() {
+    AnalyticsTracker::Track("limited_progress_event_shop_opened",
+                            {{"event_id", _status ? _status->eventId : ""},
+                             {"event_kind", _presentation ? _presentation->wireKind : ""},
+                             {"destination", "resource_packs"}});
+    ShopController::RequestResourcePacksTabOnNextLoad();
+    CloseImmediate();
+    SceneLoader::GoToShop();
 }
 
 void LimitedProgressEventPopup::OnEnable() {
@@ -140,7 +152,7 @@ void LimitedProgressEventPopup::BuildCapacityPanel() {
                            .Position({0, 2})
                            .Size({-280, 42})
                            .Active(false);
-    _shopButton = BuildButton(_capacityRoot, "EnergyPacks", "", GreenButtonPath, [] {})
+    _shopButton = BuildButton(_capacityRoot, "EnergyPacks", "", GreenButtonPath, [this] { OpenEnergyPacks(); })
                       .Place({1, 0}, {254, 46}, {0, 0}, {1, 0})
                       .Active(false);
 }

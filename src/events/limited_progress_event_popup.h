@@ -34,6 +34,8 @@ public:
     void CloseImmediate();
     Task<> ClaimRewards();
     Task<> RefreshStatus();
+    // The shop's resource packs; closes at once, even while a claim runs.
+    void OpenEnergyPacks();
     const std::optional<LimitedProgressEventStatus>& HeldStatus() const { return _status; }
 
 private:

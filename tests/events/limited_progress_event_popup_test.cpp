@@ -121,6 +121,15 @@ TEST_F(LimitedEventScreen, TheHubsEventsRowOpensItAndAClaimTakesEveryReachedMile
     EXPECT_FALSE(LimitedProgressEventPopup::IsOpen());
 }
 
+TEST_F(LimitedEventScreen, TheEnergyPacksShortcutClosesForTheShop) {
+    LimitedProgressEventPopup::Show(status);
+    game.Wait(0.5);
+    LimitedProgressEventPopup::Active()->OpenEnergyPacks();
+    game.Wait(0.2);
+    EXPECT_FALSE(LimitedProgressEventPopup::IsOpen());
+    game.UntilScene("Shop", 5);
+}
+
 TEST_F(LimitedEventScreen, AFailedStatusSaysSoAndOffersNoClaim) {
     server->On(&IBackendService::GetLimitedProgressEventStatus).Answer({.errorMessage = "Event is resting"});
     LimitedProgressEventPopup::Show(std::nullopt);
