@@ -73,7 +73,12 @@ protected:
         Boot();
         game.UntilScene("MainMenu");
         game.Wait(2);
-        game.Run("tap SUMMON \n wait 2");
+        // What a killed sitting left in the journal is finished in the background first.
+        for (int i = 0; i < 100 && DurablePendingEconomy::HasPending(); ++i) game.Wait(0.1);
+        game.Wait(1);
+        // The menu can still be presenting what the last sitting left (a celebration, a refreshed profile), and then
+        // takes a tap for itself.
+        for (int tap = 0; tap < 3 && !RouletteController::IsOpen(); ++tap) game.Run("tap @Button_Summon \n wait 2");
         ASSERT_TRUE(RouletteController::IsOpen());
     }
     void TapThroughTheCards() {
