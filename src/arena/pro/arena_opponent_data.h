@@ -1,10 +1,11 @@
 // One opponent as a row of the arena screen shows it, and how hard that opponent looks.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "base/record.h"
 #include "engine/render/sprite.h"
 
 namespace qv {
@@ -19,10 +20,12 @@ struct OpponentData {
     int64_t power = 0;
     int eventPoints = 0;
     bool eventBountyAvailable = false;
-    std::array<Sprite, 3> heroPortraits;
-    std::array<int, 3> heroLevels{};
-    std::array<int, 3> heroStars{};
-    std::array<Sprite, 3> heroFrames;
+    std::vector<Sprite> heroPortraits = std::vector<Sprite>(3);
+    std::vector<int> heroLevels = std::vector<int>(3);
+    std::vector<int> heroStars = std::vector<int>(3);
+    std::vector<Sprite> heroFrames = std::vector<Sprite>(3);
+
+    QV_RECORD(rank, name, power, eventPoints, eventBountyAvailable, heroPortraits, heroLevels, heroStars, heroFrames)
 };
 
 }  // namespace ArenaController

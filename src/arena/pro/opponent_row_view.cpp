@@ -41,17 +41,20 @@ void OpponentRowView::Setup(const ArenaController::OpponentData& data, ArenaCont
 }
 
 void OpponentRowView::SetupHero(HeroThumb& thumb, const ArenaController::OpponentData& data, size_t index) {
-    const Sprite& portrait = data.heroPortraits[index];
+    const Sprite portrait = index < data.heroPortraits.size() ? data.heroPortraits[index] : Sprite();
+    const Sprite frame = index < data.heroFrames.size() ? data.heroFrames[index] : Sprite();
+    const int level = index < data.heroLevels.size() ? data.heroLevels[index] : 0;
+    const int stars = index < data.heroStars.size() ? data.heroStars[index] : 0;
     if (thumb.portrait) {
         thumb.portrait->SetEnabled(static_cast<bool>(portrait));
         if (portrait) thumb.portrait->SetSprite(portrait);
     }
-    if (thumb.frame && data.heroFrames[index]) thumb.frame->SetSprite(data.heroFrames[index]);
-    if (thumb.levelChip) thumb.levelChip->SetText(std::to_string(data.heroLevels[index]));
+    if (thumb.frame && frame) thumb.frame->SetSprite(frame);
+    if (thumb.levelChip) thumb.levelChip->SetText(std::to_string(level));
     for (size_t star = 0; star < thumb.stars.size(); ++star) {
         const Ref<Image>& image = thumb.stars[star];
         if (!image) continue;
-        const bool lit = static_cast<int>(star) < data.heroStars[index];
+        const bool lit = static_cast<int>(star) < stars;
         if (starOn && starOff) {
             image->SetEnabled(true);
             image->SetSprite(lit ? starOn : starOff);
