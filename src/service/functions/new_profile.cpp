@@ -1,5 +1,6 @@
 #include "service/functions/new_profile.h"
 
+#include "analytics/retention_experiment_registry.h"
 #include "economy/rules/player_level_data.h"
 #include "service/functions/trusted_snapshot.h"
 
@@ -14,6 +15,13 @@ PlayerProfile NewServerProfile(const std::string& playerId, DateTime now) {
     profile.gearDataVersion = kServerGearDataVersion;
     profile.talentDataVersion = kServerTalentDataVersion;
     profile.lastEnergyRegenUtc = now.ToIso();
+    // The early flow is the game's own first hour, which the offline game always plays; online every new player is
+    // given it, so that the first chapter goes the same way on both.
+    profile.retentionExperiments.push_back({.experimentId = RetentionExperimentRegistry::EarlyFlowExperimentId,
+                                            .featureKey = "early_flow_v1",
+                                            .variant = RetentionExperimentRegistry::TreatmentVariant,
+                                            .assignmentId = NewOpaqueId(),
+                                            .assignedAtUtc = now.ToIso()});
     return profile;
 }
 
