@@ -1,5 +1,7 @@
 #include "service/server.h"
 
+#include "service/service_clock.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -42,7 +44,9 @@ struct Server::Parts {
     Listener listener;
 };
 
-Server::Server(const ServerSettings& settings) : _parts(std::make_unique<Parts>(settings)) {}
+Server::Server(const ServerSettings& settings) : _parts(std::make_unique<Parts>(settings)) {
+    if (!settings.clockFile.empty()) ServiceClock::FollowFile(settings.clockFile);
+}
 Server::~Server() = default;
 
 uint16_t Server::Port() const { return _parts->listener.Port(); }
@@ -73,6 +77,8 @@ ServerSettings ParseServerArguments(int argc, char** argv) {
             settings.listener.bindAddress = value;
         } else if (flag == "--title-data") {
             settings.titleDataPath = value;
+        } else if (flag == "--clock-file") {
+            settings.clockFile = value;
         } else if (flag == "--address-rate") {
             // Calls a second from one address; 0 turns the address limits off (a load test on loopback).
             const double rate = std::stod(value);

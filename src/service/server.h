@@ -14,6 +14,7 @@ struct ServerSettings {
     std::string dataDir;
     std::string databaseUrl;
     std::string titleDataPath;  // empty: the one among the assets beside the program
+    std::string clockFile;      // empty: the system's clock (see ServiceClock::FollowFile)
     RateLimits limits;
 };
 

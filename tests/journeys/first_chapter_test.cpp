@@ -1,5 +1,9 @@
-// A new player's way through the first chapter, by taps alone: the scripts beside this file, one launch each.
+// A new player's way through the first chapter, by taps alone: the scripts beside this file, one launch each. Offline,
+// and online from an empty folder against a service that the test starts, on SQLite and on PostgreSQL: both pay the
+// same gold, gems, levels and stars, whatever is killed between the sittings.
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/game_services.h"
@@ -8,18 +12,33 @@
 #include "base/random.h"
 #include "core/profile/player_profile.h"
 #include "support/game_test.h"
+#include "support/postgres_cluster.h"
+#include "support/service_process.h"
+#include "support/temp_folder.h"
 
 namespace qv {
 namespace {
 
 const DateTime kStart = *DateTime::Parse("2026-12-26T12:00:00Z");
 
-class FirstChapterJourney : public test::GameTest {
+enum class Backend { Offline, Sqlite, Postgres };
+
+class FirstChapterJourney : public test::GameTest, public testing::WithParamInterface<Backend> {
 protected:
+    FirstChapterJourney() {
+        if (GetParam() == Backend::Offline) return;
+        if (GetParam() == Backend::Postgres) cluster = std::make_unique<test::PostgresCluster>();
+        ShowTheServiceTheTime(kStart);
+        service = std::make_unique<test::ServiceProcess>(test::ServiceProcess::Options{
+            serviceFolder.Path(), cluster ? cluster->Url() : "", {"--clock-file", ClockFile()}});
+    }
+
     // As `quorvane-drive --seed 1 --utc kStart` does: each script moves the clock past the one before by itself.
+    // Online, as `--server` does, on the service where it listens now.
     const PlayerProfile& Play(const std::string& name) {
         std::ifstream file(fmt::format("{}/tests/journeys/{}.drive", QV_PROJECT_DIR, name));
         if (!file) throw DriverError("there is no script " + name);
+        PlayWhereTheServiceIs();
         Random::Seed(1);
         Clock::SetVirtual(kStart);
         Boot();
@@ -27,14 +46,43 @@ protected:
         return *GameServices::Player();
     }
 
+    // The service keeps the game's virtual time, so that energy comes back on both alike.
+    void PlayWhereTheServiceIs() {
+        if (!service) return;
+        std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service->Url() << '\n';
+        Driver::ObserveFrames([this, shown = DateTime()]() mutable {
+            const DateTime now = Clock::UtcNow();
+            if (now - shown < TimeSpan::FromSeconds(1)) return;
+            ShowTheServiceTheTime(now);
+            shown = now;
+        });
+    }
+    std::string ClockFile() const { return clockFolder.Path() + "/now"; }
+    // Whole, so that the service never reads half a time.
+    void ShowTheServiceTheTime(DateTime now) const {
+        std::ofstream(ClockFile() + ".next", std::ios::trunc) << now.ToIso() << '\n';
+        std::filesystem::rename(ClockFile() + ".next", ClockFile());
+    }
+    // Online the service goes down with the game, as a machine that loses its power would.
+    void KillTheService() {
+        if (!service) return;
+        service->Kill();
+        service->Restart();
+    }
+
     static std::vector<int> HeroLevels(const PlayerProfile& player) {
         std::vector<int> levels;
         for (const OwnedHeroData& hero : player.ownedHeroes) levels.push_back(hero.level);
         return levels;
     }
+
+    std::unique_ptr<test::PostgresCluster> cluster;
+    TempFolder clockFolder;
+    TempFolder serviceFolder;
+    std::unique_ptr<test::ServiceProcess> service;
 };
 
-TEST_F(FirstChapterJourney, FromAnEmptyFolderPastTheBossWithNothingLostToRestartsOrKills) {
+TEST_P(FirstChapterJourney, FromAnEmptyFolderPastTheBossWithNothingLostToRestartsOrKills) {
     Launch([&] {
         const PlayerProfile& player = Play("first_chapter");
         EXPECT_TRUE(player.tutorialComplete);
@@ -59,9 +107,12 @@ TEST_F(FirstChapterJourney, FromAnEmptyFolderPastTheBossWithNothingLostToRestart
         EXPECT_LT(Clock::UtcNow(), kStart.AddSeconds(4200)) << "the next script would turn the clock back";
     };
     Launch(secondSitting, Ending::Kill);
+    KillTheService();
     Launch([&] { Play("first_chapter_3"); }, Ending::Kill);
+    KillTheService();
 
     Launch([&] {
+        PlayWhereTheServiceIs();
         Boot();
         game.UntilScene("MainMenu");
         const PlayerProfile& player = *GameServices::Player();
@@ -77,6 +128,16 @@ TEST_F(FirstChapterJourney, FromAnEmptyFolderPastTheBossWithNothingLostToRestart
         EXPECT_FALSE(player.IsChapterStarRewardClaimed(1, 25));
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, FirstChapterJourney,
+                         testing::Values(Backend::Offline, Backend::Sqlite, Backend::Postgres), [](const auto& info) {
+                             switch (info.param) {
+                                 case Backend::Offline: return "Offline";
+                                 case Backend::Sqlite: return "OnlineSqlite";
+                                 case Backend::Postgres: return "OnlinePostgres";
+                             }
+                             return "";
+                         });
 
 }  // namespace
 }  // namespace qv

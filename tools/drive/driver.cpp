@@ -31,12 +31,24 @@ constexpr double kSaveLimitSeconds = 30;
 // Virtual time stands still while the service is asked: its answers come within the frame, however long they take.
 constexpr int kServiceLimitMs = 30'000;
 
+std::function<void()>& FrameObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+
 void StepFrames(std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) {
         HttpServiceClient::WaitForExchanges(kServiceLimitMs);
         Application::Step();
+        if (FrameObserver()) FrameObserver()();
     }
 }
+
+}  // namespace
+
+void Driver::ObserveFrames(std::function<void()> observer) { FrameObserver() = std::move(observer); }
+
+namespace {
 
 std::int64_t FramesIn(double seconds) { return std::llround(seconds / Application::kFrameSeconds); }
 

@@ -36,6 +36,10 @@ public:
     std::string RunLine(std::string_view line, int number);
 
     void Resize(WindowSize size);
+    // Called after every frame that a driver steps, until it is set again; a test uses it to keep a service on the
+    // game's virtual time.
+    static void ObserveFrames(std::function<void()> observer);
+
     void Wait(double seconds);
     void UntilScene(const std::string& name, double limitSeconds = 30);
     void UntilText(const std::string& text, double limitSeconds = 30);
