@@ -3,8 +3,8 @@
 // same gold, gems, levels and stars, whatever is killed between the sittings.
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
-#include <sstream>
 
 #include "app/game_services.h"
 #include "base/clock.h"
@@ -15,6 +15,7 @@
 #include "support/postgres_cluster.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
+#include "support/test_log.h"
 
 namespace qv {
 namespace {
@@ -34,15 +35,17 @@ protected:
     }
 
     // As `quorvane-drive --seed 1 --utc kStart` does: each script moves the clock past the one before by itself.
-    // Online, as `--server` does, on the service where it listens now.
-    const PlayerProfile& Play(const std::string& name) {
+    // Online, as `--server` does, on the service where it listens now. All of the script, or its first lines.
+    const PlayerProfile& Play(const std::string& name, int lines = std::numeric_limits<int>::max()) {
         std::ifstream file(fmt::format("{}/tests/journeys/{}.drive", QV_PROJECT_DIR, name));
         if (!file) throw DriverError("there is no script " + name);
+        std::string script;
+        for (std::string line; lines-- > 0 && std::getline(file, line);) script += line + '\n';
         PlayWhereTheServiceIs();
         Random::Seed(1);
         Clock::SetVirtual(kStart);
         Boot();
-        game.Run((std::ostringstream() << file.rdbuf()).str());
+        game.Run(script);
         return *GameServices::Player();
     }
 
@@ -128,6 +131,59 @@ TEST_P(FirstChapterJourney, FromAnEmptyFolderPastTheBossWithNothingLostToRestart
         EXPECT_FALSE(player.IsChapterStarRewardClaimed(1, 25));
     });
 }
+
+using FirstChapterKills = FirstChapterJourney;
+
+// The service goes down as the second battle starts, and the game is killed on the victory that it shows. After both
+// restart the victory is settled, once.
+TEST_P(FirstChapterKills, AVictoryShownWithTheServiceDownIsGrantedOnceAfterBothRestart) {
+    constexpr int kThroughTheSecondStart = 40;
+    constexpr int64_t kGold = 190 + 230 + 200;  // two stages and the second level
+    Launch(
+        [&] {
+            Play("first_chapter", kThroughTheSecondStart);
+            service->Kill();
+            test::ExpectError("SubmitBattleResult failed: ExecuteCloudScript could not reach the service");
+            game.Run("until-text CONTINUE 300 \n until-text VICTORY! 1 \n wait 2");
+            Shot("online_victory_outage");
+        },
+        Ending::Kill);
+    service->Restart();
+    const auto settled = [&] {
+        PlayWhereTheServiceIs();
+        Boot();
+        game.UntilScene("MainMenu", 30);
+        game.Wait(10);
+        Shot("online_victory_settled");
+        const PlayerProfile& player = *GameServices::Player();
+        EXPECT_EQ(player.GetStarsForStage("1-2"), 3);
+        EXPECT_EQ(player.playerLevel, 2);
+        EXPECT_EQ(player.gold, kGold);
+        EXPECT_EQ(player.gems, 10);
+    };
+    Launch(settled, Ending::Kill);
+    KillTheService();
+    Launch(settled);
+}
+
+// Giving up settles the battle with the service, so the next start is approved, and the defeat pays nothing.
+TEST_P(FirstChapterKills, AGivenUpBattleLetsTheNextOneStartAndPaysNothing) {
+    constexpr int kThroughTheSecondStart = 40;
+    Launch([&] {
+        Play("first_chapter", kThroughTheSecondStart);
+        game.Run(
+            "wait 2 \n tap @BattlePauseButton \n wait 0.5 \n tap \"GIVE UP\" \n until-scene StageSelect 10 \n wait 2");
+        EXPECT_EQ(GameServices::Player()->gold, 190);
+        game.Run("tap @Stage_2 \n until-text \"SUGGESTED POWER\" 5 \n wait 0.5 \n tap @BattleButton \n"
+                 "until-scene HeroSelect 5 \n wait 0.5 \n tap @BattleButton \n until-scene Battle 10 \n"
+                 "until-text CONTINUE 300 \n until-text VICTORY! 1 \n wait 2");
+        EXPECT_EQ(GameServices::Player()->GetStarsForStage("1-2"), 3);
+        EXPECT_EQ(GameServices::Player()->gold, 190 + 230 + 200);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, FirstChapterKills, testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const auto& info) { return info.param == Backend::Sqlite ? "Sqlite" : "Postgres"; });
 
 INSTANTIATE_TEST_SUITE_P(Backends, FirstChapterJourney,
                          testing::Values(Backend::Offline, Backend::Sqlite, Backend::Postgres), [](const auto& info) {
