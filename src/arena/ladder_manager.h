@@ -61,6 +61,7 @@ public:
     // Sends the stored defence again, so that the server has its current power; or just refreshes without one.
     static Task<bool> SyncDefenseTeamMetadataAsync();
     static void SyncDefenseTeamMetadataIfPossible();
+    // Also stamps the day's claim on the profile, which the menu's ranking badge reads.
     static Task<std::vector<PendingLadderReward>> ClaimPendingRewards();
 
     static std::string TemporarilyUnavailableTargetKey(const std::string& ownerPlayerId,

@@ -1,8 +1,10 @@
 // What the player sends to the ladder: results, the defence team and the claim of the daily rewards.
 #include "arena/ladder_manager.h"
 #include "arena/pvp_context.h"
+#include "arena/pvp_manager.h"
 #include "arena/rules/arena_combat_snapshot_contract.h"
 #include "backend/backend_service.h"
+#include "base/clock.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "base/strings.h"
@@ -84,7 +86,14 @@ void LadderManager::SyncDefenseTeamMetadataIfPossible() { SyncDefenseTeamMetadat
 Task<std::vector<PendingLadderReward>> LadderManager::ClaimPendingRewards() {
     const std::shared_ptr<IBackendService> backend = Backend();
     if (!backend) co_return std::vector<PendingLadderReward>{};
-    co_return co_await backend->ClaimPendingLadderRewards();
+    const std::shared_ptr<PlayerProfile> profile = Profile();
+    std::vector<PendingLadderReward> rewards = co_await backend->ClaimPendingLadderRewards();
+    // The day's ladder rewards are collected: the menu's ranking badge waits for the next day.
+    if (profile && profile == Profile() && IsArenaContextCurrent(backend, profile, profile->playerId)) {
+        profile->pvpLastDailyClaimUtc = Clock::UtcNow().ToIso();
+        PvPManager::SyncPvpStateToPrefs(*profile);
+    }
+    co_return rewards;
 }
 
 }  // namespace qv

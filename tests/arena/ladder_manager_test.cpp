@@ -186,6 +186,14 @@ TEST_F(LadderClient, ARankThatKeepsMovingShowsNoStaleTargets) {
     EXPECT_EQ(test::TimesLogged("[Arena] Rank kept changing while versioned opponents loaded"), 1);
 }
 
+TEST_F(LadderClient, ClaimingTheDaysRewardsStampsTheClaimForTheRankingBadge) {
+    profile->pvpWins = 1;
+    EXPECT_TRUE(profile->pvpLastDailyClaimUtc.empty());
+    backend->On(&IBackendService::ClaimPendingLadderRewards).Answer({});
+    test::Await(LadderManager::ClaimPendingRewards());
+    EXPECT_TRUE(profile->pvpLastDailyClaimUtc.starts_with("2026-12-26"));
+}
+
 TEST_F(LadderClient, ADefenceThatTheArenaCannotCarryIsRefusedBeforeAnyRequest) {
     EXPECT_FALSE(test::Await(LadderManager::SaveDefenseTeam({"Ada_01", "Zure"})));
     EXPECT_EQ(backend->On(&IBackendService::SaveDefenseTeam).Calls(), 0);
