@@ -33,6 +33,10 @@ struct WeeklyArenaProgressClaimResult;
 struct LimitedProgressEventStatus;
 struct PlayerProfile;
 
+namespace ComebackRewardManager {
+struct InstantClaimProjection;
+}
+
 namespace OptimisticClaimCoordinator {
 
 inline constexpr const char* ScopedOutboxPrefsPrefix = "optimistic_claims_outbox_v2_";
@@ -98,6 +102,8 @@ LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedPr
                                                                  int targetMask, int64_t trustedStatusRevision);
 // A battle pass tier's reward: offline granted at once; online journalled, shown at once and settled later.
 BattlePassClaimResult ClaimBattlePassInstant(const BattlePassTier* tier, bool premium, const BattlePassData* season);
+// The ready comeback drop, from the service's trusted preview: journalled, shown at once and settled later.
+bool ClaimComebackRewardInstant(PlayerProfile& profile, const ComebackRewardManager::InstantClaimProjection& projection);
 // Today's reward of a login track (the short one of 7 days, or that of 30), shown at once and settled later.
 bool ClaimDailyRewardInstant(PlayerProfile& profile, bool shortTrack);
 // Two reward lists are the same when they are equal as multisets of (type, id, amount).

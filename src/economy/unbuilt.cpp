@@ -35,9 +35,6 @@ int GetPendingLimitedProgressEventMask(std::string_view, std::string_view) { ret
 int GetPendingWeeklyArenaProgressTargetMask(std::string_view, std::string_view) { return 0; }
 bool HasPendingWeeklyArenaProgressClaims() { return false; }
 
-Task<bool> SettleComebackRewardAsync(GameServices*, std::shared_ptr<ClaimEntry>, int, std::string) {
-    return FromResult(false);
-}
 Task<bool> SettleLimitedProgressEventAsync(GameServices*, std::shared_ptr<ClaimEntry>, int, std::string) {
     return FromResult(false);
 }

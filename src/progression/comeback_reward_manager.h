@@ -1,14 +1,32 @@
 // The supply drop for a player who returns after some days.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/event.h"
+#include "core/records/reward_records.h"
 #include "engine/async/task.h"
 
 namespace qv {
 
+struct ComebackRewardResult;
+struct PlayerProfile;
+
 namespace ComebackRewardManager {
+
+// An instant claim of the ready drop, built from the service's trusted preview for the claim outbox.
+struct InstantClaimProjection {
+    std::string ownerPlayerId;
+    std::string requestId;
+    int rewardPreviewVersion = 0;
+    std::string rewardPolicyId;
+    int64_t trustedStateRevision = 0;
+    std::string marker = "unclaimed_ready";
+    std::vector<ServerLootDrop> drops;
+};
 
 void BindAccount(const std::string& playerId);
 // The supply drop of the bound account: armed once earned, ready when its wait is over, claimed once.
@@ -27,6 +45,17 @@ Task<bool> ClaimAsync();
 void RefreshAfterConnectivity();
 // The claim outbox has emptied: the comeback reward's state may have changed on the server.
 void RefreshAfterInstantClaimsSettled(const std::string& ownerPlayerId);
+// The instant claim, as the claim outbox asks for it.
+std::optional<InstantClaimProjection> TryBuildInstantProjection(PlayerProfile& profile);
+bool IsTrustedInstantContextCurrent(const PlayerProfile& profile, const InstantClaimProjection& projection);
+bool ApplyInstantProjection(PlayerProfile& profile, const InstantClaimProjection& projection);
+// The same deterministic drops in any order.
+bool DropsExactlyMatch(const std::vector<ServerLootDrop>& expected, const std::vector<ServerLootDrop>& actual);
+void ConfirmInstantClaim(const std::string& ownerPlayerId, const ComebackRewardResult& result);
+void RejectInstantProjection(const std::string& ownerPlayerId, const std::string& message, bool notifyPlayer);
+bool RollBackInstantProjection(PlayerProfile& profile, const std::vector<ServerLootDrop>& frozenDrops);
+// Adds the drops, or takes them back (never below 0); false, changing nothing, when they cannot be added.
+bool TryApplyDeterministicDrops(PlayerProfile& profile, const std::vector<ServerLootDrop>& drops, bool reverse);
 void ReportOrganicOpen(const std::string& trigger);
 void ReportTrueOpenFromPush(const std::string& pushKind, int notificationId, bool warmOpen);
 void ResetForAccountChange();

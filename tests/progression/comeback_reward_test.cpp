@@ -86,3 +86,39 @@ TEST_F(ComebackRewardTest, AReadyDropShowsTheChipOpensThePopupOnceAndIsCollected
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+ServerLootDrop Gold(int amount) { return {"Gold", amount, true, false, false}; }
+ServerLootDrop Gems(int amount) { return {"Gems", amount, false, true, false}; }
+ServerLootDrop Ore(int amount) { return {"UpgradeIronOre", amount, false, false, false}; }
+
+TEST(ComebackDropsTest, DropsMatchAsMultisetsOfDeterministicDrops) {
+    using ComebackRewardManager::DropsExactlyMatch;
+    EXPECT_TRUE(DropsExactlyMatch({Gold(100), Gems(30)}, {Gems(30), Gold(100)}));
+    EXPECT_FALSE(DropsExactlyMatch({Gold(100), Gold(100)}, {Gold(100), Gems(100)}));
+    EXPECT_FALSE(DropsExactlyMatch({Gold(100)}, {Gold(100), Gold(100)}));
+    EXPECT_FALSE(DropsExactlyMatch({{"Gold", 5, false, false, true}}, {{"Gold", 5, false, false, true}}));
+    const std::vector<ServerLootDrop> seventeen(17, Ore(1));
+    EXPECT_FALSE(DropsExactlyMatch(seventeen, seventeen));
+}
+
+TEST(ComebackDropsTest, DropsAreAddedWholeOrNotAtAllAndTakenBackNoLowerThanNothing) {
+    PlayerProfile profile;
+    profile.SetItemCount("UpgradeIronOre", INT32_MAX - 5);
+    EXPECT_FALSE(ComebackRewardManager::TryApplyDeterministicDrops(profile, {Gold(1'500), Ore(10)}, false));
+    EXPECT_EQ(profile.gold, 0);
+    profile.SetItemCount("UpgradeIronOre", 0);
+    ASSERT_TRUE(ComebackRewardManager::TryApplyDeterministicDrops(profile, {Gold(1'500), Gems(30), Ore(10)}, false));
+    EXPECT_EQ(profile.gold, 1'500);
+    EXPECT_EQ(profile.GetItemCount("UpgradeIronOre"), 10);
+    profile.gold = 100;
+    ASSERT_TRUE(ComebackRewardManager::RollBackInstantProjection(profile, {Gold(1'500), Gems(30), Ore(10)}));
+    EXPECT_EQ(profile.gold, 0);
+    EXPECT_EQ(profile.gems, 0);
+    EXPECT_EQ(profile.GetItemCount("UpgradeIronOre"), 0);
+}
+
+}  // namespace
+}  // namespace qv

@@ -3,6 +3,8 @@
 #include "progression/comeback_reward_manager.h"
 
 #include <array>
+#include <climits>
+#include <map>
 #include <cmath>
 
 #include "analytics/analytics_tracker.h"
@@ -16,6 +18,7 @@
 #include "base/time.h"
 #include "core/profile/player_profile.h"
 #include "core/records/daily_reward_records.h"
+#include "economy/optimistic_claim_coordinator.h"
 #include "engine/async/wait.h"
 #include "menu/energy_notification_manager.h"
 #include "platform/prefs.h"
@@ -39,8 +42,12 @@ struct State {
     int syncRetryCount = 0;
     int serverRemainingSeconds = -1;
     double serverRemainingAtRealtime = 0;
+    int trustedRewardPreviewVersion = 0;
+    std::string trustedRewardPolicyId;
+    std::vector<ServerLootDrop> trustedRewardPreviewDrops;
     std::string ownerHash;
     int accountGeneration = 0;
+    int64_t trustedStateRevision = 0;
     bool armed = false;
 };
 
@@ -65,8 +72,37 @@ void CancelPush() { EnergyNotificationManager::CancelComebackReward(); }
 void ResetRuntimeState() {
     const std::string owner = Self().ownerHash;
     const int generation = Self().accountGeneration;
-    Self() = {.ownerHash = owner, .accountGeneration = generation};
+    const int64_t revision = Self().trustedStateRevision + 1;
+    Self() = {.ownerHash = owner, .accountGeneration = generation, .trustedStateRevision = revision};
     CancelPush();
+}
+
+void ForgetTrustedPreview() {
+    Self().trustedRewardPolicyId.clear();
+    Self().trustedRewardPreviewVersion = 0;
+    Self().trustedRewardPreviewDrops.clear();
+    ++Self().trustedStateRevision;
+}
+
+void CaptureTrustedRewardPreview(const ComebackRewardResult& result) {
+    ForgetTrustedPreview();
+    std::vector<ServerLootDrop> clone;
+    if (!result.success || result.claimed || !result.armed || result.rewardPreviewVersion <= 0 ||
+        !ComebackSupplyDrop::IsSafeRewardPolicyId(result.rewardPolicyId) ||
+        !ComebackSupplyDrop::TryCloneDeterministicDrops(&result.rewardPreviewDrops, clone))
+        return;
+    Self().trustedRewardPolicyId = result.rewardPolicyId;
+    Self().trustedRewardPreviewVersion = result.rewardPreviewVersion;
+    Self().trustedRewardPreviewDrops = std::move(clone);
+}
+
+// The account of the service root's backend and profile, when that is the bound one.
+bool BelongsToBoundAccount(const std::string& playerId) {
+    GameServices* services = GameServices::Instance();
+    const std::shared_ptr<IBackendService> backend = services ? services->Backend() : nullptr;
+    const std::shared_ptr<PlayerProfile> profile = services ? services->CurrentPlayer() : nullptr;
+    return backend && profile && !playerId.empty() && backend->PlayerId() == playerId &&
+           profile->playerId == playerId && OwnerHashOf(playerId) == Self().ownerHash && !Self().ownerHash.empty();
 }
 
 std::string LoadPendingClaimRequestId() {
@@ -130,6 +166,7 @@ void MarkClaimedLocally() {
     Prefs::Save();
     Self().pendingClaimRequestId.clear();
     Self().armed = false;
+    ForgetTrustedPreview();
     Self().serverRemainingSeconds = -1;
     CancelPush();
     StateChanged().Raise();
@@ -240,6 +277,7 @@ bool ApplySyncAnswer(const Operation& operation, const ComebackRewardResult& res
         Self().unsupported = false;
         Self().syncRetryCount = 0;
         PurgeLegacyState();
+        CaptureTrustedRewardPreview(result);
         ApplyState(result, true);
         return false;
     } else if (IsMissingHandler(result.errorCode)) {
@@ -252,6 +290,7 @@ bool ApplySyncAnswer(const Operation& operation, const ComebackRewardResult& res
         Log::Warning("[ComebackReward] Sync failed: {}", OrElse(result.errorMessage, result.errorCode));
     }
     Self().armed = false;
+    ForgetTrustedPreview();
     CancelPush();
     StateChanged().Raise();
     return true;
@@ -392,16 +431,133 @@ void RefreshAfterConnectivity() {
 }
 
 void RefreshAfterInstantClaimsSettled(const std::string& ownerPlayerId) {
-    if (OwnerHashOf(ownerPlayerId) != Self().ownerHash || IsClaimed()) return;
+    const std::shared_ptr<IBackendService> backend = GameServices::ActiveBackend();
+    if (!backend || backend->PlayerId() != ownerPlayerId || OwnerHashOf(ownerPlayerId) != Self().ownerHash ||
+        IsClaimed())
+        return;
     Self().syncedThisSession = false;
     Self().unsupported = false;
+    Self().syncRetryCount = 0;
     EnsureArmed();
+}
+
+std::optional<InstantClaimProjection> TryBuildInstantProjection(PlayerProfile& profile) {
+    if (!EnsureBound() || Self().claimRunning || Self().syncRunning || IsClaimed() || !IsReady()) return std::nullopt;
+    if (Self().trustedRewardPreviewVersion <= 0 || Self().trustedRewardPolicyId.empty()) return std::nullopt;
+    const std::shared_ptr<IBackendService> backend = GameServices::ActiveBackend();
+    if (!backend || GameServices::IsOffline() || GameServices::Player().get() != &profile) return std::nullopt;
+    const std::string playerId = backend->PlayerId();
+    if (playerId.empty() || playerId != profile.playerId) return std::nullopt;
+    InstantClaimProjection projection{.ownerPlayerId = playerId,
+                                      .requestId = NewRequestId("claim"),
+                                      .rewardPreviewVersion = Self().trustedRewardPreviewVersion,
+                                      .rewardPolicyId = Self().trustedRewardPolicyId,
+                                      .trustedStateRevision = Self().trustedStateRevision};
+    if (!ComebackSupplyDrop::TryCloneDeterministicDrops(&Self().trustedRewardPreviewDrops, projection.drops))
+        return std::nullopt;
+    return projection;
+}
+
+bool IsTrustedInstantContextCurrent(const PlayerProfile& profile, const InstantClaimProjection& projection) {
+    if (projection.marker != "unclaimed_ready" || projection.trustedStateRevision != Self().trustedStateRevision ||
+        projection.rewardPreviewVersion != Self().trustedRewardPreviewVersion ||
+        projection.rewardPolicyId != Self().trustedRewardPolicyId || IsClaimed() || !IsReady())
+        return false;
+    if (!DropsExactlyMatch(Self().trustedRewardPreviewDrops, projection.drops)) return false;
+    return GameServices::Player().get() == &profile && BelongsToBoundAccount(projection.ownerPlayerId);
+}
+
+bool ApplyInstantProjection(PlayerProfile& profile, const InstantClaimProjection& projection) {
+    if (!IsTrustedInstantContextCurrent(profile, projection) ||
+        !TryApplyDeterministicDrops(profile, projection.drops, false))
+        return false;
+    MarkClaimedLocally();
+    Toast::Show(ComebackSupplyDrop::SummarizeDrops(projection.drops), 3);
+    return true;
+}
+
+bool DropsExactlyMatch(const std::vector<ServerLootDrop>& expected, const std::vector<ServerLootDrop>& actual) {
+    std::vector<ServerLootDrop> left, right;
+    if (!ComebackSupplyDrop::TryCloneDeterministicDrops(&expected, left) ||
+        !ComebackSupplyDrop::TryCloneDeterministicDrops(&actual, right) || left.size() != right.size())
+        return false;
+    std::vector<bool> paired(right.size(), false);
+    for (const ServerLootDrop& drop : left) {
+        bool found = false;
+        for (std::size_t i = 0; i < right.size() && !found; ++i) {
+            const ServerLootDrop& other = right[i];
+            if (paired[i] || other.amount != drop.amount || other.isGold != drop.isGold ||
+                other.isGems != drop.isGems || other.isEnergy != drop.isEnergy || other.key != drop.key)
+                continue;
+            paired[i] = found = true;
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+bool TryApplyDeterministicDrops(PlayerProfile& profile, const std::vector<ServerLootDrop>& drops, bool reverse) {
+    std::vector<ServerLootDrop> clone;
+    if (!ComebackSupplyDrop::TryCloneDeterministicDrops(&drops, clone)) return false;
+    int64_t gold = 0, gems = 0;
+    std::map<std::string, int64_t> items;
+    for (const ServerLootDrop& drop : clone) {
+        int64_t& sum = drop.isGold ? gold : drop.isGems ? gems : items[drop.key];
+        const int64_t ceiling = drop.isGold || drop.isGems ? INT64_MAX : INT32_MAX;
+        if (sum > ceiling - drop.amount) return false;
+        sum += drop.amount;
+    }
+    if (reverse) {
+        profile.gold = std::max<int64_t>(0, profile.gold - gold);
+        profile.gems = std::max<int64_t>(0, profile.gems - gems);
+        for (const auto& [key, amount] : items)
+            profile.SetItemCount(key, static_cast<int>(std::max<int64_t>(0, profile.GetItemCount(key) - amount)));
+        return true;
+    }
+    if (profile.gold > INT64_MAX - gold || profile.gems > INT64_MAX - gems) return false;
+    for (const auto& [key, amount] : items) {
+        if (profile.GetItemCount(key) > INT32_MAX - amount) return false;
+    }
+    profile.gold += gold;
+    profile.gems += gems;
+    for (const auto& [key, amount] : items)
+        profile.SetItemCount(key, static_cast<int>(profile.GetItemCount(key) + amount));
+    return true;
+}
+
+void ConfirmInstantClaim(const std::string& ownerPlayerId, const ComebackRewardResult& result) {
+    if (!result.success || !result.claimed || !BelongsToBoundAccount(ownerPlayerId)) return;
+    if (!IsClaimed()) MarkClaimedLocally();
+    TrackDrops(*GameServices::Player(), result);
+}
+
+void RejectInstantProjection(const std::string& ownerPlayerId, const std::string& message, bool notifyPlayer) {
+    if (!BelongsToBoundAccount(ownerPlayerId)) return;
+    Prefs::DeleteKey(ClaimedKey());
+    Prefs::DeleteKey(PendingKey());
+    Prefs::Save();
+    Self().armed = false;
+    ForgetTrustedPreview();
+    Self().serverRemainingSeconds = -1;
+    CancelPush();
+    StateChanged().Raise();
+    if (notifyPlayer)
+        Toast::Show(message.empty() ? "Supply Drop could not be verified. Please try again." : message, 2.5f);
+}
+
+bool RollBackInstantProjection(PlayerProfile& profile, const std::vector<ServerLootDrop>& frozenDrops) {
+    return TryApplyDeterministicDrops(profile, frozenDrops, true);
 }
 
 Task<bool> ClaimAsync() {
     if (!EnsureBound() || Self().claimRunning || Self().syncRunning || IsClaimed() || !IsArmed()) co_return false;
     const Operation operation = Operation::Capture();
     if (!operation.IsCurrent()) co_return false;
+    if (const std::optional<InstantClaimProjection> projection = TryBuildInstantProjection(*operation.profile)) {
+        if (OptimisticClaimCoordinator::ClaimComebackRewardInstant(*operation.profile, *projection)) co_return true;
+        Toast::Show("Could not safely queue the Supply Drop. Please try again.", 2.5f);
+        co_return false;
+    }
     Self().claimRunning = true;
     ClaimOutcome outcome;
     try {

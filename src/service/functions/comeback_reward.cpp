@@ -84,6 +84,12 @@ FunctionAnswer Claim(FunctionCall& call, DropRow& row, const ComebackRewardReque
     ComebackRewardResult result{.success = true, .claimed = true, .requestId = request.requestId, .drops = drops};
     result.rewardPreviewVersion = ComebackSupplyDrop::kPreviewVersion;
     result.rewardPolicyId = ComebackSupplyDrop::kPolicyId;
+    // The answer names what it granted as the preview promised it, and the first drop as its summary.
+    result.rewardPreviewDrops = drops;
+    const ServerLootDrop& first = drops.front();
+    result.rewardType = first.isGold ? "Gold" : first.isGems ? "Gems" : "Item";
+    result.rewardKey = first.key;
+    result.rewardAmount = first.amount;
     result.trustedProfile = std::make_shared<TrustedProfileSnapshot>(TrustedSnapshotOf(call.profile, call.now));
     Json answer = ToJson(result);
     KeepGrantedClaim(call, answer);
