@@ -49,7 +49,7 @@ struct FunctionAnswer {
 // The usual refusal record: `success` false with a code and a message, and the request's id when it had one.
 Json RefusalRecord(const Json& parameter, std::string_view errorCode, std::string_view errorMessage);
 
-struct FunctionSpec {
+struct FunctionEntry {
     std::string name;
     std::function<FunctionAnswer(FunctionCall&)> run;
     // The key of `FunctionParameter` that carries the request id. When it is set, an answer is stored under the id
@@ -60,10 +60,10 @@ struct FunctionSpec {
 };
 
 // A mutation's usual form: its id in "requestId", which it must have.
-inline FunctionSpec Mutation(std::string name, std::function<FunctionAnswer(FunctionCall&)> run) {
+inline FunctionEntry Mutation(std::string name, std::function<FunctionAnswer(FunctionCall&)> run) {
     return {std::move(name), std::move(run), "requestId", true};
 }
-inline FunctionSpec Read(std::string name, std::function<FunctionAnswer(FunctionCall&)> run) {
+inline FunctionEntry Read(std::string name, std::function<FunctionAnswer(FunctionCall&)> run) {
     return {std::move(name), std::move(run), "", false};
 }
 
@@ -71,18 +71,18 @@ class FunctionRegistry {
 public:
     static FunctionRegistry& Get();
     // Throws std::logic_error for a name that is already taken.
-    void Add(FunctionSpec spec);
-    const FunctionSpec* Find(std::string_view name) const;
+    void Add(FunctionEntry entry);
+    const FunctionEntry* Find(std::string_view name) const;
     std::vector<std::string> Names() const;
 
 private:
-    std::vector<FunctionSpec> _functions;
+    std::vector<FunctionEntry> _functions;
 };
 
 // A file of functions registers them with a static object of this type:
 //     const FunctionRegistration registration{Mutation("ClaimStarReward", ClaimStarReward)};
 struct FunctionRegistration {
-    explicit FunctionRegistration(FunctionSpec spec) { FunctionRegistry::Get().Add(std::move(spec)); }
+    explicit FunctionRegistration(FunctionEntry entry) { FunctionRegistry::Get().Add(std::move(entry)); }
 };
 
 }  // namespace qv::service

@@ -10,21 +10,21 @@ FunctionRegistry& FunctionRegistry::Get() {
     return registry;
 }
 
-void FunctionRegistry::Add(FunctionSpec spec) {
-    if (Find(spec.name)) throw std::logic_error("two cloud-script functions are named " + spec.name);
-    _functions.push_back(std::move(spec));
+void FunctionRegistry::Add(FunctionEntry entry) {
+    if (Find(entry.name)) throw std::logic_error("two cloud-script functions are named " + entry.name);
+    _functions.push_back(std::move(entry));
 }
 
-const FunctionSpec* FunctionRegistry::Find(std::string_view name) const {
-    for (const FunctionSpec& spec : _functions) {
-        if (spec.name == name) return &spec;
+const FunctionEntry* FunctionRegistry::Find(std::string_view name) const {
+    for (const FunctionEntry& entry : _functions) {
+        if (entry.name == name) return &entry;
     }
     return nullptr;
 }
 
 std::vector<std::string> FunctionRegistry::Names() const {
     std::vector<std::string> names;
-    for (const FunctionSpec& spec : _functions) names.push_back(spec.name);
+    for (const FunctionEntry& entry : _functions) names.push_back(entry.name);
     return names;
 }
 

@@ -24,20 +24,20 @@ Json ScriptError(std::string_view name, std::string_view message) {
 
 Json Answered(const Json& result) { return Json::Object({{"FunctionResult", result}}); }
 
-FunctionAnswer RunGuarded(const FunctionSpec& spec, FunctionCall& call) {
+FunctionAnswer RunGuarded(const FunctionEntry& entry, FunctionCall& call) {
     std::lock_guard lock(RulesMutex());
     try {
-        return spec.run(call);
+        return entry.run(call);
     } catch (const StoreError&) {
         throw;
     } catch (const std::exception& fault) {
-        Log::Error("[Service] {} failed for {}: {}", spec.name, call.playerId, fault.what());
-        return FunctionAnswer::Failure("CloudScriptException", spec.name + " failed on the server");
+        Log::Error("[Service] {} failed for {}: {}", entry.name, call.playerId, fault.what());
+        return FunctionAnswer::Failure("CloudScriptException", entry.name + " failed on the server");
     }
 }
 
 struct Prepared {
-    const FunctionSpec& spec;
+    const FunctionEntry& entry;
     const Json& parameter;
     std::string requestId;
     std::string requestHash;
@@ -59,7 +59,7 @@ Json RunOnce(Store& store, const std::string& playerId, const Json& request, con
     ProfileRecord stored;
     PlayerProfile profile = LoadProfileOrNew(*tx, playerId, now, stored, std::move(ahead));
     FunctionCall call{playerId, profile, *tx, prepared.parameter, request, now};
-    const FunctionAnswer answer = RunGuarded(prepared.spec, call);
+    const FunctionAnswer answer = RunGuarded(prepared.entry, call);
     if (answer.IsFailure()) return ScriptError(answer.errorName, answer.errorMessage);  // rolls back
     Json body = Answered(answer.result);
     if (!call.accountDeleted) {
@@ -85,14 +85,14 @@ Json RunFunction(Store& store, const std::string& playerId, const Json& request,
     if (parameter.HasValue() && !parameter.IsObject()) {
         throw ServiceFailure(Errors::InvalidParams, "FunctionParameter must be an object");
     }
-    const FunctionSpec* spec = FunctionRegistry::Get().Find(name);
-    if (!spec) return ScriptError("CloudScriptNotFound", "No function is named " + name);
+    const FunctionEntry* entry = FunctionRegistry::Get().Find(name);
+    if (!entry) return ScriptError("CloudScriptNotFound", "No function is named " + name);
 
-    Prepared prepared{*spec, parameter, "", ""};
-    if (!spec->requestIdKey.empty()) {
-        const Json& id = parameter[spec->requestIdKey];
+    Prepared prepared{*entry, parameter, "", ""};
+    if (!entry->requestIdKey.empty()) {
+        const Json& id = parameter[entry->requestIdKey];
         if ((id.HasValue() && !id.IsString()) || id.AsString().size() > kMaxRequestIdLength ||
-            (spec->requestIdRequired && id.AsString().empty())) {
+            (entry->requestIdRequired && id.AsString().empty())) {
             return Answered(RefusalRecord(parameter, "invalid_request", "The request needs a valid request id"));
         }
         prepared.requestId = id.AsString();
