@@ -54,10 +54,27 @@ TEST_F(LegacySummonScreen, TenPullsAreTurnedOverTheRarestLast) {
     game.Tap("REVEAL ALL");
     game.Wait(0.5);
     Shot("legacy_summon_ten");
-    EXPECT_TRUE(Sees("TAP TO CONTINUE"));
-    game.Tap("TAP TO CONTINUE");
-    game.Wait(0.3);
+    // A Legendary last card has its own reveal first, closed by a tap of its own.
+    for (int tap = 0; tap < 2 && Sees("10 SUMMONS"); ++tap) {
+        game.Wait(3);
+        EXPECT_TRUE(Sees("TAP TO CONTINUE"));
+        game.Tap("TAP TO CONTINUE");
+        game.Wait(0.5);
+    }
     EXPECT_FALSE(Sees("10 SUMMONS"));
+}
+
+TEST_F(LegacySummonScreen, ALegendaryLastCardRisesOnItsOwnBeforeItsFaceShows) {
+    profile->legendaryPityCounter = 59;  // the first pull is the Legendary, and it is turned last
+    Summon("@SummonTen", 1);
+    game.Tap("REVEAL ALL");
+    game.Wait(4);
+    EXPECT_TRUE(Sees("Duzoror"));
+    Shot("legacy_summon_climax");
+    game.Tap("@SummonRevealCanvas/TapHint");
+    game.Wait(1);
+    EXPECT_TRUE(Sees("TAP TO CONTINUE"));
+    EXPECT_LT(profile->legendaryPityCounter, 10);
 }
 
 TEST_F(LegacySummonScreen, TheDisclosureIsWhatIsRolled) {

@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "base/math.h"
+#include "base/random.h"
 #include "base/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
@@ -136,7 +137,7 @@ void SummonMultiRevealController::EnsureBuilt() {
     _canvas = Widget::Overlay("SummonMultiCanvas", 250);
     _canvas.Add("Dim").Stretch().Image({0, 0, 0, 0.93f}).CatchTaps();
     _canvas.Add("Title").Place({0.5f, 1}, {800, 60}, {0, -90}).Text("10 SUMMONS", {.size = 48, .bold = true, .color = kLegendary, .font = "font/display"});
-    const Widget container = _canvas.Add("CardContainer").Centered({1300, 700}, {0, 30});
+    const Widget container = _container = _canvas.Add("CardContainer").Centered({1300, 700}, {0, 30}).Group(1, false);
     for (int i = 0; i < 10; ++i) {
         const Widget card = container.Add("Card_" + std::to_string(i))
                                 .Centered({220, 300}, {(i % 5 - 2) * 250.0f, i < 5 ? 170.0f : -170.0f})
@@ -199,11 +200,18 @@ void SummonMultiRevealController::PlayMultiCinematic(std::vector<SummonManager::
 
 void SummonMultiRevealController::OnCardClicked(int index) {
     if (_claimed >= static_cast<int>(_rows.size()) || _revealed[index]) return;
-    ShowFace(index, _rows[_claimed++]);
+    const SummonManager::SummonResultRow row = _rows[_claimed++];
+    const bool final = _claimed == static_cast<int>(_rows.size());
     UpdateHintText();
-    if (_claimed == static_cast<int>(_rows.size())) {
-        _revealAll.Active(false);
-        _hint.SetText("");
+    if (final) _revealAll.Active(false);
+    if (final && row.heroRarity == Rarity::Legendary) {
+        _revealed[index] = true;
+        _cards[index].Interactable(false);
+        StartRoutine(LegendaryClimaxRoutine(index, row));
+        return;
+    }
+    ShowFace(index, row);
+    if (final) {
         _continue.Active(true);
         _continueText.Active(true);
     }
@@ -231,6 +239,42 @@ void SummonMultiRevealController::ShowFace(int card, const SummonManager::Summon
     front.Find("NewBadge").Active(row.isNewUnlock);
     widget.Scale(1.12f);
     Tween::Scale(widget, 1, 0.25f).Eased(Ease::OutBack).OwnedBy(this);
+}
+
+Routine SummonMultiRevealController::LegendaryClimaxRoutine(int card, SummonManager::SummonResultRow row) {
+    _revealAll.Active(false);
+    _continue.Active(false);
+    _continueText.Active(false);
+    co_await Animate(0.3f, [this](float p) { _container.With<CanvasGroup>().SetAlpha(1 - p); }, TimeBase::Unscaled);
+    Tween::ShakePosition(_container, 20, 0.5f, 18).Unscaled().OwnedBy(this);
+    StartRoutine(ConfettiRoutine(2.5f));
+    bool done = false;
+    Widget(this).With<SummonRevealSequencer>().PlayCinematic(row, [&done] { done = true; });
+    while (!done) co_await NextFrame();
+    ShowFace(card, row);
+    co_await Animate(0.35f, [this](float p) { _container.With<CanvasGroup>().SetAlpha(p); }, TimeBase::Unscaled);
+    _continue.Active(true);
+    _continueText.Active(true);
+}
+
+Routine SummonMultiRevealController::ConfettiRoutine(float seconds) {
+    for (float elapsed = 0; elapsed < seconds; elapsed += Time::UnscaledDelta()) {
+        for (int piece = 0; piece < 2; ++piece) {
+            const Vec2 start{Random::Range(0.0f, 1920.0f), -Random::Range(0.0f, 100.0f)};
+            const Widget confetti = _canvas.Add("Confetti")
+                                        .Place({0, 1}, {Random::Range(8.0f, 15.0f), Random::Range(8.0f, 15.0f)}, start)
+                                        .Image("ui/fill", Lerp(kLegendary, kWhite, Random::Range(0.0f, 0.4f)))
+                                        .Rotation(Random::Range(0.0f, 360.0f));
+            const float fall = Random::Range(2.0f, 3.5f), drift = Random::Range(-150.0f, 150.0f),
+                        spin = Random::Range(-360.0f, 360.0f);
+            Tween::Value(confetti.AsOwner(), 0, 1, fall, [confetti, start, fall, drift, spin](float p) {
+                confetti.Position(start + Vec2{p * drift, -1300 * p}).Rotation(spin * p * fall);
+                if (p > 0.8f) SetAlpha(confetti, 1 - Clamp01((p - 0.8f) / 0.2f));
+                if (p >= 1) confetti.Destroy();
+            }).Unscaled();
+        }
+        co_await NextFrame();
+    }
 }
 
 void SummonMultiRevealController::Finish() {

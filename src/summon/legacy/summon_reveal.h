@@ -39,8 +39,11 @@ private:
     void UpdateHintText();
     void ShowFace(int card, const SummonManager::SummonResultRow& row);
     void Finish();
+    // The last card, when it is a Legendary: the grid steps back, confetti falls and the hero rises on its own.
+    Routine LegendaryClimaxRoutine(int card, SummonManager::SummonResultRow row);
+    Routine ConfettiRoutine(float seconds);
 
-    Widget _canvas, _hint, _revealAll, _continue, _continueText;
+    Widget _canvas, _container, _hint, _revealAll, _continue, _continueText;
     std::vector<Widget> _cards;
     std::vector<SummonManager::SummonResultRow> _rows;
     std::vector<bool> _revealed;
