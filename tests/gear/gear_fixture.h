@@ -6,7 +6,7 @@
 #include "core/definitions/hero_database.h"
 #include "core/profile/starter_gear_granter.h"
 #include "engine/scene/scenes.h"
-#include "gear/gear_list.h"
+#include "gear/rules/gear_list.h"
 #include "support/signed_in_game_test.h"
 #include "tutorial/energy_onboarding.h"
 #include "tutorial/tutorial_state.h"

@@ -1,8 +1,8 @@
 // RequestTrustedUpgrade: a gear item's levels ("gear_upgrade"), a skill's ("skill_upgrade") or a leader ability's
-// ("leader_upgrade"), with the purchase rules that the upgrade queue projects with on the device: the same gold, tomes
-// and materials. A request names its target level; one of the client's older schema asks for one level. Skills and
-// leader abilities are paid in the tome of the hero's rarity, whatever the device offered. Every answer carries the
-// balances it changed and the whole trusted profile.
+// ("leader_upgrade"), and the gear equipment actions (gear_equipment.h), with the purchase rules that the upgrade queue
+// projects with on the device: the same gold, tomes and materials. A request names its target level; one of the
+// client's older schema asks for one level. Skills and leader abilities are paid in the tome of the hero's rarity,
+// whatever the device offered. Every answer carries the balances it changed and the whole trusted profile.
 #include <algorithm>
 
 #include "core/definitions/hero_data.h"
@@ -12,6 +12,7 @@
 #include "economy/rules/skill_upgrade_rules.h"
 #include "economy/rules/upgrade_purchases.h"
 #include "service/functions/function.h"
+#include "service/functions/gear_equipment.h"
 #include "service/functions/mission_progress.h"
 #include "service/functions/trusted_snapshot.h"
 
@@ -105,7 +106,9 @@ FunctionAnswer RequestTrustedUpgrade(FunctionCall& call) {
         FromJson<TrustedUpgradeRequest>(call.parameter).value_or(TrustedUpgradeRequest{});
     const bool known =
         request.action == "gear_upgrade" || request.action == "skill_upgrade" || request.action == "leader_upgrade";
-    if (request.requestId.empty() || !known) return Refuse(request, "invalid_request", "Invalid progression request");
+    if (request.requestId.empty() || !(known || IsGearEquipmentAction(request.action)))
+        return Refuse(request, "invalid_request", "Invalid progression request");
+    if (IsGearEquipmentAction(request.action)) return AnswerGearEquipment(call, request);
     PlayerProfile& profile = call.profile;
     if (const auto [code, message] = Obstacle(profile, request); !code.empty()) return Refuse(request, code, message);
     const Purchase purchase = Buy(profile, request);

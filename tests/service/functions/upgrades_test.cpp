@@ -163,3 +163,50 @@ TEST_F(UpgradesTest, AHeroIsUnlockedFromItsShardsOnce) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(UpgradesTest, GearIsPutOnAndTakenOffAsOnTheDevice) {
+    const auto worn = [&] {
+        const PlayerProfile profile = Profile();
+        const HeroEquipment* equipment = profile.FindEquipment(kHero);
+        return equipment ? equipment->GetInstanceIdForSlot(GearSlot::Helmet) : std::string();
+    };
+    const TrustedUpgradeResult on = Upgrade(
+        {.schemaVersion = 3, .requestId = "on", .action = "gear_equip", .heroId = kHero, .gearInstanceId = "helmet"});
+    ASSERT_TRUE(on.success) << on.errorCode;
+    ASSERT_TRUE(on.trustedProfile);
+    EXPECT_EQ(on.gearInstanceId, "helmet");
+    EXPECT_EQ(worn(), "helmet");
+
+    const int helmet = static_cast<int>(GearSlot::Helmet);
+    const TrustedUpgradeResult off = Upgrade(
+        {.schemaVersion = 3, .requestId = "off", .action = "gear_unequip", .heroId = kHero, .gearSlot = helmet});
+    ASSERT_TRUE(off.success) << off.errorCode;
+    EXPECT_EQ(off.gearSlot, helmet);
+    EXPECT_EQ(worn(), "");
+
+    const TrustedUpgradeResult best =
+        Upgrade({.schemaVersion = 3, .requestId = "best", .action = "gear_equip_best", .heroId = kHero});
+    ASSERT_TRUE(best.success) << best.errorCode;
+    EXPECT_EQ(best.equippedCount, 1);
+    EXPECT_EQ(worn(), "helmet");
+    EXPECT_EQ(Upgrade({.schemaVersion = 3, .requestId = "best-again", .action = "gear_equip_best", .heroId = kHero})
+                  .equippedCount,
+              0);
+
+    const PlayerProfile before = Profile();
+    EXPECT_EQ(
+        Upgrade({.requestId = "a", .action = "gear_equip", .heroId = "Nobody", .gearInstanceId = "helmet"}).errorCode,
+        "hero_not_owned");
+    EXPECT_EQ(
+        Upgrade({.requestId = "b", .action = "gear_equip", .heroId = kHero, .gearInstanceId = "nothing"}).errorCode,
+        "gear_not_owned");
+    EXPECT_EQ(Upgrade({.requestId = "c", .action = "gear_unequip", .heroId = kHero, .gearSlot = 99}).errorCode,
+              "invalid_slot");
+    EXPECT_EQ(ToJsonText(Profile()), ToJsonText(before));
+}
+
+}  // namespace
+}  // namespace qv::test

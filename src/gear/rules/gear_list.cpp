@@ -1,11 +1,11 @@
-#include "gear/gear_list.h"
+#include "gear/rules/gear_list.h"
 
 #include <tuple>
 
 #include "base/collections.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
-#include "economy/gear_upgrade_manager.h"
+#include "economy/rules/gear_upgrade_rules.h"
 
 namespace qv::GearList {
 
