@@ -5,7 +5,6 @@
 #include "campaign/dungeon_progress_store.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "core/records/limited_event_records.h"
-#include "core/records/weekly_event_records.h"
 #include "economy/optimistic_claim_outbox.h"
 
 namespace qv {
@@ -17,28 +16,14 @@ LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedPr
     return {{.errorCode = "reward_not_claimable", .errorMessage = "Event reward is not claimable"}};
 }
 
-WeeklyArenaProgressClaimResult ClaimWeeklyArenaProgressInstant(const WeeklyArenaEventStatus& status, int64_t) {
-    WeeklyArenaProgressClaimResult result;
-    result.eventId = status.eventId;
-    result.errorCode = "status_stale";
-    result.errorMessage = "Arena progress changed. Please refresh and try again.";
-    result.retryable = true;
-    return result;
-}
-
 bool HasPendingReferralClaims() { return false; }
 bool TryGetPendingReferralHeroProjection(const PlayerProfile*, const std::vector<std::string>&, std::string&,
                                          std::string&, std::string&) {
     return false;
 }
 int GetPendingLimitedProgressEventMask(std::string_view, std::string_view) { return 0; }
-int GetPendingWeeklyArenaProgressTargetMask(std::string_view, std::string_view) { return 0; }
-bool HasPendingWeeklyArenaProgressClaims() { return false; }
 
 Task<bool> SettleLimitedProgressEventAsync(GameServices*, std::shared_ptr<ClaimEntry>, int, std::string) {
-    return FromResult(false);
-}
-Task<bool> SettleWeeklyArenaProgressAsync(GameServices*, std::shared_ptr<ClaimEntry>, int, std::string) {
     return FromResult(false);
 }
 Task<bool> SettleReferralAsync(GameServices*, std::shared_ptr<ClaimEntry>, int, std::string) {

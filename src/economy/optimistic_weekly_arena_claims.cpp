@@ -1,0 +1,287 @@
+// The arena clash's participation milestones as instant claims: frozen from the trusted status, shown at once, and
+// confirmed exactly by the server's answer or taken back.
+#include "analytics/analytics_tracker.h"
+#include "analytics/gameplay_events.h"
+#include "app/game_services.h"
+#include "backend/backend_service.h"
+#include "base/log.h"
+#include "base/strings.h"
+#include "core/profile/player_profile.h"
+#include "economy/energy_manager.h"
+#include "economy/optimistic_claim_outbox.h"
+#include "events/rules/weekly_arena_progress_projection.h"
+#include "events/weekly_arena_event_manager.h"
+
+namespace qv::OptimisticClaimCoordinator {
+namespace {
+
+namespace Projection = WeeklyArenaProgressInstantClaimProjection;
+using Manager = WeeklyArenaEventManager;
+
+constexpr const char* kKind = "weekly_arena_progress";
+constexpr const char* kUnverified = "Arena progress reward could not be verified.";
+constexpr int kAttemptsBeforeGivingUp = 23;
+
+WeeklyArenaProgressClaimResult Failure(const std::string& eventId, std::string code, std::string message,
+                                       bool retryable) {
+    WeeklyArenaProgressClaimResult result;
+    result.eventId = eventId;
+    result.errorCode = std::move(code);
+    result.errorMessage = std::move(message);
+    result.retryable = retryable;
+    return result;
+}
+
+std::optional<WeeklyArenaProgressProjection> ProjectionOf(const ClaimEntry& entry) {
+    return entry.weeklyArenaProgressProjection.HasValue()
+               ? FromJson<WeeklyArenaProgressProjection>(entry.weeklyArenaProgressProjection)
+               : std::nullopt;
+}
+
+std::shared_ptr<ClaimEntry> FirstArenaEntry() {
+    EnsureLoaded();
+    if (!State().outbox) return nullptr;
+    for (const std::shared_ptr<ClaimEntry>& entry : State().outbox->entries) {
+        if (entry && entry->kind == kKind) return entry;
+    }
+    return nullptr;
+}
+
+void NotifyEnergy(const WeeklyArenaProgressProjection& projection) {
+    if (Projection::ContainsEnergy(projection)) EnergyManager::NotifyAuthoritativeChanged();
+}
+
+void TrackSettlement(const ClaimEntry* entry, const std::optional<WeeklyArenaProgressProjection>& projection,
+                     std::string_view phase, bool committed, bool contractMatch, bool quarantined) {
+    AnalyticsTracker::Track("optimistic_claim_settlement",
+                            {{"request_id", entry ? entry->requestId : ""},
+                             {"kind", kKind},
+                             {"event_id", projection ? projection->eventId : ""},
+                             {"target_mask", projection ? projection->targetClaimedMask : 0},
+                             {"phase", phase},
+                             {"committed", committed},
+                             {"reward_contract_match", contractMatch},
+                             {"quarantined", quarantined},
+                             {"attempts", entry ? entry->attempts + 1 : 0}});
+}
+
+void TrackConfirmed(const PlayerProfile& profile, const WeeklyArenaProgressProjection& projection) {
+    if (!Projection::ProfileOwnsProjection(profile, projection)) return;
+    constexpr const char* kSource = "weekly_arena_progress";
+    const std::string context = fmt::format("mask_{:X}", projection.targetClaimedMask & ~projection.priorClaimedMask);
+    for (const StarRewardGrant& reward : projection.rewards) {
+        if (reward.amount <= 0) continue;
+        if (reward.type == "Gold") AnalyticsTracker::TrackCurrencyEarned("gold", reward.amount, kSource, profile.gold);
+        if (reward.type == "Gems") AnalyticsTracker::TrackCurrencyEarned("gems", reward.amount, kSource, profile.gems);
+        if (reward.type == "Energy") {
+            AnalyticsTracker::TrackCurrencyEarned("energy", reward.amount, kSource, profile.energy);
+        }
+        if (reward.type == "Item") AnalyticsTracker::TrackItemEarned(reward.id, reward.amount, kSource);
+        AnalyticsTracker::TrackRewardClaimed(kSource, reward.type, reward.id, reward.amount, context);
+    }
+}
+
+void RollBackProjection(GameServices* services, ClaimEntry* entry, const std::string& ownerId, std::string_view reason,
+                        const std::string& message) {
+    bool mutated = false;
+    const std::optional<WeeklyArenaProgressProjection> projection = entry ? ProjectionOf(*entry) : std::nullopt;
+    const std::shared_ptr<PlayerProfile> profile = services ? services->CurrentPlayer() : nullptr;
+    if (entry && entry->projectionApplied && projection && profile && CurrentOwnerId() == ownerId &&
+        profile->playerId == ownerId) {
+        mutated = Projection::RollBack(*profile, *projection);
+        if (mutated) NotifyEnergy(*projection);
+        entry->projectionApplied = false;
+        Manager::NotifyInstantProgressProjectionRejected(ownerId, projection->eventId, projection->targetClaimedMask,
+                                                         message);
+    } else if (entry) {
+        entry->projectionApplied = false;
+    }
+    AnalyticsTracker::Track("reward_projection_rollback", {{"request_id", entry ? entry->requestId : ""},
+                                                           {"kind", kKind},
+                                                           {"reason", reason},
+                                                           {"canonical_balance_mutated", mutated},
+                                                           {"authoritative_refresh_requested", true}});
+}
+
+bool IsTerminal(const WeeklyArenaProgressClaimResult& answer) {
+    static constexpr std::string_view kCodes[] = {"invalid_request", "invalid_event",        "request_mismatch",
+                                                  "event_inactive",  "reward_not_claimable", "progress_not_enabled"};
+    if (std::ranges::find(kCodes, answer.errorCode) != std::end(kCodes)) return true;
+    return !answer.errorMessage.empty() &&
+           ToLower(answer.errorMessage).find("progression rewards are not available") != std::string::npos;
+}
+
+}  // namespace
+
+bool HasPendingWeeklyArenaProgressClaims() { return FirstArenaEntry() != nullptr; }
+
+int GetPendingWeeklyArenaProgressTargetMask(std::string_view ownerId, std::string_view eventId) {
+    if (ownerId.empty() || eventId.empty() || CurrentOwnerId() != ownerId) return 0;
+    EnsureLoaded();
+    int mask = 0;
+    for (const std::shared_ptr<ClaimEntry>& entry :
+         State().outbox ? State().outbox->entries : std::vector<std::shared_ptr<ClaimEntry>>{}) {
+        if (!entry || entry->kind != kKind || entry->ownerPlayerId != ownerId || entry->id != eventId) continue;
+        mask |= entry->targetMask;
+    }
+    return mask;
+}
+
+WeeklyArenaProgressClaimResult ClaimWeeklyArenaProgressInstant(const WeeklyArenaEventStatus& status, int64_t revision) {
+    GameServices* services = GameServices::Instance();
+    const std::shared_ptr<IBackendService> backend = services ? services->Backend() : nullptr;
+    const std::shared_ptr<PlayerProfile> profile = services ? services->CurrentPlayer() : nullptr;
+    const std::string playerId = backend ? backend->PlayerId() : "";
+    const std::string& eventId = status.eventId;
+    if (!IsServerBackend() || !profile || playerId.empty() || profile->playerId != playerId ||
+        !Manager::IsTrustedProgressContextCurrent(playerId, eventId, revision)) {
+        return Failure(eventId, "status_stale", "Arena progress changed. Please refresh and try again.", true);
+    }
+    WeeklyArenaProgressProjection projection;
+    std::string code;
+    if (!Projection::TryCreate(profile.get(), playerId, status, projection, code)) {
+        return Failure(eventId, code, kUnverified, code == "status_stale");
+    }
+    if (IsKnownRejected(projection.requestId)) {
+        State().rejectionNeedsRefresh = true;
+        RequestTrustedRefresh();
+        return Failure(eventId, "claim_rejected", "Arena progress is refreshing. Please try again.", false);
+    }
+    EnsureLoaded();
+    const int generation = State().accountGeneration;
+    if (const std::shared_ptr<ClaimEntry> pending = FirstArenaEntry()) {
+        const std::optional<WeeklyArenaProgressProjection> held = ProjectionOf(*pending);
+        DrainAsync();
+        if (pending->projectionApplied && held && Projection::ContractsMatch(*held, projection)) {
+            return Projection::BuildImmediateResult(&*held);
+        }
+        return Failure(eventId, "reward_syncing", "Arena progress is syncing. Please wait a moment.", true);
+    }
+    Enqueue(ClaimEntry{.kind = kKind,
+                       .requestId = projection.requestId,
+                       .id = eventId,
+                       .targetMask = projection.targetClaimedMask,
+                       .ownerPlayerId = playerId,
+                       .weeklyArenaProgressProjection = ToJson(projection)});
+    if (!SaveOutbox()) {
+        RemoveEntries(projection.requestId);
+        SaveOutbox();
+        return Failure(eventId, "local_journal_unavailable",
+                       "Could not safely queue the Arena reward. Please try again.", true);
+    }
+    WeeklyArenaEventStatus again;
+    int64_t againRevision = 0;
+    WeeklyArenaProgressProjection rebuilt;
+    std::string rebuiltCode;
+    const bool unmoved =
+        State().accountGeneration == generation && GameServices::Instance() == services &&
+        services->Backend() == backend && services->CurrentPlayer() == profile && CurrentOwnerId() == playerId &&
+        FindEntry(projection.requestId) && Manager::TryGetTrustedProgressSnapshot(eventId, again, againRevision) &&
+        againRevision == revision && Manager::IsTrustedProgressContextCurrent(playerId, eventId, revision) &&
+        Projection::TryCreate(profile.get(), playerId, again, rebuilt, rebuiltCode) &&
+        Projection::ContractsMatch(rebuilt, projection);
+    if (!unmoved) {
+        DrainAsync();
+        return Failure(eventId, "status_stale", "Arena progress changed. Your reward will sync safely.", true);
+    }
+    if (!Projection::Apply(*profile, projection)) {
+        RemoveEntries(projection.requestId);
+        SaveOutbox();
+        return Failure(eventId, "projection_failed", "Arena progress reward could not be shown safely.", true);
+    }
+    NotifyEnergy(projection);
+    MarkProjectionApplied(projection.requestId);
+    AnalyticsTracker::Track("optimistic_claim_projected", {{"request_id", projection.requestId},
+                                                           {"kind", kKind},
+                                                           {"event_id", eventId},
+                                                           {"prior_mask", projection.priorClaimedMask},
+                                                           {"target_mask", projection.targetClaimedMask},
+                                                           {"completed_battles", projection.completedBattles}});
+    DrainAsync();
+    return Projection::BuildImmediateResult(&projection);
+}
+
+Task<bool> SettleWeeklyArenaProgressAsync(GameServices* services, std::shared_ptr<ClaimEntry> entry, int generation,
+                                          std::string ownerId) {
+    const std::shared_ptr<IBackendService> backend = services ? services->Backend() : nullptr;
+    const std::optional<WeeklyArenaProgressProjection> projection = entry ? ProjectionOf(*entry) : std::nullopt;
+    const bool journalHolds = backend && entry && entry->kind == kKind && entry->ownerPlayerId == ownerId &&
+                              projection && entry->requestId == projection->requestId &&
+                              entry->id == projection->eventId && entry->targetMask == projection->targetClaimedMask &&
+                              Projection::IsValidJournal(*projection, ownerId);
+    if (!journalHolds) {
+        if (entry) {
+            RememberRejection(entry->requestId);
+            State().rejectionNeedsRefresh = true;
+        }
+        RollBackProjection(services, entry.get(), ownerId, "journal_contract_invalid", kUnverified);
+        if (services) RequestTrustedRefresh();
+        TrackSettlement(entry.get(), projection, "journal_invalid", false, false, true);
+        co_return true;
+    }
+    WeeklyArenaProgressClaimResult answer;
+    try {
+        answer = co_await backend->ClaimWeeklyArenaProgressRewards(projection->eventId);
+    } catch (const std::exception& fault) {
+        if (State().accountGeneration == generation && CurrentOwnerId() == ownerId) {
+            Log::Warning("[OptimisticClaim] Arena progress settle threw (will retry): {}", fault.what());
+        }
+        co_return false;
+    }
+    const std::shared_ptr<PlayerProfile> profile = services->CurrentPlayer();
+    if (State().accountGeneration != generation || CurrentOwnerId() != ownerId ||
+        GameServices::Instance() != services || services->Backend() != backend || !profile ||
+        profile->playerId != ownerId) {
+        co_return false;
+    }
+    if (Projection::ExactClaimResponseMatches(*projection, answer)) {
+        Manager::ApplyConfirmedProgressClaim(ownerId, answer);
+        const bool committed = entry->projectionApplied && !answer.alreadyProcessed;
+        if (committed) TrackConfirmed(*profile, *projection);
+        TrackSettlement(entry.get(), projection, committed ? "committed" : "recovered", true, true, false);
+        co_return true;
+    }
+    if (Projection::CanonicalAlreadyContainsTarget(*projection, answer)) {
+        RollBackProjection(services, entry.get(), ownerId, "already_canonical", "");
+        RequestTrustedRefresh();
+        TrackSettlement(entry.get(), projection, "recovered", true, true, false);
+        co_return true;
+    }
+    if (answer.success) {
+        RememberRejection(entry->requestId);
+        State().rejectionNeedsRefresh = true;
+        RollBackProjection(services, entry.get(), ownerId, "response_contract_changed",
+                           "Arena progress changed. Rewards are being refreshed.");
+        RequestTrustedRefresh();
+        TrackSettlement(entry.get(), projection, "response_mismatch", true, false, false);
+        co_return true;
+    }
+    const bool thisEvent = !answer.eventId.empty() && answer.eventId == projection->eventId;
+    std::string reason;
+    bool gaveUp = false;
+    if (thisEvent && !answer.retryable && IsTerminal(answer)) {
+        reason = OrElse(answer.errorCode, "arena_progress_rejected");
+        RememberRejection(entry->requestId);
+    } else if (entry->attempts < kAttemptsBeforeGivingUp) {
+        TrackSettlement(entry.get(), projection, thisEvent ? "retryable" : "response_mismatch", false, false, false);
+        co_return false;
+    } else {
+        gaveUp = true;
+        reason = thisEvent ? "retry_exhausted" : "response_mismatch";
+        if (!thisEvent) RememberRejection(entry->requestId);
+    }
+    RollBackProjection(services, entry.get(), ownerId, reason, OrElse(answer.errorMessage, kUnverified));
+    RequestTrustedRefresh();
+    Log::Warning("[OptimisticClaim] Arena progress claim {} did not settle: {}{}", entry->requestId, reason,
+                 gaveUp ? fmt::format(" (gave up after {} attempts)", entry->attempts + 1) : "");
+    AnalyticsTracker::Track("optimistic_claim_rejected", {{"request_id", entry->requestId},
+                                                          {"kind", kKind},
+                                                          {"event_id", projection->eventId},
+                                                          {"error_code", reason},
+                                                          {"attempts", entry->attempts + 1},
+                                                          {"gave_up", gaveUp}});
+    TrackSettlement(entry.get(), projection, gaveUp ? "gave_up" : "rejected", false, false, gaveUp);
+    co_return true;
+}
+
+}  // namespace qv::OptimisticClaimCoordinator
