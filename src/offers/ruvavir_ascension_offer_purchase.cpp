@@ -10,6 +10,7 @@
 #include "core/profile/player_profile.h"
 #include "core/records/offer_records.h"
 #include "offers/offer_purchase_events.h"
+#include "offers/offer_start_request.h"
 #include "offers/ruvavir_ascension_offer_manager.h"
 #include "offers/sequential_offer_account_fence.h"
 #include "offers/shop_item_data.h"
@@ -24,15 +25,8 @@ namespace {
 using Offer = RuvavirAscensionOfferManager;
 using Outcome = Offer::PurchaseOutcome;
 
-struct StartState {
-    std::optional<Task<bool>> task;
-    std::optional<SequentialOfferOperationContext> owner;
-    std::string selectorPlayerId;
-    int selectorVersion = -1;
-};
-
-StartState& Start() {
-    static StartState state;
+OfferStartState& Start() {
+    static OfferStartState state;
     return state;
 }
 
@@ -40,7 +34,7 @@ int ExpectedVersion(const PlayerProfile& profile) {
     return Offer::UsesFixedHeroContract(profile) ? Offer::OfferContractVersion : Offer::LegacyChoiceVersion;
 }
 
-void Apply(PlayerProfile& profile, const RuvavirAscensionOfferStateResult& answer) {
+bool Apply(PlayerProfile& profile, const RuvavirAscensionOfferStateResult& answer) {
     profile.ruvavirAscensionOfferContractVersion = answer.choiceVersion;
     profile.ruvavirAscensionOfferPurchased = answer.purchased;
     profile.ruvavirAscensionHeroStarFloor = std::max(0, answer.ruvavirAscensionHeroStarFloor);
@@ -49,37 +43,14 @@ void Apply(PlayerProfile& profile, const RuvavirAscensionOfferStateResult& answe
         profile.ruvavirAscensionHeroChoiceHeroId = answer.ruvavirAscensionHeroChoiceHeroId;
     }
     if (!answer.startUtc.empty()) profile.ruvavirAscensionOfferStartUtc = answer.startUtc;
+    return answer.active && answer.eligible && !answer.purchased && Offer::HasSelectableHeroChoice(profile);
 }
 
-Task<bool> StartFromBackendAsync(SequentialOfferOperationContext context) {
-    using SequentialOfferAccountFence::IsCurrent;
-    if (!IsCurrent(context, false)) co_return false;
-    RuvavirAscensionOfferStateResult answer;
-    try {
-        answer = co_await context.fence.backend->StartRuvavirAscensionOffer(Offer::OfferContractVersion);
-    } catch (const std::exception& fault) {
-        if (IsCurrent(context, false)) Log::Warning("[RuvavirAscension] Trusted start request failed: {}", fault.what());
-        co_return false;
-    }
-    if (!IsCurrent(context, false)) co_return false;
-    if (!answer.success) {
-        Log::Warning("[RuvavirAscension] Could not verify the trusted offer: {}",
-                     OrElse(answer.errorMessage, "No backend response"));
-        co_return false;
-    }
-    PlayerProfile& profile = *context.fence.profile;
-    profile.CaptureTrustedServerUtc(answer.serverUtcMs);
-    const int expected = ExpectedVersion(profile);
-    Start().selectorPlayerId = Trim(context.fence.playerId);
-    Start().selectorVersion = answer.choiceVersion;
-    if (answer.choiceVersion != expected) {
-        Log::Warning("[RuvavirAscension] Purchase blocked: backend contract is {}, expected {}.", answer.choiceVersion,
-                     expected);
-        co_return false;
-    }
-    Apply(profile, answer);
-    co_return answer.active && answer.eligible && !answer.purchased && Offer::HasSelectableHeroChoice(profile);
-}
+const OfferStartTerms<RuvavirAscensionOfferStateResult> kStart{.logPrefix = "[RuvavirAscension]",
+                                                               .start = &IBackendService::StartRuvavirAscensionOffer,
+                                                               .requestedVersion = Offer::OfferContractVersion,
+                                                               .expectedVersion = ExpectedVersion,
+                                                               .apply = Apply};
 
 Outcome Refuse(const char* reason, const char* toast, float seconds) {
     OfferPurchaseEvents::TrackFailed(Offer::kProductId, Offer::Source, reason);
@@ -121,27 +92,15 @@ void GrantFixedHeroBundle(PlayerProfile& profile, const ShopItemData& item, int 
 
 Task<bool> Offer::EnsureStartedAsync(std::shared_ptr<PlayerProfile> profile) {
     if (!profile || !IsEligible(*profile)) return FromResult(false);
-    const auto context = SequentialOfferAccountFence::TryCapture(profile, false);
-    if (!context) return FromResult(false);
-    StartState& state = Start();
-    if (state.task && state.task->IsRunning() && state.owner &&
-        SequentialOfferAccountFence::SameOwner(*state.owner, *context))
-        return *state.task;
-    state.owner = context;
-    state.task = StartFromBackendAsync(*context);
-    return *state.task;
+    return EnsureOfferStarted(Start(), kStart, profile);
 }
 
 bool Offer::HasVerifiedSelectorSupport(const PlayerProfile& profile) {
-    if (profile.ruvavirAscensionHeroChoicePending) return true;
-    return !IsBlank(profile.playerId) && Start().selectorPlayerId == Trim(profile.playerId) &&
-           Start().selectorVersion == ExpectedVersion(profile);
+    return profile.ruvavirAscensionHeroChoicePending || Start().IsVerifiedFor(profile, ExpectedVersion(profile));
 }
 
 int Offer::PurchaseContractVersionFor(const PlayerProfile& profile) {
-    const bool verified = !IsBlank(profile.playerId) && Start().selectorPlayerId == Trim(profile.playerId) &&
-                          Start().selectorVersion == ExpectedVersion(profile);
-    return verified ? ExpectedVersion(profile) : -1;
+    return Start().IsVerifiedFor(profile, ExpectedVersion(profile)) ? ExpectedVersion(profile) : -1;
 }
 
 void Offer::GrantPurchase(PlayerProfile& profile, const ShopItemData& item, int contractVersion) {

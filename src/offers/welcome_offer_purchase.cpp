@@ -8,6 +8,7 @@
 #include "core/profile/player_profile.h"
 #include "core/records/offer_records.h"
 #include "offers/offer_purchase_events.h"
+#include "offers/offer_start_request.h"
 #include "offers/sequential_offer_account_fence.h"
 #include "offers/shop_item_data.h"
 #include "offers/welcome_offer_manager.h"
@@ -21,55 +22,27 @@ namespace {
 using Outcome = WelcomeOfferManager::PurchaseOutcome;
 constexpr const char* kSource = "welcome_offer";
 
-struct StartState {
-    std::optional<Task<bool>> task;
-    std::optional<SequentialOfferOperationContext> owner;
-    std::string verifiedPlayerId;
-    int verifiedVersion = -1;
-};
-
-StartState& Start() {
-    static StartState state;
+OfferStartState& Start() {
+    static OfferStartState state;
     return state;
 }
 
-void Apply(PlayerProfile& profile, const WelcomeOfferStateResult& answer) {
+bool Apply(PlayerProfile& profile, const WelcomeOfferStateResult& answer) {
     profile.welcomeOfferPurchased = answer.purchased;
     if (!answer.startUtc.empty()) profile.welcomeOfferStartUtc = profile.welcomeOfferV3StartUtc = answer.startUtc;
     profile.welcomeOfferContractVersion = answer.choiceVersion;
     profile.welcomeHeroStarFloor = std::max(0, answer.welcomeHeroStarFloor);
     profile.welcomeHeroChoicePending = answer.welcomeHeroChoicePending;
     profile.welcomeHeroChoiceHeroId = answer.welcomeHeroChoiceHeroId;
+    return answer.active && answer.promotionActive && !answer.purchased;
 }
 
-Task<bool> StartFromBackendAsync(SequentialOfferOperationContext context) {
-    using SequentialOfferAccountFence::IsCurrent;
-    if (!IsCurrent(context, false)) co_return false;
-    WelcomeOfferStateResult answer;
-    try {
-        answer = co_await context.fence.backend->StartWelcomeOffer(WelcomeOfferManager::kCurrentContractVersion);
-    } catch (const std::exception& fault) {
-        if (IsCurrent(context, false)) Log::Warning("[WelcomeOffer] Trusted start request failed: {}", fault.what());
-        co_return false;
-    }
-    if (!IsCurrent(context, false)) co_return false;
-    if (!answer.success) {
-        Log::Warning("[WelcomeOffer] Could not verify the trusted offer: {}",
-                     OrElse(answer.errorMessage, "No backend response"));
-        co_return false;
-    }
-    PlayerProfile& profile = *context.fence.profile;
-    profile.CaptureTrustedServerUtc(answer.serverUtcMs);
-    Start().verifiedPlayerId = Trim(context.fence.playerId);
-    Start().verifiedVersion = answer.choiceVersion;
-    if (answer.choiceVersion != WelcomeOfferManager::kCurrentContractVersion) {
-        Log::Warning("[WelcomeOffer] Purchase blocked: backend offer contract is {}, expected {}.", answer.choiceVersion,
-                     WelcomeOfferManager::kCurrentContractVersion);
-        co_return false;
-    }
-    Apply(profile, answer);
-    co_return answer.active && answer.promotionActive && !answer.purchased;
-}
+const OfferStartTerms<WelcomeOfferStateResult> kStart{
+    .logPrefix = "[WelcomeOffer]",
+    .start = &IBackendService::StartWelcomeOffer,
+    .requestedVersion = WelcomeOfferManager::kCurrentContractVersion,
+    .expectedVersion = [](const PlayerProfile&) { return WelcomeOfferManager::kCurrentContractVersion; },
+    .apply = Apply};
 
 Outcome Refuse(const char* reason, const char* toast, float seconds) {
     OfferPurchaseEvents::TrackFailed(WelcomeOfferManager::kProductId, kSource, reason);
@@ -81,20 +54,11 @@ Outcome Refuse(const char* reason, const char* toast, float seconds) {
 
 Task<bool> WelcomeOfferManager::EnsureStartedAsync(std::shared_ptr<PlayerProfile> profile) {
     if (!profile || !IsEligible(*profile)) return FromResult(false);
-    const auto context = SequentialOfferAccountFence::TryCapture(profile, false);
-    if (!context) return FromResult(false);
-    StartState& state = Start();
-    if (state.task && state.task->IsRunning() && state.owner &&
-        SequentialOfferAccountFence::SameOwner(*state.owner, *context))
-        return *state.task;
-    state.owner = context;
-    state.task = StartFromBackendAsync(*context);
-    return *state.task;
+    return EnsureOfferStarted(Start(), kStart, profile);
 }
 
 bool WelcomeOfferManager::HasVerifiedOfferContract(const PlayerProfile& profile) {
-    return !IsBlank(profile.playerId) && Start().verifiedPlayerId == Trim(profile.playerId) &&
-           Start().verifiedVersion == kCurrentContractVersion;
+    return Start().IsVerifiedFor(profile, kCurrentContractVersion);
 }
 
 int WelcomeOfferManager::PurchaseContractVersionFor(const PlayerProfile& profile) {
