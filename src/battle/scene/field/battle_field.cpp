@@ -7,7 +7,13 @@
 #include "battle/fight/battle_manager.h"
 #include "battle/fight/battle_unit.h"
 #include "battle/presentation/hero_unit_view.h"
+#include "battle/rules/battle_formation.h"
+#include "battle/rules/stage_data.h"
+#include "campaign/campaign_context.h"
+#include "campaign/rules/chapter_data.h"
 #include "engine/ui/ui.h"
+#include "events/boss/boss_context.h"
+#include "events/boss/rules/boss_definition.h"
 
 namespace qv {
 
@@ -15,42 +21,66 @@ QV_COMPONENT(BattleField);
 
 namespace {
 
-// By the number of units, for the player's side. The rows are staggered, so that no plate hides the unit behind it.
-constexpr Vec2 kFormations[][4] = {
-    {{30, -20}},
-    {{120, -55}, {-100, 55}},
-    {{190, -20}, {-5, 100}, {-200, -75}},
-    {{220, -60}, {80, 100}, {-90, -80}, {-230, 80}},
-};
+BattleFormation::Setting CurrentSetting() {
+    BattleFormation::Setting setting;
+    if (BossContext::IsActive() && BossContext::SelectedBoss()) {
+        setting.relicBoss = true;
+        setting.relicBossId = BossContext::SelectedBoss()->bossId;
+        return setting;
+    }
+    if (const ChapterData* chapter = CampaignContext::SelectedChapter()) setting.chapterNumber = chapter->chapterNumber;
+    if (const StageData* stage = CampaignContext::SelectedStage()) {
+        setting.stageNumber = stage->stageNumber;
+        setting.stageName = stage->stageName;
+    }
+    return setting;
+}
 
-BattleField::Views Spawn(const BattleUnits& units, const Widget& container, bool isPlayer) {
+BattleField::Views Spawn(const BattleUnits& units, const Widget& container) {
     BattleField::Views views;
     for (const BattleUnitPtr& unit : units) {
+        if (!unit) continue;
         const Widget copy = container.AddTemplate(HeroUnitView::kTemplate);
         const Ref<HeroUnitView> view = copy;
-        if (!view) continue;
-        copy.Named(unit->unitName).Position(BattleField::GetFormationOffset(Count(views), Count(units), isPlayer));
+        if (!view) {
+            copy.Destroy();
+            continue;
+        }
+        copy.Named(unit->unitName);
         view->Setup(unit);
         views.push_back(view);
     }
+    return views;
+}
+
+// The lower a unit stands, the nearer it is: it is drawn over those behind it.
+void OrderBackToFront(const Widget& container) {
     std::vector<Node*> backToFront = container->Children();
     StableSort(backToFront, [](const Node* a, const Node* b) { return a->Position().y > b->Position().y; });
     for (Node* node : backToFront) node->SetAsLastSibling();
-    return views;
 }
 
 }  // namespace
 
 Vec2 BattleField::GetFormationOffset(int index, int total, bool isPlayer) {
-    const float along = index - (total - 1) / 2.0f;
-    const Vec2 place = total <= Count(kFormations) ? kFormations[total - 1][index]
-                                                   : Vec2{-along * 105, index % 2 == 0 ? -90.0f : 100.0f};
-    return {isPlayer ? place.x : -place.x, place.y};
+    return BattleFormation::GetFormationOffset(index, total, isPlayer);
+}
+
+void BattleField::ApplyFormation(const Views& views, bool isPlayer) {
+    const int total = Count(views);
+    const bool loneBoss = !isPlayer && total == 1 && views[0] && views[0]->Unit() && views[0]->Unit()->isBoss;
+    const BattleFormation::Adjustments adjustments =
+        BattleFormation::ChooseAdjustments(CurrentSetting(), total, isPlayer, loneBoss);
+    for (int i = 0; i < total; ++i) {
+        if (views[i]) Widget(views[i]).Position(BattleFormation::Place(adjustments, i, total, isPlayer));
+    }
+    OrderBackToFront(isPlayer ? playerContainer : enemyContainer);
 }
 
 void BattleField::SpawnViews() {
     playerContainer->DestroyChildren();
-    _playerViews = Spawn(BattleManager::Instance()->playerUnits, playerContainer, true);
+    _playerViews = Spawn(BattleManager::Instance()->playerUnits, playerContainer);
+    ApplyFormation(_playerViews, true);
     SpawnEnemyViews();
     if (ExpectedBattleViewsAreReady()) {
         AnalyticsTracker::UpdateActiveBattlePhase(AnalyticsTracker::BattlePhaseViewsSpawned);
@@ -59,7 +89,8 @@ void BattleField::SpawnViews() {
 
 void BattleField::SpawnEnemyViews() {
     ClearEnemyViews();
-    _enemyViews = Spawn(BattleManager::Instance()->enemyUnits, enemyContainer, false);
+    _enemyViews = Spawn(BattleManager::Instance()->enemyUnits, enemyContainer);
+    ApplyFormation(_enemyViews, false);
 }
 
 void BattleField::ClearEnemyViews() {

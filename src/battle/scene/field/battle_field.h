@@ -24,6 +24,7 @@ public:
 
     // One view for each unit of the battle manager.
     void SpawnViews();
+    void ApplyFormation(const Views& views, bool isPlayer);
     void SpawnEnemyViews();
     void ClearEnemyViews();
     bool ExpectedBattleViewsAreReady() const;
