@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "core/profile/display_name_utility.h"
 #include "core/profile/player_profile.h"
+#include "platform/prefs.h"
 #include "platform/stored_record.h"
 
 namespace qv {
@@ -35,8 +36,42 @@ bool HasImpossibleLevel(const PlayerProfile& profile) {
            any(profile.stageStars, &StageStarRecord::stars);
 }
 
+// The sign-in reads the stored player's id just before the profile is loaded, so the profile that it parsed is kept
+// for the load, which takes it while the stored text is still the same: a large profile is parsed once a boot.
+struct ParsedCopy {
+    std::string key;
+    std::string text;
+    std::optional<PlayerProfile> profile;
+    std::string error;
+};
+
+std::optional<ParsedCopy>& Parsed() {
+    static std::optional<ParsedCopy> parsed;
+    return parsed;
+}
+
+const ParsedCopy& Parse(std::string_view key) {
+    std::string text = Prefs::GetString(key);
+    if (!Parsed() || Parsed()->key != key || Parsed()->text != text) {
+        ParsedCopy parsed{.key = std::string(key), .text = std::move(text)};
+        parsed.profile = FromJsonText<PlayerProfile>(parsed.text, &parsed.error);
+        Parsed() = std::move(parsed);
+    }
+    return *Parsed();
+}
+
+std::optional<PlayerProfile> LoadStored(std::string_view key, std::string& error) {
+    if (!Prefs::HasKey(key)) return std::nullopt;
+    Parse(key);
+    std::optional<PlayerProfile> stored = std::move(Parsed()->profile);
+    error = Parsed()->error;
+    Parsed().reset();
+    if (!stored) Prefs::SetAside(key);
+    return stored;
+}
+
 std::optional<PlayerProfile> LoadCopy(std::string_view key, std::string& error) {
-    std::optional<PlayerProfile> stored = LoadStoredRecord<PlayerProfile>(key, &error);
+    std::optional<PlayerProfile> stored = LoadStored(key, error);
     if (!stored || !HasImpossibleLevel(*stored)) return stored;
     error = "it holds an impossible level";
     Prefs::SetAside(key);
@@ -78,8 +113,9 @@ LocalProfileStore::Loaded LocalProfileStore::Load(const std::string& playerId) {
 
 std::string LocalProfileStore::StoredPlayerId() {
     for (const auto key : {LocalMockBackend::PROFILE_KEY, LocalMockBackend::kLastGoodProfileKey}) {
-        const std::string id = Json::Parse(Prefs::GetString(key)).value_or(Json())["playerId"].AsString();
-        if (!id.empty()) return id;
+        if (!Prefs::HasKey(key)) continue;
+        const ParsedCopy& parsed = Parse(key);
+        if (parsed.profile && !parsed.profile->playerId.empty()) return parsed.profile->playerId;
     }
     return "";
 }
