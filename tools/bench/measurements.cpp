@@ -23,7 +23,6 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
-#include "engine/ui/canvas.h"
 #include "platform/prefs.h"
 
 namespace qv::bench {
@@ -100,32 +99,36 @@ void MeasureScenes(FrameLoop& loop, bool detail) {
     Print("scene_load_ms", slowest, "ms");
 }
 
-// Draw calls are counted as a graphics card gets them. For a software rasteriser the game makes more on purpose.
-void MeasureBossFight() {
-    constexpr int kFramesBetweenPictures = 20;
+// The whole process, the rasteriser's threads included, as a percentage of one core over some seconds of play at the
+// frame rate a player gets.
+double CpuPercent(FrameLoop& loop, double seconds) {
+    const double wallBefore = WallMilliseconds(), cpuBefore = Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
+    for (int frame = 1; WallMilliseconds() - wallBefore < seconds * 1000; ++frame) {
+        loop.RunFrame(kFrame);
+        const double due = wallBefore + frame * kFrame * 1000;
+        if (const double early = due - WallMilliseconds(); early > 0) usleep(static_cast<useconds_t>(early * 1000));
+    }
+    return (Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore) / (WallMilliseconds() - wallBefore) * 100;
+}
+
+// Each frame whole, by the wall clock: the game's work, its batching, the drawing and the present, on the renderer
+// that runs here, whose draw calls are counted as it makes them.
+void MeasureBossFight(FrameLoop& loop, Window& window) {
     SelectBossFight();
     Scenes::Load(SceneLoader::SCENE_BATTLE);
     StepSeconds(3);
     BattleManager::Instance()->autoAttack = true;
 
-    std::vector<double> work;
+    std::vector<double> frames;
     int drawCalls = 0;
-    DrawList list;
-    Renderer renderer(Renderer::kHardwareSlots);
     for (int frame = 0; frame < 40 * 60; ++frame) {
-        const double before = WorkMilliseconds();
-        Application::Step(kFrame, [&list] {
-            list.Clear();
-            Canvas::DrawAll(list);
-        });
-        work.push_back(WorkMilliseconds() - before);
-        if (frame % kFramesBetweenPictures != 0) continue;
-        renderer.DrawToWindow(list, kScreen.width, kScreen.height);
-        drawCalls = std::max(drawCalls, renderer.DrawCalls());
+        frames.push_back(TimedFrame(loop));
+        drawCalls = std::max(drawCalls, window.GetRenderer().DrawCalls());
     }
-    std::sort(work.begin(), work.end());
-    Print("battle_frame_p99_ms", work[work.size() * 99 / 100], "ms");
+    std::sort(frames.begin(), frames.end());
+    Print("battle_frame_p99_ms", frames[frames.size() * 99 / 100], "ms");
     Print("battle_draw_calls", drawCalls, "calls");
+    Print("battle_cpu_pct", CpuPercent(loop, 15), "%");
 }
 
 int RedrawsInASecond(FrameLoop& loop) {
@@ -134,15 +137,13 @@ int RedrawsInASecond(FrameLoop& loop) {
     return redraws;
 }
 
-// On a still screen, and minimised over a moving one.
+// On the main menu of a returning player, left alone.
 void MeasureIdle(FrameLoop& loop) {
-    Application::SetPaused(true);
-    int redraws = RedrawsInASecond(loop);
-    Application::SetPaused(false);
-    Scenes::Load("GameModes");
+    Scenes::Load(SceneLoader::SCENE_MAINMENU);
     StepSeconds(10);
     loop.RunFrame(kFrame);
-    Print("idle_redraws", std::max(redraws, RedrawsInASecond(loop)), "frames");
+    Print("idle_redraws", RedrawsInASecond(loop), "frames");
+    Print("idle_menu_cpu_pct", CpuPercent(loop, 15), "%");
 }
 
 void MeasureFightSpeed() {
@@ -189,7 +190,6 @@ void MeasureAll(const std::string& folder, double processStartedAt, bool detail)
     Window window({.size = kScreen, .offscreen = true});
     FrameLoop loop(window);
     window.Present({});
-    const double emptyWindowMib = ResidentMib();
     StartGame();
     loop.RunFrame(kFrame);
     Print("first_frame_ms", WallMilliseconds() - processStartedAt, "ms");
@@ -198,9 +198,9 @@ void MeasureAll(const std::string& folder, double processStartedAt, bool detail)
     Print("boot_work_ms", WorkMilliseconds(), "ms");
 
     MeasureScenes(loop, detail);
-    Print("memory_mib", ResidentMib() - emptyWindowMib, "MiB");
-    MeasureBossFight();
     MeasureIdle(loop);
+    Print("memory_mib", ResidentMib(), "MiB");
+    MeasureBossFight(loop, window);
     MeasureFightSpeed();
     Application::Shutdown();
     Prefs::Close();
