@@ -38,6 +38,9 @@ constexpr Visit kVisits[] = {
     {"skills tab", "UPGRADE SKILLS", "tap @SKILLSTab \n wait 0.3"},
     {"talents tab", "CORE TALENTS", "tap @TALENTSTab \n wait 0.3"},
     {"inventory", "MATERIALS", "load MainMenu \n wait 1 \n tap INVENTORY \n wait 1"},
+    {"relic bosses", "RELIC BOSSES", "load MainMenu \n wait 1 \n tap BOSSES \n until-scene Bosses 5 \n wait 1"},
+    {"event hub", "TOURNAMENTS", "load MainMenu \n wait 2 \n tap @Hub_Tournaments \n wait 1"},
+    {"boss rush rewards", "WEEKLY BOSS RUSH", "tap @BossRushRow \n wait 1"},
 };
 
 class ScreenSizes : public test::GameTest {
