@@ -1,6 +1,18 @@
 // Frostspire as a veteran meets it: from the main menu's BOSSES by taps, a won stage, a kill, and a sweep, while the
 // week's boss rush counts the kills; the event hub shows the rush live.
+#include <ctime>
 #include <fstream>
+
+#include "app/game_services.h"
+#include "base/record.h"
+#include "core/definitions/hero_data.h"
+#include "core/profile/starter_gear_granter.h"
+#include "events/weekly_boss_event_schedule.h"
+#include "service/store/store.h"
+#include "support/service_process.h"
+#include "support/temp_folder.h"
+#include "tutorial/relic_boss_onboarding.h"
+#include "tutorial/tutorial_state.h"
 
 #include "base/clock.h"
 #include "core/profile/player_profile.h"
@@ -97,5 +109,102 @@ TEST_F(RelicBossJourney, FrostspireIsFoughtThroughAKillAndSweptWhileTheBossRushC
     });
 }
 
+
+// The same player online: the service approves the fight, settles it and counts its points, and a kill after the
+// victory neither loses the clear nor counts it twice.
+class OnlineRelicBossJourney : public RelicBossJourney {
+protected:
+    void PlayOnline() { std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service.Url() << '\n'; }
+    std::string PlayerId() const {
+        std::string id;
+        std::ifstream(DataPath() + "/player-id") >> id;
+        return id;
+    }
+    // A new account on the service, made a veteran with a strong squad who has met the other modes.
+    void PrepareOnTheService() {
+        PlayOnline();
+        Launch([&] {
+            Boot();
+            game.UntilScene("Battle");
+            std::ofstream(DataPath() + "/player-id") << GameServices::SignedInPlayerId();
+            RelicBossOnboarding::MarkIntroDone();
+            DungeonOnboarding::MarkIntroDone();
+            ArenaOnboarding::MarkIntroDone();
+        });
+        service.Kill();
+        ChangeStoredProfile([](PlayerProfile& player) {
+            player.tutorialComplete = true;
+            player.tutorialStep = TutorialState::STEP_COMPLETE;
+            player.playerLevel = 100;
+            player.rouletteFreeSpinUsed = true;
+            player.shopTutorialChestClaimed = true;
+            for (int i = 0; i < 30; ++i) player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
+            Recruit(player, {"Warrior_01", "Support_01"});
+        });
+        service.Restart();
+    }
+    PlayerProfile StoredProfile() {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        const auto record = store->BeginRead()->LoadProfile(PlayerId());
+        return record ? FromJsonText<PlayerProfile>(record->recordJson).value_or(PlayerProfile{}) : PlayerProfile{};
+    }
+    std::string StoredBattle() {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        return store->BeginRead()->FindRow("battle_tickets", PlayerId()).value_or("(none)");
+    }
+    void ChangeStoredProfile(const std::function<void(PlayerProfile&)>& change) {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        auto transaction = store->BeginForPlayer(PlayerId());
+        PlayerProfile player = FromJsonText<PlayerProfile>(transaction->LoadProfile(PlayerId())->recordJson).value();
+        change(player);
+        ++player.progressionRevision;
+        transaction->SaveProfile(PlayerId(), {player.progressionRevision, ToJsonText(player)});
+        transaction->Commit();
+    }
+    void ToTheMenu() {
+        Boot();
+        game.UntilScene("MainMenu");
+        game.Wait(2);
+    }
+
+    TempFolder serviceFolder;
+    test::ServiceProcess service{{serviceFolder.Path()}};
+};
+
+TEST_F(OnlineRelicBossJourney, TheServiceSettlesFrostspireAndCountsItForTheRushOnceThroughAKill) {
+    PrepareOnTheService();
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        ToFrostspire();
+        TapAndWait("@Stage_1");
+        Win();
+        game.Wait(3);
+        Remember(Haul::Of(Player()));
+    }, Ending::Kill);
+    service.Kill();
+    const PlayerProfile settled = StoredProfile();
+    EXPECT_TRUE(settled.IsStageCleared("Boss_IceGolem_1"));
+    // Counted by the service on its own clock, while its boss rush runs: 2 x stage 1 x 100.
+    const DateTime serviceNow = DateTime::FromUnixSeconds(std::time(nullptr));
+    EXPECT_EQ(settled.weeklyBossEventScore, WeeklyBossEventSchedule::Current(serviceNow).isActive ? 200 : 0);
+    service.Restart();
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        game.Wait(3);
+        const Haul shown = Remembered();
+        EXPECT_EQ(Haul::Of(Player()).cleared, shown.cleared);
+        EXPECT_EQ(Player().gold, shown.gold);
+        EXPECT_EQ(Player().GetItemCount("RelicShardUncommon"), shown.shards);
+        ToFrostspire();
+        EXPECT_TRUE(Sees("FROSTSPIRE"));
+    });
+    service.Kill();
+    const PlayerProfile kept = StoredProfile();
+    EXPECT_EQ(kept.weeklyBossEventScore, settled.weeklyBossEventScore);
+    EXPECT_EQ(kept.gold, settled.gold);
+    EXPECT_EQ(kept.GetItemCount("RelicShardUncommon"), settled.GetItemCount("RelicShardUncommon"));
+}
 }  // namespace
 }  // namespace qv
