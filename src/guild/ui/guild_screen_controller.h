@@ -1,0 +1,165 @@
+// The scene "Guild": a screen built in code over a frame and the shared top bar. A player without a guild finds the
+// browser of public guilds; a member finds the my-guild view. Every popup hangs under the same content root, and every
+// successful guild action ends by rebuilding the whole screen.
+//
+// Spread over files by concern: the shell (frame, top bar, body, account scope, helpers), the browser, the my-guild
+// view, the creation and level-rewards popups, and the management popups.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/game_services.h"
+#include "engine/ui/widget.h"
+#include "guild/rules/guild_records.h"
+#include "guild/rules/guild_view_rules.h"
+#include "guild/ui/guild_assets.h"
+
+namespace qv {
+
+class IGuildBackend;
+
+class GuildScreenController : public Component {
+public:
+    using GuildBrowseSort = GuildViewRules::BrowseSort;
+    static constexpr float BROWSE_REFRESH_SECONDS = 12.0f;
+
+    static constexpr Color BG_PURPLE{0.16f, 0.10f, 0.22f, 1};
+    static constexpr Color CARD_DARK{0.20f, 0.14f, 0.30f, 1};
+    static constexpr Color CREAM_GOLD{1, 0.95f, 0.55f, 1};
+    static constexpr Color SOFT_GRAY{0.75f, 0.75f, 0.85f, 1};
+    static constexpr Color BUTTON_TEXT{0.30f, 0.18f, 0.10f, 1};
+    static constexpr Color MG_PANEL{0.13f, 0.09f, 0.22f, 0.96f};
+    static constexpr Color MG_STRIP{0.10f, 0.07f, 0.18f, 0.95f};
+    static constexpr Color MG_ROW{0.17f, 0.12f, 0.26f, 1};
+
+    // Captured before an asynchronous action; its answer is applied only while all of it is still current.
+    struct GuildUiAccountScope {
+        AccountFence fence;  // the service root's backend, profile and account generation
+        std::shared_ptr<IGuildBackend> guildBackend;
+        std::string playerId;
+    };
+
+    // Shell.
+    void LoadAssets();
+    void BuildScreen();
+    Task<> BuildBodyAsync();
+    void ApplyBackgroundMood(bool browseMode);
+    void KeepTopBarOnTop();
+    void KeepBrowseCreateButtonOnTop();
+    void GoMainMenu();
+    static std::optional<GuildUiAccountScope> CaptureGuildUiAccountScope();
+    static bool GuildUiAccountScopeIsCurrent(const std::optional<GuildUiAccountScope>& scope);
+    static void SetGuildModalPendingState(const Widget& action, const Widget& secondary, const Widget& input,
+                                          bool pending, const std::string& idleLabel, const std::string& pendingLabel);
+    Widget NewText(const Widget& parent, std::string_view text, float size, Color color, bool bold,
+                   bool literal = false) const;
+    void AddLabel(const Widget& parent, std::string_view text, float x, float y) const;
+    std::string GetGuildEmblemSprite(const GuildRecord* guild) const;
+    static int64_t GetGuildPower(const GuildRecord* guild);
+    const Widget& Root() const { return _root; }
+    bool IsInGuildMode() const { return _isInGuildMode; }
+
+    // Browser.
+    Task<> BuildBrowseLayout();
+    void PopulateBrowseGuildList();
+    void SelectGuild(GuildPtr guild);
+    void BuildDetailPanel();
+    void StartBrowseRefreshLoop();
+    void StopBrowseRefreshLoop();
+    Task<> RefreshBrowseGuildsAsync(int generation);
+    void ShowBrowseMembersPopup(GuildPtr guild);
+
+    // My-guild view.
+    void BuildMyGuildLayout(GuildPtr guild);
+    bool IsLocalPlayerLeader(const GuildRecord& guild) const;
+    static std::string LocalPlayerName();
+    void OpenGuildChat();
+
+    // Creation and level rewards.
+    void ShowCreatePopup();
+    void ShowDonatePopup();
+
+    // Management.
+    void ShowAnnouncementPopup(GuildPtr guild);
+    void ShowLeaveGuildPopup();
+    void ShowMemberActionPopup(GuildPtr guild, GuildMember member);
+    void ShowManagePopup();
+
+private:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    // Shell pieces.
+    void BuildFrame(const Widget& canvas);
+    void BuildTopBar();
+    Widget Modal(std::string_view name, float dimAlpha, Vec2 boxSize) const;
+    Widget BigButton(const Widget& parent, std::string_view label, Color textColor, Action onClick) const;
+    Widget MiniButton(const Widget& parent, std::string_view label, Action onClick) const;
+    Widget InputField(const Widget& parent, std::string_view placeholder, int limit) const;
+    Widget Panel(const Widget& parent, std::string_view name) const;
+    Widget ScrollList(const Widget& parent, float spacing, Insets padding) const;
+    Widget Icon(const Widget& parent, const std::string& sprite, float size, Color tint = kWhite) const;
+
+    // Browser pieces.
+    void BuildBrowseToolbar(const Widget& parent);
+    void BuildBrowseSortBar(const Widget& parent);
+    void UpdateBrowseSortVisuals();
+    void BuildGuildCard(const Widget& parent, const GuildPtr& guild);
+    void BuildBrowseEmptyRow(std::string_view message);
+    void BuildBrowseJoinButton(const Widget& panel, const GuildPtr& guild);
+    Task<> JoinAsync(GuildPtr guild);
+    Routine BrowseRefreshLoop(int generation);
+
+    // My-guild pieces.
+    void BuildMgIdentity(const GuildRecord& guild);
+    void BuildMgSummary(const GuildRecord& guild, int officers);
+    void BuildMgMembers(const GuildPtr& guild);
+    void BuildMgActivity(const GuildRecord& guild);
+    void BuildMgActions(const GuildRecord& guild);
+    void BuildMgChatStrip(const GuildPtr& guild);
+    void MakeMemberRow(const Widget& content, const GuildMember* member, const GuildPtr& guild);
+
+    // Popup flows.
+    struct CreatePopupState;
+    Task<> CreateAsync(std::shared_ptr<CreatePopupState> state);
+    struct ActionTexts;
+    Task<> RunModalAction(Widget modal, Widget action, Widget secondary, Widget input, ActionTexts texts,
+                          std::function<Task<GuildOpResult>()> call,
+                          std::function<void(const GuildOpResult&)> onSuccess, std::shared_ptr<bool> inFlight);
+    // Runs `then` once `run` has ended, while the screen and the popup are still there.
+    Task<> AfterModalAction(Task<> run, Widget modal, Action then);
+
+    GuildAssets _art;
+    bool _hasArt = false;
+
+    Widget _root;
+    Widget _backgroundImage;
+    Widget _backgroundWashImage;
+    Widget _topBarRoot;
+    Widget _loadingPlaceholder;
+    bool _isInGuildMode = false;
+
+    std::map<std::string, Widget> _focusBorders;
+    GuildPtr _selectedGuild;
+    Widget _detailPanel;
+    GuildBrowseSort _browseSort = GuildBrowseSort::Top;
+    std::vector<GuildPtr> _browseGuilds;
+    Widget _browseListContent;
+    Widget _browseCreateButton;
+    Widget _browseSearchInput;
+    std::string _browseSearchQuery;
+    RoutineHandle _browseRefreshRoutine;
+    bool _browseRefreshInFlight = false;
+    bool _browseLoadFailed = false;
+    int _browseRefreshGeneration = 0;
+    bool _joinInFlight = false;
+    std::string _joiningGuildId;
+    int _joinGeneration = 0;
+    std::map<GuildBrowseSort, Widget> _sortButtons;
+};
+
+}  // namespace qv

@@ -1,0 +1,251 @@
+// The creation popup, behind the community rules, and the read-only table of what each guild level brings.
+#include <fmt/format.h>
+
+#include "base/log.h"
+#include "base/strings.h"
+#include "core/profile/player_profile.h"
+#include "engine/ui/ui.h"
+#include "guild/service/guild_manager.h"
+#include "guild/ui/guild_screen_controller.h"
+#include "guild/ui/ugc_terms_gate.h"
+#include "ui/common/toast.h"
+
+namespace qv {
+namespace {
+
+constexpr int kFieldLimit = 28;
+constexpr int kSwatches = 6;
+constexpr const char* kStillConfirming =
+    "Guild creation is still being confirmed. Your 200 gems are safe; VERIFY GUILD cannot charge twice.";
+
+int64_t PlayerGems() {
+    const auto profile = GameServices::Player();
+    return profile ? profile->gems : 0;
+}
+
+}  // namespace
+
+struct GuildScreenController::CreatePopupState {
+    Widget modal;
+    Widget create;
+    Widget cancel;
+    Widget fields[3];
+    Widget swatches[kSwatches];
+    Widget privacy[2];
+    int selected = 0;
+    int privSelected = 0;
+    bool pendingMode = false;
+    bool createInFlight = false;
+    bool modalClosed = false;
+};
+
+void GuildScreenController::ShowCreatePopup() {
+    if (!UgcTermsGate::IsAccepted()) {
+        UgcTermsGate::EnsureAccepted([self = Ref<GuildScreenController>(this)] {
+            if (self) self->ShowCreatePopup();
+        });
+        return;
+    }
+    const std::optional<GuildCreatePayload> saved = GuildManager::TryGetPendingGuildCreation();
+    auto state = std::make_shared<CreatePopupState>();
+    state->pendingMode = saved.has_value();
+    const int64_t gems = PlayerGems();
+    const bool notEnough = !state->pendingMode && gems < GuildCosts::CREATE_GEMS;
+
+    state->modal = Modal("CreateModal", 0.75f, {900, 900});
+    const Widget box = state->modal["Box"];
+    NewText(box, "CREATE GUILD", 52, CREAM_GOLD, true).Top({800, 70}, {0, -28});
+    const std::string cost = state->pendingMode
+                                 ? "VERIFYING SAVED GUILD  -  NO SECOND CHARGE"
+                                 : fmt::format("COST: {} gems    (you have {})", GuildCosts::CREATE_GEMS, gems);
+    NewText(box, cost, 26, notEnough ? Color{1, 0.55f, 0.45f, 1} : Color{0.7f, 0.95f, 0.7f, 1}, true)
+        .Top({800, 36}, {0, -104});
+
+    const struct {
+        const char* label;
+        const char* placeholder;
+        std::string value;
+    } fields[] = {{"GUILD NAME", "My Guild", saved ? saved->name : ""},
+                  {"MOTTO", "United we stand", saved ? saved->motto : ""},
+                  {"DESCRIPTION", "Tell others about your guild...", saved ? saved->description : ""}};
+    for (int i = 0; i < 3; ++i) {
+        const float y = -156 - i * 110;
+        AddLabel(box, fields[i].label, 0, y);
+        state->fields[i] =
+            InputField(box, fields[i].placeholder, kFieldLimit).Place({0.5f, 1}, {700, 55}, {0, y - 38}, {0.5f, 1});
+        Ref<qv::InputField> input = state->fields[i];
+        input->SetTextWithoutNotify(fields[i].value);
+        state->fields[i].Interactable(!state->pendingMode);
+    }
+    AddLabel(box, "EMBLEM", 0, -486);
+    state->selected = saved ? std::clamp(saved->emblemColorIdx, 0, kSwatches - 1) : 0;
+    const auto redrawSwatches = [state] {
+        for (int i = 0; i < kSwatches; ++i) {
+            const bool on = i == state->selected;
+            state->swatches[i]["Flag"].Tint(on ? kWhite : Color{0.5f, 0.5f, 0.5f, 0.7f});
+        }
+    };
+    for (int i = 0; i < kSwatches; ++i) {
+        const Widget swatch =
+            box.Add("Swatch_" + std::to_string(i)).Place({0.5f, 1}, {110, 110}, {(i - 2.5f) * 130, -580});
+        swatch.Image({1, 1, 1, 0.01f});
+        swatch.Add("Flag").Stretch(6).Icon(_art.flags[i]);
+        swatch.Button(this, [state, i, redrawSwatches] {
+            state->selected = i;
+            redrawSwatches();
+        });
+        swatch.Interactable(!state->pendingMode);
+        state->swatches[i] = swatch;
+    }
+    redrawSwatches();
+
+    // Both privacies: the service keeps invite-only guilds, whose applications the leader reviews.
+    AddLabel(box, "PRIVACY", 0, -656);
+    const char* privacyLabels[] = {"OPEN", "INVITE ONLY"};
+    const auto redrawPrivacy = [state, this] {
+        for (int i = 0; i < 2; ++i) {
+            const bool on = i == state->privSelected;
+            state->privacy[i].Sliced(on ? OrElse(_art.btnGold, _art.cardBg) : _art.cardBg,
+                                     on ? kWhite : Color{0.3f, 0.22f, 0.4f, 1}, CARD_DARK);
+            state->privacy[i]["Label"].With<Text>().Edit().color = on ? BUTTON_TEXT : kWhite;
+        }
+    };
+    for (int i = 0; i < 2; ++i) {
+        state->privacy[i] = box.Add(std::string("Priv_") + privacyLabels[i])
+                                .Place({0.5f, 1}, {220, 60}, {(i - 0.5f) * 240, -726})
+                                .Image(CARD_DARK)
+                                .Button(this,
+                                        [state, i, redrawPrivacy] {
+                                            state->privSelected = i;
+                                            redrawPrivacy();
+                                        })
+                                .Label(privacyLabels[i], {.size = 22, .bold = true, .wrap = false});
+        state->privacy[i].Interactable(!state->pendingMode);
+    }
+    redrawPrivacy();
+
+    state->create = BigButton(box,
+                              state->pendingMode ? "VERIFY GUILD"
+                              : notEnough        ? "NOT ENOUGH GEMS"
+                                                 : "CREATE",
+                              kWhite, [this, state] { CreateAsync(state); });
+    state->create.Bottom({240, 90}, {-140, 36});
+    if (notEnough) state->create.Interactable(false).Tint({0.45f, 0.35f, 0.4f, 1});
+    state->cancel = BigButton(box, state->pendingMode ? "CLOSE" : "CANCEL", kWhite, [state] {
+        if (!state->createInFlight) state->modal.Destroy();
+    });
+    state->cancel.Bottom({240, 90}, {140, 36}).Sliced(OrElse(_art.inviteButtonFrame, _art.btnDark));
+    KeepTopBarOnTop();
+}
+
+Task<> GuildScreenController::CreateAsync(std::shared_ptr<CreatePopupState> state) {
+    if (state->createInFlight) co_return;
+    state->createInFlight = true;
+    state->modalClosed = false;
+    state->create.Interactable(false).SetText(state->pendingMode ? "VERIFYING..." : "CREATING...");
+    state->cancel.Interactable(false);
+    for (const Widget& field : state->fields) field.Interactable(false);
+    for (const Widget& swatch : state->swatches) swatch.Interactable(false);
+    for (const Widget& button : state->privacy) button.Interactable(false);
+
+    const auto textOf = [](const Widget& field) { return Trim(Ref<qv::InputField>(field)->GetText()); };
+    const GuildCreatePayload payload{.name = textOf(state->fields[0]),
+                                     .motto = textOf(state->fields[1]),
+                                     .description = textOf(state->fields[2]),
+                                     .emblemColorIdx = state->selected,
+                                     .bannerSpriteIdx = state->selected,
+                                     .privacy = static_cast<GuildPrivacy>(state->privSelected)};
+    const auto stillThere = [this, state] { return IsAlive() && _root && state->modal; };
+    try {
+        const GuildOpResult result = co_await GuildManager::CreateGuildAsync(payload);
+        if (stillThere()) {
+            if (result.success) {
+                const std::string name =
+                    result.guild && !IsBlank(result.guild->name) ? result.guild->name : payload.name;
+                Toast::Show("Guild '" + name + "' created!", 2.5f);
+                state->modalClosed = true;
+                state->modal.Destroy();
+                BuildScreen();
+            } else if (result.error == GuildErrorCode::PendingVerification) {
+                state->pendingMode = true;
+                Toast::Show(IsBlank(result.message) ? kStillConfirming : result.message, 5);
+            } else {
+                state->pendingMode = false;
+                Toast::Show(OrElse(result.message, "Failed to create guild"), 2.5f);
+            }
+        }
+    } catch (const std::exception& error) {
+        Log::Warning("[GuildScreen] Guild creation confirmation failed: {}", error.what());
+        state->pendingMode = GuildManager::TryGetPendingGuildCreation().has_value();
+        if (stillThere()) {
+            Toast::Show(state->pendingMode
+                            ? kStillConfirming
+                            : "The guild request did not start. Please check your connection and try again.",
+                        5);
+        }
+    }
+    state->createInFlight = false;
+    if (state->modalClosed || !stillThere()) co_return;
+    const bool canCreate = state->pendingMode || PlayerGems() >= GuildCosts::CREATE_GEMS;
+    state->create.Interactable(canCreate).Tint(canCreate ? kWhite : Color{0.45f, 0.35f, 0.4f, 1});
+    state->create.SetText(state->pendingMode ? "VERIFY GUILD" : canCreate ? "CREATE" : "NOT ENOUGH GEMS");
+    state->cancel.Interactable(true);
+    for (const Widget& field : state->fields) field.Interactable(!state->pendingMode);
+    for (const Widget& swatch : state->swatches) swatch.Interactable(!state->pendingMode);
+    for (const Widget& button : state->privacy) button.Interactable(!state->pendingMode);
+}
+
+void GuildScreenController::ShowDonatePopup() {
+    const GuildPtr guild = _selectedGuild ? _selectedGuild : GuildManager::CachedCurrentGuild();
+    const int level = guild ? guild->level : 1;
+    const Widget modal = Modal("GuildRewardsModal", 0.82f, {980, 720});
+    const Widget box = modal["Box"];
+    modal.Add("BoxGlow").Centered({1200, 900}).Image("ui/glow", {1, 0.72f, 0.4f, 0.2f}).ToBack();
+    NewText(box, "GUILD LEVEL REWARDS", 46, kWhite, true)
+        .Top({860, 60}, {0, -26})
+        .Gradient({1, 0.96f, 0.78f, 1}, {0.82f, 0.58f, 0.2f, 1});
+    Widget note = NewText(box, "Defeat the guild raid boss to earn Guild XP and unlock permanent guild perks.", 24,
+                          SOFT_GRAY, false);
+    note.Top({860, 34}, {0, -92});
+    const Widget badge = box.Add("CurrentLevelBadge").Top({820, 56}, {0, -136});
+    badge.Sliced(OrElse(_art.btnGreen, _art.statBg), kWhite, CARD_DARK);
+    NewText(badge,
+            guild ? fmt::format("CURRENT LEVEL {}   +{}% GOLD   +{}% PLAYER XP", level, guild->PerkGoldBonus(),
+                                guild->PerkXpBonus())
+                  : "GUILD LEVEL REWARDS",
+            26, kWhite, true)
+        .Stretch({16, 0})
+        .With<Text>()
+        .Edit()
+        .minSize = 16;
+    const Widget closeX = box.Add("CloseX").TopRight({64, 64}, {-14, -14});
+    closeX.Sliced(OrElse(_art.btnRed, OrElse(_art.btnDark, _art.statBg)))
+        .Button(modal.AsOwner(), [modal] { modal.Destroy(); })
+        .Label("X", {.size = 32, .bold = true});
+
+    const Widget rows = ScrollList(box.Add("RewardRowsRegion").Stretch({40, 210, 40, 120}), 8, {0, 4});
+    for (int n = 1; n <= std::max(level + 10, 20); ++n) {
+        const bool current = n == level;
+        const Widget row = rows.Add("GuildReward_Lv" + std::to_string(n)).Preferred({-1, 76});
+        row.Sliced(current ? OrElse(_art.cardFocus, _art.cardBg) : OrElse(_art.cardBg, _art.statBg),
+                   current ? kWhite : Color{0.62f, 0.68f, 0.82f, 0.75f}, MG_ROW);
+        row.Add("Accent").AlongLeft(6).Image(current ? CREAM_GOLD : Color{0.4f, 0.6f, 1, 1});
+        const Widget medal = row.Add("LevelMedal").Left({60, 60}, {18, 0});
+        medal.Icon(OrElse(_art.levelBadge, _art.iconShield));
+        Widget number = NewText(medal, std::to_string(n), 26, kWhite, true);
+        number.Stretch();
+        if (current) number.Gradient({1, 0.96f, 0.78f, 1}, {0.82f, 0.58f, 0.2f, 1});
+        Widget perks = NewText(row, GuildViewRules::LevelRewardText(n), 26, kWhite, false);
+        perks.Box(100, 0, 620, 76).With<Text>().Edit().align = Align::Left;
+        if (current) {
+            NewText(row, "CURRENT", 24, kWhite, true)
+                .Right({140, 76}, {-16, 0})
+                .Gradient({1, 0.96f, 0.78f, 1}, {0.82f, 0.58f, 0.2f, 1});
+        }
+    }
+    const Widget close = BigButton(box, "Close", kWhite, [modal] { modal.Destroy(); }).Bottom({320, 72}, {0, 30});
+    if (!_art.btnBlue.empty()) close.Sliced(_art.btnBlue);
+    KeepTopBarOnTop();
+}
+
+}  // namespace qv

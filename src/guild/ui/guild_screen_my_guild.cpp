@@ -1,0 +1,340 @@
+// The my-guild view: identity and progress, a summary strip, the roster, the activity feed, the actions and the
+// announcement. It draws one guild record and never changes it; every change rebuilds the screen.
+#include <fmt/format.h>
+
+#include "base/clock.h"
+#include "base/collections.h"
+#include "base/format.h"
+#include "base/strings.h"
+#include "core/profile/player_profile.h"
+#include "engine/ui/ui.h"
+#include "guild/rules/guild_rules.h"
+#include "guild/service/guild_backend.h"
+#include "guild/service/guild_manager.h"
+#include "guild/ui/chat_controller.h"
+#include "guild/ui/guild_screen_controller.h"
+#include "raid/raid_entry_preflight.h"
+#include "ui/common/toast.h"
+#include "ui/common/ui_gentle_pulse.h"
+
+namespace qv {
+namespace {
+
+constexpr Color kGoldTop{1, 0.96f, 0.78f, 1};
+constexpr Color kGoldBottom{0.82f, 0.58f, 0.2f, 1};
+constexpr Color kGreen{0.43f, 0.88f, 0.42f, 1};
+constexpr Color kGrey{0.53f, 0.52f, 0.6f, 1};
+constexpr int kMaxActivityRows = 12;
+constexpr int kMaxEmptySlots = 5;
+
+Widget GoldGradient(Widget text) { return text.Gradient(kGoldTop, kGoldBottom); }
+
+Widget LeftAligned(Widget text) {
+    text.With<Text>().Edit().align = Align::Left;
+    return text;
+}
+
+Color RoleColor(int role) {
+    if (role == GuildMember::kLeader) return {1, 0.82f, 0.3f, 1};
+    return role == GuildMember::kOfficer ? Color{0.68f, 0.84f, 1, 1} : GuildScreenController::SOFT_GRAY;
+}
+
+}  // namespace
+
+std::string GuildScreenController::LocalPlayerName() {
+    const auto profile = GameServices::Player();
+    return profile ? profile->displayName : std::string();
+}
+
+bool GuildScreenController::IsLocalPlayerLeader(const GuildRecord& guild) const {
+    const auto profile = GameServices::Player();
+    if (!GameServices::Instance() || !profile) return false;
+    if (!profile->playerId.empty() && !guild.leaderPlayerId.empty()) return profile->playerId == guild.leaderPlayerId;
+    const auto backend = GuildManager::Backend();
+    if (!(backend && backend->IsOffline()) && !guild.leaderPlayerId.empty()) return false;
+    const std::string name = LocalPlayerName();
+    return !name.empty() && EqualsIgnoreCase(name, guild.leaderName);
+}
+
+void GuildScreenController::BuildMyGuildLayout(GuildPtr guild) {
+    _selectedGuild = guild;
+    const int officers = GuildRules::CountOfficers(*guild);
+    BuildMgIdentity(*guild);
+    BuildMgSummary(*guild, officers);
+    BuildMgMembers(guild);
+    BuildMgActivity(*guild);
+    BuildMgActions(*guild);
+    BuildMgChatStrip(guild);
+}
+
+void GuildScreenController::BuildMgIdentity(const GuildRecord& g) {
+    const Widget panel = Panel(_root, "IdentityPanel").Box(40, 140, 1840, 250);
+    panel.Add("CrestGlow").Left({260, 260}, {0, 0}).Image("ui/glow", {1, 0.72f, 0.4f, 0.35f});
+    const Widget plate = panel.Add("CrestPlate").Left({190, 190}, {36, 0});
+    plate.Sliced(OrElse(_art.btnBlue, _art.statBg), kWhite, CARD_DARK);
+    plate.Add("Emblem").Stretch(18).Icon(GetGuildEmblemSprite(&g));
+
+    Widget name = GoldGradient(LeftAligned(NewText(panel, g.name, 48, kWhite, true, true)));
+    name.Box(250, 22, 630, 60).With<Text>().Edit().minSize = 28;
+    LeftAligned(NewText(panel, g.motto.empty() ? "No motto set." : g.motto, 26, SOFT_GRAY, false, true))
+        .Box(250, 84, 640, 36);
+    const Widget badge = panel.Add("LvBadge").Box(250, 130, 150, 54);
+    badge.Sliced(OrElse(_art.levelBadge, OrElse(_art.btnGreen, _art.statBg)), kWhite, CARD_DARK);
+    NewText(badge, "Lv " + std::to_string(g.level), 28, kWhite, true).Stretch();
+    LeftAligned(NewText(panel, fmt::format("+{}% Gold", g.PerkGoldBonus()), 24, kGreen, true)).Box(420, 130, 220, 27);
+    LeftAligned(NewText(panel, fmt::format("+{}% Player XP", g.PerkXpBonus()), 24, kGreen, true))
+        .Box(420, 158, 220, 27);
+
+    LeftAligned(NewText(panel, "GUILD EXP", 22, CREAM_GOLD, true)).Box(900, 24, 300, 30);
+    const Widget expValue = NewText(panel, Grouped(g.xp) + " / " + Grouped(g.XpForNextLevel()), 22, kWhite, true);
+    expValue.Box(1430, 24, 310, 30).With<Text>().Edit().align = Align::Right;
+    const Widget track = panel.Add("ExpBg").Box(900, 60, 910, 26);
+    track.Sliced(OrElse(_art.gaugeTrack, _art.statBg), kWhite, CARD_DARK).Mask();
+    const float ratio = GuildViewRules::LevelFraction(g);
+    track.Add("ExpFill")
+        .Left({ratio * 900, 20}, {5, 0})
+        .Sliced(OrElse(_art.expBarFill, OrElse(_art.btnPurple, _art.statBg)), kWhite, {0.6f, 0.4f, 0.9f, 1});
+
+    const struct {
+        const char* label;
+        std::string value;
+        std::string icon;
+    } tiles[] = {
+        {"POWER", GuildViewRules::FormatGuildPower(g, false), _art.trophy},
+        {"RANK", g.rank < 1 ? "UNRANKED" : "#" + Grouped(g.rank), _art.iconCrown},
+        {"ONLINE",
+         GuildViewRules::FormatKnownCount(GuildViewRules::OnlineMemberCount(g, LocalPlayerName(), Clock::UtcNow()), g),
+         _art.iconChat},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Widget tile = panel.Add(std::string("StatTile_") + tiles[i].label).Box(900 + i * 290, 108, 270, 110);
+        tile.Sliced(OrElse(_art.barFrame, OrElse(_art.statBg, _art.cardBg)), kWhite, CARD_DARK);
+        Icon(tile, tiles[i].icon, 48).Left({48, 48}, {18, 0});
+        Widget label = LeftAligned(NewText(tile, tiles[i].label, 20, CREAM_GOLD, true));
+        label.Box(80, 14, 180, 28).With<Text>().Edit().spacing = 8;
+        Widget value = GoldGradient(LeftAligned(NewText(tile, tiles[i].value, 34, kWhite, true)));
+        value.Box(80, 46, 180, 50).With<Text>().Edit().minSize = 18;
+    }
+    const int64_t need = g.XpForNextLevel() - g.xp;
+    const std::string toast = fmt::format(
+        "Guild XP {}/{}{}Defeat the guild raid boss to earn more.", g.xp, int64_t{g.level} * 1000,
+        need < 1 ? std::string(" - ready to level up. ") : fmt::format(" ({} to Lv {}). ", need, g.level + 1));
+    panel.Add("XpInfo")
+        .TopRight({52, 52}, {-16, -16})
+        .Icon(OrElse(_art.iconInfo, "ui/button_info"))
+        .Button(this, [toast] { Toast::Show(toast, 2.5f); });
+}
+
+void GuildScreenController::BuildMgSummary(const GuildRecord& g, int officers) {
+    const Widget strip = Panel(_root, "SummaryStrip").Box(40, 400, 1840, 70);
+    const struct {
+        const char* label;
+        std::string value;
+        std::string icon;
+    } items[] = {
+        {"MEMBERS", fmt::format("{}/{}", g.memberCount, g.EffectiveCapacity()), _art.flagSmall},
+        {"LEADER", g.leaderName.empty() ? "-" : g.leaderName, _art.iconCrown},
+        {"OFFICERS", GuildViewRules::FormatKnownCount(officers, g), _art.iconShield},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Widget item = strip.Add(std::string("Summary_") + items[i].label).Box(40 + i * 610, 8, 560, 54);
+        Icon(item, items[i].icon, 40).Left({40, 40}, {0, 0});
+        LeftAligned(NewText(item, items[i].label, 22, CREAM_GOLD, true)).Box(52, 0, 160, 54);
+        Widget value = GoldGradient(LeftAligned(NewText(item, items[i].value, 28, kWhite, true, true)));
+        value.Box(216, 0, 340, 54).With<Text>().Edit().minSize = 18;
+    }
+}
+
+void GuildScreenController::BuildMgMembers(const GuildPtr& guild) {
+    const GuildRecord& g = *guild;
+    const Widget panel = Panel(_root, "MembersPanel").Box(40, 480, 820, 460);
+    GoldGradient(LeftAligned(NewText(panel, "MEMBERS", 30, kWhite, true))).Box(28, 14, 300, 40);
+    const Widget count =
+        NewText(panel, fmt::format("{}/{}", g.memberCount, g.EffectiveCapacity()), 26, CREAM_GOLD, true);
+    count.Box(560, 14, 230, 40).With<Text>().Edit().align = Align::Right;
+    panel.Add("Rule").AlongTop(2, -60, 24).Image({1, 0.78f, 0.26f, 0.42f});
+    const char* headers[] = {"Name", "Role", "Power", "Status"};
+    const float columns[] = {80, 330, 500, 620};
+    for (int i = 0; i < 4; ++i)
+        LeftAligned(NewText(panel, headers[i], 20, SOFT_GRAY, true)).Box(columns[i], 66, 160, 28);
+
+    const Widget content = ScrollList(panel.Add("RowsRegion").Stretch({20, 100, 20, 56}), 12, {0, 8});
+    std::vector<GuildMember> members = g.members;
+    StableSort(members, [](const GuildMember& a, const GuildMember& b) {
+        if (a.rolePriority != b.rolePriority) return a.rolePriority < b.rolePriority;
+        return a.power > b.power;
+    });
+    for (const GuildMember& member : members) MakeMemberRow(content, &member, guild);
+    const int shown = std::clamp(std::max(0, g.memberCount), 0, g.EffectiveCapacity());
+    const int missing = shown - static_cast<int>(members.size());
+    if (missing >= 1) {
+        const Widget row = content.Add("UnavailableRosterProfiles").Preferred({-1, 58}).Image(MG_ROW);
+        Icon(row, _art.iconInfo, 32).Left({32, 32}, {16, 0});
+        LeftAligned(NewText(row,
+                            missing == 1 ? "1 member profile unavailable"
+                                         : fmt::format("{} member profiles unavailable", missing),
+                            24, SOFT_GRAY, false))
+            .Stretch({64, 0, 8, 0});
+    } else {
+        const int free = g.EffectiveCapacity() - static_cast<int>(members.size());
+        for (int i = 0; i < std::min(kMaxEmptySlots, free); ++i) MakeMemberRow(content, nullptr, nullptr);
+    }
+    const int open = std::max(0, g.EffectiveCapacity() - shown);
+    const std::string slots =
+        g.IsFull() ? "Guild roster is full" : fmt::format("{} Open Slot{}", open, open == 1 ? "" : "s");
+    NewText(panel, slots, 22, kGreen, true).AlongBottom(40, 10);
+}
+
+void GuildScreenController::MakeMemberRow(const Widget& content, const GuildMember* member, const GuildPtr& guild) {
+    const bool empty = member == nullptr;
+    const std::string name = empty ? "Empty Slot" : IsBlank(member->name) ? "Unknown member" : member->name;
+    const Widget row = content.Add(empty ? std::string("EmptySlot") : "Member_" + name).Preferred({-1, 58});
+    const bool leader = !empty && member->rolePriority == GuildMember::kLeader;
+    if (leader) {
+        row.Sliced(OrElse(_art.cardFocus, _art.cardBg), kWhite, MG_ROW);
+    } else {
+        row.Sliced(OrElse(_art.cardBg, _art.statBg), empty ? Color{0.6f, 0.6f, 0.7f, 0.6f} : kWhite, MG_ROW);
+    }
+    row.Add("Accent").AlongLeft(5).Image(empty ? kGrey : leader ? Color{1, 0.78f, 0.24f, 1} : Color{0.4f, 0.6f, 1, 1});
+    if (empty) {
+        LeftAligned(NewText(row, "+", 30, kGrey, true)).Box(28, 0, 40, 58);
+    } else {
+        Icon(row, OrElse(_art.iconAvatar, "glyph/user"), 34).Left({34, 34}, {22, 0});
+    }
+    LeftAligned(NewText(row, name, 24, empty ? kGrey : kWhite, true, true)).Box(60, 0, 250, 58);
+    if (empty) {
+        LeftAligned(NewText(row, "-", 22, kGrey, false)).Box(310, 0, 160, 58);
+        LeftAligned(NewText(row, "--", 22, kGrey, false)).Box(480, 0, 110, 58);
+        LeftAligned(NewText(row, "Available", 22, kGrey, false)).Box(600, 0, 170, 58);
+        return;
+    }
+    const Color roleColor = RoleColor(member->rolePriority);
+    float roleX = 310;
+    if (member->rolePriority == GuildMember::kLeader || member->rolePriority == GuildMember::kOfficer) {
+        Icon(row, member->rolePriority == GuildMember::kLeader ? _art.iconCrown : _art.iconShield, 26, roleColor)
+            .Left({26, 26}, {310, 0});
+        roleX = 342;
+    }
+    LeftAligned(NewText(row, member->RoleLabel(), 22, roleColor, true)).Box(roleX, 0, 150, 58);
+    LeftAligned(NewText(row, member->power < 1 ? "--" : GuildViewRules::FormatCompact(member->power), 22, kWhite, true))
+        .Box(480, 0, 110, 58);
+    const bool online = GuildViewRules::MemberIsOnline(*member, LocalPlayerName(), Clock::UtcNow());
+    row.Add("Dot").Left({12, 12}, {600, 0}).Image("ui/circle", online ? kGreen : kGrey);
+    const std::string seen = GuildViewRules::RelativeTime(member->lastSeenUtc, Clock::UtcNow());
+    LeftAligned(NewText(row, online ? "Online" : OrElse(seen, "Offline"), 20, online ? kGreen : kGrey, false))
+        .Box(620, 0, 150, 58);
+    if (guild && !leader && !member->playerId.empty() && IsLocalPlayerLeader(*guild)) {
+        const GuildMember copy = *member;
+        row.Button(this, [this, guild, copy] { ShowMemberActionPopup(guild, copy); });
+    }
+}
+
+void GuildScreenController::BuildMgActivity(const GuildRecord& g) {
+    const Widget panel = Panel(_root, "ActivityPanel").Box(880, 480, 560, 460);
+    GoldGradient(LeftAligned(NewText(panel, "ACTIVITY", 30, kWhite, true))).Box(28, 14, 300, 40);
+    panel.Add("Rule").AlongTop(2, -60, 24).Image({1, 0.78f, 0.26f, 0.42f});
+    const Widget content = ScrollList(panel.Add("ActRegion").Stretch({16, 72, 16, 16}), 12, {0, 8});
+    struct Visual {
+        std::string icon;
+        Color color;
+    };
+    const auto visualOf = [this](GuildActivityKind kind) -> Visual {
+        using enum GuildActivityKind;
+        switch (kind) {
+            case Created: return {_art.iconCrown, {1, 0.78f, 0.28f, 1}};
+            case Joined: return {_art.iconAvatar, {0.52f, 0.92f, 0.58f, 1}};
+            case Left: return {_art.iconAvatar, {0.86f, 0.55f, 0.55f, 1}};
+            case Donated: return {_art.iconDonate, {0.5f, 0.86f, 1, 1}};
+            case Announcement: return {_art.iconChat, {1, 0.82f, 0.42f, 1}};
+            case LevelUp: return {_art.iconSwords, {0.78f, 0.66f, 1, 1}};
+            case LeadershipTransferred: return {_art.iconCrown, {1, 0.72f, 0.2f, 1}};
+            case AutoRemoved: return {_art.iconAvatar, {0.92f, 0.42f, 0.36f, 1}};
+            case InactivityPolicyChanged: return {_art.iconSettings, {0.54f, 0.78f, 1, 1}};
+            case ClosedForInactivity: return {_art.iconShield, {0.86f, 0.38f, 0.38f, 1}};
+            default: return {_art.iconChat, {0.5f, 0.8f, 1, 1}};
+        }
+    };
+    const auto addRow = [&](const Visual& visual, const std::string& who, const std::string& message,
+                            const std::string& time) {
+        const Widget row = content.Add("Act").Preferred({-1, 86}).Image(MG_ROW);
+        Icon(row, visual.icon, 40, visual.color).TopLeft({40, 40}, {12, -10});
+        LeftAligned(NewText(row, who, 22, visual.color, true, true)).Box(64, 6, 300, 30);
+        const Widget when = NewText(row, time, 18, kGrey, false);
+        when.Box(360, 6, 150, 30).With<Text>().Edit().align = Align::Right;
+        Widget text = LeftAligned(NewText(row, message, 20, kWhite, false, true));
+        text.Box(64, 36, 450, 46).With<Text>().Edit().wrap = true;
+    };
+    if (g.recentActivity.empty()) {
+        addRow({_art.iconChat, {0.5f, 0.8f, 1, 1}}, "System", "No guild activity yet.", "");
+        return;
+    }
+    int rows = 0;
+    for (const GuildActivityEntry& entry : g.recentActivity) {
+        if (rows++ >= kMaxActivityRows) break;
+        addRow(visualOf(entry.kind), OrElse(entry.actor, "System"), entry.message,
+               GuildViewRules::RelativeTime(entry.utc, Clock::UtcNow()));
+    }
+}
+
+void GuildScreenController::BuildMgActions(const GuildRecord& g) {
+    const Widget panel = Panel(_root, "ActionsPanel").Box(1460, 480, 420, 460);
+    GoldGradient(LeftAligned(NewText(panel, "ACTIONS", 30, kWhite, true))).Box(28, 14, 300, 40);
+    panel.Add("Rule").AlongTop(2, -60, 24).Image({1, 0.78f, 0.26f, 0.42f});
+    const bool leader = IsLocalPlayerLeader(g);
+    struct GuildAction {
+        const char* label;
+        std::string sprite;
+        std::string icon;
+        Action tap;
+    };
+    const GuildAction actions[] = {
+        {"GUILD RAID", _art.btnRed, _art.iconSwords,
+         [] { RaidEntryPreflight::OpenLobby("guild_screen", "GuildRaid"); }},
+        {"LEVEL REWARDS", _art.btnGreen, _art.iconInfo, [this] { ShowDonatePopup(); }},
+        {"GUILD CHAT", _art.btnBlue, _art.iconChat, [this] { OpenGuildChat(); }},
+        leader ? GuildAction{"GUILD OPTIONS", _art.btnBlue, _art.iconCrown, [this] { ShowManagePopup(); }}
+               : GuildAction{"LEAVE GUILD", _art.btnRed, _art.iconShield, [this] { ShowLeaveGuildPopup(); }},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const float y = 84 + i * (76 + 18);
+        const Widget button = panel.Add(std::string("Action_") + actions[i].label).Box(24, y, 372, 76);
+        if (i == 0) {
+            const Widget glow = panel.Add("RaidGlow").Box(4, y - 16, 412, 108).Image("ui/glow", {1, 0.55f, 0.3f, 0.4f});
+            UIGentlePulse& pulse = glow.With<UIGentlePulse>();
+            pulse.scaleAmplitude = 0.05f;
+            pulse.speed = 1.5f;
+            glow.ToBack();
+        }
+        button.Sliced(OrElse(actions[i].sprite, OrElse(_art.btnBlue, OrElse(_art.btnDark, _art.cardBg))), kWhite,
+                      CARD_DARK);
+        button.Button(this, actions[i].tap);
+        button.Add("IconPlate").Left({56, 56}, {12, 0}).Image({0, 0, 0, 0.3f});
+        Icon(button, actions[i].icon, 44).Left({44, 44}, {18, 0});
+        LeftAligned(NewText(button, actions[i].label, 28, kWhite, true))
+            .Box(82, 0, 250, 76)
+            .With<Text>()
+            .Edit()
+            .minSize = 18;
+        if (!_art.iconChevron.empty()) button.Add("Chevron").Right({30, 30}, {-14, 0}).Icon(_art.iconChevron);
+    }
+}
+
+void GuildScreenController::BuildMgChatStrip(const GuildPtr& guild) {
+    const Widget strip = Panel(_root, "ChatStrip").Box(40, 955, 1840, 90);
+    Icon(strip, _art.iconInfo, 40, {0.5f, 0.8f, 1, 1}).Left({40, 40}, {24, 0});
+    LeftAligned(NewText(strip, "ANNOUNCEMENT", 24, CREAM_GOLD, true)).Box(76, 0, 240, 90);
+    Widget text = guild->announcement.empty()
+                      ? NewText(strip, "No announcement yet - the guild leader can post one.", 24, SOFT_GRAY, false)
+                      : NewText(strip, guild->announcement, 24, kWhite, false, true);
+    LeftAligned(text).Box(320, 0, 1300, 90);
+    if (guild->announcement.empty()) text.With<Text>().Edit().italic = true;
+    if (IsLocalPlayerLeader(*guild)) {
+        MiniButton(strip, "EDIT", [this, guild] { ShowAnnouncementPopup(guild); }).Right({160, 58}, {-20, 0});
+    }
+}
+
+void GuildScreenController::OpenGuildChat() {
+    if (!ChatController::OpenGuild()) Toast::Show("Chat is unavailable right now.", 2.5f);
+}
+
+}  // namespace qv

@@ -1,0 +1,125 @@
+// The guild screen on the offline guild backend, played through real taps.
+#include "guild/service/guild_manager.h"
+#include "guild/service/offline/local_guild_pool.h"
+#include "guild/ui/ugc_terms_gate.h"
+#include "platform/prefs.h"
+#include "support/signed_in_game_test.h"
+
+namespace qv::test {
+namespace {
+
+class GuildScreenTest : public SignedInGameTest {
+protected:
+    GuildScreenTest() {
+        profile->displayName = "Aria";
+        profile->gems = 500;
+        profile->gold = 20'000;
+        profile->tutorialComplete = true;
+        profile->tutorialStep = 100;
+    }
+    void Open() {
+        game.Load("Guild");
+        game.Wait(1);
+    }
+    void Tap(const std::string& target) {
+        game.Tap(target);
+        game.Wait(0.5);
+    }
+    void CreateGuild(const std::string& name) {
+        Tap("+  CREATE GUILD");
+        if (Sees("COMMUNITY RULES")) Tap("ACCEPT");
+        Tap("@CreateModal/Box/Input");
+        game.Type(name);
+        Tap("CREATE");
+    }
+};
+
+TEST_F(GuildScreenTest, ThePlayerFindsGuildsFromTheMainMenuAndFoundsOneBehindTheCommunityRules) {
+    game.Load("MainMenu");
+    game.Wait(2);
+    Tap("GUILD");
+    game.UntilScene("Guild", 10);
+    game.Wait(1);
+    EXPECT_TRUE(Sees("FIND A GUILD"));
+    Shot("guild_browser");
+
+    // Offline the rules are accepted on the device, which no server could confirm.
+    EXPECT_FALSE(UgcTermsGate::IsAccepted());
+    CreateGuild("Ember <b>Hall</b>");
+    EXPECT_TRUE(UgcTermsGate::IsAccepted());
+    game.Wait(1);
+    EXPECT_EQ(profile->gems, 300);
+    EXPECT_TRUE(Sees("ACTIVITY"));
+    EXPECT_TRUE(Sees("Ember <b>Hall</b>"));  // a name the player wrote is drawn as written, tags and all
+    EXPECT_TRUE(Sees("GUILD OPTIONS"));
+    Shot("guild_my_guild");
+
+    Tap("LEVEL REWARDS");
+    EXPECT_TRUE(Sees("CURRENT LEVEL 1   +3% GOLD   +2% PLAYER XP"));
+    Shot("guild_level_rewards");
+    Tap("@GuildRewardsModal/Box/CloseX");
+    EXPECT_FALSE(Sees("GUILD LEVEL REWARDS"));
+}
+
+TEST_F(GuildScreenTest, TheLeaderPostsAnAnnouncementSetsAPolicyAndLeaves) {
+    Prefs::SetInt(std::string(UgcTermsGate::PreferencePrefix) + UgcTermsGate::CurrentVersion, 1);
+    Open();
+    CreateGuild("Night Watch");
+    game.Wait(1);
+
+    Tap("EDIT");
+    Tap("@AnnounceModal/Box/Input");
+    game.Type("Raid at nine");
+    Tap("SAVE");
+    game.Wait(1);
+    EXPECT_TRUE(Sees("Raid at nine"));
+
+    Tap("GUILD OPTIONS");
+    Shot("guild_settings");
+    Tap("3 DAYS");
+    EXPECT_TRUE(Sees("The saved rule applies to existing inactivity immediately."));
+    Tap("Save Policy");
+    game.Wait(1);
+    EXPECT_EQ(GuildManager::CachedCurrentGuild()->inactiveKickDays, 3);
+
+    Tap("GUILD OPTIONS");
+    Tap("Leave Guild");
+    game.Wait(1);
+    EXPECT_TRUE(Sees("FIND A GUILD"));
+    EXPECT_TRUE(profile->playerGuildId.empty());
+}
+
+TEST_F(GuildScreenTest, TheBrowserJoinsAnOpenGuildAndAMemberCanOnlyLeave) {
+    const auto guild = [](std::string id, std::string name, GuildPrivacy privacy, int weekly) {
+        return std::make_shared<GuildRecord>(GuildRecord{.id = id,
+                                                         .name = name,
+                                                         .motto = "Onward",
+                                                         .level = 3,
+                                                         .privacy = privacy,
+                                                         .leaderName = "Bram",
+                                                         .leaderPlayerId = "bram-" + id,
+                                                         .memberCount = 1,
+                                                         .capacity = 20,
+                                                         .weeklyContribution = weekly,
+                                                         .members = {{.name = "Bram", .playerId = "bram-" + id}}});
+    };
+    LocalGuildPool{
+        {guild("a", "Ashen Vale", GuildPrivacy::InviteOnly, 900), guild("b", "Brightwater", GuildPrivacy::Open, 300)}}
+        .Save();
+    Open();
+    EXPECT_TRUE(Sees("ASHEN VALE"));  // the busiest guild is chosen first
+    EXPECT_TRUE(Sees("APPLY TO JOIN"));
+    Tap("OPEN");
+    Tap("JOIN GUILD");
+    game.Wait(1);
+    EXPECT_FALSE(profile->playerGuildId.empty());
+    EXPECT_TRUE(Sees("LEAVE GUILD"));
+    EXPECT_FALSE(Sees("GUILD OPTIONS"));
+    Tap("LEAVE GUILD");
+    Tap("Leave Guild");
+    game.Wait(1);
+    EXPECT_TRUE(profile->playerGuildId.empty());
+}
+
+}  // namespace
+}  // namespace qv::test
