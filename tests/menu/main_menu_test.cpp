@@ -26,8 +26,8 @@ using MainMenuTest = MenuTest;
 
 TEST_F(MainMenuTest, EveryButtonOpensItsScreenOrSaysThatThereIsNone) {
     const std::pair<const char*, const char*> routes[] = {
-        {"PLAY!", "QV_GameModes_Pro"}, {"HEROES", "HeroCollection"},  {"SHOP", "Shop"},
-        {"Mission", "Missions"},       {"BATTLE PASS", "BattlePass"}, {"BOSSES", "Bosses"}};
+        {"PLAY!", "QV_GameModes_Pro"}, {"HEROES", "HeroCollection"}, {"SHOP", "Shop"},  {"Mission", "Missions"},
+        {"BATTLE PASS", "BattlePass"}, {"BOSSES", "Bosses"},         {"GUILD", "Guild"}};
     for (const auto& [label, scene] : routes) {
         Scenes::Register(scene, [] {});
         OpenMenu();
@@ -41,7 +41,7 @@ TEST_F(MainMenuTest, EveryButtonOpensItsScreenOrSaysThatThereIsNone) {
     EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
     Press("@Button_Back");
     EXPECT_FALSE(MainMenuRankingPanel::IsOpen());
-    for (const char* label : {"Community", "Invite", "GUILD"}) {
+    for (const char* label : {"Community", "Invite"}) {
         Toast::Show("Something else");
         Press(label);
         EXPECT_TRUE(Sees("This is not in the game yet.")) << label;
