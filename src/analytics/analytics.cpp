@@ -12,6 +12,7 @@
 #include "analytics/screen_view_tracker.h"
 #include "analytics/tenjin_manager.h"
 #include "engine/scene/scenes.h"
+#include "progression/comeback_reward_manager.h"
 
 namespace qv {
 
@@ -20,6 +21,7 @@ void StartAnalytics() {
     AnalyticsTracker::InitializePrivacyGate();
     RuntimeErrorTelemetry::Install();
     RetentionTelemetry::Install();
+    ComebackRewardManager::InstallReturnGapListener();
     // Before whatever else hears a scene load and reads the screen's name.
     ScreenViewTracker::Install();
     ContentProgressionTelemetry::Bootstrap();

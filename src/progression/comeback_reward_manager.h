@@ -56,6 +56,34 @@ void RejectInstantProjection(const std::string& ownerPlayerId, const std::string
 bool RollBackInstantProjection(PlayerProfile& profile, const std::vector<ServerLootDrop>& frozenDrops);
 // Adds the drops, or takes them back (never below 0); false, changing nothing, when they cannot be added.
 bool TryApplyDeterministicDrops(PlayerProfile& profile, const std::vector<ServerLootDrop>& drops, bool reverse);
+// The bound account's owner hash, after following a sign-in; empty while unbound.
+std::string BoundOwnerHash();
+// The ready time last reported by the service, in UTC ticks; 0 when none is stored.
+int64_t LoadReadyTicks();
+
+// Whether the promise of a supply drop brings the player back: each phase once per account, kept until delivered.
+enum ReturnGapPhase : int {
+    None = 0,
+    ArmedEligible = 1,
+    PromiseShown = 2,
+    Ready = 4,
+    TrueOpen = 8,
+    Claimed = 16,
+    NextBattle = 32,
+    QuickRecoveryRelaunch = 64,
+};
+constexpr int PromiseMaturityMinSeconds = 2'700;
+constexpr int PromiseMaturityMaxSeconds = 7'200;
+constexpr int QualifyingReturnGapMinSeconds = 1'800;
+constexpr int MaxReturnGapTelemetryOwners = 32;
+constexpr int MaxClearedStagesToArm = 30;
+
+void InstallReturnGapListener();
+void TryTrackReturnGapEligibility(int remainingSeconds);
+void ReportReturnGapPromiseShown(int remainingSeconds, const std::string& surface);
+void ReportReturnGapReadyIfNeeded();
+void ReportReturnGapClaimedIfNeeded(const std::string& claimSource);
+void RetryPendingReturnGapEvents();
 void ReportOrganicOpen(const std::string& trigger);
 void ReportTrueOpenFromPush(const std::string& pushKind, int notificationId, bool warmOpen);
 void ResetForAccountChange();

@@ -1,4 +1,9 @@
+#include "analytics/analytics_consent.h"
+#include "analytics/retention_experiment_registry.h"
+#include "app/game_services.h"
+#include "core/records/title_config.h"
 #include "core/records/daily_reward_records.h"
+#include "platform/prefs.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "progression/comeback_reward_banner.h"
@@ -82,6 +87,56 @@ TEST_F(ComebackRewardTest, AReadyDropShowsTheChipOpensThePopupOnceAndIsCollected
     ComebackRewardManager::EnsureArmed();
     game.Wait(1);
     EXPECT_EQ(backend->On(&IBackendService::RequestComebackReward).Calls(), calls);
+}
+
+// A player in the return-gap experiment, with consent, who has cleared the first chapter's third stage.
+class ReturnGapTelemetryTest : public ComebackRewardTest {
+protected:
+    ReturnGapTelemetryTest() {
+        AnalyticsConsent::SetOptIn(true);
+        ComebackRewardManager::InstallReturnGapListener();
+        profile->clearedStages = {"1-1", "1-2", "1-3"};
+        profile->retentionExperiments.push_back({RetentionExperimentRegistry::ReturnGapExperimentId, "return_gap_v1",
+                                                 "treatment_v1", "assignment-0123456789", "2026-12-01T00:00:00.000Z"});
+        auto config = std::make_shared<TitleConfig>();
+        config->balanceValues["retention_return_gap_promise_v1"] = "on";
+        GameServices::Instance()->AdoptAccount(backend, profile, config);
+    }
+    static std::string Owner() { return ComebackRewardManager::BoundOwnerHash(); }
+};
+
+TEST_F(ReturnGapTelemetryTest, AnArmedDropWithinTheMaturityWindowMakesTheAccountEligibleOnce) {
+    const test::TrackedEvents events;
+    Armed(7'200);
+    ComebackRewardManager::EnsureArmed();
+    game.Wait(0.5);
+    ASSERT_EQ(events.Count("return_gap_promise"), 1);
+    const Json eligible = events.Last("return_gap_promise");
+    EXPECT_EQ(eligible["phase"], "armed_eligible");
+    EXPECT_EQ(eligible["remaining_seconds"], 7'200);
+    EXPECT_EQ(eligible["milestone_source"], "trusted_stage_1_3_clear");
+    EXPECT_EQ(eligible["policy_version"], "return_gap_promise_v2");
+    // Until the backend accepts it, the phase waits on the device.
+    EXPECT_FALSE(Prefs::GetString("ret_gap_pending_v2_1_" + Owner(), "").empty());
+    ComebackRewardManager::TryTrackReturnGapEligibility(7'000);
+    EXPECT_EQ(events.Count("return_gap_promise"), 1);
+
+    // The promise shown on the menu is the next phase; an opt-out forgets them all.
+    ComebackRewardManager::ReportReturnGapPromiseShown(7'000, "main_menu_toast");
+    EXPECT_EQ(events.Last("return_gap_promise")["phase"], "promise_shown");
+    EXPECT_EQ(events.Last("return_gap_promise")["surface"], "main_menu_toast");
+    ComebackRewardManager::ClearReturnGapTelemetryForPrivacyOptOut();
+    EXPECT_EQ(Prefs::GetInt("ret_gap_occurred_mask_v2_" + Owner(), 0), 0);
+    EXPECT_TRUE(Prefs::GetString("ret_gap_owner_index_v1", "").empty());
+}
+
+TEST_F(ReturnGapTelemetryTest, ADropOutsideTheWindowOrAVeteranIsNotEligible) {
+    const test::TrackedEvents events;
+    ComebackRewardManager::TryTrackReturnGapEligibility(7'201);
+    ComebackRewardManager::TryTrackReturnGapEligibility(2'699);
+    for (int stage = 4; stage <= 31; ++stage) profile->clearedStages.push_back(fmt::format("{}-{}", stage / 10 + 1, stage % 10 + 1));
+    ComebackRewardManager::TryTrackReturnGapEligibility(7'200);
+    EXPECT_EQ(events.Count("return_gap_promise"), 0);
 }
 
 }  // namespace

@@ -241,6 +241,8 @@ Routine Chip::PresentPromiseAfterRenderedFrame() {
         co_await NextFrame();
         if (Toast::HasRenderedPresentation(presentation) && !AutomaticSurfaceIsBusy() && PromiseIsPending()) {
             Run().promiseShownThisSession = true;
+            ComebackRewardManager::ReportReturnGapPromiseShown(ComebackRewardManager::RemainingSeconds(),
+                                                                "main_menu_toast");
             AnalyticsTracker::Track("comeback_reward", {{"action", "promise_shown"},
                                                         {"remaining_seconds", ComebackRewardManager::RemainingSeconds()},
                                                         {"surface", "main_menu_toast"},

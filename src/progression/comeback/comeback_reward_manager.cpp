@@ -3,6 +3,7 @@
 #include "progression/comeback_reward_manager.h"
 
 #include <array>
+#include <charconv>
 #include <climits>
 #include <map>
 #include <cmath>
@@ -174,6 +175,7 @@ void MarkClaimedLocally() {
 
 void ApplyState(const ComebackRewardResult& result, bool fromSync) {
     if (result.claimed) {
+        ReportReturnGapClaimedIfNeeded("state_reconciled");
         MarkClaimedLocally();
         return;
     }
@@ -188,6 +190,8 @@ void ApplyState(const ComebackRewardResult& result, bool fromSync) {
     Self().serverRemainingAtRealtime = Time::RealtimePrecise();
     Prefs::SetString(ReadyKey(), std::to_string((Clock::UtcNow() + TimeSpan::FromSeconds(remaining)).Ticks()));
     Prefs::Save();
+    TryTrackReturnGapEligibility(remaining);
+    if (remaining < 1) ReportReturnGapReadyIfNeeded();
     if (remaining > 0) EnergyNotificationManager::ScheduleComebackReward(remaining);
     if (fromSync) {
         AnalyticsTracker::Track("comeback_reward", {{"action", remaining < 1 ? "ready" : "armed"},
@@ -203,6 +207,7 @@ void ApplyTrustedSnapshot(PlayerProfile& profile, const ComebackRewardResult& re
 
 void TrackDrops(const PlayerProfile& profile, const ComebackRewardResult& result) {
     if (result.alreadyProcessed) {
+        ReportReturnGapClaimedIfNeeded("claim_reconciled");
         AnalyticsTracker::Track("comeback_reward", {{"action", "claim_reconciled"}, {"reason_code", "already_processed"}});
         return;
     }
@@ -226,6 +231,7 @@ void TrackDrops(const PlayerProfile& profile, const ComebackRewardResult& result
     }
     AnalyticsTracker::Track("comeback_reward",
                             {{"action", "claimed"}, {"drop_count", static_cast<int>(result.drops.size())}});
+    ReportReturnGapClaimedIfNeeded("trusted_claim");
 }
 
 void Collected(PlayerProfile& profile, const ComebackRewardResult& result) {
@@ -358,6 +364,7 @@ Task<ClaimOutcome> ClaimOnServerAsync(Operation operation) {
     }
     const std::string code = result.errorCode.empty() ? "empty_response" : result.errorCode;
     if (code == "already_claimed") {
+        ReportReturnGapClaimedIfNeeded("claim_reconciled");
         MarkClaimedLocally();
         if (GameServices* services = GameServices::Instance()) (void)services->RefreshTrustedProfileAsync(true);
         AnalyticsTracker::Track("comeback_reward", {{"action", "claim_reconciled"}, {"reason_code", "already_claimed"}});
@@ -388,6 +395,7 @@ void BindAccount(const std::string& playerId) {
     ResetRuntimeState();
     if (owner.empty()) return;
     Self().pendingClaimRequestId = LoadPendingClaimRequestId();
+    RetryPendingReturnGapEvents();
     StateChanged().Raise();
 }
 
@@ -408,7 +416,23 @@ int RemainingSeconds() {
     return std::max(0, Self().serverRemainingSeconds - elapsed);
 }
 
-bool IsReady() { return Self().armed && RemainingSeconds() == 0; }
+bool IsReady() {
+    const bool ready = Self().armed && RemainingSeconds() == 0;
+    if (ready) ReportReturnGapReadyIfNeeded();
+    return ready;
+}
+
+std::string BoundOwnerHash() { return EnsureBound() ? Self().ownerHash : std::string(); }
+
+int64_t LoadReadyTicks() {
+    if (Self().ownerHash.empty()) return 0;
+    const std::string text = Prefs::GetString(ReadyKey(), "");
+    int64_t ticks = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ticks);
+    if (error != std::errc() || end != text.data() + text.size() || ticks <= 0 || ticks > DateTime::kMaxTicks)
+        return 0;
+    return ticks;
+}
 
 std::string RemainingText() { return ComebackSupplyDrop::RemainingText(RemainingSeconds()); }
 
@@ -426,6 +450,7 @@ void RefreshAfterConnectivity() {
     Self().syncedThisSession = false;
     Self().unsupported = false;
     Self().syncRetryCount = 0;
+    RetryPendingReturnGapEvents();
     if (Self().claimRunning) Self().syncRequestedAfterClaim = true;
     else EnsureArmed();
 }
