@@ -74,6 +74,29 @@ TEST_F(ShopJourney, GoldTheMarketAndAChestArePaidForOnceAndSurviveAKill) {
     });
 }
 
+TEST_F(ShopJourney, ANewPlayersFirstChestIsFreeOnce) {
+    Prepare(10, [](PlayerProfile& player) {
+        player.gems = 0;
+        player.shopTutorialChestClaimed = false;
+        player.rouletteFreeSpinUsed = true;  // the summon's lesson is behind
+    });
+    FromTheMenu([&] {
+        OpenShop();
+        game.Wait(1);
+        EXPECT_TRUE(Sees("This one's on me!"));
+        Shot("shop_free_chest_pointer");
+        TapAndWait("FREE");
+        EXPECT_TRUE(Sees("It's on me - tap BUY to open your free chest!"));
+        game.Run("tap \"BUY  90\" \n wait 2 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10");
+        game.Run("tap \"TAP TO CONTINUE\" \n wait 1");
+        EXPECT_EQ(Player().gems, 0);
+        EXPECT_TRUE(Player().shopTutorialChestClaimed);
+        EXPECT_EQ(Player().GetItemCount("Wooden Chest"), 0);
+        EXPECT_TRUE(Sees("90"));  // the chest costs its gems again
+    });
+    FromTheMenu([&] { EXPECT_TRUE(Player().shopTutorialChestClaimed); });
+}
+
 TEST_F(ShopJourney, TheResourceBarsPlusOpensTheShopOnItsCurrency) {
     PrepareBuyer();
     FromTheMenu([&] {
