@@ -1,4 +1,6 @@
 // The guild screen on the offline guild backend, played through real taps.
+#include "base/clock.h"
+#include "engine/scene/scenes.h"
 #include "guild/service/guild_manager.h"
 #include "guild/service/offline/local_guild_pool.h"
 #include "guild/ui/ugc_terms_gate.h"
@@ -119,6 +121,39 @@ TEST_F(GuildScreenTest, TheBrowserJoinsAnOpenGuildAndAMemberCanOnlyLeave) {
     Tap("Leave Guild");
     game.Wait(1);
     EXPECT_TRUE(profile->playerGuildId.empty());
+}
+
+TEST_F(GuildScreenTest, AMemberLandsInTheGuildHomeWhichShowsTheRealCapacityAndPlayersTextAsWritten) {
+    GuildRecord guild{.id = "home",
+                      .name = "Ivory <i>Tower</i>",
+                      .level = 5,
+                      .leaderName = "Bram",
+                      .leaderPlayerId = "bram",
+                      .memberCount = 22,
+                      .capacity = 20};
+    guild.members = {{.name = "Bram", .playerId = "bram", .rolePriority = 0},
+                     {.name = "Aria", .playerId = profile->playerId, .rolePriority = 2}};
+    for (int i = 0; i < 20; ++i)
+        guild.members.push_back({.name = "M" + std::to_string(i), .playerId = std::to_string(i), .rolePriority = 2});
+    guild.recentActivity = {{.kind = GuildActivityKind::Joined,
+                             .actor = "<color=red>Bram</color>",
+                             .message = "joined the guild",
+                             .utc = Clock::UtcNow().ToIso()}};
+    LocalGuildPool{{std::make_shared<GuildRecord>(guild)}}.Save();
+    profile->playerGuildId = "home";
+
+    game.Load("MainMenu");
+    game.Wait(2);
+    Tap("GUILD");
+    game.UntilScene("QV_GuildHome_Pro", 10);
+    game.Wait(1);
+    EXPECT_EQ(TextAt("Stats/Members/Value"), "22/25");  // the level's five extra slots count
+    EXPECT_EQ(TextAt("Header/Name"), "Ivory <i>Tower</i>");
+    EXPECT_TRUE(Sees("<color=red>Bram</color> joined the guild"));
+    EXPECT_FALSE(Sees("INVITE") && Scenes::Find("Actions/Invite/Lock") == nullptr);
+    Shot("guild_home");
+    Tap("GUILD HALL");
+    game.UntilScene("Guild", 10);
 }
 
 }  // namespace
