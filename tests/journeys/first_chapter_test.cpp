@@ -166,6 +166,55 @@ TEST_P(FirstChapterKills, AVictoryShownWithTheServiceDownIsGrantedOnceAfterBothR
     Launch(settled);
 }
 
+// The service goes down just before the sweep of the second sitting is confirmed: the player is told that the
+// connection is lost, and the game is killed. After both restart the sweep has taken nothing and paid nothing, and
+// the same sweep then pays once, through another kill of both.
+TEST_P(FirstChapterKills, ASweepThatNeverReachedTheServicePaysNothingAndTheNextPaysOnce) {
+    constexpr int kThroughTheSweepsCount = 143;
+    constexpr int kSweepGold = 2'790;
+    const std::string purseFile = DataPath() + "/purse-before-the-sweep";
+    Launch([&] { Play("first_chapter"); });
+    Launch(
+        [&] {
+            const PlayerProfile& player = Play("first_chapter_2", kThroughTheSweepsCount);
+            std::ofstream(purseFile) << player.gold << ' ' << player.energy;
+            service->Kill();
+            game.Run("tap @Confirm \n wait 5");
+            Shot("online_sweep_outage");
+            EXPECT_TRUE(Sees("Connection lost"));
+        },
+        Ending::Kill);
+    int64_t gold = 0;
+    int energy = 0;
+    std::ifstream(purseFile) >> gold >> energy;
+    ASSERT_GT(energy, 0);
+    service->Restart();
+    Launch(
+        [&] {
+            PlayWhereTheServiceIs();
+            Boot();
+            game.UntilScene("MainMenu", 30);
+            game.Wait(5);
+            EXPECT_EQ(GameServices::Player()->gold, gold);
+            EXPECT_EQ(GameServices::Player()->energy, energy);
+            game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1 \n tap @EnterButton \n"
+                     "until-scene StageSelect 5 \n wait 1 \n tap @Stage_4 \n until-text SIMULATION 5 \n wait 0.5 \n"
+                     "tap @SweepButton \n until-text \"BATTLES TO SIMULATE\" 5 \n wait 0.5 \n drag @Handle 1200 0 \n"
+                     "tap @Confirm \n until-text +2,790 10 \n wait 1");
+        },
+        Ending::Kill);
+    KillTheService();
+    Launch([&] {
+        PlayWhereTheServiceIs();
+        Boot();
+        game.UntilScene("MainMenu", 30);
+        game.Wait(10);
+        Shot("online_sweep_settled");
+        EXPECT_EQ(GameServices::Player()->gold, gold + kSweepGold);
+        EXPECT_EQ(GameServices::Player()->energy, 0);
+    });
+}
+
 // Giving up settles the battle with the service, so the next start is approved, and the defeat pays nothing.
 TEST_P(FirstChapterKills, AGivenUpBattleLetsTheNextOneStartAndPaysNothing) {
     constexpr int kThroughTheSecondStart = 40;
