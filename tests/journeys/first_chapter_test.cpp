@@ -215,6 +215,38 @@ TEST_P(FirstChapterKills, ASweepThatNeverReachedTheServicePaysNothingAndTheNextP
     });
 }
 
+// Out of energy after the second sitting, the player takes the free refill, and the game and the service are killed.
+// After both restart the bar is full, the gems untouched and the free refill gone, once.
+TEST_P(FirstChapterKills, TheFreeEnergyRefillIsTakenOnceThroughAKill) {
+    Launch([&] { Play("first_chapter"); });
+    Launch([&] { EXPECT_EQ(Play("first_chapter_2").energy, 0); });
+    const auto toTheMap = [&] {
+        PlayWhereTheServiceIs();
+        Boot();
+        game.Run("until-scene MainMenu 30 \n wait 2 \n tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1 \n"
+                 "tap @EnterButton \n until-scene StageSelect 5 \n wait 1");
+    };
+    Launch(
+        [&] {
+            toTheMap();
+            game.Run("tap @Stage_10 \n until-text \"OUT OF ENERGY\" 5 \n tap \"FREE ENERGY REFILL\" \n wait 0.5 \n"
+                     "tap CLAIM \n wait 3");
+            const PlayerProfile& player = *GameServices::Player();
+            EXPECT_EQ(player.energy, player.maxEnergy);
+            EXPECT_TRUE(player.tutorialEnergyRefillClaimed);
+        },
+        Ending::Kill);
+    KillTheService();
+    Launch([&] {
+        toTheMap();
+        Shot("online_energy_refilled");
+        const PlayerProfile& player = *GameServices::Player();
+        EXPECT_EQ(player.energy, player.maxEnergy);
+        EXPECT_EQ(player.gems, 44);
+        EXPECT_TRUE(player.tutorialEnergyRefillClaimed);
+    });
+}
+
 // Giving up settles the battle with the service, so the next start is approved, and the defeat pays nothing.
 TEST_P(FirstChapterKills, AGivenUpBattleLetsTheNextOneStartAndPaysNothing) {
     constexpr int kThroughTheSecondStart = 40;
