@@ -49,7 +49,9 @@ TEST_F(BossJourney, TheCryptsBossFillsTheWeeksStarsAndItsLastChest) {
         EXPECT_TRUE(Player().IsChapterStarRewardClaimed(kCrypt, 30));
         EXPECT_FALSE(Player().IsChapterStarRewardClaimed(kCrypt, 20));
         EXPECT_TRUE(Player().OwnsHero("Vazada"));
-        EXPECT_EQ(Player().GetItemCount("UpgradeStardust"), 3);
+        // The Crypt's boss drops two or three.
+        EXPECT_GE(Player().GetItemCount("UpgradeStardust"), 2);
+        EXPECT_LE(Player().GetItemCount("UpgradeStardust"), 3);
         EXPECT_EQ(Player().gold, 1770);
         EXPECT_EQ(Player().energy, kEnergy);
     });
