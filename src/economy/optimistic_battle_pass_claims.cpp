@@ -100,7 +100,8 @@ BattlePassClaimResult ClaimBattlePassInstant(const BattlePassTier* tier, bool pr
     if (!tier || !season || !services || !services->Backend() || !profile)
         return Fail(tier, premium, "reward_unavailable", "Battle Pass reward unavailable");
     const BattlePassReward* reward = tier->RewardOf(premium);
-    if (!reward || !reward->IsValid()) return Fail(tier, premium, "reward_unavailable", "Battle Pass reward unavailable");
+    if (!reward || !reward->IsValid())
+        return Fail(tier, premium, "reward_unavailable", "Battle Pass reward unavailable");
     const bool server = IsServerBackend();
     if (server) {
         const BattlePassXpTracker::Gate gate = BattlePassXpTracker::CheckInteract(season);
@@ -109,10 +110,12 @@ BattlePassClaimResult ClaimBattlePassInstant(const BattlePassTier* tier, bool pr
     const std::string obstacle = BattlePassRules::ClaimObstacle(*profile, *tier, premium);
     if (obstacle == "tier_locked" || obstacle == "premium_required" || obstacle == "already_claimed")
         return Fail(tier, premium, obstacle, BattlePassRules::MessageOf(obstacle));
-    const std::string requestId = BattlePassRules::BuildBattlePassRequestId(season->seasonId, tier->tierNumber, premium);
+    const std::string requestId =
+        BattlePassRules::BuildBattlePassRequestId(season->seasonId, tier->tierNumber, premium);
     bool created = false;
     if (server) {
-        if (std::optional<BattlePassClaimResult> refused = Journal(*season, *tier, premium, *reward, requestId, created))
+        if (std::optional<BattlePassClaimResult> refused =
+                Journal(*season, *tier, premium, *reward, requestId, created))
             return *refused;
     }
     if (!BattlePassXpTracker::ClaimLocalInstant(*tier, premium, *profile)) {
@@ -138,8 +141,8 @@ bool IsCurrent(GameServices* services, int generation, const std::string& owner)
 }
 
 bool IsTerminalClaimError(std::string_view code) {
-    return code == "invalid_request" || code == "request_mismatch" || code == "season_ended" ||
-           code == "tier_locked" || code == "premium_required";
+    return code == "invalid_request" || code == "request_mismatch" || code == "season_ended" || code == "tier_locked" ||
+           code == "premium_required";
 }
 
 void RollBackBattlePassProjection(GameServices* services, ClaimEntry& entry, const std::string& owner,
@@ -219,8 +222,10 @@ bool Settle(GameServices* services, ClaimEntry& entry, const std::string& owner,
 Task<bool> SettleBattlePassAsync(GameServices* services, std::shared_ptr<ClaimEntry> entry, int generation,
                                  std::string ownerId) {
     if (!services || !services->Backend()) co_return false;
-    const BattlePassClaimRequest request{
-        .requestId = entry->requestId, .seasonId = entry->seasonId, .tierNumber = entry->tier, .premium = entry->premium};
+    const BattlePassClaimRequest request{.requestId = entry->requestId,
+                                         .seasonId = entry->seasonId,
+                                         .tierNumber = entry->tier,
+                                         .premium = entry->premium};
     const std::shared_ptr<IBackendService> backend = services->Backend();
     BattlePassClaimResult answer;
     try {

@@ -35,10 +35,14 @@ std::optional<std::vector<ServerLootDrop>> ComebackFrozenRewardsToDrops(const st
     std::vector<ServerLootDrop> drops;
     for (const StarRewardGrant& grant : grants) {
         if (grant.amount < 1) return std::nullopt;
-        if (grant.type == "Gold" && grant.id.empty()) drops.push_back({"Gold", grant.amount, true, false, false});
-        else if (grant.type == "Gems" && grant.id.empty()) drops.push_back({"Gems", grant.amount, false, true, false});
-        else if (grant.type == "Item" && !grant.id.empty()) drops.push_back({grant.id, grant.amount, false, false, false});
-        else return std::nullopt;
+        if (grant.type == "Gold" && grant.id.empty())
+            drops.push_back({"Gold", grant.amount, true, false, false});
+        else if (grant.type == "Gems" && grant.id.empty())
+            drops.push_back({"Gems", grant.amount, false, true, false});
+        else if (grant.type == "Item" && !grant.id.empty())
+            drops.push_back({grant.id, grant.amount, false, false, false});
+        else
+            return std::nullopt;
     }
     if (!ComebackRewardManager::DropsExactlyMatch(drops, drops)) return std::nullopt;
     return drops;
@@ -54,7 +58,8 @@ bool ComebackEntryMatches(const ClaimEntry& entry, const ComebackRewardManager::
 
 }  // namespace
 
-bool ClaimComebackRewardInstant(PlayerProfile& profile, const ComebackRewardManager::InstantClaimProjection& projection) {
+bool ClaimComebackRewardInstant(PlayerProfile& profile,
+                                const ComebackRewardManager::InstantClaimProjection& projection) {
     GameServices* services = GameServices::Instance();
     if (!services || !services->Backend() || !IsServerBackend() || services->CurrentPlayer().get() != &profile)
         return false;
@@ -167,7 +172,8 @@ bool FrozenMatches(const ClaimEntry& entry, const std::vector<ServerLootDrop>& d
 }
 
 bool ComebackSuccessContractMatches(const ClaimEntry& entry, const ComebackRewardResult& result) {
-    if (!result.success || !result.claimed || result.armed || result.ready || result.remainingSeconds != 0) return false;
+    if (!result.success || !result.claimed || result.armed || result.ready || result.remainingSeconds != 0)
+        return false;
     if (result.rewardPreviewVersion != entry.tier || result.rewardPolicyId != entry.id) return false;
     if (!result.trustedProfile || !result.trustedProfile->success) return false;
     if (!FrozenMatches(entry, result.rewardPreviewDrops) || !FrozenMatches(entry, result.drops)) return false;
@@ -189,13 +195,14 @@ bool Settle(GameServices* services, ClaimEntry& entry, const std::string& owner,
     if (result.success) {
         if (identity && ComebackSuccessContractMatches(entry, result)) {
             ComebackRewardManager::ConfirmInstantClaim(owner, result);
-            TrackSettlement(entry, entry.projectionApplied && !result.alreadyProcessed ? "committed" : "recovered", true,
-                            true, false);
+            TrackSettlement(entry, entry.projectionApplied && !result.alreadyProcessed ? "committed" : "recovered",
+                            true, true, false);
             return true;
         }
         RememberRejection(entry.requestId);
         State().rejectionNeedsRefresh = true;
-        RollBackComebackProjection(services, entry, owner, "reward_contract_changed", "Supply Drop changed and is refreshing.");
+        RollBackComebackProjection(services, entry, owner, "reward_contract_changed",
+                                   "Supply Drop changed and is refreshing.");
         RequestTrustedRefresh();
         TrackSettlement(entry, "reward_mismatch", true, false, false);
         return true;

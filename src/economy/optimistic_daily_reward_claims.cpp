@@ -106,8 +106,8 @@ void RollBackDailyProjection(GameServices* services, ClaimEntry& entry, const st
 
 bool OnSuccess(GameServices* services, ClaimEntry& entry, const std::string& owner,
                const DailyRewardClaimRequest& request, const DailyRewardClaimResult& answer) {
-    const bool envelope = answer.requestId == request.requestId && answer.track == request.track &&
-                          answer.claimDay == request.claimDay;
+    const bool envelope =
+        answer.requestId == request.requestId && answer.track == request.track && answer.claimDay == request.claimDay;
     if (!envelope) {
         if (entry.attempts < 23) return false;
         RollBackDailyProjection(services, entry, owner, true, "response_mismatch");
@@ -171,7 +171,8 @@ bool OnFailure(GameServices* services, ClaimEntry& entry, const std::string& own
 Task<bool> SettleDailyRewardAsync(GameServices* services, std::shared_ptr<ClaimEntry> entry, int generation,
                                   std::string ownerId) {
     if (!services || !services->Backend()) co_return false;
-    const DailyRewardClaimRequest request{.requestId = entry->requestId, .track = entry->id, .claimDay = entry->claimDay};
+    const DailyRewardClaimRequest request{
+        .requestId = entry->requestId, .track = entry->id, .claimDay = entry->claimDay};
     const std::shared_ptr<IBackendService> backend = services->Backend();
     DailyRewardClaimResult answer;
     try {

@@ -24,8 +24,8 @@ constexpr int kMaxMilestones = 7;
 constexpr int kAttemptsBeforeQuarantine = 23;
 constexpr int kAttemptsBeforeGivingUp = 24;
 
-LimitedProgressEventClaimResult Failure(const LimitedProgressEventStatus* status, int targetMask, std::string code,
-                                        std::string message, bool retryable) {
+LimitedProgressEventClaimResult LimitedProgressFailure(const LimitedProgressEventStatus* status, int targetMask,
+                                                       std::string code, std::string message, bool retryable) {
     LimitedProgressEventClaimResult result;
     if (status) {
         result.eventId = status->eventId;
@@ -38,13 +38,14 @@ LimitedProgressEventClaimResult Failure(const LimitedProgressEventStatus* status
     return result;
 }
 
-bool IsDeterministic(const StarRewardGrant& reward) {
+bool IsDeterministicLimitedProgressReward(const StarRewardGrant& reward) {
     if (reward.amount <= 0) return false;
     if (reward.type == "Gold" || reward.type == "Gem" || reward.type == "Gems" || reward.type == "Energy") return true;
     return reward.type == "Item" && !reward.id.empty() && !reward.id.starts_with("HeroShard:");
 }
 
-std::optional<std::vector<StarRewardGrant>> TryFreeze(const LimitedProgressEventStatus& status, int targetMask) {
+std::optional<std::vector<StarRewardGrant>> TryFreezeLimitedProgressRewards(const LimitedProgressEventStatus& status,
+                                                                            int targetMask) {
     const int count = static_cast<int>(status.milestones.size());
     if (count == 0 || count > kMaxMilestones) return std::nullopt;
     std::vector<StarRewardGrant> frozen;
@@ -52,7 +53,7 @@ std::optional<std::vector<StarRewardGrant>> TryFreeze(const LimitedProgressEvent
         if ((targetMask >> index & 1) == 0) continue;
         if (index >= count || status.milestones[index].rewards.empty()) return std::nullopt;
         for (const StarRewardGrant& reward : status.milestones[index].rewards) {
-            if (!IsDeterministic(reward)) return std::nullopt;
+            if (!IsDeterministicLimitedProgressReward(reward)) return std::nullopt;
             frozen.push_back(reward);
         }
     }
@@ -60,14 +61,14 @@ std::optional<std::vector<StarRewardGrant>> TryFreeze(const LimitedProgressEvent
     return frozen;
 }
 
-bool TryApply(PlayerProfile* profile, const std::vector<StarRewardGrant>& rewards, bool reverse) {
+bool TryApplyLimitedProgressRewards(PlayerProfile* profile, const std::vector<StarRewardGrant>& rewards, bool reverse) {
     if (!profile || rewards.empty()) return false;
     int64_t gold = 0, gems = 0, energy = 0;
     std::map<std::string, int64_t> items;
     constexpr int64_t kMax32 = std::numeric_limits<int32_t>::max();
     constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max();
     for (const StarRewardGrant& reward : rewards) {
-        if (!IsDeterministic(reward)) return false;
+        if (!IsDeterministicLimitedProgressReward(reward)) return false;
         int64_t& total = reward.type == "Gold"                           ? gold
                          : reward.type == "Gem" || reward.type == "Gems" ? gems
                          : reward.type == "Energy"                       ? energy
@@ -96,13 +97,14 @@ bool TryApply(PlayerProfile* profile, const std::vector<StarRewardGrant>& reward
     return true;
 }
 
-bool EntryMatches(const ClaimEntry& entry, const std::string& eventId, const std::string& eventKind, int targetMask,
-                  const std::vector<StarRewardGrant>& frozen) {
+bool LimitedProgressEntryMatches(const ClaimEntry& entry, const std::string& eventId, const std::string& eventKind,
+                                 int targetMask, const std::vector<StarRewardGrant>& frozen) {
     return entry.kind == kKind && entry.id == eventId && entry.eventKind == eventKind &&
            entry.targetMask == targetMask && LimitedProgressRewardMultisetMatches(entry.frozenRewards, frozen);
 }
 
-LimitedProgressEventClaimResult Projected(const LimitedProgressEventStatus& status, const ClaimEntry& entry) {
+LimitedProgressEventClaimResult BuildProjectedLimitedProgressResult(const LimitedProgressEventStatus& status,
+                                                                    const ClaimEntry& entry) {
     LimitedProgressEventClaimResult result;
     static_cast<LimitedProgressEventStatus&>(result) = status;
     result.errorCode.clear();
@@ -116,13 +118,13 @@ LimitedProgressEventClaimResult Projected(const LimitedProgressEventStatus& stat
     return result;
 }
 
-void RollBack(GameServices* services, ClaimEntry& entry, const std::string& ownerId, std::string_view reason,
-              const std::string& message) {
+void RollBackLimitedProgressProjection(GameServices* services, ClaimEntry& entry, const std::string& ownerId,
+                                       std::string_view reason, const std::string& message) {
     bool mutated = false;
     if (services) {
         const std::shared_ptr<PlayerProfile> profile = services->CurrentPlayer();
         if (entry.projectionApplied && profile && CurrentOwnerId() == ownerId && profile->playerId == ownerId) {
-            mutated = TryApply(profile.get(), entry.frozenRewards, true);
+            mutated = TryApplyLimitedProgressRewards(profile.get(), entry.frozenRewards, true);
             entry.projectionApplied = false;
         }
     }
@@ -135,7 +137,12 @@ void RollBack(GameServices* services, ClaimEntry& entry, const std::string& owne
                                                            {"authoritative_refresh_requested", true}});
 }
 
-bool IsTerminal(const std::string& code) {
+bool LimitedProgressResponseEnvelopeMatches(const ClaimEntry& entry, const LimitedProgressEventClaimResult& answer) {
+    return answer.requestId == entry.requestId && answer.eventId == entry.id && answer.eventKind == entry.eventKind &&
+           answer.targetMask == entry.targetMask;
+}
+
+bool IsTerminalLimitedProgressError(const std::string& code) {
     static constexpr std::string_view kCodes[] = {"invalid_request", "request_mismatch", "event_inactive",
                                                   "reward_not_claimable", "schema_mismatch"};
     return std::ranges::find(kCodes, code) != std::end(kCodes);
@@ -163,26 +170,30 @@ LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedPr
     if (!status.success || !IsServerBackend() || !profile || playerId.empty() || profile->playerId != playerId ||
         status.eventId.empty() || status.eventKind.empty() || !(status.isActive || status.isClaimWindow) ||
         targetMask < 1 || targetMask > 0x7F || (targetMask & ~status.claimableMask) != 0) {
-        return Failure(&status, targetMask, "reward_not_claimable", "Event reward is not claimable", false);
+        return LimitedProgressFailure(&status, targetMask, "reward_not_claimable", "Event reward is not claimable",
+                                      false);
     }
     if (!Manager::IsTrustedClaimContextCurrent(playerId, status.eventId, revision)) {
-        return Failure(&status, targetMask, "status_stale", "Event status changed. Please retry.", true);
+        return LimitedProgressFailure(&status, targetMask, "status_stale", "Event status changed. Please retry.", true);
     }
-    const std::optional<std::vector<StarRewardGrant>> frozen = TryFreeze(status, targetMask);
-    if (!frozen) return Failure(&status, targetMask, "reward_contract_invalid", "Event reward is unavailable", false);
+    const std::optional<std::vector<StarRewardGrant>> frozen = TryFreezeLimitedProgressRewards(status, targetMask);
+    if (!frozen)
+        return LimitedProgressFailure(&status, targetMask, "reward_contract_invalid", "Event reward is unavailable",
+                                      false);
     const std::string requestId = fmt::format("lpe_{}_{:X}", status.eventId, targetMask);
     if (IsKnownRejected(requestId)) {
         State().rejectionNeedsRefresh = true;
         RequestTrustedRefresh();
-        return Failure(&status, targetMask, "claim_rejected", "Event reward state is refreshing", false);
+        return LimitedProgressFailure(&status, targetMask, "claim_rejected", "Event reward state is refreshing", false);
     }
     EnsureLoaded();
     std::shared_ptr<ClaimEntry> entry = FindEntry(requestId);
     const bool appended = !entry;
-    if (entry && !EntryMatches(*entry, status.eventId, status.eventKind, targetMask, *frozen)) {
+    if (entry && !LimitedProgressEntryMatches(*entry, status.eventId, status.eventKind, targetMask, *frozen)) {
         RequestTrustedRefresh();
         DrainAsync();
-        return Failure(&status, targetMask, "request_mismatch", "Event reward state is refreshing", true);
+        return LimitedProgressFailure(&status, targetMask, "request_mismatch", "Event reward state is refreshing",
+                                      true);
     }
     if (!entry) {
         Enqueue(ClaimEntry{.kind = kKind,
@@ -194,28 +205,30 @@ LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedPr
         if (!SaveOutbox()) {
             RemoveEntries(requestId);
             SaveOutbox();
-            return Failure(&status, targetMask, "local_journal_unavailable",
-                           "Could not safely queue the reward. Please try again.", true);
+            return LimitedProgressFailure(&status, targetMask, "local_journal_unavailable",
+                                          "Could not safely queue the reward. Please try again.", true);
         }
         entry = FindEntry(requestId);
     }
     if (!entry || !Manager::IsTrustedClaimContextCurrent(playerId, status.eventId, revision)) {
         DrainAsync();
-        return Failure(&status, targetMask, "status_stale", "Event status changed. Please retry.", true);
+        return LimitedProgressFailure(&status, targetMask, "status_stale", "Event status changed. Please retry.", true);
     }
     if (entry->projectionApplied) {
-        return Failure(&status, targetMask, "claim_in_progress", "Event reward is already being claimed", true);
+        return LimitedProgressFailure(&status, targetMask, "claim_in_progress", "Event reward is already being claimed",
+                                      true);
     }
-    if (!TryApply(profile.get(), *frozen, false)) {
+    if (!TryApplyLimitedProgressRewards(profile.get(), *frozen, false)) {
         if (appended) {
             RemoveEntries(requestId);
             SaveOutbox();
         }
-        return Failure(&status, targetMask, "projection_failed", "Event reward could not be shown safely", true);
+        return LimitedProgressFailure(&status, targetMask, "projection_failed",
+                                      "Event reward could not be shown safely", true);
     }
     MarkProjectionApplied(requestId);
     DrainAsync();
-    return Projected(status, *entry);
+    return BuildProjectedLimitedProgressResult(status, *entry);
 }
 
 Task<bool> SettleLimitedProgressEventAsync(GameServices* services, std::shared_ptr<ClaimEntry> entry, int generation,
@@ -236,8 +249,7 @@ Task<bool> SettleLimitedProgressEventAsync(GameServices* services, std::shared_p
         co_return false;
     }
     const int attempts = entry->attempts;
-    if (answer.requestId != entry->requestId || answer.eventId != entry->id || answer.eventKind != entry->eventKind ||
-        answer.targetMask != entry->targetMask) {
+    if (!LimitedProgressResponseEnvelopeMatches(*entry, answer)) {
         AnalyticsTracker::Track("optimistic_claim_settlement", {{"request_id", entry->requestId},
                                                                 {"kind", kKind},
                                                                 {"event_id", entry->id},
@@ -248,7 +260,8 @@ Task<bool> SettleLimitedProgressEventAsync(GameServices* services, std::shared_p
         if (attempts < kAttemptsBeforeQuarantine) co_return false;
         RememberRejection(entry->requestId);
         State().rejectionNeedsRefresh = true;
-        RollBack(services, *entry, ownerId, "response_mismatch", "Event reward response could not be verified");
+        RollBackLimitedProgressProjection(services, *entry, ownerId, "response_mismatch",
+                                          "Event reward response could not be verified");
         RequestTrustedRefresh();
         co_return true;
     }
@@ -275,8 +288,8 @@ Task<bool> SettleLimitedProgressEventAsync(GameServices* services, std::shared_p
     if (answer.success) {
         RememberRejection(entry->requestId);
         State().rejectionNeedsRefresh = true;
-        RollBack(services, *entry, ownerId, "reward_contract_changed",
-                 "Event rewards changed while the claim was settling");
+        RollBackLimitedProgressProjection(services, *entry, ownerId, "reward_contract_changed",
+                                          "Event rewards changed while the claim was settling");
         RequestTrustedRefresh();
         AnalyticsTracker::Track("optimistic_claim_settlement", {{"request_id", entry->requestId},
                                                                 {"kind", kKind},
@@ -287,11 +300,11 @@ Task<bool> SettleLimitedProgressEventAsync(GameServices* services, std::shared_p
                                                                 {"attempts", attempts + 1}});
         co_return true;
     }
-    const bool terminal = IsTerminal(answer.errorCode);
+    const bool terminal = IsTerminalLimitedProgressError(answer.errorCode);
     if (!terminal && attempts < kAttemptsBeforeGivingUp) co_return false;
     if (terminal) RememberRejection(entry->requestId);
     const std::string code = OrElse(answer.errorCode, "limited_event_rejected");
-    RollBack(services, *entry, ownerId, code, answer.errorMessage);
+    RollBackLimitedProgressProjection(services, *entry, ownerId, code, answer.errorMessage);
     RequestTrustedRefresh();
     Log::Warning("[OptimisticClaim] Server rejected {}: {}{}", entry->requestId, code,
                  terminal ? "" : fmt::format(" (gave up after {} attempts)", attempts));

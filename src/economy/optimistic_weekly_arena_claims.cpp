@@ -22,8 +22,8 @@ constexpr const char* kKind = "weekly_arena_progress";
 constexpr const char* kUnverified = "Arena progress reward could not be verified.";
 constexpr int kAttemptsBeforeGivingUp = 23;
 
-WeeklyArenaProgressClaimResult Failure(const std::string& eventId, std::string code, std::string message,
-                                       bool retryable) {
+WeeklyArenaProgressClaimResult WeeklyArenaProgressFailure(const std::string& eventId, std::string code,
+                                                          std::string message, bool retryable) {
     WeeklyArenaProgressClaimResult result;
     result.eventId = eventId;
     result.errorCode = std::move(code);
@@ -51,8 +51,9 @@ void NotifyEnergy(const WeeklyArenaProgressProjection& projection) {
     if (Projection::ContainsEnergy(projection)) EnergyManager::NotifyAuthoritativeChanged();
 }
 
-void TrackSettlement(const ClaimEntry* entry, const std::optional<WeeklyArenaProgressProjection>& projection,
-                     std::string_view phase, bool committed, bool contractMatch, bool quarantined) {
+void TrackWeeklyArenaProgressSettlement(const ClaimEntry* entry,
+                                        const std::optional<WeeklyArenaProgressProjection>& projection,
+                                        std::string_view phase, bool committed, bool contractMatch, bool quarantined) {
     AnalyticsTracker::Track("optimistic_claim_settlement",
                             {{"request_id", entry ? entry->requestId : ""},
                              {"kind", kKind},
@@ -81,8 +82,8 @@ void TrackConfirmed(const PlayerProfile& profile, const WeeklyArenaProgressProje
     }
 }
 
-void RollBackProjection(GameServices* services, ClaimEntry* entry, const std::string& ownerId, std::string_view reason,
-                        const std::string& message) {
+void RollBackWeeklyArenaProgressProjection(GameServices* services, ClaimEntry* entry, const std::string& ownerId,
+                                           std::string_view reason, const std::string& message) {
     bool mutated = false;
     const std::optional<WeeklyArenaProgressProjection> projection = entry ? ProjectionOf(*entry) : std::nullopt;
     const std::shared_ptr<PlayerProfile> profile = services ? services->CurrentPlayer() : nullptr;
@@ -103,7 +104,7 @@ void RollBackProjection(GameServices* services, ClaimEntry* entry, const std::st
                                                            {"authoritative_refresh_requested", true}});
 }
 
-bool IsTerminal(const WeeklyArenaProgressClaimResult& answer) {
+bool IsTerminalWeeklyArenaProgressError(const WeeklyArenaProgressClaimResult& answer) {
     static constexpr std::string_view kCodes[] = {"invalid_request", "invalid_event",        "request_mismatch",
                                                   "event_inactive",  "reward_not_claimable", "progress_not_enabled"};
     if (std::ranges::find(kCodes, answer.errorCode) != std::end(kCodes)) return true;
@@ -135,17 +136,19 @@ WeeklyArenaProgressClaimResult ClaimWeeklyArenaProgressInstant(const WeeklyArena
     const std::string& eventId = status.eventId;
     if (!IsServerBackend() || !profile || playerId.empty() || profile->playerId != playerId ||
         !Manager::IsTrustedProgressContextCurrent(playerId, eventId, revision)) {
-        return Failure(eventId, "status_stale", "Arena progress changed. Please refresh and try again.", true);
+        return WeeklyArenaProgressFailure(eventId, "status_stale",
+                                          "Arena progress changed. Please refresh and try again.", true);
     }
     WeeklyArenaProgressProjection projection;
     std::string code;
     if (!Projection::TryCreate(profile.get(), playerId, status, projection, code)) {
-        return Failure(eventId, code, kUnverified, code == "status_stale");
+        return WeeklyArenaProgressFailure(eventId, code, kUnverified, code == "status_stale");
     }
     if (IsKnownRejected(projection.requestId)) {
         State().rejectionNeedsRefresh = true;
         RequestTrustedRefresh();
-        return Failure(eventId, "claim_rejected", "Arena progress is refreshing. Please try again.", false);
+        return WeeklyArenaProgressFailure(eventId, "claim_rejected", "Arena progress is refreshing. Please try again.",
+                                          false);
     }
     EnsureLoaded();
     const int generation = State().accountGeneration;
@@ -155,7 +158,8 @@ WeeklyArenaProgressClaimResult ClaimWeeklyArenaProgressInstant(const WeeklyArena
         if (pending->projectionApplied && held && Projection::ContractsMatch(*held, projection)) {
             return Projection::BuildImmediateResult(&*held);
         }
-        return Failure(eventId, "reward_syncing", "Arena progress is syncing. Please wait a moment.", true);
+        return WeeklyArenaProgressFailure(eventId, "reward_syncing", "Arena progress is syncing. Please wait a moment.",
+                                          true);
     }
     Enqueue(ClaimEntry{.kind = kKind,
                        .requestId = projection.requestId,
@@ -166,8 +170,8 @@ WeeklyArenaProgressClaimResult ClaimWeeklyArenaProgressInstant(const WeeklyArena
     if (!SaveOutbox()) {
         RemoveEntries(projection.requestId);
         SaveOutbox();
-        return Failure(eventId, "local_journal_unavailable",
-                       "Could not safely queue the Arena reward. Please try again.", true);
+        return WeeklyArenaProgressFailure(eventId, "local_journal_unavailable",
+                                          "Could not safely queue the Arena reward. Please try again.", true);
     }
     WeeklyArenaEventStatus again;
     int64_t againRevision = 0;
@@ -182,12 +186,14 @@ WeeklyArenaProgressClaimResult ClaimWeeklyArenaProgressInstant(const WeeklyArena
         Projection::ContractsMatch(rebuilt, projection);
     if (!unmoved) {
         DrainAsync();
-        return Failure(eventId, "status_stale", "Arena progress changed. Your reward will sync safely.", true);
+        return WeeklyArenaProgressFailure(eventId, "status_stale",
+                                          "Arena progress changed. Your reward will sync safely.", true);
     }
     if (!Projection::Apply(*profile, projection)) {
         RemoveEntries(projection.requestId);
         SaveOutbox();
-        return Failure(eventId, "projection_failed", "Arena progress reward could not be shown safely.", true);
+        return WeeklyArenaProgressFailure(eventId, "projection_failed",
+                                          "Arena progress reward could not be shown safely.", true);
     }
     NotifyEnergy(projection);
     MarkProjectionApplied(projection.requestId);
@@ -214,9 +220,9 @@ Task<bool> SettleWeeklyArenaProgressAsync(GameServices* services, std::shared_pt
             RememberRejection(entry->requestId);
             State().rejectionNeedsRefresh = true;
         }
-        RollBackProjection(services, entry.get(), ownerId, "journal_contract_invalid", kUnverified);
+        RollBackWeeklyArenaProgressProjection(services, entry.get(), ownerId, "journal_contract_invalid", kUnverified);
         if (services) RequestTrustedRefresh();
-        TrackSettlement(entry.get(), projection, "journal_invalid", false, false, true);
+        TrackWeeklyArenaProgressSettlement(entry.get(), projection, "journal_invalid", false, false, true);
         co_return true;
     }
     WeeklyArenaProgressClaimResult answer;
@@ -238,39 +244,42 @@ Task<bool> SettleWeeklyArenaProgressAsync(GameServices* services, std::shared_pt
         Manager::ApplyConfirmedProgressClaim(ownerId, answer);
         const bool committed = entry->projectionApplied && !answer.alreadyProcessed;
         if (committed) TrackConfirmed(*profile, *projection);
-        TrackSettlement(entry.get(), projection, committed ? "committed" : "recovered", true, true, false);
+        TrackWeeklyArenaProgressSettlement(entry.get(), projection, committed ? "committed" : "recovered", true, true,
+                                           false);
         co_return true;
     }
     if (Projection::CanonicalAlreadyContainsTarget(*projection, answer)) {
-        RollBackProjection(services, entry.get(), ownerId, "already_canonical", "");
+        RollBackWeeklyArenaProgressProjection(services, entry.get(), ownerId, "already_canonical", "");
         RequestTrustedRefresh();
-        TrackSettlement(entry.get(), projection, "recovered", true, true, false);
+        TrackWeeklyArenaProgressSettlement(entry.get(), projection, "recovered", true, true, false);
         co_return true;
     }
     if (answer.success) {
         RememberRejection(entry->requestId);
         State().rejectionNeedsRefresh = true;
-        RollBackProjection(services, entry.get(), ownerId, "response_contract_changed",
-                           "Arena progress changed. Rewards are being refreshed.");
+        RollBackWeeklyArenaProgressProjection(services, entry.get(), ownerId, "response_contract_changed",
+                                              "Arena progress changed. Rewards are being refreshed.");
         RequestTrustedRefresh();
-        TrackSettlement(entry.get(), projection, "response_mismatch", true, false, false);
+        TrackWeeklyArenaProgressSettlement(entry.get(), projection, "response_mismatch", true, false, false);
         co_return true;
     }
     const bool thisEvent = !answer.eventId.empty() && answer.eventId == projection->eventId;
     std::string reason;
     bool gaveUp = false;
-    if (thisEvent && !answer.retryable && IsTerminal(answer)) {
+    if (thisEvent && !answer.retryable && IsTerminalWeeklyArenaProgressError(answer)) {
         reason = OrElse(answer.errorCode, "arena_progress_rejected");
         RememberRejection(entry->requestId);
     } else if (entry->attempts < kAttemptsBeforeGivingUp) {
-        TrackSettlement(entry.get(), projection, thisEvent ? "retryable" : "response_mismatch", false, false, false);
+        TrackWeeklyArenaProgressSettlement(entry.get(), projection, thisEvent ? "retryable" : "response_mismatch",
+                                           false, false, false);
         co_return false;
     } else {
         gaveUp = true;
         reason = thisEvent ? "retry_exhausted" : "response_mismatch";
         if (!thisEvent) RememberRejection(entry->requestId);
     }
-    RollBackProjection(services, entry.get(), ownerId, reason, OrElse(answer.errorMessage, kUnverified));
+    RollBackWeeklyArenaProgressProjection(services, entry.get(), ownerId, reason,
+                                          OrElse(answer.errorMessage, kUnverified));
     RequestTrustedRefresh();
     Log::Warning("[OptimisticClaim] Arena progress claim {} did not settle: {}{}", entry->requestId, reason,
                  gaveUp ? fmt::format(" (gave up after {} attempts)", entry->attempts + 1) : "");
@@ -280,7 +289,7 @@ Task<bool> SettleWeeklyArenaProgressAsync(GameServices* services, std::shared_pt
                                                           {"error_code", reason},
                                                           {"attempts", entry->attempts + 1},
                                                           {"gave_up", gaveUp}});
-    TrackSettlement(entry.get(), projection, gaveUp ? "gave_up" : "rejected", false, false, gaveUp);
+    TrackWeeklyArenaProgressSettlement(entry.get(), projection, gaveUp ? "gave_up" : "rejected", false, false, gaveUp);
     co_return true;
 }
 
