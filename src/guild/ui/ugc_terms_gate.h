@@ -3,10 +3,12 @@
 #pragma once
 
 #include "base/event.h"
+#include "guild/rules/chat_rules.h"
 
 namespace qv::UgcTermsGate {
 
-inline constexpr const char* CurrentVersion = "2026-07-14";
+// The version that the service asks for before it takes a post.
+inline constexpr const char* CurrentVersion = ChatRules::kTermsVersion;
 inline constexpr const char* PreferencePrefix = "ugc_terms_accepted_";
 
 bool IsAccepted();

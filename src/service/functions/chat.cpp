@@ -1,0 +1,159 @@
+// The chat: "GetChatMessages", "PostChatMessage" and "ReportChatMessage". The global channel is the store's channel
+// "chat:global", a guild's is "chat:guild:ID", which only the guild's members (by "guild_members", never by what a
+// request says) read or post in. Each channel keeps its newest 200 messages and a read answers the newest 50, oldest
+// first. Posting needs the community rules accepted ("terms_required"), is paced ("rate_limited"), refused while the
+// sender is muted ("muted", with `mutedUntilUtc`) and for text that the filter forbids ("blocked_content"). A report is
+// kept for review ("chat_reports") and hides the message from its reporter at once; three reports by different players
+// hide it from everyone and mute its sender for an hour.
+#include "base/strings.h"
+#include "guild/rules/chat_rules.h"
+#include "guild/rules/guild_rules.h"
+#include "service/functions/function.h"
+#include "service/social/guilds.h"
+#include "service/store/store.h"
+
+namespace qv::service {
+namespace {
+
+struct ChatMessage {
+    std::string id;
+    std::string playerId;
+    std::string name;
+    std::string text;
+    int64_t ts = 0;
+    QV_RECORD(id, playerId, name, text, ts)
+};
+
+struct ChatPace {
+    std::vector<int64_t> recentPostsMs;
+    int64_t mutedUntilMs = 0;
+    QV_RECORD(recentPostsMs, mutedUntilMs)
+};
+
+FunctionAnswer Refuse(std::string_view error) {
+    return FunctionAnswer::Result(Json::Object({{"ok", false}, {"error", error}}));
+}
+
+// The store's channel for the request, or the refusal when the caller may not use it.
+struct ChannelChoice {
+    std::string channel;
+    std::string error;
+};
+
+ChannelChoice ChooseChannel(FunctionCall& call) {
+    const std::string& name = call.parameter["channel"].AsString();
+    if (name == "global") return {"chat:global", ""};
+    if (name != "guild") return {"", "invalid_request"};
+    const auto guildId = GuildIdOf(call.store, call.playerId);
+    const std::string& asked = call.parameter["guildId"].AsString();
+    if (!guildId || (!asked.empty() && asked != *guildId)) return {"", "not_guild_member"};
+    return {"chat:guild:" + *guildId, ""};
+}
+
+int64_t Head(Transaction& store, const std::string& channel) {
+    const auto head = store.FindRow("chat_heads", channel);
+    return head ? ParseInt64(*head).value_or(0) : 0;
+}
+
+std::string ReportKey(const std::string& reporter, const std::string& channel, const std::string& messageId) {
+    return reporter + ":" + channel + ":" + messageId;
+}
+
+bool HiddenFor(Transaction& store, const std::string& reader, const std::string& channel, const std::string& id) {
+    return store.FindRow("chat_hidden", channel + ":" + id) ||
+           store.FindRow("chat_reports", ReportKey(reader, channel, id));
+}
+
+ChatPace LoadPace(Transaction& store, const std::string& playerId) {
+    const auto text = store.FindRow("chat_pace", playerId);
+    return text ? FromJsonText<ChatPace>(*text).value_or(ChatPace{}) : ChatPace{};
+}
+
+FunctionAnswer GetChatMessages(FunctionCall& call) {
+    const ChannelChoice choice = ChooseChannel(call);
+    if (!choice.error.empty()) return Refuse(choice.error);
+    const int64_t head = Head(call.store, choice.channel);
+    const int64_t after = std::max<int64_t>(0, head - ChatRules::kMessagesPerRead);
+    Json messages = Json::Array();
+    for (const ChannelEntry& entry : call.store.ReadChannel(choice.channel, after, ChatRules::kMessagesPerRead)) {
+        auto message = FromJsonText<ChatMessage>(entry.value);
+        if (!message || HiddenFor(call.store, call.playerId, choice.channel, message->id)) continue;
+        messages.Push(ToJson(*message));
+    }
+    return FunctionAnswer::Result(Json::Object({{"ok", true}, {"messages", std::move(messages)}}));
+}
+
+FunctionAnswer PostChatMessage(FunctionCall& call) {
+    const ChannelChoice choice = ChooseChannel(call);
+    if (!choice.error.empty()) return Refuse(choice.error);
+    const auto terms = call.store.FindRow("ugc_terms", call.playerId);
+    if (!terms || *terms != ChatRules::kTermsVersion) return Refuse("terms_required");
+    const std::string text = ChatRules::CleanMessage(call.parameter["text"].AsString());
+    if (text.empty()) return Refuse("invalid_request");
+    const int64_t nowMs = call.now.UnixMilliseconds();
+    ChatPace pace = LoadPace(call.store, call.playerId);
+    if (pace.mutedUntilMs > nowMs) {
+        return FunctionAnswer::Result(
+            Json::Object({{"ok", false}, {"error", "muted"}, {"mutedUntilUtc", pace.mutedUntilMs}}));
+    }
+    if (ChatRules::IsBlockedContent(text)) return Refuse("blocked_content");
+    if (!ChatRules::TryTakePostSlot(pace.recentPostsMs, nowMs)) return Refuse("rate_limited");
+    call.store.SaveRow("chat_pace", {call.playerId, ToJsonText(pace)});
+
+    const auto account = call.store.FindAccount(call.playerId);
+    const int64_t sequence = Head(call.store, choice.channel) + 1;
+    const ChatMessage message{.id = std::to_string(sequence),
+                              .playerId = call.playerId,
+                              .name = account && !account->displayName.empty() ? account->displayName : "Player",
+                              .text = text,
+                              .ts = nowMs};
+    const int64_t stored = call.store.AppendToChannel(choice.channel, ToJsonText(message), nowMs);
+    call.store.SaveRow("chat_heads", {choice.channel, std::to_string(stored)});
+    if (stored > ChatRules::kKeptMessages)
+        call.store.TrimChannel(choice.channel, stored - ChatRules::kKeptMessages + 1);
+    return FunctionAnswer::Result(Json::Object({{"ok", true}, {"messageId", message.id}}));
+}
+
+FunctionAnswer ReportChatMessage(FunctionCall& call) {
+    const ChannelChoice choice = ChooseChannel(call);
+    if (!choice.error.empty()) return Refuse(choice.error);
+    const std::string& messageId = call.parameter["messageId"].AsString();
+    const auto sequence = ParseInt64(messageId);
+    if (!sequence || *sequence < 1) return Refuse("invalid_request");
+    const auto entries = call.store.ReadChannel(choice.channel, *sequence - 1, 1);
+    const auto message = entries.empty() || entries.front().sequence != *sequence
+                             ? std::nullopt
+                             : FromJsonText<ChatMessage>(entries.front().value);
+    if (!message) return Refuse("message_not_found");
+    if (message->playerId == call.playerId) return Refuse("invalid_request");
+
+    const std::string key = ReportKey(call.playerId, choice.channel, messageId);
+    if (call.store.FindRow("chat_reports", key)) {
+        return FunctionAnswer::Result(Json::Object({{"ok", true}, {"duplicate", true}, {"autoModerated", false}}));
+    }
+    const std::string reason = GuildRules::CleanText(call.parameter["reason"].AsString(), 32);
+    call.store.SaveRow("chat_reports", {key, ToJsonText(Json::Object({{"reason", reason},
+                                                                      {"reportedPlayerId", message->playerId},
+                                                                      {"text", message->text},
+                                                                      {"reportedUtc", call.now.ToIso()}}))});
+    const std::string countKey = choice.channel + ":" + messageId;
+    const int count =
+        ParseInt(call.store.FindRowForUpdate("chat_report_counts", countKey).value_or("0")).value_or(0) + 1;
+    call.store.SaveRow("chat_report_counts", {countKey, std::to_string(count)});
+    const bool autoModerated = count >= ChatRules::kReportsToHide;
+    if (autoModerated && !call.store.FindRow("chat_hidden", countKey)) {
+        call.store.SaveRow("chat_hidden", {countKey, "reports"});
+        // The sender's own pace row: another player's lock is not needed for a row that only the chat writes.
+        ChatPace pace = LoadPace(call.store, message->playerId);
+        pace.mutedUntilMs = std::max(pace.mutedUntilMs, call.now.UnixMilliseconds() + ChatRules::kAutoMuteMs);
+        call.store.SaveRow("chat_pace", {message->playerId, ToJsonText(pace)});
+    }
+    return FunctionAnswer::Result(Json::Object({{"ok", true}, {"duplicate", false}, {"autoModerated", autoModerated}}));
+}
+
+const FunctionRegistration get{Read("GetChatMessages", GetChatMessages)};
+const FunctionRegistration post{Read("PostChatMessage", PostChatMessage)};
+const FunctionRegistration report{Read("ReportChatMessage", ReportChatMessage)};
+
+}  // namespace
+}  // namespace qv::service
