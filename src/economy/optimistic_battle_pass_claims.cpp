@@ -64,7 +64,7 @@ std::optional<BattlePassClaimResult> Journal(const BattlePassData& season, const
                      .premium = premium,
                      .requestId = requestId};
     Freeze(entry, reward);
-    Enqueue(entry);
+    Append(entry);
     if (!SaveOutbox()) {
         RemoveEntries(requestId);
         (void)SaveOutbox();

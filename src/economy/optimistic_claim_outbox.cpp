@@ -159,6 +159,12 @@ void Enqueue(const ClaimEntry& entry) {
     DrainAsync();
 }
 
+void Append(const ClaimEntry& entry) {
+    if (entry.requestId.empty()) return;
+    EnsureLoaded();
+    if (!FindEntry(entry.requestId)) State().outbox->entries.push_back(std::make_shared<ClaimEntry>(entry));
+}
+
 std::shared_ptr<ClaimEntry> FindEntry(std::string_view requestId) {
     const CoordinatorState& state = State();
     if (!state.outbox) return nullptr;

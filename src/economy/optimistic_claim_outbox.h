@@ -34,6 +34,8 @@ void EnsureLoaded();
 // True only when the text read back from the store is the text written.
 bool SaveOutbox();
 void Enqueue(const ClaimEntry& entry);
+// Journals the entry without starting the drain, for a family that applies its projection before anything is sent.
+void Append(const ClaimEntry& entry);
 std::shared_ptr<ClaimEntry> FindEntry(std::string_view requestId);
 void RemoveEntries(std::string_view requestId);
 void MarkProjectionApplied(std::string_view requestId);

@@ -87,7 +87,7 @@ bool ClaimComebackRewardInstant(PlayerProfile& profile,
     }
     bool created = false;
     if (!reused) {
-        Enqueue({.kind = "comeback_reward",
+        Append({.kind = "comeback_reward",
                  .tier = projection.rewardPreviewVersion,
                  .requestId = projection.requestId,
                  .id = projection.rewardPolicyId,

@@ -64,7 +64,7 @@ bool ClaimDailyRewardInstant(PlayerProfile& profile, bool shortTrack) {
         (void)DrainAsync();
         return true;
     }
-    Enqueue({.kind = "daily_reward",
+    Append({.kind = "daily_reward",
              .tier = projection.day,
              .requestId = projection.requestId,
              .id = projection.track,

@@ -99,3 +99,80 @@ TEST_F(DailyRewardsTest, ANewAccountWaitsItsFirstDay) {
 
 }  // namespace
 }  // namespace qv
+
+#include "base/clock.h"
+#include "base/strings.h"
+#include "core/records/daily_reward_records.h"
+#include "economy/optimistic_claim_coordinator.h"
+#include "support/signed_in_test.h"
+#include "support/test_time.h"
+
+namespace qv {
+namespace {
+
+// Online the service owns the tracks: a claim is shown at once, waits in the outbox through an outage, and the
+// service's answer settles it once.
+class OnlineDailyRewardsTest : public test::SignedInTest {
+protected:
+    OnlineDailyRewardsTest() {
+        GoOnline();
+        DailyRewardManager::ResetForAccountChange();
+        profile->CaptureTrustedServerUtc(Clock::UtcNow().UnixMilliseconds());
+        backend->On(&IBackendService::GetDailyRewardState).AnswerWith([this] {
+            DailyRewardStateResult state{.success = true, .day7 = 1, .lastLogin7 = Today(), .canClaim7 = true};
+            state.day30 = 1;
+            state.lastLogin30 = Today();
+            state.lastClaimed7 = claimed7;
+            state.canClaim7 = claimed7 < 1;
+            return state;
+        });
+    }
+    static std::string Today() { return Clock::UtcNow().DayKey(); }
+    int claimed7 = 0;
+};
+
+TEST_F(OnlineDailyRewardsTest, AClaimIsShownAtOnceThroughAnOutageAndSettledOnce) {
+    test::Await(DailyRewardManager::CheckAndAdvanceAsync());
+    ASSERT_TRUE(DailyRewardManager::Current().needsShow7Day);
+    auto& claim = backend->On(&IBackendService::ClaimDailyReward);
+    claim.Hang();
+    const int64_t gold = profile->gold;
+    ASSERT_TRUE(test::Await(DailyRewardManager::ClaimTodayAsync(true)));
+    EXPECT_EQ(profile->gold, gold + 1'000);
+    EXPECT_EQ(profile->daily7DayLastClaimedDay, 1);
+    EXPECT_TRUE(OptimisticClaimCoordinator::HasPendingClaims());
+    // A second tap finds the day claimed.
+    EXPECT_FALSE(test::Await(DailyRewardManager::ClaimTodayAsync(true)));
+    test::StepUntil([&] { return claim.Calls() == 1; }, 10);
+    const DailyRewardClaimRequest request = claim.LastRequest();
+    EXPECT_EQ(request.requestId, "daily_login_7_" + Replace(Today(), "-", "") + "_01");
+    DailyRewardClaimResult answer;
+    answer.success = true;
+    answer.requestId = request.requestId;
+    answer.track = "7";
+    answer.claimDay = request.claimDay;
+    answer.claimedDay = 1;
+    answer.rewardType = "Gold";
+    answer.rewardAmount = 1'000;
+    claimed7 = 1;
+    claim.Release(answer);
+    test::StepUntil([] { return !OptimisticClaimCoordinator::HasPendingClaims(); }, 30);
+    EXPECT_FALSE(OptimisticClaimCoordinator::HasPendingClaims());
+    EXPECT_EQ(profile->gold, gold + 1'000);
+    EXPECT_EQ(claim.Calls(), 1);
+}
+
+TEST_F(OnlineDailyRewardsTest, ATerminalRefusalTakesTheRewardBackAndTheDayCanBeClaimedAgain) {
+    test::Await(DailyRewardManager::CheckAndAdvanceAsync());
+    DailyRewardClaimResult refusal;
+    refusal.errorCode = "claim_day_expired";
+    backend->On(&IBackendService::ClaimDailyReward).Answer(refusal);
+    const int64_t gold = profile->gold;
+    ASSERT_TRUE(test::Await(DailyRewardManager::ClaimTodayAsync(true)));
+    test::StepUntil([] { return !OptimisticClaimCoordinator::HasPendingClaims(); }, 30);
+    EXPECT_EQ(profile->gold, gold);
+    EXPECT_EQ(profile->daily7DayLastClaimedDay, 0);
+}
+
+}  // namespace
+}  // namespace qv
