@@ -164,7 +164,8 @@ void HeroUnitView::FitAroundBody(Rect body) {
     _dropShadow.Position({0, kGroundY - _restPosition.y});
 
     const Widget plate(_plate);
-    plate.Position({0, kGroundY + body.Top() + kPlateGap});
+    _plateHome = {0, kGroundY + body.Top() + kPlateGap};
+    plate.Position(_plateHome);
     if (_unit->isBoss) plate.Size({kBossPlateWidth, plate->Size().y}).Scale(1.15f);
     _tapArea.Centered({kUsualBodyWidth * breadth + 20, body.height + 30}, _restPosition);
 }
@@ -186,6 +187,19 @@ void HeroUnitView::OnDestroy() {
 void HeroUnitView::UpdateHPBar() { _plate->UpdateHPBar(); }
 
 Widget HeroUnitView::Plate() const { return Widget(_plate); }
+
+Rect HeroUnitView::FigureWorldRect() const {
+    const Widget figure = _bodyAnchor ? _bodyAnchor : Widget(_picture);
+    return figure ? figure->WorldRect() : Rect::FromCenter(GetNode().WorldPosition(), {});
+}
+
+void HeroUnitView::SetPlateAside(float worldAside) {
+    const Widget plate(_plate);
+    const Node& parent = *plate->Parent();
+    const Vec2 from = parent.WorldToLocal(parent.WorldPosition());
+    const Vec2 to = parent.WorldToLocal(parent.WorldPosition() + Vec2{worldAside, 0});
+    plate.Position(_plateHome + Vec2{to.x - from.x, 0});
+}
 
 void HeroUnitView::SetActive(bool active) { Widget(_activeIndicator).Active(active); }
 

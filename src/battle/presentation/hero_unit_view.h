@@ -37,6 +37,10 @@ public:
     Node* CharacterBodyAnchor() const { return _bodyAnchor.Get(); }
     // The name and health over the figure.
     Widget Plate() const;
+    // What the figure covers, in world space, as it stands at rest.
+    Rect FigureWorldRect() const;
+    // Moves the plate sideways from its place over the head, by this much in world space; 0 puts it back.
+    void SetPlateAside(float worldAside);
     bool IsVisuallyDead() const { return _visuallyDead; }
 
     // From the start of PlayAttackAnimation until its blow or shot lands.
@@ -110,6 +114,7 @@ private:
 
     // The body stands at the sum of these, so that a hit in the middle of a dash disturbs neither.
     Vec2 _restPosition;
+    Vec2 _plateHome;
     Vec2 _travel;
     Vec2 _jolt;
 

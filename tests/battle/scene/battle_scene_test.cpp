@@ -240,6 +240,57 @@ TEST_F(BattleScene, TheNumbersOfAFlurryKeepApartAllTheWayUp) {
     }
 }
 
+TEST_F(BattleScene, CombatTextsRiseClearOfEveryNameAndHealthBar) {
+    SignInOffline(10);
+    Enter(1, 6);
+    AwaitInput();
+    FloatingTexts& texts = BattleUI::Instance()->Texts();
+    const auto bodyOf = [](const BattleUnitPtr& unit) {
+        return Widget(&BattleUI::Instance()->GetViewFor(*unit)->PresentationTransform());
+    };
+    texts.ShowFloatingBuff(bodyOf(Battle().playerUnits[0]), "TAUNT!", true);
+    texts.ShowFloatingBuff(bodyOf(Battle().enemyUnits[0]), "SPD-22%", false);
+    texts.ShowFloatingDamage(bodyOf(Battle().enemyUnits[1]), 721, 2, std::nullopt);
+    texts.ShowFloatingBurn(bodyOf(Battle().enemyUnits[1]), 90);
+    std::vector<Rect> plates;
+    for (const BattleUnitPtr& unit : Battle().turnOrder) {
+        plates.push_back(BattleUI::Instance()->GetViewFor(*unit)->Plate()->WorldRect());
+    }
+    game.Wait(0.3);
+    Shot("battle-texts");
+    for (int frame = 0; frame < 12; ++frame) {
+        for (const Text* text : texts.GetNode().GetComponentsInChildren<Text>()) {
+            const Rect ink = Rect::FromCenter(text->GetNode().WorldPosition(),
+                                              text->PreferredSize(text->GetText()) * 0.75f * text->GetNode().Scale());
+            for (const Rect& plate : plates) {
+                EXPECT_FALSE(plate.Overlaps(ink)) << text->GetText() << " at frame " << frame;
+            }
+        }
+        game.Wait(0.05);
+    }
+}
+
+TEST_F(BattleScene, AHeavyHitPopsNoTallerThanASixthOfTheScreen) {
+    SignInOffline(10);
+    game.Resize({1280, 720});
+    Enter(1, 4);
+    AwaitInput();
+    FloatingTexts& texts = BattleUI::Instance()->Texts();
+    texts.ShowFloatingDamage(
+        Widget(&BattleUI::Instance()->GetViewFor(*Battle().enemyUnits[0])->PresentationTransform()), 300, 3,
+        std::nullopt);
+    float tallest = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        game.Wait(0.02);
+        if (frame == 5) Shot("battle-heavy");
+        for (const Text* text : texts.GetNode().GetComponentsInChildren<Text>()) {
+            const Node& node = text->GetNode();
+            tallest = std::max(tallest, text->PreferredSize(text->GetText()).y * node.Scale().y);
+        }
+    }
+    EXPECT_LE(tallest, texts.GetNode().Size().y * 0.16f);
+}
+
 TEST_F(BattleScene, AHeavyHitPopsInsideTheScreenEvenAtItsEdge) {
     SignInOffline(10);
     game.Resize({1024, 768});

@@ -60,6 +60,28 @@ void OrderBackToFront(const Widget& container) {
     for (Node* node : backToFront) node->SetAsLastSibling();
 }
 
+constexpr float kPlateClearance = 6;
+
+// A plate that would hide a unit standing behind its own moves out to the flank, far enough to clear that unit.
+void KeepPlatesOffUnitsBehind(const BattleField::Views& views, bool isPlayer) {
+    const float outward = isPlayer ? -1.0f : 1.0f;
+    for (const Ref<HeroUnitView>& front : views) {
+        if (!front) continue;
+        front->SetPlateAside(0);
+        float aside = 0;
+        for (const Ref<HeroUnitView>& behind : views) {
+            if (!behind || behind == front || behind->GetNode().Position().y <= front->GetNode().Position().y) continue;
+            const Rect plate = front->Plate()->WorldRect();
+            const Rect figure = behind->FigureWorldRect();
+            if (!plate.Overlaps(figure)) continue;
+            const float clear = isPlayer ? figure.Left() - kPlateClearance - plate.Right()
+                                         : figure.Right() + kPlateClearance - plate.Left();
+            if (std::abs(clear) > std::abs(aside)) aside = clear;
+        }
+        if (aside * outward > 0) front->SetPlateAside(aside);
+    }
+}
+
 }  // namespace
 
 Vec2 BattleField::GetFormationOffset(int index, int total, bool isPlayer) {
@@ -75,6 +97,7 @@ void BattleField::ApplyFormation(const Views& views, bool isPlayer) {
         if (views[i]) Widget(views[i]).Position(BattleFormation::Place(adjustments, i, total, isPlayer));
     }
     OrderBackToFront(isPlayer ? playerContainer : enemyContainer);
+    KeepPlatesOffUnitsBehind(views, isPlayer);
 }
 
 void BattleField::SpawnViews() {

@@ -6,6 +6,8 @@
 #include "base/format.h"
 #include "base/random.h"
 #include "base/time.h"
+#include "battle/presentation/hero_unit_view.h"
+#include "battle/presentation/unit_plate.h"
 #include "engine/ui/ui.h"
 
 namespace qv {
@@ -33,6 +35,10 @@ constexpr Vec2 kAsideStep{35, 30};
 constexpr int kAsideSteps = 4;
 // In steps: how much further a text would go than cover another wholly.
 constexpr float kCoverCost = 200;
+// A text starts this far over its own unit's plate, so that it rises clear of the name and the bars.
+constexpr float kOverPlate = 4;
+// Of the screen's height: the most that a popping text may cover, however hard the hit.
+constexpr float kTallestPop = 0.15f;
 
 bool IsHeavy(int tier) { return tier >= 2; }
 float HoldSeconds(int tier) { return IsHeavy(tier) ? 0.1f : 0.05f; }
@@ -142,10 +148,14 @@ void FloatingTexts::Show(const Widget& anchor, const Look& look) {
     text.SetColor(look.color);
 
     const Vec2 offset{Random::Range(-look.spreadX, look.spreadX), look.liftY};
-    const Vec2 wanted = GetNode().WorldToLocal(anchor->WorldPosition()) + offset;
+    Vec2 wanted = GetNode().WorldToLocal(anchor->WorldPosition()) + offset;
     std::erase_if(_flights, [](const Flight& flight) { return Time::Now() > flight.shownAt + kReadableSeconds; });
     const Vec2 ink = text.PreferredSize(look.text);
-    _flights.push_back(FindRoom({wanted, ink * kRoomShare, look.tier, Time::Now()}, look.clampMargin));
+    if (const HeroUnitView* unit = anchor->GetComponentInParent<HeroUnitView>()) {
+        const float plateTop = ToLocal(unit->Plate()->WorldRect()).Top();
+        wanted.y = std::max(wanted.y, plateTop + kOverPlate + ink.y * kRoomShare.y / 2);
+    }
+    _flights.push_back(FindRoom({wanted, ink * kRoomShare, look.tier, Time::Now()}, look.clampMargin, PlateAreas()));
     node->SetLocalPosition(_flights.back().start);
     StartRoutine(JuicyFloatRoutine(node, look.tier, PopPeak(_flights.back().start, ink, look.tier)));
 }
@@ -154,7 +164,23 @@ void FloatingTexts::Show(const Widget& anchor, const Look& look) {
 float FloatingTexts::PopPeak(Vec2 start, Vec2 ink, int tier) const {
     const Vec2 room = GetNode().Size() * 0.5f - Vec2{std::abs(start.x), std::abs(start.y)};
     const float fits = std::min(room.x / std::max(ink.x * 0.5f, 1.0f), room.y / std::max(ink.y * 0.5f, 1.0f));
-    return Clamp(fits, 1.0f, FloatingTextPopOvershoot[tier]);
+    const float tallest = GetNode().Size().y * kTallestPop / std::max(ink.y, 1.0f);
+    return Clamp(std::min(fits, tallest), 1.0f, FloatingTextPopOvershoot[tier]);
+}
+
+Rect FloatingTexts::ToLocal(Rect world) const {
+    return Rect::FromMinMax(GetNode().WorldToLocal(world.Min()), GetNode().WorldToLocal(world.Max()));
+}
+
+// The names and bars of every unit on the field.
+std::vector<Rect> FloatingTexts::PlateAreas() const {
+    std::vector<Rect> areas;
+    const Node* field = GetNode().Parent();
+    if (!field) return areas;
+    for (const UnitPlate* plate : field->GetComponentsInChildren<UnitPlate>()) {
+        areas.push_back(ToLocal(plate->GetNode().WorldRect()));
+    }
+    return areas;
 }
 
 Rect FloatingTexts::Flight::AreaAt(float time) const {
@@ -171,6 +197,15 @@ float FloatingTexts::Flight::Covers(const Flight& earlier) const {
     return most / std::max(size.x * size.y, 1.0f);
 }
 
+float FloatingTexts::Flight::Covers(Rect still) const {
+    float most = 0;
+    for (float time = shownAt; time < shownAt + kReadableSeconds; time += 0.1f) {
+        const Rect shared = AreaAt(time).Intersection(still);
+        most = std::max(most, shared.width * shared.height);
+    }
+    return most / std::max(size.x * size.y, 1.0f);
+}
+
 Vec2 FloatingTexts::ClampFloatingTextSpawn(Vec2 place, float horizontalMargin) const {
     const Vec2 half = GetNode().Size() * 0.5f;
     return {Clamp(place.x, horizontalMargin - half.x, half.x - horizontalMargin),
@@ -178,7 +213,7 @@ Vec2 FloatingTexts::ClampFloatingTextSpawn(Vec2 place, float horizontalMargin) c
 }
 
 // The nearest start on screen from which it crosses no other text, or else crosses least.
-FloatingTexts::Flight FloatingTexts::FindRoom(Flight wanted, float clampMargin) const {
+FloatingTexts::Flight FloatingTexts::FindRoom(Flight wanted, float clampMargin, const std::vector<Rect>& plates) const {
     const float margin = std::max(clampMargin, wanted.size.x * 0.5f);
     Flight best = wanted;
     float leastCost = std::numeric_limits<float>::max();
@@ -190,6 +225,9 @@ FloatingTexts::Flight FloatingTexts::FindRoom(Flight wanted, float clampMargin) 
             float cost = steps.Length();
             for (const Flight& other : _flights) {
                 if (cost < leastCost) cost += kCoverCost * flight.Covers(other);
+            }
+            for (const Rect& plate : plates) {
+                if (cost < leastCost) cost += kCoverCost * flight.Covers(plate);
             }
             if (cost >= leastCost) continue;
             leastCost = cost;

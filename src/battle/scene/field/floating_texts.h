@@ -55,12 +55,15 @@ private:
         Rect AreaAt(float time) const;
         // How much of the other it will cover while both can be read, as a share of itself.
         float Covers(const Flight& earlier) const;
+        float Covers(Rect still) const;
     };
 
     void Show(const Widget& anchor, const Look& look);
     Widget GetFloatingText();
     Vec2 ClampFloatingTextSpawn(Vec2 place, float horizontalMargin) const;
-    Flight FindRoom(Flight wanted, float clampMargin) const;
+    Flight FindRoom(Flight wanted, float clampMargin, const std::vector<Rect>& plates) const;
+    Rect ToLocal(Rect world) const;
+    std::vector<Rect> PlateAreas() const;
     float PopPeak(Vec2 start, Vec2 ink, int tier) const;
     Routine JuicyFloatRoutine(Widget text, int tier, float overshoot);
 
