@@ -178,7 +178,8 @@ bool Settle(GameServices* services, ClaimEntry& entry, const std::string& owner,
                           answer.tierNumber == request.tierNumber && answer.premium == request.premium;
     if (!envelope) {
         if (entry.attempts <= kLastPatientAttempt) return false;
-        RememberRejection(entry.requestId);
+        // A failure that the client made up (a time-out, no answer) carries no season: it proves nothing.
+        RememberRejection(entry.requestId, answer.success ? std::string_view() : answer.errorCode);
         State().rejectionNeedsRefresh = true;
         RollBackBattlePassProjection(services, entry, owner, "response_mismatch");
         RequestTrustedRefresh();

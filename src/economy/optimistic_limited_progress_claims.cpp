@@ -258,7 +258,7 @@ Task<bool> SettleLimitedProgressEventAsync(GameServices* services, std::shared_p
                                                                 {"quarantined", attempts >= kAttemptsBeforeQuarantine},
                                                                 {"attempts", attempts + 1}});
         if (attempts < kAttemptsBeforeQuarantine) co_return false;
-        RememberRejection(entry->requestId);
+        RememberRejection(entry->requestId, answer.success ? std::string_view() : answer.errorCode);
         State().rejectionNeedsRefresh = true;
         RollBackLimitedProgressProjection(services, *entry, ownerId, "response_mismatch",
                                           "Event reward response could not be verified");

@@ -59,5 +59,28 @@ TEST_F(LimitedProgressClaims, TheRewardShowsAtOnceAndARefusalTakesItBack) {
     EXPECT_TRUE(Coordinator::IsKnownRejected(shown.requestId));
 }
 
+TEST_F(LimitedProgressClaims, AClaimThatTimesOutEveryTimeIsTakenBackButNeverRefusedForGood) {
+    // What the game makes up itself when the service does not answer in time: no event kind in it.
+    claims.AnswerWith([](std::string eventId, int targetMask, std::string requestId) {
+        LimitedProgressEventClaimResult timedOut;
+        timedOut.eventId = std::move(eventId);
+        timedOut.targetMask = targetMask;
+        timedOut.requestId = std::move(requestId);
+        timedOut.errorCode = "retryable";
+        timedOut.retryable = true;
+        return timedOut;
+    });
+    const int64_t gold = profile->gold;
+    const LimitedProgressEventClaimResult shown = test::Await(Manager::Claim(status.eventId, 1));
+    ASSERT_TRUE(shown.success && shown.claimed);
+    for (int kick = 0; kick < 40 && Coordinator::HasPendingClaims(); ++kick) {
+        static_cast<void>(Coordinator::DrainAsync());
+        test::StepSeconds(5);
+    }
+    ASSERT_FALSE(Coordinator::HasPendingClaims());
+    EXPECT_EQ(profile->gold, gold);
+    EXPECT_FALSE(Coordinator::IsKnownRejected(shown.requestId));
+}
+
 }  // namespace
 }  // namespace qv

@@ -72,5 +72,35 @@ TEST_F(BattlePassOnlineTest, AConfirmedTierStaysAndARefusedOneIsTakenBack) {
     EXPECT_EQ(BattlePassXpTracker::TryClaimInstant(&Tier(2), false, &Season()).errorCode, "tier_locked");
 }
 
+TEST_F(BattlePassOnlineTest, ATimedOutClaimIsNeverRefusedForGood) {
+    auto& claim = backend->On(&IBackendService::ClaimBattlePassReward);
+    // What the game makes up itself when the service does not answer in time: no season in it.
+    claim.AnswerWith([](BattlePassClaimRequest request) {
+        BattlePassClaimResult timedOut;
+        timedOut.requestId = request.requestId;
+        timedOut.tierNumber = request.tierNumber;
+        timedOut.premium = request.premium;
+        timedOut.errorCode = "retryable";
+        return timedOut;
+    });
+    const int64_t gold = profile->gold;
+    ASSERT_TRUE(BattlePassXpTracker::TryClaimInstant(&Tier(1), false, &Season()).success);
+    for (int kick = 0; kick < 40 && OptimisticClaimCoordinator::HasPendingClaims(); ++kick) {
+        static_cast<void>(OptimisticClaimCoordinator::DrainAsync());
+        test::StepSeconds(5);
+    }
+    ASSERT_FALSE(OptimisticClaimCoordinator::HasPendingClaims());
+    EXPECT_EQ(profile->gold, gold);
+
+    // The service answers again: the same tier is sent and kept.
+    const int calls = claim.Calls();
+    claim.AnswerWith([this](BattlePassClaimRequest) { return Answer(""); });
+    ASSERT_TRUE(BattlePassXpTracker::TryClaimInstant(&Tier(1), false, &Season()).success);
+    serverClaimed = {1};
+    test::StepUntil([] { return !OptimisticClaimCoordinator::HasPendingClaims(); }, 30);
+    EXPECT_EQ(claim.Calls(), calls + 1);
+    EXPECT_EQ(profile->gold, gold + 1'000);
+}
+
 }  // namespace
 }  // namespace qv
