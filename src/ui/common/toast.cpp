@@ -1,6 +1,11 @@
 #include "ui/common/toast.h"
 
+#include <limits>
+
+#include "base/collections.h"
+#include "engine/render/text/text_layout.h"
 #include "engine/scene/application.h"
+#include "engine/scene/scenes.h"
 #include "engine/scene/singleton.h"
 #include "engine/ui/ui.h"
 #include "ui/common/reward_icons.h"
@@ -13,6 +18,80 @@ constexpr int kSortingOrder = 9000;
 constexpr float kMinWidth = 320;
 constexpr float kMaxWidth = 940;
 constexpr float kTextRoom = 72;
+// From the top edge: the bubble's usual place, and how far down it may go to keep clear of what the screens show.
+constexpr float kUsualTop = 150;
+constexpr float kLowestTop = 760;
+constexpr float kPlaceStep = 10;
+// Of the screen, each way: a picture at least this big is a backdrop or a panel, which the bubble may cover.
+constexpr float kLargestMark = 0.45f;
+constexpr float kFaintest = 0.05f;
+// In screen pixels at the reference size: how far the bubble keeps from a text, so that it never seems to touch it.
+constexpr float kTextMargin = 16;
+
+// A picture over most of the screen, dark enough to set what lies under it aside: a modal's dimming.
+constexpr float kCurtainShare = 0.8f;
+constexpr float kCurtainAlpha = 0.4f;
+
+// What a message must not cover, in drawing order: texts and small pictures (icons, portraits, logos). A curtain
+// forgets what was drawn before it.
+class Marks {
+public:
+    explicit Marks(const Node& toast) : _toast(toast) {}
+
+    void Collect(const Node& node, float alpha) {
+        if (!node.IsActive() || &node == &_toast) return;
+        if (const CanvasGroup* group = node.GetComponent<CanvasGroup>(); group && group->IsEnabled()) {
+            alpha *= group->Alpha();
+        }
+        if (alpha < kFaintest) return;
+        if (const Image* image = node.GetComponent<Image>(); image && image->IsEnabled()) Note(node, *image, alpha);
+        if (const Text* text = node.GetComponent<Text>();
+            text && text->IsEnabled() && !text->GetText().empty() && text->Alpha() * alpha >= kFaintest) {
+            Add(node.WorldTransform().Bounds(text->Typeset().Bounds()).Expanded(kTextMargin * Screen::Size().y / 1080));
+        }
+        for (const Node* child : node.ChildList()) Collect(*child, alpha);
+    }
+
+    const std::vector<Rect>& All() const { return _marks; }
+
+private:
+    void Note(const Node& node, const Image& image, float alpha) {
+        const float shown = image.Alpha() * alpha;
+        if (shown < kFaintest) return;
+        const Rect rect = Canvas::VisibleRect(node).Intersection(Screen::Bounds());
+        const Vec2 screen = Screen::Bounds().Size();
+        if (rect.width >= screen.x * kCurtainShare && rect.height >= screen.y * kCurtainShare) {
+            if (shown >= kCurtainAlpha) _marks.clear();
+            return;
+        }
+        if (image.Type() == ImageType::Simple && rect.width < screen.x * kLargestMark &&
+            rect.height < screen.y * kLargestMark) {
+            Add(rect);
+        }
+    }
+
+    void Add(Rect rect) {
+        rect = rect.Intersection(Screen::Bounds());
+        if (!rect.IsEmpty()) _marks.push_back(rect);
+    }
+
+    const Node& _toast;
+    std::vector<Rect> _marks;
+};
+
+int OrderOf(const Node& root) {
+    const Canvas* canvas = root.GetComponent<Canvas>();
+    return canvas ? canvas->SortingOrder() : 0;
+}
+
+float Covered(const Rect& place, const std::vector<Rect>& marks) {
+    float covered = 0;
+    for (const Rect& mark : marks) {
+        const Rect shared = place.Intersection(mark);
+        if (!shared.IsEmpty()) covered += shared.width * shared.height;
+    }
+    return covered;
+}
 
 class ToastBubble : public Singleton<ToastBubble> {
 public:
@@ -26,6 +105,8 @@ public:
         _text->Edit().wrap = wraps;
         if (wraps) _text->Edit().minSize = 18;
         _bubble.Size({Clamp(width, kMinWidth, kMaxWidth), wraps ? 96 : 66});
+        _top = kUsualTop;
+        KeepClear();
         RestartRoutine(_routine, FadeInAndOut(seconds));
         return _activeId;
     }
@@ -37,6 +118,29 @@ public:
     }
 
     bool HasRendered(int id) const { return id > 0 && id == _activeId && id == _renderedId; }
+
+    // The bubble stays where it is while that covers nothing; else it takes the highest place from its usual one
+    // down that covers no text or small picture of the screens, or failing that the one that covers least.
+    void KeepClear() {
+        const std::vector<Rect> marks = MarksOnScreen();
+        _bubble.Position({0, -_top});
+        const Rect here = _bubble->WorldRect();
+        if (Covered(here, marks) <= 0) return;
+        const float unit = here.height / std::max(_bubble->Size().y, 1.0f);
+        float best = _top;
+        float least = std::numeric_limits<float>::max();
+        for (float top = kUsualTop; top <= kLowestTop; top += kPlaceStep) {
+            const Rect place{here.x, here.y + (_top - top) * unit, here.width, here.height};
+            const float covered = Covered(place, marks);
+            if (covered < least) {
+                least = covered;
+                best = top;
+            }
+            if (covered <= 0) break;
+        }
+        _top = best;
+        _bubble.Position({0, -_top});
+    }
 
 private:
     void OnCreate() override {
@@ -53,13 +157,25 @@ private:
         Application::At(FramePoint::BeforeRender).Subscribe(this, &ToastBubble::NoteRendered);
     }
 
+    std::vector<Rect> MarksOnScreen() const {
+        Layout::Update();
+        std::vector<Node*> roots = Scenes::Roots();
+        StableSort(roots, [](const Node* a, const Node* b) { return OrderOf(*a) < OrderOf(*b); });
+        Marks marks(GetNode());
+        for (const Node* root : roots) marks.Collect(*root, 1);
+        return marks.All();
+    }
+
     void NoteRendered() {
         if (_bubble->IsActiveInHierarchy() && _group->Alpha() > 0.001f) _renderedId = _activeId;
     }
 
     Routine FadeInAndOut(float seconds) {
         co_await Animate(0.25f, [this](float p) { _group->SetAlpha(p); }, TimeBase::Unscaled);
-        co_await RealSeconds(seconds);
+        // A screen that opens with the message may still be growing into place.
+        co_await RealSeconds(std::min(seconds, 0.3f));
+        KeepClear();
+        co_await RealSeconds(std::max(seconds - 0.3f, 0.0f));
         co_await Animate(0.4f, [this](float p) { _group->SetAlpha(1 - p); }, TimeBase::Unscaled);
     }
 
@@ -69,6 +185,7 @@ private:
     RoutineHandle _routine;
     int _activeId = 0;
     int _renderedId = 0;
+    float _top = kUsualTop;
 };
 
 }  // namespace
