@@ -8,6 +8,7 @@
 #include "app/scene_loader.h"
 #include "base/log.h"
 #include "engine/scene/scenes.h"
+#include "guild/ui/chat_controller.h"
 #include "menu/energy_notification_manager.h"
 #include "shop/gem_pass_menu_entry.h"
 #include "tutorial/tutorial_director.h"
@@ -31,6 +32,7 @@ constexpr void (*kStartupHooks[])() = {
     UIImmediateFeedback::EnsureInstalled,
     HeroUnlockAnnouncement::Install,
     GemPassMenuEntryVisibility::Hook,
+    ChatController::Bootstrap,
 };
 
 }  // namespace

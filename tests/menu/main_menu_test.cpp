@@ -41,7 +41,7 @@ TEST_F(MainMenuTest, EveryButtonOpensItsScreenOrSaysThatThereIsNone) {
     EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
     Press("@Button_Back");
     EXPECT_FALSE(MainMenuRankingPanel::IsOpen());
-    for (const char* label : {"Community", "Invite"}) {
+    for (const char* label : {"Invite"}) {
         Toast::Show("Something else");
         Press(label);
         EXPECT_TRUE(Sees("This is not in the game yet.")) << label;
