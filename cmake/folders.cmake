@@ -42,6 +42,9 @@ set(QV_RULE_FILES
     events/weekly_event_reward_tiers
     events/weekly_relic_event_schedule
     offers/shop_item_data
+    raid/raid_boss_database
+    raid/raid_boss_definition
+    raid/raid_difficulty
     summon/roulette_essence
     summon/roulette_manager
     summon/roulette_odds

@@ -24,6 +24,14 @@ struct ScriptedRaid : IRaidBackend {
     Task<RaidAttemptTicket> BeginAttemptAsync(Names party) override { return begin.Call(party); }
     Task<RaidAttemptOutcome> SubmitAttemptAsync(int64_t damage, Names) override { return submit.Call(damage); }
     Task<Names> GetUsedHeroIdsAsync() override { return used.Call(); }
+    Task<std::shared_ptr<RaidStatusView>> GetStatusAsync() override {
+        return FromResult<std::shared_ptr<RaidStatusView>>({});
+    }
+    Task<RaidOpResult> StartRaidAsync(std::string, RaidDifficulty, bool) override { return FromResult(RaidOpResult{}); }
+    Task<RaidClaimResult> ClaimRewardsAsync(const RaidBossDefinition*) override {
+        return FromResult(RaidClaimResult{});
+    }
+    Task<RaidOpResult> EndRaidAsync() override { return FromResult(RaidOpResult{}); }
 };
 
 class BattleLauncherTest : public test::PrepTest {
