@@ -121,6 +121,9 @@ TEST_F(RewardPreviewTest, AFactionStageUsesAWarOrderAndOnlyTheCoreBossDropsAShar
     EXPECT_EQ(TextAt("ShardBox/Count"), "100%");
     EXPECT_TRUE(Sees("VICTORY USES 1 WAR ORDER"));
     EXPECT_EQ(TextAt("EnergyCostChip"), "(absent)");
+    // The player knows a faction's chapters as its first and second area.
+    EXPECT_TRUE(Sees("STAGE 1-10"));
+    EXPECT_FALSE(Sees("STAGE 21-10"));
     Shot("preview_faction");
 }
 

@@ -7,6 +7,7 @@
 #include "campaign/campaign_context.h"
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/rules/chapter_data.h"
+#include "campaign/rules/stage_numbering.h"
 #include "core/heroes/hero_shard_economy.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/power/power_model.h"
@@ -42,8 +43,8 @@ std::string TitleOf(const PreviewedStage& stage) {
     std::string suffix;
     if (stage.rewards.isBoss) suffix = CanDraw(U'★') ? "  ★ BOSS ★" : "  <color=#FFD060>BOSS</color>";
     if (stage.kind == Kind::Dungeon) return fmt::format("DUNGEON STAGE {}{}", stage.stageNum, suffix);
-    return fmt::format("{}{}-{}{}", stage.kind == Kind::Hard ? "HARD STAGE " : "STAGE ", stage.chapterNum,
-                       stage.stageNum, suffix);
+    return fmt::format("{}{}{}", stage.kind == Kind::Hard ? "HARD STAGE " : "STAGE ",
+                       StageNumbering::ForPlayer(stage.chapterNum, stage.stageNum), suffix);
 }
 
 std::string HardShardHeader(const HardCampaignBalance::HeroShardReward& reward, bool completed) {

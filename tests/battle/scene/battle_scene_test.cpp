@@ -134,7 +134,7 @@ TEST_F(BattleScene, PauseFreezesTheFightEvenInAHitStop) {
     game.Wait(5);
     EXPECT_EQ(Time::Now(), gameTime);
     EXPECT_EQ(TotalHealth(), health);
-    EXPECT_TRUE(Sees("CHAPTER 1-4"));
+    EXPECT_TRUE(Sees("STAGE 1-4"));
     Shot("battle-pause");
 
     game.Tap("CONTINUE");

@@ -26,6 +26,7 @@
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/rules/chapter_data.h"
+#include "campaign/rules/stage_numbering.h"
 #include "engine/render/text/text_layout.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/rules/boss_definition.h"
@@ -66,6 +67,14 @@ std::string StageTitle() {
     const StageData* stage = CampaignContext::SelectedStage();
     const std::string title = (IsHardStage() ? "HARD • " : "") + (chapter ? chapter->chapterName : "Stage");
     return stage && !stage->stageName.empty() ? fmt::format("<size=65%>{}</size>\n{}", title, stage->stageName) : title;
+}
+
+// What the pause menu names the stage by: the player's numbering, as the stage's popup shows it.
+std::string PauseLabel(const StageChoice& choice, const std::string& stageId) {
+    if (DungeonWeeklyRotation::IsDungeonChapter(choice.chapter) && choice.stage) {
+        return fmt::format("DUNGEON STAGE {}", choice.stage->stageNumber);
+    }
+    return (IsHardStage() ? "HARD STAGE " : "STAGE ") + StageNumbering::ForPlayer(stageId);
 }
 
 BattleUnits FallbackEnemies() {
@@ -260,7 +269,7 @@ Task<> BattleSetup::SetUpStage() {
     NameStage();
     const EnemyWaveBuilder builder(StageChoice::Selected(_session.authorityStageId), _party);
     const StageChoice& choice = builder.Choice();
-    ShowTitles(StageTitle(), builder.GetWaveCount(), (IsHardStage() ? "HARD " : "CHAPTER ") + _session.currentStageId);
+    ShowTitles(StageTitle(), builder.GetWaveCount(), PauseLabel(choice, _session.currentStageId));
     _screen.Backdrop().ShowStage(choice.chapter, choice.stage, IsHardStage());
     const BattleUnits enemies = BuildFirstWave(builder);
     if (enemies.empty() || !co_await Approve("campaign_begin_complete")) co_return;
