@@ -1,0 +1,108 @@
+#include "core/records/referral_records.h"
+#include "function_fixture.h"
+#include "service/store/store.h"
+
+namespace qv::test {
+namespace {
+
+class ReferralFunctionsTest : public FunctionTest {
+protected:
+    ReferralFunctionsTest() {
+        // P1 has played for ten days and reached level 12; the friends are new.
+        Account("P1", 10 * 24, 12);
+        for (const char* id : {"F1", "F2", "F3"}) Account(id, 2, 1);
+    }
+    void Account(const std::string& id, double ageHours, int level) {
+        {
+            auto tx = store->Begin();
+            if (!tx->FindAccount(id)) tx->InsertAccount({id, "", 0});
+            tx->Commit();
+        }
+        auto tx = store->BeginForPlayer(id);
+        tx->DeleteAccount(id);
+        tx->InsertAccount({id, "Name" + id, now.AddHours(-ageHours).UnixMilliseconds()});
+        PlayerProfile profile = service::NewServerProfile(id, now);
+        profile.playerLevel = level;
+        tx->SaveProfile(id, {profile.progressionRevision, ToJsonText(profile)});
+        tx->Commit();
+    }
+    void Progress(const std::string& id, int level, int activeDays) {
+        auto tx = store->BeginForPlayer(id);
+        PlayerProfile profile = FromJsonText<PlayerProfile>(tx->LoadProfile(id)->recordJson).value();
+        profile.playerLevel = level;
+        profile.daily30DayLastClaimedDay = activeDays;
+        tx->SaveProfile(id, {++profile.progressionRevision, ToJsonText(profile)});
+        tx->Commit();
+    }
+    template <class Result>
+    Result As(const std::string& who, std::string_view function, Json parameter) {
+        const Json request = Json::Object({{"FunctionName", function}, {"FunctionParameter", std::move(parameter)}});
+        return FromJson<Result>(service::RunFunction(*store, who, request, now)["FunctionResult"]).value_or(Result{});
+    }
+    ReferralBindResult Bind(const std::string& who, const std::string& code) {
+        return As<ReferralBindResult>(
+            who, "BindReferral",
+            ToJson(
+                ReferralBindRequest{.referralCode = code, .requestId = "bind-" + who + "-" + std::to_string(++binds)}));
+    }
+    ReferralClaimResult Claim(const std::string& reference, const std::string& milestone, const std::string& id) {
+        return As<ReferralClaimResult>(
+            "P1", "ClaimReferralMilestone",
+            ToJson(ReferralClaimRequest{.inviteeReference = reference, .milestoneId = milestone, .requestId = id}));
+    }
+    int binds = 0;
+    std::string Code() { return As<ReferralProgramResult>("P1", "GetReferralProgram", Json::Object()).referralCode; }
+};
+
+TEST_F(ReferralFunctionsTest, AFriendBindsOnceWithinTheWindowAndNeverToThemselves) {
+    const std::string code = Code();
+    ASSERT_EQ(code.size(), 10u);
+    EXPECT_EQ(Code(), code);
+    EXPECT_TRUE(As<ReferralProgramResult>("F1", "GetReferralProgram", Json::Object()).canBindReferral);
+
+    EXPECT_EQ(Bind("P1", code).errorCode, "self_referral");
+    EXPECT_EQ(Bind("F1", "QVNOPE").errorCode, "invalid_code");
+    const ReferralBindResult bound = Bind("F1", " " + code.substr(0, 4) + "-" + code.substr(4) + " ");
+    EXPECT_TRUE(bound.bound) << bound.errorCode;
+    EXPECT_TRUE(As<ReferralBindResult>("F1", "BindReferral",
+                                       ToJson(ReferralBindRequest{.referralCode = code, .requestId = "again-F1"}))
+                    .alreadyBound);
+    EXPECT_EQ(As<ReferralProgramResult>("F1", "GetReferralProgram", Json::Object()).referrerDisplayName, "NameP1");
+
+    Account("F2", 73, 1);  // past the first 72 hours
+    EXPECT_EQ(Bind("F2", code).errorCode, "bind_window_closed");
+    Account("F3", 5, 6);  // beyond level 5
+    EXPECT_EQ(Bind("F3", code).errorCode, "bind_window_closed");
+    // A new account cannot invite yet: it has no code.
+    EXPECT_EQ(As<ReferralProgramResult>("F1", "GetReferralProgram", Json::Object()).referralCode, "");
+}
+
+TEST_F(ReferralFunctionsTest, TheInviterClaimsAReachedMilestoneOnceAndAReplayGrantsNothingMore) {
+    Bind("F1", Code());
+    const auto board = As<ReferralOverviewResult>("P1", "GetReferralOverview", ToJson(ReferralOverviewRequest{}));
+    ASSERT_EQ(board.invitees.size(), 1u);
+    const ReferralInviteeStatus& friendRow = board.invitees.front();
+    EXPECT_EQ(friendRow.displayName, "NameF1");
+    EXPECT_EQ(friendRow.inviteeReference.find("F1"), std::string::npos);  // the board never names the player
+    EXPECT_FALSE(friendRow.milestones.front().eligible);
+    EXPECT_EQ(Claim(friendRow.inviteeReference, "level_5", "claim-level5-0001").errorCode, "milestone_not_reached");
+
+    now = now.AddDays(1);
+    Progress("F1", 5, 1);
+    const int64_t gold = Profile().gold;
+    const ReferralClaimResult claimed = Claim(friendRow.inviteeReference, "level_5", "claim-level5-0002");
+    ASSERT_TRUE(claimed.success) << claimed.errorCode;
+    EXPECT_EQ(claimed.goldGranted, 5000);
+    EXPECT_EQ(Profile().gold, gold + 5000);
+    EXPECT_EQ(ToJsonText(Claim(friendRow.inviteeReference, "level_5", "claim-level5-0002")), ToJsonText(claimed));
+    EXPECT_EQ(Claim(friendRow.inviteeReference, "level_5", "claim-level5-0003").errorCode, "already_claimed");
+    EXPECT_EQ(Profile().gold, gold + 5000);
+    EXPECT_EQ(Claim("inv_someone_else", "level_5", "claim-level5-0004").errorCode, "invitee_not_found");
+    EXPECT_TRUE(As<ReferralOverviewResult>("P1", "GetReferralOverview", ToJson(ReferralOverviewRequest{}))
+                    .invitees.front()
+                    .milestones.front()
+                    .claimed);
+}
+
+}  // namespace
+}  // namespace qv::test
