@@ -77,6 +77,32 @@ TEST_F(ArenaProgressClaims, AnAnswerThatDiffersTakesTheRewardBackAndTellsTheScre
     EXPECT_EQ(rejections, 1);
 }
 
+TEST_F(ArenaProgressClaims, AClaimThatTimesOutEveryTimeIsTakenBackAndCanBeClaimedAgain) {
+    // What the game makes up itself when the service does not answer in time.
+    claims.AnswerWith([](std::string eventId) {
+        return WeeklyArenaProgressClaimResult{.errorMessage = "Arena progress claim timed out. Please retry.",
+                                              .errorCode = "retryable",
+                                              .retryable = true,
+                                              .eventId = std::move(eventId)};
+    });
+    const int64_t gold = profile->gold;
+    ASSERT_TRUE(test::Await(Manager::ClaimProgress(kEvent)).success);
+    for (int kick = 0; kick < 40 && Coordinator::HasPendingWeeklyArenaProgressClaims(); ++kick) {
+        static_cast<void>(Coordinator::DrainAsync());
+        test::StepSeconds(5);
+    }
+    ASSERT_FALSE(Coordinator::HasPendingWeeklyArenaProgressClaims());
+    EXPECT_EQ(profile->gold, gold);
+
+    const int calls = claims.Calls();
+    claims.Hang();
+    test::Await(Manager::GetStatus());
+    const WeeklyArenaProgressClaimResult again = test::Await(Manager::ClaimProgress(kEvent));
+    EXPECT_TRUE(again.success) << again.errorCode << " " << again.errorMessage;
+    test::StepUntil([&] { return claims.Calls() == calls + 1; });
+    EXPECT_EQ(claims.Calls(), calls + 1);
+}
+
 TEST(ArenaProgressProjection, RefusesWhatTheTrustedStatusCannotVouchFor) {
     PlayerProfile profile{.playerId = "P"};
     profile.weeklyArenaEventId = "arenaclash_20261225";
