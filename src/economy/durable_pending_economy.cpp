@@ -65,6 +65,8 @@ void Normalise(Journal& journal, DateTime now) {
     journal.version = JournalVersion;
     std::vector<std::string> seen;
     for (const auto& entry : journal.entries) {
+        // A settled quarantine is a record only: the same request sent again after it is no duplicate.
+        if (!entry->settledByReadbackUtc.empty()) continue;
         std::string identity = entry->flow + "\n" + entry->requestId;
         if (IsBlank(entry->requestId)) {
             QuarantineInPlace(*entry, "missing_request_identity", now);
@@ -77,11 +79,15 @@ void Normalise(Journal& journal, DateTime now) {
     }
 }
 
+// The request in flight before the record of a settled quarantine that it was sent again after.
 std::shared_ptr<Entry> FindByIdentity(std::string_view flow, std::string_view requestId) {
+    std::shared_ptr<Entry> settled;
     for (const auto& entry : EnsureBound().entries) {
-        if (entry->flow == flow && entry->requestId == requestId) return entry;
+        if (entry->flow != flow || entry->requestId != requestId) continue;
+        if (entry->settledByReadbackUtc.empty()) return entry;
+        if (!settled) settled = entry;
     }
-    return nullptr;
+    return settled;
 }
 
 const ResolutionRecord* FindResolution(const Journal& journal, std::string_view flow, std::string_view requestId) {

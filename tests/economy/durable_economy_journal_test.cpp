@@ -152,6 +152,26 @@ TEST_F(DurableJournal, AQuarantinedRequestBlocksItsKindOnlyUntilATrustedProfileI
     EXPECT_EQ(Journal::Snapshot()[0]->quarantineReason, "response_identity_mismatch");
 }
 
+TEST_F(DurableJournal, ARequestSentAgainAfterItsQuarantineWasSettledIsTheOneItsAnswerResolves) {
+    // A sweep remembered by its dialog goes again under the id whose entry a trusted profile settled.
+    const std::string payload = R"({"requestId":"r1","stageId":"3-7","count":4})";
+    Journal::Put("sweep", "run", "3-7", "r1", payload);
+    Journal::Quarantine(*Journal::GetPending("sweep", "run"), "automatic_retry_budget_exhausted", "timeout");
+    GameServices::Instance()->PublishAuthoritativeProfileApplied();
+    Journal::Put("sweep", "run", "3-7", "r1", payload);
+    EXPECT_TRUE(Journal::HasBlockingPending());
+    // A new run keeps the one in flight live.
+    Restart();
+    EXPECT_TRUE(Journal::HasBlockingPending());
+    EXPECT_EQ(Journal::GetPendingRequestId("sweep", "run", "3-7"), "r1");
+
+    Journal::Resolve("sweep", "r1", {.committed = true});
+    EXPECT_FALSE(Journal::HasBlockingPending());
+    EXPECT_FALSE(Journal::GetPending("sweep", "run"));
+    ASSERT_TRUE(Only());
+    EXPECT_EQ(Only()->quarantineReason, "automatic_retry_budget_exhausted");
+}
+
 TEST_F(DurableJournal, ALoadedJournalIsNormalisedAndSavedBack) {
     const std::string old = Clock::UtcNow().AddDays(-8).ToIso();
     Store(R"({"version":1,"entries":[)"
