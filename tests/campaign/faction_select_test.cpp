@@ -6,6 +6,9 @@
 #include "campaign/factions/faction_spec.h"
 #include "campaign/factions/faction_status.h"
 #include "campaign/stage_map_fixture.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "platform/prefs.h"
 #include "support/tracked_events.h"
 #include "tutorial/tutorial_popup.h"
@@ -151,6 +154,28 @@ TEST_F(FactionSelect, TheCountdownTicksAndEverythingFitsAnyScreen) {
         EXPECT_TRUE(Sees("RECRUIT A HUMAN HERO"));
         Shot(fmt::format("factions_{}", size.width));
     }
+}
+
+TEST_F(FactionSelect, ANarrowSafeAreaFoldsTheTitleAndShrinksTheResources) {
+    game.Resize({1150, 1080});
+    OpenAsVeteran();
+    const Node& title = *Scenes::Find("Canvas_FactionCampaignSelect/SafeRoot/TopBar/Button_Back/Text_Title");
+    const Node& resources = *Scenes::Find("Canvas_FactionCampaignSelect/SafeRoot/TopBar/ResourceBar");
+    EXPECT_EQ(title.GetComponent<Text>()->GetText(), "CHOOSE A\nFACTION");
+    EXPECT_FLOAT_EQ(resources.Scale().x, 0.68f);
+    EXPECT_FALSE(Canvas::VisibleRect(title).Overlaps(Canvas::VisibleRect(resources)));
+    Shot("factions_1150");
+    game.Resize({1000, 1080});
+    game.Wait(0.2);
+    EXPECT_FALSE(title.IsActive());
+    const Rect cards = Canvas::VisibleRect(*Scenes::Find("Canvas_FactionCampaignSelect/SafeRoot/Content/FactionCards"));
+    EXPECT_GE(cards.Left(), 0);
+    EXPECT_LE(cards.Right(), 1000);
+    Shot("factions_1000");
+    game.Resize({1920, 1080});
+    game.Wait(0.2);
+    EXPECT_EQ(title.GetComponent<Text>()->GetText(), "CHOOSE A FACTION");
+    EXPECT_FLOAT_EQ(resources.Scale().x, 1);
 }
 
 TEST_F(FactionSelect, OnASquarerScreenTheIntroductionLeavesTheTitleInView) {

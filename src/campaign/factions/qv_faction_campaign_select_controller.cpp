@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "campaign/campaign_context.h"
 #include "campaign/factions/faction_card_view.h"
+#include "campaign/factions/faction_screen_layout.h"
 #include "campaign/factions/faction_spec.h"
 #include "campaign/factions/faction_status.h"
 #include "campaign/factions/war_orders_panel.h"
@@ -76,6 +77,7 @@ void Controller::OnCreate() {
     _selectedIndex = FactionSpecs::IndexOf(Prefs::GetString(SelectedFactionPrefsKey));
     TopBar::Wire(_topBar, "CHOOSE A FACTION", this, SceneLoader::GoToGameModes);
     _topBar["ResourceBar"].With<ResourceBar>().DropArenaCounter();
+    Widget(_safeRoot).With<FactionScreenLayout>().Setup(_topBar, _cardRow.Parent(), _cardRow);
     BuildCards();
     Redraw();
     GameServices::AuthoritativeProfileApplied().Subscribe(this, [this] {

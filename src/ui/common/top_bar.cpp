@@ -48,4 +48,8 @@ void TopBar::Wire(const Widget& bar, std::string_view title, Owner owner, Action
     bar["Button_Home"].Button(owner, onHome ? std::move(onHome) : SceneLoader::GoToMainMenu);
 }
 
+void TopBar::TakeOverLayout(const Widget& bar) {
+    if (TopBarLayout* layout = bar->GetComponent<TopBarLayout>()) layout->SetEnabled(false);
+}
+
 }  // namespace qv

@@ -12,5 +12,7 @@ namespace qv::TopBar {
 Widget Add(const Widget& parent, std::string_view title, Owner owner, Action onBack, Action onHome = {});
 // The same for a bar that a scene file placed; an empty title leaves the file's.
 void Wire(const Widget& bar, std::string_view title, Owner owner, Action onBack, Action onHome = {});
+// For a screen that places the bar's title, counters and buttons itself: the bar stops sharing its width.
+void TakeOverLayout(const Widget& bar);
 
 }  // namespace qv::TopBar
