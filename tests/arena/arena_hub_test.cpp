@@ -2,6 +2,7 @@
 
 #include "arena/ladder_manager.h"
 #include "arena/legacy/arena_screen_controller.h"
+#include "arena/legacy/arena_screen_layout.h"
 #include "arena/pvp_context.h"
 #include "arena/rules/arena_hub_texts.h"
 #include "arena/rules/ladder_reward_tiers.h"
@@ -66,6 +67,20 @@ TEST(ArenaHubTexts, RewardNamesDifficultyAndCountdown) {
     EXPECT_EQ(Controller::GetRankColor(101).r, Controller::LowTier.r);
 }
 
+TEST(ArenaHubLayout, SafeInsetsArePaddedOnlyWhenThereIsOne) {
+    namespace Layout = legacy::ArenaScreenLayout;
+    EXPECT_EQ(Layout::PadSafeInset(0.5f), 0);
+    EXPECT_EQ(Layout::PadSafeInset(1), 15);
+    const legacy::ArenaSafeInsets none = Layout::GetSafeInsets({1920, 1080}, {0, 0, 1920, 1080}, {1920, 1080});
+    EXPECT_EQ(none.left + none.right + none.top + none.bottom, 0);
+    // A notch of 96 pixels on the left of a screen drawn at half the canvas' size.
+    const legacy::ArenaSafeInsets notch = Layout::GetSafeInsets({1920, 1080}, {96, 20, 864, 520}, {960, 540});
+    EXPECT_EQ(notch.left, 192 + 14);
+    EXPECT_EQ(notch.right, 0);
+    EXPECT_EQ(notch.bottom, 40 + 14);
+    EXPECT_EQ(notch.top, 0);
+}
+
 class ArenaHub : public test::GameTest {
 protected:
     Controller* Open() {
@@ -98,6 +113,22 @@ TEST_F(ArenaHub, ShowsTheLadderAndStartsAGuardedAttack) {
     game.Tap("ATTACK");
     game.UntilScene("HeroSelect", 5);
     EXPECT_TRUE(PvPContext::IsLadderMatch());
+}
+
+TEST_F(ArenaHub, AResizeLaysTheScreenOutAgainAndANarrowOneKeepsTheRowsWide) {
+    const Widget root(Open());
+    const Widget opponents = root.Find("OpponentsPanel");
+    ASSERT_TRUE(opponents);
+    EXPECT_EQ(opponents->SizeDelta().x, 1920 - 44 - 380 - 32 - 54);
+    EXPECT_EQ(root.Find("RankPanel")->SizeDelta().x, 1920 - 44 - 54);
+    game.Resize({1280, 1024});
+    game.Wait(0.1);
+    EXPECT_EQ(opponents->SizeDelta().x, 1040);
+    EXPECT_EQ(opponents.Find("OpponentRow_01")->SizeDelta().x, 980);
+    const float ph = opponents->SizeDelta().y;
+    EXPECT_TRUE(ph >= 650 && ph <= 700) << ph;
+    EXPECT_EQ(root.Find("DefensePanel")->Position().x, 44);
+    Shot("arena_hub_narrow");
 }
 
 TEST_F(ArenaHub, OpensTheLeaderboardAndTheTiers) {

@@ -111,6 +111,7 @@ void Controller::BindScene() {
 }
 
 void Controller::OnFirstFrame() {
+    EnsurePolishedRuntimeLayout();
     const std::shared_ptr<PlayerProfile> profile = GameServices::Player();
     if (profile && IsOfflineBackend()) {
         PvPManager::RefreshDailyAttacks(*profile);
@@ -125,7 +126,10 @@ void Controller::OnFirstFrame() {
     StartRoutine(RelayoutNextFrame());
 }
 
-Routine Controller::RelayoutNextFrame() { co_await NextFrame(); }
+Routine Controller::RelayoutNextFrame() {
+    co_await NextFrame();
+    EnsurePolishedRuntimeLayout();
+}
 
 void Controller::WireButtons() {
     const auto wire = [this](const Ref<Button>& button, void (Controller::*action)()) {
@@ -155,6 +159,7 @@ void Controller::OnDisable() {
 void Controller::Update() {
     UpdateGrantedTimer();
     UpdateCurrencyChips();
+    CheckLayoutChange();
 }
 
 void Controller::RefreshAll() {

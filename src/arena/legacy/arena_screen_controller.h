@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/legacy/arena_screen_layout.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/ui/widget.h"
 
@@ -65,6 +66,9 @@ public:
     static std::string BuildRankContext(int rank);
     static int NextTierThreshold(int rank);
 
+    // Places and styles the layout for the current screen and safe area.
+    void EnsurePolishedRuntimeLayout();
+
     const std::vector<Row>& Rows() const { return _rows; }
     bool OpponentsLoading() const { return _opponentsLoading; }
 
@@ -84,6 +88,14 @@ private:
     void Update() override;
 
     void BindScene();
+    void CheckLayoutChange();
+    void LayoutTopBar(const ArenaSafeInsets& insets);
+    void LayoutMainPanels(const ArenaSafeInsets& insets);
+    void LayoutDefensePanel();
+    void LayoutOpponentsPanel();
+    void LayoutOpponentRow(const Widget& row, float topY, float rowWidth);
+    void StyleReadableText();
+    void SetTextStyle(std::string_view path, float minSize, float maxSize, Align align, bool ellipsis);
     void WireButtons();
     Routine RelayoutNextFrame();
     void UpdateRankHero(int rank);
@@ -122,6 +134,8 @@ private:
     int64_t _lastGems = -1, _lastGold = -1;
     int _lastGrantedSecond = -1;
     Sprite _gemSprite;
+    Rect _lastSafeArea{-1, -1, -1, -1};
+    Vec2 _lastScreenSize{-1, -1};
 };
 
 }  // namespace legacy
