@@ -3,8 +3,12 @@
 #include "app/game_services.h"
 #include "backend/server/play_fab_backend.h"
 #include "base/time.h"
+#include "campaign/rules/chapter_data.h"
+#include "campaign/rules/stage_position.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "economy/gear_upgrade_manager.h"
+#include "economy/optimistic_claim_coordinator.h"
+#include "economy/rules/star_claim_rules.h"
 #include "economy/rules/upgrade_queue_rules.h"
 #include "platform/prefs.h"
 #include "support/builders.h"
@@ -292,6 +296,31 @@ TEST_F(UpgradeQueue, EntryPointsRefuseWithoutTouchingTheProfile) {
     profile->gold = before.gold;
     EXPECT_EQ(ToJsonText(*profile), ToJsonText(before));
     EXPECT_FALSE(Queue::HasPending());
+}
+
+TEST_F(UpgradeQueue, WhileARewardSyncsUpgradesAreRefusedAndAfterwardsTaken) {
+    for (int stage = 1; stage <= 7; ++stage) profile->clearedStages.push_back(StagePosition{1, stage}.Id());
+    auto& stars = server->On(&IBackendService::ClaimStarReward);
+    stars.Hang();
+    ASSERT_TRUE(OptimisticClaimCoordinator::ClaimChapterStarInstant(ChapterData::LoadStory(1), *profile, 20).success);
+
+    const PlayerProfile before = *profile;
+    EXPECT_EQ(TapGear(2).errorMessage, "Your reward is syncing. Try the upgrade again shortly.");
+    const HeroProgressionResult hero = Queue::QueueHeroProgression(*profile, "Hero", "Hero", "level_up");
+    EXPECT_EQ(hero.errorCode, "reward_syncing");
+    EXPECT_EQ(ToJsonText(*profile), ToJsonText(before));
+    EXPECT_FALSE(Queue::HasPending());
+    ASSERT_TRUE(test::StepUntil([&] { return stars.Calls() == 1; }, 10));
+
+    StarRewardClaimResult refused{.requestId = StarClaimRules::ChapterRequestId(1, 20),
+                                  .kind = "chapter",
+                                  .chapterNumber = 1,
+                                  .threshold = 20,
+                                  .dungeonWeek = -1};
+    refused.errorCode = "invalid_chapter";
+    stars.Release(refused);
+    ASSERT_TRUE(test::StepUntil([] { return !OptimisticClaimCoordinator::HasPendingClaims(); }, 30));
+    EXPECT_TRUE(TapGear(2).success);
 }
 
 TEST_F(UpgradeQueue, ASkillPaidWithAnotherTomeIsNotAbsorbed) {
