@@ -54,6 +54,22 @@ void Clear(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile) {
     if (owner.empty()) return;
     Prefs::DeleteKey(Key(terms.requestPrefix, owner));
     Prefs::DeleteKey(Key(terms.heroPrefix, owner));
+    if (terms.selectionPrefix) Prefs::DeleteKey(Key(terms.selectionPrefix, owner));
+    Prefs::Save();
+}
+
+std::string SavedSelection(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile) {
+    if (!terms.selectionPrefix) return "";
+    const std::string stored = Prefs::GetString(Key(terms.selectionPrefix, OwnerKey(terms, profile)));
+    return SequentialOfferRules::IsValidHeroChoice(stored) ? stored : "";
+}
+
+void SaveSelection(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile, std::string_view heroName) {
+    const std::string owner = OwnerKey(terms, profile);
+    if (!terms.selectionPrefix || owner.empty() || !SequentialOfferRules::IsValidHeroChoice(heroName)) return;
+    const std::string key = Key(terms.selectionPrefix, owner);
+    if (Prefs::GetString(key) == heroName) return;
+    Prefs::SetString(key, std::string(heroName));
     Prefs::Save();
 }
 

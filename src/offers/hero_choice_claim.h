@@ -25,12 +25,13 @@
 namespace qv {
 
 struct HeroChoiceClaimTerms {
-    const char* logPrefix;       // "[WelcomeOffer]"
-    const char* ownerPrefix;     // hashed with the player id into the journal's owner
-    const char* requestPrefix;   // journal key of the pending request id
-    const char* heroPrefix;      // journal key of the hero it is for
-    const char* requestIdPrefix; // of a new request id
+    const char* logPrefix;        // "[WelcomeOffer]"
+    const char* ownerPrefix;      // hashed with the player id into the journal's owner
+    const char* requestPrefix;    // journal key of the pending request id
+    const char* heroPrefix;       // journal key of the hero it is for
+    const char* requestIdPrefix;  // of a new request id
     const char* claimedEvent;
+    const char* selectionPrefix = nullptr;  // journal key of the hero last selected in the popup, when kept
 };
 
 namespace HeroChoiceClaim {
@@ -42,6 +43,8 @@ std::string GetOrCreateRequestId(const HeroChoiceClaimTerms& terms, const Player
 void SaveRequest(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile, const std::string& heroName,
                  const std::string& requestId);
 void Clear(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile);
+std::string SavedSelection(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile);
+void SaveSelection(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile, std::string_view heroName);
 
 }  // namespace HeroChoiceClaim
 }  // namespace qv
@@ -130,10 +133,10 @@ Task<Result> Send(Flow<Result, Request> flow, std::shared_ptr<PlayerProfile> pro
                                   "Your choice is confirmed and your profile is syncing.");
     }
     AnalyticsTracker::Track(flow.terms.claimedEvent, {{"schema_version", 1},
-                                                       {"hero_id", answer.heroId.empty() ? heroName : answer.heroId},
-                                                       {"hero_unlocked", answer.heroUnlocked},
-                                                       {"shards_granted", answer.shardsGranted},
-                                                       {"already_processed", answer.alreadyProcessed}});
+                                                      {"hero_id", answer.heroId.empty() ? heroName : answer.heroId},
+                                                      {"hero_unlocked", answer.heroUnlocked},
+                                                      {"shards_granted", answer.shardsGranted},
+                                                      {"already_processed", answer.alreadyProcessed}});
     Clear(flow.terms, *profile);
     try {
         flow.resolved->RaiseOrThrow();

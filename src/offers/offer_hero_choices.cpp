@@ -10,7 +10,8 @@ using HeroChoiceClaim::Failure;
 
 HeroChoiceClaim::Flow<WelcomeHeroChoiceResult, WelcomeHeroChoiceRequest> WelcomeFlow() {
     return {.terms = {"[WelcomeOffer]", "welcome-choice-owner:", "welcome.hero.choice.request.",
-                      "welcome.hero.choice.hero.", "welcome_choice_", "welcome_hero_choice_claimed_client"},
+                      "welcome.hero.choice.hero.", "welcome_choice_", "welcome_hero_choice_claimed_client",
+                      "welcome.hero.choice.selected."},
             .send = &IBackendService::ClaimWelcomeHeroChoice,
             .pending = &PlayerProfile::welcomeHeroChoicePending,
             .chosenHero = &PlayerProfile::welcomeHeroChoiceHeroId,
@@ -48,32 +49,66 @@ std::string WelcomeOfferManager::LockedHeroChoice(const PlayerProfile& profile) 
 }
 
 bool WelcomeOfferManager::CanSelectHero(const PlayerProfile& profile, std::string_view heroName) {
-    if (!HasPendingHeroChoice(profile)) return IsFixedHero(heroName) && profile.GetHeroStars(heroName) < FixedHeroTargetStars;
+    if (!HasPendingHeroChoice(profile))
+        return IsFixedHero(heroName) && profile.GetHeroStars(heroName) < FixedHeroTargetStars;
     if (!IsValidHeroChoice(heroName)) return false;
     const bool allOwned = std::all_of(LegacyHeroChoices.begin(), LegacyHeroChoices.end(),
                                       [&](std::string_view hero) { return profile.OwnsHero(hero); });
     return !profile.OwnsHero(heroName) || allOwned;
 }
 
+std::vector<std::string> WelcomeOfferManager::EffectiveHeroChoicesFor(const PlayerProfile& profile) {
+    if (!HasPendingHeroChoice(profile)) return {kFixedHero};
+    return {LegacyHeroChoices.begin(), LegacyHeroChoices.end()};
+}
+
+bool WelcomeOfferManager::OwnsChoice(const PlayerProfile& profile, std::string_view heroName) {
+    const bool valid = HasPendingHeroChoice(profile) ? IsValidHeroChoice(heroName) : IsFixedHero(heroName);
+    return valid && profile.OwnsHero(heroName);
+}
+
+bool WelcomeOfferManager::HasUnownedHeroChoice(const PlayerProfile& profile) {
+    const std::vector<std::string> choices = EffectiveHeroChoicesFor(profile);
+    return std::any_of(choices.begin(), choices.end(),
+                       [&](const std::string& hero) { return !profile.OwnsHero(hero); });
+}
+
+std::string WelcomeOfferManager::SavedHeroChoice(const PlayerProfile& profile) {
+    return HeroChoiceClaim::SavedSelection(WelcomeFlow().terms, profile);
+}
+
+void WelcomeOfferManager::SaveHeroChoice(const PlayerProfile& profile, std::string_view heroName) {
+    HeroChoiceClaim::SaveSelection(WelcomeFlow().terms, profile, heroName);
+}
+
 Task<WelcomeHeroChoiceResult> WelcomeOfferManager::ClaimHeroChoiceAsync(std::shared_ptr<PlayerProfile> profile,
                                                                         std::string heroName) {
     if (!profile || !HasPendingHeroChoice(*profile)) {
-        co_return Failure<WelcomeHeroChoiceResult>("", heroName, "choice_not_pending", "This hero choice is not available.");
+        co_return Failure<WelcomeHeroChoiceResult>("", heroName, "choice_not_pending",
+                                                   "This hero choice is not available.");
     }
     const std::string locked = LockedHeroChoice(*profile);
     if (!locked.empty() && locked != heroName) {
-        co_return Failure<WelcomeHeroChoiceResult>("", locked, "choice_locked", locked + " is already being confirmed.");
+        co_return Failure<WelcomeHeroChoiceResult>("", locked, "choice_locked",
+                                                   locked + " is already being confirmed.");
     }
     if (locked.empty() && !CanSelectHero(*profile, heroName)) {
-        co_return Failure<WelcomeHeroChoiceResult>(
-            "", heroName, "invalid_hero_choice",
-            profile->OwnsHero(heroName) ? "Choose a hero you have not unlocked yet." : "Choose Divov, Ruvo, or Ruvavir.");
+        co_return Failure<WelcomeHeroChoiceResult>("", heroName, "invalid_hero_choice",
+                                                   profile->OwnsHero(heroName)
+                                                       ? "Choose a hero you have not unlocked yet."
+                                                       : "Choose Divov, Ruvo, or Ruvavir.");
     }
     co_return co_await HeroChoiceClaim::Send(WelcomeFlow(), profile, heroName);
 }
 
 std::string RuvavirAscensionOfferManager::LockedHeroChoice(const PlayerProfile& profile) {
     return profile.ruvavirAscensionHeroChoicePending ? Locked(profile, AscensionFlow()) : "";
+}
+
+std::vector<std::string> RuvavirAscensionOfferManager::EffectiveHeroChoicesFor(const PlayerProfile& profile) {
+    if (HasPendingHeroChoice(profile) || !UsesFixedHeroContract(profile))
+        return {SequentialOfferRules::LegacyHeroChoices.begin(), SequentialOfferRules::LegacyHeroChoices.end()};
+    return {HeroName};
 }
 
 Task<RuvavirAscensionHeroChoiceResult> RuvavirAscensionOfferManager::ClaimHeroChoiceAsync(

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/date_time.h"
 #include "base/enum.h"
@@ -69,6 +70,10 @@ public:
     static bool HasPendingHeroChoice(const PlayerProfile& profile);
     static bool ShouldTrigger(const PlayerProfile& profile);
     static bool ShouldShowInStore(const PlayerProfile& profile);
+    static bool ShouldShow(const PlayerProfile& profile) { return ShouldShowInStore(profile); }
+    static bool ShouldShowInMainMenu(const PlayerProfile& profile) { return ShouldShowInStore(profile); }
+    // The three legacy heroes while a choice waits or under the oldest contract, else the fixed hero.
+    static std::vector<std::string> EffectiveHeroChoicesFor(const PlayerProfile& profile);
     static Task<bool> EnsureStartedAsync(std::shared_ptr<PlayerProfile> profile);
     static const ShopItemData* LoadOffer();
     static const ShopItemData* LoadOfferForProfile(const PlayerProfile& profile);

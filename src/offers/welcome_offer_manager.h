@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/date_time.h"
 #include "base/event.h"
@@ -51,6 +52,7 @@ public:
     static bool IsPromoActive(const PlayerProfile& profile);
     static bool ShouldShowInMainMenu(const PlayerProfile& profile);
     static bool ShouldShowInStore(const PlayerProfile& profile) { return ShouldShowInMainMenu(profile); }
+    static bool ShouldShow(const PlayerProfile& profile) { return ShouldShowInMainMenu(profile); }
     static TimeSpan Remaining(const PlayerProfile& profile);
     static std::string RemainingText(const PlayerProfile& profile);
     static bool HasPendingHeroChoice(const PlayerProfile& profile);
@@ -71,6 +73,13 @@ public:
     static Task<WelcomeHeroChoiceResult> ClaimHeroChoiceAsync(std::shared_ptr<PlayerProfile> profile,
                                                               std::string heroName);
     static bool CanSelectHero(const PlayerProfile& profile, std::string_view heroName);
+    // The three legacy heroes while a bought choice waits, else the fixed hero.
+    static std::vector<std::string> EffectiveHeroChoicesFor(const PlayerProfile& profile);
+    static bool OwnsChoice(const PlayerProfile& profile, std::string_view heroName);
+    static bool HasUnownedHeroChoice(const PlayerProfile& profile);
+    // The legacy hero last selected in the popup, kept per account until the choice is claimed.
+    static std::string SavedHeroChoice(const PlayerProfile& profile);
+    static void SaveHeroChoice(const PlayerProfile& profile, std::string_view heroName);
     static std::string LockedHeroChoice(const PlayerProfile& profile);
 
     // Raises a hero to a star count, adding it when it is not owned; true when this changed anything.
