@@ -6,12 +6,12 @@
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
 #include "offers/main_menu_event_hub_popup.h"
+#include "offers/offer_popup_fixture.h"
 #include "offers/rules/offer_popup_texts.h"
 #include "offers/ruvavir_ascension_offer_popup.h"
 #include "offers/shop_item_data.h"
 #include "offers/welcome_offer_manager.h"
 #include "platform/store.h"
-#include "support/game_test.h"
 #include "support/scripted_store.h"
 #include "support/test_account.h"
 #include "support/tracked_events.h"
@@ -64,36 +64,6 @@ TEST(OfferPopupTexts, TheBuyButtonSaysWhatATapWouldDo) {
               "VAELITH  \u2022  2-STAR Epic Tank with Taunt and team shields");
     EXPECT_EQ(OfferPopupTexts::ChoiceBenefit("Kragg", 2), "KRAGG  -  Rare hero unlock");
 }
-
-class WelcomeOfferPopupTest : public GameTest {
-protected:
-    WelcomeOfferPopupTest() {
-        Clock::SetVirtual({2026, 12, 28, 12});
-        backend->LoginAsGuest();
-        profile = backend->LoadPlayerProfile().Result();
-        profile->tutorialComplete = true;
-        profile->tutorialStep = TutorialState::STEP_COMPLETE;
-        profile->playerLevel = 12;
-        SignIn(backend, profile);
-        EnergyOnboarding::MarkIntroDone();
-    }
-    ~WelcomeOfferPopupTest() override { store->Uninstall(); }
-
-    void OpenFromHub() {
-        game.Load("MainMenu");
-        game.Wait(1);
-        game.Tap("@Hub_Offers");
-        game.Wait(1);
-        game.Tap("@WelcomeOfferRow");
-        game.Wait(1);
-    }
-    static std::string BuyLabel() { return TextAt("WelcomeOfferPopup/SafeArea/Panel/Content/Buttons/BuyButton/Label"); }
-
-    std::shared_ptr<LocalMockBackend> backend = std::make_shared<LocalMockBackend>();
-    std::shared_ptr<PlayerProfile> profile;
-    std::shared_ptr<ScriptedStore> store = ScriptedStore::Install();
-    TrackedEvents events;
-};
 
 TEST_F(WelcomeOfferPopupTest, FromTheHubItShowsVaelithAndItsBundleAndCountsOneImpression) {
     OpenFromHub();
