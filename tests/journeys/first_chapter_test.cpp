@@ -11,6 +11,7 @@
 #include "base/collections.h"
 #include "base/random.h"
 #include "core/profile/player_profile.h"
+#include "offers/welcome_offer_popup.h"
 #include "support/game_test.h"
 #include "support/postgres_cluster.h"
 #include "support/service_process.h"
@@ -197,6 +198,8 @@ TEST_P(FirstChapterKills, ASweepThatNeverReachedTheServicePaysNothingAndTheNextP
             game.Wait(5);
             EXPECT_EQ(GameServices::Player()->gold, gold);
             EXPECT_EQ(GameServices::Player()->energy, energy);
+            // The welcome offer presents itself to a player of this level; they pass it by.
+            if (WelcomeOfferPopup::IsOpen()) game.Tap("@CancelButton");
             game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1 \n tap @EnterButton \n"
                      "until-scene StageSelect 5 \n wait 1 \n tap @Stage_4 \n until-text SIMULATION 5 \n wait 0.5 \n"
                      "tap @SweepButton \n until-text \"BATTLES TO SIMULATE\" 5 \n wait 0.5 \n drag @Handle 1200 0 \n"

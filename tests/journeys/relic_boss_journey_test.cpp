@@ -109,7 +109,6 @@ TEST_F(RelicBossJourney, FrostspireIsFoughtThroughAKillAndSweptWhileTheBossRushC
     });
 }
 
-
 // The same player online: the service approves the fight, settles it and counts its points, and a kill after the
 // victory neither loses the clear nor counts it twice.
 class OnlineRelicBossJourney : public RelicBossJourney {
@@ -138,7 +137,10 @@ protected:
             player.playerLevel = 100;
             player.rouletteFreeSpinUsed = true;
             player.shopTutorialChestClaimed = true;
-            for (int i = 0; i < 30; ++i) player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
+            // A veteran has long settled the one-time offers, which would otherwise present themselves on the menu.
+            player.welcomeOfferPurchased = player.ruvavirAscensionOfferPurchased = true;
+            for (int i = 0; i < 30; ++i)
+                player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
             Recruit(player, {"Warrior_01", "Support_01"});
         });
         service.Restart();
@@ -174,14 +176,16 @@ protected:
 TEST_F(OnlineRelicBossJourney, TheServiceSettlesFrostspireAndCountsItForTheRushOnceThroughAKill) {
     PrepareOnTheService();
     PlayOnline();
-    Launch([&] {
-        ToTheMenu();
-        ToFrostspire();
-        TapAndWait("@Stage_1");
-        Win();
-        game.Wait(3);
-        Remember(Haul::Of(Player()));
-    }, Ending::Kill);
+    Launch(
+        [&] {
+            ToTheMenu();
+            ToFrostspire();
+            TapAndWait("@Stage_1");
+            Win();
+            game.Wait(3);
+            Remember(Haul::Of(Player()));
+        },
+        Ending::Kill);
     service.Kill();
     const PlayerProfile settled = StoredProfile();
     EXPECT_TRUE(settled.IsStageCleared("Boss_IceGolem_1"));
