@@ -36,6 +36,8 @@ set(QV_RULE_FILES
     campaign/factions/offline_war_orders
     events/boss/boss_context
     events/boss/boss_database
+    events/limited_progress_event_catalog
+    events/limited_progress_event_schedule
     events/weekly_arena_event_schedule
     events/weekly_boss_event_schedule
     events/weekly_event_calendar

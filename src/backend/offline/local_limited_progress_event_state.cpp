@@ -1,6 +1,5 @@
 #include "backend/offline/local_limited_progress_event_state.h"
 
-#include "backend/offline/events/limited_event_milestones.h"
 #include "base/clock.h"
 #include "base/collections.h"
 #include "base/math.h"
@@ -8,6 +7,8 @@
 #include "core/profile/player_profile.h"
 #include "core/profile/profile_events.h"
 #include "events/limited_progress_event_schedule.h"
+#include "events/rules/limited_event_milestones.h"
+#include "events/rules/limited_progress_event_progress.h"
 #include "platform/stored_record.h"
 
 namespace qv {
@@ -17,8 +18,7 @@ using Kind = LimitedProgressEventKind;
 using State = LocalLimitedProgressEventState;
 
 constexpr int ValidMask = LimitedProgressEventCatalog::kAllMilestonesMask;
-constexpr TimeSpan kClaimGrace = TimeSpan::FromHours(24);
-constexpr int kMaxPaidCapacity = 1200;
+constexpr int kMaxPaidCapacity = LimitedProgressEventRules::MaxPaidCapacity;
 constexpr int kPlanVersion = 1;
 
 struct LocalItemTarget {
@@ -63,37 +63,12 @@ std::string ActiveEventId(Kind kind) {
 }
 
 LimitedProgressEventStatus Build(std::string_view owner, const LimitedProgressEventWindow& window, DateTime now) {
-    const bool isAscension = window.kind == Kind::Ascension;
-    const DateTime claimUntil = window.endUtc + kClaimGrace;
-    const bool canEarn = window.startUtc <= now && now < claimUntil;
-    const int score = canEarn ? ReadCounter(Key(owner, window.eventId, "score")) : 0;
-    LimitedProgressEventStatus status{
-        .success = true,
+    const LimitedProgressEventRules::Progress progress{
         .eventId = window.eventId,
-        .eventKind = LimitedProgressEventCatalog::Get(window.kind).wireKind,
-        .startUtcMs = window.startUtc.UnixMilliseconds(),
-        .endUtcMs = window.endUtc.UnixMilliseconds(),
-        .serverUtcMs = now.UnixMilliseconds(),
-        .isActive = window.IsActive(now),
-        .isUpcoming = now < window.startUtc,
-        .isClaimWindow = canEarn && !window.IsActive(now),
-        .claimUntilUtcMs = claimUntil.UnixMilliseconds(),
-        .score = score,
-        .goal = isAscension ? State::AscensionGoal : State::ExpeditionGoal,
-        .organicScore = isAscension ? score : std::min(State::ExpeditionOrganicCap, score),
-        .organicCap = isAscension ? State::AscensionGoal : State::ExpeditionOrganicCap,
-        .paidScoreCapacity = ReadCounter(Key(owner, window.eventId, "paid_capacity")),
-        .claimedMask = Prefs::GetInt(Key(owner, window.eventId, "claimed")) & ValidMask,
-        .milestones = LimitedEventMilestones(window.kind),
-    };
-    for (LimitedProgressEventMilestone& milestone : status.milestones) {
-        const int bit = 1 << (milestone.index - 1);
-        milestone.earned = score >= milestone.requiredScore;
-        milestone.claimed = (status.claimedMask & bit) != 0;
-        milestone.claimable = milestone.earned && !milestone.claimed;
-        if (milestone.claimable) status.claimableMask |= bit;
-    }
-    return status;
+        .score = ReadCounter(Key(owner, window.eventId, "score")),
+        .paidCapacity = ReadCounter(Key(owner, window.eventId, "paid_capacity")),
+        .claimedMask = Prefs::GetInt(Key(owner, window.eventId, "claimed"))};
+    return LimitedProgressEventRules::StatusOf(progress, window, now);
 }
 
 void AddToPlan(LocalClaimPlan& plan, const StarRewardGrant& reward, const PlayerProfile& profile) {
@@ -181,20 +156,7 @@ void State::RecordAscension(std::string_view owner, int points) {
 
 void State::RecordAscensionUpgrade(const PlayerProfile& profile, std::string_view action, int64_t goldSpent,
                                    int levelsGained) {
-    struct Rate {
-        std::string_view action;
-        int64_t perLevel;
-        int64_t perGold;
-    };
-    static constexpr Rate kRates[] = {{"level_up", 0, 1},
-                                      {"level_max", 0, 1},
-                                      {"skill_upgrade", 25000, 1},
-                                      {"leader_upgrade", 50000, 1},
-                                      {"talent_upgrade", 75000, 0}};
-    const Rate* rate = FindBy(kRates, &Rate::action, action);
-    if (!rate || levelsGained < 1) return;
-    const int64_t points = rate->perLevel * levelsGained + rate->perGold * std::max(0, SaturateToInt(goldSpent));
-    RecordAscension(profile.playerId, SaturateToInt(points));
+    RecordAscension(profile.playerId, LimitedProgressEventRules::AscensionPointsFor(action, goldSpent, levelsGained));
 }
 
 void State::RecordCommittedEnergyPack(const PlayerProfile& profile, std::string_view productId) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/records/limited_event_records.h"
+#include "events/rules/limited_progress_event_progress.h"
 
 namespace qv {
 
@@ -16,9 +17,9 @@ struct PlayerProfile;
 
 class LocalLimitedProgressEventState {
 public:
-    static constexpr int ExpeditionGoal = 2800;
-    static constexpr int ExpeditionOrganicCap = 2800;
-    static constexpr int AscensionGoal = 2250000;
+    static constexpr int ExpeditionGoal = LimitedProgressEventRules::ExpeditionGoal;
+    static constexpr int ExpeditionOrganicCap = LimitedProgressEventRules::ExpeditionOrganicCap;
+    static constexpr int AscensionGoal = LimitedProgressEventRules::AscensionGoal;
 
     // The event that ended last while it has something left to claim, else the current or next one.
     static LimitedProgressEventStatus GetStatus(std::string_view owner);

@@ -1,4 +1,4 @@
-#include "backend/offline/events/limited_event_milestones.h"
+#include "events/rules/limited_event_milestones.h"
 
 namespace qv {
 namespace {
