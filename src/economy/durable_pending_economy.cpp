@@ -114,13 +114,13 @@ void ReportUnknownAnswer(const Journal& journal, std::string_view flow, std::str
     if (const ResolutionRecord* record = FindResolution(journal, flow, requestId)) {
         AnalyticsTracker::Track("economy_resolution_duplicate_ignored",
                                 {{"flow", flowText},
-                                 {"request_hash", RequestHash(requestId)},
+                                 {"request_hash", HashRequest(requestId)},
                                  {"canonical_status", record->status},
                                  {"attempted_status", committed ? "committed" : "pending"}});
         return;
     }
     AnalyticsTracker::Track("economy_resolution_orphaned", {{"flow", flowText},
-                                                            {"request_hash", RequestHash(requestId)},
+                                                            {"request_hash", HashRequest(requestId)},
                                                             {"committed", committed},
                                                             {"error", std::string(errorCode)}});
 }
@@ -187,13 +187,13 @@ void QuarantineInPlace(Entry& entry, std::string_view reason, DateTime now) {
     entry.quarantinedUtc = Iso(now);
     AnalyticsTracker::Track("economy_local_request_quarantined", {{"flow", entry.flow},
                                                                   {"action", entry.action},
-                                                                  {"request_hash", RequestHash(entry.requestId)},
+                                                                  {"request_hash", HashRequest(entry.requestId)},
                                                                   {"retry_count", entry.retryCount},
                                                                   {"reason", entry.quarantineReason},
                                                                   {"last_error", entry.lastErrorCode}});
 }
 
-std::string RequestHash(std::string_view requestId) {
+std::string HashRequest(std::string_view requestId) {
     return AnalyticsTracker::HashSensitiveTelemetryId("economy-request:" + std::string(requestId));
 }
 

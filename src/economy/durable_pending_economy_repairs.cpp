@@ -28,7 +28,7 @@ void ReportRepair(const ProjectionRepairEntry& repair, std::string_view status, 
                   int64_t latencyMs) {
     AnalyticsTracker::Track("economy_projection_repair", {{"flow", repair.flow},
                                                           {"action", repair.action},
-                                                          {"request_hash", RequestHash(repair.requestId)},
+                                                          {"request_hash", HashRequest(repair.requestId)},
                                                           {"status", std::string(status)},
                                                           {"retry_count", repair.retryCount},
                                                           {"error", std::string(error)},

@@ -22,7 +22,7 @@ bool IsDueForQuarantine(const Entry& entry, DateTime now);
 bool IsLive(const Entry& entry);
 // Quarantines without saving, for the steps that save once at their end.
 void QuarantineInPlace(Entry& entry, std::string_view reason, DateTime now);
-std::string RequestHash(std::string_view requestId);
+std::string HashRequest(std::string_view requestId);
 void QueueRepair(Journal& journal, const Entry& entry, std::string_view errorCode, DateTime now);
 
 }  // namespace qv::DurablePendingEconomy::detail
