@@ -146,7 +146,7 @@ RaidOpResult LocalRaidBackend::Start(const std::string& raidBossId, RaidDifficul
     raid.raidTierContractVersion = RaidDifficultyContract::Version;
     const auto player = GameServices::Player();
     raid.startedByName = player && !player->displayName.empty() ? player->displayName : "You";
-    raid.maxPoolHP = boss->MaxPoolHPFor(tier);
+    raid.maxPoolHP = RaidAttemptRules::PoolFor(*boss, tier, 1);
     raid.guildXpReward = boss->GuildXpFor(tier);
     raid.capPolicySource = "local-raid-asset-snapshot";
     raid.capPolicyVersion = 1;

@@ -16,6 +16,7 @@ class LocalRaidBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         boss.maxPoolHP = 3'000'000;
+        boss.targetContributorCount = 1;
         boss.attemptDamageCap = 10'000'000;
         boss.personalCycleDamageCap = 20'000'000;
         boss.rewardTiers = {{.damageThreshold = 100'000, .gold = 10'000},

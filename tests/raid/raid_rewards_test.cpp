@@ -96,6 +96,16 @@ TEST(RaidAttemptRules, AnAttemptIsCappedByPowerThenByWhatIsLeft) {
     EXPECT_EQ(RaidAttemptRules::AcceptDamage(raid, -40, 2'300'000, 0).damage, 0);
 }
 
+TEST(RaidAttemptRules, TheDefaultPoolIsShareOfTheTargetHeadcount) {
+    const RaidBossDefinition boss;
+    EXPECT_EQ(RaidAttemptRules::PoolFor(boss, RaidDifficulty::Normal, 14), 72'000'000);
+    EXPECT_EQ(RaidAttemptRules::PoolFor(boss, RaidDifficulty::Normal, 40), 72'000'000);
+    EXPECT_EQ(RaidAttemptRules::PoolFor(boss, RaidDifficulty::Hard, 18), 90'000'000);
+    // A guild of one faces a pool within its own personal cap.
+    EXPECT_LE(RaidAttemptRules::PoolFor(boss, RaidDifficulty::Normal, 1), boss.personalCycleDamageCap);
+    EXPECT_EQ(RaidAttemptRules::PoolFor(boss, RaidDifficulty::Normal, 3), 72'000'000 * 3 / 14);
+}
+
 TEST(RaidAttemptRules, APartyIsOneToThreeDistinctNames) {
     EXPECT_EQ(RaidAttemptRules::CanonicalParty({" Ada ", "Bran"}), (std::vector<std::string>{"Ada", "Bran"}));
     EXPECT_FALSE(RaidAttemptRules::CanonicalParty({}));

@@ -58,6 +58,13 @@ int64_t HeroPower(const PlayerProfile& profile, const OwnedHeroData& owned, cons
 
 }  // namespace
 
+int64_t RaidAttemptRules::PoolFor(const RaidBossDefinition& boss, RaidDifficulty tier, int memberCount) {
+    const bool hard = tier == RaidDifficulty::Hard;
+    const int target = std::max(1, hard ? boss.hardTargetContributorCount : boss.targetContributorCount);
+    const int members = std::clamp(memberCount, 1, target);
+    return std::max<int64_t>(1, boss.MaxPoolHPFor(tier) * members / target);
+}
+
 int RaidAttemptRules::AttemptsFor(int heroCount) { return heroCount < 1 ? 0 : (heroCount + 2) / 3; }
 
 std::optional<std::vector<std::string>> RaidAttemptRules::CanonicalParty(const std::vector<std::string>& party) {

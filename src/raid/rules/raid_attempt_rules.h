@@ -20,6 +20,9 @@ inline constexpr int64_t kDynamicCapFloor = 50'000;
 inline constexpr double kDynamicCapMultiplier = 23;
 inline constexpr int64_t kPersonalCycleDamageCap = 20'000'000;
 
+// The shared pool of a guild with this many members: the boss's full pool belongs to its target headcount, and a
+// smaller guild faces its share of it, so a guild of one fights a pool that one player's cap can empty.
+int64_t PoolFor(const RaidBossDefinition& boss, RaidDifficulty tier, int memberCount);
 // One attempt for every started group of three heroes.
 int AttemptsFor(int heroCount);
 // Trimmed names, or nothing for an empty, oversized or repeating party.

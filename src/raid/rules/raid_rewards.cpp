@@ -96,7 +96,8 @@ int RaidRewards::ApplyRewardGoldBonus(int baseAmount, int percent) {
     return std::max(0, RoundToInt(factor * static_cast<float>(baseAmount)));
 }
 
-RaidRewards::Grant RaidRewards::Take(const RaidMetaRecord& record, RaidContributionRecord& contribution) {
+RaidRewards::Grant RaidRewards::Take(const RaidMetaRecord& record, RaidContributionRecord& contribution,
+                                     std::optional<bool> bossDefeated) {
     Grant grant;
     const auto& tiers = record.rewardTierSnapshot;
     const int earned = TiersUnlockedForDamage(tiers, contribution.totalDamage);
@@ -109,7 +110,8 @@ RaidRewards::Grant RaidRewards::Take(const RaidMetaRecord& record, RaidContribut
         ++grant.tiersClaimed;
     }
     contribution.tiersClaimed = std::max(contribution.tiersClaimed, earned);
-    if (contribution.totalDamage >= record.maxPoolHP && !contribution.killBonusClaimed) {
+    const bool defeated = bossDefeated.value_or(contribution.totalDamage >= record.maxPoolHP);
+    if (defeated && !contribution.killBonusClaimed) {
         GrantItems(grant, record.killBonusItemsSnapshot);
         GrantHeroShards(grant, record.killBonusDuzororShardsSnapshot, record.killBonusFeaturedHeroIdSnapshot,
                         record.killBonusFeaturedHeroShardsSnapshot);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,8 +35,10 @@ struct Grant {
     bool killBonusClaimed = false;
 };
 
-// Moves the contribution's claimed marks forward and answers what they grant.
-Grant Take(const RaidMetaRecord& record, RaidContributionRecord& contribution);
+// Moves the contribution's claimed marks forward and answers what they grant. The kill bonus is owed once the boss
+// fell: by this contribution alone unless the guild's fall is given.
+Grant Take(const RaidMetaRecord& record, RaidContributionRecord& contribution,
+           std::optional<bool> bossDefeated = std::nullopt);
 void Apply(const Grant& grant, PlayerProfile& profile);
 RaidClaimResult Describe(const Grant& grant);
 std::string BuildSummary(const Grant& grant);

@@ -1,0 +1,226 @@
+// A member's attempt on the guild's raid: the party and its power as the service knows them, the ticket that binds
+// the attempt, and the damage that it adds to the shared pool, within its caps.
+#include <algorithm>
+
+#include "base/format.h"
+#include "base/random.h"
+#include "core/profile/player_profile.h"
+#include "guild/rules/guild_rules.h"
+#include "raid/rules/raid_attempt_rules.h"
+#include "raid/rules/raid_rewards.h"
+#include "service/functions/raid_answers.h"
+#include "service/social/guilds.h"
+
+namespace qv::service {
+namespace {
+
+// An attempt is a battle of at most the boss's turn limit; one left open longer is closed with nothing.
+constexpr int64_t kAttemptLifeTicks = 30LL * 60 * 10'000'000;
+constexpr int64_t kParticipationTicks = 2'592'000'000'000;
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::vector<std::string> Names(const Json& list) {
+    std::vector<std::string> names;
+    for (const Json& entry : list.Items()) names.push_back(entry.AsString());
+    return names;
+}
+
+void DropExpired(GuildRaidRow& row, int64_t now) {
+    std::erase_if(row.attempts, [now](const RaidOpenAttempt& a) { return now >= a.expiresUtcTicks; });
+}
+
+std::optional<Json> PartyProblem(const std::vector<std::string>& party, const std::vector<std::string>& owned,
+                                 const std::vector<std::string>& used) {
+    const auto unused = std::count_if(owned.begin(), owned.end(), [&](const auto& n) { return !Contains(used, n); });
+    if (unused == 0) return RaidRefusal("NoHeroesLeft", "All owned heroes have already fought in this raid");
+    const auto canonical = RaidAttemptRules::CanonicalParty(party);
+    const int wanted = static_cast<int>(std::min<int64_t>(RaidAttemptRules::kMaxPartySize, unused));
+    if (!canonical || static_cast<int>(canonical->size()) != wanted)
+        return RaidRefusal("InvalidParty", fmt::format("Select {} unused {} for this raid party", wanted,
+                                                       wanted == 1 ? "hero" : "heroes"));
+    for (const std::string& name : *canonical) {
+        if (!Contains(owned, name)) return RaidRefusal("InvalidParty", name + " is not owned");
+        if (Contains(used, name)) return RaidRefusal("HeroAlreadyUsed", name + " is locked for this raid");
+    }
+    return std::nullopt;
+}
+
+std::optional<Json> BeginProblem(FunctionCall& call, const RaidScope& scope, const RaidPlayerRow& player) {
+    if (scope.state != RaidState::Active) return RaidRefusal("NoActiveRaid", "No active raid");
+    const RaidMetaRecord& raid = *scope.row.raid;
+    if (call.parameter["difficultyTier"].AsInt64() != static_cast<int>(raid.difficultyTier))
+        return RaidRefusal("RaidTierMismatch", "The raid's difficulty changed. Return to the lobby.");
+    if (!ParticipationEligible(player, &raid, scope.guild.id, call.now)) {
+        Json refusal = RaidRefusal("RaidWindowBound",
+                                   "This account is committed to another guild raid for the 72-hour raid cadence");
+        SetParticipation(refusal, player, &raid, scope.guild.id, call.now);
+        return refusal;
+    }
+    if (scope.row.totalDamage >= raid.maxPoolHP) return RaidRefusal("NoActiveRaid", "The raid boss has fallen");
+    const RaidContributionRecord* mine = FindContribution(scope.row, call.playerId);
+    if (mine && mine->totalDamage >= RaidAttemptRules::PersonalCap(raid))
+        return RaidRefusal("PersonalDamageCapReached", "Your personal raid damage cap has been reached");
+    for (const RaidOpenAttempt& open : scope.row.attempts) {
+        if (open.playerId == call.playerId)
+            return RaidRefusal("ActiveRaidAttempt", "Finish the raid attempt that is already running");
+    }
+    const std::vector<std::string> used = mine ? mine->heroIdsUsed : std::vector<std::string>{};
+    return PartyProblem(Names(call.parameter["heroIds"]), RaidAttemptRules::OwnedHeroNames(call.profile), used);
+}
+
+Json BeginAnswer(const RaidMetaRecord& raid, const RaidOpenAttempt& attempt, int64_t personalLeft, int remaining) {
+    Json answer =
+        Json::Object({{"ok", true},
+                      {"ticket", attempt.ticket},
+                      {"difficultyTier", static_cast<int>(raid.difficultyTier)},
+                      {"raidTierContractVersion", raid.raidTierContractVersion},
+                      {"raidTierCombatRevision", raid.raidTierCombatRevision},
+                      {"damageCap", attempt.damageCap},
+                      {"dynamicCap", attempt.damageCap},
+                      {"partyPower", attempt.partyPower},
+                      {"remainingHP", attempt.startRemainingHP},
+                      {"startRemainingHP", attempt.startRemainingHP},
+                      {"startPoolFraction", raid.maxPoolHP < 1 ? 0.0
+                                                               : static_cast<double>(attempt.startRemainingHP) /
+                                                                     static_cast<double>(raid.maxPoolHP)},
+                      {"attemptsRemaining", remaining},
+                      {"personalDamageRemaining", personalLeft}});
+    SetCapPolicy(answer, raid);
+    return answer;
+}
+
+FunctionAnswer RaidBeginAttempt(FunctionCall& call) {
+    auto scope = LoadRaidScope(call);
+    if (!scope) return FunctionAnswer::Result(RaidRefusal("NoGuild", "Join a guild to raid."));
+    DropExpired(scope->row, call.now.Ticks());
+    RaidPlayerRow player = LoadRaidPlayer(call.store, call.playerId);
+    if (auto problem = BeginProblem(call, *scope, player)) return FunctionAnswer::Result(std::move(*problem));
+
+    const RaidMetaRecord& raid = *scope->row.raid;
+    const std::vector<std::string> party = *RaidAttemptRules::CanonicalParty(Names(call.parameter["heroIds"]));
+    const GuildMember* self = GuildRules::FindMember(scope->guild, call.playerId);
+    RaidContributionRecord& mine = ContributionOf(scope->row, call.playerId, self ? self->name : call.playerId);
+    const int64_t power = RaidAttemptRules::TrustedPartyPower(call.profile, party);
+    const RaidOpenAttempt attempt{.ticket = "r4_" + Guid::New(),
+                                  .playerId = call.playerId,
+                                  .heroIds = party,
+                                  .damageCap = RaidAttemptRules::AttemptDamageCap(raid, power),
+                                  .partyPower = power,
+                                  .startRemainingHP = std::max<int64_t>(0, raid.maxPoolHP - scope->row.totalDamage),
+                                  .expiresUtcTicks = call.now.Ticks() + kAttemptLifeTicks};
+    mine.heroIdsUsed.insert(mine.heroIdsUsed.end(), party.begin(), party.end());
+    mine.attempts += 1;
+    mine.lastUpdatedUtc = call.now.ToIso();
+    scope->row.attempts.push_back(attempt);
+    if (call.now.Ticks() >= player.windowExpiresUtcTicks) {
+        player.windowGuildId = scope->guild.id;
+        player.windowCycleId = raid.startedAtUtcTicks;
+        player.windowExpiresUtcTicks = call.now.Ticks() + kParticipationTicks;
+        SaveRaidPlayer(call.store, call.playerId, player);
+    }
+    SaveGuildRaid(call.store, scope->guild.id, scope->row);
+
+    const std::vector<std::string> owned = RaidAttemptRules::OwnedHeroNames(call.profile);
+    const auto unused =
+        std::count_if(owned.begin(), owned.end(), [&](const auto& n) { return !Contains(mine.heroIdsUsed, n); });
+    const int64_t personalLeft = std::max<int64_t>(0, RaidAttemptRules::PersonalCap(raid) - mine.totalDamage);
+    Json answer = BeginAnswer(raid, attempt, personalLeft, RaidAttemptRules::AttemptsFor(static_cast<int>(unused)));
+    SetParticipation(answer, player, &raid, scope->guild.id, call.now);
+    return FunctionAnswer::Result(std::move(answer));
+}
+
+// The boss's hit points when the attempt began bound what the battle could take from it; a figure above them, or one
+// for another party, was not fought.
+std::optional<Json> SubmissionProblem(const RaidOpenAttempt& attempt, int64_t damage, const Json& heroes) {
+    if (damage < 0 || damage > std::min<int64_t>(attempt.startRemainingHP, INT32_MAX))
+        return RaidRefusal("InvalidTicket", "Raid damage could not be verified");
+    std::vector<std::string> fielded = Names(heroes);
+    if (!fielded.empty()) {
+        std::vector<std::string> expected = attempt.heroIds;
+        std::sort(fielded.begin(), fielded.end());
+        std::sort(expected.begin(), expected.end());
+        if (fielded != expected) return RaidRefusal("InvalidParty", "The raid party does not match its attempt");
+    }
+    return std::nullopt;
+}
+
+void Settle(FunctionCall& call, RaidScope& scope, Json& answer) {
+    RaidMetaRecord& raid = *scope.row.raid;
+    if (scope.row.totalDamage < raid.maxPoolHP || raid.state == static_cast<int>(RaidState::Cooldown)) return;
+    if (raid.difficultyTier == RaidDifficulty::Normal) scope.row.normalKills += 1;
+    raid.state = static_cast<int>(RaidState::Cooldown);
+    scope.row.attempts.clear();
+    if (!raid.guildXpGranted && raid.guildXpReward > 0) {
+        raid.guildXpGranted = true;
+        scope.guild.AddGuildXp(raid.guildXpReward);
+        answer.Set("guildXpAwarded", raid.guildXpReward);
+    }
+    if (const GuildMember* self = GuildRules::FindMember(scope.guild, call.playerId)) {
+        const GuildMember actor = *self;
+        GuildRules::RecordActivity(scope.guild, GuildActivityKind::RaidEnded, actor, "landed the raid boss's last blow",
+                                   call.now);
+    }
+    SaveGuild(call.store, scope.guild);
+}
+
+FunctionAnswer RaidSubmitAttempt(FunctionCall& call) {
+    auto scope = LoadRaidScope(call);
+    if (!scope) return FunctionAnswer::Result(RaidRefusal("NoGuild", "Join a guild to raid."));
+    const std::string ticket = call.parameter["ticket"].AsString();
+    auto& attempts = scope->row.attempts;
+    const auto open = std::find_if(attempts.begin(), attempts.end(), [&](const RaidOpenAttempt& a) {
+        return a.ticket == ticket && a.playerId == call.playerId;
+    });
+    if (ticket.empty() || open == attempts.end())
+        return FunctionAnswer::Result(
+            RaidRefusal("InvalidTicket", "Raid attempt ticket is invalid or already submitted"));
+    const RaidOpenAttempt attempt = *open;
+    attempts.erase(open);
+    const int64_t damage = call.parameter["damageDealt"].AsInt64(-1);
+    if (call.now.Ticks() >= attempt.expiresUtcTicks || scope->state != RaidState::Active) {
+        SaveGuildRaid(call.store, scope->guild.id, scope->row);
+        return FunctionAnswer::Result(RaidRefusal("ExpiredTicket", "The raid attempt has expired"));
+    }
+    if (auto problem = SubmissionProblem(attempt, damage, call.parameter["heroIdsUsed"])) {
+        SaveGuildRaid(call.store, scope->guild.id, scope->row);
+        return FunctionAnswer::Result(std::move(*problem));
+    }
+    RaidMetaRecord& raid = *scope->row.raid;
+    RaidContributionRecord& mine = ContributionOf(scope->row, call.playerId, call.playerId);
+    const int64_t before = mine.totalDamage;
+    const auto accepted = RaidAttemptRules::AcceptDamage(raid, damage, attempt.damageCap, before);
+    const int64_t credited = std::min(accepted.damage, std::max<int64_t>(0, raid.maxPoolHP - scope->row.totalDamage));
+    mine.totalDamage += credited;
+    mine.lastUpdatedUtc = call.now.ToIso();
+    scope->row.totalDamage += credited;
+
+    const int64_t cap = RaidAttemptRules::PersonalCap(raid);
+    Json answer = Json::Object(
+        {{"ok", true},
+         {"acceptedDamage", credited},
+         {"newPersonalTotal", mine.totalDamage},
+         {"remainingHP", std::max<int64_t>(0, raid.maxPoolHP - scope->row.totalDamage)},
+         {"bossDefeated", scope->row.totalDamage >= raid.maxPoolHP},
+         {"newTiersUnlocked", RaidRewards::TiersUnlockedForDamage(raid.rewardTierSnapshot, mine.totalDamage) -
+                                  RaidRewards::TiersUnlockedForDamage(raid.rewardTierSnapshot, before)},
+         {"guildXpAwarded", 0},
+         {"personalDamageBefore", before},
+         {"personalDamageRemainingBefore", accepted.remainingBefore},
+         {"personalDamageRemaining", std::max<int64_t>(0, cap - mine.totalDamage)},
+         {"personalCapClipped", accepted.personalCapClipped},
+         {"personalCapClamped", accepted.personalCapClipped}});
+    SetCapPolicy(answer, raid);
+    Settle(call, *scope, answer);
+    SaveGuildRaid(call.store, scope->guild.id, scope->row);
+    return FunctionAnswer::Result(std::move(answer));
+}
+
+const FunctionRegistration begin{Read("RaidBeginAttempt", RaidBeginAttempt)};
+// The ticket is the submission's identity: a resent submission gets its first answer back.
+const FunctionRegistration submit{FunctionEntry{"RaidSubmitAttempt", RaidSubmitAttempt, "ticket", true}};
+
+}  // namespace
+}  // namespace qv::service

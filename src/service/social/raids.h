@@ -1,0 +1,70 @@
+// The guild raids as the service keeps them.
+//
+// Table "guild_raids": a row per guild, keyed by its id, holding its `GuildRaidRow`: the raid that runs or ran last,
+// fixed at its start, every member's contribution to it, and the attempts that are open. A change reads it with
+// `LoadGuildRaidForUpdate`, so the members' attempts settle one at a time against the one pool.
+// Table "raid_players": a row per player, keyed by player id, holding the `RaidPlayerRow`: the window that binds the
+// player to one raid cycle, and the rewards of earlier raids that wait to be claimed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/record.h"
+#include "raid/rules/raid_records.h"
+
+namespace qv::service {
+
+class Transaction;
+
+struct RaidOpenAttempt {
+    std::string ticket;
+    std::string playerId;
+    std::vector<std::string> heroIds;
+    int64_t damageCap = 0;
+    int64_t partyPower = 0;
+    int64_t startRemainingHP = 0;
+    int64_t expiresUtcTicks = 0;
+
+    QV_RECORD(ticket, playerId, heroIds, damageCap, partyPower, startRemainingHP, expiresUtcTicks)
+};
+
+struct GuildRaidRow {
+    std::optional<RaidMetaRecord> raid;
+    int cycle = 0;
+    int normalKills = 0;
+    int64_t totalDamage = 0;
+    std::vector<RaidContributionRecord> contributions;
+    std::vector<RaidOpenAttempt> attempts;
+
+    QV_RECORD(raid, cycle, normalKills, totalDamage, contributions, attempts)
+};
+
+// Rewards of an earlier raid that the player has not claimed yet.
+struct RaidEntitlement {
+    std::string entitlementId;
+    std::string guildId;
+    int cycle = 0;
+    RaidMetaRecord raid;
+    RaidContributionRecord contribution;
+    bool bossDefeated = false;
+
+    QV_RECORD(entitlementId, guildId, cycle, raid, contribution, bossDefeated)
+};
+
+struct RaidPlayerRow {
+    std::string windowGuildId;
+    int64_t windowCycleId = 0;
+    int64_t windowExpiresUtcTicks = 0;
+    std::vector<RaidEntitlement> entitlements;
+
+    QV_RECORD(windowGuildId, windowCycleId, windowExpiresUtcTicks, entitlements)
+};
+
+GuildRaidRow LoadGuildRaidForUpdate(Transaction& store, const std::string& guildId);
+void SaveGuildRaid(Transaction& store, const std::string& guildId, const GuildRaidRow& row);
+RaidPlayerRow LoadRaidPlayer(Transaction& store, const std::string& playerId);
+void SaveRaidPlayer(Transaction& store, const std::string& playerId, const RaidPlayerRow& row);
+
+}  // namespace qv::service

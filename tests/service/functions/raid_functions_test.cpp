@@ -1,0 +1,189 @@
+#include "function_fixture.h"
+#include "raid/raid_boss_database.h"
+#include "raid/raid_boss_definition.h"
+#include "support/builders.h"
+
+namespace qv::test {
+namespace {
+
+// P1 leads a guild of three; each owns four heroes.
+class RaidFunctionsTest : public FunctionTest {
+protected:
+    RaidFunctionsTest() {
+        InstallHeroes({MakeHero("Ada"), MakeHero("Bran"), MakeHero("Cael"), MakeHero("Dunn")});
+        boss.maxPoolHP = 3'000'000;
+        boss.targetContributorCount = 3;
+        boss.rewardTiers = {{.damageThreshold = 40'000, .gold = 10'000},
+                            {.damageThreshold = 5'000'000, .gold = 90'000}};
+        boss.killBonusGold = 5'000;
+        boss.killBonusDuzororShards = 1;
+        RaidBossDatabase::SetAllRaidBosses({&boss});
+        for (const char* id : {"P1", "P2", "P3"}) {
+            if (std::string(id) != player) AddPlayer(id);
+            auto tx = store->Begin();
+            tx->SetDisplayName(id, std::string("Hero") + id);
+            tx->Commit();
+            Change(id, [](PlayerProfile& p) {
+                p.gems = 500;
+                p.ownedHeroes.clear();
+                for (const char* hero : {"Ada_01", "Bran_01", "Cael_01", "Dunn_01"})
+                    p.ownedHeroes.push_back({.heroId = hero, .level = 60, .instanceId = std::string(hero) + "-i"});
+            });
+        }
+        const Json made = As("P1", "GuildCreate", Json::Object({{"requestId", "found"}, {"name", "Emberwatch"}}));
+        guildId = made["guild"]["id"].AsString();
+        for (const char* id : {"P2", "P3"})
+            EXPECT_TRUE(As(id, "GuildJoin", Json::Object({{"guildId", guildId}}))["ok"].AsBool());
+    }
+
+    Json As(const std::string& who, std::string_view function, Json parameter = Json::Object()) {
+        const Json request = Json::Object({{"FunctionName", function}, {"FunctionParameter", std::move(parameter)}});
+        return service::RunFunction(*store, who, request, now)["FunctionResult"];
+    }
+    template <class F>
+    void Change(const std::string& who, F change) {
+        const std::string was = player;
+        player = who;
+        ChangeProfile(change);
+        player = was;
+    }
+    PlayerProfile ProfileOf(const std::string& who) {
+        const std::string was = player;
+        player = who;
+        PlayerProfile profile = Profile();
+        player = was;
+        return profile;
+    }
+    void StartAndOpen() {
+        ASSERT_TRUE(As("P1", "RaidStart", Json::Object({{"raidBossId", ""}, {"difficultyTier", 0}}))["ok"].AsBool());
+        now = now.AddHours(boss.prepHours).AddMinutes(1);
+    }
+    static Json Party(std::vector<std::string> heroes) {
+        Json list = Json::Array();
+        for (auto& hero : heroes) list.Push(hero);
+        return list;
+    }
+    Json Begin(const std::string& who, std::vector<std::string> heroes = {"Ada", "Bran", "Cael"}) {
+        return As(who, "RaidBeginAttempt", Json::Object({{"heroIds", Party(heroes)}, {"difficultyTier", 0}}));
+    }
+    Json Submit(const std::string& who, const Json& begun, int64_t damage) {
+        return As(who, "RaidSubmitAttempt",
+                  Json::Object({{"ticket", begun["ticket"]}, {"damageDealt", damage}, {"heroIdsUsed", Json::Array()}}));
+    }
+    static std::string Error(const Json& answer) { return answer["error"].AsString(); }
+
+    RaidBossDefinition boss;
+    std::string guildId;
+};
+
+TEST_F(RaidFunctionsTest, ThreeMembersWearDownOnePoolAndEachClaimsOnce) {
+    EXPECT_EQ(Error(As("P2", "RaidStart", Json::Object({{"difficultyTier", 0}}))), "NotLeader");
+    StartAndOpen();
+    const Json status = As("P2", "RaidGetStatus");
+    EXPECT_EQ(status["maxPoolHP"].AsInt64(), 3'000'000);  // three of three target members
+    EXPECT_EQ(status["guildMemberCount"].AsInt64(), 3);
+    EXPECT_EQ(status["state"].AsInt64(), 2);
+
+    int64_t pool = 3'000'000;
+    for (const char* who : {"P1", "P2", "P3"}) {
+        const Json begun = Begin(who);
+        ASSERT_TRUE(begun["ok"].AsBool()) << begun.Dump();
+        const Json done = Submit(who, begun, begun["startRemainingHP"].AsInt64());
+        ASSERT_TRUE(done["ok"].AsBool()) << done.Dump();
+        EXPECT_EQ(done["acceptedDamage"].AsInt64(), begun["damageCap"].AsInt64());  // capped by the party's power
+        pool -= done["acceptedDamage"].AsInt64();
+        EXPECT_EQ(done["remainingHP"].AsInt64(), pool);
+    }
+    EXPECT_EQ(As("P3", "RaidGetStatus")["totalDamage"].AsInt64(), 3'000'000 - pool);
+    ASSERT_GT(pool, 0);
+    // Their last heroes finish it; the last blow is credited only with what was left.
+    for (const char* who : {"P1", "P2", "P3"}) {
+        const Json begun = Begin(who, {"Dunn"});
+        if (!begun["ok"].AsBool()) break;
+        Submit(who, begun, begun["startRemainingHP"].AsInt64());
+    }
+    const Json after = As("P1", "RaidGetStatus");
+    EXPECT_EQ(after["totalDamage"].AsInt64(), 3'000'000);
+    EXPECT_EQ(after["state"].AsInt64(), 3);
+    EXPECT_EQ(after["hardTierUnlocked"].AsBool(), true);
+
+    for (const char* who : {"P1", "P2", "P3"}) {
+        const int64_t gold = ProfileOf(who).gold;
+        const Json claim = As(who, "RaidClaim", Json::Object({{"requestId", std::string("claim-") + who}}));
+        ASSERT_TRUE(claim["ok"].AsBool()) << claim.Dump();
+        EXPECT_TRUE(claim["killBonus"].AsBool()) << who;
+        EXPECT_EQ(ProfileOf(who).gold, gold + claim["gold"].AsInt64());
+        EXPECT_EQ(Error(As(who, "RaidClaim", Json::Object({{"requestId", std::string("again-") + who}}))),
+                  "NothingToClaim");
+        // The same request again is its stored answer, paid once.
+        As(who, "RaidClaim", Json::Object({{"requestId", std::string("claim-") + who}}));
+        EXPECT_EQ(ProfileOf(who).gold, gold + claim["gold"].AsInt64());
+    }
+}
+
+TEST_F(RaidFunctionsTest, AForgedFigureOrAnotherPlayersTicketIsRefused) {
+    StartAndOpen();
+    const Json begun = Begin("P2");
+    ASSERT_TRUE(begun["ok"].AsBool());
+    EXPECT_EQ(Error(Submit("P3", begun, 1'000)), "InvalidTicket");
+    const Json forged = Submit("P2", begun, 50'000'000'000);
+    EXPECT_EQ(Error(forged), "InvalidTicket");
+    EXPECT_EQ(As("P2", "RaidGetStatus")["totalDamage"].AsInt64(), 0);
+    // The attempt is spent: its heroes stay used and a resend credits nothing.
+    EXPECT_FALSE(Submit("P2", begun, 1'000)["ok"].AsBool());
+    EXPECT_EQ(As("P2", "RaidGetStatus")["totalDamage"].AsInt64(), 0);
+    EXPECT_EQ(Error(Begin("P2", {"Ada"})), "HeroAlreadyUsed");
+
+    const Json other = Begin("P3");
+    const Json wrongParty =
+        As("P3", "RaidSubmitAttempt",
+           Json::Object({{"ticket", other["ticket"]}, {"damageDealt", 10}, {"heroIdsUsed", Party({"Dunn"})}}));
+    EXPECT_EQ(Error(wrongParty), "InvalidParty");
+}
+
+TEST_F(RaidFunctionsTest, RefusesAttemptsOutsideTheWindowAndTheParty) {
+    EXPECT_EQ(Error(Begin("P1")), "NoActiveRaid");
+    ASSERT_TRUE(As("P1", "RaidStart", Json::Object({{"difficultyTier", 0}}))["ok"].AsBool());
+    EXPECT_EQ(Error(Begin("P1")), "NoActiveRaid");  // still preparing
+    now = now.AddHours(boss.prepHours).AddMinutes(1);
+    EXPECT_EQ(Error(Begin("P1", {"Ada", "Bran"})), "InvalidParty");
+    EXPECT_EQ(Error(Begin("P1", {"Ada", "Bran", "Zed"})), "InvalidParty");
+    EXPECT_EQ(Error(As("P1", "RaidStart", Json::Object({{"difficultyTier", 1}, {"confirmHardStart", true}}))),
+              "HardTierLocked");
+    ASSERT_TRUE(Begin("P1")["ok"].AsBool());
+    EXPECT_EQ(Error(Begin("P1", {"Dunn"})), "ActiveRaidAttempt");
+    now = now.AddHours(boss.activeHours);
+    EXPECT_EQ(Error(Begin("P2")), "NoActiveRaid");
+    EXPECT_EQ(As("P1", "RaidGetStatus")["state"].AsInt64(), 3);
+}
+
+TEST_F(RaidFunctionsTest, UnclaimedRewardsWaitForEveryContributorPastTheNextRaid) {
+    StartAndOpen();
+    for (const char* who : {"P2", "P3"}) {
+        const Json begun = Begin(who);
+        Submit(who, begun, 100'000);
+    }
+    now = now.AddHours(boss.activeHours + boss.cooldownHours + 1);
+    now = now.AddHours(72);
+    ASSERT_TRUE(As("P1", "RaidStart", Json::Object({{"difficultyTier", 0}}))["ok"].AsBool());
+    for (const char* who : {"P2", "P3"}) {
+        const Json status = As(who, "RaidGetStatus");
+        ASSERT_EQ(status["pendingRaidClaims"].Items().size(), 1u) << who;
+        EXPECT_EQ(status["pendingRaidClaims"].Items()[0]["earnedTiers"].AsInt64(), 1);
+        EXPECT_EQ(status["myTotalDamage"].AsInt64(), 0);
+        const Json claim = As(who, "RaidClaim", Json::Object({{"requestId", std::string("c-") + who}}));
+        EXPECT_EQ(claim["tiersClaimed"].AsInt64(), 1) << claim.Dump();
+        EXPECT_GE(claim["gold"].AsInt64(), 10'000);  // and the guild's perk
+        EXPECT_TRUE(As(who, "RaidGetStatus")["pendingRaidClaims"].Items().empty());
+    }
+    EXPECT_EQ(As("P1", "RaidGetStatus")["pendingRaidClaims"].Items().size(), 0u);  // P1 never fought
+}
+
+TEST_F(RaidFunctionsTest, APlayerOutsideAGuildHasNoRaid) {
+    EXPECT_TRUE(As("P3", "GuildLeave")["ok"].AsBool());
+    EXPECT_TRUE(As("P3", "RaidGetStatus")["noGuild"].AsBool());
+    EXPECT_EQ(Error(Begin("P3")), "NoGuild");
+}
+
+}  // namespace
+}  // namespace qv::test
