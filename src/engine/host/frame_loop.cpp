@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/host/window.h"
+#include "engine/render/changed_regions.h"
 #include "engine/scene/application.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
@@ -130,8 +131,15 @@ void FrameLoop::HandleWindow(const SDL_WindowEvent& event) {
 bool FrameLoop::PresentIfChanged() {
     _next.Clear();
     Canvas::DrawAll(_next);
-    if (!std::exchange(_mustRedraw, false) && _next.PaintsSameAs(_shown)) return false;
-    _window.Present(_next);
+    if (std::exchange(_mustRedraw, false)) {
+        _window.Present(_next);
+    } else {
+        const Vec2 size = _window.PixelSize();
+        const std::vector<DrawList::Scissor> regions =
+            ChangedRegions(_shown, _next, static_cast<int>(size.x), static_cast<int>(size.y));
+        if (regions.empty()) return false;
+        _window.Present(_next, regions);
+    }
     std::swap(_next, _shown);
     return true;
 }

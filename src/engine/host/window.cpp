@@ -110,6 +110,12 @@ void Window::Present(const DrawList& list) {
     SDL_GL_SwapWindow(_window.get());
 }
 
+void Window::Present(const DrawList& list, std::span<const DrawList::Scissor> regions) {
+    const Vec2 size = PixelSize();
+    _renderer->DrawToWindow(list, static_cast<int>(size.x), static_cast<int>(size.y), regions);
+    SDL_GL_SwapWindow(_window.get());
+}
+
 Vec2 Window::PixelSize() const {
     int width = 0;
     int height = 0;

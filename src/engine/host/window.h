@@ -3,16 +3,17 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "base/geometry.h"
+#include "engine/render/draw_list.h"
 
 struct SDL_Window;
 
 namespace qv {
 
-class DrawList;
 class Renderer;
 
 struct WindowSize {
@@ -42,6 +43,8 @@ public:
 
     Renderer& GetRenderer() { return *_renderer; }
     void Present(const DrawList& list);
+    // Repaints only those regions of the last picture.
+    void Present(const DrawList& list, std::span<const DrawList::Scissor> regions);
 
     // Larger than the window's own size on a high-density screen.
     Vec2 PixelSize() const;

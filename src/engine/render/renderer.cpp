@@ -25,11 +25,14 @@ using Stencil = DrawList::Stencil;
 constexpr int kLastMipmap = 3;
 constexpr std::size_t kFileTextureBytes = 48 << 20;
 
+using Scissor = DrawList::Scissor;
+
 struct Surface {
     GLuint framebuffer;
     int width;
     int height;
     float clearAlpha = 0;
+    std::span<const Scissor> regions = {};  // to repaint, keeping the rest; none is the whole
 };
 
 std::string DriverText(GLenum which) {
@@ -130,20 +133,25 @@ void UploadField(const TextureState& texture, FieldSource& field, bool whole) {
     field.dirtyTo = 0;
 }
 
-void Clear(const Surface& surface) {
+void SetScissor(const Scissor& clip, const Scissor& region) {
+    const int left = std::max(clip.left, region.left);
+    const int bottom = std::max(clip.bottom, region.bottom);
+    glScissor(left, bottom, std::max(std::min(clip.right, region.right) - left, 0),
+              std::max(std::min(clip.top, region.top) - bottom, 0));
+}
+
+void Clear(const Surface& surface, const Scissor& region) {
     glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
     glViewport(0, 0, surface.width, surface.height);
-    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    SetScissor({}, region);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, surface.clearAlpha);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
 }
 
-void ApplyState(const Run& run, const Surface& surface) {
-    const DrawList::Scissor& clip = run.scissor;
-    glScissor(clip.left, clip.bottom, std::max(std::min(clip.right, surface.width) - clip.left, 0),
-              std::max(std::min(clip.top, surface.height) - clip.bottom, 0));
+void ApplyState(const Run& run, const Scissor& region) {
+    SetScissor(run.scissor, region);
     const GLboolean paints = run.stencil == Stencil::Test;
     glColorMask(paints, paints, paints, paints);
     if (paints && run.maskDepth == 0) {
@@ -180,11 +188,18 @@ public:
 
     void Draw(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep = {});
     std::shared_ptr<GpuTexture> NewTexture(const TextureOptions& options) const;
+    // The window's picture, kept between frames so that a frame may repaint only a part of it.
+    const GpuTexture& Screen(int width, int height, bool& fresh);
+    const GpuTexture* LastScreen() const { return _screen.get(); }
+    int ScreenWidth() const { return _screenWidth; }
+    int ScreenHeight() const { return _screenHeight; }
 
     int drawCalls = 0;
     TextureBudget budget{kFileTextureBytes};
 
 private:
+    void DrawBatches(const Surface& surface, const Scissor& region, std::optional<Vec2> blurStep);
+
     void LoadFiles(std::span<const Run> runs);
     void Prepare(TextureState& texture);
     void Blur(TextureState& texture, const BlurSource& blur);
@@ -203,6 +218,9 @@ private:
     GLuint _slotBuffer = 0;
     GLuint _indexBuffer = 0;
     Batcher _batcher{_slotCount};
+    std::shared_ptr<GpuTexture> _screen;
+    int _screenWidth = 0;
+    int _screenHeight = 0;
 };
 
 Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
@@ -340,19 +358,27 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
     for (const Run& run : list.Runs()) {
         if (run.texture) Prepare(*run.texture.State());
     }
-    Clear(surface);
-    if (list.IsEmpty()) return;
+    const Scissor whole{0, 0, surface.width, surface.height};
+    const std::span<const Scissor> regions = surface.regions.empty() ? std::span(&whole, 1) : surface.regions;
+    if (!list.IsEmpty()) {
+        _batcher.Sort(list);
+        glBindVertexArray(_vertexArray);
+        Stream(GL_ARRAY_BUFFER, _vertexBuffer, list.Vertices());
+        Stream(GL_ARRAY_BUFFER, _slotBuffer, _batcher.Slots());
+        Stream(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer, _batcher.Indices());
+    }
+    for (const Scissor& region : regions) {
+        Clear(surface, region);
+        if (!list.IsEmpty()) DrawBatches(surface, region, blurStep);
+    }
+}
 
-    _batcher.Sort(list);
-    glBindVertexArray(_vertexArray);
-    Stream(GL_ARRAY_BUFFER, _vertexBuffer, list.Vertices());
-    Stream(GL_ARRAY_BUFFER, _slotBuffer, _batcher.Slots());
-    Stream(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer, _batcher.Indices());
+void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region, std::optional<Vec2> blurStep) {
     for (const Batch& batch : _batcher.Batches()) {
         const GpuProgram& program = blurStep ? MadeOnFirstUse(_blur, GpuProgram::Kind::Blur) : ProgramFor(batch);
         program.Use(surface.width, surface.height);
         if (blurStep) program.SetBlurStep(blurStep->x, blurStep->y);
-        ApplyState(*batch.state, surface);
+        ApplyState(*batch.state, region);
         // Unused slots are bound too: one left holding the surface's own texture would be a feedback loop.
         for (int slot = _slotCount - 1; slot >= 0; --slot) {
             const TextureState* texture = slot < std::ssize(batch.textures) ? batch.textures[slot] : nullptr;
@@ -370,10 +396,36 @@ Renderer::Renderer(int textureSlots)
 
 Renderer::~Renderer() = default;
 
+const GpuTexture& Renderer::Device::Screen(int width, int height, bool& fresh) {
+    fresh = !_screen || _screenWidth != width || _screenHeight != height;
+    if (fresh) {
+        _screen = NewTexture({.smooth = false});
+        _screen->MakeTarget(width, height);
+        std::tie(_screenWidth, _screenHeight) = std::pair(width, height);
+    }
+    return *_screen;
+}
+
 void Renderer::DrawToWindow(const DrawList& list, int width, int height) {
+    const Scissor whole{0, 0, width, height};
+    DrawToWindow(list, width, height, std::span(&whole, 1));
+}
+
+void Renderer::DrawToWindow(const DrawList& list, int width, int height, std::span<const Scissor> regions) {
+    bool fresh = false;
+    const GpuTexture& screen = _device->Screen(width, height, fresh);
     _device->drawCalls = 0;
-    _device->Draw(list, {.framebuffer = 0, .width = width, .height = height, .clearAlpha = 1});
+    _device->Draw(list, {.framebuffer = screen.framebuffer,
+                         .width = width,
+                         .height = height,
+                         .clearAlpha = 1,
+                         .regions = fresh ? std::span<const Scissor>() : regions});
     _device->budget.EndFrame();
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 Bitmap Renderer::DrawToBitmap(const DrawList& list, int width, int height) {
@@ -384,6 +436,15 @@ Bitmap Renderer::DrawToBitmap(const DrawList& list, int width, int height) {
     _device->budget.EndFrame();
     Bitmap bitmap = Bitmap::Blank(width, height);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.bytes.data());
+    return bitmap;
+}
+
+Bitmap Renderer::WindowPicture() const {
+    const GpuTexture* screen = _device->LastScreen();
+    Bitmap bitmap = Bitmap::Blank(screen ? _device->ScreenWidth() : 1, screen ? _device->ScreenHeight() : 1);
+    if (!screen) return bitmap;
+    glBindFramebuffer(GL_FRAMEBUFFER, screen->framebuffer);
+    glReadPixels(0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.bytes.data());
     return bitmap;
 }
 

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+
+#include "engine/render/draw_list.h"
 
 namespace qv {
 
-class DrawList;
 struct Bitmap;
 
 class Renderer {
@@ -21,7 +23,12 @@ public:
 
     // Both start from opaque black.
     void DrawToWindow(const DrawList& list, int width, int height);
+    // Repaints only `regions` of the window's last picture (see ChangedRegions), or all of it when its size changed.
+    void DrawToWindow(const DrawList& list, int width, int height, std::span<const DrawList::Scissor> regions);
     Bitmap DrawToBitmap(const DrawList& list, int width, int height);
+
+    // What the window shows, bottom row first.
+    Bitmap WindowPicture() const;
 
     // The graphics card's name, and the version of OpenGL ES.
     std::string DeviceName() const;

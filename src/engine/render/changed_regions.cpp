@@ -1,0 +1,193 @@
+#include "engine/render/changed_regions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <tuple>
+
+namespace qv {
+namespace {
+
+using Scissor = DrawList::Scissor;
+using Run = DrawList::Run;
+
+// A pixel's colour depends only on the triangles over it, in their order, so two lists paint it the same when the
+// triangles over it match one for one.
+struct Triangle {
+    const Run* run;
+    const std::uint32_t* indices;
+};
+
+void Flatten(const DrawList& list, std::vector<Triangle>& out) {
+    out.clear();
+    for (const Run& run : list.Runs()) {
+        const std::uint32_t* indices = list.Indices().data() + run.firstIndex;
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) out.push_back({&run, indices + i});
+    }
+}
+
+bool SameState(const Run& a, const Run& b) {
+    return a.texture == b.texture && a.textureVersion == b.textureVersion && a.scissor == b.scissor &&
+           a.stencil == b.stencil && a.maskDepth == b.maskDepth;
+}
+
+class Comparison {
+public:
+    Comparison(const DrawList& before, const DrawList& after, int width, int height)
+        : _before(before), _after(after), _screen{0, 0, width, height} {}
+
+    std::vector<Scissor> Regions();
+
+private:
+    bool Same(const Triangle& a, const Triangle& b) const;
+    void Add(const DrawList& list, const Triangle& triangle);
+    void Add(Scissor region);
+    void MergeNearest();
+    void Align(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd);
+
+    const DrawList& _before;
+    const DrawList& _after;
+    Scissor _screen;
+    std::vector<Triangle> _old, _new;
+    std::vector<Scissor> _regions;
+};
+
+bool IsEmpty(const Scissor& region) { return region.right <= region.left || region.top <= region.bottom; }
+
+Scissor Intersection(const Scissor& a, const Scissor& b) {
+    return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right), std::min(a.top, b.top)};
+}
+
+Scissor Union(const Scissor& a, const Scissor& b) {
+    return {std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right), std::max(a.top, b.top)};
+}
+
+long long Area(const Scissor& region) {
+    return IsEmpty(region) ? 0 : static_cast<long long>(region.right - region.left) * (region.top - region.bottom);
+}
+
+// Sharing an edge counts, since one rectangle paints faster than two.
+bool Touch(const Scissor& a, const Scissor& b) {
+    return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
+}
+
+int PixelBelow(float position) {
+    constexpr float kFar = 1 << 20;
+    return static_cast<int>(std::floor(std::clamp(position, -kFar, kFar)));
+}
+
+bool Comparison::Same(const Triangle& a, const Triangle& b) const {
+    if (!SameState(*a.run, *b.run)) return false;
+    for (int corner = 0; corner < 3; ++corner) {
+        const auto& x = _before.Vertices()[a.indices[corner]];
+        const auto& y = _after.Vertices()[b.indices[corner]];
+        if (std::memcmp(&x, &y, sizeof(x)) != 0) return false;
+    }
+    return true;
+}
+
+// A pixel is painted when its centre lies inside; a pixel more on each side allows for rounding.
+void Comparison::Add(const DrawList& list, const Triangle& triangle) {
+    float low = std::numeric_limits<float>::max(), left = low;
+    float high = std::numeric_limits<float>::lowest(), right = high;
+    for (int corner = 0; corner < 3; ++corner) {
+        const auto& vertex = list.Vertices()[triangle.indices[corner]];
+        if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y)) return Add(_screen);
+        left = std::min(left, vertex.x);
+        right = std::max(right, vertex.x);
+        low = std::min(low, vertex.y);
+        high = std::max(high, vertex.y);
+    }
+    const Scissor bounds{PixelBelow(left) - 1, PixelBelow(low) - 1, PixelBelow(right) + 2, PixelBelow(high) + 2};
+    Add(Intersection(bounds, triangle.run->scissor));
+}
+
+void Comparison::Add(Scissor region) {
+    region = Intersection(region, _screen);
+    if (IsEmpty(region)) return;
+    for (auto it = _regions.begin(); it != _regions.end();) {
+        if (!Touch(*it, region)) {
+            ++it;
+            continue;
+        }
+        region = Union(region, *it);
+        _regions.erase(it);
+        it = _regions.begin();
+    }
+    _regions.push_back(region);
+    if (_regions.size() > kMostChangedRegions) MergeNearest();
+}
+
+// The two whose union paints the fewest pixels that neither needed.
+void Comparison::MergeNearest() {
+    std::size_t first = 0, second = 1;
+    long long best = std::numeric_limits<long long>::max();
+    for (std::size_t i = 0; i < _regions.size(); ++i) {
+        for (std::size_t j = i + 1; j < _regions.size(); ++j) {
+            const long long waste = Area(Union(_regions[i], _regions[j])) - Area(_regions[i]) - Area(_regions[j]);
+            if (waste < best) std::tie(best, first, second) = std::tuple(waste, i, j);
+        }
+    }
+    const Scissor joined = Union(_regions[first], _regions[second]);
+    _regions.erase(_regions.begin() + static_cast<std::ptrdiff_t>(second));
+    _regions.erase(_regions.begin() + static_cast<std::ptrdiff_t>(first));
+    Add(joined);
+}
+
+// Walks both lists together. Where they part, the nearest triangle within a short look-ahead that they share again
+// ends an insertion or a removal; failing that, the two triangles there count as replaced. Any pairing in order is
+// sound, since only the triangles left unpaired are painted anew.
+void Comparison::Align(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) {
+    constexpr std::size_t kLookAhead = 24;
+    while (i < oldEnd && j < newEnd) {
+        if (Same(_old[i], _new[j])) {
+            ++i, ++j;
+            continue;
+        }
+        const bool replaced = i + 1 < oldEnd && j + 1 < newEnd && Same(_old[i + 1], _new[j + 1]);
+        std::size_t skip = 0;
+        bool removed = false, inserted = false;
+        while (!replaced && !removed && !inserted && skip < kLookAhead) {
+            ++skip;
+            removed = i + skip < oldEnd && Same(_old[i + skip], _new[j]);
+            inserted = !removed && j + skip < newEnd && Same(_old[i], _new[j + skip]);
+        }
+        if (removed) {
+            for (const std::size_t end = i + skip; i < end; ++i) Add(_before, _old[i]);
+        } else if (inserted) {
+            for (const std::size_t end = j + skip; j < end; ++j) Add(_after, _new[j]);
+        } else {
+            Add(_before, _old[i++]);
+            Add(_after, _new[j++]);
+        }
+    }
+    for (; i < oldEnd; ++i) Add(_before, _old[i]);
+    for (; j < newEnd; ++j) Add(_after, _new[j]);
+}
+
+// What both lists begin and end with is left out at once.
+std::vector<Scissor> Comparison::Regions() {
+    Flatten(_before, _old);
+    Flatten(_after, _new);
+    std::size_t start = 0;
+    const std::size_t shorter = std::min(_old.size(), _new.size());
+    while (start < shorter && Same(_old[start], _new[start])) ++start;
+    std::size_t end = 0;
+    while (start + end < shorter && Same(_old[_old.size() - 1 - end], _new[_new.size() - 1 - end])) ++end;
+
+    Align(start, start, _old.size() - end, _new.size() - end);
+    // Past this, one pass over the whole target is cheaper than several over parts of it.
+    long long area = 0;
+    for (const Scissor& region : _regions) area += Area(region);
+    if (area * 4 > Area(_screen) * 3) return {_screen};
+    return std::move(_regions);
+}
+
+}  // namespace
+
+std::vector<Scissor> ChangedRegions(const DrawList& before, const DrawList& after, int width, int height) {
+    return Comparison(before, after, width, height).Regions();
+}
+
+}  // namespace qv

@@ -1,0 +1,18 @@
+// Where two draw lists for the same target would paint different pixels, as a few rectangles, so that a frame need
+// repaint only those.
+#pragma once
+
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+namespace qv {
+
+// Past this many, the nearest are joined.
+constexpr std::size_t kMostChangedRegions = 4;
+
+// Empty when both paint the same picture. Each region lies within the target and none overlaps another; when they
+// would cover most of it, the one region is the whole target.
+std::vector<DrawList::Scissor> ChangedRegions(const DrawList& before, const DrawList& after, int width, int height);
+
+}  // namespace qv

@@ -1,0 +1,120 @@
+#include "engine/render/changed_regions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/host/window.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/text/text_layout.h"
+
+namespace qv {
+namespace {
+
+using Scissor = DrawList::Scissor;
+constexpr int kSide = 64;
+constexpr Color kGreen{0, 1, 0, 1};
+
+void Fill(DrawList& list, Rect rect, Color color) { list.AddSprite({}, {}, rect, color); }
+
+// A backdrop, a masked and clipped panel, and whatever `extra` adds in the middle.
+DrawList Scene(const std::function<void(DrawList&)>& extra) {
+    DrawList list;
+    Fill(list, {0, 0, kSide, kSide}, {0.2f, 0.3f, 0.4f, 1});
+    list.PushClip({4, 4, 40, 40});
+    list.BeginMask();
+    Fill(list, {0, 0, 30, 30}, kWhite);
+    list.EndMask();
+    Fill(list, {0, 0, kSide, kSide}, {1, 0, 0, 0.5f});
+    list.PopMask();
+    list.PopClip();
+    extra(list);
+    Fill(list, {50, 50, 10, 10}, {0, 1, 0, 0.8f});
+    return list;
+}
+
+bool Covers(const std::vector<Scissor>& regions, int x, int y) {
+    return std::ranges::any_of(
+        regions, [&](const Scissor& r) { return r.left <= x && x < r.right && r.bottom <= y && y < r.top; });
+}
+
+TEST(ChangedRegions, CoverWhatChangedAndLittleElse) {
+    const auto square = [](float x, Color color = kWhite) {
+        return [=](DrawList& list) { Fill(list, {x, 8, 6, 6}, color); };
+    };
+    const DrawList before = Scene(square(10));
+    EXPECT_TRUE(ChangedRegions(before, Scene(square(10)), kSide, kSide).empty());
+
+    struct Case {
+        const char* what;
+        DrawList after;
+        std::pair<int, int> changed;
+    };
+    const Case cases[] = {
+        {"moved", Scene(square(30)), {33, 10}},
+        {"recoloured", Scene(square(10, kGreen)), {12, 10}},
+        {"gone", Scene([](DrawList&) {}), {12, 10}},
+        {"one more",
+         Scene([&](DrawList& list) {
+             square(10)(list);
+             Fill(list, {40, 30, 4, 4}, kWhite);
+         }),
+         {41, 31}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Scissor> regions = ChangedRegions(before, c.after, kSide, kSide);
+        ASSERT_FALSE(regions.empty()) << c.what;
+        EXPECT_TRUE(Covers(regions, c.changed.first, c.changed.second)) << c.what;
+        EXPECT_FALSE(Covers(regions, 55, 55)) << c.what;
+        EXPECT_FALSE(Covers(regions, 2, 60)) << c.what;
+        EXPECT_LE(regions.size(), kMostChangedRegions) << c.what;
+    }
+}
+
+TEST(ChangedRegions, ManyScatteredChangesJoinIntoAFewRegionsWithinTheTarget) {
+    const auto dots = [](float shift) {
+        return [=](DrawList& list) {
+            for (int i = 0; i < 20; ++i) Fill(list, {(i * 37) % 70 - 3 + shift, (i * 23) % 70 - 3.0f, 2, 2}, kWhite);
+        };
+    };
+    const std::vector<Scissor> regions = ChangedRegions(Scene(dots(0)), Scene(dots(1)), kSide, kSide);
+    EXPECT_LE(regions.size(), kMostChangedRegions);
+    for (const Scissor& region : regions) {
+        EXPECT_TRUE(region.left >= 0 && region.bottom >= 0 && region.right <= kSide && region.top <= kSide);
+        for (const Scissor& other : regions) {
+            const bool apart = &region == &other || region.right <= other.left || other.right <= region.left ||
+                               region.top <= other.bottom || other.top <= region.bottom;
+            EXPECT_TRUE(apart);
+        }
+    }
+}
+
+// The window keeps its last picture, and repainting only the changed regions must show what a whole repaint shows.
+TEST(ChangedRegions, RepaintingThemShowsTheSameAsRepaintingEverything) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const auto frame = [](float x, const char* text) {
+        return Scene([=](DrawList& list) {
+            Fill(list, {x, 10, 8, 8}, {1, 1, 0, 0.7f});
+            TextLayout(text, {.size = 12}, {20, 30, 40, 20}).Draw(list, {}, {});
+            list.BeginMask();
+            Fill(list, {x, 40, 6, 6}, kWhite);
+            list.EndMask();
+            Fill(list, {0, 36, kSide, 14}, kGreen);
+            list.PopMask();
+        });
+    };
+    DrawList shown = frame(6, "12");
+    renderer.DrawToWindow(shown, kSide, kSide);
+    for (const auto& [x, text] : {std::pair{9.5f, "12"}, {30.0f, "13"}, {30.0f, "13"}, {2.0f, "7"}}) {
+        const DrawList next = frame(x, text);
+        renderer.DrawToWindow(next, kSide, kSide, ChangedRegions(shown, next, kSide, kSide));
+        EXPECT_TRUE(renderer.WindowPicture().bytes == renderer.DrawToBitmap(next, kSide, kSide).bytes) << x << text;
+        shown = next;
+    }
+}
+
+}  // namespace
+}  // namespace qv
