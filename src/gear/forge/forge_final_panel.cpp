@@ -214,7 +214,7 @@ void EnsureForgeFinalPremiumPanel(ForgeView& view) {
 }
 
 void RefreshForgeFinalPremiumPanel(ForgeView& view, const PlayerProfile& profile, const OwnedGearData& relic) {
-    BindRelic(view, profile, relic, [](GearStatType) { return ForgeFinalSprite("forge_stat_attack_icon.png"); });
+    BindRelic(view, profile, relic, ReferenceStatIcon);
     view.levelText.SetText(fmt::format("LEVEL {} / {}", relic.level, MAX_GEAR_LEVEL));
     RefreshForgeFinalFooter(view, profile, relic);
 }

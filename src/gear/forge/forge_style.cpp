@@ -76,4 +76,13 @@ Widget Wrapping(const Widget& text) {
     return text;
 }
 
+Sprite ReferenceStatIcon(GearStatType stat) {
+    switch (stat) {
+        case GearStatType::Attack: return PackSprite("Component/IconMisc/IconSet_Stat_1.png");
+        case GearStatType::HP: return PackSprite("Component/Icon_ItemIcons/NoShadow/128/icon_heart.png");
+        case GearStatType::Defense: return PackSprite("Component/Icon_ItemIcons/NoShadow/128/icon_equip_shield.png");
+        default: return PackSprite("Component/Icon_PictoIcons/256/function_icon_boot_speed.png");
+    }
+}
+
 }  // namespace qv::Forge

@@ -46,6 +46,8 @@ Sprite PackSprite(std::string_view path);
 Sprite ForgeFinalSprite(std::string_view file);
 // Head and shoulders where the hero has such a picture, since a whole figure is lost in a row.
 Sprite RowPortrait(const HeroData& hero);
+// One icon for each stat, on every screen of the forge.
+Sprite ReferenceStatIcon(GearStatType stat);
 
 enum class Typeface { Ui, Display, DisplayBlack };
 

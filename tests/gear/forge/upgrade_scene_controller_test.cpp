@@ -189,6 +189,16 @@ TEST_F(RelicForge, SelectionFollowsTheFocusHeroAndTaps) {
     EXPECT_FALSE(game.Sees("SIGNATURE RELIC"));
 }
 
+TEST_F(RelicForge, EachStatRowShowsItsOwnStatsIcon) {
+    Open();
+    EXPECT_TRUE(Sees("ATTACK"));
+    EXPECT_TRUE(Sees("HEALTH"));
+    const auto iconOf = [](int row) {
+        return Part(fmt::format("StatRow_{}", row))["IconFrame/Icon"].With<Image>().GetSprite().Name();
+    };
+    EXPECT_NE(iconOf(0), iconOf(1));
+}
+
 TEST_F(RelicForge, AnArtifactIsTakenFromAnotherHeroAndRemoved) {
     profile->ownedGear.push_back(MakeArtifact("fang", GearStatType::CritChance));
     profile->ownedGear.push_back(MakeArtifact("heart"));

@@ -19,15 +19,6 @@ constexpr float kRowHeight = 72;
 constexpr float kRowPitch = 80;
 constexpr float kFirstRowY = 300;
 
-Sprite ReferenceStatIcon(GearStatType stat) {
-    switch (stat) {
-        case GearStatType::Attack: return PackSprite("Component/IconMisc/IconSet_Stat_1.png");
-        case GearStatType::HP: return PackSprite("Component/Icon_ItemIcons/NoShadow/128/icon_heart.png");
-        case GearStatType::Defense: return PackSprite("Component/Icon_ItemIcons/NoShadow/128/icon_equip_shield.png");
-        default: return PackSprite("Component/Icon_PictoIcons/256/function_icon_boot_speed.png");
-    }
-}
-
 Widget DarkPlate(const Widget& widget, Color color) { return widget.Sliced(PackSprite(ReferenceChipBgPath), color); }
 
 void BuildReferenceArtStage(ForgeView& view) {
