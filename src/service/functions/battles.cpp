@@ -14,6 +14,7 @@
 #include "service/functions/level_gain.h"
 #include "service/functions/ranking_stats.h"
 #include "service/functions/trusted_snapshot.h"
+#include "service/functions/limited_event_scores.h"
 #include "service/functions/weekly_event_scores.h"
 
 namespace qv::service {
@@ -172,6 +173,7 @@ FunctionAnswer SubmitBattleResult(FunctionCall& call) {
         return Settle(call, *battle, std::move(refusal));
     }
     AdvanceRevision(profile);
+    CreditLimitedEvents(call, battle->ticket, battle->energySpent);
     if (!result->victory) return Settle(call, *battle, Settled({.stageId = battle->stageId}, profile, call.now));
     return Settle(call, *battle, Settled(SettleVictory(call, *result, *battle), profile, call.now));
 }
