@@ -9,6 +9,7 @@
 #include "guild/ui/chat_controller.h"
 #include "menu/feedback_community_actions.h"
 #include "ui/common/localization_manager.h"
+#include "ui/common/overlay_registry.h"
 
 namespace qv {
 namespace {
@@ -43,6 +44,8 @@ bool ChatController::OpenGuild() {
 
 void ChatController::OnCreate() {
     if (!ClaimInstance()) return;
+    // Popups that open by themselves wait while the chat holds the screen.
+    OverlayRegistry::Join(this, OverlayKind::Chat, [] { return IsOpen(); });
     Scenes::Loaded().Subscribe(this, [this](const Scene&) { BindCommunityButton(); });
     BindCommunityButton();
 }

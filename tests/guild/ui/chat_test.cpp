@@ -3,6 +3,7 @@
 #include "guild/ui/ugc_terms_gate.h"
 #include "platform/prefs.h"
 #include "support/signed_in_game_test.h"
+#include "ui/common/overlay_registry.h"
 
 namespace qv::test {
 namespace {
@@ -25,11 +26,13 @@ protected:
 TEST_F(ChatTest, OfflineTheCommunityButtonOpensAChatThatSaysItNeedsTheServer) {
     OpenFromTheMenu();
     ASSERT_TRUE(ChatController::IsOpen());
+    EXPECT_TRUE(OverlayRegistry::AnyOpen({OverlayKind::Chat}));  // popups that open by themselves wait
     EXPECT_TRUE(Sees("Chat needs the game server. Play online to talk with other players."));
     Shot("chat_offline");
     game.Tap("@Icon_Back");
     game.Wait(0.5);
     EXPECT_FALSE(ChatController::IsOpen());
+    EXPECT_FALSE(OverlayRegistry::AnyOpen({OverlayKind::Chat}));
 }
 
 TEST_F(ChatTest, AnotherAccountNeverSeesTheChatOfTheFormerOne) {
