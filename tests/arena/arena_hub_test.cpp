@@ -101,6 +101,8 @@ TEST_F(ArenaHub, ShowsTheLadderAndStartsAGuardedAttack) {
     EXPECT_TRUE(Sees("#120"));
     EXPECT_TRUE(Sees("5 / 5"));
     EXPECT_TRUE(Sees("Granted in"));
+    // The ladder's answer names the rank after the first drawing; the reward strip follows it.
+    EXPECT_TRUE(Sees(ArenaHubTexts::RewardTitle(LadderRewardTiers::ForRank(120))));
     EXPECT_FALSE(hub->OpponentsLoading());
     ASSERT_EQ(hub->Rows().size(), 3u);
     for (const auto& row : hub->Rows()) EXPECT_TRUE(row.go->IsActiveInHierarchy());

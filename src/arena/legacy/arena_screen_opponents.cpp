@@ -192,7 +192,11 @@ void Controller::HandleArenaStateChanged() {
 }
 
 void Controller::RefreshAuthoritativeArenaSummary() {
-    if (LadderManager::CurrentRank > 0) UpdateRankHero(LadderManager::CurrentRank);
+    if (LadderManager::CurrentRank > 0) {
+        UpdateRankHero(LadderManager::CurrentRank);
+        // The strip too: drawn before the ladder answered, it would still offer nothing for a rank that earns.
+        UpdateRewardStrip(LadderManager::CurrentRank);
+    }
     const std::shared_ptr<PlayerProfile> profile = GameServices::Player();
     if (!profile || !LadderManager::HasAuthoritativeArenaState()) return;
     RefreshRecord(*profile, true);

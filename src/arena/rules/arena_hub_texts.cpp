@@ -76,7 +76,7 @@ std::string RewardSummary(const std::optional<PendingLadderReward>& reward) {
 }
 
 std::string GrantedIn(int64_t seconds) {
-    return fmt::format("Granted in {:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return fmt::format("Granted in {:02}:{:02}:{:02}", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
 }
 
 std::string LadderDisplayName(const std::string& displayName, int rank) {

@@ -19,7 +19,7 @@ std::string BuildRankContext(int rank, int totalPlayers);
 
 std::string RewardTitle(const std::optional<PendingLadderReward>& reward);
 std::string RewardSummary(const std::optional<PendingLadderReward>& reward);
-// "Granted in HH:MM:SS".
+// "Granted in HH:MM:SS", the hours of the day: a whole day left reads 00.
 std::string GrantedIn(int64_t seconds);
 
 // The trimmed name, or "Player #rank" for a blank or placeholder one.
