@@ -89,7 +89,7 @@ TEST_F(LimitedEventsTest, AMilestoneIsPaidOnceAndOnlyWhenEarned) {
     // The same request again is its stored answer; a new one for the same milestones is refused.
     EXPECT_TRUE(Claim(eventId, 0b11, "limited_b").claimed);
     EXPECT_EQ(Claim(eventId, 0b01, "limited_c").errorCode, "reward_not_claimable");
-    EXPECT_EQ(Claim("expedition_19990101", 0b100, "limited_d").errorCode, "reward_not_claimable");
+    EXPECT_EQ(Claim("astral_expedition_19990101", 0b100, "limited_d").errorCode, "reward_not_claimable");
     EXPECT_EQ(Profile().gold, gold + 25000);
     EXPECT_EQ(Profile().gems, gems + 50);
 
