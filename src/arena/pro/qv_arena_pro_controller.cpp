@@ -196,8 +196,12 @@ Task<> QVArenaProController::ClaimAndShowRewards() {
 
 void QVArenaProController::OpenTiers() {
     const std::shared_ptr<PlayerProfile> profile = GameServices::Player();
-    ArenaTiersPopup::Show(LadderManager::CurrentRank >= 1 ? LadderManager::CurrentRank
-                                                          : (profile ? profile->ladderRank : 0));
+    const int rank = LadderManager::CurrentRank >= 1 ? LadderManager::CurrentRank : (profile ? profile->ladderRank : 0);
+    if (rewardsPopup) {
+        rewardsPopup->Open(TierIdForRank(rank), "zirezo");
+    } else {
+        ArenaTiersPopup::Show(rank);
+    }
 }
 
 void QVArenaProController::OpenDefenseSetup() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "arena/legacy/arena_rewards_popup_controller.h"
 #include "arena/pro/arena_opponent_data.h"
 #include "arena/pro/defense_slot_view.h"
 #include "core/enums.h"
@@ -37,9 +38,10 @@ public:
     std::vector<Ref<DefenseSlotView>> defenseSlots;
     Ref<Text> teamPowerValue;
     Ref<Button> editTeamButton;
+    Ref<legacy::ArenaRewardsPopupController> rewardsPopup;  // optional; without it the shared tiers popup opens
     QV_RECORD(rankNumber, tierLabel, ranksToLabel, tierBarFill, winsValue, lossesValue, attemptsValue,
               attemptsResetLabel, opponentList, opponentRowPrefab, refreshTimer, viewTiersButton, dailyRewardLabel,
-              refreshInterval, defenseSlots, teamPowerValue, editTeamButton)
+              refreshInterval, defenseSlots, teamPowerValue, editTeamButton, rewardsPopup)
     QV_ACTIONS(RefreshAll, RefreshOpponents, OpenTiers, OpenDefenseSetup, Back)
 
     void RefreshAll();
