@@ -57,6 +57,8 @@ TEST_F(ImpactTest, ABossEntranceTakesTwoRealSecondsWhateverTheTimeScale) {
     const RoutineHandle entrance = intro.StartRoutine(intro.PlayIntro("Alpha Wolf", 1));
     StepSeconds(1.2);
     EXPECT_TRUE(Sees("ALPHA WOLF"));
+    // Any boss may come in: a wolf, a golem, a dragon. The emblem is a call to arms, not a beast.
+    EXPECT_EQ(intro.GetNode().FindDeep("Emblem")->GetComponent<Image>()->GetSprite().Name(), "boss_warning");
     Shot("boss_intro");
     StepSeconds(1);
     EXPECT_FALSE(entrance.IsRunning());
