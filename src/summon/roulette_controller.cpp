@@ -13,6 +13,7 @@
 #include "engine/ui/ui.h"
 #include "summon/rules/roulette_progress.h"
 #include "tutorial/tutorial_popup.h"
+#include "ui/common/overlay_registry.h"
 
 namespace qv {
 namespace {
@@ -25,6 +26,12 @@ Ref<RouletteController>& Registered() {
 bool IsBootScene(const std::string& scene) { return scene == "Boot" || scene == "PreBoot"; }
 bool IsRouletteHostScene(const std::string& scene) {
     return scene == SceneLoader::SCENE_MAINMENU || scene == "GameModes" || scene == SceneLoader::SCENE_GAMEMODES;
+}
+
+// The Orrery's own lessons point at its buttons, and must not stay over the screen that it leaves.
+void HideOwnGuides() {
+    TutorialPopup::HideIfSequenceStartsWith("roulette_return", "handoff");
+    TutorialPopup::HideIfSequenceStartsWith("roulette_free_spin", "handoff");
 }
 
 }  // namespace
@@ -45,7 +52,12 @@ void RouletteController::OpenRoulette() {
         return;
     }
     if (RouletteController* old = Current(); old && !old->OwnsCurrentPresentation()) old->Shutdown();
-    if (!Current()) Registered() = Node::Create("[RouletteController]").AddComponent<RouletteController>();
+    if (!Current()) {
+        RouletteController& screen = Node::Create("[RouletteController]").AddComponent<RouletteController>();
+        Registered() = &screen;
+        // It covers the whole screen: what opens by itself waits until it is closed.
+        OverlayRegistry::Join(&screen, OverlayKind::Roulette, &RouletteController::IsOpen);
+    }
     Current()->Open();
 }
 
@@ -79,7 +91,7 @@ void RouletteController::Open() {
 
 void RouletteController::Close() {
     if (_spinning || _requestInFlight) return;
-    TutorialPopup::HideIfSequenceStartsWith("roulette_return", "handoff");
+    HideOwnGuides();
     if (_root) _root.Active(false);
     AudioManager::StopRouletteAudio();
 }
@@ -113,7 +125,7 @@ void RouletteController::MaybeShowFreeSpinPointer() {
 
 void RouletteController::GoHome() {
     if (_spinning) return;
-    TutorialPopup::HideIfSequenceStartsWith("roulette_return", "handoff");
+    HideOwnGuides();
     if (_root) _root.Active(false);
     SceneLoader::GoToMainMenu();
 }

@@ -5,6 +5,7 @@
 #include "engine/rig/rig_view.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
+#include "heroes/hero_unlock_popup.h"
 #include "menu/feedback_community_actions.h"
 #include "menu/main_menu_warmup_service.h"
 #include "menu/menu_fixture.h"
@@ -161,6 +162,33 @@ TEST_F(MainMenuTest, ANewHeroIsCelebratedOnceTheScreenIsFree) {
         EXPECT_FALSE(game.Sees("HERO UNLOCKED!"));
     }
     game.UntilText("HERO UNLOCKED!", 2);
+}
+
+// The Orrery covers the menu: a hero that it unlocks is celebrated when the player comes back, not beneath it, where
+// nobody would see the popup until it stood in the way of the menu's next tap.
+TEST_F(MainMenuTest, AHeroUnlockedInTheOrreryIsCelebratedOnceItCloses) {
+    profile->rouletteFreeSpinUsed = true;
+    OpenMenu();
+    Press("SUMMON");
+    ASSERT_TRUE(RouletteController::IsOpen());
+    EXPECT_TRUE(OverlayRegistry::IsOpen(OverlayKind::Roulette));
+    HeroUnlockAnnouncement::Queue("Diza");
+    game.Wait(3);
+    EXPECT_FALSE(HeroUnlockPopup::IsOpen());
+    Press("@Button_Back");
+    ASSERT_FALSE(RouletteController::IsOpen());
+    EXPECT_FALSE(OverlayRegistry::IsOpen(OverlayKind::Roulette));
+    game.UntilText("HERO UNLOCKED!", 2);
+}
+
+// Its lesson points at its own spin button, and must not stay over the menu, where its box would take taps.
+TEST_F(MainMenuTest, TheOrrerysFreeSpinLessonGoesWithIt) {
+    OpenMenu();
+    Press("SUMMON");
+    game.Wait(1);
+    ASSERT_TRUE(TutorialPopup::IsShowingSequence("roulette_free_spin"));
+    Press("@Button_Back");
+    EXPECT_FALSE(TutorialPopup::IsShowing());
 }
 
 TEST_F(MainMenuTest, WarmingPausesOutsideTheMenuAndEndsWhenMemoryIsLow) {

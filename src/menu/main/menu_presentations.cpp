@@ -21,7 +21,8 @@ bool IsScreenTaken() {
     return AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces() ||
            OverlayRegistry::AnyOpen({OverlayKind::WelcomeOfferPopup, OverlayKind::AscensionOfferPopup,
                                      OverlayKind::HeroUnlockPopup, OverlayKind::TutorialPopup,
-                                     OverlayKind::DailyRewardPopup, OverlayKind::DailyRewardSequence});
+                                     OverlayKind::DailyRewardPopup, OverlayKind::DailyRewardSequence,
+                                     OverlayKind::Roulette});
 }
 
 struct Welcome : WelcomeOfferManager {
