@@ -7,6 +7,7 @@
 #include "core/profile/player_profile.h"
 #include "economy/durable_pending_economy.h"
 #include "engine/scene/scenes.h"
+#include "heroes/hero_unlock_popup.h"
 #include "service/store/store.h"
 #include "summon/roulette_controller.h"
 #include "summon/roulette_manager.h"
@@ -76,9 +77,10 @@ protected:
         // What a killed sitting left in the journal is finished in the background first.
         for (int i = 0; i < 100 && DurablePendingEconomy::HasPending(); ++i) game.Wait(0.1);
         game.Wait(1);
-        // The menu can still be presenting what the last sitting left (a celebration, a refreshed profile), and then
-        // takes a tap for itself.
-        for (int tap = 0; tap < 3 && !RouletteController::IsOpen(); ++tap) game.Run("tap @Button_Summon \n wait 2");
+        // A hero that the last sitting's pulls unlocked is celebrated first, one popup each.
+        for (int hero = 0; hero < 10 && HeroUnlockPopup::IsOpen(); ++hero)
+            game.Run("tap @HeroUnlockPopup/Panel/Close \n wait 1");
+        game.Run("tap @Button_Summon \n wait 2");
         ASSERT_TRUE(RouletteController::IsOpen());
     }
     void TapThroughTheCards() {
