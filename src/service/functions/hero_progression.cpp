@@ -7,6 +7,7 @@
 #include "core/profile/player_profile.h"
 #include "core/records/upgrade_records.h"
 #include "economy/rules/upgrade_purchases.h"
+#include "service/functions/limited_event_scores.h"
 #include "service/functions/function.h"
 #include "service/functions/mission_progress.h"
 #include "service/functions/trusted_snapshot.h"
@@ -86,6 +87,7 @@ FunctionAnswer RequestHeroProgression(FunctionCall& call) {
 
     const int levelsGained = purchase.newLevel - purchase.previousLevel;
     RecordMissionProgress(call, MissionEvent::HeroLeveledUp, levelsGained);
+    CreditAscensionUpgrade(call, request.action, purchase.goldSpent, levelsGained);
     HeroProgressionResult result = Echo(request);
     result.heroName = ShardKeyOf(request);
     result.previousLevel = purchase.previousLevel;

@@ -92,4 +92,13 @@ void CreditLimitedEvents(FunctionCall& call, std::string_view sourceId, int ener
     if (LimitedProgressEventRules::AddExpeditionEnergy(progress, sourceId, energySpent)) SaveProgress(call, progress);
 }
 
+void CreditAscensionUpgrade(FunctionCall& call, std::string_view action, int64_t goldSpent, int levelsGained) {
+    const LimitedProgressEventWindow window = LimitedProgressEventSchedule::Active(call.now);
+    const int points = LimitedProgressEventRules::AscensionPointsFor(action, goldSpent, levelsGained);
+    if (window.kind != LimitedProgressEventKind::Ascension || window.eventId.empty() || points < 1) return;
+    Progress progress = LoadProgress(call, window.eventId, true);
+    LimitedProgressEventRules::AddAscensionPoints(progress, points);
+    SaveProgress(call, progress);
+}
+
 }  // namespace qv::service

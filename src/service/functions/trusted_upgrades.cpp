@@ -11,6 +11,7 @@
 #include "core/records/upgrade_records.h"
 #include "economy/rules/skill_upgrade_rules.h"
 #include "economy/rules/upgrade_purchases.h"
+#include "service/functions/limited_event_scores.h"
 #include "service/functions/function.h"
 #include "service/functions/gear_equipment.h"
 #include "service/functions/mission_progress.h"
@@ -116,6 +117,7 @@ FunctionAnswer RequestTrustedUpgrade(FunctionCall& call) {
 
     if (request.action == "gear_upgrade")
         RecordMissionProgress(call, MissionEvent::GearUpgraded, purchase.newLevel - purchase.previousLevel);
+    CreditAscensionUpgrade(call, request.action, purchase.goldSpent, purchase.newLevel - purchase.previousLevel);
     AdvanceRevision(profile);
     TrustedUpgradeResult result = Echo(request);
     result.success = true;

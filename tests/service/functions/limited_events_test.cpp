@@ -2,6 +2,7 @@
 // rewards are paid once, whatever is sent again.
 #include "core/records/battle_records.h"
 #include "core/records/limited_event_records.h"
+#include "core/records/upgrade_records.h"
 #include "events/rules/limited_progress_event_progress.h"
 #include "function_fixture.h"
 
@@ -102,6 +103,28 @@ TEST_F(LimitedEventsTest, AMilestoneIsPaidOnceAndOnlyWhenEarned) {
     EXPECT_EQ(ended.claimableMask, 0b100);
     EXPECT_TRUE(Claim(eventId, 0b100, "limited_e").claimed);
     EXPECT_NE(Status().eventId, eventId);
+}
+
+TEST_F(LimitedEventsTest, TheAscensionCountsTheGoldOfLevelsBoughtWhileItRuns) {
+    now = DateTime(2026, 12, 29, 12);  // the week's ascension runs from Tuesday
+    ChangeProfile([](PlayerProfile& profile) {
+        profile.playerLevel = 10;
+        profile.gold = 1'000'000;
+    });
+    const auto levelUp = [&](const std::string& requestId, int target) {
+        return CallFor<HeroProgressionResult>(
+            "RequestHeroProgression",
+            HeroProgressionRequest{
+                .requestId = requestId, .action = "level_up", .heroId = "Archer_01", .targetLevel = target});
+    };
+    const HeroProgressionResult bought = levelUp("levels", 4);
+    ASSERT_TRUE(bought.success) << bought.errorCode;
+    const LimitedProgressEventStatus status = Status();
+    EXPECT_EQ(status.eventKind, "ascension");
+    EXPECT_EQ(status.score, bought.goldSpent);
+    // The same request again is its stored answer and counts nothing more.
+    EXPECT_TRUE(levelUp("levels", 4).success);
+    EXPECT_EQ(Status().score, bought.goldSpent);
 }
 
 }  // namespace
