@@ -117,6 +117,22 @@ TEST_F(ArenaHub, ShowsTheLadderAndStartsAGuardedAttack) {
     EXPECT_TRUE(PvPContext::IsLadderMatch());
 }
 
+TEST_F(ArenaHub, ARowDrawnBeforeTheLadderMovedOnRefusesToAttackAndReloads) {
+    Controller* hub = Open();
+    ASSERT_TRUE(hub);
+    hub->SetEnabled(false);
+    LadderManager::RefreshArenaState(true);
+    game.Wait(0.2);
+    hub->SetEnabled(true);
+    hub->Rows().front().attack->Click();
+    EXPECT_TRUE(Sees("Arena changed. Refreshing opponents..."));
+    EXPECT_FALSE(PvPContext::IsLadderMatch());
+    game.Wait(0.5);
+    EXPECT_TRUE(hub->Rows().front().go->IsActiveInHierarchy());
+    hub->Rows().front().attack->Click();
+    game.UntilScene("HeroSelect", 5);
+}
+
 TEST_F(ArenaHub, AResizeLaysTheScreenOutAgainAndANarrowOneKeepsTheRowsWide) {
     const Widget root(Open());
     const Widget opponents = root.Find("OpponentsPanel");
