@@ -1,11 +1,9 @@
 // The arena hub's opponent rows: loading them for the account and ladder state that asked, drawing them, and the
 // guarded attack that each row's button starts.
-#include "app/audio_manager.h"
 #include "app/game_services.h"
-#include "app/scene_loader.h"
+#include "arena/ladder_attack_start.h"
 #include "arena/ladder_manager.h"
 #include "arena/legacy/arena_screen_controller.h"
-#include "arena/pvp_context.h"
 #include "arena/pvp_manager.h"
 #include "arena/rules/arena_hub_texts.h"
 #include "backend/backend_service.h"
@@ -226,18 +224,7 @@ void Controller::OnAttackOpponent(const std::shared_ptr<LadderEntry>& entry, con
         Toast::Show("Arena is not ready yet. Try again in a moment.", 2.5f);
         return;
     }
-    if (!PvPManager::HasAttacksRemaining(*profile)) {
-        Toast::Show("No attacks remaining today!", 2.5f);
-        return;
-    }
-    if (profile->ownedHeroes.empty()) {
-        Toast::Show("You need at least one hero to fight!", 2.5f);
-        return;
-    }
-    LadderManager::SetAttackTarget(entry);
-    PvPContext::StartLadderMatch(entry);
-    AudioManager::PlayButtonClick();
-    SceneLoader::LoadScene(SceneLoader::SCENE_HEROSELECT);
+    StartLadderAttack(*profile, entry);
 }
 
 }  // namespace qv::legacy

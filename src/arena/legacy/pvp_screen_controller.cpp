@@ -3,10 +3,10 @@
 #include "app/audio_manager.h"
 #include "app/game_services.h"
 #include "app/scene_loader.h"
+#include "arena/ladder_attack_start.h"
 #include "arena/ladder_manager.h"
 #include "arena/legacy/pvp_leaderboard_panel.h"
 #include "arena/legacy/pvp_opponent_card.h"
-#include "arena/pvp_context.h"
 #include "arena/pvp_manager.h"
 #include "arena/rules/arena_hub_texts.h"
 #include "arena/rules/ladder_reward_tiers.h"
@@ -266,18 +266,7 @@ void Controller::SetOpponentRefreshFeedback(bool loading) {
 void Controller::OnAttackOpponent(const std::shared_ptr<LadderEntry>& entry) {
     const std::shared_ptr<PlayerProfile> profile = GameServices::Instance() ? GameServices::Player() : nullptr;
     if (!entry || !profile) return;
-    if (!PvPManager::HasAttacksRemaining(*profile)) {
-        Toast::Show("No attacks remaining today!", 2.5f);
-        return;
-    }
-    if (profile->ownedHeroes.empty()) {
-        Toast::Show("You need at least one hero to fight!", 2.5f);
-        return;
-    }
-    LadderManager::SetAttackTarget(entry);
-    PvPContext::StartLadderMatch(entry);
-    AudioManager::PlayButtonClick();
-    SceneLoader::LoadScene(SceneLoader::SCENE_HEROSELECT);
+    StartLadderAttack(*profile, entry);
 }
 
 Task<> Controller::ClaimPendingLadderRewards() {

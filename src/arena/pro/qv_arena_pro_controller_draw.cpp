@@ -1,12 +1,10 @@
 // What the arena screen shows: the player's numbers, the rank banner, the defence and the opponent rows.
-#include "app/audio_manager.h"
 #include "app/game_services.h"
-#include "app/scene_loader.h"
+#include "arena/ladder_attack_start.h"
 #include "arena/ladder_manager.h"
 #include "arena/pro/defense_slot_view.h"
 #include "arena/pro/opponent_row_view.h"
 #include "arena/pro/qv_arena_pro_controller.h"
-#include "arena/pvp_context.h"
 #include "arena/pvp_manager.h"
 #include "arena/rules/ladder_reward_tiers.h"
 #include "base/clock.h"
@@ -202,18 +200,7 @@ void Controller::BuildRows(const std::vector<std::shared_ptr<LadderEntry>>& entr
 void Controller::OnAttackOpponent(const std::shared_ptr<LadderEntry>& entry) {
     const std::shared_ptr<PlayerProfile> profile = GameServices::Player();
     if (!GameServices::Instance() || !entry || !profile) return;
-    if (!PvPManager::HasAttacksRemaining(*profile)) {
-        Toast::Show("No attacks remaining today!", 2.5f);
-        return;
-    }
-    if (profile->ownedHeroes.empty()) {
-        Toast::Show("You need at least one hero to fight!", 2.5f);
-        return;
-    }
-    LadderManager::SetAttackTarget(entry);
-    PvPContext::StartLadderMatch(entry);
-    AudioManager::PlayButtonClick();
-    SceneLoader::LoadScene(SceneLoader::SCENE_HEROSELECT);
+    StartLadderAttack(*profile, entry);
 }
 
 }  // namespace qv
