@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "arena/ladder_manager.h"
+#include "arena/legacy/arena_reference_back_helper.h"
 #include "arena/legacy/arena_screen_controller.h"
 #include "arena/legacy/arena_screen_layout.h"
 #include "arena/pvp_context.h"
@@ -147,6 +148,17 @@ TEST_F(ArenaHub, AResizeLaysTheScreenOutAgainAndANarrowOneKeepsTheRowsWide) {
     EXPECT_TRUE(ph >= 650 && ph <= 700) << ph;
     EXPECT_EQ(root.Find("DefensePanel")->Position().x, 44);
     Shot("arena_hub_narrow");
+}
+
+TEST_F(ArenaHub, TheReferenceHelperLeadsBackAndHome) {
+    Controller* hub = Open();
+    ASSERT_TRUE(hub);
+    Widget(hub).With<legacy::ArenaReferenceBackHelper>().GoBack();
+    game.UntilScene("QV_GameModes_Pro", 5);
+    game.Load("ArenaHub");
+    game.UntilText("Power:", 5);
+    Widget(Scenes::FindComponent<Controller>()).With<legacy::ArenaReferenceBackHelper>().GoHome();
+    game.UntilScene("MainMenu", 5);
 }
 
 TEST_F(ArenaHub, OpensTheLeaderboardAndTheTiers) {
