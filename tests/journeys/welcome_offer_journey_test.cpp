@@ -1,0 +1,83 @@
+// The welcome pack as a veteran of level 100 meets it offline: it opens by itself on the main menu, the event hub's
+// offers lead back to it, the desktop's store refuses the money and changes nothing, and a store that takes it pays
+// the pack and Vaelith once, through a kill right after the purchase.
+#include <fstream>
+
+#include "core/profile/player_profile.h"
+#include "journeys/later_journey.h"
+#include "offers/shop_item_data.h"
+#include "offers/welcome_offer_manager.h"
+#include "offers/welcome_offer_popup.h"
+#include "platform/store.h"
+#include "support/scripted_store.h"
+
+namespace qv {
+namespace {
+
+class WelcomeOfferJourney : public LaterJourney {
+protected:
+    void RememberPurse() {
+        std::ofstream(DataPath() + "/purse.txt") << Player().gold << ' ' << Player().gems << ' ' << Player().energy;
+    }
+    std::tuple<int64_t, int64_t, int> Purse() {
+        int64_t gold = 0, gems = 0;
+        int energy = 0;
+        std::ifstream(DataPath() + "/purse.txt") >> gold >> gems >> energy;
+        return {gold, gems, energy};
+    }
+    void OpenFromTheHub() {
+        TapAndWait("@Hub_Offers");
+        TapAndWait("@WelcomeOfferRow");
+        game.Wait(1);
+    }
+    static constexpr const char* kBuy = "@WelcomeOfferPopup/SafeArea/Panel/Content/Buttons/BuyButton";
+};
+
+TEST_F(WelcomeOfferJourney, ItOpensByItselfIsRefusedWithoutMoneyAndPaysOnceThroughAKill) {
+    Prepare(10, [](PlayerProfile& player) { player.shopTutorialChestClaimed = true; });
+    FromTheMenu([&] {
+        game.UntilText("WELCOME PACK", 10);
+        Shot("welcome_offer_auto");
+        ASSERT_TRUE(WelcomeOfferPopup::IsOpen());
+        EXPECT_TRUE(Sees("VAELITH JOINS AT 2 STARS"));
+        TapAndWait("@WelcomeOfferPopup/SafeArea/Panel/Content/Buttons/CancelButton");
+        EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
+
+        OpenFromTheHub();
+        RememberPurse();
+        TapAndWait(kBuy);
+        EXPECT_TRUE(Sees(Store::kUnavailableMessage));
+        EXPECT_TRUE(WelcomeOfferPopup::IsOpen());
+        EXPECT_FALSE(Player().welcomeOfferPurchased);
+    });
+    FromTheMenu([&] {
+        const auto [gold, gems, energy] = Purse();
+        EXPECT_EQ(Player().gold, gold);
+        EXPECT_EQ(Player().gems, gems);
+        EXPECT_FALSE(Player().OwnsHero("Vaelith"));
+        if (WelcomeOfferPopup::IsOpen()) TapAndWait("@WelcomeOfferPopup/SafeArea/Panel/Content/Buttons/CancelButton");
+        const auto store = test::ScriptedStore::Install();
+        store->Complete();
+        OpenFromTheHub();
+        TapAndWait(kBuy);
+        game.Wait(2);
+        EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
+        EXPECT_TRUE(Player().welcomeOfferPurchased);
+        Shot("welcome_offer_bought");
+    });
+    FromTheMenu([&] {
+        const ShopItemData* offer = WelcomeOfferManager::LoadOffer();
+        ASSERT_TRUE(offer);
+        const auto [gold, gems, energy] = Purse();
+        EXPECT_TRUE(Player().welcomeOfferPurchased);
+        EXPECT_EQ(Player().GetHeroStars("Vaelith"), 2);
+        EXPECT_EQ(Player().gold, gold + offer->rewardGold);
+        EXPECT_EQ(Player().gems, gems + offer->rewardGems);
+        // Bought, the welcome pack presents itself no more; the hero-ascension that follows it may.
+        game.Wait(4);
+        EXPECT_FALSE(WelcomeOfferPopup::IsOpen() && !WelcomeOfferPopup::IsAscensionOpen());
+    });
+}
+
+}  // namespace
+}  // namespace qv
