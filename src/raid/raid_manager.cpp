@@ -29,6 +29,29 @@ Task<RaidAttemptTicket> RaidManager::BeginAttemptAsync(std::vector<std::string> 
     return Backend()->BeginAttemptAsync(std::move(heroIds));
 }
 
+Task<std::shared_ptr<RaidStatusView>> RaidManager::GetStatusAsync() {
+    co_await RecoverPendingAttemptAsync("outbox_recovery");
+    co_return co_await Backend()->GetStatusAsync();
+}
+
+Task<RaidOpResult> RaidManager::StartRaidAsync(std::string raidBossId, RaidDifficulty difficulty, bool confirm) {
+    return Backend()->StartRaidAsync(std::move(raidBossId), difficulty, confirm);
+}
+
+Task<RaidClaimResult> RaidManager::ClaimRewardsAsync(const RaidBossDefinition* boss) {
+    return Backend()->ClaimRewardsAsync(boss);
+}
+
+bool RaidManager::HasPendingAttemptSubmission() {
+    const auto* journal = dynamic_cast<const IRaidSubmissionRecoveryBackend*>(Backend().get());
+    return journal && journal->HasPendingAttemptSubmission();
+}
+
+bool RaidManager::HasQuarantinedAttemptSubmission() {
+    const auto* journal = dynamic_cast<const IRaidSubmissionRecoveryBackend*>(Backend().get());
+    return journal && journal->HasQuarantinedAttemptSubmission();
+}
+
 Task<std::vector<std::string>> RaidManager::GetUsedHeroIdsAsync() { return Backend()->GetUsedHeroIdsAsync(); }
 
 }  // namespace qv

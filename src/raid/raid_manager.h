@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "engine/async/task.h"
+#include "raid/raid_difficulty.h"
 
 namespace qv {
 
 class IRaidBackend;
 struct RaidAttemptTicket;
+struct RaidBossDefinition;
+struct RaidClaimResult;
+struct RaidOpResult;
+struct RaidStatusView;
 
 namespace RaidManager {
 
@@ -19,6 +24,12 @@ void InstallBackend();
 std::shared_ptr<IRaidBackend> Backend();
 void SetBackend(std::shared_ptr<IRaidBackend> backend);
 Task<RaidAttemptTicket> BeginAttemptAsync(std::vector<std::string> heroIds);
+// Null when no status can be had.
+Task<std::shared_ptr<RaidStatusView>> GetStatusAsync();
+Task<RaidOpResult> StartRaidAsync(std::string raidBossId, RaidDifficulty difficulty, bool confirmHardStart);
+Task<RaidClaimResult> ClaimRewardsAsync(const RaidBossDefinition* boss);
+bool HasPendingAttemptSubmission();
+bool HasQuarantinedAttemptSubmission();
 void AcknowledgeAttemptBegin(const std::string& attemptTicket);
 // The display names of the player's heroes that have fought in the current raid.
 Task<std::vector<std::string>> GetUsedHeroIdsAsync();

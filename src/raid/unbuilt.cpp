@@ -1,13 +1,8 @@
-#include "app/scene_loader.h"
 #include "raid/raid_backend.h"
 #include "raid/raid_combat_controller.h"
-#include "raid/raid_entry_preflight.h"
 #include "raid/raid_manager.h"
 
 namespace qv {
-
-std::string RaidEntryPreflight::TicketBlockReason(const RaidAttemptTicket*) { return {}; }
-void RaidEntryPreflight::TrackStartBlockReason(std::string_view, std::string_view) {}
 
 void RaidManager::AcknowledgeAttemptBegin(const std::string&) {}
 Task<> RaidManager::RecoverPendingAttemptAsync(std::string trigger) { return CompletedTask(); }
@@ -17,7 +12,5 @@ void RaidManager::ClearPendingRecoveryTelemetry() {}
 
 void RaidCombatController::Begin(const RaidBossDefinition&, std::shared_ptr<BattleUnit>) {}
 void RaidCombatController::ResetForAccountChange() {}
-
-void RaidEntryPreflight::OpenLobby(const std::string&, const std::string&) { SceneLoader::ShowUnavailable(); }
 
 }  // namespace qv

@@ -58,7 +58,7 @@ TEST_F(GameModesHub, ExplainsEveryLockedMode) {
     }
     game.Run("tap @ModeTab_Raid \n tap Enter \n wait 1");
     Shot("hub_raid");
-    EXPECT_EQ(Scenes::ActiveName(), "QV_GameModes_Pro");
+    EXPECT_EQ(Scenes::ActiveName(), "GuildRaid");
 }
 
 TEST_F(GameModesHub, TheSecondDungeonStaysLockedWithoutLockingTheFirst) {

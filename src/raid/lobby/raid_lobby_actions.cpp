@@ -1,0 +1,158 @@
+// What the lobby's buttons do. Each action belongs to the visit of the screen that started it: an answer that comes
+// after the screen was left is dropped.
+#include "app/scene_loader.h"
+#include "base/clock.h"
+#include "base/log.h"
+#include "raid/lobby/raid_lobby_controller.h"
+#include "raid/raid_boss_database.h"
+#include "raid/raid_context.h"
+#include "raid/raid_entry_preflight.h"
+#include "raid/raid_manager.h"
+#include "raid/rules/raid_entry_rules.h"
+#include "raid/rules/raid_result_texts.h"
+#include "ui/common/confirm_popup.h"
+#include "ui/common/toast.h"
+
+namespace qv {
+
+namespace {
+
+std::optional<RaidAttemptOutcome>& WaitingResult() {
+    static std::optional<RaidAttemptOutcome> outcome;
+    return outcome;
+}
+
+}  // namespace
+
+void RaidLobbyController::RememberResult(const RaidAttemptOutcome& outcome) { WaitingResult() = outcome; }
+
+void RaidLobbyController::OnStart() {
+    if (_startingRaid) return;
+    if (RaidManager::HasPendingAttemptSubmission()) {
+        RaidEntryPreflight::TrackStartBlockReason("lobby_summon", "attempt_submission_pending");
+        return Toast::Show("Saving the previous raid attempt. Please wait.");
+    }
+    const RaidDifficulty tier = _selectedDifficulty;
+    const int generation = _lifecycleGeneration;
+    if (tier == RaidDifficulty::Normal) {
+        StartRaid(tier, false, generation);
+        return;
+    }
+    const int target = std::max(1, _lastStatus ? _lastStatus->hardTargetContributorCount : 18);
+    ConfirmPopup::Show(
+        {.title = "START HARD DUZEZO?",
+         .message = "Hard uses the full 72-hour guild cadence: 24h preparation, 24h active, then 24h cooldown. Normal "
+                    "cannot be started during that cadence. Target: " +
+                    std::to_string(target) + " contributors. Start Hard now?",
+         .confirmLabel = "START HARD",
+         .cancelLabel = "CANCEL",
+         .onConfirm =
+             [this, self = Ref<RaidLobbyController>(this), generation] {
+                 if (self && generation == _lifecycleGeneration && _selectedDifficulty == RaidDifficulty::Hard)
+                     StartRaid(RaidDifficulty::Hard, true, generation);
+             },
+         .destructive = true,
+         .autoSizeMessage = true});
+}
+
+Task<> RaidLobbyController::StartRaid(RaidDifficulty tier, bool confirmed, int generation) {
+    if (_startingRaid || generation != _lifecycleGeneration) co_return;
+    _startingRaid = true;
+    _startBtn["Label"].SetText(RaidDifficultySelectorPolicy::StartingLabel(tier));
+    _startBtn.Interactable(false);
+    const std::string raidId = _boss ? _boss->raidId : "";
+    RaidOpResult result;
+    try {
+        result = co_await RaidManager::StartRaidAsync(raidId, tier, confirmed);
+    } catch (const std::exception& fault) {
+        Log::Warning("[RaidLobby] StartRaid failed safely: {}", fault.what());
+        result.message = "The raid could not be started. Please try again.";
+    }
+    if (!IsAlive() || generation != _lifecycleGeneration) co_return;
+    Log::Info("[RaidLobby] StartRaid: {} {} {}", result.success ? "True" : "False",
+              RaidDifficultySelectorPolicy::Label(tier), result.message.empty() ? "empty result" : result.message);
+    if (!result.success) {
+        RaidEntryPreflight::TrackStartBlockReason("lobby_summon", RaidEntryRules::OperationBlockReason(result));
+        Toast::Show(result.message.empty() ? "The raid could not be started. Please try again." : result.message);
+    }
+    _startingRaid = false;
+    co_await Refresh();
+}
+
+void RaidLobbyController::OnAttack() {
+    if (_launchingAttack) return;
+    const RaidStatusView* status = _lastStatus ? &*_lastStatus : nullptr;
+    const std::string reason = RaidEntryRules::StartBlockReason(status, RaidManager::HasQuarantinedAttemptSubmission(),
+                                                                RaidManager::HasPendingAttemptSubmission());
+    if (reason != "eligible") {
+        RaidEntryPreflight::TrackStartBlockReason("lobby_attack_tap", reason);
+        return Toast::Show(RaidEntryRules::StartBlockMessage(status, reason, Clock::UtcNow().Ticks()));
+    }
+    _launchingAttack = true;
+    LaunchAttack(++_lifecycleGeneration);
+    Paint();
+}
+
+Task<> RaidLobbyController::LaunchAttack(int generation) {
+    std::shared_ptr<RaidStatusView> status;
+    try {
+        status = co_await RaidManager::GetStatusAsync();
+    } catch (const std::exception& fault) {
+        Log::Warning("[RaidLobby] attack refresh failed: {}", fault.what());
+    }
+    if (!IsAlive() || generation != _lifecycleGeneration || !_launchingAttack) co_return;
+    const std::string reason = RaidEntryRules::StartBlockReason(
+        status.get(), RaidManager::HasQuarantinedAttemptSubmission(), RaidManager::HasPendingAttemptSubmission());
+    const RaidBossDefinition* boss =
+        status && !status->raidBossId.empty() ? RaidBossDatabase::GetById(status->raidBossId) : _boss;
+    if (reason != "eligible" || !boss) {
+        RaidEntryPreflight::TrackStartBlockReason("lobby_attack_refresh", reason);
+        Toast::Show(boss ? RaidEntryRules::StartBlockMessage(status.get(), reason, Clock::UtcNow().Ticks())
+                         : "Raid boss data is unavailable.");
+        _launchingAttack = false;
+        if (status) _lastStatus = *status;
+        co_return Paint();
+    }
+    RaidContext::Select(boss, status->RemainingHP(), status->difficultyTier, status->maxPoolHP);
+    SceneLoader::Load(SceneLoader::SCENE_HEROSELECT);
+}
+
+void RaidLobbyController::OnClaim() {
+    if (_claimingRaidRewards) return;
+    _claimingRaidRewards = true;
+    _claimBtn["Label"].SetText("CLAIMING...");
+    _claimBtn.Interactable(false);
+    Claim(_lifecycleGeneration);
+}
+
+Task<> RaidLobbyController::Claim(int generation) {
+    std::optional<RaidClaimResult> result;
+    try {
+        result = co_await RaidManager::ClaimRewardsAsync(_boss);
+    } catch (const std::exception& fault) {
+        Log::Warning("[RaidLobby] Claim failed safely: {}", fault.what());
+    }
+    if (!IsAlive()) co_return;
+    _claimingRaidRewards = false;
+    if (generation != _lifecycleGeneration) co_return;
+    Log::Info("[RaidLobby] Claim: {}", result ? result->summary : "null");
+    Toast::Show(result && !result->summary.empty() ? result->summary
+                                                   : "Raid rewards could not be claimed. Please try again.");
+    co_await Refresh();
+}
+
+void RaidLobbyController::OnBack() {
+    if (_launchingAttack) return Toast::Show("Opening raid party...");
+    ++_lifecycleGeneration;
+    RaidContext::Reset();
+    SceneLoader::GoToGameModes();
+}
+
+void RaidLobbyController::ShowResultPopupIfAny() {
+    if (!WaitingResult()) return;
+    const RaidAttemptOutcome outcome = *WaitingResult();
+    WaitingResult().reset();
+    ShowResult(outcome);
+}
+
+}  // namespace qv

@@ -1,0 +1,123 @@
+#include "raid/lobby/raid_lobby_controller.h"
+
+#include "base/clock.h"
+#include "base/format.h"
+#include "base/log.h"
+#include "raid/raid_boss_database.h"
+#include "raid/raid_manager.h"
+#include "raid/rules/raid_entry_rules.h"
+#include "raid/rules/raid_result_texts.h"
+#include "raid/rules/raid_rewards.h"
+
+namespace qv {
+
+QV_COMPONENT(RaidLobbyController);
+
+namespace {
+
+constexpr Color kInk{0.96f, 0.93f, 0.86f, 1};
+constexpr Color kDim{0.78f, 0.74f, 0.66f, 1};
+constexpr Color kBackdrop{0.06f, 0.05f, 0.08f, 1};
+constexpr Color kGold{1, 0.82f, 0.3f, 1};
+constexpr Color kPanel{0, 0, 0, 0.45f};
+
+}  // namespace
+
+void RaidLobbyController::OnCreate() {
+    _boss = RaidBossDatabase::Default();
+    Build();
+    ShowResultPopupIfAny();
+}
+
+void RaidLobbyController::OnEnable() {
+    Refresh();
+    StartRoutine(KeepFresh());
+}
+
+Routine RaidLobbyController::KeepFresh() {
+    while (true) {
+        co_await Seconds(5);
+        if (!_launchingAttack) Refresh();
+    }
+}
+
+void RaidLobbyController::OnDisable() {
+    ++_lifecycleGeneration;
+    ClearActionFlags();
+}
+
+// Every flag goes whatever generation set it, so no button stays stuck on its working label.
+void RaidLobbyController::ClearActionFlags() { _startingRaid = _launchingAttack = _claimingRaidRewards = false; }
+
+void RaidLobbyController::Build() {
+    _root = Widget(this).Canvas(100);
+    _root.Add("Backdrop").Stretch().Image(kBackdrop);
+    _root.Add("Scenery").Stretch().Image("ui/backdrop", {0.55f, 0.3f, 0.3f, 1}, kBackdrop);
+    BuildHeader(_root);
+    Widget column = _root.Add("Column").Right({620, 900}, {-50, -40}).Image(kPanel);
+    _stateText = column.Add("State").AlongTop(90, -20, 30).Text("", {.size = 30, .color = kInk, .minSize = 20});
+    Widget selector = column.Add("Difficulty").Top({560, 68}, {0, -150});
+    _normalBtn = selector.Add("Normal").Left({270, 68}).Sliced("ui/button_blue").Button(this, [this] {
+        SelectDifficulty(RaidDifficulty::Normal);
+    });
+    _normalBtn.Label("NORMAL", {.size = 28, .bold = true});
+    _hardBtn = selector.Add("Hard").Right({270, 68}).Sliced("ui/button_red").Button(this, [this] {
+        SelectDifficulty(RaidDifficulty::Hard);
+    });
+    _hardBtn.Label("HARD", {.size = 28, .bold = true});
+    _hintText = column.Add("Hint").Top({560, 50}, {0, -225}).Text("", {.size = 22, .color = kDim, .minSize = 16});
+    BuildActions(column);
+    _yourDamageText = column.Add("YourDamage").Bottom({560, 120}, {0, 30}).Image(kPanel);
+    _yourDamageText.Text("", {.size = 26, .color = kInk, .minSize = 18});
+    _backBtn =
+        _root.Add("Back").TopLeft({200, 80}, {30, -30}).Sliced("ui/button_green").Button(this, [this] { OnBack(); });
+    _backBtn.Label("BACK", {.size = 32, .bold = true});
+}
+
+void RaidLobbyController::BuildHeader(Widget root) {
+    Widget header = root.Add("Header").Left({1100, 900}, {50, -40});
+    if (_boss && !_boss->portrait.empty())
+        header.Add("Portrait").Centered({560, 560}, {0, 40}).Image(_boss->portrait, kWhite, {0.3f, 0.1f, 0.1f, 1});
+    _bossNameText =
+        header.Add("BossName")
+            .AlongTop(80, -10)
+            .Text(_boss ? _boss->displayName : "GUILD RAID", {.size = 48, .bold = true, .color = kGold, .minSize = 28});
+    header.Add("Title").AlongTop(50, -90).Text(_boss ? _boss->title : "", {.size = 28, .color = kDim});
+    Widget bar = header.Add("HpBar").Bottom({1000, 56}, {0, 80}).Image({0.15f, 0.05f, 0.05f, 1});
+    _hpFill = bar.Add("Fill").Anchors({0, 0}, {1, 1}, 4).Image({0.85f, 0.2f, 0.15f, 1});
+    _hpText = bar.Add("Value").Stretch().Text("", {.size = 28, .bold = true, .color = kInk});
+}
+
+Widget RaidLobbyController::AddButton(Widget column, const char* name, const char* label, const char* sprite,
+                                      Action handler) {
+    Widget button = column.Add(name).Preferred({500, 96}).Sliced(sprite).Button(this, std::move(handler));
+    button.Label(label, {.size = 34, .bold = true, .minSize = 20});
+    return button;
+}
+
+void RaidLobbyController::BuildActions(Widget column) {
+    Widget actions = column.Add("Actions").Stretch({30, 290, 30, 170}).Column({.spacing = 18});
+    _startBtn = AddButton(actions, "Start", "START NORMAL RAID", "ui/button_green", [this] { OnStart(); });
+    _attackBtn = AddButton(actions, "Attack", "ATTACK", "ui/button_red", [this] { OnAttack(); });
+    _claimBtn = AddButton(actions, "Claim", "CLAIM REWARDS", "ui/button_blue", [this] { OnClaim(); });
+}
+
+Task<> RaidLobbyController::Refresh() {
+    const int generation = _lifecycleGeneration;
+    std::shared_ptr<RaidStatusView> status;
+    try {
+        status = co_await RaidManager::GetStatusAsync();
+    } catch (const std::exception& fault) {
+        Log::Warning("[RaidLobby] Status refresh failed safely: {}", fault.what());
+    }
+    if (!IsAlive() || generation != _lifecycleGeneration) co_return;
+    if (status) {
+        _lastStatus = *status;
+        if (!status->raidBossId.empty()) {
+            if (const RaidBossDefinition* boss = RaidBossDatabase::GetById(status->raidBossId)) _boss = boss;
+        }
+    }
+    Paint();
+}
+
+}  // namespace qv

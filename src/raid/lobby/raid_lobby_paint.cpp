@@ -1,0 +1,97 @@
+// How the lobby shows the last status: the pool, the raid's state, the difficulty and which actions are open.
+#include "base/clock.h"
+#include "base/format.h"
+#include "raid/lobby/raid_lobby_controller.h"
+#include "raid/raid_boss_definition.h"
+#include "raid/raid_manager.h"
+#include "raid/rules/raid_attempt_rules.h"
+#include "raid/rules/raid_entry_rules.h"
+#include "raid/rules/raid_result_texts.h"
+#include "raid/rules/raid_rewards.h"
+
+namespace qv {
+
+namespace {
+
+std::string StateLine(const RaidStatusView* status) {
+    if (!status) return "Checking the raid...";
+    if (status->noGuild) return "Join a guild to raid.";
+    const int64_t now = Clock::UtcNow().Ticks();
+    switch (status->state) {
+        case RaidState::Idle: return status->isLeader ? "No raid is running. Summon the boss!" : "No raid is running.";
+        case RaidState::Preparing:
+            return "Preparing — attacks open in " + RaidEntryRules::FormatCountdown(status->prepEndsUtcTicks, now);
+        case RaidState::Active:
+            return status->BossDefeated() ? "The boss has fallen!"
+                                          : "<color=#7CFC8A>RAID ACTIVE</color> — ends in " +
+                                                RaidEntryRules::FormatCountdown(status->activeEndsUtcTicks, now);
+        case RaidState::Cooldown:
+            return "Cooldown — next summon in " + RaidEntryRules::FormatCountdown(status->cooldownEndsUtcTicks, now);
+    }
+    return {};
+}
+
+void Enable(Widget button, bool on) {
+    if (button) button.Interactable(on);
+}
+
+}  // namespace
+
+void RaidLobbyController::Paint() {
+    const RaidStatusView* status = _lastStatus ? &*_lastStatus : nullptr;
+    if (_boss) _bossNameText.SetText(_boss->displayName);
+    _stateText.SetText(StateLine(status));
+    const int members = status ? std::max(1, status->guildMemberCount) : 1;
+    const int64_t pool = status && status->maxPoolHP > 0 ? status->maxPoolHP
+                         : _boss ? RaidAttemptRules::PoolFor(*_boss, _selectedDifficulty, members)
+                                 : 0;
+    const int64_t remaining = status && status->maxPoolHP > 0 ? status->RemainingHP() : pool;
+    const float fraction = status && status->maxPoolHP > 0 ? status->HpFraction() : 1;
+    _hpFill.Anchors({0, 0}, {fraction, 1}, 4);
+    _hpText.SetText(Grouped(remaining) + " / " + Grouped(pool));
+    const std::string yours =
+        status && status->myContribution ? Grouped(status->myContribution->totalDamage) : Grouped(0);
+    _yourDamageText.SetText(fmt::format("Your damage: {}\nAttempts left: {}   Reward tiers: {}", yours,
+                                        status ? status->myAttemptsRemaining : 0, status ? status->myEarnedTiers : 0));
+    PaintDifficulty();
+
+    const std::string reason = RaidEntryRules::StartBlockReason(status, RaidManager::HasQuarantinedAttemptSubmission(),
+                                                                RaidManager::HasPendingAttemptSubmission());
+    const bool idle = status && status->state == RaidState::Idle;
+    const bool leader = status && status->isLeader;
+    _startBtn->SetActive(idle && leader);
+    _attackBtn->SetActive(!idle);
+    Enable(_startBtn, !_startingRaid);
+    Enable(_attackBtn, reason == "eligible" && !_launchingAttack);
+    const bool claimable =
+        status && (status->HasPendingRaidClaims() ||
+                   (status->myContribution && status->myEarnedTiers > status->myContribution->tiersClaimed) ||
+                   (status->BossDefeated() && status->myContribution && !status->myContribution->killBonusClaimed));
+    Enable(_claimBtn, claimable && !_claimingRaidRewards);
+    if (!_claimingRaidRewards) _claimBtn["Label"].SetText("CLAIM REWARDS");
+    Enable(_backBtn, !_launchingAttack);
+}
+
+void RaidLobbyController::PaintDifficulty() {
+    const RaidStatusView* status = _lastStatus ? &*_lastStatus : nullptr;
+    if (status && status->state != RaidState::Idle) _selectedDifficulty = status->difficultyTier;
+    const bool hard = _selectedDifficulty == RaidDifficulty::Hard;
+    _normalBtn.Tint(hard ? Color{0.5f, 0.5f, 0.55f, 1} : kWhite);
+    _hardBtn.Tint(hard ? kWhite : Color{0.5f, 0.5f, 0.55f, 1});
+    Enable(_normalBtn, RaidDifficultySelectorPolicy::CanChoose(status, RaidDifficulty::Normal, _startingRaid, false));
+    Enable(_hardBtn, RaidDifficultySelectorPolicy::CanChoose(status, RaidDifficulty::Hard, _startingRaid, false));
+    if (!_startingRaid) _startBtn["Label"].SetText(RaidDifficultySelectorPolicy::StartButtonLabel(_selectedDifficulty));
+    std::string hint;
+    if (status && !RaidDifficultySelectorPolicy::IsHardUnlocked(status))
+        hint = status->hardTierUnlockMessage.empty() ? "Hard is locked." : status->hardTierUnlockMessage;
+    _hintText.SetText(hint);
+}
+
+void RaidLobbyController::SelectDifficulty(RaidDifficulty difficulty) {
+    const RaidStatusView* status = _lastStatus ? &*_lastStatus : nullptr;
+    if (!RaidDifficultySelectorPolicy::CanChoose(status, difficulty, _startingRaid, false)) return;
+    _selectedDifficulty = RaidDifficultySelectorPolicy::Normalize(difficulty);
+    PaintDifficulty();
+}
+
+}  // namespace qv

@@ -1,0 +1,113 @@
+#include "raid/raid_entry_preflight.h"
+
+#include "analytics/analytics_tracker.h"
+#include "analytics/content_progression_telemetry.h"
+#include "app/scene_loader.h"
+#include "base/clock.h"
+#include "base/log.h"
+#include "base/strings.h"
+#include "raid/raid_manager.h"
+#include "raid/rules/raid_entry_rules.h"
+#include "ui/common/confirm_popup.h"
+#include "ui/common/toast.h"
+
+namespace qv {
+
+namespace {
+
+bool entryCheckInFlight = false;
+
+std::string NormalizeSource(std::string_view source) {
+    const std::string trimmed = Trim(source);
+    return trimmed.empty() ? "unknown" : ToLower(trimmed);
+}
+
+void Funnel(std::string_view phase, std::string_view source, std::string_view reason, bool actionable) {
+    ContentProgressionTelemetry::TrackModeFunnel("raid", phase, source, reason, actionable);
+}
+
+std::string LobbyOf(const std::string& lobbyScene) { return Trim(lobbyScene).empty() ? "GuildRaid" : lobbyScene; }
+
+// A blocked entry offers the place where the player can do something about it.
+void OfferSurface(const RaidStatusView& status, const std::string& reason, const std::string& source,
+                  const std::string& lobby) {
+    const int64_t now = Clock::UtcNow().Ticks();
+    std::string title = "GUILD RAID STATUS", guidance = "Open the raid to review attempts, recovery or rewards.";
+    std::string label = "VIEW RAID", destination = lobby;
+    if (status.HasPendingRaidClaims()) {
+        title = "RAID REWARD READY", guidance = "Open the raid to claim or recover what you earned.";
+    } else if (reason == "not_in_guild") {
+        title = "JOIN A GUILD", guidance = "Find or create a guild to unlock Guild Raids.", label = "FIND A GUILD",
+        destination = "Guild";
+    } else if (reason == "raid_not_started" || reason == "raid_preparing" || reason == "raid_cooldown" ||
+               reason == "participation_cadence") {
+        title = RaidEntryRules::CountdownTarget(&status, reason) > 0 ? "NEXT RAID WINDOW" : "GUILD RAID STATUS";
+        guidance = "Open Guild Home for your guild's current raid context.", label = "GUILD HOME",
+        destination = "QV_GuildHome_Pro";
+    }
+    Funnel("context_presented", source, reason, destination == lobby);
+    ConfirmPopup::Show({.title = title,
+                        .message = RaidEntryRules::StartBlockMessage(&status, reason, now) + "\n\n" + guidance,
+                        .confirmLabel = label,
+                        .cancelLabel = "NOT NOW",
+                        .onConfirm =
+                            [destination, source] {
+                                Funnel("routed", source, "surface", true);
+                                SceneLoader::Load(destination);
+                            },
+                        .onCancel = [source, reason] { Funnel("dismissed", source, reason, false); },
+                        .autoSizeMessage = true});
+}
+
+Task<> OpenLobbyAsync(std::string source, std::string lobbyScene) {
+    Funnel("surface_selected", source, "entry_preflight", true);
+    entryCheckInFlight = true;
+    Toast::Show("Checking raid status...", 1.5f);
+    std::shared_ptr<RaidStatusView> status;
+    try {
+        status = co_await RaidManager::GetStatusAsync();
+    } catch (const std::exception& fault) {
+        Log::Warning("[RaidEntry] Status preflight failed: {}", fault.what());
+    }
+    entryCheckInFlight = false;
+    const std::string normalized = NormalizeSource(source), lobby = LobbyOf(lobbyScene);
+    if (!status) {
+        Funnel("routed", normalized, "status_unavailable_fail_open_lobby", true);
+        co_return SceneLoader::Load(lobby);
+    }
+    const std::string reason = RaidEntryRules::StartBlockReason(
+        status.get(), RaidManager::HasQuarantinedAttemptSubmission(), RaidManager::HasPendingAttemptSubmission());
+    AnalyticsTracker::Track(
+        "raid_entry_eligibility",
+        {{"source", normalized}, {"start_block_reason", reason}, {"can_start", reason == "eligible"}});
+    // The lobby shows the raid's state itself; only the lack of a guild, or a raid that cannot be entered, stops here.
+    if (reason == "eligible" || (status->state != RaidState::Idle && reason != "not_in_guild") || status->isLeader) {
+        Funnel("routed", normalized, reason, true);
+        co_return SceneLoader::Load(lobby);
+    }
+    RaidEntryPreflight::TrackStartBlockReason("entry_" + normalized, reason);
+    OfferSurface(*status, reason, normalized, lobby);
+}
+
+}  // namespace
+
+void RaidEntryPreflight::OpenLobby(const std::string& source, const std::string& lobbyScene) {
+    if (entryCheckInFlight) {
+        Funnel("blocked", source, "status_check_in_flight", false);
+        return Toast::Show("Raid status is still being checked.", 1.8f);
+    }
+    OpenLobbyAsync(source, lobbyScene);
+}
+
+std::string RaidEntryPreflight::TicketBlockReason(const RaidAttemptTicket* ticket) {
+    return RaidEntryRules::TicketBlockReason(ticket);
+}
+
+void RaidEntryPreflight::TrackStartBlockReason(std::string_view source, std::string_view reason) {
+    const std::string why = reason.empty() ? "unknown" : std::string(reason);
+    if (why == "eligible") return;
+    AnalyticsTracker::Track("raid_start_block_reason",
+                            {{"source", NormalizeSource(source)}, {"start_block_reason", why}});
+}
+
+}  // namespace qv

@@ -1,0 +1,47 @@
+#include "raid/rules/raid_result_texts.h"
+
+#include <fmt/format.h>
+
+#include "base/strings.h"
+
+namespace qv {
+
+namespace {
+
+bool NeedsReview(const RaidAttemptOutcome& o) {
+    return !o.success && o.failureDisposition == RaidSubmitFailureDisposition::Quarantined;
+}
+
+// A refusal credited nothing, so it is never presented as a finished attempt.
+bool Refused(const RaidAttemptOutcome& o) { return !o.success && !NeedsReview(o); }
+
+}  // namespace
+
+std::string RaidResultTexts::Title(const RaidAttemptOutcome& outcome) {
+    if (NeedsReview(outcome)) return "ATTEMPT NEEDS REVIEW";
+    if (Refused(outcome)) return "ATTEMPT REFUSED";
+    return outcome.bossDefeated ? "DUZEZO IS SLAIN!" : "ATTEMPT COMPLETE";
+}
+
+std::string RaidResultTexts::ReasonLine(const RaidAttemptOutcome& outcome) {
+    if (NeedsReview(outcome))
+        return "Safely queued for support review. Heroes stay locked; retries cannot duplicate damage.";
+    if (Refused(outcome))
+        return outcome.message.empty() ? "The raid server did not accept this attempt." : outcome.message;
+    if (outcome.bossDefeated) return "The Gloam Devourer falls. Glory to the guild!";
+    const std::string message = ToLower(outcome.message);
+    if (message.find("wipe") != std::string::npos) return "Your party was wiped out.";
+    if (message.find("turn") != std::string::npos) return "You ran out of turns. The hunt continues.";
+    if (message.find("retreat") != std::string::npos) return "You retreated from the fight.";
+    return "Your attempt has ended.";
+}
+
+std::string RaidResultTexts::Short(int64_t value) {
+    const double v = static_cast<double>(value);
+    if (value >= 1'000'000'000) return fmt::format("{:.1f}B", v / 1e9);
+    if (value >= 1'000'000) return fmt::format("{:.1f}M", v / 1e6);
+    if (value >= 1'000) return fmt::format("{:.1f}K", v / 1e3);
+    return std::to_string(value);
+}
+
+}  // namespace qv

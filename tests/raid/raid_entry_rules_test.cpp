@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "raid/rules/raid_entry_rules.h"
+#include "raid/rules/raid_result_texts.h"
+
+namespace qv {
+namespace {
+
+TEST(RaidEntryRules, TheFirstBlockingReasonWins) {
+    RaidStatusView active{.state = RaidState::Active, .maxPoolHP = 100, .myAttemptsRemaining = 1};
+    EXPECT_EQ(RaidEntryRules::StartBlockReason(nullptr, false, false), "status_unavailable");
+    EXPECT_EQ(RaidEntryRules::StartBlockReason(&active, false, false), "eligible");
+    EXPECT_EQ(RaidEntryRules::StartBlockReason(&active, true, true), "saved_attempt_needs_review");
+    EXPECT_EQ(RaidEntryRules::StartBlockReason(&active, false, true), "attempt_submission_pending");
+    const std::pair<std::function<void(RaidStatusView&)>, const char*> cases[] = {
+        {[](RaidStatusView& s) { s.noGuild = true; }, "not_in_guild"},
+        {[](RaidStatusView& s) { s.state = RaidState::Idle; }, "raid_not_started"},
+        {[](RaidStatusView& s) { s.state = RaidState::Idle, s.isLeader = true; }, "eligible"},
+        {[](RaidStatusView& s) { s.state = RaidState::Preparing; }, "raid_preparing"},
+        {[](RaidStatusView& s) { s.totalDamage = 100; }, "boss_defeated"},
+        {[](RaidStatusView& s) { s.raidParticipationEligible = false; }, "participation_cadence"},
+        {[](RaidStatusView& s) { s.personalDamageCap = 5, s.personalDamageRemaining = 0; },
+         "personal_damage_cap_reached"},
+        {[](RaidStatusView& s) { s.myAttemptsRemaining = 0; }, "no_attempts_remaining"},
+    };
+    for (const auto& [change, reason] : cases) {
+        RaidStatusView status = active;
+        change(status);
+        EXPECT_EQ(RaidEntryRules::StartBlockReason(&status, false, false), reason);
+    }
+}
+
+TEST(RaidEntryRules, CountdownsReadInTheLargestUnits) {
+    constexpr int64_t second = 10'000'000;
+    EXPECT_EQ(RaidEntryRules::FormatCountdown(0, 5), "soon");
+    EXPECT_EQ(RaidEntryRules::FormatCountdown(1 + (2 * 86'400 + 5 * 3'600 + 60) * second, 1), "2d 05h");
+    EXPECT_EQ(RaidEntryRules::FormatCountdown(1 + (3 * 3'600 + 7 * 60) * second, 1), "3h 07m");
+    EXPECT_EQ(RaidEntryRules::FormatCountdown(1 + 249 * second, 1), "04m 09s");
+    EXPECT_EQ(RaidEntryRules::FormatCountdown(1, 50 * second), "00m 00s");
+}
+
+TEST(RaidResultTexts, ARefusedAttemptIsShownAsRefused) {
+    const RaidAttemptOutcome refused{.message = "Raid damage could not be verified",
+                                     .failureDisposition = RaidSubmitFailureDisposition::Terminal};
+    EXPECT_EQ(RaidResultTexts::Title(refused), "ATTEMPT REFUSED");
+    EXPECT_EQ(RaidResultTexts::ReasonLine(refused), "Raid damage could not be verified");
+    const RaidAttemptOutcome review{.failureDisposition = RaidSubmitFailureDisposition::Quarantined};
+    EXPECT_EQ(RaidResultTexts::Title(review), "ATTEMPT NEEDS REVIEW");
+    EXPECT_EQ(RaidResultTexts::Title({.success = true, .message = "Team wiped"}), "ATTEMPT COMPLETE");
+    EXPECT_EQ(RaidResultTexts::ReasonLine({.success = true, .message = "Team wiped"}), "Your party was wiped out.");
+    EXPECT_EQ(RaidResultTexts::Title({.success = true, .bossDefeated = true}), "DUZEZO IS SLAIN!");
+    EXPECT_EQ(RaidResultTexts::Short(2'300'000), "2.3M");
+}
+
+}  // namespace
+}  // namespace qv
