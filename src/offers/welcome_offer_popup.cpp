@@ -63,7 +63,11 @@ void WelcomeOfferPopup::Open(OfferPresentation presentation, const Widget& paren
                                            : WelcomeOfferManager::LoadOfferForProfile(*player);
     const ShopItemData* offer = loaded ? loaded : item;
     if (!offer) {
-        Log::Warning("{} offer asset missing", ascension ? "[RareHeroAscension]" : "[WelcomeOffer]");
+        if (ascension) {
+            Log::Warning("[RareHeroAscension] offer asset missing");
+        } else {
+            Log::Warning("[WelcomeOffer] offer asset missing");
+        }
         return;
     }
     if (_active) {

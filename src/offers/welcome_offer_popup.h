@@ -45,16 +45,16 @@ public:
     const HeroData* SelectedHero() const { return _selectedHero; }
 
     struct HeroChoiceView {
-        Widget root;
-        const HeroData* hero = nullptr;
-        Widget portraitButton;
-        Widget portraitFrame;
-        Widget portraitBorder;
-        Widget portraitGlow;
-        Widget portrait;
-        Widget button;
-        Widget name;
-        Widget status;
+        Widget Root;
+        const HeroData* Hero = nullptr;
+        Widget PortraitButton;
+        Widget PortraitFrame;
+        Widget PortraitBorder;
+        Widget PortraitGlow;
+        Widget Portrait;
+        Widget Button;
+        Widget Name;
+        Widget Status;
     };
 
 private:

@@ -72,15 +72,15 @@ void WelcomeOfferPopup::BuildHeroChoiceSelector(const Widget& parent, const Play
 }
 
 WelcomeOfferPopup::HeroChoiceView WelcomeOfferPopup::BuildChoiceCard(const HeroData& hero, bool single) {
-    HeroChoiceView view{.hero = &hero};
+    HeroChoiceView view{.Hero = &hero};
     const bool epic = UsesEpicSkin();
-    view.root = _choiceLayout.Add("Choice_" + hero.heroName)
+    view.Root = _choiceLayout.Add("Choice_" + hero.heroName)
                     .MinSize({single ? 340.0f : 270.0f, 330})
                     .Preferred({single ? 360.0f : 300.0f, 330})
                     .Flexible({single ? 0.0f : 1.0f, 0});
     const HeroData* heroPtr = &hero;
     const Action select = [this, heroPtr] { OnHeroSelected(heroPtr); };
-    view.portraitButton = view.root.Add("PortraitButton")
+    view.PortraitButton = view.Root.Add("PortraitButton")
                               .Place({0.5f, 1}, {278, 238}, {0, 0}, {0.5f, 1})
                               .Sliced(LoadSprite(epic ? PathEpicPortraitBg : PathPanelBg))
                               .Mask()
@@ -91,22 +91,22 @@ WelcomeOfferPopup::HeroChoiceView WelcomeOfferPopup::BuildChoiceCard(const HeroD
                                       .pressed = {0.7f, 0.82f, 0.94f, 1},
                                       .disabled = {0.5f, 0.54f, 0.62f, 0.66f},
                                       .fadeSeconds = 0.08f});
-    view.portraitFrame = view.portraitButton;
-    view.portraitGlow = view.portraitButton.Add(epic ? "EpicGlow" : "RareGlow")
+    view.PortraitFrame = view.PortraitButton;
+    view.PortraitGlow = view.PortraitButton.Add(epic ? "EpicGlow" : "RareGlow")
                             .Centered({250, 210})
                             .Image(LoadSprite(PathGlowOval), {1, 1, 1, 0});
-    view.portrait = view.portraitButton.Add("HeroPortrait").Centered({266, 228}, ChoicePortraitOffset(hero));
+    view.Portrait = view.PortraitButton.Add("HeroPortrait").Centered({266, 228}, ChoicePortraitOffset(hero));
     if (const Sprite portrait = LoadSprite(hero.portrait)) {
-        view.portrait.Icon(portrait).Scale(ChoicePortraitScale(hero, false));
+        view.Portrait.Icon(portrait).Scale(ChoicePortraitScale(hero, false));
     } else {
-        view.portrait.Active(false);
+        view.Portrait.Active(false);
     }
     if (epic) {
-        view.portraitBorder =
-            view.portraitButton.Add("EpicPortraitBorder").Stretch().Sliced(LoadSprite(PathEpicPortraitBorder));
-        BuildWelcomeStarPlate(view.portraitButton);
+        view.PortraitBorder =
+            view.PortraitButton.Add("EpicPortraitBorder").Stretch().Sliced(LoadSprite(PathEpicPortraitBorder));
+        BuildWelcomeStarPlate(view.PortraitButton);
     }
-    view.button = view.root.Add("SelectButton")
+    view.Button = view.Root.Add("SelectButton")
                       .Anchors({0, 0}, {1, 0})
                       .Pivot({0.5f, 0})
                       .Position({0, 0})
@@ -120,10 +120,10 @@ WelcomeOfferPopup::HeroChoiceView WelcomeOfferPopup::BuildChoiceCard(const HeroD
                               .disabled = {0.58f, 0.62f, 0.7f, 0.62f},
                               .fadeSeconds = 0.08f});
     const std::string role = OfferPopupTexts::ChoiceRole(hero.heroName);
-    view.name = PopupText(view.button, "Name", ToUpper(hero.heroName) + " - " + role, 22, kWhite, true)
+    view.Name = PopupText(view.Button, "Name", ToUpper(hero.heroName) + " - " + role, 22, kWhite, true)
                     .Anchors({0, 0.42f}, {1, 1}, {8, 3, 8, 0});
-    SingleLineFit(view.name, 14, 22);
-    view.status = PopupText(view.button, "Status", role, 15, kWhite, true, {.minSize = 12, .maxSize = 15}, true)
+    SingleLineFit(view.Name, 14, 22);
+    view.Status = PopupText(view.Button, "Status", role, 15, kWhite, true, {.minSize = 12, .maxSize = 15}, true)
                       .Anchors({0, 0}, {1, 0.43f}, {8, 0, 8, 2});
     return view;
 }
@@ -149,10 +149,10 @@ void WelcomeOfferPopup::MakeFirstSelection(const PlayerProfile* profile) {
     bool selected = false;
     if (!IsBlank(wanted)) {
         for (const HeroChoiceView& view : _choiceViews) {
-            if (!EqualsIgnoreCase(view.hero->heroName, wanted)) continue;
-            if (IsChoiceSelectable(profile, view.hero->heroName)) {
-                SelectHero(view.hero, false);
-                _initialHeroName = view.hero->heroName;
+            if (!EqualsIgnoreCase(view.Hero->heroName, wanted)) continue;
+            if (IsChoiceSelectable(profile, view.Hero->heroName)) {
+                SelectHero(view.Hero, false);
+                _initialHeroName = view.Hero->heroName;
                 RefreshChoiceVisibility();
                 return;
             }
@@ -163,16 +163,16 @@ void WelcomeOfferPopup::MakeFirstSelection(const PlayerProfile* profile) {
     if (!IsAscension()) {
         const HeroChoiceView* chosen = nullptr;
         for (const HeroChoiceView& view : _choiceViews) {
-            if (!IsChoiceSelectable(profile, view.hero->heroName)) continue;
+            if (!IsChoiceSelectable(profile, view.Hero->heroName)) continue;
             if (!chosen) chosen = &view;
-            if (EqualsIgnoreCase(view.hero->heroName, DefaultHeroName())) {
+            if (EqualsIgnoreCase(view.Hero->heroName, DefaultHeroName())) {
                 chosen = &view;
                 break;
             }
         }
         if (chosen) {
-            SelectHero(chosen->hero, false);
-            _initialHeroName = chosen->hero->heroName;
+            SelectHero(chosen->Hero, false);
+            _initialHeroName = chosen->Hero->heroName;
             selected = true;
         }
     }
@@ -202,13 +202,13 @@ void WelcomeOfferPopup::SelectHero(const HeroData* hero, bool track) {
         detail = IsShardReward(player.get(), name) ? name + " is already unlocked - receive 30 Hero Shards"
                                                    : OfferPopupTexts::ChoiceBenefit(name, TargetStars());
     } else if (UsesLegacySelector()) {
-        detail = name + "  \u2022  Receive " + std::to_string(ChoiceShardAmount()) + " Hero Shards";
+        detail = name + "  •  Receive " + std::to_string(ChoiceShardAmount()) + " Hero Shards";
     } else {
-        detail = "VAELITH  \u2022  GUARANTEED MINIMUM " + TargetStarText();
+        detail = "VAELITH  •  GUARANTEED MINIMUM " + TargetStarText();
     }
     if (_selectionDetailText) _selectionDetailText.SetText(detail);
     if (!IsAscension() && _subtitleText) {
-        _subtitleText.SetText(_claimOnly ? "PURCHASE COMPLETE  \u2022  CLAIM " + ToUpper(name)
+        _subtitleText.SetText(_claimOnly ? "PURCHASE COMPLETE  •  CLAIM " + ToUpper(name)
                                          : ToUpper(name) + " JOINS AT " + TargetStarText());
     }
     RefreshChoiceVisibility();
@@ -270,8 +270,8 @@ void WelcomeOfferPopup::RefreshChoiceVisibility() {
         if (RowLayout* row = _choiceLayout->GetComponent<RowLayout>()) row->Edit().expandWidth = all;
     }
     for (const HeroChoiceView& view : _choiceViews) {
-        view.root.Active(all || view.hero == _selectedHero);
-        view.root.MinSize({all ? 228.0f : 280.0f, 330})
+        view.Root.Active(all || view.Hero == _selectedHero);
+        view.Root.MinSize({all ? 228.0f : 280.0f, 330})
             .Preferred({all ? 252.0f : 300.0f, 330})
             .Flexible({all ? 1.0f : 0.0f, 0});
     }
@@ -279,24 +279,24 @@ void WelcomeOfferPopup::RefreshChoiceVisibility() {
 
 void WelcomeOfferPopup::RefreshChoiceCards(const PlayerProfile* profile) {
     for (const HeroChoiceView& view : _choiceViews)
-        if (view.hero) PaintChoiceCard(view, profile);
+        if (view.Hero) PaintChoiceCard(view, profile);
     if (_cancelButton) _cancelButton.Interactable(!_busy);
 }
 
 void WelcomeOfferPopup::PaintChoiceCard(const HeroChoiceView& view, const PlayerProfile* profile) {
-    const std::string& name = view.hero->heroName;
+    const std::string& name = view.Hero->heroName;
     const bool selected = _selectedHero && EqualsIgnoreCase(_selectedHero->heroName, name);
     const bool selectable = IsChoiceSelectable(profile, name);
     const bool owned = OwnsHeroChoice(profile, name);
     const bool epic = UsesEpicSkin();
-    view.portraitButton.Interactable(selectable && !_busy);
-    view.button.Interactable(selectable && !_busy);
+    view.PortraitButton.Interactable(selectable && !_busy);
+    view.Button.Interactable(selectable && !_busy);
 
     if (epic) {
-        view.portraitFrame.Tint(selectable ? kWhite : Color{0.46f, 0.42f, 0.52f, 0.62f});
-        if (view.portraitBorder) view.portraitBorder.Tint(selectable ? kWhite : Color{0.52f, 0.48f, 0.58f, 0.58f});
+        view.PortraitFrame.Tint(selectable ? kWhite : Color{0.46f, 0.42f, 0.52f, 0.62f});
+        if (view.PortraitBorder) view.PortraitBorder.Tint(selectable ? kWhite : Color{0.52f, 0.48f, 0.58f, 0.58f});
     } else {
-        view.portraitFrame.Tint(Pick(selected, selectable, {0.05f, 0.28f, 0.5f, 1}, {0.035f, 0.12f, 0.23f, 0.98f},
+        view.PortraitFrame.Tint(Pick(selected, selectable, {0.05f, 0.28f, 0.5f, 1}, {0.035f, 0.12f, 0.23f, 0.98f},
                                      {0.1f, 0.11f, 0.14f, 0.84f}));
     }
     const Color outlineSelected = epic ? Color{0.88f, 0.48f, 1, 1} : Color{0.26f, 0.84f, 1, 1};
@@ -304,29 +304,29 @@ void WelcomeOfferPopup::PaintChoiceCard(const HeroChoiceView& view, const Player
     const Color portraitFree = epic ? Color{0.72f, 0.28f, 0.96f, 0.82f} : Color{0.12f, 0.44f, 0.74f, 0.72f};
     const Color buttonFree = epic ? Color{0.72f, 0.28f, 0.96f, 0.72f} : Color{0.12f, 0.44f, 0.74f, 0.55f};
     const Vec2 offset = selected ? Vec2{3, -3} : Vec2{2, -2};
-    view.portraitFrame.Outline(Pick(selected, selectable, outlineSelected, portraitFree, outlineBlocked), offset);
-    view.button.Outline(Pick(selected, selectable, outlineSelected, buttonFree, outlineBlocked), offset);
+    view.PortraitFrame.Outline(Pick(selected, selectable, outlineSelected, portraitFree, outlineBlocked), offset);
+    view.Button.Outline(Pick(selected, selectable, outlineSelected, buttonFree, outlineBlocked), offset);
 
     const Color glow =
         epic ? Color{0.64f, 0.28f, 1, selected ? 0.58f : 0.24f} : Color{0.1f, 0.58f, 1, selected ? 0.48f : 0};
-    view.portraitGlow.Tint(glow);
-    if (view.portrait->GetComponent<Image>()) {
-        view.portrait.Tint(selectable ? kWhite : Color{0.58f, 0.6f, 0.68f, 0.46f})
-            .Scale(ChoicePortraitScale(*view.hero, selected));
+    view.PortraitGlow.Tint(glow);
+    if (view.Portrait->GetComponent<Image>()) {
+        view.Portrait.Tint(selectable ? kWhite : Color{0.58f, 0.6f, 0.68f, 0.46f})
+            .Scale(ChoicePortraitScale(*view.Hero, selected));
     }
 
     const char* face = selected     ? (epic ? PathChoiceButtonEpic : PathChoiceButtonSelected)
                        : selectable ? PathChoiceButtonNormal
                                     : PathChoiceButtonDisabled;
     if (const Sprite sprite = LoadSprite(face)) {
-        view.button.Sliced(sprite);
+        view.Button.Sliced(sprite);
     } else {
-        view.button.Image(Pick(selected, selectable,
+        view.Button.Image(Pick(selected, selectable,
                                epic ? Color{0.42f, 0.12f, 0.64f, 1} : Color{0.035f, 0.32f, 0.58f, 1},
                                {0.035f, 0.12f, 0.23f, 1}, {0.1f, 0.11f, 0.14f, 0.82f}));
     }
     const Color nameSelected = epic ? Color{1, 0.92f, 0.68f, 1} : kWhite;
-    view.name.Tint(Pick(selected, selectable, nameSelected, {1, 0.95f, 0.74f, 1}, {0.58f, 0.6f, 0.68f, 1}));
+    view.Name.Tint(Pick(selected, selectable, nameSelected, {1, 0.95f, 0.74f, 1}, {0.58f, 0.6f, 0.68f, 1}));
 
     std::string status;
     if (selected && epic) {
@@ -340,9 +340,9 @@ void WelcomeOfferPopup::PaintChoiceCard(const HeroChoiceView& view, const Player
     } else {
         status = "UNAVAILABLE";
     }
-    view.status.SetText(status);
+    view.Status.SetText(status);
     const Color statusSelected = epic ? Color{0.9f, 0.7f, 1, 1} : Color{0.73f, 0.94f, 1, 1};
-    view.status.Tint(Pick(selected, selectable, statusSelected, {0.52f, 0.8f, 1, 1}, {0.43f, 0.48f, 0.58f, 1}));
+    view.Status.Tint(Pick(selected, selectable, statusSelected, {0.52f, 0.8f, 1, 1}, {0.43f, 0.48f, 0.58f, 1}));
 }
 
 }  // namespace qv

@@ -69,19 +69,18 @@ void WelcomeOfferPopup::BuildLayout() {
                 {.spacing = 8, .align = Align::Top, .controlWidth = true, .controlHeight = true, .expandWidth = true});
     std::string subtitle;
     if (_claimOnly) {
-        subtitle = "PURCHASE COMPLETE  \u2022  CLAIM YOUR HERO";
+        subtitle = "PURCHASE COMPLETE  •  CLAIM YOUR HERO";
     } else if (IsAscension()) {
-        subtitle = legacy ? "CHOOSE 90 SHARDS FOR ONE RARE HERO" : "VAELITH  \u2022  GUARANTEED " + TargetStarText();
+        subtitle = legacy ? "CHOOSE 90 SHARDS FOR ONE RARE HERO" : "VAELITH  •  GUARANTEED " + TargetStarText();
     } else {
         subtitle = "VAELITH JOINS AT " + TargetStarText();
     }
     _subtitleText = PopupText(content, "Subtitle", subtitle, 24, {0.7f, 0.83f, 1, 1}, true, {.spacing = 0.8f}, true)
                         .MinSize({-1, 34});
     SingleLineFit(_subtitleText, 16, 24);
-    const std::string detail = IsAscension()
-                                   ? (legacy ? "CHOOSE WHICH HERO RECEIVES 90 SHARDS"
-                                             : "GUARANTEED MINIMUM " + TargetStarText() + "  \u2022  EPIC TANK")
-                                   : "EPIC TANK  \u2022  Taunt, Defense Up and team shields";
+    const std::string detail = IsAscension() ? (legacy ? "CHOOSE WHICH HERO RECEIVES 90 SHARDS"
+                                                       : "GUARANTEED MINIMUM " + TargetStarText() + "  •  EPIC TANK")
+                                             : "EPIC TANK  •  Taunt, Defense Up and team shields";
     _selectionDetailText = PopupText(content, "SelectionDetail", detail, 20, {0.67f, 0.82f, 0.96f, 1}, true,
                                      {.minSize = 15, .maxSize = 20}, true)
                                .MinSize({-1, 32});
@@ -269,10 +268,10 @@ void WelcomeOfferPopup::RefreshTimer() {
     std::string text = "ONE-TIME OFFER";
     Color color = kQuiet;
     if (HasPendingHeroChoice(player.get())) {
-        text = "PURCHASE COMPLETE  \u2022  CHOOSE ONE HERO";
+        text = "PURCHASE COMPLETE  •  CHOOSE ONE HERO";
         color = {0.4f, 0.84f, 1, 1};
     } else if (IsAscension() && UsesEpicSkin()) {
-        text = "PERMANENT  \u2022  ONE-TIME OFFER";
+        text = "PERMANENT  •  ONE-TIME OFFER";
         color = {0.8f, 0.58f, 1, 1};
     } else if (!IsAscension() && player && WelcomeOfferManager::ShouldShowInMainMenu(*player)) {
         text = "ENDS IN " + WelcomeOfferManager::RemainingText(*player);

@@ -98,7 +98,7 @@ bool WelcomeOfferPopup::HasSelectableHeroChoice(const PlayerProfile* profile) co
 int WelcomeOfferPopup::SelectableChoiceCount(const PlayerProfile* profile) const {
     int count = 0;
     for (const HeroChoiceView& view : _choiceViews)
-        if (view.hero && IsChoiceSelectable(profile, view.hero->heroName)) ++count;
+        if (view.Hero && IsChoiceSelectable(profile, view.Hero->heroName)) ++count;
     return count;
 }
 

@@ -63,7 +63,7 @@ TEST_F(OfferBannersTest, TheWelcomeBannerCountsItsImpressionOpensThePopupAndHide
     EXPECT_TRUE(RuvavirAscensionOfferBanner::IsBannerVisible());
     Shot("offer_banner_ascension");
     EXPECT_TRUE(Sees("VAELITH ASCENSION"));
-    EXPECT_TRUE(Sees("PERMANENT  \u2022  ONE-TIME"));
+    EXPECT_TRUE(Sees("PERMANENT  •  ONE-TIME"));
     EXPECT_EQ(events.Count("limited_offer_impression"), 1);
     game.Tap("@RareHeroAscensionCard");
     game.Wait(1.5);

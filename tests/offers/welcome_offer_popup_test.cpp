@@ -43,12 +43,9 @@ TEST(OfferPopupTexts, TheBuyButtonSaysWhatATapWouldDo) {
         std::string text;
         bool interactable;
     } cases[] = {
-        {epic, "GET 2-STAR VAELITH  \u2022  $4.99", true},
-        {ascensionChoice, "CLAIM 90 RUVO SHARDS", true},
-        {ownedAll, "GET 30 DIVOV SHARDS  \u2022  $4.99", true},
-        {noneEligible, "NO ELIGIBLE HERO  \u2022  $9.99", false},
-        {atFloor, "VAELITH ALREADY 4 STARS  \u2022  $9.99", false},
-        {expired, "OFFER EXPIRED", false},
+        {epic, "GET 2-STAR VAELITH  •  $4.99", true},          {ascensionChoice, "CLAIM 90 RUVO SHARDS", true},
+        {ownedAll, "GET 30 DIVOV SHARDS  •  $4.99", true},     {noneEligible, "NO ELIGIBLE HERO  •  $9.99", false},
+        {atFloor, "VAELITH ALREADY 4 STARS  •  $9.99", false}, {expired, "OFFER EXPIRED", false},
     };
     for (const auto& [state, text, interactable] : cases) {
         const OfferPopupTexts::BuyLabel label = BuyButtonLabel(state);
@@ -60,8 +57,7 @@ TEST(OfferPopupTexts, TheBuyButtonSaysWhatATapWouldDo) {
     EXPECT_EQ(OfferPopupTexts::RewardCellWidth(7), 172);
     EXPECT_EQ(OfferPopupTexts::StarPlateWidth(2), 103);
     EXPECT_EQ(OfferPopupTexts::StarPlateWidth(4), 181);
-    EXPECT_EQ(OfferPopupTexts::ChoiceBenefit("vaelith", 2),
-              "VAELITH  \u2022  2-STAR Epic Tank with Taunt and team shields");
+    EXPECT_EQ(OfferPopupTexts::ChoiceBenefit("vaelith", 2), "VAELITH  •  2-STAR Epic Tank with Taunt and team shields");
     EXPECT_EQ(OfferPopupTexts::ChoiceBenefit("Kragg", 2), "KRAGG  -  Rare hero unlock");
 }
 
@@ -78,7 +74,7 @@ TEST_F(WelcomeOfferPopupTest, FromTheHubItShowsVaelithAndItsBundleAndCountsOneIm
     EXPECT_TRUE(Sees("ENDS IN 2d 0h"));
     ASSERT_TRUE(WelcomeOfferPopup::Active()->SelectedHero());
     EXPECT_EQ(WelcomeOfferPopup::Active()->SelectedHero()->heroName, "Vaelith");
-    EXPECT_EQ(BuyLabel().rfind("GET 2-STAR VAELITH  \u2022  ", 0), 0u) << BuyLabel();
+    EXPECT_EQ(BuyLabel().rfind("GET 2-STAR VAELITH  •  ", 0), 0u) << BuyLabel();
     EXPECT_EQ(events.Last("welcome_offer_opened")["source"], "event_hub");
     EXPECT_EQ(events.Last("welcome_offer_impression")["placement"], "main_menu_offers");
 
@@ -135,6 +131,45 @@ TEST_F(WelcomeOfferPopupTest, ACompletedPurchaseGrantsTheBundleOnceAndCloses) {
     EXPECT_EQ(events.Last("welcome_hero_choice_submitted")["hero_id"], "Vaelith");
     EXPECT_EQ(events.Count("welcome_offer_dismissed"), 0);
     EXPECT_EQ(store->Requests().size(), 1u);
+}
+
+TEST_F(WelcomeOfferPopupTest, ABoughtThreeHeroChoiceIsClaimedInThePopupWithTheHeroPicked) {
+    WelcomeOfferManager::GrantPurchase(*profile, *WelcomeOfferManager::LoadOffer(),
+                                       WelcomeOfferManager::LegacyChoiceVersion);
+    ASSERT_TRUE(WelcomeOfferManager::HasPendingHeroChoice(*profile));
+    OpenFromHub();
+    Shot("welcome_offer_three_heroes");
+    ASSERT_TRUE(WelcomeOfferPopup::IsOpen());
+    EXPECT_TRUE(Sees("PURCHASE COMPLETE  •  CLAIM RUVAVIR"));
+    EXPECT_TRUE(Sees("PURCHASE COMPLETE  •  CHOOSE ONE HERO"));
+    EXPECT_EQ(BuyLabel(), "CLAIM RUVAVIR");
+    const std::string cards = "@WelcomeOfferPopup/SafeArea/Panel/Content/HeroChoices/";
+    const auto ruvavirStatus = [&] { return TextAt(cards.substr(1) + "Choice_Ruvavir/SelectButton/Status"); };
+    EXPECT_EQ(ruvavirStatus(), "SELECTED");
+    // A first tap on the selected hero confirms it and offers a change; the next one only takes that back.
+    game.Tap(cards + "Choice_Ruvavir/SelectButton");
+    game.Wait(0.3);
+    EXPECT_EQ(ruvavirStatus(), "CHANGE HERO");
+    EXPECT_EQ(events.Count("welcome_hero_choice_selected"), 1);
+    game.Tap(cards + "Choice_Ruvavir/SelectButton");
+    game.Wait(0.3);
+    EXPECT_EQ(ruvavirStatus(), "SELECTED");
+    EXPECT_EQ(events.Count("welcome_hero_choice_selected"), 1);
+    EXPECT_EQ(events.Count("welcome_hero_choice_changed"), 0);
+
+    game.Tap(cards + "Choice_Ruvo/SelectButton");
+    game.Wait(0.3);
+    EXPECT_EQ(BuyLabel(), "CLAIM RUVO");
+    EXPECT_EQ(events.Last("welcome_hero_choice_changed")["to_hero_id"], "Ruvo");
+    EXPECT_EQ(WelcomeOfferManager::SavedHeroChoice(*profile), "Ruvo");
+    game.Tap("@WelcomeOfferPopup/SafeArea/Panel/Content/Buttons/BuyButton");
+    game.Wait(2);
+    EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
+    EXPECT_TRUE(profile->OwnsHero("Ruvo"));
+    EXPECT_FALSE(WelcomeOfferManager::HasPendingHeroChoice(*profile));
+    EXPECT_EQ(events.Last("welcome_hero_choice_submitted")["claim_only"], true);
+    // Accepted from the start, so closing never counted as a dismissal.
+    EXPECT_EQ(events.Count("welcome_offer_dismissed"), 0);
 }
 
 }  // namespace

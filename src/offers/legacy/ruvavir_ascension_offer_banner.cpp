@@ -76,9 +76,7 @@ void RuvavirAscensionOfferBanner::RefreshVisibility() {
     _titleText.SetText(fixed ? "VAELITH ASCENSION" : "RARE HERO");
     _starsText.SetText(fixed ? "GUARANTEED MIN. 4 STARS" : "ASCENSION  +90");
     // Without a window of its own on the device, the oldest contract's offer reads as permanent too.
-    _timerText.SetText(pending ? "PURCHASED  \u2022  CHOOSE HERO"
-                       : fixed ? "PERMANENT  \u2022  ONE-TIME"
-                               : "PERMANENT");
+    _timerText.SetText(pending ? "PURCHASED  •  CHOOSE HERO" : fixed ? "PERMANENT  •  ONE-TIME" : "PERMANENT");
     _heroGlow.Tint(fixed ? kPurpleGlow : kBlueGlow);
     SetIcon(_premiumBorder, fixed ? PathBorderEpic : PathBorderRare);
     SetIcon(_packageIcon, fixed && offer && !offer->icon.empty() ? offer->icon : PathPackageIcon);

@@ -15,7 +15,7 @@ std::string Upper(std::string_view text) {
 bool Is(std::string_view hero, std::string_view name) { return Upper(hero) == Upper(name); }
 
 std::string WithPrice(const std::string& text, const BuyState& state) {
-    return state.claimOnly ? text : text + "  \u2022  " + state.price;
+    return state.claimOnly ? text : text + "  •  " + state.price;
 }
 
 std::string ClaimLabel(const BuyState& state) {
@@ -28,10 +28,10 @@ std::string ClaimLabel(const BuyState& state) {
 std::string SelectableLabel(const BuyState& state) {
     const std::string hero = Upper(state.selectedHero);
     if (state.claimOnly) return ClaimLabel(state);
-    if (!state.legacySelector) return "GET " + StarHyphenText(state.targetStars) + " VAELITH  \u2022  " + state.price;
-    if (state.ascension) return "BUY  \u2022  " + state.price;
-    if (state.shardReward) return "GET 30 " + hero + " SHARDS  \u2022  " + state.price;
-    return "UNLOCK " + hero + "  \u2022  " + state.price;
+    if (!state.legacySelector) return "GET " + StarHyphenText(state.targetStars) + " VAELITH  •  " + state.price;
+    if (state.ascension) return "BUY  •  " + state.price;
+    if (state.shardReward) return "GET 30 " + hero + " SHARDS  •  " + state.price;
+    return "UNLOCK " + hero + "  •  " + state.price;
 }
 
 std::string BaseText(const BuyState& state) {
@@ -59,7 +59,7 @@ std::string ChoiceBenefit(std::string_view hero, int targetStars) {
     if (Is(hero, "Ruvo")) return "RUVO  -  Team Attack Up, healing and Defense Up";
     if (Is(hero, "Ruvavir")) return "RUVAVIR  -  AoE control, Taunt and frontline sustain";
     if (Is(hero, "Vaelith"))
-        return "VAELITH  \u2022  " + StarHyphenText(targetStars) + " Epic Tank with Taunt and team shields";
+        return "VAELITH  •  " + StarHyphenText(targetStars) + " Epic Tank with Taunt and team shields";
     return Upper(hero) + "  -  Rare hero unlock";
 }
 
