@@ -1,6 +1,7 @@
 #include "base/time.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/math.h"
 #include "base/time_dip.h"
@@ -12,6 +13,7 @@ constexpr double kLongestFrame = 1.0 / 3;
 
 struct {
     double game = 0;
+    double previousGame = 0;  // when the frame began
     double unscaled = 0;
     double real = 0;
     double paused = 0;
@@ -28,6 +30,12 @@ struct {
 float Time::Delta() { return clocks.delta; }
 float Time::Now() { return static_cast<float>(clocks.game); }
 double Time::NowPrecise() { return clocks.game; }
+
+// A frame that ends just short of a multiple, by rounding, counts as reaching it.
+bool Time::Ticks(float rate) {
+    constexpr double kRounding = 1e-4;
+    return std::floor(clocks.game * rate + kRounding) != std::floor(clocks.previousGame * rate + kRounding);
+}
 float Time::UnscaledDelta() { return clocks.unscaledDelta; }
 float Time::UnscaledNow() { return static_cast<float>(clocks.unscaled); }
 float Time::Realtime() { return static_cast<float>(clocks.real); }
@@ -50,6 +58,7 @@ void Time::BeginFrame(double elapsedSeconds) {
     ++clocks.frame;
     clocks.real += elapsedSeconds;
     clocks.unscaled += elapsedSeconds;
+    clocks.previousGame = clocks.game;
     clocks.game += step * scale;
     clocks.unscaledDelta = static_cast<float>(step);
     clocks.delta = static_cast<float>(step * scale);

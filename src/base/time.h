@@ -21,6 +21,9 @@ public:
     // Real time less the time spent paused.
     static double Foreground();
     static int64_t FrameCount();
+    // True on the frames where game time passes a multiple of 1 / `rate`: a slow motion that moves only then is
+    // drawn `rate` times a second, and all such motions of one rate move on the same frames.
+    static bool Ticks(float rate);
 
     static float Scale();
     static void SetScale(float scale);

@@ -1,6 +1,7 @@
 #include "engine/particles/particle_emitter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/math.h"
 #include "base/random.h"
@@ -77,7 +78,9 @@ void ParticleEmitter::Emit(int count) {
 
 void ParticleEmitter::Update() {
     if (!_playing) return;
-    const float seconds = Time::Delta();
+    _unspent += Time::Delta();
+    if (_settings.frameRate > 0 && !Time::Ticks(_settings.frameRate)) return;
+    const float seconds = std::exchange(_unspent, 0.0f);
     for (Particle& particle : _particles) {
         particle.age += seconds;
         particle.velocity.y -= _settings.gravity * seconds;

@@ -36,11 +36,12 @@ struct ParticleSettings {
     std::vector<Color> colorOverLife = {};
     std::vector<Vec2> alphaOverLife = {};
     std::vector<Vec2> sizeOverLife = {};
-    Sprite sprite = {};  // a soft dot when absent
+    Sprite sprite = {};   // a soft dot when absent
+    float frameRate = 0;  // moves a second, for slow ones; 0 moves every frame
 
     QV_RECORD(duration, looping, playOnCreate, rate, burst, maxParticles, shape, radius, box, directionRange,
               lifetimeRange, speedRange, sizeRange, rotationRange, spinRange, driftRange, gravity, colorA, colorB,
-              colorOverLife, alphaOverLife, sizeOverLife, sprite)
+              colorOverLife, alphaOverLife, sizeOverLife, sprite, frameRate)
 };
 
 class ParticleEmitter : public Graphic {
@@ -84,6 +85,7 @@ private:
     bool _emitting = false;
     float _elapsed = 0;
     float _owed = 0;
+    float _unspent = 0;  // seconds since the last move
 };
 
 }  // namespace qv

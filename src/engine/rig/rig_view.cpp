@@ -1,5 +1,7 @@
 #include "engine/rig/rig_view.h"
 
+#include <utility>
+
 #include "base/time.h"
 #include "engine/scene_file/component_type.h"
 
@@ -8,7 +10,10 @@ namespace qv {
 QV_COMPONENT(RigView);
 
 void RigView::Update() {
-    if (_rig) _rig->Advance(Time::Delta());
+    if (!_rig) return;
+    _unspent += Time::Delta();
+    if (frameRate > 0 && !Time::Ticks(frameRate)) return;
+    _rig->Advance(std::exchange(_unspent, 0.0f));
 }
 
 void RigView::Draw(const DrawContext& context) const {

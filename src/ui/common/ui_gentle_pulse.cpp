@@ -14,7 +14,10 @@ void UIGentlePulse::OnEnable() {
     _baseScale = scale.Length() < 0.00001f ? Vec2{1, 1} : scale;
 }
 
-void UIGentlePulse::Update() { GetNode().SetScale(_baseScale * (1 + scaleAmplitude * std::sin(Time::Now() * speed))); }
+void UIGentlePulse::Update() {
+    if (frameRate > 0 && !Time::Ticks(frameRate)) return;
+    GetNode().SetScale(_baseScale * (1 + scaleAmplitude * std::sin(Time::Now() * speed)));
+}
 
 // Otherwise every hiding would leave the node a little larger or smaller for good.
 void UIGentlePulse::OnDisable() { GetNode().SetScale(_baseScale); }

@@ -10,8 +10,9 @@ namespace qv {
 class UIGentlePulse : public Component {
 public:
     float scaleAmplitude = 0.08f;
-    float speed = 1.5f;  // radians a second
-    QV_RECORD(scaleAmplitude, speed)
+    float speed = 1.5f;    // radians a second
+    float frameRate = 30;  // steps a second: slow enough a breath needs no more
+    QV_RECORD(scaleAmplitude, speed, frameRate)
 
 private:
     void OnEnable() override;

@@ -27,5 +27,13 @@ TEST(ParticleEmitterTest, ALoopKeepsItsRateUpToItsCap) {
     EXPECT_EQ(snow.ParticleCount(), 15);
 }
 
+// Motes that drift slowly move at thirty steps a second and still live, and are born, on time.
+TEST(ParticleEmitterTest, ASlowOneStepsAtItsOwnRateAndKeepsTime) {
+    auto& motes = Node::Create("Motes").AddComponent<ParticleEmitter>();
+    motes.Settings() = {.looping = true, .playOnCreate = true, .rate = 4, .lifetimeRange = {1, 1}, .frameRate = 30};
+    test::StepSeconds(2.6);
+    EXPECT_EQ(motes.ParticleCount(), 4);
+}
+
 }  // namespace
 }  // namespace qv

@@ -7,6 +7,8 @@
 
 #include "engine/assets/assets.h"
 #include "engine/render/draw_list.h"
+#include "engine/rig/rig_view.h"
+#include "support/test_time.h"
 
 namespace qv {
 namespace {
@@ -105,6 +107,21 @@ TEST(Rig, TurningAnArmCarriesItsWeaponAndEnemiesAreMirrored) {
     };
     EXPECT_GT(reachGained("Dedadev").y, 0.3f);
     EXPECT_GT(reachGained("Skeleton").x, 0.3f);
+}
+
+// On the menu a figure breathes at thirty poses a second, so half the frames repaint nothing of it.
+TEST(Rig, AViewAtItsOwnRatePosesOnlyThenAndKeepsTime) {
+    RigView& view = Node::Create("Figure").AddComponent<RigView>();
+    view.frameRate = 30;
+    view.SetRig(Rig::Load("Slime"));
+    test::StepFrames();
+    int changes = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        const DrawList before = Drawn(*view.GetRig());
+        test::StepFrames();
+        changes += Drawn(*view.GetRig()).PaintsSameAs(before) ? 0 : 1;
+    }
+    EXPECT_EQ(changes, 30);
 }
 
 }  // namespace
