@@ -12,6 +12,9 @@
 namespace qv::bench {
 namespace {
 
+// A player who never sells anything.
+constexpr int kHoardedGear = 20'000;
+
 bool RunSelf(std::string step, std::string folder, std::string detail) {
     std::string program = "/proc/self/exe";
     std::string startedAt = std::to_string(WallMilliseconds());
@@ -25,8 +28,12 @@ bool RunSelf(std::string step, std::string folder, std::string detail) {
 int RunAll(const std::string& detail) {
     std::string folder = std::filesystem::temp_directory_path() / "quorvane-bench-XXXXXX";
     if (!mkdtemp(folder.data())) throw std::runtime_error("cannot make a temporary folder");
-    const bool done = RunSelf("prepare", folder, detail) && RunSelf("play", folder, detail);
+    std::string hoard = std::filesystem::temp_directory_path() / "quorvane-bench-XXXXXX";
+    if (!mkdtemp(hoard.data())) throw std::runtime_error("cannot make a temporary folder");
+    const bool done = RunSelf("prepare", folder, detail) && RunSelf("play", folder, detail) &&
+                      RunSelf("prepare-hoard", hoard, detail) && RunSelf("boot", hoard, detail);
     std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(hoard);
     return done ? 0 : 1;
 }
 
@@ -37,8 +44,10 @@ int Run(const std::vector<std::string>& arguments) {
         fmt::print("usage: quorvane-bench [--detail]\n  --detail  also print each scene's figures\n");
         return arguments[0] == "--help" ? 0 : 2;
     }
-    if (arguments[0] == "prepare") {
-        PrepareSave(arguments[1]);
+    if (arguments[0] == "prepare" || arguments[0] == "prepare-hoard") {
+        PrepareSave(arguments[1], arguments[0] == "prepare" ? 0 : kHoardedGear);
+    } else if (arguments[0] == "boot") {
+        MeasureBoot(arguments[1], "boot_work_20k_gear_ms");
     } else {
         MeasureAll(arguments[1], std::stod(arguments[2]), !arguments[3].empty());
     }

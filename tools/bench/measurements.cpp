@@ -165,7 +165,7 @@ void MeasureFightSpeed() {
 
 double WallMilliseconds() { return Milliseconds(CLOCK_MONOTONIC); }
 
-void PrepareSave(const std::string& folder) {
+void PrepareSave(const std::string& folder, int spareGear) {
     OpenStore(folder);
     StartGame();
     StepUntilScene(SceneLoader::SCENE_BATTLE);
@@ -177,10 +177,28 @@ void PrepareSave(const std::string& folder) {
         owned.level = kHeroLevel;
         StarterGearGranter::GrantStarterGearAndRelic(player, hero->name);
     }
+    const std::vector<OwnedGearData> worn = player.ownedGear;
+    for (int i = 0; i < spareGear; ++i) {
+        OwnedGearData& spare = player.ownedGear.emplace_back(worn[i % worn.size()]);
+        spare.instanceId = OwnedGearData::NewInstanceId();
+        spare.level = i % 30;
+    }
     for (int stage = 0; stage < 50; ++stage)
         player.ApplyVerifiedStageProgress(fmt::format("{}-{}", stage / 10 + 1, stage % 10 + 1), 3);
     player.tutorialComplete = true;
     player.energy = 500;
+    Application::Shutdown();
+    Prefs::Close();
+}
+
+void MeasureBoot(const std::string& folder, const std::string& figure) {
+    OpenStore(folder);
+    Window window({.size = kScreen, .offscreen = true});
+    FrameLoop loop(window);
+    StartGame();
+    StepUntilScene(SceneLoader::SCENE_MAINMENU);
+    loop.RunFrame(kFrame);
+    Print(figure, WorkMilliseconds(), "ms");
     Application::Shutdown();
     Prefs::Close();
 }
