@@ -103,7 +103,8 @@ LimitedProgressEventClaimResult ClaimLimitedProgressEventInstant(const LimitedPr
 // A battle pass tier's reward: offline granted at once; online journalled, shown at once and settled later.
 BattlePassClaimResult ClaimBattlePassInstant(const BattlePassTier* tier, bool premium, const BattlePassData* season);
 // The ready comeback drop, from the service's trusted preview: journalled, shown at once and settled later.
-bool ClaimComebackRewardInstant(PlayerProfile& profile, const ComebackRewardManager::InstantClaimProjection& projection);
+bool ClaimComebackRewardInstant(PlayerProfile& profile,
+                                const ComebackRewardManager::InstantClaimProjection& projection);
 // Today's reward of a login track (the short one of 7 days, or that of 30), shown at once and settled later.
 bool ClaimDailyRewardInstant(PlayerProfile& profile, bool shortTrack);
 // Two reward lists are the same when they are equal as multisets of (type, id, amount).
@@ -114,7 +115,8 @@ bool LimitedProgressRewardMultisetMatches(const std::vector<StarRewardGrant>& ex
 bool HasPendingClaims();
 // The gates below are false for no profile and for a profile that is not the current player.
 bool HasPendingDailyMarketGiftClaim(const PlayerProfile* profile);
-// The daily market's free gift, online: journalled, shown at once and settled later. Never absent; a refusal has a code.
+// The daily market's free gift, online: journalled, shown at once and settled later. Never absent; a refusal has a
+// code.
 DailyMarketResult ClaimDailyMarketGiftInstant(PlayerProfile& profile);
 // "market_gift_" and the 64-bit FNV-1a of owner, rotation and seed, as 16 hex digits.
 std::string DailyMarketGiftRequestId(std::string_view ownerId, std::string_view rotationUtc, int seed);

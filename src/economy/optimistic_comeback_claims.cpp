@@ -88,12 +88,12 @@ bool ClaimComebackRewardInstant(PlayerProfile& profile,
     bool created = false;
     if (!reused) {
         Append({.kind = "comeback_reward",
-                 .tier = projection.rewardPreviewVersion,
-                 .requestId = projection.requestId,
-                 .id = projection.rewardPolicyId,
-                 .eventKind = projection.marker,
-                 .ownerPlayerId = owner,
-                 .frozenRewards = CloneFrozenRewards(*frozen)});
+                .tier = projection.rewardPreviewVersion,
+                .requestId = projection.requestId,
+                .id = projection.rewardPolicyId,
+                .eventKind = projection.marker,
+                .ownerPlayerId = owner,
+                .frozenRewards = CloneFrozenRewards(*frozen)});
         if (!SaveOutbox()) {
             RemoveEntries(projection.requestId);
             (void)SaveOutbox();

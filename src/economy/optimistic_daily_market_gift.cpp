@@ -30,16 +30,17 @@ DailyMarketResult DailyMarketGiftFailure(std::string requestId, std::string code
 }
 
 DailyMarketResult DailyMarketGiftImmediateResult(const ClaimEntry& entry, const PlayerProfile* profile, bool already) {
-    return {.success = true,
-            .alreadyProcessed = already,
-            .profileSyncPending = true,
-            .requestId = entry.requestId,
-            .action = "claim_gift",
-            .seed = entry.marketSeed,
-            .lastRefreshUtc = entry.marketRotationUtc,
-            .gems = profile ? profile->gems : 0,
-            .gold = profile ? profile->gold : 0,
-            .gift = DailyMarketGiftRewardResult{entry.rewardType, entry.rewardKey, entry.rewardAmount, entry.rewardKey}};
+    return {
+        .success = true,
+        .alreadyProcessed = already,
+        .profileSyncPending = true,
+        .requestId = entry.requestId,
+        .action = "claim_gift",
+        .seed = entry.marketSeed,
+        .lastRefreshUtc = entry.marketRotationUtc,
+        .gems = profile ? profile->gems : 0,
+        .gold = profile ? profile->gold : 0,
+        .gift = DailyMarketGiftRewardResult{entry.rewardType, entry.rewardKey, entry.rewardAmount, entry.rewardKey}};
 }
 
 bool DailyMarketGiftEntryMatchesProfile(const ClaimEntry& entry, const PlayerProfile& profile, const std::string& owner,
@@ -51,7 +52,8 @@ bool DailyMarketGiftEntryMatchesProfile(const ClaimEntry& entry, const PlayerPro
            entry.marketRotationUtc == profile.dailyMarketLastRefreshUtc &&
            entry.requestId == DailyMarketGiftRequestId(owner, entry.marketRotationUtc, entry.marketSeed) &&
            entry.rewardKey == profile.dailyMarketFreeRewardKey && entry.rewardAmount > 0 &&
-           entry.rewardAmount == profile.dailyMarketFreeRewardAmount && entry.rewardType == RewardTypeFor(entry.rewardKey) &&
+           entry.rewardAmount == profile.dailyMarketFreeRewardAmount &&
+           entry.rewardType == RewardTypeFor(entry.rewardKey) &&
            profile.dailyMarketFreeRewardClaimed == requireClaimedMarker;
 }
 
@@ -103,7 +105,8 @@ void RollBackDailyMarketGiftProjection(GameServices* services, ClaimEntry& entry
         if (entry.rewardType == "gold") {
             profile->gold = std::max<int64_t>(0, profile->gold - entry.rewardAmount);
         } else {
-            profile->SetItemCount(entry.rewardKey, std::max(0, profile->GetItemCount(entry.rewardKey) - entry.rewardAmount));
+            profile->SetItemCount(entry.rewardKey,
+                                  std::max(0, profile->GetItemCount(entry.rewardKey) - entry.rewardAmount));
         }
         profile->dailyMarketFreeRewardClaimed = false;
         mutated = true;
@@ -193,8 +196,8 @@ bool OnAnswer(GameServices* services, ClaimEntry& entry, const std::string& owne
 }  // namespace
 
 std::string DailyMarketGiftRequestId(std::string_view ownerId, std::string_view rotationUtc, int seed) {
-    const std::u16string text = ToUtf16(std::string(ownerId) + '\x1f' + std::string(rotationUtc) + '\x1f' +
-                                        std::to_string(seed));
+    const std::u16string text =
+        ToUtf16(std::string(ownerId) + '\x1f' + std::string(rotationUtc) + '\x1f' + std::to_string(seed));
     uint64_t hash = 14695981039346656037ull;
     for (const char16_t unit : text) {
         for (const uint8_t byte : {static_cast<uint8_t>(unit & 0xff), static_cast<uint8_t>(unit >> 8)}) {
@@ -211,15 +214,15 @@ DailyMarketResult ClaimDailyMarketGiftInstant(PlayerProfile& profile) {
     if (!services || !services->Backend() || !IsServerBackend() || services->CurrentPlayer().get() != &profile ||
         owner.empty() || owner != profile.playerId)
         return DailyMarketGiftFailure("", "account_changed", "The player account changed. Please try again.");
-    const ClaimEntry gift{.kind = kKind,
-                          .requestId = DailyMarketGiftRequestId(owner, profile.dailyMarketLastRefreshUtc,
-                                                                profile.dailyMarketSeed),
-                          .rewardType = RewardTypeFor(profile.dailyMarketFreeRewardKey),
-                          .rewardKey = profile.dailyMarketFreeRewardKey,
-                          .rewardAmount = profile.dailyMarketFreeRewardAmount,
-                          .ownerPlayerId = owner,
-                          .marketSeed = profile.dailyMarketSeed,
-                          .marketRotationUtc = profile.dailyMarketLastRefreshUtc};
+    const ClaimEntry gift{
+        .kind = kKind,
+        .requestId = DailyMarketGiftRequestId(owner, profile.dailyMarketLastRefreshUtc, profile.dailyMarketSeed),
+        .rewardType = RewardTypeFor(profile.dailyMarketFreeRewardKey),
+        .rewardKey = profile.dailyMarketFreeRewardKey,
+        .rewardAmount = profile.dailyMarketFreeRewardAmount,
+        .ownerPlayerId = owner,
+        .marketSeed = profile.dailyMarketSeed,
+        .marketRotationUtc = profile.dailyMarketLastRefreshUtc};
     EnsureLoaded();
     const int generation = State().accountGeneration;
     for (const auto& entry : State().outbox->entries) {
@@ -227,7 +230,8 @@ DailyMarketResult ClaimDailyMarketGiftInstant(PlayerProfile& profile) {
         (void)DrainAsync();
         if (entry->projectionApplied && DailyMarketGiftEntryMatchesProfile(*entry, profile, owner, true))
             return DailyMarketGiftImmediateResult(*entry, &profile, true);
-        return DailyMarketGiftFailure(entry->requestId, "reward_syncing", "Your daily gift is syncing. Please wait a moment.");
+        return DailyMarketGiftFailure(entry->requestId, "reward_syncing",
+                                      "Your daily gift is syncing. Please wait a moment.");
     }
     if (DurablePendingEconomy::GetPending("market", "action"))
         return DailyMarketGiftFailure("", "reward_syncing", "Another market action is still syncing.");
@@ -237,7 +241,8 @@ DailyMarketResult ClaimDailyMarketGiftInstant(PlayerProfile& profile) {
     if (IsKnownRejected(gift.requestId)) {
         State().rejectionNeedsRefresh = true;
         services->RequestTrustedProfileRefreshAfterProgression();
-        return DailyMarketGiftFailure(gift.requestId, "claim_rejected", "The daily gift is refreshing. Please try again.");
+        return DailyMarketGiftFailure(gift.requestId, "claim_rejected",
+                                      "The daily gift is refreshing. Please try again.");
     }
     Enqueue(gift);
     if (!SaveOutbox()) {
@@ -248,7 +253,8 @@ DailyMarketResult ClaimDailyMarketGiftInstant(PlayerProfile& profile) {
     }
     const std::shared_ptr<ClaimEntry> entry = FindEntry(gift.requestId);
     const bool current = State().accountGeneration == generation && services == GameServices::Instance() &&
-                         IsServerBackend() && entry && DailyMarketGiftEntryMatchesProfile(*entry, profile, owner, false);
+                         IsServerBackend() && entry &&
+                         DailyMarketGiftEntryMatchesProfile(*entry, profile, owner, false);
     if (!current) {
         (void)DrainAsync();
         return DailyMarketGiftFailure(gift.requestId, "account_changed",
@@ -256,7 +262,8 @@ DailyMarketResult ClaimDailyMarketGiftInstant(PlayerProfile& profile) {
     }
     if (!TryApplyDailyMarketGiftProjection(profile, *entry)) {
         (void)DrainAsync();
-        return DailyMarketGiftFailure(gift.requestId, "projection_failed", "Your daily gift is syncing. Please wait a moment.");
+        return DailyMarketGiftFailure(gift.requestId, "projection_failed",
+                                      "Your daily gift is syncing. Please wait a moment.");
     }
     MarkProjectionApplied(gift.requestId);
     NotifyDailyMarketGiftStateChanged();
@@ -291,8 +298,9 @@ Task<bool> SettleDailyMarketGiftAsync(GameServices* services, std::shared_ptr<Cl
             Log::Warning("{}Daily Market gift settle threw (will retry): {}", kLogTag, fault.what());
         co_return false;
     }
-    if (State().accountGeneration != generation || CurrentOwnerId() != ownerId || services != GameServices::Instance() ||
-        !services->CurrentPlayer() || services->CurrentPlayer()->playerId != ownerId)
+    if (State().accountGeneration != generation || CurrentOwnerId() != ownerId ||
+        services != GameServices::Instance() || !services->CurrentPlayer() ||
+        services->CurrentPlayer()->playerId != ownerId)
         co_return false;
     co_return OnAnswer(services, *entry, ownerId, request, answer);
 }

@@ -65,14 +65,14 @@ bool ClaimDailyRewardInstant(PlayerProfile& profile, bool shortTrack) {
         return true;
     }
     Append({.kind = "daily_reward",
-             .tier = projection.day,
-             .requestId = projection.requestId,
-             .id = projection.track,
-             .claimDay = projection.claimDay,
-             .previousClaimedDay = projection.previousClaimedDay,
-             .rewardType = projection.rewardType,
-             .rewardKey = projection.rewardKey,
-             .rewardAmount = projection.rewardAmount});
+            .tier = projection.day,
+            .requestId = projection.requestId,
+            .id = projection.track,
+            .claimDay = projection.claimDay,
+            .previousClaimedDay = projection.previousClaimedDay,
+            .rewardType = projection.rewardType,
+            .rewardKey = projection.rewardKey,
+            .rewardAmount = projection.rewardAmount});
     if (SaveOutbox() && DailyRewardManager::ApplyInstantProjection(profile, projection)) {
         MarkProjectionApplied(projection.requestId);
         (void)DrainAsync();

@@ -92,10 +92,7 @@ void GemPassMenuEntryVisibility::Update() {
 
 void GemPassMenuEntryVisibility::EnsureBadge() {
     if (_badge) return;
-    _badge = Widget(this)
-                 .Add("GemPassBadge")
-                 .Place({1, 1}, {32, 32}, {-8, -8})
-                 .Image({0.86f, 0.16f, 0.16f, 1});
+    _badge = Widget(this).Add("GemPassBadge").Place({1, 1}, {32, 32}, {-8, -8}).Image({0.86f, 0.16f, 0.16f, 1});
     _badge.Add("Text").Stretch().Text("!", {.size = 24, .bold = true});
 }
 

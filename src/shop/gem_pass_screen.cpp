@@ -73,35 +73,42 @@ int ShownDailyAmount(const PlayerProfile* profile) {
 void TrackScreenEvent(const char* eventName, const PlayerProfile* profile, std::string_view source,
                       std::string_view mode) {
     const int remaining = profile ? std::max(0, profile->gemPackRemainingPortions) : 0;
-    AnalyticsTracker::Track(eventName, {{"product_id", GemPassScreen::ProductId},
-                                        {"source", OrElse(source, "unknown")},
-                                        {"mode", OrElse(mode, "unknown")},
-                                        {"active", GemPassScreen::IsActive(profile)},
-                                        {"remaining_portions", remaining},
-                                        {"run_granted", profile ? std::max(0, profile->gemPackRunGranted) : 0},
-                                        {"daily_amount", ShownDailyAmount(profile)},
-                                        {"granted_today", profile && profile->gemPackLastGrantDay == GemPassScreen::TodayUtc()},
-                                        {"cap_reached", remaining + GemPassScreen::PortionsPerPurchase > GemPassScreen::StackCap}});
+    AnalyticsTracker::Track(
+        eventName, {{"product_id", GemPassScreen::ProductId},
+                    {"source", OrElse(source, "unknown")},
+                    {"mode", OrElse(mode, "unknown")},
+                    {"active", GemPassScreen::IsActive(profile)},
+                    {"remaining_portions", remaining},
+                    {"run_granted", profile ? std::max(0, profile->gemPackRunGranted) : 0},
+                    {"daily_amount", ShownDailyAmount(profile)},
+                    {"granted_today", profile && profile->gemPackLastGrantDay == GemPassScreen::TodayUtc()},
+                    {"cap_reached", remaining + GemPassScreen::PortionsPerPurchase > GemPassScreen::StackCap}});
 }
 
 void BuildSlot(Widget parent, int day, int daily, const std::string& gemSprite, bool granted, bool next,
                bool grantedToday) {
     Widget slot = parent.Add("Day" + std::to_string(day)).Sliced("ui/plate").Tint(next ? Gold : Color{0, 0, 0, 0.45f});
     if (next) slot.Add("Glow").Stretch(-26).Image(GlowSprite()).Tint({Gold.r, Gold.g, Gold.b, 0.35f});
-    Widget body = GradientImage(slot, "Body", granted ? DoneTop : next ? NextTop : CardTop,
-                                granted ? DoneBottom : next ? NextBottom : CardBottom)
+    Widget body = GradientImage(slot, "Body",
+                                granted ? DoneTop
+                                : next  ? NextTop
+                                        : CardTop,
+                                granted ? DoneBottom
+                                : next  ? NextBottom
+                                        : CardBottom)
                       .Stretch(2);
     Place(NewText(body, "DayLabel", "DAY " + std::to_string(day), 21, granted ? MutedText : Gold, true, 6), 0.5f, 1,
           {0, -19}, {230, 26});
     if (!gemSprite.empty()) {
-        Place(body.Add("Icon").Icon(gemSprite), 0.5f, 0.5f, {-40, -6}, {64, 64}).Tint(granted ? Color{1, 1, 1, 0.4f} : kWhite);
+        Place(body.Add("Icon").Icon(gemSprite), 0.5f, 0.5f, {-40, -6}, {64, 64})
+            .Tint(granted ? Color{1, 1, 1, 0.4f} : kWhite);
     }
     Place(NewText(body, "Amount", "+" + std::to_string(daily), 36, granted ? MutedText : kWhite), 0.5f, 0.5f, {34, -6},
           {130, 46});
     const std::string footer = granted ? "CLAIMED" : next ? (grantedToday ? "NEXT LOGIN" : "TODAY - LOG IN") : "";
     if (footer.empty()) return;
-    Place(NewText(body, "Footer", footer, 18, granted ? Color{0.55f, 0.85f, 0.55f, 1} : Gold, true, 4), 0.5f, 0, {0, 19},
-          {230, 24});
+    Place(NewText(body, "Footer", footer, 18, granted ? Color{0.55f, 0.85f, 0.55f, 1} : Gold, true, 4), 0.5f, 0,
+          {0, 19}, {230, 24});
 }
 
 }  // namespace
@@ -184,10 +191,11 @@ Widget GemPassScreen::BuildCore(int granted, int remaining, int daily, bool gran
     Place(NewText(root, "Title", "GEMS", 68, Gold, true, 14), 0.5f, 1, {0, -64}, {800, 90});
     Place(root.Add("Divider").Image(GoldSoft), 0.5f, 1, {0, -150}, {560, 3});
     const std::string subtitle =
-        preview ? fmt::format("100 Gems now  -  +{} Gems every login day for {} days  -  no day is ever lost  -  {}",
-                              daily, total, IsBlank(price) ? "price shown on purchase button" : price + " on the purchase button")
-                : fmt::format("+{} Gems every day you log in  -  {} portions left  -  no day is ever lost", daily,
-                              remaining);
+        preview
+            ? fmt::format("100 Gems now  -  +{} Gems every login day for {} days  -  no day is ever lost  -  {}", daily,
+                          total, IsBlank(price) ? "price shown on purchase button" : price + " on the purchase button")
+            : fmt::format("+{} Gems every day you log in  -  {} portions left  -  no day is ever lost", daily,
+                          remaining);
     Place(NewText(root, "Subtitle", subtitle, 28, MutedText, false), 0.5f, 1, {0, -180}, {1500, 40});
     Widget frame = Place(root.Add("ProgressFrame").Image({0, 0, 0, 0.6f}), 0.5f, 1, {0, -224}, {1204, 30});
     Widget track = frame.Add("ProgressBg").Stretch(2).Image({0.08f, 0.06f, 0.15f, 1});
@@ -199,8 +207,12 @@ Widget GemPassScreen::BuildCore(int granted, int remaining, int daily, bool gran
           {300, 30});
     Widget scroll = root.Add("Scroll").Anchors({0.5f, 0}, {0.5f, 1}).Pivot({0.5f, 0.5f});
     scroll.Size({1620, -288}).Position({0, -128}).Image({0, 0, 0, 0.18f});
-    Widget content = scroll.ScrollContent().Grid({.cell = {250, 158}, .spacing = {16, 16}, .columns = 6,
-                                                  .align = Align::Top, .padding = {10, 18, 10, 18}})
+    Widget content = scroll.ScrollContent()
+                         .Grid({.cell = {250, 158},
+                                .spacing = {16, 16},
+                                .columns = 6,
+                                .align = Align::Top,
+                                .padding = {10, 18, 10, 18}})
                          .FitHeight();
     const std::string gem = LoadGemSprite();
     for (int day = 1; day <= total; ++day) {

@@ -66,8 +66,8 @@ void ShopController::OnFirstFrame() {
     EnsureShopTabs();
     EnsureMarketRefreshPanel();
     const std::pair<Ref<Button>, ShopCategory> tabs[] = {
-        {tabChestButton, ShopCategory::Chest},   {tabGoldButton, ShopCategory::Gold},
-        {tabGemButton, ShopCategory::Gem},       {tabMarketButton, ShopCategory::Market},
+        {tabChestButton, ShopCategory::Chest},  {tabGoldButton, ShopCategory::Gold},
+        {tabGemButton, ShopCategory::Gem},      {tabMarketButton, ShopCategory::Market},
         {_tabPacksButton, ShopCategory::Packs}, {_tabResourcePacksButton, ShopCategory::ResourcePacks}};
     for (const auto& [button, tab] : tabs) {
         if (button) button->SetHandler(this, [this, tab] { SetTab(tab); });
@@ -76,9 +76,11 @@ void ShopController::OnFirstFrame() {
         if (button) button->SetHandler(this, &ShopController::OnBack);
     }
     // In the shop the counters' plus buttons lead to their own tabs.
-    const std::pair<Ref<Text>, ShopCategory> counters[] = {{goldText, ShopCategory::Gold}, {gemText, ShopCategory::Gem}};
+    const std::pair<Ref<Text>, ShopCategory> counters[] = {{goldText, ShopCategory::Gold},
+                                                           {gemText, ShopCategory::Gem}};
     for (const auto& [counter, tab] : counters) {
-        const Ref<Button> plus = counter ? ResourceBar::FindAddButtonFor(Widget(counter).Parent(), Widget(this)) : nullptr;
+        const Ref<Button> plus =
+            counter ? ResourceBar::FindAddButtonFor(Widget(counter).Parent(), Widget(this)) : nullptr;
         if (plus) plus->SetHandler(this, [this, tab] { SetTab(tab); });
     }
     const std::optional<ShopCategory> requested = std::exchange(_requestedTabOnNextLoad, std::nullopt);
@@ -113,10 +115,12 @@ std::string ShopController::CurrentTabTelemetryName() const {
 void ShopController::SetTab(ShopCategory tab) {
     EnsureMarketOwnerScope();
     _currentTab = tab;
-    const std::pair<Widget, ShopCategory> focus[] = {
-        {tabChestFocus, ShopCategory::Chest}, {_tabPacksFocus, ShopCategory::Packs},
-        {_tabResourcePacksFocus, ShopCategory::ResourcePacks}, {tabGoldFocus, ShopCategory::Gold},
-        {tabGemFocus, ShopCategory::Gem}, {tabMarketFocus, ShopCategory::Market}};
+    const std::pair<Widget, ShopCategory> focus[] = {{tabChestFocus, ShopCategory::Chest},
+                                                     {_tabPacksFocus, ShopCategory::Packs},
+                                                     {_tabResourcePacksFocus, ShopCategory::ResourcePacks},
+                                                     {tabGoldFocus, ShopCategory::Gold},
+                                                     {tabGemFocus, ShopCategory::Gem},
+                                                     {tabMarketFocus, ShopCategory::Market}};
     for (const auto& [widget, owner] : focus) {
         if (widget) widget.Active(owner == tab);
     }
@@ -262,7 +266,8 @@ bool ShopController::IsResumablePurchase(const ShopItemData* item) {
 void ShopController::RefreshGemPurchaseButtons() {
     if (!contentContainer) return;
     const PlayerProfile* profile = CurrentProfile();
-    for (ShopItemCard* card : contentContainer->GetComponentsInChildren<ShopItemCard>()) ApplyButtonState(*card, profile);
+    for (ShopItemCard* card : contentContainer->GetComponentsInChildren<ShopItemCard>())
+        ApplyButtonState(*card, profile);
 }
 
 void ShopController::SetGemPurchaseButtonsInteractable(bool interactable) {

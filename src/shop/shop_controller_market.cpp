@@ -136,8 +136,8 @@ Task<> ShopController::PerformServerMarketPurchase(const ShopItemData* offer) {
     // The card may go with the board that the answer brings.
     const ShopItemData card = *offer;
     const Ref<ShopController> self(this);
-    const auto answer =
-        co_await RunTrustedMarketAction(card.marketFreeGift ? "claim_gift" : "buy", card.marketFreeGift ? "" : card.itemId);
+    const auto answer = co_await RunTrustedMarketAction(card.marketFreeGift ? "claim_gift" : "buy",
+                                                        card.marketFreeGift ? "" : card.itemId);
     if (!self || !answer) co_return;
     TrackServerMarketSale(card, *answer);
     Toast::Show(card.marketFreeGift ? "Daily gift claimed" : "Purchased " + card.displayName, 1.8f);
@@ -295,9 +295,10 @@ void ShopController::EnsureMarketRefreshPanel() {
     Widget(_marketTimerText).Stretch({18, 0, 214, 0});
     _marketTimerText->SetColor({1, 0.9f, 0.58f, 1});
     Widget(_marketTimerText).Shadow({0, 0, 0, 0.65f}, {1.2f, -1.2f});
-    Widget button = _marketRefreshPanel.Add("RefreshButton")
-                        .Place({1, 0.5f}, {188, 44}, {-6, 0}, {1, 0.5f})
-                        .Button(ShopItemCard::MarketFreeButtonSpritePath, this, &ShopController::ShowMarketRefreshConfirm);
+    Widget button =
+        _marketRefreshPanel.Add("RefreshButton")
+            .Place({1, 0.5f}, {188, 44}, {-6, 0}, {1, 0.5f})
+            .Button(ShopItemCard::MarketFreeButtonSpritePath, this, &ShopController::ShowMarketRefreshConfirm);
     _marketRefreshButton = button;
     _marketRefreshButtonText = NewMarketText(button, "Label", kRefreshLabel, 21, Align::Center);
     Widget(_marketRefreshButtonText).Stretch();

@@ -46,10 +46,10 @@ bool SnapshotUsable(const DailyMarketResult& answer, const PlayerProfile& profil
 std::string ShopController::CurrentMarketMutationFingerprint() {
     const auto entry = DurablePendingEconomy::GetPending(kFlow, kAction);
     if (!entry) return "none";
-    return Join({entry->requestId, std::to_string(entry->retryCount), entry->lastAttemptClientUtc,
-                 entry->nextAttemptClientUtc, entry->lastErrorCode, entry->accountSwitchSafeSuspended ? "1" : "0",
-                 entry->quarantined ? "1" : "0"},
-                "|");
+    return Join(
+        {entry->requestId, std::to_string(entry->retryCount), entry->lastAttemptClientUtc, entry->nextAttemptClientUtc,
+         entry->lastErrorCode, entry->accountSwitchSafeSuspended ? "1" : "0", entry->quarantined ? "1" : "0"},
+        "|");
 }
 
 bool ShopController::EnsureMarketOwnerScope() {
@@ -98,8 +98,9 @@ void ShopController::ClearPendingMarketAction() {
 
 bool ShopController::HydratePendingMarketAction() {
     std::string requestId, action, itemId;
-    const auto entry = UsesLocalMarketBackend() || !_marketOwnerBackend ? std::nullopt
-                                                                         : DurablePendingEconomy::GetPending(kFlow, kAction);
+    const auto entry = UsesLocalMarketBackend() || !_marketOwnerBackend
+                           ? std::nullopt
+                           : DurablePendingEconomy::GetPending(kFlow, kAction);
     if (entry) {
         requestId = entry->requestId;
         const auto request = FromJsonText<DailyMarketRequest>(entry->payload);
@@ -154,8 +155,9 @@ void ShopController::RetryTrustedMarketLoad() {
 void ShopController::ShowMarketLoadingState() {
     const bool failed = _marketInitialLoadFailed && !_marketInitialLoadInFlight;
     Widget loading = contentContainer.Add("MarketLoading").Preferred({560, 220}).MinSize({560, 220});
-    loading.Text(failed ? "OFFERS UNAVAILABLE\n<size=70%>TAP TO RETRY</size>" : "Loading offers...",
-                 {.size = 32, .bold = true, .color = failed ? Color{1, 0.86f, 0.48f, 1} : Color{0.86f, 0.82f, 0.92f, 1}});
+    loading.Text(
+        failed ? "OFFERS UNAVAILABLE\n<size=70%>TAP TO RETRY</size>" : "Loading offers...",
+        {.size = 32, .bold = true, .color = failed ? Color{1, 0.86f, 0.48f, 1} : Color{0.86f, 0.82f, 0.92f, 1}});
     if (failed) loading.Button(this, &ShopController::RetryTrustedMarketLoad);
 }
 
@@ -240,7 +242,8 @@ bool ShopController::ApplyTrustedMarketResponse(const DailyMarketResult& answer,
     } else if (DailyMarket::BuildMarketGiftOffer(profile, giftOffer)) {
         _dailyMarketItems.push_back(MarketCard(giftOffer));
     }
-    for (const DailyMarketOfferResult* offer : taken) _dailyMarketItems.push_back(CreateTrustedMarketOffer(*offer, profile));
+    for (const DailyMarketOfferResult* offer : taken)
+        _dailyMarketItems.push_back(CreateTrustedMarketOffer(*offer, profile));
     _marketServerStateReady = true;
     _dailyMarketDateKey = "server:" + std::to_string(answer.seed);
     return true;
@@ -262,7 +265,9 @@ std::shared_ptr<ShopItemData> ShopController::CreateTrustedMarketOffer(const Dai
     }
     if (EqualsIgnoreCase(server.kind, "heroShard")) offer.rewardHeroShardName = server.rewardHeroShardName;
     offer.icon = DailyMarket::OfferIcon(offer);
-    offer.iconScale = offer.IsHeroShards() ? 1.05f : gift && offer.rewardItemKey == DailyMarket::MarketGiftGoldKey ? 1.12f : 1;
+    offer.iconScale = offer.IsHeroShards()                                            ? 1.05f
+                      : gift && offer.rewardItemKey == DailyMarket::MarketGiftGoldKey ? 1.12f
+                                                                                      : 1;
     if (!offer.soldOut && profile) offer.soldOut = DailyMarket::IsMarketOfferBought(*profile, offer);
     std::shared_ptr<ShopItemData> card = MarketCard(offer);
     if (!server.valueText.empty()) card->valueText = server.valueText;
@@ -304,7 +309,8 @@ Task<std::optional<DailyMarketResult>> ShopController::RunTrustedMarketAction(st
         _pendingMarketAction = action;
         _pendingMarketItemId = itemId;
     }
-    if (!request) request = DailyMarketRequest{.requestId = _pendingMarketRequestId, .action = action, .itemId = itemId};
+    if (!request)
+        request = DailyMarketRequest{.requestId = _pendingMarketRequestId, .action = action, .itemId = itemId};
     DurablePendingEconomy::Put(kFlow, kAction, request->action + ":" + request->itemId, request->requestId,
                                ToJsonText(*request));
     _marketObservedMutationFingerprint = CurrentMarketMutationFingerprint();
@@ -320,10 +326,9 @@ Task<std::optional<DailyMarketResult>> ShopController::RunTrustedMarketAction(st
             outcome = co_await SettleTrustedMarketAnswer(*context, *request, answer, clientSeed, latency);
     } catch (const std::exception& fault) {
         if (self && IsMarketContextCurrent(*context)) {
-            DurablePendingEconomy::Resolve(kFlow, request->requestId,
-                                           {.errorCode = "transport_exception",
-                                            .errorMessage = fault.what(),
-                                            .latencyMs = latency.ElapsedMs()});
+            DurablePendingEconomy::Resolve(
+                kFlow, request->requestId,
+                {.errorCode = "transport_exception", .errorMessage = fault.what(), .latencyMs = latency.ElapsedMs()});
             Log::Warning("[Shop] Trusted market action failed: {}", fault.what());
             Toast::Show("Connection interrupted. Retry the market action.", 3.5f);
         }
@@ -337,9 +342,9 @@ Task<std::optional<DailyMarketResult>> ShopController::RunTrustedMarketAction(st
 }
 
 Task<std::optional<DailyMarketResult>> ShopController::SettleTrustedMarketAnswer(MarketContext context,
-                                                                                DailyMarketRequest request,
-                                                                                DailyMarketResult answer, int clientSeed,
-                                                                                Stopwatch latency) {
+                                                                                 DailyMarketRequest request,
+                                                                                 DailyMarketResult answer,
+                                                                                 int clientSeed, Stopwatch latency) {
     if (!Matches(answer, request)) {
         DurablePendingEconomy::Resolve(kFlow, request.requestId,
                                        {.errorCode = "response_mismatch",

@@ -125,8 +125,7 @@ Task<> ShopController::PerformChestPurchase(const ShopItemData* item) {
     co_await PerformServerPurchase(item, tutorial, price);
 }
 
-void ShopController::PerformDevicePurchase(PlayerProfile& profile, const ShopItemData& item, bool tutorial,
-                                           int price) {
+void ShopController::PerformDevicePurchase(PlayerProfile& profile, const ShopItemData& item, bool tutorial, int price) {
     const int64_t gemsBefore = profile.gems;
     const GemPurchaseOutcome outcome = ShopPurchaseRules::PurchaseWithGems(profile, item, tutorial);
     if (!outcome.Succeeded()) {
@@ -182,7 +181,8 @@ Routine ShopController::ShopChestPointerRoutine() {
         TutorialPopup::SetSpeakerName("Diza");
         TutorialPopup::ShowGuide(
             "shop_chest_pointer",
-            {{.message = "This one's on me! Tap the <color=#FFD64A>FREE Chest</color> and open it to see what's inside.",
+            {{.message =
+                  "This one's on me! Tap the <color=#FFD64A>FREE Chest</color> and open it to see what's inside.",
               .highlight = Widget(card->GetNode()),
               .highlightSize = 300,
               .alsoAdvanceOnAction = "shop_chest_claimed"}});

@@ -50,8 +50,8 @@ void ShopController::ApplyShopSafeArea(Rect area) {
     const Vec2 screen = Screen::Size();
     const float w = std::max(screen.x, 1.0f), h = std::max(screen.y, 1.0f);
     const Widget parent = _shopSafeAreaRoot.Parent();
-    const float reference = parent && parent->LocalRect().width > 0 ? parent->LocalRect().width
-                                                                    : _shopSafeAreaRoot->LocalRect().width;
+    const float reference =
+        parent && parent->LocalRect().width > 0 ? parent->LocalRect().width : _shopSafeAreaRoot->LocalRect().width;
     _shopLeftSafeInsetCanvas = area.x / w * std::max(reference, 1.0f);
     _shopSafeAreaRoot.Anchors({area.x / w, area.y / h}, {(area.x + area.width) / w, (area.y + area.height) / h});
     if (_shopFullBleedBackground) {

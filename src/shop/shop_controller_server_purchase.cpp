@@ -26,14 +26,16 @@ constexpr const char* kAction = "purchase";
 constexpr float kRetryWait = 2.0f;
 
 void Resolve(const std::string& requestId, const std::string& code, const std::string& message, int64_t latencyMs) {
-    DurablePendingEconomy::Resolve(kFlow, requestId, {.errorCode = code, .errorMessage = message, .latencyMs = latencyMs});
+    DurablePendingEconomy::Resolve(kFlow, requestId,
+                                   {.errorCode = code, .errorMessage = message, .latencyMs = latencyMs});
 }
 
 // Applies the answer's snapshot, or reads the server's profile when that is missing or must wait.
 Task<bool> SettleProfile(ShopPurchaseResult result, std::shared_ptr<PlayerProfile> profile, bool* syncPending) {
     const bool good = result.trustedProfile && result.trustedProfile->success;
     *syncPending = result.profileSyncPending || !good;
-    if (!*syncPending && !OptimisticUpgradeCoordinator::ShouldDeferAuthoritativeSnapshot(*profile, *result.trustedProfile)) {
+    if (!*syncPending &&
+        !OptimisticUpgradeCoordinator::ShouldDeferAuthoritativeSnapshot(*profile, *result.trustedProfile)) {
         profile->ApplyTrustedSnapshot(*result.trustedProfile, true, false);
         co_return true;
     }
@@ -72,8 +74,8 @@ Task<> ShopController::PerformServerPurchase(const ShopItemData* item, bool tuto
         _pendingShopPurchaseRequestId = Guid::New();
         _pendingShopPurchaseItemId = item->itemId;
     }
-    const ShopPurchaseRequest request{.requestId = _pendingShopPurchaseRequestId, .itemId = item->itemId,
-                                      .tutorialOffer = tutorial};
+    const ShopPurchaseRequest request{
+        .requestId = _pendingShopPurchaseRequestId, .itemId = item->itemId, .tutorialOffer = tutorial};
     DurablePendingEconomy::Put(kFlow, kAction, item->itemId, request.requestId, ToJsonText(request));
     const Stopwatch latency;
     _shopPurchaseInFlight = true;

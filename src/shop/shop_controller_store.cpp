@@ -59,8 +59,8 @@ void ShopController::FinishRealMoneyPurchase(PlayerProfile& profile, const ShopI
             return Toast::Show("Your purchase is waiting for approval. It will arrive once it is paid.", 3.5f);
         case Store::Outcome::Cancelled: return Toast::Show("Purchase cancelled. Nothing was charged.", 2.5f);
         case Store::Outcome::Failed:
-            return Toast::Show(purchase.message.empty() ? "The purchase failed. Nothing was charged." : purchase.message,
-                               3.5f);
+            return Toast::Show(
+                purchase.message.empty() ? "The purchase failed. Nothing was charged." : purchase.message, 3.5f);
     }
     const int64_t gemsBefore = profile.gems;
     if (const std::string refusal = StorePurchaseGrants::Grant(profile, item); !refusal.empty()) {

@@ -74,7 +74,8 @@ Ref<Button> ShopController::TabButton(ShopCategory tab) const {
 void ShopController::EnsureShopTabs() {
     if (tabGemButton) {
         if (!tabMarketButton) tabMarketButton = CloneTab(tabGemButton, "Tap_Text_Market", "Market", tabMarketFocus);
-        if (!_tabPacksButton) _tabPacksButton = CloneTab(tabGemButton, "Tap_Text_HeroPacks", "Hero Packs", _tabPacksFocus);
+        if (!_tabPacksButton)
+            _tabPacksButton = CloneTab(tabGemButton, "Tap_Text_HeroPacks", "Hero Packs", _tabPacksFocus);
         if (!_tabResourcePacksButton) {
             _tabResourcePacksButton =
                 CloneTab(tabGemButton, "Tap_Text_ResourcePacks", "Resource Packs", _tabResourcePacksFocus);
@@ -116,7 +117,8 @@ void ShopController::LayoutShopTabs() {
         const float height = tab->SizeDelta().y;
         tab.Anchors({0.5f, 0.5f}, {0.5f, 0.5f}).Pivot({0.5f, 0.5f});
         tab.Size({width, height}).Position({width / 2 - total / 2 + (width + gap) * i, y});
-        if (const Widget line = tab.Find("LineFocus")) line.Size({std::max(width - 12, 96.0f), line->LocalRect().height});
+        if (const Widget line = tab.Find("LineFocus"))
+            line.Size({std::max(width - 12, 96.0f), line->LocalRect().height});
         if (const Ref<Text> label = FirstText(strip[i])) {
             label->SetAutoSize(20, 30);
             label->Edit().wrap = false;

@@ -37,7 +37,8 @@ ShopBadge ShopItemCard::VisibleBadge(const ShopItemData* item) const {
     return item ? item->badge : ShopBadge::None;
 }
 
-void ShopItemCard::Setup(const ShopItemData* item, ItemAction onBuy, ItemAction onPreview, std::string presentationTab) {
+void ShopItemCard::Setup(const ShopItemData* item, ItemAction onBuy, ItemAction onPreview,
+                         std::string presentationTab) {
     _item = item;
     _onBuy = std::move(onBuy);
     _onPreview = std::move(onPreview);
@@ -73,9 +74,10 @@ void ShopItemCard::Setup(const ShopItemData* item, ItemAction onBuy, ItemAction 
 
 void ShopItemCard::SetUpArtwork() {
     if (!itemIcon) return;
-    const bool clickable = _onPreview && (!_item->chestItemKey.empty() || _item->category == ShopCategory::Welcome ||
-                                          _item->category == ShopCategory::RuvavirAscension ||
-                                          _item->category == ShopCategory::Packs || ShopCatalogue::IsDailyGemPack(_item));
+    const bool clickable =
+        _onPreview && (!_item->chestItemKey.empty() || _item->category == ShopCategory::Welcome ||
+                       _item->category == ShopCategory::RuvavirAscension || _item->category == ShopCategory::Packs ||
+                       ShopCatalogue::IsDailyGemPack(_item));
     if (clickable) {
         itemIcon.Button().NoFeedback().CatchTaps();
         const ShopItemData* item = _item;
@@ -98,10 +100,11 @@ void ShopItemCard::SetUpPriceButtons() {
     if (iapPriceButton) Widget(iapPriceButton).Active(!gems);
     const PlayerProfile* profile = Profile();
     if (!gems) {
-        const bool claim = profile && ((_item->category == ShopCategory::Welcome &&
-                                        WelcomeOfferManager::HasPendingHeroChoice(*profile)) ||
-                                       (_item->category == ShopCategory::RuvavirAscension &&
-                                        RuvavirAscensionOfferManager::HasPendingHeroChoice(*profile)));
+        const bool claim =
+            profile &&
+            ((_item->category == ShopCategory::Welcome && WelcomeOfferManager::HasPendingHeroChoice(*profile)) ||
+             (_item->category == ShopCategory::RuvavirAscension &&
+              RuvavirAscensionOfferManager::HasPendingHeroChoice(*profile)));
         _iapPriceOriginal = claim ? "CLAIM" : _item->priceUsdDisplay;
         if (iapPriceText) iapPriceText->SetText(_iapPriceOriginal);
         if (_item->category == ShopCategory::Gem && _item->rewardGems > 0 && !ShopCatalogue::IsDailyGemPack(_item) &&
@@ -279,16 +282,16 @@ void ShopItemCard::LateUpdate() {
     }
     _viewportVisibleFor += Time::UnscaledDelta();
     if (_viewportVisibleFor < ViewportHoldSeconds || !ViewportImpressionsThisRun.insert(key).second) return;
-    AnalyticsTracker::Track("shop_item_viewport_impression",
-                            {{"offer_id", _item->itemId},
-                             {"product_id", _item->iapProductId},
-                             {"tab", _presentationTab},
-                             {"category", ToString(_item->category)},
-                             {"placement", _item->category == ShopCategory::Packs ? "packs_tab_viewport"
-                                                                                   : "shop_tab_viewport"},
-                             {"visible_fraction", fraction},
-                             {"is_iap", _item->priceType == ShopPriceType::Iap},
-                             {"progression_locked", _offerLocked}});
+    AnalyticsTracker::Track(
+        "shop_item_viewport_impression",
+        {{"offer_id", _item->itemId},
+         {"product_id", _item->iapProductId},
+         {"tab", _presentationTab},
+         {"category", ToString(_item->category)},
+         {"placement", _item->category == ShopCategory::Packs ? "packs_tab_viewport" : "shop_tab_viewport"},
+         {"visible_fraction", fraction},
+         {"is_iap", _item->priceType == ShopPriceType::Iap},
+         {"progression_locked", _offerLocked}});
 }
 
 }  // namespace qv

@@ -21,7 +21,8 @@ public:
     static constexpr float ViewportThreshold = 0.5f;
     static constexpr float ViewportHoldSeconds = 0.25f;
     static constexpr const char* MarketFreeButtonSpritePath =
-        "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Button/Button_Rectangle_01_Convex_Green.Png";
+        "Assets/Layer Lab/GUI "
+        "Pro-FantasyRPG/ResourcesData/Sprites/Component/Button/Button_Rectangle_01_Convex_Green.Png";
     static inline std::set<std::string> ViewportImpressionsThisRun;
 
     Widget itemIcon;

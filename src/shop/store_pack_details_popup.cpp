@@ -73,10 +73,16 @@ void StorePackDetailsPopup::Build(const ShopItemData& item) {
         .Top({600, 92}, {0, 34})
         .Sliced("ui/banner_purple")
         .Label(ToUpper(item.displayName),
-               {.size = 40, .bold = true, .color = {1, 0.95f, 0.75f, 1}, .font = "font/display", .minSize = 22, .wrap = false},
+               {.size = 40,
+                .bold = true,
+                .color = {1, 0.95f, 0.75f, 1},
+                .font = "font/display",
+                .minSize = 22,
+                .wrap = false},
                {56, 8});
     const Widget content = panel.Add("Content").Top({kContentWidth, 0}, {0, -70}).Column({.spacing = 16}).FitHeight();
-    if (!item.icon.empty()) content.Add("PackArtwork").Size({kContentWidth, 170}).Add("Icon").Centered({170, 170}).Icon(item.icon);
+    if (!item.icon.empty())
+        content.Add("PackArtwork").Size({kContentWidth, 170}).Add("Icon").Centered({170, 170}).Icon(item.icon);
     content.Add("GuaranteedHeader")
         .Size({kContentWidth, 36})
         .Text("GUARANTEED PACK CONTENTS", {.size = 24, .bold = true, .color = {0.84f, 0.8f, 0.96f, 1}});
@@ -119,14 +125,17 @@ void StorePackDetailsPopup::BuildHeroFloors(const Widget& content, const ShopIte
         std::vector<std::string> top = {hero ? ToUpper(hero->heroName) : floor.heroId};
         if (floor.levelFloor > 0) top.push_back("LV " + FormatFloorTransition(level, floor.levelFloor, known));
         if (floor.starFloor > 0)
-            top.push_back("STARS " + FormatFloorTransition(std::min(stars, 6), std::clamp(floor.starFloor, 1, 6), known));
+            top.push_back("STARS " +
+                          FormatFloorTransition(std::min(stars, 6), std::clamp(floor.starFloor, 1, 6), known));
         std::vector<std::string> bottom;
         if (floor.skillFloor > 0)
-            bottom.push_back("SKILLS " + FormatCompactFloorTransition(CurrentSkillMinimum(profile, owned, floor.heroId, hero),
-                                                                      floor.skillFloor, known));
+            bottom.push_back("SKILLS " +
+                             FormatCompactFloorTransition(CurrentSkillMinimum(profile, owned, floor.heroId, hero),
+                                                          floor.skillFloor, known));
         if (floor.gearFloor > 0)
-            bottom.push_back("GEAR " + FormatCompactFloorTransition(CurrentGearMinimum(profile, owned, floor.heroId, hero),
-                                                                    floor.gearFloor, known));
+            bottom.push_back("GEAR " +
+                             FormatCompactFloorTransition(CurrentGearMinimum(profile, owned, floor.heroId, hero),
+                                                          floor.gearFloor, known));
         if (floor.leaderFloor > 0)
             bottom.push_back("LEADER " + FormatCompactFloorTransition(CurrentLeaderLevel(profile, owned, floor.heroId),
                                                                       floor.leaderFloor, known));
@@ -143,9 +152,12 @@ void StorePackDetailsPopup::BuildAccountFloors(const Widget& content, const Shop
     const PlayerProfile* profile = CurrentProfile();
     const auto add = [&](const char* name, const char* label, const std::string& value) {
         const Widget row = content.Add(name).Size({kContentWidth, 64}).Sliced("ui/row");
-        row.Add("Label").Stretch({20, 4, 300, 4}).Text(label, {.size = 22, .bold = true, .align = Align::Left, .minSize = 14});
-        row.Add("Value").Stretch({400, 4, 20, 4}).Text(value, {.size = 26, .bold = true, .color = {1, 0.88f, 0.5f, 1},
-                                                                .align = Align::Right});
+        row.Add("Label")
+            .Stretch({20, 4, 300, 4})
+            .Text(label, {.size = 22, .bold = true, .align = Align::Left, .minSize = 14});
+        row.Add("Value")
+            .Stretch({400, 4, 20, 4})
+            .Text(value, {.size = 26, .bold = true, .color = {1, 0.88f, 0.5f, 1}, .align = Align::Right});
     };
     if (item.progressionPlayerLevelFloor > 0) {
         add("PlayerLevelFloor", "PLAYER LEVEL\n<size=76%><color=#D8CEE8>CURRENT > GUARANTEED</color></size>",

@@ -157,8 +157,8 @@ private:
     Widget _orreryInfoPanel, _orreryInfoPanelGlow, _orreryContractPortrait, _orreryContractPromiseText,
         _orreryContractProgressText, _orreryContractFill;
     float _orreryContractFillMaxWidth = 238;
-    Widget _focusPortrait, _focusPreviousButton, _focusNextButton, _focusHeroText, _focusRewardText,
-        _focusProgressText, _focusProgressFill;
+    Widget _focusPortrait, _focusPreviousButton, _focusNextButton, _focusHeroText, _focusRewardText, _focusProgressText,
+        _focusProgressFill;
     float _focusProgressFillMaxWidth = 184;
     std::vector<const HeroData*> _focusHeroes;
     Widget _uncommonOddsText, _rareOddsText, _epicOddsText, _legendaryOddsText, _shardOddsText;

@@ -44,7 +44,8 @@ struct DefinitiveText {
 };
 
 DefinitiveText DefinitiveFor(const std::string& code) {
-    if (code == "insufficient_orrery_essence") return {"NOT ENOUGH ORRERY ESSENCE", "Not enough Orrery Essence for that reward."};
+    if (code == "insufficient_orrery_essence")
+        return {"NOT ENOUGH ORRERY ESSENCE", "Not enough Orrery Essence for that reward."};
     if (code == "essence_price_changed" || code == "unknown_offer")
         return {"OFFERS UPDATED • REVIEW THE CATALOG", "The Essence offers changed. Review them before exchanging."};
     if (code == "reward_policy_mismatch" || code == "schema_mismatch")
@@ -81,7 +82,8 @@ void RouletteController::RefreshOrreryEssenceCatalogUi() {
     for (size_t i = 0; i < _orreryEssenceOfferButtons.size(); ++i) {
         const OrreryEssenceOffer* offer = i < _orreryEssenceOffers.size() ? &_orreryEssenceOffers[i] : nullptr;
         if (i < _orreryEssenceOfferLabels.size()) _orreryEssenceOfferLabels[i].SetText(Texts::EssenceOfferLabel(offer));
-        _orreryEssenceOfferButtons[i].Interactable(offer && !_orreryEssenceRequestInFlight && balance >= offer->essenceCost);
+        _orreryEssenceOfferButtons[i].Interactable(offer && !_orreryEssenceRequestInFlight &&
+                                                   balance >= offer->essenceCost);
     }
 }
 
@@ -115,8 +117,7 @@ Task<bool> RouletteController::ExchangeAsync(int slot) {
     } else {
         request = OrreryEssenceExchangeRequest{
             .requestId = Guid::New(), .offerId = offer.offerId, .maxEssenceCost = offer.essenceCost};
-        if (online)
-            DurablePendingEconomy::Put(kFlow, kAction, offer.offerId, request->requestId, ToJsonText(*request));
+        if (online) DurablePendingEconomy::Put(kFlow, kAction, offer.offerId, request->requestId, ToJsonText(*request));
     }
     const Stopwatch latency;
     _orreryEssenceRequestInFlight = true;
@@ -136,7 +137,8 @@ Task<bool> RouletteController::ExchangeAsync(int slot) {
                     fence.profile->ApplyTrustedSnapshot(*answer.trustedProfile, true, false);
                 } else {
                     fence.profile->orreryEssenceBalance = std::max(0, answer.orreryEssenceBalance);
-                    fence.profile->SetItemCount(RouletteManager::ORRERY_ESSENCE_ITEM_KEY, fence.profile->orreryEssenceBalance);
+                    fence.profile->SetItemCount(RouletteManager::ORRERY_ESSENCE_ITEM_KEY,
+                                                fence.profile->orreryEssenceBalance);
                     fence.profile->SetItemCount(offer.rewardItemKey, std::max(0, answer.rewardItemBalance));
                 }
                 if (answer.catalog && answer.catalog->catalogVersion == request->catalogVersion &&
@@ -168,9 +170,9 @@ Task<bool> RouletteController::ExchangeAsync(int slot) {
         } else {
             const std::string code = OrElse(answer.errorCode, "empty_response");
             if (online)
-                DurablePendingEconomy::Resolve(kFlow, request->requestId,
-                                               {.errorCode = code, .errorMessage = answer.errorMessage,
-                                                .latencyMs = latency.ElapsedMs()});
+                DurablePendingEconomy::Resolve(
+                    kFlow, request->requestId,
+                    {.errorCode = code, .errorMessage = answer.errorMessage, .latencyMs = latency.ElapsedMs()});
             if (code == "request_already_finalized") {
                 co_await GameServices::Instance()->RefreshTrustedProfileAsync(true);
                 if (!IsAlive()) co_return false;

@@ -75,7 +75,10 @@ void RouletteController::BuildGloamOrreryOverlay() {
     _panel.Named("RoulettePanel").Stretch().Image(Color::Hex(0x030207)).CatchTaps();
     for (const char* legacy : {"Background", "TopTitle", "RouletteGlow", "Button_Close"}) _panel.Find(legacy).Hidden();
 
-    const Widget art = _panel.Add("OrreryFullBleedArt").Centered({1672, 941}).Image(kBackground).Aspect(1672.0f / 941.0f, AspectMode::CoverParent);
+    const Widget art = _panel.Add("OrreryFullBleedArt")
+                           .Centered({1672, 941})
+                           .Image(kBackground)
+                           .Aspect(1672.0f / 941.0f, AspectMode::CoverParent);
     art.ToBack();
     const Widget atmosphere = _panel.Add("OrreryAtmosphere").Stretch().Image(Color::Hex(0x05030A, 0x29 / 255.0f));
     atmosphere->SetSiblingIndex(1);
@@ -139,7 +142,11 @@ void RouletteController::BuildWheel() {
         item.Find("PortraitViewport/ItemIcon").Shadow(Color::Hex(0x000000, 0xB8 / 255.0f), {0, -3});
         if (const Widget name = item.Find("Text")) {
             name.Centered({158, 34}, {0, -66})
-                .Text("", {.size = 20, .bold = true, .font = "font/body", .minSize = 14, .wrap = false,
+                .Text("", {.size = 20,
+                           .bold = true,
+                           .font = "font/body",
+                           .minSize = 14,
+                           .wrap = false,
                            .overflow = TextOverflow::Ellipsis})
                 .ToFront();
             Effects(name, Color::Hex(0x000000, 0.9f), true);
@@ -151,12 +158,19 @@ void RouletteController::BuildWheel() {
     for (Node* old : oldItems) Widget(old).Destroy();
     for (int i = 0; i < SEGMENTS; ++i) ApplyHeroToWheelItem(i);
 
-    if (const Widget center = _wheelBack.Find("CenterCircle")) center.Tint(Color::Hex(0x211F33, 0xFA / 255.0f)).ToFront();
+    if (const Widget center = _wheelBack.Find("CenterCircle"))
+        center.Tint(Color::Hex(0x211F33, 0xFA / 255.0f)).ToFront();
     for (const char* hidden : {"Focus", "FocusLine"}) _orreryWheelRoot.Find(hidden).Hidden();
     for (Node* child : _orreryWheelRoot->Children())
         if (child->Name() == "Deco") Widget(child).Hidden();
-    _orreryWheelRoot.Add("OrreryRearOrbit").Centered({940, 940}).Image(kWheelFrame, Color::Hex(0xEBE0FF, 0xD6 / 255.0f)).ToBack();
-    _orreryWheelRoot.Add("OrreryOuterGlow").Centered({1040, 1040}).Image(kCircleGlow, Color::Hex(0x7829DB, 0x3B / 255.0f)).ToBack();
+    _orreryWheelRoot.Add("OrreryRearOrbit")
+        .Centered({940, 940})
+        .Image(kWheelFrame, Color::Hex(0xEBE0FF, 0xD6 / 255.0f))
+        .ToBack();
+    _orreryWheelRoot.Add("OrreryOuterGlow")
+        .Centered({1040, 1040})
+        .Image(kCircleGlow, Color::Hex(0x7829DB, 0x3B / 255.0f))
+        .ToBack();
     if (const Widget arrow = _orreryWheelRoot.Find("Arrow")) {
         arrow.Active(true).Centered({50, 68}, {0, 375}).Rotation(180).ToFront();
     }
@@ -189,9 +203,12 @@ void RouletteController::BindOrrerySpinButton() {
     _spinButton = _orreryWheelRoot ? _orreryWheelRoot.Find("Button_Spin") : Widget();
     if (!_spinButton) return;
     _spinButton.Centered({206, 206}).Image(kCircleYellow).ToFront();
-    _spinGlow = _spinButton.Add("SpinGlow").Centered({252, 252}).Image(kCircleGlow, Color::Hex(0xFFA31F, 0x5C / 255.0f));
+    _spinGlow =
+        _spinButton.Add("SpinGlow").Centered({252, 252}).Image(kCircleGlow, Color::Hex(0xFFA31F, 0x5C / 255.0f));
     _spinGlow.ToBack();
-    const Widget ring = _spinButton.Add("SpinInnerRing").Centered({178, 178}).Image(kCircleWhiteBorder, Color::Hex(0xFFF5A3, 0xE0 / 255.0f));
+    const Widget ring = _spinButton.Add("SpinInnerRing")
+                            .Centered({178, 178})
+                            .Image(kCircleWhiteBorder, Color::Hex(0xFFF5A3, 0xE0 / 255.0f));
     ring->SetSiblingIndex(1);
     _spinButtonText = _spinButton.Find("Text_Spin");
     if (_spinButtonText) {
@@ -199,8 +216,11 @@ void RouletteController::BindOrrerySpinButton() {
         style.spacing = 2.5f;
         // "SUMMONING..." and "PREPARING..." are wider than the button: they shrink to fit.
         style.minSize = 20;
-        _spinButtonText.Centered({168, 62}, {0, 18}).Text("SUMMON", style).Gradient(Color::Hex(0xA32412), Color::Hex(0x5E0D08));
-        _spinButtonText.Shadow(Color::Hex(0xFFF29E, 0.8f), {0, 1.6f}).Shadow(Color::Hex(0x4C0805, 0x8C / 255.0f), {0, -2.2f});
+        _spinButtonText.Centered({168, 62}, {0, 18})
+            .Text("SUMMON", style)
+            .Gradient(Color::Hex(0xA32412), Color::Hex(0x5E0D08));
+        _spinButtonText.Shadow(Color::Hex(0xFFF29E, 0.8f), {0, 1.6f})
+            .Shadow(Color::Hex(0x4C0805, 0x8C / 255.0f), {0, -2.2f});
     }
     _spinCostText = _spinButton.Find("Text_Free");
     if (_spinCostText) {
@@ -209,7 +229,8 @@ void RouletteController::BindOrrerySpinButton() {
         _spinCostText.Centered({150, 42}, {0, -34}).Text("", style).Shadow(Color::Hex(0x5C0D08, 0.6f));
     }
     _spinCostIcon = _spinButton.Find("CostGemIcon");
-    if (!_spinCostIcon) _spinCostIcon = _spinButton.Add("CostGemIcon").Centered({30, 30}, {-46, -34}).Icon(kGemIcon).Hidden();
+    if (!_spinCostIcon)
+        _spinCostIcon = _spinButton.Add("CostGemIcon").Centered({30, 30}, {-46, -34}).Icon(kGemIcon).Hidden();
     _spinButton.Button(this, &RouletteController::OnSpinPressed);
     if (const Widget arrow = _orreryWheelRoot.Find("Arrow")) arrow.ToFront();
 }
@@ -221,26 +242,33 @@ void RouletteController::BuildStakeSelector() {
         const Stake stake = kStakes[i];
         const int pulls = RouletteManager::MultiplierFor(stake);
         const float x = (i - 1) * 334.0f;
-        _stakeHalos[i] = _orreryStakeRow.Add("StakeHalo_" + std::to_string(i)).Centered({338, 122}, {x, 0})
+        _stakeHalos[i] = _orreryStakeRow.Add("StakeHalo_" + std::to_string(i))
+                             .Centered({338, 122}, {x, 0})
                              .Sliced(kFrameGlow, Color::Hex(0xFFCC66, 0.5f));
         auto& pulse = _stakeHalos[i].With<UIGentlePulse>();
         pulse.scaleAmplitude = 0.045f;
         pulse.speed = 1.6f;
-        _stakeRims[i] = _orreryStakeRow.Add("StakeRim_" + std::to_string(i)).Centered({318, 104}, {x, 0})
+        _stakeRims[i] = _orreryStakeRow.Add("StakeRim_" + std::to_string(i))
+                            .Centered({318, 104}, {x, 0})
                             .Sliced(kGoldDecoRim, Color::Hex(0xFFBD47, 0x94 / 255.0f));
-        const Widget button = _orreryStakeRow.Add("Stake_" + std::to_string(i)).Centered({298, 84}, {x, 0})
+        const Widget button = _orreryStakeRow.Add("Stake_" + std::to_string(i))
+                                  .Centered({298, 84}, {x, 0})
                                   .Sliced(kButtonRectBluegray)
                                   .Button(this, [this, stake] { SelectStake(stake); });
         _stakeButtons[i] = button;
-        button.Add("MultiplierLabel").Place({0, 0.5f}, {88, 36}, {64, 10}).Text("x" + std::to_string(pulls), Title(30, true));
+        button.Add("MultiplierLabel")
+            .Place({0, 0.5f}, {88, 36}, {64, 10})
+            .Text("x" + std::to_string(pulls), Title(30, true));
         button.Add("CostIcon").Place({1, 0.5f}, {28, 28}, {-112, 12}).Icon(kGemIcon);
         button.Add("CostLabel").Place({1, 0.5f}, {88, 30}, {-62, 12}).Text("", Title(19, true, Align::Right));
-        button.Add("RollsLabel").Stretch({20, 47, 20, 8})
+        button.Add("RollsLabel")
+            .Stretch({20, 47, 20, 8})
             .Text(pulls == 1 ? "1 SUMMON" : std::to_string(pulls) + " SUMMONS", Body(15, true));
     }
     TextStyle note = Body(13, true);
     note.color = Color::Hex(0xF0E0AD, 0.9f);
-    _orreryStakeRow.Add("IndependentPullsNote").Centered({920, 24}, {0, -64})
+    _orreryStakeRow.Add("IndependentPullsNote")
+        .Centered({920, 24}, {0, -64})
         .Text("INDEPENDENT HERO PULLS  <color=#DAD7EC>•  pity updates or resets after each result</color>", note);
     RefreshStakeButtons();
 }
@@ -268,8 +296,9 @@ void RouletteController::RefreshStakeButtons() {
             button.Find("CostLabel").SetText("1");
             icon.Active(true).Icon(kSigilIcon);
         } else {
-            const RouletteManager::RotationMetadata rotation = profile
-                ? RouletteManager::GetActiveRotation(*profile) : RouletteManager::GetFallbackRotation(Clock::UtcNow());
+            const RouletteManager::RotationMetadata rotation =
+                profile ? RouletteManager::GetActiveRotation(*profile)
+                        : RouletteManager::GetFallbackRotation(Clock::UtcNow());
             button.Find("CostLabel").SetText(std::to_string(RouletteManager::CostFor(stake, rotation)));
             icon.Active(true).Icon(kGemIcon);
         }

@@ -38,8 +38,7 @@ void RouletteController::RefreshDynamic() {
     if (profile) EnergyManager::TickRegen();
     if (_goldText) _goldText.SetText(profile ? Texts::FormatNumber(profile->gold) : "0");
     if (_gemText) _gemText.SetText(profile ? Texts::FormatNumber(profile->gems) : "0");
-    if (_energyText)
-        _energyText.SetText(profile ? fmt::format("{}/{}", profile->energy, profile->maxEnergy) : "0/0");
+    if (_energyText) _energyText.SetText(profile ? fmt::format("{}/{}", profile->energy, profile->maxEnergy) : "0/0");
     RefreshOrreryEssenceBalanceUi();
     if (_spinCostText) {
         const Texts::SpinCost cost = Texts::SpinCostFor(profile.get(), _stake);
@@ -60,8 +59,9 @@ void RouletteController::RefreshDynamic() {
                                                          {_epicOddsText, Rarity::Epic},
                                                          {_legendaryOddsText, Rarity::Legendary}}};
     for (const auto& [text, rarity] : odds)
-        if (text) text.SetText(Texts::PctOdds(profile ? RouletteManager::NextOddsFor(rarity, *profile)
-                                                      : RouletteManager::BaseOddsFor(rarity)));
+        if (text)
+            text.SetText(Texts::PctOdds(profile ? RouletteManager::NextOddsFor(rarity, *profile)
+                                                : RouletteManager::BaseOddsFor(rarity)));
     if (_shardOddsText) _shardOddsText.SetText(Texts::ShardDisclosure());
     RefreshOrreryProgression();
     RefreshOrreryWeeklyRosterCard();
@@ -139,7 +139,8 @@ void RouletteController::ApplyOrreryCanonicalTopBarLayout() {
     const float back = std::clamp(free, 96.0f, kWidestBack);
     if (const Widget button = _topBar.Find("Button_Back"))
         button.Place({0, 0.5f}, {back, 120.39194f}, {a * back / 2, 0}).Scale(a);
-    if (const Widget home = _topBar.Find("Button_Home")) home.Place({1, 1}, home->SizeDelta(), {-120 * a, -65 * a}).Scale(a);
+    if (const Widget home = _topBar.Find("Button_Home"))
+        home.Place({1, 1}, home->SizeDelta(), {-120 * a, -65 * a}).Scale(a);
     const Widget title = _topBar.Find("Button_Back/Text_Title");
     if (!title) return;
     const float t = std::clamp(free - 136.77057f - 8, 0.0f, 625.0f);
@@ -182,13 +183,13 @@ bool RouletteController::AdoptLegacyFixedRotation() {
 }
 
 bool RouletteController::AdoptFrozenRotation(const RouletteSpinRequest& request) {
-    return AdoptRotation(
-        RouletteManager::TryGetRotationMetadata(request.rotationCatalogVersion, request.rotationId, request.rotationWeekId));
+    return AdoptRotation(RouletteManager::TryGetRotationMetadata(request.rotationCatalogVersion, request.rotationId,
+                                                                 request.rotationWeekId));
 }
 
 bool RouletteController::AdoptSpinResultRotation(const RouletteManager::SpinResult& result) {
-    return AdoptRotation(
-        RouletteManager::TryGetRotationMetadata(result.rotationCatalogVersion, result.rotationId, result.rotationWeekId));
+    return AdoptRotation(RouletteManager::TryGetRotationMetadata(result.rotationCatalogVersion, result.rotationId,
+                                                                 result.rotationWeekId));
 }
 
 bool RouletteController::RefreshWheelRosterInPlace(const std::vector<const HeroData*>& roster) {

@@ -70,7 +70,8 @@ void RouletteController::ShowReward(const ResultRevealEntry& entry) {
     const Color primary = PrimaryTint(theme, hero->rarity), secondary = SecondaryTint(theme, hero->rarity);
     const float t = legendary ? 1.2f : hero->rarity == Rarity::Epic ? 1.1f : 1;
 
-    _resultCard.Sliced(kPanelInset, Lerp(Color{0.055f, 0.045f, 0.12f, 1}, primary, legendary ? 0.3f : 0.18f).WithAlpha(0.98f));
+    _resultCard.Sliced(kPanelInset,
+                       Lerp(Color{0.055f, 0.045f, 0.12f, 1}, primary, legendary ? 0.3f : 0.18f).WithAlpha(0.98f));
     _resultCardFill.Tint(Lerp(Color{0.025f, 0.018f, 0.05f, 0.96f}, primary, legendary ? 0.18f : 0.11f));
     _resultTopGlow.Tint(secondary.WithAlpha(0));
     for (const Widget& glow : {_resultBottomGlow, _resultGlow}) glow.Tint(primary.WithAlpha(0));
@@ -78,8 +79,9 @@ void RouletteController::ShowReward(const ResultRevealEntry& entry) {
     _resultPulseRing.Tint(secondary.WithAlpha(0));
     _resultPortraitBack.Tint(RarityPanelColor(hero->rarity, 0.97f));
     _resultPortraitFrame.Sliced(BorderFor(hero->rarity));
-    const Sprite portrait = entry.isEssenceSummary ? Assets::TryLoadSprite(kGemIcon)
-                                                   : hero->portrait.empty() ? Sprite() : Assets::TryLoadSprite(hero->portrait);
+    const Sprite portrait = entry.isEssenceSummary   ? Assets::TryLoadSprite(kGemIcon)
+                            : hero->portrait.empty() ? Sprite()
+                                                     : Assets::TryLoadSprite(hero->portrait);
     _resultPortrait.Image(portrait).Active(static_cast<bool>(portrait));
     _resultShardIcon.Icon(portrait);
     _resultRays[0].Tint(primary.WithAlpha(0));
@@ -91,7 +93,8 @@ void RouletteController::ShowReward(const ResultRevealEntry& entry) {
         _resultSparkles[i].Tint(tint.WithAlpha(0)).Position(_resultSparkleBasePositions[i]);
     }
     _resultShardGlow.Tint(Lerp(secondary, rc, 0.18f).WithAlpha(Clamp01(0.3f * t)));
-    _resultShardPlate.Sliced(kPanelInset, Lerp(Color{0.06f, 0.05f, 0.115f, 0.97f}, primary, legendary ? 0.3f : 0.2f).WithAlpha(0.97f));
+    _resultShardPlate.Sliced(
+        kPanelInset, Lerp(Color{0.06f, 0.05f, 0.115f, 0.97f}, primary, legendary ? 0.3f : 0.2f).WithAlpha(0.97f));
     _resultShardIconBack.Tint(Lerp(RarityPanelColor(hero->rarity, 0.96f), secondary, 0.22f));
     _resultHeroNameText.Tint(Lerp(kWhite, secondary, 0.12f));
     _resultTapText.Tint(Lerp(Color{0.74f, 0.68f, 0.92f, 1}, secondary, 0.22f));
@@ -135,9 +138,9 @@ Routine RouletteController::AnimateResultReveal(const HeroData* hero, bool isNew
     const RewardRevealTheme theme = RewardThemeFor(hero);
     const float P = RarityRevealPower(hero->rarity), T = RarityTier01(hero->rarity);
     const float duration = RevealDuration(hero->rarity, _resultRevealEntries.size() >= 2);
-    const std::vector<Widget> appearing{_resultPortraitBack, _resultPortraitFrame, _resultPortrait, _resultPulseRing,
-                                        _resultRarityText, _resultHeroNameText, _resultShardGlow, _resultShardPlate,
-                                        _resultShardText, _resultTapText};
+    const std::vector<Widget> appearing{_resultPortraitBack, _resultPortraitFrame, _resultPortrait,  _resultPulseRing,
+                                        _resultRarityText,   _resultHeroNameText,  _resultShardGlow, _resultShardPlate,
+                                        _resultShardText,    _resultTapText};
     for (const Widget& widget : appearing) SetGroupAlpha(widget, 0);
     for (const Widget& widget : {_resultCard, _resultTitleText, _resultBadgeText}) SetGroupAlpha(widget, 0);
     bool sounded = false;
@@ -154,27 +157,36 @@ Routine RouletteController::AnimateResultReveal(const HeroData* hero, bool isNew
         SetGroupAlpha(_resultCard, Smooth01(0.02f, 0.2f, f));
         const float flash = Smooth01(0.24f, 0.31f, f) * (1 - Smooth01(0.31f, 0.52f, f));
         const float shake = flash * (2 + 15 * T);
-        _resultCard.Scale((0.72f + 0.28f * Clamp01(EaseOutBack(Smooth01(0.03f, 0.34f, f)))) *
-                          (1 + 0.01f * P * theme.cardKick * std::sin(7 * g)))
+        _resultCard
+            .Scale((0.72f + 0.28f * Clamp01(EaseOutBack(Smooth01(0.03f, 0.34f, f)))) *
+                   (1 + 0.01f * P * theme.cardKick * std::sin(7 * g)))
             .Position({std::sin(44 * g) * shake, 0.7f * std::cos(39 * g) * shake});
         SetGroupAlpha(_resultTitleText, Smooth01(0.08f, 0.23f, f));
         SetGroupAlpha(_resultBadgeText, Smooth01(0.17f, 0.34f, f));
-        SetAlpha(_resultTopGlow, (theme.soft ? 0.88f : 1) * P * (0.14f + 0.18f * std::sin(g * (theme.soft ? 2.1f : 2.8f))));
+        SetAlpha(_resultTopGlow,
+                 (theme.soft ? 0.88f : 1) * P * (0.14f + 0.18f * std::sin(g * (theme.soft ? 2.1f : 2.8f))));
         SetAlpha(_resultBottomGlow, 0.11f * P + 0.025f * std::sin(6 * g));
         _resultGlow.Scale(0.74f + Smooth01(0.12f, 0.46f, f) * (0.34f + 0.08f * theme.pulseScale));
         SetAlpha(_resultGlow, (0.16f + 0.34f * Smooth01(0.18f, 0.48f, f)) * P * (theme.soft ? 1.08f : 1));
         const float wave = std::abs(std::sin((f * theme.sparkleSpeed + 0.08f) * pi * (theme.soft ? 2.2f : 3.2f)));
-        _resultPulseRing.Scale(0.48f + Smooth01(0.14f, 0.42f, f) * (0.54f + 0.24f * theme.pulseScale) + 0.08f * wave * P);
+        _resultPulseRing.Scale(0.48f + Smooth01(0.14f, 0.42f, f) * (0.54f + 0.24f * theme.pulseScale) +
+                               0.08f * wave * P);
         SetGroupAlpha(_resultPulseRing, 1);
         SetAlpha(_resultPulseRing, Smooth01(0.14f, 0.42f, f) * (0.12f + 0.26f * wave) * P);
         for (int i = 0; i < 3; ++i) {
-            const float tilt = (i == 0 ? theme.rayTilt : i == 1 ? -theme.rayTilt : 0) +
-                               std::sin((0.19f * i + f * (theme.sharp ? 2.6f : theme.soft ? 1.4f : 2.0f)) * 2 * pi) *
+            const float tilt = (i == 0   ? theme.rayTilt
+                                : i == 1 ? -theme.rayTilt
+                                         : 0) +
+                               std::sin((0.19f * i + f * (theme.sharp  ? 2.6f
+                                                          : theme.soft ? 1.4f
+                                                                       : 2.0f)) *
+                                        2 * pi) *
                                    (theme.sharp ? 4.2f : 2.8f);
             const float grow = Smooth01(0.18f, 0.48f, f);
-            _resultRays[i].Rotation(tilt).Scale({0.9f + grow * (theme.sharp ? 0.26f : 0.2f),
-                                                 0.86f + grow * (theme.soft ? 0.31f : 0.24f)});
-            SetAlpha(_resultRays[i], grow * (0.1f + 0.16f * std::sin((f + 0.11f * i) * 3 * pi)) * P * (theme.soft ? 0.9f : 1));
+            _resultRays[i].Rotation(tilt).Scale(
+                {0.9f + grow * (theme.sharp ? 0.26f : 0.2f), 0.86f + grow * (theme.soft ? 0.31f : 0.24f)});
+            SetAlpha(_resultRays[i],
+                     grow * (0.1f + 0.16f * std::sin((f + 0.11f * i) * 3 * pi)) * P * (theme.soft ? 0.9f : 1));
         }
         const float r = 0.5f + 0.5f * Clamp01(EaseOutBack(Smooth01(0.18f, 0.48f, f)));
         SetGroupAlpha(_resultPortraitBack, Smooth01(0.13f, 0.32f, f));
@@ -198,7 +210,9 @@ Routine RouletteController::AnimateResultReveal(const HeroData* hero, bool isNew
         for (size_t i = 0; i < _resultSparkles.size(); ++i) {
             const float v = 0.24f + (i % 6) * (theme.sharp ? 0.042f : 0.055f);
             const float visible = Smooth01(v, v + 0.13f, f) * (1 - Smooth01(v + 0.16f, v + 0.36f, f));
-            SetAlpha(_resultSparkles[i], visible * (hero->rarity == Rarity::Legendary ? 0.88f : hero->rarity == Rarity::Epic ? 0.7f : 0.58f));
+            SetAlpha(_resultSparkles[i], visible * (hero->rarity == Rarity::Legendary ? 0.88f
+                                                    : hero->rarity == Rarity::Epic    ? 0.7f
+                                                                                      : 0.58f));
             const float h = theme.sharp ? 24 : theme.soft ? 13 : 18;
             const Vec2 base = _resultSparkleBasePositions[i];
             _resultSparkles[i]
@@ -213,7 +227,8 @@ Routine RouletteController::AnimateResultReveal(const HeroData* hero, bool isNew
         _resultShockwave.Scale(0.35f + s * (1.7f + 1.5f * T));
         SetAlpha(_resultShockwave, (1 - s) * Smooth01(0.27f, 0.33f, f) * (0.14f + 0.72f * T));
         const float burst = Smooth01(0.16f, 0.5f, f);
-        _resultBurst.Rotation((T + 0.4f) * f * (theme.sharp ? 26 : 16)).Scale(0.7f + burst * (0.5f + 0.45f * T) + 0.04f * std::sin(3 * g));
+        _resultBurst.Rotation((T + 0.4f) * f * (theme.sharp ? 26 : 16))
+            .Scale(0.7f + burst * (0.5f + 0.45f * T) + 0.04f * std::sin(3 * g));
         SetAlpha(_resultBurst, (0.85f + 0.3f * std::sin(4 * g)) * burst * (0.05f + 0.44f * T));
         SetGroupAlpha(_resultTapText, (0.35f + 0.65f * std::abs(std::sin(2.6f * g))) * Smooth01(0.78f, 0.96f, f));
         co_await NextFrame();
@@ -223,8 +238,8 @@ Routine RouletteController::AnimateResultReveal(const HeroData* hero, bool isNew
     for (const Widget& widget : appearing) SetGroupAlpha(widget, 1);
     for (const Widget& widget : {_resultCard, _resultTitleText, _resultBadgeText}) SetGroupAlpha(widget, 1);
     SetGroupAlpha(_resultShardGlow, 0.62f);
-    for (const Widget& widget : {_resultCard, _resultPortrait, _resultPortraitBack, _resultPortraitFrame, _resultShardPlate,
-                                 _resultShardIconBack, _resultShardIcon, _resultShardText})
+    for (const Widget& widget : {_resultCard, _resultPortrait, _resultPortraitBack, _resultPortraitFrame,
+                                 _resultShardPlate, _resultShardIconBack, _resultShardIcon, _resultShardText})
         widget.Scale(1);
     _resultShardGlow.Scale(1);
     _resultPulseRing.Scale(1.08f + 0.08f * theme.pulseScale);

@@ -1,5 +1,6 @@
 // A press of the spin button, to a settled spin: rolled here offline; online journaled, sent, checked against its
-// request and its quote, and applied from the server's answer. A request whose answer was lost is sent again, unchanged.
+// request and its quote, and applied from the server's answer. A request whose answer was lost is sent again,
+// unchanged.
 #include "app/game_services.h"
 #include "backend/backend_service.h"
 #include "base/enum.h"
@@ -128,7 +129,8 @@ std::optional<RouletteSpinRequest> RouletteController::BuildSpinRequest() {
             return std::nullopt;
         }
         if (!AdoptLegacyFixedRotation()) {
-            Toast::Show("The starter summon roster is unavailable. No currency was spent; please try again shortly.", 3.5f);
+            Toast::Show("The starter summon roster is unavailable. No currency was spent; please try again shortly.",
+                        3.5f);
             return std::nullopt;
         }
     }
@@ -210,7 +212,8 @@ Task<bool> RouletteController::SendSpinAsync(RouletteSpinRequest request) {
         const bool owns = OwnsCurrentPresentation() && fence.IsCurrent();
         if (!answer.success) {
             const std::string code = OrElse(answer.errorCode, "empty_response");
-            DurablePendingEconomy::Resolve(kFlow, request.requestId, Failed(code, answer.errorMessage, latency.ElapsedMs()));
+            DurablePendingEconomy::Resolve(kFlow, request.requestId,
+                                           Failed(code, answer.errorMessage, latency.ElapsedMs()));
             if (owns) Toast::Show(Texts::BuildRouletteFailureMessage(&answer), 3.5f);
             if (DurablePendingEconomy::IsDefinitiveNoChange(code, answer.errorMessage) ||
                 Texts::IsDefiniteRouletteRequestFailure(code)) {
@@ -221,10 +224,13 @@ Task<bool> RouletteController::SendSpinAsync(RouletteSpinRequest request) {
             const bool exceeded = !Mismatches(request, answer);
             DurablePendingEconomy::Resolve(
                 kFlow, request.requestId,
-                exceeded ? Failed("quote_mismatch", "Roulette response exceeded or changed the approved quote", latency.ElapsedMs())
-                         : Failed("response_mismatch", "Roulette response did not match the request", latency.ElapsedMs()));
+                exceeded
+                    ? Failed("quote_mismatch", "Roulette response exceeded or changed the approved quote",
+                             latency.ElapsedMs())
+                    : Failed("response_mismatch", "Roulette response did not match the request", latency.ElapsedMs()));
             if (owns) Toast::Show("Spin status is being reconciled. Tap again shortly.", 3.5f);
-        } else if (const std::optional<SpinResult> result = ApplyAuthoritativeResult(&answer, fence.profile.get()); !result) {
+        } else if (const std::optional<SpinResult> result = ApplyAuthoritativeResult(&answer, fence.profile.get());
+                   !result) {
             DurablePendingEconomy::Resolve(kFlow, request.requestId,
                                            {.committed = true,
                                             .alreadyProcessed = answer.alreadyProcessed,
@@ -255,9 +261,11 @@ Task<bool> RouletteController::SendSpinAsync(RouletteSpinRequest request) {
             }
         }
     } catch (const std::exception& fault) {
-        DurablePendingEconomy::Resolve(kFlow, request.requestId, Failed("transport_exception", fault.what(), latency.ElapsedMs()));
+        DurablePendingEconomy::Resolve(kFlow, request.requestId,
+                                       Failed("transport_exception", fault.what(), latency.ElapsedMs()));
         Log::Warning("[Roulette] Verified spin failed: {}", fault.what());
-        if (IsAlive() && OwnsCurrentPresentation()) Toast::Show("Connection interrupted. Tap again to resume the spin.", 3.5f);
+        if (IsAlive() && OwnsCurrentPresentation())
+            Toast::Show("Connection interrupted. Tap again to resume the spin.", 3.5f);
     }
     if (!IsAlive()) co_return spun;
     _requestInFlight = false;

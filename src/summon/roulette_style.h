@@ -11,8 +11,10 @@ inline constexpr const char* kPanelInset = "Assets/Art/UI/Theme/Panel_Inset.png"
 inline constexpr const char* kButtonPrimary = "Assets/Art/UI/Theme/Button_Primary.png";
 inline constexpr const char* kButtonSecondary = "Assets/Art/UI/Theme/Button_Secondary.png";
 #define QV_ORRERY_KIT(rest) "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/" rest
-inline constexpr const char* kButtonRectYellow = QV_ORRERY_KIT("Component/Button/Button_Rectangle_01_Convex_Yellow.Png");
-inline constexpr const char* kButtonRectBluegray = QV_ORRERY_KIT("Component/Button/Button_Rectangle_01_Convex_Bluegray.Png");
+inline constexpr const char* kButtonRectYellow =
+    QV_ORRERY_KIT("Component/Button/Button_Rectangle_01_Convex_Yellow.Png");
+inline constexpr const char* kButtonRectBluegray =
+    QV_ORRERY_KIT("Component/Button/Button_Rectangle_01_Convex_Bluegray.Png");
 inline constexpr const char* kCircleYellow = QV_ORRERY_KIT("Component/Button/Button_Circle_01_Yellow.Png");
 inline constexpr const char* kCircleWhiteBg = QV_ORRERY_KIT("Component/Button/Button_Circle_01_White_Bg.png");
 inline constexpr const char* kCircleWhiteBorder = QV_ORRERY_KIT("Component/Button/Button_Circle_01_White_Border.png");
@@ -35,13 +37,15 @@ inline constexpr const char* kSquareBg = QV_ORRERY_KIT("Component/Frame/BorderFr
 inline constexpr const char* kSquareBorder = QV_ORRERY_KIT("Component/Frame/BorderFrame_Square01_Border.png");
 inline constexpr const char* kCardGradient = QV_ORRERY_KIT("Component/Frame/CardFrame_02_BgGradient.png");
 inline constexpr const char* kDiamondPlate = QV_ORRERY_KIT("Component/Frame/BasicFrame_Diamond_80_Bg.png");
-inline constexpr const char* kGoldDecoRim = QV_ORRERY_KIT("Component/Button/Button_Rectangle_05_Deco_Single_Yellow.png");
+inline constexpr const char* kGoldDecoRim =
+    QV_ORRERY_KIT("Component/Button/Button_Rectangle_05_Deco_Single_Yellow.png");
 #undef QV_ORRERY_KIT
 inline constexpr const char* kBackground = "Assets/Art/Roulette/Orrery/Orrery_Background.png";
 inline constexpr const char* kWheelFrame = "Assets/Art/Roulette/WheelBackground.png";
 inline constexpr const char* kSegmentBackground = "Assets/Art/Roulette/SegmentBackground.png";
 inline constexpr const char* kIgnarisPortrait = "Assets/Art/Heroes/Ignarisportrait..png";
-inline constexpr const char* kReadableFont = "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Fonts/Alata-Regular SDF.asset";
+inline constexpr const char* kReadableFont =
+    "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Fonts/Alata-Regular SDF.asset";
 
 // Title or body text, no wrapping, in the Orrery's pale white.
 TextStyle Title(float size, bool bold = false, Align align = Align::Center);

@@ -81,13 +81,14 @@ void RouletteController::BeginPendingSpinAnticipation() {
 
 void RouletteController::EndPendingSpinAnticipation(bool settleCalmly, std::string outcome) {
     if (!_pendingSpinAnticipation) return;
-    AnalyticsTracker::Track("roulette_pending_feedback",
-                            {{"phase", "completed"},
-                             {"outcome", outcome},
-                             {"visible_ms", std::max(0, static_cast<int>((Time::Realtime() - _pendingSpinFeedbackStartedAt) * 1000))},
-                             {"settle_calmly", settleCalmly},
-                             {"outcome_neutral", true},
-                             {"server_authoritative", true}});
+    AnalyticsTracker::Track(
+        "roulette_pending_feedback",
+        {{"phase", "completed"},
+         {"outcome", outcome},
+         {"visible_ms", std::max(0, static_cast<int>((Time::Realtime() - _pendingSpinFeedbackStartedAt) * 1000))},
+         {"settle_calmly", settleCalmly},
+         {"outcome_neutral", true},
+         {"server_authoritative", true}});
     if (settleCalmly) {
         _pendingSpinAnticipationStopping = true;
         return;
@@ -132,8 +133,8 @@ Routine RouletteController::SpinRoutine(RouletteManager::SpinResult result) {
     if (_resultPanel) _resultPanel.Active(false);
     TutorialPopup::HideIfSequenceStartsWith("roulette_return", "handoff");
     RefreshDynamic();
-    const int segment = std::clamp(result.rewards.empty() ? result.segmentIndex : result.rewards.front().segmentIndex, 0,
-                                   SEGMENTS - 1);
+    const int segment =
+        std::clamp(result.rewards.empty() ? result.segmentIndex : result.rewards.front().segmentIndex, 0, SEGMENTS - 1);
     const float start = NormalizeAngle(_wheelAngle);
     ResetRouletteSpinAudio(start);
     float target = SEG_ANGLE * segment + 1800;

@@ -61,7 +61,8 @@ TEST_F(LoginWeek, EachDayPaysItsTracksOnceAndTheFirstDaysPlayPaysItsMissionsAndA
         const int64_t gems = Player().gems;
         TapAndWait("@Mission_Daily_ClearStages/ClaimGroup/ClaimButton");
         EXPECT_EQ(Player().gems, gems + 10);
-        game.Run("tap @Button_Back \n until-scene MainMenu 5 \n wait 1 \n tap \"BATTLE PASS\" \n until-scene BattlePass 5 \n wait 1");
+        game.Run("tap @Button_Back \n until-scene MainMenu 5 \n wait 1 \n tap \"BATTLE PASS\" \n until-scene "
+                 "BattlePass 5 \n wait 1");
         EXPECT_EQ(Player().battlePassXp, 95 + 3 * 20);
         const int64_t gold = Player().gold;
         TapAndWait("@Free_1");
@@ -71,11 +72,13 @@ TEST_F(LoginWeek, EachDayPaysItsTracksOnceAndTheFirstDaysPlayPaysItsMissionsAndA
         NextDay();
         if (day == 4) {
             // Killed between the two claims of the day: the first stays paid, the second is still there.
-            Launch([&] {
-                ToTheMenu();
-                ClaimTheTrack("7-Day Login Rewards");
-                game.UntilText("Monthly Login Rewards", 5);
-            }, Ending::Kill);
+            Launch(
+                [&] {
+                    ToTheMenu();
+                    ClaimTheTrack("7-Day Login Rewards");
+                    game.UntilText("Monthly Login Rewards", 5);
+                },
+                Ending::Kill);
             Launch([&] {
                 ToTheMenu();
                 ClaimTheTrack("Monthly Login Rewards");
@@ -84,10 +87,12 @@ TEST_F(LoginWeek, EachDayPaysItsTracksOnceAndTheFirstDaysPlayPaysItsMissionsAndA
             });
             continue;
         }
-        Launch([&] {
-            ToTheMenu();
-            ClaimBothTracks();
-        }, day == 5 ? Ending::Kill : Ending::Quit);
+        Launch(
+            [&] {
+                ToTheMenu();
+                ClaimBothTracks();
+            },
+            day == 5 ? Ending::Kill : Ending::Quit);
     }
     Launch([&] {
         ToTheMenu();

@@ -66,8 +66,9 @@ protected:
     void ArmTheSupplyDrop() {
         auto store = service::OpenStore({serviceFolder.Path(), ""});
         auto transaction = store->BeginForPlayer(PlayerId());
-        transaction->SaveRow("comeback_drops",
-                             {PlayerId(), R"({"lastSeenUtc": "2026-01-01T00:00:00Z", "readyUtc": "2026-01-03T00:00:00Z"})"});
+        transaction->SaveRow(
+            "comeback_drops",
+            {PlayerId(), R"({"lastSeenUtc": "2026-01-01T00:00:00Z", "readyUtc": "2026-01-03T00:00:00Z"})"});
         transaction->Commit();
     }
     static PlayerProfile& Player() { return *GameServices::Player(); }

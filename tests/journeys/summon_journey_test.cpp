@@ -8,11 +8,11 @@
 #include "base/collections.h"
 #include "core/profile/player_profile.h"
 #include "economy/durable_pending_economy.h"
+#include "engine/scene/scenes.h"
 #include "platform/prefs.h"
 #include "platform/server_address.h"
 #include "summon/roulette_controller.h"
 #include "support/game_test.h"
-#include "engine/scene/scenes.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
 #include "support/test_time.h"
@@ -30,7 +30,8 @@ struct Purse {
     bool freeSpinUsed = false;
 
     static Purse Of(const PlayerProfile& player) {
-        Purse purse{player.gems, player.roulettePityCounter, player.orreryContractProgress, 0, player.rouletteFreeSpinUsed};
+        Purse purse{player.gems, player.roulettePityCounter, player.orreryContractProgress, 0,
+                    player.rouletteFreeSpinUsed};
         for (const HeroShardCount& shards : player.heroShards) purse.shards += shards.count;
         for (const OwnedHeroData& hero : player.ownedHeroes) purse.shards += hero.heroId.empty() ? 0 : 10;
         return purse;
@@ -84,8 +85,8 @@ protected:
 
     // A launch is a process of its own: what one showed is handed to the next through a file.
     void Remember(const Purse& purse) {
-        std::ofstream(DataPath() + "/shown_purse.txt") << purse.gems << ' ' << purse.pity << ' ' << purse.contract << ' '
-                                                       << purse.shards << ' ' << purse.freeSpinUsed;
+        std::ofstream(DataPath() + "/shown_purse.txt") << purse.gems << ' ' << purse.pity << ' ' << purse.contract
+                                                       << ' ' << purse.shards << ' ' << purse.freeSpinUsed;
     }
     Purse Remembered() {
         Purse purse;
@@ -96,25 +97,27 @@ protected:
 };
 
 TEST_F(SummonJourney, OfflineTheFreeSpinAndATenSurviveAKill) {
-    Launch([&] {
-        Start();
-        ToTheMenu();
-        IntoTheOrrery();
-        EXPECT_TRUE(Sees("FREE!"));
-        SpinAndWait();
-        EXPECT_TRUE(Sees("1 / 1"));
-        TapThroughTheCards(1);
-        EXPECT_TRUE(Player().rouletteFreeSpinUsed);
-        EXPECT_EQ(Player().orreryContractProgress, 1);
-        // Diza sends a new player back to the campaign, once.
-        game.Run("until-text \"Shards banked!\" 5 \n tap \"Shards banked!\" \n wait 0.5");
-        game.Set("gems", 1'000);
-        game.Run("tap x10 \n wait 0.3");
-        SpinAndWait(10);
-        EXPECT_TRUE(Sees("1 / 10"));
-        EXPECT_EQ(Player().gems, 1'000 - 450);
-        Remember(Purse::Of(Player()));
-    }, Ending::Kill);
+    Launch(
+        [&] {
+            Start();
+            ToTheMenu();
+            IntoTheOrrery();
+            EXPECT_TRUE(Sees("FREE!"));
+            SpinAndWait();
+            EXPECT_TRUE(Sees("1 / 1"));
+            TapThroughTheCards(1);
+            EXPECT_TRUE(Player().rouletteFreeSpinUsed);
+            EXPECT_EQ(Player().orreryContractProgress, 1);
+            // Diza sends a new player back to the campaign, once.
+            game.Run("until-text \"Shards banked!\" 5 \n tap \"Shards banked!\" \n wait 0.5");
+            game.Set("gems", 1'000);
+            game.Run("tap x10 \n wait 0.3");
+            SpinAndWait(10);
+            EXPECT_TRUE(Sees("1 / 10"));
+            EXPECT_EQ(Player().gems, 1'000 - 450);
+            Remember(Purse::Of(Player()));
+        },
+        Ending::Kill);
     Launch([&] {
         Start();
         ToTheMenu();
@@ -128,19 +131,22 @@ TEST_F(SummonJourney, OnlineTheServiceRollsAndAKilledSpinIsFinishedOnce) {
     test::TempFolder serviceData;
     test::ServiceProcess service({serviceData.Path()});
     ASSERT_TRUE(service.IsRunning());
-    Launch([&] {
-        Start(service.Url());
-        ToTheMenu();
-        // The hub's Summon mode leads there too.
-        game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 10 \n tap @ModeTab_Roulette \n wait 0.5 \n tap Enter \n wait 3");
-        ASSERT_TRUE(RouletteController::IsOpen());
-        EXPECT_TRUE(Sees("FREE!"));
-        // Killed while the service answers: the journal holds the spin.
-        game.Run("tap @Button_Spin");
-        test::StepFrames(1);
-        // Whether the answer made it back before the kill is the network's affair: the next sitting finishes it.
-        EXPECT_TRUE(DurablePendingEconomy::GetPending("roulette", "spin") || Player().rouletteFreeSpinUsed);
-    }, Ending::Kill);
+    Launch(
+        [&] {
+            Start(service.Url());
+            ToTheMenu();
+            // The hub's Summon mode leads there too.
+            game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 10 \n tap @ModeTab_Roulette \n wait 0.5 \n tap Enter "
+                     "\n wait 3");
+            ASSERT_TRUE(RouletteController::IsOpen());
+            EXPECT_TRUE(Sees("FREE!"));
+            // Killed while the service answers: the journal holds the spin.
+            game.Run("tap @Button_Spin");
+            test::StepFrames(1);
+            // Whether the answer made it back before the kill is the network's affair: the next sitting finishes it.
+            EXPECT_TRUE(DurablePendingEconomy::GetPending("roulette", "spin") || Player().rouletteFreeSpinUsed);
+        },
+        Ending::Kill);
     Launch([&] {
         Start(service.Url());
         ToTheMenu();

@@ -1,11 +1,11 @@
 #include "analytics/analytics_consent.h"
 #include "analytics/retention_experiment_registry.h"
 #include "app/game_services.h"
-#include "core/records/title_config.h"
 #include "core/records/daily_reward_records.h"
-#include "platform/prefs.h"
+#include "core/records/title_config.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
+#include "platform/prefs.h"
 #include "progression/comeback_reward_banner.h"
 #include "progression/comeback_reward_manager.h"
 #include "progression/rules/comeback_supply_drop.h"
@@ -56,7 +56,8 @@ TEST_F(ComebackRewardTest, ADropOnItsWayIsPromisedOnceAndCountsDownOnTheRealTime
     EXPECT_FALSE(ComebackRewardBanner::IsBannerVisible());
     EXPECT_TRUE(Sees("Supply drop on the way - " + ComebackSupplyDrop::RemainingText(3'000)));
     EXPECT_EQ(events.Last("comeback_reward")["action"], "promise_shown");
-    EXPECT_EQ(ComebackRewardManager::RemainingText(), ComebackSupplyDrop::RemainingText(ComebackRewardManager::RemainingSeconds()));
+    EXPECT_EQ(ComebackRewardManager::RemainingText(),
+              ComebackSupplyDrop::RemainingText(ComebackRewardManager::RemainingSeconds()));
     game.Wait(10);
     EXPECT_LE(ComebackRewardManager::RemainingSeconds(), 3'000 - 11);
 }
@@ -134,7 +135,8 @@ TEST_F(ReturnGapTelemetryTest, ADropOutsideTheWindowOrAVeteranIsNotEligible) {
     const test::TrackedEvents events;
     ComebackRewardManager::TryTrackReturnGapEligibility(7'201);
     ComebackRewardManager::TryTrackReturnGapEligibility(2'699);
-    for (int stage = 4; stage <= 31; ++stage) profile->clearedStages.push_back(fmt::format("{}-{}", stage / 10 + 1, stage % 10 + 1));
+    for (int stage = 4; stage <= 31; ++stage)
+        profile->clearedStages.push_back(fmt::format("{}-{}", stage / 10 + 1, stage % 10 + 1));
     ComebackRewardManager::TryTrackReturnGapEligibility(7'200);
     EXPECT_EQ(events.Count("return_gap_promise"), 0);
 }

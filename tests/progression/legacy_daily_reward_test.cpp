@@ -19,10 +19,12 @@ protected:
     static PlayerProfile& Player() { return *GameServices::Player(); }
     void ToTheMenu() {
         Boot();
-        game.Run("wait 3 \n set tutorialComplete true \n set tutorialStep 100 \n set gold 0 \n set gems 0 \n load MainMenu \n wait 1");
+        game.Run("wait 3 \n set tutorialComplete true \n set tutorialStep 100 \n set gold 0 \n set gems 0 \n load "
+                 "MainMenu \n wait 1");
     }
     static legacy::DailyRewardPopup& OpenPopup() {
-        legacy::DailyRewardPopup* popup = Templates::Instantiate("LegacyDailyRewardPopup")->GetComponent<legacy::DailyRewardPopup>();
+        legacy::DailyRewardPopup* popup =
+            Templates::Instantiate("LegacyDailyRewardPopup")->GetComponent<legacy::DailyRewardPopup>();
         popup->Show();
         return *popup;
     }

@@ -25,7 +25,8 @@ TEST(ProgressionContentTest, EveryBattlePassRewardNamesWhatItGrants) {
                 const std::string where = season->seasonId + " tier " + std::to_string(tier.tierNumber);
                 EXPECT_TRUE(Assets::Has(reward->icon)) << where << ": " << reward->icon;
                 if (reward->rewardType == BattlePassRewardType::Item)
-                    EXPECT_TRUE(ItemDatabase::GetByName(reward->rewardItemKey)) << where << ": " << reward->rewardItemKey;
+                    EXPECT_TRUE(ItemDatabase::GetByName(reward->rewardItemKey))
+                        << where << ": " << reward->rewardItemKey;
                 if (reward->rewardType == BattlePassRewardType::HeroShard)
                     EXPECT_TRUE(HeroDatabase::GetById(reward->rewardItemKey)) << where << ": " << reward->rewardItemKey;
             }

@@ -1,6 +1,6 @@
 // The daily gem pass: its portion once per UTC day, its badge, and its screen of days before and while it runs.
-#include "base/clock.h"
 #include "shop/gem_pass_screen.h"
+#include "base/clock.h"
 #include "support/signed_in_game_test.h"
 #include "support/tracked_events.h"
 

@@ -33,8 +33,12 @@ protected:
         snapshot->success = true;
         snapshot->gems = gems;
         snapshot->gold = gold;
-        return {.success = true, .requestId = request.requestId, .itemId = request.itemId, .gemsSpent = 100,
-                .goldGranted = 5000, .trustedProfile = snapshot};
+        return {.success = true,
+                .requestId = request.requestId,
+                .itemId = request.itemId,
+                .gemsSpent = 100,
+                .goldGranted = 5000,
+                .trustedProfile = snapshot};
     }
     ScriptedOperation<ShopPurchaseResult, ShopPurchaseRequest>& Server() {
         return backend->On(&IBackendService::RequestShopPurchase);

@@ -11,10 +11,11 @@ namespace {
 using Popup = StorePackDetailsPopup;
 
 TEST(StorePackFloorValuesTest, AFloorIsWrittenBesideTheCurrentValueAndNeverBelowIt) {
-    const std::tuple<int, int, bool, std::string, std::string> cases[] = {
-        {12, 10, true, "12 > 12", "12>12"},    {0, 10, false, "? > 10", "?>10"},
-        {0, 10, true, "0 > 10", "0>10"},       {3, 1500, true, "3 > 1,500", "3>1500"},
-        {-4, 5, true, "0 > 5", "0>5"}};
+    const std::tuple<int, int, bool, std::string, std::string> cases[] = {{12, 10, true, "12 > 12", "12>12"},
+                                                                          {0, 10, false, "? > 10", "?>10"},
+                                                                          {0, 10, true, "0 > 10", "0>10"},
+                                                                          {3, 1500, true, "3 > 1,500", "3>1500"},
+                                                                          {-4, 5, true, "0 > 5", "0>5"}};
     for (const auto& [current, floor, known, full, compact] : cases) {
         EXPECT_EQ(Popup::FormatFloorTransition(current, floor, known), full);
         EXPECT_EQ(Popup::FormatCompactFloorTransition(current, floor, known), compact);

@@ -156,8 +156,11 @@ TEST_F(RouletteScreen, EssenceBuysWhatItCoversAndTheExchangeIsFinal) {
         const OrreryEssenceOffer offer = *FindBy(catalog, &OrreryEssenceOffer::offerId, request.offerId);
         profile->orreryEssenceBalance -= offer.essenceCost;
         profile->AddItem(offer.rewardItemKey, 1);
-        return OrreryEssenceExchangeResult{.success = true, .requestId = request.requestId, .schemaVersion = 1,
-                                           .catalogVersion = 1, .offerId = offer.offerId,
+        return OrreryEssenceExchangeResult{.success = true,
+                                           .requestId = request.requestId,
+                                           .schemaVersion = 1,
+                                           .catalogVersion = 1,
+                                           .offerId = offer.offerId,
                                            .essenceSpent = offer.essenceCost,
                                            .orreryEssenceBalance = profile->orreryEssenceBalance,
                                            .rewardItemKey = offer.rewardItemKey,
@@ -256,7 +259,8 @@ TEST_F(RouletteScreen, TheGemAmountFlashesRedAndComesBackWhateverThePresses) {
     profile->rouletteFreeSpinUsed = true;
     profile->gems = 10;
     OpenOrrery();
-    const Ref<Graphic> gems = Widget(Scenes::Find("[RouletteController]/RouletteOverlayCanvas/RoulettePanel/OrrerySafeRoot/TopBar/ResourceBar/Gem/Text"));
+    const Ref<Graphic> gems = Widget(Scenes::Find(
+        "[RouletteController]/RouletteOverlayCanvas/RoulettePanel/OrrerySafeRoot/TopBar/ResourceBar/Gem/Text"));
     ASSERT_TRUE(gems);
     const Color rest = gems->GetColor();
     game.Tap("@Button_Spin");

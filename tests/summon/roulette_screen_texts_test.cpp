@@ -1,4 +1,5 @@
 // What the Orrery writes and how it sizes its portraits, with no window; and the reward cards a spin makes.
+#include "summon/rules/roulette_screen_texts.h"
 #include "base/collections.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
@@ -7,7 +8,6 @@
 #include "summon/roulette_manager.h"
 #include "summon/rules/roulette_progress.h"
 #include "summon/rules/roulette_reveal_cards.h"
-#include "summon/rules/roulette_screen_texts.h"
 #include "support/signed_in_test.h"
 
 namespace qv {
@@ -30,8 +30,12 @@ TEST(RouletteNumbers, PercentagesCountdownsAndNumbers) {
         {TimeSpan::FromMinutes(42.5), "42M"},
         {TimeSpan::FromSeconds(30), "0M"}};
     for (const auto& [span, text] : countdowns) EXPECT_EQ(FormatRotationCountdown(span), text);
-    for (const auto& [value, text] : std::vector<std::pair<int64_t, const char*>>{
-             {9'999, "9,999"}, {10'000, "10K"}, {12'345, "12K"}, {999'999, "1000K"}, {1'000'000, "1.0M"}, {1'234'567, "1.2M"}})
+    for (const auto& [value, text] : std::vector<std::pair<int64_t, const char*>>{{9'999, "9,999"},
+                                                                                  {10'000, "10K"},
+                                                                                  {12'345, "12K"},
+                                                                                  {999'999, "1000K"},
+                                                                                  {1'000'000, "1.0M"},
+                                                                                  {1'234'567, "1.2M"}})
         EXPECT_EQ(FormatNumber(value), text) << value;
     const OrreryEssenceOffer unnamed{.offerId = "x", .rewardItemKey = "SkillTomeEpic"};
     EXPECT_EQ(OfferDisplayName(&unnamed), "1 EPIC TOME");
@@ -84,7 +88,8 @@ TEST_F(RouletteScreenTexts, ThePityRosterAndContractLines) {
 TEST(RouletteNumbers, FailureTextsAndWhichFailuresForgetTheRequest) {
     const std::vector<std::tuple<std::string, std::string, bool>> cases{
         {" Not_Enough_Gems ", "Not enough gems for this spin.", false},
-        {"roulette_rotation_changed", "A new weekly roster is now live. No currency was spent; the Orrery has been refreshed.", true},
+        {"roulette_rotation_changed",
+         "A new weekly roster is now live. No currency was spent; the Orrery has been refreshed.", true},
         {"invalid_focus_hero", "Your Focus hero is no longer eligible. Choose a new Focus hero and try again.", true},
         {"timeout", "The request timed out. Tap spin again to resume.", false},
         {"something_new", "The server's own words", false},
@@ -107,7 +112,8 @@ TEST_F(RouletteScreenTexts, ASpinMakesACardForEachRewardAndTheirTextsFollowTheHe
     for (int i = 0; i < 10; ++i) spin.rewards.push_back({.pullIndex = i, .hero = diza, .shardsAwarded = 2});
     spin.rewards[9] = {.pullIndex = 9, .hero = duzoror, .shardsAwarded = 5, .nominalShards = 5, .hitHardPity = true};
     spin.focusRewards = {{.hero = diza, .claimCount = 2, .shardsAwarded = 8}};
-    spin.contractReward = ContractReward{.hero = HeroDatabase::GetById("Ignaris"), .claimCount = 2, .cycleNumber = 3, .shardsAwarded = 90};
+    spin.contractReward = ContractReward{
+        .hero = HeroDatabase::GetById("Ignaris"), .claimCount = 2, .cycleNumber = 3, .shardsAwarded = 90};
     spin.preexistingExcessConvertedToEssence = 7;
     const auto entries = RouletteReveal::BuildEntries(spin, roster);
     ASSERT_EQ(entries.size(), 13u);
@@ -129,9 +135,9 @@ TEST_F(RouletteScreenTexts, ASpinMakesACardForEachRewardAndTheirTextsFollowTheHe
     EXPECT_FLOAT_EQ(RouletteReveal::RevealDuration(Rarity::Legendary, false), 2.72f);
     EXPECT_EQ(RouletteReveal::RewardThemeFor(HeroDatabase::GetById("Support_01")).bannerText, "HEALING AURA");
     // Every hero a roster can hold has a banner of its own.
-    for (const char* id : {"Warrior_01", "Support_01", "Garrik", "Aeryn", "Archer_01", "Divov", "Ruvo", "Seraphine",
-                           "Paladin_01", "Morgrim", "Skarn", "Kragg", "Torvald", "Runa", "Ruvavir", "Corvin", "Zure",
-                           "Ignaris"})
+    for (const char* id :
+         {"Warrior_01", "Support_01", "Garrik", "Aeryn", "Archer_01", "Divov", "Ruvo", "Seraphine", "Paladin_01",
+          "Morgrim", "Skarn", "Kragg", "Torvald", "Runa", "Ruvavir", "Corvin", "Zure", "Ignaris"})
         EXPECT_NE(RouletteReveal::RewardThemeFor(HeroDatabase::GetById(id)).bannerText, "HERO REWARD") << id;
 }
 
@@ -140,7 +146,9 @@ TEST_F(RouletteScreenTexts, EveryHeroTheRosterCanHoldHasItsFigurePortraitAndShar
     for (int catalogue : {1, 2})
         for (int week = 0; week < 4; ++week)
             for (const HeroData* hero : RouletteManager::GetWheelHeroes(RouletteManager::RotationMetadata{
-                     .rotationCatalogVersion = catalogue, .rotationId = fmt::format("orrery_rotation_{:02}", week % (catalogue == 1 ? 4 : 2) + 1), .cycleIndex = week % (catalogue == 1 ? 4 : 2)}))
+                     .rotationCatalogVersion = catalogue,
+                     .rotationId = fmt::format("orrery_rotation_{:02}", week % (catalogue == 1 ? 4 : 2) + 1),
+                     .cycleIndex = week % (catalogue == 1 ? 4 : 2)}))
                 if (!Contains(heroes, hero)) heroes.push_back(hero);
     heroes.push_back(RouletteManager::ResolveContractHero());
     ASSERT_EQ(heroes.size(), 18u);

@@ -3,6 +3,7 @@
 #include "balance/new_player.h"
 #include "base/clock.h"
 #include "base/collections.h"
+#include "base/data_assets.h"
 #include "base/log.h"
 #include "base/math.h"
 #include "base/strings.h"
@@ -13,7 +14,6 @@
 #include "engine/scene/application.h"
 #include "platform/device.h"
 #include "progression/rules/battle_pass_rules.h"
-#include "base/data_assets.h"
 
 namespace qv::balance {
 namespace {

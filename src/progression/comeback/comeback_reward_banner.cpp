@@ -46,13 +46,12 @@ bool PromiseIsPending() {
 
 bool AutomaticSurfaceIsBusy() {
     if (AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces()) return true;
-    return OverlayRegistry::AnyOpen({OverlayKind::NetworkPopup, OverlayKind::VersionUpdatePopup,
-                                     OverlayKind::TutorialPopup, OverlayKind::WelcomeOfferPopup,
-                                     OverlayKind::HeroUnlockPopup, OverlayKind::HeroUnlockPending,
-                                     OverlayKind::AscensionOfferPopup, OverlayKind::SettingsPanel, OverlayKind::Chat,
-                                     OverlayKind::RankingPanel, OverlayKind::Roulette,
-                                     OverlayKind::AccountRecoveryPopup, OverlayKind::ConfirmPopup,
-                                     OverlayKind::DailyRewardPopup, OverlayKind::ComebackClaimPopup});
+    return OverlayRegistry::AnyOpen(
+        {OverlayKind::NetworkPopup, OverlayKind::VersionUpdatePopup, OverlayKind::TutorialPopup,
+         OverlayKind::WelcomeOfferPopup, OverlayKind::HeroUnlockPopup, OverlayKind::HeroUnlockPending,
+         OverlayKind::AscensionOfferPopup, OverlayKind::SettingsPanel, OverlayKind::Chat, OverlayKind::RankingPanel,
+         OverlayKind::Roulette, OverlayKind::AccountRecoveryPopup, OverlayKind::ConfirmPopup,
+         OverlayKind::DailyRewardPopup, OverlayKind::ComebackClaimPopup});
 }
 
 void Ensure(const Widget& canvas) {
@@ -78,11 +77,22 @@ void Chip::Build() {
     _card.Button(this, &Chip::OnTap).NoFeedback();
     _cardButton = _card;
     _card.Add("ChipBg").Stretch(0).Sliced(PathCardBg, {0, 0, 0, 0.86f});
-    _card.Add("ChestIcon").Place({0, 0.5f}, {72, 72}, {52, 0}).Image(PathChestIcon)->GetComponent<Image>()->SetPreserveAspect(true);
-    _labelText = _card.Add("Label").Anchors({0, 0.5f}, {1, 0.5f}).Size({-104, 24}).Position({52, 18}).Text(
-        Text("banner.comeback_label"), {.size = 18, .bold = true, .color = Gold, .align = Align::Left, .wrap = false});
-    _timerText = _card.Add("Timer").Anchors({0, 0.5f}, {1, 0.5f}).Size({-104, 32}).Position({52, -14}).Text(
-        "", {.size = 26, .bold = true, .color = Cream, .align = Align::Left, .wrap = false});
+    _card.Add("ChestIcon")
+        .Place({0, 0.5f}, {72, 72}, {52, 0})
+        .Image(PathChestIcon)
+        ->GetComponent<Image>()
+        ->SetPreserveAspect(true);
+    _labelText = _card.Add("Label")
+                     .Anchors({0, 0.5f}, {1, 0.5f})
+                     .Size({-104, 24})
+                     .Position({52, 18})
+                     .Text(Text("banner.comeback_label"),
+                           {.size = 18, .bold = true, .color = Gold, .align = Align::Left, .wrap = false});
+    _timerText = _card.Add("Timer")
+                     .Anchors({0, 0.5f}, {1, 0.5f})
+                     .Size({-104, 32})
+                     .Position({52, -14})
+                     .Text("", {.size = 26, .bold = true, .color = Cream, .align = Align::Left, .wrap = false});
     _alert = _card.Add("Alert_Red").Place({1, 1}, {46, 46}, {-16, -10}).Image(PathAlertBorder, {0, 0, 0, 1});
     _alert.Add("Bg").Stretch(2).Image(PathAlertBg, {0.8f, 0.153f, 0.204f, 1});
     _alert.Add("Text_Count").Stretch({0, 2, 0, -2}).Text("!", {.size = 26, .bold = true});
@@ -116,7 +126,8 @@ void Chip::Update() {
 void Chip::RefreshVisibility() {
     if (!_card) return;
     const bool busy = AutomaticSurfaceIsBusy();
-    if (!PromiseIsPending()) _promiseExposureRoutine.Stop();
+    if (!PromiseIsPending())
+        _promiseExposureRoutine.Stop();
     else if (!Run().promiseShownThisSession && !_promiseExposureRoutine.IsRunning())
         _promiseExposureRoutine = StartRoutine(PresentPromiseAfterRenderedFrame());
     const bool ready = ComebackRewardManager::IsReady();
@@ -137,8 +148,8 @@ void Chip::RefreshVisibility() {
     _labelText->SetColor(Gold);
     _alert->SetActive(true);
     if (!wasShown) {
-        AnalyticsTracker::Track("comeback_reward",
-                                {{"action", "banner_ready"}, {"remaining_seconds", ComebackRewardManager::RemainingSeconds()}});
+        AnalyticsTracker::Track("comeback_reward", {{"action", "banner_ready"},
+                                                    {"remaining_seconds", ComebackRewardManager::RemainingSeconds()}});
     }
     if (!Run().autoPresentedThisSession) {
         Run().autoPresentedThisSession = true;
@@ -187,20 +198,24 @@ void Chip::ShowClaimPopup() {
         .message = Text("banner.comeback_popup_body"),
         .confirmLabel = Text("banner.comeback_ready"),
         .cancelLabel = Text("banner.comeback_popup_later"),
-        .onConfirm = [self = Ref<Chip>(this)] {
-            if (!self) return;
-            self->_claimPopup = {};
-            self->OnPopupCollect();
-        },
-        .onCancel = [self = Ref<Chip>(this)] {
-            if (self) self->_claimPopup = {};
-            AnalyticsTracker::Track("comeback_reward", {{"action", "popup_dismissed"}, {"reason_code", "later_or_backdrop"}});
-        },
+        .onConfirm =
+            [self = Ref<Chip>(this)] {
+                if (!self) return;
+                self->_claimPopup = {};
+                self->OnPopupCollect();
+            },
+        .onCancel =
+            [self = Ref<Chip>(this)] {
+                if (self) self->_claimPopup = {};
+                AnalyticsTracker::Track("comeback_reward",
+                                        {{"action", "popup_dismissed"}, {"reason_code", "later_or_backdrop"}});
+            },
         .autoSizeMessage = true,
         .dimmerAlpha = 0.76f,
-        .onDismissedWithoutChoice = [self = Ref<Chip>(this)] {
-            if (self) self->_claimPopup = {};
-        },
+        .onDismissedWithoutChoice =
+            [self = Ref<Chip>(this)] {
+                if (self) self->_claimPopup = {};
+            },
     });
     if (!popup) return;
     _claimPopup = Widget(&popup->GetNode()).Named("ComebackClaimPopup");
@@ -242,11 +257,12 @@ Routine Chip::PresentPromiseAfterRenderedFrame() {
         if (Toast::HasRenderedPresentation(presentation) && !AutomaticSurfaceIsBusy() && PromiseIsPending()) {
             Run().promiseShownThisSession = true;
             ComebackRewardManager::ReportReturnGapPromiseShown(ComebackRewardManager::RemainingSeconds(),
-                                                                "main_menu_toast");
-            AnalyticsTracker::Track("comeback_reward", {{"action", "promise_shown"},
-                                                        {"remaining_seconds", ComebackRewardManager::RemainingSeconds()},
-                                                        {"surface", "main_menu_toast"},
-                                                        {"render_confirmed", true}});
+                                                               "main_menu_toast");
+            AnalyticsTracker::Track("comeback_reward",
+                                    {{"action", "promise_shown"},
+                                     {"remaining_seconds", ComebackRewardManager::RemainingSeconds()},
+                                     {"surface", "main_menu_toast"},
+                                     {"render_confirmed", true}});
             break;
         }
         co_await RealSeconds(0.25f);

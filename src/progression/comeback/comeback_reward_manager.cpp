@@ -5,8 +5,8 @@
 #include <array>
 #include <charconv>
 #include <climits>
-#include <map>
 #include <cmath>
+#include <map>
 
 #include "analytics/analytics_tracker.h"
 #include "analytics/gameplay_events.h"
@@ -208,7 +208,8 @@ void ApplyTrustedSnapshot(PlayerProfile& profile, const ComebackRewardResult& re
 void TrackDrops(const PlayerProfile& profile, const ComebackRewardResult& result) {
     if (result.alreadyProcessed) {
         ReportReturnGapClaimedIfNeeded("claim_reconciled");
-        AnalyticsTracker::Track("comeback_reward", {{"action", "claim_reconciled"}, {"reason_code", "already_processed"}});
+        AnalyticsTracker::Track("comeback_reward",
+                                {{"action", "claim_reconciled"}, {"reason_code", "already_processed"}});
         return;
     }
     const bool trusted = result.trustedProfile && result.trustedProfile->success;
@@ -367,7 +368,8 @@ Task<ClaimOutcome> ClaimOnServerAsync(Operation operation) {
         ReportReturnGapClaimedIfNeeded("claim_reconciled");
         MarkClaimedLocally();
         if (GameServices* services = GameServices::Instance()) (void)services->RefreshTrustedProfileAsync(true);
-        AnalyticsTracker::Track("comeback_reward", {{"action", "claim_reconciled"}, {"reason_code", "already_claimed"}});
+        AnalyticsTracker::Track("comeback_reward",
+                                {{"action", "claim_reconciled"}, {"reason_code", "already_claimed"}});
         co_return ClaimOutcome{.collected = true};
     }
     if (code == "not_ready") {
@@ -429,8 +431,7 @@ int64_t LoadReadyTicks() {
     const std::string text = Prefs::GetString(ReadyKey(), "");
     int64_t ticks = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ticks);
-    if (error != std::errc() || end != text.data() + text.size() || ticks <= 0 || ticks > DateTime::kMaxTicks)
-        return 0;
+    if (error != std::errc() || end != text.data() + text.size() || ticks <= 0 || ticks > DateTime::kMaxTicks) return 0;
     return ticks;
 }
 
@@ -451,8 +452,10 @@ void RefreshAfterConnectivity() {
     Self().unsupported = false;
     Self().syncRetryCount = 0;
     RetryPendingReturnGapEvents();
-    if (Self().claimRunning) Self().syncRequestedAfterClaim = true;
-    else EnsureArmed();
+    if (Self().claimRunning)
+        Self().syncRequestedAfterClaim = true;
+    else
+        EnsureArmed();
 }
 
 void RefreshAfterInstantClaimsSettled(const std::string& ownerPlayerId) {

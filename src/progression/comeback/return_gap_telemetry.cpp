@@ -149,8 +149,7 @@ EventBody BodyOf(const PendingReturnGapEvent& event) {
                    {"quick_recovery", event.quickRecovery}};
     if (event.remainingSeconds >= 0) body.Merge({{"remaining_seconds", event.remainingSeconds}});
     if (!event.milestoneSource.empty()) body.Merge({{"milestone_source", event.milestoneSource}});
-    if (event.returnGapKnown)
-        body.Merge({{"return_gap_known", true}, {"return_gap_seconds", event.returnGapSeconds}});
+    if (event.returnGapKnown) body.Merge({{"return_gap_known", true}, {"return_gap_seconds", event.returnGapSeconds}});
     if (!event.returnGapClass.empty()) body.Merge({{"return_gap_class", event.returnGapClass}});
     body.Merge({{"in_observation_window", event.inObservationWindow}});
     if (event.notificationId > 0) body.Merge({{"notification_id", event.notificationId}});
@@ -166,7 +165,8 @@ void TryDeliver(int phase, const std::string& owner) {
     const std::string flight = owner + "|" + std::to_string(phase);
     if (owner.empty() || Has(ReportedKey(owner), phase) || Listener().deliveriesInFlight.contains(flight)) return;
     const std::string text = Prefs::GetString(PendingKey(phase, owner), "");
-    std::optional<PendingReturnGapEvent> event = text.empty() ? std::nullopt : FromJsonText<PendingReturnGapEvent>(text);
+    std::optional<PendingReturnGapEvent> event =
+        text.empty() ? std::nullopt : FromJsonText<PendingReturnGapEvent>(text);
     if (!event || event->phaseBit != phase || event->phase.empty() || event->occurredUtcTicks < 1 ||
         !DateTime::IsValidTicks(event->occurredUtcTicks))
         return;
@@ -267,8 +267,8 @@ void RecordMeaningfulMilestone() {
     const std::string owner = BoundOwnerHash();
     if (!AnalyticsConsent::IsOptedIn() || owner.empty()) return;
     RegisterOwner(owner);
-    if (const std::shared_ptr<PlayerProfile> profile = GameServices::Player(); profile && ClearedStage13(*profile) &&
-                                                                                Prefs::GetString(MilestoneKey(owner), "").empty()) {
+    if (const std::shared_ptr<PlayerProfile> profile = GameServices::Player();
+        profile && ClearedStage13(*profile) && Prefs::GetString(MilestoneKey(owner), "").empty()) {
         Prefs::SetString(MilestoneKey(owner), kMilestone);
         Prefs::Save();
     }
@@ -302,7 +302,8 @@ void ReportQualifyingOpen(const std::string& source, int notificationId, bool wa
 void ReportNextBattle() {
     const std::string owner = EligibleOwner();
     if (owner.empty() || !Occurred(owner, Claimed)) return;
-    TrackReturnGapPhase(NextBattle, {.hadTrueOpen = Occurred(owner, TrueOpen), .hadPromiseShown = Occurred(owner, PromiseShown)});
+    TrackReturnGapPhase(NextBattle,
+                        {.hadTrueOpen = Occurred(owner, TrueOpen), .hadPromiseShown = Occurred(owner, PromiseShown)});
 }
 
 bool IsTrue(const Json& value) {
@@ -337,9 +338,8 @@ void OnAnalyticsEvent(const std::string& name, const EventBody& body) {
 void InstallReturnGapListener() {
     if (Listener().installed) return;
     Listener().installed = true;
-    AnalyticsTracker::OnEvent().Subscribe(kForever, [](const std::string& name, const EventBody& body) {
-        OnAnalyticsEvent(name, body);
-    });
+    AnalyticsTracker::OnEvent().Subscribe(
+        kForever, [](const std::string& name, const EventBody& body) { OnAnalyticsEvent(name, body); });
 }
 
 void TryTrackReturnGapEligibility(int remainingSeconds) {
@@ -360,15 +360,16 @@ void TryTrackReturnGapEligibility(int remainingSeconds) {
 void ReportReturnGapPromiseShown(int remainingSeconds, const std::string& surface) {
     const std::string owner = EligibleOwner();
     if (owner.empty() || Occurred(owner, PromiseShown)) return;
-    TrackReturnGapPhase(PromiseShown,
-                        {.remainingSeconds = std::max(0, remainingSeconds), .hadPromiseShown = true, .surface = surface});
+    TrackReturnGapPhase(
+        PromiseShown, {.remainingSeconds = std::max(0, remainingSeconds), .hadPromiseShown = true, .surface = surface});
 }
 
 void ReportReturnGapReadyIfNeeded() {
     const std::string owner = EligibleOwner();
     if (owner.empty() || Occurred(owner, Ready)) return;
     const int64_t readyTicks = LoadReadyTicks();
-    const bool ready = (readyTicks >= 1 && readyTicks <= Clock::UtcNow().Ticks()) || (IsArmed() && RemainingSeconds() < 1);
+    const bool ready =
+        (readyTicks >= 1 && readyTicks <= Clock::UtcNow().Ticks()) || (IsArmed() && RemainingSeconds() < 1);
     if (!ready) return;
     TrackReturnGapPhase(Ready, {.remainingSeconds = 0, .hadPromiseShown = Occurred(owner, PromiseShown)});
 }

@@ -124,7 +124,8 @@ bool DailyRewardManager::ApplyInstantProjection(PlayerProfile& profile, const Da
     if (!track.CanClaim() || track.currentDay != projection.day ||
         track.lastClaimedDay != projection.previousClaimedDay || track.lastLoginUtc != projection.claimDay)
         return false;
-    const std::optional<DescribedDailyReward> reward = DescribeDeterministicReward(GetEntry(shortTrack, projection.day));
+    const std::optional<DescribedDailyReward> reward =
+        DescribeDeterministicReward(GetEntry(shortTrack, projection.day));
     if (!reward || reward->rewardType != projection.rewardType || reward->rewardKey != projection.rewardKey ||
         reward->rewardAmount != projection.rewardAmount)
         return false;

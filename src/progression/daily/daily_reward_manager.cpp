@@ -99,9 +99,9 @@ void ApplyServerState(PlayerProfile& profile, const DailyRewardStateResult& resu
     profile.gemPackRunGranted = result.gemPackRunGranted;
     if (result.gemPackGrantedToday >= 1) {
         profile.gemPackLastGrantDay = Clock::UtcNow().DayKey();
-        Toast::Show(fmt::format("+{} Gems - Daily Gem Pack ({} left)", result.gemPackGrantedToday,
-                                result.gemPackRemaining),
-                    2.5f);
+        Toast::Show(
+            fmt::format("+{} Gems - Daily Gem Pack ({} left)", result.gemPackGrantedToday, result.gemPackRemaining),
+            2.5f);
     }
 }
 
@@ -122,7 +122,8 @@ Task<> RefreshOnline(RefreshContext context) {
         co_return;
     }
     if (!result.success) {
-        Log::Warning("[DailyRewardManager] Server state unavailable: {}", OrElse(result.errorMessage, "empty response"));
+        Log::Warning("[DailyRewardManager] Server state unavailable: {}",
+                     OrElse(result.errorMessage, "empty response"));
         co_return;
     }
     ApplyServerState(*context.profile, result);
@@ -161,8 +162,10 @@ Task<> DailyRewardManager::CheckAndAdvanceAsync() {
     std::exception_ptr fault;
     try {
         if (context.profile && context.backend) {
-            if (GameServices::IsOffline()) co_await RefreshOffline(context);
-            else co_await RefreshOnline(context);
+            if (GameServices::IsOffline())
+                co_await RefreshOffline(context);
+            else
+                co_await RefreshOnline(context);
         }
     } catch (...) {
         fault = std::current_exception();

@@ -83,7 +83,7 @@ void DailyRewardPopupUI::Refresh() {
         if (!slots[i]) continue;
         const int index = static_cast<int>(i);
         using SlotState = DailyRewardSlotUI::SlotState;
-        const SlotState state = index < track.lastClaimedDay       ? SlotState::Claimed
+        const SlotState state = index < track.lastClaimedDay    ? SlotState::Claimed
                                 : index == track.currentDay - 1 ? SlotState::Today
                                                                 : SlotState::Future;
         slots[i]->Setup(index + 1, entries[i], state);

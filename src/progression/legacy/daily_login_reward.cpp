@@ -58,16 +58,17 @@ void DailyLoginReward::ShowRewardPanel(int gold, int gems) {
     card.Add("Accent").AlongTop(4).Image({1, 0.85f, 0.3f, 1});
     card.Add("Title").AlongTop(90, -30).Text("DAILY REWARD", {.size = 56, .bold = true, .color = {1, 0.85f, 0.3f, 1}});
     card.Add("Message").AlongTop(40, -130).Text("Welcome back, hero!", {.size = 28, .color = {0.85f, 0.8f, 0.95f, 1}});
-    card.Add("Rewards").AlongMiddle(180, 20).Text(fmt::format("<color=#FFD700>+{} GOLD</color>\n<color=#C896FF>+{} GEMS</color>",
-                                                              gold, gems),
-                                                  {.size = 56, .bold = true});
+    card.Add("Rewards").AlongMiddle(180, 20).Text(
+        fmt::format("<color=#FFD700>+{} GOLD</color>\n<color=#C896FF>+{} GEMS</color>", gold, gems),
+        {.size = 56, .bold = true});
     card.Add("ClaimButton")
         .Bottom({380, 100}, {0, 40})
         .Image({0.4f, 0.2f, 0.6f, 1})
-        .Button(Owner(kForever), [node = Ref<Node>(&root)] {
-            AudioManager::PlayCoin();
-            if (node) node->Destroy();
-        })
+        .Button(Owner(kForever),
+                [node = Ref<Node>(&root)] {
+                    AudioManager::PlayCoin();
+                    if (node) node->Destroy();
+                })
         .Label("CLAIM", {.size = 36, .bold = true});
 }
 

@@ -15,7 +15,9 @@
 namespace qv::legacy {
 namespace {
 
-std::optional<DateTime> ParseTime(const std::string& text) { return text.empty() ? std::nullopt : DateTime::Parse(text); }
+std::optional<DateTime> ParseTime(const std::string& text) {
+    return text.empty() ? std::nullopt : DateTime::Parse(text);
+}
 
 int DaysSince(const DateTime& then) {
     return static_cast<int>((Clock::UtcNow().Date() - then.Date()).TotalSeconds() / 86400);
@@ -26,7 +28,8 @@ std::string DayContext(int day) { return "day_" + std::to_string(day); }
 int GrantShards(PlayerProfile& profile, int count) {
     int granted = 0;
     for (int i = 0; i < count; ++i) {
-        const std::string hero = StageRewardCalculator::PickShardRecipient(HeroShardEconomy::GetPlayerProgressionChapter());
+        const std::string hero =
+            StageRewardCalculator::PickShardRecipient(HeroShardEconomy::GetPlayerProgressionChapter());
         if (hero.empty()) continue;
         profile.AddShards(hero, 1);
         AnalyticsTracker::TrackItemEarned("HeroShard:" + hero, 1, "daily_login");

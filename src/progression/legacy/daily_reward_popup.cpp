@@ -27,9 +27,13 @@ std::string ToastText(const DailyRewardManager::DailyReward& reward) {
     if (reward.gold >= 1) text += "+" + std::to_string(reward.gold) + " Gold ";
     if (reward.gems > 0) text += "+" + std::to_string(reward.gems) + " Gems ";
     if (reward.itemCount > 0) {
-        if (reward.itemName == "HeroShard") text += "+" + std::to_string(reward.itemCount) + " Hero Shards";
-        else if (reward.itemName == "EpicGear") text += "+1 Epic Gear";
-        else text += "+" + std::to_string(reward.itemCount) + " " + DailyRewardPopup::FormatRewardItemName(reward.itemName);
+        if (reward.itemName == "HeroShard")
+            text += "+" + std::to_string(reward.itemCount) + " Hero Shards";
+        else if (reward.itemName == "EpicGear")
+            text += "+1 Epic Gear";
+        else
+            text +=
+                "+" + std::to_string(reward.itemCount) + " " + DailyRewardPopup::FormatRewardItemName(reward.itemName);
     }
     return Trim(text);
 }

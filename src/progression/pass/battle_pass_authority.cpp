@@ -100,7 +100,8 @@ bool ApplyAnswer(PlayerProfile& profile, const BattlePassStateResult& result, in
     authority.xpMax = std::max(0, result.xpMax);
     authority.seasonActive = result.active;
     if (!ConfigMatches(BattlePassDatabase::GetBySeasonId(authority.seasonId), result)) {
-        SetAuthorityStatus(generation, ConfigMismatch, "config_mismatch", "Battle Pass content does not match the server");
+        SetAuthorityStatus(generation, ConfigMismatch, "config_mismatch",
+                           "Battle Pass content does not match the server");
         return false;
     }
     if (!result.active) {
@@ -140,7 +141,8 @@ Task<bool> RefreshOnline(std::shared_ptr<PlayerProfile> profile, std::shared_ptr
     const bool claimsPending = OptimisticClaimCoordinator::HasPendingClaims();
     if (claimsPending || OptimisticUpgradeCoordinator::HasPending() ||
         OptimisticUpgradeCoordinator::ProfileMutationVersion() != version) {
-        SetAuthorityStatus(generation, claimsPending ? PendingClaims : Loading, "state_changed", "Refreshing Battle Pass");
+        SetAuthorityStatus(generation, claimsPending ? PendingClaims : Loading, "state_changed",
+                           "Refreshing Battle Pass");
         if (claimsPending) {
             (void)OptimisticClaimCoordinator::DrainAsync();
         } else if (GameServices* services = GameServices::Instance()) {
@@ -255,13 +257,13 @@ Gate CheckInteract(const BattlePassData* season) {
         if (season && season->seasonId == authority.seasonId && season->MaxXp() == authority.xpMax) return {true};
         return {false, "config_mismatch", "Battle Pass content does not match the server"};
     }
-    const bool loading = authority.status == Uninitialized || authority.status == Loading ||
-                         authority.status == PendingClaims;
+    const bool loading =
+        authority.status == Uninitialized || authority.status == Loading || authority.status == PendingClaims;
     Gate gate{false, authority.errorCode, authority.errorMessage};
     if (gate.errorCode.empty()) gate.errorCode = loading ? "state_loading" : "state_unavailable";
     if (gate.errorMessage.empty())
-        gate.errorMessage = gate.errorCode == "state_loading" ? "Loading Battle Pass..."
-                                                              : "Battle Pass is temporarily unavailable";
+        gate.errorMessage =
+            gate.errorCode == "state_loading" ? "Loading Battle Pass..." : "Battle Pass is temporarily unavailable";
     return gate;
 }
 
@@ -297,7 +299,8 @@ void OnBattleWon() {
         const Authority& authority = State().authority;
         if (authority.status != Ready || !authority.seasonActive || authority.xpMax <= 0 || authority.seasonId.empty())
             return;
-        if (!profile || profile->playerId != State().authorityOwnerId || backend->PlayerId() != State().authorityOwnerId)
+        if (!profile || profile->playerId != State().authorityOwnerId ||
+            backend->PlayerId() != State().authorityOwnerId)
             return;
         const BattlePassData* season = BattlePassDatabase::GetBySeasonId(authority.seasonId);
         if (!season || season->xpPerBattleWin <= 0) return;

@@ -48,10 +48,12 @@ void BattlePassController::StartChestOpenChain(const std::string& chestKey, int 
         if (!self) return;
         RefreshHeader();
         // The closing cinematic still counts as open in the frame that calls this.
-        Scheduler::After(NextFrame(), this, [this, chestKey, chestsLeft] { StartChestOpenChain(chestKey, chestsLeft - 1); });
+        Scheduler::After(NextFrame(), this,
+                         [this, chestKey, chestsLeft] { StartChestOpenChain(chestKey, chestsLeft - 1); });
     };
     ChestOpenCinematic::PlayOwnedChest(
-        Widget(this), chest, 0, "battle_pass", [chest] { return TrustedChestOpener::Open(chest, "battle_pass"); }, done);
+        Widget(this), chest, 0, "battle_pass", [chest] { return TrustedChestOpener::Open(chest, "battle_pass"); },
+        done);
 }
 
 bool BattlePassController::IsCurrentChestPresentationContext(const ConfirmedChestPresentation& entry) const {

@@ -64,11 +64,15 @@ std::string BattlePassController::BattlePassClaimRewardLabel(const BattlePassTie
     const BattlePassReward* reward = tier ? tier->RewardOf(premium) : nullptr;
     if (!reward && !result) return "Reward";
     int amount = 0;
-    if (result && result->rewardAmount >= 1) amount = result->rewardAmount;
-    else if (reward) amount = reward->rewardAmount;
+    if (result && result->rewardAmount >= 1)
+        amount = result->rewardAmount;
+    else if (reward)
+        amount = reward->rewardAmount;
     std::string name = "Reward";
-    if (reward && !reward->displayName.empty()) name = reward->displayName;
-    else if (result && !result->rewardType.empty()) name = result->rewardType;
+    if (reward && !reward->displayName.empty())
+        name = reward->displayName;
+    else if (result && !result->rewardType.empty())
+        name = result->rewardType;
     if (amount < 1) return name;
     bool onlyNumber = false;
     name = WithoutLeadingNumber(name, onlyNumber);
@@ -85,7 +89,8 @@ std::string BattlePassController::BattlePassClaimFailureMessage(const BattlePass
     if (code == "already_claimed") return "Battle Pass reward already claimed.";
     if (code == "account_changed") return "Battle Pass account changed. Please wait.";
     if (code == "premium_required") return "Premium Battle Pass is required for this reward.";
-    if (code == "battle_pass_in_progress") return "Another Battle Pass reward is being verified. Try again in a moment.";
+    if (code == "battle_pass_in_progress")
+        return "Another Battle Pass reward is being verified. Try again in a moment.";
     if (code == "tier_locked") return "This Battle Pass tier is not unlocked yet.";
     if (code == "season_ended") return "This Battle Pass season has ended.";
     if (code == "request_mismatch") return "Battle Pass reward changed. Reopen the Battle Pass and try again.";
@@ -157,9 +162,12 @@ void BattlePassController::UpdatePremiumButtonState() {
     const BattlePassXpTracker::Gate sales = BattlePassXpTracker::CanPurchasePremium(_season);
     if (premiumPriceText) {
         std::string label = PremiumPriceText();
-        if (owned) label = "Owned";
-        else if (working) label = "Processing...";
-        else if (!sales && sales.errorCode == "battlepass_purchase_window_closed") label = "Sales ended";
+        if (owned)
+            label = "Owned";
+        else if (working)
+            label = "Processing...";
+        else if (!sales && sales.errorCode == "battlepass_purchase_window_closed")
+            label = "Sales ended";
         else if (!sales) {
             switch (BattlePassXpTracker::AuthorityStatus()) {
                 case Unavailable: label = "Unavailable"; break;

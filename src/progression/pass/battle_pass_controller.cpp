@@ -61,7 +61,8 @@ Task<> BattlePassController::StartAsync() {
     if (homeButton) homeButton->SetHandler(this, &BattlePassController::OnBack);
     if (buyPremiumButton) buyPremiumButton->SetHandler(this, &BattlePassController::OnPrimaryPremiumClicked);
     if (battlePassTabButton) battlePassTabButton->SetHandler(this, &BattlePassController::OnPremiumTabClicked);
-    ResourceBar::BindCurrencyShopShortcuts(this, goldText ? Widget(goldText) : Widget(), gemText ? Widget(gemText) : Widget());
+    ResourceBar::BindCurrencyShopShortcuts(this, goldText ? Widget(goldText) : Widget(),
+                                           gemText ? Widget(gemText) : Widget());
     EnsurePremiumOfferPopup();
     UpdatePremiumButtonState();
     SpawnTrack();
@@ -150,8 +151,8 @@ void BattlePassController::SpawnTrack() {
     const auto addSlot = [&](const Widget& container, const std::string& prefab, const BattlePassTier& tier,
                              bool premium) {
         if (!container || prefab.empty()) return;
-        const Widget copy = container.AddTemplate(prefab).Named(fmt::format("{}_{}", premium ? "Premium" : "Free",
-                                                                            tier.tierNumber));
+        const Widget copy =
+            container.AddTemplate(prefab).Named(fmt::format("{}_{}", premium ? "Premium" : "Free", tier.tierNumber));
         copy->SetActive(true);
         if (BattlePassRewardSlot* slot = copy->GetComponent<BattlePassRewardSlot>()) {
             slot->Setup(&tier, premium, xp, premiumOwned, [this](const BattlePassTier* t, bool p) { OnClaim(t, p); });
@@ -250,8 +251,10 @@ void BattlePassController::UpdateTimer() {
         _parsedSeasonEndSrc = endText;
         const std::optional<DateTime> end = DateTime::Parse(endText);
         _seasonEndValid = end.has_value();
-        if (end) _seasonEnd = *end;
-        else timerText->SetText("Time remaining : —");
+        if (end)
+            _seasonEnd = *end;
+        else
+            timerText->SetText("Time remaining : —");
         _lastTimerMinute = -1;
         _lastTimerMode.clear();
     }
@@ -263,7 +266,8 @@ void BattlePassController::UpdateTimer() {
     std::string mode = "season";
     TimeSpan span = seasonLeft;
     DateTime cutoff;
-    if (!(profile && profile->battlePassPremium) && BattlePassXpTracker::TryGetPremiumPurchaseCutoffUtc(_season, cutoff)) {
+    if (!(profile && profile->battlePassPremium) &&
+        BattlePassXpTracker::TryGetPremiumPurchaseCutoffUtc(_season, cutoff)) {
         if (now < cutoff) {
             mode = "sales_open";
             span = positive(cutoff - now);
@@ -277,12 +281,13 @@ void BattlePassController::UpdateTimer() {
     _lastTimerMode = mode;
     RefreshDailyCapLabels();
     UpdatePremiumButtonState();
-    if (mode == "sales_closed" && _premiumOfferPopup && _premiumOfferPopup->IsVisible()) _premiumOfferPopup->Hide(false);
+    if (mode == "sales_closed" && _premiumOfferPopup && _premiumOfferPopup->IsVisible())
+        _premiumOfferPopup->Hide(false);
     const char* prefix = mode == "season"       ? "Time remaining : "
                          : mode == "sales_open" ? "Premium sales close in : "
                                                 : "Premium sales ended • Season ends in : ";
-    timerText->SetText(fmt::format("{}<color=#ff6745>{}d {}h {:02}m</color>", prefix, minutes / 1440,
-                                   minutes / 60 % 24, minutes % 60));
+    timerText->SetText(fmt::format("{}<color=#ff6745>{}d {}h {:02}m</color>", prefix, minutes / 1440, minutes / 60 % 24,
+                                   minutes % 60));
 }
 
 void BattlePassController::OnEnable() {
@@ -298,11 +303,15 @@ void BattlePassController::OnDestroy() { UnsubscribeAuthorityRefreshEvents(); }
 
 void BattlePassController::SubscribeAuthorityRefreshEvents() {
     UnsubscribeAuthorityRefreshEvents();
-    ConnectivityMonitor::ConnectionRestored().Subscribe(this, &BattlePassController::OnBattlePassAuthoritySourceChanged);
-    OptimisticClaimCoordinator::OutboxSettled().Subscribe(this, &BattlePassController::OnBattlePassAuthoritySourceChanged);
-    GameServices::AuthoritativeProfileApplied().Subscribe(this, &BattlePassController::OnBattlePassAuthoritySourceChanged);
+    ConnectivityMonitor::ConnectionRestored().Subscribe(this,
+                                                        &BattlePassController::OnBattlePassAuthoritySourceChanged);
+    OptimisticClaimCoordinator::OutboxSettled().Subscribe(this,
+                                                          &BattlePassController::OnBattlePassAuthoritySourceChanged);
+    GameServices::AuthoritativeProfileApplied().Subscribe(this,
+                                                          &BattlePassController::OnBattlePassAuthoritySourceChanged);
     _authorityProfileServices = GameServices::Instance();
-    BattlePassXpTracker::InstantClaimConfirmed().Subscribe(this, &BattlePassController::OnInstantBattlePassClaimConfirmed);
+    BattlePassXpTracker::InstantClaimConfirmed().Subscribe(this,
+                                                           &BattlePassController::OnInstantBattlePassClaimConfirmed);
     Store::PurchaseCompleted().Subscribe(this, [this](const std::string&) {
         if (_premiumOfferPopup && _premiumOfferPopup->IsVisible()) _premiumOfferPopup->Hide(false);
         ApplyAuthorityPresentation();

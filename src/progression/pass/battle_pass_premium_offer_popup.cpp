@@ -59,8 +59,10 @@ Widget Centred(Widget parent, const char* name, float x, float y, float width, f
 Widget AddImage(Widget parent, const char* name, Widget placed, const char* art, Color color, bool sliced = false) {
     const Sprite sprite = art ? TryArt(art) : Sprite();
     if (sprite) {
-        if (sliced) placed.Sliced(sprite, color);
-        else placed.Image(sprite, color);
+        if (sliced)
+            placed.Sliced(sprite, color);
+        else
+            placed.Image(sprite, color);
     } else {
         placed.Image(color);
         if (art) placed->SetActive(false);
@@ -128,10 +130,13 @@ void BattlePassPremiumOfferPopup::Initialize() {
 
 void BattlePassPremiumOfferPopup::Build() {
     _root = Widget(this).Add("BattlePassPremiumOffer").Stretch(0).Group();
-    _root.Add("BackgroundDismissBlocker").Stretch(0).Image({0.012f, 0.006f, 0.035f, 0.28f}).Button(this, [this] {
-        Hide(true);
-    }).NoFeedback();
-    _panel = _root.Add("PremiumSidePanel").Place({1, 0.5f}, {640, 888}, {-PanelRightMargin, PanelVerticalOffset}, {1, 0.5f});
+    _root.Add("BackgroundDismissBlocker")
+        .Stretch(0)
+        .Image({0.012f, 0.006f, 0.035f, 0.28f})
+        .Button(this, [this] { Hide(true); })
+        .NoFeedback();
+    _panel =
+        _root.Add("PremiumSidePanel").Place({1, 0.5f}, {640, 888}, {-PanelRightMargin, PanelVerticalOffset}, {1, 0.5f});
     _panel.Image({0.13f, 0.065f, 0.22f, 0.998f}).CatchTaps().Shadow({0, 0, 0, 0.72f}, {-11, -12});
     _panelShownPosition = _panel->Position();
     _panel.Add("InnerVignette").Stretch(14).Image({0.015f, 0.008f, 0.045f, 0.26f});
@@ -141,8 +146,10 @@ void BattlePassPremiumOfferPopup::Build() {
     AddImage(_panel, "LayerLabTopDeco", Centred(_panel, "LayerLabTopDeco", 0, 425, 370, 42), LayerPanelDeco, GoldSoft);
 
     const Widget close = Centred(_panel, "CloseXButton", 278, 395, 58, 58);
-    if (const Sprite face = TryArt(LayerCloseBackground)) close.Image(face);
-    else close.Image({0.29f, 0.19f, 0.43f, 1});
+    if (const Sprite face = TryArt(LayerCloseBackground))
+        close.Image(face);
+    else
+        close.Image({0.29f, 0.19f, 0.43f, 1});
     close.Outline({1, 0.82f, 0.48f, 0.72f}, {1.5f, -1.5f}).Button(this, [this] { Hide(true); });
     AddText(close.Add("Label").Stretch(0), "×", 38, kWhite, true, 0);
 
@@ -155,8 +162,10 @@ void BattlePassPremiumOfferPopup::Build() {
              GoldSoft.WithAlpha(0.74f));
 
     const Widget showcase = Centred(_panel, "HeroShowcase", 0, 170, 580, 286);
-    if (const Sprite card = TryArt(LayerCardBackground)) showcase.Sliced(card, {0.09f, 0.035f, 0.16f, 0.9f});
-    else showcase.Image({0.09f, 0.035f, 0.16f, 0.9f});
+    if (const Sprite card = TryArt(LayerCardBackground))
+        showcase.Sliced(card, {0.09f, 0.035f, 0.16f, 0.9f});
+    else
+        showcase.Image({0.09f, 0.035f, 0.16f, 0.9f});
     Decor(showcase, "EpicGradient", 5, LayerCardGradient, {0.51f, 0.25f, 0.76f, 0.4f});
     Decor(showcase, "HeroGoldBorder", 0, LayerCardBorder, {0.96f, 0.79f, 0.5f, 0.42f});
     Decor(showcase, "HeroInnerBorder", 6, LayerCardInnerBorder, {0.75f, 0.5f, 1, 0.38f});
@@ -164,24 +173,31 @@ void BattlePassPremiumOfferPopup::Build() {
              EpicTint.WithAlpha(0.3f));
     _heroImage = Centred(showcase, "SeraphineArt", 0, -2, 390, 270).Image(kWhite);
     const Widget ribbon = Centred(showcase, "EpicHeroRibbon", -203, 119, 144, 34);
-    if (const Sprite art = TryArt(LayerEpicRibbon)) ribbon.Sliced(art);
-    else ribbon.Image({0.4f, 0.2f, 0.62f, 0.95f});
+    if (const Sprite art = TryArt(LayerEpicRibbon))
+        ribbon.Sliced(art);
+    else
+        ribbon.Image({0.4f, 0.2f, 0.62f, 0.95f});
     AddText(ribbon.Add("EpicHeroLabel").Stretch({14, 3, 14, 3}), "EPIC HERO", 15, kWhite, false, 1);
     _heroNameText = AddText(Centred(showcase, "HeroName", 0, -88, 520, 38), "SERAPHINE", 37, GoldSoft, true, 1.2f);
     showcase["HeroName"].Shadow({0.08f, 0.01f, 0.13f, 0.95f}, {2, -3});
     _heroTierText = AddText(Centred(showcase, "HeroMeta", 0, -124, 520, 22), "10 SHARDS  •  TIERS 10 + 20", 18,
                             TextPrimary, false, 0.5f);
 
-    _headlineText = AddText(Centred(_panel, "TierLabel", -158, 7, 250, 26), "TIER 0 OF 30", 20, TextPrimary, false, 0.55f);
-    _progressText = AddText(Centred(_panel, "XpLabel", 142, 7, 300, 26), "0 / 3,000 PASS XP", 20, TextOnPanel, false,
-                            0.25f);
+    _headlineText =
+        AddText(Centred(_panel, "TierLabel", -158, 7, 250, 26), "TIER 0 OF 30", 20, TextPrimary, false, 0.55f);
+    _progressText =
+        AddText(Centred(_panel, "XpLabel", 142, 7, 300, 26), "0 / 3,000 PASS XP", 20, TextOnPanel, false, 0.25f);
     const Widget bar = Centred(_panel, "XpBarBackground", 0, -23, 560, 15);
-    if (const Sprite art = TryArt(LayerProgressBackground)) bar.Sliced(art, {0.1f, 0.05f, 0.16f, 1});
-    else bar.Image({0.025f, 0.018f, 0.055f, 0.96f});
+    if (const Sprite art = TryArt(LayerProgressBackground))
+        bar.Sliced(art, {0.1f, 0.05f, 0.16f, 1});
+    else
+        bar.Image({0.025f, 0.018f, 0.055f, 0.96f});
     bar.Outline({0.83f, 0.63f, 1, 0.45f}, {1, -1});
     const Widget fill = bar.Add("XpBarFill").Stretch(2);
-    if (const Sprite art = TryArt(LayerProgressFill)) fill.Image(art, Gold);
-    else fill.Image(Gold);
+    if (const Sprite art = TryArt(LayerProgressFill))
+        fill.Image(art, Gold);
+    else
+        fill.Image(Gold);
     fill.Filled(FillMethod::LeftToRight, 0);
     _progressFill = fill;
     const Widget pill = Centred(_panel, "ReadyPill", 0, -57, 540, 28).Image({0.055f, 0.022f, 0.1f, 0.82f});
@@ -190,8 +206,10 @@ void BattlePassPremiumOfferPopup::Build() {
     AddText(Centred(_panel, "SeasonValueTitle", 0, -91, 220, 22), "SEASON VALUE", 17, GoldSoft, false, 1.4f);
 
     const Widget strip = Centred(_panel, "SeasonValueStrip", 0, -164, 580, 112);
-    if (const Sprite card = TryArt(LayerCardBackground)) strip.Sliced(card, {0.075f, 0.025f, 0.13f, 0.96f});
-    else strip.Image({0.075f, 0.025f, 0.13f, 0.96f});
+    if (const Sprite card = TryArt(LayerCardBackground))
+        strip.Sliced(card, {0.075f, 0.025f, 0.13f, 0.96f});
+    else
+        strip.Image({0.075f, 0.025f, 0.13f, 0.96f});
     Decor(strip, "ValueStripGradient", 4, LayerCardGradient, {0.42f, 0.18f, 0.62f, 0.28f});
     Decor(strip, "ValueStripBorder", 0, LayerCardBorder, {0.95f, 0.77f, 0.47f, 0.48f});
     for (const float x : {-144.0f, 0.0f, 144.0f})
@@ -207,8 +225,8 @@ void BattlePassPremiumOfferPopup::Build() {
                  {72, LayerChestIcon, 62, "CHESTS", &_chestValueText},
                  {216, LayerRewardIcon, 40, "REWARDS", &_heroValueText}};
     for (const auto& item : items) {
-        const Ref<Image> icon =
-            AddImage(strip, "ValueIcon", Centred(strip, "ValueIcon", item.x, 26, item.size, item.size), item.icon, kWhite);
+        const Ref<Image> icon = AddImage(
+            strip, "ValueIcon", Centred(strip, "ValueIcon", item.x, 26, item.size, item.size), item.icon, kWhite);
         icon->SetPreserveAspect(true);
         *item.value = AddText(Centred(strip, "Value", item.x, -16, 136, 30), "0", 29, GoldSoft, true, 0.2f);
         (*item.value)->SetAutoSize(24, 29);
@@ -227,8 +245,10 @@ void BattlePassPremiumOfferPopup::Build() {
              {1, 0.72f, 0.16f, 0.34f}, true);
     _buyGlow = _panel["PurchaseGlow"];
     const Widget buy = Centred(_panel, "PurchaseButton", 0, -286, 568, 96);
-    if (const Sprite art = TryArt(LayerPurchaseButton)) buy.Sliced(art);
-    else buy.Image(Gold);
+    if (const Sprite art = TryArt(LayerPurchaseButton))
+        buy.Sliced(art);
+    else
+        buy.Image(Gold);
     _buyImage = buy;
     buy.Button(this, &BattlePassPremiumOfferPopup::OnBuyPressed)
         .Tints({.normal = kWhite, .highlighted = {1, 0.96f, 0.84f, 1}, .pressed = {0.88f, 0.72f, 0.5f, 1}});
@@ -240,8 +260,8 @@ void BattlePassPremiumOfferPopup::Build() {
     _buyLabel = AddText(buy.Add("PurchaseLabel").Stretch({82, 7, 22, 9}), "UNLOCK PREMIUM", 29,
                         {0.24f, 0.095f, 0.025f, 1}, true, 0.35f);
     AddImage(_panel, "IconCalendar", Centred(_panel, "IconCalendar", -98, -397, 34, 34), LayerCalendarIcon, kWhite);
-    _footerText = AddText(Centred(_panel, "DaysRemaining", 24, -397, 240, 28), "LIMITED SEASON", 20, TextOnPanel,
-                          false, 0.6f);
+    _footerText =
+        AddText(Centred(_panel, "DaysRemaining", 24, -397, 240, 28), "LIMITED SEASON", 20, TextOnPanel, false, 0.6f);
     _root->SetActive(false);
 }
 
@@ -336,9 +356,9 @@ void BattlePassPremiumOfferPopup::Refresh(const BattlePassData* season, const Pl
     _headlineText->SetText(tier < 1 ? "PREMIUM PROGRESS"
                                     : fmt::format("TIER {}  <color=#BFA8E9>OF {}</color>", tier, tierCount));
     _progressText->SetText(fmt::format("<color=#FFD061>{}</color> / {} PASS XP", Grouped(xp), Grouped(maxXp)));
-    _readyText->SetText(ready == 0 ? "YOUR CURRENT XP ALREADY COUNTS"
-                                   : fmt::format("<color=#FFD061>{}</color> PREMIUM REWARD{} READY", ready,
-                                                 ready == 1 ? "" : "S"));
+    _readyText->SetText(
+        ready == 0 ? "YOUR CURRENT XP ALREADY COUNTS"
+                   : fmt::format("<color=#FFD061>{}</color> PREMIUM REWARD{} READY", ready, ready == 1 ? "" : "S"));
     _heroNameText->SetText("SERAPHINE");
     _heroTierText->SetText(heroTiers.empty() ? "EPIC HERO REWARDS"
                                              : fmt::format("{} SHARDS  •  TIERS {}", shards, Join(heroTiers, " + ")));
@@ -346,12 +366,14 @@ void BattlePassPremiumOfferPopup::Refresh(const BattlePassData* season, const Pl
     _goldValueText->SetText(ShortNumber(gold));
     _chestValueText->SetText(Grouped(chests));
     _heroValueText->SetText(Grouped(premiumRewards));
-    const std::string unlock = "<size=108%>UNLOCK PREMIUM</size>\n<size=63%>ONE-TIME  •  " + FontSafePrice(price) +
-                               "</size>";
-    if (processing) _buyLabel->SetText("PROCESSING...");
+    const std::string unlock =
+        "<size=108%>UNLOCK PREMIUM</size>\n<size=63%>ONE-TIME  •  " + FontSafePrice(price) + "</size>";
+    if (processing)
+        _buyLabel->SetText("PROCESSING...");
     else if (!_purchaseAvailable && sales.errorCode == "battlepass_purchase_window_closed")
         _buyLabel->SetText("PREMIUM SALES ENDED");
-    else _buyLabel->SetText(unlock);
+    else
+        _buyLabel->SetText(unlock);
     const bool enabled = !processing && _purchaseAvailable;
     _buyButton->SetInteractable(enabled);
     _buyImage->SetColor(enabled ? kWhite : kGreyButton);

@@ -31,8 +31,7 @@ public:
     void Initialize();
     void Show(const BattlePassData* season, const PlayerProfile* profile, const std::string& price, bool processing,
               std::function<void()> onBuy, std::function<void()> onDismiss);
-    void Refresh(const BattlePassData* season, const PlayerProfile* profile, const std::string& price,
-                 bool processing);
+    void Refresh(const BattlePassData* season, const PlayerProfile* profile, const std::string& price, bool processing);
     void SetProcessing(bool processing);
     void Hide(bool notifyDismiss);
     bool IsVisible() const;

@@ -85,7 +85,8 @@ void BattlePassController::AlignTierMarkersToColumns() {
 float BattlePassController::TrackValueForXp(int xp) const {
     const int maxXp = _season ? _season->MaxXp() : 0;
     const float linear = maxXp > 0 ? std::clamp(static_cast<float>(xp) / static_cast<float>(maxXp), 0.0f, 1.0f) : 0;
-    if (!_season || _season->tiers.empty() || !trackSlider || !trackSlider->Fill() || !tierLevelContainer) return linear;
+    if (!_season || _season->tiers.empty() || !trackSlider || !trackSlider->Fill() || !tierLevelContainer)
+        return linear;
     const Node* area = trackSlider->Fill()->Parent();
     if (!area) return linear;
     const float width = area->LocalRect().width;
@@ -102,8 +103,7 @@ float BattlePassController::TrackValueForXp(int xp) const {
         const float d = NormalisedXInArea(marker, *area, width);
         if (xp < required) {
             const float step = static_cast<float>(required - previous);
-            const float share =
-                step <= 0.01f ? 0 : std::clamp(static_cast<float>(xp - previous) / step, 0.0f, 1.0f);
+            const float share = step <= 0.01f ? 0 : std::clamp(static_cast<float>(xp - previous) / step, 0.0f, 1.0f);
             value += (d - value) * share;
             return std::clamp(value, 0.0f, 1.0f);
         }

@@ -34,7 +34,8 @@ constexpr const char* kAction = "open";
 constexpr const char* kSource = "inventory";
 
 void Resolve(const std::string& requestId, const std::string& code, const std::string& message, int64_t latencyMs) {
-    DurablePendingEconomy::Resolve(kFlow, requestId, {.errorCode = code, .errorMessage = message, .latencyMs = latencyMs});
+    DurablePendingEconomy::Resolve(kFlow, requestId,
+                                   {.errorCode = code, .errorMessage = message, .latencyMs = latencyMs});
 }
 
 // Gold first, then gems, then the rest, each in the order received.
@@ -64,7 +65,8 @@ ChestOpenPopup& ChestOpenPopup::Create(const Widget& parent) {
     popup.rewardsRoot = panel.Add("Rewards").Stretch({50, 310, 50, 150});
     popup.openButton = panel.Add("OpenButton").Bottom({300, 88}, {-170, 30}).Button("ui/button_green", &popup, [] {});
     popup.openButtonText = Widget(popup.openButton).Add("Label").Stretch().Text("OPEN", {.size = 32, .bold = true});
-    popup.closeButton = panel.Add("CloseButton").Bottom({300, 88}, {170, 30}).Button("ui/button_bluegray", &popup, [] {});
+    popup.closeButton =
+        panel.Add("CloseButton").Bottom({300, 88}, {170, 30}).Button("ui/button_bluegray", &popup, [] {});
     Widget(popup.closeButton).Add("Label").Stretch().Text("CLOSE", {.size = 30, .bold = true});
     return popup;
 }
@@ -152,9 +154,9 @@ Task<> ChestOpenPopup::OpenOnServer() {
                     latency.ElapsedMs());
             Toast::Show("Chest status is being reconciled. Tap again shortly.", 3.5f);
         } else {
-            bool applied = result.trustedProfile && result.trustedProfile->success &&
-                           !OptimisticUpgradeCoordinator::ShouldDeferAuthoritativeSnapshot(*fence.profile,
-                                                                                           *result.trustedProfile);
+            bool applied =
+                result.trustedProfile && result.trustedProfile->success &&
+                !OptimisticUpgradeCoordinator::ShouldDeferAuthoritativeSnapshot(*fence.profile, *result.trustedProfile);
             if (applied) {
                 fence.profile->ApplyTrustedSnapshot(*result.trustedProfile, true, false);
             } else if (GameServices* services = GameServices::Instance()) {

@@ -10,11 +10,11 @@
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/definitions/item_database.h"
-#include "shop/rules/shop_icon_registry.h"
 #include "core/enums.h"
 #include "core/heroes/hero_shard_economy.h"
 #include "core/profile/player_profile.h"
 #include "shop/rules/shop_grants.h"
+#include "shop/rules/shop_icon_registry.h"
 
 namespace qv {
 namespace {

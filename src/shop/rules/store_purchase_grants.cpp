@@ -29,8 +29,8 @@ std::string CanGrant(const PlayerProfile& profile, const ShopItemData& item) {
 
 std::string Grant(PlayerProfile& profile, const ShopItemData& item) {
     if (std::string refusal = CanGrant(profile, item); !refusal.empty()) return refusal;
-    const bool firstGemPack =
-        item.category == ShopCategory::Gem && !ShopCatalogue::IsDailyGemPack(&item) && !profile.firstPurchaseBonusClaimed;
+    const bool firstGemPack = item.category == ShopCategory::Gem && !ShopCatalogue::IsDailyGemPack(&item) &&
+                              !profile.firstPurchaseBonusClaimed;
     if (!ShopGrants::GrantReward(profile, item)) return "invalid_item";
     if (firstGemPack) {
         profile.gems += std::max(0, item.rewardGems);

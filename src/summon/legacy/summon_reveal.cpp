@@ -47,7 +47,12 @@ int RarityValue(Rarity rarity) {
 void SummonRevealSequencer::EnsureBuilt() {
     if (_canvas) return;
     _canvas = Widget::Overlay("SummonRevealCanvas", 1000);
-    _canvas.Add("TapAnywhereButton").Stretch().Image({0, 0, 0, 0}).CatchTaps().Button(this, &SummonRevealSequencer::OnTapAnywhere).NoFeedback();
+    _canvas.Add("TapAnywhereButton")
+        .Stretch()
+        .Image({0, 0, 0, 0})
+        .CatchTaps()
+        .Button(this, &SummonRevealSequencer::OnTapAnywhere)
+        .NoFeedback();
     _dim = _canvas.Add("DimOverlay").Stretch().Image({0, 0, 0, 0});
     _circle = _canvas.Add("RuneCircle").Centered({380, 380}, {0, -120}).Image("fx/runes");
     _beam = _canvas.Add("LightBeam").Place({0.5f, 0.5f}, {160, 700}, {0, -120}, {0.5f, 0}).Image("fx/shaft");
@@ -55,12 +60,16 @@ void SummonRevealSequencer::EnsureBuilt() {
     _flash = _canvas.Add("RarityFlash").Stretch().Image({1, 1, 1, 0});
     _portrait = _canvas.Add("Portrait").Centered({440, 580}, {0, 80}).Image(Color{1, 1, 1, 0});
     _portrait.With<qv::Image>().SetPreserveAspect(true);
-    _name = _canvas.Add("HeroName").Centered({900, 70}, {0, -260}).Text("", {.size = 60, .bold = true, .font = "font/display"});
+    _name = _canvas.Add("HeroName")
+                .Centered({900, 70}, {0, -260})
+                .Text("", {.size = 60, .bold = true, .font = "font/display"});
     _shards = _canvas.Add("ShardCount").Centered({900, 50}, {0, -330}).Text("", {.size = 32, .color = kLegendary});
     _badge = _canvas.Add("NewBadge").Centered({280, 70}, {0, 410}).Sliced("ui/ribbon_yellow", kLegendary);
     _badge.Add("Text").Stretch().Text("NEW HERO!", {.size = 36, .bold = true, .color = Color::Hex(0x1A1026)});
     _badge.Active(false);
-    _tap = _canvas.Add("TapHint").Place({0.5f, 0}, {600, 50}, {0, 85}).Text("TAP TO CONTINUE", {.size = 28, .bold = true, .color = {1, 1, 1, 0}});
+    _tap = _canvas.Add("TapHint")
+               .Place({0.5f, 0}, {600, 50}, {0, 85})
+               .Text("TAP TO CONTINUE", {.size = 28, .bold = true, .color = {1, 1, 1, 0}});
     _canvas.Active(false);
 }
 
@@ -94,20 +103,24 @@ Routine SummonRevealSequencer::Sequence(SummonManager::SummonResultRow row) {
     SetAlpha(_flash, 0);
     _portrait.Image(row.heroPortrait, Color{1, 1, 1, 0}).Scale(0.6f);
     _name.SetText(row.heroName).Tint(tint.WithAlpha(0));
-    _shards.SetText("+" + std::to_string(row.shardCount) + (row.shardCount == 1 ? " SHARD" : " SHARDS") +
-                    (row.isNewUnlock ? "  •  HERO UNLOCKED!" : ""))
+    _shards
+        .SetText("+" + std::to_string(row.shardCount) + (row.shardCount == 1 ? " SHARD" : " SHARDS") +
+                 (row.isNewUnlock ? "  •  HERO UNLOCKED!" : ""))
         .Tint((row.isNewUnlock ? kLegendary : kWhite).WithAlpha(0));
     _badge.Active(false);
     SetAlpha(_tap, 0);
     const auto skipped = [this] { return _tapRequested; };
     if (!skipped()) co_await Animate(0.3f, [this](float p) { SetAlpha(_dim, 0.85f * p); });
-    if (!skipped()) co_await Animate(0.4f, [this, tint](float p) { _circle.Tint(tint.WithAlpha(p)).Scale(0.4f + 0.6f * EaseOutBack(p)); });
+    if (!skipped())
+        co_await Animate(
+            0.4f, [this, tint](float p) { _circle.Tint(tint.WithAlpha(p)).Scale(0.4f + 0.6f * EaseOutBack(p)); });
     if (!skipped())
         co_await Animate(0.35f, [this, tint](float p) {
             _beam.Tint(tint.WithAlpha(0.9f * p)).Scale({1, EaseOutCubic(p)});
             _circle.Rotation(_circle->Rotation() + 35 * Time::Delta());
         });
-    if (!skipped()) co_await Animate(0.45f, [this](float) { _circle.Rotation(_circle->Rotation() + 56 * Time::Delta()); });
+    if (!skipped())
+        co_await Animate(0.45f, [this](float) { _circle.Rotation(_circle->Rotation() + 56 * Time::Delta()); });
     if (!skipped())
         co_await Animate(0.3f, [this, tint](float p) {
             _burst.Tint(tint.WithAlpha(1 - p)).Scale(0.6f + 0.8f * p);
@@ -136,16 +149,23 @@ void SummonMultiRevealController::EnsureBuilt() {
     if (_canvas) return;
     _canvas = Widget::Overlay("SummonMultiCanvas", 250);
     _canvas.Add("Dim").Stretch().Image({0, 0, 0, 0.93f}).CatchTaps();
-    _canvas.Add("Title").Place({0.5f, 1}, {800, 60}, {0, -90}).Text("10 SUMMONS", {.size = 48, .bold = true, .color = kLegendary, .font = "font/display"});
+    _canvas.Add("Title")
+        .Place({0.5f, 1}, {800, 60}, {0, -90})
+        .Text("10 SUMMONS", {.size = 48, .bold = true, .color = kLegendary, .font = "font/display"});
     const Widget container = _container = _canvas.Add("CardContainer").Centered({1300, 700}, {0, 30}).Group(1, false);
     for (int i = 0; i < 10; ++i) {
         const Widget card = container.Add("Card_" + std::to_string(i))
                                 .Centered({220, 300}, {(i % 5 - 2) * 250.0f, i < 5 ? 170.0f : -170.0f})
                                 .Sliced("ui/card_frame_white", {0.42f, 0.3f, 0.65f, 1})
-                                .Button(this, [this, i] { OnCardClicked(i); }).NoFeedback();
+                                .Button(this, [this, i] { OnCardClicked(i); })
+                                .NoFeedback();
         card.Add("Back").Centered({120, 120}).Icon("icon/summon", {1, 1, 1, 0.5f});
         const Widget front = card.Add("Front").Stretch();
-        front.Add("Portrait").Centered({200, 210}, {0, 30}).Image(Color{1, 1, 1, 1}).With<qv::Image>().SetPreserveAspect(true);
+        front.Add("Portrait")
+            .Centered({200, 210}, {0, 30})
+            .Image(Color{1, 1, 1, 1})
+            .With<qv::Image>()
+            .SetPreserveAspect(true);
         front.Add("Name").Place({0.5f, 0}, {210, 28}, {0, 52}).Text("", {.size = 22, .bold = true});
         front.Add("Shards").Place({0.5f, 0}, {210, 22}, {0, 23}).Text("", {.size = 16, .color = kLegendary});
         const Widget badge = front.Add("NewBadge").Place({1, 1}, {80, 28}, {-46, -20}).Image(kLegendary);
@@ -153,16 +173,28 @@ void SummonMultiRevealController::EnsureBuilt() {
         front.Active(false);
         _cards.push_back(card);
     }
-    _hint = _canvas.Add("Hint").Place({0.5f, 0}, {900, 36}, {0, 163}).Text("", {.size = 26, .bold = true, .color = {1, 1, 1, 0.85f}});
-    _revealAll = _canvas.Add("RevealAllButton").Place({0.5f, 0}, {280, 60}, {0, 100}).Sliced("ui/button_purple")
-                     .Button(this, &SummonMultiRevealController::OnRevealAllClicked).Label("REVEAL ALL", {.size = 24, .bold = true});
-    _continue = _canvas.Add("ContinueButton").Stretch().Image({0, 0, 0, 0}).CatchTaps()
-                    .Button(this, &SummonMultiRevealController::Finish).NoFeedback();
-    _continueText = _canvas.Add("ContinueText").Place({0.5f, 0}, {600, 50}, {0, 105}).Text("TAP TO CONTINUE", {.size = 32, .bold = true});
+    _hint = _canvas.Add("Hint")
+                .Place({0.5f, 0}, {900, 36}, {0, 163})
+                .Text("", {.size = 26, .bold = true, .color = {1, 1, 1, 0.85f}});
+    _revealAll = _canvas.Add("RevealAllButton")
+                     .Place({0.5f, 0}, {280, 60}, {0, 100})
+                     .Sliced("ui/button_purple")
+                     .Button(this, &SummonMultiRevealController::OnRevealAllClicked)
+                     .Label("REVEAL ALL", {.size = 24, .bold = true});
+    _continue = _canvas.Add("ContinueButton")
+                    .Stretch()
+                    .Image({0, 0, 0, 0})
+                    .CatchTaps()
+                    .Button(this, &SummonMultiRevealController::Finish)
+                    .NoFeedback();
+    _continueText = _canvas.Add("ContinueText")
+                        .Place({0.5f, 0}, {600, 50}, {0, 105})
+                        .Text("TAP TO CONTINUE", {.size = 32, .bold = true});
     _canvas.Active(false);
 }
 
-void SummonMultiRevealController::PlayMultiCinematic(std::vector<SummonManager::SummonResultRow> rows, Action onComplete) {
+void SummonMultiRevealController::PlayMultiCinematic(std::vector<SummonManager::SummonResultRow> rows,
+                                                     Action onComplete) {
     if (rows.empty()) {
         if (onComplete) onComplete();
         return;

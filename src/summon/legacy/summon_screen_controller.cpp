@@ -44,10 +44,12 @@ std::optional<SummonRequest> ReadStored(const DurablePendingEconomy::Entry& entr
 
 void EmitTelemetry(const SummonResult& result, int pullCount, bool profileApplied) {
     if (result.alreadyProcessed) return;
-    AnalyticsTracker::TrackCurrency("gems_spent", "gems", result.gemsSpent, std::max<int64_t>(0, result.gemsSpent + result.gemsBalance),
-                                    std::max<int64_t>(0, result.gemsBalance), pullCount == 10 ? "summon_x10" : "summon_single", "", "");
-    AnalyticsTracker::Track("summon_purchase",
-                            {{"pull_count", pullCount}, {"cost_gems", result.gemsSpent}, {"server_authoritative", true}});
+    AnalyticsTracker::TrackCurrency(
+        "gems_spent", "gems", result.gemsSpent, std::max<int64_t>(0, result.gemsSpent + result.gemsBalance),
+        std::max<int64_t>(0, result.gemsBalance), pullCount == 10 ? "summon_x10" : "summon_single", "", "");
+    AnalyticsTracker::Track(
+        "summon_purchase",
+        {{"pull_count", pullCount}, {"cost_gems", result.gemsSpent}, {"server_authoritative", true}});
     for (const SummonReward& reward : result.rewards) {
         if (reward.isNewUnlock) {
             AnalyticsTracker::TrackHeroUnlocked(reward.heroName, reward.rarity, "summon");
@@ -81,7 +83,8 @@ std::vector<SummonManager::SummonResultRow> BuildAuthoritativeRewardRows(const s
         if (!hero) hero = HeroDatabase::ResolveServerHero(reward.heroId);
         if (!hero) hero = HeroDatabase::GetByDisplayName(reward.heroName);
         if (!hero) continue;
-        rows.push_back({hero->heroName, hero->portrait, hero->rarity, std::max(0, reward.shardCount), reward.isNewUnlock});
+        rows.push_back(
+            {hero->heroName, hero->portrait, hero->rarity, std::max(0, reward.shardCount), reward.isNewUnlock});
     }
     return rows;
 }
@@ -100,21 +103,36 @@ void SummonScreenController::OnCreate() { Build(); }
 void SummonScreenController::Build() {
     _root = Widget(this).Canvas(100);
     _root.Add("Background").Stretch().Image("ui/backdrop");
-    _root.Add("Title").Place({0.5f, 1}, {900, 90}, {0, -90}).Text("HERO SUMMON", {.size = 56, .bold = true, .font = "font/display"});
-    _root.Add("Subtitle").Place({0.5f, 1}, {1100, 50}, {0, -160})
-        .Text("Each pull grants shards of one hero. Ten shards unlock a new hero.", {.size = 28, .color = {0.85f, 0.8f, 0.95f, 1}});
+    _root.Add("Title")
+        .Place({0.5f, 1}, {900, 90}, {0, -90})
+        .Text("HERO SUMMON", {.size = 56, .bold = true, .font = "font/display"});
+    _root.Add("Subtitle")
+        .Place({0.5f, 1}, {1100, 50}, {0, -160})
+        .Text("Each pull grants shards of one hero. Ten shards unlock a new hero.",
+              {.size = 28, .color = {0.85f, 0.8f, 0.95f, 1}});
     const auto button = [&](const char* name, float x, const char* label, Widget& cost) {
         const Widget b = _root.Add(name).Place({0.5f, 0}, {420, 150}, {x, 220}).Sliced("ui/button_ornate_yellow");
-        b.Add("Label").Place({0.5f, 1}, {400, 60}, {0, -40}).Text(label, {.size = 40, .bold = true, .color = Color::Hex(0x4C2105), .font = "font/display"});
+        b.Add("Label")
+            .Place({0.5f, 1}, {400, 60}, {0, -40})
+            .Text(label, {.size = 40, .bold = true, .color = Color::Hex(0x4C2105), .font = "font/display"});
         b.Add("GemIcon").Place({0.5f, 0}, {40, 40}, {-50, 38}).Icon("icon/gem");
-        cost = b.Add("Cost").Place({0.5f, 0}, {200, 44}, {30, 38}).Text("", {.size = 32, .bold = true, .color = Color::Hex(0x612405), .font = "font/heavy"});
+        cost = b.Add("Cost")
+                   .Place({0.5f, 0}, {200, 44}, {30, 38})
+                   .Text("", {.size = 32, .bold = true, .color = Color::Hex(0x612405), .font = "font/heavy"});
         return b;
     };
-    _onceButton = button("SummonOnce", -260, "SUMMON x1", _onceCost).Button(this, &SummonScreenController::OnSummonOnce);
+    _onceButton =
+        button("SummonOnce", -260, "SUMMON x1", _onceCost).Button(this, &SummonScreenController::OnSummonOnce);
     _tenButton = button("SummonTen", 260, "SUMMON x10", _tenCost).Button(this, &SummonScreenController::OnSummonTen);
-    _root.Add("Back").Place({0, 1}, {200, 90}, {130, -70}).Sliced("ui/button_bluegray")
-        .Button(this, &SummonScreenController::GoBack).Label("BACK", {.size = 34, .bold = true});
-    _root.Add("Home").Place({1, 1}, {92, 92}, {-72, -70}).Icon("ui/button_home").Button(this, &SummonScreenController::GoHome);
+    _root.Add("Back")
+        .Place({0, 1}, {200, 90}, {130, -70})
+        .Sliced("ui/button_bluegray")
+        .Button(this, &SummonScreenController::GoBack)
+        .Label("BACK", {.size = 34, .bold = true});
+    _root.Add("Home")
+        .Place({1, 1}, {92, 92}, {-72, -70})
+        .Icon("ui/button_home")
+        .Button(this, &SummonScreenController::GoHome);
     SummonDropRatesDisclosure::Attach(_root, _onceButton);
     UpdateButtons();
 }
@@ -162,7 +180,8 @@ void SummonScreenController::Press(int pullCount) {
 
 void SummonScreenController::RunOffline(int pullCount) {
     const auto profile = GameServices::Player();
-    if (!(pullCount == 1 ? SummonManager::TrySpendForSingle(*profile) : SummonManager::TrySpendForX10(*profile))) return;
+    if (!(pullCount == 1 ? SummonManager::TrySpendForSingle(*profile) : SummonManager::TrySpendForX10(*profile)))
+        return;
     std::vector<SummonManager::SummonResultRow> rows;
     if (pullCount == 1) {
         if (auto row = SummonManager::Pull()) rows.push_back(std::move(*row));
@@ -179,7 +198,10 @@ void SummonScreenController::RunOffline(int pullCount) {
     }
     GameServices::ActiveBackend()->SavePlayerProfile(profile);
     if (rows.empty()) return;
-    if (pullCount == 1) AudioManager::PlaySummon(); else AudioManager::PlayLevelUp();
+    if (pullCount == 1)
+        AudioManager::PlaySummon();
+    else
+        AudioManager::PlayLevelUp();
     Reveal(rows);
 }
 
@@ -231,7 +253,8 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
             request = SummonRequest{.summonBannerId = std::string(StandardSummon::StandardBannerId),
                                     .pullCount = pullCount,
                                     .requestId = Guid::New()};
-            DurablePendingEconomy::Put(kFlow, kAction, std::to_string(pullCount), request->requestId, ToJsonText(*request));
+            DurablePendingEconomy::Put(kFlow, kAction, std::to_string(pullCount), request->requestId,
+                                       ToJsonText(*request));
             const auto stored = DurablePendingEconomy::GetPending(kFlow, kAction);
             if (!stored || stored->requestId != request->requestId) {
                 ShowToastIfCurrent(generation, "Your summon could not be saved safely. Please try again.");
@@ -246,7 +269,8 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
             ObserveLateSummonTask(pending);
             resolve({.errorCode = "timeout", .errorMessage = "Summon response timed out"});
             ShowToastIfCurrent(generation, kStillProcessing);
-        } else if (const SummonResult& answer = pending.Result(); !answer.requestId.empty() && answer.requestId != request->requestId) {
+        } else if (const SummonResult& answer = pending.Result();
+                   !answer.requestId.empty() && answer.requestId != request->requestId) {
             resolve({.errorCode = "response_mismatch", .errorMessage = "Summon response did not match the request"});
             ShowToastIfCurrent(generation, kReconciling);
         } else if (!answer.success) {
@@ -278,7 +302,10 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
                 if (Count(rows) != pullCount) {
                     ShowToastIfCurrent(generation, "Summon completed. Rewards will appear after content refresh.");
                 } else {
-                    if (pullCount == 1) AudioManager::PlaySummon(); else AudioManager::PlayLevelUp();
+                    if (pullCount == 1)
+                        AudioManager::PlaySummon();
+                    else
+                        AudioManager::PlayLevelUp();
                     Reveal(rows);
                     shown = true;
                 }
@@ -287,7 +314,9 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
     } catch (const std::exception& fault) {
         if (!IsAlive() || !fence.IsCurrent()) co_return false;
         // After the service committed it, the summon is kept as done and its rewards wait for the profile.
-        resolve({.committed = confirmed, .profileSyncPending = confirmed, .errorCode = "transport_exception",
+        resolve({.committed = confirmed,
+                 .profileSyncPending = confirmed,
+                 .errorCode = "transport_exception",
                  .errorMessage = fault.what()});
         Log::Warning("[Summon] Server request failed: {}", fault.what());
         ShowToastIfCurrent(generation, confirmed ? "Summon completed. Your rewards are syncing." : kStillProcessing);

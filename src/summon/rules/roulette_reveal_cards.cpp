@@ -24,31 +24,98 @@ RewardRevealTheme Theme(const char* banner, Color primary, Color secondary, Colo
 
 const std::vector<ThemeRow>& Themes() {
     static const std::vector<ThemeRow> rows{
-        {"diza", {}, Theme("PRECISION SHOT", {0.36f, 0.82f, 1}, {1, 0.88f, 0.34f}, {0.07f, 0.2f, 0.34f}, 34, 1.38f, 0.86f, 1.06f, 1.35f, 10, true, false)},
-        {"dedadev", {}, Theme("EARTH IMPACT", {0.84f, 0.48f, 0.22f}, {0.54f, 0.84f, 0.34f}, {0.18f, 0.08f, 0.02f}, 18, 0.9f, 1.12f, 1.24f, 0.7f, 3, false, false)},
-        {"cassian", {}, Theme("HEALING AURA", {0.55f, 0.86f, 1}, {1, 0.88f, 0.34f}, {0.08f, 0.14f, 0.22f}, 12, 0.84f, 1.34f, 0.92f, 0.92f, 7, false, true)},
-        {"garrik", {}, Theme("BERSERK IMPACT", {1, 0.45f, 0.18f}, {0.72f, 0.9f, 0.32f}, {0.25f, 0.06f, 0.02f}, 21, 1.06f, 1.18f, 1.3f, 0.78f, 2, false, false)},
-        {"divov", {}, Theme("WIND STRIKE", {0.38f, 1, 0.72f}, {0.56f, 0.86f, 1}, {0.03f, 0.18f, 0.12f}, 42, 1.55f, 0.78f, 1.02f, 1.72f, 13, true, false)},
-        {"ruvo", {}, Theme("LIGHT BLESSING", {1, 0.86f, 0.44f}, {1, 0.58f, 0.78f}, {0.18f, 0.1f, 0.02f}, 10, 0.82f, 1.42f, 0.9f, 0.85f, 8, false, true)},
-        {"seraphine", {}, Theme("ARCANE VEIL", {0.78f, 0.34f, 1}, {0.34f, 0.74f, 1}, {0.11f, 0.03f, 0.2f}, 27, 1.2f, 1.08f, 1, 1.18f, 6, false, false)},
-        {"zirezo", {}, Theme("SOUL RIFT", {0.36f, 1, 0.62f}, {0.64f, 0.28f, 1}, {0.02f, 0.15f, 0.08f}, 31, 1.26f, 1.16f, 1.08f, 1.22f, 4, false, false)},
-        {"duzoror", {}, Theme("HOLY ASCENT", {1, 0.8f, 0.24f}, {1, 0.96f, 0.68f}, {0.24f, 0.13f, 0.02f}, 16, 1.12f, 1.52f, 1.18f, 1.04f, 9, false, true)},
-        {"aeryn", {}, Theme("TIDAL SPELL", {0.3f, 0.78f, 1}, {0.44f, 0.56f, 1}, {0.03f, 0.12f, 0.2f}, 24, 1.1f, 1.08f, 1, 1.1f, 7, false, true)},
-        {"ruvavir", {}, Theme("DARK VIGIL", {0.52f, 0.32f, 0.82f}, {0.22f, 0.86f, 0.58f}, {0.06f, 0.02f, 0.12f}, 29, 1.16f, 1.12f, 1.06f, 1.14f, 3, false, false)},
+        {"diza",
+         {},
+         Theme("PRECISION SHOT", {0.36f, 0.82f, 1}, {1, 0.88f, 0.34f}, {0.07f, 0.2f, 0.34f}, 34, 1.38f, 0.86f, 1.06f,
+               1.35f, 10, true, false)},
+        {"dedadev",
+         {},
+         Theme("EARTH IMPACT", {0.84f, 0.48f, 0.22f}, {0.54f, 0.84f, 0.34f}, {0.18f, 0.08f, 0.02f}, 18, 0.9f, 1.12f,
+               1.24f, 0.7f, 3, false, false)},
+        {"cassian",
+         {},
+         Theme("HEALING AURA", {0.55f, 0.86f, 1}, {1, 0.88f, 0.34f}, {0.08f, 0.14f, 0.22f}, 12, 0.84f, 1.34f, 0.92f,
+               0.92f, 7, false, true)},
+        {"garrik",
+         {},
+         Theme("BERSERK IMPACT", {1, 0.45f, 0.18f}, {0.72f, 0.9f, 0.32f}, {0.25f, 0.06f, 0.02f}, 21, 1.06f, 1.18f, 1.3f,
+               0.78f, 2, false, false)},
+        {"divov",
+         {},
+         Theme("WIND STRIKE", {0.38f, 1, 0.72f}, {0.56f, 0.86f, 1}, {0.03f, 0.18f, 0.12f}, 42, 1.55f, 0.78f, 1.02f,
+               1.72f, 13, true, false)},
+        {"ruvo",
+         {},
+         Theme("LIGHT BLESSING", {1, 0.86f, 0.44f}, {1, 0.58f, 0.78f}, {0.18f, 0.1f, 0.02f}, 10, 0.82f, 1.42f, 0.9f,
+               0.85f, 8, false, true)},
+        {"seraphine",
+         {},
+         Theme("ARCANE VEIL", {0.78f, 0.34f, 1}, {0.34f, 0.74f, 1}, {0.11f, 0.03f, 0.2f}, 27, 1.2f, 1.08f, 1, 1.18f, 6,
+               false, false)},
+        {"zirezo",
+         {},
+         Theme("SOUL RIFT", {0.36f, 1, 0.62f}, {0.64f, 0.28f, 1}, {0.02f, 0.15f, 0.08f}, 31, 1.26f, 1.16f, 1.08f, 1.22f,
+               4, false, false)},
+        {"duzoror",
+         {},
+         Theme("HOLY ASCENT", {1, 0.8f, 0.24f}, {1, 0.96f, 0.68f}, {0.24f, 0.13f, 0.02f}, 16, 1.12f, 1.52f, 1.18f,
+               1.04f, 9, false, true)},
+        {"aeryn",
+         {},
+         Theme("TIDAL SPELL", {0.3f, 0.78f, 1}, {0.44f, 0.56f, 1}, {0.03f, 0.12f, 0.2f}, 24, 1.1f, 1.08f, 1, 1.1f, 7,
+               false, true)},
+        {"ruvavir",
+         {},
+         Theme("DARK VIGIL", {0.52f, 0.32f, 0.82f}, {0.22f, 0.86f, 0.58f}, {0.06f, 0.02f, 0.12f}, 29, 1.16f, 1.12f,
+               1.06f, 1.14f, 3, false, false)},
         // The rest of the heroes that a weekly roster can hold, and the contract's.
-        {"morgrim", {}, Theme("ETERNAL WATCH", {0.62f, 0.7f, 0.55f}, {0.8f, 0.74f, 0.5f}, {0.08f, 0.1f, 0.06f}, 18, 0.9f, 1.1f, 1.2f, 0.75f, 3, false, false)},
-        {"skarn", {}, Theme("DEAD EYE", {0.55f, 0.95f, 0.6f}, {0.62f, 0.32f, 0.9f}, {0.04f, 0.12f, 0.06f}, 36, 1.3f, 0.9f, 1.04f, 1.3f, 5, true, false)},
-        {"kragg", {}, Theme("CRYPT BRAWL", {0.86f, 0.55f, 0.28f}, {0.6f, 0.82f, 0.38f}, {0.16f, 0.08f, 0.02f}, 20, 0.95f, 1.15f, 1.28f, 0.72f, 2, false, false)},
-        {"torvald", {}, Theme("STONE GUARD", {0.72f, 0.62f, 0.42f}, {0.95f, 0.82f, 0.45f}, {0.12f, 0.09f, 0.03f}, 14, 0.85f, 1.2f, 1.22f, 0.7f, 2, false, false)},
-        {"runa", {}, Theme("FORGE BLESSING", {1, 0.55f, 0.24f}, {1, 0.85f, 0.45f}, {0.2f, 0.08f, 0.02f}, 14, 0.9f, 1.36f, 0.95f, 0.9f, 7, false, true)},
-        {"corvin", {}, Theme("HUNTER'S MARK", {1, 0.4f, 0.2f}, {0.85f, 0.78f, 0.62f}, {0.2f, 0.05f, 0.02f}, 32, 1.3f, 0.92f, 1.05f, 1.2f, 6, true, false)},
-        {"zure", {}, Theme("TIDE QUEEN", {0.3f, 0.8f, 1}, {0.75f, 0.95f, 1}, {0.03f, 0.12f, 0.2f}, 22, 1.15f, 1.4f, 1.1f, 1.15f, 9, false, true)},
-        {"ignaris", {}, Theme("DUELIST'S FLAME", {1, 0.42f, 0.14f}, {1, 0.8f, 0.3f}, {0.22f, 0.06f, 0.01f}, 30, 1.25f, 1.1f, 1.2f, 1.1f, 5, true, false)},
-        {"", Element::Fire, Theme("HERO REWARD", {1, 0.44f, 0.16f}, {1, 0.78f, 0.22f}, {0.2f, 0.05f, 0.01f}, 24, 1.22f, 1.06f, 1.12f, 1.04f, 4, false, false)},
-        {"", Element::Water, Theme("HERO REWARD", {0.36f, 0.78f, 1}, {0.7f, 0.94f, 1}, {0.03f, 0.11f, 0.2f}, 24, 1.1f, 1.05f, 1, 1.1f, 7, false, true)},
-        {"", Element::Earth, Theme("HERO REWARD", {0.68f, 0.56f, 0.3f}, {0.52f, 0.86f, 0.36f}, {0.12f, 0.08f, 0.02f}, 22, 1, 1, 1.08f, 0.95f, 4, false, false)},
-        {"", Element::Dark, Theme("HERO REWARD", {0.62f, 0.3f, 1}, {0.35f, 0.9f, 0.66f}, {0.07f, 0.02f, 0.12f}, 28, 1.18f, 1.08f, 1.05f, 1.15f, 4, false, false)},
-        {"", Element::Wind, Theme("HERO REWARD", {0.45f, 1, 0.72f}, {0.56f, 0.88f, 1}, {0.03f, 0.15f, 0.09f}, 38, 1.42f, 0.88f, 1, 1.45f, 11, true, false)},
+        {"morgrim",
+         {},
+         Theme("ETERNAL WATCH", {0.62f, 0.7f, 0.55f}, {0.8f, 0.74f, 0.5f}, {0.08f, 0.1f, 0.06f}, 18, 0.9f, 1.1f, 1.2f,
+               0.75f, 3, false, false)},
+        {"skarn",
+         {},
+         Theme("DEAD EYE", {0.55f, 0.95f, 0.6f}, {0.62f, 0.32f, 0.9f}, {0.04f, 0.12f, 0.06f}, 36, 1.3f, 0.9f, 1.04f,
+               1.3f, 5, true, false)},
+        {"kragg",
+         {},
+         Theme("CRYPT BRAWL", {0.86f, 0.55f, 0.28f}, {0.6f, 0.82f, 0.38f}, {0.16f, 0.08f, 0.02f}, 20, 0.95f, 1.15f,
+               1.28f, 0.72f, 2, false, false)},
+        {"torvald",
+         {},
+         Theme("STONE GUARD", {0.72f, 0.62f, 0.42f}, {0.95f, 0.82f, 0.45f}, {0.12f, 0.09f, 0.03f}, 14, 0.85f, 1.2f,
+               1.22f, 0.7f, 2, false, false)},
+        {"runa",
+         {},
+         Theme("FORGE BLESSING", {1, 0.55f, 0.24f}, {1, 0.85f, 0.45f}, {0.2f, 0.08f, 0.02f}, 14, 0.9f, 1.36f, 0.95f,
+               0.9f, 7, false, true)},
+        {"corvin",
+         {},
+         Theme("HUNTER'S MARK", {1, 0.4f, 0.2f}, {0.85f, 0.78f, 0.62f}, {0.2f, 0.05f, 0.02f}, 32, 1.3f, 0.92f, 1.05f,
+               1.2f, 6, true, false)},
+        {"zure",
+         {},
+         Theme("TIDE QUEEN", {0.3f, 0.8f, 1}, {0.75f, 0.95f, 1}, {0.03f, 0.12f, 0.2f}, 22, 1.15f, 1.4f, 1.1f, 1.15f, 9,
+               false, true)},
+        {"ignaris",
+         {},
+         Theme("DUELIST'S FLAME", {1, 0.42f, 0.14f}, {1, 0.8f, 0.3f}, {0.22f, 0.06f, 0.01f}, 30, 1.25f, 1.1f, 1.2f,
+               1.1f, 5, true, false)},
+        {"", Element::Fire,
+         Theme("HERO REWARD", {1, 0.44f, 0.16f}, {1, 0.78f, 0.22f}, {0.2f, 0.05f, 0.01f}, 24, 1.22f, 1.06f, 1.12f,
+               1.04f, 4, false, false)},
+        {"", Element::Water,
+         Theme("HERO REWARD", {0.36f, 0.78f, 1}, {0.7f, 0.94f, 1}, {0.03f, 0.11f, 0.2f}, 24, 1.1f, 1.05f, 1, 1.1f, 7,
+               false, true)},
+        {"", Element::Earth,
+         Theme("HERO REWARD", {0.68f, 0.56f, 0.3f}, {0.52f, 0.86f, 0.36f}, {0.12f, 0.08f, 0.02f}, 22, 1, 1, 1.08f,
+               0.95f, 4, false, false)},
+        {"", Element::Dark,
+         Theme("HERO REWARD", {0.62f, 0.3f, 1}, {0.35f, 0.9f, 0.66f}, {0.07f, 0.02f, 0.12f}, 28, 1.18f, 1.08f, 1.05f,
+               1.15f, 4, false, false)},
+        {"", Element::Wind,
+         Theme("HERO REWARD", {0.45f, 1, 0.72f}, {0.56f, 0.88f, 1}, {0.03f, 0.15f, 0.09f}, 38, 1.42f, 0.88f, 1, 1.45f,
+               11, true, false)},
     };
     return rows;
 }
@@ -101,11 +168,14 @@ std::string Shards(const ResultRevealEntry& entry, Color secondary) {
     const SpinReward& r = entry.reward;
     const std::string suffix = ClaimsSuffix(entry.rewardClaims);
     if (entry.isEssenceSummary)
-        return fmt::format("<size=68%><color=#BEEBFF>FOCUS IS BANKED • EXCESS CONVERTED 1:1</color></size>\n"
-                           "<size=124%><color=#DDF7FF>+{}</color></size> <size=76%><color=#BEEBFF>ORRERY ESSENCE</color></size>",
-                           r.essenceAwarded);
+        return fmt::format(
+            "<size=68%><color=#BEEBFF>FOCUS IS BANKED • EXCESS CONVERTED 1:1</color></size>\n"
+            "<size=124%><color=#DDF7FF>+{}</color></size> <size=76%><color=#BEEBFF>ORRERY ESSENCE</color></size>",
+            r.essenceAwarded);
     if (r.convertedToOrreryEssence) {
-        const char* source = entry.isContractReward ? "60-PULL CONTRACT" : entry.isFocusReward ? "FOCUS BONUS" : "SHARD REWARD";
+        const char* source = entry.isContractReward ? "60-PULL CONTRACT"
+                             : entry.isFocusReward  ? "FOCUS BONUS"
+                                                    : "SHARD REWARD";
         return BuildOrrerySplitRewardText(source, r.shardsAwarded, r.essenceAwarded, r.nominalShards);
     }
     const auto amount = [&](const char* what) {
@@ -113,13 +183,15 @@ std::string Shards(const ResultRevealEntry& entry, Color secondary) {
                            r.shardsAwarded, what);
     };
     if (entry.isContractReward)
-        return "<size=72%><color=#FFE37C>60-PULL CONTRACT REWARD" + suffix + "</color></size>" + amount("IGNARIS SHARDS");
+        return "<size=72%><color=#FFE37C>60-PULL CONTRACT REWARD" + suffix + "</color></size>" +
+               amount("IGNARIS SHARDS");
     if (entry.isFocusReward)
         return "<size=72%><color=#FFE37C>FOCUS BONUS" + suffix + "</color></size>" + amount("HERO SHARDS");
     if (r.convertedToFocusProgress)
-        return fmt::format("<size=68%><color=#FFE37C>MAXED HERO • CONVERTED</color></size>\n<size=124%><color=#FFE7A3>+{}"
-                           "</color></size> <size=78%><color=#FFF4C8>FOCUS PROGRESS</color></size>",
-                           r.overflowFocusProgressAwarded);
+        return fmt::format(
+            "<size=68%><color=#FFE37C>MAXED HERO • CONVERTED</color></size>\n<size=124%><color=#FFE7A3>+{}"
+            "</color></size> <size=78%><color=#FFF4C8>FOCUS PROGRESS</color></size>",
+            r.overflowFocusProgressAwarded);
     return "<size=72%><color=" + Hex(secondary) + ">HERO SHARDS</color></size>" +
            (r.hitHardPity ? "   <size=62%><color=#FFE37C>PITY</color></size>" : "") + amount("SHARDS");
 }
@@ -189,8 +261,8 @@ RewardRevealTheme RewardThemeFor(const HeroData* hero) {
     if (hero)
         for (const ThemeRow& row : Themes())
             if (!*row.key && row.element == hero->element) return row.theme;
-    return Theme("HERO REWARD", {1, 0.84f, 0.36f}, {1, 0.96f, 0.68f}, {0.18f, 0.1f, 0.02f}, 16, 1, 1.26f, 1, 1, 8, false,
-                 true);
+    return Theme("HERO REWARD", {1, 0.84f, 0.36f}, {1, 0.96f, 0.68f}, {0.18f, 0.1f, 0.02f}, 16, 1, 1.26f, 1, 1, 8,
+                 false, true);
 }
 
 float RarityRevealPower(Rarity rarity) {

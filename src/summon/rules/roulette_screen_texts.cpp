@@ -51,8 +51,10 @@ std::string OfferDisplayName(const OrreryEssenceOffer* offer) {
     if (!offer) return "Reward";
     if (!offer->displayName.empty()) return ToUpper(offer->displayName);
     static const std::vector<std::pair<std::string_view, std::string_view>> kNames{
-        {"UpgradeStardust", "1 STARDUST"},       {"SkillTomeUncommon", "1 UNCOMMON TOME"},
-        {"SkillTomeRare", "1 RARE TOME"},        {"SkillTomeEpic", "1 EPIC TOME"},
+        {"UpgradeStardust", "1 STARDUST"},
+        {"SkillTomeUncommon", "1 UNCOMMON TOME"},
+        {"SkillTomeRare", "1 RARE TOME"},
+        {"SkillTomeEpic", "1 EPIC TOME"},
         {"SkillTomeLegendary", "1 LEGENDARY TOME"}};
     for (const auto& [key, name] : kNames)
         if (offer->rewardItemKey == key) return std::string(name);
@@ -106,15 +108,17 @@ ContractTexts Contract(const PlayerProfile* profile) {
     if (repeatable) {
         texts.progress = fmt::format("CYCLE {} • {} / {}", cycle, shown, goal);
     } else {
-        texts.progress = completed ? "<color=#FFE37C>CONTRACT COMPLETE</color>" : fmt::format("{} / {} PULLS", shown, goal);
+        texts.progress =
+            completed ? "<color=#FFE37C>CONTRACT COMPLETE</color>" : fmt::format("{} / {} PULLS", shown, goal);
     }
     texts.fill = Clamp01(static_cast<float>(shown) / goal);
     return texts;
 }
 
 std::string SigilText(const PlayerProfile* profile) {
-    return fmt::format("<color=#FFE7A3>SIGILS  {}</color>\n<size=78%><color=#C8BDD9>WIN 5 BATTLES = 1 SPIN</color></size>",
-                       profile ? SigilBalance(*profile) : 0);
+    return fmt::format(
+        "<color=#FFE7A3>SIGILS  {}</color>\n<size=78%><color=#C8BDD9>WIN 5 BATTLES = 1 SPIN</color></size>",
+        profile ? SigilBalance(*profile) : 0);
 }
 
 std::string EssenceChipText(int balance) {
@@ -135,10 +139,11 @@ FocusTexts Focus(const HeroData* hero, const PlayerProfile* profile) {
     const int progress = profile ? std::max(0, profile->rouletteFocusProgress) : 0;
     const int shown = std::min(progress, FOCUS_PROGRESS_GOAL);
     if (!hero) {
-        return {.name = "FOCUS COMPLETE",
-                .reward = "<size=80%>ALL ELIGIBLE HEROES FULLY FUNDED\nFOCUS IS BANKED • PAUSED UNTIL NEW HEROES</size>",
-                .progress = fmt::format("BANKED FOCUS  <color=#BEEBFF>{} • PAUSED</color>", progress),
-                .fill = Clamp01(static_cast<float>(shown) / FOCUS_PROGRESS_GOAL)};
+        return {
+            .name = "FOCUS COMPLETE",
+            .reward = "<size=80%>ALL ELIGIBLE HEROES FULLY FUNDED\nFOCUS IS BANKED • PAUSED UNTIL NEW HEROES</size>",
+            .progress = fmt::format("BANKED FOCUS  <color=#BEEBFF>{} • PAUSED</color>", progress),
+            .fill = Clamp01(static_cast<float>(shown) / FOCUS_PROGRESS_GOAL)};
     }
     return {.name = hero->heroName,
             .reward = fmt::format("+{} BONUS SHARDS AT {}\n<size=84%>AUTO-CLAIMED</size>",
@@ -166,11 +171,20 @@ SpinCost SpinCostFor(const PlayerProfile* profile, Stake stake) {
 
 bool IsDefiniteRouletteRequestFailure(std::string_view errorCode) {
     if (IsBlank(errorCode)) return false;
-    static const std::vector<std::string_view> kDefinite{
-        "invalid_stake",         "invalid_request",          "state_too_large",          "focus_required",
-        "reward_policy_mismatch", "roulette_price_changed",  "invalid_payment_mode",     "schema_mismatch",
-        "invalid_focus_hero",    "not_enough_sigils",        "request_already_finalized", "request_mismatch",
-        "roulette_payment_changed", "roulette_rotation_changed"};
+    static const std::vector<std::string_view> kDefinite{"invalid_stake",
+                                                         "invalid_request",
+                                                         "state_too_large",
+                                                         "focus_required",
+                                                         "reward_policy_mismatch",
+                                                         "roulette_price_changed",
+                                                         "invalid_payment_mode",
+                                                         "schema_mismatch",
+                                                         "invalid_focus_hero",
+                                                         "not_enough_sigils",
+                                                         "request_already_finalized",
+                                                         "request_mismatch",
+                                                         "roulette_payment_changed",
+                                                         "roulette_rotation_changed"};
     return Contains(kDefinite, std::string_view(ToLower(Trim(errorCode))));
 }
 

@@ -1,6 +1,7 @@
 #include "summon/rules/standard_summon.h"
 
 #include "base/collections.h"
+#include "base/enum.h"
 #include "base/format.h"
 #include "base/math.h"
 #include "base/random.h"
@@ -9,7 +10,6 @@
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
 #include "core/records/summon_records.h"
-#include "base/enum.h"
 
 namespace qv::StandardSummon {
 namespace {
@@ -39,11 +39,11 @@ const HeroData* HeroOf(Rarity rarity) {
 }  // namespace
 
 const std::vector<Odds>& Table() {
-    static const std::vector<Odds> table{
-        {"Warrior_01", Rarity::Uncommon, 15}, {"Support_01", Rarity::Uncommon, 15}, {"Garrik", Rarity::Uncommon, 15},
-        {"Aeryn", Rarity::Uncommon, 15},      {"Archer_01", Rarity::Rare, 6.25f},   {"Ruvo", Rarity::Rare, 6.25f},
-        {"Divov", Rarity::Rare, 6.25f},       {"Ruvavir", Rarity::Rare, 6.25f},     {"Seraphine", Rarity::Epic, 12},
-        {"Paladin_01", Rarity::Legendary, 3}};
+    static const std::vector<Odds> table{{"Warrior_01", Rarity::Uncommon, 15}, {"Support_01", Rarity::Uncommon, 15},
+                                         {"Garrik", Rarity::Uncommon, 15},     {"Aeryn", Rarity::Uncommon, 15},
+                                         {"Archer_01", Rarity::Rare, 6.25f},   {"Ruvo", Rarity::Rare, 6.25f},
+                                         {"Divov", Rarity::Rare, 6.25f},       {"Ruvavir", Rarity::Rare, 6.25f},
+                                         {"Seraphine", Rarity::Epic, 12},      {"Paladin_01", Rarity::Legendary, 3}};
     return table;
 }
 
@@ -91,7 +91,8 @@ std::string DisclosureText() {
         for (const Odds& odds : Table())
             if (odds.rarity == rarity) {
                 const HeroData* hero = HeroDatabase::GetById(odds.heroId);
-                heroes.push_back(fmt::format("{} {}%", hero ? hero->heroName : odds.heroId, Fixed(odds.basePercent, 2)));
+                heroes.push_back(
+                    fmt::format("{} {}%", hero ? hero->heroName : odds.heroId, Fixed(odds.basePercent, 2)));
             }
         lines.push_back(fmt::format("{} {}%  -  {}", ToUpper(ToString(rarity)), Fixed(RarityShare(rarity) * 100, 2),
                                     Join(heroes, ", ")));

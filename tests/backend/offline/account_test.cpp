@@ -5,10 +5,10 @@
 #include "base/asset_files.h"
 #include "base/collections.h"
 #include "base/json.h"
-#include "core/records/title_config.h"
 #include "core/records/account_records.h"
 #include "core/records/referral_records.h"
 #include "core/records/shop_records.h"
+#include "core/records/title_config.h"
 #include "core/records/upgrade_records.h"
 #include "economy/energy_manager.h"
 #include "platform/prefs.h"
@@ -157,7 +157,8 @@ namespace {
 TEST(OfflineAccount, TheNewsIsTheTitleDataThatTheServiceServes) {
     const auto config = LocalMockBackend().FetchTitleConfig().Result();
     ASSERT_TRUE(config);
-    const std::string notes = Json::Parse(*AssetFiles::Read("data/Service/title_data.json"))->operator[]("patch_notes").AsString();
+    const std::string notes =
+        Json::Parse(*AssetFiles::Read("data/Service/title_data.json"))->operator[]("patch_notes").AsString();
     ASSERT_FALSE(notes.empty());
     EXPECT_EQ(config->balanceValues.at("patch_notes"), notes);
 }

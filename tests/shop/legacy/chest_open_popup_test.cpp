@@ -1,10 +1,10 @@
 // The chest open popup, which no screen opens: on the device it opens only a chest that is there, and on the server it
 // repeats one request until it is settled.
+#include "shop/legacy/chest_open_popup.h"
 #include "core/definitions/item_database.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "core/records/shop_records.h"
 #include "engine/ui/ui.h"
-#include "shop/legacy/chest_open_popup.h"
 #include "support/signed_in_game_test.h"
 #include "support/tracked_events.h"
 
@@ -61,7 +61,9 @@ TEST_F(ChestOpenPopupTest, OnTheServerOneRequestIsRepeatedUntilItsDropsAreShownG
     snapshot->gems = 5;
     server.Answer({.success = true,
                    .chestItemKey = chest->itemName,
-                   .drops = {{.amount = 5, .isGems = true}, {.key = "UpgradeIronOre", .amount = 2}, {.amount = 100, .isGold = true}},
+                   .drops = {{.amount = 5, .isGems = true},
+                             {.key = "UpgradeIronOre", .amount = 2},
+                             {.amount = 100, .isGold = true}},
                    .trustedProfile = snapshot});
     Tap("OPEN");
     ASSERT_EQ(server.Calls(), 2);
@@ -71,7 +73,8 @@ TEST_F(ChestOpenPopupTest, OnTheServerOneRequestIsRepeatedUntilItsDropsAreShownG
     const Widget grid = screen.Find("ChestOpenPopup");
     std::vector<std::string> order;
     for (const Text* text : grid->GetComponentsInChildren<Text>()) {
-        if (text->GetText() == "100" || text->GetText() == "5" || text->GetText() == "2") order.push_back(text->GetText());
+        if (text->GetText() == "100" || text->GetText() == "5" || text->GetText() == "2")
+            order.push_back(text->GetText());
     }
     EXPECT_EQ(order, (std::vector<std::string>{"100", "5", "2"}));
     EXPECT_EQ(events.Count("chest_opened"), 1);
