@@ -2,6 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+
+#include "raid/rules/raid_records.h"
 
 namespace qv {
 
@@ -13,6 +16,10 @@ namespace RaidCombatController {
 // Once the battle manager has started the fight.
 void Begin(const RaidBossDefinition& definition, std::shared_ptr<BattleUnit> boss);
 void ResetForAccountChange();
+// Ends the live attempt as a retreat; false without one.
+bool Retreat();
+// The outcome of the latest attempt.
+std::optional<RaidAttemptOutcome>& LastOutcome();
 
 }  // namespace RaidCombatController
 }  // namespace qv

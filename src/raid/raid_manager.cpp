@@ -1,7 +1,11 @@
 #include "raid/raid_manager.h"
 
 #include "app/game_services.h"
+#include "app/scene_loader.h"
+#include "base/log.h"
 #include "raid/local_raid_backend.h"
+#include "raid/raid_combat_controller.h"
+#include "raid/raid_context.h"
 
 namespace qv {
 
@@ -40,6 +44,16 @@ Task<RaidOpResult> RaidManager::StartRaidAsync(std::string raidBossId, RaidDiffi
 
 Task<RaidClaimResult> RaidManager::ClaimRewardsAsync(const RaidBossDefinition* boss) {
     return Backend()->ClaimRewardsAsync(boss);
+}
+
+// The battle's own exits (give up, the back key) end a live attempt as a retreat, which settles what it dealt.
+bool RaidManager::FinalizeOrStageZeroAndReturnToLobby(const std::string& reason) {
+    if (RaidCombatController::Retreat()) return true;
+    if (!RaidContext::IsActive()) return false;
+    Log::Info("[Raid] Leaving the raid battle: {}", reason);
+    RaidContext::Reset();
+    SceneLoader::Load("GuildRaid");
+    return true;
 }
 
 bool RaidManager::HasPendingAttemptSubmission() {

@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/collections.h"
 #include "base/data_assets.h"
+#include "base/format.h"
 #include "base/log.h"
 #include "base/math.h"
 #include "base/strings.h"
@@ -14,6 +15,9 @@
 #include "engine/scene/application.h"
 #include "platform/device.h"
 #include "progression/rules/battle_pass_rules.h"
+#include "raid/raid_boss_database.h"
+#include "raid/raid_boss_definition.h"
+#include "raid/rules/raid_attempt_rules.h"
 
 namespace qv::balance {
 namespace {
@@ -21,7 +25,7 @@ namespace {
 constexpr float kFewestWinsAtFullPower = 0.7f;
 constexpr float kMostWinsAtHalfPower = 0.2f;
 
-constexpr const char* kHelp = "Tables: story, hard, dungeons, factions, bosses, heroes, new-player, pass.\n"
+constexpr const char* kHelp = "Tables: story, hard, dungeons, factions, bosses, heroes, new-player, pass, raid.\n"
                               "A stage's row shows the worst win rate of its sensible squads at the recommended power, "
                               "their best at half of it,\n"
                               "and the length of a fight. A row is marked when the first is under 70% or, past chapter "
@@ -124,6 +128,33 @@ void PrintPass() {
     }
 }
 
+// The raid's shared pool against what its guild can deal: each member's personal cap, and the attempts that a party
+// of the given power needs. A guild of one is the device's raid.
+void PrintRaid() {
+    const RaidBossDefinition* boss = RaidBossDatabase::Default();
+    if (!boss) return;
+    constexpr auto kRow = "{:<8}{:>9}{:>14}{:>14}{:>14}{:>12}{}\n";
+    for (const RaidDifficulty tier : {RaidDifficulty::Normal, RaidDifficulty::Hard}) {
+        const int64_t cap = boss->PersonalCycleDamageCapFor(tier);
+        const RaidMetaRecord raid{.hardAttemptCap = boss->AttemptDamageCapFor(tier), .personalDamageCapSnapshot = cap};
+        fmt::print("\n{} {}: full pool {} for {} members, personal cap {}\n", ToString(tier), boss->raidId,
+                   Grouped(boss->MaxPoolHPFor(tier)),
+                   tier == RaidDifficulty::Hard ? boss->hardTargetContributorCount : boss->targetContributorCount,
+                   Grouped(cap));
+        fmt::print(kRow, "Members", "Power", "Pool", "Per member", "Guild cap", "Attempts", "");
+        for (const int members : {1, 3, 7, 14, 18}) {
+            const int64_t pool = RaidAttemptRules::PoolFor(*boss, tier, members);
+            for (const int64_t power : {40'000, 120'000}) {
+                const int64_t perAttempt = RaidAttemptRules::AttemptDamageCap(raid, power);
+                const int64_t share = (pool + members - 1) / members;
+                const int64_t attempts = (share + perAttempt - 1) / perAttempt;
+                fmt::print(kRow, members, Grouped(power), Grouped(pool), Grouped(share), Grouped(cap * members),
+                           attempts, share <= cap ? "" : "  UNWINNABLE");
+            }
+        }
+    }
+}
+
 // Gives the number of marked rows of the story.
 int PrintTables(const Options& options) {
     const auto wanted = [&](std::string_view table) { return options.table.empty() || options.table == table; };
@@ -135,13 +166,14 @@ int PrintTables(const Options& options) {
     if (wanted("heroes")) PrintHeroes(options);
     if (wanted("new-player")) PrintNewPlayers();
     if (wanted("pass")) PrintPass();
+    if (wanted("raid")) PrintRaid();
     return marked;
 }
 
 void AddOptions(CommandLine& commandLine, Options& options) {
     commandLine.AddOption("--table", "NAME", "Print one table; without it, all", [&](const std::string& value) {
         options.table = value;
-        return Contains(Split("story hard dungeons factions bosses heroes new-player pass", ' '), value);
+        return Contains(Split("story hard dungeons factions bosses heroes new-player pass raid", ' '), value);
     });
     commandLine.AddOption("--only", "PREFIX", "Only the stages whose label starts so", [&](const std::string& value) {
         options.labelPrefix = value;

@@ -1,0 +1,62 @@
+// The guild raid offline: the player, a guild of one, summons the Titan from the hub, fights it and claims its tiers.
+#include <fstream>
+
+#include "core/profile/player_profile.h"
+#include "journeys/later_journey.h"
+#include "platform/prefs.h"
+#include "raid/local_raid_backend.h"
+#include "raid/rules/raid_records.h"
+
+namespace qv {
+namespace {
+
+using RaidJourney = LaterJourney;
+
+TEST_F(RaidJourney, AVeteranSummonsTheTitanFightsItAndClaimsWhatTheDamageEarned) {
+    Prepare(20);
+    // Each sitting is a process of its own; the gold after the claim goes from one to the next in a file.
+    const std::string purse = DataPath() + "/gold-after-the-claim";
+    FromTheMenu([&] {
+        EnterMode("Raid", "GuildRaid");
+        game.Wait(2);
+        EXPECT_TRUE(Sees("No raid is running. Summon the boss!"));
+        game.Run("tap \"START NORMAL RAID\" \n wait 2 \n clock +86460 \n wait 6");
+        EXPECT_TRUE(Sees("RAID ACTIVE"));
+        Shot("raid_lobby_active");
+        game.Run("tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
+        for (std::size_t i = 0; i < kWholeSquad.size(); ++i) {
+            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
+            TapAndWait("@Card_" + kWholeSquad[i]);
+        }
+        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
+        if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+        game.Run("until-scene GuildRaid 400 \n wait 2");
+        Shot("raid_attempt_result");
+        EXPECT_TRUE(Sees("ATTEMPT COMPLETE") || Sees("DUZEZO IS SLAIN!"));
+        game.Run("tap CONTINUE \n wait 1");
+        const int64_t before = Player().gold;
+        game.Run("tap \"CLAIM REWARDS\" \n wait 2");
+        const auto contribution = FromJsonText<RaidContributionRecord>(Prefs::GetString(LocalRaidBackend::CONTRIB_KEY));
+        ASSERT_TRUE(contribution);
+        EXPECT_GT(contribution->totalDamage, 0);
+        EXPECT_EQ(contribution->heroIdsUsed.size(), 3u);
+        EXPECT_GE(contribution->tiersClaimed, 1);
+        EXPECT_GT(Player().gold, before);
+        std::ofstream(purse, std::ios::trunc) << Player().gold;
+    });
+    // The sitting was killed after the claim: the next finds it paid, and pays nothing twice.
+    FromTheMenu([&] {
+        int64_t goldAfterClaim = -1;
+        std::ifstream(purse) >> goldAfterClaim;
+        EXPECT_EQ(Player().gold, goldAfterClaim);
+        EnterMode("Raid", "GuildRaid");
+        game.Wait(2);
+        EXPECT_TRUE(Sees("RAID ACTIVE"));
+        EXPECT_FALSE(game.Sees("CLAIMING..."));
+        game.Run("tap \"CLAIM REWARDS\" \n wait 2");
+        EXPECT_EQ(Player().gold, goldAfterClaim);
+    });
+}
+
+}  // namespace
+}  // namespace qv
