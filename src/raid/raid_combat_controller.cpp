@@ -92,8 +92,10 @@ private:
                 const std::string ticket = RaidContext::AttemptTicket();
                 journal->StageAttemptSubmission(ticket, damage, heroes);
                 outcome = co_await journal->SubmitAttemptAsync(ticket, damage, heroes);
-            } else {
+            } else if (backend) {
                 outcome = co_await backend->SubmitAttemptAsync(damage, heroes);
+            } else {
+                outcome.message = "Could not reach the raid server";
             }
         } catch (const std::exception& fault) {
             Log::Warning("[Raid] Attempt submission failed: {}", fault.what());

@@ -18,32 +18,41 @@ std::shared_ptr<IRaidBackend>& Installed() {
 
 }  // namespace
 
+// Online the raid is the service's alone: the device's own raid never stands in for it.
 std::shared_ptr<IRaidBackend> RaidManager::Backend() {
-    if (!Installed()) Installed() = std::make_shared<LocalRaidBackend>();
+    if (!Installed() && !GameServices::IsOnline()) Installed() = std::make_shared<LocalRaidBackend>();
     return Installed();
 }
 
 void RaidManager::SetBackend(std::shared_ptr<IRaidBackend> backend) { Installed() = std::move(backend); }
 
 void RaidManager::InstallBackend() {
-    if (GameServices::IsOffline()) SetBackend(std::make_shared<LocalRaidBackend>());
+    SetBackend(GameServices::IsOffline() ? std::make_shared<LocalRaidBackend>() : CreateServerRaidBackend());
 }
 
 Task<RaidAttemptTicket> RaidManager::BeginAttemptAsync(std::vector<std::string> heroIds) {
-    return Backend()->BeginAttemptAsync(std::move(heroIds));
+    const auto backend = Backend();
+    if (!backend) return FromResult(RaidAttemptTicket{.message = "Could not reach the raid server"});
+    return backend->BeginAttemptAsync(std::move(heroIds));
 }
 
 Task<std::shared_ptr<RaidStatusView>> RaidManager::GetStatusAsync() {
     co_await RecoverPendingAttemptAsync("outbox_recovery");
-    co_return co_await Backend()->GetStatusAsync();
+    const auto backend = Backend();
+    if (!backend) co_return nullptr;
+    co_return co_await backend->GetStatusAsync();
 }
 
 Task<RaidOpResult> RaidManager::StartRaidAsync(std::string raidBossId, RaidDifficulty difficulty, bool confirm) {
-    return Backend()->StartRaidAsync(std::move(raidBossId), difficulty, confirm);
+    const auto backend = Backend();
+    if (!backend) return FromResult(RaidOpResult::Fail(RaidErrorCode::NetworkError, "Could not reach the raid server"));
+    return backend->StartRaidAsync(std::move(raidBossId), difficulty, confirm);
 }
 
 Task<RaidClaimResult> RaidManager::ClaimRewardsAsync(const RaidBossDefinition* boss) {
-    return Backend()->ClaimRewardsAsync(boss);
+    const auto backend = Backend();
+    if (!backend) return FromResult(RaidClaimResult{.summary = "Could not reach the raid server"});
+    return backend->ClaimRewardsAsync(boss);
 }
 
 // The battle's own exits (give up, the back key) end a live attempt as a retreat, which settles what it dealt.
@@ -66,6 +75,9 @@ bool RaidManager::HasQuarantinedAttemptSubmission() {
     return journal && journal->HasQuarantinedAttemptSubmission();
 }
 
-Task<std::vector<std::string>> RaidManager::GetUsedHeroIdsAsync() { return Backend()->GetUsedHeroIdsAsync(); }
+Task<std::vector<std::string>> RaidManager::GetUsedHeroIdsAsync() {
+    const auto backend = Backend();
+    return backend ? backend->GetUsedHeroIdsAsync() : FromResult(std::vector<std::string>{});
+}
 
 }  // namespace qv

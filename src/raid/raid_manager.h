@@ -21,6 +21,8 @@ namespace RaidManager {
 
 // Installs the raid backend that goes with the active backend.
 void InstallBackend();
+// The online game's raid backend, over the service's raid functions.
+std::shared_ptr<IRaidBackend> CreateServerRaidBackend();
 std::shared_ptr<IRaidBackend> Backend();
 void SetBackend(std::shared_ptr<IRaidBackend> backend);
 Task<RaidAttemptTicket> BeginAttemptAsync(std::vector<std::string> heroIds);

@@ -3,6 +3,7 @@
 
 namespace qv {
 
+std::shared_ptr<IRaidBackend> RaidManager::CreateServerRaidBackend() { return nullptr; }
 void RaidManager::AcknowledgeAttemptBegin(const std::string&) {}
 Task<> RaidManager::RecoverPendingAttemptAsync(std::string trigger) { return CompletedTask(); }
 void RaidManager::ClearPendingCombatSummaryTelemetry() {}

@@ -94,5 +94,17 @@ TEST_F(RaidLobbyTest, ARefusedAttemptGreetsThePlayerAsRefused) {
     EXPECT_FALSE(Sees("ATTEMPT REFUSED"));
 }
 
+// Until the service's raid is reachable, an online player never fights the device's own raid in its place.
+TEST_F(RaidLobbyTest, OnlineTheDevicesRaidNeverStandsIn) {
+    GoOnline();
+    RaidManager::InstallBackend();
+    EXPECT_FALSE(RaidManager::Backend());
+    Open();
+    EXPECT_TRUE(Sees("Checking the raid..."));
+    game.Tap("ATTACK");
+    game.Wait(0.5);
+    EXPECT_EQ(Scenes::ActiveName(), "GuildRaid");
+}
+
 }  // namespace
 }  // namespace qv
