@@ -151,8 +151,8 @@ RaidOpResult LocalRaidBackend::Start(const std::string& raidBossId, RaidDifficul
     raid.capPolicySource = "local-raid-asset-snapshot";
     raid.capPolicyVersion = 1;
     raid.hardAttemptCap = std::max<int64_t>(1, boss->AttemptDamageCapFor(tier));
-    raid.dynamicCapFloor = RaidAttemptRules::kDynamicCapFloor;
-    raid.trustedPowerMultiplier = RaidAttemptRules::kDynamicCapMultiplier;
+    raid.dynamicCapFloor = RaidAttemptRules::DYNAMIC_CAP_FLOOR;
+    raid.trustedPowerMultiplier = RaidAttemptRules::DYNAMIC_CAP_MULTIPLIER;
     raid.personalDamageCapSnapshot = std::max<int64_t>(1, boss->PersonalCycleDamageCapFor(tier));
     RaidRewards::BuildSnapshot(raid, *boss, GuildRewardBonuses::GetGoldBonusPercent());
     RaidSchedule::Schedule(raid, *boss, now);

@@ -74,7 +74,7 @@ std::optional<std::string> LocalRaidBackend::PartyRefusal(const std::vector<std:
                                                           const std::vector<std::string>& used) const {
     const auto unused =
         std::count_if(owned.begin(), owned.end(), [&](const auto& name) { return !Contains(used, name); });
-    const int wanted = static_cast<int>(std::min<int64_t>(RaidAttemptRules::kMaxPartySize, unused));
+    const int wanted = static_cast<int>(std::min<int64_t>(RaidAttemptRules::MAX_PARTY_SIZE, unused));
     const auto canonical = RaidAttemptRules::CanonicalParty(party);
     if (!canonical || static_cast<int>(canonical->size()) != wanted) {
         if (unused == 0) return "All owned heroes have already fought in this raid";
@@ -113,7 +113,7 @@ RaidAttemptTicket LocalRaidBackend::Begin(const std::vector<std::string>& select
     const std::vector<std::string> party = *RaidAttemptRules::CanonicalParty(selectedHeroIds);
 
     const auto player = GameServices::Player();
-    const int64_t power = player ? RaidAttemptRules::TrustedPartyPower(*player, party) : 1;
+    const int64_t power = player ? RaidAttemptRules::ComputeTrustedPartyPower(*player, party) : 1;
     const int64_t cap = RaidAttemptRules::AttemptDamageCap(raid, power);
     const int64_t remainingPool = std::max<int64_t>(0, raid.maxPoolHP - contribution.totalDamage);
     const std::string ticket = "local_raid_" + Guid::New();

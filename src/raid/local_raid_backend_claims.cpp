@@ -70,7 +70,7 @@ void LocalRaidBackend::FillPendingClaims(RaidStatusView& view) {
         const int64_t damage = claim.contribution.totalDamage;
         view.pendingRaidClaims.push_back(
             {.entitlementId = claim.entitlementId,
-             .guildId = LocalRaidPlayerLedger::kGuildId,
+             .guildId = LocalRaidPlayerLedger::LOCAL_GUILD_ID,
              .cycle = claim.cycle,
              .personalDamage = damage,
              .earnedTiers = RaidRewards::TiersUnlockedForDamage(claim.raid.rewardTierSnapshot, damage),

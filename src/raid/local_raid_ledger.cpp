@@ -40,8 +40,8 @@ bool LocalRaidPlayerLedger::Normalize(int64_t now) {
     heroLocks = std::move(live);
     if (participationWindow) {
         LocalRaidParticipationWindow& window = *participationWindow;
-        const bool overflows = window.firstUsedUtcTicks > DateTime::kMaxTicks - kCadenceTicks;
-        const int64_t expiry = overflows ? 0 : window.firstUsedUtcTicks + kCadenceTicks;
+        const bool overflows = window.firstUsedUtcTicks > DateTime::kMaxTicks - RAID_PARTICIPATION_CADENCE_TICKS;
+        const int64_t expiry = overflows ? 0 : window.firstUsedUtcTicks + RAID_PARTICIPATION_CADENCE_TICKS;
         if (window.guildId.empty() || window.cycleId < 1 || window.firstUsedUtcTicks < 1 || overflows ||
             now >= expiry) {
             participationWindow.reset();
@@ -58,7 +58,7 @@ LocalRaidParticipationEligibility LocalRaidPlayerLedger::EligibilityAt(const Rai
     const bool live = participationWindow && now < participationWindow->expiresUtcTicks;
     LocalRaidParticipationEligibility result;
     result.boundToCurrentCycle = raid && raid->startedAtUtcTicks > 0 && live &&
-                                 participationWindow->guildId == kGuildId &&
+                                 participationWindow->guildId == LOCAL_GUILD_ID &&
                                  participationWindow->cycleId == raid->startedAtUtcTicks;
     result.eligible = !live || result.boundToCurrentCycle;
     result.nextEligibleUtcTicks = live ? participationWindow->expiresUtcTicks : 0;
@@ -71,10 +71,10 @@ void LocalRaidPlayerLedger::Reserve(const RaidMetaRecord& raid, const std::vecto
     if (!EligibilityAt(&raid, now).eligible)
         throw std::logic_error("Local raid participation cadence changed during reservation.");
     if (!participationWindow || now >= participationWindow->expiresUtcTicks)
-        participationWindow =
-            LocalRaidParticipationWindow{1, kGuildId, raid.startedAtUtcTicks, now, now + kCadenceTicks};
+        participationWindow = LocalRaidParticipationWindow{1, LOCAL_GUILD_ID, raid.startedAtUtcTicks, now,
+                                                           now + RAID_PARTICIPATION_CADENCE_TICKS};
     for (const std::string& hero : party)
-        heroLocks.push_back({hero, ticket, kGuildId, raid.startedAtUtcTicks, now, now + kHeroLockTicks});
+        heroLocks.push_back({hero, ticket, LOCAL_GUILD_ID, raid.startedAtUtcTicks, now, now + HERO_LOCK_WINDOW_TICKS});
 }
 
 }  // namespace qv

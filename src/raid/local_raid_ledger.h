@@ -46,9 +46,9 @@ struct LocalRaidPlayerLedger {
 
     QV_RECORD(version, heroLocks, participationWindow)
 
-    static constexpr const char* kGuildId = "local-guild";
-    static constexpr int64_t kHeroLockTicks = 864'000'000'000;
-    static constexpr int64_t kCadenceTicks = 2'592'000'000'000;
+    static constexpr const char* LOCAL_GUILD_ID = "local-guild";
+    static constexpr int64_t HERO_LOCK_WINDOW_TICKS = 864'000'000'000;
+    static constexpr int64_t RAID_PARTICIPATION_CADENCE_TICKS = 2'592'000'000'000;
 
     // Drops expired and broken locks and windows; true when anything changed.
     bool Normalize(int64_t now);

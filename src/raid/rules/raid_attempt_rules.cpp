@@ -68,7 +68,7 @@ int64_t RaidAttemptRules::PoolFor(const RaidBossDefinition& boss, RaidDifficulty
 int RaidAttemptRules::AttemptsFor(int heroCount) { return heroCount < 1 ? 0 : (heroCount + 2) / 3; }
 
 std::optional<std::vector<std::string>> RaidAttemptRules::CanonicalParty(const std::vector<std::string>& party) {
-    if (party.empty() || party.size() > kMaxPartySize) return std::nullopt;
+    if (party.empty() || party.size() > MAX_PARTY_SIZE) return std::nullopt;
     std::vector<std::string> names;
     for (const std::string& entry : party) {
         std::string name(Trim(entry));
@@ -79,13 +79,14 @@ std::optional<std::vector<std::string>> RaidAttemptRules::CanonicalParty(const s
 }
 
 int64_t RaidAttemptRules::PersonalCap(const RaidMetaRecord& record) {
-    return record.personalDamageCapSnapshot < 1 ? kPersonalCycleDamageCap : record.personalDamageCapSnapshot;
+    return record.personalDamageCapSnapshot < 1 ? PERSONAL_CYCLE_DAMAGE_CAP : record.personalDamageCapSnapshot;
 }
 
 int64_t RaidAttemptRules::AttemptDamageCap(const RaidMetaRecord& record, int64_t partyPower) {
-    const int64_t hard = record.hardAttemptCap < 1 ? kHardAttemptDamageCap : record.hardAttemptCap;
-    const int64_t floor = record.dynamicCapFloor < 1 ? kDynamicCapFloor : record.dynamicCapFloor;
-    const double multiplier = record.trustedPowerMultiplier > 0 ? record.trustedPowerMultiplier : kDynamicCapMultiplier;
+    const int64_t hard = record.hardAttemptCap < 1 ? HARD_ATTEMPT_DAMAGE_CAP : record.hardAttemptCap;
+    const int64_t floor = record.dynamicCapFloor < 1 ? DYNAMIC_CAP_FLOOR : record.dynamicCapFloor;
+    const double multiplier =
+        record.trustedPowerMultiplier > 0 ? record.trustedPowerMultiplier : DYNAMIC_CAP_MULTIPLIER;
     const auto dynamic =
         static_cast<int64_t>(std::floor(multiplier * static_cast<double>(std::max<int64_t>(1, partyPower))));
     return std::min(hard, std::max(floor, dynamic));
@@ -112,7 +113,8 @@ std::vector<std::string> RaidAttemptRules::OwnedHeroNames(const PlayerProfile& p
     return names;
 }
 
-int64_t RaidAttemptRules::TrustedPartyPower(const PlayerProfile& profile, const std::vector<std::string>& party) {
+int64_t RaidAttemptRules::ComputeTrustedPartyPower(const PlayerProfile& profile,
+                                                   const std::vector<std::string>& party) {
     if (party.empty()) return 1;
     int64_t total = 0;
     for (const std::string& name : party) {

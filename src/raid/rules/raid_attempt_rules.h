@@ -14,11 +14,11 @@ struct PlayerProfile;
 
 namespace RaidAttemptRules {
 
-inline constexpr int kMaxPartySize = 3;
-inline constexpr int64_t kHardAttemptDamageCap = 10'000'000;
-inline constexpr int64_t kDynamicCapFloor = 50'000;
-inline constexpr double kDynamicCapMultiplier = 23;
-inline constexpr int64_t kPersonalCycleDamageCap = 20'000'000;
+inline constexpr int MAX_PARTY_SIZE = 3;
+inline constexpr int64_t HARD_ATTEMPT_DAMAGE_CAP = 10'000'000;
+inline constexpr int64_t DYNAMIC_CAP_FLOOR = 50'000;
+inline constexpr double DYNAMIC_CAP_MULTIPLIER = 23;
+inline constexpr int64_t PERSONAL_CYCLE_DAMAGE_CAP = 20'000'000;
 
 // The shared pool of a guild with this many members: the boss's full pool belongs to its target headcount, and a
 // smaller guild faces its share of it, so a guild of one fights a pool that one player's cap can empty.
@@ -42,7 +42,7 @@ Accepted AcceptDamage(const RaidMetaRecord& record, int64_t reported, int64_t at
 // The names of the player's heroes, as parties name them.
 std::vector<std::string> OwnedHeroNames(const PlayerProfile& profile);
 // The sum of the party's hero powers, limited to 1..2^31-1.
-int64_t TrustedPartyPower(const PlayerProfile& profile, const std::vector<std::string>& party);
+int64_t ComputeTrustedPartyPower(const PlayerProfile& profile, const std::vector<std::string>& party);
 
 }  // namespace RaidAttemptRules
 }  // namespace qv

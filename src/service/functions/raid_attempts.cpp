@@ -37,7 +37,7 @@ std::optional<Json> PartyProblem(const std::vector<std::string>& party, const st
     const auto unused = std::count_if(owned.begin(), owned.end(), [&](const auto& n) { return !Contains(used, n); });
     if (unused == 0) return RaidRefusal("NoHeroesLeft", "All owned heroes have already fought in this raid");
     const auto canonical = RaidAttemptRules::CanonicalParty(party);
-    const int wanted = static_cast<int>(std::min<int64_t>(RaidAttemptRules::kMaxPartySize, unused));
+    const int wanted = static_cast<int>(std::min<int64_t>(RaidAttemptRules::MAX_PARTY_SIZE, unused));
     if (!canonical || static_cast<int>(canonical->size()) != wanted)
         return RaidRefusal("InvalidParty", fmt::format("Select {} unused {} for this raid party", wanted,
                                                        wanted == 1 ? "hero" : "heroes"));
@@ -103,7 +103,7 @@ FunctionAnswer RaidBeginAttempt(FunctionCall& call) {
     const std::vector<std::string> party = *RaidAttemptRules::CanonicalParty(Names(call.parameter["heroIds"]));
     const GuildMember* self = GuildRules::FindMember(scope->guild, call.playerId);
     RaidContributionRecord& mine = ContributionOf(scope->row, call.playerId, self ? self->name : call.playerId);
-    const int64_t power = RaidAttemptRules::TrustedPartyPower(call.profile, party);
+    const int64_t power = RaidAttemptRules::ComputeTrustedPartyPower(call.profile, party);
     const RaidOpenAttempt attempt{.ticket = "r4_" + Guid::New(),
                                   .playerId = call.playerId,
                                   .heroIds = party,

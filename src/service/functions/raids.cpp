@@ -183,8 +183,8 @@ RaidMetaRecord NewRaid(const RaidScope& scope, const RaidBossDefinition& boss, R
                         .capPolicyVersion = 1,
                         .capPolicySource = "service-raid-snapshot",
                         .hardAttemptCap = std::max<int64_t>(1, boss.AttemptDamageCapFor(tier)),
-                        .dynamicCapFloor = RaidAttemptRules::kDynamicCapFloor,
-                        .trustedPowerMultiplier = RaidAttemptRules::kDynamicCapMultiplier,
+                        .dynamicCapFloor = RaidAttemptRules::DYNAMIC_CAP_FLOOR,
+                        .trustedPowerMultiplier = RaidAttemptRules::DYNAMIC_CAP_MULTIPLIER,
                         .personalDamageCapSnapshot = std::max<int64_t>(1, boss.PersonalCycleDamageCapFor(tier))};
     RaidRewards::BuildSnapshot(raid, boss, scope.guild.PerkGoldBonus());
     RaidSchedule::Schedule(raid, boss, now);
