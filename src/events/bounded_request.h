@@ -33,14 +33,14 @@ Task<> ObserveLateOperation(Task<T> operation, std::string logPrefix, std::strin
 
 template <class Record>
 Task<Record> AwaitBounded(Task<Record> operation, AccountFence context, std::string logPrefix, std::string label,
-                   std::function<Record(std::string)> failure, int timeoutMs) {
+                          std::function<Record(std::string)> failure, int timeoutMs) {
     if (!operation) co_return failure(label + " could not start. Please retry.");
     if (!co_await CompletesWithin(operation, timeoutMs)) {
         ObserveLateOperation(operation, logPrefix, label);
         co_return failure(label + " timed out. Please retry.");
     }
-    if (operation.IsFaulted()) co_return failure(fmt::format("{} failed. Please retry. ({})", label,
-                                                             operation.FaultMessage()));
+    if (operation.IsFaulted())
+        co_return failure(fmt::format("{} failed. Please retry. ({})", label, operation.FaultMessage()));
     if (!context.IsCurrent()) co_return failure(kAccountChanged);
     if (operation.IsCanceled() || IsEmptyAnswer(operation.Result())) {
         co_return failure(label + " returned no result. Please retry.");
@@ -49,7 +49,7 @@ Task<Record> AwaitBounded(Task<Record> operation, AccountFence context, std::str
 }
 
 inline Task<bool> AwaitBoolBounded(Task<bool> operation, AccountFence context, std::string logPrefix, std::string label,
-                            int timeoutMs) {
+                                   int timeoutMs) {
     if (!operation) co_return false;
     if (!co_await CompletesWithin(operation, timeoutMs)) {
         ObserveLateOperation(operation, logPrefix, label);

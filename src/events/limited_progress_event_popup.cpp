@@ -10,8 +10,8 @@
 #include "engine/assets/assets.h"
 #include "engine/ui/screen.h"
 #include "events/limited_progress_event_manager.h"
-#include "events/limited_progress_event_schedule.h"
 #include "events/limited_progress_event_popup_art.h"
+#include "events/limited_progress_event_schedule.h"
 #include "shop/shop_controller.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/safe_area.h"
@@ -115,7 +115,8 @@ void LimitedProgressEventPopup::BuildHeader() {
     _headerGlow = _panel.Add("EventIconGlow").Place({0, 1}, {250, 250}, {145, -145}).Image(Art(GlowPath));
     _headerFrame = _panel.Add("EventIconFrame").Place({0, 1}, {194, 194}, {145, -145}).Image(Sprite{});
     _headerIcon = _headerFrame.Add("EventIcon").Place({0.5f, 0.5f}, {108, 108}, {0, -2}).Icon(Sprite{});
-    _headerBorder = _panel.Add("EventIconBorder").Place({0, 1}, {210, 210}, {145, -145}).Icon(Art(TileBorderReachedPath));
+    _headerBorder =
+        _panel.Add("EventIconBorder").Place({0, 1}, {210, 210}, {145, -145}).Icon(Art(TileBorderReachedPath));
     _title = AddText(_panel, "Title", "", 88, White, Align::Center, _titleFont, 56)
                  .Anchors({0, 1}, {1, 1})
                  .Pivot({0.5f, 1})
@@ -135,7 +136,8 @@ void LimitedProgressEventPopup::BuildHeader() {
 
 void LimitedProgressEventPopup::BuildCapacityPanel() {
     _capacityRoot = _panel.Add("ExpeditionCapacity").Place({0.5f, 1}, {720, 42}, {0, -640}, {0.5f, 1});
-    const Widget plate = _capacityRoot.Add("Plate").Stretch().Sliced(Art(CapacityPlatePath), {0.17f, 0.2f, 0.31f, 0.96f});
+    const Widget plate =
+        _capacityRoot.Add("Plate").Stretch().Sliced(Art(CapacityPlatePath), {0.17f, 0.2f, 0.31f, 0.96f});
     _organicCapacity = AddText(plate, "OrganicCapacity", "", 15, White, Align::Left, _bodyFont, 12)
                            .Anchors({0, 0}, {0.5f, 1})
                            .Pivot({0, 0.5f})
@@ -146,12 +148,13 @@ void LimitedProgressEventPopup::BuildCapacityPanel() {
                         .Pivot({1, 0.5f})
                         .Position({-18, 0})
                         .Size({-30, -4});
-    _capacityWarning = AddText(_capacityRoot, "CapacityWarning", "", 14, {1, 0.78f, 0.5f, 1}, Align::Left, _bodyFont, 11)
-                           .Anchors({0, 0}, {1, 0})
-                           .Pivot({0, 0})
-                           .Position({0, 2})
-                           .Size({-280, 42})
-                           .Active(false);
+    _capacityWarning =
+        AddText(_capacityRoot, "CapacityWarning", "", 14, {1, 0.78f, 0.5f, 1}, Align::Left, _bodyFont, 11)
+            .Anchors({0, 0}, {1, 0})
+            .Pivot({0, 0})
+            .Position({0, 2})
+            .Size({-280, 42})
+            .Active(false);
     _shopButton = BuildButton(_capacityRoot, "EnergyPacks", "", GreenButtonPath, [this] { OpenEnergyPacks(); })
                       .Place({1, 0}, {254, 46}, {0, 0}, {1, 0})
                       .Active(false);
@@ -164,7 +167,9 @@ void LimitedProgressEventPopup::BuildTrack() {
                          .Pivot({0.5f, 1})
                          .Position({0, -13})
                          .Size({0, 110});
-    _trackRoot.Add("TrackFrame").Place({0.5f, 1}, {1090, 48}, {0, -155}).Image(Art(TrackFramePath), {0.22f, 0.42f, 1, 0.66f});
+    _trackRoot.Add("TrackFrame")
+        .Place({0.5f, 1}, {1090, 48}, {0, -155})
+        .Image(Art(TrackFramePath), {0.22f, 0.42f, 1, 0.66f});
     _trackFrameFill = _trackRoot.Add("TrackFrameFill")
                           .Place({0.5f, 1}, {1090, 48}, {0, -155})
                           .Image(Art(TrackFramePath))
@@ -174,12 +179,13 @@ void LimitedProgressEventPopup::BuildTrack() {
 }
 
 void LimitedProgressEventPopup::BuildButtons() {
-    _claimButton = BuildButton(_panel, "ClaimButton", "", GreenButtonPath, [this] { ClaimRewards(); })
-                       .Place({0.5f, 0}, {470, 100}, {-190, 76});
+    _claimButton = BuildButton(_panel, "ClaimButton", "", GreenButtonPath, [this] {
+                       ClaimRewards();
+                   }).Place({0.5f, 0}, {470, 100}, {-190, 76});
     _claimButtonText = _claimButton.Find("Text");
-    BuildButton(_panel, "CloseButton", ToUpper(LocalizationManager::Get("common.close")), GrayButtonPath,
-                [this] { Close(); })
-        .Place({0.5f, 0}, {340, 100}, {250, 76});
+    BuildButton(_panel, "CloseButton", ToUpper(LocalizationManager::Get("common.close")), GrayButtonPath, [this] {
+        Close();
+    }).Place({0.5f, 0}, {340, 100}, {250, 76});
     _statusMessage = AddText(_panel, "StatusMessage", "", 20, Green, Align::Center, _bodyFont, 15)
                          .Anchors({0, 0}, {1, 0})
                          .Pivot({0.5f, 0})
@@ -201,7 +207,8 @@ void LimitedProgressEventPopup::ResolvePresentation() {
             return;
         }
     }
-    _presentation = &LimitedProgressEventCatalog::Get(LimitedProgressEventSchedule::CurrentOrNext(Clock::UtcNow()).kind);
+    _presentation =
+        &LimitedProgressEventCatalog::Get(LimitedProgressEventSchedule::CurrentOrNext(Clock::UtcNow()).kind);
 }
 
 void LimitedProgressEventPopup::Update() {
@@ -219,8 +226,8 @@ void LimitedProgressEventPopup::FitToSafeArea() {
     if (safe == _lastSafeRect) return;
     _lastSafeRect = safe;
     const Vec2 size = _safeArea->Size();
-    const float scale = std::max(0.01f, std::min({1.0f, std::max(1.0f, size.x - 28) / PanelWidth,
-                                                  std::max(1.0f, size.y - 24) / PanelHeight}));
+    const float scale = std::max(
+        0.01f, std::min({1.0f, std::max(1.0f, size.x - 28) / PanelWidth, std::max(1.0f, size.y - 24) / PanelHeight}));
     _panel.Scale(scale);
 }
 

@@ -47,7 +47,7 @@ inline constexpr const char* XpPath = QV_RPG "Component/Icon_ItemIcons/NoShadow/
 Sprite Art(std::string_view path);
 FontSource LoadFont(std::string_view path);
 // One line that shrinks to fit, down to `minSize`.
-Widget AddText(const Widget& parent, std::string_view name, std::string_view text, float size, Color color,
-               Align align, const FontSource& font, float minSize = 0);
+Widget AddText(const Widget& parent, std::string_view name, std::string_view text, float size, Color color, Align align,
+               const FontSource& font, float minSize = 0);
 
 }  // namespace qv::LimitedProgressEventPopupArt

@@ -77,7 +77,8 @@ void LimitedProgressEventPopup::RebuildNodes(const std::vector<LimitedProgressEv
     }
     _nodes.clear();
     for (int i = 0; i < count; ++i) {
-        const float t = count == 1 ? 0.5f : std::clamp(static_cast<float>(i) / static_cast<float>(count - 1), 0.0f, 1.0f);
+        const float t =
+            count == 1 ? 0.5f : std::clamp(static_cast<float>(i) / static_cast<float>(count - 1), 0.0f, 1.0f);
         BuildNode(i, milestones[i], t * 2 * kTrackHalfWidth - kTrackHalfWidth);
     }
 }
@@ -94,9 +95,15 @@ void LimitedProgressEventPopup::BuildNode(int index, const LimitedProgressEventM
     pulse.speed = 2.1f;
     pulse.SetEnabled(false);
     const int slot = index;
-    node.root.Add("HitTarget").Stretch(3).Image({0, 0, 0, 0}).CatchTaps().Button(this, [this, slot] {
-        if (slot < static_cast<int>(_nodes.size())) ShowRewardDetails(_nodes[slot]);
-    }).NoFeedback();
+    node.root.Add("HitTarget")
+        .Stretch(3)
+        .Image({0, 0, 0, 0})
+        .CatchTaps()
+        .Button(this,
+                [this, slot] {
+                    if (slot < static_cast<int>(_nodes.size())) ShowRewardDetails(_nodes[slot]);
+                })
+        .NoFeedback();
     const auto at = [&](std::string_view name, Vec2 size, Vec2 position) {
         return node.root.Add(name).Place({0.5f, 1}, size, position);
     };
@@ -114,18 +121,20 @@ void LimitedProgressEventPopup::BuildNode(int index, const LimitedProgressEventM
         const Vec2 size = shown == 1 ? Vec2{94, 94} : shown == 2 ? Vec2{72, 72} : Vec2{58, 58};
         const float offset = shown == 1 ? 0 : shown == 2 ? (i == 0 ? -30.0f : 30.0f) : static_cast<float>(i - 1) * 39;
         const Sprite icon = RewardSprite(milestone.rewards[i]);
-        const Widget image = node.rewardGroup.Add(fmt::format("RewardIcon_{}", i)).Centered(size, {offset, 0}).Icon(icon);
+        const Widget image =
+            node.rewardGroup.Add(fmt::format("RewardIcon_{}", i)).Centered(size, {offset, 0}).Icon(icon);
         image.With<Image>().SetEnabled(static_cast<bool>(icon));
     }
     node.border = at("StateBorder", {152, 152}, {0, -126}).Icon(Art(TileBorderReachedPath));
     const Sprite check = Art(ClaimedCheckPath);
     node.check = at("Check", {34, 34}, {52, -68}).Icon(check, White);
-    node.threshold = AddText(node.root, "Threshold", LimitedProgressEventDisplay::FormatCompactNumber(milestone.requiredScore),
-                             40, Muted, Align::Center, _displayFont, 30)
-                         .Anchors({0, 1}, {1, 1})
-                         .Pivot({0.5f, 1})
-                         .Position({0, 0})
-                         .Size({-4, 44});
+    node.threshold =
+        AddText(node.root, "Threshold", LimitedProgressEventDisplay::FormatCompactNumber(milestone.requiredScore), 40,
+                Muted, Align::Center, _displayFont, 30)
+            .Anchors({0, 1}, {1, 1})
+            .Pivot({0.5f, 1})
+            .Position({0, 0})
+            .Size({-4, 44});
     _nodes.push_back(std::move(node));
 }
 
@@ -134,7 +143,9 @@ void LimitedProgressEventPopup::StyleNode(NodeView& node, const LimitedProgressE
     const bool claimed = milestone.claimed || Bit(_status->claimedMask, index);
     const bool reached = milestone.earned || score >= milestone.requiredScore;
     const bool ready = !claimed && (milestone.claimable || Bit(_status->claimableMask, index));
-    node.tile.Icon(Art(claimed ? TileClaimedPath : reached ? TileReachedPath : TileLockedPath),
+    node.tile.Icon(Art(claimed   ? TileClaimedPath
+                       : reached ? TileReachedPath
+                                 : TileLockedPath),
                    claimed ? Color{0.82f, 0.82f, 0.9f, 0.88f} : kWhite);
     node.border.Active(ready);
     node.rewardGroup.Group(claimed ? 0.66f : reached ? 1.0f : 0.88f, false);
@@ -175,7 +186,8 @@ Routine LimitedProgressEventPopup::PlayClaimFx(int mask) {
 
 Routine LimitedProgressEventPopup::PlayNodeFx(Widget node) {
     if (!node) co_return;
-    const Widget flash = node.Add("ClaimFlash").Place({0.5f, 1}, {78, 78}, {0, -126}).Image(Art(GlowPath), {1, 0.9f, 0.55f, 0.95f});
+    const Widget flash =
+        node.Add("ClaimFlash").Place({0.5f, 1}, {78, 78}, {0, -126}).Image(Art(GlowPath), {1, 0.9f, 0.55f, 0.95f});
     flash->SetSiblingIndex(1);
     float elapsed = 0;
     while (elapsed < 0.75f && node && flash) {

@@ -108,7 +108,8 @@ void LimitedProgressEventPopup::RefreshTimer() {
     const int64_t now = ServerNowMs();
     if (status.isClaimWindow) {
         if (ShowBoundaryRefresh(status.claimUntilUtcMs - now)) return;
-        SetTimerPlate(GreenButtonPath, Green, Tr("limited_event.timer_claim", FormatDuration(status.claimUntilUtcMs - now)));
+        SetTimerPlate(GreenButtonPath, Green,
+                      Tr("limited_event.timer_claim", FormatDuration(status.claimUntilUtcMs - now)));
     } else if (status.isActive) {
         if (ShowBoundaryRefresh(status.endUtcMs - now)) return;
         SetTimerPlate(RedButtonPath, Red, Tr("limited_event.timer_live", FormatDuration(status.endUtcMs - now)));
@@ -131,7 +132,8 @@ void LimitedProgressEventPopup::RefreshCapacity() {
     }
     const int cap = std::max(0, _status->organicCap);
     const int organic = std::clamp(_status->organicScore, 0, cap);
-    _organicCapacity.SetText(LocalizationManager::Format("limited_event.organic_capacity", {Grouped(organic), Grouped(cap)}));
+    _organicCapacity.SetText(
+        LocalizationManager::Format("limited_event.organic_capacity", {Grouped(organic), Grouped(cap)}));
     _packCapacity.SetText(Tr("limited_event.all_rewards_organic"));
 }
 
@@ -140,8 +142,8 @@ void LimitedProgressEventPopup::RefreshTrack() {
     if (IsGood()) {
         const int score = std::max(0, _status->score);
         const int goal = std::max(1, _status->goal);
-        _progressValue.SetText(fmt::format("<color=#FFD05A>{}</color> <size=55%>/ {}</size>", FormatCompactNumber(score),
-                                           FormatCompactNumber(goal)));
+        _progressValue.SetText(fmt::format("<color=#FFD05A>{}</color> <size=55%>/ {}</size>",
+                                           FormatCompactNumber(score), FormatCompactNumber(goal)));
         fill = LimitedProgressEventDisplay::CalculateTrackFill(score, goal, _status->milestones);
     } else {
         _progressValue.SetText("— <size=55%>/ —</size>");
@@ -156,9 +158,9 @@ void LimitedProgressEventPopup::RefreshClaimState() {
     const bool ok = IsGood();
     const int claimable = ok ? std::max(0, _status->claimableMask) : 0;
     _claimButton.Interactable(ok && !_loading && !_claiming && claimable > 0);
-    const char* label = _claiming               ? "limited_event.claiming"
-                        : !ok || _loading       ? "limited_event.loading"
-                        : claimable != 0        ? "limited_event.claim_all"
+    const char* label = _claiming         ? "limited_event.claiming"
+                        : !ok || _loading ? "limited_event.loading"
+                        : claimable != 0  ? "limited_event.claim_all"
                         : _status->claimedMask != 0 && _status->goal > 0 && _status->score >= _status->goal
                             ? "limited_event.all_claimed"
                         : _status->isActive ? "limited_event.keep_going"
@@ -166,7 +168,9 @@ void LimitedProgressEventPopup::RefreshClaimState() {
     _claimButtonText.SetText(Tr(label));
     if (!ok && !_loading) {
         const bool own = _status && !Trim(_status->errorMessage).empty();
-        _statusMessage.SetText(own ? _status->errorMessage : Tr("limited_event.unavailable")).With<Text>().SetColor(Red);
+        _statusMessage.SetText(own ? _status->errorMessage : Tr("limited_event.unavailable"))
+            .With<Text>()
+            .SetColor(Red);
     } else {
         _statusMessage.SetText("").With<Text>().SetColor(Green);
     }
@@ -178,7 +182,8 @@ Task<> LimitedProgressEventPopup::ClaimRewards() {
     RefreshClaimState();
     const int maskBefore = std::max(0, _status->claimedMask);
     const int claimMask = std::max(0, _status->claimableMask);
-    const LimitedProgressEventClaimResult answer = co_await LimitedProgressEventManager::Claim(_status->eventId, claimMask);
+    const LimitedProgressEventClaimResult answer =
+        co_await LimitedProgressEventManager::Claim(_status->eventId, claimMask);
     if (!IsAlive()) co_return;
     _claiming = false;
     if (answer.success && _status) {

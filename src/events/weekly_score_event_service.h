@@ -70,8 +70,8 @@ public:
         } catch (const std::exception& fault) {
             return FromResult(PageFailure(fmt::format("{} failed. Please retry. ({})", Traits::Ranking, fault.what())));
         }
-        return BoundedRequest::AwaitBounded<LadderPage>(operation, *context, Traits::Log, Traits::Ranking,
-                                                        PageFailure, RequestTimeoutMs);
+        return BoundedRequest::AwaitBounded<LadderPage>(operation, *context, Traits::Log, Traits::Ranking, PageFailure,
+                                                        RequestTimeoutMs);
     }
 
     static Task<ClaimResult> ClaimReward(std::string eventId) {
@@ -218,8 +218,7 @@ private:
             const Task<ClaimResult> operation = ((*context.backend).*Traits::ClaimReward)(eventId);
             co_return co_await BoundedRequest::AwaitBounded<ClaimResult>(
                 operation, context, Traits::Log, Traits::RewardClaim,
-                [eventId](std::string message) { return ClaimFailure(eventId, std::move(message)); },
-                RequestTimeoutMs);
+                [eventId](std::string message) { return ClaimFailure(eventId, std::move(message)); }, RequestTimeoutMs);
         } catch (const std::exception& fault) {
             co_return ClaimFailure(eventId, fmt::format("{} failed. Please retry. ({})", Traits::Reward, fault.what()));
         }

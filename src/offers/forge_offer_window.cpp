@@ -27,12 +27,12 @@ void TrackOnce(const PlayerProfile* profile, const char* prefix, const char* eve
     if (Prefs::GetInt(key) != 0) return;
     Prefs::SetInt(key, 1);
     Prefs::Save();
-    AnalyticsTracker::Track(eventName, {{"product_id", StorePackCatalog::ForgeProductId},
-                                        {"placement", "event_hub_offers"},
-                                        {"trigger", "campaign_defeat"},
-                                        {"stage_id", TargetStageId},
-                                        {"remaining_minutes", static_cast<int>(std::ceil(
-                                                                  Remaining(profile).TotalMinutes()))}});
+    AnalyticsTracker::Track(eventName,
+                            {{"product_id", StorePackCatalog::ForgeProductId},
+                             {"placement", "event_hub_offers"},
+                             {"trigger", "campaign_defeat"},
+                             {"stage_id", TargetStageId},
+                             {"remaining_minutes", static_cast<int>(std::ceil(Remaining(profile).TotalMinutes()))}});
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ std::string MainMenuEventHub::CategoryLabel(Category category) {
 
 int MainMenuEventHub::CountActiveOffers(const PlayerProfile* profile) {
     int count = 0;
-    if (profile && (WelcomeOfferManager::HasPendingHeroChoice(*profile) ||
-                    WelcomeOfferManager::ShouldShowInMainMenu(*profile))) {
+    if (profile &&
+        (WelcomeOfferManager::HasPendingHeroChoice(*profile) || WelcomeOfferManager::ShouldShowInMainMenu(*profile))) {
         ++count;
     }
     if (profile && (RuvavirAscensionOfferManager::HasPendingHeroChoice(*profile) ||
@@ -121,10 +121,10 @@ std::string MainMenuEventHub::Signature(Category category, const MainMenuEventHu
         case Category::News: return EventHubSignatures::NewsSignature(config);
         case Category::Events: return EventHubSignatures::EventsSignature(config, now, ShouldSurfaceHardDungeon());
         case Category::Tournaments:
-            return EventHubSignatures::TournamentsSignature(
-                hub && hub->_arenaStatus ? &*hub->_arenaStatus : nullptr,
-                hub && hub->_bossStatus ? &*hub->_bossStatus : nullptr,
-                hub && hub->_relicStatus ? &*hub->_relicStatus : nullptr, now);
+            return EventHubSignatures::TournamentsSignature(hub && hub->_arenaStatus ? &*hub->_arenaStatus : nullptr,
+                                                            hub && hub->_bossStatus ? &*hub->_bossStatus : nullptr,
+                                                            hub && hub->_relicStatus ? &*hub->_relicStatus : nullptr,
+                                                            now);
         default: return "";
     }
 }
@@ -195,8 +195,8 @@ void MainMenuEventHub::Update() {
 void MainMenuEventHub::EvaluateBadges() {
     SetBadge(Category::Offers, CountActiveOffers(GameServices::Player().get()) > 0);
     SetBadge(Category::News, IsUnseen(Category::News, Signature(Category::News, this)));
-    const bool limitedClaimable = _limitedProgressStatus && _limitedProgressStatus->success &&
-                                  _limitedProgressStatus->claimableMask != 0;
+    const bool limitedClaimable =
+        _limitedProgressStatus && _limitedProgressStatus->success && _limitedProgressStatus->claimableMask != 0;
     SetBadge(Category::Events, limitedClaimable || IsUnseen(Category::Events, Signature(Category::Events, this)));
     SetBadge(Category::Tournaments, IsUnseen(Category::Tournaments, Signature(Category::Tournaments, this)));
 }

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "app/scene_loader.h"
+#include "arena/main_menu_ranking_panel.h"
 #include "base/clock.h"
 #include "base/log.h"
 #include "battle/rules/element_matrix.h"
@@ -17,7 +18,6 @@
 #include "events/weekly_arena_event_schedule.h"
 #include "events/weekly_boss_event_schedule.h"
 #include "events/weekly_relic_event_schedule.h"
-#include "arena/main_menu_ranking_panel.h"
 #include "offers/hub/event_hub_signatures.h"
 #include "offers/hub/event_hub_style.h"
 #include "offers/main_menu_event_hub_popup.h"
@@ -71,8 +71,8 @@ bool Claimable(const std::optional<Status>& status) {
 
 std::string RelicBossName(DateTime now) {
     const WeeklyEventWindow current = WeeklyRelicEventSchedule::Current(now);
-    const DateTime start = current.isActive || current.isClaimWindow ? current.startUtc
-                                                                       : WeeklyRelicEventSchedule::Next(now).startUtc;
+    const DateTime start =
+        current.isActive || current.isClaimWindow ? current.startUtc : WeeklyRelicEventSchedule::Next(now).startUtc;
     return WeeklyEventRewardTexts::BossDisplayName(WeeklyRelicEventSchedule::BossIdForStart(start));
 }
 
@@ -92,11 +92,11 @@ std::string MainMenuEventHubPopup::LocalizedElementName(Element element) {
 
 void MainMenuEventHubPopup::BuildTournaments() {
     const DateTime now = Clock::UtcNow();
-    const bool arenaClaims = _arenaStatus && _arenaStatus->success &&
-                             (_arenaStatus->canClaim || _arenaStatus->canClaimProgress);
+    const bool arenaClaims =
+        _arenaStatus && _arenaStatus->success && (_arenaStatus->canClaim || _arenaStatus->canClaimProgress);
     const bool arenaRankClaim = Claimable(_arenaStatus);
-    const Phase arena = TournamentPhase<WeeklyArenaEventSchedule>(arenaClaims, now, "limited_event.ends_in",
-                                                                  "limited_event.starts_in");
+    const Phase arena =
+        TournamentPhase<WeeklyArenaEventSchedule>(arenaClaims, now, "limited_event.ends_in", "limited_event.starts_in");
     BuildRow({"ArenaClashRow", ArenaIconPath, Tr("event_hub.arena_title"), arena.status, arena.color, arena.timer,
               [this, arenaRankClaim] {
                   TryClose(true);

@@ -8,7 +8,8 @@
 namespace qv {
 namespace {
 
-constexpr const char* NewsBodyFontPath = "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Fonts/Alata-Regular SDF.asset";
+constexpr const char* NewsBodyFontPath =
+    "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Fonts/Alata-Regular SDF.asset";
 
 enum class Style { Bold, Normal, Italic };
 
@@ -38,11 +39,14 @@ constexpr Block kPatchNotes[] = {
 void MainMenuEventHubPopup::BuildNews() {
     const FontSource body = Assets::Has(NewsBodyFontPath) ? FontSource(NewsBodyFontPath) : FontSource();
     const Widget scroll = _panel.Add("Viewport").Stretch({60, 140, 60, 44}).Image({0, 0, 0, 0.32f});
-    const Widget content =
-        scroll.ScrollContent({.elastic = false, .sensitivity = 24})
-            .Column({.spacing = 14, .align = Align::Top, .padding = {30, 18, 30, 24}, .controlWidth = true,
-                     .controlHeight = true, .expandWidth = true})
-            .FitHeight();
+    const Widget content = scroll.ScrollContent({.elastic = false, .sensitivity = 24})
+                               .Column({.spacing = 14,
+                                        .align = Align::Top,
+                                        .padding = {30, 18, 30, 24},
+                                        .controlWidth = true,
+                                        .controlHeight = true,
+                                        .expandWidth = true})
+                               .FitHeight();
     _newsScroll = scroll;
     const auto add = [&](const char* name, const std::string& text, float size, Style style, Color color) {
         TextStyle options{.bold = style == Style::Bold, .italic = style == Style::Italic};
@@ -59,8 +63,8 @@ void MainMenuEventHubPopup::BuildNews() {
         add("LiveNoteHeader", LocalizationManager::Get("news.live_note_header"), 24, Style::Bold, Gold);
         add("ServerNotes", live, 21, Style::Normal, MutedText).With<Text>().Edit().literal = true;
     }
-    _newsScrollHint = EventHubStyle::AddText(_panel, "ScrollHint", LocalizationManager::Get("news.scroll_hint"), 17, Gold,
-                                             Align::Center, {.bold = true, .wrap = false})
+    _newsScrollHint = EventHubStyle::AddText(_panel, "ScrollHint", LocalizationManager::Get("news.scroll_hint"), 17,
+                                             Gold, Align::Center, {.bold = true, .wrap = false})
                           .Place({0.5f, 0}, {320, 28}, {0, 11}, {0.5f, 0});
 }
 

@@ -21,7 +21,9 @@ namespace {
 namespace Comeback = ComebackRewardManager;
 
 std::string Tr(const char* key) { return LocalizationManager::Get(key); }
-std::string Format(const char* key, std::string argument) { return LocalizationManager::Format(key, {std::move(argument)}); }
+std::string Format(const char* key, std::string argument) {
+    return LocalizationManager::Format(key, {std::move(argument)});
+}
 
 constexpr const char* OffersIconPath =
     "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/IconMisc/IconSet_Menu_02_Gems_Shadow.png";
@@ -85,8 +87,9 @@ void MainMenuEventHubPopup::SetSupplyClaimFeedback(const Widget& row, bool claim
     const bool ready = SupplyReady();
     if (Button* button = row->GetComponent<Button>()) button->SetInteractable(ready && !claiming);
     if (const Widget status = Child(row, "Status")) {
-        status.SetText(Tr(claiming ? "event_hub.status_claiming" : ready ? "event_hub.ready_to_collect"
-                                                                           : "event_hub.on_the_way"));
+        status.SetText(Tr(claiming ? "event_hub.status_claiming"
+                          : ready  ? "event_hub.ready_to_collect"
+                                   : "event_hub.on_the_way"));
         status.With<qv::Text>().SetColor(claiming || ready ? Gold : MutedText);
     }
     if (const Widget timer = Child(row, "Timer")) {

@@ -1,10 +1,10 @@
 #include "offers/main_menu_event_hub_popup.h"
 
+#include "app/game_services.h"
 #include "base/time.h"
+#include "core/profile/player_profile.h"
 #include "offers/hub/event_hub_style.h"
 #include "offers/welcome_offer_manager.h"
-#include "app/game_services.h"
-#include "core/profile/player_profile.h"
 #include "progression/comeback_reward_manager.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/toast.h"
@@ -16,7 +16,8 @@ using namespace EventHubStyle;
 using L = decltype(&LocalizationManager::Get);
 
 constexpr int kSortingOrder = 5840;
-constexpr const char* BgPath = "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Frame/CardFrame_02_Bg.png";
+constexpr const char* BgPath =
+    "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Frame/CardFrame_02_Bg.png";
 constexpr const char* BorderPath =
     "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Frame/CardFrame_02_Border.png";
 constexpr const char* RowBgPath =
@@ -48,7 +49,11 @@ bool IsTall(MainMenuEventHub::Category category) {
 
 // One line, with an ellipsis, sized between the two.
 TextStyle RowText(float minSize, float maxSize) {
-    return {.bold = true, .minSize = minSize, .maxSize = maxSize, .wrap = false, .overflow = TextOverflow::Ellipsis,
+    return {.bold = true,
+            .minSize = minSize,
+            .maxSize = maxSize,
+            .wrap = false,
+            .overflow = TextOverflow::Ellipsis,
             .maxLines = 1};
 }
 
@@ -60,7 +65,8 @@ void MainMenuEventHubPopup::Show(Category category, const Widget& menuCanvas,
                                  const std::optional<WeeklyRelicEventStatus>& relicStatus,
                                  const std::optional<LimitedProgressEventStatus>& limitedProgressStatus) {
     if (_active && !_active->TryClose(true)) return;
-    MainMenuEventHubPopup& popup = Widget::Overlay("MainMenuEventHubPopup", kSortingOrder).With<MainMenuEventHubPopup>();
+    MainMenuEventHubPopup& popup =
+        Widget::Overlay("MainMenuEventHubPopup", kSortingOrder).With<MainMenuEventHubPopup>();
     _active = &popup;
     popup._category = category;
     popup._menuCanvas = menuCanvas;
@@ -95,7 +101,8 @@ void MainMenuEventHubPopup::Build() {
     _panel.Add("Border").Stretch().Sliced(LoadSprite(BorderPath));
     const Header header = HeaderOf(_category);
     _panel.Add("HeaderIcon").Place({0, 1}, {72, 72}, {84, -70}).Icon(LoadSprite(header.icon));
-    AddText(_panel, "Title", LocalizationManager::Get(header.key), 44, Gold, Align::Center, {.bold = true, .wrap = false})
+    AddText(_panel, "Title", LocalizationManager::Get(header.key), 44, Gold, Align::Center,
+            {.bold = true, .wrap = false})
         .Anchors({0, 1}, {1, 1})
         .Pivot({0.5f, 1})
         .Position({0, -34})
@@ -111,10 +118,10 @@ void MainMenuEventHubPopup::Build() {
 }
 
 void MainMenuEventHubPopup::BuildCloseButton() {
-    const Widget close = _panel.Add("Close")
-                             .Place({1, 1}, {72, 72}, {-62, -62})
-                             .Sliced(LoadSprite(GrayButtonPath))
-                             .Button(this, [this] { Close(); });
+    const Widget close =
+        _panel.Add("Close").Place({1, 1}, {72, 72}, {-62, -62}).Sliced(LoadSprite(GrayButtonPath)).Button(this, [this] {
+            Close();
+        });
     AddText(close, "Label", "X", 32, kWhite, Align::Center, {.bold = true, .wrap = false}).Stretch();
 }
 
@@ -184,9 +191,10 @@ void MainMenuEventHubPopup::Update() {
             TryClose(false);
             return;
         }
-        _welcomeTimerText->SetText(pending ? LocalizationManager::Get("event_hub.claim_now")
-                                           : LocalizationManager::Format("event_hub.offer_ends_in",
-                                                                         {profile ? WelcomeOfferManager::RemainingText(*profile) : ""}));
+        _welcomeTimerText->SetText(
+            pending ? LocalizationManager::Get("event_hub.claim_now")
+                    : LocalizationManager::Format("event_hub.offer_ends_in",
+                                                  {profile ? WelcomeOfferManager::RemainingText(*profile) : ""}));
     }
 }
 

@@ -18,7 +18,8 @@ void TrackBlockedDuplicate(std::string_view productId, std::string_view source, 
 }
 
 void TrackDeferred(std::string_view productId, std::string_view source, std::string_view reason) {
-    AnalyticsTracker::Track("iap_purchase_deferred", {{"product_id", productId}, {"source", source}, {"reason", reason}});
+    AnalyticsTracker::Track("iap_purchase_deferred",
+                            {{"product_id", productId}, {"source", source}, {"reason", reason}});
 }
 
 }  // namespace qv::OfferPurchaseEvents

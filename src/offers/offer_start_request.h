@@ -44,7 +44,8 @@ Task<bool> StartOfferFromBackend(OfferStartTerms<Answer> terms, SequentialOfferO
     try {
         answer = co_await ((*context.fence.backend).*terms.start)(terms.requestedVersion);
     } catch (const std::exception& fault) {
-        if (IsCurrent(context, false)) Log::Warning("{} Trusted start request failed: {}", terms.logPrefix, fault.what());
+        if (IsCurrent(context, false))
+            Log::Warning("{} Trusted start request failed: {}", terms.logPrefix, fault.what());
         co_return false;
     }
     if (!IsCurrent(context, false)) co_return false;

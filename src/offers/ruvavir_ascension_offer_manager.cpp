@@ -19,7 +19,9 @@ bool Offer::UsesFixedHeroContract(const PlayerProfile& profile) {
     return SequentialOfferRules::AscensionUsesFixedHeroContract(profile);
 }
 
-bool Offer::IsWelcomeResolved(const PlayerProfile& profile) { return SequentialOfferRules::AscensionIsWelcomeResolved(profile); }
+bool Offer::IsWelcomeResolved(const PlayerProfile& profile) {
+    return SequentialOfferRules::AscensionIsWelcomeResolved(profile);
+}
 
 bool Offer::HasChoiceBelowTarget(const PlayerProfile& profile) {
     return SequentialOfferRules::AscensionHasChoiceBelowTarget(profile);
@@ -92,7 +94,8 @@ bool Offer::IsCommonEligible(const PlayerProfile& profile) {
 }
 
 bool Offer::HasReachedRelicMilestone(const PlayerProfile& profile) {
-    return profile.tutorialComplete && profile.playerLevel >= std::max(RequiredLevel, RelicBossOnboarding::UnlockLevel());
+    return profile.tutorialComplete &&
+           profile.playerLevel >= std::max(RequiredLevel, RelicBossOnboarding::UnlockLevel());
 }
 
 bool Offer::IsEligible(const PlayerProfile& profile) {
@@ -132,11 +135,10 @@ std::string Offer::GateReason(const PlayerProfile* profile) {
 void Offer::TrackGateOnce(const PlayerProfile* profile) {
     static bool reported = false;
     if (std::exchange(reported, true)) return;
-    AnalyticsTracker::TrackLimitedOfferGate("ruvavir_ascension", GateReason(profile), profile ? profile->playerLevel : -1,
-                                            profile ? RequiredLevelFor(*profile) : RequiredLevel,
-                                            profile ? profile->GetHeroStars(HeroName) : -1,
-                                            profile && profile->welcomeOfferPurchased,
-                                            profile && profile->tutorialComplete);
+    AnalyticsTracker::TrackLimitedOfferGate(
+        "ruvavir_ascension", GateReason(profile), profile ? profile->playerLevel : -1,
+        profile ? RequiredLevelFor(*profile) : RequiredLevel, profile ? profile->GetHeroStars(HeroName) : -1,
+        profile && profile->welcomeOfferPurchased, profile && profile->tutorialComplete);
 }
 
 std::string Offer::RemainingText(const PlayerProfile& profile) { return IsEligible(profile) ? "PERMANENT" : ""; }

@@ -114,7 +114,8 @@ void Offer::GrantPurchase(PlayerProfile& profile, const ShopItemData& item, int 
             profile.AddItem(LegacyRelicShardItemKey, LegacyRelicShardAmount);
             if (contractVersion <= 0) {
                 profile.AddShards("Ruvavir", HeroShardAmount);
-                AnalyticsTracker::TrackItemEarned("HeroShard:Ruvavir", HeroShardAmount, "ruvavir_ascension_offer_legacy");
+                AnalyticsTracker::TrackItemEarned("HeroShard:Ruvavir", HeroShardAmount,
+                                                  "ruvavir_ascension_offer_legacy");
                 profile.TryUnlockHeroFromShards("Ruvavir");
             }
         }

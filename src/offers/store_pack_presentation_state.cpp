@@ -110,7 +110,9 @@ void NoteBlockedSkillUpgrade(const PlayerProfile& profile, Rarity heroRarity, in
     if (!tomesShort && !goldShort) return;
     NoteNeed(profile,
              {.upgradeType = "skill",
-              .reason = tomesShort && goldShort ? "missing_tomes_and_gold" : tomesShort ? "missing_tomes" : "missing_gold",
+              .reason = tomesShort && goldShort ? "missing_tomes_and_gold"
+                        : tomesShort            ? "missing_tomes"
+                                                : "missing_gold",
               .rarity = heroRarity,
               .completionProduct = CompletionProductFor(heroRarity),
               .missingPrimary = std::max(0, requiredTomes - ownedTomes),

@@ -28,7 +28,6 @@ std::optional<HeroFactionGroup> TryGetImmediateFactionSelection();
 // Whether the shop lists a store pack for this profile; whether it was bought is asked apart.
 bool ShouldDisplay(const PlayerProfile* profile, std::string_view productId);
 
-
 // The completion pack of a hero's rarity (rare and up), and a hero's own pack; empty when there is none.
 std::string CompletionProductFor(Rarity rarity);
 std::string HeroPackProductFor(std::string_view heroName);

@@ -40,7 +40,8 @@ std::string GateReason(const PlayerProfile* profile) {
     if (stars < RequiredDungeonStars) return "dungeon_stars_below_10";
     if (stars >= FreeUnlockAvailableAtStars) return "free_unlock_available";
     if (!HasTrustedMilestone(*profile)) return "trusted_dungeon_milestone_missing";
-    if (!profile->IsChapterStarRewardClaimed(DungeonChapter, RequiredDungeonStars)) return "first_vazada_reward_unclaimed";
+    if (!profile->IsChapterStarRewardClaimed(DungeonChapter, RequiredDungeonStars))
+        return "first_vazada_reward_unclaimed";
     const int shards = profile->GetShardCount(HeroName);
     if (shards < RequiredEarnedShards) return "earned_shards_below_5";
     return shards < UnlockShardCost ? "eligible" : "free_unlock_ready";

@@ -129,10 +129,9 @@ bool WelcomeOfferManager::EnsureHeroStarFloor(PlayerProfile& profile, std::strin
         AnalyticsTracker::TrackHeroUnlocked(hero->heroName, ToString(hero->rarity), source);
         HeroUnlockAnnouncement::Queue(hero->heroName);
     }
-    AnalyticsTracker::Track("offer_hero_star_floor_applied", {{"hero_id", hero->heroName},
-                                                              {"previous_stars", previous},
-                                                              {"target_stars", target},
-                                                              {"source", source}});
+    AnalyticsTracker::Track(
+        "offer_hero_star_floor_applied",
+        {{"hero_id", hero->heroName}, {"previous_stars", previous}, {"target_stars", target}, {"source", source}});
     return true;
 }
 

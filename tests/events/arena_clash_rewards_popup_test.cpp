@@ -12,12 +12,16 @@ namespace {
 using namespace ArenaClashProgress;
 
 TEST(ArenaClashProgress, TheFallbackTrackTheStatesAndTheClaimedUnion) {
-    WeeklyArenaEventStatus status{.success = true, .progressEnabled = true, .completedBattles = 6, .progressGoal = 12,
+    WeeklyArenaEventStatus status{.success = true,
+                                  .progressEnabled = true,
+                                  .completedBattles = 6,
+                                  .progressGoal = 12,
                                   .progressClaimedMask = 0b001};
     const auto milestones = MilestonesOf(status);
     ASSERT_EQ(milestones.size(), 5u);
     std::vector<std::string> amounts;
-    for (const auto& milestone : milestones) amounts.push_back(FormatRewardAmount(milestone.rewardKey, milestone.amount));
+    for (const auto& milestone : milestones)
+        amounts.push_back(FormatRewardAmount(milestone.rewardKey, milestone.amount));
     EXPECT_EQ(amounts, (std::vector<std::string>{"10 Energy", "500 Gold", "x8 Iron Ore", "15 Gems", "x1 Tome"}));
     EXPECT_EQ(StateOf(status, milestones[0], 0), NodeState::Claimed);
     EXPECT_EQ(StateOf(status, milestones[1], 1), NodeState::Reached);
@@ -59,7 +63,10 @@ protected:
 
 TEST_F(ArenaClashPopup, ItsTrackClaimsWhatTheBattlesReachedAndKeepsEveryClaimedBit) {
     auto& claims = server->On(&IBackendService::ClaimWeeklyArenaProgressRewards);
-    claims.Answer({.success = true, .claimed = true, .eventId = status.eventId, .completedBattles = 6,
+    claims.Answer({.success = true,
+                   .claimed = true,
+                   .eventId = status.eventId,
+                   .completedBattles = 6,
                    .progressClaimedMask = 0b110});
     game.Load("MainMenu");
     game.Wait(1);

@@ -15,8 +15,10 @@ TEST(BossCardArt, TiersTintAndFlag) {
     EXPECT_EQ(BossCard::RarityTint(Rarity::Legendary), (Color{1.0f, 0.82f, 0.38f, 1}));
     EXPECT_EQ(BossCard::RarityTint(Rarity::Uncommon), (Color{0.3f, 0.85f, 0.4f, 1}));
     EXPECT_EQ(BossCard::RarityTint(static_cast<Rarity>(9)), (Color{1, 1, 1, 1}));
-    const BossCardSprites sprites{.flagGreen = "ui/boss_flag_green", .flagBlue = "ui/boss_flag_blue",
-                                  .flagPurple = "ui/boss_flag_purple", .flagRed = "ui/boss_flag_red"};
+    const BossCardSprites sprites{.flagGreen = "ui/boss_flag_green",
+                                  .flagBlue = "ui/boss_flag_blue",
+                                  .flagPurple = "ui/boss_flag_purple",
+                                  .flagRed = "ui/boss_flag_red"};
     EXPECT_EQ(sprites.GetFlagForRarity(Rarity::Legendary).Name(), "boss_flag_red");
     EXPECT_EQ(sprites.GetFlagForRarity(Rarity::Common).Name(), "boss_flag_green");
     EXPECT_EQ(sprites.GetFlagForRarity(static_cast<Rarity>(9)).Name(), "boss_flag_green");
@@ -39,7 +41,8 @@ TEST(BossStageProgress, CountsClearsAndFindsTheNextStage) {
     boss.bossId = "IceGolem";
     boss.stageStatMultipliers.assign(10, 1);
     PlayerProfile profile;
-    for (const char* id : {"Boss_IceGolem_1", "Boss_IceGolem_2", "Boss_IceGolem_4"}) profile.clearedStages.push_back(id);
+    for (const char* id : {"Boss_IceGolem_1", "Boss_IceGolem_2", "Boss_IceGolem_4"})
+        profile.clearedStages.push_back(id);
     EXPECT_EQ(BossStageProgress::ClearedStageCount(&boss, &profile), 3);
     EXPECT_EQ(BossStageProgress::FirstUnclearedStage(&boss, &profile), 3);
     EXPECT_TRUE(BossStageProgress::IsUnlocked(&boss, &profile, 3));
@@ -47,7 +50,8 @@ TEST(BossStageProgress, CountsClearsAndFindsTheNextStage) {
     EXPECT_TRUE(BossStageProgress::IsUnlocked(&boss, nullptr, 1));
     EXPECT_EQ(BossStageProgress::FirstUnclearedStage(&boss, nullptr), 1);
 
-    for (int stage = 1; stage <= 10; ++stage) profile.clearedStages.push_back(BossStageProgress::BossStageKey(boss, stage));
+    for (int stage = 1; stage <= 10; ++stage)
+        profile.clearedStages.push_back(BossStageProgress::BossStageKey(boss, stage));
     EXPECT_EQ(BossStageProgress::FirstUnclearedStage(&boss, &profile), 10);
     boss.stageStatMultipliers.clear();
     EXPECT_EQ(BossStageProgress::StageCount(&boss), 1);

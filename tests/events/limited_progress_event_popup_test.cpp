@@ -30,10 +30,17 @@ TEST(LimitedProgressEventDisplay, TheFillPutsEachThresholdOnItsNode) {
         int score, goal;
         float fill;
     };
-    for (const Case& row : {Case{0, 2800, 0}, {75, 2800, 0.018f}, {150, 2800, 0.036f}, {400, 2800, 0.19067f},
-                            {2799, 2800, 0.96349f}, {2800, 2800, 1}, {2800, 3000, 0.964f}, {2900, 3000, 0.982f},
+    for (const Case& row : {Case{0, 2800, 0},
+                            {75, 2800, 0.018f},
+                            {150, 2800, 0.036f},
+                            {400, 2800, 0.19067f},
+                            {2799, 2800, 0.96349f},
+                            {2800, 2800, 1},
+                            {2800, 3000, 0.964f},
+                            {2900, 3000, 0.982f},
                             {3000, 3000, 1}}) {
-        EXPECT_NEAR(CalculateTrackFill(row.score, row.goal, milestones), row.fill, 1e-4f) << row.score << "/" << row.goal;
+        EXPECT_NEAR(CalculateTrackFill(row.score, row.goal, milestones), row.fill, 1e-4f)
+            << row.score << "/" << row.goal;
     }
     EXPECT_NEAR(CalculateTrackFill(50, 100, Thresholds({200})), 0.25f, 1e-6f);
     EXPECT_EQ(CalculateTrackFill(50, 100, {}), 0.5f);
@@ -46,8 +53,14 @@ TEST(LimitedProgressEventDisplay, CompactNumbersAndDurations) {
         int64_t value;
         const char* text;
     };
-    for (const Case& row : {Case{999, "999"}, {1000, "1K"}, {-1500, "-1.5K"}, {9999, "9.9K"}, {25000, "25K"},
-                            {999999, "999K"}, {1000000, "1M"}, {2250000, "2.25M"}}) {
+    for (const Case& row : {Case{999, "999"},
+                            {1000, "1K"},
+                            {-1500, "-1.5K"},
+                            {9999, "9.9K"},
+                            {25000, "25K"},
+                            {999999, "999K"},
+                            {1000000, "1M"},
+                            {2250000, "2.25M"}}) {
         EXPECT_EQ(FormatCompactNumber(row.value), row.text);
     }
     EXPECT_EQ(FormatDuration(-5), "0M 0S");

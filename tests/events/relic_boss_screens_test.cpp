@@ -2,12 +2,12 @@
 
 #include "campaign/stage_map_fixture.h"
 #include "engine/scene/scenes.h"
-#include "platform/prefs.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_database.h"
 #include "events/boss/boss_stage_select_controller.h"
 #include "events/boss/bosses_controller.h"
 #include "events/boss/rules/boss_definition.h"
+#include "platform/prefs.h"
 #include "tutorial/relic_boss_onboarding.h"
 
 namespace qv {

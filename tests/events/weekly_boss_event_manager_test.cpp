@@ -129,8 +129,7 @@ TEST_F(BossRushManager, ClaimsAreSharedPerEventAndFailAcrossAnAccountChange) {
     Claims().Answer({});
     EXPECT_EQ(Await(Manager::ClaimReward("x")).errorMessage, "Boss reward claim returned no result. Please retry.");
     Claims().Throw("socket closed");
-    EXPECT_EQ(Await(Manager::ClaimReward("y")).errorMessage,
-              "Boss reward claim failed. Please retry. (socket closed)");
+    EXPECT_EQ(Await(Manager::ClaimReward("y")).errorMessage, "Boss reward claim failed. Please retry. (socket closed)");
 }
 
 TEST_F(BossRushManager, OfflineTheStatusFirstSubmitsWhatIsOwed) {

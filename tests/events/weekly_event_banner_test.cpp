@@ -31,8 +31,7 @@ protected:
 };
 
 TEST_F(WeeklyBanner, AClaimGoesFirstThenTheLiveEventThenThePreview) {
-    server->On(&IBackendService::GetWeeklyBossEventStatus)
-        .Answer({.success = true, .canClaim = true, .rank = 3});
+    server->On(&IBackendService::GetWeeklyBossEventStatus).Answer({.success = true, .canClaim = true, .rank = 3});
     server->On(&IBackendService::GetWeeklyArenaEventStatus).Answer({.success = true, .canClaimProgress = true});
     Place({2026, 12, 30, 12});  // Wednesday: the rush's week has ended
     Shot("weekly_banner_claim");

@@ -2,11 +2,11 @@
 // purchase gives every reward that the offer lists and its hero's stars, once.
 #include "backend/offline/local_mock_backend.h"
 #include "core/profile/player_profile.h"
+#include "core/records/offer_records.h"
 #include "offers/ruvavir_ascension_offer_manager.h"
 #include "offers/shop_item_data.h"
 #include "offers/welcome_offer_manager.h"
 #include "platform/prefs.h"
-#include "core/records/offer_records.h"
 #include "support/scripted_store.h"
 #include "support/test_account.h"
 #include "support/test_time.h"
@@ -76,7 +76,8 @@ TEST_F(OfferPurchasesTest, TheAscensionFollowsTheWelcomeOfferAndGivesItsWholeBun
     EXPECT_EQ(Await(RuvavirAscensionOfferManager::PurchaseAsync(profile, offer)),
               RuvavirAscensionOfferManager::PurchaseOutcome::Granted);
     EXPECT_EQ(profile->GetItemCount(offer->rewardItemKey), offer->rewardItemAmount);
-    EXPECT_EQ(profile->GetItemCount(offer->additionalItemRewards.at(0).itemKey), offer->additionalItemRewards[0].amount);
+    EXPECT_EQ(profile->GetItemCount(offer->additionalItemRewards.at(0).itemKey),
+              offer->additionalItemRewards[0].amount);
     EXPECT_EQ(profile->GetItemCount(offer->chestItemKey), chests + 1);
     EXPECT_EQ(profile->GetHeroStars("Vaelith"), RuvavirAscensionOfferManager::TargetStars);
     EXPECT_EQ(RuvavirAscensionOfferManager::GateReason(profile.get()), "already_purchased");

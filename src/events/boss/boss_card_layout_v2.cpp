@@ -27,9 +27,9 @@ float RoundedRectAlpha(int x, int y) {
 }
 
 Sprite RoundedRectSprite() {
-    static const Sprite sprite = Sprite::Generate(
-        kSize, kSize, [](int x, int y) { return Color{1, 1, 1, RoundedRectAlpha(x, y)}; },
-        {.name = "boss_rounded_rect", .border = {kRadius, kRadius, kRadius, kRadius}});
+    static const Sprite sprite =
+        Sprite::Generate(kSize, kSize, [](int x, int y) { return Color{1, 1, 1, RoundedRectAlpha(x, y)}; },
+                         {.name = "boss_rounded_rect", .border = {kRadius, kRadius, kRadius, kRadius}});
     return sprite;
 }
 

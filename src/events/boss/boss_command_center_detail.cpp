@@ -1,12 +1,12 @@
 #include <fmt/format.h>
 
 #include "base/strings.h"
-#include "engine/assets/assets.h"
-#include "events/boss/rules/boss_definition.h"
 #include "battle/rules/element_matrix.h"
+#include "engine/assets/assets.h"
 #include "events/boss/boss_card_layout_v2.h"
 #include "events/boss/boss_command_center_layout.h"
 #include "events/boss/boss_command_center_style.h"
+#include "events/boss/rules/boss_definition.h"
 #include "ui/common/element_triangle_popup.h"
 #include "ui/common/sweep_dialog_assets.h"
 
@@ -34,7 +34,9 @@ void BuildEnvironment(BossCommandCenterLayout::View& view, const Widget& panel) 
     view.backdropDim = Fill(panel, "DetailEnvironmentDim", {0.005f, 0.012f, 0.026f, 0.3f});
     const Sprite scrim = Assets::TryLoadSprite(kTextScrim);
     if (scrim) {
-        AddImage(panel, "DetailEnvironmentTextScrim", scrim, kWhite).Anchors({0, 0}, {1, 1}).Offsets(kInsetMin, kInsetMax);
+        AddImage(panel, "DetailEnvironmentTextScrim", scrim, kWhite)
+            .Anchors({0, 0}, {1, 1})
+            .Offsets(kInsetMin, kInsetMax);
     } else {
         AddImage(panel, "DetailEnvironmentTextScrim", {}, {0.008f, 0.018f, 0.04f, 0.76f})
             .Anchors({0, 0}, {0.57f, 1})
@@ -124,9 +126,9 @@ void BossCommandCenterLayout::BuildArtArea(View& view, const Widget& panel) {
         .Stretch()
         .Sliced(Rounded(), {0.03f, 0.025f, 0.05f, 0.94f})
         .Outline({1, 0.65f, 0.28f, 0.88f}, {2, -2});
-    view.lockMessage = AddText(view.lockedBanner, "Label", "", 28, Align::Center, {1, 0.82f, 0.52f, 1},
-                               ReadableStrongFont())
-                           .Stretch({12, 6, 12, 6});
+    view.lockMessage =
+        AddText(view.lockedBanner, "Label", "", 28, Align::Center, {1, 0.82f, 0.52f, 1}, ReadableStrongFont())
+            .Stretch({12, 6, 12, 6});
 
     const Widget info = AddRect(panel, "ElementInfoButton", {0.92f, 0.9f}, {0.97f, 0.97f});
     const Widget infoBackground =

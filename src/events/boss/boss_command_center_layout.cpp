@@ -106,8 +106,7 @@ void BossCommandCenterLayout::BuildBossScroll(View& view, const Widget& panel,
     const Widget scroll = AddRect(panel, "BossListScroll", {0, 0}, {1, 1}, {18, 18}, {-18, -116});
     scroll.Add("InputSurface").Stretch().Image({0, 0, 0, 0.01f}).CatchTaps();
     const Widget content =
-        scroll
-            .ScrollContent({.elasticity = 0.08f, .inertia = true, .deceleration = 0.14f, .sensitivity = 36})
+        scroll.ScrollContent({.elasticity = 0.08f, .inertia = true, .deceleration = 0.14f, .sensitivity = 36})
             .Column({.spacing = 11,
                      .align = Align::Top,
                      .padding = 4,
@@ -129,14 +128,18 @@ void BossCommandCenterLayout::BuildBossRow(View& view, const Widget& content, co
                            .Flexible({-1, 0})
                            .Sliced(normal, RowColor);
     std::weak_ptr<View> weak = view.shared_from_this();
-    row.Button(row.AsOwner(), [weak, target = &boss] {
-           if (const auto shared = weak.lock()) shared->Select(target);
-       })
+    row.Button(row.AsOwner(),
+               [weak, target = &boss] {
+                   if (const auto shared = weak.lock()) shared->Select(target);
+               })
         .Tints({.normal = kWhite, .highlighted = kWhite, .pressed = {0.82f, 0.88f, 0.95f, 1}, .fadeSeconds = 0.08f});
 
-    const Widget accent = AddImage(row, "SelectionAccent", {}, AccentIdle).Anchors({0, 0}, {0, 1}).Offsets({9, 15}, {16, -15});
+    const Widget accent =
+        AddImage(row, "SelectionAccent", {}, AccentIdle).Anchors({0, 0}, {0, 1}).Offsets({9, 15}, {16, -15});
     const Widget portraitFrame = AddRect(row, "PortraitFrame", {0, 0.5f}, {0, 0.5f}, {27, -48}, {127, 52});
-    portraitFrame.Add("Frame").Stretch().Sliced(Rounded(), {0.03f, 0.08f, 0.12f, 0.96f})
+    portraitFrame.Add("Frame")
+        .Stretch()
+        .Sliced(Rounded(), {0.03f, 0.08f, 0.12f, 0.96f})
         .Outline(RewardBoxUI::RarityColorFor(boss.dropTier).WithAlpha(0.88f), {2, -2});
     portraitFrame.Add("Portrait").Stretch({7, 5, 7, 5}).Icon(boss.cardArt.empty() ? boss.portrait : boss.cardArt);
     AddText(row, "BossName", ToUpper(boss.displayName), 27, Align::Left, kWhite, ReadableStrongFont(), 18)
@@ -152,9 +155,9 @@ void BossCommandCenterLayout::BuildBossRow(View& view, const Widget& content, co
     ElementBadge::Attach(row, boss.element, 42, {-33, -30}, {1, 1}, true);
     const Widget lock = AddRect(portraitFrame, "LockedIcon", {0.5f, 0.5f}, {0.5f, 0.5f}, {-25, -31}, {25, 31})
                             .Icon("UISprites/Icon_Lock_m");
-    const Widget diamond = AddRect(row, "SelectDiamond", {1, 0.5f}, {1, 0.5f}, {-28, -17}, {6, 17})
-                               .Icon(LoadLayerLab("Component/Frame/BasicFrame_Diamond_80_Glow.png"),
-                                     {0.55f, 0.9f, 1, 1});
+    const Widget diamond =
+        AddRect(row, "SelectDiamond", {1, 0.5f}, {1, 0.5f}, {-28, -17}, {6, 17})
+            .Icon(LoadLayerLab("Component/Frame/BasicFrame_Diamond_80_Glow.png"), {0.55f, 0.9f, 1, 1});
 
     view.rows.push_back({.boss = &boss,
                          .background = row,
@@ -174,8 +177,8 @@ void BossCommandCenterLayout::RowView::Refresh(bool selected, int playerLevel) c
     const int cleared = BossStageProgress::ClearedStageCount(boss, profile);
     const int stages = BossStageProgress::StageCount(boss);
 
-    Widget(background).Sliced(selected && selectedSprite ? selectedSprite : normalSprite,
-                              selected ? RowSelectedColor : RowColor);
+    Widget(background)
+        .Sliced(selected && selectedSprite ? selectedSprite : normalSprite, selected ? RowSelectedColor : RowColor);
     accent->SetColor(selected ? ElementMatrix::GetGroupColor(boss->element) : AccentIdle);
     lockIcon.Active(locked);
     selectDiamond.Active(selected);
@@ -188,7 +191,8 @@ void BossCommandCenterLayout::RowView::Refresh(bool selected, int playerLevel) c
         status->SetText(fmt::format("COMPLETED  {} / {}", stages, stages));
     }
     status->SetColor(locked ? LockedStatus : selected ? PaleGold : Muted);
-    SetAnchorMaxX(progressFill, locked ? 0 : Clamp(static_cast<float>(cleared) / static_cast<float>(stages), 0.0f, 1.0f));
+    SetAnchorMaxX(progressFill,
+                  locked ? 0 : Clamp(static_cast<float>(cleared) / static_cast<float>(stages), 0.0f, 1.0f));
 }
 
 }  // namespace qv

@@ -1,4 +1,5 @@
-// Keeps the boss command centre's left and right edges clear of display cut-outs. Its top and bottom keep their offsets.
+// Keeps the boss command centre's left and right edges clear of display cut-outs. Its top and bottom keep their
+// offsets.
 #pragma once
 
 #include <vector>

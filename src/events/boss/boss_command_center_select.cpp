@@ -38,8 +38,11 @@ void ShowSprite(const Ref<Image>& image, const Sprite& sprite, Color color) {
 
 // A picture that covers its host, centred, whatever their shapes.
 Widget AddCovering(const Widget& host, std::string_view name, float aspect) {
-    return host.Add(name).Anchors({0.5f, 0.5f}, {0.5f, 0.5f}).Position({0, 0}).Size({1, 1}).Aspect(
-        std::max(0.01f, aspect), AspectMode::CoverParent);
+    return host.Add(name)
+        .Anchors({0.5f, 0.5f}, {0.5f, 0.5f})
+        .Position({0, 0})
+        .Size({1, 1})
+        .Aspect(std::max(0.01f, aspect), AspectMode::CoverParent);
 }
 
 // The painting of a chapter, or its battle background.
@@ -105,8 +108,9 @@ void BossCommandCenterLayout::View::BuildPremiumBackdrop(Color mood, bool locked
     backdropTint->SetColor(mood.WithAlpha(locked ? 0.07f : 0.11f));
     backdropDim->SetColor({0.005f, 0.012f, 0.026f, locked ? 0.66f : 0.36f});
 
-    const ChapterData* chapter = selectedBoss->commandCenterBackgroundChapter ? selectedBoss->commandCenterBackgroundChapter
-                                                                             : selectedBoss->backgroundChapter;
+    const ChapterData* chapter = selectedBoss->commandCenterBackgroundChapter
+                                     ? selectedBoss->commandCenterBackgroundChapter
+                                     : selectedBoss->backgroundChapter;
     bool added = false;
     if (const Sprite painting = ChapterPainting(chapter)) {
         const Vec2 size = painting.Size();
@@ -115,13 +119,14 @@ void BossCommandCenterLayout::View::BuildPremiumBackdrop(Color mood, bool locked
     } else {
         const bool own = !selectedBoss->commandCenterBackgroundChapter && !selectedBoss->battleParallaxLayers.empty();
         const std::vector<std::string> none;
-        const std::vector<std::string>& layers = own ? selectedBoss->battleParallaxLayers
+        const std::vector<std::string>& layers = own       ? selectedBoss->battleParallaxLayers
                                                  : chapter ? chapter->parallaxLayers
                                                            : none;
         for (size_t index = 0; index < layers.size(); ++index) {
             const Texture texture = Assets::LoadTexture(layers[index]);
             if (!texture) continue;
-            const float aspect = static_cast<float>(texture.Width()) / static_cast<float>(std::max(1, texture.Height()));
+            const float aspect =
+                static_cast<float>(texture.Width()) / static_cast<float>(std::max(1, texture.Height()));
             AddCovering(backdropHost, fmt::format("EnvironmentLayer_{}", index), aspect).RawImage(texture);
             added = true;
         }
@@ -151,8 +156,8 @@ void BossCommandCenterLayout::View::RebuildRewards(int nextStage) const {
     const std::string relicLabel = Replace(BossRewardCalculator::GetRelicShardDisplayName(category), " Shard", "");
     const std::string amount = nextStage >= 10 ? BossRewardCalculator::GetRelicShardRewardText(nextStage) : "x1";
     const float chance = Clamp(BossStageProgress::BossDropChance(selectedBoss, nextStage), 0.0f, 1.0f);
-    RewardBoxUI::BuildBox(rewardHost, item ? SpriteSource(item->icon) : SpriteSource(), ToUpper(relicLabel),
-                          frameColor, heroRarity, amount, chance)
+    RewardBoxUI::BuildBox(rewardHost, item ? SpriteSource(item->icon) : SpriteSource(), ToUpper(relicLabel), frameColor,
+                          heroRarity, amount, chance)
         .Anchors({0, 0}, {0.48f, 1})
         .Offsets({4, 2}, {-4, -2})
         .Scale(1);

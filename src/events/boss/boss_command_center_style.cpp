@@ -39,10 +39,15 @@ Widget AddImage(const Widget& parent, std::string_view name, const Sprite& sprit
     return sprite ? image.Image(sprite, color) : image.Image(color);
 }
 
-Widget AddText(const Widget& parent, std::string_view name, std::string_view text, float size, Align align,
-               Color color, const FontSource& font, float minSize) {
+Widget AddText(const Widget& parent, std::string_view name, std::string_view text, float size, Align align, Color color,
+               const FontSource& font, float minSize) {
     return parent.Add(name)
-        .Text(text, {.size = size, .bold = true, .color = color, .align = align, .font = font, .minSize = minSize,
+        .Text(text, {.size = size,
+                     .bold = true,
+                     .color = color,
+                     .align = align,
+                     .font = font,
+                     .minSize = minSize,
                      .wrap = false})
         .Shadow({0, 0, 0, 0.78f}, {1.5f, -1.5f});
 }

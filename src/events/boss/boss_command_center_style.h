@@ -28,8 +28,8 @@ Widget AddRect(const Widget& parent, std::string_view name, Vec2 anchorMin, Vec2
 // A graphic that lets taps through.
 Widget AddImage(const Widget& parent, std::string_view name, const Sprite& sprite, Color color);
 // Bold, on one line, with the screen's soft shadow. `minSize` 0 keeps one size.
-Widget AddText(const Widget& parent, std::string_view name, std::string_view text, float size, Align align,
-               Color color, const FontSource& font, float minSize = 0);
+Widget AddText(const Widget& parent, std::string_view name, std::string_view text, float size, Align align, Color color,
+               const FontSource& font, float minSize = 0);
 void SetAnchorMaxX(const Widget& widget, float x);
 
 }  // namespace qv::BossCommandCenterStyle

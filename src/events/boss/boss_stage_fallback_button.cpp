@@ -14,13 +14,15 @@ Widget BossStageSelectController::AddFallbackStageButton(int stage, bool unlocke
                               .Icon("UISprites/StageFrame_01_Single_Defalut", face)
                               .Button();
     const bool open = unlocked || cleared;
-    const Widget number = button.Add("StageNumber")
-                              .Stretch({0, 0, 0, -50})
-                              .Text(std::to_string(stage), {.size = 78,
-                                                            .bold = true,
-                                                            .color = open ? kWhite : Color{0.85f, 0.85f, 0.9f, 0.7f}});
+    const Widget number =
+        button.Add("StageNumber")
+            .Stretch({0, 0, 0, -50})
+            .Text(std::to_string(stage),
+                  {.size = 78, .bold = true, .color = open ? kWhite : Color{0.85f, 0.85f, 0.9f, 0.7f}});
     if (!unlocked) {
-        button.Add("LockedIcon").Centered({80, 100}, {0, -10}).Icon("UISprites/Icon_Lock_m", {0.85f, 0.85f, 0.9f, 0.95f});
+        button.Add("LockedIcon")
+            .Centered({80, 100}, {0, -10})
+            .Icon("UISprites/Icon_Lock_m", {0.85f, 0.85f, 0.9f, 0.95f});
         number.Active(false);
     } else if (!cleared) {
         button.Add("Glow").Stretch(-25).Image("UISprites/Image_Glow_Oval_02", tint.WithAlpha(0.55f)).ToBack();

@@ -201,7 +201,8 @@ void BossStageSelectController::SetupTopBar() {
         home->SetHandler(this, &BossStageSelectController::OnHome);
     }
     if (bar.Find("ResourceBar")) Layout::Update();
-    if (RewardPreviewPopup* popup = RewardPreviewPopup::Instance()) TopLevelOf(Widget(popup), canvas)->SetAsLastSibling();
+    if (RewardPreviewPopup* popup = RewardPreviewPopup::Instance())
+        TopLevelOf(Widget(popup), canvas)->SetAsLastSibling();
 }
 
 void BossStageSelectController::RebuildStarRewards() const {

@@ -51,7 +51,9 @@ DateTime ParseUtc(const std::string& text, DateTime fallback) {
     return parsed ? *parsed : fallback;
 }
 
-bool BossClaims(const std::optional<WeeklyBossEventStatus>& status) { return status && status->success && status->canClaim; }
+bool BossClaims(const std::optional<WeeklyBossEventStatus>& status) {
+    return status && status->success && status->canClaim;
+}
 bool ArenaClaims(const std::optional<WeeklyArenaEventStatus>& status) {
     return status && status->success && (status->canClaim || status->canClaimProgress);
 }

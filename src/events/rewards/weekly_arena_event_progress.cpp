@@ -93,11 +93,11 @@ void Popup::UpdateProgressUi() {
     if (enabled) RefreshMilestoneTrack(previewing);
     _claimProgressButton.Active(enabled);
     _claimProgressButton.Interactable(enabled && _status->canClaimProgress && !_claimingProgress);
-    const char* label = _claimingProgress                                       ? "CLAIMING..."
-                        : !_status                                              ? "KEEP BATTLING"
-                        : _status->canClaimProgress                             ? "CLAIM PROGRESS"
-                        : _status->completedBattles >= GoalOf(*_status)         ? "PROGRESS CLAIMED"
-                                                                                : "KEEP BATTLING";
+    const char* label = _claimingProgress                               ? "CLAIMING..."
+                        : !_status                                      ? "KEEP BATTLING"
+                        : _status->canClaimProgress                     ? "CLAIM PROGRESS"
+                        : _status->completedBattles >= GoalOf(*_status) ? "PROGRESS CLAIMED"
+                                                                        : "KEEP BATTLING";
     _claimProgressButtonText.SetText(label);
 }
 
@@ -107,13 +107,15 @@ void Popup::RefreshMilestoneTrack(bool previewing) {
     const int goal = GoalOf(status);
     const int shown = ShownBattles(status);
     _lastKnownClaimMask = std::max(0, status.progressClaimedMask);
-    _trackCaption.SetText(fmt::format("{}<color=#FFFFFF>{}</color>/{}{}", previewing ? "PREVIOUS CLASH  " : "PROGRESS  ",
-                                      shown, goal, status.canClaimProgress ? "   <color=#7FE39A>REWARD READY</color>" : ""));
+    _trackCaption.SetText(fmt::format("{}<color=#FFFFFF>{}</color>/{}{}",
+                                      previewing ? "PREVIOUS CLASH  " : "PROGRESS  ", shown, goal,
+                                      status.canClaimProgress ? "   <color=#7FE39A>REWARD READY</color>" : ""));
     _trackFill.With<Image>().SetFillAmount(static_cast<float>(shown) / static_cast<float>(goal));
     const std::vector<WeeklyArenaProgressMilestone> milestones = MilestonesOf(status);
     bool same = _nodes.size() == milestones.size();
     for (size_t i = 0; same && i < milestones.size(); ++i) {
-        same = _nodes[i].requiredBattles == milestones[i].requiredBattles && _nodes[i].rewardKey == milestones[i].rewardKey;
+        same = _nodes[i].requiredBattles == milestones[i].requiredBattles &&
+               _nodes[i].rewardKey == milestones[i].rewardKey;
     }
     if (!same) {
         for (const MilestoneNodeView& node : _nodes) {
@@ -129,18 +131,22 @@ void Popup::RefreshMilestoneTrack(bool previewing) {
 }
 
 Popup::MilestoneNodeView Popup::BuildMilestoneNode(int index, const WeeklyArenaProgressMilestone& milestone, float x) {
-    MilestoneNodeView node{.index = index, .requiredBattles = milestone.requiredBattles,
-                           .rewardKey = milestone.rewardKey, .amount = milestone.amount};
+    MilestoneNodeView node{.index = index,
+                           .requiredBattles = milestone.requiredBattles,
+                           .rewardKey = milestone.rewardKey,
+                           .amount = milestone.amount};
     node.root = _trackRoot.Add(fmt::format("Milestone_{}", milestone.requiredBattles)).Centered({84, 120}, {x, 4});
-    node.glow = node.root.Add("Glow").Centered({112, 112}).Image(Assets::TryLoadSprite(GlowPath), {1, 0.82f, 0.35f, 0.75f});
+    node.glow =
+        node.root.Add("Glow").Centered({112, 112}).Image(Assets::TryLoadSprite(GlowPath), {1, 0.82f, 0.35f, 0.75f});
     node.glow.Active(false);
     node.tile = node.root.Add("Tile").Centered({60, 60}).Icon(Assets::TryLoadSprite(TileFramePath));
     node.icon = node.tile.Add("Icon").Stretch(9).Icon(LoadRewardSprite(milestone.rewardKey));
     node.check = node.root.Add("Check").Centered({26, 26}, {24, 22}).Image(Assets::TryLoadSprite(CheckCirclePath));
     AddText(node.check, "Mark", "✓", 18, kWhite, Align::Center).Stretch();
     node.check.Active(false);
-    node.countText = AddText(node.root, "Count", std::to_string(milestone.requiredBattles), 17, MutedText, Align::Center)
-                         .Centered({84, 22}, {0, 46});
+    node.countText =
+        AddText(node.root, "Count", std::to_string(milestone.requiredBattles), 17, MutedText, Align::Center)
+            .Centered({84, 22}, {0, 46});
     node.amountText = AddText(node.root, "Amount", FormatRewardAmount(milestone.rewardKey, milestone.amount), 16,
                               TextColor, Align::Center)
                           .Centered({120, 22}, {0, -46});
@@ -167,7 +173,7 @@ void Popup::StyleNode(MilestoneNodeView& node, const WeeklyArenaProgressMileston
     node.amountText.With<Text>().SetColor(state == NodeState::Claimable ? Gold
                                           : state == NodeState::Claimed ? Color{0.7f, 0.85f, 0.7f, 1}
                                                                         : TextColor);
-    node.countText.With<Text>().SetColor(state == NodeState::Locked ? MutedText
+    node.countText.With<Text>().SetColor(state == NodeState::Locked    ? MutedText
                                          : state == NodeState::Claimed ? (reached ? Gold : MutedText)
                                                                        : Gold);
 }
@@ -191,8 +197,9 @@ Task<> Popup::ClaimProgress() {
             AudioManager::PlayVictory();
             StartRoutine(PlayClaimFx(newly));
         } else {
-            Toast::Show(result.errorMessage.empty() ? "No Arena Clash progress reward is ready yet." : result.errorMessage,
-                        2.5f);
+            Toast::Show(
+                result.errorMessage.empty() ? "No Arena Clash progress reward is ready yet." : result.errorMessage,
+                2.5f);
             refreshAfterClaim = true;
         }
     } catch (const std::exception& fault) {
@@ -227,11 +234,11 @@ Routine Popup::PlayClaimFx(int newlyClaimedMask) {
 Routine Popup::PlayNodeFx(int index) {
     if (index >= static_cast<int>(_nodes.size()) || !_nodes[index].root) co_return;
     const MilestoneNodeView node = _nodes[index];
-    const Widget flash = node.root.Add("ClaimFlash").Centered({60, 60}).Image(Assets::TryLoadSprite(GlowPath),
-                                                                           {1, 0.9f, 0.55f, 0.95f});
+    const Widget flash =
+        node.root.Add("ClaimFlash").Centered({60, 60}).Image(Assets::TryLoadSprite(GlowPath), {1, 0.9f, 0.55f, 0.95f});
     const Vec2 start = node.root->Position() + Vec2{0, 40};
-    const Widget floating = AddText(_trackRoot, "ClaimFloat", "+" + FormatRewardAmount(node.rewardKey, node.amount),
-                                    22, Gold, Align::Center)
+    const Widget floating = AddText(_trackRoot, "ClaimFloat", "+" + FormatRewardAmount(node.rewardKey, node.amount), 22,
+                                    Gold, Align::Center)
                                 .Centered({220, 30}, start)
                                 .Group(1, false);
     node.root.With<UIGentlePulse>().SetEnabled(false);

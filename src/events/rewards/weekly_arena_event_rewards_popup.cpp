@@ -73,12 +73,12 @@ void WeeklyArenaEventRewardsPopup::Build() {
                                                                      WeeklyArenaEventSchedule::Next(now), now,
                                                                      WeeklyArenaEventSchedule::ActiveHours)});
     BuildRows([](int rank) { return AsRow(WeeklyArenaEventRewardTiers::ForRank(rank, "")); });
-    _rulesNote = AddText(_panel, "RulesNote", BuildRulesNote(UseV2Schedule()), 15, {0.85f, 0.88f, 1, 1}, Align::Center,
-                         true)
-                     .Anchors({0, 0}, {1, 0})
-                     .Pivot({0.5f, 0})
-                     .Position({0, 236})
-                     .Size({-160, 54});
+    _rulesNote =
+        AddText(_panel, "RulesNote", BuildRulesNote(UseV2Schedule()), 15, {0.85f, 0.88f, 1, 1}, Align::Center, true)
+            .Anchors({0, 0}, {1, 0})
+            .Pivot({0.5f, 0})
+            .Position({0, 236})
+            .Size({-160, 54});
     _progressText = AddText(_panel, "ProgressTrack", "Loading Arena Clash progress...", 18, Gold, Align::Center, true)
                         .Anchors({0, 0}, {1, 0})
                         .Pivot({0.5f, 0})
@@ -89,9 +89,10 @@ void WeeklyArenaEventRewardsPopup::Build() {
         Close();
         MainMenuRankingPanel::ShowArenaEvent();
     });
-    _claimProgressButton = AddButton("ClaimProgressButton", "CLAIM PROGRESS", BlueButtonPath, {0, 51}, {270, 78},
-                                     [this] { ClaimProgress(); })
-                               .Interactable(false);
+    _claimProgressButton =
+        AddButton("ClaimProgressButton", "CLAIM PROGRESS", BlueButtonPath, {0, 51}, {270, 78}, [this] {
+            ClaimProgress();
+        }).Interactable(false);
     _claimProgressButtonText = _claimProgressButton.Find("Text");
     AddButton("CloseButton", "CLOSE", GrayButtonPath, {320, 51}, {230, 78}, [this] { Close(); });
     RefreshProgressStatus();

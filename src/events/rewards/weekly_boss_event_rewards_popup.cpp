@@ -30,7 +30,8 @@ constexpr const char* BlueButtonPath =
 constexpr const char* GrayButtonPath =
     "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Button/Button_Rectangle_01_Convex_Gray.Png";
 constexpr const char* BossIconPath =
-    "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Icon_ItemIcons/NoShadow/128/icon_flag_skull.png";
+    "Assets/Layer Lab/GUI "
+    "Pro-FantasyRPG/ResourcesData/Sprites/Component/Icon_ItemIcons/NoShadow/128/icon_flag_skull.png";
 constexpr const char* FallbackIconPath =
     "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Icon_ItemIcons/NoShadow/128/"
     "icon_gemstone_rune.png";

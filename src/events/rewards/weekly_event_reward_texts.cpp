@@ -55,13 +55,13 @@ std::string RelicHuntSubtitle(DateTime utcNow) {
     const WeeklyEventWindow current = Schedule::Current(utcNow);
     if (current.isActive) {
         return fmt::format("GLOBAL LEADERBOARD: {} - ends in {}. Next week: {}.",
-                           BossDisplayName(Schedule::BossIdForWindow(current)),
-                           FormatDuration(current.endUtc - utcNow),
+                           BossDisplayName(Schedule::BossIdForWindow(current)), FormatDuration(current.endUtc - utcNow),
                            BossDisplayName(Schedule::BossIdForStart(current.startUtc.AddDays(7))));
     }
     const WeeklyEventWindow next = Schedule::Next(utcNow);
     return fmt::format("Next target: {}. Starts in {}. Runs for 48 hours.",
-                       BossDisplayName(Schedule::BossIdForStart(next.startUtc)), FormatDuration(next.startUtc - utcNow));
+                       BossDisplayName(Schedule::BossIdForStart(next.startUtc)),
+                       FormatDuration(next.startUtc - utcNow));
 }
 
 std::string RelicHuntScoringNote(const std::optional<WeeklyRelicPersonalBracket>& bracket) {

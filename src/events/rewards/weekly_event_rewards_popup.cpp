@@ -29,7 +29,8 @@ struct Column {
     float x;
     float width;
 };
-constexpr Column kColumns[] = {{"Rank", 26, 210}, {"Gems", 270, 150}, {"Relic Shards", 478, 250}, {"Skill Tome", 800, 150}};
+constexpr Column kColumns[] = {
+    {"Rank", 26, 210}, {"Gems", 270, 150}, {"Relic Shards", 478, 250}, {"Skill Tome", 800, 150}};
 
 bool IsTopRank(int rank) { return rank >= 1 && rank <= 3; }
 
@@ -50,13 +51,9 @@ void WeeklyEventRewardsPopup::Close() { Widget(this).RootCanvas().Destroy(); }
 
 Widget WeeklyEventRewardsPopup::AddText(const Widget& parent, std::string_view name, std::string_view text, float size,
                                         Color color, Align align, bool wrap, float minSize) const {
-    return parent.Add(name).Text(text, {.size = size,
-                                        .bold = true,
-                                        .color = color,
-                                        .align = align,
-                                        .font = _font,
-                                        .minSize = minSize,
-                                        .wrap = wrap});
+    return parent.Add(name).Text(
+        text,
+        {.size = size, .bold = true, .color = color, .align = align, .font = _font, .minSize = minSize, .wrap = wrap});
 }
 
 void WeeklyEventRewardsPopup::BuildFrame(const Frame& frame) {
@@ -88,24 +85,22 @@ void WeeklyEventRewardsPopup::BuildHeader() {
 }
 
 void WeeklyEventRewardsPopup::BuildRows(const std::function<std::optional<WeeklyBossEventReward>(int rank)>& tierFor) {
-    const Widget rows = _panel.Add("Rows")
-                            .Place({0.5f, 1}, {980, 438}, {0, -212}, {0.5f, 1})
-                            .Column({.spacing = 6,
-                                     .align = Align::Top,
-                                     .controlWidth = true,
-                                     .controlHeight = true,
-                                     .expandWidth = true});
+    const Widget rows =
+        _panel.Add("Rows")
+            .Place({0.5f, 1}, {980, 438}, {0, -212}, {0.5f, 1})
+            .Column(
+                {.spacing = 6, .align = Align::Top, .controlWidth = true, .controlHeight = true, .expandWidth = true});
     for (const int rank : SampleRanks) {
         if (const auto reward = tierFor(rank)) BuildRow(rows, rank, *reward);
     }
 }
 
 void WeeklyEventRewardsPopup::BuildRow(const Widget& rows, int sampleRank, const WeeklyBossEventReward& reward) {
-    const Widget row = rows.Add(fmt::format("RewardRow_{}", sampleRank))
-                           .Preferred({-1, 56})
-                           .MinSize({-1, 56})
-                           .Image(IsTopRank(sampleRank) ? Color{0.22f, 0.13f, 0.035f, 0.86f}
-                                                        : Color{0.035f, 0.05f, 0.09f, 0.78f});
+    const Widget row =
+        rows.Add(fmt::format("RewardRow_{}", sampleRank))
+            .Preferred({-1, 56})
+            .MinSize({-1, 56})
+            .Image(IsTopRank(sampleRank) ? Color{0.22f, 0.13f, 0.035f, 0.86f} : Color{0.035f, 0.05f, 0.09f, 0.78f});
     AddText(row, "Text_" + Replace(reward.tierLabel, " ", ""), reward.tierLabel, 23,
             IsTopRank(sampleRank) ? Gold : TextColor, Align::Left, false, 15)
         .Place({0, 0.5f}, {218, 44}, {26, 0}, {0, 0.5f});
@@ -132,7 +127,8 @@ void WeeklyEventRewardsPopup::BuildNote(const std::string& text) {
 
 Widget WeeklyEventRewardsPopup::AddButton(std::string_view name, std::string_view label, std::string_view sprite,
                                           Vec2 position, Vec2 size, Action onClick) {
-    const Widget button = _panel.Add(name).Place({0.5f, 0}, size, position).Sliced(sprite).Button(this, std::move(onClick));
+    const Widget button =
+        _panel.Add(name).Place({0.5f, 0}, size, position).Sliced(sprite).Button(this, std::move(onClick));
     AddText(button, "Text", label, 25, kWhite, Align::Center, false, 16).Stretch();
     return button;
 }

@@ -1,6 +1,6 @@
-// What the rank reward popups of the weekly events share: a dimmed overlay with a panel, a title, a subtitle, a table of
-// seven rank tiers with their gems, relic shards and skill tomes, a note and a row of buttons. Each event's popup is a
-// class of its own that builds on this.
+// What the rank reward popups of the weekly events share: a dimmed overlay with a panel, a title, a subtitle, a table
+// of seven rank tiers with their gems, relic shards and skill tomes, a note and a row of buttons. Each event's popup is
+// a class of its own that builds on this.
 #pragma once
 
 #include <optional>

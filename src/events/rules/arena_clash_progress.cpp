@@ -22,15 +22,17 @@ std::vector<WeeklyArenaProgressMilestone> MilestonesOf(const WeeklyArenaEventSta
     if (!status.progressMilestones.empty()) return status.progressMilestones;
     std::vector<WeeklyArenaProgressMilestone> fallback;
     for (int i = 0; i < 5; ++i) {
-        fallback.push_back({.requiredBattles = kFallbackRequired[i], .rewardKey = kFallbackKeys[i],
-                            .amount = kFallbackAmounts[i]});
+        fallback.push_back(
+            {.requiredBattles = kFallbackRequired[i], .rewardKey = kFallbackKeys[i], .amount = kFallbackAmounts[i]});
     }
     return fallback;
 }
 
 int GoalOf(const WeeklyArenaEventStatus& status) { return std::max(1, status.progressGoal); }
 
-int ShownBattles(const WeeklyArenaEventStatus& status) { return std::clamp(status.completedBattles, 0, GoalOf(status)); }
+int ShownBattles(const WeeklyArenaEventStatus& status) {
+    return std::clamp(status.completedBattles, 0, GoalOf(status));
+}
 
 NodeState StateOf(const WeeklyArenaEventStatus& status, const WeeklyArenaProgressMilestone& milestone, int index) {
     if (Bit(status.progressClaimedMask, index)) return NodeState::Claimed;
@@ -39,7 +41,8 @@ NodeState StateOf(const WeeklyArenaEventStatus& status, const WeeklyArenaProgres
 }
 
 float NodeX(int requiredBattles, int goal, float width) {
-    const float share = std::clamp(static_cast<float>(requiredBattles) / static_cast<float>(std::max(1, goal)), 0.0f, 1.0f);
+    const float share =
+        std::clamp(static_cast<float>(requiredBattles) / static_cast<float>(std::max(1, goal)), 0.0f, 1.0f);
     return -width / 2 + 35 + (width - 70) * share;
 }
 

@@ -21,7 +21,8 @@ float NodeX(int requiredBattles, int goal, float width);
 // Claimed bits are never dropped: the union of what was claimed before and what the answer says.
 int MergeClaimedMask(int before, int answered);
 // The bits the claim added; when it added none, those of every milestone the battles reach and `before` lacks.
-int NewlyClaimed(int before, int after, int completedBattles, const std::vector<WeeklyArenaProgressMilestone>& milestones);
+int NewlyClaimed(int before, int after, int completedBattles,
+                 const std::vector<WeeklyArenaProgressMilestone>& milestones);
 std::string FormatRewardAmount(const std::string& key, int amount);
 
 }  // namespace qv::ArenaClashProgress

@@ -13,8 +13,8 @@ Widget AddImage(const Widget& parent, std::string_view name, const Sprite& sprit
     return (sprite ? image.Image(sprite, color) : image.Image(color)).CatchTaps();
 }
 
-Widget AddText(const Widget& parent, std::string_view name, std::string_view text, float size, Color color,
-               Align align, TextStyle style) {
+Widget AddText(const Widget& parent, std::string_view name, std::string_view text, float size, Color color, Align align,
+               TextStyle style) {
     style.size = size;
     style.color = color;
     style.align = align;

@@ -23,7 +23,7 @@ FontSource UiFont();
 // A graphic that catches taps, as a row's or a card's ground does.
 Widget AddImage(const Widget& parent, std::string_view name, const Sprite& sprite, Color color);
 // The style's own fields stand, but for its size, colour, alignment and font.
-Widget AddText(const Widget& parent, std::string_view name, std::string_view text, float size, Color color,
-               Align align, TextStyle style = {});
+Widget AddText(const Widget& parent, std::string_view name, std::string_view text, float size, Color color, Align align,
+               TextStyle style = {});
 
 }  // namespace qv::EventHubStyle

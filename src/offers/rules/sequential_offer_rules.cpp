@@ -93,8 +93,8 @@ int AscensionContract(const PlayerProfile& profile, int requested) {
 bool IsEligibleForAscension(const PlayerProfile& profile, int contract) {
     const bool followsWelcome =
         contract == FixedV3Version && WelcomeIsCurrentOfferPurchasedOrExpired(profile, WelcomeWindow);
-    const bool hasReachedIt = profile.playerLevel >= AscensionMinimumLevel && profile.tutorialComplete &&
-                              AscensionIsWelcomeResolved(profile);
+    const bool hasReachedIt =
+        profile.playerLevel >= AscensionMinimumLevel && profile.tutorialComplete && AscensionIsWelcomeResolved(profile);
     const bool hasUseForIt = contract == ChoiceVersion ? AscensionHasSelectableHeroChoice(profile)
                                                        : profile.GetHeroStars(FixedHero) < AscensionStarFloor(contract);
     return (followsWelcome || hasReachedIt) && hasUseForIt;
@@ -200,7 +200,8 @@ RuvavirAscensionOfferStateResult StartAscension(PlayerProfile& profile, int requ
     const int contract = AscensionContract(profile, requestedVersion);
     if (profile.ruvavirAscensionOfferPurchased) return PurchasedAscension(profile, contract, now);
     if (!IsEligibleForAscension(profile, contract)) {
-        return Refused(AscensionTerms(profile, contract), "not_eligible", "Ruvavir Ascension offer is not available yet");
+        return Refused(AscensionTerms(profile, contract), "not_eligible",
+                       "Ruvavir Ascension offer is not available yet");
     }
     return OpenAscension(profile, contract, now);
 }

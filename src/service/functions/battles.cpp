@@ -12,9 +12,9 @@
 #include "service/functions/battle_tickets.h"
 #include "service/functions/function.h"
 #include "service/functions/level_gain.h"
+#include "service/functions/limited_event_scores.h"
 #include "service/functions/ranking_stats.h"
 #include "service/functions/trusted_snapshot.h"
-#include "service/functions/limited_event_scores.h"
 #include "service/functions/weekly_event_scores.h"
 
 namespace qv::service {

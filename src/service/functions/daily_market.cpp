@@ -14,7 +14,9 @@ namespace {
 
 DailyMarketOfferResult ToResult(const MarketOffer& offer) {
     DailyMarketOfferResult result{.itemId = offer.itemId,
-                                  .kind = offer.freeGift ? "freeGift" : offer.IsHeroShards() ? "heroShard" : "material",
+                                  .kind = offer.freeGift         ? "freeGift"
+                                          : offer.IsHeroShards() ? "heroShard"
+                                                                 : "material",
                                   .displayName = offer.displayName,
                                   .quantity = offer.quantity,
                                   .priceGems = offer.priceGems,
@@ -49,10 +51,11 @@ DailyMarketResult Market(const FunctionCall& call, const DailyMarketRequest& req
     for (const MarketOffer& offer : Board(call)) {
         if (offer.freeGift) {
             result.freeGift = ToResult(offer);
-            result.gift = DailyMarketGiftRewardResult{.type = offer.rewardItemKey == DailyMarket::MarketGiftGoldKey ? "gold" : "item",
-                                                      .key = offer.rewardItemKey,
-                                                      .amount = offer.quantity,
-                                                      .displayName = DailyMarket::MarketGiftName(offer.rewardItemKey)};
+            result.gift = DailyMarketGiftRewardResult{
+                .type = offer.rewardItemKey == DailyMarket::MarketGiftGoldKey ? "gold" : "item",
+                .key = offer.rewardItemKey,
+                .amount = offer.quantity,
+                .displayName = DailyMarket::MarketGiftName(offer.rewardItemKey)};
         } else {
             result.offers.push_back(ToResult(offer));
         }
@@ -110,7 +113,8 @@ FunctionAnswer BuyDailyMarketOffer(FunctionCall& call) {
     if (std::optional<Json> replay = ReplayedClaim(call)) return FunctionAnswer::Result(std::move(*replay));
     const std::optional<DailyMarketRequest> request = ActionRequest(call, "buy");
     if (!request || request->itemId.empty()) return InvalidAction(call, "buy");
-    if (Upkeep(call)) return Refused(call, *request, "market_refreshed", "The market has new offers. Please try again.");
+    if (Upkeep(call))
+        return Refused(call, *request, "market_refreshed", "The market has new offers. Please try again.");
     const std::vector<MarketOffer> board = Board(call);
     const auto offer = std::ranges::find_if(board, [&](const MarketOffer& o) { return o.itemId == request->itemId; });
     if (offer == board.end() || offer->freeGift)

@@ -7,8 +7,8 @@
 #include "core/profile/player_profile.h"
 #include "core/records/upgrade_records.h"
 #include "economy/rules/upgrade_purchases.h"
-#include "service/functions/limited_event_scores.h"
 #include "service/functions/function.h"
+#include "service/functions/limited_event_scores.h"
 #include "service/functions/mission_progress.h"
 #include "service/functions/trusted_snapshot.h"
 

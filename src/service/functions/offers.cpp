@@ -25,16 +25,14 @@ FunctionAnswer Started(FunctionCall& call, Start start) {
 
 FunctionAnswer StartWelcomeOffer(FunctionCall& call) {
     const int version = call.parameter["welcomeChoiceVersion"].AsInt();
-    return Started(call, [&](PlayerProfile& profile) {
-        return SequentialOfferRules::StartWelcome(profile, version, call.now);
-    });
+    return Started(
+        call, [&](PlayerProfile& profile) { return SequentialOfferRules::StartWelcome(profile, version, call.now); });
 }
 
 FunctionAnswer StartRuvavirAscensionOffer(FunctionCall& call) {
     const int version = call.parameter["ruvavirAscensionChoiceVersion"].AsInt();
-    return Started(call, [&](PlayerProfile& profile) {
-        return SequentialOfferRules::StartAscension(profile, version, call.now);
-    });
+    return Started(
+        call, [&](PlayerProfile& profile) { return SequentialOfferRules::StartAscension(profile, version, call.now); });
 }
 
 // A granted claim is kept under its request id, so that a repeat is answered again and grants nothing twice.

@@ -21,7 +21,8 @@ namespace {
 constexpr int kPurchaseSchema = 2;
 
 FunctionAnswer PurchaseRefused(const ShopPurchaseRequest& request, std::string code, std::string message) {
-    ShopPurchaseResult result{.schemaVersion = kPurchaseSchema, .requestId = request.requestId, .itemId = request.itemId};
+    ShopPurchaseResult result{
+        .schemaVersion = kPurchaseSchema, .requestId = request.requestId, .itemId = request.itemId};
     result.errorCode = std::move(code);
     result.errorMessage = std::move(message);
     return FunctionAnswer::Result(ToJson(result));
@@ -48,16 +49,16 @@ FunctionAnswer PurchaseShopItem(FunctionCall& call) {
     if (!outcome.Succeeded())
         return PurchaseRefused(request, outcome.errorCode, ShopPurchaseRules::RefusalMessage(outcome.errorCode));
     AdvanceRevision(call.profile);
-    const ShopPurchaseResult result{.schemaVersion = kPurchaseSchema,
-                                    .success = true,
-                                    .requestId = request.requestId,
-                                    .itemId = item->itemId,
-                                    .chestItemKey = item->category == ShopCategory::Chest ? item->chestItemKey : "",
-                                    .gemsSpent = outcome.gemsSpent,
-                                    .goldGranted = outcome.goldGranted,
-                                    .wasTutorialFree = outcome.wasTutorialFree,
-                                    .trustedProfile = std::make_shared<TrustedProfileSnapshot>(
-                                        TrustedSnapshotOf(call.profile, call.now))};
+    const ShopPurchaseResult result{
+        .schemaVersion = kPurchaseSchema,
+        .success = true,
+        .requestId = request.requestId,
+        .itemId = item->itemId,
+        .chestItemKey = item->category == ShopCategory::Chest ? item->chestItemKey : "",
+        .gemsSpent = outcome.gemsSpent,
+        .goldGranted = outcome.goldGranted,
+        .wasTutorialFree = outcome.wasTutorialFree,
+        .trustedProfile = std::make_shared<TrustedProfileSnapshot>(TrustedSnapshotOf(call.profile, call.now))};
     const Json answer = ToJson(result);
     KeepGrantedClaim(call, answer);
     return FunctionAnswer::Result(answer);
@@ -71,10 +72,7 @@ FunctionAnswer ChestRefused(const ChestOpenRequest& request, std::string code, s
 }
 
 ServerLootDrop ToServerDrop(const ChestLootRoller::LootDrop& drop) {
-    return {.key = drop.key,
-            .amount = drop.amount,
-            .isGold = drop.isGold,
-            .isGems = drop.isGems};
+    return {.key = drop.key, .amount = drop.amount, .isGold = drop.isGold, .isGems = drop.isGems};
 }
 
 FunctionAnswer OpenTrustedChest(FunctionCall& call) {

@@ -1,6 +1,7 @@
 // RequestSummon, RequestRouletteSpin, GetOrreryEssenceCatalog and ExchangeOrreryEssence: the gem summon and the Orrery
-// rolled and paid on the service, by the rules the offline game rolls with. A granted spin or exchange is kept under its request id and answered
-// again, marked as already processed, with the player's snapshot as it is now; a refusal is judged again.
+// rolled and paid on the service, by the rules the offline game rolls with. A granted spin or exchange is kept under
+// its request id and answered again, marked as already processed, with the player's snapshot as it is now; a refusal is
+// judged again.
 #include "base/collections.h"
 #include "core/profile/player_profile.h"
 #include "core/records/roulette_records.h"
@@ -113,8 +114,8 @@ FunctionAnswer ExchangeOrreryEssence(FunctionCall& call) {
 }
 
 FunctionAnswer RefusedSummon(const std::string& requestId, std::string code, std::string message) {
-    return FunctionAnswer::Result(ToJson(
-        SummonResult{.requestId = requestId, .errorCode = std::move(code), .errorMessage = std::move(message)}));
+    return FunctionAnswer::Result(
+        ToJson(SummonResult{.requestId = requestId, .errorCode = std::move(code), .errorMessage = std::move(message)}));
 }
 
 // Its parameter names the banner "bannerId", as the client sends it.

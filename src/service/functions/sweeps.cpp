@@ -12,11 +12,11 @@
 #include "events/boss/rules/boss_definition.h"
 #include "service/functions/battle_stage.h"
 #include "service/functions/function.h"
-#include "service/functions/weekly_event_scores.h"
 #include "service/functions/level_gain.h"
 #include "service/functions/mission_progress.h"
 #include "service/functions/ranking_stats.h"
 #include "service/functions/trusted_snapshot.h"
+#include "service/functions/weekly_event_scores.h"
 
 namespace qv::service {
 namespace {

@@ -11,9 +11,9 @@
 #include "core/records/upgrade_records.h"
 #include "economy/rules/skill_upgrade_rules.h"
 #include "economy/rules/upgrade_purchases.h"
-#include "service/functions/limited_event_scores.h"
 #include "service/functions/function.h"
 #include "service/functions/gear_equipment.h"
+#include "service/functions/limited_event_scores.h"
 #include "service/functions/mission_progress.h"
 #include "service/functions/trusted_snapshot.h"
 

@@ -109,8 +109,8 @@ FunctionAnswer Leaderboard(FunctionCall& call, const EventKind& kind) {
         return FunctionAnswer::Result(RefusalRecord(call.parameter, "invalid_event", "Unknown event"));
     }
     const int start = std::max(1, call.parameter["startRank"].IsNumber() ? call.parameter["startRank"].AsInt() : 1);
-    const int count = std::clamp(call.parameter["count"].IsNumber() ? call.parameter["count"].AsInt() : 50, 1,
-                                 kLargestPage);
+    const int count =
+        std::clamp(call.parameter["count"].IsNumber() ? call.parameter["count"].AsInt() : 50, 1, kLargestPage);
     LadderPage page{.success = true, .totalPlayers = static_cast<int>(call.store.CountScores(eventId))};
     int rank = start;
     for (const BoardEntry& entry : call.store.TopScores(eventId, start - 1, count)) {
@@ -123,9 +123,11 @@ FunctionAnswer Leaderboard(FunctionCall& call, const EventKind& kind) {
         page.entries.push_back(row);
     }
     if (const Standing you = StandingOf(call, eventId); you.rank > 0) {
-        page.youEntry = std::make_shared<LadderEntry>(LadderEntry{
-            .playerId = call.playerId, .displayName = DisplayNameOf(call), .rank = you.rank, .rating = you.score,
-            .isYou = true});
+        page.youEntry = std::make_shared<LadderEntry>(LadderEntry{.playerId = call.playerId,
+                                                                  .displayName = DisplayNameOf(call),
+                                                                  .rank = you.rank,
+                                                                  .rating = you.score,
+                                                                  .isYou = true});
     }
     return FunctionAnswer::Result(ToJson(page));
 }

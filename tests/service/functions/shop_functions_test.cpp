@@ -18,18 +18,18 @@ protected:
         });
     }
     ShopPurchaseResult Buy(std::string itemId, std::string id, bool tutorial = false) {
-        return CallFor<ShopPurchaseResult>("PurchaseShopItem", ShopPurchaseRequest{.requestId = std::move(id),
-                                                                                   .itemId = std::move(itemId),
-                                                                                   .tutorialOffer = tutorial});
+        return CallFor<ShopPurchaseResult>(
+            "PurchaseShopItem",
+            ShopPurchaseRequest{.requestId = std::move(id), .itemId = std::move(itemId), .tutorialOffer = tutorial});
     }
     ChestOpenResult Open(std::string chest, std::string id) {
         return CallFor<ChestOpenResult>("OpenTrustedChest",
                                         ChestOpenRequest{.requestId = std::move(id), .chestItemKey = std::move(chest)});
     }
     DailyMarketResult Market(const std::string& function, std::string action, std::string itemId, std::string id) {
-        return CallFor<DailyMarketResult>(function, DailyMarketRequest{.requestId = std::move(id),
-                                                                       .action = std::move(action),
-                                                                       .itemId = std::move(itemId)});
+        return CallFor<DailyMarketResult>(
+            function,
+            DailyMarketRequest{.requestId = std::move(id), .action = std::move(action), .itemId = std::move(itemId)});
     }
 };
 
@@ -143,8 +143,9 @@ namespace {
 
 TEST_F(ShopFunctionsTest, TheOffersOpenTheirWindowsOnTheServicesClockForThePlayersTheyAreFor) {
     // A new account is not yet past its lessons.
-    EXPECT_EQ(CallFor<WelcomeOfferStateResult>("StartWelcomeOffer", Json::Object({{"welcomeChoiceVersion", 3}})).errorCode,
-              "not_eligible");
+    EXPECT_EQ(
+        CallFor<WelcomeOfferStateResult>("StartWelcomeOffer", Json::Object({{"welcomeChoiceVersion", 3}})).errorCode,
+        "not_eligible");
     ChangeProfile([](PlayerProfile& profile) {
         profile.tutorialComplete = true;
         profile.playerLevel = 12;
@@ -162,8 +163,9 @@ TEST_F(ShopFunctionsTest, TheOffersOpenTheirWindowsOnTheServicesClockForThePlaye
     EXPECT_EQ(CallFor<RuvavirAscensionOfferStateResult>("StartRuvavirAscensionOffer", ascension).errorCode,
               "not_eligible");
     now = now + TimeSpan::FromHours(49);
-    EXPECT_EQ(CallFor<WelcomeOfferStateResult>("StartWelcomeOffer", Json::Object({{"welcomeChoiceVersion", 3}})).errorCode,
-              "offer_expired");
+    EXPECT_EQ(
+        CallFor<WelcomeOfferStateResult>("StartWelcomeOffer", Json::Object({{"welcomeChoiceVersion", 3}})).errorCode,
+        "offer_expired");
     const auto opened = CallFor<RuvavirAscensionOfferStateResult>("StartRuvavirAscensionOffer", ascension);
     ASSERT_TRUE(opened.success) << opened.errorCode;
     EXPECT_EQ(opened.ruvavirAscensionHeroStarFloor, 4);
@@ -178,8 +180,8 @@ namespace {
 
 TEST_F(ShopFunctionsTest, ABoughtHeroChoiceIsClaimedOnceForOneHeroOfTheChoice) {
     const auto claim = [&](std::string hero, std::string id) {
-        return CallFor<WelcomeHeroChoiceResult>("ClaimWelcomeHeroChoice",
-                                                WelcomeHeroChoiceRequest{.heroId = std::move(hero), .requestId = std::move(id)});
+        return CallFor<WelcomeHeroChoiceResult>(
+            "ClaimWelcomeHeroChoice", WelcomeHeroChoiceRequest{.heroId = std::move(hero), .requestId = std::move(id)});
     };
     EXPECT_EQ(claim("Ruvo", "welcome_choice_0001").errorCode, "welcome_purchase_required");
     ChangeProfile([](PlayerProfile& profile) {

@@ -1,10 +1,10 @@
 // The Orrery as the service answers it: spins rolled and paid by the game's rules, refusals that change nothing, and
 // granted requests answered again without granting twice.
+#include "base/collections.h"
 #include "base/random.h"
 #include "core/records/roulette_records.h"
 #include "core/records/summon_records.h"
 #include "function_fixture.h"
-#include "base/collections.h"
 #include "summon/rules/roulette_spin.h"
 #include "summon/rules/standard_summon.h"
 #include "support/signed_in.h"

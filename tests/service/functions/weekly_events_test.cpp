@@ -34,7 +34,9 @@ protected:
         return CallFor<ServerSweepResult>("RequestSweep",
                                           SweepRequest{.requestId = requestId, .stageId = stageId, .count = count});
     }
-    WeeklyBossEventStatus BossStatus() { return CallFor<WeeklyBossEventStatus>("GetWeeklyBossEventStatus", Json::Object()); }
+    WeeklyBossEventStatus BossStatus() {
+        return CallFor<WeeklyBossEventStatus>("GetWeeklyBossEventStatus", Json::Object());
+    }
 };
 
 TEST_F(WeeklyEventsTest, BossPointsRankPlayersAndTheEndedWeekPaysItsRankOnce) {
@@ -52,11 +54,13 @@ TEST_F(WeeklyEventsTest, BossPointsRankPlayersAndTheEndedWeekPaysItsRankOnce) {
     EXPECT_EQ(std::tuple(second.score, second.rank, second.isActive, second.canClaim), std::tuple(500, 2, true, false));
 
     // The device's own count changes nothing here.
-    const Json submitted = Call("SubmitWeeklyBossEventScore", Json::Object({{"eventId", second.eventId}, {"score", 99999}}));
+    const Json submitted =
+        Call("SubmitWeeklyBossEventScore", Json::Object({{"eventId", second.eventId}, {"score", 99999}}));
     EXPECT_EQ(submitted["score"].AsInt(), 500);
-    const LadderPage page = FromJson<LadderPage>(Call("GetWeeklyBossEventLeaderboard",
-                                                      Json::Object({{"eventId", second.eventId}, {"startRank", 1}, {"count", 10}})))
-                                .value_or(LadderPage{});
+    const LadderPage page =
+        FromJson<LadderPage>(Call("GetWeeklyBossEventLeaderboard",
+                                  Json::Object({{"eventId", second.eventId}, {"startRank", 1}, {"count", 10}})))
+            .value_or(LadderPage{});
     ASSERT_EQ(page.entries.size(), 2u);
     EXPECT_EQ(page.entries[0]->playerId, first);
     EXPECT_EQ(page.entries[0]->rating, 1200);
@@ -72,8 +76,8 @@ TEST_F(WeeklyEventsTest, BossPointsRankPlayersAndTheEndedWeekPaysItsRankOnce) {
     const int gems = Profile().gems;
     const WeeklyBossEventStatus ended = BossStatus();
     EXPECT_TRUE(ended.isClaimWindow && ended.canClaim);
-    const auto claim = CallFor<WeeklyBossEventClaimResult>("ClaimWeeklyBossEventReward",
-                                                           Json::Object({{"eventId", ended.eventId}}));
+    const auto claim =
+        CallFor<WeeklyBossEventClaimResult>("ClaimWeeklyBossEventReward", Json::Object({{"eventId", ended.eventId}}));
     ASSERT_TRUE(claim.claimed) << claim.errorMessage;
     ASSERT_TRUE(claim.reward);
     EXPECT_EQ(claim.reward->rank, 1);

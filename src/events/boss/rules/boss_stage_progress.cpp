@@ -10,7 +10,9 @@
 
 namespace qv::BossStageProgress {
 
-std::string BossStageKey(const BossDefinition& boss, int stage) { return fmt::format("Boss_{}_{}", boss.bossId, stage); }
+std::string BossStageKey(const BossDefinition& boss, int stage) {
+    return fmt::format("Boss_{}_{}", boss.bossId, stage);
+}
 
 int StageCount(const BossDefinition* boss) { return boss ? std::max(1, boss->TotalStages()) : 1; }
 
