@@ -7,8 +7,8 @@
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
+#include "journeys/online_journey.h"
 #include "service/store/store.h"
-#include "support/game_test.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
 #include "tutorial/tutorial_state.h"
@@ -21,24 +21,11 @@ const std::vector<std::string> kSquad{"Diza", "Dedadev", "Cassian"};
 constexpr int kFirstRank = 120;
 constexpr int kRankAfterWin = 117;
 
-class OnlineArena : public test::GameTest {
+class OnlineArena : public test::OnlineJourney {
 protected:
-    void PlayOnline() { std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service.Url() << '\n'; }
-    std::string PlayerId() const {
-        std::string id;
-        std::ifstream(DataPath() + "/player-id") >> id;
-        return id;
-    }
     // A new account on the service, past the second chapter with a strong squad.
     void PrepareOnTheService() {
-        PlayOnline();
-        Launch([&] {
-            Boot();
-            game.UntilScene("Battle");
-            std::ofstream(DataPath() + "/player-id") << GameServices::SignedInPlayerId();
-        });
-        service.Kill();
-        ChangeStoredProfile([](PlayerProfile& player) {
+        MakeAccountOnTheService([](PlayerProfile& player) {
             player.tutorialComplete = true;
             player.tutorialStep = TutorialState::STEP_COMPLETE;
             player.playerLevel = 100;
@@ -52,27 +39,7 @@ protected:
                 hero.stars = HeroData::MAX_STARS;
             }
         });
-        service.Restart();
         PlayOnline();
-    }
-    PlayerProfile StoredProfile() {
-        auto store = service::OpenStore({serviceFolder.Path(), ""});
-        const auto record = store->BeginRead()->LoadProfile(PlayerId());
-        return record ? FromJsonText<PlayerProfile>(record->recordJson).value_or(PlayerProfile{}) : PlayerProfile{};
-    }
-    void ChangeStoredProfile(const std::function<void(PlayerProfile&)>& change) {
-        auto store = service::OpenStore({serviceFolder.Path(), ""});
-        auto transaction = store->BeginForPlayer(PlayerId());
-        PlayerProfile player = FromJsonText<PlayerProfile>(transaction->LoadProfile(PlayerId())->recordJson).value();
-        change(player);
-        ++player.progressionRevision;
-        transaction->SaveProfile(PlayerId(), {player.progressionRevision, ToJsonText(player)});
-        transaction->Commit();
-    }
-    static PlayerProfile& Player() { return *GameServices::Player(); }
-    void TapAndWait(const std::string& target, double seconds = 1) {
-        game.Tap(target);
-        game.Wait(seconds);
     }
     void ToTheArena() {
         Boot();
@@ -88,9 +55,6 @@ protected:
         game.Run("tap @EnterButton \n until-scene QV_Arena_Pro 5 \n wait 3");
         for (int line = 0; line < 5 && game.Sees("DIZA"); ++line) TapAndWait("DIZA");
     }
-
-    TempFolder serviceFolder;
-    test::ServiceProcess service{{serviceFolder.Path()}};
 };
 
 TEST_F(OnlineArena, AWonAttackClimbsTheServicesLadderOnce) {

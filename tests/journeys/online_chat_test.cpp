@@ -6,8 +6,8 @@
 
 #include "app/game_services.h"
 #include "core/profile/player_profile.h"
+#include "journeys/online_journey.h"
 #include "service/store/store.h"
-#include "support/game_test.h"
 #include "support/service_http.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
@@ -16,37 +16,16 @@
 namespace qv {
 namespace {
 
-class OnlineChat : public test::GameTest {
+class OnlineChat : public test::OnlineJourney {
 protected:
-    void PlayOnline() { std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service.Url() << '\n'; }
-    std::string PlayerId() const {
-        std::string id;
-        std::ifstream(DataPath() + "/player-id") >> id;
-        return id;
-    }
     // A new account on the service, past its first battle.
     void PrepareOnTheService() {
-        PlayOnline();
-        Launch([&] {
-            Boot();
-            game.UntilScene("Battle");
-            std::ofstream(DataPath() + "/player-id") << GameServices::SignedInPlayerId();
-        });
-        service.Kill();
-        {
-            auto store = service::OpenStore({serviceFolder.Path(), ""});
-            auto transaction = store->BeginForPlayer(PlayerId());
-            PlayerProfile player =
-                FromJsonText<PlayerProfile>(transaction->LoadProfile(PlayerId())->recordJson).value();
+        MakeAccountOnTheService([](PlayerProfile& player) {
             player.tutorialComplete = true;
             player.tutorialStep = TutorialState::STEP_COMPLETE;
             player.playerLevel = 8;  // below the bosses, whose introduction would come first
             for (int stage = 1; stage <= 7; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
-            ++player.progressionRevision;
-            transaction->SaveProfile(PlayerId(), {player.progressionRevision, ToJsonText(player)});
-            transaction->Commit();
-        }
-        service.Restart();
+        });
         PlayOnline();
     }
     void ToTheChat() {
@@ -63,9 +42,6 @@ protected:
         http.Call("AcceptUgcTerms", Json::Object({{"version", "2026-07-14"}}), other.ticket);
         return other;
     }
-
-    TempFolder serviceFolder;
-    test::ServiceProcess service{{serviceFolder.Path()}};
 };
 
 TEST_F(OnlineChat, APostReadAndReportedThroughAKillIsKeptOnceByTheService) {

@@ -11,9 +11,9 @@
 #include "economy/optimistic_claim_coordinator.h"
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "economy/sweep_manager.h"
+#include "journeys/online_journey.h"
 #include "platform/prefs.h"
 #include "service/store/store.h"
-#include "support/game_test.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
 #include "tutorial/tutorial_state.h"
@@ -21,30 +21,15 @@
 namespace qv {
 namespace {
 
-class OnlineEconomy : public test::GameTest {
+class OnlineEconomy : public test::OnlineJourney {
 protected:
     static constexpr int64_t kGold = 50'000;
     static constexpr int kOre = 300;
 
-    // The next launch plays against the service where it listens now.
-    void PlayOnline() { std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service.Url() << '\n'; }
-    std::string PlayerId() const {
-        std::string id;
-        std::ifstream(DataPath() + "/player-id") >> id;
-        return id;
-    }
-
     // A new account on the service, made a player with seven stages of three stars, a purse and ore. Its chest is
     // upgraded once already, so that no lesson stands in the way.
     void PrepareOnTheService() {
-        PlayOnline();
-        Launch([&] {
-            Boot();
-            game.UntilScene("Battle");
-            std::ofstream(DataPath() + "/player-id") << GameServices::SignedInPlayerId();
-        });
-        service.Kill();
-        ChangeStoredProfile([](PlayerProfile& player) {
+        MakeAccountOnTheService([](PlayerProfile& player) {
             player.tutorialComplete = true;
             player.tutorialStep = TutorialState::STEP_COMPLETE;
             player.playerLevel = 30;
@@ -53,25 +38,8 @@ protected:
             player.AddItem("UpgradeIronOre", kOre);
             for (OwnedGearData& piece : player.ownedGear) piece.level = piece.slot == GearSlot::Chest ? 1 : 0;
         });
-        service.Restart();
-    }
-    // With the service stopped.
-    PlayerProfile StoredProfile() {
-        auto store = service::OpenStore({serviceFolder.Path(), ""});
-        const auto record = store->BeginRead()->LoadProfile(PlayerId());
-        return record ? FromJsonText<PlayerProfile>(record->recordJson).value_or(PlayerProfile{}) : PlayerProfile{};
-    }
-    void ChangeStoredProfile(const std::function<void(PlayerProfile&)>& change) {
-        auto store = service::OpenStore({serviceFolder.Path(), ""});
-        auto transaction = store->BeginForPlayer(PlayerId());
-        PlayerProfile player = FromJsonText<PlayerProfile>(transaction->LoadProfile(PlayerId())->recordJson).value();
-        change(player);
-        ++player.progressionRevision;
-        transaction->SaveProfile(PlayerId(), {player.progressionRevision, ToJsonText(player)});
-        transaction->Commit();
     }
 
-    static PlayerProfile& Player() { return *GameServices::Player(); }
     static const OwnedGearData& Helmet(const PlayerProfile& player) {
         for (const OwnedGearData& piece : player.ownedGear) {
             if (piece.slot == GearSlot::Helmet) return piece;
@@ -94,10 +62,6 @@ protected:
         return Prefs::GetString("optimistic_upgrade_intents_v1_" +
                                 AnalyticsTracker::HashSensitiveTelemetryId("upgrade-intents:" + Player().playerId));
     }
-    void TapAndWait(const std::string& target, double seconds = 1) {
-        game.Tap(target);
-        game.Wait(seconds);
-    }
     void EnterTheCampaign() {
         game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
         TapAndWait("@ModeTab_Campaign");
@@ -110,9 +74,6 @@ protected:
         game.UntilScene("MainMenu");
         game.Wait(2);
     }
-
-    TempFolder serviceFolder;
-    test::ServiceProcess service{{serviceFolder.Path()}};
 };
 
 TEST_F(OnlineEconomy, AStarChestClaimedAsTheServiceGoesIsShownThroughAKillAndGrantedOnce) {

@@ -6,11 +6,11 @@
 #include "base/record.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
+#include "journeys/online_journey.h"
 #include "progression/battle_pass_xp_tracker.h"
 #include "progression/comeback_reward_banner.h"
 #include "progression/comeback_reward_manager.h"
 #include "service/store/store.h"
-#include "support/game_test.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
 #include "tutorial/tutorial_state.h"
@@ -18,26 +18,13 @@
 namespace qv {
 namespace {
 
-class OnlineProgression : public test::GameTest {
+class OnlineProgression : public test::OnlineJourney {
 protected:
     static constexpr int64_t kGold = 20'000;
 
-    void PlayOnline() { std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service.Url() << '\n'; }
-    std::string PlayerId() const {
-        std::string id;
-        std::ifstream(DataPath() + "/player-id") >> id;
-        return id;
-    }
     // A new account on the service, made a player past the first chapter's start, with pass experience for two tiers.
     void PrepareOnTheService() {
-        PlayOnline();
-        Launch([&] {
-            Boot();
-            game.UntilScene("Battle");
-            std::ofstream(DataPath() + "/player-id") << GameServices::SignedInPlayerId();
-        });
-        service.Kill();
-        ChangeStoredProfile([](PlayerProfile& player) {
+        MakeAccountOnTheService([](PlayerProfile& player) {
             player.tutorialComplete = true;
             player.tutorialStep = TutorialState::STEP_COMPLETE;
             player.playerLevel = 30;
@@ -46,21 +33,6 @@ protected:
             player.battlePassSeasonId = "season_1";
             player.battlePassXp = 250;
         });
-        service.Restart();
-    }
-    PlayerProfile StoredProfile() {
-        auto store = service::OpenStore({serviceFolder.Path(), ""});
-        const auto record = store->BeginRead()->LoadProfile(PlayerId());
-        return record ? FromJsonText<PlayerProfile>(record->recordJson).value_or(PlayerProfile{}) : PlayerProfile{};
-    }
-    void ChangeStoredProfile(const std::function<void(PlayerProfile&)>& change) {
-        auto store = service::OpenStore({serviceFolder.Path(), ""});
-        auto transaction = store->BeginForPlayer(PlayerId());
-        PlayerProfile player = FromJsonText<PlayerProfile>(transaction->LoadProfile(PlayerId())->recordJson).value();
-        change(player);
-        ++player.progressionRevision;
-        transaction->SaveProfile(PlayerId(), {player.progressionRevision, ToJsonText(player)});
-        transaction->Commit();
     }
     // The service saw the player last long ago, and the drop it armed then has arrived.
     void ArmTheSupplyDrop() {
@@ -71,16 +43,12 @@ protected:
             {PlayerId(), R"({"lastSeenUtc": "2026-01-01T00:00:00Z", "readyUtc": "2026-01-03T00:00:00Z"})"});
         transaction->Commit();
     }
-    static PlayerProfile& Player() { return *GameServices::Player(); }
     void ToTheMenu() {
         Boot();
         game.UntilScene("MainMenu");
         game.Wait(2);
     }
     void IntoThePass() { game.Run("tap \"BATTLE PASS\" \n until-scene BattlePass 5 \n wait 2"); }
-
-    TempFolder serviceFolder;
-    test::ServiceProcess service{{serviceFolder.Path()}};
 };
 
 TEST_F(OnlineProgression, ATierClaimedAsTheServiceGoesIsShownThroughAKillAndGrantedOnce) {

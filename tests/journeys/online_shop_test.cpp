@@ -5,8 +5,8 @@
 #include "app/game_services.h"
 #include "base/record.h"
 #include "core/profile/player_profile.h"
+#include "journeys/online_journey.h"
 #include "service/store/store.h"
-#include "support/game_test.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
 #include "tutorial/tutorial_state.h"
@@ -17,24 +17,11 @@ namespace {
 constexpr int64_t kGems = 5'000;
 constexpr int64_t kGold = 1'000;
 
-class OnlineShop : public test::GameTest {
+class OnlineShop : public test::OnlineJourney {
 protected:
-    void PlayOnline() { std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service.Url() << '\n'; }
-    std::string PlayerId() const {
-        std::string id;
-        std::ifstream(DataPath() + "/player-id") >> id;
-        return id;
-    }
     // A new account on the service, past its lessons, with a purse of gems.
     void PrepareOnTheService() {
-        PlayOnline();
-        Launch([&] {
-            Boot();
-            game.UntilScene("Battle");
-            std::ofstream(DataPath() + "/player-id") << GameServices::SignedInPlayerId();
-        });
-        service.Kill();
-        ChangeStoredProfile([](PlayerProfile& player) {
+        MakeAccountOnTheService([](PlayerProfile& player) {
             player.tutorialComplete = true;
             player.tutorialStep = TutorialState::STEP_COMPLETE;
             player.playerLevel = 30;
@@ -43,24 +30,8 @@ protected:
             player.gold = kGold;
             player.shopTutorialChestClaimed = true;
         });
-        service.Restart();
         PlayOnline();
     }
-    PlayerProfile StoredProfile() {
-        auto store = service::OpenStore({serviceFolder.Path(), ""});
-        const auto record = store->BeginRead()->LoadProfile(PlayerId());
-        return record ? FromJsonText<PlayerProfile>(record->recordJson).value_or(PlayerProfile{}) : PlayerProfile{};
-    }
-    void ChangeStoredProfile(const std::function<void(PlayerProfile&)>& change) {
-        auto store = service::OpenStore({serviceFolder.Path(), ""});
-        auto transaction = store->BeginForPlayer(PlayerId());
-        PlayerProfile player = FromJsonText<PlayerProfile>(transaction->LoadProfile(PlayerId())->recordJson).value();
-        change(player);
-        ++player.progressionRevision;
-        transaction->SaveProfile(PlayerId(), {player.progressionRevision, ToJsonText(player)});
-        transaction->Commit();
-    }
-    static PlayerProfile& Player() { return *GameServices::Player(); }
     void TapAndWait(const std::string& target, double seconds = 1.5) {
         game.Tap(target);
         game.Wait(seconds);
@@ -71,9 +42,6 @@ protected:
         game.Wait(2);
         game.Run("tap SHOP \n until-scene Shop 5 \n wait 1");
     }
-
-    TempFolder serviceFolder;
-    test::ServiceProcess service{{serviceFolder.Path()}};
 };
 
 TEST_F(OnlineShop, GoldTheGiftAndAChestArePaidOnceByTheService) {

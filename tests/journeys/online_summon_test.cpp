@@ -8,10 +8,10 @@
 #include "economy/durable_pending_economy.h"
 #include "engine/scene/scenes.h"
 #include "heroes/hero_unlock_popup.h"
+#include "journeys/online_journey.h"
 #include "service/store/store.h"
 #include "summon/roulette_controller.h"
 #include "summon/roulette_manager.h"
-#include "support/game_test.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
 #include "support/test_time.h"
@@ -25,24 +25,11 @@ using RouletteManager::Stake;
 constexpr int64_t kGems = 3'000;
 constexpr int kEssence = 60;
 
-class OnlineSummon : public test::GameTest {
+class OnlineSummon : public test::OnlineJourney {
 protected:
-    void PlayOnline() { std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service.Url() << '\n'; }
-    std::string PlayerId() const {
-        std::string id;
-        std::ifstream(DataPath() + "/player-id") >> id;
-        return id;
-    }
     // A new account on the service, past its lessons, with gems, essence and the pity one pull from its guarantee.
     void PrepareOnTheService() {
-        PlayOnline();
-        Launch([&] {
-            Boot();
-            game.UntilScene("Battle");
-            std::ofstream(DataPath() + "/player-id") << GameServices::SignedInPlayerId();
-        });
-        service.Kill();
-        ChangeStoredProfile([](PlayerProfile& player) {
+        MakeAccountOnTheService([](PlayerProfile& player) {
             player.tutorialComplete = true;
             player.tutorialStep = TutorialState::STEP_COMPLETE;
             for (int stage = 1; stage <= 4; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
@@ -52,24 +39,8 @@ protected:
             player.orreryEssenceBalance = kEssence;
             player.SetItemCount("OrreryEssence", kEssence);
         });
-        service.Restart();
         PlayOnline();
     }
-    PlayerProfile StoredProfile() {
-        auto store = service::OpenStore({serviceFolder.Path(), ""});
-        const auto record = store->BeginRead()->LoadProfile(PlayerId());
-        return record ? FromJsonText<PlayerProfile>(record->recordJson).value_or(PlayerProfile{}) : PlayerProfile{};
-    }
-    void ChangeStoredProfile(const std::function<void(PlayerProfile&)>& change) {
-        auto store = service::OpenStore({serviceFolder.Path(), ""});
-        auto transaction = store->BeginForPlayer(PlayerId());
-        PlayerProfile player = FromJsonText<PlayerProfile>(transaction->LoadProfile(PlayerId())->recordJson).value();
-        change(player);
-        ++player.progressionRevision;
-        transaction->SaveProfile(PlayerId(), {player.progressionRevision, ToJsonText(player)});
-        transaction->Commit();
-    }
-    static PlayerProfile& Player() { return *GameServices::Player(); }
     void IntoTheOrrery() {
         Boot();
         game.UntilScene("MainMenu");
@@ -88,9 +59,6 @@ protected:
             game.Run("tap @ResultPopup \n wait 0.3");
     }
     int Price(Stake stake) { return RouletteManager::CostFor(Player(), stake); }
-
-    TempFolder serviceFolder;
-    test::ServiceProcess service{{serviceFolder.Path()}};
 };
 
 TEST_F(OnlineSummon, ThePityATenAndAnExchangeArePaidOnceByTheService) {

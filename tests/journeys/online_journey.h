@@ -1,0 +1,33 @@
+// A journey against a service that the test starts. The player's account is made by a first launch and then prepared
+// in the service's own store while the service is stopped.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/profile/player_profile.h"
+#include "support/game_test.h"
+#include "support/service_process.h"
+#include "support/temp_folder.h"
+
+namespace qv::test {
+
+class OnlineJourney : public GameTest {
+protected:
+    // The next launch plays against the service where it listens now.
+    void PlayOnline();
+    std::string PlayerId() const;
+    // A new account on the service, signed in by a launch that reaches the first battle; `prepare` then changes its
+    // stored profile, and the service starts again.
+    void MakeAccountOnTheService(const std::function<void(PlayerProfile&)>& prepare);
+    // Both with the service stopped.
+    PlayerProfile StoredProfile();
+    void ChangeStoredProfile(const std::function<void(PlayerProfile&)>& change);
+    static PlayerProfile& Player();
+    void TapAndWait(const std::string& target, double seconds = 1);
+
+    TempFolder serviceFolder;
+    ServiceProcess service{{serviceFolder.Path()}};
+};
+
+}  // namespace qv::test
