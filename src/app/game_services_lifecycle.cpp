@@ -22,7 +22,9 @@
 #include "guild/service/trusted_play_fab_guild_backend.h"
 #include "platform/server_address.h"
 #include "platform/service_client.h"
+#include "platform/store.h"
 #include "raid/raid_manager.h"
+#include "shop/store_deliveries.h"
 
 namespace qv {
 
@@ -42,6 +44,7 @@ void GameServices::OnCreate() {
     Part<ProfileSync>();
     Scenes::Loaded().Subscribe(this, &GameServices::OnSceneLoaded);
     ConnectivityMonitor::EnsureExists();
+    Store::UnfinishedArrived().Subscribe(this, [] { StoreDeliveries::DeliverUnfinished(); });
 }
 
 // The backend outlives boot retries and account changes; the guild and raid backends are new for every attempt.
@@ -87,6 +90,7 @@ void GameServices::OnBackInTouch(const std::string& trigger) {
 void GameServices::OnSceneLoaded() {
     Part<BattleSettlement>().TryPresentPendingBattleSettlementNotice();
     if (!_initialized) return;
+    if (!IsAcquisitionCriticalWorkPending()) StoreDeliveries::DeliverOnceAtStart();
     if (IsAcquisitionCriticalWorkPending()) {
         Part<FreshAccountPath>().NoteSceneLoaded();
     } else if (OptimisticUpgradeCoordinator::IsRecoveryPaused()) {

@@ -14,6 +14,7 @@
 #include "offers/welcome_offer_manager.h"
 #include "platform/store.h"
 #include "shop/rules/shop_grants.h"
+#include "shop/store_deliveries.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -134,7 +135,7 @@ Task<WelcomeOfferManager::PurchaseOutcome> WelcomeOfferManager::PurchaseAsync(st
         co_return Outcome::Failed;
     }
     GrantPurchase(*profile, *item, version);
-    GameServices::SavePlayer();
+    co_await StoreDeliveries::Settle(purchase);
     Store::PurchaseCompleted().Raise(kProductId);
     co_return Outcome::Granted;
 }

@@ -14,6 +14,11 @@ Task<Store::Purchase> Store::Buy(std::string productId) {
                                .message = kUnavailableMessage});
 }
 
+Event<>& Store::UnfinishedArrived() {
+    static Event<> event;
+    return event;
+}
+
 Event<std::string>& Store::PurchaseCompleted() {
     static Event<std::string> event;
     return event;

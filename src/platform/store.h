@@ -4,10 +4,15 @@
 // (the desktop's) answers `Failed` with the code `kUnavailable` and a message for the player, having charged nothing.
 // Whatever a completed purchase grants is the backend's business: the store only reports that it was paid for, and
 // `PurchaseCompleted` is raised once the grant has been applied.
+//
+// A paid purchase stays unfinished in the store until the game calls `Finish`, which it does only once the grant has
+// been saved. The store delivers its unfinished purchases again (`Unfinished`, at every start and whenever
+// `UnfinishedArrived` is raised), so a purchase that a kill cut short between the payment and the grant still arrives.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/enum.h"
 #include "base/event.h"
@@ -47,6 +52,14 @@ public:
     virtual std::string LocalizedPrice(const std::string& productId) const { return {}; }
     // Buys one product. The desktop store refuses at once.
     virtual Task<Purchase> Buy(std::string productId);
+
+    // The purchases paid for and not yet finished, oldest first.
+    virtual std::vector<Purchase> Unfinished() const { return {}; }
+    // The purchase's grant is saved: the store forgets it and delivers it no more.
+    virtual void Finish(const std::string& transactionId) {}
+    // Raised when purchases that nobody is waiting for are ready to be delivered (one approved later, a store put in
+    // place with purchases left over).
+    static Event<>& UnfinishedArrived();
 
     // Raised with the product's id once a purchase has been granted to the player.
     static Event<std::string>& PurchaseCompleted();

@@ -10,6 +10,7 @@
 #include "platform/store.h"
 #include "shop/rules/store_purchase_grants.h"
 #include "shop/shop_controller.h"
+#include "shop/store_deliveries.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -68,7 +69,7 @@ void ShopController::FinishRealMoneyPurchase(PlayerProfile& profile, const ShopI
         return Toast::Show(RefusalText(refusal), 3.0f);
     }
     AnalyticsTracker::TrackShopPurchase("shop_item_purchased", item, ToString(item.category), 0);
-    SaveProfile(profile);
+    StoreDeliveries::Settle(purchase);
     Store::PurchaseCompleted().Raise(item.iapProductId);
     Toast::Show("Purchase complete: " + item.displayName, 2.5f);
     if (!screen) return;

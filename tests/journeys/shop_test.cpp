@@ -4,6 +4,7 @@
 #include "core/profile/player_profile.h"
 #include "journeys/later_journey.h"
 #include "shop/rules/daily_market_rules.h"
+#include "support/scripted_store.h"
 
 namespace qv {
 namespace {
@@ -138,6 +139,35 @@ TEST_F(ShopJourney, APurchaseForRealMoneyIsRefusedOnTheDesktopAndChargesNothing)
         TapAndWait("US $4.99");
         EXPECT_TRUE(Sees("not available"));
         EXPECT_EQ(Player().gems, kGems);
+    });
+}
+
+// The store took the money and the game died before it heard: the next start grants the pack, once.
+TEST_F(ShopJourney, APurchaseKilledBetweenThePaymentAndTheGrantArrivesOnceAtTheNextStart) {
+    PrepareBuyer();
+    const std::string ledger = DataPath() + "/store_ledger.txt";
+    FromTheMenu([&] {
+        const auto store = test::ScriptedStore::Install(ledger);
+        store->HangAfterCharging();
+        OpenShop();
+        TapAndWait("Gems");
+        TapAndWait("US $0.99");
+        EXPECT_EQ(store->Unfinished().size(), 1u);
+        EXPECT_EQ(Player().gems, kGems);
+    });
+    FromTheMenu([&] {
+        const auto store = test::ScriptedStore::Install(ledger);
+        game.Wait(0.5);
+        EXPECT_TRUE(Sees("A purchase has arrived."));
+        Shot("shop_purchase_delivered");
+        EXPECT_EQ(Player().gems, kGems + 160);  // 80 gems, twice on a first purchase
+        EXPECT_TRUE(store->Unfinished().empty());
+    });
+    FromTheMenu([&] {
+        test::ScriptedStore::Install(ledger);
+        game.Wait(0.5);
+        EXPECT_EQ(Player().gems, kGems + 160);
+        EXPECT_TRUE(Player().firstPurchaseBonusClaimed);
     });
 }
 

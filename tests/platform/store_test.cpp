@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scripted_store.h"
+#include "support/temp_folder.h"
 
 namespace qv {
 namespace {
@@ -50,6 +51,40 @@ TEST(StoreTest, AScriptedStoreCompletesCancelsFailsAndHangs) {
 
     store->Uninstall();
     EXPECT_EQ(Store::Current(), desktop);
+}
+
+TEST(StoreTest, APaidPurchaseStaysUnfinishedUntilFinishedEvenAcrossRuns) {
+    test::TempFolder folder;
+    const std::string ledger = folder.Path() + "/ledger.txt";
+    int arrivals = 0;
+    const Lifetime listener;
+    Store::UnfinishedArrived().Subscribe(&listener, [&] { ++arrivals; });
+    {
+        auto store = test::ScriptedStore::Install(ledger);
+        store->HangAfterCharging();
+        const Task<Store::Purchase> never = Store::Current()->Buy("pack");
+        EXPECT_FALSE(never.IsCompleted());
+        store->Defer();
+        Bought(Store::Current()->Buy("later"));
+        ASSERT_EQ(store->Unfinished().size(), 1u);
+        EXPECT_EQ(store->Unfinished()[0].productId, "pack");
+        store->Uninstall();
+    }
+    EXPECT_EQ(arrivals, 0);
+
+    // The next run's store delivers it again, and forgets it once finished.
+    auto store = test::ScriptedStore::Install(ledger);
+    EXPECT_EQ(arrivals, 1);
+    ASSERT_EQ(store->Unfinished().size(), 1u);
+    EXPECT_EQ(store->Unfinished()[0].outcome, Store::Outcome::Completed);
+    const std::string id = store->Unfinished()[0].transactionId;
+    store->Complete();
+    EXPECT_NE(Bought(Store::Current()->Buy("other")).transactionId, id);
+    store->Finish(id);
+    EXPECT_EQ(store->Unfinished().size(), 1u);
+    store->Uninstall();
+    EXPECT_EQ(test::ScriptedStore::Install(ledger)->Unfinished()[0].productId, "other");
+    Store::Current() = std::make_shared<Store>();
 }
 
 }  // namespace

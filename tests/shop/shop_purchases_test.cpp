@@ -1,9 +1,13 @@
 // The shop's purchases on the real shop screen: through the server and its journal, and for real money through a
 // scripted store.
+#include <fstream>
 #include "core/profile/trusted_profile_snapshot.h"
 #include "core/records/shop_records.h"
 #include "economy/durable_pending_economy.h"
+
+#include "platform/prefs.h"
 #include "platform/store.h"
+#include "shop/store_deliveries.h"
 #include "support/scripted_store.h"
 #include "support/signed_in_game_test.h"
 #include "support/tracked_events.h"
@@ -117,6 +121,42 @@ TEST_F(ShopPurchasesTest, ThePlatformStoreDecidesEveryPurchaseForRealMoney) {
     EXPECT_EQ(profile->gems, 1240);
     EXPECT_EQ(events.Count("shop_item_purchased"), 2);
     Shot("shop_gems_bought");
+    store->Uninstall();
+}
+
+TEST_F(ShopPurchasesTest, APaymentApprovedLaterArrivesOnceAndIsThenFinished) {
+    OpenShopAt("Gems");
+    const auto store = ScriptedStore::Install();
+    store->Defer();
+    Tap("US $0.99");
+    EXPECT_TRUE(Sees("Your purchase is waiting for approval."));
+    EXPECT_EQ(profile->gems, 1000);
+
+    store->Approve();
+    game.Wait(0.5);
+    EXPECT_EQ(profile->gems, 1160);
+    EXPECT_TRUE(store->Unfinished().empty());
+    EXPECT_EQ(store->FinishedIds(), std::vector<std::string>{"scripted-1"});
+    EXPECT_TRUE(StoreDeliveries::WasGranted("scripted-1"));
+    store->Uninstall();
+}
+
+TEST_F(ShopPurchasesTest, APurchaseGrantedAndSavedButNotFinishedIsFinishedWithoutASecondGrant) {
+    OpenShopAt("Gems");
+    auto store = ScriptedStore::Install();
+    Tap("US $0.99");
+    EXPECT_EQ(profile->gems, 1160);
+    store->Uninstall();
+
+    // A kill fell between the save and the store's finish: the store still holds it.
+    TempFolder folder;
+    const std::string ledger = folder.Path() + "/ledger.txt";
+    std::ofstream(ledger) << "1\nscripted-1 com.quorvane.gems.80\n";
+    store = ScriptedStore::Install(ledger);
+    game.Wait(0.5);
+    EXPECT_EQ(profile->gems, 1160);
+    EXPECT_TRUE(store->Unfinished().empty());
+    EXPECT_EQ(events.Count("shop_item_purchased"), 1);
     store->Uninstall();
 }
 

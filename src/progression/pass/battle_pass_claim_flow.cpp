@@ -13,6 +13,7 @@
 #include "progression/pass/battle_pass_controller.h"
 #include "progression/pass/battle_pass_premium_offer_popup.h"
 #include "progression/pass/battle_pass_reward_slot.h"
+#include "shop/store_deliveries.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -53,7 +54,7 @@ Task<> BuyPremiumAsync(std::string seasonId) {
     if (!profile || !GameServices::IsOffline()) co_return;
     // The device is the authority offline: the paid premium track is the player's at once.
     profile->battlePassPremium = true;
-    (void)GameServices::SavePlayer();
+    co_await StoreDeliveries::Settle(purchase);
     Store::PurchaseCompleted().Raise(product);
 }
 
