@@ -7,6 +7,7 @@
 #include "core/profile/player_profile.h"
 #include "journeys/online_journey.h"
 #include "service/store/store.h"
+#include "shop/rules/daily_market_rules.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
 #include "tutorial/tutorial_state.h"
@@ -108,6 +109,59 @@ TEST_F(OnlineShop, APurchaseThatTheServiceNeverAnsweredIsFinishedOnceAfterAKill)
     service.Kill();
     EXPECT_EQ(StoredProfile().gems, kGems - 450);
     EXPECT_EQ(StoredProfile().gold, kGold + 25'000);
+}
+
+// What the market's gift put in the purse: gold, or so many of an item.
+int64_t GiftHeld(const PlayerProfile& player, const std::string& key) {
+    return key == DailyMarket::MarketGiftGoldKey ? player.gold : player.GetItemCount(key);
+}
+
+TEST_F(OnlineShop, TheMarketsGiftClaimedInAnOutageIsPaidOnceAfterAKill) {
+    PrepareOnTheService();
+    Launch(
+        [&] {
+            ToTheShop();
+            TapAndWait("Market", 2);
+            EXPECT_TRUE(Sees("FREE"));
+            service.Kill();
+            TapAndWait("FREE", 5);
+            Shot("online_market_gift_outage");
+        },
+        Ending::Kill);
+    const PlayerProfile before = StoredProfile();
+    const std::string key = before.dailyMarketFreeRewardKey;
+    const int amount = before.dailyMarketFreeRewardAmount;
+    ASSERT_FALSE(key.empty());
+    ASSERT_GT(amount, 0);
+    EXPECT_FALSE(before.dailyMarketFreeRewardClaimed);
+
+    service.Restart();
+    PlayOnline();
+    Launch(
+        [&] {
+            // The journal sends the claim again under its request id; the service pays it once.
+            ToTheShop();
+            TapAndWait("Market", 3);
+            EXPECT_TRUE(Player().dailyMarketFreeRewardClaimed);
+            EXPECT_EQ(GiftHeld(Player(), key), GiftHeld(before, key) + amount);
+            EXPECT_FALSE(Sees("FREE"));
+            Shot("online_market_gift_claimed");
+        },
+        Ending::Kill);
+    service.Kill();
+    EXPECT_TRUE(StoredProfile().dailyMarketFreeRewardClaimed);
+    EXPECT_EQ(GiftHeld(StoredProfile(), key), GiftHeld(before, key) + amount);
+
+    service.Restart();
+    PlayOnline();
+    Launch([&] {
+        ToTheShop();
+        TapAndWait("Market", 2);
+        EXPECT_FALSE(Sees("FREE"));
+        EXPECT_EQ(GiftHeld(Player(), key), GiftHeld(before, key) + amount);
+    });
+    service.Kill();
+    EXPECT_EQ(GiftHeld(StoredProfile(), key), GiftHeld(before, key) + amount);
 }
 
 }  // namespace
