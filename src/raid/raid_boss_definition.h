@@ -27,6 +27,8 @@ struct RaidAbility {
     float magnitude = 1.5f;
     int durationTurns = 2;
 
+    bool operator==(const RaidAbility&) const = default;
+
     QV_RECORD(mechanic, telegraphText, triggerEveryNTurns, firstTurnOffset, telegraphLeadTurns, magnitude,
               durationTurns)
 };

@@ -29,7 +29,15 @@ TEST_F(RaidJourney, AVeteranSummonsTheTitanFightsItAndClaimsWhatTheDamageEarned)
             TapAndWait("@Card_" + kWholeSquad[i]);
         }
         game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
+        Shot("raid_fight");
+        game.Run("tap @Row/Slot_0 \n wait 0.5");
+        Shot("raid_ability_tooltip");
+        EXPECT_TRUE(Sees("Purge Hexes"));
+        game.Run("tap @RaidTooltipCatcher \n wait 0.5");
+        EXPECT_FALSE(game.Sees("Purge Hexes"));
         if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+        game.Run("until-text \"Cinders gather\" 60");
+        Shot("raid_fight_warning");
         game.Run("until-scene GuildRaid 400 \n wait 2");
         Shot("raid_attempt_result");
         EXPECT_TRUE(Sees("ATTEMPT COMPLETE") || Sees("DUZEZO IS SLAIN!"));

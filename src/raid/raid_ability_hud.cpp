@@ -1,0 +1,253 @@
+#include "raid/raid_ability_hud.h"
+
+#include <algorithm>
+
+#include "base/collections.h"
+#include "base/math.h"
+#include "base/strings.h"
+#include "base/time.h"
+#include "battle/fight/battle_manager.h"
+#include "battle/fight/battle_unit.h"
+#include "engine/ui/canvas.h"
+#include "raid/raid_combat_controller.h"
+#include "raid/rules/raid_ability_texts.h"
+#include "ui/common/back_key.h"
+#include "ui/common/reward_icons.h"
+
+namespace qv {
+namespace {
+
+constexpr float Slot = 140;
+constexpr float Gap = 12;
+constexpr float PanelInset = 8;
+constexpr float IconInset = 11;
+constexpr float CdInset = 11;
+// The row is smaller and higher than the slots' own size would place it, so that it clears the boss's health plate
+// below; the banner stands under the turn label for the same reason.
+constexpr Vec2 Inset{-40, -32};
+constexpr float kRowScale = 0.8f;
+constexpr Vec2 kBannerPosition{0, -215};
+constexpr Vec2 kTooltipSize{560, 300};
+constexpr float kFlashSeconds = 0.6f;
+constexpr float kFiredSeconds = 1.2f;
+constexpr float kPhaseBannerSeconds = 2.4f;
+
+constexpr Color FrameIdle{0.8f, 0.24f, 0.2f, 1};
+constexpr Color FrameHot{1.0f, 0.42f, 0.3f, 1};
+constexpr Color FlashColor{1.0f, 0.85f, 0.3f, 1};
+constexpr Color PanelColor{0.13f, 0.05f, 0.06f, 1};
+constexpr Color CdOverlay{0.02f, 0.01f, 0.02f, 0.66f};
+constexpr Color NumColor{1.0f, 0.97f, 0.92f, 1};
+constexpr Color Gold{0.906f, 0.741f, 0.353f, 1};
+constexpr Color kBannerColor{0.1f, 0.025f, 0.035f, 0.94f};
+
+constexpr const char* FramePath = QV_PACK_SPRITE("Component/Frame/SlotFrame_Square_02_Border.png");
+constexpr const char* PanelPath = QV_PACK_SPRITE("Component/Frame/SlotFrame_Square_02_Bg.png");
+constexpr const char* PopupPath = QV_PACK_SPRITE("Component/Popup/Popup_02_Single.png");
+constexpr const char* DisplayFontPath = "Assets/Art/Fonts/Cinzel-Black SDF.asset";
+constexpr const char* BodyFontPath =
+    "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Fonts/JosefinSans-Bold SDF.asset";
+
+const char* IconFor(RaidMechanic mechanic) {
+    switch (mechanic) {
+        case RaidMechanic::InfernalExecution: return "SkillIcons/RPG Warlock skill icons/46";
+        case RaidMechanic::HealBlock: return "SkillIcons/RPG Warlock skill icons/38";
+        case RaidMechanic::EnrageAoE: return "SkillIcons/RPG Pyromancer skill icons/49";
+        case RaidMechanic::AttackUpSelf: return "SkillIcons/RPG Priest skill icons/47";
+        case RaidMechanic::CleanseSelf: return "SkillIcons/RPG Priest skill icons/42";
+        case RaidMechanic::None: break;
+    }
+    return nullptr;
+}
+
+float RowWidth(int count) { return count * Slot + std::max(0, count - 1) * Gap; }
+
+Widget FindBattleCanvas() {
+    const Widget canvas(Canvas::OfScene());
+    return canvas ? canvas.RootCanvas() : Widget();
+}
+
+}  // namespace
+
+Ref<RaidAbilityHud> RaidAbilityHud::SpawnFor(RaidCombatController* controller, Widget canvas) {
+    if (!controller || !controller->ActivePhase()) return nullptr;
+    if (!canvas) canvas = FindBattleCanvas();
+    if (!canvas) return nullptr;
+    const Widget node = canvas.Add("RaidAbilityHud").Stretch();
+    // With the rest of the interface, so that the overlays cover it.
+    if (const Widget topBar = canvas.Find("TopBar")) node->SetSiblingIndex(topBar->SiblingIndex() + 1);
+    auto& hud = node.With<RaidAbilityHud>();
+    hud._controller = controller;
+    hud.Build(controller->ActivePhase());
+    if (BattleManager* battle = BattleManager::Instance())
+        battle->OnTurnStart.Subscribe(&hud, &RaidAbilityHud::TurnStarted);
+    RaidCombatController::OnTelegraph.Subscribe(&hud, &RaidAbilityHud::Telegraphed);
+    RaidCombatController::OnPhaseChanged.Subscribe(&hud,
+                                                   [&hud](const RaidPhase& phase, int) { hud.PhaseChanged(phase); });
+    controller->AbilityFired.Subscribe(&hud, &RaidAbilityHud::Fired);
+    return &hud;
+}
+
+void RaidAbilityHud::Build(const RaidPhase* phase) {
+    CloseTooltip();
+    Widget(this)->DestroyChildren();
+    _slots.clear();
+    _abilities.clear();
+    _banner = {};
+    _bannerHideAt = 0;
+    _lastWarningFrame = -1;
+    if (phase) {
+        for (const RaidAbility& ability : phase->abilities) {
+            if (ability.mechanic != RaidMechanic::None) _abilities.push_back(ability);
+        }
+    }
+    const int count = Count(_abilities);
+    _row = Widget(this).Add("Row").TopRight({RowWidth(count), Slot}, Inset).Scale(kRowScale);
+    for (int i = 0; i < count; ++i) _slots.push_back(BuildSlot(i, _abilities[i]));
+    BuildBanner(std::max(520.0f, RowWidth(count)));
+    _built = true;
+    Refresh();
+}
+
+RaidAbilityHud::AbilitySlot RaidAbilityHud::BuildSlot(int index, const RaidAbility& ability) {
+    const Widget slot = _row.Add("Slot_" + std::to_string(index))
+                            .TopRight({Slot, Slot}, {-(Slot + Gap) * index, 0})
+                            .Sliced(FramePath, FrameIdle)
+                            .TapArea(this, [this, index] { ShowTooltip(index); });
+    const Widget panel = slot.Add("Panel").Centered({Slot - 2 * PanelInset, Slot - 2 * PanelInset});
+    panel.Sliced(PanelPath, PanelColor);
+    const Widget icon = slot.Add("Icon").Centered({Slot - 2 * IconInset, Slot - 2 * IconInset});
+    if (const char* key = IconFor(ability.mechanic)) {
+        icon.Icon(key);
+    } else {
+        icon.Image(kWhite.WithAlpha(0.15f));
+    }
+    const Widget cooldown = slot.Add("Cooldown")
+                                .Centered({Slot - 2 * CdInset, Slot - 2 * CdInset})
+                                .Image(PanelPath, CdOverlay)
+                                .Filled(FillMethod::Clockwise, 0);
+    const Widget number = slot.Add("Num").Stretch().Text(
+        "", {.size = 50, .bold = true, .color = NumColor, .font = BodyFontPath, .wrap = false});
+    number.Shadow({0, 0, 0, 0.9f}, {2, -2});
+    return {.frame = slot, .cooldown = cooldown, .number = number};
+}
+
+void RaidAbilityHud::BuildBanner(float width) {
+    _banner = Widget(this).Add("TelegraphBanner").Top({width, 110}, kBannerPosition);
+    _banner.Sliced(PanelPath, kBannerColor);
+    _banner.Add("Text").Stretch({20, 8}).Text(
+        "", {.size = 24, .bold = true, .color = Gold, .font = BodyFontPath, .minSize = 15});
+    _banner.Active(false);
+}
+
+void RaidAbilityHud::Refresh() {
+    _stale = false;
+    if (!_built || !_controller) return;
+    const bool bossStands = _controller->Boss() && _controller->Boss()->IsAlive();
+    Widget(this).Group(bossStands ? 1.0f : 0.0f, bossStands);
+    if (!bossStands) return CloseTooltip();
+    for (std::size_t i = 0; i < _slots.size(); ++i) {
+        if (_slots[i].flash <= 0) Redraw(_slots[i], _abilities[i]);
+    }
+}
+
+void RaidAbilityHud::Redraw(const AbilitySlot& slot, const RaidAbility& ability) const {
+    const int turns = _controller->TurnsUntilFire(&ability);
+    const float period = static_cast<float>(std::max(1, ability.triggerEveryNTurns));
+    slot.cooldown->SetFillAmount(turns < 0 ? 0 : Clamp01(static_cast<float>(turns) / period));
+    slot.number->SetText(turns < 1 ? "!" : std::to_string(turns));
+    slot.number->Edit().size = 50;
+    Widget(slot.frame).Tint(turns < 1 ? FrameHot : FrameIdle);
+}
+
+void RaidAbilityHud::ShowBanner(const std::string& text, Color color, float seconds) {
+    if (text.empty() || !_banner) return;
+    _banner["Text"].SetText(text);
+    _banner["Text"].With<Text>().SetColor(color);
+    _banner.Active(true);
+    _bannerHideAt = seconds > 0 ? Time::UnscaledNow() + seconds : 0;
+}
+
+void RaidAbilityHud::TurnStarted(BattleUnit& unit) {
+    // At the frame's end, when the controller has counted the turn whichever of us heard of it first.
+    _stale = true;
+    if (_controller && _controller->IsExecutionBreakOpportunity(unit))
+        ShowBanner(RaidAbilityTexts::kBreakCall, FrameHot, 0);
+}
+
+void RaidAbilityHud::PhaseChanged(const RaidPhase& phase) {
+    Build(&phase);
+    if (!phase.phaseBanner.empty()) ShowBanner(phase.phaseBanner, FlashColor, kPhaseBannerSeconds);
+}
+
+void RaidAbilityHud::Telegraphed(const std::string& text) {
+    const Widget label = _banner ? _banner["Text"] : Widget();
+    const bool sameFrame = _lastWarningFrame == Time::FrameCount() && _banner && _banner->IsActive() &&
+                           !label.With<Text>().GetText().empty();
+    if (sameFrame) {
+        label.SetText(std::string(label.With<Text>().GetText()) + "\n" + text);
+    } else {
+        ShowBanner(text, Gold, 0);
+    }
+    _lastWarningFrame = Time::FrameCount();
+}
+
+void RaidAbilityHud::Fired(const RaidAbility& ability) {
+    for (std::size_t i = 0; i < _slots.size(); ++i) {
+        if (_abilities[i] == ability) _slots[i].flash = kFlashSeconds;
+    }
+    ShowBanner(ToUpper(RaidAbilityTexts::Title(ability.mechanic)) + "!", FrameHot, kFiredSeconds);
+    _stale = true;
+}
+
+void RaidAbilityHud::LateUpdate() {
+    if (!_built) return;
+    if (_bannerHideAt > 0 && Time::UnscaledNow() >= _bannerHideAt) {
+        _banner.Active(false);
+        _bannerHideAt = 0;
+    }
+    if (_stale) Refresh();
+    for (AbilitySlot& slot : _slots) {
+        if (slot.flash <= 0) continue;
+        slot.flash = std::max(0.0f, slot.flash - Time::UnscaledDelta());
+        const float strength = Clamp01(slot.flash / kFlashSeconds);
+        slot.frame.Tint(Lerp(FrameHot, FlashColor, strength)).Scale(1 + 0.08f * strength);
+        if (slot.flash <= 0) _stale = true;
+    }
+}
+
+void RaidAbilityHud::ShowTooltip(int index) {
+    CloseTooltip();
+    const Widget parent = Widget(this).Parent();
+    if (index < 0 || index >= Count(_abilities) || !parent) return;
+    const RaidAbility& ability = _abilities[index];
+    _catcher = parent.Add("RaidTooltipCatcher").Stretch().Image({0, 0, 0, 0.001f});
+    _catcher.TapArea(this, &RaidAbilityHud::CloseTooltip);
+    const Vec2 corner = Inset - Vec2{(Slot + Gap) * index, Slot + PanelInset} * kRowScale;
+    _tooltip = parent.Add("RaidTooltip")
+                   .TopRight(kTooltipSize, corner)
+                   .Sliced(PopupPath, kWhite, {0.1f, 0.07f, 0.09f, 0.97f})
+                   .CatchTaps();
+    BackKey::Join(_tooltip, [this] { CloseTooltip(); });
+    _tooltip.Add("Title")
+        .Box(30, 22, kTooltipSize.x - 60, 38)
+        .Text(RaidAbilityTexts::Title(ability.mechanic),
+              {.size = 30, .color = Gold, .align = Align::TopLeft, .font = DisplayFontPath, .wrap = false});
+    _tooltip.Add("Body")
+        .Box(30, 66, kTooltipSize.x - 60, kTooltipSize.y - 90)
+        .Text(RaidAbilityTexts::Body(ability), {.size = 23,
+                                                .color = {0.95f, 0.94f, 0.9f, 1},
+                                                .align = Align::TopLeft,
+                                                .font = BodyFontPath,
+                                                .minSize = 16,
+                                                .lineSpacing = 6});
+}
+
+void RaidAbilityHud::CloseTooltip() {
+    _tooltip.Destroy();
+    _catcher.Destroy();
+}
+
+void RaidAbilityHud::OnDestroy() { CloseTooltip(); }
+
+}  // namespace qv
