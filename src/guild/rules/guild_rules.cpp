@@ -202,4 +202,23 @@ void Recount(GuildRecord& guild, DateTime now) {
     guild.successorName = heir ? heir->name : std::string();
 }
 
+namespace {
+
+std::string AsciiAlphaNumeric(std::string_view text) {
+    std::string kept;
+    for (const char c : text) {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) kept += c;
+    }
+    return kept;
+}
+
+}  // namespace
+
+std::string CreatedGuildId(std::string_view playerId, std::string_view requestId) {
+    const std::string player = AsciiAlphaNumeric(playerId);
+    if (player.empty()) return {};
+    const std::string request = AsciiAlphaNumeric(requestId);
+    return "g3_" + player.substr(0, 12) + "_" + request.substr(request.size() - std::min<size_t>(24, request.size()));
+}
+
 }  // namespace qv::GuildRules

@@ -86,6 +86,11 @@ std::optional<std::string> AnnouncedActivityText(GuildActivityKind kind);
 void RecordActivity(GuildRecord& guild, GuildActivityKind kind, const GuildMember& actor, std::string message,
                     DateTime now);
 
+// The id of the guild that a player's creation request founds: "g3_", the first 12 ASCII letters and digits of the
+// player id, "_" and the last 24 of the request id. Empty for a player id without any, so that no creation by it can be
+// confirmed from its id. The device confirms a creation whose answer was lost by finding this id.
+std::string CreatedGuildId(std::string_view playerId, std::string_view requestId);
+
 // Counts that depend on the roster.
 void Recount(GuildRecord& guild, DateTime now);
 

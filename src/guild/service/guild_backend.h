@@ -35,6 +35,11 @@ public:
     // Nudges the server's sweep of idle guilds and leaders; the offline backend needs no nudge.
     virtual Task<> PulseLifecycleMaintenanceAsync() { return CompletedTask(); }
     virtual Task<GuildOpResult> PushActivityAsync(GuildActivityKind kind, std::string actor, std::string message) = 0;
+    // A leader or an officer takes an applicant in or turns the application down. Only the server keeps applications
+    // of other players.
+    virtual Task<GuildOpResult> ReviewApplicationAsync(std::string applicantPlayerId, bool approve) {
+        return FromResult(GuildOpResult::Fail(GuildErrorCode::NotAuthorized, "Applications need the game server."));
+    }
 
     // Whether every operation is complete on return.
     virtual bool IsOffline() const { return false; }

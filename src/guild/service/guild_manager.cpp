@@ -167,6 +167,10 @@ Task<GuildOpResult> PushActivityAsync(GuildActivityKind kind, std::string actor,
     return Guarded(&IGuildBackend::PushActivityAsync, kind, actor, message);
 }
 
+Task<GuildOpResult> ReviewApplicationAsync(std::string applicantPlayerId, bool approve) {
+    return Guarded(&IGuildBackend::ReviewApplicationAsync, applicantPlayerId, approve);
+}
+
 Task<GuildOpResult> SyncMyPresenceAsync(int64_t power) {
     const Asker asker;
     const GuildOpResult result = co_await asker.backend->SyncMyPresenceAsync(power);

@@ -29,6 +29,7 @@ Task<GuildOpResult> AwardGuildXpAsync(int64_t amount, std::string source, std::s
 Task<GuildOpResult> SetAnnouncementAsync(std::string text);
 Task<GuildOpResult> SyncMyPresenceAsync(int64_t power);
 Task<GuildOpResult> PushActivityAsync(GuildActivityKind kind, std::string actor, std::string message);
+Task<GuildOpResult> ReviewApplicationAsync(std::string applicantPlayerId, bool approve);
 std::optional<GuildCreatePayload> TryGetPendingGuildCreation();
 
 // For a backend that answers at once. Nothing waits: an answer that is not there yet reads as none, or as false.

@@ -3,7 +3,6 @@
 #include "service/social/guilds.h"
 #include "base/collections.h"
 #include "base/format.h"
-#include "base/hash.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "guild/rules/guild_rules.h"
@@ -69,7 +68,7 @@ FunctionAnswer GuildCreate(FunctionCall& call) {
     GuildMember founder = MemberFromCaller(call);
     founder.rolePriority = GuildMember::kLeader;
     GuildRecord guild{
-        .id = "g_" + Sha256Hex(call.playerId + ":" + p["requestId"].AsString()).substr(0, 20),
+        .id = GuildRules::CreatedGuildId(call.playerId, p["requestId"].AsString()),
         .name = name,
         .motto = OrElse(GuildRules::CleanText(p["motto"].AsString(), GuildRules::kMottoMaxLength), "United we stand"),
         .description = GuildRules::CleanText(p["description"].AsString(), GuildRules::kDescriptionMaxLength),
