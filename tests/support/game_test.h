@@ -40,7 +40,9 @@ protected:
     static std::string TextAt(std::string_view path);
     // Writes NAME.png into the folder that QV_SHOTS names, for looking at a screen; does nothing when it is not set.
     void Shot(const std::string& name);
-    const std::string& DataPath() const { return _dataFolder.Path(); }
+    const std::string& DataPath() const { return _dataPath.empty() ? _dataFolder.Path() : _dataPath; }
+    // Later launches play on this folder, as another player would on a device of their own; empty for the test's own.
+    void UseDataFolder(std::string path) { _dataPath = std::move(path); }
 
     // Fails the test for every asset that was asked for and is missing.
     void TearDown() override;
@@ -51,6 +53,7 @@ private:
     void PlayToEnd(const std::function<void()>& play, Ending ending);
 
     TempFolder _dataFolder;
+    std::string _dataPath;
     int _launches = 0;
 };
 

@@ -87,6 +87,7 @@ public:
     void ShowAnnouncementPopup(GuildPtr guild);
     void ShowLeaveGuildPopup();
     void ShowMemberActionPopup(GuildPtr guild, GuildMember member);
+    void ShowApplicationPopup(GuildApplicant applicant);
     void ShowManagePopup();
 
 private:
@@ -122,6 +123,7 @@ private:
     void BuildMgActions(const GuildRecord& guild);
     void BuildMgChatStrip(const GuildPtr& guild);
     void MakeMemberRow(const Widget& content, const GuildMember* member, const GuildPtr& guild);
+    void MakeApplicantRow(const Widget& content, const GuildApplicant& applicant);
 
     // Popup flows.
     struct CreatePopupState;

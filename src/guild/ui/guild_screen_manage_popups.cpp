@@ -1,4 +1,5 @@
-// The leader's and members' popups: the announcement, leaving, removing a member and the guild's settings. Each runs
+// The leader's and members' popups: the announcement, leaving, removing a member, an application and the guild's
+// settings. Each runs
 // one guild operation for the account that opened it and rebuilds the screen when it succeeds.
 #include <fmt/format.h>
 
@@ -208,6 +209,34 @@ void GuildScreenController::ShowMemberActionPopup(GuildPtr guild, GuildMember me
             },
             inFlight);
     });
+    KeepTopBarOnTop();
+}
+
+void GuildScreenController::ShowApplicationPopup(GuildApplicant applicant) {
+    const Widget modal = Modal("ApplicationModal", 0.75f, {860, 460});
+    const Widget box = modal["Box"];
+    NewText(box, "APPLICATION", 48, CREAM_GOLD, true).Top({780, 64}, {0, -40});
+    const std::string name = OrElse(applicant.name, "A player");
+    Widget line = NewText(box, fmt::format("{} (Lv {}) asks to join the guild.", name, applicant.playerLevel), 28,
+                          SOFT_GRAY, false, true);
+    line.Top({760, 90}, {0, -130}).With<Text>().Edit().wrap = true;
+    auto inFlight = std::make_shared<bool>(false);
+    Widget refuse = BigButton(box, "Refuse", kWhite, {});
+    refuse.Bottom({260, 90}, {-150, 40});
+    if (!_art.btnRed.empty()) refuse.Sliced(_art.btnRed);
+    Widget approve = BigButton(box, "Approve", kWhite, {});
+    approve.Bottom({260, 90}, {150, 40});
+    const auto review = [this, modal, inFlight, id = applicant.playerId, name](Widget action, Widget other, bool yes) {
+        RunModalAction(
+            modal, action, other, {},
+            {yes ? "Approve" : "Refuse", yes ? "APPROVING..." : "REFUSING...",
+             yes ? name + " joined the guild" : name + "'s application was declined",
+             "Could not review the application", true,
+             "Application review failed: ", "Could not review the application. Please try again."},
+            [id, yes] { return GuildManager::ReviewApplicationAsync(id, yes); }, {}, inFlight);
+    };
+    approve.Button(this, [review, approve, refuse] { review(approve, refuse, true); });
+    refuse.Button(this, [review, approve, refuse] { review(refuse, approve, false); });
     KeepTopBarOnTop();
 }
 

@@ -164,6 +164,8 @@ void GuildScreenController::BuildMgMembers(const GuildPtr& guild) {
         if (a.rolePriority != b.rolePriority) return a.rolePriority < b.rolePriority;
         return a.power > b.power;
     });
+    // The service sends applications only to those who may review them.
+    for (const GuildApplicant& applicant : g.pendingApplicants) MakeApplicantRow(content, applicant);
     for (const GuildMember& member : members) MakeMemberRow(content, &member, guild);
     const int shown = std::clamp(std::max(0, g.memberCount), 0, g.EffectiveCapacity());
     const int missing = shown - static_cast<int>(members.size());
@@ -227,6 +229,18 @@ void GuildScreenController::MakeMemberRow(const Widget& content, const GuildMemb
         const GuildMember copy = *member;
         row.Button(this, [this, guild, copy] { ShowMemberActionPopup(guild, copy); });
     }
+}
+
+void GuildScreenController::MakeApplicantRow(const Widget& content, const GuildApplicant& applicant) {
+    const std::string name = IsBlank(applicant.name) ? "Unknown player" : applicant.name;
+    const Widget row = content.Add("Applicant_" + name).Preferred({-1, 58});
+    row.Sliced(OrElse(_art.cardBg, _art.statBg), {1, 0.92f, 0.75f, 1}, MG_ROW);
+    row.Add("Accent").AlongLeft(5).Image({0.52f, 0.92f, 0.58f, 1});
+    Icon(row, OrElse(_art.iconAvatar, "glyph/user"), 34, {0.52f, 0.92f, 0.58f, 1}).Left({34, 34}, {22, 0});
+    LeftAligned(NewText(row, name, 24, kWhite, true, true)).Box(60, 0, 250, 58);
+    LeftAligned(NewText(row, "Applicant", 22, kGreen, true)).Box(310, 0, 150, 58);
+    LeftAligned(NewText(row, fmt::format("Lv {}", applicant.playerLevel), 22, kWhite, true)).Box(480, 0, 110, 58);
+    MiniButton(row, "REVIEW", [this, applicant] { ShowApplicationPopup(applicant); }).Right({150, 46}, {-10, 0});
 }
 
 void GuildScreenController::BuildMgActivity(const GuildRecord& g) {

@@ -51,8 +51,8 @@ PlayFabBackend* ServerClientOf(const std::shared_ptr<IBackendService>& backend) 
 }  // namespace
 
 Task<Backend::Answer> Backend::CallAsync(std::string functionName, Json arguments, int timeoutSeconds) {
-    const Outcome outcome = co_await request_frame::CallCloudScriptWithin(functionName, std::move(arguments), false,
-                                                                          timeoutSeconds * 1000);
+    const Outcome outcome =
+        co_await request_frame::CallCloudScriptWithin(functionName, std::move(arguments), false, timeoutSeconds * 1000);
     co_return ReadAnswer(functionName, outcome, timeoutSeconds);
 }
 

@@ -47,7 +47,8 @@ Task<GuildOpResult> Backend::JoinOrApplyAsync(std::string guildId) {
     if (!scope) co_return JoinCouldNotStart();
     for (int call = 1; call <= GuildJoinMaxTotalCalls; ++call) {
         if (!JoinAccountScopeIsCurrent(scope)) co_return JoinAccountChangedResult();
-        const Answer answer = co_await CallAsync("GuildJoin", Json::Object({{"guildId", guildId}}), CloudTimeoutSeconds);
+        const Answer answer =
+            co_await CallAsync("GuildJoin", Json::Object({{"guildId", guildId}}), CloudTimeoutSeconds);
         if (!JoinAccountScopeIsCurrent(scope)) co_return JoinAccountChangedResult();
         if (const GuildPtr joined = ExactJoinedGuild(answer, guildId)) co_return ResolveVerifiedJoin(scope, joined);
         if (!answer || answer->ok || EqualsIgnoreCase(ResultCode(answer), "NetworkError")) {

@@ -191,8 +191,7 @@ Task<GuildOpResult> Backend::ExecuteDonationAsync(DurableGuildDonationRequest re
     if (!JoinAccountScopeIsCurrent(scope)) co_return JoinAccountChangedResult();
     const DateTime started = Clock::UtcNow();
     const int64_t goldBefore = scope->profile->gold;
-    const Answer answer =
-        co_await CallAsync("GuildDonate", ToJson(request), CloudTimeoutSeconds);
+    const Answer answer = co_await CallAsync("GuildDonate", ToJson(request), CloudTimeoutSeconds);
     if (!JoinAccountScopeIsCurrent(scope)) co_return JoinAccountChangedResult();
     GuildOpResult result = ResolveDurableResult(GuildDonationFlow, request.requestId, answer, started, scope);
     if (JoinAccountScopeIsCurrent(scope) && request.amount >= 1 && answer && answer->ok && !answer->alreadyProcessed &&
@@ -204,8 +203,8 @@ Task<GuildOpResult> Backend::ExecuteDonationAsync(DurableGuildDonationRequest re
     co_return result;
 }
 
-GuildOpResult Backend::ResolveDurableResult(const std::string& flow, const std::string& requestId,
-                                            const Answer& answer, DateTime started, const Scope& scope) {
+GuildOpResult Backend::ResolveDurableResult(const std::string& flow, const std::string& requestId, const Answer& answer,
+                                            DateTime started, const Scope& scope) {
     if (!JoinAccountScopeIsCurrent(scope)) return JoinAccountChangedResult();
     const bool matches = answer && answer->requestId == requestId;
     const bool mismatches = answer && !answer->requestId.empty() && !matches;

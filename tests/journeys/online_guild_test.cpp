@@ -1,0 +1,280 @@
+// Online, three players on one service that the test starts, each on a device of their own: one founds an invite-only
+// guild, one applies and is taken in, one is turned down; they talk in the guild and global channels, a report hides a
+// message, three reports mute its sender, posting too fast is refused, and a member's forged officer request is
+// refused by the service. A kill in the middle of a founding and of a gift loses nothing and pays nothing twice.
+#include <fmt/format.h>
+
+#include "app/game_services.h"
+#include "backend/server/request_frame.h"
+#include "core/profile/player_profile.h"
+#include "guild/service/guild_manager.h"
+#include "journeys/online_journey.h"
+#include "service/store/store.h"
+#include "support/service_http.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+namespace {
+
+class OnlineGuild : public test::OnlineJourney {
+protected:
+    // A new account on the service, past its first chapter, under this name and on this folder.
+    void MakePlayer(const std::string& folder, const std::string& name) {
+        UseDataFolder(folder);
+        MakeAccountOnTheService([&](PlayerProfile& player) {
+            player.displayName = name;
+            player.tutorialComplete = true;
+            player.tutorialStep = TutorialState::STEP_COMPLETE;
+            player.playerLevel = 8;  // below the bosses, whose introduction would come first
+            player.gems = 1000;
+            player.gold = 50'000;
+            for (int stage = 1; stage <= 7; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+        });
+        service.Kill();
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        auto transaction = store->BeginForPlayer(PlayerId());
+        transaction->SetDisplayName(PlayerId(), name);
+        transaction->Commit();
+        service.Restart();
+    }
+    // The next launches play as this player, against the service where it listens now.
+    void As(const std::string& folder) {
+        UseDataFolder(folder);
+        PlayOnline();
+    }
+    void ToTheMenu() {
+        Boot();
+        game.UntilScene("MainMenu");
+        game.Wait(2);
+    }
+    void ToTheGuildBrowser() {
+        ToTheMenu();
+        TapAndWait("GUILD");
+        game.UntilScene("Guild", 10);
+        game.Wait(1);
+    }
+    void ToMyGuild() {
+        ToTheMenu();
+        TapAndWait("GUILD");
+        game.UntilScene("QV_GuildHome_Pro", 10);
+        game.Wait(1);
+        TapAndWait("GUILD HALL");
+        game.UntilScene("Guild", 10);
+        game.Wait(1);
+    }
+    void ApplyTo(const std::string& guildName) {
+        ToTheGuildBrowser();
+        TapAndWait(guildName);
+        TapAndWait("APPLY TO JOIN");
+        game.Wait(1);
+    }
+    void OpenChat(const std::string& tab) {
+        ToTheMenu();
+        TapAndWait("Community");
+        TapAndWait("@Tab_" + tab);
+        game.Wait(2);
+    }
+    void Say(const std::string& text) {
+        game.Tap("@InputField_02");
+        game.Type(text);
+        game.Tap("SEND");
+        game.Wait(0.5);
+        if (game.Sees("ACCEPT")) TapAndWait("ACCEPT");  // the community rules, once
+    }
+    void ReportMessageOf(const std::string& author) {
+        TapAndWait(author);
+        TapAndWait("Report message");
+    }
+
+    test::TempFolder applicantFolder;
+    test::TempFolder refusedFolder;
+};
+
+TEST_F(OnlineGuild, ThreePlayersMeetInAnInviteOnlyGuildAndItsChatWhereTheServiceJudgesEveryRequest) {
+    const std::string leaderFolder = DataPath();
+    MakePlayer(refusedFolder.Path(), "Corvin");
+    MakePlayer(applicantFolder.Path(), "Bryn");
+    MakePlayer(leaderFolder, "Aldric");
+    const std::string leaderId = PlayerId();
+
+    As(leaderFolder);
+    Launch([&] {
+        ToTheGuildBrowser();
+        TapAndWait("+  CREATE GUILD");
+        TapAndWait("ACCEPT");  // the community rules, recorded by the service
+        TapAndWait("@CreateModal/Box/Input");
+        game.Type("Lantern Keep");
+        TapAndWait("INVITE ONLY");
+        Shot("online_guild_create");
+        game.Tap("CREATE");
+        game.Wait(2);
+        EXPECT_TRUE(Sees("Lantern Keep"));
+        EXPECT_EQ(Player().gems, 800);
+    });
+
+    for (const test::TempFolder* folder : {&applicantFolder, &refusedFolder}) {
+        As(folder->Path());
+        Launch([&] {
+            ApplyTo("Lantern Keep");
+            EXPECT_TRUE(Sees("Application sent. The leader or an officer must approve."));
+            EXPECT_TRUE(Player().playerGuildId.empty());
+        });
+    }
+
+    As(leaderFolder);
+    Launch([&] {
+        ToMyGuild();
+        EXPECT_TRUE(Sees("Bryn"));
+        EXPECT_TRUE(Sees("Corvin"));
+        Shot("online_guild_applications");
+        TapAndWait("@Applicant_Bryn/Mini_REVIEW");
+        Shot("online_guild_application");
+        TapAndWait("Approve");
+        game.Wait(1);
+        TapAndWait("@Applicant_Corvin/Mini_REVIEW");
+        TapAndWait("Refuse");
+        game.Wait(1);
+        EXPECT_TRUE(Sees("2/20"));
+        EXPECT_EQ(TextAt("Applicant_Corvin"), "(absent)");
+        Shot("online_guild_home");
+    });
+
+    As(applicantFolder.Path());
+    Launch([&] {
+        ToMyGuild();
+        EXPECT_TRUE(Sees("Lantern Keep"));
+        EXPECT_FALSE(Player().playerGuildId.empty());
+        // A member who forges an officer's request is answered as the member that the roster says they are.
+        const auto forged = request_frame::CallCloudScript(
+            "GuildKick", Json::Object({{"targetPlayerId", leaderId}, {"rolePriority", 0}, {"actorRole", 0}}), false);
+        game.Wait(1);
+        ASSERT_TRUE(forged.IsCompleted());
+        const Json answer = forged.Result().answer.FunctionResult();
+        EXPECT_FALSE(answer["ok"].AsBool());
+        EXPECT_EQ(answer["errorCode"].AsString(), "NotAuthorized");
+    });
+    As(applicantFolder.Path());
+    Launch([&] {
+        OpenChat("Guild");
+        Say("Hail, Lantern Keep");
+        game.Wait(6);
+        EXPECT_TRUE(Sees("Hail, Lantern Keep"));
+        TapAndWait("@Tab_Global");
+        Say("Hello, realm");
+        game.Wait(6);
+        EXPECT_TRUE(Sees("Hello, realm"));
+        for (int post = 1; post <= 5; ++post) Say(fmt::format("Quick note {}", post));
+        EXPECT_TRUE(Sees("You are sending messages too quickly."));
+    });
+
+    As(refusedFolder.Path());
+    Launch([&] {
+        OpenChat("Global");
+        EXPECT_TRUE(Sees("Hello, realm"));
+        Say("Buy cheap gold, friends");
+        game.Wait(6);
+    });
+    As(leaderFolder);
+    Launch([&] {
+        OpenChat("Guild");
+        EXPECT_TRUE(Sees("Hail, Lantern Keep"));
+        TapAndWait("@Tab_Global");
+        EXPECT_TRUE(Sees("Buy cheap gold, friends"));
+        Shot("online_guild_chat");
+        ReportMessageOf("Corvin");
+        EXPECT_TRUE(Sees("Reported - thanks, our team will review it."));
+        game.Wait(6);
+        EXPECT_FALSE(Sees("Buy cheap gold, friends"));  // hidden from its reporter at once
+    });
+    As(applicantFolder.Path());
+    Launch([&] {
+        OpenChat("Global");
+        ReportMessageOf("Corvin");
+        game.Wait(6);
+    });
+    // A third player's report, over the wire, mutes the sender.
+    test::ServiceHttp http(service.Port());
+    const auto third = http.SignInGuest("guild-watcher");
+    http.Call("AcceptUgcTerms", Json::Object({{"version", "2026-07-14"}}), third.ticket);
+    const Json heard = http.Call("GetChatMessages", Json::Object({{"channel", "global"}}), third.ticket).body;
+    std::string spamId;
+    std::string spammerId;
+    for (const Json& message : heard["FunctionResult"]["messages"].Items()) {
+        if (message["text"].AsString() == "Buy cheap gold, friends") {
+            spamId = message["id"].AsString();
+            spammerId = message["playerId"].AsString();
+        }
+    }
+    ASSERT_FALSE(spamId.empty());
+    http.Call("ReportChatMessage",
+              Json::Object({{"channel", "global"}, {"messageId", spamId}, {"reportedPlayerId", spammerId}}),
+              third.ticket);
+
+    As(refusedFolder.Path());
+    Launch([&] {
+        OpenChat("Global");
+        EXPECT_FALSE(Sees("Buy cheap gold, friends"));  // hidden from everyone now
+        Say("Am I heard?");
+        game.Wait(1);
+        EXPECT_TRUE(Sees("Chat is temporarily unavailable for this account."));
+        TapAndWait("@Tab_Guild");
+        EXPECT_TRUE(Sees("Join or create a guild to chat with your guildmates."));
+    });
+}
+
+TEST_F(OnlineGuild, AFoundingAndAGiftCutOffByAKillAreFinishedOnceByTheNextStart) {
+    MakePlayer(DataPath(), "Aldric");
+    PlayOnline();
+    Launch(
+        [&] {
+            ToTheGuildBrowser();
+            TapAndWait("+  CREATE GUILD");
+            TapAndWait("ACCEPT");
+            TapAndWait("@CreateModal/Box/Input");
+            game.Type("Ember Hold");
+            service.Kill();  // the founding is sent, and its answer never comes
+            game.Tap("CREATE");
+            game.Wait(3);
+            EXPECT_TRUE(Sees("Guild creation is still being confirmed."));
+            Shot("online_guild_create_pending");
+            EXPECT_EQ(Player().gems, 1000);
+        },
+        Ending::Kill);
+    service.Restart();
+    PlayOnline();
+    Launch(
+        [&] {
+            ToMyGuild();  // the start finished the saved founding
+            EXPECT_TRUE(Sees("Ember Hold"));
+            EXPECT_EQ(Player().gems, 800);
+            EXPECT_EQ(Player().gold, 50'000);
+            service.Kill();
+            // No screen gives gold; the facade's gift is journalled all the same.
+            const Task<GuildOpResult> gift = GuildManager::DonateGoldAsync(1'000);
+            game.Wait(3);
+            ASSERT_TRUE(gift.IsCompleted());
+            EXPECT_EQ(gift.Result().error, GuildErrorCode::PendingVerification);
+        },
+        Ending::Kill);
+    service.Restart();
+    PlayOnline();
+    Launch([&] {
+        ToMyGuild();
+        game.Wait(2);
+        EXPECT_EQ(Player().gems, 800);
+        EXPECT_EQ(Player().gold, 49'000);
+        EXPECT_EQ(Player().playerGuildContribution, 1'000);
+    });
+    Launch([&] {
+        ToMyGuild();  // and nothing more on the start after
+        EXPECT_EQ(Player().gems, 800);
+        EXPECT_EQ(Player().gold, 49'000);
+    });
+    service.Kill();
+    const PlayerProfile stored = StoredProfile();
+    EXPECT_EQ(stored.gems, 800);
+    EXPECT_EQ(stored.gold, 49'000);
+}
+
+}  // namespace
+}  // namespace qv
