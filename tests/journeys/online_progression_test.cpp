@@ -7,10 +7,12 @@
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
 #include "journeys/online_journey.h"
+#include "offers/offer_purchase_events.h"
 #include "progression/battle_pass_xp_tracker.h"
 #include "progression/comeback_reward_banner.h"
 #include "progression/comeback_reward_manager.h"
 #include "service/store/store.h"
+#include "support/scripted_store.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
 #include "tutorial/tutorial_state.h"
@@ -92,6 +94,28 @@ TEST_F(OnlineProgression, ATierClaimedAsTheServiceGoesIsShownThroughAKillAndGran
     EXPECT_TRUE(kept.IsFreeTierClaimed(1));
     EXPECT_TRUE(kept.IsFreeTierClaimed(2));
     EXPECT_EQ(kept.GetItemCount("UpgradeIronOre"), 10);
+}
+
+TEST_F(OnlineProgression, ThePremiumPassIsNotSoldOnlineAndTheStoreIsNeverAsked) {
+    PrepareOnTheService();
+    PlayOnline();
+    Launch([&] {
+        const auto store = test::ScriptedStore::Install();
+        store->Complete();
+        ToTheMenu();
+        IntoThePass();
+        game.Run(
+            "tap @BuyPremium \n until-text \"PREMIUM BATTLE PASS\" 2 \n wait 0.5 \n tap @PurchaseButton \n wait 0.5");
+        EXPECT_TRUE(Sees(OfferPurchaseEvents::kOnlineUnavailable));
+        Shot("online_battle_pass_premium_refused");
+        EXPECT_TRUE(store->Requests().empty());
+        EXPECT_FALSE(Player().battlePassPremium);
+        // The offer is ready to be tried again, not left working.
+        EXPECT_TRUE(Sees("UNLOCK PREMIUM"));
+        EXPECT_FALSE(game.Sees("PROCESSING..."));
+    });
+    service.Kill();
+    EXPECT_FALSE(StoredProfile().battlePassPremium);
 }
 
 TEST_F(OnlineProgression, AComebackDropArmedByTheServiceIsCollectedOnceThroughAKill) {

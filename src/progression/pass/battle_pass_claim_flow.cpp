@@ -8,6 +8,7 @@
 #include "core/profile/player_profile.h"
 #include "core/records/battle_pass_records.h"
 #include "engine/ui/ui.h"
+#include "offers/offer_purchase_events.h"
 #include "platform/store.h"
 #include "progression/battle_pass_xp_tracker.h"
 #include "progression/pass/battle_pass_controller.h"
@@ -41,6 +42,12 @@ bool& PurchaseWorking() {
 }
 
 Task<> BuyPremiumAsync(std::string seasonId) {
+    // Online the service is the authority over the premium track, and it has no store to check a payment with: the
+    // store is never asked, so nothing is charged for a pass that would not be granted.
+    if (!GameServices::IsOffline()) {
+        Toast::Show(OfferPurchaseEvents::kOnlineUnavailable, 4.0f);
+        co_return;
+    }
     PurchaseWorking() = true;
     const std::string product = "battle_pass_premium_" + seasonId;
     const Store::Purchase purchase = co_await Store::Current()->Buy(product);
@@ -52,7 +59,7 @@ Task<> BuyPremiumAsync(std::string seasonId) {
     }
     const std::shared_ptr<PlayerProfile> profile = GameServices::Player();
     if (!profile || !GameServices::IsOffline()) co_return;
-    // The device is the authority offline: the paid premium track is the player's at once.
+    // The paid premium track is the player's at once.
     profile->battlePassPremium = true;
     co_await StoreDeliveries::Settle(purchase);
     Store::PurchaseCompleted().Raise(product);
@@ -215,7 +222,7 @@ void BattlePassController::ShowPremiumOffer(const std::string& source) {
             if (!self) return;
             TrackBattlePassFunnel("battle_pass_purchase_clicked", source);
             if (_premiumOfferPopup) _premiumOfferPopup->SetProcessing(true);
-            (void)BuyPremiumAsync(_season ? _season->seasonId : "season_1");
+            (void)BuyPremiumThenRefresh(_season ? _season->seasonId : "season_1");
         },
         [this, self, source] {
             if (!self) return;
@@ -223,6 +230,13 @@ void BattlePassController::ShowPremiumOffer(const std::string& source) {
             UpdatePremiumButtonState();
         });
     UpdatePremiumButtonState();
+}
+
+Task<> BattlePassController::BuyPremiumThenRefresh(std::string seasonId) {
+    co_await BuyPremiumAsync(std::move(seasonId));
+    if (!IsAlive()) co_return;
+    UpdatePremiumButtonState();
+    RefreshPremiumOffer();
 }
 
 void BattlePassController::RefreshPremiumOffer() {

@@ -107,6 +107,8 @@ private:
     void OnBattlePassAuthoritySourceChanged();
     void EnsurePremiumOfferPopup();
     void RefreshPremiumOffer();
+    // Buys the premium pass, then shows the offer and the button as the purchase left them.
+    Task<> BuyPremiumThenRefresh(std::string seasonId);
     std::string PremiumPriceText() const;
     void UpdateTimer();
     void ScheduleTrackRealign();
