@@ -4,6 +4,7 @@
 #include "analytics/gameplay_events.h"
 #include "app/game_services.h"
 #include "backend/backend_service.h"
+#include "backend/offline/local_limited_progress_event_state.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "core/profile/player_profile.h"
@@ -12,6 +13,7 @@
 #include "offers/rules/store_pack_catalog.h"
 #include "offers/shop_item_data.h"
 #include "offers/store_pack_presentation_state.h"
+#include "platform/prefs.h"
 #include "shop/chest_preview_popup.h"
 #include "shop/currency_purchase_fx.h"
 #include "shop/gem_pass_screen.h"
@@ -141,7 +143,12 @@ void ShopController::PerformDevicePurchase(PlayerProfile& profile, const ShopIte
     }
     AnalyticsTracker::TrackShopPurchase("shop_item_purchased", item, ToString(item.category), price);
     if (tutorial) ShopOnboarding::NotifyChestClaimed();
-    SaveProfile(profile);
+    {
+        // An energy pack bought while the expedition runs widens its energy allowance, in the pack's own save.
+        const Prefs::Batch batch;
+        LocalLimitedProgressEventState::RecordCommittedEnergyPack(profile, item.iapProductId);
+        SaveProfile(profile);
+    }
     Populate(true);
     if (item.category == ShopCategory::Gold && item.rewardGold >= 1) {
         if (gemText) gemText->SetText(Grouped(profile.gems));

@@ -4,6 +4,7 @@
 #include "events/limited_progress_event_manager.h"
 #include "events/limited_progress_event_schedule.h"
 #include "support/builders.h"
+#include "support/game_test.h"
 #include "support/offline_game.h"
 #include "support/scripted_backend.h"
 #include "support/test_account.h"
@@ -43,6 +44,27 @@ TEST(LimitedEventManager, ClaimsThroughTheOfflineBackend) {
     EXPECT_EQ(Manager::Claim(status.eventId, status.claimableMask).Result().requestId,
               "lpe_astral_expedition_20261225_F");
     EXPECT_EQ(game.profile->gold, 25000);
+}
+
+class EnergyPackCapacity : public test::GameTest {
+protected:
+    test::OfflineGame offline;
+};
+
+TEST_F(EnergyPackCapacity, AnEnergyPackBoughtInTheShopWidensTheRunningExpeditionsAllowance) {
+    offline.profile->gems = 1'000;
+    offline.profile->shopTutorialChestClaimed = true;
+    game.Load("Shop");
+    game.Wait(1);
+    game.Tap("Resource Packs");
+    game.Wait(0.5);
+    Shot("shop_energy_packs");
+    game.Tap("300");
+    game.Wait(0.5);
+    game.Tap("BUY • 300 GEMS");
+    game.Wait(0.5);
+    EXPECT_EQ(offline.profile->gems, 700);
+    EXPECT_EQ(LocalLimitedProgressEventState::GetStatus(offline.profile->playerId).paidScoreCapacity, 600);
 }
 
 class OnlineLimitedEvent : public testing::Test {

@@ -160,9 +160,7 @@ void State::RecordAscensionUpgrade(const PlayerProfile& profile, std::string_vie
 }
 
 void State::RecordCommittedEnergyPack(const PlayerProfile& profile, std::string_view productId) {
-    int energy = 0;
-    if (productId == "com.quorvane.pack.energy.600") energy = 600;
-    if (productId == "com.quorvane.pack.energy.1200") energy = 1200;
+    const int energy = LimitedProgressEventRules::PackCapacityFor(productId);
     const std::string eventId = ActiveEventId(Kind::Expedition);
     if (eventId.empty() || energy == 0) return;
     RaiseCounter(Key(profile.playerId, eventId, "paid_capacity"), energy, kMaxPaidCapacity);

@@ -82,6 +82,18 @@ void AddAscensionPoints(Progress& progress, int points) {
     if (points >= 1) progress.score = std::min(AscensionGoal, SaturatingAdd(std::max(0, progress.score), points));
 }
 
+int PackCapacityFor(std::string_view productId) {
+    if (productId == "com.quorvane.pack.energy.600") return 600;
+    if (productId == "com.quorvane.pack.energy.1200") return 1200;
+    return 0;
+}
+
+bool AddPaidCapacity(Progress& progress, std::string_view productId) {
+    const int before = std::max(0, progress.paidCapacity);
+    progress.paidCapacity = std::min(MaxPaidCapacity, SaturatingAdd(before, PackCapacityFor(productId)));
+    return progress.paidCapacity != before;
+}
+
 std::vector<StarRewardGrant> RewardsOf(const LimitedProgressEventStatus& status, int targetMask) {
     std::vector<StarRewardGrant> rewards;
     for (const LimitedProgressEventMilestone& milestone : status.milestones)

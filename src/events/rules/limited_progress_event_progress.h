@@ -43,6 +43,10 @@ int AscensionPointsFor(std::string_view action, int64_t goldSpent, int levelsGai
 // True when the energy scored; the source's second spend, or one outside the expedition, scores nothing.
 bool AddExpeditionEnergy(Progress& progress, std::string_view sourceId, int energySpent);
 void AddAscensionPoints(Progress& progress, int points);
+// The expedition's energy allowance that an energy pack of the shop adds (600 or 1,200), 0 for any other product.
+int PackCapacityFor(std::string_view productId);
+// True when the pack widened the allowance, which stops at MaxPaidCapacity.
+bool AddPaidCapacity(Progress& progress, std::string_view productId);
 
 // The rewards of the milestones in `targetMask`, in milestone order.
 std::vector<StarRewardGrant> RewardsOf(const LimitedProgressEventStatus& status, int targetMask);

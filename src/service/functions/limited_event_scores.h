@@ -13,5 +13,7 @@ struct FunctionCall;
 void CreditLimitedEvents(FunctionCall& call, std::string_view sourceId, int energySpent);
 // After an upgrade bought for gold: the ascension's points for it, by the device's rates.
 void CreditAscensionUpgrade(FunctionCall& call, std::string_view action, int64_t goldSpent, int levelsGained);
+// After a purchase in the shop: an energy pack bought while the expedition runs widens its energy allowance.
+void CreditEnergyPack(FunctionCall& call, std::string_view productId);
 
 }  // namespace qv::service

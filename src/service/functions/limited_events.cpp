@@ -101,4 +101,12 @@ void CreditAscensionUpgrade(FunctionCall& call, std::string_view action, int64_t
     SaveProgress(call, progress);
 }
 
+void CreditEnergyPack(FunctionCall& call, std::string_view productId) {
+    const LimitedProgressEventWindow window = LimitedProgressEventSchedule::Active(call.now);
+    if (window.kind != LimitedProgressEventKind::Expedition || window.eventId.empty()) return;
+    if (LimitedProgressEventRules::PackCapacityFor(productId) == 0) return;
+    Progress progress = LoadProgress(call, window.eventId, true);
+    if (LimitedProgressEventRules::AddPaidCapacity(progress, productId)) SaveProgress(call, progress);
+}
+
 }  // namespace qv::service

@@ -11,6 +11,7 @@
 #include "offers/shop_item_data.h"
 #include "service/functions/claim_replay.h"
 #include "service/functions/function.h"
+#include "service/functions/limited_event_scores.h"
 #include "service/functions/trusted_snapshot.h"
 #include "shop/rules/shop_catalogue.h"
 #include "shop/rules/shop_purchase_rules.h"
@@ -48,6 +49,7 @@ FunctionAnswer PurchaseShopItem(FunctionCall& call) {
     const GemPurchaseOutcome outcome = ShopPurchaseRules::PurchaseWithGems(call.profile, *item, request.tutorialOffer);
     if (!outcome.Succeeded())
         return PurchaseRefused(request, outcome.errorCode, ShopPurchaseRules::RefusalMessage(outcome.errorCode));
+    CreditEnergyPack(call, item->iapProductId);
     AdvanceRevision(call.profile);
     const ShopPurchaseResult result{
         .schemaVersion = kPurchaseSchema,

@@ -2,6 +2,7 @@
 // rewards are paid once, whatever is sent again.
 #include "core/records/battle_records.h"
 #include "core/records/limited_event_records.h"
+#include "core/records/shop_records.h"
 #include "core/records/upgrade_records.h"
 #include "events/rules/limited_progress_event_progress.h"
 #include "function_fixture.h"
@@ -125,6 +126,25 @@ TEST_F(LimitedEventsTest, TheAscensionCountsTheGoldOfLevelsBoughtWhileItRuns) {
     // The same request again is its stored answer and counts nothing more.
     EXPECT_TRUE(levelUp("levels", 4).success);
     EXPECT_EQ(Status().score, bought.goldSpent);
+}
+
+TEST_F(LimitedEventsTest, EnergyPacksBoughtWhileTheExpeditionRunsWidenItsAllowanceUpToItsLimit) {
+    ChangeProfile([](PlayerProfile& profile) { profile.gems = 5'000; });
+    const auto buy = [&](const std::string& requestId, const std::string& itemId) {
+        return CallFor<ShopPurchaseResult>("PurchaseShopItem",
+                                           ShopPurchaseRequest{.requestId = requestId, .itemId = itemId});
+    };
+    ASSERT_TRUE(buy("pack_a", "pack_energy_600").success);
+    EXPECT_EQ(Status().paidScoreCapacity, 600);
+    // Sent again, the purchase is its stored answer and widens nothing more.
+    EXPECT_TRUE(buy("pack_a", "pack_energy_600").success);
+    EXPECT_EQ(Status().paidScoreCapacity, 600);
+    ASSERT_TRUE(buy("pack_b", "pack_energy_1200").success);
+    EXPECT_EQ(Status().paidScoreCapacity, LimitedProgressEventRules::MaxPaidCapacity);
+
+    now = DateTime(2026, 12, 29, 12);  // the ascension's week: a pack widens no allowance
+    ASSERT_TRUE(buy("pack_c", "pack_energy_600").success);
+    EXPECT_EQ(Status().paidScoreCapacity, 0);
 }
 
 }  // namespace
