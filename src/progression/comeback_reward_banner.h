@@ -24,9 +24,15 @@ public:
     static constexpr Color Gold{1, 0.78f, 0.22f, 1};
     static constexpr Color Cream{0.984f, 0.957f, 0.741f, 1};
     static constexpr Vec2 CardSize{250, 96};
-    // Beside the menu's feature cards, which stand where the chip's first slot would otherwise be.
+    // Beside the menu's feature cards, which stand where the chip's first slot would otherwise be. A slot lower for
+    // each banner that stands above the chip.
     static constexpr float SlotX = -540;
     static constexpr float SlotY[] = {-206, -330, -454};
+
+    // The chip's slot for so many banners above it, the last slot for more.
+    static Vec2 SlotFor(int bannersAbove);
+    // How many of the offer banners (one between them) and the weekly event banner are visible.
+    static int BannersAbove();
 
     void Build();
     void RefreshVisibility();
@@ -41,6 +47,7 @@ private:
     void Update() override;
 
     void OnTap();
+    void ApplyPlacement();
     void SetClaimFeedback(bool claiming);
     Task<> ClaimAndRefresh(bool fromPopup);
     void OnPopupCollect();

@@ -1,10 +1,12 @@
 #include "analytics/analytics_consent.h"
 #include "analytics/retention_experiment_registry.h"
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "core/records/daily_reward_records.h"
 #include "core/records/title_config.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
+#include "events/legacy/weekly_boss_event_banner.h"
 #include "platform/prefs.h"
 #include "progression/comeback_reward_banner.h"
 #include "progression/comeback_reward_manager.h"
@@ -88,6 +90,41 @@ TEST_F(ComebackRewardTest, AReadyDropShowsTheChipOpensThePopupOnceAndIsCollected
     ComebackRewardManager::EnsureArmed();
     game.Wait(1);
     EXPECT_EQ(backend->On(&IBackendService::RequestComebackReward).Calls(), calls);
+}
+
+TEST_F(ComebackRewardTest, TheChipStepsDownASlotForEachBannerAboveItAndBackWhenItGoes) {
+    using Chip = ComebackRewardBanner::Chip;
+    EXPECT_EQ(Chip::SlotFor(0), Vec2(Chip::SlotX, Chip::SlotY[0]));
+    EXPECT_EQ(Chip::SlotFor(1), Vec2(Chip::SlotX, Chip::SlotY[1]));
+    EXPECT_EQ(Chip::SlotFor(2), Vec2(Chip::SlotX, Chip::SlotY[2]));
+    EXPECT_EQ(Chip::SlotFor(3), Chip::SlotFor(2));
+
+    Armed(0);
+    Clock::SetVirtual({2026, 12, 30, 12});  // Wednesday: the boss rush's week has ended and its reward waits
+    auto& rush = backend->On(&IBackendService::GetWeeklyBossEventStatus);
+    rush.Answer({.success = true, .canClaim = true, .rank = 3});
+    backend->On(&IBackendService::GetWeeklyArenaEventStatus).Answer({.success = true});
+    Widget canvas = Widget::Overlay("Menu", 100);
+    ComebackRewardBanner::Ensure(canvas);
+    game.Wait(1.5);
+    game.Tap("LATER");
+    game.Wait(1.5);
+    ASSERT_TRUE(ComebackRewardBanner::IsBannerVisible());
+    const Widget chip = canvas["ComebackRewardBanner/ComebackChip"];
+    EXPECT_EQ(chip->Position(), Chip::SlotFor(0));
+
+    legacy::WeeklyBossEventBanner::Ensure(canvas);
+    game.Wait(1.5);
+    ASSERT_TRUE(legacy::WeeklyBossEventBanner::IsBannerVisible());
+    EXPECT_EQ(Chip::BannersAbove(), 1);
+    EXPECT_EQ(chip->Position(), Chip::SlotFor(1));
+    Shot("comeback_chip_below_weekly_banner");
+
+    // Claimed, the rush's card goes at its next load, and the chip moves back up.
+    rush.Answer({.success = true});
+    game.Wait(31);
+    EXPECT_FALSE(legacy::WeeklyBossEventBanner::IsBannerVisible());
+    EXPECT_EQ(chip->Position(), Chip::SlotFor(0));
 }
 
 // A player in the return-gap experiment, with consent, who has cleared the first chapter's third stage.

@@ -18,6 +18,7 @@
 #include "events/weekly_arena_event_schedule.h"
 #include "events/weekly_boss_event_manager.h"
 #include "events/weekly_boss_event_schedule.h"
+#include "offers/legacy/offer_banners.h"
 #include "offers/ruvavir_ascension_offer_manager.h"
 #include "offers/welcome_offer_manager.h"
 
@@ -209,8 +210,9 @@ void WeeklyBossEventBanner::UpdateCountdownText() {
 
 void WeeklyBossEventBanner::ApplyPlacement() {
     const auto player = GameServices::Player();
-    const bool premium = player && (WelcomeOfferManager::IsPromoActive(*player) ||
-                                    RuvavirAscensionOfferManager::ShouldShowInStore(*player));
+    const bool premium = WelcomeOfferBanner::IsBannerVisible() || RuvavirAscensionOfferBanner::IsBannerVisible() ||
+                         (player && (WelcomeOfferManager::IsPromoActive(*player) ||
+                                     RuvavirAscensionOfferManager::ShouldShowInStore(*player)));
     _card.Position(premium ? StackedPosition : TopPosition);
 }
 

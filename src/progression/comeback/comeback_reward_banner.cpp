@@ -1,12 +1,16 @@
 #include "progression/comeback_reward_banner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "analytics/analytics_consent_prompt.h"
 #include "analytics/analytics_tracker.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/ui/ui.h"
+#include "events/legacy/weekly_boss_event_banner.h"
+#include "offers/legacy/offer_banners.h"
 #include "progression/comeback_reward_manager.h"
 #include "ui/common/confirm_popup.h"
 #include "ui/common/localization_manager.h"
@@ -144,6 +148,7 @@ void Chip::RefreshVisibility() {
     }
     const bool wasShown = _wasVisible && _wasReady;
     _wasVisible = true;
+    ApplyPlacement();
     _timerText->SetText(_claiming ? "CLAIMING..." : Text("banner.comeback_ready"));
     _labelText->SetColor(Gold);
     _alert->SetActive(true);
@@ -156,6 +161,25 @@ void Chip::RefreshVisibility() {
         ShowClaimPopup();
     }
     _wasReady = true;
+}
+
+Vec2 Chip::SlotFor(int bannersAbove) {
+    constexpr int last = static_cast<int>(std::size(SlotY)) - 1;
+    return {SlotX, SlotY[std::clamp(bannersAbove, 0, last)]};
+}
+
+int Chip::BannersAbove() {
+    using namespace legacy;
+    const bool offer = WelcomeOfferBanner::IsBannerVisible() || RuvavirAscensionOfferBanner::IsBannerVisible();
+    return (offer ? 1 : 0) + (WeeklyBossEventBanner::IsBannerVisible() ? 1 : 0);
+}
+
+void Chip::ApplyPlacement() {
+    const Vec2 target = SlotFor(BannersAbove());
+    const Vec2 shown = _card->Position();
+    const float dx = shown.x - target.x;
+    const float dy = shown.y - target.y;
+    if (dx * dx + dy * dy > 1e-10f) _card.Position(target);
 }
 
 void Chip::OnTap() {
