@@ -11,6 +11,7 @@
 namespace qv {
 
 class IRaidBackend;
+struct RaidAttemptOutcome;
 struct RaidAttemptTicket;
 struct RaidBossDefinition;
 struct RaidClaimResult;
@@ -36,6 +37,10 @@ void AcknowledgeAttemptBegin(const std::string& attemptTicket);
 // The display names of the player's heroes that have fought in the current raid.
 Task<std::vector<std::string>> GetUsedHeroIdsAsync();
 Task<> RecoverPendingAttemptAsync(std::string trigger);
+// Releases a submission that the server set aside for review and sends it again; null when there was none.
+Task<std::shared_ptr<RaidAttemptOutcome>> RetryQuarantinedAttemptAsync();
+// The outcome of a journal's recovery, handed out once.
+bool TryConsumeRecoveredAttempt(RaidAttemptOutcome& outcome);
 // True when a raid battle was running and its retreat has taken over.
 bool FinalizeOrStageZeroAndReturnToLobby(const std::string& reason);
 // Forget the raid telemetry that waits to be sent.

@@ -23,6 +23,15 @@ TEST_F(RaidJourney, AVeteranSummonsTheTitanFightsItAndClaimsWhatTheDamageEarned)
         game.Run("tap \"START NORMAL RAID\" \n wait 2 \n clock +86460 \n wait 6");
         EXPECT_TRUE(Sees("RAID ACTIVE"));
         Shot("raid_lobby_active");
+        game.Run("tap \"GUILD DAMAGE\" \n wait 1");
+        Shot("raid_guild_damage_empty");
+        EXPECT_TRUE(Sees("#1") && Sees("(you)"));
+        game.Run("tap \"REWARD TIERS\" \n wait 0.5");
+        EXPECT_FALSE(game.Sees("Spark"));  // one popup at a time
+        game.Run("tap CLOSE \n wait 0.5 \n tap \"REWARD TIERS\" \n wait 1");
+        Shot("raid_reward_tiers");
+        EXPECT_TRUE(Sees("Spark") && Sees("50K dmg"));
+        game.Run("tap CLOSE \n wait 0.5");
         game.Run("tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
         for (std::size_t i = 0; i < kWholeSquad.size(); ++i) {
             TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
@@ -41,7 +50,10 @@ TEST_F(RaidJourney, AVeteranSummonsTheTitanFightsItAndClaimsWhatTheDamageEarned)
         game.Run("until-scene GuildRaid 400 \n wait 2");
         Shot("raid_attempt_result");
         EXPECT_TRUE(Sees("ATTEMPT COMPLETE") || Sees("DUZEZO IS SLAIN!"));
-        game.Run("tap CONTINUE \n wait 1");
+        game.Run("tap CONTINUE \n wait 1 \n tap \"GUILD DAMAGE\" \n wait 1");
+        Shot("raid_guild_damage");
+        EXPECT_TRUE(Sees("#1") && Sees("(you)"));
+        game.Run("tap CLOSE \n wait 0.5");
         const int64_t before = Player().gold;
         game.Run("tap \"CLAIM REWARDS\" \n wait 2");
         const auto contribution = FromJsonText<RaidContributionRecord>(Prefs::GetString(LocalRaidBackend::CONTRIB_KEY));

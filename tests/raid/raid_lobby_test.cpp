@@ -36,6 +36,13 @@ struct ScriptedRaid : IRaidBackend {
     Task<RaidOpResult> EndRaidAsync() override { return FromResult(RaidOpResult{}); }
 };
 
+// The status waits for the test.
+struct SlowRaid : ScriptedRaid {
+    test::ScriptedOperation<std::shared_ptr<RaidStatusView>> reads;
+
+    Task<std::shared_ptr<RaidStatusView>> GetStatusAsync() override { return reads.Call(); }
+};
+
 class RaidLobbyTest : public test::SignedInGameTest {
 protected:
     RaidLobbyTest() {
@@ -104,6 +111,62 @@ TEST_F(RaidLobbyTest, OnlineTheDevicesRaidNeverStandsIn) {
     game.Tap("ATTACK");
     game.Wait(0.5);
     EXPECT_EQ(Scenes::ActiveName(), "GuildRaid");
+}
+
+// The popup shows what the lobby knows at once, shares the lobby's read, and keeps its rows when the read fails.
+TEST_F(RaidLobbyTest, TheGuildDamagePopupSaysWhenItShowsOlderData) {
+    auto raid = std::make_shared<SlowRaid>();
+    raid->status.contributions = {{.playerId = "a", .playerName = "Ada", .totalDamage = 900},
+                                  {.playerId = "me", .playerName = "Bo", .totalDamage = 400}};
+    raid->status.myContribution->playerId = "me";
+    raid->reads.AnswerOnce(std::make_shared<RaidStatusView>(raid->status));
+    raid->reads.Hang();
+    RaidManager::SetBackend(raid);
+    Open();
+    game.Tap("GUILD DAMAGE");
+    game.Wait(6);  // the lobby's own refresh meanwhile joins the popup's read
+    EXPECT_TRUE(Sees("UPDATING..."));
+    EXPECT_TRUE(Sees("Ada") && Sees("Bo  (you)"));
+    EXPECT_EQ(raid->reads.Calls(), 2);
+    Shot("raid_guild_damage_updating");
+    raid->reads.Release(nullptr);
+    game.Wait(1);
+    EXPECT_TRUE(Sees("OFFLINE - SHOWING LAST KNOWN"));
+    EXPECT_TRUE(Sees("Ada"));
+}
+
+TEST_F(RaidLobbyTest, AnAnswerForAClosedPopupNeverReachesTheNextOne) {
+    auto raid = std::make_shared<SlowRaid>();
+    raid->reads.Hang();
+    RaidManager::SetBackend(raid);
+    Open();
+    game.Tap("GUILD DAMAGE");
+    game.Wait(0.5);
+    EXPECT_TRUE(Sees("Waiting for current raid status..."));
+    game.Tap("CLOSE");
+    game.Wait(0.5);
+    game.Tap("REWARD TIERS");
+    game.Wait(0.5);
+    raid->status.contributions = {{.playerName = "Ada", .totalDamage = 900}};
+    raid->reads.Release(std::make_shared<RaidStatusView>(raid->status));
+    game.Wait(1);
+    EXPECT_FALSE(game.Sees("Ada"));
+    EXPECT_FALSE(game.Sees("UPDATING..."));
+    EXPECT_TRUE(Sees("Spark"));
+}
+
+TEST_F(RaidLobbyTest, AResultSetAsideForReviewOffersItsRetry) {
+    RaidManager::SetBackend(std::make_shared<ScriptedRaid>());
+    RaidLobbyController::RememberResult({.failureDisposition = RaidSubmitFailureDisposition::Quarantined});
+    Open();
+    EXPECT_TRUE(Sees("ATTEMPT NEEDS REVIEW"));
+    EXPECT_TRUE(Sees("Support review") && Sees("Retry explicitly"));
+    Shot("raid_result_needs_review");
+    game.Tap("RETRY SAVE");
+    game.Wait(0.2);
+    EXPECT_FALSE(game.Sees("ATTEMPT NEEDS REVIEW"));
+    game.Wait(0.5);
+    EXPECT_TRUE(Sees("The saved result could not be released. Try again later."));
 }
 
 }  // namespace

@@ -149,10 +149,57 @@ void RaidLobbyController::OnBack() {
 }
 
 void RaidLobbyController::ShowResultPopupIfAny() {
-    if (!WaitingResult()) return;
-    const RaidAttemptOutcome outcome = *WaitingResult();
-    WaitingResult().reset();
+    RaidAttemptOutcome outcome;
+    if (WaitingResult()) {
+        outcome = *WaitingResult();
+        WaitingResult().reset();
+    } else if (!RaidManager::TryConsumeRecoveredAttempt(outcome)) {
+        return;
+    }
     ShowResult(outcome);
+}
+
+void RaidLobbyController::OnRetrySavedAttempt() {
+    if (_retryingQuarantinedAttempt) return;
+    if (RaidManager::HasQuarantinedAttemptSubmission()) {
+        RetryQuarantinedAttemptAsync({});
+        return;
+    }
+    Toast::Show("No saved raid result needs review.");
+    Refresh();
+}
+
+Task<> RaidLobbyController::RetryQuarantinedAttemptAsync(Widget popup) {
+    if (_retryingQuarantinedAttempt) co_return;
+    _retryingQuarantinedAttempt = true;
+    UpdateQuarantineRetryAction();
+    popup.Destroy();
+    Toast::Show("Retrying the saved raid result...");
+    std::shared_ptr<RaidAttemptOutcome> outcome;
+    try {
+        outcome = co_await RaidManager::RetryQuarantinedAttemptAsync();
+    } catch (const std::exception& fault) {
+        Log::Warning("[RaidLobby] quarantined retry failed: {}", fault.what());
+    }
+    if (!IsAlive()) co_return;
+    if (IsActiveAndEnabled()) {
+        using enum RaidSubmitFailureDisposition;
+        if (!outcome) {
+            Toast::Show("The saved result could not be released. Try again later.");
+        } else if (outcome->success || outcome->failureDisposition == Terminal ||
+                   outcome->failureDisposition == Quarantined) {
+            RaidAttemptOutcome shown = *outcome;
+            RaidManager::TryConsumeRecoveredAttempt(shown);
+            ShowResult(shown);
+        } else {
+            Toast::Show(outcome->message.empty() ? "The saved result is still waiting for the raid server."
+                                                 : outcome->message);
+        }
+        co_await Refresh();
+        if (!IsAlive()) co_return;
+    }
+    _retryingQuarantinedAttempt = false;
+    UpdateQuarantineRetryAction();
 }
 
 }  // namespace qv

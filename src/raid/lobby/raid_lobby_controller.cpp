@@ -3,6 +3,8 @@
 #include "base/clock.h"
 #include "base/format.h"
 #include "base/log.h"
+#include "core/profile/current_player.h"
+#include "core/profile/player_profile.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_manager.h"
 #include "raid/rules/raid_entry_rules.h"
@@ -44,6 +46,12 @@ Routine RaidLobbyController::KeepFresh() {
 void RaidLobbyController::OnDisable() {
     ++_lifecycleGeneration;
     ClearActionFlags();
+    if (_raidInfoPanel) {
+        CloseRaidInfoPopup(_raidInfoPopupGeneration);
+    } else {
+        ++_raidInfoPopupGeneration;
+    }
+    _raidInfoStatusRefreshTask.reset();
 }
 
 // Every flag goes whatever generation set it, so no button stays stuck on its working label.
@@ -96,23 +104,56 @@ Widget RaidLobbyController::AddButton(Widget column, const char* name, const cha
 }
 
 void RaidLobbyController::BuildActions(Widget column) {
-    Widget actions = column.Add("Actions").Stretch({30, 290, 30, 170}).Column({.spacing = 18});
+    Widget actions = column.Add("Actions").Stretch({30, 270, 30, 160}).Column({.spacing = 16});
+    Widget info = actions.Add("Info").Preferred({500, 80}).Row({.spacing = 20});
+    const TextStyle infoStyle{.size = 26, .bold = true, .minSize = 18};
+    _damageBtn = info.Add("GuildDamage").Preferred({240, 80}).Sliced("ui/button_green").Button(this, [this] {
+        ShowLeaderboardModal();
+    });
+    _damageBtn.Label("GUILD DAMAGE", infoStyle, {12, 0});
+    _tiersBtn = info.Add("RewardTiers").Preferred({240, 80}).Sliced("ui/button_green").Button(this, [this] {
+        ShowTiersModal();
+    });
+    _tiersBtn.Label("REWARD TIERS", infoStyle, {12, 0});
+    _claimBtn = AddButton(actions, "Claim", "CLAIM REWARDS", "ui/button_blue", [this] { OnClaim(); });
     _startBtn = AddButton(actions, "Start", "START NORMAL RAID", "ui/button_green", [this] { OnStart(); });
     _attackBtn = AddButton(actions, "Attack", "ATTACK", "ui/button_red", [this] { OnAttack(); });
-    _claimBtn = AddButton(actions, "Claim", "CLAIM REWARDS", "ui/button_blue", [this] { OnClaim(); });
+    _retryBtn = AddButton(actions, "RetrySave", "RETRY SAVE", "ui/button_green", [this] { OnRetrySavedAttempt(); });
+    _retryBtn->SetActive(false);
+}
+
+Task<std::shared_ptr<RaidStatusView>> RaidLobbyController::GetRaidInfoStatusSingleFlight() {
+    const std::string player = CurrentPlayerId();
+    if (!_raidInfoStatusRefreshTask || _raidInfoStatusRefreshTask->IsCompleted() ||
+        _raidInfoStatusRefreshPlayerId != player) {
+        _raidInfoStatusRefreshTask = RaidManager::GetStatusAsync();
+        _raidInfoStatusRefreshPlayerId = player;
+    }
+    return *_raidInfoStatusRefreshTask;
+}
+
+std::string RaidLobbyController::CurrentPlayerId() {
+    const std::shared_ptr<PlayerProfile> player = CurrentPlayer::Get();
+    return player ? player->playerId : "";
+}
+
+bool RaidLobbyController::LastStatusBelongsToCurrentAccount() const {
+    return _lastStatus && _lastStatusPlayerId == CurrentPlayerId();
 }
 
 Task<> RaidLobbyController::Refresh() {
     const int generation = _lifecycleGeneration;
+    const std::string player = CurrentPlayerId();
     std::shared_ptr<RaidStatusView> status;
     try {
-        status = co_await RaidManager::GetStatusAsync();
+        status = co_await GetRaidInfoStatusSingleFlight();
     } catch (const std::exception& fault) {
-        Log::Warning("[RaidLobby] Status refresh failed safely: {}", fault.what());
+        Log::Warning("[RaidLobby] status failed: {}", fault.what());
     }
-    if (!IsAlive() || generation != _lifecycleGeneration) co_return;
+    if (!IsAlive() || generation != _lifecycleGeneration || player != CurrentPlayerId()) co_return;
     if (status) {
         _lastStatus = *status;
+        _lastStatusPlayerId = player;
         if (!status->raidBossId.empty()) {
             if (const RaidBossDefinition* boss = RaidBossDatabase::GetById(status->raidBossId)) _boss = boss;
         }

@@ -46,6 +46,34 @@ private:
     void ShowResult(const RaidAttemptOutcome& outcome);
     void SelectDifficulty(RaidDifficulty difficulty);
 
+    // One status read for everyone who asks while it runs: the lobby's refresh and its popups.
+    Task<std::shared_ptr<RaidStatusView>> GetRaidInfoStatusSingleFlight();
+    bool LastStatusBelongsToCurrentAccount() const;
+    static std::string CurrentPlayerId();
+
+    // GUILD DAMAGE and REWARD TIERS.
+    void ShowLeaderboardModal();
+    void ShowTiersModal();
+    void OpenRaidInfoPopup(bool tiers);
+    Widget BuildRaidInfoFrame(bool tiers, int generation);
+    void CloseRaidInfoPopup(int generation);
+    bool RaidInfoPopupIsCurrent(int generation, bool tiers) const;
+    Task<> RefreshRaidInfoPopupAsync(int generation, bool tiers);
+    void FillRaidInfoPopup(const RaidStatusView* status);
+    void PopulateDamagePopup(const RaidStatusView* status);
+    void PopulateTiersPopup(const RaidStatusView* status, int64_t damage);
+    void ClearRaidInfoContent();
+    void AddRaidInfoPlaceholder(const std::string& message);
+    void SetRaidInfoRefreshStatus(const std::string& message);
+    void AddDamageRow(int rank, const std::string& name, int64_t damage, bool mine);
+    void AddRewardTierRow(int index, const RaidRewardTier& tier, bool reached);
+    static SpriteSource HeroShardIcon(const std::string& heroId);
+
+    // RETRY SAVE, for an attempt result that the server set aside for review.
+    void OnRetrySavedAttempt();
+    Task<> RetryQuarantinedAttemptAsync(Widget popup);
+    void UpdateQuarantineRetryAction();
+
     const RaidBossDefinition* _boss = nullptr;
     std::optional<RaidStatusView> _lastStatus;
     RaidDifficulty _selectedDifficulty = RaidDifficulty::Normal;
@@ -53,9 +81,17 @@ private:
     bool _startingRaid = false;
     bool _launchingAttack = false;
     bool _claimingRaidRewards = false;
+    bool _retryingQuarantinedAttempt = false;
+    std::string _lastStatusPlayerId;
+    std::optional<Task<std::shared_ptr<RaidStatusView>>> _raidInfoStatusRefreshTask;
+    std::string _raidInfoStatusRefreshPlayerId;
+
+    Widget _raidInfoBackdrop, _raidInfoPanel, _raidInfoContent, _raidInfoRefreshText;
+    bool _raidInfoPopupShowsTiers = false;
+    int _raidInfoPopupGeneration = 0;
 
     Widget _root, _bossNameText, _stateText, _hpText, _hpFill, _yourDamageText, _hintText;
-    Widget _startBtn, _attackBtn, _claimBtn, _backBtn, _normalBtn, _hardBtn;
+    Widget _startBtn, _attackBtn, _claimBtn, _retryBtn, _backBtn, _normalBtn, _hardBtn, _damageBtn, _tiersBtn;
 };
 
 }  // namespace qv

@@ -59,8 +59,12 @@ void RaidLobbyController::Paint() {
                                                                 RaidManager::HasPendingAttemptSubmission());
     const bool idle = status && status->state == RaidState::Idle;
     const bool leader = status && status->isLeader;
-    _startBtn->SetActive(idle && leader);
-    _attackBtn->SetActive(!idle);
+    const bool quarantined = RaidManager::HasQuarantinedAttemptSubmission();
+    // Until the first answer the buttons stand as built, and a tap meets their handlers' checks.
+    if (status) {
+        _startBtn->SetActive((idle && leader) || _startingRaid);
+        _attackBtn->SetActive(status->state == RaidState::Active && !quarantined && !status->BossDefeated());
+    }
     Enable(_startBtn, !_startingRaid);
     Enable(_attackBtn, reason == "eligible" && !_launchingAttack);
     const bool claimable =
@@ -70,6 +74,13 @@ void RaidLobbyController::Paint() {
     Enable(_claimBtn, claimable && !_claimingRaidRewards);
     if (!_claimingRaidRewards) _claimBtn["Label"].SetText("CLAIM REWARDS");
     Enable(_backBtn, !_launchingAttack);
+    UpdateQuarantineRetryAction();
+}
+
+void RaidLobbyController::UpdateQuarantineRetryAction() {
+    const bool shown = RaidManager::HasQuarantinedAttemptSubmission();
+    _retryBtn->SetActive(shown);
+    Enable(_retryBtn, shown && !_retryingQuarantinedAttempt);
 }
 
 void RaidLobbyController::PaintDifficulty() {

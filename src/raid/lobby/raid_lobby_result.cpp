@@ -35,6 +35,24 @@ void RaidLobbyController::ShowResult(const RaidAttemptOutcome& outcome) {
         .Text(RaidResultTexts::ReasonLine(outcome),
               {.size = 26, .color = kInk, .minSize = 16, .italic = true, .literal = true});
     Widget rows = panel.Add("Rows").Stretch({70, 190, 70, 170}).Column({.spacing = 10});
+    const bool needsReview =
+        !outcome.success && outcome.failureDisposition == RaidSubmitFailureDisposition::Quarantined;
+    if (needsReview) {
+        AddRow(rows, "Result status", "Support review", true);
+        AddRow(rows, "Local outbox", "Preserved", false);
+        AddRow(rows, "Hero reservation", "Remains locked", false);
+        AddRow(rows, "Next step", "Retry explicitly", false);
+        Widget retry = panel.Add("RetrySave").Bottom({300, 100}, {-170, 40}).Sliced("ui/button_green");
+        retry.Button(this, [this, backdrop] { RetryQuarantinedAttemptAsync(backdrop); });
+        retry.Label("RETRY SAVE", {.size = 32, .bold = true, .minSize = 20});
+        Widget later = panel.Add("Later").Bottom({300, 100}, {170, 40}).Sliced("ui/button_gray");
+        later.Button(this, [this, backdrop] {
+            Widget(backdrop).Destroy();
+            UpdateQuarantineRetryAction();
+        });
+        later.Label("LATER", {.size = 32, .bold = true});
+        return;
+    }
     if (outcome.success) {
         AddRow(rows, "Damage this attempt", Short(outcome.damageDealt), false);
         AddRow(rows, "Your total damage", Short(outcome.newPersonalTotal), true);

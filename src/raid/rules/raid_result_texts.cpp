@@ -12,6 +12,14 @@ bool NeedsReview(const RaidAttemptOutcome& o) {
     return !o.success && o.failureDisposition == RaidSubmitFailureDisposition::Quarantined;
 }
 
+// At most that many decimals, without trailing zeros: 2.35, 1.5, 1000.
+std::string Trimmed(double value, int decimals) {
+    std::string text = fmt::format("{:.{}f}", value, decimals);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 // A refusal credited nothing, so it is never presented as a finished attempt.
 bool Refused(const RaidAttemptOutcome& o) { return !o.success && !NeedsReview(o); }
 
@@ -38,10 +46,10 @@ std::string RaidResultTexts::ReasonLine(const RaidAttemptOutcome& outcome) {
 
 std::string RaidResultTexts::Short(int64_t value) {
     const double v = static_cast<double>(value);
-    if (value >= 1'000'000'000) return fmt::format("{:.1f}B", v / 1e9);
-    if (value >= 1'000'000) return fmt::format("{:.1f}M", v / 1e6);
-    if (value >= 1'000) return fmt::format("{:.1f}K", v / 1e3);
-    return std::to_string(value);
+    if (value > 999'999'999) return Trimmed(v / 1e9, 2) + "B";
+    if (value > 999'999) return Trimmed(v / 1e6, 2) + "M";
+    if (value < 1'000) return std::to_string(value);
+    return Trimmed(v / 1e3, 1) + "K";
 }
 
 }  // namespace qv

@@ -1,0 +1,48 @@
+// What the lobby's GUILD DAMAGE and REWARD TIERS popups list: the guild's ranking and the raid's tiers with what each
+// pays.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "raid/raid_boss_definition.h"
+#include "raid/rules/raid_records.h"
+
+namespace qv::RaidLobbyInfo {
+
+inline constexpr int kMaxDamageRows = 30;
+inline constexpr const char* kUpdating = "UPDATING...";
+inline constexpr const char* kOfflineLastKnown = "OFFLINE - SHOWING LAST KNOWN";
+inline constexpr const char* kCouldNotLoad = "COULD NOT LOAD RAID STATUS - CLOSE AND TRY AGAIN";
+
+struct DamageRow {
+    int rank = 0;
+    std::string name;
+    int64_t damage = 0;
+    bool mine = false;
+};
+
+// The line that stands in for an empty ranking; empty when there are rows to show.
+std::string DamagePlaceholder(const RaidStatusView* status);
+// The strongest first, at most thirty.
+std::vector<DamageRow> DamageRows(const RaidStatusView& status);
+
+// The player's own damage in a raid under way; 0 while idle.
+int64_t DamageForDisplay(const RaidStatusView* status);
+// The raid's reward snapshot while one is under way, else the boss's tiers for the tier shown.
+std::vector<RaidRewardTier> RewardTiersFor(const RaidStatusView* status, const RaidBossDefinition* boss,
+                                           RaidDifficulty selected);
+
+enum class ChipKind { Gold, Item, DuzororShards, HeroShards };
+struct RewardChip {
+    ChipKind kind = ChipKind::Gold;
+    ItemCategory category = ItemCategory::RelicShardEpic;
+    std::string heroId;
+    std::string amount;
+};
+// Gold always comes first, even when it is 0.
+std::vector<RewardChip> ChipsOf(const RaidRewardTier& tier);
+std::string ThresholdLine(const RaidRewardTier& tier);
+
+}  // namespace qv::RaidLobbyInfo

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "raid/rules/raid_lobby_info.h"
+#include "raid/rules/raid_result_texts.h"
+
+namespace qv {
+namespace {
+
+using namespace RaidLobbyInfo;
+
+TEST(RaidLobbyInfo, TheRankingShowsTheThirtyStrongestAndMarksOnlyANamedSelf) {
+    RaidStatusView status;
+    EXPECT_EQ(DamagePlaceholder(nullptr), "Waiting for current raid status...");
+    EXPECT_EQ(DamagePlaceholder(&status), "No attacks yet.");
+    for (int i = 0; i < 31; ++i)
+        status.contributions.push_back({.playerId = "p" + std::to_string(i), .totalDamage = i * 10});
+    status.contributions[30].playerName = "Ada";
+    status.myContribution = RaidContributionRecord{.playerId = "p30"};
+    std::vector<DamageRow> rows = DamageRows(status);
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows[0].rank, 1);
+    EXPECT_EQ(rows[0].name, "Ada");
+    EXPECT_TRUE(rows[0].mine);
+    EXPECT_EQ(rows[29].rank, 30);
+    EXPECT_EQ(rows[29].name, "Member");
+    EXPECT_EQ(rows[29].damage, 10);  // p0 is the 31st
+
+    status.myContribution = RaidContributionRecord{};
+    rows = DamageRows(status);
+    EXPECT_TRUE(std::ranges::none_of(rows, &DamageRow::mine));
+}
+
+TEST(RaidLobbyInfo, ARaidUnderWayShowsItsSnapshotAndAnIdleOneTheChosenTier) {
+    const RaidBossDefinition boss{.rewardTiers = {{.label = "Spark"}}, .hardRewardTiers = {{.label = "Cinder"}}};
+    RaidStatusView status{.state = RaidState::Active,
+                          .difficultyTier = RaidDifficulty::Hard,
+                          .myContribution = RaidContributionRecord{.totalDamage = 77},
+                          .rewardSnapshotAvailable = true,
+                          .rewardTierSnapshot = {{.label = "Frozen"}}};
+    EXPECT_EQ(RewardTiersFor(&status, &boss, RaidDifficulty::Normal).at(0).label, "Frozen");
+    EXPECT_EQ(DamageForDisplay(&status), 77);
+    status.rewardSnapshotAvailable = false;
+    EXPECT_EQ(RewardTiersFor(&status, &boss, RaidDifficulty::Normal).at(0).label, "Cinder");
+    status.state = RaidState::Idle;
+    EXPECT_EQ(RewardTiersFor(&status, &boss, RaidDifficulty::Normal).at(0).label, "Spark");
+    EXPECT_EQ(RewardTiersFor(nullptr, &boss, RaidDifficulty::Hard).at(0).label, "Cinder");
+    EXPECT_EQ(DamageForDisplay(&status), 0);
+    EXPECT_TRUE(RewardTiersFor(&status, nullptr, RaidDifficulty::Normal).empty());
+}
+
+TEST(RaidLobbyInfo, ATiersChipsStartWithItsGold) {
+    const std::vector<RewardChip> bare = ChipsOf({});
+    ASSERT_EQ(bare.size(), 1u);
+    EXPECT_EQ(bare[0].amount, "0");
+    const RaidRewardTier rich{.damageThreshold = 1'500'000,
+                              .gold = 45'000,
+                              .items = {{.category = ItemCategory::RelicShardLegendary, .amount = 2}},
+                              .duzororShards = 1,
+                              .featuredHeroShards = 3};  // no hero named: no chip
+    const std::vector<RewardChip> chips = ChipsOf(rich);
+    ASSERT_EQ(chips.size(), 3u);
+    EXPECT_EQ(chips[0].amount, "45K");
+    EXPECT_EQ(chips[1].category, ItemCategory::RelicShardLegendary);
+    EXPECT_EQ(chips[1].amount, "x2");
+    EXPECT_EQ(chips[2].kind, ChipKind::DuzororShards);
+    EXPECT_EQ(ThresholdLine(rich), "1.5M dmg");
+}
+
+TEST(RaidResultTexts, ShortNumbersDropTheirTrailingZeros) {
+    for (const auto& [value, text] : {std::pair<int64_t, const char*>{999, "999"},
+                                      {1000, "1K"},
+                                      {1500, "1.5K"},
+                                      {999'999, "1000K"},
+                                      {1'000'000, "1M"},
+                                      {2'345'678, "2.35M"},
+                                      {1'000'000'000, "1B"}}) {
+        EXPECT_EQ(RaidResultTexts::Short(value), text) << value;
+    }
+}
+
+}  // namespace
+}  // namespace qv
