@@ -124,7 +124,7 @@ void Text::Draw(const DrawContext& context) const {
     if (_caretVisible) {
         const Vec2 middle{Typeset().CaretX(*_caret) + kCaretWidth / 2, context.rect.Center().y};
         const Rect caret = Rect::FromCenter(middle, {kCaretWidth, _style.size * 1.1f});
-        context.list.AddSprite({}, scrolled, caret, _style.color * context.tint);
+        context.list.AddSprite({}, scrolled, caret, _caretColor.value_or(_style.color) * context.tint);
     }
     context.list.PopClip();
 }

@@ -65,6 +65,8 @@ public:
 
     // For an input field: clips the line to the node, and scrolls it so that the caret, a byte offset, shows.
     void SetCaret(std::optional<size_t> offset, bool visible);
+    // The caret takes the text's colour unless given one.
+    void SetCaretColor(std::optional<Color> color) { _caretColor = color; }
     size_t OffsetAt(Vec2 screenPoint) const;
 
     LayoutSizes Measure(Axis axis) const override;
@@ -86,6 +88,7 @@ private:
     TextStyle _style;
     std::optional<size_t> _caret;
     bool _caretVisible = false;
+    std::optional<Color> _caretColor;
     mutable std::unique_ptr<Cache> _cache;
 };
 

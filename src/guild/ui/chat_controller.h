@@ -5,6 +5,7 @@
 // Spread over files by concern: the overlay and its drawing, and the protocol (fetches, posts, reports, blocks).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "engine/scene/singleton.h"
 #include "engine/ui/widget.h"
+#include "guild/ui/chat_guild_hall_styler.h"
 
 namespace qv {
 
@@ -22,6 +24,8 @@ public:
     static constexpr const char* CommunityButtonName = "SubMenuCommunity";
     static constexpr const char* MenuSceneName = "MainMenu";
     static constexpr const char* BlockListKey = "chat_blocklist_v1";
+    static constexpr const char* PanelTemplate = "ChatPanel";
+    static constexpr const char* TabLabels[2] = {"Global", "Guild"};
 
     struct Msg {
         std::string name;
@@ -60,13 +64,22 @@ public:
     static std::string Sig(const std::vector<Msg>& list);
     Channel ShownChannel() const { return _channel; }
 
+    // Layout: the safe area as the panel may use it, and the panel's scale for a safe area of these fractions.
+    static Rect SanitizeSafeArea(Rect reported, Vec2 screen);
+    static float PanelScale(Vec2 safeFraction);
+
 private:
     void OnCreate() override;
     void OnDestroy() override;
     void Update() override;
     void BindCommunityButton();
-    void BuildOverlay();
-    void BuildTabs(const Widget& top);
+    bool BuildOverlay();
+    void WirePanel();
+    void CaptureTemplates();
+    void BuildTabs();
+    void BuildCommunityActions();
+    void ApplyLayout();
+    void ShowNeedsServer();
     void RenderMessages(const std::vector<Msg>& list);
     Routine PollLoop();
     Routine ScrollToNewest();
@@ -90,8 +103,14 @@ private:
     bool _guildIdentityLoading = false;
     RoutineHandle _pollCo;
 
+    enum Template { Own, Other, Notice, Day, NewMessages };
     Widget _overlay;
+    Widget _safeRoot;
     Widget _panel;
+    Widget _templates[5];
+    std::unique_ptr<ChatGuildHallStyler> _styler;
+    Vec2 _laidOutScreen;
+    Rect _laidOutSafe;
     Widget _content;
     Widget _scroll;
     Widget _input;

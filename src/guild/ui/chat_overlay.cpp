@@ -1,10 +1,16 @@
 // The chat's visible half: the controller's life, the overlay with its tabs, rows and input, and the moderation menu.
+#include <algorithm>
+#include <cmath>
 #include "app/audio_manager.h"
 #include "app/game_services.h"
 #include "base/log.h"
 #include "base/strings.h"
+
+#include "engine/scene/node.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene_file/component_type.h"
+#include "engine/scene_file/templates.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/ui.h"
 #include "guild/ui/chat_controller.h"
 #include "menu/feedback_community_actions.h"
@@ -14,14 +20,27 @@
 namespace qv {
 namespace {
 
-constexpr Color kPanel{0.09f, 0.06f, 0.14f, 0.97f};
-constexpr Color kGold{0.95f, 0.72f, 0.26f, 1};
-constexpr Color kCream{1, 0.93f, 0.72f, 1};
-constexpr Color kOwnBubble{0.24f, 0.36f, 0.62f, 1};
-constexpr Color kOtherBubble{0.2f, 0.16f, 0.28f, 1};
 constexpr float kScrollToNewestBelow = 0.15f;
 
 std::string L(std::string_view key) { return LocalizationManager::Get(key); }
+
+void NoTaps(const Widget& widget) {
+    if (const Ref<Graphic> graphic = widget) graphic->SetCatchesTaps(false);
+}
+
+// The first text at or below a node, hidden ones too.
+Widget FirstText(const Widget& widget) {
+    if (widget->GetComponent<Text>()) return widget;
+    for (Node* child : widget->Children()) {
+        if (const Widget found = FirstText(Widget(child))) return found;
+    }
+    return {};
+}
+
+template <class Edit>
+void EditStyle(const Widget& widget, Edit edit) {
+    if (const Ref<Text> text = widget) edit(text->Edit());
+}
 
 }  // namespace
 
@@ -69,7 +88,7 @@ void ChatController::Open() {
         _overlay.Active(true);
         return;
     }
-    BuildOverlay();
+    if (!BuildOverlay()) return;
     SetChannel(Channel::Global);
     if (!_pollCo) _pollCo = StartRoutine(PollLoop());
 }
@@ -80,22 +99,101 @@ void ChatController::Close() {
     chat->_pollCo.Stop();
     chat->_pollCo = {};
     chat->_overlay.Destroy();
-    chat->_overlay = chat->_panel = chat->_content = chat->_scroll = chat->_input = chat->_modMenu = {};
+    chat->_overlay = chat->_safeRoot = chat->_panel = chat->_content = chat->_scroll = chat->_input = {};
+    chat->_modMenu = {};
+    for (Widget& row : chat->_templates) row = {};
     chat->_tabs[0] = chat->_tabs[1] = {};
+    chat->_styler.reset();
     chat->_curSig.reset();
 }
 
-void ChatController::BuildOverlay() {
+bool ChatController::BuildOverlay() {
+    if (!Templates::Exists(PanelTemplate)) {
+        Log::Error("[ChatController] The chat panel '{}' is missing", PanelTemplate);
+        return false;
+    }
     _overlay = Widget::Overlay("ChatOverlay", 1000);
     _overlay.Add("Backdrop").Stretch().Image({0, 0, 0, 0.5f}).TapArea(this, [] { Close(); });
-    const Widget safe = _overlay.Add("SafeArea").Stretch();
-    _panel = safe.Add("ChatPanel").Centered({1460, 1260}).Scale(0.61f).Sliced("ui/popup", kWhite, kPanel).CatchTaps();
-    _panel.Add("Trim").Stretch(10).Sliced("ui/outline_thin", {kGold.r, kGold.g, kGold.b, 0.35f});
+    _safeRoot = _overlay.Add("SafeArea").Stretch();
+    _panel = _safeRoot.AddTemplate(PanelTemplate).Named("ChatPanel").Centered({1460, 1260}).CatchTaps();
+    WirePanel();
+    _laidOutScreen = {};
+    ApplyLayout();
+    return true;
+}
 
-    const Widget top = _panel.Add("Top").AlongTop(370);
-    top.Add("Title").AlongTop(90, -30).Text(L("community.title"),
-                                            {.size = 64, .bold = true, .color = kCream, .font = "font/display"});
-    const Widget band = top.Add("CommunityBand").Top({1300, 100}, {0, -130});
+void ChatController::WirePanel() {
+    _scroll = _panel.Find("Middle_ScrollRect");
+    _content = _panel.Find("Middle_ScrollRect/Viewport/Content");
+    if (const Ref<ColumnLayout> column = _content; column && column->Options().reverse) column->Edit().reverse = false;
+    _input = _panel.Find("Bottom/InputField_02");
+    CaptureTemplates();
+    if (_content) _content->DestroyChildren();
+    BuildTabs();
+    _panel.Find("Top/PanelFrame_Topbar_03/Text_Title").SetText(L("community.title"));
+    if (const Widget send = _panel.Find("Bottom/Button_01_s_Sky")) send.Button(this, &ChatController::OnSend);
+    if (const Widget back = _panel.Find("Bottom/Icon_Back")) back.Button(this, [] { Close(); });
+    BuildCommunityActions();
+    if (const Ref<qv::InputField> field = _input) {
+        field->SetCharacterLimit(240);
+        field->OnSubmit().Subscribe(this, [this](const std::string&) { OnSend(); });
+        if (Text* placeholder = field->Placeholder()) placeholder->SetText(L("community.message_placeholder"));
+    }
+    _styler = std::make_unique<ChatGuildHallStyler>(_panel, _input);
+    _styler->ApplyShell();
+
+    // The device's own backend has no chat to talk to: say so rather than show a channel whose every post fails.
+    if (GameServices::IsOffline()) {
+        _input.Interactable(false);
+        _panel.Find("Bottom/Button_01_s_Sky").Interactable(false);
+    }
+}
+
+void ChatController::CaptureTemplates() {
+    const char* paths[] = {"List", "List (2)", "List_JoinMessage", "List_Day", "List_NewMessage"};
+    for (int i = 0; i < 5; ++i) {
+        const Widget row = _content ? _content.Find(paths[i]) : Widget{};
+        if (!row) {
+            Log::Warning("[ChatController] template missing: Middle_ScrollRect/Viewport/Content/{}", paths[i]);
+            continue;
+        }
+        row->SetParent(_panel.Get());
+        _templates[i] = row.Active(false);
+    }
+}
+
+void ChatController::BuildTabs() {
+    const Widget bar = _panel.Find("Top/TabMenu_Middle_01");
+    if (!bar) return Log::Warning("[ChatController] TabMenu missing");
+    const Widget focus = bar.Find("Tab_Focus");
+    if (!focus) return Log::Warning("[ChatController] Tab_Focus missing");
+    std::vector<Widget> existing;
+    for (Node* child : bar->Children()) existing.emplace_back(child);
+    const char* keys[] = {"community.global", "community.guild"};
+    for (int i = 0; i < 2; ++i) {
+        const Channel channel = static_cast<Channel>(i);
+        _tabs[i] = bar.AddCopyOf(focus).Named(std::string("Tab_") + TabLabels[i]).Active(true);
+        _tabs[i].Find("Text (TMP)").SetText(L(keys[i]));
+        _tabs[i].Preferred({0, -1}).MinSize({0, -1}).Flexible({1, 0});
+        _tabs[i].Group(1).Button(this, [this, channel] { SetChannel(channel); });
+    }
+    for (const Widget& child : existing) child.Active(false);
+    if (const Ref<RowLayout> row = bar) {
+        LineOptions& options = row->Edit();
+        options.controlWidth = options.controlHeight = options.expandWidth = options.expandHeight = true;
+        options.align = Align::Center;
+        if (options.spacing < 8) options.spacing = 12;
+    }
+}
+
+void ChatController::BuildCommunityActions() {
+    const Widget band = _panel.Find("Top/ListFrame_01_BgBase_Nomal_Gray");
+    const Widget send = _panel.Find("Bottom/Button_01_s_Sky");
+    if (!band || !send) return Log::Warning("[ChatController] Community action band or button template missing");
+    band.Active(true);
+    for (Node* child : band->Children()) NoTaps(Widget(child));
+    band.Find("Text (TMP)").Active(false);
+    band.Find("Icon").Active(false);
     const struct {
         const char* name;
         const char* key;
@@ -105,55 +203,54 @@ void ChatController::BuildOverlay() {
                    {"SendFeedbackButton", "community_feedback.send", 245, &FeedbackCommunityActions::OpenFeedback}};
     for (const auto& action : actions) {
         const auto open = action.open;
-        band.Add(action.name)
-            .Centered({450, 88}, {action.x, 0})
-            .Button("ui/button_bluegray", this,
-                    [open] {
-                        AudioManager::PlayButtonClick();
-                        open("community_chat", "");
-                    })
-            .Label(L(action.key), {.size = 34, .bold = true, .minSize = 20, .wrap = false});
-    }
-    BuildTabs(top);
-
-    _scroll = _panel.Add("Middle_ScrollRect").Stretch({52, 370, 52, 150});
-    _scroll.Sliced("ui/inset", kWhite, {0.05f, 0.03f, 0.08f, 1});
-    _content =
-        _scroll.ScrollContent().Column({.spacing = 14, .padding = {16, 16}, .controlWidth = true, .expandWidth = true});
-    _content.FitHeight();
-
-    const Widget bottom = _panel.Add("Bottom").AlongBottom(150);
-    bottom.Add("Icon_Back").Left({110, 110}, {40, 0}).Icon("ui/button_back").Button(this, [] { Close(); });
-    _input = bottom.Add("InputField_02").Centered({1030, 100}, {-20, 0}).Sliced("ui/inset", kWhite, kOtherBubble);
-    InputOptions options{.placeholder = L("community.message_placeholder"), .limit = 240};
-    options.style = {.size = 34, .align = Align::Left, .wrap = false, .literal = true};
-    _input.InputField(options);
-    Ref<qv::InputField> field = _input;
-    field->OnSubmit().Subscribe(this, [this](const std::string&) { OnSend(); });
-    bottom.Add("Button_01_s_Sky")
-        .Right({200, 100}, {-40, 0})
-        .Button("ui/button_blue", this, &ChatController::OnSend)
-        .Label("SEND", {.size = 34, .bold = true});
-
-    // The device's own backend has no chat to talk to: say so rather than show a channel whose every post fails.
-    if (GameServices::IsOffline()) {
-        _input.Interactable(false);
-        bottom["Button_01_s_Sky"].Interactable(false);
+        const Widget button = band.AddCopyOf(send).Named(action.name).Active(true).Centered({450, 88}, {action.x, 0});
+        button.Find("Icon").Active(false);
+        if (const Widget label = FirstText(button)) {
+            label.Active(true).Stretch({16, 0});
+            label.SetText(L(action.key));
+            EditStyle(label, [](TextStyle& style) {
+                style.align = Align::Center;
+                style.minSize = 20;
+                style.maxSize = 34;
+                style.wrap = false;
+            });
+        }
+        button.Interactable(true).Button(this, [open] {
+            AudioManager::PlayButtonClick();
+            open("community_chat", "");
+        });
     }
 }
 
-void ChatController::BuildTabs(const Widget& top) {
-    const Widget bar = top.Add("TabMenu_Middle_01").Top({1300, 96}, {0, -250});
-    bar.Row({.spacing = 12, .controlWidth = true, .controlHeight = true, .expandWidth = true, .expandHeight = true});
-    const char* keys[] = {"community.global", "community.guild"};
-    const char* labels[] = {"Global", "Guild"};
-    for (int i = 0; i < 2; ++i) {
-        const Channel channel = static_cast<Channel>(i);
-        _tabs[i] = bar.Add(std::string("Tab_") + labels[i]).Flexible({1, 1});
-        _tabs[i].Add("Glow").Stretch(-8).Sliced("ui/glow_box", {kGold.r, kGold.g, kGold.b, 0.5f});
-        _tabs[i].Sliced("ui/tab_off").Button(this, [this, channel] { SetChannel(channel); });
-        _tabs[i].Label(L(keys[i]), {.size = 36, .bold = true});
-    }
+Rect ChatController::SanitizeSafeArea(Rect reported, Vec2 screen) {
+    const float width = std::max(1.0f, screen.x), height = std::max(1.0f, screen.y);
+    const Rect whole{0, 0, width, height};
+    const bool finite = std::isfinite(reported.x) && std::isfinite(reported.y) && std::isfinite(reported.width) &&
+                        std::isfinite(reported.height);
+    if (!finite || reported.width < 1 || reported.height < 1) return whole;
+    const float left = std::clamp(reported.Left(), 0.0f, width), right = std::clamp(reported.Right(), 0.0f, width);
+    const float bottom = std::clamp(reported.Bottom(), 0.0f, height), top = std::clamp(reported.Top(), 0.0f, height);
+    if (right - left < 1 || top - bottom < 1) return whole;
+    return Rect::FromMinMax({left, bottom}, {right, top});
+}
+
+float ChatController::PanelScale(Vec2 safeFraction) {
+    const float x = std::clamp(safeFraction.x, 0.0f, 1.0f), y = std::clamp(safeFraction.y, 0.0f, 1.0f);
+    const float scale = std::min({0.61f, x * 1920 * 0.96f / 1460, y * 1080 * 0.94f / 1260});
+    return std::clamp(scale, 0.46f, 0.61f);
+}
+
+void ChatController::ApplyLayout() {
+    if (!_panel || !_safeRoot) return;
+    const Vec2 screen = Screen::Size();
+    const Rect safe = SanitizeSafeArea(Screen::SafeArea(), screen);
+    if (screen == _laidOutScreen && safe == _laidOutSafe) return;
+    _laidOutScreen = screen;
+    _laidOutSafe = safe;
+    const Vec2 size{std::max(1.0f, screen.x), std::max(1.0f, screen.y)};
+    const Vec2 min{safe.Left() / size.x, safe.Bottom() / size.y}, max{safe.Right() / size.x, safe.Top() / size.y};
+    _safeRoot.Anchors(min, max);
+    _panel.Centered({1460, 1260}).Scale(PanelScale(max - min));
 }
 
 void ChatController::SetChannel(Channel channel) {
@@ -162,9 +259,9 @@ void ChatController::SetChannel(Channel channel) {
     for (int i = 0; i < 2; ++i) {
         if (!_tabs[i]) continue;
         const bool on = i == static_cast<int>(channel);
-        _tabs[i].Sliced(on ? "ui/tab_on" : "ui/tab_off").Group(on ? 1 : 0.92f);
-        _tabs[i]["Glow"].Active(on);
-        _tabs[i]["Label"].With<Text>().Edit().color = on ? Color{0.3f, 0.18f, 0.1f, 1} : kCream;
+        _tabs[i].Group(on ? 1 : 0.92f);
+        _tabs[i].Find("Glow").Active(on);
+        if (_styler) _styler->StyleTab(_tabs[i], on);
     }
     _curSig.reset();
     RenderChannel(channel);
@@ -188,37 +285,26 @@ void ChatController::RenderMessages(const std::vector<Msg>& list) {
     _content->DestroyChildren();
     for (const Msg& message : list) {
         if (!message.own && IsBlocked(message.playerId)) continue;
+        const Widget& source = _templates[message.kind == 1 ? Notice : message.own ? Own : Other];
+        if (!source) continue;
+        const Widget row = _content.AddCopyOf(source);
         if (message.kind == 1) {
-            const Widget row = _content.Add("List_JoinMessage").Preferred({-1, 90});
-            row.Sliced("ui/chip", {0.3f, 0.24f, 0.4f, 1});
-            row.Add("Text (TMP)").Stretch({24, 8}).Text(message.text, {.size = 30, .color = kCream});
+            row.Find("BaseFrame_Basic_Rectangle_H50/Text (TMP)").SetText(message.text);
+            if (_styler) _styler->StyleSystemMessage(row);
+            row.Active(true);
             continue;
         }
-        const Widget row = _content.Add(message.own ? "List" : "List (2)").Preferred({-1, 150});
-        const Align side = message.own ? Align::Right : Align::Left;
-        const Widget nameTime = row.Add("NameTime").AlongTop(44);
-        const Widget name = nameTime.Add("Text_Name")
-                                .Stretch({12, 0})
-                                .Text(message.name, {.size = 30,
-                                                     .bold = true,
-                                                     .color = message.own ? kCream : kGold,
-                                                     .align = side,
-                                                     .wrap = false,
-                                                     .literal = true});
-        nameTime.Add("Text_Time")
-            .Stretch({12, 0})
-            .Text(message.time,
-                  {.size = 24, .color = {0.7f, 0.66f, 0.8f, 1}, .align = message.own ? Align::Left : Align::Right});
-        const Widget bubble = row.Add(message.own ? "BubbleFrame_03" : "BubbleFrame_02_Gray")
-                                  .Stretch({message.own ? 160.0f : 0.0f, 48, message.own ? 0.0f : 160.0f, 0})
-                                  .Sliced("ui/bubble", message.own ? kOwnBubble : kOtherBubble);
-        bubble.Add("Text (TMP)")
-            .Stretch({24, 10})
-            .Text(message.text, {.size = 30, .align = side, .minSize = 20, .maxLines = 3, .literal = true});
-        if (!message.own && !message.playerId.empty()) {
+        const Widget name = row.Find("NameTime/Text_Name");
+        name.SetText(message.name);
+        row.Find("NameTime/Text_Time").SetText(message.time);
+        row.Find(message.own ? "BubbleFrame_03/Text (TMP)" : "BubbleFrame_02_Gray/Text (TMP)").SetText(message.text);
+        if (_styler) _styler->StyleMessage(row, message.own, OrElse(message.playerId, message.name));
+        if (!message.own && !message.playerId.empty() && name) {
             const Msg copy = message;
-            name.Image({1, 1, 1, 0.01f}).TapArea(this, [this, copy] { ShowModMenu(copy); });
+            name.With<Text>().SetCatchesTaps(true);
+            name.TapArea(this, [this, copy] { ShowModMenu(copy); });
         }
+        row.Active(true);
     }
     const bool atBottom = !_scroll || _scroll.With<ScrollView>().NormalizedPosition() <= kScrollToNewestBelow;
     if (std::exchange(_forceScrollNext, false) || atBottom) StartRoutine(ScrollToNewest());
@@ -226,14 +312,23 @@ void ChatController::RenderMessages(const std::vector<Msg>& list) {
 
 Routine ChatController::ScrollToNewest() {
     co_await NextFrame();
+    Layout::Update();
     if (_scroll && IsActiveAndEnabled()) _scroll.With<ScrollView>().SetNormalizedPosition(0);
 }
 
 void ChatController::Update() {
-    if (!_overlay || !GameServices::IsOffline() || !_content) return;
+    ApplyLayout();
+    if (_overlay && GameServices::IsOffline() && _content) ShowNeedsServer();
+}
+
+void ChatController::ShowNeedsServer() {
     if (_content.Find("NeedsServer")) return;
     _content->DestroyChildren();
-    _content.Add("NeedsServer").Preferred({-1, 200}).Text(L("community.needs_server"), {.size = 34, .color = kCream});
+    const Widget& notice = _templates[Notice];
+    const Widget row = notice ? _content.AddCopyOf(notice).Named("NeedsServer") : _content.Add("NeedsServer");
+    row.Find("BaseFrame_Basic_Rectangle_H50/Text (TMP)").SetText(L("community.needs_server"));
+    if (_styler) _styler->StyleSystemMessage(row);
+    row.Active(true);
 }
 
 void ChatController::ShowModMenu(Msg message) {

@@ -52,11 +52,12 @@ struct GuildAssets {
     std::string btnPurple;
     std::string btnDark;
     std::string gaugeTrack;
+    std::vector<std::string> rfGuildBadges = std::vector<std::string>(3);
     QV_RECORD(flags, backgroundArt, usePaintedGuildUI, guildEmblem, levelBadge, expBarFill, progressFillBlue, cardBg,
               cardFocus, panelBg, statBg, btnGreen, btnGold, trophy, homeIcon, flagSmall, iconSearch, iconRewardChest,
               topBarPrefab, fontHead, fontBody, fontTitle, iconSettings, iconCrown, iconShield, iconSwords, iconDonate,
               iconShop, iconChat, iconInfo, iconMore, iconChevron, iconAvatar, framePanelBorder, barFrame,
-              announcementFrame, inviteButtonFrame, btnRed, btnBlue, btnPurple, btnDark, gaugeTrack)
+              announcementFrame, inviteButtonFrame, btnRed, btnBlue, btnPurple, btnDark, gaugeTrack, rfGuildBadges)
 
     static constexpr const char* kDataKey = "UI/GuildAssets";
     // The record, or null when the data has none: the screens are then drawn from their palette alone.
