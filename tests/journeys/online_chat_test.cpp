@@ -52,7 +52,7 @@ TEST_F(OnlineChat, APostReadAndReportedThroughAKillIsKeptOnceByTheService) {
             EXPECT_FALSE(Sees("Chat needs the game server."));
             game.Tap("@InputField_02");
             game.Type("Hello from the keep");
-            game.Tap("@Button_01_s_Sky");
+            game.Tap("SEND");
             game.Wait(0.5);
             game.Tap("ACCEPT");  // the community rules, recorded by the service
             game.Wait(1);

@@ -45,7 +45,7 @@ TEST_F(ChatTest, AnotherAccountNeverSeesTheChatOfTheFormerOne) {
     OpenFromTheMenu();
     game.Tap("@InputField_02");
     game.Type("meet at the gate");
-    game.Tap("@Button_01_s_Sky");
+    game.Tap("SEND");
     game.Wait(0.5);
     EXPECT_TRUE(Sees("meet at the gate"));
     ChatController::Close();
@@ -98,7 +98,7 @@ TEST_F(ChatStyleTest, TheGuildHallLookIsBuiltOnceAndEachRowWearsOneBadge) {
     OpenFromTheMenu();
     game.Tap("@InputField_02");
     game.Type("for the guild");
-    game.Tap("@Button_01_s_Sky");
+    game.Tap("SEND");
     game.Wait(0.5);
     const Widget panel = Scenes::Find("ChatPanel");
     ASSERT_TRUE(panel);
