@@ -105,8 +105,8 @@ void ShopController::OpenStorePackDetails(const ShopItemData* item) {
     const std::string source = _currentTab == ShopCategory::ResourcePacks ? "resource_packs_tab" : "hero_packs_tab";
     StorePackDetailsPopup::Show(
         parent, item,
-        [self = Ref<ShopController>(this), item] {
-            if (self) self->OnStorePackBuyConfirmed(item);
+        [self = Ref<ShopController>(this)](const ShopItemData* confirmed) {
+            if (self) self->OnStorePackBuyConfirmed(confirmed);
         },
         source);
 }

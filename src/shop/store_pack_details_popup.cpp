@@ -1,187 +1,181 @@
 #include "shop/store_pack_details_popup.h"
 
+#include <algorithm>
+
 #include "analytics/analytics_tracker.h"
-#include "base/collections.h"
-#include "base/format.h"
+#include "base/data_assets.h"
 #include "base/log.h"
 #include "base/strings.h"
-#include "core/definitions/hero_data.h"
-#include "core/profile/player_profile.h"
+#include "core/definitions/item_database.h"
+#include "engine/assets/assets.h"
 #include "engine/ui/ui.h"
 #include "offers/shop_item_data.h"
-#include "shop/shop_overlay.h"
 #include "ui/common/back_key.h"
-#include "ui/common/reward_box_ui.h"
+#include "ui/common/localization_manager.h"
 
 namespace qv {
 namespace {
 
-constexpr float kPanelWidth = 820;
-constexpr float kContentWidth = 720;
+using namespace StorePackDisclosure;
 
-struct RewardEntry {
-    std::string key;
-    std::string amount;
-};
+constexpr Color kDefaultPanel{0.14f, 0.115f, 0.235f, 1};
+constexpr Color kDefaultBanner{0.12f, 0.085f, 0.22f, 0.98f};
+constexpr Color kTitleColor{1, 0.94f, 0.7f, 1};
 
-std::vector<RewardEntry> BuildRewardEntries(const ShopItemData& item) {
-    std::vector<RewardEntry> entries;
-    const auto add = [&](std::string key, int amount) {
-        if (amount > 0 && !key.empty()) entries.push_back({std::move(key), Grouped(amount)});
-    };
-    add("Gems", item.rewardGems + item.progressionBonusGems);
-    add("Gold", item.rewardGold + item.progressionBonusGold);
-    add("Energy", item.rewardEnergy);
-    add(item.rewardItemKey, item.rewardItemAmount);
-    if (!item.rewardHeroShardName.empty()) add("HeroShard:" + item.rewardHeroShardName, item.rewardHeroShardAmount);
-    for (const ShopItemRewardEntry& extra : item.additionalItemRewards) add(extra.itemKey, extra.amount);
-    if (!item.chestItemKey.empty()) add(item.chestItemKey, 1);
-    return entries;
-}
+std::string OfferId(const ShopItemData* item) { return item ? item->itemId : std::string(); }
+std::string ProductId(const ShopItemData* item) { return item ? item->iapProductId : std::string(); }
 
-void Track(const char* eventName, const std::string& itemId, const std::string& productId, const std::string& source) {
-    AnalyticsTracker::Track(eventName, {{"item_id", itemId}, {"product_id", productId}, {"source", source}});
+FontSource FontIfPresent(const char* path) { return Assets::Has(path) ? FontSource(path) : FontSource(); }
+
+void ApplyFont(const Widget& text, const char* path) {
+    static const FontSource title = FontIfPresent(StorePackDetailsPopup::PathFontBold);
+    static const FontSource body = FontIfPresent(StorePackDetailsPopup::PathFontBody);
+    const FontSource& font = path == StorePackDetailsPopup::PathFontBold ? title : body;
+    Text* label = text ? text->GetComponent<Text>() : nullptr;
+    if (label && font) label->Edit().font = font;
 }
 
 }  // namespace
 
-void StorePackDetailsPopup::Show(const Widget& parent, const ShopItemData* item, Action onConfirm, std::string source) {
+using Popup = StorePackDetailsPopup;
+
+void Popup::Show(const Widget& parent, const ShopItemData* item, ConfirmAction onConfirm, std::string source) {
     if (!parent || !item) return;
     if (item->category != ShopCategory::Packs) {
         Log::Warning("[StorePackDetails] Refused non-pack item: {}", item->itemId);
         return;
     }
-    if (IsOpen()) {
-        Widget(Instance()).ToFront();
-        return;
-    }
-    auto& popup = parent.Add("StorePackDetailsPopup").Stretch().With<StorePackDetailsPopup>();
-    BackKey::Join(popup, [&popup] { popup.Close(); });
-    popup._onConfirm = std::move(onConfirm);
-    popup._source = OrElse(source, "unknown");
-    popup._itemId = item->itemId;
-    popup._productId = item->iapProductId;
-    popup.Build(*item);
-    Track("store_pack_details_opened", item->itemId, item->iapProductId, popup._source);
-}
-
-void StorePackDetailsPopup::Build(const ShopItemData& item) {
-    const Widget root(this);
-    root.Add("Backdrop").Stretch().Image(kBlack.WithAlpha(0.82f)).TapArea(this, &StorePackDetailsPopup::Close);
-    const Widget panel = ShopOverlay::AddPanel(root).CatchTaps();
-    panel.Add("TitleBanner")
-        .Top({600, 92}, {0, 34})
-        .Sliced("ui/banner_purple")
-        .Label(ToUpper(item.displayName),
-               {.size = 40,
-                .bold = true,
-                .color = {1, 0.95f, 0.75f, 1},
-                .font = "font/display",
-                .minSize = 22,
-                .wrap = false},
-               {56, 8});
-    const Widget content = panel.Add("Content").Top({kContentWidth, 0}, {0, -70}).Column({.spacing = 16}).FitHeight();
-    if (!item.icon.empty())
-        content.Add("PackArtwork").Size({kContentWidth, 170}).Add("Icon").Centered({170, 170}).Icon(item.icon);
-    content.Add("GuaranteedHeader")
-        .Size({kContentWidth, 36})
-        .Text("GUARANTEED PACK CONTENTS", {.size = 24, .bold = true, .color = {0.84f, 0.8f, 0.96f, 1}});
-    const std::vector<RewardEntry> entries = BuildRewardEntries(item);
-    const Widget grid = RewardBoxUI::BuildGrid(content, Count(entries)).Size({kContentWidth, 0}).FitHeight();
-    for (const RewardEntry& entry : entries) RewardBoxUI::BuildBox(grid, entry.key, entry.amount);
-    BuildHeroFloors(content, item);
-    BuildAccountFloors(content, item);
-    const Widget row = content.Add("Buttons").Size({kContentWidth, 96}).Row({.spacing = 18});
-    row.Add("Btn_CANCEL")
-        .Size({260, 88})
-        .Button("ui/button_bluegray", this, &StorePackDetailsPopup::Close)
-        .Label("CANCEL", {.size = 30, .bold = true, .color = {0.92f, 0.92f, 0.95f, 1}});
-    const std::string price = item.priceType == ShopPriceType::Gems && item.priceGems > 0
-                                  ? fmt::format("BUY  •  {} GEMS", item.priceGems)
-                                  : "BUY  •  " + item.priceUsdDisplay;
-    row.Add("Btn_BUY")
-        .Size({380, 88})
-        .Button("ui/button_ornate_yellow", this, &StorePackDetailsPopup::ConfirmPurchase)
-        .Label(price, {.size = 28, .bold = true, .color = ShopOverlay::kOnYellow, .minSize = 18, .wrap = false});
-    Layout::Rebuild(*content);
-    const float height = content->Size().y + 116;
-    panel.Centered({kPanelWidth, height}, {0, -14}).Scale(std::min(1.0f, 980 / height));
-}
-
-void StorePackDetailsPopup::BuildHeroFloors(const Widget& content, const ShopItemData& item) {
-    const PlayerProfile* profile = CurrentProfile();
-    const bool known = profile != nullptr;
-    bool header = false;
-    for (const ShopHeroProgressionFloor& floor : item.progressionHeroFloors) {
-        if (IsBlank(floor.heroId)) continue;
-        if (!std::exchange(header, true)) {
-            content.Add("GuaranteedHeader")
-                .Size({kContentWidth, 34})
-                .Text("GUARANTEED SQUAD", {.size = 24, .bold = true, .color = {0.96f, 0.84f, 0.48f, 1}});
+    if (Popup* open = Instance()) {
+        if (open->_item == item) {
+            Widget(open).ToFront();
+            return;
         }
-        const HeroData* hero = FindHeroById(floor.heroId);
-        const OwnedHeroData* owned = FindOwnedHeroForDisclosure(profile, floor.heroId, hero);
-        const int level = owned ? std::max(0, owned->level) : 0, stars = owned ? std::max(0, owned->stars) : 0;
-        std::vector<std::string> top = {hero ? ToUpper(hero->heroName) : floor.heroId};
-        if (floor.levelFloor > 0) top.push_back("LV " + FormatFloorTransition(level, floor.levelFloor, known));
-        if (floor.starFloor > 0)
-            top.push_back("STARS " +
-                          FormatFloorTransition(std::min(stars, 6), std::clamp(floor.starFloor, 1, 6), known));
-        std::vector<std::string> bottom;
-        if (floor.skillFloor > 0)
-            bottom.push_back("SKILLS " +
-                             FormatCompactFloorTransition(CurrentSkillMinimum(profile, owned, floor.heroId, hero),
-                                                          floor.skillFloor, known));
-        if (floor.gearFloor > 0)
-            bottom.push_back("GEAR " +
-                             FormatCompactFloorTransition(CurrentGearMinimum(profile, owned, floor.heroId, hero),
-                                                          floor.gearFloor, known));
-        if (floor.leaderFloor > 0)
-            bottom.push_back("LEADER " + FormatCompactFloorTransition(CurrentLeaderLevel(profile, owned, floor.heroId),
-                                                                      floor.leaderFloor, known));
-        const Widget row = content.Add("SquadPortrait_" + floor.heroId).Size({kContentWidth, 86}).Sliced("ui/row");
-        if (hero && !hero->portrait.empty()) row.Add("Portrait").Left({78, 78}, {8, 0}).Icon(hero->portrait);
-        row.Add("Floors")
-            .Stretch({100, 6, 16, 6})
-            .Text(Join(top, "  •  ") + "\n<size=80%><color=#D8CEE8>" + Join(bottom, "   ") + "</color></size>",
-                  {.size = 24, .bold = true, .align = Align::Left, .minSize = 14});
+        open->Close(false);
     }
+    const Widget root = parent.Add("StorePackDetailsPopup").Stretch().ToFront();
+    auto& popup = root.With<StorePackDetailsPopup>();
+    BackKey::Join(popup, [&popup] { popup.Close(true); });
+    popup._item = item;
+    popup._onConfirm = std::move(onConfirm);
+    popup._source = IsBlank(source) ? "unknown" : std::move(source);
+    popup._rootRect = root;
+    popup.Build();
+    AnalyticsTracker::Track("store_pack_details_opened",
+                            {{"offer_id", item->itemId},
+                             {"product_id", item->iapProductId},
+                             {"source", popup._source},
+                             {"reward_count", static_cast<int>(BuildRewardEntries(item).size())}});
 }
 
-void StorePackDetailsPopup::BuildAccountFloors(const Widget& content, const ShopItemData& item) {
-    const PlayerProfile* profile = CurrentProfile();
-    const auto add = [&](const char* name, const char* label, const std::string& value) {
-        const Widget row = content.Add(name).Size({kContentWidth, 64}).Sliced("ui/row");
-        row.Add("Label")
-            .Stretch({20, 4, 300, 4})
-            .Text(label, {.size = 22, .bold = true, .align = Align::Left, .minSize = 14});
-        row.Add("Value")
-            .Stretch({400, 4, 20, 4})
-            .Text(value, {.size = 26, .bold = true, .color = {1, 0.88f, 0.5f, 1}, .align = Align::Right});
-    };
-    if (item.progressionPlayerLevelFloor > 0) {
-        add("PlayerLevelFloor", "PLAYER LEVEL\n<size=76%><color=#D8CEE8>CURRENT > GUARANTEED</color></size>",
-            "LV " + FormatFloorTransition(profile ? std::max(1, profile->playerLevel) : 0,
-                                          item.progressionPlayerLevelFloor, profile != nullptr));
-    }
-    if (item.progressionMaxEnergyFloor > 0) {
-        add("MaxEnergyFloor", "MAX ENERGY\n<size=76%><color=#D8CEE8>CURRENT > GUARANTEED</color></size>",
-            FormatFloorTransition(profile ? std::max(0, profile->maxEnergy) : 0, item.progressionMaxEnergyFloor,
-                                  profile != nullptr));
-    }
+void Popup::Build() {
+    const std::vector<RewardEntry> entries = BuildRewardEntries(_item);
+    _progression = IsProgressionPack(_item);
+    _theme = ThemeFor(_item);
+    BuildChrome(PanelLayoutFor(static_cast<int>(entries.size()), _progression));
+    if (PanelLayoutFor(static_cast<int>(entries.size()), _progression).dense)
+        BuildDisclosure(entries);
+    else
+        BuildSingleColumn(entries);
+    RefreshSafeArea(true);
 }
 
-void StorePackDetailsPopup::ConfirmPurchase() {
+void Popup::BuildChrome(const PanelLayout& layout) {
+    const Widget root(this);
+    root.Add("Backdrop").Stretch().Image(kBlack.WithAlpha(0.84f)).CatchTaps().Button(this, [this] { Close(true); });
+    root["Backdrop"].NoFeedback();
+    _safeRoot = root.Add("SafeArea").Stretch();
+    _panelRect = _safeRoot.Add("Panel")
+                     .Centered({layout.width, layout.height})
+                     .Sliced(PathPanelBg, _progression ? _theme.panel : kDefaultPanel)
+                     .CatchTaps();
+    if (_progression) {
+        _panelRect.Add("PremiumTopGlow").Top({1060, 230}, {0, -8}).Image(PathGlowOval, _theme.glow);
+        _panelRect.Add("PremiumFooterGlow")
+            .Bottom({1010, 165}, {0, 4})
+            .Image(PathGlowOval, _theme.accent.WithAlpha(0.075f));
+    }
+    const Color frame = _progression ? Lerp(kWhite, _theme.accent, 0.12f).WithAlpha(1) : kWhite;
+    _panelRect.Add("OrnateFrame").Stretch().Sliced(PathPopupFrame, frame);
+    const Widget banner = _panelRect.Add("TitleBanner")
+                              .Top({layout.bannerWidth, 92}, {0, -7})
+                              .Sliced(PathPanelDeco, _progression ? _theme.banner : kDefaultBanner);
+    const std::string name = _item->displayName.empty() ? "Pack" : _item->displayName;
+    const Widget title = banner.Add("Title").Stretch({30, 10}).Text(ToUpper(name), {.size = 44,
+                                                                                    .bold = true,
+                                                                                    .color = kTitleColor,
+                                                                                    .minSize = 25,
+                                                                                    .maxSize = 44,
+                                                                                    .wrap = false,
+                                                                                    .overflow = TextOverflow::Ellipsis,
+                                                                                    .maxLines = 1,
+                                                                                    .spacing = 0.8f});
+    ApplyTitleFont(title);
+}
+
+std::string Popup::AssuranceText(const ShopItemData* item) { return LocalizationManager::Get(AssuranceKey(item)); }
+
+const ItemData* Popup::ResolveItem(std::string_view itemKey) {
+    if (IsBlank(itemKey)) return nullptr;
+    if (const ItemData* item = ItemDatabase::GetByName(itemKey)) return item;
+    const std::string key = "Items/Item_" + std::string(itemKey);
+    return DataAssets::Exists(key) ? DataAssets::Load<ItemData>(key) : nullptr;
+}
+
+void Popup::ApplyTitleFont(const Widget& text) { ApplyFont(text, PathFontBold); }
+void Popup::ApplyBodyFont(const Widget& text) { ApplyFont(text, PathFontBody); }
+
+void Popup::ConfirmPurchase() {
+    if (_confirmed || !_item) return;
     _confirmed = true;
-    Track("store_pack_buy_cta_clicked", _itemId, _productId, _source);
-    const Action confirm = _onConfirm;
-    Close();
-    if (confirm) confirm();
+    AnalyticsTracker::Track(
+        "store_pack_buy_cta_clicked",
+        {{"offer_id", OfferId(_item)}, {"product_id", ProductId(_item)}, {"source", _source}, {"details_open", true}});
+    AnalyticsTracker::Track("purchase_confirmation_accepted", {{"offer_id", OfferId(_item)},
+                                                               {"product_id", ProductId(_item)},
+                                                               {"source", _source},
+                                                               {"confirmation_surface", "store_pack_details"},
+                                                               {"is_revenue", false}});
+    const ShopItemData* item = _item;
+    const ConfirmAction confirm = _onConfirm;
+    Close(false);
+    if (confirm) confirm(item);
 }
 
-void StorePackDetailsPopup::Close() {
-    if (!_confirmed) Track("store_pack_details_dismissed", _itemId, _productId, _source);
+void Popup::Close(bool trackDismissal) {
+    if (trackDismissal && !_confirmed && _item) {
+        AnalyticsTracker::Track("store_pack_details_dismissed",
+                                {{"offer_id", OfferId(_item)}, {"product_id", ProductId(_item)}, {"source", _source}});
+    }
     Widget(this).Destroy();
+}
+
+// The panel stays inside the safe area and is scaled to fit it, up to a little above its own size.
+void Popup::RefreshSafeArea(bool force) {
+    if (!_rootRect || !_safeRoot || !_panelRect) return;
+    const Vec2 screen = Screen::Size();
+    const int width = std::max(1, static_cast<int>(screen.x)), height = std::max(1, static_cast<int>(screen.y));
+    Rect safe = Screen::SafeArea();
+    if (safe.width <= 0 || safe.height <= 0) safe = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+    const bool same = safe.x == _lastSafeArea.x && safe.y == _lastSafeArea.y && safe.width == _lastSafeArea.width &&
+                      safe.height == _lastSafeArea.height && width == _lastScreenWidth && height == _lastScreenHeight;
+    if (!force && same) return;
+    _lastSafeArea = safe;
+    _lastScreenWidth = width;
+    _lastScreenHeight = height;
+    Layout::Update();
+    Rect root = _rootRect->WorldRect();
+    if (root.width <= 0.5f || root.height <= 0.5f) root = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+    Rect area = root.Intersection(safe);
+    if (area.width < 0.6f * root.width || area.height < 0.6f * root.height) area = root;
+    const auto fraction = [](float value, float from, float size) {
+        return std::clamp((value - from) / size, 0.f, 1.f);
+    };
+    _safeRoot.Anchors({fraction(area.Left(), root.x, root.width), fraction(area.Bottom(), root.y, root.height)},
+                      {fraction(area.Right(), root.x, root.width), fraction(area.Top(), root.y, root.height)});
+    Layout::Update();
+    const Vec2 room = _safeRoot->Size(), panel = _panelRect->Size();
+    _panelRect.Scale(std::max(0.01f, std::min({PreferredPanelScale, std::max(1.f, room.x - 48) / std::max(1.f, panel.x),
+                                               std::max(1.f, room.y - 48) / std::max(1.f, panel.y)})));
 }
 
 }  // namespace qv
