@@ -16,6 +16,7 @@
 #include "campaign/rules/chapter_star_reward.h"
 #include "core/enums.h"
 #include "core/records/battle_pass_records.h"
+#include "core/records/referral_records.h"
 #include "core/records/reward_records.h"
 #include "core/records/shop_records.h"
 #include "engine/async/task.h"
@@ -126,7 +127,15 @@ bool OwnsDailyRewardRequestId(std::string_view requestId);
 // A projected claim still owes the server some energy: a battle must not start on it.
 bool HasPendingEnergyCredit(const PlayerProfile* profile);
 bool HasPendingDailyEnergyCredit(const PlayerProfile* profile);
+// A referral milestone from the referral service's trusted board: journalled, shown at once and settled later. Only
+// one referral claim is ever in the outbox.
+ReferralClaimResult ClaimReferralInstant(PlayerProfile& profile, const std::string& ownerPlayerId,
+                                         const ReferralInviteeStatus& invitee, const ReferralMilestoneStatus& status,
+                                         const std::string& requestId);
 bool HasPendingReferralClaims();
+// A hero that an unsettled referral claim added to the profile, which the server does not know yet.
+bool HasPendingReferralHeroProjection(const PlayerProfile* profile);
+bool HasPendingReferralHeroProjection(const PlayerProfile* profile, const std::vector<std::string>& squadIds);
 // A referral hero that the outbox has shown before the server made it, when the squad holds its provisional id.
 bool TryGetPendingReferralHeroProjection(const PlayerProfile* profile, const std::vector<std::string>& squadIds,
                                          std::string& provisionalInstanceId, std::string& heroAssetId,

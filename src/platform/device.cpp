@@ -50,6 +50,11 @@ void Clipboard::SetText(const std::string& text) {
     if (onDesktop) SDL_SetClipboardText(text.c_str());
 }
 
+bool ShareSheet::Open(const std::string&, const std::string&, std::string& failure) {
+    failure = "this platform has no share sheet";
+    return false;
+}
+
 bool Links::Open(const std::string& url) {
     if (!StartsWithIgnoreCase(url, "https://") && !StartsWithIgnoreCase(url, "mailto:")) {
         Log::Warning("[Links] Refused a link that is neither https nor mailto.");

@@ -49,6 +49,13 @@ public:
     static void SetText(const std::string& text);
 };
 
+// The system's sheet for sending a text to another app. Desktops have none.
+class ShareSheet {
+public:
+    // False, with the reason, when no sheet could be opened.
+    static bool Open(const std::string& text, const std::string& title, std::string& failure);
+};
+
 class Links {
 public:
     // Only https: and mailto: links are opened. False when nothing was.

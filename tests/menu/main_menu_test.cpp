@@ -11,6 +11,7 @@
 #include "menu/menu_fixture.h"
 #include "menu/notification_manager.h"
 #include "platform/prefs.h"
+#include "referral/referral_popup.h"
 #include "summon/roulette_controller.h"
 #include "support/tracked_events.h"
 #include "tutorial/dungeon_onboarding.h"
@@ -42,12 +43,13 @@ TEST_F(MainMenuTest, EveryButtonOpensItsScreenOrSaysThatThereIsNone) {
     EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
     Press("@Button_Back");
     EXPECT_FALSE(MainMenuRankingPanel::IsOpen());
-    for (const char* label : {"Invite"}) {
-        Toast::Show("Something else");
-        Press(label);
-        EXPECT_TRUE(Sees("This is not in the game yet.")) << label;
-        EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
-    }
+    // The invitations are an overlay too.
+    Press("Invite");
+    EXPECT_NE(ReferralPopup::Current(), nullptr);
+    EXPECT_TRUE(Sees("REWARD BOARD"));
+    EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
+    Press("@CloseButton");
+    EXPECT_EQ(ReferralPopup::Current(), nullptr);
     // The summons are an overlay over the menu itself.
     Press("SUMMON");
     EXPECT_TRUE(RouletteController::IsOpen());

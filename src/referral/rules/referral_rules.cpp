@@ -57,8 +57,9 @@ std::string NormalizeCode(std::string_view typed) {
 }
 
 std::string InviteeReference(std::string_view referrerId, std::string_view inviteeId) {
-    return "inv_" +
-           Sha256Hex("referral-invitee:" + std::string(referrerId) + ":" + std::string(inviteeId)).substr(0, 20);
+    return "RI1-" +
+           ToUpper(
+               Sha256Hex("referral-invitee:" + std::string(referrerId) + ":" + std::string(inviteeId)).substr(0, 24));
 }
 
 bool CanInvite(int level, double accountAgeDays) {
@@ -66,7 +67,7 @@ bool CanInvite(int level, double accountAgeDays) {
 }
 
 std::string BindObstacle(int level, double accountAgeHours) {
-    if (level > kBindMaxLevel || accountAgeHours > kBindWindowHours) return "bind_window_closed";
+    if (level > kBindMaxLevel || accountAgeHours > kBindWindowHours) return "binding_window_closed";
     return {};
 }
 

@@ -34,11 +34,11 @@ const ReferralMilestoneDefinition* FindMilestone(std::string_view id);
 std::string CodeFor(std::string_view playerId, int attempt = 0);
 // Upper case, without blanks and hyphens: what the player typed, ready to look up.
 std::string NormalizeCode(std::string_view typed);
-// What the inviting player sees of a friend: never the friend's player id.
+// What the inviting player sees of a friend, never the friend's player id: "RI1-" and 24 hexadecimal digits.
 std::string InviteeReference(std::string_view referrerId, std::string_view inviteeId);
 
 bool CanInvite(int level, double accountAgeDays);
-// Why a player cannot bind now, or empty: "bind_window_closed".
+// Why a player cannot bind now, or empty: "binding_window_closed".
 std::string BindObstacle(int level, double accountAgeHours);
 bool IsEarned(const ReferralMilestoneDefinition& milestone, int level, int activeDays, double accountAgeDays);
 

@@ -112,8 +112,12 @@ FunctionAnswer BindReferral(FunctionCall& call) {
     }
     const std::string code = ReferralRules::NormalizeCode(request.referralCode);
     const auto referrerId = call.store.FindRow("referral_codes", code);
-    if (!referrerId) return BindRefusal(request, "invalid_code", "That invite code does not exist.");
+    if (!referrerId) return BindRefusal(request, "invalid_referral_code", "That invite code does not exist.");
     if (*referrerId == call.playerId) return BindRefusal(request, "self_referral", "You cannot use your own code.");
+    if (const auto referrersBinding = BindingOf(call.store, *referrerId);
+        referrersBinding && referrersBinding->referrerId == call.playerId) {
+        return BindRefusal(request, "referral_cycle", "Two accounts cannot invite each other.");
+    }
     const std::string obstacle =
         ReferralRules::BindObstacle(call.profile.playerLevel, AgeDays(call.store, call.playerId, call.now) * 24);
     if (!obstacle.empty()) {
@@ -221,13 +225,14 @@ FunctionAnswer ClaimReferralMilestone(FunctionCall& call) {
     const auto request = FromJson<ReferralClaimRequest>(call.parameter).value_or(ReferralClaimRequest{});
     if (request.schemaVersion != 1) return ClaimRefusal(request, "invalid_request", "Invalid referral claim request.");
     const ReferralMilestoneDefinition* milestone = ReferralRules::FindMilestone(request.milestoneId);
-    if (!milestone) return ClaimRefusal(request, "invalid_milestone", "That reward does not exist.");
+    if (!milestone) return ClaimRefusal(request, "milestone_not_found", "That reward does not exist.");
     std::optional<Friend> found;
     for (Friend& f : Friends(call)) {
-        if (f.status.inviteeReference == request.inviteeReference) found = std::move(f);
+        if (EqualsIgnoreCase(f.status.inviteeReference, request.inviteeReference)) found = std::move(f);
     }
     if (!found) return ClaimRefusal(request, "invitee_not_found", "That friend is not on your board.");
-    const std::string claimKey = call.playerId + ":" + request.inviteeReference + ":" + milestone->id;
+    const std::string& reference = found->status.inviteeReference;
+    const std::string claimKey = call.playerId + ":" + reference + ":" + milestone->id;
     if (call.store.FindRowForUpdate("referral_claims", claimKey)) {
         return ClaimRefusal(request, "already_claimed", "That reward was already claimed.");
     }
@@ -235,12 +240,12 @@ FunctionAnswer ClaimReferralMilestone(FunctionCall& call) {
     if (status == found->status.milestones.end() || !status->eligible) {
         return ClaimRefusal(request, "milestone_not_reached", "Your friend has not reached this milestone yet.");
     }
-    const std::string rewardedKey = call.playerId + ":" + request.inviteeReference;
+    const std::string rewardedKey = call.playerId + ":" + reference;
     const bool rewardedBefore = call.store.FindRow("referral_rewarded", rewardedKey).has_value();
     const auto rewarded =
         call.store.ScanRows("referral_rewarded", call.playerId + ":", "", ReferralRules::kRewardedInvitees + 1);
     if (!rewardedBefore && static_cast<int>(rewarded.size()) >= ReferralRules::kRewardedInvitees) {
-        return ClaimRefusal(request, "referrer_cap_reached", "Rewards come from up to five friends.");
+        return ClaimRefusal(request, "rewarded_invitee_cap_reached", "Rewards come from up to five friends.");
     }
     const int finals = CountOf(call.store, "referral_finals", call.playerId);
     if (milestone->finalReward && finals >= ReferralRules::kMaxFinalRewardsPerReferrer) {
@@ -257,7 +262,9 @@ FunctionAnswer ClaimReferralMilestone(FunctionCall& call) {
     call.store.SaveRow("referral_claims", {claimKey, request.requestId});
     if (!rewardedBefore) call.store.SaveRow("referral_rewarded", {rewardedKey, "1"});
     if (milestone->finalReward) call.store.SaveRow("referral_finals", {call.playerId, std::to_string(finals + 1)});
+    // The grant is in this answer's profile; the device's own copy catches up with the next trusted profile.
     const ReferralClaimResult result{.success = true,
+                                     .profileSyncPending = true,
                                      .requestId = request.requestId,
                                      .inviteeReference = request.inviteeReference,
                                      .milestoneId = milestone->id,

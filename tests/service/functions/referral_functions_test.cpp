@@ -1,3 +1,4 @@
+#include "base/strings.h"
 #include "core/records/referral_records.h"
 #include "function_fixture.h"
 #include "service/store/store.h"
@@ -61,7 +62,7 @@ TEST_F(ReferralFunctionsTest, AFriendBindsOnceWithinTheWindowAndNeverToThemselve
     EXPECT_TRUE(As<ReferralProgramResult>("F1", "GetReferralProgram", Json::Object()).canBindReferral);
 
     EXPECT_EQ(Bind("P1", code).errorCode, "self_referral");
-    EXPECT_EQ(Bind("F1", "QVNOPE").errorCode, "invalid_code");
+    EXPECT_EQ(Bind("F1", "QVNOPE").errorCode, "invalid_referral_code");
     const ReferralBindResult bound = Bind("F1", " " + code.substr(0, 4) + "-" + code.substr(4) + " ");
     EXPECT_TRUE(bound.bound) << bound.errorCode;
     EXPECT_TRUE(As<ReferralBindResult>("F1", "BindReferral",
@@ -70,9 +71,15 @@ TEST_F(ReferralFunctionsTest, AFriendBindsOnceWithinTheWindowAndNeverToThemselve
     EXPECT_EQ(As<ReferralProgramResult>("F1", "GetReferralProgram", Json::Object()).referrerDisplayName, "NameP1");
 
     Account("F2", 73, 1);  // past the first 72 hours
-    EXPECT_EQ(Bind("F2", code).errorCode, "bind_window_closed");
+    EXPECT_EQ(Bind("F2", code).errorCode, "binding_window_closed");
     Account("F3", 5, 6);  // beyond level 5
-    EXPECT_EQ(Bind("F3", code).errorCode, "bind_window_closed");
+    EXPECT_EQ(Bind("F3", code).errorCode, "binding_window_closed");
+    // A friend cannot invite their inviter back.
+    Account("F1", 10 * 24, 12);
+    Account("P1", 2, 1);
+    EXPECT_EQ(Bind("P1", As<ReferralProgramResult>("F1", "GetReferralProgram", Json::Object()).referralCode).errorCode,
+              "referral_cycle");
+    Account("F1", 2, 1);
     // A new account cannot invite yet: it has no code.
     EXPECT_EQ(As<ReferralProgramResult>("F1", "GetReferralProgram", Json::Object()).referralCode, "");
 }
@@ -84,6 +91,8 @@ TEST_F(ReferralFunctionsTest, TheInviterClaimsAReachedMilestoneOnceAndAReplayGra
     const ReferralInviteeStatus& friendRow = board.invitees.front();
     EXPECT_EQ(friendRow.displayName, "NameF1");
     EXPECT_EQ(friendRow.inviteeReference.find("F1"), std::string::npos);  // the board never names the player
+    EXPECT_EQ(friendRow.inviteeReference.size(), 28u);
+    EXPECT_EQ(friendRow.inviteeReference.substr(0, 4), "RI1-");
     EXPECT_FALSE(friendRow.milestones.front().eligible);
     EXPECT_EQ(Claim(friendRow.inviteeReference, "level_5", "claim-level5-0001").errorCode, "milestone_not_reached");
 
@@ -93,11 +102,14 @@ TEST_F(ReferralFunctionsTest, TheInviterClaimsAReachedMilestoneOnceAndAReplayGra
     const ReferralClaimResult claimed = Claim(friendRow.inviteeReference, "level_5", "claim-level5-0002");
     ASSERT_TRUE(claimed.success) << claimed.errorCode;
     EXPECT_EQ(claimed.goldGranted, 5000);
+    EXPECT_TRUE(claimed.profileSyncPending);
+    EXPECT_FALSE(claimed.alreadyClaimed);
     EXPECT_EQ(Profile().gold, gold + 5000);
     EXPECT_EQ(ToJsonText(Claim(friendRow.inviteeReference, "level_5", "claim-level5-0002")), ToJsonText(claimed));
-    EXPECT_EQ(Claim(friendRow.inviteeReference, "level_5", "claim-level5-0003").errorCode, "already_claimed");
+    // The reference is read without regard to case.
+    EXPECT_EQ(Claim(ToLower(friendRow.inviteeReference), "level_5", "claim-level5-0003").errorCode, "already_claimed");
     EXPECT_EQ(Profile().gold, gold + 5000);
-    EXPECT_EQ(Claim("inv_someone_else", "level_5", "claim-level5-0004").errorCode, "invitee_not_found");
+    EXPECT_EQ(Claim("RI1-000000000000000000000000", "level_5", "claim-level5-0004").errorCode, "invitee_not_found");
     EXPECT_TRUE(As<ReferralOverviewResult>("P1", "GetReferralOverview", ToJson(ReferralOverviewRequest{}))
                     .invitees.front()
                     .milestones.front()
