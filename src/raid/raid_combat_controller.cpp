@@ -3,7 +3,7 @@
 #include "raid/raid_combat_controller.h"
 
 #include "analytics/balance_telemetry.h"
-#include "app/scene_loader.h"
+#include "app/game_services.h"
 #include "base/collections.h"
 #include "base/log.h"
 #include "base/strings.h"
@@ -13,9 +13,7 @@
 #include "core/definitions/hero_data.h"
 #include "engine/scene/node.h"
 #include "engine/scene_file/component_type.h"
-#include "raid/lobby/raid_lobby_controller.h"
 #include "raid/raid_ability_hud.h"
-#include "raid/raid_backend.h"
 #include "raid/raid_context.h"
 #include "raid/raid_manager.h"
 #include "raid/rules/raid_ability_schedule.h"
@@ -102,6 +100,8 @@ void RaidCombatController::CopyAttempt() {
     _attemptTicket = RaidContext::AttemptTicket();
     _attemptOwnerPlayerId = RaidContext::AttemptOwnerPlayerId();
     _attemptAccountGeneration = RaidContext::AttemptAccountGeneration();
+    _attemptAccountBackend = GameServices::ActiveBackend();
+    _attemptRaidBackend = RaidManager::Backend();
     if (_startPoolFraction < 0 && _authoritativeMaxPoolHP > 0) {
         _startPoolFraction = std::clamp(
             static_cast<double>(_startRemainingPoolHP) / static_cast<double>(_authoritativeMaxPoolHP), 0.0, 1.0);
@@ -222,32 +222,39 @@ void RaidCombatController::End(RaidEndReason reason) {
         if (BattleManager* battle = BattleManager::Instance()) battle->ForceEndBattle(false);
     }
     _fieldedHeroIds = FieldedHeroes();
-    Settle(damage, _fieldedHeroIds, EndMessage(reason));
+    const RaidAttemptFacts facts = Facts(reason, damage);
+    RaidAttemptSettlement::Publish(
+        {.success = true, .damageDealt = damage, .bossDefeated = facts.bossDefeated, .message = facts.endReason},
+        false);
+    if (!RaidAttemptSettlement::AccountIsCurrent(facts)) return;
+    RaidAttemptSettlement::Settle(facts, [this] { _submissionHandoffReady = true; });
 }
 
-Task<> RaidCombatController::Settle(int64_t damage, std::vector<std::string> heroes, std::string message) {
-    RaidAttemptOutcome outcome;
-    const std::shared_ptr<IRaidBackend> backend = RaidManager::Backend();
-    const std::string ticket = _attemptTicket;
-    try {
-        if (auto* journal = dynamic_cast<IRaidSubmissionRecoveryBackend*>(backend.get())) {
-            journal->StageAttemptSubmission(ticket, damage, heroes);
-            outcome = co_await journal->SubmitAttemptAsync(ticket, damage, heroes);
-        } else if (backend) {
-            outcome = co_await backend->SubmitAttemptAsync(damage, heroes);
-        } else {
-            outcome.message = "Could not reach the raid server";
-        }
-    } catch (const std::exception& fault) {
-        Log::Warning("[Raid] Attempt submission failed: {}", fault.what());
-        outcome.message = "The raid attempt could not be saved.";
-    }
-    if (outcome.success && outcome.message.empty()) outcome.message = message;
-    LastOutcome() = outcome;
-    RaidLobbyController::RememberResult(outcome);
-    OnAttemptResolved.Raise(outcome);
-    RaidContext::CompleteAttempt();
-    if (IsAlive()) SceneLoader::Load("GuildRaid");
+RaidAttemptFacts RaidCombatController::Facts(RaidEndReason reason, int64_t damage) const {
+    return {.ticket = _attemptTicket,
+            .ownerPlayerId = _attemptOwnerPlayerId,
+            .accountGeneration = _attemptAccountGeneration,
+            .accountBackend = _attemptAccountBackend,
+            .raidBackend = _attemptRaidBackend,
+            .definition = _def,
+            .difficulty = _difficulty,
+            .partyPower = _partyPower,
+            .dynamicDamageCap = _dynamicDamageCap,
+            .startRemainingHp = _startRemainingPoolHP,
+            .startPoolFraction = _startPoolFraction,
+            .fieldedHeroIds = _fieldedHeroIds,
+            .endReason = ToString(reason),
+            .endMessage = EndMessage(reason),
+            .damage = damage,
+            .bossDefeated = reason == RaidEndReason::BossDefeated,
+            .bossTurns = _bossTurn,
+            .phaseReached = _phaseIndex + 1,
+            .executionCountered = _executionCountered,
+            .executionUncountered = _executionUncountered,
+            .healBlockCasts = _healBlockCasts,
+            .enrageAoeCasts = _enrageAoeCasts,
+            .attackUpCasts = _attackUpCasts,
+            .cleanseCasts = _cleanseCasts};
 }
 
 }  // namespace qv

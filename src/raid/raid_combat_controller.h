@@ -12,6 +12,7 @@
 #include "base/event.h"
 #include "engine/async/task.h"
 #include "engine/scene/component.h"
+#include "raid/raid_attempt_settlement.h"
 #include "raid/raid_boss_definition.h"
 #include "raid/rules/raid_execution_window.h"
 #include "raid/rules/raid_records.h"
@@ -19,6 +20,8 @@
 namespace qv {
 
 class BattleUnit;
+class IBackendService;
+class IRaidBackend;
 
 QV_ENUM(RaidEndReason, TurnLimit, TeamWipe, BossDefeated, Retreat);
 
@@ -56,6 +59,8 @@ public:
     static bool FiresOn(const RaidAbility& ability, int phaseTurn);
     float PoolFraction() const;
     bool Resolved() const { return _resolved; }
+    // The attempt has staged its submission, or tried to: its journal is the raid facade's from now on.
+    bool SubmissionHandoffReady() const { return _submissionHandoffReady; }
     std::optional<RaidEndReason> EndReason() const { return _resolved ? std::optional(_endReason) : std::nullopt; }
 
 protected:
@@ -86,7 +91,7 @@ private:
 
     void End(RaidEndReason reason);
     std::vector<std::string> FieldedHeroes() const;
-    Task<> Settle(int64_t damage, std::vector<std::string> heroes, std::string message);
+    RaidAttemptFacts Facts(RaidEndReason reason, int64_t damage) const;
 
     const RaidBossDefinition* _def = nullptr;
     std::shared_ptr<BattleUnit> _boss;
@@ -98,6 +103,9 @@ private:
     std::string _attemptTicket;
     std::string _attemptOwnerPlayerId;
     int64_t _attemptAccountGeneration = 0;
+    std::shared_ptr<IBackendService> _attemptAccountBackend;
+    std::shared_ptr<IRaidBackend> _attemptRaidBackend;
+    bool _submissionHandoffReady = false;
     std::vector<std::string> _fieldedHeroIds;
     int _bossTurn = 0;
     int _phaseIndex = -1;

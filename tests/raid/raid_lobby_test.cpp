@@ -4,6 +4,7 @@
 #include "raid/local_raid_backend.h"
 #include "raid/raid_backend.h"
 #include "raid/raid_manager.h"
+#include "raid/server/trusted_play_fab_raid_backend.h"
 #include "support/scripted_backend.h"
 #include "support/signed_in_game_test.h"
 
@@ -105,7 +106,8 @@ TEST_F(RaidLobbyTest, ARefusedAttemptGreetsThePlayerAsRefused) {
 TEST_F(RaidLobbyTest, OnlineTheDevicesRaidNeverStandsIn) {
     GoOnline();
     RaidManager::InstallBackend();
-    EXPECT_FALSE(RaidManager::Backend());
+    EXPECT_FALSE(std::dynamic_pointer_cast<LocalRaidBackend>(RaidManager::Backend()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TrustedPlayFabRaidBackend>(RaidManager::Backend()));
     Open();
     EXPECT_TRUE(Sees("Checking the raid..."));
     game.Tap("ATTACK");

@@ -148,7 +148,9 @@ void RaidLobbyController::OnBack() {
     SceneLoader::GoToGameModes();
 }
 
+// The battle's own outcome first; else one that a recovery settled while the player was away.
 void RaidLobbyController::ShowResultPopupIfAny() {
+    if (_root.Find("ResultBackdrop")) return;
     RaidAttemptOutcome outcome;
     if (WaitingResult()) {
         outcome = *WaitingResult();

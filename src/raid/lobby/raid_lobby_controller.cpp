@@ -159,6 +159,7 @@ Task<> RaidLobbyController::Refresh() {
         }
     }
     Paint();
+    ShowResultPopupIfAny();
 }
 
 }  // namespace qv
