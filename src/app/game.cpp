@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "engine/scene/scenes.h"
 #include "guild/ui/chat_controller.h"
+#include "guild/ui/legacy/community_feedback_prompt.h"
 #include "menu/energy_notification_manager.h"
 #include "shop/gem_pass_menu_entry.h"
 #include "tutorial/tutorial_director.h"
@@ -33,6 +34,7 @@ constexpr void (*kStartupHooks[])() = {
     HeroUnlockAnnouncement::Install,
     GemPassMenuEntryVisibility::Hook,
     ChatController::Bootstrap,
+    legacy::CommunityFeedbackPrompt::AutoBootstrap,
 };
 
 }  // namespace
