@@ -155,6 +155,14 @@ Upkeep RunUpkeep(GuildRecord& guild, DateTime now) {
     return upkeep;
 }
 
+bool IsAbandoned(const GuildRecord& guild, DateTime now) {
+    return !guild.members.empty() && AllOf(guild.members, [&](const GuildMember& member) {
+        return AwayFor(member, now, GuildInactivityPolicy::GUILD_CLOSURE_DAYS);
+    });
+}
+
+std::string ContributionWeek(DateTime now) { return now.StartOfWeek(DayOfWeek::Monday).CompactDayKey(); }
+
 std::optional<std::string> DonationProblem(int64_t amount, int64_t gold, int64_t givenToday) {
     if (amount < kMinDonation || amount > kMaxDonation) return "A donation is 100 to 10,000 gold.";
     if (givenToday + amount > kDailyDonationLimit) return "You can donate at most 20,000 gold a day.";

@@ -72,6 +72,11 @@ struct Upkeep {
 };
 Upkeep RunUpkeep(GuildRecord& guild, DateTime now);
 
+// A guild whose every member has been away the closure days. Nobody is left to see it, so the directory closes it.
+bool IsAbandoned(const GuildRecord& guild, DateTime now);
+// The week in which a guild's weekly contribution counts: the UTC Monday that began it, as "yyyymmdd".
+std::string ContributionWeek(DateTime now);
+
 // A donation's refusal, or nothing: `givenToday` is what the member gave already this UTC day.
 std::optional<std::string> DonationProblem(int64_t amount, int64_t gold, int64_t givenToday);
 int64_t GuildXpForDonation(int64_t amount);

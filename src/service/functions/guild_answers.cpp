@@ -6,6 +6,7 @@
 #include "guild/rules/guild_rules.h"
 #include "service/functions/function.h"
 #include "service/functions/trusted_snapshot.h"
+#include "service/social/guilds.h"
 #include "service/store/store.h"
 
 namespace qv::service {
@@ -42,7 +43,11 @@ FunctionAnswer GuildAnswer(FunctionCall& call, const std::optional<GuildRecord>&
                            bool profileChanged) {
     Json answer = Json::Object({{"ok", true}});
     if (const Json& requestId = call.parameter["requestId"]; requestId.IsString()) answer.Set("requestId", requestId);
-    if (guild) answer.Set("guild", GuildForViewer(*guild, call.playerId));
+    if (guild) {
+        GuildRecord shown = *guild;
+        RollGuildWeek(call.store, shown, call.now);
+        answer.Set("guild", GuildForViewer(std::move(shown), call.playerId));
+    }
     if (!message.empty()) answer.Set("message", message);
     if (MirrorMembership(call.profile, guild) || profileChanged) AdvanceRevision(call.profile);
     answer.Set("trustedProfile", TrustedSnapshotJson(call.profile, call.now));

@@ -46,6 +46,7 @@ void Upkeep(FunctionCall& call, GuildRecord& guild) {
 FunctionAnswer GuildDonate(FunctionCall& call) {
     auto guild = LoadOwnGuildForUpdate(call.store, call.playerId);
     if (!guild) return NotInAGuild();
+    RollGuildWeek(call.store, *guild, call.now, WeekUse::Count);
     const int64_t amount = call.parameter["amount"].AsInt64();
     GuildMemberDay day = LoadGuildMemberDay(call.store, call.playerId, call.now);
     if (const auto problem = GuildRules::DonationProblem(amount, call.profile.gold, day.donatedGold)) {

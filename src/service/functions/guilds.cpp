@@ -18,12 +18,24 @@ using enum GuildErrorCode;
 constexpr int64_t kDirectoryScan = 500;
 constexpr int kDirectorySize = 50;
 
+// Read again under its lock, in case a member came back meanwhile.
+void CloseIfAbandoned(FunctionCall& call, const std::string& guildId) {
+    const auto guild = LoadGuildForUpdate(call.store, guildId);
+    if (guild && GuildRules::IsAbandoned(*guild, call.now)) CloseAbandonedGuild(call.store, *guild);
+}
+
 FunctionAnswer GuildList(FunctionCall& call) {
     const auto own = GuildIdOf(call.store, call.playerId);
     std::vector<GuildRecord> guilds;
     for (const SharedRow& row : call.store.ScanRows("guilds", "", "", kDirectoryScan)) {
         auto guild = FromJsonText<GuildRecord>(row.value);
-        if (guild && guild->guildLifecycleStatus == "active") guilds.push_back(std::move(*guild));
+        if (!guild || guild->guildLifecycleStatus != "active") continue;
+        if (GuildRules::IsAbandoned(*guild, call.now)) {
+            CloseIfAbandoned(call, guild->id);
+            continue;
+        }
+        RollGuildWeek(call.store, *guild, call.now);
+        guilds.push_back(std::move(*guild));
     }
     StableSort(guilds,
                [](const GuildRecord& a, const GuildRecord& b) { return a.weeklyContribution > b.weeklyContribution; });
@@ -37,8 +49,9 @@ FunctionAnswer GuildList(FunctionCall& call) {
 }
 
 FunctionAnswer GuildGet(FunctionCall& call) {
-    const auto guild = LoadGuild(call.store, call.parameter["guildId"].AsString());
+    auto guild = LoadGuild(call.store, call.parameter["guildId"].AsString());
     if (!guild) return GuildRefusal(GuildNotFound, "Guild no longer exists");
+    RollGuildWeek(call.store, *guild, call.now);
     return FunctionAnswer::Result(Json::Object({{"ok", true}, {"guild", GuildForViewer(*guild, call.playerId)}}));
 }
 

@@ -12,6 +12,7 @@ constexpr std::string_view kGuilds = "guilds";
 constexpr std::string_view kMembers = "guild_members";
 constexpr std::string_view kNames = "guild_names";
 constexpr std::string_view kDays = "guild_days";
+constexpr std::string_view kWeeks = "guild_weeks";
 
 std::optional<GuildRecord> Parse(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
@@ -62,6 +63,21 @@ void SaveGuild(Transaction& store, const GuildRecord& guild) {
 void DeleteGuild(Transaction& store, const GuildRecord& guild) {
     store.DeleteRow(std::string(kGuilds), guild.id);
     store.DeleteRow(std::string(kNames), GuildNameKey(guild.name));
+}
+
+void CloseAbandonedGuild(Transaction& store, const GuildRecord& guild) {
+    for (const GuildMember& member : guild.members) {
+        if (GuildIdOf(store, member.playerId) == guild.id) ClearGuildMembership(store, member.playerId);
+    }
+    DeleteGuild(store, guild);
+    store.DeleteRow(std::string(kWeeks), guild.id);
+}
+
+void RollGuildWeek(Transaction& store, GuildRecord& guild, DateTime now, WeekUse use) {
+    const std::string week = GuildRules::ContributionWeek(now);
+    const auto counted = store.FindRow(std::string(kWeeks), guild.id);
+    if (counted && *counted != week) guild.weeklyContribution = 0;
+    if (use == WeekUse::Count && counted != week) store.SaveRow(std::string(kWeeks), {guild.id, week});
 }
 
 void SetGuildMembership(Transaction& store, const std::string& playerId, const std::string& guildId) {

@@ -5,7 +5,9 @@
 // Table "guild_members": a row per member, keyed by player id, holding the guild's id; it is the truth about
 // membership, and the record's roster follows it. Table "guild_names": the SHA-256 of a name in lower case, holding
 // the guild's id, so two guilds never share a name whatever its case. Table "guild_days": a member's donations and
-// awarded experience of one UTC day ("PLAYER:yyyymmdd").
+// awarded experience of one UTC day ("PLAYER:yyyymmdd"). Table "guild_weeks": a row per guild, the week
+// (`GuildRules::ContributionWeek`) that its `weeklyContribution` counts; in a later week the guild shows 0 until the
+// week's first gift.
 //
 // A change to a guild reads it with `LoadGuildForUpdate` first, which holds the guild's row until the transaction
 // ends, so changes by its members settle one at a time; a membership row changes only under its guild's lock.
@@ -33,6 +35,13 @@ std::optional<int> GuildRoleOf(Transaction& store, const std::string& playerId);
 
 void SaveGuild(Transaction& store, const GuildRecord& guild);
 void DeleteGuild(Transaction& store, const GuildRecord& guild);
+// Closes a guild that nobody is left to see: its members lose their membership and its name is free again.
+void CloseAbandonedGuild(Transaction& store, const GuildRecord& guild);
+
+// Sets the weekly contribution to 0 when it was counted in an earlier week. With `Count::ThisWeek` the guild's
+// contribution counts from now on in this week (a gift).
+enum class WeekUse { Read, Count };
+void RollGuildWeek(Transaction& store, GuildRecord& guild, DateTime now, WeekUse use = WeekUse::Read);
 void SetGuildMembership(Transaction& store, const std::string& playerId, const std::string& guildId);
 void ClearGuildMembership(Transaction& store, const std::string& playerId);
 std::string GuildNameKey(std::string_view name);

@@ -206,5 +206,32 @@ TEST_F(GuildFunctionsTest, TheDirectoryListsOtherGuildsAndMembersOnlyPostTheirOw
     EXPECT_EQ(fed.id, mine.id);
 }
 
+TEST_F(GuildFunctionsTest, TheWeeklyContributionStartsAgainOnMondayAndAGuildNobodyVisitsForAWeekCloses) {
+    const GuildRecord guild = Found(0);  // on a Monday
+    const auto give = [&](const std::string& id, int64_t amount) {
+        EXPECT_TRUE(As("P1", "GuildDonate", Json::Object({{"requestId", id}, {"amount", amount}}))["ok"].AsBool());
+    };
+    const auto weekly = [&] {
+        return Guild(As("P2", "GuildGet", Json::Object({{"guildId", guild.id}}))).weeklyContribution;
+    };
+    give("monday", 1'000);
+    now = now.AddDays(6);
+    EXPECT_EQ(weekly(), 1'000);  // Sunday
+    now = now.AddDays(1);
+    As("P1", "GuildSyncPresence");
+    EXPECT_EQ(weekly(), 0);  // the next Monday
+    EXPECT_EQ(As("P2", "GuildList")["guilds"].At(0)["weeklyContribution"].AsInt64(), 0);
+    give("next-monday", 500);
+    EXPECT_EQ(weekly(), 500);
+    EXPECT_EQ(Profile().playerGuildContribution, 1'500);  // a member's own contribution is for good
+
+    now = now.AddDays(7);  // nobody comes back for a week
+    EXPECT_EQ(As("P2", "GuildList")["guilds"].Size(), 0u);
+    EXPECT_FALSE(As("P1", "GuildGetCurrent").Has("guild"));
+    EXPECT_TRUE(Profile().playerGuildId.empty());
+    EXPECT_EQ(Code(As("P2", "GuildJoin", Json::Object({{"guildId", guild.id}}))), "GuildNotFound");
+    EXPECT_TRUE(Found(0).id.size() > 0);  // and its name is free again
+}
+
 }  // namespace
 }  // namespace qv::test
