@@ -222,6 +222,7 @@ void RaidCombatController::End(RaidEndReason reason) {
         if (BattleManager* battle = BattleManager::Instance()) battle->ForceEndBattle(false);
     }
     _fieldedHeroIds = FieldedHeroes();
+    if (!_settles) return;
     const RaidAttemptFacts facts = Facts(reason, damage);
     RaidAttemptSettlement::Publish(
         {.success = true, .damageDealt = damage, .bossDefeated = facts.bossDefeated, .message = facts.endReason},

@@ -39,6 +39,9 @@ public:
     // The outcome of the latest attempt.
     static std::optional<RaidAttemptOutcome>& LastOutcome();
 
+    // A simulated fight: the attempt ends as usual but settles nothing and opens no lobby.
+    void MeasureOnly() { _settles = false; }
+
     static inline Event<const std::string&> OnTelegraph;
     static inline Event<const RaidPhase&, int> OnPhaseChanged;
     static inline Event<const RaidAttemptOutcome&> OnAttemptResolved;
@@ -120,6 +123,7 @@ private:
     const BattleUnit* _executionReadyBreakActor = nullptr;
     RaidEndReason _endReason = RaidEndReason::TurnLimit;
     bool _resolved = false;
+    bool _settles = true;
     RaidDifficulty _difficulty = RaidDifficulty::Normal;
     int64_t _authoritativeMaxPoolHP = 0;
     int _attemptTurnLimit = 1;

@@ -3,6 +3,9 @@
 #include "balance/new_player.h"
 #include "base/random.h"
 #include "battle/fight/battle_unit.h"
+#include "raid/raid_boss_database.h"
+#include "raid/raid_boss_definition.h"
+#include "raid/rules/raid_attempt_rules.h"
 
 namespace qv::balance {
 namespace {
@@ -50,6 +53,23 @@ TEST(ContentBalance, ASquadIsGrownToThePowerAskedFor) {
     for (const int power : {4500, 12'000, 100'000, 400'000}) {
         EXPECT_NEAR(Squad::AtPower({"Archer_01", "Warrior_01", "Support_01"}, power).Power(), power, 0.05 * power);
     }
+}
+
+// Six parties, a roster of 18 heroes, empty the device's Normal pool at a late chapter's power and a guild's share of
+// the full pool alike, but not the Hard one; an early player deals too little to matter.
+TEST(ContentBalance, OneStrongPlayerEmptiesTheDevicesNormalPoolAndHardWantsMore) {
+    constexpr int kParties = 6;
+    const RaidBossDefinition& titan = *RaidBossDatabase::GetById("InfernalTitan");
+    const int64_t normal = RaidAttemptRules::PoolFor(titan, RaidDifficulty::Normal, 1);
+    EXPECT_EQ(normal, RaidAttemptRules::PoolFor(titan, RaidDifficulty::Normal, titan.targetContributorCount) /
+                          titan.targetContributorCount);
+    const int64_t hard = RaidAttemptRules::PoolFor(titan, RaidDifficulty::Hard, 1);
+    EXPECT_GE(kParties * MeasureRaidAttempt(titan, RaidDifficulty::Normal, normal, 120'000, 2), normal);
+    EXPECT_LT(kParties * MeasureRaidAttempt(titan, RaidDifficulty::Hard, hard, 120'000, 2), hard);
+    EXPECT_LT(kParties * MeasureRaidAttempt(titan, RaidDifficulty::Normal, normal, 40'000, 2), normal / 4);
+    // The last tier is the whole share.
+    EXPECT_LE(titan.rewardTiers.back().damageThreshold, normal);
+    EXPECT_LE(titan.hardRewardTiers.back().damageThreshold, hard);
 }
 
 }  // namespace

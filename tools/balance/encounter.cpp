@@ -3,6 +3,7 @@
 #include "base/collections.h"
 #include "base/math.h"
 #include "base/random.h"
+#include "battle/fight/battle_unit.h"
 #include "battle/rules/stage_data.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "campaign/rules/chapter_data.h"
@@ -127,6 +128,19 @@ Score Measure(const Encounter& encounter, const Lineup& lineup, int power, int f
         seconds += outcome.seconds;
     }
     return {static_cast<float>(wins) / fights, seconds / fights};
+}
+
+int64_t MeasureRaidAttempt(const RaidBossDefinition& raid, RaidDifficulty tier, int64_t poolHp, int power, int fights) {
+    int64_t dealt = 0;
+    for (int seed = 1; seed <= fights; ++seed) {
+        Random::Seed(seed);
+        const Squad squad = Squad::AtPower(LineupsAt(power).back(), power);
+        squad.SignIn();
+        const BattleSimulation::Outcome outcome =
+            BattleSimulation{.squad = squad.Heroes(), .seed = static_cast<uint64_t>(seed)}.PlayRaid(raid, tier, poolHp);
+        dealt += poolHp - std::max(0, outcome.enemies.front()->currentHP);
+    }
+    return dealt / fights;
 }
 
 float BreakEvenShare(const Encounter& encounter, const Lineup& lineup, int fights) {

@@ -9,6 +9,11 @@
 #include "balance/squad.h"
 #include "battle/scene/battle_simulation.h"
 
+namespace qv {
+struct RaidBossDefinition;
+enum class RaidDifficulty;
+}  // namespace qv
+
 namespace qv::balance {
 
 struct Encounter {
@@ -35,6 +40,9 @@ struct Score {
 
 // With seeds 1 to `fights`, which also roll the gear.
 Score Measure(const Encounter& encounter, const Lineup& lineup, int power, int fights);
+
+// The mean damage that the strongest lineup of that power deals in one raid attempt against a pool of `poolHp`.
+int64_t MeasureRaidAttempt(const RaidBossDefinition& raid, RaidDifficulty tier, int64_t poolHp, int power, int fights);
 
 // The share of the recommended power, to a few hundredths, at which the lineup wins half its fights.
 float BreakEvenShare(const Encounter& encounter, const Lineup& lineup, int fights);

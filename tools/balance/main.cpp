@@ -1,4 +1,5 @@
 // quorvane-balance: plays seeded automatic fights against the game's data and prints how hard it is.
+#include "balance/encounter.h"
 #include "balance/hero_trials.h"
 #include "balance/new_player.h"
 #include "base/clock.h"
@@ -18,6 +19,7 @@
 #include "raid/raid_boss_database.h"
 #include "raid/raid_boss_definition.h"
 #include "raid/rules/raid_attempt_rules.h"
+#include "raid/rules/raid_rewards.h"
 
 namespace qv::balance {
 namespace {
@@ -128,28 +130,39 @@ void PrintPass() {
     }
 }
 
-// The raid's shared pool against what its guild can deal: each member's personal cap, and the attempts that a party
-// of the given power needs. A guild of one is the device's raid.
-void PrintRaid() {
+// The raid's shared pool against what its guild can deal: each member's personal cap, what a party of that power
+// deals in one simulated attempt (within the attempt's cap), the attempts each member needs for their share, and the
+// reward tiers that six parties (a roster of 18 heroes) reach. A guild of one is the device's raid.
+void PrintRaid(const Options& options) {
+    constexpr int kRosterAttempts = 6;
+    constexpr int kMostFights = 5;
     const RaidBossDefinition* boss = RaidBossDatabase::Default();
     if (!boss) return;
-    constexpr auto kRow = "{:<8}{:>9}{:>14}{:>14}{:>14}{:>12}{}\n";
+    const int fights = std::min(options.fights, kMostFights);
+    constexpr auto kRow = "{:<10}{:>9}{:>12}{:>12}{:>13}{:>10}{:>10}{:>7}{}\n";
     for (const RaidDifficulty tier : {RaidDifficulty::Normal, RaidDifficulty::Hard}) {
         const int64_t cap = boss->PersonalCycleDamageCapFor(tier);
         const RaidMetaRecord raid{.hardAttemptCap = boss->AttemptDamageCapFor(tier), .personalDamageCapSnapshot = cap};
-        fmt::print("\n{} {}: full pool {} for {} members, personal cap {}\n", ToString(tier), boss->raidId,
-                   Grouped(boss->MaxPoolHPFor(tier)),
+        const std::vector<RaidRewardTier>& tiers = boss->RewardTiersFor(tier);
+        fmt::print("\n{} {}: full pool {} for {} members, personal cap {}, {} reward tiers\n", ToString(tier),
+                   boss->raidId, Grouped(boss->MaxPoolHPFor(tier)),
                    tier == RaidDifficulty::Hard ? boss->hardTargetContributorCount : boss->targetContributorCount,
-                   Grouped(cap));
-        fmt::print(kRow, "Members", "Power", "Pool", "Per member", "Guild cap", "Attempts", "");
+                   Grouped(cap), tiers.size());
+        fmt::print(kRow, "Members", "Power", "Pool", "Per member", "Guild cap", "Dealt", "Attempts", "Tiers", "");
         for (const int members : {1, 3, 7, 14, 18}) {
             const int64_t pool = RaidAttemptRules::PoolFor(*boss, tier, members);
-            for (const int64_t power : {40'000, 120'000}) {
-                const int64_t perAttempt = RaidAttemptRules::AttemptDamageCap(raid, power);
-                const int64_t share = (pool + members - 1) / members;
-                const int64_t attempts = (share + perAttempt - 1) / perAttempt;
-                fmt::print(kRow, members, Grouped(power), Grouped(pool), Grouped(share), Grouped(cap * members),
-                           attempts, share <= cap ? "" : "  UNWINNABLE");
+            const int64_t share = (pool + members - 1) / members;
+            for (const int power : {40'000, 120'000, 200'000}) {
+                const int64_t dealt = std::min(RaidAttemptRules::AttemptDamageCap(raid, power),
+                                               MeasureRaidAttempt(*boss, tier, pool, power, fights));
+                const int64_t attempts = dealt > 0 ? (share + dealt - 1) / dealt : 0;
+                const int reached =
+                    RaidRewards::TiersUnlockedForDamage(tiers, std::min(share, kRosterAttempts * dealt));
+                const char* mark = share > cap                                ? "  UNWINNABLE"
+                                   : dealt <= 0 || attempts > kRosterAttempts ? "  OUT OF PARTIES"
+                                                                              : "";
+                fmt::print(kRow, members == 1 ? "1 device" : std::to_string(members), Grouped(power), Grouped(pool),
+                           Grouped(share), Grouped(cap * members), Grouped(dealt), attempts, reached, mark);
             }
         }
     }
@@ -166,7 +179,7 @@ int PrintTables(const Options& options) {
     if (wanted("heroes")) PrintHeroes(options);
     if (wanted("new-player")) PrintNewPlayers();
     if (wanted("pass")) PrintPass();
-    if (wanted("raid")) PrintRaid();
+    if (wanted("raid")) PrintRaid(options);
     return marked;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 #include "base/random.h"
+#include "base/scope_exit.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
 #include "battle/fight/battle_unit.h"
@@ -9,9 +10,12 @@
 #include "battle/fight/skill_bar.h"
 #include "battle/fight/targeting.h"
 #include "battle/scene/campaign_boss_mechanics.h"
+#include "battle/scene/start/battle_setup.h"
 #include "engine/scene/application.h"
 #include "engine/scene/node.h"
 #include "events/boss/boss_context.h"
+#include "raid/raid_combat_controller.h"
+#include "raid/raid_context.h"
 
 namespace qv {
 namespace {
@@ -98,6 +102,17 @@ BattleSimulation::Outcome BattleSimulation::PlayRelicBoss(const BossDefinition& 
     const std::vector<BattleUnits> waves = BuildRelicBossWaves(boss, stage, squad);
     return SimulatedBattle(*this, &boss, stage).Fight(waves, {}, [&] {
         BossAbilityRunner::Spawn(boss, waves.back().front());
+    });
+}
+
+BattleSimulation::Outcome BattleSimulation::PlayRaid(const RaidBossDefinition& raid, RaidDifficulty tier,
+                                                     int64_t poolHp) const {
+    RaidContext::Select(&raid, poolHp, tier, poolHp);
+    const BattleUnits wave{BattleSetup::BuildRaidBoss(raid, tier)};
+    const ScopeExit forget([] { RaidContext::Reset(); });
+    return SimulatedBattle(*this).Fight({wave}, {}, [&] {
+        RaidCombatController::Begin(raid, wave.front()).MeasureOnly();
+        RaidContext::Clear();
     });
 }
 

@@ -14,6 +14,8 @@
 namespace qv {
 
 class BattleManager;
+struct RaidBossDefinition;
+enum class RaidDifficulty;
 
 struct BattleSimulation {
     struct Outcome {
@@ -39,6 +41,8 @@ struct BattleSimulation {
     // Throws for a stage without enemies.
     Outcome PlayStage(const StageChoice& choice) const;
     Outcome PlayRelicBoss(const BossDefinition& boss, int stage) const;
+    // One raid attempt against a pool of that many hit points, with the raid's rules and its turn limit.
+    Outcome PlayRaid(const RaidBossDefinition& raid, RaidDifficulty tier, int64_t poolHp) const;
     // Against ready-made units, which the fight uses up.
     Outcome PlayWaves(const std::vector<BattleUnits>& waves) const;
 };

@@ -83,7 +83,9 @@ BattleUnits FallbackEnemies() {
             std::make_shared<BattleUnit>("Wolf", 600, 120, 30, 130, false)};
 }
 
-BattleUnitPtr BuildRaidBoss(const RaidBossDefinition& raid, RaidDifficulty difficulty) {
+}  // namespace
+
+BattleUnitPtr BattleSetup::BuildRaidBoss(const RaidBossDefinition& raid, RaidDifficulty difficulty) {
     const int64_t reportedPool = RaidContext::AuthoritativeMaxPoolHP();
     const int maxHp = std::max(1, SaturateToInt(reportedPool > 0 ? reportedPool : raid.MaxPoolHPFor(difficulty)));
     auto boss = std::make_shared<BattleUnit>(raid.displayName, raid.portrait, raid.battlePrefab, true, maxHp,
@@ -94,8 +96,6 @@ BattleUnitPtr BuildRaidBoss(const RaidBossDefinition& raid, RaidDifficulty diffi
     boss->enemyElement = raid.element;
     return boss;
 }
-
-}  // namespace
 
 BattleSetup::BattleSetup(BattleUI& screen) : _screen(screen), _session(screen.Session()) {}
 

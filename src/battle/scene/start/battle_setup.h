@@ -13,6 +13,8 @@ namespace qv {
 
 class BattleUI;
 class EnemyWaveBuilder;
+struct RaidBossDefinition;
+enum class RaidDifficulty;
 
 class BattleSetup : public Component {
 public:
@@ -20,6 +22,8 @@ public:
 
     // Whatever goes wrong ends in the start guard's popup.
     Task<> SetupBattle();
+    // The raid's boss as the raid context selected it: the guild's pool as its hit points.
+    static BattleUnitPtr BuildRaidBoss(const RaidBossDefinition& raid, RaidDifficulty difficulty);
 
 private:
     bool PassFirstBattleGate();
