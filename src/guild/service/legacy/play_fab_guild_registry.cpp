@@ -91,20 +91,22 @@ Task<PlayFabGuildBackend::DirectoryIndex> PlayFabGuildBackend::ReadDirectoryInde
 Task<std::vector<GuildPtr>> PlayFabGuildBackend::FetchPublicDirectoryAsync() {
     DirectoryIndex index = co_await ReadDirectoryIndexAsync();
     const std::vector<std::string>& publisherIds = index.publisherIds;
-    std::map<std::string, int>& current = index.heartbeats;
-    std::vector<std::string> changed;
+    std::map<std::string, int>& currentHeartbeats = index.heartbeats;
+    std::vector<std::string> changedPublishers;
     for (const std::string& id : publisherIds) {
         const auto seen = _directoryPublisherHeartbeats.find(id);
-        if (seen == _directoryPublisherHeartbeats.end() || seen->second != current[id]) changed.push_back(id);
+        if (seen == _directoryPublisherHeartbeats.end() || seen->second != currentHeartbeats[id]) {
+            changedPublishers.push_back(id);
+        }
     }
-    for (size_t first = 0; first < changed.size(); first += DIRECTORY_FETCH_BATCH) {
-        const size_t end = std::min(changed.size(), first + DIRECTORY_FETCH_BATCH);
+    for (size_t first = 0; first < changedPublishers.size(); first += DIRECTORY_FETCH_BATCH) {
+        const size_t end = std::min(changedPublishers.size(), first + DIRECTORY_FETCH_BATCH);
         std::vector<Task<GuildPtr>> reads;
-        for (size_t i = first; i < end; ++i) reads.push_back(FetchPublicDirectoryRecordAsync(changed[i]));
+        for (size_t i = first; i < end; ++i) reads.push_back(FetchPublicDirectoryRecordAsync(changedPublishers[i]));
         co_await WhenAll(std::vector<TaskBase>(reads.begin(), reads.end()));
         for (size_t i = first; i < end; ++i) {
-            const std::string& id = changed[i];
-            _directoryPublisherHeartbeats[id] = current[id];
+            const std::string& id = changedPublishers[i];
+            _directoryPublisherHeartbeats[id] = currentHeartbeats[id];
             if (const GuildPtr row = reads[i - first].Result()) {
                 _directoryPublisherRecords[id] = row;
             } else {
