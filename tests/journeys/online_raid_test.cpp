@@ -1,0 +1,266 @@
+// Online, a guild raid is the service's: three players of one guild each attack its one boss from the main menu, the
+// pool falls by what the service credited each, one of the attacks is cut off by a kill and settled at the next start,
+// a forged figure is refused, and every contributor claims the rewards once.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "app/game_services.h"
+#include "backend/server/play_fab_backend.h"
+#include "base/record.h"
+#include "core/definitions/hero_data.h"
+#include "core/profile/player_profile.h"
+#include "journeys/online_journey.h"
+#include "platform/prefs.h"
+#include "raid/rules/raid_attempt_rules.h"
+#include "raid/server/trusted_play_fab_raid_backend.h"
+#include "service/functions/run_function.h"
+#include "service/social/raids.h"
+#include "service/store/store.h"
+#include "support/service_http.h"
+#include "tutorial/tutorial_state.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kSquad{"Diza", "Dedadev", "Cassian"};
+
+class OnlineRaid : public test::OnlineJourney {
+protected:
+    // Each player's device is a data folder of its own, kept aside while another plays.
+    void AsPlayer(int player) {
+        for (const auto& entry : fs::directory_iterator(DataPath())) fs::remove_all(entry.path());
+        const fs::path kept = Kept(player);
+        if (fs::exists(kept)) fs::copy(kept, DataPath(), fs::copy_options::recursive);
+        current = player;
+    }
+    void KeepDevice() {
+        fs::remove_all(Kept(current));
+        fs::copy(DataPath(), Kept(current), fs::copy_options::recursive);
+    }
+    fs::path Kept(int player) const { return fs::path(devices.Path()) / std::to_string(player); }
+
+    // A veteran with six heroes at their best, and the gems that found a guild.
+    void MakeVeteran(int player) {
+        AsPlayer(player);
+        MakeAccountOnTheService([](PlayerProfile& p) {
+            p.tutorialComplete = true;
+            p.tutorialStep = TutorialState::STEP_COMPLETE;
+            p.playerLevel = 100;
+            p.gems = 500;
+            p.rouletteFreeSpinUsed = true;
+            for (int i = 0; i < 20; ++i) p.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
+            for (const char* heroId : {"Warrior_01", "Support_01", "Aeryn", "Garrik", "Kragg"}) {
+                if (!p.FindOwnedHero(heroId)) p.ownedHeroes.push_back(OwnedHeroData::CreateNew(heroId));
+            }
+            for (OwnedHeroData& hero : p.ownedHeroes) {
+                hero.level = HeroData::kMaxLevel;
+                hero.stars = HeroData::MAX_STARS;
+            }
+        });
+        ids[player] = PlayerId();
+        KeepDevice();
+    }
+
+    static DateTime RealNow() {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+        return DateTime::FromUnixMilliseconds(ms.count());
+    }
+    Json Run(const std::string& who, std::string_view function, Json parameter, DateTime now = RealNow()) {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        const Json request = Json::Object({{"FunctionName", function}, {"FunctionParameter", std::move(parameter)}});
+        return service::RunFunction(*store, who, request, now)["FunctionResult"];
+    }
+    // The first player founds the guild, the others join it, and its leader summoned the boss a day ago.
+    void FoundTheGuildAndSummonTheBoss() {
+        service.Kill();
+        const Json made = Run(ids[0], "GuildCreate", Json::Object({{"requestId", "found"}, {"name", "Emberwatch"}}));
+        guildId = made["guild"]["id"].AsString();
+        ASSERT_FALSE(guildId.empty()) << made.Dump();
+        for (int i : {1, 2}) ASSERT_TRUE(Run(ids[i], "GuildJoin", Json::Object({{"guildId", guildId}}))["ok"].AsBool());
+        const Json started = Run(ids[0], "RaidStart", Json::Object({{"raidBossId", ""}, {"difficultyTier", 0}}),
+                                 RealNow().AddHours(-25));
+        ASSERT_TRUE(started["ok"].AsBool()) << started.Dump();
+        service.Restart();
+    }
+    service::GuildRaidRow Raid() {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        auto tx = store->Begin();
+        return service::LoadGuildRaidForUpdate(*tx, guildId);
+    }
+    int64_t Credited(int player) {
+        for (const auto& c : Raid().contributions)
+            if (c.playerId == ids[player]) return c.totalDamage;
+        return 0;
+    }
+    // The pool falls to what the last member can take, so that the three fell the boss.
+    void LeaveTheBossItsLastBlows(int64_t hitPoints) {
+        service.Kill();
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        auto tx = store->Begin();
+        service::GuildRaidRow row = service::LoadGuildRaidForUpdate(*tx, guildId);
+        row.raid->maxPoolHP = row.totalDamage + hitPoints;
+        service::SaveGuildRaid(*tx, guildId, row);
+        tx->Commit();
+        service.Restart();
+    }
+
+    void ToTheRaid() {
+        Boot();
+        game.UntilScene("MainMenu");
+        game.Wait(2);
+        for (const char* popup : {"DailyReward7DayPopup", "DailyReward30DayPopup"}) {
+            if (game.Sees(popup == std::string("DailyReward7DayPopup") ? "7-Day Login Rewards"
+                                                                       : "Monthly Login Rewards"))
+                TapAndWait(std::string("@") + popup + "/Panel/Close");
+        }
+        game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
+        TapAndWait("@ModeTab_Raid");
+        game.Run("tap @EnterButton \n until-scene GuildRaid 10 \n wait 3");
+    }
+    void Attack() {
+        game.Run("tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
+        for (std::size_t i = 0; i < kSquad.size(); ++i) {
+            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
+            TapAndWait("@Card_" + kSquad[i]);
+        }
+        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
+        if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+    }
+    // A whole sitting of one player, from the menu.
+    void Sitting(int player, const std::function<void()>& play, Ending ending = Ending::Quit) {
+        AsPlayer(player);
+        PlayOnline();
+        Launch(
+            [&] {
+                ToTheRaid();
+                play();
+            },
+            ending);
+        KeepDevice();
+    }
+
+    TempFolder devices;
+    std::string ids[3];
+    std::string guildId;
+    int current = 0;
+};
+
+TEST_F(OnlineRaid, ThreeMembersFellTheSharedBossAndEachClaimsOnce) {
+    for (int player : {0, 1, 2}) MakeVeteran(player);
+    FoundTheGuildAndSummonTheBoss();
+
+    // The leader attacks, and the pool falls by what the service credited.
+    Sitting(0, [&] {
+        EXPECT_TRUE(Sees("RAID ACTIVE"));
+        Shot("online_raid_lobby");
+        Attack();
+        game.Run("until-scene GuildRaid 400 \n wait 3");
+        Shot("online_raid_attempt_result");
+        EXPECT_TRUE(Sees("ATTEMPT COMPLETE") || Sees("DUZEZO IS SLAIN!"));
+        game.Run("tap CONTINUE \n wait 1");
+    });
+    const int64_t first = Credited(0);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(Raid().totalDamage, first);
+
+    // The second member's attack ends while the service is down; the game is killed with its damage journaled.
+    const std::string journal = std::string(TrustedPlayFabRaidBackend::PendingAttemptPrefsPrefix) +
+                                TrustedPlayFabRaidBackend::OwnerHash(ids[1]);
+    const std::string stagedFile = DataPath() + "/staged-damage";
+    Sitting(
+        1,
+        [&] {
+            Attack();
+            service.Kill();
+            game.Run("until-text \"ATTEMPT COMPLETE\" 400 \n wait 1");
+            Shot("online_raid_saving");
+            const auto staged =
+                FromJsonText<TrustedPlayFabRaidBackend::PendingAttemptSubmission>(Prefs::GetString(journal));
+            ASSERT_TRUE(staged);
+            EXPECT_GT(staged->damageDealt, 0);
+            std::ofstream(stagedFile) << staged->damageDealt;
+        },
+        Ending::Kill);
+    int64_t staged = 0;
+    std::ifstream(Kept(1) / "staged-damage") >> staged;
+    service.Restart();
+    EXPECT_EQ(Credited(1), 0);
+    // The next start sends it, once, and the lobby tells the player what it was worth.
+    Sitting(1, [&] {
+        EXPECT_FALSE(Prefs::HasKey(journal));
+        game.Wait(1);
+        Shot("online_raid_recovered");
+        EXPECT_TRUE(Sees("ATTEMPT COMPLETE") || Sees("DUZEZO IS SLAIN!"));
+    });
+    const int64_t second = Credited(1);
+    EXPECT_GT(second, 0);
+    EXPECT_LE(second, staged);
+    EXPECT_EQ(Raid().totalDamage, first + second);
+
+    // A figure that no fight of the ticket could reach is refused, and costs the pool nothing.
+    {
+        std::string customId;
+        Sitting(2, [&] {
+            EXPECT_TRUE(Sees("RAID ACTIVE"));
+            std::ofstream(DataPath() + "/custom-id") << Prefs::GetString(PlayFabBackend::CUSTOM_ID_KEY);
+        });
+        std::ifstream(Kept(2) / "custom-id") >> customId;
+        test::ServiceHttp wire(service.Port());
+        const auto signedIn = wire.SignInGuest(customId);
+        ASSERT_EQ(signedIn.playerId, ids[2]);
+        const auto begun =
+            wire.Call("RaidBeginAttempt",
+                      Json::Object({{"heroIds", Json::Array({"Aeryn", "Garrik", "Kragg"})}, {"difficultyTier", 0}}),
+                      signedIn.ticket);
+        const Json ticket = begun.body["FunctionResult"];
+        ASSERT_TRUE(ticket["ok"].AsBool()) << begun.text;
+        const auto forged = wire.Call("RaidSubmitAttempt",
+                                      Json::Object({{"ticket", ticket["ticket"]},
+                                                    {"damageDealt", ticket["startRemainingHP"].AsInt64() + 1},
+                                                    {"heroIdsUsed", Json::Array()}}),
+                                      signedIn.ticket);
+        EXPECT_EQ(forged.body["FunctionResult"]["error"].AsString(), "InvalidTicket");
+    }
+    EXPECT_EQ(Raid().totalDamage, first + second);
+
+    // The third member lands the last blows.
+    LeaveTheBossItsLastBlows(20'000);
+    Sitting(2, [&] {
+        Attack();
+        game.Run("until-scene GuildRaid 400 \n wait 3");
+        Shot("online_raid_slain");
+        EXPECT_TRUE(Sees("DUZEZO IS SLAIN!"));
+        game.Run("tap CONTINUE \n wait 1");
+    });
+    EXPECT_EQ(Credited(2), 20'000);
+    EXPECT_GE(Raid().totalDamage, Raid().raid->maxPoolHP);
+
+    // Each contributor claims what the damage earned, once, whatever kills the game afterwards.
+    for (int player : {0, 1, 2}) {
+        const std::string purse = DataPath() + "/gold";
+        Sitting(
+            player,
+            [&] {
+                const int64_t before = Player().gold;
+                game.Run("tap \"CLAIM REWARDS\" \n wait 3");
+                if (player == 0) Shot("online_raid_claimed");
+                EXPECT_GT(Player().gold, before);
+                std::ofstream(purse, std::ios::trunc) << Player().gold;
+            },
+            Ending::Kill);
+        int64_t paid = 0;
+        std::ifstream(Kept(player) / "gold") >> paid;
+        Sitting(player, [&] {
+            EXPECT_EQ(Player().gold, paid);
+            game.Run("tap \"CLAIM REWARDS\" \n wait 3");
+            EXPECT_EQ(Player().gold, paid);
+        });
+    }
+}
+
+}  // namespace
+}  // namespace qv
