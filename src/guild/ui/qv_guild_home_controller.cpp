@@ -211,14 +211,19 @@ bool QVGuildHomeController::IsLocalPlayerLeader(const GuildRecord& guild, const 
     return false;
 }
 
+void ApplyGuildHomeRoleLock(bool leader, const GuildHomeRoleLockParts& parts) {
+    Interactable(parts.inviteButton, leader);
+    Interactable(parts.settingsButton, leader);
+    parts.inviteLockChip.Active(!leader);
+    parts.settingsLockChip.Active(!leader);
+    if (parts.inviteBgNormal.empty() || parts.settingsBgNormal.empty() || parts.actionBgLocked.empty()) return;
+    if (parts.inviteBg) Widget(parts.inviteBg).Sliced(leader ? parts.inviteBgNormal : parts.actionBgLocked);
+    if (parts.settingsBg) Widget(parts.settingsBg).Sliced(leader ? parts.settingsBgNormal : parts.actionBgLocked);
+}
+
 void QVGuildHomeController::ApplyRoleLock(bool leader) {
-    Interactable(inviteButton, leader);
-    Interactable(settingsButton, leader);
-    inviteLockChip.Active(!leader);
-    settingsLockChip.Active(!leader);
-    if (inviteBgNormal.empty() || settingsBgNormal.empty() || actionBgLocked.empty()) return;
-    if (inviteBg) Widget(inviteBg).Sliced(leader ? inviteBgNormal : actionBgLocked);
-    if (settingsBg) Widget(settingsBg).Sliced(leader ? settingsBgNormal : actionBgLocked);
+    ApplyGuildHomeRoleLock(leader, {inviteButton, settingsButton, inviteLockChip, settingsLockChip, inviteBg,
+                                    settingsBg, inviteBgNormal, settingsBgNormal, actionBgLocked});
 }
 
 bool QVGuildHomeController::IsOnline(const std::string& utc) const {

@@ -23,6 +23,7 @@ struct GuildHomeMemberData {
     GuildRole role = GuildRole::Member;
     bool online = false;
     std::string lastSeen;
+    QV_RECORD(name, role, online, lastSeen)
 };
 
 // One row of the activity feed. `text` is markup, in which player-written parts are escaped.
@@ -30,6 +31,7 @@ struct GuildHomeActivityData {
     std::string icon;
     std::string text;
     std::string time;
+    QV_RECORD(icon, text, time)
 };
 
 class GuildHomeMemberRowView : public Component {
@@ -60,6 +62,15 @@ public:
 
     void Setup(const GuildHomeActivityData& data);
 };
+
+// The invite and settings actions, which only a leader may use.
+struct GuildHomeRoleLockParts {
+    Ref<Button> inviteButton, settingsButton;
+    Widget inviteLockChip, settingsLockChip;
+    Ref<Image> inviteBg, settingsBg;
+    std::string inviteBgNormal, settingsBgNormal, actionBgLocked;
+};
+void ApplyGuildHomeRoleLock(bool leader, const GuildHomeRoleLockParts& parts);
 
 class QVGuildHomeController : public Component {
 public:
