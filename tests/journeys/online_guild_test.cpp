@@ -7,10 +7,12 @@
 #include "app/game_services.h"
 #include "backend/server/request_frame.h"
 #include "core/profile/player_profile.h"
+#include "economy/durable_pending_economy.h"
 #include "guild/service/guild_manager.h"
 #include "journeys/online_journey.h"
 #include "service/store/store.h"
 #include "support/service_http.h"
+#include "support/test_time.h"
 #include "tutorial/tutorial_state.h"
 
 namespace qv {
@@ -274,6 +276,49 @@ TEST_F(OnlineGuild, AFoundingAndAGiftCutOffByAKillAreFinishedOnceByTheNextStart)
     const PlayerProfile stored = StoredProfile();
     EXPECT_EQ(stored.gems, 800);
     EXPECT_EQ(stored.gold, 49'000);
+}
+
+TEST_F(OnlineGuild, AKillRightAfterTheFoundingAndTheGiftAreSentPaysEachOnce) {
+    MakePlayer(DataPath(), "Aldric");
+    PlayOnline();
+    Launch(
+        [&] {
+            ToTheGuildBrowser();
+            TapAndWait("+  CREATE GUILD");
+            TapAndWait("ACCEPT");
+            TapAndWait("@CreateModal/Box/Input");
+            game.Type("Ember Hold");
+            game.Tap("CREATE");  // and the game is gone before it hears back
+        },
+        Ending::Kill);
+    Launch(
+        [&] {
+            ToMyGuild();
+            EXPECT_TRUE(Sees("Ember Hold"));
+            EXPECT_EQ(Player().gems, 800);
+            // Gone as soon as the gift is journalled, which is just before it is sent.
+            const Task<GuildOpResult> gift = GuildManager::DonateGoldAsync(2'000);
+            while (!DurablePendingEconomy::GetPending("guild_donation", "donate") && !gift.IsCompleted()) {
+                test::StepFrames(1);
+            }
+        },
+        Ending::Kill);
+    Launch([&] {
+        ToMyGuild();
+        for (int second = 0; second < 30 && Player().gold != 48'000; ++second) game.Wait(1);  // the start's recovery
+        EXPECT_EQ(Player().gems, 800);
+        EXPECT_EQ(Player().gold, 48'000);
+    });
+    Launch([&] {
+        ToMyGuild();
+        game.Wait(2);
+        EXPECT_TRUE(Sees("donated 2,000 gold"));
+        EXPECT_EQ(Player().gems, 800);
+        EXPECT_EQ(Player().gold, 48'000);
+        EXPECT_EQ(Player().playerGuildContribution, 2'000);
+    });
+    service.Kill();
+    EXPECT_EQ(StoredProfile().gold, 48'000);
 }
 
 }  // namespace
