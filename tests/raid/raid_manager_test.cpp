@@ -1,0 +1,132 @@
+// The raid facade over a backend that journals its attempts: one recovery for everyone who asks, its outcome handed to
+// the lobby once, and a raid battle left for the lobby with nothing dealt, for its own account only.
+#include "raid/raid_manager.h"
+
+#include "engine/scene/scenes.h"
+#include "raid/local_raid_backend.h"
+#include "raid/raid_backend.h"
+#include "raid/raid_boss_database.h"
+#include "raid/raid_context.h"
+#include "support/scripted_backend.h"
+#include "support/signed_in_game_test.h"
+
+namespace qv {
+namespace {
+
+struct JournalingRaid : IRaidBackend, IRaidSubmissionRecoveryBackend {
+    test::ScriptedOperation<std::shared_ptr<RaidAttemptOutcome>, std::string> recoveries;
+    std::vector<std::tuple<std::string, int64_t, std::vector<std::string>>> staged;
+    int statusReads = 0;
+    bool pending = false;
+
+    Task<std::shared_ptr<RaidStatusView>> GetStatusAsync() override {
+        ++statusReads;
+        return FromResult(std::make_shared<RaidStatusView>());
+    }
+    Task<RaidOpResult> StartRaidAsync(std::string, RaidDifficulty, bool) override { return FromResult(RaidOpResult{}); }
+    Task<RaidAttemptTicket> BeginAttemptAsync(std::vector<std::string>) override {
+        return FromResult(RaidAttemptTicket{.success = true, .ticket = "r4_begun"});
+    }
+    Task<RaidAttemptOutcome> SubmitAttemptAsync(int64_t, std::vector<std::string>) override {
+        return FromResult(RaidAttemptOutcome{});
+    }
+    Task<std::vector<std::string>> GetUsedHeroIdsAsync() override { return FromResult(std::vector<std::string>{}); }
+    Task<RaidClaimResult> ClaimRewardsAsync(const RaidBossDefinition*) override {
+        return FromResult(RaidClaimResult{});
+    }
+    Task<RaidOpResult> EndRaidAsync() override { return FromResult(RaidOpResult{}); }
+
+    bool HasPendingAttemptSubmission() const override { return pending; }
+    bool HasQuarantinedAttemptSubmission() const override { return false; }
+    bool StageAttemptSubmission(const std::string& ticket, int64_t damage,
+                                const std::vector<std::string>& heroes) override {
+        staged.emplace_back(ticket, damage, heroes);
+        return true;
+    }
+    void AcknowledgeAttemptBegin(const std::string&) override {}
+    bool ReleaseQuarantinedAttemptForRetry() override { return false; }
+    Task<RaidAttemptOutcome> SubmitAttemptAsync(std::string, int64_t, std::vector<std::string>) override {
+        return FromResult(RaidAttemptOutcome{});
+    }
+    Task<std::shared_ptr<RaidAttemptOutcome>> RecoverPendingAttemptAsync(std::string origin) override {
+        return recoveries.Call(origin);
+    }
+};
+
+std::shared_ptr<RaidAttemptOutcome> Terminal() {
+    return std::make_shared<RaidAttemptOutcome>(
+        RaidAttemptOutcome{.errorCode = "InvalidTicket",
+                           .ticketKey = "sha256:key",
+                           .failureDisposition = RaidSubmitFailureDisposition::Terminal});
+}
+
+class RaidManagerTest : public test::SignedInGameTest {
+protected:
+    RaidManagerTest() {
+        GoOnline();
+        RaidManager::SetBackend(raid);
+    }
+    std::shared_ptr<JournalingRaid> raid = std::make_shared<JournalingRaid>();
+};
+
+TEST_F(RaidManagerTest, TwoScreensAskingForTheStatusShareOneRecovery) {
+    raid->recoveries.Hang();
+    const auto first = RaidManager::GetStatusAsync();
+    const auto second = RaidManager::GetStatusAsync();
+    EXPECT_EQ(raid->recoveries.Calls(), 1);
+    raid->recoveries.Release(Terminal());
+    EXPECT_TRUE(test::Await(first));
+    EXPECT_TRUE(test::Await(second));
+    EXPECT_EQ(raid->statusReads, 2);
+
+    RaidAttemptOutcome shown;
+    EXPECT_TRUE(RaidManager::TryConsumeRecoveredAttempt(shown));
+    EXPECT_EQ(shown.errorCode, "InvalidTicket");
+    EXPECT_FALSE(RaidManager::TryConsumeRecoveredAttempt(shown));
+    // The same outcome recovered again in this run is not news.
+    raid->recoveries.Answer(Terminal());
+    test::Await(RaidManager::RecoverPendingAttemptAsync("outbox_recovery"));
+    EXPECT_FALSE(RaidManager::TryConsumeRecoveredAttempt(shown));
+}
+
+TEST_F(RaidManagerTest, ARecoveryThatEndsAfterTheBackendChangedRecordsNothing) {
+    raid->recoveries.Hang();
+    const auto recovery = RaidManager::RecoverPendingAttemptAsync("outbox_recovery");
+    RaidManager::SetBackend(std::make_shared<JournalingRaid>());
+    raid->recoveries.Release(Terminal());
+    EXPECT_TRUE(test::Await(recovery));
+    RaidAttemptOutcome shown;
+    EXPECT_FALSE(RaidManager::TryConsumeRecoveredAttempt(shown));
+}
+
+TEST_F(RaidManagerTest, ABeginWaitsForThePreviousAttemptToBeSaved) {
+    raid->pending = true;
+    raid->recoveries.Answer(nullptr);
+    EXPECT_EQ(test::Await(RaidManager::BeginAttemptAsync({"Ada"})).message,
+              "Saving the previous raid attempt. Reconnect and try again.");
+    raid->pending = false;
+    EXPECT_TRUE(test::Await(RaidManager::BeginAttemptAsync({"Ada"})).success);
+}
+
+TEST_F(RaidManagerTest, LeavingARaidBattleClosesItsAttemptForItsOwnAccountOnly) {
+    RaidContext::Select(RaidBossDatabase::Default(), 1'000);
+    RaidContext::SetAttemptTicket("r4_mine");  // no server session: nobody's, so the device's own
+    EXPECT_TRUE(RaidManager::FinalizeOrStageZeroAndReturnToLobby("test_exit"));
+    game.Wait(1);
+    EXPECT_EQ(Scenes::ActiveName(), "GuildRaid");
+    ASSERT_EQ(raid->staged.size(), 1u);
+    EXPECT_EQ(std::get<0>(raid->staged[0]), "r4_mine");
+    EXPECT_EQ(std::get<1>(raid->staged[0]), 0);
+    EXPECT_FALSE(RaidContext::IsActive());
+    EXPECT_FALSE(RaidManager::FinalizeOrStageZeroAndReturnToLobby("nothing_to_leave"));
+}
+
+TEST_F(RaidManagerTest, TheDevicesOwnRaidKeepsNoJournal) {
+    RaidManager::SetBackend(std::make_shared<LocalRaidBackend>());
+    EXPECT_FALSE(RaidManager::HasPendingAttemptSubmission());
+    EXPECT_TRUE(RaidManager::StageAttemptSubmission("anything", 5, {"Ada"}));
+    EXPECT_FALSE(test::Await(RaidManager::RecoverPendingAttemptAsync("outbox_recovery")));
+}
+
+}  // namespace
+}  // namespace qv
