@@ -171,8 +171,8 @@ private:
     // Result popup
     Widget _resultPanel, _resultCard, _resultCardFill, _resultTopGlow, _resultBottomGlow, _resultTitleText,
         _resultBadgeText, _resultGlow, _resultPulseRing, _resultPortraitBack, _resultPortraitFrame, _resultPortrait,
-        _resultBurst, _resultShockwave, _resultFlash, _resultRarityText, _resultHeroNameText, _resultShardGlow,
-        _resultShardPlate, _resultShardIconBack, _resultShardIcon, _resultShardText, _resultTapText;
+        _resultShine, _resultBurst, _resultShockwave, _resultFlash, _resultRarityText, _resultHeroNameText,
+        _resultShardGlow, _resultShardPlate, _resultShardIconBack, _resultShardIcon, _resultShardText, _resultTapText;
     std::array<Widget, 3> _resultRays;
     std::vector<Widget> _resultSparkles;
     std::vector<Vec2> _resultSparkleBasePositions;

@@ -72,6 +72,8 @@ void RouletteController::BuildResultPopup() {
                                       .Image(kCircleGlow, Color::Hex(0xFFEB6B, 0)));
         _resultSparkleBasePositions.push_back(kSparklePositions[i]);
     }
+    _resultShine =
+        card.Add("ShineSweep").Centered({110, 700}, {-330, -6}).Rotation(-18).Image(kOvalGlow, Color::Hex(0xFFF5B8, 0));
     _resultBurst = FromTop(card, "RevealBurst", {600, 600}, {0, -252}).Image(kCircleGlow, Color::Hex(0xFFD65C, 0));
     _resultBurst->SetSiblingIndex(2);
     _resultShockwave =

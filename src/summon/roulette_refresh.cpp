@@ -14,6 +14,7 @@
 #include "engine/ui/ui.h"
 #include "summon/roulette_controller.h"
 #include "summon/roulette_style.h"
+#include "summon/rules/roulette_focus_selection.h"
 #include "summon/rules/roulette_progress.h"
 #include "summon/rules/roulette_screen_texts.h"
 
@@ -47,12 +48,10 @@ void RouletteController::RefreshDynamic() {
     }
     if (_spinButtonText)
         _spinButtonText.SetText(_requestInFlight ? "PREPARING..." : _spinning ? "SUMMONING..." : "SUMMON");
-    const Texts::PityTexts pity = Texts::Pity(profile.get());
-    if (_orreryPityCountText) {
-        _pityLabel.SetText(pity.label);
-        _orreryPityCountText.SetText(pity.count);
-        if (_pityDetailText) _pityDetailText.SetText(pity.detail);
-    }
+    const Texts::PityTexts pity = Texts::Pity(profile.get(), static_cast<bool>(_orreryPityCountText));
+    if (_pityLabel) _pityLabel.SetText(pity.label);
+    if (_orreryPityCountText) _orreryPityCountText.SetText(pity.count);
+    if (_pityDetailText) _pityDetailText.SetText(pity.detail);
     SetFill(_pityFill, pity.fill, _pityFillMaxWidth, 6);
     const std::array<std::pair<Widget, Rarity>, 4> odds{{{_uncommonOddsText, Rarity::Uncommon},
                                                          {_rareOddsText, Rarity::Rare},
@@ -205,34 +204,15 @@ bool RouletteController::RefreshWheelRosterInPlace(const std::vector<const HeroD
 }
 
 void RouletteController::RebuildFocusHeroes() {
-    const auto profile = GameServices::Player();
-    _focusHeroes.clear();
-    for (const HeroData* hero : _heroes)
-        if (hero && RouletteManager::IsSelectableFocusHero(profile.get(), hero, _heroes)) _focusHeroes.push_back(hero);
+    _focusHeroes = RouletteFocusSelection::FocusList(GameServices::Player().get(), _heroes);
 }
 
 const HeroData* RouletteController::SelectedFocusHero() const {
-    const auto profile = GameServices::Player();
-    const HeroData* stored = RouletteManager::GetFocusHero(profile.get());
-    if (stored && RouletteManager::IsValidFocusHero(profile.get(), stored)) return stored;
-    if (_focusHeroes.empty()) return nullptr;
-    if (profile && !profile->rouletteFocusHeroId.empty())
-        for (const HeroData* hero : _focusHeroes)
-            if (RouletteManager::HeroIdentityMatches(hero, profile->rouletteFocusHeroId)) return hero;
-    return _focusHeroes.front();
+    return RouletteFocusSelection::Selected(GameServices::Player().get(), _focusHeroes);
 }
 
 void RouletteController::EnsureDefaultFocusSelection() {
-    const auto profile = GameServices::Player();
-    if (!profile) return;
-    if (RouletteManager::IsValidFocusHero(profile.get(), RouletteManager::GetFocusHero(profile.get()))) return;
-    if (_focusHeroes.empty()) {
-        profile->rouletteFocusHeroId.clear();
-        return;
-    }
-    for (const HeroData* hero : _focusHeroes)
-        if (RouletteManager::HeroIdentityMatches(hero, profile->rouletteFocusHeroId)) return;
-    if (RouletteManager::SetFocusHero(*profile, _focusHeroes.front(), _heroes)) SaveProfile();
+    if (RouletteFocusSelection::EnsureDefault(GameServices::Player().get(), _focusHeroes, _heroes)) SaveProfile();
 }
 
 void RouletteController::CycleFocusHero(int direction) {
@@ -240,12 +220,8 @@ void RouletteController::CycleFocusHero(int direction) {
     const auto profile = GameServices::Player();
     if (!profile) return;
     RebuildFocusHeroes();
-    if (_focusHeroes.empty()) return;
-    const int n = Count(_focusHeroes);
-    const int step = direction < 0 ? -1 : 1;
-    const int at = IndexOf(_focusHeroes, SelectedFocusHero());
-    const int next = at >= 0 ? (at + step + n) % n : (direction < 0 ? n - 1 : 0);
-    if (!RouletteManager::SetFocusHero(*profile, _focusHeroes[next], _heroes)) return;
+    const HeroData* next = RouletteFocusSelection::CycleTarget(profile.get(), _focusHeroes, direction);
+    if (!next || !RouletteManager::SetFocusHero(*profile, next, _heroes)) return;
     SaveProfile();
     RefreshFocusPanel();
 }
@@ -274,7 +250,7 @@ void RouletteController::RefreshFocusPanel() {
     if (_focusProgressText) _focusProgressText.SetText(texts.progress);
     SetFill(_focusProgressFill, texts.fill, _focusProgressFillMaxWidth, 12);
     const bool idle = !_spinning && !_requestInFlight && _pendingRouletteRequestId.empty();
-    const bool choice = _focusHeroes.size() >= 2 || (_focusHeroes.size() == 1 && _focusHeroes.front() != hero);
+    const bool choice = RouletteFocusSelection::HasChoice(_focusHeroes, hero);
     for (const Widget& arrow : {_focusPreviousButton, _focusNextButton})
         if (arrow) arrow.Interactable(idle && choice);
 }

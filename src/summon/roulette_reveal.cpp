@@ -100,6 +100,8 @@ void RouletteController::ShowReward(const ResultRevealEntry& entry) {
     _resultTapText.Tint(Lerp(Color{0.74f, 0.68f, 0.92f, 1}, secondary, 0.22f));
     _resultFlash.Tint(Lerp(kWhite, secondary, legendary ? 0.2f : 0.3f).WithAlpha(0));
     _resultShockwave.Tint(Lerp(kWhite, secondary, 0.35f).WithAlpha(0));
+    // The sweep is drawn at full strength and shown through its group, so that it crosses the card once.
+    _resultShine.Tint(Lerp(kWhite, secondary, 0.18f));
 
     const CardTexts texts = TextsFor(entry, _resultRevealIndex, static_cast<int>(_resultRevealEntries.size()));
     _resultTitleText.SetText(texts.title);
@@ -143,6 +145,8 @@ Routine RouletteController::AnimateResultReveal(const HeroData* hero, bool isNew
                                         _resultShardText,    _resultTapText};
     for (const Widget& widget : appearing) SetGroupAlpha(widget, 0);
     for (const Widget& widget : {_resultCard, _resultTitleText, _resultBadgeText}) SetGroupAlpha(widget, 0);
+    SetGroupAlpha(_resultShine, 0);
+    _resultShine.Position({-330, -6});
     bool sounded = false;
     float elapsed = 0;
     const float pi = std::numbers::pi_v<float>;
@@ -223,6 +227,10 @@ Routine RouletteController::AnimateResultReveal(const HeroData* hero, bool isNew
                 .Rotation(31.0f * i + 120 * f * theme.sparkleSpeed);
         }
         SetAlpha(_resultFlash, flash * (0.1f + 0.8f * T));
+        const float sweep = theme.sharp ? Smooth01(0.22f, 0.58f, f) : Smooth01(0.28f, 0.67f, f);
+        _resultShine.Position({-330 + 660 * sweep, -6}).Rotation(theme.sharp ? -28.f : theme.soft ? -10.f : -18.f);
+        SetGroupAlpha(_resultShine,
+                      P * Smooth01(0.28f, 0.38f, f) * (1 - Smooth01(0.55f, 0.67f, f)) * (theme.sharp ? 0.54f : 0.46f));
         const float s = Smooth01(0.27f, 0.64f, f);
         _resultShockwave.Scale(0.35f + s * (1.7f + 1.5f * T));
         SetAlpha(_resultShockwave, (1 - s) * Smooth01(0.27f, 0.33f, f) * (0.14f + 0.72f * T));
@@ -238,6 +246,7 @@ Routine RouletteController::AnimateResultReveal(const HeroData* hero, bool isNew
     for (const Widget& widget : appearing) SetGroupAlpha(widget, 1);
     for (const Widget& widget : {_resultCard, _resultTitleText, _resultBadgeText}) SetGroupAlpha(widget, 1);
     SetGroupAlpha(_resultShardGlow, 0.62f);
+    SetGroupAlpha(_resultShine, 0);
     for (const Widget& widget : {_resultCard, _resultPortrait, _resultPortraitBack, _resultPortraitFrame,
                                  _resultShardPlate, _resultShardIconBack, _resultShardIcon, _resultShardText})
         widget.Scale(1);

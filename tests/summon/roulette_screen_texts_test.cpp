@@ -58,6 +58,11 @@ TEST_F(RouletteScreenTexts, ThePityRosterAndContractLines) {
     EXPECT_EQ(pity.count, "45 / 60");
     EXPECT_EQ(pity.detail, "15 LEFT  •  NEXT 32.0%\nSOFT PITY +5PP AFTER 40");
     EXPECT_FLOAT_EQ(pity.fill, 0.75f);
+    // A pity card without a count of its own carries it in the label, and the detail on one line.
+    const PityTexts compact = Pity(profile.get(), false);
+    EXPECT_EQ(compact.label, "LEGENDARY SHARD PITY   45 / 60");
+    EXPECT_EQ(compact.detail, "15 LEFT  •  NEXT 32.0%  •  soft pity +5pp after 40");
+    EXPECT_EQ(compact.fill, pity.fill);
 
     RouletteManager::RotationMetadata hard = RouletteManager::GetFallbackRotation({2026, 9, 7, 12});
     const RosterTexts roster = Roster(hard, {2026, 9, 10, 18, 48});

@@ -61,10 +61,14 @@ std::string OfferDisplayName(const OrreryEssenceOffer* offer) {
     return offer->rewardItemKey.empty() ? "REWARD" : ToUpper(offer->rewardItemKey);
 }
 
-PityTexts Pity(const PlayerProfile* profile) {
+PityTexts Pity(const PlayerProfile* profile, bool separateCount) {
     const int pity = profile ? PityCounter(*profile) : 0;
     const float next = profile ? NextLegendaryChance(*profile) : ODDS_LEGENDARY;
     const int left = pity <= HARD_PITY_SPIN ? HARD_PITY_SPIN - pity : 0;
+    if (!separateCount)
+        return {.label = fmt::format("LEGENDARY SHARD PITY   {} / {}", pity, HARD_PITY_SPIN),
+                .detail = fmt::format("{} LEFT  •  NEXT {}  •  soft pity +5pp after 40", left, PctOdds(next)),
+                .fill = profile ? Clamp01(static_cast<float>(pity) / HARD_PITY_SPIN) : 0};
     return {.label = "LEGENDARY PITY",
             .count = fmt::format("{} / {}", pity, HARD_PITY_SPIN),
             .detail = fmt::format("{} LEFT  •  NEXT {}\nSOFT PITY +5PP AFTER 40", left, PctOdds(next)),
@@ -159,6 +163,36 @@ std::string ShardDisclosure() {
     return fmt::format("<color=#F3E2A6>SHARDS PER PULL  {}-{}</color>  •  MOST OFTEN {} ({})\n"
                        "<color=#FFE37C>LEGENDARY • ALWAYS 5 SHARDS • NEVER A FULL HERO</color>",
                        MIN_SHARDS_PER_ROLL, MAX_SHARDS_PER_ROLL, most, PctFine(ShardDropChance(most)));
+}
+
+FocusTexts SidePanelFocus(const HeroData* hero, const PlayerProfile* profile) {
+    FocusTexts texts = Focus(hero, profile);
+    if (!hero) return texts;
+    const int shown = std::min(profile ? std::max(0, profile->rouletteFocusProgress) : 0, FOCUS_PROGRESS_GOAL);
+    texts.reward = fmt::format("+{} SHARDS AT {} FOCUS\n<size=84%>SIGIL + GEM SUMMONS • MAXED CONVERSIONS</size>",
+                               FocusRewardAmount(hero->rarity), FOCUS_PROGRESS_GOAL);
+    texts.progress = fmt::format("FOCUS PROGRESS  <color=#FFE37C>{} / {}</color>", shown, FOCUS_PROGRESS_GOAL);
+    return texts;
+}
+
+// The wheel holds four Uncommon, three Rare, one Epic and one Legendary hero, so a hero's chance is its rarity's
+// share of the next pull's odds.
+std::string ShardOddsDisclosure(const PlayerProfile* profile) {
+    std::vector<std::string> amounts;
+    for (int amount = MIN_SHARDS_PER_ROLL; amount <= MAX_SHARDS_PER_ROLL; ++amount)
+        if (ShardDropChance(amount) > 0.000001f)
+            amounts.push_back(fmt::format("{}: {}", amount, PctFine(ShardDropChance(amount))));
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < amounts.size(); i += 2)
+        lines.push_back(i + 1 < amounts.size() ? amounts[i] + "  |  " + amounts[i + 1] : amounts[i]);
+    const auto odds = [profile](Rarity rarity) {
+        return profile ? NextOddsFor(rarity, *profile) : BaseOddsFor(rarity);
+    };
+    return fmt::format("<color=#F3E2A6>NON-LEGENDARY SHARDS</color>\n{}\n<color=#DAD7EC>NEXT PULL / HERO</color>\nU {} "
+                       "  R {}   E {}   L "
+                       "{}\n<color=#FFE37C>LEGENDARY = 5 SHARDS</color>\n<color=#FFE37C>NEVER A FULL HERO</color>",
+                       Join(lines, "\n"), PctOdds(odds(Rarity::Uncommon) * 0.25f), PctOdds(odds(Rarity::Rare) / 3),
+                       PctOdds(odds(Rarity::Epic)), PctOdds(odds(Rarity::Legendary)));
 }
 
 SpinCost SpinCostFor(const PlayerProfile* profile, Stake stake) {

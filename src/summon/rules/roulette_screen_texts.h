@@ -36,7 +36,8 @@ struct PityTexts {
     std::string label, count, detail;
     float fill = 0;  // 0 … 1
 };
-PityTexts Pity(const PlayerProfile* profile);
+// Without a count of its own, the label carries the count and the detail stays on one line.
+PityTexts Pity(const PlayerProfile* profile, bool separateCount = true);
 
 struct RosterTexts {
     std::string name, week, countdown;
@@ -61,6 +62,10 @@ struct FocusTexts {
 FocusTexts Focus(const HeroData* hero, const PlayerProfile* profile);
 
 std::string ShardDisclosure();
+
+// The older side-panel layout's focus lines and its shard table with the next pull's chance of each hero.
+FocusTexts SidePanelFocus(const HeroData* hero, const PlayerProfile* profile);
+std::string ShardOddsDisclosure(const PlayerProfile* profile);
 
 // The spin button's cost line and whether the gem icon shows beside it.
 struct SpinCost {
