@@ -19,6 +19,7 @@
 #include "tutorial/story/dialog_sequence.h"
 #include "ui/common/confirm_popup.h"
 #include "ui/common/localization_manager.h"
+#include "ui/common/overlay_registry.h"
 
 namespace qv {
 namespace {
@@ -59,7 +60,8 @@ void ReferralPopup::Show() {
     (void)popup.LoadInitialAsync();
 }
 
-void ReferralPopup::OnCreate() {}
+// Popups that open by themselves wait while the invitations hold the screen.
+void ReferralPopup::OnCreate() { OverlayRegistry::Join(this, OverlayKind::ReferralPopup); }
 
 void ReferralPopup::OnDestroy() {
     ++_operationSerial;
@@ -299,6 +301,8 @@ void ReferralPopup::RenderCodePanel(const ReferralProgramResult* program, bool e
     const bool codeMissing = enabled && program->canInvite && !hasCode;
     _codeText.Active(!locked && !codeMissing).SetText(hasCode ? code : "\xE2\x80\x94");
     _inviteLockText.Active(locked || codeMissing);
+    // The label would run into the lines that say why there is no code.
+    _codePanel["CodeLabel"].Active(!locked && !codeMissing);
     if (locked) {
         _inviteLockText.SetText(LocalizationManager::Format(
             "referral.invite_locked", {std::to_string(std::max(0, program->referrerMinLevel)),

@@ -1,15 +1,41 @@
 #include "journeys/online_journey.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/record.h"
 #include "service/store/store.h"
 
 namespace qv::test {
 
+namespace {
+
+std::string ClockFileIn(const TempFolder& folder) { return folder.Path() + "/now"; }
+
+}  // namespace
+
+OnlineJourney::OnlineJourney(KeepingGameTime)
+    : keepsGameTime((ShowTheServiceTheTime(Clock::UtcNow()), true)),
+      service({serviceFolder.Path(), "", {"--clock-file", ClockFileIn(clockFolder)}}) {}
+
+void OnlineJourney::ShowTheServiceTheTime(DateTime now) const {
+    const std::string file = ClockFileIn(clockFolder);
+    std::ofstream(file + ".next", std::ios::trunc) << now.ToIso() << '\n';
+    std::filesystem::rename(file + ".next", file);
+}
+
 void OnlineJourney::PlayOnline() {
     std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service.Url() << '\n';
+    if (!keepsGameTime) return;
+    ShowTheServiceTheTime(Clock::UtcNow());
+    Driver::ObserveFrames([this, shown = DateTime()]() mutable {
+        const DateTime now = Clock::UtcNow();
+        if (now - shown < TimeSpan::FromSeconds(1)) return;
+        ShowTheServiceTheTime(now);
+        shown = now;
+    });
 }
 
 std::string OnlineJourney::PlayerId() const {

@@ -14,6 +14,11 @@ namespace qv::test {
 
 class OnlineJourney : public GameTest {
 protected:
+    OnlineJourney() = default;
+    // With a service that keeps the game's virtual time, as the game shows it in a file after each second.
+    struct KeepingGameTime {};
+    explicit OnlineJourney(KeepingGameTime);
+
     // The next launch plays against the service where it listens now.
     void PlayOnline();
     std::string PlayerId() const;
@@ -26,7 +31,12 @@ protected:
     static PlayerProfile& Player();
     void TapAndWait(const std::string& target, double seconds = 1);
 
+    // The service reads its time there: `ShowTheServiceTheTime` writes it, and a launch after PlayOnline keeps it.
+    void ShowTheServiceTheTime(DateTime now) const;
+
     TempFolder serviceFolder;
+    TempFolder clockFolder;
+    bool keepsGameTime = false;
     ServiceProcess service{{serviceFolder.Path()}};
 };
 

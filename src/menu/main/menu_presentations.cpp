@@ -22,7 +22,7 @@ bool IsScreenTaken() {
            OverlayRegistry::AnyOpen({OverlayKind::WelcomeOfferPopup, OverlayKind::AscensionOfferPopup,
                                      OverlayKind::HeroUnlockPopup, OverlayKind::TutorialPopup,
                                      OverlayKind::DailyRewardPopup, OverlayKind::DailyRewardSequence,
-                                     OverlayKind::Roulette});
+                                     OverlayKind::Roulette, OverlayKind::ReferralPopup});
 }
 
 struct Welcome : WelcomeOfferManager {

@@ -54,8 +54,8 @@ bool AutomaticSurfaceIsBusy() {
         {OverlayKind::NetworkPopup, OverlayKind::VersionUpdatePopup, OverlayKind::TutorialPopup,
          OverlayKind::WelcomeOfferPopup, OverlayKind::HeroUnlockPopup, OverlayKind::HeroUnlockPending,
          OverlayKind::AscensionOfferPopup, OverlayKind::SettingsPanel, OverlayKind::Chat, OverlayKind::RankingPanel,
-         OverlayKind::Roulette, OverlayKind::AccountRecoveryPopup, OverlayKind::ConfirmPopup,
-         OverlayKind::DailyRewardPopup, OverlayKind::ComebackClaimPopup});
+         OverlayKind::ReferralPopup, OverlayKind::Roulette, OverlayKind::AccountRecoveryPopup,
+         OverlayKind::ConfirmPopup, OverlayKind::DailyRewardPopup, OverlayKind::ComebackClaimPopup});
 }
 
 void Ensure(const Widget& canvas) {

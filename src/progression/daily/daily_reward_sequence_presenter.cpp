@@ -38,8 +38,9 @@ bool DailyRewardSequencePresenter::AutomaticSurfaceIsBusy() {
         {OverlayKind::SweepDialog, OverlayKind::NativePermissionSheet, OverlayKind::NetworkPopup,
          OverlayKind::VersionUpdatePopup, OverlayKind::TutorialPopup, OverlayKind::WelcomeOfferPopup,
          OverlayKind::HeroUnlockPopup, OverlayKind::HeroUnlockPending, OverlayKind::AscensionOfferPopup,
-         OverlayKind::SettingsPanel, OverlayKind::Chat, OverlayKind::RankingPanel, OverlayKind::Roulette,
-         OverlayKind::AccountRecoveryPopup, OverlayKind::ConfirmPopup, OverlayKind::ComebackClaimPopup});
+         OverlayKind::SettingsPanel, OverlayKind::Chat, OverlayKind::RankingPanel, OverlayKind::ReferralPopup,
+         OverlayKind::Roulette, OverlayKind::AccountRecoveryPopup, OverlayKind::ConfirmPopup,
+         OverlayKind::ComebackClaimPopup});
 }
 
 void DailyRewardSequencePresenter::LoadTemplates() {

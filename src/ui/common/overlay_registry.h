@@ -30,6 +30,7 @@ enum class OverlayKind {
     PlayerLevelPending,
     PlayerLevelPopup,
     RankingPanel,
+    ReferralPopup,
     Roulette,
     SettingsPanel,
     StageRewardPreview,
