@@ -119,6 +119,7 @@ TEST_F(OnlineGuild, ThreePlayersMeetInAnInviteOnlyGuildAndItsChatWhereTheService
         Launch([&] {
             ApplyTo("Lantern Keep");
             EXPECT_TRUE(Sees("Application sent. The leader or an officer must approve."));
+            Shot("online_guild_applied");
             EXPECT_TRUE(Player().playerGuildId.empty());
         });
     }
@@ -219,6 +220,7 @@ TEST_F(OnlineGuild, ThreePlayersMeetInAnInviteOnlyGuildAndItsChatWhereTheService
         Say("Am I heard?");
         game.Wait(1);
         EXPECT_TRUE(Sees("Chat is temporarily unavailable for this account."));
+        Shot("online_guild_muted");
         TapAndWait("@Tab_Guild");
         EXPECT_TRUE(Sees("Join or create a guild to chat with your guildmates."));
     });

@@ -32,6 +32,9 @@ struct EntityKey {
     std::string type;
 };
 
+// A guild's group: its id is the guild's.
+inline EntityKey GroupKey(const std::string& guildId) { return {guildId, "group"}; }
+
 struct AuthenticationContext {
     std::string playFabId;  // the signed-in player's service id
     std::string entityId;

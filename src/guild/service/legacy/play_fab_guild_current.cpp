@@ -17,13 +17,6 @@ constexpr int kLeaderRole = 0;
 constexpr int kOfficerRole = 1;
 constexpr int kMemberRole = 2;
 
-std::shared_ptr<PlayerProfile> CurrentProfile() {
-    GameServices* services = GameServices::Instance();
-    return services ? services->CurrentPlayer() : nullptr;
-}
-
-EntityKey GroupKey(const std::string& id) { return {id, "group"}; }
-
 bool IsRecordLeader(const GuildRecord& rec, const std::string& playerId, const std::string& name) {
     if (!rec.leaderPlayerId.empty()) return playerId == rec.leaderPlayerId;
     return !rec.leaderName.empty() && name == rec.leaderName;
@@ -39,7 +32,7 @@ std::string LineageText(const std::optional<GroupEntity>& entity) {
 }  // namespace
 
 Task<GuildPtr> PlayFabGuildBackend::GetCurrentGuildAsync() {
-    const auto profile = CurrentProfile();
+    const auto profile = GameServices::Player();
     if (!profile) co_return nullptr;
     if (profile->playerGuildId.empty()) {
         if (_recoveryAttempted) co_return nullptr;

@@ -17,13 +17,6 @@ using enum GuildErrorCode;
 constexpr int kNewGuildCapacity = 20;
 constexpr int kLastEmblemIndex = 5;
 
-std::shared_ptr<PlayerProfile> CurrentProfile() {
-    GameServices* services = GameServices::Instance();
-    return services ? services->CurrentPlayer() : nullptr;
-}
-
-EntityKey GroupKey(const std::string& id) { return {id, "group"}; }
-
 bool IsPlayer(const GuildMember& member, const PlayerProfile& profile, const std::string& name) {
     return member.playerId.empty() ? member.name == name : member.playerId == profile.playerId;
 }
@@ -60,7 +53,7 @@ Task<GuildPtr> PlayFabGuildBackend::GetGuildAsync(std::string guildId) {
 }
 
 Task<GuildOpResult> PlayFabGuildBackend::CreateGuildAsync(GuildCreatePayload payload) {
-    const auto profile = CurrentProfile();
+    const auto profile = GameServices::Player();
     if (!profile) co_return GuildOpResult::Fail(Unknown, "No player profile loaded");
     if (!profile->playerGuildId.empty()) co_return GuildOpResult::Fail(AlreadyInGuild, "You're already in a guild");
     if (profile->gems < GuildCosts::CREATE_GEMS) {
@@ -100,7 +93,7 @@ Task<GuildOpResult> PlayFabGuildBackend::CreateGuildAsync(GuildCreatePayload pay
 }
 
 Task<GuildOpResult> PlayFabGuildBackend::JoinOrApplyAsync(std::string guildId) {
-    const auto profile = CurrentProfile();
+    const auto profile = GameServices::Player();
     if (!profile) co_return GuildOpResult::Fail(Unknown);
     if (!profile->playerGuildId.empty())
         co_return GuildOpResult::Fail(AlreadyInGuild, "Leave your current guild first");
@@ -181,7 +174,7 @@ Task<bool> PlayFabGuildBackend::IsMemberOfGroupAsync(std::string guildId) {
 }
 
 Task<GuildOpResult> PlayFabGuildBackend::LeaveCurrentGuildAsync() {
-    const auto profile = CurrentProfile();
+    const auto profile = GameServices::Player();
     if (!profile) co_return GuildOpResult::Fail(Unknown);
     if (profile->playerGuildId.empty()) co_return GuildOpResult::Fail(NotInGuild);
     const std::string guildId = profile->playerGuildId;

@@ -19,11 +19,6 @@ namespace {
 
 using enum GuildErrorCode;
 
-std::shared_ptr<PlayerProfile> CurrentProfile() {
-    GameServices* services = GameServices::Instance();
-    return services ? services->CurrentPlayer() : nullptr;
-}
-
 Task<GuildOpResult> Done(GuildOpResult result) { return FromResult(std::move(result)); }
 
 // The guild's leader by player id: the record's, else the roster's. Names are chosen by players and need not be
@@ -88,7 +83,7 @@ GuildOpResult PlayFabGuildBackend::Publish(const GuildPtr& rec) {
 
 Task<std::vector<GuildPtr>> PlayFabGuildBackend::ListPublicGuildsAsync() {
     co_await EnsureRegistryFetchedAsync(false);
-    const auto profile = CurrentProfile();
+    const auto profile = GameServices::Player();
     const std::string own = profile ? profile->playerGuildId : "";
     std::vector<GuildPtr> guilds;
     for (const auto& [id, guild] : _registryCache) {
@@ -100,7 +95,7 @@ Task<std::vector<GuildPtr>> PlayFabGuildBackend::ListPublicGuildsAsync() {
 }
 
 Task<GuildOpResult> PlayFabGuildBackend::DonateGoldAsync(int amount) {
-    const auto profile = CurrentProfile();
+    const auto profile = GameServices::Player();
     if (!profile) return Done(GuildOpResult::Fail(Unknown));
     // Gold subtracted below a gift of nothing would be gold made out of nothing.
     if (amount < 1) return Done(GuildOpResult::Fail(Unknown, "Choose how much gold to donate."));
@@ -118,7 +113,7 @@ Task<GuildOpResult> PlayFabGuildBackend::DonateGoldAsync(int amount) {
 
 Task<GuildOpResult> PlayFabGuildBackend::AwardGuildXpAsync(int64_t amount, std::string, std::string actor,
                                                            std::string message) {
-    const auto profile = CurrentProfile();
+    const auto profile = GameServices::Player();
     if (!profile) co_return GuildOpResult::Fail(Unknown);
     if (amount <= 0) co_return GuildOpResult::Ok(co_await GetCurrentGuildAsync());
     if (!CachedOwnGuild(*profile)) co_await EnsureRegistryFetchedAsync(true);
@@ -135,7 +130,7 @@ Task<GuildOpResult> PlayFabGuildBackend::AwardGuildXpAsync(int64_t amount, std::
 }
 
 Task<GuildOpResult> PlayFabGuildBackend::SyncMyPresenceAsync(int64_t power) {
-    const auto profile = CurrentProfile();
+    const auto profile = GameServices::Player();
     if (!profile) return Done(GuildOpResult::Fail(Unknown));
     const GuildPtr rec = CachedOwnGuild(*profile);
     if (!rec) return Done(GuildOpResult::Fail(NotInGuild));
@@ -151,7 +146,7 @@ Task<GuildOpResult> PlayFabGuildBackend::SyncMyPresenceAsync(int64_t power) {
 
 Task<GuildOpResult> PlayFabGuildBackend::PushActivityAsync(GuildActivityKind kind, std::string actor,
                                                            std::string message) {
-    const auto profile = CurrentProfile();
+    const auto profile = GameServices::Player();
     if (!profile) return Done(GuildOpResult::Fail(Unknown));
     const GuildPtr rec = CachedOwnGuild(*profile);
     if (!rec) return Done(GuildOpResult::Fail(NotInGuild));
@@ -160,7 +155,7 @@ Task<GuildOpResult> PlayFabGuildBackend::PushActivityAsync(GuildActivityKind kin
 }
 
 Task<GuildOpResult> PlayFabGuildBackend::SetAnnouncementAsync(std::string text) {
-    const auto profile = CurrentProfile();
+    const auto profile = GameServices::Player();
     if (!profile) return Done(GuildOpResult::Fail(Unknown));
     const GuildPtr rec = CachedOwnGuild(*profile);
     if (!rec) return Done(GuildOpResult::Fail(NotInGuild));

@@ -179,6 +179,27 @@ TEST_F(DirectGuilds, TheRegistryIsFreshForTenSecondsAndTheNewestDirectoryRowWins
     }
 }
 
+TEST_F(DirectGuilds, ADirectoryRowIsReadAgainOnlyWhenItsPublishersHeartbeatChanges) {
+    Found("Lantern Keep");
+    const int first = service.statistics.at("P1");
+    Await(backend_->SetAnnouncementAsync("Welcome"));  // published again within the same second
+    EXPECT_EQ(service.statistics.at("P1"), first + 1);
+    service.sharedGroup.clear();  // readers see the directory alone
+
+    Become("P2", "Bryn");
+    ASSERT_EQ(Await(backend_->ListPublicGuildsAsync()).size(), 1u);
+    EXPECT_EQ(service.calls["getUserData"], 1);
+    test::StepSeconds(11);
+    Await(backend_->ListPublicGuildsAsync());
+    EXPECT_EQ(service.calls["getUserData"], 1);  // an unchanged heartbeat: served from what was read
+
+    service.statistics["P1"] = first + 5;  // P1 published elsewhere
+    service.userData["P1"].clear();
+    test::StepSeconds(11);
+    EXPECT_TRUE(Await(backend_->ListPublicGuildsAsync()).empty());
+    EXPECT_EQ(service.calls["getUserData"], 2);
+}
+
 TEST_F(DirectGuilds, RolesAndNamesOfTheGroupsMembers) {
     const struct {
         const char* id;
