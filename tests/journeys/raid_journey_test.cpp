@@ -73,8 +73,58 @@ TEST_F(RaidJourney, AVeteranSummonsTheTitanFightsItAndClaimsWhatTheDamageEarned)
         game.Wait(2);
         EXPECT_TRUE(Sees("RAID ACTIVE"));
         EXPECT_FALSE(game.Sees("CLAIMING..."));
-        game.Run("tap \"CLAIM REWARDS\" \n wait 2");
+        EXPECT_FALSE(game.Sees("CLAIM REWARDS"));  // every earned tier is paid
+        EXPECT_TRUE(Sees("NO PARTIES LEFT"));
         EXPECT_EQ(Player().gold, goldAfterClaim);
+    });
+}
+
+// A guild's founder opens the raid from the guild home; a kill in the middle of the fight credits nothing and pays
+// nothing, and the next sitting finds the raid as it was.
+TEST_F(RaidJourney, TheGuildHomeLeadsToTheRaidAndAKilledFightCreditsNothing) {
+    Prepare(20, [](PlayerProfile& player) { player.gems = 1000; });
+    const auto toTheLobby = [&] {
+        TapAndWait("GUILD");
+        game.UntilScene("QV_GuildHome_Pro", 10);
+        game.Wait(1);
+        game.Tap("@Actions/Raid");
+        game.UntilScene("GuildRaid", 10);
+        game.Wait(2);
+    };
+    const std::string purse = DataPath() + "/gold-before-the-fight";
+    FromTheMenu([&] {
+        TapAndWait("GUILD");
+        game.UntilScene("Guild", 10);
+        game.Wait(1);
+        TapAndWait("+  CREATE GUILD");
+        TapAndWait("ACCEPT");
+        TapAndWait("@CreateModal/Box/Input");
+        game.Type("Ember Watch");
+        game.Tap("CREATE");
+        game.Wait(1);
+        game.Run("load MainMenu \n wait 2");
+        toTheLobby();
+        game.Run("tap \"START NORMAL RAID\" \n wait 2 \n clock +86460 \n wait 6");
+        EXPECT_TRUE(Sees("RAID ACTIVE"));
+        std::ofstream(purse, std::ios::trunc) << Player().gold;
+        game.Run("tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
+        for (std::size_t i = 0; i < kWholeSquad.size(); ++i) {
+            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
+            TapAndWait("@Card_" + kWholeSquad[i]);
+        }
+        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
+        game.Run("tap @BattleControls/Auto \n wait 3");
+    });
+    FromTheMenu([&] {
+        int64_t goldBefore = -1;
+        std::ifstream(purse) >> goldBefore;
+        EXPECT_EQ(Player().gold, goldBefore);
+        toTheLobby();
+        EXPECT_TRUE(Sees("RAID ACTIVE"));
+        EXPECT_FALSE(game.Sees("ATTEMPT COMPLETE"));
+        const auto contribution = FromJsonText<RaidContributionRecord>(Prefs::GetString(LocalRaidBackend::CONTRIB_KEY));
+        EXPECT_EQ(contribution ? contribution->totalDamage : 0, 0);
+        Shot("raid_lobby_after_a_kill");
     });
 }
 

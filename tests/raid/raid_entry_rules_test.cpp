@@ -52,5 +52,40 @@ TEST(RaidResultTexts, ARefusedAttemptIsShownAsRefused) {
     EXPECT_EQ(RaidResultTexts::Short(2'300'000), "2.3M");
 }
 
+TEST(RaidDifficultySelectorPolicy, OnlyTheLeaderOfAnIdleRaidChoosesAndTheHintSaysWhy) {
+    using namespace RaidDifficultySelectorPolicy;
+    RaidStatusView idle{.raidTierContractVersion = 1,
+                        .raidTierCombatRevision = "duzezo-hard-combat-v1",
+                        .hardTierAvailable = true,
+                        .hardTierUnlocked = true,
+                        .normalDuzezoKills = 1,
+                        .guildMemberCount = 9,
+                        .isLeader = true};
+    EXPECT_TRUE(CanChoose(&idle, RaidDifficulty::Hard, false, false));
+    EXPECT_FALSE(CanChoose(&idle, RaidDifficulty::Hard, false, true));
+    EXPECT_EQ(Hint(&idle, RaidDifficulty::Normal), "STANDARD RAID - GUILD 9/14");
+    idle.guildMemberCount = 18;
+    EXPECT_EQ(Hint(&idle, RaidDifficulty::Hard), "DUZOROR + ZURE SHARDS - HEADCOUNT TARGET MET");
+    const std::pair<std::function<void(RaidStatusView&)>, const char*> cases[] = {
+        {[](RaidStatusView& s) { s.isLeader = false; }, "LEADER CHOOSES AT START"},
+        {[](RaidStatusView& s) { s.state = RaidState::Active; }, "SELECTED BY GUILD LEADER"},
+        {[](RaidStatusView& s) { s.raidTierCombatRevision = "old"; }, "AVAILABLE AFTER RAID SERVICE UPDATE"},
+        {[](RaidStatusView& s) { s.normalDuzezoKills = 0; }, "DEFEAT NORMAL DUZEZO ONCE TO UNLOCK HARD"},
+        {[](RaidStatusView& s) { s.hardTierUnlocked = false, s.hardTierUnlockMessage = "Slay it first"; },
+         "SLAY IT FIRST"},
+    };
+    for (const auto& [change, hint] : cases) {
+        RaidStatusView status = idle;
+        change(status);
+        EXPECT_EQ(Hint(&status, RaidDifficulty::Hard), hint);
+        EXPECT_FALSE(CanChoose(&status, RaidDifficulty::Hard, false, false)) << hint;
+    }
+    RaidStatusView member = idle;
+    member.isLeader = false;
+    EXPECT_FALSE(CanChange(&member, false, false));
+    EXPECT_TRUE(CanChange(&idle, false, false));
+    EXPECT_EQ(Hint(nullptr, RaidDifficulty::Normal), "");
+}
+
 }  // namespace
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/date_time.h"
 #include "raid/rules/raid_lobby_info.h"
 #include "raid/rules/raid_result_texts.h"
 
@@ -64,6 +65,45 @@ TEST(RaidLobbyInfo, ATiersChipsStartWithItsGold) {
     EXPECT_EQ(chips[1].amount, "x2");
     EXPECT_EQ(chips[2].kind, ChipKind::DuzororShards);
     EXPECT_EQ(ThresholdLine(rich), "1.5M dmg");
+}
+
+TEST(RaidLobbyInfo, TheAttackLabelNamesWhatBlocksIt) {
+    const RaidStatusView status{.nextRaidEligibleAtUtcTicks = 90 * kTicksPerMinute};
+    EXPECT_EQ(AttackButtonLabel(&status, "attempt_submission_pending", 0), "SAVING ATTEMPT");
+    EXPECT_EQ(AttackButtonLabel(&status, "participation_cadence", 0), "AVAILABLE IN 1h 30m");
+    EXPECT_EQ(AttackButtonLabel(nullptr, "participation_cadence", 0), "AVAILABLE IN soon");
+    EXPECT_EQ(AttackButtonLabel(&status, "no_attempts_remaining", 0), "NO PARTIES LEFT");
+    EXPECT_EQ(AttackButtonLabel(&status, "personal_damage_cap_reached", 0), "DAMAGE CAP REACHED");
+    EXPECT_EQ(AttackButtonLabel(&status, "raid_cooldown", 0), "ATTACK");
+}
+
+TEST(RaidLobbyInfo, ClaimRewardsStandsWhileSomethingEarnedIsUnpaid) {
+    const std::vector<RaidRewardTier> tiers{{.damageThreshold = 100}, {.damageThreshold = 200}};
+    RaidStatusView status{.state = RaidState::Active,
+                          .maxPoolHP = 1000,
+                          .myContribution = RaidContributionRecord{.totalDamage = 250, .tiersClaimed = 1}};
+    struct Case {
+        int tiersClaimed;
+        int64_t guildDamage;
+        bool killBonusClaimed, shown;
+    };
+    for (const Case& c :
+         {Case{1, 0, false, true}, Case{2, 0, false, false}, Case{2, 1000, false, true}, Case{2, 1000, true, false}}) {
+        status.myContribution->tiersClaimed = c.tiersClaimed;
+        status.myContribution->killBonusClaimed = c.killBonusClaimed;
+        status.totalDamage = c.guildDamage;
+        const ClaimAction action = ClaimActionFor(status, tiers, false);
+        EXPECT_EQ(action.shown, c.shown) << c.tiersClaimed << c.guildDamage;
+        EXPECT_EQ(action.enabled, c.shown);
+        EXPECT_TRUE(ClaimActionFor(status, tiers, true).shown);
+    }
+    status.rewardSnapshotAvailable = true;
+    status.myEarnedTiers = 9;
+    EXPECT_EQ(EarnedTiers(status, tiers), 2);
+    status.myContribution->totalDamage = 0;
+    status.myEarnedTiers = 0;
+    status.pendingRaidClaims = {{}};
+    EXPECT_TRUE(ClaimActionFor(status, tiers, false).enabled);
 }
 
 TEST(RaidResultTexts, ShortNumbersDropTheirTrailingZeros) {

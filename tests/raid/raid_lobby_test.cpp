@@ -19,6 +19,8 @@ struct ScriptedRaid : IRaidBackend {
                           .isLeader = true,
                           .myContribution = RaidContributionRecord{.totalDamage = 400},
                           .myAttemptsRemaining = 1,
+                          .rewardSnapshotAvailable = true,
+                          .rewardTierSnapshot = {{.damageThreshold = 100}},
                           .myEarnedTiers = 1};
     test::ScriptedOperation<RaidClaimResult> claim;
 
@@ -64,10 +66,11 @@ TEST_F(RaidLobbyTest, TheLeaderSummonsTheBossAndTheLobbyFollowsItsWindow) {
     Shot("raid_lobby_idle");
     game.Tap("START NORMAL RAID");
     game.Wait(1);
-    EXPECT_TRUE(Sees("Preparing — attacks open in 1d 00h"));
+    EXPECT_TRUE(Sees("Preparing — attacks open in 23h 59m"));
+    EXPECT_TRUE(Sees("SELECTED BY GUILD LEADER"));
     game.Run("clock +86460");
     game.Wait(6);
-    EXPECT_TRUE(Sees("ATTACK"));
+    EXPECT_TRUE(Sees("NO PARTIES LEFT"));  // a player without heroes
     EXPECT_TRUE(Sees("RAID ACTIVE"));
 }
 
@@ -154,7 +157,7 @@ TEST_F(RaidLobbyTest, AnAnswerForAClosedPopupNeverReachesTheNextOne) {
     game.Wait(1);
     EXPECT_FALSE(game.Sees("Ada"));
     EXPECT_FALSE(game.Sees("UPDATING..."));
-    EXPECT_TRUE(Sees("Spark"));
+    EXPECT_TRUE(Sees("100 dmg"));  // the raid's own snapshot
 }
 
 TEST_F(RaidLobbyTest, AResultSetAsideForReviewOffersItsRetry) {

@@ -36,10 +36,12 @@ void RaidLobbyController::OnEnable() {
     StartRoutine(KeepFresh());
 }
 
+// The countdowns and the attack's label move every second; the status is read again every fifth.
 Routine RaidLobbyController::KeepFresh() {
-    while (true) {
-        co_await Seconds(5);
-        if (!_launchingAttack) Refresh();
+    for (int second = 1;; ++second) {
+        co_await Seconds(1);
+        if (_lastStatus) Paint();
+        if (second % 5 == 0 && !_launchingAttack) Refresh();
     }
 }
 
@@ -64,16 +66,7 @@ void RaidLobbyController::Build() {
     BuildHeader(_root);
     Widget column = _root.Add("Column").Right({620, 900}, {-50, -40}).Image(kPanel);
     _stateText = column.Add("State").AlongTop(90, -20, 30).Text("", {.size = 30, .color = kInk, .minSize = 20});
-    Widget selector = column.Add("Difficulty").Top({560, 68}, {0, -150});
-    _normalBtn = selector.Add("Normal").Left({270, 68}).Sliced("ui/button_blue").Button(this, [this] {
-        SelectDifficulty(RaidDifficulty::Normal);
-    });
-    _normalBtn.Label("NORMAL", {.size = 28, .bold = true});
-    _hardBtn = selector.Add("Hard").Right({270, 68}).Sliced("ui/button_red").Button(this, [this] {
-        SelectDifficulty(RaidDifficulty::Hard);
-    });
-    _hardBtn.Label("HARD", {.size = 28, .bold = true});
-    _hintText = column.Add("Hint").Top({560, 50}, {0, -225}).Text("", {.size = 22, .color = kDim, .minSize = 16});
+    BuildDifficultySelector(column);
     BuildActions(column);
     _yourDamageText = column.Add("YourDamage").Bottom({560, 120}, {0, 30}).Image(kPanel);
     _yourDamageText.Text("", {.size = 26, .color = kInk, .minSize = 18});
@@ -152,6 +145,7 @@ Task<> RaidLobbyController::Refresh() {
     }
     if (!IsAlive() || generation != _lifecycleGeneration || player != CurrentPlayerId()) co_return;
     if (status) {
+        SynchronizeDifficultySelection(*status, player);
         _lastStatus = *status;
         _lastStatusPlayerId = player;
         if (!status->raidBossId.empty()) {

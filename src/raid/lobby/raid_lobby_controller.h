@@ -33,6 +33,10 @@ private:
     Routine KeepFresh();
     void Paint();
     void PaintDifficulty();
+    // The RAID TIER selector: the leader's choice of an idle raid, a running raid's own tier.
+    void BuildDifficultySelector(Widget column);
+    void SynchronizeDifficultySelection(const RaidStatusView& status, const std::string& playerId);
+    void RepaintDifficultySelector(const RaidStatusView* status);
     void ClearActionFlags();
 
     void OnStart();
@@ -90,7 +94,9 @@ private:
     bool _raidInfoPopupShowsTiers = false;
     int _raidInfoPopupGeneration = 0;
 
-    Widget _root, _bossNameText, _stateText, _hpText, _hpFill, _yourDamageText, _hintText;
+    Widget _root, _bossNameText, _stateText, _hpText, _hpFill, _yourDamageText;
+    Widget _difficultyPanel, _normalDifficultyMarker, _hardDifficultyMarker, _difficultyHintText;
+    std::string _difficultySelectionPlayerId;
     Widget _startBtn, _attackBtn, _claimBtn, _retryBtn, _backBtn, _normalBtn, _hardBtn, _damageBtn, _tiersBtn;
 };
 

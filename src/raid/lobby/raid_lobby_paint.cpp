@@ -6,6 +6,7 @@
 #include "raid/raid_manager.h"
 #include "raid/rules/raid_attempt_rules.h"
 #include "raid/rules/raid_entry_rules.h"
+#include "raid/rules/raid_lobby_info.h"
 #include "raid/rules/raid_result_texts.h"
 #include "raid/rules/raid_rewards.h"
 
@@ -65,14 +66,16 @@ void RaidLobbyController::Paint() {
         _startBtn->SetActive((idle && leader) || _startingRaid);
         _attackBtn->SetActive(status->state == RaidState::Active && !quarantined && !status->BossDefeated());
     }
-    Enable(_startBtn, !_startingRaid);
+    Enable(_startBtn, !_startingRaid && (!status || (idle && leader && !RaidManager::HasPendingAttemptSubmission())));
     Enable(_attackBtn, reason == "eligible" && !_launchingAttack);
-    const bool claimable =
-        status && (status->HasPendingRaidClaims() ||
-                   (status->myContribution && status->myEarnedTiers > status->myContribution->tiersClaimed) ||
-                   (status->BossDefeated() && status->myContribution && !status->myContribution->killBonusClaimed));
-    Enable(_claimBtn, claimable && !_claimingRaidRewards);
-    if (!_claimingRaidRewards) _claimBtn["Label"].SetText("CLAIM REWARDS");
+    _attackBtn["Label"].SetText(RaidLobbyInfo::AttackButtonLabel(status, reason, Clock::UtcNow().Ticks()));
+    if (status) {
+        const RaidLobbyInfo::ClaimAction claim = RaidLobbyInfo::ClaimActionFor(
+            *status, RaidLobbyInfo::RewardTiersFor(status, _boss, _selectedDifficulty), _claimingRaidRewards);
+        _claimBtn->SetActive(claim.shown);
+        Enable(_claimBtn, claim.enabled && !_claimingRaidRewards);
+    }
+    _claimBtn["Label"].SetText(_claimingRaidRewards ? "CLAIMING..." : "CLAIM REWARDS");
     Enable(_backBtn, !_launchingAttack);
     UpdateQuarantineRetryAction();
 }
@@ -83,26 +86,15 @@ void RaidLobbyController::UpdateQuarantineRetryAction() {
     Enable(_retryBtn, shown && !_retryingQuarantinedAttempt);
 }
 
-void RaidLobbyController::PaintDifficulty() {
-    const RaidStatusView* status = _lastStatus ? &*_lastStatus : nullptr;
-    if (status && status->state != RaidState::Idle) _selectedDifficulty = status->difficultyTier;
-    const bool hard = _selectedDifficulty == RaidDifficulty::Hard;
-    _normalBtn.Tint(hard ? Color{0.5f, 0.5f, 0.55f, 1} : kWhite);
-    _hardBtn.Tint(hard ? kWhite : Color{0.5f, 0.5f, 0.55f, 1});
-    Enable(_normalBtn, RaidDifficultySelectorPolicy::CanChoose(status, RaidDifficulty::Normal, _startingRaid, false));
-    Enable(_hardBtn, RaidDifficultySelectorPolicy::CanChoose(status, RaidDifficulty::Hard, _startingRaid, false));
-    if (!_startingRaid) _startBtn["Label"].SetText(RaidDifficultySelectorPolicy::StartButtonLabel(_selectedDifficulty));
-    std::string hint;
-    if (status && !RaidDifficultySelectorPolicy::IsHardUnlocked(status))
-        hint = status->hardTierUnlockMessage.empty() ? "Hard is locked." : status->hardTierUnlockMessage;
-    _hintText.SetText(hint);
-}
+void RaidLobbyController::PaintDifficulty() { RepaintDifficultySelector(_lastStatus ? &*_lastStatus : nullptr); }
 
 void RaidLobbyController::SelectDifficulty(RaidDifficulty difficulty) {
-    const RaidStatusView* status = _lastStatus ? &*_lastStatus : nullptr;
-    if (!RaidDifficultySelectorPolicy::CanChoose(status, difficulty, _startingRaid, false)) return;
+    const RaidStatusView* status = LastStatusBelongsToCurrentAccount() ? &*_lastStatus : nullptr;
+    if (!RaidDifficultySelectorPolicy::CanChoose(status, difficulty, _startingRaid,
+                                                 RaidManager::HasPendingAttemptSubmission()))
+        return;
     _selectedDifficulty = RaidDifficultySelectorPolicy::Normalize(difficulty);
-    PaintDifficulty();
+    Paint();
 }
 
 }  // namespace qv

@@ -117,12 +117,32 @@ bool RaidDifficultySelectorPolicy::SupportsHard(const RaidStatusView* status) {
            status->raidTierCombatRevision == RaidDifficultyContract::HardCombatRevision;
 }
 bool RaidDifficultySelectorPolicy::IsHardUnlocked(const RaidStatusView* status) {
-    return SupportsHard(status) && status->hardTierUnlocked;
+    return status && status->hardTierUnlocked && status->normalDuzezoKills > 0;
+}
+bool RaidDifficultySelectorPolicy::CanChange(const RaidStatusView* status, bool startInFlight, bool savingAttempt) {
+    return !startInFlight && !savingAttempt && status && !status->noGuild && status->isLeader &&
+           status->state == RaidState::Idle;
 }
 bool RaidDifficultySelectorPolicy::CanChoose(const RaidStatusView* status, RaidDifficulty difficulty,
                                              bool startInFlight, bool savingAttempt) {
-    if (startInFlight || savingAttempt || !status || status->noGuild || status->state != RaidState::Idle) return false;
-    return Normalize(difficulty) == RaidDifficulty::Normal || IsHardUnlocked(status);
+    if (!CanChange(status, startInFlight, savingAttempt)) return false;
+    return Normalize(difficulty) == RaidDifficulty::Normal || (SupportsHard(status) && IsHardUnlocked(status));
+}
+std::string RaidDifficultySelectorPolicy::Hint(const RaidStatusView* status, RaidDifficulty difficulty) {
+    if (!status || status->noGuild) return "";
+    if (status->state != RaidState::Idle) return "SELECTED BY GUILD LEADER";
+    if (!SupportsHard(status)) return "AVAILABLE AFTER RAID SERVICE UPDATE";
+    if (!IsHardUnlocked(status)) {
+        return status->hardTierUnlockMessage.empty() ? "DEFEAT NORMAL DUZEZO ONCE TO UNLOCK HARD"
+                                                     : ToUpper(status->hardTierUnlockMessage);
+    }
+    if (!status->isLeader) return "LEADER CHOOSES AT START";
+    const bool hard = Normalize(difficulty) == RaidDifficulty::Hard;
+    const int target = std::max(1, hard ? status->hardTargetContributorCount : status->normalTargetContributorCount);
+    const std::string headcount = status->guildMemberCount < target
+                                      ? fmt::format("GUILD {}/{}", std::max(0, status->guildMemberCount), target)
+                                      : "HEADCOUNT TARGET MET";
+    return (hard ? "DUZOROR + ZURE SHARDS - " : "STANDARD RAID - ") + headcount;
 }
 
 }  // namespace qv

@@ -27,6 +27,10 @@ std::string StartButtonLabel(RaidDifficulty difficulty);
 std::string StartingLabel(RaidDifficulty difficulty);
 bool SupportsHard(const RaidStatusView* status);
 bool IsHardUnlocked(const RaidStatusView* status);
+// Only the leader of an idle raid, while no start or attempt save is under way.
+bool CanChange(const RaidStatusView* status, bool startInFlight, bool savingAttempt);
 bool CanChoose(const RaidStatusView* status, RaidDifficulty difficulty, bool startInFlight, bool savingAttempt);
+// The selector's hint line.
+std::string Hint(const RaidStatusView* status, RaidDifficulty difficulty);
 
 }  // namespace qv::RaidDifficultySelectorPolicy

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "base/collections.h"
+#include "raid/rules/raid_entry_rules.h"
 #include "raid/rules/raid_result_texts.h"
+#include "raid/rules/raid_rewards.h"
 
 namespace qv::RaidLobbyInfo {
 
@@ -40,6 +42,32 @@ std::vector<RaidRewardTier> RewardTiersFor(const RaidStatusView* status, const R
     if (!boss) return {};
     const RaidDifficulty shown = underWay ? status->difficultyTier : selected;
     return boss->RewardTiersFor(shown == RaidDifficulty::Hard ? RaidDifficulty::Hard : RaidDifficulty::Normal);
+}
+
+std::string AttackButtonLabel(const RaidStatusView* status, const std::string& reason, int64_t nowTicks) {
+    if (reason == "attempt_submission_pending") return "SAVING ATTEMPT";
+    if (reason == "participation_cadence") {
+        return "AVAILABLE IN " +
+               RaidEntryRules::FormatCountdown(status ? status->nextRaidEligibleAtUtcTicks : 0, nowTicks);
+    }
+    if (reason == "no_attempts_remaining") return "NO PARTIES LEFT";
+    if (reason == "personal_damage_cap_reached") return "DAMAGE CAP REACHED";
+    return "ATTACK";
+}
+
+int EarnedTiers(const RaidStatusView& status, const std::vector<RaidRewardTier>& tiers) {
+    if (status.state != RaidState::Idle && status.rewardSnapshotAvailable)
+        return std::clamp(status.myEarnedTiers, 0, Count(tiers));
+    return RaidRewards::TiersUnlockedForDamage(tiers, DamageForDisplay(&status));
+}
+
+ClaimAction ClaimActionFor(const RaidStatusView& status, const std::vector<RaidRewardTier>& tiers, bool claiming) {
+    if (status.HasPendingRaidClaims()) return {true, true};
+    const int earned = EarnedTiers(status, tiers);
+    if (earned < 1) return {claiming, false};
+    if (!status.myContribution || status.myContribution->tiersClaimed < earned) return {true, true};
+    if (status.BossDefeated() && !status.myContribution->killBonusClaimed) return {true, true};
+    return {claiming, false};
 }
 
 std::vector<RewardChip> ChipsOf(const RaidRewardTier& tier) {

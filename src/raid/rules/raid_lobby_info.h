@@ -34,6 +34,18 @@ int64_t DamageForDisplay(const RaidStatusView* status);
 std::vector<RaidRewardTier> RewardTiersFor(const RaidStatusView* status, const RaidBossDefinition* boss,
                                            RaidDifficulty selected);
 
+// ATTACK's label for the reason that blocks it, or "ATTACK".
+std::string AttackButtonLabel(const RaidStatusView* status, const std::string& reason, int64_t nowTicks);
+// The tiers the player has earned: the server's count while a raid with a reward snapshot runs, else those that the
+// player's damage reaches.
+int EarnedTiers(const RaidStatusView& status, const std::vector<RaidRewardTier>& tiers);
+struct ClaimAction {
+    bool shown = false;
+    bool enabled = false;
+};
+// CLAIM REWARDS for the status; a claim under way keeps it shown.
+ClaimAction ClaimActionFor(const RaidStatusView& status, const std::vector<RaidRewardTier>& tiers, bool claiming);
+
 enum class ChipKind { Gold, Item, DuzororShards, HeroShards };
 struct RewardChip {
     ChipKind kind = ChipKind::Gold;
