@@ -256,7 +256,8 @@ TEST_F(OnlineRaid, ThreeMembersFellTheSharedBossAndEachClaimsOnce) {
         std::ifstream(Kept(player) / "gold") >> paid;
         Sitting(player, [&] {
             EXPECT_EQ(Player().gold, paid);
-            game.Run("tap \"CLAIM REWARDS\" \n wait 3");
+            game.Wait(3);
+            EXPECT_FALSE(game.Sees("CLAIM REWARDS"));  // all that was earned is paid
             EXPECT_EQ(Player().gold, paid);
         });
     }

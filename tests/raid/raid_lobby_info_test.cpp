@@ -97,6 +97,13 @@ TEST(RaidLobbyInfo, ClaimRewardsStandsWhileSomethingEarnedIsUnpaid) {
         EXPECT_EQ(action.enabled, c.shown);
         EXPECT_TRUE(ClaimActionFor(status, tiers, true).shown);
     }
+    // The last blow's small damage reached no tier, but the kill bonus is owed.
+    status.myContribution = RaidContributionRecord{.totalDamage = 20};
+    EXPECT_TRUE(ClaimActionFor(status, tiers, false).enabled);
+    status.myContribution->killBonusClaimed = true;
+    EXPECT_FALSE(ClaimActionFor(status, tiers, false).shown);
+
+    status.myContribution = RaidContributionRecord{.totalDamage = 250};
     status.rewardSnapshotAvailable = true;
     status.myEarnedTiers = 9;
     EXPECT_EQ(EarnedTiers(status, tiers), 2);

@@ -64,9 +64,11 @@ int EarnedTiers(const RaidStatusView& status, const std::vector<RaidRewardTier>&
 ClaimAction ClaimActionFor(const RaidStatusView& status, const std::vector<RaidRewardTier>& tiers, bool claiming) {
     if (status.HasPendingRaidClaims()) return {true, true};
     const int earned = EarnedTiers(status, tiers);
+    const std::optional<RaidContributionRecord>& mine = status.myContribution;
+    // A contributor whose damage reached no tier is still owed the kill bonus.
+    if (status.BossDefeated() && mine && mine->totalDamage > 0 && !mine->killBonusClaimed) return {true, true};
     if (earned < 1) return {claiming, false};
-    if (!status.myContribution || status.myContribution->tiersClaimed < earned) return {true, true};
-    if (status.BossDefeated() && !status.myContribution->killBonusClaimed) return {true, true};
+    if (!mine || mine->tiersClaimed < earned) return {true, true};
     return {claiming, false};
 }
 
