@@ -99,6 +99,11 @@ std::string Describe(Rect rect) {
 
 std::string Quoted(const std::string& text) { return Json(text).Dump(); }
 
+// The height on screen of the size that the text is set in, after shrinking to fit.
+float PixelSize(const Node& node, const Text& text) {
+    return node.WorldTransform().Bounds({0, 0, 0, text.Typeset().FontSize()}).height;
+}
+
 void DescribeNode(const Node& node, int depth, std::string& output) {
     output += Repeat("  ", depth) + node.Name();
     if (!node.IsActive()) {
@@ -158,7 +163,9 @@ std::string DescribeTexts() {
     for (const VisibleText& visible : Canvas::VisibleTexts()) {
         const auto* text = visible.node->GetComponent<Text>();
         const bool cut = text && text->Typeset().IsTruncated();
-        output += fmt::format("{} {}{}\n", Quoted(visible.text), Describe(visible.screenRect), cut ? " (cut off)" : "");
+        output +=
+            fmt::format("{} {} {}{}\n", Quoted(visible.text), Describe(visible.screenRect),
+                        text ? fmt::format("{:.0f}px", PixelSize(*visible.node, *text)) : "", cut ? " (cut off)" : "");
     }
     return output;
 }

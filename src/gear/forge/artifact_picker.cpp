@@ -33,7 +33,11 @@ Widget BuildReferenceAccessoryPickerScroll(const Widget& panel) {
         .FitHeight();
 }
 
-void DescribeArtifact(const Widget& row, const OwnedGearData& gear, Color color) {
+constexpr float kTextColumnWidth = 500;
+constexpr float kStatsTop = 82;
+
+// Gives the height that the row needs for its stats, which may take several lines.
+float DescribeArtifact(const Widget& row, const OwnedGearData& gear, Color color) {
     const auto [icon, name] = TemplateResolver::Resolve(gear.templateName);
     row.Add("IconFrame")
         .Left({88, 88}, {14, 0})
@@ -42,16 +46,23 @@ void DescribeArtifact(const Widget& row, const OwnedGearData& gear, Color color)
         .Centered({68, 68})
         .Icon(icon);
     AddReferenceText(row, "Name", ToUpper(name),
-                     {.size = 25, .color = ReferenceGoldHot, .align = Align::Left, .minSize = 16, .spacing = 0.5f},
+                     {.size = kSmallestTextSize,
+                      .color = ReferenceGoldHot,
+                      .align = Align::Left,
+                      .overflow = TextOverflow::Ellipsis,
+                      .spacing = 0.5f},
                      Typeface::Display)
-        .Box(118, 12, 500, 32);
+        .Box(118, 10, kTextColumnWidth, 36);
     const std::string level = gear.level >= 1 ? fmt::format("  •  +{}", gear.level) : "";
     AddReferenceText(row, "Rarity", RarityCaption(gear.rarity) + level,
-                     {.size = 17, .bold = true, .color = color, .align = Align::Left})
-        .Box(118, 44, 500, 24);
-    AddReferenceText(row, "Stats", ReferenceAccessoryStats(gear),
-                     {.size = 18, .bold = true, .color = Color::Hex(0xC2E0FA), .align = Align::Left, .minSize = 11})
-        .Box(118, 69, 500, 26);
+                     {.size = kSmallestTextSize, .bold = true, .color = color, .align = Align::Left})
+        .Box(118, 46, kTextColumnWidth, 34);
+    const Widget stats = Wrapping(AddReferenceText(
+        row, "Stats", ReferenceAccessoryStats(gear),
+        {.size = kSmallestTextSize, .bold = true, .color = Color::Hex(0xC2E0FA), .align = Align::TopLeft}));
+    const float height = stats.With<Text>().PreferredSize(stats.With<Text>().GetText(), kTextColumnWidth).y;
+    stats.Box(118, kStatsTop, kTextColumnWidth, height);
+    return kStatsTop + height + 14;
 }
 
 }  // namespace
@@ -92,10 +103,11 @@ Widget ArtifactPicker::BuildPanel() {
                      Typeface::DisplayBlack)
         .Top({760, 54}, {0, -42});
     AddReferenceText(panel, "Subtitle", "CHOOSE AN ARTIFACT FOR " + ToUpper(HeroNameOrId(_heroId)),
-                     {.size = 20, .bold = true, .color = ReferenceMuted, .spacing = 0.5f})
-        .Top({760, 30}, {0, -98});
-    _status = AddReferenceText(panel, "Status", kIdleStatus, {.size = 17, .bold = true, .color = Color::Hex(0x82CCFF)})
-                  .Bottom({760, 30}, {0, 42});
+                     {.size = kSmallestTextSize, .bold = true, .color = ReferenceMuted, .spacing = 0.5f})
+        .Top({860, 36}, {0, -98});
+    _status = AddReferenceText(panel, "Status", kIdleStatus,
+                               {.size = kSmallestTextSize, .bold = true, .color = Color::Hex(0x82CCFF)})
+                  .Bottom({760, 36}, {0, 38});
     const Widget close = panel.Add("Close")
                              .TopRight({66, 66}, {-30, -30})
                              .Image(PackSprite(ReferenceAccessoryClosePath))
@@ -113,7 +125,7 @@ void ArtifactPicker::PopulateReferenceAccessoryPicker(const Widget& content, con
     if (current) BuildReferenceAccessoryRemoveRow(content);
     if (artifacts.empty()) {
         Wrapping(AddReferenceText(content, "Empty", "NO ARTIFACTS OWNED\nBEAT DUNGEON STAGE 10 TO EARN ARTIFACTS",
-                                  {.size = 24, .bold = true, .color = ReferenceMuted}))
+                                  {.size = kSmallestTextSize, .bold = true, .color = ReferenceMuted}))
             .Preferred({820, 220});
     }
     Layout::Rebuild(*content);
@@ -123,7 +135,6 @@ void ArtifactPicker::BuildReferenceAccessoryChoiceRow(const Widget& parent, cons
                                                       const OwnedGearData& gear, bool equippedHere) {
     const Color color = _view.screen.RarityColor(gear.rarity);
     const Widget row = parent.Add("Accessory_" + gear.instanceId)
-                           .Preferred({kRowWidth, 112})
                            .Sliced(ReferenceDarkButtonPath, Color::Hex(equippedHere ? 0x33738A : 0x576685, 0.98f))
                            .Outline(color.WithAlpha(equippedHere ? 0.92f : 0.48f), {equippedHere ? 2.0f : 1.0f, -1});
     row.Button(this,
@@ -131,13 +142,14 @@ void ArtifactPicker::BuildReferenceAccessoryChoiceRow(const Widget& parent, cons
                    equippedHere ? CloseReferenceAccessoryPicker() : EquipReferenceAccessory(instanceId);
                })
         .Tints(ReferenceButtonColors);
-    DescribeArtifact(row, gear, color);
+    row.Preferred({kRowWidth, std::max(112.0f, DescribeArtifact(row, gear, color))});
 
     const std::string owner = equippedHere ? "" : FindReferenceAccessoryOwner(profile, gear.instanceId, _heroId);
     const std::string action = equippedHere ? "EQUIPPED" : owner.empty() ? "EQUIP" : "TAKE FROM\n" + ToUpper(owner);
     Wrapping(
-        AddReferenceText(row, "Action", action,
-                         {.size = 18, .bold = true, .color = owner.empty() ? ReferenceGreen : Color::Hex(0xFFBA52)}))
+        AddReferenceText(
+            row, "Action", action,
+            {.size = kSmallestTextSize, .bold = true, .color = owner.empty() ? ReferenceGreen : Color::Hex(0xFFBA52)}))
         .Right({198, 80}, {-10, 0});
 }
 
@@ -147,7 +159,8 @@ void ArtifactPicker::BuildReferenceAccessoryRemoveRow(const Widget& parent) {
                            .Sliced(ReferenceDarkButtonPath, Color::Hex(0x80404C, 0.92f))
                            .Button(this, &ArtifactPicker::UnequipReferenceAccessory)
                            .Tints(ReferenceButtonColors);
-    AddReferenceText(row, "Text", "REMOVE ARTIFACT", {.size = 20, .bold = true, .color = Color::Hex(0xFFB2B2)})
+    AddReferenceText(row, "Text", "REMOVE ARTIFACT",
+                     {.size = kSmallestTextSize, .bold = true, .color = Color::Hex(0xFFB2B2)})
         .Stretch();
 }
 

@@ -36,14 +36,15 @@ void ApplyForgeFinalTabVisuals(ForgeView& view) {
 
 void BuildForgeFinalCollectionHeader(ForgeView& view) {
     const Widget panel = view.leftPanel;
-    const TextStyle heading{.size = 34, .bold = true, .color = ForgeFinalPale, .align = Align::Left, .minSize = 24};
+    const TextStyle heading{
+        .size = 34, .bold = true, .color = ForgeFinalPale, .align = Align::Left, .minSize = kSmallestTextSize};
     AddForgeFinalText(panel, "ReferenceYourRelics", "YOUR RELICS", heading).Box(24, 22, 240, 48);
     view.relicCountText = AddForgeFinalText(panel, "ReferenceRelicCount", "", heading).Box(283, 22, 200, 48);
     panel.Add("ReferenceDivider").Box(20, 82, 561, 3).Image(ForgeFinalSprite("forge_divider_horizontal.png"));
     for (size_t i = 0; i < kSortTabs.size(); ++i) {
         const Widget tab =
             panel.Add(fmt::format("ReferenceTab_{}", kSortTabs[i])).Box(16 + 146.0f * i, 101, 136, 46).Image(kWhite);
-        AddForgeFinalText(tab, "Text", kSortTabs[i], {.size = 22, .bold = true}).Stretch();
+        AddForgeFinalText(tab, "Text", kSortTabs[i], {.size = kSmallestTextSize, .bold = true}).Stretch();
         MakeSortTab(view, tab, i);
     }
     ApplyForgeFinalTabVisuals(view);
@@ -72,16 +73,16 @@ void BuildForgeFinalMiniProgress(const Widget& track, float progress, Color colo
         .Filled(FillMethod::LeftToRight, Clamp01(progress));
 }
 
+// The pill is as wide as its caption needs.
 void AddRelicStanding(const Widget& root, const OwnedGearData& relic, Color color) {
-    const Widget pill = root.Add("RarityPill")
-                            .Box(168, 98, relic.rarity == Rarity::Uncommon ? 160 : 120, 35)
-                            .Image(ForgeFinalSprite("forge_rarity_small.png"));
-    AddForgeFinalText(pill, "Text", RarityCaption(relic.rarity),
-                      {.size = 19, .bold = true, .color = color, .minSize = 12})
-        .Stretch({10, 0});
+    const Widget pill = root.Add("RarityPill").Image(ForgeFinalSprite("forge_rarity_small.png"));
+    const Widget caption = AddForgeFinalText(pill, "Text", RarityCaption(relic.rarity),
+                                             {.size = kSmallestTextSize, .bold = true, .color = color})
+                               .Stretch({12, 0});
+    pill.Box(168, 96, std::max(120.0f, caption.With<Text>().PreferredWidth() + 24), 38);
     AddForgeFinalText(root, "Level", fmt::format("Level {}/{}", relic.level, MAX_GEAR_LEVEL),
-                      {.size = 25, .color = ForgeFinalPale, .align = Align::Right})
-        .Box(349, 98, 200, 35);
+                      {.size = kSmallestTextSize, .color = ForgeFinalPale, .align = Align::Right})
+        .Box(369, 96, 180, 38);
     BuildForgeFinalMiniProgress(root.Add("Progress").Box(170, 141, 125, 7), 1.0f * relic.level / MAX_GEAR_LEVEL, color);
 }
 
@@ -91,15 +92,20 @@ void BuildForgeFinalRelicRow(ForgeView& view, const HeroRelicRow& row) {
     root.Add("PortraitFrame").Box(14, 12, 138, 138).Sliced(ForgeFinalSprite("forge_portrait_unselected.png"));
     root.Add("Portrait").Box(27, 25, 112, 112).Icon(RowPortrait(*row.data));
     AddForgeFinalText(root, "HeroName", ToUpper(row.data->heroName),
-                      {.size = 32, .bold = true, .color = ForgeFinalNameGold, .align = Align::Left, .minSize = 18})
+                      {.size = 32,
+                       .bold = true,
+                       .color = ForgeFinalNameGold,
+                       .align = Align::Left,
+                       .minSize = kSmallestTextSize,
+                       .overflow = TextOverflow::Ellipsis})
         .Box(170, 14, 380, 42);
     AddForgeFinalText(root, "RelicName",
                       row.relic ? TemplateResolver::Resolve(row.relic->templateName).displayName : "No relic yet",
-                      {.size = 25,
+                      {.size = kSmallestTextSize,
                        .bold = true,
                        .color = row.relic ? ForgeFinalPale : ForgeFinalMuted,
                        .align = Align::Left,
-                       .minSize = 16})
+                       .overflow = TextOverflow::Ellipsis})
         .Box(170, 56, 380, 34);
     if (row.relic) AddRelicStanding(root, *row.relic, view.screen.RarityColor(row.relic->rarity));
 }

@@ -14,8 +14,11 @@ using GearUpgradeManager::MAX_GEAR_LEVEL;
 
 constexpr Vec2 kStatRowSize{559, 83};
 constexpr float kStatRowPitch = 92;
+// Tall enough for the longest stat line of an artifact, in three lines.
+constexpr float kArtifactRowHeight = 168;
 
-// Where the forge bar's parts stand, which depends on the number of materials.
+// Where the forge bar's parts stand, which depends on the number of materials. With three or four, the chips take
+// the hint's room, so that their names stay readable; a width of 0 hides the hint and its divider.
 struct FooterGeometry {
     float firstChipX, chipWidth, chipGap;
     float dividerA;
@@ -29,23 +32,29 @@ FooterGeometry GeometryFor(size_t materials) {
         case 0:
         case 1: return {46, 300, 0, 388, 438, 300, 780, 850, 280};
         case 2: return {24, 190, 8, 420, 438, 300, 780, 850, 280};
-        case 3: return {24, 190, 8, 618, 636, 220, 866, 890, 240};
-        default: return {16, 180, 2, 746, 756, 196, 958, 974, 160};
+        case 3: return {24, 236, 6, 740, 752, 250, 0, 0, 0};
+        default: return {24, 190, 6, 812, 824, 220, 0, 0, 0};
     }
 }
 
 void StyleForgeFinalAccessorySlot(const ArtifactSlot& slot) {
     const Widget stage = slot.root.Parent();
-    slot.root.Box(239, 20, 120, 120).Tint(Color::Hex(0x03060E, 0.97f));
+    slot.root.Box(224, 14, 150, 150).Tint(Color::Hex(0x03060E, 0.97f));
     slot.border.Stretch(-2);
-    slot.icon.Centered({82, 82}, {0, 9});
-    slot.plus.Centered({48, 48}, {0, 9}).Icon(ForgeFinalSprite("forge_plus_icon.png"));
-    slot.root["LabelPlate"].AlongBottom(24, -2, 10).Image(Color::Hex(0x04050B, 0.96f));
+    slot.icon.Centered({86, 86}, {0, 14});
+    slot.plus.Centered({52, 52}, {0, 14}).Icon(ForgeFinalSprite("forge_plus_icon.png"));
+    slot.root["LabelPlate"].AlongBottom(34, -2, 8).Image(Color::Hex(0x04050B, 0.96f));
     const Widget label = slot.root["LabelPlate/SlotLabel"].Tint(kWhite);
-    slot.hintText.Box(99, 146, 400, 26).Tint(ForgeFinalPale).With<Text>().Edit().size = 18;
-    for (const Widget& text : {label, slot.levelText, slot.hintText}) UseForgeFinalFont(text, true);
-    AddForgeFinalText(stage, "AccessoryArrow", "▼", {.size = 16, .bold = true, .color = ForgeFinalNameGold})
-        .Box(279, 170, 40, 20);
+    label.With<Text>().Edit().spacing = 0;
+    slot.levelText.Box(96, 4, 48, 34);
+    slot.hintText.Box(49, 168, 500, 34).Tint(ForgeFinalPale);
+    for (const Widget& text : {label, slot.levelText, slot.hintText}) {
+        text.With<Text>().SetAutoSize(kSmallestTextSize, kSmallestTextSize);
+        UseForgeFinalFont(text, true);
+    }
+    AddForgeFinalText(stage, "AccessoryArrow", "▼",
+                      {.size = kSmallestTextSize, .bold = true, .color = ForgeFinalNameGold})
+        .Box(279, 200, 40, 30);
 }
 
 void BuildForgeFinalCenterPanel(ForgeView& view) {
@@ -66,26 +75,30 @@ void BuildForgeFinalCenterPanel(ForgeView& view) {
     const Widget plate = stage.Add("RelicTitleBackground")
                              .Bottom({540, 108}, {0, 18})
                              .Image(ForgeFinalSprite("forge_relic_title_bg.png"));
-    view.ownerText =
-        AddForgeFinalText(plate, "Owner", "", {.size = 21, .color = ForgeFinalPale, .minSize = 14, .wordSpacing = 16})
-            .AlongTop(30, -14, 20);
+    view.ownerText = AddForgeFinalText(plate, "Owner", "",
+                                       {.size = kSmallestTextSize,
+                                        .color = ForgeFinalPale,
+                                        .minSize = kSmallestTextSize,
+                                        .overflow = TextOverflow::Ellipsis,
+                                        .wordSpacing = 8})
+                         .AlongTop(34, -12, 20);
     view.captionNameText =
-        AddForgeFinalText(plate, "CaptionName", "", {.size = 38, .bold = true, .minSize = 20}).AlongBottom(50, 12, 20);
+        AddForgeFinalText(plate, "CaptionName", "", {.size = 38, .bold = true, .minSize = kSmallestTextSize})
+            .AlongBottom(50, 10, 20);
 }
 
-Widget AddInfoRow(const Widget& content, std::string_view name, float y, Color tint = kWhite) {
-    return content.Add(name)
-        .Box(0, y, kStatRowSize.x, kStatRowSize.y)
-        .Image(ForgeFinalSprite("forge_stat_row.png"), tint);
+Widget AddInfoRow(const Widget& content, std::string_view name, float y, float height, Color tint = kWhite) {
+    return content.Add(name).Box(0, y, kStatRowSize.x, height).Image(ForgeFinalSprite("forge_stat_row.png"), tint);
 }
 
 StatRow BuildForgeFinalStatRow(const Widget& content, size_t index) {
-    const Widget row = AddInfoRow(content, fmt::format("StatRow_{}", index), kStatRowPitch * index);
+    const Widget row = AddInfoRow(content, fmt::format("StatRow_{}", index), kStatRowPitch * index, kStatRowSize.y);
     const Widget frame = row.Add("IconFrame").Left({60, 60}, {14, 0}).Sliced("ui/inset");
     return {
         row,
         frame.Add("Icon").Stretch(6),
-        AddForgeFinalText(row, "Label", "", {.size = 26, .bold = true, .color = ForgeFinalPale, .align = Align::Left})
+        AddForgeFinalText(row, "Label", "",
+                          {.size = kSmallestTextSize, .bold = true, .color = ForgeFinalPale, .align = Align::Left})
             .Left({210, 44}, {90, 0}),
         AddForgeFinalText(row, "Current", "", {.size = 30, .bold = true, .align = Align::Right})
             .Left({110, 44}, {282, 0}),
@@ -96,24 +109,28 @@ StatRow BuildForgeFinalStatRow(const Widget& content, size_t index) {
 }
 
 ArtifactRow BuildForgeFinalArtifactRow(const Widget& content, float y) {
-    const Widget row = AddInfoRow(content, "ArtifactRow", y, Color::Hex(0xB8FFCC)).Hidden();
-    const Widget chip = row.Add("IconChip").Left({60, 60}, {14, 0}).Sliced(PackSprite(ReferenceChipBgPath));
-    return {
-        .root = row,
-        .icon = chip.Add("Icon").Stretch(4),
-        .edge = row.Add("Edge").AlongLeft(3, 1, 8).Image(ReferenceGreen),
-        .iconChip = chip,
-        .label =
-            AddForgeFinalText(row, "Label", "",
-                              {.size = 24, .bold = true, .color = ForgeFinalPale, .align = Align::Left, .minSize = 14})
-                .Box(90, 10, 455, 32),
-        .value = AddForgeFinalText(row, "Value", "", {.size = 21, .bold = true, .align = Align::Left, .minSize = 11})
-                     .Box(90, 43, 455, 30)};
+    const Widget row = AddInfoRow(content, "ArtifactRow", y, kArtifactRowHeight, Color::Hex(0xB8FFCC)).Hidden();
+    const Widget chip = row.Add("IconChip").Box(14, 12, 60, 60).Sliced(PackSprite(ReferenceChipBgPath));
+    return {.root = row,
+            .icon = chip.Add("Icon").Stretch(4),
+            .edge = row.Add("Edge").AlongLeft(3, 1, 8).Image(ReferenceGreen),
+            .iconChip = chip,
+            .label = AddForgeFinalText(row, "Label", "",
+                                       {.size = kSmallestTextSize,
+                                        .bold = true,
+                                        .color = ForgeFinalPale,
+                                        .align = Align::Left,
+                                        .overflow = TextOverflow::Ellipsis})
+                         .Box(90, 10, 455, 34),
+            .value = Wrapping(AddForgeFinalText(
+                                  row, "Value", "",
+                                  {.size = kSmallestTextSize, .bold = true, .align = Align::TopLeft, .maxLines = 3}))
+                         .Box(90, 46, 455, 112)};
 }
 
 void BuildForgeFinalStatViewport(ForgeView& view, const Widget& panel) {
     const Widget content = panel.Add("RelicStatsViewport").Box(21, 330, 559, 415).ScrollContent({.elastic = false});
-    content.AlongTop(2 * kStatRowPitch + kStatRowSize.y);
+    content.AlongTop(2 * kStatRowPitch + kArtifactRowHeight);
     for (size_t i = 0; i < view.statRows.size(); ++i) view.statRows[i] = BuildForgeFinalStatRow(content, i);
     view.artifactRow = BuildForgeFinalArtifactRow(content, 2 * kStatRowPitch);
 }
@@ -126,23 +143,23 @@ void BuildForgeFinalInfoPanel(ForgeView& view) {
         AddForgeFinalText(panel, "Name", "", {.size = 48, .bold = true, .align = Align::Left, .minSize = 24})
             .Box(32, 26, 535, 64)
             .Gradient(kWhite, Color::Hex(0xA3C2ED));
-    view.rarityPill = panel.Add("RarityPill").Box(30, 102, 190, 46).Image(ForgeFinalSprite("forge_rarity_large.png"));
+    view.rarityPill = panel.Add("RarityPill").Box(30, 102, 216, 46).Image(ForgeFinalSprite("forge_rarity_large.png"));
     view.rarityText =
-        AddForgeFinalText(view.rarityPill, "Text", "", {.size = 23, .bold = true, .minSize = 14}).Stretch({16, 0});
+        AddForgeFinalText(view.rarityPill, "Text", "", {.size = kSmallestTextSize, .bold = true}).Stretch({12, 0});
     view.levelText =
-        AddForgeFinalText(panel, "Level", "", {.size = 30, .bold = true, .align = Align::Left}).Box(242, 102, 325, 46);
+        AddForgeFinalText(panel, "Level", "", {.size = 30, .bold = true, .align = Align::Left}).Box(264, 102, 303, 46);
 
-    const TextStyle label{.size = 22, .bold = true, .color = ForgeFinalPale, .align = Align::Left};
-    AddForgeFinalText(panel, "LevelLabel", "RELIC LEVEL", label).Box(32, 184, 260, 32);
+    const TextStyle label{.size = kSmallestTextSize, .bold = true, .color = ForgeFinalPale, .align = Align::Left};
+    AddForgeFinalText(panel, "LevelLabel", "RELIC LEVEL", label).Box(32, 182, 260, 36);
     view.nextLevelText = AddForgeFinalText(panel, "NextLevel", fmt::format("MAX LV. {}", MAX_GEAR_LEVEL),
-                                           {.size = 22, .color = ForgeFinalPale, .align = Align::Right})
-                             .Box(307, 184, 260, 32);
+                                           {.size = kSmallestTextSize, .color = ForgeFinalPale, .align = Align::Right})
+                             .Box(307, 182, 260, 36);
     view.levelFill = panel.Add("LevelBar")
                          .Box(32, 224, 535, 16)
                          .Image(ForgeFinalSprite("forge_progress_track.png"))
                          .Add("Fill")
                          .Image(ForgeFinalSprite("forge_progress_fill.png"));
-    AddForgeFinalText(panel, "PreviewLabel", "NEXT LEVEL PREVIEW", label).Box(32, 282, 535, 32);
+    AddForgeFinalText(panel, "PreviewLabel", "NEXT LEVEL PREVIEW", label).Box(32, 280, 535, 36);
     BuildForgeFinalStatViewport(view, panel);
 }
 
@@ -157,24 +174,34 @@ void BuildForgeFinalFooter(ForgeView& view) {
         view.premiumRoot.Add("ReferenceForgeBar").Box(-623, 799, 1847, 114).Image(ForgeFinalSprite("forge_footer.png"));
     for (const char* name : {"DividerA", "DividerB"})
         bar.Add(name).Image(ForgeFinalSprite("forge_divider_vertical.png"));
-    view.costHint = Wrapping(AddForgeFinalText(bar, "DropHint", "", {.size = 23, .align = Align::Left, .minSize = 15}));
+    view.costHint = Wrapping(AddForgeFinalText(
+        bar, "DropHint", "", {.size = kSmallestTextSize, .align = Align::Left, .overflow = TextOverflow::Ellipsis}));
     bar.Add("Info").Left({40, 40}, {1150, 0}).Icon(ForgeFinalSprite("forge_info_icon.png"));
     BuildForgeBarParts(view, ForgeFinalSprite("forge_button_max.png"), ForgeFinalSprite("forge_button_upgrade.png"));
     PlaceActionButton(view.maxButton, 1231);
     PlaceActionButton(view.upgradeButton, 1537);
 }
 
+// A name too long for one line takes two, above the amount.
 void LayoutForgeFinalCostChip(const ReferenceCostChip& chip, float x, float width) {
     const bool wide = width >= 250;
     const float icon = wide ? 58 : 46;
-    chip.root.Box(x, 13, width, 88);
+    const float textWidth = width - icon - 22;
+    chip.root.Box(x, 6, width, 102);
     chip.icon.Left({icon, icon}, {8, 0});
-    chip.label.Box(icon + 20, 9, width - icon - 26, 32)
-        .Tint(ForgeFinalPale)
-        .With<Text>()
-        .SetAutoSize(11, wide ? 24 : 17);
-    chip.value.Box(icon + 20, 42, width - icon - 26, 36).With<Text>().SetAutoSize(12, wide ? 28 : 22);
     for (const Widget& text : {chip.label, chip.value}) UseForgeFinalFont(text, true);
+    Text& label = chip.label.Tint(ForgeFinalPale).With<Text>();
+    TextStyle& style = label.Edit();
+    style.size = kSmallestTextSize;
+    style.wrap = true;
+    style.maxLines = 2;
+    label.SetAutoSize(kSmallestTextSize, kSmallestTextSize);
+    const bool twoLines = label.PreferredWidth() > textWidth;
+    const float top = twoLines ? 2 : 16;
+    chip.label.Box(icon + 16, top, textWidth, twoLines ? 66 : 34);
+    chip.value.Box(icon + 16, top + (twoLines ? 64 : 34), textWidth, 36)
+        .With<Text>()
+        .SetAutoSize(kSmallestTextSize, wide ? 30 : kSmallestTextSize);
 }
 
 void RefreshForgeFinalFooter(ForgeView& view, const PlayerProfile& profile, const OwnedGearData& relic) {
@@ -192,15 +219,17 @@ void RefreshForgeFinalFooter(ForgeView& view, const PlayerProfile& profile, cons
     }
     LayoutForgeFinalCostChip(view.goldChip, at.goldX, at.goldWidth);
     view.forgeBar["DividerA"].Left({3, 84}, {at.dividerA, 0}).Active(!atMax);
-    view.forgeBar["DividerB"].Left({3, 84}, {at.dividerB, 0}).Active(!atMax);
+    view.forgeBar["DividerB"].Left({3, 84}, {at.dividerB, 0}).Active(!atMax && at.hintWidth > 0);
     if (atMax) {
         view.costHint.Left({1080, 64}, {at.firstChipX, 0})
             .SetText("MAXIMUM RELIC POWER REACHED")
             .Tint(ForgeFinalNameGold);
     } else {
-        view.costHint.Left({at.hintWidth, 64}, {at.hintX, 0}).Tint(ForgeFinalPale);
-        view.costHint.SetText(materials.empty() ? "" : GetSourceHint(materials.front().category));
+        view.costHint.Left({at.hintWidth, 70}, {at.hintX, 0}).Tint(ForgeFinalPale);
+        const bool shown = !materials.empty() && at.hintWidth > 0;
+        view.costHint.SetText(shown ? GetSourceHint(materials.front().category) : "");
     }
+    view.forgeBar["Info"].Active(!view.costHint.With<Text>().GetText().empty());
 }
 
 }  // namespace

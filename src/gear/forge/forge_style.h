@@ -27,6 +27,9 @@ inline constexpr Color ForgeFinalDelta = Color::Hex(0xAFFF77);
 inline constexpr Color ForgeFinalCostRed = Color::Hex(0xF9182C);
 inline constexpr Color ForgeFinalMuted = Color::Hex(0xC2D1EB);
 
+// In the canvas's units: 18 pixels on a 1280 × 720 screen, the least that stays readable there.
+inline constexpr float kSmallestTextSize = 27;
+
 inline constexpr ButtonTints ReferenceButtonColors{.highlighted = kWhite,
                                                    .pressed = {0.78f, 0.88f, 1, 1},
                                                    .disabled = {0.72f, 0.75f, 0.80f, 0.92f},

@@ -17,7 +17,7 @@ constexpr float kFlashAlpha = 0.65f;
 constexpr float kSwell = 0.25f;
 constexpr Color kGlowGold{1, 0.92f, 0.45f, 1};
 
-constexpr Vec2 kTooltipSize{420, 58};
+constexpr Vec2 kTooltipSize{620, 58};
 constexpr float kTooltipMargin = 12;
 constexpr float kTooltipSeconds = 3;
 
@@ -46,9 +46,11 @@ void UpgradeSceneController::EnsureDropTooltip() {
                          .Centered(kTooltipSize)
                          .Sliced("ui/fill_small", {0.08f, 0.10f, 0.16f, 0.95f})
                          .Outline(Forge::ReferenceGold.WithAlpha(0.6f), {1, -1});
-    Forge::AddReferenceText(
-        _dropTooltipBg, "Text", "",
-        {.size = 22, .bold = true, .color = {1, 0.85f, 0.55f, 1}, .minSize = 15, .overflow = TextOverflow::Ellipsis})
+    Forge::AddReferenceText(_dropTooltipBg, "Text", "",
+                            {.size = Forge::kSmallestTextSize,
+                             .bold = true,
+                             .color = {1, 0.85f, 0.55f, 1},
+                             .overflow = TextOverflow::Ellipsis})
         .Stretch({12, 6});
 }
 
