@@ -2,6 +2,7 @@
 
 #include "app/game_services.h"
 #include "arena/ladder_manager.h"
+#include "arena/rules/ranking_event_pages.h"
 #include "backend/backend_service.h"
 #include "backend/server_session.h"
 #include "base/clock.h"
@@ -324,7 +325,27 @@ Task<std::optional<LadderPage>> MainMenuRankingPanel::LoadEventPage(Context cont
         }
     }
     if (!status.success) co_return LadderPage{.errorMessage = OrElse(status.errorMessage, "Ranking unavailable")};
-    using Status = decltype(status);
+    LadderPage page = co_await Manager::GetLeaderboard(status.eventId, 1, TopCount);
+    if (!context.IsCurrent()) co_return std::nullopt;
+    ReconcileEventPage(page, status, context);
+    _eventHeader = EventHeaderOf(status);
+    co_return page;
+}
+
+template <class Status>
+void MainMenuRankingPanel::ReconcileEventPage(LadderPage& page, Status& status, const Context& context) {
+    const RankingEventPages::Viewer you{
+        .playerId = OrElse(context.backend ? context.backend->PlayerId() : "", context.profile->playerId),
+        .displayName = context.profile->displayName};
+    if constexpr (std::is_same_v<Status, WeeklyRelicEventStatus>) {
+        RankingEventPages::ReconcileRelic(page, status, you);
+    } else {
+        RankingEventPages::ReconcileRanked(page, status.success, status.score, status.rank, you);
+    }
+}
+
+template <class Status>
+std::string MainMenuRankingPanel::EventHeaderOf(const Status& status) {
     bool rankPending = false;
     if constexpr (requires(const Status& s) { s.rankPending; }) rankPending = status.rankPending;
     const bool clash = std::is_same_v<Status, WeeklyArenaEventStatus>;
@@ -335,21 +356,17 @@ Task<std::optional<LadderPage>> MainMenuRankingPanel::LoadEventPage(Context cont
         if (const std::string boss = WeeklyEventRewardTexts::BossDisplayName(status.bossId); !boss.empty())
             title += " - " + ToUpper(boss);
     }
-    _eventHeader =
+    std::string header =
         EventHeader(title, status.success, status.canClaim, status.isActive, status.isClaimWindow, status.startsAtUtc,
                     status.endsAtUtc, status.score, status.rank, rankPending, clash, Clock::UtcNow());
     if constexpr (requires(const Status& s) { s.progressEnabled; }) {
-        if (!_eventHeader.empty() && status.progressEnabled) {
+        if (!header.empty() && status.progressEnabled) {
             const int goal = std::max(1, status.progressGoal);
-            _eventHeader += fmt::format(" | PROGRESS {}/{}", std::clamp(status.completedBattles, 0, goal), goal);
-            if (status.canClaimProgress) _eventHeader += " | PROGRESS REWARD READY";
+            header += fmt::format(" | PROGRESS {}/{}", std::clamp(status.completedBattles, 0, goal), goal);
+            if (status.canClaimProgress) header += " | PROGRESS REWARD READY";
         }
     }
-    LadderPage page = co_await Manager::GetLeaderboard(status.eventId, 1, TopCount);
-    if (!context.IsCurrent()) co_return std::nullopt;
-    std::erase_if(page.entries,
-                  [](const auto& entry) { return !entry || (entry->rating < 1 && entry->teamPower < 1); });
-    co_return page;
+    return header;
 }
 
 std::string MainMenuRankingPanel::RemainingTime(const std::string& utcText, DateTime now) {

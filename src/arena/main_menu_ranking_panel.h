@@ -67,6 +67,11 @@ private:
     static void ShowCategory(RankingCategory category);
     template <class Manager>
     Task<std::optional<LadderPage>> LoadEventPage(Context context, const char* claimedToast);
+    // The status may learn the player's rank from the page.
+    template <class Status>
+    static void ReconcileEventPage(LadderPage& page, Status& status, const Context& context);
+    template <class Status>
+    static std::string EventHeaderOf(const Status& status);
     std::string HeaderOfSelected() const;
     void Build();
     void BuildTabs(Widget menu);
