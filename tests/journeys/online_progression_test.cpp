@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "base/record.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
@@ -15,6 +16,9 @@
 #include "support/scripted_store.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
+#include "tutorial/arena_onboarding.h"
+#include "tutorial/dungeon_onboarding.h"
+#include "tutorial/relic_boss_onboarding.h"
 #include "tutorial/tutorial_state.h"
 
 namespace qv {
@@ -22,6 +26,8 @@ namespace {
 
 class OnlineProgression : public test::OnlineJourney {
 protected:
+    using OnlineJourney::OnlineJourney;
+
     static constexpr int64_t kGold = 20'000;
 
     // A new account on the service, made a player past the first chapter's start, with pass experience for two tiers.
@@ -157,6 +163,115 @@ TEST_F(OnlineProgression, ANewAccountsLoginRewardsWaitForItsFirstDay) {
         EXPECT_FALSE(game.Sees("7-Day Login Rewards"));
         game.Run("tap Reward \n until-text \"Daily login rewards unlock after your first 24 hours.\" 5");
     });
+}
+
+// Days that pass on the service's clock as on the game's.
+class OnlineLoginDays : public OnlineProgression {
+protected:
+    OnlineLoginDays() : OnlineProgression(KeepingGameTime{}) {}
+
+    void NextDay() { Clock::Advance(TimeSpan::FromDays(1)); }
+    // A player of level 30 has met the modes, whose lessons would otherwise stand over the login popups.
+    void ToTheMenu() {
+        Boot();
+        RelicBossOnboarding::MarkIntroDone();
+        DungeonOnboarding::MarkIntroDone();
+        ArenaOnboarding::MarkIntroDone();
+        game.UntilScene("MainMenu");
+        game.Wait(2);
+    }
+    void ClaimTheTrack(const std::string& title) {
+        game.UntilText(title, 5);
+        TapAndWait("Claim");
+    }
+    void ClaimBothTracks() {
+        ClaimTheTrack("7-Day Login Rewards");
+        ClaimTheTrack("Monthly Login Rewards");
+        game.Wait(3);
+    }
+    struct Paid {
+        int64_t gold, gems;
+        int ore, day7, day30;
+    };
+    Paid StoredPaid() {
+        const PlayerProfile player = StoredProfile();
+        return {player.gold, player.gems, player.GetItemCount("UpgradeIronOre"), player.daily7DayLastClaimedDay,
+                player.daily30DayLastClaimedDay};
+    }
+};
+
+TEST_F(OnlineLoginDays, EachDayOnTheServicesClockPaysItsTracksOnceThroughAKill) {
+    PrepareOnTheService();
+    service.Kill();
+    // A veteran has settled the one-time offers, which would otherwise present themselves on the menu.
+    ChangeStoredProfile([](PlayerProfile& player) {
+        player.welcomeOfferPurchased = player.ruvavirAscensionOfferPurchased = true;
+        player.rouletteFreeSpinUsed = player.shopTutorialChestClaimed = true;
+    });
+    const Paid start = StoredPaid();
+    service.Restart();
+
+    // The second day: the 7-day track's claim is cut short by a kill. The account's first sitting on this device
+    // waits for its first battle before the rewards come by themselves, so the player asks for them.
+    NextDay();
+    PlayOnline();
+    Launch(
+        [&] {
+            ToTheMenu();
+            game.Tap("Daily Bonus");
+            game.UntilText("7-Day Login Rewards", 5);
+            Shot("online_login_day");
+            game.Tap("Claim");
+            game.Wait(0.05);
+        },
+        Ending::Kill);
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        // Whether the claim reached the service before the kill or not, it is finished once here: the day's
+        // popups come by themselves with what is left to claim, or when asked.
+        game.Wait(2);
+        if (!game.Sees("Login Rewards")) game.Tap("Daily Bonus");
+        game.UntilText("Login Rewards", 5);
+        if (game.Sees("7-Day Login Rewards")) {
+            if (TextAt("DailyReward7DayPopup/Panel/ClaimButton") == "Claim")
+                TapAndWait("Claim");
+            else
+                TapAndWait("@DailyReward7DayPopup/Panel/Close");
+        }
+        ClaimTheTrack("Monthly Login Rewards");
+        game.Wait(5);
+        EXPECT_FALSE(OptimisticClaimCoordinator::HasPendingClaims());
+    });
+    service.Kill();
+    Paid paid = StoredPaid();
+    EXPECT_EQ(paid.gold, start.gold + 1'000 + 1'500);
+    EXPECT_EQ(std::pair(paid.day7, paid.day30), std::pair(1, 1));
+    service.Restart();
+
+    // The next two days, each claimed in full: 10 gems and 10 iron ore, then 15 iron ore and 15 gems.
+    for (int day = 2; day <= 3; ++day) {
+        NextDay();
+        PlayOnline();
+        Launch([&] {
+            ToTheMenu();
+            ClaimBothTracks();
+        });
+    }
+    // And the same day once more pays nothing.
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        game.Wait(3);
+        EXPECT_FALSE(game.Sees("7-Day Login Rewards"));
+        EXPECT_FALSE(game.Sees("Monthly Login Rewards"));
+    });
+    service.Kill();
+    paid = StoredPaid();
+    EXPECT_EQ(paid.gold, start.gold + 2'500);
+    EXPECT_EQ(paid.gems, start.gems + 25);
+    EXPECT_EQ(paid.ore, start.ore + 25);
+    EXPECT_EQ(std::pair(paid.day7, paid.day30), std::pair(3, 3));
 }
 
 }  // namespace

@@ -142,9 +142,27 @@ void DailyRewardSequencePresenter::ShowSequenceInternal(bool force, bool onlyCur
 }
 
 void DailyRewardSequencePresenter::Show30DayStep() {
+    if (std::exchange(_skip30Day, false)) return;
+    // Online a claim of the 7-day track refreshes the state once the service has settled it, and the state forgets
+    // both flags until then, or for good when the refresh had to drop a stale answer: the 30-day step waits for a
+    // resolved state rather than reading the cleared flag.
     const DailyRewardManager::State& state = DailyRewardManager::Current();
-    const bool skip = std::exchange(_skip30Day, false);
-    if (skip || state.FirstDaySuppressed || !(_forceShow || state.needsShow30Day)) return;
+    if (!_forceShow && (state.StateRefreshInFlight || !state.StateRefreshResolved)) {
+        (void)Show30DayOnceResolvedAsync();
+        return;
+    }
+    Open30DayIfNeeded();
+}
+
+Task<> DailyRewardSequencePresenter::Show30DayOnceResolvedAsync() {
+    const Ref<DailyRewardSequencePresenter> self(this);
+    const bool resolved = co_await DailyRewardManager::EnsureStateResolvedAsync();
+    if (self && resolved && IsActiveAndEnabled() && !_instance30) Open30DayIfNeeded();
+}
+
+void DailyRewardSequencePresenter::Open30DayIfNeeded() {
+    const DailyRewardManager::State& state = DailyRewardManager::Current();
+    if (state.FirstDaySuppressed || !(_forceShow || state.needsShow30Day)) return;
     const Ref<DailyRewardPopupUI> popup = MakePopup(popup30DayPrefab);
     if (!popup) return;
     _instance30 = popup;

@@ -38,6 +38,8 @@ private:
     void ShowSequenceInternal(bool force, bool onlyCurrentTrack = false);
     void Show7Day();
     void Show30DayStep();
+    Task<> Show30DayOnceResolvedAsync();
+    void Open30DayIfNeeded();
     Task<> ShowSequenceForceAsync(bool onlyCurrentTrack);
     Ref<DailyRewardPopupUI> MakePopup(const std::string& key);
 
