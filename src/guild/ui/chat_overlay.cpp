@@ -15,6 +15,7 @@
 #include "guild/ui/chat_controller.h"
 #include "menu/feedback_community_actions.h"
 #include "ui/common/localization_manager.h"
+#include "ui/common/localized_text.h"
 #include "ui/common/overlay_registry.h"
 
 namespace qv {
@@ -35,6 +36,11 @@ Widget FirstText(const Widget& widget) {
         if (const Widget found = FirstText(Widget(child))) return found;
     }
     return {};
+}
+
+// Follows the language setting while it is shown.
+void Localize(const Widget& text, const char* key) {
+    if (text) text.With<LocalizedText>().SetKey(key);
 }
 
 template <class Edit>
@@ -130,14 +136,14 @@ void ChatController::WirePanel() {
     CaptureTemplates();
     if (_content) _content->DestroyChildren();
     BuildTabs();
-    _panel.Find("Top/PanelFrame_Topbar_03/Text_Title").SetText(L("community.title"));
+    Localize(_panel.Find("Top/PanelFrame_Topbar_03/Text_Title"), "community.title");
     if (const Widget send = _panel.Find("Bottom/Button_01_s_Sky")) send.Button(this, &ChatController::OnSend);
     if (const Widget back = _panel.Find("Bottom/Icon_Back")) back.Button(this, [] { Close(); });
     BuildCommunityActions();
     if (const Ref<qv::InputField> field = _input) {
         field->SetCharacterLimit(240);
         field->OnSubmit().Subscribe(this, [this](const std::string&) { OnSend(); });
-        if (Text* placeholder = field->Placeholder()) placeholder->SetText(L("community.message_placeholder"));
+        if (Text* placeholder = field->Placeholder()) Localize(Widget(placeholder), "community.message_placeholder");
     }
     _styler = std::make_unique<ChatGuildHallStyler>(_panel, _input);
     _styler->ApplyShell();
@@ -173,7 +179,7 @@ void ChatController::BuildTabs() {
     for (int i = 0; i < 2; ++i) {
         const Channel channel = static_cast<Channel>(i);
         _tabs[i] = bar.AddCopyOf(focus).Named(std::string("Tab_") + TabLabels[i]).Active(true);
-        _tabs[i].Find("Text (TMP)").SetText(L(keys[i]));
+        Localize(_tabs[i].Find("Text (TMP)"), keys[i]);
         _tabs[i].Preferred({0, -1}).MinSize({0, -1}).Flexible({1, 0});
         _tabs[i].Group(1).Button(this, [this, channel] { SetChannel(channel); });
     }
@@ -207,7 +213,7 @@ void ChatController::BuildCommunityActions() {
         button.Find("Icon").Active(false);
         if (const Widget label = FirstText(button)) {
             label.Active(true).Stretch({16, 0});
-            label.SetText(L(action.key));
+            Localize(label, action.key);
             EditStyle(label, [](TextStyle& style) {
                 style.align = Align::Center;
                 style.minSize = 20;

@@ -167,6 +167,7 @@ void ChatController::OnSend() {
     _curSig.reset();
     _forceScrollNext = true;
     RenderChannel(_channel);
+    field->Focus();
     Post(_channel, text, MyId());
 }
 
@@ -182,6 +183,8 @@ Task<> ChatController::Post(Channel channel, std::string text, std::string owner
     } else {
         const Json& result = outcome.answer.FunctionResult();
         if (!result.IsObject()) {
+            if (result.HasValue())
+                Log::Warning("[ChatController] PostChatMessage parse failed: the result is not a record");
             HandlePostError("server_error");
         } else if (outcome.answer.HasScriptError() || !result["ok"].AsBool()) {
             HandlePostError(result["error"].AsString());
@@ -218,6 +221,9 @@ Task<> ChatController::Report(Msg message, Channel channel) {
         co_return Toast::Show(kReportFailed, 2.5f);
     }
     const Json& result = outcome.answer.FunctionResult();
+    if (result.HasValue() && !result.IsObject()) {
+        Log::Warning("[ChatController] Report response parse failed: the result is not a record");
+    }
     if (outcome.answer.HasScriptError() || !result.IsObject()) {
         Log::Warning("[ChatController] Report rejected: invalid response");
         co_return Toast::Show(kReportFailed, 2.5f);
@@ -237,7 +243,7 @@ void ChatController::BlockUser(Msg message) {
     AddBlocked(message.playerId);
     _curSig.reset();
     RenderChannel(_channel);
-    Toast::Show("Blocked " + OrElse(message.name, "player") + " \u2014 you won't see their messages.", 2.5f);
+    Toast::Show("Blocked " + OrElse(message.name, "player") + " — you won't see their messages.", 2.5f);
 }
 
 Routine ChatController::PollLoop() {
