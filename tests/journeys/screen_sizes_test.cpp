@@ -41,6 +41,9 @@ constexpr Visit kVisits[] = {
     {"relic bosses", "RELIC BOSSES", "load MainMenu \n wait 1 \n tap BOSSES \n until-scene Bosses 5 \n wait 1"},
     {"event hub", "TOURNAMENTS", "load MainMenu \n wait 2 \n tap @Hub_Tournaments \n wait 1"},
     {"boss rush rewards", "WEEKLY BOSS RUSH", "tap @BossRushRow \n wait 1"},
+    {"invitations", "Invites need the game server.", "load MainMenu \n wait 2 \n tap Invite \n wait 1"},
+    {"invitations' hero", "Seren at 6 stars", "tap @PreviewRewardCell_5 \n wait 0.3"},
+    {"invitations closed", "PLAY!", "tap @CloseButton \n wait 0.3"},
 };
 
 class ScreenSizes : public test::GameTest {
