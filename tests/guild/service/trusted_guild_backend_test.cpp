@@ -146,6 +146,29 @@ TEST_F(TrustedGuilds, AJoinWaitsOutABusyRecordAndTrustsOnlyWhatTheServerShows) {
     EXPECT_EQ(profile->playerGuildId, "g1");
 }
 
+TEST_F(TrustedGuilds, AChangeThatTheServerMayHaveMadeIsReadBackBeforeTheMembershipMoves) {
+    // A heartbeat that says "no guild" while the guild is still there keeps the membership.
+    profile->playerGuildId = "g1";
+    Task<GuildOpResult> beat = guilds->SyncMyPresenceAsync(0);
+    EXPECT_EQ(Next(beat, Refused("NotInGuild")), "GuildSyncPresence");
+    EXPECT_EQ(Next(beat, Ok(GuildJson("g1"))), "GuildGetCurrent");
+    EXPECT_TRUE(Finish(beat).success);
+    EXPECT_EQ(profile->playerGuildId, "g1");
+
+    // A kick whose target the read still lists is the server's refusal.
+    Task<GuildOpResult> kick = guilds->KickMemberAsync("P9");
+    Next(kick, Refused("MemberNotFound"));
+    Next(kick, Ok(GuildJson("g1", Json::Array({Member("P9", "Rook", 0)}))));
+    EXPECT_EQ(Finish(kick).error, Unknown);
+
+    // A leave answered "NotInGuild" is done when the read shows no guild.
+    Task<GuildOpResult> leave = guilds->LeaveCurrentGuildAsync();
+    Next(leave, Refused("NotInGuild"));
+    EXPECT_EQ(Next(leave, Json::Object({{"ok", true}})), "GuildGetCurrent");
+    EXPECT_TRUE(Finish(leave).success);
+    EXPECT_EQ(profile->playerGuildId, "");
+}
+
 TEST_F(TrustedGuilds, ACreationWhoseAnswerIsLostIsConfirmedByItsGuildAndNeverSentAsANewRequest) {
     profile->gems = 1'000;
     Task<GuildOpResult> create = guilds->CreateGuildAsync({.name = "Lantern Keep"});

@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -140,16 +139,6 @@ struct PlayFabGroupClient {
     PlayFabApi<EntityKey, NoAnswer> applyToGroup;  // as the signed-in player
     PlayFabApi<MemberRemoval, NoAnswer> removeMembers;
     PlayFabApi<CloudScriptCall, CloudScriptResult> executeCloudScript;
-};
-
-// A service error, as the direct backend's operations see it.
-class PlayFabException : public std::runtime_error {
-public:
-    explicit PlayFabException(PlayFabError error)
-        : std::runtime_error(error.errorMessage.empty() ? "PlayFab error" : error.errorMessage),
-          Error(std::move(error)) {}
-
-    PlayFabError Error;
 };
 
 }  // namespace qv::legacy

@@ -11,7 +11,7 @@
 
 #include "engine/async/task.h"
 #include "guild/service/guild_backend.h"
-#include "guild/service/legacy/play_fab_group_client.h"
+#include "guild/service/legacy/play_fab_exception.h"
 
 namespace qv {
 struct PlayerProfile;
