@@ -10,8 +10,9 @@
 #include "base/log.h"
 #include "base/strings.h"
 #include "base/time.h"
+#include "battle/fight/battle_manager.h"
+#include "battle/fight/battle_presenter.h"
 #include "battle/scene/result/victory_result_panel.h"
-#include "raid/lobby/raid_lobby_controller.h"
 #include "raid/raid_backend.h"
 #include "raid/raid_boss_definition.h"
 #include "raid/raid_combat_controller.h"
@@ -25,10 +26,10 @@ namespace {
 
 using RaidServerContract::BalanceRevision;
 
-bool& LobbyReturnStarted() {
-    static bool started = false;
-    return started;
-}
+constexpr Color kTurnLabelColor{1, 0.82f, 0.3f, 1};
+
+// A return to the lobby is under way.
+bool _lobbyReturnStarted = false;
 
 bool IsRecoveryCapable(const RaidAttemptFacts& facts) {
     return dynamic_cast<IRaidSubmissionRecoveryBackend*>(facts.raidBackend.get()) != nullptr;
@@ -97,6 +98,19 @@ void TrackCompleted(const RaidAttemptFacts& f, const RaidAttemptOutcome& o, cons
          {"cleanse_casts", f.cleanseCasts}});
 }
 
+void FlashTurnLabel(bool staged) {
+    try {
+        if (BattleManager* battle = BattleManager::Instance())
+            battle->Presenter().ShowTurnLabel(
+                staged ? "ATTEMPT COMPLETE — SAVING RESULT..." : "ATTEMPT COMPLETE — SECURING RESULT...",
+                kTurnLabelColor);
+    } catch (const std::exception& fault) {
+        Log::Warning("[Raid] Result label failed: {}", fault.what());
+    }
+    Toast::Show(
+        staged ? "Attempt complete. Raid result is saving safely." : "Securing raid result. Keep the game open.", 3.5f);
+}
+
 void PresentPending(const RaidAttemptFacts& facts, bool staged, const std::string& battleId) {
     bool shown = false;
     try {
@@ -108,15 +122,15 @@ void PresentPending(const RaidAttemptFacts& facts, bool staged, const std::strin
     } catch (const std::exception& fault) {
         Log::Warning("[Raid] Result panel failed; using text feedback: {}", fault.what());
     }
-    if (!shown) {
-        Toast::Show(
-            staged ? "Attempt complete. Raid result is saving safely." : "Securing raid result. Keep the game open.",
-            3.5f);
+    if (!shown) FlashTurnLabel(staged);
+    try {
+        AnalyticsTracker::Track("raid_result_presented", {{"battle_id", battleId},
+                                                          {"presentation", "combat_complete"},
+                                                          {"durable_outbox_staged", staged},
+                                                          {"settlement_pending", true}});
+    } catch (const std::exception& fault) {
+        Log::Warning("[Raid] Result telemetry failed without blocking settlement: {}", fault.what());
     }
-    AnalyticsTracker::Track("raid_result_presented", {{"battle_id", battleId},
-                                                      {"presentation", "combat_complete"},
-                                                      {"durable_outbox_staged", staged},
-                                                      {"settlement_pending", true}});
 }
 
 int64_t ElapsedMs(double since) { return static_cast<int64_t>((Time::RealtimePrecise() - since) * 1000); }
@@ -201,6 +215,17 @@ Task<> SettleGuarded(RaidAttemptFacts facts, std::string battleId) {
     if (RaidAttemptSettlement::AccountIsCurrent(facts)) RaidAttemptSettlement::ReturnToLobby(facts);
 }
 
+void StageSummary(const RaidAttemptFacts& facts, const std::string& battleId) {
+    bool staged = false;
+    try {
+        staged =
+            RaidManager::StageCombatSummaryTelemetry(facts.ownerPlayerId, facts.ticket, SummaryOf(facts, battleId));
+    } catch (const std::exception& fault) {
+        Log::Warning("[Raid] Combat mechanics summary staging failed safely: {}", fault.what());
+    }
+    if (!staged) Log::Warning("[Raid] Combat mechanics summary could not be staged.");
+}
+
 bool Stage(const RaidAttemptFacts& facts) {
     bool staged = false;
     try {
@@ -247,7 +272,7 @@ bool RaidAttemptSettlement::AccountIsCurrent(const RaidAttemptFacts& facts) {
 
 void RaidAttemptSettlement::Publish(const RaidAttemptOutcome& outcome, bool unseen) {
     RaidCombatController::LastOutcome() = outcome;
-    if (unseen) RaidLobbyController::RememberResult(outcome);
+    if (unseen) RaidCombatController::HasUnseenResult = true;
     try {
         RaidCombatController::OnAttemptResolved.Raise(outcome);
     } catch (const std::exception& fault) {
@@ -256,7 +281,7 @@ void RaidAttemptSettlement::Publish(const RaidAttemptOutcome& outcome, bool unse
 }
 
 bool RaidAttemptSettlement::Settle(RaidAttemptFacts facts, const std::function<void()>& onHandoff) {
-    LobbyReturnStarted() = false;
+    _lobbyReturnStarted = false;
     const bool staged = Stage(facts);
     onHandoff();
     std::string battleId;
@@ -267,21 +292,23 @@ bool RaidAttemptSettlement::Settle(RaidAttemptFacts facts, const std::function<v
     }
     SettleGuarded(facts, battleId);
     PresentPending(facts, staged, battleId);
-    AnalyticsTracker::UpdateActiveBattlePhase("raid_submitting");
-    if (IsRecoveryCapable(facts) &&
-        !RaidManager::StageCombatSummaryTelemetry(facts.ownerPlayerId, facts.ticket, SummaryOf(facts, battleId)))
-        Log::Warning("[Raid] Combat mechanics summary could not be staged.");
+    try {
+        AnalyticsTracker::UpdateActiveBattlePhase("raid_submitting");
+    } catch (const std::exception& fault) {
+        Log::Warning("[Raid] Could not update the submitting phase: {}", fault.what());
+    }
+    if (IsRecoveryCapable(facts)) StageSummary(facts, battleId);
     return staged;
 }
 
 void RaidAttemptSettlement::ReturnToLobby(const RaidAttemptFacts& facts) {
-    if (!AccountIsCurrent(facts) || LobbyReturnStarted()) return;
-    LobbyReturnStarted() = true;
+    if (!AccountIsCurrent(facts) || _lobbyReturnStarted) return;
+    _lobbyReturnStarted = true;
     try {
         Time::SetScale(1);
         SceneLoader::Load("GuildRaid");
     } catch (const std::exception& fault) {
-        LobbyReturnStarted() = false;
+        _lobbyReturnStarted = false;
         Log::Warning("[Raid] Could not return to the raid lobby: {}", fault.what());
         Toast::Show("Could not open the raid lobby. Tap Continue to retry.", 3);
     }

@@ -5,6 +5,7 @@
 #include "analytics/balance_telemetry.h"
 #include "app/game_services.h"
 #include "base/collections.h"
+#include "base/format.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "battle/fight/battle_manager.h"
@@ -64,6 +65,7 @@ bool RaidCombatController::Retreat() {
 void RaidCombatController::ResetForAccountChange() {
     LiveController() = nullptr;
     LastOutcome().reset();
+    HasUnseenResult = false;
 }
 
 std::optional<RaidAttemptOutcome>& RaidCombatController::LastOutcome() {
@@ -204,7 +206,8 @@ std::vector<std::string> RaidCombatController::FieldedHeroes() const {
     std::vector<std::string> names;
     if (const BattleManager* battle = BattleManager::Instance()) {
         for (const auto& unit : battle->GetPlayerUnits()) {
-            if (unit && unit->data && !unit->data->heroName.empty()) names.push_back(unit->data->heroName);
+            if (unit && unit->data && !unit->data->heroName.empty() && !Contains(names, unit->data->heroName))
+                names.push_back(unit->data->heroName);
         }
     }
     return names;
@@ -216,19 +219,25 @@ void RaidCombatController::End(RaidEndReason reason) {
     if (!_boss || !_boss->IsAlive()) reason = RaidEndReason::BossDefeated;
     _endReason = reason;
     const int64_t damage = std::max<int64_t>(0, _bossHpAtStart - (_boss ? std::max(0, _boss->currentHP) : 0));
-    Log::Info("[Raid] Attempt ended: {} after {} boss turns, {} damage", ToString(reason), _bossTurn, damage);
-    if (reason == RaidEndReason::Retreat || reason == RaidEndReason::TurnLimit) {
-        BalanceTelemetry::EndWithResult(reason == RaidEndReason::Retreat ? "retreat" : "turn_limit");
-        if (BattleManager* battle = BattleManager::Instance()) battle->ForceEndBattle(false);
-    }
     _fieldedHeroIds = FieldedHeroes();
-    if (!_settles) return;
     const RaidAttemptFacts facts = Facts(reason, damage);
-    RaidAttemptSettlement::Publish(
-        {.success = true, .damageDealt = damage, .bossDefeated = facts.bossDefeated, .message = facts.endReason},
-        false);
+    if (_settles)
+        RaidAttemptSettlement::Publish(
+            {.success = true, .damageDealt = damage, .bossDefeated = facts.bossDefeated, .message = facts.endReason},
+            false);
+    Log::Info("[Raid] Attempt ended ({}), damage={}, fieldedHeroes={}", ToString(reason), Grouped(damage),
+              _fieldedHeroIds.size());
+    try {
+        if (reason == RaidEndReason::Retreat || reason == RaidEndReason::TurnLimit) {
+            BalanceTelemetry::EndWithResult(reason == RaidEndReason::Retreat ? "retreat" : "turn_limit");
+            if (BattleManager* battle = BattleManager::Instance()) battle->ForceEndBattle(false);
+        }
+    } catch (const std::exception& fault) {
+        Log::Warning("[Raid] Battle-loop shutdown failed without blocking settlement: {}", fault.what());
+    }
+    if (!_settles) return;
     if (!RaidAttemptSettlement::AccountIsCurrent(facts)) return;
-    RaidAttemptSettlement::Settle(facts, [this] { _submissionHandoffReady = true; });
+    RaidAttemptSettlement::Settle(facts, [this] { MarkSubmissionHandoffReady(); });
 }
 
 RaidAttemptFacts RaidCombatController::Facts(RaidEndReason reason, int64_t damage) const {

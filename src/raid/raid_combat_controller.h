@@ -38,6 +38,8 @@ public:
     static bool Retreat();
     // The outcome of the latest attempt.
     static std::optional<RaidAttemptOutcome>& LastOutcome();
+    // The lobby has yet to show LastOutcome.
+    static inline bool HasUnseenResult = false;
 
     // A simulated fight: the attempt ends as usual but settles nothing and opens no lobby.
     void MeasureOnly() { _settles = false; }
@@ -64,6 +66,7 @@ public:
     bool Resolved() const { return _resolved; }
     // The attempt has staged its submission, or tried to: its journal is the raid facade's from now on.
     bool SubmissionHandoffReady() const { return _submissionHandoffReady; }
+    void MarkSubmissionHandoffReady() { _submissionHandoffReady = true; }
     std::optional<RaidEndReason> EndReason() const { return _resolved ? std::optional(_endReason) : std::nullopt; }
 
 protected:

@@ -27,10 +27,7 @@ namespace qv {
 
 namespace {
 
-std::shared_ptr<IRaidBackend>& Installed() {
-    static std::shared_ptr<IRaidBackend> backend;
-    return backend;
-}
+std::shared_ptr<IRaidBackend> _backend;
 
 IRaidSubmissionRecoveryBackend* Journal() {
     return dynamic_cast<IRaidSubmissionRecoveryBackend*>(RaidManager::Backend().get());
@@ -62,20 +59,21 @@ bool AttemptAccountIsCurrent() {
 
 // Online the raid is the service's alone: the device's own raid never stands in for it.
 std::shared_ptr<IRaidBackend> RaidManager::Backend() {
-    if (!Installed() && !GameServices::IsOnline()) SetBackend(std::make_shared<LocalRaidBackend>());
-    return Installed();
+    if (!_backend && !GameServices::IsOnline()) SetBackend(std::make_shared<LocalRaidBackend>());
+    return _backend;
 }
 
 void RaidManager::SetBackend(std::shared_ptr<IRaidBackend> backend) {
-    if (backend == Installed()) return;
+    if (backend == _backend) return;
     RecoveryState& state = Recovery();
-    state.recoveredAttempt.reset();
-    state.hasUnseenRecoveredAttempt = false;
-    state.recoveryTask = {};
-    state.recoveryBackend = nullptr;
-    state.recordedRecoveryDeliveries.clear();
-    state.recoveryTelemetryInFlight.clear();
-    Installed() = std::move(backend);
+    const std::lock_guard gate(state._recoveryGate);
+    state._recoveredAttempt.reset();
+    state._hasUnseenRecoveredAttempt = false;
+    state._recoveryTask = {};
+    state._recoveryBackend = nullptr;
+    state.RecordedRecoveryDeliveries.clear();
+    state.RecoveryTelemetryInFlight.clear();
+    _backend = std::move(backend);
 }
 
 void RaidManager::InstallBackend() {

@@ -33,12 +33,17 @@ void RecordRecoveredAttempt(const RaidAttemptOutcome& outcome, const std::string
     RaidManager::RecoveryState& state = RaidManager::Recovery();
     const std::string owner = RaidManager::RecoveryOwnerHash(playerId);
     const std::string identity = RecoveryIdentity(owner, outcome.ticketKey, kind);
-    if (identity.empty() || state.recordedRecoveryDeliveries.insert(identity).second) {
-        state.recoveredAttempt = outcome;
-        state.hasUnseenRecoveredAttempt = true;
+    if (identity.empty() || state.RecordedRecoveryDeliveries.insert(identity).second) {
+        state._recoveredAttempt = outcome;
+        state._hasUnseenRecoveredAttempt = true;
         AnalyticsTracker::ClearActiveBattle();
     }
     RaidManager::StageRecoveryTelemetry(outcome, playerId, owner, kind);
+}
+
+// The recovery belongs to the account that was signed in when it began, or to nobody in particular.
+bool RecoveryAccountIsCurrent(const std::string& capturedPlayerId) {
+    return capturedPlayerId.empty() || capturedPlayerId == RaidManager::CaptureRecoveryPlayerId();
 }
 
 Task<std::shared_ptr<RaidAttemptOutcome>> RecoverPendingAttemptCoreAsync(std::shared_ptr<IRaidBackend> backend,
@@ -52,8 +57,7 @@ Task<std::shared_ptr<RaidAttemptOutcome>> RecoverPendingAttemptCoreAsync(std::sh
         co_return nullptr;
     }
     if (RaidManager::Backend() != backend) co_return outcome;
-    const std::string now = RaidManager::CaptureRecoveryPlayerId();
-    if (outcome && (playerId.empty() || playerId == now)) RecordRecoveredAttempt(*outcome, playerId);
+    if (outcome && RecoveryAccountIsCurrent(playerId)) RecordRecoveredAttempt(*outcome, playerId);
     co_return outcome;
 }
 
@@ -92,11 +96,12 @@ Task<std::shared_ptr<RaidAttemptOutcome>> RaidManager::RecoverPendingAttemptAsyn
         return FromResult(std::shared_ptr<RaidAttemptOutcome>());
     std::string playerId = CaptureRecoveryPlayerId();
     RecoveryState& state = Recovery();
-    if (state.recoveryBackend != backend || !state.recoveryTask || state.recoveryTask.IsCompleted()) {
-        state.recoveryBackend = backend;
-        state.recoveryTask = RecoverPendingAttemptCoreAsync(backend, std::move(origin), std::move(playerId));
+    const std::lock_guard gate(state._recoveryGate);
+    if (state._recoveryBackend != backend || !state._recoveryTask || state._recoveryTask.IsCompleted()) {
+        state._recoveryBackend = backend;
+        state._recoveryTask = RecoverPendingAttemptCoreAsync(backend, std::move(origin), std::move(playerId));
     }
-    return state.recoveryTask;
+    return state._recoveryTask;
 }
 
 Task<std::shared_ptr<RaidAttemptOutcome>> RaidManager::RetryQuarantinedAttemptAsync() {
@@ -108,9 +113,9 @@ Task<std::shared_ptr<RaidAttemptOutcome>> RaidManager::RetryQuarantinedAttemptAs
 
 bool RaidManager::TryConsumeRecoveredAttempt(RaidAttemptOutcome& outcome) {
     RecoveryState& state = Recovery();
-    if (!state.hasUnseenRecoveredAttempt || !state.recoveredAttempt) return false;
-    outcome = *state.recoveredAttempt;
-    state.hasUnseenRecoveredAttempt = false;
+    if (!state._hasUnseenRecoveredAttempt || !state._recoveredAttempt) return false;
+    outcome = *state._recoveredAttempt;
+    state._hasUnseenRecoveredAttempt = false;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,13 +18,14 @@ class IRaidBackend;
 namespace RaidManager {
 
 struct RecoveryState {
-    std::optional<RaidAttemptOutcome> recoveredAttempt;
-    bool hasUnseenRecoveredAttempt = false;
-    Task<std::shared_ptr<RaidAttemptOutcome>> recoveryTask;
-    std::shared_ptr<IRaidBackend> recoveryBackend;
-    std::set<std::string> recordedRecoveryDeliveries;
-    std::set<std::string> recoveryTelemetryInFlight;
-    std::set<std::string> combatSummariesInFlight;
+    std::optional<RaidAttemptOutcome> _recoveredAttempt;
+    bool _hasUnseenRecoveredAttempt = false;
+    Task<std::shared_ptr<RaidAttemptOutcome>> _recoveryTask;
+    std::shared_ptr<IRaidBackend> _recoveryBackend;
+    std::mutex _recoveryGate;  // over the two fields above
+    std::set<std::string> RecordedRecoveryDeliveries;
+    std::set<std::string> RecoveryTelemetryInFlight;
+    std::set<std::string> CombatSummariesInFlight;
 };
 RecoveryState& Recovery();
 

@@ -84,6 +84,16 @@ void SaveDocument(std::string_view key, const T& document) {
     Prefs::Save();
 }
 
+bool SaveRecoveryStore(const RecoveryTelemetryStore& store) {
+    try {
+        SaveDocument(RaidManager::PendingRecoveryTelemetryPrefsKey, store);
+        return true;
+    } catch (const std::exception& fault) {
+        Log::Warning("[Raid] Recovery telemetry journal save failed: {}", fault.what());
+        return false;
+    }
+}
+
 RecoveryDeliveryStore LoadDeliveries(const std::string& ownerHash) {
     RecoveryDeliveryStore store =
         LoadDocument<RecoveryDeliveryStore>(RaidManager::RecoveryDeliveryPrefsPrefix + ownerHash);
@@ -173,12 +183,12 @@ void CombatSummaryDelivered(const std::string& ownerHash, const std::string& tic
     } catch (const std::exception& fault) {
         Log::Warning("[Raid] Combat summary flush failed: {}", fault.what());
     }
-    RaidManager::Recovery().combatSummariesInFlight.erase(key);
+    RaidManager::Recovery().CombatSummariesInFlight.erase(key);
 }
 
 void CompleteRecoveryDelivery(const RecoveryTelemetryRecord& record) {
     const std::string identity = record.Identity();
-    RaidManager::Recovery().recoveryTelemetryInFlight.erase(identity);
+    RaidManager::Recovery().RecoveryTelemetryInFlight.erase(identity);
     try {
         RecoveryDeliveryStore deliveries = LoadDeliveries(record.ownerHash);
         if (std::find(deliveries.deliveryKeys.begin(), deliveries.deliveryKeys.end(), identity) ==
@@ -197,7 +207,7 @@ void CompleteRecoveryDelivery(const RecoveryTelemetryRecord& record) {
             LoadDocument<RecoveryTelemetryStore>(RaidManager::PendingRecoveryTelemetryPrefsKey);
         const size_t before = store.records.size();
         std::erase_if(store.records, [&](const auto& r) { return r && r->Identity() == identity; });
-        if (store.records.size() != before) SaveDocument(RaidManager::PendingRecoveryTelemetryPrefsKey, store);
+        if (store.records.size() != before) SaveRecoveryStore(store);
     } catch (const std::exception& fault) {
         Log::Warning("[Raid] Recovery telemetry journal cleanup failed: {}", fault.what());
     }
@@ -215,8 +225,7 @@ bool PersistRecoveryRecord(const RecoveryTelemetryRecord& record) {
         store.records.push_back(record);
         while (static_cast<int>(store.records.size()) > RaidManager::MaxPendingRecoveryTelemetry)
             store.records.erase(store.records.begin());
-        SaveDocument(RaidManager::PendingRecoveryTelemetryPrefsKey, store);
-        return true;
+        return SaveRecoveryStore(store);
     } catch (const std::exception& fault) {
         Log::Warning("[Raid] Recovery telemetry staging failed: {}", fault.what());
         return false;
@@ -262,14 +271,14 @@ void RaidManager::FlushPendingCombatSummaryTelemetry() {
         for (const CombatSummary& record : store.records) {
             if (record.ownerHash != owner || record.ticketKey.empty()) continue;
             const std::string key = owner + ":" + record.ticketKey;
-            if (!Recovery().combatSummariesInFlight.insert(key).second) continue;
+            if (!Recovery().CombatSummariesInFlight.insert(key).second) continue;
             const std::string ticketKey = record.ticketKey;
             const bool queued = AnalyticsTracker::TrackWithDeliveryCallbacks(
                 "raid_attempt_combat_summary", CombatSummaryBody(record),
                 {.onDelivered = [owner, ticketKey, key] { CombatSummaryDelivered(owner, ticketKey, key); },
-                 .onFailed = [key] { Recovery().combatSummariesInFlight.erase(key); },
+                 .onFailed = [key] { Recovery().CombatSummariesInFlight.erase(key); },
                  .requiredPlayerId = playerId});
-            if (!queued) Recovery().combatSummariesInFlight.erase(key);
+            if (!queued) Recovery().CombatSummariesInFlight.erase(key);
         }
     } catch (const std::exception& fault) {
         Log::Warning("[Raid] Combat summary flush failed: {}", fault.what());
@@ -277,7 +286,7 @@ void RaidManager::FlushPendingCombatSummaryTelemetry() {
 }
 
 void RaidManager::ClearPendingCombatSummaryTelemetry() {
-    Recovery().combatSummariesInFlight.clear();
+    Recovery().CombatSummariesInFlight.clear();
     Prefs::DeleteKey(PendingCombatSummaryPrefsKey);
     Prefs::Save();
 }
@@ -314,17 +323,17 @@ void RaidManager::FlushPendingRecoveryTelemetry(const std::string& playerIdGiven
         const std::string owner = RecoveryOwnerHash(playerId);
         if (playerId.empty() || owner.empty()) return;
         RecoveryTelemetryStore store = LoadDocument<RecoveryTelemetryStore>(PendingRecoveryTelemetryPrefsKey);
-        if (DropDelivered(store)) SaveDocument(PendingRecoveryTelemetryPrefsKey, store);
+        if (DropDelivered(store) && !SaveRecoveryStore(store)) return;
         for (const auto& entry : store.records) {
             const RecoveryTelemetryRecord record = *entry;
             const std::string identity = record.Identity();
-            if (record.ownerHash != owner || !Recovery().recoveryTelemetryInFlight.insert(identity).second) continue;
+            if (record.ownerHash != owner || !Recovery().RecoveryTelemetryInFlight.insert(identity).second) continue;
             const bool queued = AnalyticsTracker::TrackWithDeliveryCallbacks(
                 RecoveryEventName(record.outcomeKind), RecoveryBody(record),
                 {.onDelivered = [record] { CompleteRecoveryDelivery(record); },
-                 .onFailed = [identity] { Recovery().recoveryTelemetryInFlight.erase(identity); },
+                 .onFailed = [identity] { Recovery().RecoveryTelemetryInFlight.erase(identity); },
                  .requiredPlayerId = playerId});
-            if (!queued) Recovery().recoveryTelemetryInFlight.erase(identity);
+            if (!queued) Recovery().RecoveryTelemetryInFlight.erase(identity);
         }
         AnalyticsTracker::FlushQueuedEvents();
     } catch (const std::exception& fault) {
@@ -333,7 +342,7 @@ void RaidManager::FlushPendingRecoveryTelemetry(const std::string& playerIdGiven
 }
 
 void RaidManager::ClearPendingRecoveryTelemetry() {
-    Recovery().recoveryTelemetryInFlight.clear();
+    Recovery().RecoveryTelemetryInFlight.clear();
     Prefs::DeleteKey(PendingRecoveryTelemetryPrefsKey);
     Prefs::Save();
 }

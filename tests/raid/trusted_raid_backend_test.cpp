@@ -199,8 +199,8 @@ TEST_F(TrustedRaidBackendTest, AnAnswerForAnotherAccountChangesNothing) {
 }
 
 // A status answer as the service gives it for a player who has dealt 150,000 damage.
-CloudRaidStatus Status() {
-    CloudRaidStatus a;
+RaidCloud::StatusResult Status() {
+    RaidCloud::StatusResult a;
     a.ok = true;
     a.state = 2;
     a.raidBossId = "Nobody";
@@ -215,13 +215,13 @@ CloudRaidStatus Status() {
     a.personalDamageCapSnapshot = 20'000'000;
     a.rewardGoldBonusPercent = 45;
     a.thresholdSnapshot = std::vector<int64_t>{100'000, 200'000};
-    a.rewardTierSnapshot = std::vector<std::optional<CloudRaidReward>>{CloudRaidReward{.gold = 1'000},
-                                                                       CloudRaidReward{.gold = 2'000, .epic = 1}};
-    a.rewardKillSnapshot = CloudRaidReward{.gold = 5'000, .heroId = "Zure", .heroShards = 5};
+    a.rewardTierSnapshot = std::vector<std::optional<RaidCloud::CloudRaidReward>>{
+        RaidCloud::CloudRaidReward{.gold = 1'000}, RaidCloud::CloudRaidReward{.gold = 2'000, .epic = 1}};
+    a.rewardKillSnapshot = RaidCloud::CloudRaidReward{.gold = 5'000, .heroId = "Zure", .heroShards = 5};
     a.rewardRevision = "rev-1";
     a.myEarnedTiers = 1;
-    a.contributions = {CloudRaidContribution{.playerId = "P2", .totalDamage = 10},
-                       CloudRaidContribution{.playerId = "P1", .totalDamage = 150'000}};
+    a.contributions = {RaidCloud::CloudContribution{.playerId = "P2", .totalDamage = 10},
+                       RaidCloud::CloudContribution{.playerId = "P1", .totalDamage = 150'000}};
     return a;
 }
 
@@ -240,7 +240,7 @@ TEST(TrustedRaidStatusTest, AStatusIsReadFieldByFieldAndItsRewardsOnlyWhenTheyAr
     ASSERT_TRUE(view->myContribution);
     EXPECT_EQ(view->myContribution->playerName, "You");
 
-    const std::vector<std::pair<const char*, std::function<void(CloudRaidStatus&)>>> broken{
+    const std::vector<std::pair<const char*, std::function<void(RaidCloud::StatusResult&)>>> broken{
         {"thirteen tiers", [](auto& a) { a.thresholdSnapshot->assign(13, 1); }},
         {"a repeated threshold", [](auto& a) { a.thresholdSnapshot = std::vector<int64_t>{100, 100}; }},
         {"another featured hero", [](auto& a) { a.rewardKillSnapshot->heroId = "Bran"; }},
@@ -248,14 +248,14 @@ TEST(TrustedRaidStatusTest, AStatusIsReadFieldByFieldAndItsRewardsOnlyWhenTheyAr
         {"no kill reward", [](auto& a) { a.rewardKillSnapshot.reset(); }}};
     for (const auto& [what, damage] : broken) {
         SCOPED_TRACE(what);
-        CloudRaidStatus answer = Status();
+        RaidCloud::StatusResult answer = Status();
         damage(answer);
         const auto damaged = TrustedPlayFabRaidBackend::BuildStatusView(answer, "P1", "Ann");
         EXPECT_FALSE(damaged->rewardSnapshotAvailable);
         EXPECT_TRUE(damaged->rewardTierSnapshot.empty());
         EXPECT_EQ(damaged->maxPoolHP, 1'000'000);
     }
-    CloudRaidStatus otherRevision = Status();
+    RaidCloud::StatusResult otherRevision = Status();
     otherRevision.raidTierCombatRevision = "duzezo-hard-combat-v2";
     EXPECT_FALSE(TrustedPlayFabRaidBackend::BuildStatusView(otherRevision, "P1", "")->hardTierAvailable);
 }

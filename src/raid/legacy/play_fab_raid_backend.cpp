@@ -26,16 +26,10 @@ std::string NameOr(const std::shared_ptr<PlayerProfile>& profile, const char* fa
     return profile && !profile->displayName.empty() ? profile->displayName : fallback;
 }
 
-int Sum(const std::vector<RaidItemReward>& items, ItemCategory category) {
-    int total = 0;
-    for (const RaidItemReward& item : items) total += item.category == category ? item.amount : 0;
-    return total;
-}
-
 Json Reward(int gold, const std::vector<RaidItemReward>& items, int duzoror, const std::string& heroId, int shards) {
     return Json::Object({{"gold", gold},
-                         {"epic", Sum(items, ItemCategory::RelicShardEpic)},
-                         {"leg", Sum(items, ItemCategory::RelicShardLegendary)},
+                         {"epic", PlayFabRaidBackend::SumShards(items, ItemCategory::RelicShardEpic)},
+                         {"leg", PlayFabRaidBackend::SumShards(items, ItemCategory::RelicShardLegendary)},
                          {"duzoror", duzoror},
                          {"heroId", heroId},
                          {"heroShards", shards}});
@@ -46,55 +40,38 @@ const RaidBossDefinition* BossOf(const std::string& raidId) {
     return boss ? boss : RaidBossDatabase::Default();
 }
 
-RaidOpResult MapStartError(const std::string& error) {
-    RaidErrorCode code = RaidErrorCode::Unknown;
-    if (error == "NotLeader") code = RaidErrorCode::NotAuthorized;
-    if (error == "AlreadyActive") code = RaidErrorCode::RaidAlreadyActive;
-    if (error == "NoGuild") code = RaidErrorCode::NotInGuild;
-    if (error == "WriteFailed") code = RaidErrorCode::NetworkError;
-    return RaidOpResult::Fail(code, error);
-}
+using Status = PlayFabRaidBackend::StatusResult;
 
-std::vector<std::string> Names(const Json& list) {
-    std::vector<std::string> names;
-    for (const Json& name : list.Items()) names.push_back(name.AsString());
-    return names;
-}
-
-void FillContribution(RaidStatusView& view, const Json& a, const std::shared_ptr<PlayerProfile>& profile) {
-    const bool active = a["myAttempts"].AsInt() > 0 || a["myTotalDamage"].AsInt64() > 0 ||
-                        a["myTiersClaimed"].AsInt() > 0 || a["myKillBonusClaimed"].AsBool() ||
-                        !a["myHeroIdsUsed"].Items().empty();
+void FillContribution(RaidStatusView& view, const Status& a, const std::shared_ptr<PlayerProfile>& profile) {
+    const bool active = a.myAttempts > 0 || a.myTotalDamage > 0 || a.myTiersClaimed > 0 || a.myKillBonusClaimed ||
+                        !a.myHeroIdsUsed.empty();
     if (!active) return;
-    const std::string me = GameServices::SignedInPlayerId();
+    const std::string me = PlayFabRaidBackend::MyId();
     view.myContribution = RaidContributionRecord{.playerId = me.empty() ? "unknown" : me,
                                                  .playerName = NameOr(profile, "You"),
-                                                 .totalDamage = a["myTotalDamage"].AsInt64(),
-                                                 .attempts = a["myAttempts"].AsInt(),
-                                                 .heroIdsUsed = Names(a["myHeroIdsUsed"]),
-                                                 .tiersClaimed = a["myTiersClaimed"].AsInt(),
-                                                 .killBonusClaimed = a["myKillBonusClaimed"].AsBool()};
+                                                 .totalDamage = a.myTotalDamage,
+                                                 .attempts = a.myAttempts,
+                                                 .heroIdsUsed = a.myHeroIdsUsed,
+                                                 .tiersClaimed = a.myTiersClaimed,
+                                                 .killBonusClaimed = a.myKillBonusClaimed};
 }
 
-RaidStatusView StatusOf(const Json& a, const std::shared_ptr<PlayerProfile>& profile) {
+RaidStatusView StatusOf(const Status& a, const std::shared_ptr<PlayerProfile>& profile) {
     using RaidServerContract::MsToTicks;
     RaidStatusView view;
-    view.state = static_cast<RaidState>(std::clamp(a["state"].AsInt(), 0, 3));
-    view.raidBossId = a["raidBossId"].AsString();
-    view.startedByName = a["startedByName"].AsString();
-    view.difficultyTier = a["difficultyTier"].AsInt() == 1 ? RaidDifficulty::Hard : RaidDifficulty::Normal;
-    view.maxPoolHP = a["maxPoolHP"].AsInt64();
-    view.totalDamage = a["totalDamage"].AsInt64();
-    view.startedAtUtcTicks = MsToTicks(a["startedAtUtc"].AsDouble());
-    view.prepEndsUtcTicks = MsToTicks(a["prepEndsUtc"].AsDouble());
-    view.activeEndsUtcTicks = MsToTicks(a["activeEndsUtc"].AsDouble());
-    view.cooldownEndsUtcTicks = MsToTicks(a["cooldownEndsUtc"].AsDouble());
-    for (const Json& c : a["contributions"].Items()) {
-        view.contributions.push_back({.playerId = c["playerId"].AsString(),
-                                      .playerName = c["playerName"].AsString(),
-                                      .totalDamage = c["totalDamage"].AsInt64(),
-                                      .attempts = c["attempts"].AsInt()});
-    }
+    view.state = static_cast<RaidState>(std::clamp(a.state, 0, 3));
+    view.raidBossId = a.raidBossId;
+    view.startedByName = a.startedByName;
+    view.difficultyTier = a.difficultyTier == 1 ? RaidDifficulty::Hard : RaidDifficulty::Normal;
+    view.maxPoolHP = a.maxPoolHP;
+    view.totalDamage = a.totalDamage;
+    view.startedAtUtcTicks = MsToTicks(a.startedAtUtc);
+    view.prepEndsUtcTicks = MsToTicks(a.prepEndsUtc);
+    view.activeEndsUtcTicks = MsToTicks(a.activeEndsUtc);
+    view.cooldownEndsUtcTicks = MsToTicks(a.cooldownEndsUtc);
+    for (const auto& c : a.contributions)
+        view.contributions.push_back(
+            {.playerId = c.playerId, .playerName = c.playerName, .totalDamage = c.totalDamage, .attempts = c.attempts});
     std::sort(view.contributions.begin(), view.contributions.end(),
               [](const auto& x, const auto& y) { return x.totalDamage > y.totalDamage; });
     FillContribution(view, a, profile);
@@ -114,7 +91,25 @@ void AddClaimedItem(PlayerProfile& profile, const char* item, int amount, std::s
 
 }  // namespace
 
-Task<std::optional<Json>> PlayFabRaidBackend::CallCloudAsync(std::string functionName, Json args) {
+int PlayFabRaidBackend::SumShards(const std::vector<RaidItemReward>& items, ItemCategory category) {
+    int total = 0;
+    for (const RaidItemReward& item : items) total += item.category == category ? item.amount : 0;
+    return total;
+}
+
+std::string PlayFabRaidBackend::MyId() { return GameServices::SignedInPlayerId(); }
+
+RaidOpResult PlayFabRaidBackend::MapStartError(const std::string& error) {
+    RaidErrorCode code = RaidErrorCode::Unknown;
+    if (error == "NotLeader") code = RaidErrorCode::NotAuthorized;
+    if (error == "AlreadyActive") code = RaidErrorCode::RaidAlreadyActive;
+    if (error == "NoGuild") code = RaidErrorCode::NotInGuild;
+    if (error == "WriteFailed") code = RaidErrorCode::NetworkError;
+    return RaidOpResult::Fail(code, error);
+}
+
+template <class T>
+Task<std::optional<T>> PlayFabRaidBackend::CallCloudAsync(std::string functionName, Json args) {
     const auto outcome = co_await request_frame::CallCloudScript(functionName, std::move(args), false);
     using Kind = request_frame::DirectCloudOutcome::Kind;
     if (outcome.kind != Kind::Answered) {
@@ -127,16 +122,19 @@ Task<std::optional<Json>> PlayFabRaidBackend::CallCloudAsync(std::string functio
         co_return std::nullopt;
     }
     if (!outcome.answer.HasFunctionResult()) co_return std::nullopt;
+    std::string error;
     try {
-        co_return PlayFabBackend::ReadCloudScriptObject(outcome.answer.FunctionResult());
+        if (auto record = FromJson<T>(PlayFabBackend::ReadCloudScriptObject(outcome.answer.FunctionResult()), &error))
+            co_return record;
     } catch (const std::exception& fault) {
-        Log::Warning("[PlayFabRaidBackend] CloudScript '{}' parse failed: {}", functionName, fault.what());
-        co_return std::nullopt;
+        error = fault.what();
     }
+    Log::Warning("[PlayFabRaidBackend] CloudScript '{}' parse failed: {}", functionName, error);
+    co_return std::nullopt;
 }
 
-Task<std::optional<Json>> PlayFabRaidBackend::Status(std::string guildId) {
-    return CallCloudAsync("RaidGetStatus", Json::Object({{"guildId", guildId}}));
+Task<std::optional<PlayFabRaidBackend::StatusResult>> PlayFabRaidBackend::Status(std::string guildId) {
+    return CallCloudAsync<StatusResult>("RaidGetStatus", Json::Object({{"guildId", guildId}}));
 }
 
 Task<bool> PlayFabRaidBackend::IsLeaderAsync(std::shared_ptr<PlayerProfile> profile) {
@@ -157,7 +155,7 @@ Task<RaidStatusView> PlayFabRaidBackend::GetStatusAsync() {
     if (guildId.empty()) co_return RaidStatusView{};
     const auto answer = co_await Status(guildId);
     RaidStatusView view;
-    if (answer && (*answer)["ok"].AsBool() && (*answer)["state"].AsInt() != 0) view = StatusOf(*answer, profile);
+    if (answer && answer->ok && answer->state != 0) view = StatusOf(*answer, profile);
     view.isLeader = co_await IsLeaderAsync(profile);
     co_return view;
 }
@@ -167,7 +165,7 @@ Task<std::vector<std::string>> PlayFabRaidBackend::GetUsedHeroIdsAsync() {
     const std::string guildId = GuildIdOf(GameServices::Player());
     if (guildId.empty()) co_return {};
     const auto answer = co_await Status(guildId);
-    co_return answer ? Names((*answer)["myHeroIdsUsed"]) : std::vector<std::string>{};
+    co_return answer ? answer->myHeroIdsUsed : std::vector<std::string>{};
 }
 
 Json PlayFabRaidBackend::StartRequest(const std::string& guildId, const std::string& startedByName,
@@ -208,10 +206,10 @@ Task<RaidOpResult> PlayFabRaidBackend::StartRaidAsync(std::string raidBossId, Ra
         co_return RaidOpResult::Fail(RaidErrorCode::NotAuthorized, "Only the guild leader can start a raid");
     const RaidBossDefinition* boss = BossOf(raidBossId);
     if (!boss) co_return RaidOpResult::Fail(RaidErrorCode::Unknown, "Raid boss definition not found");
-    const auto answer =
-        co_await CallCloudAsync("RaidStart", StartRequest(guildId, NameOr(profile, "Leader"), *boss, difficulty));
+    const auto answer = co_await CallCloudAsync<StartResult>(
+        "RaidStart", StartRequest(guildId, NameOr(profile, "Leader"), *boss, difficulty));
     if (!answer) co_return RaidOpResult::Fail(RaidErrorCode::NetworkError, "Could not reach the raid server");
-    if (!(*answer)["ok"].AsBool()) co_return MapStartError((*answer)["error"].AsString());
+    if (!answer->ok) co_return MapStartError(answer->error);
     co_return RaidOpResult::Ok(difficulty == RaidDifficulty::Hard ? "Hard raid started" : "Raid started");
 }
 
@@ -221,31 +219,30 @@ Task<RaidAttemptOutcome> PlayFabRaidBackend::SubmitAttemptAsync(int64_t damage, 
     const std::string guildId = GuildIdOf(profile);
     if (guildId.empty()) co_return RaidAttemptOutcome{.message = "Not in a guild"};
     const auto status = co_await Status(guildId);
-    if (!status || (*status)["state"].AsInt() != static_cast<int>(RaidState::Active))
+    if (!status || status->state != static_cast<int>(RaidState::Active))
         co_return RaidAttemptOutcome{.message = "No active raid"};
-    const RaidBossDefinition* boss = BossOf((*status)["raidBossId"].AsString());
-    const int64_t before = (*status)["myTotalDamage"].AsInt64();
+    const RaidBossDefinition* boss = BossOf(status->raidBossId);
+    const int64_t before = status->myTotalDamage;
     Json used = Json::Array();
     for (const std::string& hero : heroes) used.Push(hero);
-    const auto answer =
-        co_await CallCloudAsync("RaidSubmitAttempt", Json::Object({{"guildId", guildId},
-                                                                   {"damageDealt", std::max<int64_t>(0, damage)},
-                                                                   {"heroIdsUsed", used},
-                                                                   {"playerName", NameOr(profile, "You")}}));
+    const auto answer = co_await CallCloudAsync<AttemptResult>(
+        "RaidSubmitAttempt", Json::Object({{"guildId", guildId},
+                                           {"damageDealt", std::max<int64_t>(0, damage)},
+                                           {"heroIdsUsed", used},
+                                           {"playerName", NameOr(profile, "You")}}));
     if (!answer) co_return RaidAttemptOutcome{.message = "Could not save damage to server"};
-    const Json& a = *answer;
-    if (!a["ok"].AsBool())
-        co_return RaidAttemptOutcome{.message = a["error"].AsString().empty() ? "Could not save damage to server"
-                                                                              : a["error"].AsString()};
-    const int64_t total = a["newPersonalTotal"].AsInt64();
+    if (!answer->ok)
+        co_return RaidAttemptOutcome{.message =
+                                         answer->error.empty() ? "Could not save damage to server" : answer->error};
+    const int64_t total = answer->newPersonalTotal;
     co_return RaidAttemptOutcome{
         .success = true,
-        .damageDealt = a["acceptedDamage"].AsInt64(),
+        .damageDealt = answer->acceptedDamage,
         .newPersonalTotal = total,
-        .newRemainingHP = a["remainingHP"].AsInt64(),
-        .bossDefeated = a["bossDefeated"].AsBool(),
+        .newRemainingHP = answer->remainingHP,
+        .bossDefeated = answer->bossDefeated,
         .newTiersUnlocked = boss ? boss->TiersUnlockedForDamage(total) - boss->TiersUnlockedForDamage(before) : 0,
-        .guildXpAwarded = a["guildXpAwarded"].AsInt64()};
+        .guildXpAwarded = answer->guildXpAwarded};
 }
 
 std::string PlayFabRaidBackend::BuildSummary(int gold, int epic, int legendary, int duzoror) {
@@ -263,24 +260,22 @@ Task<RaidClaimResult> PlayFabRaidBackend::ClaimRewardsAsync(const RaidBossDefini
     const std::string guildId = GuildIdOf(profile);
     if (!profile || profile->playerId.empty() || guildId.empty())
         co_return RaidClaimResult{.summary = "Nothing to claim"};
-    const auto answer = co_await CallCloudAsync("RaidClaim", Json::Object({{"guildId", guildId}}));
-    if (!answer || !(*answer)["ok"].AsBool()) co_return RaidClaimResult{.summary = "Nothing to claim"};
-    const Json& a = *answer;
-    const int gold = GuildRewardBonuses::ApplyGoldBonus(a["gold"].AsInt());
+    const auto answer = co_await CallCloudAsync<ClaimResult>("RaidClaim", Json::Object({{"guildId", guildId}}));
+    if (!answer || !answer->ok) co_return RaidClaimResult{.summary = "Nothing to claim"};
+    const ClaimResult& a = *answer;
+    const int gold = GuildRewardBonuses::ApplyGoldBonus(a.gold);
     if (gold > 0) {
         profile->gold += gold;
         AnalyticsTracker::TrackCurrencyEarned("gold", gold, "raid_claim", profile->gold, boss ? boss->raidId : "");
         AnalyticsTracker::TrackRewardClaimed("raid_claim", "Gold", "Gold", gold);
     }
-    AddClaimedItem(*profile, "RelicShardEpic", a["epic"].AsInt(), "RelicShardEpic", "Item");
-    AddClaimedItem(*profile, "RelicShardLegendary", a["leg"].AsInt(), "RelicShardLegendary", "Item");
-    AddClaimedItem(*profile, "HeroShard:Duzoror", a["duzoror"].AsInt(), "Duzoror", "HeroShard");
-    const int tiers = a["tiersClaimed"].AsInt();
-    const bool killBonus = a["killBonus"].AsBool();
-    RaidClaimResult result{.success = tiers > 0 || killBonus,
-                           .tiersClaimed = tiers,
-                           .killBonusClaimed = killBonus,
-                           .summary = BuildSummary(gold, a["epic"].AsInt(), a["leg"].AsInt(), a["duzoror"].AsInt())};
+    AddClaimedItem(*profile, "RelicShardEpic", a.epic, "RelicShardEpic", "Item");
+    AddClaimedItem(*profile, "RelicShardLegendary", a.leg, "RelicShardLegendary", "Item");
+    AddClaimedItem(*profile, "HeroShard:Duzoror", a.duzoror, "Duzoror", "HeroShard");
+    RaidClaimResult result{.success = a.tiersClaimed > 0 || a.killBonus,
+                           .tiersClaimed = a.tiersClaimed,
+                           .killBonusClaimed = a.killBonus,
+                           .summary = BuildSummary(gold, a.epic, a.leg, a.duzoror)};
     if (result.success) {
         if (const auto backend = GameServices::ActiveBackend()) co_await backend->SavePlayerProfile(profile);
     }
@@ -294,10 +289,11 @@ Task<RaidOpResult> PlayFabRaidBackend::EndRaidAsync() {
     if (guildId.empty()) co_return RaidOpResult::Fail(RaidErrorCode::NotInGuild);
     if (!co_await IsLeaderAsync(profile))
         co_return RaidOpResult::Fail(RaidErrorCode::NotAuthorized, "Only the leader can end the raid");
-    const auto answer = co_await CallCloudAsync("RaidEnd", Json::Object({{"guildId", guildId}, {"isLeader", true}}));
+    const auto answer =
+        co_await CallCloudAsync<EndResult>("RaidEnd", Json::Object({{"guildId", guildId}, {"isLeader", true}}));
     if (!answer) co_return RaidOpResult::Fail(RaidErrorCode::NetworkError);
-    if (!(*answer)["ok"].AsBool()) {
-        const std::string error = (*answer)["error"].AsString();
+    if (!answer->ok) {
+        const std::string& error = answer->error;
         const RaidErrorCode code = error == "NotLeader" ? RaidErrorCode::NotAuthorized
                                    : error == "NoRaid"  ? RaidErrorCode::NoActiveRaid
                                                         : RaidErrorCode::NetworkError;

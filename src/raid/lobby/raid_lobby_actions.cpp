@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "raid/lobby/raid_lobby_controller.h"
 #include "raid/raid_boss_database.h"
+#include "raid/raid_combat_controller.h"
 #include "raid/raid_context.h"
 #include "raid/raid_entry_preflight.h"
 #include "raid/raid_manager.h"
@@ -15,16 +16,10 @@
 
 namespace qv {
 
-namespace {
-
-std::optional<RaidAttemptOutcome>& WaitingResult() {
-    static std::optional<RaidAttemptOutcome> outcome;
-    return outcome;
+void RaidLobbyController::RememberResult(const RaidAttemptOutcome& outcome) {
+    RaidCombatController::LastOutcome() = outcome;
+    RaidCombatController::HasUnseenResult = true;
 }
-
-}  // namespace
-
-void RaidLobbyController::RememberResult(const RaidAttemptOutcome& outcome) { WaitingResult() = outcome; }
 
 void RaidLobbyController::OnStart() {
     if (_startingRaid) return;
@@ -152,9 +147,9 @@ void RaidLobbyController::OnBack() {
 void RaidLobbyController::ShowResultPopupIfAny() {
     if (_root.Find("ResultBackdrop")) return;
     RaidAttemptOutcome outcome;
-    if (WaitingResult()) {
-        outcome = *WaitingResult();
-        WaitingResult().reset();
+    if (RaidCombatController::HasUnseenResult && RaidCombatController::LastOutcome()) {
+        outcome = *RaidCombatController::LastOutcome();
+        RaidCombatController::HasUnseenResult = false;
     } else if (!RaidManager::TryConsumeRecoveredAttempt(outcome)) {
         return;
     }

@@ -9,7 +9,7 @@
 #include "base/json.h"
 #include "base/record.h"
 
-namespace qv {
+namespace qv::RaidCloud {
 
 struct CloudRaidReward {
     int gold = 0;
@@ -22,7 +22,7 @@ struct CloudRaidReward {
     QV_RECORD(gold, epic, leg, duzoror, heroId, heroShards)
 };
 
-struct CloudRaidContribution {
+struct CloudContribution {
     std::string playerId;
     std::string playerName;
     int64_t totalDamage = 0;
@@ -43,7 +43,7 @@ struct CloudPendingRaidClaim {
 };
 
 // What every answer carries.
-struct CloudRaidBasic {
+struct BasicResult {
     bool ok = false;
     std::string error;
     std::string message;
@@ -70,7 +70,7 @@ struct CloudRaidBasic {
               nextRaidEligibleAtUtc)
 };
 
-struct CloudRaidStatus : CloudRaidBasic {
+struct StatusResult : BasicResult {
     bool noGuild = false;
     std::string raidBossId;
     int difficultyTier = 0;
@@ -92,12 +92,13 @@ struct CloudRaidStatus : CloudRaidBasic {
     int64_t maxPoolHP = 0;
     int64_t totalDamage = 0;
     std::string startedByName;
+    std::string startedByPlayerId;
     double startedAtUtc = 0;
     double prepEndsUtc = 0;
     double activeEndsUtc = 0;
     double cooldownEndsUtc = 0;
     bool isLeader = false;
-    std::vector<std::optional<CloudRaidContribution>> contributions;
+    std::vector<std::optional<CloudContribution>> contributions;
     int64_t myTotalDamage = 0;
     int myAttempts = 0;
     int myAttemptsRemaining = 0;
@@ -121,12 +122,12 @@ struct CloudRaidStatus : CloudRaidBasic {
     std::optional<std::vector<std::string>> myHeroIdsUsed;
     std::vector<std::optional<CloudPendingRaidClaim>> pendingRaidClaims;
 
-    QV_RECORD_EXTENDS(CloudRaidBasic, noGuild, raidBossId, difficultyTier, raidTierContractVersion,
-                      raidTierCombatRevision, hardTierAvailable, hardTierUnlocked, hardTierUnlockReason,
-                      hardTierUnlockMessage, normalDuzezoKills, guildMemberCount, normalTargetContributorCount,
-                      hardTargetContributorCount, targetContributorCount, contributorsStartedCount,
-                      contributorHeadcountReady, normalContributorHeadcountReady, hardContributorHeadcountReady,
-                      maxPoolHP, totalDamage, startedByName, startedAtUtc, prepEndsUtc, activeEndsUtc, cooldownEndsUtc,
+    QV_RECORD_EXTENDS(BasicResult, noGuild, raidBossId, difficultyTier, raidTierContractVersion, raidTierCombatRevision,
+                      hardTierAvailable, hardTierUnlocked, hardTierUnlockReason, hardTierUnlockMessage,
+                      normalDuzezoKills, guildMemberCount, normalTargetContributorCount, hardTargetContributorCount,
+                      targetContributorCount, contributorsStartedCount, contributorHeadcountReady,
+                      normalContributorHeadcountReady, hardContributorHeadcountReady, maxPoolHP, totalDamage,
+                      startedByName, startedByPlayerId, startedAtUtc, prepEndsUtc, activeEndsUtc, cooldownEndsUtc,
                       isLeader, contributions, myTotalDamage, myAttempts, myAttemptsRemaining, maxAttempts,
                       capPolicyVersion, capPolicySource, hardAttemptCap, dynamicCapFloor, trustedPowerMultiplier,
                       personalDamageCap, personalDamageCapSnapshot, personalDamageRemaining, thresholdSnapshot,
@@ -134,7 +135,7 @@ struct CloudRaidStatus : CloudRaidBasic {
                       myTiersClaimed, myKillBonusClaimed, myHeroIdsUsed, pendingRaidClaims)
 };
 
-struct CloudRaidClaim : CloudRaidBasic {
+struct ClaimResult : BasicResult {
     int gold = 0;
     int epic = 0;
     int leg = 0;
@@ -146,11 +147,11 @@ struct CloudRaidClaim : CloudRaidBasic {
     bool killBonus = false;
     Json trustedProfile;
 
-    QV_RECORD_EXTENDS(CloudRaidBasic, gold, epic, leg, duzoror, heroId, heroShards, tiersClaimed, totalTiersClaimed,
+    QV_RECORD_EXTENDS(BasicResult, gold, epic, leg, duzoror, heroId, heroShards, tiersClaimed, totalTiersClaimed,
                       killBonus, trustedProfile)
 };
 
-struct CloudRaidBegin : CloudRaidBasic {
+struct BeginResult : BasicResult {
     std::string ticket;
     int difficultyTier = 0;
     int raidTierContractVersion = 0;
@@ -171,13 +172,13 @@ struct CloudRaidBegin : CloudRaidBasic {
     int64_t personalDamageCapSnapshot = 0;
     int64_t personalDamageRemaining = 0;
 
-    QV_RECORD_EXTENDS(CloudRaidBasic, ticket, difficultyTier, raidTierContractVersion, raidTierCombatRevision,
-                      damageCap, dynamicCap, partyPower, remainingHP, startRemainingHP, startPoolFraction,
-                      attemptsRemaining, capPolicyVersion, capPolicySource, hardAttemptCap, dynamicCapFloor,
-                      trustedPowerMultiplier, personalDamageCap, personalDamageCapSnapshot, personalDamageRemaining)
+    QV_RECORD_EXTENDS(BasicResult, ticket, difficultyTier, raidTierContractVersion, raidTierCombatRevision, damageCap,
+                      dynamicCap, partyPower, remainingHP, startRemainingHP, startPoolFraction, attemptsRemaining,
+                      capPolicyVersion, capPolicySource, hardAttemptCap, dynamicCapFloor, trustedPowerMultiplier,
+                      personalDamageCap, personalDamageCapSnapshot, personalDamageRemaining)
 };
 
-struct CloudRaidAttempt : CloudRaidBasic {
+struct AttemptResult : BasicResult {
     int64_t acceptedDamage = 0;
     int64_t newPersonalTotal = 0;
     int64_t remainingHP = 0;
@@ -198,11 +199,11 @@ struct CloudRaidAttempt : CloudRaidBasic {
     bool personalCapClamped = false;
     bool personalCapClipped = false;
 
-    QV_RECORD_EXTENDS(CloudRaidBasic, acceptedDamage, newPersonalTotal, remainingHP, bossDefeated, newTiersUnlocked,
+    QV_RECORD_EXTENDS(BasicResult, acceptedDamage, newPersonalTotal, remainingHP, bossDefeated, newTiersUnlocked,
                       guildXpAwarded, attemptsRemaining, capPolicyVersion, capPolicySource, hardAttemptCap,
                       dynamicCapFloor, trustedPowerMultiplier, personalDamageCap, personalDamageCapSnapshot,
                       personalDamageBefore, personalDamageRemainingBefore, personalDamageRemaining, personalCapClamped,
                       personalCapClipped)
 };
 
-}  // namespace qv
+}  // namespace qv::RaidCloud

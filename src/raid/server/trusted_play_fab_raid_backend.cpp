@@ -46,11 +46,11 @@ std::optional<TrustedPlayFabRaidBackend::AccountScope> TrustedPlayFabRaidBackend
     scope.beginPrefsKey = PendingBeginPrefsPrefix + scope.ownerHash;
     scope.claimPrefsKey =
         ClaimRequestPrefsPrefix + AnalyticsTracker::HashSensitiveTelemetryId("raid-claim:" + scope.playerId);
-    if (!IsCurrent(scope)) return std::nullopt;
+    if (!IsAccountScopeCurrent(scope)) return std::nullopt;
     return scope;
 }
 
-bool TrustedPlayFabRaidBackend::IsCurrent(const AccountScope& scope) const {
+bool TrustedPlayFabRaidBackend::IsAccountScopeCurrent(const AccountScope& scope) const {
     const auto client = Client();
     if (!client) {
         const auto profile = GameServices::Player();
@@ -94,14 +94,15 @@ Task<std::vector<std::string>> TrustedPlayFabRaidBackend::GetUsedHeroIdsAsync() 
     const auto self = shared_from_this();
     const auto scope = CaptureAccountScope();
     if (!scope) co_return {};
-    const auto answer = Read<CloudRaidStatus>("RaidGetStatus", co_await CallAsync("RaidGetStatus", Json::Object()));
-    if (!answer || !IsCurrent(*scope) || !answer->ok || !answer->myHeroIdsUsed) co_return {};
+    const auto answer =
+        Read<RaidCloud::StatusResult>("RaidGetStatus", co_await CallAsync("RaidGetStatus", Json::Object()));
+    if (!answer || !IsAccountScopeCurrent(*scope) || !answer->ok || !answer->myHeroIdsUsed) co_return {};
     co_return *answer->myHeroIdsUsed;
 }
 
 namespace {
 
-RaidOpResult OpResult(const std::optional<CloudRaidBasic>& answer, const char* success, const char* fallback) {
+RaidOpResult OpResult(const std::optional<RaidCloud::BasicResult>& answer, const char* success, const char* fallback) {
     if (!answer) return RaidOpResult::Fail(RaidErrorCode::NetworkError, "Could not reach the raid server");
     if (answer->ok) return RaidOpResult::Ok(success);
     return RaidOpResult::Fail(RaidServerContract::MapError(answer->error), answer->Message(fallback));
@@ -115,19 +116,19 @@ Task<RaidOpResult> TrustedPlayFabRaidBackend::StartRaidAsync(std::string raidBos
     const Json request = Json::Object({{"raidBossId", raidBossId},
                                        {"difficultyTier", difficulty == RaidDifficulty::Hard ? 1 : 0},
                                        {"confirmHardStart", confirmHardStart}});
-    co_return OpResult(Read<CloudRaidBasic>("RaidStart", co_await CallAsync("RaidStart", request)), "Raid started",
-                       "Could not start raid");
+    co_return OpResult(Read<RaidCloud::BasicResult>("RaidStart", co_await CallAsync("RaidStart", request)),
+                       "Raid started", "Could not start raid");
 }
 
 Task<RaidOpResult> TrustedPlayFabRaidBackend::EndRaidAsync() {
     const auto self = shared_from_this();
-    co_return OpResult(Read<CloudRaidBasic>("RaidEnd", co_await CallAsync("RaidEnd", Json::Object())), "Raid ended",
-                       "Could not end raid");
+    co_return OpResult(Read<RaidCloud::BasicResult>("RaidEnd", co_await CallAsync("RaidEnd", Json::Object())),
+                       "Raid ended", "Could not end raid");
 }
 
-RaidAttemptOutcome NewRaidSubmitFailure(const std::string& ticket, std::string errorCode, std::string message,
-                                        RaidSubmitFailureDisposition disposition, int retryAfterMs, std::string origin,
-                                        int submitAttempts) {
+RaidAttemptOutcome TrustedPlayFabRaidBackend::NewFailure(const std::string& ticket, std::string errorCode,
+                                                         std::string message, RaidSubmitFailureDisposition disposition,
+                                                         int retryAfterMs, std::string origin, int submitAttempts) {
     return {.success = false,
             .message = std::move(message),
             .errorCode = std::move(errorCode),

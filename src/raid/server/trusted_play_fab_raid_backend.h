@@ -102,13 +102,18 @@ public:
     static std::string OwnerHash(std::string_view playerId);
     static std::string TicketKey(std::string_view ticket);
     // The status view of an answer; `myPlayerId` and `myName` stand for the player in their own contribution.
-    static std::shared_ptr<RaidStatusView> BuildStatusView(const CloudRaidStatus& answer, const std::string& myPlayerId,
-                                                           const std::string& myName);
+    static std::shared_ptr<RaidStatusView> BuildStatusView(const RaidCloud::StatusResult& answer,
+                                                           const std::string& myPlayerId, const std::string& myName);
     // Fills the view's reward fields from the answer's snapshot, all or nothing.
-    static bool TryApplyRewardSnapshot(RaidStatusView& view, const CloudRaidStatus& answer);
+    static bool TryApplyRewardSnapshot(RaidStatusView& view, const RaidCloud::StatusResult& answer);
+
+    // A failed submission's outcome.
+    static RaidAttemptOutcome NewFailure(const std::string& ticket, std::string errorCode, std::string message,
+                                         RaidSubmitFailureDisposition disposition, int retryAfterMs = 0,
+                                         std::string origin = {}, int submitAttempts = 0);
 
     std::optional<AccountScope> CaptureAccountScope() const;
-    bool IsCurrent(const AccountScope& scope) const;
+    bool IsAccountScopeCurrent(const AccountScope& scope) const;
 
 private:
     // The function's result object, or nothing when no usable answer came in time.
@@ -127,7 +132,8 @@ private:
     std::optional<std::string> ClaimRequestId(const AccountScope& scope);
     static void DeleteClaimRequestId(const AccountScope& scope, const std::string& requestId);
     void ForgetEntitlement(const std::string& ownerHash);
-    RaidClaimResult ApplyClaim(const AccountScope& scope, const CloudRaidClaim& answer, const RaidBossDefinition* boss);
+    RaidClaimResult ApplyClaim(const AccountScope& scope, const RaidCloud::ClaimResult& answer,
+                               const RaidBossDefinition* boss);
     static void TrackParticipationCadenceBlocked(const std::string& source, int policyVersion, double nextEligibleMs);
 
     // The begin journal.
@@ -135,7 +141,7 @@ private:
     bool SavePendingBeginIntent(const AccountScope& scope, const PendingBeginIntent& record) const;
     void ClearPendingBeginIntent(const AccountScope& scope, const std::string& expectedTicket) const;
     Task<RaidAttemptTicket> BeginWithScope(AccountScope scope, std::vector<std::string> party);
-    RaidAttemptTicket AuthorizedTicket(const CloudRaidBegin& answer) const;
+    RaidAttemptTicket AuthorizedTicket(const RaidCloud::BeginResult& answer) const;
 
     // The submission journal.
     std::optional<PendingAttemptSubmission> LoadPendingAttemptSubmission(const AccountScope& scope) const;
@@ -153,10 +159,10 @@ private:
     Task<RaidAttemptOutcome> SubmitPendingAttemptAsync(AccountScope scope, PendingAttemptSubmission record,
                                                        std::string origin);
     Task<std::shared_ptr<RaidAttemptOutcome>> RecoverBeginAsync(AccountScope scope, PendingBeginIntent record);
-    RaidAttemptOutcome AcceptedOutcome(const CloudRaidAttempt& answer, const PendingAttemptSubmission& record,
+    RaidAttemptOutcome AcceptedOutcome(const RaidCloud::AttemptResult& answer, const PendingAttemptSubmission& record,
                                        const std::string& origin) const;
     RaidAttemptOutcome RefusedOutcome(const AccountScope& scope, PendingAttemptSubmission record,
-                                      const CloudRaidAttempt& answer, const std::string& origin);
+                                      const RaidCloud::AttemptResult& answer, const std::string& origin);
 
     std::shared_ptr<IBackendService> _accountBackend;
     std::string _nextPendingEntitlementId;
@@ -169,10 +175,5 @@ private:
     // The earliest moment at which a player's participation cadence event is sent again.
     static std::map<std::string, int64_t>& ParticipationCadenceTelemetryAfterUtcTicks();
 };
-
-// A failed submission's outcome.
-RaidAttemptOutcome NewRaidSubmitFailure(const std::string& ticket, std::string errorCode, std::string message,
-                                        RaidSubmitFailureDisposition disposition, int retryAfterMs = 0,
-                                        std::string origin = {}, int submitAttempts = 0);
 
 }  // namespace qv

@@ -84,7 +84,7 @@ Task<RaidAttemptTicket> TrustedPlayFabRaidBackend::BeginAttemptAsync(std::vector
     co_return co_await BeginWithScope(*scope, party);
 }
 
-RaidAttemptTicket TrustedPlayFabRaidBackend::AuthorizedTicket(const CloudRaidBegin& a) const {
+RaidAttemptTicket TrustedPlayFabRaidBackend::AuthorizedTicket(const RaidCloud::BeginResult& a) const {
     RaidAttemptTicket t;
     t.success = a.ok;
     t.ticket = a.ticket;
@@ -134,11 +134,11 @@ Task<RaidAttemptTicket> TrustedPlayFabRaidBackend::BeginWithScope(AccountScope s
                                        {"raidTierContractVersion", record->raidTierContractVersion},
                                        {"raidTierCombatRevision", record->raidTierCombatRevision},
                                        {"difficultyTier", record->difficultyTier == 1 ? 1 : 0}});
-    std::optional<CloudRaidBegin> answer;
+    std::optional<RaidCloud::BeginResult> answer;
     for (int call = 1; call <= kBeginCalls && !answer; ++call) {
-        if (!IsCurrent(scope)) co_return TicketFailure("Account changed while starting the raid");
-        answer = Read<CloudRaidBegin>("RaidBeginAttempt", co_await CallAsync("RaidBeginAttempt", request));
-        if (!IsCurrent(scope)) co_return TicketFailure("Account changed while starting the raid");
+        if (!IsAccountScopeCurrent(scope)) co_return TicketFailure("Account changed while starting the raid");
+        answer = Read<RaidCloud::BeginResult>("RaidBeginAttempt", co_await CallAsync("RaidBeginAttempt", request));
+        if (!IsAccountScopeCurrent(scope)) co_return TicketFailure("Account changed while starting the raid");
         if (!answer && call < kBeginCalls) co_await Delay(kBeginRetryMs);
     }
     if (!answer) {

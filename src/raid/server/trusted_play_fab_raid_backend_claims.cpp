@@ -18,7 +18,7 @@ using namespace RaidServerContract;
 
 RaidClaimResult ClaimFailure(std::string summary) { return {.success = false, .summary = std::move(summary)}; }
 
-void TrackClaimRewards(const CloudRaidClaim& a, const RaidBossDefinition* boss, int64_t goldAfter) {
+void TrackClaimRewards(const RaidCloud::ClaimResult& a, const RaidBossDefinition* boss, int64_t goldAfter) {
     const std::string raidId = boss ? boss->raidId : "";
     if (a.gold > 0) {
         AnalyticsTracker::TrackCurrencyEarned("gold", a.gold, "raid_claim", goldAfter, raidId);
@@ -56,9 +56,9 @@ void TrustedPlayFabRaidBackend::ForgetEntitlement(const std::string& ownerHash) 
     _nextPendingEntitlementOwnerHash.clear();
 }
 
-RaidClaimResult TrustedPlayFabRaidBackend::ApplyClaim(const AccountScope& scope, const CloudRaidClaim& a,
+RaidClaimResult TrustedPlayFabRaidBackend::ApplyClaim(const AccountScope& scope, const RaidCloud::ClaimResult& a,
                                                       const RaidBossDefinition* boss) {
-    if (!IsCurrent(scope)) return ClaimFailure("Raid rewards were saved for the previous account");
+    if (!IsAccountScopeCurrent(scope)) return ClaimFailure("Raid rewards were saved for the previous account");
     const auto profile = GameServices::Player();
     if (!profile || profile->playerId != scope.playerId)
         return ClaimFailure("Raid rewards were claimed; refresh the profile");
@@ -77,16 +77,16 @@ Task<RaidClaimResult> TrustedPlayFabRaidBackend::ClaimRewardsAsync(const RaidBos
     const auto scope = CaptureAccountScope();
     if (!scope) co_return ClaimFailure("Raid claim account could not be verified");
     co_await OptimisticUpgradeCoordinator::WaitForSettlementAsync();
-    if (!IsCurrent(*scope)) co_return ClaimFailure("Account changed before the raid claim started");
+    if (!IsAccountScopeCurrent(*scope)) co_return ClaimFailure("Account changed before the raid claim started");
     const std::optional<std::string> requestId = ClaimRequestId(*scope);
     if (!requestId) co_return ClaimFailure("Could not safely stage the raid claim");
-    if (!IsCurrent(*scope)) co_return ClaimFailure("Account changed before the raid claim started");
+    if (!IsAccountScopeCurrent(*scope)) co_return ClaimFailure("Account changed before the raid claim started");
 
     Json request = Json::Object({{"requestId", *requestId}});
     if (_nextPendingEntitlementOwnerHash == scope->ownerHash && !_nextPendingEntitlementId.empty())
         request.Set("entitlementId", _nextPendingEntitlementId);
-    const auto answer = Read<CloudRaidClaim>("RaidClaim", co_await CallAsync("RaidClaim", std::move(request)));
-    const bool current = IsCurrent(*scope);
+    const auto answer = Read<RaidCloud::ClaimResult>("RaidClaim", co_await CallAsync("RaidClaim", std::move(request)));
+    const bool current = IsAccountScopeCurrent(*scope);
     if (!answer)
         co_return ClaimFailure(current ? "Could not reach the raid server"
                                        : "Account changed while claiming raid rewards");

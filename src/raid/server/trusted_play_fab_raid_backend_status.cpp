@@ -13,14 +13,14 @@ namespace {
 
 using namespace RaidServerContract;
 
-bool IsValidReward(const std::optional<CloudRaidReward>& reward) {
+bool IsValidReward(const std::optional<RaidCloud::CloudRaidReward>& reward) {
     if (!reward) return false;
     if (reward->gold < 0 || reward->epic < 0 || reward->leg < 0 || reward->duzoror < 0) return false;
     if (reward->heroShards < 0) return false;
     return reward->heroShards > 0 ? reward->heroId == "Zure" : reward->heroId.empty();
 }
 
-std::vector<RaidItemReward> ItemsOf(const CloudRaidReward& reward) {
+std::vector<RaidItemReward> ItemsOf(const RaidCloud::CloudRaidReward& reward) {
     std::vector<RaidItemReward> items;
     if (reward.epic > 0) items.push_back({ItemCategory::RelicShardEpic, reward.epic});
     if (reward.leg > 0) items.push_back({ItemCategory::RelicShardLegendary, reward.leg});
@@ -40,12 +40,12 @@ std::string TierLabel(const RaidBossDefinition* boss, RaidDifficulty tier, size_
     return fmt::format("Tier {}", index + 1);
 }
 
-bool HasOwnActivity(const CloudRaidStatus& a) {
+bool HasOwnActivity(const RaidCloud::StatusResult& a) {
     return a.myAttempts > 0 || a.myTotalDamage > 0 || a.myTiersClaimed > 0 || a.myKillBonusClaimed ||
            (a.myHeroIdsUsed && !a.myHeroIdsUsed->empty());
 }
 
-void FillTiers(RaidStatusView& v, const CloudRaidStatus& a) {
+void FillTiers(RaidStatusView& v, const RaidCloud::StatusResult& a) {
     v.state = static_cast<RaidState>(std::clamp(a.state, 0, 3));
     v.noGuild = a.noGuild;
     v.raidBossId = a.raidBossId;
@@ -60,7 +60,7 @@ void FillTiers(RaidStatusView& v, const CloudRaidStatus& a) {
     v.normalDuzezoKills = std::max(0, a.normalDuzezoKills);
 }
 
-void FillHeadcount(RaidStatusView& v, const CloudRaidStatus& a) {
+void FillHeadcount(RaidStatusView& v, const RaidCloud::StatusResult& a) {
     v.guildMemberCount = std::max(0, a.guildMemberCount);
     v.contributorsStartedCount = std::max(0, a.contributorsStartedCount);
     v.normalTargetContributorCount = a.normalTargetContributorCount > 0 ? a.normalTargetContributorCount : 14;
@@ -74,7 +74,7 @@ void FillHeadcount(RaidStatusView& v, const CloudRaidStatus& a) {
     v.isLeader = a.isLeader;
 }
 
-void FillRaid(RaidStatusView& v, const CloudRaidStatus& a) {
+void FillRaid(RaidStatusView& v, const RaidCloud::StatusResult& a) {
     v.maxPoolHP = a.maxPoolHP;
     v.totalDamage = a.totalDamage;
     v.startedByName = a.startedByName;
@@ -98,7 +98,7 @@ void FillRaid(RaidStatusView& v, const CloudRaidStatus& a) {
     v.nextRaidEligibleAtUtcTicks = MsToTicks(a.nextRaidEligibleAtUtc);
 }
 
-void FillLists(RaidStatusView& v, const CloudRaidStatus& a) {
+void FillLists(RaidStatusView& v, const RaidCloud::StatusResult& a) {
     for (const auto& c : a.contributions) {
         if (c)
             v.contributions.push_back({.playerId = c->playerId,
@@ -117,7 +117,7 @@ void FillLists(RaidStatusView& v, const CloudRaidStatus& a) {
 
 }  // namespace
 
-bool TrustedPlayFabRaidBackend::TryApplyRewardSnapshot(RaidStatusView& view, const CloudRaidStatus& a) {
+bool TrustedPlayFabRaidBackend::TryApplyRewardSnapshot(RaidStatusView& view, const RaidCloud::StatusResult& a) {
     if (!a.thresholdSnapshot || !a.rewardTierSnapshot || !a.rewardKillSnapshot || a.rewardRevision.empty())
         return false;
     const auto& thresholds = *a.thresholdSnapshot;
@@ -129,7 +129,7 @@ bool TrustedPlayFabRaidBackend::TryApplyRewardSnapshot(RaidStatusView& view, con
     for (size_t i = 0; i < thresholds.size(); ++i) {
         if (thresholds[i] <= previous || !IsValidReward(rewards[i])) return false;
         previous = thresholds[i];
-        const CloudRaidReward& reward = *rewards[i];
+        const RaidCloud::CloudRaidReward& reward = *rewards[i];
         tiers.push_back({.label = TierLabel(boss, view.difficultyTier, i),
                          .damageThreshold = thresholds[i],
                          .gold = reward.gold,
@@ -143,7 +143,7 @@ bool TrustedPlayFabRaidBackend::TryApplyRewardSnapshot(RaidStatusView& view, con
     const int earned =
         static_cast<int>(std::count_if(thresholds.begin(), thresholds.end(), [mine](int64_t t) { return t <= mine; }));
     if (a.myEarnedTiers != earned) return false;
-    const CloudRaidReward& kill = *a.rewardKillSnapshot;
+    const RaidCloud::CloudRaidReward& kill = *a.rewardKillSnapshot;
     view.rewardRevision = a.rewardRevision;
     view.rewardTierSnapshot = std::move(tiers);
     view.killBonusGoldSnapshot = kill.gold;
@@ -156,7 +156,7 @@ bool TrustedPlayFabRaidBackend::TryApplyRewardSnapshot(RaidStatusView& view, con
     return true;
 }
 
-std::shared_ptr<RaidStatusView> TrustedPlayFabRaidBackend::BuildStatusView(const CloudRaidStatus& a,
+std::shared_ptr<RaidStatusView> TrustedPlayFabRaidBackend::BuildStatusView(const RaidCloud::StatusResult& a,
                                                                            const std::string& myPlayerId,
                                                                            const std::string& myName) {
     auto view = std::make_shared<RaidStatusView>();
@@ -182,8 +182,9 @@ Task<std::shared_ptr<RaidStatusView>> TrustedPlayFabRaidBackend::GetStatusAsync(
     const auto self = shared_from_this();
     const auto scope = CaptureAccountScope();
     if (!scope) co_return nullptr;
-    const auto answer = Read<CloudRaidStatus>("RaidGetStatus", co_await CallAsync("RaidGetStatus", Json::Object()));
-    if (!answer || !IsCurrent(*scope) || !answer->ok) co_return nullptr;
+    const auto answer =
+        Read<RaidCloud::StatusResult>("RaidGetStatus", co_await CallAsync("RaidGetStatus", Json::Object()));
+    if (!answer || !IsAccountScopeCurrent(*scope) || !answer->ok) co_return nullptr;
     const auto profile = GameServices::Player();
     auto view = BuildStatusView(*answer, profile ? profile->playerId : "", profile ? profile->displayName : "");
     _nextPendingEntitlementId = view->pendingRaidClaims.empty() ? "" : view->pendingRaidClaims.front().entitlementId;

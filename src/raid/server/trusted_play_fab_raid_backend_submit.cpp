@@ -25,8 +25,8 @@ void CompleteContextAttempt(const std::string& ticket) {
 RaidAttemptOutcome Failure(const TrustedPlayFabRaidBackend::PendingAttemptSubmission& record, std::string code,
                            std::string message, Disposition disposition, const std::string& origin,
                            int retryAfterMs = 0) {
-    return NewRaidSubmitFailure(record.ticket, std::move(code), std::move(message), disposition, retryAfterMs, origin,
-                                record.submitAttempts);
+    return TrustedPlayFabRaidBackend::NewFailure(record.ticket, std::move(code), std::move(message), disposition,
+                                                 retryAfterMs, origin, record.submitAttempts);
 }
 
 }  // namespace
@@ -136,20 +136,21 @@ Task<RaidAttemptOutcome> TrustedPlayFabRaidBackend::SubmitAttemptWithOriginAsync
     origin = NormalizeRecoveryOrigin(origin);
     const auto scope = CaptureAccountScope();
     if (!scope || !IsValidTicket(ticket))
-        co_return NewRaidSubmitFailure(ticket, "InvalidTicket", "Raid attempt was not authorized",
-                                       Disposition::Terminal, 0, origin);
+        co_return TrustedPlayFabRaidBackend::NewFailure(ticket, "InvalidTicket", "Raid attempt was not authorized",
+                                                        Disposition::Terminal, 0, origin);
     std::optional<PendingAttemptSubmission> record = LoadPendingAttemptSubmission(*scope);
     if (!record) {
         record = BuildPendingAttempt(scope->ownerHash, ticket, damage, heroes);
         if (!record)
-            co_return NewRaidSubmitFailure(ticket, "InvalidPayload", "Raid attempt result is invalid",
-                                           Disposition::Terminal, 0, origin);
+            co_return TrustedPlayFabRaidBackend::NewFailure(ticket, "InvalidPayload", "Raid attempt result is invalid",
+                                                            Disposition::Terminal, 0, origin);
         if (!SavePendingAttemptSubmission(*scope, *record))
-            co_return NewRaidSubmitFailure(ticket, "OutboxUnavailable", "Could not safely save raid damage",
-                                           Disposition::Retryable, 0, origin);
+            co_return TrustedPlayFabRaidBackend::NewFailure(
+                ticket, "OutboxUnavailable", "Could not safely save raid damage", Disposition::Retryable, 0, origin);
     } else if (record->ticket != ticket) {
-        co_return NewRaidSubmitFailure(ticket, "PendingAttempt", "Reconnect to save the previous raid attempt first",
-                                       Disposition::Retryable, 0, origin);
+        co_return TrustedPlayFabRaidBackend::NewFailure(ticket, "PendingAttempt",
+                                                        "Reconnect to save the previous raid attempt first",
+                                                        Disposition::Retryable, 0, origin);
     }
     ClearPendingBeginIntent(*scope, ticket);
     co_return co_await SubmitPendingAttemptCoalesced(*scope, *record, origin);
@@ -198,7 +199,7 @@ Task<RaidAttemptOutcome> TrustedPlayFabRaidBackend::SubmitPendingAttemptAsync(Ac
                                                                               PendingAttemptSubmission record,
                                                                               std::string origin) {
     const auto self = shared_from_this();
-    if (!IsCurrent(scope))
+    if (!IsAccountScopeCurrent(scope))
         co_return Failure(record, "StaleAccount", "Account changed while saving raid damage", Disposition::StaleAccount,
                           origin);
     record.submitAttempts = std::max(0, record.submitAttempts) + 1;
@@ -211,8 +212,9 @@ Task<RaidAttemptOutcome> TrustedPlayFabRaidBackend::SubmitPendingAttemptAsync(Ac
     const Json request = Json::Object({{"ticket", record.ticket},
                                        {"damageDealt", std::max<int64_t>(0, record.damageDealt)},
                                        {"heroIdsUsed", heroes}});
-    const auto answer = Read<CloudRaidAttempt>("RaidSubmitAttempt", co_await CallAsync("RaidSubmitAttempt", request));
-    const bool current = IsCurrent(scope);
+    const auto answer =
+        Read<RaidCloud::AttemptResult>("RaidSubmitAttempt", co_await CallAsync("RaidSubmitAttempt", request));
+    const bool current = IsAccountScopeCurrent(scope);
     if (!answer) {
         co_return current
             ? Failure(record, "NetworkError", "Could not reach the raid server", Disposition::Retryable, origin)
@@ -228,7 +230,7 @@ Task<RaidAttemptOutcome> TrustedPlayFabRaidBackend::SubmitPendingAttemptAsync(Ac
     co_return AcceptedOutcome(*answer, record, origin);
 }
 
-RaidAttemptOutcome TrustedPlayFabRaidBackend::AcceptedOutcome(const CloudRaidAttempt& a,
+RaidAttemptOutcome TrustedPlayFabRaidBackend::AcceptedOutcome(const RaidCloud::AttemptResult& a,
                                                               const PendingAttemptSubmission& record,
                                                               const std::string& origin) const {
     RaidAttemptOutcome o;
@@ -257,10 +259,10 @@ RaidAttemptOutcome TrustedPlayFabRaidBackend::AcceptedOutcome(const CloudRaidAtt
 }
 
 RaidAttemptOutcome TrustedPlayFabRaidBackend::RefusedOutcome(const AccountScope& scope, PendingAttemptSubmission record,
-                                                             const CloudRaidAttempt& answer,
+                                                             const RaidCloud::AttemptResult& answer,
                                                              const std::string& origin) {
     const std::string error = answer.ErrorName();
-    const bool current = IsCurrent(scope);
+    const bool current = IsAccountScopeCurrent(scope);
     if (IsQuarantineError(error)) {
         record.quarantined = true;
         record.quarantineError = error;
@@ -318,7 +320,7 @@ Task<std::shared_ptr<RaidAttemptOutcome>> TrustedPlayFabRaidBackend::RecoverBegi
         co_return std::make_shared<RaidAttemptOutcome>(
             co_await SubmitAttemptWithOriginAsync(ticket, 0, record.heroIds, origin));
     const bool stillJournaled = static_cast<bool>(LoadPendingBeginIntent(scope));
-    co_return std::make_shared<RaidAttemptOutcome>(NewRaidSubmitFailure(
+    co_return std::make_shared<RaidAttemptOutcome>(TrustedPlayFabRaidBackend::NewFailure(
         "", "PendingBegin", begun.message.empty() ? "Could not recover the reserved raid party" : begun.message,
         stillJournaled ? Disposition::Retryable : Disposition::Terminal, 0, origin));
 }
