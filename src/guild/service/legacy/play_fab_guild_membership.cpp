@@ -198,9 +198,7 @@ Task<GuildOpResult> PlayFabGuildBackend::LeaveCurrentGuildAsync() {
     SaveProfile();
     ClearSelfSnapshot(guildId);
     co_await PublishLeaveAsync(rec, guildId);
-    GuildOpResult left = GuildOpResult::Ok(nullptr);
-    left.authoritativeNoMembership = false;
-    co_return left;
+    co_return GuildOpResult::Ok(nullptr);  // not marked as an authoritative absence: the group may still list us
 }
 
 Task<> PlayFabGuildBackend::PublishLeaveAsync(GuildPtr rec, std::string guildId) {
