@@ -310,10 +310,10 @@ void GuildScreenController::BuildMgActions(const GuildRecord& g) {
                : GuildAction{"LEAVE GUILD", _art.btnRed, _art.iconShield, [this] { ShowLeaveGuildPopup(); }},
     };
     for (int i = 0; i < 4; ++i) {
-        const float y = 84 + i * (76 + 18);
-        const Widget button = panel.Add(std::string("Action_") + actions[i].label).Box(24, y, 372, 76);
+        const float y = 84 + i * (62 + 14);
+        const Widget button = panel.Add(std::string("Action_") + actions[i].label).Box(24, y, 372, 62);
         if (i == 0) {
-            const Widget glow = panel.Add("RaidGlow").Box(4, y - 16, 412, 108).Image("ui/glow", {1, 0.55f, 0.3f, 0.4f});
+            const Widget glow = panel.Add("RaidGlow").Box(4, y - 16, 412, 94).Image("ui/glow", {1, 0.55f, 0.3f, 0.4f});
             UIGentlePulse& pulse = glow.With<UIGentlePulse>();
             pulse.scaleAmplitude = 0.05f;
             pulse.speed = 1.5f;
@@ -322,10 +322,10 @@ void GuildScreenController::BuildMgActions(const GuildRecord& g) {
         button.Sliced(OrElse(actions[i].sprite, OrElse(_art.btnBlue, OrElse(_art.btnDark, _art.cardBg))), kWhite,
                       CARD_DARK);
         button.Button(this, actions[i].tap);
-        button.Add("IconPlate").Left({56, 56}, {12, 0}).Image({0, 0, 0, 0.3f});
-        Icon(button, actions[i].icon, 44).Left({44, 44}, {18, 0});
+        button.Add("IconPlate").Left({50, 50}, {10, 0}).Image({0, 0, 0, 0.3f});
+        Icon(button, actions[i].icon, 40).Left({40, 40}, {15, 0});
         LeftAligned(NewText(button, actions[i].label, 28, kWhite, true))
-            .Box(82, 0, 250, 76)
+            .Box(76, 0, 256, 62)
             .With<Text>()
             .Edit()
             .minSize = 18;

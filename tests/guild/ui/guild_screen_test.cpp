@@ -6,6 +6,7 @@
 #include "guild/ui/ugc_terms_gate.h"
 #include "platform/prefs.h"
 #include "support/signed_in_game_test.h"
+#include "support/tracked_events.h"
 
 namespace qv::test {
 namespace {
@@ -154,6 +155,44 @@ TEST_F(GuildScreenTest, AMemberLandsInTheGuildHomeWhichShowsTheRealCapacityAndPl
     Shot("guild_home");
     Tap("GUILD HALL");
     game.UntilScene("Guild", 10);
+}
+
+TEST_F(GuildScreenTest, TheLeaderKicksAMemberInTwoPressesAndTheChangesAreReported) {
+    TrackedEvents events;
+    GuildRecord guild{.id = "keep",
+                      .name = "Keep",
+                      .level = 2,
+                      .leaderName = "Aria",
+                      .leaderPlayerId = profile->playerId,
+                      .memberCount = 2,
+                      .capacity = 20};
+    guild.members = {{.name = "Aria", .playerId = profile->playerId, .rolePriority = 0},
+                     {.name = "Tamsin", .playerId = "tamsin", .rolePriority = 2, .power = 4200}};
+    LocalGuildPool{{std::make_shared<GuildRecord>(guild)}}.Save();
+    profile->playerGuildId = "keep";
+    Open();
+
+    Tap("Tamsin");
+    ASSERT_TRUE(Sees("TAMSIN"));
+    Tap("Kick Member");
+    EXPECT_TRUE(Sees("Are you sure? Tamsin will be removed from the guild."));
+    EXPECT_EQ(events.Count("guild_member_kicked"), 0);  // the first press only asks
+    Tap("CONFIRM KICK");
+    game.Wait(1);
+    EXPECT_TRUE(Sees("Tamsin was removed from the guild"));
+    const Json kicked = events.Last("guild_member_kicked");
+    EXPECT_EQ(kicked["target_role"].AsString(), "Member");
+    EXPECT_EQ(kicked["guild_members_left"].AsInt(), 1);
+
+    Tap("GUILD OPTIONS");
+    Tap("5 DAYS");
+    Tap("Save Policy");
+    game.Wait(1);
+    EXPECT_TRUE(Sees("Inactive members will be removed after 5 days"));
+    const Json policy = events.Last("guild_inactivity_policy_updated");
+    EXPECT_EQ(policy["previous_days"].AsInt(), 0);
+    EXPECT_EQ(policy["inactive_kick_days"].AsInt(), 5);
+    EXPECT_GE(policy["eligible_members"].AsInt(), 0);
 }
 
 }  // namespace
