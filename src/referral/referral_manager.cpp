@@ -68,35 +68,39 @@ bool IsOfflineBackend(const OwnerContext& owner) { return owner.gameBackend && o
 
 void InvalidateStaleCache() {
     State& s = S();
-    if (!s.program && !s.overview) return;
+    if (!s._program && !s._overview) return;
     GameServices* services = GameServices::Instance();
     const std::shared_ptr<IBackendService> backend = services ? services->Backend() : nullptr;
-    if (backend && backend.get() == s.cacheBackendAddress && backend->PlayerId() == s.cachePlayerId &&
-        (!IsServerClient(backend.get()) || GenerationOf(backend) == s.cacheAccountGeneration))
+    if (backend && backend.get() == s._cacheBackend && backend->PlayerId() == s._cachePlayerId &&
+        (!IsServerClient(backend.get()) || GenerationOf(backend) == s._cacheAccountGeneration))
         return;
-    s.program.reset();
-    s.overview.reset();
-    s.lastError.clear();
-    s.cachePlayerId.clear();
-    s.pendingBindCode.clear();
-    s.pendingBindRequestId.clear();
-    s.cacheBackendAddress = nullptr;
-    s.cacheAccountGeneration = -1;
-    s.pendingClaimRequestIds.clear();
-    s.instantSettlementRefreshPending = false;
-    s.claimMutationVersion = 0;
+    s._program.reset();
+    s._overview.reset();
+    s._lastError.clear();
+    s._cachePlayerId.clear();
+    s._pendingBindCode.clear();
+    s._pendingBindRequestId.clear();
+    s._cacheBackend = nullptr;
+    s._cacheAccountGeneration = -1;
+    s.PendingClaimRequestIds.clear();
+    s._instantSettlementRefreshPending = false;
+    s._claimMutationVersion = 0;
 }
 
 void AdoptOwner(const OwnerContext& owner) {
-    S().cachePlayerId = owner.playerId;
-    S().cacheBackendAddress = owner.gameBackend.get();
-    S().cacheAccountGeneration = owner.accountGeneration;
+    S()._cachePlayerId = owner.playerId;
+    S()._cacheBackend = owner.gameBackend.get();
+    S()._cacheAccountGeneration = owner.accountGeneration;
 }
 
 std::string Text(std::string_view key) { return LocalizationManager::Get(key); }
 
 std::string SafeError(std::string_view errorCode, std::string_view errorMessage) {
     return Text(ReferralErrorKeys::KeyFor(errorCode, errorMessage));
+}
+
+std::string ProgramUnavailableMessage(std::string_view status) {
+    return Text(ReferralErrorKeys::ProgramStatusKey(status));
 }
 
 void NotifyChanged() {
@@ -119,15 +123,15 @@ void NotifyInstantClaimProjectionRejected(const std::string& owner, const std::s
 bool IsFinalMilestone(const ReferralMilestoneStatus* status) {
     if (!status) return false;
     if (status->definition) return status->definition->finalReward;
-    if (IsBlank(status->id) || !S().program) return false;
-    return std::ranges::any_of(S().program->milestones, [&](const ReferralMilestoneDefinition& definition) {
+    if (IsBlank(status->id) || !S()._program) return false;
+    return std::ranges::any_of(S()._program->milestones, [&](const ReferralMilestoneDefinition& definition) {
         return definition.finalReward && definition.id == status->id;
     });
 }
 
 void DisableFinalMilestoneEligibility() {
-    if (!S().overview) return;
-    for (ReferralInviteeStatus& invitee : S().overview->invitees) {
+    if (!S()._overview) return;
+    for (ReferralInviteeStatus& invitee : S()._overview->invitees) {
         for (ReferralMilestoneStatus& status : invitee.milestones) {
             if (IsFinalMilestone(&status)) status.eligible = false;
         }
@@ -136,20 +140,20 @@ void DisableFinalMilestoneEligibility() {
 
 void MarkClaimed(const std::string& inviteeReference, const std::string& milestoneId) {
     State& s = S();
-    if (!s.overview || s.overview->invitees.empty()) return;
-    for (ReferralInviteeStatus& invitee : s.overview->invitees) {
+    if (!s._overview || s._overview->invitees.empty()) return;
+    for (ReferralInviteeStatus& invitee : s._overview->invitees) {
         if (!ReferralClientSafety::ReferencesMatch(invitee.inviteeReference, inviteeReference)) continue;
         const auto found = std::ranges::find(invitee.milestones, milestoneId, &ReferralMilestoneStatus::id);
         if (found == invitee.milestones.end()) continue;
         const bool wasClaimed = found->claimed;
-        ++s.claimMutationVersion;
+        ++s._claimMutationVersion;
         const bool final = IsFinalMilestone(&*found);
         found->eligible = false;
         found->claimed = true;
         if (final && !wasClaimed) {
             const int cap = FinalRewardClaimCap();
-            s.overview->finalRewardsClaimed = std::min(cap, s.overview->finalRewardsClaimed + 1);
-            if (s.program) s.program->finalRewardsClaimed = std::min(cap, s.program->finalRewardsClaimed + 1);
+            s._overview->finalRewardsClaimed = std::min(cap, s._overview->finalRewardsClaimed + 1);
+            if (s._program) s._program->finalRewardsClaimed = std::min(cap, s._program->finalRewardsClaimed + 1);
         }
         if (final && IsFinalRewardCapReached()) DisableFinalMilestoneEligibility();
         return;
@@ -185,18 +189,18 @@ void MergeOverviewPage(ReferralOverviewResult& target, const ReferralOverviewRes
 }
 
 bool RefreshBelongsTo(const OwnerContext& owner) {
-    return S().refreshBackend == owner.gameBackend.get() && S().refreshPlayerId == owner.playerId &&
-           S().refreshAccountGeneration == owner.accountGeneration;
+    return S()._refreshBackend == owner.gameBackend.get() && S()._refreshPlayerId == owner.playerId &&
+           S()._refreshAccountGeneration == owner.accountGeneration;
 }
 
 void EndRefresh(int serial) {
     State& s = S();
-    if (serial != s.refreshSerial) return;
-    s.loading = false;
-    s.refreshTask.reset();
-    s.refreshBackend = nullptr;
-    s.refreshPlayerId.clear();
-    s.refreshAccountGeneration = -1;
+    if (serial != s._refreshSerial) return;
+    s._loading = false;
+    s._refreshTask.reset();
+    s._refreshBackend = nullptr;
+    s._refreshPlayerId.clear();
+    s._refreshAccountGeneration = -1;
     NotifyChanged();
 }
 
@@ -204,29 +208,29 @@ void EndRefresh(int serial) {
 Task<bool> LoadProgramAndFirstPage(OwnerContext owner, int version) {
     State& s = S();
     const ReferralProgramResult program = co_await owner.referralBackend->GetReferralProgramAsync();
-    if (!IsCurrent(owner) || s.claimMutationVersion != version) co_return false;
+    if (!IsCurrent(owner) || s._claimMutationVersion != version) co_return false;
     if (!program.success) {
-        s.lastError = SafeError(program.errorCode, program.errorMessage);
+        s._lastError = SafeError(program.errorCode, program.errorMessage);
         co_return false;
     }
     std::optional<ReferralOverviewResult> overview;
     if (program.enabled) {
         overview = co_await owner.referralBackend->GetReferralOverviewAsync({.offset = 0, .pageSize = 5});
-        if (!IsCurrent(owner) || s.claimMutationVersion != version) co_return false;
-        if (!overview->success) s.lastError = SafeError(overview->errorCode, overview->errorMessage);
+        if (!IsCurrent(owner) || s._claimMutationVersion != version) co_return false;
+        if (!overview->success) s._lastError = SafeError(overview->errorCode, overview->errorMessage);
     }
     AdoptOwner(owner);
-    s.program = program;
-    s.overview = overview;
+    s._program = program;
+    s._overview = overview;
     if (overview && overview->success)
-        s.lastError.clear();
+        s._lastError.clear();
     else if (!program.enabled)
-        s.lastError = Text(ReferralErrorKeys::ProgramStatusKey(program.status));
+        s._lastError = ProgramUnavailableMessage(program.status);
     co_return program.enabled&& overview && overview->success;
 }
 
 Task<bool> RefreshCoreAsync(OwnerContext owner, int serial, int version) {
-    S().loading = true;
+    S()._loading = true;
     NotifyChanged();
     bool loaded = false;
     try {
@@ -234,7 +238,7 @@ Task<bool> RefreshCoreAsync(OwnerContext owner, int serial, int version) {
     } catch (const std::exception& fault) {
         if (IsCurrent(owner)) {
             Log::Warning("[Referral] Status refresh failed safely: {}", fault.what());
-            S().lastError = Text("referral.unavailable");
+            S()._lastError = Text("referral.unavailable");
         }
     }
     EndRefresh(serial);
@@ -245,21 +249,21 @@ Task<bool> LoadPage(OwnerContext owner, int version, int offset) {
     State& s = S();
     const ReferralOverviewResult page =
         co_await owner.referralBackend->GetReferralOverviewAsync({.offset = offset, .pageSize = 5});
-    if (!IsCurrent(owner) || s.claimMutationVersion != version) co_return false;
+    if (!IsCurrent(owner) || s._claimMutationVersion != version) co_return false;
     if (!page.success) {
-        s.lastError = SafeError(page.errorCode, page.errorMessage);
+        s._lastError = SafeError(page.errorCode, page.errorMessage);
         co_return false;
     }
-    if (!s.overview) co_return false;
-    MergeOverviewPage(*s.overview, page);
-    s.lastError.clear();
+    if (!s._overview) co_return false;
+    MergeOverviewPage(*s._overview, page);
+    s._lastError.clear();
     co_return true;
 }
 
 Task<bool> LoadMoreCore(OwnerContext owner, int offset) {
     State& s = S();
-    s.loading = true;
-    const int version = s.claimMutationVersion;
+    s._loading = true;
+    const int version = s._claimMutationVersion;
     NotifyChanged();
     bool merged = false;
     try {
@@ -267,10 +271,10 @@ Task<bool> LoadMoreCore(OwnerContext owner, int offset) {
     } catch (const std::exception& fault) {
         if (IsCurrent(owner)) {
             Log::Warning("[Referral] Next page failed safely: {}", fault.what());
-            s.lastError = Text("referral.unavailable");
+            s._lastError = Text("referral.unavailable");
         }
     }
-    s.loading = false;
+    s._loading = false;
     NotifyChanged();
     co_return merged;
 }
@@ -289,41 +293,41 @@ Event<std::string, std::string, std::string, std::string>& InstantClaimProjectio
 
 const ReferralProgramResult* Program() {
     InvalidateStaleCache();
-    return S().program ? &*S().program : nullptr;
+    return S()._program ? &*S()._program : nullptr;
 }
 
 const ReferralOverviewResult* Overview() {
     InvalidateStaleCache();
-    return S().overview ? &*S().overview : nullptr;
+    return S()._overview ? &*S()._overview : nullptr;
 }
 
 std::string LastError() {
     InvalidateStaleCache();
-    return S().lastError;
+    return S()._lastError;
 }
 
-bool IsLoading() { return S().loading; }
+bool IsLoading() { return S()._loading; }
 
 bool IsLoaded() {
     InvalidateStaleCache();
-    return S().program.has_value();
+    return S()._program.has_value();
 }
 
 int FinalRewardClaimCap() {
-    const int program = S().program ? S().program->maxFinalRewardsPerReferrer : 0;
-    const int overview = S().overview ? S().overview->maxFinalRewardsPerReferrer : 0;
+    const int program = S()._program ? S()._program->maxFinalRewardsPerReferrer : 0;
+    const int overview = S()._overview ? S()._overview->maxFinalRewardsPerReferrer : 0;
     return std::max(1, program >= 1 ? program : overview);
 }
 
 bool IsFinalRewardCapReached() {
-    const int claimed = std::max(S().overview ? S().overview->finalRewardsClaimed : 0,
-                                 S().program ? S().program->finalRewardsClaimed : 0);
+    const int claimed = std::max(S()._overview ? S()._overview->finalRewardsClaimed : 0,
+                                 S()._program ? S()._program->finalRewardsClaimed : 0);
     return claimed >= FinalRewardClaimCap();
 }
 
 bool HasClaimableReward() {
     InvalidateStaleCache();
-    const auto& overview = S().overview;
+    const auto& overview = S()._overview;
     if (!overview || !overview->success) return false;
     const bool capReached = IsFinalRewardCapReached();
     for (const ReferralInviteeStatus& invitee : overview->invitees) {
@@ -337,32 +341,32 @@ bool HasClaimableReward() {
 Task<bool> RefreshAsync(bool force) {
     InvalidateStaleCache();
     State& s = S();
-    if (!force && s.program) return FromResult(true);
+    if (!force && s._program) return FromResult(true);
     const std::optional<OwnerContext> owner = TryCapture();
     if (!owner) {
-        s.lastError = Text("referral.unavailable");
+        s._lastError = Text("referral.unavailable");
         NotifyChanged();
         return FromResult(false);
     }
-    if (s.refreshTask && s.refreshTask->IsRunning() && RefreshBelongsTo(*owner)) return *s.refreshTask;
-    const int serial = ++s.refreshSerial;
-    s.refreshBackend = owner->gameBackend.get();
-    s.refreshPlayerId = owner->playerId;
-    s.refreshAccountGeneration = owner->accountGeneration;
-    Task<bool> task = RefreshCoreAsync(*owner, serial, s.claimMutationVersion);
+    if (s._refreshTask && s._refreshTask->IsRunning() && RefreshBelongsTo(*owner)) return *s._refreshTask;
+    const int serial = ++s._refreshSerial;
+    s._refreshBackend = owner->gameBackend.get();
+    s._refreshPlayerId = owner->playerId;
+    s._refreshAccountGeneration = owner->accountGeneration;
+    Task<bool> task = RefreshCoreAsync(*owner, serial, s._claimMutationVersion);
     // A refresh that answered at once has already cleared its own record.
-    if (!task.IsCompleted() && serial == s.refreshSerial) s.refreshTask = task;
+    if (!task.IsCompleted() && serial == s._refreshSerial) s._refreshTask = task;
     return task;
 }
 
 Task<bool> LoadMoreAsync() {
     InvalidateStaleCache();
     State& s = S();
-    if (s.loading || !s.overview || !s.overview->success || !s.overview->hasMore || s.overview->nextOffset < 0)
+    if (s._loading || !s._overview || !s._overview->success || !s._overview->hasMore || s._overview->nextOffset < 0)
         return FromResult(false);
     const std::optional<OwnerContext> owner = TryCapture();
     if (!owner) return FromResult(false);
-    return LoadMoreCore(*owner, s.overview->nextOffset);
+    return LoadMoreCore(*owner, s._overview->nextOffset);
 }
 
 void ResetForTests() { S() = State{}; }

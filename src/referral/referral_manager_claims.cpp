@@ -54,13 +54,13 @@ Task<> RefreshWithoutWaiting() {
 
 void AdoptBinding() {
     State& s = S();
-    s.pendingBindCode.clear();
-    s.pendingBindRequestId.clear();
-    if (s.program) {
-        s.program->canBindReferral = false;
-        s.program->hasReferrer = true;
+    s._pendingBindCode.clear();
+    s._pendingBindRequestId.clear();
+    if (s._program) {
+        s._program->canBindReferral = false;
+        s._program->hasReferrer = true;
     }
-    s.lastError.clear();
+    s._lastError.clear();
     NotifyChanged();
     (void)RefreshWithoutWaiting();
 }
@@ -92,7 +92,7 @@ Task<> SynchronizeAfterClaimAsync(OwnerContext owner) {
 }
 
 std::string& RequestIdFor(const std::string& key) {
-    std::string& id = S().pendingClaimRequestIds[key];
+    std::string& id = S().PendingClaimRequestIds[key];
     if (id.empty()) id = NewRequestId("claim");
     return id;
 }
@@ -116,9 +116,9 @@ Task<ReferralClaimResult> ClaimServerFirstAsync(OwnerContext owner, std::string 
             answer.errorMessage = SafeError(answer.errorCode, answer.errorMessage);
             co_return answer;
         }
-        S().pendingClaimRequestIds.erase(key);
+        S().PendingClaimRequestIds.erase(key);
         MarkClaimed(reference, milestone);
-        S().lastError.clear();
+        S()._lastError.clear();
         NotifyChanged();
         (void)SynchronizeAfterClaimAsync(owner);
         co_return answer;
@@ -130,7 +130,7 @@ Task<ReferralClaimResult> ClaimServerFirstAsync(OwnerContext owner, std::string 
 
 const ReferralInviteeStatus* FindUniqueInvitee(const std::string& reference) {
     const ReferralInviteeStatus* found = nullptr;
-    for (const ReferralInviteeStatus& invitee : S().overview->invitees) {
+    for (const ReferralInviteeStatus& invitee : S()._overview->invitees) {
         if (!ReferralClientSafety::ReferencesMatch(invitee.inviteeReference, reference)) continue;
         if (found) return nullptr;
         found = &invitee;
@@ -150,7 +150,7 @@ bool IsClaimable(const ReferralMilestoneStatus& status) {
 
 Task<> RefreshAfterSettlementAsync(OwnerContext owner) {
     try {
-        if (S().refreshTask && S().refreshTask->IsRunning()) co_await *S().refreshTask;
+        if (S()._refreshTask && S()._refreshTask->IsRunning()) co_await *S()._refreshTask;
         if (IsCurrent(owner)) co_await RefreshAsync(true);
     } catch (const std::exception& fault) {
         Log::Warning("[Referral] Post-settlement overview refresh will retry on the next popup open: {}", fault.what());
@@ -165,11 +165,11 @@ Task<ReferralBindResult> BindAsync(std::string referralCode) {
     const std::optional<OwnerContext> owner = TryCapture();
     if (!owner) co_return BindFailure(NoOwnerBindText());
     State& s = S();
-    if (code != s.pendingBindCode) {
-        s.pendingBindCode = code;
-        s.pendingBindRequestId = NewRequestId("bind");
+    if (code != s._pendingBindCode) {
+        s._pendingBindCode = code;
+        s._pendingBindRequestId = NewRequestId("bind");
     }
-    const ReferralBindRequest request{.referralCode = code, .requestId = s.pendingBindRequestId};
+    const ReferralBindRequest request{.referralCode = code, .requestId = s._pendingBindRequestId};
     try {
         co_return co_await SendBind(*owner, request);
     } catch (const std::exception& fault) {
@@ -195,7 +195,7 @@ Task<ReferralClaimResult> ClaimAsync(std::string inviteeReference, std::string m
     const std::string requestId = RequestIdFor(key);
     std::optional<ReferralClaimResult> answer =
         OptimisticClaimCoordinator::ClaimReferralInstant(*profile, ownerId, *invitee, *milestone, requestId);
-    if (!answer || !answer->success) S().pendingClaimRequestIds.erase(key);
+    if (!answer || !answer->success) S().PendingClaimRequestIds.erase(key);
     if (!answer) {
         co_return ClaimFailure(Text("referral.unavailable"), requestId, inviteeReference, milestoneId,
                                "projection_failed");
@@ -213,8 +213,8 @@ bool TryGetTrustedClaimSnapshot(const std::string& inviteeReference, const std::
     milestoneSnapshot.reset();
     InvalidateStaleCache();
     const State& s = S();
-    if (IsBlank(inviteeReference) || IsBlank(milestoneId) || !s.program || !s.program->success || !s.program->enabled ||
-        !s.overview || !s.overview->success)
+    if (IsBlank(inviteeReference) || IsBlank(milestoneId) || !s._program || !s._program->success || !s._program->enabled ||
+        !s._overview || !s._overview->success)
         return false;
     const std::optional<OwnerContext> owner = TryCapture();
     if (!owner || IsOfflineBackend(*owner)) return false;
@@ -247,7 +247,7 @@ void MarkInstantClaimProjected(const std::string& ownerPlayerId, const std::stri
     const std::optional<OwnerContext> owner = TryCapture();
     if (!owner || owner->playerId != ownerPlayerId) return;
     MarkClaimed(inviteeReference, milestoneId);
-    S().lastError.clear();
+    S()._lastError.clear();
     NotifyChanged();
 }
 
@@ -257,30 +257,30 @@ void OnInstantClaimSettled(const std::string& ownerPlayerId, const ReferralClaim
     const std::optional<OwnerContext> owner = projection ? TryCapture() : std::nullopt;
     if (!owner || owner->playerId != ownerPlayerId || projection->ownerPlayerId != ownerPlayerId) return;
     State& s = S();
-    const bool anythingCached = s.program || s.overview;
-    s.pendingClaimRequestIds.erase(
+    const bool anythingCached = s._program || s._overview;
+    s.PendingClaimRequestIds.erase(
         ClaimRequestKey(ownerPlayerId, projection->inviteeReference, projection->milestoneId));
     if (serverClaimed) {
         MarkClaimed(projection->inviteeReference, projection->milestoneId);
-        s.lastError.clear();
+        s._lastError.clear();
     } else {
-        s.overview.reset();
-        ++s.claimMutationVersion;
-        s.lastError = SafeError(rejectionCode, "");
+        s._overview.reset();
+        ++s._claimMutationVersion;
+        s._lastError = SafeError(rejectionCode, "");
     }
     if (!projectionRetained && !rejectionCode.empty()) {
         NotifyInstantClaimProjectionRejected(ownerPlayerId, projection->inviteeReference, projection->milestoneId,
                                              SafeError(rejectionCode, ""));
     }
-    s.instantSettlementRefreshPending = anythingCached;
+    s._instantSettlementRefreshPending = anythingCached;
     NotifyChanged();
 }
 
 void RefreshAfterInstantClaimsSettled(const std::string& ownerPlayerId) {
-    if (!S().instantSettlementRefreshPending) return;
+    if (!S()._instantSettlementRefreshPending) return;
     const std::optional<OwnerContext> owner = TryCapture();
     if (!owner || owner->playerId != ownerPlayerId) return;
-    S().instantSettlementRefreshPending = false;
+    S()._instantSettlementRefreshPending = false;
     (void)RefreshAfterSettlementAsync(*owner);
 }
 

@@ -30,23 +30,23 @@ struct OwnerContext {
 };
 
 struct State {
-    std::optional<ReferralProgramResult> program;
-    std::optional<ReferralOverviewResult> overview;
-    std::string lastError;
-    std::string cachePlayerId;
-    const IBackendService* cacheBackendAddress = nullptr;
-    int64_t cacheAccountGeneration = -1;
-    bool loading = false;
-    std::optional<Task<bool>> refreshTask;
-    const IBackendService* refreshBackend = nullptr;
-    std::string refreshPlayerId;
-    int64_t refreshAccountGeneration = -1;
-    int refreshSerial = 0;
-    std::string pendingBindCode;
-    std::string pendingBindRequestId;
-    int claimMutationVersion = 0;
-    std::map<std::string, std::string> pendingClaimRequestIds;
-    bool instantSettlementRefreshPending = false;
+    std::optional<ReferralProgramResult> _program;
+    std::optional<ReferralOverviewResult> _overview;
+    std::string _lastError;
+    std::string _cachePlayerId;
+    const IBackendService* _cacheBackend = nullptr;
+    int64_t _cacheAccountGeneration = -1;
+    bool _loading = false;
+    std::optional<Task<bool>> _refreshTask;
+    const IBackendService* _refreshBackend = nullptr;
+    std::string _refreshPlayerId;
+    int64_t _refreshAccountGeneration = -1;
+    int _refreshSerial = 0;
+    std::string _pendingBindCode;
+    std::string _pendingBindRequestId;
+    int _claimMutationVersion = 0;
+    std::map<std::string, std::string> PendingClaimRequestIds;
+    bool _instantSettlementRefreshPending = false;
 };
 State& S();
 
@@ -57,6 +57,8 @@ void AdoptOwner(const OwnerContext& owner);
 bool IsOfflineBackend(const OwnerContext& owner);
 
 std::string SafeError(std::string_view errorCode, std::string_view errorMessage);
+// The text for a program that is not open: coming soon while it is being prepared, else unavailable.
+std::string ProgramUnavailableMessage(std::string_view status);
 std::string Text(std::string_view key);
 void NotifyChanged();
 void NotifyInstantClaimProjectionRejected(const std::string& owner, const std::string& reference,

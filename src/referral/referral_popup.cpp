@@ -12,6 +12,7 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/ui.h"
 #include "referral/referral_manager.h"
+#include "referral/referral_player_text.h"
 #include "referral/referral_reward_texts.h"
 #include "referral/referral_share_service.h"
 #include "referral/rules/referral_code_input.h"
@@ -170,7 +171,7 @@ void ReferralPopup::BuildCodePanel() {
     _codeText = AddText(_codePanel, "Code", "\xE2\x80\x94", font, Style::Bold, {-397, -10}, {365, 34}, 26, Gold);
     ConfigureResponsiveText(_codeText, 8, 26, false, 1);
     _codeText.With<Text>().Edit().spacing = 1;
-    _codeText.With<Text>().Edit().literal = true;
+    ReferralClientSafety::ProtectPlayerText(_codeText);
     _inviteLockText =
         AddText(_codePanel, "InviteLocked", "", font, Style::Bold, {-397, 0}, {360, 52}, 17, Hex(0xE0BA5CFF));
     ConfigureResponsiveText(_inviteLockText, 11, 17, true, 3);
@@ -186,7 +187,7 @@ void ReferralPopup::BuildCodePanel() {
     _useCodeButton.Button(this, &ReferralPopup::ToggleBindEditor);
     _referrerText = AddText(_codePanel, "Referrer", "", font, Style::Bold, {480, 0}, {220, 56}, 15, Emerald);
     ConfigureResponsiveText(_referrerText, 8, 15, true, 4);
-    _referrerText.With<Text>().Edit().literal = true;
+    ReferralClientSafety::ProtectPlayerText(_referrerText);
     _referrerText.Active(false);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/assets/assets.h"
 #include "engine/ui/ui.h"
 #include "referral/referral_manager.h"
+#include "referral/referral_player_text.h"
 #include "referral/referral_popup.h"
 #include "referral/referral_reward_texts.h"
 #include "referral/rules/referral_board.h"
@@ -187,7 +188,7 @@ void ReferralPopup::BuildBoardFriendRow(const Board& board, int row, const Refer
         AddText(label, "Name", FriendName(invitee), LoadFont(), Style::Bold, {23, 10}, {width, 25}, 17, WarmWhite);
     ConfigureResponsiveText(name, 10, 17, false, 1);
     name.With<Text>().Edit().align = Align::Left;
-    name.With<Text>().Edit().literal = true;
+    ReferralClientSafety::ProtectPlayerText(name);
     const int days = std::max(0, invitee.verifiedActiveDays);
     const std::string level = std::to_string(std::max(0, invitee.playerLevel));
     const std::string progress =
@@ -325,7 +326,7 @@ void ReferralPopup::BuildBoardDetail(const Board& board) {
                 font, Style::Bold, {-55, 25}, {700, 25}, 17, Gold);
     ConfigureResponsiveText(title, 11, 17, false, 1);
     title.With<Text>().Edit().align = Align::Left;
-    title.With<Text>().Edit().literal = true;
+    ReferralClientSafety::ProtectPlayerText(title);
     Widget reward =
         AddText(drawer, "Reward", ReferralRewardTexts::RewardText(definition ? &definition->reward : nullptr), font,
                 Style::Bold, {-55, 1}, {700, 24}, 15, final ? Epic : Emerald);
