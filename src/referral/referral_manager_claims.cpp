@@ -213,8 +213,8 @@ bool TryGetTrustedClaimSnapshot(const std::string& inviteeReference, const std::
     milestoneSnapshot.reset();
     InvalidateStaleCache();
     const State& s = S();
-    if (IsBlank(inviteeReference) || IsBlank(milestoneId) || !s._program || !s._program->success || !s._program->enabled ||
-        !s._overview || !s._overview->success)
+    if (IsBlank(inviteeReference) || IsBlank(milestoneId) || !s._program || !s._program->success ||
+        !s._program->enabled || !s._overview || !s._overview->success)
         return false;
     const std::optional<OwnerContext> owner = TryCapture();
     if (!owner || IsOfflineBackend(*owner)) return false;

@@ -1,10 +1,10 @@
 // The device's referral service against a scripted server: its cache and fence, binding with the index's delay, and
 // both roads of a claim.
+#include "referral/referral_manager.h"
 #include "base/strings.h"
 #include "base/time.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
-#include "referral/referral_manager.h"
 #include "referral/rules/referral_board.h"
 #include "support/signed_in_test.h"
 #include "support/test_time.h"
@@ -21,13 +21,15 @@ protected:
         program.Answer({.success = true, .enabled = true, .status = "active", .maxFinalRewardsPerReferrer = 1});
         ReferralInviteeStatus row{.inviteeReference = kFriend, .displayName = "Rook", .playerLevel = 5};
         for (const auto& milestone : ReferralBoard::PreviewMilestones())
-            row.milestones.push_back({.id = milestone.id, .eligible = milestone.id == "level_5", .definition = milestone});
+            row.milestones.push_back(
+                {.id = milestone.id, .eligible = milestone.id == "level_5", .definition = milestone});
         overview.Answer({.success = true, .enabled = true, .maxFinalRewardsPerReferrer = 1, .invitees = {row}});
     }
     ScriptedOperation<ReferralProgramResult>& program = backend->On(&IReferralBackend::GetReferralProgramAsync);
     ScriptedOperation<ReferralOverviewResult, ReferralOverviewRequest>& overview =
         backend->On(&IReferralBackend::GetReferralOverviewAsync);
-    ScriptedOperation<ReferralBindResult, ReferralBindRequest>& bind = backend->On(&IReferralBackend::BindReferralAsync);
+    ScriptedOperation<ReferralBindResult, ReferralBindRequest>& bind =
+        backend->On(&IReferralBackend::BindReferralAsync);
     ScriptedOperation<ReferralClaimResult, ReferralClaimRequest>& claim =
         backend->On(&IReferralBackend::ClaimReferralMilestoneAsync);
 };
