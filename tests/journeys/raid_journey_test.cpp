@@ -27,10 +27,10 @@ TEST_F(RaidJourney, AVeteranSummonsTheTitanFightsItAndClaimsWhatTheDamageEarned)
         Shot("raid_guild_damage_empty");
         EXPECT_TRUE(Sees("#1") && Sees("(you)"));
         game.Run("tap \"REWARD TIERS\" \n wait 0.5");
-        EXPECT_FALSE(game.Sees("Spark"));  // one popup at a time
+        EXPECT_FALSE(game.Sees("SLAY DUZEZO"));  // one popup at a time
         game.Run("tap CLOSE \n wait 0.5 \n tap \"REWARD TIERS\" \n wait 1");
         Shot("raid_reward_tiers");
-        EXPECT_TRUE(Sees("Spark") && Sees("50K dmg"));
+        EXPECT_TRUE(Sees("SLAY DUZEZO") && Sees("25K dmg"));
         game.Run("tap CLOSE \n wait 0.5");
         game.Run("tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
         for (std::size_t i = 0; i < kWholeSquad.size(); ++i) {

@@ -113,6 +113,35 @@ TEST(RaidLobbyInfo, ClaimRewardsStandsWhileSomethingEarnedIsUnpaid) {
     EXPECT_TRUE(ClaimActionFor(status, tiers, false).enabled);
 }
 
+TEST(RaidLobbyInfo, TheProgressCardSaysWhereThePlayerStands) {
+    const RaidBossDefinition boss{.personalCycleDamageCap = 2'000'000,
+                                  .rewardTiers = {{.label = "Spark", .damageThreshold = 25'000},
+                                                  {.label = "Flame", .damageThreshold = 400'000, .duzororShards = 1}}};
+    RaidStatusView status{.state = RaidState::Active,
+                          .myContribution = RaidContributionRecord{.totalDamage = 30'000},
+                          .maxAttempts = 6,
+                          .myAttemptsRemaining = 5,
+                          .personalDamageCap = 2'000'000,
+                          .personalDamageRemaining = 1'970'000};
+    EXPECT_EQ(ProgressText({.status = &status, .boss = &boss}),
+              "<b>YOUR DAMAGE</b>   <color=#FFD36A><b>30K</b></color>\nTiers 1/2   ·   Parties 5/6\nCap 30K / 2M   ·   "
+              "1.97M left\nNext: Flame (400K)  ->  1x Duzoror");
+    status.personalDamageRemaining = 0;
+    status.myContribution->totalDamage = 500'000;
+    const std::string reached = ProgressText({.status = &status, .boss = &boss, .pending = true});
+    EXPECT_NE(reached.find("<color=#FFD36A>reached</color>\nAll tiers unlocked!"), std::string::npos);
+    EXPECT_NE(reached.find("\n<size=80%><color=#FFD36A>Saving previous attempt...</color></size>"), std::string::npos);
+
+    status.myContribution.reset();
+    EXPECT_NE(ProgressText({.status = &status, .boss = &boss}).find("First attack locks you"), std::string::npos);
+    status.noGuild = true;
+    EXPECT_EQ(ProgressText({.status = &status}), "<b>NO GUILD</b>\nJoin a guild to fight Duzezo.");
+    status.pendingRaidClaims = {{}, {}};
+    EXPECT_EQ(ProgressText({.status = &status}),
+              "<b>PENDING RAID REWARDS</b>   2\nEarned rewards remain yours after leaving a guild.");
+    EXPECT_EQ(ProgressText({}), "");
+}
+
 TEST(RaidResultTexts, ShortNumbersDropTheirTrailingZeros) {
     for (const auto& [value, text] : {std::pair<int64_t, const char*>{999, "999"},
                                       {1000, "1K"},

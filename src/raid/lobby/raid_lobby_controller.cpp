@@ -68,8 +68,10 @@ void RaidLobbyController::Build() {
     _stateText = column.Add("State").AlongTop(90, -20, 30).Text("", {.size = 30, .color = kInk, .minSize = 20});
     BuildDifficultySelector(column);
     BuildActions(column);
-    _yourDamageText = column.Add("YourDamage").Bottom({560, 120}, {0, 30}).Image(kPanel);
-    _yourDamageText.Text("", {.size = 26, .color = kInk, .minSize = 18});
+    Widget card = column.Add("ProgressCard").Top({560, 190}, {0, -240}).Image(kPanel);
+    card.Add("CardCrystal").TopLeft({40, 40}, {14, -14}).Icon("icon/shard_epic", {0.74f, 0.52f, 1, 1});
+    _yourDamageText = card.Add("Progress").Stretch({64, 12, 16, 12});
+    _yourDamageText.Text("", {.size = 24, .color = kInk, .align = Align::TopLeft, .minSize = 14});
     _backBtn =
         _root.Add("Back").TopLeft({200, 80}, {30, -30}).Sliced("ui/button_green").Button(this, [this] { OnBack(); });
     _backBtn.Label("BACK", {.size = 32, .bold = true});
@@ -97,7 +99,7 @@ Widget RaidLobbyController::AddButton(Widget column, const char* name, const cha
 }
 
 void RaidLobbyController::BuildActions(Widget column) {
-    Widget actions = column.Add("Actions").Stretch({30, 270, 30, 160}).Column({.spacing = 16});
+    Widget actions = column.Add("Actions").Stretch({30, 450, 30, 20}).Column({.spacing = 16, .align = Align::Top});
     Widget info = actions.Add("Info").Preferred({500, 80}).Row({.spacing = 20});
     const TextStyle infoStyle{.size = 26, .bold = true, .minSize = 18};
     _damageBtn = info.Add("GuildDamage").Preferred({240, 80}).Sliced("ui/button_green").Button(this, [this] {

@@ -50,10 +50,12 @@ void RaidLobbyController::Paint() {
     const float fraction = status && status->maxPoolHP > 0 ? status->HpFraction() : 1;
     _hpFill.Anchors({0, 0}, {fraction, 1}, 4);
     _hpText.SetText(Grouped(remaining) + " / " + Grouped(pool));
-    const std::string yours =
-        status && status->myContribution ? Grouped(status->myContribution->totalDamage) : Grouped(0);
-    _yourDamageText.SetText(fmt::format("Your damage: {}\nAttempts left: {}   Reward tiers: {}", yours,
-                                        status ? status->myAttemptsRemaining : 0, status ? status->myEarnedTiers : 0));
+    _yourDamageText.SetText(RaidLobbyInfo::ProgressText({.status = status,
+                                                         .boss = _boss,
+                                                         .selected = _selectedDifficulty,
+                                                         .quarantined = RaidManager::HasQuarantinedAttemptSubmission(),
+                                                         .pending = RaidManager::HasPendingAttemptSubmission(),
+                                                         .nowTicks = Clock::UtcNow().Ticks()}));
     PaintDifficulty();
 
     const std::string reason = RaidEntryRules::StartBlockReason(status, RaidManager::HasQuarantinedAttemptSubmission(),

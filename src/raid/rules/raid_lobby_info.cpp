@@ -72,6 +72,75 @@ ClaimAction ClaimActionFor(const RaidStatusView& status, const std::vector<RaidR
     return {claiming, false};
 }
 
+namespace {
+
+using RaidResultTexts::Short;
+
+int64_t PersonalCapForDisplay(const ProgressInputs& in) {
+    if (!in.status) return 0;
+    if (in.status->state != RaidState::Idle || !in.boss) return std::max<int64_t>(0, in.status->personalDamageCap);
+    return in.boss->PersonalCycleDamageCapFor(in.selected);
+}
+
+std::string Note(const ProgressInputs& in) {
+    const RaidStatusView& s = *in.status;
+    const auto countdown = [&](int64_t target) { return RaidEntryRules::FormatCountdown(target, in.nowTicks); };
+    if (in.quarantined) return "<color=#FFD36A>Saved result needs review - choose RETRY SAVE.</color>";
+    if (in.pending) return "<color=#FFD36A>Saving previous attempt...</color>";
+    if (!s.raidParticipationEligible)
+        return "<color=#FFD36A>Another raid frees this account in " + countdown(s.nextRaidEligibleAtUtcTicks) +
+               ".</color>";
+    if (s.state == RaidState::Active && !s.myContribution && s.nextRaidEligibleAtUtcTicks <= 0)
+        return "<color=#C7B6BE>First attack locks you to this raid for 72h.</color>";
+    return "";
+}
+
+}  // namespace
+
+std::string TierHeroShardSummary(const RaidRewardTier& tier) {
+    std::string summary;
+    if (tier.duzororShards > 0) summary = std::to_string(tier.duzororShards) + "x Duzoror";
+    if (tier.featuredHeroShards > 0 && !tier.featuredHeroId.empty()) {
+        summary +=
+            (summary.empty() ? "" : " + ") + std::to_string(tier.featuredHeroShards) + "x " + tier.featuredHeroId;
+    }
+    return summary;
+}
+
+std::string NextTierHint(const std::vector<RaidRewardTier>& tiers, int64_t damage) {
+    for (const RaidRewardTier& tier : tiers) {
+        if (tier.damageThreshold <= damage) continue;
+        const std::string shards = TierHeroShardSummary(tier);
+        return "\nNext: " + tier.label + " (" + Short(tier.damageThreshold) + ")" +
+               (shards.empty() ? "" : "  ->  " + shards);
+    }
+    return tiers.empty() ? "" : "\nAll tiers unlocked!";
+}
+
+std::string ProgressText(const ProgressInputs& in) {
+    if (!in.status) return "";
+    const RaidStatusView& s = *in.status;
+    if (s.noGuild && s.HasPendingRaidClaims()) {
+        return "<b>PENDING RAID REWARDS</b>   " + std::to_string(s.PendingRaidClaimCount()) +
+               "\nEarned rewards remain yours after leaving a guild.";
+    }
+    if (s.noGuild) return "<b>NO GUILD</b>\nJoin a guild to fight Duzezo.";
+    const int64_t damage = DamageForDisplay(&s);
+    const int64_t cap = PersonalCapForDisplay(in);
+    const int64_t left = s.state != RaidState::Idle ? s.personalDamageRemaining : std::max<int64_t>(0, cap - damage);
+    const std::vector<RaidRewardTier> tiers = RewardTiersFor(&s, in.boss, in.selected);
+    std::string text = "<b>YOUR DAMAGE</b>   <color=#FFD36A><b>" + Short(damage) + "</b></color>\nTiers " +
+                       std::to_string(EarnedTiers(s, tiers)) + "/" + std::to_string(tiers.size()) + "   ·   Parties " +
+                       std::to_string(s.myAttemptsRemaining) + "/" + std::to_string(s.maxAttempts);
+    if (cap >= 1) {
+        text += "\nCap " + Short(damage) + " / " + Short(cap) +
+                (left > 0 ? "   ·   " + Short(left) + " left" : "   ·   <color=#FFD36A>reached</color>");
+    }
+    text += NextTierHint(tiers, damage);
+    if (const std::string note = Note(in); !note.empty()) text += "\n<size=80%>" + note + "</size>";
+    return text;
+}
+
 std::vector<RewardChip> ChipsOf(const RaidRewardTier& tier) {
     using RaidResultTexts::Short;
     std::vector<RewardChip> chips{{.kind = ChipKind::Gold, .amount = Short(tier.gold)}};

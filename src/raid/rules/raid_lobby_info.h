@@ -46,6 +46,20 @@ struct ClaimAction {
 // CLAIM REWARDS for the status; a claim under way keeps it shown.
 ClaimAction ClaimActionFor(const RaidStatusView& status, const std::vector<RaidRewardTier>& tiers, bool claiming);
 
+// The progress card: the player's damage, tiers, parties and cap, the next tier, and a note on what holds them back.
+struct ProgressInputs {
+    const RaidStatusView* status = nullptr;
+    const RaidBossDefinition* boss = nullptr;
+    RaidDifficulty selected = RaidDifficulty::Normal;
+    bool quarantined = false;
+    bool pending = false;
+    int64_t nowTicks = 0;
+};
+std::string ProgressText(const ProgressInputs& in);
+// "\nNext: Ember (150K)  ->  1x Duzoror", "\nAll tiers unlocked!", or nothing for no tiers.
+std::string NextTierHint(const std::vector<RaidRewardTier>& tiers, int64_t damage);
+std::string TierHeroShardSummary(const RaidRewardTier& tier);
+
 enum class ChipKind { Gold, Item, DuzororShards, HeroShards };
 struct RewardChip {
     ChipKind kind = ChipKind::Gold;
