@@ -1,13 +1,17 @@
 // Online, the arena is the service's one ladder: a won attack from the main menu climbs it under the service's ticket,
 // and after a kill the service holds the new rank, the attempt spent and the win, each once.
+#include <algorithm>
 #include <fstream>
 
 #include "app/game_services.h"
+#include "arena/pro/opponent_row_view.h"
 #include "base/record.h"
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
+#include "engine/scene/scenes.h"
 #include "journeys/online_journey.h"
+#include "service/social/arena_ladder.h"
 #include "service/store/store.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
@@ -26,20 +30,22 @@ protected:
     // A new account on the service, past the second chapter with a strong squad.
     void PrepareOnTheService() {
         MakeAccountOnTheService([](PlayerProfile& player) {
-            player.tutorialComplete = true;
-            player.tutorialStep = TutorialState::STEP_COMPLETE;
-            player.playerLevel = 100;
-            for (int i = 0; i < 20; ++i)
-                player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
-            for (const char* heroId : {"Warrior_01", "Support_01"}) {
-                if (!player.FindOwnedHero(heroId)) player.ownedHeroes.push_back(OwnedHeroData::CreateNew(heroId));
-            }
+            PastTheSecondChapter(player);
             for (OwnedHeroData& hero : player.ownedHeroes) {
                 hero.level = HeroData::kMaxLevel;
                 hero.stars = HeroData::MAX_STARS;
             }
         });
         PlayOnline();
+    }
+    static void PastTheSecondChapter(PlayerProfile& player) {
+        player.tutorialComplete = true;
+        player.tutorialStep = TutorialState::STEP_COMPLETE;
+        player.playerLevel = 100;
+        for (int i = 0; i < 20; ++i) player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
+        for (const char* heroId : {"Warrior_01", "Support_01"}) {
+            if (!player.FindOwnedHero(heroId)) player.ownedHeroes.push_back(OwnedHeroData::CreateNew(heroId));
+        }
     }
     void ToTheArena() {
         Boot();
@@ -54,6 +60,27 @@ protected:
         TapAndWait("@ModeTab_Arena");
         game.Run("tap @EnterButton \n until-scene QV_Arena_Pro 5 \n wait 3");
         for (int line = 0; line < 5 && game.Sees("DIZA"); ++line) TapAndWait("DIZA");
+    }
+    // From the arena screen: the squad into the battle, won, and back on the arena screen.
+    void WinTheBattle() {
+        game.Run("until-scene HeroSelect 5 \n wait 1");
+        for (std::size_t i = 0; i < kSquad.size(); ++i) {
+            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
+            TapAndWait("@Card_" + kSquad[i]);
+        }
+        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
+        if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+        game.Run("until-text CONTINUE 300 \n until-text VICTORY! 30 \n wait 2 \n tap CONTINUE \n until-scene "
+                 "QV_Arena_Pro 10 \n wait 3");
+    }
+    // The attack button of the row that shows this player, pressed where it is on screen.
+    void AttackTheRowOf(const std::string& name) {
+        for (const OpponentRowView* row : Scenes::FindComponents<OpponentRowView>()) {
+            if (!row->opponentName || row->opponentName->GetText() != name || !row->attackButton) continue;
+            const Vec2 centre = row->attackButton->GetNode().WorldRect().Center();
+            return game.Tap(fmt::format("{},{}", centre.x, Driver::kDefaultSize.height - centre.y));
+        }
+        ADD_FAILURE() << "no row shows " << name;
     }
 };
 
@@ -95,6 +122,101 @@ TEST_F(OnlineArena, AWonAttackClimbsTheServicesLadderOnce) {
     });
     service.Kill();
     EXPECT_EQ(StoredProfile().pvpWins, 1);
+}
+
+// Two players, each on a device of their own, on one service: each attacks the other's defence and each sees the
+// rank that the other took.
+class TwoPlayersInTheArena : public OnlineArena {
+protected:
+    struct Player {
+        std::string folder, id, name;
+    };
+    // A new account with the strong squad for its attacks and two heroes who have never fought for its defence.
+    Player Join(const std::string& folder) {
+        UseDataFolder(folder);
+        MakeAccountOnTheService([](PlayerProfile& player) {
+            PastTheSecondChapter(player);
+            for (OwnedHeroData& hero : player.ownedHeroes) {
+                if (std::ranges::find(kSquad, hero.heroId) == kSquad.end()) continue;
+                hero.level = HeroData::kMaxLevel;
+                hero.stars = HeroData::MAX_STARS;
+            }
+            player.pvpDefenseTeam = {"Warrior_01", "Support_01"};
+        });
+        PlayOnline();
+        Launch([&] { ToTheArena(); });
+        service.Kill();
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        const std::string name = store->BeginRead()->FindAccount(PlayerId())->displayName;
+        service.Restart();
+        return {folder, PlayerId(), name};
+    }
+    // Moves the player to a rank of the ladder, in place of whoever held it.
+    void PutOnTheLadder(const Player& player, int rank) {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        auto transaction = store->BeginForPlayer(player.id);
+        service::ArenaLadder ladder(*transaction);
+        const int from = ladder.PositionOf(player.id).value();
+        const service::LadderSlot moved = ladder.At(from).value();
+        const service::LadderSlot displaced = ladder.At(rank - 1).value();
+        ladder.Put(rank - 1, moved);
+        ladder.Put(from, displaced);
+        transaction->Commit();
+    }
+    void PlayAs(const Player& player) {
+        UseDataFolder(player.folder);
+        PlayOnline();
+    }
+    int StoredRankOf(const Player& player) {
+        UseDataFolder(player.folder);
+        return StoredProfile().ladderRank;
+    }
+
+    TempFolder miraDevice, branDevice;
+};
+
+TEST_F(TwoPlayersInTheArena, EachAttacksTheOthersDefenceAndSeesTheOtherClimb) {
+    const Player mira = Join(miraDevice.Path());
+    const Player bran = Join(branDevice.Path());
+    ASSERT_FALSE(mira.name.empty());
+    ASSERT_NE(mira.name, bran.name);
+    service.Kill();
+    // Three ranks apart, the nearest challenge of each other, which swaps the two.
+    PutOnTheLadder(mira, 49);
+    PutOnTheLadder(bran, 52);
+    service.Restart();
+
+    PlayAs(bran);
+    Launch(
+        [&] {
+            ToTheArena();
+            EXPECT_TRUE(Sees("#52"));
+            EXPECT_TRUE(Sees(mira.name));
+            Shot("online_arena_two_players");
+            AttackTheRowOf(mira.name);
+            WinTheBattle();
+            EXPECT_TRUE(Sees("#49"));
+        },
+        Ending::Kill);
+
+    // Mira finds that Bran took her place, and takes it back.
+    PlayAs(mira);
+    Launch([&] {
+        ToTheArena();
+        EXPECT_TRUE(Sees("#52"));
+        AttackTheRowOf(bran.name);
+        WinTheBattle();
+        EXPECT_TRUE(Sees("#49"));
+    });
+    PlayAs(bran);
+    Launch([&] {
+        ToTheArena();
+        EXPECT_TRUE(Sees("#52"));
+        EXPECT_TRUE(Sees(mira.name));
+    });
+    service.Kill();
+    EXPECT_EQ(StoredRankOf(mira), 49);
+    EXPECT_EQ(StoredRankOf(bran), 52);
 }
 
 }  // namespace
