@@ -8,6 +8,7 @@
 #include "platform/prefs.h"
 #include "raid/local_raid_backend.h"
 #include "raid/rules/raid_records.h"
+#include "raid/rules/raid_result_texts.h"
 
 namespace qv {
 namespace {
@@ -47,7 +48,7 @@ TEST_F(RaidSettlementJourney, AKillAsTheAttemptEndsLosesNoneOfItsDamage) {
         EXPECT_EQ(Contribution().attempts, 1);
         EnterMode("Raid", "GuildRaid");
         game.Wait(2);
-        EXPECT_TRUE(Sees(fmt::format("Your damage: {}", Grouped(damage))));
+        EXPECT_TRUE(Sees("YOUR DAMAGE   " + RaidResultTexts::Short(damage)));
         const int64_t before = Player().gold;
         game.Run("tap \"CLAIM REWARDS\" \n wait 2");
         EXPECT_GT(Player().gold, before);
