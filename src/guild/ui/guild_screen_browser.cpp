@@ -63,7 +63,7 @@ Task<> GuildScreenController::BuildBrowseLayout() {
     BuildBrowseToolbar(inner);
     BuildBrowseSortBar(inner);
     const Widget host = inner.Add("GuildScrollHost").Stretch({0, 164, 0, 0});
-    _browseListContent = ScrollList(host, 8, {0, 4});
+    _browseListContent = BuildScrollView(host, 8, {0, 4});
     PopulateBrowseGuildList();
     KeepBrowseCreateButtonOnTop();
     KeepTopBarOnTop();
@@ -372,7 +372,7 @@ void GuildScreenController::ShowBrowseMembersPopup(GuildPtr guild) {
             CREAM_GOLD, false, true)
         .Top({800, 36}, {0, -100});
     box.Add("HeaderRule").AlongTop(2, -146, 40).Image({0.92f, 0.69f, 0.25f, 0.45f});
-    const Widget list = ScrollList(box.Add("MembersRegion").Stretch({40, 160, 40, 130}), 8, {0, 4});
+    const Widget list = BuildScrollView(box.Add("MembersRegion").Stretch({40, 160, 40, 130}), 8, {0, 4});
     if (guild->members.empty()) {
         NewText(list, "This guild's member roster is not public.", 26, SOFT_GRAY, false).Preferred({-1, 60});
     }

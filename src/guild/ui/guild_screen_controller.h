@@ -98,11 +98,11 @@ private:
     void BuildFrame(const Widget& canvas);
     void BuildTopBar();
     Widget Modal(std::string_view name, float dimAlpha, Vec2 boxSize) const;
-    Widget BigButton(const Widget& parent, std::string_view label, Color textColor, Action onClick) const;
-    Widget MiniButton(const Widget& parent, std::string_view label, Action onClick) const;
-    Widget InputField(const Widget& parent, std::string_view placeholder, int limit) const;
+    Widget MakeBigButton(const Widget& parent, std::string_view label, Color textColor, Action onClick) const;
+    Widget MakeMiniButton(const Widget& parent, std::string_view label, Action onClick) const;
+    Widget MakeInputField(const Widget& parent, std::string_view placeholder, int limit) const;
     Widget Panel(const Widget& parent, std::string_view name) const;
-    Widget ScrollList(const Widget& parent, float spacing, Insets padding) const;
+    Widget BuildScrollView(const Widget& parent, float spacing, Insets padding) const;
     Widget Icon(const Widget& parent, const std::string& sprite, float size, Color tint = kWhite) const;
 
     // Browser pieces.

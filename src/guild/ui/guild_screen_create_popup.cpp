@@ -72,7 +72,7 @@ void GuildScreenController::ShowCreatePopup() {
         const float y = -156 - i * 110;
         AddLabel(box, fields[i].label, 0, y);
         state->fields[i] =
-            InputField(box, fields[i].placeholder, kFieldLimit).Place({0.5f, 1}, {700, 55}, {0, y - 38}, {0.5f, 1});
+            MakeInputField(box, fields[i].placeholder, kFieldLimit).Place({0.5f, 1}, {700, 55}, {0, y - 38}, {0.5f, 1});
         Ref<qv::InputField> input = state->fields[i];
         input->SetTextWithoutNotify(fields[i].value);
         state->fields[i].Interactable(!state->pendingMode);
@@ -124,14 +124,14 @@ void GuildScreenController::ShowCreatePopup() {
     }
     redrawPrivacy();
 
-    state->create = BigButton(box,
-                              state->pendingMode ? "VERIFY GUILD"
-                              : notEnough        ? "NOT ENOUGH GEMS"
-                                                 : "CREATE",
-                              kWhite, [this, state] { CreateAsync(state); });
+    state->create = MakeBigButton(box,
+                                  state->pendingMode ? "VERIFY GUILD"
+                                  : notEnough        ? "NOT ENOUGH GEMS"
+                                                     : "CREATE",
+                                  kWhite, [this, state] { CreateAsync(state); });
     state->create.Bottom({240, 90}, {-140, 36});
     if (notEnough) state->create.Interactable(false).Tint({0.45f, 0.35f, 0.4f, 1});
-    state->cancel = BigButton(box, state->pendingMode ? "CLOSE" : "CANCEL", kWhite, [state] {
+    state->cancel = MakeBigButton(box, state->pendingMode ? "CLOSE" : "CANCEL", kWhite, [state] {
         if (!state->createInFlight) state->modal.Destroy();
     });
     state->cancel.Bottom({240, 90}, {140, 36}).Sliced(OrElse(_art.inviteButtonFrame, _art.btnDark));
@@ -223,7 +223,7 @@ void GuildScreenController::ShowDonatePopup() {
         .Button(modal.AsOwner(), [modal] { modal.Destroy(); })
         .Label("X", {.size = 32, .bold = true});
 
-    const Widget rows = ScrollList(box.Add("RewardRowsRegion").Stretch({40, 210, 40, 120}), 8, {0, 4});
+    const Widget rows = BuildScrollView(box.Add("RewardRowsRegion").Stretch({40, 210, 40, 120}), 8, {0, 4});
     for (int n = 1; n <= std::max(level + 10, 20); ++n) {
         const bool current = n == level;
         const Widget row = rows.Add("GuildReward_Lv" + std::to_string(n)).Preferred({-1, 76});
@@ -243,7 +243,7 @@ void GuildScreenController::ShowDonatePopup() {
                 .Gradient({1, 0.96f, 0.78f, 1}, {0.82f, 0.58f, 0.2f, 1});
         }
     }
-    const Widget close = BigButton(box, "Close", kWhite, [modal] { modal.Destroy(); }).Bottom({320, 72}, {0, 30});
+    const Widget close = MakeBigButton(box, "Close", kWhite, [modal] { modal.Destroy(); }).Bottom({320, 72}, {0, 30});
     if (!_art.btnBlue.empty()) close.Sliced(_art.btnBlue);
     KeepTopBarOnTop();
 }

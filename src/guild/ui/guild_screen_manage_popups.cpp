@@ -94,14 +94,14 @@ void GuildScreenController::ShowAnnouncementPopup(GuildPtr guild) {
     const Widget box = modal["Box"];
     NewText(box, "GUILD ANNOUNCEMENT", 44, CREAM_GOLD, true).Top({820, 60}, {0, -30});
     NewText(box, "Post a notice all guild members will see.", 26, SOFT_GRAY, false).Top({820, 40}, {0, -96});
-    const Widget input = InputField(box, "Type your announcement...", kAnnouncementLimit).Top({760, 70}, {0, -170});
+    const Widget input = MakeInputField(box, "Type your announcement...", kAnnouncementLimit).Top({760, 70}, {0, -170});
     Ref<qv::InputField>(input)->SetTextWithoutNotify(guild ? guild->announcement : "");
     auto inFlight = std::make_shared<bool>(false);
-    const Widget cancel = BigButton(box, "Cancel", kWhite, [modal, inFlight] {
+    const Widget cancel = MakeBigButton(box, "Cancel", kWhite, [modal, inFlight] {
         if (!*inFlight) modal.Destroy();
     });
     cancel.Bottom({240, 90}, {140, 40}).Sliced(OrElse(_art.inviteButtonFrame, _art.btnDark));
-    Widget save = BigButton(box, "SAVE", kWhite, {});
+    Widget save = MakeBigButton(box, "SAVE", kWhite, {});
     save.Bottom({240, 90}, {-140, 40});
     save.Button(this, [this, modal, save, cancel, input, inFlight] {
         const std::string text = Ref<qv::InputField>(input)->GetText();
@@ -121,11 +121,11 @@ void GuildScreenController::ShowLeaveGuildPopup() {
     Widget line = NewText(box, "You will lose access to this guild until you join another one.", 28, SOFT_GRAY, false);
     line.Top({760, 90}, {0, -120}).With<Text>().Edit().wrap = true;
     auto inFlight = std::make_shared<bool>(false);
-    const Widget cancel = BigButton(box, "Cancel", kWhite, [modal, inFlight] {
+    const Widget cancel = MakeBigButton(box, "Cancel", kWhite, [modal, inFlight] {
         if (!*inFlight) modal.Destroy();
     });
     cancel.Bottom({260, 90}, {150, 40}).Sliced(OrElse(_art.inviteButtonFrame, _art.btnDark));
-    Widget leave = BigButton(box, "Leave Guild", kWhite, {});
+    Widget leave = MakeBigButton(box, "Leave Guild", kWhite, {});
     leave.Bottom({260, 90}, {-150, 40}).Sliced(OrElse(_art.btnRed, _art.btnDark));
     leave.Button(this, [this, modal, leave, cancel, inFlight] {
         RunModalAction(
@@ -166,7 +166,7 @@ void GuildScreenController::ShowMemberActionPopup(GuildPtr guild, GuildMember me
 
     auto inFlight = std::make_shared<bool>(false);
     auto confirming = std::make_shared<bool>(false);
-    const Widget close = BigButton(box, "Close", kWhite, [modal, inFlight] {
+    const Widget close = MakeBigButton(box, "Close", kWhite, [modal, inFlight] {
         if (!*inFlight) modal.Destroy();
     });
     close.Bottom({260, 90}, {150, 40});
@@ -174,7 +174,7 @@ void GuildScreenController::ShowMemberActionPopup(GuildPtr guild, GuildMember me
         close.Sliced(_art.btnBlue);
     else
         close.Sliced(OrElse(_art.inviteButtonFrame, _art.btnDark));
-    Widget kick = BigButton(box, "Kick Member", kWhite, {});
+    Widget kick = MakeBigButton(box, "Kick Member", kWhite, {});
     kick.Bottom({260, 90}, {-150, 40});
     if (!_art.btnRed.empty()) {
         kick.Sliced(_art.btnRed);
@@ -221,10 +221,10 @@ void GuildScreenController::ShowApplicationPopup(GuildApplicant applicant) {
                           SOFT_GRAY, false, true);
     line.Top({760, 90}, {0, -130}).With<Text>().Edit().wrap = true;
     auto inFlight = std::make_shared<bool>(false);
-    Widget refuse = BigButton(box, "Refuse", kWhite, {});
+    Widget refuse = MakeBigButton(box, "Refuse", kWhite, {});
     refuse.Bottom({260, 90}, {-150, 40});
     if (!_art.btnRed.empty()) refuse.Sliced(_art.btnRed);
-    Widget approve = BigButton(box, "Approve", kWhite, {});
+    Widget approve = MakeBigButton(box, "Approve", kWhite, {});
     approve.Bottom({260, 90}, {150, 40});
     const auto review = [this, modal, inFlight, id = applicant.playerId, name](Widget action, Widget other, bool yes) {
         RunModalAction(
@@ -301,7 +301,7 @@ void GuildScreenController::ShowManagePopup() {
     const Widget options = box.Add("PolicyOptions").Top({880, 70}, {0, -286});
     for (int i = 0; i < 4; ++i) {
         const int days = kPolicyOptions[i].days;
-        const Widget button = MiniButton(options, kPolicyOptions[i].label, [state, busy, days, refresh] {
+        const Widget button = MakeMiniButton(options, kPolicyOptions[i].label, [state, busy, days, refresh] {
             if (busy()) return;
             state->selectedDays = days;
             refresh();
@@ -321,11 +321,11 @@ void GuildScreenController::ShowManagePopup() {
     Widget noticeLine = NewText(notice, noticeText, 22, kWhite, false, true);
     noticeLine.Stretch(16).With<Text>().Edit().wrap = true;
 
-    state->save = BigButton(box, "Save Policy", kWhite, {});
+    state->save = MakeBigButton(box, "Save Policy", kWhite, {});
     state->save.Bottom({280, 90}, {-310, 40});
-    state->leave = BigButton(box, "Leave Guild", kWhite, {});
+    state->leave = MakeBigButton(box, "Leave Guild", kWhite, {});
     state->leave.Bottom({280, 90}, {0, 40}).Sliced(OrElse(_art.btnRed, _art.btnDark));
-    state->cancel = BigButton(box, "Cancel", kWhite, [modal, busy] {
+    state->cancel = MakeBigButton(box, "Cancel", kWhite, [modal, busy] {
         if (!busy()) modal.Destroy();
     });
     state->cancel.Bottom({280, 90}, {310, 40}).Sliced(OrElse(_art.inviteButtonFrame, _art.btnDark));

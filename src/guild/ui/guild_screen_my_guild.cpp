@@ -158,7 +158,7 @@ void GuildScreenController::BuildMgMembers(const GuildPtr& guild) {
     for (int i = 0; i < 4; ++i)
         LeftAligned(NewText(panel, headers[i], 20, SOFT_GRAY, true)).Box(columns[i], 66, 160, 28);
 
-    const Widget content = ScrollList(panel.Add("RowsRegion").Stretch({20, 100, 20, 56}), 12, {0, 8});
+    const Widget content = BuildScrollView(panel.Add("RowsRegion").Stretch({20, 100, 20, 56}), 12, {0, 8});
     std::vector<GuildMember> members = g.members;
     StableSort(members, [](const GuildMember& a, const GuildMember& b) {
         if (a.rolePriority != b.rolePriority) return a.rolePriority < b.rolePriority;
@@ -240,14 +240,14 @@ void GuildScreenController::MakeApplicantRow(const Widget& content, const GuildA
     LeftAligned(NewText(row, name, 24, kWhite, true, true)).Box(60, 0, 250, 58);
     LeftAligned(NewText(row, "Applicant", 22, kGreen, true)).Box(310, 0, 150, 58);
     LeftAligned(NewText(row, fmt::format("Lv {}", applicant.playerLevel), 22, kWhite, true)).Box(480, 0, 110, 58);
-    MiniButton(row, "REVIEW", [this, applicant] { ShowApplicationPopup(applicant); }).Right({150, 46}, {-10, 0});
+    MakeMiniButton(row, "REVIEW", [this, applicant] { ShowApplicationPopup(applicant); }).Right({150, 46}, {-10, 0});
 }
 
 void GuildScreenController::BuildMgActivity(const GuildRecord& g) {
     const Widget panel = Panel(_root, "ActivityPanel").Box(880, 480, 560, 460);
     GoldGradient(LeftAligned(NewText(panel, "ACTIVITY", 30, kWhite, true))).Box(28, 14, 300, 40);
     panel.Add("Rule").AlongTop(2, -60, 24).Image({1, 0.78f, 0.26f, 0.42f});
-    const Widget content = ScrollList(panel.Add("ActRegion").Stretch({16, 72, 16, 16}), 12, {0, 8});
+    const Widget content = BuildScrollView(panel.Add("ActRegion").Stretch({16, 72, 16, 16}), 12, {0, 8});
     struct Visual {
         std::string icon;
         Color color;
@@ -343,7 +343,7 @@ void GuildScreenController::BuildMgChatStrip(const GuildPtr& guild) {
     LeftAligned(text).Box(320, 0, 1300, 90);
     if (guild->announcement.empty()) text.With<Text>().Edit().italic = true;
     if (IsLocalPlayerLeader(*guild)) {
-        MiniButton(strip, "EDIT", [this, guild] { ShowAnnouncementPopup(guild); }).Right({160, 58}, {-20, 0});
+        MakeMiniButton(strip, "EDIT", [this, guild] { ShowAnnouncementPopup(guild); }).Right({160, 58}, {-20, 0});
     }
 }
 

@@ -259,8 +259,8 @@ Widget GuildScreenController::Modal(std::string_view name, float dimAlpha, Vec2 
     return modal;
 }
 
-Widget GuildScreenController::BigButton(const Widget& parent, std::string_view label, Color textColor,
-                                        Action onClick) const {
+Widget GuildScreenController::MakeBigButton(const Widget& parent, std::string_view label, Color textColor,
+                                            Action onClick) const {
     const std::string sprite = OrElse(_art.btnGreen, OrElse(_art.inviteButtonFrame, _art.btnDark));
     const Widget button = parent.Add("BigBtn");
     if (!sprite.empty()) {
@@ -273,7 +273,7 @@ Widget GuildScreenController::BigButton(const Widget& parent, std::string_view l
     return button;
 }
 
-Widget GuildScreenController::MiniButton(const Widget& parent, std::string_view label, Action onClick) const {
+Widget GuildScreenController::MakeMiniButton(const Widget& parent, std::string_view label, Action onClick) const {
     const std::string sprite = OrElse(_art.btnBlue, OrElse(_art.btnDark, _art.cardBg));
     const Widget button = parent.Add(std::string("Mini_") + std::string(label));
     if (!sprite.empty()) {
@@ -287,7 +287,7 @@ Widget GuildScreenController::MiniButton(const Widget& parent, std::string_view 
     return button;
 }
 
-Widget GuildScreenController::InputField(const Widget& parent, std::string_view placeholder, int limit) const {
+Widget GuildScreenController::MakeInputField(const Widget& parent, std::string_view placeholder, int limit) const {
     const Widget input = parent.Add("Input").Image({0.06f, 0.04f, 0.1f, 0.95f});
     InputOptions options{.placeholder = std::string(placeholder), .limit = limit};
     if (!_art.fontBody.empty()) options.style.font = _art.fontBody;
@@ -307,7 +307,7 @@ Widget GuildScreenController::Panel(const Widget& parent, std::string_view name)
     return panel.Shadow({0, 0, 0, 0.35f}, {8, -8});
 }
 
-Widget GuildScreenController::ScrollList(const Widget& parent, float spacing, Insets padding) const {
+Widget GuildScreenController::BuildScrollView(const Widget& parent, float spacing, Insets padding) const {
     return parent.Add("Scroll")
         .Stretch()
         .ScrollContent({.sensitivity = 30})
