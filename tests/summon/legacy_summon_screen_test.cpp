@@ -8,6 +8,7 @@
 #include "economy/durable_pending_economy.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
+#include "summon/legacy/summon_result_card.h"
 #include "summon/legacy/summon_reveal.h"
 #include "summon/legacy/summon_screen_controller.h"
 #include "summon/rules/standard_summon.h"
@@ -134,6 +135,45 @@ TEST_F(LegacySummonScreen, OnlineTheAnswerIsCheckedAndALostOneIsSentAgain) {
     EXPECT_TRUE(Sees("Garrik"));
     EXPECT_EQ(profile->gems, 950);
     EXPECT_FALSE(DurablePendingEconomy::GetPending("summon", "pull"));
+}
+
+TEST_F(LegacySummonScreen, OnlineACancelledOrUnsentRequestKeepsItsGemsAndWaitsToBeSentAgain) {
+    GoOnline();
+    auto& summon = backend->On(&IBackendService::RequestSummon);
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[&] { summon.Cancel(); }, "request_cancelled"},
+        {[&] { summon.GiveNoTask(); }, "transport_exception"},
+    };
+    for (const auto& [script, code] : cases) {
+        SCOPED_TRACE(code);
+        script();
+        Summon("@SummonOnce", 1);
+        EXPECT_TRUE(Sees("Your summon is still processing. Tap again to resume it."));
+        const auto pending = DurablePendingEconomy::GetPending("summon", "pull");
+        ASSERT_TRUE(pending);
+        EXPECT_EQ(pending->lastErrorCode, code);
+        EXPECT_EQ(profile->gems, 1'000);
+        EXPECT_FALSE(screen->IsRequestInFlight());
+    }
+}
+
+TEST_F(LegacySummonScreen, AResultCardShowsAnOwnedHeroByItsRarity) {
+    const Widget root = Widget::Overlay("Cards", 3000);
+    const Widget row = root.Add("Row").Centered({1000, 320}).Row({.spacing = 20});
+    const std::pair<OwnedHeroData, std::string> cases[] = {
+        {{.heroId = "Paladin_01"}, "LEGENDARY"},
+        {{.heroId = "placeholder_Epic_7"}, "EPIC"},
+        {{.heroId = "mystery"}, "COMMON"},
+    };
+    for (const auto& [hero, rarity] : cases) {
+        legacy::SummonResultCard& card = legacy::SummonResultCard::Build(row);
+        card.Setup(hero);
+        EXPECT_EQ(card.rarityText->GetComponent<Text>()->GetText(), rarity) << hero.heroId;
+    }
+    game.Wait(0.2);
+    EXPECT_TRUE(Sees("Duzoror"));
+    EXPECT_TRUE(Sees("???"));
+    Shot("legacy_summon_result_cards");
 }
 
 }  // namespace

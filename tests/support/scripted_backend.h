@@ -37,6 +37,17 @@ public:
     void Hang() {
         _behaviour = [this](Args...) { return _hanging.emplace_back().GetTask(); };
     }
+    void Cancel() {
+        _behaviour = [](Args...) {
+            const CompletionSource<Result> source;
+            source.TrySetCanceled();
+            return source.GetTask();
+        };
+    }
+    // Gives no task at all, as a backend that cannot send.
+    void GiveNoTask() {
+        _behaviour = [](Args...) { return Task<Result>(); };
+    }
 
     // Queues an answer for one call, ahead of the standing behaviour.
     void AnswerOnce(Result result) { _queued.push_back(Answering(std::move(result))); }

@@ -263,6 +263,7 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
             }
         }
         const Task<SummonResult> pending = fence.backend->RequestSummon(*request);
+        if (!pending) throw std::runtime_error("The summon backend returned no request task.");
         const bool answered = co_await CompletesWithin(pending, SummonRequestTimeoutMs);
         if (!IsAlive() || !fence.IsCurrent()) co_return false;
         if (!answered) {
@@ -314,9 +315,10 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
     } catch (const std::exception& fault) {
         if (!IsAlive() || !fence.IsCurrent()) co_return false;
         // After the service committed it, the summon is kept as done and its rewards wait for the profile.
+        const bool cancelled = dynamic_cast<const TaskCanceled*>(&fault) != nullptr;
         resolve({.committed = confirmed,
                  .profileSyncPending = confirmed,
-                 .errorCode = "transport_exception",
+                 .errorCode = cancelled ? "request_cancelled" : "transport_exception",
                  .errorMessage = fault.what()});
         Log::Warning("[Summon] Server request failed: {}", fault.what());
         ShowToastIfCurrent(generation, confirmed ? "Summon completed. Your rewards are syncing." : kStillProcessing);
