@@ -8,6 +8,7 @@
 #include "referral/rules/referral_board.h"
 #include "support/signed_in_test.h"
 #include "support/test_time.h"
+#include "support/tracked_events.h"
 
 namespace qv::test {
 namespace {
@@ -72,6 +73,7 @@ TEST_F(ReferralManagerTest, ABindWaitsForTheIndexAndKeepsItsRequestForTheSameCod
 TEST_F(ReferralManagerTest, AnInstantClaimIsShownOnceAndConfirmedExactly) {
     ASSERT_TRUE(Await(ReferralManager::RefreshAsync(true)));
     claim.Hang();
+    TrackedEvents events;
     const int64_t gold = profile->gold;
     const ReferralClaimResult shown = Await(ReferralManager::ClaimAsync(kFriend, "level_5"));
     ASSERT_TRUE(shown.success) << shown.errorCode;
@@ -88,6 +90,9 @@ TEST_F(ReferralManagerTest, AnInstantClaimIsShownOnceAndConfirmedExactly) {
     ASSERT_TRUE(StepUntil([] { return !OptimisticClaimCoordinator::HasPendingReferralClaims(); }, 10));
     EXPECT_EQ(profile->gold, gold + 5000);
     EXPECT_EQ(claim.Calls(), 1);
+    EXPECT_EQ(events.Count("referral_reward_claimed"), 1);
+    EXPECT_EQ(events.Last("optimistic_claim_settlement")["phase"].AsString(), "committed");
+    EXPECT_EQ(events.Count("reward_projection_rollback"), 0);
 }
 
 TEST_F(ReferralManagerTest, OfflineAClaimAsksFirstAndARefusalKeepsItsRequest) {
