@@ -21,6 +21,7 @@
 #include "events/weekly_boss_event_manager.h"
 #include "events/weekly_event_reward_tiers.h"
 #include "events/weekly_relic_event_manager.h"
+#include "heroes/hero_tiles.h"
 #include "ui/common/back_key.h"
 #include "ui/common/toast.h"
 
@@ -299,10 +300,13 @@ void MainMenuRankingPanel::AddDefenseTeam(Widget row, const LadderEntry& entry) 
         const std::string heroId = index < entry.defenseHeroIds.size() ? entry.defenseHeroIds[index] : "";
         const int level = index < entry.defenseHeroLevels.size() ? entry.defenseHeroLevels[index] : 0;
         const HeroData* hero = heroId.empty() ? nullptr : HeroDatabase::GetById(heroId);
-        Widget slot = team.Add(fmt::format("HeroSlot_{}", index))
-                          .Left({96, 126}, {48.0f + 108 * index - 48, 0})
-                          .Sliced(hero ? "ui/slot_rare" : "ui/slot_empty")
-                          .CatchTaps(false);
+        Widget slot = team.Add(fmt::format("HeroSlot_{}", index)).Left({96, 126}, {48.0f + 108 * index - 48, 0});
+        // The collection's own tile, scaled from its height to the slot's.
+        if (Widget tile = HeroTiles::CreateHeroTileNoStats(hero, slot, false)) {
+            tile.Named("HeroCollectionTile").Scale(126.0f / HeroTiles::kSize.y);
+            continue;
+        }
+        slot.Sliced("ui/slot_empty").CatchTaps(false);
         if (hero && !hero->portrait.empty()) slot.Add("Portrait").Stretch(8).Image(Assets::LoadSprite(hero->portrait));
         if (level >= 1) {
             slot.Add("Level").AlongBottom(20, 1, 2).Text(

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/game_services.h"
+#include "arena/main_menu_ranking_panel.h"
 #include "arena/pro/opponent_row_view.h"
 #include "base/record.h"
 #include "core/definitions/hero_data.h"
@@ -213,6 +214,12 @@ TEST_F(TwoPlayersInTheArena, EachAttacksTheOthersDefenceAndSeesTheOtherClimb) {
         ToTheArena();
         EXPECT_TRUE(Sees("#52"));
         EXPECT_TRUE(Sees(mira.name));
+        // The rankings overlay reads the same ladder.
+        MainMenuRankingPanel::Show();
+        game.UntilText("PWR", 5);
+        game.Wait(1);
+        Shot("online_arena_rankings");
+        EXPECT_TRUE(Sees(bran.name + " (You)"));
     });
     service.Kill();
     EXPECT_EQ(StoredRankOf(mira), 49);
