@@ -22,8 +22,15 @@ std::string NormalizeSource(std::string_view source) {
     return trimmed.empty() ? "unknown" : ToLower(trimmed);
 }
 
-void Funnel(std::string_view phase, std::string_view source, std::string_view reason, bool actionable) {
-    ContentProgressionTelemetry::TrackModeFunnel("raid", phase, source, reason, actionable);
+void Funnel(std::string_view phase, std::string_view source, std::string_view reason, bool actionable,
+            const EventBody& extra = {}) {
+    ContentProgressionTelemetry::TrackModeFunnel("raid", phase, source, reason, actionable, extra);
+}
+
+// What the surface's main button does, in the funnel's words.
+std::string SurfaceActionKind(const std::string& destination, const std::string& lobby) {
+    if (destination == lobby) return "viewraid";
+    return destination == "Guild" ? "findguild" : "viewguild";
 }
 
 std::string LobbyOf(const std::string& lobbyScene) { return Trim(lobbyScene).empty() ? "GuildRaid" : lobbyScene; }
@@ -45,14 +52,20 @@ void OfferSurface(const RaidStatusView& status, const std::string& reason, const
         guidance = "Open Guild Home for your guild's current raid context.", label = "GUILD HOME",
         destination = "QV_GuildHome_Pro";
     }
-    Funnel("context_presented", source, reason, destination == lobby);
+    const bool actionable = destination == lobby;
+    const std::string action = SurfaceActionKind(destination, lobby);
+    Funnel("context_presented", source, reason, actionable,
+           {{"surface_action", action},
+            {"destination_scene", destination},
+            {"has_countdown", RaidEntryRules::CountdownTarget(&status, reason) >= 1},
+            {"has_pending_claims", status.HasPendingRaidClaims()}});
     ConfirmPopup::Show({.title = title,
                         .message = RaidEntryRules::StartBlockMessage(&status, reason, now) + "\n\n" + guidance,
                         .confirmLabel = label,
                         .cancelLabel = "NOT NOW",
                         .onConfirm =
-                            [destination, source] {
-                                Funnel("routed", source, "surface", true);
+                            [destination, source, action, actionable] {
+                                Funnel("routed", source, action, actionable);
                                 SceneLoader::Load(destination);
                             },
                         .onCancel = [source, reason] { Funnel("dismissed", source, reason, false); },
