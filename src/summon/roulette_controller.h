@@ -53,6 +53,8 @@ public:
     void ApplyOrreryResponsiveLayout();
     void ApplyOrreryCanonicalTopBarLayout();
     void TickOrreryRotation();
+    // Whether the device's clock has passed the rotation's end, so that the service is asked for the next one.
+    static bool HasLocallyObservedRotationExpiry(const RouletteManager::RotationMetadata& rotation);
 
 protected:
     void OnDestroy() override;

@@ -154,11 +154,15 @@ void RouletteController::ApplyOrreryCanonicalTopBarLayout() {
     style.overflow = TextOverflow::Truncate;
 }
 
+bool RouletteController::HasLocallyObservedRotationExpiry(const RotationMetadata& rotation) {
+    const std::optional<DateTime> end = DateTime::Parse(rotation.rotationEndsUtc);
+    return end && Clock::UtcNow() >= *end;
+}
+
 void RouletteController::RequestTrustedRotationOnce(const RotationMetadata& rotation) {
     std::string* tracking = &_rotationRefreshRequestedWeekId;
     if (rotation.serverTrusted) {
-        const std::optional<DateTime> end = DateTime::Parse(rotation.rotationEndsUtc);
-        if (!end || Clock::UtcNow() < *end) return;
+        if (!HasLocallyObservedRotationExpiry(rotation)) return;
         tracking = &_rotationExpiryRefreshRequestedWeekId;
     }
     if (*tracking == rotation.rotationWeekId) return;

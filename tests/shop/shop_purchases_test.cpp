@@ -5,6 +5,9 @@
 #include "core/records/shop_records.h"
 #include "economy/durable_pending_economy.h"
 
+#include "offers/ruvavir_ascension_offer_manager.h"
+#include "offers/shop_item_data.h"
+#include "offers/welcome_offer_manager.h"
 #include "platform/prefs.h"
 #include "platform/store.h"
 #include "shop/store_deliveries.h"
@@ -157,6 +160,34 @@ TEST_F(ShopPurchasesTest, APurchaseGrantedAndSavedButNotFinishedIsFinishedWithou
     EXPECT_EQ(profile->gems, 1160);
     EXPECT_TRUE(store->Unfinished().empty());
     EXPECT_EQ(events.Count("shop_item_purchased"), 1);
+    store->Uninstall();
+}
+
+TEST_F(ShopPurchasesTest, EveryKindOfProductLeftUnfinishedIsDeliveredOnce) {
+    TempFolder folder;
+    const std::string ledger = folder.Path() + "/ledger.txt";
+    std::ofstream(ledger) << "4\nscripted-1 com.quorvane.welcome\nscripted-2 com.quorvane.ruvavir_ascension\n"
+                             "scripted-3 battle_pass_premium_s1\nscripted-4 com.quorvane.gems.80\n";
+    game.Load("MainMenu");
+    game.Wait(1);
+    auto store = ScriptedStore::Install(ledger);
+    game.Wait(0.5);
+    EXPECT_TRUE(profile->welcomeOfferPurchased);
+    EXPECT_TRUE(profile->OwnsHero("Vaelith"));
+    EXPECT_TRUE(profile->ruvavirAscensionOfferPurchased);
+    EXPECT_TRUE(profile->battlePassPremium);
+    const int64_t gems = profile->gems;
+    EXPECT_EQ(gems, 1000 + WelcomeOfferManager::LoadOffer()->rewardGems +
+                        RuvavirAscensionOfferManager::LoadOffer()->rewardGems + 160);
+    EXPECT_TRUE(store->Unfinished().empty());
+    store->Uninstall();
+
+    // The same purchases delivered again change nothing.
+    std::ofstream(ledger, std::ios::trunc) << "4\nscripted-1 com.quorvane.welcome\nscripted-4 com.quorvane.gems.80\n";
+    store = ScriptedStore::Install(ledger);
+    game.Wait(0.5);
+    EXPECT_EQ(profile->gems, gems);
+    EXPECT_TRUE(store->Unfinished().empty());
     store->Uninstall();
 }
 
