@@ -5,6 +5,7 @@
 #include "economy/optimistic_claim_coordinator.h"
 #include "engine/host/window.h"
 #include "menu/menu_fixture.h"
+#include "platform/device.h"
 #include "referral/referral_manager.h"
 #include "referral/rules/referral_board.h"
 #include "support/test_time.h"
@@ -71,6 +72,12 @@ TEST_F(ReferralPopupTest, AClaimShowsItsRewardAtOnceAndARefusalTakesItBack) {
     EXPECT_TRUE(Sees("<b>Rook</b>  \xE2\x80\xA2  NEXT REWARD"));
     EXPECT_TRUE(Sees("1 / 5"));
     ShotAtBothSizes("referral_live");
+    // A desktop has no share sheet: the invite goes to the clipboard, with the code.
+    Press("SHARE INVITE");
+    EXPECT_TRUE(Sees("Invite copied. You can paste it into any message."));
+    EXPECT_EQ(events.Last("referral_invite_shared")["delivery"].AsString(), "clipboard");
+    EXPECT_THAT(Clipboard::Text(), testing::StartsWith("Join me in Quorvane! Install the game, open Invite, and enter "
+                                                       "code QVABCD2345."));
 
     auto& claim = backend->On(&IReferralBackend::ClaimReferralMilestoneAsync);
     claim.Hang();
