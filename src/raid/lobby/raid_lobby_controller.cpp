@@ -3,8 +3,10 @@
 #include "base/clock.h"
 #include "base/format.h"
 #include "base/log.h"
+#include "battle/presentation/backdrop/parallax_background.h"
 #include "core/profile/current_player.h"
 #include "core/profile/player_profile.h"
+#include "engine/assets/assets.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_manager.h"
 #include "raid/rules/raid_entry_rules.h"
@@ -61,8 +63,7 @@ void RaidLobbyController::ClearActionFlags() { _startingRaid = _launchingAttack 
 
 void RaidLobbyController::Build() {
     _root = Widget(this).Canvas(100);
-    _root.Add("Backdrop").Stretch().Image(kBackdrop);
-    _root.Add("Scenery").Stretch().Image("ui/backdrop", {0.55f, 0.3f, 0.3f, 1}, kBackdrop);
+    BuildParallaxBackdrop(_root);
     BuildHeader(_root);
     Widget column = _root.Add("Column").Right({620, 900}, {-50, -40}).Image(kPanel);
     _stateText = column.Add("State").AlongTop(90, -20, 30).Text("", {.size = 30, .color = kInk, .minSize = 20});
@@ -75,6 +76,26 @@ void RaidLobbyController::Build() {
     _backBtn =
         _root.Add("Back").TopLeft({200, 80}, {30, -30}).Sliced("ui/button_green").Button(this, [this] { OnBack(); });
     _backBtn.Label("BACK", {.size = 32, .bold = true});
+}
+
+// The boss's own battle layers behind the lobby, warmed by embers below and darkened by a veil.
+void RaidLobbyController::BuildParallaxBackdrop(Widget root) {
+    root.Add("BgBase").Stretch().Image(kBackdrop);
+    std::vector<Texture> layers;
+    if (_boss) {
+        for (const std::string& key : _boss->battleParallaxLayers) layers.push_back(Assets::LoadTexture(key));
+    }
+    if (layers.empty()) {
+        root.Add("BgSprite").Stretch().Image("ui/backdrop", {0.55f, 0.3f, 0.3f, 1}, kBackdrop);
+    } else {
+        // Each layer keeps its shape, its middle showing, as in the fight.
+        Widget parallax = root.Add("BgLayers").Stretch();
+        auto& backdrop = parallax.Add("ParallaxBackground").With<ParallaxBackground>();
+        backdrop.Setup(layers, _boss->battleParallaxSpeeds, parallax, {}, true);
+        backdrop.SetGlobalTint({1, 0.96f, 0.92f, 1});
+    }
+    root.Add("BgEmber").Anchors({0, 0}, {1, 0.45f}).Image({0.92f, 0.32f, 0.1f, 0.2f});
+    root.Add("BgVeil").Stretch().Image({0.05f, 0.02f, 0.04f, 0.36f});
 }
 
 void RaidLobbyController::BuildHeader(Widget root) {

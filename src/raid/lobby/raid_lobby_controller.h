@@ -25,6 +25,7 @@ protected:
 
 private:
     void Build();
+    void BuildParallaxBackdrop(Widget root);
     void BuildHeader(Widget root);
     void BuildActions(Widget column);
     Widget AddButton(Widget column, const char* name, const char* label, const char* sprite, Action handler);
