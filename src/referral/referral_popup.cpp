@@ -18,6 +18,7 @@
 #include "referral/rules/referral_code_input.h"
 #include "shop/rules/shop_icon_registry.h"
 #include "tutorial/story/dialog_sequence.h"
+#include "ui/common/back_key.h"
 #include "ui/common/confirm_popup.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/overlay_registry.h"
@@ -87,6 +88,7 @@ void ReferralPopup::Build() {
                                    {1120, 38}, 17, MutedText);
     ConfigureResponsiveText(capNote, 12, 17, true, 2);
     _frame["CloseButton"].ToFront();
+    BackKey::Join(_root, [this] { Close(); });
     ReferralManager::Changed().Unsubscribe(Owner(this));
     ReferralManager::Changed().Subscribe(this, &ReferralPopup::Render);
     ReferralManager::InstantClaimProjectionRejected().Unsubscribe(Owner(this));

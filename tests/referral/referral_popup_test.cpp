@@ -160,6 +160,8 @@ TEST_F(ReferralPopupTest, AProgramThatIsNotOpenSaysWhyAndARetryAsksAgain) {
     EXPECT_TRUE(Sees("INVITATIONS COMING SOON"));
     EXPECT_TRUE(Sees("Invites are being prepared. The reward roadmap is ready below; no code can be linked yet."));
     EXPECT_FALSE(Sees("RETRY"));
+    game.Back();
+    EXPECT_EQ(ReferralPopup::Current(), nullptr);  // the back key closes the invitations
 }
 
 TEST_F(ReferralPopupTest, AValidCodeTypedWhileSignedOutAsksToSignIn) {
