@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/format.h"
 #include "base/log.h"
+#include "base/scope_exit.h"
 #include "base/strings.h"
 #include "base/time.h"
 #include "core/definitions/hero_database.h"
@@ -192,7 +193,14 @@ Task<> MainMenuRankingPanel::RefreshPass(int token, RankingCategory category, bo
         if (token == _refreshSerial) SetStatus(kUnavailable);
         co_return;
     }
+    const std::shared_ptr<std::string> claimed = _claimedToast;
     const std::optional<LadderPage> page = co_await LoadPage(context, category);
+    // A reward claimed on the way is told once the board is on screen, so that the toast steps clear of its rows.
+    const ScopeExit tell([claimed] {
+        if (claimed->empty()) return;
+        Layout::Update();
+        Toast::Show(std::exchange(*claimed, ""), 2.5f);
+    });
     if (!IsAlive() || !_content || token != _refreshSerial || !context.IsCurrent()) co_return;
     if (page && page->success) {
         ApplyPage(*page);
@@ -323,7 +331,7 @@ Task<std::optional<LadderPage>> MainMenuRankingPanel::LoadEventPage(Context cont
         const auto claim = co_await Manager::ClaimReward(status.eventId);
         if (!context.IsCurrent()) co_return std::nullopt;
         if (claim.success && claim.claimed && claim.reward) {
-            Toast::Show(claimedToast + RankRewardContents(*claim.reward).Summarize(), 2.5f);
+            *_claimedToast = claimedToast + RankRewardContents(*claim.reward).Summarize();
             status = co_await Manager::GetStatus();
             if (!context.IsCurrent()) co_return std::nullopt;
         }

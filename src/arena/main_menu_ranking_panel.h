@@ -2,6 +2,7 @@
 // over whatever screen opened it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,6 +99,7 @@ private:
     std::string _rankingStatsSyncOwner;
     float _nextEventRefresh = 0;
     std::string _eventHeader;
+    std::shared_ptr<std::string> _claimedToast = std::make_shared<std::string>();
     static inline RankingCategory _initialCategory = RankingCategory::Attack;
 };
 

@@ -18,6 +18,7 @@
 #include "core/profile/player_profile.h"
 #include "events/weekly_boss_event_manager.h"
 #include "journeys/later_journey.h"
+#include "journeys/online_journey.h"
 #include "tutorial/arena_onboarding.h"
 #include "tutorial/dungeon_onboarding.h"
 
@@ -210,5 +211,78 @@ TEST_F(OnlineRelicBossJourney, TheServiceSettlesFrostspireAndCountsItForTheRushO
     EXPECT_EQ(kept.gold, settled.gold);
     EXPECT_EQ(kept.GetItemCount("RelicShardUncommon"), settled.GetItemCount("RelicShardUncommon"));
 }
+
+// The relic hunt's rank reward online, from the main menu's Ranking: the hunt of Wednesday and Thursday has ended on
+// the service's clock, and its tab claims the reward once, through a kill.
+class OnlineRelicHuntReward : public test::OnlineJourney {
+protected:
+    OnlineRelicHuntReward() : OnlineJourney(KeepingGameTime{}) {}
+
+    static constexpr const char* kHunt = "relichunt_20261223";
+    static constexpr int kScore = 40;
+
+    void PrepareOnTheService() {
+        MakeAccountOnTheService([](PlayerProfile& player) {
+            player.tutorialComplete = true;
+            player.tutorialStep = TutorialState::STEP_COMPLETE;
+            player.playerLevel = 30;
+            player.rouletteFreeSpinUsed = player.shopTutorialChestClaimed = true;
+            player.welcomeOfferPurchased = player.ruvavirAscensionOfferPurchased = true;
+            for (int i = 0; i < 20; ++i)
+                player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
+            player.weeklyRelicEventId = kHunt;
+            player.weeklyRelicEventScore = kScore;
+        });
+        service.Kill();
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        auto transaction = store->BeginForPlayer(PlayerId());
+        transaction->SaveScore(kHunt, {PlayerId(), kScore, 0, "{}"});
+        transaction->Commit();
+        service.Restart();
+        PlayOnline();
+    }
+    void ToTheRelicHuntTab() {
+        Boot();
+        RelicBossOnboarding::MarkIntroDone();
+        DungeonOnboarding::MarkIntroDone();
+        ArenaOnboarding::MarkIntroDone();
+        game.UntilScene("MainMenu");
+        game.Wait(2);
+        game.Run("tap Ranking \n until-text PWR 10 \n tap \"RELIC HUNT\"");
+    }
+};
+
+TEST_F(OnlineRelicHuntReward, TheRankingsRelicHuntTabClaimsTheEndedHuntsRewardOnceThroughAKill) {
+    PrepareOnTheService();
+    service.Kill();
+    const int64_t gems = StoredProfile().gems;
+    service.Restart();
+    PlayOnline();
+    Launch(
+        [&] {
+            ToTheRelicHuntTab();
+            game.UntilText("Relic Hunt reward claimed: ", 10);
+            Shot("online_relic_hunt_reward");
+            EXPECT_TRUE(Sees("RELIC HUNT"));
+            EXPECT_GT(Player().gems, gems);
+        },
+        Ending::Kill);
+    service.Kill();
+    const PlayerProfile paid = StoredProfile();
+    EXPECT_GT(paid.gems, gems);
+    EXPECT_EQ(paid.weeklyRelicEventLastClaimedId, kHunt);
+    service.Restart();
+    PlayOnline();
+    Launch([&] {
+        ToTheRelicHuntTab();
+        game.UntilText("RELIC HUNT - ", 10);
+        game.Wait(2);
+        EXPECT_FALSE(game.Sees("Relic Hunt reward claimed: "));
+        EXPECT_EQ(Player().gems, paid.gems);
+    });
+    service.Kill();
+    EXPECT_EQ(StoredProfile().gems, paid.gems);
+}
+
 }  // namespace
 }  // namespace qv
