@@ -104,6 +104,13 @@ private:
     Widget Panel(const Widget& parent, std::string_view name) const;
     Widget BuildScrollView(const Widget& parent, float spacing, Insets padding) const;
     Widget Icon(const Widget& parent, const std::string& sprite, float size, Color tint = kWhite) const;
+    // Generated once and shared: a soft panel shade, a button sheen and a line that fades at both ends.
+    static Sprite PanelGrad();
+    static Sprite BtnSheen();
+    static Sprite HGrad();
+    // A gold rule under a panel's title, and the bar and accent of its header.
+    void MgUnderline(const Widget& panel, float y, float inset) const;
+    void MgHeaderGlow(const Widget& panel) const;
 
     // Browser pieces.
     void BuildBrowseToolbar(const Widget& parent);

@@ -71,7 +71,11 @@ void GuildScreenController::BuildMgIdentity(const GuildRecord& g) {
     const Widget panel = Panel(_root, "IdentityPanel").Box(40, 140, 1840, 250);
     panel.Add("CrestGlow").Left({260, 260}, {0, 0}).Image("ui/glow", {1, 0.72f, 0.4f, 0.35f});
     const Widget plate = panel.Add("CrestPlate").Left({190, 190}, {36, 0});
-    plate.Sliced(OrElse(_art.btnBlue, _art.statBg), kWhite, CARD_DARK);
+    if (_art.usePaintedGuildUI) {
+        plate.Image({0.02f, 0.02f, 0.05f, 0.55f});
+    } else {
+        plate.Sliced(OrElse(_art.btnBlue, _art.statBg), kWhite, CARD_DARK);
+    }
     plate.Add("Emblem").Stretch(18).Icon(GetGuildEmblemSprite(&g));
 
     Widget name = GoldGradient(LeftAligned(NewText(panel, g.name, 48, kWhite, true, true)));
@@ -148,11 +152,12 @@ void GuildScreenController::BuildMgSummary(const GuildRecord& g, int officers) {
 void GuildScreenController::BuildMgMembers(const GuildPtr& guild) {
     const GuildRecord& g = *guild;
     const Widget panel = Panel(_root, "MembersPanel").Box(40, 480, 820, 460);
+    MgHeaderGlow(panel);
     GoldGradient(LeftAligned(NewText(panel, "MEMBERS", 30, kWhite, true))).Box(28, 14, 300, 40);
     const Widget count =
         NewText(panel, fmt::format("{}/{}", g.memberCount, g.EffectiveCapacity()), 26, CREAM_GOLD, true);
     count.Box(560, 14, 230, 40).With<Text>().Edit().align = Align::Right;
-    panel.Add("Rule").AlongTop(2, -60, 24).Image({1, 0.78f, 0.26f, 0.42f});
+    MgUnderline(panel, -60, 24);
     const char* headers[] = {"Name", "Role", "Power", "Status"};
     const float columns[] = {80, 330, 500, 620};
     for (int i = 0; i < 4; ++i)
@@ -192,7 +197,10 @@ void GuildScreenController::MakeMemberRow(const Widget& content, const GuildMemb
     const std::string name = empty ? "Empty Slot" : IsBlank(member->name) ? "Unknown member" : member->name;
     const Widget row = content.Add(empty ? std::string("EmptySlot") : "Member_" + name).Preferred({-1, 58});
     const bool leader = !empty && member->rolePriority == GuildMember::kLeader;
-    if (leader) {
+    if (leader && _art.usePaintedGuildUI) {
+        row.Image({0.3f, 0.2f, 0.1f, 0.55f});
+        row.Add("LeaderAccent").AlongLeft(5).Image({1, 0.78f, 0.24f, 1});
+    } else if (leader) {
         row.Sliced(OrElse(_art.cardFocus, _art.cardBg), kWhite, MG_ROW);
     } else {
         row.Sliced(OrElse(_art.cardBg, _art.statBg), empty ? Color{0.6f, 0.6f, 0.7f, 0.6f} : kWhite, MG_ROW);
@@ -227,7 +235,11 @@ void GuildScreenController::MakeMemberRow(const Widget& content, const GuildMemb
         .Box(620, 0, 150, 58);
     if (guild && !leader && !member->playerId.empty() && IsLocalPlayerLeader(*guild)) {
         const GuildMember copy = *member;
-        row.Button(this, [this, guild, copy] { ShowMemberActionPopup(guild, copy); });
+        row.Button(this, [this, guild, copy] { ShowMemberActionPopup(guild, copy); })
+            .Tints({.normal = kWhite,
+                    .highlighted = {1.06f, 1.06f, 1.06f, 1},
+                    .pressed = {0.84f, 0.9f, 1, 1},
+                    .fadeSeconds = 0.08f});
     }
 }
 
@@ -245,8 +257,9 @@ void GuildScreenController::MakeApplicantRow(const Widget& content, const GuildA
 
 void GuildScreenController::BuildMgActivity(const GuildRecord& g) {
     const Widget panel = Panel(_root, "ActivityPanel").Box(880, 480, 560, 460);
+    MgHeaderGlow(panel);
     GoldGradient(LeftAligned(NewText(panel, "ACTIVITY", 30, kWhite, true))).Box(28, 14, 300, 40);
-    panel.Add("Rule").AlongTop(2, -60, 24).Image({1, 0.78f, 0.26f, 0.42f});
+    MgUnderline(panel, -60, 24);
     const Widget content = BuildScrollView(panel.Add("ActRegion").Stretch({16, 72, 16, 16}), 12, {0, 8});
     struct Visual {
         std::string icon;
@@ -292,8 +305,9 @@ void GuildScreenController::BuildMgActivity(const GuildRecord& g) {
 
 void GuildScreenController::BuildMgActions(const GuildRecord& g) {
     const Widget panel = Panel(_root, "ActionsPanel").Box(1460, 480, 420, 460);
+    MgHeaderGlow(panel);
     GoldGradient(LeftAligned(NewText(panel, "ACTIONS", 30, kWhite, true))).Box(28, 14, 300, 40);
-    panel.Add("Rule").AlongTop(2, -60, 24).Image({1, 0.78f, 0.26f, 0.42f});
+    MgUnderline(panel, -60, 24);
     const bool leader = IsLocalPlayerLeader(g);
     struct GuildAction {
         const char* label;
@@ -319,10 +333,14 @@ void GuildScreenController::BuildMgActions(const GuildRecord& g) {
             pulse.speed = 1.5f;
             glow.ToBack();
         }
-        button.Sliced(OrElse(actions[i].sprite, OrElse(_art.btnBlue, OrElse(_art.btnDark, _art.cardBg))), kWhite,
+        const Color tint = _art.usePaintedGuildUI ? Color{0.72f, 0.76f, 0.84f, 0.86f} : kWhite;
+        button.Sliced(OrElse(actions[i].sprite, OrElse(_art.btnBlue, OrElse(_art.btnDark, _art.cardBg))), tint,
                       CARD_DARK);
         button.Button(this, actions[i].tap);
-        button.Add("IconPlate").Left({50, 50}, {10, 0}).Image({0, 0, 0, 0.3f});
+        if (!_art.usePaintedGuildUI) {
+            button.Add("BtnSheen").Stretch(3).Image(BtnSheen());
+            button.Add("IconPlate").Left({50, 50}, {10, 0}).Image({0, 0, 0, 0.3f});
+        }
         Icon(button, actions[i].icon, 40).Left({40, 40}, {15, 0});
         LeftAligned(NewText(button, actions[i].label, 28, kWhite, true))
             .Box(76, 0, 256, 62)

@@ -276,12 +276,16 @@ Widget GuildScreenController::MakeBigButton(const Widget& parent, std::string_vi
 Widget GuildScreenController::MakeMiniButton(const Widget& parent, std::string_view label, Action onClick) const {
     const std::string sprite = OrElse(_art.btnBlue, OrElse(_art.btnDark, _art.cardBg));
     const Widget button = parent.Add(std::string("Mini_") + std::string(label));
+    const Color tint = _art.usePaintedGuildUI ? Color{0.76f, 0.8f, 0.92f, 0.9f} : kWhite;
     if (!sprite.empty()) {
-        button.Sliced(sprite);
+        button.Sliced(sprite, tint);
     } else {
         button.Image(CARD_DARK);
     }
     button.Shadow({0, 0, 0, 0.45f}, {3, -3});
+    button.Add("MiniWash").Stretch(3).Image(BtnSheen());
+    button.Add("GoldBorder").AlongTop(1, 0, 8).Image({1, 0.82f, 0.4f, 0.45f});
+    button.Add("GoldBorder").AlongBottom(1, 0, 8).Image({1, 0.82f, 0.4f, 0.3f});
     button.Button(this, std::move(onClick))
         .Label(label, {.size = 24, .bold = true, .color = CREAM_GOLD, .minSize = 16, .wrap = false, .spacing = 1.5f});
     return button;
@@ -298,13 +302,31 @@ Widget GuildScreenController::MakeInputField(const Widget& parent, std::string_v
 
 Widget GuildScreenController::Panel(const Widget& parent, std::string_view name) const {
     const Widget panel = parent.Add(name);
+    const Color gold{1, 0.78f, 0.26f, 1};
+    if (_art.usePaintedGuildUI) {
+        // Flat translucent fills over the painted background, with no frame sprites.
+        const bool strip = name == "SummaryStrip" || name == "ChatStrip";
+        const Color fill = strip                     ? Color{0.03f, 0.04f, 0.068f, 0.7f}
+                           : name == "IdentityPanel" ? Color{0.034f, 0.046f, 0.08f, 0.78f}
+                                                     : Color{0.032f, 0.044f, 0.072f, 0.82f};
+        panel.Image(fill).Shadow({0, 0, 0, 0.35f}, {4, -4});
+        panel.Add("SoftSurface").Stretch().Image(PanelGrad(), {0.6f, 0.68f, 0.88f, 0.18f});
+        panel.Add("SubtleTopRule").AlongTop(2, 0, 24).Image(HGrad(), gold.WithAlpha(0.3f));
+        panel.Add("SubtleBottomRule").AlongBottom(2, 0, 24).Image(HGrad(), gold.WithAlpha(0.18f));
+        return panel;
+    }
     const std::string sprite = OrElse(_art.panelBg, _art.cardBg);
     if (!sprite.empty()) {
         panel.Sliced(sprite, kWhite, MG_PANEL);
     } else {
         panel.Image(MG_PANEL);
     }
-    return panel.Shadow({0, 0, 0, 0.35f}, {8, -8});
+    panel.Shadow({0, 0, 0, 0.35f}, {8, -8});
+    panel.Add("SoftGradient").Stretch(4).Image(PanelGrad());
+    panel.Add("TopEdge").AlongTop(2, -3, 20).Image(HGrad(), gold.WithAlpha(0.55f));
+    const std::string outline = OrElse(_art.framePanelBorder, OrElse(_art.cardBg, _art.panelBg));
+    if (!outline.empty()) panel.Add("Outline").Stretch().Sliced(outline, gold.WithAlpha(0.16f));
+    return panel;
 }
 
 Widget GuildScreenController::BuildScrollView(const Widget& parent, float spacing, Insets padding) const {

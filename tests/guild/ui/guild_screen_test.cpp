@@ -1,8 +1,11 @@
 // The guild screen on the offline guild backend, played through real taps.
 #include "base/clock.h"
+#include "base/data_assets.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/widget.h"
 #include "guild/service/guild_manager.h"
 #include "guild/service/offline/local_guild_pool.h"
+#include "guild/ui/guild_assets.h"
 #include "guild/ui/ugc_terms_gate.h"
 #include "platform/prefs.h"
 #include "support/signed_in_game_test.h"
@@ -193,6 +196,26 @@ TEST_F(GuildScreenTest, TheLeaderKicksAMemberInTwoPressesAndTheChangesAreReporte
     EXPECT_EQ(policy["previous_days"].AsInt(), 0);
     EXPECT_EQ(policy["inactive_kick_days"].AsInt(), 5);
     EXPECT_GE(policy["eligible_members"].AsInt(), 0);
+}
+
+TEST_F(GuildScreenTest, ThePaintedLookDrawsFlatPanelsAndAWarmLeaderRow) {
+    GuildAssets painted = *GuildAssets::Find();
+    painted.usePaintedGuildUI = true;
+    DataAssets::Provide(GuildAssets::kDataKey, painted);
+    Prefs::SetInt(std::string(UgcTermsGate::PreferencePrefix) + UgcTermsGate::CurrentVersion, 1);
+    Open();
+    CreateGuild("Lantern Keep");
+    game.Wait(1);
+    Shot("guild_my_guild_painted");
+    const Ref<Image> identity = Widget(Scenes::Find("IdentityPanel"));
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->GetColor(), (Color{0.034f, 0.046f, 0.08f, 0.78f}));
+    EXPECT_FALSE(identity->GetSprite());
+    EXPECT_TRUE(Scenes::Find("IdentityPanel/SoftSurface"));
+    EXPECT_FALSE(Scenes::Find("IdentityPanel/Outline"));
+    EXPECT_TRUE(Scenes::Find("Member_Aria/LeaderAccent"));
+    EXPECT_FALSE(Scenes::Find("Action_GUILD RAID/BtnSheen"));
+    EXPECT_FALSE(Scenes::Find("MembersPanel/HeaderBar"));
 }
 
 }  // namespace
