@@ -193,6 +193,8 @@ void RaidAbilityHud::Telegraphed(const std::string& text) {
 }
 
 void RaidAbilityHud::Fired(const RaidAbility& ability) {
+    // An ability of no kind has no slot, and nothing to announce.
+    if (ability.mechanic == RaidMechanic::None) return;
     for (std::size_t i = 0; i < _slots.size(); ++i) {
         if (_abilities[i] == ability) _slots[i].flash = kFlashSeconds;
     }
