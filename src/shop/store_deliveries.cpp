@@ -49,6 +49,16 @@ std::string GrantAscension(PlayerProfile& profile) {
     return "";
 }
 
+// What the player is told arrived.
+std::string ProductName(const std::string& productId) {
+    const ShopItemData* item = productId == WelcomeOfferManager::kProductId ? WelcomeOfferManager::LoadOffer()
+                               : productId == RuvavirAscensionOfferManager::kProductId
+                                   ? RuvavirAscensionOfferManager::LoadOffer()
+                                   : CatalogueItem(productId);
+    if (item && !item->displayName.empty()) return item->displayName;
+    return productId.starts_with(kBattlePassPrefix) ? "Premium Battle Pass" : "your purchase";
+}
+
 bool& Delivering() {
     static bool delivering = false;
     return delivering;
@@ -118,7 +128,7 @@ Task<> StoreDeliveries::DeliverUnfinished() {
         Log::Info("[Store] Delivered the unfinished purchase of {}", purchase.productId);
         if (!co_await Settle(purchase)) break;
         Store::PurchaseCompleted().Raise(purchase.productId);
-        Toast::Show("A purchase has arrived.", 2.5f);
+        Toast::Show("Purchase delivered: " + ProductName(purchase.productId), 3.0f);
     }
     Delivering() = false;
 }

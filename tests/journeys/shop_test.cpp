@@ -158,7 +158,7 @@ TEST_F(ShopJourney, APurchaseKilledBetweenThePaymentAndTheGrantArrivesOnceAtTheN
     FromTheMenu([&] {
         const auto store = test::ScriptedStore::Install(ledger);
         game.Wait(0.5);
-        EXPECT_TRUE(Sees("A purchase has arrived."));
+        EXPECT_TRUE(Sees("Purchase delivered: Handful of Gems"));
         Shot("shop_purchase_delivered");
         EXPECT_EQ(Player().gems, kGems + 160);  // 80 gems, twice on a first purchase
         EXPECT_TRUE(store->Unfinished().empty());
