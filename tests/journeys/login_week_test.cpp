@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "core/profile/player_profile.h"
 #include "journeys/later_journey.h"
+#include "journeys/login_rewards.h"
 
 namespace qv {
 namespace {
@@ -25,13 +26,9 @@ protected:
         game.Wait(2);
     }
     // Today's reward of a track, from the popup that the day's first visit opens.
-    void ClaimTheTrack(const std::string& title) {
-        game.UntilText(title, 5);
-        TapAndWait("Claim");
-    }
+    void ClaimTheTrack(const std::string& title) { test::LoginRewards::ClaimTheTrack(game, title); }
     void ClaimBothTracks() {
-        ClaimTheTrack("7-Day Login Rewards");
-        ClaimTheTrack("Monthly Login Rewards");
+        test::LoginRewards::ClaimBothTracks(game);
         EXPECT_FALSE(game.Sees("Monthly Login Rewards"));
     }
     void NextDay() { Clock::Advance(TimeSpan::FromDays(1)); }

@@ -7,6 +7,7 @@
 #include "base/record.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
+#include "journeys/login_rewards.h"
 #include "journeys/online_journey.h"
 #include "offers/offer_purchase_events.h"
 #include "progression/battle_pass_xp_tracker.h"
@@ -180,13 +181,9 @@ protected:
         game.UntilScene("MainMenu");
         game.Wait(2);
     }
-    void ClaimTheTrack(const std::string& title) {
-        game.UntilText(title, 5);
-        TapAndWait("Claim");
-    }
+    void ClaimTheTrack(const std::string& title) { test::LoginRewards::ClaimTheTrack(game, title); }
     void ClaimBothTracks() {
-        ClaimTheTrack("7-Day Login Rewards");
-        ClaimTheTrack("Monthly Login Rewards");
+        test::LoginRewards::ClaimBothTracks(game);
         game.Wait(3);
     }
     struct Paid {
