@@ -62,7 +62,12 @@ bool RaidCombatController::Retreat() {
     return true;
 }
 
+// The old account's attempt stops where it stands: it settles nothing for the new one.
 void RaidCombatController::ResetForAccountChange() {
+    if (RaidCombatController* live = LiveController()) {
+        live->_resolved = true;
+        live->SetEnabled(false);
+    }
     LiveController() = nullptr;
     LastOutcome().reset();
     HasUnseenResult = false;
