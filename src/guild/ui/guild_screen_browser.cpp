@@ -274,20 +274,20 @@ void GuildScreenController::BuildDetailPanel() {
 
     Widget description =
         NewText(panel, IsBlank(g.description) ? "No description provided." : g.description, 24, kWhite, false, true);
-    description.AlongTop(64, -564, 48).With<Text>().Edit().wrap = true;
+    description.AlongTop(64, -556, 48).With<Text>().Edit().wrap = true;
     description.With<Text>().Edit().align = Align::Left;
     Widget leader = NewText(panel, IsBlank(g.leaderName) ? "Leader not listed" : "Leader: " + g.leaderName, 24,
                             {0.88f, 0.92f, 0.98f, 1}, false, true);
-    leader.AlongTop(32, -632, 48).With<Text>().Edit().align = Align::Left;
-    panel.Add("Divider").AlongTop(2, -672, 40).Image(kGold);
+    leader.AlongTop(32, -620, 48).With<Text>().Edit().align = Align::Left;
+    panel.Add("Divider").AlongTop(2, -660, 40).Image(kGold);
 
     const int64_t weekly = std::max<int64_t>(0, g.weeklyContribution);
     Widget weeklyLine = NewText(
         panel,
         "WEEKLY CONTRIBUTION   " + Grouped(weekly) + " / " + Grouped(GuildProgression::WEEKLY_CONTRIBUTION_TARGET), 22,
         CREAM_GOLD, true);
-    weeklyLine.AlongTop(30, -682, 48).With<Text>().Edit().align = Align::Left;
-    const Widget weeklyBar = panel.Add("WeeklyActivityProgress").AlongTop(20, -718, 48).Offsets({48, 0}, {-110, 0});
+    weeklyLine.AlongTop(30, -668, 48).With<Text>().Edit().align = Align::Left;
+    const Widget weeklyBar = panel.Add("WeeklyActivityProgress").Box(48, 702, 592, 20);
     weeklyBar.Sliced(OrElse(_art.gaugeTrack, _art.statBg), kWhite, CARD_DARK);
     weeklyBar.Add("Fill")
         .Anchors({0, 0},
@@ -295,7 +295,7 @@ void GuildScreenController::BuildDetailPanel() {
                  3)
         .Sliced(OrElse(_art.progressFillBlue, _art.expBarFill), {0.34f, 0.82f, 1, 1}, kLightBlue);
     if (!_art.iconRewardChest.empty()) {
-        panel.Add("WeeklyReward").Place({1, 1}, {56, 56}, {-72, -728}).Icon(_art.iconRewardChest);
+        panel.Add("WeeklyReward").Place({1, 1}, {48, 48}, {-76, -712}).Icon(_art.iconRewardChest);
     }
 
     BuildBrowseJoinButton(panel, guild);
@@ -310,14 +310,14 @@ void GuildScreenController::BuildBrowseJoinButton(const Widget& panel, const Gui
                         : joiningThis           ? "JOINING..."
                         : guild->IsInviteOnly() ? "APPLY TO JOIN"
                                                 : "JOIN GUILD";
-    const Widget button = panel.Add("JoinGuildButton").AlongBottom(88, 70, 48);
+    const Widget button = panel.Add("JoinGuildButton").AlongBottom(88, 62, 48);
     button.Sliced(full ? OrElse(_art.btnDark, _art.inviteButtonFrame) : OrElse(_art.btnGreen, _art.inviteButtonFrame));
     button.Button(this, [this, guild] { JoinAsync(guild); })
         .Label(label, {.size = 34, .bold = true, .color = full ? SOFT_GRAY : kWhite, .minSize = 22, .wrap = false});
     button.Interactable(!full && !_joinInFlight);
 
     const bool listed = !guild->members.empty();
-    const Widget link = panel.Add("ViewMembersButton").AlongBottom(44, 18, 200);
+    const Widget link = panel.Add("ViewMembersButton").AlongBottom(44, 14, 200);
     link.Label(listed ? "View members" : "Roster private",
                {.size = 24, .color = listed ? Color{0.38f, 0.76f, 1, 1} : SOFT_GRAY});
     if (listed) link.Image({1, 1, 1, 0.01f}).Button(this, [this, guild] { ShowBrowseMembersPopup(guild); });

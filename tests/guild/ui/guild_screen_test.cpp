@@ -115,6 +115,7 @@ TEST_F(GuildScreenTest, TheBrowserJoinsAnOpenGuildAndAMemberCanOnlyLeave) {
     Open();
     EXPECT_TRUE(Sees("ASHEN VALE"));  // the busiest guild is chosen first
     EXPECT_TRUE(Sees("APPLY TO JOIN"));
+    Shot("guild_browser_list");
     Tap("OPEN");
     Tap("JOIN GUILD");
     game.Wait(1);
