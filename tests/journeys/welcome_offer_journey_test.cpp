@@ -79,5 +79,40 @@ TEST_F(WelcomeOfferJourney, ItOpensByItselfIsRefusedWithoutMoneyAndPaysOnceThrou
     });
 }
 
+// The store took the money for the pack and the game died before it heard: the next start grants it, once.
+TEST_F(WelcomeOfferJourney, APackPaidForJustBeforeAKillArrivesOnceAtTheNextStart) {
+    Prepare(10, [](PlayerProfile& player) { player.shopTutorialChestClaimed = true; });
+    const std::string ledger = DataPath() + "/store_ledger.txt";
+    FromTheMenu([&] {
+        const auto store = test::ScriptedStore::Install(ledger);
+        store->HangAfterCharging();
+        game.UntilText("WELCOME PACK", 10);
+        if (WelcomeOfferPopup::IsOpen()) TapAndWait("@WelcomeOfferPopup/SafeArea/Panel/Content/Buttons/CancelButton");
+        OpenFromTheHub();
+        RememberPurse();
+        TapAndWait(kBuy);
+        EXPECT_EQ(store->Unfinished().size(), 1u);
+        EXPECT_FALSE(Player().welcomeOfferPurchased);
+    });
+    const ShopItemData* offer = WelcomeOfferManager::LoadOffer();
+    ASSERT_TRUE(offer);
+    FromTheMenu([&] {
+        const auto store = test::ScriptedStore::Install(ledger);
+        game.Wait(1);
+        const auto [gold, gems, energy] = Purse();
+        EXPECT_TRUE(Player().welcomeOfferPurchased);
+        EXPECT_EQ(Player().GetHeroStars("Vaelith"), 2);
+        EXPECT_EQ(Player().gold, gold + offer->rewardGold);
+        EXPECT_TRUE(store->Unfinished().empty());
+    });
+    FromTheMenu([&] {
+        test::ScriptedStore::Install(ledger);
+        game.Wait(1);
+        const auto [gold, gems, energy] = Purse();
+        EXPECT_EQ(Player().gold, gold + offer->rewardGold);
+        EXPECT_EQ(Player().gems, gems + offer->rewardGems);
+    });
+}
+
 }  // namespace
 }  // namespace qv
