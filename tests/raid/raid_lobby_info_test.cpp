@@ -142,6 +142,15 @@ TEST(RaidLobbyInfo, TheProgressCardSaysWhereThePlayerStands) {
     EXPECT_EQ(ProgressText({}), "");
 }
 
+TEST(RaidLobbyInfo, ThePoolsBarShowsWhatIsLeft) {
+    EXPECT_EQ(HpBarText(1'200'000, 1'500'000), "1.2M / 1.5M   (80%)");
+    EXPECT_EQ(HpBarText(-5, 1000), "0 / 1K   (0%)");
+    EXPECT_EQ(HpBarText(0, 0), "");
+    EXPECT_EQ(HpBarColor(0), (Color{0.85f, 0.25f, 0.2f, 1}));
+    EXPECT_EQ(HpBarColor(0.5f), (Color{0.95f, 0.75f, 0.2f, 1}));
+    EXPECT_EQ(HpBarColor(2), (Color{0.3f, 0.8f, 0.35f, 1}));
+}
+
 TEST(RaidResultTexts, ShortNumbersDropTheirTrailingZeros) {
     for (const auto& [value, text] : {std::pair<int64_t, const char*>{999, "999"},
                                       {1000, "1K"},

@@ -108,7 +108,10 @@ void RaidLobbyController::BuildHeader(Widget root) {
             .Text(_boss ? _boss->displayName : "GUILD RAID", {.size = 48, .bold = true, .color = kGold, .minSize = 28});
     header.Add("Title").AlongTop(50, -90).Text(_boss ? _boss->title : "", {.size = 28, .color = kDim});
     Widget bar = header.Add("HpBar").Bottom({1000, 56}, {0, 80}).Image({0.15f, 0.05f, 0.05f, 1});
-    _hpFill = bar.Add("Fill").Anchors({0, 0}, {1, 1}, 4).Image({0.85f, 0.2f, 0.15f, 1});
+    header.Add("HpLabel")
+        .Bottom({1000, 36}, {0, 140})
+        .Text("SHARED BOSS HP", {.size = 24, .bold = true, .color = kDim});
+    _hpFill = bar.Add("Fill").Anchors({0, 0}, {1, 1}, 4).Image(kWhite);
     _hpText = bar.Add("Value").Stretch().Text("", {.size = 28, .bold = true, .color = kInk});
 }
 

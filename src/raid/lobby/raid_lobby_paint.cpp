@@ -49,7 +49,8 @@ void RaidLobbyController::Paint() {
     const int64_t remaining = status && status->maxPoolHP > 0 ? status->RemainingHP() : pool;
     const float fraction = status && status->maxPoolHP > 0 ? status->HpFraction() : 1;
     _hpFill.Anchors({0, 0}, {fraction, 1}, 4);
-    _hpText.SetText(Grouped(remaining) + " / " + Grouped(pool));
+    _hpFill.Tint(RaidLobbyInfo::HpBarColor(fraction));
+    _hpText.SetText(RaidLobbyInfo::HpBarText(remaining, pool));
     _yourDamageText.SetText(RaidLobbyInfo::ProgressText({.status = status,
                                                          .boss = _boss,
                                                          .selected = _selectedDifficulty,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/collections.h"
+#include "base/math.h"
 #include "raid/rules/raid_entry_rules.h"
 #include "raid/rules/raid_result_texts.h"
 #include "raid/rules/raid_rewards.h"
@@ -139,6 +140,21 @@ std::string ProgressText(const ProgressInputs& in) {
     text += NextTierHint(tiers, damage);
     if (const std::string note = Note(in); !note.empty()) text += "\n<size=80%>" + note + "</size>";
     return text;
+}
+
+std::string HpBarText(int64_t remaining, int64_t full) {
+    if (full < 1) return "";
+    remaining = std::clamp<int64_t>(remaining, 0, full);
+    const double fraction = std::clamp(static_cast<double>(remaining) / static_cast<double>(full), 0.0, 1.0);
+    return Short(remaining) + " / " + Short(full) + "   (" + std::to_string(RoundToInt(fraction * 100)) + "%)";
+}
+
+Color HpBarColor(float fraction) {
+    constexpr Color kRed{0.85f, 0.25f, 0.2f, 1};
+    constexpr Color kAmber{0.95f, 0.75f, 0.2f, 1};
+    constexpr Color kGreen{0.3f, 0.8f, 0.35f, 1};
+    const float f = std::clamp(fraction, 0.0f, 1.0f);
+    return f < 0.5f ? Lerp(kRed, kAmber, f * 2) : Lerp(kAmber, kGreen, (f - 0.5f) * 2);
 }
 
 std::vector<RewardChip> ChipsOf(const RaidRewardTier& tier) {

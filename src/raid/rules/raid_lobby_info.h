@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/color.h"
 #include "raid/raid_boss_definition.h"
 #include "raid/rules/raid_records.h"
 
@@ -59,6 +60,10 @@ std::string ProgressText(const ProgressInputs& in);
 // "\nNext: Ember (150K)  ->  1x Duzoror", "\nAll tiers unlocked!", or nothing for no tiers.
 std::string NextTierHint(const std::vector<RaidRewardTier>& tiers, int64_t damage);
 std::string TierHeroShardSummary(const RaidRewardTier& tier);
+
+// The shared pool's bar: "1.2M / 1.5M   (80%)", empty without a pool; red when empty through amber to green when full.
+std::string HpBarText(int64_t remaining, int64_t full);
+Color HpBarColor(float fraction);
 
 enum class ChipKind { Gold, Item, DuzororShards, HeroShards };
 struct RewardChip {
