@@ -116,6 +116,10 @@ TEST_F(GuildScreenTest, TheBrowserJoinsAnOpenGuildAndAMemberCanOnlyLeave) {
     EXPECT_TRUE(Sees("ASHEN VALE"));  // the busiest guild is chosen first
     EXPECT_TRUE(Sees("APPLY TO JOIN"));
     Shot("guild_browser_list");
+    Tap("View members");
+    EXPECT_TRUE(Sees("Ashen Vale  -  1/20"));
+    Shot("guild_browse_members");
+    Tap("CLOSE");
     Tap("OPEN");
     Tap("JOIN GUILD");
     game.Wait(1);
@@ -178,6 +182,7 @@ TEST_F(GuildScreenTest, TheLeaderKicksAMemberInTwoPressesAndTheChangesAreReporte
 
     Tap("Tamsin");
     ASSERT_TRUE(Sees("TAMSIN"));
+    Shot("guild_member_action");
     Tap("Kick Member");
     EXPECT_TRUE(Sees("Are you sure? Tamsin will be removed from the guild."));
     EXPECT_EQ(events.Count("guild_member_kicked"), 0);  // the first press only asks
