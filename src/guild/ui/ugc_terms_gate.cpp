@@ -33,7 +33,7 @@ void Accept() {
 
 void Fail() {
     Pending() = {};
-    Toast::Show(LocalizationManager::Get("ugc.accept_failed"), 2.5f);
+    Toast::ShowTracked(LocalizationManager::Get("ugc.accept_failed"), 2.5f);
 }
 
 Task<> Register() {
