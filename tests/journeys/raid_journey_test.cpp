@@ -47,6 +47,9 @@ TEST_F(RaidJourney, AVeteranSummonsTheTitanFightsItAndClaimsWhatTheDamageEarned)
         if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
         game.Run("until-text \"Cinders gather\" 60");
         Shot("raid_fight_warning");
+        // The pool falls below six tenths within the attempt: the second phase announces itself.
+        game.Run("until-text \"THE DEVOURER HUNGERS\" 200");
+        Shot("raid_fight_second_phase");
         game.Run("until-scene GuildRaid 400 \n wait 2");
         Shot("raid_attempt_result");
         EXPECT_TRUE(Sees("ATTEMPT COMPLETE") || Sees("DUZEZO IS SLAIN!"));
