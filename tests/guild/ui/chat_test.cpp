@@ -1,6 +1,7 @@
 // The chat overlay: where it opens, what it says offline, and whose messages it keeps.
 #include <limits>
 
+#include "app/global_escape_handler.h"
 #include "engine/scene/scenes.h"
 #include "guild/ui/chat_controller.h"
 #include "guild/ui/ugc_terms_gate.h"
@@ -37,6 +38,20 @@ TEST_F(ChatTest, OfflineTheCommunityButtonOpensAChatThatSaysItNeedsTheServer) {
     game.Wait(0.5);
     EXPECT_FALSE(ChatController::IsOpen());
     EXPECT_FALSE(OverlayRegistry::AnyOpen({OverlayKind::Chat}));
+
+    // The device's back key and a tap beside the panel close it too, and the menu stays.
+    Node::Create("GlobalEscapeHandler").AddComponent<GlobalEscapeHandler>();  // as the boot scene holds
+    game.Tap("Community");
+    game.Wait(0.5);
+    game.Back();
+    game.Wait(0.5);
+    EXPECT_FALSE(ChatController::IsOpen());
+    EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
+    game.Tap("Community");
+    game.Wait(0.5);
+    game.Tap("40,540");
+    game.Wait(0.5);
+    EXPECT_FALSE(ChatController::IsOpen());
 }
 
 TEST_F(ChatTest, AnotherAccountNeverSeesTheChatOfTheFormerOne) {
