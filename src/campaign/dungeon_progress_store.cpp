@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/strings.h"
 #include "campaign/dungeon_weekly_rotation.h"
+#include "campaign/rules/dungeon_week_progress.h"
 #include "core/profile/player_profile.h"
 #include "platform/stored_record.h"
 
@@ -48,13 +49,7 @@ void LeaveWeek(PlayerProfile& profile, int storedWeek) {
 
 }  // namespace
 
-bool IsDungeonStageId(std::string_view stageId) {
-    const size_t dash = stageId.find('-');
-    if (dash == std::string_view::npos) return false;
-    const std::optional<int> chapter = ParseInt(stageId.substr(0, dash));
-    return chapter == DungeonWeeklyRotation::PrimaryDungeonChapterNumber ||
-           chapter == DungeonWeeklyRotation::SunkenSunDungeonChapterNumber;
-}
+bool IsDungeonStageId(std::string_view stageId) { return DungeonWeekProgress::IsDungeonStageId(stageId); }
 
 int ResolveWeek(const PlayerProfile& profile) {
     if (profile.trustedDungeonProgressWeek >= 0) return profile.trustedDungeonProgressWeek;
@@ -87,10 +82,7 @@ void EnsureWeekAndRestore(PlayerProfile& profile) {
     Write(profile, "Restore");
 }
 
-void PurgeProfile(PlayerProfile& profile) {
-    std::erase_if(profile.stageStars, [](const StageStarRecord& entry) { return IsDungeonStageId(entry.stageId); });
-    std::erase_if(profile.clearedStages, IsDungeonStageId);
-}
+void PurgeProfile(PlayerProfile& profile) { DungeonWeekProgress::Purge(profile); }
 
 void MergeTrustedCurrentWeek(PlayerProfile& profile, int trustedWeek, const std::vector<std::string>& trustedCleared,
                              const std::vector<StageStarRecord>& trustedStars) {

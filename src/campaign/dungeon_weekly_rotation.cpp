@@ -58,6 +58,20 @@ std::string GetProgressStageId(const ChapterData* chapter, int stageNumber) {
         .Id();
 }
 
+const ChapterData* LoadChapter(int chapterNumber) {
+    if (chapterNumber == PrimaryDungeonChapterNumber) return ChapterData::Load(PrimaryDungeonAssetPath);
+    if (chapterNumber == SunkenSunDungeonChapterNumber) return ChapterData::Load(SunkenSunDungeonAssetPath);
+    return nullptr;
+}
+
+const ChapterData* LoadChapter(std::string_view dungeonId) {
+    for (const int number : {PrimaryDungeonChapterNumber, SunkenSunDungeonChapterNumber}) {
+        const ChapterData* chapter = LoadChapter(number);
+        if (chapter && GetDungeonId(chapter) == dungeonId) return chapter;
+    }
+    return nullptr;
+}
+
 bool IsUnlocked(const ChapterData* chapter, const PlayerProfile& profile) {
     const std::string authored = chapter ? Trim(chapter->dungeonUnlockStageId) : "";
     const std::string_view usual =

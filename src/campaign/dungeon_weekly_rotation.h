@@ -26,6 +26,8 @@ inline constexpr std::string_view UnlockRequirementStageId = "3-10";
 inline constexpr int UnlockRequirementChapter = 3;
 inline constexpr std::string_view SunkenSunUnlockRequirementStageId = "9-10";
 inline constexpr int EnergyCost = 0;
+inline constexpr std::string_view PrimaryDungeonAssetPath = "Assets/Data/Chapters/Chapter_Dungeon_Test.asset";
+inline constexpr std::string_view SunkenSunDungeonAssetPath = "Assets/Data/Chapters/Chapter_Dungeon_SunkenSun.asset";
 
 inline constexpr float BossHealthMultiplier = 1.1f;
 inline constexpr float BossDamageMultiplier = 1.05f;
@@ -71,6 +73,9 @@ bool IsPrimaryDungeonChapter(const ChapterData* chapter);
 bool UsesHardCampaignBalance(const ChapterData* chapter);
 std::string GetDungeonId(const ChapterData* chapter);
 std::string GetProgressStageId(const ChapterData* chapter, int stageNumber);
+// The dungeon chapter of that number or dungeon id; null for any other.
+const ChapterData* LoadChapter(int chapterNumber);
+const ChapterData* LoadChapter(std::string_view dungeonId);
 
 // Progress. What an overload leaves out is the selected chapter and the current player.
 bool IsUnlocked(const ChapterData* chapter, const PlayerProfile& profile);

@@ -11,4 +11,8 @@ bool FactionFeatureGate::IsAvailable() {
     return player && player->factionCampaignEnabled;
 }
 
+bool FactionFeatureGate::IsAvailableFor(const PlayerProfile& profile) {
+    return CurrentPlayer::IsOffline() || profile.factionCampaignEnabled;
+}
+
 }  // namespace qv

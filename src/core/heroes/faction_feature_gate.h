@@ -3,6 +3,8 @@
 
 namespace qv {
 
+struct PlayerProfile;
+
 class FactionFeatureGate {
 public:
     static constexpr bool ReleaseEnabled = true;
@@ -10,6 +12,8 @@ public:
 
     // Always offline; online when the server has granted it.
     static bool IsAvailable();
+    // The same question about a profile that the caller names, which is how the service asks it.
+    static bool IsAvailableFor(const PlayerProfile& profile);
 };
 
 }  // namespace qv

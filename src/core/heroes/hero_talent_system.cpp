@@ -181,7 +181,7 @@ bool HeroTalentSystem::ProfileOwnsHero(const PlayerProfile& profile, std::string
 
 HeroTalentSystem::Verdict HeroTalentSystem::CanUpgrade(const PlayerProfile& profile, const HeroData& hero,
                                                        HeroTalentTree tree, int nodeIndex) {
-    if (!FactionFeatureGate::IsAvailable()) return Refusal("Faction talents are unavailable right now.");
+    if (!FactionFeatureGate::IsAvailableFor(profile)) return Refusal("Faction talents are unavailable right now.");
     if (!GetDefinition(tree, nodeIndex)) return Refusal("Talent is unavailable.");
     if (!ProfileOwnsHero(profile, hero.name)) return Refusal("Hero is not unlocked.");
     const std::string tokenKey = TokenKeyForHero(hero, nodeIndex);

@@ -4,7 +4,9 @@
 #include "base/strings.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_difficulty_progression.h"
+#include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/rules/chapter_data.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "campaign/rules/stage_position.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/profile/player_profile.h"
@@ -16,6 +18,7 @@ namespace qv::service {
 namespace {
 
 constexpr std::string_view kBossPrefix = "Boss_";
+constexpr std::string_view kDungeonPrefix = "Dungeon_";
 constexpr int kLastStoryChapter = 9;
 
 const StageData* StageNumbered(const ChapterData& chapter, int gameplayStage) {
@@ -78,17 +81,53 @@ std::optional<BattleStage> Boss(std::string_view stageId) {
                        boss->energyCost};
 }
 
+// "Dungeon_WEEK_STAGE" names the primary dungeon, "Dungeon_ID_WEEK_STAGE" another.
+std::optional<BattleStage> Dungeon(std::string_view stageId) {
+    const std::vector<std::string> parts = Split(stageId, '_');
+    if (parts.size() != 3 && parts.size() != 4) return std::nullopt;
+    const ChapterData* chapter =
+        parts.size() == 3 ? DungeonWeeklyRotation::LoadChapter(DungeonWeeklyRotation::PrimaryDungeonChapterNumber)
+                          : DungeonWeeklyRotation::LoadChapter(parts[1]);
+    const int week = ParseInt(parts[parts.size() - 2]).value_or(-1);
+    const int number = ParseInt(parts.back()).value_or(0);
+    const StageData* stage = chapter ? chapter->StageAt(number) : nullptr;
+    if (!stage || week < 0) return std::nullopt;
+    BattleStage battle{CampaignStage(*chapter, *stage), DungeonWeeklyRotation::EnergyCost, week};
+    battle.victory.dungeonStage = number;
+    battle.victory.progressionStageId = DungeonWeeklyRotation::GetProgressStageId(chapter, number);
+    return battle;
+}
+
+// Faction battles are paid in war orders on victory, never in energy.
+std::optional<BattleStage> Faction(const StagePosition& position) {
+    const ChapterData* chapter = ChapterData::Load(FactionCampaignProgression::ChapterAssetPath(position.chapter));
+    const StageData* stage = chapter ? StageNumbered(*chapter, position.stage) : nullptr;
+    if (!stage || !FactionCampaignProgression::IsFactionStage(position.chapter, position.stage)) return std::nullopt;
+    BattleStage battle{CampaignStage(*chapter, *stage), 0};
+    battle.faction = FactionCampaignProgression::TryGetRequiredFaction(position.chapter);
+    return battle;
+}
+
 }  // namespace
 
 std::optional<BattleStage> ResolveBattleStage(std::string_view stageId) {
     if (stageId.starts_with(kBossPrefix)) return Boss(stageId);
+    if (stageId.starts_with(kDungeonPrefix)) return Dungeon(stageId);
     if (stageId.starts_with(CampaignDifficultyProgression::HardBattleStagePrefix)) return Hard(stageId);
+    const std::optional<StagePosition> position = StagePosition::Parse(stageId);
+    if (position && FactionCampaignProgression::IsFactionChapter(position->chapter)) return Faction(*position);
     return Story(stageId);
 }
 
 bool IsBattleStageOpen(const BattleStage& battle, const PlayerProfile& profile) {
     const VictoryStage& stage = battle.victory;
     if (stage.boss) return profile.playerLevel >= stage.boss->requiredPlayerLevel;
+    if (stage.dungeonStage) return DungeonWeeklyRotation::CanPlayStage(stage.chapter, stage.dungeonStage, profile);
+    if (battle.faction) {
+        return FactionCampaignProgression::HasTrustedMainCampaignUnlock(profile) &&
+               FactionCampaignProgression::IsStageUnlocked(profile, stage.chapter->chapterNumber,
+                                                           stage.stage->stageNumber);
+    }
     const ContentDifficultyTier tier = stage.hard ? ContentDifficultyTier::Tier2 : ContentDifficultyTier::Tier1;
     return CampaignDifficultyProgression::IsStageUnlocked(profile, tier, stage.chapter->chapterNumber,
                                                           stage.stage->stageNumber);

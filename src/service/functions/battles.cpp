@@ -1,8 +1,12 @@
 // BeginBattle and SubmitBattleResult: a battle that can earn rewards is approved before it starts, and its result is
 // judged against that approval. The approval charges the stage's energy and is a ticket for one stage and one squad;
 // the result of that ticket settles the battle whatever its outcome, so that a lost or abandoned battle frees the
-// player's next start. A victory grants what the offline game grants for the same stage and squad.
+// player's next start. A victory grants what the offline game grants for the same stage and squad. A weekly dungeon's
+// battle is named for its rotation week and costs nothing; a faction battle costs no energy, is fought by the
+// faction's own heroes, and spends a war order only when it is won.
 #include "base/collections.h"
+#include "campaign/dungeon_weekly_rotation.h"
+#include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
@@ -14,6 +18,7 @@
 #include "service/functions/level_gain.h"
 #include "service/functions/limited_event_scores.h"
 #include "service/functions/ranking_stats.h"
+#include "service/functions/server_clock_state.h"
 #include "service/functions/trusted_snapshot.h"
 #include "service/functions/weekly_event_scores.h"
 
@@ -29,26 +34,41 @@ FunctionAnswer Refuse(const FunctionCall& call, std::string_view code, std::stri
     return FunctionAnswer::Result(std::move(record));
 }
 
-// Every hero once, each of them the player's own.
-bool IsOwnedSquad(const PlayerProfile& profile, const std::vector<std::string>& squad) {
+// Every hero once, each of them the player's own, and of the faction when the stage names one.
+bool IsOwnedSquad(const PlayerProfile& profile, const std::vector<std::string>& squad,
+                  std::optional<HeroFactionGroup> faction) {
     if (squad.empty() || squad.size() > kMaxSquadSize) return false;
     const std::vector<OwnedHero> owned = HeroDatabase::ResolveOwnedHeroes(profile);
     std::vector<const HeroData*> seen;
     return AllOf(squad, [&](const std::string& id) {
         const HeroData* hero = HeroDatabase::Resolve(id);
-        return hero && AddUnique(seen, hero) && FindBy(owned, &OwnedHero::data, hero);
+        return hero && (!faction || hero->IsFaction(*faction)) && AddUnique(seen, hero) &&
+               FindBy(owned, &OwnedHero::data, hero);
     });
 }
 
+// A faction battle's approval shows the shared war orders; none is held back for it, since only a victory spends one.
+void AddWarOrders(Json& approval, const PlayerProfile& profile) {
+    approval.Set("factionOrders", profile.factionOrders);
+    approval.Set("maxFactionOrders", profile.maxFactionOrders);
+    approval.Set("factionOrderRegenSeconds", profile.factionOrderRegenSeconds);
+    approval.Set("nextFactionOrderUtc", profile.nextFactionOrderUtc);
+    approval.Set("factionCampaignEnabled", profile.factionCampaignEnabled);
+    approval.Set("factionOrderReserved", false);
+}
+
 Json Approval(const OpenBattle& battle, const PlayerProfile& profile) {
-    return Json::Object({{"success", true},
-                         {"ticket", battle.ticket},
-                         {"stageId", battle.stageId},
-                         {"battlePlausibilitySchemaVersion", 1},
-                         {"serverPartySnapshotId", battle.partySnapshotId},
-                         {"energy", profile.energy},
-                         {"maxEnergy", profile.maxEnergy},
-                         {"lastEnergyRegenUtc", profile.lastEnergyRegenUtc}});
+    Json approval = Json::Object({{"success", true},
+                                  {"ticket", battle.ticket},
+                                  {"stageId", battle.stageId},
+                                  {"battlePlausibilitySchemaVersion", 1},
+                                  {"serverPartySnapshotId", battle.partySnapshotId},
+                                  {"energy", profile.energy},
+                                  {"maxEnergy", profile.maxEnergy},
+                                  {"lastEnergyRegenUtc", profile.lastEnergyRegenUtc}});
+    const std::optional<BattleStage> stage = ResolveBattleStage(battle.stageId);
+    if (stage && stage->faction) AddWarOrders(approval, profile);
+    return approval;
 }
 
 FunctionAnswer BeginBattle(FunctionCall& call) {
@@ -58,10 +78,14 @@ FunctionAnswer BeginBattle(FunctionCall& call) {
     if (stageId.starts_with(kArenaPrefix)) return BeginArenaBattle(call, *submission);
     const std::optional<BattleStage> stage = ResolveBattleStage(stageId);
     if (!stage) return Refuse(call, "invalid_stage", "This stage cannot be fought");
-    PlayerProfile& profile = call.profile;
+    // Judged on the profile brought to the service's clock, which a refusal leaves as it was.
+    PlayerProfile profile = call.profile;
+    CatchUpOnServerClock(profile, call.now);
+    if (stage->dungeonWeek >= 0 && stage->dungeonWeek != profile.trustedDungeonProgressWeek)
+        return Refuse(call, "dungeon_rotation_ended", "The dungeon's week has ended");
     if (!IsBattleStageOpen(*stage, profile))
         return Refuse(call, "stage_locked", "Clear the stages before this one first");
-    if (!IsOwnedSquad(profile, submission->heroInstanceIds))
+    if (!IsOwnedSquad(profile, submission->heroInstanceIds, stage->faction))
         return Refuse(call, "invalid_team", "Choose your own heroes");
 
     // The same start again, after an answer that never arrived, is the battle already paid for.
@@ -80,7 +104,8 @@ FunctionAnswer BeginBattle(FunctionCall& call) {
                             .energySpent = stage->energyCost};
     SaveOpenBattle(call.store, call.playerId, battle);
     AdvanceRevision(profile);
-    return FunctionAnswer::Result(Approval(battle, profile));
+    call.profile = std::move(profile);
+    return FunctionAnswer::Result(Approval(battle, call.profile));
 }
 
 // The checks that a result must pass against its approval; empty when it passes.
@@ -110,7 +135,9 @@ Json Settled(BattleResult result, const PlayerProfile& profile, DateTime now) {
 BattleResult SettleVictory(FunctionCall& call, const BattleSubmission& result, const OpenBattle& battle) {
     PlayerProfile& profile = call.profile;
     const std::optional<BattleStage> stage = ResolveBattleStage(battle.stageId);
-    const JudgedVictory judged = JudgeVictory(battle.stageId);
+    // A dungeon's stage is judged under its plain id, as the device's backend judges it.
+    const JudgedVictory judged =
+        JudgeVictory(stage && stage->victory.dungeonStage ? stage->victory.currentStageId : battle.stageId);
     BattleResult answer{.success = true,
                         .stageId = battle.stageId,
                         .tutorialAdvanceToStep = judged.tutorialAdvanceToStep,
@@ -125,6 +152,7 @@ BattleResult SettleVictory(FunctionCall& call, const BattleSubmission& result, c
     answer.goldEarned = payout.goldEarned;
     answer.xpEarned = payout.xpEarned - TotalDisplayedBattleXp(0, victory.FirstClear(), stage->victory.boss);
     answer.levelReward = levels.Summary("battle");
+    CatchUpOnServerClock(profile, call.now);
     CountRankingVictories(call, stage->victory, 1);
     CreditWeeklyEvents(call, battle.stageId, stage->victory.boss, stage->victory.bossStage, 1);
     return answer;
@@ -163,6 +191,7 @@ FunctionAnswer SubmitBattleResult(FunctionCall& call) {
     if (battle->IsSettled()) return Replayed(*battle);
 
     PlayerProfile& profile = call.profile;
+    CatchUpOnServerClock(profile, call.now);
     if (battle->IsExpired(call.now)) {
         AdvanceRevision(profile);
         return Settle(call, *battle, Expired(*battle, profile, call.now));

@@ -1,11 +1,15 @@
-// ClaimStarReward: a star milestone of a story chapter ("chapter"), of its hard tier ("hard_chapter") or of a relic
-// boss ("boss"), judged by the milestone rules of the offline game: the same milestones, the same stars and the same
-// rewards. The dungeons' and factions' battles are not settled here, so their chapters are "invalid_chapter". Each
+// ClaimStarReward: a star milestone of a story, weekly dungeon or faction chapter ("chapter"), of a story chapter's
+// hard tier ("hard_chapter") or of a relic boss ("boss"), judged by the milestone rules of the offline game: the same
+// milestones, the same stars and the same rewards. A dungeon's stars are those of the service's current week, and a
+// claim named for another week is "dungeon_rotation_ended"; each milestone is paid once, as on the device. Each
 // milestone's request id is fixed, so a claim sent again gets its grant back, marked as already processed, with the
 // profile as it is now; a refusal is judged again, since stars can still be earned.
 #include "base/collections.h"
+#include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/rules/boss_star_milestones.h"
 #include "campaign/rules/chapter_data.h"
+#include "campaign/rules/dungeon_week_progress.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "campaign/rules/star_milestones.h"
 #include "core/profile/player_profile.h"
 #include "core/records/reward_records.h"
@@ -14,6 +18,7 @@
 #include "events/boss/rules/boss_definition.h"
 #include "service/functions/claim_replay.h"
 #include "service/functions/function.h"
+#include "service/functions/server_clock_state.h"
 #include "service/functions/trusted_snapshot.h"
 
 namespace qv::service {
@@ -52,14 +57,22 @@ const ChapterData* ChapterOf(const StarRewardClaimRequest& request) {
     const int number = request.chapterNumber;
     if (number >= Chapters::FirstMainCampaignChapter && number <= Chapters::LastMainCampaignChapter)
         return ChapterData::LoadStory(number);
-    return nullptr;
+    if (request.kind != "chapter") return nullptr;
+    if (const ChapterData* dungeon = DungeonWeeklyRotation::LoadChapter(number)) return dungeon;
+    return FactionCampaignProgression::IsFactionChapter(number)
+               ? ChapterData::Load(FactionCampaignProgression::ChapterAssetPath(number))
+               : nullptr;
 }
+
+bool IsDungeon(const ChapterData* chapter) { return DungeonWeeklyRotation::IsDungeonChapter(chapter); }
 
 std::optional<Milestone> StoryMilestone(const StarRewardClaimRequest& request, const PlayerProfile& profile) {
     const ChapterData* chapter = ChapterOf(request);
     if (!chapter || !Contains(Chapters::GetMilestones(chapter), request.threshold)) return std::nullopt;
+    const int earned = IsDungeon(chapter) ? DungeonWeekProgress::EarnedStars(profile, chapter->chapterNumber)
+                                          : Chapters::CountEarnedStars(chapter, profile);
     return Milestone{
-        .earnedStars = Chapters::CountEarnedStars(chapter, profile),
+        .earnedStars = earned,
         .rewards = Chapters::GetRewards(request.chapterNumber, request.threshold, Chapters::GetMaxStars(chapter)),
         .claimed = profile.IsChapterStarRewardClaimed(request.chapterNumber, request.threshold)};
 }
@@ -125,7 +138,11 @@ FunctionAnswer ClaimStarReward(FunctionCall& call) {
     const StarRewardClaimRequest request =
         FromJson<StarRewardClaimRequest>(call.parameter).value_or(StarRewardClaimRequest{});
     if (!IsValid(request)) return Refuse(request, "invalid_request", "Invalid star reward claim");
-    PlayerProfile& profile = call.profile;
+    // Judged on the profile brought to the service's clock, which a refusal leaves as it was.
+    PlayerProfile profile = call.profile;
+    CatchUpOnServerClock(profile, call.now);
+    if (IsDungeon(ChapterOf(request)) && request.dungeonWeek != profile.trustedDungeonProgressWeek)
+        return Refuse(request, "dungeon_rotation_ended", "The dungeon's week has ended");
     const std::optional<Milestone> milestone = MilestoneOf(request, profile);
     if (!milestone) {
         if (request.kind == "boss" && !BossDatabase::GetById(request.bossId))
@@ -148,6 +165,7 @@ FunctionAnswer ClaimStarReward(FunctionCall& call) {
     }
     MarkClaimed(profile, request);
     AdvanceRevision(profile);
+    call.profile = std::move(profile);
     Json answer = Answer(call, request, *milestone, *grants);
     KeepGrantedClaim(call, answer);
     return FunctionAnswer::Result(std::move(answer));

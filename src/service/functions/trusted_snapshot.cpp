@@ -5,6 +5,7 @@
 
 #include "base/hash.h"
 #include "base/record.h"
+#include "campaign/rules/dungeon_week_progress.h"
 #include "core/profile/player_profile.h"
 
 namespace qv::service {
@@ -23,6 +24,8 @@ TrustedProfileSnapshot TrustedSnapshotOf(const PlayerProfile& profile, DateTime 
     snapshot.dungeonProgressWeek = profile.trustedDungeonProgressWeek;
     snapshot.dungeonEarnedStars = profile.trustedDungeonStars;
     snapshot.sunkenSunDungeonEarnedStars = profile.trustedSunkenSunDungeonStars;
+    snapshot.dungeonClearedStages = DungeonWeekProgress::ClearedStages(profile);
+    snapshot.dungeonStageStars = DungeonWeekProgress::StageStars(profile);
     snapshot.focusEligibleHeroCount = profile.rouletteFocusEligibleHeroCount;
     snapshot.focusActive = profile.rouletteFocusActive;
     snapshot.welcomeChoiceVersion = profile.welcomeOfferContractVersion;

@@ -2,7 +2,8 @@
 // ("leader_upgrade"), and the gear equipment actions (gear_equipment.h), with the purchase rules that the upgrade queue
 // projects with on the device: the same gold, tomes and materials. A request names its target level; one of the
 // client's older schema asks for one level. Skills and leader abilities are paid in the tome of the hero's rarity,
-// whatever the device offered. Every answer carries the balances it changed and the whole trusted profile.
+// whatever the device offered. A faction talent's rank ("talent_upgrade", talent_upgrade.h) is bought with faction
+// tokens. Every answer carries the balances it changed and the whole trusted profile.
 #include <algorithm>
 
 #include "core/definitions/hero_data.h"
@@ -15,6 +16,7 @@
 #include "service/functions/gear_equipment.h"
 #include "service/functions/limited_event_scores.h"
 #include "service/functions/mission_progress.h"
+#include "service/functions/talent_upgrade.h"
 #include "service/functions/trusted_snapshot.h"
 
 namespace qv::service {
@@ -107,8 +109,10 @@ FunctionAnswer RequestTrustedUpgrade(FunctionCall& call) {
         FromJson<TrustedUpgradeRequest>(call.parameter).value_or(TrustedUpgradeRequest{});
     const bool known =
         request.action == "gear_upgrade" || request.action == "skill_upgrade" || request.action == "leader_upgrade";
-    if (request.requestId.empty() || !(known || IsGearEquipmentAction(request.action)))
+    const bool talent = request.action == "talent_upgrade";
+    if (request.requestId.empty() || !(known || talent || IsGearEquipmentAction(request.action)))
         return Refuse(request, "invalid_request", "Invalid progression request");
+    if (talent) return AnswerTalentUpgrade(call, request);
     if (IsGearEquipmentAction(request.action)) return AnswerGearEquipment(call, request);
     PlayerProfile& profile = call.profile;
     if (const auto [code, message] = Obstacle(profile, request); !code.empty()) return Refuse(request, code, message);

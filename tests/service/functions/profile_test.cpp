@@ -1,3 +1,4 @@
+#include "campaign/dungeon_weekly_rotation.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "economy/rules/player_level_data.h"
 #include "function_fixture.h"
@@ -9,24 +10,25 @@ namespace {
 using ProfileFunctionsTest = FunctionTest;
 
 TEST_F(ProfileFunctionsTest, TheTrustedProfileIsTheServersCopyAndReadingItChangesNothing) {
-    ChangeProfile([](PlayerProfile& profile) {
+    const int week = DungeonWeeklyRotation::GetWeekIndex(now);
+    ChangeProfile([&](PlayerProfile& profile) {
         profile.gold = 1234;
         profile.gems = 56;
-        profile.trustedDungeonProgressWeek = 7;
+        profile.trustedDungeonProgressWeek = week;
         profile.clearedStages = {"1-1"};
     });
     const auto snapshot = FromJson<TrustedProfileSnapshot>(Call("GetTrustedProfile"));
     ASSERT_TRUE(snapshot && snapshot->success);
     EXPECT_EQ(snapshot->gold, 1234);
     EXPECT_EQ(snapshot->gems, 56);
-    EXPECT_EQ(snapshot->dungeonProgressWeek, 7);
+    EXPECT_EQ(snapshot->dungeonProgressWeek, week);
     EXPECT_EQ(snapshot->clearedStages, std::vector<std::string>{"1-1"});
     EXPECT_EQ(snapshot->serverUtcMs, now.UnixMilliseconds());
 
     PlayerProfile onDevice;
     onDevice.ApplyTrustedSnapshot(*snapshot);
     EXPECT_EQ(onDevice.gold, 1234);
-    EXPECT_EQ(onDevice.trustedDungeonProgressWeek, 7);
+    EXPECT_EQ(onDevice.trustedDungeonProgressWeek, week);
 }
 
 // The frame parses the profile before it takes the player's lock; a write in between must not be overwritten by it.

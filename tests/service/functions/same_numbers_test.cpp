@@ -6,9 +6,14 @@
 #include "base/random.h"
 #include "battle/scene/settlement/offline_victory.h"
 #include "campaign/campaign_context.h"
+#include "campaign/dungeon_weekly_rotation.h"
+#include "campaign/factions/offline_war_orders.h"
 #include "campaign/rules/chapter_data.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "core/definitions/hero_database.h"
+#include "core/heroes/hero_talent_system.h"
 #include "core/records/battle_records.h"
+#include "core/records/upgrade_records.h"
 #include "economy/sweep_manager.h"
 #include "function_fixture.h"
 #include "support/signed_in.h"
@@ -29,14 +34,19 @@ protected:
     SameNumbersTest() {
         *profile = service::NewServerProfile(player, now);
         profile->ownedHeroes.push_back({.heroId = kStarterHeroId, .instanceId = "starter"});
+        // The war orders as the faction screen shows them, brought to the clock.
+        OfflineWarOrders::CatchUp(*profile, now);
         SaveProfile(*profile);
         judge->LoginAsGuest();
     }
 
     BattlePayout WinOffline(int chapter, int stage, int living, int partySize) {
-        CampaignContext::SelectChapter(ChapterData::LoadStory(chapter));
-        CampaignContext::SelectStage(ChapterData::LoadStory(chapter)->StageAt(stage));
-        const std::string id = fmt::format("{}-{}", chapter, stage);
+        return WinOffline(ChapterData::LoadStory(chapter), stage, living, partySize);
+    }
+    BattlePayout WinOffline(const ChapterData* chapter, int stage, int living, int partySize) {
+        CampaignContext::SelectChapter(chapter);
+        CampaignContext::SelectStage(chapter->StageAt(stage));
+        const std::string id = fmt::format("{}-{}", chapter->chapterNumber, stage);
         const BattleSession session{id, id};
         const OfflineVictory victory(profile, session, living, partySize);
         auto submission = std::make_shared<BattleSubmission>(
@@ -46,7 +56,9 @@ protected:
     }
 
     BattleResult WinOnline(int chapter, int stage, int living, const std::vector<std::string>& squad) {
-        const std::string id = fmt::format("{}-{}", chapter, stage);
+        return WinOnline(fmt::format("{}-{}", chapter, stage), living, squad);
+    }
+    BattleResult WinOnline(const std::string& id, int living, const std::vector<std::string>& squad) {
         const Json approval = Call("BeginBattle", ToJson(BattleSubmission{.stageId = id, .heroInstanceIds = squad}));
         return CallFor<BattleResult>("SubmitBattleResult", BattleSubmission{.stageId = id,
                                                                             .heroInstanceIds = squad,
@@ -65,6 +77,9 @@ protected:
         EXPECT_EQ(ToJsonText(server.stageStars), ToJsonText(profile->stageStars)) << step;
         EXPECT_EQ(HeroIds(server.ownedHeroes), HeroIds(profile->ownedHeroes)) << step;
         EXPECT_EQ(ToJsonText(server.inventory), ToJsonText(profile->inventory)) << step;
+        EXPECT_EQ(server.factionOrders, profile->factionOrders) << step;
+        EXPECT_EQ(ToJsonText(server.factionTokenProgress), ToJsonText(profile->factionTokenProgress)) << step;
+        EXPECT_EQ(ToJsonText(server.heroTalentLevels), ToJsonText(profile->heroTalentLevels)) << step;
     }
 
     void PlayFirstChapter();
@@ -124,6 +139,55 @@ TEST_F(SameNumbersTest, ASweepPaysTheSameOnlineAndOffline) {
     EXPECT_EQ(online.shardsEarned, offline->shardsEarned);
     EXPECT_EQ(Profile().energy, profile->energy);
     ExpectSameProfiles("sweep");
+}
+
+// The weekly dungeon, the human faction campaign and a talent bought with the token that it earned.
+TEST_F(SameNumbersTest, ADungeonStageAFactionStageAndATalentCostAndPayTheSameOnlineAndOffline) {
+    const std::vector<std::string> humans{"Support_01", "Paladin_01", "Aeryn"};
+    now = Clock::UtcNow();
+    for (const std::string& id : humans) profile->ownedHeroes.push_back({.heroId = id, .instanceId = id});
+    profile->clearedStages = {"3-10", "4-10"};
+    SaveProfile(*profile);
+
+    const int week = DungeonWeeklyRotation::GetWeekIndex(now);
+    const struct {
+        const ChapterData* chapter;
+        std::string onlineId;
+        int stage;
+        int living;
+    } battles[] = {
+        {DungeonWeeklyRotation::LoadChapter(10), fmt::format("Dungeon_{}_1", week), 1, 2},
+        {DungeonWeeklyRotation::LoadChapter(10), fmt::format("Dungeon_{}_2", week), 2, 3},
+        {ChapterData::Load(FactionCampaignProgression::ChapterAssetPath(21)), "21-1", 1, 3},
+        {ChapterData::Load(FactionCampaignProgression::ChapterAssetPath(21)), "21-2", 2, 1},
+    };
+    for (const auto& battle : battles) {
+        ASSERT_TRUE(battle.chapter) << battle.onlineId;
+        Random::Seed(7);
+        const BattlePayout offline = WinOffline(battle.chapter, battle.stage, battle.living, 3);
+        Random::Seed(7);
+        const BattleResult online = WinOnline(battle.onlineId, battle.living, humans);
+        ASSERT_TRUE(online.validated) << battle.onlineId << " " << online.errorCode;
+        EXPECT_EQ(online.goldEarned, offline.goldEarned) << battle.onlineId;
+        EXPECT_EQ(online.starsEarned, offline.starsEarned) << battle.onlineId;
+        ExpectSameProfiles(battle.onlineId);
+    }
+    ASSERT_EQ(profile->GetItemCount(HeroTalentSystem::HumanTokenKey), 1);
+
+    const HeroTalentSystem::Verdict offline =
+        HeroTalentSystem::TrySpendLocal(*profile, *HeroDatabase::GetById("Aeryn"), HeroTalentTree::Defense, 0);
+    const TrustedUpgradeResult online =
+        CallFor<TrustedUpgradeResult>("RequestTrustedUpgrade", TrustedUpgradeRequest{.schemaVersion = 4,
+                                                                                     .requestId = "talent",
+                                                                                     .action = "talent_upgrade",
+                                                                                     .heroId = "Aeryn",
+                                                                                     .talentTree = "defense",
+                                                                                     .talentNode = 0,
+                                                                                     .requestedLevels = 1,
+                                                                                     .targetLevel = 1});
+    ASSERT_TRUE(offline.success) << offline.reason;
+    ASSERT_TRUE(online.success) << online.errorCode;
+    ExpectSameProfiles("talent");
 }
 
 }  // namespace

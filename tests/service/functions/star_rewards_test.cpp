@@ -94,7 +94,7 @@ TEST_F(StarRewardsTest, RefusesWhatCannotBeClaimedAndChangesNothing) {
     } cases[] = {
         {"Chapter", 5, 1, "", "invalid_request"},        {"chapter", 0, 1, "", "invalid_request"},
         {"chapter", 7, 1, "", "invalid_request"},        {"hard_chapter", 5, 1, "", "invalid_request"},
-        {"chapter", 10, 10, "", "invalid_chapter"},      {"chapter", 5, 22, "", "invalid_chapter"},
+        {"chapter", 10, 12, "", "invalid_chapter"},      {"chapter", 5, 22, "", "not_enough_stars"},
         {"boss", 5, 0, "Nobody", "invalid_boss"},        {"chapter", 15, 1, "", "not_enough_stars"},
         {"hard_chapter", 20, 1, "", "not_enough_stars"}, {"boss", 10, 0, "IceGolem", "not_enough_stars"},
     };

@@ -115,7 +115,7 @@ TEST_F(UpgradesTest, RefusesWhatThePlayerCannotBuyAndChangesNothing) {
         std::string errorCode;
     } upgrades[] = {
         {{.requestId = "", .action = "gear_upgrade", .gearInstanceId = "helmet"}, "invalid_request"},
-        {{.requestId = "a", .action = "talent_upgrade", .heroId = kHero}, "invalid_request"},
+        {{.requestId = "a", .action = "talent_upgrade", .heroId = kHero}, "invalid_talent"},
         {{.requestId = "b", .action = "gear_upgrade", .gearInstanceId = "nothing", .targetLevel = 1}, "gear_not_owned"},
         {{.requestId = "c", .action = "gear_upgrade", .gearInstanceId = "helmet", .targetLevel = 0}, "target_reached"},
         {{.requestId = "d", .action = "skill_upgrade", .heroId = "Nobody", .skillIndex = 0}, "hero_not_owned"},
