@@ -22,7 +22,7 @@ struct RecoveryState {
     bool _hasUnseenRecoveredAttempt = false;
     Task<std::shared_ptr<RaidAttemptOutcome>> _recoveryTask;
     std::shared_ptr<IRaidBackend> _recoveryBackend;
-    std::mutex _recoveryGate;  // over the two fields above
+    std::recursive_mutex _recoveryGate;  // over the two fields above
     std::set<std::string> RecordedRecoveryDeliveries;
     std::set<std::string> RecoveryTelemetryInFlight;
     std::set<std::string> CombatSummariesInFlight;
