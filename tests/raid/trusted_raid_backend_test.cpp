@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "backend/server/requests_fixture.h"
+#include "base/clock.h"
 #include "platform/prefs.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_boss_definition.h"
 #include "raid/server/raid_server_contract.h"
 #include "raid/server/trusted_play_fab_raid_backend.h"
 #include "support/test_log.h"
+#include "support/tracked_events.h"
 
 namespace qv {
 namespace {
@@ -196,6 +198,44 @@ TEST_F(TrustedRaidBackendTest, AnAnswerForAnotherAccountChangesNothing) {
     SwitchAccount();
     Answer(Json::Object({{"ok", true}, {"state", 2}}));
     EXPECT_FALSE(Await(status));
+}
+
+TEST_F(TrustedRaidBackendTest, StartAndEndMapTheServicesRefusals) {
+    const auto unknown = raid->StartRaidAsync("", RaidDifficulty::Hard, true);
+    ASSERT_TRUE(StepUntilSentOrDone(unknown));
+    EXPECT_EQ(Parameter()["difficultyTier"].AsInt(), 1);
+    EXPECT_TRUE(Parameter()["confirmHardStart"].AsBool());
+    Answer(Json::Object({{"ok", false}, {"error", "Sideways"}}));
+    const RaidOpResult refused = Await(unknown);
+    EXPECT_EQ(refused.error, RaidErrorCode::Unknown);
+    EXPECT_EQ(refused.message, "Could not start raid");
+
+    const auto lost = raid->EndRaidAsync();
+    ASSERT_TRUE(StepUntilSentOrDone(lost));
+    Lose();
+    const RaidOpResult unreached = Await(lost, 30);
+    EXPECT_EQ(unreached.error, RaidErrorCode::NetworkError);
+    EXPECT_EQ(unreached.message, "Could not reach the raid server");
+}
+
+TEST_F(TrustedRaidBackendTest, ABeginBoundToAnotherRaidIsReportedOnceInSixHours) {
+    test::TrackedEvents events;
+    for (int begin = 0; begin < 2; ++begin) {
+        Prefs::DeleteAll();
+        const auto refused = raid->BeginAttemptAsync(kParty);
+        ASSERT_TRUE(StepUntilSentOrDone(refused));
+        Answer(Json::Object(
+            {{"ok", false},
+             {"error", "RaidWindowBound"},
+             {"raidParticipationPolicyVersion", 1},
+             {"nextRaidEligibleAtUtc", static_cast<double>(Clock::UtcNow().UnixMilliseconds()) + 13.0 * 3'600'000}}));
+        const RaidAttemptTicket ticket = Await(refused);
+        EXPECT_EQ(ticket.error, RaidErrorCode::RaidParticipationCooldown);
+        EXPECT_FALSE(ticket.raidParticipationEligible);
+        EXPECT_FALSE(raid->HasPendingAttemptSubmission());
+    }
+    EXPECT_EQ(events.Count("raid_participation_cadence_blocked"), 1);
+    EXPECT_EQ(events.Last("raid_participation_cadence_blocked")["retry_after_hours_bucket"].AsInt(), 18);
 }
 
 // A status answer as the service gives it for a player who has dealt 150,000 damage.
