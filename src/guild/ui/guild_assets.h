@@ -52,17 +52,45 @@ struct GuildAssets {
     std::string btnPurple;
     std::string btnDark;
     std::string gaugeTrack;
+    // The relic-forge set: a look of its own, in use when switched on and its four frames are there.
+    bool useZeduvUdeziUI = false;
+    std::string rfBgInGuild, rfBgBrowse, rfHeaderFrame, rfSummaryStripFrame, rfPanelFrame, rfAnnouncementFrame,
+        rfStatChipFrame, rfLevelChip, rfEmblemFrame, rfEmblemSkull, rfExpTrack, rfExpFill, rfBtnRaid, rfBtnRewards,
+        rfBtnChat, rfBtnLeave, rfIconRaidSwords, rfIconRewardCoin, rfIconChat, rfIconLeave, rfIconAnnouncement,
+        rfIconPower, rfIconRank, rfIconGlobe, rfIconUsers, rfIconUsersGreen, rfIconOfficer, rfIconCrown, rfIconUser,
+        rfIconPlus, rfIconChevron, rfDotOnline, rfDotOffline, rfBadgeLeader, rfBadgeMember;
+    std::vector<std::string> rfCircleBgs = std::vector<std::string>(4);
+    std::string rfBrowsePanelFrame, rfDetailPanelFrame, rfSearchFrame, rfIconSearch, rfBtnCreate, rfBtnPrimaryWide,
+        rfTabSelected, rfTabUnselected, rfRowSelected, rfRowUnselected;
     std::vector<std::string> rfGuildBadges = std::vector<std::string>(3);
+    std::string rfGuildEmblemLarge, rfRowLevelBadge, rfIconCrownGold, rfIconMemberGreen, rfIconPowerPurple,
+        rfIconTrophyGold, rfIconChevronGold, rfIconInfo, rfIconLeaderCrown, rfRelicLevelIcon, rfRelicLevelIconBg,
+        rfRelicBarTrack, rfRelicBarFill, rfWeeklyFrame, rfWeeklyTrack, rfWeeklyFill, rfIconChest;
     QV_RECORD(flags, backgroundArt, usePaintedGuildUI, guildEmblem, levelBadge, expBarFill, progressFillBlue, cardBg,
               cardFocus, panelBg, statBg, btnGreen, btnGold, trophy, homeIcon, flagSmall, iconSearch, iconRewardChest,
               topBarPrefab, fontHead, fontBody, fontTitle, iconSettings, iconCrown, iconShield, iconSwords, iconDonate,
               iconShop, iconChat, iconInfo, iconMore, iconChevron, iconAvatar, framePanelBorder, barFrame,
-              announcementFrame, inviteButtonFrame, btnRed, btnBlue, btnPurple, btnDark, gaugeTrack, rfGuildBadges)
+              announcementFrame, inviteButtonFrame, btnRed, btnBlue, btnPurple, btnDark, gaugeTrack, useZeduvUdeziUI,
+              rfBgInGuild, rfBgBrowse, rfHeaderFrame, rfSummaryStripFrame, rfPanelFrame, rfAnnouncementFrame,
+              rfStatChipFrame, rfLevelChip, rfEmblemFrame, rfEmblemSkull, rfExpTrack, rfExpFill, rfBtnRaid,
+              rfBtnRewards, rfBtnChat, rfBtnLeave, rfIconRaidSwords, rfIconRewardCoin, rfIconChat, rfIconLeave,
+              rfIconAnnouncement, rfIconPower, rfIconRank, rfIconGlobe, rfIconUsers, rfIconUsersGreen, rfIconOfficer,
+              rfIconCrown, rfIconUser, rfIconPlus, rfIconChevron, rfDotOnline, rfDotOffline, rfBadgeLeader,
+              rfBadgeMember, rfCircleBgs, rfBrowsePanelFrame, rfDetailPanelFrame, rfSearchFrame, rfIconSearch,
+              rfBtnCreate, rfBtnPrimaryWide, rfTabSelected, rfTabUnselected, rfRowSelected, rfRowUnselected,
+              rfGuildBadges, rfGuildEmblemLarge, rfRowLevelBadge, rfIconCrownGold, rfIconMemberGreen, rfIconPowerPurple,
+              rfIconTrophyGold, rfIconChevronGold, rfIconInfo, rfIconLeaderCrown, rfRelicLevelIcon, rfRelicLevelIconBg,
+              rfRelicBarTrack, rfRelicBarFill, rfWeeklyFrame, rfWeeklyTrack, rfWeeklyFill, rfIconChest)
 
     static constexpr const char* kDataKey = "UI/GuildAssets";
     // The record, or null when the data has none: the screens are then drawn from their palette alone.
     static const GuildAssets* Find();
     static const GuildAssets& Load();
+    // The relic-forge look is complete enough to use.
+    bool RelicForgeInUse() const {
+        return useZeduvUdeziUI && !rfPanelFrame.empty() && !rfHeaderFrame.empty() && !rfBrowsePanelFrame.empty() &&
+               !rfDetailPanelFrame.empty();
+    }
 };
 
 }  // namespace qv

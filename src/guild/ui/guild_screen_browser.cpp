@@ -29,6 +29,8 @@ const struct {
                  {BrowseSort::Level, "Sort_Level", "LEVEL"},
                  {BrowseSort::Open, "Sort_Open", "OPEN"}};
 
+constexpr Color kRelicForgeTitleBottom{0.62f, 0.76f, 0.98f, 1};
+
 std::string GuildName(const GuildRecord& guild) { return OrElse(guild.name, "Guild"); }
 
 Color RoleColor(int role) {
@@ -72,16 +74,25 @@ Task<> GuildScreenController::BuildBrowseLayout() {
 
 void GuildScreenController::BuildBrowseToolbar(const Widget& parent) {
     const Widget bar = parent.Add("BrowseToolbar").AlongTop(76);
-    NewText(bar, "FIND A GUILD", 38, CREAM_GOLD, true).Box(0, 0, 300, 76).With<Text>().Edit().minSize = 24;
+    Widget title = NewText(bar, "FIND A GUILD", 38, _rf ? kWhite : CREAM_GOLD, true);
+    if (!_art.fontTitle.empty()) title.With<Text>().Edit().font = _art.fontTitle;
+    if (_rf) title.Gradient(kWhite, kRelicForgeTitleBottom);
+    title.Box(0, 0, 300, 76).With<Text>().Edit().minSize = 24;
     _browseSearchInput = bar.Add("SearchField").Box(316, 6, 360, 64);
-    _browseSearchInput.Sliced(OrElse(_art.statBg, _art.cardBg), {0.72f, 0.8f, 0.94f, 0.96f}, CARD_DARK);
+    if (_rf && !_art.rfSearchFrame.empty()) {
+        _browseSearchInput.Sliced(_art.rfSearchFrame);
+    } else {
+        _browseSearchInput.Sliced(OrElse(_art.statBg, _art.cardBg), {0.72f, 0.8f, 0.94f, 0.96f}, CARD_DARK);
+    }
     InputOptions options{.placeholder = "Search guilds...", .limit = 40};
     options.style = {
         .size = 26, .align = Align::Left, .wrap = false, .overflow = TextOverflow::Ellipsis, .literal = true};
     options.placeholderColor = {0.62f, 0.69f, 0.8f, 1};
     options.padding = {56, 8, 16, 8};
     _browseSearchInput.InputField(options);
-    if (!_art.iconSearch.empty()) {
+    if (_rf && !_art.rfIconSearch.empty()) {
+        _browseSearchInput.Add("SearchIcon").Left({32, 32}, {14, 0}).Icon(_art.rfIconSearch);
+    } else if (!_art.iconSearch.empty()) {
         _browseSearchInput.Add("SearchIcon").Left({32, 32}, {14, 0}).Icon(_art.iconSearch, {0.76f, 0.82f, 0.94f, 1});
     }
     Ref<qv::InputField> field = _browseSearchInput;
@@ -91,14 +102,16 @@ void GuildScreenController::BuildBrowseToolbar(const Widget& parent) {
         PopulateBrowseGuildList();
     });
     _browseCreateButton = bar.Add("CreateBtn").Box(692, 0, 300, 76);
-    _browseCreateButton.Sliced(OrElse(_art.btnBlue, OrElse(_art.inviteButtonFrame, _art.btnDark)))
+    _browseCreateButton.Sliced(Rf(_art.rfBtnCreate, OrElse(_art.btnBlue, OrElse(_art.inviteButtonFrame, _art.btnDark))))
         .Button(this, &GuildScreenController::ShowCreatePopup)
-        .Label("+  CREATE GUILD", {.size = 28, .bold = true, .minSize = 18, .wrap = false});
+        .Label(_rf ? "CREATE GUILD" : "+  CREATE GUILD", {.size = 28, .bold = true, .minSize = 18, .wrap = false});
 }
 
 void GuildScreenController::BuildBrowseSortBar(const Widget& parent) {
     const Widget bar = parent.Add("SortBar").Stretch({0, 88, 0, 0}).AlongTop(64, -88);
-    bar.Add("SortBarPlate").Stretch().Sliced(OrElse(_art.barFrame, _art.statBg), kWhite, CARD_DARK).IgnoreLayout();
+    const Widget plate = bar.Add("SortBarPlate").Stretch().IgnoreLayout();
+    plate.Sliced(OrElse(_art.barFrame, _art.statBg), kWhite, CARD_DARK);
+    plate.Active(!(_rf && !_art.rfTabUnselected.empty()));
     bar.Row({.spacing = 8,
              .padding = 4,
              .controlWidth = true,
@@ -113,7 +126,8 @@ void GuildScreenController::BuildBrowseSortBar(const Widget& parent) {
             UpdateBrowseSortVisuals();
             PopulateBrowseGuildList();
         });
-        button.Label(tab.label, {.size = 24, .bold = true, .minSize = 16, .wrap = false});
+        const char* label = _rf && sort == BrowseSort::Level ? "LEVELS" : tab.label;
+        button.Label(label, {.size = 24, .bold = true, .minSize = 16, .wrap = false});
         _sortButtons[sort] = button;
     }
     UpdateBrowseSortVisuals();
@@ -123,6 +137,11 @@ void GuildScreenController::UpdateBrowseSortVisuals() {
     for (const auto& [sort, button] : _sortButtons) {
         if (!button) continue;
         const bool active = sort == _browseSort;
+        if (_rf && !_art.rfTabSelected.empty() && !_art.rfTabUnselected.empty()) {
+            button.Sliced(active ? _art.rfTabSelected : _art.rfTabUnselected);
+            button["Label"].With<Text>().Edit().color = active ? kWhite : Color{0.72f, 0.8f, 0.94f, 1};
+            continue;
+        }
         const std::string sprite = active ? OrElse(_art.btnGold, OrElse(_art.btnDark, _art.cardBg))
                                           : OrElse(_art.inviteButtonFrame, OrElse(_art.btnDark, _art.cardBg));
         if (!sprite.empty()) button.Sliced(sprite, active ? kWhite : Color{0.92f, 0.96f, 1, 1}, CARD_DARK);
@@ -166,31 +185,61 @@ void GuildScreenController::BuildBrowseEmptyRow(std::string_view message) {
 
 void GuildScreenController::BuildGuildCard(const Widget& parent, const GuildPtr& guild) {
     const Widget row = parent.Add("Card_" + guild->id).Preferred({-1, 104});
-    row.Sliced(OrElse(_art.statBg, OrElse(_art.cardBg, _art.panelBg)), kWhite, MG_ROW);
-    row.Button(this, [this, guild] { SelectGuild(guild); });
+    row.Sliced(Rf(_art.rfRowUnselected, OrElse(_art.statBg, OrElse(_art.cardBg, _art.panelBg))), kWhite, MG_ROW);
+    row.Button(this, [this, guild] { SelectGuild(guild); })
+        .Tints({.normal = kWhite,
+                .highlighted = {1.08f, 1.08f, 1.08f, 1},
+                .pressed = {0.82f, 0.88f, 0.98f, 1},
+                .fadeSeconds = 0.08f});
     const Widget selected = row.Add("SelectedState").Stretch();
-    selected.Sliced(OrElse(_art.cardFocus, _art.cardBg), {1, 1, 0.82f, 1}, CARD_DARK);
-    selected.Add("Marker").AlongLeft(6).Image({1, 0.78f, 0.24f, 1});
+    if (_rf && !_art.rfRowSelected.empty()) {
+        selected.Sliced(_art.rfRowSelected);
+    } else {
+        selected.Sliced(OrElse(_art.cardFocus, _art.cardBg), {1, 1, 0.82f, 1}, CARD_DARK);
+        selected.Add("Marker").AlongLeft(6).Image({1, 0.78f, 0.24f, 1});
+    }
     selected.Active(false);
     _focusBorders[guild->id] = selected;
 
-    row.Add("GuildBanner").Left({76, 76}, {16, 0}).Icon(GetGuildEmblemSprite(guild.get()));
+    row.Add("GuildBanner").Left({76, 76}, {16, 0}).Icon(BrowseEmblem(*guild, false));
     Widget name = NewText(row, GuildName(*guild), 30, kWhite, true, true).Left({380, 50}, {108, 0});
     name.With<Text>().Edit().align = Align::Left;
     name.With<Text>().Edit().minSize = 20;
     const Widget badge = row.Add("LevelBadge").Left({70, 70}, {500, 0});
-    badge.Icon(OrElse(_art.iconShield, _art.levelBadge));
-    NewText(badge, fmt::format("LV.\n{}", std::max(1, guild->level)), 20, kWhite, true).Stretch();
-    badge["T"].With<Text>().Edit().outlineWidth = 0.2f;
+    const bool relicBadge = _rf && !_art.rfRowLevelBadge.empty();
+    badge.Icon(relicBadge ? _art.rfRowLevelBadge : OrElse(_art.iconShield, _art.levelBadge));
+    if (relicBadge) {
+        NewText(badge, std::to_string(std::max(1, guild->level)), 16, kWhite, true).AlongBottom(22, 4);
+    } else {
+        NewText(badge, fmt::format("LV.\n{}", std::max(1, guild->level)), 20, kWhite, true).Stretch();
+    }
+    TextStyle& badgeText = badge["T"].With<Text>().Edit();
+    badgeText.outlineWidth = 0.2f;
+    badgeText.outlineColor = {0.01f, 0.03f, 0.08f, 0.95f};
 
     const Widget members = row.Add("RowMetric").Left({170, 50}, {590, 0});
-    Icon(members, OrElse(_art.iconAvatar, _art.flagSmall), 34).Left({34, 34});
+    Icon(members, Rf(_art.rfIconMemberGreen, OrElse(_art.iconAvatar, _art.flagSmall)), 34).Left({34, 34});
     NewText(members, fmt::format("{}/{}", guild->memberCount, guild->EffectiveCapacity()), 26, kWhite, true)
         .Stretch({42, 0, 0, 0});
     const Widget power = row.Add("RowMetric").Left({180, 50}, {770, 0});
-    Icon(power, OrElse(_art.trophy, _art.iconSwords), 34).Left({34, 34});
+    Icon(power, Rf(_art.rfIconTrophyGold, OrElse(_art.trophy, _art.iconSwords)), 34).Left({34, 34});
     NewText(power, GuildViewRules::FormatGuildPower(*guild, true), 26, CREAM_GOLD, true).Stretch({42, 0, 0, 0});
-    if (!_art.iconChevron.empty()) row.Add("Chevron").Right({36, 36}, {-14, 0}).Icon(_art.iconChevron);
+    const std::string& chevron = Rf(_art.rfIconChevronGold, _art.iconChevron);
+    if (!chevron.empty()) row.Add("Chevron").Right({36, 36}, {-14, 0}).Icon(chevron);
+}
+
+std::string GuildScreenController::BrowseEmblem(const GuildRecord& guild, bool large) const {
+    const int index = std::clamp(guild.emblemColorIdx, 0, 5);
+    const std::string& flag = _art.flags[index];
+    if (!large && _rf) {
+        if (!_art.rfGuildBadges.empty()) {
+            const std::string& badge = _art.rfGuildBadges[index % _art.rfGuildBadges.size()];
+            if (!badge.empty()) return badge;
+        }
+    }
+    if (index > 0 || (!large && _art.guildEmblem.empty())) return flag;
+    if (large && _rf && !_art.rfGuildEmblemLarge.empty()) return _art.rfGuildEmblemLarge;
+    return OrElse(_art.guildEmblem, _art.flags[0]);
 }
 
 void GuildScreenController::SelectGuild(GuildPtr guild) {
@@ -222,7 +271,7 @@ void GuildScreenController::BuildDetailPanel() {
     }
     const GuildRecord& g = *guild;
     const Widget panel = _detailPanel;
-    panel.Add("BigGuildBanner").Top({150, 150}, {0, -24}).Icon(GetGuildEmblemSprite(&g));
+    panel.Add("BigGuildBanner").Top({150, 150}, {0, -24}).Icon(BrowseEmblem(g, true));
     NewText(panel, ToUpper(GuildName(g)), 44, kWhite, true, true)
         .Top({680, 56}, {0, -178})
         .With<Text>()
@@ -237,15 +286,29 @@ void GuildScreenController::BuildDetailPanel() {
 
     const Widget level = panel.Add("LevelBlock").AlongTop(80, -330, 40);
     const Widget badge = level.Add("GuildLevelBadge").Left({76, 76});
-    badge.Icon(OrElse(_art.iconShield, _art.levelBadge));
-    NewText(badge, std::to_string(std::max(1, g.level)), 32, kWhite, true).Stretch().With<Text>().Edit().outlineWidth =
-        0.2f;
-    NewText(level, "GUILD LEVEL", 22, CREAM_GOLD, true).Box(92, 4, 300, 30).With<Text>().Edit().align = Align::Left;
+    const bool relicBadge = _rf && !_art.rfRelicLevelIconBg.empty();
+    badge.Icon(relicBadge ? _art.rfRelicLevelIconBg : OrElse(_art.iconShield, _art.levelBadge));
+    if (relicBadge && !_art.rfRelicLevelIcon.empty())
+        badge.Add("RelicIcon").Centered({44, 44}, {0, 6}).Icon(_art.rfRelicLevelIcon);
+    Widget number = NewText(badge, std::to_string(std::max(1, g.level)), relicBadge ? 18 : 32, kWhite, true);
+    if (relicBadge) {
+        number.AlongBottom(22, 2);
+    } else {
+        number.Stretch();
+    }
+    number.With<Text>().Edit().outlineWidth = 0.2f;
+    NewText(level, _rf ? "RELIC LEVEL" : "GUILD LEVEL", 22, CREAM_GOLD, true)
+        .Box(92, 4, 300, 30)
+        .With<Text>()
+        .Edit()
+        .align = Align::Left;
     const Widget bar = level.Add("GuildLevelProgress").Box(92, 42, 470, 24);
-    bar.Sliced(OrElse(_art.gaugeTrack, _art.statBg), kWhite, CARD_DARK);
+    bar.Sliced(Rf(_art.rfRelicBarTrack, OrElse(_art.gaugeTrack, _art.statBg)), kWhite, CARD_DARK);
+    const bool relicFill = _rf && !_art.rfRelicBarFill.empty();
     bar.Add("Fill")
         .Anchors({0, 0}, {GuildViewRules::LevelFraction(g), 1}, 3)
-        .Sliced(OrElse(_art.progressFillBlue, _art.expBarFill), {0.38f, 0.78f, 1, 1}, kLightBlue);
+        .Sliced(relicFill ? _art.rfRelicBarFill : OrElse(_art.progressFillBlue, _art.expBarFill),
+                relicFill ? kWhite : Color{0.38f, 0.78f, 1, 1}, kLightBlue);
     NewText(level, GuildViewRules::LevelPercent(g), 24, kWhite, true).Box(574, 36, 96, 36);
     panel.Add("Divider").AlongTop(2, -420, 40).Image(kGold);
 
@@ -255,9 +318,11 @@ void GuildScreenController::BuildDetailPanel() {
         std::string icon;
     } metrics[] = {
         {"MEMBERS", fmt::format("{}/{}", g.memberCount, g.EffectiveCapacity()),
-         OrElse(_art.iconAvatar, _art.flagSmall)},
-        {"POWER", GuildViewRules::FormatGuildPower(g, false), OrElse(_art.iconSwords, _art.trophy)},
-        {"RANK", g.rank < 1 ? "--" : "#" + std::to_string(g.rank), OrElse(_art.iconCrown, _art.trophy)},
+         Rf(_art.rfIconMemberGreen, OrElse(_art.iconAvatar, _art.flagSmall))},
+        {"POWER", GuildViewRules::FormatGuildPower(g, false),
+         Rf(_art.rfIconPowerPurple, OrElse(_art.iconSwords, _art.trophy))},
+        {"RANK", g.rank < 1 ? "--" : "#" + std::to_string(g.rank),
+         Rf(_art.rfIconCrownGold, OrElse(_art.iconCrown, _art.trophy))},
     };
     const Widget strip =
         panel.Add("Metrics")
@@ -282,21 +347,23 @@ void GuildScreenController::BuildDetailPanel() {
     panel.Add("Divider").AlongTop(2, -660, 40).Image(kGold);
 
     const int64_t weekly = std::max<int64_t>(0, g.weeklyContribution);
+    if (_rf && !_art.rfWeeklyFrame.empty()) panel.Add("WeeklyFrame").Box(36, 662, 678, 72).Sliced(_art.rfWeeklyFrame);
     Widget weeklyLine = NewText(
         panel,
         "WEEKLY CONTRIBUTION   " + Grouped(weekly) + " / " + Grouped(GuildProgression::WEEKLY_CONTRIBUTION_TARGET), 22,
         CREAM_GOLD, true);
     weeklyLine.AlongTop(30, -668, 48).With<Text>().Edit().align = Align::Left;
     const Widget weeklyBar = panel.Add("WeeklyActivityProgress").Box(48, 702, 592, 20);
-    weeklyBar.Sliced(OrElse(_art.gaugeTrack, _art.statBg), kWhite, CARD_DARK);
+    weeklyBar.Sliced(Rf(_art.rfWeeklyTrack, OrElse(_art.gaugeTrack, _art.statBg)), kWhite, CARD_DARK);
+    const bool weeklyFill = _rf && !_art.rfWeeklyFill.empty();
     weeklyBar.Add("Fill")
         .Anchors({0, 0},
                  {std::clamp(static_cast<float>(weekly) / GuildProgression::WEEKLY_CONTRIBUTION_TARGET, 0.0f, 1.0f), 1},
                  3)
-        .Sliced(OrElse(_art.progressFillBlue, _art.expBarFill), {0.34f, 0.82f, 1, 1}, kLightBlue);
-    if (!_art.iconRewardChest.empty()) {
-        panel.Add("WeeklyReward").Place({1, 1}, {48, 48}, {-76, -712}).Icon(_art.iconRewardChest);
-    }
+        .Sliced(weeklyFill ? _art.rfWeeklyFill : OrElse(_art.progressFillBlue, _art.expBarFill),
+                weeklyFill ? kWhite : Color{0.34f, 0.82f, 1, 1}, kLightBlue);
+    const std::string& chest = Rf(_art.rfIconChest, _art.iconRewardChest);
+    if (!chest.empty()) panel.Add("WeeklyReward").Place({1, 1}, {48, 48}, {-76, -712}).Icon(chest);
 
     BuildBrowseJoinButton(panel, guild);
     KeepBrowseCreateButtonOnTop();
@@ -311,9 +378,22 @@ void GuildScreenController::BuildBrowseJoinButton(const Widget& panel, const Gui
                         : guild->IsInviteOnly() ? "APPLY TO JOIN"
                                                 : "JOIN GUILD";
     const Widget button = panel.Add("JoinGuildButton").AlongBottom(88, 62, 48);
-    button.Sliced(full ? OrElse(_art.btnDark, _art.inviteButtonFrame) : OrElse(_art.btnGreen, _art.inviteButtonFrame));
-    button.Button(this, [this, guild] { JoinAsync(guild); })
-        .Label(label, {.size = 34, .bold = true, .color = full ? SOFT_GRAY : kWhite, .minSize = 22, .wrap = false});
+    const bool relic = _rf && !_art.rfBtnPrimaryWide.empty();
+    if (relic) {
+        button.Sliced(_art.rfBtnPrimaryWide, full ? Color{0.55f, 0.55f, 0.58f, 0.92f} : kWhite);
+    } else {
+        button.Sliced(full ? OrElse(_art.btnDark, _art.inviteButtonFrame)
+                           : OrElse(_art.btnGreen, _art.inviteButtonFrame));
+    }
+    TextStyle style{.size = 34, .bold = true, .color = full ? SOFT_GRAY : kWhite, .minSize = 22, .wrap = false};
+    if (_rf) {
+        if (!_art.fontTitle.empty()) style.font = _art.fontTitle;
+        style.outlineWidth = 0.2f;
+        style.outlineColor = {0.16f, 0.09f, 0.01f, 0.9f};
+    }
+    button.Button(this, [this, guild] { JoinAsync(guild); }).Label(label, style);
+    const std::string& icon = relic ? _art.rfRowLevelBadge : _art.iconShield;
+    if (!icon.empty()) button.Add("JoinIcon").Left({52, 52}, {24, 0}).Icon(icon);
     button.Interactable(!full && !_joinInFlight);
 
     const bool listed = !guild->members.empty();

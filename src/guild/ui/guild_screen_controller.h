@@ -102,6 +102,8 @@ private:
     Widget MakeMiniButton(const Widget& parent, std::string_view label, Action onClick) const;
     Widget MakeInputField(const Widget& parent, std::string_view placeholder, int limit) const;
     Widget Panel(const Widget& parent, std::string_view name) const;
+    // The relic-forge frame of a panel of that name, or none.
+    std::string RelicForgeFrame(std::string_view name) const;
     Widget BuildScrollView(const Widget& parent, float spacing, Insets padding) const;
     Widget Icon(const Widget& parent, const std::string& sprite, float size, Color tint = kWhite) const;
     // Generated once and shared: a soft panel shade, a button sheen and a line that fades at both ends.
@@ -119,6 +121,8 @@ private:
     void BuildGuildCard(const Widget& parent, const GuildPtr& guild);
     void BuildBrowseEmptyRow(std::string_view message);
     void BuildBrowseJoinButton(const Widget& panel, const GuildPtr& guild);
+    // A guild's emblem in the browser: its flag, or for the first colour the guild emblem (`large`: of the detail).
+    std::string BrowseEmblem(const GuildRecord& guild, bool large) const;
     Task<> JoinAsync(GuildPtr guild);
     Routine BrowseRefreshLoop(int generation);
 
@@ -144,6 +148,11 @@ private:
 
     GuildAssets _art;
     bool _hasArt = false;
+    bool _rf = false;  // the relic-forge look is in use
+    // The relic-forge sprite while that look is in use and the sprite is there; else the classic one.
+    const std::string& Rf(const std::string& relicForge, const std::string& classic) const {
+        return _rf && !relicForge.empty() ? relicForge : classic;
+    }
 
     Widget _root;
     Widget _backgroundImage;

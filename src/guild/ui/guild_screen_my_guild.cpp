@@ -71,19 +71,23 @@ void GuildScreenController::BuildMgIdentity(const GuildRecord& g) {
     const Widget panel = Panel(_root, "IdentityPanel").Box(40, 140, 1840, 250);
     panel.Add("CrestGlow").Left({260, 260}, {0, 0}).Image("ui/glow", {1, 0.72f, 0.4f, 0.35f});
     const Widget plate = panel.Add("CrestPlate").Left({190, 190}, {36, 0});
-    if (_art.usePaintedGuildUI) {
+    std::string emblem = GetGuildEmblemSprite(&g);
+    if (_rf && !_art.rfEmblemFrame.empty()) {
+        plate.Image(_art.rfEmblemFrame);
+        if (g.emblemColorIdx <= 0) emblem = OrElse(_art.rfEmblemSkull, emblem);
+    } else if (_art.usePaintedGuildUI) {
         plate.Image({0.02f, 0.02f, 0.05f, 0.55f});
     } else {
         plate.Sliced(OrElse(_art.btnBlue, _art.statBg), kWhite, CARD_DARK);
     }
-    plate.Add("Emblem").Stretch(18).Icon(GetGuildEmblemSprite(&g));
+    plate.Add("Emblem").Stretch(18).Icon(emblem);
 
     Widget name = GoldGradient(LeftAligned(NewText(panel, g.name, 48, kWhite, true, true)));
     name.Box(250, 22, 630, 60).With<Text>().Edit().minSize = 28;
     LeftAligned(NewText(panel, g.motto.empty() ? "No motto set." : g.motto, 26, SOFT_GRAY, false, true))
         .Box(250, 84, 640, 36);
     const Widget badge = panel.Add("LvBadge").Box(250, 130, 150, 54);
-    badge.Sliced(OrElse(_art.levelBadge, OrElse(_art.btnGreen, _art.statBg)), kWhite, CARD_DARK);
+    badge.Sliced(Rf(_art.rfLevelChip, OrElse(_art.levelBadge, OrElse(_art.btnGreen, _art.statBg))), kWhite, CARD_DARK);
     NewText(badge, "Lv " + std::to_string(g.level), 28, kWhite, true).Stretch();
     LeftAligned(NewText(panel, fmt::format("+{}% Gold", g.PerkGoldBonus()), 24, kGreen, true)).Box(420, 130, 220, 27);
     LeftAligned(NewText(panel, fmt::format("+{}% Player XP", g.PerkXpBonus()), 24, kGreen, true))
@@ -93,30 +97,34 @@ void GuildScreenController::BuildMgIdentity(const GuildRecord& g) {
     const Widget expValue = NewText(panel, Grouped(g.xp) + " / " + Grouped(g.XpForNextLevel()), 22, kWhite, true);
     expValue.Box(1430, 24, 310, 30).With<Text>().Edit().align = Align::Right;
     const Widget track = panel.Add("ExpBg").Box(900, 60, 910, 26);
-    track.Sliced(OrElse(_art.gaugeTrack, _art.statBg), kWhite, CARD_DARK).Mask();
+    track.Sliced(Rf(_art.rfExpTrack, OrElse(_art.gaugeTrack, _art.statBg)), kWhite, CARD_DARK).Mask();
     const float ratio = GuildViewRules::LevelFraction(g);
     track.Add("ExpFill")
         .Left({ratio * 900, 20}, {5, 0})
-        .Sliced(OrElse(_art.expBarFill, OrElse(_art.btnPurple, _art.statBg)), kWhite, {0.6f, 0.4f, 0.9f, 1});
+        .Sliced(Rf(_art.rfExpFill, OrElse(_art.expBarFill, OrElse(_art.btnPurple, _art.statBg))), kWhite,
+                {0.6f, 0.4f, 0.9f, 1});
 
     const struct {
         const char* label;
         std::string value;
         std::string icon;
     } tiles[] = {
-        {"POWER", GuildViewRules::FormatGuildPower(g, false), _art.trophy},
-        {"RANK", g.rank < 1 ? "UNRANKED" : "#" + Grouped(g.rank), _art.iconCrown},
+        {"POWER", GuildViewRules::FormatGuildPower(g, false), Rf(_art.rfIconPower, _art.trophy)},
+        {"RANK", g.rank < 1 ? "UNRANKED" : "#" + Grouped(g.rank), Rf(_art.rfIconRank, _art.iconCrown)},
         {"ONLINE",
          GuildViewRules::FormatKnownCount(GuildViewRules::OnlineMemberCount(g, LocalPlayerName(), Clock::UtcNow()), g),
-         _art.iconChat},
+         Rf(_art.rfIconGlobe, _art.iconChat)},
     };
     for (int i = 0; i < 3; ++i) {
         const Widget tile = panel.Add(std::string("StatTile_") + tiles[i].label).Box(900 + i * 290, 108, 270, 110);
-        tile.Sliced(OrElse(_art.barFrame, OrElse(_art.statBg, _art.cardBg)), kWhite, CARD_DARK);
+        const bool chip = _rf && !_art.rfStatChipFrame.empty();
+        tile.Sliced(chip ? _art.rfStatChipFrame : OrElse(_art.barFrame, OrElse(_art.statBg, _art.cardBg)), kWhite,
+                    CARD_DARK);
         Icon(tile, tiles[i].icon, 48).Left({48, 48}, {18, 0});
         Widget label = LeftAligned(NewText(tile, tiles[i].label, 20, CREAM_GOLD, true));
         label.Box(80, 14, 180, 28).With<Text>().Edit().spacing = 8;
-        Widget value = GoldGradient(LeftAligned(NewText(tile, tiles[i].value, 34, kWhite, true)));
+        Widget value = LeftAligned(NewText(tile, tiles[i].value, 34, chip ? kGreen : kWhite, true));
+        if (!chip) GoldGradient(value);
         value.Box(80, 46, 180, 50).With<Text>().Edit().minSize = 18;
     }
     const int64_t need = g.XpForNextLevel() - g.xp;
@@ -136,9 +144,9 @@ void GuildScreenController::BuildMgSummary(const GuildRecord& g, int officers) {
         std::string value;
         std::string icon;
     } items[] = {
-        {"MEMBERS", fmt::format("{}/{}", g.memberCount, g.EffectiveCapacity()), _art.flagSmall},
-        {"LEADER", g.leaderName.empty() ? "-" : g.leaderName, _art.iconCrown},
-        {"OFFICERS", GuildViewRules::FormatKnownCount(officers, g), _art.iconShield},
+        {"MEMBERS", fmt::format("{}/{}", g.memberCount, g.EffectiveCapacity()), Rf(_art.rfIconUsers, _art.flagSmall)},
+        {"LEADER", g.leaderName.empty() ? "-" : g.leaderName, Rf(_art.rfIconCrown, _art.iconCrown)},
+        {"OFFICERS", GuildViewRules::FormatKnownCount(officers, g), Rf(_art.rfIconOfficer, _art.iconShield)},
     };
     for (int i = 0; i < 3; ++i) {
         const Widget item = strip.Add(std::string("Summary_") + items[i].label).Box(40 + i * 610, 8, 560, 54);
@@ -158,7 +166,9 @@ void GuildScreenController::BuildMgMembers(const GuildPtr& guild) {
         NewText(panel, fmt::format("{}/{}", g.memberCount, g.EffectiveCapacity()), 26, CREAM_GOLD, true);
     count.Box(560, 14, 230, 40).With<Text>().Edit().align = Align::Right;
     MgUnderline(panel, -60, 24);
-    const char* headers[] = {"Name", "Role", "Power", "Status"};
+    const char* classicHeaders[] = {"Name", "Role", "Power", "Status"};
+    const char* relicForgeHeaders[] = {"PLAYER", "RANK", "POWER", "STATUS"};
+    const char* const* headers = _rf ? relicForgeHeaders : classicHeaders;
     const float columns[] = {80, 330, 500, 620};
     for (int i = 0; i < 4; ++i)
         LeftAligned(NewText(panel, headers[i], 20, SOFT_GRAY, true)).Box(columns[i], 66, 160, 28);
@@ -190,6 +200,9 @@ void GuildScreenController::BuildMgMembers(const GuildPtr& guild) {
     const std::string slots =
         g.IsFull() ? "Guild roster is full" : fmt::format("{} Open Slot{}", open, open == 1 ? "" : "s");
     NewText(panel, slots, 22, kGreen, true).AlongBottom(40, 10);
+    if (_rf && !g.IsFull() && !_art.rfIconUsersGreen.empty()) {
+        panel.Add("OpenSlotsIcon").Bottom({30, 30}, {-130, 15}).Icon(_art.rfIconUsersGreen);
+    }
 }
 
 void GuildScreenController::MakeMemberRow(const Widget& content, const GuildMember* member, const GuildPtr& guild) {
@@ -206,10 +219,13 @@ void GuildScreenController::MakeMemberRow(const Widget& content, const GuildMemb
         row.Sliced(OrElse(_art.cardBg, _art.statBg), empty ? Color{0.6f, 0.6f, 0.7f, 0.6f} : kWhite, MG_ROW);
     }
     row.Add("Accent").AlongLeft(5).Image(empty ? kGrey : leader ? Color{1, 0.78f, 0.24f, 1} : Color{0.4f, 0.6f, 1, 1});
-    if (empty) {
+    if (empty && _rf && !_art.rfIconPlus.empty()) {
+        Icon(row, _art.rfIconPlus, 30).Left({30, 30}, {24, 0});
+    } else if (empty) {
         LeftAligned(NewText(row, "+", 30, kGrey, true)).Box(28, 0, 40, 58);
     } else {
-        Icon(row, OrElse(_art.iconAvatar, "glyph/user"), 34).Left({34, 34}, {22, 0});
+        const std::string& relicForge = leader ? _art.rfIconCrown : _art.rfIconUser;
+        Icon(row, Rf(relicForge, OrElse(_art.iconAvatar, "glyph/user")), 34).Left({34, 34}, {22, 0});
     }
     LeftAligned(NewText(row, name, 24, empty ? kGrey : kWhite, true, true)).Box(60, 0, 250, 58);
     if (empty) {
@@ -219,17 +235,28 @@ void GuildScreenController::MakeMemberRow(const Widget& content, const GuildMemb
         return;
     }
     const Color roleColor = RoleColor(member->rolePriority);
+    const std::string& roleBadge = leader ? _art.rfBadgeLeader : _art.rfBadgeMember;
     float roleX = 310;
-    if (member->rolePriority == GuildMember::kLeader || member->rolePriority == GuildMember::kOfficer) {
+    if (_rf && !roleBadge.empty()) {
+        const Widget badge = row.Add("RoleBadge").Box(306, 11, 150, 36).Sliced(roleBadge);
+        NewText(badge, ToUpper(member->RoleLabel()), 18, kWhite, true).Stretch();
+    } else if (member->rolePriority == GuildMember::kLeader || member->rolePriority == GuildMember::kOfficer) {
         Icon(row, member->rolePriority == GuildMember::kLeader ? _art.iconCrown : _art.iconShield, 26, roleColor)
             .Left({26, 26}, {310, 0});
         roleX = 342;
     }
-    LeftAligned(NewText(row, member->RoleLabel(), 22, roleColor, true)).Box(roleX, 0, 150, 58);
+    if (!(_rf && !roleBadge.empty())) {
+        LeftAligned(NewText(row, member->RoleLabel(), 22, roleColor, true)).Box(roleX, 0, 150, 58);
+    }
     LeftAligned(NewText(row, member->power < 1 ? "--" : GuildViewRules::FormatCompact(member->power), 22, kWhite, true))
         .Box(480, 0, 110, 58);
     const bool online = GuildViewRules::MemberIsOnline(*member, LocalPlayerName(), Clock::UtcNow());
-    row.Add("Dot").Left({12, 12}, {600, 0}).Image("ui/circle", online ? kGreen : kGrey);
+    const std::string& dot = online ? _art.rfDotOnline : _art.rfDotOffline;
+    if (_rf && !dot.empty()) {
+        row.Add("Dot").Left({12, 12}, {600, 0}).Image(dot);
+    } else {
+        row.Add("Dot").Left({12, 12}, {600, 0}).Image("ui/circle", online ? kGreen : kGrey);
+    }
     const std::string seen = GuildViewRules::RelativeTime(member->lastSeenUtc, Clock::UtcNow());
     LeftAligned(NewText(row, online ? "Online" : OrElse(seen, "Offline"), 20, online ? kGreen : kGrey, false))
         .Box(620, 0, 150, 58);
@@ -281,10 +308,19 @@ void GuildScreenController::BuildMgActivity(const GuildRecord& g) {
             default: return {_art.iconChat, {0.5f, 0.8f, 1, 1}};
         }
     };
+    std::vector<std::string> circles;
+    for (const std::string& circle : _art.rfCircleBgs)
+        if (_rf && !circle.empty()) circles.push_back(circle);
+    int circleIndex = 0;  // consecutive rows cycle through the circles
     const auto addRow = [&](const Visual& visual, const std::string& who, const std::string& message,
                             const std::string& time) {
         const Widget row = content.Add("Act").Preferred({-1, 86}).Image(MG_ROW);
-        Icon(row, visual.icon, 40, visual.color).TopLeft({40, 40}, {12, -10});
+        if (!circles.empty()) {
+            row.Add("Circle").TopLeft({48, 48}, {8, -6}).Icon(circles[circleIndex++ % circles.size()]);
+            Icon(row, visual.icon, 34).TopLeft({34, 34}, {15, -13});
+        } else {
+            Icon(row, visual.icon, 40, visual.color).TopLeft({40, 40}, {12, -10});
+        }
         LeftAligned(NewText(row, who, 22, visual.color, true, true)).Box(64, 6, 300, 30);
         const Widget when = NewText(row, time, 18, kGrey, false);
         when.Box(360, 6, 150, 30).With<Text>().Edit().align = Align::Right;
@@ -311,21 +347,29 @@ void GuildScreenController::BuildMgActions(const GuildRecord& g) {
     const bool leader = IsLocalPlayerLeader(g);
     struct GuildAction {
         const char* label;
+        const char* caption;
         std::string sprite;
         std::string icon;
         Action tap;
     };
     const GuildAction actions[] = {
-        {"GUILD RAID", _art.btnRed, _art.iconSwords,
+        {"GUILD RAID", "Challenge together, earn rewards", Rf(_art.rfBtnRaid, _art.btnRed),
+         Rf(_art.rfIconRaidSwords, _art.iconSwords),
          [] { RaidEntryPreflight::OpenLobby("guild_screen", "GuildRaid"); }},
-        {"LEVEL REWARDS", _art.btnGreen, _art.iconInfo, [this] { ShowDonatePopup(); }},
-        {"GUILD CHAT", _art.btnBlue, _art.iconChat, [this] { OpenGuildChat(); }},
-        leader ? GuildAction{"GUILD OPTIONS", _art.btnBlue, _art.iconCrown, [this] { ShowManagePopup(); }}
-               : GuildAction{"LEAVE GUILD", _art.btnRed, _art.iconShield, [this] { ShowLeaveGuildPopup(); }},
+        {"LEVEL REWARDS", "View guild level rewards", Rf(_art.rfBtnRewards, _art.btnGreen),
+         Rf(_art.rfIconRewardCoin, _art.iconInfo), [this] { ShowDonatePopup(); }},
+        {"GUILD CHAT", "Chat with guild members", Rf(_art.rfBtnChat, _art.btnBlue), Rf(_art.rfIconChat, _art.iconChat),
+         [this] { OpenGuildChat(); }},
+        leader ? GuildAction{"GUILD OPTIONS", "Announcement, settings and more", Rf(_art.rfBtnRaid, _art.btnBlue),
+                             Rf(_art.rfIconCrown, _art.iconCrown), [this] { ShowManagePopup(); }}
+               : GuildAction{"LEAVE GUILD", "Leave the guild", Rf(_art.rfBtnLeave, _art.btnRed),
+                             Rf(_art.rfIconLeave, _art.iconShield), [this] { ShowLeaveGuildPopup(); }},
     };
+    // The relic-forge buttons are taller, with a caption under the label.
+    const float height = _rf ? 88 : 62, gap = _rf ? 8 : 14, top = _rf ? 76 : 84;
     for (int i = 0; i < 4; ++i) {
-        const float y = 84 + i * (62 + 14);
-        const Widget button = panel.Add(std::string("Action_") + actions[i].label).Box(24, y, 372, 62);
+        const float y = top + i * (height + gap);
+        const Widget button = panel.Add(std::string("Action_") + actions[i].label).Box(24, y, 372, height);
         if (i == 0) {
             const Widget glow = panel.Add("RaidGlow").Box(4, y - 16, 412, 94).Image("ui/glow", {1, 0.55f, 0.3f, 0.4f});
             UIGentlePulse& pulse = glow.With<UIGentlePulse>();
@@ -343,22 +387,36 @@ void GuildScreenController::BuildMgActions(const GuildRecord& g) {
         }
         Icon(button, actions[i].icon, 40).Left({40, 40}, {15, 0});
         LeftAligned(NewText(button, actions[i].label, 28, kWhite, true))
-            .Box(76, 0, 256, 62)
+            .Box(76, _rf ? 10 : 0, 256, _rf ? 40 : height)
             .With<Text>()
             .Edit()
             .minSize = 18;
-        if (!_art.iconChevron.empty()) button.Add("Chevron").Right({30, 30}, {-14, 0}).Icon(_art.iconChevron);
+        if (_rf) {
+            Widget caption = LeftAligned(NewText(button, actions[i].caption, 18, {0.92f, 0.9f, 0.96f, 1}, false));
+            caption.Box(76, 50, 256, 28).With<Text>().Edit().minSize = 13;
+        }
+        const std::string& chevron = Rf(_art.rfIconChevron, _art.iconChevron);
+        if (!chevron.empty()) button.Add("Chevron").Right({30, 30}, {-14, 0}).Icon(chevron);
     }
 }
 
 void GuildScreenController::BuildMgChatStrip(const GuildPtr& guild) {
     const Widget strip = Panel(_root, "ChatStrip").Box(40, 955, 1840, 90);
-    Icon(strip, _art.iconInfo, 40, {0.5f, 0.8f, 1, 1}).Left({40, 40}, {24, 0});
-    LeftAligned(NewText(strip, "ANNOUNCEMENT", 24, CREAM_GOLD, true)).Box(76, 0, 240, 90);
+    if (_rf && !_art.rfIconAnnouncement.empty()) {
+        Icon(strip, _art.rfIconAnnouncement, 40).Left({40, 40}, {24, 0});
+    } else {
+        Icon(strip, _art.iconInfo, 40, {0.5f, 0.8f, 1, 1}).Left({40, 40}, {24, 0});
+    }
+    if (_rf) {
+        Widget label = GoldGradient(LeftAligned(NewText(strip, "ANNOUNCEMENT :", 24, kWhite, true)));
+        label.Box(76, 0, 290, 90).With<Text>().Edit().spacing = 1.5f;
+    } else {
+        LeftAligned(NewText(strip, "ANNOUNCEMENT", 24, CREAM_GOLD, true)).Box(76, 0, 240, 90);
+    }
     Widget text = guild->announcement.empty()
                       ? NewText(strip, "No announcement yet - the guild leader can post one.", 24, SOFT_GRAY, false)
                       : NewText(strip, guild->announcement, 24, kWhite, false, true);
-    LeftAligned(text).Box(320, 0, 1300, 90);
+    LeftAligned(text).Box(_rf ? 372 : 320, 0, _rf ? 1248 : 1300, 90);
     if (guild->announcement.empty()) text.With<Text>().Edit().italic = true;
     if (IsLocalPlayerLeader(*guild)) {
         MakeMiniButton(strip, "EDIT", [this, guild] { ShowAnnouncementPopup(guild); }).Right({160, 58}, {-20, 0});

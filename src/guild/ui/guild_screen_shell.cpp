@@ -38,6 +38,7 @@ void GuildScreenController::LoadAssets() {
     _hasArt = art != nullptr;
     _art = art ? *art : GuildAssets{.iconCrown = "", .iconShield = ""};
     _art.flags.resize(6);
+    _rf = _hasArt && _art.RelicForgeInUse();
 }
 
 void GuildScreenController::BuildScreen() {
@@ -63,9 +64,10 @@ void GuildScreenController::BuildScreen() {
 
 void GuildScreenController::BuildFrame(const Widget& canvas) {
     const bool art = !_art.backgroundArt.empty();
+    const std::string& picture = Rf(_art.rfBgBrowse, _art.backgroundArt);
     _backgroundImage = canvas.Add("BackgroundArt").Stretch();
-    if (art) {
-        _backgroundImage.Image(_art.backgroundArt, kWhite, BG_PURPLE);
+    if (!picture.empty()) {
+        _backgroundImage.Image(picture, kWhite, BG_PURPLE);
     } else {
         _backgroundImage.Image(BG_PURPLE);
     }
@@ -152,6 +154,12 @@ Task<> GuildScreenController::BuildBodyAsync() {
 }
 
 void GuildScreenController::ApplyBackgroundMood(bool browseMode) {
+    const std::string& relicForge = browseMode ? _art.rfBgBrowse : _art.rfBgInGuild;
+    if (_rf && _backgroundImage && !relicForge.empty()) {
+        _backgroundImage.Image(relicForge, kWhite, BG_PURPLE);
+        if (_backgroundWashImage) _backgroundWashImage.Tint({0, 0, 0, 0});
+        return;
+    }
     if (!_backgroundWashImage) return;
     Color wash{0.015f, 0.016f, 0.045f, 0.44f};
     if (_art.backgroundArt.empty()) {
@@ -300,9 +308,22 @@ Widget GuildScreenController::MakeInputField(const Widget& parent, std::string_v
     return input;
 }
 
+std::string GuildScreenController::RelicForgeFrame(std::string_view name) const {
+    if (!_rf) return {};
+    if (name == "IdentityPanel") return _art.rfHeaderFrame;
+    if (name == "SummaryStrip") return _art.rfSummaryStripFrame;
+    if (name == "ChatStrip") return OrElse(_art.rfAnnouncementFrame, _art.rfSummaryStripFrame);
+    if (name == "GuildListPanel") return _art.rfBrowsePanelFrame;
+    if (name == "DetailPanel") return _art.rfDetailPanelFrame;
+    return _art.rfPanelFrame;
+}
+
 Widget GuildScreenController::Panel(const Widget& parent, std::string_view name) const {
     const Widget panel = parent.Add(name);
     const Color gold{1, 0.78f, 0.26f, 1};
+    if (const std::string frame = RelicForgeFrame(name); !frame.empty()) {
+        return panel.Sliced(frame).Shadow({0, 0, 0, 0.3f}, {0, -6});
+    }
     if (_art.usePaintedGuildUI) {
         // Flat translucent fills over the painted background, with no frame sprites.
         const bool strip = name == "SummaryStrip" || name == "ChatStrip";

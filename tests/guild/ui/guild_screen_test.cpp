@@ -224,5 +224,51 @@ TEST_F(GuildScreenTest, ThePaintedLookDrawsFlatPanelsAndAWarmLeaderRow) {
     EXPECT_FALSE(Scenes::Find("MembersPanel/HeaderBar"));
 }
 
+// The relic-forge look, with stand-in sprites from the game's own kit.
+GuildAssets RelicForgeArt() {
+    GuildAssets art = *GuildAssets::Find();
+    art.useZeduvUdeziUI = true;
+    art.rfHeaderFrame = art.rfPanelFrame = art.rfBrowsePanelFrame = art.rfSummaryStripFrame = "ui/panel_gold";
+    art.rfDetailPanelFrame = "ui/panel_glass";
+    art.rfTabSelected = "ui/tab_on";
+    art.rfTabUnselected = "ui/tab_off";
+    art.rfRowSelected = "ui/row_selected";
+    art.rfRowUnselected = "ui/row";
+    art.rfRowLevelBadge = "ui/rank_badge";
+    art.rfBadgeLeader = "ui/ribbon_yellow";
+    art.rfBadgeMember = "ui/ribbon_purple";
+    art.rfBtnPrimaryWide = "ui/button_yellow";
+    art.rfIconChest = "icon/chest_golden";
+    art.rfCircleBgs = {"ui/circle", "ui/ring"};
+    art.rfGuildBadges = {"guild/flag_5", "guild/flag_4"};
+    return art;
+}
+
+TEST_F(GuildScreenTest, TheRelicForgeLookNeedsItsFourFramesAndThenNamesItsOwnParts) {
+    GuildAssets partial = RelicForgeArt();
+    partial.rfDetailPanelFrame.clear();
+    EXPECT_FALSE(partial.RelicForgeInUse());
+    EXPECT_TRUE(RelicForgeArt().RelicForgeInUse());
+
+    DataAssets::Provide(GuildAssets::kDataKey, RelicForgeArt());
+    Prefs::SetInt(std::string(UgcTermsGate::PreferencePrefix) + UgcTermsGate::CurrentVersion, 1);
+    Open();
+    EXPECT_TRUE(Sees("CREATE GUILD"));
+    EXPECT_FALSE(Sees("+  CREATE GUILD"));
+    EXPECT_TRUE(Sees("LEVELS"));
+    Shot("guild_browser_relic_forge");
+    Tap("CREATE GUILD");
+    Tap("@CreateModal/Box/Input");
+    game.Type("Forge Hall");
+    Tap("CREATE");
+    game.Wait(1);
+    EXPECT_TRUE(Sees("PLAYER"));
+    EXPECT_TRUE(Sees("LEADER"));  // on its badge
+    EXPECT_TRUE(Sees("ANNOUNCEMENT :"));
+    EXPECT_TRUE(Sees("Challenge together, earn rewards"));
+    EXPECT_TRUE(Scenes::Find("IdentityPanel"));
+    Shot("guild_my_guild_relic_forge");
+}
+
 }  // namespace
 }  // namespace qv::test
