@@ -1,12 +1,12 @@
 // Online, a guild raid is the service's: three players of one guild each attack its one boss from the main menu, the
 // pool falls by what the service credited each, one of the attacks is cut off by a kill and settled at the next start,
 // a forged figure is refused, and every contributor claims the rewards once.
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "app/game_services.h"
 #include "backend/server/play_fab_backend.h"
+#include "base/clock.h"
 #include "base/record.h"
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
@@ -29,6 +29,8 @@ const std::vector<std::string> kSquad{"Diza", "Dedadev", "Cassian"};
 
 class OnlineRaid : public test::OnlineJourney {
 protected:
+    OnlineRaid() : OnlineJourney(KeepingGameTime{}) {}
+
     // Each player's device is a data folder of its own, kept aside while another plays.
     void AsPlayer(int player) {
         for (const auto& entry : fs::directory_iterator(DataPath())) fs::remove_all(entry.path());
@@ -64,12 +66,7 @@ protected:
         KeepDevice();
     }
 
-    static DateTime RealNow() {
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
-        return DateTime::FromUnixMilliseconds(ms.count());
-    }
-    Json Run(const std::string& who, std::string_view function, Json parameter, DateTime now = RealNow()) {
+    Json Run(const std::string& who, std::string_view function, Json parameter, DateTime now = Clock::UtcNow()) {
         auto store = service::OpenStore({serviceFolder.Path(), ""});
         const Json request = Json::Object({{"FunctionName", function}, {"FunctionParameter", std::move(parameter)}});
         return service::RunFunction(*store, who, request, now)["FunctionResult"];
@@ -82,7 +79,7 @@ protected:
         ASSERT_FALSE(guildId.empty()) << made.Dump();
         for (int i : {1, 2}) ASSERT_TRUE(Run(ids[i], "GuildJoin", Json::Object({{"guildId", guildId}}))["ok"].AsBool());
         const Json started = Run(ids[0], "RaidStart", Json::Object({{"raidBossId", ""}, {"difficultyTier", 0}}),
-                                 RealNow().AddHours(-25));
+                                 Clock::UtcNow().AddHours(-25));
         ASSERT_TRUE(started["ok"].AsBool()) << started.Dump();
         service.Restart();
     }
