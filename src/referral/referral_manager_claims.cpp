@@ -71,9 +71,12 @@ Task<ReferralBindResult> SendBind(OwnerContext owner, ReferralBindRequest reques
     for (int call = 1;; ++call) {
         answer = co_await owner.referralBackend->BindReferralAsync(request);
         if (!IsCurrent(owner)) co_return BindFailure(Text("referral.account_changed"));
-        if (answer.success || !answer.indexPending || call >= kBindAttempts) break;
+        if (answer.success || !answer.indexPending) break;
+        // The index is given its time after every pending answer, the last one too, so that a link shown as
+        // still being secured has had its full wait.
         co_await Delay(std::clamp(answer.retryAfterMs, 250, 5000));
         if (!IsCurrent(owner)) co_return BindFailure(Text("referral.account_changed"));
+        if (call >= kBindAttempts) break;
     }
     if (!answer.requestId.empty() && answer.requestId != request.requestId)
         co_return BindFailure(Text("referral.invalid_response"));

@@ -126,6 +126,7 @@ void ReferralPopup::BuildFrame() {
     if (Sprite friends = Assets::TryLoadSprite("Assets/Art/UI/Icons/Icon_Friends.png"))
         AddIcon(medallion, "FriendsIcon", friends, {}, {70, 70}, kWhite);
     const Font display = DisplayFont();
+    // Its inner margins keep the first letter clear of the medallion that it stands against.
     const Widget title = _frame.Add("Title")
                              .Centered({470, 44}, {-292, 392})
                              .Text(L("referral.board_title"), {.size = 38,
@@ -133,14 +134,10 @@ void ReferralPopup::BuildFrame() {
                                                                .color = Hex(0xFFE89EFF),
                                                                .align = Align::Left,
                                                                .font = display,
-                                                               .minSize = 25,
-                                                               .maxSize = 38,
-                                                               .wrap = false,
-                                                               .maxLines = 1,
                                                                .spacing = 1.6f,
                                                                .outlineWidth = 0.16f,
                                                                .outlineColor = Hex(0x1E0C28E6)});
-    (void)title;
+    ConfigureResponsiveText(title, 25, 38, false, 1);
     _subtitle = AddText(_frame, "Subtitle", L("referral.board_subtitle"), LoadFont(), Style::Normal, {-160, 350},
                         {730, 40}, 16, MutedText);
     ConfigureResponsiveText(_subtitle, 13, 16, true, 2);

@@ -287,7 +287,8 @@ void ReferralPopup::BuildMilestoneProgress(const Widget& cell, float width, floa
                              .Image(Hex(0x06050DE6));
     if (progress <= 0.0001f) return;
     const float shown = progress < 0.02f ? 0.02f : progress;
-    track.Add("Fill").Anchors({0, 0}, {shown, 1}, 2).Image(WithAlpha(Gold, 0.96f));
+    // The track is four units high: the fill keeps two at the ends and one above and below, so that it shows.
+    track.Add("Fill").Anchors({0, 0}, {shown, 1}, {2, 1}).Image(WithAlpha(Gold, 0.96f));
 }
 
 void ReferralPopup::BuildBoardDetail(const Board& board) {

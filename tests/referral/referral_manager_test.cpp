@@ -57,7 +57,7 @@ TEST_F(ReferralManagerTest, ABindWaitsForTheIndexAndKeepsItsRequestForTheSameCod
     bind.Answer({.indexPending = true, .errorCode = "index_pending", .retryAfterMs = 10});
     const double started = Time::Now();
     const ReferralBindResult pending = Await(ReferralManager::BindAsync("qv ab cd"));
-    EXPECT_NEAR(Time::Now() - started, 0.5, 0.05);  // two waits of 250 ms between three calls
+    EXPECT_NEAR(Time::Now() - started, 0.75, 0.05);  // 250 ms after each of the three answers
     EXPECT_EQ(bind.Calls(), 3);
     EXPECT_EQ(pending.errorMessage, "Your link is being secured. Please try again in a moment.");
     Await(ReferralManager::BindAsync("QVABCD"));

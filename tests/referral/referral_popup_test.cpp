@@ -4,6 +4,9 @@
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
 #include "engine/host/window.h"
+#include "engine/render/text/text_layout.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/text.h"
 #include "menu/menu_fixture.h"
 #include "platform/device.h"
 #include "referral/referral_manager.h"
@@ -103,6 +106,28 @@ TEST_F(ReferralPopupTest, AClaimShowsItsRewardAtOnceAndARefusalTakesItBack) {
     EXPECT_FALSE(OptimisticClaimCoordinator::HasPendingReferralClaims());
     EXPECT_TRUE(Sees("Your friend has not reached this reward yet."));
     EXPECT_TRUE(events.Count("reward_projection_rollback") > 0);
+}
+
+TEST_F(ReferralPopupTest, TheNextMilestonesBarShowsItsShareAndTheTitleStandsClearOfTheMedallion) {
+    ReferralOverviewResult board = Board();
+    board.invitees[0].milestones[0].claimed = true;  // level 10 is next: level 6 of 10, 1 of 2 days, 2 of 2
+    backend->On(&IReferralBackend::GetReferralOverviewAsync).Answer(board);
+    OpenInvites();
+    for (const WindowSize size : {WindowSize{1920, 1080}, {1024, 768}}) {
+        game.Resize(size);
+        game.Wait(0.2);
+        const Node* track = Scenes::Find("ProgressTrack");
+        const Node* fill = Scenes::Find("ProgressTrack/Fill");
+        ASSERT_TRUE(track && fill);
+        const float scale = track->WorldRect().width / track->LocalRect().width;
+        EXPECT_GT(fill->WorldRect().height, 0.5f * scale);
+        EXPECT_NEAR(fill->WorldRect().width, 0.5f * track->WorldRect().width - 4 * scale, 1);
+        // The first letter of the title, not only its box, begins to the right of the medallion.
+        const Node* title = Scenes::Find("Frame/Title");
+        const Rect glyphs = title->GetComponent<Text>()->Typeset().Bounds();
+        const float glyphsLeft = title->WorldRect().x + (glyphs.x - title->LocalRect().x) * scale;
+        EXPECT_GT(glyphsLeft, Scenes::Find("Frame/FriendsMedallion")->WorldRect().Right() + 2 * scale);
+    }
 }
 
 TEST_F(ReferralPopupTest, AFriendsCodeIsReadAsTypedAndLinkedAfterItsIndexIsReady) {
