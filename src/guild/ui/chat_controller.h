@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/record.h"
 #include "engine/scene/singleton.h"
 #include "engine/ui/widget.h"
 #include "guild/ui/chat_guild_hall_styler.h"
@@ -38,6 +39,35 @@ public:
         std::string id;
     };
 
+    // What the service's chat functions answer.
+    struct ChatMsgDto {
+        std::string id;
+        std::string playerId;
+        std::string name;
+        std::string text;
+        double ts = 0;  // Unix milliseconds
+        QV_RECORD(id, playerId, name, text, ts)
+    };
+    struct GetChatResult {
+        bool ok = false;
+        std::string error;
+        std::optional<std::vector<std::optional<ChatMsgDto>>> messages;
+        QV_RECORD(ok, error, messages)
+    };
+    struct PostChatResult {
+        bool ok = false;
+        std::string error;
+        double mutedUntilUtc = 0;
+        QV_RECORD(ok, error, mutedUntilUtc)
+    };
+    struct ReportChatResult {
+        bool ok = false;
+        std::string error;
+        bool duplicate = false;
+        bool autoModerated = false;
+        QV_RECORD(ok, error, duplicate, autoModerated)
+    };
+
     static void Bootstrap();
     static bool IsOpen();
     static void Close();
@@ -62,6 +92,8 @@ public:
     static void AddBlocked(const std::string& playerId);
     std::vector<Msg> CachedFor(Channel channel);
     static std::string Sig(const std::vector<Msg>& list);
+    // The rows of received messages, without those of blocked senders; `owner`'s own are always kept.
+    static std::vector<Msg> ToMsgs(const std::vector<std::optional<ChatMsgDto>>& received, const std::string& owner);
     Channel ShownChannel() const { return _channel; }
 
     // Layout: the safe area as the panel may use it, and the panel's scale for a safe area of these fractions.

@@ -114,31 +114,36 @@ Task<> ChatController::Fetch(Channel channel, std::string owner) {
         Log::Warning("[ChatController] CloudScript error: {}", outcome.answer.ScriptErrorMessage());
         co_return;
     }
-    const Json& result = outcome.answer.FunctionResult();
-    if (!result.IsObject()) {
-        Log::Warning("[ChatController] parse failed: the result is not a record");
+    std::string fault;
+    const std::optional<GetChatResult> result = FromJson<GetChatResult>(outcome.answer.FunctionResult(), &fault);
+    if (!result) {
+        Log::Warning("[ChatController] parse failed: {}", fault);
         co_return;
     }
-    if (result["ok"].AsBool() && result["messages"].IsArray()) {
-        std::vector<Msg> messages;
-        for (const Json& dto : result["messages"].Items()) {
-            if (!dto.IsObject()) continue;
-            Msg message{.name = OrElse(dto["name"].AsString(), "Player"),
-                        .text = dto["text"].AsString(),
-                        .time = LocalTime(dto["ts"].AsDouble()),
-                        .own = !owner.empty() && dto["playerId"].AsString() == owner,
-                        .ts = dto["ts"].AsDouble(),
-                        .playerId = dto["playerId"].AsString(),
-                        .id = dto["id"].AsString()};
-            if (!message.own && IsBlocked(message.playerId)) continue;
-            messages.push_back(std::move(message));
-        }
-        ListOf(channel) = std::move(messages);
+    if (result->ok && result->messages) {
+        ListOf(channel) = ToMsgs(*result->messages, owner);
         if (channel == _channel) RenderChannel(channel);
-    } else if (!result["ok"].AsBool() && channel == Channel::Guild &&
-               result["error"].AsString() == "not_guild_member") {
+    } else if (!result->ok && channel == Channel::Guild && result->error == "not_guild_member") {
         ReconcileGuildMembership();
     }
+}
+
+std::vector<ChatController::Msg> ChatController::ToMsgs(const std::vector<std::optional<ChatMsgDto>>& received,
+                                                        const std::string& owner) {
+    std::vector<Msg> messages;
+    for (const std::optional<ChatMsgDto>& dto : received) {
+        if (!dto) continue;
+        Msg message{.name = OrElse(dto->name, "Player"),
+                    .text = dto->text,
+                    .time = LocalTime(dto->ts),
+                    .own = !owner.empty() && dto->playerId == owner,
+                    .ts = dto->ts,
+                    .playerId = dto->playerId,
+                    .id = dto->id};
+        if (!message.own && IsBlocked(message.playerId)) continue;
+        messages.push_back(std::move(message));
+    }
+    return messages;
 }
 
 void ChatController::OnSend() {
@@ -181,13 +186,14 @@ Task<> ChatController::Post(Channel channel, std::string text, std::string owner
         Log::Warning("[ChatController] PostChatMessage failed: {}", outcome.error.report);
         Toast::Show(LocalizationManager::Get("ugc.message_rejected"), 2.5f);
     } else {
-        const Json& result = outcome.answer.FunctionResult();
-        if (!result.IsObject()) {
-            if (result.HasValue())
-                Log::Warning("[ChatController] PostChatMessage parse failed: the result is not a record");
+        const Json& answer = outcome.answer.FunctionResult();
+        std::string fault;
+        const std::optional<PostChatResult> result = FromJson<PostChatResult>(answer, &fault);
+        if (!result) {
+            if (answer.HasValue()) Log::Warning("[ChatController] PostChatMessage parse failed: {}", fault);
             HandlePostError("server_error");
-        } else if (outcome.answer.HasScriptError() || !result["ok"].AsBool()) {
-            HandlePostError(result["error"].AsString());
+        } else if (outcome.answer.HasScriptError() || !result->ok) {
+            HandlePostError(result->error);
         }
     }
     RequestFetch(channel);
@@ -220,21 +226,20 @@ Task<> ChatController::Report(Msg message, Channel channel) {
         Log::Warning("[ChatController] ReportChatMessage failed: {}", outcome.error.report);
         co_return Toast::Show(kReportFailed, 2.5f);
     }
-    const Json& result = outcome.answer.FunctionResult();
-    if (result.HasValue() && !result.IsObject()) {
-        Log::Warning("[ChatController] Report response parse failed: the result is not a record");
-    }
-    if (outcome.answer.HasScriptError() || !result.IsObject()) {
+    const Json& answer = outcome.answer.FunctionResult();
+    std::string fault;
+    const std::optional<ReportChatResult> result = FromJson<ReportChatResult>(answer, &fault);
+    if (!result && answer.HasValue()) Log::Warning("[ChatController] Report response parse failed: {}", fault);
+    if (outcome.answer.HasScriptError() || !result) {
         Log::Warning("[ChatController] Report rejected: invalid response");
         co_return Toast::Show(kReportFailed, 2.5f);
     }
-    if (!result["ok"].AsBool()) {
-        Log::Warning("[ChatController] Report rejected: {}", OrElse(result["error"].AsString(), "invalid response"));
+    if (!result->ok) {
+        Log::Warning("[ChatController] Report rejected: {}", OrElse(result->error, "invalid response"));
         co_return Toast::Show(kReportFailed, 2.5f);
     }
-    Toast::Show(result["duplicate"].AsBool() ? "You already reported this message."
-                                             : "Reported - thanks, our team will review it.",
-                2.5f);
+    Toast::Show(
+        result->duplicate ? "You already reported this message." : "Reported - thanks, our team will review it.", 2.5f);
     RequestFetch(_channel);
 }
 

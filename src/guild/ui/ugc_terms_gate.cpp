@@ -46,12 +46,10 @@ Task<> Register() {
         co_return Fail();
     }
     const auto& answer = outcome.answer;
-    if (!answer.HasFunctionResult() || answer.HasScriptError() || !answer.FunctionResult()["ok"].AsBool()) {
-        if (answer.HasFunctionResult() && !answer.FunctionResult().IsObject()) {
-            Log::Warning("[UGC] Could not parse terms acceptance: the result is not a record");
-        }
-        co_return Fail();
-    }
+    std::string fault;
+    const std::optional<AcceptResult> result = FromJson<AcceptResult>(answer.FunctionResult(), &fault);
+    if (!result && answer.HasFunctionResult()) Log::Warning("[UGC] Could not parse terms acceptance: {}", fault);
+    if (!result || answer.HasScriptError() || !result->ok) co_return Fail();
     Accept();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/event.h"
+#include "base/record.h"
 #include "guild/rules/chat_rules.h"
 
 namespace qv::UgcTermsGate {
@@ -10,6 +11,12 @@ namespace qv::UgcTermsGate {
 // The version that the service asks for before it takes a post.
 inline constexpr const char* CurrentVersion = ChatRules::kTermsVersion;
 inline constexpr const char* PreferencePrefix = "ugc_terms_accepted_";
+
+// What "AcceptUgcTerms" answers.
+struct AcceptResult {
+    bool ok = false;
+    QV_RECORD(ok)
+};
 
 bool IsAccepted();
 // Runs `action` at once when the terms are accepted; otherwise shows the rules and runs it after an acceptance. A newer
