@@ -141,6 +141,12 @@ private:
     bool SavePendingBeginIntent(const AccountScope& scope, const PendingBeginIntent& record) const;
     void ClearPendingBeginIntent(const AccountScope& scope, const std::string& expectedTicket) const;
     Task<RaidAttemptTicket> BeginWithScope(AccountScope scope, std::vector<std::string> party);
+    struct BeginCall {
+        std::optional<RaidCloud::BeginResult> answer;  // none when no answer came
+        bool accountChanged = false;
+    };
+    Task<BeginCall> CallBeginAsync(AccountScope scope, PendingBeginIntent record);
+    RaidAttemptTicket RefusedTicket(const AccountScope& scope, const RaidCloud::BeginResult& answer);
     RaidAttemptTicket AuthorizedTicket(const RaidCloud::BeginResult& answer) const;
 
     // The submission journal.

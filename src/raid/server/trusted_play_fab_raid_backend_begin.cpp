@@ -115,6 +115,43 @@ RaidAttemptTicket TrustedPlayFabRaidBackend::AuthorizedTicket(const RaidCloud::B
     return t;
 }
 
+RaidAttemptTicket TrustedPlayFabRaidBackend::RefusedTicket(const AccountScope& scope,
+                                                           const RaidCloud::BeginResult& answer) {
+    if (answer.error == "RaidWindowBound")
+        TrackParticipationCadenceBlocked("begin", answer.raidParticipationPolicyVersion, answer.nextRaidEligibleAtUtc);
+    if (IsTerminalBeginError(answer.error)) ClearPendingBeginIntent(scope, "");
+    const RaidAttemptTicket granted = AuthorizedTicket(answer);
+    RaidAttemptTicket refused{
+        .success = false, .error = MapError(answer.error), .errorCode = answer.errorCode, .message = granted.message};
+    refused.personalDamageCap = granted.personalDamageCap;
+    refused.personalDamageRemaining = granted.personalDamageRemaining;
+    refused.raidParticipationPolicyVersion = granted.raidParticipationPolicyVersion;
+    refused.raidParticipationEligible = granted.raidParticipationEligible;
+    refused.raidParticipationBoundToCurrentCycle = granted.raidParticipationBoundToCurrentCycle;
+    refused.nextRaidEligibleAtUtcTicks = granted.nextRaidEligibleAtUtcTicks;
+    return refused;
+}
+
+// Two calls at most, 350 ms apart, while the account stays the one that asked.
+Task<TrustedPlayFabRaidBackend::BeginCall> TrustedPlayFabRaidBackend::CallBeginAsync(AccountScope scope,
+                                                                                     PendingBeginIntent record) {
+    const auto self = shared_from_this();
+    Json heroes = Json::Array();
+    for (const std::string& id : record.heroIds) heroes.Push(id);
+    const Json request = Json::Object({{"heroIds", heroes},
+                                       {"raidTierContractVersion", record.raidTierContractVersion},
+                                       {"raidTierCombatRevision", record.raidTierCombatRevision},
+                                       {"difficultyTier", record.difficultyTier == 1 ? 1 : 0}});
+    for (int call = 1; call <= kBeginCalls; ++call) {
+        if (!IsAccountScopeCurrent(scope)) co_return BeginCall{.accountChanged = true};
+        auto answer = Read<RaidCloud::BeginResult>("RaidBeginAttempt", co_await CallAsync("RaidBeginAttempt", request));
+        if (!IsAccountScopeCurrent(scope)) co_return BeginCall{.accountChanged = true};
+        if (answer) co_return BeginCall{.answer = std::move(answer)};
+        if (call < kBeginCalls) co_await Delay(kBeginRetryMs);
+    }
+    co_return BeginCall{};
+}
+
 Task<RaidAttemptTicket> TrustedPlayFabRaidBackend::BeginWithScope(AccountScope scope, std::vector<std::string> party) {
     const auto self = shared_from_this();
     std::optional<PendingBeginIntent> record = LoadPendingBeginIntent(scope);
@@ -128,45 +165,24 @@ Task<RaidAttemptTicket> TrustedPlayFabRaidBackend::BeginWithScope(AccountScope s
                                     .stagedUtcTicks = Clock::UtcNow().Ticks()};
         if (!SavePendingBeginIntent(scope, *record)) co_return TicketFailure("Could not safely reserve the raid party");
     }
-    Json heroes = Json::Array();
-    for (const std::string& id : record->heroIds) heroes.Push(id);
-    const Json request = Json::Object({{"heroIds", heroes},
-                                       {"raidTierContractVersion", record->raidTierContractVersion},
-                                       {"raidTierCombatRevision", record->raidTierCombatRevision},
-                                       {"difficultyTier", record->difficultyTier == 1 ? 1 : 0}});
-    std::optional<RaidCloud::BeginResult> answer;
-    for (int call = 1; call <= kBeginCalls && !answer; ++call) {
-        if (!IsAccountScopeCurrent(scope)) co_return TicketFailure("Account changed while starting the raid");
-        answer = Read<RaidCloud::BeginResult>("RaidBeginAttempt", co_await CallAsync("RaidBeginAttempt", request));
-        if (!IsAccountScopeCurrent(scope)) co_return TicketFailure("Account changed while starting the raid");
-        if (!answer && call < kBeginCalls) co_await Delay(kBeginRetryMs);
-    }
-    if (!answer) {
+    const BeginCall call = co_await CallBeginAsync(scope, *record);
+    if (call.accountChanged) co_return TicketFailure("Account changed while starting the raid");
+    if (!call.answer) {
         RaidAttemptTicket failure = TicketFailure("Could not reach the raid server");
         failure.error = RaidErrorCode::NetworkError;
         co_return failure;
     }
-    if (!answer->ok) {
-        if (answer->error == "RaidWindowBound")
-            TrackParticipationCadenceBlocked("begin", answer->raidParticipationPolicyVersion,
-                                             answer->nextRaidEligibleAtUtc);
-        if (IsTerminalBeginError(answer->error)) ClearPendingBeginIntent(scope, "");
-        RaidAttemptTicket failure = AuthorizedTicket(*answer);
-        failure.success = false;
-        failure.ticket.clear();
-        failure.error = MapError(answer->error);
-        failure.errorCode = answer->errorCode;
-        co_return failure;
-    }
-    if (!IsValidTicket(answer->ticket)) co_return TicketFailure("Raid server returned an invalid attempt ticket");
+    const RaidCloud::BeginResult& answer = *call.answer;
+    if (!answer.ok) co_return RefusedTicket(scope, answer);
+    if (!IsValidTicket(answer.ticket)) co_return TicketFailure("Raid server returned an invalid attempt ticket");
     if (record->difficultyTier == 1 &&
-        (answer->difficultyTier != 1 || answer->raidTierContractVersion != TierContractVersion ||
-         answer->raidTierCombatRevision != TierCombatRevision))
+        (answer.difficultyTier != 1 || answer.raidTierContractVersion != TierContractVersion ||
+         answer.raidTierCombatRevision != TierCombatRevision))
         co_return TicketFailure("The Hard raid combat contract could not be verified. Reconnect and try again.");
-    record->resolvedTicket = answer->ticket;
+    record->resolvedTicket = answer.ticket;
     if (!SavePendingBeginIntent(scope, *record))
         co_return TicketFailure("Could not safely save the reserved raid party");
-    co_return AuthorizedTicket(*answer);
+    co_return AuthorizedTicket(answer);
 }
 
 std::map<std::string, int64_t>& TrustedPlayFabRaidBackend::ParticipationCadenceTelemetryAfterUtcTicks() {
