@@ -120,6 +120,14 @@ void GuildScreenController::BuildMgIdentity(const GuildRecord& g) {
         const bool chip = _rf && !_art.rfStatChipFrame.empty();
         tile.Sliced(chip ? _art.rfStatChipFrame : OrElse(_art.barFrame, OrElse(_art.statBg, _art.cardBg)), kWhite,
                     CARD_DARK);
+        if (!chip) {
+            // A framed chip: an inner plate, a sheen, a coloured accent and a glow behind the icon.
+            const Color accents[] = {{1, 0.78f, 0.26f, 1}, {0.78f, 0.66f, 1, 1}, {0.43f, 0.88f, 0.42f, 1}};
+            tile.Add("InnerPlate").Stretch(6).Image({0.03f, 0.02f, 0.07f, 0.45f});
+            tile.Add("Sheen").Stretch(6).Image(BtnSheen());
+            tile.Add("Accent").AlongLeft(4, 6, 14).Image(accents[i]);
+            tile.Add("IconGlow").Left({76, 76}, {4, 0}).Image("ui/glow", accents[i].WithAlpha(0.22f));
+        }
         Icon(tile, tiles[i].icon, 48).Left({48, 48}, {18, 0});
         Widget label = LeftAligned(NewText(tile, tiles[i].label, 20, CREAM_GOLD, true));
         label.Box(80, 14, 180, 28).With<Text>().Edit().spacing = 8;
