@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/event.h"
@@ -133,6 +134,8 @@ ReferralClaimResult ClaimReferralInstant(PlayerProfile& profile, const std::stri
                                          const ReferralInviteeStatus& invitee, const ReferralMilestoneStatus& status,
                                          const std::string& requestId);
 bool HasPendingReferralClaims();
+// The invitee reference and milestone id of each referral claim of that owner that is shown but not yet settled.
+std::vector<std::pair<std::string, std::string>> GetPendingReferralClaims(std::string_view ownerId);
 // A hero that an unsettled referral claim added to the profile, which the server does not know yet.
 bool HasPendingReferralHeroProjection(const PlayerProfile* profile);
 bool HasPendingReferralHeroProjection(const PlayerProfile* profile, const std::vector<std::string>& squadIds);

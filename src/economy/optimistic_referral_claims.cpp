@@ -125,6 +125,19 @@ bool HasPendingReferralClaims() {
     return FirstReferralEntry() != nullptr;
 }
 
+std::vector<std::pair<std::string, std::string>> GetPendingReferralClaims(std::string_view ownerId) {
+    std::vector<std::pair<std::string, std::string>> claims;
+    if (ownerId.empty() || CurrentOwnerId() != ownerId) return claims;
+    EnsureLoaded();
+    for (const std::shared_ptr<ClaimEntry>& entry : State().outbox->entries) {
+        if (!entry || entry->kind != kKind) continue;
+        const std::optional<ReferralClaimProjection> projection = ProjectionOf(*entry);
+        if (projection && projection->ownerPlayerId == ownerId)
+            claims.emplace_back(projection->inviteeReference, projection->milestoneId);
+    }
+    return claims;
+}
+
 bool HasPendingReferralHeroProjection(const PlayerProfile* profile) {
     GameServices* services = GameServices::Instance();
     if (!profile || !services || services->CurrentPlayer().get() != profile || profile->playerId.empty() ||

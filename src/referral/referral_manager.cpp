@@ -11,6 +11,7 @@
 #include "base/random.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
+#include "economy/optimistic_claim_coordinator.h"
 #include "referral/referral_manager_state.h"
 #include "referral/rules/referral_client_safety.h"
 #include "referral/rules/referral_error_keys.h"
@@ -188,6 +189,13 @@ void MergeOverviewPage(ReferralOverviewResult& target, const ReferralOverviewRes
     target.maxFinalRewardsPerReferrer = page.maxFinalRewardsPerReferrer;
 }
 
+// A claim that the outbox still holds was shown as taken; a board that the server sent before it settled, after a
+// restart too, shows it taken as well, and the outbox pays it once.
+void ShowPendingClaims(const OwnerContext& owner) {
+    for (const auto& [reference, milestone] : OptimisticClaimCoordinator::GetPendingReferralClaims(owner.playerId))
+        MarkClaimed(reference, milestone);
+}
+
 bool RefreshBelongsTo(const OwnerContext& owner) {
     return S()._refreshBackend == owner.gameBackend.get() && S()._refreshPlayerId == owner.playerId &&
            S()._refreshAccountGeneration == owner.accountGeneration;
@@ -222,6 +230,7 @@ Task<bool> LoadProgramAndFirstPage(OwnerContext owner, int version) {
     AdoptOwner(owner);
     s._program = program;
     s._overview = overview;
+    ShowPendingClaims(owner);
     if (overview && overview->success)
         s._lastError.clear();
     else if (!program.enabled)
@@ -256,6 +265,7 @@ Task<bool> LoadPage(OwnerContext owner, int version, int offset) {
     }
     if (!s._overview) co_return false;
     MergeOverviewPage(*s._overview, page);
+    ShowPendingClaims(owner);
     s._lastError.clear();
     co_return true;
 }

@@ -95,6 +95,25 @@ TEST_F(ReferralManagerTest, AnInstantClaimIsShownOnceAndConfirmedExactly) {
     EXPECT_EQ(events.Count("reward_projection_rollback"), 0);
 }
 
+TEST_F(ReferralManagerTest, AClaimStillInTheOutboxStaysTakenOnABoardReadAgainAfterARestart) {
+    ASSERT_TRUE(Await(ReferralManager::RefreshAsync(true)));
+    claim.Hang();
+    const ReferralClaimResult shown = Await(ReferralManager::ClaimAsync(kFriend, "level_5"));
+    ASSERT_TRUE(shown.success);
+    // A new start knows nothing of the board, and the server has not seen the claim yet.
+    ReferralManager::ResetForTests();
+    ASSERT_TRUE(Await(ReferralManager::RefreshAsync(true)));
+    EXPECT_FALSE(ReferralManager::HasClaimableReward());
+    EXPECT_TRUE(ReferralManager::Overview()->invitees[0].milestones[0].claimed);
+    EXPECT_EQ(Await(ReferralManager::ClaimAsync(kFriend, "level_5")).errorCode, "status_stale");
+
+    // Paid once when the server confirms it.
+    ASSERT_TRUE(StepUntil([&] { return claim.Calls() == 1; }, 10));
+    claim.Release(shown);
+    ASSERT_TRUE(StepUntil([] { return !OptimisticClaimCoordinator::HasPendingReferralClaims(); }, 10));
+    EXPECT_EQ(claim.Calls(), 1);
+}
+
 TEST_F(ReferralManagerTest, OfflineAClaimAsksFirstAndARefusalKeepsItsRequest) {
     backend->offline = true;
     ASSERT_TRUE(Await(ReferralManager::RefreshAsync(true)));
