@@ -8,7 +8,9 @@
 #include "raid/raid_boss_database.h"
 #include "raid/raid_context.h"
 #include "support/scripted_backend.h"
+#include "support/scripted_server.h"
 #include "support/signed_in_game_test.h"
+#include "support/test_account.h"
 
 namespace qv {
 namespace {
@@ -119,6 +121,22 @@ TEST_F(RaidManagerTest, LeavingARaidBattleClosesItsAttemptForItsOwnAccountOnly) 
     EXPECT_EQ(std::get<1>(raid->staged[0]), 0);
     EXPECT_FALSE(RaidContext::IsActive());
     EXPECT_FALSE(RaidManager::FinalizeOrStageZeroAndReturnToLobby("nothing_to_leave"));
+}
+
+TEST_F(RaidManagerTest, LeavingAnotherAccountsRaidBattleStagesNothing) {
+    auto server = std::make_shared<test::ScriptedServer>();
+    server->offline = false;
+    server->playerId = "P1";
+    test::SignIn(server, profile);
+    RaidManager::SetBackend(raid);
+    RaidContext::Select(RaidBossDatabase::Default(), 1'000);
+    RaidContext::SetAttemptTicket("r4_theirs");
+    ASSERT_EQ(RaidContext::AttemptOwnerPlayerId(), "P1");
+    server->playerId = "P2";  // another account signed in meanwhile
+    EXPECT_TRUE(RaidManager::FinalizeOrStageZeroAndReturnToLobby("test_exit"));
+    game.Wait(1);
+    EXPECT_TRUE(raid->staged.empty());
+    EXPECT_EQ(Scenes::ActiveName(), "GuildRaid");
 }
 
 TEST_F(RaidManagerTest, TheDevicesOwnRaidKeepsNoJournal) {
