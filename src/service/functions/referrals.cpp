@@ -100,7 +100,12 @@ FunctionAnswer BindRefusal(const ReferralBindRequest& request, std::string code,
 FunctionAnswer BindReferral(FunctionCall& call) {
     const auto request = FromJson<ReferralBindRequest>(call.parameter).value_or(ReferralBindRequest{});
     if (request.schemaVersion != 1) return BindRefusal(request, "invalid_request", "Invalid referral request.");
+    const std::string code = ReferralRules::NormalizeCode(request.referralCode);
+    const auto referrerId = call.store.FindRow("referral_codes", code);
     if (const auto bound = BindingOf(call.store, call.playerId)) {
+        // The same inviter's code again is the link that stands; another inviter's is refused, not reported linked.
+        if (referrerId != bound->referrerId)
+            return BindRefusal(request, "referrer_already_bound", "This account is already linked to an inviter.");
         return FunctionAnswer::Result(
             ToJson(ReferralBindResult{.success = true,
                                       .bound = true,
@@ -110,8 +115,6 @@ FunctionAnswer BindReferral(FunctionCall& call) {
                                       .rewardPolicyVersion = ReferralRules::kRewardPolicyVersion,
                                       .boundUtc = bound->boundUtc}));
     }
-    const std::string code = ReferralRules::NormalizeCode(request.referralCode);
-    const auto referrerId = call.store.FindRow("referral_codes", code);
     if (!referrerId) return BindRefusal(request, "invalid_referral_code", "That invite code does not exist.");
     if (*referrerId == call.playerId) return BindRefusal(request, "self_referral", "You cannot use your own code.");
     if (const auto referrersBinding = BindingOf(call.store, *referrerId);

@@ -69,6 +69,14 @@ TEST_F(ReferralFunctionsTest, AFriendBindsOnceWithinTheWindowAndNeverToThemselve
                                        ToJson(ReferralBindRequest{.referralCode = code, .requestId = "again-F1"}))
                     .alreadyBound);
     EXPECT_EQ(As<ReferralProgramResult>("F1", "GetReferralProgram", Json::Object()).referrerDisplayName, "NameP1");
+    // Another inviter's code is refused: the link that stands is not reported as this one.
+    Account("P2", 10 * 24, 12);
+    const std::string otherCode = As<ReferralProgramResult>("P2", "GetReferralProgram", Json::Object()).referralCode;
+    for (const std::string& typed : {otherCode, std::string("QVNOPE")}) {
+        const ReferralBindResult refused = Bind("F1", typed);
+        EXPECT_FALSE(refused.success || refused.alreadyBound) << typed;
+        EXPECT_EQ(refused.errorCode, "referrer_already_bound") << typed;
+    }
 
     Account("F2", 73, 1);  // past the first 72 hours
     EXPECT_EQ(Bind("F2", code).errorCode, "binding_window_closed");
