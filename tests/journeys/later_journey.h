@@ -1,5 +1,6 @@
 // The fixture of the journeys that start from a prepared save: a veteran on the main menu, who plays by taps alone and
-// whose save is checked after a kill.
+// whose save is checked after a kill. `LaterRoad` holds the veteran's ways over either fixture, so that an online
+// journey (support of online_journey.h) walks the same roads.
 #pragma once
 
 #include <functional>
@@ -12,8 +13,12 @@ namespace qv {
 
 struct PlayerProfile;
 
-class LaterJourney : public test::GameTest {
+template <class Base>
+class LaterRoad : public Base {
 protected:
+    using Base::Base;
+    using Ending = typename Base::Ending;
+
     static constexpr int kEnergy = 30;
     // The heroes of a squad by name, the leader first.
     using Squad = std::vector<std::string>;
@@ -21,6 +26,8 @@ protected:
 
     static PlayerProfile& Player();
 
+    // Makes the player a veteran, so strong that no fight is in doubt, with three stars on the story's first stages.
+    static void MakeVeteran(PlayerProfile& player, int storyStages);
     // Saves a veteran, so strong that no fight is in doubt, who has three stars on the story's first stages. `adjust`
     // then changes the save before it is written, to weaken the squad or fill a purse.
     void Prepare(int storyStages, const std::function<void(PlayerProfile&)>& adjust = {});
@@ -41,5 +48,7 @@ protected:
     // Diza's lines, which a map shows on arrival or after a clear, one tap each.
     void ReadTheLesson();
 };
+
+class LaterJourney : public LaterRoad<test::GameTest> {};
 
 }  // namespace qv
