@@ -117,6 +117,19 @@ void LaterRoad<Base>::ReturnToTheMap() {
 }
 
 template <class Base>
+void LaterRoad<Base>::EnterFactionsThroughTheLesson(const std::string& faction) {
+    EnterMode("Factions", "QV_FactionSelect_Pro");
+    this->game.UntilText("WAR ORDERS, not Campaign Energy", 5);
+    this->game.Wait(1);
+    for (const std::string& target :
+         {std::string("@TutorialFocus"), faction, std::string("@TutorialFocus"), std::string("@EnterCampaignButton")}) {
+        TapAndWait(target);
+    }
+    this->game.UntilText("Start at STAGE 1", 5);
+    this->game.Wait(1);
+}
+
+template <class Base>
 void LaterRoad<Base>::ReadTheLesson() {
     for (int line = 0; line < 5 && this->game.Sees("DIZA"); ++line) TapAndWait("DIZA");
 }

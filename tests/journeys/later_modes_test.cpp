@@ -110,14 +110,7 @@ TEST_F(LaterJourney, AFactionsFirstStageTakesNoEnergyAndOpensItsSecond) {
     constexpr int kElves = 23;
     Prepare(40);
     FromTheMenu([&] {
-        EnterMode("Factions", "QV_FactionSelect_Pro");
-        game.UntilText("WAR ORDERS, not Campaign Energy", 5);
-        game.Wait(1);
-        for (const char* target : {"@TutorialFocus", "ELVES", "@TutorialFocus", "@EnterCampaignButton"}) {
-            TapAndWait(target);
-        }
-        game.UntilText("Start at STAGE 1", 5);
-        game.Wait(1);
+        EnterFactionsThroughTheLesson("ELVES");
         TapAndWait("@Stage_1");
         Win({"Diza"});
         ReturnToTheMap();

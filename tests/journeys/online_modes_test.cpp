@@ -98,14 +98,7 @@ void OnlineModes::PlayTheRoad(const std::string& road) {
         EXPECT_TRUE(Sees("3/30"));
     });
     FromTheMenu([&] {
-        EnterMode("Factions", "QV_FactionSelect_Pro");
-        game.UntilText("WAR ORDERS, not Campaign Energy", 5);
-        game.Wait(1);
-        for (const char* target : {"@TutorialFocus", "ELVES", "@TutorialFocus", "@EnterCampaignButton"}) {
-            TapAndWait(target);
-        }
-        game.UntilText("Start at STAGE 1", 5);
-        game.Wait(1);
+        EnterFactionsThroughTheLesson("ELVES");
         TapAndWait("@Stage_1");
         Win({"Diza"});
         ReturnToTheMap();
