@@ -12,13 +12,13 @@
 namespace qv::EconomyRequestRules {
 namespace {
 
-constexpr std::array<std::string_view, 59> kNoChangeCodes = {
+constexpr std::array<std::string_view, 60> kNoChangeCodes = {
     // requests and policy
     "invalid_request", "schema_mismatch", "reward_policy_mismatch", "request_mismatch", "request_already_finalized",
     "state_too_large",
     // currencies
     "not_enough_gems", "not_enough_gold", "not_enough_energy", "not_enough_sigils", "insufficient_orrery_essence",
-    "not_enough_faction_tokens", "balance_limit",
+    "not_enough_faction_tokens", "not_enough_war_orders", "balance_limit",
     // prices and offers
     "refill_price_changed", "roulette_price_changed", "roulette_payment_changed", "roulette_rotation_changed",
     "essence_price_changed", "offer_unavailable", "tutorial_offer_unavailable", "unknown_offer", "invalid_offer",

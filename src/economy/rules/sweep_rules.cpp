@@ -10,10 +10,12 @@
 #include "battle/rules/stage_reward_calculator.h"
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/dungeon_weekly_rotation.h"
+#include "campaign/factions/offline_war_orders.h"
 #include "campaign/rules/stage_position.h"
 #include "core/heroes/hero_shard_economy.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/profile/player_profile.h"
+#include "core/records/battle_records.h"
 #include "economy/rules/energy_rules.h"
 #include "events/boss/rules/boss_definition.h"
 #include "events/boss/rules/boss_reward_calculator.h"
@@ -110,6 +112,16 @@ bool Spend(PlayerProfile& profile, int amount, DateTime now, const SweepEffects&
     return effects.spendEnergy ? effects.spendEnergy(amount) : EnergyRules::TrySpend(profile, amount, now);
 }
 
+void AddFactionVictory(SweepResult& result, const BattleResult& won) {
+    result.factionOrdersSpent += won.factionOrdersSpent;
+    result.factionTokensEarned += won.factionTokensEarned;
+    result.factionTokenItemTypeName = won.factionTokenItemTypeName;
+    result.factionWinsTowardNext = won.factionWinsTowardNext;
+    result.factionWinsRequired = won.factionWinsRequired;
+    result.factionFirstVictoryTokenAwarded |= won.factionFirstVictoryTokenAwarded;
+    result.factionWeeklyStage10TokenAwarded |= won.factionWeeklyStage10TokenAwarded;
+}
+
 std::string HardStageId(int chapterNum, int stageNum) {
     return CampaignDifficultyProgression::BuildBattleStageId(ContentDifficultyTier::Tier2, chapterNum, stageNum);
 }
@@ -141,6 +153,27 @@ std::optional<SweepResult> Sweep(const SweptStage& swept, int count, PlayerProfi
     if (swept.hard) ConsumeHardDailyShardReward(profile, swept.chapterNum, swept.stageNum, now, result);
     ApplyBonuses(result, effects);
     Grant(profile, result, swept.hard, effects);
+    return result;
+}
+
+std::optional<SweepResult> SweepFaction(const SweptStage& swept, int count, PlayerProfile& profile, DateTime now,
+                                        const SweepEffects& effects) {
+    if (count <= 0 || !swept.stage || !CanSweep(swept, profile)) return std::nullopt;
+    OfflineWarOrders::CatchUp(profile, now);
+    if (profile.factionOrders < count) return std::nullopt;
+
+    SweepResult result;
+    const Rolled rolled = Describe(swept);
+    for (int run = 0; run < count; ++run) {
+        BattleResult won;
+        OfflineWarOrders::SettleVictory(profile, {swept.chapterNum, swept.stageNum}, now, won);
+        if (won.factionOrdersSpent < 1) break;
+        ++result.battlesRun;
+        AddFactionVictory(result, won);
+        RollOnce(rolled, result);
+    }
+    ApplyBonuses(result, effects);
+    Grant(profile, result, false, effects);
     return result;
 }
 

@@ -68,6 +68,12 @@ int EnergyCostEach(const SweptStage& swept);
 // Spends, rolls and grants, one run at a time while the energy lasts. Nothing when the sweep is refused.
 std::optional<SweepResult> Sweep(const SweptStage& swept, int count, PlayerProfile& profile, DateTime now,
                                  const SweepEffects& effects);
+// The most runs of one faction sweep: the war orders that a player can hold.
+inline constexpr int kMaxFactionCount = 4;
+// A faction campaign's stage, which only the service sweeps: each run spends a war order and counts as a victory
+// towards the faction's tokens, and pays the stage's table. Nothing when the stars or the orders are missing.
+std::optional<SweepResult> SweepFaction(const SweptStage& swept, int count, PlayerProfile& profile, DateTime now,
+                                        const SweepEffects& effects);
 // A relic boss's stage, which the player has cleared, and marks cleared.
 std::optional<SweepResult> SweepBoss(const BossDefinition& boss, int stage, int count, PlayerProfile& profile,
                                      DateTime now, const SweepEffects& effects);

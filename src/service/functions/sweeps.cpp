@@ -1,9 +1,11 @@
 // RequestSweep: replays a stage that the player has cleared with three stars, several times at once, with the sweep
 // rule of the offline game: the same energy, the same draws and the same grants. Story and hard stages and relic boss
-// stages are swept; the weekly dungeon never is, and faction stages pay in war orders, which this does not sell.
+// stages are swept; the weekly dungeon never is. Faction stages, which the device leaves to the service, are swept a
+// war order a run, up to four, each run a victory towards the faction's tokens.
 #include <algorithm>
 
 #include "battle/rules/stage_data.h"
+#include "campaign/factions/offline_war_orders.h"
 #include "campaign/rules/chapter_data.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
@@ -47,7 +49,34 @@ ServerSweepResult Answer(const SweepRequest& request, const SweepRules::SweepRes
             .commonTomesEarned = swept.commonTomesEarned,
             .rareTomesEarned = swept.rareTomesEarned,
             .shardsEarned = swept.shardsEarned,
-            .materialsEarned = swept.materialsEarned};
+            .materialsEarned = swept.materialsEarned,
+            .factionOrdersSpent = swept.factionOrdersSpent,
+            .factionTokensEarned = swept.factionTokensEarned,
+            .factionTokenItemTypeName = swept.factionTokenItemTypeName,
+            .factionWinsTowardNext = swept.factionWinsTowardNext,
+            .factionWinsRequired = swept.factionWinsRequired,
+            .factionFirstVictoryTokenAwarded = swept.factionFirstVictoryTokenAwarded,
+            .factionWeeklyStage10TokenAwarded = swept.factionWeeklyStage10TokenAwarded};
+}
+
+constexpr std::string_view kNoOrders = "not_enough_war_orders";
+
+// What the runs cost and the player lacks, or empty. Only a faction's battles are paid in war orders.
+std::string_view Shortage(const BattleStage& stage, int count, PlayerProfile& profile, DateTime now) {
+    if (stage.faction) {
+        OfflineWarOrders::CatchUp(profile, now);
+        return profile.factionOrders < count ? kNoOrders : "";
+    }
+    EnergyRules::Regenerate(profile, now);
+    return profile.energy < stage.energyCost * count ? "not_enough_energy" : "";
+}
+
+std::optional<SweepRules::SweepResult> Sweep(const BattleStage& stage, int count, PlayerProfile& profile, DateTime now,
+                                             const SweepRules::SweepEffects& effects) {
+    const VictoryStage& won = stage.victory;
+    if (won.boss) return SweepRules::SweepBoss(*won.boss, won.bossStage, count, profile, now, effects);
+    if (stage.faction) return SweepRules::SweepFaction(SweptStageOf(won), count, profile, now, effects);
+    return SweepRules::Sweep(SweptStageOf(won), count, profile, now, effects);
 }
 
 FunctionAnswer RequestSweep(FunctionCall& call) {
@@ -62,17 +91,14 @@ FunctionAnswer RequestSweep(FunctionCall& call) {
     if (!MaySweep(stage->victory, profile)) {
         return Refuse(call, "not_enough_stars", "Clear this stage with 3 stars to simulate it");
     }
-    EnergyRules::Regenerate(profile, call.now);
-    if (profile.energy < stage->energyCost * request->count)
-        return Refuse(call, "not_enough_energy", "Not enough Energy");
+    if (stage->faction && request->count > SweepRules::kMaxFactionCount)
+        return Refuse(call, "invalid_request", "Invalid sweep request");
+    if (const std::string_view shortage = Shortage(*stage, request->count, profile, call.now); !shortage.empty())
+        return Refuse(call, shortage, shortage == kNoOrders ? "Not enough War Orders" : "Not enough Energy");
 
     LevelGain levels(profile, call.now);
     const SweepRules::SweepEffects effects{.addXp = levels.Adder()};
-    const std::optional<SweepRules::SweepResult> swept =
-        stage->victory.boss
-            ? SweepRules::SweepBoss(*stage->victory.boss, stage->victory.bossStage, request->count, profile, call.now,
-                                    effects)
-            : SweepRules::Sweep(SweptStageOf(stage->victory), request->count, profile, call.now, effects);
+    const std::optional<SweepRules::SweepResult> swept = Sweep(*stage, request->count, profile, call.now, effects);
     if (!swept) return Refuse(call, "not_enough_energy", "Not enough Energy");
     // As on the device: a boss sweep clears one stage for the missions, a story sweep one for each run.
     RecordMissionProgress(call, MissionEvent::StageCleared, stage->victory.boss ? 1 : std::max(1, swept->battlesRun));

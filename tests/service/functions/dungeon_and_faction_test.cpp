@@ -169,6 +169,36 @@ TEST_F(DungeonAndFactionTest, WarOrdersComeBackOnTheServicesClockAndAWinWithoutO
     EXPECT_EQ(Win("21-6").factionOrdersSpent, 1);
 }
 
+TEST_F(DungeonAndFactionTest, AFactionSweepSpendsAWarOrderARunAndCountsEachAsAVictory) {
+    ASSERT_TRUE(Win("21-1").validated);  // three stars, and three orders left
+    const auto sweep = [&](const std::string& requestId, int count, const std::string& stageId = "21-1") {
+        return CallFor<ServerSweepResult>("RequestSweep",
+                                          SweepRequest{.requestId = requestId, .stageId = stageId, .count = count});
+    };
+    EXPECT_EQ(sweep("unwon", 1, "21-2").errorCode, "not_enough_stars");
+    EXPECT_EQ(sweep("too-many", 5).errorCode, "invalid_request");
+    EXPECT_EQ(sweep("short", 4).errorCode, "not_enough_war_orders");
+    ChangeProfile([](PlayerProfile& profile) { profile.playerLevel = 100; });  // no level's reward in the sums
+    const int energy = Profile().energy;
+    const int64_t gold = Profile().gold;
+    const ServerSweepResult swept = sweep("two", 2);
+    ASSERT_TRUE(swept.success) << swept.errorCode;
+    EXPECT_EQ(swept.battlesRun, 2);
+    EXPECT_EQ(swept.factionOrdersSpent, 2);
+    EXPECT_EQ(swept.energySpent, 0);
+    EXPECT_EQ(swept.factionTokenItemTypeName, kValorMark);
+    EXPECT_EQ(swept.factionWinsTowardNext, 3);  // the won battle and both runs, of four to a token
+    EXPECT_GT(swept.totalGold, 0);
+    const PlayerProfile after = Profile();
+    EXPECT_EQ(after.factionOrders, 1);
+    EXPECT_EQ(after.energy, energy);
+    EXPECT_EQ(after.gold, gold + swept.totalGold);
+
+    EXPECT_EQ(ToJsonText(sweep("two", 2)), ToJsonText(swept));  // the stored answer, and nothing spent again
+    EXPECT_EQ(Profile().factionOrders, 1);
+    EXPECT_EQ(sweep("last", 1).factionTokensEarned, 1);  // the fourth victory
+}
+
 TEST_F(DungeonAndFactionTest, RefusesFactionStartsThatThePlayerCannotMake) {
     EXPECT_EQ(Begin("21-3")["errorCode"].AsString(), "stage_locked");
     EXPECT_EQ(Begin("25-1")["errorCode"].AsString(), "stage_locked");  // the ascendant area after the core one
