@@ -113,7 +113,7 @@ void LadderRewardPopup::BuildCard(Widget content, const PendingLadderReward& rew
     card.Add("Border").Stretch().Sliced("ui/outline", accent).CatchTaps(false);
     Widget block = card.Add("RankBlock").Left({190, 190}, {0, 4});
     block.Add("BadgeGlow").Centered({190, 190}, {0, 0}).Image("ui/glow", accent.WithAlpha(0.32f)).CatchTaps(false);
-    Widget badge = block.Add("RankBadge").Centered({112, 132}).Sliced("ui/frame_purple");
+    Widget badge = block.Add("RankBadge").Centered({112, 132}).Sliced("ui/frame_epic");
     badge.Add("Crown").Top({42, 42}, {0, -14}).Icon("icon/crown");
     badge.Add("Rank").AlongBottom(44, 16, 4).Text(fmt::format("#{}", reward.rank), Bold(34, {1, 0.88f, 0.34f, 1}));
     card.Add("Tier")
