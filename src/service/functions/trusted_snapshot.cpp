@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "base/hash.h"
 #include "base/record.h"
@@ -35,7 +36,10 @@ TrustedProfileSnapshot TrustedSnapshotOf(const PlayerProfile& profile, DateTime 
 
 Json TrustedSnapshotJson(const PlayerProfile& profile, DateTime now) { return ToJson(TrustedSnapshotOf(profile, now)); }
 
-void AdvanceRevision(PlayerProfile& profile) { ++profile.progressionRevision; }
+// A revision only rises; one that a damaged store left at the largest figure stays there.
+void AdvanceRevision(PlayerProfile& profile) {
+    if (profile.progressionRevision < std::numeric_limits<int64_t>::max()) ++profile.progressionRevision;
+}
 
 std::string NewOpaqueId() {
     std::array<uint8_t, 16> bytes{};
