@@ -3,22 +3,13 @@
 #include <algorithm>
 
 #include "base/strings.h"
+#include "referral/rules/referral_rules.h"
 
 namespace qv::ReferralBoard {
 namespace {
 
 constexpr float kBoardWidth = 1170;
 constexpr float kGap = 6;
-
-ReferralMilestoneDefinition Preview(std::string id, int level, int days, ReferralRewardDefinition reward) {
-    const bool final = !reward.heroId.empty();
-    return {.id = std::move(id),
-            .requiredLevel = level,
-            .requiredVerifiedActiveDays = days,
-            .requiredAccountAgeDays = days,
-            .finalReward = final,
-            .reward = std::move(reward)};
-}
 
 void AddBoardMilestone(std::vector<ReferralMilestoneDefinition>& columns,
                        const ReferralMilestoneDefinition* definition) {
@@ -42,16 +33,8 @@ float Fraction(int have, int need) { return std::min(1.0f, static_cast<float>(st
 
 }  // namespace
 
-std::vector<ReferralMilestoneDefinition> PreviewMilestones() {
-    return {
-        Preview("level_5", 5, 1, {.gold = 5000}),
-        Preview("level_10", 10, 2, {.gems = 50}),
-        Preview("level_20", 20, 4, {.gold = 10000, .items = {{"SkillTomeRare", 1}}}),
-        Preview("level_30", 30, 7, {.gems = 100, .items = {{"RelicShardEpic", 3}}}),
-        Preview("level_45", 45, 14, {.gems = 150, .items = {{"SkillTomeEpic", 1}}}),
-        Preview("level_60", 60, 21, {.heroId = "Seren", .heroStarFloor = 6}),
-    };
-}
+// The program's own ladder, which the service pays and the device's backend shows.
+std::vector<ReferralMilestoneDefinition> PreviewMilestones() { return ReferralRules::Milestones(); }
 
 std::vector<ReferralMilestoneDefinition> BoardMilestones(const ReferralProgramResult* program,
                                                          const ReferralOverviewResult* overview) {
