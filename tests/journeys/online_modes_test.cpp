@@ -145,5 +145,27 @@ TEST_F(OnlineModes, ADungeonAFactionItsMilestoneAndATalentEndOnlineAsOffline) {
     EXPECT_EQ(OutcomeOf(StoredProfile()), offline);
 }
 
+// Online only, since the device leaves faction sweeps to the service: two runs of a won faction stage cost two war
+// orders and no energy, and a kill right after them loses none of it.
+TEST_F(OnlineModes, AFactionStageIsSweptOnTheServiceForWarOrders) {
+    PrepareOnline();
+    FromTheMenu([&] {
+        EnterFactionsThroughTheLesson("ELVES");
+        TapAndWait("@Stage_1");
+        Win({"Diza"});
+        ReturnToTheMap();
+        EXPECT_EQ(Player().factionOrders, 3);
+        for (const char* target : {"@Stage_1", "@SweepButton", "@Tick_2", "@Confirm"}) TapAndWait(target);
+        game.UntilText("2 BATTLES WON", 5);
+        Shot("online_faction_sweep");
+        EXPECT_EQ(Player().factionOrders, 1);
+    });
+    service.Kill();
+    const PlayerProfile kept = StoredProfile();
+    EXPECT_EQ(kept.factionOrders, 1);
+    EXPECT_EQ(kept.energy, kEnergy);
+    EXPECT_EQ(kept.GetItemCount(kDawnSeed), 1);  // the first victory's; three wins of four towards the next
+}
+
 }  // namespace
 }  // namespace qv
