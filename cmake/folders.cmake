@@ -33,7 +33,6 @@ set(QV_RULE_FILES
     campaign/dungeon_weekly_rotation_weeks
     campaign/factions/faction_spec
     campaign/factions/faction_status
-    campaign/factions/offline_war_orders
     events/boss/boss_context
     events/boss/boss_database
     events/limited_progress_event_catalog

@@ -6,9 +6,9 @@
 #include "base/strings.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_difficulty_progression.h"
-#include "campaign/factions/offline_war_orders.h"
 #include "campaign/rules/chapter_data.h"
 #include "campaign/rules/faction_campaign_progression.h"
+#include "campaign/rules/war_orders.h"
 #include "core/heroes/hero_shard_economy.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/profile/player_profile.h"
@@ -153,7 +153,7 @@ void StageVictory::RewardStage(VictoryRewards& rewards, BattleResult& answer, Ba
         rewards.ApplyHardCampaignShardReward(chapter, balanceStage, _firstClear, now);
     } else if (FactionCampaignProgression::IsFactionChapter(chapter)) {
         rewards.RollHeroShard(FactionShardChance(chapter, stage), chapter);
-        OfflineWarOrders::SettleVictory(_profile, {chapter, stage}, now, answer);
+        WarOrders::SettleVictory(_profile, {chapter, stage}, now, answer);
     } else {
         rewards.RollHeroShard(preview.shardChance, balanceChapter);
     }

@@ -6,7 +6,7 @@
 #include "base/clock.h"
 #include "base/time.h"
 #include "campaign/factions/faction_status.h"
-#include "campaign/factions/offline_war_orders.h"
+#include "campaign/rules/war_orders.h"
 #include "engine/scene_file/component_type.h"
 
 namespace qv {
@@ -24,7 +24,7 @@ QV_COMPONENT(WarOrdersPanel);
 void WarOrdersPanel::UpdateWarOrdersVisuals() {
     const auto player = GameServices::Player();
     const DateTime now = Clock::UtcNow();
-    if (player && GameServices::IsOffline()) OfflineWarOrders::CatchUp(*player, now);
+    if (player && GameServices::IsOffline()) WarOrders::CatchUp(*player, now);
     const FactionStatus::WarOrders orders = FactionStatus::WarOrdersOf(player.get(), now);
     count->SetText(fmt::format("{} / {}", orders.current, orders.maximum));
     status->SetText(orders.status);

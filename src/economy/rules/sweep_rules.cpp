@@ -10,8 +10,8 @@
 #include "battle/rules/stage_reward_calculator.h"
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/dungeon_weekly_rotation.h"
-#include "campaign/factions/offline_war_orders.h"
 #include "campaign/rules/stage_position.h"
+#include "campaign/rules/war_orders.h"
 #include "core/heroes/hero_shard_economy.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/profile/player_profile.h"
@@ -159,14 +159,14 @@ std::optional<SweepResult> Sweep(const SweptStage& swept, int count, PlayerProfi
 std::optional<SweepResult> SweepFaction(const SweptStage& swept, int count, PlayerProfile& profile, DateTime now,
                                         const SweepEffects& effects) {
     if (count <= 0 || !swept.stage || !CanSweep(swept, profile)) return std::nullopt;
-    OfflineWarOrders::CatchUp(profile, now);
+    WarOrders::CatchUp(profile, now);
     if (profile.factionOrders < count) return std::nullopt;
 
     SweepResult result;
     const Rolled rolled = Describe(swept);
     for (int run = 0; run < count; ++run) {
         BattleResult won;
-        OfflineWarOrders::SettleVictory(profile, {swept.chapterNum, swept.stageNum}, now, won);
+        WarOrders::SettleVictory(profile, {swept.chapterNum, swept.stageNum}, now, won);
         if (won.factionOrdersSpent < 1) break;
         ++result.battlesRun;
         AddFactionVictory(result, won);

@@ -3,9 +3,9 @@
 #include <tuple>
 
 #include "campaign/dungeon_weekly_rotation.h"
-#include "campaign/factions/offline_war_orders.h"
 #include "campaign/rules/dungeon_week_progress.h"
 #include "campaign/rules/faction_campaign_progression.h"
+#include "campaign/rules/war_orders.h"
 #include "core/profile/player_profile.h"
 
 namespace qv::service {
@@ -23,7 +23,7 @@ auto TimedFields(const PlayerProfile& profile) {
 bool CatchUpOnServerClock(PlayerProfile& profile, DateTime now) {
     const auto before = TimedFields(profile);
     DungeonWeekProgress::EnterWeek(profile, DungeonWeeklyRotation::GetWeekIndex(now));
-    OfflineWarOrders::CatchUp(profile, now);
+    WarOrders::CatchUp(profile, now);
     if (FactionCampaignProgression::HasTrustedMainCampaignUnlock(profile)) profile.factionCampaignEnabled = true;
     return TimedFields(profile) != before;
 }

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "battle/rules/stage_data.h"
-#include "campaign/factions/offline_war_orders.h"
 #include "campaign/rules/chapter_data.h"
+#include "campaign/rules/war_orders.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
 #include "economy/rules/energy_rules.h"
@@ -64,7 +64,7 @@ constexpr std::string_view kNoOrders = "not_enough_war_orders";
 // What the runs cost and the player lacks, or empty. Only a faction's battles are paid in war orders.
 std::string_view Shortage(const BattleStage& stage, int count, PlayerProfile& profile, DateTime now) {
     if (stage.faction) {
-        OfflineWarOrders::CatchUp(profile, now);
+        WarOrders::CatchUp(profile, now);
         return profile.factionOrders < count ? kNoOrders : "";
     }
     EnergyRules::Regenerate(profile, now);

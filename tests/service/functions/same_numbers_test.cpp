@@ -7,9 +7,9 @@
 #include "battle/scene/settlement/offline_victory.h"
 #include "campaign/campaign_context.h"
 #include "campaign/dungeon_weekly_rotation.h"
-#include "campaign/factions/offline_war_orders.h"
 #include "campaign/rules/chapter_data.h"
 #include "campaign/rules/faction_campaign_progression.h"
+#include "campaign/rules/war_orders.h"
 #include "core/definitions/hero_database.h"
 #include "core/heroes/hero_talent_system.h"
 #include "core/records/battle_records.h"
@@ -35,7 +35,7 @@ protected:
         *profile = service::NewServerProfile(player, now);
         profile->ownedHeroes.push_back({.heroId = kStarterHeroId, .instanceId = "starter"});
         // The war orders as the faction screen shows them, brought to the clock.
-        OfflineWarOrders::CatchUp(*profile, now);
+        WarOrders::CatchUp(*profile, now);
         SaveProfile(*profile);
         judge->LoginAsGuest();
     }

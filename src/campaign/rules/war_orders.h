@@ -1,5 +1,5 @@
-// War orders and faction tokens in a game without a server, by the rules that the faction screen tells the player.
-// A win with no order left still clears its stage, but brings no token nearer.
+// War orders and faction tokens, by the rules that the faction screen tells the player: the device keeps them with
+// these offline, and the service online. A win with no order left still clears its stage, but brings no token nearer.
 #pragma once
 
 #include "base/date_time.h"
@@ -10,7 +10,7 @@ namespace qv {
 struct BattleResult;
 struct PlayerProfile;
 
-namespace OfflineWarOrders {
+namespace WarOrders {
 
 // Returns the orders and the weekly bonus that have come due. It follows from the profile's own times, so it needs no
 // save.
@@ -18,5 +18,5 @@ void CatchUp(PlayerProfile& profile, DateTime now);
 // Spends an order on a won faction stage, grants the tokens that this earns, and fills the result's faction fields.
 void SettleVictory(PlayerProfile& profile, StagePosition won, DateTime now, BattleResult& result);
 
-}  // namespace OfflineWarOrders
+}  // namespace WarOrders
 }  // namespace qv

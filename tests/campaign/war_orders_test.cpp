@@ -1,4 +1,4 @@
-#include "campaign/factions/offline_war_orders.h"
+#include "campaign/rules/war_orders.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@ class OfflineFactionWins : public testing::Test {
 protected:
     int TokensFor(StagePosition won) {
         BattleResult result;
-        OfflineWarOrders::SettleVictory(profile, won, now, result);
+        WarOrders::SettleVictory(profile, won, now, result);
         return result.factionTokensEarned;
     }
 
     std::string OrdersAfter(int hours) {
         now = now.AddHours(hours);
-        OfflineWarOrders::CatchUp(profile, now);
+        WarOrders::CatchUp(profile, now);
         const FactionStatus::WarOrders orders = FactionStatus::WarOrdersOf(&profile, now);
         return std::to_string(orders.current) + " " + orders.status;
     }

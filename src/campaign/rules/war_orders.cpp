@@ -1,4 +1,4 @@
-#include "campaign/factions/offline_war_orders.h"
+#include "campaign/rules/war_orders.h"
 
 #include "base/collections.h"
 #include "base/math.h"
@@ -9,7 +9,7 @@
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
 
-namespace qv::OfflineWarOrders {
+namespace qv::WarOrders {
 namespace {
 
 constexpr int kAscendantWinsPerToken = 2;
@@ -83,4 +83,4 @@ void SettleVictory(PlayerProfile& profile, StagePosition won, DateTime now, Batt
     result.dropItemCounts.push_back(result.factionTokensEarned);
 }
 
-}  // namespace qv::OfflineWarOrders
+}  // namespace qv::WarOrders
