@@ -13,6 +13,7 @@
 #include "referral/rules/referral_board.h"
 #include "support/test_time.h"
 #include "support/tracked_events.h"
+#include "ui/common/localization_manager.h"
 
 namespace qv::test {
 namespace {
@@ -128,6 +129,20 @@ TEST_F(ReferralPopupTest, TheNextMilestonesBarShowsItsShareAndTheTitleStandsClea
         const float glyphsLeft = title->WorldRect().x + (glyphs.x - title->LocalRect().x) * scale;
         EXPECT_GT(glyphsLeft, Scenes::Find("Frame/FriendsMedallion")->WorldRect().Right() + 2 * scale);
     }
+}
+
+TEST_F(ReferralPopupTest, TheDanishBoardAndCodePanelsFitAtTheSmallWindows) {
+    ReferralProgramResult program = Program();
+    program.canBindReferral = true;
+    backend->On(&IReferralBackend::GetReferralProgramAsync).Answer(program);
+    LocalizationManager::SetLanguage(AppLanguage::Danish);
+    OpenMenu();
+    Press("Invit\xC3\xA9r");
+    EXPECT_TRUE(Sees("BELØNNINGSBRÆTTET"));
+    ShotAtBothSizes("referral_live_da");
+    Press("JEG HAR EN KODE");
+    ShotAtBothSizes("referral_bind_editor_da");
+    LocalizationManager::SetLanguage(AppLanguage::English);
 }
 
 TEST_F(ReferralPopupTest, AFriendsCodeIsReadAsTypedAndLinkedAfterItsIndexIsReady) {
