@@ -76,6 +76,7 @@ TEST_F(OnlineChat, APostReadAndReportedThroughAKillIsKeptOnceByTheService) {
         Shot("online_chat");
         game.Tap("Rook");
         game.Wait(0.5);
+        Shot("online_chat_moderation");
         game.Tap("Report message");
         game.Wait(1);
         EXPECT_TRUE(Sees("Reported - thanks, our team will review it."));
