@@ -154,12 +154,14 @@ RaidAttemptOutcome LocalRaidBackend::Submit(int64_t damageDealt) {
     RaidAttemptOutcome outcome;
     if (!loaded.raid || RaidSchedule::ResolveState(&*loaded.raid, loaded.boss, now) != RaidState::Active) {
         outcome.message = "No active raid to attack";
+        outcome.failureDisposition = RaidSubmitFailureDisposition::Terminal;
         return outcome;
     }
     RaidMetaRecord& raid = *loaded.raid;
     RaidContributionRecord contribution = LocalContribution(loaded.contribution);
     if (_activeAttemptTicket.empty() || RaidContext::AttemptTicket() != _activeAttemptTicket) {
         outcome.message = "Raid attempt ticket is invalid or already submitted";
+        outcome.failureDisposition = RaidSubmitFailureDisposition::Terminal;
         return outcome;
     }
     Prefs::Batch batch;

@@ -87,6 +87,18 @@ TEST_F(RaidAttemptSettlementTest, TheDevicesBackendGetsThreeTriesWithGrowingWait
     EXPECT_EQ(Scenes::ActiveName(), "GuildRaid");
 }
 
+TEST_F(RaidAttemptSettlementTest, ARefusalForGoodIsNotTriedAgainAndGreetsThePlayer) {
+    auto raid = std::make_shared<RefusingRaid>();
+    raid->submissions.Answer(
+        {.message = "No active raid to attack", .failureDisposition = RaidSubmitFailureDisposition::Terminal});
+    RaidCombatController::HasUnseenResult = false;
+    RaidAttemptSettlement::Settle(Facts(raid), [] {});
+    game.Wait(3);
+    EXPECT_EQ(raid->submissions.Calls(), 1);
+    EXPECT_EQ(Scenes::ActiveName(), "GuildRaid");
+    EXPECT_TRUE(Sees("No active raid to attack"));
+}
+
 TEST_F(RaidAttemptSettlementTest, AJournalingBackendIsLeftToTheRecoveryAfterFourSeconds) {
     auto raid = std::make_shared<SlowJournal>();
     raid->recoveries.Hang();
