@@ -21,6 +21,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/ui/button.h"
 #include "faults/trial_size.h"
+#include "journeys/online_journey.h"
 #include "support/game_test.h"
 
 namespace qv {
@@ -33,6 +34,9 @@ constexpr double kWatchedFrameSeconds = 0.1;
 constexpr const char* kResult = "a battle's result";
 constexpr int kWatchedFrames = 900;
 constexpr int kFramesBetweenWaves = 30;
+constexpr const char* kFeatureScenes[] = {
+    SceneLoader::SCENE_BOSSES,   SceneLoader::SCENE_SHOP, SceneLoader::SCENE_BATTLEPASS,
+    SceneLoader::SCENE_MISSIONS, "QV_Arena_Pro",          "Guild"};
 
 std::vector<std::string> NegativeBalances(const PlayerProfile& player) {
     std::vector<std::string> negative;
@@ -75,9 +79,14 @@ void MakeVeteran(PlayerProfile& player) {
     player.tutorialStep = 100;
 }
 
-class MonkeyTest : public test::GameTest {
+// Over the device's own backend, or over a service that the test starts.
+template <class Base>
+class Monkey : public Base {
 protected:
-    MonkeyTest() { Random::Seed(_seed); }
+    template <class... Arguments>
+    explicit Monkey(Arguments... arguments) : Base(arguments...) {
+        Random::Seed(_seed);
+    }
 
     void Roam(const Action& beforeEachTap = [] {}) {
         Driver monkey(Driver::kDefaultSize, _seed);
@@ -104,10 +113,17 @@ protected:
         Report();
     }
 
+    // Half the time a feature's own screen, whose deeper pages taps alone would reach only now and then.
+    void DropSomewhere() {
+        if (OneIn(2)) return DropIntoTheCampaign();
+        if (!GameServices::Player() || !GameServices::Player()->tutorialComplete || SceneLoader::IsLoading()) return;
+        this->game.Load(kFeatureScenes[_chance() % std::size(kFeatureScenes)]);
+    }
+
     // By taps alone it would seldom get beyond the nearest chapter, or as far as a fight with a full squad.
     void DropIntoTheCampaign() {
         if (!GameServices::Player() || !GameServices::Player()->tutorialComplete || SceneLoader::IsLoading()) return;
-        if (OneIn(5)) return game.Load(SceneLoader::SCENE_FACTIONS);
+        if (OneIn(5)) return this->game.Load(SceneLoader::SCENE_FACTIONS);
         const char* const dungeons[] = {"Chapters/Chapter_Dungeon_Test", "Chapters/Chapter_Dungeon_SunkenSun"};
         const ChapterData* chapter =
             OneIn(4) ? ChapterData::Load(dungeons[_chance() % 2]) : ChapterData::LoadStory(1 + _chance() % 9);
@@ -115,26 +131,38 @@ protected:
         // Energy returns so fast over a run that the ways out of an empty bar would seldom be offered.
         const bool outOfEnergy = OneIn(3);
         if (outOfEnergy) GameServices::Player()->energy = 0;
-        if (OneIn(2)) return game.Load(SceneLoader::SCENE_STAGESELECT);
+        if (OneIn(2)) return this->game.Load(SceneLoader::SCENE_STAGESELECT);
         CampaignContext::SelectStage(chapter->StageAt(1 + _chance() % 10));
         const std::vector<OwnedHeroData>& heroes = GameServices::Player()->ownedHeroes;
         const auto member = [&, first = _chance() % 100](size_t n) {
             return heroes[(first + n) % heroes.size()].heroId;
         };
         CampaignContext::SetParty(member(0), member(1), member(2));
-        game.Load(outOfEnergy || OneIn(2) ? SceneLoader::SCENE_HEROSELECT : SceneLoader::SCENE_BATTLE);
+        this->game.Load(outOfEnergy || OneIn(2) ? SceneLoader::SCENE_HEROSELECT : SceneLoader::SCENE_BATTLE);
     }
 
     bool OneIn(unsigned cases) { return _chance() % cases == 0; }
 
+    // The features' screens, and the overlays that the menu opens over itself.
+    void ExpectEveryFeatureSeen() const {
+        for (const char* scene : kFeatureScenes) {
+            EXPECT_TRUE(_visits.contains(scene)) << "the monkey never saw " << scene;
+        }
+        for (const char* panel : {"[RouletteController]", "ChatOverlay", "ReferralPopup", "MainMenuEventHubPopup"}) {
+            EXPECT_TRUE(_panels.contains(panel)) << "the monkey never opened " << panel;
+        }
+    }
+
     const int _taps = test::TrialSetting("QV_TAPS", 400);
     std::map<std::string, int> _visits;
+    // Online the session that the sign-in opened lasts a day, and a running game does not sign in again.
+    int _longestLeaveSeconds = 86'400;
     std::set<std::string> _panels;
 
 private:
     // Left to itself the monkey backs out of every fight, and would never see a result.
     void WatchTheFight() {
-        game.Wait(1);
+        this->game.Wait(1);
         for (int frame = 0, framesOver = 0; frame < kWatchedFrames; ++frame) {
             BattleManager* battle = BattleManager::Instance();
             if (!battle) return;
@@ -148,7 +176,7 @@ private:
     // Long enough, over a run, for energy to return and for days and weeks to turn.
     void LeaveForAWhile() {
         Application::SetPaused(true);
-        Clock::Advance(TimeSpan::FromSeconds(static_cast<double>(_chance() % 86'400)));
+        Clock::Advance(TimeSpan::FromSeconds(static_cast<double>(_chance() % _longestLeaveSeconds)));
         Application::SetPaused(false);
     }
 
@@ -181,6 +209,14 @@ private:
     std::vector<double> _heapMib;
 };
 
+using MonkeyTest = Monkey<test::GameTest>;
+
+// The same monkey over a service that keeps the game's time, with the veteran made on the service.
+class OnlineMonkeyTest : public Monkey<test::OnlineJourney> {
+protected:
+    OnlineMonkeyTest() : Monkey(KeepingGameTime{}) { _longestLeaveSeconds = 600; }
+};
+
 TEST_F(MonkeyTest, ANewPlayer) {
     Boot();
     Roam();
@@ -192,7 +228,7 @@ TEST_F(MonkeyTest, AVeteran) {
     game.UntilScene(SceneLoader::SCENE_BATTLE);
     // Sooner or later the monkey deletes the account.
     Roam([&] {
-        if (OneIn(150)) return DropIntoTheCampaign();
+        if (OneIn(150)) return DropSomewhere();
         if (Scenes::ActiveName() != SceneLoader::SCENE_BATTLE || GameServices::Player()->tutorialComplete) return;
         MakeVeteran(*GameServices::Player());
         GameServices::SavePlayer();
@@ -205,7 +241,24 @@ TEST_F(MonkeyTest, AVeteran) {
                               SceneLoader::SCENE_HEROCOLLECTION, SceneLoader::SCENE_UPGRADE, kResult}) {
         EXPECT_TRUE(_visits.contains(scene)) << "the monkey never saw " << scene;
     }
+    ExpectEveryFeatureSeen();
     EXPECT_TRUE(_panels.contains("EnergyRedirectDialog")) << "the monkey never ran out of energy";
+}
+
+TEST_F(OnlineMonkeyTest, AVeteran) {
+    MakeAccountOnTheService([](PlayerProfile& player) { MakeVeteran(player); });
+    PlayOnline();
+    Boot();
+    Roam([&] {
+        if (OneIn(150)) DropSomewhere();
+    });
+    EXPECT_GT(_visits.size(), 3u);
+    if (_taps < kTapsOfALongRun) return;
+    for (const char* scene :
+         {SceneLoader::SCENE_MAINMENU, SceneLoader::SCENE_GAMEMODES, SceneLoader::SCENE_BATTLE, kResult}) {
+        EXPECT_TRUE(_visits.contains(scene)) << "the monkey never saw " << scene;
+    }
+    ExpectEveryFeatureSeen();
 }
 
 }  // namespace
