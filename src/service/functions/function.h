@@ -57,6 +57,10 @@ struct FunctionEntry {
     std::string requestIdKey;
     // Refuse a request without an id ("invalid_request") instead of running it unreplayable.
     bool requestIdRequired = false;
+    // A read that usually changes nothing runs first on what was committed, beside the writer and without the
+    // player's lock; only when it would change the profile or write anything does it run again, locked. Such a
+    // function decides from the profile and the time alone, drawing no chance, so that running it twice answers once.
+    bool runsBesideWriter = false;
 };
 
 // A mutation's usual form: its id in "requestId", which it must have.
@@ -65,6 +69,9 @@ inline FunctionEntry Mutation(std::string name, std::function<FunctionAnswer(Fun
 }
 inline FunctionEntry Read(std::string name, std::function<FunctionAnswer(FunctionCall&)> run) {
     return {std::move(name), std::move(run), "", false};
+}
+inline FunctionEntry Query(std::string name, std::function<FunctionAnswer(FunctionCall&)> run) {
+    return {std::move(name), std::move(run), "", false, true};
 }
 
 class FunctionRegistry {

@@ -4,6 +4,7 @@
 
 #include "base/hash.h"
 #include "base/log.h"
+#include "base/record.h"
 #include "core/profile/player_profile.h"
 #include "service/functions/function.h"
 #include "service/functions/rules_lock.h"
@@ -42,6 +43,28 @@ struct Prepared {
     std::string requestId;
     std::string requestHash;
 };
+
+// A query on what was committed, without the player's lock. Nothing when it has to run locked: the player has no
+// stored profile yet, or the function would change the profile or write a row.
+std::optional<Json> RunBesideWriter(Store& store, const std::string& playerId, const Json& request,
+                                    const Prepared& prepared, DateTime now) {
+    std::unique_ptr<Transaction> tx = store.BeginRead();
+    if (!tx->FindAccount(playerId)) throw ServiceFailure(Errors::InvalidSessionTicket, "The account no longer exists");
+    std::optional<ParsedProfile> stored = ParseStoredProfile(*tx, playerId);
+    if (!stored) return std::nullopt;
+    FunctionCall call{playerId, stored->profile, *tx, prepared.parameter, request, now};
+    FunctionAnswer answer;
+    try {
+        answer = RunGuarded(prepared.entry, call);
+    } catch (const StoreError&) {
+        return std::nullopt;  // it wrote
+    }
+    if (answer.IsFailure()) return ScriptError(answer.errorName, answer.errorMessage);
+    // A stored text that differs from what the profile writes now is rewritten by the locked run, as any change.
+    if (call.accountDeleted || ToJsonText(stored->profile) != stored->recordJson) return std::nullopt;
+    tx->Commit();  // what it read is durable before it is shown
+    return Answered(answer.result);
+}
 
 Json RunOnce(Store& store, const std::string& playerId, const Json& request, const Prepared& prepared, DateTime now) {
     std::optional<ParsedProfile> ahead = ParseStoredProfile(store, playerId);
@@ -97,6 +120,9 @@ Json RunFunction(Store& store, const std::string& playerId, const Json& request,
         }
         prepared.requestId = id.AsString();
         prepared.requestHash = Sha256Hex(name + '\n' + parameter.Dump());
+    }
+    if (entry->runsBesideWriter) {
+        if (std::optional<Json> answer = RunBesideWriter(store, playerId, request, prepared, now)) return *answer;
     }
     for (int attempt = 1;; ++attempt) {
         try {

@@ -14,7 +14,11 @@ std::optional<PlayerProfile> Parse(const std::string& recordJson, std::string* e
 }  // namespace
 
 std::optional<ParsedProfile> ParseStoredProfile(Store& store, const std::string& playerId) {
-    std::optional<ProfileRecord> record = store.BeginRead()->LoadProfile(playerId);
+    return ParseStoredProfile(*store.BeginRead(), playerId);
+}
+
+std::optional<ParsedProfile> ParseStoredProfile(Transaction& tx, const std::string& playerId) {
+    std::optional<ProfileRecord> record = tx.LoadProfile(playerId);
     if (!record) return std::nullopt;
     std::optional<PlayerProfile> profile = Parse(record->recordJson, nullptr);
     if (!profile) return std::nullopt;

@@ -18,6 +18,7 @@ struct ParsedProfile {
 
 // Nothing when the player has no profile yet or it cannot be read; the locked load then decides.
 std::optional<ParsedProfile> ParseStoredProfile(Store& store, const std::string& playerId);
+std::optional<ParsedProfile> ParseStoredProfile(Transaction& tx, const std::string& playerId);
 
 // The stored profile, or a new one when the player has none; `stored` receives the record as it was (empty when new).
 // A profile parsed ahead is taken only when the stored text is still exactly the text it was parsed from, so that the

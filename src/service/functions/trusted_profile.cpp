@@ -16,7 +16,7 @@ FunctionAnswer GetTrustedProfile(FunctionCall& call) {
     return FunctionAnswer::Result(TrustedSnapshotJson(call.profile, call.now));
 }
 
-const FunctionRegistration registration{Read("GetTrustedProfile", GetTrustedProfile)};
+const FunctionRegistration registration{Query("GetTrustedProfile", GetTrustedProfile)};
 
 }  // namespace
 }  // namespace qv::service

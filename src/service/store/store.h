@@ -166,7 +166,8 @@ public:
     virtual std::unique_ptr<Transaction> Begin() = 0;
     // A transaction that holds the player's lock until it ends; it waits while another holds it.
     virtual std::unique_ptr<Transaction> BeginForPlayer(const std::string& playerId) = 0;
-    // A transaction that only reads what was committed before it began; a write throws StoreError.
+    // A transaction that only reads what was committed before it began; a write throws StoreError. Its `Commit`
+    // returns once all that it may have read is durable.
     virtual std::unique_ptr<Transaction> BeginRead() = 0;
 };
 

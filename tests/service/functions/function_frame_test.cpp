@@ -1,3 +1,5 @@
+#include <future>
+
 #include "function_fixture.h"
 #include "service/functions/function.h"
 #include "service/service_error.h"
@@ -29,7 +31,15 @@ FunctionAnswer LowerRevision(FunctionCall& call) {
     return FunctionAnswer::Result(Json::Object({{"success", true}}));
 }
 
+// A query that reads the gold, and on request changes the profile or writes a row.
+FunctionAnswer ReadGold(FunctionCall& call) {
+    if (call.parameter["bonus"].AsBool()) call.profile.gold += 1;
+    if (call.parameter["row"].AsBool()) call.store.SaveRow("test_grants", {"query", "written"});
+    return FunctionAnswer::Result(Json::Object({{"success", true}, {"gold", call.profile.gold}}));
+}
+
 const service::FunctionRegistration grant{service::Mutation("TestFrameGrant", GrantGold)};
+const service::FunctionRegistration query{service::Query("TestReadGold", ReadGold)};
 const service::FunctionRegistration fail{service::Mutation("TestGrantThenFail", GrantThenFail)};
 const service::FunctionRegistration lower{service::Read("TestLowerRevision", LowerRevision)};
 
@@ -79,6 +89,31 @@ TEST_F(FunctionFrameTest, TheProgressionRevisionNeverFalls) {
     Call("TestLowerRevision");
     EXPECT_EQ(Profile().progressionRevision, 7);
     EXPECT_EQ(Profile().gems, 1);
+}
+
+TEST_F(FunctionFrameTest, AQueryAnswersWhileAnotherHoldsThePlayerAndRunsLockedOnlyToChangeSomething) {
+    ChangeProfile([](PlayerProfile& profile) { profile.gold = 40; });
+    std::future<Json> answer;  // outlives the held lock, so that a failure here ends
+    {
+        std::unique_ptr<service::Transaction> held = store->BeginForPlayer(player);
+        answer = std::async(std::launch::async, [&] { return Call("TestReadGold"); });
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    }
+    EXPECT_EQ(answer.get()["gold"].AsInt(), 40);
+    const std::string stored = store->BeginRead()->LoadProfile(player)->recordJson;
+    EXPECT_EQ(Call("TestReadGold")["gold"].AsInt(), 40);
+    EXPECT_EQ(store->BeginRead()->LoadProfile(player)->recordJson, stored);
+
+    EXPECT_EQ(Call("TestReadGold", Json::Object({{"bonus", true}}))["gold"].AsInt(), 41);
+    EXPECT_EQ(Profile().gold, 41);
+    EXPECT_EQ(Call("TestReadGold", Json::Object({{"row", true}}))["gold"].AsInt(), 41);
+    EXPECT_EQ(store->BeginRead()->FindRow("test_grants", "query"), "written");
+}
+
+TEST_F(FunctionFrameTest, AQueryOfAPlayerWithoutAProfileStoresTheNewOne) {
+    EXPECT_FALSE(store->BeginRead()->LoadProfile(player));
+    EXPECT_TRUE(Call("TestReadGold")["success"].AsBool());
+    EXPECT_TRUE(store->BeginRead()->LoadProfile(player));
 }
 
 TEST_F(FunctionFrameTest, ARequestThatIsNoFunctionCallIsRefusedBeforeAnythingRuns) {

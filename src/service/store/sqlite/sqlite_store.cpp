@@ -39,7 +39,8 @@ class ReadTransaction final : public SqliteQueries {
 public:
     ReadTransaction(SqliteStore& store, std::unique_ptr<SqliteConnection> connection);
     ~ReadTransaction() override;
-    void Commit() override {}
+    // Waits until everything that it may have read is durable, so that an answer made of it survives a crash.
+    void Commit() override;
 
 private:
     SqliteStore& _store;
@@ -119,6 +120,13 @@ public:
         if (_failedGroups.contains(group)) throw StoreError("the database could not commit: " + _failure);
     }
 
+    // Committed transactions are visible to readers before the committer's sync has made them durable.
+    void AwaitVisibleDurable() {
+        std::unique_lock lock(_groupMutex);
+        const int64_t visible = _visibleGroup;
+        _groupChanged.wait(lock, [&] { return _endedGroup >= visible; });
+    }
+
 private:
     void CommitGroups() {
         std::unique_lock lock(_groupMutex);
@@ -130,6 +138,10 @@ private:
             int64_t group = 0;
             {
                 std::lock_guard writer(_writerMutex);
+                // Set before the commit shows the group to readers, so that a reader that saw it waits for it.
+                lock.lock();
+                _visibleGroup = _openGroup;
+                lock.unlock();
                 failure = CommitOpenTransaction();
                 lock.lock();
                 group = _openGroup++;
@@ -180,7 +192,8 @@ private:
     std::mutex _groupMutex;
     std::condition_variable _groupChanged;
     int64_t _openGroup = 1;
-    int64_t _endedGroup = 0;
+    int64_t _endedGroup = 0;          // synced, or failed
+    int64_t _visibleGroup = 0;        // the last group whose commit began
     std::set<int64_t> _failedGroups;  // failures are rare and end the service's use of the disk soon after
     int _waitingInOpenGroup = 0;
     bool _stopping = false;
@@ -217,6 +230,8 @@ ReadTransaction::ReadTransaction(SqliteStore& store, std::unique_ptr<SqliteConne
     : SqliteQueries(*connection, false), _store(store), _connection(std::move(connection)) {}
 
 ReadTransaction::~ReadTransaction() { _store.ReturnReader(std::move(_connection)); }
+
+void ReadTransaction::Commit() { _store.AwaitVisibleDurable(); }
 
 }  // namespace
 
