@@ -82,12 +82,12 @@ Figures LoadRun::Run() {
     return figures;
 }
 
-// Every player plays rounds for the whole phase; the service's memory is read all along.
-void LoadRun::MeasureMixedCalls(Figures& figures) {
-    _tally.Reset();
+std::pair<double, double> LoadRun::PlayRounds(std::chrono::milliseconds meanPause, int64_t& peakBytes) {
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration_cast<Clock::duration>(Seconds(_options.seconds));
-    int64_t peakBytes = 0;
+    // A paced round runs past the end of the phase; its calls after the end are not counted.
+    _tally.Reset(meanPause.count() > 0 ? end : Clock::time_point::max());
+    for (auto& player : _players) player->Pace(meanPause, end);
     auto playing = std::async(std::launch::async, [&] {
         ForEachPlayer([end](VirtualPlayer& player) -> asio::awaitable<void> {
             while (Clock::now() < end) co_await player.PlayRound();
@@ -97,9 +97,20 @@ void LoadRun::MeasureMixedCalls(Figures& figures) {
         peakBytes = std::max(peakBytes, _service->ResidentBytes());
     }
     playing.get();
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    figures.callsPerSecond = static_cast<double>(_tally.Calls()) / elapsed;
-    figures.p99Milliseconds = _tally.P99Milliseconds();
+    for (auto& player : _players) player->Pace(std::chrono::milliseconds(0), start);
+    const auto counted = meanPause.count() > 0 ? end : Clock::now();
+    const double elapsed = std::chrono::duration<double>(counted - start).count();
+    return {static_cast<double>(_tally.Calls()) / elapsed, _tally.P99Milliseconds()};
+}
+
+// The players first call back to back, which measures what the service can answer (and, at that rate, its queue);
+// then they pause between calls as people at the game do, which measures what a player waits.
+void LoadRun::MeasureMixedCalls(Figures& figures) {
+    int64_t peakBytes = 0;
+    std::tie(figures.callsPerSecond, figures.saturatedP99Milliseconds) =
+        PlayRounds(std::chrono::milliseconds(0), peakBytes);
+    std::tie(figures.pacedCallsPerSecond, figures.p99Milliseconds) =
+        PlayRounds(std::chrono::milliseconds(_options.pauseMs), peakBytes);
     figures.memoryMib = static_cast<double>(peakBytes) / (1024.0 * 1024.0);
 }
 

@@ -23,6 +23,7 @@ struct LoadOptions {
     int connections = 10000;
     int kills = 20;
     int threads = 2;
+    int pauseMs = 2000;       // a paced player's mean pause before each call
     std::string server;       // the quorvane-server to measure
     std::string databaseUrl;  // PostgreSQL instead of SQLite, and two services on it
     std::string dataDir;      // the services' data folder; the run's scratch folder
@@ -30,8 +31,10 @@ struct LoadOptions {
 };
 
 struct Figures {
-    double callsPerSecond = 0;
-    double p99Milliseconds = 0;
+    double callsPerSecond = 0;  // the players calling back to back
+    double saturatedP99Milliseconds = 0;
+    double p99Milliseconds = 0;  // the players pausing between calls as people do
+    double pacedCallsPerSecond = 0;
     int64_t openConnections = 0;
     int64_t lostWrites = 0;
     std::optional<int64_t> doubledGrants;
@@ -52,6 +55,9 @@ private:
 
     // Runs `task` for every player at once, each on the thread its player belongs to, and waits for them all.
     void ForEachPlayer(const PlayerTask& task);
+    // Every player plays rounds for the phase, pausing before each call as `meanPause` says; answers the calls a
+    // second and the 99th percentile of their times, and raises `peakBytes` to the service's peak memory.
+    std::pair<double, double> PlayRounds(std::chrono::milliseconds meanPause, int64_t& peakBytes);
     void MeasureMixedCalls(Figures& figures);
     void MeasureLostWrites(Figures& figures);
     void MeasureOpenConnections(Figures& figures);

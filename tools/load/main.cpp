@@ -1,8 +1,8 @@
 // quorvane-load: the service's benchmark. Prints one "name value unit" line for each figure, and fails when an
 // answer broke a rule or a write was lost or a grant doubled.
 //
-//   quorvane-load [--players N] [--seconds S] [--connections N] [--kills N] [--threads N] [--database URL]
-//                 [--server PATH]
+//   quorvane-load [--players N] [--seconds S] [--pause-ms MS] [--connections N] [--kills N] [--threads N]
+//                 [--database URL] [--server PATH]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: quorvane-load [--players N] [--seconds S] [--connections N] [--kills N] [--threads N]\n"
+    "usage: quorvane-load [--players N] [--seconds S] [--pause-ms MS] [--connections N] [--kills N] [--threads N]\n"
     "                     [--database postgresql://...] [--server PATH]\n";
 
 // The built service sits beside this program.
@@ -40,6 +40,8 @@ std::optional<LoadOptions> ParseOptions(const std::vector<std::string>& argument
             options.seconds = *ParseDouble(value);
         } else if (number && *number >= 0 && name == "--players") {
             options.players = *number;
+        } else if (number && *number > 0 && name == "--pause-ms") {
+            options.pauseMs = *number;
         } else if (number && *number >= 0 && name == "--connections") {
             options.connections = *number;
         } else if (number && *number >= 0 && name == "--kills") {
@@ -65,7 +67,9 @@ void AllowManyConnections() {
 
 void Print(const Figures& figures) {
     fmt::print("calls_per_s {:.0f} calls/s\n", figures.callsPerSecond);
+    fmt::print("saturated_p99_ms {:.2f} ms\n", figures.saturatedP99Milliseconds);
     fmt::print("p99_ms {:.2f} ms\n", figures.p99Milliseconds);
+    fmt::print("paced_calls_per_s {:.0f} calls/s\n", figures.pacedCallsPerSecond);
     fmt::print("open_connections {} connections\n", figures.openConnections);
     fmt::print("lost_writes {} writes\n", figures.lostWrites);
     if (figures.doubledGrants) fmt::print("doubled_grants {} grants\n", *figures.doubledGrants);

@@ -6,9 +6,10 @@ namespace qv::load {
 
 constexpr size_t kKeptFaults = 10;
 
-void Tally::Call(int64_t micros) {
-    ++_calls;
+void Tally::Call(std::chrono::steady_clock::time_point sent, int64_t micros) {
     std::lock_guard lock(_mutex);
+    if (sent >= _windowEnd) return;
+    ++_calls;
     _micros.push_back(micros);
 }
 
@@ -32,8 +33,9 @@ double Tally::P99Milliseconds() const {
     return static_cast<double>(sorted[index]) / 1000.0;
 }
 
-void Tally::Reset() {
+void Tally::Reset(std::chrono::steady_clock::time_point windowEnd) {
     std::lock_guard lock(_mutex);
+    _windowEnd = windowEnd;
     _micros.clear();
     _calls = 0;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -11,7 +12,8 @@ namespace qv::load {
 
 class Tally {
 public:
-    void Call(int64_t micros);
+    // A call sent at `sent` that took `micros`; one sent after the window's end is not counted.
+    void Call(std::chrono::steady_clock::time_point sent, int64_t micros);
     // An answer that a sound service would not give. The first few are kept for the report.
     void Fault(const std::string& what);
 
@@ -20,7 +22,8 @@ public:
     std::vector<std::string> FirstFaults() const;
     // The 99th percentile of the calls' times, in milliseconds.
     double P99Milliseconds() const;
-    void Reset();
+    // Forgets the calls, and counts from now on those sent before `windowEnd`.
+    void Reset(std::chrono::steady_clock::time_point windowEnd = std::chrono::steady_clock::time_point::max());
 
 private:
     mutable std::mutex _mutex;
@@ -28,6 +31,7 @@ private:
     std::vector<std::string> _firstFaults;
     std::atomic<int64_t> _calls = 0;
     std::atomic<int64_t> _faults = 0;
+    std::chrono::steady_clock::time_point _windowEnd = std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace qv::load

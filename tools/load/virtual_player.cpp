@@ -29,9 +29,26 @@ bool IsRetryable(const Reply& reply) { return !reply.delivered || reply.status =
 
 VirtualPlayer::VirtualPlayer(asio::any_io_executor executor, asio::ip::tcp::endpoint endpoint, std::string customId,
                              Tally& tally)
-    : _connection(std::move(executor), endpoint), _customId(std::move(customId)), _tally(tally) {}
+    : _connection(std::move(executor), endpoint),
+      _customId(std::move(customId)),
+      _tally(tally),
+      _random(static_cast<uint32_t>(std::hash<std::string>()(_customId))) {}
 
 void VirtualPlayer::MoveTo(asio::ip::tcp::endpoint endpoint) { _connection.MoveTo(endpoint); }
+
+void VirtualPlayer::Pace(std::chrono::milliseconds meanPause, std::chrono::steady_clock::time_point until) {
+    _meanPause = meanPause;
+    _pacedUntil = until;
+}
+
+asio::awaitable<void> VirtualPlayer::PauseBeforeCall() {
+    if (_meanPause.count() <= 0 || std::chrono::steady_clock::now() >= _pacedUntil) co_return;
+    std::uniform_int_distribution<int64_t> spread(_meanPause.count() / 2, _meanPause.count() * 3 / 2);
+    const auto pause = std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(spread(_random)),
+                                                                     _pacedUntil - std::chrono::steady_clock::now());
+    asio::steady_timer timer(co_await asio::this_coro::executor, pause);
+    co_await timer.async_wait(asio::use_awaitable);
+}
 
 bool VirtualPlayer::Expect(bool condition, const Reply& reply, const std::string& what) {
     if (!condition) {
@@ -42,10 +59,12 @@ bool VirtualPlayer::Expect(bool condition, const Reply& reply, const std::string
 }
 
 asio::awaitable<Reply> VirtualPlayer::Call(const std::string& path, const Json& body) {
+    co_await PauseBeforeCall();
     const auto limit = std::chrono::steady_clock::now() + kRetryLimit;
     for (;;) {
+        const auto sent = std::chrono::steady_clock::now();
         Reply reply = co_await _connection.Post(path, body, _ticket);
-        if (reply.delivered) _tally.Call(reply.micros);
+        if (reply.delivered) _tally.Call(sent, reply.micros);
         if (!IsRetryable(reply) || std::chrono::steady_clock::now() > limit) co_return reply;
         asio::steady_timer pause(co_await asio::this_coro::executor, kRetryPause);
         co_await pause.async_wait(asio::use_awaitable);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "service_connection.h"
@@ -42,6 +44,9 @@ public:
 
     // Sends to another service from now on (one of two on one database).
     void MoveTo(boost::asio::ip::tcp::endpoint endpoint);
+    // Until `until`, waits before each call as a person at the game does: a pause drawn evenly between half and one
+    // and a half times `meanPause`. A mean of zero calls back to back.
+    void Pace(std::chrono::milliseconds meanPause, std::chrono::steady_clock::time_point until);
     bool SignedIn() const { return !_ticket.empty(); }
     const std::string& Ticket() const { return _ticket; }
     // Whether the service answered GetTrustedProfile, so that gold and gems were audited.
@@ -51,6 +56,7 @@ private:
     // Sends until an answer is delivered: the service may be down for a while. Counts the answer's time.
     boost::asio::awaitable<Reply> Call(const std::string& path, const Json& body);
     boost::asio::awaitable<Reply> CallFunction(const std::string& name, const Json& parameter);
+    boost::asio::awaitable<void> PauseBeforeCall();
     boost::asio::awaitable<void> SaveStep();
     boost::asio::awaitable<bool> RegisterHero();
     boost::asio::awaitable<void> Fight();
@@ -72,6 +78,9 @@ private:
     bool _heroRegistered = false;
     // The parameter of the last battle result that the service acknowledged; null before the first.
     Json _lastResult;
+    std::chrono::milliseconds _meanPause{0};
+    std::chrono::steady_clock::time_point _pacedUntil;
+    std::minstd_rand _random;
 };
 
 }  // namespace qv::load
