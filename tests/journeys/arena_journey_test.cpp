@@ -1,6 +1,8 @@
 // The arena by taps from the main menu: the hub leads to the ladder, an attack is won against the generated ladder and
-// climbs it, and a kill afterwards keeps the new rank, the attempt spent and the win, each once.
+// climbs it, and a kill afterwards keeps the new rank, the attempt spent and the win, each once. A lost attack keeps
+// the rank, and the next day's visit pays the rank of the day before once.
 #include "app/game_services.h"
+#include "base/clock.h"
 #include "core/profile/player_profile.h"
 #include "journeys/later_journey.h"
 
@@ -42,6 +44,53 @@ TEST_F(ArenaJourney, AWinClimbsTheLadderOnceAndSurvivesAKill) {
         EXPECT_TRUE(Sees("4/5 left"));
         EXPECT_EQ(Player().pvpWins, 1);
         EXPECT_EQ(Player().ladderRank, kRankAfterWin);
+    });
+}
+
+TEST_F(ArenaJourney, ALossKeepsTheRankAndTheNextDayPaysTheLadderOnceThroughAKill) {
+    // A squad far too weak for the defenders: whatever the fight shows, its win could not stand.
+    Prepare(20, [](PlayerProfile& player) {
+        for (OwnedHeroData& hero : player.ownedHeroes) hero.level = hero.stars = 1;
+        player.ownedGear.clear();
+    });
+    FromTheMenu([&] {
+        EnterMode("Arena", "QV_Arena_Pro");
+        game.Wait(1);
+        ReadTheLesson();
+        game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
+        for (std::size_t i = 0; i < kWholeSquad.size(); ++i) {
+            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
+            TapAndWait("@Card_" + kWholeSquad[i]);
+        }
+        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
+        if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+        game.Run("until-text CONTINUE 300 \n wait 2");
+        Shot("arena_journey_loss");
+        game.Run("tap CONTINUE \n until-scene QV_Arena_Pro 10 \n wait 2");
+        EXPECT_EQ(Player().ladderRank, 120);
+        EXPECT_EQ(std::pair(Player().pvpWins, Player().pvpLosses), std::pair(0, 1));
+        EXPECT_EQ(Player().pvpDailyAttacks, 4);
+        EXPECT_TRUE(Sees("#120"));
+    });
+    Clock::Advance(TimeSpan::FromDays(1));
+    FromTheMenu([&] {
+        const int64_t gems = Player().gems;
+        EnterMode("Arena", "QV_Arena_Pro");
+        game.UntilText("GREAT!", 5);
+        Shot("arena_journey_ladder_reward");
+        EXPECT_TRUE(Sees("#120"));
+        EXPECT_GT(Player().gems, gems);
+        TapAndWait("GREAT!");
+        // A new day gives back the day's attempts.
+        EXPECT_TRUE(Sees("5/5 left"));
+    });
+    FromTheMenu([&] {
+        const int64_t gems = Player().gems;
+        EnterMode("Arena", "QV_Arena_Pro");
+        game.Wait(2);
+        EXPECT_FALSE(Sees("GREAT!"));
+        EXPECT_EQ(Player().gems, gems);
+        EXPECT_EQ(Player().pvpLosses, 1);
     });
 }
 
