@@ -59,14 +59,27 @@ TEST_F(ArenaProScreen, TheTiersAndTheDefenceOpenFromIt) {
 
     game.Tap("EDIT");
     EXPECT_TRUE(Sees("Defense Team"));
+    EXPECT_TRUE(Sees("LEADER SLOT") && Sees("SLOT 2") && Sees("SLOT 3"));
+    EXPECT_FALSE(Sees("No heroes found"));
     game.Tap("SAVE TEAM");
     EXPECT_TRUE(Sees("Pick exactly 3 heroes for defense!"));
     for (const char* hero : {"@Hero_Ada_01", "@Hero_Bran_01", "@Hero_Cael_01"}) game.Tap(hero);
     EXPECT_TRUE(Sees("3 / 3 SELECTED"));
+    EXPECT_FALSE(Sees("LEADER SLOT"));
     Shot("arena_defense");
     game.Tap("SAVE TEAM");
     game.UntilText("Defense team saved!", 5);
     EXPECT_EQ(offline.profile->pvpDefenseTeam, (std::vector<std::string>{"Ada_01", "Bran_01", "Cael_01"}));
+}
+
+TEST_F(ArenaProScreen, ADefenceWithoutHeroesSaysSo) {
+    offline.profile->ownedHeroes.clear();
+    offline.profile->pvpDefenseTeam.clear();
+    Open();
+    game.Tap("EDIT");
+    EXPECT_TRUE(Sees("No heroes found"));
+    EXPECT_TRUE(Sees("0 / 3 SELECTED"));
+    Shot("arena_defense_empty");
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ const OwnedHeroData* FindOwned(const PlayerProfile* profile, const std::string& 
 
 Sprite Portrait(const HeroData* hero) { return hero ? Assets::LoadSprite(hero->portrait) : Sprite(); }
 
+std::string EmptySlotName(int index) { return index == 0 ? "LEADER SLOT" : fmt::format("SLOT {}", index + 1); }
+
 }  // namespace
 
 QV_COMPONENT(ArenaDefensePanel);
@@ -111,7 +113,7 @@ void ArenaDefensePanel::BuildSlot(Widget panel, int index) {
     slot.Add("Portrait").Left({106, 118}, {18, 0}).Pivot({0, 0.5f}).Image(Sprite(), {1, 1, 1, 0});
     slot.Add("Name")
         .Box(136, 25, 178, 34)
-        .Text(fmt::format("SLOT {}", index + 1),
+        .Text(EmptySlotName(index),
               {.size = 21, .bold = true, .color = kSlotName, .align = TextAlign::Left, .minSize = 14, .wrap = false});
     slot.Add("Meta")
         .Box(136, 62, 178, 26)
@@ -134,8 +136,7 @@ void ArenaDefensePanel::RefreshSlots() {
         portrait->SetSprite(Portrait(hero));
         portrait->SetColor(filled && hero && !hero->portrait.empty() ? kWhite : Color{1, 1, 1, 0});
         slot["Remove"].Active(filled);
-        slot["Name"].SetText(filled ? ToUpper(hero ? hero->heroName : _selected[index])
-                                    : fmt::format("SLOT {}", index + 1));
+        slot["Name"].SetText(filled ? ToUpper(hero ? hero->heroName : _selected[index]) : EmptySlotName(index));
         slot["Meta"].SetText(!filled ? "Choose hero"
                                      : fmt::format("{}LV {} / {} STAR", index == 0 ? "LEADER / " : "",
                                                    owned ? owned->level : 1, owned ? owned->stars : 1));
@@ -147,8 +148,14 @@ void ArenaDefensePanel::RefreshSlots() {
 
 void ArenaDefensePanel::RefreshPool() {
     _poolContent->DestroyChildren();
+    Widget scroll = _poolContent.Parent();
+    scroll.Find("EmptyRoster").Destroy();
     const std::shared_ptr<PlayerProfile> profile = GameServices::Player();
-    if (!profile) return;
+    if (!profile || profile->ownedHeroes.empty()) {
+        // A roster of heroes the arena cannot carry shows an empty grid; only a player without heroes is told so.
+        scroll.Add("EmptyRoster").Stretch().Text("No heroes found", {.size = 26, .color = {0.76f, 0.84f, 1, 0.86f}});
+        return;
+    }
     std::vector<std::string> shown;
     for (const OwnedHero& owned : HeroDatabase::ResolveOwnedHeroes(*profile)) {
         const std::string id = owned.data->name;
