@@ -1,5 +1,5 @@
 // quorvane-server --port N --data-dir DIR [--database postgresql://...] [--tls-cert F --tls-key F] [--bind ADDR]
-//                 [--title-data FILE] [--address-rate N]
+//                 [--title-data FILE] [--address-rate N] [--account-rate N]
 // Prints the port it listens on as one line of standard output (so that --port 0 tells which one it picked).
 #include <csignal>
 #include <cstdio>

@@ -84,6 +84,10 @@ ServerSettings ParseServerArguments(int argc, char** argv) {
             const double rate = std::stod(value);
             settings.limits.perAddress = {rate, rate * 2};
             settings.limits.signInsPerAddress = rate > 0 ? settings.limits.signInsPerAddress : RateLimit{};
+        } else if (flag == "--account-rate") {
+            // Calls a second from one account; 0 turns it off (a game on virtual time, whose seconds pass faster).
+            const double rate = std::stod(value);
+            settings.limits.perAccount = {rate, rate * 2};
         } else {
             throw std::invalid_argument("unknown option " + flag);
         }

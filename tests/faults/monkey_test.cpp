@@ -113,9 +113,8 @@ protected:
         Report();
     }
 
-    // Half the time a feature's own screen, whose deeper pages taps alone would reach only now and then.
-    void DropSomewhere() {
-        if (OneIn(2)) return DropIntoTheCampaign();
+    // A feature's own screen, whose deeper pages taps alone would reach only now and then.
+    void DropIntoAFeature() {
         if (!GameServices::Player() || !GameServices::Player()->tutorialComplete || SceneLoader::IsLoading()) return;
         this->game.Load(kFeatureScenes[_chance() % std::size(kFeatureScenes)]);
     }
@@ -228,7 +227,8 @@ TEST_F(MonkeyTest, AVeteran) {
     game.UntilScene(SceneLoader::SCENE_BATTLE);
     // Sooner or later the monkey deletes the account.
     Roam([&] {
-        if (OneIn(150)) return DropSomewhere();
+        if (OneIn(150)) return DropIntoTheCampaign();
+        if (OneIn(150)) return DropIntoAFeature();
         if (Scenes::ActiveName() != SceneLoader::SCENE_BATTLE || GameServices::Player()->tutorialComplete) return;
         MakeVeteran(*GameServices::Player());
         GameServices::SavePlayer();
@@ -250,7 +250,8 @@ TEST_F(OnlineMonkeyTest, AVeteran) {
     PlayOnline();
     Boot();
     Roam([&] {
-        if (OneIn(150)) DropSomewhere();
+        if (OneIn(150)) return DropIntoTheCampaign();
+        if (OneIn(150)) DropIntoAFeature();
     });
     EXPECT_GT(_visits.size(), 3u);
     if (_taps < kTapsOfALongRun) return;

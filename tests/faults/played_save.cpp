@@ -8,6 +8,9 @@
 #include "campaign/rules/chapter_data.h"
 #include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"
+#include "guild/service/guild_manager.h"
+#include "tutorial/relic_boss_onboarding.h"
+#include "tutorial/tutorial_state.h"
 
 namespace qv::test {
 namespace {
@@ -77,10 +80,82 @@ void WinAHero(Driver& game) {
     if (GameServices::Player()->ownedHeroes.size() < 2) throw DriverError("no hero was won");
 }
 
+// Years later: the player has met every lesson and saved up for the features.
+void GrowOld(Driver& game) {
+    PlayerProfile& player = *GameServices::Player();
+    player.tutorialComplete = true;
+    player.tutorialStep = TutorialState::STEP_COMPLETE;
+    player.playerLevel = 100;
+    player.rouletteFreeSpinUsed = true;
+    player.gems += 3000;
+    player.gold += 60'000;
+    RelicBossOnboarding::MarkIntroDone();
+    GameServices::SavePlayer();
+    game.Run("load MainMenu \n wait 2");
+}
+
+// The hero won last is announced on the menu, and a new day opens the login reward tracks by themselves; these legs
+// close them, and leave the rewards unclaimed.
+void ToTheMenu(Driver& game) {
+    game.Run("until-scene MainMenu 10 \n wait 2");
+    if (game.Sees("HERO UNLOCKED!")) game.Run("tap @HeroUnlockPopup/Panel/Close \n wait 1");
+    for (const char* popup : {"DailyReward7DayPopup", "DailyReward30DayPopup"}) {
+        if (game.Sees(std::string("@") + popup + "/Panel/Close"))
+            game.Run(fmt::format("tap @{}/Panel/Close \n wait 1", popup));
+    }
+}
+
+void SpinTheOrrery(Driver& game) {
+    ToTheMenu(game);
+    game.Run(R"(tap SUMMON
+                wait 2
+                tap @Button_Spin
+                until-text "tap to continue" 20
+                wait 1)");
+}
+
+void BuyGold(Driver& game) {
+    ToTheMenu(game);
+    game.Run(R"(tap SHOP
+                until-scene Shop 5
+                wait 1
+                tap Gold
+                wait 1
+                tap 100
+                wait 3)");
+}
+
+void FoundAGuildAndGiveToIt(Driver& game) {
+    ToTheMenu(game);
+    game.Run(R"(tap GUILD
+                until-scene Guild 10
+                wait 1
+                tap "+  CREATE GUILD"
+                wait 1
+                tap ACCEPT
+                wait 1
+                tap @CreateModal/Box/Input
+                wait 1
+                type "Lantern Keep"
+                tap CREATE
+                wait 2)");
+    if (GameServices::Player()->playerGuildId.empty()) throw DriverError("no guild was founded");
+    const Task<GuildOpResult> gift = GuildManager::DonateGoldAsync(1'000);
+    for (int frame = 0; frame < 600 && !gift.IsCompleted(); ++frame) StepFrames();
+    if (!gift.IsCompleted() || !gift.Result().success) throw DriverError("the gift was refused");
+    game.Wait(1);
+}
+
 constexpr Leg kLegs[] = {
-    {"the first battle", WinTheFirstBattle}, {"a win and a level-up", WinAndLevelUp},
-    {"the armour upgrade", UpgradeArmour},   {"a star claim and a sweep", ClaimStarsAndSweep},
+    {"the first battle", WinTheFirstBattle},
+    {"a win and a level-up", WinAndLevelUp},
+    {"the armour upgrade", UpgradeArmour},
+    {"a star claim and a sweep", ClaimStarsAndSweep},
     {"a win that brings a hero", WinAHero},
+    {"years later", GrowOld},
+    {"a spin of the Orrery", SpinTheOrrery},
+    {"a purchase of gold", BuyGold},
+    {"a guild founded and a gift", FoundAGuildAndGiveToIt},
 };
 
 }  // namespace
@@ -110,6 +185,7 @@ std::string Ledger() {
     for (const auto& [stage, stars] : player.stageStars) text += fmt::format(", {} stars on {}", stars, stage);
     for (const std::string& claim : player.claimedChapterStarRewards) text += ", claimed " + claim;
     for (const OwnedHeroData& hero : player.ownedHeroes) text += fmt::format(", {} level {}", hero.heroId, hero.level);
+    if (!player.playerGuildId.empty()) text += ", in a guild";
     text += ", gear levels";
     for (const OwnedGearData& gear : player.ownedGear) text += fmt::format(" {}", gear.level);
     return text;

@@ -1,5 +1,6 @@
-// A short journey from an empty folder, in legs that each begin with a launch: two wins, a level-up, an upgrade, a star
-// claim, a sweep and a hero's unlock.
+// A journey from an empty folder, in legs that each begin with a launch: two wins, a level-up, an upgrade, a star
+// claim, a sweep and a hero's unlock; then, years later, a spin of the Orrery, a purchase, and a guild founded and
+// given to.
 #pragma once
 
 #include <span>

@@ -18,7 +18,8 @@ std::string ClockFileIn(const TempFolder& folder) { return folder.Path() + "/now
 
 OnlineJourney::OnlineJourney(KeepingGameTime)
     : keepsGameTime((ShowTheServiceTheTime(Clock::UtcNow()), true)),
-      service({serviceFolder.Path(), "", {"--clock-file", ClockFileIn(clockFolder)}}) {}
+      // Virtual seconds pass many to a real one, which the account's rate limit counts in.
+      service({serviceFolder.Path(), "", {"--clock-file", ClockFileIn(clockFolder), "--account-rate", "0"}}) {}
 
 void OnlineJourney::ShowTheServiceTheTime(DateTime now) const {
     const std::string file = ClockFileIn(clockFolder);
