@@ -335,15 +335,17 @@ void GuildScreenController::BuildDetailPanel() {
         NewText(cell, metric.value, 32, kWhite, true).AlongTop(40, -40, 8).With<Text>().Edit().minSize = 18;
         NewText(cell, metric.label, 20, CREAM_GOLD, true).AlongBottom(26, 4);
     }
+    // Between the three equal cells of the metrics strip.
+    for (int i = 1; i < 3; ++i) {
+        panel.Add("VerticalDivider").Box(30 + i * 230, 446, 2, 82).Image(kGold.WithAlpha(0.34f));
+    }
     panel.Add("Divider").AlongTop(2, -552, 40).Image(kGold);
 
-    Widget description =
-        NewText(panel, IsBlank(g.description) ? "No description provided." : g.description, 24, kWhite, false, true);
-    description.AlongTop(64, -556, 48).With<Text>().Edit().wrap = true;
-    description.With<Text>().Edit().align = Align::Left;
-    Widget leader = NewText(panel, IsBlank(g.leaderName) ? "Leader not listed" : "Leader: " + g.leaderName, 24,
-                            {0.88f, 0.92f, 0.98f, 1}, false, true);
-    leader.AlongTop(32, -620, 48).With<Text>().Edit().align = Align::Left;
+    BuildDetailInfoRow(panel, Rf(_art.rfIconInfo, _art.iconInfo),
+                       IsBlank(g.description) ? "No description provided." : g.description, kWhite, 556, 64);
+    BuildDetailInfoRow(panel, Rf(_art.rfIconLeaderCrown, OrElse(_art.iconCrown, _art.iconShield)),
+                       IsBlank(g.leaderName) ? "Leader not listed" : "Leader: " + g.leaderName,
+                       {0.88f, 0.92f, 0.98f, 1}, 620, 36);
     panel.Add("Divider").AlongTop(2, -660, 40).Image(kGold);
 
     const int64_t weekly = std::max<int64_t>(0, g.weeklyContribution);
@@ -368,6 +370,15 @@ void GuildScreenController::BuildDetailPanel() {
     BuildBrowseJoinButton(panel, guild);
     KeepBrowseCreateButtonOnTop();
     KeepTopBarOnTop();
+}
+
+void GuildScreenController::BuildDetailInfoRow(const Widget& panel, const std::string& icon, const std::string& text,
+                                               Color color, float y, float height) const {
+    const Widget row = panel.Add("DetailInfoRow").Box(48, y, 654, height);
+    Icon(row, icon, 32).Left({32, 32});
+    Widget line = NewText(row, text, 24, color, false, true).Stretch({44, 0, 0, 0});
+    line.With<Text>().Edit().wrap = true;
+    line.With<Text>().Edit().align = Align::Left;
 }
 
 void GuildScreenController::BuildBrowseJoinButton(const Widget& panel, const GuildPtr& guild) {

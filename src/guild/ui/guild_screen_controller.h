@@ -110,6 +110,11 @@ private:
     static Sprite PanelGrad();
     static Sprite BtnSheen();
     static Sprite HGrad();
+    // A radial fade from the centre (inner alpha) to the rim (outer alpha), made once into `cache`, which keeps it
+    // whatever colour a later call asks for.
+    static Sprite Radial(Sprite& cache, Color color, float innerAlpha, float outerAlpha);
+    // A soft dark glow centred at (cx, cy) from the root's top-left corner, drawn before the panel it sits behind.
+    void MgShadow(float cx, float cy, float w, float h);
     // A gold rule under a panel's title, and the bar and accent of its header.
     void MgUnderline(const Widget& panel, float y, float inset) const;
     void MgHeaderGlow(const Widget& panel) const;
@@ -121,6 +126,9 @@ private:
     void BuildGuildCard(const Widget& parent, const GuildPtr& guild);
     void BuildBrowseEmptyRow(std::string_view message);
     void BuildBrowseJoinButton(const Widget& panel, const GuildPtr& guild);
+    // A line of the detail panel with its icon at the left and its text wrapping beside it.
+    void BuildDetailInfoRow(const Widget& panel, const std::string& icon, const std::string& text, Color color, float y,
+                            float height) const;
     // A guild's emblem in the browser: its flag, or for the first colour the guild emblem (`large`: of the detail).
     std::string BrowseEmblem(const GuildRecord& guild, bool large) const;
     Task<> JoinAsync(GuildPtr guild);
@@ -149,6 +157,7 @@ private:
     GuildAssets _art;
     bool _hasArt = false;
     bool _rf = false;  // the relic-forge look is in use
+    Sprite _softGlowSprite;
     // The relic-forge sprite while that look is in use and the sprite is there; else the classic one.
     const std::string& Rf(const std::string& relicForge, const std::string& classic) const {
         return _rf && !relicForge.empty() ? relicForge : classic;

@@ -68,6 +68,7 @@ void GuildScreenController::BuildMyGuildLayout(GuildPtr guild) {
 }
 
 void GuildScreenController::BuildMgIdentity(const GuildRecord& g) {
+    MgShadow(960, 277, 2100, 420);
     const Widget panel = Panel(_root, "IdentityPanel").Box(40, 140, 1840, 250);
     panel.Add("CrestGlow").Left({260, 260}, {0, 0}).Image("ui/glow", {1, 0.72f, 0.4f, 0.35f});
     const Widget plate = panel.Add("CrestPlate").Left({190, 190}, {36, 0});
@@ -167,6 +168,7 @@ void GuildScreenController::BuildMgSummary(const GuildRecord& g, int officers) {
 
 void GuildScreenController::BuildMgMembers(const GuildPtr& guild) {
     const GuildRecord& g = *guild;
+    MgShadow(450, 722, 1040, 640);
     const Widget panel = Panel(_root, "MembersPanel").Box(40, 480, 820, 460);
     MgHeaderGlow(panel);
     GoldGradient(LeftAligned(NewText(panel, "MEMBERS", 30, kWhite, true))).Box(28, 14, 300, 40);
@@ -291,6 +293,7 @@ void GuildScreenController::MakeApplicantRow(const Widget& content, const GuildA
 }
 
 void GuildScreenController::BuildMgActivity(const GuildRecord& g) {
+    MgShadow(1160, 722, 780, 640);
     const Widget panel = Panel(_root, "ActivityPanel").Box(880, 480, 560, 460);
     MgHeaderGlow(panel);
     GoldGradient(LeftAligned(NewText(panel, "ACTIVITY", 30, kWhite, true))).Box(28, 14, 300, 40);
@@ -348,6 +351,7 @@ void GuildScreenController::BuildMgActivity(const GuildRecord& g) {
 }
 
 void GuildScreenController::BuildMgActions(const GuildRecord& g) {
+    MgShadow(1670, 722, 640, 640);
     const Widget panel = Panel(_root, "ActionsPanel").Box(1460, 480, 420, 460);
     MgHeaderGlow(panel);
     GoldGradient(LeftAligned(NewText(panel, "ACTIONS", 30, kWhite, true))).Box(28, 14, 300, 40);

@@ -1,5 +1,5 @@
-// The guild screen's generated sprites: the soft panel gradient, the button sheen and the line that fades at both
-// ends. Each is worked out once, at its first draw.
+// The guild screen's generated sprites: the soft panel gradient, the button sheen, the line that fades at both ends
+// and the radial glows. Each is worked out once, at its first draw.
 #include <algorithm>
 #include <cmath>
 
@@ -44,6 +44,26 @@ Sprite GuildScreenController::HGrad() {
                                                   },
                                                   {.name = "GuildHGrad"});
     return sprite;
+}
+
+Sprite GuildScreenController::Radial(Sprite& cache, Color color, float innerAlpha, float outerAlpha) {
+    if (cache) return cache;
+    constexpr int kSide = 128;
+    constexpr float kCentre = 63.5f;
+    cache = Sprite::Generate(kSide, kSide,
+                             [color, innerAlpha, outerAlpha](int x, int y) {
+                                 const float d = std::min(std::hypot(x - kCentre, y - kCentre) / kCentre, 1.0f);
+                                 const float t = std::clamp(Smooth(d), 0.0f, 1.0f);
+                                 return color.WithAlpha(innerAlpha + (outerAlpha - innerAlpha) * t);
+                             },
+                             {.name = "GuildRadial", .size = {kSide / 100.0f, kSide / 100.0f}});
+    return cache;
+}
+
+void GuildScreenController::MgShadow(float cx, float cy, float w, float h) {
+    _root.Add("PanelShadow")
+        .Place({0, 1}, {w, h}, {cx, -cy})
+        .Image(Radial(_softGlowSprite, kWhite, 1, 0), {0.02f, 0.02f, 0.06f, 0.6f});
 }
 
 void GuildScreenController::MgUnderline(const Widget& panel, float y, float inset) const {

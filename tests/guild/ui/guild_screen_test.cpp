@@ -239,6 +239,8 @@ GuildAssets RelicForgeArt() {
     art.rfBadgeMember = "ui/ribbon_purple";
     art.rfBtnPrimaryWide = "ui/button_yellow";
     art.rfIconChest = "icon/chest_golden";
+    art.rfIconInfo = "icon/scroll";
+    art.rfIconLeaderCrown = "icon/medal_gold";
     art.rfCircleBgs = {"ui/circle", "ui/ring"};
     art.rfGuildBadges = {"guild/flag_5", "guild/flag_4"};
     return art;
@@ -252,10 +254,34 @@ TEST_F(GuildScreenTest, TheRelicForgeLookNeedsItsFourFramesAndThenNamesItsOwnPar
 
     DataAssets::Provide(GuildAssets::kDataKey, RelicForgeArt());
     Prefs::SetInt(std::string(UgcTermsGate::PreferencePrefix) + UgcTermsGate::CurrentVersion, 1);
+    LocalGuildPool{{std::make_shared<GuildRecord>(GuildRecord{
+                       .id = "e",
+                       .name = "Ember Watch",
+                       .motto = "Hold the line",
+                       .description = "We raid every evening and share every chest. Newcomers are welcome to ask "
+                                      "for help with their first bosses.",
+                       .level = 4,
+                       .xp = 1700,
+                       .leaderName = "Corin",
+                       .leaderPlayerId = "corin",
+                       .memberCount = 1,
+                       .capacity = 20,
+                       .weeklyContribution = 4200,
+                       .members = {{.name = "Corin", .playerId = "corin"}}})}}
+        .Save();
     Open();
     EXPECT_TRUE(Sees("CREATE GUILD"));
     EXPECT_FALSE(Sees("+  CREATE GUILD"));
     EXPECT_TRUE(Sees("LEVELS"));
+    EXPECT_TRUE(Sees("Leader: Corin"));
+    // The description and leader lines carry the look's own icons.
+    std::vector<std::string> rowIcons;
+    for (Node* row : Scenes::Find("DetailPanel")->Children()) {
+        if (row->Name() != "DetailInfoRow") continue;
+        const Ref<Image> icon = Widget(row)["Icon"];
+        rowIcons.push_back(icon ? icon->GetSprite().Name() : std::string());
+    }
+    EXPECT_EQ(rowIcons, (std::vector<std::string>{"scroll", "medal_gold"}));
     Shot("guild_browser_relic_forge");
     Tap("CREATE GUILD");
     Tap("@CreateModal/Box/Input");
@@ -266,7 +292,25 @@ TEST_F(GuildScreenTest, TheRelicForgeLookNeedsItsFourFramesAndThenNamesItsOwnPar
     EXPECT_TRUE(Sees("LEADER"));  // on its badge
     EXPECT_TRUE(Sees("ANNOUNCEMENT :"));
     EXPECT_TRUE(Sees("Challenge together, earn rewards"));
-    EXPECT_TRUE(Scenes::Find("IdentityPanel"));
+    // A soft shadow sits behind the identity panel and each of the three lower panels, all from one glow.
+    Node* identity = Scenes::Find("IdentityPanel");
+    ASSERT_TRUE(identity);
+    std::vector<Node*> shadows;
+    for (Node* child : identity->Parent()->Children()) {
+        if (child->Name() != "PanelShadow") continue;
+        shadows.push_back(child);
+        const Ref<Image> image = Widget(child), first = Widget(shadows.front());
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(image->GetSprite());
+        EXPECT_EQ(image->GetSprite(), first->GetSprite());
+    }
+    ASSERT_EQ(shadows.size(), 4u);
+    const char* panels[] = {"IdentityPanel", "MembersPanel", "ActivityPanel", "ActionsPanel"};
+    for (int i = 0; i < 4; ++i) {
+        const Node* panel = Scenes::Find(panels[i]);
+        ASSERT_TRUE(panel) << panels[i];
+        EXPECT_EQ(shadows[i]->SiblingIndex() + 1, panel->SiblingIndex()) << panels[i];
+    }
     Shot("guild_my_guild_relic_forge");
 }
 
