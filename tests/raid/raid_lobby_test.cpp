@@ -140,6 +140,20 @@ TEST_F(RaidLobbyTest, TheGuildDamagePopupSaysWhenItShowsOlderData) {
     EXPECT_TRUE(Sees("Ada"));
 }
 
+TEST_F(RaidLobbyTest, TheGuildDamageListShowsPlayersNamesAsWritten) {
+    auto raid = std::make_shared<ScriptedRaid>();
+    raid->status.contributions = {{.playerId = "a", .playerName = "<color=red>X</color>", .totalDamage = 900},
+                                  {.playerId = "me", .playerName = "<b>Bo</b>", .totalDamage = 400}};
+    raid->status.myContribution->playerId = "me";
+    RaidManager::SetBackend(raid);
+    Open();
+    game.Tap("GUILD DAMAGE");
+    game.Wait(1);
+    EXPECT_TRUE(Sees("<color=red>X</color>"));
+    EXPECT_TRUE(Sees("<b>Bo</b>  (you)"));
+    Shot("raid_guild_damage_names");
+}
+
 TEST_F(RaidLobbyTest, AnAnswerForAClosedPopupNeverReachesTheNextOne) {
     auto raid = std::make_shared<SlowRaid>();
     raid->reads.Hang();
