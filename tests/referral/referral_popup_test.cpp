@@ -186,6 +186,27 @@ TEST_F(ReferralPopupTest, AFriendsCodeIsReadAsTypedAndLinkedAfterItsIndexIsReady
     ShotAtBothSizes("referral_linked");
 }
 
+TEST_F(ReferralPopupTest, ACodeThatHasBoundItsPlayersIsRefusedForGood) {
+    ReferralProgramResult program = Program();
+    program.canBindReferral = true;
+    backend->On(&IReferralBackend::GetReferralProgramAsync).Answer(program);
+    backend->On(&IReferralBackend::BindReferralAsync)
+        .Answer({.errorCode = "referrer_cap_reached", .errorMessage = "This invite code has reached its limit."});
+    LocalizationManager::SetLanguage(AppLanguage::Danish);
+    OpenMenu();
+    Press("Invit\xC3\xA9r");
+    Press("JEG HAR EN KODE");
+    game.Tap("@CodeInput");
+    game.Type("QVFULL2345");
+    Press("BRUG KODE");
+    Press("@ButtonRow/BRUG KODE");
+    game.Wait(1);
+    EXPECT_TRUE(Sees("Denne invitationskode har nået sin grænse."));
+    EXPECT_FALSE(Sees("Vennefremskridt er midlertidigt utilgængeligt. Prøv igen."));
+    ShotAtBothSizes("referral_code_cap_da");
+    LocalizationManager::SetLanguage(AppLanguage::English);
+}
+
 TEST_F(ReferralPopupTest, AProgramThatIsNotOpenSaysWhyAndARetryAsksAgain) {
     backend->On(&IReferralBackend::GetReferralProgramAsync).Answer({.errorCode = "retryable"});
     OpenInvites();

@@ -42,6 +42,7 @@ TEST(ReferralErrorKeys, MapCodesIgnoringCaseAndOnlyLetTheMessageSaySoon) {
         {"binding_window_closed", "referral.bind_closed"},
         {"stale_account", "referral.account_changed"},
         {"rewarded_invitee_cap_reached", "referral.error_reward_cap"},
+        {"Referrer_Cap_Reached", "referral.error_code_cap"},
     };
     for (const auto& [code, key] : cases) EXPECT_EQ(ReferralErrorKeys::KeyFor(code, "whatever"), key) << code;
     EXPECT_EQ(ReferralErrorKeys::KeyFor("retryable", "No function named GetReferralProgram"), "referral.coming_soon");

@@ -19,10 +19,11 @@ bool IsProcessing(std::string_view code) {
            EqualsIgnoreCase(code, "status_stale") || StartsWithIgnoreCase(code, "referral_recovery_");
 }
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kExact{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kExact{{
     {"invalid_referral_code", "referral.invalid_code"},
     {"self_referral", "referral.error_self_referral"},
     {"referrer_already_bound", "referral.error_already_bound"},
+    {"referrer_cap_reached", "referral.error_code_cap"},
     {"binding_window_closed", "referral.bind_closed"},
     {"referral_cycle", "referral.error_cycle"},
     {"referrer_not_eligible", "referral.error_referrer_locked"},
