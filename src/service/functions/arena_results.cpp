@@ -10,6 +10,7 @@
 #include "service/functions/arena_match_store.h"
 #include "service/functions/arena_rows.h"
 #include "service/functions/function.h"
+#include "service/functions/mission_progress.h"
 #include "service/functions/trusted_snapshot.h"
 
 namespace qv::service {
@@ -85,6 +86,8 @@ LadderAttackResult Resolve(FunctionCall& call, ArenaLadder& ladder, const ArenaM
                               .attemptsRemaining = profile.pvpDailyAttacks};
     Rules::AddTicketFacts(result, ticket, reportedWin);
     ScoreArenaClash(call, result, ticket);
+    // A won attack is a battle won for the day's missions, as the device counts it offline.
+    if (won) RecordMissionProgress(call, MissionEvent::BattleWon, 1);
     return result;
 }
 

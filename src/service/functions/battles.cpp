@@ -12,11 +12,13 @@
 #include "core/records/battle_records.h"
 #include "economy/rules/energy_rules.h"
 #include "service/functions/arena_matches.h"
+#include "service/functions/battle_pass.h"
 #include "service/functions/battle_stage.h"
 #include "service/functions/battle_tickets.h"
 #include "service/functions/function.h"
 #include "service/functions/level_gain.h"
 #include "service/functions/limited_event_scores.h"
+#include "service/functions/mission_progress.h"
 #include "service/functions/ranking_stats.h"
 #include "service/functions/server_clock_state.h"
 #include "service/functions/trusted_snapshot.h"
@@ -132,6 +134,15 @@ Json Settled(BattleResult result, const PlayerProfile& profile, DateTime now) {
     return ToJson(result);
 }
 
+// A won battle counts as the device counts it offline: a battle won, a stage cleared unless it was a boss's or a
+// dungeon's, the gold it paid, and the pass's experience up to the day's cap.
+void CountVictory(FunctionCall& call, const VictoryStage& stage, int gold) {
+    RecordMissionProgress(call, MissionEvent::BattleWon, 1);
+    if (!stage.boss && !stage.dungeonStage) RecordMissionProgress(call, MissionEvent::StageCleared, 1);
+    RecordMissionProgress(call, MissionEvent::GoldGained, gold);
+    CreditBattlePassWin(call);
+}
+
 BattleResult SettleVictory(FunctionCall& call, const BattleSubmission& result, const OpenBattle& battle) {
     PlayerProfile& profile = call.profile;
     const std::optional<BattleStage> stage = ResolveBattleStage(battle.stageId);
@@ -155,6 +166,7 @@ BattleResult SettleVictory(FunctionCall& call, const BattleSubmission& result, c
     CatchUpOnServerClock(profile, call.now);
     CountRankingVictories(call, stage->victory, 1);
     CreditWeeklyEvents(call, battle.stageId, stage->victory.boss, stage->victory.bossStage, 1);
+    CountVictory(call, stage->victory, payout.goldEarned);
     return answer;
 }
 

@@ -133,11 +133,13 @@ TEST_F(ArenaTest, AWonClimbSwapsUnderATicketThatTheClientVerifies) {
     EXPECT_EQ(result.attemptsRemaining, 4);
     EXPECT_EQ(Mine(player).rank, record.opponentRankAtStart);
     EXPECT_EQ(Profile().pvpWins, 1);
+    EXPECT_EQ(Profile().GetMissionProgress("Mission_Daily_WinBattles"), 1);
 
     // The same result again is the stored verdict, and pays nothing twice.
     const int rating = Profile().pvpRating;
     EXPECT_TRUE(Submit(player, record).alreadyProcessed);
     EXPECT_EQ(Profile().pvpRating, rating);
+    EXPECT_EQ(Profile().GetMissionProgress("Mission_Daily_WinBattles"), 1);
     Record otherOutcome = record;
     otherOutcome.attackerWon = false;
     EXPECT_EQ(CallAs(player, "SubmitLadderAttack", Submission(otherOutcome))["errorCode"].AsString(),

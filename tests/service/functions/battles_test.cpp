@@ -1,5 +1,7 @@
 #include "core/records/battle_records.h"
 #include "function_fixture.h"
+#include "progression/rules/battle_pass_season.h"
+#include "service/functions/battle_pass.h"
 #include "service/functions/battle_tickets.h"
 
 namespace qv::test {
@@ -60,6 +62,28 @@ TEST_F(BattlesTest, AnApprovedVictoryChargesTheStageOnceAndGrantsItsClearOnce) {
     again.alreadyProcessed = false;
     EXPECT_EQ(ToJsonText(again), ToJsonText(result));
     EXPECT_EQ(Profile().gold, gold);
+}
+
+// The device does not count its missions or its pass experience online: the service counts them from the victories
+// it settles, once a victory.
+TEST_F(BattlesTest, AVictoryCountsTheDaysMissionsAndThePassOnce) {
+    const BattlePassData* season = service::ServiceBattlePassSeason();
+    ASSERT_TRUE(season);
+    const BattleSubmission won = Result(Begin("1-1"), true);
+    const BattleResult result = Submit(won);
+    ASSERT_TRUE(result.success) << result.errorCode;
+    const auto counted = [&] {
+        const PlayerProfile profile = Profile();
+        return std::tuple(profile.GetMissionProgress("Mission_Daily_WinBattles"),
+                          profile.GetMissionProgress("Mission_Daily_ClearStages"),
+                          profile.GetMissionProgress("Mission_Daily_EarnGold"), profile.battlePassXp);
+    };
+    EXPECT_EQ(counted(), std::tuple(1, 1, result.goldEarned, season->xpPerBattleWin));
+    EXPECT_TRUE(Submit(won).alreadyProcessed);
+    EXPECT_EQ(counted(), std::tuple(1, 1, result.goldEarned, season->xpPerBattleWin));
+    // A defeat counts nothing.
+    Submit(Result(Begin("1-2"), false));
+    EXPECT_EQ(counted(), std::tuple(1, 1, result.goldEarned, season->xpPerBattleWin));
 }
 
 TEST_F(BattlesTest, AStartAskedAgainIsTheSameBattleAndAnotherReplacesIt) {
