@@ -1,5 +1,5 @@
 // Frostspire as a veteran meets it: from the main menu's BOSSES by taps, a won stage, a kill, and a sweep, while the
-// week's boss rush counts the kills; the event hub shows the rush live.
+// week's boss rush counts the kills; the event hub shows the rush live, and once it has ended its board pays the rank.
 #include <ctime>
 #include <fstream>
 
@@ -107,6 +107,24 @@ TEST_F(RelicBossJourney, FrostspireIsFoughtThroughAKillAndSweptWhileTheBossRushC
         game.Run("tap @BossRushRow \n wait 1");
         EXPECT_TRUE(Sees("WEEKLY BOSS RUSH"));
         EXPECT_TRUE(Sees("Live now - ends in"));
+    });
+    // Wednesday noon: the rush has ended, and its board pays the week's rank once, through a kill.
+    Clock::Advance(TimeSpan::FromDays(2));
+    FromTheMenu([&] {
+        const int64_t gems = Player().gems;
+        game.Run("tap Ranking \n until-text PWR 10 \n tap \"BOSS EVENT\"");
+        game.UntilText("Weekly Boss Rush reward claimed: ", 10);
+        Shot("frostspire_week_reward");
+        EXPECT_GT(Player().gems, gems);
+        std::ofstream(DataPath() + "/paid_gems.txt") << Player().gems;
+    });
+    FromTheMenu([&] {
+        int64_t paid = 0;
+        std::ifstream(DataPath() + "/paid_gems.txt") >> paid;
+        EXPECT_EQ(Player().gems, paid);
+        game.Run("tap Ranking \n until-text PWR 10 \n tap \"BOSS EVENT\" \n wait 3");
+        EXPECT_FALSE(game.Sees("Weekly Boss Rush reward claimed: "));
+        EXPECT_EQ(Player().gems, paid);
     });
 }
 
