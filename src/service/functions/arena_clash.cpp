@@ -169,12 +169,14 @@ FunctionAnswer ClaimProgress(FunctionCall& call) {
     }
     PlayerProfile& profile = call.profile;
     WeeklyArenaEventProfile::EnsureActiveEvent(profile, eventId);
-    for (const WeeklyArenaProgressMilestone& milestone : WeeklyArenaEventProgress::Milestones(
-             profile.weeklyArenaEventCompletedBattles, profile.weeklyArenaEventProgressClaimMask)) {
-        if (!milestone.claimable) continue;
-        profile.weeklyArenaEventProgressClaimMask |= 1 << result.drops.size();
-        WeeklyArenaEventProgress::ApplyGrant(profile, milestone);
-        result.drops.push_back(WeeklyArenaEventProgress::DropOf(milestone));
+    const std::vector<WeeklyArenaProgressMilestone> milestones = WeeklyArenaEventProgress::Milestones(
+        profile.weeklyArenaEventCompletedBattles, profile.weeklyArenaEventProgressClaimMask);
+    // A milestone's bit is its place on the track, whatever was claimed before it.
+    for (size_t index = 0; index < milestones.size(); ++index) {
+        if (!milestones[index].claimable) continue;
+        profile.weeklyArenaEventProgressClaimMask |= 1 << index;
+        WeeklyArenaEventProgress::ApplyGrant(profile, milestones[index]);
+        result.drops.push_back(WeeklyArenaEventProgress::DropOf(milestones[index]));
     }
     result.success = true;
     result.claimed = !result.drops.empty();

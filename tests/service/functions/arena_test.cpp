@@ -302,6 +302,15 @@ TEST_F(ArenaTest, TheArenaClashPaysTheBountyTheMilestonesAndTheRankOnce) {
     EXPECT_FALSE(FromJson<WeeklyArenaProgressClaimResult>(
                      CallAs(player, "ClaimWeeklyArenaProgressRewards", Json::Object({{"eventId", status.eventId}})))
                      ->claimed);
+    // Three battles later the second milestone pays once, under its own bit.
+    ChangeProfile([](PlayerProfile& profile) { profile.weeklyArenaEventCompletedBattles = 3; });
+    const int64_t gold = Profile().gold;
+    for (const int mask : {3, 3}) {
+        const auto next = *FromJson<WeeklyArenaProgressClaimResult>(
+            CallAs(player, "ClaimWeeklyArenaProgressRewards", Json::Object({{"eventId", status.eventId}})));
+        EXPECT_EQ(next.progressClaimedMask, mask);
+        EXPECT_EQ(Profile().gold, gold + 500);
+    }
 
     // The rank reward waits for the week's end, and pays once.
     EXPECT_EQ(CallAs(player, "ClaimWeeklyArenaEventReward", Json::Object({{"eventId", status.eventId}}))["errorMessage"]
