@@ -157,7 +157,8 @@ private:
     GuildAssets _art;
     bool _hasArt = false;
     bool _rf = false;  // the relic-forge look is in use
-    Sprite _softGlowSprite;
+    // The radial glows, each made at its first use.
+    Sprite _bgGlowSprite, _vigSprite, _dotSprite, _crestGlowSprite, _softGlowSprite;
     // The relic-forge sprite while that look is in use and the sprite is there; else the classic one.
     const std::string& Rf(const std::string& relicForge, const std::string& classic) const {
         return _rf && !relicForge.empty() ? relicForge : classic;

@@ -70,7 +70,7 @@ void GuildScreenController::BuildMyGuildLayout(GuildPtr guild) {
 void GuildScreenController::BuildMgIdentity(const GuildRecord& g) {
     MgShadow(960, 277, 2100, 420);
     const Widget panel = Panel(_root, "IdentityPanel").Box(40, 140, 1840, 250);
-    panel.Add("CrestGlow").Left({260, 260}, {0, 0}).Image("ui/glow", {1, 0.72f, 0.4f, 0.35f});
+    panel.Add("CrestGlow").Left({260, 260}, {0, 0}).Image(Radial(_crestGlowSprite, {1, 0.72f, 0.4f, 1}, 0.35f, 0));
     const Widget plate = panel.Add("CrestPlate").Left({190, 190}, {36, 0});
     std::string emblem = GetGuildEmblemSprite(&g);
     if (_rf && !_art.rfEmblemFrame.empty()) {

@@ -74,15 +74,17 @@ void GuildScreenController::BuildFrame(const Widget& canvas) {
     _backgroundWashImage = canvas.Add("BackgroundDarkWash")
                                .Stretch()
                                .Image(art ? Color{0, 0.02f, 0.05f, 0.08f} : Color{0.02f, 0.01f, 0.04f, 0.18f});
-    canvas.Add("BgGlow").Place({0.5f, 1}, {1800, 900}, {0, -120}).Image("ui/glow", {1, 0.72f, 0.42f, 0.05f});
-    canvas.Add("Vignette").Stretch().Image("ui/vignette", {0.02f, 0.01f, 0.04f, 0.24f});
+    canvas.Add("BgGlow")
+        .Place({0.5f, 1}, {1800, 900}, {0, -120})
+        .Image(Radial(_bgGlowSprite, {1, 0.72f, 0.42f, 1}, 0.05f, 0));
+    canvas.Add("Vignette").Stretch().Image(Radial(_vigSprite, {0.02f, 0.01f, 0.04f, 1}, 0, 0.24f));
+    const Sprite emberDot = Radial(_dotSprite, kWhite, 0.9f, 0);
     const Widget backdrop = canvas.Add("Backdrop").Centered({1920, 1080});
     for (int i = 0; i < kEmberCount; ++i) {
         const float side = Random::Range(3.0f, 6.0f);
         const float x = Random::Range(-940.0f, 940.0f);
         const float y = Random::Range(-560.0f, 560.0f);
-        const Widget dot =
-            backdrop.Add("Ember").Centered({side, side}, {x, y}).Image("ui/circle", {1, 0.86f, 0.55f, 0});
+        const Widget dot = backdrop.Add("Ember").Centered({side, side}, {x, y}).Image(emberDot, {1, 0.86f, 0.55f, 0});
         Ember& ember = dot.With<Ember>();
         ember.baseX = x;
         ember.phase = Random::Range(0.0f, 6.2831f);
