@@ -1,6 +1,8 @@
 #include "base/strings.h"
 #include "core/records/referral_records.h"
 #include "function_fixture.h"
+#include "referral/rules/referral_error_keys.h"
+#include "referral/rules/referral_rules.h"
 #include "service/store/store.h"
 
 namespace qv::test {
@@ -90,6 +92,20 @@ TEST_F(ReferralFunctionsTest, AFriendBindsOnceWithinTheWindowAndNeverToThemselve
     Account("F1", 2, 1);
     // A new account cannot invite yet: it has no code.
     EXPECT_EQ(As<ReferralProgramResult>("F1", "GetReferralProgram", Json::Object()).referralCode, "");
+}
+
+TEST_F(ReferralFunctionsTest, ACodeThatHasBoundItsPlayersRefusesTheNextWithACodeTheGameKnows) {
+    const std::string code = Code();
+    for (int i = 0; i < ReferralRules::kMaxInviteesPerCode; ++i) {
+        const std::string id = "N" + std::to_string(i);
+        Account(id, 2, 1);
+        ASSERT_TRUE(Bind(id, code).bound) << id;
+    }
+    Account("Late", 2, 1);
+    const ReferralBindResult refused = Bind("Late", code);
+    EXPECT_FALSE(refused.success || refused.bound);
+    EXPECT_EQ(refused.errorCode, "referrer_cap_reached");
+    EXPECT_EQ(ReferralErrorKeys::KeyFor(refused.errorCode, refused.errorMessage), "referral.error_code_cap");
 }
 
 TEST_F(ReferralFunctionsTest, TheInviterClaimsAReachedMilestoneOnceAndAReplayGrantsNothingMore) {
