@@ -129,7 +129,7 @@ TEST_F(RelicBossJourney, FrostspireIsFoughtThroughAKillAndSweptWhileTheBossRushC
 }
 
 // The same player online: the service approves the fight, settles it and counts its points, and a kill after the
-// victory neither loses the clear nor counts it twice.
+// victory neither loses the clear nor counts it twice; a sweep is settled by the service too, through a kill.
 class OnlineRelicBossJourney : public RelicBossJourney {
 protected:
     void PlayOnline() { std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service.Url() << '\n'; }
@@ -228,6 +228,29 @@ TEST_F(OnlineRelicBossJourney, TheServiceSettlesFrostspireAndCountsItForTheRushO
     EXPECT_EQ(kept.weeklyBossEventScore, settled.weeklyBossEventScore);
     EXPECT_EQ(kept.gold, settled.gold);
     EXPECT_EQ(kept.GetItemCount("RelicShardUncommon"), settled.GetItemCount("RelicShardUncommon"));
+
+    // A sweep of two, settled by the service, and a kill right after it: what it showed is what the service kept.
+    service.Restart();
+    PlayOnline();
+    Launch(
+        [&] {
+            ToTheMenu();
+            ToFrostspire();
+            for (const char* target : {"@Stage_1", "@SweepButton", "@Tick_2", "@Confirm"}) TapAndWait(target);
+            game.UntilText("2 BATTLES WON", 10);
+            Shot("online_frostspire_sweep");
+            game.Wait(2);
+            Remember(Haul::Of(Player()));
+        },
+        Ending::Kill);
+    service.Kill();
+    const PlayerProfile swept = StoredProfile();
+    const Haul shown = Remembered();
+    EXPECT_GT(swept.gold, kept.gold);
+    EXPECT_EQ(swept.gold, shown.gold);
+    EXPECT_EQ(swept.GetItemCount("RelicShardUncommon"), shown.shards);
+    const bool rushRuns = WeeklyBossEventSchedule::Current(DateTime::FromUnixSeconds(std::time(nullptr))).isActive;
+    EXPECT_EQ(swept.weeklyBossEventScore, kept.weeklyBossEventScore + (rushRuns ? 2 * 200 : 0));
 }
 
 // The relic hunt's rank reward online, from the main menu's Ranking: the hunt of Wednesday and Thursday has ended on
