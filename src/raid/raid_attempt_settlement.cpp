@@ -273,11 +273,12 @@ bool RaidAttemptSettlement::AccountIsCurrent(const RaidAttemptFacts& facts) {
 void RaidAttemptSettlement::Publish(const RaidAttemptOutcome& outcome, bool unseen) {
     RaidCombatController::LastOutcome() = outcome;
     if (unseen) RaidCombatController::HasUnseenResult = true;
-    try {
-        RaidCombatController::OnAttemptResolved.Raise(outcome);
-    } catch (const std::exception& fault) {
-        Log::Warning("[Raid] Attempt-result subscriber failed safely: {}", fault.what());
-    }
+    // Each listener hears the outcome, whatever the one before it threw.
+    RaidCombatController::OnAttemptResolved.RaiseReporting(
+        [](const std::exception& fault) {
+            Log::Warning("[Raid] Attempt-result subscriber failed safely: {}", fault.what());
+        },
+        outcome);
 }
 
 bool RaidAttemptSettlement::Settle(RaidAttemptFacts facts, const std::function<void()>& onHandoff) {

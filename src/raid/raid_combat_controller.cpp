@@ -71,6 +71,9 @@ void RaidCombatController::ResetForAccountChange() {
     LiveController() = nullptr;
     LastOutcome().reset();
     HasUnseenResult = false;
+    OnTelegraph.Clear();
+    OnPhaseChanged.Clear();
+    OnAttemptResolved.Clear();
 }
 
 std::optional<RaidAttemptOutcome>& RaidCombatController::LastOutcome() {

@@ -19,7 +19,7 @@ TEST_F(RaidJourney, AVeteranSummonsTheTitanFightsItAndClaimsWhatTheDamageEarned)
     FromTheMenu([&] {
         EnterMode("Raid", "GuildRaid");
         game.Wait(2);
-        EXPECT_TRUE(Sees("No raid is running. Summon the boss!"));
+        EXPECT_TRUE(Sees("The guild leader may summon Duzezo."));
         game.Run("tap \"START NORMAL RAID\" \n wait 2 \n clock +86460 \n wait 6");
         EXPECT_TRUE(Sees("RAID ACTIVE"));
         Shot("raid_lobby_active");

@@ -72,6 +72,30 @@ TEST_F(RaidCombat, ThePoolDrivesThePhasesAndTheTurnLimitEndsTheAttempt) {
     EXPECT_EQ(controller->EndReason(), RaidEndReason::TurnLimit);
 }
 
+// One account's fight, its result and whoever listened for them never reach the account signed in after it.
+TEST_F(RaidCombat, AnAccountChangeLeavesNothingOfTheLastAccountsFight) {
+    boss.phases = {{.abilities = {{.mechanic = EnrageAoE, .telegraphText = "Cinders!"}}}};
+    Start({Recruit(HeroWith("A", {.hp = 5000, .speed = 1}))});
+    int resolved = 0;
+    RaidCombatController::OnAttemptResolved.Subscribe(kForever, [&] { ++resolved; });
+    RaidCombatController::LastOutcome() = RaidAttemptOutcome{.success = true, .damageDealt = 400};
+    RaidCombatController::HasUnseenResult = true;
+
+    RaidCombatController::ResetForAccountChange();
+    EXPECT_EQ(RaidCombatController::Active(), nullptr);
+    EXPECT_FALSE(RaidCombatController::LastOutcome());
+    EXPECT_FALSE(RaidCombatController::HasUnseenResult);
+    RaidCombatController::OnTelegraph.Raise("Cinders!");
+    RaidCombatController::OnPhaseChanged.Raise(boss.phases[0], 0);
+    RaidCombatController::OnAttemptResolved.Raise(RaidAttemptOutcome{});
+    EXPECT_EQ(resolved, 0);
+    EXPECT_TRUE(warned.empty());
+    EXPECT_TRUE(phases.empty());
+    // The old fight goes on without its raid: the boss's turns fire nothing more.
+    StepUntil([] { return false; }, 20);
+    EXPECT_TRUE(fired.empty());
+}
+
 TEST_F(RaidCombat, AnUnansweredDevourSwallowsAHeroWhateverItsHealth) {
     boss.phases = {{.abilities = {{.mechanic = InfernalExecution, .triggerEveryNTurns = 1, .firstTurnOffset = 1}}}};
     Start({Recruit(HeroWith("A", {.hp = 100'000, .defense = 50, .speed = 1}))});

@@ -67,6 +67,52 @@ TEST(RaidLobbyInfo, ATiersChipsStartWithItsGold) {
     EXPECT_EQ(ThresholdLine(rich), "1.5M dmg");
 }
 
+TEST(RaidLobbyInfo, TheStateLineSaysWhatTheRaidIsDoingAndWhenThisAccountMayJoinIt) {
+    const int64_t now = 1000 * kTicksPerDay;
+    const auto in = [=](int64_t ticks) { return now + ticks; };
+    struct Case {
+        RaidStatusView status;
+        std::string text;
+    };
+    const RaidStatusView blocked{.raidParticipationEligible = false,
+                                 .nextRaidEligibleAtUtcTicks = in(26 * kTicksPerHour)};
+    const auto with = [](RaidStatusView s, auto change) {
+        change(s);
+        return s;
+    };
+    const Case cases[] = {
+        {{.noGuild = true, .pendingRaidClaims = {{}}}, "Your former guild raid rewards are ready to claim."},
+        {{.noGuild = true}, "Join a guild to summon Duzezo."},
+        {with(blocked, [](auto& s) { s.noGuild = true; }),
+         "Join a guild when your raid cadence reopens.\nAvailable in 1d 02h"},
+        {{.state = RaidState::Idle}, "No active raid.\nThe guild leader may summon Duzezo."},
+        {blocked, "No active raid.\nYour next raid becomes available in 1d 02h"},
+        {{.state = RaidState::Preparing, .startedByName = "Ada", .prepEndsUtcTicks = in(90 * kTicksPerMinute)},
+         "<b>PREPARING</b> · Attacks open in 1h 30m\n<size=80%><color=#C7B6BE>Started by Ada</color></size>"},
+        {{.state = RaidState::Preparing, .prepEndsUtcTicks = in(65 * kTicksPerSecond)},
+         "<b>PREPARING</b> · Attacks open in 01m 05s\n<size=80%><color=#C7B6BE></color></size>"},
+        {with(blocked, [](auto& s) { s.state = RaidState::Preparing; }),
+         "<b>PREPARING</b>\n<size=80%><color=#FFD36A>Your account is committed to another raid for 1d 02h."
+         "</color></size>"},
+        {{.state = RaidState::Active, .maxPoolHP = 100, .totalDamage = 100}, "Duzezo is slain! Claim your rewards."},
+        {{.state = RaidState::Active, .startedByName = "Ada", .activeEndsUtcTicks = in(90 * kTicksPerMinute)},
+         "<color=#FF5A5A><b>RAID ACTIVE</b></color>\n<size=80%><color=#C7B6BE>Attacks close in 1h 30m · Started by "
+         "Ada</color></size>"},
+        {with(blocked, [](auto& s) { s.state = RaidState::Active; }),
+         "<color=#FF5A5A><b>RAID ACTIVE</b></color>\n<size=80%><color=#FFD36A>Your account is committed to another "
+         "raid. Available in 1d 02h.</color></size>"},
+        {{.state = RaidState::Cooldown, .maxPoolHP = 100, .totalDamage = 120, .cooldownEndsUtcTicks = 0},
+         "Victory! Duzezo has fallen.\n<size=80%><color=#C7B6BE>Next summon soon</color></size>"},
+        {with(blocked,
+              [&](auto& s) {
+                  s.state = RaidState::Cooldown;
+                  s.cooldownEndsUtcTicks = in(90 * kTicksPerMinute);
+              }),
+         "Attack window closed.\n<size=80%><color=#C7B6BE>Next summon 1h 30m · Account ready 1d 02h</color></size>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StateText(c.status, now), c.text);
+}
+
 TEST(RaidLobbyInfo, TheAttackLabelNamesWhatBlocksIt) {
     const RaidStatusView status{.nextRaidEligibleAtUtcTicks = 90 * kTicksPerMinute};
     EXPECT_EQ(AttackButtonLabel(&status, "attempt_submission_pending", 0), "SAVING ATTEMPT");

@@ -61,12 +61,12 @@ protected:
 TEST_F(RaidLobbyTest, TheLeaderSummonsTheBossAndTheLobbyFollowsItsWindow) {
     RaidManager::SetBackend(std::make_shared<LocalRaidBackend>());
     Open();
-    EXPECT_TRUE(Sees("No raid is running. Summon the boss!"));
+    EXPECT_TRUE(Sees("The guild leader may summon Duzezo."));
     EXPECT_TRUE(Sees("Defeat Normal Duzezo once to unlock Hard for this guild."));
     Shot("raid_lobby_idle");
     game.Tap("START NORMAL RAID");
     game.Wait(1);
-    EXPECT_TRUE(Sees("Preparing — attacks open in 23h 59m"));
+    EXPECT_TRUE(Sees("Attacks open in 23h 59m"));
     EXPECT_TRUE(Sees("SELECTED BY GUILD LEADER"));
     game.Run("clock +86460");
     game.Wait(6);

@@ -66,7 +66,9 @@ void RaidLobbyController::Build() {
     BuildParallaxBackdrop(_root);
     BuildHeader(_root);
     Widget column = _root.Add("Column").Right({620, 900}, {-50, -40}).Image(kPanel);
-    _stateText = column.Add("State").AlongTop(90, -20, 30).Text("", {.size = 30, .color = kInk, .minSize = 20});
+    _stateText = column.Add("State")
+                     .AlongTop(90, -20, 30)
+                     .Text("Checking the raid...", {.size = 30, .color = kInk, .minSize = 20});
     BuildDifficultySelector(column);
     BuildActions(column);
     Widget card = column.Add("ProgressCard").Top({560, 190}, {0, -240}).Image(kPanel);

@@ -34,6 +34,7 @@ private:
     Routine KeepFresh();
     void Paint();
     void PaintDifficulty();
+    void UpdateRaidStateText();
     // The RAID TIER selector: the leader's choice of an idle raid, a running raid's own tier.
     void BuildDifficultySelector(Widget column);
     void SynchronizeDifficultySelection(const RaidStatusView& status, const std::string& playerId);

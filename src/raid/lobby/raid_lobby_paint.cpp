@@ -14,24 +14,6 @@ namespace qv {
 
 namespace {
 
-std::string StateLine(const RaidStatusView* status) {
-    if (!status) return "Checking the raid...";
-    if (status->noGuild) return "Join a guild to raid.";
-    const int64_t now = Clock::UtcNow().Ticks();
-    switch (status->state) {
-        case RaidState::Idle: return status->isLeader ? "No raid is running. Summon the boss!" : "No raid is running.";
-        case RaidState::Preparing:
-            return "Preparing — attacks open in " + RaidEntryRules::FormatCountdown(status->prepEndsUtcTicks, now);
-        case RaidState::Active:
-            return status->BossDefeated() ? "The boss has fallen!"
-                                          : "<color=#7CFC8A>RAID ACTIVE</color> — ends in " +
-                                                RaidEntryRules::FormatCountdown(status->activeEndsUtcTicks, now);
-        case RaidState::Cooldown:
-            return "Cooldown — next summon in " + RaidEntryRules::FormatCountdown(status->cooldownEndsUtcTicks, now);
-    }
-    return {};
-}
-
 void Enable(Widget button, bool on) {
     if (button) button.Interactable(on);
 }
@@ -41,7 +23,7 @@ void Enable(Widget button, bool on) {
 void RaidLobbyController::Paint() {
     const RaidStatusView* status = _lastStatus ? &*_lastStatus : nullptr;
     if (_boss) _bossNameText.SetText(_boss->displayName);
-    _stateText.SetText(StateLine(status));
+    UpdateRaidStateText();
     const int members = status ? std::max(1, status->guildMemberCount) : 1;
     const int64_t pool = status && status->maxPoolHP > 0 ? status->maxPoolHP
                          : _boss ? RaidAttemptRules::PoolFor(*_boss, _selectedDifficulty, members)
@@ -81,6 +63,12 @@ void RaidLobbyController::Paint() {
     _claimBtn["Label"].SetText(_claimingRaidRewards ? "CLAIMING..." : "CLAIM REWARDS");
     Enable(_backBtn, !_launchingAttack);
     UpdateQuarantineRetryAction();
+}
+
+// Without a status the line keeps what it showed.
+void RaidLobbyController::UpdateRaidStateText() {
+    if (!_lastStatus || !_stateText) return;
+    _stateText.SetText(RaidLobbyInfo::StateText(*_lastStatus, Clock::UtcNow().Ticks()));
 }
 
 void RaidLobbyController::UpdateQuarantineRetryAction() {

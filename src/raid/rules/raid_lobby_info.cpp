@@ -45,6 +45,53 @@ std::vector<RaidRewardTier> RewardTiersFor(const RaidStatusView* status, const R
     return boss->RewardTiersFor(shown == RaidDifficulty::Hard ? RaidDifficulty::Hard : RaidDifficulty::Normal);
 }
 
+namespace {
+
+std::string NoGuildStateText(const RaidStatusView& s, const std::string& next) {
+    if (s.HasPendingRaidClaims()) return "Your former guild raid rewards are ready to claim.";
+    if (s.raidParticipationEligible) return "Join a guild to summon Duzezo.";
+    return "Join a guild when your raid cadence reopens.\nAvailable in " + next;
+}
+
+std::string StartedBy(const RaidStatusView& s, const char* lead) {
+    return s.startedByName.empty() ? "" : lead + s.startedByName;
+}
+
+}  // namespace
+
+std::string StateText(const RaidStatusView& s, int64_t nowTicks) {
+    const auto countdown = [nowTicks](int64_t target) { return RaidEntryRules::FormatCountdown(target, nowTicks); };
+    const std::string next = countdown(s.nextRaidEligibleAtUtcTicks);
+    const bool eligible = s.raidParticipationEligible;
+    if (s.noGuild) return NoGuildStateText(s, next);
+    switch (s.state) {
+        case RaidState::Idle:
+            return eligible ? "No active raid.\nThe guild leader may summon Duzezo."
+                            : "No active raid.\nYour next raid becomes available in " + next;
+        case RaidState::Preparing:
+            if (!eligible) {
+                return "<b>PREPARING</b>\n<size=80%><color=#FFD36A>Your account is committed to another raid for " +
+                       next + ".</color></size>";
+            }
+            return "<b>PREPARING</b> · Attacks open in " + countdown(s.prepEndsUtcTicks) +
+                   "\n<size=80%><color=#C7B6BE>" + StartedBy(s, "Started by ") + "</color></size>";
+        case RaidState::Active:
+            if (s.BossDefeated()) return "Duzezo is slain! Claim your rewards.";
+            if (!eligible) {
+                return "<color=#FF5A5A><b>RAID ACTIVE</b></color>\n<size=80%><color=#FFD36A>Your account is committed "
+                       "to another raid. Available in " +
+                       next + ".</color></size>";
+            }
+            return "<color=#FF5A5A><b>RAID ACTIVE</b></color>\n<size=80%><color=#C7B6BE>Attacks close in " +
+                   countdown(s.activeEndsUtcTicks) + StartedBy(s, " · Started by ") + "</color></size>";
+        case RaidState::Cooldown:
+            return std::string(s.BossDefeated() ? "Victory! Duzezo has fallen." : "Attack window closed.") +
+                   "\n<size=80%><color=#C7B6BE>Next summon " + countdown(s.cooldownEndsUtcTicks) +
+                   (eligible ? "" : " · Account ready " + next) + "</color></size>";
+    }
+    return {};
+}
+
 std::string AttackButtonLabel(const RaidStatusView* status, const std::string& reason, int64_t nowTicks) {
     if (reason == "attempt_submission_pending") return "SAVING ATTEMPT";
     if (reason == "participation_cadence") {

@@ -35,6 +35,9 @@ int64_t DamageForDisplay(const RaidStatusView* status);
 std::vector<RaidRewardTier> RewardTiersFor(const RaidStatusView* status, const RaidBossDefinition* boss,
                                            RaidDifficulty selected);
 
+// The lobby's state line: what the raid is doing, its countdown, and whether this account may take part.
+std::string StateText(const RaidStatusView& status, int64_t nowTicks);
+
 // ATTACK's label for the reason that blocks it, or "ATTACK".
 std::string AttackButtonLabel(const RaidStatusView* status, const std::string& reason, int64_t nowTicks);
 // The tiers the player has earned: the server's count while a raid with a reward snapshot runs, else those that the
