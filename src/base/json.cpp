@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -25,8 +26,15 @@ double WidenByDigits(float value) {
     return result;
 }
 
-void WriteString(std::string& out, std::string_view text) {
-    out += '"';
+// Most texts are plain: printable ASCII with nothing to escape.
+bool IsPlain(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+    });
+}
+
+void WriteEscaped(std::string& out, std::string_view text) {
     for (const char c : ToValidUtf8(text)) {
         switch (c) {
             case '"': out += "\\\""; break;
@@ -44,7 +52,22 @@ void WriteString(std::string& out, std::string_view text) {
                 }
         }
     }
+}
+
+void WriteString(std::string& out, std::string_view text) {
     out += '"';
+    if (IsPlain(text)) {
+        out += text;
+    } else {
+        WriteEscaped(out, text);
+    }
+    out += '"';
+}
+
+void WriteInteger(std::string& out, int64_t value) {
+    std::array<char, 24> digits{};
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out.append(digits.data(), static_cast<size_t>(end - digits.data()));
 }
 
 std::string FractionText(double value) {
@@ -63,7 +86,7 @@ void Write(std::string& out, const Json& json) {
         case Json::Kind::Absent:
         case Json::Kind::Null: out += "null"; break;
         case Json::Kind::Bool: out += json.AsBool() ? "true" : "false"; break;
-        case Json::Kind::Integer: out += std::to_string(json.AsInt64()); break;
+        case Json::Kind::Integer: WriteInteger(out, json.AsInt64()); break;
         case Json::Kind::HugeInteger: out += fmt::format("{:.0f}", json.AsDouble()); break;
         case Json::Kind::Fraction: out += FractionText(json.AsDouble()); break;
         case Json::Kind::String: WriteString(out, json.AsString()); break;
@@ -166,6 +189,14 @@ Json& Json::Set(std::string_view key, Json value) {
     }
     return *this;
 }
+
+Json& Json::Add(std::string_view key, Json value) {
+    if (!IsObject()) *this = Object();
+    _members.push_back({std::string(key), std::move(value)});
+    return *this;
+}
+
+void Json::Reserve(size_t count) { IsArray() ? _items.reserve(count) : _members.reserve(count); }
 
 Json& Json::Push(Json value) {
     if (!IsArray()) *this = Array();

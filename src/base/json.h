@@ -75,6 +75,10 @@ public:
     // A value of another kind becomes an object (Set) or an array (Push). An existing key keeps its place.
     Json& Set(std::string_view key, Json value);
     Json& Push(Json value);
+    // Appends a member without looking for the key, which the caller knows to be new: a writer filling an object.
+    Json& Add(std::string_view key, Json value);
+    // Room for this many members or items, so that filling a large object moves nothing.
+    void Reserve(size_t count);
     Json* Find(std::string_view key);
     bool Remove(std::string_view key);
 

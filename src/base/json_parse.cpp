@@ -29,8 +29,9 @@ public:
     bool start_array(size_t) override { return Open(Json::Array()); }
     bool end_object() override { return Close(); }
     bool end_array() override { return Close(); }
+    // The value that follows fills the member.
     bool key(std::string& name) override {
-        _open.back().key = std::move(name);
+        _pending.push_back({std::move(name), Json()});
         return true;
     }
     bool parse_error(size_t, const std::string&, const nlohmann::json::exception& fault) override {
@@ -42,13 +43,19 @@ public:
     }
 
 private:
+    // An unfinished container, whose members or items are those pending from `first` on.
+    struct Unfinished {
+        Json container;
+        size_t first = 0;
+    };
+
     bool Add(Json value) {
         if (_open.empty()) {
             result = std::move(value);
-        } else if (Json::Member& top = _open.back(); top.value.IsArray()) {
-            top.value.Push(std::move(value));
+        } else if (_open.back().container.IsArray()) {
+            _pending.push_back({"", std::move(value)});
         } else {
-            top.value.Set(top.key, std::move(value));
+            _pending.back().value = std::move(value);
         }
         return true;
     }
@@ -58,18 +65,30 @@ private:
             error = "nested too deeply";
             return false;
         }
-        _open.push_back({"", std::move(container)});
+        _open.push_back({std::move(container), _pending.size()});
         return true;
     }
 
+    // Each container is filled once, at its full size, so that reading a large list moves no value twice.
     bool Close() {
-        Json done = std::move(_open.back().value);
+        auto [done, first] = std::move(_open.back());
         _open.pop_back();
+        const auto members = _pending.begin() + static_cast<std::ptrdiff_t>(first);
+        done.Reserve(static_cast<size_t>(_pending.end() - members));
+        for (auto member = members; member != _pending.end(); ++member) {
+            if (done.IsArray()) {
+                done.Push(std::move(member->value));
+            } else {
+                // A repeated key keeps its first place and takes the last value.
+                done.Set(member->key, std::move(member->value));
+            }
+        }
+        _pending.erase(members, _pending.end());
         return Add(std::move(done));
     }
 
-    // The unfinished containers, each with the key of the member being read.
-    std::vector<Json::Member> _open;
+    std::vector<Unfinished> _open;
+    std::vector<Json::Member> _pending;
 };
 
 }  // namespace

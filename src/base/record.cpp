@@ -43,7 +43,9 @@ void RecordFields::Read(const Json& json, Strictness strictness) const {
 
 Json RecordFields::Write() const {
     Json json = Json::Object();
-    for (const RecordField& field : _fields) json.Set(field.key, field.write(field.address));
+    json.Reserve(_fields.size());
+    // A record's fields have names of their own.
+    for (const RecordField& field : _fields) json.Add(field.key, field.write(field.address));
     return json;
 }
 

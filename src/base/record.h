@@ -100,6 +100,7 @@ class RecordFields {
 public:
     template <class... Fields>
     void operator()(std::string_view names, Fields&... fields) {
+        _fields.reserve(_fields.size() + sizeof...(Fields));
         (Add(names, static_cast<void*>(&fields), &ReadErased<Fields>, &WriteErased<Fields>), ...);
     }
 
@@ -148,6 +149,7 @@ void ReadPart(const Json& json, T& value, Strictness strictness, std::string_vie
 template <class Range>
 Json WriteItems(const Range& items) {
     Json json = Json::Array();
+    json.Reserve(std::size(items));
     for (const auto& item : items) json.Push(JsonCodec<typename Range::value_type>::Write(item));
     return json;
 }
@@ -259,7 +261,8 @@ struct JsonCodec<std::map<std::string, T, Order>> {
     }
     static Json Write(const std::map<std::string, T, Order>& map) {
         Json json = Json::Object();
-        for (const auto& [key, value] : map) json.Set(key, ToJson(value));
+        json.Reserve(map.size());
+        for (const auto& [key, value] : map) json.Add(key, ToJson(value));
         return json;
     }
 };

@@ -41,6 +41,13 @@ TEST(Json, TellsKindsApartAndKeepsKeyOrder) {
     EXPECT_EQ(Json::Object({{"text", "yes"}, {"gone", std::optional<int>()}}).Dump(), R"({"text":"yes"})");
 }
 
+TEST(Json, ReadsNestedContainersAndARepeatedKeyInItsFirstPlace) {
+    const std::string nested =
+        R"([{"k":[1,[2,{"m":"tab\there"}],[]],"e":{}},-9223372036854775808,"q\\\"",{"x":{"y":[{}]}}])";
+    EXPECT_EQ(Json::Parse(nested).value().Dump(), nested);
+    EXPECT_EQ(Json::Parse(R"({"a":[1,{"b":2}],"d":"x","a":"last"})").value().Dump(), R"({"a":"last","d":"x"})");
+}
+
 TEST(Json, RefusesMalformedAndBottomlessText) {
     for (const std::string& text : {std::string(), std::string("{\"a\":"), std::string("1 2"), Repeat("[", 100'000)}) {
         EXPECT_FALSE(Json::Parse(text));

@@ -146,6 +146,22 @@ TEST_F(TutorialPopupTest, TheHandSitsOnTheTargetsBottomRightCornerAndBobsOnlyUpA
     }
 }
 
+// They are slow, so the frames between their steps repaint nothing of them.
+TEST_F(TutorialPopupTest, TheRingAndTheHandMoveThirtyTimesASecond) {
+    Show({Pointer()});
+    const auto where = [] {
+        return std::pair(RectOf("TutorialPopupCanvas/TutorialHand"), RectOf("TutorialPopupCanvas/TutorialFocus"));
+    };
+    int moves = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        const auto before = where();
+        game.Wait(Application::kFrameSeconds);
+        moves += where() != before ? 1 : 0;
+    }
+    EXPECT_GE(moves, 29);
+    EXPECT_LE(moves, 31);
+}
+
 TEST(FocusRingTest, TheGlowFadesOnlyWithDistanceAndEveryChannelIsTruncated) {
     const auto bytes = [](Color c) {
         return std::array{RoundToInt(c.r * 255), RoundToInt(c.g * 255), RoundToInt(c.b * 255), RoundToInt(c.a * 255)};

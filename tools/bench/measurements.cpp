@@ -24,6 +24,7 @@
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "platform/prefs.h"
+#include "tutorial/tutorial_state.h"
 
 namespace qv::bench {
 namespace {
@@ -186,6 +187,7 @@ void PrepareSave(const std::string& folder, int spareGear) {
     for (int stage = 0; stage < 50; ++stage)
         player.ApplyVerifiedStageProgress(fmt::format("{}-{}", stage / 10 + 1, stage % 10 + 1), 3);
     player.tutorialComplete = true;
+    player.tutorialStep = TutorialState::STEP_COMPLETE;
     player.energy = 500;
     Application::Shutdown();
     Prefs::Close();

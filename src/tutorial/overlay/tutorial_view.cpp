@@ -69,7 +69,7 @@ void TutorialView::LateUpdate() {
     _dim->SetColor(kBlack.WithAlpha(_dimFade * _dimAlpha));
     FollowTarget();
     FollowRequiredButton();
-    if (_centerArrow->IsActive()) _centerArrow.Position({0, kCenterArrowY + 12 * std::sin(3.2f * Time::UnscaledNow())});
+    if (_centerArrow->IsActive()) _centerArrow.Position({0, kCenterArrowY + 12 * std::sin(3.2f * MotionClock())});
 }
 
 // A step with neither a picture nor a spotlight never dims, and leaves the game tappable unless any tap advances it.

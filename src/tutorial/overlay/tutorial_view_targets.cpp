@@ -11,6 +11,8 @@ using namespace TargetGeometry;
 
 namespace {
 
+constexpr float kMotionRate = 30;
+
 // From the ring sprite's edge to its line.
 constexpr float FocusRingInset = 42;
 constexpr int kRingPixels = 256;
@@ -46,6 +48,8 @@ void Cover(const Widget& widget, Rect canvasRect) { widget.Centered(canvasRect.S
 
 }  // namespace
 
+float TutorialView::MotionClock() { return std::floor(Time::UnscaledNow() * kMotionRate) / kMotionRate; }
+
 Sprite TutorialView::GetFocusRingSprite() {
     constexpr float kBorder = 2 * FocusRingInset;
     return Sprite::Generate(kRingPixels, kRingPixels, FocusRingPixel,
@@ -55,9 +59,10 @@ Sprite TutorialView::GetFocusRingSprite() {
 // When the target goes, the ring and the hand stay where they were drawn last.
 void TutorialView::FollowTarget() {
     if (!_step.highlight) return;
-    const float now = Time::UnscaledNow();
-    const float pulse =
-        _step.emphasizedHighlight ? 1.03f + 0.09f * std::sin(5.4f * now) : 1 + 0.02f * std::sin(2.6f * now);
+    const float now = MotionClock();
+    // The emphasised pulse is quick and wide, so it moves every frame.
+    const float pulse = _step.emphasizedHighlight ? 1.03f + 0.09f * std::sin(5.4f * Time::UnscaledNow())
+                                                  : 1 + 0.02f * std::sin(2.6f * now);
     const Rect onScreen = _step.highlight->WorldRect();
     const Rect target = ToCanvas(this, onScreen);
     const Vec2 centre = target.Center() + _step.targetOffsetCanvas;
@@ -93,7 +98,7 @@ void TutorialView::SpotlightFollow() {
 
     const Rect hole = ToCanvas(this, *_hole);
     const Rect lit = hole.Expanded(26);
-    const float breath = std::sin(3.4f * Time::UnscaledNow());
+    const float breath = std::sin(3.4f * MotionClock());
     _dim->SetHole(SpotlightDim::Hole{lit, 0.3f * std::min(lit.width, lit.height) + 2 * breath, 34 + 6 * breath});
 
     const Rect opening = hole.Expanded(20);
