@@ -1,5 +1,5 @@
-// Online, the day's missions as the service counts them: stages won on the service move the daily missions, which the
-// device does not count itself, and a mission claimed just before a kill is paid once.
+// Online, what the service counts from the stages it settles: the daily missions, which the device does not count
+// itself, and a mission claimed just before a kill is paid once; the rankings' boards, reached by the menu's Ranking.
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
 #include "journeys/later_journey.h"
@@ -23,6 +23,16 @@ protected:
         });
         PlayOnline();
     }
+    void WinThreeStages() {
+        RelicBossOnboarding::MarkIntroDone();
+        ArenaOnboarding::MarkIntroDone();
+        EnterMode("Campaign");
+        for (const char* stage : {"@Stage_4", "@Stage_5", "@Stage_6"}) {
+            TapAndWait(stage);
+            Win(std::string(stage) == "@Stage_4" ? kWholeSquad : Squad{});
+            ReturnToTheMap();
+        }
+    }
     void IntoTheMissions() {
         game.Run("load MainMenu \n wait 1");
         game.Tap("@SubMenuMission");
@@ -34,14 +44,7 @@ protected:
 TEST_F(OnlineMissions, StagesWonOnTheServiceCountAndTheirMissionIsPaidOnceThroughAKill) {
     PrepareOnline();
     FromTheMenu([&] {
-        RelicBossOnboarding::MarkIntroDone();
-        ArenaOnboarding::MarkIntroDone();
-        EnterMode("Campaign");
-        for (const char* stage : {"@Stage_4", "@Stage_5", "@Stage_6"}) {
-            TapAndWait(stage);
-            Win(std::string(stage) == "@Stage_4" ? kWholeSquad : Squad{});
-            ReturnToTheMap();
-        }
+        WinThreeStages();
         IntoTheMissions();
         // Three of the five battles and the three stages, as the service settled them.
         EXPECT_EQ(Player().GetMissionProgress(kClearStages), 3);
@@ -64,6 +67,23 @@ TEST_F(OnlineMissions, StagesWonOnTheServiceCountAndTheirMissionIsPaidOnceThroug
     const PlayerProfile kept = StoredProfile();
     EXPECT_TRUE(kept.IsMissionClaimed(kClearStages));
     EXPECT_EQ(kept.gems, 10);
+}
+
+TEST_F(OnlineMissions, TheRankingShortcutShowsTheBoardsThatTheServiceCounted) {
+    PrepareOnline();
+    FromTheMenu([&] {
+        WinThreeStages();
+        game.Run("load MainMenu \n wait 1 \n tap Ranking \n until-text PWR 10 \n wait 1");
+        const std::string you = Player().displayName + " (You)";
+        EXPECT_TRUE(Sees(you));
+        TapAndWait("MONSTER KILLS");
+        game.Wait(2);
+        Shot("online_rankings_monsters");
+        EXPECT_TRUE(Sees(you));
+        EXPECT_GT(Player().totalMonsterKills, 0);
+    });
+    service.Kill();
+    EXPECT_GT(StoredProfile().totalMonsterKills, 0);
 }
 
 }  // namespace
