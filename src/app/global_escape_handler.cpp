@@ -32,6 +32,8 @@ constexpr BackRoute kBackRoutes[] = {
     {SceneLoader::SCENE_STAGESELECT, SceneLoader::SCENE_GAMEMODES},
     {SceneLoader::SCENE_BATTLE, SceneLoader::SCENE_STAGESELECT},
     {SceneLoader::SCENE_BOSSSTAGESELECT, SceneLoader::SCENE_BOSSES},
+    {SceneLoader::SCENE_BOSSES, SceneLoader::SCENE_MAINMENU},
+    {"Guild", SceneLoader::SCENE_MAINMENU},
 };
 
 Event<> arenaExit;

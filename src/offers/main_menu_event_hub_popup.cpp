@@ -6,6 +6,7 @@
 #include "offers/hub/event_hub_style.h"
 #include "offers/welcome_offer_manager.h"
 #include "progression/comeback_reward_manager.h"
+#include "ui/common/back_key.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/toast.h"
 
@@ -94,6 +95,7 @@ void MainMenuEventHubPopup::OnDestroy() {
 void MainMenuEventHubPopup::Build() {
     const Widget root(this);
     root.Add("Dim").Stretch().Image({0, 0, 0, 0.64f}).Button(this, [this] { Close(); }).NoFeedback();
+    BackKey::Join(root, [this] { Close(); });
     _panel = root.Add("Panel")
                  .Centered({880, IsTall(_category) ? 860.0f : 720.0f})
                  .Sliced(LoadSprite(BgPath), {0.018f, 0.028f, 0.065f, 0.985f})

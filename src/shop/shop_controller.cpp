@@ -25,6 +25,7 @@
 #include "shop/rules/shop_catalogue.h"
 #include "shop/shop_item_card.h"
 #include "tutorial/shop_onboarding.h"
+#include "ui/common/back_key.h"
 #include "ui/common/resource_bar.h"
 
 namespace qv {
@@ -352,6 +353,7 @@ void ShopController::OpenSequentialOffer(const ShopItemData* item) {
 }
 
 void ShopController::Update() {
+    BackKey::Press(backButton);
     RefreshShopSafeAreaIfNeeded(false);
     const bool changed = EnsureMarketOwnerScope();
     if (changed && _currentTab == ShopCategory::Market) {

@@ -12,6 +12,7 @@
 #include "summon/roulette_controller.h"
 #include "summon/roulette_style.h"
 #include "summon/rules/roulette_screen_texts.h"
+#include "ui/common/back_key.h"
 #include "ui/common/ui_gentle_pulse.h"
 
 namespace qv {
@@ -67,6 +68,8 @@ void CropPortrait(const Widget& portrait, const Sprite& sprite, float width, flo
 
 void RouletteController::BuildGloamOrreryOverlay() {
     _root = Widget(this).Add("RouletteOverlayCanvas").Canvas(kSortingOrder, 0.5f);
+    // Escape leaves the Orrery as its back arrow does.
+    BackKey::Join(_root, [this] { Close(); });
     _panel = _root.AddTemplate("RoulettePanel");
     if (!_panel) {
         Log::Error("[Roulette] Prefab missing at Resources/UI/RoulettePanel");

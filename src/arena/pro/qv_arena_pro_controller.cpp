@@ -18,6 +18,8 @@
 #include "engine/ui/screen.h"
 #include "tutorial/arena_onboarding.h"
 #include "tutorial/tutorial_popup.h"
+#include "ui/common/back_key.h"
+#include "ui/common/top_bar.h"
 
 namespace qv {
 namespace {
@@ -38,7 +40,10 @@ bool QVArenaProController::IsSameArenaAccount(const std::shared_ptr<IBackendServ
            profile->playerId == playerId;
 }
 
-void QVArenaProController::OnCreate() { ClearOpponentRows(); }
+void QVArenaProController::OnCreate() {
+    ClearOpponentRows();
+    TopBar::Wire(Widget(this)["TopBar"], "", this, [this] { Back(); });
+}
 
 void QVArenaProController::OnEnable() {
     LadderManager::ArenaStateChanged().Unsubscribe(Owner(this));
@@ -102,6 +107,7 @@ void QVArenaProController::ApplySafeAreaInsets() {
 }
 
 void QVArenaProController::Update() {
+    BackKey::Press(backButton);
     if (!_initializing) {
         _timeLeft -= Time::Delta();
         if (_timeLeft <= 0) {

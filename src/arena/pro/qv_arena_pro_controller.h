@@ -38,10 +38,11 @@ public:
     std::vector<Ref<DefenseSlotView>> defenseSlots;
     Ref<Text> teamPowerValue;
     Ref<Button> editTeamButton;
+    Ref<Button> backButton;
     Ref<legacy::ArenaRewardsPopupController> rewardsPopup;  // optional; without it the shared tiers popup opens
     QV_RECORD(rankNumber, tierLabel, ranksToLabel, tierBarFill, winsValue, lossesValue, attemptsValue,
               attemptsResetLabel, opponentList, opponentRowPrefab, refreshTimer, viewTiersButton, dailyRewardLabel,
-              refreshInterval, defenseSlots, teamPowerValue, editTeamButton, rewardsPopup)
+              refreshInterval, defenseSlots, teamPowerValue, editTeamButton, backButton, rewardsPopup)
     QV_ACTIONS(RefreshAll, RefreshOpponents, OpenTiers, OpenDefenseSetup, Back)
 
     void RefreshAll();
