@@ -3,9 +3,13 @@
 #include <fstream>
 
 #include "app/game_services.h"
+#include "base/clock.h"
+#include "base/collections.h"
 #include "base/record.h"
+#include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "journeys/online_journey.h"
+#include "journeys/shop_road.h"
 #include "service/store/store.h"
 #include "shop/rules/daily_market_rules.h"
 #include "support/service_process.h"
@@ -83,6 +87,49 @@ TEST_F(OnlineShop, GoldTheGiftAndAChestArePaidOnceByTheService) {
     EXPECT_GT(stored.gold, kGold + 5'000);
     EXPECT_TRUE(stored.dailyMarketFreeRewardClaimed);
     EXPECT_EQ(stored.GetItemCount("Wooden Chest"), 0);
+}
+
+// Every chest at its price, one of the market's offers, and a purchase for money, which online is refused.
+TEST_F(OnlineShop, EveryChestAndAMarketOfferArePaidOnceByTheServiceAndMoneyIsRefused) {
+    using test::ShopRoad::Held;
+    PrepareOnTheService();
+    Launch(
+        [&] {
+            ToTheShop();
+            int64_t gems = kGems;
+            for (const auto& [chest, price] : test::ShopRoad::kChests) {
+                TapAndWait("Chests");
+                test::ShopRoad::BuyAndOpenChest(game, price);
+                gems -= price;
+                EXPECT_EQ(Player().gems, gems) << chest;
+                EXPECT_EQ(Player().GetItemCount(chest), 0) << chest;
+            }
+            TapAndWait("Market", 2);
+            const MarketOffer offer = test::ShopRoad::MaterialOffer(
+                DailyMarket::BuildBoard(&Player(), HeroDatabase::AllHeroes(), Clock::UtcNow()));
+            ASSERT_FALSE(offer.itemId.empty());
+            const int64_t held = Held(Player(), offer);
+            TapAndWait(std::to_string(offer.priceGems), 3);
+            gems -= offer.priceGems;
+            EXPECT_EQ(Player().gems, gems);
+            EXPECT_EQ(Held(Player(), offer), held + offer.quantity);
+            std::ofstream(DataPath() + "/expected") << gems << ' ' << offer.itemId;
+
+            TapAndWait("Gems");
+            TapAndWait("US $4.99");
+            EXPECT_TRUE(Sees("not available"));
+            Shot("online_shop_money_refused");
+            EXPECT_EQ(Player().gems, gems);
+        },
+        Ending::Kill);
+    service.Kill();
+    int64_t gems = 0;
+    std::string offerId;
+    std::ifstream(DataPath() + "/expected") >> gems >> offerId;
+    const PlayerProfile stored = StoredProfile();
+    EXPECT_EQ(stored.gems, gems);
+    for (const auto& [chest, price] : test::ShopRoad::kChests) EXPECT_EQ(stored.GetItemCount(chest), 0) << chest;
+    EXPECT_TRUE(Contains(stored.dailyMarketPurchasedOfferIds, offerId));
 }
 
 TEST_F(OnlineShop, APurchaseThatTheServiceNeverAnsweredIsFinishedOnceAfterAKill) {

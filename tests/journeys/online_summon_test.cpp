@@ -59,6 +59,22 @@ protected:
             game.Run("tap @ResultPopup \n wait 0.3");
     }
     int Price(Stake stake) { return RouletteManager::CostFor(Player(), stake); }
+
+    // What the first sitting showed after its spins, handed to the next through a file.
+    struct Shown {
+        int64_t gems = 0;
+        std::string focus;
+        int pity = -1;
+    };
+    void Remember() {
+        std::ofstream(DataPath() + "/expected")
+            << Player().gems << ' ' << Player().rouletteFocusHeroId << ' ' << Player().roulettePityCounter;
+    }
+    Shown Remembered() {
+        Shown shown;
+        std::ifstream(DataPath() + "/expected") >> shown.gems >> shown.focus >> shown.pity;
+        return shown;
+    }
 };
 
 TEST_F(OnlineSummon, ThePityATenAndAnExchangeArePaidOnceByTheService) {
@@ -85,7 +101,7 @@ TEST_F(OnlineSummon, ThePityATenAndAnExchangeArePaidOnceByTheService) {
             TapThroughTheCards();
             EXPECT_EQ(Player().gems, kGems - single - ten);
             EXPECT_EQ(Player().rouletteFocusProgress, 11);  // the paid single counted too
-            std::ofstream(DataPath() + "/expected") << Player().gems << ' ' << Player().rouletteFocusHeroId;
+            Remember();
 
             // Killed while the exchange is on its way.
             game.Run("tap @OrreryEssenceChip \n wait 1");
@@ -101,11 +117,10 @@ TEST_F(OnlineSummon, ThePityATenAndAnExchangeArePaidOnceByTheService) {
             game.Run("tap @OrreryEssenceChip \n wait 1 \n tap @Offer_2/Exchange \n wait 3");
         }
         EXPECT_FALSE(DurablePendingEconomy::GetPending("orrery_essence", "exchange"));
-        int64_t gems = 0;
-        std::string focus;
-        std::ifstream(DataPath() + "/expected") >> gems >> focus;
-        EXPECT_EQ(Player().gems, gems);
-        EXPECT_EQ(Player().rouletteFocusHeroId, focus);
+        const Shown shown = Remembered();
+        EXPECT_EQ(Player().gems, shown.gems);
+        EXPECT_EQ(Player().roulettePityCounter, shown.pity);
+        EXPECT_EQ(Player().rouletteFocusHeroId, shown.focus);
         EXPECT_EQ(Player().orreryEssenceBalance, kEssence - 50);
         EXPECT_EQ(Player().GetItemCount("SkillTomeRare"), 1);
         EXPECT_EQ(Player().orreryContractProgress, 11);
@@ -114,7 +129,10 @@ TEST_F(OnlineSummon, ThePityATenAndAnExchangeArePaidOnceByTheService) {
     EXPECT_EQ(stored.orreryEssenceBalance, kEssence - 50);
     EXPECT_EQ(stored.GetItemCount("SkillTomeRare"), 1);
     EXPECT_EQ(stored.orreryContractProgress, 11);
-    EXPECT_EQ(stored.roulettePityCounter, StoredProfile().roulettePityCounter);
+    const Shown shown = Remembered();
+    EXPECT_EQ(stored.gems, shown.gems);
+    EXPECT_EQ(stored.rouletteFocusHeroId, shown.focus);
+    EXPECT_EQ(stored.roulettePityCounter, shown.pity);
 }
 
 }  // namespace

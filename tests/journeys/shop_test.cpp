@@ -1,13 +1,21 @@
 // The shop from the main menu of a prepared save: gem purchases, the daily market, a chest opened, and a purchase for
 // real money that the desktop refuses; checked after a kill.
+#include <fstream>
+
 #include "base/clock.h"
+#include "base/collections.h"
+#include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "journeys/later_journey.h"
+#include "journeys/shop_road.h"
 #include "shop/rules/daily_market_rules.h"
 #include "support/scripted_store.h"
 
 namespace qv {
 namespace {
+
+using test::ShopRoad::Held;
+using test::ShopRoad::kChests;
 
 constexpr int64_t kGems = 5000;
 constexpr int64_t kGold = 1000;
@@ -72,6 +80,44 @@ TEST_F(ShopJourney, GoldTheMarketAndAChestArePaidForOnceAndSurviveAKill) {
         OpenShop();
         TapAndWait("Market");
         EXPECT_FALSE(Sees("FREE"));  // the gift stays claimed
+    });
+}
+
+// Every chest of the catalogue at its price in gems, then one of the market's offers.
+TEST_F(ShopJourney, EveryChestAndAMarketOfferArePaidAtTheirPricesOnceThroughAKill) {
+    PrepareBuyer();
+    int64_t gems = kGems;
+    std::string offerId;
+    FromTheMenu([&] {
+        OpenShop();
+        for (const auto& [chest, price] : kChests) {
+            TapAndWait("Chests");
+            test::ShopRoad::BuyAndOpenChest(game, price);
+            gems -= price;
+            EXPECT_EQ(Player().gems, gems) << chest;
+            EXPECT_EQ(Player().GetItemCount(chest), 0) << chest;
+        }
+        Shot("shop_epic_chest_opened");
+        TapAndWait("Market");
+        const MarketOffer offer = test::ShopRoad::MaterialOffer(
+            DailyMarket::BuildBoard(&Player(), HeroDatabase::AllHeroes(), Clock::UtcNow()));
+        ASSERT_FALSE(offer.itemId.empty());
+        offerId = offer.itemId;
+        const int64_t held = Held(Player(), offer);
+        TapAndWait(std::to_string(offer.priceGems));
+        gems -= offer.priceGems;
+        EXPECT_EQ(Player().gems, gems);
+        EXPECT_EQ(Held(Player(), offer), held + offer.quantity);
+        EXPECT_TRUE(DailyMarket::IsMarketOfferBought(Player(), offer));
+        Shot("shop_market_offer_bought");
+        // A sitting is a process of its own: what it showed reaches the next through a file.
+        std::ofstream(DataPath() + "/expected") << gems << ' ' << offerId;
+    });
+    FromTheMenu([&] {
+        std::ifstream(DataPath() + "/expected") >> gems >> offerId;
+        EXPECT_EQ(Player().gems, gems);
+        for (const auto& [chest, price] : kChests) EXPECT_EQ(Player().GetItemCount(chest), 0) << chest;
+        EXPECT_TRUE(Contains(Player().dailyMarketPurchasedOfferIds, offerId));
     });
 }
 

@@ -12,6 +12,7 @@
 #include "platform/prefs.h"
 #include "platform/server_address.h"
 #include "summon/roulette_controller.h"
+#include "summon/roulette_manager.h"
 #include "support/game_test.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
@@ -124,6 +125,55 @@ TEST_F(SummonJourney, OfflineTheFreeSpinAndATenSurviveAKill) {
         EXPECT_EQ(Purse::Of(Player()), Remembered());
         EXPECT_EQ(Player().orreryContractProgress, 11);
         EXPECT_EQ(Player().rouletteFocusProgress, 10);
+    });
+}
+
+// The pity one pull from its guarantee, a focus change and an essence exchange, on the device, then a kill.
+TEST_F(SummonJourney, OfflineThePityAFocusChangeAndAnExchangeSurviveAKill) {
+    constexpr int64_t kGems = 3'000;
+    constexpr int kEssence = 60;
+    Launch(
+        [&] {
+            Start();
+            ToTheMenu();
+            Player().rouletteFreeSpinUsed = true;
+            Player().roulettePityCounter = 59;
+            Player().gems = kGems;
+            Player().orreryEssenceBalance = kEssence;
+            Player().SetItemCount("OrreryEssence", kEssence);
+            SaveProfile();
+            IntoTheOrrery();
+            EXPECT_TRUE(Sees("59 / 60"));
+            const int single = RouletteManager::CostFor(Player(), RouletteManager::Stake::X1);
+            SpinAndWait();
+            EXPECT_TRUE(Sees("LEGENDARY PITY SHARD DROP"));
+            TapThroughTheCards(1);
+            EXPECT_EQ(Player().roulettePityCounter, 0);
+            EXPECT_EQ(Player().gems, kGems - single);
+            if (game.Sees("Shards banked!")) game.Run("tap \"Shards banked!\" \n wait 0.5");
+
+            const std::string before = Player().rouletteFocusHeroId;
+            game.Run("tap @NextFocus \n wait 1");
+            EXPECT_NE(Player().rouletteFocusHeroId, before);
+
+            game.Run("tap @OrreryEssenceChip \n wait 1 \n tap @Offer_2/Exchange \n wait 1");
+            EXPECT_EQ(Player().orreryEssenceBalance, kEssence - 50);
+            EXPECT_EQ(Player().GetItemCount("SkillTomeRare"), 1);
+            Shot("offline_orrery_exchanged");
+            Remember(Purse::Of(Player()));
+            std::ofstream(DataPath() + "/focus.txt") << Player().rouletteFocusHeroId;
+        },
+        Ending::Kill);
+    Launch([&] {
+        Start();
+        ToTheMenu();
+        EXPECT_EQ(Purse::Of(Player()), Remembered());
+        std::string focus;
+        std::ifstream(DataPath() + "/focus.txt") >> focus;
+        EXPECT_EQ(Player().rouletteFocusHeroId, focus);
+        EXPECT_EQ(Player().orreryEssenceBalance, kEssence - 50);
+        EXPECT_EQ(Player().GetItemCount("OrreryEssence"), kEssence - 50);
+        EXPECT_EQ(Player().GetItemCount("SkillTomeRare"), 1);
     });
 }
 

@@ -1,0 +1,43 @@
+// The shop's ways as a player takes them, shared by the offline and the online journeys.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/profile/player_profile.h"
+#include "drive/driver.h"
+#include "shop/rules/daily_market_rules.h"
+
+namespace qv::test::ShopRoad {
+
+// The catalogue's chests with their prices in gems.
+inline const std::pair<const char*, int> kChests[] = {
+    {"Wooden Chest", 90}, {"Silver Chest", 450}, {"Golden Chest", 900}, {"Epic Chest", 2000}};
+
+// From the Chests tab: a chest's card, its preview's BUY, the opening, and the loot tapped away.
+inline void BuyAndOpenChest(Driver& game, int price) {
+    const std::string label = fmt::format("{}", price);
+    game.Tap(label);
+    game.Wait(1.5);
+    game.Run(fmt::format("tap \"BUY  {}\" \n wait 3 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10", label));
+    game.Run("tap \"TAP TO CONTINUE\" \n wait 1");
+}
+
+// A material on today's board whose price no other card shows, so that a tap on the price buys it. Hero shards are
+// left out: enough of them turn into the hero, so their count says nothing of what was paid.
+inline MarketOffer MaterialOffer(const std::vector<MarketOffer>& board) {
+    for (const MarketOffer& offer : board) {
+        const auto samePrice = [&](const MarketOffer& other) { return other.priceGems == offer.priceGems; };
+        if (!offer.freeGift && !offer.IsHeroShards() && std::ranges::count_if(board, samePrice) == 1) return offer;
+    }
+    return {};
+}
+
+// What a market offer of a material puts in the purse.
+inline int64_t Held(const PlayerProfile& player, const MarketOffer& offer) {
+    return player.GetItemCount(offer.rewardItemKey);
+}
+
+}  // namespace qv::test::ShopRoad
