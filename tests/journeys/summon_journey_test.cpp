@@ -128,6 +128,29 @@ TEST_F(SummonJourney, OfflineTheFreeSpinAndATenSurviveAKill) {
     });
 }
 
+// A player back for a second sitting after the first chapter, who has not spun yet, is pointed from the hub to the
+// Summon tab, then to ENTER, into the Orrery.
+TEST_F(SummonJourney, TheHubsPointerLeadsANewPlayerToTheFreeSpin) {
+    Launch([&] {
+        Start();
+        ToTheMenu();
+        for (int stage = 1; stage <= 10; ++stage) Player().ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+        SaveProfile();
+    });
+    Launch([&] {
+        Start();
+        ToTheMenu();
+        game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 10 \n until-text \"your first summon is FREE\" 10");
+        Shot("hub_summon_pointer");
+        game.Run("tap @TutorialFocus \n until-text \"to open Summon!\" 5 \n tap @TutorialFocus \n wait 3");
+        ASSERT_TRUE(RouletteController::IsOpen());
+        EXPECT_TRUE(Sees("FREE!"));
+        SpinAndWait();
+        TapThroughTheCards(1);
+        EXPECT_TRUE(Player().rouletteFreeSpinUsed);
+    });
+}
+
 // The pity one pull from its guarantee, a focus change and an essence exchange, on the device, then a kill.
 TEST_F(SummonJourney, OfflineThePityAFocusChangeAndAnExchangeSurviveAKill) {
     constexpr int64_t kGems = 3'000;
