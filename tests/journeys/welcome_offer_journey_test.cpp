@@ -3,6 +3,7 @@
 // the pack and Vaelith once, through a kill right after the purchase.
 #include <fstream>
 
+#include "app/game_services.h"
 #include "core/profile/player_profile.h"
 #include "journeys/later_journey.h"
 #include "offers/shop_item_data.h"
@@ -76,6 +77,28 @@ TEST_F(WelcomeOfferJourney, ItOpensByItselfIsRefusedWithoutMoneyAndPaysOnceThrou
         // Bought, the welcome pack presents itself no more; the hero-ascension that follows it may.
         game.Wait(4);
         EXPECT_FALSE(WelcomeOfferPopup::IsOpen() && !WelcomeOfferPopup::IsAscensionOpen());
+    });
+}
+
+// Below its level the pack keeps away from the menu; the first sitting at its level opens it by itself.
+TEST_F(WelcomeOfferJourney, ItWaitsForItsLevelAndThenOpensByItself) {
+    Prepare(10, [](PlayerProfile& player) {
+        player.shopTutorialChestClaimed = true;
+        player.playerLevel = WelcomeOfferManager::MinPlayerLevel - 1;
+    });
+    FromTheMenu([&] {
+        game.Wait(10);
+        EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
+        EXPECT_FALSE(game.Sees("WELCOME PACK"));
+        // The level that the next battles would bring.
+        Player().playerLevel = WelcomeOfferManager::MinPlayerLevel;
+        GameServices::SavePlayer();
+        game.Wait(1);
+    });
+    FromTheMenu([&] {
+        game.UntilText("WELCOME PACK", 10);
+        EXPECT_TRUE(WelcomeOfferPopup::IsOpen());
+        EXPECT_FALSE(WelcomeOfferPopup::IsAscensionOpen());
     });
 }
 
