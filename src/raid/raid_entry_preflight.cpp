@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_tracker.h"
 #include "analytics/content_progression_telemetry.h"
+#include "analytics/screen_view_tracker.h"
 #include "app/scene_loader.h"
 #include "base/clock.h"
 #include "base/log.h"
@@ -20,6 +21,46 @@ bool entryCheckInFlight = false;
 std::string NormalizeSource(std::string_view source) {
     const std::string trimmed = Trim(source);
     return trimmed.empty() ? "unknown" : ToLower(trimmed);
+}
+
+// What every raid entry and start-block report says about the raid as the player saw it.
+EventBody BuildTelemetryBody(std::string_view source, std::string_view reason, const RaidStatusView* s) {
+    const std::string why = reason.empty() ? "unknown" : std::string(reason);
+    const int64_t target = RaidEntryRules::CountdownTarget(s, why);
+    const int64_t now = Clock::UtcNow().Ticks();
+    return {
+        {"source", NormalizeSource(source)},
+        {"start_block_reason", why},
+        {"raid_state", s ? ToLower(ToString(s->state)) : "unknown"},
+        {"no_guild", s && s->noGuild},
+        {"is_leader", s && s->isLeader},
+        {"attempts_remaining", s ? std::max(0, s->myAttemptsRemaining) : 0},
+        {"max_attempts", s ? std::max(0, s->maxAttempts) : 0},
+        {"participation_eligible", !s || s->raidParticipationEligible},
+        {"difficulty_tier", s && s->difficultyTier == RaidDifficulty::Hard ? "tier_2" : "tier_1"},
+        {"hard_tier_unlocked", s && s->hardTierUnlocked},
+        {"hard_tier_unlock_reason", s ? s->hardTierUnlockReason : "status_unavailable"},
+        {"normal_duzezo_kills", s ? std::max(0, s->normalDuzezoKills) : 0},
+        {"guild_member_count", s ? std::max(0, s->guildMemberCount) : 0},
+        {"target_contributor_count", s ? std::max(0, s->targetContributorCount) : 0},
+        {"has_pending_claims", s && s->HasPendingRaidClaims()},
+        {"has_countdown", target > 0},
+        {"retry_after_seconds", target >= 1 ? std::max<int64_t>(0, (target - now) / kTicksPerSecond) : int64_t{0}},
+        {"screen_name", ScreenViewTracker::CurrentScreen()},
+    };
+}
+
+void TrackEntryEligibility(std::string_view source, const std::string& reason, const RaidStatusView* status) {
+    EventBody body = BuildTelemetryBody(source, reason, status);
+    body.Merge({{"can_start", reason == "eligible"}});
+    AnalyticsTracker::Track("raid_entry_eligibility", std::move(body));
+    RaidEntryPreflight::TrackStartBlockReason("entry_" + std::string(source), reason, status);
+}
+
+void TrackEntryDismissed(std::string_view source, const std::string& reason, const RaidStatusView& status) {
+    EventBody body = BuildTelemetryBody(source, reason, &status);
+    body.Merge({{"action", "dismissed"}});
+    AnalyticsTracker::Track("raid_entry_eligibility", std::move(body));
 }
 
 void Funnel(std::string_view phase, std::string_view source, std::string_view reason, bool actionable,
@@ -68,7 +109,11 @@ void OfferSurface(const RaidStatusView& status, const std::string& reason, const
                                 Funnel("routed", source, action, actionable);
                                 SceneLoader::Load(destination);
                             },
-                        .onCancel = [source, reason] { Funnel("dismissed", source, reason, false); },
+                        .onCancel =
+                            [status, source, reason] {
+                                TrackEntryDismissed(source, reason, status);
+                                Funnel("dismissed", source, reason, false);
+                            },
                         .autoSizeMessage = true});
 }
 
@@ -85,20 +130,18 @@ Task<> OpenLobbyAsync(std::string source, std::string lobbyScene) {
     entryCheckInFlight = false;
     const std::string normalized = NormalizeSource(source), lobby = LobbyOf(lobbyScene);
     if (!status) {
+        TrackEntryEligibility(normalized, "status_unavailable", nullptr);
         Funnel("routed", normalized, "status_unavailable_fail_open_lobby", true);
         co_return SceneLoader::Load(lobby);
     }
     const std::string reason = RaidEntryRules::StartBlockReason(
         status.get(), RaidManager::HasQuarantinedAttemptSubmission(), RaidManager::HasPendingAttemptSubmission());
-    AnalyticsTracker::Track(
-        "raid_entry_eligibility",
-        {{"source", normalized}, {"start_block_reason", reason}, {"can_start", reason == "eligible"}});
+    TrackEntryEligibility(normalized, reason, status.get());
     // The lobby shows the raid's state itself; only the lack of a guild, or a raid that cannot be entered, stops here.
     if (reason == "eligible" || (status->state != RaidState::Idle && reason != "not_in_guild") || status->isLeader) {
         Funnel("routed", normalized, reason, true);
         co_return SceneLoader::Load(lobby);
     }
-    RaidEntryPreflight::TrackStartBlockReason("entry_" + normalized, reason);
     OfferSurface(*status, reason, normalized, lobby);
 }
 
@@ -116,11 +159,10 @@ std::string RaidEntryPreflight::TicketBlockReason(const RaidAttemptTicket* ticke
     return RaidEntryRules::TicketBlockReason(ticket);
 }
 
-void RaidEntryPreflight::TrackStartBlockReason(std::string_view source, std::string_view reason) {
-    const std::string why = reason.empty() ? "unknown" : std::string(reason);
-    if (why == "eligible") return;
-    AnalyticsTracker::Track("raid_start_block_reason",
-                            {{"source", NormalizeSource(source)}, {"start_block_reason", why}});
+void RaidEntryPreflight::TrackStartBlockReason(std::string_view source, std::string_view reason,
+                                               const RaidStatusView* status) {
+    if (reason == "eligible") return;
+    AnalyticsTracker::Track("raid_start_block_reason", BuildTelemetryBody(source, reason, status));
 }
 
 }  // namespace qv

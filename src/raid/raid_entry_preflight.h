@@ -7,12 +7,14 @@
 namespace qv {
 
 struct RaidAttemptTicket;
+struct RaidStatusView;
 
 namespace RaidEntryPreflight {
 
 void OpenLobby(const std::string& source, const std::string& lobbyScene);
 std::string TicketBlockReason(const RaidAttemptTicket* ticket);
-void TrackStartBlockReason(std::string_view source, std::string_view reason);
+// Reports what blocks an attack, unless nothing does; the status, when known, says what the raid was doing.
+void TrackStartBlockReason(std::string_view source, std::string_view reason, const RaidStatusView* status = nullptr);
 
 }  // namespace RaidEntryPreflight
 }  // namespace qv

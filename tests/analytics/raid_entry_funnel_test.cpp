@@ -60,9 +60,24 @@ TEST_F(RaidEntryFunnel, APlayerWithoutAGuildIsOfferedTheGuildsAndTheFunnelSaysWh
                              {"surface_action", "findguild"},
                              {"destination_scene", "guild"},  // extra fields pass the funnel's safe merge
                              {"has_pending_claims", false}}));
+    // The entry's own report says what the raid was doing, and why the player may not attack.
+    const Json checked = events.Last("raid_entry_eligibility");
+    EXPECT_TRUE(Has(checked, {{"source", "hub"},
+                              {"start_block_reason", "not_in_guild"},
+                              {"raid_state", "idle"},
+                              {"no_guild", true},
+                              {"participation_eligible", true},
+                              {"difficulty_tier", "tier_1"},
+                              {"has_countdown", false},
+                              {"retry_after_seconds", 0},
+                              {"can_start", false}}));
+    EXPECT_TRUE(Has(events.Last("raid_start_block_reason"),
+                    {{"source", "entry_hub"}, {"start_block_reason", "not_in_guild"}, {"no_guild", true}}));
     game.Tap("NOT NOW");
     game.Wait(0.5);
     EXPECT_TRUE(Has(Step(), {{"phase", "dismissed"}, {"reason", "not_in_guild"}, {"actionable", false}}));
+    EXPECT_TRUE(Has(events.Last("raid_entry_eligibility"),
+                    {{"action", "dismissed"}, {"start_block_reason", "not_in_guild"}, {"no_guild", true}}));
 
     RaidEntryPreflight::OpenLobby("hub", "GuildRaid");
     game.Wait(1);
@@ -70,6 +85,18 @@ TEST_F(RaidEntryFunnel, APlayerWithoutAGuildIsOfferedTheGuildsAndTheFunnelSaysWh
     game.Wait(1);
     EXPECT_TRUE(Has(Raid("routed"), {{"source", "hub"}, {"reason", "findguild"}, {"actionable", false}}));
     EXPECT_EQ(Scenes::ActiveName(), "Guild");
+}
+
+// The lobby reads the status every few seconds; what blocks the attack is reported once for as long as it stays.
+TEST_F(RaidEntryFunnel, TheLobbyReportsEachBlockOnceWhileItStands) {
+    game.Load("GuildRaid");
+    game.Wait(12);
+    int reports = 0;
+    for (const Json& block : events.Named("raid_start_block_reason"))
+        if (block["source"].AsString() == "lobby_status") ++reports;
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(Has(events.Last("raid_start_block_reason"),
+                    {{"source", "lobby_status"}, {"start_block_reason", "not_in_guild"}, {"no_guild", true}}));
 }
 
 }  // namespace

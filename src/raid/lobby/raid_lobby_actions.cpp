@@ -24,7 +24,8 @@ void RaidLobbyController::RememberResult(const RaidAttemptOutcome& outcome) {
 void RaidLobbyController::OnStart() {
     if (_startingRaid) return;
     if (RaidManager::HasPendingAttemptSubmission()) {
-        RaidEntryPreflight::TrackStartBlockReason("lobby_summon", "attempt_submission_pending");
+        RaidEntryPreflight::TrackStartBlockReason("lobby_summon", "attempt_submission_pending",
+                                                  _lastStatus ? &*_lastStatus : nullptr);
         return Toast::Show("Saving the previous raid attempt. Please wait.");
     }
     const RaidDifficulty tier = _selectedDifficulty;
@@ -67,7 +68,8 @@ Task<> RaidLobbyController::StartRaid(RaidDifficulty tier, bool confirmed, int g
     Log::Info("[RaidLobby] StartRaid: {} {} {}", result.success ? "True" : "False",
               RaidDifficultySelectorPolicy::Label(tier), result.message.empty() ? "empty result" : result.message);
     if (!result.success) {
-        RaidEntryPreflight::TrackStartBlockReason("lobby_summon", RaidEntryRules::OperationBlockReason(result));
+        RaidEntryPreflight::TrackStartBlockReason("lobby_summon", RaidEntryRules::OperationBlockReason(result),
+                                                  _lastStatus ? &*_lastStatus : nullptr);
         Toast::Show(result.message.empty() ? "The raid could not be started. Please try again." : result.message);
     }
     _startingRaid = false;
@@ -80,7 +82,7 @@ void RaidLobbyController::OnAttack() {
     const std::string reason = RaidEntryRules::StartBlockReason(status, RaidManager::HasQuarantinedAttemptSubmission(),
                                                                 RaidManager::HasPendingAttemptSubmission());
     if (reason != "eligible") {
-        RaidEntryPreflight::TrackStartBlockReason("lobby_attack_tap", reason);
+        RaidEntryPreflight::TrackStartBlockReason("lobby_attack_tap", reason, status);
         return Toast::Show(RaidEntryRules::StartBlockMessage(status, reason, Clock::UtcNow().Ticks()));
     }
     _launchingAttack = true;
@@ -101,7 +103,7 @@ Task<> RaidLobbyController::LaunchAttack(int generation) {
     const RaidBossDefinition* boss =
         status && !status->raidBossId.empty() ? RaidBossDatabase::GetById(status->raidBossId) : _boss;
     if (reason != "eligible" || !boss) {
-        RaidEntryPreflight::TrackStartBlockReason("lobby_attack_refresh", reason);
+        RaidEntryPreflight::TrackStartBlockReason("lobby_attack_refresh", reason, status.get());
         Toast::Show(boss ? RaidEntryRules::StartBlockMessage(status.get(), reason, Clock::UtcNow().Ticks())
                          : "Raid boss data is unavailable.");
         _launchingAttack = false;

@@ -8,10 +8,12 @@
 #include "core/profile/player_profile.h"
 #include "engine/assets/assets.h"
 #include "raid/raid_boss_database.h"
+#include "raid/raid_entry_preflight.h"
 #include "raid/raid_manager.h"
 #include "raid/rules/raid_entry_rules.h"
 #include "raid/rules/raid_result_texts.h"
 #include "raid/rules/raid_rewards.h"
+#include "raid/server/trusted_play_fab_raid_backend.h"
 
 namespace qv {
 
@@ -162,6 +164,25 @@ bool RaidLobbyController::LastStatusBelongsToCurrentAccount() const {
     return _lastStatus && _lastStatusPlayerId == CurrentPlayerId();
 }
 
+// Each new situation that blocks an attack is reported once a visit, and a cadence block at every answer (its
+// report keeps its own pace).
+void RaidLobbyController::TrackStatusBlocks(const RaidStatusView& status) {
+    if (!status.raidParticipationEligible) {
+        const int64_t next = status.nextRaidEligibleAtUtcTicks;
+        TrustedPlayFabRaidBackend::TrackParticipationCadenceBlocked(
+            "lobby", status.raidParticipationPolicyVersion,
+            next >= 1 ? static_cast<double>(DateTime::FromTicks(next).UnixMilliseconds()) : 0);
+    }
+    const bool pending = RaidManager::HasPendingAttemptSubmission();
+    const bool quarantined = RaidManager::HasQuarantinedAttemptSubmission();
+    const std::string reason = RaidEntryRules::StartBlockReason(&status, quarantined, pending);
+    const std::string key = fmt::format("{}|{}|{}|{}|{}", reason, ToString(status.state), status.myAttemptsRemaining,
+                                        pending ? "pending" : "clear", quarantined ? "quarantined" : "normal");
+    if (key == _lastTrackedStartBlockKey) return;
+    _lastTrackedStartBlockKey = key;
+    RaidEntryPreflight::TrackStartBlockReason("lobby_status", reason, &status);
+}
+
 Task<> RaidLobbyController::Refresh() {
     const int generation = _lifecycleGeneration;
     const std::string player = CurrentPlayerId();
@@ -173,6 +194,7 @@ Task<> RaidLobbyController::Refresh() {
     }
     if (!IsAlive() || generation != _lifecycleGeneration || player != CurrentPlayerId()) co_return;
     if (status) {
+        TrackStatusBlocks(*status);
         SynchronizeDifficultySelection(*status, player);
         _lastStatus = *status;
         _lastStatusPlayerId = player;

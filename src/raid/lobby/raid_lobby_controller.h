@@ -30,6 +30,7 @@ private:
     void BuildActions(Widget column);
     Widget AddButton(Widget column, const char* name, const char* label, const char* sprite, Action handler);
     Task<> Refresh();
+    void TrackStatusBlocks(const RaidStatusView& status);
     // Reads the status again while the screen stays, so that its windows open and close on their own.
     Routine KeepFresh();
     void Paint();
@@ -89,6 +90,7 @@ private:
     bool _claimingRaidRewards = false;
     bool _retryingQuarantinedAttempt = false;
     std::string _lastStatusPlayerId;
+    std::string _lastTrackedStartBlockKey;
     std::optional<Task<std::shared_ptr<RaidStatusView>>> _raidInfoStatusRefreshTask;
     std::string _raidInfoStatusRefreshPlayerId;
 

@@ -115,6 +115,9 @@ public:
     std::optional<AccountScope> CaptureAccountScope() const;
     bool IsAccountScopeCurrent(const AccountScope& scope) const;
 
+    // A refusal for the participation cadence, at most once every six hours a player.
+    static void TrackParticipationCadenceBlocked(const std::string& source, int policyVersion, double nextEligibleMs);
+
 private:
     // The function's result object, or nothing when no usable answer came in time.
     Task<std::optional<Json>> CallAsync(std::string functionName, Json request);
@@ -134,7 +137,6 @@ private:
     void ForgetEntitlement(const std::string& ownerHash);
     RaidClaimResult ApplyClaim(const AccountScope& scope, const RaidCloud::ClaimResult& answer,
                                const RaidBossDefinition* boss);
-    static void TrackParticipationCadenceBlocked(const std::string& source, int policyVersion, double nextEligibleMs);
 
     // The begin journal.
     std::optional<PendingBeginIntent> LoadPendingBeginIntent(const AccountScope& scope) const;
