@@ -91,6 +91,30 @@ TEST_F(RaidLobbyTest, AClaimFromAnEarlierVisitNeverLeavesTheButtonClaiming) {
     EXPECT_EQ(TextAt("Claim"), "CLAIM REWARDS");
 }
 
+// A claim answered after another account signed in tells the new player nothing, and gives the button back; with
+// nobody signed in there is nothing to claim for.
+TEST_F(RaidLobbyTest, AClaimIsOnlyEverTheAccountsThatAskedForIt) {
+    auto raid = std::make_shared<ScriptedRaid>();
+    raid->claim.Hang();
+    RaidManager::SetBackend(raid);
+    Open();
+    game.Tap("CLAIM REWARDS");
+    game.Wait(0.5);
+    const std::string asked = profile->playerId;
+    profile->playerId = "someone-else";
+    raid->claim.Release({.success = true, .tiersClaimed = 1, .summary = "Claimed: 10,000 gold"});
+    game.Wait(1);
+    EXPECT_FALSE(game.Sees("Claimed: 10,000 gold"));
+    EXPECT_EQ(TextAt("Claim"), "CLAIM REWARDS");
+
+    profile->playerId = "";
+    game.Tap("CLAIM REWARDS");
+    game.Wait(0.5);
+    EXPECT_TRUE(Sees("Raid rewards are unavailable. Please try again."));
+    EXPECT_EQ(TextAt("Claim"), "CLAIM REWARDS");
+    profile->playerId = asked;
+}
+
 TEST_F(RaidLobbyTest, ARefusedAttemptGreetsThePlayerAsRefused) {
     RaidManager::SetBackend(std::make_shared<ScriptedRaid>());
     RaidLobbyController::RememberResult(

@@ -28,6 +28,7 @@ void RaidLobbyController::OnStart() {
                                                   _lastStatus ? &*_lastStatus : nullptr);
         return Toast::Show("Saving the previous raid attempt. Please wait.");
     }
+    if (!HasAccount()) return Toast::Show("Raid service is unavailable. Please try again.");
     const RaidDifficulty tier = _selectedDifficulty;
     const int generation = _lifecycleGeneration;
     if (tier == RaidDifficulty::Normal) {
@@ -52,7 +53,8 @@ void RaidLobbyController::OnStart() {
 }
 
 Task<> RaidLobbyController::StartRaid(RaidDifficulty tier, bool confirmed, int generation) {
-    if (_startingRaid || generation != _lifecycleGeneration) co_return;
+    if (_startingRaid || generation != _lifecycleGeneration || !HasAccount()) co_return;
+    const std::string player = CurrentPlayerId();
     _startingRaid = true;
     _startBtn["Label"].SetText(RaidDifficultySelectorPolicy::StartingLabel(tier));
     _startBtn.Interactable(false);
@@ -65,9 +67,13 @@ Task<> RaidLobbyController::StartRaid(RaidDifficulty tier, bool confirmed, int g
         result.message = "The raid could not be started. Please try again.";
     }
     if (!IsAlive() || generation != _lifecycleGeneration) co_return;
-    Log::Info("[RaidLobby] StartRaid: {} {} {}", result.success ? "True" : "False",
-              RaidDifficultySelectorPolicy::Label(tier), result.message.empty() ? "empty result" : result.message);
-    if (!result.success) {
+    // An answer for the account signed in before is not this player's to hear; the refresh reads the new one.
+    const bool current = player == CurrentPlayerId();
+    if (current) {
+        Log::Info("[RaidLobby] StartRaid: {} {} {}", result.success ? "True" : "False",
+                  RaidDifficultySelectorPolicy::Label(tier), result.message.empty() ? "empty result" : result.message);
+    }
+    if (current && !result.success) {
         RaidEntryPreflight::TrackStartBlockReason("lobby_summon", RaidEntryRules::OperationBlockReason(result),
                                                   _lastStatus ? &*_lastStatus : nullptr);
         Toast::Show(result.message.empty() ? "The raid could not be started. Please try again." : result.message);
@@ -116,6 +122,7 @@ Task<> RaidLobbyController::LaunchAttack(int generation) {
 
 void RaidLobbyController::OnClaim() {
     if (_claimingRaidRewards) return;
+    if (!HasAccount()) return Toast::Show("Raid rewards are unavailable. Please try again.");
     _claimingRaidRewards = true;
     _claimBtn["Label"].SetText("CLAIMING...");
     _claimBtn.Interactable(false);
@@ -123,6 +130,7 @@ void RaidLobbyController::OnClaim() {
 }
 
 Task<> RaidLobbyController::Claim(int generation) {
+    const std::string player = CurrentPlayerId();
     std::optional<RaidClaimResult> result;
     try {
         result = co_await RaidManager::ClaimRewardsAsync(_boss);
@@ -132,9 +140,11 @@ Task<> RaidLobbyController::Claim(int generation) {
     if (!IsAlive()) co_return;
     _claimingRaidRewards = false;
     if (generation != _lifecycleGeneration) co_return;
-    Log::Info("[RaidLobby] Claim: {}", result ? result->summary : "null");
-    Toast::Show(result && !result->summary.empty() ? result->summary
-                                                   : "Raid rewards could not be claimed. Please try again.");
+    if (player == CurrentPlayerId()) {
+        Log::Info("[RaidLobby] Claim: {}", result ? result->summary : "null");
+        Toast::Show(result && !result->summary.empty() ? result->summary
+                                                       : "Raid rewards could not be claimed. Please try again.");
+    }
     co_await Refresh();
 }
 

@@ -155,6 +155,8 @@ Task<std::shared_ptr<RaidStatusView>> RaidLobbyController::GetRaidInfoStatusSing
     return *_raidInfoStatusRefreshTask;
 }
 
+bool RaidLobbyController::HasAccount() { return !CurrentPlayerId().empty() && RaidManager::Backend(); }
+
 std::string RaidLobbyController::CurrentPlayerId() {
     const std::shared_ptr<PlayerProfile> player = CurrentPlayer::Get();
     return player ? player->playerId : "";

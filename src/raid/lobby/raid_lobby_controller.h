@@ -57,6 +57,8 @@ private:
     Task<std::shared_ptr<RaidStatusView>> GetRaidInfoStatusSingleFlight();
     bool LastStatusBelongsToCurrentAccount() const;
     static std::string CurrentPlayerId();
+    // A signed-in player and a raid backend to act for.
+    static bool HasAccount();
 
     // GUILD DAMAGE and REWARD TIERS.
     void ShowLeaderboardModal();
