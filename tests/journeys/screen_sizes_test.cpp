@@ -44,6 +44,20 @@ constexpr Visit kVisits[] = {
     {"invitations", "Invites need the game server.", "load MainMenu \n wait 2 \n tap Invite \n wait 1"},
     {"invitations' hero", "Seren at 6 stars", "tap @PreviewRewardCell_5 \n wait 0.3"},
     {"invitations closed", "PLAY!", "tap @CloseButton \n wait 0.3"},
+    {"shop", "Chests", "tap SHOP \n wait 1.5"},
+    {"market", "Daily Gift", "tap Market \n wait 1"},
+    {"missions", "DAILY MISSION REWARDS", "back \n wait 1.5 \n tap Mission \n wait 1.5"},
+    {"achievements", "Pathfinder", "tap ACHIEVEMENTS \n wait 1"},
+    {"battle pass", "GET PREMIUM", "back \n wait 1.5 \n tap \"BATTLE PASS\" \n wait 1.5"},
+    {"orrery", "LEGENDARY PITY", "back \n wait 1.5 \n tap SUMMON \n wait 1.5"},
+    {"ranking", "MONSTER KILLS", "back \n wait 1.5 \n tap Ranking \n wait 1.5"},
+    {"community", "JOIN DISCORD", "back \n wait 1.5 \n tap Community \n wait 1.5"},
+    {"guild browser", "FIND A GUILD", "back \n wait 1.5 \n tap GUILD \n wait 1.5"},
+    {"community rules", "COMMUNITY RULES", "tap \"CREATE GUILD\" \n wait 1"},
+    {"offers", "OFFERS", "back \n wait 1 \n back \n wait 1.5 \n tap @Hub_Offers \n wait 1"},
+    {"news", "UPDATE 1.0.24", "back \n wait 1 \n tap @Hub_News \n wait 1"},
+    {"events", "EVENTS", "back \n wait 1 \n tap @Hub_Events \n wait 1"},
+    {"menu again", "PLAY!", "back \n wait 1"},
 };
 
 class ScreenSizes : public test::GameTest {
