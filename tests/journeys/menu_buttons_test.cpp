@@ -1,5 +1,8 @@
 // Every button of the main menu, of its event hub and of the game modes opens its feature, and none answers that the
 // feature is missing.
+#include <cctype>
+#include <string_view>
+
 #include "engine/scene/scenes.h"
 #include "engine/ui/canvas.h"
 #include "journeys/later_journey.h"
@@ -57,6 +60,7 @@ protected:
         ReadTheLesson();
         game.Tap(opens.button);
         game.Wait(1.5);
+        Shot(ShotName(opens.button));
         EXPECT_TRUE(Sees(opens.shows));
         EXPECT_FALSE(game.Sees(kMissing));
         game.Run(opens.leave);
@@ -75,6 +79,16 @@ protected:
     }
 
     // The menu itself, with nothing over it that would take a tap.
+    // "@Hub_News" and "BATTLE PASS" make "hub_news.png" and "battle_pass.png".
+    static std::string ShotName(std::string_view button) {
+        std::string name;
+        for (const char c : button) {
+            if (std::isalnum(static_cast<unsigned char>(c))) name += static_cast<char>(std::tolower(c));
+            if ((c == ' ' || c == '_') && !name.empty()) name += '_';
+        }
+        return name;
+    }
+
     static bool OnTheMenu() {
         const Node* play = Scenes::ActiveName() == "MainMenu" ? Scenes::Find("Button_Play") : nullptr;
         const Node* hit = play ? Canvas::HitTest(play->WorldRect().Center()) : nullptr;
@@ -97,6 +111,7 @@ TEST_F(MenuButtons, EachOpensItsFeature) {
             TapAndWait(std::string("@ModeTab_") + mode.button);
             TapAndWait("@EnterButton");
             game.Wait(1);
+            Shot(ShotName(mode.button));
             EXPECT_TRUE(Sees(mode.shows));
             EXPECT_FALSE(game.Sees(kMissing));
             LeaveForTheMenu();
