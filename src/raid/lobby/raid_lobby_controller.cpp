@@ -103,7 +103,8 @@ void RaidLobbyController::BuildParallaxBackdrop(Widget root) {
 }
 
 void RaidLobbyController::BuildHeader(Widget root) {
-    Widget header = root.Add("Header").Left({1100, 900}, {50, -40});
+    // The left side up to the right-hand column, so that on a narrower screen the bar stops short of it.
+    Widget header = root.Add("Header").Stretch({50, 130, 690, 50});
     if (_boss && !_boss->portrait.empty())
         header.Add("Portrait").Centered({560, 560}, {0, 40}).Image(_boss->portrait, kWhite, {0.3f, 0.1f, 0.1f, 1});
     _bossNameText =
@@ -111,10 +112,8 @@ void RaidLobbyController::BuildHeader(Widget root) {
             .AlongTop(80, -10)
             .Text(_boss ? _boss->displayName : "GUILD RAID", {.size = 48, .bold = true, .color = kGold, .minSize = 28});
     header.Add("Title").AlongTop(50, -90).Text(_boss ? _boss->title : "", {.size = 28, .color = kDim});
-    Widget bar = header.Add("HpBar").Bottom({1000, 56}, {0, 80}).Image({0.15f, 0.05f, 0.05f, 1});
-    header.Add("HpLabel")
-        .Bottom({1000, 36}, {0, 140})
-        .Text("SHARED BOSS HP", {.size = 24, .bold = true, .color = kDim});
+    Widget bar = header.Add("HpBar").AlongBottom(56, 80, 60).Image({0.15f, 0.05f, 0.05f, 1});
+    header.Add("HpLabel").AlongBottom(36, 140, 60).Text("SHARED BOSS HP", {.size = 24, .bold = true, .color = kDim});
     _hpFill = bar.Add("Fill").Anchors({0, 0}, {1, 1}, 4).Image(kWhite);
     _hpText = bar.Add("Value").Stretch().Text("", {.size = 28, .bold = true, .color = kInk});
 }
