@@ -132,6 +132,29 @@ TEST_F(OnlineShop, EveryChestAndAMarketOfferArePaidOnceByTheServiceAndMoneyIsRef
     EXPECT_TRUE(Contains(stored.dailyMarketPurchasedOfferIds, offerId));
 }
 
+// The packs on show, and an energy pack, which sells for gems, paid once by the service through a kill.
+TEST_F(OnlineShop, ThePacksAreShownAndAnEnergyPackIsPaidInGemsOnce) {
+    PrepareOnTheService();
+    Launch(
+        [&] {
+            ToTheShop();
+            TapAndWait("Hero Packs");
+            for (const char* pack : {"Hyperdrive Pack", "Diza Pack", "Seraphine Pack"}) EXPECT_TRUE(Sees(pack)) << pack;
+            TapAndWait("Resource Packs");
+            EXPECT_TRUE(Sees("Forge Pack"));
+            const int energy = Player().energy;
+            TapAndWait("300");  // the Energy Cache's details: 600 energy
+            TapAndWait("BUY  •  300 GEMS", 3);
+            Shot("online_shop_energy_pack");
+            EXPECT_EQ(Player().gems, kGems - 300);
+            EXPECT_EQ(Player().energy, energy + 600);
+        },
+        Ending::Kill);
+    service.Kill();
+    EXPECT_EQ(StoredProfile().gems, kGems - 300);
+    EXPECT_GE(StoredProfile().energy, 600);
+}
+
 TEST_F(OnlineShop, APurchaseThatTheServiceNeverAnsweredIsFinishedOnceAfterAKill) {
     PrepareOnTheService();
     Launch(

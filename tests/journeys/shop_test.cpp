@@ -121,6 +121,32 @@ TEST_F(ShopJourney, EveryChestAndAMarketOfferArePaidAtTheirPricesOnceThroughAKil
     });
 }
 
+// The packs on show, a pack's details, and an energy pack, which sells for gems, paid once through a kill.
+TEST_F(ShopJourney, ThePacksAreShownAndAnEnergyPackIsPaidInGemsOnce) {
+    PrepareBuyer();
+    int energy = 0;
+    FromTheMenu([&] {
+        OpenShop();
+        TapAndWait("Hero Packs");
+        for (const char* pack : {"Welcome Bundle", "Hyperdrive Pack", "Diza Pack", "Seraphine Pack"})
+            EXPECT_TRUE(Sees(pack)) << pack;
+        TapAndWait("Resource Packs");
+        EXPECT_TRUE(Sees("Forge Pack"));
+        energy = Player().energy;
+        TapAndWait("300");  // the Energy Cache's details: 600 energy
+        Shot("shop_energy_pack");
+        TapAndWait("BUY  •  300 GEMS");
+        EXPECT_EQ(Player().gems, kGems - 300);
+        EXPECT_EQ(Player().energy, energy + 600);
+        std::ofstream(DataPath() + "/expected") << Player().energy;
+    });
+    FromTheMenu([&] {
+        std::ifstream(DataPath() + "/expected") >> energy;
+        EXPECT_EQ(Player().gems, kGems - 300);
+        EXPECT_GE(Player().energy, energy);
+    });
+}
+
 TEST_F(ShopJourney, ANewPlayersFirstChestIsFreeOnce) {
     Prepare(10, [](PlayerProfile& player) {
         player.gems = 0;
