@@ -117,6 +117,16 @@ void LaterRoad<Base>::ReturnToTheMap() {
 }
 
 template <class Base>
+void LaterRoad<Base>::DeclineTheWelcomePack() {
+    if (this->game.Sees("GUARANTEED CONTENTS")) TapAndWait("CANCEL");
+}
+
+template <class Base>
+void LaterRoad<Base>::HomeToTheMenu() {
+    this->game.Run("tap @Button_Home \n until-scene MainMenu 5 \n wait 1");
+}
+
+template <class Base>
 void LaterRoad<Base>::EnterFactionsThroughTheLesson(const std::string& faction) {
     EnterMode("Factions", "QV_FactionSelect_Pro");
     this->game.UntilText("WAR ORDERS, not Campaign Energy", 5);

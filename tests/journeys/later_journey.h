@@ -45,6 +45,10 @@ protected:
     // Adds heroes of the hero table to a save, as strong as the veteran's own.
     static void Recruit(PlayerProfile& player, const std::vector<const char*>& heroIds);
     void ReturnToTheMap();
+    // The welcome pack offers itself on the menu at the first sitting past its level; these journeys decline it.
+    void DeclineTheWelcomePack();
+    // The top bar's home button, from whichever screen has one.
+    void HomeToTheMenu();
     // The first visit of the faction campaigns: their lesson, the faction's card and its campaign's first map.
     void EnterFactionsThroughTheLesson(const std::string& faction);
     // Diza's lines, which a map shows on arrival or after a clear, one tap each.

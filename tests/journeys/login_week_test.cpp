@@ -48,7 +48,7 @@ TEST_F(LoginWeek, EachDayPaysItsTracksOnceAndTheFirstDaysPlayPaysItsMissionsAndA
             Win(std::string(stage) == "@Stage_4" ? kWholeSquad : Squad{});
             ReturnToTheMap();
         }
-        game.Run("load MainMenu \n wait 1");
+        HomeToTheMenu();
         game.Tap("@SubMenuMission");
         game.UntilScene("Missions", 5);
         game.Wait(0.5);

@@ -72,7 +72,7 @@ protected:
     void LeaveForTheMenu() {
         for (int more = 0; more < 3 && !OnTheMenu(); ++more) game.Run("back \n wait 1");
         // The welcome pack offers itself again on the way back.
-        if (game.Sees("GUARANTEED CONTENTS")) TapAndWait("CANCEL");
+        DeclineTheWelcomePack();
         EXPECT_TRUE(OnTheMenu());
         game.UntilScene("MainMenu", 5);
         game.Wait(1);
@@ -104,7 +104,7 @@ TEST_F(MenuButtons, EachOpensItsFeature) {
         ShopOnboarding::NotifyChestClaimed();
     });
     FromTheMenu([&] {
-        if (game.Sees("GUARANTEED CONTENTS")) TapAndWait("CANCEL");
+        DeclineTheWelcomePack();
         for (const Opens& mode : kModes) {
             SCOPED_TRACE(mode.button);
             game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");

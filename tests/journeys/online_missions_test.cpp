@@ -32,9 +32,10 @@ protected:
             Win(std::string(stage) == "@Stage_4" ? kWholeSquad : Squad{});
             ReturnToTheMap();
         }
+        HomeToTheMenu();
     }
     void IntoTheMissions() {
-        game.Run("load MainMenu \n wait 1");
+        DeclineTheWelcomePack();
         game.Tap("@SubMenuMission");
         game.UntilScene("Missions", 5);
         game.Wait(1);
@@ -73,7 +74,7 @@ TEST_F(OnlineMissions, TheRankingShortcutShowsTheBoardsThatTheServiceCounted) {
     PrepareOnline();
     FromTheMenu([&] {
         WinThreeStages();
-        game.Run("load MainMenu \n wait 1 \n tap Ranking \n until-text PWR 10 \n wait 1");
+        game.Run("tap Ranking \n until-text PWR 10 \n wait 1");
         const std::string you = Player().displayName + " (You)";
         EXPECT_TRUE(Sees(you));
         TapAndWait("MONSTER KILLS");

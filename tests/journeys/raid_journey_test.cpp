@@ -105,7 +105,8 @@ TEST_F(RaidJourney, TheGuildHomeLeadsToTheRaidAndAKilledFightCreditsNothing) {
         game.Type("Ember Watch");
         game.Tap("CREATE");
         game.Wait(1);
-        game.Run("load MainMenu \n wait 2");
+        HomeToTheMenu();
+        game.Wait(1);
         toTheLobby();
         game.Run("tap \"START NORMAL RAID\" \n wait 2 \n clock +86460 \n wait 6");
         EXPECT_TRUE(Sees("RAID ACTIVE"));
