@@ -32,6 +32,10 @@ protected:
         game.Wait(1);
     }
     static constexpr const char* kBuy = "@WelcomeOfferPopup/SafeArea/Panel/Content/Buttons/BuyButton";
+    static constexpr const char* kAscensionBuy =
+        "@RareHeroAscensionOfferPopup/SafeArea/Panel/Content/Buttons/BuyButton";
+    static constexpr const char* kAscensionCancel =
+        "@RareHeroAscensionOfferPopup/SafeArea/Panel/Content/Buttons/CancelButton";
 };
 
 TEST_F(WelcomeOfferJourney, ItOpensByItselfIsRefusedWithoutMoneyAndPaysOnceThroughAKill) {
@@ -77,6 +81,37 @@ TEST_F(WelcomeOfferJourney, ItOpensByItselfIsRefusedWithoutMoneyAndPaysOnceThrou
         // Bought, the welcome pack presents itself no more; the hero-ascension that follows it may.
         game.Wait(4);
         EXPECT_FALSE(WelcomeOfferPopup::IsOpen() && !WelcomeOfferPopup::IsAscensionOpen());
+    });
+}
+
+// Once the welcome pack is bought, the hero-ascension offer follows: the hub's row opens it, and the desktop's
+// store refuses its money and changes nothing.
+TEST_F(WelcomeOfferJourney, TheAscensionOfferFollowsTheWelcomePackAndIsRefusedWithoutMoney) {
+    Prepare(10, [](PlayerProfile& player) {
+        player.shopTutorialChestClaimed = true;
+        player.welcomeOfferPurchased = true;
+    });
+    FromTheMenu([&] {
+        game.Wait(4);
+        if (WelcomeOfferPopup::IsAscensionOpen()) TapAndWait(kAscensionCancel);
+        TapAndWait("@Hub_Offers");
+        Shot("hub_ascension_row");
+        TapAndWait("@RareHeroAscensionRow");
+        game.Wait(1);
+        ASSERT_TRUE(WelcomeOfferPopup::IsAscensionOpen());
+        RememberPurse();
+        TapAndWait("DIVOV - DPS");  // the hero who would receive the shards
+        Shot("ascension_offer");
+        TapAndWait(kAscensionBuy);
+        EXPECT_TRUE(Sees(Store::kUnavailableMessage));
+        EXPECT_TRUE(WelcomeOfferPopup::IsAscensionOpen());
+        EXPECT_FALSE(Player().ruvavirAscensionOfferPurchased);
+    });
+    FromTheMenu([&] {
+        const auto [gold, gems, energy] = Purse();
+        EXPECT_EQ(Player().gold, gold);
+        EXPECT_EQ(Player().gems, gems);
+        EXPECT_FALSE(Player().ruvavirAscensionOfferPurchased);
     });
 }
 
