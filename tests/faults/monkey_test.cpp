@@ -115,12 +115,14 @@ protected:
 
     // A feature's own screen, whose deeper pages taps alone would reach only now and then.
     void DropIntoAFeature() {
+        if (!_dropsLeaveFights && Scenes::ActiveName() == SceneLoader::SCENE_BATTLE) return;
         if (!GameServices::Player() || !GameServices::Player()->tutorialComplete || SceneLoader::IsLoading()) return;
         this->game.Load(kFeatureScenes[_chance() % std::size(kFeatureScenes)]);
     }
 
     // By taps alone it would seldom get beyond the nearest chapter, or as far as a fight with a full squad.
     void DropIntoTheCampaign() {
+        if (!_dropsLeaveFights && Scenes::ActiveName() == SceneLoader::SCENE_BATTLE) return;
         if (!GameServices::Player() || !GameServices::Player()->tutorialComplete || SceneLoader::IsLoading()) return;
         if (OneIn(5)) return this->game.Load(SceneLoader::SCENE_FACTIONS);
         const char* const dungeons[] = {"Chapters/Chapter_Dungeon_Test", "Chapters/Chapter_Dungeon_SunkenSun"};
@@ -156,6 +158,9 @@ protected:
     std::map<std::string, int> _visits;
     // Online the session that the sign-in opened lasts a day, and a running game does not sign in again.
     int _longestLeaveSeconds = 86'400;
+    // Online a fight that is left by a drop keeps the ticket of its approved start, which refuses every other start;
+    // a player leaves a fight only by its own buttons.
+    bool _dropsLeaveFights = true;
     std::set<std::string> _panels;
 
 private:
@@ -213,7 +218,10 @@ using MonkeyTest = Monkey<test::GameTest>;
 // The same monkey over a service that keeps the game's time, with the veteran made on the service.
 class OnlineMonkeyTest : public Monkey<test::OnlineJourney> {
 protected:
-    OnlineMonkeyTest() : Monkey(KeepingGameTime{}) { _longestLeaveSeconds = 600; }
+    OnlineMonkeyTest() : Monkey(KeepingGameTime{}) {
+        _longestLeaveSeconds = 600;
+        _dropsLeaveFights = false;
+    }
 };
 
 TEST_F(MonkeyTest, ANewPlayer) {

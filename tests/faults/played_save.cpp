@@ -6,6 +6,7 @@
 #include "app/scene_loader.h"
 #include "campaign/campaign_context.h"
 #include "campaign/rules/chapter_data.h"
+#include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"
 #include "guild/service/guild_manager.h"
@@ -89,6 +90,14 @@ void GrowOld(Driver& game) {
     player.rouletteFreeSpinUsed = true;
     player.gems += 3000;
     player.gold += 60'000;
+    player.battlePassXp += 250;
+    for (int stage = 0; stage < 20; ++stage) {
+        player.ApplyVerifiedStageProgress(fmt::format("{}-{}", stage / 10 + 1, stage % 10 + 1), 3);
+    }
+    for (OwnedHeroData& hero : player.ownedHeroes) {
+        hero.level = HeroData::kMaxLevel;
+        hero.stars = HeroData::MAX_STARS;
+    }
     RelicBossOnboarding::MarkIntroDone();
     GameServices::SavePlayer();
     game.Run("load MainMenu \n wait 2");
@@ -107,17 +116,28 @@ void ToTheMenu(Driver& game) {
 
 void SpinTheOrrery(Driver& game) {
     ToTheMenu(game);
+    const int64_t gems = GameServices::Player()->gems;
+    // The reveal says "tap to continue" for one card and "tap for next reward" before more.
     game.Run(R"(tap SUMMON
                 wait 2
                 tap @Button_Spin
-                until-text "tap to continue" 20
-                wait 1)");
+                wait 8)");
+    if (GameServices::Player()->gems >= gems) throw DriverError("the spin was not paid for");
 }
 
-void BuyGold(Driver& game) {
+// The shop's lesson gives the first chest; then a pouch of gold for gems.
+void BuyAChestAndGold(Driver& game) {
     ToTheMenu(game);
     game.Run(R"(tap SHOP
                 until-scene Shop 5
+                wait 1
+                tap FREE
+                wait 1
+                tap "BUY  90"
+                wait 2
+                tap OPEN
+                until-text "TAP TO CONTINUE" 10
+                tap "TAP TO CONTINUE"
                 wait 1
                 tap Gold
                 wait 1
@@ -146,6 +166,52 @@ void FoundAGuildAndGiveToIt(Driver& game) {
     game.Wait(1);
 }
 
+void ClaimAPassTier(Driver& game) {
+    ToTheMenu(game);
+    game.Run(R"(tap "BATTLE PASS"
+                until-scene BattlePass 5
+                wait 2
+                tap @Free_1
+                wait 3)");
+    if (!GameServices::Player()->IsFreeTierClaimed(1)) throw DriverError("the pass's first tier was not claimed");
+}
+
+void AttackInTheArena(Driver& game) {
+    ToTheMenu(game);
+    game.Run(R"(tap PLAY!
+                until-scene QV_GameModes_Pro 5
+                wait 1
+                tap @ModeTab_Arena
+                wait 1
+                tap @EnterButton
+                until-scene QV_Arena_Pro 5
+                wait 1)");
+    for (int line = 0; line < 5 && game.Sees("DIZA"); ++line) game.Run("tap DIZA \n wait 1");
+    game.Run(R"(tap ATTACK
+                until-scene HeroSelect 5
+                wait 1
+                tap @LeaderSlot
+                wait 1
+                tap @Card_Diza
+                wait 1
+                tap @SquadSlot1
+                wait 1
+                tap @Card_Dedadev
+                wait 1
+                tap @BattleButton
+                until-text "YOUR TURN" 20)");
+    if (game.Sees("1x")) game.Run("tap 1x");
+    if (game.Sees("AUTO: OFF")) game.Run("tap @BattleControls/Auto");
+    // A win before the ticket's minimum age waits for it on the result panel.
+    game.Run(R"(until-text CONTINUE 300
+                until-text VICTORY! 20
+                wait 2
+                tap CONTINUE
+                until-scene QV_Arena_Pro 10
+                wait 2)");
+    if (GameServices::Player()->pvpDailyAttacks == 0) throw DriverError("no arena attack was counted");
+}
+
 constexpr Leg kLegs[] = {
     {"the first battle", WinTheFirstBattle},
     {"a win and a level-up", WinAndLevelUp},
@@ -154,8 +220,10 @@ constexpr Leg kLegs[] = {
     {"a win that brings a hero", WinAHero},
     {"years later", GrowOld},
     {"a spin of the Orrery", SpinTheOrrery},
-    {"a purchase of gold", BuyGold},
+    {"a chest and a purchase of gold", BuyAChestAndGold},
     {"a guild founded and a gift", FoundAGuildAndGiveToIt},
+    {"a pass claim", ClaimAPassTier},
+    {"an arena attack", AttackInTheArena},
 };
 
 }  // namespace
@@ -186,6 +254,9 @@ std::string Ledger() {
     for (const std::string& claim : player.claimedChapterStarRewards) text += ", claimed " + claim;
     for (const OwnedHeroData& hero : player.ownedHeroes) text += fmt::format(", {} level {}", hero.heroId, hero.level);
     if (!player.playerGuildId.empty()) text += ", in a guild";
+    for (const int tier : player.claimedFreeTiers) text += fmt::format(", pass tier {}", tier);
+    text += fmt::format(", rank {} after {} attacks and {} wins", player.ladderRank, player.pvpDailyAttacks,
+                        player.pvpWins);
     text += ", gear levels";
     for (const OwnedGearData& gear : player.ownedGear) text += fmt::format(" {}", gear.level);
     return text;
