@@ -13,6 +13,7 @@
 #include "journeys/online_journey.h"
 #include "platform/prefs.h"
 #include "raid/rules/raid_attempt_rules.h"
+#include "raid/rules/raid_lobby_info.h"
 #include "raid/server/trusted_play_fab_raid_backend.h"
 #include "service/functions/run_function.h"
 #include "service/social/raids.h"
@@ -105,7 +106,7 @@ protected:
         service.Restart();
     }
 
-    void ToTheRaid() {
+    void ToTheMenu() {
         Boot();
         game.UntilScene("MainMenu");
         game.Wait(2);
@@ -114,6 +115,10 @@ protected:
                                                                        : "Monthly Login Rewards"))
                 TapAndWait(std::string("@") + popup + "/Panel/Close");
         }
+        if (game.Sees("GUARANTEED CONTENTS")) TapAndWait("CANCEL");  // the welcome pack
+    }
+    void ToTheRaid() {
+        ToTheMenu();
         game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
         TapAndWait("@ModeTab_Raid");
         game.Run("tap @EnterButton \n until-scene GuildRaid 10 \n wait 3");
@@ -145,6 +150,45 @@ protected:
     std::string guildId;
     int current = 0;
 };
+
+// Many players on one service: each member in turn reads what the others said in the guild's chat and adds a line,
+// then finds the shared boss worn down by the others' blows and strikes it too.
+TEST_F(OnlineRaid, ThreeMembersReadEachOthersLinesAndSeeEachOthersBlowsOnTheBoss) {
+    for (int player : {0, 1, 2}) MakeVeteran(player);
+    FoundTheGuildAndSummonTheBoss();
+    const auto line = [](int player) { return fmt::format("Member {} strikes at dawn", player + 1); };
+    for (int player : {0, 1, 2}) {
+        SCOPED_TRACE(player);
+        const service::GuildRaidRow before = Raid();
+        AsPlayer(player);
+        PlayOnline();
+        Launch([&] {
+            ToTheMenu();
+            TapAndWait("Community");
+            TapAndWait("@Tab_Guild");
+            game.Wait(2);
+            for (int earlier = 0; earlier < player; ++earlier) EXPECT_TRUE(Sees(line(earlier)));
+            game.Tap("@InputField_02");
+            game.Type(line(player));
+            game.Tap("SEND");
+            game.Wait(0.5);
+            if (game.Sees("ACCEPT")) TapAndWait("ACCEPT");  // the community rules, once
+            game.Wait(1);
+            EXPECT_TRUE(Sees(line(player)));
+            game.Run("back \n wait 1 \n tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
+            TapAndWait("@ModeTab_Raid");
+            game.Run("tap @EnterButton \n until-scene GuildRaid 10 \n wait 3");
+            const int64_t pool = before.raid->maxPoolHP;
+            EXPECT_TRUE(Sees(RaidLobbyInfo::HpBarText(pool - before.totalDamage, pool)));
+            Attack();
+            game.Run("until-scene GuildRaid 400 \n wait 3 \n tap CONTINUE \n wait 1");
+        });
+        KeepDevice();
+        EXPECT_GT(Credited(player), 0);
+        EXPECT_GT(Raid().totalDamage, before.totalDamage);
+    }
+    EXPECT_EQ(Raid().totalDamage, Credited(0) + Credited(1) + Credited(2));
+}
 
 TEST_F(OnlineRaid, ThreeMembersFellTheSharedBossAndEachClaimsOnce) {
     for (int player : {0, 1, 2}) MakeVeteran(player);
