@@ -113,6 +113,27 @@ TEST(RaidLobbyInfo, TheStateLineSaysWhatTheRaidIsDoingAndWhenThisAccountMayJoinI
     for (const Case& c : cases) EXPECT_EQ(StateText(c.status, now), c.text);
 }
 
+TEST(RaidLobbyInfo, TheCountdownEndsAtTheWindowOrAtTheAccountsOwnCadence) {
+    EXPECT_EQ(CountdownTargetTicks(nullptr), 0);
+    struct Case {
+        RaidState state;
+        bool eligible;
+        int64_t windowEnd, next, target;
+    };
+    for (const Case& c : {Case{RaidState::Idle, true, 0, 50, 0}, Case{RaidState::Idle, false, 0, 50, 50},
+                          Case{RaidState::Active, true, 100, 50, 100}, Case{RaidState::Active, true, -5, 0, 0},
+                          Case{RaidState::Active, false, 100, 50, 50}, Case{RaidState::Preparing, false, 100, 0, 100},
+                          Case{RaidState::Cooldown, false, 0, 70, 70}}) {
+        RaidStatusView status{.state = c.state,
+                              .prepEndsUtcTicks = c.windowEnd,
+                              .activeEndsUtcTicks = c.windowEnd,
+                              .cooldownEndsUtcTicks = c.windowEnd,
+                              .raidParticipationEligible = c.eligible,
+                              .nextRaidEligibleAtUtcTicks = c.next};
+        EXPECT_EQ(CountdownTargetTicks(&status), c.target) << ToString(c.state) << c.eligible;
+    }
+}
+
 TEST(RaidLobbyInfo, TheAttackLabelNamesWhatBlocksIt) {
     const RaidStatusView status{.nextRaidEligibleAtUtcTicks = 90 * kTicksPerMinute};
     EXPECT_EQ(AttackButtonLabel(&status, "attempt_submission_pending", 0), "SAVING ATTEMPT");

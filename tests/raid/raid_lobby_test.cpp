@@ -1,5 +1,7 @@
 #include "raid/lobby/raid_lobby_controller.h"
 
+#include "base/clock.h"
+#include "base/time.h"
 #include "engine/scene/scenes.h"
 #include "raid/local_raid_backend.h"
 #include "raid/raid_backend.h"
@@ -113,6 +115,36 @@ TEST_F(RaidLobbyTest, AClaimIsOnlyEverTheAccountsThatAskedForIt) {
     EXPECT_TRUE(Sees("Raid rewards are unavailable. Please try again."));
     EXPECT_EQ(TextAt("Claim"), "CLAIM REWARDS");
     profile->playerId = asked;
+}
+
+// Reads that bring nothing are tried again ever more slowly, up to every 30 s; an answer that still counts down reads
+// nothing more until its countdown has run out.
+TEST_F(RaidLobbyTest, TheLobbyReadsAgainOnlyAfterAFailureOrWhenItsCountdownRunsOut) {
+    auto raid = std::make_shared<SlowRaid>();
+    std::vector<float> readAt;
+    raid->reads.AnswerWith([&] {
+        readAt.push_back(Time::UnscaledNow());
+        return std::shared_ptr<RaidStatusView>();
+    });
+    RaidManager::SetBackend(raid);
+    Open();
+    game.Wait(96);
+    ASSERT_EQ(readAt.size(), 6u);
+    const float waits[] = {5, 10, 20, 30, 30};
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(readAt[i + 1] - readAt[i], waits[i], 1.1f) << i;
+    raid->status.activeEndsUtcTicks = Clock::UtcNow().Ticks() + 120 * kTicksPerSecond;
+    raid->reads.Answer(std::make_shared<RaidStatusView>(raid->status));
+    game.Wait(30);
+    const int answered = raid->reads.Calls();
+    game.Wait(60);
+    EXPECT_EQ(raid->reads.Calls(), answered);  // the raid still runs: nothing to read
+    game.Run("clock +120");
+    game.Wait(2);
+    EXPECT_EQ(raid->reads.Calls(), answered + 1);
+    game.Wait(30);
+    EXPECT_EQ(raid->reads.Calls(), answered + 1);  // the same old end: at most every 45 s
+    game.Wait(20);
+    EXPECT_EQ(raid->reads.Calls(), answered + 2);
 }
 
 TEST_F(RaidLobbyTest, ARefusedAttemptGreetsThePlayerAsRefused) {

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/format.h"
 #include "base/log.h"
+#include "base/time.h"
 #include "battle/presentation/backdrop/parallax_background.h"
 #include "core/profile/current_player.h"
 #include "core/profile/player_profile.h"
@@ -11,6 +12,7 @@
 #include "raid/raid_entry_preflight.h"
 #include "raid/raid_manager.h"
 #include "raid/rules/raid_entry_rules.h"
+#include "raid/rules/raid_lobby_info.h"
 #include "raid/rules/raid_result_texts.h"
 #include "raid/rules/raid_rewards.h"
 #include "raid/server/trusted_play_fab_raid_backend.h"
@@ -40,13 +42,36 @@ void RaidLobbyController::OnEnable() {
     StartRoutine(KeepFresh());
 }
 
-// The countdowns and the attack's label move every second; the status is read again every fifth.
+// The countdowns and the attack's label move every second. A countdown that has run out reads the status again, and
+// while the answer still shows the old end, at most every 45 seconds.
 Routine RaidLobbyController::KeepFresh() {
-    for (int second = 1;; ++second) {
+    double nextElapsedRefreshAt = 0;
+    for (;;) {
         co_await Seconds(1);
-        if (_lastStatus) Paint();
-        if (second % 5 == 0 && !_launchingAttack) Refresh();
+        if (!_lastStatus) continue;
+        Paint();
+        const int64_t target = RaidLobbyInfo::CountdownTargetTicks(&*_lastStatus);
+        const double now = Time::UnscaledNow();
+        if (target >= 1 && Clock::UtcNow().Ticks() >= target && now >= nextElapsedRefreshAt && !_launchingAttack) {
+            nextElapsedRefreshAt = now + 45;
+            Refresh();
+        }
     }
+}
+
+// A read that brought no answer is tried again after 5 s, then 10, 20 and 30 s at most; one retry waits at a time.
+void RaidLobbyController::ScheduleRefreshRetry() {
+    if (_refreshRetryScheduled) return;
+    _refreshRetryScheduled = true;
+    const int wait = _refreshRetryDelayMs;
+    _refreshRetryDelayMs = std::min(2 * wait, 30'000);
+    StartRoutine(RetryRefreshAfter(wait));
+}
+
+Routine RaidLobbyController::RetryRefreshAfter(int milliseconds) {
+    co_await Seconds(milliseconds / 1000.0f);
+    _refreshRetryScheduled = false;
+    if (IsActiveAndEnabled()) Refresh();
 }
 
 void RaidLobbyController::OnDisable() {
@@ -194,7 +219,10 @@ Task<> RaidLobbyController::Refresh() {
         Log::Warning("[RaidLobby] status failed: {}", fault.what());
     }
     if (!IsAlive() || generation != _lifecycleGeneration || player != CurrentPlayerId()) co_return;
-    if (status) {
+    if (!status) {
+        ScheduleRefreshRetry();
+    } else {
+        _refreshRetryDelayMs = 5000;
         TrackStatusBlocks(*status);
         SynchronizeDifficultySelection(*status, player);
         _lastStatus = *status;

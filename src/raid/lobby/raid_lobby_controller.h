@@ -33,6 +33,8 @@ private:
     void TrackStatusBlocks(const RaidStatusView& status);
     // Reads the status again while the screen stays, so that its windows open and close on their own.
     Routine KeepFresh();
+    void ScheduleRefreshRetry();
+    Routine RetryRefreshAfter(int milliseconds);
     void Paint();
     void PaintDifficulty();
     void UpdateRaidStateText();
@@ -93,6 +95,8 @@ private:
     bool _retryingQuarantinedAttempt = false;
     std::string _lastStatusPlayerId;
     std::string _lastTrackedStartBlockKey;
+    bool _refreshRetryScheduled = false;
+    int _refreshRetryDelayMs = 5000;
     std::optional<Task<std::shared_ptr<RaidStatusView>>> _raidInfoStatusRefreshTask;
     std::string _raidInfoStatusRefreshPlayerId;
 

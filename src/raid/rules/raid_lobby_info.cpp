@@ -92,6 +92,22 @@ std::string StateText(const RaidStatusView& s, int64_t nowTicks) {
     return {};
 }
 
+int64_t CountdownTargetTicks(const RaidStatusView* status) {
+    if (!status) return 0;
+    const int64_t next = status->nextRaidEligibleAtUtcTicks;
+    const bool eligible = status->raidParticipationEligible;
+    int64_t base = 0;
+    switch (status->state) {
+        case RaidState::Cooldown: base = status->cooldownEndsUtcTicks; break;
+        case RaidState::Active: base = status->activeEndsUtcTicks; break;
+        case RaidState::Preparing: base = status->prepEndsUtcTicks; break;
+        case RaidState::Idle: return eligible ? 0 : next;
+    }
+    if (eligible) return std::max<int64_t>(base, 0);
+    if (base > 0 && next > 0) return std::min(base, next);
+    return base > 0 ? base : next;
+}
+
 std::string AttackButtonLabel(const RaidStatusView* status, const std::string& reason, int64_t nowTicks) {
     if (reason == "attempt_submission_pending") return "SAVING ATTEMPT";
     if (reason == "participation_cadence") {

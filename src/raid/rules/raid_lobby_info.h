@@ -38,6 +38,9 @@ std::vector<RaidRewardTier> RewardTiersFor(const RaidStatusView* status, const R
 // The lobby's state line: what the raid is doing, its countdown, and whether this account may take part.
 std::string StateText(const RaidStatusView& status, int64_t nowTicks);
 
+// When the state line's countdown runs out, so that the lobby reads the status again; 0 when nothing is counted down.
+int64_t CountdownTargetTicks(const RaidStatusView* status);
+
 // ATTACK's label for the reason that blocks it, or "ATTACK".
 std::string AttackButtonLabel(const RaidStatusView* status, const std::string& reason, int64_t nowTicks);
 // The tiers the player has earned: the server's count while a raid with a reward snapshot runs, else those that the
