@@ -173,7 +173,7 @@ protected:
         return StoredProfile().ladderRank;
     }
 
-    TempFolder miraDevice, branDevice;
+    TempFolder miraDevice, branDevice, coraDevice;
 };
 
 TEST_F(TwoPlayersInTheArena, EachAttacksTheOthersDefenceAndSeesTheOtherClimb) {
@@ -224,6 +224,43 @@ TEST_F(TwoPlayersInTheArena, EachAttacksTheOthersDefenceAndSeesTheOtherClimb) {
     service.Kill();
     EXPECT_EQ(StoredRankOf(mira), 49);
     EXPECT_EQ(StoredRankOf(bran), 52);
+}
+
+// Three on one ladder: a third climbs past the second, who then finds the third in the place that was theirs, and the
+// first, above them both, untouched.
+TEST_F(TwoPlayersInTheArena, AThirdClimbsPastTheSecondWhoSeesWhoTookTheirPlace) {
+    const Player mira = Join(miraDevice.Path());
+    const Player bran = Join(branDevice.Path());
+    const Player cora = Join(coraDevice.Path());
+    service.Kill();
+    PutOnTheLadder(mira, 49);
+    PutOnTheLadder(bran, 52);
+    PutOnTheLadder(cora, 55);
+    service.Restart();
+
+    PlayAs(cora);
+    Launch([&] {
+        ToTheArena();
+        EXPECT_TRUE(Sees("#55"));
+        AttackTheRowOf(bran.name);
+        WinTheBattle();
+        EXPECT_TRUE(Sees("#52"));
+    });
+    PlayAs(bran);
+    Launch([&] {
+        ToTheArena();
+        EXPECT_TRUE(Sees("#55"));
+        EXPECT_TRUE(Sees(cora.name));
+    });
+    service.Kill();
+    {
+        // The first has not played since, so only the ladder itself holds her place.
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        auto transaction = store->BeginForPlayer(mira.id);
+        EXPECT_EQ(service::ArenaLadder(*transaction).PositionOf(mira.id), 48);
+    }
+    EXPECT_EQ(StoredRankOf(bran), 55);
+    EXPECT_EQ(StoredRankOf(cora), 52);
 }
 
 }  // namespace
