@@ -127,14 +127,7 @@ bool EssenceMatches(const OrreryEssenceExchangeRequest& request, const OrreryEss
 // Applies the trusted profile, or failing that the balances that the answer reports.
 bool CommitEnergy(GameServices* services, const Journal::Entry& entry, const EnergyRefillResult& answer,
                   DateTime started) {
-    Journal::Resolve(entry.flow, entry.requestId,
-                     {.committed = true,
-                      .alreadyProcessed = answer.alreadyProcessed,
-                      .profileSyncPending = true,
-                      .errorCode = answer.errorCode,
-                      .errorMessage = answer.errorMessage,
-                      .latencyMs = ElapsedMs(started),
-                      .retainAfterCommit = true});
+    Journal::Resolve(entry.flow, entry.requestId, Journal::CommittedOutcome(answer, ElapsedMs(started)));
     try {
         if (!ApplyTrusted(services, answer.trustedProfile)) {
             if (const auto& profile = services->CurrentPlayer()) {
@@ -158,14 +151,7 @@ bool CommitEnergy(GameServices* services, const Journal::Entry& entry, const Ene
 
 bool CommitArenaRefill(GameServices* services, const Journal::Entry& entry, const ArenaRefillResult& answer,
                        DateTime started) {
-    Journal::Resolve(entry.flow, entry.requestId,
-                     {.committed = true,
-                      .alreadyProcessed = answer.alreadyProcessed,
-                      .profileSyncPending = true,
-                      .errorCode = answer.errorCode,
-                      .errorMessage = answer.errorMessage,
-                      .latencyMs = ElapsedMs(started),
-                      .retainAfterCommit = true});
+    Journal::Resolve(entry.flow, entry.requestId, Journal::CommittedOutcome(answer, ElapsedMs(started)));
     bool applied = false;
     try {
         applied = ApplyTrusted(services, answer.trustedProfile);
@@ -219,14 +205,7 @@ Task<bool> RecoverFactionTalentAsync(GameServices* services, EntryRef entry, Dat
         if (!IsCurrentFactionTalentRecoveryContext(services, entry, owner)) co_return false;
         co_return ResolveFailure(*entry, answer.errorCode, answer.errorMessage, started);
     }
-    Journal::Resolve(entry->flow, entry->requestId,
-                     {.committed = true,
-                      .alreadyProcessed = answer.alreadyProcessed,
-                      .profileSyncPending = true,
-                      .errorCode = answer.errorCode,
-                      .errorMessage = answer.errorMessage,
-                      .latencyMs = ElapsedMs(started),
-                      .retainAfterCommit = true});
+    Journal::Resolve(entry->flow, entry->requestId, Journal::CommittedOutcome(answer, ElapsedMs(started)));
     try {
         if (TrustedUpgradeStateApplier::Apply(*owner.profile, answer))
             Journal::CompleteProjectionRepair(entry->flow, entry->requestId, "trusted_response", ElapsedMs(started));

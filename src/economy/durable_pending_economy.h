@@ -96,6 +96,18 @@ struct Outcome {
     bool retainAfterCommit = false;  // the server committed it, but the device could not apply the result
 };
 
+// A server's answer that committed the request: kept until the server's profile confirms what the device shows.
+template <typename Answer>
+Outcome CommittedOutcome(const Answer& answer, int64_t latencyMs) {
+    return {.committed = true,
+            .alreadyProcessed = answer.alreadyProcessed,
+            .profileSyncPending = true,
+            .errorCode = answer.errorCode,
+            .errorMessage = answer.errorMessage,
+            .latencyMs = latencyMs,
+            .retainAfterCommit = true};
+}
+
 // Binding. An account's journal stays under its own key when another account is bound.
 void BindAccount(std::string_view playerId);
 void ResetForAccountChange();

@@ -149,14 +149,7 @@ void PresentCommitted(PlayerProfile& profile, const EnergyRefillResult& result, 
 void Commit(PlayerProfile& profile, const std::string& requestId, const EnergyRefillResult& result, const Order& order,
             int latencyMs) {
     try {
-        DurablePendingEconomy::Resolve(kFlow, requestId,
-                                       {.committed = true,
-                                        .alreadyProcessed = result.alreadyProcessed,
-                                        .profileSyncPending = true,
-                                        .errorCode = result.errorCode,
-                                        .errorMessage = result.errorMessage,
-                                        .latencyMs = latencyMs,
-                                        .retainAfterCommit = true});
+        DurablePendingEconomy::Resolve(kFlow, requestId, DurablePendingEconomy::CommittedOutcome(result, latencyMs));
         const bool projected = ApplyCommitted(profile, requestId, result, latencyMs);
         RunOrWarn("[EnergyRefill] Authoritative refill committed; presentation failed: ",
                   [&] { PresentCommitted(profile, result, order, projected); });
