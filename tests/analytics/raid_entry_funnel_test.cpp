@@ -3,6 +3,7 @@
 
 #include "analytics/analytics.h"
 #include "analytics/telemetry_fixture.h"
+#include "base/clock.h"
 #include "engine/scene/scenes.h"
 #include "raid/raid_backend.h"
 #include "raid/raid_entry_preflight.h"
@@ -13,8 +14,9 @@ namespace {
 
 // A player in no guild.
 struct GuildlessRaid : IRaidBackend {
+    RaidStatusView status{.noGuild = true};
     Task<std::shared_ptr<RaidStatusView>> GetStatusAsync() override {
-        return FromResult(std::make_shared<RaidStatusView>(RaidStatusView{.noGuild = true}));
+        return FromResult(std::make_shared<RaidStatusView>(status));
     }
     Task<RaidOpResult> StartRaidAsync(std::string, RaidDifficulty, bool) override { return FromResult(RaidOpResult{}); }
     Task<RaidAttemptTicket> BeginAttemptAsync(std::vector<std::string>) override {
@@ -38,8 +40,9 @@ protected:
         Assign("retention_e3_v1", "relic_path_v1", "treatment_v1");
         profile->tutorialComplete = true;
         profile->tutorialStep = 100;
-        RaidManager::SetBackend(std::make_shared<GuildlessRaid>());
+        RaidManager::SetBackend(raid);
     }
+    std::shared_ptr<GuildlessRaid> raid = std::make_shared<GuildlessRaid>();
     Json Step() const { return events.Last("mode_funnel_step"); }
     Json Raid(std::string_view phase) const {
         Json last;
@@ -97,6 +100,20 @@ TEST_F(RaidEntryFunnel, TheLobbyReportsEachBlockOnceWhileItStands) {
     EXPECT_EQ(reports, 1);
     EXPECT_TRUE(Has(events.Last("raid_start_block_reason"),
                     {{"source", "lobby_status"}, {"start_block_reason", "not_in_guild"}, {"no_guild", true}}));
+}
+
+// A player still bound to a former guild's raid is told so, and the lobby reports the cadence that holds them.
+TEST_F(RaidEntryFunnel, TheLobbyReportsTheCadenceThatHoldsThePlayer) {
+    raid->status.raidParticipationEligible = false;
+    raid->status.raidParticipationPolicyVersion = 1;
+    raid->status.nextRaidEligibleAtUtcTicks = Clock::UtcNow().Ticks() + 30 * kTicksPerHour;
+    game.Load("GuildRaid");
+    game.Wait(2);
+    EXPECT_TRUE(Has(events.Last("raid_participation_cadence_blocked"), {{"source", "lobby"},
+                                                                        {"participation_policy_version", 1},
+                                                                        {"retry_after_hours_bucket", 30},
+                                                                        {"has_next_eligible_time", true}}));
+    EXPECT_TRUE(game.Sees("Available in 1d 05h"));
 }
 
 }  // namespace

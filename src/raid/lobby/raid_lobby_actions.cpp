@@ -88,6 +88,7 @@ void RaidLobbyController::OnAttack() {
     const std::string reason = RaidEntryRules::StartBlockReason(status, RaidManager::HasQuarantinedAttemptSubmission(),
                                                                 RaidManager::HasPendingAttemptSubmission());
     if (reason != "eligible") {
+        if (reason == "participation_cadence" && status) TrackCadenceBlock(*status);
         RaidEntryPreflight::TrackStartBlockReason("lobby_attack_tap", reason, status);
         return Toast::Show(RaidEntryRules::StartBlockMessage(status, reason, Clock::UtcNow().Ticks()));
     }

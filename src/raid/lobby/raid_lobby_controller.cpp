@@ -190,15 +190,17 @@ bool RaidLobbyController::LastStatusBelongsToCurrentAccount() const {
     return _lastStatus && _lastStatusPlayerId == CurrentPlayerId();
 }
 
+void RaidLobbyController::TrackCadenceBlock(const RaidStatusView& status) {
+    const int64_t next = status.nextRaidEligibleAtUtcTicks;
+    TrustedPlayFabRaidBackend::TrackParticipationCadenceBlocked(
+        "lobby", status.raidParticipationPolicyVersion,
+        next >= 1 ? static_cast<double>(DateTime::FromTicks(next).UnixMilliseconds()) : 0);
+}
+
 // Each new situation that blocks an attack is reported once a visit, and a cadence block at every answer (its
 // report keeps its own pace).
 void RaidLobbyController::TrackStatusBlocks(const RaidStatusView& status) {
-    if (!status.raidParticipationEligible) {
-        const int64_t next = status.nextRaidEligibleAtUtcTicks;
-        TrustedPlayFabRaidBackend::TrackParticipationCadenceBlocked(
-            "lobby", status.raidParticipationPolicyVersion,
-            next >= 1 ? static_cast<double>(DateTime::FromTicks(next).UnixMilliseconds()) : 0);
-    }
+    if (!status.raidParticipationEligible) TrackCadenceBlock(status);
     const bool pending = RaidManager::HasPendingAttemptSubmission();
     const bool quarantined = RaidManager::HasQuarantinedAttemptSubmission();
     const std::string reason = RaidEntryRules::StartBlockReason(&status, quarantined, pending);

@@ -31,6 +31,7 @@ private:
     Widget AddButton(Widget column, const char* name, const char* label, const char* sprite, Action handler);
     Task<> Refresh();
     void TrackStatusBlocks(const RaidStatusView& status);
+    static void TrackCadenceBlock(const RaidStatusView& status);
     // Reads the status again while the screen stays, so that its windows open and close on their own.
     Routine KeepFresh();
     void ScheduleRefreshRetry();
