@@ -58,6 +58,16 @@ protected:
         game.Load("GuildRaid");
         game.Wait(1);
     }
+    // The lobby with CLAIM REWARDS tapped and its claim waiting for the test.
+    std::shared_ptr<ScriptedRaid> OpenClaiming() {
+        auto raid = std::make_shared<ScriptedRaid>();
+        raid->claim.Hang();
+        RaidManager::SetBackend(raid);
+        Open();
+        game.Tap("CLAIM REWARDS");
+        game.Wait(0.5);
+        return raid;
+    }
 };
 
 TEST_F(RaidLobbyTest, TheLeaderSummonsTheBossAndTheLobbyFollowsItsWindow) {
@@ -78,12 +88,7 @@ TEST_F(RaidLobbyTest, TheLeaderSummonsTheBossAndTheLobbyFollowsItsWindow) {
 
 // A claim that ends after the screen was left and entered again still gives its button back.
 TEST_F(RaidLobbyTest, AClaimFromAnEarlierVisitNeverLeavesTheButtonClaiming) {
-    auto raid = std::make_shared<ScriptedRaid>();
-    raid->claim.Hang();
-    RaidManager::SetBackend(raid);
-    Open();
-    game.Tap("CLAIM REWARDS");
-    game.Wait(0.5);
+    const auto raid = OpenClaiming();
     EXPECT_EQ(TextAt("Claim"), "CLAIMING...");
     Node* lobby = &Scenes::FindComponent<RaidLobbyController>()->GetNode();
     lobby->SetActive(false);
@@ -96,12 +101,7 @@ TEST_F(RaidLobbyTest, AClaimFromAnEarlierVisitNeverLeavesTheButtonClaiming) {
 // A claim answered after another account signed in tells the new player nothing, and gives the button back; with
 // nobody signed in there is nothing to claim for.
 TEST_F(RaidLobbyTest, AClaimIsOnlyEverTheAccountsThatAskedForIt) {
-    auto raid = std::make_shared<ScriptedRaid>();
-    raid->claim.Hang();
-    RaidManager::SetBackend(raid);
-    Open();
-    game.Tap("CLAIM REWARDS");
-    game.Wait(0.5);
+    const auto raid = OpenClaiming();
     const std::string asked = profile->playerId;
     profile->playerId = "someone-else";
     raid->claim.Release({.success = true, .tiersClaimed = 1, .summary = "Claimed: 10,000 gold"});
