@@ -36,7 +36,7 @@ FunctionAnswer ReportClientVersion(FunctionCall& call) {
     return FunctionAnswer::Result(Json::Object({{"success", true}}));
 }
 
-const FunctionRegistration registration{Read("ReportClientVersion", ReportClientVersion)};
+const FunctionRegistration registration{WithoutProfile(Read("ReportClientVersion", ReportClientVersion))};
 
 }  // namespace
 

@@ -61,6 +61,10 @@ struct FunctionEntry {
     // player's lock; only when it would change the profile or write anything does it run again, locked. Such a
     // function decides from the profile and the time alone, drawing no chance, so that running it twice answers once.
     bool runsBesideWriter = false;
+    // False for a function that neither reads nor changes the profile: the frame then leaves a stored profile unread
+    // and unwritten, and the function is given an empty one. A player without a stored profile still gets the new
+    // one stored, as by any function.
+    bool usesProfile = true;
 };
 
 // A mutation's usual form: its id in "requestId", which it must have.
@@ -72,6 +76,11 @@ inline FunctionEntry Read(std::string name, std::function<FunctionAnswer(Functio
 }
 inline FunctionEntry Query(std::string name, std::function<FunctionAnswer(FunctionCall&)> run) {
     return {std::move(name), std::move(run), "", false, true};
+}
+
+inline FunctionEntry WithoutProfile(FunctionEntry entry) {
+    entry.usesProfile = false;
+    return entry;
 }
 
 class FunctionRegistry {

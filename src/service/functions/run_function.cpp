@@ -67,7 +67,9 @@ std::optional<Json> RunBesideWriter(Store& store, const std::string& playerId, c
 }
 
 Json RunOnce(Store& store, const std::string& playerId, const Json& request, const Prepared& prepared, DateTime now) {
-    std::optional<ParsedProfile> ahead = ParseStoredProfile(store, playerId);
+    const bool usesProfile = prepared.entry.usesProfile;
+    std::optional<ParsedProfile> ahead;
+    if (usesProfile) ahead = ParseStoredProfile(store, playerId);
     std::unique_ptr<Transaction> tx = store.BeginForPlayer(playerId);
     if (!tx->FindAccount(playerId)) throw ServiceFailure(Errors::InvalidSessionTicket, "The account no longer exists");
     if (!prepared.requestId.empty()) {
@@ -80,13 +82,15 @@ Json RunOnce(Store& store, const std::string& playerId, const Json& request, con
         }
     }
     ProfileRecord stored;
-    PlayerProfile profile = LoadProfileOrNew(*tx, playerId, now, stored, std::move(ahead));
+    const bool leavesStored = !usesProfile && tx->LoadProfile(playerId);
+    PlayerProfile profile =
+        leavesStored ? PlayerProfile{} : LoadProfileOrNew(*tx, playerId, now, stored, std::move(ahead));
     FunctionCall call{playerId, profile, *tx, prepared.parameter, request, now};
     const FunctionAnswer answer = RunGuarded(prepared.entry, call);
     if (answer.IsFailure()) return ScriptError(answer.errorName, answer.errorMessage);  // rolls back
     Json body = Answered(answer.result);
     if (!call.accountDeleted) {
-        SaveProfileIfChanged(*tx, playerId, profile, stored);
+        if (!leavesStored) SaveProfileIfChanged(*tx, playerId, profile, stored);
         if (!prepared.requestId.empty()) {
             tx->SaveAnswer(playerId, prepared.requestId, {prepared.requestHash, body.Dump(), now.UnixMilliseconds()});
         }

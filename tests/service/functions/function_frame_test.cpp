@@ -38,7 +38,13 @@ FunctionAnswer ReadGold(FunctionCall& call) {
     return FunctionAnswer::Result(Json::Object({{"success", true}, {"gold", call.profile.gold}}));
 }
 
+FunctionAnswer NoteRow(FunctionCall& call) {
+    call.store.SaveRow("test_grants", {"noted", "yes"});
+    return FunctionAnswer::Result(Json::Object({{"success", true}}));
+}
+
 const service::FunctionRegistration grant{service::Mutation("TestFrameGrant", GrantGold)};
+const service::FunctionRegistration note{service::WithoutProfile(service::Read("TestNoteRow", NoteRow))};
 const service::FunctionRegistration query{service::Query("TestReadGold", ReadGold)};
 const service::FunctionRegistration fail{service::Mutation("TestGrantThenFail", GrantThenFail)};
 const service::FunctionRegistration lower{service::Read("TestLowerRevision", LowerRevision)};
@@ -114,6 +120,24 @@ TEST_F(FunctionFrameTest, AQueryOfAPlayerWithoutAProfileStoresTheNewOne) {
     EXPECT_FALSE(store->BeginRead()->LoadProfile(player));
     EXPECT_TRUE(Call("TestReadGold")["success"].AsBool());
     EXPECT_TRUE(store->BeginRead()->LoadProfile(player));
+}
+
+TEST_F(FunctionFrameTest, AFunctionWithoutTheProfileLeavesAStoredOneAsItWasAndStoresANewOne) {
+    EXPECT_TRUE(Call("TestNoteRow")["success"].AsBool());
+    EXPECT_TRUE(store->BeginRead()->LoadProfile(player));  // a new player's, as any function stores
+
+    const std::string sparse = R"({"playerId":"P1","gold":77})";
+    {
+        auto tx = store->BeginForPlayer(player);
+        tx->SaveProfile(player, {3, sparse});
+        tx->Commit();
+    }
+    EXPECT_TRUE(Call("TestNoteRow")["success"].AsBool());
+    EXPECT_EQ(store->BeginRead()->LoadProfile(player)->recordJson, sparse);
+    EXPECT_EQ(store->BeginRead()->FindRow("test_grants", "noted"), "yes");
+    Call("TestLowerRevision");  // a function that uses the profile writes it whole
+    EXPECT_NE(store->BeginRead()->LoadProfile(player)->recordJson, sparse);
+    EXPECT_EQ(Profile().gold, 77);
 }
 
 TEST_F(FunctionFrameTest, ARequestThatIsNoFunctionCallIsRefusedBeforeAnythingRuns) {
