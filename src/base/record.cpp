@@ -27,8 +27,18 @@ void RecordFields::Add(std::string_view& names, void* address, decltype(RecordFi
 }
 
 void RecordFields::Read(const Json& json, Strictness strictness) const {
+    // A record's text usually lists its keys in the order of its fields, so the search starts after the last one
+    // found and goes round; keys are unique, so the first found is the only one.
+    size_t next = 0;
     for (const auto& [key, value] : detail::ReadMembers(json)) {
-        const auto field = std::find_if(_fields.begin(), _fields.end(), [&](auto& known) { return known.key == key; });
+        auto field = _fields.end();
+        for (size_t step = 0; step < _fields.size() && field == _fields.end(); ++step) {
+            const size_t index = (next + step) % _fields.size();
+            if (_fields[index].key == key) {
+                field = _fields.begin() + static_cast<ptrdiff_t>(index);
+                next = index + 1;
+            }
+        }
         try {
             if (field == _fields.end()) {
                 if (strictness == Strictness::Strict) throw JsonError("unknown field");

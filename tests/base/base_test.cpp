@@ -58,6 +58,10 @@ TEST(Record, WritesInDeclarationOrderAndKeepsDefaults) {
     const Vault vault = FromJsonText<Vault>(R"({"ingots":[{"metal":"Mithril"},null],"count":null,"new":1})").value();
     EXPECT_EQ(ToJsonText(vault),
               R"({"class":"","count":7,"opened":null,"ingots":[{"metal":6,"weight":0.1}],"doors":{}})");
+    // Keys in any order, with strangers among them, each reach their own field.
+    const Vault shuffled =
+        FromJsonText<Vault>(R"({"doors":{"n":true},"x":0,"class":"c","opened":5,"count":2})").value();
+    EXPECT_EQ(ToJsonText(shuffled), R"({"class":"c","count":2,"opened":5,"ingots":[],"doors":{"n":true}})");
 }
 
 TEST(Record, NamesTheFieldThatCannotBeRead) {
