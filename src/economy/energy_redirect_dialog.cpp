@@ -26,7 +26,6 @@
 namespace qv::EnergyRedirectDialog {
 namespace {
 
-constexpr const char* DungeonChapterAssetPath = "Assets/Data/Chapters/Chapter_Dungeon_Test.asset";
 constexpr Color TextMuted{0.90f, 0.86f, 0.97f, 1};
 constexpr Color Gold{1, 0.78f, 0.22f, 1};
 constexpr int kSortingOrder = 6500;
@@ -146,7 +145,8 @@ private:
     }
 
     void GoToCrypt() {
-        const ChapterData* dungeon = ChapterData::Load(DungeonChapterAssetPath);
+        const ChapterData* dungeon =
+            DungeonWeeklyRotation::LoadChapter(DungeonWeeklyRotation::PrimaryDungeonChapterNumber);
         if (!dungeon) {
             Log::Warning("[EnergyRedirect] Dungeon chapter asset missing - cannot route.");
             return Dismiss("crypt_unavailable");

@@ -37,8 +37,6 @@ constexpr const char* RelicHuntIconPath =
     "icon_gemstone_rune.png";
 constexpr const char* DungeonEventIconPath =
     "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Icon_PictoIcons/512/function_icon_key.png";
-constexpr const char* HardDungeonPath = "Assets/Data/Chapters/Chapter_Dungeon_SunkenSun.asset";
-constexpr const char* NormalDungeonPath = "Assets/Data/Chapters/Chapter_Dungeon_Test.asset";
 
 std::string Tr(const std::string& key) { return LocalizationManager::Get(key); }
 std::string Format(const std::string& key, std::vector<std::string> arguments) {
@@ -185,9 +183,13 @@ void MainMenuEventHubPopup::BuildDungeonRow() {
 }
 
 void MainMenuEventHubPopup::OpenDungeon() {
-    const char* path = MainMenuEventHub::ShouldSurfaceHardDungeon() ? HardDungeonPath : NormalDungeonPath;
-    const ChapterData* chapter = ChapterData::Load(path);
+    const bool hard = MainMenuEventHub::ShouldSurfaceHardDungeon();
+    const ChapterData* chapter =
+        DungeonWeeklyRotation::LoadChapter(hard ? DungeonWeeklyRotation::SunkenSunDungeonChapterNumber
+                                                : DungeonWeeklyRotation::PrimaryDungeonChapterNumber);
     if (!chapter) {
+        const std::string_view path =
+            hard ? DungeonWeeklyRotation::SunkenSunDungeonAssetPath : DungeonWeeklyRotation::PrimaryDungeonAssetPath;
         Log::Warning("[MainMenuEventHub] Dungeon chapter asset missing at {} - cannot route.", path);
         return;
     }

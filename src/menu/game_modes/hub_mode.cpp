@@ -19,8 +19,6 @@ namespace qv {
 namespace {
 
 constexpr const char* LastCampaignChapterNumberPrefsKey = "QV_GameModesPro_LastCampaignChapterNumber";
-constexpr const char* DungeonChapterAssetPath = "Assets/Data/Chapters/Chapter_Dungeon_Test.asset";
-constexpr const char* SunkenSunDungeonChapterAssetPath = "Assets/Data/Chapters/Chapter_Dungeon_SunkenSun.asset";
 constexpr int kStagesInChapter = 10;
 
 // From a stage id such as "3-10".
@@ -70,7 +68,10 @@ void HubMode::RefreshLock() {
 std::string HubMode::ResolveChapterAssetPath(int index) const {
     const HubChapter& chapter = chapters.at(index);
     if (!chapter.campaignChapterAssetPath.empty()) return chapter.campaignChapterAssetPath;
-    if (Is("dungeons")) return chapter.number == 2 ? SunkenSunDungeonChapterAssetPath : DungeonChapterAssetPath;
+    if (Is("dungeons")) {
+        return std::string(chapter.number == 2 ? DungeonWeeklyRotation::SunkenSunDungeonAssetPath
+                                               : DungeonWeeklyRotation::PrimaryDungeonAssetPath);
+    }
     return ChapterData::StoryAssetPath(chapter.number);
 }
 
