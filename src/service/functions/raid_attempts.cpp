@@ -8,6 +8,7 @@
 #include "guild/rules/guild_rules.h"
 #include "raid/rules/raid_attempt_rules.h"
 #include "raid/rules/raid_rewards.h"
+#include "service/functions/mission_progress.h"
 #include "service/functions/raid_answers.h"
 #include "service/social/guilds.h"
 
@@ -147,6 +148,14 @@ std::optional<Json> SubmissionProblem(const RaidOpenAttempt& attempt, int64_t da
     return std::nullopt;
 }
 
+// The fight's boss starts with the hit points left when the attempt began, so the fight was won when the figure takes
+// them all. Such a fight is a battle won for the day's missions, as the device counts it offline; it earns no battle
+// pass experience.
+void CountWonFight(FunctionCall& call, const RaidOpenAttempt& attempt, int64_t damage) {
+    const int64_t bossHp = std::min<int64_t>(attempt.startRemainingHP, INT32_MAX);
+    if (bossHp > 0 && damage >= bossHp) RecordMissionProgress(call, MissionEvent::BattleWon, 1);
+}
+
 void Settle(FunctionCall& call, RaidScope& scope, Json& answer) {
     RaidMetaRecord& raid = *scope.row.raid;
     if (scope.row.totalDamage < raid.maxPoolHP || raid.state == static_cast<int>(RaidState::Cooldown)) return;
@@ -213,6 +222,7 @@ FunctionAnswer RaidSubmitAttempt(FunctionCall& call) {
          {"personalCapClipped", accepted.personalCapClipped},
          {"personalCapClamped", accepted.personalCapClipped}});
     SetCapPolicy(answer, raid);
+    CountWonFight(call, attempt, damage);
     Settle(call, *scope, answer);
     SaveGuildRaid(call.store, scope->guild.id, scope->row);
     return FunctionAnswer::Result(std::move(answer));

@@ -179,6 +179,26 @@ TEST_F(RaidFunctionsTest, UnclaimedRewardsWaitForEveryContributorPastTheNextRaid
     EXPECT_EQ(As("P1", "RaidGetStatus")["pendingRaidClaims"].Items().size(), 0u);  // P1 never fought
 }
 
+// A fight that takes all the boss's hit points is a won battle for the day's missions, counted once and worth no
+// battle pass experience; one that leaves the boss standing, or a figure refused, counts nothing.
+TEST_F(RaidFunctionsTest, OnlyAFightThatFellsTheBossCountsAsAWonBattle) {
+    StartAndOpen();
+    const auto wins = [&](const char* who) { return ProfileOf(who).GetMissionProgress("Mission_Daily_WinBattles"); };
+    const Json partial = Begin("P2");
+    ASSERT_TRUE(Submit("P2", partial, partial["startRemainingHP"].AsInt64() - 1)["ok"].AsBool());
+    const Json forged = Begin("P3");
+    EXPECT_EQ(Error(Submit("P3", forged, forged["startRemainingHP"].AsInt64() + 1)), "InvalidTicket");
+    EXPECT_EQ(wins("P2"), 0);
+    EXPECT_EQ(wins("P3"), 0);
+
+    const int xp = ProfileOf("P1").battlePassXp;
+    const Json felled = Begin("P1");
+    ASSERT_TRUE(Submit("P1", felled, felled["startRemainingHP"].AsInt64())["ok"].AsBool());
+    Submit("P1", felled, felled["startRemainingHP"].AsInt64());  // a resend is its first answer
+    EXPECT_EQ(wins("P1"), 1);
+    EXPECT_EQ(ProfileOf("P1").battlePassXp, xp);
+}
+
 TEST_F(RaidFunctionsTest, APlayerOutsideAGuildHasNoRaid) {
     EXPECT_TRUE(As("P3", "GuildLeave")["ok"].AsBool());
     EXPECT_TRUE(As("P3", "RaidGetStatus")["noGuild"].AsBool());
