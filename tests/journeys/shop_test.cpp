@@ -147,6 +147,36 @@ TEST_F(ShopJourney, ThePacksAreShownAndAnEnergyPackIsPaidInGemsOnce) {
     });
 }
 
+// Killed with a bought chest still closed: the chest waits in the inventory, paid once, and the inventory opens it
+// once.
+TEST_F(ShopJourney, AChestBoughtAndKilledBeforeItsOpeningWaitsPaidOnce) {
+    PrepareBuyer();
+    FromTheMenu([&] {
+        OpenShop();
+        TapAndWait("Chests");
+        game.Run("tap 450 \n wait 1.5 \n tap \"BUY  450\" \n until-text OPEN 5");
+        Shot("shop_chest_before_open");
+        EXPECT_EQ(Player().gems, kGems - 450);
+    });
+    FromTheMenu([&] {
+        EXPECT_EQ(Player().gems, kGems - 450);
+        EXPECT_EQ(Player().GetItemCount("Silver Chest"), 1);
+        game.Run(
+            "tap INVENTORY \n wait 2 \n tap @Slot_Chest \n wait 1 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10");
+        game.Run("tap \"TAP TO CONTINUE\" \n wait 1");
+        EXPECT_EQ(Player().GetItemCount("Silver Chest"), 0);
+        EXPECT_GT(Player().gold, kGold);  // the chest's gold
+        std::ofstream(DataPath() + "/expected") << Player().gold;
+    });
+    FromTheMenu([&] {
+        int64_t gold = 0;
+        std::ifstream(DataPath() + "/expected") >> gold;
+        EXPECT_EQ(Player().gold, gold);
+        EXPECT_EQ(Player().GetItemCount("Silver Chest"), 0);
+        EXPECT_EQ(Player().gems, kGems - 450);
+    });
+}
+
 TEST_F(ShopJourney, ANewPlayersFirstChestIsFreeOnce) {
     Prepare(10, [](PlayerProfile& player) {
         player.gems = 0;
