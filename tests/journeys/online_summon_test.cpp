@@ -135,5 +135,33 @@ TEST_F(OnlineSummon, ThePityATenAndAnExchangeArePaidOnceByTheService) {
     EXPECT_EQ(stored.roulettePityCounter, shown.pity);
 }
 
+// A ten killed on its way: the next sitting offers the journaled ten again, and the service pays it once.
+TEST_F(OnlineSummon, ATenKilledOnItsWayIsPaidOnce) {
+    PrepareOnTheService();
+    Launch(
+        [&] {
+            IntoTheOrrery();
+            std::ofstream(DataPath() + "/expected") << kGems - Price(Stake::X10);
+            game.Run("tap x10 \n wait 0.3 \n tap @Button_Spin");
+            test::StepFrames(1);
+        },
+        Ending::Kill);
+    Launch([&] {
+        IntoTheOrrery();
+        if (DurablePendingEconomy::GetPending("roulette", "spin")) {
+            game.Run("tap @Button_Spin \n until-text \"tap for next reward\" 20");
+            TapThroughTheCards();
+        }
+        EXPECT_FALSE(DurablePendingEconomy::GetPending("roulette", "spin"));
+        int64_t gems = 0;
+        std::ifstream(DataPath() + "/expected") >> gems;
+        EXPECT_EQ(Player().gems, gems);
+        EXPECT_EQ(Player().orreryContractProgress, 10);
+    });
+    const PlayerProfile stored = StoredProfile();
+    EXPECT_EQ(stored.orreryContractProgress, 10);
+    EXPECT_EQ(stored.rouletteFocusProgress, 10);
+}
+
 }  // namespace
 }  // namespace qv
