@@ -218,7 +218,11 @@ TEST_F(ArenaBattle, ADefeatHoldsTheRankAndReturnsByItself) {
     EnterMatch(1);
     for (const BattleUnitPtr& hero : Battle().playerUnits) hero->currentHP = 1;
     FightToTheEnd();
+    // The offline ladder answers at once; the result panel stays as it opened, under the held rank, until the return.
     EXPECT_TRUE(Sees(fmt::format("You held rank #{}.", rankBefore)));
+    EXPECT_TRUE(Sees("BATTLE COMPLETE"));
+    EXPECT_TRUE(Sees("Your Arena result is syncing safely in the background."));
+    Shot("battle-arena-defeat");
     game.UntilScene("QV_Arena_Pro", 3);
     EXPECT_EQ(profile->pvpLosses, 1);
 }
