@@ -1,3 +1,4 @@
+#include "app/game_services.h"
 #include "arena/main_menu_ranking_panel.h"
 #include "base/clock.h"
 #include "core/definitions/hero_database.h"
@@ -11,6 +12,7 @@
 #include "menu/menu_fixture.h"
 #include "menu/notification_manager.h"
 #include "platform/prefs.h"
+#include "progression/comeback_reward_manager.h"
 #include "referral/referral_popup.h"
 #include "summon/roulette_controller.h"
 #include "support/tracked_events.h"
@@ -216,6 +218,16 @@ TEST_F(MainMenuTest, WarmingPausesOutsideTheMenuAndEndsWhenMemoryIsLow) {
     Application::LowMemory().Raise();
     OpenMenu(3);
     EXPECT_EQ(HeldAssetCount(), 0);
+}
+
+// The offline backend has no supply drop and refuses every sync; the menu tries and retries as usual, quietly.
+TEST_F(MainMenuTest, OfflineTheSupplyDropStaysUnarmedWithoutWarnings) {
+    ASSERT_TRUE(GameServices::IsOffline());
+    OpenMenu(9);
+    game.Load("MainMenu");
+    game.Wait(9);
+    EXPECT_FALSE(ComebackRewardManager::IsArmed());
+    EXPECT_EQ(TimesLogged("[ComebackReward]"), 0);
 }
 
 TEST_F(MainMenuTest, CommunityActionsLeaveOutWhatIsBlank) {

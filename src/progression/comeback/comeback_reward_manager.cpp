@@ -293,9 +293,8 @@ bool ApplySyncAnswer(const Operation& operation, const ComebackRewardResult& res
         return false;
     } else if (result.success) {
         Log::Warning("[ComebackReward] Ignored a state response with an unexpected request id.");
-    } else {
-        Log::Warning("[ComebackReward] Sync failed: {}", OrElse(result.errorMessage, result.errorCode));
     }
+    // A refused answer only retries, without a warning: the offline backend refuses every one, at each load.
     Self().armed = false;
     ForgetTrustedPreview();
     CancelPush();
