@@ -9,6 +9,7 @@
 #include "events/rules/weekly_arena_event_progress.h"
 #include "events/weekly_arena_event_schedule.h"
 #include "events/weekly_event_reward_tiers.h"
+#include "service/functions/event_boards.h"
 #include "service/functions/function.h"
 #include "service/functions/trusted_snapshot.h"
 #include "service/store/store.h"
@@ -35,24 +36,6 @@ TodaysBounties LoadBounties(FunctionCall& call) {
     return bounties;
 }
 
-struct Standing {
-    int score = 0;
-    int rank = 0;
-};
-
-Standing StandingOf(FunctionCall& call, const std::string& eventId) {
-    if (eventId.empty()) return {};
-    const std::optional<BoardEntry> entry = call.store.FindScore(eventId, call.playerId);
-    if (!entry || entry->value <= 0) return {};
-    const std::optional<int64_t> place = call.store.PlaceOf(eventId, call.playerId);
-    return {static_cast<int>(entry->value), place ? static_cast<int>(*place) + 1 : 0};
-}
-
-std::string DisplayNameOf(FunctionCall& call) {
-    const std::optional<AccountRecord> account = call.store.FindAccount(call.playerId);
-    return account && !account->displayName.empty() ? account->displayName : call.profile.displayName;
-}
-
 std::string EventIdOf(const FunctionCall& call, const WeeklyEventWindow& fallback) {
     const std::string eventId = call.parameter["eventId"].IsString() ? call.parameter["eventId"].AsString() : "";
     return eventId.empty() ? fallback.eventId : eventId;
@@ -66,7 +49,7 @@ std::pair<int, int> ProgressOf(const PlayerProfile& profile, const std::string& 
 
 FunctionAnswer GetStatus(FunctionCall& call) {
     const WeeklyEventWindow window = Schedule::Current(call.now);
-    const Standing standing = StandingOf(call, window.eventId);
+    const BoardStanding standing = StandingOf(call, window.eventId);
     const bool claimed = !window.eventId.empty() && call.profile.weeklyArenaEventLastClaimedId == window.eventId;
     const auto [battles, mask] = ProgressOf(call.profile, window.eventId);
     WeeklyArenaEventStatus status{.success = true,
@@ -102,24 +85,7 @@ FunctionAnswer GetLeaderboard(FunctionCall& call) {
     }
     const int start = std::max(1, call.parameter["startRank"].AsInt(1));
     const int count = std::clamp(call.parameter["count"].AsInt(50), 1, kLargestPage);
-    LadderPage page{.success = true, .totalPlayers = static_cast<int>(call.store.CountScores(eventId))};
-    int rank = start;
-    for (const BoardEntry& entry : call.store.TopScores(eventId, start - 1, count)) {
-        const Json extra = Json::Parse(entry.extraJson).value_or(Json::Object());
-        page.entries.push_back(std::make_shared<LadderEntry>(LadderEntry{.playerId = entry.playerId,
-                                                                         .displayName = extra["displayName"].AsString(),
-                                                                         .rank = rank++,
-                                                                         .rating = static_cast<int>(entry.value),
-                                                                         .isYou = entry.playerId == call.playerId}));
-    }
-    if (const Standing you = StandingOf(call, eventId); you.rank > 0) {
-        page.youEntry = std::make_shared<LadderEntry>(LadderEntry{.playerId = call.playerId,
-                                                                  .displayName = DisplayNameOf(call),
-                                                                  .rank = you.rank,
-                                                                  .rating = you.score,
-                                                                  .isYou = true});
-    }
-    return FunctionAnswer::Result(ToJson(page));
+    return FunctionAnswer::Result(ToJson(EventBoardPage(call, eventId, start, count)));
 }
 
 WeeklyArenaEventClaimResult ClaimRefusal(const std::string& eventId, std::string message, bool alreadyClaimed = false) {
@@ -140,7 +106,7 @@ FunctionAnswer ClaimReward(FunctionCall& call) {
     if (call.profile.weeklyArenaEventLastClaimedId == eventId) {
         return FunctionAnswer::Result(ToJson(ClaimRefusal(eventId, "Already claimed", true)));
     }
-    const Standing standing = StandingOf(call, eventId);
+    const BoardStanding standing = StandingOf(call, eventId);
     std::optional<WeeklyArenaEventReward> reward = WeeklyArenaEventRewardTiers::ForRank(standing.rank, eventId);
     if (standing.score <= 0 || !reward) {
         return FunctionAnswer::Result(ToJson(ClaimRefusal(eventId, "No ranked score for this event")));

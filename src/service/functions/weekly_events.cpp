@@ -13,6 +13,7 @@
 #include "events/weekly_boss_event_schedule.h"
 #include "events/weekly_event_reward_tiers.h"
 #include "events/weekly_relic_event_schedule.h"
+#include "service/functions/event_boards.h"
 #include "service/functions/function.h"
 #include "service/functions/trusted_snapshot.h"
 #include "service/functions/weekly_event_scores.h"
@@ -48,24 +49,6 @@ const EventKind kRelicHunt{&WeeklyRelicEventSchedule::Calendar,
                            &WeeklyRelicEventRewardTiers::ForRank,
                            0};
 
-struct Standing {
-    int score = 0;
-    int rank = 0;
-};
-
-Standing StandingOf(FunctionCall& call, const std::string& eventId) {
-    if (eventId.empty()) return {};
-    const std::optional<BoardEntry> entry = call.store.FindScore(eventId, call.playerId);
-    if (!entry || entry->value <= 0) return {};
-    const std::optional<int64_t> place = call.store.PlaceOf(eventId, call.playerId);
-    return {static_cast<int>(entry->value), place ? static_cast<int>(*place) + 1 : 0};
-}
-
-std::string DisplayNameOf(FunctionCall& call) {
-    const std::optional<AccountRecord> account = call.store.FindAccount(call.playerId);
-    return account && !account->displayName.empty() ? account->displayName : call.profile.displayName;
-}
-
 void AddPoints(FunctionCall& call, const EventKind& kind, int points) {
     const WeeklyEventWindow window = kind.calendar().Current(call.now);
     if (points <= 0 || !window.isActive) return;
@@ -83,7 +66,7 @@ void AddPoints(FunctionCall& call, const EventKind& kind, int points) {
 template <class Status>
 Status StatusOf(FunctionCall& call, const EventKind& kind) {
     const WeeklyEventWindow window = kind.calendar().Current(call.now);
-    const Standing standing = StandingOf(call, window.eventId);
+    const BoardStanding standing = StandingOf(call, window.eventId);
     const bool claimed = !window.eventId.empty() && call.profile.*kind.lastClaimedId == window.eventId;
     Status status;
     status.success = true;
@@ -111,25 +94,7 @@ FunctionAnswer Leaderboard(FunctionCall& call, const EventKind& kind) {
     const int start = std::max(1, call.parameter["startRank"].IsNumber() ? call.parameter["startRank"].AsInt() : 1);
     const int count =
         std::clamp(call.parameter["count"].IsNumber() ? call.parameter["count"].AsInt() : 50, 1, kLargestPage);
-    LadderPage page{.success = true, .totalPlayers = static_cast<int>(call.store.CountScores(eventId))};
-    int rank = start;
-    for (const BoardEntry& entry : call.store.TopScores(eventId, start - 1, count)) {
-        const Json extra = Json::Parse(entry.extraJson).value_or(Json::Object());
-        auto row = std::make_shared<LadderEntry>(LadderEntry{.playerId = entry.playerId,
-                                                             .displayName = extra["displayName"].AsString(),
-                                                             .rank = rank++,
-                                                             .rating = static_cast<int>(entry.value),
-                                                             .isYou = entry.playerId == call.playerId});
-        page.entries.push_back(row);
-    }
-    if (const Standing you = StandingOf(call, eventId); you.rank > 0) {
-        page.youEntry = std::make_shared<LadderEntry>(LadderEntry{.playerId = call.playerId,
-                                                                  .displayName = DisplayNameOf(call),
-                                                                  .rank = you.rank,
-                                                                  .rating = you.score,
-                                                                  .isYou = true});
-    }
-    return FunctionAnswer::Result(ToJson(page));
+    return FunctionAnswer::Result(ToJson(EventBoardPage(call, eventId, start, count)));
 }
 
 template <class Result>
@@ -154,7 +119,7 @@ FunctionAnswer Claim(FunctionCall& call, const EventKind& kind) {
     if (call.profile.*kind.lastClaimedId == eventId) {
         return FunctionAnswer::Result(ToJson(ClaimRefusal<Result>(eventId, "Already claimed", true)));
     }
-    const Standing standing = StandingOf(call, eventId);
+    const BoardStanding standing = StandingOf(call, eventId);
     std::optional<WeeklyBossEventReward> reward = kind.forRank(standing.rank, eventId);
     if (standing.score <= 0 || !reward) {
         return FunctionAnswer::Result(ToJson(ClaimRefusal<Result>(eventId, "No ranked score for this event")));
@@ -176,7 +141,7 @@ FunctionAnswer Claim(FunctionCall& call, const EventKind& kind) {
 // The device's own count is not trusted: the answer is what the service counted.
 FunctionAnswer Submit(FunctionCall& call, const EventKind& kind) {
     const std::string eventId = call.parameter["eventId"].IsString() ? call.parameter["eventId"].AsString() : "";
-    const Standing standing = StandingOf(call, eventId);
+    const BoardStanding standing = StandingOf(call, eventId);
     return FunctionAnswer::Result(Json::Object({{"success", true}, {"eventId", eventId}, {"score", standing.score}}));
 }
 
