@@ -1,5 +1,6 @@
-// Online, the battle pass and the login tracks as the service that the test starts has them: a tier claimed as the
-// service goes is shown through a kill and granted once; a new account's login rewards wait for its first day.
+// Online, the battle pass and the login tracks as the service that the test starts has them: a tier of either track
+// claimed as the service goes is shown through a kill and granted once; a new account's login rewards wait for its
+// first day.
 #include <fstream>
 
 #include "app/game_services.h"
@@ -123,6 +124,50 @@ TEST_F(OnlineProgression, ThePremiumPassIsNotSoldOnlineAndTheStoreIsNeverAsked) 
     });
     service.Kill();
     EXPECT_FALSE(StoredProfile().battlePassPremium);
+}
+
+TEST_F(OnlineProgression, AnOwnedPremiumTierClaimedRightBeforeAKillIsPaidOnce) {
+    PrepareOnTheService();
+    service.Kill();
+    // The premium pass was bought where the store takes money; the service's profile has it.
+    ChangeStoredProfile([](PlayerProfile& player) { player.battlePassPremium = true; });
+    const int64_t gems = StoredProfile().gems;
+    service.Restart();
+    PlayOnline();
+    Launch(
+        [&] {
+            ToTheMenu();
+            IntoThePass();
+            EXPECT_TRUE(Player().battlePassPremium);
+            EXPECT_FALSE(game.Sees("UNLOCK PREMIUM"));
+            Shot("online_battle_pass_premium");
+            game.Tap("@Premium_1");
+            game.Wait(0.2);
+            EXPECT_TRUE(Sees("Claimed: 50 Gems"));
+            EXPECT_EQ(Player().gems, gems + 50);
+        },
+        Ending::Kill);
+
+    // Whether the claim reached the service before the kill or not, what was shown is kept and paid once.
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        game.Wait(5);
+        EXPECT_FALSE(OptimisticClaimCoordinator::HasPendingClaims());
+        IntoThePass();
+        EXPECT_TRUE(Player().IsPremiumTierClaimed(1));
+        EXPECT_EQ(Player().gems, gems + 50);
+        // Claimed again, the tier pays nothing more.
+        game.Run("tap @Premium_1 \n wait 3");
+        EXPECT_EQ(Player().gems, gems + 50);
+        EXPECT_FALSE(OptimisticClaimCoordinator::HasPendingClaims());
+    });
+    service.Kill();
+    const PlayerProfile kept = StoredProfile();
+    EXPECT_TRUE(kept.battlePassPremium);
+    EXPECT_TRUE(kept.IsPremiumTierClaimed(1));
+    EXPECT_EQ(kept.gems, gems + 50);
+    EXPECT_FALSE(kept.IsFreeTierClaimed(1));
 }
 
 TEST_F(OnlineProgression, AComebackDropArmedByTheServiceIsCollectedOnceThroughAKill) {
