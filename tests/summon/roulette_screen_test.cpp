@@ -177,6 +177,14 @@ TEST_F(RouletteScreen, EssenceBuysWhatItCoversAndTheExchangeIsFinal) {
     game.Tap("@Offer_2/Exchange");
     game.Wait(0.5);
     EXPECT_TRUE(Sees("EXCHANGE COMPLETE • 1 RARE TOME"));
+    // The exchange leaves no clear place high on the screen; the message still keeps off every text of the exchange.
+    ASSERT_TRUE(Sees("1 RARE TOME received!"));
+    const Rect toast = Scenes::Find("Toast/ToastBubble")->WorldRect();
+    for (const VisibleText& text : Canvas::VisibleTexts()) {
+        if (text.node->Path().find("/OrreryEssenceExchangePopup/") == std::string::npos) continue;
+        EXPECT_FALSE(toast.Overlaps(text.screenRect)) << text.text;
+    }
+    Shot("roulette_essence_exchanged");
     EXPECT_EQ(profile->orreryEssenceBalance, 10);
     EXPECT_EQ(profile->GetItemCount("SkillTomeRare"), 1);
     EXPECT_EQ(profile->GetItemCount("SkillTomeEpic"), 0);

@@ -18,9 +18,10 @@ constexpr int kSortingOrder = 9000;
 constexpr float kMinWidth = 320;
 constexpr float kMaxWidth = 940;
 constexpr float kTextRoom = 72;
-// From the top edge: the bubble's usual place, and how far down it may go to keep clear of what the screens show.
+// From the top edge: the bubble's usual place and the step it goes down by to keep clear of what the screens show. It
+// may go as low as keeps this much room under it: a tall panel can leave its only clear place below its last row.
 constexpr float kUsualTop = 150;
-constexpr float kLowestTop = 760;
+constexpr float kBottomRoom = 24;
 constexpr float kPlaceStep = 10;
 // Of the screen, each way: a picture at least this big is a backdrop or a panel, which the bubble may cover.
 constexpr float kLargestMark = 0.45f;
@@ -120,16 +121,17 @@ public:
     bool HasRendered(int id) const { return id > 0 && id == _activeId && id == _renderedId; }
 
     // The bubble stays where it is while that covers nothing; else it takes the highest place from its usual one
-    // down that covers no text or small picture of the screens, or failing that the one that covers least.
+    // down to the bottom of the screen that covers no text or small picture, or failing that the one that covers least.
     void KeepClear() {
         const std::vector<Rect> marks = MarksOnScreen();
         _bubble.Position({0, -_top});
         const Rect here = _bubble->WorldRect();
         if (Covered(here, marks) <= 0) return;
         const float unit = here.height / std::max(_bubble->Size().y, 1.0f);
+        const float lowest = Screen::Bounds().height / std::max(unit, 0.001f) - _bubble->Size().y - kBottomRoom;
         float best = _top;
         float least = std::numeric_limits<float>::max();
-        for (float top = kUsualTop; top <= kLowestTop; top += kPlaceStep) {
+        for (float top = kUsualTop; top <= lowest; top += kPlaceStep) {
             const Rect place{here.x, here.y + (_top - top) * unit, here.width, here.height};
             const float covered = Covered(place, marks);
             if (covered < least) {
