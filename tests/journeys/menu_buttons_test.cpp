@@ -105,6 +105,7 @@ TEST_F(MenuButtons, EachOpensItsFeature) {
     });
     FromTheMenu([&] {
         DeclineTheWelcomePack();
+        Shot("menu");
         for (const Opens& mode : kModes) {
             SCOPED_TRACE(mode.button);
             game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
