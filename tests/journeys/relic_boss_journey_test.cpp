@@ -1,6 +1,5 @@
 // Frostspire as a veteran meets it: from the main menu's BOSSES by taps, a won stage, a kill, and a sweep, while the
 // week's boss rush counts the kills; the event hub shows the rush live, and once it has ended its board pays the rank.
-#include <ctime>
 #include <fstream>
 
 #include "app/game_services.h"
@@ -37,6 +36,8 @@ struct Haul {
         for (const std::string& stage : player.clearedStages) cleared += stage.starts_with("Boss_IceGolem_") ? 1 : 0;
         return {player.gold, player.GetItemCount("RelicShardUncommon"), player.weeklyBossEventScore, cleared};
     }
+    // What the device itself keeps of it: online, the rush's points are the service's, counted on its board.
+    Haul Spoils() const { return {gold, shards, 0, cleared}; }
     bool operator==(const Haul&) const = default;
     friend std::ostream& operator<<(std::ostream& out, const Haul& h) {
         return out << "gold " << h.gold << ", shards " << h.shards << ", rush " << h.rushScore << ", cleared "
@@ -44,28 +45,47 @@ struct Haul {
     }
 };
 
-class RelicBossJourney : public LaterJourney {
+// Frostspire's ways, offline and online alike.
+template <class Base>
+class FrostspireRoad : public LaterRoad<Base> {
 protected:
+    using LaterRoad<Base>::LaterRoad;
+
     void Remember(const Haul& haul) {
-        std::ofstream(DataPath() + "/shown_haul.txt")
+        std::ofstream(this->DataPath() + "/shown_haul.txt")
             << haul.gold << ' ' << haul.shards << ' ' << haul.rushScore << ' ' << haul.cleared;
     }
     Haul Remembered() {
         Haul haul;
-        std::ifstream(DataPath() + "/shown_haul.txt") >> haul.gold >> haul.shards >> haul.rushScore >> haul.cleared;
+        std::ifstream(this->DataPath() + "/shown_haul.txt") >> haul.gold >> haul.shards >> haul.rushScore >>
+            haul.cleared;
         return haul;
     }
     // Diza's lines, wherever they stand.
     void ReadDiza() {
-        for (int line = 0; line < 5 && game.Sees("Diza"); ++line) TapAndWait("Diza");
+        for (int line = 0; line < 5 && this->game.Sees("Diza"); ++line) this->TapAndWait("Diza");
     }
     void ToFrostspire() {
-        game.Run("tap BOSSES \n until-scene Bosses 5 \n wait 1");
+        this->game.Run("tap BOSSES \n until-scene Bosses 5 \n wait 1");
         ReadDiza();
-        EXPECT_TRUE(Sees("FROSTSPIRE"));
-        game.Run("tap ENTER \n until-scene BossStageSelect 5 \n wait 1");
+        EXPECT_TRUE(this->Sees("FROSTSPIRE"));
+        this->game.Run("tap ENTER \n until-scene BossStageSelect 5 \n wait 1");
+    }
+    void SweepTheFirstStageTwice() {
+        for (const char* target : {"@Stage_1", "@SweepButton", "@Tick_2", "@Confirm"}) this->TapAndWait(target);
+        this->game.UntilText("2 BATTLES WON", 10);
+    }
+    void ToTheBossEventTab() { this->game.Run("tap Ranking \n until-text PWR 10 \n tap \"BOSS EVENT\""); }
+    // Writes what the sitting showed of the purse, for the checks after its kill.
+    void RememberGems(int64_t gems) { std::ofstream(this->DataPath() + "/paid_gems.txt") << gems; }
+    int64_t RememberedGems() {
+        int64_t gems = 0;
+        std::ifstream(this->DataPath() + "/paid_gems.txt") >> gems;
+        return gems;
     }
 };
+
+class RelicBossJourney : public FrostspireRoad<test::GameTest> {};
 
 TEST_F(RelicBossJourney, FrostspireIsFoughtThroughAKillAndSweptWhileTheBossRushCounts) {
     // A veteran who has had the free summon and met the other modes, so that Diza points at none of them.
@@ -93,8 +113,7 @@ TEST_F(RelicBossJourney, FrostspireIsFoughtThroughAKillAndSweptWhileTheBossRushC
         EXPECT_EQ(shown.cleared, 1);
         ToFrostspire();
         Shot("frostspire_stages_after");
-        for (const char* target : {"@Stage_1", "@SweepButton", "@Tick_2", "@Confirm"}) TapAndWait(target);
-        EXPECT_TRUE(Sees("2 BATTLES WON"));
+        SweepTheFirstStageTwice();
         EXPECT_EQ(Player().weeklyBossEventScore, shown.rushScore + 2 * 200);
         Remember(Haul::Of(Player()));
     });
@@ -112,145 +131,125 @@ TEST_F(RelicBossJourney, FrostspireIsFoughtThroughAKillAndSweptWhileTheBossRushC
     Clock::Advance(TimeSpan::FromDays(2));
     FromTheMenu([&] {
         const int64_t gems = Player().gems;
-        game.Run("tap Ranking \n until-text PWR 10 \n tap \"BOSS EVENT\"");
+        ToTheBossEventTab();
         game.UntilText("Weekly Boss Rush reward claimed: ", 10);
         Shot("frostspire_week_reward");
         EXPECT_GT(Player().gems, gems);
-        std::ofstream(DataPath() + "/paid_gems.txt") << Player().gems;
+        RememberGems(Player().gems);
     });
     FromTheMenu([&] {
-        int64_t paid = 0;
-        std::ifstream(DataPath() + "/paid_gems.txt") >> paid;
+        const int64_t paid = RememberedGems();
         EXPECT_EQ(Player().gems, paid);
-        game.Run("tap Ranking \n until-text PWR 10 \n tap \"BOSS EVENT\" \n wait 3");
+        ToTheBossEventTab();
+        game.Wait(3);
         EXPECT_FALSE(game.Sees("Weekly Boss Rush reward claimed: "));
         EXPECT_EQ(Player().gems, paid);
     });
 }
 
-// The same player online: the service approves the fight, settles it and counts its points, and a kill after the
-// victory neither loses the clear nor counts it twice; a sweep is settled by the service too, through a kill.
-class OnlineRelicBossJourney : public RelicBossJourney {
+// The same week online, on the game's time: the service approves each fight, settles it and counts its points for
+// the rush, a kill after a victory or a sweep neither loses what it showed nor counts it twice, and once the rush has
+// ended the board pays the week's rank once, through a kill.
+class OnlineRelicBossJourney : public FrostspireRoad<test::OnlineJourney> {
 protected:
-    void PlayOnline() { std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service.Url() << '\n'; }
-    std::string PlayerId() const {
-        std::string id;
-        std::ifstream(DataPath() + "/player-id") >> id;
-        return id;
-    }
-    // A new account on the service, made a veteran with a strong squad who has met the other modes.
+    OnlineRelicBossJourney() : FrostspireRoad(KeepingGameTime{}) {}
+
+    // A new account on the service, made a veteran who has met the other modes.
     void PrepareOnTheService() {
+        MakeAccountOnTheService([](PlayerProfile& player) {
+            MakeVeteran(player, 30);
+            player.shopTutorialChestClaimed = true;
+            // A veteran has long settled the one-time offers, which would otherwise present themselves on the menu.
+            player.welcomeOfferPurchased = player.ruvavirAscensionOfferPurchased = true;
+        });
         PlayOnline();
         Launch([&] {
             Boot();
-            game.UntilScene("Battle");
-            std::ofstream(DataPath() + "/player-id") << GameServices::SignedInPlayerId();
             RelicBossOnboarding::MarkIntroDone();
             DungeonOnboarding::MarkIntroDone();
             ArenaOnboarding::MarkIntroDone();
         });
-        service.Kill();
-        ChangeStoredProfile([](PlayerProfile& player) {
-            player.tutorialComplete = true;
-            player.tutorialStep = TutorialState::STEP_COMPLETE;
-            player.playerLevel = 100;
-            player.rouletteFreeSpinUsed = true;
-            player.shopTutorialChestClaimed = true;
-            // A veteran has long settled the one-time offers, which would otherwise present themselves on the menu.
-            player.welcomeOfferPurchased = player.ruvavirAscensionOfferPurchased = true;
-            for (int i = 0; i < 30; ++i)
-                player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
-            Recruit(player, {"Warrior_01", "Support_01"});
-        });
+    }
+    // The rush's points on the service's board, with the service stopped.
+    int64_t RushBoardScore(const std::string& eventId) {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        const auto entry = store->BeginRead()->FindScore(eventId, PlayerId());
+        return entry ? entry->value : 0;
+    }
+    // A sitting online, after which the service stops for the store's checks.
+    void Online(const std::function<void()>& play) {
         service.Restart();
+        PlayOnline();
+        FromTheMenu(play);
+        service.Kill();
     }
-    PlayerProfile StoredProfile() {
-        auto store = service::OpenStore({serviceFolder.Path(), ""});
-        const auto record = store->BeginRead()->LoadProfile(PlayerId());
-        return record ? FromJsonText<PlayerProfile>(record->recordJson).value_or(PlayerProfile{}) : PlayerProfile{};
-    }
-    std::string StoredBattle() {
-        auto store = service::OpenStore({serviceFolder.Path(), ""});
-        return store->BeginRead()->FindRow("battle_tickets", PlayerId()).value_or("(none)");
-    }
-    void ChangeStoredProfile(const std::function<void(PlayerProfile&)>& change) {
-        auto store = service::OpenStore({serviceFolder.Path(), ""});
-        auto transaction = store->BeginForPlayer(PlayerId());
-        PlayerProfile player = FromJsonText<PlayerProfile>(transaction->LoadProfile(PlayerId())->recordJson).value();
-        change(player);
-        ++player.progressionRevision;
-        transaction->SaveProfile(PlayerId(), {player.progressionRevision, ToJsonText(player)});
-        transaction->Commit();
-    }
-    void ToTheMenu() {
-        Boot();
-        game.UntilScene("MainMenu");
-        game.Wait(2);
-    }
-
-    TempFolder serviceFolder;
-    test::ServiceProcess service{{serviceFolder.Path()}};
 };
 
-TEST_F(OnlineRelicBossJourney, TheServiceSettlesFrostspireAndCountsItForTheRushOnceThroughAKill) {
+TEST_F(OnlineRelicBossJourney, TheServiceCountsFrostspireForTheRushAndPaysTheWeeksRankOnceThroughKills) {
     PrepareOnTheService();
-    PlayOnline();
-    Launch(
-        [&] {
-            ToTheMenu();
-            ToFrostspire();
-            TapAndWait("@Stage_1");
-            Win();
-            game.Wait(3);
-            Remember(Haul::Of(Player()));
-        },
-        Ending::Kill);
     service.Kill();
+    Clock::Advance(TimeSpan::FromDays(2));  // Monday noon: the rush runs
+    const std::string rush = WeeklyBossEventSchedule::Current(Clock::UtcNow()).eventId;
+    Online([&] {
+        ToFrostspire();
+        TapAndWait("@Stage_1");
+        Win();
+        game.Wait(3);
+        Remember(Haul::Of(Player()));
+    });
     const PlayerProfile settled = StoredProfile();
     EXPECT_TRUE(settled.IsStageCleared("Boss_IceGolem_1"));
-    // Counted by the service on its own clock, while its boss rush runs: 2 x stage 1 x 100.
-    const DateTime serviceNow = DateTime::FromUnixSeconds(std::time(nullptr));
-    EXPECT_EQ(settled.weeklyBossEventScore, WeeklyBossEventSchedule::Current(serviceNow).isActive ? 200 : 0);
-    service.Restart();
-    PlayOnline();
-    Launch([&] {
-        ToTheMenu();
-        game.Wait(3);
-        const Haul shown = Remembered();
-        EXPECT_EQ(Haul::Of(Player()).cleared, shown.cleared);
-        EXPECT_EQ(Player().gold, shown.gold);
-        EXPECT_EQ(Player().GetItemCount("RelicShardUncommon"), shown.shards);
-        ToFrostspire();
-        EXPECT_TRUE(Sees("FROSTSPIRE"));
-    });
-    service.Kill();
-    const PlayerProfile kept = StoredProfile();
-    EXPECT_EQ(kept.weeklyBossEventScore, settled.weeklyBossEventScore);
-    EXPECT_EQ(kept.gold, settled.gold);
-    EXPECT_EQ(kept.GetItemCount("RelicShardUncommon"), settled.GetItemCount("RelicShardUncommon"));
+    // An uncommon boss's first stage: 2 x 1 x 100 points, counted by the service on the game's time.
+    EXPECT_EQ(settled.weeklyBossEventId, rush);
+    EXPECT_EQ(settled.weeklyBossEventScore, 200);
+    EXPECT_EQ(RushBoardScore(rush), 200);
+    EXPECT_EQ(settled.gold, Remembered().gold);
 
-    // A sweep of two, settled by the service, and a kill right after it: what it showed is what the service kept.
-    service.Restart();
-    PlayOnline();
-    Launch(
-        [&] {
-            ToTheMenu();
-            ToFrostspire();
-            for (const char* target : {"@Stage_1", "@SweepButton", "@Tick_2", "@Confirm"}) TapAndWait(target);
-            game.UntilText("2 BATTLES WON", 10);
-            Shot("online_frostspire_sweep");
-            game.Wait(2);
-            Remember(Haul::Of(Player()));
-        },
-        Ending::Kill);
-    service.Kill();
+    Online([&] {
+        const Haul shown = Remembered();
+        EXPECT_EQ(Haul::Of(Player()).Spoils(), shown.Spoils());
+        EXPECT_EQ(shown.cleared, 1);
+        ToFrostspire();
+        SweepTheFirstStageTwice();
+        Shot("online_frostspire_sweep");
+        game.Wait(2);
+        Remember(Haul::Of(Player()));
+    });
     const PlayerProfile swept = StoredProfile();
     const Haul shown = Remembered();
-    EXPECT_GT(swept.gold, kept.gold);
+    EXPECT_GT(swept.gold, settled.gold);
     EXPECT_EQ(swept.gold, shown.gold);
     EXPECT_EQ(swept.GetItemCount("RelicShardUncommon"), shown.shards);
-    const bool rushRuns = WeeklyBossEventSchedule::Current(DateTime::FromUnixSeconds(std::time(nullptr))).isActive;
-    EXPECT_EQ(swept.weeklyBossEventScore, kept.weeklyBossEventScore + (rushRuns ? 2 * 200 : 0));
+    EXPECT_EQ(swept.weeklyBossEventScore, 200 + 2 * 200);
+    EXPECT_EQ(RushBoardScore(rush), 600);
+
+    // Wednesday noon: the rush has ended on the service's clock as on the device's.
+    Clock::Advance(TimeSpan::FromDays(2));
+    const int64_t gems = swept.gems;
+    Online([&] {
+        EXPECT_EQ(Haul::Of(Player()).Spoils(), shown.Spoils());
+        EXPECT_EQ(Player().weeklyBossEventScore, 600);
+        ToTheBossEventTab();
+        game.UntilText("Weekly Boss Rush reward claimed: ", 10);
+        Shot("online_frostspire_week_reward");
+        EXPECT_TRUE(Sees("BOSS RUSH | FINAL | 600 PTS | RANK #1"));
+        EXPECT_GT(Player().gems, gems);
+        RememberGems(Player().gems);
+    });
+    const PlayerProfile paid = StoredProfile();
+    EXPECT_EQ(paid.gems, RememberedGems());
+    EXPECT_GT(paid.gems, gems);
+    EXPECT_EQ(paid.weeklyBossEventLastClaimedId, rush);
+    Online([&] {
+        EXPECT_EQ(Player().gems, paid.gems);
+        ToTheBossEventTab();
+        game.Wait(3);
+        Shot("online_frostspire_week_rank");
+        EXPECT_TRUE(Sees("BOSS RUSH | FINAL | 600 PTS | RANK #1"));
+        EXPECT_FALSE(game.Sees("Weekly Boss Rush reward claimed: "));
+        EXPECT_EQ(Player().gems, paid.gems);
+    });
+    EXPECT_EQ(StoredProfile().gems, paid.gems);
 }
 
 // The relic hunt's rank reward online, from the main menu's Ranking: the hunt of Wednesday and Thursday has ended on
