@@ -1,11 +1,14 @@
 // Every text of the main screens fits its place on the narrowest, the widest and the smallest window.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "app/game_services.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
 #include "support/game_test.h"
 #include "tutorial/tutorial_state.h"
+#include "ui/common/localization_manager.h"
 
 namespace qv {
 namespace {
@@ -60,6 +63,31 @@ constexpr Visit kVisits[] = {
     {"menu again", "PLAY!", "back \n wait 1"},
 };
 
+// The same screens in Danish, where a translated text is longer than the English one it replaces.
+constexpr Visit kDanishVisits[] = {
+    {"main menu", "Rangliste", "load MainMenu \n wait 2"},
+    {"shop", "Chests", "tap SHOP \n wait 1.5"},
+    {"market", "Daily Gift", "tap Market \n wait 1"},
+    {"missions", "DAILY MISSION REWARDS", "back \n wait 1.5 \n tap Opgave \n wait 1.5"},
+    {"achievements", "Pathfinder", "tap ACHIEVEMENTS \n wait 1"},
+    {"battle pass", "GET PREMIUM", "back \n wait 1.5 \n tap \"BATTLE PASS\" \n wait 1.5"},
+    {"orrery", "LEGENDARY PITY", "back \n wait 1.5 \n tap SUMMON \n wait 1.5"},
+    {"ranking", "MONSTER KILLS", "back \n wait 1.5 \n tap Rangliste \n wait 1.5"},
+    {"guild browser", "FIND A GUILD", "back \n wait 1.5 \n tap GUILD \n wait 1.5"},
+    {"community rules", "FÆLLESSKABETS REGLER", "tap \"CREATE GUILD\" \n wait 1"},
+    {"offers", "TILBUD", "back \n wait 1 \n back \n wait 1.5 \n tap @Hub_Offers \n wait 1"},
+    {"news", "OPDATERING 1.0.24", "back \n wait 1 \n tap @Hub_News \n wait 1"},
+    {"events", "EVENTS", "back \n wait 1 \n tap @Hub_Events \n wait 1"},
+    {"tournaments", "TURNERINGER", "back \n wait 1 \n tap @Hub_Tournaments \n wait 1"},
+    {"boss rush rewards", "WEEKLY BOSS RUSH", "tap @BossRushRow \n wait 1"},
+    {"relic bosses", "RELIC BOSSES", "load MainMenu \n wait 1 \n tap BOSSES \n until-scene Bosses 5 \n wait 1"},
+    {"arena", "ARENA", "load MainMenu \n wait 1.5 \n tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1 \n "
+     "tap @ModeTab_Arena \n wait 1 \n tap Enter \n until-scene QV_Arena_Pro 5 \n wait 2"},
+    {"raid lobby", "RAID", "load MainMenu \n wait 1.5 \n tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1 \n "
+     "tap @ModeTab_Raid \n wait 1 \n tap Enter \n until-scene GuildRaid 5 \n wait 2"},
+    {"menu again", "Rangliste", "load MainMenu \n wait 1.5"},
+};
+
 class ScreenSizes : public test::GameTest {
 protected:
     // A player past the first chapter, with a squad of three.
@@ -89,6 +117,28 @@ TEST_F(ScreenSizes, NoTextOfTheMainScreensIsCutOff) {
             EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)")));
         }
     }
+}
+
+TEST_F(ScreenSizes, NoTextOfTheMainScreensIsCutOffInDanish) {
+    Prepare();
+    // The arena opens after the second chapter.
+    PlayerProfile& player = *GameServices::Player();
+    for (int stage = 1; stage <= 10; ++stage) player.ApplyVerifiedStageProgress(fmt::format("2-{}", stage), 3);
+    GameServices::SavePlayer();
+    LocalizationManager::SetLanguage(AppLanguage::Danish);
+    for (const WindowSize size : {WindowSize{1280, 720}, {1024, 768}}) {
+        game.Resize(size);
+        for (const Visit& visit : kDanishVisits) {
+            SCOPED_TRACE(fmt::format("Danish {} at {}x{}", visit.screen, size.width, size.height));
+            game.Run(visit.script);
+            EXPECT_TRUE(Sees(visit.shows));
+            EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)")));
+            std::string shot = fmt::format("da_{}_{}", visit.screen, size.width);
+            std::replace(shot.begin(), shot.end(), ' ', '_');
+            Shot(shot);
+        }
+    }
+    LocalizationManager::SetLanguage(AppLanguage::English);
 }
 
 }  // namespace
