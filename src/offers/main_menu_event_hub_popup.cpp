@@ -1,5 +1,7 @@
 #include "offers/main_menu_event_hub_popup.h"
 
+#include <algorithm>
+
 #include "app/game_services.h"
 #include "base/time.h"
 #include "core/profile/player_profile.h"
@@ -138,21 +140,31 @@ Widget MainMenuEventHubPopup::BuildRow(const Row& row) {
     if (!row.onTap) widget.Interactable(false);
     _rowY -= 146;
     widget.Add("Icon").Place({0, 0.5f}, {88, 88}, {74, 0}).Icon(LoadSprite(row.iconPath));
-    AddText(widget, "Title", row.title, 28, TextColor, Align::Left, RowText(18, 28))
-        .Anchors({0, 1}, {1, 1})
-        .Pivot({0, 1})
-        .Position({140, -22})
-        .Size({-320, 38});
+    const Widget title = AddText(widget, "Title", row.title, 28, TextColor, Align::Left, RowText(18, 28))
+                             .Anchors({0, 1}, {1, 1})
+                             .Pivot({0, 1})
+                             .Position({140, -22})
+                             .Size({-320, 38});
     AddText(widget, "Status", row.status, 21, row.statusColor, Align::Left, RowText(13, 21))
         .Anchors({0, 0}, {1, 0})
         .Pivot({0, 0})
         .Position({140, 20})
         .Size({-320, 32});
     if (!row.timer.empty()) {
-        AddText(widget, "Timer", row.timer, 21, MutedText, Align::Right, RowText(13, 21))
-            .Place({1, 0.5f}, {row.timerWidth, 34}, {-34, 0}, {1, 0.5f});
+        const Widget timer = AddText(widget, "Timer", row.timer, 21, MutedText, Align::Right, RowText(13, 21))
+                                 .Place({1, 0.5f}, {row.timerWidth, 34}, {-34, 0}, {1, 0.5f});
+        KeepTitleClearOfTimer(title, timer, row.timerWidth);
     }
     return widget;
+}
+
+// A long timer (or a long translated title) would run the two into each other: the title stops short of where the
+// timer's text begins, and shrinks within that room.
+void MainMenuEventHubPopup::KeepTitleClearOfTimer(const Widget& title, const Widget& timer, float timerWidth) {
+    constexpr float kTitleLeft = 140, kTimerRight = 34, kGap = 16;
+    const float timerText = std::min(timerWidth, timer.With<Text>().PreferredWidth());
+    const float inset = std::max(320.0f, kTitleLeft + kTimerRight + timerText + kGap);
+    title.Size({-inset, 38});
 }
 
 void MainMenuEventHubPopup::ApplyEpicOfferSkin(const Widget& row, const std::string& icon) const {

@@ -52,6 +52,7 @@ private:
     void Update() override;
     void Build();
     Widget BuildRow(const Row& row);
+    static void KeepTitleClearOfTimer(const Widget& title, const Widget& timer, float timerWidth);
     void ApplyEpicOfferSkin(const Widget& row, const std::string& icon) const;
     void BuildEmptyState(const std::string& headline, const std::string& detail);
     void BuildCloseButton();

@@ -81,9 +81,11 @@ constexpr Visit kDanishVisits[] = {
     {"tournaments", "TURNERINGER", "back \n wait 1 \n tap @Hub_Tournaments \n wait 1"},
     {"boss rush rewards", "WEEKLY BOSS RUSH", "tap @BossRushRow \n wait 1"},
     {"relic bosses", "RELIC BOSSES", "load MainMenu \n wait 1 \n tap BOSSES \n until-scene Bosses 5 \n wait 1"},
-    {"arena", "ARENA", "load MainMenu \n wait 1.5 \n tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1 \n "
+    {"arena", "ARENA",
+     "load MainMenu \n wait 1.5 \n tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1 \n "
      "tap @ModeTab_Arena \n wait 1 \n tap Enter \n until-scene QV_Arena_Pro 5 \n wait 2"},
-    {"raid lobby", "RAID", "load MainMenu \n wait 1.5 \n tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1 \n "
+    {"raid lobby", "RAID",
+     "load MainMenu \n wait 1.5 \n tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1 \n "
      "tap @ModeTab_Raid \n wait 1 \n tap Enter \n until-scene GuildRaid 5 \n wait 2"},
     {"menu again", "Rangliste", "load MainMenu \n wait 1.5"},
 };

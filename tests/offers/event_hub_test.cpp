@@ -3,13 +3,16 @@
 #include "base/clock.h"
 #include "campaign/stage_map_fixture.h"
 #include "core/records/title_config.h"
+#include "engine/render/text/text_layout.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/text.h"
 #include "events/rewards/weekly_boss_event_rewards_popup.h"
 #include "offers/hub/event_hub_signatures.h"
 #include "offers/main_menu_event_hub.h"
 #include "offers/main_menu_event_hub_popup.h"
 #include "platform/prefs.h"
 #include "support/tracked_events.h"
+#include "ui/common/localization_manager.h"
 
 namespace qv {
 namespace {
@@ -100,6 +103,38 @@ TEST_F(EventHub, EachIconOpensItsListAndTheNewsBadgeGoesOutOnceSeen) {
     game.Wait(1);
     EXPECT_TRUE(WeeklyBossEventRewardsPopup::IsOpen());
     EXPECT_TRUE(Sees("WEEKLY BOSS RUSH"));
+}
+
+// Where a text's letters begin and end on screen, not its box.
+std::pair<float, float> GlyphSpan(const Node& node) {
+    const float scale = node.WorldRect().width / node.LocalRect().width;
+    const Rect glyphs = node.GetComponent<Text>()->Typeset().Bounds();
+    const float left = node.WorldRect().x + (glyphs.x - node.LocalRect().x) * scale;
+    return {left, left + glyphs.width * scale};
+}
+
+TEST_F(EventHub, TheTournamentTitlesStandClearOfTheirTimersInDanish) {
+    LocalizationManager::SetLanguage(AppLanguage::Danish);
+    for (const WindowSize size : {WindowSize{1280, 720}, {1024, 768}}) {
+        game.Resize(size);
+        game.Load("MainMenu");
+        game.Wait(2);
+        game.Tap("@Hub_Tournaments");
+        game.Wait(1);
+        EXPECT_TRUE(Sees("RELIKVIEJAGT"));
+        for (const char* row : {"ArenaClashRow", "BossRushRow", "RelicHuntRow"}) {
+            SCOPED_TRACE(fmt::format("{} at {}x{}", row, size.width, size.height));
+            const Node* title = Scenes::Find(fmt::format("{}/Title", row));
+            const Node* timer = Scenes::Find(fmt::format("{}/Timer", row));
+            ASSERT_TRUE(title && timer);
+            // A word's worth of room between them, so the two do not read as one line.
+            const float scale = title->WorldRect().width / title->LocalRect().width;
+            EXPECT_GT(GlyphSpan(*timer).first - GlyphSpan(*title).second, 12 * scale);
+            EXPECT_FALSE(title->GetComponent<Text>()->Typeset().IsTruncated());
+        }
+        Shot(fmt::format("event_hub_tournaments_da_{}", size.width));
+    }
+    LocalizationManager::SetLanguage(AppLanguage::English);
 }
 
 TEST_F(EventHub, TheWeeklyDungeonRowLeadsToItsMap) {
