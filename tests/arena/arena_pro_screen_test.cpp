@@ -48,6 +48,21 @@ TEST_F(ArenaProScreen, ShowsTheLadderAndLeadsToTheSquadOfAnAttack) {
     EXPECT_TRUE(PvPContext::IsLadderMatch());
 }
 
+TEST_F(ArenaProScreen, TheChallengersStandClearOfTheLeftPanelsAtEveryShape) {
+    Open();
+    for (const WindowSize size : {WindowSize{1920, 1080}, {2400, 1080}, {1280, 720}, {1024, 768}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.width, size.height));
+        game.Resize(size);
+        game.Wait(0.2);
+        const Rect challengers = Scenes::Find("OpponentList")->WorldRect();
+        for (const char* panel : {"RankPanel", "StatsPanel", "DefensePanel"}) {
+            EXPECT_FALSE(challengers.Overlaps(Scenes::Find(panel)->WorldRect())) << panel;
+        }
+        EXPECT_FALSE(Scenes::Find("OpponentsHeader")->WorldRect().Overlaps(Scenes::Find("RankPanel")->WorldRect()));
+    }
+    Shot("arena_pro_narrow");
+}
+
 TEST_F(ArenaProScreen, TheTiersAndTheDefenceOpenFromIt) {
     Open();
     game.Tap("VIEW TIERS");
