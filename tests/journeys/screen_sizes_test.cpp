@@ -6,6 +6,9 @@
 #include "app/game_services.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
+#include "engine/render/text/text_layout.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/text.h"
 #include "support/game_test.h"
 #include "tutorial/tutorial_state.h"
 #include "ui/common/localization_manager.h"
@@ -117,6 +120,35 @@ TEST_F(ScreenSizes, NoTextOfTheMainScreensIsCutOff) {
             game.Run(visit.script);
             EXPECT_TRUE(Sees(visit.shows));
             EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)")));
+        }
+    }
+}
+
+// Where a text's letters end on screen, not its box.
+float GlyphsRight(const Node& node) {
+    const float scale = node.WorldRect().width / node.LocalRect().width;
+    const Rect glyphs = node.GetComponent<Text>()->Typeset().Bounds();
+    return node.WorldRect().x + (glyphs.Right() - node.LocalRect().x) * scale;
+}
+
+TEST_F(ScreenSizes, TheMissionBannerAndTheBossRosterStandClearOfTheirIconsAtEveryShape) {
+    Prepare();
+    for (const WindowSize size : {WindowSize{1920, 1080}, {2400, 1080}, {1280, 720}, {1024, 768}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.width, size.height));
+        game.Resize(size);
+        game.Run("load MainMenu \n wait 1 \n tap Mission \n wait 1.5");
+        const Node* banner = Scenes::Find("DailyBundle/Subtitle");
+        ASSERT_TRUE(banner);
+        EXPECT_LT(GlyphsRight(*banner), Scenes::Find("DailyBundle/MissionReward/Gold")->WorldRect().x);
+        game.Run("load MainMenu \n wait 1 \n tap BOSSES \n until-scene Bosses 5 \n wait 1");
+        for (const char* boss :
+             {"BossCard_IceGolem", "BossCard_TempestWyvern", "BossCard_Demon02", "BossCard_RedDragon"}) {
+            const Node* row = Scenes::Find(boss);
+            ASSERT_TRUE(row) << boss;
+            const Node* name = Scenes::Find(fmt::format("{}/BossName", boss));
+            const float scale = name->WorldRect().width / name->LocalRect().width;
+            // The element badge sits in the card's top right corner, 54 units in.
+            EXPECT_LT(GlyphsRight(*name), row->WorldRect().Right() - 54 * scale) << boss;
         }
     }
 }
