@@ -1,5 +1,11 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "base/asset_files.h"
 #include "base/data_assets.h"
 #include "base/strings.h"
 #include "engine/ui/widget.h"
@@ -23,6 +29,22 @@ TEST(LocalizationTest, EveryKeyHasBothTextsWithTheSamePlaceholders) {
             EXPECT_EQ(ContainsText(texts[0], placeholder), ContainsText(texts[1], placeholder)) << key;
         }
     }
+}
+
+// A key written twice reads as its last text, so an edit to the first would silently do nothing.
+TEST(LocalizationTest, EveryKeyIsWrittenOnce) {
+    std::istringstream file(AssetFiles::Read("data/Localization/Texts.json").value());
+    const std::regex keyLine(R"re(^\s*"([^"]+)"\s*:)re");
+    std::map<std::string, int> seen;
+    for (std::string line; std::getline(file, line);) {
+        if (std::smatch match; std::regex_search(line, match, keyLine)) ++seen[match[1]];
+    }
+    std::vector<std::string> repeated;
+    for (const auto& [key, count] : seen) {
+        if (count > 1) repeated.push_back(key);
+    }
+    EXPECT_FALSE(seen.empty());
+    EXPECT_THAT(repeated, testing::IsEmpty());
 }
 
 TEST(LocalizationTest, TheDeviceDecidesUntilThePlayerDoes) {
