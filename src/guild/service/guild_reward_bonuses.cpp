@@ -1,15 +1,19 @@
 #include "guild/service/guild_reward_bonuses.h"
 
 #include "app/game_services.h"
-#include "base/math.h"
 #include "core/profile/player_profile.h"
+#include "guild/rules/guild_perk_rules.h"
 #include "guild/service/guild_manager.h"
 #include "platform/prefs.h"
 
 namespace qv::GuildRewardBonuses {
 
-int ApplyGoldBonus(int baseGold) { return baseGold < 1 ? baseGold : ApplyPercent(baseGold, GetGoldBonusPercent()); }
-int64_t ApplyXpBonus(int64_t baseXp) { return baseXp < 1 ? baseXp : ApplyPercent(baseXp, GetXpBonusPercent()); }
+int ApplyGoldBonus(int baseGold) {
+    return baseGold < 1 ? baseGold : GuildPerkRules::ApplyPercent(baseGold, GetGoldBonusPercent());
+}
+int64_t ApplyXpBonus(int64_t baseXp) {
+    return baseXp < 1 ? baseXp : GuildPerkRules::ApplyPercent(baseXp, GetXpBonusPercent());
+}
 
 int GetGoldBonusPercent() {
     const GuildPtr guild = GetBestKnownGuild();
@@ -19,16 +23,6 @@ int GetGoldBonusPercent() {
 int GetXpBonusPercent() {
     const GuildPtr guild = GetBestKnownGuild();
     return guild ? guild->PerkXpBonus() : 0;
-}
-
-int ApplyPercent(int amount, int percent) {
-    if (amount < 1 || percent < 1) return amount;
-    return RoundToInt((1 + percent / 100.0f) * amount);
-}
-
-int64_t ApplyPercent(int64_t amount, int percent) {
-    if (amount < 1 || percent < 1) return amount;
-    return RoundToInt64(std::round((1 + percent / 100.0) * amount));
 }
 
 GuildPtr GetBestKnownGuild() {

@@ -16,10 +16,6 @@ int64_t ApplyXpBonus(int64_t baseXp);
 int GetGoldBonusPercent();
 int GetXpBonusPercent();
 
-// Gold is rounded in single precision with ties to even, XP in double with ties away from zero.
-int ApplyPercent(int amount, int percent);
-int64_t ApplyPercent(int64_t amount, int percent);
-
 GuildPtr GetBestKnownGuild();
 
 }  // namespace qv::GuildRewardBonuses

@@ -16,6 +16,7 @@
 #include "service/functions/battle_stage.h"
 #include "service/functions/battle_tickets.h"
 #include "service/functions/function.h"
+#include "service/functions/guild_perks.h"
 #include "service/functions/level_gain.h"
 #include "service/functions/limited_event_scores.h"
 #include "service/functions/mission_progress.h"
@@ -157,7 +158,8 @@ BattleResult SettleVictory(FunctionCall& call, const BattleSubmission& result, c
     if (!stage) return answer;
     const StageVictory victory(profile, stage->victory, result.livingHeroes, static_cast<int>(battle.squad.size()));
     LevelGain levels(profile, call.now);
-    const VictoryEffects effects{.addXp = levels.Adder()};
+    const GuildPerkBonuses perks = GuildPerksOf(call.store, call.playerId);
+    const VictoryEffects effects{.addXp = levels.Adder(), .goldBonus = perks.gold, .xpBonus = perks.xp};
     const BattlePayout payout = victory.Settle(answer, effects, call.now);
     answer.starsEarned = payout.starsEarned;
     answer.goldEarned = payout.goldEarned;

@@ -14,6 +14,7 @@
 #include "events/boss/rules/boss_definition.h"
 #include "service/functions/battle_stage.h"
 #include "service/functions/function.h"
+#include "service/functions/guild_perks.h"
 #include "service/functions/level_gain.h"
 #include "service/functions/mission_progress.h"
 #include "service/functions/ranking_stats.h"
@@ -97,7 +98,8 @@ FunctionAnswer RequestSweep(FunctionCall& call) {
         return Refuse(call, shortage, shortage == kNoOrders ? "Not enough War Orders" : "Not enough Energy");
 
     LevelGain levels(profile, call.now);
-    const SweepRules::SweepEffects effects{.addXp = levels.Adder()};
+    const GuildPerkBonuses perks = GuildPerksOf(call.store, call.playerId);
+    const SweepRules::SweepEffects effects{.addXp = levels.Adder(), .goldBonus = perks.gold, .xpBonus = perks.xp};
     const std::optional<SweepRules::SweepResult> swept = Sweep(*stage, request->count, profile, call.now, effects);
     if (!swept) return Refuse(call, "not_enough_energy", "Not enough Energy");
     // As on the device: a boss sweep clears one stage for the missions, a story sweep one for each run.

@@ -1,5 +1,6 @@
 #include "guild/service/guild_manager.h"
 
+#include "guild/rules/guild_perk_rules.h"
 #include "guild/service/guild_reward_bonuses.h"
 #include "guild/service/offline/local_guild_backend.h"
 #include "platform/prefs.h"
@@ -92,9 +93,9 @@ TEST_F(GuildFacade, PerksComeFromTheBestKnownCopyOfThePlayersOwnGuild) {
 }
 
 TEST(GuildPerks, GoldTiesGoToEvenAndXpTiesGoUp) {
-    EXPECT_EQ(GuildRewardBonuses::ApplyPercent(150, 3), 154);
-    EXPECT_EQ(GuildRewardBonuses::ApplyPercent(50, 3), 52);
-    EXPECT_EQ(GuildRewardBonuses::ApplyPercent(int64_t{75}, 2), 77);
+    EXPECT_EQ(GuildPerkRules::ApplyPercent(150, 3), 154);
+    EXPECT_EQ(GuildPerkRules::ApplyPercent(50, 3), 52);
+    EXPECT_EQ(GuildPerkRules::ApplyPercent(int64_t{75}, 2), 77);
 }
 
 TEST(GuildRecord, LevelsRaiseSlotsAndPerks) {

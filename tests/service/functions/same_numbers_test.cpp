@@ -16,6 +16,10 @@
 #include "core/records/upgrade_records.h"
 #include "economy/sweep_manager.h"
 #include "function_fixture.h"
+#include "guild/rules/guild_perk_rules.h"
+#include "guild/service/guild_reward_bonuses.h"
+#include "platform/prefs.h"
+#include "service/social/guilds.h"
 #include "support/signed_in.h"
 
 namespace qv::test {
@@ -83,6 +87,18 @@ protected:
     }
 
     void PlayFirstChapter();
+    void SweepAStageOfTheFirstChapter();
+
+    // The player joins a guild of that level on the service, and the device knows it from its copy of the guild.
+    void JoinGuild(int level) {
+        const GuildRecord guild{.id = "guild-perks", .name = "Dawnguard", .level = level};
+        auto tx = store->Begin();
+        service::SaveGuild(*tx, guild);
+        service::SetGuildMembership(*tx, player, guild.id);
+        tx->Commit();
+        profile->playerGuildId = guild.id;
+        Prefs::SetString(std::string(GuildRewardBonuses::SELF_SNAPSHOT_PREFIX) + guild.id, ToJsonText(guild));
+    }
 
     std::shared_ptr<LocalMockBackend> judge = std::make_shared<LocalMockBackend>();
 };
@@ -116,6 +132,18 @@ TEST_F(SameNumbersTest, TheFirstChapterPaysTheSameOnlineAndOffline) {
 
 TEST_F(SameNumbersTest, ASweepPaysTheSameOnlineAndOffline) {
     PlayFirstChapter();
+    SweepAStageOfTheFirstChapter();
+}
+
+TEST_F(SameNumbersTest, AGuildsPerksPayTheSameOnlineAndOffline) {
+    JoinGuild(5);
+    ASSERT_EQ(GuildRewardBonuses::GetGoldBonusPercent(), 15);
+    ASSERT_EQ(GuildRewardBonuses::GetXpBonusPercent(), 10);
+    PlayFirstChapter();
+    SweepAStageOfTheFirstChapter();
+}
+
+void SameNumbersTest::SweepAStageOfTheFirstChapter() {
     ASSERT_EQ(profile->GetStarsForStage("1-9"), 3);
     // Both start the sweep with the same energy, at the same moment.
     now = Clock::UtcNow();
