@@ -62,8 +62,19 @@ public:
     virtual void AdoptSession(std::string playerId, std::string sessionTicket) = 0;
     virtual void ForgetAllCredentials() = 0;
 
+    // Signs in again with the stored credentials when the service answers that the session has expired, and tells
+    // `done` whether a new session of the same player was adopted. A call that met the expired session is then sent
+    // once more, as it was; a second refusal is its answer. Installed by the server backend; empty removes it.
+    using SessionRenewal = std::function<void(std::function<void(bool renewed)> done)>;
+    static void SetSessionRenewal(SessionRenewal renewal);
+    // A refusal of the session ticket itself (the service's 401 for an expired or unknown ticket).
+    static bool IsExpiredSession(const ServiceError& error);
+
 protected:
     virtual void Send(ServiceOperation operation, Json request, OnResult onResult, OnError onError) = 0;
+
+private:
+    void Dispatch(ServiceOperation operation, Json request, OnResult onResult, OnError onError, bool mayRenew);
 };
 
 }  // namespace qv

@@ -94,6 +94,7 @@ void PlayFabBackend::AdoptAuthenticatedPlayer(const std::string& playerId) {
     _playerId = playerId;
     _accountTransitionInProgress = false;
     _isAuthenticated = !playerId.empty();
+    if (_isAuthenticated) InstallSessionRenewal();
 }
 
 void PlayFabBackend::InvalidateAccountContextForRestart() {

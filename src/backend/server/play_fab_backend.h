@@ -436,6 +436,9 @@ private:
     Task<LoginAttemptResult> LoginAttemptAsync(std::string customId, int64_t operationGeneration);
     // Under _guestLoginGate.
     bool IsCurrentLoginAttempt(int64_t operationGeneration, int64_t attemptGeneration) const;
+    // Lets the service client sign the signed-in player in again when the session expires.
+    void InstallSessionRenewal();
+    void RenewSession(std::function<void(bool)> done);
     void AcceptLogin(const Json& response, const std::string& customId,
                      const CompletionSource<LoginAttemptResult>& completion);
 
