@@ -7,6 +7,7 @@
 #include "campaign/stars/star_reward_track.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/text.h"
 #include "events/boss/boss_database.h"
 #include "events/boss/rules/boss_definition.h"
 #include "platform/prefs.h"
@@ -154,6 +155,26 @@ TEST_F(StageMap, EveryNodeStaysOnItsRoadAndInReachAtEveryScreenShape) {
                 EXPECT_TRUE(hit && hit->IsWithin(*Stage(stage)));
             }
         }
+    }
+}
+
+TEST_F(StageMap, TheRouteFrameGivesWayToTheNodesOnThePaintedMap) {
+    for (const WindowSize size : {WindowSize{1920, 1080}, {1280, 720}, {1024, 768}}) {
+        game.Resize(size);
+        Open(Story(2));
+        game.Wait(0.1);
+        Shot(fmt::format("route_frame_{}", size.width));
+        const Widget root = Map().Root();
+        EXPECT_EQ(root["Polish_Stage_RouteLabel"]->GetComponent<Text>()->GetText(), "STAGE ROUTE");
+        EXPECT_EQ(root["Polish_Stage_RouteHint"]->GetComponent<Text>()->GetText(),
+                  "Follow the path and open reward chests");
+        for (const char* part : {"Polish_Stage_MapPanel", "Polish_Stage_MapBorder", "Polish_Stage_MapGlow",
+                                 "Polish_Stage_RouteLabel", "Polish_Stage_RouteHint"}) {
+            SCOPED_TRACE(part);
+            EXPECT_FALSE(root[part]->IsActiveInHierarchy());
+        }
+        EXPECT_FALSE(Sees("STAGE ROUTE"));
+        EXPECT_TRUE(Sees("Clear the route, collect stars, unlock chapter rewards"));
     }
 }
 

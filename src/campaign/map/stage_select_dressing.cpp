@@ -14,6 +14,8 @@ namespace qv::CampaignStagePolish {
 namespace {
 
 constexpr const char* kWeeklyStatus = "Polish_Dungeon_WeeklyStatus";
+constexpr const char* kMapPanelParts[] = {"Polish_Stage_MapPanel", "Polish_Stage_MapBorder", "Polish_Stage_MapGlow",
+                                          "Polish_Stage_RouteLabel", "Polish_Stage_RouteHint"};
 
 void ShowMap(Image& background, const ChapterData& chapter) {
     Sprite map = LoadStageMap(chapter.chapterNumber);
@@ -38,6 +40,32 @@ void ShowDungeonWeeklyStatus(const Widget& root, bool shown) {
         panel.With<DungeonWeeklyStatusView>().Bind(panel["ElementIcon"], panel["ElementLabel"], panel["TimerLabel"]);
 }
 
+// A frame for the route while no nodes stand on the map; the nodes, once placed, stand on the painted map itself.
+void BuildFramedMapPanel(const Widget& root) {
+    const Vec2 panelSize{1660, 500};
+    const Vec2 panelPosition{0, -78};
+    EnsureOnTop(root, kMapPanelParts[0])
+        .Centered(panelSize, panelPosition)
+        .Sliced(CardBgPath, {0.04f, 0.06f, 0.13f, 0.92f});
+    EnsureOnTop(root, kMapPanelParts[1])
+        .Centered(panelSize, panelPosition)
+        .Sliced(CardBorderPath, {1, 0.82f, 0.34f, 0.92f});
+    EnsureOnTop(root, kMapPanelParts[2])
+        .Centered({1480, 408}, panelPosition)
+        .Image(GlowCirclePath, {0.36f, 0.62f, 1, 0.12f});
+    EnsureOnTop(root, kMapPanelParts[3])
+        .Centered({240, 26}, {-690, 120})
+        .Text("STAGE ROUTE", StyleText(15, TextGold, Align::Left));
+    EnsureOnTop(root, kMapPanelParts[4])
+        .Centered({420, 24}, {-405, 120})
+        .Text("Follow the path and open reward chests", StyleText(13, TextMuted, Align::Left));
+    DisableChild(root, "Polish_Stage_RouteLine");
+}
+
+void HideFramedMapPanel(const Widget& root) {
+    for (const char* part : kMapPanelParts) DisableChild(root, part);
+}
+
 }  // namespace
 
 void PolishStageSelect(const StageSelectController& controller, const ChapterData& chapter) {
@@ -50,6 +78,8 @@ void PolishStageSelect(const StageSelectController& controller, const ChapterDat
     ShowChapterHeading(root, chapter, !dungeon && !faction);
     ShowDungeonWeeklyStatus(root, dungeon);
     BuildStageSelectStarRewards(root, &chapter);
+    BuildFramedMapPanel(root);
+    if (controller.stageContainer) HideFramedMapPanel(root);
 }
 
 void RefreshStageSelectDungeonState(const StageSelectController& controller, const ChapterData& chapter) {
