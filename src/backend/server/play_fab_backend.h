@@ -530,6 +530,8 @@ private:
     std::string _battleStartFlowRequestKey;
     Task<bool> _beginBattleTask;
     std::string _activeBattleTicket;
+    // The scene that asked for the battle; its fight is played there or in the battle scene loaded next.
+    int _activeBattleSceneId = 0;
     std::string _activeBattleStageId;
     int _activeBattlePlausibilitySchemaVersion = 0;
     std::string _activeBattlePartySnapshotId;
@@ -586,6 +588,11 @@ private:
     };
     void SetBattleStartError(std::string code, std::string message, int retryAfterMs);
     Task<bool> BeginBattleTracked(std::shared_ptr<BattleSubmission> submission, std::string owner, int64_t generation);
+    // The approved battle's fight ended without a result (its scenes are gone), so nothing will ever settle it.
+    bool ApprovedBattleWasLeft(const std::string& owner, int64_t generation) const;
+    bool FightOfApprovedBattleIsRunning() const;
+    Task<bool> BeginBattleAfterGivingUpLeftBattle(std::shared_ptr<BattleSubmission> submission, std::string owner,
+                                                  int64_t generation);
     Task<bool> BeginBattleAfterPendingResultRecovery(std::shared_ptr<BattleSubmission> submission, std::string owner,
                                                      int64_t generation);
     Task<bool> SettlePendingEnergyReward(std::string owner, int64_t generation);

@@ -5,6 +5,7 @@
 #include "analytics/analytics_tracker.h"
 #include "analytics/battle_telemetry.h"
 #include "app/game_services.h"
+#include "app/scene_loader.h"
 #include "arena/pvp_context.h"
 #include "arena/rules/arena_combat_snapshot_contract.h"
 #include "backend/server/play_fab_backend.h"
@@ -16,6 +17,7 @@
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
 #include "economy/optimistic_upgrade_coordinator.h"
+#include "engine/scene/scenes.h"
 
 namespace qv {
 namespace {
@@ -76,6 +78,13 @@ Task<bool> PlayFabBackend::BeginBattle(std::shared_ptr<BattleSubmission> submiss
         _battleStartFlowTask = BeginBattleTracked(submission, owner, generation);
         return _battleStartFlowTask;
     }
+    if (_battleStartFlowRequestKey != key && ApprovedBattleWasLeft(owner, generation)) {
+        Log::Info("[PlayFab] The approved battle of {} was left unsettled; it is given up before {} starts",
+                  _activeBattleStageId, submission ? submission->stageId : "");
+        _battleStartFlowRequestKey = key;
+        _battleStartFlowTask = BeginBattleAfterGivingUpLeftBattle(submission, owner, generation);
+        return _battleStartFlowTask;
+    }
     if (_battleStartFlowOwner != owner || _battleStartFlowAccountGeneration != generation ||
         _battleStartFlowRequestKey != key) {
         SetBattleStartError("battle_start_in_progress", kInProgressMessage, 0);
@@ -87,6 +96,28 @@ Task<bool> PlayFabBackend::BeginBattle(std::shared_ptr<BattleSubmission> submiss
         ApplyActiveBattlePlausibilitySnapshot(*submission);
     }
     return FromResult(true);
+}
+
+bool PlayFabBackend::ApprovedBattleWasLeft(const std::string& owner, int64_t generation) const {
+    return _battleStartFlowTask.IsCompleted() && !_activeBattleTicket.empty() && !IsArenaStage(_activeBattleStageId) &&
+           _battleStartFlowOwner == owner && _battleStartFlowAccountGeneration == generation &&
+           _activeBattleOwner == owner && !FightOfApprovedBattleIsRunning();
+}
+
+bool PlayFabBackend::FightOfApprovedBattleIsRunning() const {
+    const Scene& active = Scenes::Active();
+    if (active.id == _activeBattleSceneId) return true;
+    return active.id == _activeBattleSceneId + 1 && active.name == SceneLoader::SCENE_BATTLE;
+}
+
+Task<bool> PlayFabBackend::BeginBattleAfterGivingUpLeftBattle(std::shared_ptr<BattleSubmission> submission,
+                                                              std::string owner, int64_t generation) {
+    co_await SettleAbandonedBattle();
+    if (!HasPendingBattleResult() && !_activeBattleTicket.empty() && IsCurrentAccountOperation(owner, generation)) {
+        SetBattleStartError("battle_start_in_progress", kInProgressMessage, 0);
+        co_return false;
+    }
+    co_return co_await BeginBattleTracked(submission, owner, generation);
 }
 
 Task<bool> PlayFabBackend::BeginBattleTracked(std::shared_ptr<BattleSubmission> submission, std::string owner,
@@ -138,6 +169,7 @@ Task<bool> PlayFabBackend::BeginBattleAfterPendingResultRecovery(std::shared_ptr
     _activeBattlePartySnapshotId.clear();
     _activeBattlePlausibilitySchemaVersion = 0;
     _activeBattleOwner = owner;
+    _activeBattleSceneId = Scenes::Active().id;
     _activeArenaMatch.reset();
     _activeBattleHeroInstanceIds = squad;
     if (IsArenaStage(expectedStage)) PvPContext::ClearAuthoritativeArenaMatchTicket();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/scene_loader.h"
 #include "backend/server/requests_fixture.h"
 #include "core/records/battle_records.h"
+#include "engine/scene/scenes.h"
 #include "platform/prefs.h"
 
 namespace qv {
@@ -29,8 +31,22 @@ protected:
     }
 };
 
+// While its battle scene is up, an approved battle is still being fought.
+void EnterBattleScene() {
+    Scenes::Register(SceneLoader::SCENE_BATTLE, [] {});
+    ASSERT_TRUE(Scenes::Load(SceneLoader::SCENE_BATTLE));
+    Scenes::ActivatePending();
+}
+
+void LeaveBattleScene() {
+    Scenes::Register("Map", [] {});
+    ASSERT_TRUE(Scenes::Load("Map"));
+    Scenes::ActivatePending();
+}
+
 TEST_F(Battles, GivingUpABattleSettlesItSoThatTheNextOneMayStart) {
     ASSERT_TRUE(Begin("1-2", "ticket-1"));
+    EnterBattleScene();
     EXPECT_FALSE(Await(backend->BeginBattle(Stage("1-3"))));
     EXPECT_EQ(backend->LastBattleStartErrorCode(), "battle_start_in_progress") << "the approved battle is unsettled";
 
@@ -44,7 +60,42 @@ TEST_F(Battles, GivingUpABattleSettlesItSoThatTheNextOneMayStart) {
     Await(giveUp);
     EXPECT_FALSE(backend->HasPendingBattleResult());
 
+    LeaveBattleScene();
     EXPECT_TRUE(Begin("1-3", "ticket-2"));
+}
+
+TEST_F(Battles, ABattleLeftOpenByItsSceneIsGivenUpWhenAnotherStageStarts) {
+    ASSERT_TRUE(Begin("1-2", "ticket-1"));
+    EnterBattleScene();
+    EnterBattleScene();  // a fresh battle scene, which asks for its own stage
+
+    const Task<bool> next = backend->BeginBattle(Stage("1-3"));
+    ASSERT_TRUE(StepUntilSentOrDone(next));
+    ASSERT_EQ(FunctionName(), "SubmitBattleResult") << "the left battle is settled first, not refused";
+    EXPECT_EQ(Parameter()["ticket"], "ticket-1");
+    EXPECT_EQ(Parameter()["victory"], false);
+    Answer(Json::Object({{"success", true}, {"validated", true}, {"stageId", "1-2"}, {"victory", false}}));
+    ASSERT_TRUE(StepUntilSentOrDone(next));
+    EXPECT_EQ(FunctionName(), "BeginBattle");
+    EXPECT_EQ(Parameter()["stageId"], "1-3");
+    Answer(Json::Object({{"success", true}, {"ticket", "ticket-2"}, {"stageId", "1-3"}}));
+    EXPECT_TRUE(Await(next));
+    EXPECT_FALSE(backend->HasPendingBattleResult());
+}
+
+TEST_F(Battles, ALeftBattleWhoseDefeatIsNotSettledStillRefusesTheNextStart) {
+    ASSERT_TRUE(Begin("1-2", "ticket-1"));
+    LeaveBattleScene();
+    const Task<bool> next = backend->BeginBattle(Stage("1-3"));
+    ASSERT_TRUE(StepUntilSentOrDone(next));
+    ASSERT_EQ(FunctionName(), "SubmitBattleResult");
+    while (!next.IsCompleted()) {
+        if (Pending() > 0) Lose();
+        test::StepSeconds(1);
+    }
+    EXPECT_FALSE(next.Result());
+    EXPECT_TRUE(backend->HasPendingBattleResult()) << "the defeat stays journalled for the next start";
+    EXPECT_EQ(backend->LastBattleStartErrorCode(), "battle_result_pending");
 }
 
 TEST_F(Battles, AGivenUpBattleWhoseAnswerIsLostIsSettledBeforeTheNextStart) {
