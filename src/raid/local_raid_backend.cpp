@@ -101,13 +101,10 @@ void LocalRaidBackend::FillStatusOfRaid(RaidStatusView& view, Loaded& loaded, in
     view.trustedPowerMultiplier = raid.trustedPowerMultiplier;
     view.personalDamageCap = RaidAttemptRules::PersonalCap(raid);
     view.rewardSnapshotAvailable = RaidRewards::HasValidRewardSnapshot(raid);
-    view.rewardRevision = raid.rewardRevision;
-    view.rewardTierSnapshot = raid.rewardTierSnapshot;
-    view.killBonusItemsSnapshot = raid.killBonusItemsSnapshot;
+    static_cast<RaidRewardSnapshot&>(view) = raid;
     view.killBonusGoldSnapshot = std::max(0, raid.killBonusGoldSnapshot);
     view.killBonusDuzororShardsSnapshot = std::max(0, raid.killBonusDuzororShardsSnapshot);
     view.killBonusFeaturedHeroShardsSnapshot = std::max(0, raid.killBonusFeaturedHeroShardsSnapshot);
-    view.killBonusFeaturedHeroIdSnapshot = raid.killBonusFeaturedHeroIdSnapshot;
     view.rewardGoldBonusPercent = std::clamp(raid.rewardGoldBonusPercent, 0, 30);
     const int64_t damage = loaded.contribution ? loaded.contribution->totalDamage : 0;
     if (loaded.contribution) {

@@ -8,6 +8,7 @@
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
 #include "battle/fight/battle_unit.h"
+#include "battle/scene/ability_slot_style.h"
 #include "engine/ui/canvas.h"
 #include "raid/raid_combat_controller.h"
 #include "raid/rules/raid_ability_texts.h"
@@ -17,32 +18,17 @@
 namespace qv {
 namespace {
 
-constexpr float Slot = 140;
-constexpr float Gap = 12;
-constexpr float PanelInset = 8;
-constexpr float IconInset = 11;
+using namespace AbilitySlotStyle;
+
 constexpr float CdInset = 11;
-// The row is smaller and higher than the slots' own size would place it, so that it clears the boss's health plate
-// below; the banner stands under the turn label for the same reason.
-constexpr Vec2 Inset{-40, -32};
-constexpr float kRowScale = 0.8f;
+// The banner stands under the turn label, clear of the boss's health plate.
 constexpr Vec2 kBannerPosition{0, -215};
 constexpr Vec2 kTooltipSize{560, 300};
-constexpr float kFlashSeconds = 0.6f;
 constexpr float kFiredSeconds = 1.2f;
 constexpr float kPhaseBannerSeconds = 2.4f;
 
-constexpr Color FrameIdle{0.8f, 0.24f, 0.2f, 1};
-constexpr Color FrameHot{1.0f, 0.42f, 0.3f, 1};
-constexpr Color FlashColor{1.0f, 0.85f, 0.3f, 1};
-constexpr Color PanelColor{0.13f, 0.05f, 0.06f, 1};
-constexpr Color CdOverlay{0.02f, 0.01f, 0.02f, 0.66f};
-constexpr Color NumColor{1.0f, 0.97f, 0.92f, 1};
-constexpr Color Gold{0.906f, 0.741f, 0.353f, 1};
 constexpr Color kBannerColor{0.1f, 0.025f, 0.035f, 0.94f};
 
-constexpr const char* FramePath = QV_PACK_SPRITE("Component/Frame/SlotFrame_Square_02_Border.png");
-constexpr const char* PanelPath = QV_PACK_SPRITE("Component/Frame/SlotFrame_Square_02_Bg.png");
 constexpr const char* PopupPath = QV_PACK_SPRITE("Component/Popup/Popup_02_Single.png");
 constexpr const char* DisplayFontPath = "Assets/Art/Fonts/Cinzel-Black SDF.asset";
 constexpr const char* BodyFontPath =

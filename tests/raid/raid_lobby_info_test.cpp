@@ -36,8 +36,8 @@ TEST(RaidLobbyInfo, ARaidUnderWayShowsItsSnapshotAndAnIdleOneTheChosenTier) {
     RaidStatusView status{.state = RaidState::Active,
                           .difficultyTier = RaidDifficulty::Hard,
                           .myContribution = RaidContributionRecord{.totalDamage = 77},
-                          .rewardSnapshotAvailable = true,
-                          .rewardTierSnapshot = {{.label = "Frozen"}}};
+                          .rewardSnapshotAvailable = true};
+    status.rewardTierSnapshot = {{.label = "Frozen"}};
     EXPECT_EQ(RewardTiersFor(&status, &boss, RaidDifficulty::Normal).at(0).label, "Frozen");
     EXPECT_EQ(DamageForDisplay(&status), 77);
     status.rewardSnapshotAvailable = false;

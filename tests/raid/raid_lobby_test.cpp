@@ -15,15 +15,18 @@ namespace {
 
 // Status and start answer at once; claims wait for the test.
 struct ScriptedRaid : IRaidBackend {
-    RaidStatusView status{.state = RaidState::Active,
-                          .maxPoolHP = 1'000,
-                          .totalDamage = 400,
-                          .isLeader = true,
-                          .myContribution = RaidContributionRecord{.totalDamage = 400},
-                          .myAttemptsRemaining = 1,
-                          .rewardSnapshotAvailable = true,
-                          .rewardTierSnapshot = {{.damageThreshold = 100}},
-                          .myEarnedTiers = 1};
+    RaidStatusView status = [] {
+        RaidStatusView active{.state = RaidState::Active,
+                              .maxPoolHP = 1'000,
+                              .totalDamage = 400,
+                              .isLeader = true,
+                              .myContribution = RaidContributionRecord{.totalDamage = 400},
+                              .myAttemptsRemaining = 1,
+                              .rewardSnapshotAvailable = true,
+                              .myEarnedTiers = 1};
+        active.rewardTierSnapshot = {{.damageThreshold = 100}};
+        return active;
+    }();
     test::ScriptedOperation<RaidClaimResult> claim;
 
     Task<std::shared_ptr<RaidStatusView>> GetStatusAsync() override {

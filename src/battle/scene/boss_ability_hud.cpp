@@ -8,6 +8,7 @@
 #include "battle/fight/battle_manager.h"
 #include "battle/fight/battle_unit.h"
 #include "battle/fight/boss_ability_runner.h"
+#include "battle/scene/ability_slot_style.h"
 #include "engine/ui/canvas.h"
 #include "ui/common/back_key.h"
 #include "ui/common/reward_icons.h"
@@ -15,25 +16,10 @@
 namespace qv {
 namespace {
 
-constexpr float Slot = 140;
-constexpr float Gap = 12;
-constexpr float PanelInset = 8;
-constexpr float IconInset = 11;
-constexpr Vec2 Inset{-40, -32};
-constexpr float kRowScale = 0.8f;
-constexpr float kFlashSeconds = 0.6f;
+using namespace AbilitySlotStyle;
+
 constexpr float kWarningMargin = 0.12f;
 
-constexpr Color FrameIdle{0.8f, 0.24f, 0.2f, 1};
-constexpr Color FrameHot{1.0f, 0.42f, 0.3f, 1};
-constexpr Color FlashColor{1.0f, 0.85f, 0.3f, 1};
-constexpr Color PanelColor{0.13f, 0.05f, 0.06f, 1};
-constexpr Color CdOverlay{0.02f, 0.01f, 0.02f, 0.66f};
-constexpr Color NumColor{1.0f, 0.97f, 0.92f, 1};
-constexpr Color Gold{0.906f, 0.741f, 0.353f, 1};
-
-constexpr const char* FramePath = QV_PACK_SPRITE("Component/Frame/SlotFrame_Square_02_Border.png");
-constexpr const char* PanelPath = QV_PACK_SPRITE("Component/Frame/SlotFrame_Square_02_Bg.png");
 constexpr const char* PopupPath = "ui/panel_gold";
 constexpr const char* DisplayFontPath = "font/display_black";
 constexpr const char* BodyFontPath = "font/body_bold";

@@ -25,13 +25,7 @@ constexpr const char* kOwnersIndex = "ret_gap_owner_index_v1";
 constexpr const char* kMilestone = "trusted_stage_1_3_clear";
 constexpr std::array kPhases{ArmedEligible, PromiseShown, Ready, TrueOpen, Claimed, NextBattle, QuickRecoveryRelaunch};
 
-struct PendingReturnGapEvent {
-    int phaseBit = 0;
-    std::string phase;
-    int64_t occurredUtcTicks = 0;
-    int deliveryAttempt = 0;
-    int sessionIndex = 0;
-    int dayIndex = 0;
+struct PhaseValues {
     int remainingSeconds = -1;
     std::string milestoneSource;
     double returnGapSeconds = -1;
@@ -46,6 +40,16 @@ struct PendingReturnGapEvent {
     bool hadTrueOpen = false;
     bool hadPromiseShown = false;
     std::string surface;
+};
+
+// A phase as it waits for delivery: its own values, and when and where it happened.
+struct PendingReturnGapEvent : PhaseValues {
+    int phaseBit = 0;
+    std::string phase;
+    int64_t occurredUtcTicks = 0;
+    int deliveryAttempt = 0;
+    int sessionIndex = 0;
+    int dayIndex = 0;
     QV_RECORD(phaseBit, phase, occurredUtcTicks, deliveryAttempt, sessionIndex, dayIndex, remainingSeconds,
               milestoneSource, returnGapSeconds, returnGapKnown, returnGapClass, inObservationWindow, notificationId,
               warmOpen, quickRecovery, openSource, claimSource, hadTrueOpen, hadPromiseShown, surface)
@@ -195,46 +199,17 @@ void TryDeliver(int phase, const std::string& owner) {
     if (!accepted) Listener().deliveriesInFlight.erase(flight);
 }
 
-struct PhaseValues {
-    int remainingSeconds = -1;
-    std::string milestoneSource;
-    double returnGapSeconds = -1;
-    bool returnGapKnown = false;
-    std::string returnGapClass;
-    bool inObservationWindow = false;
-    int notificationId = 0;
-    bool warmOpen = false;
-    bool quickRecovery = false;
-    std::string openSource;
-    std::string claimSource;
-    bool hadTrueOpen = false;
-    bool hadPromiseShown = false;
-    std::string surface;
-};
-
 void TrackReturnGapPhase(int phase, const PhaseValues& values) {
     const std::string owner = BoundOwnerHash();
     if (phase == None || !AnalyticsConsent::IsOptedIn() || owner.empty() || Occurred(owner, phase)) return;
     RegisterOwner(owner);
-    const PendingReturnGapEvent event{.phaseBit = phase,
-                                      .phase = PhaseName(phase),
-                                      .occurredUtcTicks = Clock::UtcNow().Ticks(),
-                                      .sessionIndex = RetentionTelemetry::SessionIndex(),
-                                      .dayIndex = RetentionTelemetry::DayIndex(),
-                                      .remainingSeconds = values.remainingSeconds,
-                                      .milestoneSource = values.milestoneSource,
-                                      .returnGapSeconds = values.returnGapSeconds,
-                                      .returnGapKnown = values.returnGapKnown,
-                                      .returnGapClass = values.returnGapClass,
-                                      .inObservationWindow = values.inObservationWindow,
-                                      .notificationId = values.notificationId,
-                                      .warmOpen = values.warmOpen,
-                                      .quickRecovery = values.quickRecovery,
-                                      .openSource = values.openSource,
-                                      .claimSource = values.claimSource,
-                                      .hadTrueOpen = values.hadTrueOpen,
-                                      .hadPromiseShown = values.hadPromiseShown,
-                                      .surface = values.surface};
+    PendingReturnGapEvent event;
+    static_cast<PhaseValues&>(event) = values;
+    event.phaseBit = phase;
+    event.phase = PhaseName(phase);
+    event.occurredUtcTicks = Clock::UtcNow().Ticks();
+    event.sessionIndex = RetentionTelemetry::SessionIndex();
+    event.dayIndex = RetentionTelemetry::DayIndex();
     Prefs::SetString(PendingKey(phase, owner), ToJsonText(event));
     Prefs::SetInt(OccurredKey(owner), Prefs::GetInt(OccurredKey(owner), 0) | phase);
     Prefs::Save();

@@ -50,8 +50,20 @@ struct RaidContributionRecord {
     QV_RECORD(playerId, playerName, totalDamage, attempts, heroIdsUsed, tiersClaimed, killBonusClaimed, lastUpdatedUtc)
 };
 
+// The rewards of a raid as they were fixed at its start, which the raid keeps and its status shows.
+struct RaidRewardSnapshot {
+    std::string rewardRevision;
+    std::vector<RaidRewardTier> rewardTierSnapshot;
+    int killBonusGoldSnapshot = 0;
+    std::vector<RaidItemReward> killBonusItemsSnapshot;
+    int killBonusDuzororShardsSnapshot = 0;
+    std::string killBonusFeaturedHeroIdSnapshot;
+    int killBonusFeaturedHeroShardsSnapshot = 0;
+    int rewardGoldBonusPercent = 0;
+};
+
 // One raid as it was fixed at its start.
-struct RaidMetaRecord {
+struct RaidMetaRecord : RaidRewardSnapshot {
     std::string raidBossId;
     RaidDifficulty difficultyTier = RaidDifficulty::Normal;
     int raidTierContractVersion = 0;
@@ -70,14 +82,6 @@ struct RaidMetaRecord {
     int64_t dynamicCapFloor = 0;
     double trustedPowerMultiplier = 0;
     int64_t personalDamageCapSnapshot = 0;
-    std::string rewardRevision;
-    std::vector<RaidRewardTier> rewardTierSnapshot;
-    int killBonusGoldSnapshot = 0;
-    std::vector<RaidItemReward> killBonusItemsSnapshot;
-    int killBonusDuzororShardsSnapshot = 0;
-    std::string killBonusFeaturedHeroIdSnapshot;
-    int killBonusFeaturedHeroShardsSnapshot = 0;
-    int rewardGoldBonusPercent = 0;
 
     QV_RECORD(raidBossId, difficultyTier, raidTierContractVersion, raidTierCombatRevision, state, startedByName,
               startedAtUtcTicks, maxPoolHP, activeEndsUtcTicks, cooldownEndsUtcTicks, guildXpReward, guildXpGranted,
@@ -99,7 +103,7 @@ struct RaidPendingClaimView {
     QV_RECORD(entitlementId, guildId, cycle, personalDamage, earnedTiers, killBonusAvailable)
 };
 
-struct RaidStatusView {
+struct RaidStatusView : RaidRewardSnapshot {
     RaidState state = RaidState::Idle;
     bool noGuild = false;
     std::string raidBossId;
@@ -140,14 +144,6 @@ struct RaidStatusView {
     int64_t personalDamageCap = 0;
     int64_t personalDamageRemaining = 0;
     bool rewardSnapshotAvailable = false;
-    std::string rewardRevision;
-    std::vector<RaidRewardTier> rewardTierSnapshot;
-    int killBonusGoldSnapshot = 0;
-    std::vector<RaidItemReward> killBonusItemsSnapshot;
-    int killBonusDuzororShardsSnapshot = 0;
-    std::string killBonusFeaturedHeroIdSnapshot;
-    int killBonusFeaturedHeroShardsSnapshot = 0;
-    int rewardGoldBonusPercent = 0;
     int myEarnedTiers = 0;
     int raidParticipationPolicyVersion = 0;
     bool raidParticipationEligible = true;

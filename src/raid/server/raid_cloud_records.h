@@ -8,6 +8,7 @@
 
 #include "base/json.h"
 #include "base/record.h"
+#include "raid/rules/raid_records.h"
 
 namespace qv::RaidCloud {
 
@@ -31,16 +32,8 @@ struct CloudContribution {
     QV_RECORD(playerId, playerName, totalDamage, attempts)
 };
 
-struct CloudPendingRaidClaim {
-    std::string entitlementId;
-    std::string guildId;
-    int cycle = 0;
-    int64_t personalDamage = 0;
-    int earnedTiers = 0;
-    bool killBonusAvailable = false;
-
-    QV_RECORD(entitlementId, guildId, cycle, personalDamage, earnedTiers, killBonusAvailable)
-};
+// The service names an unclaimed reward with the very fields that the device keeps.
+using CloudPendingRaidClaim = RaidPendingClaimView;
 
 // What every answer carries.
 struct BasicResult {
@@ -70,7 +63,22 @@ struct BasicResult {
               nextRaidEligibleAtUtc)
 };
 
-struct StatusResult : BasicResult {
+// The damage cap policy that the status, a begin and an attempt each answer with.
+struct CappedResult : BasicResult {
+    int capPolicyVersion = 0;
+    std::string capPolicySource;
+    int64_t hardAttemptCap = 0;
+    int64_t dynamicCapFloor = 0;
+    double trustedPowerMultiplier = 0;
+    int64_t personalDamageCap = 0;
+    int64_t personalDamageCapSnapshot = 0;
+    int64_t personalDamageRemaining = 0;
+
+    QV_RECORD_EXTENDS(BasicResult, capPolicyVersion, capPolicySource, hardAttemptCap, dynamicCapFloor,
+                      trustedPowerMultiplier, personalDamageCap, personalDamageCapSnapshot, personalDamageRemaining)
+};
+
+struct StatusResult : CappedResult {
     bool noGuild = false;
     std::string raidBossId;
     int difficultyTier = 0;
@@ -103,14 +111,6 @@ struct StatusResult : BasicResult {
     int myAttempts = 0;
     int myAttemptsRemaining = 0;
     int maxAttempts = 0;
-    int capPolicyVersion = 0;
-    std::string capPolicySource;
-    int64_t hardAttemptCap = 0;
-    int64_t dynamicCapFloor = 0;
-    double trustedPowerMultiplier = 0;
-    int64_t personalDamageCap = 0;
-    int64_t personalDamageCapSnapshot = 0;
-    int64_t personalDamageRemaining = 0;
     std::optional<std::vector<int64_t>> thresholdSnapshot;
     std::string rewardRevision;
     std::optional<std::vector<std::optional<CloudRaidReward>>> rewardTierSnapshot;
@@ -122,17 +122,16 @@ struct StatusResult : BasicResult {
     std::optional<std::vector<std::string>> myHeroIdsUsed;
     std::vector<std::optional<CloudPendingRaidClaim>> pendingRaidClaims;
 
-    QV_RECORD_EXTENDS(BasicResult, noGuild, raidBossId, difficultyTier, raidTierContractVersion, raidTierCombatRevision,
-                      hardTierAvailable, hardTierUnlocked, hardTierUnlockReason, hardTierUnlockMessage,
-                      normalDuzezoKills, guildMemberCount, normalTargetContributorCount, hardTargetContributorCount,
-                      targetContributorCount, contributorsStartedCount, contributorHeadcountReady,
-                      normalContributorHeadcountReady, hardContributorHeadcountReady, maxPoolHP, totalDamage,
-                      startedByName, startedByPlayerId, startedAtUtc, prepEndsUtc, activeEndsUtc, cooldownEndsUtc,
-                      isLeader, contributions, myTotalDamage, myAttempts, myAttemptsRemaining, maxAttempts,
-                      capPolicyVersion, capPolicySource, hardAttemptCap, dynamicCapFloor, trustedPowerMultiplier,
-                      personalDamageCap, personalDamageCapSnapshot, personalDamageRemaining, thresholdSnapshot,
-                      rewardRevision, rewardTierSnapshot, rewardKillSnapshot, rewardGoldBonusPercent, myEarnedTiers,
-                      myTiersClaimed, myKillBonusClaimed, myHeroIdsUsed, pendingRaidClaims)
+    QV_RECORD_EXTENDS(CappedResult, noGuild, raidBossId, difficultyTier, raidTierContractVersion,
+                      raidTierCombatRevision, hardTierAvailable, hardTierUnlocked, hardTierUnlockReason,
+                      hardTierUnlockMessage, normalDuzezoKills, guildMemberCount, normalTargetContributorCount,
+                      hardTargetContributorCount, targetContributorCount, contributorsStartedCount,
+                      contributorHeadcountReady, normalContributorHeadcountReady, hardContributorHeadcountReady,
+                      maxPoolHP, totalDamage, startedByName, startedByPlayerId, startedAtUtc, prepEndsUtc,
+                      activeEndsUtc, cooldownEndsUtc, isLeader, contributions, myTotalDamage, myAttempts,
+                      myAttemptsRemaining, maxAttempts, thresholdSnapshot, rewardRevision, rewardTierSnapshot,
+                      rewardKillSnapshot, rewardGoldBonusPercent, myEarnedTiers, myTiersClaimed, myKillBonusClaimed,
+                      myHeroIdsUsed, pendingRaidClaims)
 };
 
 struct ClaimResult : BasicResult {
@@ -151,7 +150,7 @@ struct ClaimResult : BasicResult {
                       killBonus, trustedProfile)
 };
 
-struct BeginResult : BasicResult {
+struct BeginResult : CappedResult {
     std::string ticket;
     int difficultyTier = 0;
     int raidTierContractVersion = 0;
@@ -163,22 +162,12 @@ struct BeginResult : BasicResult {
     int64_t startRemainingHP = -1;
     double startPoolFraction = -1;
     int attemptsRemaining = 0;
-    int capPolicyVersion = 0;
-    std::string capPolicySource;
-    int64_t hardAttemptCap = 0;
-    int64_t dynamicCapFloor = 0;
-    double trustedPowerMultiplier = 0;
-    int64_t personalDamageCap = 0;
-    int64_t personalDamageCapSnapshot = 0;
-    int64_t personalDamageRemaining = 0;
 
-    QV_RECORD_EXTENDS(BasicResult, ticket, difficultyTier, raidTierContractVersion, raidTierCombatRevision, damageCap,
-                      dynamicCap, partyPower, remainingHP, startRemainingHP, startPoolFraction, attemptsRemaining,
-                      capPolicyVersion, capPolicySource, hardAttemptCap, dynamicCapFloor, trustedPowerMultiplier,
-                      personalDamageCap, personalDamageCapSnapshot, personalDamageRemaining)
+    QV_RECORD_EXTENDS(CappedResult, ticket, difficultyTier, raidTierContractVersion, raidTierCombatRevision, damageCap,
+                      dynamicCap, partyPower, remainingHP, startRemainingHP, startPoolFraction, attemptsRemaining)
 };
 
-struct AttemptResult : BasicResult {
+struct AttemptResult : CappedResult {
     int64_t acceptedDamage = 0;
     int64_t newPersonalTotal = 0;
     int64_t remainingHP = 0;
@@ -186,24 +175,14 @@ struct AttemptResult : BasicResult {
     int newTiersUnlocked = 0;
     int64_t guildXpAwarded = 0;
     int attemptsRemaining = 0;
-    int capPolicyVersion = 0;
-    std::string capPolicySource;
-    int64_t hardAttemptCap = 0;
-    int64_t dynamicCapFloor = 0;
-    double trustedPowerMultiplier = 0;
-    int64_t personalDamageCap = 0;
-    int64_t personalDamageCapSnapshot = 0;
     int64_t personalDamageBefore = 0;
     int64_t personalDamageRemainingBefore = 0;
-    int64_t personalDamageRemaining = 0;
     bool personalCapClamped = false;
     bool personalCapClipped = false;
 
-    QV_RECORD_EXTENDS(BasicResult, acceptedDamage, newPersonalTotal, remainingHP, bossDefeated, newTiersUnlocked,
-                      guildXpAwarded, attemptsRemaining, capPolicyVersion, capPolicySource, hardAttemptCap,
-                      dynamicCapFloor, trustedPowerMultiplier, personalDamageCap, personalDamageCapSnapshot,
-                      personalDamageBefore, personalDamageRemainingBefore, personalDamageRemaining, personalCapClamped,
-                      personalCapClipped)
+    QV_RECORD_EXTENDS(CappedResult, acceptedDamage, newPersonalTotal, remainingHP, bossDefeated, newTiersUnlocked,
+                      guildXpAwarded, attemptsRemaining, personalDamageBefore, personalDamageRemainingBefore,
+                      personalCapClamped, personalCapClipped)
 };
 
 }  // namespace qv::RaidCloud
