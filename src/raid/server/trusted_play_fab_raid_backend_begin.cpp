@@ -9,6 +9,7 @@
 #include "platform/prefs.h"
 #include "platform/stored_record.h"
 #include "raid/raid_context.h"
+#include "raid/server/raid_cloud_caps.h"
 #include "raid/server/raid_server_contract.h"
 #include "raid/server/trusted_play_fab_raid_backend.h"
 
@@ -95,21 +96,10 @@ RaidAttemptTicket TrustedPlayFabRaidBackend::AuthorizedTicket(const RaidCloud::B
     t.startRemainingPoolHP = a.startRemainingHP >= 0 ? a.startRemainingHP : a.remainingHP;
     t.startPoolFraction = a.startPoolFraction;
     t.attemptsRemaining = a.attemptsRemaining;
-    t.capPolicyVersion = std::max(0, a.capPolicyVersion);
+    RaidCloud::ReadCapsAndParticipation(a, t);
     t.difficultyTier = a.difficultyTier == 1 ? RaidDifficulty::Hard : RaidDifficulty::Normal;
     t.raidTierContractVersion = std::max(0, a.raidTierContractVersion);
     t.raidTierCombatRevision = a.raidTierCombatRevision;
-    t.capPolicySource = a.capPolicySource;
-    t.hardAttemptCap = std::max<int64_t>(0, a.hardAttemptCap);
-    t.dynamicCapFloor = std::max<int64_t>(0, a.dynamicCapFloor);
-    t.trustedPowerMultiplier = std::max(0.0, a.trustedPowerMultiplier);
-    t.personalDamageCap =
-        std::max<int64_t>(0, a.personalDamageCap >= 1 ? a.personalDamageCap : a.personalDamageCapSnapshot);
-    t.personalDamageRemaining = std::max<int64_t>(0, a.personalDamageRemaining);
-    t.raidParticipationPolicyVersion = std::max(0, a.raidParticipationPolicyVersion);
-    t.raidParticipationEligible = t.raidParticipationPolicyVersion < 1 || a.raidParticipationEligible;
-    t.raidParticipationBoundToCurrentCycle = a.raidParticipationBoundToCurrentCycle;
-    t.nextRaidEligibleAtUtcTicks = MsToTicks(a.nextRaidEligibleAtUtc);
     t.error = RaidErrorCode::Success;
     t.message = a.Message(a.error);
     return t;

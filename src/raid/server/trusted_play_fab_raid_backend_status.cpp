@@ -5,6 +5,7 @@
 #include "core/profile/player_profile.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_boss_definition.h"
+#include "raid/server/raid_cloud_caps.h"
 #include "raid/server/raid_server_contract.h"
 #include "raid/server/trusted_play_fab_raid_backend.h"
 
@@ -84,18 +85,7 @@ void FillRaid(RaidStatusView& v, const RaidCloud::StatusResult& a) {
     v.cooldownEndsUtcTicks = MsToTicks(a.cooldownEndsUtc);
     v.maxAttempts = std::max(0, a.maxAttempts);
     v.myAttemptsRemaining = std::clamp(a.myAttemptsRemaining, 0, v.maxAttempts);
-    v.capPolicyVersion = std::max(0, a.capPolicyVersion);
-    v.capPolicySource = a.capPolicySource;
-    v.hardAttemptCap = std::max<int64_t>(0, a.hardAttemptCap);
-    v.dynamicCapFloor = std::max<int64_t>(0, a.dynamicCapFloor);
-    v.trustedPowerMultiplier = std::max(0.0, a.trustedPowerMultiplier);
-    v.personalDamageCap =
-        std::max<int64_t>(0, a.personalDamageCap >= 1 ? a.personalDamageCap : a.personalDamageCapSnapshot);
-    v.personalDamageRemaining = std::max<int64_t>(0, a.personalDamageRemaining);
-    v.raidParticipationPolicyVersion = std::max(0, a.raidParticipationPolicyVersion);
-    v.raidParticipationEligible = v.raidParticipationPolicyVersion < 1 || a.raidParticipationEligible;
-    v.raidParticipationBoundToCurrentCycle = a.raidParticipationBoundToCurrentCycle;
-    v.nextRaidEligibleAtUtcTicks = MsToTicks(a.nextRaidEligibleAtUtc);
+    RaidCloud::ReadCapsAndParticipation(a, v);
 }
 
 void FillLists(RaidStatusView& v, const RaidCloud::StatusResult& a) {
