@@ -6,6 +6,7 @@
 #include "app/game_services.h"
 #include "arena/main_menu_ranking_panel.h"
 #include "arena/pro/opponent_row_view.h"
+#include "arena/pvp_context.h"
 #include "base/record.h"
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
@@ -123,6 +124,39 @@ TEST_F(OnlineArena, AWonAttackClimbsTheServicesLadderOnce) {
     });
     service.Kill();
     EXPECT_EQ(StoredProfile().pvpWins, 1);
+}
+
+// A ladder fight whose scene is gone (the player went elsewhere while it was being fought) is given up as a loss when
+// another battle starts, so that the start is not refused for ever; the service counts the loss once.
+TEST_F(OnlineArena, AnArenaFightLeftUnfinishedIsLostWhenAStageStarts) {
+    PrepareOnTheService();
+    Launch(
+        [&] {
+            ToTheArena();
+            game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
+            for (std::size_t i = 0; i < kSquad.size(); ++i) {
+                TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
+                TapAndWait("@Card_" + kSquad[i]);
+            }
+            game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
+            // Gone home from the fight as a route home does, with nothing told to the backend.
+            PvPContext::Clear();
+            game.Run("load MainMenu \n until-scene MainMenu 10 \n wait 2");
+            game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1 \n tap @EnterButton \n"
+                     "until-scene StageSelect 5 \n wait 1 \n tap @Stage_1 \n wait 1 \n tap @BattleButton \n"
+                     "until-scene HeroSelect 5 \n wait 1 \n tap @BattleButton \n wait 3");
+            EXPECT_FALSE(game.Sees("The battle start is already being checked. Please wait a moment."));
+            game.UntilText("YOUR TURN", 20);
+            EXPECT_EQ(Player().pvpDailyAttacks, 4);  // as the service answered the loss
+            EXPECT_EQ(Player().ladderRank, kFirstRank);
+        },
+        Ending::Kill);
+    service.Kill();
+    const PlayerProfile stored = StoredProfile();
+    EXPECT_EQ(stored.pvpLosses, 1);
+    EXPECT_EQ(stored.pvpWins, 0);
+    EXPECT_EQ(stored.pvpDailyAttacks, 4);
+    EXPECT_EQ(stored.ladderRank, kFirstRank);
 }
 
 // Two players, each on a device of their own, on one service: each attacks the other's defence and each sees the

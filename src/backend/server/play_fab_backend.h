@@ -591,6 +591,7 @@ private:
     // The approved battle's fight ended without a result (its scenes are gone), so nothing will ever settle it.
     bool ApprovedBattleWasLeft(const std::string& owner, int64_t generation) const;
     bool FightOfApprovedBattleIsRunning() const;
+    Task<bool> GiveUpLeftArenaBattle(std::string owner, int64_t generation);
     Task<bool> BeginBattleAfterGivingUpLeftBattle(std::shared_ptr<BattleSubmission> submission, std::string owner,
                                                   int64_t generation);
     Task<bool> BeginBattleAfterPendingResultRecovery(std::shared_ptr<BattleSubmission> submission, std::string owner,

@@ -99,9 +99,9 @@ Task<bool> PlayFabBackend::BeginBattle(std::shared_ptr<BattleSubmission> submiss
 }
 
 bool PlayFabBackend::ApprovedBattleWasLeft(const std::string& owner, int64_t generation) const {
-    return _battleStartFlowTask.IsCompleted() && !_activeBattleTicket.empty() && !IsArenaStage(_activeBattleStageId) &&
-           _battleStartFlowOwner == owner && _battleStartFlowAccountGeneration == generation &&
-           _activeBattleOwner == owner && !FightOfApprovedBattleIsRunning();
+    return _battleStartFlowTask.IsCompleted() && !_activeBattleTicket.empty() && _battleStartFlowOwner == owner &&
+           _battleStartFlowAccountGeneration == generation && _activeBattleOwner == owner &&
+           !FightOfApprovedBattleIsRunning();
 }
 
 bool PlayFabBackend::FightOfApprovedBattleIsRunning() const {
@@ -112,12 +112,30 @@ bool PlayFabBackend::FightOfApprovedBattleIsRunning() const {
 
 Task<bool> PlayFabBackend::BeginBattleAfterGivingUpLeftBattle(std::shared_ptr<BattleSubmission> submission,
                                                               std::string owner, int64_t generation) {
-    co_await SettleAbandonedBattle();
+    if (IsArenaStage(_activeBattleStageId)) {
+        if (!co_await GiveUpLeftArenaBattle(owner, generation)) co_return false;
+    } else {
+        co_await SettleAbandonedBattle();
+    }
     if (!HasPendingBattleResult() && !_activeBattleTicket.empty() && IsCurrentAccountOperation(owner, generation)) {
         SetBattleStartError("battle_start_in_progress", kInProgressMessage, 0);
         co_return false;
     }
     co_return co_await BeginBattleTracked(submission, owner, generation);
+}
+
+// A ladder fight left unfinished is lost, as a retreat from it would be: the defeat is journalled and sent under the
+// fight's ticket, and while the service has not taken it no other battle starts.
+Task<bool> PlayFabBackend::GiveUpLeftArenaBattle(std::string owner, int64_t generation) {
+    const std::string target = _activeBattleStageId.substr(ArenaCombatSnapshotContract::kStagePrefix.size());
+    const LadderAttackResult result = co_await SubmitLadderAttack(target, false);
+    if (!IsCurrentAccountOperation(owner, generation)) co_return false;
+    if (!HasPendingLadderResultFor(owner)) co_return true;
+    Log::Warning("[PlayFab] The given-up Arena battle against {} is not settled yet ({}); it stays pending", target,
+                 result.errorCode.empty() ? "unknown" : result.errorCode);
+    SetBattleStartError(result.errorCode.empty() ? "arena_result_pending" : result.errorCode,
+                        "The previous Arena result is still being verified. Please try again.", 0);
+    co_return false;
 }
 
 Task<bool> PlayFabBackend::BeginBattleTracked(std::shared_ptr<BattleSubmission> submission, std::string owner,

@@ -310,6 +310,8 @@ void PlayFabBackend::ClearActiveLadderBattleContext(const Submission& record, in
     _activeBattleOwner.clear();
     _activeArenaMatch.reset();
     PvPContext::ClearAuthoritativeArenaMatchTicket();
+    // A start that gave this fight up to begin another one goes on.
+    if (_battleStartFlowTask.IsRunning()) return;
     _beginBattleTask = {};
     _battleStartFlowTask = {};
     _battleStartFlowOwner.clear();
