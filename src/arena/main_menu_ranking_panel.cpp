@@ -76,6 +76,7 @@ void MainMenuRankingPanel::ShowBossEvent() { ShowCategory(Category::WeeklyBossEv
 void MainMenuRankingPanel::ShowRelicEvent() { ShowCategory(Category::WeeklyRelicEvent); }
 
 void MainMenuRankingPanel::Update() {
+    FitRowsToWidth();
     if (IsEventTab(_selectedCategory) && !_loading && _content && Time::UnscaledNow() >= _nextEventRefresh) {
         Refresh(false);
     }
@@ -268,6 +269,30 @@ void MainMenuRankingPanel::ApplyPage(const LadderPage& page) {
     }
     if (rows == 0)
         SetStatus(_eventHeader.empty() ? "No ranked players yet" : _eventHeader + " | NO RANKED PLAYERS YET");
+    Layout::Update();
+    _fittedWidth = -1;
+    FitRowsToWidth();
+}
+
+// Again whenever the window's shape changes the rows' width.
+void MainMenuRankingPanel::FitRowsToWidth() {
+    if (!_content || _content->LocalRect().width == _fittedWidth) return;
+    _fittedWidth = _content->LocalRect().width;
+    for (Node* child : _content->Children()) FitRow(Widget(child));
+    if (_selfRow) FitRow(_selfRow);
+}
+
+// A row of 1440 or more has room for the name's 540 beside the defence team, 430 from its right edge. A narrower one (a
+// 4:3 window) moves the team towards the score, no closer than the score's box, and ends the name short of the team.
+void MainMenuRankingPanel::FitRow(Widget row) {
+    const Widget name = row.Find("Text_Name");
+    const Widget team = row.Find("DefenseTeam");
+    if (!name) return;
+    const float width = row->LocalRect().width;
+    const bool narrow = team && width < 1440;
+    const float inset = narrow ? std::max(340.0f, width - 1026) : 430;
+    if (team) team.Right({320, 126}, {-inset, 0});
+    name.Left({narrow ? std::clamp(width - inset - 320 - 150 - 16, 120.0f, 540.0f) : 540, 60}, {150, 0});
 }
 
 std::string MainMenuRankingPanel::RankText(int rank) { return rank >= 1 ? std::to_string(rank) : kUnrankedMark; }

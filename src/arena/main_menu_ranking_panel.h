@@ -85,6 +85,8 @@ private:
     void SetStatus(const std::string& text);
     void FillRow(Widget row, const LadderEntry& entry, bool ownRow);
     void AddDefenseTeam(Widget row, const LadderEntry& entry);
+    void FitRowsToWidth();
+    static void FitRow(Widget row);
 
     Widget _content;
     Widget _status;
@@ -99,6 +101,7 @@ private:
     std::string _rankingStatsSyncOwner;
     float _nextEventRefresh = 0;
     std::string _eventHeader;
+    float _fittedWidth = -1;
     std::shared_ptr<std::string> _claimedToast = std::make_shared<std::string>();
     static inline RankingCategory _initialCategory = RankingCategory::Attack;
 };

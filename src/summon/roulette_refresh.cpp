@@ -17,6 +17,7 @@
 #include "summon/rules/roulette_focus_selection.h"
 #include "summon/rules/roulette_progress.h"
 #include "summon/rules/roulette_screen_texts.h"
+#include "ui/common/resource_bar.h"
 
 namespace qv {
 namespace {
@@ -130,6 +131,8 @@ void RouletteController::ApplyOrreryCanonicalTopBarLayout() {
     float free = kWidestBack;
     if (const Widget bar = _topBar.Find("ResourceBar")) {
         for (const char* hidden : {"Key", "PvP"}) bar.Find(hidden).Hidden();
+        // The bar would show the arena's pill again once the arena opens, under the title.
+        if (const Ref<ResourceBar> counters = bar) counters->DropArenaCounter();
         bar.Place({1, 1}, {858.7f, 68}, {-228 * a, -63.1f * a}, {1, 0.5f}).Scale(a).Rotation(0);
         Layout::Update();
         const float safeWidth = _orrerySafeRoot->WorldRect().Size().x / std::max(0.0001f, s);

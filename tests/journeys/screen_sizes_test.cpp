@@ -93,6 +93,12 @@ constexpr Visit kDanishVisits[] = {
     {"menu again", "Rangliste", "load MainMenu \n wait 1.5"},
 };
 
+// A picture's name: the screen, then the window's width.
+std::string ShotName(std::string screen, WindowSize size) {
+    std::replace(screen.begin(), screen.end(), ' ', '_');
+    return fmt::format("{}_{}", screen, size.width);
+}
+
 class ScreenSizes : public test::GameTest {
 protected:
     // A player past the first chapter, with a squad of three.
@@ -109,6 +115,13 @@ protected:
         }
         GameServices::SavePlayer();
     }
+
+    // The arena opens after the second chapter, and its attempts join the resource bars.
+    static void OpenArena() {
+        PlayerProfile& player = *GameServices::Player();
+        for (int stage = 1; stage <= 10; ++stage) player.ApplyVerifiedStageProgress(fmt::format("2-{}", stage), 3);
+        GameServices::SavePlayer();
+    }
 };
 
 TEST_F(ScreenSizes, NoTextOfTheMainScreensIsCutOff) {
@@ -120,6 +133,7 @@ TEST_F(ScreenSizes, NoTextOfTheMainScreensIsCutOff) {
             game.Run(visit.script);
             EXPECT_TRUE(Sees(visit.shows));
             EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)")));
+            Shot(ShotName(visit.screen, size));
         }
     }
 }
@@ -153,12 +167,42 @@ TEST_F(ScreenSizes, TheMissionBannerAndTheBossRosterStandClearOfTheirIconsAtEver
     }
 }
 
+// Where the leftmost shown counter of a resource bar begins.
+float CountersLeft(const Node& bar) {
+    float left = bar.WorldRect().Right();
+    for (const Node* counter : bar.Children()) {
+        if (counter->IsActiveInHierarchy()) left = std::min(left, counter->WorldRect().x);
+    }
+    return left;
+}
+
+TEST_F(ScreenSizes, TheOrreryTitleAndTheLaddersNamesStandClearOfTheirNeighboursAtEveryShape) {
+    Prepare();
+    OpenArena();
+    for (const WindowSize size : {WindowSize{1920, 1080}, {2400, 1080}, {1280, 720}, {1024, 768}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.width, size.height));
+        game.Resize(size);
+        game.Run("load MainMenu \n wait 1 \n tap SUMMON \n wait 1.5");
+        const Node* title = Scenes::Find("TopBar/Button_Back/Text_Title");
+        const Node* bar = Scenes::Find("TopBar/ResourceBar");
+        ASSERT_TRUE(title && bar);
+        ASSERT_TRUE(title->IsActiveInHierarchy());
+        EXPECT_LT(GlyphsRight(*title), CountersLeft(*bar));
+        game.Run("load MainMenu \n wait 1 \n tap Ranking \n wait 1.5");
+        for (const char* row : {"RankRow_1", "RankRow_2", "RankRow_3", "RankRow_4", "RankRow_5", "ListMe"}) {
+            const Node* name = Scenes::Find(fmt::format("{}/Text_Name", row));
+            const Node* team = Scenes::Find(fmt::format("{}/DefenseTeam", row));
+            ASSERT_TRUE(name && team) << row;
+            EXPECT_LE(name->WorldRect().Right(), team->WorldRect().x) << row;
+            EXPECT_LE(team->WorldRect().Right(), Scenes::Find(fmt::format("{}/Text_Score", row))->WorldRect().x) << row;
+        }
+        game.Run("back \n wait 0.5");
+    }
+}
+
 TEST_F(ScreenSizes, NoTextOfTheMainScreensIsCutOffInDanish) {
     Prepare();
-    // The arena opens after the second chapter.
-    PlayerProfile& player = *GameServices::Player();
-    for (int stage = 1; stage <= 10; ++stage) player.ApplyVerifiedStageProgress(fmt::format("2-{}", stage), 3);
-    GameServices::SavePlayer();
+    OpenArena();
     LocalizationManager::SetLanguage(AppLanguage::Danish);
     for (const WindowSize size : {WindowSize{1280, 720}, {1024, 768}}) {
         game.Resize(size);
@@ -167,9 +211,7 @@ TEST_F(ScreenSizes, NoTextOfTheMainScreensIsCutOffInDanish) {
             game.Run(visit.script);
             EXPECT_TRUE(Sees(visit.shows));
             EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)")));
-            std::string shot = fmt::format("da_{}_{}", visit.screen, size.width);
-            std::replace(shot.begin(), shot.end(), ' ', '_');
-            Shot(shot);
+            Shot("da_" + ShotName(visit.screen, size));
         }
     }
     LocalizationManager::SetLanguage(AppLanguage::English);
