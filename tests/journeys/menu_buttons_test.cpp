@@ -27,7 +27,7 @@ constexpr Opens kMenuButtons[] = {
     {"Mission", "DAILY MISSION REWARDS", "back"},
     {"Reward", "Daily login rewards unlock after your first 24 hours.", "wait 2"},
     {"Daily Bonus", "Daily login rewards unlock after your first 24 hours.", "wait 2"},
-    {"Community", "JOIN DISCORD", "back"},
+    {"Community", "GLOBAL", "back"},
     {"Invite", "REWARD BOARD", "tap @CloseButton"},
     {"SHOP", "GOLD", "back"},
     {"HEROES", "SORT BY:", "back"},

@@ -57,7 +57,7 @@ constexpr Visit kVisits[] = {
     {"battle pass", "GET PREMIUM", "back \n wait 1.5 \n tap \"BATTLE PASS\" \n wait 1.5"},
     {"orrery", "LEGENDARY PITY", "back \n wait 1.5 \n tap SUMMON \n wait 1.5"},
     {"ranking", "MONSTER KILLS", "back \n wait 1.5 \n tap Ranking \n wait 1.5"},
-    {"community", "JOIN DISCORD", "back \n wait 1.5 \n tap Community \n wait 1.5"},
+    {"community", "GLOBAL", "back \n wait 1.5 \n tap Community \n wait 1.5"},
     {"guild browser", "FIND A GUILD", "back \n wait 1.5 \n tap GUILD \n wait 1.5"},
     {"community rules", "COMMUNITY RULES", "tap \"CREATE GUILD\" \n wait 1"},
     {"offers", "OFFERS", "back \n wait 1 \n back \n wait 1.5 \n tap @Hub_Offers \n wait 1"},

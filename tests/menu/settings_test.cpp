@@ -1,6 +1,8 @@
 #include "analytics/analytics_consent.h"
+#include "app/app_urls.h"
 #include "app/game_services.h"
 #include "backend/account_recovery_backend.h"
+#include "base/data_assets.h"
 #include "engine/audio/audio.h"
 #include "engine/scene/scenes.h"
 #include "menu/energy_notification_manager.h"
@@ -149,6 +151,22 @@ TEST_F(SettingsTest, AFailedDeletionCanBeTriedAgainButARunningOneCannot) {
     game.UntilText("Account deletion failed.");
     Press("@Button_DeleteAccount");
     EXPECT_TRUE(Sees("This cannot be undone"));
+}
+
+// The shipped game names no outside pages, so it offers none; a deployment that names one gets its button.
+TEST_F(SettingsTest, OnlyPagesThatTheDeploymentHasGetAButton) {
+    OpenSettings();
+    for (const char* link : {"Rate", "Privacy", "Terms", "Help & Feedback"}) EXPECT_FALSE(Sees(link)) << link;
+    EXPECT_TRUE(Sees("Replay Tutorial"));
+    game.Back();
+
+    DataAssets::Provide(AppUrls::kSettingsKey, AppUrls{.PRIVACY_POLICY = "https://quorvane.example/privacy"});
+    OpenSettings();
+    EXPECT_FALSE(Sees("Terms"));
+    Press("Privacy");
+    ASSERT_FALSE(Links::Recorded().empty());
+    EXPECT_EQ(Links::Recorded().back(), "https://quorvane.example/privacy");
+    EXPECT_FALSE(Sees("This is not in the game yet."));
 }
 
 TEST_F(SettingsTest, OfflineThereIsNoSigningOutOrIn) {

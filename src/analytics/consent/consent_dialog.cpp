@@ -12,18 +12,20 @@ namespace qv {
 Ref<ConfirmPopup> ConsentDialog::Show(const std::function<void(bool)>& onChoice,
                                       Action onDismissedWithoutChoice) const {
     Track("shown", 0);
-    return ConfirmPopup::Show({.title = LocalizationManager::Get(titleKey),
-                               .message = LocalizationManager::Get(bodyKey),
-                               .confirmLabel = LocalizationManager::Get(allowKey),
-                               .cancelLabel = LocalizationManager::Get("privacy.no_thanks"),
-                               .onConfirm = [onChoice] { onChoice(true); },
-                               .onCancel = [onChoice] { onChoice(false); },
-                               .linkLabel = LocalizationManager::Get("settings.privacy_policy"),
-                               .onLink = [] { AppUrls::OpenInBrowser(AppUrls::Get().PRIVACY_POLICY); },
-                               .autoSizeMessage = true,
-                               .dimmerAlpha = dimmerAlpha,
-                               .cancelOnBackdrop = false,
-                               .onDismissedWithoutChoice = std::move(onDismissedWithoutChoice)});
+    return ConfirmPopup::Show(
+        {.title = LocalizationManager::Get(titleKey),
+         .message = LocalizationManager::Get(bodyKey),
+         .confirmLabel = LocalizationManager::Get(allowKey),
+         .cancelLabel = LocalizationManager::Get("privacy.no_thanks"),
+         .onConfirm = [onChoice] { onChoice(true); },
+         .onCancel = [onChoice] { onChoice(false); },
+         // No link line when the deployment has no privacy page to open.
+         .linkLabel = AppUrls::Get().PRIVACY_POLICY.empty() ? "" : LocalizationManager::Get("settings.privacy_policy"),
+         .onLink = [] { AppUrls::OpenInBrowser(AppUrls::Get().PRIVACY_POLICY); },
+         .autoSizeMessage = true,
+         .dimmerAlpha = dimmerAlpha,
+         .cancelOnBackdrop = false,
+         .onDismissedWithoutChoice = std::move(onDismissedWithoutChoice)});
 }
 
 void ConsentDialog::TrackChoice(bool allowed) const {

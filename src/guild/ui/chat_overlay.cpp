@@ -1,6 +1,7 @@
 // The chat's visible half: the controller's life, the overlay with its tabs, rows and input, and the moderation menu.
 #include <algorithm>
 #include <cmath>
+#include "app/app_urls.h"
 #include "app/audio_manager.h"
 #include "app/game_services.h"
 #include "base/log.h"
@@ -205,9 +206,15 @@ void ChatController::BuildCommunityActions() {
         const char* key;
         float x;
         void (*open)(const std::string&, const std::string&);
-    } actions[] = {{"JoinDiscordButton", "community_feedback.join", -245, &FeedbackCommunityActions::OpenDiscord},
-                   {"SendFeedbackButton", "community_feedback.send", 245, &FeedbackCommunityActions::OpenFeedback}};
+        const std::string& link;
+    } actions[] = {{"JoinDiscordButton", "community_feedback.join", -245, &FeedbackCommunityActions::OpenDiscord,
+                    AppUrls::Get().DISCORD},
+                   {"SendFeedbackButton", "community_feedback.send", 245, &FeedbackCommunityActions::OpenFeedback,
+                    AppUrls::Get().SUPPORT_EMAIL}};
+    // An action whose page or address the deployment does not have would lead nowhere: it gets no button.
+    band.Active(std::ranges::any_of(actions, [](const auto& action) { return !action.link.empty(); }));
     for (const auto& action : actions) {
+        if (action.link.empty()) continue;
         const auto open = action.open;
         const Widget button = band.AddCopyOf(send).Named(action.name).Active(true).Centered({450, 88}, {action.x, 0});
         button.Find("Icon").Active(false);

@@ -63,16 +63,18 @@ void EnsureAccepted(Action action) {
         return;
     }
     Pending() = std::move(action);
-    ConfirmPopup::Show({.title = LocalizationManager::Get("ugc.title"),
-                        .message = LocalizationManager::Get("ugc.body"),
-                        .confirmLabel = LocalizationManager::Get("ugc.accept"),
-                        .cancelLabel = LocalizationManager::Get("ugc.decline"),
-                        .onConfirm = &RegisterAcceptance,
-                        .onCancel = [] { Pending() = {}; },
-                        .linkLabel = LocalizationManager::Get("ugc.view_terms"),
-                        .onLink = [] { AppUrls::OpenInBrowser(AppUrls::Get().TERMS_OF_SERVICE); },
-                        .dimmerAlpha = 0.8f,
-                        .cancelOnBackdrop = true});
+    ConfirmPopup::Show(
+        {.title = LocalizationManager::Get("ugc.title"),
+         .message = LocalizationManager::Get("ugc.body"),
+         .confirmLabel = LocalizationManager::Get("ugc.accept"),
+         .cancelLabel = LocalizationManager::Get("ugc.decline"),
+         .onConfirm = &RegisterAcceptance,
+         .onCancel = [] { Pending() = {}; },
+         // No link line when the deployment has no terms page to open.
+         .linkLabel = AppUrls::Get().TERMS_OF_SERVICE.empty() ? "" : LocalizationManager::Get("ugc.view_terms"),
+         .onLink = [] { AppUrls::OpenInBrowser(AppUrls::Get().TERMS_OF_SERVICE); },
+         .dimmerAlpha = 0.8f,
+         .cancelOnBackdrop = true});
 }
 
 void Invalidate() {

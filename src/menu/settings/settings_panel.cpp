@@ -43,6 +43,18 @@ void OpenLink(const std::string& link) {
     AppUrls::OpenInBrowser(link);
 }
 
+// A page that the deployment does not have gets no button, rather than one that leads nowhere; the grid closes up.
+void HideLinksWithoutPages(const Widget& panel) {
+    const AppUrls& urls = AppUrls::Get();
+    const std::pair<const char*, const std::string&> links[] = {{"Button_Rate", urls.APP_STORE_REVIEW()},
+                                                                {"Button_PrivacyPolicy", urls.PRIVACY_POLICY},
+                                                                {"Button_Terms", urls.TERMS_OF_SERVICE},
+                                                                {"Button_Support", urls.SUPPORT}};
+    for (const auto& [name, link] : links) {
+        if (const Widget button = panel.Find(name)) button.Active(!link.empty());
+    }
+}
+
 }  // namespace
 
 QV_COMPONENT(SettingsPanel);
@@ -80,6 +92,7 @@ void SettingsPanel::OnCreate() {
                                           (hasAttribution && AcquisitionAttributionTelemetry::IsFeatureEnabled()));
     versionText->SetText(
         fmt::format("Version {}\n<size=18><color=#888888>{}</color></size>", Device::AppVersion(), kMusicCredit));
+    HideLinksWithoutPages(Widget(this).Find("Popup/Buttons"));
 }
 
 void SettingsPanel::Show() {
