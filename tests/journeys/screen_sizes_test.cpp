@@ -6,12 +6,14 @@
 #include "app/game_services.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
+#include "core/records/title_config.h"
 #include "engine/render/text/text_layout.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/text.h"
 #include "support/game_test.h"
 #include "tutorial/tutorial_state.h"
 #include "ui/common/localization_manager.h"
+#include "ui/common/system_popup_controller.h"
 
 namespace qv {
 namespace {
@@ -98,6 +100,25 @@ std::string ShotName(std::string screen, WindowSize size) {
     std::replace(screen.begin(), screen.end(), ' ', '_');
     return fmt::format("{}_{}", screen, size.width);
 }
+
+// The system's dialogs and answers in Danish, each step from where the one before it left off.
+constexpr Visit kDanishSystemVisits[] = {
+    {"settings", "Indstillinger", "load MainMenu \n wait 1.5 \n tap @SettingsButton \n wait 0.5"},
+    {"notifications off", "Notifikation ved fuld energi er slået fra", "tap @Row_PushAlarm/Toggle \n wait 0.4"},
+    {"notifications on", "Notifikation ved fuld energi er slået til",
+     "wait 3 \n tap @Row_PushAlarm/Toggle \n wait 0.4"},
+    {"gameplay data", "Spildata og diagnostik er slået fra", "wait 3 \n tap @Row_Analytics/Toggle \n wait 0.4"},
+    {"gameplay data again", "Spildata og diagnostik er slået til", "wait 3 \n tap @Row_Analytics/Toggle \n wait 0.4"},
+    {"account", "Beskyt denne gæstekonto", "wait 3 \n tap Konto \n wait 0.5"},
+    {"account sign-in", "Log ind for at gendanne", "tap @Tab_1 \n wait 0.3"},
+    {"account recovery", "Vi sender instruktioner", "tap @Tab_2 \n wait 0.3"},
+    {"account offline", "Kontogendannelse er ikke tilgængelig offline.", "tap \"SEND EMAIL\" \n wait 0.4"},
+    {"sign-out offline", "Kontogendannelse er ikke tilgængelig offline.",
+     "tap Luk \n wait 3 \n tap \"Log ud\" \n wait 0.4"},
+    {"deletion", "Det kan ikke fortrydes.", "wait 3 \n tap \"Slet konto\" \n wait 0.5"},
+    {"name entry", "Choose Your Name", "tap Annuller \n wait 0.3 \n tap \"Skift navn\" \n wait 0.5"},
+    {"settings again", "Indstillinger", "tap Cancel \n wait 0.5"},
+};
 
 class ScreenSizes : public test::GameTest {
 protected:
@@ -198,6 +219,39 @@ TEST_F(ScreenSizes, TheOrreryTitleAndTheLaddersNamesStandClearOfTheirNeighboursA
         }
         game.Run("back \n wait 0.5");
     }
+}
+
+TEST_F(ScreenSizes, NoTextOfTheSystemsDialogsIsCutOffInDanish) {
+    Prepare();
+    LocalizationManager::SetLanguage(AppLanguage::Danish);
+    const TitleConfig update{.minRequiredVersion = "2.0.0", .latestVersion = "2.1.0"};
+    const auto check = [&](const std::string& screen, const char* shows, WindowSize size) {
+        SCOPED_TRACE(fmt::format("Danish {} at {}x{}", screen, size.width, size.height));
+        EXPECT_TRUE(Sees(shows));
+        EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)")));
+        Shot("da_" + ShotName(screen, size));
+    };
+    for (const WindowSize size : {WindowSize{1280, 720}, {1024, 768}}) {
+        game.Resize(size);
+        for (const Visit& visit : kDanishSystemVisits) {
+            game.Run(visit.script);
+            check(visit.screen, visit.shows, size);
+        }
+        game.Run("back \n wait 0.3");
+        SystemPopupController::ShowNetwork([] {});
+        game.Wait(0.5);
+        check("network", "Forbindelsen er afbrudt", size);
+        SystemPopupController::HideNetwork();
+        SystemPopupController::ShowVersionUpdate(&update, false);
+        game.Wait(0.5);
+        check("optional update", "NY VERSION TILGÆNGELIG", size);
+        SystemPopupController::CloseOptionalUpdate();
+    }
+    // A required update cannot be closed, so it comes last.
+    SystemPopupController::ShowVersionUpdate(&update, true);
+    game.Wait(0.5);
+    check("required update", "OPDATERING PÅKRÆVET", {1024, 768});
+    LocalizationManager::SetLanguage(AppLanguage::English);
 }
 
 TEST_F(ScreenSizes, NoTextOfTheMainScreensIsCutOffInDanish) {
