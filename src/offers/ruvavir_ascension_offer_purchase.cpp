@@ -10,6 +10,7 @@
 #include "core/profile/player_profile.h"
 #include "core/records/offer_records.h"
 #include "offers/offer_purchase_events.h"
+#include "offers/offer_purchase_opening.h"
 #include "offers/offer_start_request.h"
 #include "offers/ruvavir_ascension_offer_manager.h"
 #include "offers/sequential_offer_account_fence.h"
@@ -53,11 +54,13 @@ const OfferStartTerms<RuvavirAscensionOfferStateResult> kStart{.logPrefix = "[Ru
                                                                .expectedVersion = ExpectedVersion,
                                                                .apply = Apply};
 
-Outcome Refuse(const char* reason, const char* toast, float seconds) {
-    OfferPurchaseEvents::TrackFailed(Offer::kProductId, Offer::Source, reason);
-    if (toast) Toast::Show(toast, seconds);
-    return Outcome::Failed;
-}
+const OfferPurchaseTerms kPurchase{.productId = Offer::kProductId,
+                                   .source = Offer::Source,
+                                   .logPrefix = "[RuvavirAscension]",
+                                   .ownedReason = "ruvavir_ascension_already_owned",
+                                   .purchased = [](const PlayerProfile& p) { return p.ruvavirAscensionOfferPurchased; },
+                                   .ensureStarted = &Offer::EnsureStartedAsync,
+                                   .verified = &Offer::HasVerifiedSelectorSupport};
 
 void GrantItem(PlayerProfile& profile, const std::string& key, int amount) {
     if (key.empty() || amount <= 0) return;
@@ -131,27 +134,8 @@ void Offer::GrantPurchase(PlayerProfile& profile, const ShopItemData& item, int 
 }
 
 Task<Offer::PurchaseOutcome> Offer::PurchaseAsync(std::shared_ptr<PlayerProfile> profile, const ShopItemData* item) {
-    if (!profile) co_return Refuse("no_profile", "The offer could not be opened. Please try again.", 3);
-    if (!item) co_return Refuse("no_offer_asset", "The offer could not be opened. Please try again.", 3);
-    if (profile->ruvavirAscensionOfferPurchased) {
-        OfferPurchaseEvents::TrackBlockedDuplicate(kProductId, Source, "ruvavir_ascension_already_owned");
-        Toast::Show("You already own this pack.", 2.5f);
-        co_return Outcome::Failed;
-    }
-    if (item->iapProductId != kProductId) {
-        Log::Error("[RuvavirAscension] Offer asset has an unexpected product id: {}", item->iapProductId);
-        co_return Refuse("product_id_mismatch", "This offer is misconfigured and was not charged.", 3.5f);
-    }
-    const auto context = SequentialOfferAccountFence::TryCapture(profile, true);
-    if (!context) co_return Refuse("account_context_unavailable", nullptr, 0);
-    // The service has no store to check a payment with, so it grants nothing that a device says it paid.
-    if (!GameServices::IsOffline()) co_return Refuse("store_unverified", OfferPurchaseEvents::kOnlineUnavailable, 4);
-    const bool started = co_await EnsureStartedAsync(profile);
-    if (!SequentialOfferAccountFence::IsCurrent(*context, true)) co_return Outcome::Failed;
-    if (!started || !HasVerifiedSelectorSupport(*profile)) {
-        co_return Refuse("offer_unavailable", "The offer could not be verified. Check your connection and try again.",
-                         3.5f);
-    }
+    const auto context = co_await OpenOfferPurchase(kPurchase, profile, item);
+    if (!context) co_return Outcome::Failed;
     const int version = PurchaseContractVersionFor(*profile);
     OfferPurchaseEvents::TrackIntent(kProductId, Source);
     const Store::Purchase purchase = co_await context->iap->Buy(kProductId);

@@ -8,6 +8,7 @@
 #include "core/profile/player_profile.h"
 #include "core/records/offer_records.h"
 #include "offers/offer_purchase_events.h"
+#include "offers/offer_purchase_opening.h"
 #include "offers/offer_start_request.h"
 #include "offers/sequential_offer_account_fence.h"
 #include "offers/shop_item_data.h"
@@ -45,11 +46,15 @@ const OfferStartTerms<WelcomeOfferStateResult> kStart{
     .expectedVersion = [](const PlayerProfile&) { return WelcomeOfferManager::kCurrentContractVersion; },
     .apply = Apply};
 
-Outcome Refuse(const char* reason, const char* toast, float seconds) {
-    OfferPurchaseEvents::TrackFailed(WelcomeOfferManager::kProductId, kSource, reason);
-    if (toast) Toast::Show(toast, seconds);
-    return Outcome::Failed;
-}
+const OfferPurchaseTerms kPurchase{
+    .productId = WelcomeOfferManager::kProductId,
+    .source = kSource,
+    .logPrefix = "[WelcomeOffer]",
+    .ownedReason = "welcome_offer_already_owned",
+    .purchased = [](const PlayerProfile& profile) { return profile.welcomeOfferPurchased; },
+    .ensureStarted = &WelcomeOfferManager::EnsureStartedAsync,
+    .verified = &WelcomeOfferManager::HasVerifiedOfferContract,
+    .unverifiedWarning = "Purchase blocked because the trusted offer is unavailable"};
 
 }  // namespace
 
@@ -93,35 +98,17 @@ void WelcomeOfferManager::GrantPurchase(PlayerProfile& profile, const ShopItemDa
 
 Task<WelcomeOfferManager::PurchaseOutcome> WelcomeOfferManager::PurchaseAsync(std::shared_ptr<PlayerProfile> profile,
                                                                               const ShopItemData* item) {
-    if (!profile) co_return Refuse("no_profile", "The offer could not be opened. Please try again.", 3);
-    if (!item) co_return Refuse("no_offer_asset", "The offer could not be opened. Please try again.", 3);
-    if (profile->welcomeOfferPurchased) {
-        OfferPurchaseEvents::TrackBlockedDuplicate(kProductId, kSource, "welcome_offer_already_owned");
-        Toast::Show("You already own this pack.", 2.5f);
-        co_return Outcome::Failed;
-    }
-    if (item->iapProductId != kProductId) {
-        Log::Error("[WelcomeOffer] Offer asset has an unexpected product id: {}", item->iapProductId);
-        co_return Refuse("product_id_mismatch", "This offer is misconfigured and was not charged.", 3.5f);
-    }
-    const auto context = SequentialOfferAccountFence::TryCapture(profile, true);
-    if (!context) co_return Refuse("account_context_unavailable", nullptr, 0);
-    // The service has no store to check a payment with, so it grants nothing that a device says it paid.
-    if (!GameServices::IsOffline()) co_return Refuse("store_unverified", OfferPurchaseEvents::kOnlineUnavailable, 4);
-    const bool started = co_await EnsureStartedAsync(profile);
-    if (!SequentialOfferAccountFence::IsCurrent(*context, true)) co_return Outcome::Failed;
-    if (!started || !HasVerifiedOfferContract(*profile)) {
-        Log::Warning("[WelcomeOffer] Purchase blocked because the trusted offer is unavailable");
-        co_return Refuse("offer_unavailable", "The offer could not be verified. Check your connection and try again.",
-                         3.5f);
-    }
+    const auto context = co_await OpenOfferPurchase(kPurchase, profile, item);
+    if (!context) co_return Outcome::Failed;
     const int version = PurchaseContractVersionFor(*profile);
     OfferPurchaseEvents::TrackIntent(kProductId, kSource);
     const Store::Purchase purchase = co_await context->iap->Buy(kProductId);
     if (!SequentialOfferAccountFence::IsCurrent(*context, true)) co_return Outcome::Failed;
     if ((purchase.outcome == Store::Outcome::Completed || purchase.outcome == Store::Outcome::Deferred) &&
-        purchase.productId != kProductId)
-        co_return Refuse("purchase_product_mismatch", nullptr, 0);
+        purchase.productId != kProductId) {
+        OfferPurchaseEvents::TrackFailed(kProductId, kSource, "purchase_product_mismatch");
+        co_return Outcome::Failed;
+    }
     if (purchase.outcome == Store::Outcome::Deferred) {
         OfferPurchaseEvents::TrackDeferred(kProductId, kSource, OrElse(purchase.errorCode, "purchase_pending"));
         co_return Outcome::Pending;

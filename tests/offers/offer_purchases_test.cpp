@@ -9,6 +9,7 @@
 #include "platform/prefs.h"
 #include "support/scripted_store.h"
 #include "support/test_account.h"
+#include "support/test_log.h"
 #include "support/test_time.h"
 #include "support/tracked_events.h"
 
@@ -81,6 +82,39 @@ TEST_F(OfferPurchasesTest, TheAscensionFollowsTheWelcomeOfferAndGivesItsWholeBun
     EXPECT_EQ(profile->GetItemCount(offer->chestItemKey), chests + 1);
     EXPECT_EQ(profile->GetHeroStars("Vaelith"), RuvavirAscensionOfferManager::TargetStars);
     EXPECT_EQ(RuvavirAscensionOfferManager::GateReason(profile.get()), "already_purchased");
+}
+
+// Both offers open a purchase by the same checks, each refusal told with its reason before the store is asked.
+TEST_F(OfferPurchasesTest, APurchaseThatCannotBeMadeIsRefusedBeforeTheStoreIsAsked) {
+    using Welcome = WelcomeOfferManager;
+    using Ascension = RuvavirAscensionOfferManager;
+    ShopItemData foreign = *Welcome::LoadOffer();
+    foreign.iapProductId = "com.quorvane.other";
+    ExpectError("[WelcomeOffer] Offer asset has an unexpected product id: com.quorvane.other");
+    ExpectError("[RuvavirAscension] Offer asset has an unexpected product id: com.quorvane.other");
+    const auto welcome = [&](const ShopItemData* item) {
+        return Await(Welcome::PurchaseAsync(profile, item)) == Welcome::PurchaseOutcome::Failed;
+    };
+    const auto ascension = [&](const ShopItemData* item) {
+        return Await(Ascension::PurchaseAsync(profile, item)) == Ascension::PurchaseOutcome::Failed;
+    };
+    EXPECT_TRUE(welcome(nullptr));
+    EXPECT_EQ(events.Last("iap_purchase_failed")["reason"], "no_offer_asset");
+    EXPECT_TRUE(ascension(&foreign));
+    EXPECT_EQ(events.Last("iap_purchase_failed")["reason"], "product_id_mismatch");
+    EXPECT_EQ(events.Last("iap_purchase_failed")["source"], Ascension::Source);
+    EXPECT_TRUE(welcome(&foreign));
+    EXPECT_EQ(events.Last("iap_purchase_failed")["product_id"], Welcome::kProductId);
+    EXPECT_TRUE(Await(Welcome::PurchaseAsync(nullptr, Welcome::LoadOffer())) == Welcome::PurchaseOutcome::Failed);
+    EXPECT_EQ(events.Last("iap_purchase_failed")["reason"], "no_profile");
+
+    profile->welcomeOfferPurchased = profile->ruvavirAscensionOfferPurchased = true;
+    EXPECT_TRUE(welcome(Welcome::LoadOffer()));
+    EXPECT_EQ(events.Last("iap_purchase_blocked_duplicate")["reason"], "welcome_offer_already_owned");
+    EXPECT_TRUE(ascension(Ascension::LoadOffer()));
+    EXPECT_EQ(events.Last("iap_purchase_blocked_duplicate")["reason"], "ruvavir_ascension_already_owned");
+    EXPECT_EQ(events.Count("iap_purchase_intent"), 0);
+    EXPECT_TRUE(store->Requests().empty());
 }
 
 TEST_F(OfferPurchasesTest, AStoreThatTakesNoMoneyChargesAndGrantsNothing) {
