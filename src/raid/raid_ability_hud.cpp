@@ -9,10 +9,10 @@
 #include "battle/fight/battle_manager.h"
 #include "battle/fight/battle_unit.h"
 #include "battle/scene/ability_slot_style.h"
+#include "battle/scene/ability_tooltip.h"
 #include "engine/ui/canvas.h"
 #include "raid/raid_combat_controller.h"
 #include "raid/rules/raid_ability_texts.h"
-#include "ui/common/back_key.h"
 #include "ui/common/reward_icons.h"
 
 namespace qv {
@@ -29,10 +29,7 @@ constexpr float kPhaseBannerSeconds = 2.4f;
 
 constexpr Color kBannerColor{0.1f, 0.025f, 0.035f, 0.94f};
 
-constexpr const char* PopupPath = QV_PACK_SPRITE("Component/Popup/Popup_02_Single.png");
-constexpr const char* DisplayFontPath = "Assets/Art/Fonts/Cinzel-Black SDF.asset";
-constexpr const char* BodyFontPath =
-    "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Fonts/JosefinSans-Bold SDF.asset";
+constexpr const char* BodyFontPath = "font/body_bold";
 
 const char* IconFor(RaidMechanic mechanic) {
     switch (mechanic) {
@@ -206,35 +203,18 @@ void RaidAbilityHud::LateUpdate() {
 
 void RaidAbilityHud::ShowTooltip(int index) {
     CloseTooltip();
-    const Widget parent = Widget(this).Parent();
-    if (index < 0 || index >= Count(_abilities) || !parent) return;
+    if (index < 0 || index >= Count(_abilities)) return;
     const RaidAbility& ability = _abilities[index];
-    _catcher = parent.Add("RaidTooltipCatcher").Stretch().Image({0, 0, 0, 0.001f});
-    _catcher.TapArea(this, &RaidAbilityHud::CloseTooltip);
-    const Vec2 corner = Inset - Vec2{(Slot + Gap) * index, Slot + PanelInset} * kRowScale;
-    _tooltip = parent.Add("RaidTooltip")
-                   .TopRight(kTooltipSize, corner)
-                   .Sliced(PopupPath, kWhite, {0.1f, 0.07f, 0.09f, 0.97f})
-                   .CatchTaps();
-    BackKey::Join(_tooltip, [this] { CloseTooltip(); });
-    _tooltip.Add("Title")
-        .Box(30, 22, kTooltipSize.x - 60, 38)
-        .Text(RaidAbilityTexts::Title(ability.mechanic),
-              {.size = 30, .color = Gold, .align = Align::TopLeft, .font = DisplayFontPath, .wrap = false});
-    _tooltip.Add("Body")
-        .Box(30, 66, kTooltipSize.x - 60, kTooltipSize.y - 90)
-        .Text(RaidAbilityTexts::Body(ability), {.size = 23,
-                                                .color = {0.95f, 0.94f, 0.9f, 1},
-                                                .align = Align::TopLeft,
-                                                .font = BodyFontPath,
-                                                .minSize = 16,
-                                                .lineSpacing = 6});
+    _tooltip.Open(Widget(this).Parent(), this, index,
+                  {.name = "RaidTooltip",
+                   .size = kTooltipSize,
+                   .sprite = "ui/popup",
+                   .fill = {0.1f, 0.07f, 0.09f, 0.97f},
+                   .bodyMinSize = 16},
+                  RaidAbilityTexts::Title(ability.mechanic), RaidAbilityTexts::Body(ability));
 }
 
-void RaidAbilityHud::CloseTooltip() {
-    _tooltip.Destroy();
-    _catcher.Destroy();
-}
+void RaidAbilityHud::CloseTooltip() { _tooltip.Close(); }
 
 void RaidAbilityHud::OnDestroy() { CloseTooltip(); }
 

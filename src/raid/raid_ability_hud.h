@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/scene/ability_tooltip.h"
 #include "engine/ui/widget.h"
 #include "raid/raid_boss_definition.h"
 
@@ -52,7 +53,7 @@ private:
     Widget _row, _banner;
     float _bannerHideAt = 0;
     int64_t _lastWarningFrame = -1;
-    Widget _tooltip, _catcher;
+    AbilityTooltip _tooltip;
     bool _built = false;
     bool _stale = false;
 };

@@ -9,8 +9,8 @@
 #include "battle/fight/battle_unit.h"
 #include "battle/fight/boss_ability_runner.h"
 #include "battle/scene/ability_slot_style.h"
+#include "battle/scene/ability_tooltip.h"
 #include "engine/ui/canvas.h"
-#include "ui/common/back_key.h"
 #include "ui/common/reward_icons.h"
 
 namespace qv {
@@ -19,10 +19,6 @@ namespace {
 using namespace AbilitySlotStyle;
 
 constexpr float kWarningMargin = 0.12f;
-
-constexpr const char* PopupPath = "ui/panel_gold";
-constexpr const char* DisplayFontPath = "font/display_black";
-constexpr const char* BodyFontPath = "font/body_bold";
 
 struct AbilityLook {
     BossAbilityType type;
@@ -158,32 +154,14 @@ void BossAbilityHud::LateUpdate() {
 }
 
 void BossAbilityHud::ShowTooltip(int index) {
-    CloseTooltip();
     const BossAbilityConfig& config = _slots.at(index).config;
     const AbilityLook* look = LookOf(config.type);
-    const Widget canvas = Widget(this).Parent();
-    _catcher = canvas.Add("BossTooltipCatcher").Stretch().TapArea(this, &BossAbilityHud::CloseTooltip);
-    const Vec2 corner = Inset - Vec2{(Slot + Gap) * index, Slot + PanelInset} * kRowScale;
-    _tooltip = canvas.Add("BossTooltip").TopRight({540, 184}, corner).Sliced(PopupPath);
-    BackKey::Join(_tooltip, [this] { CloseTooltip(); });
-    _tooltip.Add("Title")
-        .Box(30, 22, 480, 38)
-        .Text(look ? look->title : ToString(config.type),
-              {.size = 30, .color = Gold, .align = Align::TopLeft, .font = DisplayFontPath, .wrap = false});
-    _tooltip.Add("Body")
-        .Box(30, 66, 480, 102)
-        .Text(Describe(config), {.size = 23,
-                                 .color = {0.95f, 0.94f, 0.9f, 1},
-                                 .align = Align::TopLeft,
-                                 .font = BodyFontPath,
-                                 .minSize = 18,
-                                 .lineSpacing = 6});
+    _tooltip.Open(Widget(this).Parent(), this, index,
+                  {.name = "BossTooltip", .size = {540, 184}, .sprite = "ui/panel_gold"},
+                  look ? look->title : ToString(config.type), Describe(config));
 }
 
-void BossAbilityHud::CloseTooltip() {
-    _tooltip.Destroy();
-    _catcher.Destroy();
-}
+void BossAbilityHud::CloseTooltip() { _tooltip.Close(); }
 
 void BossAbilityHud::OnDisable() { CloseTooltip(); }
 

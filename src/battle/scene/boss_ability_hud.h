@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/rules/boss_ability_config.h"
+#include "battle/scene/ability_tooltip.h"
 #include "engine/ui/widget.h"
 
 namespace qv {
@@ -36,8 +37,7 @@ private:
     Ref<BossAbilityRunner> _runner;
     std::vector<AbilitySlot> _slots;
     Widget _panel;
-    Widget _tooltip;
-    Widget _catcher;
+    AbilityTooltip _tooltip;
     bool _stale = false;
 };
 
