@@ -47,6 +47,8 @@ struct MissionBundleClaimRequest;
 struct MissionClaimRequest;
 struct MissionClaimResult;
 struct MissionStateResult;
+struct OfferHeroChoiceRequest;
+struct OfferHeroChoiceResult;
 struct OrreryEssenceCatalogResult;
 struct OrreryEssenceExchangeRequest;
 struct OrreryEssenceExchangeResult;
@@ -61,8 +63,6 @@ struct ReferralOverviewResult;
 struct ReferralProgramResult;
 struct RouletteSpinRequest;
 struct RouletteSpinResult;
-struct RuvavirAscensionHeroChoiceRequest;
-struct RuvavirAscensionHeroChoiceResult;
 struct RuvavirAscensionOfferStateResult;
 struct ServerSweepResult;
 struct ShopPurchaseRequest;
@@ -76,16 +76,24 @@ struct SweepRequest;
 struct TitleConfig;
 struct TrustedUpgradeRequest;
 struct TrustedUpgradeResult;
-struct WeeklyArenaEventClaimResult;
+struct WeeklyArenaEventReward;
 struct WeeklyArenaEventStatus;
 struct WeeklyArenaProgressClaimResult;
-struct WeeklyBossEventClaimResult;
+struct WeeklyBossEventReward;
 struct WeeklyBossEventStatus;
 struct WeeklyRelicEventClaimResult;
 struct WeeklyRelicEventStatus;
-struct WelcomeHeroChoiceRequest;
-struct WelcomeHeroChoiceResult;
 struct WelcomeOfferStateResult;
+template <class Reward>
+struct WeeklyEventClaimResult;
+// As core/records/ names them.
+using WeeklyArenaEventClaimResult = WeeklyEventClaimResult<WeeklyArenaEventReward>;
+using WeeklyBossEventClaimResult = WeeklyEventClaimResult<WeeklyBossEventReward>;
+// Each offer's names for its hero choice's claim, as core/records/offer_records.h gives them.
+using RuvavirAscensionHeroChoiceRequest = OfferHeroChoiceRequest;
+using RuvavirAscensionHeroChoiceResult = OfferHeroChoiceResult;
+using WelcomeHeroChoiceRequest = OfferHeroChoiceRequest;
+using WelcomeHeroChoiceResult = OfferHeroChoiceResult;
 
 class IBackendService : public std::enable_shared_from_this<IBackendService> {
 public:

@@ -33,28 +33,6 @@ struct WelcomeOfferStateResult {
               startUtc, expiresUtc, errorCode, errorMessage)
 };
 
-struct WelcomeHeroChoiceRequest {
-    std::string heroId;
-    std::string requestId;
-
-    QV_RECORD(heroId, requestId)
-};
-
-struct WelcomeHeroChoiceResult {
-    bool success = false;
-    bool alreadyProcessed = false;
-    std::string requestId;
-    std::string heroId;
-    bool heroUnlocked = false;
-    int shardsGranted = 0;
-    std::shared_ptr<TrustedProfileSnapshot> trustedProfile;
-    std::string errorCode;
-    std::string errorMessage;
-
-    QV_RECORD(success, alreadyProcessed, requestId, heroId, heroUnlocked, shardsGranted, trustedProfile, errorCode,
-              errorMessage)
-};
-
 struct RuvavirAscensionOfferStateResult {
     bool success = false;
     int64_t serverUtcMs = 0;
@@ -81,14 +59,15 @@ struct RuvavirAscensionOfferStateResult {
               errorCode, errorMessage)
 };
 
-struct RuvavirAscensionHeroChoiceRequest {
+// The claim of a bought offer's hero choice, the same for both offers.
+struct OfferHeroChoiceRequest {
     std::string heroId;
     std::string requestId;
 
     QV_RECORD(heroId, requestId)
 };
 
-struct RuvavirAscensionHeroChoiceResult {
+struct OfferHeroChoiceResult {
     bool success = false;
     bool alreadyProcessed = false;
     std::string requestId;
@@ -102,5 +81,10 @@ struct RuvavirAscensionHeroChoiceResult {
     QV_RECORD(success, alreadyProcessed, requestId, heroId, heroUnlocked, shardsGranted, trustedProfile, errorCode,
               errorMessage)
 };
+
+using WelcomeHeroChoiceRequest = OfferHeroChoiceRequest;
+using WelcomeHeroChoiceResult = OfferHeroChoiceResult;
+using RuvavirAscensionHeroChoiceRequest = OfferHeroChoiceRequest;
+using RuvavirAscensionHeroChoiceResult = OfferHeroChoiceResult;
 
 }  // namespace qv

@@ -50,17 +50,21 @@ struct WeeklyBossEventReward {
               rewardSchemaVersion)
 };
 
-struct WeeklyBossEventClaimResult {
+// The claim of a weekly event's rank reward, for the boss event's reward or the arena clash's.
+template <class Reward>
+struct WeeklyEventClaimResult {
     bool success = false;
     std::string errorMessage;
     bool claimed = false;
     std::string eventId;
     int rewardSchemaVersion = 0;
-    std::optional<WeeklyBossEventReward> reward;
+    std::optional<Reward> reward;
     std::shared_ptr<TrustedProfileSnapshot> trustedProfile;
 
     QV_RECORD(success, errorMessage, claimed, eventId, rewardSchemaVersion, reward, trustedProfile)
 };
+
+using WeeklyBossEventClaimResult = WeeklyEventClaimResult<WeeklyBossEventReward>;
 
 struct WeeklyRelicEventStatus {
     bool success = false;
@@ -157,17 +161,7 @@ struct WeeklyArenaEventReward {
               rewardSchemaVersion)
 };
 
-struct WeeklyArenaEventClaimResult {
-    bool success = false;
-    std::string errorMessage;
-    bool claimed = false;
-    std::string eventId;
-    int rewardSchemaVersion = 0;
-    std::optional<WeeklyArenaEventReward> reward;
-    std::shared_ptr<TrustedProfileSnapshot> trustedProfile;
-
-    QV_RECORD(success, errorMessage, claimed, eventId, rewardSchemaVersion, reward, trustedProfile)
-};
+using WeeklyArenaEventClaimResult = WeeklyEventClaimResult<WeeklyArenaEventReward>;
 
 struct WeeklyArenaProgressClaimResult {
     bool success = false;
