@@ -12,6 +12,7 @@
 #include "raid/rules/raid_attempt_rules.h"
 #include "raid/rules/raid_rewards.h"
 #include "raid/rules/raid_schedule.h"
+#include "raid/rules/raid_start_rules.h"
 
 namespace qv {
 
@@ -94,11 +95,7 @@ void LocalRaidBackend::FillStatusOfRaid(RaidStatusView& view, Loaded& loaded, in
     view.cooldownEndsUtcTicks = raid.cooldownEndsUtcTicks;
     view.prepEndsUtcTicks = RaidSchedule::PrepEndsTicks(raid, loaded.boss);
     view.state = RaidSchedule::ResolveState(&raid, loaded.boss, now);
-    view.capPolicyVersion = raid.capPolicyVersion;
-    view.capPolicySource = raid.capPolicySource;
-    view.hardAttemptCap = raid.hardAttemptCap;
-    view.dynamicCapFloor = raid.dynamicCapFloor;
-    view.trustedPowerMultiplier = raid.trustedPowerMultiplier;
+    static_cast<RaidCapPolicy&>(view) = raid;
     view.personalDamageCap = RaidAttemptRules::PersonalCap(raid);
     view.rewardSnapshotAvailable = RaidRewards::HasValidRewardSnapshot(raid);
     static_cast<RaidRewardSnapshot&>(view) = raid;
@@ -135,24 +132,14 @@ RaidOpResult LocalRaidBackend::Start(const std::string& raidBossId, RaidDifficul
     if (!boss) return RaidOpResult::Fail(RaidErrorCode::Unknown, "Raid boss definition not found");
     KeepUnclaimedRewards(loaded);
 
-    const RaidDifficulty tier = hard ? RaidDifficulty::Hard : RaidDifficulty::Normal;
-    RaidMetaRecord raid;
-    raid.raidBossId = boss->raidId;
-    raid.raidTierCombatRevision = RaidDifficultyContract::HardCombatRevision;
-    raid.difficultyTier = tier;
-    raid.raidTierContractVersion = RaidDifficultyContract::Version;
     const auto player = GameServices::Player();
-    raid.startedByName = player && !player->displayName.empty() ? player->displayName : "You";
-    raid.maxPoolHP = RaidAttemptRules::PoolFor(*boss, tier, 1);
-    raid.guildXpReward = boss->GuildXpFor(tier);
-    raid.capPolicySource = "local-raid-asset-snapshot";
-    raid.capPolicyVersion = 1;
-    raid.hardAttemptCap = std::max<int64_t>(1, boss->AttemptDamageCapFor(tier));
-    raid.dynamicCapFloor = RaidAttemptRules::DYNAMIC_CAP_FLOOR;
-    raid.trustedPowerMultiplier = RaidAttemptRules::DYNAMIC_CAP_MULTIPLIER;
-    raid.personalDamageCapSnapshot = std::max<int64_t>(1, boss->PersonalCycleDamageCapFor(tier));
-    RaidRewards::BuildSnapshot(raid, *boss, GuildRewardBonuses::GetGoldBonusPercent());
-    RaidSchedule::Schedule(raid, *boss, now);
+    const RaidMetaRecord raid =
+        RaidStartRules::NewRaid({.boss = boss,
+                                 .tier = hard ? RaidDifficulty::Hard : RaidDifficulty::Normal,
+                                 .startedByName = player && !player->displayName.empty() ? player->displayName : "You",
+                                 .capPolicySource = "local-raid-asset-snapshot",
+                                 .guildGoldBonusPercent = GuildRewardBonuses::GetGoldBonusPercent(),
+                                 .now = now});
     SaveStoredRecord(META_KEY, raid);
     SaveStoredRecord(CONTRIB_KEY, RaidContributionRecord{.playerId = "local", .playerName = raid.startedByName});
     _activeAttemptTicket.clear();

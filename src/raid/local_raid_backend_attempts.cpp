@@ -138,11 +138,7 @@ RaidAttemptTicket LocalRaidBackend::Begin(const std::vector<std::string>& select
     granted.startPoolFraction = raid.maxPoolHP < 1 ? 0 : static_cast<double>(remainingPool) / raid.maxPoolHP;
     granted.attemptsRemaining =
         RaidAttemptRules::AttemptsFor(static_cast<int>(std::max<int64_t>(0, unused - party.size())));
-    granted.capPolicyVersion = raid.capPolicyVersion;
-    granted.capPolicySource = raid.capPolicySource;
-    granted.hardAttemptCap = raid.hardAttemptCap;
-    granted.dynamicCapFloor = raid.dynamicCapFloor;
-    granted.trustedPowerMultiplier = raid.trustedPowerMultiplier;
+    static_cast<RaidCapPolicy&>(granted) = raid;
     granted.personalDamageCap = personalCap;
     granted.personalDamageRemaining = personalLeft;
     return granted;
@@ -181,11 +177,7 @@ RaidAttemptOutcome LocalRaidBackend::Submit(int64_t damageDealt) {
     outcome.bossDefeated = contribution.totalDamage >= raid.maxPoolHP;
     outcome.newTiersUnlocked = RaidRewards::TiersUnlockedForDamage(raid.rewardTierSnapshot, contribution.totalDamage) -
                                RaidRewards::TiersUnlockedForDamage(raid.rewardTierSnapshot, before);
-    outcome.capPolicyVersion = raid.capPolicyVersion;
-    outcome.capPolicySource = raid.capPolicySource;
-    outcome.hardAttemptCap = raid.hardAttemptCap;
-    outcome.dynamicCapFloor = raid.dynamicCapFloor;
-    outcome.trustedPowerMultiplier = raid.trustedPowerMultiplier;
+    static_cast<RaidCapPolicy&>(outcome) = raid;
     outcome.personalDamageCap = personalCap;
     outcome.personalDamageBefore = before;
     outcome.personalDamageRemainingBefore = accepted.remainingBefore;

@@ -2,6 +2,7 @@
 
 #include "raid/rules/raid_attempt_rules.h"
 #include "raid/rules/raid_rewards.h"
+#include "raid/rules/raid_start_rules.h"
 #include "support/builders.h"
 
 namespace qv {
@@ -81,8 +82,8 @@ TEST(RaidRewards, ADamagedSnapshotIsRebuiltFromTheBoss) {
 }
 
 TEST(RaidAttemptRules, AnAttemptIsCappedByPowerThenByWhatIsLeft) {
-    const RaidMetaRecord raid{
-        .maxPoolHP = 72'000'000, .hardAttemptCap = 10'000'000, .personalDamageCapSnapshot = 20'000'000};
+    RaidMetaRecord raid{.maxPoolHP = 72'000'000, .personalDamageCapSnapshot = 20'000'000};
+    raid.hardAttemptCap = 10'000'000;
     EXPECT_EQ(RaidAttemptRules::AttemptDamageCap(raid, 1'000), 50'000);
     EXPECT_EQ(RaidAttemptRules::AttemptDamageCap(raid, 100'000), 2'300'000);
     EXPECT_EQ(RaidAttemptRules::AttemptDamageCap(raid, 1'000'000), 10'000'000);
@@ -104,6 +105,26 @@ TEST(RaidAttemptRules, TheDefaultPoolIsShareOfTheTargetHeadcount) {
     // A guild of one faces a pool within its own personal cap.
     EXPECT_LE(RaidAttemptRules::PoolFor(boss, RaidDifficulty::Normal, 1), boss.personalCycleDamageCap);
     EXPECT_EQ(RaidAttemptRules::PoolFor(boss, RaidDifficulty::Normal, 3), 72'000'000 * 3 / 14);
+}
+
+TEST(RaidStartRules, ANewRaidFixesItsPoolCapsAndRewardsForItsGuild) {
+    const RaidBossDefinition boss = TwoTierBoss();
+    const RaidMetaRecord raid = RaidStartRules::NewRaid({.boss = &boss,
+                                                         .tier = RaidDifficulty::Hard,
+                                                         .memberCount = 3,
+                                                         .startedByName = "Ada",
+                                                         .capPolicySource = "service-raid-snapshot",
+                                                         .guildGoldBonusPercent = 10,
+                                                         .now = 1'000});
+    EXPECT_EQ(raid.difficultyTier, RaidDifficulty::Hard);
+    EXPECT_EQ(raid.maxPoolHP, RaidAttemptRules::PoolFor(boss, RaidDifficulty::Hard, 3));
+    EXPECT_EQ(raid.hardAttemptCap, boss.AttemptDamageCapFor(RaidDifficulty::Hard));
+    EXPECT_EQ(raid.personalDamageCapSnapshot, boss.PersonalCycleDamageCapFor(RaidDifficulty::Hard));
+    EXPECT_EQ(raid.dynamicCapFloor, RaidAttemptRules::DYNAMIC_CAP_FLOOR);
+    EXPECT_EQ(raid.capPolicySource, "service-raid-snapshot");
+    EXPECT_EQ(raid.rewardGoldBonusPercent, 10);
+    EXPECT_EQ(raid.rewardTierSnapshot.size(), boss.RewardTiersFor(RaidDifficulty::Hard).size());
+    EXPECT_GT(raid.activeEndsUtcTicks, 1'000);
 }
 
 TEST(RaidAttemptRules, APartyIsOneToThreeDistinctNames) {

@@ -20,6 +20,7 @@
 #include "raid/raid_boss_definition.h"
 #include "raid/rules/raid_attempt_rules.h"
 #include "raid/rules/raid_rewards.h"
+#include "raid/rules/raid_start_rules.h"
 
 namespace qv::balance {
 namespace {
@@ -142,7 +143,7 @@ void PrintRaid(const Options& options) {
     constexpr auto kRow = "{:<10}{:>9}{:>12}{:>12}{:>13}{:>10}{:>10}{:>7}{}\n";
     for (const RaidDifficulty tier : {RaidDifficulty::Normal, RaidDifficulty::Hard}) {
         const int64_t cap = boss->PersonalCycleDamageCapFor(tier);
-        const RaidMetaRecord raid{.hardAttemptCap = boss->AttemptDamageCapFor(tier), .personalDamageCapSnapshot = cap};
+        const RaidMetaRecord raid = RaidStartRules::NewRaid({.boss = boss, .tier = tier});
         const std::vector<RaidRewardTier>& tiers = boss->RewardTiersFor(tier);
         fmt::print("\n{} {}: full pool {} for {} members, personal cap {}, {} reward tiers\n", ToString(tier),
                    boss->raidId, Grouped(boss->MaxPoolHPFor(tier)),

@@ -13,6 +13,7 @@
 #include "base/record.h"
 #include "engine/async/task.h"
 #include "raid/rules/raid_records.h"
+#include "raid/server/raid_cloud_records.h"
 
 namespace qv {
 struct PlayerProfile;
@@ -23,13 +24,7 @@ namespace qv::legacy {
 class PlayFabRaidBackend : public std::enable_shared_from_this<PlayFabRaidBackend> {
 public:
     // The answers, as the functions gave them then.
-    struct CloudContribution {
-        std::string playerId;
-        std::string playerName;
-        int64_t totalDamage = 0;
-        int attempts = 0;
-        QV_RECORD(playerId, playerName, totalDamage, attempts)
-    };
+    using CloudContribution = RaidCloud::CloudContribution;
     struct StatusResult {
         bool ok = false;
         int state = 0;

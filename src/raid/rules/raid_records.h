@@ -62,8 +62,17 @@ struct RaidRewardSnapshot {
     int rewardGoldBonusPercent = 0;
 };
 
+// How a raid limits an attempt's damage, fixed at its start; its status, tickets and outcomes carry it.
+struct RaidCapPolicy {
+    int capPolicyVersion = 0;
+    std::string capPolicySource;
+    int64_t hardAttemptCap = 0;
+    int64_t dynamicCapFloor = 0;
+    double trustedPowerMultiplier = 0;
+};
+
 // One raid as it was fixed at its start.
-struct RaidMetaRecord : RaidRewardSnapshot {
+struct RaidMetaRecord : RaidRewardSnapshot, RaidCapPolicy {
     std::string raidBossId;
     RaidDifficulty difficultyTier = RaidDifficulty::Normal;
     int raidTierContractVersion = 0;
@@ -76,11 +85,6 @@ struct RaidMetaRecord : RaidRewardSnapshot {
     int64_t cooldownEndsUtcTicks = 0;
     int64_t guildXpReward = 0;
     bool guildXpGranted = false;
-    int capPolicyVersion = 0;
-    std::string capPolicySource;
-    int64_t hardAttemptCap = 0;
-    int64_t dynamicCapFloor = 0;
-    double trustedPowerMultiplier = 0;
     int64_t personalDamageCapSnapshot = 0;
 
     QV_RECORD(raidBossId, difficultyTier, raidTierContractVersion, raidTierCombatRevision, state, startedByName,
@@ -103,7 +107,7 @@ struct RaidPendingClaimView {
     QV_RECORD(entitlementId, guildId, cycle, personalDamage, earnedTiers, killBonusAvailable)
 };
 
-struct RaidStatusView : RaidRewardSnapshot {
+struct RaidStatusView : RaidRewardSnapshot, RaidCapPolicy {
     RaidState state = RaidState::Idle;
     bool noGuild = false;
     std::string raidBossId;
@@ -136,11 +140,6 @@ struct RaidStatusView : RaidRewardSnapshot {
     std::vector<RaidPendingClaimView> pendingRaidClaims;
     int maxAttempts = 0;
     int myAttemptsRemaining = 0;
-    int capPolicyVersion = 0;
-    std::string capPolicySource;
-    int64_t hardAttemptCap = 0;
-    int64_t dynamicCapFloor = 0;
-    double trustedPowerMultiplier = 0;
     int64_t personalDamageCap = 0;
     int64_t personalDamageRemaining = 0;
     bool rewardSnapshotAvailable = false;
@@ -174,7 +173,7 @@ struct RaidStatusView : RaidRewardSnapshot {
 };
 
 // On success it authorises one attempt.
-struct RaidAttemptTicket {
+struct RaidAttemptTicket : RaidCapPolicy {
     bool success = false;
     std::string ticket;
     int64_t damageCap = 0;
@@ -185,14 +184,9 @@ struct RaidAttemptTicket {
     int64_t startRemainingPoolHP = -1;
     double startPoolFraction = -1;
     int attemptsRemaining = 0;
-    int capPolicyVersion = 0;
     RaidDifficulty difficultyTier = RaidDifficulty::Normal;
     int raidTierContractVersion = 0;
     std::string raidTierCombatRevision;
-    std::string capPolicySource;
-    int64_t hardAttemptCap = 0;
-    int64_t dynamicCapFloor = 0;
-    double trustedPowerMultiplier = 0;
     int64_t personalDamageCap = 0;
     int64_t personalDamageRemaining = 0;
     int raidParticipationPolicyVersion = 0;
@@ -210,7 +204,7 @@ struct RaidAttemptTicket {
               raidParticipationBoundToCurrentCycle, nextRaidEligibleAtUtcTicks, error, errorCode, message)
 };
 
-struct RaidAttemptOutcome {
+struct RaidAttemptOutcome : RaidCapPolicy {
     bool success = false;
     int64_t damageDealt = 0;
     int64_t newPersonalTotal = 0;
@@ -222,11 +216,6 @@ struct RaidAttemptOutcome {
     std::string errorCode;
     std::string ticketKey;
     int retryAfterMs = 0;
-    int capPolicyVersion = 0;
-    std::string capPolicySource;
-    int64_t hardAttemptCap = 0;
-    int64_t dynamicCapFloor = 0;
-    double trustedPowerMultiplier = 0;
     int64_t personalDamageCap = 0;
     int64_t personalDamageBefore = 0;
     int64_t personalDamageRemainingBefore = 0;

@@ -99,9 +99,7 @@ void FillLists(RaidStatusView& v, const RaidCloud::StatusResult& a) {
     std::sort(v.contributions.begin(), v.contributions.end(),
               [](const auto& x, const auto& y) { return x.totalDamage > y.totalDamage; });
     for (const auto& p : a.pendingRaidClaims) {
-        if (!p || p->entitlementId.empty()) continue;
-        v.pendingRaidClaims.push_back(
-            {p->entitlementId, p->guildId, p->cycle, p->personalDamage, p->earnedTiers, p->killBonusAvailable});
+        if (p && !p->entitlementId.empty()) v.pendingRaidClaims.push_back(*p);
     }
 }
 

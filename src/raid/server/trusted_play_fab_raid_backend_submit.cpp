@@ -4,6 +4,7 @@
 #include "platform/prefs.h"
 #include "platform/stored_record.h"
 #include "raid/raid_context.h"
+#include "raid/server/raid_cloud_caps.h"
 #include "raid/server/raid_server_contract.h"
 #include "raid/server/trusted_play_fab_raid_backend.h"
 
@@ -242,16 +243,9 @@ RaidAttemptOutcome TrustedPlayFabRaidBackend::AcceptedOutcome(const RaidCloud::A
     o.bossDefeated = a.bossDefeated;
     o.newTiersUnlocked = a.newTiersUnlocked;
     o.guildXpAwarded = a.guildXpAwarded;
-    o.capPolicyVersion = std::max(0, a.capPolicyVersion);
-    o.capPolicySource = a.capPolicySource;
-    o.hardAttemptCap = std::max<int64_t>(0, a.hardAttemptCap);
-    o.dynamicCapFloor = std::max<int64_t>(0, a.dynamicCapFloor);
-    o.trustedPowerMultiplier = std::max(0.0, a.trustedPowerMultiplier);
-    o.personalDamageCap =
-        std::max<int64_t>(0, a.personalDamageCap >= 1 ? a.personalDamageCap : a.personalDamageCapSnapshot);
+    RaidCloud::ReadCaps(a, o);
     o.personalDamageBefore = std::max<int64_t>(0, a.personalDamageBefore);
     o.personalDamageRemainingBefore = std::max<int64_t>(0, a.personalDamageRemainingBefore);
-    o.personalDamageRemaining = std::max<int64_t>(0, a.personalDamageRemaining);
     o.personalCapClipped = a.personalCapClipped || a.personalCapClamped;
     o.recoveryOrigin = origin;
     o.submitAttempts = std::max(0, record.submitAttempts);

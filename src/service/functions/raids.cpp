@@ -8,6 +8,7 @@
 #include "raid/rules/raid_attempt_rules.h"
 #include "raid/rules/raid_rewards.h"
 #include "raid/rules/raid_schedule.h"
+#include "raid/rules/raid_start_rules.h"
 #include "service/functions/raid_answers.h"
 #include "service/social/guilds.h"
 
@@ -171,26 +172,6 @@ FunctionAnswer RaidGetStatus(FunctionCall& call) {
     return FunctionAnswer::Result(std::move(answer));
 }
 
-RaidMetaRecord NewRaid(const RaidScope& scope, const RaidBossDefinition& boss, RaidDifficulty tier,
-                       const std::string& starter, int64_t now) {
-    RaidMetaRecord raid{.raidBossId = boss.raidId,
-                        .difficultyTier = tier,
-                        .raidTierContractVersion = RaidDifficultyContract::Version,
-                        .raidTierCombatRevision = RaidDifficultyContract::HardCombatRevision,
-                        .startedByName = starter,
-                        .maxPoolHP = RaidAttemptRules::PoolFor(boss, tier, scope.guild.memberCount),
-                        .guildXpReward = boss.GuildXpFor(tier),
-                        .capPolicyVersion = 1,
-                        .capPolicySource = "service-raid-snapshot",
-                        .hardAttemptCap = std::max<int64_t>(1, boss.AttemptDamageCapFor(tier)),
-                        .dynamicCapFloor = RaidAttemptRules::DYNAMIC_CAP_FLOOR,
-                        .trustedPowerMultiplier = RaidAttemptRules::DYNAMIC_CAP_MULTIPLIER,
-                        .personalDamageCapSnapshot = std::max<int64_t>(1, boss.PersonalCycleDamageCapFor(tier))};
-    RaidRewards::BuildSnapshot(raid, boss, scope.guild.PerkGoldBonus());
-    RaidSchedule::Schedule(raid, boss, now);
-    return raid;
-}
-
 FunctionAnswer RaidStart(FunctionCall& call) {
     auto scope = LoadRaidScope(call);
     if (!scope) return FunctionAnswer::Result(RaidRefusal("NoGuild", "Join a guild to raid."));
@@ -215,10 +196,15 @@ FunctionAnswer RaidStart(FunctionCall& call) {
     CloseRaidForClaims(call, scope->guild.id, scope->row);
     const GuildMember* self = GuildRules::FindMember(scope->guild, call.playerId);
     const std::string starter = self && !self->name.empty() ? self->name : "Leader";
-    GuildRaidRow row{
-        .raid = NewRaid(*scope, *boss, hard ? RaidDifficulty::Hard : RaidDifficulty::Normal, starter, call.now.Ticks()),
-        .cycle = scope->row.cycle + 1,
-        .normalKills = scope->row.normalKills};
+    GuildRaidRow row{.raid = RaidStartRules::NewRaid({.boss = boss,
+                                                      .tier = hard ? RaidDifficulty::Hard : RaidDifficulty::Normal,
+                                                      .memberCount = scope->guild.memberCount,
+                                                      .startedByName = starter,
+                                                      .capPolicySource = "service-raid-snapshot",
+                                                      .guildGoldBonusPercent = scope->guild.PerkGoldBonus(),
+                                                      .now = call.now.Ticks()}),
+                     .cycle = scope->row.cycle + 1,
+                     .normalKills = scope->row.normalKills};
     SaveGuildRaid(call.store, scope->guild.id, row);
     if (self) {
         const GuildMember actor = *self;
