@@ -121,18 +121,10 @@ bool GemPassScreen::IsActive(const PlayerProfile* profile) { return profile && p
 
 std::string GemPassScreen::OwnerKey(const PlayerProfile* profile) { return profile ? profile->playerId : ""; }
 
-void GemPassScreen::MockDailyTick(PlayerProfile& player) {
-    PlayerProfile* profile = &player;
-    if (profile->gemPackRemainingPortions <= 0 || profile->gemPackDailyAmount <= 0 ||
-        profile->gemPackLastGrantDay == TodayUtc())
-        return;
-    profile->gemPackLastGrantDay = TodayUtc();
-    profile->gems += profile->gemPackDailyAmount;
-    profile->gemPackRemainingPortions -= 1;
-    profile->gemPackRunGranted += 1;
-    Toast::Show(fmt::format("+{} Gems - Daily Gem Pack ({} left)", profile->gemPackDailyAmount,
-                            profile->gemPackRemainingPortions),
-                2.5f);
+void GemPassScreen::MockDailyTick(PlayerProfile& profile) {
+    if (const int gems = StorePurchaseGrants::GrantGemPassPortion(profile, TodayUtc())) {
+        Toast::Show(fmt::format("+{} Gems - Daily Gem Pack ({} left)", gems, profile.gemPackRemainingPortions), 2.5f);
+    }
 }
 
 bool GemPassScreen::ShouldShowBadge(const PlayerProfile* profile) {

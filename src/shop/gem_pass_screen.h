@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/ui/widget.h"
+#include "shop/rules/store_purchase_grants.h"
 
 namespace qv {
 
@@ -14,9 +15,9 @@ struct PlayerProfile;
 class GemPassScreen : public Component {
 public:
     static constexpr const char* ProductId = "com.quorvane.gempack.daily";
-    static constexpr int PortionsPerPurchase = 30;
-    static constexpr int StackCap = 90;
-    static constexpr int DailyAmount = 30;
+    static constexpr int PortionsPerPurchase = StorePurchaseGrants::GemPassPortions;
+    static constexpr int StackCap = StorePurchaseGrants::GemPassStackCap;
+    static constexpr int DailyAmount = StorePurchaseGrants::GemPassDailyAmount;
     static constexpr const char* SeenPrefix = "gempass.seen.";
 
     static std::string TodayUtc();

@@ -41,4 +41,15 @@ std::string Grant(PlayerProfile& profile, const ShopItemData& item) {
     return "";
 }
 
+int GrantGemPassPortion(PlayerProfile& profile, const std::string& today) {
+    if (profile.gemPackRemainingPortions <= 0 || profile.gemPackDailyAmount <= 0 ||
+        profile.gemPackLastGrantDay == today)
+        return 0;
+    profile.gemPackLastGrantDay = today;
+    profile.gems += profile.gemPackDailyAmount;
+    profile.gemPackRemainingPortions -= 1;
+    profile.gemPackRunGranted += 1;
+    return profile.gemPackDailyAmount;
+}
+
 }  // namespace qv::StorePurchaseGrants

@@ -20,6 +20,8 @@ inline constexpr int GemPassDailyAmount = 30;
 std::string CanGrant(const PlayerProfile& profile, const ShopItemData& item);
 // The same refusals; on success the item's rewards are in the profile.
 std::string Grant(PlayerProfile& profile, const ShopItemData& item);
+// A running gem pass's portion for the UTC day `today` ("yyyy-MM-dd"), once that day: the gems it gave, else 0.
+int GrantGemPassPortion(PlayerProfile& profile, const std::string& today);
 
 }  // namespace StorePurchaseGrants
 }  // namespace qv
