@@ -22,6 +22,30 @@ TEST(BattlePassRulesTest, TheCurrentTierIsTheHighestUnlockedWhateverTheOrder) {
     EXPECT_EQ(season.MaxXp(), 400);
 }
 
+TEST(BattlePassRulesTest, ThePremiumSummaryCountsWhatTheTrackPaysAndWhatIsReadyToClaim) {
+    const auto reward = [](BattlePassRewardType type, int amount, std::string key = {}) {
+        return BattlePassReward{.icon = key + ".png", .rewardType = type, .rewardAmount = amount, .rewardItemKey = key};
+    };
+    BattlePassData season;
+    season.tiers = {Tier(1, 100, Gold(1), reward(BattlePassRewardType::Gem, 50)),
+                    Tier(2, 200, Gold(1), reward(BattlePassRewardType::HeroShard, 10, "Seraphine")),
+                    Tier(3, 300, Gold(1), reward(BattlePassRewardType::Item, 2, "EpicChest")),
+                    Tier(4, 400, Gold(1), reward(BattlePassRewardType::Gold, 0)),  // no reward at all
+                    Tier(5, 500, Gold(1), reward(BattlePassRewardType::HeroShard, 20, "Seraphine"))};
+    PlayerProfile profile;
+    profile.battlePassXp = 300;
+    profile.MarkPremiumTierClaimed(1);
+    const auto track = BattlePassRules::SummarizePremiumTrack(season, &profile, "Seraphine");
+    EXPECT_EQ(track.rewards, 4);
+    EXPECT_EQ(track.ready, 2);  // tiers 2 and 3
+    EXPECT_EQ(track.gems, 50);
+    EXPECT_EQ(track.chests, 2);
+    EXPECT_EQ(track.heroShards, 30);
+    EXPECT_EQ(track.heroTiers, (std::vector<std::string>{"2", "5"}));
+    EXPECT_EQ(track.heroIcon, "Seraphine.png");
+    EXPECT_EQ(BattlePassRules::SummarizePremiumTrack(season, nullptr, "Seraphine").ready, 0);
+}
+
 TEST(BattlePassRulesTest, AClaimNeedsTheTierThePremiumPassAndAnUnclaimedReward) {
     PlayerProfile profile;
     const BattlePassTier tier = Tier(5, 100, Gold(300), Gold(900));

@@ -15,6 +15,7 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/ui.h"
 #include "progression/battle_pass_xp_tracker.h"
+#include "progression/rules/battle_pass_rules.h"
 #include "progression/rules/battle_pass_season.h"
 
 namespace qv {
@@ -330,23 +331,10 @@ void BattlePassPremiumOfferPopup::Refresh(const BattlePassData* season, const Pl
     if (!hero) hero = HeroDatabase::GetByDisplayName("Seraphine");
     std::string portrait = hero && !hero->portrait.empty() ? hero->portrait : std::string();
 
-    int premiumRewards = 0, ready = 0, shards = 0;
-    int64_t gold = 0, gems = 0, chests = 0;
-    std::vector<std::string> heroTiers;
-    for (const BattlePassTier& entry : season ? season->tiers : std::vector<BattlePassTier>{}) {
-        if (!entry.premiumReward || !entry.premiumReward->IsValid()) continue;
-        const BattlePassReward& reward = *entry.premiumReward;
-        ++premiumRewards;
-        if (xp >= entry.xpRequired && profile && !profile->IsPremiumTierClaimed(entry.tierNumber)) ++ready;
-        if (reward.rewardType == BattlePassRewardType::Gold) gold += reward.rewardAmount;
-        if (reward.rewardType == BattlePassRewardType::Gem) gems += reward.rewardAmount;
-        if (ToLower(reward.rewardItemKey).find("chest") != std::string::npos) chests += reward.rewardAmount;
-        if (reward.rewardItemKey == "Seraphine") {
-            shards += reward.rewardAmount;
-            heroTiers.push_back(std::to_string(entry.tierNumber));
-            if (portrait.empty()) portrait = reward.icon;
-        }
-    }
+    const BattlePassRules::PremiumTrackSummary track =
+        season ? BattlePassRules::SummarizePremiumTrack(*season, profile, "Seraphine")
+               : BattlePassRules::PremiumTrackSummary{};
+    if (portrait.empty()) portrait = track.heroIcon;
     _progressFill->SetFillAmount(std::clamp(static_cast<float>(xp) / static_cast<float>(maxXp), 0.0f, 1.0f));
     const bool hasPortrait = !portrait.empty() && Assets::Has(portrait);
     if (hasPortrait) _heroImage->SetSprite(portrait);
@@ -356,16 +344,17 @@ void BattlePassPremiumOfferPopup::Refresh(const BattlePassData* season, const Pl
     _headlineText->SetText(tier < 1 ? "PREMIUM PROGRESS"
                                     : fmt::format("TIER {}  <color=#BFA8E9>OF {}</color>", tier, tierCount));
     _progressText->SetText(fmt::format("<color=#FFD061>{}</color> / {} PASS XP", Grouped(xp), Grouped(maxXp)));
-    _readyText->SetText(
-        ready == 0 ? "YOUR CURRENT XP ALREADY COUNTS"
-                   : fmt::format("<color=#FFD061>{}</color> PREMIUM REWARD{} READY", ready, ready == 1 ? "" : "S"));
+    _readyText->SetText(track.ready == 0 ? "YOUR CURRENT XP ALREADY COUNTS"
+                                         : fmt::format("<color=#FFD061>{}</color> PREMIUM REWARD{} READY", track.ready,
+                                                       track.ready == 1 ? "" : "S"));
     _heroNameText->SetText("SERAPHINE");
-    _heroTierText->SetText(heroTiers.empty() ? "EPIC HERO REWARDS"
-                                             : fmt::format("{} SHARDS  •  TIERS {}", shards, Join(heroTiers, " + ")));
-    _gemValueText->SetText(Grouped(gems));
-    _goldValueText->SetText(ShortNumber(gold));
-    _chestValueText->SetText(Grouped(chests));
-    _heroValueText->SetText(Grouped(premiumRewards));
+    _heroTierText->SetText(track.heroTiers.empty()
+                               ? "EPIC HERO REWARDS"
+                               : fmt::format("{} SHARDS  •  TIERS {}", track.heroShards, Join(track.heroTiers, " + ")));
+    _gemValueText->SetText(Grouped(track.gems));
+    _goldValueText->SetText(ShortNumber(track.gold));
+    _chestValueText->SetText(Grouped(track.chests));
+    _heroValueText->SetText(Grouped(track.rewards));
     const std::string unlock =
         "<size=108%>UNLOCK PREMIUM</size>\n<size=63%>ONE-TIME  •  " + FontSafePrice(price) + "</size>";
     if (processing)

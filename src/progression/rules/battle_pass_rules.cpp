@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "progression/rules/claim_request_id.h"
 
@@ -76,6 +77,27 @@ int CreditableXp(int amount, int currentXp, int xpMax, int dailyCap, int dailyUs
     if (dailyCap > 0) credit = std::min(credit, std::max(0, dailyCap - dailyUsed));
     if (xpMax > 0) credit = std::min(credit, std::max(0, xpMax - currentXp));
     return credit;
+}
+
+PremiumTrackSummary SummarizePremiumTrack(const BattlePassData& season, const PlayerProfile* profile,
+                                          std::string_view heroKey) {
+    PremiumTrackSummary summary;
+    const int xp = profile ? std::max(0, profile->battlePassXp) : 0;
+    for (const BattlePassTier& entry : season.tiers) {
+        if (!entry.premiumReward || !entry.premiumReward->IsValid()) continue;
+        const BattlePassReward& reward = *entry.premiumReward;
+        ++summary.rewards;
+        if (profile && xp >= entry.xpRequired && !profile->IsPremiumTierClaimed(entry.tierNumber)) ++summary.ready;
+        if (reward.rewardType == BattlePassRewardType::Gold) summary.gold += reward.rewardAmount;
+        if (reward.rewardType == BattlePassRewardType::Gem) summary.gems += reward.rewardAmount;
+        if (ToLower(reward.rewardItemKey).find("chest") != std::string::npos) summary.chests += reward.rewardAmount;
+        if (reward.rewardItemKey == heroKey) {
+            summary.heroShards += reward.rewardAmount;
+            summary.heroTiers.push_back(std::to_string(entry.tierNumber));
+            if (summary.heroIcon.empty()) summary.heroIcon = reward.icon;
+        }
+    }
+    return summary;
 }
 
 }  // namespace qv::BattlePassRules
