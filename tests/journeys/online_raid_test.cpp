@@ -115,7 +115,11 @@ protected:
                                                                        : "Monthly Login Rewards"))
                 TapAndWait(std::string("@") + popup + "/Panel/Close");
         }
-        if (game.Sees("GUARANTEED CONTENTS")) TapAndWait("CANCEL");  // the welcome pack
+        DeclineTheWelcomePack();
+    }
+    // It offers itself once the menu is free, which may be only after the chat was closed.
+    void DeclineTheWelcomePack() {
+        if (game.Sees("GUARANTEED CONTENTS")) TapAndWait("CANCEL");
     }
     void ToTheRaid() {
         ToTheMenu();
@@ -175,7 +179,9 @@ TEST_F(OnlineRaid, ThreeMembersReadEachOthersLinesAndSeeEachOthersBlowsOnTheBoss
             if (game.Sees("ACCEPT")) TapAndWait("ACCEPT");  // the community rules, once
             game.Wait(1);
             EXPECT_TRUE(Sees(line(player)));
-            game.Run("back \n wait 1 \n tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
+            game.Run("back \n wait 1");
+            DeclineTheWelcomePack();
+            game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
             TapAndWait("@ModeTab_Raid");
             game.Run("tap @EnterButton \n until-scene GuildRaid 10 \n wait 3");
             const int64_t pool = before.raid->maxPoolHP;

@@ -185,6 +185,32 @@ TEST_F(MainMenuTest, AHeroUnlockedInTheOrreryIsCelebratedOnceItCloses) {
     game.UntilText("HERO UNLOCKED!", 2);
 }
 
+// A pointer at the menu's PLAY would stand over the Orrery, its hand on a button that the Orrery covers: it waits while
+// the Orrery is open, and goes when the player opens it instead of following the hand.
+TEST_F(MainMenuTest, AnIntroductionGivesWayToTheOrrery) {
+    Scenes::Register("QV_GameModes_Pro", [] {});
+    for (int chapter = 1; chapter <= 2; ++chapter) {
+        for (int stage = 1; stage <= 10; ++stage)
+            profile->ApplyVerifiedStageProgress(fmt::format("{}-{}", chapter, stage), 3);
+    }
+    GearOnboarding::NotifyUpgradePerformed();
+    Prefs::SetBool("tut_legacy_chain", true);
+    profile->rouletteFreeSpinUsed = true;
+    OpenMenu(0.1);
+    game.Tap("SUMMON");
+    ASSERT_TRUE(RouletteController::IsOpen());
+    game.Wait(4);
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+
+    OpenMenu(1.5);
+    ASSERT_TRUE(Sees("The ARENA just opened!"));
+    Press("SUMMON");
+    ASSERT_TRUE(RouletteController::IsOpen());
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+    Press("@Button_Back");
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+}
+
 // Its lesson points at its own spin button, and must not stay over the menu, where its box would take taps.
 TEST_F(MainMenuTest, TheOrrerysFreeSpinLessonGoesWithIt) {
     OpenMenu();

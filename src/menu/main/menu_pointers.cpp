@@ -20,6 +20,7 @@
 #include "tutorial/shop_onboarding.h"
 #include "tutorial/skill_onboarding.h"
 #include "tutorial/tutorial_popup.h"
+#include "ui/common/overlay_registry.h"
 
 namespace qv::MenuPointers {
 namespace {
@@ -42,11 +43,21 @@ TutorialStep TapHeroes(Menu menu, std::string message) {
     return Tap(menu.heroesButton, "heroes_tap", std::move(message));
 }
 
-bool CanPointAt(const Widget& target) { return target && target->IsActiveInHierarchy() && !TutorialPopup::IsShowing(); }
+// The Orrery and the chat open over the menu but beneath the lessons, whose box and hand would stand over them,
+// pointing at a button that they cover. Panels above the lessons (settings, rankings) hide a pointer until they close.
+bool IsUnderAFeature() { return OverlayRegistry::AnyOpen({OverlayKind::Roulette, OverlayKind::Chat}); }
+
+bool CanPointAt(const Widget& target) {
+    return target && target->IsActiveInHierarchy() && !TutorialPopup::IsShowing() && !IsUnderAFeature();
+}
+
+// The introduction on screen, while it points at the menu.
+std::string shownSequence;
 
 // Beats that the gate spaces out are reported through it; the others directly.
 bool Point(const char* sequenceId, const TutorialStep& step, Beat beat = Beat::None) {
     if (!CanPointAt(step.highlight)) return false;
+    shownSequence = sequenceId;
     if (beat == Beat::Roulette || beat == Beat::Shop) {
         OnboardingGate::NotifyBeatStarted(beat);
     } else if (beat != Beat::None) {
@@ -158,14 +169,28 @@ constexpr bool (*kPresentations[])(Menu) = {
     [](Menu) { return Factions::TryShowRetentionRoadmapPreview(); },
 };
 
+// A player who opens the Orrery or the chat instead of following the hand has gone elsewhere, as to another screen.
+Routine GiveWayToAFeature(std::string sequence) {
+    while (TutorialPopup::IsShowingSequence(sequence)) {
+        if (IsUnderAFeature()) {
+            TutorialPopup::HideIfSequenceStartsWith(sequence, "feature_opened");
+            co_return;
+        }
+        co_await Seconds(0.1f);
+    }
+}
+
 }  // namespace
 
 Routine Run(Ref<MainMenuController> menu) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         co_await Seconds(0.5f);
         if (AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces()) continue;
-        if (AnyOf(kPresentations, [&](auto show) { return Onboarding::IsTutorialComplete() && show(*menu); }))
+        shownSequence.clear();
+        if (AnyOf(kPresentations, [&](auto show) { return Onboarding::IsTutorialComplete() && show(*menu); })) {
+            if (!shownSequence.empty()) co_await GiveWayToAFeature(shownSequence);
             co_return;
+        }
     }
 }
 
