@@ -1,0 +1,108 @@
+// A veteran's screens, full of heroes, gear and money, and the panels that playing opens, at every window shape.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "core/profile/player_profile.h"
+#include "journeys/later_journey.h"
+
+namespace qv {
+namespace {
+
+class VeteranScreens : public LaterJourney {
+protected:
+    void Look(std::string screen, WindowSize size) {
+        SCOPED_TRACE(fmt::format("{} at {}x{}", screen, size.width, size.height));
+        EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)")));
+        std::replace(screen.begin(), screen.end(), ' ', '_');
+        Shot(fmt::format("vet_{}_{}", screen, size.width));
+    }
+
+    // One spin, and its cards, each looked at.
+    template <class LookAt>
+    void SpinAndLook(const LookAt& look) {
+        const auto aCard = [&] { return game.Sees("tap to continue") || game.Sees("tap for next reward"); };
+        game.Tap("@Button_Spin");
+        for (int i = 0; i < 200 && !aCard(); ++i) game.Wait(0.1);
+        ASSERT_TRUE(aCard());
+        for (int card = 0; card < 5 && aCard(); ++card) {
+            look(card == 0 ? "summon result" : "summon result again");
+            game.Run("tap @ResultPopup \n wait 0.5");
+        }
+    }
+};
+
+TEST_F(VeteranScreens, NoTextIsCutOff) {
+    Prepare(40, [](PlayerProfile& player) {
+        player.gems = 25000;
+        player.gold = 2500000;
+        player.shopTutorialChestClaimed = true;
+    });
+    for (const WindowSize size : {WindowSize{1920, 1080}, {2400, 1080}, {1280, 720}, {1024, 768}}) {
+        const auto look = [&](const char* screen) { Look(screen, size); };
+        Launch(
+            [&] {
+                Boot();
+                game.Resize(size);
+                game.UntilScene("MainMenu");
+                game.Wait(2);
+                CloseTheLoginRewards();
+                DeclineTheWelcomePack();
+                ReadTheLesson();
+                look("menu");
+                EnterMode("Campaign");
+                TapAndWait("@Stage_1");
+                look("stage");
+                Win();
+                look("victory");
+                ReturnToTheMap();
+                look("map after");
+                HomeToTheMenu();
+                DeclineTheWelcomePack();
+                EnterMode("Dungeons");
+                ReadTheLesson();
+                look("dungeon");
+                HomeToTheMenu();
+                EnterMode("Arena", "QV_Arena_Pro");
+                ReadTheLesson();
+                look("arena");
+                HomeToTheMenu();
+                TapAndWait("HEROES");
+                look("heroes");
+                TapAndWait("@GEARTab");
+                TapAndWait("CHANGE EQUIPMENT");
+                look("equipment");
+                game.Run("back \n wait 1");
+                TapAndWait("@SKILLSTab");
+                TapAndWait("UPGRADE SKILLS");
+                look("skills");
+                game.Run("back \n wait 1");
+                HomeToTheMenu();
+                TapAndWait("INVENTORY");
+                look("inventory");
+                game.Run("back \n wait 1");
+                game.Run("tap SHOP \n until-scene Shop 5 \n wait 1");
+                TapAndWait("90");
+                look("chest");
+                game.Run("tap \"BUY  90\" \n wait 2 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10");
+                look("chest opened");
+                game.Run("tap \"TAP TO CONTINUE\" \n wait 1 \n back \n until-scene MainMenu 5 \n wait 1");
+                game.Run("tap SUMMON \n wait 2");
+                look("orrery");
+                SpinAndLook(look);
+                game.Run("back \n wait 1.5");
+                TapAndWait("BATTLE PASS");
+                look("pass");
+                game.Run("back \n wait 1.5");
+                TapAndWait("Mission");
+                look("missions");
+                game.Run("back \n wait 1.5");
+                game.Run("tap BOSSES \n until-scene Bosses 5 \n wait 1");
+                look("bosses");
+            },
+            Ending::Kill);
+    }
+}
+
+}  // namespace
+}  // namespace qv
