@@ -30,6 +30,25 @@ TEST(RaidEntryRules, TheFirstBlockingReasonWins) {
     }
 }
 
+TEST(RaidEntryRules, ARefusedBeginAndARefusedOperationNameTheirCommonRefusalsAlike) {
+    const auto ticket = [](RaidErrorCode error, std::string message = {}) {
+        const RaidAttemptTicket refused{.error = error, .message = std::move(message)};
+        return RaidEntryRules::TicketBlockReason(&refused);
+    };
+    const auto operation = [](RaidErrorCode error) {
+        return RaidEntryRules::OperationBlockReason(RaidOpResult::Fail(error));
+    };
+    EXPECT_EQ(ticket(RaidErrorCode::InCooldown), "raid_cooldown");
+    EXPECT_EQ(operation(RaidErrorCode::InCooldown), "raid_cooldown");
+    EXPECT_EQ(ticket(RaidErrorCode::RaidParticipationCooldown), "participation_cadence");
+    EXPECT_EQ(operation(RaidErrorCode::NetworkError), "network_unavailable");
+    // Only an operation knows the Hard tier's refusals; a begin reads its message.
+    EXPECT_EQ(operation(RaidErrorCode::HardTierLocked), "hard_tier_locked");
+    EXPECT_EQ(ticket(RaidErrorCode::HardTierLocked, "Reconnect and try again."), "previous_attempt_pending");
+    EXPECT_EQ(ticket(RaidErrorCode::Unknown), "attempt_rejected_unknown");
+    EXPECT_EQ(operation(RaidErrorCode::Unknown), "raid_operation_rejected_unknown");
+}
+
 TEST(RaidEntryRules, CountdownsReadInTheLargestUnits) {
     constexpr int64_t second = 10'000'000;
     EXPECT_EQ(RaidEntryRules::FormatCountdown(0, 5), "soon");

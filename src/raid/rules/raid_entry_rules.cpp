@@ -5,6 +5,26 @@
 #include "base/strings.h"
 
 namespace qv {
+namespace {
+
+// What a refusal that a begin and an operation share is reported as; null for the others.
+const char* BlockReasonOf(RaidErrorCode error) {
+    switch (error) {
+        case RaidErrorCode::NotInGuild: return "not_in_guild";
+        case RaidErrorCode::NotAuthorized: return "not_authorized";
+        case RaidErrorCode::NoActiveRaid: return "raid_not_active";
+        case RaidErrorCode::RaidAlreadyActive: return "raid_already_active";
+        case RaidErrorCode::InPrepWindow: return "raid_preparing";
+        case RaidErrorCode::InCooldown: return "raid_cooldown";
+        case RaidErrorCode::NoHeroesLeft: return "no_heroes_remaining";
+        case RaidErrorCode::PersonalDamageCapReached: return "personal_damage_cap_reached";
+        case RaidErrorCode::NetworkError: return "network_unavailable";
+        case RaidErrorCode::RaidParticipationCooldown: return "participation_cadence";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
 
 std::string RaidEntryRules::StartBlockReason(const RaidStatusView* status, bool quarantined, bool pending) {
     if (!status) return "status_unavailable";
@@ -62,19 +82,7 @@ std::string RaidEntryRules::TicketBlockReason(const RaidAttemptTicket* ticket) {
     if (ticket->success && !ticket->ticket.empty()) return "eligible";
     if (ticket->errorCode == "RaidClientUpdateRequired") return "client_update_required";
     if (ticket->errorCode == "RaidTierMismatch") return "raid_tier_mismatch";
-    switch (ticket->error) {
-        case RaidErrorCode::NotInGuild: return "not_in_guild";
-        case RaidErrorCode::NotAuthorized: return "not_authorized";
-        case RaidErrorCode::NoActiveRaid: return "raid_not_active";
-        case RaidErrorCode::RaidAlreadyActive: return "raid_already_active";
-        case RaidErrorCode::InPrepWindow: return "raid_preparing";
-        case RaidErrorCode::InCooldown: return "raid_cooldown";
-        case RaidErrorCode::NoHeroesLeft: return "no_heroes_remaining";
-        case RaidErrorCode::PersonalDamageCapReached: return "personal_damage_cap_reached";
-        case RaidErrorCode::NetworkError: return "network_unavailable";
-        case RaidErrorCode::RaidParticipationCooldown: return "participation_cadence";
-        default: break;
-    }
+    if (const char* reason = BlockReasonOf(ticket->error)) return reason;
     const std::string message = ToLower(ticket->message);
     if (message.find("account changed") != std::string::npos) return "account_changed";
     if (message.find("reserved") != std::string::npos || message.find("reconnect") != std::string::npos)
@@ -85,17 +93,8 @@ std::string RaidEntryRules::TicketBlockReason(const RaidAttemptTicket* ticket) {
 
 std::string RaidEntryRules::OperationBlockReason(const RaidOpResult& result) {
     if (result.success) return "eligible";
+    if (const char* reason = BlockReasonOf(result.error)) return reason;
     switch (result.error) {
-        case RaidErrorCode::NotInGuild: return "not_in_guild";
-        case RaidErrorCode::NotAuthorized: return "not_authorized";
-        case RaidErrorCode::NoActiveRaid: return "raid_not_active";
-        case RaidErrorCode::RaidAlreadyActive: return "raid_already_active";
-        case RaidErrorCode::InPrepWindow: return "raid_preparing";
-        case RaidErrorCode::InCooldown: return "raid_cooldown";
-        case RaidErrorCode::NoHeroesLeft: return "no_heroes_remaining";
-        case RaidErrorCode::PersonalDamageCapReached: return "personal_damage_cap_reached";
-        case RaidErrorCode::NetworkError: return "network_unavailable";
-        case RaidErrorCode::RaidParticipationCooldown: return "participation_cadence";
         case RaidErrorCode::HardTierUnavailable: return "hard_tier_unavailable";
         case RaidErrorCode::HardTierLocked: return "hard_tier_locked";
         case RaidErrorCode::HardStartConfirmationRequired: return "hard_start_confirmation_required";
