@@ -6,6 +6,7 @@
 #include "core/profile/player_profile.h"
 #include "offers/rules/hero_choice_rules.h"
 #include "offers/rules/sequential_offer_rules.h"
+#include "offers/shop_item_data.h"
 #include "platform/prefs.h"
 
 namespace qv::HeroChoiceClaim {
@@ -71,6 +72,20 @@ void SaveSelection(const HeroChoiceClaimTerms& terms, const PlayerProfile& profi
     if (Prefs::GetString(key) == heroName) return;
     Prefs::SetString(key, std::string(heroName));
     Prefs::Save();
+}
+
+std::shared_ptr<ShopItemData> ClaimPresentation(const ShopItemData& offer, std::string displayName) {
+    auto copy = std::make_shared<ShopItemData>(offer);
+    copy->displayName = std::move(displayName);
+    copy->valueText = "PURCHASE COMPLETE\n<size=58%>CHOOSE DIVOV • RUVO • RUVAVIR</size>";
+    copy->rewardGold = copy->rewardGems = copy->rewardEnergy = copy->rewardItemAmount = copy->rewardHeroShardAmount = 0;
+    copy->rewardItemKey.clear();
+    copy->rewardHeroShardName.clear();
+    copy->chestItemKey.clear();
+    copy->additionalItemRewards.clear();
+    copy->priceUsdDisplay = "CLAIM";
+    copy->priceUsdOriginalDisplay.clear();
+    return copy;
 }
 
 }  // namespace qv::HeroChoiceClaim

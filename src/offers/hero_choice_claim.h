@@ -24,6 +24,8 @@
 
 namespace qv {
 
+struct ShopItemData;
+
 struct HeroChoiceClaimTerms {
     const char* logPrefix;        // "[WelcomeOffer]"
     const char* ownerPrefix;      // hashed with the player id into the journal's owner
@@ -45,6 +47,8 @@ void SaveRequest(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile
 void Clear(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile);
 std::string SavedSelection(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile);
 void SaveSelection(const HeroChoiceClaimTerms& terms, const PlayerProfile& profile, std::string_view heroName);
+// The pack as its buyer sees it while the choice waits: named so, with no rewards and CLAIM for its price.
+std::shared_ptr<ShopItemData> ClaimPresentation(const ShopItemData& offer, std::string displayName);
 
 }  // namespace HeroChoiceClaim
 }  // namespace qv

@@ -1,10 +1,18 @@
 #include "offers/ruvavir_ascension_offer_manager.h"
 
+#include "analytics/analytics_tracker.h"
+#include "analytics/gameplay_events.h"
 #include "base/collections.h"
+#include "base/data_assets.h"
+#include "base/strings.h"
 #include "core/profile/player_profile.h"
+#include "offers/hero_choice_claim.h"
 #include "offers/rules/hero_choice_rules.h"
 #include "offers/rules/sequential_offer_rules.h"
+#include "offers/shop_item_data.h"
 #include "offers/welcome_offer_manager.h"
+#include "platform/prefs.h"
+#include "tutorial/relic_boss_onboarding.h"
 
 namespace qv {
 namespace {
@@ -35,17 +43,6 @@ bool Offer::CanSelectHero(const PlayerProfile& profile, std::string_view heroNam
     return HeroChoiceRules::AscensionCanSelectHero(profile, heroName);
 }
 
-}  // namespace qv
-
-#include "analytics/analytics_tracker.h"
-#include "analytics/gameplay_events.h"
-#include "base/data_assets.h"
-#include "base/strings.h"
-#include "offers/shop_item_data.h"
-#include "platform/prefs.h"
-#include "tutorial/relic_boss_onboarding.h"
-
-namespace qv {
 namespace {
 
 std::string AutoPopupKey(const PlayerProfile& profile) {
@@ -66,20 +63,6 @@ std::shared_ptr<ShopItemData> LegacyPresentation(const ShopItemData& offer) {
     copy->rewardHeroShardName.clear();
     copy->rewardHeroShardAmount = Offer::HeroShardAmount;
     copy->chestItemKey.clear();
-    return copy;
-}
-
-std::shared_ptr<ShopItemData> ClaimPresentation(const ShopItemData& legacy) {
-    auto copy = std::make_shared<ShopItemData>(legacy);
-    copy->displayName = "Rare Hero Choice";
-    copy->valueText = "PURCHASE COMPLETE\n<size=58%>CHOOSE DIVOV • RUVO • RUVAVIR</size>";
-    copy->rewardGold = copy->rewardGems = copy->rewardEnergy = copy->rewardItemAmount = copy->rewardHeroShardAmount = 0;
-    copy->rewardItemKey.clear();
-    copy->rewardHeroShardName.clear();
-    copy->chestItemKey.clear();
-    copy->additionalItemRewards.clear();
-    copy->priceUsdDisplay = "CLAIM";
-    copy->priceUsdOriginalDisplay.clear();
     return copy;
 }
 
@@ -164,7 +147,7 @@ const ShopItemData* Offer::LoadOfferForProfile(const PlayerProfile& profile) {
     const ShopItemData* offer = LoadOffer();
     if (!offer || (UsesFixedHeroContract(profile) && !profile.ruvavirAscensionHeroChoicePending)) return offer;
     static const std::shared_ptr<ShopItemData> legacy = LegacyPresentation(*offer);
-    static const std::shared_ptr<ShopItemData> claim = ClaimPresentation(*legacy);
+    static const std::shared_ptr<ShopItemData> claim = HeroChoiceClaim::ClaimPresentation(*legacy, "Rare Hero Choice");
     return HasPendingHeroChoice(profile) ? claim.get() : legacy.get();
 }
 

@@ -12,6 +12,7 @@
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
+#include "offers/hero_choice_claim.h"
 #include "offers/rules/sequential_offer_rules.h"
 #include "offers/shop_item_data.h"
 #include "ui/common/hero_unlock_announcement.h"
@@ -20,17 +21,8 @@ namespace qv {
 namespace {
 
 std::shared_ptr<ShopItemData> MakeChoicePresentation(const ShopItemData& offer) {
-    auto copy = std::make_shared<ShopItemData>(offer);
-    copy->displayName = "Welcome Hero Choice";
+    auto copy = HeroChoiceClaim::ClaimPresentation(offer, "Welcome Hero Choice");
     copy->icon = WelcomeOfferManager::LegacyPresentationIconPath;
-    copy->valueText = "PURCHASE COMPLETE\n<size=58%>CHOOSE DIVOV • RUVO • RUVAVIR</size>";
-    copy->rewardGold = copy->rewardGems = copy->rewardEnergy = copy->rewardItemAmount = copy->rewardHeroShardAmount = 0;
-    copy->rewardItemKey.clear();
-    copy->rewardHeroShardName.clear();
-    copy->chestItemKey.clear();
-    copy->additionalItemRewards.clear();
-    copy->priceUsdDisplay = "CLAIM";
-    copy->priceUsdOriginalDisplay.clear();
     return copy;
 }
 

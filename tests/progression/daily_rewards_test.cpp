@@ -1,7 +1,13 @@
 #include "app/game_services.h"
+#include "base/clock.h"
+#include "base/strings.h"
 #include "core/profile/player_profile.h"
+#include "core/records/daily_reward_records.h"
+#include "economy/optimistic_claim_coordinator.h"
 #include "progression/daily_reward_manager.h"
 #include "support/game_test.h"
+#include "support/signed_in_test.h"
+#include "support/test_time.h"
 #include "tutorial/tutorial_state.h"
 
 namespace qv {
@@ -96,19 +102,6 @@ TEST_F(DailyRewardsTest, ANewAccountWaitsItsFirstDay) {
         EXPECT_FALSE(game.Sees("7-Day Login Rewards"));
     });
 }
-
-}  // namespace
-}  // namespace qv
-
-#include "base/clock.h"
-#include "base/strings.h"
-#include "core/records/daily_reward_records.h"
-#include "economy/optimistic_claim_coordinator.h"
-#include "support/signed_in_test.h"
-#include "support/test_time.h"
-
-namespace qv {
-namespace {
 
 // Online the service owns the tracks: a claim is shown at once, waits in the outbox through an outage, and the
 // service's answer settles it once.
