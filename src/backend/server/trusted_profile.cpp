@@ -62,18 +62,7 @@ Snapshot ReadSnapshot(const Json& response) {
 
 bool PlayFabBackend::IsRetryableTrustedProfileSnapshot(const TrustedProfileSnapshot* snapshot) {
     if (!snapshot || snapshot->success) return false;
-    static const char* const kRetryable[] = {"transport_transient",
-                                             "timeout",
-                                             "cloudscript_error",
-                                             "player_resource_processing",
-                                             "player_resource_lock_unavailable",
-                                             "economy_recovery_pending",
-                                             "resource_recovery_pending",
-                                             "arena_processing",
-                                             "arena_lock_unavailable",
-                                             "raid_processing",
-                                             "raid_storage_unavailable"};
-    return std::ranges::any_of(kRetryable, [&](const char* code) { return snapshot->errorCode == code; });
+    return snapshot->IsRetryableFailure();
 }
 
 int PlayFabBackend::TrustedProfileRetryDelayMs(const TrustedProfileSnapshot* snapshot, int completedCall) {
