@@ -1,5 +1,7 @@
 #include "core/loot/chest_loot_roller.h"
 
+#include <algorithm>
+
 #include "base/collections.h"
 #include "base/format.h"
 #include "base/log.h"
@@ -19,7 +21,7 @@ using Loot = ChestLootRoller;
 
 constexpr int kFallbackGold = 500;
 
-constexpr std::pair<std::string_view, std::string_view> kFriendlyNames[] = {
+constexpr std::pair<std::string_view, const char*> kFriendlyNames[] = {
     {"UpgradeIronOre", "Iron Ore"},
     {"UpgradeSteelIngot", "Steel Ingot"},
     {"UpgradeMythrilShard", "Mythril Shard"},
@@ -186,10 +188,13 @@ std::string ChestLootRoller::FriendlyName(std::string_view key) {
     if (const auto rarity = TryGetHeroShardRarity(key))
         return fmt::format("Random {} Hero Shards", RarityLabel(*rarity));
     if (IsHeroShardKey(key)) return OrElse(HeroShardPayload(key), "Hero") + " Shards";
-    for (const auto& [itemKey, name] : kFriendlyNames) {
-        if (itemKey == key) return std::string(name);
-    }
+    if (const char* name = MaterialName(key)) return name;
     return std::string(key);
+}
+
+const char* ChestLootRoller::MaterialName(std::string_view key) {
+    const auto* found = std::ranges::find(kFriendlyNames, key, &std::pair<std::string_view, const char*>::first);
+    return found == std::end(kFriendlyNames) ? nullptr : found->second;
 }
 
 bool ChestLootRoller::IsHeroShardKey(std::string_view key) { return key.starts_with(HeroShardPrefix); }

@@ -45,6 +45,8 @@ public:
     static std::vector<LootDrop> FromServerDrops(const std::vector<ServerLootDrop>& drops);
 
     static std::string FriendlyName(std::string_view key);
+    // The name of a material, tome or relic shard by its key; null for any other key.
+    static const char* MaterialName(std::string_view key);
     static bool IsHeroShardKey(std::string_view key);
     static std::string HeroShardKey(Rarity rarity);
     static std::string HeroShardKey(std::string_view heroName);

@@ -12,6 +12,7 @@
 #include "core/definitions/item_database.h"
 #include "core/enums.h"
 #include "core/heroes/hero_shard_economy.h"
+#include "core/loot/chest_loot_roller.h"
 #include "core/profile/player_profile.h"
 #include "shop/rules/shop_grants.h"
 #include "shop/rules/shop_icon_registry.h"
@@ -105,25 +106,10 @@ std::string DailyMarket::BuildMarketPurchaseKey(const PlayerProfile* profile, st
 }
 
 std::string DailyMarket::FriendlyItemName(std::string_view key) {
-    static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
-        {"UpgradeIronOre", "Iron Ore"},
-        {"UpgradeSteelIngot", "Steel Ingot"},
-        {"UpgradeMythrilShard", "Mythril Shard"},
-        {"UpgradeStardust", "Stardust"},
-        {"UpgradeMaterial", "Ethereal Gemstone"},
-        {"SkillTomeUncommon", "Uncommon Skill Tome"},
-        {"SkillTomeRare", "Rare Skill Tome"},
-        {"SkillTomeEpic", "Epic Skill Tome"},
-        {"SkillTomeLegendary", "Legendary Skill Tome"},
-        {"RelicShardUncommon", "Uncommon Relic Shard"},
-        {"RelicShardRare", "Rare Relic Shard"},
-        {"RelicShardEpic", "Epic Relic Shard"},
-        {"RelicShardLegendary", "Legendary Relic Shard"},
-    };
-    for (const auto& [id, name] : kNames) {
-        if (id == key) return std::string(name);
-    }
-    return std::string(key);
+    // The names that chests give, and the older forging material's.
+    if (key == "UpgradeMaterial") return "Ethereal Gemstone";
+    const char* name = ChestLootRoller::MaterialName(key);
+    return name ? name : std::string(key);
 }
 
 int DailyMarket::HeroShardMarketQuantity(Rarity rarity) {

@@ -120,6 +120,11 @@ TEST(DailyMarketRulesTest, TheTimerAndTheGiftTexts) {
     for (const auto& [span, text] : cases) EXPECT_EQ(DailyMarket::FormatMarketRemaining(span), text);
     EXPECT_EQ(DailyMarket::MarketGiftLabel("Gold", 1000), "1,000 Gold");
     EXPECT_EQ(DailyMarket::MarketGiftValueText("UpgradeIronOre", 12), "Iron Ore x12");
+    for (const auto& [key, name] : {std::pair{"UpgradeMaterial", "Ethereal Gemstone"},
+                                    {"SkillTomeRare", "Rare Skill Tome"},
+                                    {"RelicShardLegendary", "Legendary Relic Shard"},
+                                    {"HeroShard:Ruvo", "HeroShard:Ruvo"}})
+        EXPECT_EQ(DailyMarket::FriendlyItemName(key), name);
     PlayerProfile profile;
     profile.playerId = "a.b@c";
     EXPECT_EQ(DailyMarket::BuildMarketPurchaseKey(&profile, "-7", "market_x"), "daily_gem_market_v1_a_b_c_-7_market_x");
