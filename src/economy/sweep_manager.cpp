@@ -119,14 +119,12 @@ std::optional<SweepResult> ApplyServerResult(const ServerSweepResult& serverResu
         .shardsEarned = serverResult.shardsEarned,
         .materialsEarned = serverResult.materialsEarned,
         .energySpent = std::max(0, serverResult.energySpent),
-        .factionOrdersSpent = std::max(0, serverResult.factionOrdersSpent),
-        .factionTokensEarned = std::max(0, serverResult.factionTokensEarned),
-        .factionTokenItemTypeName = serverResult.factionTokenItemTypeName,
-        .factionWinsTowardNext = std::max(0, serverResult.factionWinsTowardNext),
-        .factionWinsRequired = std::max(0, serverResult.factionWinsRequired),
-        .factionFirstVictoryTokenAwarded = serverResult.factionFirstVictoryTokenAwarded,
-        .factionWeeklyStage10TokenAwarded = serverResult.factionWeeklyStage10TokenAwarded,
     };
+    FactionOrderResult& faction = result;
+    faction = serverResult;
+    for (int* figure : {&faction.factionOrdersSpent, &faction.factionTokensEarned, &faction.factionWinsTowardNext,
+                        &faction.factionWinsRequired})
+        *figure = std::max(0, *figure);
     if (result.factionTokensEarned > 0 && !result.factionTokenItemTypeName.empty()) {
         int& tokens = result.materialsEarned[result.factionTokenItemTypeName];
         tokens = std::max(tokens, result.factionTokensEarned);

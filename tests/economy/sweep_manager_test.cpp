@@ -78,11 +78,10 @@ TEST_F(Sweeps, AHardStageGivesItsShardsOnceADay) {
 
 TEST_F(Sweeps, TheServersAnswerCountsOnlyWithItsProfile) {
     GoOnline();
-    ServerSweepResult answer{.success = true,
-                             .totalGold = -4,
-                             .materialsEarned = {{"Token", 3}},
-                             .factionTokensEarned = 5,
-                             .factionTokenItemTypeName = "Token"};
+    ServerSweepResult answer{.success = true, .totalGold = -4, .materialsEarned = {{"Token", 3}}};
+    answer.factionTokensEarned = 5;
+    answer.factionTokenItemTypeName = "Token";
+    answer.factionWinsRequired = -2;
     EXPECT_FALSE(ApplyServerResult(answer));
     answer.trustedProfile = std::make_shared<TrustedProfileSnapshot>();
     answer.trustedProfile->success = true;
@@ -90,6 +89,7 @@ TEST_F(Sweeps, TheServersAnswerCountsOnlyWithItsProfile) {
     const SweepResult result = ApplyServerResult(answer).value();
     EXPECT_EQ(result.totalGold, 0);
     EXPECT_EQ(result.materialsEarned.at("Token"), 5);
+    EXPECT_EQ(result.factionWinsRequired, 0);
     EXPECT_EQ(profile->gold, 55);
 }
 

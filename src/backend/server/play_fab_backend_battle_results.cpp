@@ -286,19 +286,12 @@ void PlayFabBackend::EnsureFactionTokenRewardPresentation(BattleResult& result) 
 void PlayFabBackend::TrackFactionBattleResult(const BattleResult& result) {
     if (!request_frame::IsFactionCampaignStageId(result.stageId)) return;
     try {
-        AnalyticsTracker::Track("faction_war_order_battle_result",
-                                {{"stage_id", result.stageId},
-                                 {"success", result.success},
-                                 {"validated", result.validated},
-                                 {"already_processed", result.alreadyProcessed},
-                                 {"orders_spent", result.factionOrdersSpent},
-                                 {"tokens_earned", result.factionTokensEarned},
-                                 {"token_item", result.factionTokenItemTypeName},
-                                 {"wins_toward_next", result.factionWinsTowardNext},
-                                 {"wins_required", result.factionWinsRequired},
-                                 {"first_victory_bonus", result.factionFirstVictoryTokenAwarded},
-                                 {"weekly_stage_10_bonus", result.factionWeeklyStage10TokenAwarded},
-                                 {"error_code", result.errorCode}});
+        request_frame::TrackFactionOrders("faction_war_order_battle_result",
+                                          {{"stage_id", result.stageId},
+                                           {"success", result.success},
+                                           {"validated", result.validated},
+                                           {"already_processed", result.alreadyProcessed}},
+                                          result, result.errorCode);
     } catch (const std::exception& fault) {
         Log::Warning("[PlayFab] Faction result telemetry failed (ignored): {}", fault.what());
     }

@@ -11,6 +11,7 @@
 #include "base/strings.h"
 #include "campaign/rules/faction_campaign_progression.h"
 #include "core/profile/player_profile.h"
+#include "core/records/battle_records.h"
 #include "core/records/upgrade_records.h"
 #include "economy/optimistic_claim_coordinator.h"
 
@@ -102,6 +103,19 @@ bool IsFactionCampaignStageId(std::string_view stageId) {
     if (hyphen == std::string_view::npos) return false;
     const std::optional<int> chapter = ParseInt(stageId.substr(0, hyphen));
     return chapter && FactionCampaignProgression::IsFactionChapter(*chapter);
+}
+
+void TrackFactionOrders(std::string_view eventName, EventBody body, const FactionOrderResult& result,
+                        std::string_view errorCode) {
+    body.Merge({{"orders_spent", result.factionOrdersSpent},
+                {"tokens_earned", result.factionTokensEarned},
+                {"token_item", result.factionTokenItemTypeName},
+                {"wins_toward_next", result.factionWinsTowardNext},
+                {"wins_required", result.factionWinsRequired},
+                {"first_victory_bonus", result.factionFirstVictoryTokenAwarded},
+                {"weekly_stage_10_bonus", result.factionWeeklyStage10TokenAwarded},
+                {"error_code", errorCode}});
+    AnalyticsTracker::Track(eventName, std::move(body));
 }
 
 }  // namespace qv::request_frame

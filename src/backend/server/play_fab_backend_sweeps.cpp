@@ -76,19 +76,12 @@ void TrackSweepCompleted(const SweepRequest& request, const ServerSweepResult& r
                                  {"faction_weekly_stage_10_bonus", result.factionWeeklyStage10TokenAwarded},
                                  {"error_code", errorCode}});
         if (request_frame::IsFactionCampaignStageId(stage)) {
-            AnalyticsTracker::Track("faction_war_order_sweep_result",
-                                    {{"stage_id", stage},
-                                     {"success", result.success},
-                                     {"already_processed", result.alreadyProcessed},
-                                     {"battles_run", result.battlesRun},
-                                     {"orders_spent", result.factionOrdersSpent},
-                                     {"tokens_earned", result.factionTokensEarned},
-                                     {"token_item", result.factionTokenItemTypeName},
-                                     {"wins_toward_next", result.factionWinsTowardNext},
-                                     {"wins_required", result.factionWinsRequired},
-                                     {"first_victory_bonus", result.factionFirstVictoryTokenAwarded},
-                                     {"weekly_stage_10_bonus", result.factionWeeklyStage10TokenAwarded},
-                                     {"error_code", errorCode}});
+            request_frame::TrackFactionOrders("faction_war_order_sweep_result",
+                                              {{"stage_id", stage},
+                                               {"success", result.success},
+                                               {"already_processed", result.alreadyProcessed},
+                                               {"battles_run", result.battlesRun}},
+                                              result, errorCode);
         }
         if (result.success && !result.alreadyProcessed && result.totalGold > 0) {
             const auto player = GameServices::Player();

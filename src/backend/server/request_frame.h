@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "analytics/analytics_tracker.h"
 #include "backend/server/play_fab_backend.h"
 #include "engine/async/task.h"
 
@@ -114,6 +115,9 @@ inline Json CloudScriptRequest(const std::string& functionName, Json parameter, 
 
 // A stage of the faction campaign chapters: the text before the first hyphen is such a chapter's number.
 bool IsFactionCampaignStageId(std::string_view stageId);
+// A faction stage's war-order event: the call's own fields, then what it spent and earned, then its error code.
+void TrackFactionOrders(std::string_view eventName, EventBody body, const FactionOrderResult& result,
+                        std::string_view errorCode);
 
 // Runs a function of the service directly, not through the typed call: the task ends when the service answers.
 Task<DirectCloudOutcome> CallCloudScript(std::string functionName, Json parameter, bool generatePlayStreamEvent);

@@ -55,7 +55,18 @@ struct BattleSubmission {
               livingHeroes, clientSeed, ticket)
 };
 
-struct BattleResult {
+// What a won faction battle, or a sweep of them, spent in war orders and earned in tokens.
+struct FactionOrderResult {
+    int factionOrdersSpent = 0;
+    int factionTokensEarned = 0;
+    std::string factionTokenItemTypeName;
+    int factionWinsTowardNext = 0;
+    int factionWinsRequired = 0;
+    bool factionFirstVictoryTokenAwarded = false;
+    bool factionWeeklyStage10TokenAwarded = false;  // the weekly stage-10 token was granted
+};
+
+struct BattleResult : FactionOrderResult {
     bool success = false;
     bool validated = false;
     bool alreadyProcessed = false;
@@ -85,13 +96,6 @@ struct BattleResult {
     int hardFirstClearShardsEarned = 0;
     int hardDailyShardsEarned = 0;
     std::string hardDailyShardDay;
-    int factionOrdersSpent = 0;
-    int factionTokensEarned = 0;
-    std::string factionTokenItemTypeName;
-    int factionWinsTowardNext = 0;
-    int factionWinsRequired = 0;
-    bool factionFirstVictoryTokenAwarded = false;
-    bool factionWeeklyStage10TokenAwarded = false;  // the weekly stage-10 token was granted
     std::shared_ptr<TrustedProfileSnapshot> trustedProfile;
     std::optional<ServerLevelRewardSummary> levelReward;
     std::vector<std::string> dropHeroIds;
@@ -121,7 +125,7 @@ struct SweepRequest {
     QV_RECORD(schemaVersion, requestId, stageId, count)
 };
 
-struct ServerSweepResult {
+struct ServerSweepResult : FactionOrderResult {
     bool success = false;
     bool alreadyProcessed = false;
     bool profileSyncPending = false;
@@ -135,13 +139,6 @@ struct ServerSweepResult {
     int rareTomesEarned = 0;
     std::map<std::string, int> shardsEarned;
     std::map<std::string, int> materialsEarned;
-    int factionOrdersSpent = 0;
-    int factionTokensEarned = 0;
-    std::string factionTokenItemTypeName;
-    int factionWinsTowardNext = 0;
-    int factionWinsRequired = 0;
-    bool factionFirstVictoryTokenAwarded = false;
-    bool factionWeeklyStage10TokenAwarded = false;
     std::shared_ptr<TrustedProfileSnapshot> trustedProfile;
     std::optional<ServerLevelRewardSummary> levelReward;
     std::string errorCode;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/date_time.h"
+#include "core/records/battle_records.h"
 
 namespace qv {
 
@@ -23,7 +24,7 @@ inline constexpr int kRequiredStars = 3;
 // The most runs of one sweep: the setup's largest choice.
 inline constexpr int kMaxCount = 32;
 
-struct SweepResult {
+struct SweepResult : FactionOrderResult {
     int battlesRun = 0;
     int totalGold = 0;
     int64_t totalXp = 0;
@@ -36,13 +37,6 @@ struct SweepResult {
     std::map<std::string, int> shardsEarned;     // by hero
     std::map<std::string, int> materialsEarned;  // by item key
     int energySpent = 0;
-    int factionOrdersSpent = 0;
-    int factionTokensEarned = 0;
-    std::string factionTokenItemTypeName;
-    int factionWinsTowardNext = 0;
-    int factionWinsRequired = 0;
-    bool factionFirstVictoryTokenAwarded = false;
-    bool factionWeeklyStage10TokenAwarded = false;
 };
 
 // A story stage, on the normal tier or the hard one.

@@ -40,24 +40,19 @@ bool MaySweep(const VictoryStage& stage, const PlayerProfile& profile) {
 }
 
 ServerSweepResult Answer(const SweepRequest& request, const SweepRules::SweepResult& swept) {
-    return {.success = true,
-            .requestId = request.requestId,
-            .stageId = request.stageId,
-            .battlesRun = swept.battlesRun,
-            .energySpent = swept.energySpent,
-            .totalGold = swept.totalGold,
-            .totalXp = swept.totalXp,
-            .commonTomesEarned = swept.commonTomesEarned,
-            .rareTomesEarned = swept.rareTomesEarned,
-            .shardsEarned = swept.shardsEarned,
-            .materialsEarned = swept.materialsEarned,
-            .factionOrdersSpent = swept.factionOrdersSpent,
-            .factionTokensEarned = swept.factionTokensEarned,
-            .factionTokenItemTypeName = swept.factionTokenItemTypeName,
-            .factionWinsTowardNext = swept.factionWinsTowardNext,
-            .factionWinsRequired = swept.factionWinsRequired,
-            .factionFirstVictoryTokenAwarded = swept.factionFirstVictoryTokenAwarded,
-            .factionWeeklyStage10TokenAwarded = swept.factionWeeklyStage10TokenAwarded};
+    ServerSweepResult answer{.success = true,
+                             .requestId = request.requestId,
+                             .stageId = request.stageId,
+                             .battlesRun = swept.battlesRun,
+                             .energySpent = swept.energySpent,
+                             .totalGold = swept.totalGold,
+                             .totalXp = swept.totalXp,
+                             .commonTomesEarned = swept.commonTomesEarned,
+                             .rareTomesEarned = swept.rareTomesEarned,
+                             .shardsEarned = swept.shardsEarned,
+                             .materialsEarned = swept.materialsEarned};
+    static_cast<FactionOrderResult&>(answer) = swept;
+    return answer;
 }
 
 constexpr std::string_view kNoOrders = "not_enough_war_orders";
