@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/profile/player_profile.h"
+#include "engine/scene/scenes.h"
 #include "journeys/later_journey.h"
 
 namespace qv {
@@ -16,6 +17,13 @@ protected:
         EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)")));
         std::replace(screen.begin(), screen.end(), ' ', '_');
         Shot(fmt::format("vet_{}_{}", screen, size.width));
+    }
+
+    // Back by back, as the guild's screens have no home button of the top bar's.
+    void BackToTheMenu() {
+        for (int step = 0; step < 5 && Scenes::ActiveName() != "MainMenu"; ++step) game.Run("back \n wait 1");
+        game.Wait(1);
+        ASSERT_EQ(Scenes::ActiveName(), "MainMenu");
     }
 
     // One spin, and its cards, each looked at.
@@ -99,6 +107,78 @@ TEST_F(VeteranScreens, NoTextIsCutOff) {
                 game.Run("back \n wait 1.5");
                 game.Run("tap BOSSES \n until-scene Bosses 5 \n wait 1");
                 look("bosses");
+            },
+            Ending::Kill);
+    }
+}
+
+TEST_F(VeteranScreens, NoTextOfTheGuildTheFactionsOrABattleIsCutOff) {
+    Prepare(40, [](PlayerProfile& player) { player.gems = 1000; });
+    for (const WindowSize size : {WindowSize{1920, 1080}, {2400, 1080}, {1280, 720}, {1024, 768}}) {
+        const auto look = [&](const char* screen) { Look(screen, size); };
+        Launch(
+            [&] {
+                Boot();
+                game.Resize(size);
+                game.UntilScene("MainMenu");
+                game.Wait(2);
+                CloseTheLoginRewards();
+                DeclineTheWelcomePack();
+                ReadTheLesson();
+                const bool founding = Player().playerGuildId.empty();
+                TapAndWait("GUILD");
+                if (founding) {
+                    game.UntilScene("Guild", 10);
+                    game.Wait(1);
+                    TapAndWait("+  CREATE GUILD");
+                    TapAndWait("ACCEPT");
+                    TapAndWait("@CreateModal/Box/Input");
+                    look("guild founding");
+                    game.Type("Lantern Keep");
+                    game.Tap("CREATE");
+                    game.Wait(2);
+                    BackToTheMenu();
+                    TapAndWait("GUILD");
+                }
+                game.UntilScene("QV_GuildHome_Pro", 10);
+                game.Wait(1);
+                look("guild home");
+                TapAndWait("GUILD HALL");
+                game.UntilScene("Guild", 10);
+                game.Wait(1);
+                look("guild hall");
+                TapAndWait("GUILD OPTIONS");
+                look("guild options");
+                BackToTheMenu();
+                DeclineTheWelcomePack();
+                // The arena's introduction first, which would otherwise stand over the game modes.
+                EnterMode("Arena", "QV_Arena_Pro");
+                ReadTheLesson();
+                HomeToTheMenu();
+                EnterMode("Raid", "GuildRaid");
+                game.Wait(2);
+                look("raid lobby");
+                BackToTheMenu();
+                if (founding) {
+                    EnterFactionsThroughTheLesson("ELVES");
+                } else {
+                    EnterMode("Factions", "QV_FactionSelect_Pro");
+                    look("factions");
+                    TapAndWait("@EnterCampaignButton");
+                }
+                look("faction map");
+                TapAndWait("@Stage_1");
+                look("faction stage");
+                game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
+                look("faction squad");
+                TapAndWait("@LeaderSlot");
+                look("faction leader");
+                TapAndWait("@Card_Diza");
+                game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20 \n wait 1");
+                look("battle");
+                if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+                game.Run("until-text CONTINUE 300 \n wait 2");
+                look("faction result");
             },
             Ending::Kill);
     }

@@ -11,6 +11,7 @@
 #include "raid/raid_manager.h"
 #include "raid/rules/raid_entry_rules.h"
 #include "raid/rules/raid_result_texts.h"
+#include "ui/common/back_key.h"
 #include "ui/common/confirm_popup.h"
 #include "ui/common/toast.h"
 
@@ -148,6 +149,9 @@ Task<> RaidLobbyController::Claim(int generation) {
     }
     co_await Refresh();
 }
+
+// The back key leaves as the BACK button does, once no popup of the lobby's takes it.
+void RaidLobbyController::Update() { BackKey::Press(_backBtn); }
 
 void RaidLobbyController::OnBack() {
     if (_launchingAttack) return Toast::Show("Opening raid party...");
