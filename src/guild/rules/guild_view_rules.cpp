@@ -47,6 +47,12 @@ int OnlineMemberCount(const GuildRecord& guild, const std::string& localName, Da
         guild.members, [&](const GuildMember& member) { return MemberIsOnline(member, localName, now); }));
 }
 
+bool IsShownLeader(const GuildRecord& guild, std::string_view playerId, std::string_view displayName, bool offline) {
+    if (!playerId.empty() && !guild.leaderPlayerId.empty()) return playerId == guild.leaderPlayerId;
+    if (!offline && !guild.leaderPlayerId.empty()) return false;
+    return !displayName.empty() && EqualsIgnoreCase(displayName, guild.leaderName);
+}
+
 int KnownRosterCount(const GuildRecord& guild) { return static_cast<int>(guild.members.size()); }
 bool HasCompleteRoster(const GuildRecord& guild) { return KnownRosterCount(guild) >= std::max(0, guild.memberCount); }
 

@@ -1,9 +1,11 @@
-// What the guild screens show, worked out with no window: compact numbers, relative times, who counts as online, the
-// counts of a roster that may be partly listed, the directory's order and the perks of each level.
+// What the guild screens show, worked out with no window: compact numbers, relative times, who counts as online and
+// who as the leader, the counts of a roster that may be partly listed, the directory's order and the perks of each
+// level.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/date_time.h"
@@ -18,6 +20,9 @@ std::string RelativeTime(const std::string& utc, DateTime now);
 // Seen between a minute ahead and five minutes ago, or the local player by name.
 bool MemberIsOnline(const GuildMember& member, const std::string& localName, DateTime now);
 int OnlineMemberCount(const GuildRecord& guild, const std::string& localName, DateTime now);
+// Whether a player leads the guild as the screens show it: by player id when both ids are known; else, offline or for
+// a guild that names no leader's id, by display name without regard to case.
+bool IsShownLeader(const GuildRecord& guild, std::string_view playerId, std::string_view displayName, bool offline);
 int KnownRosterCount(const GuildRecord& guild);
 bool HasCompleteRoster(const GuildRecord& guild);
 // "3" for a complete roster, "3+" for a lower bound, "--" when nobody is listed of a partial roster.

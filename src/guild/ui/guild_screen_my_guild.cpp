@@ -49,11 +49,9 @@ std::string GuildScreenController::LocalPlayerName() {
 bool GuildScreenController::IsLocalPlayerLeader(const GuildRecord& guild) const {
     const auto profile = GameServices::Player();
     if (!GameServices::Instance() || !profile) return false;
-    if (!profile->playerId.empty() && !guild.leaderPlayerId.empty()) return profile->playerId == guild.leaderPlayerId;
     const auto backend = GuildManager::Backend();
-    if (!(backend && backend->IsOffline()) && !guild.leaderPlayerId.empty()) return false;
-    const std::string name = LocalPlayerName();
-    return !name.empty() && EqualsIgnoreCase(name, guild.leaderName);
+    return GuildViewRules::IsShownLeader(guild, profile->playerId, profile->displayName,
+                                         backend && backend->IsOffline());
 }
 
 void GuildScreenController::BuildMyGuildLayout(GuildPtr guild) {

@@ -13,6 +13,7 @@
 #include "core/profile/player_profile.h"
 #include "engine/render/text/text_layout.h"
 #include "engine/ui/ui.h"
+#include "guild/rules/guild_view_rules.h"
 #include "guild/service/guild_backend.h"
 #include "guild/service/guild_manager.h"
 #include "guild/ui/chat_controller.h"
@@ -203,12 +204,9 @@ void QVGuildHomeController::Bind(const GuildRecord& guild) {
 
 bool QVGuildHomeController::IsLocalPlayerLeader(const GuildRecord& guild, const PlayerProfile* profile) {
     if (!profile) return false;
-    if (!profile->playerId.empty() && !guild.leaderPlayerId.empty()) return profile->playerId == guild.leaderPlayerId;
     const auto backend = GuildManager::Backend();
-    if (((backend && backend->IsOffline()) || guild.leaderPlayerId.empty()) && !profile->displayName.empty()) {
-        return EqualsIgnoreCase(profile->displayName, guild.leaderName);
-    }
-    return false;
+    return GuildViewRules::IsShownLeader(guild, profile->playerId, profile->displayName,
+                                         backend && backend->IsOffline());
 }
 
 void ApplyGuildHomeRoleLock(bool leader, const GuildHomeRoleLockParts& parts) {

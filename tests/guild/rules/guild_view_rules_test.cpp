@@ -43,6 +43,17 @@ TEST(GuildViewRules, TimesAndTheOnlineWindow) {
     EXPECT_EQ(FormatKnownCount(2, GuildRecord{.memberCount = 2, .members = partial.members}), "2");
 }
 
+TEST(GuildViewRules, TheLeaderIsKnownByIdAndOfflineOrWithoutOneByName) {
+    const GuildRecord guild{.leaderName = "Ada", .leaderPlayerId = "p1"};
+    EXPECT_TRUE(IsShownLeader(guild, "p1", "Bob", false));
+    EXPECT_FALSE(IsShownLeader(guild, "p2", "Ada", true));  // both ids known: the id decides
+    EXPECT_FALSE(IsShownLeader(guild, "", "Ada", false));   // online, a leader's id and none of ours
+    EXPECT_TRUE(IsShownLeader(guild, "", "ada", true));     // offline, by name without regard to case
+    const GuildRecord unnamed{.leaderName = "Ada"};
+    EXPECT_TRUE(IsShownLeader(unnamed, "p2", "ADA", false));  // no leader's id: by name
+    EXPECT_FALSE(IsShownLeader(unnamed, "p2", "", true));
+}
+
 TEST(GuildViewRules, TheDirectoryFiltersAndOrdersByTheChosenTab) {
     const auto guild = [](std::string name, int rank, int64_t weekly, int members, int capacity, bool invite) {
         return std::make_shared<GuildRecord>(
