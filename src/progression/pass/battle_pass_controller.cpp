@@ -18,6 +18,7 @@
 #include "progression/battle_pass_xp_tracker.h"
 #include "progression/pass/battle_pass_premium_offer_popup.h"
 #include "progression/pass/battle_pass_reward_slot.h"
+#include "progression/rules/battle_pass_rules.h"
 #include "ui/common/back_key.h"
 #include "ui/common/resource_bar.h"
 
@@ -346,13 +347,7 @@ void BattlePassController::TrackBattlePassViewOnce() {
 }
 
 int BattlePassController::CountReadyPremiumRewards(const PlayerProfile* profile) const {
-    if (!_season || !profile) return 0;
-    int ready = 0;
-    for (const BattlePassTier& tier : _season->tiers) {
-        ready += tier.premiumReward && tier.premiumReward->IsValid() && tier.xpRequired <= profile->battlePassXp &&
-                 !profile->IsPremiumTierClaimed(tier.tierNumber);
-    }
-    return ready;
+    return _season ? BattlePassRules::CountReadyPremiumRewards(*_season, profile) : 0;
 }
 
 void BattlePassController::TrackBattlePassFunnel(const std::string& eventName, const std::string& source) {

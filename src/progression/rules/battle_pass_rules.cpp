@@ -81,13 +81,11 @@ int CreditableXp(int amount, int currentXp, int xpMax, int dailyCap, int dailyUs
 
 PremiumTrackSummary SummarizePremiumTrack(const BattlePassData& season, const PlayerProfile* profile,
                                           std::string_view heroKey) {
-    PremiumTrackSummary summary;
-    const int xp = profile ? std::max(0, profile->battlePassXp) : 0;
+    PremiumTrackSummary summary{.ready = CountReadyPremiumRewards(season, profile)};
     for (const BattlePassTier& entry : season.tiers) {
         if (!entry.premiumReward || !entry.premiumReward->IsValid()) continue;
         const BattlePassReward& reward = *entry.premiumReward;
         ++summary.rewards;
-        if (profile && xp >= entry.xpRequired && !profile->IsPremiumTierClaimed(entry.tierNumber)) ++summary.ready;
         if (reward.rewardType == BattlePassRewardType::Gold) summary.gold += reward.rewardAmount;
         if (reward.rewardType == BattlePassRewardType::Gem) summary.gems += reward.rewardAmount;
         if (ToLower(reward.rewardItemKey).find("chest") != std::string::npos) summary.chests += reward.rewardAmount;
@@ -98,6 +96,17 @@ PremiumTrackSummary SummarizePremiumTrack(const BattlePassData& season, const Pl
         }
     }
     return summary;
+}
+
+int CountReadyPremiumRewards(const BattlePassData& season, const PlayerProfile* profile) {
+    if (!profile) return 0;
+    const int xp = std::max(0, profile->battlePassXp);
+    int ready = 0;
+    for (const BattlePassTier& tier : season.tiers) {
+        ready += tier.premiumReward && tier.premiumReward->IsValid() && xp >= tier.xpRequired &&
+                 !profile->IsPremiumTierClaimed(tier.tierNumber);
+    }
+    return ready;
 }
 
 }  // namespace qv::BattlePassRules

@@ -48,6 +48,8 @@ struct PremiumTrackSummary {
 };
 PremiumTrackSummary SummarizePremiumTrack(const BattlePassData& season, const PlayerProfile* profile,
                                           std::string_view heroKey);
+// The premium rewards that the player's experience has reached and they have not claimed; none without a player.
+int CountReadyPremiumRewards(const BattlePassData& season, const PlayerProfile* profile);
 
 // The experience one day may still earn under the cap (0 means no cap), and what is left to the season's ceiling.
 int CreditableXp(int amount, int currentXp, int xpMax, int dailyCap, int dailyUsed);
