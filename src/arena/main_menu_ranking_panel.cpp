@@ -1,5 +1,7 @@
 #include "arena/main_menu_ranking_panel.h"
 
+#include "ui/common/overlay_registry.h"
+
 #include "app/game_services.h"
 #include "arena/ladder_manager.h"
 #include "arena/rules/ranking_event_pages.h"
@@ -61,6 +63,7 @@ void MainMenuRankingPanel::Show() {
     Widget root = Widget::Overlay("MainMenuRankingPanel", 5650);
     root->KeepAcrossScenes();
     active = &root.With<MainMenuRankingPanel>();
+    OverlayRegistry::Join(active, OverlayKind::RankingPanel, IsOpen);
     active->_selectedCategory = category;
     active->Build();
     active->Refresh(true);

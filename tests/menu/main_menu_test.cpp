@@ -42,6 +42,7 @@ TEST_F(MainMenuTest, EveryButtonOpensItsScreenOrSaysThatThereIsNone) {
     // The rankings are an overlay over the menu.
     Press("Ranking");
     EXPECT_TRUE(MainMenuRankingPanel::IsOpen());
+    EXPECT_TRUE(OverlayRegistry::AnyOpen({OverlayKind::RankingPanel}));
     EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
     Press("@Button_Back");
     EXPECT_FALSE(MainMenuRankingPanel::IsOpen());

@@ -1,10 +1,17 @@
 // The welcome offer popup from the main menu's event hub: its frame and its one hero, a purchase that the desktop's
 // store refuses, a missing store, and a scripted store that completes it once.
 #include "offers/welcome_offer_popup.h"
+
+#include <chrono>
+#include <thread>
+
+#include "arena/main_menu_ranking_panel.h"
 #include "backend/offline/local_mock_backend.h"
 #include "base/clock.h"
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
+#include "engine/scene/scenes.h"
+#include "menu/main/main_menu_controller.h"
 #include "offers/main_menu_event_hub_popup.h"
 #include "offers/offer_popup_fixture.h"
 #include "offers/rules/offer_popup_texts.h"
@@ -59,6 +66,28 @@ TEST(OfferPopupTexts, TheBuyButtonSaysWhatATapWouldDo) {
     EXPECT_EQ(OfferPopupTexts::StarPlateWidth(4), 181);
     EXPECT_EQ(OfferPopupTexts::ChoiceBenefit("vaelith", 2), "VAELITH  •  2-STAR Epic Tank with Taunt and team shields");
     EXPECT_EQ(OfferPopupTexts::ChoiceBenefit("Kragg", 2), "KRAGG  -  Rare hero unlock");
+}
+
+// It opens by itself on the menu, but not under a panel that the player opened there: it waits for the panel to close.
+// The menu looks for a clear screen in real seconds; this plays on for as many.
+TEST_F(WelcomeOfferPopupTest, ItWaitsForAPanelOfTheMenuToClose) {
+    const auto playFor = [&](double realSeconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+        while (!WelcomeOfferPopup::IsOpen() && std::chrono::steady_clock::now() < until) {
+            game.Wait(0.1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    game.Load("MainMenu");
+    game.Wait(0.5);
+    MainMenuRankingPanel::Show();
+    Scenes::FindComponent<MainMenuController>()->RestartSequentialOfferPresentation();
+    playFor(5);
+    EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
+    game.Run("tap @TopBar/Button_Back \n wait 0.5");
+    ASSERT_FALSE(MainMenuRankingPanel::IsOpen());
+    playFor(10);
+    EXPECT_TRUE(WelcomeOfferPopup::IsOpen());
 }
 
 TEST_F(WelcomeOfferPopupTest, FromTheHubItShowsVaelithAndItsBundleAndCountsOneImpression) {
