@@ -5,7 +5,6 @@
 
 #include "app/game_services.h"
 #include "arena/main_menu_ranking_panel.h"
-#include "arena/pro/opponent_row_view.h"
 #include "arena/pvp_context.h"
 #include "base/record.h"
 #include "core/definitions/hero_data.h"
@@ -13,6 +12,7 @@
 #include "core/profile/starter_gear_granter.h"
 #include "engine/scene/scenes.h"
 #include "journeys/online_journey.h"
+#include "journeys/online_ladder.h"
 #include "service/social/arena_ladder.h"
 #include "service/store/store.h"
 #include "support/service_process.h"
@@ -74,15 +74,6 @@ protected:
         if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
         game.Run("until-text CONTINUE 300 \n until-text VICTORY! 30 \n wait 2 \n tap CONTINUE \n until-scene "
                  "QV_Arena_Pro 10 \n wait 3");
-    }
-    // The attack button of the row that shows this player, pressed where it is on screen.
-    void AttackTheRowOf(const std::string& name) {
-        for (const OpponentRowView* row : Scenes::FindComponents<OpponentRowView>()) {
-            if (!row->opponentName || row->opponentName->GetText() != name || !row->attackButton) continue;
-            const Vec2 centre = row->attackButton->GetNode().WorldRect().Center();
-            return game.Tap(fmt::format("{},{}", centre.x, Driver::kDefaultSize.height - centre.y));
-        }
-        ADD_FAILURE() << "no row shows " << name;
     }
 };
 
@@ -186,18 +177,7 @@ protected:
         service.Restart();
         return {folder, PlayerId(), name};
     }
-    // Moves the player to a rank of the ladder, in place of whoever held it.
-    void PutOnTheLadder(const Player& player, int rank) {
-        auto store = service::OpenStore({serviceFolder.Path(), ""});
-        auto transaction = store->BeginForPlayer(player.id);
-        service::ArenaLadder ladder(*transaction);
-        const int from = ladder.PositionOf(player.id).value();
-        const service::LadderSlot moved = ladder.At(from).value();
-        const service::LadderSlot displaced = ladder.At(rank - 1).value();
-        ladder.Put(rank - 1, moved);
-        ladder.Put(from, displaced);
-        transaction->Commit();
-    }
+    void PutOnTheLadder(const Player& player, int rank) { test::PutOnTheLadder(serviceFolder.Path(), player.id, rank); }
     void PlayAs(const Player& player) {
         UseDataFolder(player.folder);
         PlayOnline();
@@ -228,7 +208,7 @@ TEST_F(TwoPlayersInTheArena, EachAttacksTheOthersDefenceAndSeesTheOtherClimb) {
             EXPECT_TRUE(Sees("#52"));
             EXPECT_TRUE(Sees(mira.name));
             Shot("online_arena_two_players");
-            AttackTheRowOf(mira.name);
+            test::AttackTheRowOf(game, mira.name);
             WinTheBattle();
             EXPECT_TRUE(Sees("#49"));
         },
@@ -239,7 +219,7 @@ TEST_F(TwoPlayersInTheArena, EachAttacksTheOthersDefenceAndSeesTheOtherClimb) {
     Launch([&] {
         ToTheArena();
         EXPECT_TRUE(Sees("#52"));
-        AttackTheRowOf(bran.name);
+        test::AttackTheRowOf(game, bran.name);
         WinTheBattle();
         EXPECT_TRUE(Sees("#49"));
     });
@@ -276,7 +256,7 @@ TEST_F(TwoPlayersInTheArena, AThirdClimbsPastTheSecondWhoSeesWhoTookTheirPlace) 
     Launch([&] {
         ToTheArena();
         EXPECT_TRUE(Sees("#55"));
-        AttackTheRowOf(bran.name);
+        test::AttackTheRowOf(game, bran.name);
         WinTheBattle();
         EXPECT_TRUE(Sees("#52"));
     });

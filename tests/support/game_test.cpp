@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 
 #include "app/game.h"
@@ -72,6 +74,51 @@ void GameTest::Launch(const std::function<void()>& play, Ending ending) {
     int status = -1;
     if (child > 0) waitpid(child, &status, 0);
     EXPECT_EQ(status, 0) << "launch " << _launches << " failed";
+}
+
+void GameTest::LaunchTogether(const std::vector<std::function<void()>>& plays) {
+    if (HasFailure()) return;
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    std::vector<pid_t> children;
+    for (const std::function<void()>& play : plays) {
+        Random::Seed(static_cast<std::uint64_t>(++_launches));
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(channel[0]);
+            PlayToEnd(play, Ending::Quit);
+            const std::int64_t ticks = Clock::UtcNow().Ticks();
+            const bool reported = write(channel[1], &ticks, sizeof ticks) > 0;
+            std::fflush(nullptr);
+            _exit(reported && !HasFailure() ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    close(channel[1]);
+    // The service the test started is a child too, so each launch is waited for by its own id.
+    std::vector<pid_t> running = children;
+    bool failed = false;
+    while (!running.empty()) {
+        bool failedNow = false;
+        std::erase_if(running, [&](pid_t child) {
+            int status = -1;
+            if (waitpid(child, &status, WNOHANG) != child) return false;
+            failedNow = failedNow || status != 0;
+            return true;
+        });
+        if (failedNow && !failed) {
+            failed = true;
+            ADD_FAILURE() << "one of " << children.size() << " launches together failed";
+            for (const pid_t other : running) kill(other, SIGKILL);
+        }
+        if (!running.empty()) usleep(20'000);
+    }
+    std::int64_t latest = 0;
+    for (std::int64_t ticks = 0; read(channel[0], &ticks, sizeof ticks) == sizeof ticks;)
+        latest = std::max(latest, ticks);
+    close(channel[0]);
+    if (latest > 0) Clock::Advance(DateTime::FromTicks(latest).AddSeconds(kSecondsBetweenLaunches) - Clock::UtcNow());
 }
 
 std::string GameTest::TextAt(std::string_view path) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "drive/driver.h"
 #include "support/temp_folder.h"
@@ -33,6 +34,10 @@ protected:
     // Launches share the data folder, and the clock carries on from one to the next. Only the folder, the clock and the
     // failures come back, so do everything that touches the game inside a launch.
     void Launch(const std::function<void()>& play, Ending ending = Ending::Quit);
+
+    // Runs each in a process of its own, all at the same moment, as players on devices of their own would; each quits
+    // as a player would. When one fails the others are killed. The clock then carries on from the latest of them.
+    void LaunchTogether(const std::vector<std::function<void()>>& plays);
 
     // EXPECT_TRUE(Sees("Victory")) lists what is on screen when it fails.
     testing::AssertionResult Sees(const std::string& text) const;
