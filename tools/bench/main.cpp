@@ -25,31 +25,56 @@ bool RunSelf(std::string step, std::string folder, std::string detail) {
     return status == 0;
 }
 
-int RunAll(const std::string& detail) {
+int RunAll(const Options& options) {
+    const std::string detail = options.Text();
     std::string folder = std::filesystem::temp_directory_path() / "quorvane-bench-XXXXXX";
     if (!mkdtemp(folder.data())) throw std::runtime_error("cannot make a temporary folder");
     std::string hoard = std::filesystem::temp_directory_path() / "quorvane-bench-XXXXXX";
     if (!mkdtemp(hoard.data())) throw std::runtime_error("cannot make a temporary folder");
-    const bool done = RunSelf("prepare", folder, detail) && RunSelf("play", folder, detail) &&
-                      RunSelf("prepare-hoard", hoard, detail) && RunSelf("boot", hoard, detail);
+    bool done = RunSelf("prepare", folder, detail) && RunSelf("play", folder, detail);
+    if (options.only.empty()) done = done && RunSelf("prepare-hoard", hoard, detail) && RunSelf("boot", hoard, detail);
     std::filesystem::remove_all(folder);
     std::filesystem::remove_all(hoard);
     return done ? 0 : 1;
 }
 
+constexpr const char* kUsage = R"(usage: quorvane-bench [--detail] [--window WxH] [--only idle|battle]
+  --detail        also print each scene's figures
+  --window WxH    play in a real window of that size on the display, instead of an offscreen one of 1920x1080
+  --only FIGURE   measure the main menu left alone (idle) or a battle on auto (battle), and nothing else
+)";
+
+std::optional<Options> Parse(const std::vector<std::string>& arguments) {
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const bool valued = i + 1 < arguments.size();
+        if (arguments[i] == "--detail") {
+            options.detail = true;
+        } else if (arguments[i] == "--window" && valued) {
+            options.window = WindowSize::Parse(arguments[++i]);
+            if (!options.window) return std::nullopt;
+        } else if (arguments[i] == "--only" && valued && (arguments[i + 1] == "idle" || arguments[i + 1] == "battle")) {
+            options.only = arguments[++i];
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
 int Run(const std::vector<std::string>& arguments) {
-    if (arguments.empty()) return RunAll("");
-    if (arguments == std::vector<std::string>{"--detail"}) return RunAll(arguments[0]);
-    if (arguments.size() != 4) {
-        fmt::print("usage: quorvane-bench [--detail]\n  --detail  also print each scene's figures\n");
-        return arguments[0] == "--help" ? 0 : 2;
+    const bool step = arguments.size() == 4 && !arguments[0].starts_with("--");
+    if (!step) {
+        const std::optional<Options> options = Parse(arguments);
+        if (!options) fmt::print("{}", kUsage);
+        return options ? RunAll(*options) : arguments == std::vector<std::string>{"--help"} ? 0 : 2;
     }
     if (arguments[0] == "prepare" || arguments[0] == "prepare-hoard") {
         PrepareSave(arguments[1], arguments[0] == "prepare" ? 0 : kHoardedGear);
     } else if (arguments[0] == "boot") {
         MeasureBoot(arguments[1], "boot_work_20k_gear_ms");
     } else {
-        MeasureAll(arguments[1], std::stod(arguments[2]), !arguments[3].empty());
+        MeasureAll(arguments[1], std::stod(arguments[2]), Options::FromText(arguments[3]).value_or(Options{}));
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "app/scene_loader.h"
 #include "base/clock.h"
 #include "base/random.h"
+#include "base/strings.h"
 #include "battle/fight/battle_manager.h"
 #include "battle/scene/battle_simulation.h"
 #include "campaign/campaign_context.h"
@@ -166,6 +167,31 @@ void MeasureFightSpeed() {
 
 double WallMilliseconds() { return Milliseconds(CLOCK_MONOTONIC); }
 
+std::string Options::Text() const {
+    std::vector<std::string> parts;
+    if (detail) parts.emplace_back("detail");
+    if (window) parts.push_back(fmt::format("window={}x{}", window->width, window->height));
+    if (!only.empty()) parts.push_back("only=" + only);
+    return Join(parts, ",");
+}
+
+std::optional<Options> Options::FromText(const std::string& text) {
+    Options options;
+    for (const std::string& part : Split(text, ',', EmptyParts::Drop)) {
+        if (part == "detail") {
+            options.detail = true;
+        } else if (part.starts_with("window=")) {
+            options.window = WindowSize::Parse(part.substr(7));
+            if (!options.window) return std::nullopt;
+        } else if (part.starts_with("only=")) {
+            options.only = part.substr(5);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
 void PrepareSave(const std::string& folder, int spareGear) {
     OpenStore(folder);
     StartGame();
@@ -205,9 +231,9 @@ void MeasureBoot(const std::string& folder, const std::string& figure) {
     Prefs::Close();
 }
 
-void MeasureAll(const std::string& folder, double processStartedAt, bool detail) {
+void MeasureAll(const std::string& folder, double processStartedAt, const Options& options) {
     OpenStore(folder);
-    Window window({.size = kScreen, .offscreen = true});
+    Window window({.title = "Quorvane", .size = options.window.value_or(kScreen), .offscreen = !options.window});
     FrameLoop loop(window);
     window.Present({});
     StartGame();
@@ -217,11 +243,11 @@ void MeasureAll(const std::string& folder, double processStartedAt, bool detail)
     loop.RunFrame(kFrame);
     Print("boot_work_ms", WorkMilliseconds(), "ms");
 
-    MeasureScenes(loop, detail);
-    MeasureIdle(loop);
-    Print("memory_mib", ResidentMib(), "MiB");
-    MeasureBossFight(loop, window);
-    MeasureFightSpeed();
+    if (options.only.empty()) MeasureScenes(loop, options.detail);
+    if (options.only != "battle") MeasureIdle(loop);
+    if (options.only.empty()) Print("memory_mib", ResidentMib(), "MiB");
+    if (options.only != "idle") MeasureBossFight(loop, window);
+    if (options.only.empty()) MeasureFightSpeed();
     Application::Shutdown();
     Prefs::Close();
 }

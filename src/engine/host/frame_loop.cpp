@@ -136,9 +136,9 @@ bool FrameLoop::PresentIfChanged() {
     } else {
         const Vec2 size = _window.PixelSize();
         const std::vector<DrawList::Scissor> regions =
-            ChangedRegions(_shown, _next, static_cast<int>(size.x), static_cast<int>(size.y));
+            ChangedRegions(_shown, _next, static_cast<int>(size.x), static_cast<int>(size.y), &_pairs);
         if (regions.empty()) return false;
-        _window.Present(_next, regions);
+        _window.Present(_next, regions, _pairs);
     }
     std::swap(_next, _shown);
     return true;

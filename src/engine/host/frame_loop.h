@@ -33,6 +33,7 @@ private:
     Window& _window;
     DrawList _shown;
     DrawList _next;
+    std::vector<std::int32_t> _pairs;  // of the triangles of `_next` with those of `_shown`
     bool _mustRedraw = true;
     int _quietFrames = 0;  // since the last event or change of picture
 };

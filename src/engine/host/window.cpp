@@ -76,6 +76,30 @@ SDL_Window* OpenWindow(const WindowOptions& options) {
                             size.height, flags);
 }
 
+// Under X11's GLX, Mesa can copy a rectangle of the back buffer to the window. A software rasteriser's swap copies the
+// whole picture on the processor, which would cost a still screen more than the little that changes in it.
+std::function<void(const DrawList::Scissor&)> PartShower(SDL_GLContext context) {
+    using Display = void*;
+    using Drawable = unsigned long;
+    const auto find = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+    if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11") return {};
+    // GLX hands out an entry point for any name, so its own functions are called only where it made the context.
+    const auto currentContext = reinterpret_cast<void* (*)()>(find("glXGetCurrentContext"));
+    if (!currentContext || currentContext() != context) return {};
+    const auto currentDisplay = reinterpret_cast<Display (*)()>(find("glXGetCurrentDisplay"));
+    const auto currentDrawable = reinterpret_cast<Drawable (*)()>(find("glXGetCurrentDrawable"));
+    const auto extensions = reinterpret_cast<const char* (*)(Display, int)>(find("glXQueryExtensionsString"));
+    const auto copy = reinterpret_cast<void (*)(Display, Drawable, int, int, int, int)>(find("glXCopySubBufferMESA"));
+    if (!currentDisplay || !currentDrawable || !extensions || !copy) return {};
+    const Display display = currentDisplay();
+    const char* offered = display ? extensions(display, 0) : nullptr;
+    if (!offered || !ContainsText(offered, "GLX_MESA_copy_sub_buffer")) return {};
+    const Drawable drawable = currentDrawable();
+    return [=](const DrawList::Scissor& part) {
+        copy(display, drawable, part.left, part.bottom, part.right - part.left, part.top - part.bottom);
+    };
+}
+
 }  // namespace
 
 std::optional<WindowSize> WindowSize::Parse(std::string_view text) {
@@ -100,6 +124,7 @@ Window::Window(const WindowOptions& options)
     SDL_SetWindowMinimumSize(_window.get(), kSmallest.width, kSmallest.height);
     SDL_GL_SetSwapInterval(options.offscreen ? 0 : 1);
     _renderer = std::make_unique<Renderer>();
+    if (!options.offscreen && _renderer->IsSoftware()) _showPart = PartShower(_context.get());
 }
 
 Window::~Window() = default;
@@ -110,10 +135,16 @@ void Window::Present(const DrawList& list) {
     SDL_GL_SwapWindow(_window.get());
 }
 
-void Window::Present(const DrawList& list, std::span<const DrawList::Scissor> regions) {
+void Window::Present(const DrawList& list, std::span<const DrawList::Scissor> regions,
+                     std::span<const std::int32_t> pairs) {
     const Vec2 size = PixelSize();
-    _renderer->DrawToWindow(list, static_cast<int>(size.x), static_cast<int>(size.y), regions);
-    SDL_GL_SwapWindow(_window.get());
+    const Renderer::Copy copy = _showPart ? Renderer::Copy::Repainted : Renderer::Copy::Whole;
+    if (!_renderer->DrawToWindow(list, static_cast<int>(size.x), static_cast<int>(size.y), regions, copy, pairs) ||
+        !_showPart) {
+        SDL_GL_SwapWindow(_window.get());
+        return;
+    }
+    for (const DrawList::Scissor& region : regions) _showPart(region);
 }
 
 Vec2 Window::PixelSize() const {

@@ -1,6 +1,8 @@
 // The game's window, with its graphics context and renderer. There is one at a time.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -43,8 +45,9 @@ public:
 
     Renderer& GetRenderer() { return *_renderer; }
     void Present(const DrawList& list);
-    // Repaints only those regions of the last picture.
-    void Present(const DrawList& list, std::span<const DrawList::Scissor> regions);
+    // Repaints only those regions of the last picture; `pairs` are those that ChangedRegions found.
+    void Present(const DrawList& list, std::span<const DrawList::Scissor> regions,
+                 std::span<const std::int32_t> pairs = {});
 
     // Larger than the window's own size on a high-density screen.
     Vec2 PixelSize() const;
@@ -55,6 +58,8 @@ private:
     std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> _window;
     std::unique_ptr<void, void (*)(void*)> _context;
     std::unique_ptr<Renderer> _renderer;
+    // Shows one rectangle of the back buffer without a swap; empty where the system cannot.
+    std::function<void(const DrawList::Scissor&)> _showPart;
 };
 
 }  // namespace qv

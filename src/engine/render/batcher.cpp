@@ -1,8 +1,11 @@
 #include "engine/render/batcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <span>
+
+#include "engine/render/texture_state.h"
 
 namespace qv {
 namespace {
@@ -17,6 +20,31 @@ std::span<const std::uint32_t> IndicesOf(const DrawList& list, const Run& run) {
 }
 
 bool Paints(const Run& run) { return run.stencil == DrawList::Stencil::Test; }
+
+// A pixel more on each side allows for rounding; bounds too far to count keep the whole reach.
+DrawList::Scissor Reach(float left, float bottom, float right, float top) {
+    constexpr float kFar = 1 << 20;
+    if (!(left > -kFar && bottom > -kFar && right < kFar && top < kFar)) return {};
+    return {static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(bottom)) - 1,
+            static_cast<int>(std::floor(right)) + 2, static_cast<int>(std::floor(top)) + 2};
+}
+
+// The shader samples with a bias of -0.4 between the nearest mipmaps, so the largest is read until a pixel spans 2^0.9
+// texels; this stays clear of that edge.
+constexpr float kShrinkWithoutMipmaps = 1.7f;
+
+// The texels that one pixel steps over, along the screen's axis where that is most, squared.
+float SquaredTexelsPerPixel(const DrawList::PackedVertex& a, const DrawList::PackedVertex& b,
+                            const DrawList::PackedVertex& c, float width, float height) {
+    const float x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
+    const float area = x1 * y2 - y1 * x2;
+    if (area == 0) return 0;
+    const float u1 = (b.u - a.u) * width, v1 = (b.v - a.v) * height;
+    const float u2 = (c.u - a.u) * width, v2 = (c.v - a.v) * height;
+    const float dudx = (u1 * y2 - u2 * y1) / area, dvdx = (v1 * y2 - v2 * y1) / area;
+    const float dudy = (u2 * x1 - u1 * x2) / area, dvdy = (v2 * x1 - v1 * x2) / area;
+    return std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
+}
 
 }  // namespace
 
@@ -33,6 +61,21 @@ Batcher::Bounds Batcher::BoundsOf(const DrawList& list, const Run& run) {
                   std::max(bounds.top, vertex.y)};
     }
     return bounds;
+}
+
+bool Batcher::IsShrunk(const DrawList& list, const Run& run) {
+    const TextureState* texture = run.texture.State();
+    if (!texture || !texture->options.smooth) return false;
+    const auto indices = IndicesOf(list, run);
+    const auto& vertices = list.Vertices();
+    const auto width = static_cast<float>(texture->width), height = static_cast<float>(texture->height);
+    for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
+        const float squared = SquaredTexelsPerPixel(vertices[indices[i]], vertices[indices[i + 1]],
+                                                    vertices[indices[i + 2]], width, height);
+        // Not-a-number, from a degenerate shape, counts as shrunk.
+        if (!(squared < kShrinkWithoutMipmaps * kShrinkWithoutMipmaps)) return true;
+    }
+    return false;
 }
 
 bool Batcher::Accepts(const Batch& batch, const Run& run) const {
@@ -55,21 +98,27 @@ std::size_t Batcher::BatchFor(const Member& member) const {
 
 void Batcher::WriteIndices(const DrawList& list, Batch& batch, const std::vector<Member>& members) {
     batch.firstIndex = static_cast<std::uint32_t>(_indices.size());
+    constexpr float kFar = std::numeric_limits<float>::max();
+    Bounds bounds{kFar, kFar, -kFar, -kFar};
     for (const Member& member : members) {
+        bounds = {std::min(bounds.left, member.bounds.left), std::min(bounds.bottom, member.bounds.bottom),
+                  std::max(bounds.right, member.bounds.right), std::max(bounds.top, member.bounds.top)};
         const auto indices = IndicesOf(list, *member.run);
         _indices.insert(_indices.end(), indices.begin(), indices.end());
         const auto slot = std::ranges::find(batch.textures, member.run->texture.State()) - batch.textures.begin();
+        if (member.shrunk) batch.shrunkSlots |= 1U << slot;
         if (slot == 0) continue;
         for (const std::uint32_t index : indices) _slots[index] = static_cast<float>(slot);
     }
     batch.indexCount = static_cast<std::uint32_t>(_indices.size()) - batch.firstIndex;
+    batch.reach = Reach(bounds.left, bounds.bottom, bounds.right, bounds.top);
 }
 
 void Batcher::Sort(const DrawList& list) {
     _batches.clear();
     _members.clear();
     for (const Run& run : list.Runs()) {
-        const Member member{&run, BoundsOf(list, run)};
+        const Member member{&run, BoundsOf(list, run), IsShrunk(list, run)};
         const std::size_t at = BatchFor(member);
         if (at == _batches.size()) {
             _batches.push_back({.state = &run, .textures = {}});

@@ -16,6 +16,10 @@ public:
         std::vector<TextureState*> textures;   // one for each slot; null is plain colour
         std::uint32_t firstIndex = 0;          // in Indices()
         std::uint32_t indexCount = 0;
+        // A bit for each slot whose texture some member shrinks so far that a draw needs its mipmaps.
+        std::uint32_t shrunkSlots = 0;
+        // The pixels its members may paint, or more.
+        DrawList::Scissor reach = {};
     };
 
     explicit Batcher(int slotCount) : _slotCount(slotCount) {}
@@ -36,9 +40,11 @@ private:
     struct Member {
         const DrawList::Run* run;
         Bounds bounds;
+        bool shrunk;
     };
 
     static Bounds BoundsOf(const DrawList& list, const DrawList::Run& run);
+    static bool IsShrunk(const DrawList& list, const DrawList::Run& run);
     bool Accepts(const Batch& batch, const DrawList::Run& run) const;
     std::size_t BatchFor(const Member& member) const;
     void WriteIndices(const DrawList& list, Batch& batch, const std::vector<Member>& members);

@@ -34,8 +34,8 @@ bool SameState(const Run& a, const Run& b) {
 
 class Comparison {
 public:
-    Comparison(const DrawList& before, const DrawList& after, int width, int height)
-        : _before(before), _after(after), _screen{0, 0, width, height} {}
+    Comparison(const DrawList& before, const DrawList& after, int width, int height, std::vector<std::int32_t>* pairs)
+        : _before(before), _after(after), _screen{0, 0, width, height}, _pairs(pairs) {}
 
     std::vector<Scissor> Regions();
 
@@ -45,10 +45,12 @@ private:
     void Add(Scissor region);
     void MergeNearest();
     void Align(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd);
+    void Pair(std::size_t oldIndex, std::size_t newIndex);
 
     const DrawList& _before;
     const DrawList& _after;
     Scissor _screen;
+    std::vector<std::int32_t>* _pairs;
     std::vector<Triangle> _old, _new;
     std::vector<Scissor> _regions;
 };
@@ -142,7 +144,7 @@ void Comparison::Align(std::size_t i, std::size_t j, std::size_t oldEnd, std::si
     constexpr std::size_t kLookAhead = 24;
     while (i < oldEnd && j < newEnd) {
         if (Same(_old[i], _new[j])) {
-            ++i, ++j;
+            Pair(i++, j++);
             continue;
         }
         const bool replaced = i + 1 < oldEnd && j + 1 < newEnd && Same(_old[i + 1], _new[j + 1]);
@@ -166,15 +168,22 @@ void Comparison::Align(std::size_t i, std::size_t j, std::size_t oldEnd, std::si
     for (; j < newEnd; ++j) Add(_after, _new[j]);
 }
 
+void Comparison::Pair(std::size_t oldIndex, std::size_t newIndex) {
+    if (_pairs) (*_pairs)[newIndex] = static_cast<std::int32_t>(oldIndex);
+}
+
 // What both lists begin and end with is left out at once.
 std::vector<Scissor> Comparison::Regions() {
     Flatten(_before, _old);
     Flatten(_after, _new);
+    if (_pairs) _pairs->assign(_new.size(), -1);
     std::size_t start = 0;
     const std::size_t shorter = std::min(_old.size(), _new.size());
-    while (start < shorter && Same(_old[start], _new[start])) ++start;
+    for (; start < shorter && Same(_old[start], _new[start]); ++start) Pair(start, start);
     std::size_t end = 0;
-    while (start + end < shorter && Same(_old[_old.size() - 1 - end], _new[_new.size() - 1 - end])) ++end;
+    for (; start + end < shorter && Same(_old[_old.size() - 1 - end], _new[_new.size() - 1 - end]); ++end) {
+        Pair(_old.size() - 1 - end, _new.size() - 1 - end);
+    }
 
     Align(start, start, _old.size() - end, _new.size() - end);
     // Past this, one pass over the whole target is cheaper than several over parts of it.
@@ -186,8 +195,9 @@ std::vector<Scissor> Comparison::Regions() {
 
 }  // namespace
 
-std::vector<Scissor> ChangedRegions(const DrawList& before, const DrawList& after, int width, int height) {
-    return Comparison(before, after, width, height).Regions();
+std::vector<Scissor> ChangedRegions(const DrawList& before, const DrawList& after, int width, int height,
+                                    std::vector<std::int32_t>* pairs) {
+    return Comparison(before, after, width, height, pairs).Regions();
 }
 
 }  // namespace qv

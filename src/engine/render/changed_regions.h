@@ -2,6 +2,7 @@
 // repaint only those.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/draw_list.h"
@@ -12,7 +13,9 @@ namespace qv {
 constexpr std::size_t kMostChangedRegions = 4;
 
 // Empty when both paint the same picture. Each region lies within the target and none overlaps another; when they
-// would cover most of it, the one region is the whole target.
-std::vector<DrawList::Scissor> ChangedRegions(const DrawList& before, const DrawList& after, int width, int height);
+// would cover most of it, the one region is the whole target. With `pairs`, it also tells, for each triangle of `after`
+// in order, where the same triangle stands in `before`, or -1 for one that is new or has changed.
+std::vector<DrawList::Scissor> ChangedRegions(const DrawList& before, const DrawList& after, int width, int height,
+                                              std::vector<std::int32_t>* pairs = nullptr);
 
 }  // namespace qv

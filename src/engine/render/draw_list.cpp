@@ -197,6 +197,23 @@ void DrawList::Clear() {
     _shapingMask = false;
 }
 
+void DrawList::AssignTriangles(const DrawList& source, std::span<const std::uint8_t> keep) {
+    Clear();
+    _vertices = source._vertices;
+    std::size_t triangle = 0;
+    for (const Run& run : source._runs) {
+        Run kept = run;
+        kept.firstIndex = static_cast<std::uint32_t>(_indices.size());
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3, ++triangle) {
+            if (triangle >= keep.size() || !keep[triangle]) continue;
+            const auto first = source._indices.begin() + run.firstIndex + i;
+            _indices.insert(_indices.end(), first, first + 3);
+        }
+        kept.indexCount = static_cast<std::uint32_t>(_indices.size()) - kept.firstIndex;
+        if (kept.indexCount > 0) _runs.push_back(std::move(kept));
+    }
+}
+
 bool DrawList::PaintsSameAs(const DrawList& other) const {
     static_assert(sizeof(PackedVertex) == 28, "padding would spoil the comparison");
     return _runs == other._runs && SameBytes(_vertices, other._vertices) && SameBytes(_indices, other._indices);

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <future>
@@ -11,6 +12,7 @@
 #include "base/strings.h"
 #include "engine/render/batcher.h"
 #include "engine/render/gpu.h"
+#include "engine/render/still_picture.h"
 #include "engine/render/texture_budget.h"
 #include "engine/render/texture_state.h"
 
@@ -33,6 +35,7 @@ struct Surface {
     int height;
     float clearAlpha = 0;
     std::span<const Scissor> regions = {};  // to repaint, keeping the rest; none is the whole
+    const GpuTexture* base = nullptr;       // of the same size, copied into each region instead of clearing it
 };
 
 std::string DriverText(GLenum which) {
@@ -40,10 +43,17 @@ std::string DriverText(GLenum which) {
     return text ? text : "";
 }
 
-// A software rasteriser pays for every branch of a shader on every pixel, and little for a draw call.
-int BestSlotCount() {
+bool IsSoftwareDriver() {
     const std::string name = DriverText(GL_RENDERER);
-    return ContainsText(name, "llvmpipe") || ContainsText(name, "softpipe") ? 1 : Renderer::kHardwareSlots;
+    return ContainsText(name, "llvmpipe") || ContainsText(name, "softpipe");
+}
+
+// A software rasteriser pays for every branch of a shader on every pixel, and little for a draw call.
+int BestSlotCount() { return IsSoftwareDriver() ? 1 : Renderer::kHardwareSlots; }
+
+void CopyToWindow(const Scissor& region) {
+    glBlitFramebuffer(region.left, region.bottom, region.right, region.top, region.left, region.bottom, region.right,
+                      region.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 // Sanitized, this loop alone would take a third of a second for a screen's art.
@@ -146,8 +156,20 @@ void Clear(const Surface& surface, const Scissor& region) {
     glEnable(GL_SCISSOR_TEST);
     SetScissor({}, region);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, surface.clearAlpha);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!surface.base) {
+        glClearColor(0, 0, 0, surface.clearAlpha);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.base->framebuffer);
+    glBlitFramebuffer(region.left, region.bottom, region.right, region.top, region.left, region.bottom, region.right,
+                      region.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+    glClear(GL_STENCIL_BUFFER_BIT);
+}
+
+bool Meet(const Scissor& a, const Scissor& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
 }
 
 void ApplyState(const Run& run, const Scissor& region) {
@@ -191,6 +213,9 @@ public:
     // The window's picture, kept between frames so that a frame may repaint only a part of it.
     const GpuTexture& Screen(int width, int height, bool& fresh);
     const GpuTexture* LastScreen() const { return _screen.get(); }
+    // Repaints `regions` of the screen, from the kept picture of what stands still where that serves.
+    void DrawScreen(const DrawList& list, std::span<const Scissor> regions, std::span<const std::int32_t> pairs);
+    void PaintStillPictures();
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
 
@@ -217,10 +242,17 @@ private:
     GLuint _vertexBuffer = 0;
     GLuint _slotBuffer = 0;
     GLuint _indexBuffer = 0;
+    // Reads only the largest picture of a texture, without the choice between its mipmaps: by far the cheaper
+    // sampling on a software rasteriser. Clamped, and repeating.
+    std::array<GLuint, 2> _largestOnly = {};
     Batcher _batcher{_slotCount};
     std::shared_ptr<GpuTexture> _screen;
     int _screenWidth = 0;
     int _screenHeight = 0;
+    // What has stood still on the screen, under and over what moves, of the screen's size.
+    StillPicture _still;
+    std::shared_ptr<GpuTexture> _under;
+    Texture _over;
 };
 
 Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
@@ -244,6 +276,16 @@ Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
     glBindBuffer(GL_ARRAY_BUFFER, _slotBuffer);
     describe(GpuProgram::kSlot, 1, GL_FLOAT, 0, 0);
 
+    glGenSamplers(2, _largestOnly.data());
+    for (const bool repeat : {false, true}) {
+        const GLuint sampler = _largestOnly[repeat ? 1 : 0];
+        for (const GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) {
+            glSamplerParameteri(sampler, axis, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        }
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glDisable(GL_DITHER);
     glEnable(GL_BLEND);
@@ -253,6 +295,7 @@ Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
 
 Renderer::Device::~Device() {
     for (const GLuint buffer : {_vertexBuffer, _slotBuffer, _indexBuffer}) glDeleteBuffers(1, &buffer);
+    glDeleteSamplers(2, _largestOnly.data());
     glDeleteVertexArrays(1, &_vertexArray);
 }
 
@@ -373,8 +416,55 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
     }
 }
 
+void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor> regions,
+                                  std::span<const std::int32_t> pairs) {
+    const Surface screen{.framebuffer = _screen->framebuffer,
+                         .width = _screenWidth,
+                         .height = _screenHeight,
+                         .clearAlpha = 1,
+                         .regions = regions};
+    const StillPicture::Use use = _still.Follow(list, pairs, _screenWidth, _screenHeight);
+    if (use == StillPicture::Use::None) {
+        _under.reset();
+        _over = {};
+        return Draw(list, screen);
+    }
+    if (use == StillPicture::Use::Repaint || !_under) PaintStillPictures();
+    LoadFiles(list.Runs());  // which the budget counts as drawn
+    DrawList& moving = _still.Moving();
+    const Vec2 size{static_cast<float>(_screenWidth), static_cast<float>(_screenHeight)};
+    for (const Scissor& reach : _over ? _still.OverReach() : std::vector<Scissor>()) {
+        const Rect rect{static_cast<float>(reach.left), static_cast<float>(reach.bottom),
+                        static_cast<float>(reach.right - reach.left), static_cast<float>(reach.top - reach.bottom)};
+        moving.AddQuad(_over,
+                       MakeQuad({}, rect, {rect.x / size.x, rect.y / size.y, rect.width / size.x, rect.height / size.y},
+                                {1, 1, 1, 1}));
+    }
+    Surface between = screen;
+    between.base = _under.get();
+    Draw(moving, between);
+}
+
+void Renderer::Device::PaintStillPictures() {
+    if (!_under) {
+        _under = NewTexture({.smooth = false});
+        _under->MakeTarget(_screenWidth, _screenHeight);
+    }
+    Draw(_still.Under(),
+         {.framebuffer = _under->framebuffer, .width = _screenWidth, .height = _screenHeight, .clearAlpha = 1});
+    if (_still.Over().IsEmpty()) {
+        _over = {};
+        return;
+    }
+    if (!_over) _over = Texture::Target(_screenWidth, _screenHeight, {}, {.name = "still over", .smooth = false});
+    Prepare(*_over.State());
+    Draw(_still.Over(),
+         {.framebuffer = _over.State()->gpu->framebuffer, .width = _screenWidth, .height = _screenHeight});
+}
+
 void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region, std::optional<Vec2> blurStep) {
     for (const Batch& batch : _batcher.Batches()) {
+        if (!Meet(batch.reach, region)) continue;
         const GpuProgram& program = blurStep ? MadeOnFirstUse(_blur, GpuProgram::Kind::Blur) : ProgramFor(batch);
         program.Use(surface.width, surface.height);
         if (blurStep) program.SetBlurStep(blurStep->x, blurStep->y);
@@ -384,6 +474,10 @@ void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region
             const TextureState* texture = slot < std::ssize(batch.textures) ? batch.textures[slot] : nullptr;
             glActiveTexture(GL_TEXTURE0 + slot);
             glBindTexture(GL_TEXTURE_2D, (texture ? texture : _white.State())->gpu->name);
+            // Where no mipmap would be read, a draw need not choose between them.
+            const bool largest =
+                !blurStep && texture && texture->options.smooth && (batch.shrunkSlots >> slot & 1) == 0;
+            glBindSampler(slot, largest ? _largestOnly[texture->options.repeat ? 1 : 0] : 0);
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                        BufferOffset(batch.firstIndex * sizeof(std::uint32_t)));
@@ -411,21 +505,22 @@ void Renderer::DrawToWindow(const DrawList& list, int width, int height) {
     DrawToWindow(list, width, height, std::span(&whole, 1));
 }
 
-void Renderer::DrawToWindow(const DrawList& list, int width, int height, std::span<const Scissor> regions) {
+bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::span<const Scissor> regions, Copy copy,
+                            std::span<const std::int32_t> pairs) {
     bool fresh = false;
     const GpuTexture& screen = _device->Screen(width, height, fresh);
     _device->drawCalls = 0;
-    _device->Draw(list, {.framebuffer = screen.framebuffer,
-                         .width = width,
-                         .height = height,
-                         .clearAlpha = 1,
-                         .regions = fresh ? std::span<const Scissor>() : regions});
+    const Scissor whole{0, 0, width, height};
+    _device->DrawScreen(list, fresh ? std::span(&whole, 1) : regions, fresh ? std::span<const std::int32_t>() : pairs);
     _device->budget.EndFrame();
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    for (const Scissor& region : fresh || copy == Copy::Whole ? std::span(&whole, 1) : regions) {
+        CopyToWindow(region);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return !fresh;
 }
 
 Bitmap Renderer::DrawToBitmap(const DrawList& list, int width, int height) {
@@ -449,6 +544,8 @@ Bitmap Renderer::WindowPicture() const {
 }
 
 std::string Renderer::DeviceName() const { return DriverText(GL_RENDERER); }
+
+bool Renderer::IsSoftware() const { return IsSoftwareDriver(); }
 
 std::string Renderer::ApiName() const { return DriverText(GL_VERSION); }
 

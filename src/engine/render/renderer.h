@@ -2,6 +2,7 @@
 // of one current context, which a Window provides.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,10 +22,16 @@ public:
     explicit Renderer(int textureSlots = 0);
     ~Renderer();
 
+    // Which parts of the window's picture a repaint copies to the window's framebuffer.
+    enum class Copy : std::uint8_t { Whole, Repainted };
+
     // Both start from opaque black.
     void DrawToWindow(const DrawList& list, int width, int height);
-    // Repaints only `regions` of the window's last picture (see ChangedRegions), or all of it when its size changed.
-    void DrawToWindow(const DrawList& list, int width, int height, std::span<const DrawList::Scissor> regions);
+    // Repaints only `regions` of the window's last picture (see ChangedRegions), or all of it when its size changed:
+    // false then, when only the regions were repainted. With the pairs that ChangedRegions found, what has stood still
+    // for a while is painted once into a picture of its own, and the regions are copied from it.
+    bool DrawToWindow(const DrawList& list, int width, int height, std::span<const DrawList::Scissor> regions,
+                      Copy copy = Copy::Whole, std::span<const std::int32_t> pairs = {});
     Bitmap DrawToBitmap(const DrawList& list, int width, int height);
 
     // What the window shows, bottom row first.
@@ -32,6 +39,8 @@ public:
 
     // The graphics card's name, and the version of OpenGL ES.
     std::string DeviceName() const;
+    // True when the pixels are painted by the processor.
+    bool IsSoftware() const;
     std::string ApiName() const;
     // Of the last list, its render targets included.
     int DrawCalls() const;

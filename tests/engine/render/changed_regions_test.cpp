@@ -116,5 +116,41 @@ TEST(ChangedRegions, RepaintingThemShowsTheSameAsRepaintingEverything) {
     }
 }
 
+int LargestDifference(const Bitmap& a, const Bitmap& b) {
+    if (a.bytes.size() != b.bytes.size()) return 256;
+    int largest = 0;
+    for (std::size_t i = 0; i < a.bytes.size(); ++i) largest = std::max(largest, std::abs(a.bytes[i] - b.bytes[i]));
+    return largest;
+}
+
+// Once the backdrop and the panels have stood still, the regions are copied from pictures of them, under and over the
+// moving square, and that must show what a whole repaint shows, a rounding apart where kept shapes overlap.
+TEST(ChangedRegions, PicturesOfWhatStandsStillShowWhatRepaintingEverythingShows) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const Sprite stripes = Sprite::Generate(8, 8, [](int x, int) { return Color{x / 8.0f, 0.5f, 1 - x / 8.0f, 1}; });
+    const auto frame = [&](int step) {
+        DrawList list = Scene([&](DrawList& list) {
+            list.AddSprite(stripes, {}, {0, 0, kSide, 20}, kWhite);
+            Fill(list, {static_cast<float>(step % 40), 12, 9, 9}, {1, 1, 0, 0.7f});
+            Fill(list, {0, 10, 30, 6}, {0, 0, 1, 0.5f});
+            Fill(list, {5, 14, 30, 4}, {1, 0, 1, 0.5f});
+            TextLayout(step % 20 < 10 ? "12" : "13", {.size = 12}, {36, 30, 24, 16}).Draw(list, {}, {});
+        });
+        return list;
+    };
+    DrawList shown = frame(0);
+    renderer.DrawToWindow(shown, kSide, kSide);
+    std::vector<std::int32_t> pairs;
+    for (int step = 1; step < 80; ++step) {
+        const DrawList next = frame(step);
+        const std::vector<Scissor> regions = ChangedRegions(shown, next, kSide, kSide, &pairs);
+        if (regions.empty()) continue;
+        renderer.DrawToWindow(next, kSide, kSide, regions, Renderer::Copy::Whole, pairs);
+        ASSERT_LE(LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(next, kSide, kSide)), 1) << step;
+        shown = next;
+    }
+}
+
 }  // namespace
 }  // namespace qv

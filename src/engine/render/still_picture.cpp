@@ -1,0 +1,244 @@
+#include "engine/render/still_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qv {
+namespace {
+
+using Run = DrawList::Run;
+using Scissor = DrawList::Scissor;
+using Stencil = DrawList::Stencil;
+
+// What one cell of the overlap grid spans, in pixels.
+constexpr int kCell = 32;
+
+int PixelBelow(float position) {
+    constexpr float kFar = 1 << 20;
+    return static_cast<int>(std::floor(std::clamp(position, -kFar, kFar)));
+}
+
+// The pixels a triangle may paint, a pixel more on each side for rounding, within its clip; the whole clip when a
+// corner is not a number.
+Scissor PixelsOf(const DrawList& list, const Run& run, std::uint32_t first) {
+    float left = std::numeric_limits<float>::max(), bottom = left;
+    float right = std::numeric_limits<float>::lowest(), top = right;
+    for (std::uint32_t corner = 0; corner < 3; ++corner) {
+        const DrawList::PackedVertex& vertex = list.Vertices()[list.Indices()[run.firstIndex + first + corner]];
+        if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y)) return run.scissor;
+        left = std::min(left, vertex.x);
+        right = std::max(right, vertex.x);
+        bottom = std::min(bottom, vertex.y);
+        top = std::max(top, vertex.y);
+    }
+    return {std::max(PixelBelow(left) - 1, run.scissor.left), std::max(PixelBelow(bottom) - 1, run.scissor.bottom),
+            std::min(PixelBelow(right) + 2, run.scissor.right), std::min(PixelBelow(top) + 2, run.scissor.top)};
+}
+
+struct Triangle {
+    const Run* run;
+    std::uint32_t first;  // index in the run
+};
+
+std::vector<Triangle> TrianglesOf(const DrawList& list) {
+    std::vector<Triangle> triangles;
+    for (const Run& run : list.Runs()) {
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) triangles.push_back({&run, i});
+    }
+    return triangles;
+}
+
+bool Paints(const Run& run) { return run.stencil == Stencil::Test; }
+
+}  // namespace
+
+// Which parts of the target some triangles may have painted, in cells of a grid.
+class StillPicture::Cells {
+public:
+    Cells(int width, int height)
+        : _columns(std::max((width + kCell - 1) / kCell, 1)),
+          _rows(std::max((height + kCell - 1) / kCell, 1)),
+          _marked(static_cast<std::size_t>(_columns) * _rows) {}
+
+    void Mark(const Scissor& pixels) {
+        Walk(pixels, [&](std::size_t cell) { return (_marked[cell] = 1, false); });
+    }
+    bool Overlaps(const Scissor& pixels) const {
+        return Walk(pixels, [&](std::size_t cell) { return _marked[cell] != 0; });
+    }
+    // The marked cells, each row's neighbours joined, within `width` and `height`.
+    std::vector<Scissor> Rectangles(int width, int height) const {
+        std::vector<Scissor> rectangles;
+        for (int row = 0; row < _rows; ++row) {
+            for (int column = 0; column < _columns; ++column) {
+                const auto at = [&](int c) { return _marked[static_cast<std::size_t>(row) * _columns + c] != 0; };
+                if (!at(column)) continue;
+                const int first = column;
+                while (column + 1 < _columns && at(column + 1)) ++column;
+                rectangles.push_back({first * kCell, row * kCell, std::min((column + 1) * kCell, width),
+                                      std::min((row + 1) * kCell, height)});
+            }
+        }
+        return rectangles;
+    }
+
+private:
+    // True as soon as `stop` is, for one of the cells that the pixels touch; none when they lie off the grid.
+    template <class Stop>
+    bool Walk(const Scissor& pixels, Stop&& stop) const {
+        const int width = _columns * kCell, height = _rows * kCell;
+        if (pixels.right <= std::max(pixels.left, 0) || pixels.top <= std::max(pixels.bottom, 0)) return false;
+        if (pixels.left >= width || pixels.bottom >= height) return false;
+        const int left = std::max(pixels.left, 0) / kCell, right = (std::min(pixels.right, width) - 1) / kCell;
+        const int bottom = std::max(pixels.bottom, 0) / kCell, top = (std::min(pixels.top, height) - 1) / kCell;
+        for (int row = bottom; row <= top; ++row) {
+            for (int column = left; column <= right; ++column) {
+                if (stop(static_cast<std::size_t>(row) * _columns + column)) return true;
+            }
+        }
+        return false;
+    }
+
+    int _columns;
+    int _rows;
+    std::vector<std::uint8_t> _marked;
+};
+
+StillPicture::Use StillPicture::Follow(const DrawList& list, std::span<const std::int32_t> pairs, int width,
+                                       int height) {
+    std::size_t count = 0;
+    for (const Run& run : list.Runs()) count += run.indexCount / 3;
+    Age(pairs.size() == count ? pairs : std::span<const std::int32_t>(), count);
+    ++_sinceRepaint;
+
+    const bool kept = _keptCount > 0 && StillKept(list, width, height);
+    const double settledArea = Settle(list, width, height);
+    bool more = false;
+    for (std::size_t i = 0; i < count && !more; ++i) more = _settled[i] != kMoving && _newBands[i] == kMoving;
+
+    Use use = Use::None;
+    if (kept && !(more && _sinceRepaint >= kSettledFrames)) {
+        use = Use::Kept;
+    } else if (settledArea >= static_cast<double>(width) * height) {
+        // Pictures of less than one layer of the target would save less than copying them costs.
+        use = Use::Repaint;
+        _newBands = _settled;
+        _sinceRepaint = 0;
+    } else {
+        std::ranges::fill(_newBands, kMoving);
+    }
+    _ages.swap(_newAges);
+    _bands.swap(_newBands);
+    _keptCount = static_cast<std::size_t>(std::ranges::count_if(_bands, [](std::uint8_t band) { return band; }));
+    if (use != Use::None) Split(list, use, width, height);
+    return use;
+}
+
+// Each triangle is a frame older than its pair, and in its pair's band.
+void StillPicture::Age(std::span<const std::int32_t> pairs, std::size_t count) {
+    _newAges.assign(count, 0);
+    _newBands.assign(count, kMoving);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const auto pair = static_cast<std::size_t>(pairs[i]);
+        if (pairs[i] < 0 || pair >= _ages.size()) continue;
+        _newAges[i] = std::min(_ages[pair] + 1, std::numeric_limits<std::uint32_t>::max() - 1);
+        _newBands[i] = _bands[pair];
+    }
+}
+
+// True while every triangle of the kept pictures is still drawn, and what the frame paints still lies over what the
+// under picture shows and under what the over picture shows.
+bool StillPicture::StillKept(const DrawList& list, int width, int height) const {
+    const auto kept = std::ranges::count_if(_newBands, [](std::uint8_t band) { return band; });
+    if (static_cast<std::size_t>(kept) != _keptCount) return false;
+    const std::vector<Triangle> triangles = TrianglesOf(list);
+    Cells above(width, height);
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        if (!Paints(*triangles[i].run)) continue;
+        const Scissor pixels = PixelsOf(list, *triangles[i].run, triangles[i].first);
+        if (_newBands[i] != kUnder) {
+            above.Mark(pixels);
+        } else if (above.Overlaps(pixels)) {
+            return false;
+        }
+    }
+    Cells moving(width, height);
+    for (std::size_t i = triangles.size(); i-- > 0;) {
+        if (!Paints(*triangles[i].run)) continue;
+        const Scissor pixels = PixelsOf(list, *triangles[i].run, triangles[i].first);
+        if (_newBands[i] == kMoving) {
+            moving.Mark(pixels);
+        } else if (_newBands[i] == kOver && moving.Overlaps(pixels)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Sorts the triangles that have stood still into the two pictures, where they can go, and returns about how many
+// pixels they paint. A mask's shapes join only when every mask has stood still, since they shape what they mask in the
+// pictures too.
+double StillPicture::Settle(const DrawList& list, int width, int height) {
+    const std::vector<Triangle> triangles = TrianglesOf(list);
+    _masksStill = true;
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        if (!Paints(*triangles[i].run) && _newAges[i] < kSettledFrames) _masksStill = false;
+    }
+    // Under, unless something not under lies beneath it; over, unless something moving lies above it too.
+    _settled.assign(triangles.size(), kMoving);
+    Cells above(width, height);
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const Run& run = *triangles[i].run;
+        if (!Paints(run)) {
+            // Counted with the under picture, so that a change to any mask is a change to the pictures.
+            _settled[i] = _masksStill ? kUnder : kMoving;
+            continue;
+        }
+        const Scissor pixels = PixelsOf(list, run, triangles[i].first);
+        const bool still = _newAges[i] >= kSettledFrames && (run.maskDepth == 0 || _masksStill);
+        _settled[i] = !still ? kMoving : above.Overlaps(pixels) ? kOver : kUnder;
+        if (_settled[i] != kUnder) above.Mark(pixels);
+    }
+    Cells moving(width, height);
+    double area = 0;
+    for (std::size_t i = triangles.size(); i-- > 0;) {
+        if (!Paints(*triangles[i].run)) continue;
+        const Scissor pixels = PixelsOf(list, *triangles[i].run, triangles[i].first);
+        if (_settled[i] == kOver && moving.Overlaps(pixels)) _settled[i] = kMoving;
+        if (_settled[i] == kMoving) {
+            moving.Mark(pixels);
+        } else if (pixels.right > pixels.left && pixels.top > pixels.bottom) {
+            area += 0.5 * (pixels.right - pixels.left) * static_cast<double>(pixels.top - pixels.bottom);
+        }
+    }
+    return area;
+}
+
+void StillPicture::Split(const DrawList& list, Use use, int width, int height) {
+    const std::vector<Triangle> triangles = TrianglesOf(list);
+    const auto assign = [&](DrawList& part, auto&& keeps) {
+        _keep.assign(triangles.size(), 0);
+        for (std::size_t i = 0; i < triangles.size(); ++i) {
+            const bool mask = !Paints(*triangles[i].run);
+            _keep[i] = keeps(mask, static_cast<Band>(_bands[i])) ? 1 : 0;
+        }
+        part.AssignTriangles(list, _keep);
+    };
+    // A still mask's shapes count with the under picture, and are drawn into every part.
+    assign(_moving, [](bool mask, Band band) { return mask || band == kMoving; });
+    if (use != Use::Repaint) return;
+    assign(_under, [](bool, Band band) { return band == kUnder; });
+    Cells over(width, height);
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        if (_bands[i] == kOver) over.Mark(PixelsOf(list, *triangles[i].run, triangles[i].first));
+    }
+    _overReach = over.Rectangles(width, height);
+    if (_overReach.empty()) {
+        _over.Clear();
+    } else {
+        assign(_over, [](bool mask, Band band) { return band == kOver || (mask && band == kUnder); });
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,65 @@
+// Sorts a frame's triangles into those that have stood still for a while and the rest, so that a renderer can paint
+// the still ones once into two kept pictures, one under whatever moves and one over it, and each frame copy the changed
+// regions from the first, paint what moves and lay the second over them. A triangle joins the still ones when it has
+// painted the same for some frames and no moving triangle lies both under and over it; the sort is kept while the
+// still ones stay as they were. Needs no graphics card.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+namespace qv {
+
+class StillPicture {
+public:
+    // Frames that a triangle must have painted the same before it may join, and that a repaint of the kept pictures
+    // waits for after another, only to take in more.
+    static constexpr std::uint32_t kSettledFrames = 30;
+
+    enum class Use : std::uint8_t {
+        None,     // paint the frame whole: too little stands still
+        Kept,     // the kept pictures show Under() and Over()
+        Repaint,  // paint the kept pictures anew from Under() and Over() first
+    };
+
+    // `pairs` tells, for each triangle of `list` in order, where the same triangle stood in the last frame's list, or
+    // -1 (see ChangedRegions). Empty, as for a frame painted whole, it forgets every triangle's past.
+    Use Follow(const DrawList& list, std::span<const std::int32_t> pairs, int width, int height);
+
+    // Each has every mask's shapes, which cut what they mask, when the masks stand still.
+    const DrawList& Under() const { return _under; }
+    const DrawList& Over() const { return _over; }
+    // What a frame paints between the two, with every mask's shapes. The renderer adds the over picture's quads.
+    DrawList& Moving() { return _moving; }
+    // Where the over picture has anything, in rectangles of whole cells within the target.
+    const std::vector<DrawList::Scissor>& OverReach() const { return _overReach; }
+
+private:
+    enum Band : std::uint8_t { kMoving, kUnder, kOver };
+    class Cells;
+
+    void Age(std::span<const std::int32_t> pairs, std::size_t count);
+    bool StillKept(const DrawList& list, int width, int height) const;
+    double Settle(const DrawList& list, int width, int height);
+    void Split(const DrawList& list, Use use, int width, int height);
+
+    std::vector<std::uint32_t> _ages;  // of the last frame's triangles
+    std::vector<std::uint8_t> _bands;  // of the last frame's triangles, while the kept pictures show them
+    std::size_t _keptCount = 0;
+    std::uint32_t _sinceRepaint = 0;
+    bool _masksStill = false;  // of the frame being sorted
+    // For the frame being sorted.
+    std::vector<std::uint32_t> _newAges;
+    std::vector<std::uint8_t> _newBands;
+    std::vector<std::uint8_t> _settled;
+    std::vector<std::uint8_t> _keep;
+    DrawList _under;
+    DrawList _over;
+    DrawList _moving;
+    std::vector<DrawList::Scissor> _overReach;
+};
+
+}  // namespace qv

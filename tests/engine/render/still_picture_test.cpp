@@ -1,0 +1,129 @@
+#include "engine/render/still_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/render/changed_regions.h"
+#include "engine/render/sprite.h"
+
+namespace qv {
+namespace {
+
+using Use = StillPicture::Use;
+constexpr int kSide = 256;
+
+void Fill(DrawList& list, Rect rect, Color color) { list.AddSprite({}, {}, rect, color); }
+
+// Feeds `scene(frame)` frame after frame, pairing each with the last as the frame loop does.
+class Frames {
+public:
+    explicit Frames(std::function<DrawList(int)> scene) : _scene(std::move(scene)) {}
+
+    Use Next() {
+        DrawList next = _scene(_frame++);
+        ChangedRegions(_shown, next, kSide, kSide, &_pairs);
+        _shown = std::move(next);
+        return still.Follow(_shown, _pairs, kSide, kSide);
+    }
+    // Until the pictures are first painted; the frames it took.
+    int UntilRepaint() {
+        for (int frame = 1; frame <= 100; ++frame) {
+            if (Next() == Use::Repaint) return frame;
+        }
+        return -1;
+    }
+
+    StillPicture still;
+
+private:
+    std::function<DrawList(int)> _scene;
+    DrawList _shown;
+    std::vector<std::int32_t> _pairs;
+    int _frame = 0;
+};
+
+int Triangles(const DrawList& list) {
+    int count = 0;
+    for (const DrawList::Run& run : list.Runs()) count += static_cast<int>(run.indexCount / 3);
+    return count;
+}
+
+// A backdrop, a square sliding across it, and a still panel over the square's path.
+DrawList Sliding(int frame) {
+    DrawList list;
+    Fill(list, {0, 0, kSide, kSide}, {0.2f, 0.3f, 0.4f, 1});
+    Fill(list, {static_cast<float>(frame % 100), 100, 20, 20}, kWhite);
+    Fill(list, {0, 90, kSide, 40}, {0, 0, 0, 0.5f});
+    return list;
+}
+
+TEST(StillPicture, WhatStandsStillGoesUnderOrOverWhatMovesOnceItHasSettled) {
+    Frames frames(Sliding);
+    EXPECT_EQ(frames.UntilRepaint(), static_cast<int>(StillPicture::kSettledFrames) + 1);
+    EXPECT_EQ(Triangles(frames.still.Under()), 2);
+    EXPECT_EQ(Triangles(frames.still.Over()), 2);
+    EXPECT_EQ(Triangles(frames.still.Moving()), 2);
+    ASSERT_FALSE(frames.still.OverReach().empty());
+    for (const DrawList::Scissor& reach : frames.still.OverReach()) {
+        EXPECT_TRUE(reach.bottom < 131 && reach.top > 89 && reach.right <= kSide) << reach.bottom << " " << reach.top;
+    }
+    for (int frame = 0; frame < 50; ++frame) ASSERT_EQ(frames.Next(), Use::Kept) << frame;
+}
+
+TEST(StillPicture, StillShapesCaughtBetweenMovingOnesArePaintedWithThem) {
+    Frames frames([](int frame) {
+        DrawList list = Sliding(frame);
+        Fill(list, {100, static_cast<float>(frame % 7) + 95, 30, 30}, kWhite);
+        return list;
+    });
+    frames.UntilRepaint();
+    EXPECT_EQ(Triangles(frames.still.Under()), 2);
+    EXPECT_TRUE(frames.still.Over().IsEmpty());
+    EXPECT_EQ(Triangles(frames.still.Moving()), 6);
+}
+
+TEST(StillPicture, AChangeToWhatThePicturesShowRepaintsThemAndAFramePaintedWholeForgetsThem) {
+    // The backdrop darkens once, well after the pictures were painted.
+    Frames frames([](int frame) {
+        DrawList list = Sliding(frame);
+        if (frame >= 60) Fill(list, {0, 0, kSide, kSide}, {0, 0, 0, 0.1f});
+        return list;
+    });
+    frames.UntilRepaint();
+    for (int frame = StillPicture::kSettledFrames + 1; frame < 60; ++frame) ASSERT_EQ(frames.Next(), Use::Kept);
+    EXPECT_EQ(frames.Next(), Use::Repaint) << "the new veil lies over the moving square, and so over the panel";
+    EXPECT_EQ(Triangles(frames.still.Under()), 2);
+    EXPECT_EQ(Triangles(frames.still.Moving()), 6);
+
+    Frames sized(Sliding);
+    sized.UntilRepaint();
+    DrawList list = Sliding(0);
+    EXPECT_EQ(sized.still.Follow(list, {}, kSide, kSide), Use::None);
+}
+
+TEST(StillPicture, AMaskThatMovesTakesWhatItMasksWithIt) {
+    const auto masked = [](bool maskMoves) {
+        return [=](int frame) {
+            DrawList list = Sliding(frame);
+            list.BeginMask();
+            Fill(list, {maskMoves ? static_cast<float>(frame % 50) : 0, 210, 40, 40}, kWhite);
+            list.EndMask();
+            Fill(list, {0, 205, kSide, 50}, {1, 0, 0, 1});
+            list.PopMask();
+            return list;
+        };
+    };
+    Frames still(masked(false));
+    still.UntilRepaint();
+    EXPECT_EQ(Triangles(still.still.Moving()), 2 + 4) << "the square, and both of the mask's passes";
+    EXPECT_EQ(Triangles(still.still.Under()), 2 + 4 + 2);
+
+    Frames moving(masked(true));
+    moving.UntilRepaint();
+    EXPECT_EQ(Triangles(moving.still.Moving()), 2 + 4 + 2);
+    EXPECT_EQ(Triangles(moving.still.Under()), 2);
+}
+
+}  // namespace
+}  // namespace qv
