@@ -8,28 +8,14 @@
 #include "raid/raid_backend.h"
 #include "raid/raid_entry_preflight.h"
 #include "raid/raid_manager.h"
+#include "support/neutral_raid_backend.h"
 
 namespace qv::test {
 namespace {
 
 // A player in no guild.
-struct GuildlessRaid : IRaidBackend {
-    RaidStatusView status{.noGuild = true};
-    Task<std::shared_ptr<RaidStatusView>> GetStatusAsync() override {
-        return FromResult(std::make_shared<RaidStatusView>(status));
-    }
-    Task<RaidOpResult> StartRaidAsync(std::string, RaidDifficulty, bool) override { return FromResult(RaidOpResult{}); }
-    Task<RaidAttemptTicket> BeginAttemptAsync(std::vector<std::string>) override {
-        return FromResult(RaidAttemptTicket{});
-    }
-    Task<RaidAttemptOutcome> SubmitAttemptAsync(int64_t, std::vector<std::string>) override {
-        return FromResult(RaidAttemptOutcome{});
-    }
-    Task<std::vector<std::string>> GetUsedHeroIdsAsync() override { return FromResult(std::vector<std::string>{}); }
-    Task<RaidClaimResult> ClaimRewardsAsync(const RaidBossDefinition*) override {
-        return FromResult(RaidClaimResult{});
-    }
-    Task<RaidOpResult> EndRaidAsync() override { return FromResult(RaidOpResult{}); }
+struct GuildlessRaid : NeutralRaidBackend {
+    GuildlessRaid() { status.noGuild = true; }
 };
 
 class RaidEntryFunnel : public TelemetryTest {

@@ -9,6 +9,7 @@
 #include "raid/raid_boss_database.h"
 #include "raid/raid_context.h"
 #include "raid/raid_manager.h"
+#include "support/neutral_raid_backend.h"
 #include "support/tracked_events.h"
 
 namespace qv {
@@ -16,7 +17,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-struct ScriptedRaid : IRaidBackend {
+struct ScriptedRaid : test::NeutralRaidBackend {
     test::ScriptedOperation<RaidAttemptTicket, Names> begin;
     test::ScriptedOperation<RaidAttemptOutcome, int64_t> submit;
     test::ScriptedOperation<Names> used;
@@ -27,11 +28,6 @@ struct ScriptedRaid : IRaidBackend {
     Task<std::shared_ptr<RaidStatusView>> GetStatusAsync() override {
         return FromResult<std::shared_ptr<RaidStatusView>>({});
     }
-    Task<RaidOpResult> StartRaidAsync(std::string, RaidDifficulty, bool) override { return FromResult(RaidOpResult{}); }
-    Task<RaidClaimResult> ClaimRewardsAsync(const RaidBossDefinition*) override {
-        return FromResult(RaidClaimResult{});
-    }
-    Task<RaidOpResult> EndRaidAsync() override { return FromResult(RaidOpResult{}); }
 };
 
 class BattleLauncherTest : public test::PrepTest {

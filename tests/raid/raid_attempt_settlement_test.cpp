@@ -7,30 +7,19 @@
 #include "raid/raid_boss_database.h"
 #include "raid/raid_combat_controller.h"
 #include "raid/raid_manager.h"
+#include "support/neutral_raid_backend.h"
 #include "support/scripted_backend.h"
 #include "support/signed_in_game_test.h"
 
 namespace qv {
 namespace {
 
-struct RefusingRaid : IRaidBackend {
+struct RefusingRaid : test::NeutralRaidBackend {
     test::ScriptedOperation<RaidAttemptOutcome, int64_t> submissions;
 
-    Task<std::shared_ptr<RaidStatusView>> GetStatusAsync() override {
-        return FromResult(std::make_shared<RaidStatusView>());
-    }
-    Task<RaidOpResult> StartRaidAsync(std::string, RaidDifficulty, bool) override { return FromResult(RaidOpResult{}); }
-    Task<RaidAttemptTicket> BeginAttemptAsync(std::vector<std::string>) override {
-        return FromResult(RaidAttemptTicket{});
-    }
     Task<RaidAttemptOutcome> SubmitAttemptAsync(int64_t damage, std::vector<std::string>) override {
         return submissions.Call(damage);
     }
-    Task<std::vector<std::string>> GetUsedHeroIdsAsync() override { return FromResult(std::vector<std::string>{}); }
-    Task<RaidClaimResult> ClaimRewardsAsync(const RaidBossDefinition*) override {
-        return FromResult(RaidClaimResult{});
-    }
-    Task<RaidOpResult> EndRaidAsync() override { return FromResult(RaidOpResult{}); }
 };
 
 struct SlowJournal : RefusingRaid, IRaidSubmissionRecoveryBackend {

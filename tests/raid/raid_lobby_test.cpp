@@ -7,6 +7,7 @@
 #include "raid/raid_backend.h"
 #include "raid/raid_manager.h"
 #include "raid/server/trusted_play_fab_raid_backend.h"
+#include "support/neutral_raid_backend.h"
 #include "support/scripted_backend.h"
 #include "support/signed_in_game_test.h"
 
@@ -14,8 +15,8 @@ namespace qv {
 namespace {
 
 // Status and start answer at once; claims wait for the test.
-struct ScriptedRaid : IRaidBackend {
-    RaidStatusView status = [] {
+struct ScriptedRaid : test::NeutralRaidBackend {
+    ScriptedRaid() {
         RaidStatusView active{.state = RaidState::Active,
                               .maxPoolHP = 1'000,
                               .totalDamage = 400,
@@ -25,23 +26,11 @@ struct ScriptedRaid : IRaidBackend {
                               .rewardSnapshotAvailable = true,
                               .myEarnedTiers = 1};
         active.rewardTierSnapshot = {{.damageThreshold = 100}};
-        return active;
-    }();
+        status = active;
+    }
     test::ScriptedOperation<RaidClaimResult> claim;
 
-    Task<std::shared_ptr<RaidStatusView>> GetStatusAsync() override {
-        return FromResult(std::make_shared<RaidStatusView>(status));
-    }
-    Task<RaidOpResult> StartRaidAsync(std::string, RaidDifficulty, bool) override { return FromResult(RaidOpResult{}); }
-    Task<RaidAttemptTicket> BeginAttemptAsync(std::vector<std::string>) override {
-        return FromResult(RaidAttemptTicket{});
-    }
-    Task<RaidAttemptOutcome> SubmitAttemptAsync(int64_t, std::vector<std::string>) override {
-        return FromResult(RaidAttemptOutcome{});
-    }
-    Task<std::vector<std::string>> GetUsedHeroIdsAsync() override { return FromResult(std::vector<std::string>{}); }
     Task<RaidClaimResult> ClaimRewardsAsync(const RaidBossDefinition*) override { return claim.Call(); }
-    Task<RaidOpResult> EndRaidAsync() override { return FromResult(RaidOpResult{}); }
 };
 
 // The status waits for the test.

@@ -7,6 +7,7 @@
 #include "raid/raid_backend.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_context.h"
+#include "support/neutral_raid_backend.h"
 #include "support/scripted_backend.h"
 #include "support/scripted_server.h"
 #include "support/signed_in_game_test.h"
@@ -15,28 +16,21 @@
 namespace qv {
 namespace {
 
-struct JournalingRaid : IRaidBackend, IRaidSubmissionRecoveryBackend {
+struct JournalingRaid : test::NeutralRaidBackend, IRaidSubmissionRecoveryBackend {
     test::ScriptedOperation<std::shared_ptr<RaidAttemptOutcome>, std::string> recoveries;
     std::vector<std::tuple<std::string, int64_t, std::vector<std::string>>> staged;
     int statusReads = 0;
     bool pending = false;
 
+    using NeutralRaidBackend::SubmitAttemptAsync;
+
     Task<std::shared_ptr<RaidStatusView>> GetStatusAsync() override {
         ++statusReads;
-        return FromResult(std::make_shared<RaidStatusView>());
+        return NeutralRaidBackend::GetStatusAsync();
     }
-    Task<RaidOpResult> StartRaidAsync(std::string, RaidDifficulty, bool) override { return FromResult(RaidOpResult{}); }
     Task<RaidAttemptTicket> BeginAttemptAsync(std::vector<std::string>) override {
         return FromResult(RaidAttemptTicket{.success = true, .ticket = "r4_begun"});
     }
-    Task<RaidAttemptOutcome> SubmitAttemptAsync(int64_t, std::vector<std::string>) override {
-        return FromResult(RaidAttemptOutcome{});
-    }
-    Task<std::vector<std::string>> GetUsedHeroIdsAsync() override { return FromResult(std::vector<std::string>{}); }
-    Task<RaidClaimResult> ClaimRewardsAsync(const RaidBossDefinition*) override {
-        return FromResult(RaidClaimResult{});
-    }
-    Task<RaidOpResult> EndRaidAsync() override { return FromResult(RaidOpResult{}); }
 
     bool HasPendingAttemptSubmission() const override { return pending; }
     bool HasQuarantinedAttemptSubmission() const override { return false; }
