@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "raid/raid_combat_tally.h"
 #include "raid/raid_difficulty.h"
 #include "raid/rules/raid_records.h"
 
@@ -19,7 +20,7 @@ class IRaidBackend;
 struct RaidBossDefinition;
 
 // What the attempt was, as it stood when its battle began, and how it ended.
-struct RaidAttemptFacts {
+struct RaidAttemptFacts : RaidCombatTally {
     std::string ticket;
     std::string ownerPlayerId;  // empty offline
     int64_t accountGeneration = 0;
@@ -37,14 +38,6 @@ struct RaidAttemptFacts {
     std::string endMessage;  // what the lobby's result line says of it
     int64_t damage = 0;
     bool bossDefeated = false;
-    int bossTurns = 0;
-    int phaseReached = 0;
-    int executionCountered = 0;
-    int executionUncountered = 0;
-    int healBlockCasts = 0;
-    int enrageAoeCasts = 0;
-    int attackUpCasts = 0;
-    int cleanseCasts = 0;
 };
 
 namespace RaidAttemptSettlement {

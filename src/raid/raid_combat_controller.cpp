@@ -249,30 +249,31 @@ void RaidCombatController::End(RaidEndReason reason) {
 }
 
 RaidAttemptFacts RaidCombatController::Facts(RaidEndReason reason, int64_t damage) const {
-    return {.ticket = _attemptTicket,
-            .ownerPlayerId = _attemptOwnerPlayerId,
-            .accountGeneration = _attemptAccountGeneration,
-            .accountBackend = _attemptAccountBackend,
-            .raidBackend = _attemptRaidBackend,
-            .definition = _def,
-            .difficulty = _difficulty,
-            .partyPower = _partyPower,
-            .dynamicDamageCap = _dynamicDamageCap,
-            .startRemainingHp = _startRemainingPoolHP,
-            .startPoolFraction = _startPoolFraction,
-            .fieldedHeroIds = _fieldedHeroIds,
-            .endReason = ToString(reason),
-            .endMessage = EndMessage(reason),
-            .damage = damage,
-            .bossDefeated = reason == RaidEndReason::BossDefeated,
-            .bossTurns = _bossTurn,
-            .phaseReached = _phaseIndex + 1,
-            .executionCountered = _executionCountered,
-            .executionUncountered = _executionUncountered,
-            .healBlockCasts = _healBlockCasts,
-            .enrageAoeCasts = _enrageAoeCasts,
-            .attackUpCasts = _attackUpCasts,
-            .cleanseCasts = _cleanseCasts};
+    RaidAttemptFacts facts{.ticket = _attemptTicket,
+                           .ownerPlayerId = _attemptOwnerPlayerId,
+                           .accountGeneration = _attemptAccountGeneration,
+                           .accountBackend = _attemptAccountBackend,
+                           .raidBackend = _attemptRaidBackend,
+                           .definition = _def,
+                           .difficulty = _difficulty,
+                           .partyPower = _partyPower,
+                           .dynamicDamageCap = _dynamicDamageCap,
+                           .startRemainingHp = _startRemainingPoolHP,
+                           .startPoolFraction = _startPoolFraction,
+                           .fieldedHeroIds = _fieldedHeroIds,
+                           .endReason = ToString(reason),
+                           .endMessage = EndMessage(reason),
+                           .damage = damage,
+                           .bossDefeated = reason == RaidEndReason::BossDefeated};
+    static_cast<RaidCombatTally&>(facts) = {.bossTurns = _bossTurn,
+                                            .phaseReached = _phaseIndex + 1,
+                                            .executionCountered = _executionCountered,
+                                            .executionUncountered = _executionUncountered,
+                                            .healBlockCasts = _healBlockCasts,
+                                            .enrageAoeCasts = _enrageAoeCasts,
+                                            .attackUpCasts = _attackUpCasts,
+                                            .cleanseCasts = _cleanseCasts};
+    return facts;
 }
 
 }  // namespace qv

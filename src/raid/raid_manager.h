@@ -11,6 +11,7 @@
 
 #include "base/record.h"
 #include "engine/async/task.h"
+#include "raid/raid_combat_tally.h"
 #include "raid/raid_difficulty.h"
 
 namespace qv {
@@ -33,7 +34,7 @@ inline constexpr const char* RecoveryDeliveryPrefsPrefix = "raid_recovery_delive
 inline constexpr int MaxRecordedRecoveryTelemetry = 96;
 
 // One attempt's fight, for analytics.
-struct CombatSummary {
+struct CombatSummary : RaidCombatTally {
     int schemaVersion = 1;
     std::string ownerHash;
     std::string ticketKey;
@@ -52,14 +53,6 @@ struct CombatSummary {
     int fieldedHeroesUsed = 0;
     std::string fieldedHeroIds;
     std::string attemptEndReason;
-    int bossTurns = 0;
-    int phaseReached = 0;
-    int executionCountered = 0;
-    int executionUncountered = 0;
-    int healBlockCasts = 0;
-    int enrageAoeCasts = 0;
-    int attackUpCasts = 0;
-    int cleanseCasts = 0;
     std::string combatEndedClientUtc;
 
     QV_RECORD(schemaVersion, ownerHash, ticketKey, battleId, balanceRevision, raidId, raidName, difficultyTier,

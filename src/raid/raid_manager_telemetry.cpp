@@ -114,35 +114,25 @@ bool DropDelivered(RecoveryTelemetryStore& store) {
 }
 
 EventBody CombatSummaryBody(const CombatSummary& s) {
-    const int executions = s.executionCountered + s.executionUncountered;
-    return {{"summary_id", s.ticketKey},
-            {"ticket_key", s.ticketKey},
-            {"battle_id", s.battleId},
-            {"balance_rev", s.balanceRevision},
-            {"raid_id", s.raidId},
-            {"raid_name", s.raidName},
-            {"difficulty_tier", s.difficultyTier.empty() ? "tier_1" : s.difficultyTier},
-            {"raid_tier_contract_version", s.raidTierContractVersion},
-            {"raid_tier_combat_revision", s.raidTierCombatRevision},
-            {"party_power", s.partyPower},
-            {"dynamic_damage_cap", s.dynamicDamageCap},
-            {"start_remaining_hp", s.startRemainingHp},
-            {"start_pool_fraction", s.startPoolFraction},
-            {"client_damage_reported", s.clientDamageReported},
-            {"fielded_heroes_used", s.fieldedHeroesUsed},
-            {"fielded_hero_ids", s.fieldedHeroIds},
-            {"attempt_end_reason", s.attemptEndReason},
-            {"boss_turns", s.bossTurns},
-            {"phase_reached", s.phaseReached},
-            {"execution_countered", s.executionCountered},
-            {"execution_uncountered", s.executionUncountered},
-            {"execution_counter_rate",
-             executions < 1 ? -1.0 : static_cast<double>(s.executionCountered) / static_cast<double>(executions)},
-            {"heal_block_casts", s.healBlockCasts},
-            {"enrage_aoe_casts", s.enrageAoeCasts},
-            {"attack_up_casts", s.attackUpCasts},
-            {"cleanse_casts", s.cleanseCasts},
-            {"combat_ended_client_utc", s.combatEndedClientUtc}};
+    EventBody body{{"summary_id", s.ticketKey},
+                   {"ticket_key", s.ticketKey},
+                   {"battle_id", s.battleId},
+                   {"balance_rev", s.balanceRevision},
+                   {"raid_id", s.raidId},
+                   {"raid_name", s.raidName},
+                   {"difficulty_tier", s.difficultyTier.empty() ? "tier_1" : s.difficultyTier},
+                   {"raid_tier_contract_version", s.raidTierContractVersion},
+                   {"raid_tier_combat_revision", s.raidTierCombatRevision},
+                   {"party_power", s.partyPower},
+                   {"dynamic_damage_cap", s.dynamicDamageCap},
+                   {"start_remaining_hp", s.startRemainingHp},
+                   {"start_pool_fraction", s.startPoolFraction},
+                   {"client_damage_reported", s.clientDamageReported},
+                   {"fielded_heroes_used", s.fieldedHeroesUsed},
+                   {"fielded_hero_ids", s.fieldedHeroIds},
+                   {"attempt_end_reason", s.attemptEndReason}};
+    body.Merge(s.Fields());
+    return body.Merge({{"combat_ended_client_utc", s.combatEndedClientUtc}});
 }
 
 EventBody RecoveryBody(const RecoveryTelemetryRecord& r) {

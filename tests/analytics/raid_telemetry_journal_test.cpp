@@ -15,10 +15,10 @@ protected:
 
     static std::string Ticket(int i) { return fmt::format("r4_ticket{:03}", i); }
     static RaidManager::CombatSummary Fight(int countered, int uncountered) {
-        return {.raidId = "InfernalTitan",
-                .clientDamageReported = 5'000,
-                .executionCountered = countered,
-                .executionUncountered = uncountered};
+        RaidManager::CombatSummary fight{.raidId = "InfernalTitan", .clientDamageReported = 5'000};
+        fight.executionCountered = countered;
+        fight.executionUncountered = uncountered;
+        return fight;
     }
     static int Staged() {
         const auto stored = Json::Parse(Prefs::GetString(RaidManager::PendingCombatSummaryPrefsKey));

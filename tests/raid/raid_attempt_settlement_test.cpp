@@ -10,6 +10,7 @@
 #include "support/neutral_raid_backend.h"
 #include "support/scripted_backend.h"
 #include "support/signed_in_game_test.h"
+#include "support/tracked_events.h"
 
 namespace qv {
 namespace {
@@ -100,6 +101,25 @@ TEST_F(RaidAttemptSettlementTest, AJournalingBackendIsLeftToTheRecoveryAfterFour
     game.Wait(1);
     EXPECT_EQ(Scenes::ActiveName(), "GuildRaid");
     EXPECT_EQ(raid->submissions.Calls(), 0);
+}
+
+TEST_F(RaidAttemptSettlementTest, AnAcceptedAttemptReportsItsFightsCounts) {
+    test::TrackedEvents events;
+    auto raid = std::make_shared<RefusingRaid>();
+    raid->submissions.Answer({.success = true, .damageDealt = 4'000});
+    RaidAttemptFacts facts = Facts(raid);
+    facts.bossTurns = 9;
+    facts.executionCountered = 1;
+    facts.executionUncountered = 3;
+    facts.cleanseCasts = 2;
+    RaidAttemptSettlement::Settle(facts, [] {});
+    game.Wait(2);
+    const Json completed = events.Last("raid_attempt_completed");
+    EXPECT_EQ(completed["damage_dealt"], 4'000);
+    EXPECT_EQ(completed["submit_attempts"], 1);
+    EXPECT_EQ(completed["boss_turns"], 9);
+    EXPECT_EQ(completed["execution_counter_rate"], 0.25);
+    EXPECT_EQ(completed["cleanse_casts"], 2);
 }
 
 TEST_F(RaidAttemptSettlementTest, AnAttemptOfAnotherAccountSettlesNothing) {
