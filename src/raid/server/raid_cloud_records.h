@@ -134,20 +134,21 @@ struct StatusResult : CappedResult {
                       myHeroIdsUsed, pendingRaidClaims)
 };
 
-struct ClaimResult : BasicResult {
-    int gold = 0;
-    int epic = 0;
-    int leg = 0;
-    int duzoror = 0;
-    std::string heroId;
-    int heroShards = 0;
+// What a claim paid: the reward's own fields, flat in the answer.
+struct ClaimResult : BasicResult, CloudRaidReward {
     int tiersClaimed = 0;
     int totalTiersClaimed = 0;
     bool killBonus = false;
     Json trustedProfile;
 
-    QV_RECORD_EXTENDS(BasicResult, gold, epic, leg, duzoror, heroId, heroShards, tiersClaimed, totalTiersClaimed,
-                      killBonus, trustedProfile)
+    // Both bases have theirs; this one lists every field.
+    template <class Visitor>
+    void VisitFields(Visitor&& visit) {
+        BasicResult::VisitFields(visit);
+        CloudRaidReward::VisitFields(visit);
+        visit("tiersClaimed, totalTiersClaimed, killBonus, trustedProfile", tiersClaimed, totalTiersClaimed, killBonus,
+              trustedProfile);
+    }
 };
 
 struct BeginResult : CappedResult {

@@ -97,11 +97,11 @@ int64_t MsToTicks(double unixMs) {
     return static_cast<int64_t>(ms) * kTicksPerMillisecond + kEpochTicks;
 }
 
-std::string BuildSummary(const ClaimedAmounts& a) {
+std::string BuildSummary(const RaidCloud::CloudRaidReward& a) {
     std::vector<std::string> parts;
     if (a.gold > 0) parts.push_back(Grouped(a.gold) + " gold");
     if (a.epic > 0) parts.push_back(fmt::format("{}x Epic relic shards", a.epic));
-    if (a.legendary > 0) parts.push_back(fmt::format("{}x Legendary relic shards", a.legendary));
+    if (a.leg > 0) parts.push_back(fmt::format("{}x Legendary relic shards", a.leg));
     if (a.duzoror > 0) parts.push_back(fmt::format("{}x Duzoror shards", a.duzoror));
     if (a.heroShards > 0 && !a.heroId.empty()) parts.push_back(fmt::format("{}x {} shards", a.heroShards, a.heroId));
     if (parts.empty()) return "Nothing new to claim";

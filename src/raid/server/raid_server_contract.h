@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "raid/rules/raid_records.h"
+#include "raid/server/raid_cloud_records.h"
 
 namespace qv::RaidServerContract {
 
@@ -37,15 +38,7 @@ std::string NewClaimRequestId();
 // Unix milliseconds to UTC ticks; 0 for a time at or before the epoch, or beyond the calendar.
 int64_t MsToTicks(double unixMs);
 
-struct ClaimedAmounts {
-    int gold = 0;
-    int epic = 0;
-    int legendary = 0;
-    int duzoror = 0;
-    std::string heroId;
-    int heroShards = 0;
-};
 // "Claimed: 12,000 gold, 2x Epic relic shards", or "Nothing new to claim".
-std::string BuildSummary(const ClaimedAmounts& amounts);
+std::string BuildSummary(const RaidCloud::CloudRaidReward& claimed);
 
 }  // namespace qv::RaidServerContract

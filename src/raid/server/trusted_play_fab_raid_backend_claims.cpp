@@ -69,7 +69,7 @@ RaidClaimResult TrustedPlayFabRaidBackend::ApplyClaim(const AccountScope& scope,
     return {.success = a.tiersClaimed >= 1 || a.killBonus,
             .tiersClaimed = a.tiersClaimed,
             .killBonusClaimed = a.killBonus,
-            .summary = BuildSummary({a.gold, a.epic, a.leg, a.duzoror, a.heroId, a.heroShards})};
+            .summary = BuildSummary(a)};
 }
 
 Task<RaidClaimResult> TrustedPlayFabRaidBackend::ClaimRewardsAsync(const RaidBossDefinition* boss) {
