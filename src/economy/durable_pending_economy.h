@@ -96,16 +96,17 @@ struct Outcome {
     bool retainAfterCommit = false;  // the server committed it, but the device could not apply the result
 };
 
-// A server's answer that committed the request: kept until the server's profile confirms what the device shows.
+// A server's answer that committed the request: kept until the server's profile confirms what the device shows, unless
+// that profile has been `applied` already (and then its sync is pending only as the answer said).
 template <typename Answer>
-Outcome CommittedOutcome(const Answer& answer, int64_t latencyMs) {
+Outcome CommittedOutcome(const Answer& answer, int64_t latencyMs, bool applied = false, bool syncPending = true) {
     return {.committed = true,
             .alreadyProcessed = answer.alreadyProcessed,
-            .profileSyncPending = true,
+            .profileSyncPending = syncPending || !applied,
             .errorCode = answer.errorCode,
             .errorMessage = answer.errorMessage,
             .latencyMs = latencyMs,
-            .retainAfterCommit = true};
+            .retainAfterCommit = !applied};
 }
 
 // Binding. An account's journal stays under its own key when another account is bound.

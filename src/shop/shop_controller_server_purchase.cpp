@@ -113,14 +113,9 @@ Task<> ShopController::HandleServerPurchaseAnswer(AccountFence fence, const Shop
     bool syncPending = false;
     const bool applied = co_await SettleProfile(result, fence.profile, &syncPending);
     if (!fence.IsCurrent() || !IsAlive()) co_return;
-    DurablePendingEconomy::Resolve(kFlow, request.requestId,
-                                   {.committed = true,
-                                    .alreadyProcessed = result.alreadyProcessed,
-                                    .profileSyncPending = syncPending || !applied,
-                                    .errorCode = result.errorCode,
-                                    .errorMessage = result.errorMessage,
-                                    .latencyMs = latency.ElapsedMs(),
-                                    .retainAfterCommit = !applied});
+    DurablePendingEconomy::Resolve(
+        kFlow, request.requestId,
+        DurablePendingEconomy::CommittedOutcome(result, latency.ElapsedMs(), applied, syncPending));
     if (!applied) {
         Toast::Show("Purchase complete. Rewards will sync automatically.", 4.0f);
         co_return;

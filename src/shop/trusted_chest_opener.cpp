@@ -85,14 +85,9 @@ Task<ChestDrops> Send(AccountFence fence, ChestOpenRequest request, std::shared_
         applied = co_await GameServices::Instance()->RefreshTrustedProfileAsync(true);
         if (!fence.IsCurrent()) co_return std::nullopt;
     }
-    DurablePendingEconomy::Resolve(kFlow, request.requestId,
-                                   {.committed = true,
-                                    .alreadyProcessed = result.alreadyProcessed,
-                                    .profileSyncPending = syncPending || !applied,
-                                    .errorCode = result.errorCode,
-                                    .errorMessage = result.errorMessage,
-                                    .latencyMs = latency.ElapsedMs(),
-                                    .retainAfterCommit = !applied});
+    DurablePendingEconomy::Resolve(
+        kFlow, request.requestId,
+        DurablePendingEconomy::CommittedOutcome(result, latency.ElapsedMs(), applied, syncPending));
     if (!applied) throw std::runtime_error(origin.stillSyncing);
 
     *pending = {};

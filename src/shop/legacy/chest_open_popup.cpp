@@ -164,13 +164,8 @@ Task<> ChestOpenPopup::OpenOnServer() {
                 if (!self || !fence.IsCurrent()) co_return;
             }
             DurablePendingEconomy::Resolve(kFlow, request->requestId,
-                                           {.committed = true,
-                                            .alreadyProcessed = result.alreadyProcessed,
-                                            .profileSyncPending = result.profileSyncPending || !applied,
-                                            .errorCode = result.errorCode,
-                                            .errorMessage = result.errorMessage,
-                                            .latencyMs = latency.ElapsedMs(),
-                                            .retainAfterCommit = !applied});
+                                           DurablePendingEconomy::CommittedOutcome(result, latency.ElapsedMs(), applied,
+                                                                                   result.profileSyncPending));
             if (!applied) {
                 Toast::Show("Chest opened. Rewards will sync automatically.", 4.0f);
             } else {
