@@ -6,6 +6,7 @@
 #include "app/game_services.h"
 #include "arena/main_menu_ranking_panel.h"
 #include "arena/pvp_context.h"
+#include "backend/server/play_fab_backend.h"
 #include "base/record.h"
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
@@ -13,10 +14,12 @@
 #include "engine/scene/scenes.h"
 #include "journeys/online_journey.h"
 #include "journeys/online_ladder.h"
+#include "platform/prefs.h"
 #include "service/social/arena_ladder.h"
 #include "service/store/store.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
+#include "support/test_log.h"
 #include "tutorial/tutorial_state.h"
 
 namespace qv {
@@ -119,35 +122,82 @@ TEST_F(OnlineArena, AWonAttackClimbsTheServicesLadderOnce) {
 
 // A ladder fight whose scene is gone (the player went elsewhere while it was being fought) is given up as a loss when
 // another battle starts, so that the start is not refused for ever; the service counts the loss once.
-TEST_F(OnlineArena, AnArenaFightLeftUnfinishedIsLostWhenAStageStarts) {
+class ALeftArenaFight : public OnlineArena {
+protected:
+    // From the arena screen into a fight, and out of it as a route home does, with nothing told to the backend.
+    void Attack() {
+        game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
+        for (std::size_t i = 0; i < kSquad.size(); ++i) {
+            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
+            TapAndWait("@Card_" + kSquad[i]);
+        }
+        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
+    }
+    void LeaveAFightUnfinished() {
+        Attack();
+        PvPContext::Clear();
+        game.Run("load MainMenu \n until-scene MainMenu 10 \n wait 2");
+    }
+    void ToTheFirstStageOfTheMap() {
+        game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1 \n tap @EnterButton \n"
+                 "until-scene StageSelect 5 \n wait 1 \n tap @Stage_1 \n wait 1 \n tap @BattleButton \n"
+                 "until-scene HeroSelect 5 \n wait 1");
+    }
+    void ExpectOneLossStored() {
+        service.Kill();
+        const PlayerProfile stored = StoredProfile();
+        EXPECT_EQ(stored.pvpLosses, 1);
+        EXPECT_EQ(stored.pvpWins, 0);
+        EXPECT_EQ(stored.ladderRank, kFirstRank);
+    }
+};
+
+TEST_F(ALeftArenaFight, IsLostWhenAStageStarts) {
     PrepareOnTheService();
     Launch(
         [&] {
             ToTheArena();
-            game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
-            for (std::size_t i = 0; i < kSquad.size(); ++i) {
-                TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
-                TapAndWait("@Card_" + kSquad[i]);
-            }
-            game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
-            // Gone home from the fight as a route home does, with nothing told to the backend.
-            PvPContext::Clear();
-            game.Run("load MainMenu \n until-scene MainMenu 10 \n wait 2");
-            game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1 \n tap @EnterButton \n"
-                     "until-scene StageSelect 5 \n wait 1 \n tap @Stage_1 \n wait 1 \n tap @BattleButton \n"
-                     "until-scene HeroSelect 5 \n wait 1 \n tap @BattleButton \n wait 3");
+            LeaveAFightUnfinished();
+            ToTheFirstStageOfTheMap();
+            game.Run("tap @BattleButton \n wait 3");
             EXPECT_FALSE(game.Sees("The battle start is already being checked. Please wait a moment."));
             game.UntilText("YOUR TURN", 20);
             EXPECT_EQ(Player().pvpDailyAttacks, 4);  // as the service answered the loss
             EXPECT_EQ(Player().ladderRank, kFirstRank);
         },
         Ending::Kill);
-    service.Kill();
-    const PlayerProfile stored = StoredProfile();
-    EXPECT_EQ(stored.pvpLosses, 1);
-    EXPECT_EQ(stored.pvpWins, 0);
-    EXPECT_EQ(stored.pvpDailyAttacks, 4);
-    EXPECT_EQ(stored.ladderRank, kFirstRank);
+    ExpectOneLossStored();
+    EXPECT_EQ(StoredProfile().pvpDailyAttacks, 4);
+}
+
+// While the service cannot take the loss, the start is refused and the loss stays journalled; the next arena attack,
+// after a kill, sends it first.
+TEST_F(ALeftArenaFight, WhoseLossTheServiceCannotTakeRefusesTheStartAndKeepsTheLoss) {
+    PrepareOnTheService();
+    const std::string journal = PlayFabBackend::PendingLadderResultKey(PlayerId());
+    Launch(
+        [&] {
+            ToTheArena();
+            LeaveAFightUnfinished();
+            ToTheFirstStageOfTheMap();
+            service.Kill();
+            test::ExpectError("SubmitLadderAttack failed");
+            game.Run("tap @BattleButton \n wait 3");
+            EXPECT_EQ(Scenes::ActiveName(), "HeroSelect");
+            Shot("online_arena_left_fight_refused");
+            const auto pending = FromJsonText<PlayFabBackend::PendingLadderAttackSubmission>(Prefs::GetString(journal));
+            ASSERT_TRUE(pending);
+            EXPECT_FALSE(pending->attackerWon);
+        },
+        Ending::Kill);
+    service.Restart();
+    PlayOnline();
+    Launch([&] {
+        ToTheArena();
+        Attack();
+        EXPECT_FALSE(Prefs::HasKey(journal));
+    });
+    ExpectOneLossStored();
 }
 
 // Two players, each on a device of their own, on one service: each attacks the other's defence and each sees the
