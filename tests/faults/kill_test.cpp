@@ -31,7 +31,9 @@ using Stopwatch = std::chrono::steady_clock;
 struct Frame {
     std::string ledger;
     int64_t nanoseconds = 0;
-    QV_RECORD(ledger, nanoseconds)
+    // The game's clock at the frame's end, which a journey may move as a player moves the device's clock.
+    int64_t clockTicks = 0;
+    QV_RECORD(ledger, nanoseconds, clockTicks)
 };
 
 struct Rehearsal {
@@ -62,7 +64,7 @@ protected:
             Play(leg, [&] {
                 const bool booting = SceneLoader::IsBootScene(Scenes::ActiveName());
                 const int64_t took = std::chrono::nanoseconds(Stopwatch::now() - began).count();
-                frames.push_back({booting ? "" : test::Ledger(), took});
+                frames.push_back({booting ? "" : test::Ledger(), took, Clock::UtcNow().Ticks()});
                 began = Stopwatch::now();
             });
             std::ofstream(notes.Path() + "/frames") << ToJsonText(frames);
@@ -91,7 +93,7 @@ protected:
         const std::string& after = rehearsal.frames[frame].ledger;
         const std::string& before = rehearsal.frames[frameEnded ? frame : std::max(0, frame - 1)].ledger;
         Launch([&] {
-            Clock::Advance(StartOf(leg).AddSeconds(frame * Application::kFrameSeconds) - Clock::UtcNow());
+            Clock::Advance(DateTime::FromTicks(rehearsal.frames[frame].clockTicks) - Clock::UtcNow());
             Boot();
             test::FinishBoot(game);
             game.Wait(3);
@@ -148,7 +150,7 @@ TEST_F(KillTest, TheGameComesBackWithWhatItHadShown) {
         Rehearse(leg, rehearsals[leg]);
         ASSERT_FALSE(rehearsals[leg].eventfulFrames.empty()) << test::JourneyLegs()[leg].name;
     }
-    const int kills = test::TrialSetting("QV_KILLS", 10);
+    const int kills = test::TrialSetting("QV_KILLS", legs);  // at least one kill in each leg
     for (int kill = 0; kill < kills && !HasFailure(); ++kill) KillOnce(kill % legs, rehearsals[kill % legs]);
 }
 

@@ -4,12 +4,16 @@
 
 #include "app/game_services.h"
 #include "app/scene_loader.h"
+#include "base/record.h"
 #include "campaign/campaign_context.h"
 #include "campaign/rules/chapter_data.h"
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"
 #include "guild/service/guild_manager.h"
+#include "platform/prefs.h"
+#include "raid/local_raid_backend.h"
+#include "raid/rules/raid_records.h"
 #include "tutorial/relic_boss_onboarding.h"
 #include "tutorial/tutorial_state.h"
 
@@ -212,6 +216,69 @@ void AttackInTheArena(Driver& game) {
     if (GameServices::Player()->pvpDailyAttacks == 0) throw DriverError("no arena attack was counted");
 }
 
+void ToTheRaidLobby(Driver& game) {
+    game.Run(R"(tap PLAY!
+                until-scene QV_GameModes_Pro 5
+                wait 1
+                tap @ModeTab_Raid
+                wait 1
+                tap @EnterButton
+                until-scene GuildRaid 10
+                wait 2)");
+}
+
+// The boss wakes a day after its summons; the journey's clock stays, and the summons goes back a day instead.
+void SummonedADayAgo() {
+    auto raid = FromJsonText<RaidMetaRecord>(Prefs::GetString(LocalRaidBackend::META_KEY));
+    if (!raid) throw DriverError("no raid was summoned");
+    const int64_t day = kTicksPerDay + kTicksPerMinute;
+    for (int64_t* moment : {&raid->startedAtUtcTicks, &raid->activeEndsUtcTicks, &raid->cooldownEndsUtcTicks}) {
+        *moment -= day;
+    }
+    Prefs::SetString(LocalRaidBackend::META_KEY, ToJsonText(*raid));
+    Prefs::Save();
+}
+
+// The leader of a guild of one summons the raid's boss, attacks it once it is awake and claims what the damage earned.
+void AttackTheRaidBoss(Driver& game) {
+    ToTheMenu(game);
+    ToTheRaidLobby(game);
+    game.Run("tap \"START NORMAL RAID\" \n wait 2");
+    SummonedADayAgo();
+    game.Run(R"(tap BACK
+                until-scene QV_GameModes_Pro 5
+                wait 1
+                tap @ModeTab_Raid
+                wait 1
+                tap @EnterButton
+                until-scene GuildRaid 10
+                wait 2
+                tap ATTACK
+                until-scene HeroSelect 10
+                wait 1
+                tap @LeaderSlot
+                wait 1
+                tap @Card_Diza
+                wait 1
+                tap @SquadSlot1
+                wait 1
+                tap @Card_Dedadev
+                wait 1
+                tap @BattleButton
+                until-text "YOUR TURN" 20)");
+    if (game.Sees("1x")) game.Run("tap 1x");
+    if (game.Sees("AUTO: OFF")) game.Run("tap @BattleControls/Auto");
+    game.Run(R"(until-scene GuildRaid 400
+                wait 2
+                tap CONTINUE
+                wait 1
+                tap "CLAIM REWARDS"
+                wait 2)");
+    const auto contribution = FromJsonText<RaidContributionRecord>(Prefs::GetString(LocalRaidBackend::CONTRIB_KEY));
+    if (!contribution || contribution->totalDamage == 0) throw DriverError("the raid attack credited nothing");
+    if (contribution->tiersClaimed == 0) throw DriverError("no raid tier was claimed");
+}
+
 constexpr Leg kLegs[] = {
     {"the first battle", WinTheFirstBattle},
     {"a win and a level-up", WinAndLevelUp},
@@ -224,6 +291,7 @@ constexpr Leg kLegs[] = {
     {"a guild founded and a gift", FoundAGuildAndGiveToIt},
     {"a pass claim", ClaimAPassTier},
     {"an arena attack", AttackInTheArena},
+    {"a raid attack", AttackTheRaidBoss},
 };
 
 }  // namespace
@@ -257,6 +325,9 @@ std::string Ledger() {
     for (const int tier : player.claimedFreeTiers) text += fmt::format(", pass tier {}", tier);
     text += fmt::format(", rank {} after {} attacks and {} wins", player.ladderRank, player.pvpDailyAttacks,
                         player.pvpWins);
+    if (Prefs::HasKey(LocalRaidBackend::META_KEY)) text += ", a raid summoned";
+    const auto raid = FromJsonText<RaidContributionRecord>(Prefs::GetString(LocalRaidBackend::CONTRIB_KEY));
+    if (raid) text += fmt::format(", {} raid damage and {} tiers claimed", raid->totalDamage, raid->tiersClaimed);
     text += ", gear levels";
     for (const OwnedGearData& gear : player.ownedGear) text += fmt::format(" {}", gear.level);
     return text;

@@ -1,6 +1,6 @@
 // A journey from an empty folder, in legs that each begin with a launch: two wins, a level-up, an upgrade, a star
 // claim, a sweep and a hero's unlock; then, years later, a spin of the Orrery, the shop's first chest and a purchase of
-// gold, a guild founded and given to, a pass tier claimed and an arena attack.
+// gold, a guild founded and given to, a pass tier claimed, an arena attack and a raid attack.
 #pragma once
 
 #include <span>
