@@ -160,7 +160,10 @@ void MainMenuEventHub::BuildIcon(Category category, std::string_view iconPath, i
                             .Anchors({0, 0}, {1, 0})
                             .Pivot({0.5f, 0})
                             .Position({0, 10})
-                            .Size({-12, 32});
+                            .Size({-12, 32})
+                            // Outlined as the menu's other shortcut labels are, or it fades into the bright art behind
+                            // it on a 4:3 window.
+                            .Outline(Color::Hex(0x1A1026), {2, -2});
     const Widget alert = card.Add("Alert").Place({1, 1}, {48, 48}, {-17, -15}).Icon(LoadSprite(PathAlertBorder));
     alert.Add("Background").Stretch(2).Image(LoadSprite(PathAlertBg), {0.72f, 0.12f, 0.24f, 1}).ToBack();
     AddText(alert, "Mark", "!", 24, kWhite, Align::Center, {.bold = true, .wrap = false}).Stretch();
