@@ -1,6 +1,8 @@
 // The only file that includes the JSON library, which is slow to compile.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "base/json.h"
 
 namespace qv {
@@ -75,16 +77,29 @@ private:
         _open.pop_back();
         const auto members = _pending.begin() + static_cast<std::ptrdiff_t>(first);
         done.Reserve(static_cast<size_t>(_pending.end() - members));
+        const bool repeats = done.IsObject() && RepeatsAKey(members, _pending.end());
         for (auto member = members; member != _pending.end(); ++member) {
             if (done.IsArray()) {
                 done.Push(std::move(member->value));
-            } else {
+            } else if (repeats) {
                 // A repeated key keeps its first place and takes the last value.
                 done.Set(member->key, std::move(member->value));
+            } else {
+                done.Add(member->key, std::move(member->value));
             }
         }
         _pending.erase(members, _pending.end());
         return Add(std::move(done));
+    }
+
+    // Looking for each key among those before it would cost the square of a large object's size.
+    static bool RepeatsAKey(std::vector<Json::Member>::const_iterator begin,
+                            std::vector<Json::Member>::const_iterator end) {
+        std::vector<std::string_view> keys;
+        keys.reserve(static_cast<size_t>(end - begin));
+        for (auto member = begin; member != end; ++member) keys.emplace_back(member->key);
+        std::ranges::sort(keys);
+        return std::ranges::adjacent_find(keys) != keys.end();
     }
 
     std::vector<Unfinished> _open;

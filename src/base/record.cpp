@@ -18,35 +18,60 @@ JsonError JsonError::Within(std::string_view step) const {
 
 JsonError JsonError::Expected(std::string_view what) { return JsonError(fmt::format("expected {}", what)); }
 
-void RecordFields::Add(std::string_view& names, void* address, decltype(RecordField::read) read,
-                       decltype(RecordField::write) write) {
+void RecordFields::Add(std::string_view& names, void* address, Codec codec) {
     std::string_view key = TakeListItem(names);
     if (key.front() == '_') key.remove_prefix(1);
     if (key.back() == '_') key.remove_suffix(1);
-    _fields.push_back({key, address, read, write});
+    _fields.push_back({key, address, codec.read, codec.write, codec.assign});
 }
 
+namespace {
+
+// Keys are usually looked up in the order of the fields, so the search starts after the last one found and goes
+// round; keys are unique, so the first found is the only one.
+const RecordField* FindField(const std::vector<RecordField>& fields, std::string_view key, size_t& next) {
+    for (size_t step = 0; step < fields.size(); ++step) {
+        const size_t index = (next + step) % fields.size();
+        if (fields[index].key == key) {
+            next = index + 1;
+            return &fields[index];
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void RecordFields::Read(const Json& json, Strictness strictness) const {
-    // A record's text usually lists its keys in the order of its fields, so the search starts after the last one
-    // found and goes round; keys are unique, so the first found is the only one.
     size_t next = 0;
     for (const auto& [key, value] : detail::ReadMembers(json)) {
-        auto field = _fields.end();
-        for (size_t step = 0; step < _fields.size() && field == _fields.end(); ++step) {
-            const size_t index = (next + step) % _fields.size();
-            if (_fields[index].key == key) {
-                field = _fields.begin() + static_cast<ptrdiff_t>(index);
-                next = index + 1;
-            }
-        }
+        const RecordField* field = FindField(_fields, key, next);
         try {
-            if (field == _fields.end()) {
+            if (!field) {
                 if (strictness == Strictness::Strict) throw JsonError("unknown field");
             } else if (value.HasValue()) {
                 field->read(value, field->address, strictness);
             }
         } catch (const JsonError& fault) {
             throw fault.Within(key);
+        }
+    }
+}
+
+void RecordFields::CopyFrom(const RecordFields& from) const {
+    size_t next = 0;
+    for (const RecordField& field : _fields) {
+        const RecordField* source = FindField(from._fields, field.key, next);
+        if (!source) continue;
+        if (source->assign == field.assign) {
+            field.assign(field.address, source->address);
+            continue;
+        }
+        const Json value = source->write(source->address);
+        try {
+            if (value.HasValue()) field.read(value, field.address, Strictness::Lenient);
+        } catch (const JsonError& fault) {
+            throw fault.Within(field.key);
         }
     }
 }

@@ -93,6 +93,8 @@ struct RecordField {
     void* address;
     void (*read)(const Json&, void*, Strictness);
     Json (*write)(const void*);
+    // Copies a value of the field's own type; two fields share this function exactly when they share a type.
+    void (*assign)(void*, const void*);
 };
 
 // The visitor that gathers a record's fields.
@@ -101,12 +103,17 @@ public:
     template <class... Fields>
     void operator()(std::string_view names, Fields&... fields) {
         _fields.reserve(_fields.size() + sizeof...(Fields));
-        (Add(names, static_cast<void*>(&fields), &ReadErased<Fields>, &WriteErased<Fields>), ...);
+        (Add(names, static_cast<void*>(&fields), {&ReadErased<Fields>, &WriteErased<Fields>, &AssignErased<Fields>}),
+         ...);
     }
 
     const std::vector<RecordField>& All() const { return _fields; }
     void Read(const Json& json, Strictness strictness) const;
     Json Write() const;
+    // Sets each of these fields from the field of `from` that has its key, as writing `from` and reading the JSON
+    // back would, but copying a field of the same type straight across. Fields of `from` whose keys are not here
+    // are left out; a field that cannot be read is reported as `Read` reports it.
+    void CopyFrom(const RecordFields& from) const;
 
 private:
     template <class T>
@@ -117,13 +124,33 @@ private:
     static Json WriteErased(const void* address) {
         return JsonCodec<T>::Write(*static_cast<const T*>(address));
     }
-    void Add(std::string_view& names, void* address, decltype(RecordField::read), decltype(RecordField::write));
+    template <class T>
+    static void AssignErased(void* address, const void* from) {
+        *static_cast<T*>(address) = *static_cast<const T*>(from);
+    }
+    struct Codec {
+        decltype(RecordField::read) read;
+        decltype(RecordField::write) write;
+        decltype(RecordField::assign) assign;
+    };
+    void Add(std::string_view& names, void* address, Codec codec);
 
     std::vector<RecordField> _fields;
 };
 
 template <class T>
 concept Record = requires(T& record, RecordFields& fields) { record.VisitFields(fields); };
+
+// Sets the fields of `to` from the fields of `from` that share their keys, as `FromJson<To>(ToJson(from))` would
+// read them but without building the JSON. Throws JsonError for a field that cannot be read.
+template <Record To, Record From>
+void CopySharedFields(const From& from, To& to) {
+    RecordFields source;
+    const_cast<From&>(from).VisitFields(source);
+    RecordFields target;
+    to.VisitFields(target);
+    target.CopyFrom(source);
+}
 
 namespace detail {
 

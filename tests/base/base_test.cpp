@@ -64,6 +64,36 @@ TEST(Record, WritesInDeclarationOrderAndKeepsDefaults) {
     EXPECT_EQ(ToJsonText(shuffled), R"({"class":"c","count":2,"opened":5,"ingots":[],"doors":{"n":true}})");
 }
 
+// A record that shares some of Vault's keys: one of the same type, one that narrows, one that it lacks, and one
+// that Vault lacks.
+struct VaultCopy {
+    std::vector<Ingot> ingots;
+    int opened = -1;
+    int count = 0;
+    std::string keeper = "none";
+    QV_RECORD(ingots, opened, count, keeper)
+};
+
+TEST(Record, CopiesSharedFieldsAsWritingAndReadingWould) {
+    const Vault vaults[] = {
+        {"c", 3, 12, {{Metal::Iron, 2.5f}, {}}, {{"n", true}}},
+        {"", 0, std::nullopt, {}, {}},
+    };
+    for (const Vault& vault : vaults) {
+        VaultCopy copy;
+        CopySharedFields(vault, copy);
+        EXPECT_EQ(ToJsonText(copy), ToJsonText(FromJson<VaultCopy>(ToJson(vault)).value()));
+    }
+    // A value that does not fit is the field's fault, as reading it would say.
+    VaultCopy copy;
+    try {
+        CopySharedFields(Vault{.opened = int64_t{1} << 40}, copy);
+        ADD_FAILURE() << "copied a number that does not fit";
+    } catch (const JsonError& fault) {
+        EXPECT_STREQ(fault.what(), "opened: number out of range");
+    }
+}
+
 TEST(Record, NamesTheFieldThatCannotBeRead) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"count":3000000000})", "count: number out of range"},
