@@ -26,7 +26,7 @@ std::string TitleDataBesideProgram() {
 
 struct Server::Parts {
     explicit Parts(const ServerSettings& settings)
-        : store(OpenStore({settings.dataDir, settings.databaseUrl})),
+        : store(OpenStore({settings.dataDir, settings.databaseUrl, settings.sync})),
           sessions(*store),
           outbox(OpenFolderOutbox((std::filesystem::path(settings.dataDir) / "outbox").string())),
           titleData(
@@ -69,6 +69,9 @@ ServerSettings ParseServerArguments(int argc, char** argv) {
             settings.dataDir = value;
         } else if (flag == "--database") {
             settings.databaseUrl = value;
+        } else if (flag == "--sync") {
+            if (value != "normal" && value != "full") throw std::invalid_argument("--sync must be normal or full");
+            settings.sync = value == "full" ? SyncMode::Full : SyncMode::Normal;
         } else if (flag == "--tls-cert") {
             settings.listener.tlsCertificate = value;
         } else if (flag == "--tls-key") {

@@ -6,6 +6,7 @@
 
 #include "service/http/listener.h"
 #include "service/http/router.h"
+#include "service/store/store.h"
 
 namespace qv::service {
 
@@ -13,8 +14,9 @@ struct ServerSettings {
     ListenerSettings listener;
     std::string dataDir;
     std::string databaseUrl;
-    std::string titleDataPath;  // empty: the one among the assets beside the program
-    std::string clockFile;      // empty: the system's clock (see ServiceClock::FollowFile)
+    SyncMode sync = SyncMode::Normal;  // SQLite's; PostgreSQL keeps its own
+    std::string titleDataPath;         // empty: the one among the assets beside the program
+    std::string clockFile;             // empty: the system's clock (see ServiceClock::FollowFile)
     RateLimits limits;
 };
 

@@ -6,7 +6,11 @@
 namespace qv::test {
 namespace {
 
-using DurabilityTest = ServiceTest;
+// Each way of committing, the default and the one that also syncs every commit to the disk.
+class DurabilityTest : public ServiceTest, public testing::WithParamInterface<const char*> {
+protected:
+    DurabilityTest() : ServiceTest({"--sync", GetParam()}) {}
+};
 
 int StoredStep(ServiceHttp& http, const std::string& customId) {
     const auto guest = http.SignInGuest(customId);
@@ -16,7 +20,7 @@ int StoredStep(ServiceHttp& http, const std::string& customId) {
 }
 
 // Players write as fast as they can while the service is killed; what it acknowledged must be there after a restart.
-TEST_F(DurabilityTest, AKilledServiceLosesNoAcknowledgedWrite) {
+TEST_P(DurabilityTest, AKilledServiceLosesNoAcknowledgedWrite) {
     constexpr int kPlayers = 4;
     std::vector<std::string> customIds;
     for (int p = 0; p < kPlayers; ++p) customIds.push_back("guest_000000000000000" + std::to_string(p));
@@ -54,6 +58,8 @@ TEST_F(DurabilityTest, AKilledServiceLosesNoAcknowledgedWrite) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sync, DurabilityTest, testing::Values("normal", "full"));
 
 }  // namespace
 }  // namespace qv::test

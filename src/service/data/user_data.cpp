@@ -116,8 +116,9 @@ Json UpdateUserData(OperationCall& call) {
     ProfileRecord stored;
     PlayerProfile profile = LoadProfileOrNew(*tx, call.playerId, call.now, stored, std::move(ahead));
     MirrorIntoProfile(profile, *account, data);
-    SaveProfileIfChanged(*tx, call.playerId, profile, stored);
+    std::optional<std::string> written = SaveProfileIfChanged(*tx, call.playerId, profile, stored);
     tx->Commit();
+    KeepWrittenProfile(call.playerId, std::move(written), profile);
     return Json::Object({{"DataVersion", 0}});
 }
 

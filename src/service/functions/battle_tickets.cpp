@@ -7,6 +7,7 @@ namespace qv::service {
 namespace {
 
 constexpr const char* kTable = "battle_tickets";
+constexpr const char* kVerdicts = "battle_verdicts";
 
 DateTime IssuedAt(const OpenBattle& battle) { return DateTime::FromUnixMilliseconds(battle.issuedMs); }
 
@@ -25,6 +26,18 @@ std::optional<OpenBattle> LoadOpenBattle(Transaction& store, const std::string& 
 
 void SaveOpenBattle(Transaction& store, const std::string& playerId, const OpenBattle& battle) {
     store.SaveRow(kTable, {playerId, ToJsonText(battle)});
+}
+
+void SettleOpenBattle(Transaction& store, const std::string& playerId, OpenBattle& battle, std::string verdict) {
+    battle.settled = true;
+    battle.verdict.clear();
+    SaveOpenBattle(store, playerId, battle);
+    store.SaveRow(kVerdicts, {playerId, std::move(verdict)});
+}
+
+std::string VerdictOf(Transaction& store, const std::string& playerId, const OpenBattle& battle) {
+    if (!battle.verdict.empty()) return battle.verdict;
+    return battle.settled ? store.FindRow(kVerdicts, playerId).value_or("") : "";
 }
 
 std::string PartySnapshotId(const std::string& stageId, const std::vector<std::string>& squad) {

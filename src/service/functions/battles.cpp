@@ -175,13 +175,12 @@ BattleResult SettleVictory(FunctionCall& call, const BattleSubmission& result, c
 // The verdict is kept with the ticket, so that a result sent again (after a lost answer, or from the journal at the
 // next start of the game) gets the same verdict and nothing more, whatever else changed in its body.
 FunctionAnswer Settle(FunctionCall& call, OpenBattle& battle, Json verdict) {
-    battle.verdict = verdict.Dump();
-    SaveOpenBattle(call.store, call.playerId, battle);
+    SettleOpenBattle(call.store, call.playerId, battle, verdict.Dump());
     return FunctionAnswer::Result(std::move(verdict));
 }
 
-FunctionAnswer Replayed(const OpenBattle& battle) {
-    Json verdict = Json::Parse(battle.verdict).value_or(Json::Object());
+FunctionAnswer Replayed(const FunctionCall& call, const OpenBattle& battle) {
+    Json verdict = Json::Parse(VerdictOf(call.store, call.playerId, battle)).value_or(Json::Object());
     verdict.Set("alreadyProcessed", true);
     return FunctionAnswer::Result(std::move(verdict));
 }
@@ -202,7 +201,7 @@ FunctionAnswer SubmitBattleResult(FunctionCall& call) {
     if (result->ticket.empty()) return Refuse(call, "missing_ticket", "Missing verified battle ticket");
     std::optional<OpenBattle> battle = LoadOpenBattle(call.store, call.playerId);
     if (!battle || battle->ticket != result->ticket) return Refuse(call, "invalid_ticket", "This battle is not open");
-    if (battle->IsSettled()) return Replayed(*battle);
+    if (battle->IsSettled()) return Replayed(call, *battle);
 
     PlayerProfile& profile = call.profile;
     CatchUpOnServerClock(profile, call.now);

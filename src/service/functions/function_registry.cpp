@@ -1,7 +1,6 @@
 #include <stdexcept>
 
 #include "service/functions/function.h"
-#include "service/functions/rules_lock.h"
 
 namespace qv::service {
 
@@ -32,11 +31,6 @@ Json RefusalRecord(const Json& parameter, std::string_view errorCode, std::strin
     Json record = Json::Object({{"success", false}, {"errorCode", errorCode}, {"errorMessage", errorMessage}});
     if (parameter["requestId"].IsString()) record.Set("requestId", parameter["requestId"]);
     return record;
-}
-
-std::mutex& RulesMutex() {
-    static std::mutex mutex;
-    return mutex;
 }
 
 }  // namespace qv::service

@@ -1,7 +1,5 @@
 #include "service/functions/run_function.h"
 
-#include <mutex>
-
 #include "base/hash.h"
 #include "base/log.h"
 #include "base/record.h"
@@ -23,10 +21,15 @@ Json ScriptError(std::string_view name, std::string_view message) {
     return Json::Object({{"Error", Json::Object({{"Error", name}, {"Message", message}})}});
 }
 
-Json Answered(const Json& result) { return Json::Object({{"FunctionResult", result}}); }
+// Moved in, since an answer can be large (a trusted profile) and is built under the writer.
+Json Answered(Json result) {
+    Json answered = Json::Object();
+    answered.Add("FunctionResult", std::move(result));
+    return answered;
+}
 
-FunctionAnswer RunGuarded(const FunctionEntry& entry, FunctionCall& call) {
-    std::lock_guard lock(RulesMutex());
+FunctionAnswer RunGuarded(const FunctionEntry& entry, FunctionCall& call, RulesTurn turn) {
+    const RulesLock lock(turn);
     try {
         return entry.run(call);
     } catch (const StoreError&) {
@@ -55,7 +58,7 @@ std::optional<Json> RunBesideWriter(Store& store, const std::string& playerId, c
     FunctionCall call{playerId, stored->profile, *tx, prepared.parameter, request, now};
     FunctionAnswer answer;
     try {
-        answer = RunGuarded(prepared.entry, call);
+        answer = RunGuarded(prepared.entry, call, RulesTurn::InTurn);
     } catch (const StoreError&) {
         return std::nullopt;  // it wrote
     }
@@ -63,7 +66,7 @@ std::optional<Json> RunBesideWriter(Store& store, const std::string& playerId, c
     // A stored text that differs from what the profile writes now is rewritten by the locked run, as any change.
     if (call.accountDeleted || ToJsonText(stored->profile) != stored->recordJson) return std::nullopt;
     tx->Commit();  // what it read is durable before it is shown
-    return Answered(answer.result);
+    return Answered(std::move(answer.result));
 }
 
 Json RunOnce(Store& store, const std::string& playerId, const Json& request, const Prepared& prepared, DateTime now) {
@@ -86,16 +89,19 @@ Json RunOnce(Store& store, const std::string& playerId, const Json& request, con
     PlayerProfile profile =
         leavesStored ? PlayerProfile{} : LoadProfileOrNew(*tx, playerId, now, stored, std::move(ahead));
     FunctionCall call{playerId, profile, *tx, prepared.parameter, request, now};
-    const FunctionAnswer answer = RunGuarded(prepared.entry, call);
+    FunctionAnswer answer =
+        RunGuarded(prepared.entry, call, store.HasOneWriter() ? RulesTurn::HoldingTheWriter : RulesTurn::InTurn);
     if (answer.IsFailure()) return ScriptError(answer.errorName, answer.errorMessage);  // rolls back
-    Json body = Answered(answer.result);
+    Json body = Answered(std::move(answer.result));
+    std::optional<std::string> written;
     if (!call.accountDeleted) {
-        if (!leavesStored) SaveProfileIfChanged(*tx, playerId, profile, stored);
+        if (!leavesStored) written = SaveProfileIfChanged(*tx, playerId, profile, stored);
         if (!prepared.requestId.empty()) {
             tx->SaveAnswer(playerId, prepared.requestId, {prepared.requestHash, body.Dump(), now.UnixMilliseconds()});
         }
     }
     tx->Commit();
+    KeepWrittenProfile(playerId, std::move(written), profile);
     return body;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/record.h"
 #include "service/functions/new_profile.h"
+#include "service/functions/profile_cache.h"
 
 namespace qv::service {
 
@@ -20,8 +21,12 @@ std::optional<ParsedProfile> ParseStoredProfile(Store& store, const std::string&
 std::optional<ParsedProfile> ParseStoredProfile(Transaction& tx, const std::string& playerId) {
     std::optional<ProfileRecord> record = tx.LoadProfile(playerId);
     if (!record) return std::nullopt;
-    std::optional<PlayerProfile> profile = Parse(record->recordJson, nullptr);
-    if (!profile) return std::nullopt;
+    std::optional<PlayerProfile> profile = ProfileCache::Shared().Find(playerId, record->recordJson);
+    if (!profile) {
+        profile = Parse(record->recordJson, nullptr);
+        if (!profile) return std::nullopt;
+        ProfileCache::Shared().Keep(playerId, record->recordJson, *profile);
+    }
     return ParsedProfile{std::move(record->recordJson), std::move(*profile)};
 }
 
@@ -37,12 +42,18 @@ PlayerProfile LoadProfileOrNew(Transaction& tx, const std::string& playerId, Dat
     return std::move(*profile);
 }
 
-void SaveProfileIfChanged(Transaction& tx, const std::string& playerId, PlayerProfile& profile,
-                          const ProfileRecord& stored) {
+std::optional<std::string> SaveProfileIfChanged(Transaction& tx, const std::string& playerId, PlayerProfile& profile,
+                                                const ProfileRecord& stored) {
     profile.progressionRevision = std::max(profile.progressionRevision, stored.progressionRevision);
     std::string json = ToJsonText(profile);
-    if (json == stored.recordJson) return;
-    tx.SaveProfile(playerId, {profile.progressionRevision, std::move(json)});
+    if (json == stored.recordJson) return std::nullopt;
+    tx.SaveProfile(playerId, {profile.progressionRevision, json});
+    return json;
+}
+
+void KeepWrittenProfile(const std::string& playerId, std::optional<std::string> recordJson,
+                        const PlayerProfile& profile) {
+    if (recordJson) ProfileCache::Shared().Keep(playerId, std::move(*recordJson), profile);
 }
 
 }  // namespace qv::service

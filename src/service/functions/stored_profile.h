@@ -10,7 +10,8 @@
 
 namespace qv::service {
 
-// A stored profile read and parsed outside the player's lock, from what was committed then.
+// A stored profile read outside the player's lock, from what was committed then, and parsed, or copied when this
+// service last read or wrote that very text (`ProfileCache`).
 struct ParsedProfile {
     std::string recordJson;
     PlayerProfile profile;
@@ -25,8 +26,13 @@ std::optional<ParsedProfile> ParseStoredProfile(Transaction& tx, const std::stri
 // lock is held for no parsing in the usual case. Throws StoreError for a stored profile that cannot be read.
 PlayerProfile LoadProfileOrNew(Transaction& tx, const std::string& playerId, DateTime now, ProfileRecord& stored,
                                std::optional<ParsedProfile> ahead = std::nullopt);
-// Writes the profile when it differs from `stored`. Its `progressionRevision` never falls below the stored one.
-void SaveProfileIfChanged(Transaction& tx, const std::string& playerId, PlayerProfile& profile,
-                          const ProfileRecord& stored);
+// Writes the profile when it differs from `stored`, and answers the text written. Its `progressionRevision` never
+// falls below the stored one.
+std::optional<std::string> SaveProfileIfChanged(Transaction& tx, const std::string& playerId, PlayerProfile& profile,
+                                                const ProfileRecord& stored);
+// Once the write of `recordJson` (when there was one) has committed: the next call copies the profile instead of
+// parsing that text.
+void KeepWrittenProfile(const std::string& playerId, std::optional<std::string> recordJson,
+                        const PlayerProfile& profile);
 
 }  // namespace qv::service

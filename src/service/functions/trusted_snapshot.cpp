@@ -11,11 +11,15 @@
 
 namespace qv::service {
 
-// The snapshot shares the profile's key names, so the profile's own JSON reads as one; the few fields that the
-// snapshot names otherwise are copied by hand.
+// The snapshot shares the profile's key names, so the fields of the same names are copied across; the few fields
+// that the snapshot names otherwise are copied by hand.
 TrustedProfileSnapshot TrustedSnapshotOf(const PlayerProfile& profile, DateTime now) {
-    TrustedProfileSnapshot snapshot =
-        FromJson<TrustedProfileSnapshot>(ToJson(profile)).value_or(TrustedProfileSnapshot{});
+    TrustedProfileSnapshot snapshot;
+    try {
+        CopySharedFields(profile, snapshot);
+    } catch (const JsonError&) {
+        snapshot = {};
+    }
     snapshot.success = true;
     snapshot.errorCode.clear();
     snapshot.errorMessage.clear();

@@ -14,7 +14,7 @@ std::unique_ptr<Store> OpenStore(const StoreSettings& settings) {
     std::error_code error;
     std::filesystem::create_directories(settings.dataDir, error);
     if (error) throw StoreError("the data folder " + settings.dataDir + " cannot be made: " + error.message());
-    return OpenSqliteStore((std::filesystem::path(settings.dataDir) / "quorvane.db").string());
+    return OpenSqliteStore((std::filesystem::path(settings.dataDir) / "quorvane.db").string(), settings.sync);
 }
 
 }  // namespace qv::service

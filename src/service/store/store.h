@@ -169,11 +169,18 @@ public:
     // A transaction that only reads what was committed before it began; a write throws StoreError. Its `Commit`
     // returns once all that it may have read is durable.
     virtual std::unique_ptr<Transaction> BeginRead() = 0;
+    // True when every transaction that writes holds one writer, which then holds every player's lock at once.
+    virtual bool HasOneWriter() const { return false; }
 };
+
+// When SQLite's commit counts as done. `Normal`: once the commit is in the log file, which `kill -9` cannot lose;
+// `Full`: once the log file is synced to the disk, which a power cut cannot lose either.
+enum class SyncMode { Normal, Full };
 
 struct StoreSettings {
     std::string dataDir;      // the SQLite database lives here, as "quorvane.db"
     std::string databaseUrl;  // "postgresql://..." chooses PostgreSQL instead
+    SyncMode sync = SyncMode::Normal;
 };
 
 // Throws StoreError when the database cannot be opened or prepared.

@@ -64,6 +64,26 @@ TEST_F(BattlesTest, AnApprovedVictoryChargesTheStageOnceAndGrantsItsClearOnce) {
     EXPECT_EQ(Profile().gold, gold);
 }
 
+// A ticket stored with its verdict inside it, as tickets were kept before their verdicts had a table of their own,
+// is still settled: its result sent again gets that verdict and grants nothing.
+TEST_F(BattlesTest, ATicketThatCarriesItsOwnVerdictIsStillSettled) {
+    const Json approval = Begin("1-1");
+    const BattleSubmission won = Result(approval, true);
+    service::OpenBattle kept;
+    {
+        auto tx = store->Begin();
+        kept = *service::LoadOpenBattle(*tx, player);
+        kept.verdict = R"({"success":true,"validated":true,"stageId":"1-1","goldEarned":77})";
+        service::SaveOpenBattle(*tx, player, kept);
+        tx->Commit();
+    }
+    const int64_t gold = Profile().gold;
+    const BattleResult again = Submit(won);
+    EXPECT_TRUE(again.alreadyProcessed);
+    EXPECT_EQ(again.goldEarned, 77);
+    EXPECT_EQ(Profile().gold, gold);
+}
+
 // The device does not count its missions or its pass experience online: the service counts them from the victories
 // it settles, once a victory.
 TEST_F(BattlesTest, AVictoryCountsTheDaysMissionsAndThePassOnce) {

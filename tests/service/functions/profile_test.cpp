@@ -2,7 +2,9 @@
 #include "core/profile/trusted_profile_snapshot.h"
 #include "economy/rules/player_level_data.h"
 #include "function_fixture.h"
+#include "service/functions/profile_cache.h"
 #include "service/functions/stored_profile.h"
+#include "service/functions/trusted_snapshot.h"
 
 namespace qv::test {
 namespace {
@@ -31,6 +33,31 @@ TEST_F(ProfileFunctionsTest, TheTrustedProfileIsTheServersCopyAndReadingItChange
     EXPECT_EQ(onDevice.trustedDungeonProgressWeek, week);
 }
 
+// The snapshot carries the profile's own values under their names, as the profile's JSON read as a snapshot would.
+TEST_F(ProfileFunctionsTest, TheTrustedSnapshotCarriesEveryFieldItSharesWithTheProfile) {
+    ChangeProfile([&](PlayerProfile& profile) {
+        profile.gold = 1234;
+        profile.clearedStages = {"1-1", "1-2"};
+        profile.stageStars = {{"1-1", 3}, {"1-2", 2}};
+        profile.inventory = {{"XpPotion", 4}};
+        profile.missionProgress = {{"daily_win", 2, true}};
+        profile.lastEnergyRegenUtc = "2026-12-28T11:00:00Z";
+    });
+    const PlayerProfile profile = Profile();
+    const Json snapshot = service::TrustedSnapshotJson(profile, now);
+    const Json stored = ToJson(profile);
+    int shared = 0;
+    for (const Json::Member& member : snapshot.Members()) {
+        const Json& own = stored[member.key];
+        if (own.IsAbsent()) continue;
+        ++shared;
+        EXPECT_EQ(member.value, own) << member.key;
+    }
+    EXPECT_GT(shared, 100);
+    EXPECT_EQ(snapshot["stageStars"].Size(), 2u);
+    EXPECT_TRUE(snapshot["success"].AsBool());
+}
+
 // The frame parses the profile before it takes the player's lock; a write in between must not be overwritten by it.
 TEST_F(ProfileFunctionsTest, AProfileParsedAheadIsTakenOnlyWhileTheStoredTextIsStillTheSame) {
     ChangeProfile([](PlayerProfile& profile) { profile.gold = 10; });
@@ -47,6 +74,37 @@ TEST_F(ProfileFunctionsTest, AProfileParsedAheadIsTakenOnlyWhileTheStoredTextIsS
     const PlayerProfile taken = service::LoadProfileOrNew(*tx, player, now, stored, std::move(fresh));
     EXPECT_EQ(std::tuple(taken.gold, taken.gems), std::tuple(20, 77));
     EXPECT_FALSE(service::ParseStoredProfile(*store, "nobody"));
+}
+
+TEST(ProfileCache, CopiesAProfileOnlyForTheTextItWasKeptWithAndOnlyItsStoredFields) {
+    service::ProfileCache cache(2);
+    PlayerProfile profile;
+    profile.gold = 5;
+    profile.trustedServerUtcMs = 99;  // never stored
+    const std::string text = ToJsonText(profile);
+    cache.Keep("p", text, profile);
+    const std::optional<PlayerProfile> copy = cache.Find("p", text);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(std::tuple(copy->gold, copy->trustedServerUtcMs), std::tuple(5, 0));
+    EXPECT_FALSE(cache.Find("p", text + " "));
+    EXPECT_FALSE(cache.Find("q", text));
+    cache.Keep("q", text, profile);
+    cache.Keep("r", text, profile);
+    EXPECT_TRUE(cache.Find("r", text));
+    EXPECT_EQ(cache.Find("p", text).has_value() + cache.Find("q", text).has_value(), 1);
+}
+
+// What another service (or anything but this one) wrote is what the next call sees, whatever this one kept.
+TEST_F(ProfileFunctionsTest, AProfileWrittenElsewhereIsReadAfreshByTheNextCall) {
+    EXPECT_EQ(Call("GetTrustedProfile")["gold"].AsInt64(), Profile().gold);
+    ChangeProfile([](PlayerProfile& profile) { profile.gold = 4321; });
+    EXPECT_EQ(Call("GetTrustedProfile")["gold"].AsInt64(), 4321);
+    ChangeProfile([](PlayerProfile& profile) { profile.gold = 4322; });
+    EXPECT_EQ(
+        Call("BeginBattle", Json::Object({{"stageId", "1-1"}, {"heroInstanceIds", Json::Array({"x"})}}))["errorCode"]
+            .AsString(),
+        "invalid_team");
+    EXPECT_EQ(Call("GetTrustedProfile")["gold"].AsInt64(), 4322);
 }
 
 TEST_F(ProfileFunctionsTest, ANewPlayerStartsAtLevelOneWithFullEnergyAndTheServerOwnsItsGear) {

@@ -101,6 +101,26 @@ void SqliteConnection::Execute(const std::string& sql) {
     }
 }
 
+void SqliteConnection::WatchLog(std::function<void(int pages)> watcher) {
+    _logWatcher = std::move(watcher);
+    sqlite3_wal_hook(
+        _db,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<SqliteConnection*>(self)->_logWatcher(pages);
+            return SQLITE_OK;
+        },
+        this);
+}
+
+int64_t SqliteConnection::Checkpoint() {
+    int logPages = 0;
+    int movedPages = 0;
+    if (sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &movedPages) != SQLITE_OK) {
+        Fail(_db, "a checkpoint");
+    }
+    return logPages - movedPages;
+}
+
 bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(_db) == 0; }
 
 int64_t SqliteConnection::ChangedRows() const { return sqlite3_changes64(_db); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,7 +48,16 @@ public:
 
     // Reset and with nothing bound. `sql` is a literal: statements are kept by its address.
     SqliteStatement& Prepare(const char* sql);
+    // One statement without values, prepared once (a transaction's BEGIN, SAVEPOINT, COMMIT, ...).
+    void Run(const char* sql) { Prepare(sql).Run(); }
+    // Any number of statements, parsed each time.
     void Execute(const std::string& sql);
+    // Called after each commit with the number of pages in the write-ahead log, in place of SQLite's own
+    // checkpoints. The call runs on the committing thread, with the connection held.
+    void WatchLog(std::function<void(int pages)> watcher);
+    // Moves what it can of the log into the database without waiting for readers or writers (a passive
+    // checkpoint); answers the log's pages that are left to move. Throws StoreError.
+    int64_t Checkpoint();
     // True while the connection is inside a transaction.
     bool InTransaction() const;
     int64_t ChangedRows() const;
@@ -55,6 +65,7 @@ public:
 private:
     sqlite3* _db = nullptr;
     std::map<const char*, std::unique_ptr<SqliteStatement>> _statements;
+    std::function<void(int)> _logWatcher;
 };
 
 }  // namespace qv::service

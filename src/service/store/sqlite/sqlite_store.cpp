@@ -1,6 +1,8 @@
 // One writer connection inside one long SQLite transaction: each of the service's transactions is a savepoint in it,
-// and a committer thread commits the whole group at once, so that many answers share one sync to disk. A savepoint
-// that was released waits for its group's commit before `Commit` returns, so no answer leaves before it is durable.
+// and a committer thread commits the whole group at once, so that many answers share one commit (and, syncing each
+// commit, one sync to disk). A savepoint that was released waits for its group's commit before `Commit` returns, so
+// no answer leaves before it is durable. A checkpointer thread moves the log into the database on a connection of
+// its own, so that the writer never waits for that copy or its syncs.
 
 #include "service/store/sqlite/sqlite_store.h"
 
@@ -21,6 +23,12 @@
 namespace qv::service {
 
 namespace {
+
+// A log of this many pages (4 KiB each) is moved into the database; SQLite's own default.
+constexpr int kCheckpointPages = 1000;
+// The writer's cache of database pages, in KiB: it reads every row that it changes, and a player's profile spans a
+// few pages. (Readers keep SQLite's default; mapping the file instead costs a new mapping whenever it grows.)
+constexpr const char* kWriterCache = "PRAGMA cache_size = -65536";
 
 class SqliteStore;
 
@@ -49,13 +57,21 @@ private:
 
 class SqliteStore final : public Store {
 public:
-    explicit SqliteStore(const std::string& path) : _path(path), _writer(path, false) {
+    SqliteStore(const std::string& path, SyncMode sync)
+        : _path(path), _sync(sync), _writer(path, false), _checkpoints(path, false) {
         _writer.Execute("PRAGMA journal_mode = WAL");
-        // A commit writes the log without syncing it; the committer syncs it once the writer is free (SyncLog).
+        // A commit writes the log without syncing it; with `Full` the committer syncs it once the writer is free
+        // (SyncLog). A checkpoint syncs the log before it copies and the database after.
         _writer.Execute("PRAGMA synchronous = NORMAL");
         _writer.Execute("PRAGMA foreign_keys = OFF");
+        _writer.Execute(kWriterCache);
+        // What a savepoint must be able to roll back is kept in memory, not written to a file beside the database.
+        _writer.Execute("PRAGMA temp_store = MEMORY");
         _writer.Execute(kSqliteSchema);
+        _checkpoints.Execute("PRAGMA synchronous = NORMAL");
+        _writer.WatchLog([this](int pages) { OnLogGrown(pages); });
         _committer = std::thread([this] { CommitGroups(); });
+        _checkpointer = std::thread([this] { MoveLogIntoDatabase(); });
     }
 
     ~SqliteStore() override {
@@ -65,20 +81,27 @@ public:
         }
         _groupChanged.notify_all();
         _committer.join();
+        {
+            std::lock_guard lock(_checkpointMutex);
+            _checkpointsEnd = true;
+        }
+        _checkpointWanted.notify_all();
+        _checkpointer.join();
         std::lock_guard writer(_writerMutex);
-        if (_writer.InTransaction()) _writer.Execute("COMMIT");
+        if (_writer.InTransaction()) _writer.Run("COMMIT");
         if (_log >= 0) close(_log);
     }
 
     std::unique_ptr<Transaction> Begin() override {
         std::unique_lock writer(_writerMutex);
-        if (!_writer.InTransaction()) _writer.Execute("BEGIN IMMEDIATE");
-        _writer.Execute("SAVEPOINT work");
+        if (!_writer.InTransaction()) _writer.Run("BEGIN IMMEDIATE");
+        _writer.Run("SAVEPOINT work");
         return std::make_unique<WriteTransaction>(*this, _writer, std::move(writer));
     }
 
     // The single writer holds every player's lock at once.
     std::unique_ptr<Transaction> BeginForPlayer(const std::string&) override { return Begin(); }
+    bool HasOneWriter() const override { return true; }
 
     std::unique_ptr<Transaction> BeginRead() override {
         std::unique_ptr<SqliteConnection> connection;
@@ -90,13 +113,13 @@ public:
             }
         }
         if (!connection) connection = std::make_unique<SqliteConnection>(_path, true);
-        connection->Execute("BEGIN");
+        connection->Run("BEGIN");
         return std::make_unique<ReadTransaction>(*this, std::move(connection));
     }
 
     void ReturnReader(std::unique_ptr<SqliteConnection> connection) {
         try {
-            connection->Execute("COMMIT");
+            connection->Run("COMMIT");
         } catch (const StoreError&) {
             return;  // a connection in doubt is closed, not reused
         }
@@ -149,7 +172,7 @@ private:
             }
             // The next group runs on the writer while this one reaches the disk.
             lock.unlock();
-            if (failure.empty()) failure = SyncLog();
+            if (failure.empty() && _sync == SyncMode::Full) failure = SyncLog();
             lock.lock();
             if (!failure.empty()) {
                 Log::Error("[Service] A group of transactions failed to commit: {}", failure);
@@ -164,14 +187,45 @@ private:
     // With the writer held. Answers why it failed, or nothing.
     std::string CommitOpenTransaction() {
         try {
-            if (_writer.InTransaction()) _writer.Execute("COMMIT");
+            if (_writer.InTransaction()) _writer.Run("COMMIT");
             return "";
         } catch (const StoreError& fault) {
             try {
-                if (_writer.InTransaction()) _writer.Execute("ROLLBACK");
+                if (_writer.InTransaction()) _writer.Run("ROLLBACK");
             } catch (const StoreError&) {
             }
             return fault.what();
+        }
+    }
+
+    // On the committer, with the writer held. A log that readers keep from starting again grows past the mark, and
+    // is moved again only once as much again has been added.
+    void OnLogGrown(int pages) {
+        if (pages < _pagesAtCheckpoint) _pagesAtCheckpoint = 0;  // the log started again
+        if (pages - _pagesAtCheckpoint < kCheckpointPages) return;
+        _pagesAtCheckpoint = pages;
+        {
+            std::lock_guard lock(_checkpointMutex);
+            _checkpointDue = true;
+        }
+        _checkpointWanted.notify_one();
+    }
+
+    // A passive checkpoint waits for nobody; what readers still use stays in the log for the next one. Once all of
+    // it has moved, the writer starts the log again from its beginning.
+    void MoveLogIntoDatabase() {
+        std::unique_lock lock(_checkpointMutex);
+        for (;;) {
+            _checkpointWanted.wait(lock, [&] { return _checkpointDue || _checkpointsEnd; });
+            if (_checkpointsEnd) return;
+            _checkpointDue = false;
+            lock.unlock();
+            try {
+                _checkpoints.Checkpoint();
+            } catch (const StoreError& fault) {
+                Log::Warning("[Service] The database's log could not be moved into it: {}", fault.what());
+            }
+            lock.lock();
         }
     }
 
@@ -185,7 +239,9 @@ private:
     }
 
     std::string _path;
-    int _log = -1;  // only the committer uses it
+    SyncMode _sync;
+    int _pagesAtCheckpoint = 0;  // the log's size when the last checkpoint was asked for; the committer's
+    int _log = -1;               // only the committer uses it
     std::mutex _writerMutex;
     SqliteConnection _writer;
 
@@ -200,6 +256,13 @@ private:
     std::string _failure;
     std::thread _committer;
 
+    SqliteConnection _checkpoints;  // only the checkpointer uses it
+    std::mutex _checkpointMutex;
+    std::condition_variable _checkpointWanted;
+    bool _checkpointDue = false;
+    bool _checkpointsEnd = false;
+    std::thread _checkpointer;
+
     std::mutex _readersMutex;
     std::vector<std::unique_ptr<SqliteConnection>> _readers;
 };
@@ -212,8 +275,8 @@ WriteTransaction::~WriteTransaction() {
     if (!_writer.owns_lock()) return;
     try {
         if (_db.InTransaction()) {
-            _db.Execute("ROLLBACK TO work");
-            _db.Execute("RELEASE work");
+            _db.Run("ROLLBACK TO work");
+            _db.Run("RELEASE work");
         }
     } catch (const StoreError& fault) {
         Log::Error("[Service] A transaction could not be rolled back: {}", fault.what());
@@ -222,7 +285,7 @@ WriteTransaction::~WriteTransaction() {
 
 void WriteTransaction::Commit() {
     if (!_writer.owns_lock()) throw StoreError("the transaction has ended");
-    _db.Execute("RELEASE work");
+    _db.Run("RELEASE work");
     _store.AwaitGroupCommit(_writer);
 }
 
@@ -235,6 +298,8 @@ void ReadTransaction::Commit() { _store.AwaitVisibleDurable(); }
 
 }  // namespace
 
-std::unique_ptr<Store> OpenSqliteStore(const std::string& path) { return std::make_unique<SqliteStore>(path); }
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, SyncMode sync) {
+    return std::make_unique<SqliteStore>(path, sync);
+}
 
 }  // namespace qv::service

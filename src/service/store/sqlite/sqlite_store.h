@@ -9,6 +9,6 @@
 namespace qv::service {
 
 // Creates the file and its tables when they are missing. Throws StoreError.
-std::unique_ptr<Store> OpenSqliteStore(const std::string& path);
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, SyncMode sync = SyncMode::Normal);
 
 }  // namespace qv::service
