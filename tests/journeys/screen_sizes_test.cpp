@@ -185,6 +185,15 @@ TEST_F(ScreenSizes, TheMissionBannerAndTheBossRosterStandClearOfTheirIconsAtEver
             // The element badge sits in the card's top right corner, 54 units in.
             EXPECT_LT(GlyphsRight(*name), row->WorldRect().Right() - 54 * scale) << boss;
         }
+        // The selected boss's element: its info button beside its name, clear of its gem.
+        const Rect info = Scenes::Find("ElementInfoButton")->WorldRect();
+        EXPECT_FALSE(info.Overlaps(Scenes::Find("SelectedElementGemHost")->WorldRect()));
+        const Node* element = Scenes::Find("BossArtArea/ElementName");
+        const float elementScale = element->WorldRect().width / element->LocalRect().width;
+        const float elementLeft =
+            element->WorldRect().x +
+            (element->GetComponent<Text>()->Typeset().Bounds().x - element->LocalRect().x) * elementScale;
+        EXPECT_LT(info.Right(), elementLeft);
     }
 }
 

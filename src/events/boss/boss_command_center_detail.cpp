@@ -130,7 +130,8 @@ void BossCommandCenterLayout::BuildArtArea(View& view, const Widget& panel) {
         AddText(view.lockedBanner, "Label", "", 28, Align::Center, {1, 0.82f, 0.52f, 1}, ReadableStrongFont())
             .Stretch({12, 6, 12, 6});
 
-    const Widget info = AddRect(panel, "ElementInfoButton", {0.92f, 0.9f}, {0.97f, 0.97f});
+    // Beside the element's name, on the gem's line: in the panel's top corner it covered the gem.
+    const Widget info = AddRect(panel, "ElementInfoButton", {0.795f, 0.86f}, {0.845f, 0.93f});
     const Widget infoBackground =
         info.Add("Background").Stretch().Sliced(Rounded(), {0.03f, 0.08f, 0.13f, 0.92f}).CatchTaps();
     std::weak_ptr<View> weak = view.shared_from_this();
