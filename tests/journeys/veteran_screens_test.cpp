@@ -19,6 +19,17 @@ protected:
         Shot(fmt::format("vet_{}_{}", screen, size.width));
     }
 
+    // A sitting's start: the menu, with what opens by itself there set aside as a player would.
+    void ToTheMenuAt(WindowSize size) {
+        Boot();
+        game.Resize(size);
+        game.UntilScene("MainMenu");
+        game.Wait(2);
+        CloseTheLoginRewards();
+        DeclineTheWelcomePack();
+        ReadTheLesson();
+    }
+
     // Back by back, as the guild's screens have no home button of the top bar's.
     void BackToTheMenu() {
         for (int step = 0; step < 5 && Scenes::ActiveName() != "MainMenu"; ++step) game.Run("back \n wait 1");
@@ -50,13 +61,7 @@ TEST_F(VeteranScreens, NoTextIsCutOff) {
         const auto look = [&](const char* screen) { Look(screen, size); };
         Launch(
             [&] {
-                Boot();
-                game.Resize(size);
-                game.UntilScene("MainMenu");
-                game.Wait(2);
-                CloseTheLoginRewards();
-                DeclineTheWelcomePack();
-                ReadTheLesson();
+                ToTheMenuAt(size);
                 look("menu");
                 EnterMode("Campaign");
                 TapAndWait("@Stage_1");
@@ -118,13 +123,7 @@ TEST_F(VeteranScreens, NoTextOfTheGuildTheFactionsOrABattleIsCutOff) {
         const auto look = [&](const char* screen) { Look(screen, size); };
         Launch(
             [&] {
-                Boot();
-                game.Resize(size);
-                game.UntilScene("MainMenu");
-                game.Wait(2);
-                CloseTheLoginRewards();
-                DeclineTheWelcomePack();
-                ReadTheLesson();
+                ToTheMenuAt(size);
                 const bool founding = Player().playerGuildId.empty();
                 TapAndWait("GUILD");
                 if (founding) {
