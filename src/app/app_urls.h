@@ -1,5 +1,5 @@
 // The game's outside links. They belong to the deployment: assets/data/Settings/AppUrls.json sets them, and one that
-// is not set opens nothing.
+// is not set opens nothing, so the screens leave out its button or link line.
 #pragma once
 
 #include <string>
