@@ -80,7 +80,7 @@ struct WeeklyArenaEventReward;
 struct WeeklyArenaEventStatus;
 struct WeeklyArenaProgressClaimResult;
 struct WeeklyBossEventReward;
-struct WeeklyBossEventStatus;
+struct WeeklyEventStatus;
 struct WeeklyRelicEventClaimResult;
 struct WeeklyRelicEventStatus;
 struct WelcomeOfferStateResult;
@@ -89,6 +89,7 @@ struct WeeklyEventClaimResult;
 // As core/records/ names them.
 using WeeklyArenaEventClaimResult = WeeklyEventClaimResult<WeeklyArenaEventReward>;
 using WeeklyBossEventClaimResult = WeeklyEventClaimResult<WeeklyBossEventReward>;
+using WeeklyBossEventStatus = WeeklyEventStatus;
 // Each offer's names for its hero choice's claim, as core/records/offer_records.h gives them.
 using RuvavirAscensionHeroChoiceRequest = OfferHeroChoiceRequest;
 using RuvavirAscensionHeroChoiceResult = OfferHeroChoiceResult;

@@ -44,7 +44,7 @@ Task<Record> AwaitBounded(Task<Record> operation, AccountFence context, std::str
 }
 
 WeeklyArenaEventStatus FailedStatus(std::string message) {
-    return {.success = false, .errorMessage = std::move(message)};
+    return {{.success = false, .errorMessage = std::move(message)}};
 }
 
 WeeklyArenaEventClaimResult FailedClaim(std::string eventId, std::string message) {

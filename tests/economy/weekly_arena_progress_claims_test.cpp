@@ -26,14 +26,17 @@ protected:
     }
 
     static constexpr const char* kEvent = "arenaclash_20261225";
-    WeeklyArenaEventStatus status{.success = true,
-                                  .eventId = kEvent,
-                                  .isActive = true,
-                                  .scoringVersion = 2,
-                                  .progressEnabled = true,
-                                  .completedBattles = 3,
-                                  .progressGoal = 12,
-                                  .canClaimProgress = true};
+    WeeklyArenaEventStatus status = [] {
+        WeeklyArenaEventStatus active{.scoringVersion = 2,
+                                      .progressEnabled = true,
+                                      .completedBattles = 3,
+                                      .progressGoal = 12,
+                                      .canClaimProgress = true};
+        active.success = true;
+        active.eventId = kEvent;
+        active.isActive = true;
+        return active;
+    }();
     test::ScriptedOperation<WeeklyArenaProgressClaimResult, std::string>& claims =
         backend->On(&IBackendService::ClaimWeeklyArenaProgressRewards);
 };
@@ -107,14 +110,14 @@ TEST(ArenaProgressProjection, RefusesWhatTheTrustedStatusCannotVouchFor) {
     PlayerProfile profile{.playerId = "P"};
     profile.weeklyArenaEventId = "arenaclash_20261225";
     profile.weeklyArenaEventCompletedBattles = 3;
-    WeeklyArenaEventStatus status{.success = true,
-                                  .eventId = "arenaclash_20261225",
-                                  .isActive = true,
-                                  .scoringVersion = 2,
+    WeeklyArenaEventStatus status{.scoringVersion = 2,
                                   .progressEnabled = true,
                                   .completedBattles = 3,
                                   .progressGoal = 12,
                                   .canClaimProgress = true};
+    status.success = true;
+    status.eventId = "arenaclash_20261225";
+    status.isActive = true;
     status.progressMilestones = WeeklyArenaEventProgress::Milestones(3, 0);
     WeeklyArenaProgressProjection projection;
     std::string code;

@@ -12,11 +12,9 @@ namespace {
 using namespace ArenaClashProgress;
 
 TEST(ArenaClashProgress, TheFallbackTrackTheStatesAndTheClaimedUnion) {
-    WeeklyArenaEventStatus status{.success = true,
-                                  .progressEnabled = true,
-                                  .completedBattles = 6,
-                                  .progressGoal = 12,
-                                  .progressClaimedMask = 0b001};
+    WeeklyArenaEventStatus status{
+        .progressEnabled = true, .completedBattles = 6, .progressGoal = 12, .progressClaimedMask = 0b001};
+    status.success = true;
     const auto milestones = MilestonesOf(status);
     ASSERT_EQ(milestones.size(), 5u);
     std::vector<std::string> amounts;
@@ -47,15 +45,14 @@ class ArenaClashPopup : public test::StageMapTest {
 protected:
     ArenaClashPopup() {
         Clock::SetVirtual({2026, 12, 26, 12});  // a Saturday: the clash runs
-        status = {.success = true,
-                  .eventId = WeeklyArenaEventSchedule::Current(Clock::UtcNow()).eventId,
-                  .isActive = true,
-                  .scoringVersion = 2,
+        status = {.scoringVersion = 2,
                   .progressEnabled = true,
                   .completedBattles = 6,
                   .progressGoal = 12,
                   .canClaimProgress = true,
                   .progressClaimedMask = 0b001};
+        status.success = status.isActive = true;
+        status.eventId = WeeklyArenaEventSchedule::Current(Clock::UtcNow()).eventId;
         server->On(&IBackendService::GetWeeklyArenaEventStatus).Answer(status);
     }
     WeeklyArenaEventStatus status;

@@ -19,12 +19,13 @@ protected:
     }
     auto& Status() { return backend->On(&IBackendService::GetWeeklyArenaEventStatus); }
 
-    WeeklyArenaEventStatus status{.success = true,
-                                  .eventId = "arenaclash_20261225",
-                                  .isActive = true,
-                                  .progressEnabled = true,
-                                  .completedBattles = 4,
-                                  .canClaimProgress = true};
+    WeeklyArenaEventStatus status = [] {
+        WeeklyArenaEventStatus active{.progressEnabled = true, .completedBattles = 4, .canClaimProgress = true};
+        active.success = true;
+        active.eventId = "arenaclash_20261225";
+        active.isActive = true;
+        return active;
+    }();
 };
 
 TEST_F(ArenaClashManager, ASuccessfulStatusIsTrustedUntilItChanges) {

@@ -32,7 +32,9 @@ protected:
 
 TEST_F(WeeklyBanner, AClaimGoesFirstThenTheLiveEventThenThePreview) {
     server->On(&IBackendService::GetWeeklyBossEventStatus).Answer({.success = true, .canClaim = true, .rank = 3});
-    server->On(&IBackendService::GetWeeklyArenaEventStatus).Answer({.success = true, .canClaimProgress = true});
+    WeeklyArenaEventStatus progress{.canClaimProgress = true};
+    progress.success = true;
+    server->On(&IBackendService::GetWeeklyArenaEventStatus).Answer(progress);
     Place({2026, 12, 30, 12});  // Wednesday: the rush's week has ended
     Shot("weekly_banner_claim");
     EXPECT_TRUE(WeeklyBossEventBanner::IsBannerVisible());
@@ -45,7 +47,7 @@ TEST_F(WeeklyBanner, AClaimGoesFirstThenTheLiveEventThenThePreview) {
 
 TEST_F(WeeklyBanner, OnASundayTheClashIsLiveAndATapOpensItsRewards) {
     server->On(&IBackendService::GetWeeklyBossEventStatus).Answer({.success = true});
-    server->On(&IBackendService::GetWeeklyArenaEventStatus).Answer({.success = true, .score = 1250});
+    server->On(&IBackendService::GetWeeklyArenaEventStatus).Answer({{.success = true, .score = 1250}});
     Place({2026, 12, 27, 12});
     EXPECT_TRUE(Sees("ARENA CLASH"));
     EXPECT_TRUE(Sees("LIVE NOW"));
@@ -58,7 +60,7 @@ TEST_F(WeeklyBanner, OnASundayTheClashIsLiveAndATapOpensItsRewards) {
 
 TEST_F(WeeklyBanner, WithNothingToShowItStaysHidden) {
     server->On(&IBackendService::GetWeeklyBossEventStatus).Answer({.success = true});
-    server->On(&IBackendService::GetWeeklyArenaEventStatus).Answer({.success = true});
+    server->On(&IBackendService::GetWeeklyArenaEventStatus).Answer({{.success = true}});
     Place({2026, 12, 30, 12});
     EXPECT_FALSE(WeeklyBossEventBanner::IsBannerVisible());
 }

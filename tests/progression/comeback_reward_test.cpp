@@ -103,7 +103,7 @@ TEST_F(ComebackRewardTest, TheChipStepsDownASlotForEachBannerAboveItAndBackWhenI
     Clock::SetVirtual({2026, 12, 30, 12});  // Wednesday: the boss rush's week has ended and its reward waits
     auto& rush = backend->On(&IBackendService::GetWeeklyBossEventStatus);
     rush.Answer({.success = true, .canClaim = true, .rank = 3});
-    backend->On(&IBackendService::GetWeeklyArenaEventStatus).Answer({.success = true});
+    backend->On(&IBackendService::GetWeeklyArenaEventStatus).Answer({{.success = true}});
     Widget canvas = Widget::Overlay("Menu", 100);
     ComebackRewardBanner::Ensure(canvas);
     game.Wait(1.5);

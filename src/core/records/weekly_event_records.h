@@ -12,7 +12,9 @@
 
 namespace qv {
 
-struct WeeklyBossEventStatus {
+// A weekly event's window and the player's standing in it: the boss rush's whole status, and the start of the arena
+// clash's.
+struct WeeklyEventStatus {
     bool success = false;
     std::string errorMessage;
     std::string eventId;
@@ -31,6 +33,8 @@ struct WeeklyBossEventStatus {
     QV_RECORD(success, errorMessage, eventId, title, startsAtUtc, endsAtUtc, claimUntilUtc, isActive, isClaimWindow,
               alreadyClaimed, canClaim, score, rank, rewardSchemaVersion)
 };
+
+using WeeklyBossEventStatus = WeeklyEventStatus;
 
 // A rank reward of the boss event or the relic event.
 struct WeeklyBossEventReward {
@@ -117,21 +121,7 @@ struct WeeklyArenaProgressMilestone {
     QV_RECORD(requiredBattles, rewardKey, amount, isGold, isGems, earned, claimed, claimable)
 };
 
-struct WeeklyArenaEventStatus {
-    bool success = false;
-    std::string errorMessage;
-    std::string eventId;
-    std::string title;
-    std::string startsAtUtc;
-    std::string endsAtUtc;
-    std::string claimUntilUtc;
-    bool isActive = false;
-    bool isClaimWindow = false;
-    bool alreadyClaimed = false;
-    bool canClaim = false;
-    int score = 0;
-    int rank = 0;
-    int rewardSchemaVersion = 0;
+struct WeeklyArenaEventStatus : WeeklyEventStatus {
     int scoringVersion = 0;
     bool progressEnabled = false;
     int completedBattles = 0;
@@ -140,9 +130,8 @@ struct WeeklyArenaEventStatus {
     int progressClaimedMask = 0;  // bit i set, milestone i claimed
     std::vector<WeeklyArenaProgressMilestone> progressMilestones;
 
-    QV_RECORD(success, errorMessage, eventId, title, startsAtUtc, endsAtUtc, claimUntilUtc, isActive, isClaimWindow,
-              alreadyClaimed, canClaim, score, rank, rewardSchemaVersion, scoringVersion, progressEnabled,
-              completedBattles, progressGoal, canClaimProgress, progressClaimedMask, progressMilestones)
+    QV_RECORD_EXTENDS(WeeklyEventStatus, scoringVersion, progressEnabled, completedBattles, progressGoal,
+                      canClaimProgress, progressClaimedMask, progressMilestones)
 };
 
 struct WeeklyArenaEventReward {

@@ -49,28 +49,16 @@ std::pair<int, int> ProgressOf(const PlayerProfile& profile, const std::string& 
 
 FunctionAnswer GetStatus(FunctionCall& call) {
     const WeeklyEventWindow window = Schedule::Current(call.now);
-    const BoardStanding standing = StandingOf(call, window.eventId);
-    const bool claimed = !window.eventId.empty() && call.profile.weeklyArenaEventLastClaimedId == window.eventId;
     const auto [battles, mask] = ProgressOf(call.profile, window.eventId);
-    WeeklyArenaEventStatus status{.success = true,
-                                  .eventId = window.eventId,
-                                  .title = Schedule::Title,
-                                  .startsAtUtc = window.startUtc.ToIso(),
-                                  .endsAtUtc = window.endUtc.ToIso(),
-                                  .claimUntilUtc = window.claimUntilUtc.ToIso(),
-                                  .isActive = window.isActive,
-                                  .isClaimWindow = window.isClaimWindow,
-                                  .alreadyClaimed = claimed,
-                                  .canClaim = window.isClaimWindow && !claimed && standing.score > 0,
-                                  .score = standing.score,
-                                  .rank = standing.rank,
-                                  .rewardSchemaVersion = WeeklyArenaEventRewardTiers::RebalancedSchemaVersion,
-                                  .scoringVersion = Schedule::ActiveScoringVersion(call.now),
-                                  .progressEnabled = !window.eventId.empty(),
-                                  .completedBattles = battles,
-                                  .progressGoal = Schedule::ProgressGoal,
-                                  .progressClaimedMask = mask,
-                                  .progressMilestones = WeeklyArenaEventProgress::Milestones(battles, mask)};
+    WeeklyArenaEventStatus status;
+    FillStanding(status, call, window, Schedule::Title, call.profile.weeklyArenaEventLastClaimedId);
+    status.rewardSchemaVersion = WeeklyArenaEventRewardTiers::RebalancedSchemaVersion;
+    status.scoringVersion = Schedule::ActiveScoringVersion(call.now);
+    status.progressEnabled = !window.eventId.empty();
+    status.completedBattles = battles;
+    status.progressGoal = Schedule::ProgressGoal;
+    status.progressClaimedMask = mask;
+    status.progressMilestones = WeeklyArenaEventProgress::Milestones(battles, mask);
     for (WeeklyArenaProgressMilestone& milestone : status.progressMilestones) {
         milestone.claimable = milestone.claimable && (window.isActive || window.isClaimWindow);
         status.canClaimProgress = status.canClaimProgress || milestone.claimable;

@@ -65,22 +65,8 @@ void AddPoints(FunctionCall& call, const EventKind& kind, int points) {
 
 template <class Status>
 Status StatusOf(FunctionCall& call, const EventKind& kind) {
-    const WeeklyEventWindow window = kind.calendar().Current(call.now);
-    const BoardStanding standing = StandingOf(call, window.eventId);
-    const bool claimed = !window.eventId.empty() && call.profile.*kind.lastClaimedId == window.eventId;
     Status status;
-    status.success = true;
-    status.eventId = window.eventId;
-    status.title = kind.title;
-    status.startsAtUtc = window.startUtc.ToIso();
-    status.endsAtUtc = window.endUtc.ToIso();
-    status.claimUntilUtc = window.claimUntilUtc.ToIso();
-    status.isActive = window.isActive;
-    status.isClaimWindow = window.isClaimWindow;
-    status.alreadyClaimed = claimed;
-    status.canClaim = window.isClaimWindow && !claimed && standing.score > 0;
-    status.score = standing.score;
-    status.rank = standing.rank;
+    FillStanding(status, call, kind.calendar().Current(call.now), kind.title, call.profile.*kind.lastClaimedId);
     if constexpr (requires { status.rewardSchemaVersion; }) status.rewardSchemaVersion = kind.rewardSchemaVersion;
     return status;
 }

@@ -76,18 +76,20 @@ struct LocalEventBoard {
     template <class Status>
     Status GetStatus(const WeeklyEventWindow& window, const char* title, const PlayerProfile* profile) const {
         const Standing standing = GetStanding(window.eventId, profile);
-        return {.success = true,
-                .eventId = window.eventId,
-                .title = title,
-                .startsAtUtc = window.startUtc.ToIso(),
-                .endsAtUtc = window.endUtc.ToIso(),
-                .claimUntilUtc = window.claimUntilUtc.ToIso(),
-                .isActive = window.isActive,
-                .isClaimWindow = window.isClaimWindow,
-                .alreadyClaimed = standing.alreadyClaimed,
-                .canClaim = window.isClaimWindow && !standing.alreadyClaimed && standing.score > 0,
-                .score = standing.score,
-                .rank = standing.rank};
+        Status status;
+        status.success = true;
+        status.eventId = window.eventId;
+        status.title = title;
+        status.startsAtUtc = window.startUtc.ToIso();
+        status.endsAtUtc = window.endUtc.ToIso();
+        status.claimUntilUtc = window.claimUntilUtc.ToIso();
+        status.isActive = window.isActive;
+        status.isClaimWindow = window.isClaimWindow;
+        status.alreadyClaimed = standing.alreadyClaimed;
+        status.canClaim = window.isClaimWindow && !standing.alreadyClaimed && standing.score > 0;
+        status.score = standing.score;
+        status.rank = standing.rank;
+        return status;
     }
 
     // Pays the rank reward of `Tiers` once.
