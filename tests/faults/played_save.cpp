@@ -180,19 +180,20 @@ void ClaimAPassTier(Driver& game) {
     if (!GameServices::Player()->IsFreeTierClaimed(1)) throw DriverError("the pass's first tier was not claimed");
 }
 
-void AttackInTheArena(Driver& game) {
-    ToTheMenu(game);
-    game.Run(R"(tap PLAY!
-                until-scene QV_GameModes_Pro 5
-                wait 1
-                tap @ModeTab_Arena
-                wait 1
-                tap @EnterButton
-                until-scene QV_Arena_Pro 5
-                wait 1)");
-    for (int line = 0; line < 5 && game.Sees("DIZA"); ++line) game.Run("tap DIZA \n wait 1");
+// From the game modes, as the tab and its button lead.
+void EnterMode(Driver& game, std::string_view tab, std::string_view scene) {
+    game.Run(fmt::format(R"(tap @ModeTab_{}
+                            wait 1
+                            tap @EnterButton
+                            until-scene {} 10
+                            wait 1)",
+                         tab, scene));
+}
+
+// From a mode's screen: Diza and Dedadev into its fight, at the fastest speed and on auto.
+void AttackWithDizaAndDedadev(Driver& game) {
     game.Run(R"(tap ATTACK
-                until-scene HeroSelect 5
+                until-scene HeroSelect 10
                 wait 1
                 tap @LeaderSlot
                 wait 1
@@ -206,6 +207,14 @@ void AttackInTheArena(Driver& game) {
                 until-text "YOUR TURN" 20)");
     if (game.Sees("1x")) game.Run("tap 1x");
     if (game.Sees("AUTO: OFF")) game.Run("tap @BattleControls/Auto");
+}
+
+void AttackInTheArena(Driver& game) {
+    ToTheMenu(game);
+    game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
+    EnterMode(game, "Arena", "QV_Arena_Pro");
+    for (int line = 0; line < 5 && game.Sees("DIZA"); ++line) game.Run("tap DIZA \n wait 1");
+    AttackWithDizaAndDedadev(game);
     // A win before the ticket's minimum age waits for it on the result panel.
     game.Run(R"(until-text CONTINUE 300
                 until-text VICTORY! 20
@@ -214,17 +223,6 @@ void AttackInTheArena(Driver& game) {
                 until-scene QV_Arena_Pro 10
                 wait 2)");
     if (GameServices::Player()->pvpDailyAttacks == 0) throw DriverError("no arena attack was counted");
-}
-
-void ToTheRaidLobby(Driver& game) {
-    game.Run(R"(tap PLAY!
-                until-scene QV_GameModes_Pro 5
-                wait 1
-                tap @ModeTab_Raid
-                wait 1
-                tap @EnterButton
-                until-scene GuildRaid 10
-                wait 2)");
 }
 
 // The boss wakes a day after its summons; the journey's clock stays, and the summons goes back a day instead.
@@ -242,32 +240,14 @@ void SummonedADayAgo() {
 // The leader of a guild of one summons the raid's boss, attacks it once it is awake and claims what the damage earned.
 void AttackTheRaidBoss(Driver& game) {
     ToTheMenu(game);
-    ToTheRaidLobby(game);
-    game.Run("tap \"START NORMAL RAID\" \n wait 2");
+    game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
+    EnterMode(game, "Raid", "GuildRaid");
+    game.Run("wait 1 \n tap \"START NORMAL RAID\" \n wait 2");
     SummonedADayAgo();
-    game.Run(R"(tap BACK
-                until-scene QV_GameModes_Pro 5
-                wait 1
-                tap @ModeTab_Raid
-                wait 1
-                tap @EnterButton
-                until-scene GuildRaid 10
-                wait 2
-                tap ATTACK
-                until-scene HeroSelect 10
-                wait 1
-                tap @LeaderSlot
-                wait 1
-                tap @Card_Diza
-                wait 1
-                tap @SquadSlot1
-                wait 1
-                tap @Card_Dedadev
-                wait 1
-                tap @BattleButton
-                until-text "YOUR TURN" 20)");
-    if (game.Sees("1x")) game.Run("tap 1x");
-    if (game.Sees("AUTO: OFF")) game.Run("tap @BattleControls/Auto");
+    game.Run("tap BACK \n until-scene QV_GameModes_Pro 5 \n wait 1");
+    EnterMode(game, "Raid", "GuildRaid");  // which reads the raid again
+    game.Wait(1);
+    AttackWithDizaAndDedadev(game);
     game.Run(R"(until-scene GuildRaid 400
                 wait 2
                 tap CONTINUE
@@ -325,9 +305,13 @@ std::string Ledger() {
     for (const int tier : player.claimedFreeTiers) text += fmt::format(", pass tier {}", tier);
     text += fmt::format(", rank {} after {} attacks and {} wins", player.ladderRank, player.pvpDailyAttacks,
                         player.pvpWins);
-    if (Prefs::HasKey(LocalRaidBackend::META_KEY)) text += ", a raid summoned";
-    const auto raid = FromJsonText<RaidContributionRecord>(Prefs::GetString(LocalRaidBackend::CONTRIB_KEY));
-    if (raid) text += fmt::format(", {} raid damage and {} tiers claimed", raid->totalDamage, raid->tiersClaimed);
+    // A raid's contribution begins with nothing, whether or not its record is written yet.
+    if (Prefs::HasKey(LocalRaidBackend::META_KEY)) {
+        const auto raid = FromJsonText<RaidContributionRecord>(Prefs::GetString(LocalRaidBackend::CONTRIB_KEY))
+                              .value_or(RaidContributionRecord{});
+        text +=
+            fmt::format(", a raid summoned, {} raid damage and {} tiers claimed", raid.totalDamage, raid.tiersClaimed);
+    }
     text += ", gear levels";
     for (const OwnedGearData& gear : player.ownedGear) text += fmt::format(" {}", gear.level);
     return text;
