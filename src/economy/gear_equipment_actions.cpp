@@ -23,14 +23,6 @@ struct PendingAction {
 
 std::optional<PendingAction> pending;
 
-TrustedUpgradeResult AnswerTo(const TrustedUpgradeRequest& request) {
-    return {.requestId = request.requestId,
-            .action = request.action,
-            .heroId = request.heroId,
-            .gearInstanceId = request.gearInstanceId,
-            .gearSlot = request.gearSlot};
-}
-
 TrustedUpgradeResult Done(const TrustedUpgradeRequest& request) {
     TrustedUpgradeResult result = AnswerTo(request);
     result.success = true;

@@ -56,16 +56,7 @@ Task<HeroProgressionResult> LocalMockBackend::RequestHeroProgression(HeroProgres
 }
 
 Task<TrustedUpgradeResult> LocalMockBackend::RequestTrustedUpgrade(TrustedUpgradeRequest request) {
-    TrustedUpgradeResult result;
-    result.requestId = request.requestId;
-    result.action = request.action;
-    result.heroId = request.heroId;
-    result.skillIndex = request.skillIndex;
-    result.talentTree = request.talentTree;
-    result.talentNode = request.talentNode;
-    result.gearInstanceId = request.gearInstanceId;
-    result.gearSlot = request.gearSlot;
-    return Refuse(std::move(result), "Local mock uses offline progression upgrades", kLocalMock);
+    return Refuse(AnswerTo(request), "Local mock uses offline progression upgrades", kLocalMock);
 }
 
 Task<ShopPurchaseResult> LocalMockBackend::RequestShopPurchase(ShopPurchaseRequest request) {

@@ -31,17 +31,9 @@ HeroProgressionResult ProgressionAccountChanged(const HeroProgressionRequest& re
 }
 
 TrustedUpgradeResult TrustedFailure(const TrustedUpgradeRequest& request, std::string code, std::string message) {
-    auto result = Failure<TrustedUpgradeResult>(std::move(code), std::move(message));
-    result.requestId = request.requestId;
-    result.action = request.action;
-    result.heroId = request.heroId;
-    result.skillIndex = request.skillIndex;
-    result.talentTree = request.talentTree;
-    result.talentNode = request.talentNode;
-    result.gearInstanceId = request.gearInstanceId;
-    result.gearSlot = request.gearSlot;
-    result.requestedLevels = request.requestedLevels;
-    result.targetLevel = request.targetLevel;
+    TrustedUpgradeResult result = AnswerTo(request);
+    result.errorCode = std::move(code);
+    result.errorMessage = std::move(message);
     return result;
 }
 

@@ -149,4 +149,18 @@ struct TrustedUpgradeResult {
               materialsSpent, equippedCount, trustedProfile, errorCode, errorMessage)
 };
 
+// An answer that names the request it answers: its id, action, hero and what the action concerns, and nothing done yet.
+inline TrustedUpgradeResult AnswerTo(const TrustedUpgradeRequest& request) {
+    return {.requestId = request.requestId,
+            .action = request.action,
+            .heroId = request.heroId,
+            .skillIndex = request.skillIndex,
+            .talentTree = request.talentTree,
+            .talentNode = request.talentNode,
+            .gearInstanceId = request.gearInstanceId,
+            .gearSlot = request.gearSlot,
+            .requestedLevels = request.requestedLevels,
+            .targetLevel = request.targetLevel};
+}
+
 }  // namespace qv

@@ -12,16 +12,8 @@
 namespace qv::service {
 namespace {
 
-TrustedUpgradeResult Echo(const TrustedUpgradeRequest& request) {
-    return {.requestId = request.requestId,
-            .action = request.action,
-            .heroId = request.heroId,
-            .gearInstanceId = request.gearInstanceId,
-            .gearSlot = request.gearSlot};
-}
-
 FunctionAnswer Refuse(const TrustedUpgradeRequest& request, std::string code, std::string message) {
-    TrustedUpgradeResult result = Echo(request);
+    TrustedUpgradeResult result = AnswerTo(request);
     result.errorCode = std::move(code);
     result.errorMessage = std::move(message);
     return FunctionAnswer::Result(ToJson(result));
@@ -57,7 +49,7 @@ FunctionAnswer AnswerGearEquipment(FunctionCall& call, const TrustedUpgradeReque
     std::variant<int, FunctionAnswer> acted = Act(profile, request);
     if (auto* refusal = std::get_if<FunctionAnswer>(&acted)) return std::move(*refusal);
     AdvanceRevision(profile);
-    TrustedUpgradeResult result = Echo(request);
+    TrustedUpgradeResult result = AnswerTo(request);
     result.success = true;
     result.fullyApplied = true;
     result.equippedCount = std::get<int>(acted);

@@ -18,18 +18,8 @@ struct Refusal {
     std::string message;
 };
 
-TrustedUpgradeResult Echo(const TrustedUpgradeRequest& request) {
-    return {.requestId = request.requestId,
-            .action = request.action,
-            .heroId = request.heroId,
-            .talentTree = request.talentTree,
-            .talentNode = request.talentNode,
-            .requestedLevels = request.requestedLevels,
-            .targetLevel = request.targetLevel};
-}
-
 FunctionAnswer Refuse(const TrustedUpgradeRequest& request, Refusal refusal) {
-    TrustedUpgradeResult result = Echo(request);
+    TrustedUpgradeResult result = AnswerTo(request);
     result.errorCode = std::move(refusal.code);
     result.errorMessage = std::move(refusal.message);
     return FunctionAnswer::Result(ToJson(result));
@@ -74,7 +64,7 @@ FunctionAnswer AnswerTalentUpgrade(FunctionCall& call, const TrustedUpgradeReque
 
     AdvanceRevision(profile);
     call.profile = std::move(profile);
-    TrustedUpgradeResult result = Echo(request);
+    TrustedUpgradeResult result = AnswerTo(request);
     result.success = true;
     result.talentTokenKey = tokenKey;
     result.talentTokensSpent = cost;

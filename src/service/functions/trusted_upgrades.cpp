@@ -24,21 +24,8 @@ namespace {
 
 using UpgradePurchases::Purchase;
 
-TrustedUpgradeResult Echo(const TrustedUpgradeRequest& request) {
-    return {.requestId = request.requestId,
-            .action = request.action,
-            .heroId = request.heroId,
-            .skillIndex = request.skillIndex,
-            .talentTree = request.talentTree,
-            .talentNode = request.talentNode,
-            .gearInstanceId = request.gearInstanceId,
-            .gearSlot = request.gearSlot,
-            .requestedLevels = request.requestedLevels,
-            .targetLevel = request.targetLevel};
-}
-
 FunctionAnswer Refuse(const TrustedUpgradeRequest& request, std::string code, std::string message) {
-    TrustedUpgradeResult result = Echo(request);
+    TrustedUpgradeResult result = AnswerTo(request);
     result.errorCode = std::move(code);
     result.errorMessage = std::move(message);
     return FunctionAnswer::Result(ToJson(result));
@@ -123,7 +110,7 @@ FunctionAnswer RequestTrustedUpgrade(FunctionCall& call) {
         RecordMissionProgress(call, MissionEvent::GearUpgraded, purchase.newLevel - purchase.previousLevel);
     CreditAscensionUpgrade(call, request.action, purchase.goldSpent, purchase.newLevel - purchase.previousLevel);
     AdvanceRevision(profile);
-    TrustedUpgradeResult result = Echo(request);
+    TrustedUpgradeResult result = AnswerTo(request);
     result.success = true;
     FillSpending(result, purchase, profile, request);
     result.progressionRevision = profile.progressionRevision;
