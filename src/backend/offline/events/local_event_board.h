@@ -9,6 +9,7 @@
 
 #include "backend/offline/local_board.h"
 #include "backend/offline/local_profile_store.h"
+#include "events/rules/weekly_event_standing.h"
 #include "events/weekly_event_calendar.h"
 
 namespace qv {
@@ -77,18 +78,7 @@ struct LocalEventBoard {
     Status GetStatus(const WeeklyEventWindow& window, const char* title, const PlayerProfile* profile) const {
         const Standing standing = GetStanding(window.eventId, profile);
         Status status;
-        status.success = true;
-        status.eventId = window.eventId;
-        status.title = title;
-        status.startsAtUtc = window.startUtc.ToIso();
-        status.endsAtUtc = window.endUtc.ToIso();
-        status.claimUntilUtc = window.claimUntilUtc.ToIso();
-        status.isActive = window.isActive;
-        status.isClaimWindow = window.isClaimWindow;
-        status.alreadyClaimed = standing.alreadyClaimed;
-        status.canClaim = window.isClaimWindow && !standing.alreadyClaimed && standing.score > 0;
-        status.score = standing.score;
-        status.rank = standing.rank;
+        WeeklyEventStanding::Fill(status, window, title, standing.score, standing.rank, standing.alreadyClaimed);
         return status;
     }
 
