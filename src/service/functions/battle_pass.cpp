@@ -124,7 +124,8 @@ FunctionAnswer ClaimBattlePassReward(FunctionCall& call) {
     return FunctionAnswer::Result(std::move(answer));
 }
 
-const FunctionRegistration state{Read("GetBattlePassState", GetBattlePassState)};
+// A read of the profile and the time: it runs beside the writer unless the season turned.
+const FunctionRegistration state{Query("GetBattlePassState", GetBattlePassState)};
 // Its request id is its own (see claim_replay.h).
 const FunctionRegistration claim{Read("ClaimBattlePassReward", ClaimBattlePassReward)};
 

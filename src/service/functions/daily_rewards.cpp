@@ -114,7 +114,8 @@ FunctionAnswer ClaimDailyReward(FunctionCall& call) {
     return FunctionAnswer::Result(std::move(answer));
 }
 
-const FunctionRegistration state{Read("GetDailyRewardState", GetDailyRewardState)};
+// A read of the profile and the time: it runs beside the writer unless the day turned.
+const FunctionRegistration state{Query("GetDailyRewardState", GetDailyRewardState)};
 // Its request id is its own (see claim_replay.h).
 const FunctionRegistration claim{Read("ClaimDailyReward", ClaimDailyReward)};
 

@@ -148,7 +148,8 @@ FunctionAnswer ClaimDailyMissionBundle(FunctionCall& call) {
     return Granted(call, result);
 }
 
-const FunctionRegistration state{Read("GetMissionState", GetMissionState)};
+// A read of the profile and the time: it runs beside the writer unless the day turned.
+const FunctionRegistration state{Query("GetMissionState", GetMissionState)};
 // Their request ids are their own (see claim_replay.h).
 const FunctionRegistration claim{Read("ClaimMissionReward", ClaimMissionReward)};
 const FunctionRegistration bundle{Read("ClaimDailyMissionBundle", ClaimDailyMissionBundle)};

@@ -6,7 +6,7 @@ namespace qv::service {
 
 namespace {
 
-// Some 20 KB each: enough for every player of a busy hour of one service.
+// A profile kept is its text and one parsed copy: enough for the players of one busy service.
 constexpr size_t kSharedCapacity = 4096;
 
 }  // namespace

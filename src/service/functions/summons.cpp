@@ -152,7 +152,7 @@ FunctionAnswer RequestSummon(FunctionCall& call) {
 // Their request ids are their own (see claim_replay.h).
 const FunctionRegistration summon{Read("RequestSummon", RequestSummon)};
 const FunctionRegistration spin{Read("RequestRouletteSpin", RequestRouletteSpin)};
-const FunctionRegistration catalog{Read("GetOrreryEssenceCatalog", GetOrreryEssenceCatalog)};
+const FunctionRegistration catalog{Query("GetOrreryEssenceCatalog", GetOrreryEssenceCatalog)};
 const FunctionRegistration exchange{Read("ExchangeOrreryEssence", ExchangeOrreryEssence)};
 
 }  // namespace
