@@ -46,6 +46,8 @@ struct Server::Parts {
 
 Server::Server(const ServerSettings& settings) : _parts(std::make_unique<Parts>(settings)) {
     if (!settings.clockFile.empty()) ServiceClock::FollowFile(settings.clockFile);
+    if (settings.clockOffsetSeconds != 0)
+        ServiceClock::SetOffsetFromSystem(TimeSpan::FromSeconds(settings.clockOffsetSeconds));
 }
 Server::~Server() = default;
 
@@ -82,6 +84,9 @@ ServerSettings ParseServerArguments(int argc, char** argv) {
             settings.titleDataPath = value;
         } else if (flag == "--clock-file") {
             settings.clockFile = value;
+        } else if (flag == "--clock-offset") {
+            // Seconds added to the system's clock: a test of real-time players that must stay clear of a day's end.
+            settings.clockOffsetSeconds = std::stoll(value);
         } else if (flag == "--address-rate") {
             // Calls a second from one address; 0 turns the address limits off (a load test on loopback).
             const double rate = std::stod(value);

@@ -17,6 +17,7 @@ struct ServerSettings {
     SyncMode sync = SyncMode::Normal;  // SQLite's; PostgreSQL keeps its own
     std::string titleDataPath;         // empty: the one among the assets beside the program
     std::string clockFile;             // empty: the system's clock (see ServiceClock::FollowFile)
+    int64_t clockOffsetSeconds = 0;    // added to the system's clock (see ServiceClock::SetOffsetFromSystem)
     RateLimits limits;
 };
 

@@ -38,14 +38,20 @@ constexpr double kPatience = 300;
 
 std::string LineOf(int player) { return kNames[player] + " holds the east gate"; }
 
+// The players play on real time, so the service keeps its own clock; both it and the games are moved to noon of the
+// day, so that no run meets a day's end midway and sees its daily attacks start again.
+int64_t SecondsToNoonFrom(DateTime now) { return static_cast<int64_t>((now.Date().AddHours(12) - now).TotalSeconds()); }
+
+DateTime SystemNow() {
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return DateTime::FromUnixMilliseconds(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
+}
+
 class OnlineCrowd : public test::OnlineJourney {
 protected:
-    // The games' calendar is the service's, which reads the system's.
-    OnlineCrowd() {
-        const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-        Clock::Advance(
-            DateTime::FromUnixMilliseconds(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count()) -
-            Clock::UtcNow());
+    OnlineCrowd() : OnlineCrowd(SecondsToNoonFrom(SystemNow())) {}
+    explicit OnlineCrowd(int64_t toNoon) : OnlineJourney({"--clock-offset", std::to_string(toNoon)}) {
+        Clock::Advance(SystemNow().AddSeconds(static_cast<double>(toNoon)) - Clock::UtcNow());
     }
 
     // A veteran with a strong squad for the raid, the starting heroes for the ladder, and the gems that found a guild,

@@ -21,6 +21,9 @@ OnlineJourney::OnlineJourney(KeepingGameTime)
       // Virtual seconds pass many to a real one, which the account's rate limit counts in.
       service({serviceFolder.Path(), "", {"--clock-file", ClockFileIn(clockFolder), "--account-rate", "0"}}) {}
 
+OnlineJourney::OnlineJourney(std::vector<std::string> serviceArguments)
+    : service({serviceFolder.Path(), "", std::move(serviceArguments)}) {}
+
 void OnlineJourney::ShowTheServiceTheTime(DateTime now) const {
     const std::string file = ClockFileIn(clockFolder);
     std::ofstream(file + ".next", std::ios::trunc) << now.ToIso() << '\n';

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/profile/player_profile.h"
 #include "support/game_test.h"
@@ -18,6 +19,8 @@ protected:
     // With a service that keeps the game's virtual time, as the game shows it in a file after each second.
     struct KeepingGameTime {};
     explicit OnlineJourney(KeepingGameTime);
+    // With a service started with these options too.
+    explicit OnlineJourney(std::vector<std::string> serviceArguments);
 
     // The next launch plays against the service where it listens now.
     void PlayOnline();

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "base/date_time.h"
+#include "support/service_http.h"
+#include "support/service_process.h"
 #include "support/temp_folder.h"
 
 namespace qv {
@@ -26,6 +28,20 @@ TEST(ServiceClockTest, FollowsTheTimeInItsFileWhileTheFileHoldsOne) {
     EXPECT_GE(service::ServiceClock::UtcNow(), before);
     service::ServiceClock::FollowFile("");
     EXPECT_GE(service::ServiceClock::UtcNow(), before);
+}
+
+TEST(ServiceClockTest, AServiceStartedWithAnOffsetAnswersItsTimeMovedByIt) {
+    TempFolder folder;
+    const DateTime before = service::ServiceClock::UtcNow();
+    test::ServiceProcess service({folder.Path(), "", {"--clock-offset", "-43200"}});
+    test::ServiceHttp http(service.Port());
+    const auto guest = http.SignInGuest("guest_00112233445566cc");
+    const test::ServiceReply reply = http.Post("/v1/time", Json::Object(), guest.ticket);
+    ASSERT_TRUE(reply.Ok()) << reply.body.Dump();
+    const std::optional<DateTime> answered = DateTime::Parse(reply.body["Time"].AsString());
+    ASSERT_TRUE(answered) << reply.body.Dump();
+    EXPECT_GE(*answered, before.AddHours(-12));
+    EXPECT_LT(*answered, before.AddHours(-11)) << "the service's own time, twelve hours back";
 }
 
 }  // namespace
