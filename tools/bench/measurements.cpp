@@ -11,6 +11,7 @@
 #include "base/clock.h"
 #include "base/random.h"
 #include "base/strings.h"
+#include "base/time.h"
 #include "battle/fight/battle_manager.h"
 #include "battle/scene/battle_simulation.h"
 #include "campaign/campaign_context.h"
@@ -25,6 +26,7 @@
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "platform/prefs.h"
+#include "tutorial/tutorial_popup.h"
 #include "tutorial/tutorial_state.h"
 
 namespace qv::bench {
@@ -139,13 +141,20 @@ int RedrawsInASecond(FrameLoop& loop) {
     return redraws;
 }
 
-// On the main menu of a returning player, left alone.
+// On the main menu of a returning player, left alone; then with nothing moving, where a frame that draws shows that
+// something changes when nothing should: the scene's clock stopped, and the lesson that points at Play, whose ring
+// and hand move on the unscaled clock, put away.
 void MeasureIdle(FrameLoop& loop) {
     Scenes::Load(SceneLoader::SCENE_MAINMENU);
     StepSeconds(10);
     loop.RunFrame(kFrame);
-    Print("idle_redraws", RedrawsInASecond(loop), "frames");
     Print("idle_menu_cpu_pct", CpuPercent(loop, 15), "%");
+    Time::SetScale(0);
+    TutorialPopup::Hide("dismissed");
+    StepSeconds(2);
+    for (int frame = 0; frame < 60; ++frame) loop.RunFrame(kFrame);
+    Print("idle_redraws", RedrawsInASecond(loop), "frames");
+    Time::SetScale(1);
 }
 
 void MeasureFightSpeed() {
