@@ -1,6 +1,7 @@
 // The Orrery as a player meets it: from the main menu by taps, the free first spin, a paid ten, and a kill in the
 // middle, offline on the device and online against a service that the test starts.
 #include <fstream>
+#include <functional>
 
 #include "app/game.h"
 #include "app/game_services.h"
@@ -54,9 +55,26 @@ protected:
         StartGame();
         test::StepFrames();
     }
-    // A new player past the first battle, on the main menu.
-    // Online the service, which has seen no stage cleared, sends a new player back to the first battle at each boot.
+    // A player back after the first chapter, which a new player's sittings open on until it is cleared; `adjust` then
+    // changes the save.
+    void Prepare(const std::function<void(PlayerProfile&)>& adjust = {}) {
+        Launch([&] {
+            Start();
+            game.UntilScene("Battle", 30);
+            Player().tutorialComplete = true;
+            Player().tutorialStep = TutorialState::STEP_COMPLETE;
+            for (int stage = 1; stage <= 10; ++stage) Player().ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+            if (adjust) adjust(Player());
+            SaveProfile();
+        });
+    }
+    // Such a player's sittings open on the main menu.
     void ToTheMenu() {
+        game.UntilScene("MainMenu", 30);
+        game.Wait(2);
+    }
+    // Online the service, which has seen no stage cleared, sends a new player back to the first battle at each boot.
+    void OnlineToTheMenu() {
         for (int i = 0; i < 300 && Scenes::ActiveName() != "Battle" && Scenes::ActiveName() != "MainMenu"; ++i)
             game.Wait(0.1);
         Player().tutorialComplete = true;
@@ -98,6 +116,7 @@ protected:
 };
 
 TEST_F(SummonJourney, OfflineTheFreeSpinAndATenSurviveAKill) {
+    Prepare([](PlayerProfile& player) { player.gems = 1'000; });
     Launch(
         [&] {
             Start();
@@ -109,9 +128,8 @@ TEST_F(SummonJourney, OfflineTheFreeSpinAndATenSurviveAKill) {
             TapThroughTheCards(1);
             EXPECT_TRUE(Player().rouletteFreeSpinUsed);
             EXPECT_EQ(Player().orreryContractProgress, 1);
-            // Diza sends a new player back to the campaign, once.
-            game.Run("until-text \"Shards banked!\" 5 \n tap \"Shards banked!\" \n wait 0.5");
-            game.Set("gems", 1'000);
+            game.Wait(1);
+            if (game.Sees("Shards banked!")) game.Run("tap \"Shards banked!\" \n wait 0.5");
             game.Run("tap x10 \n wait 0.3");
             SpinAndWait(10);
             EXPECT_TRUE(Sees("1 / 10"));
@@ -131,12 +149,7 @@ TEST_F(SummonJourney, OfflineTheFreeSpinAndATenSurviveAKill) {
 // A player back for a second sitting after the first chapter, who has not spun yet, is pointed from the hub to the
 // Summon tab, then to ENTER, into the Orrery.
 TEST_F(SummonJourney, TheHubsPointerLeadsANewPlayerToTheFreeSpin) {
-    Launch([&] {
-        Start();
-        ToTheMenu();
-        for (int stage = 1; stage <= 10; ++stage) Player().ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
-        SaveProfile();
-    });
+    Prepare();
     Launch([&] {
         Start();
         ToTheMenu();
@@ -155,16 +168,17 @@ TEST_F(SummonJourney, TheHubsPointerLeadsANewPlayerToTheFreeSpin) {
 TEST_F(SummonJourney, OfflineThePityAFocusChangeAndAnExchangeSurviveAKill) {
     constexpr int64_t kGems = 3'000;
     constexpr int kEssence = 60;
+    Prepare([&](PlayerProfile& player) {
+        player.rouletteFreeSpinUsed = true;
+        player.roulettePityCounter = 59;
+        player.gems = kGems;
+        player.orreryEssenceBalance = kEssence;
+        player.SetItemCount("OrreryEssence", kEssence);
+    });
     Launch(
         [&] {
             Start();
             ToTheMenu();
-            Player().rouletteFreeSpinUsed = true;
-            Player().roulettePityCounter = 59;
-            Player().gems = kGems;
-            Player().orreryEssenceBalance = kEssence;
-            Player().SetItemCount("OrreryEssence", kEssence);
-            SaveProfile();
             IntoTheOrrery();
             EXPECT_TRUE(Sees("59 / 60"));
             const int single = RouletteManager::CostFor(Player(), RouletteManager::Stake::X1);
@@ -207,7 +221,7 @@ TEST_F(SummonJourney, OnlineTheServiceRollsAndAKilledSpinIsFinishedOnce) {
     Launch(
         [&] {
             Start(service.Url());
-            ToTheMenu();
+            OnlineToTheMenu();
             // The hub's Summon mode leads there too.
             game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 10 \n tap @ModeTab_Roulette \n wait 0.5 \n tap Enter "
                      "\n wait 3");
@@ -222,7 +236,7 @@ TEST_F(SummonJourney, OnlineTheServiceRollsAndAKilledSpinIsFinishedOnce) {
         Ending::Kill);
     Launch([&] {
         Start(service.Url());
-        ToTheMenu();
+        OnlineToTheMenu();
         game.Wait(3);
         IntoTheOrrery();
         if (DurablePendingEconomy::GetPending("roulette", "spin")) {
@@ -241,7 +255,7 @@ TEST_F(SummonJourney, OnlineTheServiceRollsAndAKilledSpinIsFinishedOnce) {
     });
     Launch([&] {
         Start(service.Url());
-        ToTheMenu();
+        OnlineToTheMenu();
         game.Wait(3);
         EXPECT_EQ(Purse::Of(Player()), Remembered());
         EXPECT_EQ(Player().orreryContractProgress, 1);
