@@ -233,11 +233,15 @@ protected:
     }
     struct Paid {
         int64_t gold, gems;
-        int ore, day7, day30;
+        int ore, steel, day7, day30;
     };
     Paid StoredPaid() {
         const PlayerProfile player = StoredProfile();
-        return {player.gold, player.gems, player.GetItemCount("UpgradeIronOre"), player.daily7DayLastClaimedDay,
+        return {player.gold,
+                player.gems,
+                player.GetItemCount("UpgradeIronOre"),
+                player.GetItemCount("UpgradeSteelIngot"),
+                player.daily7DayLastClaimedDay,
                 player.daily30DayLastClaimedDay};
     }
 };
@@ -291,14 +295,16 @@ TEST_F(OnlineLoginDays, EachDayOnTheServicesClockPaysItsTracksOnceThroughAKill) 
     EXPECT_EQ(std::pair(paid.day7, paid.day30), std::pair(1, 1));
     service.Restart();
 
-    // The next two days, each claimed in full: 10 gems and 10 iron ore, then 15 iron ore and 15 gems.
-    for (int day = 2; day <= 3; ++day) {
+    // The rest of the week, each day claimed in full, the fifth's sitting ended by a kill.
+    for (int day = 2; day <= 7; ++day) {
         NextDay();
         PlayOnline();
-        Launch([&] {
-            ToTheMenu();
-            ClaimBothTracks();
-        });
+        Launch(
+            [&] {
+                ToTheMenu();
+                ClaimBothTracks();
+            },
+            day == 5 ? Ending::Kill : Ending::Quit);
     }
     // And the same day once more pays nothing.
     PlayOnline();
@@ -310,10 +316,13 @@ TEST_F(OnlineLoginDays, EachDayOnTheServicesClockPaysItsTracksOnceThroughAKill) 
     });
     service.Kill();
     paid = StoredPaid();
-    EXPECT_EQ(paid.gold, start.gold + 2'500);
-    EXPECT_EQ(paid.gems, start.gems + 25);
-    EXPECT_EQ(paid.ore, start.ore + 25);
-    EXPECT_EQ(std::pair(paid.day7, paid.day30), std::pair(3, 3));
+    // The 7-day track's week: 1,000 gold, 10 gems, 15 iron ore, energy, 5 steel ingots, 3,000 gold and 50 gems; the
+    // 30-day track's first week: 1,500 gold, 10 iron ore, 15 gems, energy, tomes, 4 steel ingots and 60 gems.
+    EXPECT_EQ(paid.gold, start.gold + 1'000 + 3'000 + 1'500);
+    EXPECT_EQ(paid.gems, start.gems + 10 + 50 + 15 + 60);
+    EXPECT_EQ(paid.ore, start.ore + 15 + 10);
+    EXPECT_EQ(paid.steel, start.steel + 5 + 4);
+    EXPECT_EQ(std::pair(paid.day7, paid.day30), std::pair(7, 7));
 }
 
 }  // namespace
