@@ -63,7 +63,8 @@ protected:
             game.UntilScene("Battle", 30);
             Player().tutorialComplete = true;
             Player().tutorialStep = TutorialState::STEP_COMPLETE;
-            for (int stage = 1; stage <= 10; ++stage) Player().ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+            for (int stage = 1; stage <= 10; ++stage)
+                Player().ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
             if (adjust) adjust(Player());
             SaveProfile();
         });
