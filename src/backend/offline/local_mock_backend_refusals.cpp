@@ -48,11 +48,7 @@ Task<ArenaRefillResult> LocalMockBackend::RequestArenaAttemptRefill(ArenaRefillR
 }
 
 Task<HeroProgressionResult> LocalMockBackend::RequestHeroProgression(HeroProgressionRequest request) {
-    HeroProgressionResult result;
-    result.requestId = request.requestId;
-    result.action = request.action;
-    result.heroId = request.heroId;
-    return Refuse(std::move(result), "Local mock uses the offline hero-progression implementation");
+    return Refuse(AnswerTo(request), "Local mock uses the offline hero-progression implementation");
 }
 
 Task<TrustedUpgradeResult> LocalMockBackend::RequestTrustedUpgrade(TrustedUpgradeRequest request) {
@@ -122,13 +118,7 @@ Task<BattlePassClaimResult> LocalMockBackend::ClaimBattlePassReward(BattlePassCl
 }
 
 Task<StarRewardClaimResult> LocalMockBackend::ClaimStarReward(StarRewardClaimRequest request) {
-    StarRewardClaimResult result;
-    result.requestId = request.requestId;
-    result.kind = request.kind;
-    result.chapterNumber = request.chapterNumber;
-    result.bossId = request.bossId;
-    result.threshold = request.threshold;
-    return Refuse(std::move(result), "Local mock uses the offline star-reward implementation", kLocalMock);
+    return Refuse(AnswerTo(request), "Local mock uses the offline star-reward implementation", kLocalMock);
 }
 
 Task<ServerSweepResult> LocalMockBackend::RequestSweep(SweepRequest request) {

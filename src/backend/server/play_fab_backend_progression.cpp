@@ -18,10 +18,9 @@ constexpr const char* kProgressionSyncing = "Your reward is still syncing. Progr
 constexpr const char* kStillConfirming = "The upgrade is still being confirmed. Tap again to resume safely.";
 
 HeroProgressionResult ProgressionFailure(const HeroProgressionRequest& request, std::string code, std::string message) {
-    auto result = Failure<HeroProgressionResult>(std::move(code), std::move(message));
-    result.requestId = request.requestId;
-    result.action = request.action;
-    result.heroId = request.heroId;
+    HeroProgressionResult result = AnswerTo(request);
+    result.errorCode = std::move(code);
+    result.errorMessage = std::move(message);
     return result;
 }
 

@@ -53,13 +53,9 @@ BattlePassClaimResult BattlePassFailure(const BattlePassClaimRequest& request, s
 }
 
 StarRewardClaimResult StarFailure(const StarRewardClaimRequest& request, std::string code, std::string message) {
-    auto result = Failure<StarRewardClaimResult>(std::move(code), std::move(message));
-    result.requestId = request.requestId;
-    result.kind = request.kind;
-    result.chapterNumber = request.chapterNumber;
-    result.bossId = request.bossId;
-    result.threshold = request.threshold;
-    result.dungeonWeek = request.dungeonWeek;
+    StarRewardClaimResult result = AnswerTo(request);
+    result.errorCode = std::move(code);
+    result.errorMessage = std::move(message);
     return result;
 }
 

@@ -87,4 +87,14 @@ struct StarRewardClaimResult {
               errorMessage)
 };
 
+// An answer that names the claim it answers, with nothing granted yet.
+inline StarRewardClaimResult AnswerTo(const StarRewardClaimRequest& request) {
+    return {.requestId = request.requestId,
+            .kind = request.kind,
+            .chapterNumber = request.chapterNumber,
+            .bossId = request.bossId,
+            .threshold = request.threshold,
+            .dungeonWeek = request.dungeonWeek};
+}
+
 }  // namespace qv

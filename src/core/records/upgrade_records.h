@@ -79,6 +79,11 @@ struct HeroProgressionResult {
               trustedProfile, errorCode, errorMessage, retryAfterMs)
 };
 
+// An answer that names the request it answers, with nothing done yet.
+inline HeroProgressionResult AnswerTo(const HeroProgressionRequest& request) {
+    return {.requestId = request.requestId, .action = request.action, .heroId = request.heroId};
+}
+
 struct TrustedUpgradeRequest {
     int schemaVersion = 4;
     std::string requestId;
@@ -149,7 +154,8 @@ struct TrustedUpgradeResult {
               materialsSpent, equippedCount, trustedProfile, errorCode, errorMessage)
 };
 
-// An answer that names the request it answers: its id, action, hero and what the action concerns, and nothing done yet.
+// An answer that names the request it answers: its id, action, hero and what the action concerns, and nothing done
+// yet.
 inline TrustedUpgradeResult AnswerTo(const TrustedUpgradeRequest& request) {
     return {.requestId = request.requestId,
             .action = request.action,

@@ -15,12 +15,8 @@
 namespace qv::service {
 namespace {
 
-HeroProgressionResult Echo(const HeroProgressionRequest& request) {
-    return {.requestId = request.requestId, .action = request.action, .heroId = request.heroId};
-}
-
 FunctionAnswer Refuse(const HeroProgressionRequest& request, std::string code, std::string message) {
-    HeroProgressionResult result = Echo(request);
+    HeroProgressionResult result = AnswerTo(request);
     result.errorCode = std::move(code);
     result.errorMessage = std::move(message);
     return FunctionAnswer::Result(ToJson(result));
@@ -62,7 +58,7 @@ FunctionAnswer Unlock(FunctionCall& call, const HeroProgressionRequest& request)
     if (!profile.TryUnlockHeroFromShards(hero->name))
         return Refuse(request, "not_enough_shards", "Not enough hero shards");
     const OwnedHeroData* owned = profile.FindOwnedHero(hero->name);
-    HeroProgressionResult result = Echo(request);
+    HeroProgressionResult result = AnswerTo(request);
     result.heroName = hero->heroName;
     result.isNewUnlock = true;
     result.instanceId = owned ? owned->instanceId : "";
@@ -88,7 +84,7 @@ FunctionAnswer RequestHeroProgression(FunctionCall& call) {
     const int levelsGained = purchase.newLevel - purchase.previousLevel;
     RecordMissionProgress(call, MissionEvent::HeroLeveledUp, levelsGained);
     CreditAscensionUpgrade(call, request.action, purchase.goldSpent, levelsGained);
-    HeroProgressionResult result = Echo(request);
+    HeroProgressionResult result = AnswerTo(request);
     result.heroName = ShardKeyOf(request);
     result.previousLevel = purchase.previousLevel;
     result.newLevel = purchase.newLevel;

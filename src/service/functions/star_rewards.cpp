@@ -37,17 +37,8 @@ struct Milestone {
     bool bossClaim = false;
 };
 
-StarRewardClaimResult Echo(const StarRewardClaimRequest& request) {
-    return {.requestId = request.requestId,
-            .kind = request.kind,
-            .chapterNumber = request.chapterNumber,
-            .bossId = request.bossId,
-            .threshold = request.threshold,
-            .dungeonWeek = request.dungeonWeek};
-}
-
 FunctionAnswer Refuse(const StarRewardClaimRequest& request, std::string code, std::string message) {
-    StarRewardClaimResult result = Echo(request);
+    StarRewardClaimResult result = AnswerTo(request);
     result.errorCode = std::move(code);
     result.errorMessage = std::move(message);
     return FunctionAnswer::Result(ToJson(result));
@@ -119,7 +110,7 @@ bool IsValid(const StarRewardClaimRequest& request) {
 
 Json Answer(const FunctionCall& call, const StarRewardClaimRequest& request, const Milestone& milestone,
             std::vector<StarRewardGrant> grants) {
-    StarRewardClaimResult result = Echo(request);
+    StarRewardClaimResult result = AnswerTo(request);
     result.success = true;
     result.earnedStars = milestone.earnedStars;
     result.rewards = std::move(grants);
