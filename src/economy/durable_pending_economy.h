@@ -109,6 +109,18 @@ Outcome CommittedOutcome(const Answer& answer, int64_t latencyMs, bool applied =
             .retainAfterCommit = !applied};
 }
 
+// A committed answer that the device could not apply: kept, as "client_apply_pending", until the server's profile
+// repairs what the device shows.
+inline Outcome UnappliedOutcome(bool alreadyProcessed, std::string message, int64_t latencyMs = 0) {
+    return {.committed = true,
+            .alreadyProcessed = alreadyProcessed,
+            .profileSyncPending = true,
+            .errorCode = "client_apply_pending",
+            .errorMessage = std::move(message),
+            .latencyMs = latencyMs,
+            .retainAfterCommit = true};
+}
+
 // Binding. An account's journal stays under its own key when another account is bound.
 void BindAccount(std::string_view playerId);
 void ResetForAccountChange();

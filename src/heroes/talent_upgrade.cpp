@@ -66,12 +66,9 @@ Outcome Settle(const Order& order, const TrustedUpgradeRequest& request, const T
         return Journal::IsDefinitiveNoChange(result.errorCode, result.errorMessage) ? "rejected" : "pending";
     }
     if (!TrustedUpgradeStateApplier::Apply(*order.account.profile, result)) {
-        Resolve(request.requestId, {.committed = true,
-                                    .alreadyProcessed = result.alreadyProcessed,
-                                    .profileSyncPending = true,
-                                    .errorCode = "client_apply_pending",
-                                    .errorMessage = "Talent response requires canonical profile reconciliation",
-                                    .retainAfterCommit = true});
+        Resolve(request.requestId,
+                Journal::UnappliedOutcome(result.alreadyProcessed,
+                                          "Talent response requires canonical profile reconciliation"));
         Toast::Show(kMismatch);
         return "apply_pending";
     }

@@ -231,14 +231,10 @@ Task<bool> RouletteController::SendSpinAsync(RouletteSpinRequest request) {
             if (owns) Toast::Show("Spin status is being reconciled. Tap again shortly.", 3.5f);
         } else if (const std::optional<SpinResult> result = ApplyAuthoritativeResult(&answer, fence.profile.get());
                    !result) {
-            DurablePendingEconomy::Resolve(kFlow, request.requestId,
-                                           {.committed = true,
-                                            .alreadyProcessed = answer.alreadyProcessed,
-                                            .profileSyncPending = true,
-                                            .errorCode = "client_apply_pending",
-                                            .errorMessage = "Committed spin could not be applied locally",
-                                            .latencyMs = latency.ElapsedMs(),
-                                            .retainAfterCommit = true});
+            DurablePendingEconomy::Resolve(
+                kFlow, request.requestId,
+                DurablePendingEconomy::UnappliedOutcome(
+                    answer.alreadyProcessed, "Committed spin could not be applied locally", latency.ElapsedMs()));
             if (owns) Toast::Show("Spin result could not be applied. Tap again to retry.", 3.5f);
         } else {
             const bool syncPending =

@@ -58,12 +58,7 @@ Verdict Apply(const ServerSweepResult& answer, const SweepRequest& request) {
                 {.kind = Kind::Settled, .result = *result},
                 true};
     }
-    return {{.committed = true,
-             .alreadyProcessed = answer.alreadyProcessed,
-             .profileSyncPending = true,
-             .errorCode = "client_apply_pending",
-             .errorMessage = "Committed sweep profile is not available yet",
-             .retainAfterCommit = true},
+    return {Journal::UnappliedOutcome(answer.alreadyProcessed, "Committed sweep profile is not available yet"),
             {Kind::Unsettled, "Simulation result could not be applied."}};
 }
 
