@@ -32,7 +32,8 @@ constexpr int kTapsOfALongRun = 5000;
 constexpr double kGrowthLimitMib = 6;
 constexpr double kWatchedFrameSeconds = 0.1;
 constexpr const char* kResult = "a battle's result";
-constexpr int kWatchedFrames = 900;
+// A dungeon boss's three waves take a veteran's squad about three minutes.
+constexpr int kWatchedFrames = 3000;
 constexpr int kFramesBetweenWaves = 30;
 constexpr const char* kFeatureScenes[] = {
     SceneLoader::SCENE_BOSSES,   SceneLoader::SCENE_SHOP, SceneLoader::SCENE_BATTLEPASS,
@@ -140,6 +141,17 @@ protected:
         };
         CampaignContext::SetParty(member(0), member(1), member(2));
         this->game.Load(outOfEnergy || OneIn(2) ? SceneLoader::SCENE_HEROSELECT : SceneLoader::SCENE_BATTLE);
+        if (outOfEnergy) TryToStartWithNoEnergy();
+    }
+
+    // Among a squad screen's many buttons the monkey would seldom press the start before anything else.
+    void TryToStartWithNoEnergy() {
+        try {
+            this->game.UntilScene(SceneLoader::SCENE_HEROSELECT);
+            this->game.Tap("@BattleButton");
+        } catch (const DriverError&) {
+            // Something else stands over the squad, and the monkey goes on from there.
+        }
     }
 
     bool OneIn(unsigned cases) { return _chance() % cases == 0; }
