@@ -44,12 +44,15 @@ constexpr Opens kMenuButtons[] = {
     {"@SettingsButton", "Settings", "back"},
 };
 
-// The game modes' tabs, each entered from the hub. The factions wait for the fourth chapter's last stage, and say so.
+// The game modes' tabs, each entered from the hub. The factions wait for the fourth chapter's last stage, and say so;
+// offline the player is a guild of one, whose leader may summon the raid's boss.
 constexpr Opens kModes[] = {
     {"Campaign", "DIFFICULTY", "back"},
     {"Dungeons", "CRYPT", "back"},
     {"Factions", "Clear Chapter 4 • Stage 10 to unlock Factions.", "back"},
     {"Arena", "CHALLENGERS", "back"},
+    {"Roulette", "LEGENDARY PITY", "back"},
+    {"Raid", "The guild leader may summon Duzezo.", "back"},
 };
 
 class MenuButtons : public LaterJourney {
