@@ -5,6 +5,7 @@
 
 #include "app/game_services.h"
 #include "core/profile/player_profile.h"
+#include "economy/rules/player_level_data.h"
 #include "journeys/later_journey.h"
 #include "offers/shop_item_data.h"
 #include "offers/welcome_offer_manager.h"
@@ -117,18 +118,24 @@ TEST_F(WelcomeOfferJourney, TheAscensionOfferFollowsTheWelcomePackAndIsRefusedWi
 
 // Below its level the pack keeps away from the menu; the first sitting at its level opens it by itself.
 TEST_F(WelcomeOfferJourney, ItWaitsForItsLevelAndThenOpensByItself) {
+    // One won battle short of its level.
     Prepare(10, [](PlayerProfile& player) {
         player.shopTutorialChestClaimed = true;
         player.playerLevel = WelcomeOfferManager::MinPlayerLevel - 1;
+        player.experience = PlayerLevelDatabase::GetActive()->XpToNext(player.playerLevel, player.xpCurveVersion) - 1;
     });
     FromTheMenu([&] {
         game.Wait(10);
         EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
         EXPECT_FALSE(game.Sees("WELCOME PACK"));
-        // The level that the next battles would bring.
-        Player().playerLevel = WelcomeOfferManager::MinPlayerLevel;
-        GameServices::SavePlayer();
-        game.Wait(1);
+        EnterMode("Campaign");
+        TapAndWait("@Stage_1");
+        Win();
+        EXPECT_EQ(Player().playerLevel, WelcomeOfferManager::MinPlayerLevel);
+        ReturnToTheMap();
+        game.Run("until-text \"YOU HAVE REACHED THE NEXT LEVEL!\" 5 \n tap CONTINUE \n wait 1");
+        HomeToTheMenu();
+        game.Wait(2);
     });
     FromTheMenu([&] {
         game.UntilText("WELCOME PACK", 10);
