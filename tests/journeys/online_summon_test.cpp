@@ -1,6 +1,7 @@
 // Online, the Orrery is rolled and paid by the service: the pity's guarantee, a focus change, a ten, and an essence
 // exchange killed on its way, which the next sitting finishes once.
 #include <fstream>
+#include <functional>
 
 #include "app/game_services.h"
 #include "base/record.h"
@@ -27,9 +28,10 @@ constexpr int kEssence = 60;
 
 class OnlineSummon : public test::OnlineJourney {
 protected:
-    // A new account on the service, past its lessons, with gems, essence and the pity one pull from its guarantee.
-    void PrepareOnTheService() {
-        MakeAccountOnTheService([](PlayerProfile& player) {
+    // A new account on the service, past its lessons, with gems, essence and the pity one pull from its guarantee;
+    // `adjust` then changes it.
+    void PrepareOnTheService(const std::function<void(PlayerProfile&)>& adjust = {}) {
+        MakeAccountOnTheService([&](PlayerProfile& player) {
             player.tutorialComplete = true;
             player.tutorialStep = TutorialState::STEP_COMPLETE;
             for (int stage = 1; stage <= 4; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
@@ -38,6 +40,7 @@ protected:
             player.roulettePityCounter = 59;
             player.orreryEssenceBalance = kEssence;
             player.SetItemCount("OrreryEssence", kEssence);
+            if (adjust) adjust(player);
         });
         PlayOnline();
     }
@@ -161,6 +164,40 @@ TEST_F(OnlineSummon, ATenKilledOnItsWayIsPaidOnce) {
     const PlayerProfile stored = StoredProfile();
     EXPECT_EQ(stored.orreryContractProgress, 10);
     EXPECT_EQ(stored.rouletteFocusProgress, 10);
+}
+
+// The free first spin, killed while the service answers: the journal holds it, and the next sitting finishes it as
+// the service first settled it.
+TEST_F(OnlineSummon, AFreeSpinKilledOnItsWayIsFinishedOnce) {
+    PrepareOnTheService([](PlayerProfile& player) {
+        player.rouletteFreeSpinUsed = false;
+        player.roulettePityCounter = 0;
+    });
+    Launch(
+        [&] {
+            IntoTheOrrery();
+            EXPECT_TRUE(Sees("FREE!"));
+            game.Run("tap @Button_Spin");
+            test::StepFrames(1);
+            // Whether the answer made it back before the kill is the network's affair.
+            EXPECT_TRUE(DurablePendingEconomy::GetPending("roulette", "spin") || Player().rouletteFreeSpinUsed);
+        },
+        Ending::Kill);
+    Launch([&] {
+        IntoTheOrrery();
+        if (DurablePendingEconomy::GetPending("roulette", "spin")) {
+            game.Run("tap @Button_Spin \n until-text \"tap to continue\" 20");
+            TapThroughTheCards();
+        }
+        EXPECT_FALSE(DurablePendingEconomy::GetPending("roulette", "spin"));
+        EXPECT_TRUE(Player().rouletteFreeSpinUsed);
+        EXPECT_TRUE(Sees("CYCLE 1 • 1 / 60"));
+        EXPECT_EQ(Player().gems, kGems);
+    });
+    const PlayerProfile stored = StoredProfile();
+    EXPECT_TRUE(stored.rouletteFreeSpinUsed);
+    EXPECT_EQ(stored.orreryContractProgress, 1);
+    EXPECT_EQ(stored.gems, kGems);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The Orrery as a player meets it: from the main menu by taps, the free first spin, a paid ten, and a kill in the
-// middle, offline on the device and online against a service that the test starts.
+// The Orrery as a player meets it offline: from the main menu by taps, the free first spin, a paid ten, and a kill in
+// the middle. Online, online_summon_test.cpp plays it against a service that the test starts.
 #include <fstream>
 #include <functional>
 
@@ -8,15 +8,10 @@
 #include "base/clock.h"
 #include "base/collections.h"
 #include "core/profile/player_profile.h"
-#include "economy/durable_pending_economy.h"
-#include "engine/scene/scenes.h"
 #include "platform/prefs.h"
-#include "platform/server_address.h"
 #include "summon/roulette_controller.h"
 #include "summon/roulette_manager.h"
 #include "support/game_test.h"
-#include "support/service_process.h"
-#include "support/temp_folder.h"
 #include "support/test_time.h"
 #include "tutorial/tutorial_state.h"
 
@@ -47,11 +42,10 @@ struct Purse {
 
 class SummonJourney : public test::GameTest {
 protected:
-    void Start(const std::string& server = {}) {
+    void Start() {
         Clock::SetVirtual(*DateTime::Parse("2026-12-22T12:00:00Z"));
         const Prefs::OpenResult store = Prefs::Open(DataPath());
         if (!store.ok) throw DriverError(store.error);
-        if (!server.empty()) ServerAddress::Set(server);
         StartGame();
         test::StepFrames();
     }
@@ -74,15 +68,6 @@ protected:
         game.UntilScene("MainMenu", 30);
         game.Wait(2);
     }
-    // Online the service, which has seen no stage cleared, sends a new player back to the first battle at each boot.
-    void OnlineToTheMenu() {
-        for (int i = 0; i < 300 && Scenes::ActiveName() != "Battle" && Scenes::ActiveName() != "MainMenu"; ++i)
-            game.Wait(0.1);
-        Player().tutorialComplete = true;
-        Player().tutorialStep = TutorialState::STEP_COMPLETE;
-        SaveProfile();
-        game.Run("load MainMenu \n wait 2");
-    }
     void IntoTheOrrery() {
         game.Run("tap SUMMON \n wait 2");
         ASSERT_TRUE(RouletteController::IsOpen());
@@ -92,7 +77,7 @@ protected:
         game.Run(cards == 1 ? "tap @Button_Spin \n until-text \"tap to continue\" 20"
                             : "tap @Button_Spin \n until-text \"tap for next reward\" 20");
     }
-    // Saved before anything else is played; online the client's own keys reach the service.
+    // Saved before anything else is played.
     void SaveProfile() {
         const Task<bool> saved = GameServices::SavePlayer();
         for (int i = 0; i < 200 && !saved.IsCompleted(); ++i) game.Wait(0.1);
@@ -212,54 +197,6 @@ TEST_F(SummonJourney, OfflineThePityAFocusChangeAndAnExchangeSurviveAKill) {
         EXPECT_EQ(Player().orreryEssenceBalance, kEssence - 50);
         EXPECT_EQ(Player().GetItemCount("OrreryEssence"), kEssence - 50);
         EXPECT_EQ(Player().GetItemCount("SkillTomeRare"), 1);
-    });
-}
-
-TEST_F(SummonJourney, OnlineTheServiceRollsAndAKilledSpinIsFinishedOnce) {
-    test::TempFolder serviceData;
-    test::ServiceProcess service({serviceData.Path()});
-    ASSERT_TRUE(service.IsRunning());
-    Launch(
-        [&] {
-            Start(service.Url());
-            OnlineToTheMenu();
-            // The hub's Summon mode leads there too.
-            game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 10 \n tap @ModeTab_Roulette \n wait 0.5 \n tap Enter "
-                     "\n wait 3");
-            ASSERT_TRUE(RouletteController::IsOpen());
-            EXPECT_TRUE(Sees("FREE!"));
-            // Killed while the service answers: the journal holds the spin.
-            game.Run("tap @Button_Spin");
-            test::StepFrames(1);
-            // Whether the answer made it back before the kill is the network's affair: the next sitting finishes it.
-            EXPECT_TRUE(DurablePendingEconomy::GetPending("roulette", "spin") || Player().rouletteFreeSpinUsed);
-        },
-        Ending::Kill);
-    Launch([&] {
-        Start(service.Url());
-        OnlineToTheMenu();
-        game.Wait(3);
-        IntoTheOrrery();
-        if (DurablePendingEconomy::GetPending("roulette", "spin")) {
-            // Sent again as it was, and answered as the service first settled it.
-            SpinAndWait();
-            TapThroughTheCards(1);
-        }
-        EXPECT_FALSE(DurablePendingEconomy::GetPending("roulette", "spin"));
-        EXPECT_TRUE(Player().rouletteFreeSpinUsed);
-        EXPECT_EQ(Player().orreryContractProgress, 1);
-        EXPECT_TRUE(Sees("CYCLE 1 • 1 / 60"));
-        Remember(Purse::Of(Player()));
-        // Nothing more to pay with: refused on the device, nothing sent.
-        game.Run("tap @Button_Spin \n wait 1");
-        EXPECT_FALSE(DurablePendingEconomy::GetPending("roulette", "spin"));
-    });
-    Launch([&] {
-        Start(service.Url());
-        OnlineToTheMenu();
-        game.Wait(3);
-        EXPECT_EQ(Purse::Of(Player()), Remembered());
-        EXPECT_EQ(Player().orreryContractProgress, 1);
     });
 }
 
