@@ -17,6 +17,7 @@
 #include "engine/ui/ui.h"
 #include "offers/shop_item_data.h"
 #include "platform/prefs.h"
+#include "ui/common/overlay_registry.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -177,6 +178,7 @@ Widget GemPassScreen::BuildCore(int granted, int remaining, int daily, bool gran
     const std::string price = preview ? CurrentLocalizedPrice() : "";
     Widget root = Widget::Overlay("GemPassOverlay", 500);
     GemPassScreen& screen = root.With<GemPassScreen>();
+    OverlayRegistry::Join(&screen, OverlayKind::GemPass);
     GradientImage(root, "Dim", BgTop, BgBottom).Stretch().CatchTaps();
     Place(root.Add("Aurora").Image(GlowSprite()).Tint({Gold.r, Gold.g, Gold.b, 0.1f}), 0.5f, 1, {0, -60}, {1500, 420});
     Place(NewText(root, "TitleShadow", "GEMS", 68, {0, 0, 0, 0.55f}, true, 14), 0.5f, 1, {3, -67}, {800, 90});

@@ -223,11 +223,16 @@ TEST_F(ShopJourney, ARunningGemPassHasItsEntryOnTheMenuAndPaysOnceADay) {
         player.gemPackRunGranted = 3;
     });
     FromTheMenu([&] {
+        ASSERT_TRUE(Sees("FREE Chest"));  // the shop's lesson points at the menu's SHOP
         Shot("menu_gem_pass");
         TapAndWait("GEMS");
         EXPECT_TRUE(Sees("4 / 30"));  // today's portion was paid on arrival
         EXPECT_TRUE(Sees("NEXT LOGIN"));
+        EXPECT_FALSE(Sees("FREE Chest"));  // whose button the pass covers
         Shot("gem_pass_from_menu");
+        TapAndWait("X");
+        game.Wait(1);
+        EXPECT_TRUE(Sees("FREE Chest"));
     });
     FromTheMenu([&] { EXPECT_EQ(Player().gems, kGems + 30); });
 }

@@ -187,7 +187,7 @@ TEST_F(MainMenuTest, AHeroUnlockedInTheOrreryIsCelebratedOnceItCloses) {
 }
 
 // A pointer at the menu's PLAY would stand over the Orrery, its hand on a button that the Orrery covers: it waits while
-// the Orrery is open, and goes when the player opens it instead of following the hand.
+// the Orrery is open, goes when the player opens it instead of following the hand, and is back once the Orrery closes.
 TEST_F(MainMenuTest, AnIntroductionGivesWayToTheOrrery) {
     Scenes::Register("QV_GameModes_Pro", [] {});
     for (int chapter = 1; chapter <= 2; ++chapter) {
@@ -209,7 +209,9 @@ TEST_F(MainMenuTest, AnIntroductionGivesWayToTheOrrery) {
     ASSERT_TRUE(RouletteController::IsOpen());
     EXPECT_FALSE(TutorialPopup::IsShowing());
     Press("@Button_Back");
-    EXPECT_FALSE(TutorialPopup::IsShowing());
+    ASSERT_FALSE(RouletteController::IsOpen());
+    game.Wait(1);
+    EXPECT_TRUE(Sees("The ARENA just opened!"));
 }
 
 // Its lesson points at its own spin button, and must not stay over the menu, where its box would take taps.

@@ -43,9 +43,12 @@ TutorialStep TapHeroes(Menu menu, std::string message) {
     return Tap(menu.heroesButton, "heroes_tap", std::move(message));
 }
 
-// The Orrery and the chat open over the menu but beneath the lessons, whose box and hand would stand over them,
-// pointing at a button that they cover. Panels above the lessons (settings, rankings) hide a pointer until they close.
-bool IsUnderAFeature() { return OverlayRegistry::AnyOpen({OverlayKind::Roulette, OverlayKind::Chat}); }
+// The Orrery, the chat and the gem pass open over the menu but beneath the lessons, whose box and hand would stand over
+// them, pointing at a button that they cover. Panels above the lessons (settings, rankings) hide a pointer until they
+// close.
+bool IsUnderAFeature() {
+    return OverlayRegistry::AnyOpen({OverlayKind::Roulette, OverlayKind::Chat, OverlayKind::GemPass});
+}
 
 bool CanPointAt(const Widget& target) {
     return target && target->IsActiveInHierarchy() && !TutorialPopup::IsShowing() && !IsUnderAFeature();
@@ -169,7 +172,7 @@ constexpr bool (*kPresentations[])(Menu) = {
     [](Menu) { return Factions::TryShowRetentionRoadmapPreview(); },
 };
 
-// A player who opens the Orrery or the chat instead of following the hand has gone elsewhere, as to another screen.
+// A player who opens a feature over the menu instead of following the hand has gone elsewhere, as to another screen.
 Routine GiveWayToAFeature(std::string sequence) {
     while (TutorialPopup::IsShowingSequence(sequence)) {
         if (IsUnderAFeature()) {
@@ -182,15 +185,20 @@ Routine GiveWayToAFeature(std::string sequence) {
 
 }  // namespace
 
+// The menu's lessons wait while a feature covers the menu, and start over once the player is back from one, as when
+// the menu loads.
 Routine Run(Ref<MainMenuController> menu) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         co_await Seconds(0.5f);
+        while (IsUnderAFeature()) co_await Seconds(0.1f);
         if (AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces()) continue;
         shownSequence.clear();
-        if (AnyOf(kPresentations, [&](auto show) { return Onboarding::IsTutorialComplete() && show(*menu); })) {
-            if (!shownSequence.empty()) co_await GiveWayToAFeature(shownSequence);
-            co_return;
-        }
+        if (!AnyOf(kPresentations, [&](auto show) { return Onboarding::IsTutorialComplete() && show(*menu); }))
+            continue;
+        if (shownSequence.empty()) co_return;
+        co_await GiveWayToAFeature(shownSequence);
+        if (!IsUnderAFeature()) co_return;
+        attempt = -1;
     }
 }
 
