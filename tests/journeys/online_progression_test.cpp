@@ -325,5 +325,34 @@ TEST_F(OnlineLoginDays, EachDayOnTheServicesClockPaysItsTracksOnceThroughAKill) 
     EXPECT_EQ(std::pair(paid.day7, paid.day30), std::pair(7, 7));
 }
 
+// Asked for by the Daily Bonus shortcut on the account's first sitting, the 30-day popup opens once the state that the
+// 7-day claim refreshed is back, so that its Claim button is live and pays.
+TEST_F(OnlineLoginDays, TheDailyBonusPaysBothTracksOnTheAccountsFirstSitting) {
+    PrepareOnTheService();
+    service.Kill();
+    ChangeStoredProfile([](PlayerProfile& player) {
+        player.welcomeOfferPurchased = player.ruvavirAscensionOfferPurchased = true;
+        player.rouletteFreeSpinUsed = player.shopTutorialChestClaimed = true;
+    });
+    const Paid start = StoredPaid();
+    service.Restart();
+    NextDay();
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        game.Tap("Daily Bonus");
+        test::LoginRewards::ClaimBothTracks(game);
+        game.Wait(1);
+        EXPECT_FALSE(game.Sees("Monthly Login Rewards"));
+        EXPECT_EQ(Player().gold, start.gold + 1'000 + 1'500);
+        for (int i = 0; i < 100 && OptimisticClaimCoordinator::HasPendingClaims(); ++i) game.Wait(0.1);
+        EXPECT_FALSE(OptimisticClaimCoordinator::HasPendingClaims());
+    });
+    service.Kill();
+    const Paid paid = StoredPaid();
+    EXPECT_EQ(paid.gold, start.gold + 1'000 + 1'500);
+    EXPECT_EQ(std::pair(paid.day7, paid.day30), std::pair(1, 1));
+}
+
 }  // namespace
 }  // namespace qv

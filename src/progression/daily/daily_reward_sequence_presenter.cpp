@@ -145,9 +145,10 @@ void DailyRewardSequencePresenter::Show30DayStep() {
     if (std::exchange(_skip30Day, false)) return;
     // Online a claim of the 7-day track refreshes the state once the service has settled it, and the state forgets
     // both flags until then, or for good when the refresh had to drop a stale answer: the 30-day step waits for a
-    // resolved state rather than reading the cleared flag.
+    // resolved state rather than reading the cleared flag. A forced sequence waits too, since a popup opened during
+    // the refresh would keep the disabled Claim button that it was drawn with.
     const DailyRewardManager::State& state = DailyRewardManager::Current();
-    if (!_forceShow && (state.StateRefreshInFlight || !state.StateRefreshResolved)) {
+    if (state.StateRefreshInFlight || !state.StateRefreshResolved) {
         (void)Show30DayOnceResolvedAsync();
         return;
     }
