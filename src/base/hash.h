@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 namespace qv {
 
 std::array<uint8_t, 32> Sha256(std::string_view bytes);
+// The digest of the parts one after another, with no copy of them.
+std::array<uint8_t, 32> Sha256(std::initializer_list<std::string_view> parts);
 std::string Sha256Hex(std::string_view bytes);
 // Lower case, two digits a byte.
 std::string ToHex(std::span<const uint8_t> bytes);

@@ -121,12 +121,65 @@ Json::Json(std::string text) : _kind(Kind::String), _text(std::move(text)) {}
 Json::Json(std::string_view text) : Json(std::string(text)) {}
 Json::Json(float value) : Json(WidenByDigits(value)) {}
 Json::Json(double value) : _kind(Kind::Fraction), _fraction(value) {}
-Json::Json(Kind kind, int64_t integer) : _kind(kind), _integer(integer) {}
-Json::Json(const Json&) = default;
-Json::Json(Json&&) noexcept = default;
+
+Json::Json(Kind kind, int64_t integer) : _kind(kind) {
+    if (kind == Kind::Array) {
+        new (&_items) std::vector<Json>();
+    } else if (kind == Kind::Object) {
+        new (&_members) std::vector<Member>();
+    } else {
+        _integer = integer;
+    }
+}
+
+Json::Json(const Json& other) : _kind(other._kind) {
+    switch (_kind) {
+        case Kind::String: new (&_text) std::string(other._text); break;
+        case Kind::Array: new (&_items) std::vector<Json>(other._items); break;
+        case Kind::Object: new (&_members) std::vector<Member>(other._members); break;
+        case Kind::Fraction:
+        case Kind::HugeInteger: _fraction = other._fraction; break;
+        default: _integer = other._integer;
+    }
+}
+
+Json::Json(Json&& other) noexcept : _kind(other._kind) { Take(std::move(other)); }
+
+// Our kind is already the other's, and nothing of ours is alive yet.
+void Json::Take(Json&& other) noexcept {
+    _kind = other._kind;
+    switch (_kind) {
+        case Kind::String: new (&_text) std::string(std::move(other._text)); break;
+        case Kind::Array: new (&_items) std::vector<Json>(std::move(other._items)); break;
+        case Kind::Object: new (&_members) std::vector<Member>(std::move(other._members)); break;
+        case Kind::Fraction:
+        case Kind::HugeInteger: _fraction = other._fraction; break;
+        default: _integer = other._integer;
+    }
+}
+
+void Json::Release() noexcept {
+    switch (_kind) {
+        case Kind::String: _text.~basic_string(); break;
+        case Kind::Array: _items.~vector(); break;
+        case Kind::Object: _members.~vector(); break;
+        default: break;
+    }
+    _kind = Kind::Absent;
+    _integer = 0;
+}
+
 Json& Json::operator=(const Json& other) { return *this = Json(other); }  // `other` may be one of our own members
-Json& Json::operator=(Json&&) noexcept = default;
-Json::~Json() = default;
+
+Json& Json::operator=(Json&& other) noexcept {
+    if (this == &other) return *this;
+    Json taken(std::move(other));  // which may be one of our own members
+    Release();
+    Take(std::move(taken));
+    return *this;
+}
+
+Json::~Json() { Release(); }
 
 Json Json::Array(std::vector<Json> items) {
     Json json(Kind::Array, 0);
@@ -146,6 +199,21 @@ Json Json::HugeInteger(double approximation) {
     Json json(approximation);
     json._kind = Kind::HugeInteger;
     return json;
+}
+
+const std::string& Json::AsString() const {
+    static const std::string none;
+    return IsString() ? _text : none;
+}
+
+const std::vector<Json>& Json::Items() const {
+    static const std::vector<Json> none;
+    return IsArray() ? _items : none;
+}
+
+const std::vector<Json::Member>& Json::Members() const {
+    static const std::vector<Member> none;
+    return IsObject() ? _members : none;
 }
 
 bool Json::AsBool(bool fallback) const { return IsBool() ? _integer != 0 : fallback; }
@@ -176,9 +244,9 @@ const Json& Json::operator[](std::string_view key) const {
     return found ? *found : AbsentValue();
 }
 
-const Json& Json::At(size_t index) const { return index < _items.size() ? _items[index] : AbsentValue(); }
+const Json& Json::At(size_t index) const { return index < Items().size() ? _items[index] : AbsentValue(); }
 
-size_t Json::Size() const { return IsObject() ? _members.size() : _items.size(); }
+size_t Json::Size() const { return IsObject() ? _members.size() : Items().size(); }
 
 Json& Json::Set(std::string_view key, Json value) {
     if (!IsObject()) *this = Object();
@@ -196,7 +264,10 @@ Json& Json::Add(std::string_view key, Json value) {
     return *this;
 }
 
-void Json::Reserve(size_t count) { IsArray() ? _items.reserve(count) : _members.reserve(count); }
+void Json::Reserve(size_t count) {
+    if (IsArray()) _items.reserve(count);
+    if (IsObject()) _members.reserve(count);
+}
 
 Json& Json::Push(Json value) {
     if (!IsArray()) *this = Array();
@@ -205,6 +276,7 @@ Json& Json::Push(Json value) {
 }
 
 Json* Json::Find(std::string_view key) {
+    if (!IsObject()) return nullptr;
     for (Member& member : _members) {
         if (member.key == key) return &member.value;
     }
@@ -212,6 +284,7 @@ Json* Json::Find(std::string_view key) {
 }
 
 bool Json::Remove(std::string_view key) {
+    if (!IsObject()) return false;
     return std::erase_if(_members, [key](const Member& member) { return member.key == key; }) > 0;
 }
 
@@ -221,6 +294,22 @@ std::string Json::Dump() const {
     return out;
 }
 
-bool Json::operator==(const Json& other) const = default;
+void Json::DumpTo(std::string& out) const { Write(out, *this); }
+void Json::AppendText(std::string& out, std::string_view text) { WriteString(out, text); }
+void Json::AppendInteger(std::string& out, int64_t value) { WriteInteger(out, value); }
+void Json::AppendFraction(std::string& out, double value) { out += FractionText(value); }
+void Json::AppendFloat(std::string& out, float value) { out += FractionText(WidenByDigits(value)); }
+
+bool Json::operator==(const Json& other) const {
+    if (_kind != other._kind) return false;
+    switch (_kind) {
+        case Kind::String: return _text == other._text;
+        case Kind::Array: return _items == other._items;
+        case Kind::Object: return _members == other._members;
+        case Kind::Fraction:
+        case Kind::HugeInteger: return _fraction == other._fraction;
+        default: return _integer == other._integer;
+    }
+}
 
 }  // namespace qv

@@ -62,9 +62,9 @@ public:
     int64_t AsInt64(int64_t fallback = 0) const;
     float AsFloat(float fallback = 0) const;
     double AsDouble(double fallback = 0) const;
-    const std::string& AsString() const { return _text; }
-    const std::vector<Json>& Items() const { return _items; }
-    const std::vector<Member>& Members() const { return _members; }
+    const std::string& AsString() const;
+    const std::vector<Json>& Items() const;
+    const std::vector<Member>& Members() const;
 
     // Absent when there is no such member or item.
     const Json& operator[](std::string_view key) const;
@@ -83,17 +83,30 @@ public:
     bool Remove(std::string_view key);
 
     std::string Dump() const;
+    // Appends the text that Dump gives.
+    void DumpTo(std::string& out) const;
+    // Append the text of one value, as Dump writes it, for a writer that builds no value.
+    static void AppendText(std::string& out, std::string_view text);
+    static void AppendInteger(std::string& out, int64_t value);
+    static void AppendFraction(std::string& out, double value);
+    static void AppendFloat(std::string& out, float value);
     bool operator==(const Json& other) const;
 
 private:
+    friend class JsonReader;
     Json(Kind kind, int64_t integer);
+    void Take(Json&& other) noexcept;
+    void Release() noexcept;
 
+    // A value holds one of these, as its kind says, so that a large document costs little to build and to free.
     Kind _kind = Kind::Absent;
-    int64_t _integer = 0;
-    double _fraction = 0;
-    std::string _text;
-    std::vector<Json> _items;
-    std::vector<Member> _members;
+    union {
+        int64_t _integer = 0;  // also a bool
+        double _fraction;      // also a huge integer
+        std::string _text;
+        std::vector<Json> _items;
+        std::vector<Member> _members;
+    };
 };
 
 struct Json::Member {

@@ -1,7 +1,13 @@
-// The only file that includes the JSON library, which is slow to compile.
-#include <nlohmann/json.hpp>
+// Reading JSON text: strict to its grammar, with texts checked to be UTF-8 and nesting bounded. Each value is built in
+// place, and a plain run of a text is copied in one piece, so that a large save reads quickly.
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
 
 #include "base/json.h"
 
@@ -10,109 +16,342 @@ namespace {
 
 // Copying and destroying a value recurse, so hostile nesting must not get in.
 constexpr size_t kMaxDepth = 128;
+// Up to this many members, a repeated key is looked for one by one.
+constexpr size_t kFewMembers = 16;
 
-class Builder final : public nlohmann::json_sax<nlohmann::json> {
-public:
-    Json result;
-    std::string error;
-
-    bool null() override { return Add(nullptr); }
-    bool boolean(bool value) override { return Add(value); }
-    bool number_integer(int64_t value) override { return Add(value); }
-    bool number_unsigned(uint64_t value) override {
-        return Add(std::in_range<int64_t>(value) ? Json(value) : Json::HugeInteger(static_cast<double>(value)));
-    }
-    bool number_float(double value, const std::string& digits) override {
-        return Add(digits.find_first_of(".eE") == std::string::npos ? Json::HugeInteger(value) : Json(value));
-    }
-    bool string(std::string& value) override { return Add(std::move(value)); }
-    bool binary(binary_t&) override { return false; }
-    bool start_object(size_t) override { return Open(Json::Object()); }
-    bool start_array(size_t) override { return Open(Json::Array()); }
-    bool end_object() override { return Close(); }
-    bool end_array() override { return Close(); }
-    // The value that follows fills the member.
-    bool key(std::string& name) override {
-        _pending.push_back({std::move(name), Json()});
-        return true;
-    }
-    bool parse_error(size_t, const std::string&, const nlohmann::json::exception& fault) override {
-        // The library quotes the input after a semicolon; stored text does not belong in a log.
-        const std::string_view text = fault.what();
-        const size_t start = text.find("] ") + 2;
-        error = text.substr(start, text.find("; last read") - start);
-        return false;
-    }
-
-private:
-    // An unfinished container, whose members or items are those pending from `first` on.
-    struct Unfinished {
-        Json container;
-        size_t first = 0;
-    };
-
-    bool Add(Json value) {
-        if (_open.empty()) {
-            result = std::move(value);
-        } else if (_open.back().container.IsArray()) {
-            _pending.push_back({"", std::move(value)});
-        } else {
-            _pending.back().value = std::move(value);
-        }
-        return true;
-    }
-
-    bool Open(Json container) {
-        if (_open.size() >= kMaxDepth) {
-            error = "nested too deeply";
-            return false;
-        }
-        _open.push_back({std::move(container), _pending.size()});
-        return true;
-    }
-
-    // Each container is filled once, at its full size, so that reading a large list moves no value twice.
-    bool Close() {
-        auto [done, first] = std::move(_open.back());
-        _open.pop_back();
-        const auto members = _pending.begin() + static_cast<std::ptrdiff_t>(first);
-        done.Reserve(static_cast<size_t>(_pending.end() - members));
-        const bool repeats = done.IsObject() && RepeatsAKey(members, _pending.end());
-        for (auto member = members; member != _pending.end(); ++member) {
-            if (done.IsArray()) {
-                done.Push(std::move(member->value));
-            } else if (repeats) {
-                // A repeated key keeps its first place and takes the last value.
-                done.Set(member->key, std::move(member->value));
-            } else {
-                done.Add(member->key, std::move(member->value));
-            }
-        }
-        _pending.erase(members, _pending.end());
-        return Add(std::move(done));
-    }
-
-    // Looking for each key among those before it would cost the square of a large object's size.
-    static bool RepeatsAKey(std::vector<Json::Member>::const_iterator begin,
-                            std::vector<Json::Member>::const_iterator end) {
-        std::vector<std::string_view> keys;
-        keys.reserve(static_cast<size_t>(end - begin));
-        for (auto member = begin; member != end; ++member) keys.emplace_back(member->key);
-        std::ranges::sort(keys);
-        return std::ranges::adjacent_find(keys) != keys.end();
-    }
-
-    std::vector<Unfinished> _open;
-    std::vector<Json::Member> _pending;
+struct Fault {
+    const char* at;
+    const char* what;
 };
+
+// Bytes that stand for themselves inside a text: printable ASCII but the quote and the backslash.
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x80; ++byte) plain[byte] = byte != '"' && byte != '\\';
+    return plain;
+}();
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void AppendUtf8(std::string& text, uint32_t code) {
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (code >> 18));
+        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
 
 }  // namespace
 
+class JsonReader {
+public:
+    explicit JsonReader(std::string_view text) : _start(text.data()), _at(text.data()), _end(_at + text.size()) {}
+
+    Json ReadDocument() {
+        SkipByteOrderMark();
+        SkipSpace();
+        Json value = ReadValue(0);
+        SkipSpace();
+        if (_at != _end) Fail("unexpected text after the value");
+        return value;
+    }
+
+    // Where the fault is, by line and column, and what it is; never the text itself, which may be a stored save.
+    std::string Describe(const Fault& fault) const {
+        int line = 1;
+        const char* lineStart = _start;
+        for (const char* at = _start; at < fault.at; ++at) {
+            if (*at == '\n') {
+                ++line;
+                lineStart = at + 1;
+            }
+        }
+        return fmt::format("parse error at line {}, column {}: {}", line, fault.at - lineStart + 1, fault.what);
+    }
+
+private:
+    [[noreturn]] void Fail(const char* what) const { throw Fault{_at, what}; }
+
+    char Peek() const { return _at < _end ? *_at : '\0'; }
+
+    void Expect(char c, const char* what) {
+        if (Peek() != c) Fail(what);
+        ++_at;
+    }
+
+    void SkipSpace() {
+        while (_at < _end && (*_at == ' ' || *_at == '\n' || *_at == '\r' || *_at == '\t')) ++_at;
+    }
+
+    void SkipByteOrderMark() {
+        if (Peek() != '\xEF') return;
+        if (_end - _at < 3 || _at[1] != '\xBB' || _at[2] != '\xBF') Fail("a broken byte order mark");
+        _at += 3;
+    }
+
+    Json ReadValue(size_t depth) {
+        switch (Peek()) {
+            case '{': return ReadObject(depth + 1);
+            case '[': return ReadArray(depth + 1);
+            case '"': return ReadText();
+            case 't': ReadWord("true"); return true;
+            case 'f': ReadWord("false"); return false;
+            case 'n': ReadWord("null"); return nullptr;
+            default: return ReadNumber();
+        }
+    }
+
+    void ReadWord(std::string_view word) {
+        if (std::string_view(_at, std::min<size_t>(word.size(), _end - _at)) != word) Fail("an unknown word");
+        _at += word.size();
+    }
+
+    Json ReadArray(size_t depth) {
+        if (depth > kMaxDepth) Fail("nested too deeply");
+        ++_at;
+        SkipSpace();
+        Json array = Json::Array();
+        if (Peek() == ']') {
+            ++_at;
+            return array;
+        }
+        const size_t first = _items.size();
+        for (;;) {
+            SkipSpace();
+            _items.push_back(ReadValue(depth));
+            SkipSpace();
+            if (Peek() != ',') break;
+            ++_at;
+        }
+        Expect(']', "expected ',' or ']'");
+        const auto from = _items.begin() + static_cast<std::ptrdiff_t>(first);
+        array._items.assign(std::make_move_iterator(from), std::make_move_iterator(_items.end()));
+        _items.erase(from, _items.end());
+        return array;
+    }
+
+    Json ReadObject(size_t depth) {
+        if (depth > kMaxDepth) Fail("nested too deeply");
+        ++_at;
+        SkipSpace();
+        Json object = Json::Object();
+        if (Peek() == '}') {
+            ++_at;
+            return object;
+        }
+        const size_t first = _members.size();
+        for (;;) {
+            SkipSpace();
+            if (Peek() != '"') Fail("expected a key");
+            std::string key = ReadText();
+            SkipSpace();
+            Expect(':', "expected ':'");
+            SkipSpace();
+            _members.push_back({std::move(key), ReadValue(depth)});
+            SkipSpace();
+            if (Peek() != ',') break;
+            ++_at;
+        }
+        Expect('}', "expected ',' or '}'");
+        const auto from = _members.begin() + static_cast<std::ptrdiff_t>(first);
+        Fill(object._members, from, _members.end());
+        _members.erase(from, _members.end());
+        return object;
+    }
+
+    // Each member once, at the object's full size; a repeated key keeps its first place and takes the last value.
+    static void Fill(std::vector<Json::Member>& into, std::vector<Json::Member>::iterator from,
+                     std::vector<Json::Member>::iterator to) {
+        into.reserve(static_cast<size_t>(to - from));
+        if (static_cast<size_t>(to - from) <= kFewMembers) {
+            for (auto member = from; member != to; ++member) {
+                auto same = std::ranges::find(into, member->key, &Json::Member::key);
+                if (same == into.end()) {
+                    into.push_back(std::move(*member));
+                } else {
+                    same->value = std::move(member->value);
+                }
+            }
+            return;
+        }
+        // The keys stay where they are, since `into` never grows past its reservation.
+        std::unordered_map<std::string_view, size_t> places;
+        places.reserve(static_cast<size_t>(to - from));
+        for (auto member = from; member != to; ++member) {
+            if (const auto same = places.find(member->key); same != places.end()) {
+                into[same->second].value = std::move(member->value);
+            } else {
+                into.push_back(std::move(*member));
+                places.emplace(into.back().key, into.size() - 1);
+            }
+        }
+    }
+
+    std::string ReadText() {
+        ++_at;
+        const char* run = _at;
+        while (_at < _end && kPlain[static_cast<unsigned char>(*_at)]) ++_at;
+        std::string text(run, _at);
+        for (;;) {
+            if (_at == _end) Fail("a text without its closing quote");
+            const auto byte = static_cast<unsigned char>(*_at);
+            if (byte == '"') {
+                ++_at;
+                return text;
+            }
+            if (byte == '\\') {
+                ReadEscape(text);
+            } else if (byte < 0x20) {
+                Fail("a control character in a text");
+            } else if (byte >= 0x80) {
+                ReadUtf8(text);
+            } else {
+                run = _at;
+                while (_at < _end && kPlain[static_cast<unsigned char>(*_at)]) ++_at;
+                text.append(run, _at);
+            }
+        }
+    }
+
+    void ReadEscape(std::string& text) {
+        ++_at;
+        const char escaped = Peek();
+        constexpr std::string_view kFrom = "\"\\/bfnrt", kTo = "\"\\/\b\f\n\r\t";
+        if (const size_t found = kFrom.find(escaped); escaped != '\0' && found != std::string_view::npos) {
+            text += kTo[found];
+            ++_at;
+        } else if (escaped == 'u') {
+            ++_at;
+            AppendUtf8(text, ReadCodePoint());
+        } else {
+            Fail("an unknown escape");
+        }
+    }
+
+    uint32_t ReadHex() {
+        uint32_t code = 0;
+        if (_end - _at < 4) Fail("a short \\u escape");
+        const auto [end, fault] = std::from_chars(_at, _at + 4, code, 16);
+        if (fault != std::errc() || end != _at + 4) Fail("a \\u escape without four hex digits");
+        _at += 4;
+        return code;
+    }
+
+    uint32_t ReadCodePoint() {
+        const uint32_t code = ReadHex();
+        if (code >= 0xDC00 && code <= 0xDFFF) Fail("a lone surrogate");
+        if (code < 0xD800 || code > 0xDBFF) return code;
+        if (_end - _at < 2 || _at[0] != '\\' || _at[1] != 'u') Fail("a lone surrogate");
+        _at += 2;
+        const uint32_t low = ReadHex();
+        if (low < 0xDC00 || low > 0xDFFF) Fail("a lone surrogate");
+        return 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    }
+
+    // One character of two to four bytes, as RFC 3629 allows: no overlong forms, surrogates or numbers past U+10FFFF.
+    void ReadUtf8(std::string& text) {
+        const auto byte = [this](ptrdiff_t index) { return static_cast<unsigned char>(_at[index]); };
+        const unsigned char lead = byte(0);
+        ptrdiff_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            Fail("a text that is not UTF-8");
+        }
+        if (_end - _at < length || byte(1) < low || byte(1) > high) Fail("a text that is not UTF-8");
+        for (ptrdiff_t index = 2; index < length; ++index) {
+            if (byte(index) < 0x80 || byte(index) > 0xBF) Fail("a text that is not UTF-8");
+        }
+        text.append(_at, static_cast<size_t>(length));
+        _at += length;
+    }
+
+    // Read from the text where it stands, with no copy.
+    Json ReadNumber() {
+        const char* start = _at;
+        if (Peek() == '-') ++_at;
+        if (Peek() == '0') {
+            ++_at;
+        } else if (IsDigit(Peek())) {
+            SkipDigits();
+        } else {
+            Fail("unexpected character");
+        }
+        bool whole = true;
+        if (Peek() == '.') {
+            ++_at;
+            whole = false;
+            ExpectDigits();
+        }
+        if (Peek() == 'e' || Peek() == 'E') {
+            ++_at;
+            whole = false;
+            if (Peek() == '+' || Peek() == '-') ++_at;
+            ExpectDigits();
+        }
+        if (!whole) return ReadFraction(start);
+        int64_t integer = 0;
+        if (std::from_chars(start, _at, integer).ec == std::errc()) return integer;
+        return Json::HugeInteger(ReadFraction(start).AsDouble());
+    }
+
+    void SkipDigits() {
+        while (_at < _end && IsDigit(*_at)) ++_at;
+    }
+
+    void ExpectDigits() {
+        if (!IsDigit(Peek())) Fail("expected a digit");
+        SkipDigits();
+    }
+
+    Json ReadFraction(const char* start) {
+        double value = 0;
+        if (std::from_chars(start, _at, value).ec == std::errc::result_out_of_range) {
+            // Too small comes to nothing or nearly; too large is refused below.
+            value = std::strtod(std::string(start, _at).c_str(), nullptr);
+        }
+        if (!std::isfinite(value)) {
+            _at = start;
+            Fail("a number too large");
+        }
+        return value;
+    }
+
+    const char* _start;
+    const char* _at;
+    const char* _end;
+    // The values of the containers still open, innermost last.
+    std::vector<Json> _items;
+    std::vector<Json::Member> _members;
+};
+
 std::optional<Json> Json::Parse(std::string_view text, std::string* error) {
-    Builder builder;
-    if (nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder)) return std::move(builder.result);
-    if (error) *error = builder.error;
-    return std::nullopt;
+    JsonReader reader(text);
+    try {
+        return reader.ReadDocument();
+    } catch (const Fault& fault) {
+        if (error) *error = reader.Describe(fault);
+        return std::nullopt;
+    }
 }
 
 }  // namespace qv

@@ -18,18 +18,25 @@ JsonError JsonError::Within(std::string_view step) const {
 
 JsonError JsonError::Expected(std::string_view what) { return JsonError(fmt::format("expected {}", what)); }
 
-void RecordFields::Add(std::string_view& names, void* address, Codec codec) {
+void RecordFields::Add(std::string_view& names, RecordField field) {
     std::string_view key = TakeListItem(names);
     if (key.front() == '_') key.remove_prefix(1);
     if (key.back() == '_') key.remove_suffix(1);
-    _fields.push_back({key, address, codec.read, codec.write, codec.assign});
+    field.key = key;
+    if (_count < kFew) {
+        _few[_count++] = field;
+        return;
+    }
+    if (_spilled.empty()) _spilled.assign(_few.begin(), _few.end());
+    _spilled.push_back(field);
+    ++_count;
 }
 
 namespace {
 
 // Keys are usually looked up in the order of the fields, so the search starts after the last one found and goes
 // round; keys are unique, so the first found is the only one.
-const RecordField* FindField(const std::vector<RecordField>& fields, std::string_view key, size_t& next) {
+const RecordField* FindField(std::span<const RecordField> fields, std::string_view key, size_t& next) {
     for (size_t step = 0; step < fields.size(); ++step) {
         const size_t index = (next + step) % fields.size();
         if (fields[index].key == key) {
@@ -45,7 +52,7 @@ const RecordField* FindField(const std::vector<RecordField>& fields, std::string
 void RecordFields::Read(const Json& json, Strictness strictness) const {
     size_t next = 0;
     for (const auto& [key, value] : detail::ReadMembers(json)) {
-        const RecordField* field = FindField(_fields, key, next);
+        const RecordField* field = FindField(All(), key, next);
         try {
             if (!field) {
                 if (strictness == Strictness::Strict) throw JsonError("unknown field");
@@ -60,8 +67,8 @@ void RecordFields::Read(const Json& json, Strictness strictness) const {
 
 void RecordFields::CopyFrom(const RecordFields& from) const {
     size_t next = 0;
-    for (const RecordField& field : _fields) {
-        const RecordField* source = FindField(from._fields, field.key, next);
+    for (const RecordField& field : All()) {
+        const RecordField* source = FindField(from.All(), field.key, next);
         if (!source) continue;
         if (source->assign == field.assign) {
             field.assign(field.address, source->address);
@@ -78,10 +85,27 @@ void RecordFields::CopyFrom(const RecordFields& from) const {
 
 Json RecordFields::Write() const {
     Json json = Json::Object();
-    json.Reserve(_fields.size());
+    json.Reserve(_count);
     // A record's fields have names of their own.
-    for (const RecordField& field : _fields) json.Add(field.key, field.write(field.address));
+    for (const RecordField& field : All()) json.Add(field.key, field.write(field.address));
     return json;
+}
+
+void RecordFields::WriteText(std::string& out) const {
+    out += '{';
+    bool first = true;
+    for (const RecordField& field : All()) {
+        const size_t mark = out.size();
+        if (!first) out += ',';
+        Json::AppendText(out, field.key);
+        out += ':';
+        if (field.writeText(out, field.address)) {
+            first = false;
+        } else {
+            out.resize(mark);  // an absent value is left out, key and all
+        }
+    }
+    out += '}';
 }
 
 namespace detail {

@@ -57,6 +57,18 @@ enum class Strictness { Lenient, Strict };
 template <class T>
 struct JsonCodec;
 
+// Writes a value's text straight, with no value built between, exactly as ToJson(value).Dump() would; false when the
+// value is absent and nothing was written. Any type whose codec writes its own way goes through a Json.
+template <class T>
+struct JsonText {
+    static bool Write(std::string& out, const T& value) {
+        const Json json = JsonCodec<T>::Write(value);
+        if (json.IsAbsent()) return false;
+        json.DumpTo(out);
+        return true;
+    }
+};
+
 template <class T>
 Json ToJson(const T& value) {
     return JsonCodec<T>::Write(value);
@@ -64,7 +76,9 @@ Json ToJson(const T& value) {
 
 template <class T>
 std::string ToJsonText(const T& value) {
-    return ToJson(value).Dump();
+    std::string text;
+    if (!JsonText<T>::Write(text, value)) text = "null";
+    return text;
 }
 
 // Nothing when the value is null or any part of it cannot be read; `error` then says why.
@@ -95,21 +109,31 @@ struct RecordField {
     Json (*write)(const void*);
     // Copies a value of the field's own type; two fields share this function exactly when they share a type.
     void (*assign)(void*, const void*);
+    bool (*writeText)(std::string&, const void*);
 };
 
 // The visitor that gathers a record's fields.
 class RecordFields {
 public:
+    RecordFields() = default;
+    RecordFields(const RecordFields&) = delete;
+    RecordFields& operator=(const RecordFields&) = delete;
+
     template <class... Fields>
     void operator()(std::string_view names, Fields&... fields) {
-        _fields.reserve(_fields.size() + sizeof...(Fields));
-        (Add(names, static_cast<void*>(&fields), {&ReadErased<Fields>, &WriteErased<Fields>, &AssignErased<Fields>}),
+        (Add(names, {{},
+                     static_cast<void*>(&fields),
+                     &ReadErased<Fields>,
+                     &WriteErased<Fields>,
+                     &AssignErased<Fields>,
+                     &WriteTextErased<Fields>}),
          ...);
     }
 
-    const std::vector<RecordField>& All() const { return _fields; }
+    std::span<const RecordField> All() const { return {_spilled.empty() ? _few.data() : _spilled.data(), _count}; }
     void Read(const Json& json, Strictness strictness) const;
     Json Write() const;
+    void WriteText(std::string& out) const;
     // Sets each of these fields from the field of `from` that has its key, as writing `from` and reading the JSON
     // back would, but copying a field of the same type straight across. Fields of `from` whose keys are not here
     // are left out; a field that cannot be read is reported as `Read` reports it.
@@ -128,14 +152,18 @@ private:
     static void AssignErased(void* address, const void* from) {
         *static_cast<T*>(address) = *static_cast<const T*>(from);
     }
-    struct Codec {
-        decltype(RecordField::read) read;
-        decltype(RecordField::write) write;
-        decltype(RecordField::assign) assign;
-    };
-    void Add(std::string_view& names, void* address, Codec codec);
+    template <class T>
+    static bool WriteTextErased(std::string& out, const void* address) {
+        return JsonText<T>::Write(out, *static_cast<const T*>(address));
+    }
+    // Takes the field's key from the front of `names`.
+    void Add(std::string_view& names, RecordField field);
 
-    std::vector<RecordField> _fields;
+    // A record of a few fields, as most are, is listed here with no allocation; a larger one moves to `_spilled`.
+    static constexpr size_t kFew = 24;
+    std::array<RecordField, kFew> _few;
+    std::vector<RecordField> _spilled;
+    size_t _count = 0;
 };
 
 template <class T>
@@ -207,6 +235,7 @@ QV_DECLARE_JSON_CODEC(Color);     // [r, g, b], [r, g, b, a], "#RRGGBB" or "#RRG
 
 template <std::integral T>
 struct JsonCodec<T> {
+    static constexpr bool kWritesText = true;
     static void Read(const Json& json, T& value, Strictness) {
         constexpr auto kHighest = std::min<uint64_t>(std::numeric_limits<T>::max(), INT64_MAX);
         value = static_cast<T>(detail::ReadInteger(json, std::numeric_limits<T>::min(), kHighest));
@@ -216,6 +245,7 @@ struct JsonCodec<T> {
 
 template <NamedEnum T>
 struct JsonCodec<T> {
+    static constexpr bool kWritesText = true;
     static void Read(const Json& json, T& value, Strictness strictness) {
         value = static_cast<T>(detail::ReadEnum(json, EnumTable::Of<T>(), strictness));
     }
@@ -224,6 +254,7 @@ struct JsonCodec<T> {
 
 template <Record T>
 struct JsonCodec<T> {
+    static constexpr bool kWritesText = true;
     static void Read(const Json& json, T& record, Strictness strictness) {
         RecordFields fields;
         record.VisitFields(fields);
@@ -238,6 +269,7 @@ struct JsonCodec<T> {
 
 template <class T>
 struct JsonCodec<std::optional<T>> {
+    static constexpr bool kWritesText = true;
     static void Read(const Json& json, std::optional<T>& value, Strictness strictness) {
         T read{};
         JsonCodec<T>::Read(json, read, strictness);
@@ -248,6 +280,7 @@ struct JsonCodec<std::optional<T>> {
 
 template <class T>
 struct JsonCodec<std::shared_ptr<T>> {
+    static constexpr bool kWritesText = true;
     static void Read(const Json& json, std::shared_ptr<T>& value, Strictness strictness) {
         auto read = std::make_shared<std::remove_const_t<T>>();
         JsonCodec<std::remove_const_t<T>>::Read(json, *read, strictness);
@@ -259,10 +292,13 @@ struct JsonCodec<std::shared_ptr<T>> {
 // A null in a list of records is dropped; in any other list it reads as the default.
 template <class T>
 struct JsonCodec<std::vector<T>> {
+    static constexpr bool kWritesText = true;
     static void Read(const Json& json, std::vector<T>& items, Strictness strictness) {
         items.clear();
+        const std::vector<Json>& read = detail::ReadItems(json);
+        items.reserve(read.size());
         size_t index = 0;
-        for (const Json& item : detail::ReadItems(json)) {
+        for (const Json& item : read) {
             T value{};
             detail::ReadPart(item, value, strictness, std::to_string(index++));
             if (item.HasValue() || !(Record<T> || detail::kIsShared<T>)) items.push_back(std::move(value));
@@ -273,6 +309,7 @@ struct JsonCodec<std::vector<T>> {
 
 template <class T, size_t N>
 struct JsonCodec<std::array<T, N>> {
+    static constexpr bool kWritesText = true;
     static void Read(const Json& json, std::array<T, N>& items, Strictness strictness) {
         if (detail::ReadItems(json).size() > N) throw JsonError::Expected("a shorter list");
         for (size_t i = 0; i < N; ++i) detail::ReadPart(json.At(i), items[i], strictness, std::to_string(i));
@@ -282,6 +319,7 @@ struct JsonCodec<std::array<T, N>> {
 
 template <class T, class Order>
 struct JsonCodec<std::map<std::string, T, Order>> {
+    static constexpr bool kWritesText = true;
     static void Read(const Json& json, std::map<std::string, T, Order>& map, Strictness strictness) {
         map.clear();
         for (const auto& [key, value] : detail::ReadMembers(json)) detail::ReadPart(value, map[key], strictness, key);
@@ -291,6 +329,155 @@ struct JsonCodec<std::map<std::string, T, Order>> {
         json.Reserve(map.size());
         for (const auto& [key, value] : map) json.Add(key, ToJson(value));
         return json;
+    }
+};
+
+// The straight writers, for the codecs above and the scalars.
+template <class T>
+concept WritesText = JsonCodec<T>::kWritesText;
+
+template <>
+struct JsonText<bool> {
+    static bool Write(std::string& out, bool value) {
+        out += value ? "true" : "false";
+        return true;
+    }
+};
+
+template <>
+struct JsonText<float> {
+    static bool Write(std::string& out, float value) {
+        Json::AppendFloat(out, value);
+        return true;
+    }
+};
+
+template <>
+struct JsonText<double> {
+    static bool Write(std::string& out, double value) {
+        Json::AppendFraction(out, value);
+        return true;
+    }
+};
+
+template <>
+struct JsonText<std::string> {
+    static bool Write(std::string& out, const std::string& value) {
+        Json::AppendText(out, value);
+        return true;
+    }
+};
+
+template <>
+struct JsonText<Json> {
+    static bool Write(std::string& out, const Json& value) {
+        if (value.IsAbsent()) return false;
+        value.DumpTo(out);
+        return true;
+    }
+};
+
+template <std::integral T>
+    requires WritesText<T>
+struct JsonText<T> {
+    static bool Write(std::string& out, T value) {
+        Json::AppendInteger(out, static_cast<int64_t>(value));
+        return true;
+    }
+};
+
+template <NamedEnum T>
+    requires WritesText<T>
+struct JsonText<T> {
+    static bool Write(std::string& out, T value) {
+        Json::AppendInteger(out, static_cast<int>(value));
+        return true;
+    }
+};
+
+template <Record T>
+    requires WritesText<T>
+struct JsonText<T> {
+    static bool Write(std::string& out, const T& record) {
+        RecordFields fields;
+        const_cast<T&>(record).VisitFields(fields);
+        fields.WriteText(out);
+        return true;
+    }
+};
+
+namespace detail {
+
+// Null stands for an absent item, as in a written list.
+template <class T, class Value>
+bool WriteNullable(std::string& out, const Value* value) {
+    if (value) return JsonText<T>::Write(out, *value);
+    out += "null";
+    return true;
+}
+
+template <class Range>
+bool WriteItemsText(std::string& out, const Range& items) {
+    out += '[';
+    bool first = true;
+    for (const auto& item : items) {
+        if (!first) out += ',';
+        first = false;
+        if (!JsonText<typename Range::value_type>::Write(out, item)) out += "null";
+    }
+    out += ']';
+    return true;
+}
+
+}  // namespace detail
+
+template <class T>
+    requires WritesText<std::optional<T>>
+struct JsonText<std::optional<T>> {
+    static bool Write(std::string& out, const std::optional<T>& value) {
+        return detail::WriteNullable<T>(out, value ? &*value : nullptr);
+    }
+};
+
+template <class T>
+    requires WritesText<std::shared_ptr<T>>
+struct JsonText<std::shared_ptr<T>> {
+    static bool Write(std::string& out, const std::shared_ptr<T>& value) {
+        return detail::WriteNullable<std::remove_const_t<T>>(out, value.get());
+    }
+};
+
+template <class T>
+    requires WritesText<std::vector<T>>
+struct JsonText<std::vector<T>> {
+    static bool Write(std::string& out, const std::vector<T>& items) { return detail::WriteItemsText(out, items); }
+};
+
+template <class T, size_t N>
+    requires WritesText<std::array<T, N>>
+struct JsonText<std::array<T, N>> {
+    static bool Write(std::string& out, const std::array<T, N>& items) { return detail::WriteItemsText(out, items); }
+};
+
+template <class T, class Order>
+    requires WritesText<std::map<std::string, T, Order>>
+struct JsonText<std::map<std::string, T, Order>> {
+    static bool Write(std::string& out, const std::map<std::string, T, Order>& map) {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, value] : map) {
+            const size_t mark = out.size();
+            if (!first) out += ',';
+            Json::AppendText(out, key);
+            out += ':';
+            if (JsonText<T>::Write(out, value)) {
+                first = false;
+            } else {
+                out.resize(mark);
+            }
+        }
+        out += '}';
+        return true;
     }
 };
 

@@ -105,7 +105,8 @@ int NextGeneration(int generation) {
 int GenerationOf(const std::string& copy) {
     if (!fs::exists(copy)) return 0;
     try {
-        const std::optional<PrefsFile::Value> value = PrefsFile(copy).ReadValue(kGenerationKey);
+        const PrefsFile second(copy, PrefsFile::Durability::Full, PrefsFile::Opening::Lazy);
+        const std::optional<PrefsFile::Value> value = second.ReadValue(kGenerationKey);
         const int* generation = value ? std::get_if<int>(&*value) : nullptr;
         return generation ? *generation : 0;
     } catch (const PrefsFile::Error&) {
@@ -220,16 +221,16 @@ std::string LoadOrRecover(const std::string& folder) {
 
 // The second copy takes every save after the file itself, so that a file lost or cut short costs nothing. When it
 // misses one, or is not open yet, it is made again whole from the file.
-void KeepSecondCopy(const PrefsFile::Changes& changes) {
+void KeepSecondCopy(const PrefsFile::Changes& changes, const PrefsFile::Checksums& sums) {
     Store& store = TheStore();
     if (!store.file || store.copyPath.empty()) return;
     try {
         if (store.copy) {
-            store.copy->Commit(changes);
+            store.copy->Commit(changes, sums);
             return;
         }
         store.file->CopyTo(store.copyPath);
-        store.copy.emplace(store.copyPath, PrefsFile::Durability::Light);
+        store.copy.emplace(store.copyPath, PrefsFile::Durability::Light, PrefsFile::Opening::Lazy);
     } catch (const PrefsFile::Error& fault) {
         store.copy.reset();
         Log::Warning("[Prefs] Could not keep the second copy of the save: {}", fault.what());
@@ -246,7 +247,7 @@ Prefs::OpenResult Prefs::Open(const std::string& folder) {
             TheStore().copyPath = folder + "/" + kCopyFile;
             if (const std::string notice = LoadOrRecover(folder); !notice.empty()) SetRecoveryNotice(notice);
             if (!TheStore().pending.empty()) Save();
-            KeepSecondCopy({});
+            KeepSecondCopy({}, {});
         }
     } catch (const std::runtime_error& fault) {
         error = fmt::format("cannot open the saved data in {}: {}", folder, fault.what());
@@ -339,17 +340,19 @@ bool Prefs::Save() {
     Store& store = TheStore();
     store.saveOwed = store.openBatches > 0;
     if (store.saveOwed || store.pending.empty()) return true;
+    PrefsFile::Checksums sums;
     try {
         if (store.fullDisk) throw PrefsFile::Error("database or disk is full", false);
         store.pending[kGenerationKey] = NextGeneration(store.generation);
-        if (store.file) store.file->Commit(store.pending);
+        sums = PrefsFile::ChecksumsOf(store.pending);
+        if (store.file) store.file->Commit(store.pending, sums);
     } catch (const PrefsFile::Error& fault) {
         store.pending.erase(kGenerationKey);
         Log::Warning("[Prefs] Could not save: {}", fault.what());
         store.saveFailed.Raise(fault.what());
         return false;
     }
-    KeepSecondCopy(store.pending);
+    KeepSecondCopy(store.pending, sums);
     store.pending.erase(kGenerationKey);
     store.generation = NextGeneration(store.generation);
     for (auto& [key, value] : std::exchange(store.pending, {})) {

@@ -20,17 +20,15 @@ namespace fs = std::filesystem;
 constexpr off_t kSmallestDatabase = 512;
 
 int64_t ChecksumOf(std::string_view key, const PrefsFile::Value& value) {
-    std::string bytes(key);
-    bytes += '\0';
-    std::visit(
+    const std::array<uint8_t, 32> digest = std::visit(
         [&](const auto& held) {
             using T = std::decay_t<decltype(held)>;
-            if constexpr (std::is_same_v<T, int>) bytes += "i" + std::to_string(held);
-            if constexpr (std::is_same_v<T, float>) bytes += fmt::format("f{}", held);
-            if constexpr (std::is_same_v<T, std::string>) bytes += "s" + held;
+            constexpr std::string_view kEnd{"\0", 1};
+            if constexpr (std::is_same_v<T, int>) return Sha256({key, kEnd, "i", std::to_string(held)});
+            if constexpr (std::is_same_v<T, float>) return Sha256({key, kEnd, "f", fmt::format("{}", held)});
+            if constexpr (std::is_same_v<T, std::string>) return Sha256({key, kEnd, "s", held});
         },
         value);
-    const std::array<uint8_t, 32> digest = Sha256(bytes);
     int64_t sum = 0;
     std::memcpy(&sum, digest.data(), sizeof sum);
     return sum;
@@ -109,7 +107,7 @@ private:
     sqlite3_stmt* _handle = nullptr;
 };
 
-PrefsFile::PrefsFile(const std::string& path, Durability durability) : _durability(durability) {
+PrefsFile::PrefsFile(const std::string& path, Durability durability, Opening opening) : _durability(durability) {
     if (WasCut(path)) throw Error("the file is cut short", true);
     // Made here so that it is its owner's only; SQLite gives the journal the same permissions.
     if (const int file = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600); file >= 0) close(file);
@@ -118,13 +116,17 @@ PrefsFile::PrefsFile(const std::string& path, Durability durability) : _durabili
     _database.reset(database, sqlite3_close);
     Check(status);
     // The log is moved into the file whenever it passes 256 pages (a megabyte) and then cut back, so that it stays
-    // small and a kill leaves little in it.
+    // small and a kill leaves little in it. The cache holds a large save's whole commit, so that no page is written to
+    // the log twice; its memory is given back after each commit.
     Execute("PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 256;"
-            "PRAGMA journal_size_limit = 1048576; PRAGMA secure_delete = ON;"
+            "PRAGMA journal_size_limit = 1048576; PRAGMA secure_delete = ON; PRAGMA cache_size = -32768;"
             "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value, sum INTEGER)");
     Execute(durability == Durability::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
-    const Statement check(*this, "PRAGMA quick_check");
-    if (!check.NextRow() || check.Text(0) != "ok") throw Error("the file is damaged", true);
+    if (opening == Opening::Whole) {
+        const Statement pages(*this, "PRAGMA quick_check");
+        if (!pages.NextRow() || pages.Text(0) != "ok") throw Error("the file is damaged", true);
+        sqlite3_db_release_memory(database);
+    }
     AddChecksumColumn();
 }
 
@@ -146,6 +148,7 @@ PrefsFile::Contents PrefsFile::Read() const {
         Values& into = !sum || *sum == ChecksumOf(key, value) ? contents.values : contents.damaged;
         into[std::move(key)] = std::move(value);
     }
+    sqlite3_db_release_memory(_database.get());
     return contents;
 }
 
@@ -159,17 +162,27 @@ std::optional<PrefsFile::Value> PrefsFile::ReadValue(const std::string& key) con
     return value;
 }
 
-void PrefsFile::Commit(const Changes& changes) const {
+PrefsFile::Checksums PrefsFile::ChecksumsOf(const Changes& changes) {
+    Checksums sums;
+    for (const auto& [key, value] : changes) {
+        if (value) sums.push_back(ChecksumOf(key, *value));
+    }
+    return sums;
+}
+
+void PrefsFile::Commit(const Changes& changes, const Checksums& sums) const {
     Execute("BEGIN IMMEDIATE");
     try {
         const Statement write(*this, "INSERT OR REPLACE INTO prefs (key, value, sum) VALUES (?, ?, ?)");
         const Statement erase(*this, "DELETE FROM prefs WHERE key = ?");
+        auto sum = sums.begin();
         for (const auto& [key, value] : changes) {
             const Statement& statement = value ? write : erase;
             statement.Bind(1, key);
             if (value) {
+                if (sum == sums.end()) throw Error("a change without its checksum", false);
                 std::visit([&](const auto& held) { write.Bind(2, held); }, *value);
-                write.Bind(3, ChecksumOf(key, *value));
+                write.Bind(3, *sum++);
             }
             statement.Run();
         }
@@ -183,6 +196,7 @@ void PrefsFile::Commit(const Changes& changes) const {
     if (_durability == Durability::Full) {
         sqlite3_wal_checkpoint_v2(_database.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
+    sqlite3_db_release_memory(_database.get());
 }
 
 void PrefsFile::CopyTo(const std::string& path) const {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 
@@ -35,15 +36,26 @@ public:
     // them only with the power: for a copy that stands beside a fully durable file.
     enum class Durability { Full, Light };
 
+    // Whole reads every page at the opening, so that a damaged file is found before it is used. Lazy leaves damage to
+    // be found where it is read: for a file read only for a value or two, whose checksums still hold, or one just
+    // copied whole from a sound file.
+    enum class Opening { Whole, Lazy };
+
     // The constructor and all the members throw Error. A file that is a link, or too short to be a database although
     // it exists, counts as damaged.
-    explicit PrefsFile(const std::string& path, Durability durability = Durability::Full);
+    explicit PrefsFile(const std::string& path, Durability durability = Durability::Full,
+                       Opening opening = Opening::Whole);
     Values ReadAll() const;
     Contents Read() const;
     // One value, when it is there and matches its checksum.
     std::optional<Value> ReadValue(const std::string& key) const;
+    // One for each change, in its order (none for a deletion), so that a second file takes the sums worked out once.
+    using Checksums = std::vector<int64_t>;
+    static Checksums ChecksumsOf(const Changes& changes);
+
     // Writes the changes as one transaction; a fully durable file then moves them out of its log into itself.
-    void Commit(const Changes& changes) const;
+    void Commit(const Changes& changes) const { Commit(changes, ChecksumsOf(changes)); }
+    void Commit(const Changes& changes, const Checksums& sums) const;
     // Replaces the file at `path` with a whole copy of this one, or leaves it as it was.
     void CopyTo(const std::string& path) const;
 

@@ -228,14 +228,17 @@ void PrepareSave(const std::string& folder, int spareGear) {
     Prefs::Close();
 }
 
+// The boot's own work: from opening the save to the main menu, on the game's thread. The graphics driver's opening and
+// the first picture's painting are the same for every save and are left to first_frame_ms.
 void MeasureBoot(const std::string& folder, const std::string& figure) {
-    OpenStore(folder);
     Window window({.size = kScreen, .offscreen = true});
     FrameLoop loop(window);
+    const double before = WorkMilliseconds();
+    OpenStore(folder);
     StartGame();
     StepUntilScene(SceneLoader::SCENE_MAINMENU);
+    Print(figure, WorkMilliseconds() - before, "ms");
     loop.RunFrame(kFrame);
-    Print(figure, WorkMilliseconds(), "ms");
     Application::Shutdown();
     Prefs::Close();
 }

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/date_time.h"
+#include "base/record.h"
+#include "base/strings.h"
+
+namespace qv {
+namespace {
+
+TEST(JsonText, ReadsWhatTheGrammarAllows) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xEF\xBB\xBF [1, -0 ,\t\"a\"]\r\n", R"([1,0,"a"])"},
+        {R"("\ud83d\ude00 \u00e6\/\b\f\n\r\t\u0000")", "\"\xF0\x9F\x98\x80 \xC3\xA6/\\b\\f\\n\\r\\t\\u0000\""},
+        {"\"\xE2\x82\xAC\xF4\x8F\xBF\xBF\"", "\"\xE2\x82\xAC\xF4\x8F\xBF\xBF\""},
+        {"[1e-400,-1.5E+2,0.25,9223372036854775807]", "[0.0,-150.0,0.25,9223372036854775807]"},
+        {"[-9223372036854775809,18446744073709551616]", "[-9223372036854775808,18446744073709551616]"},
+    };
+    for (const auto& [text, dumped] : cases) {
+        std::string error;
+        const std::optional<Json> json = Json::Parse(text, &error);
+        ASSERT_TRUE(json) << text << ": " << error;
+        EXPECT_EQ(json->Dump(), dumped) << text;
+    }
+    EXPECT_EQ(Json::Parse("-9223372036854775809")->GetKind(), Json::Kind::HugeInteger);
+    EXPECT_EQ(Json::Parse("1.0")->GetKind(), Json::Kind::Fraction);
+}
+
+TEST(JsonText, RefusesWhatTheGrammarDoesNot) {
+    const std::string cases[] = {
+        "01",
+        "1.",
+        ".5",
+        "+1",
+        "-",
+        "1e",
+        "1e400",
+        "-1e400",
+        "tru",
+        "nul",
+        "[1,]",
+        "{\"a\" 1}",
+        "{\"a\":1,}",
+        "{a:1}",
+        "[1 2]",
+        "\"\x01\"",
+        "\"open",
+        "\"\\x\"",
+        "\"\\u12G4\"",
+        "\"\\ud83d\"",
+        "\"\\ude00\"",
+        "\"\\ud83d\\u0041\"",
+        "\"\x80\"",
+        "\"\xC0\xAF\"",
+        "\"\xE0\x80\xAF\"",
+        "\"\xED\xA0\x80\"",
+        "\"\xF4\x90\x80\x80\"",
+        "\"\xF5\x80\x80\x80\"",
+        "\"\xE2\x82\"",
+        "\xEF\xBB",
+        "{\"a\":1}}",
+        Repeat("[", 129) + Repeat("]", 129),
+    };
+    for (const std::string& text : cases) {
+        std::string error;
+        EXPECT_FALSE(Json::Parse(text, &error)) << text;
+        EXPECT_TRUE(error.starts_with("parse error at line 1, column ")) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(Json::Parse("{\n  \"a\": [1,\n  2 x]}", &error));
+    EXPECT_EQ(error, "parse error at line 3, column 5: expected ',' or ']'");
+    EXPECT_TRUE(Json::Parse(Repeat("[", 128) + Repeat("]", 128)));
+}
+
+TEST(JsonText, ARepeatedKeyKeepsItsFirstPlaceInObjectsLargeAndSmall) {
+    for (const int count : {3, 40}) {
+        std::string text = "{";
+        for (int i = 0; i < count; ++i) text += fmt::format("\"k{}\":{},", i, i);
+        text += "\"k1\":\"last\",\"k0\":[]}";
+        const Json json = Json::Parse(text).value();
+        ASSERT_EQ(json.Size(), static_cast<size_t>(count));
+        EXPECT_EQ(json.Members()[0].key, "k0");
+        EXPECT_TRUE(json["k0"].IsArray());
+        EXPECT_EQ(json.Members()[1].value.AsString(), "last");
+        EXPECT_EQ(json.Members().back().value.AsInt(), count - 1);
+    }
+}
+
+QV_ENUM(Tide, Low, High = 4);
+
+struct Shell {
+    std::string name;
+    QV_RECORD(name)
+};
+
+struct Shore {
+    Json absent;
+    Json extra = Json::Object({{"k", Json::Array({1, nullptr, "x"})}});
+    std::optional<int> none;
+    std::optional<Json> hidden = Json();
+    std::shared_ptr<const Shell> shell = std::make_shared<Shell>(Shell{"cone"});
+    std::shared_ptr<Shell> lost;
+    std::map<std::string, Json> notes = {{"a", Json()}, {"b", 2}, {"c", Json()}};
+    std::vector<bool> flags = {true, false};
+    std::vector<Json> gaps = {Json(), 1.5};
+    std::array<float, 3> floats = {0.1f, NAN, 3};
+    double ratio = 1e300;
+    uint64_t big = 12345;
+    int64_t low = INT64_MIN;
+    Tide tide = Tide::High;
+    std::string text = "tab\t\"quote\" \xFF bad and \xC3\xA6";
+    DateTime when = DateTime(2026, 12, 29, 5);
+    std::vector<Shell> shells = {{"a"}, {""}};
+    std::map<std::string, std::vector<Shell>> byBeach = {{"north", {{"b"}}}, {"", {}}};
+    QV_RECORD(absent, extra, none, hidden, shell, lost, notes, flags, gaps, floats, ratio, big, low, tide, text, when,
+              shells, byBeach)
+};
+
+TEST(JsonText, WritesRecordsStraightAsTheirValuesWouldBeWritten) {
+    const Shore shore;
+    EXPECT_EQ(ToJsonText(shore), ToJson(shore).Dump());
+    EXPECT_EQ(ToJsonText(std::vector<Shore>(2)), ToJson(std::vector<Shore>(2)).Dump());
+    EXPECT_EQ(ToJsonText(Json()), "null");
+    EXPECT_EQ(ToJsonText(std::optional<Json>(Json())), "null");
+    EXPECT_EQ(FromJsonText<Shore>(ToJsonText(shore)).value().shells[0].name, "a");
+}
+
+}  // namespace
+}  // namespace qv
