@@ -325,8 +325,9 @@ TEST_F(OnlineLoginDays, EachDayOnTheServicesClockPaysItsTracksOnceThroughAKill) 
     EXPECT_EQ(std::pair(paid.day7, paid.day30), std::pair(7, 7));
 }
 
-// Asked for by the Daily Bonus shortcut on the account's first sitting, the 30-day popup opens once the state that the
-// 7-day claim refreshed is back, so that its Claim button is live and pays.
+// Asked for by the Daily Bonus shortcut on the account's first sitting, the day's popups open once, not again beneath
+// by themselves, and the 30-day popup waits for the state that the 7-day claim refreshed, so that its Claim button is
+// live and pays.
 TEST_F(OnlineLoginDays, TheDailyBonusPaysBothTracksOnTheAccountsFirstSitting) {
     PrepareOnTheService();
     service.Kill();
@@ -344,6 +345,7 @@ TEST_F(OnlineLoginDays, TheDailyBonusPaysBothTracksOnTheAccountsFirstSitting) {
         test::LoginRewards::ClaimBothTracks(game);
         game.Wait(1);
         EXPECT_FALSE(game.Sees("Monthly Login Rewards"));
+        EXPECT_FALSE(game.Sees("7-Day Login Rewards"));
         EXPECT_EQ(Player().gold, start.gold + 1'000 + 1'500);
         for (int i = 0; i < 100 && OptimisticClaimCoordinator::HasPendingClaims(); ++i) game.Wait(0.1);
         EXPECT_FALSE(OptimisticClaimCoordinator::HasPendingClaims());

@@ -90,7 +90,8 @@ Routine DailyRewardSequencePresenter::AutomaticShow() {
     if (!IsActiveAndEnabled() || _automaticRefreshResolved) co_return;
     Bind();
     const DailyRewardManager::State& state = DailyRewardManager::Current();
-    if (state.StateRefreshInFlight || !state.StateRefreshResolved) co_return;
+    // A sequence the player asked for shows the day's popups itself; the same refresh would otherwise open them twice.
+    if (_manualSequenceInFlight || state.StateRefreshInFlight || !state.StateRefreshResolved) co_return;
     _automaticRefreshResolved = true;
     ShowSequence();
 }
@@ -188,6 +189,7 @@ Task<> DailyRewardSequencePresenter::ShowSequenceForceAsync(bool onlyCurrentTrac
             } else if (DailyRewardManager::Current().FirstDaySuppressed) {
                 Toast::Show(LocalizationManager::Get("daily_rewards.first_day"), 2.5f);
             } else {
+                _automaticRefreshResolved = true;
                 ShowSequenceInternal(true, onlyCurrentTrack);
             }
         }
