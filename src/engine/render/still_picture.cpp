@@ -36,6 +36,13 @@ Scissor PixelsOf(const DrawList& list, const Run& run, std::uint32_t first) {
             std::min(PixelBelow(right) + 2, run.scissor.right), std::min(PixelBelow(top) + 2, run.scissor.top)};
 }
 
+// Room around a moving triangle, in pixels, where what follows it goes over it anyway.
+constexpr int kRoomToMove = 64;
+
+Scissor Grown(const Scissor& pixels, int by) {
+    return {pixels.left - by, pixels.bottom - by, pixels.right + by, pixels.top + by};
+}
+
 struct Triangle {
     const Run* run;
     std::uint32_t first;  // index in the run
@@ -188,6 +195,7 @@ double StillPicture::Settle(const DrawList& list, int width, int height) {
     // Under, unless something not under lies beneath it; over, unless something moving lies above it too.
     _settled.assign(triangles.size(), kMoving);
     Cells above(width, height);
+    Cells near(width, height);
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         const Run& run = *triangles[i].run;
         if (!Paints(run)) {
@@ -197,8 +205,10 @@ double StillPicture::Settle(const DrawList& list, int width, int height) {
         }
         const Scissor pixels = PixelsOf(list, run, triangles[i].first);
         const bool still = _newAges[i] >= kSettledFrames && (run.maskDepth == 0 || _masksStill);
-        _settled[i] = !still ? kMoving : above.Overlaps(pixels) ? kOver : kUnder;
+        _settled[i] = !still ? kMoving : above.Overlaps(pixels) || near.Overlaps(pixels) ? kOver : kUnder;
         if (_settled[i] != kUnder) above.Mark(pixels);
+        // What moves is given room to drift in under what follows, before the pictures must be painted again.
+        if (_settled[i] == kMoving) near.Mark(Grown(pixels, kRoomToMove));
     }
     Cells moving(width, height);
     double area = 0;

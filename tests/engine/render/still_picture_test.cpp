@@ -83,6 +83,19 @@ TEST(StillPicture, StillShapesCaughtBetweenMovingOnesArePaintedWithThem) {
     EXPECT_EQ(Triangles(frames.still.Moving()), 6);
 }
 
+TEST(StillPicture, AStillShapeNearWhatMovesGoesOverSoThatTheMoverCanDriftUnderIt) {
+    Frames frames([](int frame) {
+        DrawList list;
+        Fill(list, {0, 0, kSide, kSide}, {0.2f, 0.3f, 0.4f, 1});
+        Fill(list, {10.0f + static_cast<float>(frame), 100, 10, 10}, kWhite);
+        Fill(list, {100, 100, 20, 10}, {1, 0, 0, 0.5f});
+        return list;
+    });
+    frames.UntilRepaint();
+    EXPECT_EQ(Triangles(frames.still.Over()), 2);
+    for (int frame = 0; frame < 60; ++frame) ASSERT_EQ(frames.Next(), Use::Kept) << frame;
+}
+
 TEST(StillPicture, AChangeToWhatThePicturesShowRepaintsThemAndAFramePaintedWholeForgetsThem) {
     // The backdrop darkens once, well after the pictures were painted.
     Frames frames([](int frame) {
