@@ -235,6 +235,19 @@ protected:
         int64_t gold, gems;
         int ore, steel, day7, day30;
     };
+    // A veteran who has settled the one-time offers, which would otherwise present themselves on the menu; what the
+    // service holds before the days are claimed.
+    Paid PrepareTheVeteran() {
+        PrepareOnTheService();
+        service.Kill();
+        ChangeStoredProfile([](PlayerProfile& player) {
+            player.welcomeOfferPurchased = player.ruvavirAscensionOfferPurchased = true;
+            player.rouletteFreeSpinUsed = player.shopTutorialChestClaimed = true;
+        });
+        const Paid start = StoredPaid();
+        service.Restart();
+        return start;
+    }
     Paid StoredPaid() {
         const PlayerProfile player = StoredProfile();
         return {player.gold,
@@ -247,15 +260,7 @@ protected:
 };
 
 TEST_F(OnlineLoginDays, EachDayOnTheServicesClockPaysItsTracksOnceThroughAKill) {
-    PrepareOnTheService();
-    service.Kill();
-    // A veteran has settled the one-time offers, which would otherwise present themselves on the menu.
-    ChangeStoredProfile([](PlayerProfile& player) {
-        player.welcomeOfferPurchased = player.ruvavirAscensionOfferPurchased = true;
-        player.rouletteFreeSpinUsed = player.shopTutorialChestClaimed = true;
-    });
-    const Paid start = StoredPaid();
-    service.Restart();
+    const Paid start = PrepareTheVeteran();
 
     // The second day: the 7-day track's claim is cut short by a kill. The account's first sitting on this device
     // waits for its first battle before the rewards come by themselves, so the player asks for them.
@@ -329,14 +334,7 @@ TEST_F(OnlineLoginDays, EachDayOnTheServicesClockPaysItsTracksOnceThroughAKill) 
 // by themselves, and the 30-day popup waits for the state that the 7-day claim refreshed, so that its Claim button is
 // live and pays.
 TEST_F(OnlineLoginDays, TheDailyBonusPaysBothTracksOnTheAccountsFirstSitting) {
-    PrepareOnTheService();
-    service.Kill();
-    ChangeStoredProfile([](PlayerProfile& player) {
-        player.welcomeOfferPurchased = player.ruvavirAscensionOfferPurchased = true;
-        player.rouletteFreeSpinUsed = player.shopTutorialChestClaimed = true;
-    });
-    const Paid start = StoredPaid();
-    service.Restart();
+    const Paid start = PrepareTheVeteran();
     NextDay();
     PlayOnline();
     Launch([&] {
