@@ -2,13 +2,15 @@
 // and a committer thread commits the whole group at once, so that many answers share one commit (and, syncing each
 // commit, one sync to disk). A savepoint that was released waits for its group's commit before `Commit` returns, so
 // no answer leaves before it is durable. A checkpointer thread moves the log into the database on a connection of
-// its own, so that the writer never waits for that copy or its syncs.
+// its own, so that the writer waits for that copy and its syncs only when the committer moves the last few pages of
+// a long log, which lets it start again.
 
 #include "service/store/sqlite/sqlite_store.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -24,8 +26,14 @@ namespace qv::service {
 
 namespace {
 
-// A log of this many pages (4 KiB each) is moved into the database; SQLite's own default.
-constexpr int kCheckpointPages = 1000;
+// Every this many pages (4 KiB each) that the log grows, the checkpointer moves them into the database beside the
+// writer, so that it keeps up with the log and little is left for the committer.
+constexpr int kCheckpointPages = 100;
+// A log of this many pages is moved by the committer too, between two groups, so that the writer's next transaction
+// starts the log again from its beginning: only a writer that began once all of the log was in the database does.
+// It waits for the checkpointer to be between two moves, when what is left to copy and sync is least, unless the log
+// grew to four times that.
+constexpr int kRestartPages = 8'000;
 // The writer's cache of database pages, in KiB: it reads every row that it changes, and a player's profile spans a
 // few pages. (Readers keep SQLite's default; mapping the file instead costs a new mapping whenever it grows.)
 constexpr const char* kWriterCache = "PRAGMA cache_size = -65536";
@@ -166,6 +174,7 @@ private:
                 _visibleGroup = _openGroup;
                 lock.unlock();
                 failure = CommitOpenTransaction();
+                if (failure.empty()) RestartLogWhenLong();
                 lock.lock();
                 group = _openGroup++;
                 _waitingInOpenGroup = 0;
@@ -201,6 +210,7 @@ private:
     // On the committer, with the writer held. A log that readers keep from starting again grows past the mark, and
     // is moved again only once as much again has been added.
     void OnLogGrown(int pages) {
+        _logPages = pages;
         if (pages < _pagesAtCheckpoint) _pagesAtCheckpoint = 0;  // the log started again
         if (pages - _pagesAtCheckpoint < kCheckpointPages) return;
         _pagesAtCheckpoint = pages;
@@ -211,14 +221,30 @@ private:
         _checkpointWanted.notify_one();
     }
 
-    // A passive checkpoint waits for nobody; what readers still use stays in the log for the next one. Once all of
-    // it has moved, the writer starts the log again from its beginning.
+    // On the committer, with the writer held and no transaction open. The checkpointer has moved most of the log
+    // already, so what is left to copy (and sync) here is what the last groups added.
+    void RestartLogWhenLong() {
+        if (_logPages < _restartAt) {
+            if (_logPages < kRestartPages) _restartAt = kRestartPages;  // it started again
+            return;
+        }
+        if (_checkpointing && _logPages < 4 * kRestartPages) return;
+        _restartAt = _logPages + 10 * kCheckpointPages;  // tried again only once the log has grown some more
+        try {
+            _writer.Checkpoint();
+        } catch (const StoreError& fault) {
+            Log::Warning("[Service] The database's log could not be moved into it: {}", fault.what());
+        }
+    }
+
+    // A passive checkpoint waits for nobody; what readers still use stays in the log for the next one.
     void MoveLogIntoDatabase() {
         std::unique_lock lock(_checkpointMutex);
         for (;;) {
             _checkpointWanted.wait(lock, [&] { return _checkpointDue || _checkpointsEnd; });
             if (_checkpointsEnd) return;
             _checkpointDue = false;
+            _checkpointing = true;
             lock.unlock();
             try {
                 _checkpoints.Checkpoint();
@@ -226,6 +252,7 @@ private:
                 Log::Warning("[Service] The database's log could not be moved into it: {}", fault.what());
             }
             lock.lock();
+            _checkpointing = _checkpointDue;  // a move asked for meanwhile follows at once
         }
     }
 
@@ -240,8 +267,10 @@ private:
 
     std::string _path;
     SyncMode _sync;
-    int _pagesAtCheckpoint = 0;  // the log's size when the last checkpoint was asked for; the committer's
-    int _log = -1;               // only the committer uses it
+    int _logPages = 0;               // as the last commit left it; the committer's
+    int _restartAt = kRestartPages;  // the committer's
+    int _pagesAtCheckpoint = 0;      // the log's size when the last checkpoint was asked for; the committer's
+    int _log = -1;                   // only the committer uses it
     std::mutex _writerMutex;
     SqliteConnection _writer;
 
@@ -260,6 +289,7 @@ private:
     std::mutex _checkpointMutex;
     std::condition_variable _checkpointWanted;
     bool _checkpointDue = false;
+    std::atomic<bool> _checkpointing = false;  // a move is under way or follows at once
     bool _checkpointsEnd = false;
     std::thread _checkpointer;
 
