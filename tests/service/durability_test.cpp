@@ -6,10 +6,11 @@
 namespace qv::test {
 namespace {
 
-// Each way of committing, the default and the one that also syncs every commit to the disk.
+// Each way of committing, the default and the one that also syncs every commit to the disk. The players write as
+// fast as the service answers, which is beyond an account's rate limit when no commit waits for the disk.
 class DurabilityTest : public ServiceTest, public testing::WithParamInterface<const char*> {
 protected:
-    DurabilityTest() : ServiceTest({"--sync", GetParam()}) {}
+    DurabilityTest() : ServiceTest({"--sync", GetParam(), "--account-rate", "0"}) {}
 };
 
 int StoredStep(ServiceHttp& http, const std::string& customId) {
