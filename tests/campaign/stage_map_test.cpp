@@ -1,4 +1,5 @@
 #include "app/game_services.h"
+#include "arena/pvp_context.h"
 #include "campaign/map/campaign_stage_map_layout.h"
 #include "campaign/map/difficulty_toggle_slot.h"
 #include "campaign/map/faction_stage_map_layout.h"
@@ -11,6 +12,7 @@
 #include "events/boss/boss_database.h"
 #include "events/boss/rules/boss_definition.h"
 #include "platform/prefs.h"
+#include "prep/battle_choice.h"
 #include "stage_map_fixture.h"
 #include "support/tracked_events.h"
 
@@ -38,6 +40,19 @@ TEST_F(StageMap, OnlyAnOpenStageCanBeChosenAndOnlyWithEnoughEnergy) {
     TapStage(5);
     EXPECT_EQ(CampaignContext::SelectedStage(), Story(3)->StageAt(5));
     EXPECT_EQ(profile->energy, 6);
+}
+
+// The arena's squad screen can be left for the shop, and the shop for the menu and the map.
+TEST_F(StageMap, AChosenStageIsFoughtAsItselfAfterAnArenaMatchLeftBehind) {
+    Scenes::Register("HeroSelect", [] {});
+    ClearStoryThrough(1);
+    profile->energy = 30;
+    PvPContext::StartLadderMatch(std::make_shared<LadderEntry>(LadderEntry{.playerId = "rival"}));
+    Open(Story(2));
+    TapStage(1);
+    EXPECT_EQ(CampaignContext::SelectedStage(), Story(2)->StageAt(1));
+    EXPECT_FALSE(PvPContext::IsActiveMatch());
+    EXPECT_TRUE(BattleChoice::IsCampaignStage());
 }
 
 TEST_F(StageMap, FiveStarsAreClaimedOnce) {

@@ -3,6 +3,7 @@
 #include "app/game_services.h"
 #include "app/scene_loader.h"
 #include "app/toast_manager.h"
+#include "arena/pvp_context.h"
 #include "base/log.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_context.h"
@@ -89,6 +90,9 @@ void StageButton::OnClick() {
                   ? Tiers::BuildBattleStageId(Tiers::ActiveTier(), _chapterNumber, _stageNumber)
                   : StagePosition{_chapterNumber, _stageNumber}.Id());
     CampaignContext::SelectStage(_data);
+    // An arena match whose squad screen was left by another way than its own buttons (the shop, say) ends with the
+    // choice of a stage, as a relic boss's selection does.
+    PvPContext::Clear();
     PlayStoryThenContinue(chapter);
 }
 
