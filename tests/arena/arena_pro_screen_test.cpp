@@ -87,6 +87,17 @@ TEST_F(ArenaProScreen, TheTiersAndTheDefenceOpenFromIt) {
     EXPECT_EQ(offline.profile->pvpDefenseTeam, (std::vector<std::string>{"Ada_01", "Bran_01", "Cael_01"}));
 }
 
+TEST_F(ArenaProScreen, ADefenceSavedAfterTheScreenIsGoneIsKept) {
+    Scenes::Register("Elsewhere", [] {});
+    Open();
+    game.Tap("EDIT");
+    for (const char* hero : {"@Hero_Ada_01", "@Hero_Bran_01", "@Hero_Cael_01"}) game.Tap(hero);
+    game.Load("Elsewhere");
+    game.Tap("SAVE TEAM");
+    game.UntilText("Defense team saved!", 5);
+    EXPECT_EQ(offline.profile->pvpDefenseTeam, (std::vector<std::string>{"Ada_01", "Bran_01", "Cael_01"}));
+}
+
 TEST_F(ArenaProScreen, ADefenceWithoutHeroesSaysSo) {
     offline.profile->ownedHeroes.clear();
     offline.profile->pvpDefenseTeam.clear();

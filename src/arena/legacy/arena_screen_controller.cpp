@@ -300,7 +300,10 @@ void Controller::OpenTiers() {
 }
 
 void Controller::OpenDefenseSetup() {
-    ArenaDefensePanel::Show([this] { RefreshAll(); });
+    // The panel outlives a scene load, and this screen with it.
+    ArenaDefensePanel::Show([self = Ref<Controller>(this)] {
+        if (self) self->RefreshAll();
+    });
 }
 
 void Controller::OpenLeaderboard() { ArenaLeaderboardPanel::Show(); }

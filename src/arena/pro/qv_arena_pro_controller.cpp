@@ -211,7 +211,10 @@ void QVArenaProController::OpenTiers() {
 }
 
 void QVArenaProController::OpenDefenseSetup() {
-    ArenaDefensePanel::Show([this] { RefreshAll(); });
+    // The panel outlives a scene load, and this screen with it.
+    ArenaDefensePanel::Show([self = Ref<QVArenaProController>(this)] {
+        if (self) self->RefreshAll();
+    });
 }
 
 void QVArenaProController::Back() { SceneLoader::LoadScene(SceneLoader::SCENE_GAMEMODES); }
