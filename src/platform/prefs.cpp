@@ -174,6 +174,18 @@ bool RestoreSecondCopy(const std::string& copy, const std::string& path) {
     }
 }
 
+// A new save at `path` takes whatever records the file set aside as `kept` still holds.
+std::string RecoverFromSetAside(const std::string& kept, const std::string& path) {
+    PrefsFile::Values salvaged = PrefsFile::Salvage(kept);
+    Load(path);
+    TheStore().generation = TakeGeneration(salvaged);
+    if (salvaged.empty()) return "Your save could not be read. It was set aside and a new game was started.";
+    for (const auto& [key, value] : salvaged) TheStore().pending[key] = value;
+    Log::Warning("[Prefs] {} values were recovered from the damaged file.", salvaged.size());
+    return fmt::format("Your save was damaged. {} of its records were recovered, and the damaged file was kept.",
+                       salvaged.size());
+}
+
 // Opens the save, or whatever can be recovered of it, and says what happened to the player.
 std::string LoadOrRecover(const std::string& folder) {
     const std::string path = folder + "/" + kMainFile;
@@ -181,6 +193,11 @@ std::string LoadOrRecover(const std::string& folder) {
     if (!fs::exists(path) && RestoreSecondCopy(copy, path)) {
         Load(path);
         return "Your save file was missing, so its second copy was restored.";
+    }
+    // The next save would write the copy over from the new file.
+    if (!fs::exists(path) && fs::exists(copy)) {
+        return RecoverFromSetAside(SetAsideDamagedFile(copy, "the save is missing and its second copy is damaged"),
+                                   path);
     }
     if (!fs::exists(path) && TheStore().folderUsedBefore) {
         Load(path);
@@ -208,14 +225,7 @@ std::string LoadOrRecover(const std::string& folder) {
             Load(path);
             return "Your save could not be read, so its second copy was restored. The damaged file was kept.";
         }
-        PrefsFile::Values salvaged = PrefsFile::Salvage(kept);
-        Load(path);
-        TheStore().generation = TakeGeneration(salvaged);
-        if (salvaged.empty()) return "Your save could not be read. It was set aside and a new game was started.";
-        for (const auto& [key, value] : salvaged) TheStore().pending[key] = value;
-        Log::Warning("[Prefs] {} values were recovered from the damaged file.", salvaged.size());
-        return fmt::format("Your save was damaged. {} of its records were recovered, and the damaged file was kept.",
-                           salvaged.size());
+        return RecoverFromSetAside(kept, path);
     }
 }
 

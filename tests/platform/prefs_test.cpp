@@ -187,6 +187,33 @@ TEST_F(PrefsFileTest, ADamagedPageCostsOnlyWhatIsOnIt) {
     EXPECT_EQ(ReadFile(Prefs::SetAsideFile()), bytes);
 }
 
+// The copy would otherwise be written over from the new game at its first save.
+TEST_F(PrefsFileTest, ASaveLostBesideADamagedSecondCopyKeepsTheCopyAndWhatItHolds) {
+    Reopen();
+    for (int key = 0; key < 400; ++key) Prefs::SetString(fmt::format("key{:03}", key), Filler(key).substr(0, 300));
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Close();
+    fs::remove(File());
+    fs::remove(File() + "-wal");
+    const std::string copy = folder.Path() + "/prefs.copy.sqlite";
+    std::string bytes = ReadFile(copy);
+    constexpr size_t kPage = 4096;
+    ASSERT_GT(bytes.size(), 20 * kPage);
+    std::fill_n(bytes.begin() + 10 * kPage, kPage, '\xA5');
+    WriteFile(copy, bytes);
+
+    Reopen();
+    const size_t recovered = Prefs::Keys().size() - 1;  // and the notice
+    EXPECT_GT(recovered, 300u);
+    EXPECT_THAT(Prefs::RecoveryNotice(),
+                testing::HasSubstr(fmt::format("{} of its records were recovered", recovered)));
+    EXPECT_EQ(ReadFile(Prefs::SetAsideFile()), bytes);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Close();
+    Reopen();
+    EXPECT_EQ(Prefs::GetString("key000"), Filler(0).substr(0, 300));
+}
+
 TEST_F(PrefsFileTest, TheNoticeWaitsForALaunchThatShowsItAndTheLogStaysSmall) {
     Reopen();
     Prefs::SetRecoveryNotice("Something was restored.");
