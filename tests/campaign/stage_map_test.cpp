@@ -13,6 +13,8 @@
 #include "events/boss/rules/boss_definition.h"
 #include "platform/prefs.h"
 #include "prep/battle_choice.h"
+#include "raid/raid_boss_definition.h"
+#include "raid/raid_context.h"
 #include "stage_map_fixture.h"
 #include "support/tracked_events.h"
 
@@ -42,17 +44,25 @@ TEST_F(StageMap, OnlyAnOpenStageCanBeChosenAndOnlyWithEnoughEnergy) {
     EXPECT_EQ(profile->energy, 6);
 }
 
-// The arena's squad screen can be left for the shop, and the shop for the menu and the map.
-TEST_F(StageMap, AChosenStageIsFoughtAsItselfAfterAnArenaMatchLeftBehind) {
+// The squad screen of an arena match or a raid can be left for the shop, and the shop for the menu and the map.
+TEST_F(StageMap, AChosenStageIsFoughtAsItselfAfterAnArenaMatchOrARaidLeftBehind) {
     Scenes::Register("HeroSelect", [] {});
     ClearStoryThrough(1);
     profile->energy = 30;
-    PvPContext::StartLadderMatch(std::make_shared<LadderEntry>(LadderEntry{.playerId = "rival"}));
-    Open(Story(2));
-    TapStage(1);
-    EXPECT_EQ(CampaignContext::SelectedStage(), Story(2)->StageAt(1));
-    EXPECT_FALSE(PvPContext::IsActiveMatch());
-    EXPECT_TRUE(BattleChoice::IsCampaignStage());
+    const RaidBossDefinition titan;
+    for (const bool raid : {false, true}) {
+        SCOPED_TRACE(raid ? "a raid" : "an arena match");
+        if (raid) {
+            RaidContext::Select(&titan, 1000);
+        } else {
+            PvPContext::StartLadderMatch(std::make_shared<LadderEntry>(LadderEntry{.playerId = "rival"}));
+        }
+        Open(Story(2));
+        TapStage(1);
+        EXPECT_EQ(CampaignContext::SelectedStage(), Story(2)->StageAt(1));
+        EXPECT_FALSE(PvPContext::IsActiveMatch() || RaidContext::IsActive());
+        EXPECT_TRUE(BattleChoice::IsCampaignStage());
+    }
 }
 
 TEST_F(StageMap, FiveStarsAreClaimedOnce) {

@@ -20,6 +20,7 @@
 #include "economy/energy_redirect_dialog.h"
 #include "engine/scene_file/component_type.h"
 #include "prep/reward_preview_popup.h"
+#include "raid/raid_context.h"
 #include "tutorial/dungeon_onboarding.h"
 #include "tutorial/faction_talent_onboarding.h"
 #include "tutorial/story/story_trigger.h"
@@ -90,9 +91,10 @@ void StageButton::OnClick() {
                   ? Tiers::BuildBattleStageId(Tiers::ActiveTier(), _chapterNumber, _stageNumber)
                   : StagePosition{_chapterNumber, _stageNumber}.Id());
     CampaignContext::SelectStage(_data);
-    // An arena match whose squad screen was left by another way than its own buttons (the shop, say) ends with the
-    // choice of a stage, as a relic boss's selection does.
+    // An arena match or a raid whose squad screen was left by another way than its own buttons (the shop, say) ends
+    // with the choice of a stage, as a relic boss's selection does. A raid attempt waiting to be settled stays.
     PvPContext::Clear();
+    RaidContext::Clear();
     PlayStoryThenContinue(chapter);
 }
 
