@@ -13,6 +13,7 @@
 #include "engine/async/task.h"
 #include "engine/ui/widget.h"
 #include "offers/sequential_offer_account_fence.h"
+#include "ui/common/safe_area.h"
 
 namespace qv {
 
@@ -156,9 +157,7 @@ private:
     std::string _source;
     OfferPresentation _presentation = OfferPresentation::Welcome;
     std::optional<SequentialOfferOperationContext> _ownerContext;
-    Rect _lastSafeArea{-1, -1, -1, -1};
-    int _lastScreenWidth = -1;
-    int _lastScreenHeight = -1;
+    FittedScreen _fitted;
     float _nextTick = 0;
 };
 

@@ -289,12 +289,8 @@ void WelcomeOfferPopup::RefreshSafeArea(bool force) {
     const int height = std::max(1, static_cast<int>(screen.y));
     Rect safe = Screen::SafeArea();
     if (safe.width <= 0 || safe.height <= 0) safe = {0, 0, static_cast<float>(width), static_cast<float>(height)};
-    const bool same = safe.x == _lastSafeArea.x && safe.y == _lastSafeArea.y && safe.width == _lastSafeArea.width &&
-                      safe.height == _lastSafeArea.height && width == _lastScreenWidth && height == _lastScreenHeight;
-    if (!force && same) return;
-    _lastSafeArea = safe;
-    _lastScreenWidth = width;
-    _lastScreenHeight = height;
+    const bool changed = _fitted.Refit(safe, {static_cast<float>(width), static_cast<float>(height)});
+    if (!force && !changed) return;
     if (!_safeRoot || !_panelRect) return;
     const auto clamp01 = [](float value) { return std::clamp(value, 0.0f, 1.0f); };
     _safeRoot.Anchors({clamp01(safe.x / width), clamp01(safe.y / height)},

@@ -467,9 +467,7 @@ void ReferralPopup::ApplySafeArea() {
     const Vec2 max{std::clamp((safe.x + safe.width) / screen.x, 0.0f, 1.0f),
                    std::clamp((safe.y + safe.height) / screen.y, 0.0f, 1.0f)};
     _safeArea.Anchors(min, max);
-    _lastSafeArea = safe;
-    _lastScreenWidth = static_cast<int>(screen.x);
-    _lastScreenHeight = static_cast<int>(screen.y);
+    _fitted.Refit(safe, screen);
 }
 
 void ReferralPopup::FitFrameToSafeArea() {
@@ -480,12 +478,7 @@ void ReferralPopup::FitFrameToSafeArea() {
 }
 
 void ReferralPopup::Update() {
-    const Vec2 screen = Screen::Size();
-    const Rect safe = Screen::SafeArea();
-    if (static_cast<int>(screen.x) == _lastScreenWidth && static_cast<int>(screen.y) == _lastScreenHeight &&
-        safe.x == _lastSafeArea.x && safe.y == _lastSafeArea.y && safe.width == _lastSafeArea.width &&
-        safe.height == _lastSafeArea.height)
-        return;
+    if (!_fitted.Differs(Screen::SafeArea(), Screen::Size())) return;
     ApplySafeArea();
     Layout::Update();
     FitFrameToSafeArea();

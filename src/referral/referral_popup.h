@@ -12,6 +12,7 @@
 #include "engine/render/text/font.h"
 #include "engine/scene/component.h"
 #include "engine/ui/widget.h"
+#include "ui/common/safe_area.h"
 
 namespace qv {
 
@@ -137,9 +138,7 @@ private:
     Widget _availabilityTitle, _availabilityBody, _availabilityRetry;
     Widget _shareButton, _copyButton, _useCodeButton, _bindButton;
     Widget _friendsMetric, _rewardsMetric;
-    Rect _lastSafeArea;
-    int _lastScreenWidth = 0;
-    int _lastScreenHeight = 0;
+    FittedScreen _fitted;
     bool _busy = false;
     bool _bindEditorOpen = false;
     int _friendPage = 0;

@@ -156,12 +156,8 @@ void Popup::RefreshSafeArea(bool force) {
     const int width = std::max(1, static_cast<int>(screen.x)), height = std::max(1, static_cast<int>(screen.y));
     Rect safe = Screen::SafeArea();
     if (safe.width <= 0 || safe.height <= 0) safe = {0, 0, static_cast<float>(width), static_cast<float>(height)};
-    const bool same = safe.x == _lastSafeArea.x && safe.y == _lastSafeArea.y && safe.width == _lastSafeArea.width &&
-                      safe.height == _lastSafeArea.height && width == _lastScreenWidth && height == _lastScreenHeight;
-    if (!force && same) return;
-    _lastSafeArea = safe;
-    _lastScreenWidth = width;
-    _lastScreenHeight = height;
+    const bool changed = _fitted.Refit(safe, {static_cast<float>(width), static_cast<float>(height)});
+    if (!force && !changed) return;
     Layout::Update();
     Rect root = _rootRect->WorldRect();
     if (root.width <= 0.5f || root.height <= 0.5f) root = {0, 0, static_cast<float>(width), static_cast<float>(height)};

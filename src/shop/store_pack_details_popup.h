@@ -12,6 +12,7 @@
 #include "engine/scene/singleton.h"
 #include "engine/ui/widget.h"
 #include "shop/rules/store_pack_disclosure.h"
+#include "ui/common/safe_area.h"
 
 namespace qv {
 
@@ -122,8 +123,7 @@ private:
     bool _progression = false;
     PackVisualTheme _theme;
     Widget _rootRect, _safeRoot, _panelRect;
-    Rect _lastSafeArea{-1, -1, -1, -1};
-    int _lastScreenWidth = -1, _lastScreenHeight = -1;
+    FittedScreen _fitted;
 };
 
 }  // namespace qv

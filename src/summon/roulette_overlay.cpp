@@ -13,6 +13,7 @@
 #include "summon/roulette_style.h"
 #include "summon/rules/roulette_screen_texts.h"
 #include "ui/common/back_key.h"
+#include "ui/common/safe_area.h"
 #include "ui/common/ui_gentle_pulse.h"
 
 namespace qv {
@@ -38,19 +39,12 @@ private:
         if (RouletteController* owner = _owner.Get()) owner->TickOrreryRotation();
     }
     void Apply(bool force) {
-        const Vec2 size = Screen::Size();
-        const Rect safe = Screen::SafeArea();
-        if (!force && size == _size && safe.x == _safe.x && safe.y == _safe.y && safe.width == _safe.width &&
-            safe.height == _safe.height)
-            return;
-        _size = size;
-        _safe = safe;
+        if (!_fitted.Refit(Screen::SafeArea(), Screen::Size()) && !force) return;
         if (RouletteController* owner = _owner.Get()) owner->ApplyOrreryResponsiveLayout();
     }
 
     Ref<RouletteController> _owner;
-    Vec2 _size{-1, -1};
-    Rect _safe;
+    FittedScreen _fitted;
 };
 
 Sprite PortraitOf(const HeroData* hero) {

@@ -11,6 +11,7 @@
 #include "arena/legacy/arena_screen_layout.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/ui/widget.h"
+#include "ui/common/safe_area.h"
 
 namespace qv {
 
@@ -134,8 +135,7 @@ private:
     int64_t _lastGems = -1, _lastGold = -1;
     int _lastGrantedSecond = -1;
     Sprite _gemSprite;
-    Rect _lastSafeArea{-1, -1, -1, -1};
-    Vec2 _lastScreenSize{-1, -1};
+    FittedScreen _fitted;
 };
 
 }  // namespace legacy

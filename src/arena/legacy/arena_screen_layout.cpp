@@ -49,8 +49,7 @@ void Controller::EnsurePolishedRuntimeLayout() {
     const Vec2 screen = Screen::Size();
     if (!canvas || screen.x <= 0 || screen.y <= 0) return;
     const ArenaSafeInsets insets = GetSafeInsets(canvas->Size(), SafeAreaPolicy::EffectiveSafeArea(), screen);
-    _lastSafeArea = SafeAreaPolicy::EffectiveSafeArea();
-    _lastScreenSize = screen;
+    _fitted.Refit(SafeAreaPolicy::EffectiveSafeArea(), screen);
     LayoutTopBar(insets);
     LayoutMainPanels(insets);
     LayoutDefensePanel();
@@ -59,10 +58,7 @@ void Controller::EnsurePolishedRuntimeLayout() {
 }
 
 void Controller::CheckLayoutChange() {
-    const Rect safe = SafeAreaPolicy::EffectiveSafeArea();
-    const bool same = safe.x == _lastSafeArea.x && safe.y == _lastSafeArea.y && safe.width == _lastSafeArea.width &&
-                      safe.height == _lastSafeArea.height && Screen::Size() == _lastScreenSize;
-    if (same) return;
+    if (!_fitted.Differs(SafeAreaPolicy::EffectiveSafeArea(), Screen::Size())) return;
     // The canvas takes its new size after this frame's components, so the pass runs again once it has.
     EnsurePolishedRuntimeLayout();
     StartRoutine(RelayoutNextFrame());

@@ -9,8 +9,6 @@
 namespace qv {
 namespace {
 
-bool IsLandscape(Vec2 screen) { return screen.x >= screen.y; }
-
 float SquaredDistance(Vec2 a, Vec2 b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
 
 }  // namespace
@@ -58,10 +56,8 @@ void BossCommandCenterSafeArea::ApplyNow() {
     const float maxX = rightInset > 0.5f ? -std::max(baseRight, rightInset + ContentClearance) : -baseRight;
     GetNode().SetOffsets({minX, _baseOffsetMin.y}, {maxX, _baseOffsetMax.y});
 
-    _lastSafeArea = Screen::SafeArea();
-    _lastScreen = screen;
+    _fitted.Refit(Screen::SafeArea(), screen);
     _lastParent = parent->Size();
-    _lastLandscape = IsLandscape(screen);
 }
 
 void BossCommandCenterSafeArea::OnEnable() {
@@ -73,7 +69,7 @@ void BossCommandCenterSafeArea::OnEnable() {
 bool BossCommandCenterSafeArea::ScreenChanged() const {
     const Vec2 screen = Screen::Size();
     const Node* parent = GetNode().Parent();
-    return screen != _lastScreen || Screen::SafeArea() != _lastSafeArea || IsLandscape(screen) != _lastLandscape ||
+    return _fitted.Differs(Screen::SafeArea(), screen) ||
            (parent && SquaredDistance(parent->Size(), _lastParent) >= 1e-10f);
 }
 

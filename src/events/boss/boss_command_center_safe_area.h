@@ -6,6 +6,7 @@
 
 #include "base/geometry.h"
 #include "engine/scene/component.h"
+#include "ui/common/safe_area.h"
 
 namespace qv {
 
@@ -28,10 +29,8 @@ private:
 
     Vec2 _baseOffsetMin;
     Vec2 _baseOffsetMax;
-    Rect _lastSafeArea{-1, -1, -1, -1};
-    Vec2 _lastScreen{-1, -1};
+    FittedScreen _fitted;
     Vec2 _lastParent{-1, -1};
-    bool _lastLandscape = true;
     int _refreshFramesLeft = 0;
     bool _configured = false;
 };

@@ -17,8 +17,7 @@ void SafeArea::Apply() {
     const Vec2 screen = Screen::Size();
     if (screen.x <= 0 || screen.y <= 0) return;
     const Rect safe = SafeAreaPolicy::EffectiveSafeArea();
-    _lastSafeArea = safe;
-    _lastScreenSize = screen;
+    _fitted.Refit(safe, screen);
     const Vec2 perPixel{1 / screen.x, 1 / screen.y};
     const Vec2 min{safe.x * perPixel.x, leftOnly ? 0 : safe.y * perPixel.y};
     const Vec2 max = leftOnly ? Vec2{1, 1} : safe.Max() * perPixel;
@@ -26,7 +25,7 @@ void SafeArea::Apply() {
 }
 
 void SafeArea::Update() {
-    if (SafeAreaPolicy::EffectiveSafeArea() != _lastSafeArea || Screen::Size() != _lastScreenSize) Apply();
+    if (_fitted.Differs(SafeAreaPolicy::EffectiveSafeArea(), Screen::Size())) Apply();
 }
 
 bool SafeAreaAutoApply::IsFullBleedOverlayName(std::string_view name) {

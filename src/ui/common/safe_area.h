@@ -20,6 +20,27 @@ Rect EffectiveSafeArea();
 
 }  // namespace SafeAreaPolicy
 
+// The screen that a layout was last fitted to, its size and safe area in pixels, so that the layout fits itself again
+// only when either changes.
+class FittedScreen {
+public:
+    // True before the first fitting, and whenever the screen is not the one last fitted to.
+    bool Differs(Rect safeArea, Vec2 size) const { return !_fitted || safeArea != _safeArea || size != _size; }
+    // Remembers the screen as fitted to, and says whether it differed.
+    bool Refit(Rect safeArea, Vec2 size) {
+        const bool differed = Differs(safeArea, size);
+        _fitted = true;
+        _safeArea = safeArea;
+        _size = size;
+        return differed;
+    }
+
+private:
+    bool _fitted = false;
+    Rect _safeArea;
+    Vec2 _size;
+};
+
 // Fits its node to the safe rectangle, and again whenever the screen changes.
 class SafeArea : public Component {
 public:
@@ -33,8 +54,7 @@ private:
     void OnEnable() override { Apply(); }
     void Update() override;
 
-    Rect _lastSafeArea;
-    Vec2 _lastScreenSize;
+    FittedScreen _fitted;
 };
 
 // The same with no options.

@@ -18,9 +18,7 @@ float Inward(float anchorMin, float anchorMax, float lowMargin, float highMargin
 
 void BattleSafeArea::LateUpdate() {
     const Rect safeArea = SafeAreaPolicy::EffectiveSafeArea();
-    if (safeArea == _lastSafeArea && Screen::Size() == _lastScreenSize) return;
-    _lastSafeArea = safeArea;
-    _lastScreenSize = Screen::Size();
+    if (!_fitted.Refit(safeArea, Screen::Size())) return;
     Apply(safeArea);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene_file/component_type.h"
+#include "ui/common/safe_area.h"
 
 namespace qv {
 
@@ -27,8 +28,7 @@ private:
     float Margin(float canvasUnits) const { return canvasUnits > 0.5f ? canvasUnits + extraInsetPadding : 0; }
 
     std::map<std::string, Vec2> _originals;
-    Rect _lastSafeArea;
-    Vec2 _lastScreenSize;
+    FittedScreen _fitted;
 };
 
 }  // namespace qv
