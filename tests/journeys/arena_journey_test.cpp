@@ -4,6 +4,7 @@
 #include "app/game_services.h"
 #include "base/clock.h"
 #include "core/profile/player_profile.h"
+#include "journeys/journey_steps.h"
 #include "journeys/later_journey.h"
 
 namespace qv {
@@ -23,12 +24,7 @@ TEST_F(ArenaJourney, AWinClimbsTheLadderOnceAndSurvivesAKill) {
         EXPECT_TRUE(Sees("5/5 left"));
         Shot("arena_journey_ladder");
         game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
-        for (std::size_t i = 0; i < kWholeSquad.size(); ++i) {
-            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
-            TapAndWait("@Card_" + kWholeSquad[i]);
-        }
-        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
-        if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+        test::Steps::StartWithTheSquad(game, kWholeSquad);
         // A win before the ticket's minimum age waits for it on the result panel.
         game.Run("until-text CONTINUE 300 \n until-text VICTORY! 20 \n wait 2");
         Shot("arena_journey_victory");
@@ -58,12 +54,7 @@ TEST_F(ArenaJourney, ALossKeepsTheRankAndTheNextDayPaysTheLadderOnceThroughAKill
         game.Wait(1);
         ReadTheLesson();
         game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
-        for (std::size_t i = 0; i < kWholeSquad.size(); ++i) {
-            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
-            TapAndWait("@Card_" + kWholeSquad[i]);
-        }
-        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
-        if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+        test::Steps::StartWithTheSquad(game, kWholeSquad);
         game.Run("until-text CONTINUE 300 \n wait 2");
         Shot("arena_journey_loss");
         game.Run("tap CONTINUE \n until-scene QV_Arena_Pro 10 \n wait 2");

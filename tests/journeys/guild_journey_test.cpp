@@ -1,5 +1,6 @@
 // A veteran founds a guild from the main menu, is stopped by a kill right after, and finds it whole the next day.
 #include "core/profile/player_profile.h"
+#include "journeys/journey_steps.h"
 #include "journeys/later_journey.h"
 
 namespace qv {
@@ -14,10 +15,7 @@ TEST_F(GuildJourney, AGuildFoundedJustBeforeAKillIsThereOnceAndPaidOnce) {
         game.UntilScene("Guild", 10);
         game.Wait(1);
         EXPECT_TRUE(Sees("No guilds available yet."));
-        TapAndWait("+  CREATE GUILD");
-        TapAndWait("ACCEPT");  // the community rules, recorded on the device
-        TapAndWait("@CreateModal/Box/Input");
-        game.Type("Lantern Keep");
+        test::Steps::FillInTheFounding(game, "Lantern Keep");  // the community rules recorded on the device
         game.Tap("CREATE");
         game.Wait(0.2);
     });

@@ -4,6 +4,7 @@
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
+#include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "tutorial/relic_boss_onboarding.h"
 #include "tutorial/tutorial_state.h"
@@ -31,14 +32,9 @@ void LaterRoad<Base>::Prepare(int storyStages, const std::function<void(PlayerPr
 
 template <class Base>
 void LaterRoad<Base>::MakeVeteran(PlayerProfile& player, int storyStages) {
-    player.tutorialComplete = true;
-    player.tutorialStep = TutorialState::STEP_COMPLETE;
-    player.playerLevel = 100;
+    test::Steps::PastTheTutorial(player, 100, storyStages);
     // A veteran took the Orrery's free first spin long ago, so its introduction does not come first.
     player.rouletteFreeSpinUsed = true;
-    for (int i = 0; i < storyStages; ++i) {
-        player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
-    }
     Recruit(player, {"Warrior_01", "Support_01"});
 }
 
@@ -59,9 +55,7 @@ template <class Base>
 void LaterRoad<Base>::FromTheMenu(const std::function<void()>& play) {
     const auto sitting = [&] {
         this->Boot();
-        this->game.UntilScene("MainMenu");
-        this->game.Wait(2);
-        CloseTheLoginRewards();
+        test::Steps::ArriveOnTheMenu(this->game);
         play();
     };
     this->Launch(sitting, Ending::Kill);
@@ -69,12 +63,7 @@ void LaterRoad<Base>::FromTheMenu(const std::function<void()>& play) {
 
 template <class Base>
 void LaterRoad<Base>::CloseTheLoginRewards() {
-    // A sitting on a new day opens the login reward tracks by themselves; these journeys leave them unclaimed.
-    const std::pair<const char*, const char*> popups[] = {{"7-Day Login Rewards", "DailyReward7DayPopup"},
-                                                          {"Monthly Login Rewards", "DailyReward30DayPopup"}};
-    for (const auto& [title, popup] : popups) {
-        if (this->game.Sees(title)) TapAndWait(std::string("@") + popup + "/Panel/Close");
-    }
+    test::Steps::CloseTheLoginRewards(this->game);
 }
 
 template <class Base>
@@ -95,13 +84,7 @@ void LaterRoad<Base>::TapAndWait(const std::string& target) {
 template <class Base>
 void LaterRoad<Base>::Fight(const Squad& squad) {
     this->game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
-    for (std::size_t i = 0; i < squad.size(); ++i) {
-        TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
-        TapAndWait("@Card_" + squad[i]);
-    }
-    this->game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
-    // Later fights of a sitting keep the speed and the auto play of its first.
-    if (this->game.Sees("1x")) this->game.Run("tap 1x \n tap @BattleControls/Auto");
+    test::Steps::StartWithTheSquad(this->game, squad);
     this->game.Run("until-text CONTINUE 300 \n wait 2");
 }
 
@@ -118,7 +101,7 @@ void LaterRoad<Base>::ReturnToTheMap() {
 
 template <class Base>
 void LaterRoad<Base>::DeclineTheWelcomePack() {
-    if (this->game.Sees("GUARANTEED CONTENTS")) TapAndWait("CANCEL");
+    test::Steps::DeclineTheWelcomePack(this->game);
 }
 
 template <class Base>

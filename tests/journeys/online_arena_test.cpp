@@ -12,6 +12,7 @@
 #include "core/profile/player_profile.h"
 #include "core/profile/starter_gear_granter.h"
 #include "engine/scene/scenes.h"
+#include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "journeys/online_ladder.h"
 #include "platform/prefs.h"
@@ -44,23 +45,14 @@ protected:
         PlayOnline();
     }
     static void PastTheSecondChapter(PlayerProfile& player) {
-        player.tutorialComplete = true;
-        player.tutorialStep = TutorialState::STEP_COMPLETE;
-        player.playerLevel = 100;
-        for (int i = 0; i < 20; ++i) player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
+        test::Steps::PastTheTutorial(player, 100, 20);
         for (const char* heroId : {"Warrior_01", "Support_01"}) {
             if (!player.FindOwnedHero(heroId)) player.ownedHeroes.push_back(OwnedHeroData::CreateNew(heroId));
         }
     }
     void ToTheArena() {
         Boot();
-        game.UntilScene("MainMenu");
-        game.Wait(2);
-        for (const char* popup : {"DailyReward7DayPopup", "DailyReward30DayPopup"}) {
-            if (game.Sees(popup == std::string("DailyReward7DayPopup") ? "7-Day Login Rewards"
-                                                                       : "Monthly Login Rewards"))
-                TapAndWait(std::string("@") + popup + "/Panel/Close");
-        }
+        test::Steps::ArriveOnTheMenu(game);
         game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
         TapAndWait("@ModeTab_Arena");
         game.Run("tap @EnterButton \n until-scene QV_Arena_Pro 5 \n wait 3");
@@ -69,12 +61,7 @@ protected:
     // From the arena screen: the squad into the battle, won, and back on the arena screen.
     void WinTheBattle() {
         game.Run("until-scene HeroSelect 5 \n wait 1");
-        for (std::size_t i = 0; i < kSquad.size(); ++i) {
-            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
-            TapAndWait("@Card_" + kSquad[i]);
-        }
-        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
-        if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+        test::Steps::StartWithTheSquad(game, kSquad);
         game.Run("until-text CONTINUE 300 \n until-text VICTORY! 30 \n wait 2 \n tap CONTINUE \n until-scene "
                  "QV_Arena_Pro 10 \n wait 3");
     }
@@ -89,12 +76,7 @@ TEST_F(OnlineArena, AWonAttackClimbsTheServicesLadderOnce) {
             EXPECT_TRUE(Sees("5/5 left"));
             Shot("online_arena_ladder");
             game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
-            for (std::size_t i = 0; i < kSquad.size(); ++i) {
-                TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
-                TapAndWait("@Card_" + kSquad[i]);
-            }
-            game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
-            if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+            test::Steps::StartWithTheSquad(game, kSquad);
             game.Run("until-text CONTINUE 300 \n until-text VICTORY! 30 \n wait 2");
             Shot("online_arena_victory");
             game.Run("tap CONTINUE \n until-scene QV_Arena_Pro 10 \n wait 3");
@@ -127,11 +109,7 @@ protected:
     // From the arena screen into a fight, and out of it as a route home does, with nothing told to the backend.
     void Attack() {
         game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
-        for (std::size_t i = 0; i < kSquad.size(); ++i) {
-            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
-            TapAndWait("@Card_" + kSquad[i]);
-        }
-        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
+        test::Steps::IntoTheFight(game, kSquad);
     }
     void LeaveAFightUnfinished() {
         Attack();

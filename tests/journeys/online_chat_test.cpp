@@ -6,6 +6,7 @@
 
 #include "app/game_services.h"
 #include "core/profile/player_profile.h"
+#include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "service/store/store.h"
 #include "support/service_http.h"
@@ -21,10 +22,7 @@ protected:
     // A new account on the service, past its first battle.
     void PrepareOnTheService() {
         MakeAccountOnTheService([](PlayerProfile& player) {
-            player.tutorialComplete = true;
-            player.tutorialStep = TutorialState::STEP_COMPLETE;
-            player.playerLevel = 8;  // below the bosses, whose introduction would come first
-            for (int stage = 1; stage <= 7; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+            test::Steps::PastTheTutorial(player, 8, 7);  // below the bosses, whose introduction would come first
         });
         PlayOnline();
     }

@@ -12,6 +12,7 @@
 #include "base/record.h"
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
+#include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "journeys/online_ladder.h"
 #include "raid/raid_manager.h"
@@ -138,11 +139,8 @@ protected:
     }
     // What opens by itself over the menu: the login rewards, the welcome pack, a hero's unlock, the guide.
     void ClearTheMenu() {
-        for (const char* popup : {"DailyReward7DayPopup", "DailyReward30DayPopup"}) {
-            if (game.Sees(std::string("@") + popup + "/Panel/Close"))
-                TapAndWait(std::string("@") + popup + "/Panel/Close");
-        }
-        if (game.Sees("GUARANTEED CONTENTS")) TapAndWait("CANCEL");
+        test::Steps::CloseTheLoginRewards(game);
+        test::Steps::DeclineTheWelcomePack(game);
         if (game.Sees("HERO UNLOCKED!")) TapAndWait("@HeroUnlockPopup/Panel/Close");
         DismissTheGuide();
     }
@@ -174,20 +172,12 @@ protected:
     void ToTheArena() { ToTheMode("Arena", "QV_Arena_Pro"); }
     void ChooseTheSquad(const std::vector<std::string>& squad) {
         game.Run("until-scene HeroSelect 10 \n wait 1");
-        for (std::size_t i = 0; i < squad.size(); ++i) {
-            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
-            TapAndWait("@Card_" + squad[i]);
-        }
-        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
-        if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+        test::Steps::StartWithTheSquad(game, squad);
     }
 
     void FoundTheGuild() {
         ToTheGuildBrowser();
-        TapAndWait("+  CREATE GUILD");
-        TapAndWait("ACCEPT");  // the community rules
-        TapAndWait("@CreateModal/Box/Input");
-        game.Type("Lantern Keep");
+        test::Steps::FillInTheFounding(game, "Lantern Keep");
         game.Tap("CREATE");
         game.Wait(2);
         if (Player().playerGuildId.empty()) throw DriverError("the guild was not founded");

@@ -11,6 +11,7 @@
 #include "economy/optimistic_claim_coordinator.h"
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "economy/sweep_manager.h"
+#include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "platform/prefs.h"
 #include "service/store/store.h"
@@ -30,10 +31,7 @@ protected:
     // upgraded once already, so that no lesson stands in the way.
     void PrepareOnTheService() {
         MakeAccountOnTheService([](PlayerProfile& player) {
-            player.tutorialComplete = true;
-            player.tutorialStep = TutorialState::STEP_COMPLETE;
-            player.playerLevel = 30;
-            for (int stage = 1; stage <= 7; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+            test::Steps::PastTheTutorial(player, 30, 7);
             player.gold = kGold;
             player.AddItem("UpgradeIronOre", kOre);
             for (OwnedGearData& piece : player.ownedGear) piece.level = piece.slot == GearSlot::Chest ? 1 : 0;
@@ -68,11 +66,6 @@ protected:
         game.Tap("@EnterButton");
         game.UntilScene("StageSelect", 5);
         game.Wait(1);
-    }
-    void ToTheMenu() {
-        Boot();
-        game.UntilScene("MainMenu");
-        game.Wait(2);
     }
 };
 

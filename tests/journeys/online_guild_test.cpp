@@ -9,6 +9,7 @@
 #include "core/profile/player_profile.h"
 #include "economy/durable_pending_economy.h"
 #include "guild/service/guild_manager.h"
+#include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "service/store/store.h"
 #include "support/service_http.h"
@@ -25,12 +26,9 @@ protected:
         UseDataFolder(folder);
         MakeAccountOnTheService([&](PlayerProfile& player) {
             player.displayName = name;
-            player.tutorialComplete = true;
-            player.tutorialStep = TutorialState::STEP_COMPLETE;
-            player.playerLevel = 8;  // below the bosses, whose introduction would come first
+            test::Steps::PastTheTutorial(player, 8, 7);  // below the bosses, whose introduction would come first
             player.gems = 1000;
             player.gold = 50'000;
-            for (int stage = 1; stage <= 7; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
         });
         service.Kill();
         auto store = service::OpenStore({serviceFolder.Path(), ""});
@@ -43,11 +41,6 @@ protected:
     void As(const std::string& folder) {
         UseDataFolder(folder);
         PlayOnline();
-    }
-    void ToTheMenu() {
-        Boot();
-        game.UntilScene("MainMenu");
-        game.Wait(2);
     }
     void ToTheGuildBrowser() {
         ToTheMenu();
@@ -102,10 +95,7 @@ TEST_F(OnlineGuild, ThreePlayersMeetInAnInviteOnlyGuildAndItsChatWhereTheService
     As(leaderFolder);
     Launch([&] {
         ToTheGuildBrowser();
-        TapAndWait("+  CREATE GUILD");
-        TapAndWait("ACCEPT");  // the community rules, recorded by the service
-        TapAndWait("@CreateModal/Box/Input");
-        game.Type("Lantern Keep");
+        test::Steps::FillInTheFounding(game, "Lantern Keep");  // the community rules recorded by the service
         TapAndWait("INVITE ONLY");
         Shot("online_guild_create");
         game.Tap("CREATE");
@@ -232,10 +222,7 @@ TEST_F(OnlineGuild, AFoundingAndAGiftCutOffByAKillAreFinishedOnceByTheNextStart)
     Launch(
         [&] {
             ToTheGuildBrowser();
-            TapAndWait("+  CREATE GUILD");
-            TapAndWait("ACCEPT");
-            TapAndWait("@CreateModal/Box/Input");
-            game.Type("Ember Hold");
+            test::Steps::FillInTheFounding(game, "Ember Hold");
             service.Kill();  // the founding is sent, and its answer never comes
             game.Tap("CREATE");
             game.Wait(3);
@@ -286,10 +273,7 @@ TEST_F(OnlineGuild, AKillRightAfterTheFoundingAndTheGiftAreSentPaysEachOnce) {
     Launch(
         [&] {
             ToTheGuildBrowser();
-            TapAndWait("+  CREATE GUILD");
-            TapAndWait("ACCEPT");
-            TapAndWait("@CreateModal/Box/Input");
-            game.Type("Ember Hold");
+            test::Steps::FillInTheFounding(game, "Ember Hold");
             game.Tap("CREATE");  // and the game is gone before it hears back
         },
         Ending::Kill);

@@ -78,6 +78,12 @@ void OnlineJourney::ChangeStoredProfile(const std::function<void(PlayerProfile&)
 
 PlayerProfile& OnlineJourney::Player() { return *GameServices::Player(); }
 
+void OnlineJourney::ToTheMenu() {
+    Boot();
+    game.UntilScene("MainMenu");
+    game.Wait(2);
+}
+
 void OnlineJourney::TapAndWait(const std::string& target, double seconds) {
     game.Tap(target);
     game.Wait(seconds);

@@ -33,6 +33,8 @@ protected:
     void ChangeStoredProfile(const std::function<void(PlayerProfile&)>& change);
     static PlayerProfile& Player();
     void TapAndWait(const std::string& target, double seconds = 1);
+    // From a launch to the menu, once it has loaded.
+    void ToTheMenu();
 
     // The service reads its time there: `ShowTheServiceTheTime` writes it, and a launch after PlayOnline keeps it.
     void ShowTheServiceTheTime(DateTime now) const;

@@ -8,6 +8,7 @@
 #include "base/record.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
+#include "journeys/journey_steps.h"
 #include "journeys/login_rewards.h"
 #include "journeys/online_journey.h"
 #include "offers/offer_purchase_events.h"
@@ -35,10 +36,7 @@ protected:
     // A new account on the service, made a player past the first chapter's start, with pass experience for two tiers.
     void PrepareOnTheService() {
         MakeAccountOnTheService([](PlayerProfile& player) {
-            player.tutorialComplete = true;
-            player.tutorialStep = TutorialState::STEP_COMPLETE;
-            player.playerLevel = 30;
-            for (int stage = 1; stage <= 7; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+            test::Steps::PastTheTutorial(player, 30, 7);
             player.gold = kGold;
             player.battlePassSeasonId = "season_1";
             player.battlePassXp = 250;
@@ -52,11 +50,6 @@ protected:
             "comeback_drops",
             {PlayerId(), R"({"lastSeenUtc": "2026-01-01T00:00:00Z", "readyUtc": "2026-01-03T00:00:00Z"})"});
         transaction->Commit();
-    }
-    void ToTheMenu() {
-        Boot();
-        game.UntilScene("MainMenu");
-        game.Wait(2);
     }
     void IntoThePass() { game.Run("tap \"BATTLE PASS\" \n until-scene BattlePass 5 \n wait 2"); }
 };

@@ -10,6 +10,7 @@
 #include "base/record.h"
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
+#include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "platform/prefs.h"
 #include "raid/rules/raid_attempt_rules.h"
@@ -108,19 +109,11 @@ protected:
 
     void ToTheMenu() {
         Boot();
-        game.UntilScene("MainMenu");
-        game.Wait(2);
-        for (const char* popup : {"DailyReward7DayPopup", "DailyReward30DayPopup"}) {
-            if (game.Sees(popup == std::string("DailyReward7DayPopup") ? "7-Day Login Rewards"
-                                                                       : "Monthly Login Rewards"))
-                TapAndWait(std::string("@") + popup + "/Panel/Close");
-        }
+        test::Steps::ArriveOnTheMenu(game);
         DeclineTheWelcomePack();
     }
     // It offers itself once the menu is free, which may be only after the chat was closed.
-    void DeclineTheWelcomePack() {
-        if (game.Sees("GUARANTEED CONTENTS")) TapAndWait("CANCEL");
-    }
+    void DeclineTheWelcomePack() { test::Steps::DeclineTheWelcomePack(game); }
     void ToTheRaid() {
         ToTheMenu();
         game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
@@ -129,12 +122,7 @@ protected:
     }
     void Attack() {
         game.Run("tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
-        for (std::size_t i = 0; i < kSquad.size(); ++i) {
-            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
-            TapAndWait("@Card_" + kSquad[i]);
-        }
-        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
-        if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+        test::Steps::StartWithTheSquad(game, kSquad);
     }
     // A whole sitting of one player, from the menu.
     void Sitting(int player, const std::function<void()>& play, Ending ending = Ending::Quit) {

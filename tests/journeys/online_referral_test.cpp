@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
+#include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "referral/referral_manager.h"
 #include "service/store/store.h"
@@ -21,12 +22,7 @@ class OnlineReferral : public test::OnlineJourney {
 protected:
     OnlineReferral() : OnlineJourney(KeepingGameTime{}) {}
 
-    static void PastTheTutorial(PlayerProfile& player, int level) {
-        player.tutorialComplete = true;
-        player.tutorialStep = TutorialState::STEP_COMPLETE;
-        player.playerLevel = level;
-        for (int stage = 1; stage <= 7; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
-    }
+    static void PastTheTutorial(PlayerProfile& player, int level) { test::Steps::PastTheTutorial(player, level, 7); }
     void ToTheInvites() {
         Boot();
         // A veteran has met the relic bosses, whose introduction would take the menu's turn.

@@ -8,6 +8,7 @@
 #include "base/record.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
+#include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "journeys/shop_road.h"
 #include "service/store/store.h"
@@ -27,10 +28,7 @@ protected:
     // A new account on the service, past its lessons, with a purse of gems.
     void PrepareOnTheService() {
         MakeAccountOnTheService([](PlayerProfile& player) {
-            player.tutorialComplete = true;
-            player.tutorialStep = TutorialState::STEP_COMPLETE;
-            player.playerLevel = 30;
-            for (int stage = 1; stage <= 7; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+            test::Steps::PastTheTutorial(player, 30, 7);
             player.gems = kGems;
             player.gold = kGold;
             player.shopTutorialChestClaimed = true;

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "core/profile/player_profile.h"
+#include "journeys/journey_steps.h"
 #include "journeys/later_journey.h"
 #include "platform/prefs.h"
 #include "raid/local_raid_backend.h"
@@ -33,11 +34,7 @@ TEST_F(RaidJourney, AVeteranSummonsTheTitanFightsItAndClaimsWhatTheDamageEarned)
         EXPECT_TRUE(Sees("SLAY DUZEZO") && Sees("25K dmg"));
         game.Run("tap CLOSE \n wait 0.5");
         game.Run("tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
-        for (std::size_t i = 0; i < kWholeSquad.size(); ++i) {
-            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
-            TapAndWait("@Card_" + kWholeSquad[i]);
-        }
-        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
+        test::Steps::IntoTheFight(game, kWholeSquad);
         Shot("raid_fight");
         game.Run("tap @Row/Slot_0 \n wait 0.5");
         Shot("raid_ability_tooltip");
@@ -99,10 +96,7 @@ TEST_F(RaidJourney, TheGuildHomeLeadsToTheRaidAndAKilledFightCreditsNothing) {
         TapAndWait("GUILD");
         game.UntilScene("Guild", 10);
         game.Wait(1);
-        TapAndWait("+  CREATE GUILD");
-        TapAndWait("ACCEPT");
-        TapAndWait("@CreateModal/Box/Input");
-        game.Type("Ember Watch");
+        test::Steps::FillInTheFounding(game, "Ember Watch");
         game.Tap("CREATE");
         game.Wait(1);
         HomeToTheMenu();
@@ -112,11 +106,7 @@ TEST_F(RaidJourney, TheGuildHomeLeadsToTheRaidAndAKilledFightCreditsNothing) {
         EXPECT_TRUE(Sees("RAID ACTIVE"));
         std::ofstream(purse, std::ios::trunc) << Player().gold;
         game.Run("tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
-        for (std::size_t i = 0; i < kWholeSquad.size(); ++i) {
-            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
-            TapAndWait("@Card_" + kWholeSquad[i]);
-        }
-        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
+        test::Steps::IntoTheFight(game, kWholeSquad);
         game.Run("tap @BattleControls/Auto \n wait 3");
     });
     FromTheMenu([&] {

@@ -4,6 +4,7 @@
 
 #include "base/format.h"
 #include "core/profile/player_profile.h"
+#include "journeys/journey_steps.h"
 #include "journeys/later_journey.h"
 #include "platform/prefs.h"
 #include "raid/local_raid_backend.h"
@@ -27,12 +28,7 @@ TEST_F(RaidSettlementJourney, AKillAsTheAttemptEndsLosesNoneOfItsDamage) {
         EnterMode("Raid", "GuildRaid");
         game.Run("wait 2 \n tap \"START NORMAL RAID\" \n wait 2 \n clock +86460 \n wait 6");
         game.Run("tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
-        for (std::size_t i = 0; i < kWholeSquad.size(); ++i) {
-            TapAndWait(i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
-            TapAndWait("@Card_" + kWholeSquad[i]);
-        }
-        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
-        if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+        test::Steps::StartWithTheSquad(game, kWholeSquad);
         game.Run("until-text \"ATTEMPT COMPLETE\" 400 \n wait 0.2");
         Shot("raid_attempt_saving");
         EXPECT_TRUE(Sees("Your raid result is saving safely in the background"));
