@@ -61,12 +61,9 @@ protected:
         UseDataFolder(devices[player].Path());
         MakeAccountOnTheService([&](PlayerProfile& p) {
             p.displayName = kNames[player];
-            p.tutorialComplete = true;
-            p.tutorialStep = TutorialState::STEP_COMPLETE;
-            p.playerLevel = 100;
+            test::Steps::PastTheTutorial(p, 100, 20);
             p.gems = 1000;
             p.rouletteFreeSpinUsed = true;
-            for (int i = 0; i < 20; ++i) p.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
             for (const std::string& heroId : kRaidSquad) {
                 OwnedHeroData& hero = p.ownedHeroes.emplace_back(OwnedHeroData::CreateNew(heroId));
                 hero.level = HeroData::kMaxLevel;

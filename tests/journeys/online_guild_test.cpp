@@ -48,6 +48,11 @@ protected:
         game.UntilScene("Guild", 10);
         game.Wait(1);
     }
+    // The founding's form, filled in with this name and not yet sent.
+    void ToTheFounding(const std::string& name) {
+        ToTheGuildBrowser();
+        test::Steps::FillInTheFounding(game, name);
+    }
     void ToMyGuild() {
         ToTheMenu();
         TapAndWait("GUILD");
@@ -94,8 +99,7 @@ TEST_F(OnlineGuild, ThreePlayersMeetInAnInviteOnlyGuildAndItsChatWhereTheService
 
     As(leaderFolder);
     Launch([&] {
-        ToTheGuildBrowser();
-        test::Steps::FillInTheFounding(game, "Lantern Keep");  // the community rules recorded by the service
+        ToTheFounding("Lantern Keep");  // the community rules recorded by the service
         TapAndWait("INVITE ONLY");
         Shot("online_guild_create");
         game.Tap("CREATE");
@@ -221,8 +225,7 @@ TEST_F(OnlineGuild, AFoundingAndAGiftCutOffByAKillAreFinishedOnceByTheNextStart)
     PlayOnline();
     Launch(
         [&] {
-            ToTheGuildBrowser();
-            test::Steps::FillInTheFounding(game, "Ember Hold");
+            ToTheFounding("Ember Hold");
             service.Kill();  // the founding is sent, and its answer never comes
             game.Tap("CREATE");
             game.Wait(3);
@@ -272,8 +275,7 @@ TEST_F(OnlineGuild, AKillRightAfterTheFoundingAndTheGiftAreSentPaysEachOnce) {
     PlayOnline();
     Launch(
         [&] {
-            ToTheGuildBrowser();
-            test::Steps::FillInTheFounding(game, "Ember Hold");
+            ToTheFounding("Ember Hold");
             game.Tap("CREATE");  // and the game is gone before it hears back
         },
         Ending::Kill);

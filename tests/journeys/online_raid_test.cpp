@@ -50,12 +50,9 @@ protected:
     void MakeVeteran(int player) {
         AsPlayer(player);
         MakeAccountOnTheService([](PlayerProfile& p) {
-            p.tutorialComplete = true;
-            p.tutorialStep = TutorialState::STEP_COMPLETE;
-            p.playerLevel = 100;
+            test::Steps::PastTheTutorial(p, 100, 20);
             p.gems = 500;
             p.rouletteFreeSpinUsed = true;
-            for (int i = 0; i < 20; ++i) p.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
             for (const char* heroId : {"Warrior_01", "Support_01", "Aeryn", "Garrik", "Kragg"}) {
                 if (!p.FindOwnedHero(heroId)) p.ownedHeroes.push_back(OwnedHeroData::CreateNew(heroId));
             }
