@@ -11,6 +11,7 @@
 #include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"
 #include "guild/service/guild_manager.h"
+#include "journeys/journey_steps.h"
 #include "platform/prefs.h"
 #include "raid/local_raid_backend.h"
 #include "raid/rules/raid_records.h"
@@ -112,10 +113,7 @@ void GrowOld(Driver& game) {
 void ToTheMenu(Driver& game) {
     game.Run("until-scene MainMenu 10 \n wait 2");
     if (game.Sees("HERO UNLOCKED!")) game.Run("tap @HeroUnlockPopup/Panel/Close \n wait 1");
-    for (const char* popup : {"DailyReward7DayPopup", "DailyReward30DayPopup"}) {
-        if (game.Sees(std::string("@") + popup + "/Panel/Close"))
-            game.Run(fmt::format("tap @{}/Panel/Close \n wait 1", popup));
-    }
+    test::Steps::CloseTheLoginRewards(game);
 }
 
 void SpinTheOrrery(Driver& game) {

@@ -14,6 +14,7 @@
 #include "base/collections.h"
 #include "core/profile/player_profile.h"
 #include "faults/trial_size.h"
+#include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "tutorial/relic_boss_onboarding.h"
 #include "tutorial/tutorial_state.h"
@@ -85,10 +86,7 @@ protected:
         Boot();
         game.UntilScene("MainMenu", 30);
         game.Wait(4);
-        for (const char* popup : {"DailyReward7DayPopup", "DailyReward30DayPopup"}) {
-            if (game.Sees(std::string("@") + popup + "/Panel/Close"))
-                game.Tap(std::string("@") + popup + "/Panel/Close");
-        }
+        test::Steps::CloseTheLoginRewards(game);
         // The welcome pack offers itself on the menu; these legs turn it down.
         if (game.Sees("WELCOME PACK")) game.Run("tap CANCEL \n wait 1");
         game.Wait(1);
