@@ -168,11 +168,17 @@ TEST_F(OnlineWeek, TheDaysMissionsAndPassTiersArePaidOnceThroughAKillMidWeek) {
             IntoTheMissions();
             EXPECT_TRUE(Player().IsMissionClaimed(kClearStages));
             EXPECT_NE(TextAt(fmt::format("{}/ClaimGroup/ClaimButton/Label", kClearStages)), "Claim");
-            const DateTime now = Clock::UtcNow();
-            Clock::Advance(now.Date().AddDays(1) - now + TimeSpan::FromMinutes(1));
-            game.Wait(2);
+            // Late in the evening, the screen opened again waits out the reset and shows the new day's missions.
             BackToTheMenu();
+            const DateTime now = Clock::UtcNow();
+            Clock::Advance(now.Date().AddDays(1) - now - TimeSpan::FromSeconds(30));
+            game.Wait(2);
             IntoTheMissions();
+            EXPECT_TRUE(Player().IsMissionClaimed(kClearStages));
+            EXPECT_TRUE(Sees("Resets In : 0h 00m"));
+            game.UntilText("Resets In : 23h", 60);
+            game.Wait(1);
+            Shot("online_week_missions_at_the_reset");
             ExpectTheMissionsTurnedOver();
         },
         Ending::Quit);
