@@ -7,6 +7,9 @@
 
 #include "core/profile/player_profile.h"
 #include "drive/driver.h"
+#include "tutorial/arena_onboarding.h"
+#include "tutorial/dungeon_onboarding.h"
+#include "tutorial/relic_boss_onboarding.h"
 #include "tutorial/tutorial_state.h"
 
 namespace qv::test::Steps {
@@ -19,6 +22,14 @@ inline void PastTheTutorial(PlayerProfile& player, int level, int storyStages) {
     for (int i = 0; i < storyStages; ++i) {
         player.ApplyVerifiedStageProgress(fmt::format("{}-{}", i / 10 + 1, i % 10 + 1), 3);
     }
+}
+
+// The introductions of the relic bosses, the weekly dungeon and the arena, which a veteran has met and which would
+// otherwise stand over the menu.
+inline void MeetTheModesLessons() {
+    RelicBossOnboarding::MarkIntroDone();
+    DungeonOnboarding::MarkIntroDone();
+    ArenaOnboarding::MarkIntroDone();
 }
 
 inline void TapAndWait(Driver& game, const std::string& target) {

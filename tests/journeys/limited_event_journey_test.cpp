@@ -9,6 +9,7 @@
 #include "core/profile/player_profile.h"
 #include "events/limited_progress_event_popup.h"
 #include "events/rules/limited_progress_event_progress.h"
+#include "journeys/journey_steps.h"
 #include "journeys/later_journey.h"
 #include "service/store/store.h"
 #include "support/service_process.h"
@@ -48,9 +49,7 @@ protected:
             Boot();
             game.UntilScene("Battle");
             std::ofstream(DataPath() + "/player-id") << GameServices::SignedInPlayerId();
-            RelicBossOnboarding::MarkIntroDone();
-            DungeonOnboarding::MarkIntroDone();
-            ArenaOnboarding::MarkIntroDone();
+            test::Steps::MeetTheModesLessons();
         });
         service->Kill();
         auto store = service::OpenStore({serviceFolder.Path(), ""});

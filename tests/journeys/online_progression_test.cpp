@@ -213,9 +213,7 @@ protected:
     // A player of level 30 has met the modes, whose lessons would otherwise stand over the login popups.
     void ToTheMenu() {
         Boot();
-        RelicBossOnboarding::MarkIntroDone();
-        DungeonOnboarding::MarkIntroDone();
-        ArenaOnboarding::MarkIntroDone();
+        test::Steps::MeetTheModesLessons();
         game.UntilScene("MainMenu");
         game.Wait(2);
     }

@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
+#include "journeys/journey_steps.h"
 #include "journeys/later_journey.h"
 #include "journeys/online_journey.h"
 #include "tutorial/arena_onboarding.h"
@@ -41,9 +42,7 @@ protected:
         Launch(
             [&] {
                 Boot();
-                RelicBossOnboarding::MarkIntroDone();
-                DungeonOnboarding::MarkIntroDone();
-                ArenaOnboarding::MarkIntroDone();
+                test::Steps::MeetTheModesLessons();
                 game.UntilScene("MainMenu");
                 game.Wait(2);
                 ClearTheMenu();

@@ -16,6 +16,7 @@
 #include "base/clock.h"
 #include "core/profile/player_profile.h"
 #include "events/weekly_boss_event_manager.h"
+#include "journeys/journey_steps.h"
 #include "journeys/later_journey.h"
 #include "journeys/online_journey.h"
 #include "tutorial/arena_onboarding.h"
@@ -165,9 +166,7 @@ protected:
         PlayOnline();
         Launch([&] {
             Boot();
-            RelicBossOnboarding::MarkIntroDone();
-            DungeonOnboarding::MarkIntroDone();
-            ArenaOnboarding::MarkIntroDone();
+            test::Steps::MeetTheModesLessons();
         });
     }
     // The rush's points on the service's board, with the service stopped.
@@ -283,9 +282,7 @@ protected:
     }
     void ToTheRelicHuntTab() {
         Boot();
-        RelicBossOnboarding::MarkIntroDone();
-        DungeonOnboarding::MarkIntroDone();
-        ArenaOnboarding::MarkIntroDone();
+        test::Steps::MeetTheModesLessons();
         game.UntilScene("MainMenu");
         game.Wait(2);
         game.Run("tap Ranking \n until-text PWR 10 \n tap \"RELIC HUNT\"");
