@@ -40,18 +40,7 @@ void UpgradeTransaction::BuildRequest(std::string action, std::string heroId, in
                .compactResponse = true};
 }
 
-TrustedUpgradeRequest UpgradeTransaction::RequestCopy() const {
-    return {.schemaVersion = Request.schemaVersion,
-            .requestId = Request.requestId,
-            .action = Request.action,
-            .heroId = Request.heroId,
-            .skillIndex = Request.skillIndex,
-            .gearInstanceId = Request.gearInstanceId,
-            .gearSlot = Request.gearSlot,
-            .requestedLevels = Request.requestedLevels,
-            .targetLevel = Request.targetLevel,
-            .compactResponse = Request.compactResponse};
-}
+TrustedUpgradeRequest UpgradeTransaction::RequestCopy() const { return Request; }
 
 int UpgradeTransaction::ResolveAuthorizedTarget(int level, int maximumLevel) {
     if (_authorizedTargetLevel < 0) _authorizedTargetLevel = std::min(maximumLevel, level + IntentLevels);
