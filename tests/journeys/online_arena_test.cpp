@@ -178,6 +178,51 @@ TEST_F(ALeftArenaFight, WhoseLossTheServiceCannotTakeRefusesTheStartAndKeepsTheL
     ExpectOneLossStored();
 }
 
+// A service that a launch started again, stopped with the launch.
+struct ServiceOfThisLaunch {
+    test::ServiceProcess& service;
+    ~ServiceOfThisLaunch() { service.Kill(); }
+};
+
+// A won fight whose result the service did not answer is kept in the journal as won, and the player leaves it for
+// the arena once told that it is still syncing. When the service is back, a start of another mode sends it again
+// first and goes on, and the service pays the win once.
+TEST_F(ALeftArenaFight, WhoseWinTheServiceDidNotAnswerIsSentAgainByTheNextStart) {
+    PrepareOnTheService();
+    const std::string journal = PlayFabBackend::PendingLadderResultKey(PlayerId());
+    Launch(
+        [&] {
+            ToTheArena();
+            game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
+            test::Steps::StartWithTheSquad(game, kSquad);
+            service.Kill();
+            test::ExpectError("SubmitLadderAttack failed");
+            game.UntilText("Arena result is still syncing. You can safely continue.", 300);
+            const auto pending = FromJsonText<PlayFabBackend::PendingLadderAttackSubmission>(Prefs::GetString(journal));
+            ASSERT_TRUE(pending);
+            EXPECT_TRUE(pending->attackerWon);
+
+            // Back in this launch, which keeps it only until its end.
+            service.RestartOnTheSamePort();
+            const ServiceOfThisLaunch back{service};
+            game.Run("tap RETRY \n wait 2");
+            Shot("online_arena_win_still_syncing");
+            game.Run("tap CONTINUE \n until-scene QV_Arena_Pro 10 \n wait 2");
+            for (int step = 0; step < 3 && Scenes::ActiveName() != "MainMenu"; ++step) game.Run("back \n wait 2");
+            ToTheFirstStageOfTheMap();
+            game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
+            EXPECT_FALSE(Prefs::HasKey(journal));
+            EXPECT_EQ(Player().pvpDailyAttacks, 4);
+        },
+        Ending::Kill);
+    service.Kill();
+    const PlayerProfile stored = StoredProfile();
+    EXPECT_EQ(stored.pvpWins, 1);
+    EXPECT_EQ(stored.pvpLosses, 0);
+    EXPECT_EQ(stored.pvpDailyAttacks, 4);
+    EXPECT_EQ(stored.ladderRank, kRankAfterWin);
+}
+
 // Two players, each on a device of their own, on one service: each attacks the other's defence and each sees the
 // rank that the other took.
 class TwoPlayersInTheArena : public OnlineArena {

@@ -58,8 +58,8 @@ ServiceProcess::~ServiceProcess() {
     waitpid(_pid, &status, 0);
 }
 
-void ServiceProcess::Start() {
-    std::vector<std::string> arguments = {"--port", "0", "--data-dir", _options.dataDir};
+void ServiceProcess::Start(uint16_t port) {
+    std::vector<std::string> arguments = {"--port", std::to_string(port), "--data-dir", _options.dataDir};
     if (!_options.databaseUrl.empty()) arguments.insert(arguments.end(), {"--database", _options.databaseUrl});
     arguments.insert(arguments.end(), _options.arguments.begin(), _options.arguments.end());
     int pipeFds[2];
@@ -86,6 +86,12 @@ void ServiceProcess::Kill() {
 void ServiceProcess::Restart() {
     Kill();
     Start();
+}
+
+void ServiceProcess::RestartOnTheSamePort() {
+    const uint16_t port = _port;
+    Kill();
+    Start(port);
 }
 
 int ServiceProcess::RunToEnd(const std::vector<std::string>& arguments, std::string* output) {

@@ -30,13 +30,16 @@ public:
     void Kill();
     // Starts it again with the same options (and a new port).
     void Restart();
+    // Starts it again where it listened, so that a game still running finds it there: a service that was down for a
+    // while and is back.
+    void RestartOnTheSamePort();
 
     // Runs the program with these arguments to its end and answers its exit status; `output` gets its standard error.
     static int RunToEnd(const std::vector<std::string>& arguments, std::string* output = nullptr);
     static std::string ProgramPath();
 
 private:
-    void Start();
+    void Start(uint16_t port = 0);
 
     Options _options;
     pid_t _pid = -1;

@@ -79,7 +79,7 @@ Task<bool> PlayFabBackend::BeginBattle(std::shared_ptr<BattleSubmission> submiss
         return _battleStartFlowTask;
     }
     if (_battleStartFlowRequestKey != key && ApprovedBattleWasLeft(owner, generation)) {
-        Log::Info("[PlayFab] The approved battle of {} was left unsettled; it is given up before {} starts",
+        Log::Info("[PlayFab] The approved battle of {} was left unsettled; it is settled before {} starts",
                   _activeBattleStageId, submission ? submission->stageId : "");
         _battleStartFlowRequestKey = key;
         _battleStartFlowTask = BeginBattleAfterGivingUpLeftBattle(submission, owner, generation);
@@ -124,14 +124,20 @@ Task<bool> PlayFabBackend::BeginBattleAfterGivingUpLeftBattle(std::shared_ptr<Ba
     co_return co_await BeginBattleTracked(submission, owner, generation);
 }
 
-// A ladder fight left unfinished is lost, as a retreat from it would be: the defeat is journalled and sent under the
-// fight's ticket, and while the service has not taken it no other battle starts.
+// A ladder fight that ended has its result in the journal, which is sent again under the fight's ticket; one left
+// unfinished is lost, as a retreat from it would be, and that defeat is journalled and sent the same way. While the
+// service has not taken the result, no other battle starts.
 Task<bool> PlayFabBackend::GiveUpLeftArenaBattle(std::string owner, int64_t generation) {
     const std::string target = _activeBattleStageId.substr(ArenaCombatSnapshotContract::kStagePrefix.size());
-    const LadderAttackResult result = co_await SubmitLadderAttack(target, false);
+    LadderAttackResult result = co_await SettlePendingLadderResult(owner, generation, _battleContextGeneration);
     if (!IsCurrentAccountOperation(owner, generation)) co_return false;
+    // A definitive answer for the fight's own result has closed its battle context.
+    if (!HasPendingLadderResultFor(owner) && IsArenaStage(_activeBattleStageId) && !_activeBattleTicket.empty()) {
+        result = co_await SubmitLadderAttack(target, false);
+        if (!IsCurrentAccountOperation(owner, generation)) co_return false;
+    }
     if (!HasPendingLadderResultFor(owner)) co_return true;
-    Log::Warning("[PlayFab] The given-up Arena battle against {} is not settled yet ({}); it stays pending", target,
+    Log::Warning("[PlayFab] The left Arena battle against {} is not settled yet ({}); its result stays pending", target,
                  result.errorCode.empty() ? "unknown" : result.errorCode);
     SetBattleStartError(result.errorCode.empty() ? "arena_result_pending" : result.errorCode,
                         "The previous Arena result is still being verified. Please try again.", 0);
