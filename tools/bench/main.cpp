@@ -38,11 +38,14 @@ int RunAll(const Options& options) {
     return done ? 0 : 1;
 }
 
-constexpr const char* kUsage = R"(usage: quorvane-bench [--detail] [--window WxH] [--only idle|battle]
+constexpr const char* kUsage = R"(usage: quorvane-bench [--detail] [--window WxH] [--only idle|battle|scenes]
   --detail        also print each scene's figures
   --window WxH    play in a real window of that size on the display, instead of an offscreen one of 1920x1080
-  --only FIGURE   measure the main menu left alone (idle) or a battle on auto (battle), and nothing else
+  --only FIGURE   measure the main menu left alone (idle), a battle on auto (battle) or the start and the scenes'
+                  first frames (scenes), and nothing else
 )";
+
+bool IsFigure(const std::string& only) { return only == "idle" || only == "battle" || only == "scenes"; }
 
 std::optional<Options> Parse(const std::vector<std::string>& arguments) {
     Options options;
@@ -53,7 +56,7 @@ std::optional<Options> Parse(const std::vector<std::string>& arguments) {
         } else if (arguments[i] == "--window" && valued) {
             options.window = WindowSize::Parse(arguments[++i]);
             if (!options.window) return std::nullopt;
-        } else if (arguments[i] == "--only" && valued && (arguments[i + 1] == "idle" || arguments[i + 1] == "battle")) {
+        } else if (arguments[i] == "--only" && valued && IsFigure(arguments[i + 1])) {
             options.only = arguments[++i];
         } else {
             return std::nullopt;

@@ -89,17 +89,26 @@ double TimedFrame(FrameLoop& loop) {
     return WallMilliseconds() - before;
 }
 
+// A scene's first frame, split where the layout begins: building the scene and its first update, then laying it out,
+// filling the draw list and painting the picture.
 void MeasureScenes(FrameLoop& loop, bool detail) {
+    double laidOutAt = 0;
+    Application::At(FramePoint::Layout).Subscribe(kForever, [&] { laidOutAt = WallMilliseconds(); });
     double slowest = 0;
     for (const std::string scene : kScenes) {
         SelectBossFight();
         if (!Scenes::Load(scene)) continue;
-        const double load = TimedFrame(loop);
+        const double before = WallMilliseconds();
+        const double load = TimedFrame(loop), building = laidOutAt - before;
         slowest = std::max(slowest, load);
         StepSeconds(3);
         loop.RunFrame(kFrame);
-        if (detail) fmt::print("# {}: {:.1f} ms, then {:.0f} MiB in all\n", scene, load, ResidentMib());
+        if (detail) {
+            fmt::print("# {}: {:.1f} ms (building {:.1f}, drawing {:.1f}), then {:.0f} MiB in all\n", scene, load,
+                       building, load - building, ResidentMib());
+        }
     }
+    Application::At(FramePoint::Layout).Unsubscribe(kForever);
     Print("scene_load_ms", slowest, "ms");
 }
 
@@ -255,10 +264,11 @@ void MeasureAll(const std::string& folder, double processStartedAt, const Option
     loop.RunFrame(kFrame);
     Print("boot_work_ms", WorkMilliseconds(), "ms");
 
-    if (options.only.empty()) MeasureScenes(loop, options.detail);
-    if (options.only != "battle") MeasureIdle(loop);
+    const auto measures = [&](const char* figure) { return options.only.empty() || options.only == figure; };
+    if (measures("scenes")) MeasureScenes(loop, options.detail);
+    if (measures("idle")) MeasureIdle(loop);
     if (options.only.empty()) Print("memory_mib", ResidentMib(), "MiB");
-    if (options.only != "idle") MeasureBossFight(loop, window);
+    if (measures("battle")) MeasureBossFight(loop, window);
     if (options.only.empty()) MeasureFightSpeed();
     Application::Shutdown();
     Prefs::Close();
