@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -52,6 +53,22 @@ vec4 Pair(float distance) {
 }
 void main() { result = texture(textures[0], uv) * 0.227028 + Pair(1.384615) * 0.316216 + Pair(3.230769) * 0.07027; })";
 
+// A strip of four corners covering the target, with no vertex buffer.
+constexpr const char* kMipmapVertexShader = R"(#version 300 es
+out vec2 uv;
+void main() {
+    uv = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
+})";
+
+// Between four texels of the larger picture, linear filtering gives their mean.
+constexpr const char* kMipmapFragmentShader = R"(#version 300 es
+precision highp float;
+uniform sampler2D larger;
+in vec2 uv;
+out vec4 result;
+void main() { result = texture(larger, uv); })";
+
 // Samplers can only be indexed by constants. The bias picks the larger of the two nearest mipmaps, which keeps shrunken
 // art sharp.
 std::string SampleFunction(int slots) {
@@ -86,6 +103,13 @@ void AttachShader(GLuint program, GLenum type, const char* source) {
     if (!compiled) throw std::runtime_error(fmt::format("the graphics driver refused a shader: {}", message.data()));
 }
 
+void Link(GLuint program) {
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) throw std::runtime_error("the graphics driver could not link a shader");
+}
+
 }  // namespace
 
 GpuTexture::GpuTexture(std::weak_ptr<void> owner) : context(std::move(owner)) { glGenTextures(1, &name); }
@@ -112,10 +136,7 @@ void GpuTexture::MakeTarget(int width, int height) {
 GpuProgram::GpuProgram(Kind kind, int slots) : _program(glCreateProgram()) {
     AttachShader(_program, GL_VERTEX_SHADER, kVertexShader);
     AttachShader(_program, GL_FRAGMENT_SHADER, FragmentShader(kind, slots).c_str());
-    glLinkProgram(_program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(_program, GL_LINK_STATUS, &linked);
-    if (!linked) throw std::runtime_error("the graphics driver could not link a shader");
+    Link(_program);
 
     glUseProgram(_program);
     for (int slot = 0; slot < slots; ++slot) {
@@ -133,5 +154,57 @@ void GpuProgram::Use(int targetWidth, int targetHeight) const {
 }
 
 void GpuProgram::SetBlurStep(float u, float v) const { glUniform2f(_blurStep, u, v); }
+
+GpuMipmaps::GpuMipmaps() : _program(glCreateProgram()) {
+    AttachShader(_program, GL_VERTEX_SHADER, kMipmapVertexShader);
+    AttachShader(_program, GL_FRAGMENT_SHADER, kMipmapFragmentShader);
+    Link(_program);
+    glUseProgram(_program);
+    glUniform1i(glGetUniformLocation(_program, "larger"), 0);
+    glGenFramebuffers(1, &_framebuffer);
+    glGenVertexArrays(1, &_vertexArray);
+    glGenSamplers(1, &_sampler);
+    for (const GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
+        glSamplerParameteri(_sampler, axis, GL_CLAMP_TO_EDGE);
+    for (const GLenum filter : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER}) {
+        glSamplerParameteri(_sampler, filter, GL_LINEAR);
+    }
+}
+
+GpuMipmaps::~GpuMipmaps() {
+    glDeleteSamplers(1, &_sampler);
+    glDeleteVertexArrays(1, &_vertexArray);
+    glDeleteFramebuffers(1, &_framebuffer);
+    glDeleteProgram(_program);
+}
+
+// Each level reads only the one before, so that none is read while it is drawn.
+void GpuMipmaps::Make(GLuint texture, int width, int height, int lastLevel) const {
+    glUseProgram(_program);
+    glBindVertexArray(_vertexArray);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindSampler(0, _sampler);
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    for (int level = 1; level <= lastLevel; ++level) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level - 1);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level - 1);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
+        glViewport(0, 0, std::max(width >> level, 1), std::max(height >> level, 1));
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
+    glBindSampler(0, 0);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glEnable(GL_BLEND);
+}
 
 }  // namespace qv

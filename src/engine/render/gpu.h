@@ -45,4 +45,25 @@ private:
     GLint _blurStep = -1;
 };
 
+// Makes a texture's smaller pictures by drawing each from the one before, with a program of its own. A software
+// rasteriser would otherwise build them with its internal blitter, whose shaders it compiles again in every process,
+// once for each kind of size (a side a power of two or not): a tenth of a second each, on the game's thread.
+class GpuMipmaps {
+public:
+    GpuMipmaps();
+    GpuMipmaps(const GpuMipmaps&) = delete;
+    GpuMipmaps& operator=(const GpuMipmaps&) = delete;
+    ~GpuMipmaps();
+
+    // Fills levels 1 to `lastLevel` of a texture whose storage holds them, from its level 0. Leaves the texture
+    // reading all of them, and the framebuffer, program, sampler and vertex array of unit 0 unbound; blending on.
+    void Make(GLuint texture, int width, int height, int lastLevel) const;
+
+private:
+    GLuint _program = 0;
+    GLuint _framebuffer = 0;
+    GLuint _sampler = 0;
+    GLuint _vertexArray = 0;
+};
+
 }  // namespace qv

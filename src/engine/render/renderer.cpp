@@ -109,9 +109,11 @@ void Store(const TextureState& texture, const Bitmap& bitmap) {
     UploadLevel(0, bitmap);
 }
 
-void UploadPixels(const TextureState& texture, const Bitmap& bitmap) {
+void UploadPixels(const TextureState& texture, const Bitmap& bitmap, const GpuMipmaps& mipmaps) {
     Store(texture, bitmap);
-    if (texture.options.smooth) BuildMipmaps(*texture.gpu);
+    if (!texture.options.smooth) return;
+    mipmaps.Make(texture.gpu->name, bitmap.width, bitmap.height, MipmapLevels(bitmap) - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
 }
 
 // A generated picture is small, so its mipmaps are made here. A software rasteriser would draw them, and first compile
@@ -237,6 +239,7 @@ private:
     // Most screens need neither of these, and each costs the driver a compilation.
     mutable std::optional<GpuProgram> _mask;
     mutable std::optional<GpuProgram> _blur;
+    GpuMipmaps _mipmaps;
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
     GLuint _vertexArray = 0;
     GLuint _vertexBuffer = 0;
@@ -333,7 +336,7 @@ void Renderer::Device::LoadFiles(std::span<const Run> runs) {
             Log::Error("[Texture] Cannot read the picture {}",
                        std::get<FileSource>(texture.State()->source).file.string());
         }
-        UploadPixels(*texture.State(), std::move(bitmap).value_or(Bitmap::Blank(1, 1)));
+        UploadPixels(*texture.State(), std::move(bitmap).value_or(Bitmap::Blank(1, 1)), _mipmaps);
         budget.NoteUploaded(texture);
     }
 }

@@ -130,6 +130,32 @@ TEST_F(RendererTest, APictureDrawnSmallShowsTheMeanOfItsPixels) {
     EXPECT_THAT(Draw().At(4, 4), IsColor(Color{0.5f, 0.5f, 0}));
 }
 
+// A picture from a file has its smaller pictures drawn by the renderer, whatever its sides; it is then read whole
+// again, and what is drawn after it blends as before.
+TEST_F(RendererTest, AFilePictureDrawnSmallShowsTheMeanOfItsPixelsAndWholeItsOwn) {
+    for (const auto& [width, height] : {std::pair{64, 64}, {48, 40}, {96, 24}}) {
+        Bitmap stripes = Bitmap::Blank(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) stripes.Set(x, y, x / 4 % 2 == 0 ? kRed : kGreen);
+        }
+        const std::filesystem::path file =
+            std::filesystem::path(testing::TempDir()) / fmt::format("qv-{}-{}x{}.png", getpid(), width, height);
+        ASSERT_TRUE(stripes.SavePng(file));
+        const Texture texture = Texture::FromFile(file, width, height);
+        list.Clear();
+        list.AddQuad(texture, MakeQuad({}, {0, 0, width / 8.0f, height / 8.0f}, kWholeTexture, kWhite));
+        list.AddQuad(texture, MakeQuad({}, {16, 16, static_cast<float>(width), 32}, kWholeTexture, kWhite));
+        Fill({0, 56, 64, 8}, kGreen.WithAlpha(0.5f));
+        const Bitmap picture = Draw();
+        std::filesystem::remove(file);
+        SCOPED_TRACE(fmt::format("{}x{}", width, height));
+        EXPECT_THAT(picture.At(width / 16, height / 16), IsColor(Color{0.5f, 0.5f, 0}));
+        EXPECT_THAT(picture.At(17, 30), IsColor(kRed));
+        EXPECT_THAT(picture.At(21, 30), IsColor(kGreen));
+        EXPECT_THAT(picture.At(2, 60), IsColor(Color{0, 0.5f, 0}));
+    }
+}
+
 TEST_F(RendererTest, HairlinesNeverVanish) {
     Fill({0, 10.6f, 64, 0.5f}, kWhite);
     const Bitmap picture = Draw();
