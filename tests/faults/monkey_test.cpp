@@ -114,11 +114,15 @@ protected:
         Report();
     }
 
-    // A feature's own screen, whose deeper pages taps alone would reach only now and then.
+    // A feature's own screen, whose deeper pages taps alone would reach only now and then. The features are dealt in
+    // rounds, each once a round in an order of chance: a long run makes some thirty drops, and drawn one at a time a
+    // feature now and then had none, since online a seed does not replay the service's own chance.
     void DropIntoAFeature() {
         if (!_dropsLeaveFights && Scenes::ActiveName() == SceneLoader::SCENE_BATTLE) return;
         if (!GameServices::Player() || !GameServices::Player()->tutorialComplete || SceneLoader::IsLoading()) return;
-        this->game.Load(kFeatureScenes[_chance() % std::size(kFeatureScenes)]);
+        if (_featuresLeft.empty()) DealTheFeatures();
+        this->game.Load(_featuresLeft.back());
+        _featuresLeft.pop_back();
     }
 
     // By taps alone it would seldom get beyond the nearest chapter, or as far as a fight with a full squad.
@@ -176,6 +180,13 @@ protected:
     std::set<std::string> _panels;
 
 private:
+    // The standard shuffle differs between libraries; the generator does not.
+    void DealTheFeatures() {
+        _featuresLeft.assign(std::begin(kFeatureScenes), std::end(kFeatureScenes));
+        for (std::size_t i = _featuresLeft.size() - 1; i > 0; --i)
+            std::swap(_featuresLeft[i], _featuresLeft[_chance() % (i + 1)]);
+    }
+
     // Left to itself the monkey backs out of every fight, and would never see a result.
     void WatchTheFight() {
         this->game.Wait(1);
@@ -222,6 +233,7 @@ private:
 
     const std::uint64_t _seed = test::TrialSetting("QV_SEED", 1);
     std::mt19937_64 _chance{~_seed};
+    std::vector<const char*> _featuresLeft;
     std::vector<double> _heapMib;
 };
 
