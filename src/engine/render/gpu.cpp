@@ -178,33 +178,50 @@ GpuMipmaps::~GpuMipmaps() {
     glDeleteProgram(_program);
 }
 
+void GpuMipmaps::Start(GLuint texture, int width, int height, int lastLevel) {
+    if (lastLevel > 0) _started.push_back({texture, width, height, lastLevel, 1});
+}
+
 // Each level reads only the one before, so that none is read while it is drawn.
-void GpuMipmaps::Make(GLuint texture, int width, int height, int lastLevel) const {
+void GpuMipmaps::Draw(Picture& picture) const {
+    const int level = picture.next++;
+    glBindTexture(GL_TEXTURE_2D, picture.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level - 1);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.texture, level);
+    glViewport(0, 0, std::max(picture.width >> level, 1), std::max(picture.height >> level, 1));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (picture.next <= picture.lastLevel) return;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, picture.lastLevel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+}
+
+bool GpuMipmaps::Step() {
+    if (_started.empty()) return false;
     glUseProgram(_program);
     glBindVertexArray(_vertexArray);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
     glBindSampler(0, _sampler);
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    for (int level = 1; level <= lastLevel; ++level) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level - 1);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level - 1);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
-        glViewport(0, 0, std::max(width >> level, 1), std::max(height >> level, 1));
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    }
+    for (Picture& picture : _started) Draw(picture);
+    std::erase_if(_started, [](const Picture& picture) { return picture.next > picture.lastLevel; });
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
     glBindSampler(0, 0);
     glBindVertexArray(0);
     glUseProgram(0);
     glEnable(GL_BLEND);
+    return !_started.empty();
+}
+
+void GpuMipmaps::Finish() {
+    while (Step()) {
+    }
 }
 
 }  // namespace qv

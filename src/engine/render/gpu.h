@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace qv {
 
@@ -55,11 +56,27 @@ public:
     GpuMipmaps& operator=(const GpuMipmaps&) = delete;
     ~GpuMipmaps();
 
-    // Fills levels 1 to `lastLevel` of a texture whose storage holds them, from its level 0. Leaves the texture
-    // reading all of them, and the framebuffer, program, sampler and vertex array of unit 0 unbound; blending on.
-    void Make(GLuint texture, int width, int height, int lastLevel) const;
+    // Levels 1 to `lastLevel` of a texture whose storage holds them are to be drawn, from its level 0. The texture
+    // must not be drawn until they are finished.
+    void Start(GLuint texture, int width, int height, int lastLevel);
+    // Draws the next level of each texture started. A level waits for the one before it to be painted, so a texture
+    // steps one level at a time, between the uploads of others. True while some are not finished.
+    bool Step();
+    // Draws all that is left, and has each texture read with its mipmaps. Leaves the framebuffer, program, sampler and
+    // vertex array of unit 0 unbound, and blending on.
+    void Finish();
 
 private:
+    struct Picture {
+        GLuint texture;
+        int width;
+        int height;
+        int lastLevel;
+        int next;
+    };
+    void Draw(Picture& picture) const;
+
+    std::vector<Picture> _started;
     GLuint _program = 0;
     GLuint _framebuffer = 0;
     GLuint _sampler = 0;

@@ -109,11 +109,9 @@ void Store(const TextureState& texture, const Bitmap& bitmap) {
     UploadLevel(0, bitmap);
 }
 
-void UploadPixels(const TextureState& texture, const Bitmap& bitmap, const GpuMipmaps& mipmaps) {
+void UploadPixels(const TextureState& texture, const Bitmap& bitmap, GpuMipmaps& mipmaps) {
     Store(texture, bitmap);
-    if (!texture.options.smooth) return;
-    mipmaps.Make(texture.gpu->name, bitmap.width, bitmap.height, MipmapLevels(bitmap) - 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    if (texture.options.smooth) mipmaps.Start(texture.gpu->name, bitmap.width, bitmap.height, MipmapLevels(bitmap) - 1);
 }
 
 // A generated picture is small, so its mipmaps are made here. A software rasteriser would draw them, and first compile
@@ -326,7 +324,7 @@ void Renderer::Device::LoadFiles(std::span<const Run> runs) {
             return load.second.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
         });
         if (decoded == loads.end()) {
-            loads.front().second.wait_for(std::chrono::milliseconds(1));
+            if (!_mipmaps.Step()) loads.front().second.wait_for(std::chrono::milliseconds(1));
             continue;
         }
         const Texture texture = decoded->first;
@@ -338,7 +336,9 @@ void Renderer::Device::LoadFiles(std::span<const Run> runs) {
         }
         UploadPixels(*texture.State(), std::move(bitmap).value_or(Bitmap::Blank(1, 1)), _mipmaps);
         budget.NoteUploaded(texture);
+        _mipmaps.Step();
     }
+    _mipmaps.Finish();
 }
 
 // Everything but a file's picture.

@@ -130,30 +130,36 @@ TEST_F(RendererTest, APictureDrawnSmallShowsTheMeanOfItsPixels) {
     EXPECT_THAT(Draw().At(4, 4), IsColor(Color{0.5f, 0.5f, 0}));
 }
 
-// A picture from a file has its smaller pictures drawn by the renderer, whatever its sides; it is then read whole
-// again, and what is drawn after it blends as before.
-TEST_F(RendererTest, AFilePictureDrawnSmallShowsTheMeanOfItsPixelsAndWholeItsOwn) {
-    for (const auto& [width, height] : {std::pair{64, 64}, {48, 40}, {96, 24}}) {
+// Pictures from files have their smaller pictures drawn by the renderer, a level of each in turn, whatever their
+// sides; then they are read whole again, and what is drawn after them blends as before. Read without its smaller
+// pictures, a shrunk one would show half of each colour, not a quarter of red.
+TEST_F(RendererTest, FilePicturesDrawnSmallShowTheMeanOfTheirPixelsAndWholeTheirOwn) {
+    constexpr std::pair<int, int> kSizes[] = {{64, 64}, {48, 40}, {96, 24}};
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < std::ssize(kSizes); ++i) {
+        const auto [width, height] = kSizes[i];
         Bitmap stripes = Bitmap::Blank(width, height);
         for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) stripes.Set(x, y, x / 4 % 2 == 0 ? kRed : kGreen);
+            for (int x = 0; x < width; ++x) stripes.Set(x, y, x % 4 == 0 ? kRed : kGreen);
         }
-        const std::filesystem::path file =
-            std::filesystem::path(testing::TempDir()) / fmt::format("qv-{}-{}x{}.png", getpid(), width, height);
-        ASSERT_TRUE(stripes.SavePng(file));
-        const Texture texture = Texture::FromFile(file, width, height);
-        list.Clear();
-        list.AddQuad(texture, MakeQuad({}, {0, 0, width / 8.0f, height / 8.0f}, kWholeTexture, kWhite));
-        list.AddQuad(texture, MakeQuad({}, {16, 16, static_cast<float>(width), 32}, kWholeTexture, kWhite));
-        Fill({0, 56, 64, 8}, kGreen.WithAlpha(0.5f));
-        const Bitmap picture = Draw();
-        std::filesystem::remove(file);
-        SCOPED_TRACE(fmt::format("{}x{}", width, height));
-        EXPECT_THAT(picture.At(width / 16, height / 16), IsColor(Color{0.5f, 0.5f, 0}));
-        EXPECT_THAT(picture.At(17, 30), IsColor(kRed));
-        EXPECT_THAT(picture.At(21, 30), IsColor(kGreen));
-        EXPECT_THAT(picture.At(2, 60), IsColor(Color{0, 0.5f, 0}));
+        files.push_back(std::filesystem::path(testing::TempDir()) / fmt::format("qv-{}-{}.png", getpid(), i));
+        ASSERT_TRUE(stripes.SavePng(files.back()));
+        const Texture texture = Texture::FromFile(files.back(), width, height);
+        const float row = 16.0f * static_cast<float>(i);
+        list.AddQuad(texture, MakeQuad({}, {0, row, width / 8.0f, height / 8.0f}, kWholeTexture, kWhite));
+        const Rect bottomRows{0, 0, 1, 12.0f / static_cast<float>(height)};
+        list.AddQuad(texture, MakeQuad({}, {16, row, static_cast<float>(width), 12}, bottomRows, kWhite));
     }
+    Fill({0, 56, 64, 8}, kGreen.WithAlpha(0.5f));
+    const Bitmap picture = Draw();
+    for (const std::filesystem::path& file : files) std::filesystem::remove(file);
+    for (int i = 0; i < std::ssize(kSizes); ++i) {
+        SCOPED_TRACE(fmt::format("{}x{}", kSizes[i].first, kSizes[i].second));
+        EXPECT_THAT(picture.At(1, 16 * i + 1), IsColor(Color{0.25f, 0.75f, 0}));
+        EXPECT_THAT(picture.At(16, 16 * i + 6), IsColor(kRed));
+        EXPECT_THAT(picture.At(17, 16 * i + 6), IsColor(kGreen));
+    }
+    EXPECT_THAT(picture.At(2, 60), IsColor(Color{0, 0.5f, 0}));
 }
 
 TEST_F(RendererTest, HairlinesNeverVanish) {
