@@ -118,7 +118,6 @@ protected:
     // rounds, each once a round in an order of chance: a long run makes some thirty drops, and drawn one at a time a
     // feature now and then had none, since online a seed does not replay the service's own chance.
     void DropIntoAFeature() {
-        if (!_dropsLeaveFights && Scenes::ActiveName() == SceneLoader::SCENE_BATTLE) return;
         if (!GameServices::Player() || !GameServices::Player()->tutorialComplete || SceneLoader::IsLoading()) return;
         if (_featuresLeft.empty()) DealTheFeatures();
         this->game.Load(_featuresLeft.back());
@@ -127,7 +126,6 @@ protected:
 
     // By taps alone it would seldom get beyond the nearest chapter, or as far as a fight with a full squad.
     void DropIntoTheCampaign() {
-        if (!_dropsLeaveFights && Scenes::ActiveName() == SceneLoader::SCENE_BATTLE) return;
         if (!GameServices::Player() || !GameServices::Player()->tutorialComplete || SceneLoader::IsLoading()) return;
         if (OneIn(5)) return this->game.Load(SceneLoader::SCENE_FACTIONS);
         const char* const dungeons[] = {"Chapters/Chapter_Dungeon_Test", "Chapters/Chapter_Dungeon_SunkenSun"};
@@ -174,9 +172,6 @@ protected:
     std::map<std::string, int> _visits;
     // Online the session that the sign-in opened lasts a day, and a running game does not sign in again.
     int _longestLeaveSeconds = 86'400;
-    // Online a fight that is left by a drop keeps the ticket of its approved start, which refuses every other start;
-    // a player leaves a fight only by its own buttons.
-    bool _dropsLeaveFights = true;
     std::set<std::string> _panels;
 
 private:
@@ -242,10 +237,7 @@ using MonkeyTest = Monkey<test::GameTest>;
 // The same monkey over a service that keeps the game's time, with the veteran made on the service.
 class OnlineMonkeyTest : public Monkey<test::OnlineJourney> {
 protected:
-    OnlineMonkeyTest() : Monkey(KeepingGameTime{}) {
-        _longestLeaveSeconds = 600;
-        _dropsLeaveFights = false;
-    }
+    OnlineMonkeyTest() : Monkey(KeepingGameTime{}) { _longestLeaveSeconds = 600; }
 };
 
 TEST_F(MonkeyTest, ANewPlayer) {
