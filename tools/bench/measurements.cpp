@@ -1,9 +1,11 @@
 #include "measurements.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <fstream>
+#include <map>
 
 #include "app/game.h"
 #include "app/game_services.h"
@@ -54,6 +56,33 @@ double ResidentMib() {
     double total = 0, resident = 0;
     std::ifstream("/proc/self/statm") >> total >> resident;
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// Resident KiB by mapping: the heap, anonymous memory (large allocations, the driver's pictures) and each file.
+std::map<std::string, double> ResidentByMapping() {
+    std::map<std::string, double> kib;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string name = "anonymous";
+    for (std::string line; std::getline(smaps, line);) {
+        if (line.starts_with("Rss:")) kib[name] += std::stod(line.substr(4));
+        // A mapping's first line has its address range before any colon.
+        if (line.empty() || line.find(':') < line.find(' ')) continue;
+        const std::size_t path = line.find_first_of("/[");
+        name = path == std::string::npos ? "anonymous" : line.substr(path);
+    }
+    return kib;
+}
+
+void PrintResidentSplit() {
+    std::vector<std::pair<double, std::string>> largest;
+    for (const auto& [mapping, kib] : ResidentByMapping()) largest.emplace_back(kib, mapping);
+    std::ranges::sort(largest, std::greater());
+    largest.resize(std::min<std::size_t>(largest.size(), 12));
+    for (const auto& [kib, mapping] : largest) fmt::print("#   {:.1f} MiB {}\n", kib / 1024, mapping);
+    const struct mallinfo2 heap = mallinfo2();
+    fmt::print("#   malloc: {:.1f} MiB in use, {:.1f} MiB free in its arenas, {:.1f} MiB mapped alone\n",
+               static_cast<double>(heap.uordblks) / (1 << 20), static_cast<double>(heap.fordblks) / (1 << 20),
+               static_cast<double>(heap.hblkhd) / (1 << 20));
 }
 
 void Print(const std::string& name, double value, const char* unit) { fmt::print("{} {:.2f} {}\n", name, value, unit); }
@@ -268,6 +297,7 @@ void MeasureAll(const std::string& folder, double processStartedAt, const Option
     if (measures("scenes")) MeasureScenes(loop, options.detail);
     if (measures("idle")) MeasureIdle(loop);
     if (options.only.empty()) Print("memory_mib", ResidentMib(), "MiB");
+    if (options.only.empty() && options.detail) PrintResidentSplit();
     if (measures("battle")) MeasureBossFight(loop, window);
     if (options.only.empty()) MeasureFightSpeed();
     Application::Shutdown();
