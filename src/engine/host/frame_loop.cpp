@@ -8,7 +8,9 @@
 
 #include "engine/host/window.h"
 #include "engine/render/changed_regions.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/application.h"
+#include "engine/scene/scenes.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
 #include "engine/ui/screen.h"
@@ -75,7 +77,10 @@ void SyncTextInput() {
 
 }  // namespace
 
-FrameLoop::FrameLoop(Window& window) : _window(window) { Screen::SetSize(window.PixelSize()); }
+FrameLoop::FrameLoop(Window& window) : _window(window) {
+    Screen::SetSize(window.PixelSize());
+    Scenes::Loaded().Subscribe(&_lifetime, [this] { _window.GetRenderer().NewScreen(); });
+}
 
 void FrameLoop::Run() {
     Moment previous = SteadyClock::now();

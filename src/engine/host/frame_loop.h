@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "base/lifetime.h"
 #include "engine/render/draw_list.h"
 
 union SDL_Event;
@@ -36,6 +37,7 @@ private:
     std::vector<std::int32_t> _pairs;  // of the triangles of `_next` with those of `_shown`
     bool _mustRedraw = true;
     int _quietFrames = 0;  // since the last event or change of picture
+    Lifetime _lifetime;
 };
 
 }  // namespace qv

@@ -24,6 +24,9 @@ struct GpuTexture {
     GLuint framebuffer = 0;
     GLuint stencil = 0;
     std::uint32_t version = 0;
+    // A file's picture: the levels of the whole that it leaves out, and whether it holds all the smaller ones.
+    int skippedLevels = 0;
+    bool mipmapped = false;
 };
 
 class GpuProgram {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <future>
 
@@ -14,6 +13,7 @@
 #include "engine/render/gpu.h"
 #include "engine/render/still_picture.h"
 #include "engine/render/texture_budget.h"
+#include "engine/render/texture_levels.h"
 #include "engine/render/texture_state.h"
 
 namespace qv {
@@ -23,9 +23,9 @@ using Batch = Batcher::Batch;
 using Run = DrawList::Run;
 using Stencil = DrawList::Stencil;
 
-// Smaller mipmaps would mix neighbours in an atlas.
-constexpr int kLastMipmap = 3;
 constexpr std::size_t kFileTextureBytes = 48 << 20;
+// About a second of motion, in which a new screen's popups and lessons show up.
+constexpr int kNewScreenFrames = 60;
 
 using Scissor = DrawList::Scissor;
 
@@ -66,11 +66,12 @@ void CopyToWindow(const Scissor& region) {
     }
 }
 
-// Runs on any thread.
-std::optional<Bitmap> Decode(const std::filesystem::path& file) {
+// Runs on any thread. Nothing when the file cannot be read.
+std::vector<Bitmap> Decode(const std::filesystem::path& file, int skipped, bool mipmaps) {
     std::optional<Bitmap> bitmap = Bitmap::Load(file);
-    if (bitmap) PremultiplyAlpha(*bitmap);
-    return bitmap;
+    if (!bitmap) return {};
+    PremultiplyAlpha(*bitmap);
+    return PictureLevels(std::move(*bitmap), skipped, mipmaps);
 }
 
 bool NeedsUpload(const TextureState& texture) { return !texture.gpu || texture.gpu->context.expired(); }
@@ -85,6 +86,7 @@ void SetSampling(const GpuTexture& texture, const TextureOptions& options) {
     }
 }
 
+// A render target's, from its picture as it is.
 void BuildMipmaps(const GpuTexture& texture) {
     glBindTexture(GL_TEXTURE_2D, texture.name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kLastMipmap);
@@ -92,40 +94,32 @@ void BuildMipmaps(const GpuTexture& texture) {
     glGenerateMipmap(GL_TEXTURE_2D);
 }
 
-int MipmapLevels(const Bitmap& bitmap) {
-    const int possible = std::bit_width(static_cast<unsigned>(std::max(bitmap.width, bitmap.height)));
-    return std::min(possible, kLastMipmap + 1);
-}
-
-void UploadLevel(int level, const Bitmap& bitmap) {
-    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    bitmap.bytes.data());
-}
-
-// With room for the mipmaps from the start, the driver need not move the picture to make them.
-void Store(const TextureState& texture, const Bitmap& bitmap) {
-    glBindTexture(GL_TEXTURE_2D, texture.gpu->name);
-    glTexStorage2D(GL_TEXTURE_2D, MipmapLevels(bitmap), GL_RGBA8, bitmap.width, bitmap.height);
-    UploadLevel(0, bitmap);
-}
-
-void UploadPixels(const TextureState& texture, const Bitmap& bitmap, GpuMipmaps& mipmaps) {
-    Store(texture, bitmap);
-    if (texture.options.smooth) mipmaps.Start(texture.gpu->name, bitmap.width, bitmap.height, MipmapLevels(bitmap) - 1);
-}
-
-// A generated picture is small, so its mipmaps are made here. A software rasteriser would draw them, and first compile
-// shaders for the picture's kind of size: a tenth of a second on the game's thread for the main menu's particles.
-void UploadGenerated(const TextureState& texture, Bitmap bitmap) {
-    Store(texture, bitmap);
-    if (!texture.options.smooth) return;
-    const int levels = MipmapLevels(bitmap);
-    for (int level = 1; level < levels; ++level) {
-        bitmap = bitmap.Halved();
-        UploadLevel(level, bitmap);
+// Storage for exactly the levels that draws read, so that the driver keeps room for no others. With `mipmaps`, those
+// smaller ones that `levels` lacks are drawn by `drawer`.
+void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int skipped, bool mipmaps,
+                  GpuMipmaps* drawer) {
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    const Bitmap& largest = levels.front();
+    const int count = mipmaps ? MipmapCount(largest.width, largest.height, skipped) : 1;
+    glTexStorage2D(GL_TEXTURE_2D, count, GL_RGBA8, largest.width, largest.height);
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        const Bitmap& picture = levels[level];
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, picture.width, picture.height, GL_RGBA,
+                        GL_UNSIGNED_BYTE, picture.bytes.data());
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    if (count > 1 && std::ssize(levels) == count)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    if (std::ssize(levels) < count && drawer) drawer->Start(texture.name, largest.width, largest.height, count - 1);
+    texture.skippedLevels = skipped;
+    texture.mipmapped = mipmaps;
+}
+
+// A generated picture is small, so its mipmaps are made with it. A software rasteriser would draw them, and first
+// compile shaders for the picture's kind of size: a tenth of a second on the game's thread for the main menu's
+// particles.
+void UploadGenerated(TextureState& texture, Bitmap bitmap) {
+    const bool smooth = texture.options.smooth;
+    UploadLevels(*texture.gpu, PictureLevels(std::move(bitmap), 0, smooth), 0, smooth, nullptr);
 }
 
 void UploadField(const TextureState& texture, FieldSource& field, bool whole) {
@@ -220,12 +214,13 @@ public:
     int ScreenHeight() const { return _screenHeight; }
 
     int drawCalls = 0;
+    bool loadedFiles = false;  // since the last frame
     TextureBudget budget{kFileTextureBytes};
 
 private:
     void DrawBatches(const Surface& surface, const Scissor& region, std::optional<Vec2> blurStep);
 
-    void LoadFiles(std::span<const Run> runs);
+    void LoadFiles(const DrawList& list);
     void Prepare(TextureState& texture);
     void Blur(TextureState& texture, const BlurSource& blur);
     const GpuProgram& ProgramFor(const Batch& batch) const;
@@ -306,36 +301,52 @@ std::shared_ptr<GpuTexture> Renderer::Device::NewTexture(const TextureOptions& o
     return texture;
 }
 
-// A new screen's pictures are decoded side by side.
-void Renderer::Device::LoadFiles(std::span<const Run> runs) {
-    std::vector<std::pair<Texture, std::future<std::optional<Bitmap>>>> loads;
-    for (const Run& run : runs) {
-        TextureState* texture = run.texture.State();
-        const auto* source = texture ? std::get_if<FileSource>(&texture->source) : nullptr;
-        if (!source) continue;
-        budget.NoteDrawn(*texture);
-        if (!NeedsUpload(*texture)) continue;
-        texture->gpu = NewTexture(texture->options);
-        loads.emplace_back(run.texture, std::async(Decode, source->file));
+// A new screen's pictures are decoded side by side. A picture kept without a level or the mipmaps that a draw now
+// reads is read again, before that draw.
+void Renderer::Device::LoadFiles(const DrawList& list) {
+    struct Load {
+        Texture texture;
+        int skipped;
+        bool mipmaps;
+        std::future<std::vector<Bitmap>> levels;
+    };
+    std::vector<Load> loads;
+    for (const LevelNeed& need : FileLevelNeeds(list)) {
+        TextureState& texture = *need.texture.State();
+        budget.NoteDrawn(texture);
+        int skipped = need.skippable;
+        bool mipmaps = need.shrunk;
+        if (!NeedsUpload(texture)) {
+            const GpuTexture& kept = *texture.gpu;
+            if (kept.skippedLevels <= skipped && (kept.mipmapped || !mipmaps)) continue;
+            skipped = std::min(skipped, kept.skippedLevels);
+            mipmaps = mipmaps || kept.mipmapped;
+        }
+        texture.gpu = NewTexture(texture.options);
+        const std::filesystem::path& file = std::get<FileSource>(texture.source).file;
+        const bool here = mipmaps && HalvesExactly(texture.width, texture.height);
+        loads.push_back({need.texture, skipped, mipmaps, std::async(Decode, file, skipped, here)});
+        loadedFiles = true;
     }
     // Each is uploaded as soon as it is decoded, while the larger ones are still being decoded.
     while (!loads.empty()) {
-        const auto decoded = std::ranges::find_if(loads, [](const auto& load) {
-            return load.second.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+        const auto decoded = std::ranges::find_if(loads, [](const Load& load) {
+            return load.levels.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
         });
         if (decoded == loads.end()) {
-            if (!_mipmaps.Step()) loads.front().second.wait_for(std::chrono::milliseconds(1));
+            if (!_mipmaps.Step()) loads.front().levels.wait_for(std::chrono::milliseconds(1));
             continue;
         }
-        const Texture texture = decoded->first;
-        std::optional<Bitmap> bitmap = decoded->second.get();
+        const Load load = {decoded->texture, decoded->skipped, decoded->mipmaps, {}};
+        std::vector<Bitmap> levels = decoded->levels.get();
         loads.erase(decoded);
-        if (!bitmap) {
+        if (levels.empty()) {
             Log::Error("[Texture] Cannot read the picture {}",
-                       std::get<FileSource>(texture.State()->source).file.string());
+                       std::get<FileSource>(load.texture.State()->source).file.string());
+            levels.push_back(Bitmap::Blank(1, 1));
         }
-        UploadPixels(*texture.State(), std::move(bitmap).value_or(Bitmap::Blank(1, 1)), _mipmaps);
-        budget.NoteUploaded(texture);
+        UploadLevels(*load.texture.State()->gpu, levels, load.skipped, load.mipmaps, &_mipmaps);
+        budget.NoteUploaded(load.texture);
         _mipmaps.Step();
     }
     _mipmaps.Finish();
@@ -379,13 +390,13 @@ void Renderer::Device::Blur(TextureState& texture, const BlurSource& blur) {
         Draw(copyOf(from), {to.State()->gpu->framebuffer, texture.width, texture.height}, step);
     };
 
-    LoadFiles(copyOf(blur.sharp).Runs());
+    const DrawList whole = copyOf(blur.sharp);
+    LoadFiles(whole);  // with the mipmaps that the copy needs
     Prepare(*blur.sharp.State());
-    BuildMipmaps(*blur.sharp.State()->gpu);
+    const bool target = std::holds_alternative<TargetSource>(blur.sharp.State()->source);
+    if (target) BuildMipmaps(*blur.sharp.State()->gpu);
     pass(blur.sharp, result, {});
-    if (std::holds_alternative<TargetSource>(blur.sharp.State()->source)) {
-        SetSampling(*blur.sharp.State()->gpu, blur.sharp.State()->options);  // a target's mipmaps would go stale
-    }
+    if (target) SetSampling(*blur.sharp.State()->gpu, blur.sharp.State()->options);  // its mipmaps would go stale
     for (const float step : blur.steps) {
         pass(result, between, Vec2{step / size.x, 0});
         pass(between, result, Vec2{0, step / size.y});
@@ -399,7 +410,7 @@ const GpuProgram& Renderer::Device::ProgramFor(const Batch& batch) const {
 }
 
 void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep) {
-    LoadFiles(list.Runs());
+    LoadFiles(list);
     // Render targets draw lists of their own, so they go before any state is set for this one.
     for (const Run& run : list.Runs()) {
         if (run.texture) Prepare(*run.texture.State());
@@ -433,7 +444,7 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
         return Draw(list, screen);
     }
     if (use == StillPicture::Use::Repaint || !_under) PaintStillPictures();
-    LoadFiles(list.Runs());  // which the budget counts as drawn
+    LoadFiles(list);  // which the budget counts as drawn
     DrawList& moving = _still.Moving();
     const Vec2 size{static_cast<float>(_screenWidth), static_cast<float>(_screenHeight)};
     for (const Scissor& reach : _over ? _still.OverReach() : std::vector<Scissor>()) {
@@ -516,6 +527,8 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     const Scissor whole{0, 0, width, height};
     _device->DrawScreen(list, fresh ? std::span(&whole, 1) : regions, fresh ? std::span<const std::int32_t>() : pairs);
     _device->budget.EndFrame();
+    // Building a screen and decoding its pictures leave the allocator's arenas with free memory that it would keep.
+    if (std::exchange(_device->loadedFiles, false)) malloc_trim(0);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -545,6 +558,8 @@ Bitmap Renderer::WindowPicture() const {
     glReadPixels(0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.bytes.data());
     return bitmap;
 }
+
+void Renderer::NewScreen() { _device->budget.NewScreen(kNewScreenFrames); }
 
 std::string Renderer::DeviceName() const { return DriverText(GL_RENDERER); }
 

@@ -34,6 +34,9 @@ public:
                       Copy copy = Copy::Whole, std::span<const std::int32_t> pairs = {});
     Bitmap DrawToBitmap(const DrawList& list, int width, int height);
 
+    // A screen of its own begins: the pictures from files that its first frames do not draw give up their memory.
+    void NewScreen();
+
     // What the window shows, bottom row first.
     Bitmap WindowPicture() const;
 

@@ -2,14 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/render/gpu.h"
 #include "engine/render/texture_state.h"
 
 namespace qv {
 namespace {
 
-// Four bytes a pixel, and a third more for the mipmaps.
+// Four bytes a pixel of the largest level kept, and a third more with mipmaps.
 std::size_t BytesOf(const Texture& texture) {
-    return static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height()) * 16 / 3;
+    const GpuTexture* gpu = texture.State()->gpu.get();
+    const int skipped = gpu ? gpu->skippedLevels : 0;
+    const auto side = [&](int whole) { return static_cast<std::size_t>(std::max(whole >> skipped, 1)); };
+    const std::size_t bytes = side(texture.Width()) * side(texture.Height()) * 4;
+    return gpu && gpu->mipmapped ? bytes * 4 / 3 : bytes;
 }
 
 std::uint64_t LastDrawn(const Texture& texture) { return texture.State()->lastDrawn; }
@@ -22,16 +27,27 @@ void TextureBudget::NoteUploaded(const Texture& texture) {
 
 void TextureBudget::NoteDrawn(TextureState& texture) const { texture.lastDrawn = _frame; }
 
-void TextureBudget::EndFrame() {
+// Those drawn longest ago go first, until the rest fit in `bytes`; none drawn since `drawnBefore`.
+void TextureBudget::DropUntil(std::size_t bytes, std::uint64_t drawnBefore) {
     std::size_t used = 0;
     for (const Texture& texture : _resident) used += BytesOf(texture);
-    if (used > _limit) std::ranges::sort(_resident, std::greater(), LastDrawn);
-    while (used > _limit && LastDrawn(_resident.back()) != _frame) {
+    if (used > bytes) std::ranges::sort(_resident, std::greater(), LastDrawn);
+    while (used > bytes && !_resident.empty() && LastDrawn(_resident.back()) < drawnBefore) {
         used -= BytesOf(_resident.back());
         _resident.back().State()->gpu.reset();
         _resident.pop_back();
     }
+}
+
+void TextureBudget::EndFrame() {
+    DropUntil(_limit, _frame);
+    if (_frame == _screenSettled) DropUntil(0, _screenFrom);
     ++_frame;
+}
+
+void TextureBudget::NewScreen(int settlingFrames) {
+    _screenFrom = _frame;
+    _screenSettled = _frame + static_cast<std::uint64_t>(std::max(settlingFrames, 1)) - 1;
 }
 
 }  // namespace qv

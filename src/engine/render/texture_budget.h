@@ -1,5 +1,6 @@
 // Keeps the pictures that came from files within a share of memory: those not drawn for longest give up their copy on
-// the graphics card, and are read again when next drawn. Private to the renderer.
+// the graphics card, and are read again when next drawn. A new screen keeps only what it draws in its first frames.
+// Private to the renderer.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +19,16 @@ public:
     void NoteDrawn(TextureState& texture) const;
     // What this frame drew stays, even above the limit.
     void EndFrame();
+    // Once this many frames of the new screen are drawn, what none of them drew goes.
+    void NewScreen(int settlingFrames);
 
 private:
+    void DropUntil(std::size_t bytes, std::uint64_t drawnBefore);
+
     std::size_t _limit;
     std::uint64_t _frame = 1;
+    std::uint64_t _screenFrom = 0;     // the new screen's first frame
+    std::uint64_t _screenSettled = 0;  // the frame after which its pictures are known
     std::vector<Texture> _resident;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/gpu.h"
 #include "engine/render/sprite.h"
 #include "engine/render/text/text_layout.h"
 #include "engine/render/texture_state.h"
@@ -76,9 +77,10 @@ TEST_F(RendererTest, ShapesJoinAnEarlierDrawCallUnlessTheyWouldSlipUnderSomethin
 }
 
 TEST_F(RendererTest, PicturesNotDrawnForLongGiveUpTheirMemoryAndComeBack) {
+    // At their own size, so that they are kept whole.
     const auto drawOnly = [&](const Texture& texture) {
         list.Clear();
-        Show(texture);
+        list.AddQuad(texture, MakeQuad({}, {0, 0, texture.Size().x, texture.Size().y}, kWholeTexture, kWhite));
         return Draw().bytes;
     };
     const Texture first = Assets::LoadSprite("scenery/menu").GetTexture();
@@ -86,6 +88,22 @@ TEST_F(RendererTest, PicturesNotDrawnForLongGiveUpTheirMemoryAndComeBack) {
     for (const std::string& key : Assets::KeysIn("scenery/flat")) drawOnly(Assets::LoadSprite(key).GetTexture());
     EXPECT_FALSE(first.State()->gpu);
     EXPECT_TRUE(drawOnly(first) == picture);
+}
+
+TEST_F(RendererTest, ANewScreenKeepsOnlyThePicturesItsFirstFramesDraw) {
+    const Texture left = Assets::LoadSprite("scenery/menu").GetTexture();
+    const Texture kept = Assets::LoadSprite("scenery/hall").GetTexture();
+    Show(left);
+    Show(kept);
+    Draw();
+    list.Clear();
+    Show(kept);
+    window.GetRenderer().NewScreen();
+    for (int frame = 1; frame < 60; ++frame) Draw();
+    EXPECT_TRUE(left.State()->gpu);
+    Draw();
+    EXPECT_FALSE(left.State()->gpu);
+    EXPECT_TRUE(kept.State()->gpu);
 }
 
 TEST_F(RendererTest, ClipsAndMasksNestAndEnd) {
@@ -160,6 +178,52 @@ TEST_F(RendererTest, FilePicturesDrawnSmallShowTheMeanOfTheirPixelsAndWholeTheir
         EXPECT_THAT(picture.At(17, 16 * i + 6), IsColor(kGreen));
     }
     EXPECT_THAT(picture.At(2, 60), IsColor(Color{0, 0.5f, 0}));
+}
+
+// A picture from a file keeps on the graphics card only the levels that its draws read, and reads itself again when a
+// draw needs more; every draw paints what the whole picture with all its mipmaps would.
+TEST_F(RendererTest, APictureFromAFileKeepsOnlyTheLevelsItsDrawsRead) {
+    const auto shades = [](int x, int y) { return Color{x / 64.0f, y % 5 / 4.0f, (x * y) % 7 / 6.0f, 1}; };
+    const Texture whole = Texture::Generate(64, 64, shades);
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / fmt::format("qv-lv-{}.png", getpid());
+    Bitmap original = Bitmap::Blank(64, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) original.Set(x, y, shades(x, y));
+    }
+    ASSERT_TRUE(original.SavePng(file));
+    const Texture texture = Texture::FromFile(file, 64, 64);
+    const auto drawAt = [&](const Texture& picture, float side) {
+        list.Clear();
+        list.AddQuad(picture, MakeQuad({}, {0, 0, side, side}, kWholeTexture, kWhite));
+        return Draw().bytes;
+    };
+    struct Case {
+        float side;
+        int skipped;
+        bool mipmapped;
+    };
+    // From a quarter of its size to the whole: as a draw comes nearer the picture's size, it is read again with more.
+    for (const Case& drawn : {Case{5, 3, true}, {12, 2, true}, {16, 2, true}, {30, 1, true}, {48, 0, true}}) {
+        SCOPED_TRACE(drawn.side);
+        EXPECT_TRUE(drawAt(texture, drawn.side) == drawAt(whole, drawn.side));
+        EXPECT_EQ(texture.State()->gpu->skippedLevels, drawn.skipped);
+        EXPECT_EQ(texture.State()->gpu->mipmapped, drawn.mipmapped);
+    }
+    // Drawn at its own size first, it needs no mipmaps at all.
+    const Texture fresh = Texture::FromFile(file, 64, 64);
+    EXPECT_TRUE(drawAt(fresh, 64) == drawAt(whole, 64));
+    EXPECT_EQ(fresh.State()->gpu->skippedLevels, 0);
+    EXPECT_FALSE(fresh.State()->gpu->mipmapped);
+    std::filesystem::remove(file);
+
+    // A side that does not halve evenly down to the last mipmap keeps the whole, whose mipmaps the renderer draws.
+    ASSERT_TRUE(Bitmap::Blank(60, 36).SavePng(file));
+    const Texture uneven = Texture::FromFile(file, 60, 36);
+    drawAt(uneven, 8);
+    EXPECT_EQ(uneven.State()->gpu->skippedLevels, 0);
+    EXPECT_TRUE(uneven.State()->gpu->mipmapped);
+    std::filesystem::remove(file);
 }
 
 TEST_F(RendererTest, HairlinesNeverVanish) {

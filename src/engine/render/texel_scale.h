@@ -1,0 +1,28 @@
+// How many texels of a texture a pixel of a triangle spans. Private to the renderer.
+#pragma once
+
+#include <algorithm>
+
+#include "engine/render/draw_list.h"
+
+namespace qv {
+
+// The shader samples with a bias of -0.4 between the nearest mipmaps, so the largest is read until a pixel spans 2^0.9
+// texels; this stays clear of that edge.
+constexpr float kShrinkWithoutMipmaps = 1.7f;
+
+// The texels that one pixel steps over, along the screen's axis where that is most, squared; zero for a triangle of no
+// area.
+inline float SquaredTexelsPerPixel(const DrawList::PackedVertex& a, const DrawList::PackedVertex& b,
+                                   const DrawList::PackedVertex& c, float width, float height) {
+    const float x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
+    const float area = x1 * y2 - y1 * x2;
+    if (area == 0) return 0;
+    const float u1 = (b.u - a.u) * width, v1 = (b.v - a.v) * height;
+    const float u2 = (c.u - a.u) * width, v2 = (c.v - a.v) * height;
+    const float dudx = (u1 * y2 - u2 * y1) / area, dvdx = (v1 * y2 - v2 * y1) / area;
+    const float dudy = (u2 * x1 - u1 * x2) / area, dvdy = (v2 * x1 - v1 * x2) / area;
+    return std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
+}
+
+}  // namespace qv
