@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "base/strings.h"
+#include "engine/render/changed_regions.h"
 #include "engine/render/renderer.h"
 
 #if QV_DEV
@@ -143,7 +144,7 @@ void Window::Present(const DrawList& list, std::span<const DrawList::Scissor> re
         SDL_GL_SwapWindow(_window.get());
         return;
     }
-    for (const DrawList::Scissor& region : regions) _showPart(region);
+    for (const DrawList::Scissor& region : JoinedRegions(regions, Renderer::kMostCopiedRegions)) _showPart(region);
 }
 
 Vec2 Window::PixelSize() const {

@@ -122,20 +122,27 @@ void Comparison::Add(Scissor region) {
 }
 
 // The two whose union paints the fewest pixels that neither needed.
-void Comparison::MergeNearest() {
+std::pair<std::size_t, std::size_t> NearestPair(const std::vector<Scissor>& regions) {
     std::size_t first = 0, second = 1;
     long long best = std::numeric_limits<long long>::max();
-    for (std::size_t i = 0; i < _regions.size(); ++i) {
-        for (std::size_t j = i + 1; j < _regions.size(); ++j) {
-            const long long waste = Area(Union(_regions[i], _regions[j])) - Area(_regions[i]) - Area(_regions[j]);
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        for (std::size_t j = i + 1; j < regions.size(); ++j) {
+            const long long waste = Area(Union(regions[i], regions[j])) - Area(regions[i]) - Area(regions[j]);
             if (waste < best) std::tie(best, first, second) = std::tuple(waste, i, j);
         }
     }
-    const Scissor joined = Union(_regions[first], _regions[second]);
-    _regions.erase(_regions.begin() + static_cast<std::ptrdiff_t>(second));
-    _regions.erase(_regions.begin() + static_cast<std::ptrdiff_t>(first));
-    Add(joined);
+    return {first, second};
 }
+
+// Takes the pair out of the regions, and returns their union.
+Scissor TakeJoined(std::vector<Scissor>& regions, std::pair<std::size_t, std::size_t> pair) {
+    const Scissor joined = Union(regions[pair.first], regions[pair.second]);
+    regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(pair.second));
+    regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(pair.first));
+    return joined;
+}
+
+void Comparison::MergeNearest() { Add(TakeJoined(_regions, NearestPair(_regions))); }
 
 // Walks both lists together. Where they part, the nearest triangle within a short look-ahead that they share again
 // ends an insertion or a removal; failing that, the two triangles there count as replaced. Any pairing in order is
@@ -194,6 +201,29 @@ std::vector<Scissor> Comparison::Regions() {
 }
 
 }  // namespace
+
+std::vector<Scissor> JoinedRegions(std::span<const Scissor> regions, std::size_t most) {
+    std::vector<Scissor> joined(regions.begin(), regions.end());
+    while (joined.size() > std::max<std::size_t>(most, 1)) {
+        const Scissor both = TakeJoined(joined, NearestPair(joined));
+        // A union may come to overlap a third region, which it then takes in too.
+        Scissor grown = both;
+        for (bool took = true; took;) {
+            took = false;
+            for (auto it = joined.begin(); it != joined.end();) {
+                if (IsEmpty(Intersection(*it, grown))) {
+                    ++it;
+                    continue;
+                }
+                grown = Union(grown, *it);
+                it = joined.erase(it);
+                took = true;
+            }
+        }
+        joined.push_back(grown);
+    }
+    return joined;
+}
 
 std::vector<Scissor> ChangedRegions(const DrawList& before, const DrawList& after, int width, int height,
                                     std::vector<std::int32_t>* pairs) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/render/draw_list.h"
@@ -10,12 +11,15 @@
 namespace qv {
 
 // Past this many, the nearest are joined.
-constexpr std::size_t kMostChangedRegions = 4;
+constexpr std::size_t kMostChangedRegions = 64;
 
 // Empty when both paint the same picture. Each region lies within the target and none overlaps another; when they
 // would cover most of it, the one region is the whole target. With `pairs`, it also tells, for each triangle of `after`
 // in order, where the same triangle stands in `before`, or -1 for one that is new or has changed.
 std::vector<DrawList::Scissor> ChangedRegions(const DrawList& before, const DrawList& after, int width, int height,
                                               std::vector<std::int32_t>* pairs = nullptr);
+
+// The regions joined, the nearest first, until there are at most `most`; none overlaps another.
+std::vector<DrawList::Scissor> JoinedRegions(std::span<const DrawList::Scissor> regions, std::size_t most);
 
 }  // namespace qv

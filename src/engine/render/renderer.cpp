@@ -10,7 +10,9 @@
 #include "base/log.h"
 #include "base/strings.h"
 #include "engine/render/batcher.h"
+#include "engine/render/changed_regions.h"
 #include "engine/render/gpu.h"
+#include "engine/render/region_batches.h"
 #include "engine/render/still_picture.h"
 #include "engine/render/texture_budget.h"
 #include "engine/render/texture_levels.h"
@@ -35,7 +37,9 @@ struct Surface {
     int height;
     float clearAlpha = 0;
     std::span<const Scissor> regions = {};  // to repaint, keeping the rest; none is the whole
-    const GpuTexture* base = nullptr;       // of the same size, copied into each region instead of clearing it
+    // Of the same size, copied into every region instead of clearing it. All are copied before any is painted: a
+    // software rasteriser finishes what it was painting into a target before each copy into it.
+    const GpuTexture* base = nullptr;
 };
 
 std::string DriverText(GLenum which) {
@@ -144,26 +148,70 @@ void SetScissor(const Scissor& clip, const Scissor& region) {
               std::max(std::min(clip.top, region.top) - bottom, 0));
 }
 
-void Clear(const Surface& surface, const Scissor& region) {
+Scissor Union(const Scissor& a, const Scissor& b) {
+    return {std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right), std::max(a.top, b.top)};
+}
+
+void Bind(const Surface& surface) {
     glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
     glViewport(0, 0, surface.width, surface.height);
     glEnable(GL_SCISSOR_TEST);
-    SetScissor({}, region);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (!surface.base) {
-        glClearColor(0, 0, 0, surface.clearAlpha);
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        return;
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.base->framebuffer);
-    glBlitFramebuffer(region.left, region.bottom, region.right, region.top, region.left, region.bottom, region.right,
-                      region.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
-    glClear(GL_STENCIL_BUFFER_BIT);
 }
 
-bool Meet(const Scissor& a, const Scissor& b) {
-    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+void Clear(const Surface& surface, const Scissor& region) {
+    SetScissor({}, region);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, surface.clearAlpha);
+    glClear(surface.base ? GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void CopyBase(const Surface& surface, std::span<const Scissor> regions) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.base->framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface.framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    for (const Scissor& region : regions) {
+        glBlitFramebuffer(region.left, region.bottom, region.right, region.top, region.left, region.bottom,
+                          region.right, region.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+}
+
+// Where masks and what they mask are drawn, which alone read the stencil; none when there are none.
+Scissor MaskedReach(std::span<const RegionBatches::Piece> pieces, const Batcher& batcher) {
+    Scissor reach{0, 0, 0, 0};
+    for (const RegionBatches::Piece& piece : pieces) {
+        const Batch& batch = batcher.Batches()[piece.batch];
+        if (batch.state->stencil == Stencil::Test && batch.state->maskDepth == 0) continue;
+        reach = reach.right <= reach.left ? batch.reach : Union(reach, batch.reach);
+    }
+    return reach;
+}
+
+Rect RectOf(const Scissor& pixels) {
+    return {static_cast<float>(pixels.left), static_cast<float>(pixels.bottom),
+            static_cast<float>(pixels.right - pixels.left), static_cast<float>(pixels.top - pixels.bottom)};
+}
+
+// Lays the same pixels of a picture of the target's size over each rectangle.
+void AddPicture(DrawList& list, const Texture& picture, std::span<const Scissor> rectangles, Vec2 size) {
+    for (const Scissor& pixels : rectangles) {
+        const Rect rect = RectOf(pixels);
+        list.AddQuad(picture,
+                     MakeQuad({}, rect, {rect.x / size.x, rect.y / size.y, rect.width / size.x, rect.height / size.y},
+                              {1, 1, 1, 1}));
+    }
+}
+
+// The parts of `reach` within the regions.
+std::vector<Scissor> Within(std::span<const Scissor> reach, std::span<const Scissor> regions) {
+    std::vector<Scissor> parts;
+    for (const Scissor& a : reach) {
+        for (const Scissor& b : regions) {
+            const Scissor part{std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
+                               std::min(a.top, b.top)};
+            if (part.left < part.right && part.bottom < part.top) parts.push_back(part);
+        }
+    }
+    return parts;
 }
 
 void ApplyState(const Run& run, const Scissor& region) {
@@ -190,7 +238,7 @@ const void* BufferOffset(std::size_t bytes) {
 }
 
 template <class T>
-void Stream(GLenum kind, GLuint buffer, const std::vector<T>& data) {
+void Stream(GLenum kind, GLuint buffer, std::span<const T> data) {
     glBindBuffer(kind, buffer);
     glBufferData(kind, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(), GL_STREAM_DRAW);
 }
@@ -218,7 +266,8 @@ public:
     TextureBudget budget{kFileTextureBytes};
 
 private:
-    void DrawBatches(const Surface& surface, const Scissor& region, std::optional<Vec2> blurStep);
+    void DrawBatches(const Surface& surface, const Scissor& region, std::span<const RegionBatches::Piece> pieces,
+                     std::optional<Vec2> blurStep);
 
     void LoadFiles(const DrawList& list);
     void Prepare(TextureState& texture);
@@ -242,6 +291,7 @@ private:
     // sampling on a software rasteriser. Clamped, and repeating.
     std::array<GLuint, 2> _largestOnly = {};
     Batcher _batcher{_slotCount};
+    RegionBatches _pieces;
     std::shared_ptr<GpuTexture> _screen;
     int _screenWidth = 0;
     int _screenHeight = 0;
@@ -419,15 +469,26 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
     const std::span<const Scissor> regions = surface.regions.empty() ? std::span(&whole, 1) : surface.regions;
     if (!list.IsEmpty()) {
         _batcher.Sort(list);
+        _pieces.Sort(list, _batcher, regions);
         glBindVertexArray(_vertexArray);
-        Stream(GL_ARRAY_BUFFER, _vertexBuffer, list.Vertices());
-        Stream(GL_ARRAY_BUFFER, _slotBuffer, _batcher.Slots());
-        Stream(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer, _batcher.Indices());
+        Stream(GL_ARRAY_BUFFER, _vertexBuffer, _pieces.Vertices());
+        Stream(GL_ARRAY_BUFFER, _slotBuffer, _pieces.Slots());
+        Stream(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer, _pieces.Indices());
     }
+    if (surface.base) CopyBase(surface, regions);
+    Bind(surface);
+    const std::span<const RegionBatches::Piece> pieces =
+        list.IsEmpty() ? std::span<const RegionBatches::Piece>() : std::span(_pieces.Pieces());
+    Scissor reach = regions.front();
     for (const Scissor& region : regions) {
-        Clear(surface, region);
-        if (!list.IsEmpty()) DrawBatches(surface, region, blurStep);
+        if (!surface.base) Clear(surface, region);
+        reach = Union(reach, region);
     }
+    // Every mask takes back what it adds to the stencil, so it needs clearing only where masks are drawn.
+    if (const Scissor masked = MaskedReach(pieces, _batcher); surface.base && masked.right > masked.left) {
+        Clear(surface, masked);
+    }
+    DrawBatches(surface, reach, pieces, blurStep);
 }
 
 void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor> regions,
@@ -447,13 +508,7 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
     LoadFiles(list);  // which the budget counts as drawn
     DrawList& moving = _still.Moving();
     const Vec2 size{static_cast<float>(_screenWidth), static_cast<float>(_screenHeight)};
-    for (const Scissor& reach : _over ? _still.OverReach() : std::vector<Scissor>()) {
-        const Rect rect{static_cast<float>(reach.left), static_cast<float>(reach.bottom),
-                        static_cast<float>(reach.right - reach.left), static_cast<float>(reach.top - reach.bottom)};
-        moving.AddQuad(_over,
-                       MakeQuad({}, rect, {rect.x / size.x, rect.y / size.y, rect.width / size.x, rect.height / size.y},
-                                {1, 1, 1, 1}));
-    }
+    if (_over) AddPicture(moving, _over, Within(_still.OverReach(), regions), size);
     Surface between = screen;
     between.base = _under.get();
     Draw(moving, between);
@@ -476,9 +531,10 @@ void Renderer::Device::PaintStillPictures() {
          {.framebuffer = _over.State()->gpu->framebuffer, .width = _screenWidth, .height = _screenHeight});
 }
 
-void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region, std::optional<Vec2> blurStep) {
-    for (const Batch& batch : _batcher.Batches()) {
-        if (!Meet(batch.reach, region)) continue;
+void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region,
+                                   std::span<const RegionBatches::Piece> pieces, std::optional<Vec2> blurStep) {
+    for (const RegionBatches::Piece& piece : pieces) {
+        const Batch& batch = _batcher.Batches()[piece.batch];
         const GpuProgram& program = blurStep ? MadeOnFirstUse(_blur, GpuProgram::Kind::Blur) : ProgramFor(batch);
         program.Use(surface.width, surface.height);
         if (blurStep) program.SetBlurStep(blurStep->x, blurStep->y);
@@ -493,8 +549,8 @@ void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region
                 !blurStep && texture && texture->options.smooth && (batch.shrunkSlots >> slot & 1) == 0;
             glBindSampler(slot, largest ? _largestOnly[texture->options.repeat ? 1 : 0] : 0);
         }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
-                       BufferOffset(batch.firstIndex * sizeof(std::uint32_t)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(piece.indexCount), GL_UNSIGNED_INT,
+                       BufferOffset(piece.firstIndex * sizeof(std::uint32_t)));
         ++drawCalls;
     }
 }
@@ -532,9 +588,9 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    for (const Scissor& region : fresh || copy == Copy::Whole ? std::span(&whole, 1) : regions) {
-        CopyToWindow(region);
-    }
+    const std::vector<Scissor> copied =
+        fresh || copy == Copy::Whole ? std::vector{whole} : JoinedRegions(regions, kMostCopiedRegions);
+    for (const Scissor& region : copied) CopyToWindow(region);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return !fresh;
 }

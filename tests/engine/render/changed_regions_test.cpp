@@ -123,6 +123,57 @@ int LargestDifference(const Bitmap& a, const Bitmap& b) {
     return largest;
 }
 
+// Many small regions are painted by one draw call each for all of them, their triangles cut at the regions' edges: a
+// turned quad whose colour runs across the regions, a masked panel and text must show what a whole repaint shows, a
+// rounding of the colours at the cuts apart.
+TEST(ChangedRegions, ShapesCutToManySmallRegionsPaintWhatAWholeRepaintPaints) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const auto frame = [](float shift) {
+        return Scene([=](DrawList& list) {
+            Quad turned = MakeQuad(Transform2D::From({32, 32}, 0.6f, {1, 1}), {-40, -12, 80, 24}, {0, 0, 1, 1}, kWhite);
+            turned[0].color = {1, 0, 0, 0.9f};
+            turned[2].color = {0, 0, 1, 0.3f};
+            list.AddQuad({}, turned, Blend::Additive);
+            TextLayout("2468", {.size = 14}, {8, 44, 50, 18}).Draw(list, {}, {});
+            for (int i = 0; i < 12; ++i) {
+                Fill(list, {(i * 13) % 56 + shift, (i * 29) % 56 + 0.5f * shift, 3, 3}, {1, 1, 1, 0.6f});
+            }
+        });
+    };
+    DrawList shown = frame(0);
+    renderer.DrawToWindow(shown, kSide, kSide);
+    for (const float shift : {1.5f, 3.0f, 4.25f}) {
+        const DrawList next = frame(shift);
+        const std::vector<Scissor> regions = ChangedRegions(shown, next, kSide, kSide);
+        ASSERT_GT(regions.size(), 4u);
+        renderer.DrawToWindow(next, kSide, kSide, regions);
+        EXPECT_LE(LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(next, kSide, kSide)), 1) << shift;
+        shown = next;
+    }
+}
+
+// A window shows the repainted regions joined into a few rectangles, which must still hold every one of them.
+TEST(ChangedRegions, JoinedTheyHoldEveryRegionAndOverlapNone) {
+    std::vector<Scissor> regions;
+    for (int i = 0; i < 30; ++i)
+        regions.push_back({(i * 37) % 200, (i * 53) % 120, (i * 37) % 200 + 6, (i * 53) % 120 + 5});
+    const std::vector<Scissor> joined = JoinedRegions(regions, 4);
+    EXPECT_LE(joined.size(), 4u);
+    for (const Scissor& region : regions) {
+        EXPECT_TRUE(std::ranges::any_of(joined, [&](const Scissor& j) {
+            return j.left <= region.left && region.right <= j.right && j.bottom <= region.bottom && region.top <= j.top;
+        }));
+    }
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+        for (std::size_t k = i + 1; k < joined.size(); ++k) {
+            const Scissor& a = joined[i];
+            const Scissor& b = joined[k];
+            EXPECT_TRUE(a.right <= b.left || b.right <= a.left || a.top <= b.bottom || b.top <= a.bottom);
+        }
+    }
+}
+
 // Once the backdrop and the panels have stood still, the regions are copied from pictures of them, under and over the
 // moving square, and that must show what a whole repaint shows, a rounding apart where kept shapes overlap.
 TEST(ChangedRegions, PicturesOfWhatStandsStillShowWhatRepaintingEverythingShows) {

@@ -1,0 +1,146 @@
+#include "engine/render/region_batches.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace qv {
+namespace {
+
+using Scissor = DrawList::Scissor;
+using Vertex = DrawList::PackedVertex;
+
+int PixelBelow(float position) {
+    constexpr float kFar = 1 << 20;
+    return static_cast<int>(std::floor(std::clamp(position, -kFar, kFar)));
+}
+
+// A pixel more on each side allows for rounding; a corner that is not a number reaches everywhere.
+Scissor PixelsOf(const Vertex (&corners)[3]) {
+    float left = std::numeric_limits<float>::max(), bottom = left;
+    float right = std::numeric_limits<float>::lowest(), top = right;
+    for (const Vertex& vertex : corners) {
+        if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y)) return {-(1 << 15), -(1 << 15)};
+        left = std::min(left, vertex.x);
+        right = std::max(right, vertex.x);
+        bottom = std::min(bottom, vertex.y);
+        top = std::max(top, vertex.y);
+    }
+    return {PixelBelow(left) - 1, PixelBelow(bottom) - 1, PixelBelow(right) + 2, PixelBelow(top) + 2};
+}
+
+bool Meet(const Scissor& a, const Scissor& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+bool Inside(const Scissor& inner, const Scissor& outer) {
+    return outer.left <= inner.left && inner.right <= outer.right && outer.bottom <= inner.bottom &&
+           inner.top <= outer.top;
+}
+
+Vertex Between(const Vertex& a, const Vertex& b, float t) {
+    const auto mix = [t](float from, float to) { return from + (to - from) * t; };
+    Vertex v{mix(a.x, b.x),
+             mix(a.y, b.y),
+             mix(a.u, b.u),
+             mix(a.v, b.v),
+             {},
+             mix(a.edge, b.edge),
+             mix(a.sharpness, b.sharpness)};
+    for (std::size_t i = 0; i < v.color.size(); ++i) {
+        v.color[i] = static_cast<std::uint8_t>(std::lround(mix(a.color[i], b.color[i])));
+    }
+    return v;
+}
+
+// A triangle cut by four lines has at most seven corners.
+using Polygon = std::array<Vertex, 8>;
+
+// Keeps the part of the polygon on the side of `line` where `side` of a point's coordinate is at least `sign` times
+// the line's. The new corners lie on the line exactly.
+std::size_t CutAlong(const Polygon& in, std::size_t count, Polygon& out, bool alongX, float line, float sign) {
+    const auto coordinate = [alongX](const Vertex& v) { return alongX ? v.x : v.y; };
+    const auto inside = [&](const Vertex& v) { return (coordinate(v) - line) * sign >= 0; };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vertex& a = in[i];
+        const Vertex& b = in[(i + 1) % count];
+        if (inside(a)) out[kept++] = a;
+        if (inside(a) != inside(b)) {
+            Vertex cut = Between(a, b, (line - coordinate(a)) / (coordinate(b) - coordinate(a)));
+            (alongX ? cut.x : cut.y) = line;
+            out[kept++] = cut;
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
+void RegionBatches::Sort(const DrawList& list, const Batcher& batcher, std::span<const Scissor> regions) {
+    _indices.clear();
+    _pieces.clear();
+    const std::vector<Batcher::Batch>& batches = batcher.Batches();
+    if (regions.size() <= 1) {
+        _vertices = list.Vertices();
+        _slots = batcher.Slots();
+        _indexView = batcher.Indices();
+        for (std::size_t b = 0; b < batches.size(); ++b) {
+            if (regions.empty() || Meet(batches[b].reach, regions.front())) {
+                _pieces.push_back({b, batches[b].firstIndex, batches[b].indexCount});
+            }
+        }
+        return;
+    }
+    _ownVertices = list.Vertices();
+    _ownSlots = batcher.Slots();
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        const Batcher::Batch& batch = batches[b];
+        if (std::ranges::none_of(regions, [&](const Scissor& region) { return Meet(batch.reach, region); })) continue;
+        const auto first = static_cast<std::uint32_t>(_indices.size());
+        for (std::uint32_t i = batch.firstIndex; i + 3 <= batch.firstIndex + batch.indexCount; i += 3) {
+            Cut(batcher, i, regions);
+        }
+        const auto count = static_cast<std::uint32_t>(_indices.size()) - first;
+        if (count > 0) _pieces.push_back({b, first, count});
+    }
+    _vertices = _ownVertices;
+    _slots = _ownSlots;
+    _indexView = _indices;
+}
+
+// The triangle whole into a region that holds it, and cut to the others that it meets.
+void RegionBatches::Cut(const Batcher& batcher, std::uint32_t first, std::span<const Scissor> regions) {
+    const std::uint32_t* corners = &batcher.Indices()[first];
+    // Copied, since cutting adds vertices.
+    const Vertex triangle[3] = {_ownVertices[corners[0]], _ownVertices[corners[1]], _ownVertices[corners[2]]};
+    const float slot = _ownSlots[corners[0]];
+    const Scissor pixels = PixelsOf(triangle);
+    for (const Scissor& region : regions) {
+        if (!Meet(pixels, region)) continue;
+        if (Inside(pixels, region)) {
+            _indices.insert(_indices.end(), corners, corners + 3);
+            return;
+        }
+        Polygon a{triangle[0], triangle[1], triangle[2]};
+        Polygon b;
+        std::size_t count = 3;
+        count = CutAlong(a, count, b, true, static_cast<float>(region.left), 1);
+        count = CutAlong(b, count, a, true, static_cast<float>(region.right), -1);
+        count = CutAlong(a, count, b, false, static_cast<float>(region.bottom), 1);
+        count = CutAlong(b, count, a, false, static_cast<float>(region.top), -1);
+        Emit(std::span(a).first(count), slot);
+    }
+}
+
+void RegionBatches::Emit(std::span<const Vertex> polygon, float slot) {
+    if (polygon.size() < 3) return;
+    const auto base = static_cast<std::uint32_t>(_ownVertices.size());
+    _ownVertices.insert(_ownVertices.end(), polygon.begin(), polygon.end());
+    _ownSlots.insert(_ownSlots.end(), polygon.size(), slot);
+    for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i)
+        _indices.insert(_indices.end(), {base, base + i, base + i + 1});
+}
+
+}  // namespace qv
