@@ -367,9 +367,10 @@ void Renderer::Device::LoadFiles(const DrawList& list) {
         int skipped = need.skippable;
         bool mipmaps = need.shrunk;
         if (!NeedsUpload(texture)) {
+            // Read again, it is kept whole: a picture that grows on the screen is then read twice at most.
             const GpuTexture& kept = *texture.gpu;
             if (kept.skippedLevels <= skipped && (kept.mipmapped || !mipmaps)) continue;
-            skipped = std::min(skipped, kept.skippedLevels);
+            skipped = 0;
             mipmaps = mipmaps || kept.mipmapped;
         }
         texture.gpu = NewTexture(texture.options);

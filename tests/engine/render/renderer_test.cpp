@@ -192,7 +192,6 @@ TEST_F(RendererTest, APictureFromAFileKeepsOnlyTheLevelsItsDrawsRead) {
         for (int x = 0; x < 64; ++x) original.Set(x, y, shades(x, y));
     }
     ASSERT_TRUE(original.SavePng(file));
-    const Texture texture = Texture::FromFile(file, 64, 64);
     const auto drawAt = [&](const Texture& picture, float side) {
         list.Clear();
         list.AddQuad(picture, MakeQuad({}, {0, 0, side, side}, kWholeTexture, kWhite));
@@ -203,12 +202,20 @@ TEST_F(RendererTest, APictureFromAFileKeepsOnlyTheLevelsItsDrawsRead) {
         int skipped;
         bool mipmapped;
     };
-    // From a quarter of its size to the whole: as a draw comes nearer the picture's size, it is read again with more.
-    for (const Case& drawn : {Case{5, 3, true}, {12, 2, true}, {16, 2, true}, {30, 1, true}, {48, 0, true}}) {
+    // From an eighth of its size to three quarters, which reads no mipmaps.
+    for (const Case& drawn : {Case{5, 3, true}, {12, 2, true}, {30, 1, true}, {48, 0, false}}) {
         SCOPED_TRACE(drawn.side);
+        const Texture texture = Texture::FromFile(file, 64, 64);
         EXPECT_TRUE(drawAt(texture, drawn.side) == drawAt(whole, drawn.side));
         EXPECT_EQ(texture.State()->gpu->skippedLevels, drawn.skipped);
         EXPECT_EQ(texture.State()->gpu->mipmapped, drawn.mipmapped);
+    }
+    // Drawn smaller, it keeps its levels; drawn larger than they allow, it is read again whole.
+    const Texture growing = Texture::FromFile(file, 64, 64);
+    for (const auto& [side, skipped] : {std::pair{12.0f, 2}, {5.0f, 2}, {30.0f, 0}, {5.0f, 0}}) {
+        SCOPED_TRACE(side);
+        EXPECT_TRUE(drawAt(growing, side) == drawAt(whole, side));
+        EXPECT_EQ(growing.State()->gpu->skippedLevels, skipped);
     }
     // Drawn at its own size first, it needs no mipmaps at all.
     const Texture fresh = Texture::FromFile(file, 64, 64);
