@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "app/game.h"
@@ -16,6 +17,9 @@
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
 #include "battle/scene/battle_simulation.h"
+#include "battle/scene/battle_ui.h"
+#include "battle/scene/field/wave_director.h"
+#include "battle/scene/hud/battle_controls_ui.h"
 #include "campaign/campaign_context.h"
 #include "campaign/rules/chapter_data.h"
 #include "core/definitions/hero_data.h"
@@ -108,7 +112,8 @@ void SelectBossFight() {
     const ChapterData* chapter = ChapterData::LoadStory(kBossChapter);
     CampaignContext::SelectChapter(chapter);
     CampaignContext::SelectStage(chapter->StageAt(10));
-    CampaignContext::SetParty("Archer_01", "Paladin_01", "Zure");
+    // By their display names, as the squad screen chooses them.
+    CampaignContext::SetParty("Diza", "Duzoror", "Zure");
 }
 
 // The frame with its picture, by the wall clock: pictures are decoded on other threads.
@@ -142,35 +147,61 @@ void MeasureScenes(FrameLoop& loop, bool detail) {
 }
 
 // The whole process, the rasteriser's threads included, as a percentage of one core over some seconds of play at the
-// frame rate a player gets.
-double CpuPercent(FrameLoop& loop, double seconds) {
-    const double wallBefore = WallMilliseconds(), cpuBefore = Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
-    for (int frame = 1; WallMilliseconds() - wallBefore < seconds * 1000; ++frame) {
+// frame rate a player gets. `between` runs after each frame, off both clocks. On a busy machine fewer frames are
+// played, so the milliseconds of processor time a frame, in `perFrame`, compare better between runs.
+double CpuPercent(FrameLoop& loop, double seconds, const std::function<void()>& between = {},
+                  double* perFrame = nullptr) {
+    double wallBefore = WallMilliseconds(), cpuBefore = Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
+    int frame = 1;
+    for (; WallMilliseconds() - wallBefore < seconds * 1000; ++frame) {
         loop.RunFrame(kFrame);
         const double due = wallBefore + frame * kFrame * 1000;
         if (const double early = due - WallMilliseconds(); early > 0) usleep(static_cast<useconds_t>(early * 1000));
+        if (!between) continue;
+        const double wallAside = WallMilliseconds(), cpuAside = Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
+        between();
+        wallBefore += WallMilliseconds() - wallAside;
+        cpuBefore += Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuAside;
     }
-    return (Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore) / (WallMilliseconds() - wallBefore) * 100;
+    const double cpu = Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
+    if (perFrame) *perFrame = cpu / (frame - 1);
+    return cpu / (WallMilliseconds() - wallBefore) * 100;
+}
+
+// On auto, as a player who switched it on finds it, past the boss's entrance.
+void StartBossFight(FrameLoop& loop) {
+    SelectBossFight();
+    Prefs::SetBool(BattleControlsUI::AutoPrefKey, true);
+    Scenes::Load(SceneLoader::SCENE_BATTLE);
+    StepSeconds(3);
+    loop.RunFrame(kFrame);
+}
+
+// A battle that has ended is started again, so that no result screen is measured as a fight. Every wave ends in a
+// victory, but only the last ends the battle.
+void KeepFighting(FrameLoop& loop) {
+    const BattleManager* battle = BattleManager::Instance();
+    const auto* screen = Scenes::FindComponent<BattleUI>();
+    if (!battle || !screen || (battle->IsOver() && !screen->Waves().HasNextWave())) StartBossFight(loop);
 }
 
 // Each frame whole, by the wall clock: the game's work, its batching, the drawing and the present, on the renderer
 // that runs here, whose draw calls are counted as it makes them.
-void MeasureBossFight(FrameLoop& loop, Window& window) {
-    SelectBossFight();
-    Scenes::Load(SceneLoader::SCENE_BATTLE);
-    StepSeconds(3);
-    BattleManager::Instance()->autoAttack = true;
-
+void MeasureBossFight(FrameLoop& loop, Window& window, bool detail) {
+    StartBossFight(loop);
     std::vector<double> frames;
     int drawCalls = 0;
     for (int frame = 0; frame < 40 * 60; ++frame) {
         frames.push_back(TimedFrame(loop));
         drawCalls = std::max(drawCalls, window.GetRenderer().DrawCalls());
+        KeepFighting(loop);
     }
     std::sort(frames.begin(), frames.end());
     Print("battle_frame_p99_ms", frames[frames.size() * 99 / 100], "ms");
     Print("battle_draw_calls", drawCalls, "calls");
-    Print("battle_cpu_pct", CpuPercent(loop, 15), "%");
+    double perFrame = 0;
+    Print("battle_cpu_pct", CpuPercent(loop, 15, [&loop] { KeepFighting(loop); }, &perFrame), "%");
+    if (detail) fmt::print("# battle: {:.1f} ms of processor time a frame\n", perFrame);
 }
 
 int RedrawsInASecond(FrameLoop& loop) {
@@ -202,7 +233,7 @@ void MeasureFightSpeed() {
     SelectBossFight();
     BattleSimulation fight{.frameSeconds = kFrame};
     for (const std::string& id : CampaignContext::GetSelectedPartyIds()) {
-        fight.squad.push_back({.data = HeroDatabase::GetById(id), .level = kHeroLevel});
+        fight.squad.push_back({.data = HeroDatabase::GetByDisplayName(id), .level = kHeroLevel});
     }
     double seconds = 0;
     const double before = WorkMilliseconds();
@@ -298,7 +329,7 @@ void MeasureAll(const std::string& folder, double processStartedAt, const Option
     if (measures("idle")) MeasureIdle(loop);
     if (options.only.empty()) Print("memory_mib", ResidentMib(), "MiB");
     if (options.only.empty() && options.detail) PrintResidentSplit();
-    if (measures("battle")) MeasureBossFight(loop, window);
+    if (measures("battle")) MeasureBossFight(loop, window, options.detail);
     if (options.only.empty()) MeasureFightSpeed();
     Application::Shutdown();
     Prefs::Close();
