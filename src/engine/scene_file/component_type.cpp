@@ -52,6 +52,7 @@ QV_COMPONENT_AS(Canvas, "Canvas", "order");
 QV_COMPONENT_AS(CanvasGroup, "Group", "alpha");
 QV_COMPONENT_AS(RectMask, "Clip", "padding");
 QV_COMPONENT_AS(Mask, "Mask", "showGraphic");
+QV_COMPONENT_AS(LayerCache, "Cache");
 QV_COMPONENT_AS(Image, "Image", "sprite");
 QV_COMPONENT_AS(Image, "Sliced", "sprite", &PresetSliced);
 QV_COMPONENT_AS(Image, "Icon", "sprite", &PresetIcon);

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "engine/render/draw_list.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
@@ -34,12 +36,13 @@ private:
 
         const Transform2D transform = _view * node.WorldTransform();
         const Rect rect = node.LocalRect();
+        if (parts.cache && &node != _cached && DrawCached(node, *parts.cache, transform, rect, alpha)) return;
         const bool culled = _clipDepth > 0 && _list.IsClippedAway(transform.Bounds(rect.Expanded(kCullingMargin)));
         if (!culled && (!parts.mask || parts.mask->ShowsGraphic())) DrawGraphics(parts, transform, rect, alpha);
         if (node.ChildList().empty() || (culled && (parts.mask || parts.rectMask))) return;
 
         const bool stencilled = parts.mask && !parts.Graphics().empty();
-        const bool clipped = parts.rectMask || (parts.mask && !stencilled);
+        const bool clipped = parts.rectMask || parts.cache || (parts.mask && !stencilled);
         if (clipped) {
             // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a node with a mask has a window
             _list.PushClip(transform.Bounds(*parts.Window(node)));
@@ -58,6 +61,24 @@ private:
         }
     }
 
+    // The subtree is drawn into a picture of its own, from a corner on whole pixels, which is shown instead while it
+    // stays the same.
+    bool DrawCached(const Node& node, LayerCache& cache, const Transform2D& transform, Rect rect, float alpha) {
+        if (transform.b != 0 || transform.c != 0) return false;
+        const Rect bounds = transform.Bounds(rect);
+        const Vec2 origin{std::floor(bounds.x), std::floor(bounds.y)};
+        const Vec2 size{std::ceil(bounds.x + bounds.width) - origin.x, std::ceil(bounds.y + bounds.height) - origin.y};
+        if (size.x < 1 || size.y < 1) return false;
+        DrawList picture;
+        CanvasPainter inner(picture, Transform2D::From(-origin) * _view);
+        inner._layer = _layer;
+        inner._cached = &node;
+        inner.DrawTree(node, alpha);
+        if (!cache.Keep(std::move(picture), size)) return false;
+        cache.Show(_list, origin);
+        return true;
+    }
+
     void DrawGraphics(const NodeParts& parts, const Transform2D& transform, Rect rect, float alpha) {
         for (const auto& [graphic, effects, effectCount] : parts.Graphics()) {
             if (graphic->Alpha() <= 0) continue;
@@ -69,6 +90,7 @@ private:
     Transform2D _view;
     const Canvas* _layer = nullptr;
     int _clipDepth = 0;
+    const Node* _cached = nullptr;  // whose picture this paints for its cache
 };
 
 }  // namespace

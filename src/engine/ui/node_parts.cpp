@@ -16,6 +16,7 @@ NodeParts::NodeParts(const Node& node) {
             case Role::Group: group = static_cast<CanvasGroup*>(part); break;
             case Role::RectMask: rectMask = static_cast<RectMask*>(part); break;
             case Role::Mask: mask = static_cast<Mask*>(part); break;
+            case Role::Cache: cache = static_cast<LayerCache*>(part); break;
             case Role::Selectable: control = static_cast<Selectable*>(part); break;
             case Role::Graphic:
                 if (_graphicCount == kMaxGraphics) break;
@@ -32,7 +33,7 @@ NodeParts::NodeParts(const Node& node) {
 
 std::optional<Rect> NodeParts::Window(const Node& node) const {
     if (rectMask) return rectMask->Padding().Shrink(node.LocalRect());
-    if (mask) return node.LocalRect();
+    if (mask || cache) return node.LocalRect();
     return std::nullopt;
 }
 

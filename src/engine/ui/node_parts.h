@@ -7,6 +7,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layer_cache.h"
 #include "engine/ui/mask.h"
 
 namespace qv {
@@ -32,6 +33,7 @@ struct NodeParts {
     CanvasGroup* group = nullptr;
     RectMask* rectMask = nullptr;
     Mask* mask = nullptr;
+    LayerCache* cache = nullptr;
     Selectable* control = nullptr;
 
 private:

@@ -89,7 +89,19 @@ struct LayoutSizes {
 // The role lets drawing, hit-testing and layout sort a node's components with one cast each.
 class UiComponent : public Component {
 public:
-    enum class Role { Canvas, Group, RectMask, Mask, Graphic, Effect, Selectable, LayoutElement, LayoutGroup, Fitter };
+    enum class Role {
+        Canvas,
+        Group,
+        RectMask,
+        Mask,
+        Cache,
+        Graphic,
+        Effect,
+        Selectable,
+        LayoutElement,
+        LayoutGroup,
+        Fitter
+    };
 
     Role GetRole() const { return _role; }
     virtual LayoutSizes Measure(Axis axis) const { return {}; }

@@ -1,0 +1,107 @@
+#include "engine/ui/layer_cache.h"
+
+#include <algorithm>
+
+#include "engine/host/window.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui.h"
+#include "support/game_test.h"
+
+namespace qv {
+namespace {
+
+constexpr Vec2 kScreen{192, 108};
+
+class LayerCacheTest : public test::GameTest {
+protected:
+    LayerCacheTest() {
+        Screen::SetSize(kScreen);
+        scenery.Add("Sky").Stretch().Image(Color{0.2f, 0.4f, 0.8f, 1});
+        scenery.Add("Hill").Bottom({1400, 500}).Image("ui/circle", Color{0.3f, 0.6f, 0.2f, 0.7f});
+        root.Add("Unit").Centered({100, 300}).Image(Color{1, 1, 1, 0.5f});
+        test::StepFrames();
+    }
+
+    // What the window would show this frame, and whether it shows the cache's target.
+    Bitmap Frame() {
+        test::StepFrames();
+        list.Clear();
+        Canvas::DrawAll(list);
+        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));
+    }
+    bool ShowsTarget() const {
+        return std::ranges::any_of(list.Runs(),
+                                   [](const DrawList::Run& run) { return run.texture.Name() == "layer cache"; });
+    }
+    // The same frame with the subtree drawn as it is.
+    Bitmap Uncached() {
+        cache->SetEnabled(false);
+        const Bitmap picture = Frame();
+        cache->SetEnabled(true);
+        return picture;
+    }
+
+    Window window{{.offscreen = true}};
+    Widget root = Widget::Overlay("Root", 10);
+    Widget scenery = root.Add("Scenery").Stretch(100);
+    Ref<LayerCache> cache = &scenery.With<LayerCache>();
+    DrawList list;
+};
+
+MATCHER_P(PaintsAs, wanted, "paints the same pixels") {
+    if (arg.width != wanted.width || arg.height != wanted.height) return false;
+    for (std::size_t i = 0; i < arg.bytes.size(); ++i) {
+        if (std::abs(arg.bytes[i] - wanted.bytes[i]) > 1) {
+            *result_listener << "byte " << i << " is " << int(arg.bytes[i]) << ", not " << int(wanted.bytes[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(LayerCacheTest, AStillSubtreeShowsItsOwnPixelsFromOneTargetWhereverItIsShaken) {
+    const Bitmap cached = Frame();
+    EXPECT_TRUE(ShowsTarget());
+    EXPECT_THAT(cached, PaintsAs(Uncached()));
+    for (const Vec2 jolt : {Vec2{10, -20}, Vec2{-30, 10}}) {
+        root.With<Canvas>().SetOffset(jolt);  // canvas units, ten to a pixel at this size
+        const Bitmap shaken = Frame();
+        EXPECT_TRUE(ShowsTarget());
+        EXPECT_THAT(shaken, PaintsAs(Uncached()));
+    }
+}
+
+TEST_F(LayerCacheTest, ASubtreeThatChangesFromFrameToFrameIsDrawnAsItIsUntilItStandsStill) {
+    Frame();
+    Frame();
+    const Widget hill = scenery["Hill"];
+    hill.Position({10, 0});
+    Frame();
+    EXPECT_TRUE(ShowsTarget()) << "a single change is painted into the target";
+    for (int step = 2; step < 5; ++step) {
+        hill.Position({10.0f * step, 0});
+        const Bitmap moving = Frame();
+        EXPECT_FALSE(ShowsTarget());
+        EXPECT_THAT(moving, PaintsAs(Uncached()));
+    }
+    const Bitmap still = Frame();
+    EXPECT_TRUE(ShowsTarget());
+    EXPECT_THAT(still, PaintsAs(Uncached()));
+}
+
+TEST_F(LayerCacheTest, WhatReachesBeyondItsNodeIsCutOffEitherWay) {
+    const Widget beyond = scenery.Add("Beyond").Centered({200, 200}, {900, 0}).Image(Color{1, 0, 0, 1});
+    const auto red = [](const Bitmap& picture) { return picture.At(188, 54).r > 0.5f; };  // past the node's edge
+    EXPECT_FALSE(red(Frame()));
+    EXPECT_TRUE(ShowsTarget());
+    for (const float y : {10.0f, 20.0f}) {
+        beyond.Position({900, y});
+        EXPECT_FALSE(red(Frame()));
+    }
+    EXPECT_FALSE(ShowsTarget());
+    EXPECT_TRUE(red(Uncached()));
+}
+
+}  // namespace
+}  // namespace qv
