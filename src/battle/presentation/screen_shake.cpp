@@ -1,5 +1,7 @@
 #include "battle/presentation/screen_shake.h"
 
+#include <cmath>
+
 #include "base/random.h"
 #include "base/time.h"
 #include "engine/scene/scenes.h"
@@ -27,7 +29,10 @@ void ScreenShake::Update() {
     // A hit-stop jitters at full strength, but the pause menu must stand still.
     if (_elapsed >= _duration || Time::Scale() == 0) return _canvas->SetOffset({});
     const float strength = (1 - _elapsed / _duration) * _magnitude;
-    _canvas->SetOffset(Vec2{Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)} * strength);
+    // By whole pixels, so that the backdrop's layers move as the one picture that they keep.
+    const float pixels = _canvas->ScaleFactor();
+    const Vec2 jolt = Vec2{Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)} * strength * pixels;
+    _canvas->SetOffset(Vec2{std::round(jolt.x), std::round(jolt.y)} / pixels);
     _elapsed += Time::Delta();
 }
 

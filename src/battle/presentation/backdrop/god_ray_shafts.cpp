@@ -16,6 +16,7 @@ QV_COMPONENT(GodRayShafts);
 void GodRayShafts::OnFirstFrame() {
     if (!rayTexture) rayTexture = Assets::LoadSprite("Rays0");
     BuildShafts();
+    Pulse();
 }
 
 void GodRayShafts::BuildShafts() {
@@ -33,6 +34,10 @@ void GodRayShafts::BuildShafts() {
 }
 
 void GodRayShafts::Update() {
+    if (frameRate <= 0 || Time::Ticks(frameRate)) Pulse();
+}
+
+void GodRayShafts::Pulse() {
     const float phase = Time::Now() * kTau / std::max(pulsePeriod, 0.1f);
     for (const Shaft& shaft : _shafts) {
         if (shaft.image) shaft.image->SetAlpha(Clamp01(baseAlpha + pulseAmplitude * std::sin(phase + shaft.phase)));

@@ -19,8 +19,10 @@ public:
     float shaftSpacing = 260;
     Vec2 shaftSize{720, 1600};
     Color tint{1, 0.95f, 0.72f, 1};
+    // Steps of the pulse a second: its slow swell moves less than a shade of grey between them.
+    float frameRate = 10;
     QV_RECORD(rayTexture, shaftCount, baseAlpha, pulseAmplitude, pulsePeriod, baseAngleDeg, angleSpreadDeg,
-              shaftSpacing, shaftSize, tint)
+              shaftSpacing, shaftSize, tint, frameRate)
 
     // Again after a change of the fields.
     void BuildShafts();
@@ -33,6 +35,7 @@ private:
 
     void OnFirstFrame() override;
     void Update() override;
+    void Pulse();
 
     std::vector<Shaft> _shafts;
 };

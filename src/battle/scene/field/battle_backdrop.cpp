@@ -157,7 +157,7 @@ void BattleBackdrop::SpawnParallaxBackgroundIfNeeded(const ChapterData* chapter,
 
 void BattleBackdrop::SetupAtmosphereVFX(int chapterNumber, bool arena, bool ownAmbientMotion) {
     const BiomeProfile& biome = GetBiomeProfile(chapterNumber);
-    GodRayShafts& rays = behindUnits.Ensure("GodRays").Stretch().With<GodRayShafts>();
+    GodRayShafts& rays = lightShafts.Ensure("GodRays").Stretch().With<GodRayShafts>();
     rays.shaftCount = biome.godRayShaftCount;
     rays.baseAlpha = biome.godRayAlpha;
     rays.tint = biome.godRayTint;

@@ -21,10 +21,11 @@ public:
     // Its own sprite is the fallback for a place without a picture.
     Ref<Image> backgroundImage;
     Widget parallaxRoot;
+    Widget lightShafts;
     Widget behindUnits;
     Widget beforeUnits;
 
-    QV_RECORD(backgroundImage, parallaxRoot, behindUnits, beforeUnits)
+    QV_RECORD(backgroundImage, parallaxRoot, lightShafts, behindUnits, beforeUnits)
 
     void ShowStage(const ChapterData* chapter, const StageData* stage, bool hard);
     void ShowArena();
