@@ -125,6 +125,7 @@ Window::Window(const WindowOptions& options)
     SDL_GL_SetSwapInterval(options.offscreen ? 0 : 1);
     _renderer = std::make_unique<Renderer>();
     if (!options.offscreen && _renderer->IsSoftware()) _showPart = PartShower(_context.get());
+    _keepsPicture = options.offscreen;
 }
 
 Window::~Window() = default;
@@ -138,7 +139,7 @@ void Window::Present(const DrawList& list) {
 void Window::Present(const DrawList& list, std::span<const DrawList::Scissor> regions,
                      std::span<const std::int32_t> pairs) {
     const Vec2 size = PixelSize();
-    const Renderer::Copy copy = _showPart ? Renderer::Copy::Repainted : Renderer::Copy::Whole;
+    const Renderer::Copy copy = _showPart || _keepsPicture ? Renderer::Copy::Repainted : Renderer::Copy::Whole;
     if (!_renderer->DrawToWindow(list, static_cast<int>(size.x), static_cast<int>(size.y), regions, copy, pairs) ||
         !_showPart) {
         SDL_GL_SwapWindow(_window.get());

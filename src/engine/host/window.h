@@ -60,6 +60,8 @@ private:
     std::unique_ptr<Renderer> _renderer;
     // Shows one rectangle of the back buffer without a swap; empty where the system cannot.
     std::function<void(const DrawList::Scissor&)> _showPart;
+    // An offscreen window's one buffer keeps its picture through a swap, so a frame need copy only what it repainted.
+    bool _keepsPicture = false;
 };
 
 }  // namespace qv

@@ -1,9 +1,12 @@
 #include "engine/host/frame_loop.h"
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/host/window.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/application.h"
 #include "engine/ui/ui.h"
 
@@ -30,6 +33,22 @@ TEST_F(FrameLoopTest, DrawsOnlyWhenThePictureChangesOrTheWindowAsks) {
     EXPECT_FALSE(Frame());
     SendToWindow(SDL_WINDOWEVENT_EXPOSED);
     EXPECT_TRUE(Frame());
+}
+
+// The window's own buffer keeps its picture through a swap, so a frame copies to it only what it repainted.
+TEST_F(FrameLoopTest, AfterPartialRepaintsTheWindowShowsTheWholePicture) {
+    root.Add("Backdrop").Stretch().Image(Color{0.3f, 0.2f, 0.5f, 1});
+    const Widget label = root.Add("Label").Box(10, 10, 120, 40).Text("one");
+    EXPECT_TRUE(Frame());
+    for (const char* text : {"two", "three"}) {
+        label.SetText(text);
+        EXPECT_TRUE(Frame());
+    }
+    const Bitmap picture = window.GetRenderer().WindowPicture();
+    Bitmap shown = Bitmap::Blank(picture.width, picture.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, shown.width, shown.height, GL_RGBA, GL_UNSIGNED_BYTE, shown.bytes.data());
+    EXPECT_TRUE(shown.bytes == picture.bytes);
 }
 
 TEST_F(FrameLoopTest, MinimisingPausesAndLosingFocusDoesNot) {
