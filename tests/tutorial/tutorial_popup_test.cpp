@@ -147,7 +147,7 @@ TEST_F(TutorialPopupTest, TheHandSitsOnTheTargetsBottomRightCornerAndBobsOnlyUpA
 }
 
 // They are slow, so the frames between their steps repaint nothing of them.
-TEST_F(TutorialPopupTest, TheRingAndTheHandMoveThirtyTimesASecond) {
+TEST_F(TutorialPopupTest, TheRingAndTheHandMoveFifteenTimesASecond) {
     Show({Pointer()});
     const auto where = [] {
         return std::pair(RectOf("TutorialPopupCanvas/TutorialHand"), RectOf("TutorialPopupCanvas/TutorialFocus"));
@@ -158,8 +158,8 @@ TEST_F(TutorialPopupTest, TheRingAndTheHandMoveThirtyTimesASecond) {
         game.Wait(Application::kFrameSeconds);
         moves += where() != before ? 1 : 0;
     }
-    EXPECT_GE(moves, 29);
-    EXPECT_LE(moves, 31);
+    EXPECT_GE(moves, 14);
+    EXPECT_LE(moves, 16);
 }
 
 TEST(FocusRingTest, TheGlowFadesOnlyWithDistanceAndEveryChannelIsTruncated) {

@@ -41,8 +41,8 @@ private:
     // tutorial_view_targets.cpp
     static Sprite GetFocusRingSprite();
     // The unscaled clock as the overlay's slow motions (the ring's gentle pulse, the hand's bob, the arrow and the
-    // spotlight's breath) read it: it moves 30 times a second, so the frames between repaint none of them.
-    static float MotionClock();
+    // spotlight's breath) read it: it moves `rate` times a second, so the frames between repaint none of them.
+    static float MotionClock(float rate = 30);
     void FollowTarget();
     void SpotlightFollow();
     void FollowRequiredButton();

@@ -11,7 +11,8 @@ using namespace TargetGeometry;
 
 namespace {
 
-constexpr float kMotionRate = 30;
+// The ring's gentle pulse and the hand's bob move less than a pixel in a fifteenth of a second.
+constexpr float kRingRate = 15;
 
 // From the ring sprite's edge to its line.
 constexpr float FocusRingInset = 42;
@@ -48,7 +49,7 @@ void Cover(const Widget& widget, Rect canvasRect) { widget.Centered(canvasRect.S
 
 }  // namespace
 
-float TutorialView::MotionClock() { return std::floor(Time::UnscaledNow() * kMotionRate) / kMotionRate; }
+float TutorialView::MotionClock(float rate) { return std::floor(Time::UnscaledNow() * rate) / rate; }
 
 Sprite TutorialView::GetFocusRingSprite() {
     constexpr float kBorder = 2 * FocusRingInset;
@@ -59,7 +60,7 @@ Sprite TutorialView::GetFocusRingSprite() {
 // When the target goes, the ring and the hand stay where they were drawn last.
 void TutorialView::FollowTarget() {
     if (!_step.highlight) return;
-    const float now = MotionClock();
+    const float now = MotionClock(kRingRate);
     // The emphasised pulse is quick and wide, so it moves every frame.
     const float pulse = _step.emphasizedHighlight ? 1.03f + 0.09f * std::sin(5.4f * Time::UnscaledNow())
                                                   : 1 + 0.02f * std::sin(2.6f * now);
