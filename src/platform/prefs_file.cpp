@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <filesystem>
 
@@ -19,19 +21,38 @@ namespace fs = std::filesystem;
 // The smallest page that SQLite writes; a shorter file lost its header.
 constexpr off_t kSmallestDatabase = 512;
 
-int64_t ChecksumOf(std::string_view key, const PrefsFile::Value& value) {
-    const std::array<uint8_t, 32> digest = std::visit(
+// The parts that a value's checksum covers: the key, the value's type and its text.
+template <class Sum>
+auto SumOf(std::string_view key, const PrefsFile::Value& value, Sum sum) {
+    return std::visit(
         [&](const auto& held) {
             using T = std::decay_t<decltype(held)>;
             constexpr std::string_view kEnd{"\0", 1};
-            if constexpr (std::is_same_v<T, int>) return Sha256({key, kEnd, "i", std::to_string(held)});
-            if constexpr (std::is_same_v<T, float>) return Sha256({key, kEnd, "f", fmt::format("{}", held)});
-            if constexpr (std::is_same_v<T, std::string>) return Sha256({key, kEnd, "s", held});
+            if constexpr (std::is_same_v<T, int>) return sum({key, kEnd, "i", std::to_string(held)});
+            if constexpr (std::is_same_v<T, float>) return sum({key, kEnd, "f", fmt::format("{}", held)});
+            if constexpr (std::is_same_v<T, std::string>) return sum({key, kEnd, "s", held});
         },
         value);
+}
+
+int64_t ChecksumOf(std::string_view key, const PrefsFile::Value& value) {
+    return std::bit_cast<int64_t>(SumOf(key, value, Checksum64));
+}
+
+// What files written before Checksum64 hold: the first eight bytes of a SHA-256 digest.
+int64_t OldChecksumOf(std::string_view key, const PrefsFile::Value& value) {
+    const std::array<uint8_t, 32> digest =
+        SumOf(key, value, [](std::initializer_list<std::string_view> parts) { return Sha256(parts); });
     int64_t sum = 0;
     std::memcpy(&sum, digest.data(), sizeof sum);
     return sum;
+}
+
+// Eight bytes, lowest first.
+std::array<uint8_t, 8> SumBytes(int64_t sum) {
+    std::array<uint8_t, 8> bytes{};
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(sum) >> (8 * i));
+    return bytes;
 }
 
 std::optional<off_t> SizeOf(const std::string& path) {
@@ -79,9 +100,12 @@ public:
 
     void Bind(int index, int value) const { sqlite3_bind_int(_handle, index, value); }
     void Bind(int index, float value) const { sqlite3_bind_double(_handle, index, value); }
-    void Bind(int index, int64_t value) const { sqlite3_bind_int64(_handle, index, value); }
     void Bind(int index, const std::string& value) const {
         sqlite3_bind_text64(_handle, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    void BindSum(int index, int64_t sum) const {
+        const std::array<uint8_t, 8> bytes = SumBytes(sum);
+        sqlite3_bind_blob(_handle, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
     }
 
     std::string Text(int column) const {
@@ -97,9 +121,20 @@ public:
         }
     }
 
-    std::optional<int64_t> Integer(int column) const {
-        if (sqlite3_column_type(_handle, column) != SQLITE_INTEGER) return std::nullopt;
-        return sqlite3_column_int64(_handle, column);
+    // The checksum beside a value is eight bytes of Checksum64; in files written before it, an integer from SHA-256;
+    // in files older still, nothing, and their values are taken as they read.
+    bool SumHolds(int column, std::string_view key, const Value& value) const {
+        switch (sqlite3_column_type(_handle, column)) {
+            case SQLITE_NULL: return true;
+            case SQLITE_INTEGER: return sqlite3_column_int64(_handle, column) == OldChecksumOf(key, value);
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(_handle, column));
+                const std::array<uint8_t, 8> expected = SumBytes(ChecksumOf(key, value));
+                return sqlite3_column_bytes(_handle, column) == 8 &&
+                       std::equal(expected.begin(), expected.end(), bytes);
+            }
+            default: return false;
+        }
     }
 
 private:
@@ -144,8 +179,7 @@ PrefsFile::Contents PrefsFile::Read() const {
     while (rows.NextRow()) {
         std::string key = rows.Text(0);
         Value value = rows.Column(1);
-        const std::optional<int64_t> sum = rows.Integer(2);
-        Values& into = !sum || *sum == ChecksumOf(key, value) ? contents.values : contents.damaged;
+        Values& into = rows.SumHolds(2, key, value) ? contents.values : contents.damaged;
         into[std::move(key)] = std::move(value);
     }
     sqlite3_db_release_memory(_database.get());
@@ -157,8 +191,7 @@ std::optional<PrefsFile::Value> PrefsFile::ReadValue(const std::string& key) con
     row.Bind(1, key);
     if (!row.NextRow()) return std::nullopt;
     Value value = row.Column(0);
-    const std::optional<int64_t> sum = row.Integer(1);
-    if (sum && *sum != ChecksumOf(key, value)) return std::nullopt;
+    if (!row.SumHolds(1, key, value)) return std::nullopt;
     return value;
 }
 
@@ -182,7 +215,7 @@ void PrefsFile::Commit(const Changes& changes, const Checksums& sums) const {
             if (value) {
                 if (sum == sums.end()) throw Error("a change without its checksum", false);
                 std::visit([&](const auto& held) { write.Bind(2, held); }, *value);
-                write.Bind(3, *sum++);
+                write.BindSum(3, *sum++);
             }
             statement.Run();
         }
@@ -256,8 +289,7 @@ PrefsFile::Values PrefsFile::Salvage(const std::string& path) {
                 while (rows.NextRow()) {
                     const std::string key = rows.Text(0);
                     const Value value = rows.Column(1);
-                    const std::optional<int64_t> sum = rows.Integer(2);
-                    if (!sum || *sum == ChecksumOf(key, value)) found.emplace(key, value);
+                    if (rows.SumHolds(2, key, value)) found.emplace(key, value);
                 }
             } catch (const Error&) {
                 // What came before the damage is kept; the next order reads from the other side of it.

@@ -1,5 +1,6 @@
 // The SQLite file behind the preference store. Every value is stored with a checksum of its key and value, so that
-// damage inside a value is found when it is read, not taken for what the player saved.
+// damage inside a value is found when it is read, not taken for what the player saved. The checksums of older files,
+// taken from SHA-256, are still read; every value written now takes a Checksum64.
 #pragma once
 
 #include <map>

@@ -153,5 +153,21 @@ TEST(Strings, FollowUnicode) {
     EXPECT_EQ(Pattern("(a)").Replace(Repeat("a", 50), "<$1>"), Repeat("<a>", 50));
 }
 
+// Saved files hold these sums, so a change to the function would turn every saved value into a damaged one.
+TEST(Checksum64, KeepsItsValuesAndFindsAnyChangedByte) {
+    const std::string long_(1000, 'q');
+    EXPECT_EQ(std::tuple(Checksum64({""}), Checksum64({"abc"}), Checksum64({"key", "value"}), Checksum64({long_})),
+              std::tuple(17241709254077376921u, 4952883123889572249u, 8887622701710762253u, 6035537793746299919u));
+    // Past the last stripe of 32 bytes, words of 8 and 4 and single bytes are read too.
+    for (const size_t size : {1, 7, 12, 31, 32, 45, 1000}) {
+        const std::string sound = long_.substr(0, size);
+        for (size_t at = 0; at < size; ++at) {
+            std::string changed = sound;
+            changed[at] ^= 1;
+            EXPECT_NE(Checksum64({changed}), Checksum64({sound})) << size << " " << at;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -2,13 +2,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "base/hash.h"
 #include "base/random.h"
 #include "platform/device.h"
 #include "support/temp_folder.h"
@@ -137,6 +140,40 @@ TEST_F(PrefsFileTest, AByteChangedInsideAValueIsFoundAndTheValueKeptAside) {
     EXPECT_FALSE(Prefs::HasKey("profile"));
     EXPECT_EQ(Prefs::GetString("profile.unreadable"), R"({"Gold":12345,"gems":7})");
     EXPECT_EQ(Prefs::GetInt("other"), 4);
+}
+
+// Files written before Checksum64 hold the first eight bytes of a SHA-256 digest beside each value.
+TEST_F(PrefsFileTest, AFileWithTheEarlierChecksumsStillOpensAndItsDamageIsStillFound) {
+    Reopen();
+    Prefs::SetString("text", "sound");
+    Prefs::SetInt("count", 3);
+    Prefs::SetString("damaged", "as saved");
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Close();
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &database), SQLITE_OK);
+    const auto setEarlierSum = [&](const char* key, std::string_view type, std::string_view text) {
+        const std::array<uint8_t, 32> digest = Sha256({key, std::string_view("\0", 1), type, text});
+        int64_t sum = 0;
+        std::memcpy(&sum, digest.data(), sizeof sum);
+        sqlite3_stmt* update = nullptr;
+        sqlite3_prepare_v2(database, "UPDATE prefs SET sum = ? WHERE key = ?", -1, &update, nullptr);
+        sqlite3_bind_int64(update, 1, sum);
+        sqlite3_bind_text(update, 2, key, -1, SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(update), SQLITE_DONE);
+        sqlite3_finalize(update);
+    };
+    setEarlierSum("text", "s", "sound");
+    setEarlierSum("count", "i", "3");
+    setEarlierSum("damaged", "s", "not as saved");
+    sqlite3_close(database);
+    fs::remove(folder.Path() + "/prefs.copy.sqlite");
+
+    Reopen();
+    EXPECT_EQ(Prefs::GetString("text"), "sound");
+    EXPECT_EQ(Prefs::GetInt("count"), 3);
+    EXPECT_FALSE(Prefs::HasKey("damaged"));
+    EXPECT_EQ(Prefs::GetString("damaged.unreadable"), "as saved");
 }
 
 TEST_F(PrefsFileTest, ASaveLostOrCutShortIsRestoredFromItsSecondCopy) {
