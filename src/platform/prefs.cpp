@@ -26,8 +26,10 @@ struct Store {
     std::optional<PrefsFile> copy;
     int lock = -1;
     std::string setAsideFile;
-    std::string copyPath;  // the second copy, replaced after every save
-    int generation = 0;    // of the latest save
+    std::string copyPath;  // the second copy, which takes every save after the file
+    // What a second copy that had to be made again still held: it may have kept what the file lost.
+    PrefsFile::Values formerCopy;
+    int generation = 0;  // of the latest save
     bool folderUsedBefore = false;
     int openBatches = 0;
     bool saveOwed = false;
@@ -229,14 +231,30 @@ std::string LoadOrRecover(const std::string& folder) {
     }
 }
 
+// The second copy as it stands, when it holds every save up to `generation` and is sound throughout.
+std::optional<PrefsFile> InStepCopy(const std::string& copy, int generation) {
+    try {
+        PrefsFile second(copy, PrefsFile::Durability::Light);
+        if (second.ReadValue(kGenerationKey) == PrefsFile::Value(generation)) return second;
+        Log::Warning("[Prefs] The second copy of the saved data missed a save and is made again.");
+    } catch (const PrefsFile::Error& fault) {
+        Log::Warning("[Prefs] The second copy of the saved data is damaged and is made again: {}", fault.what());
+    }
+    return std::nullopt;
+}
+
 // The second copy takes every save after the file itself, so that a file lost or cut short costs nothing. When it
-// misses one, or is not open yet, it is made again whole from the file.
+// missed a save or is damaged, it is made again whole from the file.
 void KeepSecondCopy(const PrefsFile::Changes& changes, const PrefsFile::Checksums& sums) {
     Store& store = TheStore();
     if (!store.file || store.copyPath.empty()) return;
     try {
+        if (!store.copy && fs::exists(store.copyPath)) {
+            store.copy = InStepCopy(store.copyPath, store.generation);
+            if (!store.copy) store.formerCopy = PrefsFile::Salvage(store.copyPath);
+        }
         if (store.copy) {
-            store.copy->Commit(changes, sums);
+            if (!changes.empty()) store.copy->Commit(changes, sums);
             return;
         }
         store.file->CopyTo(store.copyPath);
@@ -278,12 +296,31 @@ void Prefs::Close() {
     store.pending.clear();
     store.setAsideFile.clear();
     store.copyPath.clear();
+    store.formerCopy.clear();
     store.generation = 0;
     if (store.lock >= 0) close(std::exchange(store.lock, -1));
     DataFolder::Set("");
 }
 
 const std::string& Prefs::SetAsideFile() { return TheStore().setAsideFile; }
+
+std::optional<std::string> Prefs::SecondCopyString(std::string_view key) {
+    Store& store = TheStore();
+    const PrefsFile::Value* saved = Lookup(store.saved, key);
+    const auto differing = [&](const PrefsFile::Value* held) -> std::optional<std::string> {
+        const std::string* text = held ? std::get_if<std::string>(held) : nullptr;
+        if (!text || (saved && *saved == *held)) return std::nullopt;
+        return *text;
+    };
+    std::optional<PrefsFile::Value> current;
+    try {
+        if (store.copy) current = store.copy->ReadValue(std::string(key));
+    } catch (const PrefsFile::Error& fault) {
+        Log::Warning("[Prefs] The second copy of the saved data could not be read: {}", fault.what());
+    }
+    if (std::optional<std::string> text = differing(current ? &*current : nullptr)) return text;
+    return differing(Lookup(store.formerCopy, key));
+}
 
 std::string Prefs::RecoveryNotice() { return GetString(kNoticeKey); }
 

@@ -2,6 +2,7 @@
 // transaction that survives a kill or a power cut. Nothing here throws. Until Open, the store lives in memory only.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,11 @@ public:
     static std::string RecoveryNotice();
     static void SetRecoveryNotice(std::string_view notice);
     static void RecoveryNoticeShown();
+
+    // The text that the save's second copy holds under the key, when it differs from what the file holds: for a value
+    // that passed its checksum and still could not be read, or one that the file lost. Nothing when the copy holds
+    // none, the same, or a value of another type.
+    static std::optional<std::string> SecondCopyString(std::string_view key);
 
     // A value of another type reads as the fallback.
     static int GetInt(std::string_view key, int fallback = 0);

@@ -120,6 +120,13 @@ protected:
         return done;
     }
 
+    bool NoFileHoldsTheProfile() const {
+        return std::ranges::none_of(std::array{"/prefs.sqlite", "/prefs.copy.sqlite"}, [&](const char* name) {
+            const std::string path = DataPath() + name;
+            return fs::exists(path) && PrefsFile::Salvage(path).contains(LocalMockBackend::PROFILE_KEY);
+        });
+    }
+
     // One line for the parent: what the launch found.
     void Judge() {
         Boot();
@@ -152,8 +159,9 @@ TEST_F(DamagedFileTest, NoDamageLosesProgressWithoutAWord) {
     for (int trial = 0; trial < trials; ++trial) {
         Restore();
         const std::string damage = Damage(chance);
-        // When both files are gone there is nothing to keep, and a word to the player is all that is left.
-        _nothingToKeep = !fs::exists(DataPath() + "/prefs.sqlite") && !fs::exists(DataPath() + "/prefs.copy.sqlite");
+        // When neither file holds the profile any more (both gone, or its row lost from the one and the other gone
+        // too) there is nothing to keep, and a word to the player is all that is left.
+        _nothingToKeep = NoFileHoldsTheProfile();
         fs::remove(_notes.Path() + "/verdict");
         Launch([&] { Judge(); });
         ASSERT_FALSE(HasFailure()) << "trial " << trial << ": " << damage;

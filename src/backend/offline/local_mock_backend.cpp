@@ -45,6 +45,7 @@ Task<AuthResult> LocalMockBackend::LoginAsGuest() {
     const std::string storedId = Prefs::GetString(PLAYER_ID_KEY);
     _playerId = OrElse(LocalProfileStore::StoredPlayerId(), storedId);
     const bool isNew = _playerId.empty();
+    _knownPlayer = !isNew;
     if (isNew) _playerId = "guest_" + Guid::New().substr(0, kGuestIdDigits);
     if (_playerId != storedId) {
         Prefs::SetAside(PLAYER_ID_KEY);
@@ -61,7 +62,7 @@ Task<AuthResult> LocalMockBackend::LoginWithApple(std::string) { return LoginAsG
 Task<AuthResult> LocalMockBackend::LoginWithGoogle(std::string) { return LoginAsGuest(); }
 
 std::shared_ptr<PlayerProfile> LocalMockBackend::LoadProfile() {
-    const auto [profile, recovery] = LocalProfileStore::Load(_playerId);
+    const auto [profile, recovery] = LocalProfileStore::Load(_playerId, _knownPlayer);
     if (recovery != ProfileRecovery::None) _profileRecovery = recovery;
     ArenaOf(*profile);
     if (PlayerLevelManager::EnsureCurrentXpCurve(*profile)) LocalProfileStore::Save(*profile);

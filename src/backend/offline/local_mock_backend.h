@@ -115,6 +115,8 @@ private:
     LocalArenaMatches& ArenaOf(PlayerProfile& profile);
 
     std::string _playerId;
+    // Whether the device held this player before the login: a profile that is then missing was lost.
+    bool _knownPlayer = false;
     std::string _battleTicket;
     ProfileRecovery _profileRecovery = ProfileRecovery::None;
     std::unique_ptr<LocalArenaMatches> _arena;

@@ -78,7 +78,24 @@ std::optional<PlayerProfile> LoadCopy(std::string_view key, std::string& error) 
     return std::nullopt;
 }
 
-// Set while the second copy must be kept as it is.
+std::optional<PlayerProfile> ReadSound(const std::string& text, std::string& error) {
+    std::optional<PlayerProfile> profile = FromJsonText<PlayerProfile>(text, &error);
+    if (!profile || !HasImpossibleLevel(*profile)) return profile;
+    error = "it holds an impossible level";
+    return std::nullopt;
+}
+
+// The profile as the save's second copy holds it, where the file lost it or holds one that cannot be read; else the
+// last good copy that earlier versions kept beside it.
+std::optional<PlayerProfile> LoadFallback(const std::optional<std::string>& secondCopy, std::string& error) {
+    if (secondCopy) {
+        if (std::optional<PlayerProfile> profile = ReadSound(*secondCopy, error)) return profile;
+        Log::Warning("[Backend] The second copy of the profile could not be read either: {}", error);
+    }
+    return LoadCopy(LocalMockBackend::kLastGoodProfileKey, error);
+}
+
+// Set while a last good copy that could not be read must be kept as it is.
 bool& BackupHeld() {
     static bool held = false;
     return held;
@@ -86,24 +103,31 @@ bool& BackupHeld() {
 
 }  // namespace
 
-LocalProfileStore::Loaded LocalProfileStore::Load(const std::string& playerId) {
+LocalProfileStore::Loaded LocalProfileStore::Load(const std::string& playerId, bool knownPlayer) {
     std::string error;
     std::optional<PlayerProfile> stored = LoadCopy(LocalMockBackend::PROFILE_KEY, error);
     const bool mustSave = !stored;
     Loaded loaded;
-    const bool backupOnly = !stored && error.empty() && Prefs::HasKey(LocalMockBackend::kLastGoodProfileKey);
-    if (!error.empty() || backupOnly) {
-        if (backupOnly) {
+    const std::optional<std::string> secondCopy =
+        stored ? std::nullopt : Prefs::SecondCopyString(LocalMockBackend::PROFILE_KEY);
+    const bool fallbackOnly =
+        !stored && error.empty() && (secondCopy || Prefs::HasKey(LocalMockBackend::kLastGoodProfileKey));
+    if (!error.empty() || fallbackOnly) {
+        if (fallbackOnly) {
             Log::Warning("[Backend] The stored profile is missing; its last good copy is read instead.");
         } else {
             Log::Warning("[Backend] The stored profile could not be read and was set aside: {}", error);
         }
-        stored = LoadCopy(LocalMockBackend::kLastGoodProfileKey, error);
+        stored = LoadFallback(secondCopy, error);
         loaded.recovery = stored ? ProfileRecovery::RestoredLastGoodCopy : ProfileRecovery::StartedAnew;
         Prefs::SetRecoveryNotice(stored ? "Your latest save could not be read, so the last good copy was restored."
                                         : "Your save could not be read. It was set aside and a new game was started.");
+    } else if (!stored && knownPlayer) {
+        Log::Warning("[Backend] The stored profile is missing, and no copy of it is left.");
+        loaded.recovery = ProfileRecovery::StartedAnew;
+        Prefs::SetRecoveryNotice("Your saved progress could not be found, so a new game was started.");
     }
-    // A new game never takes the place of a second copy that is still there.
+    // A new game never takes the place of a last good copy that is still there.
     BackupHeld() = !stored && Prefs::HasKey(LocalMockBackend::kLastGoodProfileKey);
     loaded.profile = std::make_shared<PlayerProfile>(stored ? std::move(*stored) : NewProfile(playerId));
     if (loaded.profile->dailyMarketFreeRewardKey.empty()) loaded.profile->dailyMarketFreeRewardAmount = 0;
@@ -117,13 +141,19 @@ std::string LocalProfileStore::StoredPlayerId() {
         const ParsedCopy& parsed = Parse(key);
         if (parsed.profile && !parsed.profile->playerId.empty()) return parsed.profile->playerId;
     }
+    // The load will fall back on the second copy, so the sign-in takes its player.
+    if (const std::optional<std::string> secondCopy = Prefs::SecondCopyString(LocalMockBackend::PROFILE_KEY)) {
+        std::string error;
+        if (const std::optional<PlayerProfile> profile = ReadSound(*secondCopy, error)) return profile->playerId;
+    }
     return "";
 }
 
+// The profile is written once; the save's second copy keeps it too. A last good copy from an earlier version is older
+// than any profile saved since, so it goes with the first save.
 bool LocalProfileStore::Save(const PlayerProfile& profile) {
-    const std::string text = ToJsonText(profile);
-    Prefs::SetString(LocalMockBackend::PROFILE_KEY, text);
-    if (!BackupHeld()) Prefs::SetString(LocalMockBackend::kLastGoodProfileKey, text);
+    Prefs::SetString(LocalMockBackend::PROFILE_KEY, ToJsonText(profile));
+    if (!BackupHeld()) Prefs::DeleteKey(LocalMockBackend::kLastGoodProfileKey);
     return Prefs::Save();
 }
 

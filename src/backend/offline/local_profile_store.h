@@ -1,4 +1,5 @@
-// The offline account's profile in the preference store, with a second copy to fall back on.
+// The offline account's profile in the preference store, written once a save. The save's second copy falls back on
+// it, as does the last good copy that earlier versions wrote beside it.
 #pragma once
 
 #include <memory>
@@ -15,9 +16,10 @@ public:
         ProfileRecovery recovery = ProfileRecovery::None;
     };
 
-    // Makes and saves a new profile for this player when there is none to be read.
-    static Loaded Load(const std::string& playerId);
-    // The id in the stored profile, or in its second copy; empty when neither can be read.
+    // Makes and saves a new profile for this player when there is none to be read. For a player that the device held
+    // before, that is a loss, and the player is told.
+    static Loaded Load(const std::string& playerId, bool knownPlayer = false);
+    // The id in the stored profile, or in the copy that its load falls back on; empty when none can be read.
     static std::string StoredPlayerId();
     // False when it did not reach the disk.
     static bool Save(const PlayerProfile& profile);

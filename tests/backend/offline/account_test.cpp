@@ -12,7 +12,9 @@
 #include "core/records/upgrade_records.h"
 #include "economy/energy_manager.h"
 #include "platform/prefs.h"
+#include "platform/prefs_file.h"
 #include "support/offline_game.h"
+#include "support/temp_folder.h"
 #include "support/test_log.h"
 
 namespace qv {
@@ -33,17 +35,20 @@ TEST(OfflineAccount, TheGuestAndItsProfileSurviveARestart) {
     EXPECT_EQ(game.backend->TakeProfileRecovery(), ProfileRecovery::None);
 }
 
-TEST(OfflineAccount, AnUnreadableProfileIsSetAsideAndRecovered) {
+TEST(OfflineAccount, AnUnreadableProfileIsSetAsideAndAnEarlierVersionsLastGoodCopyRestored) {
     test::OfflineGame game;
     const auto corrupt = [](const char* key) {
         Prefs::SetString(key, R"({"gold":"lots"})");
         Prefs::Save();
     };
+    Prefs::SetString(LocalMockBackend::kLastGoodProfileKey, Prefs::GetString(LocalMockBackend::PROFILE_KEY));
     corrupt(LocalMockBackend::PROFILE_KEY);
     game.Restart();
     EXPECT_EQ(game.profile->ownedHeroes.size(), 3u);
     EXPECT_EQ(game.backend->TakeProfileRecovery(), ProfileRecovery::RestoredLastGoodCopy);
     EXPECT_EQ(game.backend->TakeProfileRecovery(), ProfileRecovery::None);
+    // The profile that took its place is newer, and is written once.
+    EXPECT_FALSE(Prefs::HasKey(LocalMockBackend::kLastGoodProfileKey));
 
     corrupt(LocalMockBackend::PROFILE_KEY);
     corrupt(LocalMockBackend::kLastGoodProfileKey);
@@ -58,17 +63,36 @@ TEST(OfflineAccount, AnUnreadableProfileIsSetAsideAndRecovered) {
         3);
 }
 
-TEST(OfflineAccount, AMissingProfileIsReadFromItsSecondCopyAndThePlayerTold) {
+TEST(OfflineAccount, AProfileThatTheFileLostOrCannotReadIsTakenFromTheSecondCopyAndThePlayerTold) {
+    for (const std::optional<PrefsFile::Value>& damage : {std::optional<PrefsFile::Value>(), {R"({"gold":"lots"})"}}) {
+        const test::TempFolder folder;
+        ASSERT_EQ(Prefs::Open(folder.Path()).error, "");
+        test::OfflineGame game;
+        game.profile->gold = 4321;
+        ASSERT_TRUE(LocalProfileStore::Save(*game.profile));
+        Prefs::Close();
+        PrefsFile(folder.Path() + "/prefs.sqlite").Commit({{LocalMockBackend::PROFILE_KEY, damage}});
+
+        ASSERT_EQ(Prefs::Open(folder.Path()).error, "");
+        game.Restart();
+        EXPECT_EQ(game.profile->gold, 4321);
+        EXPECT_EQ(game.backend->TakeProfileRecovery(), ProfileRecovery::RestoredLastGoodCopy);
+        EXPECT_EQ(Prefs::RecoveryNotice(), "Your latest save could not be read, so the last good copy was restored.");
+        if (damage)
+            EXPECT_EQ(Prefs::GetString(LocalMockBackend::PROFILE_KEY + std::string(".unreadable")),
+                      R"({"gold":"lots"})");
+        Prefs::Close();
+    }
+}
+
+TEST(OfflineAccount, AProfileLostEverywhereStartsAnewAndThePlayerIsTold) {
     test::OfflineGame game;
-    game.profile->gold = 4321;
-    ASSERT_TRUE(LocalProfileStore::Save(*game.profile));
     Prefs::DeleteKey(LocalMockBackend::PROFILE_KEY);
     Prefs::Save();
     game.Restart();
-    EXPECT_EQ(game.profile->gold, 4321);
-    EXPECT_EQ(game.backend->TakeProfileRecovery(), ProfileRecovery::RestoredLastGoodCopy);
-    EXPECT_EQ(Prefs::RecoveryNotice(), "Your latest save could not be read, so the last good copy was restored.");
-    EXPECT_TRUE(Prefs::HasKey(LocalMockBackend::PROFILE_KEY));
+    EXPECT_TRUE(game.profile->ownedHeroes.empty());
+    EXPECT_EQ(game.backend->TakeProfileRecovery(), ProfileRecovery::StartedAnew);
+    EXPECT_EQ(Prefs::RecoveryNotice(), "Your saved progress could not be found, so a new game was started.");
 }
 
 TEST(OfflineAccount, AFailedSaveIsReported) {
