@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 
 #include "base/color.h"
 #include "base/date_time.h"
@@ -18,11 +19,32 @@ JsonError JsonError::Within(std::string_view step) const {
 
 JsonError JsonError::Expected(std::string_view what) { return JsonError(fmt::format("expected {}", what)); }
 
-void RecordFields::Add(std::string_view& names, RecordField field) {
-    std::string_view key = TakeListItem(names);
-    if (key.front() == '_') key.remove_prefix(1);
-    if (key.back() == '_') key.remove_suffix(1);
-    field.key = key;
+const RecordFields::RecordKey* RecordFields::KeysOf(std::string_view names, size_t count) {
+    // The lists are the records' own literals, so one is found again by where it lies. Each thread keeps its own, and
+    // an entry is never dropped, so the keys outlive every record that uses them.
+    struct List {
+        std::string_view names;
+        std::vector<RecordKey> keys;
+    };
+    thread_local std::unordered_map<const char*, List> lists;
+    List& list = lists[names.data()];
+    if (list.names == names && list.keys.size() == count) return list.keys.data();
+    list = {.names = names};
+    for (std::string_view rest = names; list.keys.size() < count;) {
+        std::string_view key = TakeListItem(rest);
+        if (key.empty()) throw std::logic_error(fmt::format("fewer names than fields in {}", names));
+        if (key.front() == '_') key.remove_prefix(1);
+        if (key.back() == '_') key.remove_suffix(1);
+        std::string quoted;
+        Json::AppendText(quoted, key);
+        list.keys.push_back({.key = key, .quoted = quoted + ':'});
+    }
+    return list.keys.data();
+}
+
+void RecordFields::Add(const RecordKey& key, RecordField field) {
+    field.key = key.key;
+    field.quotedKey = key.quoted;
     if (_count < kFew) {
         _few[_count++] = field;
         return;
@@ -97,8 +119,7 @@ void RecordFields::WriteText(std::string& out) const {
     for (const RecordField& field : All()) {
         const size_t mark = out.size();
         if (!first) out += ',';
-        Json::AppendText(out, field.key);
-        out += ':';
+        out += field.quotedKey;
         if (field.writeText(out, field.address)) {
             first = false;
         } else {

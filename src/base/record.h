@@ -104,6 +104,8 @@ std::optional<T> FromJsonText(std::string_view text, std::string* error = nullpt
 // One field of one record with its type erased, so that a record costs little to compile.
 struct RecordField {
     std::string_view key;
+    // The key as it is written before its value: in quotes, with the colon.
+    std::string_view quotedKey;
     void* address;
     void (*read)(const Json&, void*, Strictness);
     Json (*write)(const void*);
@@ -121,12 +123,14 @@ public:
 
     template <class... Fields>
     void operator()(std::string_view names, Fields&... fields) {
-        (Add(names, {{},
-                     static_cast<void*>(&fields),
-                     &ReadErased<Fields>,
-                     &WriteErased<Fields>,
-                     &AssignErased<Fields>,
-                     &WriteTextErased<Fields>}),
+        const RecordKey* key = KeysOf(names, sizeof...(Fields));
+        (Add(*key++, {{},
+                      {},
+                      static_cast<void*>(&fields),
+                      &ReadErased<Fields>,
+                      &WriteErased<Fields>,
+                      &AssignErased<Fields>,
+                      &WriteTextErased<Fields>}),
          ...);
     }
 
@@ -156,8 +160,13 @@ private:
     static bool WriteTextErased(std::string& out, const void* address) {
         return JsonText<T>::Write(out, *static_cast<const T*>(address));
     }
-    // Takes the field's key from the front of `names`.
-    void Add(std::string_view& names, RecordField field);
+    struct RecordKey {
+        std::string_view key;
+        std::string quoted;
+    };
+    // The keys of a list of field names, worked out once for each list (a record's, or its base's).
+    static const RecordKey* KeysOf(std::string_view names, size_t count);
+    void Add(const RecordKey& key, RecordField field);
 
     // A record of a few fields, as most are, is listed here with no allocation; a larger one moves to `_spilled`.
     static constexpr size_t kFew = 24;
