@@ -10,6 +10,8 @@
 #include <unordered_map>
 
 #include "base/json.h"
+#include "base/json_stream.h"
+#include "base/record.h"
 
 namespace qv {
 namespace {
@@ -80,6 +82,8 @@ public:
     }
 
 private:
+    friend class JsonStream;
+
     [[noreturn]] void Fail(const char* what) const { throw Fault{_at, what}; }
 
     char Peek() const { return _at < _end ? *_at : '\0'; }
@@ -197,17 +201,33 @@ private:
         }
     }
 
+    // A text with nothing to unescape or check, as it stands in the document; none, and nothing taken, for another.
+    std::string_view TakePlainText() {
+        const char* run = _at + 1;
+        const char* at = run;
+        while (at < _end && kPlain[static_cast<unsigned char>(*at)]) ++at;
+        if (at == _end || *at != '"') return {};
+        _at = at + 1;
+        return {run, static_cast<size_t>(at - run)};
+    }
+
     std::string ReadText() {
+        std::string text;
+        ReadTextInto(text);
+        return text;
+    }
+
+    void ReadTextInto(std::string& text) {
         ++_at;
         const char* run = _at;
         while (_at < _end && kPlain[static_cast<unsigned char>(*_at)]) ++_at;
-        std::string text(run, _at);
+        text.assign(run, _at);
         for (;;) {
             if (_at == _end) Fail("a text without its closing quote");
             const auto byte = static_cast<unsigned char>(*_at);
             if (byte == '"') {
                 ++_at;
-                return text;
+                return;
             }
             if (byte == '\\') {
                 ReadEscape(text);
@@ -343,6 +363,123 @@ private:
     std::vector<Json> _items;
     std::vector<Json::Member> _members;
 };
+
+JsonStream::JsonStream(std::string_view text) : _reader(std::make_unique<JsonReader>(text)) {
+    try {
+        _reader->SkipByteOrderMark();
+        _reader->SkipSpace();
+    } catch (const Fault& fault) {
+        throw JsonError(fault.what);
+    }
+}
+
+JsonStream::~JsonStream() = default;
+
+namespace {
+
+// A fault in the text is told as any other that the stream's caller finds.
+template <class Step>
+auto Guarded(Step step) {
+    try {
+        return step();
+    } catch (const Fault& fault) {
+        throw JsonError(fault.what);
+    }
+}
+
+}  // namespace
+
+bool JsonStream::TakeNull() {
+    return Guarded([&] {
+        if (_reader->Peek() != 'n') return false;
+        _reader->ReadWord("null");
+        _reader->SkipSpace();
+        return true;
+    });
+}
+
+bool JsonStream::AtText() { return _reader->Peek() == '"'; }
+
+void JsonStream::BeginObject() {
+    Guarded([&] {
+        if (++_depth > kMaxDepth) _reader->Fail("nested too deeply");
+        _reader->Expect('{', "expected an object");
+        _reader->SkipSpace();
+    });
+}
+
+std::optional<std::string_view> JsonStream::NextKey(bool first) {
+    return Guarded([&]() -> std::optional<std::string_view> {
+        JsonReader& reader = *_reader;
+        if (reader.Peek() == '}' || (!first && reader.Peek() != ',')) {
+            reader.Expect('}', "expected ',' or '}'");
+            reader.SkipSpace();
+            --_depth;
+            return std::nullopt;
+        }
+        if (!first) {
+            ++reader._at;
+            reader.SkipSpace();
+        }
+        if (reader.Peek() != '"') reader.Fail("expected a key");
+        std::string_view key = reader.TakePlainText();
+        if (key.data() == nullptr) {
+            reader.ReadTextInto(_key);
+            key = _key;
+        }
+        reader.SkipSpace();
+        reader.Expect(':', "expected ':'");
+        reader.SkipSpace();
+        return key;
+    });
+}
+
+void JsonStream::BeginArray() {
+    Guarded([&] {
+        if (++_depth > kMaxDepth) _reader->Fail("nested too deeply");
+        _reader->Expect('[', "expected a list");
+        _reader->SkipSpace();
+    });
+}
+
+bool JsonStream::NextItem(bool first) {
+    return Guarded([&] {
+        JsonReader& reader = *_reader;
+        if (reader.Peek() == ']' || (!first && reader.Peek() != ',')) {
+            reader.Expect(']', "expected ',' or ']'");
+            reader.SkipSpace();
+            --_depth;
+            return false;
+        }
+        if (!first) {
+            ++reader._at;
+            reader.SkipSpace();
+        }
+        return true;
+    });
+}
+
+void JsonStream::ReadText(std::string& into) {
+    Guarded([&] {
+        if (_reader->Peek() != '"') _reader->Fail("expected a text");
+        _reader->ReadTextInto(into);
+        _reader->SkipSpace();
+    });
+}
+
+Json JsonStream::ReadValue() {
+    return Guarded([&] {
+        Json value = _reader->ReadValue(_depth);
+        _reader->SkipSpace();
+        return value;
+    });
+}
+
+void JsonStream::End() {
+    Guarded([&] {
+        if (_reader->_at != _reader->_end) _reader->Fail("unexpected text after the value");
+    });
+}
 
 std::optional<Json> Json::Parse(std::string_view text, std::string* error) {
     JsonReader reader(text);

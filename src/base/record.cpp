@@ -87,6 +87,34 @@ void RecordFields::Read(const Json& json, Strictness strictness) const {
     }
 }
 
+void RecordFields::ReadText(JsonStream& stream, Strictness strictness) const {
+    const std::span<const RecordField> fields = All();
+    // Most records have few fields, whose marks fit in one word.
+    uint64_t seenFew = 0;
+    std::vector<bool> seenMany(fields.size() > 64 ? fields.size() : 0);
+    const auto seenBefore = [&](size_t index) {
+        const bool seen = seenMany.empty() ? (seenFew >> index & 1) != 0 : static_cast<bool>(seenMany[index]);
+        if (seenMany.empty()) {
+            seenFew |= uint64_t{1} << index;
+        } else {
+            seenMany[index] = true;
+        }
+        return seen;
+    };
+    size_t next = 0;
+    stream.BeginObject();
+    for (bool first = true; const std::optional<std::string_view> key = stream.NextKey(first); first = false) {
+        const RecordField* field = FindField(fields, *key, next);
+        if (!field) {
+            if (strictness == Strictness::Strict) throw JsonError("unknown field");
+            stream.ReadValue();
+            continue;
+        }
+        if (seenBefore(static_cast<size_t>(field - fields.data()))) throw JsonError("a repeated key");
+        if (!stream.TakeNull()) field->readText(stream, field->address, strictness);
+    }
+}
+
 void RecordFields::CopyFrom(const RecordFields& from) const {
     size_t next = 0;
     for (const RecordField& field : All()) {

@@ -24,6 +24,7 @@
 
 #include "base/enum.h"
 #include "base/json.h"
+#include "base/json_stream.h"
 
 #define QV_RECORD(...)                                  \
     template <class Visitor>                            \
@@ -95,11 +96,18 @@ std::optional<T> FromJson(const Json& json, std::string* error = nullptr, Strict
     }
 }
 
+// Reads a value straight from a stream, as its codec reads it from a Json. Texts, lists and records are read in place;
+// any other value is read whole into a Json first.
 template <class T>
-std::optional<T> FromJsonText(std::string_view text, std::string* error = nullptr) {
-    const std::optional<Json> json = Json::Parse(text, error);
-    return json ? FromJson<T>(*json, error) : std::nullopt;
-}
+struct JsonTextReader {
+    static void Read(JsonStream& stream, T& value, Strictness strictness) {
+        const Json json = stream.ReadValue();
+        JsonCodec<T>::Read(json, value, strictness);
+    }
+};
+
+template <class T>
+std::optional<T> FromJsonText(std::string_view text, std::string* error = nullptr);
 
 // One field of one record with its type erased, so that a record costs little to compile.
 struct RecordField {
@@ -108,6 +116,7 @@ struct RecordField {
     std::string_view quotedKey;
     void* address;
     void (*read)(const Json&, void*, Strictness);
+    void (*readText)(JsonStream&, void*, Strictness);
     Json (*write)(const void*);
     // Copies a value of the field's own type; two fields share this function exactly when they share a type.
     void (*assign)(void*, const void*);
@@ -128,6 +137,7 @@ public:
                       {},
                       static_cast<void*>(&fields),
                       &ReadErased<Fields>,
+                      &ReadTextErased<Fields>,
                       &WriteErased<Fields>,
                       &AssignErased<Fields>,
                       &WriteTextErased<Fields>}),
@@ -136,6 +146,8 @@ public:
 
     std::span<const RecordField> All() const { return {_spilled.empty() ? _few.data() : _spilled.data(), _count}; }
     void Read(const Json& json, Strictness strictness) const;
+    // As Read, from the stream. A key given twice is refused, where Read would take its last value.
+    void ReadText(JsonStream& stream, Strictness strictness) const;
     Json Write() const;
     void WriteText(std::string& out) const;
     // Sets each of these fields from the field of `from` that has its key, as writing `from` and reading the JSON
@@ -147,6 +159,10 @@ private:
     template <class T>
     static void ReadErased(const Json& json, void* address, Strictness strictness) {
         JsonCodec<T>::Read(json, *static_cast<T*>(address), strictness);
+    }
+    template <class T>
+    static void ReadTextErased(JsonStream& stream, void* address, Strictness strictness) {
+        JsonTextReader<T>::Read(stream, *static_cast<T*>(address), strictness);
     }
     template <class T>
     static Json WriteErased(const void* address) {
@@ -414,6 +430,62 @@ struct JsonText<T> {
         return true;
     }
 };
+
+// The straight readers.
+template <>
+struct JsonTextReader<std::string> {
+    static void Read(JsonStream& stream, std::string& value, Strictness) {
+        if (!stream.AtText()) throw JsonError::Expected("a text");
+        stream.ReadText(value);
+    }
+};
+
+template <Record T>
+    requires WritesText<T>
+struct JsonTextReader<T> {
+    static void Read(JsonStream& stream, T& record, Strictness strictness) {
+        RecordFields fields;
+        record.VisitFields(fields);
+        fields.ReadText(stream, strictness);
+    }
+};
+
+// As the codec reads a list: a null record is dropped, any other null is the default.
+template <class T>
+    requires WritesText<std::vector<T>>
+struct JsonTextReader<std::vector<T>> {
+    static void Read(JsonStream& stream, std::vector<T>& items, Strictness strictness) {
+        items.clear();
+        stream.BeginArray();
+        for (bool first = true; stream.NextItem(first); first = false) {
+            if (stream.TakeNull()) {
+                if (!(Record<T> || detail::kIsShared<T>)) items.emplace_back();
+                continue;
+            }
+            T value{};
+            JsonTextReader<T>::Read(stream, value, strictness);
+            items.push_back(std::move(value));
+        }
+    }
+};
+
+// A record is read straight from its text. Text that this cannot read is read again through a Json, whose reading is
+// the rule and says what is wrong.
+template <class T>
+std::optional<T> FromJsonText(std::string_view text, std::string* error) {
+    if constexpr (Record<T> && WritesText<T>) {
+        try {
+            JsonStream stream(text);
+            T value{};
+            JsonTextReader<T>::Read(stream, value, Strictness::Lenient);
+            stream.End();
+            return value;
+        } catch (const JsonError&) {
+        }
+    }
+    const std::optional<Json> json = Json::Parse(text, error);
+    return json ? FromJson<T>(*json, error) : std::nullopt;
+}
 
 namespace detail {
 

@@ -126,5 +126,46 @@ TEST(JsonText, WritesRecordsStraightAsTheirValuesWouldBeWritten) {
     EXPECT_EQ(FromJsonText<Shore>(ToJsonText(shore)).value().shells[0].name, "a");
 }
 
+// What reading through a whole Json gives, which reading straight from the text must give too.
+std::pair<std::string, std::string> ReadThroughJson(const std::string& text) {
+    std::string error;
+    const std::optional<Json> json = Json::Parse(text, &error);
+    const std::optional<Shore> shore = json ? FromJson<Shore>(*json, &error) : std::nullopt;
+    return {shore ? ToJsonText(*shore) : "", error};
+}
+
+TEST(JsonText, ReadsRecordsStraightAsThroughTheirValues) {
+    const std::string nested = Repeat("[", 127) + Repeat("]", 127);
+    const std::string cases[] = {
+        ToJsonText(Shore()),
+        "\xEF\xBB\xBF {\"text\" : \"x\" ,\n \"te\\u0078t\":\"\\u00e6\\n\"} \r\n",
+        R"({"shells":[null,{"name":"x"},null],"flags":[true,null],"gaps":[null],"lost":null})",
+        R"({"unknown":{"deep":[1,{"a":2,"a":3}]},"big":3,"extra":{"a":1,"a":2},"notes":{"k":1,"k":2}})",
+        R"({"text":null,"tide":null,"when":null,"tide":"low"})",
+        R"({"text":"a","text":"b"})",
+        R"({"shells":[{"name":"a","name":"b"}]})",
+        R"({"shells":[{"name":"a"}],"shells":[]})",
+        R"({"text":5})",
+        R"({"shells":{}})",
+        R"({"big":-1})",
+        R"({"tide":"Neap"})",
+        R"({"byBeach":{"s":[{"name":"c"},null]},"floats":[1,2]})",
+        R"({"text":"x"} x)",
+        R"({"text":"x",})",
+        "{\"x\":" + nested + "}",
+        "{\"x\":[" + nested + "]}",
+        "{\"shells\":[{\"name\":\"\x80\"}]}",
+        "null",
+        "[]",
+        "",
+        "{",
+    };
+    for (const std::string& text : cases) {
+        std::string error;
+        const std::optional<Shore> shore = FromJsonText<Shore>(text, &error);
+        EXPECT_EQ(std::pair(shore ? ToJsonText(*shore) : "", error), ReadThroughJson(text)) << text;
+    }
+}
+
 }  // namespace
 }  // namespace qv

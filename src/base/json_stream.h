@@ -1,0 +1,46 @@
+// Reading a JSON document piece by piece, for a reader that builds no Json between: a record straight from its text.
+// It is as strict as Json::Parse, and throws JsonError wherever the text is not what its caller asks for.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/json.h"
+
+namespace qv {
+
+class JsonReader;
+
+class JsonStream {
+public:
+    explicit JsonStream(std::string_view text);
+    ~JsonStream();
+    JsonStream(const JsonStream&) = delete;
+    JsonStream& operator=(const JsonStream&) = delete;
+
+    // Takes a null if one comes next.
+    bool TakeNull();
+    bool AtText();
+    void BeginObject();
+    // The next key of the object just begun, or nothing at its end. `first` is true for the first call after the
+    // beginning. The key lasts until the next call.
+    std::optional<std::string_view> NextKey(bool first);
+    void BeginArray();
+    // Whether another item follows, or the array ended.
+    bool NextItem(bool first);
+    void ReadText(std::string& into);
+    // Any value, whole.
+    Json ReadValue();
+    // Nothing but space may follow the document.
+    void End();
+
+private:
+    std::unique_ptr<JsonReader> _reader;
+    std::string _key;
+    // Of the objects and arrays begun and not yet ended, as the parser counts it.
+    size_t _depth = 0;
+};
+
+}  // namespace qv
