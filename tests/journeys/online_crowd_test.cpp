@@ -43,16 +43,11 @@ std::string LineOf(int player) { return kNames[player] + " holds the east gate";
 // day, so that no run meets a day's end midway and sees its daily attacks start again.
 int64_t SecondsToNoonFrom(DateTime now) { return static_cast<int64_t>((now.Date().AddHours(12) - now).TotalSeconds()); }
 
-DateTime SystemNow() {
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return DateTime::FromUnixMilliseconds(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
-}
-
 class OnlineCrowd : public test::OnlineJourney {
 protected:
-    OnlineCrowd() : OnlineCrowd(SecondsToNoonFrom(SystemNow())) {}
+    OnlineCrowd() : OnlineCrowd(SecondsToNoonFrom(test::SystemNow())) {}
     explicit OnlineCrowd(int64_t toNoon) : OnlineJourney({"--clock-offset", std::to_string(toNoon)}) {
-        Clock::Advance(SystemNow().AddSeconds(static_cast<double>(toNoon)) - Clock::UtcNow());
+        Clock::Advance(test::SystemNow().AddSeconds(static_cast<double>(toNoon)) - Clock::UtcNow());
     }
 
     // A veteran with a strong squad for the raid, the starting heroes for the ladder, and the gems that found a guild,

@@ -1,6 +1,7 @@
 // Online, the shop sells by the service's rules: gold, the daily market's gift and a chest are paid once, and a
 // purchase that the service never answered is finished after a kill, not paid twice.
 #include <fstream>
+#include <functional>
 
 #include "app/game_services.h"
 #include "base/clock.h"
@@ -26,12 +27,13 @@ constexpr int64_t kGold = 1'000;
 class OnlineShop : public test::OnlineJourney {
 protected:
     // A new account on the service, past its lessons, with a purse of gems.
-    void PrepareOnTheService() {
-        MakeAccountOnTheService([](PlayerProfile& player) {
+    void PrepareOnTheService(const std::function<void(PlayerProfile&)>& more = {}) {
+        MakeAccountOnTheService([&](PlayerProfile& player) {
             test::Steps::PastTheTutorial(player, 30, 7);
             player.gems = kGems;
             player.gold = kGold;
             player.shopTutorialChestClaimed = true;
+            if (more) more(player);
         });
         PlayOnline();
     }
@@ -87,10 +89,17 @@ TEST_F(OnlineShop, GoldTheGiftAndAChestArePaidOnceByTheService) {
     EXPECT_EQ(stored.GetItemCount("Wooden Chest"), 0);
 }
 
+// A market day that began now by the service's clock, on a board whose only material with a price of its own is the
+// iron ore at 50, the seventh card, out of sight until the cards are swiped along; "REFRESH 50" shows that price too.
+void OnAMarketDayWithTheOreOutOfSight(PlayerProfile& player) {
+    player.dailyMarketSeed = 1'226'186'249;
+    player.dailyMarketLastRefreshUtc = test::SystemNow().ToIso();
+}
+
 // Every chest at its price, one of the market's offers, and a purchase for money, which online is refused.
 TEST_F(OnlineShop, EveryChestAndAMarketOfferArePaidOnceByTheServiceAndMoneyIsRefused) {
     using test::ShopRoad::Held;
-    PrepareOnTheService();
+    PrepareOnTheService(OnAMarketDayWithTheOreOutOfSight);
     Launch(
         [&] {
             ToTheShop();
@@ -105,9 +114,10 @@ TEST_F(OnlineShop, EveryChestAndAMarketOfferArePaidOnceByTheServiceAndMoneyIsRef
             TapAndWait("Market", 2);
             const MarketOffer offer = test::ShopRoad::MaterialOffer(
                 DailyMarket::BuildBoard(&Player(), HeroDatabase::AllHeroes(), Clock::UtcNow()));
-            ASSERT_FALSE(offer.itemId.empty());
+            ASSERT_EQ(offer.itemId, "market_material_UpgradeIronOre") << "the board is no longer the one described";
             const int64_t held = Held(Player(), offer);
-            TapAndWait(std::to_string(offer.priceGems), 3);
+            test::ShopRoad::BuyMarketOffer(game, offer);
+            game.Wait(3);
             gems -= offer.priceGems;
             EXPECT_EQ(Player().gems, gems);
             EXPECT_EQ(Held(Player(), offer), held + offer.quantity);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/collections.h"
 #include "core/profile/player_profile.h"
 #include "drive/driver.h"
 #include "shop/rules/daily_market_rules.h"
@@ -33,6 +34,20 @@ inline MarketOffer MaterialOffer(const std::vector<MarketOffer>& board) {
         if (!offer.freeGift && !offer.IsHeroShards() && std::ranges::count_if(board, samePrice) == 1) return offer;
     }
     return {};
+}
+
+// From the Market tab: the cards run past the screen's right edge, and the board is dealt anew for every account, so
+// the offer's card may be out of sight. The player swipes the cards along until its price shows as a text of its own
+// (a bare "50" is also part of "REFRESH 50" and of "150"), and taps it.
+inline void BuyMarketOffer(Driver& game, const MarketOffer& offer) {
+    constexpr int kSwipes = 6;
+    constexpr float kSwipe = 600;  // some card and a half
+    const std::string price = fmt::format("{}", offer.priceGems);
+    for (int swipe = 0; !Contains(game.Texts(), price); ++swipe) {
+        if (swipe == kSwipes) throw DriverError(fmt::format("no card of the market shows the price {}", price));
+        game.Drag("@CardScroll", {-kSwipe, 0});
+    }
+    game.Tap(price);
 }
 
 // What a market offer of a material puts in the purse.

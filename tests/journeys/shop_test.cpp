@@ -104,7 +104,8 @@ TEST_F(ShopJourney, EveryChestAndAMarketOfferArePaidAtTheirPricesOnceThroughAKil
         ASSERT_FALSE(offer.itemId.empty());
         offerId = offer.itemId;
         const int64_t held = Held(Player(), offer);
-        TapAndWait(std::to_string(offer.priceGems));
+        test::ShopRoad::BuyMarketOffer(game, offer);
+        game.Wait(1);
         gems -= offer.priceGems;
         EXPECT_EQ(Player().gems, gems);
         EXPECT_EQ(Held(Player(), offer), held + offer.quantity);

@@ -1,5 +1,7 @@
 #include "support/test_time.h"
 
+#include <chrono>
+
 #include "base/math.h"
 #include "engine/scene/application.h"
 
@@ -11,6 +13,11 @@ int FramesIn(double seconds) { return RoundToInt(seconds / Application::kFrameSe
 }  // namespace
 
 DateTime StartTime() { return {2026, 12, 26, 12}; }
+
+DateTime SystemNow() {
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return DateTime::FromUnixMilliseconds(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
+}
 
 void StepFrames(int count) {
     for (int i = 0; i < count; ++i) Application::Step();

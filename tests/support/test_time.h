@@ -10,6 +10,8 @@ namespace qv::test {
 
 // Saturday 2026-12-26, noon UTC.
 DateTime StartTime();
+// The system's calendar, which a service that the test starts keeps unless it is told otherwise.
+DateTime SystemNow();
 
 void StepFrames(int count = 1);
 void StepSeconds(double seconds);
