@@ -223,6 +223,33 @@ TEST_F(ALeftArenaFight, WhoseWinTheServiceDidNotAnswerIsSentAgainByTheNextStart)
     EXPECT_EQ(stored.ladderRank, kRankAfterWin);
 }
 
+// The same, when the player attacks the same defender with the same squad: the won fight's ticket is spent, so the
+// start sends the win before it asks for another ticket, and the service pays the win once.
+TEST_F(ALeftArenaFight, WhoseWinTheServiceDidNotAnswerIsSentAgainByTheSameAttack) {
+    PrepareOnTheService();
+    const std::string journal = PlayFabBackend::PendingLadderResultKey(PlayerId());
+    Launch(
+        [&] {
+            ToTheArena();
+            game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
+            test::Steps::StartWithTheSquad(game, kSquad);
+            service.Kill();
+            test::ExpectError("SubmitLadderAttack failed");
+            game.UntilText("Arena result is still syncing. You can safely continue.", 300);
+            service.RestartOnTheSamePort();
+            const ServiceOfThisLaunch back{service};
+            game.Run("tap RETRY \n wait 2 \n tap CONTINUE \n until-scene QV_Arena_Pro 10 \n wait 2");
+            game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1 \n tap @BattleButton \n wait 4");
+            EXPECT_FALSE(Prefs::HasKey(journal));
+        },
+        Ending::Kill);
+    service.Kill();
+    const PlayerProfile stored = StoredProfile();
+    EXPECT_EQ(stored.pvpWins, 1);
+    EXPECT_EQ(stored.pvpLosses, 0);
+    EXPECT_EQ(stored.ladderRank, kRankAfterWin);
+}
+
 // Two players, each on a device of their own, on one service: each attacks the other's defence and each sees the
 // rank that the other took.
 class TwoPlayersInTheArena : public OnlineArena {

@@ -590,6 +590,8 @@ private:
     Task<bool> BeginBattleTracked(std::shared_ptr<BattleSubmission> submission, std::string owner, int64_t generation);
     // The approved battle's fight ended without a result (its scenes are gone), so nothing will ever settle it.
     bool ApprovedBattleWasLeft(const std::string& owner, int64_t generation) const;
+    // That fight was a ladder fight that ended, and its result, under the approved ticket, waits in the journal.
+    bool LeftFightResultIsJournalled(const std::string& owner) const;
     bool FightOfApprovedBattleIsRunning() const;
     Task<bool> GiveUpLeftArenaBattle(std::string owner, int64_t generation);
     Task<bool> BeginBattleAfterGivingUpLeftBattle(std::shared_ptr<BattleSubmission> submission, std::string owner,

@@ -78,7 +78,8 @@ Task<bool> PlayFabBackend::BeginBattle(std::shared_ptr<BattleSubmission> submiss
         _battleStartFlowTask = BeginBattleTracked(submission, owner, generation);
         return _battleStartFlowTask;
     }
-    if (_battleStartFlowRequestKey != key && ApprovedBattleWasLeft(owner, generation)) {
+    if (ApprovedBattleWasLeft(owner, generation) &&
+        (_battleStartFlowRequestKey != key || LeftFightResultIsJournalled(owner))) {
         Log::Info("[PlayFab] The approved battle of {} was left unsettled; it is settled before {} starts",
                   _activeBattleStageId, submission ? submission->stageId : "");
         _battleStartFlowRequestKey = key;
@@ -102,6 +103,14 @@ bool PlayFabBackend::ApprovedBattleWasLeft(const std::string& owner, int64_t gen
     return _battleStartFlowTask.IsCompleted() && !_activeBattleTicket.empty() && _battleStartFlowOwner == owner &&
            _battleStartFlowAccountGeneration == generation && _activeBattleOwner == owner &&
            !FightOfApprovedBattleIsRunning();
+}
+
+// The approved ladder fight ended and its result waits in the journal: its ticket is spent, so even a start of the
+// same request must settle that result before it is given a ticket again.
+bool PlayFabBackend::LeftFightResultIsJournalled(const std::string& owner) const {
+    if (!IsArenaStage(_activeBattleStageId) || _activeBattleTicket.empty()) return false;
+    const std::optional<PendingLadderAttackSubmission> pending = LoadPendingLadderResult(owner);
+    return pending && pending->ticket == _activeBattleTicket;
 }
 
 bool PlayFabBackend::FightOfApprovedBattleIsRunning() const {
