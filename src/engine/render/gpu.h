@@ -27,6 +27,7 @@ struct GpuTexture {
     // A file's picture: the levels of the whole that it leaves out, and whether it holds all the smaller ones.
     int skippedLevels = 0;
     bool mipmapped = false;
+    bool unreadable = false;  // its file could not be read again for more levels
 };
 
 class GpuProgram {

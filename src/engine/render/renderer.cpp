@@ -359,6 +359,7 @@ void Renderer::Device::LoadFiles(const DrawList& list) {
         int skipped;
         bool mipmaps;
         std::future<std::vector<Bitmap>> levels;
+        std::shared_ptr<GpuTexture> kept;  // what is drawn until the picture is read again, and if it cannot be
     };
     std::vector<Load> loads;
     for (const LevelNeed& need : FileLevelNeeds(list)) {
@@ -366,17 +367,18 @@ void Renderer::Device::LoadFiles(const DrawList& list) {
         budget.NoteDrawn(texture);
         int skipped = need.skippable;
         bool mipmaps = need.shrunk;
+        std::shared_ptr<GpuTexture> kept;
         if (!NeedsUpload(texture)) {
             // Read again, it is kept whole: a picture that grows on the screen is then read twice at most.
-            const GpuTexture& kept = *texture.gpu;
-            if (kept.skippedLevels <= skipped && (kept.mipmapped || !mipmaps)) continue;
+            kept = texture.gpu;
+            if (kept->unreadable || (kept->skippedLevels <= skipped && (kept->mipmapped || !mipmaps))) continue;
             skipped = 0;
-            mipmaps = mipmaps || kept.mipmapped;
+            mipmaps = mipmaps || kept->mipmapped;
         }
         texture.gpu = NewTexture(texture.options);
         const std::filesystem::path& file = std::get<FileSource>(texture.source).file;
         const bool here = mipmaps && HalvesExactly(texture.width, texture.height);
-        loads.push_back({need.texture, skipped, mipmaps, std::async(Decode, file, skipped, here)});
+        loads.push_back({need.texture, skipped, mipmaps, std::async(Decode, file, skipped, here), std::move(kept)});
         loadedFiles = true;
     }
     // Each is uploaded as soon as it is decoded, while the larger ones are still being decoded.
@@ -388,12 +390,18 @@ void Renderer::Device::LoadFiles(const DrawList& list) {
             if (!_mipmaps.Step()) loads.front().levels.wait_for(std::chrono::milliseconds(1));
             continue;
         }
-        const Load load = {decoded->texture, decoded->skipped, decoded->mipmaps, {}};
         std::vector<Bitmap> levels = decoded->levels.get();
+        const Load load = {decoded->texture, decoded->skipped, decoded->mipmaps, {}, std::move(decoded->kept)};
         loads.erase(decoded);
         if (levels.empty()) {
             Log::Error("[Texture] Cannot read the picture {}",
                        std::get<FileSource>(load.texture.State()->source).file.string());
+            if (load.kept) {
+                // The picture as it was kept draws on, rather than a blank, and is not asked for again.
+                load.kept->unreadable = true;
+                load.texture.State()->gpu = load.kept;
+                continue;
+            }
             levels.push_back(Bitmap::Blank(1, 1));
         }
         UploadLevels(*load.texture.State()->gpu, levels, load.skipped, load.mipmaps, &_mipmaps);

@@ -12,6 +12,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/text/text_layout.h"
 #include "engine/render/texture_state.h"
+#include "support/test_log.h"
 
 namespace qv {
 namespace {
@@ -231,6 +232,30 @@ TEST_F(RendererTest, APictureFromAFileKeepsOnlyTheLevelsItsDrawsRead) {
     EXPECT_EQ(uneven.State()->gpu->skippedLevels, 0);
     EXPECT_TRUE(uneven.State()->gpu->mipmapped);
     std::filesystem::remove(file);
+}
+
+// A picture kept with fewer levels than a larger draw needs, whose file is gone by then, draws on as it was kept
+// instead of going blank, and is not read again every frame.
+TEST_F(RendererTest, APictureWhoseFileIsGoneWhenItGrowsDrawsAsItWasKept) {
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / fmt::format("qv-gone-{}.png", getpid());
+    Bitmap red = Bitmap::Blank(64, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) red.Set(x, y, kRed);
+    }
+    ASSERT_TRUE(red.SavePng(file));
+    const Texture texture = Texture::FromFile(file, 64, 64);
+    const auto drawAt = [&](float side) {
+        list.Clear();
+        list.AddQuad(texture, MakeQuad({}, {0, 0, side, side}, kWholeTexture, kWhite));
+        return Draw();
+    };
+    EXPECT_THAT(drawAt(12).At(6, 6), IsColor(kRed));
+    ASSERT_EQ(texture.State()->gpu->skippedLevels, 2);
+    std::filesystem::remove(file);
+    test::ExpectError("Cannot read the picture");
+    for (int frame = 0; frame < 3; ++frame) EXPECT_THAT(drawAt(48).At(24, 24), IsColor(kRed));
+    EXPECT_EQ(test::TimesLogged(file.string()), 1);
 }
 
 TEST_F(RendererTest, HairlinesNeverVanish) {
