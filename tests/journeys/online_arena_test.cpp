@@ -121,6 +121,27 @@ protected:
                  "until-scene StageSelect 5 \n wait 1 \n tap @Stage_1 \n wait 1 \n tap @BattleButton \n"
                  "until-scene HeroSelect 5 \n wait 1");
     }
+    // Into a fight from the arena, won while the service is down: its result is kept in the journal as won, and the
+    // player is told that it is still syncing.
+    void WinWhileTheServiceIsDown() {
+        ToTheArena();
+        game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
+        test::Steps::StartWithTheSquad(game, kSquad);
+        service.Kill();
+        test::ExpectError("SubmitLadderAttack failed");
+        game.UntilText("Arena result is still syncing. You can safely continue.", 300);
+        const std::string journal = PlayFabBackend::PendingLadderResultKey(PlayerId());
+        const auto pending = FromJsonText<PlayFabBackend::PendingLadderAttackSubmission>(Prefs::GetString(journal));
+        ASSERT_TRUE(pending);
+        EXPECT_TRUE(pending->attackerWon);
+    }
+    void ExpectOneWinStored() {
+        service.Kill();
+        const PlayerProfile stored = StoredProfile();
+        EXPECT_EQ(stored.pvpWins, 1);
+        EXPECT_EQ(stored.pvpLosses, 0);
+        EXPECT_EQ(stored.ladderRank, kRankAfterWin);
+    }
     void ExpectOneLossStored() {
         service.Kill();
         const PlayerProfile stored = StoredProfile();
@@ -192,15 +213,7 @@ TEST_F(ALeftArenaFight, WhoseWinTheServiceDidNotAnswerIsSentAgainByTheNextStart)
     const std::string journal = PlayFabBackend::PendingLadderResultKey(PlayerId());
     Launch(
         [&] {
-            ToTheArena();
-            game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
-            test::Steps::StartWithTheSquad(game, kSquad);
-            service.Kill();
-            test::ExpectError("SubmitLadderAttack failed");
-            game.UntilText("Arena result is still syncing. You can safely continue.", 300);
-            const auto pending = FromJsonText<PlayFabBackend::PendingLadderAttackSubmission>(Prefs::GetString(journal));
-            ASSERT_TRUE(pending);
-            EXPECT_TRUE(pending->attackerWon);
+            WinWhileTheServiceIsDown();
 
             // Back in this launch, which keeps it only until its end.
             service.RestartOnTheSamePort();
@@ -215,12 +228,8 @@ TEST_F(ALeftArenaFight, WhoseWinTheServiceDidNotAnswerIsSentAgainByTheNextStart)
             EXPECT_EQ(Player().pvpDailyAttacks, 4);
         },
         Ending::Kill);
-    service.Kill();
-    const PlayerProfile stored = StoredProfile();
-    EXPECT_EQ(stored.pvpWins, 1);
-    EXPECT_EQ(stored.pvpLosses, 0);
-    EXPECT_EQ(stored.pvpDailyAttacks, 4);
-    EXPECT_EQ(stored.ladderRank, kRankAfterWin);
+    ExpectOneWinStored();
+    EXPECT_EQ(StoredProfile().pvpDailyAttacks, 4);
 }
 
 // The same, when the player attacks the same defender with the same squad: the won fight's ticket is spent, so the
@@ -230,12 +239,7 @@ TEST_F(ALeftArenaFight, WhoseWinTheServiceDidNotAnswerIsSentAgainByTheSameAttack
     const std::string journal = PlayFabBackend::PendingLadderResultKey(PlayerId());
     Launch(
         [&] {
-            ToTheArena();
-            game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
-            test::Steps::StartWithTheSquad(game, kSquad);
-            service.Kill();
-            test::ExpectError("SubmitLadderAttack failed");
-            game.UntilText("Arena result is still syncing. You can safely continue.", 300);
+            WinWhileTheServiceIsDown();
             service.RestartOnTheSamePort();
             const ServiceOfThisLaunch back{service};
             game.Run("tap RETRY \n wait 2 \n tap CONTINUE \n until-scene QV_Arena_Pro 10 \n wait 2");
@@ -243,11 +247,7 @@ TEST_F(ALeftArenaFight, WhoseWinTheServiceDidNotAnswerIsSentAgainByTheSameAttack
             EXPECT_FALSE(Prefs::HasKey(journal));
         },
         Ending::Kill);
-    service.Kill();
-    const PlayerProfile stored = StoredProfile();
-    EXPECT_EQ(stored.pvpWins, 1);
-    EXPECT_EQ(stored.pvpLosses, 0);
-    EXPECT_EQ(stored.ladderRank, kRankAfterWin);
+    ExpectOneWinStored();
 }
 
 // Two players, each on a device of their own, on one service: each attacks the other's defence and each sees the
