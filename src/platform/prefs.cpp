@@ -342,6 +342,7 @@ std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
     return Get(key, std::string(fallback));
 }
 bool Prefs::HasKey(std::string_view key) { return Find(key) != nullptr; }
+const std::string* Prefs::FindString(std::string_view key) { return std::get_if<std::string>(Find(key)); }
 
 std::vector<std::string> Prefs::Keys() {
     std::vector<std::string> keys;

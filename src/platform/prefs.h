@@ -42,6 +42,9 @@ public:
     static std::string GetString(std::string_view key, std::string_view fallback = {});
     static bool GetBool(std::string_view key, bool fallback = false) { return GetInt(key, fallback ? 1 : 0) == 1; }
     static bool HasKey(std::string_view key);
+    // The text itself, for a reader of a large one that would rather not copy it. It lasts until the key next changes;
+    // null when there is no such key or it holds another type.
+    static const std::string* FindString(std::string_view key);
     static std::vector<std::string> Keys();
 
     static void SetInt(std::string_view key, int value);

@@ -2,6 +2,7 @@
 
 #include "app/game_services.h"
 #include "base/clock.h"
+#include "base/hash.h"
 #include "base/log.h"
 #include "core/profile/display_name_utility.h"
 #include "core/profile/player_profile.h"
@@ -37,10 +38,11 @@ bool HasImpossibleLevel(const PlayerProfile& profile) {
 }
 
 // The sign-in reads the stored player's id just before the profile is loaded, so the profile that it parsed is kept
-// for the load, which takes it while the stored text is still the same: a large profile is parsed once a boot.
+// for the load, which takes it while the stored text is still the same: a large profile is parsed once a boot. The
+// text is known by its checksum, so that it is never copied.
 struct ParsedCopy {
     std::string key;
-    std::string text;
+    uint64_t textSum = 0;
     std::optional<PlayerProfile> profile;
     std::string error;
 };
@@ -51,10 +53,12 @@ std::optional<ParsedCopy>& Parsed() {
 }
 
 const ParsedCopy& Parse(std::string_view key) {
-    std::string text = Prefs::GetString(key);
-    if (!Parsed() || Parsed()->key != key || Parsed()->text != text) {
-        ParsedCopy parsed{.key = std::string(key), .text = std::move(text)};
-        parsed.profile = FromJsonText<PlayerProfile>(parsed.text, &parsed.error);
+    const std::string* stored = Prefs::FindString(key);
+    const std::string_view text = stored ? std::string_view(*stored) : std::string_view();
+    const uint64_t sum = Checksum64({text});
+    if (!Parsed() || Parsed()->key != key || Parsed()->textSum != sum) {
+        ParsedCopy parsed{.key = std::string(key), .textSum = sum};
+        parsed.profile = FromJsonText<PlayerProfile>(text, &parsed.error);
         Parsed() = std::move(parsed);
     }
     return *Parsed();
@@ -152,7 +156,13 @@ std::string LocalProfileStore::StoredPlayerId() {
 // The profile is written once; the save's second copy keeps it too. A last good copy from an earlier version is older
 // than any profile saved since, so it goes with the first save.
 bool LocalProfileStore::Save(const PlayerProfile& profile) {
-    Prefs::SetString(LocalMockBackend::PROFILE_KEY, ToJsonText(profile));
+    // Room for a little more than the stored text, so that a large profile is written without growing its text.
+    std::string text;
+    if (const std::string* stored = Prefs::FindString(LocalMockBackend::PROFILE_KEY)) {
+        text.reserve(stored->size() + stored->size() / 16);
+    }
+    JsonText<PlayerProfile>::Write(text, profile);
+    Prefs::SetString(LocalMockBackend::PROFILE_KEY, text);
     if (!BackupHeld()) Prefs::DeleteKey(LocalMockBackend::kLastGoodProfileKey);
     return Prefs::Save();
 }
