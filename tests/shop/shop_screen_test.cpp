@@ -1,4 +1,8 @@
-// The shop screen itself: the tab it opens on, the order of its cards, and its fit to the screen's safe area.
+// The shop screen itself: the tab it opens on, the order of its cards, where its market row rests after a rebuild, and
+// its fit to the screen's safe area.
+#include <algorithm>
+
+#include "base/format.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui.h"
@@ -18,8 +22,71 @@ protected:
         game.Load("Shop");
         game.Wait(1);
     }
+    // The market's cards from left to right, and where each lies on the screen.
+    static std::vector<ShopItemCard*> RowOfCards() {
+        std::vector<ShopItemCard*> cards = Scenes::FindComponents<ShopItemCard>();
+        std::ranges::sort(cards, {}, [](const ShopItemCard* card) { return card->GetNode().WorldRect().x; });
+        return cards;
+    }
+    static float Left(const ShopItemCard* card) { return card->GetNode().WorldRect().x; }
+    static bool InSight(const ShopItemCard* card) {
+        const Rect place = card->GetNode().WorldRect();
+        return place.x >= 0 && place.Right() <= Screen::Size().x;
+    }
+    // A tap on a card's price, through the hit-testing, at the point that a screenshot shows.
+    void TapThePrice(const ShopItemCard& card) {
+        const Vec2 centre = card.gemPriceButton->GetNode().WorldRect().Center();
+        game.Tap(fmt::format("{},{}", centre.x, Screen::Size().y - centre.y));
+        game.Wait(1);
+    }
+    // Swipes the row along until its seventh card is in sight.
+    void SwipeToTheSeventhCard() {
+        for (int swipe = 0; !InSight(RowOfCards().at(6)); ++swipe) {
+            ASSERT_LT(swipe, 6) << "the seventh card never came into sight";
+            game.Drag("@CardScroll", {-600, 0});
+            game.Wait(1);
+        }
+    }
     TrackedEvents events;
 };
+
+// A purchase deals the market's row again from its first card, with the bought card at its own place in the row and
+// sold; a rebuild that keeps the scroll leaves the row where the player swiped it.
+TEST_F(ShopScreenTest, AMarketPurchaseShowsTheRowFromItsStartAndAKeptRebuildStaysPut) {
+    profile->gems = 5000;
+    ShopController::RequestTabOnNextLoad(ShopCategory::Market);
+    Open();
+    std::vector<ShopItemCard*> cards = RowOfCards();
+    ASSERT_GE(cards.size(), 8u);
+    const float start = Left(cards.front());
+    const float seventhAtRest = Left(cards[6]);
+    const std::string bought = cards[6]->Item()->itemId;
+    EXPECT_FALSE(InSight(cards[6]));
+
+    SwipeToTheSeventhCard();
+    Shot("shop_market_swiped");
+    TapThePrice(*RowOfCards()[6]);
+    EXPECT_EQ(profile->dailyMarketPurchasedOfferIds.size(), 1u);
+    cards = RowOfCards();
+    ASSERT_GE(cards.size(), 8u);
+    EXPECT_NEAR(Left(cards.front()), start, 1);
+    EXPECT_EQ(cards[6]->Item()->itemId, bought);
+    EXPECT_NEAR(Left(cards[6]), seventhAtRest, 1);
+    EXPECT_TRUE(cards[6]->Item()->marketOfferSoldOut);
+    Shot("shop_market_bought");
+
+    // The screen notices another account and puts its board, where nothing is sold, where the row stands.
+    SwipeToTheSeventhCard();
+    const float swiped = Left(RowOfCards().front());
+    SwitchAccount("second-player");
+    game.Wait(1.5);
+    cards = RowOfCards();
+    ASSERT_GE(cards.size(), 8u);
+    EXPECT_FALSE(cards[6]->Item()->marketOfferSoldOut);
+    EXPECT_NEAR(Left(cards.front()), swiped, 1);
+    EXPECT_TRUE(InSight(cards[6]));
+    Shot("shop_market_kept");
+}
 
 TEST_F(ShopScreenTest, ARequestedTabIsUsedOnceAndTheGemTabLeadsWithTheDailyPass) {
     ShopController::RequestTabOnNextLoad(ShopCategory::Gem);
