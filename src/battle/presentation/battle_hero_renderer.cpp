@@ -65,6 +65,7 @@ struct BattleHeroRenderer::Slot {
     Rect charUvRect = kWholeTexture;
     Texture renderTexture = {};
     bool suspended = false;
+    float unposedSeconds = 0;  // of rest, since its pose last stepped
 };
 
 int BattleHeroRenderer::ResolveHeroRenderMultiplier(int screenHeight) {
@@ -167,12 +168,20 @@ void BattleHeroRenderer::PlayDeath(const Texture& texture) {
     slot->rig.Play("Death");
 }
 
+// The frames between a resting figure's steps repaint nothing of it.
 void BattleHeroRenderer::Update() {
+    const bool posing = Time::Ticks(RESTING_POSE_RATE);
     for (const auto& slot : _slots) {
         if (slot->suspended) continue;
+        const bool resting = slot->rig.Animation() == "Stand" || slot->rig.Animation() == "Idle";
         if (slot->rig.Animation() == "Stand") slot->rig.SetSpeed(kStandSpeed);
         if (slot->rig.Animation() == "Idle") slot->rig.SetSpeed(1);
-        slot->rig.Advance(Time::Delta());
+        if (resting && !posing) {
+            slot->unposedSeconds += Time::Delta();
+            continue;
+        }
+        slot->rig.Advance(Time::Delta() + (resting ? slot->unposedSeconds : 0));
+        slot->unposedSeconds = 0;
     }
 }
 

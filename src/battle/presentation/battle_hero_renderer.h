@@ -19,6 +19,8 @@ public:
     static constexpr int RT_HEIGHT = 384;
     static constexpr float RT_ASPECT = 2.0f / 3;
     static constexpr int HIGH_DPI_MIN_SCREEN_HEIGHT = 1200;
+    // Steps a second of a figure at rest, whose slow breathing needs no more; its other animations move every frame.
+    static constexpr float RESTING_POSE_RATE = 30;
 
     // The scene's renderer, made on first use.
     static BattleHeroRenderer& Get() { return EnsureInstance("BattleHeroRenderer"); }

@@ -205,18 +205,20 @@ void HeroUnitView::SetActive(bool active) { Widget(_activeIndicator).Active(acti
 
 void HeroUnitView::Update() {
     if (!_unit || _visuallyDead) return;
-    Breathe();
+    // A unit at rest moves with its figure's breathing.
+    const bool steps = Time::Ticks(BattleHeroRenderer::RESTING_POSE_RATE);
+    Breathe(steps);
     HighlightTarget();
-    PulseAura();
-    PulseActiveIndicator();
+    PulseAura(steps);
+    if (steps) PulseActiveIndicator();
 }
 
 // An enemy that can be chosen breathes harder.
-void HeroUnitView::Breathe() {
+void HeroUnitView::Breathe(bool steps) {
     if (_runningActions > 0 || !_unit->IsAlive() || IsRestrainedBoss()) return;
     const bool isValidTarget = !_unit->IsPlayer() && BattleInPlayerTurn();
     _breatheTimer += Time::Delta() * (isValidTarget ? 4.5f : 2);
-    _animWrapper.Scale(1 + (isValidTarget ? 0.05f : 0.015f) * std::sin(_breatheTimer));
+    if (steps) _animWrapper.Scale(1 + (isValidTarget ? 0.05f : 0.015f) * std::sin(_breatheTimer));
 }
 
 void HeroUnitView::HighlightTarget() {
@@ -239,9 +241,10 @@ void HeroUnitView::HighlightTarget() {
     glow["Ring"].Active(isTarget || isOffered).Tint(_groundGlow->GetColor());
 }
 
-void HeroUnitView::PulseAura() {
+void HeroUnitView::PulseAura(bool steps) {
     if (!_hardBossAura || !_unit->IsAlive()) return;
     _auraPhase += Time::Delta() * 1.65f;
+    if (!steps) return;
     const float pulse = Wave(_auraPhase);
     Widget(_hardBossAura).Tint(kAuraColor.Faded(0.72f + 0.28f * pulse)).Scale(2.18f + 0.2f * pulse);
 }

@@ -70,9 +70,9 @@ private:
     void CreateHardBossAura();
     bool IsRestrainedBoss() const;
     float CharacterScale() const;
-    void Breathe();
+    void Breathe(bool steps);
     void HighlightTarget();
-    void PulseAura();
+    void PulseAura(bool steps);
     void PulseActiveIndicator();
 
     // hero_unit_view_animations.cpp

@@ -1,8 +1,10 @@
+#include "battle/presentation/battle_hero_renderer.h"
 #include "battle/presentation/combat_vfx.h"
 #include "battle/presentation/hard_battle_presentation.h"
 #include "battle/presentation/hero_combat_presentation.h"
 #include "battle/presentation/node_pool.h"
 #include "battle_stage.h"
+#include "engine/render/draw_list.h"
 #include "engine/scene/scenes.h"
 
 namespace qv {
@@ -13,6 +15,33 @@ using UnitViewTest = BattleStage;
 
 Widget Part(const HeroUnitView& view, const char* name) { return view.GetNode().FindDeep(name); }
 float Fill(const HeroUnitView& view, const char* name) { return Part(view, name).With<Image>().FillAmount(); }
+
+// Of the next second, in which the canvas paints anew.
+int RepaintsInASecond() {
+    DrawList shown, next;
+    int repaints = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        StepFrames();
+        next.Clear();
+        Canvas::DrawAll(next);
+        repaints += next.PaintsSameAs(shown) ? 0 : 1;
+        std::swap(shown, next);
+    }
+    return repaints;
+}
+
+TEST_F(UnitViewTest, AFigureAtRestBreathesThirtyPosesASecondAndAnAttackMovesEveryFrame) {
+    Show(Hero("Diza"));
+    StepSeconds(1);
+    EXPECT_EQ(RepaintsInASecond(), 30);
+    DrawList list;
+    Canvas::DrawAll(list);
+    const auto figure =
+        std::ranges::find_if(list.Runs(), [](const auto& run) { return run.texture.Name().starts_with("HeroRT"); });
+    ASSERT_NE(figure, list.Runs().end());
+    BattleHeroRenderer::Get().PlayAttack(figure->texture, "");
+    EXPECT_GT(RepaintsInASecond(), 40);
+}
 
 TEST_F(UnitViewTest, TheBarEasesToTheHealthAndSharesItsLengthWithAShield) {
     HeroUnitView& view = Show(Monster("Goblin"));
