@@ -290,7 +290,8 @@ void ShopController::EnsureMarketRefreshPanel() {
     if (_marketRefreshPanel || !contentContainer) return;
     const ScrollView* scroll = contentContainer->GetComponentInParent<ScrollView>();
     Widget parent = scroll ? Widget(scroll->GetNode()).Parent() : Widget(this);
-    _marketRefreshPanel = parent.Add("MarketRefreshPanel").Place({1, 1}, {620, 52}, {-36, -206}, {1, 1});
+    // Hung just under the tab bar, which ends 228 below the top, so that the button clears the Market tab.
+    _marketRefreshPanel = parent.Add("MarketRefreshPanel").Place({1, 1}, {620, 52}, {-36, -228}, {1, 1});
     _marketTimerText = NewMarketText(_marketRefreshPanel, "Timer", "<b>NEXT DAILY GIFT</b>", 21, Align::Left);
     Widget(_marketTimerText).Stretch({18, 0, 214, 0});
     _marketTimerText->SetColor({1, 0.9f, 0.58f, 1});

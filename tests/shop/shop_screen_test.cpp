@@ -1,5 +1,5 @@
-// The shop screen itself: the tab it opens on, the order of its cards, where its market row rests after a rebuild, and
-// its fit to the screen's safe area.
+// The shop screen itself: the tab it opens on, the order of its cards, where its market row rests after a rebuild,
+// where its refresh panel stands at every window shape, and its fit to the screen's safe area.
 #include <algorithm>
 
 #include "base/format.h"
@@ -98,6 +98,26 @@ TEST_F(ShopScreenTest, ARequestedTabIsUsedOnceAndTheGemTabLeadsWithTheDailyPass)
     Open();
     EXPECT_TRUE(Sees("Wooden Chest"));
     EXPECT_FALSE(Sees("Daily Gem Pass"));
+}
+
+// The Market tab's refresh panel sits between the tab strip and the cards, touching neither, at every window shape.
+TEST_F(ShopScreenTest, TheRefreshPanelStandsClearOfTheTabsAndTheCardsAtEveryShape) {
+    profile->gems = 5000;
+    for (const WindowSize size : {WindowSize{1920, 1080}, {2400, 1080}, {1280, 720}, {1024, 768}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.width, size.height));
+        game.Resize(size);
+        ShopController::RequestTabOnNextLoad(ShopCategory::Market);
+        Open();
+        const Node* panel = Scenes::Find("MarketRefreshPanel");
+        ASSERT_TRUE(panel && panel->IsActiveInHierarchy());
+        const Rect place = panel->WorldRect();
+        for (const char* tab : {"Tap_Text_Chest", "Tap_Text_HeroPacks", "Tap_Text_ResourcePacks", "Tap_Text_Gem",
+                                "Tap_Text_Gold", "Tap_Text_Market"}) {
+            EXPECT_LT(place.Top(), Scenes::Find(tab)->WorldRect().y) << tab;
+        }
+        for (const ShopItemCard* card : RowOfCards()) EXPECT_GT(place.y, card->GetNode().WorldRect().Top());
+        Shot(fmt::format("shop_market_{}", size.width));
+    }
 }
 
 TEST_F(ShopScreenTest, TheInterfaceKeepsToTheSafeAreaUnlessThatLeavesTooLittle) {
