@@ -33,6 +33,10 @@ ProfileRecovery LocalMockBackend::TakeProfileRecovery() {
     return std::exchange(_profileRecovery, ProfileRecovery::None);
 }
 
+void LocalMockBackend::KeepRecovery(ProfileRecovery recovery) {
+    if (recovery != ProfileRecovery::None) _profileRecovery = recovery;
+}
+
 void LocalMockBackend::DropCachedStores() { LocalLadderSim::DropCachedStore(); }
 
 Task<bool> LocalMockBackend::Initialize() {
@@ -50,7 +54,13 @@ Task<AuthResult> LocalMockBackend::LoginAsGuest() {
     if (_playerId != storedId) {
         Prefs::SetAside(PLAYER_ID_KEY);
         Prefs::SetString(PLAYER_ID_KEY, _playerId);
-        Prefs::Save();
+        // A new player's id goes to the disk with their first profile, in one commit: a kill between the two would
+        // leave the device knowing a player with no profile, and tell them on the next launch that it was lost.
+        if (isNew) {
+            KeepRecovery(LocalProfileStore::Load(_playerId).recovery);
+        } else {
+            Prefs::Save();
+        }
     }
     _arena->LoadJournal(_playerId);
     return FromResult(
@@ -63,7 +73,7 @@ Task<AuthResult> LocalMockBackend::LoginWithGoogle(std::string) { return LoginAs
 
 std::shared_ptr<PlayerProfile> LocalMockBackend::LoadProfile() {
     const auto [profile, recovery] = LocalProfileStore::Load(_playerId, _knownPlayer);
-    if (recovery != ProfileRecovery::None) _profileRecovery = recovery;
+    KeepRecovery(recovery);
     ArenaOf(*profile);
     if (PlayerLevelManager::EnsureCurrentXpCurve(*profile)) LocalProfileStore::Save(*profile);
     return profile;

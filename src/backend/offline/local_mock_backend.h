@@ -109,6 +109,8 @@ public:
 
 private:
     std::shared_ptr<PlayerProfile> LoadProfile();
+    // Keeps a recovery that the sign-in or a load found; one that found nothing amiss does not clear it.
+    void KeepRecovery(ProfileRecovery recovery);
     // The current player, or the stored profile before there is one.
     std::shared_ptr<PlayerProfile> ActiveProfile();
     // The arena's matches, with the journal of this profile's owner loaded and its last attack committed.

@@ -95,6 +95,17 @@ TEST(OfflineAccount, AProfileLostEverywhereStartsAnewAndThePlayerIsTold) {
     EXPECT_EQ(Prefs::RecoveryNotice(), "Your saved progress could not be found, so a new game was started.");
 }
 
+// A new player killed before the game saved anything after their sign-in had no progress to lose.
+TEST(OfflineAccount, ANewPlayerKilledRightAfterSigningInIsNotToldOfALoss) {
+    const std::string playerId = LocalMockBackend().LoginAsGuest().Result().playerId;
+    Prefs::DiscardUnsaved();
+
+    test::OfflineGame game;
+    EXPECT_EQ(game.profile->playerId, playerId);
+    EXPECT_EQ(game.backend->TakeProfileRecovery(), ProfileRecovery::None);
+    EXPECT_EQ(Prefs::RecoveryNotice(), "");
+}
+
 TEST(OfflineAccount, AFailedSaveIsReported) {
     test::OfflineGame game;
     ++game.profile->gold;
