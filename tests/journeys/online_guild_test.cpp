@@ -21,10 +21,6 @@ namespace {
 
 class OnlineGuild : public test::OnlineJourney {
 protected:
-    // Virtual seconds pass many to a real one, which the account's rate limit counts in: a few launches on one account
-    // would otherwise be turned away by it, and the last would stop at the boot's retry.
-    OnlineGuild() : OnlineJourney(std::vector<std::string>{"--account-rate", "0"}) {}
-
     // A new account on the service, past its first chapter, under this name and on this folder.
     void MakePlayer(const std::string& folder, const std::string& name) {
         UseDataFolder(folder);

@@ -18,11 +18,15 @@ std::string ClockFileIn(const TempFolder& folder) { return folder.Path() + "/now
 
 OnlineJourney::OnlineJourney(KeepingGameTime)
     : keepsGameTime((ShowTheServiceTheTime(Clock::UtcNow()), true)),
-      // Virtual seconds pass many to a real one, which the account's rate limit counts in.
-      service({serviceFolder.Path(), "", {"--clock-file", ClockFileIn(clockFolder), "--account-rate", "0"}}) {}
+      service({serviceFolder.Path(), "", WithoutAccountRate({"--clock-file", ClockFileIn(clockFolder)})}) {}
 
 OnlineJourney::OnlineJourney(std::vector<std::string> serviceArguments)
-    : service({serviceFolder.Path(), "", std::move(serviceArguments)}) {}
+    : service({serviceFolder.Path(), "", WithoutAccountRate(std::move(serviceArguments))}) {}
+
+std::vector<std::string> OnlineJourney::WithoutAccountRate(std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(), {"--account-rate", "0"});
+    return arguments;
+}
 
 void OnlineJourney::ShowTheServiceTheTime(DateTime now) const {
     const std::string file = ClockFileIn(clockFolder);

@@ -21,6 +21,9 @@ protected:
     explicit OnlineJourney(KeepingGameTime);
     // With a service started with these options too.
     explicit OnlineJourney(std::vector<std::string> serviceArguments);
+    // Virtual seconds pass many to a real one, which the service's per-account rate limit counts in, so a journey's
+    // service keeps none: a few launches on one account would otherwise be refused as too many calls.
+    static std::vector<std::string> WithoutAccountRate(std::vector<std::string> arguments);
 
     // The next launch plays against the service where it listens now.
     void PlayOnline();
@@ -42,7 +45,7 @@ protected:
     TempFolder serviceFolder;
     TempFolder clockFolder;
     bool keepsGameTime = false;
-    ServiceProcess service{{serviceFolder.Path()}};
+    ServiceProcess service{{serviceFolder.Path(), "", WithoutAccountRate({})}};
 };
 
 }  // namespace qv::test
