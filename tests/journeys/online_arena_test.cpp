@@ -2,6 +2,8 @@
 // and after a kill the service holds the new rank, the attempt spent and the win, each once.
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "app/game_services.h"
 #include "arena/main_menu_ranking_panel.h"
@@ -102,6 +104,18 @@ TEST_F(OnlineArena, AWonAttackClimbsTheServicesLadderOnce) {
     EXPECT_EQ(StoredProfile().pvpWins, 1);
 }
 
+// The service started again on its port by a launch, and stopped with the launch.
+class ServiceOfThisLaunch {
+public:
+    explicit ServiceOfThisLaunch(test::ServiceProcess& service) : _service(service) { _service.RestartOnTheSamePort(); }
+    ServiceOfThisLaunch(const ServiceOfThisLaunch&) = delete;
+    ServiceOfThisLaunch& operator=(const ServiceOfThisLaunch&) = delete;
+    ~ServiceOfThisLaunch() { _service.Kill(); }
+
+private:
+    test::ServiceProcess& _service;
+};
+
 // A ladder fight whose scene is gone (the player went elsewhere while it was being fought) is given up as a loss when
 // another battle starts, so that the start is not refused for ever; the service counts the loss once.
 class ALeftArenaFight : public OnlineArena {
@@ -121,6 +135,10 @@ protected:
                  "until-scene StageSelect 5 \n wait 1 \n tap @Stage_1 \n wait 1 \n tap @BattleButton \n"
                  "until-scene HeroSelect 5 \n wait 1");
     }
+    // A launch that wins a fight while the service is down; the service comes back for the rest of the launch, the
+    // player goes on from the syncing notice to the arena, and `start` starts a battle, which sends the win first.
+    void WinWhileTheServiceIsDownAndSendItBy(const std::function<void()>& start);
+    std::string Journal() const { return PlayFabBackend::PendingLadderResultKey(PlayerId()); }
     // Into a fight from the arena, won while the service is down: its result is kept in the journal as won, and the
     // player is told that it is still syncing.
     void WinWhileTheServiceIsDown() {
@@ -130,24 +148,18 @@ protected:
         service.Kill();
         test::ExpectError("SubmitLadderAttack failed");
         game.UntilText("Arena result is still syncing. You can safely continue.", 300);
-        const std::string journal = PlayFabBackend::PendingLadderResultKey(PlayerId());
-        const auto pending = FromJsonText<PlayFabBackend::PendingLadderAttackSubmission>(Prefs::GetString(journal));
+        const auto pending = FromJsonText<PlayFabBackend::PendingLadderAttackSubmission>(Prefs::GetString(Journal()));
         ASSERT_TRUE(pending);
         EXPECT_TRUE(pending->attackerWon);
     }
-    void ExpectOneWinStored() {
+    // The service's store holds the one result, and `attacksLeft` when given.
+    void ExpectOneResultStored(bool won, std::optional<int> attacksLeft = {}) {
         service.Kill();
         const PlayerProfile stored = StoredProfile();
-        EXPECT_EQ(stored.pvpWins, 1);
-        EXPECT_EQ(stored.pvpLosses, 0);
-        EXPECT_EQ(stored.ladderRank, kRankAfterWin);
-    }
-    void ExpectOneLossStored() {
-        service.Kill();
-        const PlayerProfile stored = StoredProfile();
-        EXPECT_EQ(stored.pvpLosses, 1);
-        EXPECT_EQ(stored.pvpWins, 0);
-        EXPECT_EQ(stored.ladderRank, kFirstRank);
+        EXPECT_EQ(stored.pvpWins, won ? 1 : 0);
+        EXPECT_EQ(stored.pvpLosses, won ? 0 : 1);
+        EXPECT_EQ(stored.ladderRank, won ? kRankAfterWin : kFirstRank);
+        if (attacksLeft) EXPECT_EQ(stored.pvpDailyAttacks, *attacksLeft);
     }
 };
 
@@ -165,15 +177,14 @@ TEST_F(ALeftArenaFight, IsLostWhenAStageStarts) {
             EXPECT_EQ(Player().ladderRank, kFirstRank);
         },
         Ending::Kill);
-    ExpectOneLossStored();
-    EXPECT_EQ(StoredProfile().pvpDailyAttacks, 4);
+    ExpectOneResultStored(false, 4);
 }
 
 // While the service cannot take the loss, the start is refused and the loss stays journalled; the next arena attack,
 // after a kill, sends it first.
 TEST_F(ALeftArenaFight, WhoseLossTheServiceCannotTakeRefusesTheStartAndKeepsTheLoss) {
     PrepareOnTheService();
-    const std::string journal = PlayFabBackend::PendingLadderResultKey(PlayerId());
+    const std::string journal = Journal();
     Launch(
         [&] {
             ToTheArena();
@@ -196,58 +207,43 @@ TEST_F(ALeftArenaFight, WhoseLossTheServiceCannotTakeRefusesTheStartAndKeepsTheL
         Attack();
         EXPECT_FALSE(Prefs::HasKey(journal));
     });
-    ExpectOneLossStored();
+    ExpectOneResultStored(false);
 }
 
-// A service that a launch started again, stopped with the launch.
-struct ServiceOfThisLaunch {
-    test::ServiceProcess& service;
-    ~ServiceOfThisLaunch() { service.Kill(); }
-};
+void ALeftArenaFight::WinWhileTheServiceIsDownAndSendItBy(const std::function<void()>& start) {
+    PrepareOnTheService();
+    Launch(
+        [&] {
+            WinWhileTheServiceIsDown();
+            const ServiceOfThisLaunch back(service);
+            game.Run("tap RETRY \n wait 2");
+            Shot("online_arena_win_still_syncing");
+            game.Run("tap CONTINUE \n until-scene QV_Arena_Pro 10 \n wait 2");
+            start();
+            EXPECT_FALSE(Prefs::HasKey(Journal()));
+        },
+        Ending::Kill);
+}
 
 // A won fight whose result the service did not answer is kept in the journal as won, and the player leaves it for
 // the arena once told that it is still syncing. When the service is back, a start of another mode sends it again
 // first and goes on, and the service pays the win once.
 TEST_F(ALeftArenaFight, WhoseWinTheServiceDidNotAnswerIsSentAgainByTheNextStart) {
-    PrepareOnTheService();
-    const std::string journal = PlayFabBackend::PendingLadderResultKey(PlayerId());
-    Launch(
-        [&] {
-            WinWhileTheServiceIsDown();
-
-            // Back in this launch, which keeps it only until its end.
-            service.RestartOnTheSamePort();
-            const ServiceOfThisLaunch back{service};
-            game.Run("tap RETRY \n wait 2");
-            Shot("online_arena_win_still_syncing");
-            game.Run("tap CONTINUE \n until-scene QV_Arena_Pro 10 \n wait 2");
-            for (int step = 0; step < 3 && Scenes::ActiveName() != "MainMenu"; ++step) game.Run("back \n wait 2");
-            ToTheFirstStageOfTheMap();
-            game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
-            EXPECT_FALSE(Prefs::HasKey(journal));
-            EXPECT_EQ(Player().pvpDailyAttacks, 4);
-        },
-        Ending::Kill);
-    ExpectOneWinStored();
-    EXPECT_EQ(StoredProfile().pvpDailyAttacks, 4);
+    WinWhileTheServiceIsDownAndSendItBy([&] {
+        for (int step = 0; step < 3 && Scenes::ActiveName() != "MainMenu"; ++step) game.Run("back \n wait 2");
+        ToTheFirstStageOfTheMap();
+        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
+        EXPECT_EQ(Player().pvpDailyAttacks, 4);
+    });
+    ExpectOneResultStored(true, 4);
 }
 
 // The same, when the player attacks the same defender with the same squad: the won fight's ticket is spent, so the
 // start sends the win before it asks for another ticket, and the service pays the win once.
 TEST_F(ALeftArenaFight, WhoseWinTheServiceDidNotAnswerIsSentAgainByTheSameAttack) {
-    PrepareOnTheService();
-    const std::string journal = PlayFabBackend::PendingLadderResultKey(PlayerId());
-    Launch(
-        [&] {
-            WinWhileTheServiceIsDown();
-            service.RestartOnTheSamePort();
-            const ServiceOfThisLaunch back{service};
-            game.Run("tap RETRY \n wait 2 \n tap CONTINUE \n until-scene QV_Arena_Pro 10 \n wait 2");
-            game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1 \n tap @BattleButton \n wait 4");
-            EXPECT_FALSE(Prefs::HasKey(journal));
-        },
-        Ending::Kill);
-    ExpectOneWinStored();
+    WinWhileTheServiceIsDownAndSendItBy(
+        [&] { game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1 \n tap @BattleButton \n wait 4"); });
+    ExpectOneResultStored(true);
 }
 
 // Two players, each on a device of their own, on one service: each attacks the other's defence and each sees the
