@@ -8,6 +8,7 @@
 #include "base/strings.h"
 #include "core/definitions/owned_hero.h"
 #include "ui/common/element_badge.h"
+#include "ui/common/hero_thumbnail.h"
 
 namespace qv::HeroTiles {
 namespace {
@@ -22,7 +23,7 @@ Widget CreateTile(const HeroData& hero, const Widget& parent, std::string_view n
     tile.Shadow({0, 0, 0, 0.36f}, {3, -5});
     // Without a name below it, the figure has the whole tile.
     Widget mask = tile.Add("HeadMask").Stretch({6, 6, 6, showName ? 56 : 6}).Clip();
-    Widget head = mask.Add("Window").AlongTop(112).Add("Head").Icon(hero.portrait);
+    Widget head = mask.Add("Window").AlongTop(112).Add("Head").Icon(HeroThumbnail(hero));
     ApplyCollectionPortraitFraming(head, &hero);
     if (!showName) return tile;
 

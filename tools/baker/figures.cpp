@@ -5,21 +5,34 @@
 #include <algorithm>
 
 namespace qv::baker {
+namespace {
 
-std::vector<Entry> FigureEntries(const RigSource& rig, Params params, double scale, const std::string& file) {
+// The side of a portrait in canvas units (characters/pages/portrait.svg).
+constexpr double kPortraitSide = 512;
+
+}  // namespace
+
+std::vector<Entry> FigureEntries(const RigSource& rig, Params params, double scale, const std::string& file,
+                                 std::optional<int> thumbnail) {
     // A figure that faces left is mirrored, so it is lit from the other side to end up lit like everything else.
     params["sun"] = rig.facesLeft ? "-1" : "1";
-    const auto entry = [&](const std::string& folder, const std::string& page) {
+    const auto entry = [&](const std::string& folder, const std::string& page, double pageScale) {
         SpriteSource sprite;
         sprite.svg = "characters/pages/" + page + ".svg";
         sprite.params = params;
-        sprite.scale = page == "bust" ? 1 : scale;
+        sprite.scale = pageScale;
         sprite.parts = page == "rig";
         if (sprite.parts) sprite.rig = rig;
         // Menus and battles show different pictures, so each kind gets atlas pages of its own.
-        return Entry{folder + "/" + rig.figure, file + " (" + page + ")", std::move(sprite)};
+        return Entry{folder + "/" + rig.figure, file + " (" + folder + ")", std::move(sprite)};
     };
-    return {entry("figure", "rig"), entry("portrait", "portrait"), entry("bust", "bust")};
+    std::vector<Entry> entries = {entry("figure", "rig", scale), entry("portrait", "portrait", scale),
+                                  entry("bust", "bust", 1)};
+    if (thumbnail) {
+        entries.push_back(entry("thumb", "portrait", *thumbnail / kPortraitSide));
+        std::get<SpriteSource>(entries.back().source).alone = true;
+    }
+    return entries;
 }
 
 std::string DescribeFigure(const RigSource& rig, const std::vector<PartMark>& parts,

@@ -9,6 +9,7 @@
 #include "heroes/hero_tiles.h"
 #include "ui/common/element_badge.h"
 #include "ui/common/fit_scaler.h"
+#include "ui/common/hero_thumbnail.h"
 
 namespace qv {
 namespace {
@@ -53,7 +54,7 @@ Widget HeroCard::BuildFace(const HeroData& hero, int stars) {
 
     const Widget frame = face.Add("FrameRoot").Top({FRAME_SIZE, FRAME_SIZE}, {0, -FRAME_TOP_OFFSET});
     frame.Add("Bg").Stretch(4).Sliced(HeroTiles::RaritySprite("ui/slot_", hero.rarity));
-    frame.Add("Portrait").Stretch(18).Icon(hero.portrait);
+    frame.Add("Portrait").Stretch(18).Icon(HeroThumbnail(hero));
     frame.Add("BorderDeco").Stretch().Sliced(HeroTiles::RaritySprite("ui/card_frame_", hero.rarity));
     ElementBadge::AttachCorner(frame, hero.element, ElementBadge::SizeDetail, true);
 
