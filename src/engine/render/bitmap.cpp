@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "engine/render/plain_png.h"
 #include "engine/render/texture_state.h"
 
 namespace qv {
@@ -23,6 +24,17 @@ png_image NewImage() {
     return image;
 }
 
+std::optional<std::vector<std::uint8_t>> ReadWhole(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    std::ifstream in(file, std::ios::binary);
+    if (error || !in) return std::nullopt;
+    std::vector<std::uint8_t> content(size);
+    in.read(reinterpret_cast<char*>(content.data()), static_cast<std::streamsize>(content.size()));
+    if (!in) return std::nullopt;
+    return content;
+}
+
 // A file's first row is the top one.
 int BottomUpStride(const Bitmap& bitmap) { return -bitmap.width * kChannels; }
 
@@ -35,8 +47,11 @@ Bitmap Bitmap::Blank(int width, int height) {
 }
 
 std::optional<Bitmap> Bitmap::Load(const std::filesystem::path& file) {
+    const std::optional<std::vector<std::uint8_t>> content = ReadWhole(file);
+    if (!content) return std::nullopt;
+    if (std::optional<Bitmap> plain = ReadPlainPng(*content)) return plain;
     png_image image = NewImage();
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
+    if (!png_image_begin_read_from_memory(&image, content->data(), content->size())) return std::nullopt;
     image.format = PNG_FORMAT_RGBA;
     Bitmap bitmap = Blank(static_cast<int>(image.width), static_cast<int>(image.height));
     if (!png_image_finish_read(&image, nullptr, bitmap.bytes.data(), BottomUpStride(bitmap), nullptr))

@@ -1,0 +1,174 @@
+#include "engine/render/plain_png.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace qv {
+namespace {
+
+constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr int kChannels = 4;
+// Larger pictures are left to libpng, which refuses what it cannot hold.
+constexpr std::uint32_t kLargestSide = 1 << 14;
+
+std::uint32_t BigEndian(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+struct Chunk {
+    std::string_view type;
+    std::span<const std::uint8_t> data;
+};
+
+// Walks the chunks after the signature, each checked against its CRC.
+class Chunks {
+public:
+    explicit Chunks(std::span<const std::uint8_t> file) : _rest(file.subspan(kSignature.size())) {}
+
+    // False at the end, or at a chunk that is cut short or damaged.
+    bool Next(Chunk& chunk) {
+        if (_rest.size() < 12) return false;
+        const std::uint32_t length = BigEndian(_rest.data());
+        if (length > _rest.size() - 12) return false;
+        const auto typed = _rest.subspan(4, 4 + length);
+        if (libdeflate_crc32(0, typed.data(), typed.size()) != BigEndian(_rest.data() + 8 + length)) return false;
+        chunk = {{reinterpret_cast<const char*>(typed.data()), 4}, typed.subspan(4)};
+        _rest = _rest.subspan(12 + length);
+        return true;
+    }
+
+private:
+    std::span<const std::uint8_t> _rest;
+};
+
+// Of the chunks that change how a picture reads, only sRGB is one that a plain picture may have: a palette,
+// transparency, a gamma or a profile would have libpng convert the pixels. A critical chunk that we do not know is
+// libpng's to refuse. Chunks that change nothing are skipped.
+bool IsPlain(std::string_view type) {
+    constexpr std::array kConverting = {"PLTE", "tRNS", "gAMA", "cHRM", "iCCP", "sBIT"};
+    if (std::ranges::find(kConverting, type) != kConverting.end()) return false;
+    const bool critical = type[0] >= 'A' && type[0] <= 'Z';
+    return !critical || type == "IHDR" || type == "IDAT" || type == "IEND";
+}
+
+struct Header {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+std::optional<Header> ReadHeader(const Chunk& chunk) {
+    if (chunk.type != "IHDR" || chunk.data.size() != 13) return std::nullopt;
+    const Header header{BigEndian(chunk.data.data()), BigEndian(chunk.data.data() + 4)};
+    // 8 bits, red-green-blue-alpha, deflate, adaptive filters, not interlaced.
+    constexpr std::array<std::uint8_t, 5> kPlain = {8, 6, 0, 0, 0};
+    if (!std::equal(kPlain.begin(), kPlain.end(), chunk.data.begin() + 8)) return std::nullopt;
+    if (header.width == 0 || header.height == 0 || std::max(header.width, header.height) > kLargestSide)
+        return std::nullopt;
+    return header;
+}
+
+std::uint8_t Paeth(int left, int up, int upLeft) {
+    const int guess = left + up - upLeft;
+    const int toLeft = std::abs(guess - left), toUp = std::abs(guess - up), toUpLeft = std::abs(guess - upLeft);
+    if (toLeft <= toUp && toLeft <= toUpLeft) return static_cast<std::uint8_t>(left);
+    return static_cast<std::uint8_t>(toUp <= toUpLeft ? up : upLeft);
+}
+
+// Undoes a row's filter into `row`, given the row above it as it was unfiltered (zeros above the first).
+bool Unfilter(std::uint8_t filter, const std::uint8_t* in, const std::uint8_t* above, std::uint8_t* row,
+              std::size_t bytes) {
+    switch (filter) {
+        case 0: std::memcpy(row, in, bytes); return true;
+        case 1:
+            for (std::size_t i = 0; i < bytes; ++i)
+                row[i] = static_cast<std::uint8_t>(in[i] + (i >= kChannels ? row[i - kChannels] : 0));
+            return true;
+        case 2:
+            for (std::size_t i = 0; i < bytes; ++i) row[i] = static_cast<std::uint8_t>(in[i] + above[i]);
+            return true;
+        case 3:
+            for (std::size_t i = 0; i < bytes; ++i) {
+                const int left = i >= kChannels ? row[i - kChannels] : 0;
+                row[i] = static_cast<std::uint8_t>(in[i] + (left + above[i]) / 2);
+            }
+            return true;
+        case 4:
+            for (std::size_t i = 0; i < bytes; ++i) {
+                const bool inside = i >= kChannels;
+                row[i] = static_cast<std::uint8_t>(
+                    in[i] + Paeth(inside ? row[i - kChannels] : 0, above[i], inside ? above[i - kChannels] : 0));
+            }
+            return true;
+        default: return false;
+    }
+}
+
+// Each row is unfiltered into the place where the bitmap keeps it, just before its filtered bytes, which are then no
+// longer needed; the file's rows run from the top, so the bitmap's are turned over last.
+bool UnfilterInPlace(const Header& header, std::vector<std::uint8_t>& bytes) {
+    const std::size_t rowBytes = std::size_t{header.width} * kChannels;
+    const std::vector<std::uint8_t> zeros(rowBytes);
+    std::vector<std::uint8_t> aside;
+    const std::uint8_t* above = zeros.data();
+    for (std::size_t y = 0; y < header.height; ++y) {
+        const std::uint8_t* filtered = bytes.data() + y * (rowBytes + 1);
+        std::uint8_t* row = bytes.data() + y * rowBytes;
+        // Its filtered bytes overlap its place, so a row with a filter is copied aside first.
+        if (filtered[0] == 0) {
+            std::memmove(row, filtered + 1, rowBytes);
+        } else {
+            aside.assign(filtered + 1, filtered + 1 + rowBytes);
+            if (!Unfilter(filtered[0], aside.data(), above, row, rowBytes)) return false;
+        }
+        above = row;
+    }
+    bytes.resize(rowBytes * header.height);
+    std::vector<std::uint8_t> turning(rowBytes);
+    for (std::size_t top = 0, bottom = header.height - 1; top < bottom; ++top, --bottom) {
+        std::uint8_t* upper = bytes.data() + top * rowBytes;
+        std::uint8_t* lower = bytes.data() + bottom * rowBytes;
+        std::memcpy(turning.data(), upper, rowBytes);
+        std::memcpy(upper, lower, rowBytes);
+        std::memcpy(lower, turning.data(), rowBytes);
+    }
+    return true;
+}
+
+std::optional<Bitmap> Inflated(const Header& header, const std::vector<std::uint8_t>& compressed) {
+    Bitmap bitmap{.width = static_cast<int>(header.width), .height = static_cast<int>(header.height), .bytes = {}};
+    bitmap.bytes.resize(std::size_t{header.height} * (std::size_t{header.width} * kChannels + 1));
+    const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
+        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+    if (!inflater ||
+        libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), bitmap.bytes.data(),
+                                   bitmap.bytes.size(), nullptr) != LIBDEFLATE_SUCCESS)
+        return std::nullopt;
+    if (!UnfilterInPlace(header, bitmap.bytes)) return std::nullopt;
+    return bitmap;
+}
+
+}  // namespace
+
+std::optional<Bitmap> ReadPlainPng(std::span<const std::uint8_t> file) {
+    if (file.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), file.begin()))
+        return std::nullopt;
+    Chunks chunks(file);
+    Chunk chunk;
+    std::optional<Header> header;
+    if (!chunks.Next(chunk) || !(header = ReadHeader(chunk))) return std::nullopt;
+    std::vector<std::uint8_t> compressed;
+    while (chunks.Next(chunk)) {
+        if (!IsPlain(chunk.type)) return std::nullopt;
+        if (chunk.type == "IDAT") compressed.insert(compressed.end(), chunk.data.begin(), chunk.data.end());
+        if (chunk.type == "IEND") return Inflated(*header, compressed);
+    }
+    return std::nullopt;
+}
+
+}  // namespace qv

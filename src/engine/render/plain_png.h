@@ -1,0 +1,17 @@
+// The PNG files that the baker and the screenshots write: 8 bits a channel of red, green, blue and alpha, not
+// interlaced, and no colour space but sRGB. Read whole in one pass, their pixels come about three times as fast as
+// through libpng, which inflates them row by row. Private to the renderer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "engine/render/bitmap.h"
+
+namespace qv {
+
+// Nothing for a file of any other kind, and for one that is damaged; libpng then reads it or tells why not.
+std::optional<Bitmap> ReadPlainPng(std::span<const std::uint8_t> file);
+
+}  // namespace qv

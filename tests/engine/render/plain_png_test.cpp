@@ -1,0 +1,151 @@
+#include "engine/render/plain_png.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fstream>
+#include <functional>
+
+#include "base/asset_files.h"
+#include "support/temp_folder.h"
+
+namespace qv {
+namespace {
+
+// Noise in the lower half, so that each filter has something to predict, and steps in the upper half, where a
+// prediction often has two equally good neighbours.
+Bitmap Pattern(int width, int height) {
+    Bitmap bitmap = Bitmap::Blank(width, height);
+    for (std::size_t i = 0; i < bitmap.bytes.size(); ++i) {
+        const std::size_t x = i / 4 % static_cast<std::size_t>(width), y = i / 4 / static_cast<std::size_t>(width);
+        const std::size_t noise = (i * 37) ^ (i / 7) ^ (i % 5 == 0 ? 0xff : 0);
+        const std::size_t steps = x / 3 * 40 + y / 2 * 40 + i % 4 * 60;
+        bitmap.bytes[i] = static_cast<std::uint8_t>(y < static_cast<std::size_t>(height) / 2 ? noise : steps);
+    }
+    return bitmap;
+}
+
+struct Writing {
+    int colourType = PNG_COLOR_TYPE_RGBA;
+    int depth = 8;
+    int interlace = PNG_INTERLACE_NONE;
+    int filters = PNG_FILTER_NONE;
+    bool sRgb = true;
+    std::function<void(png_structp, png_infop)> more = {};
+};
+
+void AppendTo(png_structp png, png_bytep data, png_size_t size) {
+    auto& out = *static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out.insert(out.end(), data, data + size);
+}
+
+// The bitmap as libpng writes it, rows from the top.
+std::vector<std::uint8_t> Encoded(const Bitmap& bitmap, const Writing& writing) {
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, &AppendTo, nullptr);
+    png_set_IHDR(png, info, bitmap.width, bitmap.height, writing.depth, writing.colourType, writing.interlace,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, writing.filters);
+    if (writing.sRgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    if (writing.more) writing.more(png, info);
+    png_write_info(png, info);
+    if (writing.depth == 16) png_set_swap(png);
+    const int passes = png_set_interlace_handling(png);
+    const int channels = writing.colourType == PNG_COLOR_TYPE_RGBA ? 4 : 3;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(bitmap.width * channels * writing.depth / 8));
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = bitmap.height - 1; y >= 0; --y) {
+            for (std::size_t i = 0; i < row.size(); ++i)
+                row[i] = bitmap.bytes[static_cast<std::size_t>(y * bitmap.width * 4) + i % (bitmap.width * 4)];
+            png_write_row(png, row.data());
+        }
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+TEST(PlainPng, ReadsRowsOfEveryFilterAsTheyWereWritten) {
+    const Bitmap pattern = Pattern(37, 23);
+    for (const int filters :
+         {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH, PNG_ALL_FILTERS}) {
+        SCOPED_TRACE(filters);
+        const std::optional<Bitmap> read = ReadPlainPng(Encoded(pattern, {.filters = filters}));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->width, 37);
+        EXPECT_EQ(read->height, 23);
+        EXPECT_EQ(read->bytes, pattern.bytes);
+    }
+}
+
+TEST(PlainPng, LeavesEveryOtherKindOfPictureToLibpng) {
+    const Bitmap pattern = Pattern(9, 6);
+    const auto gamma = [](png_structp png, png_infop info) { png_set_gAMA(png, info, 1.0); };
+    const auto palette = [](png_structp png, png_infop info) {
+        const png_color colours[] = {{0, 0, 0}, {255, 255, 255}};
+        png_set_PLTE(png, info, colours, 2);
+    };
+    const struct {
+        const char* kind;
+        Writing writing;
+    } kinds[] = {
+        {"colours without alpha", {.colourType = PNG_COLOR_TYPE_RGB}},
+        {"16 bits a channel", {.depth = 16}},
+        {"interlaced", {.interlace = PNG_INTERLACE_ADAM7}},
+        {"a gamma to convert", {.sRgb = false, .more = gamma}},
+        {"a palette beside the colours", {.more = palette}},
+    };
+    TempFolder folder;
+    for (const auto& [kind, writing] : kinds) {
+        SCOPED_TRACE(kind);
+        const std::vector<std::uint8_t> file = Encoded(pattern, writing);
+        EXPECT_FALSE(ReadPlainPng(file));
+        const std::string path = folder.Path() + "/picture.png";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::ssize(file));
+        const std::optional<Bitmap> read = Bitmap::Load(path);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->width, 9);
+    }
+}
+
+TEST(PlainPng, RefusesAFileThatIsCutShortOrDamaged) {
+    const std::vector<std::uint8_t> whole = Encoded(Pattern(16, 16), {});
+    ASSERT_TRUE(ReadPlainPng(whole));
+    std::vector<std::uint8_t> damaged = whole;
+    damaged[damaged.size() / 2] ^= 0x10;
+    EXPECT_FALSE(ReadPlainPng(damaged));
+    EXPECT_FALSE(ReadPlainPng(std::span(whole).first(whole.size() - 20)));
+    EXPECT_FALSE(ReadPlainPng(std::span(whole).first(7)));
+    EXPECT_FALSE(ReadPlainPng({}));
+}
+
+// The baker's largest pictures, read as libpng reads them.
+TEST(PlainPng, ReadsBakedPicturesAsLibpngDoes) {
+    for (const char* key : {"scenery/menu", "thumb/Diza", "scenery/logo_small"}) {
+        SCOPED_TRACE(key);
+        std::ifstream catalogue(AssetFiles::PathOf("catalogue.tsv"));
+        std::string line;
+        while (std::getline(catalogue, line) && !line.starts_with(std::string(key) + "\t")) {
+        }
+        const std::string file =
+            AssetFiles::PathOf(line.substr(line.find("textures/"), line.find(".png") + 4 - line.find("textures/")));
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<std::uint8_t> content{std::istreambuf_iterator<char>(in), {}};
+        const std::optional<Bitmap> plain = ReadPlainPng(content);
+        ASSERT_TRUE(plain);
+
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, content.data(), content.size()));
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<std::uint8_t> expected(PNG_IMAGE_SIZE(image));
+        const auto stride = -static_cast<png_int_32>(image.width * 4);
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, expected.data(), stride, nullptr));
+        EXPECT_EQ(plain->bytes, expected);
+    }
+}
+
+}  // namespace
+}  // namespace qv
