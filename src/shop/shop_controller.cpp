@@ -356,6 +356,8 @@ void ShopController::Update() {
     BackKey::Press(backButton);
     RefreshShopSafeAreaIfNeeded(false);
     const bool changed = EnsureMarketOwnerScope();
+    // Another account's purse must not stay in the header while its market is emptied.
+    if (changed) RefreshHeader();
     if (changed && _currentTab == ShopCategory::Market) {
         Populate(false);
         RefreshMarketPanel();

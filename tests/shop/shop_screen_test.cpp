@@ -75,11 +75,18 @@ TEST_F(ShopScreenTest, AMarketPurchaseShowsTheRowFromItsStartAndAKeptRebuildStay
     EXPECT_TRUE(cards[6]->Item()->marketOfferSoldOut);
     Shot("shop_market_bought");
 
-    // The screen notices another account and puts its board, where nothing is sold, where the row stands.
+    // The screen notices another account and puts its board, where nothing is sold, where the row stands, under a
+    // header that counts that account's purse.
     SwipeToTheSeventhCard();
     const float swiped = Left(RowOfCards().front());
     SwitchAccount("second-player");
+    profile->gems = 73;
+    profile->gold = 4'321;
     game.Wait(1.5);
+    const ShopController* shop = Scenes::FindComponent<ShopController>();
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(shop->gemText->GetText(), "73");
+    EXPECT_EQ(shop->goldText->GetText(), "4,321");
     cards = RowOfCards();
     ASSERT_GE(cards.size(), 8u);
     EXPECT_FALSE(cards[6]->Item()->marketOfferSoldOut);
