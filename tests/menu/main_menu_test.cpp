@@ -2,6 +2,7 @@
 #include "arena/main_menu_ranking_panel.h"
 #include "base/clock.h"
 #include "core/definitions/hero_database.h"
+#include "core/records/daily_reward_records.h"
 #include "core/records/shop_records.h"
 #include "engine/rig/rig_view.h"
 #include "engine/scene/application.h"
@@ -26,7 +27,20 @@
 namespace qv::test {
 namespace {
 
-using MainMenuTest = MenuTest;
+class MainMenuTest : public MenuTest {
+protected:
+    // Past the second chapter, whose arena the menu's next introduction points at, with the earlier ones behind.
+    void OweTheArenaIntroduction() {
+        Scenes::Register("QV_GameModes_Pro", [] {});
+        for (int chapter = 1; chapter <= 2; ++chapter) {
+            for (int stage = 1; stage <= 10; ++stage)
+                profile->ApplyVerifiedStageProgress(fmt::format("{}-{}", chapter, stage), 3);
+        }
+        GearOnboarding::NotifyUpgradePerformed();
+        Prefs::SetBool("tut_legacy_chain", true);
+        profile->rouletteFreeSpinUsed = true;
+    }
+};
 
 TEST_F(MainMenuTest, EveryButtonOpensItsScreenOrSaysThatThereIsNone) {
     const std::pair<const char*, const char*> routes[] = {
@@ -189,14 +203,7 @@ TEST_F(MainMenuTest, AHeroUnlockedInTheOrreryIsCelebratedOnceItCloses) {
 // A pointer at the menu's PLAY would stand over the Orrery, its hand on a button that the Orrery covers: it waits while
 // the Orrery is open, goes when the player opens it instead of following the hand, and is back once the Orrery closes.
 TEST_F(MainMenuTest, AnIntroductionGivesWayToTheOrrery) {
-    Scenes::Register("QV_GameModes_Pro", [] {});
-    for (int chapter = 1; chapter <= 2; ++chapter) {
-        for (int stage = 1; stage <= 10; ++stage)
-            profile->ApplyVerifiedStageProgress(fmt::format("{}-{}", chapter, stage), 3);
-    }
-    GearOnboarding::NotifyUpgradePerformed();
-    Prefs::SetBool("tut_legacy_chain", true);
-    profile->rouletteFreeSpinUsed = true;
+    OweTheArenaIntroduction();
     OpenMenu(0.1);
     game.Tap("SUMMON");
     ASSERT_TRUE(RouletteController::IsOpen());
@@ -210,6 +217,25 @@ TEST_F(MainMenuTest, AnIntroductionGivesWayToTheOrrery) {
     EXPECT_FALSE(TutorialPopup::IsShowing());
     Press("@Button_Back");
     ASSERT_FALSE(RouletteController::IsOpen());
+    game.Wait(1);
+    EXPECT_TRUE(Sees("The ARENA just opened!"));
+}
+
+// The supply drop's popup stands over the lessons: a pointer waits beneath it, where its box would show around the
+// popup, and comes once the player has answered it.
+TEST_F(MainMenuTest, AnIntroductionWaitsForTheSupplyDropsPopup) {
+    OweTheArenaIntroduction();
+    GoOnline();
+    ComebackRewardManager::ResetForAccountChange();
+    backend->On(&IBackendService::RequestComebackReward).AnswerWith([](ComebackRewardRequest request) {
+        return ComebackRewardResult{
+            .success = true, .armed = true, .ready = true, .remainingSeconds = 0, .requestId = request.requestId};
+    });
+    OpenMenu(5);
+    ASSERT_TRUE(Sees("SUPPLY DROP READY!"));
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+    Shot("pointer_under_supply_drop");
+    Press("LATER");
     game.Wait(1);
     EXPECT_TRUE(Sees("The ARENA just opened!"));
 }

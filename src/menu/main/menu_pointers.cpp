@@ -50,8 +50,16 @@ bool IsUnderAFeature() {
     return OverlayRegistry::AnyOpen({OverlayKind::Roulette, OverlayKind::Chat, OverlayKind::GemPass});
 }
 
+// A popup that opened over the menu by itself (the supply drop, a question, the system's) stands over the lessons too,
+// and a box beneath it would show around its edges: a lesson waits until the player has answered it.
+bool IsUnderAPopup() {
+    return OverlayRegistry::AnyOpen({OverlayKind::ComebackClaimPopup, OverlayKind::ConfirmPopup,
+                                     OverlayKind::NetworkPopup, OverlayKind::VersionUpdatePopup});
+}
+
 bool CanPointAt(const Widget& target) {
-    return target && target->IsActiveInHierarchy() && !TutorialPopup::IsShowing() && !IsUnderAFeature();
+    return target && target->IsActiveInHierarchy() && !TutorialPopup::IsShowing() && !IsUnderAFeature() &&
+           !IsUnderAPopup();
 }
 
 // The introduction on screen, while it points at the menu.
@@ -190,7 +198,7 @@ Routine GiveWayToAFeature(std::string sequence) {
 Routine Run(Ref<MainMenuController> menu) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         co_await Seconds(0.5f);
-        while (IsUnderAFeature()) co_await Seconds(0.1f);
+        while (IsUnderAFeature() || IsUnderAPopup()) co_await Seconds(0.1f);
         if (AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces()) continue;
         shownSequence.clear();
         if (!AnyOf(kPresentations, [&](auto show) { return Onboarding::IsTutorialComplete() && show(*menu); }))
