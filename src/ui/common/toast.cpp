@@ -23,22 +23,34 @@ constexpr float kTextRoom = 72;
 constexpr float kUsualTop = 150;
 constexpr float kBottomRoom = 24;
 constexpr float kPlaceStep = 10;
+// Real seconds for a screen that has just opened to fade in and grow into place before the bubble looks at it.
+constexpr float kSettlingSeconds = 0.3f;
 // Of the screen, each way: a picture at least this big is a backdrop or a panel, which the bubble may cover.
 constexpr float kLargestMark = 0.45f;
 constexpr float kFaintest = 0.05f;
-// In screen pixels at the reference size: how far the bubble keeps from a text, so that it never seems to touch it.
-constexpr float kTextMargin = 16;
+// In screen pixels at the reference size: how far the bubble keeps from a text, or from a popup drawn over it, so that
+// it never seems to touch them.
+constexpr float kClearance = 16;
 
 // A picture over most of the screen, dark enough to set what lies under it aside: a modal's dimming.
 constexpr float kCurtainShare = 0.8f;
 constexpr float kCurtainAlpha = 0.4f;
 
-// What a message must not cover, in drawing order: texts and small pictures (icons, portraits, logos). A curtain
-// forgets what was drawn before it.
+// What a message must not cover, in drawing order: texts and small pictures (icons, portraits, logos), and whatever a
+// popup drawn over the bubble puts there, which would hide part of it. A curtain forgets what was drawn before it.
 class Marks {
 public:
     explicit Marks(const Node& toast) : _toast(toast) {}
 
+    // What one canvas draws: its subtree, less the canvases within it, which draw at orders of their own.
+    void CollectCanvas(const Node& canvas, bool drawnOverTheBubble) {
+        _over = drawnOverTheBubble;
+        Collect(canvas, canvas.Parent() ? CanvasGroup::Above(canvas.Parent()).alpha : 1);
+    }
+
+    const std::vector<Rect>& All() const { return _marks; }
+
+private:
     void Collect(const Node& node, float alpha) {
         if (!node.IsActive() || &node == &_toast) return;
         if (const CanvasGroup* group = node.GetComponent<CanvasGroup>(); group && group->IsEnabled()) {
@@ -48,14 +60,13 @@ public:
         if (const Image* image = node.GetComponent<Image>(); image && image->IsEnabled()) Note(node, *image, alpha);
         if (const Text* text = node.GetComponent<Text>();
             text && text->IsEnabled() && !text->GetText().empty() && text->Alpha() * alpha >= kFaintest) {
-            Add(node.WorldTransform().Bounds(text->Typeset().Bounds()).Expanded(kTextMargin * Screen::Size().y / 1080));
+            Add(node.WorldTransform().Bounds(text->Typeset().Bounds()).Expanded(kClearance * Screen::Size().y / 1080));
         }
-        for (const Node* child : node.ChildList()) Collect(*child, alpha);
+        for (const Node* child : node.ChildList()) {
+            if (!child->GetComponent<Canvas>()) Collect(*child, alpha);
+        }
     }
 
-    const std::vector<Rect>& All() const { return _marks; }
-
-private:
     void Note(const Node& node, const Image& image, float alpha) {
         const float shown = image.Alpha() * alpha;
         if (shown < kFaintest) return;
@@ -65,8 +76,10 @@ private:
             if (shown >= kCurtainAlpha) _marks.clear();
             return;
         }
-        if (image.Type() == ImageType::Simple && rect.width < screen.x * kLargestMark &&
-            rect.height < screen.y * kLargestMark) {
+        const bool small = rect.width < screen.x * kLargestMark && rect.height < screen.y * kLargestMark;
+        if (_over) {
+            Add(rect.Expanded(kClearance * Screen::Size().y / 1080));
+        } else if (image.Type() == ImageType::Simple && small) {
             Add(rect);
         }
     }
@@ -77,12 +90,16 @@ private:
     }
 
     const Node& _toast;
+    bool _over = false;
     std::vector<Rect> _marks;
 };
 
-int OrderOf(const Node& root) {
-    const Canvas* canvas = root.GetComponent<Canvas>();
-    return canvas ? canvas->SortingOrder() : 0;
+int OrderOf(const Node& node) { return node.GetComponent<Canvas>()->SortingOrder(); }
+
+void GatherCanvases(const Node& node, std::vector<const Node*>& canvases) {
+    if (!node.IsActive()) return;
+    if (node.GetComponent<Canvas>()) canvases.push_back(&node);
+    for (const Node* child : node.ChildList()) GatherCanvases(*child, canvases);
 }
 
 float Covered(const Rect& place, const std::vector<Rect>& marks) {
@@ -157,14 +174,28 @@ private:
                                                                .literal = true});
         _group = _bubble;
         Application::At(FramePoint::BeforeRender).Subscribe(this, &ToastBubble::NoteRendered);
+        Scenes::Loaded().Subscribe(this, &ToastBubble::OnSceneLoaded);
     }
 
+    // A message that announced another screen may still stand when it arrives: the bubble looks for its place again
+    // once that screen has faded in and grown into place.
+    void OnSceneLoaded() {
+        if (_group->Alpha() > 0) RestartRoutine(_settling, SettleOnTheNewScreen());
+    }
+
+    Routine SettleOnTheNewScreen() {
+        co_await RealSeconds(kSettlingSeconds);
+        if (_group->Alpha() > 0) KeepClear();
+    }
+
+    // Canvas by canvas, by their sorting order, as they draw.
     std::vector<Rect> MarksOnScreen() const {
         Layout::Update();
-        std::vector<Node*> roots = Scenes::Roots();
-        StableSort(roots, [](const Node* a, const Node* b) { return OrderOf(*a) < OrderOf(*b); });
+        std::vector<const Node*> canvases;
+        for (const Node* root : Scenes::Roots()) GatherCanvases(*root, canvases);
+        StableSort(canvases, [](const Node* a, const Node* b) { return OrderOf(*a) < OrderOf(*b); });
         Marks marks(GetNode());
-        for (const Node* root : roots) marks.Collect(*root, 1);
+        for (const Node* canvas : canvases) marks.CollectCanvas(*canvas, OrderOf(*canvas) > kSortingOrder);
         return marks.All();
     }
 
@@ -175,9 +206,9 @@ private:
     Routine FadeInAndOut(float seconds) {
         co_await Animate(0.25f, [this](float p) { _group->SetAlpha(p); }, TimeBase::Unscaled);
         // A screen that opens with the message may still be growing into place.
-        co_await RealSeconds(std::min(seconds, 0.3f));
+        co_await RealSeconds(std::min(seconds, kSettlingSeconds));
         KeepClear();
-        co_await RealSeconds(std::max(seconds - 0.3f, 0.0f));
+        co_await RealSeconds(std::max(seconds - kSettlingSeconds, 0.0f));
         co_await Animate(0.4f, [this](float p) { _group->SetAlpha(1 - p); }, TimeBase::Unscaled);
     }
 
@@ -185,6 +216,7 @@ private:
     Ref<Text> _text;
     Ref<CanvasGroup> _group;
     RoutineHandle _routine;
+    RoutineHandle _settling;
     int _activeId = 0;
     int _renderedId = 0;
     float _top = kUsualTop;

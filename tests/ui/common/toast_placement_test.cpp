@@ -1,6 +1,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "menu/menu_fixture.h"
+#include "ui/common/system_popup_controller.h"
 #include "ui/common/toast.h"
 
 namespace qv::test {
@@ -47,6 +48,38 @@ TEST_F(ToastPlacement, StepsDownOffTheTitlesOfTheScreenBelow) {
     EXPECT_GT(BubbleTop(), 150);
     ExpectClearOfEveryText("over the settings");
     Shot("toast-settings");
+}
+
+// A popup drawn over the bubble would hide part of it: the message stands wholly clear of the popup's panel, here below
+// it, over the dimmed screen.
+TEST_F(ToastPlacement, StandsWhollyClearOfAPopupDrawnOverIt) {
+    OpenMenu();
+    SystemPopupController::ShowRetry("", "", "", [] {});
+    game.Wait(0.3);
+    Toast::Show("Battle could not start: The previous Arena result is still being verified. Please try again.");
+    game.Wait(0.6);
+    const Node* panel = Scenes::Find("Popup_NetworkError/Popup");
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(Bubble().Overlaps(panel->WorldRect()));
+    Shot("toast-under-network-popup");
+    SystemPopupController::HideNetwork("");
+}
+
+// A message that announced another screen still stands when it arrives, and looks for its place again there.
+TEST_F(ToastPlacement, FindsItsPlaceAgainOnTheScreenThatOpensBeneathIt) {
+    Scenes::Register("Empty", [] {});
+    Scenes::Register("Titled", [] {
+        Widget::Overlay("Header", 100).Add("Title").Top({1000, 120}, {0, -130}).Text("A LONG TITLE", {.size = 70});
+    });
+    game.Load("Empty");
+    Toast::Show("Checking the status...", 2);
+    game.Wait(0.8);
+    EXPECT_FLOAT_EQ(BubbleTop(), 150);
+    game.Load("Titled");
+    game.Wait(0.6);
+    ASSERT_TRUE(Sees("A LONG TITLE"));
+    EXPECT_GT(BubbleTop(), 150);
+    ExpectClearOfEveryText("over the new screen");
 }
 
 }  // namespace
