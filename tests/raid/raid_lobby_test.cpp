@@ -78,6 +78,23 @@ TEST_F(RaidLobbyTest, TheLeaderSummonsTheBossAndTheLobbyFollowsItsWindow) {
     EXPECT_TRUE(Sees("RAID ACTIVE"));
 }
 
+// The raid's actions stand at the foot of the right-hand column, CLAIM REWARDS over the slot of START RAID and ATTACK,
+// clear of the progress card and its two popups' buttons above them.
+TEST_F(RaidLobbyTest, TheActionsStandAtTheFootOfTheColumn) {
+    RaidManager::SetBackend(std::make_shared<ScriptedRaid>());
+    Open();
+    ASSERT_TRUE(Sees("CLAIM REWARDS") && Sees("ATTACK"));
+    const Rect column = Scenes::Find("Column")->WorldRect();
+    const Rect attack = Scenes::Find("Actions/Attack")->WorldRect();
+    const Rect claim = Scenes::Find("Actions/Claim")->WorldRect();
+    const Rect info = Scenes::Find("GuildDamage")->WorldRect();
+    EXPECT_LT(attack.y - column.y, 0.08f * column.height);
+    EXPECT_GE(claim.y, attack.Top());
+    EXPECT_GE(info.y, claim.Top());
+    EXPECT_GE(Scenes::Find("Column/ProgressCard")->WorldRect().y, info.Top());
+    Shot("raid_lobby_actions");
+}
+
 // A claim that ends after the screen was left and entered again still gives its button back.
 TEST_F(RaidLobbyTest, AClaimFromAnEarlierVisitNeverLeavesTheButtonClaiming) {
     const auto raid = OpenClaiming();

@@ -150,9 +150,11 @@ Widget RaidLobbyController::AddButton(Widget column, const char* name, const cha
     return button;
 }
 
+// The two popups' buttons under the progress card; the raid's own actions at the foot of the column, CLAIM REWARDS
+// over the one slot that START RAID, ATTACK and RETRY SAVE share.
 void RaidLobbyController::BuildActions(Widget column) {
-    Widget actions = column.Add("Actions").Stretch({30, 450, 30, 20}).Column({.spacing = 16, .align = Align::Top});
-    Widget info = actions.Add("Info").Preferred({500, 80}).Row({.spacing = 20});
+    Widget info = column.Add("Info").Top({500, 80}, {0, -450}).Row({.spacing = 20});
+    Widget actions = column.Add("Actions").Stretch({30, 550, 30, 30}).Column({.spacing = 16, .align = Align::Bottom});
     const TextStyle infoStyle{.size = 26, .bold = true, .minSize = 18};
     _damageBtn = info.Add("GuildDamage").Preferred({240, 80}).Sliced("ui/button_green").Button(this, [this] {
         ShowLeaderboardModal();
