@@ -126,6 +126,27 @@ TEST_F(SquadSelectionTest, ARelicBossExplainsItsWeaknessOnceAndItsCountersComeFi
         Offered(), [&](const HeroData* hero) { return ElementMatrix::IsCounter(hero->element, boss->element); }));
 }
 
+// Diza's lesson on the weakness gem stands clear of BATTLE, which the player may press before reading it, at every
+// shape of the screen.
+TEST_F(SquadSelectionTest, TheWeaknessLessonLeavesBattleFreeAtEveryShape) {
+    OwnEveryone();
+    Prefs::SetBool("tut_legacy_chain", true);
+    BossContext::Select(BossDatabase::GetById("IceGolem"), 1);
+    for (const WindowSize size : {WindowSize{1920, 1080}, {2400, 1080}, {1280, 720}, {1024, 768}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.width, size.height));
+        game.Resize(size);
+        ElementOnboarding::ResetForTutorialReplay();
+        OpenSquad("Diza", "Zure", "Kragg");
+        game.UntilText("is weak to one element");
+        game.Wait(0.5);
+        const Rect battle = Scenes::Find("BattleButton")->WorldRect();
+        const Rect dialog = Scenes::Find("Dialog/FrameBg")->WorldRect();
+        EXPECT_FALSE(dialog.Overlaps(battle));
+        Shot(fmt::format("squad_weakness_lesson_{}", size.width));
+        TutorialPopup::Hide("completed");
+    }
+}
+
 TEST_F(SquadSelectionTest, TheDungeonHeaderNamesAGroupThatCountersTheWeeksBoss) {
     const char* advice[] = {"STORM", "FROST", "FLAME", "GLOAM"};
     for (int week = 0; week < 4; ++week) {

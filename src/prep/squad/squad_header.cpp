@@ -63,6 +63,11 @@ HeaderLine ChosenBattleLine() {
     return {fmt::format("{} - Stage {}", place, stage.stageNumber)};
 }
 
+// Diza's box stands at the foot of the screen, beneath the weakness gem; smaller and to the left, it leaves BATTLE
+// in the bottom right-hand corner free at every shape of the screen, 4:3 too.
+constexpr float kElementIntroScale = 0.85f;
+constexpr Vec2 kElementIntroOffset{-180, 0};
+
 bool IsElementIntroDue() {
     return ElementOnboarding::IsIntroPending() && !TutorialState::IsActive() && !TutorialPopup::IsShowing();
 }
@@ -102,7 +107,9 @@ Routine SquadHeader::ElementIntro(Widget badge) {
                                           "<color=#FFD64A>WEAKNESS</color> gem to see how elements counter each other.",
                                .highlight = badge,
                                .highlightSize = 340,
-                               .alsoAdvanceOnAction = "element_popup_open"}});
+                               .alsoAdvanceOnAction = "element_popup_open",
+                               .dialogScale = kElementIntroScale,
+                               .dialogOffsetCanvas = kElementIntroOffset}});
     ElementOnboarding::MarkIntroDone();
 }
 
