@@ -80,6 +80,9 @@ std::string SampleFunction(int slots) {
     return source + "}";
 }
 
+// One paint program serves plain pictures and glyphs alike. A software rasteriser's faster roads take no shader that
+// reads a texture, and on its general road the ink's choice and the bias cost a plain picture read without mipmaps a
+// few in a hundred, less than another program's compilation would.
 std::string FragmentShader(GpuProgram::Kind kind, int slots) {
     const std::string head = kFragmentHead + (slots > 0 ? SampleFunction(slots) + kInk : "");
     switch (kind) {
