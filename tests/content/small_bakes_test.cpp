@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "app/game_services.h"
+#include "base/data_assets.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "engine/assets/assets.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/texel_scale.h"
+#include "engine/rig/figure.h"
+#include "engine/rig/rig.h"
+#include "engine/rig/rig_view.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/image.h"
 #include "support/game_test.h"
@@ -56,6 +64,23 @@ protected:
     }
 };
 
+// The fewest texels that a pixel of the figure's drawing spans.
+float FewestTexelsPerPixel(const Node& figure) {
+    const RigView& view = *figure.GetComponent<RigView>();
+    DrawList list;
+    view.GetRig()->Draw(list, figure.WorldTransform() * Transform2D::From({}, 0, {view.unitLength, view.unitLength}));
+    float fewest = std::numeric_limits<float>::max();
+    for (const DrawList::Run& run : list.Runs()) {
+        const auto width = static_cast<float>(run.texture.Width()), height = static_cast<float>(run.texture.Height());
+        for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount; i += 3) {
+            const auto& at = [&](std::uint32_t corner) { return list.Vertices()[list.Indices()[i + corner]]; };
+            if (const float squared = SquaredTexelsPerPixel(at(0), at(1), at(2), width, height); squared > 0)
+                fewest = std::min(fewest, std::sqrt(squared));
+        }
+    }
+    return fewest;
+}
+
 TEST_F(SmallBakes, TheCollectionsPortraitsAndTheMenusLogoAreNeverDrawnLargerThanBaked) {
     std::vector<std::string> thumbnails;
     for (const HeroData* hero : HeroDatabase::AllHeroes()) {
@@ -71,6 +96,48 @@ TEST_F(SmallBakes, TheCollectionsPortraitsAndTheMenusLogoAreNeverDrawnLargerThan
         game.Run("load MainMenu \n wait 2");
         CheckDrawnSizes(thumbnails);
         EXPECT_EQ(CheckDrawnSizes({"scenery/logo_small"}), 1);
+    }
+}
+
+TEST(SmallRigs, EveryHeroHasOneWithTheSamePartsWhereverTheLargeOneHasThem) {
+    ASSERT_GE(HeroDatabase::AllHeroes().size(), 24u);
+    for (const HeroData* hero : HeroDatabase::AllHeroes()) {
+        SCOPED_TRACE(hero->battlePrefab);
+        const Figure* large = DataAssets::Load<Figure>("figures/" + hero->battlePrefab);
+        const Figure* small = DataAssets::Load<Figure>("figures/small/" + hero->battlePrefab);
+        ASSERT_TRUE(large && small);
+        EXPECT_EQ(small->skeleton, large->skeleton);
+        ASSERT_EQ(small->parts.size(), large->parts.size());
+        for (std::size_t i = 0; i < large->parts.size(); ++i) {
+            EXPECT_EQ(small->parts[i].bone, large->parts[i].bone);
+            EXPECT_EQ(small->parts[i].joint, large->parts[i].joint);
+            EXPECT_EQ(small->parts[i].sprite.empty(), large->parts[i].sprite.empty()) << large->parts[i].bone;
+        }
+        // Each part is trimmed to its ink with a margin of a few pixels, which are more units at the smaller size.
+        const Rect largeBounds = Rig::Load(hero->battlePrefab)->Bounds();
+        const Rect smallBounds = Rig::Load("small/" + hero->battlePrefab)->Bounds();
+        EXPECT_NEAR(smallBounds.x, largeBounds.x, 0.05f);
+        EXPECT_NEAR(smallBounds.y, largeBounds.y, 0.05f);
+        EXPECT_NEAR(smallBounds.Right(), largeBounds.Right(), 0.05f);
+        EXPECT_NEAR(smallBounds.Top(), largeBounds.Top(), 0.05f);
+    }
+    EXPECT_EQ(Assets::MissingKeys(), std::vector<std::string>{});
+}
+
+TEST_F(SmallBakes, TheMenusSideHeroesDrawTheirSmallRigNoLargerThanBaked) {
+    Prepare();
+    for (const WindowSize size : {WindowSize{1920, 1080}, {2400, 1080}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.width, size.height));
+        game.Resize(size);
+        game.Run("load MainMenu \n wait 2");
+        for (const char* spot : {"CenterSpot", "LeftSpot", "RightSpot"}) {
+            const Node* figure = Scenes::Find(fmt::format("{}/Figure", spot));
+            ASSERT_TRUE(figure && figure->GetComponent<RigView>()->GetRig()) << spot;
+            const bool small = figure->GetComponent<RigView>()->GetRig()->Name().starts_with("small/");
+            EXPECT_EQ(small, std::string_view(spot) != "CenterSpot") << spot;
+            // With a breath's swell of a few hundredths.
+            if (small) EXPECT_GT(FewestTexelsPerPixel(*figure), 0.97f) << spot;
+        }
     }
 }
 

@@ -101,8 +101,8 @@ void BakeSprites(const std::vector<Entry>& entries, const Folders& folders, Outp
     for (const DrawnEntry& sprite : drawn) {
         const SpriteSource& source = *sprite.source;
         if (source.rig)
-            output.Write("data/figures/" + source.rig->figure + ".json",
-                         DescribeFigure(*source.rig, FindParts(sprite.svg), sprite.pictures));
+            output.Write("data/figures/" + source.rig->description + ".json",
+                         DescribeFigure(sprite.entry->key, *source.rig, FindParts(sprite.svg), sprite.pictures));
         for (const Picture& picture : sprite.pictures) {
             const Placement place = source.alone ? Placement::Alone(picture) : placements.at(picture.name);
             output.CopyOnce("textures/" + place.page, folders.cache / place.page);

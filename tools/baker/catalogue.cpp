@@ -85,13 +85,14 @@ SpriteSource ToSprite(const Json& fields) {
 }
 
 std::vector<Entry> ToFigure(const Row& row, const Json& fields) {
-    RequireKnownFields(fields, {"rig", "facing", "params", "scale", "thumbnail"});
+    RequireKnownFields(fields, {"rig", "facing", "params", "scale", "thumbnail", "smallRig"});
     const std::string facing = fields.at("facing");
     if (facing != "left" && facing != "right") throw std::runtime_error("\"facing\" is neither left nor right");
-    std::optional<int> thumbnail;
-    if (fields.contains("thumbnail")) thumbnail = fields["thumbnail"].get<int>();
+    SmallerBakes smaller;
+    if (fields.contains("thumbnail")) smaller.thumbnail = fields["thumbnail"].get<int>();
+    if (fields.contains("smallRig")) smaller.smallRig = fields["smallRig"].get<double>();
     return FigureEntries({row.key, fields.at("rig"), facing == "left"}, ToParams(fields.at("params")),
-                         fields.value("scale", 1.0), row.file, thumbnail);
+                         fields.value("scale", 1.0), row.file, smaller);
 }
 
 std::vector<Entry> ToEntries(const Row& row, const std::map<std::string, const Row*>& byKey) {

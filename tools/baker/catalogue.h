@@ -17,6 +17,7 @@ struct RigSource {
     std::string figure;
     std::string skeleton;  // a file of assets/data/rigs/
     bool facesLeft = false;
+    std::string description;  // below data/figures/, where the game finds the rig
 };
 
 struct SpriteSource {

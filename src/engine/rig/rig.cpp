@@ -23,7 +23,10 @@ std::optional<Rig> Rig::Load(const std::string& name) {
 
 std::vector<std::string> Rig::Names() {
     std::vector<std::string> names;
-    for (const std::string& key : DataAssets::KeysIn(kFolder)) names.push_back(key.substr(key.rfind('/') + 1));
+    // Smaller bakes of the same figures lie in folders below.
+    const std::size_t prefix = std::string_view(kFolder).size() + 1;
+    for (const std::string& key : DataAssets::KeysIn(kFolder))
+        if (key.find('/', prefix) == std::string::npos) names.push_back(key.substr(prefix));
     return names;
 }
 

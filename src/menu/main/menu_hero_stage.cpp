@@ -22,6 +22,12 @@ std::vector<OwnedHero> StrongestFirst() {
     return heroes;
 }
 
+// The spots beside the place of honour stand smaller, and show the rig baked for that size.
+std::optional<Rig> LoadFor(size_t spot, const std::string& figure) {
+    std::optional<Rig> small = spot > 0 ? Rig::Load("small/" + figure) : std::nullopt;
+    return small ? small : Rig::Load(figure);
+}
+
 }  // namespace
 
 QV_COMPONENT(MenuHeroStage);
@@ -35,7 +41,7 @@ void MenuHeroStage::OnCreate() {
 void MenuHeroStage::Refresh() {
     const std::vector<OwnedHero> heroes = StrongestFirst();
     for (size_t i = 0; i < spots.size(); ++i) {
-        std::optional<Rig> rig = i < heroes.size() ? Rig::Load(heroes[i].data->battlePrefab) : std::nullopt;
+        std::optional<Rig> rig = i < heroes.size() ? LoadFor(i, heroes[i].data->battlePrefab) : std::nullopt;
         // Out of step, so that they do not breathe as one.
         if (rig) rig->Play("Idle", static_cast<float>(i) / static_cast<float>(spots.size()));
         spots[i].Active(rig.has_value());
