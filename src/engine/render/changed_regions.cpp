@@ -69,9 +69,51 @@ long long Area(const Scissor& region) {
     return IsEmpty(region) ? 0 : static_cast<long long>(region.right - region.left) * (region.top - region.bottom);
 }
 
-// Sharing an edge counts, since one rectangle paints faster than two.
+// Sharing an edge counts.
 bool Touch(const Scissor& a, const Scissor& b) {
     return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
+}
+
+bool Overlap(const Scissor& a, const Scissor& b) { return !IsEmpty(Intersection(a, b)); }
+
+// The pixels that a union of the two would paint and neither needs.
+long long Waste(const Scissor& a, const Scissor& b) {
+    return Area(Union(a, b)) - Area(a) - Area(b) + Area(Intersection(a, b));
+}
+
+// Joined, two rectangles save the cutting of every shape at the edges between them; apart, they save the pixels that
+// neither needs. Shapes that move a little at a time change in overlapping rectangles of nearly the same size, and a
+// figure's parts or shapes far apart in rectangles whose union is mostly neither's.
+bool WorthJoining(const Scissor& a, const Scissor& b) {
+    constexpr long long kFewPixels = 1024;
+    return Waste(a, b) * 8 <= std::max(kFewPixels * 8, Area(a) + Area(b));
+}
+
+// The parts of `region` outside `other`, which it overlaps: a band below and above it, and the sides between.
+std::vector<Scissor> Outside(const Scissor& region, const Scissor& other) {
+    const Scissor middle = Intersection(region, other);
+    std::vector<Scissor> parts = {{region.left, region.bottom, region.right, middle.bottom},
+                                  {region.left, middle.top, region.right, region.top},
+                                  {region.left, middle.bottom, middle.left, middle.top},
+                                  {middle.right, middle.bottom, region.right, middle.top}};
+    std::erase_if(parts, IsEmpty);
+    return parts;
+}
+
+// Takes into `grown` every region that it overlaps, and what it then overlaps too.
+void Absorb(std::vector<Scissor>& regions, Scissor& grown) {
+    for (bool took = true; took;) {
+        took = false;
+        for (auto it = regions.begin(); it != regions.end();) {
+            if (!Overlap(*it, grown)) {
+                ++it;
+                continue;
+            }
+            grown = Union(grown, *it);
+            it = regions.erase(it);
+            took = true;
+        }
+    }
 }
 
 int PixelBelow(float position) {
@@ -105,11 +147,12 @@ void Comparison::Add(const DrawList& list, const Triangle& triangle) {
     Add(Intersection(bounds, triangle.run->scissor));
 }
 
+// A region takes in those that it touches where that wastes little, and then keeps only what the others lack.
 void Comparison::Add(Scissor region) {
     region = Intersection(region, _screen);
     if (IsEmpty(region)) return;
     for (auto it = _regions.begin(); it != _regions.end();) {
-        if (!Touch(*it, region)) {
+        if (!Touch(*it, region) || !WorthJoining(*it, region)) {
             ++it;
             continue;
         }
@@ -117,8 +160,22 @@ void Comparison::Add(Scissor region) {
         _regions.erase(it);
         it = _regions.begin();
     }
-    _regions.push_back(region);
-    if (_regions.size() > kMostChangedRegions) MergeNearest();
+    std::vector<Scissor> parts = {region};
+    for (const Scissor& other : _regions) {
+        if (!Overlap(other, region)) continue;
+        std::vector<Scissor> outside;
+        for (const Scissor& part : parts) {
+            if (!Overlap(part, other)) {
+                outside.push_back(part);
+                continue;
+            }
+            const std::vector<Scissor> cut = Outside(part, other);
+            outside.insert(outside.end(), cut.begin(), cut.end());
+        }
+        parts.swap(outside);
+    }
+    _regions.insert(_regions.end(), parts.begin(), parts.end());
+    while (_regions.size() > kMostChangedRegions) MergeNearest();
 }
 
 // The two whose union paints the fewest pixels that neither needed.
@@ -127,7 +184,7 @@ std::pair<std::size_t, std::size_t> NearestPair(const std::vector<Scissor>& regi
     long long best = std::numeric_limits<long long>::max();
     for (std::size_t i = 0; i < regions.size(); ++i) {
         for (std::size_t j = i + 1; j < regions.size(); ++j) {
-            const long long waste = Area(Union(regions[i], regions[j])) - Area(regions[i]) - Area(regions[j]);
+            const long long waste = Waste(regions[i], regions[j]);
             if (waste < best) std::tie(best, first, second) = std::tuple(waste, i, j);
         }
     }
@@ -142,7 +199,12 @@ Scissor TakeJoined(std::vector<Scissor>& regions, std::pair<std::size_t, std::si
     return joined;
 }
 
-void Comparison::MergeNearest() { Add(TakeJoined(_regions, NearestPair(_regions))); }
+// The union may come to overlap others, which it then takes in, so that the count falls.
+void Comparison::MergeNearest() {
+    Scissor joined = TakeJoined(_regions, NearestPair(_regions));
+    Absorb(_regions, joined);
+    _regions.push_back(joined);
+}
 
 // Walks both lists together. Where they part, the nearest triangle within a short look-ahead that they share again
 // ends an insertion or a removal; failing that, the two triangles there count as replaced. Any pairing in order is
@@ -205,21 +267,9 @@ std::vector<Scissor> Comparison::Regions() {
 std::vector<Scissor> JoinedRegions(std::span<const Scissor> regions, std::size_t most) {
     std::vector<Scissor> joined(regions.begin(), regions.end());
     while (joined.size() > std::max<std::size_t>(most, 1)) {
-        const Scissor both = TakeJoined(joined, NearestPair(joined));
         // A union may come to overlap a third region, which it then takes in too.
-        Scissor grown = both;
-        for (bool took = true; took;) {
-            took = false;
-            for (auto it = joined.begin(); it != joined.end();) {
-                if (IsEmpty(Intersection(*it, grown))) {
-                    ++it;
-                    continue;
-                }
-                grown = Union(grown, *it);
-                it = joined.erase(it);
-                took = true;
-            }
-        }
+        Scissor grown = TakeJoined(joined, NearestPair(joined));
+        Absorb(joined, grown);
         joined.push_back(grown);
     }
     return joined;

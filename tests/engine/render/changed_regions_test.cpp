@@ -91,6 +91,38 @@ TEST(ChangedRegions, ManyScatteredChangesJoinIntoAFewRegionsWithinTheTarget) {
     }
 }
 
+long long AreaOf(const std::vector<Scissor>& regions) {
+    long long area = 0;
+    for (const Scissor& r : regions) area += static_cast<long long>(r.right - r.left) * (r.top - r.bottom);
+    return area;
+}
+
+bool Apart(const std::vector<Scissor>& regions) {
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        for (std::size_t k = i + 1; k < regions.size(); ++k) {
+            const Scissor& a = regions[i];
+            const Scissor& b = regions[k];
+            if (a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top) return false;
+        }
+    }
+    return true;
+}
+
+// Changes that touch at a corner, as a figure's limbs do, are not repainted as the rectangle round them all.
+TEST(ChangedRegions, ChangesThatMeetAtACornerPaintLittleMoreThanThemselves) {
+    const DrawList before = Scene([](DrawList&) {});
+    const DrawList after = Scene([](DrawList& list) {
+        Fill(list, {2, 2, 4, 58}, kWhite);
+        Fill(list, {2, 56, 58, 4}, kWhite);
+        Fill(list, {20, 20, 3, 3}, kWhite);
+    });
+    const std::vector<Scissor> regions = ChangedRegions(before, after, kSide, kSide);
+    EXPECT_TRUE(Apart(regions));
+    for (const auto& [x, y] : {std::pair{3, 3}, {3, 58}, {58, 58}, {21, 21}}) EXPECT_TRUE(Covers(regions, x, y)) << x;
+    EXPECT_FALSE(Covers(regions, 40, 30));
+    EXPECT_LT(AreaOf(regions), kSide * kSide / 3);
+}
+
 // The window keeps its last picture, and repainting only the changed regions must show what a whole repaint shows.
 TEST(ChangedRegions, RepaintingThemShowsTheSameAsRepaintingEverything) {
     Window window{{.offscreen = true}};
