@@ -24,6 +24,8 @@ constexpr int kLongestSide = 8192;
 // The desktop's usable area does not allow for the title bar.
 constexpr int kTitleBarHeight = 48;
 constexpr const char* kNoDisplay = "there is no display to open a window on";
+// Each rectangle shown costs the driver a finish and the X server a round trip, more than the pixels in a few.
+constexpr std::size_t kMostShownParts = 4;
 
 bool IsSet(const char* variable) {
     const char* value = std::getenv(variable);
@@ -145,7 +147,7 @@ void Window::Present(const DrawList& list, std::span<const DrawList::Scissor> re
         SDL_GL_SwapWindow(_window.get());
         return;
     }
-    for (const DrawList::Scissor& region : JoinedRegions(regions, Renderer::kMostCopiedRegions)) _showPart(region);
+    for (const DrawList::Scissor& region : JoinedRegions(regions, kMostShownParts)) _showPart(region);
 }
 
 Vec2 Window::PixelSize() const {

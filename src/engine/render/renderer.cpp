@@ -10,7 +10,6 @@
 #include "base/log.h"
 #include "base/strings.h"
 #include "engine/render/batcher.h"
-#include "engine/render/changed_regions.h"
 #include "engine/render/gpu.h"
 #include "engine/render/region_batches.h"
 #include "engine/render/still_picture.h"
@@ -258,6 +257,8 @@ public:
     // Repaints `regions` of the screen, from the kept picture of what stands still where that serves.
     void DrawScreen(const DrawList& list, std::span<const Scissor> regions, std::span<const std::int32_t> pairs);
     void PaintStillPictures();
+    // Copies the screen's repainted regions to the window.
+    void ShowRepainted(std::span<const Scissor> regions);
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
 
@@ -293,6 +294,9 @@ private:
     Batcher _batcher{_slotCount};
     RegionBatches _pieces;
     std::shared_ptr<GpuTexture> _screen;
+    std::vector<DrawList::PackedVertex> _shownVertices;
+    std::vector<float> _shownSlots;
+    std::vector<std::uint32_t> _shownIndices;
     int _screenWidth = 0;
     int _screenHeight = 0;
     // What has stood still on the screen, under and over what moves, of the screen's size.
@@ -523,6 +527,41 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
     Draw(moving, between);
 }
 
+// One draw for all of them: a software rasteriser pays for each copy of a rectangle as for a pass of its own.
+void Renderer::Device::ShowRepainted(std::span<const Scissor> regions) {
+    const auto width = static_cast<float>(_screenWidth), height = static_cast<float>(_screenHeight);
+    _shownVertices.clear();
+    _shownIndices.clear();
+    for (const Scissor& region : regions) {
+        const auto first = static_cast<std::uint32_t>(_shownVertices.size());
+        const auto [left, bottom] = std::pair(static_cast<float>(region.left), static_cast<float>(region.bottom));
+        const auto [right, top] = std::pair(static_cast<float>(region.right), static_cast<float>(region.top));
+        for (const auto& [x, y] : {std::pair{left, bottom}, {left, top}, {right, top}, {right, bottom}}) {
+            _shownVertices.push_back({x, y, x / width, y / height, {255, 255, 255, 255}, 0, 0});
+        }
+        _shownIndices.insert(_shownIndices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    _shownSlots.assign(_shownVertices.size(), 0);
+    glBindVertexArray(_vertexArray);
+    Stream(GL_ARRAY_BUFFER, _vertexBuffer, std::span<const DrawList::PackedVertex>(_shownVertices));
+    Stream(GL_ARRAY_BUFFER, _slotBuffer, std::span<const float>(_shownSlots));
+    Stream(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer, std::span<const std::uint32_t>(_shownIndices));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _screenWidth, _screenHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The screen is opaque: its pixels replace the window's, which need not be read.
+    glDisable(GL_BLEND);
+    _paint.Use(_screenWidth, _screenHeight);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _screen->name);
+    glBindSampler(0, 0);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_shownIndices.size()), GL_UNSIGNED_INT, nullptr);
+    ++drawCalls;
+    glEnable(GL_BLEND);
+}
+
 void Renderer::Device::PaintStillPictures() {
     if (!_under) {
         _under = NewTexture({.smooth = false});
@@ -594,12 +633,14 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     _device->budget.EndFrame();
     // Building a screen and decoding its pictures leave the allocator's arenas with free memory that it would keep.
     if (std::exchange(_device->loadedFiles, false)) malloc_trim(0);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const std::vector<Scissor> copied =
-        fresh || copy == Copy::Whole ? std::vector{whole} : JoinedRegions(regions, kMostCopiedRegions);
-    for (const Scissor& region : copied) CopyToWindow(region);
+    if (fresh || copy == Copy::Whole) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        CopyToWindow(whole);
+    } else {
+        _device->ShowRepainted(regions);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return !fresh;
 }

@@ -22,11 +22,9 @@ public:
     explicit Renderer(int textureSlots = 0);
     ~Renderer();
 
-    // Which parts of the window's picture a repaint copies to the window's framebuffer: all of it, or the repainted
-    // regions joined into at most kMostCopiedRegions (see JoinedRegions), since a window may pay more for each
-    // rectangle it shows than for the pixels in it.
+    // Which parts of the window's picture a repaint copies to the window's framebuffer: all of it, or only the
+    // repainted regions, all in one draw call.
     enum class Copy : std::uint8_t { Whole, Repainted };
-    static constexpr std::size_t kMostCopiedRegions = 4;
 
     // Both start from opaque black.
     void DrawToWindow(const DrawList& list, int width, int height);
