@@ -36,7 +36,8 @@ Scissor PixelsOf(const DrawList& list, const Run& run, std::uint32_t first) {
             std::min(PixelBelow(right) + 2, run.scissor.right), std::min(PixelBelow(top) + 2, run.scissor.top)};
 }
 
-// Room around a moving triangle, in pixels, where what follows it goes over it anyway.
+// Room around a moving triangle, in pixels, where what follows it goes over it anyway, and where what it follows moves
+// with it if it would otherwise go over.
 constexpr int kRoomToMove = 64;
 
 Scissor Grown(const Scissor& pixels, int by) {
@@ -192,7 +193,8 @@ double StillPicture::Settle(const DrawList& list, int width, int height) {
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         if (!Paints(*triangles[i].run) && _newAges[i] < kSettledFrames) _masksStill = false;
     }
-    // Under, unless something not under lies beneath it; over, unless something moving lies above it too.
+    // Under, unless something not under lies beneath it; over, unless something moving lies above it too, or near
+    // enough to drift over it.
     _settled.assign(triangles.size(), kMoving);
     Cells above(width, height);
     Cells near(width, height);
@@ -217,7 +219,7 @@ double StillPicture::Settle(const DrawList& list, int width, int height) {
         const Scissor pixels = PixelsOf(list, *triangles[i].run, triangles[i].first);
         if (_settled[i] == kOver && moving.Overlaps(pixels)) _settled[i] = kMoving;
         if (_settled[i] == kMoving) {
-            moving.Mark(pixels);
+            moving.Mark(Grown(pixels, kRoomToMove));
         } else if (pixels.right > pixels.left && pixels.top > pixels.bottom) {
             area += 0.5 * (pixels.right - pixels.left) * static_cast<double>(pixels.top - pixels.bottom);
         }

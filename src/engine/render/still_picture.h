@@ -2,8 +2,8 @@
 // the still ones once into two kept pictures, one under whatever moves and one over it, and each frame copy the changed
 // regions from the first, paint what moves and lay the second over them. A triangle joins the still ones when it has
 // painted the same for some frames and no moving triangle lies both under and over it; one that follows a moving
-// triangle closely goes over, so that the mover may drift under it. The sort is kept while the still ones stay as they
-// were. Needs no graphics card.
+// triangle closely goes over, so that the mover may drift under it, unless a moving triangle also follows it closely.
+// The sort is kept while the still ones stay as they were. Needs no graphics card.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,8 @@ namespace {
 using Use = StillPicture::Use;
 constexpr int kSide = 256;
 
+constexpr Color kGreen{0, 1, 0, 1};
+
 void Fill(DrawList& list, Rect rect, Color color) { list.AddSprite({}, {}, rect, color); }
 
 // Feeds `scene(frame)` frame after frame, pairing each with the last as the frame loop does.
@@ -96,6 +98,23 @@ TEST(StillPicture, AStillShapeNearWhatMovesGoesOverSoThatTheMoverCanDriftUnderIt
     for (int frame = 0; frame < 60; ++frame) ASSERT_EQ(frames.Next(), Use::Kept) << frame;
 }
 
+// Between two movers, the one over it still a little way off: it is painted with them, and not into the over picture,
+// which the mover would otherwise break when it reached it.
+TEST(StillPicture, AStillShapeNearWhatMovesOverItMovesWithItSoThatTheMoverCanDriftOverIt) {
+    Frames frames([](int frame) {
+        DrawList list;
+        Fill(list, {0, 0, kSide, kSide}, {0.2f, 0.3f, 0.4f, 1});
+        Fill(list, {10.0f + static_cast<float>(frame), 100, 10, 10}, kWhite);
+        Fill(list, {100, 100, 20, 10}, {1, 0, 0, 0.5f});
+        Fill(list, {100, 190.0f - static_cast<float>(frame), 10, 10}, kGreen);
+        return list;
+    });
+    frames.UntilRepaint();
+    EXPECT_TRUE(frames.still.Over().IsEmpty());
+    EXPECT_EQ(Triangles(frames.still.Moving()), 6);
+    for (int frame = 0; frame < 90; ++frame) ASSERT_EQ(frames.Next(), Use::Kept) << frame;
+}
+
 TEST(StillPicture, AChangeToWhatThePicturesShowRepaintsThemAndAFramePaintedWholeForgetsThem) {
     // The backdrop darkens once, well after the pictures were painted.
     Frames frames([](int frame) {
@@ -120,9 +139,9 @@ TEST(StillPicture, AMaskThatMovesTakesWhatItMasksWithIt) {
         return [=](int frame) {
             DrawList list = Sliding(frame);
             list.BeginMask();
-            Fill(list, {maskMoves ? static_cast<float>(frame % 50) : 0, 210, 40, 40}, kWhite);
+            Fill(list, {maskMoves ? static_cast<float>(frame % 50) : 0, 230, 24, 24}, kWhite);
             list.EndMask();
-            Fill(list, {0, 205, kSide, 50}, {1, 0, 0, 1});
+            Fill(list, {0, 226, kSide, 30}, {1, 0, 0, 1});
             list.PopMask();
             return list;
         };
