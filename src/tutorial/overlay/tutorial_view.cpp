@@ -28,6 +28,8 @@ void TutorialView::Build(Action onBackgroundTap) {
         _spotPanels[i] = canvas.Add(fmt::format("Spot{}", i)).TapArea(this, onBackgroundTap);
     }
     _focus = canvas.Add("TutorialFocus").Sliced(GetFocusRingSprite());
+    // Clear within its border, so that its pulse repaints only the ring.
+    _focus.With<qv::Image>().SetFillCenter(false);
     _hand = canvas.Add("TutorialHand").Centered({140, 140}).Icon(art.pointerHand);
     _centerPrompt = canvas.Add("CenterPrompt")
                         .Top({1120, 170}, {0, -200})
