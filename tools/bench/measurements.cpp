@@ -216,7 +216,9 @@ int RedrawsInASecond(FrameLoop& loop) {
 void MeasureIdle(FrameLoop& loop) {
     Scenes::Load(SceneLoader::SCENE_MAINMENU);
     StepSeconds(10);
-    loop.RunFrame(kFrame);
+    // Drawn for some seconds, as a player who has looked at it for a while sees it, so that what stands still has
+    // settled into its kept pictures.
+    for (double time = 0; time < 3; time += kFrame) loop.RunFrame(kFrame);
     Print("idle_menu_cpu_pct", CpuPercent(loop, 15), "%");
     Time::SetScale(0);
     TutorialPopup::Hide("dismissed");
