@@ -409,18 +409,41 @@ void JsonStream::BeginObject() {
 }
 
 std::optional<std::string_view> JsonStream::NextKey(bool first) {
-    return Guarded([&]() -> std::optional<std::string_view> {
+    if (!NextMember(first)) return std::nullopt;
+    return ReadKey();
+}
+
+bool JsonStream::NextMember(bool first) {
+    return Guarded([&] {
         JsonReader& reader = *_reader;
         if (reader.Peek() == '}' || (!first && reader.Peek() != ',')) {
             reader.Expect('}', "expected ',' or '}'");
             reader.SkipSpace();
             --_depth;
-            return std::nullopt;
+            return false;
         }
         if (!first) {
             ++reader._at;
             reader.SkipSpace();
         }
+        return true;
+    });
+}
+
+bool JsonStream::TakeKey(std::string_view quotedKey) {
+    JsonReader& reader = *_reader;
+    if (static_cast<size_t>(reader._end - reader._at) < quotedKey.size() ||
+        std::string_view(reader._at, quotedKey.size()) != quotedKey) {
+        return false;
+    }
+    reader._at += quotedKey.size();
+    reader.SkipSpace();
+    return true;
+}
+
+std::string_view JsonStream::ReadKey() {
+    return Guarded([&] {
+        JsonReader& reader = *_reader;
         if (reader.Peek() != '"') reader.Fail("expected a key");
         std::string_view key = reader.TakePlainText();
         if (key.data() == nullptr) {
@@ -457,6 +480,40 @@ bool JsonStream::NextItem(bool first) {
         }
         return true;
     });
+}
+
+std::optional<int64_t> JsonStream::TakeInteger() {
+    JsonReader& reader = *_reader;
+    const char* at = reader._at;
+    if (at < reader._end && *at == '-') ++at;
+    if (at < reader._end && *at == '0') {
+        ++at;
+    } else {
+        const char* digits = at;
+        while (at < reader._end && IsDigit(*at)) ++at;
+        if (at == digits) return std::nullopt;
+    }
+    if (at < reader._end && (*at == '.' || *at == 'e' || *at == 'E')) return std::nullopt;
+    int64_t value = 0;
+    if (std::from_chars(reader._at, at, value).ec != std::errc()) return std::nullopt;
+    reader._at = at;
+    reader.SkipSpace();
+    return value;
+}
+
+std::optional<bool> JsonStream::TakeBool() {
+    JsonReader& reader = *_reader;
+    for (const bool value : {true, false}) {
+        const std::string_view word = value ? "true" : "false";
+        if (static_cast<size_t>(reader._end - reader._at) < word.size() ||
+            std::string_view(reader._at, word.size()) != word) {
+            continue;
+        }
+        reader._at += word.size();
+        reader.SkipSpace();
+        return value;
+    }
+    return std::nullopt;
 }
 
 void JsonStream::ReadText(std::string& into) {

@@ -27,10 +27,21 @@ public:
     // The next key of the object just begun, or nothing at its end. `first` is true for the first call after the
     // beginning. The key lasts until the next call.
     std::optional<std::string_view> NextKey(bool first);
+    // NextKey in two steps, for a reader that can guess the key: whether another member follows, or the object ended;
+    // then the key that the reader expected, given in quotes with its colon as a writer puts it, when it stands there
+    // just so; else whatever key it is.
+    bool NextMember(bool first);
+    bool TakeKey(std::string_view quotedKey);
+    std::string_view ReadKey();
     void BeginArray();
     // Whether another item follows, or the array ended.
     bool NextItem(bool first);
     void ReadText(std::string& into);
+    // A whole number written plainly, taken when one comes next and fits in 64 bits; nothing, and nothing taken, for
+    // any other value, which ReadValue reads.
+    std::optional<int64_t> TakeInteger();
+    // True or false, taken when one comes next.
+    std::optional<bool> TakeBool();
     // Any value, whole.
     Json ReadValue();
     // Nothing but space may follow the document.

@@ -87,8 +87,21 @@ void RecordFields::Read(const Json& json, Strictness strictness) const {
     }
 }
 
-void RecordFields::ReadText(JsonStream& stream, Strictness strictness) const {
-    const std::span<const RecordField> fields = All();
+namespace {
+
+// Where a field lies: its address, or its distance from the record at `base`.
+void* Place(const RecordField& field, uintptr_t base) {
+    return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(field.address) + base);
+}
+
+// A key that stands in the text as it is written is taken for the next field in order, without reading it; a
+// record is read back in the order it was written, so that is nearly every key.
+const RecordField* NextField(JsonStream& stream, std::span<const RecordField> fields, size_t& next) {
+    if (next < fields.size() && stream.TakeKey(fields[next].quotedKey)) return &fields[next++];
+    return FindField(fields, stream.ReadKey(), next);
+}
+
+void ReadFieldsText(std::span<const RecordField> fields, uintptr_t base, JsonStream& stream, Strictness strictness) {
     // Most records have few fields, whose marks fit in one word.
     uint64_t seenFew = 0;
     std::vector<bool> seenMany(fields.size() > 64 ? fields.size() : 0);
@@ -103,16 +116,71 @@ void RecordFields::ReadText(JsonStream& stream, Strictness strictness) const {
     };
     size_t next = 0;
     stream.BeginObject();
-    for (bool first = true; const std::optional<std::string_view> key = stream.NextKey(first); first = false) {
-        const RecordField* field = FindField(fields, *key, next);
+    for (bool first = true; stream.NextMember(first); first = false) {
+        const RecordField* field = NextField(stream, fields, next);
         if (!field) {
             if (strictness == Strictness::Strict) throw JsonError("unknown field");
             stream.ReadValue();
             continue;
         }
         if (seenBefore(static_cast<size_t>(field - fields.data()))) throw JsonError("a repeated key");
-        if (!stream.TakeNull()) field->readText(stream, field->address, strictness);
+        if (!stream.TakeNull()) field->readText(stream, Place(*field, base), strictness);
     }
+}
+
+void WriteFieldsText(std::span<const RecordField> fields, uintptr_t base, std::string& out) {
+    out += '{';
+    bool first = true;
+    for (const RecordField& field : fields) {
+        const size_t mark = out.size();
+        if (!first) out += ',';
+        out += field.quotedKey;
+        if (field.writeText(out, Place(field, base))) {
+            first = false;
+        } else {
+            out.resize(mark);  // an absent value is left out, key and all
+        }
+    }
+    out += '}';
+}
+
+}  // namespace
+
+void RecordFields::ReadText(JsonStream& stream, Strictness strictness) const {
+    ReadFieldsText(All(), 0, stream, strictness);
+}
+
+void RecordLayout::ReadText(JsonStream& stream, void* record, Strictness strictness) const {
+    ReadFieldsText(_fields, reinterpret_cast<uintptr_t>(record), stream, strictness);
+}
+
+void RecordLayout::WriteText(std::string& out, const void* record) const {
+    WriteFieldsText(_fields, reinterpret_cast<uintptr_t>(record), out);
+}
+
+std::optional<RecordLayout> RecordLayout::Within(const RecordFields& fields, const void* record, size_t size) {
+    const auto start = reinterpret_cast<uintptr_t>(record);
+    size_t names = 0;
+    for (const RecordField& field : fields.All()) {
+        const auto address = reinterpret_cast<uintptr_t>(field.address);
+        if (address < start || address >= start + size) return std::nullopt;
+        names += field.key.size() + field.quotedKey.size();
+    }
+    RecordLayout layout;
+    layout._names = std::make_unique<char[]>(names);
+    char* name = layout._names.get();
+    const auto keep = [&](std::string_view text) {
+        std::copy(text.begin(), text.end(), name);
+        name += text.size();
+        return std::string_view(name - text.size(), text.size());
+    };
+    for (RecordField field : fields.All()) {
+        field.address = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(field.address) - start);
+        field.key = keep(field.key);
+        field.quotedKey = keep(field.quotedKey);
+        layout._fields.push_back(field);
+    }
+    return layout;
 }
 
 void RecordFields::CopyFrom(const RecordFields& from) const {
@@ -141,27 +209,17 @@ Json RecordFields::Write() const {
     return json;
 }
 
-void RecordFields::WriteText(std::string& out) const {
-    out += '{';
-    bool first = true;
-    for (const RecordField& field : All()) {
-        const size_t mark = out.size();
-        if (!first) out += ',';
-        out += field.quotedKey;
-        if (field.writeText(out, field.address)) {
-            first = false;
-        } else {
-            out.resize(mark);  // an absent value is left out, key and all
-        }
-    }
-    out += '}';
-}
+void RecordFields::WriteText(std::string& out) const { WriteFieldsText(All(), 0, out); }
 
 namespace detail {
 
 int64_t ReadInteger(const Json& json, int64_t lowest, int64_t highest) {
     const int64_t value = json.AsInt64(0);
     if (value != json.AsInt64(1)) throw JsonError::Expected("a whole number");
+    return CheckRange(value, lowest, highest);
+}
+
+int64_t CheckRange(int64_t value, int64_t lowest, int64_t highest) {
     if (value < lowest || value > highest) throw JsonError("number out of range");
     return value;
 }
@@ -171,7 +229,11 @@ int ReadEnum(const Json& json, const EnumTable& table, Strictness strictness) {
         if (const auto value = table.ValueOf(json.AsString(), Case::Ignore)) return *value;
         throw JsonError(fmt::format("unknown name '{}'", json.AsString()));
     }
-    const int value = static_cast<int>(ReadInteger(json, INT_MIN, INT_MAX));
+    return EnumOfNumber(ReadInteger(json, INT_MIN, INT_MAX), table, strictness);
+}
+
+int EnumOfNumber(int64_t number, const EnumTable& table, Strictness strictness) {
+    const int value = static_cast<int>(CheckRange(number, INT_MIN, INT_MAX));
     if (strictness == Strictness::Strict && !table.Defines(value)) throw JsonError("unknown enumeration number");
     return value;
 }

@@ -194,6 +194,39 @@ private:
 template <class T>
 concept Record = requires(T& record, RecordFields& fields) { record.VisitFields(fields); };
 
+// A record type's fields listed once for the type, each placed by its distance from the record's start, so that
+// reading or writing many records of one type (a hoard of gear) lists no fields again.
+class RecordLayout {
+public:
+    // Nothing for a type whose fields do not all lie within the record itself, as when it lists another object's.
+    template <Record T>
+    static const RecordLayout* Of() {
+        if constexpr (std::is_default_constructible_v<T>) {
+            static const std::optional<RecordLayout> layout = [] {
+                T prototype{};
+                RecordFields fields;
+                prototype.VisitFields(fields);
+                return Within(fields, &prototype, sizeof(T));
+            }();
+            return layout ? &*layout : nullptr;
+        } else {
+            return nullptr;
+        }
+    }
+
+    // As RecordFields reads and writes the same record's fields.
+    void ReadText(JsonStream& stream, void* record, Strictness strictness) const;
+    void WriteText(std::string& out, const void* record) const;
+
+private:
+    static std::optional<RecordLayout> Within(const RecordFields& fields, const void* record, size_t size);
+
+    // Each address is the field's distance from the record's start; the keys point into `_names`, which this layout
+    // owns, since the lists that RecordFields reads keys from belong to one thread.
+    std::vector<RecordField> _fields;
+    std::unique_ptr<char[]> _names;
+};
+
 // Sets the fields of `to` from the fields of `from` that share their keys, as `FromJson<To>(ToJson(from))` would
 // read them but without building the JSON. Throws JsonError for a field that cannot be read.
 template <Record To, Record From>
@@ -208,7 +241,9 @@ void CopySharedFields(const From& from, To& to) {
 namespace detail {
 
 int64_t ReadInteger(const Json& json, int64_t lowest, int64_t highest);
+int64_t CheckRange(int64_t value, int64_t lowest, int64_t highest);
 int ReadEnum(const Json& json, const EnumTable& table, Strictness strictness);
+int EnumOfNumber(int64_t number, const EnumTable& table, Strictness strictness);
 const std::vector<Json>& ReadItems(const Json& json);
 const std::vector<Json::Member>& ReadMembers(const Json& json);
 
@@ -424,6 +459,10 @@ template <Record T>
     requires WritesText<T>
 struct JsonText<T> {
     static bool Write(std::string& out, const T& record) {
+        if (const RecordLayout* layout = RecordLayout::Of<T>()) {
+            layout->WriteText(out, &record);
+            return true;
+        }
         RecordFields fields;
         const_cast<T&>(record).VisitFields(fields);
         fields.WriteText(out);
@@ -444,9 +483,50 @@ template <Record T>
     requires WritesText<T>
 struct JsonTextReader<T> {
     static void Read(JsonStream& stream, T& record, Strictness strictness) {
+        if (const RecordLayout* layout = RecordLayout::Of<T>()) {
+            layout->ReadText(stream, &record, strictness);
+            return;
+        }
         RecordFields fields;
         record.VisitFields(fields);
         fields.ReadText(stream, strictness);
+    }
+};
+
+// A plain whole number is read where it stands; any other value as the codec reads it from a Json.
+template <std::integral T>
+    requires(WritesText<T> && !std::same_as<T, bool>)
+struct JsonTextReader<T> {
+    static void Read(JsonStream& stream, T& value, Strictness strictness) {
+        if (const std::optional<int64_t> number = stream.TakeInteger()) {
+            constexpr auto kHighest = std::min<uint64_t>(std::numeric_limits<T>::max(), INT64_MAX);
+            value = static_cast<T>(detail::CheckRange(*number, std::numeric_limits<T>::min(), kHighest));
+            return;
+        }
+        JsonCodec<T>::Read(stream.ReadValue(), value, strictness);
+    }
+};
+
+template <NamedEnum T>
+    requires WritesText<T>
+struct JsonTextReader<T> {
+    static void Read(JsonStream& stream, T& value, Strictness strictness) {
+        if (const std::optional<int64_t> number = stream.TakeInteger()) {
+            value = static_cast<T>(detail::EnumOfNumber(*number, EnumTable::Of<T>(), strictness));
+            return;
+        }
+        JsonCodec<T>::Read(stream.ReadValue(), value, strictness);
+    }
+};
+
+template <>
+struct JsonTextReader<bool> {
+    static void Read(JsonStream& stream, bool& value, Strictness strictness) {
+        if (const std::optional<bool> taken = stream.TakeBool()) {
+            value = *taken;
+            return;
+        }
+        JsonCodec<bool>::Read(stream.ReadValue(), value, strictness);
     }
 };
 

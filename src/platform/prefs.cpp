@@ -245,7 +245,7 @@ std::optional<PrefsFile> InStepCopy(const std::string& copy, int generation) {
 
 // The second copy takes every save after the file itself, so that a file lost or cut short costs nothing. When it
 // missed a save or is damaged, it is made again whole from the file.
-void KeepSecondCopy(const PrefsFile::Changes& changes, const PrefsFile::Checksums& sums) {
+void KeepSecondCopy(const PrefsFile::Changes& changes, const PrefsFile::Prepared& stored) {
     Store& store = TheStore();
     if (!store.file || store.copyPath.empty()) return;
     try {
@@ -254,7 +254,7 @@ void KeepSecondCopy(const PrefsFile::Changes& changes, const PrefsFile::Checksum
             if (!store.copy) store.formerCopy = PrefsFile::Salvage(store.copyPath);
         }
         if (store.copy) {
-            if (!changes.empty()) store.copy->Commit(changes, sums);
+            if (!changes.empty()) store.copy->Commit(changes, stored);
             return;
         }
         store.file->CopyTo(store.copyPath);
@@ -359,6 +359,7 @@ std::vector<std::string> Prefs::Keys() {
 void Prefs::SetInt(std::string_view key, int value) { Change(key, value); }
 void Prefs::SetFloat(std::string_view key, float value) { Change(key, value); }
 void Prefs::SetString(std::string_view key, std::string_view value) { Change(key, std::string(value)); }
+void Prefs::PutString(std::string_view key, std::string value) { Change(key, std::move(value)); }
 void Prefs::DeleteKey(std::string_view key) { Change(key, std::nullopt); }
 
 void Prefs::DeleteAll() {
@@ -388,19 +389,19 @@ bool Prefs::Save() {
     Store& store = TheStore();
     store.saveOwed = store.openBatches > 0;
     if (store.saveOwed || store.pending.empty()) return true;
-    PrefsFile::Checksums sums;
+    PrefsFile::Prepared stored;
     try {
         if (store.fullDisk) throw PrefsFile::Error("database or disk is full", false);
         store.pending[kGenerationKey] = NextGeneration(store.generation);
-        sums = PrefsFile::ChecksumsOf(store.pending);
-        if (store.file) store.file->Commit(store.pending, sums);
+        stored = PrefsFile::Prepare(store.pending);
+        if (store.file) store.file->Commit(store.pending, stored);
     } catch (const PrefsFile::Error& fault) {
         store.pending.erase(kGenerationKey);
         Log::Warning("[Prefs] Could not save: {}", fault.what());
         store.saveFailed.Raise(fault.what());
         return false;
     }
-    KeepSecondCopy(store.pending, sums);
+    KeepSecondCopy(store.pending, stored);
     store.pending.erase(kGenerationKey);
     store.generation = NextGeneration(store.generation);
     for (auto& [key, value] : std::exchange(store.pending, {})) {

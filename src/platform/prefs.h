@@ -50,6 +50,8 @@ public:
     static void SetInt(std::string_view key, int value);
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);
+    // As SetString, taking the text instead of copying it: for a large one.
+    static void PutString(std::string_view key, std::string value);
     static void SetBool(std::string_view key, bool value) { SetInt(key, value ? 1 : 0); }
     static void DeleteKey(std::string_view key);
     static void DeleteAll();

@@ -12,6 +12,7 @@
 
 #include "base/format.h"
 #include "base/hash.h"
+#include "platform/packed_text.h"
 
 namespace qv {
 namespace {
@@ -20,6 +21,8 @@ namespace fs = std::filesystem;
 
 // The smallest page that SQLite writes; a shorter file lost its header.
 constexpr off_t kSmallestDatabase = 512;
+// A text that would not fit in one page of the file is packed.
+constexpr size_t kPackedFrom = 4096;
 
 // The parts that a value's checksum covers: the key, the value's type and its text.
 template <class Sum>
@@ -103,6 +106,9 @@ public:
     void Bind(int index, const std::string& value) const {
         sqlite3_bind_text64(_handle, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
+    void BindPacked(int index, const std::string& packed) const {
+        sqlite3_bind_blob64(_handle, index, packed.data(), packed.size(), SQLITE_STATIC);
+    }
     void BindSum(int index, int64_t sum) const {
         const std::array<uint8_t, 8> bytes = SumBytes(sum);
         sqlite3_bind_blob(_handle, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
@@ -113,10 +119,17 @@ public:
         return bytes ? std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(_handle, column))) : "";
     }
 
+    // A blob is a packed text; one that does not unpack is taken as its bytes stand, which its checksum refuses.
     Value Column(int column) const {
         switch (sqlite3_column_type(_handle, column)) {
             case SQLITE_INTEGER: return sqlite3_column_int(_handle, column);
             case SQLITE_FLOAT: return static_cast<float>(sqlite3_column_double(_handle, column));
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(_handle, column));
+                const std::string_view packed(bytes, static_cast<size_t>(sqlite3_column_bytes(_handle, column)));
+                std::optional<std::string> text = UnpackText(packed);
+                return text ? std::move(*text) : std::string(packed);
+            }
             default: return Text(column);
         }
     }
@@ -195,27 +208,34 @@ std::optional<PrefsFile::Value> PrefsFile::ReadValue(const std::string& key) con
     return value;
 }
 
-PrefsFile::Checksums PrefsFile::ChecksumsOf(const Changes& changes) {
-    Checksums sums;
+PrefsFile::Prepared PrefsFile::Prepare(const Changes& changes) {
+    Prepared prepared;
     for (const auto& [key, value] : changes) {
-        if (value) sums.push_back(ChecksumOf(key, *value));
+        if (!value) continue;
+        Stored& stored = prepared.emplace_back(Stored{.sum = ChecksumOf(key, *value)});
+        const std::string* text = std::get_if<std::string>(&*value);
+        if (text && text->size() >= kPackedFrom) stored.packed = PackText(*text);
     }
-    return sums;
+    return prepared;
 }
 
-void PrefsFile::Commit(const Changes& changes, const Checksums& sums) const {
+void PrefsFile::Commit(const Changes& changes, const Prepared& prepared) const {
     Execute("BEGIN IMMEDIATE");
     try {
         const Statement write(*this, "INSERT OR REPLACE INTO prefs (key, value, sum) VALUES (?, ?, ?)");
         const Statement erase(*this, "DELETE FROM prefs WHERE key = ?");
-        auto sum = sums.begin();
+        auto stored = prepared.begin();
         for (const auto& [key, value] : changes) {
             const Statement& statement = value ? write : erase;
             statement.Bind(1, key);
             if (value) {
-                if (sum == sums.end()) throw Error("a change without its checksum", false);
-                std::visit([&](const auto& held) { write.Bind(2, held); }, *value);
-                write.BindSum(3, *sum++);
+                if (stored == prepared.end()) throw Error("a change without its checksum", false);
+                if (stored->packed) {
+                    write.BindPacked(2, *stored->packed);
+                } else {
+                    std::visit([&](const auto& held) { write.Bind(2, held); }, *value);
+                }
+                write.BindSum(3, stored++->sum);
             }
             statement.Run();
         }

@@ -1,6 +1,8 @@
 // The SQLite file behind the preference store. Every value is stored with a checksum of its key and value, so that
 // damage inside a value is found when it is read, not taken for what the player saved. The checksums of older files,
-// taken from SHA-256, are still read; every value written now takes a Checksum64.
+// taken from SHA-256, are still read; every value written now takes a Checksum64. A text longer than a page of the
+// file is stored packed, as a blob (`PackText`); the checksum is still the text's, so damage to the packed bytes is
+// found as any other.
 #pragma once
 
 #include <map>
@@ -50,13 +52,18 @@ public:
     Contents Read() const;
     // One value, when it is there and matches its checksum.
     std::optional<Value> ReadValue(const std::string& key) const;
-    // One for each change, in its order (none for a deletion), so that a second file takes the sums worked out once.
-    using Checksums = std::vector<int64_t>;
-    static Checksums ChecksumsOf(const Changes& changes);
+    // What a commit stores of each change, one for each in its order (none for a deletion), worked out once so that
+    // a second file takes it as it is: the checksum, and a long text's packed form.
+    struct Stored {
+        int64_t sum = 0;
+        std::optional<std::string> packed;
+    };
+    using Prepared = std::vector<Stored>;
+    static Prepared Prepare(const Changes& changes);
 
     // Writes the changes as one transaction; a fully durable file then moves them out of its log into itself.
-    void Commit(const Changes& changes) const { Commit(changes, ChecksumsOf(changes)); }
-    void Commit(const Changes& changes, const Checksums& sums) const;
+    void Commit(const Changes& changes) const { Commit(changes, Prepare(changes)); }
+    void Commit(const Changes& changes, const Prepared& stored) const;
     // Replaces the file at `path` with a whole copy of this one, or leaves it as it was.
     void CopyTo(const std::string& path) const;
 

@@ -109,12 +109,14 @@ struct Shore {
     uint64_t big = 12345;
     int64_t low = INT64_MIN;
     Tide tide = Tide::High;
+    int8_t small = 1;
+    bool sunny = true;
     std::string text = "tab\t\"quote\" \xFF bad and \xC3\xA6";
     DateTime when = DateTime(2026, 12, 29, 5);
     std::vector<Shell> shells = {{"a"}, {""}};
     std::map<std::string, std::vector<Shell>> byBeach = {{"north", {{"b"}}}, {"", {}}};
-    QV_RECORD(absent, extra, none, hidden, shell, lost, notes, flags, gaps, floats, ratio, big, low, tide, text, when,
-              shells, byBeach)
+    QV_RECORD(absent, extra, none, hidden, shell, lost, notes, flags, gaps, floats, ratio, big, low, tide, small, sunny,
+              text, when, shells, byBeach)
 };
 
 TEST(JsonText, WritesRecordsStraightAsTheirValuesWouldBeWritten) {
@@ -151,6 +153,24 @@ TEST(JsonText, ReadsRecordsStraightAsThroughTheirValues) {
         R"({"tide":"Neap"})",
         R"({"byBeach":{"s":[{"name":"c"},null]},"floats":[1,2]})",
         R"({"text":"x"} x)",
+        R"({"small":127,"big":18446744073709551615,"low":-9223372036854775808,"tide":7,"sunny":false})",
+        R"({"small":128})",
+        R"({"small":-129})",
+        R"({"small":3.0,"big":2e3,"low":-0,"tide":4.0,"sunny":0})",
+        R"({"small":01})",
+        R"({"small":-})",
+        R"({"small":-a})",
+        R"({"big":99999999999999999999,"low":-99999999999999999999})",
+        R"({"tide":2147483648})",
+        R"({"sunny":tru})",
+        R"({"sunny":truer})",
+        R"({"sunny":"true"})",
+        R"({"sunny" : true , "small"	:	5 ,"tide" :"HIGH"})",
+        R"({"sunny":true,"small":2,"tide":0,"low":1,"big":2})",
+        R"({"small":2,"small":3})",
+        R"({"small":2,"sunny":true,"small":3})",
+        R"({"sma\u006cl":2,"small":3})",
+        R"({"shells":[{"name":"a","unknown":1,"name":"b"}]})",
         R"({"text":"x",})",
         "{\"x\":" + nested + "}",
         "{\"x\":[" + nested + "]}",
@@ -165,6 +185,32 @@ TEST(JsonText, ReadsRecordsStraightAsThroughTheirValues) {
         const std::optional<Shore> shore = FromJsonText<Shore>(text, &error);
         EXPECT_EQ(std::pair(shore ? ToJsonText(*shore) : "", error), ReadThroughJson(text)) << text;
     }
+}
+
+// Lists the fields of an object that it points to, so that its fields lie outside it and it has no layout of its own.
+struct Pointing {
+    std::shared_ptr<Shell> shell = std::make_shared<Shell>();
+    int count = 0;
+    template <class Visitor>
+    void VisitFields(Visitor&& visit) {
+        visit("name, count", shell->name, count);
+    }
+};
+
+struct Pointers {
+    std::vector<Pointing> items;
+    QV_RECORD(items)
+};
+
+TEST(JsonText, ARecordWhoseFieldsLieElsewhereIsReadIntoItsOwn) {
+    EXPECT_EQ(RecordLayout::Of<Pointing>(), nullptr);
+    EXPECT_NE(RecordLayout::Of<Shore>(), nullptr);
+    const std::string text = R"({"items":[{"name":"a","count":1},{"name":"b","count":2}]})";
+    const Pointers read = FromJsonText<Pointers>(text).value();
+    ASSERT_EQ(read.items.size(), 2u);
+    EXPECT_EQ(read.items[0].shell->name, "a");
+    EXPECT_EQ(read.items[1].shell->name, "b");
+    EXPECT_EQ(ToJsonText(read), text);
 }
 
 }  // namespace

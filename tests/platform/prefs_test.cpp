@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "base/hash.h"
 #include "base/random.h"
@@ -30,7 +31,13 @@ protected:
     test::TempFolder folder;
 };
 
-std::string Filler(int round) { return std::string(20'000, static_cast<char>('a' + round % 26)); }
+// Letters that pack no smaller than a page each, as stored values are packed.
+std::string Filler(int round, size_t size = 20'000) {
+    std::mt19937 chance(static_cast<unsigned>(round));
+    std::string text(size, ' ');
+    for (char& letter : text) letter = static_cast<char>('a' + chance() % 26);
+    return text;
+}
 
 // Reports every round that it has committed on the pipe.
 [[noreturn]] void WriteRoundsForEver(const std::string& folder, int pipe) {
@@ -92,7 +99,7 @@ TEST_F(PrefsFileTest, AFullDiskFailsTheSaveAndALaterOneCatchesUp) {
     getrlimit(RLIMIT_FSIZE, &limit);
     const rlimit tight{rlim_t{64} * 1024, limit.rlim_max};
     setrlimit(RLIMIT_FSIZE, &tight);
-    Prefs::SetString("big", std::string(500'000, 'x'));
+    Prefs::SetString("big", Filler(0, 500'000));
     const bool saved = Prefs::Save();
     setrlimit(RLIMIT_FSIZE, &limit);
     EXPECT_FALSE(saved);
@@ -140,6 +147,85 @@ TEST_F(PrefsFileTest, AByteChangedInsideAValueIsFoundAndTheValueKeptAside) {
     EXPECT_FALSE(Prefs::HasKey("profile"));
     EXPECT_EQ(Prefs::GetString("profile.unreadable"), R"({"Gold":12345,"gems":7})");
     EXPECT_EQ(Prefs::GetInt("other"), 4);
+}
+
+// What the file holds under the key, as SQLite gives it: its type and bytes.
+std::pair<std::string, std::string> StoredForm(const std::string& file, const char* key) {
+    sqlite3* database = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(database, "SELECT typeof(value), value FROM prefs WHERE key = ?", -1, &row, nullptr);
+    sqlite3_bind_text(row, 1, key, -1, SQLITE_STATIC);
+    std::pair<std::string, std::string> form;
+    if (sqlite3_step(row) == SQLITE_ROW) {
+        form.first = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 1));
+        form.second.assign(bytes, static_cast<size_t>(sqlite3_column_bytes(row, 1)));
+    }
+    sqlite3_finalize(row);
+    sqlite3_close(database);
+    return form;
+}
+
+// A long text is packed in both files; a byte changed in its packed form is found as damage inside any value is.
+TEST_F(PrefsFileTest, ALongTextIsStoredPackedAndDamageToItIsFound) {
+    Reopen();
+    std::string profile = "{";
+    for (int piece = 0; piece < 2'000; ++piece) profile += fmt::format(R"("g_{}":{{"level":{}}},)", piece, piece % 30);
+    profile.back() = '}';
+    Prefs::SetString("profile", profile);
+    Prefs::SetString("short", "under a page");
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Close();
+    for (const char* name : {"/prefs.sqlite", "/prefs.copy.sqlite"}) {
+        const auto [type, bytes] = StoredForm(folder.Path() + name, "profile");
+        EXPECT_EQ(type, "blob") << name;
+        EXPECT_LT(bytes.size(), profile.size() / 5) << name;
+    }
+    EXPECT_EQ(StoredForm(File(), "short").first, "text");
+    Reopen();
+    EXPECT_EQ(Prefs::GetString("profile"), profile);
+    Prefs::Close();
+
+    const std::string packed = StoredForm(File(), "profile").second;
+    std::string bytes = ReadFile(File());
+    const size_t at = bytes.find(packed.substr(0, 64));
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 40] = static_cast<char>(bytes[at + 40] ^ 0x21);
+    WriteFile(File(), bytes);
+    fs::remove(folder.Path() + "/prefs.copy.sqlite");
+    Reopen();
+    EXPECT_FALSE(Prefs::HasKey("profile"));
+    EXPECT_TRUE(Prefs::HasKey("profile.unreadable"));
+    EXPECT_EQ(Prefs::GetString("short"), "under a page");
+}
+
+// Files written before values were packed hold long texts as they are.
+TEST_F(PrefsFileTest, ALongTextStoredPlainByAnEarlierVersionStillReads) {
+    Reopen();
+    Prefs::SetString("marker", "x");
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Close();
+    const std::string text = Filler(3, 30'000);
+    const std::string key = "profile";
+    const uint64_t sum = Checksum64({key, std::string_view("\0", 1), "s", text});
+    std::array<uint8_t, 8> sumBytes{};
+    for (size_t i = 0; i < sumBytes.size(); ++i) sumBytes[i] = static_cast<uint8_t>(sum >> (8 * i));
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &database), SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(database, "INSERT INTO prefs (key, value, sum) VALUES (?, ?, ?)", -1, &insert, nullptr);
+    sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(insert, 3, sumBytes.data(), sumBytes.size(), SQLITE_STATIC);
+    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+    sqlite3_close(database);
+    fs::remove(folder.Path() + "/prefs.copy.sqlite");
+
+    Reopen();
+    EXPECT_EQ(Prefs::GetString("profile"), text);
+    EXPECT_FALSE(test::WasLogged("damaged"));
 }
 
 // Files written before Checksum64 hold the first eight bytes of a SHA-256 digest beside each value.

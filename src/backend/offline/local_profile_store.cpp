@@ -162,7 +162,7 @@ bool LocalProfileStore::Save(const PlayerProfile& profile) {
         text.reserve(stored->size() + stored->size() / 16);
     }
     JsonText<PlayerProfile>::Write(text, profile);
-    Prefs::SetString(LocalMockBackend::PROFILE_KEY, text);
+    Prefs::PutString(LocalMockBackend::PROFILE_KEY, std::move(text));
     if (!BackupHeld()) Prefs::DeleteKey(LocalMockBackend::kLastGoodProfileKey);
     return Prefs::Save();
 }
