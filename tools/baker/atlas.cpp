@@ -48,9 +48,14 @@ public:
 
     const std::vector<Cell>& Cells() const { return _cells; }
     int Height() const { return *std::max_element(_filled.begin(), _filled.end()); }
+    // As wide as its cells reach: a page of one or two sprites loads no empty columns.
+    int Width() const {
+        const auto used = std::find_if(_filled.rbegin(), _filled.rend(), [](int filled) { return filled > 0; });
+        return static_cast<int>(_filled.rend() - used) * kGrid;
+    }
 
     std::string Name() const {
-        std::string content;
+        std::string content = fmt::format("{} wide\n", Width());
         for (const Cell& cell : _cells) content += fmt::format("{} {} {}\n", cell.picture->name, cell.x, cell.y);
         return ContentHash(content) + ".png";
     }
@@ -58,7 +63,7 @@ public:
     void Save(const fs::path& cache) const {
         const fs::path file = cache / Name();
         if (fs::exists(file)) return;
-        Bitmap page(kPageSide, Height());
+        Bitmap page(Width(), Height());
         for (const Cell& cell : _cells) page.Paste(Bitmap::Load(cache / cell.picture->name), cell.x, cell.y, kBleed);
         page.Save(file);
     }
@@ -90,7 +95,7 @@ std::map<std::string, Placement> PackPictures(const std::vector<Picture>& pictur
     for (const Page& page : pages) {
         const std::string name = page.Name();
         for (const Cell& cell : page.Cells())
-            placements[cell.picture->name] = {name, kPageSide, page.Height(), cell.x, cell.y};
+            placements[cell.picture->name] = {name, page.Width(), page.Height(), cell.x, cell.y};
     }
     return placements;
 }

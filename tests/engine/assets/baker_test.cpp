@@ -111,6 +111,8 @@ TEST_F(Baker, SmallSpritesShareAPageAndLargeOnesHaveTheirOwn) {
     ASSERT_TRUE(Bake(R"("a": {"svg": "box.svg", "border": 3}, "b": {"like": "a", "scale": 2},
                         "big": {"like": "a", "size": [900, 450]}, "same": "b")"));
     EXPECT_EQ(Row("a").at(2), Row("b").at(2));
+    // Side by side on cells of 8 pixels, each with 4 to spare round it, on a page no wider than they reach.
+    EXPECT_THAT(Row("a").at(3), testing::StartsWith("136 48 4 "));
     EXPECT_THAT(Row("b").at(3), EndsWith(" 80 40 2 0.5 0.5 3 3 3 3"));
     EXPECT_THAT(Row("big").at(3), testing::StartsWith("900 450 0 0 900 450 "));
     EXPECT_EQ(Row("same").at(3), Row("b").at(3));
