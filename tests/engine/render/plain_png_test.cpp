@@ -1,12 +1,14 @@
 #include "engine/render/plain_png.h"
 
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 #include <png.h>
 
 #include <fstream>
 #include <functional>
 
 #include "base/asset_files.h"
+#include "base/format.h"
 #include "support/temp_folder.h"
 
 namespace qv {
@@ -121,18 +123,36 @@ TEST(PlainPng, RefusesAFileThatIsCutShortOrDamaged) {
     EXPECT_FALSE(ReadPlainPng({}));
 }
 
-// The baker's largest pictures, read as libpng reads them.
-TEST(PlainPng, ReadsBakedPicturesAsLibpngDoes) {
-    for (const char* key : {"scenery/menu", "thumb/Diza", "scenery/logo_small"}) {
-        SCOPED_TRACE(key);
-        std::ifstream catalogue(AssetFiles::PathOf("catalogue.tsv"));
-        std::string line;
-        while (std::getline(catalogue, line) && !line.starts_with(std::string(key) + "\t")) {
+// A header may claim any size: one that is empty, or whose rows would not fit in memory, is left to libpng.
+TEST(PlainPng, LeavesAHeaderOfNoSizeOrOfAnOverflowingOneToLibpng) {
+    const std::vector<std::uint8_t> whole = Encoded(Pattern(4, 4), {});
+    // The header's width and height follow the signature, the chunk's length and its type.
+    constexpr std::size_t kSizes = 16;
+    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {
+        {0, 4}, {4, 0}, {0xFFFFFFFF, 4}, {4, 0xFFFFFFFF}, {0x40000001, 0x40000001}, {1 << 15, 1 << 15}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(fmt::format("{}x{}", width, height));
+        std::vector<std::uint8_t> file = whole;
+        for (int i = 0; i < 4; ++i) {
+            file[kSizes + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+            file[kSizes + 4 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
         }
-        const std::string file =
-            AssetFiles::PathOf(line.substr(line.find("textures/"), line.find(".png") + 4 - line.find("textures/")));
-        std::ifstream in(file, std::ios::binary);
-        const std::vector<std::uint8_t> content{std::istreambuf_iterator<char>(in), {}};
+        const std::uint32_t crc = libdeflate_crc32(0, file.data() + kSizes - 4, 17);
+        for (int i = 0; i < 4; ++i) file[kSizes + 13 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+        EXPECT_FALSE(ReadPlainPng(file));
+    }
+}
+
+// Every picture that the baker writes, read as libpng reads it.
+TEST(PlainPng, ReadsEveryBakedPictureAsLibpngDoes) {
+    int pictures = 0;
+    for (const std::string& name : AssetFiles::List("textures")) {
+        if (!name.ends_with(".png")) continue;
+        SCOPED_TRACE(name);
+        ++pictures;
+        const std::optional<std::string> text = AssetFiles::Read(name);
+        ASSERT_TRUE(text);
+        const std::span content(reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
         const std::optional<Bitmap> plain = ReadPlainPng(content);
         ASSERT_TRUE(plain);
 
@@ -143,8 +163,11 @@ TEST(PlainPng, ReadsBakedPicturesAsLibpngDoes) {
         std::vector<std::uint8_t> expected(PNG_IMAGE_SIZE(image));
         const auto stride = -static_cast<png_int_32>(image.width * 4);
         ASSERT_TRUE(png_image_finish_read(&image, nullptr, expected.data(), stride, nullptr));
-        EXPECT_EQ(plain->bytes, expected);
+        ASSERT_EQ(plain->width, static_cast<int>(image.width));
+        ASSERT_EQ(plain->height, static_cast<int>(image.height));
+        ASSERT_TRUE(plain->bytes == expected);
     }
+    EXPECT_GT(pictures, 100);
 }
 
 }  // namespace
