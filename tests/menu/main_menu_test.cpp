@@ -240,6 +240,42 @@ TEST_F(MainMenuTest, AnIntroductionWaitsForTheSupplyDropsPopup) {
     EXPECT_TRUE(Sees("The ARENA just opened!"));
 }
 
+// A new hero's popup opens over the menu before its lessons: a pointer beneath it would lay its box over the popup and
+// its ring on a PLAY that the popup covers. It comes once the popup is closed.
+TEST_F(MainMenuTest, AnIntroductionWaitsForANewHerosPopup) {
+    OweTheArenaIntroduction();
+    HeroUnlockAnnouncement::Queue("Diza");
+    OpenMenu(2);
+    ASSERT_TRUE(HeroUnlockPopup::IsOpen());
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+    Shot("pointer_under_new_hero");
+    Press("@HeroUnlockPopup/Panel/Close");
+    game.Wait(1);
+    EXPECT_FALSE(HeroUnlockPopup::IsOpen());
+    EXPECT_TRUE(Sees("The ARENA just opened!"));
+}
+
+// The other popups that open over the menu by themselves hold a lesson back the same way, however long they stay.
+TEST_F(MainMenuTest, AnIntroductionWaitsForEveryPopupThatOpensByItself) {
+    OweTheArenaIntroduction();
+    const std::pair<OverlayKind, const char*> popups[] = {{OverlayKind::PlayerLevelPopup, "a level"},
+                                                          {OverlayKind::DailyRewardPopup, "the login rewards"},
+                                                          {OverlayKind::WelcomeOfferPopup, "an offer"},
+                                                          {OverlayKind::ConfirmPopup, "a question"}};
+    for (const auto& [kind, name] : popups) {
+        SCOPED_TRACE(name);
+        {
+            const Lifetime popup;
+            OverlayRegistry::Join(popup, kind);
+            OpenMenu(5);
+            EXPECT_FALSE(TutorialPopup::IsShowing());
+        }
+        game.Wait(1);
+        EXPECT_TRUE(Sees("The ARENA just opened!"));
+        TutorialPopup::Hide("test");
+    }
+}
+
 // Its lesson points at its own spin button, and must not stay over the menu, where its box would take taps.
 TEST_F(MainMenuTest, TheOrrerysFreeSpinLessonGoesWithIt) {
     OpenMenu();

@@ -50,10 +50,13 @@ bool IsUnderAFeature() {
     return OverlayRegistry::AnyOpen({OverlayKind::Roulette, OverlayKind::Chat, OverlayKind::GemPass});
 }
 
-// A popup that opened over the menu by itself (the supply drop, a question, the system's) stands over the lessons too,
-// and a box beneath it would show around its edges: a lesson waits until the player has answered it.
+// A popup that opened over the menu by itself (a new hero, a level, the day's login rewards, an offer, the supply
+// drop, a question, the system's) would have a lesson's box over it or around its edges, pointing at a button that
+// it covers: a lesson waits until the player has closed it. Each of them waits in turn while a lesson shows.
 bool IsUnderAPopup() {
-    return OverlayRegistry::AnyOpen({OverlayKind::ComebackClaimPopup, OverlayKind::ConfirmPopup,
+    return OverlayRegistry::AnyOpen({OverlayKind::HeroUnlockPopup, OverlayKind::PlayerLevelPopup,
+                                     OverlayKind::DailyRewardPopup, OverlayKind::WelcomeOfferPopup,
+                                     OverlayKind::ComebackClaimPopup, OverlayKind::ConfirmPopup,
                                      OverlayKind::NetworkPopup, OverlayKind::VersionUpdatePopup});
 }
 
