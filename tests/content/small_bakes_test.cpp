@@ -19,7 +19,6 @@
 #include "engine/scene/scenes.h"
 #include "engine/ui/image.h"
 #include "support/game_test.h"
-#include "tutorial/tutorial_state.h"
 #include "ui/common/hero_thumbnail.h"
 
 namespace qv {
@@ -29,11 +28,7 @@ class SmallBakes : public test::GameTest {
 protected:
     // A veteran who owns every hero, so that the collection fills its grid.
     void Prepare() {
-        Boot();
-        game.UntilScene("Battle");
-        PlayerProfile& player = *GameServices::Player();
-        player.tutorialComplete = true;
-        player.tutorialStep = TutorialState::STEP_COMPLETE;
+        PlayerProfile& player = BootPastTheTutorial();
         player.ownedHeroes.clear();
         for (const HeroData* hero : HeroDatabase::AllHeroes()) {
             OwnedHeroData& owned = player.ownedHeroes.emplace_back(OwnedHeroData::CreateNew(hero->name));

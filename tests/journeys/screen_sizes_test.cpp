@@ -11,7 +11,6 @@
 #include "engine/scene/scenes.h"
 #include "engine/ui/text.h"
 #include "support/game_test.h"
-#include "tutorial/tutorial_state.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/system_popup_controller.h"
 
@@ -124,11 +123,7 @@ class ScreenSizes : public test::GameTest {
 protected:
     // A player past the first chapter, with a squad of three.
     void Prepare() {
-        Boot();
-        game.UntilScene("Battle");
-        PlayerProfile& player = *GameServices::Player();
-        player.tutorialComplete = true;
-        player.tutorialStep = TutorialState::STEP_COMPLETE;
+        PlayerProfile& player = BootPastTheTutorial();
         for (int stage = 1; stage <= 10; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
         for (const char* heroId : {"Warrior_01", "Support_01"}) {
             player.ownedHeroes.push_back(OwnedHeroData::CreateNew(heroId));

@@ -8,14 +8,17 @@
 #include <cstdlib>
 
 #include "app/game.h"
+#include "app/game_services.h"
 #include "base/clock.h"
 #include "base/random.h"
+#include "core/profile/player_profile.h"
 #include "drive/screen_reader.h"
 #include "engine/assets/assets.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/text.h"
 #include "platform/prefs.h"
+#include "tutorial/tutorial_state.h"
 
 namespace qv::test {
 namespace {
@@ -33,6 +36,15 @@ void GameTest::Boot() {
     if (!store.ok) throw DriverError(store.error);
     StartGame();
     StepFrames();
+}
+
+PlayerProfile& GameTest::BootPastTheTutorial() {
+    Boot();
+    game.UntilScene("Battle");
+    PlayerProfile& player = *GameServices::Player();
+    player.tutorialComplete = true;
+    player.tutorialStep = TutorialState::STEP_COMPLETE;
+    return player;
 }
 
 void GameTest::PlayToEnd(const std::function<void()>& play, Ending ending) {

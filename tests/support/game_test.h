@@ -22,6 +22,10 @@
 #include "support/test_log.h"
 #include "support/test_time.h"
 
+namespace qv {
+struct PlayerProfile;
+}
+
 namespace qv::test {
 
 class GameTest : public testing::Test {
@@ -30,6 +34,9 @@ protected:
 
     // Starts the real game on this test's data folder, as the program does.
     void Boot();
+    // Boots, and at the first battle marks the tutorial done, so that any scene may be loaded: the player to prepare
+    // further, and then to save with GameServices::SavePlayer.
+    PlayerProfile& BootPastTheTutorial();
     // Runs `play` in a process of its own, which then quits as a player would, or is killed with nothing more saved.
     // Launches share the data folder, and the clock carries on from one to the next. Only the folder, the clock and the
     // failures come back, so do everything that touches the game inside a launch.
