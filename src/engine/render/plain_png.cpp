@@ -163,9 +163,16 @@ std::optional<Bitmap> ReadPlainPng(std::span<const std::uint8_t> file) {
     std::optional<Header> header;
     if (!chunks.Next(chunk) || !(header = ReadHeader(chunk))) return std::nullopt;
     std::vector<std::uint8_t> compressed;
+    // The pixels' chunks follow each other, and the header comes once: a file otherwise is libpng's to refuse.
+    bool pixelsEnded = false;
     while (chunks.Next(chunk)) {
-        if (!IsPlain(chunk.type)) return std::nullopt;
-        if (chunk.type == "IDAT") compressed.insert(compressed.end(), chunk.data.begin(), chunk.data.end());
+        if (!IsPlain(chunk.type) || chunk.type == "IHDR") return std::nullopt;
+        if (chunk.type == "IDAT") {
+            if (pixelsEnded) return std::nullopt;
+            compressed.insert(compressed.end(), chunk.data.begin(), chunk.data.end());
+        } else {
+            pixelsEnded = !compressed.empty();
+        }
         if (chunk.type == "IEND") return Inflated(*header, compressed);
     }
     return std::nullopt;

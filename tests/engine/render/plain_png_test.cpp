@@ -123,6 +123,88 @@ TEST(PlainPng, RefusesAFileThatIsCutShortOrDamaged) {
     EXPECT_FALSE(ReadPlainPng({}));
 }
 
+// The pixels as libpng's simplified reading gives them, bottom row first; nothing for a file that it refuses.
+std::optional<Bitmap> ReadByLibpng(std::span<const std::uint8_t> file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return std::nullopt;
+    image.format = PNG_FORMAT_RGBA;
+    Bitmap bitmap = Bitmap::Blank(static_cast<int>(image.width), static_cast<int>(image.height));
+    const auto stride = -static_cast<png_int_32>(image.width * 4);
+    if (!png_image_finish_read(&image, nullptr, bitmap.bytes.data(), stride, nullptr)) return std::nullopt;
+    return bitmap;
+}
+
+bool Same(const Bitmap& a, const Bitmap& b) { return a.width == b.width && a.height == b.height && a.bytes == b.bytes; }
+
+// A file's chunks after its signature, each whole: its length, type, data and check.
+std::vector<std::vector<std::uint8_t>> ChunksOf(const std::vector<std::uint8_t>& file) {
+    std::vector<std::vector<std::uint8_t>> chunks;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::size_t length = std::size_t{file[at]} << 24 | std::size_t{file[at + 1]} << 16 |
+                                   std::size_t{file[at + 2]} << 8 | file[at + 3];
+        chunks.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at),
+                            file.begin() + static_cast<std::ptrdiff_t>(at + 12 + length));
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+std::vector<std::uint8_t> ChunkOf(std::string_view type, std::span<const std::uint8_t> data) {
+    std::vector<std::uint8_t> chunk;
+    const auto append = [&](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(value >> shift));
+    };
+    append(static_cast<std::uint32_t>(data.size()));
+    chunk.insert(chunk.end(), type.begin(), type.end());
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    append(libdeflate_crc32(0, chunk.data() + 4, chunk.size() - 4));
+    return chunk;
+}
+
+std::vector<std::uint8_t> FileOf(const std::vector<std::vector<std::uint8_t>>& chunks) {
+    std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    for (const auto& chunk : chunks) file.insert(file.end(), chunk.begin(), chunk.end());
+    return file;
+}
+
+// The pixels split over two IDAT chunks read as one; a header again, or pixels that go on after another chunk, are
+// out of order, and left to libpng, which refuses them.
+TEST(PlainPng, LeavesChunksOutOfOrderToLibpng) {
+    const Bitmap pattern = Pattern(16, 16);
+    const std::vector<std::vector<std::uint8_t>> chunks = ChunksOf(Encoded(pattern, {.sRgb = false}));
+    ASSERT_EQ(chunks.size(), 3u);  // IHDR, IDAT, IEND
+    const std::span<const std::uint8_t> pixels = std::span(chunks[1]).subspan(8, chunks[1].size() - 12);
+    const std::vector<std::uint8_t> first = ChunkOf("IDAT", pixels.first(pixels.size() / 2));
+    const std::vector<std::uint8_t> second = ChunkOf("IDAT", pixels.subspan(pixels.size() / 2));
+    const std::vector<std::uint8_t> text = ChunkOf("tEXt", std::span(reinterpret_cast<const std::uint8_t*>("a\0b"), 3));
+
+    const std::optional<Bitmap> split = ReadPlainPng(FileOf({chunks[0], first, second, chunks[2]}));
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->bytes, pattern.bytes);
+    EXPECT_TRUE(ReadPlainPng(FileOf({chunks[0], text, first, second, text, chunks[2]})));
+
+    const struct {
+        const char* order;
+        std::vector<std::uint8_t> file;
+    } disorders[] = {
+        {"a second header", FileOf({chunks[0], chunks[0], chunks[1], chunks[2]})},
+        {"a header after the pixels", FileOf({chunks[0], chunks[1], chunks[0], chunks[2]})},
+        {"pixels on after another chunk", FileOf({chunks[0], first, text, second, chunks[2]})},
+    };
+    TempFolder folder;
+    for (const auto& [order, file] : disorders) {
+        SCOPED_TRACE(order);
+        EXPECT_FALSE(ReadPlainPng(file));
+        const std::string path = folder.Path() + "/picture.png";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::ssize(file));
+        const std::optional<Bitmap> loaded = Bitmap::Load(path);
+        const std::optional<Bitmap> expected = ReadByLibpng(file);
+        ASSERT_EQ(loaded.has_value(), expected.has_value());
+        if (loaded) EXPECT_TRUE(Same(*loaded, *expected));
+    }
+}
+
 // A header may claim any size: one that is empty, or whose rows would not fit in memory, is left to libpng.
 TEST(PlainPng, LeavesAHeaderOfNoSizeOrOfAnOverflowingOneToLibpng) {
     const std::vector<std::uint8_t> whole = Encoded(Pattern(4, 4), {});
@@ -155,17 +237,9 @@ TEST(PlainPng, ReadsEveryBakedPictureAsLibpngDoes) {
         const std::span content(reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
         const std::optional<Bitmap> plain = ReadPlainPng(content);
         ASSERT_TRUE(plain);
-
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_memory(&image, content.data(), content.size()));
-        image.format = PNG_FORMAT_RGBA;
-        std::vector<std::uint8_t> expected(PNG_IMAGE_SIZE(image));
-        const auto stride = -static_cast<png_int_32>(image.width * 4);
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, expected.data(), stride, nullptr));
-        ASSERT_EQ(plain->width, static_cast<int>(image.width));
-        ASSERT_EQ(plain->height, static_cast<int>(image.height));
-        ASSERT_TRUE(plain->bytes == expected);
+        const std::optional<Bitmap> expected = ReadByLibpng(content);
+        ASSERT_TRUE(expected);
+        ASSERT_TRUE(Same(*plain, *expected));
     }
     EXPECT_GT(pictures, 100);
 }
