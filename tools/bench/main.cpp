@@ -38,14 +38,16 @@ int RunAll(const Options& options) {
     return done ? 0 : 1;
 }
 
-constexpr const char* kUsage = R"(usage: quorvane-bench [--detail] [--window WxH] [--only idle|battle|scenes]
+constexpr const char* kUsage = R"(usage: quorvane-bench [--detail] [--window WxH] [--only idle|battle|scenes|memory]
   --detail        also print each scene's figures
   --window WxH    play in a real window of that size on the display, instead of an offscreen one of 1920x1080
-  --only FIGURE   measure the main menu left alone (idle), a battle on auto (battle) or the start and the scenes'
-                  first frames (scenes), and nothing else
+  --only FIGURE   measure the main menu left alone (idle), a battle on auto (battle), the start and the scenes'
+                  first frames (scenes) or the memory held on the menu after them (memory), and nothing else
 )";
 
-bool IsFigure(const std::string& only) { return only == "idle" || only == "battle" || only == "scenes"; }
+bool IsFigure(const std::string& only) {
+    return only == "idle" || only == "battle" || only == "scenes" || only == "memory";
+}
 
 std::optional<Options> Parse(const std::vector<std::string>& arguments) {
     Options options;

@@ -62,7 +62,17 @@ double ResidentMib() {
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
-// Resident KiB by mapping: the heap, anonymous memory (large allocations, the driver's pictures) and each file.
+// The allocator gives each thread that allocates while the others hold theirs an arena of its own, in heaps that
+// start on a multiple of their largest size.
+constexpr unsigned long long kThreadHeapBytes = 64ULL << 20;
+
+// What an unnamed mapping that starts at `address` holds.
+std::string AnonymousName(const std::string& address) {
+    return std::stoull(address, nullptr, 16) % kThreadHeapBytes == 0 ? "thread arenas" : "anonymous";
+}
+
+// Resident KiB by mapping: the heap, the threads' arenas, other anonymous memory (large allocations, the driver's
+// pictures) and each file.
 std::map<std::string, double> ResidentByMapping() {
     std::map<std::string, double> kib;
     std::ifstream smaps("/proc/self/smaps");
@@ -72,7 +82,7 @@ std::map<std::string, double> ResidentByMapping() {
         // A mapping's first line has its address range before any colon.
         if (line.empty() || line.find(':') < line.find(' ')) continue;
         const std::size_t path = line.find_first_of("/[");
-        name = path == std::string::npos ? "anonymous" : line.substr(path);
+        name = path != std::string::npos ? line.substr(path) : AnonymousName(line.substr(0, line.find('-')));
     }
     return kib;
 }
@@ -327,10 +337,12 @@ void MeasureAll(const std::string& folder, double processStartedAt, const Option
     Print("boot_work_ms", WorkMilliseconds(), "ms");
 
     const auto measures = [&](const char* figure) { return options.only.empty() || options.only == figure; };
-    if (measures("scenes")) MeasureScenes(loop, options.detail);
-    if (measures("idle")) MeasureIdle(loop);
-    if (options.only.empty()) Print("memory_mib", ResidentMib(), "MiB");
-    if (options.only.empty() && options.detail) PrintResidentSplit();
+    // Memory is measured on the menu after every scene was visited.
+    const bool memory = measures("memory");
+    if (measures("scenes") || memory) MeasureScenes(loop, options.detail);
+    if (measures("idle") || memory) MeasureIdle(loop);
+    if (memory) Print("memory_mib", ResidentMib(), "MiB");
+    if (memory && options.detail) PrintResidentSplit();
     if (measures("battle")) MeasureBossFight(loop, window, options.detail);
     if (options.only.empty()) MeasureFightSpeed();
     Application::Shutdown();

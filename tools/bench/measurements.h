@@ -11,7 +11,7 @@ namespace qv::bench {
 struct Options {
     bool detail = false;               // each scene's figures too
     std::optional<WindowSize> window;  // a real window of this size on the display
-    std::string only;                  // "idle" or "battle": that figure alone
+    std::string only;                  // "idle", "battle", "scenes" or "memory": that figure alone
 
     // As the program passes them to itself: "detail", "window=1280x720", "only=idle", joined by commas.
     std::string Text() const;
