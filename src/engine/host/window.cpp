@@ -60,6 +60,7 @@ void StartVideo(bool offscreen) {
 }
 
 SDL_Window* OpenWindow(const WindowOptions& options) {
+    Renderer::TuneAllocator();
     StartVideo(options.offscreen);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

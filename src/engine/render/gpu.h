@@ -16,13 +16,18 @@ struct GpuTexture {
     GpuTexture& operator=(const GpuTexture&) = delete;
     ~GpuTexture();
 
-    // Gives the texture empty storage, and a framebuffer with a stencil that draws into it.
+    // Gives the texture empty storage, and a framebuffer that draws into it.
     void MakeTarget(int width, int height);
+    // Gives a target a stencil, of undefined contents, or takes it away.
+    void KeepStencil(bool kept);
 
     std::weak_ptr<void> context;
     GLuint name = 0;
     GLuint framebuffer = 0;
     GLuint stencil = 0;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    int unmaskedDraws = 0;  // in a row, into a target that has a stencil
     std::uint32_t version = 0;
     // A file's picture: the levels of the whole that it leaves out, and whether it holds all the smaller ones.
     int skippedLevels = 0;

@@ -31,7 +31,7 @@ constexpr int kNewScreenFrames = 60;
 using Scissor = DrawList::Scissor;
 
 struct Surface {
-    GLuint framebuffer;
+    GpuTexture* target;
     int width;
     int height;
     float clearAlpha = 0;
@@ -152,7 +152,7 @@ Scissor Union(const Scissor& a, const Scissor& b) {
 }
 
 void Bind(const Surface& surface) {
-    glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.target->framebuffer);
     glViewport(0, 0, surface.width, surface.height);
     glEnable(GL_SCISSOR_TEST);
 }
@@ -166,11 +166,29 @@ void Clear(const Surface& surface, const Scissor& region) {
 
 void CopyBase(const Surface& surface, std::span<const Scissor> regions) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.base->framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface.target->framebuffer);
     glDisable(GL_SCISSOR_TEST);
     for (const Scissor& region : regions) {
         glBlitFramebuffer(region.left, region.bottom, region.right, region.top, region.left, region.bottom,
                           region.right, region.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+}
+
+// Only what a mask cuts reads the stencil.
+bool Masks(const DrawList& list) {
+    return std::ranges::any_of(list.Runs(),
+                               [](const Run& run) { return run.stencil == Stencil::Test && run.maskDepth > 0; });
+}
+
+// A target has a stencil while what is drawn into it masks, and gives it up when a whole picture, or a second of
+// frames in a row, masks nothing. Its contents are never kept from one draw to the next: every mask takes back what it
+// adds, and the stencil is cleared where masks are drawn.
+void FitStencil(GpuTexture& target, const DrawList& list, bool whole) {
+    constexpr int kUnmaskedDrawsKeeping = 60;
+    if (Masks(list)) {
+        target.KeepStencil(true);
+    } else if (target.stencil && (whole || ++target.unmaskedDraws >= kUnmaskedDrawsKeeping)) {
+        target.KeepStencil(false);
     }
 }
 
@@ -259,6 +277,7 @@ public:
     void PaintStillPictures();
     // Copies the screen's repainted regions to the window.
     void ShowRepainted(std::span<const Scissor> regions);
+    void ReleaseOldScenes();
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
 
@@ -284,6 +303,7 @@ private:
     mutable std::optional<GpuProgram> _blur;
     GpuMipmaps _mipmaps;
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
+    std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
     GLuint _vertexArray = 0;
     GLuint _vertexBuffer = 0;
     GLuint _slotBuffer = 0;
@@ -306,9 +326,6 @@ private:
 };
 
 Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
-    // Left to tune itself, the allocator would hold on to the memory of every picture once decoded.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-
     glGenVertexArrays(1, &_vertexArray);
     glBindVertexArray(_vertexArray);
     for (GLuint* buffer : {&_vertexBuffer, &_slotBuffer, &_indexBuffer}) glGenBuffers(1, buffer);
@@ -427,7 +444,7 @@ void Renderer::Device::Prepare(TextureState& texture) {
         if (fresh) gpu.MakeTarget(texture.width, texture.height);
         if (!fresh && gpu.version == texture.version) return;
         gpu.version = texture.version;
-        Draw(target->picture, {gpu.framebuffer, texture.width, texture.height});
+        Draw(target->picture, {&gpu, texture.width, texture.height});
     } else if (!fresh) {
         return;
     } else if (const auto* blur = std::get_if<BlurSource>(&texture.source)) {
@@ -450,7 +467,7 @@ void Renderer::Device::Blur(TextureState& texture, const BlurSource& blur) {
     const Texture between = Texture::Target(texture.width, texture.height);
     const auto pass = [&](const Texture& from, const Texture& to, std::optional<Vec2> step) {
         Prepare(*to.State());
-        Draw(copyOf(from), {to.State()->gpu->framebuffer, texture.width, texture.height}, step);
+        Draw(copyOf(from), {to.State()->gpu.get(), texture.width, texture.height}, step);
     };
 
     const DrawList whole = copyOf(blur.sharp);
@@ -488,6 +505,7 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
         Stream(GL_ARRAY_BUFFER, _slotBuffer, _pieces.Slots());
         Stream(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer, _pieces.Indices());
     }
+    FitStencil(*surface.target, list, surface.regions.empty());
     if (surface.base) CopyBase(surface, regions);
     Bind(surface);
     const std::span<const RegionBatches::Piece> pieces =
@@ -506,11 +524,8 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
 
 void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor> regions,
                                   std::span<const std::int32_t> pairs) {
-    const Surface screen{.framebuffer = _screen->framebuffer,
-                         .width = _screenWidth,
-                         .height = _screenHeight,
-                         .clearAlpha = 1,
-                         .regions = regions};
+    const Surface screen{
+        .target = _screen.get(), .width = _screenWidth, .height = _screenHeight, .clearAlpha = 1, .regions = regions};
     const StillPicture::Use use = _still.Follow(list, pairs, _screenWidth, _screenHeight);
     if (use == StillPicture::Use::None) {
         _under.reset();
@@ -567,16 +582,32 @@ void Renderer::Device::PaintStillPictures() {
         _under = NewTexture({.smooth = false});
         _under->MakeTarget(_screenWidth, _screenHeight);
     }
-    Draw(_still.Under(),
-         {.framebuffer = _under->framebuffer, .width = _screenWidth, .height = _screenHeight, .clearAlpha = 1});
+    Draw(_still.Under(), {.target = _under.get(), .width = _screenWidth, .height = _screenHeight, .clearAlpha = 1});
     if (_still.Over().IsEmpty()) {
         _over = {};
         return;
     }
     if (!_over) _over = Texture::Target(_screenWidth, _screenHeight, {}, {.name = "still over", .smooth = false});
     Prepare(*_over.State());
-    Draw(_still.Over(),
-         {.framebuffer = _over.State()->gpu->framebuffer, .width = _screenWidth, .height = _screenHeight});
+    Draw(_still.Over(), {.target = _over.State()->gpu.get(), .width = _screenWidth, .height = _screenHeight});
+}
+
+// A software rasteriser holds on to what each of its few scenes last drew from and into, pictures and targets, until
+// that scene is used again, which may be never: each new one takes the first that is free. Scenes that follow each
+// other at once, each waiting behind the one before, take them all in turn, and the pictures that the game gave up go.
+void Renderer::Device::ReleaseOldScenes() {
+    constexpr int kScenes = 8;
+    if (!_scratch) {
+        _scratch = NewTexture({.smooth = false});
+        _scratch->MakeTarget(1, 1);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, _scratch->framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    for (int scene = 0; scene < kScenes; ++scene) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();
+    }
 }
 
 void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region,
@@ -601,6 +632,11 @@ void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region
                        BufferOffset(piece.firstIndex * sizeof(std::uint32_t)));
         ++drawCalls;
     }
+}
+
+void Renderer::TuneAllocator() {
+    // Left to tune itself, the allocator would hold on to the memory of every picture once decoded.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
 
 Renderer::Renderer(int textureSlots)
@@ -630,9 +666,10 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     _device->drawCalls = 0;
     const Scissor whole{0, 0, width, height};
     _device->DrawScreen(list, fresh ? std::span(&whole, 1) : regions, fresh ? std::span<const std::int32_t>() : pairs);
-    _device->budget.EndFrame();
+    const bool dropped = _device->budget.EndFrame();
+    if (dropped) _device->ReleaseOldScenes();
     // Building a screen and decoding its pictures leave the allocator's arenas with free memory that it would keep.
-    if (std::exchange(_device->loadedFiles, false)) malloc_trim(0);
+    if (std::exchange(_device->loadedFiles, false) || dropped) malloc_trim(0);
     if (fresh || copy == Copy::Whole) {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
@@ -649,7 +686,7 @@ Bitmap Renderer::DrawToBitmap(const DrawList& list, int width, int height) {
     const std::shared_ptr<GpuTexture> target = _device->NewTexture({});
     target->MakeTarget(width, height);
     _device->drawCalls = 0;
-    _device->Draw(list, {.framebuffer = target->framebuffer, .width = width, .height = height, .clearAlpha = 1});
+    _device->Draw(list, {.target = target.get(), .width = width, .height = height, .clearAlpha = 1});
     _device->budget.EndFrame();
     Bitmap bitmap = Bitmap::Blank(width, height);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.bytes.data());

@@ -20,6 +20,9 @@ public:
     // A draw call paints from up to `textureSlots` textures; 0 picks what suits the device. Throws when the driver
     // cannot run the shaders.
     explicit Renderer(int textureSlots = 0);
+    // The allocator's settings for painting, for the whole process: call before the graphics driver starts its
+    // threads.
+    static void TuneAllocator();
     ~Renderer();
 
     // Which parts of the window's picture a repaint copies to the window's framebuffer: all of it, or only the

@@ -227,13 +227,20 @@ double StillPicture::Settle(const DrawList& list, int width, int height) {
     return area;
 }
 
+// A part takes the masks' shapes only when it has some of what they cut, so that a target needs no stencil for them.
 void StillPicture::Split(const DrawList& list, Use use, int width, int height) {
     const std::vector<Triangle> triangles = TrianglesOf(list);
     const auto assign = [&](DrawList& part, auto&& keeps) {
         _keep.assign(triangles.size(), 0);
+        bool masked = false;
         for (std::size_t i = 0; i < triangles.size(); ++i) {
-            const bool mask = !Paints(*triangles[i].run);
-            _keep[i] = keeps(mask, static_cast<Band>(_bands[i])) ? 1 : 0;
+            const Run& run = *triangles[i].run;
+            if (!Paints(run) || !keeps(false, static_cast<Band>(_bands[i]))) continue;
+            _keep[i] = 1;
+            masked = masked || run.maskDepth > 0;
+        }
+        for (std::size_t i = 0; i < triangles.size() && masked; ++i) {
+            if (!Paints(*triangles[i].run)) _keep[i] = keeps(true, static_cast<Band>(_bands[i])) ? 1 : 0;
         }
         part.AssignTriangles(list, _keep);
     };

@@ -30,10 +30,11 @@ public:
     // -1 (see ChangedRegions). Empty, as for a frame painted whole, it forgets every triangle's past.
     Use Follow(const DrawList& list, std::span<const std::int32_t> pairs, int width, int height);
 
-    // Each has every mask's shapes, which cut what they mask, when the masks stand still.
+    // Each has every mask's shapes when the masks stand still and it has some of what they cut.
     const DrawList& Under() const { return _under; }
     const DrawList& Over() const { return _over; }
-    // What a frame paints between the two, with every mask's shapes. The renderer adds the over picture's quads.
+    // What a frame paints between the two, with every mask's shapes when it has some of what they cut. The renderer
+    // adds the over picture's quads.
     DrawList& Moving() { return _moving; }
     // Where the over picture has anything, in rectangles of whole cells within the target.
     const std::vector<DrawList::Scissor>& OverReach() const { return _overReach; }

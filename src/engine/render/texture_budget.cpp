@@ -27,22 +27,25 @@ void TextureBudget::NoteUploaded(const Texture& texture) {
 
 void TextureBudget::NoteDrawn(TextureState& texture) const { texture.lastDrawn = _frame; }
 
-// Those drawn longest ago go first, until the rest fit in `bytes`; none drawn since `drawnBefore`.
-void TextureBudget::DropUntil(std::size_t bytes, std::uint64_t drawnBefore) {
+// Those drawn longest ago go first, until the rest fit in `bytes`; none drawn since `drawnBefore`. True when any went.
+bool TextureBudget::DropUntil(std::size_t bytes, std::uint64_t drawnBefore) {
     std::size_t used = 0;
     for (const Texture& texture : _resident) used += BytesOf(texture);
     if (used > bytes) std::ranges::sort(_resident, std::greater(), LastDrawn);
+    const std::size_t before = _resident.size();
     while (used > bytes && !_resident.empty() && LastDrawn(_resident.back()) < drawnBefore) {
         used -= BytesOf(_resident.back());
         _resident.back().State()->gpu.reset();
         _resident.pop_back();
     }
+    return _resident.size() < before;
 }
 
-void TextureBudget::EndFrame() {
-    DropUntil(_limit, _frame);
-    if (_frame == _screenSettled) DropUntil(0, _screenFrom);
+bool TextureBudget::EndFrame() {
+    bool dropped = DropUntil(_limit, _frame);
+    if (_frame == _screenSettled) dropped = DropUntil(0, _screenFrom) || dropped;
     ++_frame;
+    return dropped;
 }
 
 void TextureBudget::NewScreen(int settlingFrames) {

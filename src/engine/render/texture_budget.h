@@ -17,13 +17,13 @@ public:
 
     void NoteUploaded(const Texture& texture);
     void NoteDrawn(TextureState& texture) const;
-    // What this frame drew stays, even above the limit.
-    void EndFrame();
+    // What this frame drew stays, even above the limit. True when some pictures gave up their memory.
+    bool EndFrame();
     // Once this many frames of the new screen are drawn, what none of them drew goes.
     void NewScreen(int settlingFrames);
 
 private:
-    void DropUntil(std::size_t bytes, std::uint64_t drawnBefore);
+    bool DropUntil(std::size_t bytes, std::uint64_t drawnBefore);
 
     std::size_t _limit;
     std::uint64_t _frame = 1;

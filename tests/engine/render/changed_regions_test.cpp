@@ -235,5 +235,35 @@ TEST(ChangedRegions, PicturesOfWhatStandsStillShowWhatRepaintingEverythingShows)
     }
 }
 
+// A target has a stencil only while masks cut something in it: the moving part here masks for a while, then not for
+// long enough to give the stencil up, then again, each time from a stencil made anew, while the kept picture under it
+// keeps the still panel's mask.
+TEST(ChangedRegions, AMaskThatComesAndGoesShowsWhatRepaintingEverythingShows) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const auto frame = [&](int step) {
+        return Scene([&](DrawList& list) {
+            Fill(list, {static_cast<float>(step % 40), 44, 6, 6}, {1, 1, 0, 0.7f});
+            if (step % 120 < 40 || step % 120 >= 70) return;
+            list.BeginMask();
+            Fill(list, {static_cast<float>(step % 30), 20, 12, 12}, kWhite);
+            list.EndMask();
+            Fill(list, {0, 16, kSide, 20}, {0, 1, 1, 0.6f});
+            list.PopMask();
+        });
+    };
+    DrawList shown = frame(0);
+    renderer.DrawToWindow(shown, kSide, kSide);
+    std::vector<std::int32_t> pairs;
+    for (int step = 1; step < 200; ++step) {
+        const DrawList next = frame(step);
+        const std::vector<Scissor> regions = ChangedRegions(shown, next, kSide, kSide, &pairs);
+        if (regions.empty()) continue;
+        renderer.DrawToWindow(next, kSide, kSide, regions, Renderer::Copy::Whole, pairs);
+        ASSERT_LE(LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(next, kSide, kSide)), 1) << step;
+        shown = next;
+    }
+}
+
 }  // namespace
 }  // namespace qv

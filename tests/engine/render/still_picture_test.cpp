@@ -148,7 +148,7 @@ TEST(StillPicture, AMaskThatMovesTakesWhatItMasksWithIt) {
     };
     Frames still(masked(false));
     still.UntilRepaint();
-    EXPECT_EQ(Triangles(still.still.Moving()), 2 + 4) << "the square, and both of the mask's passes";
+    EXPECT_EQ(Triangles(still.still.Moving()), 2) << "the square alone, which the mask does not cut";
     EXPECT_EQ(Triangles(still.still.Under()), 2 + 4 + 2);
 
     Frames moving(masked(true));
