@@ -125,19 +125,21 @@ void UploadGenerated(TextureState& texture, Bitmap bitmap) {
     UploadLevels(*texture.gpu, PictureLevels(std::move(bitmap), 0, smooth), 0, smooth, nullptr);
 }
 
-void UploadField(const TextureState& texture, FieldSource& field, bool whole) {
-    if (!whole && field.dirtyFrom >= field.dirtyTo) return;
-    field.FinishWriting();
+// A fresh texture starts from zeros and takes every piece, made again where it was uploaded before.
+void UploadField(const TextureState& texture, FieldSource& field, bool fresh) {
+    if (!fresh && field.uploaded == field.pieces.size()) return;
     glBindTexture(GL_TEXTURE_2D, texture.gpu->name);
-    if (whole) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.width, texture.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     field.bytes.data());
-    } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, field.dirtyFrom, texture.width, field.dirtyTo - field.dirtyFrom, GL_RED,
-                        GL_UNSIGNED_BYTE, field.bytes.data() + std::ptrdiff_t{field.dirtyFrom} * texture.width);
+    if (fresh) {
+        const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(texture.width) * texture.height);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.width, texture.height, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
+        field.uploaded = 0;
     }
-    field.dirtyFrom = texture.height;
-    field.dirtyTo = 0;
+    for (; field.uploaded < field.pieces.size(); ++field.uploaded) {
+        FieldPiece& piece = field.pieces[field.uploaded];
+        const std::vector<std::uint8_t> bytes = piece.writing.valid() ? piece.writing.get() : piece.make();
+        glTexSubImage2D(GL_TEXTURE_2D, 0, piece.x, piece.y, piece.width, piece.height, GL_RED, GL_UNSIGNED_BYTE,
+                        bytes.data());
+    }
 }
 
 void SetScissor(const Scissor& clip, const Scissor& region) {

@@ -18,11 +18,6 @@ Texture MakeTexture(int width, int height, TextureOptions options, Source source
 
 }  // namespace
 
-void FieldSource::FinishWriting() {
-    for (std::future<void>& piece : writing) piece.get();
-    writing.clear();
-}
-
 void TextureState::Repaint() {
     auto* target = std::get_if<TargetSource>(&source);
     if (!target || !target->painter || target->painting) return;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <variant>
+#include <vector>
 
 #include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
@@ -29,15 +31,21 @@ struct PixelSource {
     std::function<Bitmap()> make;
 };
 
-// One byte a pixel, filled piece by piece, some pieces on other threads; the rows from dirtyFrom to before dirtyTo
-// await upload.
-struct FieldSource {
-    std::vector<std::uint8_t> bytes;
-    int dirtyFrom = 0;
-    int dirtyTo = 0;
-    std::vector<std::future<void>> writing;  // the pieces still being written; they end before the bytes do
+// A rectangle of a field, worked out on another thread. Its bytes are kept only until they are uploaded; a new context
+// has them made again.
+struct FieldPiece {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::future<std::vector<std::uint8_t>> writing;   // until it is first uploaded
+    std::function<std::vector<std::uint8_t>()> make;  // width by height bytes, on the game's thread
+};
 
-    void FinishWriting();
+// One byte a pixel, zero but for its pieces; those from `uploaded` on await upload.
+struct FieldSource {
+    std::vector<FieldPiece> pieces;
+    std::size_t uploaded = 0;
 };
 
 struct TargetSource {

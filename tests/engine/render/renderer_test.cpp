@@ -307,6 +307,18 @@ TEST_F(RendererTest, GlyphsAddedAfterTheFirstFrameShowWithTheirOutline) {
     EXPECT_THAT(picture.At(1, 28), IsColor(kBlack));
 }
 
+// A glyph's field is kept on the graphics card alone, and made again for a new context.
+TEST(GlyphPages, ShowTheSameInTheContextAfter) {
+    DrawList list;
+    for (const float size : {20.0f, 60.0f}) {
+        TextLayout("Quorvane", {.size = size}, {0, 0, 256, 64}).Draw(list, {}, {.outlineWidth = 0.2f});
+    }
+    const auto picture = [&] { return Window({.offscreen = true}).GetRenderer().DrawToBitmap(list, 256, 64); };
+    const Bitmap first = picture();
+    EXPECT_GT(std::ranges::count_if(first.bytes, [](std::uint8_t byte) { return byte > 128; }), 1000);
+    EXPECT_TRUE(picture().bytes == first.bytes);
+}
+
 TEST_F(RendererTest, APngKeepsItsWayUp) {
     Fill({0, 0, 64, 32}, kRed);
     const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / fmt::format("qv-{}.png", getpid());

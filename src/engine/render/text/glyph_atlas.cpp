@@ -89,8 +89,8 @@ FieldSize SizeOfField(const GlyphCoverage& coverage, int reach) {
     return {(coverage.width + 1) / kOversampling + 2 * reach, (coverage.height + 1) / kOversampling + 2 * reach};
 }
 
-// Writes the field into its place on a page, `rowBytes` apart. Runs on any thread.
-void MakeField(const GlyphCoverage& coverage, int reach, std::uint8_t* place, std::ptrdiff_t rowBytes) {
+// The field's bytes, row by row. Runs on any thread.
+std::vector<std::uint8_t> MakeField(const GlyphCoverage& coverage, int reach) {
     const int margin = reach * kOversampling;
     const FieldSize size = SizeOfField(coverage, reach);
     DistanceGrid toInk(size.width * kOversampling, size.height * kOversampling, kFar);
@@ -109,7 +109,9 @@ void MakeField(const GlyphCoverage& coverage, int reach, std::uint8_t* place, st
     toPaper.Spread();
 
     const auto depthAt = [&](int x, int y) { return std::sqrt(toPaper.At(x, y)) - std::sqrt(toInk.At(x, y)); };
-    for (int row = 0; row < size.height; ++row, place += rowBytes) {
+    std::vector<std::uint8_t> field(static_cast<std::size_t>(size.width) * size.height);
+    std::uint8_t* place = field.data();
+    for (int row = 0; row < size.height; ++row, place += size.width) {
         const int y = row * kOversampling;
         for (int column = 0; column < size.width; ++column) {
             const int x = column * kOversampling;
@@ -117,6 +119,7 @@ void MakeField(const GlyphCoverage& coverage, int reach, std::uint8_t* place, st
             place[column] = ChannelByte(0.5f + depth / static_cast<float>(2 * margin));
         }
     }
+    return field;
 }
 
 // Fills pages shelf by shelf. A full page lives on in the glyphs that use it.
@@ -141,7 +144,16 @@ public:
         };
         GlyphField field = {_page, scaled(static_cast<float>(x), static_cast<float>(shelf.y), kPageSize),
                             scaled(corner(coverage.left), corner(coverage.bottom), em)};
-        FillIn(std::move(coverage), reach, size, x, shelf.y);
+        auto& page = std::get<FieldSource>(_page.State()->source);
+        // Worked out beside the game's thread while the frame goes on; the page waits for it before its upload.
+        page.pieces.push_back({.x = x,
+                               .y = shelf.y,
+                               .width = size.width,
+                               .height = size.height,
+                               .writing = std::async(std::launch::async, MakeField, std::move(coverage), reach),
+                               .make = [&face, glyph, em, reach] {
+                                   return MakeField(face.Rasterise(glyph, em * kOversampling), reach);
+                               }});
         return field;
     }
 
@@ -159,25 +171,12 @@ private:
         }
         int y = _shelves.empty() ? 0 : _shelves.back().y + _shelves.back().height;
         if (!_page || y + height > kPageSize) {
-            FieldSource blank = {.bytes = std::vector<std::uint8_t>(std::size_t{kPageSize} * kPageSize)};
-            _page = Texture(std::make_shared<TextureState>(
-                TextureState{kPageSize, kPageSize, {.name = "Glyphs"}, std::move(blank)}));
+            _page = Texture(
+                std::make_shared<TextureState>(TextureState{kPageSize, kPageSize, {.name = "Glyphs"}, FieldSource{}}));
             _shelves.clear();
             y = 0;
         }
         return _shelves.emplace_back(Shelf{y, height, size.width});
-    }
-
-    // The field is worked out beside the game's thread while the frame goes on, and the page waits for it before its
-    // upload, or its end.
-    void FillIn(GlyphCoverage coverage, int reach, FieldSize size, int x, int y) {
-        auto& page = std::get<FieldSource>(_page.State()->source);
-        page.dirtyFrom = std::min(page.dirtyFrom, y);
-        page.dirtyTo = std::max(page.dirtyTo, y + size.height);
-        std::uint8_t* const place = page.bytes.data() + std::ptrdiff_t{y} * kPageSize + x;
-        page.writing.push_back(std::async(std::launch::async, [coverage = std::move(coverage), reach, place] {
-            MakeField(coverage, reach, place, kPageSize);
-        }));
     }
 
     Texture _page;
