@@ -169,7 +169,8 @@ std::vector<std::uint8_t> FileOf(const std::vector<std::vector<std::uint8_t>>& c
 }
 
 // The pixels split over two IDAT chunks read as one; a header again, or pixels that go on after another chunk, are
-// out of order, and left to libpng, which refuses them.
+// out of order, and left to libpng, so that a picture loads as libpng reads it (which refuses all but a header after
+// the pixels).
 TEST(PlainPng, LeavesChunksOutOfOrderToLibpng) {
     const Bitmap pattern = Pattern(16, 16);
     const std::vector<std::vector<std::uint8_t>> chunks = ChunksOf(Encoded(pattern, {.sRgb = false}));
