@@ -7,6 +7,7 @@
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/singleton.h"
+#include "engine/ui/node_parts.h"
 #include "engine/ui/ui.h"
 #include "ui/common/reward_icons.h"
 #include "ui/common/sweep_dialog_assets.h"
@@ -140,6 +141,7 @@ public:
     // The bubble stays where it is while that covers nothing; else it takes the highest place from its usual one
     // down to the bottom of the screen that covers no text or small picture, or failing that the one that covers least.
     void KeepClear() {
+        _over = CanvasesOver();
         const std::vector<Rect> marks = MarksOnScreen();
         _bubble.Position({0, -_top});
         const Rect here = _bubble->WorldRect();
@@ -180,12 +182,21 @@ private:
     // A message that announced another screen may still stand when it arrives: the bubble looks for its place again
     // once that screen has faded in and grown into place.
     void OnSceneLoaded() {
-        if (_group->Alpha() > 0) RestartRoutine(_settling, SettleOnTheNewScreen());
+        if (_group->Alpha() > 0) RestartRoutine(_settling, KeepClearOnceSettled());
     }
 
-    Routine SettleOnTheNewScreen() {
+    Routine KeepClearOnceSettled() {
         co_await RealSeconds(kSettlingSeconds);
         if (_group->Alpha() > 0) KeepClear();
+    }
+
+    // The canvases drawn over the bubble, as they stand: a popup that opens over a message, or closes, changes them.
+    static std::vector<const Canvas*> CanvasesOver() {
+        std::vector<const Canvas*> over;
+        for (const Canvas* canvas : ShownCanvases()) {
+            if (canvas->SortingOrder() > kSortingOrder) over.push_back(canvas);
+        }
+        return over;
     }
 
     // Canvas by canvas, by their sorting order, as they draw.
@@ -199,8 +210,15 @@ private:
         return marks.All();
     }
 
+    // A popup that opens over a message already in its place hides part of it: the bubble looks for its place again
+    // once the popup has grown into its own.
     void NoteRendered() {
-        if (_bubble->IsActiveInHierarchy() && _group->Alpha() > 0.001f) _renderedId = _activeId;
+        if (!_bubble->IsActiveInHierarchy() || _group->Alpha() <= 0.001f) return;
+        _renderedId = _activeId;
+        if (CanvasesOver() != _over) {
+            _over = CanvasesOver();
+            RestartRoutine(_settling, KeepClearOnceSettled());
+        }
     }
 
     Routine FadeInAndOut(float seconds) {
@@ -217,6 +235,7 @@ private:
     Ref<CanvasGroup> _group;
     RoutineHandle _routine;
     RoutineHandle _settling;
+    std::vector<const Canvas*> _over;
     int _activeId = 0;
     int _renderedId = 0;
     float _top = kUsualTop;

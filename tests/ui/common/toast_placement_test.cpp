@@ -1,6 +1,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "menu/menu_fixture.h"
+#include "ui/common/confirm_popup.h"
 #include "ui/common/system_popup_controller.h"
 #include "ui/common/toast.h"
 
@@ -63,6 +64,20 @@ TEST_F(ToastPlacement, StandsWhollyClearOfAPopupDrawnOverIt) {
     EXPECT_FALSE(Bubble().Overlaps(panel->WorldRect()));
     Shot("toast-under-network-popup");
     SystemPopupController::HideNetwork("");
+}
+
+// A popup that opens over a message already in its place, as the raid's entry does once the status it checked comes,
+// would hide it but for an edge: the message moves wholly clear of it.
+TEST_F(ToastPlacement, MovesClearOfAPopupThatOpensOverIt) {
+    OpenMenu();
+    Toast::Show("Checking raid status...", 2.5);
+    game.Wait(0.8);
+    ConfirmPopup::Show({.title = "FIND A GUILD", .message = "Join a guild to fight its raid boss."});
+    game.Wait(0.6);
+    const Node* panel = Scenes::Find("ConfirmPopup/Popup");
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(Bubble().Overlaps(panel->WorldRect()));
+    Shot("toast-under-a-late-popup");
 }
 
 // A message that announced another screen still stands when it arrives, and looks for its place again there.
