@@ -23,8 +23,10 @@ std::vector<Entry> FigureEntries(const RigSource& rig, Params params, double sca
         sprite.scale = pageScale;
         sprite.parts = page == "rig";
         if (sprite.parts) sprite.rig = rig;
-        // Menus and battles show different pictures, so each kind gets atlas pages of its own.
-        return Entry{folder + "/" + rig.figure, file + " (" + folder + ")", std::move(sprite)};
+        // Menus and battles show different pictures, so each kind gets atlas pages of its own, and a rig's parts
+        // share theirs with no other figure's, which a screen would load for one stray part.
+        const std::string pages = sprite.parts ? folder + " " + rig.figure : folder;
+        return Entry{folder + "/" + rig.figure, file + " (" + pages + ")", std::move(sprite)};
     };
     std::vector<Entry> entries = {entry("figure", "rig", scale), entry("portrait", "portrait", scale),
                                   entry("bust", "bust", 1)};
