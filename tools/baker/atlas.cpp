@@ -73,6 +73,19 @@ private:
     std::vector<Cell> _cells;
 };
 
+int WholeCells(int pixels) { return (pixels + kGrid - 1) / kGrid * kGrid; }
+
+// A large part has a texture of its own, which a battle draws small. Its own edges are clear, so clear pixels above and
+// to the right grow it to sides on which its mipmaps halve exactly, and are made with its decoding.
+Placement AloneOnWholeCells(const Picture& picture, const fs::path& cache) {
+    const int width = WholeCells(picture.width), height = WholeCells(picture.height);
+    if (picture.part.empty() || (width == picture.width && height == picture.height)) return Placement::Alone(picture);
+    const std::string name = ContentHash(picture.name + " on whole cells") + ".png";
+    if (!fs::exists(cache / name))
+        Bitmap::Load(cache / picture.name).Crop({0, picture.height - height, width, height}).Save(cache / name);
+    return {name, width, height, 0, height - picture.height};
+}
+
 bool IsLarge(const Picture& picture) {
     return picture.width * picture.height > kMaxPackedArea ||
            CellSide(std::max(picture.width, picture.height)) > kPageSide;
@@ -87,7 +100,7 @@ std::map<std::string, Placement> PackPictures(const std::vector<Picture>& pictur
     for (const Picture& picture : pictures) {
         if (!seen.insert(picture.name).second) continue;
         if (IsLarge(picture))
-            placements[picture.name] = Placement::Alone(picture);
+            placements[picture.name] = AloneOnWholeCells(picture, cache);
         else if (pages.empty() || !pages.back().TryAdd(picture))
             pages.emplace_back().TryAdd(picture);
     }

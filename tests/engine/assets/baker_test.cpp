@@ -119,9 +119,11 @@ TEST_F(Baker, SmallSpritesShareAPageAndLargeOnesHaveTheirOwn) {
 }
 
 TEST_F(Baker, APartIsTrimmedAndKeepsItsPivot) {
-    ASSERT_TRUE(Bake(R"("rig": {"svg": "box.svg", "parts": true})"));
+    ASSERT_TRUE(Bake(R"("rig": {"svg": "box.svg", "parts": true}, "large": {"like": "rig", "scale": 50})"));
     EXPECT_THAT(Row("rig/left").at(3), HasSubstr(" 16 10 1 0.25 0.5 "));
     EXPECT_TRUE(Row("rig/empty").empty());
+    // Too large for a page, on a texture of its own grown to whole cells of 8, the part in its bottom-left corner.
+    EXPECT_THAT(Row("large/left").at(3), testing::StartsWith("608 304 0 0 604 304 50 "));
 }
 
 TEST_F(Baker, RebakesWhatChangedAndRemovesWhatIsGone) {
