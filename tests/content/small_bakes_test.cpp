@@ -76,7 +76,7 @@ float FewestTexelsPerPixel(const Node& figure) {
     return fewest;
 }
 
-TEST_F(SmallBakes, TheCollectionsPortraitsAndTheMenusLogoAreNeverDrawnLargerThanBaked) {
+TEST_F(SmallBakes, TheCardsPortraitsAndTheMenusLogoAreNeverDrawnLargerThanBaked) {
     std::vector<std::string> thumbnails;
     for (const HeroData* hero : HeroDatabase::AllHeroes()) {
         thumbnails.push_back(HeroThumbnail(*hero));
@@ -88,6 +88,8 @@ TEST_F(SmallBakes, TheCollectionsPortraitsAndTheMenusLogoAreNeverDrawnLargerThan
         game.Resize(size);
         game.Run("load HeroCollection \n wait 1");
         EXPECT_GE(CheckDrawnSizes(thumbnails), 12);
+        game.Run("load QV_FactionSelect_Pro \n wait 1");
+        EXPECT_EQ(CheckDrawnSizes(thumbnails), 4);
         game.Run("load MainMenu \n wait 2");
         CheckDrawnSizes(thumbnails);
         EXPECT_EQ(CheckDrawnSizes({"scenery/logo_small"}), 1);

@@ -17,16 +17,16 @@ using namespace FactionCampaignProgression;
 // clang-format off
 constexpr std::array<FactionSpec, 4> kFactions{{
     {"humans", "HUMANS", "Duzoror", "DUZOROR", "HONOR ABOVE ALL",
-     "scenery/place/humans", "Assets/Art/Heroes/Paladin1_portrait.png", "icon/faction_human",
+     "scenery/place/humans", "thumb/Duzoror", "icon/faction_human",
      CoreHumanChapter, HeroTalentSystem::HumanTokenKey, {0.22f, 0.58f, 1, 1}, "RECRUIT A HUMAN HERO"},
     {"undead", "UNDEAD", "Ruvavir", "RUVAVIR", "DEATH IS ONLY THE BEGINNING",
-     "scenery/place/undead", "Assets/Art/Heroes/Ruvavir_portrait_v2.png", "icon/faction_undead",
+     "scenery/place/undead", "thumb/Ruvavir", "icon/faction_undead",
      CoreUndeadChapter, HeroTalentSystem::UndeadTokenKey, {0.64f, 0.3f, 0.92f, 1}, "RECRUIT AN UNDEAD HERO"},
     {"elves", "ELVES", "Diza", "DIZA", "THE WILD ENDURES",
-     "scenery/place/elves", "Assets/Art/Heroes/Diza_portrait.png", "icon/faction_elves",
+     "scenery/place/elves", "thumb/Diza", "icon/faction_elves",
      CoreElvesChapter, HeroTalentSystem::ElvesTokenKey, {0.3f, 0.82f, 0.5f, 1}, "RECRUIT AN ELF HERO"},
     {"dwarfs", "DWARFS", "Garrik", "GARRIK", "FORGE YOUR LEGACY",
-     "scenery/place/dwarfs", "Assets/Art/Heroes/Garrikportrait..png", "icon/faction_dwarves",
+     "scenery/place/dwarfs", "thumb/Garrik", "icon/faction_dwarves",
      CoreDwarvesChapter, HeroTalentSystem::DwarvesTokenKey, {0.94f, 0.42f, 0.18f, 1}, "RECRUIT A DWARF HERO"},
 }};
 // clang-format on
