@@ -62,8 +62,18 @@ bool Batcher::IsShrunk(const DrawList& list, const Run& run) {
     return false;
 }
 
-bool Batcher::Accepts(const Batch& batch, const Run& run) const {
+// A large opaque shape is painted without blending; a small one, whose blending costs less than a call of its own,
+// joins the others.
+bool Batcher::IsUnblended(const Run& run, const Bounds& bounds) {
+    const TextureState* texture = run.texture.State();
+    const bool opaque = run.opaque && (!texture || texture->rows.IsOpaque());
+    return opaque && (bounds.right - bounds.left) * (bounds.top - bounds.bottom) >= kUnblendedArea;
+}
+
+bool Batcher::Accepts(const Batch& batch, const Member& member) const {
+    const Run& run = *member.run;
     return run.scissor == batch.state->scissor && run.maskDepth == batch.state->maskDepth &&
+           member.unblended == !batch.blended &&
            (std::ssize(batch.textures) < _slotCount || std::ranges::count(batch.textures, run.texture.State()) > 0);
 }
 
@@ -74,7 +84,7 @@ std::size_t Batcher::BatchFor(const Member& member) const {
     const auto liesUnder = [&](const Member& other) { return other.bounds.Overlaps(member.bounds); };
     for (std::size_t i = count; i-- > count - std::min(count, kLookBack);) {
         if (!Paints(*_batches[i].state)) break;
-        if (Accepts(_batches[i], *member.run)) return i;
+        if (Accepts(_batches[i], member)) return i;
         if (std::ranges::any_of(_members[i], liesUnder)) break;
     }
     return count;
@@ -102,10 +112,11 @@ void Batcher::Sort(const DrawList& list) {
     _batches.clear();
     _members.clear();
     for (const Run& run : list.Runs()) {
-        const Member member{&run, BoundsOf(list, run), IsShrunk(list, run)};
+        Member member{&run, BoundsOf(list, run), IsShrunk(list, run)};
+        member.unblended = IsUnblended(run, member.bounds);
         const std::size_t at = BatchFor(member);
         if (at == _batches.size()) {
-            _batches.push_back({.state = &run, .textures = {}});
+            _batches.push_back({.state = &run, .textures = {}, .blended = !member.unblended});
             _members.emplace_back();
         }
         _members[at].push_back(member);

@@ -20,6 +20,8 @@ public:
         std::uint32_t shrunkSlots = 0;
         // The pixels its members may paint, or more.
         DrawList::Scissor reach = {};
+        // False when its members are large, opaque and of opaque textures: it then paints without blending.
+        bool blended = true;
     };
 
     explicit Batcher(int slotCount) : _slotCount(slotCount) {}
@@ -41,11 +43,15 @@ private:
         const DrawList::Run* run;
         Bounds bounds;
         bool shrunk;
+        bool unblended = false;
     };
+    // Pixels of an opaque shape's bounds from which it is painted without blending.
+    static constexpr float kUnblendedArea = 128 * 128;
 
     static Bounds BoundsOf(const DrawList& list, const DrawList::Run& run);
     static bool IsShrunk(const DrawList& list, const DrawList::Run& run);
-    bool Accepts(const Batch& batch, const DrawList::Run& run) const;
+    static bool IsUnblended(const DrawList::Run& run, const Bounds& bounds);
+    bool Accepts(const Batch& batch, const Member& member) const;
     std::size_t BatchFor(const Member& member) const;
     void WriteIndices(const DrawList& list, Batch& batch, const std::vector<Member>& members);
 

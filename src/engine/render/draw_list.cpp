@@ -113,7 +113,10 @@ void DrawList::Append(const Texture& texture, std::span<const Vertex> vertices, 
     if (!_shapingMask && std::ranges::all_of(vertices, transparent)) return;
     if (IsClippedAway(BoundsOf(vertices))) return;
 
-    RunFor(texture).indexCount += static_cast<std::uint32_t>(indices.size());
+    const auto solid = [](const Vertex& vertex) { return ChannelByte(vertex.color.a) == 255; };
+    const bool opaque =
+        !_shapingMask && blend == Blend::Normal && sharpness == 0 && std::ranges::all_of(vertices, solid);
+    RunFor(texture, opaque).indexCount += static_cast<std::uint32_t>(indices.size());
     const auto base = static_cast<std::uint32_t>(_vertices.size());
     for (const Vertex& vertex : vertices) {
         _vertices.push_back({vertex.position.x, vertex.position.y, vertex.uv.x, vertex.uv.y,
@@ -122,14 +125,14 @@ void DrawList::Append(const Texture& texture, std::span<const Vertex> vertices, 
     for (const std::uint16_t index : indices) _indices.push_back(base + index);
 }
 
-DrawList::Run& DrawList::RunFor(const Texture& texture) {
+DrawList::Run& DrawList::RunFor(const Texture& texture, bool opaque) {
     const Scissor scissor = CurrentScissor();
     const Stencil stencil = _shapingMask ? Stencil::Raise : Stencil::Test;
     const int maskDepth = static_cast<int>(_masks.size()) - (_shapingMask ? 1 : 0);
     if (!_runs.empty()) {
         Run& last = _runs.back();
         if (last.texture == texture && last.scissor == scissor && last.stencil == stencil &&
-            last.maskDepth == maskDepth) {
+            last.maskDepth == maskDepth && last.opaque == opaque) {
             return last;
         }
     }
@@ -139,7 +142,24 @@ DrawList::Run& DrawList::RunFor(const Texture& texture) {
                                   .scissor = scissor,
                                   .stencil = stencil,
                                   .maskDepth = maskDepth,
+                                  .opaque = opaque,
                                   .firstIndex = static_cast<std::uint32_t>(_indices.size())});
+}
+
+void DrawList::AddPolygon(const Run& like, std::span<const PackedVertex> polygon) {
+    if (polygon.size() < 3) return;
+    if (_runs.empty() || _runs.back().texture != like.texture || _runs.back().textureVersion != like.textureVersion ||
+        _runs.back().scissor != like.scissor || _runs.back().stencil != like.stencil ||
+        _runs.back().maskDepth != like.maskDepth || _runs.back().opaque != like.opaque) {
+        Run& run = _runs.emplace_back(like);
+        run.firstIndex = static_cast<std::uint32_t>(_indices.size());
+        run.indexCount = 0;
+    }
+    const auto base = static_cast<std::uint32_t>(_vertices.size());
+    _vertices.insert(_vertices.end(), polygon.begin(), polygon.end());
+    for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i)
+        _indices.insert(_indices.end(), {base, base + i, base + i + 1});
+    _runs.back().indexCount += static_cast<std::uint32_t>(polygon.size() - 2) * 3;
 }
 
 DrawList::Scissor DrawList::CurrentScissor() const { return _clips.empty() ? Scissor{} : _clips.back(); }

@@ -82,6 +82,9 @@ public:
         Scissor scissor;
         Stencil stencil = Stencil::Test;
         int maskDepth = 0;
+        // Every corner is opaque, and neither additive nor a glyph's: where the texture is opaque too, the run hides
+        // what lies under it and is painted without blending.
+        bool opaque = false;
         std::uint32_t firstIndex = 0;
         std::uint32_t indexCount = 0;
         bool operator==(const Run&) const = default;
@@ -89,6 +92,8 @@ public:
     const std::vector<PackedVertex>& Vertices() const { return _vertices; }
     const std::vector<std::uint32_t>& Indices() const { return _indices; }
     const std::vector<Run>& Runs() const { return _runs; }
+    // For the renderer: adds the triangles of a convex polygon, fanned from its first corner, in the state of `like`.
+    void AddPolygon(const Run& like, std::span<const PackedVertex> polygon);
 
 private:
     struct MaskRuns {
@@ -99,7 +104,7 @@ private:
     void Append(const Texture& texture, std::span<const Vertex> vertices, std::span<const std::uint16_t> indices,
                 Blend blend, float edge = 0, float sharpness = 0);
     void AddPlainQuad(const Quad& quad, Blend blend);
-    Run& RunFor(const Texture& texture);
+    Run& RunFor(const Texture& texture, bool opaque);
 
     std::vector<PackedVertex> _vertices;
     std::vector<std::uint32_t> _indices;

@@ -1,5 +1,7 @@
 #include "engine/render/region_batches.h"
 
+#include "engine/render/polygon_cut.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -39,42 +41,8 @@ bool Inside(const Scissor& inner, const Scissor& outer) {
            inner.top <= outer.top;
 }
 
-Vertex Between(const Vertex& a, const Vertex& b, float t) {
-    const auto mix = [t](float from, float to) { return from + (to - from) * t; };
-    Vertex v{mix(a.x, b.x),
-             mix(a.y, b.y),
-             mix(a.u, b.u),
-             mix(a.v, b.v),
-             {},
-             mix(a.edge, b.edge),
-             mix(a.sharpness, b.sharpness)};
-    for (std::size_t i = 0; i < v.color.size(); ++i) {
-        v.color[i] = static_cast<std::uint8_t>(std::lround(mix(a.color[i], b.color[i])));
-    }
-    return v;
-}
-
 // A triangle cut by four lines has at most seven corners.
 using Polygon = std::array<Vertex, 8>;
-
-// Keeps the part of the polygon on the side of `line` where `side` of a point's coordinate is at least `sign` times
-// the line's. The new corners lie on the line exactly.
-std::size_t CutAlong(const Polygon& in, std::size_t count, Polygon& out, bool alongX, float line, float sign) {
-    const auto coordinate = [alongX](const Vertex& v) { return alongX ? v.x : v.y; };
-    const auto inside = [&](const Vertex& v) { return (coordinate(v) - line) * sign >= 0; };
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Vertex& a = in[i];
-        const Vertex& b = in[(i + 1) % count];
-        if (inside(a)) out[kept++] = a;
-        if (inside(a) != inside(b)) {
-            Vertex cut = Between(a, b, (line - coordinate(a)) / (coordinate(b) - coordinate(a)));
-            (alongX ? cut.x : cut.y) = line;
-            out[kept++] = cut;
-        }
-    }
-    return kept;
-}
 
 }  // namespace
 
@@ -126,10 +94,10 @@ void RegionBatches::Cut(const Batcher& batcher, std::uint32_t first, std::span<c
         Polygon a{triangle[0], triangle[1], triangle[2]};
         Polygon b;
         std::size_t count = 3;
-        count = CutAlong(a, count, b, true, static_cast<float>(region.left), 1);
-        count = CutAlong(b, count, a, true, static_cast<float>(region.right), -1);
-        count = CutAlong(a, count, b, false, static_cast<float>(region.bottom), 1);
-        count = CutAlong(b, count, a, false, static_cast<float>(region.top), -1);
+        count = CutAlong(std::span(a).first(count), b.data(), true, static_cast<float>(region.left), 1);
+        count = CutAlong(std::span(b).first(count), a.data(), true, static_cast<float>(region.right), -1);
+        count = CutAlong(std::span(a).first(count), b.data(), false, static_cast<float>(region.bottom), 1);
+        count = CutAlong(std::span(b).first(count), a.data(), false, static_cast<float>(region.top), -1);
         Emit(std::span(a).first(count), slot);
     }
 }

@@ -11,6 +11,7 @@
 #include "base/strings.h"
 #include "engine/render/batcher.h"
 #include "engine/render/gpu.h"
+#include "engine/render/hidden_parts.h"
 #include "engine/render/region_batches.h"
 #include "engine/render/still_picture.h"
 #include "engine/render/texture_budget.h"
@@ -69,12 +70,26 @@ void CopyToWindow(const Scissor& region) {
     }
 }
 
-// Runs on any thread. Nothing when the file cannot be read.
-std::vector<Bitmap> Decode(const std::filesystem::path& file, int skipped, bool mipmaps) {
+struct Decoded {
+    std::vector<Bitmap> levels;
+    RowCoverage rows;  // of the largest level
+};
+
+// Runs on any thread. No levels when the file cannot be read.
+Decoded Decode(const std::filesystem::path& file, int skipped, bool mipmaps) {
     std::optional<Bitmap> bitmap = Bitmap::Load(file);
     if (!bitmap) return {};
     PremultiplyAlpha(*bitmap);
-    return PictureLevels(std::move(*bitmap), skipped, mipmaps);
+    Decoded decoded{PictureLevels(std::move(*bitmap), skipped, mipmaps)};
+    decoded.rows = MeasureRows(decoded.levels.front());
+    return decoded;
+}
+
+// Whether the list leaves no pixel of a target of that size less than opaque.
+bool PaintsOpaque(const DrawList& list, int width, int height) {
+    std::vector<DrawList::Scissor> rects;
+    for (const DrawList::Run& run : list.Runs()) AddOpaqueRects(list, run, rects);
+    return CoverAll(rects, {0, 0, width, height});
 }
 
 bool NeedsUpload(const TextureState& texture) { return !texture.gpu || texture.gpu->context.expired(); }
@@ -122,6 +137,7 @@ void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int sk
 // particles.
 void UploadGenerated(TextureState& texture, Bitmap bitmap) {
     const bool smooth = texture.options.smooth;
+    texture.rows = MeasureRows(bitmap);
     UploadLevels(*texture.gpu, PictureLevels(std::move(bitmap), 0, smooth), 0, smooth, nullptr);
 }
 
@@ -233,8 +249,14 @@ std::vector<Scissor> Within(std::span<const Scissor> reach, std::span<const Scis
     return parts;
 }
 
-void ApplyState(const Run& run, const Scissor& region) {
+void ApplyState(const Batch& batch, const Scissor& region) {
+    const Run& run = *batch.state;
     SetScissor(run.scissor, region);
+    if (batch.blended) {
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
+    }
     const GLboolean paints = run.stencil == Stencil::Test;
     glColorMask(paints, paints, paints, paints);
     if (paints && run.maskDepth == 0) {
@@ -313,6 +335,7 @@ private:
     // Reads only the largest picture of a texture, without the choice between its mipmaps: by far the cheaper
     // sampling on a software rasteriser. Clamped, and repeating.
     std::array<GLuint, 2> _largestOnly = {};
+    HiddenParts _hidden;
     Batcher _batcher{_slotCount};
     RegionBatches _pieces;
     std::shared_ptr<GpuTexture> _screen;
@@ -381,7 +404,7 @@ void Renderer::Device::LoadFiles(const DrawList& list) {
         Texture texture;
         int skipped;
         bool mipmaps;
-        std::future<std::vector<Bitmap>> levels;
+        std::future<Decoded> levels;
         std::shared_ptr<GpuTexture> kept;  // what is drawn until the picture is read again, and if it cannot be
     };
     std::vector<Load> loads;
@@ -413,7 +436,7 @@ void Renderer::Device::LoadFiles(const DrawList& list) {
             if (!_mipmaps.Step()) loads.front().levels.wait_for(std::chrono::milliseconds(1));
             continue;
         }
-        std::vector<Bitmap> levels = decoded->levels.get();
+        auto [levels, rows] = decoded->levels.get();
         const Load load = {decoded->texture, decoded->skipped, decoded->mipmaps, {}, std::move(decoded->kept)};
         loads.erase(decoded);
         if (levels.empty()) {
@@ -427,6 +450,7 @@ void Renderer::Device::LoadFiles(const DrawList& list) {
             }
             levels.push_back(Bitmap::Blank(1, 1));
         }
+        load.texture.State()->rows = rows;
         UploadLevels(*load.texture.State()->gpu, levels, load.skipped, load.mipmaps, &_mipmaps);
         budget.NoteUploaded(load.texture);
         _mipmaps.Step();
@@ -447,6 +471,8 @@ void Renderer::Device::Prepare(TextureState& texture) {
         if (!fresh && gpu.version == texture.version) return;
         gpu.version = texture.version;
         Draw(target->picture, {&gpu, texture.width, texture.height});
+        const bool opaque = PaintsOpaque(target->picture, texture.width, texture.height);
+        texture.rows = opaque ? RowCoverage::Opaque(texture.height) : RowCoverage{};
     } else if (!fresh) {
         return;
     } else if (const auto* blur = std::get_if<BlurSource>(&texture.source)) {
@@ -499,9 +525,11 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
     }
     const Scissor whole{0, 0, surface.width, surface.height};
     const std::span<const Scissor> regions = surface.regions.empty() ? std::span(&whole, 1) : surface.regions;
+    // What nothing shows is left out, the parts of pictures that paint nothing and of what an opaque picture hides.
+    const DrawList& drawn = _hidden.LeaveOut(list) ? _hidden.Visible() : list;
     if (!list.IsEmpty()) {
-        _batcher.Sort(list);
-        _pieces.Sort(list, _batcher, regions);
+        _batcher.Sort(drawn);
+        _pieces.Sort(drawn, _batcher, regions);
         glBindVertexArray(_vertexArray);
         Stream(GL_ARRAY_BUFFER, _vertexBuffer, _pieces.Vertices());
         Stream(GL_ARRAY_BUFFER, _slotBuffer, _pieces.Slots());
@@ -619,7 +647,7 @@ void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region
         const GpuProgram& program = blurStep ? MadeOnFirstUse(_blur, GpuProgram::Kind::Blur) : ProgramFor(batch);
         program.Use(surface.width, surface.height);
         if (blurStep) program.SetBlurStep(blurStep->x, blurStep->y);
-        ApplyState(*batch.state, region);
+        ApplyState(batch, region);
         // Unused slots are bound too: one left holding the surface's own texture would be a feedback loop.
         for (int slot = _slotCount - 1; slot >= 0; --slot) {
             const TextureState* texture = slot < std::ssize(batch.textures) ? batch.textures[slot] : nullptr;

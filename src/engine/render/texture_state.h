@@ -10,6 +10,7 @@
 
 #include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/row_coverage.h"
 #include "engine/render/texture.h"
 
 namespace qv {
@@ -67,6 +68,7 @@ struct TextureState {
     std::uint32_t version = 0;  // of a target's picture
     std::shared_ptr<GpuTexture> gpu = {};
     std::uint64_t lastDrawn = 0;  // the budget's frame
+    RowCoverage rows = {};        // once its pixels are known: a file's or a generated picture's, or a target's
 
     // Asks a target's painter for its picture, and raises the version if that has changed.
     void Repaint();

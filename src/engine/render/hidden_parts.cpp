@@ -1,0 +1,252 @@
+#include "engine/render/hidden_parts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "engine/render/polygon_cut.h"
+#include "engine/render/texel_scale.h"
+#include "engine/render/texture_state.h"
+
+namespace qv {
+namespace {
+
+using Run = DrawList::Run;
+using Scissor = DrawList::Scissor;
+using Vertex = DrawList::PackedVertex;
+
+constexpr float kFar = std::numeric_limits<float>::infinity();
+// Enough for a backdrop's layers and a few panels; past it the smallest are forgotten.
+constexpr std::size_t kMostFrontRects = 24;
+
+// A quad of DrawList::AddQuad whose sides run along the target's axes, its picture unturned.
+struct Upright {
+    float left, bottom, right, top;
+    float vBottom, vTop;  // the texture's v along its bottom and top sides
+    bool shrunk;          // read from its mipmaps
+};
+
+// The quad whose six indices begin at `first`, when it is one: corners round the edge, the first side upright.
+std::optional<Upright> UprightAt(const DrawList& list, const TextureState* texture, std::uint32_t first) {
+    const auto& indices = list.Indices();
+    const std::uint32_t a = indices[first], b = indices[first + 1], c = indices[first + 2], d = indices[first + 4];
+    if (indices[first + 3] != c || indices[first + 5] != a) return std::nullopt;
+    const auto& v = list.Vertices();
+    const Vertex &p = v[a], &q = v[b], &r = v[c], &s = v[d];
+    const bool upright =
+        p.x == q.x && r.x == s.x && q.y == r.y && s.y == p.y && p.u == q.u && r.u == s.u && q.v == r.v && s.v == p.v;
+    if (!upright || p.x == r.x || p.y == q.y) return std::nullopt;
+    const bool up = q.y > p.y;
+    const float width = texture ? static_cast<float>(texture->width) : 1;
+    const float height = texture ? static_cast<float>(texture->height) : 1;
+    const bool shrunk =
+        !(SquaredTexelsPerPixel(p, q, r, width, height) < kShrinkWithoutMipmaps * kShrinkWithoutMipmaps);
+    return Upright{std::min(p.x, r.x),
+                   std::min(p.y, q.y),
+                   std::max(p.x, r.x),
+                   std::max(p.y, q.y),
+                   up ? p.v : q.v,
+                   up ? q.v : p.v,
+                   shrunk};
+}
+
+// The v between which a draw reads only the rows from `from` to before `to`. A clamped picture reads its edge rows
+// beyond its edges.
+std::pair<float, float> RowsToV(const RowCoverage& rows, int from, int to, bool repeat) {
+    const auto height = static_cast<float>(rows.height);
+    const float low = from == 0 && !repeat ? -kFar : (static_cast<float>(from) + 0.5f) / height;
+    const float high = to == rows.height && !repeat ? kFar : (static_cast<float>(to) - 0.5f) / height;
+    return {low, high};
+}
+
+// The whole pixels of the quad whose centres read v between `low` and `high`.
+std::optional<Scissor> PixelsBetween(const Upright& quad, float low, float high, const Scissor& clip) {
+    if (!(low < high)) return std::nullopt;
+    float bottom = quad.bottom, top = quad.top;
+    if (quad.vTop != quad.vBottom) {
+        const auto y = [&](float v) {
+            return quad.bottom + (v - quad.vBottom) / (quad.vTop - quad.vBottom) * (quad.top - quad.bottom);
+        };
+        // Infinite v, for a clamped picture's edge rows, gives an infinite y on the side where v runs.
+        bottom = std::max(bottom, std::min(y(low), y(high)));
+        top = std::min(top, std::max(y(low), y(high)));
+    } else if (quad.vBottom < low || quad.vBottom > high) {
+        return std::nullopt;
+    }
+    // A pixel is painted from its centre; one on the very edge may go either way, and counts as not painted.
+    constexpr float kLimit = 1 << 15;
+    const auto first = [&](float edge) { return static_cast<int>(std::floor(std::max(edge, -kLimit) - 0.5f)) + 1; };
+    const auto end = [&](float edge) { return static_cast<int>(std::ceil(std::min(edge, kLimit) - 0.5f)); };
+    const Scissor pixels{std::max(first(quad.left), clip.left), std::max(first(bottom), clip.bottom),
+                         std::min(end(quad.right), clip.right), std::min(end(top), clip.top)};
+    if (pixels.left >= pixels.right || pixels.bottom >= pixels.top) return std::nullopt;
+    return pixels;
+}
+
+// A band of rows tells only for a draw that reads the largest picture, within its height.
+bool ReadsBands(const Upright& quad, const TextureState& texture) {
+    const bool within = std::min(quad.vBottom, quad.vTop) >= 0 && std::max(quad.vBottom, quad.vTop) <= 1;
+    return !quad.shrunk && (within || !texture.options.repeat);
+}
+
+// A triangle that begins no quad is passed over.
+template <class Each>
+void ForEachUpright(const DrawList& list, const Run& run, Each each) {
+    const std::uint32_t end = run.firstIndex + run.indexCount;
+    for (std::uint32_t i = run.firstIndex; i + 6 <= end;) {
+        const std::optional<Upright> quad = UprightAt(list, run.texture.State(), i);
+        if (quad) each(*quad);
+        i += quad ? 6 : 3;
+    }
+}
+
+// What a quad of the run paints nothing on: the clear rows of its picture.
+void AddClearRects(const Run& run, const Upright& quad, std::vector<Scissor>& rects) {
+    const TextureState* texture = run.texture.State();
+    if (!texture || run.stencil != DrawList::Stencil::Test) return;
+    const RowCoverage& rows = texture->rows;
+    if (rows.height == 0 || rows.clearBelow + rows.clearAbove == 0) return;
+    if (rows.clearBelow == rows.height) {
+        if (const auto all = PixelsBetween(quad, -kFar, kFar, run.scissor)) rects.push_back(*all);
+        return;
+    }
+    if (!ReadsBands(quad, *texture)) return;
+    const bool repeat = texture->options.repeat;
+    const auto [belowLow, belowHigh] = RowsToV(rows, 0, rows.clearBelow, repeat);
+    if (const auto below = PixelsBetween(quad, belowLow, belowHigh, run.scissor)) rects.push_back(*below);
+    const auto [aboveLow, aboveHigh] = RowsToV(rows, rows.height - rows.clearAbove, rows.height, repeat);
+    if (const auto above = PixelsBetween(quad, aboveLow, aboveHigh, run.scissor)) rects.push_back(*above);
+}
+
+// Whether some quad of the run shows clear rows of its picture.
+bool HasClearRows(const DrawList& list, const Run& run) {
+    std::vector<Scissor> rects;
+    ForEachUpright(list, run, [&](const Upright& quad) { AddClearRects(run, quad, rects); });
+    return !rects.empty();
+}
+
+bool Meets(const Scissor& a, float left, float bottom, float right, float top) {
+    return static_cast<float>(a.left) < right && left < static_cast<float>(a.right) &&
+           static_cast<float>(a.bottom) < top && bottom < static_cast<float>(a.top);
+}
+
+std::size_t Area(const Scissor& rect) {
+    return static_cast<std::size_t>(rect.right - rect.left) * static_cast<std::size_t>(rect.top - rect.bottom);
+}
+
+// What is left of `area` outside `hole`, in at most four rectangles.
+void AddOutside(const Scissor& area, const Scissor& hole, std::vector<Scissor>& out) {
+    const int bottom = std::max(area.bottom, hole.bottom), top = std::min(area.top, hole.top);
+    const int left = std::max(area.left, hole.left), right = std::min(area.right, hole.right);
+    if (left >= right || bottom >= top) return out.push_back(area);
+    if (area.bottom < bottom) out.push_back({area.left, area.bottom, area.right, bottom});
+    if (top < area.top) out.push_back({area.left, top, area.right, area.top});
+    if (area.left < left) out.push_back({area.left, bottom, left, top});
+    if (right < area.right) out.push_back({right, bottom, area.right, top});
+}
+
+}  // namespace
+
+void AddOpaqueRects(const DrawList& list, const Run& run, std::vector<Scissor>& rects) {
+    if (!run.opaque || run.stencil != DrawList::Stencil::Test || run.maskDepth != 0) return;
+    const TextureState* texture = run.texture.State();
+    const RowCoverage rows = texture ? texture->rows : RowCoverage::Opaque(1);
+    if (rows.opaqueTo <= rows.opaqueFrom) return;
+    ForEachUpright(list, run, [&](const Upright& quad) {
+        std::optional<Scissor> opaque;
+        if (rows.IsOpaque()) {
+            opaque = PixelsBetween(quad, -kFar, kFar, run.scissor);
+        } else if (ReadsBands(quad, *texture)) {
+            const auto [low, high] = RowsToV(rows, rows.opaqueFrom, rows.opaqueTo, texture->options.repeat);
+            opaque = PixelsBetween(quad, low, high, run.scissor);
+        }
+        if (opaque) rects.push_back(*opaque);
+    });
+}
+
+bool CoverAll(std::span<const Scissor> rects, Scissor area) {
+    std::vector<Scissor> left{area}, next;
+    for (const Scissor& rect : rects) {
+        next.clear();
+        for (const Scissor& part : left) AddOutside(part, rect, next);
+        std::swap(left, next);
+        if (left.empty()) return true;
+    }
+    return false;
+}
+
+bool HiddenParts::LeaveOut(const DrawList& list) {
+    const auto& runs = list.Runs();
+    _frontOf.resize(runs.size());
+    _front.clear();
+    bool any = false;
+    for (std::size_t i = runs.size(); i-- > 0;) {
+        _frontOf[i].clear();
+        if (runs[i].stencil == DrawList::Stencil::Test) {
+            _frontOf[i] = _front;
+            any = any || !_front.empty() || HasClearRows(list, runs[i]);
+        }
+        AddOpaqueRects(list, runs[i], _front);
+        if (_front.size() > kMostFrontRects) {
+            std::ranges::sort(_front, [](const Scissor& a, const Scissor& b) { return Area(a) > Area(b); });
+            _front.resize(kMostFrontRects);
+        }
+    }
+    if (!any) return false;
+    _visible.Clear();
+    for (std::size_t i = 0; i < runs.size(); ++i) CutRun(list, runs[i], _frontOf[i]);
+    return true;
+}
+
+// Each triangle loses what the runs in front hide, and each upright quad what its picture's clear rows paint nothing
+// on.
+void HiddenParts::CutRun(const DrawList& list, const Run& run, std::span<const Scissor> front) {
+    const std::uint32_t end = run.firstIndex + run.indexCount;
+    for (std::uint32_t i = run.firstIndex; i + 3 <= end;) {
+        const std::optional<Upright> quad = i + 6 <= end ? UprightAt(list, run.texture.State(), i) : std::nullopt;
+        _hidden.assign(front.begin(), front.end());
+        if (quad) AddClearRects(run, *quad, _hidden);
+        const std::uint32_t triangles = quad ? 2 : 1;
+        for (std::uint32_t t = 0; t < triangles; ++t, i += 3) CutTriangle(list, run, i, _hidden);
+    }
+}
+
+// What is left outside a rectangle is cut into the parts below, above, left and right of it.
+void HiddenParts::CutTriangle(const DrawList& list, const Run& run, std::uint32_t first,
+                              std::span<const Scissor> hidden) {
+    const auto& indices = list.Indices();
+    const auto& vertices = list.Vertices();
+    const Vertex triangle[3] = {vertices[indices[first]], vertices[indices[first + 1]], vertices[indices[first + 2]]};
+    if (hidden.empty()) return _visible.AddPolygon(run, triangle);
+    _pieces.assign(1, std::vector<Vertex>(std::begin(triangle), std::end(triangle)));
+    for (const Scissor& rect : hidden) {
+        _cut.clear();
+        for (const std::vector<Vertex>& piece : _pieces) {
+            float left = kFar, bottom = kFar, right = -kFar, top = -kFar;
+            for (const Vertex& corner : piece) {
+                left = std::min(left, corner.x), right = std::max(right, corner.x);
+                bottom = std::min(bottom, corner.y), top = std::max(top, corner.y);
+            }
+            if (!Meets(rect, left, bottom, right, top)) {
+                _cut.push_back(piece);
+                continue;
+            }
+            const auto side = [&](std::span<const Vertex> from, bool alongX, int line, float sign) {
+                std::vector<Vertex> part(from.size() + 1);
+                part.resize(CutAlong(from, part.data(), alongX, static_cast<float>(line), sign));
+                return part;
+            };
+            _cut.push_back(side(piece, false, rect.bottom, -1));
+            _cut.push_back(side(piece, false, rect.top, 1));
+            const std::vector<Vertex> band = side(side(piece, false, rect.bottom, 1), false, rect.top, -1);
+            _cut.push_back(side(band, true, rect.left, -1));
+            _cut.push_back(side(band, true, rect.right, 1));
+        }
+        std::erase_if(_cut, [](const std::vector<Vertex>& piece) { return piece.size() < 3; });
+        std::swap(_pieces, _cut);
+    }
+    for (const std::vector<Vertex>& piece : _pieces) _visible.AddPolygon(run, piece);
+}
+
+}  // namespace qv

@@ -1,0 +1,42 @@
+// Leaves out of a draw list what would change no pixel: the parts of its quads that show only clear rows of their
+// picture, and the parts of its triangles that an opaque quad drawn later covers, as a backdrop's far layers lie under
+// the ground in front of them. Triangles are cut at whole pixels, so each pixel that is left is painted as before.
+// Needs the pictures' coverage, known once their pixels are. Private to the renderer.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+namespace qv {
+
+class HiddenParts {
+public:
+    // True when anything was left out: Visible() is then the list to draw instead.
+    bool LeaveOut(const DrawList& list);
+    const DrawList& Visible() const { return _visible; }
+
+private:
+    using Scissor = DrawList::Scissor;
+    using Vertex = DrawList::PackedVertex;
+
+    void CutRun(const DrawList& list, const DrawList::Run& run, std::span<const Scissor> front);
+    void CutTriangle(const DrawList& list, const DrawList::Run& run, std::uint32_t first,
+                     std::span<const Scissor> hidden);
+
+    std::vector<std::vector<Scissor>> _frontOf;  // for each run, what the runs after it hide
+    std::vector<Scissor> _front;
+    std::vector<Scissor> _hidden;  // for the triangle being cut
+    std::vector<std::vector<Vertex>> _pieces;
+    std::vector<std::vector<Vertex>> _cut;
+    DrawList _visible;
+};
+
+// Appends the rectangles of whole pixels that `run` paints opaque: those of its upright quads that show opaque rows
+// of its picture, within its scissor.
+void AddOpaqueRects(const DrawList& list, const DrawList::Run& run, std::vector<DrawList::Scissor>& rects);
+// Whether the rectangles together cover all of `area`.
+bool CoverAll(std::span<const DrawList::Scissor> rects, DrawList::Scissor area);
+
+}  // namespace qv

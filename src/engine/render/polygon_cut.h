@@ -1,0 +1,48 @@
+// Cutting a convex polygon of packed corners along a line of the target. Private to the renderer.
+#pragma once
+
+#include <cmath>
+#include <span>
+
+#include "engine/render/draw_list.h"
+
+namespace qv {
+
+// The point at `t` from `a` to `b`, with each of its attributes as far between theirs.
+inline DrawList::PackedVertex Between(const DrawList::PackedVertex& a, const DrawList::PackedVertex& b, float t) {
+    const auto mix = [t](float from, float to) { return from + (to - from) * t; };
+    DrawList::PackedVertex v{mix(a.x, b.x),
+                             mix(a.y, b.y),
+                             mix(a.u, b.u),
+                             mix(a.v, b.v),
+                             {},
+                             mix(a.edge, b.edge),
+                             mix(a.sharpness, b.sharpness)};
+    for (std::size_t i = 0; i < v.color.size(); ++i) {
+        v.color[i] = static_cast<std::uint8_t>(std::lround(mix(a.color[i], b.color[i])));
+    }
+    return v;
+}
+
+// Writes to `out`, which has room for one corner more than `in`, the part of the polygon on the side of `line` where
+// a corner's x (or y) less the line, times `sign`, is not negative, and returns its corners' count. The new corners
+// lie on the line exactly.
+inline std::size_t CutAlong(std::span<const DrawList::PackedVertex> in, DrawList::PackedVertex* out, bool alongX,
+                            float line, float sign) {
+    const auto coordinate = [alongX](const DrawList::PackedVertex& v) { return alongX ? v.x : v.y; };
+    const auto inside = [&](const DrawList::PackedVertex& v) { return (coordinate(v) - line) * sign >= 0; };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const DrawList::PackedVertex& a = in[i];
+        const DrawList::PackedVertex& b = in[(i + 1) % in.size()];
+        if (inside(a)) out[kept++] = a;
+        if (inside(a) != inside(b)) {
+            DrawList::PackedVertex cut = Between(a, b, (line - coordinate(a)) / (coordinate(b) - coordinate(a)));
+            (alongX ? cut.x : cut.y) = line;
+            out[kept++] = cut;
+        }
+    }
+    return kept;
+}
+
+}  // namespace qv

@@ -1,0 +1,24 @@
+// Which whole rows of a picture are opaque and which are clear, so that a draw of it may go without blending, leave
+// out what paints nothing, and leave unpainted what it hides. Private to the renderer.
+#pragma once
+
+#include "engine/render/bitmap.h"
+
+namespace qv {
+
+struct RowCoverage {
+    int height = 0;      // rows measured; none when the picture's pixels are not known
+    int clearBelow = 0;  // rows at the bottom with nothing in them, colour or alpha
+    int clearAbove = 0;  // and at the top
+    // The largest band of rows whose every pixel is opaque, from the first row to before the last.
+    int opaqueFrom = 0;
+    int opaqueTo = 0;
+
+    static RowCoverage Opaque(int height) { return {.height = height, .opaqueFrom = 0, .opaqueTo = height}; }
+    bool IsOpaque() const { return height > 0 && opaqueFrom == 0 && opaqueTo == height; }
+};
+
+// Of a picture with premultiplied alpha.
+RowCoverage MeasureRows(const Bitmap& picture);
+
+}  // namespace qv

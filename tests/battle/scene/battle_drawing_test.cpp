@@ -1,0 +1,90 @@
+#include "battle/presentation/screen_shake.h"
+#include "battle/scene/field/battle_backdrop.h"
+#include "battle_scene_fixture.h"
+#include "engine/render/batcher.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/hidden_parts.h"
+#include "engine/ui/ui.h"
+
+namespace qv {
+namespace {
+
+// What a battle's frames cost to draw: the backdrop hides what lies behind it and paints without blending.
+class BattleDrawing : public test::BattleSceneFixture {
+protected:
+    BattleDrawing() {
+        SignInOffline(30);
+        Enter(3, 10);
+        game.Wait(1);
+    }
+
+    // The frame as the window would draw it, its pictures' pixels known.
+    DrawList Frame() {
+        game.Picture();
+        DrawList list;
+        Canvas::DrawAll(list);
+        return list;
+    }
+
+    static Texture LayerPicture(int index) {
+        return Widget(Scenes::Find("ParallaxLayer_" + std::to_string(index))).With<RawImage>().GetTexture();
+    }
+
+    static double Area(const DrawList& list, const Texture& texture) {
+        double area = 0;
+        for (const DrawList::Run& run : list.Runs()) {
+            if (run.texture != texture) continue;
+            for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; i += 3) {
+                const auto& a = list.Vertices()[list.Indices()[i]];
+                const auto& b = list.Vertices()[list.Indices()[i + 1]];
+                const auto& c = list.Vertices()[list.Indices()[i + 2]];
+                area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+            }
+        }
+        return area;
+    }
+
+    // Whether the scenery's kept picture is shown, and painted without blending.
+    static bool ShowsOpaqueScenery(const DrawList& list) {
+        Batcher batcher(1);
+        batcher.Sort(list);
+        return std::ranges::any_of(batcher.Batches(), [](const Batcher::Batch& batch) {
+            return batch.state->texture.Name() == "layer cache" && !batch.blended;
+        });
+    }
+};
+
+TEST_F(BattleDrawing, DuringAPanTheGroundHidesTheFarLayersAndWhatIsClearIsLeftOut) {
+    Scenes::FindComponent<BattleBackdrop>()->PanRight(0.5f, 1.25f);
+    game.Wait(0.5);
+    // A kept picture that changes from frame to frame is drawn as it is from its second frame.
+    for (int frame = 0; frame < 2; ++frame) {
+        game.Wait(1.0 / 60);
+        Frame();
+    }
+    const DrawList list = Frame();
+    Shot("battle-pan");
+    HiddenParts hidden;
+    ASSERT_TRUE(hidden.LeaveOut(list));
+    // The volcano's ground is opaque over its lower half; its front frame is clear over most of its height.
+    for (const int layer : {0, 4}) {
+        EXPECT_LT(Area(hidden.Visible(), LayerPicture(layer)), 0.6 * Area(list, LayerPicture(layer))) << layer;
+    }
+    game.Wait(1);
+    Frame();
+    game.Wait(1.0 / 60);
+    EXPECT_TRUE(ShowsOpaqueScenery(Frame())) << "once the pan is over";
+}
+
+TEST_F(BattleDrawing, AShakeMovesTheSceneryAsOneOpaquePicture) {
+    EXPECT_TRUE(ShowsOpaqueScenery(Frame()));
+    ScreenShake::Shake(30, 0.5f);
+    for (int frame = 0; frame < 4; ++frame) {
+        game.Wait(1.0 / 60);
+        EXPECT_TRUE(ShowsOpaqueScenery(Frame()));
+    }
+    Shot("battle-shake");
+}
+
+}  // namespace
+}  // namespace qv

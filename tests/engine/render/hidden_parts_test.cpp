@@ -1,0 +1,213 @@
+#include "engine/render/hidden_parts.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/host/window.h"
+#include "engine/render/batcher.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/polygon_cut.h"
+#include "engine/render/renderer.h"
+#include "engine/render/row_coverage.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture_state.h"
+
+namespace qv {
+namespace {
+
+constexpr int kSize = 256;
+constexpr Rect kWhole{0, 0, 1, 1};
+
+// Rows of colour from the bottom: '.' clear, '#' opaque, '+' half.
+Bitmap Rows(std::string_view rows, int width = 4) {
+    Bitmap bitmap = Bitmap::Blank(width, static_cast<int>(rows.size()));
+    for (int y = 0; y < bitmap.height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const char kind = rows[y];
+            bitmap.Set(x, y,
+                       kind == '.' ? Color{0, 0, 0, 0} : Color{0.2f + 0.1f * x, 0.6f, 0.9f, kind == '#' ? 1 : 0.5f});
+        }
+    }
+    return bitmap;
+}
+
+TEST(RowCoverageTest, FindsTheClearEndsAndTheLargestOpaqueBand) {
+    struct Case {
+        std::string_view rows;
+        RowCoverage wanted;
+    };
+    const Case cases[] = {
+        {"####", RowCoverage::Opaque(4)},
+        {"..##+##.", {.height = 8, .clearBelow = 2, .clearAbove = 1, .opaqueFrom = 2, .opaqueTo = 4}},
+        {"+###+###", {.height = 8, .opaqueFrom = 1, .opaqueTo = 4}},
+        {"....", {.height = 4, .clearBelow = 4}},
+        {"+..+", {.height = 4}},
+    };
+    for (const Case& test : cases) {
+        const RowCoverage rows = MeasureRows(Rows(test.rows));
+        EXPECT_EQ(std::tie(rows.height, rows.clearBelow, rows.clearAbove, rows.opaqueFrom, rows.opaqueTo),
+                  std::tie(test.wanted.height, test.wanted.clearBelow, test.wanted.clearAbove, test.wanted.opaqueFrom,
+                           test.wanted.opaqueTo))
+            << test.rows;
+    }
+    Bitmap dim = Rows("##");
+    dim.Set(3, 1, {0.5f, 0.5f, 0.5f, 0.99f});
+    EXPECT_EQ(MeasureRows(dim).opaqueTo, 1) << "one pixel short of opaque spoils its row";
+}
+
+// A backdrop of three pictures stretched over the target, back to front: a sky, a hill with clear rows above it, and
+// ground that is opaque below and clear above.
+class HiddenPartsTest : public testing::Test {
+protected:
+    HiddenPartsTest() {
+        // Drawn once, so that the pictures' pixels are known.
+        DrawList all = Backdrop(0);
+        all.AddQuad(back, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+        window.GetRenderer().DrawToBitmap(all, kSize, kSize);
+    }
+
+    DrawList Backdrop(float scroll) const {
+        DrawList list;
+        list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+        for (const float x : {-scroll, kSize - scroll}) {
+            list.AddQuad(hill, MakeQuad({}, {x, 0, kSize, kSize}, kWhole, Color{1, 0.9f, 0.8f, 1}));
+        }
+        list.AddQuad(ground, MakeQuad({}, {0, -20, kSize, kSize}, kWhole, kWhite));
+        return list;
+    }
+
+    // What the list paints when nothing is known of its pictures' pixels.
+    Bitmap Unoptimised(const DrawList& list) {
+        std::vector<RowCoverage> known;
+        for (const Texture* texture : {&sky, &hill, &ground})
+            known.push_back(std::exchange(texture->State()->rows, {}));
+        Bitmap picture = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
+        for (const Texture* texture : {&sky, &hill, &ground}) {
+            texture->State()->rows = known[texture == &sky ? 0 : texture == &hill ? 1 : 2];
+        }
+        return picture;
+    }
+
+    Window window{{.offscreen = true}};
+    Texture sky = Texture::FromBitmap(Rows("########"), {.name = "sky"});
+    Texture hill = Texture::FromBitmap(Rows("..+#+...."), {.name = "hill"});
+    Texture ground = Texture::FromBitmap(Rows("####++.."), {.name = "ground"});
+    Texture back = Texture::FromBitmap(Rows("####"), {.name = "back"});
+};
+
+MATCHER_P(PaintsAs, wanted, "paints the same pixels") {
+    for (std::size_t i = 0; i < arg.bytes.size(); ++i) {
+        if (std::abs(arg.bytes[i] - wanted.bytes[i]) > 1) {
+            *result_listener << "pixel " << i / 4 % kSize << "," << i / 4 / kSize << " differs";
+            return false;
+        }
+    }
+    return arg.bytes.size() == wanted.bytes.size();
+}
+
+// The area of the target that the texture's triangles cover.
+double Area(const DrawList& list, const Texture& texture) {
+    using Vertex = DrawList::PackedVertex;
+    double area = 0;
+    for (const DrawList::Run& run : list.Runs()) {
+        if (run.texture != texture) continue;
+        for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; i += 3) {
+            std::array<Vertex, 8> a{}, b{};
+            std::size_t count = 3;
+            for (std::size_t corner = 0; corner < 3; ++corner) a[corner] = list.Vertices()[list.Indices()[i + corner]];
+            count = CutAlong(std::span(a).first(count), b.data(), true, 0, 1);
+            count = CutAlong(std::span(b).first(count), a.data(), true, kSize, -1);
+            count = CutAlong(std::span(a).first(count), b.data(), false, 0, 1);
+            count = CutAlong(std::span(b).first(count), a.data(), false, kSize, -1);
+            for (std::size_t k = 0; k < count; ++k) {
+                const Vertex& p = a[k];
+                const Vertex& q = a[(k + 1) % count];
+                area += (p.x * q.y - q.x * p.y) / 2;
+            }
+        }
+    }
+    return std::abs(area);
+}
+
+TEST_F(HiddenPartsTest, WhatTheGroundHidesAndWhatPaintsNothingIsLeftOutWithTheSamePixels) {
+    for (const float scroll : {0.0f, 37.5f, 100.25f}) {
+        const DrawList list = Backdrop(scroll);
+        HiddenParts hidden;
+        ASSERT_TRUE(hidden.LeaveOut(list));
+        // The ground's lower four rows of eight are opaque, less half a row at their top, from 20 below the target: up
+        // to 92. Its upper two rows are clear from 188, and the hill's upper four from 156 and its lower two.
+        EXPECT_NEAR(Area(hidden.Visible(), sky), kSize * (kSize - 92), 1);
+        // Where the hill's two tiles meet on a pixel's centre, that column is kept whole.
+        EXPECT_NEAR(Area(hidden.Visible(), hill), kSize * (156 - 92), kSize / 2);
+        EXPECT_NEAR(Area(hidden.Visible(), ground), kSize * 188, 1);
+
+        const Bitmap drawn = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
+        EXPECT_THAT(drawn, PaintsAs(Unoptimised(list))) << "scrolled by " << scroll;
+    }
+}
+
+TEST_F(HiddenPartsTest, AQuadsClearRowsLeaveTheOtherQuadsOfItsRunWhole) {
+    DrawList list;
+    list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+    // The second hill's opaque row lies where the first one's are clear.
+    list.AddQuad(hill, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+    list.AddQuad(hill, MakeQuad({}, {40, 150, 90, 90}, kWhole, kWhite));
+    ASSERT_EQ(list.Runs().size(), 2u);
+    EXPECT_THAT(window.GetRenderer().DrawToBitmap(list, kSize, kSize), PaintsAs(Unoptimised(list)));
+}
+
+TEST_F(HiddenPartsTest, NothingIsLeftOutUnderWhatIsTranslucentTurnedMaskedOrShrunk) {
+    const auto leavesOutSky = [this](const std::function<void(DrawList&)>& front) {
+        DrawList list;
+        list.AddQuad(back, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+        front(list);
+        HiddenParts hidden;
+        return hidden.LeaveOut(list) && Area(hidden.Visible(), back) < kSize * kSize - 1;
+    };
+    const Quad whole = MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite);
+    EXPECT_TRUE(leavesOutSky([&](DrawList& list) { list.AddQuad(sky, whole); }));
+    EXPECT_FALSE(leavesOutSky([&](DrawList& list) {
+        list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite.WithAlpha(0.98f)));
+    }));
+    EXPECT_FALSE(leavesOutSky([&](DrawList& list) { list.AddQuad(sky, whole, Blend::Additive); }));
+    EXPECT_FALSE(leavesOutSky([&](DrawList& list) {
+        list.AddQuad(sky, MakeQuad(Transform2D::From({128, 128}, 10), {-200, -200, 400, 400}, kWhole, kWhite));
+    }));
+    EXPECT_FALSE(leavesOutSky([&](DrawList& list) {
+        list.BeginMask();
+        list.AddQuad(hill, whole);
+        list.EndMask();
+        list.AddQuad(sky, whole);
+        list.PopMask();
+    }));
+    // The ground's opaque band tells nothing of its mipmaps, which mix it with the clear rows.
+    EXPECT_FALSE(
+        leavesOutSky([&](DrawList& list) { list.AddQuad(ground, MakeQuad({}, {0, 0, kSize, 2}, kWhole, kWhite)); }));
+}
+
+TEST_F(HiddenPartsTest, LargeOpaqueShapesAndTargetsPaintWithoutBlending) {
+    DrawList list = Backdrop(10);
+    list.AddSprite({}, {}, {0, 0, 8, 8}, kWhite);  // too small to be worth a call of its own
+    Batcher batcher(1);
+    batcher.Sort(list);
+    std::vector<bool> blended;
+    for (const Batcher::Batch& batch : batcher.Batches()) blended.push_back(batch.blended);
+    EXPECT_THAT(blended, testing::ElementsAre(false, true, true, true));
+
+    const Texture target = Texture::Snapshot(kSize, kSize, Backdrop(10));
+    DrawList shown;
+    shown.AddQuad(target, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+    window.GetRenderer().DrawToBitmap(shown, kSize, kSize);
+    EXPECT_TRUE(target.State()->rows.IsOpaque());
+    const Texture clear = Texture::Snapshot(kSize, kSize, [] {
+        DrawList part;
+        part.AddSprite({}, {}, {0, 0, kSize, kSize - 1}, kWhite);
+        return part;
+    }());
+    shown.AddQuad(clear, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+    window.GetRenderer().DrawToBitmap(shown, kSize, kSize);
+    EXPECT_FALSE(clear.State()->rows.IsOpaque());
+}
+
+}  // namespace
+}  // namespace qv
