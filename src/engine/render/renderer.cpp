@@ -175,20 +175,27 @@ void Bind(const Surface& surface) {
     glEnable(GL_SCISSOR_TEST);
 }
 
-void Clear(const Surface& surface, const Scissor& region) {
+// A picture copied into every region instead of clearing it, its corner at (x, y) of the surface.
+struct Base {
+    GLuint framebuffer;
+    int x = 0;
+    int y = 0;
+};
+
+void Clear(const Surface& surface, const Scissor& region, bool keepColour) {
     SetScissor({}, region);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, surface.clearAlpha);
-    glClear(surface.base ? GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(keepColour ? GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void CopyBase(const Surface& surface, std::span<const Scissor> regions) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.base->framebuffer);
+void CopyBase(const Base& base, const Surface& surface, std::span<const Scissor> regions) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, base.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface.target->framebuffer);
     glDisable(GL_SCISSOR_TEST);
     for (const Scissor& region : regions) {
-        glBlitFramebuffer(region.left, region.bottom, region.right, region.top, region.left, region.bottom,
-                          region.right, region.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(region.left - base.x, region.bottom - base.y, region.right - base.x, region.top - base.y,
+                          region.left, region.bottom, region.right, region.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
 }
 
@@ -208,6 +215,44 @@ void FitStencil(GpuTexture& target, const DrawList& list, bool whole) {
     } else if (target.stencil && (whole || ++target.unmaskedDraws >= kUnmaskedDrawsKeeping)) {
         target.KeepStencil(false);
     }
+}
+
+bool Contains(const Scissor& outer, const Scissor& inner) {
+    return outer.left <= inner.left && inner.right <= outer.right && outer.bottom <= inner.bottom &&
+           inner.top <= outer.top;
+}
+
+// The first batch, when all that it does is show an opaque render target pixel for pixel over every region, as the
+// kept picture of a shaken backdrop does: a software rasteriser copies it for a twentieth of what painting it costs.
+std::optional<Base> CopiedFirst(const DrawList& list, const Batcher& batcher, std::span<const Scissor> regions) {
+    if (batcher.Batches().empty()) return std::nullopt;
+    const Batch& batch = batcher.Batches().front();
+    const TextureState* texture = batch.textures.size() == 1 ? batch.textures.front() : nullptr;
+    if (batch.blended || batch.indexCount != 6 || !texture || !std::holds_alternative<TargetSource>(texture->source) ||
+        batch.state->stencil != Stencil::Test || batch.state->maskDepth != 0) {
+        return std::nullopt;
+    }
+    const std::uint32_t* corners = &batcher.Indices()[batch.firstIndex];
+    if (corners[3] != corners[2] || corners[5] != corners[0]) return std::nullopt;
+    const auto& v = list.Vertices();
+    const DrawList::PackedVertex &p = v[corners[0]], &q = v[corners[1]], &r = v[corners[2]], &t = v[corners[4]];
+    // Corners round the edge from the bottom left, as MakeQuad makes them, the whole picture at its own size.
+    const auto at = [](const DrawList::PackedVertex& c, float x, float y, float u, float w) {
+        return c.x == x && c.y == y && c.u == u && c.v == w &&
+               c.color == std::array<std::uint8_t, 4>{255, 255, 255, 255};
+    };
+    const float left = p.x, bottom = p.y, right = left + static_cast<float>(texture->width),
+                top = bottom + static_cast<float>(texture->height);
+    if (left != std::floor(left) || bottom != std::floor(bottom) || !at(p, left, bottom, 0, 0) ||
+        !at(q, left, top, 0, 1) || !at(r, right, top, 1, 1) || !at(t, right, bottom, 1, 0)) {
+        return std::nullopt;
+    }
+    const Scissor& clip = batch.state->scissor;
+    const Scissor shown{std::max(static_cast<int>(left), clip.left), std::max(static_cast<int>(bottom), clip.bottom),
+                        std::min(static_cast<int>(right), clip.right), std::min(static_cast<int>(top), clip.top)};
+    if (!std::ranges::all_of(regions, [&](const Scissor& region) { return Contains(shown, region); }))
+        return std::nullopt;
+    return Base{texture->gpu->framebuffer, static_cast<int>(left), static_cast<int>(bottom)};
 }
 
 // Where masks and what they mask are drawn, which alone read the stencil; none when there are none.
@@ -536,18 +581,23 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
         Stream(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer, _pieces.Indices());
     }
     FitStencil(*surface.target, list, surface.regions.empty());
-    if (surface.base) CopyBase(surface, regions);
-    Bind(surface);
-    const std::span<const RegionBatches::Piece> pieces =
+    std::span<const RegionBatches::Piece> pieces =
         list.IsEmpty() ? std::span<const RegionBatches::Piece>() : std::span(_pieces.Pieces());
+    std::optional<Base> base = surface.base ? std::optional(Base{surface.base->framebuffer}) : std::nullopt;
+    if (const auto copied = list.IsEmpty() || blurStep ? std::nullopt : CopiedFirst(drawn, _batcher, regions)) {
+        base = copied;
+        while (!pieces.empty() && pieces.front().batch == 0) pieces = pieces.subspan(1);
+    }
+    if (base) CopyBase(*base, surface, regions);
+    Bind(surface);
     Scissor reach = regions.front();
     for (const Scissor& region : regions) {
-        if (!surface.base) Clear(surface, region);
+        if (!base) Clear(surface, region, false);
         reach = Union(reach, region);
     }
     // Every mask takes back what it adds to the stencil, so it needs clearing only where masks are drawn.
-    if (const Scissor masked = MaskedReach(pieces, _batcher); surface.base && masked.right > masked.left) {
-        Clear(surface, masked);
+    if (const Scissor masked = MaskedReach(pieces, _batcher); base && masked.right > masked.left) {
+        Clear(surface, masked, true);
     }
     DrawBatches(surface, reach, pieces, blurStep);
 }

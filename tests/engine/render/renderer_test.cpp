@@ -286,6 +286,34 @@ TEST_F(RendererTest, ATargetFollowsItsPainterAndKeepsItsLastPicture) {
     EXPECT_THAT(Draw().At(32, 8), IsColor(kGreen));
 }
 
+// As a shaken backdrop's kept picture: an opaque target, first and pixel for pixel, over the whole frame.
+TEST_F(RendererTest, AnOpaqueTargetShownFirstAtItsOwnSizeIsCopiedAsItWouldBePainted) {
+    DrawList stripes;
+    for (int i = 0; i < 16; ++i) {
+        stripes.AddSprite({}, {}, {i * 10.0f, 0, 10, 160}, Color::FromHsv(i / 16.0f, 1, 1));
+    }
+    const Texture picture = Texture::Snapshot(160, 160, stripes);
+    const auto shaken = [&](Vec2 corner) {
+        DrawList frame;
+        frame.AddQuad(picture, MakeQuad({}, {corner.x, corner.y, 160, 160}, kWholeTexture, kWhite));
+        frame.AddSprite({}, {}, {20, 20, 10, 10}, kRed.WithAlpha(0.5f));
+        return window.GetRenderer().DrawToBitmap(frame, 64, 64);
+    };
+    shaken({});  // which paints the picture
+    const Bitmap copied = shaken({-7, -3});
+    EXPECT_EQ(window.GetRenderer().DrawCalls(), 1) << "the copy is no draw call";
+    DrawList painted;
+    for (int i = 0; i < 16; ++i) {
+        painted.AddSprite({}, {}, {i * 10.0f - 7, -3, 10, 160}, Color::FromHsv(i / 16.0f, 1, 1));
+    }
+    painted.AddSprite({}, {}, {20, 20, 10, 10}, kRed.WithAlpha(0.5f));
+    EXPECT_TRUE(copied.bytes == window.GetRenderer().DrawToBitmap(painted, 64, 64).bytes);
+    EXPECT_THAT(copied.At(0, 10), IsColor(Color::FromHsv(0, 1, 1)));
+    EXPECT_THAT(copied.At(4, 10), IsColor(Color::FromHsv(1 / 16.0f, 1, 1)));
+    shaken({-100, -3});
+    EXPECT_EQ(window.GetRenderer().DrawCalls(), 2) << "a picture that leaves some of the frame bare is painted";
+}
+
 TEST_F(RendererTest, BlurSoftensAnEdge) {
     Fill({0, 0, 32, 64}, kWhite);
     Show(Texture::Blurred(Texture::Snapshot(64, 64, std::exchange(list, {})), 32, 32, {1}));
