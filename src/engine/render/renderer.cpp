@@ -717,6 +717,10 @@ void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region
 void Renderer::TuneAllocator() {
     // Left to tune itself, the allocator would hold on to the memory of every picture once decoded.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // It would also give every thread that allocates while the others do an arena of its own, and keep the free memory
+    // at the top of each (2 to 10 MiB on the menu): each picture decoded side by side, each glyph's field, each of a
+    // software rasteriser's threads. Four shared arenas cost a battle's frame no measurable time.
+    mallopt(M_ARENA_MAX, 4);
 }
 
 Renderer::Renderer(int textureSlots)
