@@ -12,7 +12,9 @@
 namespace qv {
 namespace {
 
-constexpr int kPageSize = 2048;
+// Half as high as wide: a round of every screen in one language fills three quarters of a page.
+constexpr int kPageWidth = 2048;
+constexpr int kPageHeight = 1024;
 constexpr int kCoarseEm = 54;
 constexpr int kFineEm = 132;
 constexpr float kLargestCoarseText = 52;
@@ -130,20 +132,19 @@ public:
         if (coverage.bytes.empty()) return {};
         const int reach = static_cast<int>(std::lround(static_cast<float>(em) * kFieldReach));
         const FieldSize size = SizeOfField(coverage, reach);
-        if (size.width > kPageSize || size.height > kPageSize) return {};
+        if (size.width > kPageWidth || size.height > kPageHeight) return {};
 
         const Shelf& shelf = ShelfFor(size);
         const int x = shelf.used - size.width;
-        const auto scaled = [&](float left, float bottom, int unit) {
-            const float scale = 1.0f / static_cast<float>(unit);
-            return Rect{left * scale, bottom * scale, static_cast<float>(size.width) * scale,
-                        static_cast<float>(size.height) * scale};
+        const auto scaled = [&](float left, float bottom, int across, int up) {
+            const float x = 1.0f / static_cast<float>(across), y = 1.0f / static_cast<float>(up);
+            return Rect{left * x, bottom * y, static_cast<float>(size.width) * x, static_cast<float>(size.height) * y};
         };
         const auto corner = [&](int ink) {
             return static_cast<float>(ink) / kOversampling - static_cast<float>(reach);
         };
-        GlyphField field = {_page, scaled(static_cast<float>(x), static_cast<float>(shelf.y), kPageSize),
-                            scaled(corner(coverage.left), corner(coverage.bottom), em)};
+        GlyphField field = {_page, scaled(static_cast<float>(x), static_cast<float>(shelf.y), kPageWidth, kPageHeight),
+                            scaled(corner(coverage.left), corner(coverage.bottom), em, em)};
         auto& page = std::get<FieldSource>(_page.State()->source);
         // Worked out beside the game's thread while the frame goes on; the page waits for it before its upload.
         page.pieces.push_back({.x = x,
@@ -165,14 +166,14 @@ private:
     const Shelf& ShelfFor(FieldSize size) {
         const int height = (size.height + 15) / 16 * 16;
         for (Shelf& shelf : _shelves) {
-            if (shelf.height != height || shelf.used + size.width > kPageSize) continue;
+            if (shelf.height != height || shelf.used + size.width > kPageWidth) continue;
             shelf.used += size.width;
             return shelf;
         }
         int y = _shelves.empty() ? 0 : _shelves.back().y + _shelves.back().height;
-        if (!_page || y + height > kPageSize) {
-            _page = Texture(
-                std::make_shared<TextureState>(TextureState{kPageSize, kPageSize, {.name = "Glyphs"}, FieldSource{}}));
+        if (!_page || y + height > kPageHeight) {
+            _page = Texture(std::make_shared<TextureState>(
+                TextureState{kPageWidth, kPageHeight, {.name = "Glyphs"}, FieldSource{}}));
             _shelves.clear();
             y = 0;
         }
