@@ -176,12 +176,12 @@ bool CoverAll(std::span<const Scissor> rects, Scissor area) {
     return false;
 }
 
-bool HiddenParts::LeaveOut(const DrawList& list) {
+bool HiddenParts::LeaveOut(const DrawList& list, std::size_t firstRun) {
     const auto& runs = list.Runs();
     _frontOf.resize(runs.size());
     _front.clear();
-    bool any = false;
-    for (std::size_t i = runs.size(); i-- > 0;) {
+    bool any = firstRun > 0;
+    for (std::size_t i = runs.size(); i-- > firstRun;) {
         _frontOf[i].clear();
         if (runs[i].stencil == DrawList::Stencil::Test) {
             _frontOf[i] = _front;
@@ -195,7 +195,7 @@ bool HiddenParts::LeaveOut(const DrawList& list) {
     }
     if (!any) return false;
     _visible.Clear();
-    for (std::size_t i = 0; i < runs.size(); ++i) CutRun(list, runs[i], _frontOf[i]);
+    for (std::size_t i = firstRun; i < runs.size(); ++i) CutRun(list, runs[i], _frontOf[i]);
     return true;
 }
 

@@ -13,8 +13,9 @@ namespace qv {
 
 class HiddenParts {
 public:
-    // True when anything was left out: Visible() is then the list to draw instead.
-    bool LeaveOut(const DrawList& list);
+    // True when anything was left out: Visible() is then the list to draw instead. The runs before `firstRun` are left
+    // out whole.
+    bool LeaveOut(const DrawList& list, std::size_t firstRun = 0);
     const DrawList& Visible() const { return _visible; }
 
 private:

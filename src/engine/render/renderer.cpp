@@ -222,17 +222,17 @@ bool Contains(const Scissor& outer, const Scissor& inner) {
            inner.top <= outer.top;
 }
 
-// The first batch, when all that it does is show an opaque render target pixel for pixel over every region, as the
+// The first run, when all that it does is show an opaque render target pixel for pixel over every region, as the
 // kept picture of a shaken backdrop does: a software rasteriser copies it for a twentieth of what painting it costs.
-std::optional<Base> CopiedFirst(const DrawList& list, const Batcher& batcher, std::span<const Scissor> regions) {
-    if (batcher.Batches().empty()) return std::nullopt;
-    const Batch& batch = batcher.Batches().front();
-    const TextureState* texture = batch.textures.size() == 1 ? batch.textures.front() : nullptr;
-    if (batch.blended || batch.indexCount != 6 || !texture || !std::holds_alternative<TargetSource>(texture->source) ||
-        batch.state->stencil != Stencil::Test || batch.state->maskDepth != 0) {
+std::optional<Base> CopiedFirst(const DrawList& list, std::span<const Scissor> regions) {
+    if (list.IsEmpty()) return std::nullopt;
+    const Run& run = list.Runs().front();
+    const TextureState* texture = run.texture.State();
+    if (!run.opaque || run.indexCount != 6 || !texture || !std::holds_alternative<TargetSource>(texture->source) ||
+        !texture->rows.IsOpaque() || run.stencil != Stencil::Test || run.maskDepth != 0) {
         return std::nullopt;
     }
-    const std::uint32_t* corners = &batcher.Indices()[batch.firstIndex];
+    const std::uint32_t* corners = &list.Indices()[run.firstIndex];
     if (corners[3] != corners[2] || corners[5] != corners[0]) return std::nullopt;
     const auto& v = list.Vertices();
     const DrawList::PackedVertex &p = v[corners[0]], &q = v[corners[1]], &r = v[corners[2]], &t = v[corners[4]];
@@ -247,7 +247,7 @@ std::optional<Base> CopiedFirst(const DrawList& list, const Batcher& batcher, st
         !at(q, left, top, 0, 1) || !at(r, right, top, 1, 1) || !at(t, right, bottom, 1, 0)) {
         return std::nullopt;
     }
-    const Scissor& clip = batch.state->scissor;
+    const Scissor& clip = run.scissor;
     const Scissor shown{std::max(static_cast<int>(left), clip.left), std::max(static_cast<int>(bottom), clip.bottom),
                         std::min(static_cast<int>(right), clip.right), std::min(static_cast<int>(top), clip.top)};
     if (!std::ranges::all_of(regions, [&](const Scissor& region) { return Contains(shown, region); }))
@@ -571,7 +571,9 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
     const Scissor whole{0, 0, surface.width, surface.height};
     const std::span<const Scissor> regions = surface.regions.empty() ? std::span(&whole, 1) : surface.regions;
     // What nothing shows is left out, the parts of pictures that paint nothing and of what an opaque picture hides.
-    const DrawList& drawn = _hidden.LeaveOut(list) ? _hidden.Visible() : list;
+    // A first picture that is copied instead is left out too.
+    const std::optional<Base> copied = blurStep ? std::nullopt : CopiedFirst(list, regions);
+    const DrawList& drawn = _hidden.LeaveOut(list, copied ? 1 : 0) ? _hidden.Visible() : list;
     if (!list.IsEmpty()) {
         _batcher.Sort(drawn);
         _pieces.Sort(drawn, _batcher, regions);
@@ -583,11 +585,9 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
     FitStencil(*surface.target, list, surface.regions.empty());
     std::span<const RegionBatches::Piece> pieces =
         list.IsEmpty() ? std::span<const RegionBatches::Piece>() : std::span(_pieces.Pieces());
-    std::optional<Base> base = surface.base ? std::optional(Base{surface.base->framebuffer}) : std::nullopt;
-    if (const auto copied = list.IsEmpty() || blurStep ? std::nullopt : CopiedFirst(drawn, _batcher, regions)) {
-        base = copied;
-        while (!pieces.empty() && pieces.front().batch == 0) pieces = pieces.subspan(1);
-    }
+    const std::optional<Base> base = copied         ? copied
+                                     : surface.base ? std::optional(Base{surface.base->framebuffer})
+                                                    : std::nullopt;
     if (base) CopyBase(*base, surface, regions);
     Bind(surface);
     Scissor reach = regions.front();

@@ -297,6 +297,7 @@ TEST_F(RendererTest, AnOpaqueTargetShownFirstAtItsOwnSizeIsCopiedAsItWouldBePain
         DrawList frame;
         frame.AddQuad(picture, MakeQuad({}, {corner.x, corner.y, 160, 160}, kWholeTexture, kWhite));
         frame.AddSprite({}, {}, {20, 20, 10, 10}, kRed.WithAlpha(0.5f));
+        frame.AddSprite({}, {}, {40, 0, 24, 24}, kGreen);  // which hides some of the picture
         return window.GetRenderer().DrawToBitmap(frame, 64, 64);
     };
     shaken({});  // which paints the picture
@@ -307,6 +308,7 @@ TEST_F(RendererTest, AnOpaqueTargetShownFirstAtItsOwnSizeIsCopiedAsItWouldBePain
         painted.AddSprite({}, {}, {i * 10.0f - 7, -3, 10, 160}, Color::FromHsv(i / 16.0f, 1, 1));
     }
     painted.AddSprite({}, {}, {20, 20, 10, 10}, kRed.WithAlpha(0.5f));
+    painted.AddSprite({}, {}, {40, 0, 24, 24}, kGreen);
     EXPECT_TRUE(copied.bytes == window.GetRenderer().DrawToBitmap(painted, 64, 64).bytes);
     EXPECT_THAT(copied.At(0, 10), IsColor(Color::FromHsv(0, 1, 1)));
     EXPECT_THAT(copied.At(4, 10), IsColor(Color::FromHsv(1 / 16.0f, 1, 1)));
