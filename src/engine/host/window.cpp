@@ -66,8 +66,9 @@ SDL_Window* OpenWindow(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     for (const SDL_GLattr bits : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE}) SDL_GL_SetAttribute(bits, 8);
-    // The renderer paints into pictures of its own, with their own stencils, and only copies colour to the window.
-    for (const SDL_GLattr bits : {SDL_GL_DEPTH_SIZE, SDL_GL_STENCIL_SIZE}) SDL_GL_SetAttribute(bits, 0);
+    // Nothing is drawn with depth. The stencil shapes masks where the renderer paints the window itself.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     // The graphics driver stays loaded for the run: Mesa leaks when it is unloaded.
     if (SDL_GL_LoadLibrary(nullptr) != 0) return nullptr;
 
@@ -128,7 +129,8 @@ Window::Window(const WindowOptions& options)
     SDL_GL_SetSwapInterval(options.offscreen ? 0 : 1);
     _renderer = std::make_unique<Renderer>();
     if (!options.offscreen && _renderer->IsSoftware()) _showPart = PartShower(_context.get());
-    _keepsPicture = options.offscreen;
+    // An offscreen window has one buffer, and one shown in parts is never swapped.
+    if (options.offscreen || _showPart) _renderer->PaintIntoWindow();
 }
 
 Window::~Window() = default;
@@ -136,19 +138,27 @@ Window::~Window() = default;
 void Window::Present(const DrawList& list) {
     const Vec2 size = PixelSize();
     _renderer->DrawToWindow(list, static_cast<int>(size.x), static_cast<int>(size.y));
-    SDL_GL_SwapWindow(_window.get());
+    ShowWhole();
 }
 
 void Window::Present(const DrawList& list, std::span<const DrawList::Scissor> regions,
                      std::span<const std::int32_t> pairs) {
     const Vec2 size = PixelSize();
-    const Renderer::Copy copy = _showPart || _keepsPicture ? Renderer::Copy::Repainted : Renderer::Copy::Whole;
-    if (!_renderer->DrawToWindow(list, static_cast<int>(size.x), static_cast<int>(size.y), regions, copy, pairs) ||
+    if (!_renderer->DrawToWindow(list, static_cast<int>(size.x), static_cast<int>(size.y), regions, pairs) ||
         !_showPart) {
-        SDL_GL_SwapWindow(_window.get());
+        ShowWhole();
         return;
     }
     for (const DrawList::Scissor& region : JoinedRegions(regions, kMostShownParts)) _showPart(region);
+}
+
+void Window::ShowWhole() {
+    if (!_showPart) {
+        SDL_GL_SwapWindow(_window.get());
+        return;
+    }
+    const Vec2 size = PixelSize();
+    _showPart({0, 0, static_cast<int>(size.x), static_cast<int>(size.y)});
 }
 
 Vec2 Window::PixelSize() const {

@@ -55,13 +55,14 @@ public:
     Vec2 ToPixels(int x, int y) const;
 
 private:
+    void ShowWhole();
+
     std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> _window;
     std::unique_ptr<void, void (*)(void*)> _context;
     std::unique_ptr<Renderer> _renderer;
-    // Shows one rectangle of the back buffer without a swap; empty where the system cannot.
+    // Shows one rectangle of the back buffer without a swap, so that the back buffer keeps its picture; empty where
+    // the system cannot.
     std::function<void(const DrawList::Scissor&)> _showPart;
-    // An offscreen window's one buffer keeps its picture through a swap, so a frame need copy only what it repainted.
-    bool _keepsPicture = false;
 };
 
 }  // namespace qv

@@ -32,7 +32,7 @@ constexpr int kNewScreenFrames = 60;
 using Scissor = DrawList::Scissor;
 
 struct Surface {
-    GpuTexture* target;
+    GpuTexture* target;  // none for the window's own framebuffer, which has a stencil of its own
     int width;
     int height;
     float clearAlpha = 0;
@@ -55,7 +55,7 @@ bool IsSoftwareDriver() {
 // A software rasteriser pays for every branch of a shader on every pixel, and little for a draw call.
 int BestSlotCount() { return IsSoftwareDriver() ? 1 : Renderer::kHardwareSlots; }
 
-void CopyToWindow(const Scissor& region) {
+void BlitToWindow(const Scissor& region) {
     glBlitFramebuffer(region.left, region.bottom, region.right, region.top, region.left, region.bottom, region.right,
                       region.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
@@ -169,15 +169,17 @@ Scissor Union(const Scissor& a, const Scissor& b) {
     return {std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right), std::max(a.top, b.top)};
 }
 
+GLuint FramebufferOf(const Surface& surface) { return surface.target ? surface.target->framebuffer : 0; }
+
 void Bind(const Surface& surface) {
-    glBindFramebuffer(GL_FRAMEBUFFER, surface.target->framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(surface));
     glViewport(0, 0, surface.width, surface.height);
     glEnable(GL_SCISSOR_TEST);
 }
 
 // A picture copied into every region instead of clearing it, its corner at (x, y) of the surface.
 struct Base {
-    GLuint framebuffer;
+    const GpuTexture* picture;
     int x = 0;
     int y = 0;
 };
@@ -190,8 +192,8 @@ void Clear(const Surface& surface, const Scissor& region, bool keepColour) {
 }
 
 void CopyBase(const Base& base, const Surface& surface, std::span<const Scissor> regions) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, base.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface.target->framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, base.picture->framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FramebufferOf(surface));
     glDisable(GL_SCISSOR_TEST);
     for (const Scissor& region : regions) {
         glBlitFramebuffer(region.left - base.x, region.bottom - base.y, region.right - base.x, region.top - base.y,
@@ -252,7 +254,7 @@ std::optional<Base> CopiedFirst(const DrawList& list, std::span<const Scissor> r
                         std::min(static_cast<int>(right), clip.right), std::min(static_cast<int>(top), clip.top)};
     if (!std::ranges::all_of(regions, [&](const Scissor& region) { return Contains(shown, region); }))
         return std::nullopt;
-    return Base{texture->gpu->framebuffer, static_cast<int>(left), static_cast<int>(bottom)};
+    return Base{texture->gpu.get(), static_cast<int>(left), static_cast<int>(bottom)};
 }
 
 // Where masks and what they mask are drawn, which alone read the stencil; none when there are none.
@@ -338,20 +340,22 @@ public:
 
     void Draw(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep = {});
     std::shared_ptr<GpuTexture> NewTexture(const TextureOptions& options) const;
-    // The window's picture, kept between frames so that a frame may repaint only a part of it.
-    const GpuTexture& Screen(int width, int height, bool& fresh);
-    const GpuTexture* LastScreen() const { return _screen.get(); }
+    // The framebuffer of the window's picture, kept between frames so that a frame may repaint only a part of it.
+    GLuint Screen(int width, int height, bool& fresh);
+    GLuint ScreenFramebuffer() const { return _screen ? _screen->framebuffer : 0; }
+    bool HasScreen() const { return _screenWidth > 0; }
     // Repaints `regions` of the screen, from the kept picture of what stands still where that serves.
     void DrawScreen(const DrawList& list, std::span<const Scissor> regions, std::span<const std::int32_t> pairs);
     void PaintStillPictures();
-    // Copies the screen's repainted regions to the window.
-    void ShowRepainted(std::span<const Scissor> regions);
+    // Copies the regions of a picture into the window's framebuffer.
+    void CopyToWindow(const Base& base, std::span<const Scissor> regions);
     void ReleaseOldScenes();
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
 
     int drawCalls = 0;
     bool loadedFiles = false;  // since the last frame
+    bool paintsWindow = false;
     TextureBudget budget{kFileTextureBytes};
 
 private:
@@ -577,18 +581,22 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
     if (!list.IsEmpty()) {
         _batcher.Sort(drawn);
         _pieces.Sort(drawn, _batcher, regions);
+    }
+    if (surface.target) FitStencil(*surface.target, list, surface.regions.empty());
+    std::span<const RegionBatches::Piece> pieces =
+        list.IsEmpty() ? std::span<const RegionBatches::Piece>() : std::span(_pieces.Pieces());
+    const std::optional<Base> base = copied ? copied : surface.base ? std::optional(Base{surface.base}) : std::nullopt;
+    if (base && !surface.target) {
+        CopyToWindow(*base, regions);
+    } else if (base) {
+        CopyBase(*base, surface, regions);
+    }
+    if (!list.IsEmpty()) {
         glBindVertexArray(_vertexArray);
         Stream(GL_ARRAY_BUFFER, _vertexBuffer, _pieces.Vertices());
         Stream(GL_ARRAY_BUFFER, _slotBuffer, _pieces.Slots());
         Stream(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer, _pieces.Indices());
     }
-    FitStencil(*surface.target, list, surface.regions.empty());
-    std::span<const RegionBatches::Piece> pieces =
-        list.IsEmpty() ? std::span<const RegionBatches::Piece>() : std::span(_pieces.Pieces());
-    const std::optional<Base> base = copied         ? copied
-                                     : surface.base ? std::optional(Base{surface.base->framebuffer})
-                                                    : std::nullopt;
-    if (base) CopyBase(*base, surface, regions);
     Bind(surface);
     Scissor reach = regions.front();
     for (const Scissor& region : regions) {
@@ -622,9 +630,12 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
     Draw(moving, between);
 }
 
-// One draw for all of them: a software rasteriser pays for each copy of a rectangle as for a pass of its own.
-void Renderer::Device::ShowRepainted(std::span<const Scissor> regions) {
-    const auto width = static_cast<float>(_screenWidth), height = static_cast<float>(_screenHeight);
+// One draw for all of them: a software rasteriser pays for each copy of a rectangle into the window, whose pixels are
+// laid out unlike a picture's, as for a pass of its own.
+void Renderer::Device::CopyToWindow(const Base& base, std::span<const Scissor> regions) {
+    const auto width = static_cast<float>(base.picture->targetWidth);
+    const auto height = static_cast<float>(base.picture->targetHeight);
+    const Vec2 corner{static_cast<float>(base.x), static_cast<float>(base.y)};
     _shownVertices.clear();
     _shownIndices.clear();
     for (const Scissor& region : regions) {
@@ -632,7 +643,8 @@ void Renderer::Device::ShowRepainted(std::span<const Scissor> regions) {
         const auto [left, bottom] = std::pair(static_cast<float>(region.left), static_cast<float>(region.bottom));
         const auto [right, top] = std::pair(static_cast<float>(region.right), static_cast<float>(region.top));
         for (const auto& [x, y] : {std::pair{left, bottom}, {left, top}, {right, top}, {right, bottom}}) {
-            _shownVertices.push_back({x, y, x / width, y / height, {255, 255, 255, 255}, 0, 0});
+            _shownVertices.push_back(
+                {x, y, (x - corner.x) / width, (y - corner.y) / height, {255, 255, 255, 255}, 0, 0});
         }
         _shownIndices.insert(_shownIndices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     }
@@ -646,11 +658,11 @@ void Renderer::Device::ShowRepainted(std::span<const Scissor> regions) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // The screen is opaque: its pixels replace the window's, which need not be read.
+    // The picture is opaque: its pixels replace the window's, which need not be read.
     glDisable(GL_BLEND);
     _paint.Use(_screenWidth, _screenHeight);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _screen->name);
+    glBindTexture(GL_TEXTURE_2D, base.picture->name);
     glBindSampler(0, 0);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_shownIndices.size()), GL_UNSIGNED_INT, nullptr);
     ++drawCalls;
@@ -728,14 +740,17 @@ Renderer::Renderer(int textureSlots)
 
 Renderer::~Renderer() = default;
 
-const GpuTexture& Renderer::Device::Screen(int width, int height, bool& fresh) {
-    fresh = !_screen || _screenWidth != width || _screenHeight != height;
+GLuint Renderer::Device::Screen(int width, int height, bool& fresh) {
+    fresh = !HasScreen() || _screenWidth != width || _screenHeight != height;
     if (fresh) {
-        _screen = NewTexture({.smooth = false});
-        _screen->MakeTarget(width, height);
         std::tie(_screenWidth, _screenHeight) = std::pair(width, height);
+        _screen.reset();
+        if (!paintsWindow) {
+            _screen = NewTexture({.smooth = false});
+            _screen->MakeTarget(width, height);
+        }
     }
-    return *_screen;
+    return ScreenFramebuffer();
 }
 
 void Renderer::DrawToWindow(const DrawList& list, int width, int height) {
@@ -743,10 +758,10 @@ void Renderer::DrawToWindow(const DrawList& list, int width, int height) {
     DrawToWindow(list, width, height, std::span(&whole, 1));
 }
 
-bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::span<const Scissor> regions, Copy copy,
+bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::span<const Scissor> regions,
                             std::span<const std::int32_t> pairs) {
     bool fresh = false;
-    const GpuTexture& screen = _device->Screen(width, height, fresh);
+    const GLuint screen = _device->Screen(width, height, fresh);
     _device->drawCalls = 0;
     const Scissor whole{0, 0, width, height};
     _device->DrawScreen(list, fresh ? std::span(&whole, 1) : regions, fresh ? std::span<const std::int32_t>() : pairs);
@@ -754,13 +769,11 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     if (dropped) _device->ReleaseOldScenes();
     // Building a screen and decoding its pictures leave the allocator's arenas with free memory that it would keep.
     if (std::exchange(_device->loadedFiles, false) || dropped) malloc_trim(0);
-    if (fresh || copy == Copy::Whole) {
+    if (screen != 0) {
         glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        CopyToWindow(whole);
-    } else {
-        _device->ShowRepainted(regions);
+        BlitToWindow(whole);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return !fresh;
@@ -778,13 +791,15 @@ Bitmap Renderer::DrawToBitmap(const DrawList& list, int width, int height) {
 }
 
 Bitmap Renderer::WindowPicture() const {
-    const GpuTexture* screen = _device->LastScreen();
-    Bitmap bitmap = Bitmap::Blank(screen ? _device->ScreenWidth() : 1, screen ? _device->ScreenHeight() : 1);
-    if (!screen) return bitmap;
-    glBindFramebuffer(GL_FRAMEBUFFER, screen->framebuffer);
+    const bool shown = _device->HasScreen();
+    Bitmap bitmap = Bitmap::Blank(shown ? _device->ScreenWidth() : 1, shown ? _device->ScreenHeight() : 1);
+    if (!shown) return bitmap;
+    glBindFramebuffer(GL_FRAMEBUFFER, _device->ScreenFramebuffer());
     glReadPixels(0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.bytes.data());
     return bitmap;
 }
+
+void Renderer::PaintIntoWindow() { _device->paintsWindow = true; }
 
 void Renderer::NewScreen() { _device->budget.NewScreen(kNewScreenFrames); }
 

@@ -25,9 +25,10 @@ public:
     static void TuneAllocator();
     ~Renderer();
 
-    // Which parts of the window's picture a repaint copies to the window's framebuffer: all of it, or only the
-    // repainted regions, all in one draw call.
-    enum class Copy : std::uint8_t { Whole, Repainted };
+    // For a window whose framebuffer keeps its picture from one frame to the next (it has one buffer, or is never
+    // swapped), and has a stencil: frames are painted straight into it. Otherwise the picture is painted apart and
+    // copied whole to the window's framebuffer each frame. Before the first frame.
+    void PaintIntoWindow();
 
     // Both start from opaque black.
     void DrawToWindow(const DrawList& list, int width, int height);
@@ -35,7 +36,7 @@ public:
     // false then, when only the regions were repainted. With the pairs that ChangedRegions found, what has stood still
     // for a while is painted once into a picture of its own, and the regions are copied from it.
     bool DrawToWindow(const DrawList& list, int width, int height, std::span<const DrawList::Scissor> regions,
-                      Copy copy = Copy::Whole, std::span<const std::int32_t> pairs = {});
+                      std::span<const std::int32_t> pairs = {});
     Bitmap DrawToBitmap(const DrawList& list, int width, int height);
 
     // A screen of its own begins: the pictures from files that its first frames do not draw give up their memory.

@@ -35,20 +35,25 @@ TEST_F(FrameLoopTest, DrawsOnlyWhenThePictureChangesOrTheWindowAsks) {
     EXPECT_TRUE(Frame());
 }
 
-// The window's own buffer keeps its picture through a swap, so a frame copies to it only what it repainted.
+// The window's own buffer keeps its picture through a swap, so a frame paints into it only what changed, a masked
+// shape too.
 TEST_F(FrameLoopTest, AfterPartialRepaintsTheWindowShowsTheWholePicture) {
     root.Add("Backdrop").Stretch().Image(Color{0.3f, 0.2f, 0.5f, 1});
     const Widget label = root.Add("Label").Box(10, 10, 120, 40).Text("one");
+    const Widget porthole = root.Add("Porthole").Box(200, 10, 60, 60).Image(Color{1, 1, 1, 1}).Mask(false);
+    const Widget inside = porthole.Add("Inside").Box(0, 0, 90, 30).Image(Color{0.9f, 0.6f, 0.1f, 1});
     EXPECT_TRUE(Frame());
     for (const char* text : {"two", "three"}) {
         label.SetText(text);
+        inside.Box(-20, 10, 90, 30);
         EXPECT_TRUE(Frame());
     }
-    const Bitmap picture = window.GetRenderer().WindowPicture();
-    Bitmap shown = Bitmap::Blank(picture.width, picture.height);
+    Bitmap shown = Bitmap::Blank(static_cast<int>(Screen::Size().x), static_cast<int>(Screen::Size().y));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadPixels(0, 0, shown.width, shown.height, GL_RGBA, GL_UNSIGNED_BYTE, shown.bytes.data());
-    EXPECT_TRUE(shown.bytes == picture.bytes);
+    DrawList whole;
+    Canvas::DrawAll(whole);
+    EXPECT_TRUE(shown.bytes == window.GetRenderer().DrawToBitmap(whole, shown.width, shown.height).bytes);
 }
 
 TEST_F(FrameLoopTest, MinimisingPausesAndLosingFocusDoesNot) {

@@ -229,7 +229,7 @@ TEST(ChangedRegions, PicturesOfWhatStandsStillShowWhatRepaintingEverythingShows)
         const DrawList next = frame(step);
         const std::vector<Scissor> regions = ChangedRegions(shown, next, kSide, kSide, &pairs);
         if (regions.empty()) continue;
-        renderer.DrawToWindow(next, kSide, kSide, regions, Renderer::Copy::Whole, pairs);
+        renderer.DrawToWindow(next, kSide, kSide, regions, pairs);
         ASSERT_LE(LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(next, kSide, kSide)), 1) << step;
         shown = next;
     }
@@ -259,7 +259,7 @@ TEST(ChangedRegions, AMaskThatComesAndGoesShowsWhatRepaintingEverythingShows) {
         const DrawList next = frame(step);
         const std::vector<Scissor> regions = ChangedRegions(shown, next, kSide, kSide, &pairs);
         if (regions.empty()) continue;
-        renderer.DrawToWindow(next, kSide, kSide, regions, Renderer::Copy::Whole, pairs);
+        renderer.DrawToWindow(next, kSide, kSide, regions, pairs);
         ASSERT_LE(LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(next, kSide, kSide)), 1) << step;
         shown = next;
     }
