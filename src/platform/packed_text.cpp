@@ -16,13 +16,10 @@ constexpr size_t kUsualRatio = 32;
 }  // namespace
 
 std::optional<std::string> PackText(std::string_view text) {
-    // One context a thread, kept: making its tables anew cost as much as packing a large save.
-    thread_local const std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> context(ZSTD_createCCtx(), ZSTD_freeCCtx);
-    if (!context) return std::nullopt;
     // Room for the worst case, of which only what the frame takes is ever touched.
     const size_t bound = ZSTD_compressBound(text.size());
     const std::unique_ptr<char[]> room(new char[bound]);
-    const size_t size = ZSTD_compressCCtx(context.get(), room.get(), bound, text.data(), text.size(), kLevel);
+    const size_t size = ZSTD_compress(room.get(), bound, text.data(), text.size(), kLevel);
     if (ZSTD_isError(size)) return std::nullopt;
     return std::string(room.get(), size);
 }
