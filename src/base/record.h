@@ -198,10 +198,11 @@ concept Record = requires(T& record, RecordFields& fields) { record.VisitFields(
 // reading or writing many records of one type (a hoard of gear) lists no fields again.
 class RecordLayout {
 public:
-    // Nothing for a type whose fields do not all lie within the record itself, as when it lists another object's.
+    // Nothing for a type whose fields do not all lie within the record itself, as when it lists another object's, and
+    // for any but a plain struct, whose making for the listing does nothing beyond its own members.
     template <Record T>
     static const RecordLayout* Of() {
-        if constexpr (std::is_default_constructible_v<T>) {
+        if constexpr (std::is_aggregate_v<T> && std::is_default_constructible_v<T>) {
             static const std::optional<RecordLayout> layout = [] {
                 T prototype{};
                 RecordFields fields;

@@ -197,19 +197,32 @@ struct Pointing {
     }
 };
 
-struct Pointers {
-    std::vector<Pointing> items;
-    QV_RECORD(items)
+// Not a plain struct: making one for its listing would be seen.
+struct Counted {
+    Counted() { ++made; }
+    int count = 0;
+    static inline int made = 0;
+    QV_RECORD(count)
 };
 
-TEST(JsonText, ARecordWhoseFieldsLieElsewhereIsReadIntoItsOwn) {
+struct Pointers {
+    std::vector<Pointing> items;
+    std::vector<Counted> counted;
+    QV_RECORD(items, counted)
+};
+
+TEST(JsonText, ARecordWhoseFieldsLieElsewhereOrThatIsNotPlainIsListedForEachRecord) {
     EXPECT_EQ(RecordLayout::Of<Pointing>(), nullptr);
+    EXPECT_EQ(RecordLayout::Of<Counted>(), nullptr);
     EXPECT_NE(RecordLayout::Of<Shore>(), nullptr);
-    const std::string text = R"({"items":[{"name":"a","count":1},{"name":"b","count":2}]})";
+    const std::string text = R"({"items":[{"name":"a","count":1},{"name":"b","count":2}],"counted":[{"count":3}]})";
+    Counted::made = 0;
     const Pointers read = FromJsonText<Pointers>(text).value();
     ASSERT_EQ(read.items.size(), 2u);
     EXPECT_EQ(read.items[0].shell->name, "a");
     EXPECT_EQ(read.items[1].shell->name, "b");
+    EXPECT_EQ(read.counted.at(0).count, 3);
+    EXPECT_EQ(Counted::made, 1);
     EXPECT_EQ(ToJsonText(read), text);
 }
 
