@@ -120,6 +120,14 @@ private:
         _at += word.size();
     }
 
+    // Takes the text and the space after it, when the text comes next just so.
+    bool TakeIfNext(std::string_view text) {
+        if (std::string_view(_at, std::min<size_t>(text.size(), _end - _at)) != text) return false;
+        _at += text.size();
+        SkipSpace();
+        return true;
+    }
+
     Json ReadArray(size_t depth) {
         if (depth > kMaxDepth) Fail("nested too deeply");
         ++_at;
@@ -430,16 +438,7 @@ bool JsonStream::NextMember(bool first) {
     });
 }
 
-bool JsonStream::TakeKey(std::string_view quotedKey) {
-    JsonReader& reader = *_reader;
-    if (static_cast<size_t>(reader._end - reader._at) < quotedKey.size() ||
-        std::string_view(reader._at, quotedKey.size()) != quotedKey) {
-        return false;
-    }
-    reader._at += quotedKey.size();
-    reader.SkipSpace();
-    return true;
-}
+bool JsonStream::TakeKey(std::string_view quotedKey) { return _reader->TakeIfNext(quotedKey); }
 
 std::string_view JsonStream::ReadKey() {
     return Guarded([&] {
@@ -502,17 +501,8 @@ std::optional<int64_t> JsonStream::TakeInteger() {
 }
 
 std::optional<bool> JsonStream::TakeBool() {
-    JsonReader& reader = *_reader;
-    for (const bool value : {true, false}) {
-        const std::string_view word = value ? "true" : "false";
-        if (static_cast<size_t>(reader._end - reader._at) < word.size() ||
-            std::string_view(reader._at, word.size()) != word) {
-            continue;
-        }
-        reader._at += word.size();
-        reader.SkipSpace();
-        return value;
-    }
+    if (_reader->TakeIfNext("true")) return true;
+    if (_reader->TakeIfNext("false")) return false;
     return std::nullopt;
 }
 
