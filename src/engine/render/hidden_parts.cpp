@@ -176,6 +176,29 @@ bool CoverAll(std::span<const Scissor> rects, Scissor area) {
     return false;
 }
 
+RowCoverage PaintedRows(const DrawList& list, int width, int height) {
+    std::vector<Scissor> rects;
+    for (const Run& run : list.Runs()) AddOpaqueRects(list, run, rects);
+    if (CoverAll(rects, {0, 0, width, height})) return RowCoverage::Opaque(height);
+    float bottom = kFar, top = -kFar;
+    for (const Run& run : list.Runs()) {
+        if (run.stencil != DrawList::Stencil::Test) continue;
+        float low = kFar, high = -kFar;
+        for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; ++i) {
+            const float y = list.Vertices()[list.Indices()[i]].y;
+            low = std::min(low, y), high = std::max(high, y);
+        }
+        bottom = std::min(bottom, std::max(low, static_cast<float>(run.scissor.bottom)));
+        top = std::max(top, std::min(high, static_cast<float>(run.scissor.top)));
+    }
+    // Not-a-number, or nothing painted at all, tells nothing.
+    if (!(bottom <= top)) return {};
+    // A row more on each side allows for rounding.
+    const int below = std::clamp(static_cast<int>(std::floor(bottom)) - 1, 0, height);
+    const int above = std::clamp(height - static_cast<int>(std::ceil(top)) - 1, 0, height - below);
+    return {.height = height, .clearBelow = below, .clearAbove = above};
+}
+
 bool HiddenParts::LeaveOut(const DrawList& list, std::size_t firstRun) {
     const auto& runs = list.Runs();
     _frontOf.resize(runs.size());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/row_coverage.h"
 
 namespace qv {
 
@@ -39,5 +40,8 @@ private:
 void AddOpaqueRects(const DrawList& list, const DrawList::Run& run, std::vector<DrawList::Scissor>& rects);
 // Whether the rectangles together cover all of `area`.
 bool CoverAll(std::span<const DrawList::Scissor> rects, DrawList::Scissor area);
+// What a target of that size holds once the list is painted into it from clear: opaque where the list covers it all,
+// and else clear in the rows below and above all that it paints.
+RowCoverage PaintedRows(const DrawList& list, int width, int height);
 
 }  // namespace qv

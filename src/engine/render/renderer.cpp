@@ -85,13 +85,6 @@ Decoded Decode(const std::filesystem::path& file, int skipped, bool mipmaps) {
     return decoded;
 }
 
-// Whether the list leaves no pixel of a target of that size less than opaque.
-bool PaintsOpaque(const DrawList& list, int width, int height) {
-    std::vector<DrawList::Scissor> rects;
-    for (const DrawList::Run& run : list.Runs()) AddOpaqueRects(list, run, rects);
-    return CoverAll(rects, {0, 0, width, height});
-}
-
 bool NeedsUpload(const TextureState& texture) { return !texture.gpu || texture.gpu->context.expired(); }
 
 void SetSampling(const GpuTexture& texture, const TextureOptions& options) {
@@ -520,8 +513,7 @@ void Renderer::Device::Prepare(TextureState& texture) {
         if (!fresh && gpu.version == texture.version) return;
         gpu.version = texture.version;
         Draw(target->picture, {&gpu, texture.width, texture.height});
-        const bool opaque = PaintsOpaque(target->picture, texture.width, texture.height);
-        texture.rows = opaque ? RowCoverage::Opaque(texture.height) : RowCoverage{};
+        texture.rows = PaintedRows(target->picture, texture.width, texture.height);
     } else if (!fresh) {
         return;
     } else if (const auto* blur = std::get_if<BlurSource>(&texture.source)) {

@@ -78,13 +78,14 @@ protected:
 
     // What the list paints when nothing is known of its pictures' pixels.
     Bitmap Unoptimised(const DrawList& list) {
-        std::vector<RowCoverage> known;
-        for (const Texture* texture : {&sky, &hill, &ground})
-            known.push_back(std::exchange(texture->State()->rows, {}));
-        Bitmap picture = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
-        for (const Texture* texture : {&sky, &hill, &ground}) {
-            texture->State()->rows = known[texture == &sky ? 0 : texture == &hill ? 1 : 2];
+        std::vector<std::pair<TextureState*, RowCoverage>> known;
+        for (const DrawList::Run& run : list.Runs()) {
+            if (TextureState* texture = run.texture.State(); texture && texture->rows.height > 0) {
+                known.emplace_back(texture, std::exchange(texture->rows, {}));
+            }
         }
+        Bitmap picture = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
+        for (auto& [texture, rows] : known) texture->rows = rows;
         return picture;
     }
 
@@ -154,6 +155,23 @@ TEST_F(HiddenPartsTest, AQuadsClearRowsLeaveTheOtherQuadsOfItsRunWhole) {
     list.AddQuad(hill, MakeQuad({}, {40, 150, 90, 90}, kWhole, kWhite));
     ASSERT_EQ(list.Runs().size(), 2u);
     EXPECT_THAT(window.GetRenderer().DrawToBitmap(list, kSize, kSize), PaintsAs(Unoptimised(list)));
+}
+
+// As a unit's figure, posed into a picture of its own with room above and below it.
+TEST_F(HiddenPartsTest, ATargetIsClearBelowAndAboveAllThatItsPicturePaints) {
+    DrawList figure;
+    figure.AddQuad(hill, MakeQuad({}, {30, 100.5f, 120, 50}, kWhole, kWhite));
+    const Texture target = Texture::Snapshot(kSize, kSize, figure);
+    DrawList list;
+    list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+    list.AddQuad(target, MakeQuad({}, {10, 0, kSize, kSize}, kWhole, kWhite));
+    const Bitmap drawn = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
+    const RowCoverage& rows = target.State()->rows;
+    EXPECT_EQ(std::tie(rows.height, rows.clearBelow, rows.clearAbove), std::tuple(kSize, 99, kSize - 151 - 1));
+    HiddenParts hidden;
+    ASSERT_TRUE(hidden.LeaveOut(list));
+    EXPECT_NEAR(Area(hidden.Visible(), target), kSize * (151 - 99 + 1), kSize);
+    EXPECT_THAT(drawn, PaintsAs(Unoptimised(list)));
 }
 
 TEST_F(HiddenPartsTest, NothingIsLeftOutUnderWhatIsTranslucentTurnedMaskedOrShrunk) {
