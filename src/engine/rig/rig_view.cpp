@@ -1,6 +1,9 @@
 #include "engine/rig/rig_view.h"
 
+#include <cmath>
 #include <utility>
+
+#include "engine/render/draw_list.h"
 
 #include "base/time.h"
 #include "engine/scene_file/component_type.h"
@@ -13,13 +16,36 @@ void RigView::Update() {
     if (!_rig) return;
     _unspent += Time::Delta();
     if (frameRate > 0 && !Time::Ticks(frameRate)) return;
-    _rig->Advance(std::exchange(_unspent, 0.0f));
+    if (visibleStep <= 0 || !_drawnAt) {
+        _rig->Advance(std::exchange(_unspent, 0.0f));
+        return;
+    }
+    Rig next = *_rig;
+    next.Advance(_unspent);
+    if (!MovesVisibly(next)) return;
+    _rig = std::move(next);
+    _unspent = 0;
+}
+
+// Whether a corner of some part would move by a visible step, or a part come or go.
+bool RigView::MovesVisibly(const Rig& next) const {
+    DrawList now;
+    DrawList then;
+    _rig->Draw(now, *_drawnAt);
+    next.Draw(then, *_drawnAt);
+    if (now.Vertices().size() != then.Vertices().size()) return true;
+    for (std::size_t i = 0; i < now.Vertices().size(); ++i) {
+        const DrawList::PackedVertex& a = now.Vertices()[i];
+        const DrawList::PackedVertex& b = then.Vertices()[i];
+        if (std::abs(a.x - b.x) >= visibleStep || std::abs(a.y - b.y) >= visibleStep) return true;
+    }
+    return false;
 }
 
 void RigView::Draw(const DrawContext& context) const {
     if (!_rig) return;
-    _rig->Draw(context.list, context.transform * Transform2D::From({}, 0, {unitLength, unitLength}),
-               context.tint * GetColor());
+    _drawnAt = context.transform * Transform2D::From({}, 0, {unitLength, unitLength});
+    _rig->Draw(context.list, *_drawnAt, context.tint * GetColor());
 }
 
 }  // namespace qv

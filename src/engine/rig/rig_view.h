@@ -10,7 +10,10 @@ class RigView : public Graphic {
 public:
     float unitLength = 100;  // of one world unit, in the node's units
     float frameRate = 0;     // poses a second, for a slow animation; 0 poses every frame
-    QV_RECORD_EXTENDS(Graphic, unitLength, frameRate)
+    // A new pose is shown only once some part has moved this many pixels from where it was drawn, so that a slow
+    // stretch of a motion repaints less often. 0 shows every pose.
+    float visibleStep = 0;
+    QV_RECORD_EXTENDS(Graphic, unitLength, frameRate, visibleStep)
 
     void SetRig(std::optional<Rig> rig) { _rig = std::move(rig); }
     const std::optional<Rig>& GetRig() const { return _rig; }
@@ -19,8 +22,11 @@ public:
 private:
     void Update() override;
 
+    bool MovesVisibly(const Rig& next) const;
+
     std::optional<Rig> _rig;
-    float _unspent = 0;  // seconds since the last pose
+    float _unspent = 0;                           // seconds since the last pose
+    mutable std::optional<Transform2D> _drawnAt;  // the rig's last transform to the pixels it was drawn in
 };
 
 }  // namespace qv

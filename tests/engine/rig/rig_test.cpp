@@ -124,5 +124,45 @@ TEST(Rig, AViewAtItsOwnRatePosesOnlyThenAndKeepsTime) {
     EXPECT_EQ(changes, 30);
 }
 
+float LargestMove(const DrawList& a, const DrawList& b) {
+    float largest = 0;
+    for (std::size_t i = 0; i < std::min(a.Vertices().size(), b.Vertices().size()); ++i) {
+        largest = std::max({largest, std::abs(a.Vertices()[i].x - b.Vertices()[i].x),
+                            std::abs(a.Vertices()[i].y - b.Vertices()[i].y)});
+    }
+    return largest;
+}
+
+// Through the slow stretches of a breath a figure keeps its pose until some part has moved a visible step, and then
+// shows the pose of the moment, as a view that shows every pose would.
+TEST(Rig, AViewShowingOnlyVisibleStepsHoldsAPoseUntilAPartHasMovedThatFar) {
+    RigView& view = Node::Create("Figure").AddComponent<RigView>();
+    view.frameRate = 30;
+    view.visibleStep = 1.5f;
+    view.unitLength = 1;
+    view.SetRig(Rig::Load("Slime"));
+    std::optional<Rig> every = Rig::Load("Slime");
+    const Transform2D toPixels = Transform2D::From({}, 0, {100, 100});
+    const auto shown = [&] {
+        DrawList list;
+        view.Draw({.list = list, .transform = toPixels, .rect = {}, .tint = kWhite, .effects = {}});
+        return list;
+    };
+    DrawList last = shown();
+    int changes = 0;
+    for (int pose = 0; pose < 60; ++pose) {
+        test::StepFrames(2);
+        every->Advance(1.0f / 30);
+        const DrawList now = shown();
+        if (now.PaintsSameAs(last)) continue;
+        ++changes;
+        EXPECT_GE(LargestMove(now, last), 1.5f) << pose;
+        EXPECT_LT(LargestMove(now, Drawn(*every)), 0.01f) << pose;
+        last = now;
+    }
+    EXPECT_GT(changes, 5);
+    EXPECT_LT(changes, 50);
+}
+
 }  // namespace
 }  // namespace qv
