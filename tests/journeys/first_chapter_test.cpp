@@ -31,8 +31,10 @@ protected:
         if (GetParam() == Backend::Offline) return;
         if (GetParam() == Backend::Postgres) cluster = std::make_unique<test::PostgresCluster>();
         ShowTheServiceTheTime(kStart);
+        // The game's virtual seconds pass many to a real one, which the per-account rate limit counts in: with it, a
+        // quick run spends the account's burst by the first battle of the second sitting, and that start is refused.
         service = std::make_unique<test::ServiceProcess>(test::ServiceProcess::Options{
-            serviceFolder.Path(), cluster ? cluster->Url() : "", {"--clock-file", ClockFile()}});
+            serviceFolder.Path(), cluster ? cluster->Url() : "", {"--clock-file", ClockFile(), "--account-rate", "0"}});
     }
 
     // As `quorvane-drive --seed 1 --utc kStart` does: each script moves the clock past the one before by itself.

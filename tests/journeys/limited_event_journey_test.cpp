@@ -30,8 +30,9 @@ class OnlineLimitedEventJourney : public LaterJourney {
 protected:
     OnlineLimitedEventJourney() {
         std::ofstream(ClockFile()) << kFriday.ToIso() << '\n';
-        service = std::make_unique<test::ServiceProcess>(
-            test::ServiceProcess::Options{serviceFolder.Path(), "", {"--clock-file", ClockFile()}});
+        // The game's virtual seconds pass many to a real one, which the per-account rate limit counts in.
+        service = std::make_unique<test::ServiceProcess>(test::ServiceProcess::Options{
+            serviceFolder.Path(), "", {"--clock-file", ClockFile(), "--account-rate", "0"}});
     }
     std::string ClockFile() const { return clockFolder.Path() + "/now"; }
     void PlayOnline() { std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service->Url() << '\n'; }
