@@ -282,7 +282,8 @@ ServiceError HttpServiceClient::ErrorOf(ServiceOperation operation, int httpCode
     }
     error.errorMessage = record["errorMessage"].AsString();
     if (error.errorMessage.empty()) error.errorMessage = "The service answered " + error.httpStatus;
-    const std::string name = record["error"].IsString() ? record["error"].AsString() : ToString(error.error);
+    if (record["error"].IsString()) error.errorName = record["error"].AsString();
+    const std::string name = error.errorName.empty() ? ToString(error.error) : error.errorName;
     error.report = fmt::format("{} failed with HTTP {} {} ({}): {}", ToString(operation), httpCode, name,
                                static_cast<int>(error.error), error.errorMessage);
     return error;

@@ -27,6 +27,8 @@ struct ServiceError {
     int httpCode = 0;
     std::string httpStatus;
     std::string errorMessage;
+    // The service's own name for what went wrong, from its answer; empty when no error object came.
+    std::string errorName;
     std::string report;  // for logs
 };
 

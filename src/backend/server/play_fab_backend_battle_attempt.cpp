@@ -212,7 +212,7 @@ void PlayFabBackend::ForgetArenaApproval() {
 
 bool PlayFabBackend::OnBeginBattleError(const BattleAttempt& attempt, const ServiceError& error) {
     if (!IsCurrentAttempt(attempt)) return false;
-    SetBattleStartError(ToString(error.error),
+    SetBattleStartError(request_frame::Or(error.errorName, "transport_error"),
                         request_frame::Or(error.errorMessage, "The battle service could not be reached"), 0);
     Log::Warning("[PlayFab] BeginBattle failed: {}", request_frame::Or(error.report, "no error details"));
     return false;

@@ -44,6 +44,27 @@ void LeaveBattleScene() {
     Scenes::ActivatePending();
 }
 
+// A refused start is told apart by the service's own name for the error, so that a busy service or a lost connection
+// offers the player a retry.
+TEST_F(Battles, AFailedStartCarriesTheServicesErrorNameOrATransportError) {
+    const struct {
+        ServiceErrorCode code;
+        std::string message, name, wantCode, wantMessage;
+    } cases[] = {
+        {ServiceErrorCode::ServiceUnavailable, "Too many requests from this account", "rate_limited", "rate_limited",
+         "Too many requests from this account"},
+        {ServiceErrorCode::ConnectionError, "", "", "transport_error", "The battle service could not be reached"},
+    };
+    for (const auto& c : cases) {
+        const Task<bool> start = backend->BeginBattle(Stage("1-2"));
+        ASSERT_TRUE(StepUntilSentOrDone(start));
+        FailService(c.code, c.message, c.name);
+        EXPECT_FALSE(Await(start));
+        EXPECT_EQ(backend->LastBattleStartErrorCode(), c.wantCode);
+        EXPECT_EQ(backend->LastBattleStartErrorMessage(), c.wantMessage);
+    }
+}
+
 TEST_F(Battles, GivingUpABattleSettlesItSoThatTheNextOneMayStart) {
     ASSERT_TRUE(Begin("1-2", "ticket-1"));
     EnterBattleScene();

@@ -53,9 +53,10 @@ protected:
         FakeServiceClient::Request request = Take();
         request.succeed(response);
     }
-    void FailService(ServiceErrorCode code, std::string message) {
+    // With a name, as the service's answer names the error; without, as when no answer came.
+    void FailService(ServiceErrorCode code, std::string message, std::string name = {}) {
         FakeServiceClient::Request request = Take();
-        request.fail({.error = code, .errorMessage = std::move(message)});
+        request.fail({.error = code, .errorMessage = std::move(message), .errorName = std::move(name)});
     }
     // Drops the oldest call: its answer never comes.
     void Lose() { Take(); }
