@@ -131,6 +131,7 @@ Window::Window(const WindowOptions& options)
     if (!options.offscreen && _renderer->IsSoftware()) _showPart = PartShower(_context.get());
     // An offscreen window has one buffer, and one shown in parts is never swapped.
     if (options.offscreen || _showPart) _renderer->PaintIntoWindow();
+    _offscreen = options.offscreen;
 }
 
 Window::~Window() = default;
@@ -155,6 +156,7 @@ void Window::Present(const DrawList& list, std::span<const DrawList::Scissor> re
 void Window::ShowWhole() {
     if (!_showPart) {
         SDL_GL_SwapWindow(_window.get());
+        if (_offscreen) _renderer->Finish();
         return;
     }
     const Vec2 size = PixelSize();

@@ -63,6 +63,10 @@ private:
     // Shows one rectangle of the back buffer without a swap, so that the back buffer keeps its picture; empty where
     // the system cannot.
     std::function<void(const DrawList::Scissor&)> _showPart;
+    // The swap of an offscreen window's one buffer asks nothing of the driver, which would gather frame after frame
+    // into one scene of a software rasteriser (tens of MiB) and draw them only once it is full, or a picture is read:
+    // a frame is finished as a window's is when it is shown.
+    bool _offscreen = false;
 };
 
 }  // namespace qv

@@ -793,6 +793,8 @@ Bitmap Renderer::WindowPicture() const {
 
 void Renderer::PaintIntoWindow() { _device->paintsWindow = true; }
 
+void Renderer::Finish() { glFinish(); }
+
 void Renderer::NewScreen() { _device->budget.NewScreen(kNewScreenFrames); }
 
 std::string Renderer::DeviceName() const { return DriverText(GL_RENDERER); }

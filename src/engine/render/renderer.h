@@ -44,6 +44,8 @@ public:
 
     // What the window shows, bottom row first.
     Bitmap WindowPicture() const;
+    // Returns once the driver has drawn all that it was asked to.
+    void Finish();
 
     // The graphics card's name, and the version of OpenGL ES.
     std::string DeviceName() const;
