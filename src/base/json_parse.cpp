@@ -421,22 +421,7 @@ std::optional<std::string_view> JsonStream::NextKey(bool first) {
     return ReadKey();
 }
 
-bool JsonStream::NextMember(bool first) {
-    return Guarded([&] {
-        JsonReader& reader = *_reader;
-        if (reader.Peek() == '}' || (!first && reader.Peek() != ',')) {
-            reader.Expect('}', "expected ',' or '}'");
-            reader.SkipSpace();
-            --_depth;
-            return false;
-        }
-        if (!first) {
-            ++reader._at;
-            reader.SkipSpace();
-        }
-        return true;
-    });
-}
+bool JsonStream::NextMember(bool first) { return NextEntry(first, '}', "expected ',' or '}'"); }
 
 bool JsonStream::TakeKey(std::string_view quotedKey) { return _reader->TakeIfNext(quotedKey); }
 
@@ -464,11 +449,14 @@ void JsonStream::BeginArray() {
     });
 }
 
-bool JsonStream::NextItem(bool first) {
+bool JsonStream::NextItem(bool first) { return NextEntry(first, ']', "expected ',' or ']'"); }
+
+// Past the comma before another entry of the object or array just begun, or past its end.
+bool JsonStream::NextEntry(bool first, char close, const char* refusal) {
     return Guarded([&] {
         JsonReader& reader = *_reader;
-        if (reader.Peek() == ']' || (!first && reader.Peek() != ',')) {
-            reader.Expect(']', "expected ',' or ']'");
+        if (reader.Peek() == close || (!first && reader.Peek() != ',')) {
+            reader.Expect(close, refusal);
             reader.SkipSpace();
             --_depth;
             return false;

@@ -48,6 +48,8 @@ public:
     void End();
 
 private:
+    bool NextEntry(bool first, char close, const char* refusal);
+
     std::unique_ptr<JsonReader> _reader;
     std::string _key;
     // Of the objects and arrays begun and not yet ended, as the parser counts it.
