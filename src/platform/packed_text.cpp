@@ -24,9 +24,11 @@ std::optional<std::string> PackText(std::string_view text) {
     return std::string(room.get(), size);
 }
 
-std::optional<std::string> UnpackText(std::string_view packed) {
+std::optional<std::string> UnpackText(std::string_view packed, size_t longest) {
     const unsigned long long claimed = ZSTD_getFrameContentSize(packed.data(), packed.size());
-    if (claimed == ZSTD_CONTENTSIZE_ERROR || claimed == ZSTD_CONTENTSIZE_UNKNOWN) return std::nullopt;
+    if (claimed == ZSTD_CONTENTSIZE_ERROR || claimed == ZSTD_CONTENTSIZE_UNKNOWN || claimed > longest) {
+        return std::nullopt;
+    }
     if (ZSTD_findFrameCompressedSize(packed.data(), packed.size()) != packed.size()) return std::nullopt;
     const std::unique_ptr<ZSTD_DStream, decltype(&ZSTD_freeDStream)> stream(ZSTD_createDStream(), ZSTD_freeDStream);
     if (!stream) return std::nullopt;

@@ -119,7 +119,9 @@ public:
         return bytes ? std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(_handle, column))) : "";
     }
 
-    // A blob is a packed text; one that does not unpack is taken as its bytes stand, which its checksum refuses.
+    // A blob is a packed text; one that does not unpack is taken as its bytes stand, which its checksum refuses. No
+    // text is longer than the file could hold plain, so a blob that would unpack to more is damaged or forged, and is
+    // never unpacked.
     Value Column(int column) const {
         switch (sqlite3_column_type(_handle, column)) {
             case SQLITE_INTEGER: return sqlite3_column_int(_handle, column);
@@ -127,7 +129,8 @@ public:
             case SQLITE_BLOB: {
                 const auto* bytes = static_cast<const char*>(sqlite3_column_blob(_handle, column));
                 const std::string_view packed(bytes, static_cast<size_t>(sqlite3_column_bytes(_handle, column)));
-                std::optional<std::string> text = UnpackText(packed);
+                const int longest = sqlite3_limit(_file._database.get(), SQLITE_LIMIT_LENGTH, -1);
+                std::optional<std::string> text = UnpackText(packed, static_cast<size_t>(longest));
                 return text ? std::move(*text) : std::string(packed);
             }
             default: return Text(column);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "base/date_time.h"
 #include "base/record.h"
@@ -184,6 +185,44 @@ TEST(JsonText, ReadsRecordsStraightAsThroughTheirValues) {
         std::string error;
         const std::optional<Shore> shore = FromJsonText<Shore>(text, &error);
         EXPECT_EQ(std::pair(shore ? ToJsonText(*shore) : "", error), ReadThroughJson(text)) << text;
+    }
+}
+
+// A few bytes changed, added or lost, or a span copied elsewhere, as damage or a careless edit would leave them.
+std::string Damaged(std::string text, std::mt19937& chance) {
+    constexpr std::string_view kBytes = "0123456789-+.eE\"\\/,:{}[] \ttfnulr\x80\xC3\xA6\xF0\x01";
+    const auto below = [&](size_t limit) {
+        return limit == 0 ? 0 : std::uniform_int_distribution<size_t>(0, limit - 1)(chance);
+    };
+    for (size_t changes = 1 + below(3); changes > 0; --changes) {
+        const size_t at = below(text.size());
+        const size_t kind = below(4);
+        if (kind == 0) {
+            text[at] = kBytes[below(kBytes.size())];
+        } else if (kind == 1) {
+            text.insert(at, 1, kBytes[below(kBytes.size())]);
+        } else if (kind == 2) {
+            text.erase(at, 1 + below(4));
+        } else {
+            text.insert(at, text.substr(below(text.size()), 1 + below(20)));
+        }
+    }
+    return text;
+}
+
+// Whatever the damage, each reader gives what the other gives: the same record or the same fault.
+TEST(JsonText, ReadsDamagedRecordsStraightAsThroughTheirValues) {
+    const std::string texts[] = {
+        ToJsonText(Shore()),
+        R"({"small":-0,"big":9223372036854775807,"low":-9223372036854775808,"tide":"high","sunny":true,)"
+        R"("shells":[{"name":"a\u00e6"}]})",
+    };
+    std::mt19937 chance(26);
+    for (int trial = 0; trial < 5000; ++trial) {
+        const std::string text = Damaged(texts[trial % 2], chance);
+        std::string error;
+        const std::optional<Shore> shore = FromJsonText<Shore>(text, &error);
+        ASSERT_EQ(std::pair(shore ? ToJsonText(*shore) : "", error), ReadThroughJson(text)) << text;
     }
 }
 

@@ -21,7 +21,7 @@ TEST(PackedText, GivesBackEveryTextWhole) {
          {std::string(), std::string("a"), std::string("\0\xFF", 2), Letters(100'000, 1), repeated}) {
         const std::optional<std::string> packed = PackText(text);
         ASSERT_TRUE(packed);
-        EXPECT_EQ(UnpackText(*packed), text) << text.size();
+        EXPECT_EQ(UnpackText(*packed, text.size()), text) << text.size();
     }
     EXPECT_LT(PackText(repeated)->size(), repeated.size() / 10);
 }
@@ -34,8 +34,17 @@ TEST(PackedText, RefusesBytesThatAreNotAWholeFrame) {
     otherLength[6] = static_cast<char>(otherLength[6] ^ 0x40);
     for (const std::string& damaged : {std::string(), std::string("plain text"), packed.substr(0, packed.size() - 1),
                                        packed.substr(0, 20), longer, otherLength}) {
-        EXPECT_EQ(UnpackText(damaged), std::nullopt) << damaged.size();
+        EXPECT_EQ(UnpackText(damaged, SIZE_MAX), std::nullopt) << damaged.size();
     }
+}
+
+// A few kilobytes can unpack to many megabytes: such a frame is refused before it is unpacked, by the length it claims.
+TEST(PackedText, RefusesAFrameThatWouldUnpackPastTheLongestText) {
+    const std::string text(16 << 20, 'x');
+    const std::string packed = PackText(text).value();
+    ASSERT_LT(packed.size(), 4096u);
+    EXPECT_EQ(UnpackText(packed, text.size() - 1), std::nullopt);
+    EXPECT_EQ(UnpackText(packed, text.size()), text);
 }
 
 }  // namespace
