@@ -135,6 +135,32 @@ TEST_F(NotificationsTest, TheSwitchAndAnAccountChangeCancelEverything) {
     EXPECT_EQ(StoredKeys("push.schedule.v2."), 0);
 }
 
+// A kind is cancelled at every start that does not plan it. Only a cancellation that outdates a stored schedule, of
+// this account or another, writes anything.
+TEST_F(NotificationsTest, ACancellationWritesOnlyWhenItOutdatesAStoredSchedule) {
+    const PushKind& kind = Push::kComebackReward;
+    const std::string epochKey = "push.schedule_epoch.v1.comeback_reward";
+    int commits = 0;
+    Prefs::SaveFailed().Subscribe(kForever, [&] { ++commits; });
+    Prefs::SimulateFullDisk(true);
+    PushSchedule first("player-1");
+    first.Cancel(kind);
+    first.Cancel(kind);
+    Prefs::SimulateFullDisk(false);
+    EXPECT_EQ(commits, 0);
+    EXPECT_FALSE(Prefs::HasKey(epochKey));
+
+    first.Schedule(kind, 3600);
+    const int epoch = Prefs::GetInt(epochKey, 1);
+    PushSchedule("player-2").Cancel(kind);
+    EXPECT_EQ(Prefs::GetInt(epochKey, 1), epoch + 1);
+    // The platform still holds the first account's notification, but its stored schedule is out of date.
+    phone->Schedule({.id = kind.id, .fireAtUtc = Clock::UtcNow().AddSeconds(3600)});
+    EXPECT_FALSE(PushSchedule("player-1").IsPending(kind));
+    PushSchedule("player-1").Cancel(kind);
+    EXPECT_EQ(Prefs::GetInt(epochKey, 1), epoch + 1);
+}
+
 TEST_F(NotificationsTest, PermissionIsAskedOnceOnACalmMenuAndAgainOnlyFromTheSettings) {
     phone->permission.Hang();
     OpenMenu();

@@ -35,8 +35,24 @@ struct PersistedSchedule {
 std::string EpochKey(const PushKind& kind) { return std::string(ScheduleEpochKeyPrefix) + kind.name; }
 int ScheduleEpochFor(const PushKind& kind) { return std::max(1, Prefs::GetInt(EpochKey(kind), 1)); }
 
+// Whether a stored schedule of the kind, of any account, holds the kind's current epoch; one that cannot be read is
+// taken to. Only such a one has anything for a cancellation to outdate.
+bool StoredWithCurrentEpoch(const PushKind& kind, int epoch) {
+    const std::string suffix = std::string(".") + kind.name;
+    for (const std::string& key : Prefs::Keys()) {
+        if (!key.starts_with(PersistedScheduleKeyPrefix) || !key.ends_with(suffix)) continue;
+        const std::string* text = Prefs::FindString(key);
+        const std::optional<PersistedSchedule> stored = text ? FromJsonText<PersistedSchedule>(*text) : std::nullopt;
+        if (!stored || stored->scheduleEpoch == epoch) return true;
+    }
+    return false;
+}
+
+// A kind cancelled again with nothing scheduled since, as every start does for the kinds it does not plan, keeps its
+// epoch: no stored schedule holds it any more, and the save stays as it was.
 void AdvanceScheduleEpoch(const PushKind& kind) {
     const int epoch = ScheduleEpochFor(kind);
+    if (!StoredWithCurrentEpoch(kind, epoch)) return;
     Prefs::SetInt(EpochKey(kind), epoch == INT_MAX ? 1 : epoch + 1);
 }
 
