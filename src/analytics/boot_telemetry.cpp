@@ -11,6 +11,7 @@
 #include "base/strings.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
+#include "platform/prefs.h"
 
 namespace qv {
 namespace {
@@ -91,6 +92,9 @@ void OnBeforeRender() {
     if (Scenes::ActiveName() != destination) return;
     AnalyticsTracker::CancelBootFirstPlayableSceneExpectation();
     TheBoot().firstPlayablePresented = true;
+    // The last step and the outcome that closes it are one commit: a kill between them would only report a boot that
+    // had already rendered as interrupted.
+    const Prefs::Batch together;
     AnalyticsTracker::UpdateBootToFirstPlayableStep("first_frame_presented", "destination_render_confirmed");
     AnalyticsTracker::CompleteBootToFirstPlayable("first_frame_presented", true, destination);
 }

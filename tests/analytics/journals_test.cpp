@@ -68,6 +68,21 @@ TEST(TelemetryAtomTest, NamesAreCleanedAndCappedBetweenOneAnd128Characters) {
         EXPECT_EQ(SafeTelemetryAtom(c.value, c.fallback, c.maxLength), c.expected) << c.value << " " << c.maxLength;
 }
 
+// The scene's loading is one commit, and its first frame with the outcome that it closes another.
+TEST_F(JournalTest, TheFirstRenderedFrameIsRecordedAndClosedInOneCommit) {
+    Scenes::Register("Hub", [] {});
+    SignInOnline();
+    BeginBootToFirstPlayable();
+    ExpectBootFirstPlayableScene("Hub");
+    int commits = 0;
+    Prefs::SaveFailed().Subscribe(kForever, [&] { ++commits; });
+    Prefs::SimulateFullDisk(true);
+    game.Load("Hub");
+    StepFrames(2);
+    Prefs::SimulateFullDisk(false);
+    EXPECT_TRUE(BootFirstPlayablePresented());
+    EXPECT_EQ(commits, 2);
+}
 TEST_F(JournalTest, InterruptedBootsWaitForTheirOwnerAndOwnerlessOnesAreDropped) {
     BeginBootToFirstPlayable();
     TrackBootStep("login_started");
