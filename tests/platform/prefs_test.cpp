@@ -200,6 +200,44 @@ TEST_F(PrefsFileTest, ALongTextIsStoredPackedAndDamageToItIsFound) {
     EXPECT_EQ(Prefs::GetString("short"), "under a page");
 }
 
+// Wherever a byte of a packed text's row is changed, its key, its frame's header, the packed bytes or their end, the
+// text is either read whole or set aside, under its key as it now reads; never read as another text.
+TEST_F(PrefsFileTest, NoByteOfAPackedTextChangedIsReadAsAnotherText) {
+    Reopen();
+    std::string profile = "{";
+    for (int piece = 0; piece < 2'000; ++piece) profile += fmt::format(R"("g_{}":{{"level":{}}},)", piece, piece % 30);
+    profile.back() = '}';
+    Prefs::SetString("profile", profile);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Close();
+    fs::remove(folder.Path() + "/prefs.copy.sqlite");
+    const std::string packed = StoredForm(File(), "profile").second;
+    const std::string sound = ReadFile(File());
+    const size_t at = sound.find(packed.substr(0, 64));
+    ASSERT_NE(at, std::string::npos);
+    std::vector<size_t> places;
+    for (size_t place = at - 8; place < at + 24; ++place) places.push_back(place);
+    for (size_t place = at + 24; place < at + packed.size() + 16; place += packed.size() / 61) places.push_back(place);
+    for (const size_t place : places) {
+        std::string bytes = sound;
+        bytes[place] = static_cast<char>(bytes[place] ^ 0x5A);
+        WriteFile(File(), bytes);
+        Reopen();
+        if (Prefs::HasKey("profile")) {
+            EXPECT_EQ(Prefs::GetString("profile"), profile) << static_cast<ptrdiff_t>(place - at);
+        } else {
+            const bool keptAside = std::ranges::any_of(Prefs::Keys(), [](const std::string& key) {
+                return key.ends_with(".unreadable") && Prefs::GetString(key).size() > 0;
+            });
+            EXPECT_TRUE(keptAside || !Prefs::SetAsideFile().empty()) << static_cast<ptrdiff_t>(place - at);
+        }
+        Prefs::Close();
+        for (const auto& entry : fs::directory_iterator(folder.Path())) {
+            if (entry.path().filename() != "lock") fs::remove(entry.path());
+        }
+    }
+}
+
 // Files written before values were packed hold long texts as they are.
 TEST_F(PrefsFileTest, ALongTextStoredPlainByAnEarlierVersionStillReads) {
     Reopen();
