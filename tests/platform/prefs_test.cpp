@@ -167,12 +167,18 @@ std::pair<std::string, std::string> StoredForm(const std::string& file, const ch
     return form;
 }
 
-// A long text is packed in both files; a byte changed in its packed form is found as damage inside any value is.
-TEST_F(PrefsFileTest, ALongTextIsStoredPackedAndDamageToItIsFound) {
-    Reopen();
+// A text much longer than a page, of the same few keys over and over as a profile's.
+std::string LongProfile() {
     std::string profile = "{";
     for (int piece = 0; piece < 2'000; ++piece) profile += fmt::format(R"("g_{}":{{"level":{}}},)", piece, piece % 30);
     profile.back() = '}';
+    return profile;
+}
+
+// A long text is packed in both files; a byte changed in its packed form is found as damage inside any value is.
+TEST_F(PrefsFileTest, ALongTextIsStoredPackedAndDamageToItIsFound) {
+    Reopen();
+    const std::string profile = LongProfile();
     Prefs::SetString("profile", profile);
     Prefs::SetString("short", "under a page");
     ASSERT_TRUE(Prefs::Save());
@@ -204,9 +210,7 @@ TEST_F(PrefsFileTest, ALongTextIsStoredPackedAndDamageToItIsFound) {
 // text is either read whole or set aside, under its key as it now reads; never read as another text.
 TEST_F(PrefsFileTest, NoByteOfAPackedTextChangedIsReadAsAnotherText) {
     Reopen();
-    std::string profile = "{";
-    for (int piece = 0; piece < 2'000; ++piece) profile += fmt::format(R"("g_{}":{{"level":{}}},)", piece, piece % 30);
-    profile.back() = '}';
+    const std::string profile = LongProfile();
     Prefs::SetString("profile", profile);
     ASSERT_TRUE(Prefs::Save());
     Prefs::Close();
