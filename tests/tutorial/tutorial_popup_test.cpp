@@ -162,6 +162,25 @@ TEST_F(TutorialPopupTest, TheRingAndTheHandMoveFifteenTimesASecond) {
     EXPECT_LE(moves, 16);
 }
 
+// Through the slow turns of its pulse the ring keeps its size until a corner would move a pixel.
+TEST_F(TutorialPopupTest, TheRingStepsOnlyByAPixelOrMore) {
+    Show({Pointer()});
+    game.Wait(0.1);
+    Rect shown = RectOf("TutorialPopupCanvas/TutorialFocus");
+    int steps = 0;
+    const int frames = 150;  // a whole pulse
+    for (int frame = 0; frame < frames; ++frame) {
+        game.Wait(Application::kFrameSeconds);
+        const Rect ring = RectOf("TutorialPopupCanvas/TutorialFocus");
+        if (ring == shown) continue;
+        ++steps;
+        EXPECT_GE(std::max(std::abs(ring.x - shown.x), std::abs(ring.y - shown.y)), 1.0f) << frame;
+        shown = ring;
+    }
+    EXPECT_GT(steps, 10);
+    EXPECT_LT(steps, frames / 4 * 9 / 10) << "fewer than at every tick of its rate";
+}
+
 TEST(FocusRingTest, TheGlowFadesOnlyWithDistanceAndEveryChannelIsTruncated) {
     const auto bytes = [](Color c) {
         return std::array{RoundToInt(c.r * 255), RoundToInt(c.g * 255), RoundToInt(c.b * 255), RoundToInt(c.a * 255)};

@@ -44,6 +44,7 @@ private:
     // spotlight's breath) read it: it moves `rate` times a second, so the frames between repaint none of them.
     static float MotionClock(float rate = 30);
     void FollowTarget();
+    float RingPulse(float now, float reach);
     void SpotlightFollow();
     void FollowRequiredButton();
     void OnRequiredButtonProxyTap();
@@ -62,6 +63,7 @@ private:
     TutorialStep _step;
     float _dimAlpha = 0;
     float _dimFade = 1;
+    float _shownPulse = 1;      // of the gentle ring, as it is drawn
     bool _firstShown = false;   // this sequence has shown a picture
     std::optional<Rect> _hole;  // screen pixels; glides after its targets
     RoutineHandle _animation;

@@ -13,6 +13,8 @@ namespace {
 
 // The ring's gentle pulse and the hand's bob move less than a pixel in a fifteenth of a second.
 constexpr float kRingRate = 15;
+// Through the slow turns of its pulse the ring keeps its size until a corner would move this many pixels.
+constexpr float kRingVisibleStep = 1;
 
 // From the ring sprite's edge to its line.
 constexpr float FocusRingInset = 42;
@@ -61,9 +63,6 @@ Sprite TutorialView::GetFocusRingSprite() {
 void TutorialView::FollowTarget() {
     if (!_step.highlight) return;
     const float now = MotionClock(kRingRate);
-    // The emphasised pulse is quick and wide, so it moves every frame.
-    const float pulse = _step.emphasizedHighlight ? 1.03f + 0.09f * std::sin(5.4f * Time::UnscaledNow())
-                                                  : 1 + 0.02f * std::sin(2.6f * now);
     const Rect onScreen = _step.highlight->WorldRect();
     const Rect target = ToCanvas(this, onScreen);
     const Vec2 centre = target.Center() + _step.targetOffsetCanvas;
@@ -78,10 +77,21 @@ void TutorialView::FollowTarget() {
         // The hand's centre sits on the target's bottom-right corner.
         hand = {target.width / 2 - 4, -target.height / 2 - 4};
     }
+    const float pixelsPerUnit = target.width > 1 ? onScreen.width / target.width : 1;
+    const float pulse = RingPulse(now, std::max(ringSize.x, ringSize.y) / 2 * pixelsPerUnit);
     _focus.Centered(ringSize * pulse, centre).Tint(kWhite.WithAlpha(1 - 0.2f * largeness));
     // The hand bobs up and down a little.
     const Vec2 bob{0, 6 * 0.04f * std::sin(4 * now)};
     _hand.Position(centre + hand + _step.handOffsetCanvas + bob);
+}
+
+// The emphasised pulse is quick and wide, so it moves every frame; the gentle one only by visible steps, for a ring
+// whose corners lie `reach` pixels from its centre.
+float TutorialView::RingPulse(float now, float reach) {
+    if (_step.emphasizedHighlight) return 1.03f + 0.09f * std::sin(5.4f * Time::UnscaledNow());
+    const float pulse = 1 + 0.02f * std::sin(2.6f * now);
+    if (std::abs(pulse - _shownPulse) * reach >= kRingVisibleStep) _shownPulse = pulse;
+    return _shownPulse;
 }
 
 void TutorialView::SpotlightFollow() {

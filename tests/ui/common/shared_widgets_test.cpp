@@ -1,8 +1,10 @@
 #include "app/audio_manager.h"
+#include "base/time.h"
 #include "engine/audio/audio.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "support/game_test.h"
+#include "support/test_time.h"
 #include "ui/common/element_badge.h"
 #include "ui/common/element_triangle_popup.h"
 #include "ui/common/escape_back_handler.h"
@@ -56,6 +58,34 @@ TEST_F(SharedWidgetsTest, IdleAnimationsLeaveNoTraceWhenHidden) {
     EXPECT_EQ(tile->ChildCount(), 3);
     EXPECT_EQ(tile->Scale().x, 2);
     EXPECT_EQ(pulsing->Scale().x, 2);
+}
+
+// Through the slow turns of a breath, a pulse paced by visible steps keeps its scale until some corner would move that
+// far, and lags the breath by no more than that and one step of its rate.
+TEST_F(SharedWidgetsTest, APulsePacedByVisibleStepsMovesACornerThatFarOrNotAtAll) {
+    const Widget glow = root.Add("Glow").Centered({760, 340});
+    UIGentlePulse& pulse = glow.With<UIGentlePulse>();
+    pulse.frameRate = 15;
+    pulse.visibleStep = 2;
+    test::StepFrames();
+    const float reach = glow->WorldRect().width / 2 / glow->Scale().x;
+    const float tick = reach * pulse.scaleAmplitude * pulse.speed / pulse.frameRate;
+    ASSERT_GT(tick, pulse.visibleStep);
+    float shown = glow->Scale().x;
+    int steps = 0;
+    const int frames = 4 * 60;
+    for (int frame = 0; frame < frames; ++frame) {
+        test::StepFrames();
+        const float scale = glow->Scale().x;
+        const float breath = 1 + pulse.scaleAmplitude * std::sin(Time::Now() * pulse.speed);
+        EXPECT_LT(std::abs(scale - breath) * reach, pulse.visibleStep + tick) << frame;
+        if (scale == shown) continue;
+        ++steps;
+        EXPECT_GE(std::abs(scale - shown) * reach, pulse.visibleStep) << frame;
+        shown = scale;
+    }
+    EXPECT_GT(steps, frames / 8);
+    EXPECT_LT(steps, frames / 4 * 9 / 10) << "fewer than a step at every tick of its rate";
 }
 
 TEST_F(SharedWidgetsTest, TheWeaknessBadgeNamesTheCounterAndExplainsIt) {
