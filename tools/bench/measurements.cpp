@@ -220,16 +220,37 @@ int RedrawsInASecond(FrameLoop& loop) {
     return redraws;
 }
 
+// What the frames shown in some seconds paint, by what paints them.
+void PrintPaintedPixels(FrameLoop& loop, Renderer& renderer) {
+    constexpr int kSeconds = 5;
+    renderer.CountPixels(true);
+    PaintedPixels sum;
+    int shown = 0;
+    for (double time = 0; time < kSeconds; time += kFrame) {
+        if (!loop.RunFrame(kFrame)) continue;
+        ++shown;
+        sum += renderer.LastPainted();
+    }
+    renderer.CountPixels(false);
+    const double thousands = std::max(shown, 1) * 1000.0;
+    fmt::print(
+        "# idle menu: {:.1f} frames shown a second, each painting {:.0f} thousand pixels: {:.0f} copied from the kept "
+        "picture, {:.0f} moving, {:.0f} still between moving ones, {:.0f} from the picture over them\n",
+        shown / static_cast<double>(kSeconds), sum.Total() / thousands, sum.copied / thousands, sum.moving / thousands,
+        sum.still / thousands, sum.over / thousands);
+}
+
 // On the main menu of a returning player, left alone; then with nothing moving, where a frame that draws shows that
 // something changes when nothing should: the scene's clock stopped, and the lesson that points at Play, whose ring
 // and hand move on the unscaled clock, put away.
-void MeasureIdle(FrameLoop& loop) {
+void MeasureIdle(FrameLoop& loop, Renderer& renderer, bool detail) {
     Scenes::Load(SceneLoader::SCENE_MAINMENU);
     StepSeconds(10);
     // Drawn for some seconds, as a player who has looked at it for a while sees it, so that what stands still has
     // settled into its kept pictures.
     for (double time = 0; time < 3; time += kFrame) loop.RunFrame(kFrame);
     Print("idle_menu_cpu_pct", CpuPercent(loop, 15), "%");
+    if (detail) PrintPaintedPixels(loop, renderer);
     Time::SetScale(0);
     TutorialPopup::Hide("dismissed");
     StepSeconds(2);
@@ -340,7 +361,7 @@ void MeasureAll(const std::string& folder, double processStartedAt, const Option
     // Memory is measured on the menu after every scene was visited.
     const bool memory = measures("memory");
     if (measures("scenes") || memory) MeasureScenes(loop, options.detail);
-    if (measures("idle") || memory) MeasureIdle(loop);
+    if (measures("idle") || memory) MeasureIdle(loop, window.GetRenderer(), options.detail);
     if (memory) Print("memory_mib", ResidentMib(), "MiB");
     if (memory && options.detail) PrintResidentSplit();
     if (measures("battle")) MeasureBossFight(loop, window, options.detail);

@@ -347,7 +347,8 @@ public:
     int ScreenHeight() const { return _screenHeight; }
 
     int drawCalls = 0;
-    bool loadedFiles = false;  // since the last frame
+    std::optional<PaintedPixels> painted;  // of the last frame, while counting
+    bool loadedFiles = false;              // since the last frame
     bool paintsWindow = false;
     TextureBudget budget{kFileTextureBytes};
 
@@ -610,13 +611,20 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
     if (use == StillPicture::Use::None) {
         _under.reset();
         _over = {};
+        if (painted) painted = MovingPixels(list, regions, {});
         return Draw(list, screen);
     }
     if (use == StillPicture::Use::Repaint || !_under) PaintStillPictures();
     LoadFiles(list);  // which the budget counts as drawn
     DrawList& moving = _still.Moving();
     const Vec2 size{static_cast<float>(_screenWidth), static_cast<float>(_screenHeight)};
-    if (_over) AddPicture(moving, _over, Within(_still.OverReach(), regions), size);
+    const std::vector<Scissor> over = _over ? Within(_still.OverReach(), regions) : std::vector<Scissor>();
+    if (painted) {
+        painted = MovingPixels(moving, regions, _still.MovingStill());
+        painted->copied = AreaOf(regions);
+        painted->over = AreaOf(over);
+    }
+    if (_over) AddPicture(moving, _over, over, size);
     Surface between = screen;
     between.base = _under.get();
     Draw(moving, between);
@@ -804,5 +812,12 @@ bool Renderer::IsSoftware() const { return IsSoftwareDriver(); }
 std::string Renderer::ApiName() const { return DriverText(GL_VERSION); }
 
 int Renderer::DrawCalls() const { return _device->drawCalls; }
+
+void Renderer::CountPixels(bool on) { _device->painted = on ? std::optional(PaintedPixels()) : std::nullopt; }
+
+const PaintedPixels& Renderer::LastPainted() const {
+    static const PaintedPixels kNone;
+    return _device->painted ? *_device->painted : kNone;
+}
 
 }  // namespace qv

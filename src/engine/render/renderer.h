@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/painted_pixels.h"
 
 namespace qv {
 
@@ -54,6 +55,10 @@ public:
     std::string ApiName() const;
     // Of the last list, its render targets included.
     int DrawCalls() const;
+    // While on, what each frame painted into the window is counted, at some cost to the game's thread.
+    void CountPixels(bool on);
+    // Of the last frame, while counting.
+    const PaintedPixels& LastPainted() const;
 
 private:
     class Device;

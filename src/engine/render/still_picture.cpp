@@ -246,6 +246,10 @@ void StillPicture::Split(const DrawList& list, Use use, int width, int height) {
     };
     // A still mask's shapes count with the under picture, and are drawn into every part.
     assign(_moving, [](bool mask, Band band) { return mask || band == kMoving; });
+    _movingStill.clear();
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        if (_keep[i]) _movingStill.push_back(_ages[i] >= kSettledFrames ? 1 : 0);
+    }
     if (use != Use::Repaint) return;
     assign(_under, [](bool, Band band) { return band == kUnder; });
     Cells over(width, height);

@@ -36,6 +36,9 @@ public:
     // What a frame paints between the two, with every mask's shapes when it has some of what they cut. The renderer
     // adds the over picture's quads.
     DrawList& Moving() { return _moving; }
+    // For each triangle of Moving() in order, whether it has stood still, and is painted there only for lying between
+    // moving ones.
+    std::span<const std::uint8_t> MovingStill() const { return _movingStill; }
     // Where the over picture has anything, in rectangles of whole cells within the target.
     const std::vector<DrawList::Scissor>& OverReach() const { return _overReach; }
 
@@ -61,6 +64,7 @@ private:
     DrawList _under;
     DrawList _over;
     DrawList _moving;
+    std::vector<std::uint8_t> _movingStill;
     std::vector<DrawList::Scissor> _overReach;
 };
 

@@ -83,6 +83,9 @@ TEST(StillPicture, StillShapesCaughtBetweenMovingOnesArePaintedWithThem) {
     EXPECT_EQ(Triangles(frames.still.Under()), 2);
     EXPECT_TRUE(frames.still.Over().IsEmpty());
     EXPECT_EQ(Triangles(frames.still.Moving()), 6);
+    const std::span<const std::uint8_t> still = frames.still.MovingStill();
+    EXPECT_EQ(std::vector(still.begin(), still.end()), (std::vector<std::uint8_t>{0, 0, 1, 1, 0, 0}))
+        << "the panel stands still";
 }
 
 TEST(StillPicture, AStillShapeNearWhatMovesGoesOverSoThatTheMoverCanDriftUnderIt) {

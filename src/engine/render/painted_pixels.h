@@ -1,0 +1,29 @@
+// What a repainted frame covered, in pixels, by what covered them: how much of a still screen's cost its motion makes.
+// Private to the renderer, and shown by its owner.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/render/draw_list.h"
+
+namespace qv {
+
+struct PaintedPixels {
+    double copied = 0;  // of the kept picture of what lies under everything that moves, into the changed regions
+    double moving = 0;  // shapes that have changed lately
+    double still = 0;   // shapes that stand still but are painted with the moving ones, caught between them
+    double over = 0;    // of the kept picture of what lies over everything that moves
+
+    double Total() const { return copied + moving + still + over; }
+    PaintedPixels& operator+=(const PaintedPixels& other);
+};
+
+// The area of the rectangles, which do not overlap.
+double AreaOf(std::span<const DrawList::Scissor> rectangles);
+// Of the painting triangles of `list`, what lies within the regions, which do not overlap, and each run's clip; those
+// for which `still` holds (one for each of the list's triangles in order, or none) count as still.
+PaintedPixels MovingPixels(const DrawList& list, std::span<const DrawList::Scissor> regions,
+                           std::span<const std::uint8_t> still);
+
+}  // namespace qv
