@@ -18,11 +18,13 @@ void ApplyGradient(Mesh& mesh, const ColorGradient& gradient, Rect rect) {
 
 enum class VertexColors { Whole, AlphaOnly };
 
-void Emit(const Mesh& mesh, const DrawContext& context, Vec2 offset, Color color, VertexColors use, Blend blend) {
+void Emit(const Mesh& mesh, const DrawContext& context, Vec2 offset, Color color, VertexColors use, Blend blend,
+          const Graphic::CornerTint& tint = {}) {
     for (Quad quad : mesh.quads) {
         for (Vertex& vertex : quad) {
-            vertex.position = context.transform.Apply(vertex.position + offset);
             vertex.color = use == VertexColors::Whole ? vertex.color * color : color.Faded(vertex.color.a);
+            if (tint) vertex.color = tint(vertex.position + offset, vertex.color);
+            vertex.position = context.transform.Apply(vertex.position + offset);
         }
         context.list.AddQuad(mesh.texture, quad, blend);
     }
@@ -49,7 +51,7 @@ void Graphic::Draw(const DrawContext& context) const {
             if (!effect->Surrounds()) break;
         }
     }
-    Emit(mesh, context, {}, GetColor() * context.tint, VertexColors::Whole, blend);
+    Emit(mesh, context, {}, GetColor() * context.tint, VertexColors::Whole, blend, _cornerTint);
     spare = std::move(mesh.quads);
 }
 

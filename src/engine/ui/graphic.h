@@ -2,6 +2,7 @@
 // colour, gradient, shadows, fades and masks then work as for an image. Disable a graphic to hide it alone.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -44,6 +45,11 @@ public:
     void SetGradient(std::optional<ColorGradient> gradient) { _gradient = gradient; }
     void SetAdditive(bool additive) { _additive = additive; }
 
+    // Gives each corner the colour that it shows where it lies, from its position in the node's units and its colour
+    // with the graphic's own; as for a graphic that a shade drawn over it before now lies under.
+    using CornerTint = std::function<Color(Vec2 position, Color color)>;
+    void SetCornerTint(CornerTint tint) { _cornerTint = std::move(tint); }
+
     // Set by the control whose target this is.
     Color StateTint() const { return _stateTint; }
     void SetStateTint(Color tint) { _stateTint = tint; }
@@ -64,6 +70,7 @@ private:
     Color _color;
     Color _stateTint;
     bool _additive = false;
+    CornerTint _cornerTint;
 };
 
 // A copy of the graphic that was added before it on the node, drawn behind that in one colour. There may be several.

@@ -73,6 +73,7 @@ void AtmosphereVFX::OnFirstFrame() {
     const Widget node = Widget(this).Add("Atmosphere_" + ToString(mood) + (foregroundLayer ? "_FG" : "")).Stretch();
     auto& emitter = node.With<ParticleEmitter>();
     emitter.Settings() = std::move(settings);
+    if (under) emitter.SetCornerTint(under.Under(node.Get()));
     emitter.Play();
 }
 

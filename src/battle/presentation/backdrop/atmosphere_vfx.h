@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/record.h"
+#include "battle/presentation/backdrop/edge_shades.h"
 #include "engine/scene/component.h"
 
 namespace qv {
@@ -17,6 +18,8 @@ public:
     float coverage = 1.2f;         // of the node's size
     bool foregroundLayer = false;  // bigger, faster and shorter-lived
     QV_RECORD(mood, emissionRate, coverage, foregroundLayer)
+    // Bands painted before the particles that are to lie over them.
+    EdgeShades under;
 
 private:
     void OnFirstFrame() override;

@@ -61,12 +61,14 @@ int NumberOf(const ChapterData* chapter) { return chapter ? chapter->chapterNumb
 
 std::string PictureOf(const ChapterData* chapter) { return chapter ? chapter->battleBackground : ""; }
 
-void AddAtmosphere(const Widget& layer, AtmosphereMood mood, float emissionRate, float coverage, bool foreground) {
+AtmosphereVFX& AddAtmosphere(const Widget& layer, AtmosphereMood mood, float emissionRate, float coverage,
+                             bool foreground) {
     AtmosphereVFX& atmosphere = layer.Stretch().With<AtmosphereVFX>();
     atmosphere.mood = mood;
     atmosphere.emissionRate = emissionRate;
     atmosphere.coverage = coverage;
     atmosphere.foregroundLayer = foreground;
+    return atmosphere;
 }
 
 }  // namespace
@@ -162,10 +164,16 @@ void BattleBackdrop::SetupAtmosphereVFX(int chapterNumber, bool arena, bool ownA
     rays.baseAlpha = biome.godRayAlpha;
     rays.tint = biome.godRayTint;
 
-    if (biome.spawnSnow)
-        behindUnits.Ensure("UISnowEmitter").Stretch().With<UISnowEmitter>().flakeSprite = SpriteSource("ui/glow");
+    const EdgeShades shades(topShade, bottomShade);
+    if (biome.spawnSnow) {
+        const Widget node = behindUnits.Ensure("UISnowEmitter").Stretch();
+        UISnowEmitter& snow = node.With<UISnowEmitter>();
+        snow.flakeSprite = SpriteSource("ui/glow");
+        snow.SetCornerTint(shades.Under(node.Get()));
+    }
     if (ownAmbientMotion) return;
-    AddAtmosphere(behindUnits.Ensure("BattleAtmosphere_BG"), AtmosphereMood::DustMotes, arena ? 4 : 6, 1.2f, false);
+    AddAtmosphere(behindUnits.Ensure("BattleAtmosphere_BG"), AtmosphereMood::DustMotes, arena ? 4 : 6, 1.2f, false)
+        .under = shades;
     if (arena) return;
     AddAtmosphere(beforeUnits.Ensure("BattleAtmosphere_FG"),
                   biome.spawnSnow ? AtmosphereMood::Snow : AtmosphereMood::DustMotes, 3.5f, 1.3f, true);

@@ -24,8 +24,11 @@ public:
     Widget lightShafts;
     Widget behindUnits;
     Widget beforeUnits;
+    // Painted with the scenery, though the air behind the units lies under them.
+    Ref<Image> topShade;
+    Ref<Image> bottomShade;
 
-    QV_RECORD(backgroundImage, parallaxRoot, lightShafts, behindUnits, beforeUnits)
+    QV_RECORD(backgroundImage, parallaxRoot, lightShafts, behindUnits, beforeUnits, topShade, bottomShade)
 
     void ShowStage(const ChapterData* chapter, const StageData* stage, bool hard);
     void ShowArena();

@@ -1,0 +1,34 @@
+// The dark bands along the top and bottom of a battle's backdrop. They are painted with the scenery into its kept
+// picture, so that a shake or a light shaft's step does not paint them again over the whole screen. What drifts over
+// the scenery and lay under them before, the air's motes and snow, takes their colour where it passes under them:
+// a band over a shape gives its pixels the same colours as the shape, recoloured towards the band, over the band.
+#pragma once
+
+#include "engine/ui/graphic.h"
+
+namespace qv {
+
+class Image;
+class Node;
+
+class EdgeShades {
+public:
+    EdgeShades() = default;
+    // Each fades from its colour at the outer edge, the top's at its top and the bottom's at its bottom.
+    EdgeShades(Ref<Image> top, Ref<Image> bottom) : _top(std::move(top)), _bottom(std::move(bottom)) {}
+
+    explicit operator bool() const { return _top || _bottom; }
+    // For a graphic on `node`, drawn after the bands but meant to lie under them.
+    Graphic::CornerTint Under(Ref<Node> node) const;
+    // A colour at a point of the world, as the bands over it would show it.
+    Color ShadedAt(Vec2 world, Color color) const;
+    // How much of the band's colour covers a point `depth` of the way in from its outer edge: the fading picture's own
+    // steps, full at the edge, four tenths halfway and none at the inner edge.
+    static float Strength(float depth);
+
+private:
+    Ref<Image> _top;
+    Ref<Image> _bottom;
+};
+
+}  // namespace qv

@@ -1,0 +1,80 @@
+#include "battle/presentation/backdrop/edge_shades.h"
+
+#include "engine/host/window.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui.h"
+#include "support/game_test.h"
+
+namespace qv {
+namespace {
+
+constexpr Vec2 kScreen{384, 216};  // five canvas units to a pixel
+
+// The battle's bands over a sky, and soft dots that lie under them: painted after the bands with their colour where
+// they lie, the dots show as they did painted first, at every depth of the bands and across their edges.
+class EdgeShadesTest : public test::GameTest {
+protected:
+    EdgeShadesTest() {
+        Screen::SetSize(kScreen);
+        root.Add("Sky").Stretch().Image(Color{0.85f, 0.45f, 0.2f, 1});
+        air = root.Add("Air").Stretch();
+        top = &root.Add("TopShade")
+                   .AlongTop(290)
+                   .Image("ui/fade_down", Color::Hex(0x140C24, 0xA0 / 255.0f))
+                   .With<Image>();
+        bottom = &root.Add("BottomShade")
+                      .AlongBottom(280)
+                      .Image("ui/fade_up", Color::Hex(0x140C24, 0xB0 / 255.0f))
+                      .With<Image>();
+        for (int i = 0; i < 12; ++i) {
+            const Vec2 at{-880 + 160.0f * i, 560 - 95.0f * i};
+            dots.push_back(
+                &air.Add("Dot").Centered({40, 40}, at).Image("ui/glow", {1, 0.9f, 0.6f, 0.6f}).With<Image>());
+        }
+    }
+
+    Bitmap Frame() {
+        test::StepFrames();
+        DrawList list;
+        Canvas::DrawAll(list);
+        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));
+    }
+
+    Window window{{.offscreen = true}};
+    Widget root = Widget::Overlay("Root", 10);
+    Ref<Image> top, bottom;
+    Widget air;
+    std::vector<Ref<Image>> dots;
+};
+
+TEST_F(EdgeShadesTest, DotsPaintedOverTheBandsInTheirColourShowAsUnderThem) {
+    const Bitmap under = Frame();
+    air->SetSiblingIndex(3);  // after the bands, as over the scenery's kept picture that holds them
+    const EdgeShades shades(top, bottom);
+    for (const Ref<Image>& dot : dots) dot->SetCornerTint(shades.Under(&dot->GetNode()));
+    const Bitmap over = Frame();
+    ASSERT_EQ(over.bytes.size(), under.bytes.size());
+    int largest = 0;
+    for (std::size_t i = 0; i < over.bytes.size(); ++i)
+        largest = std::max(largest, std::abs(over.bytes[i] - under.bytes[i]));
+    EXPECT_LE(largest, 2);
+
+    for (const Ref<Image>& dot : dots) dot->SetCornerTint({});
+    const Bitmap untinted = Frame();
+    EXPECT_NE(untinted.bytes, under.bytes) << "the dots in the bands show brighter without their colour";
+}
+
+TEST_F(EdgeShadesTest, TheBandsFadeFromFullAtTheEdgeThroughFourTenthsHalfway) {
+    EXPECT_FLOAT_EQ(EdgeShades::Strength(0), 1);
+    EXPECT_FLOAT_EQ(EdgeShades::Strength(0.25f), 0.7f);
+    EXPECT_FLOAT_EQ(EdgeShades::Strength(0.5f), 0.4f);
+    EXPECT_FLOAT_EQ(EdgeShades::Strength(1), 0);
+    const Color color{0.5f, 0.5f, 0.5f, 0.3f};
+    const EdgeShades shades(top, bottom);
+    EXPECT_EQ(shades.ShadedAt(root->LocalToWorld({0, 0}), color), color) << "between the bands";
+    EXPECT_EQ(EdgeShades().ShadedAt({0, 530}, color), color);
+}
+
+}  // namespace
+}  // namespace qv
