@@ -146,6 +146,20 @@ void AddOutside(const Scissor& area, const Scissor& hole, std::vector<Scissor>& 
     if (right < area.right) out.push_back({right, bottom, area.right, top});
 }
 
+// Whether the upright quad at `first` paints as one shape: its colours run evenly across it, as they do along each
+// side, so that no diagonal of it shows, and its field's settings are the same at every corner.
+bool IsFlat(const DrawList& list, std::uint32_t first) {
+    const auto& indices = list.Indices();
+    const auto& v = list.Vertices();
+    const Vertex &p = v[indices[first]], &q = v[indices[first + 1]], &r = v[indices[first + 2]],
+                 &s = v[indices[first + 4]];
+    for (std::size_t i = 0; i < p.color.size(); ++i) {
+        if (p.color[i] + r.color[i] != q.color[i] + s.color[i]) return false;
+    }
+    const auto sameField = [&](const Vertex& c) { return c.edge == p.edge && c.sharpness == p.sharpness; };
+    return sameField(q) && sameField(r) && sameField(s);
+}
+
 }  // namespace
 
 void AddOpaqueRects(const DrawList& list, const Run& run, std::vector<Scissor>& rects) {
@@ -223,26 +237,35 @@ bool HiddenParts::LeaveOut(const DrawList& list, std::size_t firstRun) {
 }
 
 // Each triangle loses what the runs in front hide, and each upright quad what its picture's clear rows paint nothing
-// on.
+// on. A quad is cut whole, so that its diagonal is no edge between pieces: pieces of its two triangles cut apart would
+// meet there at corners worked out apart, and a pixel on it could be painted twice or not at all.
 void HiddenParts::CutRun(const DrawList& list, const Run& run, std::span<const Scissor> front) {
+    const auto& indices = list.Indices();
+    const auto& vertices = list.Vertices();
     const std::uint32_t end = run.firstIndex + run.indexCount;
     for (std::uint32_t i = run.firstIndex; i + 3 <= end;) {
         const std::optional<Upright> quad = i + 6 <= end ? UprightAt(list, run.texture.State(), i) : std::nullopt;
         _hidden.assign(front.begin(), front.end());
         if (quad) AddClearRects(run, *quad, _hidden);
+        if (quad && IsFlat(list, i)) {
+            const Vertex corners[4] = {vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]],
+                                       vertices[indices[i + 4]]};
+            CutPolygon(run, corners, _hidden);
+            i += 6;
+            continue;
+        }
         const std::uint32_t triangles = quad ? 2 : 1;
-        for (std::uint32_t t = 0; t < triangles; ++t, i += 3) CutTriangle(list, run, i, _hidden);
+        for (std::uint32_t t = 0; t < triangles; ++t, i += 3) {
+            const Vertex corners[3] = {vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]};
+            CutPolygon(run, corners, _hidden);
+        }
     }
 }
 
 // What is left outside a rectangle is cut into the parts below, above, left and right of it.
-void HiddenParts::CutTriangle(const DrawList& list, const Run& run, std::uint32_t first,
-                              std::span<const Scissor> hidden) {
-    const auto& indices = list.Indices();
-    const auto& vertices = list.Vertices();
-    const Vertex triangle[3] = {vertices[indices[first]], vertices[indices[first + 1]], vertices[indices[first + 2]]};
-    if (hidden.empty()) return _visible.AddPolygon(run, triangle);
-    _pieces.assign(1, std::vector<Vertex>(std::begin(triangle), std::end(triangle)));
+void HiddenParts::CutPolygon(const Run& run, std::span<const Vertex> polygon, std::span<const Scissor> hidden) {
+    if (hidden.empty()) return _visible.AddPolygon(run, polygon);
+    _pieces.assign(1, std::vector<Vertex>(polygon.begin(), polygon.end()));
     for (const Scissor& rect : hidden) {
         _cut.clear();
         for (const std::vector<Vertex>& piece : _pieces) {

@@ -24,12 +24,12 @@ private:
     using Vertex = DrawList::PackedVertex;
 
     void CutRun(const DrawList& list, const DrawList::Run& run, std::span<const Scissor> front);
-    void CutTriangle(const DrawList& list, const DrawList::Run& run, std::uint32_t first,
-                     std::span<const Scissor> hidden);
+    // Adds to the visible list what is left of a convex polygon outside the rectangles.
+    void CutPolygon(const DrawList::Run& run, std::span<const Vertex> polygon, std::span<const Scissor> hidden);
 
     std::vector<std::vector<Scissor>> _frontOf;  // for each run, what the runs after it hide
     std::vector<Scissor> _front;
-    std::vector<Scissor> _hidden;  // for the triangle being cut
+    std::vector<Scissor> _hidden;  // for the shape being cut
     std::vector<std::vector<Vertex>> _pieces;
     std::vector<std::vector<Vertex>> _cut;
     DrawList _visible;
