@@ -23,9 +23,15 @@ constexpr std::size_t kMostFrontRects = 24;
 // A quad of DrawList::AddQuad whose sides run along the target's axes, its picture unturned.
 struct Upright {
     float left, bottom, right, top;
-    float vBottom, vTop;  // the texture's v along its bottom and top sides
-    bool shrunk;          // read from its mipmaps
+    float vBottom, vTop;          // the texture's v along its bottom and top sides
+    bool shrunk;                  // read from its mipmaps
+    float uLeft = 0, uRight = 0;  // and its u along its left and right sides
+
+    // The same quad with x and y, and u and v, swapped, so that what is found of rows holds for columns.
+    Upright Turned() const { return {bottom, left, top, right, uLeft, uRight, shrunk, vBottom, vTop}; }
 };
+
+Scissor Turned(const Scissor& pixels) { return {pixels.bottom, pixels.left, pixels.top, pixels.right}; }
 
 // The quad whose six indices begin at `first`, when it is one: corners round the edge, the first side upright.
 std::optional<Upright> UprightAt(const DrawList& list, const TextureState* texture, std::uint32_t first) {
@@ -37,7 +43,7 @@ std::optional<Upright> UprightAt(const DrawList& list, const TextureState* textu
     const bool upright =
         p.x == q.x && r.x == s.x && q.y == r.y && s.y == p.y && p.u == q.u && r.u == s.u && q.v == r.v && s.v == p.v;
     if (!upright || p.x == r.x || p.y == q.y) return std::nullopt;
-    const bool up = q.y > p.y;
+    const bool up = q.y > p.y, rightwards = r.x > p.x;
     const float width = texture ? static_cast<float>(texture->width) : 1;
     const float height = texture ? static_cast<float>(texture->height) : 1;
     const bool shrunk =
@@ -48,7 +54,9 @@ std::optional<Upright> UprightAt(const DrawList& list, const TextureState* textu
                    std::max(p.y, q.y),
                    up ? p.v : q.v,
                    up ? q.v : p.v,
-                   shrunk};
+                   shrunk,
+                   rightwards ? p.u : r.u,
+                   rightwards ? r.u : p.u};
 }
 
 // The v between which a draw reads only the rows from `from` to before `to`. A clamped picture reads its edge rows
@@ -90,6 +98,20 @@ bool ReadsBands(const Upright& quad, const TextureState& texture) {
     return !quad.shrunk && (within || !texture.options.repeat);
 }
 
+// The pixels of the quad that show only the clear rows at the ends of a picture of `rows` (measured up to `height`),
+// `below` at its start and `above` at its end, in v.
+void AddClearEnds(const Upright& quad, int height, int below, int above, bool repeat, const Scissor& clip,
+                  std::vector<Scissor>& rects, bool turned) {
+    const RowCoverage ends{.height = height};
+    const auto add = [&](int from, int to) {
+        const auto [low, high] = RowsToV(ends, from, to, repeat);
+        if (const auto pixels = PixelsBetween(quad, low, high, clip))
+            rects.push_back(turned ? Turned(*pixels) : *pixels);
+    };
+    if (below > 0) add(0, below);
+    if (above > 0) add(height - above, height);
+}
+
 // A triangle that begins no quad is passed over.
 template <class Each>
 void ForEachUpright(const DrawList& list, const Run& run, Each each) {
@@ -101,22 +123,24 @@ void ForEachUpright(const DrawList& list, const Run& run, Each each) {
     }
 }
 
-// What a quad of the run paints nothing on: the clear rows of its picture.
+// What a quad of the run paints nothing on: the clear rows of its picture, and its clear columns.
 void AddClearRects(const Run& run, const Upright& quad, std::vector<Scissor>& rects) {
     const TextureState* texture = run.texture.State();
     if (!texture || run.stencil != DrawList::Stencil::Test) return;
     const RowCoverage& rows = texture->rows;
-    if (rows.height == 0 || rows.clearBelow + rows.clearAbove == 0) return;
+    if (rows.height == 0 || rows.clearBelow + rows.clearAbove + rows.clearLeft + rows.clearRight == 0) return;
     if (rows.clearBelow == rows.height) {
         if (const auto all = PixelsBetween(quad, -kFar, kFar, run.scissor)) rects.push_back(*all);
         return;
     }
-    if (!ReadsBands(quad, *texture)) return;
     const bool repeat = texture->options.repeat;
-    const auto [belowLow, belowHigh] = RowsToV(rows, 0, rows.clearBelow, repeat);
-    if (const auto below = PixelsBetween(quad, belowLow, belowHigh, run.scissor)) rects.push_back(*below);
-    const auto [aboveLow, aboveHigh] = RowsToV(rows, rows.height - rows.clearAbove, rows.height, repeat);
-    if (const auto above = PixelsBetween(quad, aboveLow, aboveHigh, run.scissor)) rects.push_back(*above);
+    if (ReadsBands(quad, *texture)) {
+        AddClearEnds(quad, rows.height, rows.clearBelow, rows.clearAbove, repeat, run.scissor, rects, false);
+    }
+    const Upright turned = quad.Turned();
+    if (rows.width > 0 && ReadsBands(turned, *texture)) {
+        AddClearEnds(turned, rows.width, rows.clearLeft, rows.clearRight, repeat, Turned(run.scissor), rects, true);
+    }
 }
 
 // Whether some quad of the run shows clear rows of its picture.
@@ -194,23 +218,35 @@ RowCoverage PaintedRows(const DrawList& list, int width, int height) {
     std::vector<Scissor> rects;
     for (const Run& run : list.Runs()) AddOpaqueRects(list, run, rects);
     if (CoverAll(rects, {0, 0, width, height})) return RowCoverage::Opaque(height);
-    float bottom = kFar, top = -kFar;
+    float left = kFar, bottom = kFar, right = -kFar, top = -kFar;
     for (const Run& run : list.Runs()) {
         if (run.stencil != DrawList::Stencil::Test) continue;
-        float low = kFar, high = -kFar;
+        float lowX = kFar, lowY = kFar, highX = -kFar, highY = -kFar;
         for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; ++i) {
-            const float y = list.Vertices()[list.Indices()[i]].y;
-            low = std::min(low, y), high = std::max(high, y);
+            const DrawList::PackedVertex& corner = list.Vertices()[list.Indices()[i]];
+            lowX = std::min(lowX, corner.x), highX = std::max(highX, corner.x);
+            lowY = std::min(lowY, corner.y), highY = std::max(highY, corner.y);
         }
-        bottom = std::min(bottom, std::max(low, static_cast<float>(run.scissor.bottom)));
-        top = std::max(top, std::min(high, static_cast<float>(run.scissor.top)));
+        left = std::min(left, std::max(lowX, static_cast<float>(run.scissor.left)));
+        right = std::max(right, std::min(highX, static_cast<float>(run.scissor.right)));
+        bottom = std::min(bottom, std::max(lowY, static_cast<float>(run.scissor.bottom)));
+        top = std::max(top, std::min(highY, static_cast<float>(run.scissor.top)));
     }
     // Not-a-number, or nothing painted at all, tells nothing.
-    if (!(bottom <= top)) return {};
-    // A row more on each side allows for rounding.
-    const int below = std::clamp(static_cast<int>(std::floor(bottom)) - 1, 0, height);
-    const int above = std::clamp(height - static_cast<int>(std::ceil(top)) - 1, 0, height - below);
-    return {.height = height, .clearBelow = below, .clearAbove = above};
+    if (!(bottom <= top) || !(left <= right)) return {};
+    // A row and a column more on each side allow for rounding.
+    const auto ends = [](float low, float high, int size) {
+        const int start = std::clamp(static_cast<int>(std::floor(low)) - 1, 0, size);
+        return std::pair(start, std::clamp(size - static_cast<int>(std::ceil(high)) - 1, 0, size - start));
+    };
+    const auto [below, above] = ends(bottom, top, height);
+    const auto [clearLeft, clearRight] = ends(left, right, width);
+    return {.height = height,
+            .clearBelow = below,
+            .clearAbove = above,
+            .width = width,
+            .clearLeft = clearLeft,
+            .clearRight = clearRight};
 }
 
 bool HiddenParts::LeaveOut(const DrawList& list, std::size_t firstRun) {

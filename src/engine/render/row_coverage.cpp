@@ -21,14 +21,40 @@ enum class RowKind : std::uint8_t { Clear, Opaque, Mixed };
     return alpha == 255 ? RowKind::Opaque : RowKind::Mixed;
 }
 
+// Widens the columns from `left` to `right` to the first and the last pixel of the row that hold something, looking
+// only outside them.
+[[clang::no_sanitize("address", "undefined")]] void WidenToPainted(const std::uint8_t* row, int width, int& left,
+                                                                   int& right) {
+    const auto painted = [row](int x) {
+        std::uint32_t bytes = 0;
+        std::memcpy(&bytes, row + std::ptrdiff_t{x} * 4, 4);
+        return bytes != 0;
+    };
+    for (int x = 0; x < left; ++x) {
+        if (painted(x)) {
+            left = x;
+            break;
+        }
+    }
+    for (int x = width - 1; x > right; --x) {
+        if (painted(x)) {
+            right = x;
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 RowCoverage MeasureRows(const Bitmap& picture) {
-    RowCoverage rows{.height = picture.height};
+    RowCoverage rows{.height = picture.height, .width = picture.width};
+    int left = picture.width, right = -1;
     int bandFrom = 0;
     bool clearSoFar = true;
     for (int y = 0; y < picture.height; ++y) {
-        const RowKind kind = KindOf(picture.bytes.data() + std::ptrdiff_t{y} * picture.width * 4, picture.width);
+        const std::uint8_t* row = picture.bytes.data() + std::ptrdiff_t{y} * picture.width * 4;
+        const RowKind kind = KindOf(row, picture.width);
+        if (kind != RowKind::Clear) WidenToPainted(row, picture.width, left, right);
         clearSoFar = clearSoFar && kind == RowKind::Clear;
         if (clearSoFar) rows.clearBelow = y + 1;
         rows.clearAbove = kind == RowKind::Clear ? rows.clearAbove + 1 : 0;
@@ -40,6 +66,10 @@ RowCoverage MeasureRows(const Bitmap& picture) {
         }
     }
     if (clearSoFar) rows.clearAbove = 0;  // a clear picture is clear from below
+    if (!clearSoFar) {
+        rows.clearLeft = left;
+        rows.clearRight = picture.width - 1 - right;
+    }
     return rows;
 }
 

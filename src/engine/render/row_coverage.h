@@ -1,5 +1,5 @@
-// Which whole rows of a picture are opaque and which are clear, so that a draw of it may go without blending, leave
-// out what paints nothing, and leave unpainted what it hides. Private to the renderer.
+// Which whole rows of a picture are opaque and which are clear, and which whole columns are clear, so that a draw of it
+// may go without blending, leave out what paints nothing, and leave unpainted what it hides. Private to the renderer.
 #pragma once
 
 #include "engine/render/bitmap.h"
@@ -13,6 +13,9 @@ struct RowCoverage {
     // The largest band of rows whose every pixel is opaque, from the first row to before the last.
     int opaqueFrom = 0;
     int opaqueTo = 0;
+    int width = 0;       // columns measured; none tells nothing of them
+    int clearLeft = 0;   // columns at the left with nothing in them, in a picture not clear all over
+    int clearRight = 0;  // and at the right
 
     static RowCoverage Opaque(int height) { return {.height = height, .opaqueFrom = 0, .opaqueTo = height}; }
     bool IsOpaque() const { return height > 0 && opaqueFrom == 0 && opaqueTo == height; }

@@ -55,6 +55,17 @@ TEST(RowCoverageTest, FindsTheClearEndsAndTheLargestOpaqueBand) {
     EXPECT_EQ(MeasureRows(dim).opaqueTo, 1) << "one pixel short of opaque spoils its row";
 }
 
+TEST(RowCoverageTest, FindsTheClearColumnsAtEitherSide) {
+    Bitmap figure = Bitmap::Blank(9, 4);
+    figure.Set(2, 1, {0.1f, 0, 0, 0.1f});
+    figure.Set(5, 3, {0.5f, 0.5f, 0.5f, 1});
+    const RowCoverage rows = MeasureRows(figure);
+    EXPECT_EQ(std::tie(rows.width, rows.clearLeft, rows.clearRight), std::tuple(9, 2, 3));
+    EXPECT_EQ(std::tie(rows.clearBelow, rows.clearAbove), std::tuple(1, 0));
+    const RowCoverage clear = MeasureRows(Bitmap::Blank(9, 4));
+    EXPECT_EQ(std::tie(clear.clearBelow, clear.clearLeft, clear.clearRight), std::tuple(4, 0, 0));
+}
+
 // A backdrop of three pictures stretched over the target, back to front: a sky, a hill with clear rows above it, and
 // ground that is opaque below and clear above.
 class HiddenPartsTest : public testing::Test {
@@ -120,14 +131,16 @@ double Area(const DrawList& list, const Texture& texture) {
             count = CutAlong(std::span(b).first(count), a.data(), true, kSize, -1);
             count = CutAlong(std::span(a).first(count), b.data(), false, 0, 1);
             count = CutAlong(std::span(b).first(count), a.data(), false, kSize, -1);
+            double piece = 0;
             for (std::size_t k = 0; k < count; ++k) {
                 const Vertex& p = a[k];
                 const Vertex& q = a[(k + 1) % count];
-                area += (p.x * q.y - q.x * p.y) / 2;
+                piece += (p.x * q.y - q.x * p.y) / 2;
             }
+            area += std::abs(piece);  // either winding
         }
     }
-    return std::abs(area);
+    return area;
 }
 
 TEST_F(HiddenPartsTest, WhatTheGroundHidesAndWhatPaintsNothingIsLeftOutWithTheSamePixels) {
@@ -157,21 +170,27 @@ TEST_F(HiddenPartsTest, AQuadsClearRowsLeaveTheOtherQuadsOfItsRunWhole) {
     EXPECT_THAT(window.GetRenderer().DrawToBitmap(list, kSize, kSize), PaintsAs(Unoptimised(list)));
 }
 
-// As a unit's figure, posed into a picture of its own with room above and below it.
-TEST_F(HiddenPartsTest, ATargetIsClearBelowAndAboveAllThatItsPicturePaints) {
+// As a unit's figure, posed into a picture of its own with room round it.
+TEST_F(HiddenPartsTest, ATargetIsClearRoundAllThatItsPicturePaints) {
     DrawList figure;
     figure.AddQuad(hill, MakeQuad({}, {30, 100.5f, 120, 50}, kWhole, kWhite));
     const Texture target = Texture::Snapshot(kSize, kSize, figure);
-    DrawList list;
-    list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
-    list.AddQuad(target, MakeQuad({}, {10, 0, kSize, kSize}, kWhole, kWhite));
-    const Bitmap drawn = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
-    const RowCoverage& rows = target.State()->rows;
-    EXPECT_EQ(std::tie(rows.height, rows.clearBelow, rows.clearAbove), std::tuple(kSize, 99, kSize - 151 - 1));
-    HiddenParts hidden;
-    ASSERT_TRUE(hidden.LeaveOut(list));
-    EXPECT_NEAR(Area(hidden.Visible(), target), kSize * (151 - 99 + 1), kSize);
-    EXPECT_THAT(drawn, PaintsAs(Unoptimised(list)));
+    for (const Rect shown : {Rect{10, 0, kSize, kSize}, Rect{-20.5f, 7, kSize * 1.5f, kSize}}) {
+        DrawList list;
+        list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+        list.AddQuad(target, MakeQuad({}, shown, kWhole, kWhite));
+        // Mirrored, as a unit facing the other way.
+        list.AddQuad(target, MakeQuad({}, {kSize, 0, -kSize, kSize}, kWhole, kWhite));
+        const Bitmap drawn = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
+        const RowCoverage& rows = target.State()->rows;
+        EXPECT_EQ(std::tie(rows.height, rows.clearBelow, rows.clearAbove), std::tuple(kSize, 99, kSize - 151 - 1));
+        EXPECT_EQ(std::tie(rows.width, rows.clearLeft, rows.clearRight), std::tuple(kSize, 29, kSize - 150 - 1));
+        HiddenParts hidden;
+        ASSERT_TRUE(hidden.LeaveOut(list));
+        // Each copy keeps its painted rows and columns, with a pixel's rim on every side.
+        if (shown.x == 10) EXPECT_NEAR(Area(hidden.Visible(), target), 2 * (151 - 99 + 3) * (150 - 29 + 3), kSize);
+        EXPECT_THAT(drawn, PaintsAs(Unoptimised(list))) << shown.x;
+    }
 }
 
 // A layer reaching past the target, as a battle's do while they pan, with opaque shapes in front that meet one of its
