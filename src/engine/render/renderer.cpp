@@ -9,6 +9,7 @@
 
 #include "base/log.h"
 #include "base/strings.h"
+#include "engine/async/worker_pool.h"
 #include "engine/render/batcher.h"
 #include "engine/render/gpu.h"
 #include "engine/render/hidden_parts.h"
@@ -465,9 +466,13 @@ void Renderer::Device::LoadFiles(const DrawList& list) {
             mipmaps = mipmaps || kept->mipmapped;
         }
         texture.gpu = NewTexture(texture.options);
-        const std::filesystem::path& file = std::get<FileSource>(texture.source).file;
+        const std::filesystem::path file = std::get<FileSource>(texture.source).file;
         const bool here = mipmaps && HalvesExactly(texture.width, texture.height);
-        loads.push_back({need.texture, skipped, mipmaps, std::async(Decode, file, skipped, here), std::move(kept)});
+        const double pixels = static_cast<double>(texture.width) * texture.height;
+        loads.push_back(
+            {need.texture, skipped, mipmaps,
+             WorkerPool::Shared().Run([file, skipped, here] { return Decode(file, skipped, here); }, pixels),
+             std::move(kept)});
         loadedFiles = true;
     }
     // Each is uploaded as soon as it is decoded, while the larger ones are still being decoded.
@@ -765,6 +770,8 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     _device->drawCalls = 0;
     const Scissor whole{0, 0, width, height};
     _device->DrawScreen(list, fresh ? std::span(&whole, 1) : regions, fresh ? std::span<const std::int32_t>() : pairs);
+    // The rasteriser paints the frame while the pictures that it no longer needs are let go.
+    glFlush();
     const bool dropped = _device->budget.EndFrame();
     if (dropped) _device->ReleaseOldScenes();
     // Building a screen and decoding its pictures leave the allocator's arenas with free memory that it would keep.

@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "engine/async/worker_pool.h"
 #include "engine/render/text/font_face.h"
 #include "engine/render/texture_state.h"
 
@@ -151,7 +152,8 @@ public:
                                .y = shelf.y,
                                .width = size.width,
                                .height = size.height,
-                               .writing = std::async(std::launch::async, MakeField, std::move(coverage), reach),
+                               .writing = WorkerPool::Shared().Run(
+                                   [coverage = std::move(coverage), reach] { return MakeField(coverage, reach); }),
                                .make = [&face, glyph, em, reach] {
                                    return MakeField(face.Rasterise(glyph, em * kOversampling), reach);
                                }});

@@ -1,0 +1,74 @@
+#include "engine/async/worker_pool.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+
+namespace qv {
+namespace {
+
+constexpr int kMostSharedThreads = 8;
+
+std::unique_ptr<WorkerPool> NewShared() {
+    return std::make_unique<WorkerPool>(
+        std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, kMostSharedThreads));
+}
+
+// Whether `a` waits behind `b`.
+bool After(const auto& a, const auto& b) { return a.weight != b.weight ? a.weight < b.weight : a.order > b.order; }
+
+}  // namespace
+
+WorkerPool& WorkerPool::Shared() {
+    static std::unique_ptr<WorkerPool> pool = [] {
+        // A forked child has none of its parent's threads, nor can it trust a lock that one of them held: it starts a
+        // pool of its own, and never ends the parent's, whose threads it could not join.
+        pthread_atfork(nullptr, nullptr, [] {
+            static auto* const parents = new std::vector<WorkerPool*>();
+            parents->push_back(std::exchange(pool, NewShared()).release());
+        });
+        return NewShared();
+    }();
+    return *pool;
+}
+
+WorkerPool::WorkerPool(int threads) {
+    _threads.reserve(static_cast<std::size_t>(std::max(threads, 1)));
+    for (int i = 0; i < std::max(threads, 1); ++i) _threads.emplace_back([this] { Work(); });
+}
+
+WorkerPool::~WorkerPool() {
+    {
+        const std::scoped_lock lock(_mutex);
+        _stopping = true;
+    }
+    _queued.notify_all();
+    for (std::thread& thread : _threads) thread.join();
+}
+
+void WorkerPool::Queue(std::function<void()> run, double weight) {
+    {
+        const std::scoped_lock lock(_mutex);
+        _jobs.push_back({std::move(run), weight, _nextOrder++});
+        std::ranges::push_heap(_jobs, [](const Job& a, const Job& b) { return After(a, b); });
+    }
+    _queued.notify_one();
+}
+
+void WorkerPool::Work() {
+    for (;;) {
+        std::function<void()> run;
+        {
+            std::unique_lock lock(_mutex);
+            _queued.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+            if (_jobs.empty()) return;
+            std::ranges::pop_heap(_jobs, [](const Job& a, const Job& b) { return After(a, b); });
+            run = std::move(_jobs.back().run);
+            _jobs.pop_back();
+        }
+        // A packaged task keeps its own exceptions for the future.
+        run();
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,59 @@
+// Threads that work beside the game's thread: the decoding of pictures and the fields of glyphs. A few threads kept
+// for the whole run start a job at once, where a thread made for each would first wait for the kernel, and the
+// heaviest jobs go first, so that the one that takes longest is not begun last.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace qv {
+
+class WorkerPool {
+public:
+    // For the whole process: as many threads as there are processors beside the game's, up to eight.
+    static WorkerPool& Shared();
+
+    explicit WorkerPool(int threads);
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+    // Runs what is still queued before the threads end, so that no future is left without its result.
+    ~WorkerPool();
+
+    // The job that weighs most is started first; those of equal weight in the order they came. An exception thrown by
+    // `work` comes out of the future.
+    template <class Work>
+    std::future<std::invoke_result_t<Work>> Run(Work work, double weight = 0) {
+        using Result = std::invoke_result_t<Work>;
+        auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
+        std::future<Result> result = task->get_future();
+        Queue([task] { (*task)(); }, weight);
+        return result;
+    }
+
+    int ThreadCount() const { return static_cast<int>(_threads.size()); }
+
+private:
+    struct Job {
+        std::function<void()> run;
+        double weight;
+        std::uint64_t order;
+    };
+
+    void Queue(std::function<void()> run, double weight);
+    void Work();
+
+    std::mutex _mutex;
+    std::condition_variable _queued;
+    std::vector<Job> _jobs;  // a heap, the heaviest and oldest on top
+    std::uint64_t _nextOrder = 0;
+    bool _stopping = false;
+    std::vector<std::thread> _threads;
+};
+
+}  // namespace qv

@@ -1,0 +1,73 @@
+#include "engine/async/worker_pool.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+
+// One thread held busy while jobs queue behind it, so that their order is the queue's alone.
+struct HeldPool {
+    WorkerPool pool{1};
+    std::promise<void> release;
+    std::future<void> held = pool.Run([opened = release.get_future().share()] { opened.wait(); });
+};
+
+TEST(WorkerPool, StartsTheHeaviestFirstAndEqualWeightsInTurn) {
+    HeldPool held;
+    std::mutex mutex;
+    std::vector<std::string> order;
+    std::vector<std::future<void>> jobs;
+    for (const auto& [name, weight] : std::vector<std::pair<std::string, double>>{
+             {"small", 10}, {"large", 1000}, {"first middle", 100}, {"second middle", 100}, {"light", 0}}) {
+        jobs.push_back(held.pool.Run(
+            [&, name] {
+                const std::scoped_lock lock(mutex);
+                order.push_back(name);
+            },
+            weight));
+    }
+    held.release.set_value();
+    for (std::future<void>& job : jobs) job.get();
+    EXPECT_THAT(order, ElementsAre("large", "first middle", "second middle", "small", "light"));
+}
+
+TEST(WorkerPool, HandsOverResultsAndExceptions) {
+    WorkerPool pool(3);
+    std::future<int> answer = pool.Run([] { return 42; });
+    std::future<int> failure = pool.Run([]() -> int { throw std::runtime_error("cannot read"); });
+    EXPECT_EQ(answer.get(), 42);
+    EXPECT_THROW(failure.get(), std::runtime_error);
+}
+
+TEST(WorkerPool, RunsWhatIsQueuedBeforeItEnds) {
+    std::vector<std::future<int>> results;
+    {
+        HeldPool held;
+        for (int i = 0; i < 5; ++i) results.push_back(held.pool.Run([i] { return i * i; }));
+        held.release.set_value();
+    }
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(results[i].get(), i * i);
+}
+
+// The tests' launches are forked from a process that may have drawn already.
+TEST(WorkerPool, AForkedChildRunsItsOwnJobs) {
+    EXPECT_EQ(WorkerPool::Shared().Run([] { return 1; }).get(), 1);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::future<int> answer = WorkerPool::Shared().Run([] { return 2; });
+        _exit(answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready && answer.get() == 2 ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace qv
