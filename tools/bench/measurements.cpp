@@ -134,7 +134,8 @@ double TimedFrame(FrameLoop& loop) {
 }
 
 // A scene's first frame, split where the layout begins: building the scene and its first update, then laying it out,
-// filling the draw list and painting the picture.
+// filling the draw list and painting the picture. Its processor time, the decoders' and the rasteriser's threads
+// included, tells how much a busy machine slows it.
 void MeasureScenes(FrameLoop& loop, bool detail) {
     double laidOutAt = 0;
     Application::At(FramePoint::Layout).Subscribe(kForever, [&] { laidOutAt = WallMilliseconds(); });
@@ -143,13 +144,17 @@ void MeasureScenes(FrameLoop& loop, bool detail) {
         SelectBossFight();
         if (!Scenes::Load(scene)) continue;
         const double before = WallMilliseconds();
+        const double processBefore = Milliseconds(CLOCK_PROCESS_CPUTIME_ID), gameBefore = WorkMilliseconds();
         const double load = TimedFrame(loop), building = laidOutAt - before;
+        const double process = Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
+        const double game = WorkMilliseconds() - gameBefore;
         slowest = std::max(slowest, load);
         StepSeconds(3);
         loop.RunFrame(kFrame);
         if (detail) {
-            fmt::print("# {}: {:.1f} ms (building {:.1f}, drawing {:.1f}), then {:.0f} MiB in all\n", scene, load,
-                       building, load - building, ResidentMib());
+            fmt::print("# {}: {:.1f} ms (building {:.1f}, drawing {:.1f}); processor time {:.0f} ms, the game's thread "
+                       "{:.0f}; then {:.0f} MiB in all\n",
+                       scene, load, building, load - building, process, game, ResidentMib());
         }
     }
     Application::At(FramePoint::Layout).Unsubscribe(kForever);

@@ -8,6 +8,7 @@
 #include <future>
 
 #include "base/log.h"
+#include "base/scope_exit.h"
 #include "base/strings.h"
 #include "engine/async/worker_pool.h"
 #include "engine/render/batcher.h"
@@ -332,6 +333,8 @@ public:
     explicit Device(int slotCount);
     ~Device();
 
+    // A picture that waits for its upload is uploaded by the first draw that reads it, at the latest before the
+    // outermost Draw returns.
     void Draw(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep = {});
     std::shared_ptr<GpuTexture> NewTexture(const TextureOptions& options) const;
     // The framebuffer of the window's picture, kept between frames so that a frame may repaint only a part of it.
@@ -357,7 +360,26 @@ private:
     void DrawBatches(const Surface& surface, const Scissor& region, std::span<const RegionBatches::Piece> pieces,
                      std::optional<Vec2> blurStep);
 
+    // A file's picture, decoded, that waits for the first draw that reads it.
+    struct Pending {
+        Texture texture;
+        std::vector<Bitmap> levels;
+        int skipped;
+        bool mipmaps;
+    };
+    // What was drawn and uploaded since the rasteriser was last handed the frame.
+    struct Handing {
+        int handed = 0;
+        int draws = 0;
+        std::size_t bytes = 0;
+    };
+
+    void DrawOne(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep);
     void LoadFiles(const DrawList& list);
+    void Upload(const Pending& picture);
+    void UploadFor(const Batch& batch, Handing& handing);
+    // Of the pictures that no draw read.
+    void UploadRest();
     void Prepare(TextureState& texture);
     void Blur(TextureState& texture, const BlurSource& blur);
     const GpuProgram& ProgramFor(const Batch& batch) const;
@@ -370,6 +392,8 @@ private:
     mutable std::optional<GpuProgram> _mask;
     mutable std::optional<GpuProgram> _blur;
     GpuMipmaps _mipmaps;
+    std::vector<Pending> _pending;
+    int _drawDepth = 0;  // of draws within draws, as a render target's within a frame
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
     std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
     GLuint _vertexArray = 0;
@@ -466,6 +490,9 @@ void Renderer::Device::LoadFiles(const DrawList& list) {
             mipmaps = mipmaps || kept->mipmapped;
         }
         texture.gpu = NewTexture(texture.options);
+        // As it will be kept, for a draw that reads it before its upload.
+        texture.gpu->skippedLevels = skipped;
+        texture.gpu->mipmapped = mipmaps;
         const std::filesystem::path file = std::get<FileSource>(texture.source).file;
         const bool here = mipmaps && HalvesExactly(texture.width, texture.height);
         const double pixels = static_cast<double>(texture.width) * texture.height;
@@ -499,11 +526,48 @@ void Renderer::Device::LoadFiles(const DrawList& list) {
             levels.push_back(Bitmap::Blank(1, 1));
         }
         load.texture.State()->rows = rows;
-        UploadLevels(*load.texture.State()->gpu, levels, load.skipped, load.mipmaps, &_mipmaps);
-        budget.NoteUploaded(load.texture);
+        // Once every picture is decoded, the rest wait for the draws that read them, so that the rasteriser paints
+        // the first of those while the others are uploaded. One whose mipmaps the graphics card draws goes at once.
+        const int count = load.mipmaps ? MipmapCount(levels.front().width, levels.front().height, load.skipped) : 1;
+        const bool decoding = std::ranges::any_of(loads, [](const Load& other) {
+            return other.levels.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
+        });
+        Pending picture{load.texture, std::move(levels), load.skipped, load.mipmaps};
+        if (decoding || std::ssize(picture.levels) < count) {
+            Upload(picture);
+        } else {
+            _pending.push_back(std::move(picture));
+        }
         _mipmaps.Step();
     }
     _mipmaps.Finish();
+}
+
+void Renderer::Device::Upload(const Pending& picture) {
+    UploadLevels(*picture.texture.State()->gpu, picture.levels, picture.skipped, picture.mipmaps, &_mipmaps);
+    budget.NoteUploaded(picture.texture);
+}
+
+// Uploads what a draw reads that awaits its upload. Before an upload, what was drawn since the last is handed to the
+// rasteriser, at most once for every few MiB uploaded, since each hand-over costs it a pass over the target.
+void Renderer::Device::UploadFor(const Batch& batch, Handing& handing) {
+    constexpr std::size_t kBytesBetweenHandings = 4 << 20;
+    for (const TextureState* texture : batch.textures) {
+        const auto waiting = std::ranges::find(_pending, texture, [](const Pending& p) { return p.texture.State(); });
+        if (!texture || waiting == _pending.end()) continue;
+        if (handing.draws > 0 && (handing.handed == 0 || handing.bytes >= kBytesBetweenHandings)) {
+            glFlush();
+            handing = {.handed = handing.handed + 1};
+        }
+        for (const Bitmap& level : waiting->levels) handing.bytes += level.bytes.size();
+        Upload(*waiting);
+        _pending.erase(waiting);
+    }
+}
+
+void Renderer::Device::UploadRest() {
+    for (const Pending& picture : _pending) Upload(picture);
+    _pending.clear();
 }
 
 // Everything but a file's picture.
@@ -565,6 +629,15 @@ const GpuProgram& Renderer::Device::ProgramFor(const Batch& batch) const {
 }
 
 void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep) {
+    {
+        ++_drawDepth;
+        const ScopeExit left([this] { --_drawDepth; });
+        DrawOne(list, surface, blurStep);
+    }
+    if (_drawDepth == 0) UploadRest();
+}
+
+void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep) {
     LoadFiles(list);
     // Render targets draw lists of their own, so they go before any state is set for this one.
     for (const Run& run : list.Runs()) {
@@ -709,8 +782,11 @@ void Renderer::Device::ReleaseOldScenes() {
 
 void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region,
                                    std::span<const RegionBatches::Piece> pieces, std::optional<Vec2> blurStep) {
+    Handing handing;
     for (const RegionBatches::Piece& piece : pieces) {
         const Batch& batch = _batcher.Batches()[piece.batch];
+        UploadFor(batch, handing);
+        ++handing.draws;
         const GpuProgram& program = blurStep ? MadeOnFirstUse(_blur, GpuProgram::Kind::Blur) : ProgramFor(batch);
         program.Use(surface.width, surface.height);
         if (blurStep) program.SetBlurStep(blurStep->x, blurStep->y);

@@ -19,6 +19,7 @@ namespace {
 
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kGreen{0, 1, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
 constexpr Rect kAll{0, 0, 64, 64};
 constexpr Rect kWholeTexture{0, 0, 1, 1};
 
@@ -256,6 +257,47 @@ TEST_F(RendererTest, APictureWhoseFileIsGoneWhenItGrowsDrawsAsItWasKept) {
     test::ExpectError("Cannot read the picture");
     for (int frame = 0; frame < 3; ++frame) EXPECT_THAT(drawAt(48).At(24, 24), IsColor(kRed));
     EXPECT_EQ(test::TimesLogged(file.string()), 1);
+}
+
+// Pictures wait for the draws that read them to be uploaded, once all are decoded. The largest, decoded last, is read
+// by a render target's painter as well as by the frame, or lies outside the regions that the frame repaints, so that no
+// draw reads it: either way, it is uploaded before the frame ends.
+TEST_F(RendererTest, EveryPictureOfAFrameIsUploadedByTheDrawsThatReadItOrAtItsEnd) {
+    const auto plainFile = [](Color color, int side, int number) {
+        Bitmap plain = Bitmap::Blank(side, side);
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) plain.Set(x, y, color);
+        }
+        const auto file = std::filesystem::path(testing::TempDir()) / fmt::format("qv-up-{}-{}.png", getpid(), number);
+        EXPECT_TRUE(plain.SavePng(file));
+        return file;
+    };
+    Renderer& renderer = window.GetRenderer();
+    const auto windowShows = [&](const DrawList& frame, DrawList::Scissor region) {
+        renderer.DrawToWindow(frame, 64, 64, std::span(&region, 1));
+        return renderer.WindowPicture();
+    };
+    windowShows({}, {0, 0, 64, 64});
+    for (const bool painted : {true, false}) {
+        SCOPED_TRACE(painted ? "painted into a target" : "outside the regions");
+        const std::vector files = {plainFile(kRed, 16, 0), plainFile(kBlue, 512, 1)};
+        const Texture red = Texture::FromFile(files[0], 16, 16), blue = Texture::FromFile(files[1], 512, 512);
+        const Texture target = Texture::Target(16, 16, [&](DrawList& inner) {
+            inner.AddQuad(painted ? blue : red, MakeQuad({}, {0, 0, 16, 16}, kWholeTexture, kWhite));
+        });
+        list.Clear();
+        list.AddQuad(blue, MakeQuad({}, {40, 40, 24, 24}, kWholeTexture, kWhite));
+        list.AddQuad(red, MakeQuad({}, {0, 0, 16, 16}, kWholeTexture, kWhite));
+        list.AddQuad(target, MakeQuad({}, {16, 0, 16, 16}, kWholeTexture, kWhite));
+        const Bitmap frame = windowShows(list, {0, 0, painted ? 64 : 32, painted ? 64 : 32});
+        EXPECT_THAT(frame.At(8, 8), IsColor(kRed));
+        EXPECT_THAT(frame.At(24, 8), IsColor(painted ? kBlue : kRed));
+
+        list.Clear();
+        list.AddQuad(blue, MakeQuad({}, kAll, kWholeTexture, kWhite));
+        EXPECT_THAT(windowShows(list, {0, 0, 64, 64}).At(50, 50), IsColor(kBlue));
+        for (const std::filesystem::path& file : files) std::filesystem::remove(file);
+    }
 }
 
 TEST_F(RendererTest, HairlinesNeverVanish) {
