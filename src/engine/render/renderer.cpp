@@ -367,11 +367,22 @@ private:
         int skipped;
         bool mipmaps;
     };
-    // What was drawn and uploaded since the rasteriser was last handed the frame.
+    // What was drawn and uploaded since the rasteriser was last handed the frame. A draw is handed over at once when
+    // a few MiB were uploaded before it, at most that often, since each hand-over costs the rasteriser a pass.
     struct Handing {
+        static constexpr std::size_t kBytesBetween = 4 << 20;
         int handed = 0;
         int draws = 0;
         std::size_t bytes = 0;
+
+        void HandOver() {
+            glFlush();
+            *this = {.handed = handed + 1};
+        }
+        void Drawn() {
+            ++draws;
+            if (bytes >= kBytesBetween) HandOver();
+        }
     };
 
     void DrawOne(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep);
@@ -548,17 +559,13 @@ void Renderer::Device::Upload(const Pending& picture) {
     budget.NoteUploaded(picture.texture);
 }
 
-// Uploads what a draw reads that awaits its upload. Before an upload, what was drawn since the last is handed to the
-// rasteriser, at most once for every few MiB uploaded, since each hand-over costs it a pass over the target.
+// Uploads what a draw reads that awaits its upload. What was drawn before the first upload is handed to the
+// rasteriser first, so that it paints while the pictures of later draws are uploaded.
 void Renderer::Device::UploadFor(const Batch& batch, Handing& handing) {
-    constexpr std::size_t kBytesBetweenHandings = 4 << 20;
     for (const TextureState* texture : batch.textures) {
         const auto waiting = std::ranges::find(_pending, texture, [](const Pending& p) { return p.texture.State(); });
         if (!texture || waiting == _pending.end()) continue;
-        if (handing.draws > 0 && (handing.handed == 0 || handing.bytes >= kBytesBetweenHandings)) {
-            glFlush();
-            handing = {.handed = handing.handed + 1};
-        }
+        if (handing.draws > 0 && handing.handed == 0) handing.HandOver();
         for (const Bitmap& level : waiting->levels) handing.bytes += level.bytes.size();
         Upload(*waiting);
         _pending.erase(waiting);
@@ -786,7 +793,6 @@ void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region
     for (const RegionBatches::Piece& piece : pieces) {
         const Batch& batch = _batcher.Batches()[piece.batch];
         UploadFor(batch, handing);
-        ++handing.draws;
         const GpuProgram& program = blurStep ? MadeOnFirstUse(_blur, GpuProgram::Kind::Blur) : ProgramFor(batch);
         program.Use(surface.width, surface.height);
         if (blurStep) program.SetBlurStep(blurStep->x, blurStep->y);
@@ -804,6 +810,7 @@ void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(piece.indexCount), GL_UNSIGNED_INT,
                        BufferOffset(piece.firstIndex * sizeof(std::uint32_t)));
         ++drawCalls;
+        handing.Drawn();
     }
 }
 
@@ -851,7 +858,8 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     const bool dropped = _device->budget.EndFrame();
     if (dropped) _device->ReleaseOldScenes();
     // Building a screen and decoding its pictures leave the allocator's arenas with free memory that it would keep.
-    if (std::exchange(_device->loadedFiles, false) || dropped) malloc_trim(0);
+    // Handing it back takes a millisecond or two, beside the game's thread.
+    if (std::exchange(_device->loadedFiles, false) || dropped) WorkerPool::Shared().Run([] { malloc_trim(0); });
     if (screen != 0) {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
