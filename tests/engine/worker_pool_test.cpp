@@ -56,6 +56,20 @@ TEST(WorkerPool, RunsWhatIsQueuedBeforeItEnds) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(results[i].get(), i * i);
 }
 
+// On one thread, a job that waits for jobs of its own runs them itself.
+TEST(WorkerPool, AJobAwaitingJobsOfItsOwnRunsThemWhileItWaits) {
+    WorkerPool pool(1);
+    std::future<int> sum = pool.Run([&pool] {
+        std::vector<std::future<int>> parts;
+        for (int i = 1; i <= 4; ++i) parts.push_back(pool.Run([i] { return i; }));
+        int total = 0;
+        for (std::future<int>& part : parts) total += pool.Await(part);
+        return total;
+    });
+    ASSERT_EQ(sum.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(sum.get(), 10);
+}
+
 // The tests' launches are forked from a process that may have drawn already.
 TEST(WorkerPool, AForkedChildRunsItsOwnJobs) {
     EXPECT_EQ(WorkerPool::Shared().Run([] { return 1; }).get(), 1);

@@ -1,5 +1,7 @@
 #include "bitmap.h"
 
+#include "banded_png.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -21,6 +23,8 @@ Bitmap Bitmap::Load(const fs::path& png) {
 }
 
 void Bitmap::Save(const fs::path& png) const {
+    if (static_cast<std::size_t>(_width) * _height >= kBandedPixels)
+        return WriteFile(png, EncodeInBands(*this, kBands));
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = _width;

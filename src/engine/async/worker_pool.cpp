@@ -55,16 +55,32 @@ void WorkerPool::Queue(std::function<void()> run, double weight) {
     _queued.notify_one();
 }
 
+std::function<void()> WorkerPool::Take() {
+    if (_jobs.empty()) return {};
+    std::ranges::pop_heap(_jobs, [](const Job& a, const Job& b) { return After(a, b); });
+    std::function<void()> run = std::move(_jobs.back().run);
+    _jobs.pop_back();
+    return run;
+}
+
+bool WorkerPool::RunQueued() {
+    std::function<void()> run;
+    {
+        const std::scoped_lock lock(_mutex);
+        run = Take();
+    }
+    if (run) run();
+    return static_cast<bool>(run);
+}
+
 void WorkerPool::Work() {
     for (;;) {
         std::function<void()> run;
         {
             std::unique_lock lock(_mutex);
             _queued.wait(lock, [this] { return _stopping || !_jobs.empty(); });
-            if (_jobs.empty()) return;
-            std::ranges::pop_heap(_jobs, [](const Job& a, const Job& b) { return After(a, b); });
-            run = std::move(_jobs.back().run);
-            _jobs.pop_back();
+            run = Take();
+            if (!run) return;
         }
         // A packaged task keeps its own exceptions for the future.
         run();

@@ -3,6 +3,7 @@
 // heaviest jobs go first, so that the one that takes longest is not begun last.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -36,6 +37,16 @@ public:
         return result;
     }
 
+    // Waits for a job's result, running the jobs that are queued meanwhile on this thread: a job that waits for jobs
+    // of its own so never waits behind them.
+    template <class Result>
+    Result Await(std::future<Result>& result) {
+        while (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            if (!RunQueued()) result.wait();
+        }
+        return result.get();
+    }
+
     int ThreadCount() const { return static_cast<int>(_threads.size()); }
 
 private:
@@ -46,6 +57,9 @@ private:
     };
 
     void Queue(std::function<void()> run, double weight);
+    // The job first in line, taken from the queue; none when it is empty.
+    std::function<void()> Take();
+    bool RunQueued();
     void Work();
 
     std::mutex _mutex;

@@ -6,8 +6,12 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string_view>
+#include <vector>
+
+#include "engine/async/worker_pool.h"
 
 namespace qv {
 namespace {
@@ -140,16 +144,92 @@ bool UnfilterInPlace(const Header& header, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-std::optional<Bitmap> Inflated(const Header& header, const std::vector<std::uint8_t>& compressed) {
+using Inflater = std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)>;
+
+Inflater NewInflater() { return {libdeflate_alloc_decompressor(), &libdeflate_free_decompressor}; }
+
+std::optional<Bitmap> Inflated(const Header& header, std::span<const std::uint8_t> compressed) {
     Bitmap bitmap{.width = static_cast<int>(header.width), .height = static_cast<int>(header.height), .bytes = {}};
     bitmap.bytes.resize(std::size_t{header.height} * (std::size_t{header.width} * kChannels + 1));
-    const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
-        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+    const Inflater inflater = NewInflater();
     if (!inflater ||
         libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), bitmap.bytes.data(),
                                    bitmap.bytes.size(), nullptr) != LIBDEFLATE_SUCCESS)
         return std::nullopt;
     if (!UnfilterInPlace(header, bitmap.bytes)) return std::nullopt;
+    return bitmap;
+}
+
+// Where a band of a picture written in bands begins: its first row, and the offset of its bytes in the zlib stream.
+struct Band {
+    std::uint32_t firstRow;
+    std::uint32_t offset;
+};
+
+// The bands that a "bnDS" chunk lists, each after the one before in rows and bytes, the first at the stream's first
+// block and the last before its check; none when the chunk lists anything else.
+std::vector<Band> ReadBands(std::span<const std::uint8_t> chunk, const Header& header, std::size_t streamBytes) {
+    constexpr std::size_t kZlibHeader = 2, kZlibCheck = 4;
+    const std::uint32_t count = chunk.size() >= 4 ? BigEndian(chunk.data()) : 0;
+    if (count < 2 || count > header.height || chunk.size() != 4 + std::size_t{count} * 8) return {};
+    std::vector<Band> bands;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Band band{BigEndian(&chunk[4 + i * 8]), BigEndian(&chunk[8 + i * 8])};
+        const bool first = bands.empty();
+        if (first ? band.firstRow != 0 || band.offset != kZlibHeader
+                  : band.firstRow <= bands.back().firstRow || band.offset <= bands.back().offset)
+            return {};
+        if (band.firstRow >= header.height || band.offset + kZlibCheck >= streamBytes) return {};
+        bands.push_back(band);
+    }
+    return bands;
+}
+
+// Inflates one band and unfilters its rows into their places in `pixels`, whose rows run from the bottom. A band's
+// first row must not look at the row above, which another band holds.
+bool DecodeBand(const Header& header, std::span<const std::uint8_t> band, std::uint32_t firstRow, std::uint32_t rows,
+                bool last, std::uint8_t* pixels) {
+    const std::size_t rowBytes = std::size_t{header.width} * kChannels;
+    std::vector<std::uint8_t> in(band.begin(), band.end());
+    // A full flush leaves the stream at a byte's edge; a final empty block of fixed codes ends the band there.
+    if (!last) in.insert(in.end(), {0x03, 0x00});
+    const auto filtered = std::make_unique_for_overwrite<std::uint8_t[]>(rows * (rowBytes + 1));
+    const Inflater inflater = NewInflater();
+    if (!inflater || libdeflate_deflate_decompress(inflater.get(), in.data(), in.size(), filtered.get(),
+                                                   rows * (rowBytes + 1), nullptr) != LIBDEFLATE_SUCCESS)
+        return false;
+    if (filtered[0] > 1) return false;
+    const std::vector<std::uint8_t> zeros(rowBytes);
+    for (std::uint32_t i = 0; i < rows; ++i) {
+        const std::size_t y = firstRow + i;
+        std::uint8_t* row = pixels + (header.height - 1 - y) * rowBytes;
+        const std::uint8_t* filteredRow = &filtered[i * (rowBytes + 1)];
+        if (!Unfilter(filteredRow[0], filteredRow + 1, i == 0 ? zeros.data() : row + rowBytes, row, rowBytes))
+            return false;
+    }
+    return true;
+}
+
+// The bands side by side, this thread taking the first; nothing when one will not read.
+std::optional<Bitmap> InflatedInBands(const Header& header, std::span<const std::uint8_t> compressed,
+                                      std::span<const Band> bands) {
+    Bitmap bitmap{.width = static_cast<int>(header.width), .height = static_cast<int>(header.height), .bytes = {}};
+    bitmap.bytes.resize(std::size_t{header.height} * header.width * kChannels);
+    const auto decode = [&, pixels = bitmap.bytes.data()](std::size_t i) {
+        const bool last = i + 1 == bands.size();
+        const std::size_t end = last ? compressed.size() - 4 : bands[i + 1].offset;
+        const std::uint32_t endRow = last ? header.height : bands[i + 1].firstRow;
+        return DecodeBand(header, compressed.subspan(bands[i].offset, end - bands[i].offset), bands[i].firstRow,
+                          endRow - bands[i].firstRow, last, pixels);
+    };
+    std::vector<std::future<bool>> others;
+    const double rowPixels = header.width;
+    for (std::size_t i = 1; i < bands.size(); ++i) {
+        others.push_back(WorkerPool::Shared().Run([&decode, i] { return decode(i); }, rowPixels * header.height));
+    }
+    bool read = decode(0);
+    for (std::future<bool>& band : others) read = WorkerPool::Shared().Await(band) && read;
+    if (!read) return std::nullopt;
     return bitmap;
 }
 
@@ -163,6 +243,7 @@ std::optional<Bitmap> ReadPlainPng(std::span<const std::uint8_t> file) {
     std::optional<Header> header;
     if (!chunks.Next(chunk) || !(header = ReadHeader(chunk))) return std::nullopt;
     std::vector<std::uint8_t> compressed;
+    std::span<const std::uint8_t> bandChunk;
     // The pixels' chunks follow each other, and the header comes once: a file otherwise is libpng's to refuse.
     bool pixelsEnded = false;
     while (chunks.Next(chunk)) {
@@ -173,7 +254,12 @@ std::optional<Bitmap> ReadPlainPng(std::span<const std::uint8_t> file) {
         } else {
             pixelsEnded = !compressed.empty();
         }
-        if (chunk.type == "IEND") return Inflated(*header, compressed);
+        if (chunk.type == "bnDS") bandChunk = chunk.data;
+        if (chunk.type != "IEND") continue;
+        // Bands that do not read leave the stream to be read whole, which it always can be.
+        const std::vector<Band> bands = ReadBands(bandChunk, *header, compressed.size());
+        std::optional<Bitmap> banded = bands.empty() ? std::nullopt : InflatedInBands(*header, compressed, bands);
+        return banded ? std::move(banded) : Inflated(*header, compressed);
     }
     return std::nullopt;
 }

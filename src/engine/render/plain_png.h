@@ -1,6 +1,8 @@
 // The PNG files that the baker and the screenshots write: 8 bits a channel of red, green, blue and alpha, not
 // interlaced, and no colour space but sRGB. Read whole in one pass, their pixels come about three times as fast as
-// through libpng, which inflates them row by row. Private to the renderer.
+// through libpng, which inflates them row by row. A large picture that the baker wrote in bands, which a "bnDS" chunk
+// lists, is read a band on each of the workers' threads; bands that do not read leave it to be read whole. Private to
+// the renderer.
 #pragma once
 
 #include <cstdint>

@@ -150,6 +150,10 @@ std::vector<std::vector<std::uint8_t>> ChunksOf(const std::vector<std::uint8_t>&
     return chunks;
 }
 
+std::string_view ChunkType(const std::vector<std::uint8_t>& chunk) {
+    return {reinterpret_cast<const char*>(chunk.data() + 4), 4};
+}
+
 std::vector<std::uint8_t> ChunkOf(std::string_view type, std::span<const std::uint8_t> data) {
     std::vector<std::uint8_t> chunk;
     const auto append = [&](std::uint32_t value) {
@@ -226,23 +230,78 @@ TEST(PlainPng, LeavesAHeaderOfNoSizeOrOfAnOverflowingOneToLibpng) {
     }
 }
 
-// Every picture that the baker writes, read as libpng reads it.
+std::optional<std::vector<std::uint8_t>> BakedFile(const std::string& name) {
+    const std::optional<std::string> text = AssetFiles::Read(name);
+    if (!text) return std::nullopt;
+    return std::vector<std::uint8_t>(text->begin(), text->end());
+}
+
+bool IsInBands(const std::vector<std::uint8_t>& file) {
+    return std::ranges::any_of(ChunksOf(file), [](const auto& chunk) { return ChunkType(chunk) == "bnDS"; });
+}
+
+// Every picture that the baker writes, read as libpng reads it; the large ones are written in bands.
 TEST(PlainPng, ReadsEveryBakedPictureAsLibpngDoes) {
-    int pictures = 0;
+    int pictures = 0, banded = 0;
     for (const std::string& name : AssetFiles::List("textures")) {
         if (!name.ends_with(".png")) continue;
         SCOPED_TRACE(name);
         ++pictures;
-        const std::optional<std::string> text = AssetFiles::Read(name);
-        ASSERT_TRUE(text);
-        const std::span content(reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
+        const std::optional<std::vector<std::uint8_t>> file = BakedFile(name);
+        ASSERT_TRUE(file);
+        const std::span<const std::uint8_t> content(*file);
         const std::optional<Bitmap> plain = ReadPlainPng(content);
         ASSERT_TRUE(plain);
         const std::optional<Bitmap> expected = ReadByLibpng(content);
         ASSERT_TRUE(expected);
         ASSERT_TRUE(Same(*plain, *expected));
+        if (IsInBands(*file)) ++banded;
     }
     EXPECT_GT(pictures, 100);
+    EXPECT_GT(banded, 5);
+}
+
+// Bands that a damaged or hand-made file lists wrongly leave its pixels to be read whole, as libpng reads them.
+TEST(PlainPng, ReadsAPictureWholeWhenItsBandsDoNotRead) {
+    std::optional<std::vector<std::uint8_t>> banded;
+    for (const std::string& name : AssetFiles::List("textures")) {
+        if (name.ends_with(".png") && (banded = BakedFile(name)) && IsInBands(*banded)) break;
+    }
+    ASSERT_TRUE(banded && IsInBands(*banded));
+    const std::optional<Bitmap> expected = ReadByLibpng(*banded);
+    ASSERT_TRUE(expected);
+    const std::vector<std::vector<std::uint8_t>> chunks = ChunksOf(*banded);
+    const auto table = std::ranges::find_if(chunks, [](const auto& chunk) { return ChunkType(chunk) == "bnDS"; });
+    const std::vector<std::uint8_t> listed(table->begin() + 8, table->end() - 4);
+    // After the count, each band's first row and offset.
+    const auto put = [](std::vector<std::uint8_t>& data, std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) data[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    };
+    const auto at = [&](std::size_t at) {
+        return std::uint32_t{listed[at]} << 24 | std::uint32_t{listed[at + 1]} << 16 |
+               std::uint32_t{listed[at + 2]} << 8 | listed[at + 3];
+    };
+    const struct {
+        const char* damage;
+        std::function<void(std::vector<std::uint8_t>&)> make;
+    } damages[] = {
+        {"a band's first row moved", [&](auto& data) { put(data, 12, at(12) + 1); }},
+        {"a band beginning inside another's bytes", [&](auto& data) { put(data, 16, at(16) + 3); }},
+        {"bands out of order", [&](auto& data) { put(data, 12, at(20) + 1); }},
+        {"more bands than it lists", [&](auto& data) { put(data, 0, at(0) + 1); }},
+        {"a single band", [&](auto& data) { put(data, 0, 1), data.resize(12); }},
+        {"no table at all", [&](auto& data) { data.clear(); }},
+    };
+    for (const auto& [damage, make] : damages) {
+        SCOPED_TRACE(damage);
+        std::vector<std::uint8_t> data = listed;
+        make(data);
+        std::vector<std::vector<std::uint8_t>> changed = chunks;
+        changed[static_cast<std::size_t>(table - chunks.begin())] = ChunkOf("bnDS", data);
+        const std::optional<Bitmap> read = ReadPlainPng(FileOf(changed));
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(Same(*read, *expected));
+    }
 }
 
 }  // namespace
