@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <exception>
 
 namespace qv {
 namespace {
@@ -53,6 +54,23 @@ void WorkerPool::Queue(std::function<void()> run, double weight) {
         std::ranges::push_heap(_jobs, [](const Job& a, const Job& b) { return After(a, b); });
     }
     _queued.notify_one();
+}
+
+void WorkerPool::Split(int parts, const std::function<void(int)>& part, double weight) {
+    std::vector<std::future<void>> others;
+    for (int i = 1; i < parts; ++i) others.push_back(Run([&part, i] { part(i); }, weight));
+    // Every part has run before a failure leaves, since they all refer to `part`.
+    std::exception_ptr failure;
+    const auto run = [&](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    };
+    if (parts > 0) run([&] { part(0); });
+    for (std::future<void>& other : others) run([&] { Await(other); });
+    if (failure) std::rethrow_exception(failure);
 }
 
 std::function<void()> WorkerPool::Take() {

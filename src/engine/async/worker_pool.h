@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <future>
 #include <memory>
@@ -47,6 +48,10 @@ public:
         return result.get();
     }
 
+    // Runs part(0) to part(parts - 1), this thread taking the first and helping with the rest, and returns once all
+    // have run.
+    void Split(int parts, const std::function<void(int)>& part, double weight = 0);
+
     int ThreadCount() const { return static_cast<int>(_threads.size()); }
 
 private:
@@ -69,5 +74,12 @@ private:
     bool _stopping = false;
     std::vector<std::thread> _threads;
 };
+
+// Into how many parts work on a picture of so many pixels is split: one below a million, whose parts would cost more to
+// hand out than they save, and else one for each of the shared pool's threads at most.
+inline int PartsToSplit(std::size_t pixels) {
+    constexpr std::size_t kSmallestSplit = 1 << 20;
+    return pixels < kSmallestSplit ? 1 : 8;
+}
 
 }  // namespace qv

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -222,13 +222,13 @@ std::optional<Bitmap> InflatedInBands(const Header& header, std::span<const std:
         return DecodeBand(header, compressed.subspan(bands[i].offset, end - bands[i].offset), bands[i].firstRow,
                           endRow - bands[i].firstRow, last, pixels);
     };
-    std::vector<std::future<bool>> others;
-    const double rowPixels = header.width;
-    for (std::size_t i = 1; i < bands.size(); ++i) {
-        others.push_back(WorkerPool::Shared().Run([&decode, i] { return decode(i); }, rowPixels * header.height));
-    }
-    bool read = decode(0);
-    for (std::future<bool>& band : others) read = WorkerPool::Shared().Await(band) && read;
+    std::atomic<bool> read = true;
+    WorkerPool::Shared().Split(
+        static_cast<int>(bands.size()),
+        [&](int band) {
+            if (!decode(static_cast<std::size_t>(band))) read = false;
+        },
+        static_cast<double>(header.width) * header.height);
     if (!read) return std::nullopt;
     return bitmap;
 }

@@ -63,13 +63,24 @@ void BlitToWindow(const Scissor& region) {
 }
 
 // Sanitized, this loop alone would take a third of a second for a screen's art.
-[[clang::no_sanitize("address", "undefined")]] void PremultiplyAlpha(Bitmap& bitmap) {
-    std::uint8_t* const end = bitmap.bytes.data() + bitmap.bytes.size();
-    for (std::uint8_t* pixel = bitmap.bytes.data(); pixel != end; pixel += 4) {
+[[clang::no_sanitize("address", "undefined")]] void PremultiplyPixels(std::uint8_t* begin, std::uint8_t* end) {
+    for (std::uint8_t* pixel = begin; pixel != end; pixel += 4) {
         const unsigned alpha = pixel[3];
         if (alpha == 255 || (alpha | pixel[0] | pixel[1] | pixel[2]) == 0) continue;
         for (int i = 0; i < 3; ++i) pixel[i] = static_cast<std::uint8_t>((pixel[i] * alpha + 127) / 255);
     }
+}
+
+// A large picture's parts on the workers' threads.
+void PremultiplyAlpha(Bitmap& bitmap) {
+    const std::size_t pixels = bitmap.bytes.size() / 4;
+    const int parts = PartsToSplit(pixels);
+    WorkerPool::Shared().Split(
+        parts,
+        [&, bytes = bitmap.bytes.data()](int part) {
+            PremultiplyPixels(bytes + pixels * part / parts * 4, bytes + pixels * (part + 1) / parts * 4);
+        },
+        static_cast<double>(pixels));
 }
 
 struct Decoded {

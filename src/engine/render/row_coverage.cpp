@@ -1,6 +1,12 @@
 #include "engine/render/row_coverage.h"
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine/async/worker_pool.h"
 
 namespace qv {
 namespace {
@@ -46,15 +52,31 @@ enum class RowKind : std::uint8_t { Clear, Opaque, Mixed };
 
 }  // namespace
 
+// A large picture's rows are looked at in parts on the workers' threads, each part widening columns of its own.
 RowCoverage MeasureRows(const Bitmap& picture) {
+    std::vector<RowKind> kinds(static_cast<std::size_t>(picture.height));
+    const int parts = PartsToSplit(picture.bytes.size() / 4);
+    std::vector<std::pair<int, int>> painted(static_cast<std::size_t>(parts), {picture.width, -1});
+    WorkerPool::Shared().Split(
+        parts,
+        [&](int part) {
+            auto& [left, right] = painted[static_cast<std::size_t>(part)];
+            for (int y = picture.height * part / parts; y < picture.height * (part + 1) / parts; ++y) {
+                const std::uint8_t* row = picture.bytes.data() + std::ptrdiff_t{y} * picture.width * 4;
+                kinds[static_cast<std::size_t>(y)] = KindOf(row, picture.width);
+                if (kinds[static_cast<std::size_t>(y)] != RowKind::Clear)
+                    WidenToPainted(row, picture.width, left, right);
+            }
+        },
+        static_cast<double>(picture.bytes.size() / 4));
     RowCoverage rows{.height = picture.height, .width = picture.width};
     int left = picture.width, right = -1;
+    for (const auto& [partLeft, partRight] : painted)
+        std::tie(left, right) = std::pair(std::min(left, partLeft), std::max(right, partRight));
     int bandFrom = 0;
     bool clearSoFar = true;
     for (int y = 0; y < picture.height; ++y) {
-        const std::uint8_t* row = picture.bytes.data() + std::ptrdiff_t{y} * picture.width * 4;
-        const RowKind kind = KindOf(row, picture.width);
-        if (kind != RowKind::Clear) WidenToPainted(row, picture.width, left, right);
+        const RowKind kind = kinds[static_cast<std::size_t>(y)];
         clearSoFar = clearSoFar && kind == RowKind::Clear;
         if (clearSoFar) rows.clearBelow = y + 1;
         rows.clearAbove = kind == RowKind::Clear ? rows.clearAbove + 1 : 0;
