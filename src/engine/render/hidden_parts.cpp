@@ -1,6 +1,7 @@
 #include "engine/render/hidden_parts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -300,18 +301,28 @@ void HiddenParts::CutRun(const DrawList& list, const Run& run, std::span<const S
 
 // What is left outside a rectangle is cut into the parts below, above, left and right of it.
 void HiddenParts::CutPolygon(const Run& run, std::span<const Vertex> polygon, std::span<const Scissor> hidden) {
-    if (hidden.empty()) return _visible.AddPolygon(run, polygon);
-    _pieces.assign(1, std::vector<Vertex>(polygon.begin(), polygon.end()));
+    const auto bounds = [](std::span<const Vertex> piece) {
+        std::array<float, 4> box = {kFar, kFar, -kFar, -kFar};  // left, bottom, right, top
+        for (const Vertex& corner : piece) {
+            box = {std::min(box[0], corner.x), std::min(box[1], corner.y), std::max(box[2], corner.x),
+                   std::max(box[3], corner.y)};
+        }
+        return box;
+    };
+    // Most shapes meet none of the rectangles, and are added whole without a copy.
+    const std::array<float, 4> whole = bounds(polygon);
+    _meeting.clear();
     for (const Scissor& rect : hidden) {
+        if (Meets(rect, whole[0], whole[1], whole[2], whole[3])) _meeting.push_back(rect);
+    }
+    if (_meeting.empty()) return _visible.AddPolygon(run, polygon);
+    _pieces.assign(1, std::vector<Vertex>(polygon.begin(), polygon.end()));
+    for (const Scissor& rect : _meeting) {
         _cut.clear();
-        for (const std::vector<Vertex>& piece : _pieces) {
-            float left = kFar, bottom = kFar, right = -kFar, top = -kFar;
-            for (const Vertex& corner : piece) {
-                left = std::min(left, corner.x), right = std::max(right, corner.x);
-                bottom = std::min(bottom, corner.y), top = std::max(top, corner.y);
-            }
+        for (std::vector<Vertex>& piece : _pieces) {
+            const auto [left, bottom, right, top] = bounds(piece);
             if (!Meets(rect, left, bottom, right, top)) {
-                _cut.push_back(piece);
+                _cut.push_back(std::move(piece));
                 continue;
             }
             const auto side = [&](std::span<const Vertex> from, bool alongX, int line, float sign) {

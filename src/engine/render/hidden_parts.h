@@ -29,7 +29,8 @@ private:
 
     std::vector<std::vector<Scissor>> _frontOf;  // for each run, what the runs after it hide
     std::vector<Scissor> _front;
-    std::vector<Scissor> _hidden;  // for the shape being cut
+    std::vector<Scissor> _hidden;   // for the shape being cut
+    std::vector<Scissor> _meeting;  // the hidden rectangles that a shape being cut meets
     std::vector<std::vector<Vertex>> _pieces;
     std::vector<std::vector<Vertex>> _cut;
     DrawList _visible;
