@@ -171,13 +171,21 @@ void AddOutside(const Scissor& area, const Scissor& hole, std::vector<Scissor>& 
     if (right < area.right) out.push_back({right, bottom, area.right, top});
 }
 
-// Whether the upright quad at `first` paints as one shape: its colours run evenly across it, as they do along each
-// side, so that no diagonal of it shows, and its field's settings are the same at every corner.
-bool IsFlat(const DrawList& list, std::uint32_t first) {
+// Whether the six indices at `first` make a quad that paints as one shape: a parallelogram whose picture and colours
+// run evenly across it, as MakeQuad's do whatever its turn, so that no diagonal of it shows, with the same field
+// settings at every corner. Cut whole, it paints the same pixels.
+bool IsFlatQuad(const DrawList& list, std::uint32_t first) {
     const auto& indices = list.Indices();
+    if (indices[first + 3] != indices[first + 2] || indices[first + 5] != indices[first]) return false;
     const auto& v = list.Vertices();
     const Vertex &p = v[indices[first]], &q = v[indices[first + 1]], &r = v[indices[first + 2]],
                  &s = v[indices[first + 4]];
+    // Corners worked out by turning differ in their last bits.
+    const auto even = [&](float Vertex::* field, float within) {
+        return std::abs(p.*field + r.*field - q.*field - s.*field) <= within;
+    };
+    if (!even(&Vertex::x, 1e-3f) || !even(&Vertex::y, 1e-3f) || !even(&Vertex::u, 1e-6f) || !even(&Vertex::v, 1e-6f))
+        return false;
     for (std::size_t i = 0; i < p.color.size(); ++i) {
         if (p.color[i] + r.color[i] != q.color[i] + s.color[i]) return false;
     }
@@ -274,8 +282,8 @@ bool HiddenParts::LeaveOut(const DrawList& list, std::size_t firstRun) {
 }
 
 // Each triangle loses what the runs in front hide, and each upright quad what its picture's clear rows paint nothing
-// on. A quad is cut whole, so that its diagonal is no edge between pieces: pieces of its two triangles cut apart would
-// meet there at corners worked out apart, and a pixel on it could be painted twice or not at all.
+// on. A quad is cut whole where it can be, so that its diagonal is no edge between pieces: pieces of its two triangles
+// cut apart would meet there at corners worked out apart, and a pixel on it could be painted twice or not at all.
 void HiddenParts::CutRun(const DrawList& list, const Run& run, std::span<const Scissor> front) {
     const auto& indices = list.Indices();
     const auto& vertices = list.Vertices();
@@ -284,7 +292,7 @@ void HiddenParts::CutRun(const DrawList& list, const Run& run, std::span<const S
         const std::optional<Upright> quad = i + 6 <= end ? UprightAt(list, run.texture.State(), i) : std::nullopt;
         _hidden.assign(front.begin(), front.end());
         if (quad) AddClearRects(run, *quad, _hidden);
-        if (quad && IsFlat(list, i)) {
+        if (i + 6 <= end && IsFlatQuad(list, i)) {
             const Vertex corners[4] = {vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]],
                                        vertices[indices[i + 4]]};
             CutPolygon(run, corners, _hidden);

@@ -193,25 +193,30 @@ TEST_F(HiddenPartsTest, ATargetIsClearRoundAllThatItsPicturePaints) {
     }
 }
 
-// A layer reaching past the target, as a battle's do while they pan, with opaque shapes in front that meet one of its
-// triangles and not the other: the pixels on its diagonal are painted still, once each.
+// A layer reaching past the target, as a battle's do while they pan, or a figure's turned part, with opaque shapes in
+// front that meet one of its triangles and not the other: the pixels on its diagonal are painted still, once each.
 TEST_F(HiddenPartsTest, WhatLiesInFrontLeavesNoPixelOnAQuadsDiagonalBare) {
-    int bare = 0;
-    for (int shift = 0; shift < 40; ++shift) {
-        DrawList list;
-        const float x = -4.8f - 0.37f * static_cast<float>(shift);
-        list.AddQuad(sky, MakeQuad({}, {x, -4.8f, kSize + 25.6f, kSize * 0.75f + 9.6f}, kWhole, kWhite));
-        for (int i = 0; i < 6; ++i) {
-            const float left = static_cast<float>((shift * 53 + i * 71) % 220);
-            const float bottom = static_cast<float>((shift * 29 + i * 97) % 180);
-            list.AddSprite({}, {}, {left, bottom, 17 + static_cast<float>(i % 3) * 9, 13}, Color{1, 0, 0, 1});
+    for (const bool turned : {false, true}) {
+        int bare = 0;
+        for (int shift = 0; shift < 40; ++shift) {
+            DrawList list;
+            const float x = -4.8f - 0.37f * static_cast<float>(shift);
+            const Transform2D turn =
+                Transform2D::From({kSize / 2.0f, kSize / 2.0f}, 0.3f + 0.05f * static_cast<float>(shift), {1, 1});
+            list.AddQuad(sky, turned ? MakeQuad(turn, {-kSize, -kSize, 2 * kSize, 2 * kSize}, kWhole, kWhite)
+                                     : MakeQuad({}, {x, -4.8f, kSize + 25.6f, kSize + 9.6f}, kWhole, kWhite));
+            for (int i = 0; i < 6; ++i) {
+                const float left = static_cast<float>((shift * 53 + i * 71) % 220);
+                const float bottom = static_cast<float>((shift * 29 + i * 97) % 220);
+                list.AddSprite({}, {}, {left, bottom, 17 + static_cast<float>(i % 3) * 9, 13}, Color{1, 0, 0, 1});
+            }
+            const Bitmap picture = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
+            for (int py = 0; py < kSize; ++py) {
+                for (int px = 0; px < kSize; ++px) bare += picture.At(px, py).r < 0.05f ? 1 : 0;
+            }
         }
-        const Bitmap picture = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
-        for (int py = 0; py < kSize * 3 / 4; ++py) {
-            for (int px = 0; px < kSize; ++px) bare += picture.At(px, py).r < 0.05f ? 1 : 0;
-        }
+        EXPECT_EQ(bare, 0) << (turned ? "turned" : "upright");
     }
-    EXPECT_EQ(bare, 0);
 }
 
 TEST_F(HiddenPartsTest, NothingIsLeftOutUnderWhatIsTranslucentTurnedMaskedOrShrunk) {
