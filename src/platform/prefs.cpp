@@ -188,6 +188,14 @@ std::string RecoverFromSetAside(const std::string& kept, const std::string& path
                        salvaged.size());
 }
 
+// What the player is told of the values that failed their checksums: that the second copy restored them, or that some
+// could not be, and were kept aside. The feature whose record was lost may not notice, so the save tells.
+std::string DamagedValuesNotice(size_t damaged, size_t repaired) {
+    if (damaged == 0) return "";
+    if (repaired == damaged) return "Part of your save was damaged, and it was restored from its second copy.";
+    return "Part of your save was damaged and could not be recovered. The damaged records were kept.";
+}
+
 // Opens the save, or whatever can be recovered of it, and says what happened to the player.
 std::string LoadOrRecover(const std::string& folder) {
     const std::string path = folder + "/" + kMainFile;
@@ -208,15 +216,13 @@ std::string LoadOrRecover(const std::string& folder) {
     try {
         const PrefsFile::Values damaged = Load(path);
         if (GenerationOf(copy) <= TheStore().generation) {
-            if (RepairFromSecondCopy(copy, damaged) == 0) return "";
-            return "Part of your save was damaged, and it was restored from its second copy.";
+            return DamagedValuesNotice(damaged.size(), RepairFromSecondCopy(copy, damaged));
         }
         const std::string kept = SetAsideDamagedFile(path, "its latest saves are missing");
         if (!RestoreSecondCopy(copy, path)) {
             fs::rename(kept, path);
             TheStore().setAsideFile.clear();
-            Load(path);
-            return "";
+            return DamagedValuesNotice(Load(path).size(), 0);
         }
         Load(path);
         return "Your save had lost its latest progress, so its second copy was restored. The older file was kept.";

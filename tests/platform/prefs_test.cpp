@@ -129,24 +129,37 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// With no second copy to restore it from, or a damaged one, the value is kept aside and the player told.
 TEST_F(PrefsFileTest, AByteChangedInsideAValueIsFoundAndTheValueKeptAside) {
-    Reopen();
-    Prefs::SetString("profile", R"({"gold":12345,"gems":7})");
-    Prefs::SetInt("other", 4);
-    ASSERT_TRUE(Prefs::Save());
-    Prefs::Close();
-    fs::remove(File() + "-wal");
-    std::string bytes = ReadFile(File());
-    const size_t at = bytes.find("\"gold\"");
-    ASSERT_NE(at, std::string::npos);
-    bytes[at + 1] = 'G';
-    WriteFile(File(), bytes);
-    fs::remove(folder.Path() + "/prefs.copy.sqlite");
+    for (const bool copyDamaged : {false, true}) {
+        Reopen();
+        Prefs::SetString("profile", R"({"gold":12345,"gems":7})");
+        Prefs::SetInt("other", 4);
+        ASSERT_TRUE(Prefs::Save());
+        Prefs::Close();
+        fs::remove(File() + "-wal");
+        std::string bytes = ReadFile(File());
+        const size_t at = bytes.find("\"gold\"");
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + 1] = 'G';
+        WriteFile(File(), bytes);
+        const std::string copy = folder.Path() + "/prefs.copy.sqlite";
+        if (copyDamaged) {
+            WriteFile(copy, ReadFile(copy).substr(0, 4096) + std::string(4096, '\xA5'));
+        } else {
+            fs::remove(copy);
+        }
 
-    Reopen();
-    EXPECT_FALSE(Prefs::HasKey("profile"));
-    EXPECT_EQ(Prefs::GetString("profile.unreadable"), R"({"Gold":12345,"gems":7})");
-    EXPECT_EQ(Prefs::GetInt("other"), 4);
+        Reopen();
+        EXPECT_FALSE(Prefs::HasKey("profile")) << copyDamaged;
+        EXPECT_EQ(Prefs::GetString("profile.unreadable"), R"({"Gold":12345,"gems":7})") << copyDamaged;
+        EXPECT_EQ(Prefs::GetInt("other"), 4);
+        EXPECT_EQ(Prefs::RecoveryNotice(),
+                  "Part of your save was damaged and could not be recovered. The damaged records were kept.");
+        Prefs::DeleteAll();
+        ASSERT_TRUE(Prefs::Save());
+        Prefs::Close();
+    }
 }
 
 // What the file holds under the key, as SQLite gives it: its type and bytes.
