@@ -124,9 +124,10 @@ GpuTexture::~GpuTexture() {
     glDeleteTextures(1, &name);
 }
 
-void GpuTexture::MakeTarget(int width, int height) {
+void GpuTexture::MakeTarget(int width, int height, GLenum format) {
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RGBA ? GL_RGBA8 : format, width, height, 0, format, GL_UNSIGNED_BYTE,
+                 nullptr);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);

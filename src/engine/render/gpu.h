@@ -2,6 +2,8 @@
 #pragma once
 
 #include <GLES3/gl3.h>
+// After it: BGRA.
+#include <GLES2/gl2ext.h>
 
 #include <cstdint>
 #include <memory>
@@ -16,8 +18,9 @@ struct GpuTexture {
     GpuTexture& operator=(const GpuTexture&) = delete;
     ~GpuTexture();
 
-    // Gives the texture empty storage, and a framebuffer that draws into it.
-    void MakeTarget(int width, int height);
+    // Gives the texture empty storage, and a framebuffer that draws into it; by default in the same format as a picture
+    // file's.
+    void MakeTarget(int width, int height, GLenum format = GL_RGBA);
     // Gives a target a stencil, of undefined contents, or takes it away.
     void KeepStencil(bool kept);
 
@@ -33,6 +36,10 @@ struct GpuTexture {
     int skippedLevels = 0;
     bool mipmapped = false;
     bool unreadable = false;  // its file could not be read again for more levels
+    // A target's picture in the window's format and order of rows, which a software rasteriser copies into the window
+    // as they stand; and the target's version it was made from.
+    mutable std::shared_ptr<GpuTexture> windowRows;
+    mutable std::uint32_t windowRowsVersion = 0;
 };
 
 class GpuProgram {

@@ -54,6 +54,12 @@ bool IsSoftwareDriver() {
     return ContainsText(name, "llvmpipe") || ContainsText(name, "softpipe");
 }
 
+// A software rasteriser copies a picture's rows as they stand into the window, which it keeps in BGRA, only from a
+// picture of that format. Elsewhere a copy by rows saves nothing.
+bool WindowRowsCopyAsTheyStand() {
+    return IsSoftwareDriver() && ContainsText(DriverText(GL_EXTENSIONS), "GL_EXT_texture_format_BGRA8888");
+}
+
 // A software rasteriser pays for every branch of a shader on every pixel, and little for a draw call.
 int BestSlotCount() { return IsSoftwareDriver() ? 1 : Renderer::kHardwareSlots; }
 
@@ -357,6 +363,8 @@ public:
     void PaintStillPictures();
     // Copies the regions of a picture into the window's framebuffer.
     void CopyToWindow(const Base& base, std::span<const Scissor> regions);
+    // The same, for a target copied again and again, by rows: false where the driver copies none as they stand.
+    bool CopyRowsToWindow(const Base& base, std::span<const Scissor> regions);
     void ReleaseOldScenes();
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
@@ -418,6 +426,8 @@ private:
     int _drawDepth = 0;  // of draws within draws, as a render target's within a frame
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
     std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
+    // Whether targets copied into the window keep a copy in its format and order of rows (see CopyRowsToWindow).
+    bool _windowRows = WindowRowsCopyAsTheyStand();
     GLuint _vertexArray = 0;
     GLuint _vertexBuffer = 0;
     GLuint _slotBuffer = 0;
@@ -676,7 +686,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
         list.IsEmpty() ? std::span<const RegionBatches::Piece>() : std::span(_pieces.Pieces());
     const std::optional<Base> base = copied ? copied : surface.base ? std::optional(Base{surface.base}) : std::nullopt;
     if (base && !surface.target) {
-        CopyToWindow(*base, regions);
+        if (!copied || !CopyRowsToWindow(*copied, regions)) CopyToWindow(*base, regions);
     } else if (base) {
         CopyBase(*base, surface, regions);
     }
@@ -763,6 +773,36 @@ void Renderer::Device::CopyToWindow(const Base& base, std::span<const Scissor> r
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_shownIndices.size()), GL_UNSIGNED_INT, nullptr);
     ++drawCalls;
     glEnable(GL_BLEND);
+}
+
+// A software rasteriser keeps the window's rows in the other order from a picture's, and its pixels in another
+// format, so a copy into the window from anything else is painted as a draw would be. From a picture already in the
+// window's format and order of rows it copies the rows as they stand: 1 ms of processor time for 1920x1080 instead of
+// 12 to 14. A target copied into the window frame after frame, as a shaken backdrop's kept picture, keeps such a copy
+// of itself, made again after each change of its picture.
+bool Renderer::Device::CopyRowsToWindow(const Base& base, std::span<const Scissor> regions) {
+    if (!_windowRows) return false;
+    const GpuTexture& picture = *base.picture;
+    const int width = picture.targetWidth, height = picture.targetHeight;
+    glDisable(GL_SCISSOR_TEST);
+    if (!picture.windowRows || picture.windowRowsVersion != picture.version) {
+        if (!picture.windowRows) {
+            picture.windowRows = NewTexture({.smooth = false});
+            picture.windowRows->MakeTarget(width, height, GL_BGRA_EXT);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture.windowRows->framebuffer);
+        glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        picture.windowRowsVersion = picture.version;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.windowRows->framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    for (const Scissor& region : regions) {
+        const int bottom = height - (region.bottom - base.y), top = height - (region.top - base.y);
+        glBlitFramebuffer(region.left - base.x, bottom, region.right - base.x, top, region.left, region.bottom,
+                          region.right, region.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    return true;
 }
 
 void Renderer::Device::PaintStillPictures() {

@@ -358,6 +358,52 @@ TEST_F(RendererTest, AnOpaqueTargetShownFirstAtItsOwnSizeIsCopiedAsItWouldBePain
     EXPECT_EQ(window.GetRenderer().DrawCalls(), 2) << "a picture that leaves some of the frame bare is painted";
 }
 
+// Into the window itself, which an offscreen window lets the renderer paint: the copy is by rows, from a copy of the
+// picture in the window's own order, made again when the picture changes.
+TEST_F(RendererTest, AnOpaqueTargetCopiedIntoTheWindowShowsAsItWouldBePainted) {
+    Color left = kRed;
+    const auto paint = [&](DrawList& into) {
+        into.AddSprite({}, {}, {0, 0, 40, 100}, left);
+        for (int i = 0; i < 10; ++i) into.AddSprite({}, {}, {40, i * 10.0f, 60, 10}, Color::FromHsv(i / 10.0f, 1, 1));
+    };
+    const Texture picture = Texture::Target(100, 100, paint, {.smooth = false});
+    const auto frames = [&](auto add) {
+        Renderer& renderer = window.GetRenderer();
+        std::vector<Bitmap> shown;
+        for (const Vec2 corner : {Vec2{-3, -7}, Vec2{-20, -1}}) {
+            DrawList frame;
+            add(frame, corner);
+            frame.AddSprite({}, {}, {20, 20, 10, 10}, kGreen.WithAlpha(0.5f));
+            renderer.DrawToWindow(frame, 64, 64);
+            shown.push_back(renderer.WindowPicture());
+        }
+        return shown;
+    };
+    const auto copied = [&](DrawList& frame, Vec2 corner) {
+        frame.AddQuad(picture, MakeQuad({}, {corner.x, corner.y, 100, 100}, kWholeTexture, kWhite));
+    };
+    const auto painted = [&](DrawList& frame, Vec2 corner) {
+        DrawList inner;
+        paint(inner);
+        for (const DrawList::Run& run : inner.Runs()) {
+            for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; i += 6) {
+                const DrawList::PackedVertex& low = inner.Vertices()[inner.Indices()[i]];
+                const DrawList::PackedVertex& high = inner.Vertices()[inner.Indices()[i + 2]];
+                const Color color{low.color[0] / 255.0f, low.color[1] / 255.0f, low.color[2] / 255.0f, 1};
+                frame.AddSprite({}, {}, Rect::FromMinMax(Vec2{low.x, low.y} + corner, Vec2{high.x, high.y} + corner),
+                                color);
+            }
+        }
+    };
+    frames(copied);  // which paints the picture
+    for (const Color colour : {kRed, kWhite}) {
+        left = colour;
+        const std::vector<Bitmap> shown = frames(copied), wanted = frames(painted);
+        for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i].bytes == wanted[i].bytes) << i;
+        EXPECT_THAT(shown[1].At(5, 5), IsColor(colour));
+    }
+}
+
 TEST_F(RendererTest, BlurSoftensAnEdge) {
     Fill({0, 0, 32, 64}, kWhite);
     Show(Texture::Blurred(Texture::Snapshot(64, 64, std::exchange(list, {})), 32, 32, {1}));
