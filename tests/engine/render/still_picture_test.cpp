@@ -88,14 +88,17 @@ TEST(StillPicture, StillShapesCaughtBetweenMovingOnesArePaintedWithThem) {
         << "the panel stands still";
 }
 
+// A backdrop, a square drifting right and a still panel in its way.
+DrawList DriftingTowardsAPanel(int frame) {
+    DrawList list;
+    Fill(list, {0, 0, kSide, kSide}, {0.2f, 0.3f, 0.4f, 1});
+    Fill(list, {10.0f + static_cast<float>(frame), 100, 10, 10}, kWhite);
+    Fill(list, {100, 100, 20, 10}, {1, 0, 0, 0.5f});
+    return list;
+}
+
 TEST(StillPicture, AStillShapeNearWhatMovesGoesOverSoThatTheMoverCanDriftUnderIt) {
-    Frames frames([](int frame) {
-        DrawList list;
-        Fill(list, {0, 0, kSide, kSide}, {0.2f, 0.3f, 0.4f, 1});
-        Fill(list, {10.0f + static_cast<float>(frame), 100, 10, 10}, kWhite);
-        Fill(list, {100, 100, 20, 10}, {1, 0, 0, 0.5f});
-        return list;
-    });
+    Frames frames(DriftingTowardsAPanel);
     frames.UntilRepaint();
     EXPECT_EQ(Triangles(frames.still.Over()), 2);
     for (int frame = 0; frame < 60; ++frame) ASSERT_EQ(frames.Next(), Use::Kept) << frame;
@@ -105,10 +108,7 @@ TEST(StillPicture, AStillShapeNearWhatMovesGoesOverSoThatTheMoverCanDriftUnderIt
 // which the mover would otherwise break when it reached it.
 TEST(StillPicture, AStillShapeNearWhatMovesOverItMovesWithItSoThatTheMoverCanDriftOverIt) {
     Frames frames([](int frame) {
-        DrawList list;
-        Fill(list, {0, 0, kSide, kSide}, {0.2f, 0.3f, 0.4f, 1});
-        Fill(list, {10.0f + static_cast<float>(frame), 100, 10, 10}, kWhite);
-        Fill(list, {100, 100, 20, 10}, {1, 0, 0, 0.5f});
+        DrawList list = DriftingTowardsAPanel(frame);
         Fill(list, {100, 190.0f - static_cast<float>(frame), 10, 10}, kGreen);
         return list;
     });
