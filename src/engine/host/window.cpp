@@ -66,9 +66,10 @@ SDL_Window* OpenWindow(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     for (const SDL_GLattr bits : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE}) SDL_GL_SetAttribute(bits, 8);
-    // Nothing is drawn with depth. The stencil shapes masks where the renderer paints the window itself.
+    // Nothing is drawn with depth, and the renderer shapes masks in stencils of its own: a software rasteriser fills
+    // the window's whole stencil when it makes it, as much memory as the picture, for the few frames that mask.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     // The graphics driver stays loaded for the run: Mesa leaks when it is unloaded.
     if (SDL_GL_LoadLibrary(nullptr) != 0) return nullptr;
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/render/polygon_cut.h"
+#include "engine/render/rectangles.h"
 #include "engine/render/texel_scale.h"
 #include "engine/render/texture_state.h"
 
@@ -158,17 +159,6 @@ bool Meets(const Scissor& a, float left, float bottom, float right, float top) {
 
 std::size_t Area(const Scissor& rect) {
     return static_cast<std::size_t>(rect.right - rect.left) * static_cast<std::size_t>(rect.top - rect.bottom);
-}
-
-// What is left of `area` outside `hole`, in at most four rectangles.
-void AddOutside(const Scissor& area, const Scissor& hole, std::vector<Scissor>& out) {
-    const int bottom = std::max(area.bottom, hole.bottom), top = std::min(area.top, hole.top);
-    const int left = std::max(area.left, hole.left), right = std::min(area.right, hole.right);
-    if (left >= right || bottom >= top) return out.push_back(area);
-    if (area.bottom < bottom) out.push_back({area.left, area.bottom, area.right, bottom});
-    if (top < area.top) out.push_back({area.left, top, area.right, area.top});
-    if (area.left < left) out.push_back({area.left, bottom, left, top});
-    if (right < area.right) out.push_back({right, bottom, area.right, top});
 }
 
 // Whether the six indices at `first` make a quad that paints as one shape: a parallelogram whose picture and colours

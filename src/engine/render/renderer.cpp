@@ -14,6 +14,7 @@
 #include "engine/render/batcher.h"
 #include "engine/render/gpu.h"
 #include "engine/render/hidden_parts.h"
+#include "engine/render/rectangles.h"
 #include "engine/render/region_batches.h"
 #include "engine/render/still_picture.h"
 #include "engine/render/texture_budget.h"
@@ -34,7 +35,7 @@ constexpr int kNewScreenFrames = 60;
 using Scissor = DrawList::Scissor;
 
 struct Surface {
-    GpuTexture* target;  // none for the window's own framebuffer, which has a stencil of its own
+    GpuTexture* target;  // none for the window's own framebuffer, which has no stencil
     int width;
     int height;
     float clearAlpha = 0;
@@ -42,6 +43,9 @@ struct Surface {
     // Of the same size, copied into every region instead of clearing it. All are copied before any is painted: a
     // software rasteriser finishes what it was painting into a target before each copy into it.
     const GpuTexture* base = nullptr;
+    // The target's corner among the pixels, where it holds only those from there on.
+    int x = 0;
+    int y = 0;
 };
 
 std::string DriverText(GLenum which) {
@@ -170,10 +174,10 @@ void UploadField(const TextureState& texture, FieldSource& field, bool fresh) {
     }
 }
 
-void SetScissor(const Scissor& clip, const Scissor& region) {
+void SetScissor(const Scissor& clip, const Scissor& region, const Surface& surface) {
     const int left = std::max(clip.left, region.left);
     const int bottom = std::max(clip.bottom, region.bottom);
-    glScissor(left, bottom, std::max(std::min(clip.right, region.right) - left, 0),
+    glScissor(left - surface.x, bottom - surface.y, std::max(std::min(clip.right, region.right) - left, 0),
               std::max(std::min(clip.top, region.top) - bottom, 0));
 }
 
@@ -185,7 +189,7 @@ GLuint FramebufferOf(const Surface& surface) { return surface.target ? surface.t
 
 void Bind(const Surface& surface) {
     glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(surface));
-    glViewport(0, 0, surface.width, surface.height);
+    glViewport(-surface.x, -surface.y, surface.width, surface.height);
     glEnable(GL_SCISSOR_TEST);
 }
 
@@ -197,7 +201,7 @@ struct Base {
 };
 
 void Clear(const Surface& surface, const Scissor& region, bool keepColour) {
-    SetScissor({}, region);
+    SetScissor({}, region, surface);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, surface.clearAlpha);
     glClear(keepColour ? GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -209,7 +213,8 @@ void CopyBase(const Base& base, const Surface& surface, std::span<const Scissor>
     glDisable(GL_SCISSOR_TEST);
     for (const Scissor& region : regions) {
         glBlitFramebuffer(region.left - base.x, region.bottom - base.y, region.right - base.x, region.top - base.y,
-                          region.left, region.bottom, region.right, region.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                          region.left - surface.x, region.bottom - surface.y, region.right - surface.x,
+                          region.top - surface.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
 }
 
@@ -219,14 +224,14 @@ bool Masks(const DrawList& list) {
                                [](const Run& run) { return run.stencil == Stencil::Test && run.maskDepth > 0; });
 }
 
-// A target has a stencil while what is drawn into it masks, and gives it up when a whole picture, or a second of
-// frames in a row, masks nothing. Its contents are never kept from one draw to the next: every mask takes back what it
-// adds, and the stencil is cleared where masks are drawn.
-void FitStencil(GpuTexture& target, const DrawList& list, bool whole) {
+// A target has a stencil while what is drawn into it masks. A whole picture gives it up once painted, and a target
+// repainted in regions after a second of frames in a row that mask nothing. Its contents are never kept from one draw
+// to the next: every mask takes back what it adds, and the stencil is cleared where masks are drawn.
+void FitStencil(GpuTexture& target, const DrawList& list) {
     constexpr int kUnmaskedDrawsKeeping = 60;
     if (Masks(list)) {
         target.KeepStencil(true);
-    } else if (target.stencil && (whole || ++target.unmaskedDraws >= kUnmaskedDrawsKeeping)) {
+    } else if (target.stencil && ++target.unmaskedDraws >= kUnmaskedDrawsKeeping) {
         target.KeepStencil(false);
     }
 }
@@ -275,7 +280,8 @@ Scissor MaskedReach(std::span<const RegionBatches::Piece> pieces, const Batcher&
     for (const RegionBatches::Piece& piece : pieces) {
         const Batch& batch = batcher.Batches()[piece.batch];
         if (batch.state->stencil == Stencil::Test && batch.state->maskDepth == 0) continue;
-        reach = reach.right <= reach.left ? batch.reach : Union(reach, batch.reach);
+        const Scissor drawn = Intersection(batch.reach, batch.state->scissor);
+        if (!IsEmpty(drawn)) reach = IsEmpty(reach) ? drawn : Union(reach, drawn);
     }
     return reach;
 }
@@ -308,9 +314,9 @@ std::vector<Scissor> Within(std::span<const Scissor> reach, std::span<const Scis
     return parts;
 }
 
-void ApplyState(const Batch& batch, const Scissor& region) {
+void ApplyState(const Batch& batch, const Scissor& region, const Surface& surface) {
     const Run& run = *batch.state;
-    SetScissor(run.scissor, region);
+    SetScissor(run.scissor, region, surface);
     if (batch.blended) {
         glEnable(GL_BLEND);
     } else {
@@ -325,11 +331,6 @@ void ApplyState(const Batch& batch, const Scissor& region) {
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, run.maskDepth, 0xff);
     glStencilOp(GL_KEEP, GL_KEEP, paints ? GL_KEEP : run.stencil == Stencil::Raise ? GL_INCR : GL_DECR);
-}
-
-const GpuProgram& MadeOnFirstUse(std::optional<GpuProgram>& program, GpuProgram::Kind kind) {
-    if (!program) program.emplace(kind, 1);
-    return *program;
 }
 
 // OpenGL takes an offset into the bound buffer as a pointer.
@@ -365,6 +366,8 @@ public:
     void CopyToWindow(const Base& base, std::span<const Scissor> regions);
     // The same, for a target copied again and again, by rows: false where the driver copies none as they stand.
     bool CopyRowsToWindow(const Base& base, std::span<const Scissor> regions);
+    // A frame of the window's is over.
+    void EndWindowFrame();
     void ReleaseOldScenes();
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
@@ -373,9 +376,13 @@ public:
     std::optional<PaintedPixels> painted;  // of the last frame, while counting
     bool loadedFiles = false;              // since the last frame
     bool paintsWindow = false;
+    bool windowStencil = false;  // the window's framebuffer has one of its own
     TextureBudget budget{kFileTextureBytes};
 
 private:
+    bool DrawMaskedApart(const DrawList& list, const Surface& window, std::span<const Scissor> regions,
+                         const Scissor& masked);
+    GpuTexture& ApartPicture(int width, int height);
     void DrawBatches(const Surface& surface, const Scissor& region, std::span<const RegionBatches::Piece> pieces,
                      std::optional<Vec2> blurStep);
 
@@ -418,9 +425,9 @@ private:
     int _slotCount;
     GpuProgram _paint{GpuProgram::Kind::Paint, _slotCount};
     GpuProgram _plain{GpuProgram::Kind::Paint, 0};
-    // Most screens need neither of these, and each costs the driver a compilation.
-    mutable std::optional<GpuProgram> _mask;
-    mutable std::optional<GpuProgram> _blur;
+    // Made with the others, however few screens draw them: the compiler is let go once all are made.
+    GpuProgram _mask{GpuProgram::Kind::Mask, 1};
+    GpuProgram _blur{GpuProgram::Kind::Blur, 1};
     GpuMipmaps _mipmaps;
     std::vector<Pending> _pending;
     int _drawDepth = 0;  // of draws within draws, as a render target's within a frame
@@ -428,6 +435,9 @@ private:
     std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
     // Whether targets copied into the window keep a copy in its format and order of rows (see CopyRowsToWindow).
     bool _windowRows = WindowRowsCopyAsTheyStand();
+    // Where masks draw into a window that has no stencil, and the frames since it was last drawn into.
+    std::shared_ptr<GpuTexture> _apart;
+    int _apartUnused = 0;
     GLuint _vertexArray = 0;
     GLuint _vertexBuffer = 0;
     GLuint _slotBuffer = 0;
@@ -478,11 +488,17 @@ Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
 
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    windowStencil = stencilBits > 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glDisable(GL_DITHER);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     Prepare(*_white.State());
+    // Every program is made: the driver may give up what its compiler holds for the process, as Mesa's built-in
+    // functions (about 6 MiB, made again at the next compilation, a few milliseconds).
+    glReleaseShaderCompiler();
 }
 
 Renderer::Device::~Device() {
@@ -652,7 +668,7 @@ void Renderer::Device::Blur(TextureState& texture, const BlurSource& blur) {
 }
 
 const GpuProgram& Renderer::Device::ProgramFor(const Batch& batch) const {
-    if (batch.state->stencil != Stencil::Test) return MadeOnFirstUse(_mask, GpuProgram::Kind::Mask);
+    if (batch.state->stencil != Stencil::Test) return _mask;
     return batch.textures.size() == 1 && !batch.textures.front() ? _plain : _paint;
 }
 
@@ -681,9 +697,11 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
         _batcher.Sort(drawn);
         _pieces.Sort(drawn, _batcher, regions);
     }
-    if (surface.target) FitStencil(*surface.target, list, surface.regions.empty());
     std::span<const RegionBatches::Piece> pieces =
         list.IsEmpty() ? std::span<const RegionBatches::Piece>() : std::span(_pieces.Pieces());
+    if (!surface.target && !windowStencil && DrawMaskedApart(list, surface, regions, MaskedReach(pieces, _batcher)))
+        return;
+    if (surface.target) FitStencil(*surface.target, list);
     const std::optional<Base> base = copied ? copied : surface.base ? std::optional(Base{surface.base}) : std::nullopt;
     if (base && !surface.target) {
         if (!copied || !CopyRowsToWindow(*copied, regions)) CopyToWindow(*base, regions);
@@ -707,6 +725,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
         Clear(surface, masked, true);
     }
     DrawBatches(surface, reach, pieces, blurStep);
+    if (surface.target && surface.regions.empty()) surface.target->KeepStencil(false);
 }
 
 void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor> regions,
@@ -734,6 +753,48 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
     Surface between = screen;
     between.base = _under.get();
     Draw(moving, between);
+}
+
+// The window has no stencil, which would cost as much memory as its picture for the few frames that draw masks into
+// it. The parts of its regions where masks draw are painted into a picture of their own that has one, and copied in;
+// the rest are painted straight into the window. False when no mask draws within the regions.
+bool Renderer::Device::DrawMaskedApart(const DrawList& list, const Surface& window, std::span<const Scissor> regions,
+                                       const Scissor& masked) {
+    std::vector<Scissor> inside, outside;
+    for (const Scissor& region : regions) {
+        const Scissor part = Intersection(region, masked);
+        if (IsEmpty(part)) {
+            outside.push_back(region);
+            continue;
+        }
+        inside.push_back(part);
+        AddOutside(region, masked, outside);
+    }
+    if (inside.empty()) return false;
+    if (!outside.empty())
+        Draw(list, {window.target, window.width, window.height, window.clearAlpha, outside, window.base});
+    Scissor reach = inside.front();
+    for (const Scissor& part : inside) reach = Union(reach, part);
+    GpuTexture& picture = ApartPicture(reach.right - reach.left, reach.top - reach.bottom);
+    Draw(list,
+         {&picture, window.width, window.height, window.clearAlpha, inside, window.base, reach.left, reach.bottom});
+    CopyToWindow({&picture, reach.left, reach.bottom}, inside);
+    return true;
+}
+
+GpuTexture& Renderer::Device::ApartPicture(int width, int height) {
+    _apartUnused = 0;
+    if (!_apart || _apart->targetWidth < width || _apart->targetHeight < height) {
+        _apart = NewTexture({.smooth = false});
+        _apart->MakeTarget(width, height);
+    }
+    return *_apart;
+}
+
+// Kept for a second of frames that draw no masks into the window.
+void Renderer::Device::EndWindowFrame() {
+    constexpr int kUnusedFramesKeeping = 60;
+    if (_apart && ++_apartUnused > kUnusedFramesKeeping) _apart.reset();
 }
 
 // One draw for all of them: a software rasteriser pays for each copy of a rectangle into the window, whose pixels are
@@ -844,10 +905,10 @@ void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region
     for (const RegionBatches::Piece& piece : pieces) {
         const Batch& batch = _batcher.Batches()[piece.batch];
         UploadFor(batch, handing);
-        const GpuProgram& program = blurStep ? MadeOnFirstUse(_blur, GpuProgram::Kind::Blur) : ProgramFor(batch);
+        const GpuProgram& program = blurStep ? _blur : ProgramFor(batch);
         program.Use(surface.width, surface.height);
         if (blurStep) program.SetBlurStep(blurStep->x, blurStep->y);
-        ApplyState(batch, region);
+        ApplyState(batch, region, surface);
         // Unused slots are bound too: one left holding the surface's own texture would be a feedback loop.
         for (int slot = _slotCount - 1; slot >= 0; --slot) {
             const TextureState* texture = slot < std::ssize(batch.textures) ? batch.textures[slot] : nullptr;
@@ -906,6 +967,7 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     _device->DrawScreen(list, fresh ? std::span(&whole, 1) : regions, fresh ? std::span<const std::int32_t>() : pairs);
     // The rasteriser paints the frame while the pictures that it no longer needs are let go.
     glFlush();
+    _device->EndWindowFrame();
     const bool dropped = _device->budget.EndFrame();
     if (dropped) _device->ReleaseOldScenes();
     // Building a screen and decoding its pictures leave the allocator's arenas with free memory that it would keep.

@@ -27,8 +27,8 @@ public:
     ~Renderer();
 
     // For a window whose framebuffer keeps its picture from one frame to the next (it has one buffer, or is never
-    // swapped), and has a stencil: frames are painted straight into it. Otherwise the picture is painted apart and
-    // copied whole to the window's framebuffer each frame. Before the first frame.
+    // swapped): frames are painted straight into it, but for where masks draw, should it have no stencil. Otherwise
+    // the picture is painted apart and copied whole to the window's framebuffer each frame. Before the first frame.
     void PaintIntoWindow();
 
     // Both start from opaque black.

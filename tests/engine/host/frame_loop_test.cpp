@@ -36,8 +36,12 @@ TEST_F(FrameLoopTest, DrawsOnlyWhenThePictureChangesOrTheWindowAsks) {
 }
 
 // The window's own buffer keeps its picture through a swap, so a frame paints into it only what changed, a masked
-// shape too.
+// shape too, whose part is shaped in a stencil apart: the window has none.
 TEST_F(FrameLoopTest, AfterPartialRepaintsTheWindowShowsTheWholePicture) {
+    GLint stencilBits = -1;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    EXPECT_EQ(stencilBits, 0);
     root.Add("Backdrop").Stretch().Image(Color{0.3f, 0.2f, 0.5f, 1});
     const Widget label = root.Add("Label").Box(10, 10, 120, 40).Text("one");
     const Widget porthole = root.Add("Porthole").Box(200, 10, 60, 60).Image(Color{1, 1, 1, 1}).Mask(false);
