@@ -291,14 +291,21 @@ Rect RectOf(const Scissor& pixels) {
             static_cast<float>(pixels.right - pixels.left), static_cast<float>(pixels.top - pixels.bottom)};
 }
 
-// Lays the same pixels of a picture of the target's size over each rectangle.
-void AddPicture(DrawList& list, const Texture& picture, std::span<const Scissor> rectangles, Vec2 size) {
+// Lays the same pixels of a picture, whose corner stands at `corner` of the target, over each rectangle.
+void AddPicture(DrawList& list, const Texture& picture, std::span<const Scissor> rectangles, Vec2 corner) {
+    const Vec2 size = picture.Size();
     for (const Scissor& pixels : rectangles) {
         const Rect rect = RectOf(pixels);
-        list.AddQuad(picture,
-                     MakeQuad({}, rect, {rect.x / size.x, rect.y / size.y, rect.width / size.x, rect.height / size.y},
-                              {1, 1, 1, 1}));
+        const Rect texels{(rect.x - corner.x) / size.x, (rect.y - corner.y) / size.y, rect.width / size.x,
+                          rect.height / size.y};
+        list.AddQuad(picture, MakeQuad({}, rect, texels, {1, 1, 1, 1}));
     }
+}
+
+Scissor BoundsOf(std::span<const Scissor> rectangles) {
+    Scissor bounds{0, 0, 0, 0};
+    for (const Scissor& rectangle : rectangles) bounds = IsEmpty(bounds) ? rectangle : Union(bounds, rectangle);
+    return bounds;
 }
 
 // The parts of `reach` within the regions.
@@ -375,6 +382,7 @@ public:
     int drawCalls = 0;
     std::optional<PaintedPixels> painted;  // of the last frame, while counting
     bool loadedFiles = false;              // since the last frame
+    bool targetsDropped = false;  // since the last frame: kept pictures of the screen's that gave up their memory
     bool paintsWindow = false;
     bool windowStencil = false;  // the window's framebuffer has one of its own
     TextureBudget budget{kFileTextureBytes};
@@ -458,6 +466,7 @@ private:
     StillPicture _still;
     std::shared_ptr<GpuTexture> _under;
     Texture _over;
+    Vec2 _overCorner;  // of the screen, where the over picture's corner stands
 };
 
 Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
@@ -734,6 +743,7 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
         .target = _screen.get(), .width = _screenWidth, .height = _screenHeight, .clearAlpha = 1, .regions = regions};
     const StillPicture::Use use = _still.Follow(list, pairs, _screenWidth, _screenHeight);
     if (use == StillPicture::Use::None) {
+        targetsDropped = targetsDropped || _under || _over;
         _under.reset();
         _over = {};
         if (painted) painted = MovingPixels(list, regions, {});
@@ -742,14 +752,13 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
     if (use == StillPicture::Use::Repaint || !_under) PaintStillPictures();
     LoadFiles(list);  // which the budget counts as drawn
     DrawList& moving = _still.Moving();
-    const Vec2 size{static_cast<float>(_screenWidth), static_cast<float>(_screenHeight)};
     const std::vector<Scissor> over = _over ? Within(_still.OverReach(), regions) : std::vector<Scissor>();
     if (painted) {
         painted = MovingPixels(moving, regions, _still.MovingStill());
         painted->copied = AreaOf(regions);
         painted->over = AreaOf(over);
     }
-    if (_over) AddPicture(moving, _over, over, size);
+    if (_over) AddPicture(moving, _over, over, _overCorner);
     Surface between = screen;
     between.base = _under.get();
     Draw(moving, between);
@@ -785,6 +794,7 @@ bool Renderer::Device::DrawMaskedApart(const DrawList& list, const Surface& wind
 GpuTexture& Renderer::Device::ApartPicture(int width, int height) {
     _apartUnused = 0;
     if (!_apart || _apart->targetWidth < width || _apart->targetHeight < height) {
+        targetsDropped = targetsDropped || _apart;
         _apart = NewTexture({.smooth = false});
         _apart->MakeTarget(width, height);
     }
@@ -794,7 +804,10 @@ GpuTexture& Renderer::Device::ApartPicture(int width, int height) {
 // Kept for a second of frames that draw no masks into the window.
 void Renderer::Device::EndWindowFrame() {
     constexpr int kUnusedFramesKeeping = 60;
-    if (_apart && ++_apartUnused > kUnusedFramesKeeping) _apart.reset();
+    if (_apart && ++_apartUnused > kUnusedFramesKeeping) {
+        _apart.reset();
+        targetsDropped = true;
+    }
 }
 
 // One draw for all of them: a software rasteriser pays for each copy of a rectangle into the window, whose pixels are
@@ -872,13 +885,25 @@ void Renderer::Device::PaintStillPictures() {
         _under->MakeTarget(_screenWidth, _screenHeight);
     }
     Draw(_still.Under(), {.target = _under.get(), .width = _screenWidth, .height = _screenHeight, .clearAlpha = 1});
-    if (_still.Over().IsEmpty()) {
+    // The picture over what moves is only as large as what it has.
+    const Scissor reach = BoundsOf(_still.OverReach());
+    if (_still.Over().IsEmpty() || IsEmpty(reach)) {
+        targetsDropped = targetsDropped || _over;
         _over = {};
         return;
     }
-    if (!_over) _over = Texture::Target(_screenWidth, _screenHeight, {}, {.name = "still over", .smooth = false});
+    const int width = reach.right - reach.left, height = reach.top - reach.bottom;
+    if (!_over || _over.Width() < width || _over.Height() < height) {
+        targetsDropped = targetsDropped || _over;
+        _over = Texture::Target(width, height, {}, {.name = "still over", .smooth = false});
+    }
+    _overCorner = {static_cast<float>(reach.left), static_cast<float>(reach.bottom)};
     Prepare(*_over.State());
-    Draw(_still.Over(), {.target = _over.State()->gpu.get(), .width = _screenWidth, .height = _screenHeight});
+    Draw(_still.Over(), {.target = _over.State()->gpu.get(),
+                         .width = _screenWidth,
+                         .height = _screenHeight,
+                         .x = reach.left,
+                         .y = reach.bottom});
 }
 
 // A software rasteriser holds on to what each of its few scenes last drew from and into, pictures and targets, until
@@ -969,7 +994,7 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     glFlush();
     _device->EndWindowFrame();
     const bool dropped = _device->budget.EndFrame();
-    if (dropped) _device->ReleaseOldScenes();
+    if (std::exchange(_device->targetsDropped, false) || dropped) _device->ReleaseOldScenes();
     // Building a screen and decoding its pictures leave the allocator's arenas with free memory that it would keep.
     // Handing it back takes a millisecond or two, beside the game's thread.
     if (std::exchange(_device->loadedFiles, false) || dropped) WorkerPool::Shared().Run([] { malloc_trim(0); });
