@@ -10,7 +10,7 @@
 namespace qv {
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 300 es
+constexpr const char* kVertexHead = R"(#version 300 es
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 vertexUv;
 layout(location = 2) in vec4 vertexColor;
@@ -21,13 +21,20 @@ out vec2 uv;
 out vec4 color;
 flat out vec2 field;
 flat out float slot;
-void main() {
+)";
+
+// A texture that holds only a part of its picture is read where the part has the picture's texel.
+std::string VertexShader(int slots) {
+    const std::string body = R"(
     gl_Position = vec4(position * pixelSize - 1.0, 0.0, 1.0);
-    uv = vertexUv;
     color = vertexColor;
     field = vertexField;
     slot = vertexSlot;
 })";
+    if (slots == 0) return kVertexHead + ("void main() {\n    uv = vertexUv;" + body);
+    return kVertexHead + fmt::format("uniform vec4 parts[{}];\n", slots) +
+           "void main() {\n    vec4 part = parts[int(vertexSlot)];\n    uv = vertexUv * part.xy + part.zw;" + body;
+}
 
 constexpr const char* kFragmentHead = R"(#version 300 es
 precision highp float;
@@ -152,13 +159,15 @@ void GpuTexture::KeepStencil(bool kept) {
 }
 
 GpuProgram::GpuProgram(Kind kind, int slots) : _program(glCreateProgram()) {
-    AttachShader(_program, GL_VERTEX_SHADER, kVertexShader);
+    AttachShader(_program, GL_VERTEX_SHADER, VertexShader(slots).c_str());
     AttachShader(_program, GL_FRAGMENT_SHADER, FragmentShader(kind, slots).c_str());
     Link(_program);
 
     glUseProgram(_program);
     for (int slot = 0; slot < slots; ++slot) {
         glUniform1i(glGetUniformLocation(_program, fmt::format("textures[{}]", slot).c_str()), slot);
+        _parts.push_back(glGetUniformLocation(_program, fmt::format("parts[{}]", slot).c_str()));
+        SetPart(slot, {1, 1, 0, 0});
     }
     _pixelSize = glGetUniformLocation(_program, "pixelSize");
     _blurStep = glGetUniformLocation(_program, "blurStep");
@@ -172,6 +181,11 @@ void GpuProgram::Use(int targetWidth, int targetHeight) const {
 }
 
 void GpuProgram::SetBlurStep(float u, float v) const { glUniform2f(_blurStep, u, v); }
+
+void GpuProgram::SetPart(int slot, const std::array<float, 4>& scaleAndOffset) const {
+    // A program of fewer slots reads nothing there.
+    if (slot < std::ssize(_parts)) glUniform4fv(_parts[slot], 1, scaleAndOffset.data());
+}
 
 GpuMipmaps::GpuMipmaps() : _program(glCreateProgram()) {
     AttachShader(_program, GL_VERTEX_SHADER, kMipmapVertexShader);

@@ -5,9 +5,13 @@
 // After it: BGRA.
 #include <GLES2/gl2ext.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "engine/render/draw_list.h"
 
 namespace qv {
 
@@ -40,6 +44,8 @@ struct GpuTexture {
     // as they stand; and the target's version it was made from.
     mutable std::shared_ptr<GpuTexture> windowRows;
     mutable std::uint32_t windowRowsVersion = 0;
+    // The part of a file's picture that it holds, in the texels of the whole's largest level; none for all of it.
+    std::optional<DrawList::Scissor> part;
 };
 
 class GpuProgram {
@@ -54,11 +60,15 @@ public:
     ~GpuProgram();
 
     void Use(int targetWidth, int targetHeight) const;
+    // The texture in `slot` holds only a part of its picture, which the texture coordinates cover whole: a coordinate
+    // is read at `coordinate * scale + offset`, (scale x, scale y, offset x, offset y).
+    void SetPart(int slot, const std::array<float, 4>& scaleAndOffset) const;
     void SetBlurStep(float u, float v) const;
 
 private:
     GLuint _program = 0;
     GLint _pixelSize = -1;
+    std::vector<GLint> _parts;  // of each slot
     GLint _blurStep = -1;
 };
 

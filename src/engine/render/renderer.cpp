@@ -98,14 +98,16 @@ struct Decoded {
     RowCoverage rows;  // of the largest level
 };
 
-// Runs on any thread. No levels when the file cannot be read.
-Decoded Decode(const std::filesystem::path& file, int skipped, bool mipmaps) {
+// Runs on any thread. No levels when the file cannot be read. Its rows are measured across the whole picture, of
+// which only `part` may be kept.
+Decoded Decode(const std::filesystem::path& file, int skipped, bool mipmaps, std::optional<Texels> part) {
     std::optional<Bitmap> bitmap = Bitmap::Load(file);
     if (!bitmap) return {};
     PremultiplyAlpha(*bitmap);
-    Decoded decoded{PictureLevels(std::move(*bitmap), skipped, mipmaps)};
-    decoded.rows = MeasureRows(decoded.levels.front());
-    return decoded;
+    Bitmap largest = WithoutLevels(std::move(*bitmap), skipped);
+    const RowCoverage rows = MeasureRows(largest);
+    if (part) largest = PartOf(largest, *part, skipped);
+    return {MipmapsFrom(std::move(largest), skipped, mipmaps), rows};
 }
 
 bool NeedsUpload(const TextureState& texture) { return !texture.gpu || texture.gpu->context.expired(); }
@@ -130,8 +132,8 @@ void BuildMipmaps(const GpuTexture& texture) {
 
 // Storage for exactly the levels that draws read, so that the driver keeps room for no others. With `mipmaps`, those
 // smaller ones that `levels` lacks are drawn by `drawer`.
-void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int skipped, bool mipmaps,
-                  GpuMipmaps* drawer) {
+void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int skipped, bool mipmaps, GpuMipmaps* drawer,
+                  std::optional<Texels> part = std::nullopt) {
     glBindTexture(GL_TEXTURE_2D, texture.name);
     const Bitmap& largest = levels.front();
     const int count = mipmaps ? MipmapCount(largest.width, largest.height, skipped) : 1;
@@ -146,6 +148,17 @@ void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int sk
     if (std::ssize(levels) < count && drawer) drawer->Start(texture.name, largest.width, largest.height, count - 1);
     texture.skippedLevels = skipped;
     texture.mipmapped = mipmaps;
+    texture.part = part;
+}
+
+// How a texture's coordinates reach the part of its picture that it holds.
+std::array<float, 4> PartWindow(const TextureState* texture) {
+    const std::optional<Texels>& part = texture && texture->gpu ? texture->gpu->part : std::nullopt;
+    if (!part) return {1, 1, 0, 0};
+    const auto width = static_cast<float>(part->right - part->left);
+    const auto height = static_cast<float>(part->top - part->bottom);
+    return {static_cast<float>(texture->width) / width, static_cast<float>(texture->height) / height,
+            -static_cast<float>(part->left) / width, -static_cast<float>(part->bottom) / height};
 }
 
 // A generated picture is small, so its mipmaps are made with it. A software rasteriser would draw them, and first
@@ -400,6 +413,7 @@ private:
         std::vector<Bitmap> levels;
         int skipped;
         bool mipmaps;
+        std::optional<Texels> part;
     };
     // What was drawn and uploaded since the rasteriser was last handed the frame. A draw is handed over at once when
     // a few MiB were uploaded before it, at most that often, since each hand-over costs the rasteriser a pass.
@@ -420,7 +434,7 @@ private:
     };
 
     void DrawOne(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep);
-    void LoadFiles(const DrawList& list);
+    void LoadFiles(const DrawList& list, int width, int height);
     void Upload(const Pending& picture);
     void UploadFor(const Batch& batch, Handing& handing);
     // Of the pictures that no draw read.
@@ -428,14 +442,16 @@ private:
     void Prepare(TextureState& texture);
     void Blur(TextureState& texture, const BlurSource& blur);
     const GpuProgram& ProgramFor(const Batch& batch) const;
+    const GpuProgram& BlurProgram();
 
     std::shared_ptr<void> _context = std::make_shared<int>();
     int _slotCount;
     GpuProgram _paint{GpuProgram::Kind::Paint, _slotCount};
     GpuProgram _plain{GpuProgram::Kind::Paint, 0};
-    // Made with the others, however few screens draw them: the compiler is let go once all are made.
+    // Made with the others, however few screens draw it: the compiler is let go once all are made.
     GpuProgram _mask{GpuProgram::Kind::Mask, 1};
-    GpuProgram _blur{GpuProgram::Kind::Blur, 1};
+    // Only a popup's backdrop blurs, seldom: a program holds about 1 MiB of the driver's.
+    std::optional<GpuProgram> _blur;
     GpuMipmaps _mipmaps;
     std::vector<Pending> _pending;
     int _drawDepth = 0;  // of draws within draws, as a render target's within a frame
@@ -505,8 +521,8 @@ Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     Prepare(*_white.State());
-    // Every program is made: the driver may give up what its compiler holds for the process, as Mesa's built-in
-    // functions (about 6 MiB, made again at the next compilation, a few milliseconds).
+    // Every program that a screen's first frame may need is made: the driver may give up what its compiler holds for
+    // the process, as Mesa's built-in functions (about 6 MiB, made again at the next compilation, a few milliseconds).
     glReleaseShaderCompiler();
 }
 
@@ -522,41 +538,48 @@ std::shared_ptr<GpuTexture> Renderer::Device::NewTexture(const TextureOptions& o
     return texture;
 }
 
-// A new screen's pictures are decoded side by side. A picture kept without a level or the mipmaps that a draw now
-// reads is read again, before that draw.
-void Renderer::Device::LoadFiles(const DrawList& list) {
+// A new screen's pictures are decoded side by side. A picture kept without a level, the mipmaps or a part of it that a
+// draw now reads is read again, before that draw.
+void Renderer::Device::LoadFiles(const DrawList& list, int width, int height) {
     struct Load {
         Texture texture;
         int skipped;
         bool mipmaps;
+        std::optional<Texels> part;
         std::future<Decoded> levels;
         std::shared_ptr<GpuTexture> kept;  // what is drawn until the picture is read again, and if it cannot be
     };
     std::vector<Load> loads;
-    for (const LevelNeed& need : FileLevelNeeds(list)) {
+    for (const LevelNeed& need : FileLevelNeeds(list, width, height)) {
         TextureState& texture = *need.texture.State();
         budget.NoteDrawn(texture);
         int skipped = need.skippable;
         bool mipmaps = need.shrunk;
+        std::optional<Texels> part = need.part;
         std::shared_ptr<GpuTexture> kept;
         if (!NeedsUpload(texture)) {
             // Read again, it is kept whole: a picture that grows on the screen is then read twice at most.
             kept = texture.gpu;
-            if (kept->unreadable || (kept->skippedLevels <= skipped && (kept->mipmapped || !mipmaps))) continue;
+            if (kept->unreadable ||
+                (kept->skippedLevels <= skipped && (kept->mipmapped || !mipmaps) && Holds(kept->part, part))) {
+                continue;
+            }
             skipped = 0;
             mipmaps = mipmaps || kept->mipmapped;
+            part = std::nullopt;
         }
         texture.gpu = NewTexture(texture.options);
         // As it will be kept, for a draw that reads it before its upload.
         texture.gpu->skippedLevels = skipped;
         texture.gpu->mipmapped = mipmaps;
+        texture.gpu->part = part;
         const std::filesystem::path file = std::get<FileSource>(texture.source).file;
         const bool here = mipmaps && HalvesExactly(texture.width, texture.height);
         const double pixels = static_cast<double>(texture.width) * texture.height;
-        loads.push_back(
-            {need.texture, skipped, mipmaps,
-             WorkerPool::Shared().Run([file, skipped, here] { return Decode(file, skipped, here); }, pixels),
-             std::move(kept)});
+        loads.push_back({need.texture, skipped, mipmaps, part,
+                         WorkerPool::Shared().Run(
+                             [file, skipped, here, part] { return Decode(file, skipped, here, part); }, pixels),
+                         std::move(kept)});
         loadedFiles = true;
     }
     // Each is uploaded as soon as it is decoded, while the larger ones are still being decoded.
@@ -569,9 +592,10 @@ void Renderer::Device::LoadFiles(const DrawList& list) {
             continue;
         }
         auto [levels, rows] = decoded->levels.get();
-        const Load load = {decoded->texture, decoded->skipped, decoded->mipmaps, {}, std::move(decoded->kept)};
+        Load load = {decoded->texture, decoded->skipped, decoded->mipmaps, decoded->part, {}, std::move(decoded->kept)};
         loads.erase(decoded);
         if (levels.empty()) {
+            load.part = std::nullopt;
             Log::Error("[Texture] Cannot read the picture {}",
                        std::get<FileSource>(load.texture.State()->source).file.string());
             if (load.kept) {
@@ -589,7 +613,7 @@ void Renderer::Device::LoadFiles(const DrawList& list) {
         const bool decoding = std::ranges::any_of(loads, [](const Load& other) {
             return other.levels.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
         });
-        Pending picture{load.texture, std::move(levels), load.skipped, load.mipmaps};
+        Pending picture{load.texture, std::move(levels), load.skipped, load.mipmaps, load.part};
         if (decoding || std::ssize(picture.levels) < count) {
             Upload(picture);
         } else {
@@ -601,7 +625,8 @@ void Renderer::Device::LoadFiles(const DrawList& list) {
 }
 
 void Renderer::Device::Upload(const Pending& picture) {
-    UploadLevels(*picture.texture.State()->gpu, picture.levels, picture.skipped, picture.mipmaps, &_mipmaps);
+    UploadLevels(*picture.texture.State()->gpu, picture.levels, picture.skipped, picture.mipmaps, &_mipmaps,
+                 picture.part);
     budget.NoteUploaded(picture.texture);
 }
 
@@ -663,7 +688,7 @@ void Renderer::Device::Blur(TextureState& texture, const BlurSource& blur) {
     };
 
     const DrawList whole = copyOf(blur.sharp);
-    LoadFiles(whole);  // with the mipmaps that the copy needs
+    LoadFiles(whole, texture.width, texture.height);  // with the mipmaps that the copy needs
     Prepare(*blur.sharp.State());
     const bool target = std::holds_alternative<TargetSource>(blur.sharp.State()->source);
     if (target) BuildMipmaps(*blur.sharp.State()->gpu);
@@ -674,6 +699,14 @@ void Renderer::Device::Blur(TextureState& texture, const BlurSource& blur) {
         pass(between, result, Vec2{0, step / size.y});
     }
     texture.gpu = result.State()->gpu;
+}
+
+const GpuProgram& Renderer::Device::BlurProgram() {
+    if (!_blur) {
+        _blur.emplace(GpuProgram::Kind::Blur, 1);
+        glReleaseShaderCompiler();
+    }
+    return *_blur;
 }
 
 const GpuProgram& Renderer::Device::ProgramFor(const Batch& batch) const {
@@ -691,7 +724,7 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
 }
 
 void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep) {
-    LoadFiles(list);
+    LoadFiles(list, surface.width, surface.height);
     // Render targets draw lists of their own, so they go before any state is set for this one.
     for (const Run& run : list.Runs()) {
         if (run.texture) Prepare(*run.texture.State());
@@ -750,7 +783,7 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
         return Draw(list, screen);
     }
     if (use == StillPicture::Use::Repaint || !_under) PaintStillPictures();
-    LoadFiles(list);  // which the budget counts as drawn
+    LoadFiles(list, _screenWidth, _screenHeight);  // which the budget counts as drawn
     DrawList& moving = _still.Moving();
     const std::vector<Scissor> over = _over ? Within(_still.OverReach(), regions) : std::vector<Scissor>();
     if (painted) {
@@ -841,6 +874,7 @@ void Renderer::Device::CopyToWindow(const Base& base, std::span<const Scissor> r
     // The picture is opaque: its pixels replace the window's, which need not be read.
     glDisable(GL_BLEND);
     _paint.Use(_screenWidth, _screenHeight);
+    _paint.SetPart(0, PartWindow(nullptr));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, base.picture->name);
     glBindSampler(0, 0);
@@ -930,7 +964,7 @@ void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region
     for (const RegionBatches::Piece& piece : pieces) {
         const Batch& batch = _batcher.Batches()[piece.batch];
         UploadFor(batch, handing);
-        const GpuProgram& program = blurStep ? _blur : ProgramFor(batch);
+        const GpuProgram& program = blurStep ? BlurProgram() : ProgramFor(batch);
         program.Use(surface.width, surface.height);
         if (blurStep) program.SetBlurStep(blurStep->x, blurStep->y);
         ApplyState(batch, region, surface);
@@ -943,6 +977,7 @@ void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region
             const bool largest =
                 !blurStep && texture && texture->options.smooth && (batch.shrunkSlots >> slot & 1) == 0;
             glBindSampler(slot, largest ? _largestOnly[texture->options.repeat ? 1 : 0] : 0);
+            program.SetPart(slot, PartWindow(texture));
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(piece.indexCount), GL_UNSIGNED_INT,
                        BufferOffset(piece.firstIndex * sizeof(std::uint32_t)));

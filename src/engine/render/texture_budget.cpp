@@ -8,12 +8,14 @@
 namespace qv {
 namespace {
 
-// Four bytes a pixel of the largest level kept, and a third more with mipmaps.
+// Four bytes a pixel of the largest level kept, of the part kept, and a third more with mipmaps.
 std::size_t BytesOf(const Texture& texture) {
     const GpuTexture* gpu = texture.State()->gpu.get();
     const int skipped = gpu ? gpu->skippedLevels : 0;
     const auto side = [&](int whole) { return static_cast<std::size_t>(std::max(whole >> skipped, 1)); };
-    const std::size_t bytes = side(texture.Width()) * side(texture.Height()) * 4;
+    const bool part = gpu && gpu->part;
+    const std::size_t bytes = side(part ? gpu->part->right - gpu->part->left : texture.Width()) *
+                              side(part ? gpu->part->top - gpu->part->bottom : texture.Height()) * 4;
     return gpu && gpu->mipmapped ? bytes * 4 / 3 : bytes;
 }
 

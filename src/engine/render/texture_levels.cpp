@@ -1,12 +1,15 @@
 #include "engine/render/texture_levels.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
+#include <tuple>
 
 #include "engine/render/gpu.h"
+#include "engine/render/polygon_cut.h"
 #include "engine/render/texel_scale.h"
 #include "engine/render/texture_state.h"
 
@@ -19,8 +22,87 @@ bool HoldsEveryLevel(const TextureState& texture) {
     return kept && !kept->context.expired() && kept->skippedLevels == 0 && kept->mipmapped;
 }
 
+// Kept whole, a picture has every texel that a draw may read.
+bool KeptWhole(const TextureState& texture) {
+    const GpuTexture* kept = texture.gpu.get();
+    return kept && !kept->context.expired() && !kept->part;
+}
+
 bool HasArea(const DrawList::PackedVertex& a, const DrawList::PackedVertex& b, const DrawList::PackedVertex& c) {
     return (b.x - a.x) * (c.y - a.y) != (b.y - a.y) * (c.x - a.x);
+}
+
+// The texture coordinates that a list's draws of a picture read, 0 to 1 across it.
+struct Reach {
+    float left = std::numeric_limits<float>::max(), bottom = left;
+    float right = -left, top = -left;
+    bool known = true;  // false once a corner is not a number
+
+    void Add(const DrawList::PackedVertex& corner) {
+        if (!(corner.u == corner.u) || !(corner.v == corner.v)) known = false;
+        left = std::min(left, corner.u), right = std::max(right, corner.u);
+        bottom = std::min(bottom, corner.v), top = std::max(top, corner.v);
+    }
+};
+
+bool Within(const DrawList::PackedVertex& corner, const DrawList::Scissor& clip) {
+    return static_cast<float>(clip.left) <= corner.x && corner.x <= static_cast<float>(clip.right) &&
+           static_cast<float>(clip.bottom) <= corner.y && corner.y <= static_cast<float>(clip.top);
+}
+
+// Of the part of a triangle within `clip`.
+void AddCut(std::array<DrawList::PackedVertex, 8> corners, const DrawList::Scissor& clip, Reach& reach) {
+    std::array<DrawList::PackedVertex, 8> cut{};
+    std::size_t count = 3;
+    for (const auto& [alongX, line, sign] : {std::tuple{true, clip.left, 1.0f},
+                                             {true, clip.right, -1.0f},
+                                             {false, clip.bottom, 1.0f},
+                                             {false, clip.top, -1.0f}}) {
+        count = CutAlong(std::span(corners.data(), count), cut.data(), alongX, static_cast<float>(line), sign);
+        std::swap(corners, cut);
+    }
+    for (std::size_t i = 0; i < count; ++i) reach.Add(corners[i]);
+}
+
+// What the run's triangles read within the target and their scissor.
+void AddReach(const DrawList& list, const DrawList::Run& run, const DrawList::Scissor& target, Reach& reach) {
+    const DrawList::Scissor clip{std::max(target.left, run.scissor.left), std::max(target.bottom, run.scissor.bottom),
+                                 std::min(target.right, run.scissor.right), std::min(target.top, run.scissor.top)};
+    const auto indices = std::span(list.Indices()).subspan(run.firstIndex, run.indexCount);
+    const auto& vertices = list.Vertices();
+    for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
+        const auto& a = vertices[indices[i]];
+        const auto& b = vertices[indices[i + 1]];
+        const auto& c = vertices[indices[i + 2]];
+        if (!HasArea(a, b, c)) continue;
+        if (Within(a, clip) && Within(b, clip) && Within(c, clip)) {
+            for (const auto* corner : {&a, &b, &c}) reach.Add(*corner);
+        } else {
+            AddCut({a, b, c}, clip, reach);
+        }
+    }
+}
+
+// On whole cells of the smallest mipmap, with one to spare on each side: a draw that reads its level k from a point
+// reads texels of the two cells nearest it at most. None where it would keep most of the picture.
+std::optional<Texels> PartToKeep(const TextureState& texture, const Reach& reach) {
+    constexpr int kCell = 1 << kLastMipmap;
+    const int width = texture.width, height = texture.height;
+    if (texture.options.repeat || !HalvesExactly(width, height) || !reach.known || reach.right < reach.left)
+        return std::nullopt;
+    const auto cell = [](float at, int side, bool up) {
+        const float cells = std::clamp(at * static_cast<float>(side / kCell), 0.0f, static_cast<float>(side / kCell));
+        const int edge = static_cast<int>(up ? std::ceil(cells) : std::floor(cells)) + (up ? 1 : -1);
+        return std::clamp(edge, 0, side / kCell) * kCell;
+    };
+    const Texels part{cell(reach.left, width, false), cell(reach.bottom, height, false), cell(reach.right, width, true),
+                      cell(reach.top, height, true)};
+    const auto area = [](const Texels& texels) {
+        return static_cast<long long>(texels.right - texels.left) * (texels.top - texels.bottom);
+    };
+    // A smaller saving is not worth reading the picture again when a draw reaches further.
+    if (area(part) * 8 > area({0, 0, width, height}) * 7) return std::nullopt;
+    return part;
 }
 
 // The fewest texels a pixel spans (squared) over a run's triangles, and whether any spans enough to need mipmaps.
@@ -53,12 +135,14 @@ int SkippableLevels(float fewestSquared) {
 
 }  // namespace
 
-std::vector<LevelNeed> FileLevelNeeds(const DrawList& list) {
+std::vector<LevelNeed> FileLevelNeeds(const DrawList& list, int width, int height) {
     struct Reading {
         Texture texture;
         float fewest;
         bool shrunk;
+        Reach reach = {};
     };
+    const Texels target{0, 0, width, height};
     std::vector<Reading> readings;
     for (const DrawList::Run& run : list.Runs()) {
         const TextureState* texture = run.texture.State();
@@ -70,16 +154,37 @@ std::vector<LevelNeed> FileLevelNeeds(const DrawList& list) {
         if (reading == readings.end())
             reading = readings.insert(reading, {run.texture, std::numeric_limits<float>::max(), false});
         if (texture->options.smooth && !HoldsEveryLevel(*texture)) Measure(list, run, reading->fewest, reading->shrunk);
+        if (!KeptWhole(*texture)) AddReach(list, run, target, reading->reach);
     }
     std::vector<LevelNeed> needs;
     needs.reserve(readings.size());
     for (const Reading& reading : readings) {
         const bool smooth = reading.texture.State()->options.smooth;
         const bool exact = HalvesExactly(reading.texture.Width(), reading.texture.Height());
-        needs.push_back(
-            {reading.texture, smooth && exact ? SkippableLevels(reading.fewest) : 0, smooth && reading.shrunk});
+        const TextureState& texture = *reading.texture.State();
+        needs.push_back({reading.texture, smooth && exact ? SkippableLevels(reading.fewest) : 0,
+                         smooth && reading.shrunk,
+                         KeptWhole(texture) ? std::nullopt : PartToKeep(texture, reading.reach)});
     }
     return needs;
+}
+
+bool Holds(const std::optional<Texels>& kept, const std::optional<Texels>& needed) {
+    if (!kept) return true;
+    return needed && kept->left <= needed->left && needed->right <= kept->right && kept->bottom <= needed->bottom &&
+           needed->top <= kept->top;
+}
+
+Bitmap PartOf(const Bitmap& picture, const Texels& part, int level) {
+    const int left = part.left >> level, bottom = part.bottom >> level;
+    Bitmap kept = Bitmap::Blank((part.right >> level) - left, (part.top >> level) - bottom);
+    const auto row = static_cast<std::size_t>(kept.width) * 4;
+    for (int y = 0; y < kept.height; ++y) {
+        const auto from = (static_cast<std::size_t>(bottom + y) * picture.width + left) * 4;
+        std::copy_n(picture.bytes.begin() + static_cast<std::ptrdiff_t>(from), row,
+                    kept.bytes.begin() + static_cast<std::ptrdiff_t>(row * y));
+    }
+    return kept;
 }
 
 bool HalvesExactly(int width, int height) {
@@ -92,14 +197,22 @@ int MipmapCount(int width, int height, int skipped) {
     return std::max(std::min(possible, kLastMipmap + 1 - skipped), 1);
 }
 
-std::vector<Bitmap> PictureLevels(Bitmap picture, int skipped, bool mipmaps) {
+Bitmap WithoutLevels(Bitmap picture, int skipped) {
     for (int level = 0; level < skipped; ++level) picture = picture.Halved();
-    const int count = mipmaps ? MipmapCount(picture.width, picture.height, skipped) : 1;
+    return picture;
+}
+
+std::vector<Bitmap> MipmapsFrom(Bitmap largest, int skipped, bool mipmaps) {
+    const int count = mipmaps ? MipmapCount(largest.width, largest.height, skipped) : 1;
     std::vector<Bitmap> levels;
     levels.reserve(count);
-    levels.push_back(std::move(picture));
+    levels.push_back(std::move(largest));
     while (std::ssize(levels) < count) levels.push_back(levels.back().Halved());
     return levels;
+}
+
+std::vector<Bitmap> PictureLevels(Bitmap picture, int skipped, bool mipmaps) {
+    return MipmapsFrom(WithoutLevels(std::move(picture), skipped), skipped, mipmaps);
 }
 
 }  // namespace qv

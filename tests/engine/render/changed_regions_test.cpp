@@ -9,11 +9,13 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/text/text_layout.h"
+#include "support/pictures.h"
 
 namespace qv {
 namespace {
 
 using Scissor = DrawList::Scissor;
+using test::LargestDifference;
 constexpr int kSide = 64;
 constexpr Color kGreen{0, 1, 0, 1};
 
@@ -146,13 +148,6 @@ TEST(ChangedRegions, RepaintingThemShowsTheSameAsRepaintingEverything) {
         EXPECT_TRUE(renderer.WindowPicture().bytes == renderer.DrawToBitmap(next, kSide, kSide).bytes) << x << text;
         shown = next;
     }
-}
-
-int LargestDifference(const Bitmap& a, const Bitmap& b) {
-    if (a.bytes.size() != b.bytes.size()) return 256;
-    int largest = 0;
-    for (std::size_t i = 0; i < a.bytes.size(); ++i) largest = std::max(largest, std::abs(a.bytes[i] - b.bytes[i]));
-    return largest;
 }
 
 // Many small regions are painted by one draw call each for all of them, their triangles cut at the regions' edges: a

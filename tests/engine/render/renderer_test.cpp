@@ -12,6 +12,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/text/text_layout.h"
 #include "engine/render/texture_state.h"
+#include "support/pictures.h"
 #include "support/test_log.h"
 
 namespace qv {
@@ -79,11 +80,12 @@ TEST_F(RendererTest, ShapesJoinAnEarlierDrawCallUnlessTheyWouldSlipUnderSomethin
 }
 
 TEST_F(RendererTest, PicturesNotDrawnForLongGiveUpTheirMemoryAndComeBack) {
-    // At their own size, so that they are kept whole.
+    // At their own size, on a target of that size, so that they are kept whole.
     const auto drawOnly = [&](const Texture& texture) {
+        const Vec2 size = texture.Size();
         list.Clear();
-        list.AddQuad(texture, MakeQuad({}, {0, 0, texture.Size().x, texture.Size().y}, kWholeTexture, kWhite));
-        return Draw().bytes;
+        list.AddQuad(texture, MakeQuad({}, {0, 0, size.x, size.y}, kWholeTexture, kWhite));
+        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(size.x), static_cast<int>(size.y)).bytes;
     };
     const Texture first = Assets::LoadSprite("scenery/menu").GetTexture();
     const auto picture = drawOnly(first);
@@ -232,6 +234,46 @@ TEST_F(RendererTest, APictureFromAFileKeepsOnlyTheLevelsItsDrawsRead) {
     drawAt(uneven, 8);
     EXPECT_EQ(uneven.State()->gpu->skippedLevels, 0);
     EXPECT_TRUE(uneven.State()->gpu->mipmapped);
+    std::filesystem::remove(file);
+}
+
+// A picture wider than the target, as a backdrop on a narrower screen, is kept only as far as its draws reach, on whole
+// cells of its smallest mipmap with one to spare, and paints as the whole does, a rounding apart; a draw that reaches
+// further reads it again whole, and one that keeps most of it keeps all.
+TEST_F(RendererTest, APictureFromAFileKeepsOnlyThePartItsDrawsReach) {
+    const auto shades = [](int x, int y) { return Color{x / 128.0f, y % 5 / 4.0f, (x * y) % 7 / 6.0f, 1}; };
+    const Texture whole = Texture::Generate(128, 64, shades);
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / fmt::format("qv-part-{}.png", getpid());
+    Bitmap original = Bitmap::Blank(128, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 128; ++x) original.Set(x, y, shades(x, y));
+    }
+    ASSERT_TRUE(original.SavePng(file));
+    const auto drawAt = [&](const Texture& picture, Rect rect) {
+        list.Clear();
+        list.AddQuad(picture, MakeQuad({}, rect, kWholeTexture, kWhite));
+        return Draw();
+    };
+    struct Case {
+        Rect drawn;
+        std::optional<DrawList::Scissor> part;
+    };
+    const Texture texture = Texture::FromFile(file, 128, 64);
+    // Its middle at its own size, its right quarter shrunk to a quarter (its mipmaps read), nearly all of it shrunk a
+    // little, and its right half.
+    for (const Case& drawn : {Case{{-32, 0, 128, 64}, DrawList::Scissor{24, 0, 104, 64}},
+                              {{-24, 8, 32, 16}, DrawList::Scissor{88, 0, 128, 64}},
+                              {{-4, 0, 72, 64}, std::nullopt},
+                              {{-64, 0, 128, 64}, DrawList::Scissor{56, 0, 128, 64}}}) {
+        SCOPED_TRACE(drawn.drawn.x);
+        const Texture fresh = Texture::FromFile(file, 128, 64);
+        EXPECT_LE(test::LargestDifference(drawAt(fresh, drawn.drawn), drawAt(whole, drawn.drawn)), 1);
+        EXPECT_EQ(fresh.State()->gpu->part, drawn.part);
+        EXPECT_LE(test::LargestDifference(drawAt(texture, drawn.drawn), drawAt(whole, drawn.drawn)), 1);
+    }
+    // Drawn first in part, then further, it was read again whole.
+    EXPECT_EQ(texture.State()->gpu->part, std::nullopt);
     std::filesystem::remove(file);
 }
 
