@@ -97,6 +97,10 @@ void PrintResidentSplit() {
     fmt::print("#   malloc: {:.1f} MiB in use, {:.1f} MiB free in its arenas, {:.1f} MiB mapped alone\n",
                static_cast<double>(heap.uordblks) / (1 << 20), static_cast<double>(heap.fordblks) / (1 << 20),
                static_cast<double>(heap.hblkhd) / (1 << 20));
+    // What of the free memory is resident: the allocator hands back whole free pages when asked.
+    const double before = ResidentMib();
+    malloc_trim(0);
+    fmt::print("#   of the free memory, resident: {:.1f} MiB\n", before - ResidentMib());
 }
 
 void Print(const std::string& name, double value, const char* unit) { fmt::print("{} {:.2f} {}\n", name, value, unit); }
