@@ -10,6 +10,7 @@
 
 #include "engine/render/gpu.h"
 #include "engine/render/polygon_cut.h"
+#include "engine/render/rectangles.h"
 #include "engine/render/texel_scale.h"
 #include "engine/render/texture_state.h"
 
@@ -30,6 +31,19 @@ bool KeptWhole(const TextureState& texture) {
 
 bool HasArea(const DrawList::PackedVertex& a, const DrawList::PackedVertex& b, const DrawList::PackedVertex& c) {
     return (b.x - a.x) * (c.y - a.y) != (b.y - a.y) * (c.x - a.x);
+}
+
+// Calls `each` with the corners of every triangle of the run that has an area: the others draw nothing.
+template <class Each>
+void ForEachTriangle(const DrawList& list, const DrawList::Run& run, Each each) {
+    const auto indices = std::span(list.Indices()).subspan(run.firstIndex, run.indexCount);
+    const auto& vertices = list.Vertices();
+    for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
+        const auto& a = vertices[indices[i]];
+        const auto& b = vertices[indices[i + 1]];
+        const auto& c = vertices[indices[i + 2]];
+        if (HasArea(a, b, c)) each(a, b, c);
+    }
 }
 
 // The texture coordinates that a list's draws of a picture read, 0 to 1 across it.
@@ -66,21 +80,14 @@ void AddCut(std::array<DrawList::PackedVertex, 8> corners, const DrawList::Sciss
 
 // What the run's triangles read within the target and their scissor.
 void AddReach(const DrawList& list, const DrawList::Run& run, const DrawList::Scissor& target, Reach& reach) {
-    const DrawList::Scissor clip{std::max(target.left, run.scissor.left), std::max(target.bottom, run.scissor.bottom),
-                                 std::min(target.right, run.scissor.right), std::min(target.top, run.scissor.top)};
-    const auto indices = std::span(list.Indices()).subspan(run.firstIndex, run.indexCount);
-    const auto& vertices = list.Vertices();
-    for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
-        const auto& a = vertices[indices[i]];
-        const auto& b = vertices[indices[i + 1]];
-        const auto& c = vertices[indices[i + 2]];
-        if (!HasArea(a, b, c)) continue;
+    const DrawList::Scissor clip = Intersection(target, run.scissor);
+    ForEachTriangle(list, run, [&](const auto& a, const auto& b, const auto& c) {
         if (Within(a, clip) && Within(b, clip) && Within(c, clip)) {
             for (const auto* corner : {&a, &b, &c}) reach.Add(*corner);
         } else {
             AddCut({a, b, c}, clip, reach);
         }
-    }
+    });
 }
 
 // On whole cells of the smallest mipmap, with one to spare on each side: a draw that reads its level k from a point
@@ -111,17 +118,11 @@ std::optional<Texels> PartToKeep(const TextureState& texture, const Reach& reach
 void Measure(const DrawList& list, const DrawList::Run& run, float& fewest, bool& shrunk) {
     const TextureState& texture = *run.texture.State();
     const auto width = static_cast<float>(texture.width), height = static_cast<float>(texture.height);
-    const auto indices = std::span(list.Indices()).subspan(run.firstIndex, run.indexCount);
-    const auto& vertices = list.Vertices();
-    for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
-        const auto& a = vertices[indices[i]];
-        const auto& b = vertices[indices[i + 1]];
-        const auto& c = vertices[indices[i + 2]];
-        if (!HasArea(a, b, c)) continue;
+    ForEachTriangle(list, run, [&](const auto& a, const auto& b, const auto& c) {
         const float squared = SquaredTexelsPerPixel(a, b, c, width, height);
         if (!(squared < kShrinkWithoutMipmaps * kShrinkWithoutMipmaps)) shrunk = true;
         fewest = std::min(fewest, squared);
-    }
+    });
 }
 
 // A draw that spans at least 2^k texels a pixel reads level k or smaller (the shader's bias of -0.4 turns to the

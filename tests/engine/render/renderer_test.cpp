@@ -34,6 +34,19 @@ protected:
     DrawList list;
 };
 
+// The picture in a file of the test's own.
+std::filesystem::path SavedPicture(int width, int height, const Texture::PixelFunction& pixel,
+                                   const std::string& name) {
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / fmt::format("qv-{}-{}.png", name, getpid());
+    Bitmap picture = Bitmap::Blank(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) picture.Set(x, y, pixel(x, y));
+    }
+    EXPECT_TRUE(picture.SavePng(file));
+    return file;
+}
+
 MATCHER_P(IsColor, wanted, "") {
     *result_listener << "it is #" << arg.ToHex();
     return std::abs(arg.r - wanted.r) + std::abs(arg.g - wanted.g) + std::abs(arg.b - wanted.b) < 0.03f;
@@ -189,13 +202,7 @@ TEST_F(RendererTest, FilePicturesDrawnSmallShowTheMeanOfTheirPixelsAndWholeTheir
 TEST_F(RendererTest, APictureFromAFileKeepsOnlyTheLevelsItsDrawsRead) {
     const auto shades = [](int x, int y) { return Color{x / 64.0f, y % 5 / 4.0f, (x * y) % 7 / 6.0f, 1}; };
     const Texture whole = Texture::Generate(64, 64, shades);
-    const std::filesystem::path file =
-        std::filesystem::path(testing::TempDir()) / fmt::format("qv-lv-{}.png", getpid());
-    Bitmap original = Bitmap::Blank(64, 64);
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 64; ++x) original.Set(x, y, shades(x, y));
-    }
-    ASSERT_TRUE(original.SavePng(file));
+    const std::filesystem::path file = SavedPicture(64, 64, shades, "lv");
     const auto drawAt = [&](const Texture& picture, float side) {
         list.Clear();
         list.AddQuad(picture, MakeQuad({}, {0, 0, side, side}, kWholeTexture, kWhite));
@@ -243,13 +250,7 @@ TEST_F(RendererTest, APictureFromAFileKeepsOnlyTheLevelsItsDrawsRead) {
 TEST_F(RendererTest, APictureFromAFileKeepsOnlyThePartItsDrawsReach) {
     const auto shades = [](int x, int y) { return Color{x / 128.0f, y % 5 / 4.0f, (x * y) % 7 / 6.0f, 1}; };
     const Texture whole = Texture::Generate(128, 64, shades);
-    const std::filesystem::path file =
-        std::filesystem::path(testing::TempDir()) / fmt::format("qv-part-{}.png", getpid());
-    Bitmap original = Bitmap::Blank(128, 64);
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 128; ++x) original.Set(x, y, shades(x, y));
-    }
-    ASSERT_TRUE(original.SavePng(file));
+    const std::filesystem::path file = SavedPicture(128, 64, shades, "part");
     const auto drawAt = [&](const Texture& picture, Rect rect) {
         list.Clear();
         list.AddQuad(picture, MakeQuad({}, rect, kWholeTexture, kWhite));
