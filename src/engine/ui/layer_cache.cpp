@@ -35,4 +35,6 @@ void LayerCache::Show(DrawList& list, Vec2 origin) {
     list.AddQuad(_target, MakeQuad({}, {origin.x, origin.y, _size.x, _size.y}, {0, 0, 1, 1}, kWhite));
 }
 
+void LayerCache::OnDisable() { _target = {}; }
+
 }  // namespace qv

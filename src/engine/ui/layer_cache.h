@@ -26,6 +26,9 @@ public:
     QV_RECORD()
 
 private:
+    // A cache switched off gives up its target, and paints a new one when it is next shown.
+    void OnDisable() override;
+
     std::shared_ptr<DrawList> _picture = std::make_shared<DrawList>();
     Texture _target;
     Vec2 _size;

@@ -4,6 +4,8 @@
 #include "engine/render/batcher.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/hidden_parts.h"
+#include "engine/render/texture_state.h"
+#include "engine/ui/layer_cache.h"
 #include "engine/ui/ui.h"
 
 namespace qv {
@@ -64,6 +66,12 @@ TEST_F(BattleDrawing, DuringAPanTheGroundHidesTheFarLayersAndWhatIsClearIsLeftOu
     }
     const DrawList list = Frame();
     Shot("battle-pan");
+    // The shafts and the bands, which stand still while the layers slide under them, are laid over them as one picture.
+    const Texture rays = Widget(Scenes::Find("Shaft_0")).With<Image>().GetSprite().GetTexture();
+    EXPECT_EQ(Area(list, rays), 0);
+    EXPECT_TRUE(std::ranges::any_of(list.Runs(), [](const DrawList::Run& run) {
+        return run.texture.Name() == "layer cache" && !run.texture.State()->rows.IsOpaque();
+    }));
     HiddenParts hidden;
     ASSERT_TRUE(hidden.LeaveOut(list));
     // The volcano's ground is opaque over its lower half; its front frame is clear over most of its height.
@@ -74,6 +82,7 @@ TEST_F(BattleDrawing, DuringAPanTheGroundHidesTheFarLayersAndWhatIsClearIsLeftOu
     Frame();
     game.Wait(1.0 / 60);
     EXPECT_TRUE(ShowsOpaqueScenery(Frame())) << "once the pan is over";
+    EXPECT_FALSE(Scenes::FindComponent<BattleBackdrop>()->light->IsEnabled()) << "nor is the light kept apart";
 }
 
 TEST_F(BattleDrawing, AShakeMovesTheSceneryAsOneOpaquePicture) {

@@ -12,6 +12,7 @@
 #include "campaign/rules/chapter_data.h"
 #include "campaign/rules/faction_campaign_progression.h"
 #include "engine/assets/assets.h"
+#include "engine/ui/layer_cache.h"
 #include "events/boss/rules/boss_definition.h"
 #include "raid/raid_boss_definition.h"
 
@@ -119,7 +120,17 @@ void BattleBackdrop::ShowBossLair(const ChapterData* chapter, Color tint, const 
 }
 
 void BattleBackdrop::PanRight(float amount, float duration) {
-    if (_parallax) StartRoutine(_parallax->PanRight(amount, duration));
+    if (_parallax) StartRoutine(Pan(amount, duration));
+}
+
+// The layers slide under the shafts and the bands, which stand still but for the shafts' slow pulse: laid over the
+// layers as one picture, they cost a frame one flat copy instead of the turned shafts and the bands painted again.
+// When the layers stand still, all of it is kept in the scenery's picture.
+Routine BattleBackdrop::Pan(float amount, float duration) {
+    const Ref<LayerCache> kept = light;
+    if (kept) kept->SetEnabled(true);
+    co_await _parallax->PanRight(amount, duration);
+    if (kept) kept->SetEnabled(false);
 }
 
 void BattleBackdrop::ApplyBattleBackground(const std::string& key, Color tint) {

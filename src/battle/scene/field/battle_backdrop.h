@@ -9,6 +9,7 @@
 
 namespace qv {
 
+class LayerCache;
 class ParallaxBackground;
 struct BossDefinition;
 struct ChapterData;
@@ -27,8 +28,10 @@ public:
     // Painted with the scenery, though the air behind the units lies under them.
     Ref<Image> topShade;
     Ref<Image> bottomShade;
+    // Over the layers: the light shafts and the bands, kept as one picture while the layers pan under them.
+    Ref<LayerCache> light;
 
-    QV_RECORD(backgroundImage, parallaxRoot, lightShafts, behindUnits, beforeUnits, topShade, bottomShade)
+    QV_RECORD(backgroundImage, parallaxRoot, lightShafts, behindUnits, beforeUnits, topShade, bottomShade, light)
 
     void ShowStage(const ChapterData* chapter, const StageData* stage, bool hard);
     void ShowArena();
@@ -47,6 +50,7 @@ private:
     };
 
     void OnCreate() override;
+    Routine Pan(float amount, float duration);
     void ApplyBattleBackground(const std::string& key, Color tint);
     void ShowBossLair(const ChapterData* chapter, Color tint, const Layers& ownLayers);
     void SpawnParallaxBackground(const Layers& layers);
