@@ -26,7 +26,8 @@ inline DrawList::PackedVertex Between(const DrawList::PackedVertex& a, const Dra
 
 // Writes to `out`, which has room for one corner more than `in`, the part of the polygon on the side of `line` where
 // a corner's x (or y) less the line, times `sign`, is not negative, and returns its corners' count. The new corners
-// lie on the line exactly.
+// lie on the line exactly, each worked out from the lower end of its side: two polygons that share a side walk it in
+// opposite ways, and must both be cut at the very same point, or a pixel on that side is painted twice or not at all.
 inline std::size_t CutAlong(std::span<const DrawList::PackedVertex> in, DrawList::PackedVertex* out, bool alongX,
                             float line, float sign) {
     const auto coordinate = [alongX](const DrawList::PackedVertex& v) { return alongX ? v.x : v.y; };
@@ -37,7 +38,11 @@ inline std::size_t CutAlong(std::span<const DrawList::PackedVertex> in, DrawList
         const DrawList::PackedVertex& b = in[(i + 1) % in.size()];
         if (inside(a)) out[kept++] = a;
         if (inside(a) != inside(b)) {
-            DrawList::PackedVertex cut = Between(a, b, (line - coordinate(a)) / (coordinate(b) - coordinate(a)));
+            const bool rising = coordinate(a) < coordinate(b);
+            const DrawList::PackedVertex& low = rising ? a : b;
+            const DrawList::PackedVertex& high = rising ? b : a;
+            DrawList::PackedVertex cut =
+                Between(low, high, (line - coordinate(low)) / (coordinate(high) - coordinate(low)));
             (alongX ? cut.x : cut.y) = line;
             out[kept++] = cut;
         }
