@@ -6,6 +6,7 @@
 #include "base/random.h"
 #include "base/time.h"
 #include "battle/presentation/battle_log.h"
+#include "engine/render/draw_list.h"
 #include "engine/rig/rig.h"
 #include "engine/ui/screen.h"
 
@@ -55,6 +56,24 @@ std::optional<Rig> LoadIdling(const std::string& figure, const char* idle) {
 
 int ScreenHeight() { return RoundToInt(Screen::Size().y); }
 
+// Whether some corner of a part lies a visible step apart in the two poses, or a part comes or goes.
+bool MovesVisibly(const Rig& from, const Rig& to, const Transform2D& toPixels) {
+    DrawList before;
+    DrawList after;
+    from.Draw(before, toPixels);
+    to.Draw(after, toPixels);
+    if (before.Vertices().size() != after.Vertices().size() || before.Runs().size() != after.Runs().size()) return true;
+    for (std::size_t i = 0; i < before.Vertices().size(); ++i) {
+        const DrawList::PackedVertex& a = before.Vertices()[i];
+        const DrawList::PackedVertex& b = after.Vertices()[i];
+        if (std::abs(a.x - b.x) >= BattleHeroRenderer::RESTING_VISIBLE_STEP ||
+            std::abs(a.y - b.y) >= BattleHeroRenderer::RESTING_VISIBLE_STEP || a.color != b.color) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 struct BattleHeroRenderer::Slot {
@@ -65,7 +84,11 @@ struct BattleHeroRenderer::Slot {
     Rect charUvRect = kWholeTexture;
     Texture renderTexture = {};
     bool suspended = false;
-    float unposedSeconds = 0;  // of rest, since its pose last stepped
+    float unposedSeconds = 0;   // of rest, since its pose last stepped
+    Transform2D toPixels = {};  // from the rig's space to its texture's
+    std::optional<Rig> shown;   // at rest, the pose last drawn, until the rig has moved visibly from it
+
+    const Rig& Drawn() const { return shown ? *shown : rig; }
 };
 
 int BattleHeroRenderer::ResolveHeroRenderMultiplier(int screenHeight) {
@@ -99,9 +122,9 @@ Texture BattleHeroRenderer::Register(Slot filled, int multiplier) {
 
     const int width = RT_WIDTH * multiplier;
     const int height = RT_HEIGHT * multiplier;
-    const auto paint = [weak = std::weak_ptr(slot),
-                        toPixels = ToPicture(slot->frame, {width, height})](DrawList& list) {
-        if (const auto shown = weak.lock()) shown->rig.Draw(list, toPixels);
+    slot->toPixels = ToPicture(slot->frame, {width, height});
+    const auto paint = [weak = std::weak_ptr(slot)](DrawList& list) {
+        if (const auto drawn = weak.lock()) drawn->Drawn().Draw(list, drawn->toPixels);
     };
     slot->renderTexture = Texture::Target(width, height, paint, {.name = "HeroRT_" + std::to_string(_slots.size())});
     _slots.push_back(slot);
@@ -182,6 +205,11 @@ void BattleHeroRenderer::Update() {
         }
         slot->rig.Advance(Time::Delta() + (resting ? slot->unposedSeconds : 0));
         slot->unposedSeconds = 0;
+        if (!resting) {
+            slot->shown.reset();
+        } else if (!slot->shown || MovesVisibly(*slot->shown, slot->rig, slot->toPixels)) {
+            slot->shown = slot->rig;
+        }
     }
 }
 

@@ -21,6 +21,9 @@ public:
     static constexpr int HIGH_DPI_MIN_SCREEN_HEIGHT = 1200;
     // Steps a second of a figure at rest, whose slow breathing needs no more; its other animations move every frame.
     static constexpr float RESTING_POSE_RATE = 30;
+    // A figure at rest shows a new pose only once some part has moved this many of its texture's pixels, so that the
+    // slow stretches of its breathing repaint it less often.
+    static constexpr float RESTING_VISIBLE_STEP = 0.5f;
 
     // The scene's renderer, made on first use.
     static BattleHeroRenderer& Get() { return EnsureInstance("BattleHeroRenderer"); }

@@ -30,6 +30,20 @@ int RepaintsInASecond() {
     return repaints;
 }
 
+// How often in the next second the figure's picture shows a new pose.
+int FigurePosesInASecond(const Texture& figure) {
+    std::uint32_t shown = 0;
+    int poses = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        StepFrames();
+        DrawList list;
+        Canvas::DrawAll(list);
+        const auto run = std::ranges::find(list.Runs(), figure, &DrawList::Run::texture);
+        if (run != list.Runs().end() && std::exchange(shown, run->textureVersion) != run->textureVersion) ++poses;
+    }
+    return poses;
+}
+
 TEST_F(UnitViewTest, AFigureAtRestBreathesThirtyPosesASecondAndAnAttackMovesEveryFrame) {
     Show(Hero("Diza"));
     StepSeconds(1);
@@ -39,8 +53,15 @@ TEST_F(UnitViewTest, AFigureAtRestBreathesThirtyPosesASecondAndAnAttackMovesEver
     const auto figure =
         std::ranges::find_if(list.Runs(), [](const auto& run) { return run.texture.Name().starts_with("HeroRT"); });
     ASSERT_NE(figure, list.Runs().end());
-    BattleHeroRenderer::Get().PlayAttack(figure->texture, "");
+    const Texture texture = figure->texture;
+    // Its slow breathing shows a pose only once some part has moved half a pixel of its picture.
+    const int resting = FigurePosesInASecond(texture);
+    EXPECT_GT(resting, 3);
+    EXPECT_LT(resting, 20);
+    BattleHeroRenderer::Get().PlayAttack(texture, "");
     EXPECT_GT(RepaintsInASecond(), 40);
+    BattleHeroRenderer::Get().PlayAttack(texture, "");
+    EXPECT_GT(FigurePosesInASecond(texture), 40);
 }
 
 TEST_F(UnitViewTest, TheBarEasesToTheHealthAndSharesItsLengthWithAShield) {
