@@ -37,11 +37,9 @@ Scissor Turned(const Scissor& pixels) { return {pixels.bottom, pixels.left, pixe
 
 // The quad whose six indices begin at `first`, when it is one: corners round the edge, the first side upright.
 std::optional<Upright> UprightAt(const DrawList& list, const TextureState* texture, std::uint32_t first) {
-    const auto& indices = list.Indices();
-    const std::uint32_t a = indices[first], b = indices[first + 1], c = indices[first + 2], d = indices[first + 4];
-    if (indices[first + 3] != c || indices[first + 5] != a) return std::nullopt;
-    const auto& v = list.Vertices();
-    const Vertex &p = v[a], &q = v[b], &r = v[c], &s = v[d];
+    const auto corners = QuadAt(list, first);
+    if (!corners) return std::nullopt;
+    const auto& [p, q, r, s] = *corners;
     const bool upright =
         p.x == q.x && r.x == s.x && q.y == r.y && s.y == p.y && p.u == q.u && r.u == s.u && q.v == r.v && s.v == p.v;
     if (!upright || p.x == r.x || p.y == q.y) return std::nullopt;
@@ -161,15 +159,11 @@ std::size_t Area(const Scissor& rect) {
     return static_cast<std::size_t>(rect.right - rect.left) * static_cast<std::size_t>(rect.top - rect.bottom);
 }
 
-// Whether the six indices at `first` make a quad that paints as one shape: a parallelogram whose picture and colours
-// run evenly across it, as MakeQuad's do whatever its turn, so that no diagonal of it shows, with the same field
-// settings at every corner. Cut whole, it paints the same pixels.
-bool IsFlatQuad(const DrawList& list, std::uint32_t first) {
-    const auto& indices = list.Indices();
-    if (indices[first + 3] != indices[first + 2] || indices[first + 5] != indices[first]) return false;
-    const auto& v = list.Vertices();
-    const Vertex &p = v[indices[first]], &q = v[indices[first + 1]], &r = v[indices[first + 2]],
-                 &s = v[indices[first + 4]];
+// Whether a quad paints as one shape: a parallelogram whose picture and colours run evenly across it, as MakeQuad's do
+// whatever its turn, so that no diagonal of it shows, with the same field settings at every corner. Cut whole, it
+// paints the same pixels.
+bool IsFlat(const std::array<Vertex, 4>& corners) {
+    const auto& [p, q, r, s] = corners;
     // Corners worked out by turning differ in their last bits.
     const auto even = [&](float Vertex::* field, float within) {
         return std::abs(p.*field + r.*field - q.*field - s.*field) <= within;
@@ -185,8 +179,19 @@ bool IsFlatQuad(const DrawList& list, std::uint32_t first) {
 
 }  // namespace
 
+std::optional<std::array<DrawList::PackedVertex, 4>> QuadAt(const DrawList& list, std::uint32_t first) {
+    const std::uint32_t* corner = &list.Indices()[first];
+    if (corner[3] != corner[2] || corner[5] != corner[0]) return std::nullopt;
+    const auto& v = list.Vertices();
+    return std::array{v[corner[0]], v[corner[1]], v[corner[2]], v[corner[4]]};
+}
+
+bool HidesWhatLiesUnder(const Run& run) {
+    return run.opaque && run.stencil == DrawList::Stencil::Test && run.maskDepth == 0;
+}
+
 void AddOpaqueRects(const DrawList& list, const Run& run, std::vector<Scissor>& rects) {
-    if (!run.opaque || run.stencil != DrawList::Stencil::Test || run.maskDepth != 0) return;
+    if (!HidesWhatLiesUnder(run)) return;
     const TextureState* texture = run.texture.State();
     const RowCoverage rows = texture ? texture->rows : RowCoverage::Opaque(1);
     if (rows.opaqueTo <= rows.opaqueFrom) return;
@@ -282,10 +287,8 @@ void HiddenParts::CutRun(const DrawList& list, const Run& run, std::span<const S
         const std::optional<Upright> quad = i + 6 <= end ? UprightAt(list, run.texture.State(), i) : std::nullopt;
         _hidden.assign(front.begin(), front.end());
         if (quad) AddClearRects(run, *quad, _hidden);
-        if (i + 6 <= end && IsFlatQuad(list, i)) {
-            const Vertex corners[4] = {vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]],
-                                       vertices[indices[i + 4]]};
-            CutPolygon(run, corners, _hidden);
+        if (const auto corners = i + 6 <= end ? QuadAt(list, i) : std::nullopt; corners && IsFlat(*corners)) {
+            CutPolygon(run, *corners, _hidden);
             i += 6;
             continue;
         }

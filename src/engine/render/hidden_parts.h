@@ -4,6 +4,8 @@
 // Needs the pictures' coverage, known once their pixels are. Private to the renderer.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -36,6 +38,12 @@ private:
     DrawList _visible;
 };
 
+// The corners round the edge of the quad whose six indices begin at `first`, when they make one as DrawList::AddQuad
+// lays it out: two triangles on the diagonal from its first corner to its third.
+std::optional<std::array<DrawList::PackedVertex, 4>> QuadAt(const DrawList& list, std::uint32_t first);
+// Whether the run hides what lies under it wherever its picture is opaque: its corners are, and no mask cuts it. The
+// batcher asks less of a run that it paints without blending, since a mask decides where that paints, not what.
+bool HidesWhatLiesUnder(const DrawList::Run& run);
 // Appends the rectangles of whole pixels that `run` paints opaque: those of its upright quads that show opaque rows
 // of its picture, within its scissor.
 void AddOpaqueRects(const DrawList& list, const DrawList::Run& run, std::vector<DrawList::Scissor>& rects);

@@ -260,14 +260,13 @@ std::optional<Base> CopiedFirst(const DrawList& list, std::span<const Scissor> r
     if (list.IsEmpty()) return std::nullopt;
     const Run& run = list.Runs().front();
     const TextureState* texture = run.texture.State();
-    if (!run.opaque || run.indexCount != 6 || !texture || !std::holds_alternative<TargetSource>(texture->source) ||
-        !texture->rows.IsOpaque() || run.stencil != Stencil::Test || run.maskDepth != 0) {
+    if (!HidesWhatLiesUnder(run) || run.indexCount != 6 || !texture ||
+        !std::holds_alternative<TargetSource>(texture->source) || !texture->rows.IsOpaque()) {
         return std::nullopt;
     }
-    const std::uint32_t* corners = &list.Indices()[run.firstIndex];
-    if (corners[3] != corners[2] || corners[5] != corners[0]) return std::nullopt;
-    const auto& v = list.Vertices();
-    const DrawList::PackedVertex &p = v[corners[0]], &q = v[corners[1]], &r = v[corners[2]], &t = v[corners[4]];
+    const auto corners = QuadAt(list, run.firstIndex);
+    if (!corners) return std::nullopt;
+    const auto& [p, q, r, t] = *corners;
     // Corners round the edge from the bottom left, as MakeQuad makes them, the whole picture at its own size.
     const auto at = [](const DrawList::PackedVertex& c, float x, float y, float u, float w) {
         return c.x == x && c.y == y && c.u == u && c.v == w &&
