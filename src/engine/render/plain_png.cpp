@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -166,12 +165,23 @@ struct Band {
     std::uint32_t offset;
 };
 
+constexpr std::size_t kZlibHeader = 2, kZlibCheck = 4;
+
+// A zlib header of deflate without a preset dictionary, whose first block follows it at once.
+bool IsPlainZlibHeader(std::span<const std::uint8_t> stream) {
+    if (stream.size() < kZlibHeader) return false;
+    const unsigned method = stream[0], flags = stream[1];
+    return (method & 0x0f) == 8 && method >> 4 <= 7 && (method << 8 | flags) % 31 == 0 && (flags & 0x20) == 0;
+}
+
 // The bands that a "bnDS" chunk lists, each after the one before in rows and bytes, the first at the stream's first
 // block and the last before its check; none when the chunk lists anything else.
-std::vector<Band> ReadBands(std::span<const std::uint8_t> chunk, const Header& header, std::size_t streamBytes) {
-    constexpr std::size_t kZlibHeader = 2, kZlibCheck = 4;
+std::vector<Band> ReadBands(std::span<const std::uint8_t> chunk, const Header& header,
+                            std::span<const std::uint8_t> stream) {
+    const std::size_t streamBytes = stream.size();
     const std::uint32_t count = chunk.size() >= 4 ? BigEndian(chunk.data()) : 0;
     if (count < 2 || count > header.height || chunk.size() != 4 + std::size_t{count} * 8) return {};
+    if (!IsPlainZlibHeader(stream)) return {};
     std::vector<Band> bands;
     for (std::size_t i = 0; i < count; ++i) {
         const Band band{BigEndian(&chunk[4 + i * 8]), BigEndian(&chunk[8 + i * 8])};
@@ -185,51 +195,68 @@ std::vector<Band> ReadBands(std::span<const std::uint8_t> chunk, const Header& h
     return bands;
 }
 
-// Inflates one band and unfilters its rows into their places in `pixels`, whose rows run from the bottom. A band's
+// The Adler-32 of two runs of bytes one after the other, from each run's own and the second's length.
+std::uint32_t CombinedAdler(std::uint32_t first, std::uint32_t second, std::size_t secondBytes) {
+    constexpr std::uint64_t kBase = 65521;
+    const std::uint64_t length = secondBytes % kBase, firstSum = first & 0xffff;
+    const std::uint64_t sum = (firstSum + (second & 0xffff) + kBase - 1) % kBase;
+    const std::uint64_t sums = ((first >> 16) + (second >> 16) + length * firstSum + kBase - length) % kBase;
+    return static_cast<std::uint32_t>(sums << 16 | sum);
+}
+
+// Inflates one band and unfilters its rows into their places in `pixels`, whose rows run from the bottom; the Adler-32
+// of its inflated bytes, or nothing. Its blocks end where the next band begins, or at the stream's check. A band's
 // first row must not look at the row above, which another band holds.
-bool DecodeBand(const Header& header, std::span<const std::uint8_t> band, std::uint32_t firstRow, std::uint32_t rows,
-                bool last, std::uint8_t* pixels) {
-    const std::size_t rowBytes = std::size_t{header.width} * kChannels;
+std::optional<std::uint32_t> DecodeBand(const Header& header, std::span<const std::uint8_t> band,
+                                        std::uint32_t firstRow, std::uint32_t rows, bool last, std::uint8_t* pixels) {
+    const std::size_t rowBytes = std::size_t{header.width} * kChannels, bytes = rows * (rowBytes + 1);
     std::vector<std::uint8_t> in(band.begin(), band.end());
     // A full flush leaves the stream at a byte's edge; a final empty block of fixed codes ends the band there.
     if (!last) in.insert(in.end(), {0x03, 0x00});
-    const auto filtered = std::make_unique_for_overwrite<std::uint8_t[]>(rows * (rowBytes + 1));
+    const auto filtered = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
     const Inflater inflater = NewInflater();
-    if (!inflater || libdeflate_deflate_decompress(inflater.get(), in.data(), in.size(), filtered.get(),
-                                                   rows * (rowBytes + 1), nullptr) != LIBDEFLATE_SUCCESS)
-        return false;
-    if (filtered[0] > 1) return false;
+    std::size_t read = 0;
+    if (!inflater || libdeflate_deflate_decompress_ex(inflater.get(), in.data(), in.size(), filtered.get(), bytes,
+                                                      &read, nullptr) != LIBDEFLATE_SUCCESS)
+        return std::nullopt;
+    if (read != in.size() || filtered[0] > 1) return std::nullopt;
     const std::vector<std::uint8_t> zeros(rowBytes);
     for (std::uint32_t i = 0; i < rows; ++i) {
         const std::size_t y = firstRow + i;
         std::uint8_t* row = pixels + (header.height - 1 - y) * rowBytes;
         const std::uint8_t* filteredRow = &filtered[i * (rowBytes + 1)];
         if (!Unfilter(filteredRow[0], filteredRow + 1, i == 0 ? zeros.data() : row + rowBytes, row, rowBytes))
-            return false;
+            return std::nullopt;
     }
-    return true;
+    return libdeflate_adler32(1, filtered.get(), bytes);
 }
 
-// The bands side by side, this thread taking the first; nothing when one will not read.
+// The bands side by side, this thread taking the first; nothing when one will not read, or when together they do not
+// make the bytes that the stream's check was made of.
 std::optional<Bitmap> InflatedInBands(const Header& header, std::span<const std::uint8_t> compressed,
                                       std::span<const Band> bands) {
     Bitmap bitmap{.width = static_cast<int>(header.width), .height = static_cast<int>(header.height), .bytes = {}};
     bitmap.bytes.resize(std::size_t{header.height} * header.width * kChannels);
+    const auto rowsOf = [&](std::size_t i) {
+        return (i + 1 == bands.size() ? header.height : bands[i + 1].firstRow) - bands[i].firstRow;
+    };
     const auto decode = [&, pixels = bitmap.bytes.data()](std::size_t i) {
         const bool last = i + 1 == bands.size();
-        const std::size_t end = last ? compressed.size() - 4 : bands[i + 1].offset;
-        const std::uint32_t endRow = last ? header.height : bands[i + 1].firstRow;
+        const std::size_t end = last ? compressed.size() - kZlibCheck : bands[i + 1].offset;
         return DecodeBand(header, compressed.subspan(bands[i].offset, end - bands[i].offset), bands[i].firstRow,
-                          endRow - bands[i].firstRow, last, pixels);
+                          rowsOf(i), last, pixels);
     };
-    std::atomic<bool> read = true;
+    std::vector<std::optional<std::uint32_t>> checks(bands.size());
     WorkerPool::Shared().Split(
         static_cast<int>(bands.size()),
-        [&](int band) {
-            if (!decode(static_cast<std::size_t>(band))) read = false;
-        },
+        [&](int band) { checks[static_cast<std::size_t>(band)] = decode(static_cast<std::size_t>(band)); },
         static_cast<double>(header.width) * header.height);
-    if (!read) return std::nullopt;
+    std::uint32_t check = 1;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        if (!checks[i]) return std::nullopt;
+        check = CombinedAdler(check, *checks[i], rowsOf(i) * (std::size_t{header.width} * kChannels + 1));
+    }
+    if (check != BigEndian(&compressed[compressed.size() - kZlibCheck])) return std::nullopt;
     return bitmap;
 }
 
@@ -257,7 +284,7 @@ std::optional<Bitmap> ReadPlainPng(std::span<const std::uint8_t> file) {
         if (chunk.type == "bnDS") bandChunk = chunk.data;
         if (chunk.type != "IEND") continue;
         // Bands that do not read leave the stream to be read whole, which it always can be.
-        const std::vector<Band> bands = ReadBands(bandChunk, *header, compressed.size());
+        const std::vector<Band> bands = ReadBands(bandChunk, *header, compressed);
         std::optional<Bitmap> banded = bands.empty() ? std::nullopt : InflatedInBands(*header, compressed, bands);
         return banded ? std::move(banded) : Inflated(*header, compressed);
     }

@@ -304,5 +304,83 @@ TEST(PlainPng, ReadsAPictureWholeWhenItsBandsDoNotRead) {
     }
 }
 
+// A picture in bands made by hand: each band's rows, unfiltered, in a stored block of deflate, and the blocks one after
+// the other in a zlib stream.
+struct HandBanded {
+    std::vector<std::uint8_t> header = {0x78, 0x01};
+    std::vector<std::vector<std::uint8_t>> blocks;
+    std::vector<std::uint32_t> firstRows;
+    std::uint32_t check = 1;  // Adler-32 of every band's rows
+};
+
+HandBanded InHandBands(const Bitmap& picture, int bands) {
+    HandBanded made;
+    const auto rowBytes = static_cast<std::size_t>(picture.width) * 4;
+    for (int band = 0; band < bands; ++band) {
+        const int first = picture.height * band / bands, end = picture.height * (band + 1) / bands;
+        std::vector<std::uint8_t> rows;
+        for (int y = first; y < end; ++y) {
+            const auto from = picture.bytes.begin() + static_cast<std::ptrdiff_t>((picture.height - 1 - y) * rowBytes);
+            rows.push_back(0);
+            rows.insert(rows.end(), from, from + static_cast<std::ptrdiff_t>(rowBytes));
+        }
+        const auto length = static_cast<std::uint16_t>(rows.size());
+        std::vector<std::uint8_t> block = {static_cast<std::uint8_t>(band + 1 == bands), std::uint8_t(length),
+                                           std::uint8_t(length >> 8), std::uint8_t(~length),
+                                           std::uint8_t(~length >> 8)};
+        block.insert(block.end(), rows.begin(), rows.end());
+        made.check = libdeflate_adler32(made.check, rows.data(), rows.size());
+        made.blocks.push_back(std::move(block));
+        made.firstRows.push_back(static_cast<std::uint32_t>(first));
+    }
+    return made;
+}
+
+std::vector<std::uint8_t> FileOf(const Bitmap& picture, const HandBanded& banded) {
+    std::vector<std::uint8_t> stream = banded.header, table, header;
+    const auto put = [](std::vector<std::uint8_t>& to, std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) to.push_back(static_cast<std::uint8_t>(value >> shift));
+    };
+    put(table, static_cast<std::uint32_t>(banded.blocks.size()));
+    for (std::size_t band = 0; band < banded.blocks.size(); ++band) {
+        put(table, banded.firstRows[band]);
+        put(table, static_cast<std::uint32_t>(band == 0 ? 2 : stream.size()));
+        stream.insert(stream.end(), banded.blocks[band].begin(), banded.blocks[band].end());
+    }
+    put(stream, banded.check);
+    put(header, static_cast<std::uint32_t>(picture.width));
+    put(header, static_cast<std::uint32_t>(picture.height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    return FileOf({ChunkOf("IHDR", header), ChunkOf("bnDS", table), ChunkOf("IDAT", stream), ChunkOf("IEND", {})});
+}
+
+// A stream whose bands each read, but which does not read whole as a zlib stream, is what libpng makes of it.
+TEST(PlainPng, ReadsBandsOnlyOfAStreamThatReadsWhole) {
+    const Bitmap pattern = Pattern(24, 12);
+    const std::optional<Bitmap> sound = ReadPlainPng(FileOf(pattern, InHandBands(pattern, 3)));
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->bytes, pattern.bytes);
+    const struct {
+        const char* damage;
+        std::function<void(HandBanded&)> make;
+    } damages[] = {
+        {"the stream ends with the first band", [](HandBanded& banded) { banded.blocks[0][0] = 1; }},
+        {"bytes after the stream's end", [](HandBanded& banded) { banded.blocks.back().push_back(0); }},
+        {"a wrong check", [](HandBanded& banded) { banded.check ^= 1; }},
+        {"a preset dictionary", [](HandBanded& banded) { banded.header = {0x78, 0xbb}; }},
+        {"no zlib header", [](HandBanded& banded) { banded.header = {0x00, 0x00}; }},
+    };
+    for (const auto& [damage, make] : damages) {
+        SCOPED_TRACE(damage);
+        HandBanded banded = InHandBands(pattern, 3);
+        make(banded);
+        const std::vector<std::uint8_t> file = FileOf(pattern, banded);
+        const std::optional<Bitmap> read = ReadPlainPng(file), expected = ReadByLibpng(file);
+        if (!read) continue;
+        EXPECT_TRUE(expected);
+        if (expected) EXPECT_TRUE(Same(*read, *expected));
+    }
+}
+
 }  // namespace
 }  // namespace qv
