@@ -12,7 +12,11 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 # The game's single-precision formulas are exact, so the compiler may not fuse or reorder them.
 set(QV_COMMON_FLAGS -std=c++20 -ffp-contract=off -DFMT_SHARED -Wall -Wextra -Wno-unused-parameter
     -Wno-missing-field-initializers)
-if(QV_DEV)
+if(QV_DEV AND QV_TSAN)
+    # The thread sanitizer, for the threads that work beside the game's: it cannot be built with the others.
+    set(QV_SANITIZERS -fsanitize=thread)
+    set(QV_FLAGS ${QV_COMMON_FLAGS} -O1 -gline-tables-only -Werror -D_GLIBCXX_ASSERTIONS -DQV_DEV=1 ${QV_SANITIZERS})
+elseif(QV_DEV)
     set(QV_SANITIZERS -fsanitize=address,undefined -fno-sanitize=vptr,function,alignment,null,pointer-overflow
         -fno-sanitize-recover=undefined)
     # Outlined checks make an unoptimised file much smaller and quicker to compile.
