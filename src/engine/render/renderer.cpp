@@ -436,6 +436,10 @@ private:
     void LoadFiles(const DrawList& list, int width, int height);
     void Upload(const Pending& picture);
     void UploadFor(const Batch& batch, Handing& handing);
+    // The picture of `texture` that waits for its upload, or the end.
+    std::vector<Pending>::iterator Waiting(const TextureState* texture);
+    // Its bytes.
+    std::size_t UploadWaiting(std::vector<Pending>::iterator waiting);
     // Of the pictures that no draw read.
     void UploadRest();
     void Prepare(TextureState& texture);
@@ -563,6 +567,8 @@ void Renderer::Device::LoadFiles(const DrawList& list, int width, int height) {
                 (kept->skippedLevels <= skipped && (kept->mipmapped || !mipmaps) && Holds(kept->part, part))) {
                 continue;
             }
+            // One that waits for a draw of an outer list is kept as it was read, until it is read again.
+            if (const auto waiting = Waiting(&texture); waiting != _pending.end()) UploadWaiting(waiting);
             skipped = 0;
             mipmaps = mipmaps || kept->mipmapped;
             part = std::nullopt;
@@ -633,13 +639,23 @@ void Renderer::Device::Upload(const Pending& picture) {
 // rasteriser first, so that it paints while the pictures of later draws are uploaded.
 void Renderer::Device::UploadFor(const Batch& batch, Handing& handing) {
     for (const TextureState* texture : batch.textures) {
-        const auto waiting = std::ranges::find(_pending, texture, [](const Pending& p) { return p.texture.State(); });
+        const auto waiting = Waiting(texture);
         if (!texture || waiting == _pending.end()) continue;
         if (handing.draws > 0 && handing.handed == 0) handing.HandOver();
-        for (const Bitmap& level : waiting->levels) handing.bytes += level.bytes.size();
-        Upload(*waiting);
-        _pending.erase(waiting);
+        handing.bytes += UploadWaiting(waiting);
     }
+}
+
+std::vector<Renderer::Device::Pending>::iterator Renderer::Device::Waiting(const TextureState* texture) {
+    return std::ranges::find(_pending, texture, [](const Pending& p) { return p.texture.State(); });
+}
+
+std::size_t Renderer::Device::UploadWaiting(std::vector<Pending>::iterator waiting) {
+    std::size_t bytes = 0;
+    for (const Bitmap& level : waiting->levels) bytes += level.bytes.size();
+    Upload(*waiting);
+    _pending.erase(waiting);
+    return bytes;
 }
 
 void Renderer::Device::UploadRest() {

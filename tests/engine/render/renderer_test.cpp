@@ -343,6 +343,27 @@ TEST_F(RendererTest, EveryPictureOfAFrameIsUploadedByTheDrawsThatReadItOrAtItsEn
     }
 }
 
+// A picture that waits for its upload and that a target's painter reads with more of it is read again: the target
+// shows the picture at its own size, and the frame the picture at a quarter.
+TEST_F(RendererTest, APictureReadAgainBeforeItsUploadShowsWhatEachDrawReads) {
+    const auto checker = [](int x, int y) { return (x + y) % 2 == 0 ? kRed : kBlue; };
+    const std::filesystem::path file = SavedPicture(64, 64, checker, "read-again");
+    const Texture picture = Texture::FromFile(file, 64, 64);
+    const Texture target = Texture::Target(
+        32, 32, [&](DrawList& inner) { inner.AddQuad(picture, MakeQuad({}, {0, 0, 64, 64}, kWholeTexture, kWhite)); });
+    list.AddQuad(picture, MakeQuad({}, {0, 48, 16, 16}, kWholeTexture, kWhite));
+    list.AddQuad(target, MakeQuad({}, {16, 0, 32, 32}, kWholeTexture, kWhite));
+    Renderer& renderer = window.GetRenderer();
+    renderer.DrawToWindow(list, 64, 64, {});
+    const Bitmap frame = renderer.WindowPicture();
+    for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {5, 9}, {30, 31}}) {
+        SCOPED_TRACE(fmt::format("{},{}", x, y));
+        EXPECT_THAT(frame.At(16 + x, y), IsColor(checker(x, y)));
+    }
+    EXPECT_THAT(frame.At(8, 56), IsColor(Color{0.5f, 0, 0.5f}));
+    std::filesystem::remove(file);
+}
+
 TEST_F(RendererTest, HairlinesNeverVanish) {
     Fill({0, 10.6f, 64, 0.5f}, kWhite);
     const Bitmap picture = Draw();
