@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace qv {
@@ -75,6 +76,9 @@ TEST(WorkerPool, AForkedChildRunsItsOwnJobs) {
     EXPECT_EQ(WorkerPool::Shared().Run([] { return 1; }).get(), 1);
     const pid_t child = fork();
     if (child == 0) {
+        // A child that goes on to run another program starts no threads of its own first.
+        const auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
+        if (threads != 1) _exit(2);
         std::future<int> answer = WorkerPool::Shared().Run([] { return 2; });
         _exit(answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready && answer.get() == 2 ? 0 : 1);
     }

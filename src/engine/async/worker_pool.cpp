@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 
 namespace qv {
@@ -21,15 +22,19 @@ bool After(const auto& a, const auto& b) { return a.weight != b.weight ? a.weigh
 }  // namespace
 
 WorkerPool& WorkerPool::Shared() {
+    // Set in a forked child, which has none of its parent's threads. It may only exec, so the pool is made again once
+    // the child asks for it.
+    static std::atomic<bool> forked = false;
     static std::unique_ptr<WorkerPool> pool = [] {
-        // A forked child has none of its parent's threads, nor can it trust a lock that one of them held: it starts a
-        // pool of its own, and never ends the parent's, whose threads it could not join.
-        pthread_atfork(nullptr, nullptr, [] {
-            static auto* const parents = new std::vector<WorkerPool*>();
-            parents->push_back(std::exchange(pool, NewShared()).release());
-        });
+        pthread_atfork(nullptr, nullptr, [] { forked = true; });
         return NewShared();
     }();
+    if (forked.exchange(false)) {
+        // The parent's pool is never ended: its threads could not be joined, nor its lock trusted.
+        static auto* const parents = new std::vector<WorkerPool*>();
+        parents->push_back(pool.release());
+        pool = NewShared();
+    }
     return *pool;
 }
 
