@@ -76,7 +76,7 @@ private:
 };
 
 // Into how many parts work on a picture of so many pixels is split: one below a million, whose parts would cost more to
-// hand out than they save, and else one for each of the shared pool's threads at most.
+// hand out than they save, and else eight, the most threads that the shared pool has.
 inline int PartsToSplit(std::size_t pixels) {
     constexpr std::size_t kSmallestSplit = 1 << 20;
     return pixels < kSmallestSplit ? 1 : 8;
