@@ -13,6 +13,7 @@
 #include "base/log.h"
 #include "platform/data_folder.h"
 #include "platform/prefs_file.h"
+#include "platform/set_aside_mark.h"
 
 namespace qv {
 namespace {
@@ -26,6 +27,9 @@ struct Store {
     std::optional<PrefsFile> copy;
     int lock = -1;
     std::string setAsideFile;
+    std::string folder;
+    // While a file set aside waits for the first save that tells the player of it.
+    std::optional<SetAsideMark> mark;
     std::string copyPath;  // the second copy, which takes every save after the file
     // What a second copy that had to be made again still held: it may have kept what the file lost.
     PrefsFile::Values formerCopy;
@@ -154,9 +158,25 @@ size_t RepairFromSecondCopy(const std::string& copy, const PrefsFile::Values& da
     return repaired;
 }
 
-std::string SetAsideDamagedFile(const std::string& path, const std::string& reason) {
+// The note that the file is set aside is on the disk before the file moves.
+void MarkSetAside(SetAsideMark::Why why, const std::string& kept) {
+    Store& store = TheStore();
+    store.mark = SetAsideMark{.why = why, .kept = fs::path(kept).filename()};
+    if (!SetAsideMark::Write(store.folder, *store.mark)) {
+        Log::Warning("[Prefs] Could not note that {} is set aside.", kept);
+    }
+}
+
+void ClearSetAsideMark() {
+    if (!TheStore().mark) return;
+    SetAsideMark::Remove(TheStore().folder);
+    TheStore().mark.reset();
+}
+
+std::string SetAsideDamagedFile(const std::string& path, const std::string& reason, SetAsideMark::Why why) {
     TheStore().file.reset();
     const std::string kept = FreeName(path, [](const std::string& name) { return fs::exists(name); });
+    MarkSetAside(why, kept);
     fs::rename(path, kept);
     if (fs::exists(path + "-wal")) fs::rename(path + "-wal", kept + "-wal");
     Log::Warning("[Prefs] The saved data could not be read ({}); it is kept as {}.", reason, kept);
@@ -196,18 +216,56 @@ std::string DamagedValuesNotice(size_t damaged, size_t repaired) {
     return "Part of your save was damaged and could not be recovered. The damaged records were kept.";
 }
 
+// What follows a file set aside as `kept`: the second copy restored in its place, or else a new save that takes what
+// the kept file still holds. A file that is only behind its copy, when the copy cannot be restored, is taken back.
+std::string AfterSetAside(SetAsideMark::Why why, const std::string& kept, const std::string& path,
+                          const std::string& copy) {
+    if (RestoreSecondCopy(copy, path)) {
+        Load(path);
+        return why == SetAsideMark::Why::Behind
+                   ? "Your save had lost its latest progress, so its second copy was restored. The older file was kept."
+                   : "Your save could not be read, so its second copy was restored. The damaged file was kept.";
+    }
+    if (why == SetAsideMark::Why::Damaged) return RecoverFromSetAside(kept, path);
+    fs::rename(kept, path);
+    TheStore().setAsideFile.clear();
+    ClearSetAsideMark();
+    return DamagedValuesNotice(Load(path).size(), 0);
+}
+
+// A launch killed after it set a file aside and before its first save told the player nothing, and kept nothing of
+// what it recovered. Whatever it left in the file's place is not yet the player's: the work is done again from the
+// kept file, which is as it was, and so is the second copy, which no save has written since.
+std::optional<std::string> FinishSetAside(const std::string& folder, const std::string& path, const std::string& copy) {
+    const std::optional<SetAsideMark> mark = SetAsideMark::Read(folder);
+    const std::string kept = mark ? folder + "/" + mark->kept : "";
+    // No note, or one left by a launch killed before the file moved or after the new file's first save.
+    if (!mark || !fs::exists(kept) || (mark->generation && GenerationOf(path) > *mark->generation)) {
+        SetAsideMark::Remove(folder);
+        return std::nullopt;
+    }
+    Log::Warning("[Prefs] The launch that set the saved data aside as {} was cut short; it is finished now.", kept);
+    std::error_code error;
+    for (const char* part : {"", "-wal"}) fs::remove(path + part, error);
+    TheStore().mark = SetAsideMark{.why = mark->why, .kept = mark->kept};
+    TheStore().setAsideFile = kept;
+    return AfterSetAside(mark->why, kept, path, copy);
+}
+
 // Opens the save, or whatever can be recovered of it, and says what happened to the player.
 std::string LoadOrRecover(const std::string& folder) {
     const std::string path = folder + "/" + kMainFile;
     const std::string copy = folder + "/" + kCopyFile;
+    if (std::optional<std::string> notice = FinishSetAside(folder, path, copy)) return std::move(*notice);
     if (!fs::exists(path) && RestoreSecondCopy(copy, path)) {
         Load(path);
         return "Your save file was missing, so its second copy was restored.";
     }
     // The next save would write the copy over from the new file.
     if (!fs::exists(path) && fs::exists(copy)) {
-        return RecoverFromSetAside(SetAsideDamagedFile(copy, "the save is missing and its second copy is damaged"),
-                                   path);
+        const std::string kept =
+            SetAsideDamagedFile(copy, "the save is missing and its second copy is damaged", SetAsideMark::Why::Damaged);
+        return AfterSetAside(SetAsideMark::Why::Damaged, kept, path, copy);
     }
     if (!fs::exists(path) && TheStore().folderUsedBefore) {
         Load(path);
@@ -218,23 +276,21 @@ std::string LoadOrRecover(const std::string& folder) {
         if (GenerationOf(copy) <= TheStore().generation) {
             return DamagedValuesNotice(damaged.size(), RepairFromSecondCopy(copy, damaged));
         }
-        const std::string kept = SetAsideDamagedFile(path, "its latest saves are missing");
-        if (!RestoreSecondCopy(copy, path)) {
-            fs::rename(kept, path);
-            TheStore().setAsideFile.clear();
-            return DamagedValuesNotice(Load(path).size(), 0);
-        }
-        Load(path);
-        return "Your save had lost its latest progress, so its second copy was restored. The older file was kept.";
+        const std::string kept = SetAsideDamagedFile(path, "its latest saves are missing", SetAsideMark::Why::Behind);
+        return AfterSetAside(SetAsideMark::Why::Behind, kept, path, copy);
     } catch (const PrefsFile::Error& fault) {
         if (!fault.corrupt) throw;
-        const std::string kept = SetAsideDamagedFile(path, fault.what());
-        if (RestoreSecondCopy(copy, path)) {
-            Load(path);
-            return "Your save could not be read, so its second copy was restored. The damaged file was kept.";
-        }
-        return RecoverFromSetAside(kept, path);
+        const std::string kept = SetAsideDamagedFile(path, fault.what(), SetAsideMark::Why::Damaged);
+        return AfterSetAside(SetAsideMark::Why::Damaged, kept, path, copy);
     }
+}
+
+// Once the new file is made, its count of saves tells the next launch whether its first save was made.
+void NoteNewFileMade() {
+    Store& store = TheStore();
+    if (!store.mark) return;
+    store.mark->generation = store.generation;
+    if (!SetAsideMark::Write(store.folder, *store.mark)) Log::Warning("[Prefs] Could not note the new save's start.");
 }
 
 // The second copy as it stands, when it holds every save up to `generation` and is sound throughout.
@@ -253,7 +309,9 @@ std::optional<PrefsFile> InStepCopy(const std::string& copy, int generation) {
 // missed a save or is damaged, it is made again whole from the file.
 void KeepSecondCopy(const PrefsFile::Changes& changes, const PrefsFile::Prepared& stored) {
     Store& store = TheStore();
-    if (!store.file || store.copyPath.empty()) return;
+    // The copy stays as it was found until the player's notice is saved: a launch that finishes this one's work
+    // decides from it again.
+    if (!store.file || store.copyPath.empty() || store.mark) return;
     try {
         if (!store.copy && fs::exists(store.copyPath)) {
             store.copy = InStepCopy(store.copyPath, store.generation);
@@ -278,8 +336,11 @@ Prefs::OpenResult Prefs::Open(const std::string& folder) {
     std::string error = LockFolder(folder);
     try {
         if (error.empty()) {
+            TheStore().folder = folder;
             TheStore().copyPath = folder + "/" + kCopyFile;
-            if (const std::string notice = LoadOrRecover(folder); !notice.empty()) SetRecoveryNotice(notice);
+            const std::string notice = LoadOrRecover(folder);
+            NoteNewFileMade();
+            if (!notice.empty()) SetRecoveryNotice(notice);
             if (!TheStore().pending.empty()) Save();
             KeepSecondCopy({}, {});
         }
@@ -301,6 +362,8 @@ void Prefs::Close() {
     store.saved.clear();
     store.pending.clear();
     store.setAsideFile.clear();
+    store.folder.clear();
+    store.mark.reset();
     store.copyPath.clear();
     store.formerCopy.clear();
     store.generation = 0;
@@ -407,6 +470,8 @@ bool Prefs::Save() {
         store.saveFailed.Raise(fault.what());
         return false;
     }
+    // The notice of a file set aside, and what was recovered of it, are saved.
+    ClearSetAsideMark();
     KeepSecondCopy(store.pending, stored);
     store.pending.erase(kGenerationKey);
     store.generation = NextGeneration(store.generation);

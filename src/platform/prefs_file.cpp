@@ -70,14 +70,14 @@ bool WasCut(const std::string& path) {
     return size && *size < kSmallestDatabase && SizeOf(path + "-wal").value_or(0) == 0;
 }
 
+}  // namespace
+
 void SyncFolderOf(const std::string& path) {
     const int folder = open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return;
     fsync(folder);
     close(folder);
 }
-
-}  // namespace
 
 class PrefsFile::Statement {
 public:

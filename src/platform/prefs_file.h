@@ -82,4 +82,7 @@ private:
     Durability _durability = Durability::Full;
 };
 
+// Waits for the disk to hold the listing of the folder that holds `path`: a file made, renamed or removed there.
+void SyncFolderOf(const std::string& path);
+
 }  // namespace qv
