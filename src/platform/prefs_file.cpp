@@ -277,9 +277,23 @@ void PrefsFile::CopyTo(const std::string& path) const {
         fsync(file);
         close(file);
     }
+    // The file replaced may have left commits in its log (a lightly durable file after a kill), which the copy would
+    // otherwise read over its own pages when it is next opened. The log is put aside while the copy takes the name,
+    // and back if it cannot.
+    const std::string log = path + "-wal", asideLog = partial + "-wal.replaced";
     std::error_code error;
+    fs::remove(asideLog, error);
+    if (fs::exists(log)) {
+        fs::rename(log, asideLog, error);
+        if (error) throw Error(error.message(), false);
+    }
     fs::rename(partial, path, error);
-    if (error) throw Error(error.message(), false);
+    if (error) {
+        std::error_code restored;
+        if (fs::exists(asideLog)) fs::rename(asideLog, log, restored);
+        throw Error(error.message(), false);
+    }
+    fs::remove(asideLog, error);
     SyncFolderOf(path);
 }
 

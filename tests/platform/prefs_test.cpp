@@ -15,6 +15,7 @@
 #include "base/hash.h"
 #include "base/random.h"
 #include "platform/device.h"
+#include "platform/prefs_file.h"
 #include "support/temp_folder.h"
 #include "support/test_log.h"
 
@@ -390,6 +391,24 @@ TEST_F(PrefsFileTest, ASaveLostBesideADamagedSecondCopyKeepsTheCopyAndWhatItHold
     Prefs::Close();
     Reopen();
     EXPECT_EQ(Prefs::GetString("key000"), Filler(0).substr(0, 300));
+}
+
+// A kill leaves a lightly durable file's latest commits in its log; a copy that later replaces the file must not take
+// them for its own.
+TEST_F(PrefsFileTest, AFileReplacedByACopyReadsNothingOfTheOldFilesLog) {
+    const std::string source = folder.Path() + "/source.sqlite", target = folder.Path() + "/target.sqlite";
+    PrefsFile(source).Commit({{"progress", std::string("the copy's")}});
+    std::optional<PrefsFile> old(std::in_place, target, PrefsFile::Durability::Light);
+    old->Commit({{"progress", std::string("the old file's")}, {"filler", Filler(1)}});
+    ASSERT_GT(fs::file_size(target + "-wal"), 0u);
+    const std::string log = ReadFile(target + "-wal");
+    old.reset();
+    WriteFile(target + "-wal", log);
+
+    PrefsFile(source).CopyTo(target);
+    const PrefsFile::Values values = PrefsFile(target).ReadAll();
+    EXPECT_EQ(values.at("progress"), PrefsFile::Value(std::string("the copy's")));
+    EXPECT_FALSE(values.contains("filler"));
 }
 
 TEST_F(PrefsFileTest, TheNoticeWaitsForALaunchThatShowsItAndTheLogStaysSmall) {
