@@ -201,6 +201,23 @@ TEST(ChangedRegions, JoinedTheyHoldEveryRegionAndOverlapNone) {
     }
 }
 
+// Frame after frame, only the regions that changed are repainted, and the window must show what a whole repaint shows,
+// a rounding apart.
+void ExpectRepaintsShowWhatRepaintingEverythingShows(Renderer& renderer, const std::function<DrawList(int)>& frame,
+                                                     int steps) {
+    DrawList shown = frame(0);
+    renderer.DrawToWindow(shown, kSide, kSide);
+    std::vector<std::int32_t> pairs;
+    for (int step = 1; step < steps; ++step) {
+        const DrawList next = frame(step);
+        const std::vector<Scissor> regions = ChangedRegions(shown, next, kSide, kSide, &pairs);
+        if (regions.empty()) continue;
+        renderer.DrawToWindow(next, kSide, kSide, regions, pairs);
+        ASSERT_LE(LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(next, kSide, kSide)), 1) << step;
+        shown = next;
+    }
+}
+
 // Once the backdrop and the panels have stood still, the regions are copied from pictures of them, under and over the
 // moving square, and that must show what a whole repaint shows, a rounding apart where kept shapes overlap.
 TEST(ChangedRegions, PicturesOfWhatStandsStillShowWhatRepaintingEverythingShows) {
@@ -217,17 +234,7 @@ TEST(ChangedRegions, PicturesOfWhatStandsStillShowWhatRepaintingEverythingShows)
         });
         return list;
     };
-    DrawList shown = frame(0);
-    renderer.DrawToWindow(shown, kSide, kSide);
-    std::vector<std::int32_t> pairs;
-    for (int step = 1; step < 80; ++step) {
-        const DrawList next = frame(step);
-        const std::vector<Scissor> regions = ChangedRegions(shown, next, kSide, kSide, &pairs);
-        if (regions.empty()) continue;
-        renderer.DrawToWindow(next, kSide, kSide, regions, pairs);
-        ASSERT_LE(LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(next, kSide, kSide)), 1) << step;
-        shown = next;
-    }
+    ExpectRepaintsShowWhatRepaintingEverythingShows(renderer, frame, 80);
 }
 
 // A target has a stencil only while masks cut something in it: the moving part here masks for a while, then not for
@@ -247,17 +254,7 @@ TEST(ChangedRegions, AMaskThatComesAndGoesShowsWhatRepaintingEverythingShows) {
             list.PopMask();
         });
     };
-    DrawList shown = frame(0);
-    renderer.DrawToWindow(shown, kSide, kSide);
-    std::vector<std::int32_t> pairs;
-    for (int step = 1; step < 200; ++step) {
-        const DrawList next = frame(step);
-        const std::vector<Scissor> regions = ChangedRegions(shown, next, kSide, kSide, &pairs);
-        if (regions.empty()) continue;
-        renderer.DrawToWindow(next, kSide, kSide, regions, pairs);
-        ASSERT_LE(LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(next, kSide, kSide)), 1) << step;
-        shown = next;
-    }
+    ExpectRepaintsShowWhatRepaintingEverythingShows(renderer, frame, 200);
 }
 
 }  // namespace

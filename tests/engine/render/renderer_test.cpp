@@ -29,6 +29,12 @@ protected:
     void Fill(Rect rect, Color color, Blend blend = Blend::Normal) { list.AddSprite({}, {}, rect, color, blend); }
     void Show(const Texture& texture) { list.AddQuad(texture, MakeQuad({}, kAll, kWholeTexture, kWhite)); }
     Bitmap Draw() { return window.GetRenderer().DrawToBitmap(list, 64, 64); }
+    // The whole of `picture` drawn alone into `rect`.
+    Bitmap DrawWhole(const Texture& picture, Rect rect) {
+        list.Clear();
+        list.AddQuad(picture, MakeQuad({}, rect, kWholeTexture, kWhite));
+        return Draw();
+    }
 
     Window window{{.offscreen = true}};
     DrawList list;
@@ -204,9 +210,7 @@ TEST_F(RendererTest, APictureFromAFileKeepsOnlyTheLevelsItsDrawsRead) {
     const Texture whole = Texture::Generate(64, 64, shades);
     const std::filesystem::path file = SavedPicture(64, 64, shades, "lv");
     const auto drawAt = [&](const Texture& picture, float side) {
-        list.Clear();
-        list.AddQuad(picture, MakeQuad({}, {0, 0, side, side}, kWholeTexture, kWhite));
-        return Draw().bytes;
+        return DrawWhole(picture, {0, 0, side, side}).bytes;
     };
     struct Case {
         float side;
@@ -251,11 +255,6 @@ TEST_F(RendererTest, APictureFromAFileKeepsOnlyThePartItsDrawsReach) {
     const auto shades = [](int x, int y) { return Color{x / 128.0f, y % 5 / 4.0f, (x * y) % 7 / 6.0f, 1}; };
     const Texture whole = Texture::Generate(128, 64, shades);
     const std::filesystem::path file = SavedPicture(128, 64, shades, "part");
-    const auto drawAt = [&](const Texture& picture, Rect rect) {
-        list.Clear();
-        list.AddQuad(picture, MakeQuad({}, rect, kWholeTexture, kWhite));
-        return Draw();
-    };
     struct Case {
         Rect drawn;
         std::optional<DrawList::Scissor> part;
@@ -269,9 +268,9 @@ TEST_F(RendererTest, APictureFromAFileKeepsOnlyThePartItsDrawsReach) {
                               {{-64, 0, 128, 64}, DrawList::Scissor{56, 0, 128, 64}}}) {
         SCOPED_TRACE(drawn.drawn.x);
         const Texture fresh = Texture::FromFile(file, 128, 64);
-        EXPECT_LE(test::LargestDifference(drawAt(fresh, drawn.drawn), drawAt(whole, drawn.drawn)), 1);
+        EXPECT_LE(test::LargestDifference(DrawWhole(fresh, drawn.drawn), DrawWhole(whole, drawn.drawn)), 1);
         EXPECT_EQ(fresh.State()->gpu->part, drawn.part);
-        EXPECT_LE(test::LargestDifference(drawAt(texture, drawn.drawn), drawAt(whole, drawn.drawn)), 1);
+        EXPECT_LE(test::LargestDifference(DrawWhole(texture, drawn.drawn), DrawWhole(whole, drawn.drawn)), 1);
     }
     // Drawn first in part, then further, it was read again whole.
     EXPECT_EQ(texture.State()->gpu->part, std::nullopt);
@@ -289,11 +288,7 @@ TEST_F(RendererTest, APictureWhoseFileIsGoneWhenItGrowsDrawsAsItWasKept) {
     }
     ASSERT_TRUE(red.SavePng(file));
     const Texture texture = Texture::FromFile(file, 64, 64);
-    const auto drawAt = [&](float side) {
-        list.Clear();
-        list.AddQuad(texture, MakeQuad({}, {0, 0, side, side}, kWholeTexture, kWhite));
-        return Draw();
-    };
+    const auto drawAt = [&](float side) { return DrawWhole(texture, {0, 0, side, side}); };
     EXPECT_THAT(drawAt(12).At(6, 6), IsColor(kRed));
     ASSERT_EQ(texture.State()->gpu->skippedLevels, 2);
     std::filesystem::remove(file);
