@@ -43,7 +43,6 @@ private:
     bool Same(const Triangle& a, const Triangle& b) const;
     void Add(const DrawList& list, const Triangle& triangle);
     void Add(Scissor region);
-    void MergeNearest();
     void Align(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd);
     void Pair(std::size_t oldIndex, std::size_t newIndex);
 
@@ -100,21 +99,99 @@ std::vector<Scissor> Outside(const Scissor& region, const Scissor& other) {
     return parts;
 }
 
-// Takes into `grown` every region that it overlaps, and what it then overlaps too.
-void Absorb(std::vector<Scissor>& regions, Scissor& grown) {
-    for (bool took = true; took;) {
-        took = false;
-        for (auto it = regions.begin(); it != regions.end();) {
-            if (!Overlap(*it, grown)) {
-                ++it;
-                continue;
+// Joins the two regions whose union paints the fewest pixels that neither needed, the first such pair in order on a
+// tie, again and again. Each region remembers the nearest of those after it, so that a join costs a pass over the
+// regions rather than over every pair of them.
+class Joiner {
+public:
+    explicit Joiner(std::span<const Scissor> regions) {
+        _entries.reserve(regions.size() * 2);
+        for (const Scissor& region : regions) _entries.push_back({.region = region});
+        _living = _entries.size();
+        for (std::size_t i = 0; i < _entries.size(); ++i) FindNearest(i);
+    }
+
+    std::size_t Count() const { return _living; }
+
+    // The union may come to overlap others, which it then takes in, so that the count falls.
+    void JoinNearest() {
+        std::size_t first = kNone;
+        for (std::size_t i = 0; i < _entries.size(); ++i) {
+            if (Lives(i) && _entries[i].partner != kNone &&
+                (first == kNone || _entries[i].waste < _entries[first].waste))
+                first = i;
+        }
+        Scissor grown = Union(_entries[first].region, _entries[_entries[first].partner].region);
+        Remove(_entries[first].partner);
+        Remove(first);
+        for (bool took = true; took;) {
+            took = false;
+            for (std::size_t i = 0; i < _entries.size(); ++i) {
+                if (!Lives(i) || !Overlap(_entries[i].region, grown)) continue;
+                grown = Union(grown, _entries[i].region);
+                Remove(i);
+                took = true;
             }
-            grown = Union(grown, *it);
-            it = regions.erase(it);
-            took = true;
+        }
+        Append(grown);
+    }
+
+    std::vector<Scissor> Regions() const {
+        std::vector<Scissor> regions;
+        regions.reserve(_living);
+        for (std::size_t i = 0; i < _entries.size(); ++i) {
+            if (Lives(i)) regions.push_back(_entries[i].region);
+        }
+        return regions;
+    }
+
+private:
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+    struct Entry {
+        Scissor region;
+        bool gone = false;
+        std::size_t partner = kNone;  // the nearest of the living after it
+        long long waste = 0;          // of its union with the partner
+    };
+
+    bool Lives(std::size_t i) const { return !_entries[i].gone; }
+
+    void FindNearest(std::size_t i) {
+        Entry& entry = _entries[i];
+        entry.partner = kNone;
+        for (std::size_t j = i + 1; j < _entries.size(); ++j) {
+            if (!Lives(j)) continue;
+            const long long waste = Waste(entry.region, _entries[j].region);
+            if (entry.partner == kNone || waste < entry.waste)
+                std::tie(entry.partner, entry.waste) = std::pair(j, waste);
         }
     }
-}
+
+    void Remove(std::size_t i) {
+        _entries[i].gone = true;
+        --_living;
+    }
+
+    // Those whose nearest went look again; the others need only weigh the new one, which comes after them all.
+    void Append(const Scissor& region) {
+        const std::size_t added = _entries.size();
+        _entries.push_back({.region = region});
+        ++_living;
+        for (std::size_t i = 0; i < added; ++i) {
+            if (!Lives(i)) continue;
+            Entry& entry = _entries[i];
+            if (entry.partner == kNone || !Lives(entry.partner)) {
+                FindNearest(i);
+            } else if (const long long waste = Waste(entry.region, region); waste < entry.waste) {
+                std::tie(entry.partner, entry.waste) = std::pair(added, waste);
+            }
+        }
+    }
+
+    std::vector<Entry> _entries;  // in order, the joined ones after those they joined
+    std::size_t _living = 0;
+};
 
 int PixelBelow(float position) {
     constexpr float kFar = 1 << 20;
@@ -175,35 +252,8 @@ void Comparison::Add(Scissor region) {
         parts.swap(outside);
     }
     _regions.insert(_regions.end(), parts.begin(), parts.end());
-    while (_regions.size() > kMostChangedRegions) MergeNearest();
-}
-
-// The two whose union paints the fewest pixels that neither needed.
-std::pair<std::size_t, std::size_t> NearestPair(const std::vector<Scissor>& regions) {
-    std::size_t first = 0, second = 1;
-    long long best = std::numeric_limits<long long>::max();
-    for (std::size_t i = 0; i < regions.size(); ++i) {
-        for (std::size_t j = i + 1; j < regions.size(); ++j) {
-            const long long waste = Waste(regions[i], regions[j]);
-            if (waste < best) std::tie(best, first, second) = std::tuple(waste, i, j);
-        }
-    }
-    return {first, second};
-}
-
-// Takes the pair out of the regions, and returns their union.
-Scissor TakeJoined(std::vector<Scissor>& regions, std::pair<std::size_t, std::size_t> pair) {
-    const Scissor joined = Union(regions[pair.first], regions[pair.second]);
-    regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(pair.second));
-    regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(pair.first));
-    return joined;
-}
-
-// The union may come to overlap others, which it then takes in, so that the count falls.
-void Comparison::MergeNearest() {
-    Scissor joined = TakeJoined(_regions, NearestPair(_regions));
-    Absorb(_regions, joined);
-    _regions.push_back(joined);
+    // Joined in a batch now and then rather than one at a time: each join weighs every pair of regions.
+    if (_regions.size() >= 2 * kMostChangedRegions) _regions = JoinedRegions(_regions, kMostChangedRegions);
 }
 
 // Walks both lists together. Where they part, the nearest triangle within a short look-ahead that they share again
@@ -255,6 +305,7 @@ std::vector<Scissor> Comparison::Regions() {
     }
 
     Align(start, start, _old.size() - end, _new.size() - end);
+    if (_regions.size() > kMostChangedRegions) _regions = JoinedRegions(_regions, kMostChangedRegions);
     // Past this, one pass over the whole target is cheaper than several over parts of it.
     long long area = 0;
     for (const Scissor& region : _regions) area += Area(region);
@@ -265,14 +316,9 @@ std::vector<Scissor> Comparison::Regions() {
 }  // namespace
 
 std::vector<Scissor> JoinedRegions(std::span<const Scissor> regions, std::size_t most) {
-    std::vector<Scissor> joined(regions.begin(), regions.end());
-    while (joined.size() > std::max<std::size_t>(most, 1)) {
-        // A union may come to overlap a third region, which it then takes in too.
-        Scissor grown = TakeJoined(joined, NearestPair(joined));
-        Absorb(joined, grown);
-        joined.push_back(grown);
-    }
-    return joined;
+    Joiner joiner(regions);
+    while (joiner.Count() > std::max<std::size_t>(most, 1)) joiner.JoinNearest();
+    return joiner.Regions();
 }
 
 std::vector<Scissor> ChangedRegions(const DrawList& before, const DrawList& after, int width, int height,

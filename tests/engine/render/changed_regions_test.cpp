@@ -110,6 +110,26 @@ bool Apart(const std::vector<Scissor>& regions) {
     return true;
 }
 
+// More changes than twice the regions allowed, as a screen of drifting motes makes: joined into the few, apart, and
+// still holding every pixel that changed.
+TEST(ChangedRegions, ChangesFarMoreThanTheRegionsAllowedAreAllHeld) {
+    constexpr int kWide = 640;
+    const auto motes = [](float shift) {
+        DrawList list;
+        Fill(list, {0, 0, kWide, kWide}, {0.2f, 0.3f, 0.4f, 1});
+        for (int i = 0; i < 150; ++i) Fill(list, {(i * 97) % 600 + 20 + shift, (i * 61) % 600 + 20.0f, 3, 3}, kWhite);
+        return list;
+    };
+    const std::vector<Scissor> regions = ChangedRegions(motes(0), motes(1.5f), kWide, kWide);
+    EXPECT_LE(regions.size(), kMostChangedRegions);
+    EXPECT_TRUE(Apart(regions));
+    for (int i = 0; i < 150; ++i) {
+        const int x = (i * 97) % 600 + 20, y = (i * 61) % 600 + 20;
+        for (const int dx : {0, 4}) EXPECT_TRUE(Covers(regions, x + dx, y + 1)) << i;
+    }
+    EXPECT_LT(AreaOf(regions), kWide * kWide / 2);
+}
+
 // Changes that touch at a corner, as a figure's limbs do, are not repainted as the rectangle round them all.
 TEST(ChangedRegions, ChangesThatMeetAtACornerPaintLittleMoreThanThemselves) {
     const DrawList before = Scene([](DrawList&) {});
