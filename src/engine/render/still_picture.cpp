@@ -44,19 +44,6 @@ Scissor Grown(const Scissor& pixels, int by) {
     return {pixels.left - by, pixels.bottom - by, pixels.right + by, pixels.top + by};
 }
 
-struct Triangle {
-    const Run* run;
-    std::uint32_t first;  // index in the run
-};
-
-std::vector<Triangle> TrianglesOf(const DrawList& list) {
-    std::vector<Triangle> triangles;
-    for (const Run& run : list.Runs()) {
-        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) triangles.push_back({&run, i});
-    }
-    return triangles;
-}
-
 bool Paints(const Run& run) { return run.stencil == Stencil::Test; }
 
 }  // namespace
@@ -115,13 +102,13 @@ private:
 
 StillPicture::Use StillPicture::Follow(const DrawList& list, std::span<const std::int32_t> pairs, int width,
                                        int height) {
-    std::size_t count = 0;
-    for (const Run& run : list.Runs()) count += run.indexCount / 3;
+    Measure(list);
+    const std::size_t count = _shapes.size();
     Age(pairs.size() == count ? pairs : std::span<const std::int32_t>(), count);
     ++_sinceRepaint;
 
-    const bool kept = _keptCount > 0 && StillKept(list, width, height);
-    const double settledArea = Settle(list, width, height);
+    const bool kept = _keptCount > 0 && StillKept(width, height);
+    const double settledArea = Settle(width, height);
     bool more = false;
     for (std::size_t i = 0; i < count && !more; ++i) more = _settled[i] != kMoving && _newBands[i] == kMoving;
 
@@ -143,6 +130,14 @@ StillPicture::Use StillPicture::Follow(const DrawList& list, std::span<const std
     return use;
 }
 
+// Once a frame: each of the sorts below weighs every triangle's pixels more than once.
+void StillPicture::Measure(const DrawList& list) {
+    _shapes.clear();
+    for (const Run& run : list.Runs()) {
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) _shapes.push_back({&run, PixelsOf(list, run, i)});
+    }
+}
+
 // Each triangle is a frame older than its pair, and in its pair's band.
 void StillPicture::Age(std::span<const std::int32_t> pairs, std::size_t count) {
     _newAges.assign(count, 0);
@@ -157,14 +152,13 @@ void StillPicture::Age(std::span<const std::int32_t> pairs, std::size_t count) {
 
 // True while every triangle of the kept pictures is still drawn, and what the frame paints still lies over what the
 // under picture shows and under what the over picture shows.
-bool StillPicture::StillKept(const DrawList& list, int width, int height) const {
+bool StillPicture::StillKept(int width, int height) const {
     const auto kept = std::ranges::count_if(_newBands, [](std::uint8_t band) { return band; });
     if (static_cast<std::size_t>(kept) != _keptCount) return false;
-    const std::vector<Triangle> triangles = TrianglesOf(list);
     Cells above(width, height);
-    for (std::size_t i = 0; i < triangles.size(); ++i) {
-        if (!Paints(*triangles[i].run)) continue;
-        const Scissor pixels = PixelsOf(list, *triangles[i].run, triangles[i].first);
+    for (std::size_t i = 0; i < _shapes.size(); ++i) {
+        if (!Paints(*_shapes[i].run)) continue;
+        const Scissor& pixels = _shapes[i].pixels;
         if (_newBands[i] != kUnder) {
             above.Mark(pixels);
         } else if (above.Overlaps(pixels)) {
@@ -172,9 +166,9 @@ bool StillPicture::StillKept(const DrawList& list, int width, int height) const 
         }
     }
     Cells moving(width, height);
-    for (std::size_t i = triangles.size(); i-- > 0;) {
-        if (!Paints(*triangles[i].run)) continue;
-        const Scissor pixels = PixelsOf(list, *triangles[i].run, triangles[i].first);
+    for (std::size_t i = _shapes.size(); i-- > 0;) {
+        if (!Paints(*_shapes[i].run)) continue;
+        const Scissor& pixels = _shapes[i].pixels;
         if (_newBands[i] == kMoving) {
             moving.Mark(pixels);
         } else if (_newBands[i] == kOver && moving.Overlaps(pixels)) {
@@ -187,25 +181,24 @@ bool StillPicture::StillKept(const DrawList& list, int width, int height) const 
 // Sorts the triangles that have stood still into the two pictures, where they can go, and returns about how many
 // pixels they paint. A mask's shapes join only when every mask has stood still, since they shape what they mask in the
 // pictures too.
-double StillPicture::Settle(const DrawList& list, int width, int height) {
-    const std::vector<Triangle> triangles = TrianglesOf(list);
+double StillPicture::Settle(int width, int height) {
     _masksStill = true;
-    for (std::size_t i = 0; i < triangles.size(); ++i) {
-        if (!Paints(*triangles[i].run) && _newAges[i] < kSettledFrames) _masksStill = false;
+    for (std::size_t i = 0; i < _shapes.size(); ++i) {
+        if (!Paints(*_shapes[i].run) && _newAges[i] < kSettledFrames) _masksStill = false;
     }
     // Under, unless something not under lies beneath it; over, unless something moving lies above it too, or near
     // enough to drift over it.
-    _settled.assign(triangles.size(), kMoving);
+    _settled.assign(_shapes.size(), kMoving);
     Cells above(width, height);
     Cells near(width, height);
-    for (std::size_t i = 0; i < triangles.size(); ++i) {
-        const Run& run = *triangles[i].run;
+    for (std::size_t i = 0; i < _shapes.size(); ++i) {
+        const Run& run = *_shapes[i].run;
         if (!Paints(run)) {
             // Counted with the under picture, so that a change to any mask is a change to the pictures.
             _settled[i] = _masksStill ? kUnder : kMoving;
             continue;
         }
-        const Scissor pixels = PixelsOf(list, run, triangles[i].first);
+        const Scissor& pixels = _shapes[i].pixels;
         const bool still = _newAges[i] >= kSettledFrames && (run.maskDepth == 0 || _masksStill);
         _settled[i] = !still ? kMoving : above.Overlaps(pixels) || near.Overlaps(pixels) ? kOver : kUnder;
         if (_settled[i] != kUnder) above.Mark(pixels);
@@ -214,9 +207,9 @@ double StillPicture::Settle(const DrawList& list, int width, int height) {
     }
     Cells moving(width, height);
     double area = 0;
-    for (std::size_t i = triangles.size(); i-- > 0;) {
-        if (!Paints(*triangles[i].run)) continue;
-        const Scissor pixels = PixelsOf(list, *triangles[i].run, triangles[i].first);
+    for (std::size_t i = _shapes.size(); i-- > 0;) {
+        if (!Paints(*_shapes[i].run)) continue;
+        const Scissor& pixels = _shapes[i].pixels;
         if (_settled[i] == kOver && moving.Overlaps(pixels)) _settled[i] = kMoving;
         if (_settled[i] == kMoving) {
             moving.Mark(Grown(pixels, kRoomToMove));
@@ -229,32 +222,32 @@ double StillPicture::Settle(const DrawList& list, int width, int height) {
 
 // A part takes the masks' shapes only when it has some of what they cut, so that a target needs no stencil for them.
 void StillPicture::Split(const DrawList& list, Use use, int width, int height) {
-    const std::vector<Triangle> triangles = TrianglesOf(list);
+    const std::size_t count = _shapes.size();
     const auto assign = [&](DrawList& part, auto&& keeps) {
-        _keep.assign(triangles.size(), 0);
+        _keep.assign(count, 0);
         bool masked = false;
-        for (std::size_t i = 0; i < triangles.size(); ++i) {
-            const Run& run = *triangles[i].run;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Run& run = *_shapes[i].run;
             if (!Paints(run) || !keeps(false, static_cast<Band>(_bands[i]))) continue;
             _keep[i] = 1;
             masked = masked || run.maskDepth > 0;
         }
-        for (std::size_t i = 0; i < triangles.size() && masked; ++i) {
-            if (!Paints(*triangles[i].run)) _keep[i] = keeps(true, static_cast<Band>(_bands[i])) ? 1 : 0;
+        for (std::size_t i = 0; i < count && masked; ++i) {
+            if (!Paints(*_shapes[i].run)) _keep[i] = keeps(true, static_cast<Band>(_bands[i])) ? 1 : 0;
         }
         part.AssignTriangles(list, _keep);
     };
     // A still mask's shapes count with the under picture, and are drawn into every part.
     assign(_moving, [](bool mask, Band band) { return mask || band == kMoving; });
     _movingStill.clear();
-    for (std::size_t i = 0; i < triangles.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (_keep[i]) _movingStill.push_back(_ages[i] >= kSettledFrames ? 1 : 0);
     }
     if (use != Use::Repaint) return;
     assign(_under, [](bool, Band band) { return band == kUnder; });
     Cells over(width, height);
-    for (std::size_t i = 0; i < triangles.size(); ++i) {
-        if (_bands[i] == kOver) over.Mark(PixelsOf(list, *triangles[i].run, triangles[i].first));
+    for (std::size_t i = 0; i < count; ++i) {
+        if (_bands[i] == kOver) over.Mark(_shapes[i].pixels);
     }
     _overReach = over.Rectangles(width, height);
     if (_overReach.empty()) {

@@ -45,10 +45,16 @@ public:
 private:
     enum Band : std::uint8_t { kMoving, kUnder, kOver };
     class Cells;
+    // A triangle of the frame being sorted, and the pixels that it may paint.
+    struct Shape {
+        const DrawList::Run* run;
+        DrawList::Scissor pixels;
+    };
 
+    void Measure(const DrawList& list);
     void Age(std::span<const std::int32_t> pairs, std::size_t count);
-    bool StillKept(const DrawList& list, int width, int height) const;
-    double Settle(const DrawList& list, int width, int height);
+    bool StillKept(int width, int height) const;
+    double Settle(int width, int height);
     void Split(const DrawList& list, Use use, int width, int height);
 
     std::vector<std::uint32_t> _ages;  // of the last frame's triangles
@@ -57,6 +63,7 @@ private:
     std::uint32_t _sinceRepaint = 0;
     bool _masksStill = false;  // of the frame being sorted
     // For the frame being sorted.
+    std::vector<Shape> _shapes;
     std::vector<std::uint32_t> _newAges;
     std::vector<std::uint8_t> _newBands;
     std::vector<std::uint8_t> _settled;
