@@ -16,6 +16,11 @@ inline DrawList::Scissor Intersection(const DrawList::Scissor& a, const DrawList
     return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right), std::min(a.top, b.top)};
 }
 
+// The rectangle round both.
+inline DrawList::Scissor Union(const DrawList::Scissor& a, const DrawList::Scissor& b) {
+    return {std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right), std::max(a.top, b.top)};
+}
+
 // What is left of `area` outside `hole`, in at most four rectangles.
 inline void AddOutside(const DrawList::Scissor& area, const DrawList::Scissor& hole,
                        std::vector<DrawList::Scissor>& out) {

@@ -34,15 +34,22 @@ constexpr int kNewScreenFrames = 60;
 
 using Scissor = DrawList::Scissor;
 
+// A picture copied into every region instead of clearing it, its corner at (x, y) of the surface.
+struct Base {
+    const GpuTexture* picture = nullptr;
+    int x = 0;
+    int y = 0;
+};
+
 struct Surface {
     GpuTexture* target;  // none for the window's own framebuffer, which has no stencil
     int width;
     int height;
     float clearAlpha = 0;
     std::span<const Scissor> regions = {};  // to repaint, keeping the rest; none is the whole
-    // Of the same size, copied into every region instead of clearing it. All are copied before any is painted: a
+    // Copied into every region instead of clearing it, and holding them all. All are copied before any is painted: a
     // software rasteriser finishes what it was painting into a target before each copy into it.
-    const GpuTexture* base = nullptr;
+    Base base = {};
     // The target's corner among the pixels, where it holds only those from there on.
     int x = 0;
     int y = 0;
@@ -194,10 +201,6 @@ void SetScissor(const Scissor& clip, const Scissor& region, const Surface& surfa
               std::max(std::min(clip.top, region.top) - bottom, 0));
 }
 
-Scissor Union(const Scissor& a, const Scissor& b) {
-    return {std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right), std::max(a.top, b.top)};
-}
-
 GLuint FramebufferOf(const Surface& surface) { return surface.target ? surface.target->framebuffer : 0; }
 
 void Bind(const Surface& surface) {
@@ -205,13 +208,6 @@ void Bind(const Surface& surface) {
     glViewport(-surface.x, -surface.y, surface.width, surface.height);
     glEnable(GL_SCISSOR_TEST);
 }
-
-// A picture copied into every region instead of clearing it, its corner at (x, y) of the surface.
-struct Base {
-    const GpuTexture* picture;
-    int x = 0;
-    int y = 0;
-};
 
 void Clear(const Surface& surface, const Scissor& region, bool keepColour) {
     SetScissor({}, region, surface);
@@ -380,7 +376,9 @@ public:
     bool HasScreen() const { return _screenWidth > 0; }
     // Repaints `regions` of the screen, from the kept picture of what stands still where that serves.
     void DrawScreen(const DrawList& list, std::span<const Scissor> regions, std::span<const std::int32_t> pairs);
-    void PaintStillPictures();
+    void KeepStillPictures(StillPicture::Use use, std::span<const Scissor> regions);
+    // Paints them anew, holding what stands still within `box` of the screen.
+    void PaintStillPictures(const Scissor& box);
     // Copies the regions of a picture into the window's framebuffer.
     void CopyToWindow(const Base& base, std::span<const Scissor> regions);
     // The same, for a target copied again and again, by rows: false where the driver copies none as they stand.
@@ -481,8 +479,9 @@ private:
     std::vector<std::uint32_t> _shownIndices;
     int _screenWidth = 0;
     int _screenHeight = 0;
-    // What has stood still on the screen, under and over what moves, of the screen's size.
+    // What has stood still on the screen, under and over what moves.
     StillPicture _still;
+    Scissor _stillBox{0, 0, 0, 0};  // of the screen, which the kept pictures hold
     std::shared_ptr<GpuTexture> _under;
     Texture _over;
     Vec2 _overCorner;  // of the screen, where the over picture's corner stands
@@ -759,7 +758,9 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     if (!surface.target && !windowStencil && DrawMaskedApart(list, surface, regions, MaskedReach(pieces, _batcher)))
         return;
     if (surface.target) FitStencil(*surface.target, list);
-    const std::optional<Base> base = copied ? copied : surface.base ? std::optional(Base{surface.base}) : std::nullopt;
+    const std::optional<Base> base = copied                 ? copied
+                                     : surface.base.picture ? std::optional(surface.base)
+                                                            : std::nullopt;
     if (base && !surface.target) {
         if (!copied || !CopyRowsToWindow(*copied, regions)) CopyToWindow(*base, regions);
     } else if (base) {
@@ -797,7 +798,7 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
         if (painted) painted = MovingPixels(list, regions, {});
         return Draw(list, screen);
     }
-    if (use == StillPicture::Use::Repaint || !_under) PaintStillPictures();
+    KeepStillPictures(use, regions);
     LoadFiles(list, _screenWidth, _screenHeight);  // which the budget counts as drawn
     DrawList& moving = _still.Moving();
     const std::vector<Scissor> over = _over ? Within(_still.OverReach(), regions) : std::vector<Scissor>();
@@ -808,7 +809,7 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
     }
     if (_over) AddPicture(moving, _over, over, _overCorner);
     Surface between = screen;
-    between.base = _under.get();
+    between.base = {_under.get(), _stillBox.left, _stillBox.bottom};
     Draw(moving, between);
 }
 
@@ -928,14 +929,36 @@ bool Renderer::Device::CopyRowsToWindow(const Base& base, std::span<const Scisso
     return true;
 }
 
-void Renderer::Device::PaintStillPictures() {
-    if (!_under) {
-        _under = NewTexture({.smooth = false});
-        _under->MakeTarget(_screenWidth, _screenHeight);
+// What changes from frame to frame keeps near what moves, so the kept pictures hold only what lies there: they are
+// painted anew when what stands still is sorted anew, and made larger once something changes outside them.
+void Renderer::Device::KeepStillPictures(StillPicture::Use use, std::span<const Scissor> regions) {
+    const Scissor shown = BoundsOf(regions);
+    const Scissor& moves = _still.MovingReach();
+    Scissor changed = IsEmpty(moves) ? shown : IsEmpty(shown) ? moves : Union(shown, moves);
+    if (IsEmpty(changed)) changed = {0, 0, _screenWidth, _screenHeight};
+    if (use == StillPicture::Use::Repaint || !_under) {
+        PaintStillPictures(changed);
+    } else if (!IsEmpty(shown) && !Contains(_stillBox, shown)) {
+        PaintStillPictures(Union(_stillBox, changed));
     }
-    Draw(_still.Under(), {.target = _under.get(), .width = _screenWidth, .height = _screenHeight, .clearAlpha = 1});
-    // The picture over what moves is only as large as what it has.
-    const Scissor reach = BoundsOf(_still.OverReach());
+}
+
+void Renderer::Device::PaintStillPictures(const Scissor& box) {
+    _stillBox = box;
+    const int boxWidth = box.right - box.left, boxHeight = box.top - box.bottom;
+    if (!_under || _under->targetWidth != boxWidth || _under->targetHeight != boxHeight) {
+        targetsDropped = targetsDropped || _under;
+        _under = NewTexture({.smooth = false});
+        _under->MakeTarget(boxWidth, boxHeight);
+    }
+    Draw(_still.Under(), {.target = _under.get(),
+                          .width = _screenWidth,
+                          .height = _screenHeight,
+                          .clearAlpha = 1,
+                          .x = box.left,
+                          .y = box.bottom});
+    // The picture over what moves is only as large as what it has there.
+    const Scissor reach = BoundsOf(Within(_still.OverReach(), std::span(&box, 1)));
     if (_still.Over().IsEmpty() || IsEmpty(reach)) {
         targetsDropped = targetsDropped || _over;
         _over = {};

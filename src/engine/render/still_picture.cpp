@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/render/rectangles.h"
+
 namespace qv {
 namespace {
 
@@ -42,6 +44,12 @@ constexpr int kRoomToMove = 64;
 
 Scissor Grown(const Scissor& pixels, int by) {
     return {pixels.left - by, pixels.bottom - by, pixels.right + by, pixels.top + by};
+}
+
+// The pixels of the target that lie near `pixels`; none where it is empty.
+Scissor RoomRound(const Scissor& pixels, int width, int height) {
+    const Scissor room = Intersection(Grown(pixels, kRoomToMove), {0, 0, width, height});
+    return IsEmpty(pixels) || IsEmpty(room) ? Scissor{0, 0, 0, 0} : room;
 }
 
 bool Paints(const Run& run) { return run.stencil == Stencil::Test; }
@@ -240,9 +248,15 @@ void StillPicture::Split(const DrawList& list, Use use, int width, int height) {
     // A still mask's shapes count with the under picture, and are drawn into every part.
     assign(_moving, [](bool mask, Band band) { return mask || band == kMoving; });
     _movingStill.clear();
+    Scissor reach{0, 0, 0, 0};
     for (std::size_t i = 0; i < count; ++i) {
-        if (_keep[i]) _movingStill.push_back(_ages[i] >= kSettledFrames ? 1 : 0);
+        if (!_keep[i]) continue;
+        _movingStill.push_back(_ages[i] >= kSettledFrames ? 1 : 0);
+        const Scissor& pixels = _shapes[i].pixels;
+        if (!Paints(*_shapes[i].run) || _ages[i] >= kSettledFrames || IsEmpty(pixels)) continue;
+        reach = IsEmpty(reach) ? pixels : Union(reach, pixels);
     }
+    _movingReach = RoomRound(reach, width, height);
     if (use != Use::Repaint) return;
     assign(_under, [](bool, Band band) { return band == kUnder; });
     Cells over(width, height);

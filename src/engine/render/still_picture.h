@@ -41,6 +41,9 @@ public:
     std::span<const std::uint8_t> MovingStill() const { return _movingStill; }
     // Where the over picture has anything, in rectangles of whole cells within the target.
     const std::vector<DrawList::Scissor>& OverReach() const { return _overReach; }
+    // Where the shapes that moved of late lie, with room round them to drift in, within the target; empty when none
+    // did. While they keep within it, so does what changes between frames, and the kept pictures need hold no more.
+    const DrawList::Scissor& MovingReach() const { return _movingReach; }
 
 private:
     enum Band : std::uint8_t { kMoving, kUnder, kOver };
@@ -73,6 +76,7 @@ private:
     DrawList _moving;
     std::vector<std::uint8_t> _movingStill;
     std::vector<DrawList::Scissor> _overReach;
+    DrawList::Scissor _movingReach{0, 0, 0, 0};
 };
 
 }  // namespace qv

@@ -224,16 +224,16 @@ TEST(ChangedRegions, JoinedTheyHoldEveryRegionAndOverlapNone) {
 // Frame after frame, only the regions that changed are repainted, and the window must show what a whole repaint shows,
 // a rounding apart.
 void ExpectRepaintsShowWhatRepaintingEverythingShows(Renderer& renderer, const std::function<DrawList(int)>& frame,
-                                                     int steps) {
+                                                     int steps, int side = kSide) {
     DrawList shown = frame(0);
-    renderer.DrawToWindow(shown, kSide, kSide);
+    renderer.DrawToWindow(shown, side, side);
     std::vector<std::int32_t> pairs;
     for (int step = 1; step < steps; ++step) {
         const DrawList next = frame(step);
-        const std::vector<Scissor> regions = ChangedRegions(shown, next, kSide, kSide, &pairs);
+        const std::vector<Scissor> regions = ChangedRegions(shown, next, side, side, &pairs);
         if (regions.empty()) continue;
-        renderer.DrawToWindow(next, kSide, kSide, regions, pairs);
-        ASSERT_LE(LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(next, kSide, kSide)), 1) << step;
+        renderer.DrawToWindow(next, side, side, regions, pairs);
+        ASSERT_LE(LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(next, side, side)), 1) << step;
         shown = next;
     }
 }
@@ -255,6 +255,26 @@ TEST(ChangedRegions, PicturesOfWhatStandsStillShowWhatRepaintingEverythingShows)
         return list;
     };
     ExpectRepaintsShowWhatRepaintingEverythingShows(renderer, frame, 80);
+}
+
+// The kept pictures hold only the part of the screen near what moves. A square that jumps far from where it moved, and
+// one that turns up elsewhere, change what lies outside them, which must show what a whole repaint shows.
+TEST(ChangedRegions, ChangesFarFromWhatMovedShowWhatRepaintingEverythingShows) {
+    constexpr int kLarge = 320;
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const Sprite stripes = Sprite::Generate(8, 8, [](int x, int y) { return Color{x / 8.0f, y / 8.0f, 0.5f, 1}; });
+    const auto frame = [&](int step) {
+        DrawList list;
+        list.AddSprite(stripes, {}, {0, 0, kLarge, kLarge}, kWhite);
+        const float x = step < 70 ? static_cast<float>(step % 20) : 290 - static_cast<float>(step % 20);
+        Fill(list, {x, step < 70 ? 6.0f : 200.0f, 9, 9}, {1, 1, 0, 0.7f});
+        if (step >= 110) Fill(list, {4, static_cast<float>(150 + step % 30), 12, 12}, {1, 0, 1, 0.8f});
+        Fill(list, {0, 0, kLarge, 20}, {0, 0, 1, 0.5f});
+        Fill(list, {0, 270, kLarge, 30}, {0, 1, 0, 0.4f});
+        return list;
+    };
+    ExpectRepaintsShowWhatRepaintingEverythingShows(renderer, frame, 160, kLarge);
 }
 
 // A target has a stencil only while masks cut something in it: the moving part here masks for a while, then not for

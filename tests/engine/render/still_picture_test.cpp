@@ -73,6 +73,23 @@ TEST(StillPicture, WhatStandsStillGoesUnderOrOverWhatMovesOnceItHasSettled) {
     for (int frame = 0; frame < 50; ++frame) ASSERT_EQ(frames.Next(), Use::Kept) << frame;
 }
 
+// What changes keeps near what moves: the kept pictures need hold no more than the room round the square.
+TEST(StillPicture, WhatMovesReachesOnlyTheRoomRoundIt) {
+    Frames frames(Sliding);
+    frames.UntilRepaint();
+    for (int frame = 0; frame < 20; ++frame) {
+        frames.Next();
+        const DrawList::Scissor& reach = frames.still.MovingReach();
+        const int square = (static_cast<int>(StillPicture::kSettledFrames) + 1 + frame) % 100;
+        EXPECT_TRUE(reach.left == std::max(square - 1 - 64, 0) && reach.right == square + 22 + 64) << reach.left;
+        EXPECT_TRUE(reach.bottom == 100 - 1 - 64 && reach.top == 122 + 64) << reach.bottom << " " << reach.top;
+    }
+    Frames none([](int) { return Sliding(0); });
+    none.UntilRepaint();
+    none.Next();
+    EXPECT_LE(none.still.MovingReach().right, none.still.MovingReach().left);
+}
+
 TEST(StillPicture, StillShapesCaughtBetweenMovingOnesArePaintedWithThem) {
     Frames frames([](int frame) {
         DrawList list = Sliding(frame);
