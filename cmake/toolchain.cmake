@@ -24,11 +24,25 @@ elseif(QV_DEV)
         -fsanitize-address-outline-instrumentation -fsanitize-address-use-after-return=never)
 else()
     set(QV_SANITIZERS "")
-    set(QV_FLAGS ${QV_COMMON_FLAGS} -O2 -DNDEBUG -DQV_DEV=0)
+    # Each function and each datum in a section of its own, which the link below may leave out, fold or move.
+    set(QV_FLAGS ${QV_COMMON_FLAGS} -O2 -DNDEBUG -DQV_DEV=0 -ffunction-sections -fdata-sections)
+    if(QV_RECORD_HOT_CODE)
+        list(APPEND QV_FLAGS -fsanitize-coverage=func,trace-pc-guard)
+    endif()
 endif()
 
+# The kernel maps a program's code from its file as it runs, 64 KiB round each page first run, so that what a process
+# holds of it is every such stretch where anything ran. A release build leaves out what nothing calls, folds identical
+# functions, and lays out first, side by side, the functions that a play of the benchmark runs (cmake/hot_code.txt,
+# written by scripts/hot-code), so that the game holds 3 MiB of its code instead of 10. Functions that the list does
+# not know go after it: the list only needs writing again once much of the hot code has changed.
+find_program(QV_LLD ld.lld-19)
 find_program(QV_MOLD mold)
-if(QV_MOLD)
+set(QV_HOT_CODE ${PROJECT_SOURCE_DIR}/cmake/hot_code.txt)
+if(NOT QV_DEV AND QV_LLD)
+    add_link_options(--ld-path=${QV_LLD} -Wl,--gc-sections -Wl,--icf=safe -Wl,--symbol-ordering-file=${QV_HOT_CODE}
+                     -Wl,--no-warn-symbol-ordering)
+elseif(QV_MOLD)
     add_link_options(-fuse-ld=mold)
 endif()
 
@@ -74,6 +88,7 @@ function(qv_add_flags name header)
     target_compile_options(${name} INTERFACE ${QV_FLAGS} "SHELL:-include-pch ${pch}")
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_options(${name} INTERFACE ${QV_SANITIZERS})
+    set_property(TARGET ${name} APPEND PROPERTY INTERFACE_LINK_DEPENDS ${QV_HOT_CODE})
     target_link_libraries(${name} INTERFACE fmt)
 endfunction()
 
