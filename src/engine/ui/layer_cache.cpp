@@ -11,13 +11,17 @@ bool LayerCache::Keep(DrawList&& picture, Vec2 size) {
     if (const std::int64_t frame = Time::FrameCount(); std::exchange(_frame, frame) == frame && size == _size) {
         return _changedFrames <= 1;
     }
-    if (size == _size && picture.PaintsSameAs(*_picture)) {
+    if (_moving) {
+        // As a change that has gone on for frames, so that the first still frame is painted into the target.
+        _changedFrames = 2;
+    } else if (size == _size && picture.PaintsSameAs(*_picture)) {
         _changedFrames = 0;
         return true;
     }
     *_picture = std::move(picture);
     if (size != _size) _target = {};
     _size = size;
+    if (_moving) return false;
     // A change after a still frame is painted into the target once; one that goes on is drawn as it is, which costs
     // the same without the target.
     return ++_changedFrames == 1;

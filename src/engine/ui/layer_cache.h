@@ -22,6 +22,9 @@ public:
     bool Keep(DrawList&& picture, Vec2 size);
     // Adds the target to the frame, its corner at `origin`.
     void Show(DrawList& list, Vec2 origin);
+    // For a motion known to go on from frame to frame, as layers that pan: meanwhile the subtree is drawn as it is from
+    // the first frame on, and painted into the target only once it stands still again.
+    void SetMoving(bool moving) { _moving = moving; }
 
     QV_RECORD()
 
@@ -32,7 +35,8 @@ private:
     std::shared_ptr<DrawList> _picture = std::make_shared<DrawList>();
     Texture _target;
     Vec2 _size;
-    int _changedFrames = 0;    // in a row, up to the last
+    int _changedFrames = 0;  // in a row, up to the last
+    bool _moving = false;
     std::int64_t _frame = -1;  // of the last answer
 };
 

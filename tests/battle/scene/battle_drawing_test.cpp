@@ -85,6 +85,34 @@ TEST_F(BattleDrawing, DuringAPanTheGroundHidesTheFarLayersAndWhatIsClearIsLeftOu
     EXPECT_FALSE(Scenes::FindComponent<BattleBackdrop>()->light->IsEnabled()) << "nor is the light kept apart";
 }
 
+TEST_F(BattleDrawing, APanDrawsTheLayersAsTheyAreFromItsFirstFrameAndASecondOneKeepsTheLight) {
+    auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
+    Frame();
+    game.Wait(1.0 / 60);
+    const DrawList still = Frame();
+    const auto scenery = std::ranges::find_if(
+        still.Runs(), [](const DrawList::Run& run) { return run.texture.Name() == "layer cache"; });
+    ASSERT_NE(scenery, still.Runs().end());
+    const Texture picture = scenery->texture;
+    const std::uint32_t version = picture.State()->version;
+    backdrop.PanRight(0.5f, 1.25f);
+    for (int frame = 0; frame < 3; ++frame) {
+        game.Wait(1.0 / 60);
+        const DrawList list = Frame();
+        EXPECT_GT(Area(list, LayerPicture(0)), 0) << frame;
+    }
+    EXPECT_EQ(picture.State()->version, version) << "the scenery's picture is not painted for the pan's first frame";
+    game.Wait(0.5);
+    backdrop.PanRight(0.5f, 0.1f);
+    game.Wait(0.5);
+    EXPECT_TRUE(backdrop.light->IsEnabled()) << "while the first pan runs";
+    game.Wait(0.5);
+    Frame();
+    game.Wait(1.0 / 60);
+    EXPECT_TRUE(ShowsOpaqueScenery(Frame()));
+    EXPECT_FALSE(backdrop.light->IsEnabled());
+}
+
 TEST_F(BattleDrawing, AShakeMovesTheSceneryAsOneOpaquePicture) {
     EXPECT_TRUE(ShowsOpaqueScenery(Frame()));
     ScreenShake::Shake(30, 0.5f);

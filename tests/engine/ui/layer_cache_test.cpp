@@ -90,6 +90,23 @@ TEST_F(LayerCacheTest, ASubtreeThatChangesFromFrameToFrameIsDrawnAsItIsUntilItSt
     EXPECT_THAT(still, PaintsAs(Uncached()));
 }
 
+TEST_F(LayerCacheTest, AMotionKnownToGoOnIsDrawnAsItIsFromItsFirstFrame) {
+    Frame();
+    Frame();
+    const Widget hill = scenery["Hill"];
+    cache->SetMoving(true);
+    for (int step = 1; step < 4; ++step) {
+        hill.Position({10.0f * step, 0});
+        const Bitmap moving = Frame();
+        EXPECT_FALSE(ShowsTarget()) << step;
+        EXPECT_THAT(moving, PaintsAs(Uncached()));
+    }
+    cache->SetMoving(false);
+    const Bitmap still = Frame();
+    EXPECT_TRUE(ShowsTarget()) << "painted into the target once it stands still";
+    EXPECT_THAT(still, PaintsAs(Uncached()));
+}
+
 TEST_F(LayerCacheTest, WhatReachesBeyondItsNodeIsCutOffEitherWay) {
     const Widget beyond = scenery.Add("Beyond").Centered({200, 200}, {900, 0}).Image(Color{1, 0, 0, 1});
     const auto red = [](const Bitmap& picture) { return picture.At(188, 54).r > 0.5f; };  // past the node's edge

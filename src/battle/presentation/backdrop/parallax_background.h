@@ -22,6 +22,7 @@ public:
                                      AmbientParallaxAnimationMode mode, int particleCount);
     // By `amount` texture widths for a layer of speed 1. Ends at once while another pan runs.
     Routine PanRight(float amount, float duration);
+    bool IsPanning() const { return _isPanning; }
 
     static std::vector<float> DefaultSpeeds(int count);
 

@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 #include "base/log.h"
+#include "base/scope_exit.h"
 #include "base/strings.h"
 #include "battle/presentation/backdrop/atmosphere_vfx.h"
 #include "battle/presentation/backdrop/god_ray_shafts.h"
@@ -119,18 +120,38 @@ void BattleBackdrop::ShowBossLair(const ChapterData* chapter, Color tint, const 
     SetupAtmosphereVFX(NumberOf(chapter), false, false);
 }
 
+// A pan asked for while another runs is dropped, and leaves the light's picture to the one that runs.
 void BattleBackdrop::PanRight(float amount, float duration) {
-    if (_parallax) StartRoutine(Pan(amount, duration));
+    if (_parallax && !_parallax->IsPanning()) StartRoutine(Pan(amount, duration));
 }
 
 // The layers slide under the shafts and the bands, which stand still but for the shafts' slow pulse: laid over the
 // layers as one picture, they cost a frame one flat copy instead of the turned shafts and the bands painted again.
-// When the layers stand still, all of it is kept in the scenery's picture.
+// When the layers stand still, all of it is kept in the scenery's picture. The kept pictures round the layers change
+// in every frame of the pan, so they are drawn as they are from its first frame, not painted into their targets once.
 Routine BattleBackdrop::Pan(float amount, float duration) {
     const Ref<LayerCache> kept = light;
+    const std::vector<Ref<LayerCache>> round = CachesRoundLayers();
+    const auto move = [round](bool moving) {
+        for (const Ref<LayerCache>& cache : round) {
+            if (cache) cache->SetMoving(moving);
+        }
+    };
+    move(true);
     if (kept) kept->SetEnabled(true);
+    const ScopeExit done([kept, move] {
+        move(false);
+        if (kept) kept->SetEnabled(false);
+    });
     co_await _parallax->PanRight(amount, duration);
-    if (kept) kept->SetEnabled(false);
+}
+
+std::vector<Ref<LayerCache>> BattleBackdrop::CachesRoundLayers() const {
+    std::vector<Ref<LayerCache>> caches;
+    for (Node* node = parallaxRoot.Get(); node && node != &GetNode(); node = node->Parent()) {
+        if (auto* cache = node->GetComponent<LayerCache>()) caches.emplace_back(cache);
+    }
+    return caches;
 }
 
 void BattleBackdrop::ApplyBattleBackground(const std::string& key, Color tint) {

@@ -51,6 +51,8 @@ private:
 
     void OnCreate() override;
     Routine Pan(float amount, float duration);
+    // From the layers' node up to this one.
+    std::vector<Ref<LayerCache>> CachesRoundLayers() const;
     void ApplyBattleBackground(const std::string& key, Color tint);
     void ShowBossLair(const ChapterData* chapter, Color tint, const Layers& ownLayers);
     void SpawnParallaxBackground(const Layers& layers);
