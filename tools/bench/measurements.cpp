@@ -16,6 +16,8 @@
 #include "base/strings.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
+#include "battle/presentation/backdrop/god_ray_shafts.h"
+#include "battle/presentation/backdrop/parallax_background.h"
 #include "battle/scene/battle_simulation.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/field/wave_director.h"
@@ -31,6 +33,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/canvas.h"
 #include "platform/prefs.h"
 #include "tutorial/tutorial_popup.h"
 #include "tutorial/tutorial_state.h"
@@ -204,19 +207,71 @@ void KeepFighting(FrameLoop& loop) {
     if (!battle || !screen || (battle->IsOver() && !screen->Waves().HasNextWave())) StartBossFight(loop);
 }
 
+// What moved in a battle's frame that repaints much of the screen, the first that holds: the layers panning, the
+// screen shaking (or coming to rest), the light shafts' pulse stepping, or none of them.
+enum class BattleFrame { Pan, Shake, ShaftStep, Other };
+constexpr const char* kBattleFrameNames[] = {"pans", "shakes", "shaft steps", "other frames"};
+
+BattleFrame KindOfBattleFrame(bool shookBefore) {
+    const auto* parallax = Scenes::FindComponent<ParallaxBackground>();
+    const Canvas* canvas = Canvas::OfScene();
+    if (parallax && parallax->IsPanning()) return BattleFrame::Pan;
+    if (shookBefore || (canvas && canvas->Offset() != Vec2{})) return BattleFrame::Shake;
+    return Time::Ticks(GodRayShafts{}.frameRate) ? BattleFrame::ShaftStep : BattleFrame::Other;
+}
+
+double Percentile(std::vector<double> values, int percent) {
+    if (values.empty()) return 0;
+    std::ranges::sort(values);
+    return values[values.size() * percent / 100];
+}
+
+struct BattleFrameTimes {
+    BattleFrame kind = BattleFrame::Other;
+    double wall = 0;  // ms
+    double cpu = 0;   // of the whole process, ms
+};
+
+// For each kind of frame: how many, their median and p99 by the wall clock and their median processor time, and how
+// many of them are at the whole fight's p99 or above.
+void PrintBattleFrames(const std::vector<BattleFrameTimes>& frames, double p99) {
+    for (int kind = 0; kind < std::ssize(kBattleFrameNames); ++kind) {
+        std::vector<double> wall, cpu;
+        int slowest = 0;
+        for (const BattleFrameTimes& frame : frames) {
+            if (static_cast<int>(frame.kind) != kind) continue;
+            wall.push_back(frame.wall);
+            cpu.push_back(frame.cpu);
+            slowest += frame.wall >= p99 ? 1 : 0;
+        }
+        fmt::print("# battle {}: {} frames, median {:.1f} ms, p99 {:.1f}, max {:.1f}, processor time {:.1f} ms; {} at "
+                   "the p99 or above\n",
+                   kBattleFrameNames[kind], wall.size(), Percentile(wall, 50), Percentile(wall, 99),
+                   wall.empty() ? 0.0 : *std::ranges::max_element(wall), Percentile(cpu, 50), slowest);
+    }
+}
+
 // Each frame whole, by the wall clock: the game's work, its batching, the drawing and the present, on the renderer
 // that runs here, whose draw calls are counted as it makes them.
 void MeasureBossFight(FrameLoop& loop, Window& window, bool detail) {
     StartBossFight(loop);
+    std::vector<BattleFrameTimes> kinds;
     std::vector<double> frames;
     int drawCalls = 0;
+    bool shook = false;
     for (int frame = 0; frame < 40 * 60; ++frame) {
+        const double cpuBefore = Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
         frames.push_back(TimedFrame(loop));
+        const double cpu = Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
+        kinds.push_back({KindOfBattleFrame(shook), frames.back(), cpu});
+        const Canvas* canvas = Canvas::OfScene();
+        shook = canvas && canvas->Offset() != Vec2{};
         drawCalls = std::max(drawCalls, window.GetRenderer().DrawCalls());
         KeepFighting(loop);
     }
-    std::sort(frames.begin(), frames.end());
-    Print("battle_frame_p99_ms", frames[frames.size() * 99 / 100], "ms");
+    const double p99 = Percentile(frames, 99);
+    Print("battle_frame_p99_ms", p99, "ms");
+    if (detail) PrintBattleFrames(kinds, p99);
     Print("battle_draw_calls", drawCalls, "calls");
     double perFrame = 0;
     Print("battle_cpu_pct", CpuPercent(loop, 15, [&loop] { KeepFighting(loop); }, &perFrame), "%");

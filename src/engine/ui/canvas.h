@@ -33,6 +33,7 @@ public:
     float ScaleFactor() const;
     // Moves a root canvas off the middle of the screen, in its own units: for a shake.
     void SetOffset(Vec2 offset) { _offset = offset; }
+    Vec2 Offset() const { return _offset; }
     // False lets every tap through, to the canvases below.
     void SetReceivesTaps(bool receives) { _receivesTaps = receives; }
     bool ReceivesTaps() const { return _receivesTaps; }
