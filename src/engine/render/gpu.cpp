@@ -16,7 +16,7 @@ layout(location = 1) in vec2 vertexUv;
 layout(location = 2) in vec4 vertexColor;
 layout(location = 3) in vec2 vertexField;
 layout(location = 4) in float vertexSlot;
-uniform vec2 pixelSize;
+uniform vec4 toClip;
 out vec2 uv;
 out vec4 color;
 flat out vec2 field;
@@ -26,7 +26,7 @@ flat out float slot;
 // A texture that holds only a part of its picture is read where the part has the picture's texel.
 std::string VertexShader(int slots) {
     const std::string body = R"(
-    gl_Position = vec4(position * pixelSize - 1.0, 0.0, 1.0);
+    gl_Position = vec4(position * toClip.xy + toClip.zw, 0.0, 1.0);
     color = vertexColor;
     field = vertexField;
     slot = vertexSlot;
@@ -169,15 +169,17 @@ GpuProgram::GpuProgram(Kind kind, int slots) : _program(glCreateProgram()) {
         _parts.push_back(glGetUniformLocation(_program, fmt::format("parts[{}]", slot).c_str()));
         SetPart(slot, {1, 1, 0, 0});
     }
-    _pixelSize = glGetUniformLocation(_program, "pixelSize");
+    _toClip = glGetUniformLocation(_program, "toClip");
     _blurStep = glGetUniformLocation(_program, "blurStep");
 }
 
 GpuProgram::~GpuProgram() { glDeleteProgram(_program); }
 
-void GpuProgram::Use(int targetWidth, int targetHeight) const {
+void GpuProgram::Use(int targetWidth, int targetHeight, bool upsideDown) const {
     glUseProgram(_program);
-    glUniform2f(_pixelSize, 2.0f / static_cast<float>(targetWidth), 2.0f / static_cast<float>(targetHeight));
+    const float up = upsideDown ? -1.0f : 1.0f;
+    glUniform4f(_toClip, 2.0f / static_cast<float>(targetWidth), up * 2.0f / static_cast<float>(targetHeight), -1.0f,
+                -up);
 }
 
 void GpuProgram::SetBlurStep(float u, float v) const { glUniform2f(_blurStep, u, v); }

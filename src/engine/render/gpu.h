@@ -40,10 +40,9 @@ struct GpuTexture {
     int skippedLevels = 0;
     bool mipmapped = false;
     bool unreadable = false;  // its file could not be read again for more levels
-    // A target's picture in the window's format and order of rows, which a software rasteriser copies into the window
-    // as they stand; and the target's version it was made from.
-    mutable std::shared_ptr<GpuTexture> windowRows;
-    mutable std::uint32_t windowRowsVersion = 0;
+    // A target painted in the window's format and order of rows, upside down as OpenGL numbers them, which a software
+    // rasteriser copies into the window, and into another such target, as they stand.
+    bool windowOrder = false;
     // The part of a file's picture that it holds, in the texels of the whole's largest level; none for all of it.
     std::optional<DrawList::Scissor> part;
 };
@@ -59,7 +58,8 @@ public:
     GpuProgram& operator=(const GpuProgram&) = delete;
     ~GpuProgram();
 
-    void Use(int targetWidth, int targetHeight) const;
+    // Upside down for a target kept in the window's order of rows.
+    void Use(int targetWidth, int targetHeight, bool upsideDown = false) const;
     // The texture in `slot` holds only a part of its picture, which the texture coordinates cover whole: a coordinate
     // is read at `coordinate * scale + offset`, (scale x, scale y, offset x, offset y).
     void SetPart(int slot, const std::array<float, 4>& scaleAndOffset) const;
@@ -67,7 +67,7 @@ public:
 
 private:
     GLuint _program = 0;
-    GLint _pixelSize = -1;
+    GLint _toClip = -1;         // from pixels: a scale and an offset
     std::vector<GLint> _parts;  // of each slot
     GLint _blurStep = -1;
 };

@@ -66,7 +66,7 @@ bool IsSoftwareDriver() {
 }
 
 // A software rasteriser copies a picture's rows as they stand into the window, which it keeps in BGRA, only from a
-// picture of that format. Elsewhere a copy by rows saves nothing.
+// picture of that format and order of rows. Elsewhere a copy by rows saves nothing.
 bool WindowRowsCopyAsTheyStand() {
     return IsSoftwareDriver() && ContainsText(DriverText(GL_EXTENSIONS), "GL_EXT_texture_format_BGRA8888");
 }
@@ -158,14 +158,27 @@ void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int sk
     texture.part = part;
 }
 
+// How coordinates reach a picture as it is kept: upside down in a target kept in the window's order.
+std::array<float, 4> PartWindow(const GpuTexture* picture) {
+    return picture && picture->windowOrder ? std::array<float, 4>{1, -1, 0, 1} : std::array<float, 4>{1, 1, 0, 0};
+}
+
 // How a texture's coordinates reach the part of its picture that it holds.
 std::array<float, 4> PartWindow(const TextureState* texture) {
-    const std::optional<Texels>& part = texture && texture->gpu ? texture->gpu->part : std::nullopt;
-    if (!part) return {1, 1, 0, 0};
+    const GpuTexture* gpu = texture ? texture->gpu.get() : nullptr;
+    const std::optional<Texels>& part = gpu ? gpu->part : std::nullopt;
+    if (!part) return PartWindow(gpu);
     const auto width = static_cast<float>(part->right - part->left);
     const auto height = static_cast<float>(part->top - part->bottom);
     return {static_cast<float>(texture->width) / width, static_cast<float>(texture->height) / height,
             -static_cast<float>(part->left) / width, -static_cast<float>(part->bottom) / height};
+}
+
+// The rows from `bottom` to `top` of a picture whose lowest row is row `corner` of its surface, as OpenGL numbers them
+// in its storage (none for the window's framebuffer): from the last in a target kept in the window's order.
+std::pair<int, int> StoredRows(const GpuTexture* picture, int corner, int bottom, int top) {
+    if (!picture || !picture->windowOrder) return {bottom - corner, top - corner};
+    return {picture->targetHeight - (bottom - corner), picture->targetHeight - (top - corner)};
 }
 
 // A generated picture is small, so its mipmaps are made with it. A software rasteriser would draw them, and first
@@ -197,17 +210,22 @@ void UploadField(const TextureState& texture, FieldSource& field, bool fresh) {
 void SetScissor(const Scissor& clip, const Scissor& region, const Surface& surface) {
     const int left = std::max(clip.left, region.left);
     const int bottom = std::max(clip.bottom, region.bottom);
-    glScissor(left - surface.x, bottom - surface.y, std::max(std::min(clip.right, region.right) - left, 0),
-              std::max(std::min(clip.top, region.top) - bottom, 0));
+    const int top = std::max(std::min(clip.top, region.top), bottom);
+    const auto [first, end] = StoredRows(surface.target, surface.y, bottom, top);
+    glScissor(left - surface.x, std::min(first, end), std::max(std::min(clip.right, region.right) - left, 0),
+              top - bottom);
 }
 
 GLuint FramebufferOf(const Surface& surface) { return surface.target ? surface.target->framebuffer : 0; }
 
 void Bind(const Surface& surface) {
     glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(surface));
-    glViewport(-surface.x, -surface.y, surface.width, surface.height);
+    const auto [first, end] = StoredRows(surface.target, surface.y, 0, surface.height);
+    glViewport(-surface.x, std::min(first, end), surface.width, surface.height);
     glEnable(GL_SCISSOR_TEST);
 }
+
+bool UpsideDown(const Surface& surface) { return surface.target && surface.target->windowOrder; }
 
 void Clear(const Surface& surface, const Scissor& region, bool keepColour) {
     SetScissor({}, region, surface);
@@ -220,10 +238,12 @@ void CopyBase(const Base& base, const Surface& surface, std::span<const Scissor>
     glBindFramebuffer(GL_READ_FRAMEBUFFER, base.picture->framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FramebufferOf(surface));
     glDisable(GL_SCISSOR_TEST);
+    // Between two pictures kept in the same order, the rows are copied as they stand.
     for (const Scissor& region : regions) {
-        glBlitFramebuffer(region.left - base.x, region.bottom - base.y, region.right - base.x, region.top - base.y,
-                          region.left - surface.x, region.bottom - surface.y, region.right - surface.x,
-                          region.top - surface.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        const auto [from, fromEnd] = StoredRows(base.picture, base.y, region.bottom, region.top);
+        const auto [to, toEnd] = StoredRows(surface.target, surface.y, region.bottom, region.top);
+        glBlitFramebuffer(region.left - base.x, from, region.right - base.x, fromEnd, region.left - surface.x, to,
+                          region.right - surface.x, toEnd, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
 }
 
@@ -458,8 +478,8 @@ private:
     int _drawDepth = 0;  // of draws within draws, as a render target's within a frame
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
     std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
-    // Whether targets copied into the window keep a copy in its format and order of rows (see CopyRowsToWindow).
-    bool _windowRows = WindowRowsCopyAsTheyStand();
+    // Whether render targets are painted in the window's format and order of rows (see CopyRowsToWindow).
+    bool _windowOrder = WindowRowsCopyAsTheyStand();
     // Where masks draw into a window that has no stencil, and the frames since it was last drawn into.
     std::shared_ptr<GpuTexture> _apart;
     int _apartUnused = 0;
@@ -671,7 +691,10 @@ void Renderer::Device::Prepare(TextureState& texture) {
     if (auto* field = std::get_if<FieldSource>(&texture.source)) {
         UploadField(texture, *field, fresh);
     } else if (const auto* target = std::get_if<TargetSource>(&texture.source)) {
-        if (fresh) gpu.MakeTarget(texture.width, texture.height);
+        if (fresh) {
+            gpu.windowOrder = _windowOrder;
+            gpu.MakeTarget(texture.width, texture.height, _windowOrder ? GL_BGRA_EXT : GL_RGBA);
+        }
         if (!fresh && gpu.version == texture.version) return;
         gpu.version = texture.version;
         Draw(target->picture, {&gpu, texture.width, texture.height});
@@ -890,7 +913,7 @@ void Renderer::Device::CopyToWindow(const Base& base, std::span<const Scissor> r
     // The picture is opaque: its pixels replace the window's, which need not be read.
     glDisable(GL_BLEND);
     _paint.Use(_screenWidth, _screenHeight);
-    _paint.SetPart(0, PartWindow(nullptr));
+    _paint.SetPart(0, PartWindow(base.picture));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, base.picture->name);
     glBindSampler(0, 0);
@@ -902,27 +925,15 @@ void Renderer::Device::CopyToWindow(const Base& base, std::span<const Scissor> r
 // A software rasteriser keeps the window's rows in the other order from a picture's, and its pixels in another
 // format, so a copy into the window from anything else is painted as a draw would be. From a picture already in the
 // window's format and order of rows it copies the rows as they stand: 1 ms of processor time for 1920x1080 instead of
-// 12 to 14. A target copied into the window frame after frame, as a shaken backdrop's kept picture, keeps such a copy
-// of itself, made again after each change of its picture.
+// 12 to 14. So it paints every render target that way, as a shaken backdrop's kept picture: upside down, which costs
+// nothing, and in BGRA, as the copies between such targets are.
 bool Renderer::Device::CopyRowsToWindow(const Base& base, std::span<const Scissor> regions) {
-    if (!_windowRows) return false;
-    const GpuTexture& picture = *base.picture;
-    const int width = picture.targetWidth, height = picture.targetHeight;
+    if (!base.picture->windowOrder) return false;
     glDisable(GL_SCISSOR_TEST);
-    if (!picture.windowRows || picture.windowRowsVersion != picture.version) {
-        if (!picture.windowRows) {
-            picture.windowRows = NewTexture({.smooth = false});
-            picture.windowRows->MakeTarget(width, height, GL_BGRA_EXT);
-        }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture.windowRows->framebuffer);
-        glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        picture.windowRowsVersion = picture.version;
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.windowRows->framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, base.picture->framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     for (const Scissor& region : regions) {
-        const int bottom = height - (region.bottom - base.y), top = height - (region.top - base.y);
+        const auto [bottom, top] = StoredRows(base.picture, base.y, region.bottom, region.top);
         glBlitFramebuffer(region.left - base.x, bottom, region.right - base.x, top, region.left, region.bottom,
                           region.right, region.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
@@ -1003,7 +1014,7 @@ void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region
         const Batch& batch = _batcher.Batches()[piece.batch];
         UploadFor(batch, handing);
         const GpuProgram& program = blurStep ? BlurProgram() : ProgramFor(batch);
-        program.Use(surface.width, surface.height);
+        program.Use(surface.width, surface.height, UpsideDown(surface));
         if (blurStep) program.SetBlurStep(blurStep->x, blurStep->y);
         ApplyState(batch, region, surface);
         // Unused slots are bound too: one left holding the surface's own texture would be a feedback loop.

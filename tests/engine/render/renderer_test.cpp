@@ -417,8 +417,30 @@ TEST_F(RendererTest, AnOpaqueTargetShownFirstAtItsOwnSizeIsCopiedAsItWouldBePain
     EXPECT_EQ(window.GetRenderer().DrawCalls(), 2) << "a picture that leaves some of the frame bare is painted";
 }
 
-// Into the window itself, which an offscreen window lets the renderer paint: the copy is by rows, from a copy of the
-// picture in the window's own order, made again when the picture changes.
+// As the layers' kept picture within the scenery's: a target copied first into another, both in the window's order of
+// rows where the renderer keeps them so, and that one shown in a frame.
+TEST_F(RendererTest, ATargetCopiedFirstIntoAnotherShowsAsItWouldBePainted) {
+    DrawList stripes;
+    for (int i = 0; i < 8; ++i) stripes.AddSprite({}, {}, {0, i * 8.0f, 64, 8}, Color::FromHsv(i / 8.0f, 1, 1));
+    const Texture inner = Texture::Snapshot(64, 64, stripes);
+    DrawList outer;
+    outer.AddQuad(inner, MakeQuad({}, {0, 0, 64, 64}, kWholeTexture, kWhite));
+    outer.AddSprite({}, {}, {10, 30, 20, 20}, kRed.WithAlpha(0.5f));
+    const Texture picture = Texture::Snapshot(64, 64, outer);
+    DrawList frame;
+    frame.AddQuad(picture, MakeQuad({}, {0, 0, 64, 64}, kWholeTexture, {1, 1, 1, 0.5f}));  // painted, not copied
+    DrawList painted = stripes;
+    painted.AddSprite({}, {}, {10, 30, 20, 20}, kRed.WithAlpha(0.5f));
+    painted.AddSprite({}, {}, {0, 0, 64, 64}, kBlack.WithAlpha(0.5f));
+    const Bitmap shown = window.GetRenderer().DrawToBitmap(frame, 64, 64);
+    const Bitmap wanted = window.GetRenderer().DrawToBitmap(painted, 64, 64);
+    for (const auto& [x, y] : {std::pair{5, 3}, {5, 60}, {15, 35}, {60, 40}}) {
+        EXPECT_THAT(shown.At(x, y), IsColor(wanted.At(x, y))) << x << "," << y;
+    }
+}
+
+// Into the window itself, which an offscreen window lets the renderer paint: the copy is by rows, from the picture kept
+// in the window's own order, painted again when it changes.
 TEST_F(RendererTest, AnOpaqueTargetCopiedIntoTheWindowShowsAsItWouldBePainted) {
     Color left = kRed;
     const auto paint = [&](DrawList& into) {
