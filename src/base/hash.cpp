@@ -1,33 +1,28 @@
 #include "base/hash.h"
 
 #include <fmt/format.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-#include <openssl/sha.h>
+#include <nettle/sha2.h>
+#include <sys/random.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 
 namespace qv {
 
-std::array<uint8_t, 32> Sha256(std::string_view bytes) {
-    std::array<uint8_t, 32> digest{};
-    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest.data());
-    return digest;
-}
+// Nettle's digests are plain functions. OpenSSL's would first load its configuration and its providers, which leaves
+// 2 MiB more of its library in memory for the whole run.
+std::array<uint8_t, 32> Sha256(std::string_view bytes) { return Sha256({bytes}); }
 
 std::array<uint8_t, 32> Sha256(std::initializer_list<std::string_view> parts) {
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    bool done = context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1;
+    sha256_ctx context{};
+    sha256_init(&context);
     for (const std::string_view part : parts) {
-        done = done && EVP_DigestUpdate(context.get(), part.data(), part.size()) == 1;
+        sha256_update(&context, part.size(), reinterpret_cast<const uint8_t*>(part.data()));
     }
     std::array<uint8_t, 32> digest{};
-    if (!done || EVP_DigestFinal_ex(context.get(), digest.data(), nullptr) != 1) {
-        throw std::runtime_error("the SHA-256 digest failed");
-    }
+    sha256_digest(&context, digest.size(), digest.data());
     return digest;
 }
 
@@ -95,9 +90,12 @@ uint64_t Checksum64(std::initializer_list<std::string_view> parts) {
 
 std::string ToHex(std::span<const uint8_t> bytes) { return fmt::format("{:02x}", fmt::join(bytes, "")); }
 
+// The kernel's own source. A signal may cut a read short; it is then taken up again.
 void FillSecureRandom(std::span<uint8_t> bytes) {
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-        throw std::runtime_error("the system's random source failed");
+    for (std::size_t filled = 0; filled < bytes.size();) {
+        const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (got < 0 && errno != EINTR) throw std::runtime_error("the system's random source failed");
+        if (got > 0) filled += static_cast<std::size_t>(got);
     }
 }
 

@@ -169,5 +169,22 @@ TEST(Checksum64, KeepsItsValuesAndFindsAnyChangedByte) {
     }
 }
 
+// Stored digests and the service's signatures depend on these values.
+TEST(Sha256, GivesTheStandardDigestsWholeOrInParts) {
+    const std::string twoBlocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+    EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(Sha256Hex(twoBlocks), "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(Sha256({"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmno", "", "mnopnopq"}), Sha256(twoBlocks));
+}
+
+TEST(FillSecureRandom, FillsEveryByteOfALongSpan) {
+    std::vector<uint8_t> bytes(4096, 0);
+    FillSecureRandom(bytes);
+    // A run of 64 zeros from a random source would take longer than the universe has lasted.
+    for (std::size_t at = 0; at + 64 <= bytes.size(); at += 64) {
+        EXPECT_TRUE(std::any_of(bytes.begin() + at, bytes.begin() + at + 64, [](uint8_t b) { return b != 0; })) << at;
+    }
+}
+
 }  // namespace
 }  // namespace qv
