@@ -85,23 +85,30 @@ TEST_F(BattleDrawing, DuringAPanTheGroundHidesTheFarLayersAndWhatIsClearIsLeftOu
     EXPECT_FALSE(Scenes::FindComponent<BattleBackdrop>()->light->IsEnabled()) << "nor is the light kept apart";
 }
 
-TEST_F(BattleDrawing, APanDrawsTheLayersAsTheyAreFromItsFirstFrameAndASecondOneKeepsTheLight) {
+TEST_F(BattleDrawing, APanPaintsTheLayersIntoNoKeptPictureAndASecondOneKeepsTheLight) {
     auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
     Frame();
     game.Wait(1.0 / 60);
     const DrawList still = Frame();
-    const auto scenery = std::ranges::find_if(
-        still.Runs(), [](const DrawList::Run& run) { return run.texture.Name() == "layer cache"; });
-    ASSERT_NE(scenery, still.Runs().end());
-    const Texture picture = scenery->texture;
-    const std::uint32_t version = picture.State()->version;
+    const auto picture = [](const DrawList& list) {
+        const auto run = std::ranges::find_if(
+            list.Runs(), [](const DrawList::Run& run) { return run.texture.Name() == "layer cache"; });
+        return run == list.Runs().end() ? Texture() : run->texture;
+    };
+    const Texture scenery = picture(still);
+    ASSERT_TRUE(scenery);
+    const Texture layers = picture(std::get<TargetSource>(scenery.State()->source).picture);
+    ASSERT_TRUE(layers);
+    const std::uint32_t sceneryVersion = scenery.State()->version, layersVersion = layers.State()->version;
     backdrop.PanRight(0.5f, 1.25f);
+    DrawList list;
     for (int frame = 0; frame < 3; ++frame) {
         game.Wait(1.0 / 60);
-        const DrawList list = Frame();
-        EXPECT_GT(Area(list, LayerPicture(0)), 0) << frame;
+        list = Frame();
     }
-    EXPECT_EQ(picture.State()->version, version) << "the scenery's picture is not painted for the pan's first frame";
+    EXPECT_GT(Area(list, LayerPicture(0)), 0);
+    EXPECT_EQ(layers.State()->version, layersVersion) << "the layers' kept picture is not painted for the pan";
+    EXPECT_LE(scenery.State()->version, sceneryVersion + 1) << "the scenery's only as the light is laid apart";
     game.Wait(0.5);
     backdrop.PanRight(0.5f, 0.1f);
     game.Wait(0.5);

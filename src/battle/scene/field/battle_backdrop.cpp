@@ -122,14 +122,16 @@ void BattleBackdrop::ShowBossLair(const ChapterData* chapter, Color tint, const 
 
 // A pan asked for while another runs is dropped, and leaves the light's picture to the one that runs.
 void BattleBackdrop::PanRight(float amount, float duration) {
-    if (_parallax && !_parallax->IsPanning()) StartRoutine(Pan(amount, duration));
+    if (_parallax && !_panning && !_parallax->IsPanning()) StartRoutine(Pan(amount, duration));
 }
 
 // The layers slide under the shafts and the bands, which stand still but for the shafts' slow pulse: laid over the
 // layers as one picture, they cost a frame one flat copy instead of the turned shafts and the bands painted again.
-// When the layers stand still, all of it is kept in the scenery's picture. The kept pictures round the layers change
-// in every frame of the pan, so they are drawn as they are from its first frame, not painted into their targets once.
+// When the layers stand still, all of it is kept in the scenery's picture. That picture of the light is painted in a
+// frame of its own, before the layers move; the kept pictures round the layers then change in every frame of the pan,
+// so they are drawn as they are from its first frame on, not painted into their targets once.
 Routine BattleBackdrop::Pan(float amount, float duration) {
+    const Ref<BattleBackdrop> self(this);
     const Ref<LayerCache> kept = light;
     const std::vector<Ref<LayerCache>> round = CachesRoundLayers();
     const auto move = [round](bool moving) {
@@ -137,12 +139,15 @@ Routine BattleBackdrop::Pan(float amount, float duration) {
             if (cache) cache->SetMoving(moving);
         }
     };
-    move(true);
+    _panning = true;
     if (kept) kept->SetEnabled(true);
-    const ScopeExit done([kept, move] {
+    const ScopeExit done([self, kept, move] {
         move(false);
         if (kept) kept->SetEnabled(false);
+        if (self) self->_panning = false;
     });
+    if (kept) co_await NextFrame();
+    move(true);
     co_await _parallax->PanRight(amount, duration);
 }
 

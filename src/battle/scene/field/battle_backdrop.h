@@ -60,6 +60,7 @@ private:
     void SetupAtmosphereVFX(int chapterNumber, bool arena, bool ownAmbientMotion);
 
     Ref<ParallaxBackground> _parallax;
+    bool _panning = false;
 };
 
 }  // namespace qv
