@@ -46,6 +46,13 @@ protected:
         return area;
     }
 
+    // The first kept picture that a list shows.
+    static Texture KeptPicture(const DrawList& list) {
+        const auto run = std::ranges::find_if(
+            list.Runs(), [](const DrawList::Run& run) { return run.texture.Name() == "layer cache"; });
+        return run == list.Runs().end() ? Texture() : run->texture;
+    }
+
     // Whether the scenery's kept picture is shown, and painted without blending.
     static bool ShowsOpaqueScenery(const DrawList& list) {
         Batcher batcher(1);
@@ -89,15 +96,9 @@ TEST_F(BattleDrawing, APanPaintsTheLayersIntoNoKeptPictureAndASecondOneKeepsTheL
     auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
     Frame();
     game.Wait(1.0 / 60);
-    const DrawList still = Frame();
-    const auto picture = [](const DrawList& list) {
-        const auto run = std::ranges::find_if(
-            list.Runs(), [](const DrawList::Run& run) { return run.texture.Name() == "layer cache"; });
-        return run == list.Runs().end() ? Texture() : run->texture;
-    };
-    const Texture scenery = picture(still);
+    const Texture scenery = KeptPicture(Frame());
     ASSERT_TRUE(scenery);
-    const Texture layers = picture(std::get<TargetSource>(scenery.State()->source).picture);
+    const Texture layers = KeptPicture(std::get<TargetSource>(scenery.State()->source).picture);
     ASSERT_TRUE(layers);
     const std::uint32_t sceneryVersion = scenery.State()->version, layersVersion = layers.State()->version;
     backdrop.PanRight(0.5f, 1.25f);
@@ -118,6 +119,25 @@ TEST_F(BattleDrawing, APanPaintsTheLayersIntoNoKeptPictureAndASecondOneKeepsTheL
     game.Wait(1.0 / 60);
     EXPECT_TRUE(ShowsOpaqueScenery(Frame()));
     EXPECT_FALSE(backdrop.light->IsEnabled());
+}
+
+TEST_F(BattleDrawing, AfterAPanTheLayersArePaintedIntoTheirPictureUnderTheLightsPicture) {
+    auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
+    Frame();
+    game.Wait(1.0 / 60);
+    const Texture layers = KeptPicture(std::get<TargetSource>(KeptPicture(Frame()).State()->source).picture);
+    ASSERT_TRUE(layers);
+    const Texture rays = Widget(Scenes::Find("Shaft_0")).With<Image>().GetSprite().GetTexture();
+    backdrop.PanRight(0.5f, 0.25f);
+    int painted = 0;
+    for (std::uint32_t version = layers.State()->version; painted < 2 && backdrop.light->IsEnabled();) {
+        game.Wait(1.0 / 60);
+        const DrawList list = Frame();
+        if (std::exchange(version, layers.State()->version) == version) continue;
+        ++painted;
+        EXPECT_EQ(Area(list, rays), 0) << "the light is laid over them as one picture meanwhile";
+    }
+    EXPECT_EQ(painted, 1);
 }
 
 TEST_F(BattleDrawing, AShakeMovesTheSceneryAsOneOpaquePicture) {

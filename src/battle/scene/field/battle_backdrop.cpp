@@ -129,7 +129,8 @@ void BattleBackdrop::PanRight(float amount, float duration) {
 // layers as one picture, they cost a frame one flat copy instead of the turned shafts and the bands painted again.
 // When the layers stand still, all of it is kept in the scenery's picture. That picture of the light is painted in a
 // frame of its own, before the layers move; the kept pictures round the layers then change in every frame of the pan,
-// so they are drawn as they are from its first frame on, not painted into their targets once.
+// so they are drawn as they are from its first frame on, not painted into their targets once. At its end the layers'
+// picture is painted a frame before the scenery's takes the light back.
 Routine BattleBackdrop::Pan(float amount, float duration) {
     const Ref<BattleBackdrop> self(this);
     const Ref<LayerCache> kept = light;
@@ -149,6 +150,9 @@ Routine BattleBackdrop::Pan(float amount, float duration) {
     if (kept) co_await NextFrame();
     move(true);
     co_await _parallax->PanRight(amount, duration);
+    // Once they stand still, the layers are painted into their picture in a frame of their own, under the light's.
+    if (!round.empty() && round.front()) round.front()->SetMoving(false);
+    if (kept) co_await NextFrame();
 }
 
 std::vector<Ref<LayerCache>> BattleBackdrop::CachesRoundLayers() const {
