@@ -2,6 +2,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <span>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/render/draw_list.h"
@@ -31,6 +35,34 @@ inline void AddOutside(const DrawList::Scissor& area, const DrawList::Scissor& h
     if (top < area.top) out.push_back({area.left, top, area.right, area.top});
     if (area.left < left) out.push_back({area.left, bottom, left, top});
     if (right < area.right) out.push_back({right, bottom, area.right, top});
+}
+
+// Rectangles laid side by side in rows of one picture about as wide as it is high, in their order: where each one's
+// corner lies in it, and its size.
+struct SideBySide {
+    std::vector<std::pair<int, int>> corners;
+    int width = 0;
+    int height = 0;
+};
+
+inline SideBySide LaidSideBySide(std::span<const DrawList::Scissor> rectangles) {
+    double area = 0;
+    int widest = 0;
+    for (const DrawList::Scissor& rectangle : rectangles) {
+        area += static_cast<double>(rectangle.right - rectangle.left) * (rectangle.top - rectangle.bottom);
+        widest = std::max(widest, rectangle.right - rectangle.left);
+    }
+    SideBySide laid{.width = std::max(widest, static_cast<int>(std::ceil(std::sqrt(area))))};
+    int x = 0, y = 0, rowHeight = 0;
+    for (const DrawList::Scissor& rectangle : rectangles) {
+        const int width = rectangle.right - rectangle.left;
+        if (x + width > laid.width) std::tie(x, y, rowHeight) = std::tuple(0, y + rowHeight, 0);
+        laid.corners.emplace_back(x, y);
+        x += width;
+        rowHeight = std::max(rowHeight, rectangle.top - rectangle.bottom);
+    }
+    laid.height = y + rowHeight;
+    return laid;
 }
 
 }  // namespace qv

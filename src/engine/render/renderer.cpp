@@ -504,7 +504,12 @@ private:
     Scissor _stillBox{0, 0, 0, 0};  // of the screen, which the kept pictures hold
     std::shared_ptr<GpuTexture> _under;
     Texture _over;
-    Vec2 _overCorner;  // of the screen, where the over picture's corner stands
+    // A rectangle of the screen that the over picture holds, and where the picture's corner stands for it.
+    struct OverPart {
+        Scissor pixels;
+        Vec2 corner;
+    };
+    std::vector<OverPart> _overParts;
 };
 
 Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
@@ -818,19 +823,27 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
         targetsDropped = targetsDropped || _under || _over;
         _under.reset();
         _over = {};
+        _overParts.clear();
         if (painted) painted = MovingPixels(list, regions, {});
         return Draw(list, screen);
     }
     KeepStillPictures(use, regions);
     LoadFiles(list, _screenWidth, _screenHeight);  // which the budget counts as drawn
     DrawList& moving = _still.Moving();
-    const std::vector<Scissor> over = _over ? Within(_still.OverReach(), regions) : std::vector<Scissor>();
+    std::vector<Scissor> over;
+    std::vector<Vec2> corners;
+    for (const OverPart& part : _overParts) {
+        for (const Scissor& shown : Within(std::span(&part.pixels, 1), regions)) {
+            over.push_back(shown);
+            corners.push_back(part.corner);
+        }
+    }
     if (painted) {
         painted = MovingPixels(moving, regions, _still.MovingStill());
         painted->copied = AreaOf(regions);
         painted->over = AreaOf(over);
     }
-    if (_over) AddPicture(moving, _over, over, _overCorner);
+    for (std::size_t i = 0; i < over.size(); ++i) AddPicture(moving, _over, std::span(&over[i], 1), corners[i]);
     Surface between = screen;
     between.base = {_under.get(), _stillBox.left, _stillBox.bottom};
     Draw(moving, between);
@@ -968,25 +981,31 @@ void Renderer::Device::PaintStillPictures(const Scissor& box) {
                           .clearAlpha = 1,
                           .x = box.left,
                           .y = box.bottom});
-    // The picture over what moves is only as large as what it has there.
-    const Scissor reach = BoundsOf(Within(_still.OverReach(), std::span(&box, 1)));
-    if (_still.Over().IsEmpty() || IsEmpty(reach)) {
+    // The picture over what moves holds only what it has there, which lies in rows of cells often far apart: they are
+    // laid side by side, each painted where it lies.
+    const std::vector<Scissor> reach = Within(_still.OverReach(), std::span(&box, 1));
+    _overParts.clear();
+    if (_still.Over().IsEmpty() || reach.empty()) {
         targetsDropped = targetsDropped || _over;
         _over = {};
         return;
     }
-    const int width = reach.right - reach.left, height = reach.top - reach.bottom;
-    if (!_over || _over.Width() < width || _over.Height() < height) {
+    const SideBySide laid = LaidSideBySide(reach);
+    if (!_over || _over.Width() < laid.width || _over.Height() < laid.height) {
         targetsDropped = targetsDropped || _over;
-        _over = Texture::Target(width, height, {}, {.name = "still over", .smooth = false});
+        _over = Texture::Target(laid.width, laid.height, {}, {.name = "still over", .smooth = false});
     }
-    _overCorner = {static_cast<float>(reach.left), static_cast<float>(reach.bottom)};
     Prepare(*_over.State());
-    Draw(_still.Over(), {.target = _over.State()->gpu.get(),
-                         .width = _screenWidth,
-                         .height = _screenHeight,
-                         .x = reach.left,
-                         .y = reach.bottom});
+    for (std::size_t i = 0; i < reach.size(); ++i) {
+        const int x = reach[i].left - laid.corners[i].first, y = reach[i].bottom - laid.corners[i].second;
+        _overParts.push_back({reach[i], {static_cast<float>(x), static_cast<float>(y)}});
+        Draw(_still.Over(), {.target = _over.State()->gpu.get(),
+                             .width = _screenWidth,
+                             .height = _screenHeight,
+                             .regions = std::span(&reach[i], 1),
+                             .x = x,
+                             .y = y});
+    }
 }
 
 // A software rasteriser holds on to what each of its few scenes last drew from and into, pictures and targets, until

@@ -257,8 +257,9 @@ TEST(ChangedRegions, PicturesOfWhatStandsStillShowWhatRepaintingEverythingShows)
     ExpectRepaintsShowWhatRepaintingEverythingShows(renderer, frame, 80);
 }
 
-// The kept pictures hold only the part of the screen near what moves. A square that jumps far from where it moved, and
-// one that turns up elsewhere, change what lies outside them, which must show what a whole repaint shows.
+// The kept pictures hold only the part of the screen near what moves, and the one over it only the rows of it that
+// have something, laid side by side. A square that jumps far from where it moved, and one that turns up elsewhere,
+// change what lies outside them, which must show what a whole repaint shows.
 TEST(ChangedRegions, ChangesFarFromWhatMovedShowWhatRepaintingEverythingShows) {
     constexpr int kLarge = 320;
     Window window{{.offscreen = true}};
@@ -270,7 +271,11 @@ TEST(ChangedRegions, ChangesFarFromWhatMovedShowWhatRepaintingEverythingShows) {
         const float x = step < 70 ? static_cast<float>(step % 20) : 290 - static_cast<float>(step % 20);
         Fill(list, {x, step < 70 ? 6.0f : 200.0f, 9, 9}, {1, 1, 0, 0.7f});
         if (step >= 110) Fill(list, {4, static_cast<float>(150 + step % 30), 12, 12}, {1, 0, 1, 0.8f});
-        Fill(list, {0, 0, kLarge, 20}, {0, 0, 1, 0.5f});
+        // Over the first square's path, and near it in rows of their own in the picture over what moves.
+        Fill(list, {10, 4, 6, 24}, {1, 0.5f, 0, 0.6f});
+        Fill(list, {60, 40, 40, 12}, {1, 0.5f, 0, 0.6f});
+        Fill(list, {70, 20, 20, 30}, {0, 0.5f, 1, 0.6f});
+        Fill(list, {0, 0, kLarge, 12}, {0, 0, 1, 0.5f});
         Fill(list, {0, 270, kLarge, 30}, {0, 1, 0, 0.4f});
         return list;
     };
