@@ -126,7 +126,11 @@ Texture BattleHeroRenderer::Register(Slot filled, int multiplier) {
     const auto paint = [weak = std::weak_ptr(slot)](DrawList& list) {
         if (const auto drawn = weak.lock()) drawn->Drawn().Draw(list, drawn->toPixels);
     };
-    slot->renderTexture = Texture::Target(width, height, paint, {.name = "HeroRT_" + std::to_string(_slots.size())});
+    if (!_atlas) {
+        const int heroWidth = RT_WIDTH * ResolveHeroRenderMultiplier(ScreenHeight());
+        _atlas.emplace(ATLAS_HEROES_ACROSS * (heroWidth + 2), "figures");
+    }
+    slot->renderTexture = _atlas->Target(width, height, paint, "HeroRT_" + std::to_string(_slots.size()));
     _slots.push_back(slot);
     return slot->renderTexture;
 }

@@ -1,11 +1,14 @@
 // Animates the battle's figures and draws each alone into a texture of its own, which a unit view then shows, tints and
-// fades as one picture. The texture is the key to its figure; calls with an unknown one do nothing.
+// fades as one picture. The textures are cells of one atlas, so that the figures that changed are painted in one pass.
+// The texture is the key to its figure; calls with an unknown one do nothing.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/render/target_atlas.h"
 #include "engine/render/texture.h"
 #include "engine/scene/singleton.h"
 
@@ -24,6 +27,8 @@ public:
     // A figure at rest shows a new pose only once some part has moved this many of its texture's pixels, so that the
     // slow stretches of its breathing repaint it less often.
     static constexpr float RESTING_VISIBLE_STEP = 0.5f;
+    // The atlas is as wide as this many heroes' textures.
+    static constexpr int ATLAS_HEROES_ACROSS = 4;
 
     // The scene's renderer, made on first use.
     static BattleHeroRenderer& Get() { return EnsureInstance("BattleHeroRenderer"); }
@@ -58,6 +63,7 @@ private:
     Slot* Find(const Texture& texture) const;
 
     std::vector<std::shared_ptr<Slot>> _slots;
+    std::optional<TargetAtlas> _atlas;  // made with the first figure, for the screen's size then
 };
 
 }  // namespace qv

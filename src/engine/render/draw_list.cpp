@@ -162,6 +162,36 @@ void DrawList::AddPolygon(const Run& like, std::span<const PackedVertex> polygon
     _runs.back().indexCount += static_cast<std::uint32_t>(polygon.size() - 2) * 3;
 }
 
+void DrawList::AddMoved(const DrawList& source, int dx, int dy, const std::optional<Scissor>& clip) {
+    const auto base = static_cast<std::uint32_t>(_vertices.size());
+    const auto firstIndex = static_cast<std::uint32_t>(_indices.size());
+    const auto [x, y] = std::pair(static_cast<float>(dx), static_cast<float>(dy));
+    for (PackedVertex vertex : source._vertices) {
+        vertex.x += x;
+        vertex.y += y;
+        _vertices.push_back(vertex);
+    }
+    for (const std::uint32_t index : source._indices) _indices.push_back(base + index);
+    for (Run run : source._runs) {
+        Scissor& scissor = run.scissor;
+        if (scissor != Scissor{})
+            scissor = {scissor.left + dx, scissor.bottom + dy, scissor.right + dx, scissor.top + dy};
+        if (clip) {
+            scissor = {std::max(scissor.left, clip->left), std::max(scissor.bottom, clip->bottom),
+                       std::min(scissor.right, clip->right), std::min(scissor.top, clip->top)};
+        }
+        run.firstIndex += firstIndex;
+        _runs.push_back(std::move(run));
+    }
+}
+
+bool DrawList::LiesWithin(int width, int height) const {
+    const auto [right, top] = std::pair(static_cast<float>(width), static_cast<float>(height));
+    return std::ranges::all_of(_vertices, [&](const PackedVertex& corner) {
+        return corner.x >= 0 && corner.x <= right && corner.y >= 0 && corner.y <= top;
+    });
+}
+
 DrawList::Scissor DrawList::CurrentScissor() const { return _clips.empty() ? Scissor{} : _clips.back(); }
 
 void DrawList::PushClip(Rect rect) {

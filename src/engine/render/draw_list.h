@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -94,6 +95,11 @@ public:
     const std::vector<Run>& Runs() const { return _runs; }
     // For the renderer: adds the triangles of a convex polygon, fanned from its first corner, in the state of `like`.
     void AddPolygon(const Run& like, std::span<const PackedVertex> polygon);
+    // For the renderer: adds every triangle of `source` moved by whole pixels, its clips with it, and each run within
+    // `clip` too where one is given.
+    void AddMoved(const DrawList& source, int dx, int dy, const std::optional<Scissor>& clip = std::nullopt);
+    // Whether every corner lies within that many pixels from the origin.
+    bool LiesWithin(int width, int height) const;
 
 private:
     struct MaskRuns {

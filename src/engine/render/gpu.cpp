@@ -125,7 +125,7 @@ void Link(GLuint program) {
 GpuTexture::GpuTexture(std::weak_ptr<void> owner) : context(std::move(owner)) { glGenTextures(1, &name); }
 
 GpuTexture::~GpuTexture() {
-    if (context.expired()) return;
+    if (context.expired() || storage) return;
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &stencil);
     glDeleteTextures(1, &name);
@@ -140,6 +140,16 @@ void GpuTexture::MakeTarget(int width, int height, GLenum format) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
     targetWidth = width;
     targetHeight = height;
+}
+
+std::shared_ptr<GpuTexture> GpuTexture::CellOf(std::shared_ptr<GpuTexture> storage, DrawList::Scissor pixels) {
+    std::shared_ptr<GpuTexture> cell(new GpuTexture(storage->context, storage->name));
+    cell->targetWidth = pixels.right - pixels.left;
+    cell->targetHeight = pixels.top - pixels.bottom;
+    cell->windowOrder = storage->windowOrder;
+    cell->storage = std::move(storage);
+    cell->cell = pixels;
+    return cell;
 }
 
 void GpuTexture::KeepStencil(bool kept) {

@@ -27,6 +27,8 @@ struct GpuTexture {
     void MakeTarget(int width, int height, GLenum format = GL_RGBA);
     // Gives a target a stencil, of undefined contents, or takes it away.
     void KeepStencil(bool kept);
+    // Reads those pixels of a target's picture, as a texture of that size would, and owns nothing of it.
+    static std::shared_ptr<GpuTexture> CellOf(std::shared_ptr<GpuTexture> storage, DrawList::Scissor pixels);
 
     std::weak_ptr<void> context;
     GLuint name = 0;
@@ -45,6 +47,12 @@ struct GpuTexture {
     bool windowOrder = false;
     // The part of a file's picture that it holds, in the texels of the whole's largest level; none for all of it.
     std::optional<DrawList::Scissor> part;
+    // A cell's: the target whose name it reads, and where in it.
+    std::shared_ptr<GpuTexture> storage;
+    std::optional<DrawList::Scissor> cell;
+
+private:
+    GpuTexture(std::weak_ptr<void> owner, GLuint borrowed) : context(std::move(owner)), name(borrowed) {}
 };
 
 class GpuProgram {

@@ -163,9 +163,21 @@ std::array<float, 4> PartWindow(const GpuTexture* picture) {
     return picture && picture->windowOrder ? std::array<float, 4>{1, -1, 0, 1} : std::array<float, 4>{1, 1, 0, 0};
 }
 
+// How a cell's coordinates reach its pixels in the atlas, as the atlas is kept.
+std::array<float, 4> CellWindow(const GpuTexture& cell) {
+    const auto width = static_cast<float>(cell.storage->targetWidth);
+    const auto height = static_cast<float>(cell.storage->targetHeight);
+    const Texels& pixels = *cell.cell;
+    const float across = static_cast<float>(pixels.right - pixels.left) / width;
+    const float up = static_cast<float>(pixels.top - pixels.bottom) / height;
+    const float left = static_cast<float>(pixels.left) / width, bottom = static_cast<float>(pixels.bottom) / height;
+    return cell.windowOrder ? std::array{across, -up, left, 1 - bottom} : std::array{across, up, left, bottom};
+}
+
 // How a texture's coordinates reach the part of its picture that it holds.
 std::array<float, 4> PartWindow(const TextureState* texture) {
     const GpuTexture* gpu = texture ? texture->gpu.get() : nullptr;
+    if (gpu && gpu->cell) return CellWindow(*gpu);
     const std::optional<Texels>& part = gpu ? gpu->part : std::nullopt;
     if (!part) return PartWindow(gpu);
     const auto width = static_cast<float>(part->right - part->left);
@@ -277,7 +289,7 @@ std::optional<Base> CopiedFirst(const DrawList& list, std::span<const Scissor> r
     const Run& run = list.Runs().front();
     const TextureState* texture = run.texture.State();
     if (!HidesWhatLiesUnder(run) || run.indexCount != 6 || !texture ||
-        !std::holds_alternative<TargetSource>(texture->source) || !texture->rows.IsOpaque()) {
+        !std::holds_alternative<TargetSource>(texture->source) || !texture->rows.IsOpaque() || texture->gpu->cell) {
         return std::nullopt;
     }
     const auto corners = QuadAt(list, run.firstIndex);
@@ -334,6 +346,18 @@ Scissor BoundsOf(std::span<const Scissor> rectangles) {
     Scissor bounds{0, 0, 0, 0};
     for (const Scissor& rectangle : rectangles) bounds = IsEmpty(bounds) ? rectangle : Union(bounds, rectangle);
     return bounds;
+}
+
+Scissor Moved(const Scissor& pixels, int dx, int dy) {
+    return {pixels.left + dx, pixels.bottom + dy, pixels.right + dx, pixels.top + dy};
+}
+
+// Of a target's pixels, those that its picture, once measured, may paint.
+Scissor PaintedPart(const TextureState& target, bool blank) {
+    const RowCoverage& rows = target.rows;
+    if (blank) return {0, 0, 0, 0};
+    if (rows.height == 0) return {0, 0, target.width, target.height};
+    return {rows.clearLeft, rows.clearBelow, target.width - rows.clearRight, target.height - rows.clearAbove};
 }
 
 // The parts of `reach` within the regions.
@@ -461,6 +485,8 @@ private:
     // Of the pictures that no draw read.
     void UploadRest();
     void Prepare(TextureState& texture);
+    void PrepareCell(TextureState& texture, TargetSource& target);
+    void PaintCells();
     void Blur(TextureState& texture, const BlurSource& blur);
     const GpuProgram& ProgramFor(const Batch& batch) const;
     const GpuProgram& BlurProgram();
@@ -475,7 +501,8 @@ private:
     std::optional<GpuProgram> _blur;
     GpuMipmaps _mipmaps;
     std::vector<Pending> _pending;
-    int _drawDepth = 0;  // of draws within draws, as a render target's within a frame
+    std::vector<TextureState*> _cells;  // targets of atlases whose pictures wait to be painted
+    int _drawDepth = 0;                 // of draws within draws, as a render target's within a frame
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
     std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
     // Whether render targets are painted in the window's format and order of rows (see CopyRowsToWindow).
@@ -689,6 +716,9 @@ void Renderer::Device::UploadRest() {
 
 // Everything but a file's picture.
 void Renderer::Device::Prepare(TextureState& texture) {
+    if (auto* target = std::get_if<TargetSource>(&texture.source); target && target->cell) {
+        return PrepareCell(texture, *target);
+    }
     const bool fresh = NeedsUpload(texture);
     if (fresh) texture.gpu = NewTexture(texture.options);
     GpuTexture& gpu = *texture.gpu;
@@ -715,6 +745,63 @@ void Renderer::Device::Prepare(TextureState& texture) {
     }
 }
 
+// A target of an atlas's waits to be painted with the others that changed. A cell taken anew is cleared whole, with the
+// clear texels round it, since it may have been another's.
+void Renderer::Device::PrepareCell(TextureState& texture, TargetSource& target) {
+    AtlasCell& cell = *target.cell;
+    AtlasState& atlas = cell.Atlas();
+    if (!atlas.gpu || atlas.gpu->context.expired() || atlas.gpu->targetHeight < atlas.height) {
+        targetsDropped = targetsDropped || atlas.gpu;
+        atlas.gpu = NewTexture({.smooth = atlas.smooth});
+        atlas.gpu->windowOrder = _windowOrder;
+        atlas.gpu->MakeTarget(atlas.width, std::max(atlas.height, 1), _windowOrder ? GL_BGRA_EXT : GL_RGBA);
+    }
+    if (!texture.gpu || texture.gpu->storage != atlas.gpu) {
+        texture.gpu = GpuTexture::CellOf(atlas.gpu, cell.Pixels());
+        cell.painted = cell.Room();
+    } else if (texture.gpu->version == texture.version) {
+        return;
+    }
+    if (std::ranges::find(_cells, &texture) == _cells.end()) _cells.push_back(&texture);
+}
+
+// Those of one atlas in one pass, each region where a picture reached before or reaches now. A new picture of the
+// atlas is cleared whole first.
+void Renderer::Device::PaintCells() {
+    while (!_cells.empty()) {
+        AtlasState& atlas = std::get<TargetSource>(_cells.front()->source).cell->Atlas();
+        DrawList pictures;
+        std::vector<Scissor> regions;
+        for (auto it = _cells.begin(); it != _cells.end();) {
+            TextureState& texture = **it;
+            auto& target = std::get<TargetSource>(texture.source);
+            AtlasCell& cell = *target.cell;
+            if (&cell.Atlas() != &atlas) {
+                ++it;
+                continue;
+            }
+            const Scissor pixels = cell.Pixels();
+            // The atlas may have grown since it was prepared.
+            if (texture.gpu->storage != atlas.gpu) texture.gpu = GpuTexture::CellOf(atlas.gpu, pixels);
+            texture.rows = PaintedRows(target.picture, texture.width, texture.height);
+            const Scissor reach = Moved(PaintedPart(texture, target.picture.IsEmpty()), pixels.left, pixels.bottom);
+            const std::array both{cell.painted, reach};
+            if (const Scissor region = BoundsOf(both); !IsEmpty(region)) regions.push_back(region);
+            cell.painted = reach;
+            // Unclipped, the cells' pictures share draw calls.
+            const bool within = target.picture.LiesWithin(texture.width, texture.height);
+            pictures.AddMoved(target.picture, pixels.left, pixels.bottom,
+                              within ? std::nullopt : std::optional(pixels));
+            texture.gpu->version = texture.version;
+            it = _cells.erase(it);
+        }
+        GpuTexture& storage = *atlas.gpu;
+        const Scissor whole{0, 0, storage.targetWidth, storage.targetHeight};
+        if (std::exchange(storage.version, 1) == 0) regions.assign(1, whole);
+        if (!regions.empty()) Draw(pictures, {&storage, whole.right, whole.top, 0, regions});
+    }
+}
+
 void Renderer::Device::Blur(TextureState& texture, const BlurSource& blur) {
     const Vec2 size = {static_cast<float>(texture.width), static_cast<float>(texture.height)};
     const auto copyOf = [&](const Texture& source) {
@@ -732,6 +819,7 @@ void Renderer::Device::Blur(TextureState& texture, const BlurSource& blur) {
     const DrawList whole = copyOf(blur.sharp);
     LoadFiles(whole, texture.width, texture.height);  // with the mipmaps that the copy needs
     Prepare(*blur.sharp.State());
+    PaintCells();
     const bool target = std::holds_alternative<TargetSource>(blur.sharp.State()->source);
     if (target) BuildMipmaps(*blur.sharp.State()->gpu);
     pass(blur.sharp, result, {});
@@ -771,6 +859,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     for (const Run& run : list.Runs()) {
         if (run.texture) Prepare(*run.texture.State());
     }
+    PaintCells();
     const Scissor whole{0, 0, surface.width, surface.height};
     const std::span<const Scissor> regions = surface.regions.empty() ? std::span(&whole, 1) : surface.regions;
     // What nothing shows is left out, the parts of pictures that paint nothing and of what an opaque picture hides.

@@ -5,6 +5,8 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -49,10 +51,61 @@ struct FieldSource {
     std::size_t uploaded = 0;
 };
 
+// The cells of a TargetAtlas, and its picture on the graphics card.
+struct AtlasState {
+    using Scissor = DrawList::Scissor;
+    // A stretch of the top edge of the cells taken: they reach up to `top` from `x` to before `x + width`.
+    struct Edge {
+        int x = 0;
+        int width = 0;
+        int top = 0;
+    };
+
+    std::string name;
+    int width = 0;
+    bool smooth = true;
+    int height = 0;  // as far as the cells taken reach
+    std::vector<Edge> skyline;
+    std::vector<Scissor> freed;  // given back, for others to take
+    std::shared_ptr<GpuTexture> gpu;
+
+    // Room of that size at the lowest place where it fits, or none where it is wider than the atlas.
+    std::optional<Scissor> Take(int roomWidth, int roomHeight);
+    void Give(const Scissor& room);
+};
+
+// A target's place in an atlas: its room there, given back when the target goes, and within it the target's pixels,
+// with a clear texel on every side.
+class AtlasCell {
+public:
+    AtlasCell(std::shared_ptr<AtlasState> atlas, DrawList::Scissor room, int width, int height);
+    AtlasCell(AtlasCell&& other) noexcept;
+    AtlasCell& operator=(AtlasCell&& other) noexcept;
+    AtlasCell(const AtlasCell&) = delete;
+    AtlasCell& operator=(const AtlasCell&) = delete;
+    ~AtlasCell();
+
+    AtlasState& Atlas() const { return *_atlas; }
+    const DrawList::Scissor& Room() const { return _room; }
+    DrawList::Scissor Pixels() const {
+        return {_room.left + 1, _room.bottom + 1, _room.left + 1 + _width, _room.bottom + 1 + _height};
+    }
+
+    // Of the atlas's pixels, where the target's picture may have reached when last painted.
+    DrawList::Scissor painted = {0, 0, 0, 0};
+
+private:
+    std::shared_ptr<AtlasState> _atlas;
+    DrawList::Scissor _room;
+    int _width;
+    int _height;
+};
+
 struct TargetSource {
     Texture::Painter painter;
     DrawList picture;
     bool painting = false;
+    std::optional<AtlasCell> cell = std::nullopt;  // a target of an atlas's
 };
 
 struct BlurSource {

@@ -1,0 +1,159 @@
+#include "engine/render/target_atlas.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/host/window.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture_state.h"
+#include "support/pictures.h"
+
+namespace qv {
+namespace {
+
+using Scissor = DrawList::Scissor;
+
+constexpr Rect kWholeTexture{0, 0, 1, 1};
+constexpr Color kRed{1, 0, 0, 1};
+
+bool Overlap(const Scissor& a, const Scissor& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+TEST(TargetAtlasRooms, FillTheLowestPlaceThatHoldsThemAndAreTakenAgainOnceGivenBack) {
+    AtlasState atlas{.width = 100};
+    struct Case {
+        int width, height;
+        Scissor wanted;
+    };
+    // Two side by side, a third above the lower of them, a fourth in the gap beside.
+    const Case cases[] = {
+        {40, 30, {0, 0, 40, 30}}, {40, 20, {40, 0, 80, 20}}, {40, 10, {40, 20, 80, 30}}, {20, 50, {80, 0, 100, 50}}};
+    std::vector<Scissor> taken;
+    for (const Case& c : cases) {
+        const std::optional<Scissor> room = atlas.Take(c.width, c.height);
+        ASSERT_TRUE(room);
+        EXPECT_EQ(*room, c.wanted) << c.width << "x" << c.height;
+        for (const Scissor& other : taken) EXPECT_FALSE(Overlap(*room, other));
+        taken.push_back(*room);
+    }
+    EXPECT_EQ(atlas.height, 50);
+    EXPECT_FALSE(atlas.Take(101, 5)) << "wider than the atlas";
+
+    atlas.Give(taken[0]);
+    atlas.Give(taken[2]);
+    EXPECT_EQ(atlas.Take(30, 10), taken[2]) << "the smallest room given back that holds it";
+    EXPECT_EQ(atlas.Take(50, 10), (Scissor{0, 30, 50, 40})) << "none given back is wide enough";
+    EXPECT_EQ(atlas.Take(40, 30), taken[0]);
+}
+
+TEST(TargetAtlasRooms, AreGivenBackWithTheirLastTextureAndATargetTooWideStandsApart) {
+    const TargetAtlas atlas(64, "test");
+    {
+        const Texture first = atlas.Target(30, 20, {});
+        const Texture copy = first;  // NOLINT(performance-unnecessary-copy-initialization)
+        EXPECT_EQ(atlas.Height(), 22) << "a clear texel round it";
+    }
+    const Texture again = atlas.Target(30, 20, {});
+    EXPECT_EQ(atlas.Height(), 22) << "in the room given back";
+    const Texture wide = atlas.Target(70, 10, {});
+    ASSERT_TRUE(wide);
+    EXPECT_FALSE(std::get<TargetSource>(wide.State()->source).cell);
+    EXPECT_EQ(wide.Width(), 70);
+}
+
+class TargetAtlasTest : public testing::Test {
+protected:
+    // Each target shown 2.5 times its size, side by side.
+    Bitmap Show(const std::vector<Texture>& targets) {
+        DrawList frame;
+        float x = 1;
+        for (const Texture& target : targets) {
+            frame.AddQuad(target,
+                          MakeQuad({}, {x, 2, target.Width() * 2.5f, target.Height() * 2.5f}, kWholeTexture, kWhite));
+            x += target.Width() * 2.5f + 3;
+        }
+        return window.GetRenderer().DrawToBitmap(frame, 180, 80);
+    }
+
+    // Each painter as a target of its own and as a target of the atlas.
+    void Make(const std::vector<Texture::Painter>& painters, int height = 20) {
+        for (const Texture::Painter& painter : painters) {
+            own.push_back(Texture::Target(16, height, painter));
+            cells.push_back(atlas.Target(16, height, painter));
+        }
+    }
+
+    Window window{{.offscreen = true}};
+    TargetAtlas atlas{40, "test"};
+    std::vector<Texture> own, cells;
+};
+
+// Shapes whose edges fall between pixels, clear round their edges as a figure is, and one painted to its edges.
+Texture::Painter Shapes(const Color& color, float grow) {
+    return [=](DrawList& into) {
+        into.AddSprite({}, {}, {2.3f, 1.6f, 6, 9.2f + grow}, color);
+        into.AddSprite({}, {}, {5.5f, 7.25f, 7.7f, 5}, color.WithAlpha(0.45f));
+    };
+}
+
+TEST_F(TargetAtlasTest, ItsTargetsShowAsTargetsOfTheirOwnWhenTheyChangeAndWhenItGrows) {
+    float grow = 0;
+    Color color = kRed;
+    Make({Shapes(kRed, 0), [&](DrawList& into) { Shapes(color, grow)(into); }, Shapes({0, 0.4f, 1, 0.8f}, 2)});
+    EXPECT_LE(test::LargestDifference(Show(cells), Show(own)), 1);
+
+    grow = 8;
+    color = {0.2f, 1, 0.3f, 1};
+    EXPECT_LE(test::LargestDifference(Show(cells), Show(own)), 1) << "cleared where it painted before";
+    grow = -3;
+    EXPECT_LE(test::LargestDifference(Show(cells), Show(own)), 1) << "and where it paints now";
+
+    Make({[](DrawList& into) { into.AddSprite({}, {}, {3, 2, 10, 24}, {0, 0, 1, 1}); }}, 30);
+    ASSERT_GT(atlas.Height(), 44);
+    EXPECT_LE(test::LargestDifference(Show(cells), Show(own)), 1) << "the others painted again into a larger atlas";
+}
+
+TEST_F(TargetAtlasTest, ARoomTakenAgainShowsNothingOfItsLastTarget) {
+    cells.push_back(atlas.Target(38, 20, [](DrawList& into) { into.AddSprite({}, {}, {0, 0, 38, 20}, kRed); }));
+    Show(cells);
+    cells.clear();
+    const Texture blank = atlas.Target(10, 10, [](DrawList& into) { into.AddSprite({}, {}, {4, 4, 2, 2}, kWhite); });
+    const Bitmap shown = Show({blank});
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 180; ++x) ASSERT_LT(shown.At(x, y).r - shown.At(x, y).g, 0.01f) << x << "," << y;
+    }
+}
+
+TEST_F(TargetAtlasTest, ANeighbourPaintedToItsEdgesStaysOutOfATarget) {
+    cells.push_back(atlas.Target(16, 20, [](DrawList& into) { into.AddSprite({}, {}, {0, 0, 16, 20}, kRed); }));
+    cells.push_back(atlas.Target(16, 20, {}));
+    const Bitmap shown = Show(cells);
+    // The second, clear, stands from x = 44 to 84.
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 44; x < 84; ++x) ASSERT_LT(shown.At(x, y).r, 0.01f) << x << "," << y;
+    }
+}
+
+TEST_F(TargetAtlasTest, TheTargetsThatChangedArePaintedTogetherInOnePass) {
+    Color color = kRed;
+    const auto painter = [&](DrawList& into) { Shapes(color, 0)(into); };
+    Make({painter, painter, painter});
+    Renderer& renderer = window.GetRenderer();
+    Show(cells);
+    Show(cells);
+    const int shownAlone = renderer.DrawCalls();
+    color = kWhite;
+    Show(cells);
+    EXPECT_EQ(renderer.DrawCalls(), shownAlone + 1);
+    Show(own);
+    Show(own);
+    color = kRed;
+    Show(own);
+    EXPECT_EQ(renderer.DrawCalls(), shownAlone + 3) << "targets of their own, each painted apart";
+}
+
+}  // namespace
+}  // namespace qv
