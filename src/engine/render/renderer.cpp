@@ -604,9 +604,11 @@ void Renderer::Device::LoadFiles(const DrawList& list, int width, int height) {
         std::shared_ptr<GpuTexture> kept;  // what is drawn until the picture is read again, and if it cannot be
     };
     std::vector<Load> loads;
-    for (const LevelNeed& need : FileLevelNeeds(list, width, height)) {
+    const bool settling = budget.Settling();
+    for (const LevelNeed& need : FileLevelNeeds(list, width, height, settling)) {
         TextureState& texture = *need.texture.State();
         budget.NoteDrawn(texture);
+        if (settling) budget.NoteNeed(need);
         int skipped = need.skippable;
         bool mipmaps = need.shrunk;
         std::optional<Texels> part = need.part;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/gpu.h"
+#include "engine/render/rectangles.h"
 #include "engine/render/texture_state.h"
 
 namespace qv {
@@ -20,6 +21,15 @@ std::size_t BytesOf(const Texture& texture) {
 }
 
 std::uint64_t LastDrawn(const Texture& texture) { return texture.State()->lastDrawn; }
+
+// As a picture would be kept for the need.
+std::size_t BytesFor(const LevelNeed& need) {
+    const auto side = [&](int whole) { return static_cast<std::size_t>(std::max(whole >> need.skippable, 1)); };
+    const Texture& texture = need.texture;
+    const std::size_t bytes = side(need.part ? need.part->right - need.part->left : texture.Width()) *
+                              side(need.part ? need.part->top - need.part->bottom : texture.Height()) * 4;
+    return need.shrunk ? bytes * 4 / 3 : bytes;
+}
 
 }  // namespace
 
@@ -43,14 +53,41 @@ bool TextureBudget::DropUntil(std::size_t bytes, std::uint64_t drawnBefore) {
     return _resident.size() < before;
 }
 
+void TextureBudget::NoteNeed(const LevelNeed& need) {
+    const auto noted = std::ranges::find(_needs, need.texture, &LevelNeed::texture);
+    if (noted == _needs.end()) return _needs.push_back(need);
+    noted->skippable = std::min(noted->skippable, need.skippable);
+    noted->shrunk = noted->shrunk || need.shrunk;
+    noted->part = noted->part && need.part ? std::optional(Union(*noted->part, *need.part)) : std::nullopt;
+}
+
+// Those kept an eighth larger or more than the settled screen's first frames drew them go, to be read again as it needs
+// them: after a round of the screens the main menu would otherwise keep whole, with their mipmaps, the pages that
+// another screen drew so, of which it shows a corner.
+bool TextureBudget::DropLarger() {
+    const std::size_t before = _resident.size();
+    for (const LevelNeed& need : _needs) {
+        std::shared_ptr<GpuTexture>& kept = need.texture.State()->gpu;
+        if (!kept || kept->unreadable || BytesOf(need.texture) * 7 <= BytesFor(need) * 8) continue;
+        kept.reset();
+        std::erase(_resident, need.texture);
+    }
+    _needs.clear();
+    return _resident.size() < before;
+}
+
 bool TextureBudget::EndFrame() {
     bool dropped = DropUntil(_limit, _frame);
-    if (_frame == _screenSettled) dropped = DropUntil(0, _screenFrom) || dropped;
+    if (_frame == _screenSettled) {
+        dropped = DropUntil(0, _screenFrom) || dropped;
+        dropped = DropLarger() || dropped;
+    }
     ++_frame;
     return dropped;
 }
 
 void TextureBudget::NewScreen(int settlingFrames) {
+    _needs.clear();
     _screenFrom = _frame;
     _screenSettled = _frame + static_cast<std::uint64_t>(std::max(settlingFrames, 1)) - 1;
 }

@@ -1,5 +1,6 @@
 // Keeps the pictures that came from files within a share of memory: those not drawn for longest give up their copy on
-// the graphics card, and are read again when next drawn. A new screen keeps only what it draws in its first frames.
+// the graphics card, and are read again when next drawn. A new screen keeps only what it draws in its first frames, and
+// each of those only as large as they draw it: one that an earlier screen had read larger is read again.
 // Private to the renderer.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/texture.h"
+#include "engine/render/texture_levels.h"
 
 namespace qv {
 
@@ -21,15 +23,21 @@ public:
     bool EndFrame();
     // Once this many frames of the new screen are drawn, what none of them drew goes.
     void NewScreen(int settlingFrames);
+    // While a new screen's first frames but the very first are drawn, which costs the most already: what each of their
+    // draws asks of a picture is noted.
+    bool Settling() const { return _frame > _screenFrom && _frame <= _screenSettled; }
+    void NoteNeed(const LevelNeed& need);
 
 private:
     bool DropUntil(std::size_t bytes, std::uint64_t drawnBefore);
+    bool DropLarger();
 
     std::size_t _limit;
     std::uint64_t _frame = 1;
     std::uint64_t _screenFrom = 0;     // the new screen's first frame
     std::uint64_t _screenSettled = 0;  // the frame after which its pictures are known
     std::vector<Texture> _resident;
+    std::vector<LevelNeed> _needs;  // of the settling screen's first frames, all together
 };
 
 }  // namespace qv

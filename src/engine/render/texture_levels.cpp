@@ -136,7 +136,7 @@ int SkippableLevels(float fewestSquared) {
 
 }  // namespace
 
-std::vector<LevelNeed> FileLevelNeeds(const DrawList& list, int width, int height) {
+std::vector<LevelNeed> FileLevelNeeds(const DrawList& list, int width, int height, bool everything) {
     struct Reading {
         Texture texture;
         float fewest;
@@ -154,8 +154,9 @@ std::vector<LevelNeed> FileLevelNeeds(const DrawList& list, int width, int heigh
                            : std::ranges::find(readings, run.texture, &Reading::texture);
         if (reading == readings.end())
             reading = readings.insert(reading, {run.texture, std::numeric_limits<float>::max(), false});
-        if (texture->options.smooth && !HoldsEveryLevel(*texture)) Measure(list, run, reading->fewest, reading->shrunk);
-        if (!KeptWhole(*texture)) AddReach(list, run, target, reading->reach);
+        if (texture->options.smooth && (everything || !HoldsEveryLevel(*texture)))
+            Measure(list, run, reading->fewest, reading->shrunk);
+        if (everything || !KeptWhole(*texture)) AddReach(list, run, target, reading->reach);
     }
     std::vector<LevelNeed> needs;
     needs.reserve(readings.size());
@@ -165,7 +166,7 @@ std::vector<LevelNeed> FileLevelNeeds(const DrawList& list, int width, int heigh
         const TextureState& texture = *reading.texture.State();
         needs.push_back({reading.texture, smooth && exact ? SkippableLevels(reading.fewest) : 0,
                          smooth && reading.shrunk,
-                         KeptWhole(texture) ? std::nullopt : PartToKeep(texture, reading.reach)});
+                         KeptWhole(texture) && !everything ? std::nullopt : PartToKeep(texture, reading.reach)});
     }
     return needs;
 }

@@ -29,8 +29,9 @@ struct LevelNeed {
     std::optional<Texels> part;
 };
 
-// One for each file's picture that the list, for a target of that size, draws, in the order of their first draws.
-std::vector<LevelNeed> FileLevelNeeds(const DrawList& list, int width, int height);
+// One for each file's picture that the list, for a target of that size, draws, in the order of their first draws. A
+// picture already kept whole, or with every level, is measured only when `everything` is asked for.
+std::vector<LevelNeed> FileLevelNeeds(const DrawList& list, int width, int height, bool everything = false);
 
 // Whether a picture kept as `kept` (none for the whole) holds all of `needed` (none for the whole).
 bool Holds(const std::optional<Texels>& kept, const std::optional<Texels>& needed);

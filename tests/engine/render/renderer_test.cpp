@@ -129,6 +129,34 @@ TEST_F(RendererTest, ANewScreenKeepsOnlyThePicturesItsFirstFramesDraw) {
     EXPECT_TRUE(kept.State()->gpu);
 }
 
+// A picture that an earlier screen drew whole, of which the new one draws only a corner shrunk, is read again as the
+// new screen's first frames draw it, once they are over; one that it draws as it was kept stays as it was.
+TEST_F(RendererTest, ANewScreenKeepsEachPictureOnlyAsLargeAsItsFirstFramesDrawIt) {
+    const auto shades = [](int x, int y) { return Color{x / 128.0f, y % 5 / 4.0f, (x * y) % 7 / 6.0f, 1}; };
+    const std::filesystem::path file = SavedPicture(128, 64, shades, "refit");
+    const Texture shrunk = Texture::FromFile(file, 128, 64);
+    const Texture same = Assets::LoadSprite("scenery/hall").GetTexture();
+    const Texture whole = Texture::Generate(128, 64, shades);
+    const auto frame = [&](const Texture& picture, Rect rect) {
+        list.Clear();
+        list.AddQuad(same, MakeQuad({}, kAll, kWholeTexture, kWhite));
+        list.AddQuad(picture, MakeQuad({}, rect, kWholeTexture, kWhite));
+        return window.GetRenderer().DrawToBitmap(list, 128, 64);
+    };
+    frame(shrunk, {0, 0, 128, 64});
+    ASSERT_EQ(shrunk.State()->gpu->part, std::nullopt);
+    window.GetRenderer().NewScreen();
+    const Rect corner{-24, 8, 32, 16};
+    for (int drawn = 0; drawn < 60; ++drawn) frame(shrunk, corner);
+    const GpuTexture* kept = same.State()->gpu.get();
+    EXPECT_FALSE(shrunk.State()->gpu);
+    EXPECT_LE(test::LargestDifference(frame(shrunk, corner), frame(whole, corner)), 1);
+    EXPECT_EQ(shrunk.State()->gpu->part, (DrawList::Scissor{88, 0, 128, 64}));
+    EXPECT_EQ(shrunk.State()->gpu->skippedLevels, 2);
+    EXPECT_EQ(same.State()->gpu.get(), kept);
+    std::filesystem::remove(file);
+}
+
 TEST_F(RendererTest, ClipsAndMasksNestAndEnd) {
     const Sprite leftHalf = Sprite::Generate(64, 64, [](int x, int) { return x < 32 ? kWhite : kClear; });
     list.PushClip({8, 0, 56, 64});
