@@ -209,8 +209,9 @@ void KeepFighting(FrameLoop& loop) {
 
 // What moved in a battle's frame that repaints much of the screen, the first that holds: the layers panning, the
 // screen shaking (or coming to rest), the light shafts' pulse stepping, or none of them.
-enum class BattleFrame { Pan, Shake, ShaftStep, Other };
-constexpr const char* kBattleFrameNames[] = {"pans", "shakes", "shaft steps", "other frames"};
+enum class BattleFrame { Pan, Shake, ShaftStep, Other, PanEdge };
+constexpr const char* kBattleFrameNames[] = {"pans", "shakes", "shaft steps", "other frames",
+                                             "frames round a pan's start or end (two on either side)"};
 
 BattleFrame KindOfBattleFrame(bool shookBefore) {
     const auto* parallax = Scenes::FindComponent<ParallaxBackground>();
@@ -231,6 +232,19 @@ struct BattleFrameTimes {
     double wall = 0;  // ms
     double cpu = 0;   // of the whole process, ms
 };
+
+// Where a pan begins and ends, the kept pictures of the backdrop change their roles.
+void MarkPanEdges(std::vector<BattleFrameTimes>& frames) {
+    const auto pan = [&](std::size_t i) { return frames[i].kind == BattleFrame::Pan; };
+    std::vector<std::size_t> edges;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        if (pan(i) != pan(i - 1)) edges.push_back(i);
+    }
+    for (const std::size_t edge : edges) {
+        for (std::size_t i = edge >= 2 ? edge - 2 : 0; i < std::min(edge + 2, frames.size()); ++i)
+            frames[i].kind = BattleFrame::PanEdge;
+    }
+}
 
 // For each kind of frame: how many, their median and p99 by the wall clock and their median processor time, and how
 // many of them are at the whole fight's p99 or above.
@@ -271,7 +285,10 @@ void MeasureBossFight(FrameLoop& loop, Window& window, bool detail) {
     }
     const double p99 = Percentile(frames, 99);
     Print("battle_frame_p99_ms", p99, "ms");
-    if (detail) PrintBattleFrames(kinds, p99);
+    if (detail) {
+        MarkPanEdges(kinds);
+        PrintBattleFrames(kinds, p99);
+    }
     Print("battle_draw_calls", drawCalls, "calls");
     double perFrame = 0;
     Print("battle_cpu_pct", CpuPercent(loop, 15, [&loop] { KeepFighting(loop); }, &perFrame), "%");
