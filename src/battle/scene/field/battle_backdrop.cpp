@@ -148,6 +148,7 @@ Routine BattleBackdrop::Pan(float amount, float duration) {
         if (self) self->_panning = false;
     });
     if (kept) co_await NextFrame();
+    if (!_parallax) co_return;
     move(true);
     co_await _parallax->PanRight(amount, duration);
     // Once they stand still, the layers are painted into their picture in a frame of their own, under the light's.
