@@ -6,6 +6,8 @@
 #include <limits>
 #include <tuple>
 
+#include "engine/render/rectangles.h"
+
 namespace qv {
 namespace {
 
@@ -53,16 +55,6 @@ private:
     std::vector<Triangle> _old, _new;
     std::vector<Scissor> _regions;
 };
-
-bool IsEmpty(const Scissor& region) { return region.right <= region.left || region.top <= region.bottom; }
-
-Scissor Intersection(const Scissor& a, const Scissor& b) {
-    return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right), std::min(a.top, b.top)};
-}
-
-Scissor Union(const Scissor& a, const Scissor& b) {
-    return {std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right), std::max(a.top, b.top)};
-}
 
 long long Area(const Scissor& region) {
     return IsEmpty(region) ? 0 : static_cast<long long>(region.right - region.left) * (region.top - region.bottom);
@@ -252,7 +244,7 @@ void Comparison::Add(Scissor region) {
         parts.swap(outside);
     }
     _regions.insert(_regions.end(), parts.begin(), parts.end());
-    // Joined in a batch now and then rather than one at a time: each join weighs every pair of regions.
+    // Joined in a batch now and then rather than one at a time: each batch begins by weighing every pair of regions.
     if (_regions.size() >= 2 * kMostChangedRegions) _regions = JoinedRegions(_regions, kMostChangedRegions);
 }
 

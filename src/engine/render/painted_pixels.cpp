@@ -5,16 +5,13 @@
 #include <cmath>
 
 #include "engine/render/polygon_cut.h"
+#include "engine/render/rectangles.h"
 
 namespace qv {
 namespace {
 
 using Scissor = DrawList::Scissor;
 using Corner = DrawList::PackedVertex;
-
-Scissor Intersection(const Scissor& a, const Scissor& b) {
-    return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right), std::min(a.top, b.top)};
-}
 
 // A triangle cut by four lines has at most seven corners.
 double AreaWithin(const std::array<Corner, 3>& triangle, const Scissor& rect) {

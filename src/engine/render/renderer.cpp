@@ -425,7 +425,7 @@ public:
     void PaintStillPictures(const Scissor& box);
     // Copies the regions of a picture into the window's framebuffer.
     void CopyToWindow(const Base& base, std::span<const Scissor> regions);
-    // The same, for a target copied again and again, by rows: false where the driver copies none as they stand.
+    // The same by rows, from a target kept in the window's format and order of rows: false for any other picture.
     bool CopyRowsToWindow(const Base& base, std::span<const Scissor> regions);
     // A frame of the window's is over.
     void EndWindowFrame();
