@@ -1,6 +1,8 @@
 #include "battle/presentation/battle_hero_renderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "base/math.h"
 #include "base/random.h"
@@ -74,6 +76,24 @@ bool MovesVisibly(const Rig& from, const Rig& to, const Transform2D& toPixels) {
     return false;
 }
 
+// With two texels more on each side, which filtering may read.
+Rect PaintedPart(const Rig& rig, const Transform2D& toPixels, Vec2 size) {
+    DrawList list;
+    rig.Draw(list, toPixels);
+    if (list.IsEmpty()) return {};
+    Vec2 low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vec2 high = -low;
+    for (const DrawList::PackedVertex& corner : list.Vertices()) {
+        if (!std::isfinite(corner.x) || !std::isfinite(corner.y)) return kWholeTexture;
+        low = {std::min(low.x, corner.x), std::min(low.y, corner.y)};
+        high = {std::max(high.x, corner.x), std::max(high.y, corner.y)};
+    }
+    const Rect texels =
+        Rect::FromMinMax({std::floor(low.x) - 2, std::floor(low.y) - 2}, {std::ceil(high.x) + 2, std::ceil(high.y) + 2})
+            .Intersection({0, 0, size.x, size.y});
+    return {texels.x / size.x, texels.y / size.y, texels.width / size.x, texels.height / size.y};
+}
+
 }  // namespace
 
 struct BattleHeroRenderer::Slot {
@@ -84,9 +104,11 @@ struct BattleHeroRenderer::Slot {
     Rect charUvRect = kWholeTexture;
     Texture renderTexture = {};
     bool suspended = false;
-    float unposedSeconds = 0;   // of rest, since its pose last stepped
-    Transform2D toPixels = {};  // from the rig's space to its texture's
-    std::optional<Rig> shown;   // at rest, the pose last drawn, until the rig has moved visibly from it
+    float unposedSeconds = 0;      // of rest, since its pose last stepped
+    Transform2D toPixels = {};     // from the rig's space to its texture's
+    std::optional<Rig> shown;      // at rest, the pose last drawn, until the rig has moved visibly from it
+    Rect painted = kWholeTexture;  // of the pose drawn in the frame that it was asked for
+    std::int64_t paintedFrame = -1;
 
     const Rig& Drawn() const { return shown ? *shown : rig; }
 };
@@ -154,6 +176,17 @@ void BattleHeroRenderer::SuspendRendering(const Texture& texture) {
 Rect BattleHeroRenderer::GetCharacterUvRect(const Texture& texture) const {
     const Slot* slot = Find(texture);
     return slot ? slot->charUvRect : kWholeTexture;
+}
+
+// Asked for while the frame is drawn, after every animation has moved, as its texture's painter is.
+Rect BattleHeroRenderer::GetPaintedUvRect(const Texture& texture) const {
+    Slot* slot = Find(texture);
+    if (!slot) return kWholeTexture;
+    if (slot->paintedFrame != Time::FrameCount()) {
+        slot->painted = PaintedPart(slot->Drawn(), slot->toPixels, texture.Size());
+        slot->paintedFrame = Time::FrameCount();
+    }
+    return slot->painted;
 }
 
 Vec2 BattleHeroRenderer::GetGroundUv(const Texture& texture) const {

@@ -10,6 +10,7 @@
 #include "battle/fight/battle_unit.h"
 #include "battle/fight/skill_bar.h"
 #include "battle/presentation/battle_hero_renderer.h"
+#include "battle/presentation/figure_picture.h"
 #include "battle/presentation/hard_battle_presentation.h"
 #include "battle/presentation/unit_plate.h"
 #include "core/definitions/hero_data.h"
@@ -52,6 +53,16 @@ Texture RegisterFigure(const BattleUnit& unit) {
     if (HasHeroFigure(unit)) return BattleHeroRenderer::Get().RegisterHero(unit.data->battlePrefab);
     if (unit.IsPlayer() || unit.enemyPrefab.empty()) return {};
     return BattleHeroRenderer::Get().RegisterEnemy(unit.enemyPrefab, unit.isBoss);
+}
+
+// The figure's texture, drawn only where its figure paints.
+void ShowFigure(const Widget& widget, const Texture& texture) {
+    FigurePicture& picture = widget.With<FigurePicture>();
+    picture.SetTexture(texture);
+    picture.SetPart([texture] {
+        const BattleHeroRenderer* renderer = BattleHeroRenderer::Instance();
+        return renderer ? renderer->GetPaintedUvRect(texture) : Rect{0, 0, 1, 1};
+    });
 }
 
 // The battle, while it waits for the player's order.
@@ -119,10 +130,13 @@ void HeroUnitView::ShowCharacter() {
     Widget(_portraitImage).Hidden();
     Widget(_rarityFrame).Hidden();
     if (_hardBoss) CreateHardBossAura();
-    const Widget character = _animWrapper.Add("BattleCharacter").RawImage(_renderTexture).Scale(mirror);
+    const Widget character = _animWrapper.Add("BattleCharacter").Scale(mirror);
+    ShowFigure(character, _renderTexture);
     character.Place({0.5f, 0.5f}, size, _dropShadow->Position(), ground);
     _picture = character;
-    _flash = character.Add("HitFlash").Stretch().RawImage(_renderTexture);
+    const Widget flash = character.Add("HitFlash").Stretch();
+    ShowFigure(flash, _renderTexture);
+    _flash = flash;
     _bodyAnchor = character.Add("CharacterBodyAnchor").Anchors(uv.Min(), uv.Max());
 }
 

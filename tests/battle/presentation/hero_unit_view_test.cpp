@@ -5,6 +5,7 @@
 #include "battle/presentation/node_pool.h"
 #include "battle_stage.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/texture_state.h"
 #include "engine/scene/scenes.h"
 
 namespace qv {
@@ -62,6 +63,58 @@ TEST_F(UnitViewTest, AFigureAtRestBreathesThirtyPosesASecondAndAnAttackMovesEver
     EXPECT_GT(RepaintsInASecond(), 40);
     BattleHeroRenderer::Get().PlayAttack(texture, "");
     EXPECT_GT(FigurePosesInASecond(texture), 40);
+}
+
+// The part of its texture that the frame's figure, and its flash, are drawn over, in texels, and what the texture's
+// picture paints.
+struct FigureFrame {
+    Rect drawn;
+    Rect painted;
+    Vec2 size;
+};
+
+FigureFrame FigureNow() {
+    DrawList list;
+    Canvas::DrawAll(list);
+    FigureFrame frame;
+    Vec2 low{1e9f, 1e9f}, high = -low;
+    for (const DrawList::Run& run : list.Runs()) {
+        if (!run.texture.Name().starts_with("HeroRT")) continue;
+        frame.size = run.texture.Size();
+        for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; ++i) {
+            const DrawList::PackedVertex& corner = list.Vertices()[list.Indices()[i]];
+            low = {std::min(low.x, corner.u), std::min(low.y, corner.v)};
+            high = {std::max(high.x, corner.u), std::max(high.y, corner.v)};
+        }
+        const DrawList& picture = std::get<TargetSource>(run.texture.State()->source).picture;
+        Vec2 from{1e9f, 1e9f}, to = -from;
+        for (const DrawList::PackedVertex& corner : picture.Vertices()) {
+            from = {std::min(from.x, corner.x), std::min(from.y, corner.y)};
+            to = {std::max(to.x, corner.x), std::max(to.y, corner.y)};
+        }
+        frame.painted = Rect::FromMinMax(from, to);
+    }
+    frame.drawn = Rect::FromMinMax(low * frame.size, high * frame.size);
+    return frame;
+}
+
+TEST_F(UnitViewTest, AFigureIsDrawnOnlyOverWhatItsPosePaintsAtRestAndInAnAttack) {
+    HeroUnitView& hero = Show(Hero("Dedadev"));
+    HeroUnitView& enemy = Show(Monster("Goblin"));
+    StepSeconds(1);
+    hero.PlayAttackAnimation(&enemy);
+    for (int frame = 0; frame < 90; ++frame) {
+        StepFrames();
+        const FigureFrame figure = FigureNow();
+        ASSERT_FALSE(figure.painted.IsEmpty());
+        // Two texels to spare, for filtering.
+        const Rect needed = figure.painted.Expanded(2 - 0.01f).Intersection({0, 0, figure.size.x, figure.size.y});
+        EXPECT_LE(figure.drawn.x, needed.x) << frame;
+        EXPECT_LE(figure.drawn.y, needed.y) << frame;
+        EXPECT_GE(figure.drawn.Right(), needed.Right()) << frame;
+        EXPECT_GE(figure.drawn.Top(), needed.Top()) << frame;
+        EXPECT_LT(figure.drawn.width * figure.drawn.height, figure.size.x * figure.size.y * 0.6f) << frame;
+    }
 }
 
 TEST_F(UnitViewTest, TheBarEasesToTheHealthAndSharesItsLengthWithAShield) {
