@@ -729,8 +729,8 @@ void Renderer::Device::Prepare(TextureState& texture) {
         UploadField(texture, *field, fresh);
     } else if (const auto* target = std::get_if<TargetSource>(&texture.source)) {
         if (fresh) {
-            gpu.windowOrder = _windowOrder;
-            gpu.MakeTarget(texture.width, texture.height, _windowOrder ? GL_BGRA_EXT : GL_RGBA);
+            gpu.windowOrder = _windowOrder && texture.options.windowOrder;
+            gpu.MakeTarget(texture.width, texture.height, gpu.windowOrder ? GL_BGRA_EXT : GL_RGBA);
         }
         if (!fresh && gpu.version == texture.version) return;
         gpu.version = texture.version;
@@ -1084,7 +1084,8 @@ void Renderer::Device::PaintStillPictures(const Scissor& box) {
     const SideBySide laid = LaidSideBySide(reach);
     if (!_over || _over.Width() < laid.width || _over.Height() < laid.height) {
         targetsDropped = targetsDropped || _over;
-        _over = Texture::Target(laid.width, laid.height, {}, {.name = "still over", .smooth = false});
+        _over =
+            Texture::Target(laid.width, laid.height, {}, {.name = "still over", .smooth = false, .windowOrder = false});
     }
     Prepare(*_over.State());
     for (std::size_t i = 0; i < reach.size(); ++i) {

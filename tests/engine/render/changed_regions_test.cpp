@@ -257,6 +257,23 @@ TEST(ChangedRegions, PicturesOfWhatStandsStillShowWhatRepaintingEverythingShows)
     ExpectRepaintsShowWhatRepaintingEverythingShows(renderer, frame, 80);
 }
 
+// What lies over a moving shape is kept in a picture of its own. A still bar whose lower and upper edges fall on rows
+// of pixel centres, as a laid-out widget's often do at some screen sizes, paints there the very rows that it paints in
+// the frame.
+TEST(ChangedRegions, APictureOverWhatMovesKeepsTheRowsOnWhichItsShapesEdgesFall) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const auto frame = [&](int step) {
+        DrawList list = Scene([&](DrawList& list) {
+            Fill(list, {static_cast<float>(step % 30) + 4, 20, 9, 9}, {1, 1, 0, 1});
+            Fill(list, {0, 24.5f, kSide, 10}, {0, 0, 1, 1});
+            Fill(list, {10, 8.5f, 40, 20.5f}, {1, 0, 1, 0.5f});
+        });
+        return list;
+    };
+    ExpectRepaintsShowWhatRepaintingEverythingShows(renderer, frame, 80);
+}
+
 // The kept pictures hold only the part of the screen near what moves, and the one over it only the rows of it that
 // have something, laid side by side. A square that jumps far from where it moved, and one that turns up elsewhere,
 // change what lies outside them, which must show what a whole repaint shows.
