@@ -33,6 +33,8 @@ constexpr Color kRelicForgeTitleBottom{0.62f, 0.76f, 0.98f, 1};
 
 std::string GuildName(const GuildRecord& guild) { return OrElse(guild.name, "Guild"); }
 
+void AddDetailDivider(const Widget& panel, float offset) { panel.Add("Divider").AlongTop(2, offset, 40).Image(kGold); }
+
 Color RoleColor(int role) {
     if (role == GuildMember::kLeader) return GuildScreenController::CREAM_GOLD;
     return role == GuildMember::kOfficer ? Color{0.64f, 0.82f, 1, 1} : Color{0.62f, 0.94f, 0.76f, 1};
@@ -257,20 +259,41 @@ void GuildScreenController::BuildDetailPanel() {
     _detailPanel = Panel(_root, "DetailPanel").Box(1130, 150, 750, 890);
     const GuildPtr guild = _selectedGuild;
     if (!guild) {
-        if (!_art.guildEmblem.empty()) {
-            _detailPanel.Add("EmptyCrest")
-                .Top({220, 220}, {0, -160})
-                .Icon(_art.guildEmblem, {0.52f, 0.62f, 0.76f, 0.42f});
-        }
-        NewText(_detailPanel, "SELECT A GUILD", 44, CREAM_GOLD, true).Top({640, 60}, {0, -420});
-        Widget line =
-            NewText(_detailPanel, "Choose a guild to inspect its level, activity and members.", 28, SOFT_GRAY, false);
-        line.Top({600, 90}, {0, -490}).With<Text>().Edit().wrap = true;
+        BuildDetailPlaceholder();
         KeepTopBarOnTop();
         return;
     }
     const GuildRecord& g = *guild;
     const Widget panel = _detailPanel;
+    BuildDetailHeader(panel, g);
+    AddDetailDivider(panel, -318);
+    BuildDetailLevel(panel, g);
+    AddDetailDivider(panel, -420);
+    BuildDetailMetrics(panel, g);
+    AddDetailDivider(panel, -552);
+    BuildDetailInfoRow(panel, Rf(_art.rfIconInfo, _art.iconInfo),
+                       IsBlank(g.description) ? "No description provided." : g.description, kWhite, 556, 64);
+    BuildDetailInfoRow(panel, Rf(_art.rfIconLeaderCrown, OrElse(_art.iconCrown, _art.iconShield)),
+                       IsBlank(g.leaderName) ? "Leader not listed" : "Leader: " + g.leaderName,
+                       {0.88f, 0.92f, 0.98f, 1}, 620, 36);
+    AddDetailDivider(panel, -660);
+    BuildDetailWeekly(panel, g);
+    BuildBrowseJoinButton(panel, guild);
+    KeepBrowseCreateButtonOnTop();
+    KeepTopBarOnTop();
+}
+
+void GuildScreenController::BuildDetailPlaceholder() {
+    if (!_art.guildEmblem.empty()) {
+        _detailPanel.Add("EmptyCrest").Top({220, 220}, {0, -160}).Icon(_art.guildEmblem, {0.52f, 0.62f, 0.76f, 0.42f});
+    }
+    NewText(_detailPanel, "SELECT A GUILD", 44, CREAM_GOLD, true).Top({640, 60}, {0, -420});
+    Widget line =
+        NewText(_detailPanel, "Choose a guild to inspect its level, activity and members.", 28, SOFT_GRAY, false);
+    line.Top({600, 90}, {0, -490}).With<Text>().Edit().wrap = true;
+}
+
+void GuildScreenController::BuildDetailHeader(const Widget& panel, const GuildRecord& g) const {
     panel.Add("BigGuildBanner").Top({150, 150}, {0, -24}).Icon(BrowseEmblem(g, true));
     NewText(panel, ToUpper(GuildName(g)), 44, kWhite, true, true)
         .Top({680, 56}, {0, -178})
@@ -282,8 +305,9 @@ void GuildScreenController::BuildDetailPanel() {
                                        : g.IsInviteOnly() ? std::pair{"APPLICATION REQUIRED", CREAM_GOLD}
                                                           : std::pair{"OPEN TO JOIN", kOpenGreen};
     NewText(panel, status, 24, statusColor, true).Top({680, 32}, {0, -276});
-    panel.Add("Divider").AlongTop(2, -318, 40).Image(kGold);
+}
 
+void GuildScreenController::BuildDetailLevel(const Widget& panel, const GuildRecord& g) const {
     const Widget level = panel.Add("LevelBlock").AlongTop(80, -330, 40);
     const Widget badge = level.Add("GuildLevelBadge").Left({76, 76});
     const bool relicBadge = _rf && !_art.rfRelicLevelIconBg.empty();
@@ -302,16 +326,12 @@ void GuildScreenController::BuildDetailPanel() {
         .With<Text>()
         .Edit()
         .align = Align::Left;
-    const Widget bar = level.Add("GuildLevelProgress").Box(92, 42, 470, 24);
-    bar.Sliced(Rf(_art.rfRelicBarTrack, OrElse(_art.gaugeTrack, _art.statBg)), kWhite, CARD_DARK);
-    const bool relicFill = _rf && !_art.rfRelicBarFill.empty();
-    bar.Add("Fill")
-        .Anchors({0, 0}, {GuildViewRules::LevelFraction(g), 1}, 3)
-        .Sliced(relicFill ? _art.rfRelicBarFill : OrElse(_art.progressFillBlue, _art.expBarFill),
-                relicFill ? kWhite : Color{0.38f, 0.78f, 1, 1}, kLightBlue);
+    FillDetailBar(level.Add("GuildLevelProgress").Box(92, 42, 470, 24), _art.rfRelicBarTrack, _art.rfRelicBarFill,
+                  GuildViewRules::LevelFraction(g), {0.38f, 0.78f, 1, 1});
     NewText(level, GuildViewRules::LevelPercent(g), 24, kWhite, true).Box(574, 36, 96, 36);
-    panel.Add("Divider").AlongTop(2, -420, 40).Image(kGold);
+}
 
+void GuildScreenController::BuildDetailMetrics(const Widget& panel, const GuildRecord& g) const {
     const struct {
         const char* label;
         std::string value;
@@ -339,15 +359,9 @@ void GuildScreenController::BuildDetailPanel() {
     for (int i = 1; i < 3; ++i) {
         panel.Add("VerticalDivider").Box(30 + i * 230, 446, 2, 82).Image(kGold.WithAlpha(0.34f));
     }
-    panel.Add("Divider").AlongTop(2, -552, 40).Image(kGold);
+}
 
-    BuildDetailInfoRow(panel, Rf(_art.rfIconInfo, _art.iconInfo),
-                       IsBlank(g.description) ? "No description provided." : g.description, kWhite, 556, 64);
-    BuildDetailInfoRow(panel, Rf(_art.rfIconLeaderCrown, OrElse(_art.iconCrown, _art.iconShield)),
-                       IsBlank(g.leaderName) ? "Leader not listed" : "Leader: " + g.leaderName,
-                       {0.88f, 0.92f, 0.98f, 1}, 620, 36);
-    panel.Add("Divider").AlongTop(2, -660, 40).Image(kGold);
-
+void GuildScreenController::BuildDetailWeekly(const Widget& panel, const GuildRecord& g) const {
     const int64_t weekly = std::max<int64_t>(0, g.weeklyContribution);
     if (_rf && !_art.rfWeeklyFrame.empty()) panel.Add("WeeklyFrame").Box(36, 662, 678, 72).Sliced(_art.rfWeeklyFrame);
     Widget weeklyLine = NewText(
@@ -355,21 +369,21 @@ void GuildScreenController::BuildDetailPanel() {
         "WEEKLY CONTRIBUTION   " + Grouped(weekly) + " / " + Grouped(GuildProgression::WEEKLY_CONTRIBUTION_TARGET), 22,
         CREAM_GOLD, true);
     weeklyLine.AlongTop(30, -668, 48).With<Text>().Edit().align = Align::Left;
-    const Widget weeklyBar = panel.Add("WeeklyActivityProgress").Box(48, 702, 592, 20);
-    weeklyBar.Sliced(Rf(_art.rfWeeklyTrack, OrElse(_art.gaugeTrack, _art.statBg)), kWhite, CARD_DARK);
-    const bool weeklyFill = _rf && !_art.rfWeeklyFill.empty();
-    weeklyBar.Add("Fill")
-        .Anchors({0, 0},
-                 {std::clamp(static_cast<float>(weekly) / GuildProgression::WEEKLY_CONTRIBUTION_TARGET, 0.0f, 1.0f), 1},
-                 3)
-        .Sliced(weeklyFill ? _art.rfWeeklyFill : OrElse(_art.progressFillBlue, _art.expBarFill),
-                weeklyFill ? kWhite : Color{0.34f, 0.82f, 1, 1}, kLightBlue);
+    FillDetailBar(panel.Add("WeeklyActivityProgress").Box(48, 702, 592, 20), _art.rfWeeklyTrack, _art.rfWeeklyFill,
+                  std::clamp(static_cast<float>(weekly) / GuildProgression::WEEKLY_CONTRIBUTION_TARGET, 0.0f, 1.0f),
+                  {0.34f, 0.82f, 1, 1});
     const std::string& chest = Rf(_art.rfIconChest, _art.iconRewardChest);
     if (!chest.empty()) panel.Add("WeeklyReward").Place({1, 1}, {48, 48}, {-76, -712}).Icon(chest);
+}
 
-    BuildBrowseJoinButton(panel, guild);
-    KeepBrowseCreateButtonOnTop();
-    KeepTopBarOnTop();
+void GuildScreenController::FillDetailBar(const Widget& bar, const std::string& relicTrack,
+                                          const std::string& relicFill, float fraction, Color fillTint) const {
+    bar.Sliced(Rf(relicTrack, OrElse(_art.gaugeTrack, _art.statBg)), kWhite, CARD_DARK);
+    const bool relic = _rf && !relicFill.empty();
+    bar.Add("Fill")
+        .Anchors({0, 0}, {fraction, 1}, 3)
+        .Sliced(relic ? relicFill : OrElse(_art.progressFillBlue, _art.expBarFill), relic ? kWhite : fillTint,
+                kLightBlue);
 }
 
 void GuildScreenController::BuildDetailInfoRow(const Widget& panel, const std::string& icon, const std::string& text,

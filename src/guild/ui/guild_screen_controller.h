@@ -129,6 +129,14 @@ private:
     // A line of the detail panel with its icon at the left and its text wrapping beside it.
     void BuildDetailInfoRow(const Widget& panel, const std::string& icon, const std::string& text, Color color, float y,
                             float height) const;
+    void BuildDetailPlaceholder();
+    void BuildDetailHeader(const Widget& panel, const GuildRecord& g) const;
+    void BuildDetailLevel(const Widget& panel, const GuildRecord& g) const;
+    void BuildDetailMetrics(const Widget& panel, const GuildRecord& g) const;
+    void BuildDetailWeekly(const Widget& panel, const GuildRecord& g) const;
+    // A gauge's track and its fill to `fraction`, in the relic-forge parts where that look has them.
+    void FillDetailBar(const Widget& bar, const std::string& relicTrack, const std::string& relicFill, float fraction,
+                       Color fillTint) const;
     // A guild's emblem in the browser: its flag, or for the first colour the guild emblem (`large`: of the detail).
     std::string BrowseEmblem(const GuildRecord& guild, bool large) const;
     Task<> JoinAsync(GuildPtr guild);
@@ -136,6 +144,12 @@ private:
 
     // My-guild pieces.
     void BuildMgIdentity(const GuildRecord& guild);
+    void BuildMgCrest(const Widget& panel, const GuildRecord& guild);
+    void BuildMgNameAndPerks(const Widget& panel, const GuildRecord& guild) const;
+    void BuildMgExp(const Widget& panel, const GuildRecord& guild) const;
+    void BuildMgStatTiles(const Widget& panel, const GuildRecord& guild) const;
+    static void FrameMgStatTile(const Widget& tile, int index);
+    void BuildMgXpInfo(const Widget& panel, const GuildRecord& guild);
     void BuildMgSummary(const GuildRecord& guild, int officers);
     void BuildMgMembers(const GuildPtr& guild);
     void BuildMgActivity(const GuildRecord& guild);
@@ -147,12 +161,35 @@ private:
     // Popup flows.
     struct CreatePopupState;
     Task<> CreateAsync(std::shared_ptr<CreatePopupState> state);
+    void BuildCreateHeader(const Widget& box, const CreatePopupState& state, int64_t gems, bool notEnough) const;
+    void BuildCreateFields(const Widget& box, CreatePopupState& state,
+                           const std::optional<GuildCreatePayload>& saved) const;
+    void BuildCreateSwatches(const Widget& box, const std::shared_ptr<CreatePopupState>& state);
+    static void RedrawCreateSwatches(const CreatePopupState& state);
+    void BuildCreatePrivacy(const Widget& box, const std::shared_ptr<CreatePopupState>& state);
+    void RedrawCreatePrivacy(const CreatePopupState& state) const;
+    void BuildCreateButtons(const Widget& box, const std::shared_ptr<CreatePopupState>& state, bool notEnough);
     struct ActionTexts;
     Task<> RunModalAction(Widget modal, Widget action, Widget secondary, Widget input, ActionTexts texts,
                           std::function<Task<GuildOpResult>()> call,
                           std::function<void(const GuildOpResult&)> onSuccess, std::shared_ptr<bool> inFlight);
     // Runs `then` once `run` has ended, while the screen and the popup are still there.
     Task<> AfterModalAction(Task<> run, Widget modal, Action then);
+    static ActionTexts LeaveTexts();
+
+    // Management pieces.
+    void BuildMemberInfoCard(const Widget& box, const GuildMember& member) const;
+    void BuildMemberActionButtons(const Widget& box, const Widget& modal, const Widget& note,
+                                  const GuildMember& member);
+    void KickMember(Widget modal, Widget kick, Widget close, const GuildMember& member, std::shared_ptr<bool> inFlight);
+    struct ManagePopupState;
+    void BuildManageIntro(const Widget& box) const;
+    void BuildManagePolicyOptions(const Widget& box, const std::shared_ptr<ManagePopupState>& state);
+    void BuildManageLifecycleNotice(const Widget& box, const GuildRecord& guild) const;
+    void BuildManageButtons(const Widget& box, const Widget& modal, const std::shared_ptr<ManagePopupState>& state);
+    void RefreshManagePopup(const ManagePopupState& state) const;
+    void SaveManagePolicy(Widget modal, std::shared_ptr<ManagePopupState> state);
+    void LeaveFromManagePopup(Widget modal, std::shared_ptr<ManagePopupState> state);
 
     GuildAssets _art;
     bool _hasArt = false;

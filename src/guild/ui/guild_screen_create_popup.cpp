@@ -54,13 +54,27 @@ void GuildScreenController::ShowCreatePopup() {
 
     state->modal = Modal("CreateModal", 0.75f, {900, 900});
     const Widget box = state->modal["Box"];
+    BuildCreateHeader(box, *state, gems, notEnough);
+    BuildCreateFields(box, *state, saved);
+    state->selected = saved ? std::clamp(saved->emblemColorIdx, 0, kSwatches - 1) : 0;
+    BuildCreateSwatches(box, state);
+    BuildCreatePrivacy(box, state);
+    BuildCreateButtons(box, state, notEnough);
+    KeepTopBarOnTop();
+}
+
+void GuildScreenController::BuildCreateHeader(const Widget& box, const CreatePopupState& state, int64_t gems,
+                                              bool notEnough) const {
     NewText(box, "CREATE GUILD", 52, CREAM_GOLD, true).Top({800, 70}, {0, -28});
-    const std::string cost = state->pendingMode
+    const std::string cost = state.pendingMode
                                  ? "VERIFYING SAVED GUILD  -  NO SECOND CHARGE"
                                  : fmt::format("COST: {} gems    (you have {})", GuildCosts::CREATE_GEMS, gems);
     NewText(box, cost, 26, notEnough ? Color{1, 0.55f, 0.45f, 1} : Color{0.7f, 0.95f, 0.7f, 1}, true)
         .Top({800, 36}, {0, -104});
+}
 
+void GuildScreenController::BuildCreateFields(const Widget& box, CreatePopupState& state,
+                                              const std::optional<GuildCreatePayload>& saved) const {
     const struct {
         const char* label;
         const char* placeholder;
@@ -71,59 +85,68 @@ void GuildScreenController::ShowCreatePopup() {
     for (int i = 0; i < 3; ++i) {
         const float y = -156 - i * 110;
         AddLabel(box, fields[i].label, 0, y);
-        state->fields[i] =
+        state.fields[i] =
             MakeInputField(box, fields[i].placeholder, kFieldLimit).Place({0.5f, 1}, {700, 55}, {0, y - 38}, {0.5f, 1});
-        Ref<qv::InputField> input = state->fields[i];
+        Ref<qv::InputField> input = state.fields[i];
         input->SetTextWithoutNotify(fields[i].value);
-        state->fields[i].Interactable(!state->pendingMode);
+        state.fields[i].Interactable(!state.pendingMode);
     }
+}
+
+void GuildScreenController::BuildCreateSwatches(const Widget& box, const std::shared_ptr<CreatePopupState>& state) {
     AddLabel(box, "EMBLEM", 0, -486);
-    state->selected = saved ? std::clamp(saved->emblemColorIdx, 0, kSwatches - 1) : 0;
-    const auto redrawSwatches = [state] {
-        for (int i = 0; i < kSwatches; ++i) {
-            const bool on = i == state->selected;
-            state->swatches[i]["Flag"].Tint(on ? kWhite : Color{0.5f, 0.5f, 0.5f, 0.7f});
-        }
-    };
     for (int i = 0; i < kSwatches; ++i) {
         const Widget swatch =
             box.Add("Swatch_" + std::to_string(i)).Place({0.5f, 1}, {110, 110}, {(i - 2.5f) * 130, -580});
         swatch.Image({1, 1, 1, 0.01f});
         swatch.Add("Flag").Stretch(6).Icon(_art.flags[i]);
-        swatch.Button(this, [state, i, redrawSwatches] {
+        swatch.Button(this, [state, i] {
             state->selected = i;
-            redrawSwatches();
+            RedrawCreateSwatches(*state);
         });
         swatch.Interactable(!state->pendingMode);
         state->swatches[i] = swatch;
     }
-    redrawSwatches();
+    RedrawCreateSwatches(*state);
+}
 
-    // Both privacies: the service keeps invite-only guilds, whose applications the leader reviews.
+void GuildScreenController::RedrawCreateSwatches(const CreatePopupState& state) {
+    for (int i = 0; i < kSwatches; ++i) {
+        const bool on = i == state.selected;
+        state.swatches[i]["Flag"].Tint(on ? kWhite : Color{0.5f, 0.5f, 0.5f, 0.7f});
+    }
+}
+
+// Both privacies: the service keeps invite-only guilds, whose applications the leader reviews.
+void GuildScreenController::BuildCreatePrivacy(const Widget& box, const std::shared_ptr<CreatePopupState>& state) {
     AddLabel(box, "PRIVACY", 0, -656);
     const char* privacyLabels[] = {"OPEN", "INVITE ONLY"};
-    const auto redrawPrivacy = [state, this] {
-        for (int i = 0; i < 2; ++i) {
-            const bool on = i == state->privSelected;
-            state->privacy[i].Sliced(on ? OrElse(_art.btnGold, _art.cardBg) : _art.cardBg,
-                                     on ? kWhite : Color{0.3f, 0.22f, 0.4f, 1}, CARD_DARK);
-            state->privacy[i]["Label"].With<Text>().Edit().color = on ? BUTTON_TEXT : kWhite;
-        }
-    };
     for (int i = 0; i < 2; ++i) {
         state->privacy[i] = box.Add(std::string("Priv_") + privacyLabels[i])
                                 .Place({0.5f, 1}, {220, 60}, {(i - 0.5f) * 240, -726})
                                 .Image(CARD_DARK)
                                 .Button(this,
-                                        [state, i, redrawPrivacy] {
+                                        [this, state, i] {
                                             state->privSelected = i;
-                                            redrawPrivacy();
+                                            RedrawCreatePrivacy(*state);
                                         })
                                 .Label(privacyLabels[i], {.size = 22, .bold = true, .wrap = false});
         state->privacy[i].Interactable(!state->pendingMode);
     }
-    redrawPrivacy();
+    RedrawCreatePrivacy(*state);
+}
 
+void GuildScreenController::RedrawCreatePrivacy(const CreatePopupState& state) const {
+    for (int i = 0; i < 2; ++i) {
+        const bool on = i == state.privSelected;
+        state.privacy[i].Sliced(on ? OrElse(_art.btnGold, _art.cardBg) : _art.cardBg,
+                                on ? kWhite : Color{0.3f, 0.22f, 0.4f, 1}, CARD_DARK);
+        state.privacy[i]["Label"].With<Text>().Edit().color = on ? BUTTON_TEXT : kWhite;
+    }
+}
+
+void GuildScreenController::BuildCreateButtons(const Widget& box, const std::shared_ptr<CreatePopupState>& state,
+                                               bool notEnough) {
     state->create = MakeBigButton(box,
                                   state->pendingMode ? "VERIFY GUILD"
                                   : notEnough        ? "NOT ENOUGH GEMS"
@@ -135,7 +158,6 @@ void GuildScreenController::ShowCreatePopup() {
         if (!state->createInFlight) state->modal.Destroy();
     });
     state->cancel.Bottom({240, 90}, {140, 36}).Sliced(OrElse(_art.inviteButtonFrame, _art.btnDark));
-    KeepTopBarOnTop();
 }
 
 Task<> GuildScreenController::CreateAsync(std::shared_ptr<CreatePopupState> state) {

@@ -24,6 +24,34 @@ const struct {
     const char* label;
 } kPolicyOptions[] = {{0, "OFF"}, {3, "3 DAYS"}, {5, "5 DAYS"}, {7, "7 DAYS"}};
 
+void AskToConfirmKick(Widget kick, Widget note, const std::string& name) {
+    note.SetText("Are you sure? " + name + " will be removed from the guild.");
+    note.With<Text>().Edit().color = {1, 0.62f, 0.55f, 1};
+    kick.SetText("CONFIRM KICK");
+}
+
+void TrackMemberKicked(const std::string& role, const GuildOpResult& result) {
+    try {
+        AnalyticsTracker::Track(
+            "guild_member_kicked",
+            {{"target_role", role},
+             {"guild_members_left", result.guild ? static_cast<int64_t>(result.guild->members.size()) : -1}});
+    } catch (const std::exception& error) {
+        Log::Warning("[GuildScreen] Kick analytics failed: {}", error.what());
+    }
+}
+
+void TrackPolicyUpdated(int previous, int days, const GuildOpResult& result) {
+    try {
+        AnalyticsTracker::Track("guild_inactivity_policy_updated",
+                                {{"previous_days", previous},
+                                 {"inactive_kick_days", days},
+                                 {"eligible_members", result.guild ? result.guild->inactiveKickEligibleCount : -1}});
+    } catch (const std::exception& error) {
+        Log::Warning("[GuildScreen] Policy analytics failed: {}", error.what());
+    }
+}
+
 }  // namespace
 
 struct GuildScreenController::ActionTexts {
@@ -129,10 +157,7 @@ void GuildScreenController::ShowLeaveGuildPopup() {
     leave.Bottom({260, 90}, {-150, 40}).Sliced(OrElse(_art.btnRed, _art.btnDark));
     leave.Button(this, [this, modal, leave, cancel, inFlight] {
         RunModalAction(
-            modal, leave, cancel, {},
-            {"Leave Guild", "LEAVING...", "Left guild", "Failed to leave", false,
-             "Leave guild failed: ", "Could not leave the guild. Please try again."},
-            [] { return GuildManager::LeaveGuildAsync(); }, {}, inFlight);
+            modal, leave, cancel, {}, LeaveTexts(), [] { return GuildManager::LeaveGuildAsync(); }, {}, inFlight);
     });
     KeepTopBarOnTop();
 }
@@ -144,7 +169,17 @@ void GuildScreenController::ShowMemberActionPopup(GuildPtr guild, GuildMember me
     Widget title = NewText(box, ToUpper(member.name), 44, kWhite, true, true);
     title.Top({780, 60}, {0, -30}).Gradient({1, 0.96f, 0.78f, 1}, {0.82f, 0.58f, 0.2f, 1});
     title.With<Text>().Edit().minSize = 28;
+    BuildMemberInfoCard(box, member);
+    const Widget note =
+        NewText(box, "Removing a member frees the slot immediately.\nThey can join another guild right away.", 26,
+                SOFT_GRAY, false, true);
+    note.Top({760, 90}, {0, -236}).With<Text>().Edit().wrap = true;
+    note.With<Text>().Edit().maxLines = 2;
+    BuildMemberActionButtons(box, modal, note, member);
+    KeepTopBarOnTop();
+}
 
+void GuildScreenController::BuildMemberInfoCard(const Widget& box, const GuildMember& member) const {
     const Widget card = box.Add("InfoCard").Top({760, 100}, {0, -110});
     card.Sliced(OrElse(_art.cardBg, _art.statBg), {0.62f, 0.68f, 0.82f, 0.85f}, MG_ROW);
     const bool officer = member.rolePriority == GuildMember::kOfficer;
@@ -157,13 +192,10 @@ void GuildScreenController::ShowMemberActionPopup(GuildPtr guild, GuildMember me
     const bool online = GuildViewRules::MemberIsOnline(member, LocalPlayerName(), Clock::UtcNow());
     NewText(card, online ? "Online" : "Offline", 28, online ? Color{0.6f, 0.94f, 0.58f, 1} : SOFT_GRAY, true)
         .Right({200, 60}, {-20, 0});
+}
 
-    const Widget note =
-        NewText(box, "Removing a member frees the slot immediately.\nThey can join another guild right away.", 26,
-                SOFT_GRAY, false, true);
-    note.Top({760, 90}, {0, -236}).With<Text>().Edit().wrap = true;
-    note.With<Text>().Edit().maxLines = 2;
-
+void GuildScreenController::BuildMemberActionButtons(const Widget& box, const Widget& modal, const Widget& note,
+                                                     const GuildMember& member) {
     auto inFlight = std::make_shared<bool>(false);
     auto confirming = std::make_shared<bool>(false);
     const Widget close = MakeBigButton(box, "Close", kWhite, [modal, inFlight] {
@@ -181,35 +213,27 @@ void GuildScreenController::ShowMemberActionPopup(GuildPtr guild, GuildMember me
     } else {
         kick.Tint(kLeaveTint);
     }
-    const std::string name = member.name;
-    kick.Button(this, [this, modal, kick, close, note, inFlight, confirming, member, name] {
-        if (!*confirming) {
-            if (*inFlight) return;
+    // The first press asks again; the second removes the member.
+    kick.Button(this, [this, modal, kick, close, note, inFlight, confirming, member] {
+        if (*confirming) {
+            KickMember(modal, kick, close, member, inFlight);
+        } else if (!*inFlight) {
             *confirming = true;
-            note.SetText("Are you sure? " + name + " will be removed from the guild.");
-            note.With<Text>().Edit().color = {1, 0.62f, 0.55f, 1};
-            kick.SetText("CONFIRM KICK");
-            return;
+            AskToConfirmKick(kick, note, member.name);
         }
-        const std::string role = member.RoleLabel();
-        RunModalAction(
-            modal, kick, close, {},
-            {"CONFIRM KICK", "REMOVING...", name + " was removed from the guild", "Could not remove the member", true,
-             "Kick member failed: ", "Could not remove the member. Please try again."},
-            [id = member.playerId] { return GuildManager::KickMemberAsync(id); },
-            [role](const GuildOpResult& result) {
-                try {
-                    AnalyticsTracker::Track("guild_member_kicked",
-                                            {{"target_role", role},
-                                             {"guild_members_left",
-                                              result.guild ? static_cast<int64_t>(result.guild->members.size()) : -1}});
-                } catch (const std::exception& error) {
-                    Log::Warning("[GuildScreen] Kick analytics failed: {}", error.what());
-                }
-            },
-            inFlight);
     });
-    KeepTopBarOnTop();
+}
+
+void GuildScreenController::KickMember(Widget modal, Widget kick, Widget close, const GuildMember& member,
+                                       std::shared_ptr<bool> inFlight) {
+    const std::string& name = member.name;
+    const std::string role = member.RoleLabel();
+    RunModalAction(
+        modal, kick, close, {},
+        {"CONFIRM KICK", "REMOVING...", name + " was removed from the guild", "Could not remove the member", true,
+         "Kick member failed: ", "Could not remove the member. Please try again."},
+        [id = member.playerId] { return GuildManager::KickMemberAsync(id); },
+        [role](const GuildOpResult& result) { TrackMemberKicked(role, result); }, inFlight);
 }
 
 void GuildScreenController::ShowApplicationPopup(GuildApplicant applicant) {
@@ -240,6 +264,37 @@ void GuildScreenController::ShowApplicationPopup(GuildApplicant applicant) {
     KeepTopBarOnTop();
 }
 
+// The settings popup's choice of policy and its buttons, shared by their handlers.
+struct GuildScreenController::ManagePopupState {
+    int selectedDays = 0;
+    int savedDays = 0;
+    int eligible = 0;  // the members whom the saved policy already reaches
+    std::shared_ptr<bool> policySaveInFlight = std::make_shared<bool>(false);
+    std::shared_ptr<bool> leaveInFlight = std::make_shared<bool>(false);
+    std::map<int, Widget> policyButtons;
+    Widget eligibleNote;
+    Widget save;
+    Widget leave;
+    Widget cancel;
+
+    bool Busy() const { return *policySaveInFlight || *leaveInFlight; }
+    // While one action runs, the other and the policy choices wait.
+    void LockOthers(bool locked, const Widget& other) const {
+        other.Interactable(!locked);
+        for (const auto& [days, button] : policyButtons) button.Interactable(!locked);
+    }
+};
+
+GuildScreenController::ActionTexts GuildScreenController::LeaveTexts() {
+    return {"Leave Guild",
+            "LEAVING...",
+            "Left guild",
+            "Failed to leave",
+            false,
+            "Leave guild failed: ",
+            "Could not leave the guild. Please try again."};
+}
+
 void GuildScreenController::ShowManagePopup() {
     const GuildPtr guild = GuildManager::CachedCurrentGuild();
     if (!guild || !IsLocalPlayerLeader(*guild)) {
@@ -248,6 +303,18 @@ void GuildScreenController::ShowManagePopup() {
     }
     const Widget modal = Modal("ManageModal", 0.75f, {1000, 900});
     const Widget box = modal["Box"];
+    BuildManageIntro(box);
+    auto state = std::make_shared<ManagePopupState>();
+    state->selectedDays = state->savedDays = GuildInactivityPolicy::Normalize(guild->inactiveKickDays);
+    state->eligible = guild->inactiveKickEligibleCount;
+    BuildManagePolicyOptions(box, state);
+    BuildManageLifecycleNotice(box, *guild);
+    BuildManageButtons(box, modal, state);
+    RefreshManagePopup(*state);
+    KeepTopBarOnTop();
+}
+
+void GuildScreenController::BuildManageIntro(const Widget& box) const {
     NewText(box, "GUILD SETTINGS", 48, CREAM_GOLD, true).Top({900, 64}, {0, -28});
     NewText(box, "Set how the guild handles inactive members.", 26, SOFT_GRAY, false).Top({900, 40}, {0, -96});
     NewText(box, "REMOVE INACTIVE MEMBERS", 28, CREAM_GOLD, true).Top({900, 40}, {0, -156});
@@ -257,127 +324,107 @@ void GuildScreenController::ShowManagePopup() {
                              24, SOFT_GRAY, false);
     explain.Top({860, 70}, {0, -200}).With<Text>().Edit().wrap = true;
     explain.With<Text>().Edit().maxLines = 2;
+}
 
-    struct State {
-        int selectedDays = 0;
-        int savedDays = 0;
-        std::shared_ptr<bool> policySaveInFlight = std::make_shared<bool>(false);
-        std::shared_ptr<bool> leaveInFlight = std::make_shared<bool>(false);
-        std::map<int, Widget> policyButtons;
-        Widget eligibleNote;
-        Widget save;
-        Widget leave;
-        Widget cancel;
-    };
-    auto state = std::make_shared<State>();
-    state->selectedDays = state->savedDays = GuildInactivityPolicy::Normalize(guild->inactiveKickDays);
-    const int eligible = guild->inactiveKickEligibleCount;
-    const auto busy = [state] { return *state->policySaveInFlight || *state->leaveInFlight; };
-    const auto refresh = [this, state, busy, eligible] {
-        for (const auto& [days, button] : state->policyButtons) {
-            const bool on = days == state->selectedDays;
-            if (on && !_art.btnGold.empty()) {
-                button.Sliced(_art.btnGold);
-            } else {
-                button.Sliced(OrElse(_art.btnBlue, _art.btnDark), on ? kWhite : Color{0.62f, 0.66f, 0.78f, 0.9f},
-                              CARD_DARK);
-            }
-            button["Label"].With<Text>().Edit().color = on ? CREAM_GOLD : SOFT_GRAY;
-        }
-        std::string note = "The saved rule applies to existing inactivity immediately.";
-        Color color{1, 0.78f, 0.48f, 1};
-        if (state->selectedDays == 0) {
-            note = "Automatic inactive-member removal is off.";
-            color = SOFT_GRAY;
-        } else if (state->selectedDays == state->savedDays && eligible > 0) {
-            note = eligible == 1 ? "1 member currently meets this rule and may be removed."
-                                 : fmt::format("{} members currently meet this rule and may be removed.", eligible);
-            color = {1, 0.68f, 0.42f, 1};
-        }
-        state->eligibleNote.SetText(note);
-        state->eligibleNote.With<Text>().Edit().color = color;
-        state->save.Interactable(!busy() && state->selectedDays != state->savedDays);
-    };
+void GuildScreenController::BuildManagePolicyOptions(const Widget& box,
+                                                     const std::shared_ptr<ManagePopupState>& state) {
     const Widget options = box.Add("PolicyOptions").Top({880, 70}, {0, -286});
     for (int i = 0; i < 4; ++i) {
         const int days = kPolicyOptions[i].days;
-        const Widget button = MakeMiniButton(options, kPolicyOptions[i].label, [state, busy, days, refresh] {
-            if (busy()) return;
+        const Widget button = MakeMiniButton(options, kPolicyOptions[i].label, [this, state, days] {
+            if (state->Busy()) return;
             state->selectedDays = days;
-            refresh();
+            RefreshManagePopup(*state);
         });
         button.Left({200, 64}, {i * 220.0f + 10, 0});
         state->policyButtons[days] = button;
     }
     state->eligibleNote = NewText(box, "", 24, SOFT_GRAY, false);
     state->eligibleNote.Top({900, 40}, {0, -372});
+}
 
+void GuildScreenController::BuildManageLifecycleNotice(const Widget& box, const GuildRecord& guild) const {
     const Widget notice = box.Add("LifecycleNotice").Top({880, 150}, {0, -426});
     notice.Sliced(OrElse(_art.cardBg, _art.statBg), {0.46f, 0.55f, 0.78f, 0.72f}, MG_ROW);
     std::string noticeText =
         "Leadership transfers after 7 inactive days to the highest-ranked active member.\nA guild closes after 7 days "
         "with no active members.";
-    if (!guild->successorName.empty()) noticeText += "\nCurrent active successor: " + guild->successorName + ".";
+    if (!guild.successorName.empty()) noticeText += "\nCurrent active successor: " + guild.successorName + ".";
     Widget noticeLine = NewText(notice, noticeText, 22, kWhite, false, true);
     noticeLine.Stretch(16).With<Text>().Edit().wrap = true;
+}
 
+void GuildScreenController::BuildManageButtons(const Widget& box, const Widget& modal,
+                                               const std::shared_ptr<ManagePopupState>& state) {
     state->save = MakeBigButton(box, "Save Policy", kWhite, {});
     state->save.Bottom({280, 90}, {-310, 40});
     state->leave = MakeBigButton(box, "Leave Guild", kWhite, {});
     state->leave.Bottom({280, 90}, {0, 40}).Sliced(OrElse(_art.btnRed, _art.btnDark));
-    state->cancel = MakeBigButton(box, "Cancel", kWhite, [modal, busy] {
-        if (!busy()) modal.Destroy();
+    state->cancel = MakeBigButton(box, "Cancel", kWhite, [modal, state] {
+        if (!state->Busy()) modal.Destroy();
     });
     state->cancel.Bottom({280, 90}, {310, 40}).Sliced(OrElse(_art.inviteButtonFrame, _art.btnDark));
+    state->save.Button(this, [this, modal, state] { SaveManagePolicy(modal, state); });
+    state->leave.Button(this, [this, modal, state] { LeaveFromManagePopup(modal, state); });
+}
 
-    const auto lockOthers = [state](bool locked, const Widget& other) {
-        other.Interactable(!locked);
-        for (const auto& [days, button] : state->policyButtons) button.Interactable(!locked);
-    };
-    state->save.Button(this, [this, modal, state, refresh, lockOthers] {
-        if (*state->policySaveInFlight || *state->leaveInFlight || state->selectedDays == state->savedDays) return;
-        const int days = state->selectedDays;
-        const int previous = state->savedDays;
-        lockOthers(true, state->leave);
-        const std::string success = days == 0 ? "Automatic member removal turned off"
-                                              : fmt::format("Inactive members will be removed after {} days", days);
-        Task<> run = RunModalAction(
-            modal, state->save, state->cancel, {},
-            {"Save Policy", "SAVING...", success, "Could not save the inactivity policy", true,
-             "Inactivity policy update failed: ", "Could not save the inactivity policy. Please try again."},
-            [days] { return GuildManager::SetInactivityPolicyAsync(days); },
-            [days, previous](const GuildOpResult& result) {
-                try {
-                    AnalyticsTracker::Track(
-                        "guild_inactivity_policy_updated",
-                        {{"previous_days", previous},
-                         {"inactive_kick_days", days},
-                         {"eligible_members", result.guild ? result.guild->inactiveKickEligibleCount : -1}});
-                } catch (const std::exception& error) {
-                    Log::Warning("[GuildScreen] Policy analytics failed: {}", error.what());
-                }
-            },
-            state->policySaveInFlight);
-        AfterModalAction(std::move(run), modal, [state, refresh, lockOthers] {
-            lockOthers(false, state->leave);
-            refresh();
-        });
+void GuildScreenController::RefreshManagePopup(const ManagePopupState& state) const {
+    for (const auto& [days, button] : state.policyButtons) {
+        const bool on = days == state.selectedDays;
+        if (on && !_art.btnGold.empty()) {
+            button.Sliced(_art.btnGold);
+        } else {
+            button.Sliced(OrElse(_art.btnBlue, _art.btnDark), on ? kWhite : Color{0.62f, 0.66f, 0.78f, 0.9f},
+                          CARD_DARK);
+        }
+        button["Label"].With<Text>().Edit().color = on ? CREAM_GOLD : SOFT_GRAY;
+    }
+    std::string note = "The saved rule applies to existing inactivity immediately.";
+    Color color{1, 0.78f, 0.48f, 1};
+    if (state.selectedDays == 0) {
+        note = "Automatic inactive-member removal is off.";
+        color = SOFT_GRAY;
+    } else if (state.selectedDays == state.savedDays && state.eligible > 0) {
+        note = state.eligible == 1
+                   ? "1 member currently meets this rule and may be removed."
+                   : fmt::format("{} members currently meet this rule and may be removed.", state.eligible);
+        color = {1, 0.68f, 0.42f, 1};
+    }
+    state.eligibleNote.SetText(note);
+    state.eligibleNote.With<Text>().Edit().color = color;
+    state.save.Interactable(!state.Busy() && state.selectedDays != state.savedDays);
+}
+
+void GuildScreenController::SaveManagePolicy(Widget modal, std::shared_ptr<ManagePopupState> state) {
+    if (state->Busy() || state->selectedDays == state->savedDays) return;
+    const int days = state->selectedDays;
+    const int previous = state->savedDays;
+    state->LockOthers(true, state->leave);
+    const std::string success = days == 0 ? "Automatic member removal turned off"
+                                          : fmt::format("Inactive members will be removed after {} days", days);
+    Task<> run = RunModalAction(
+        modal, state->save, state->cancel, {},
+        {"Save Policy", "SAVING...", success, "Could not save the inactivity policy", true,
+         "Inactivity policy update failed: ", "Could not save the inactivity policy. Please try again."},
+        [days] { return GuildManager::SetInactivityPolicyAsync(days); },
+        [days, previous](const GuildOpResult& result) { TrackPolicyUpdated(previous, days, result); },
+        state->policySaveInFlight);
+    AfterModalAction(std::move(run), modal, [this, state] {
+        state->LockOthers(false, state->leave);
+        RefreshManagePopup(*state);
     });
-    state->leave.Button(this, [this, modal, state, refresh, lockOthers] {
-        if (*state->policySaveInFlight || *state->leaveInFlight) return;
-        lockOthers(true, state->save);
-        Task<> run = RunModalAction(
-            modal, state->leave, state->cancel, {},
-            {"Leave Guild", "LEAVING...", "Left guild", "Failed to leave", false,
-             "Leave guild failed: ", "Could not leave the guild. Please try again."},
-            [] { return GuildManager::LeaveGuildAsync(); }, {}, state->leaveInFlight);
-        AfterModalAction(std::move(run), modal, [state, refresh, lockOthers] {
-            lockOthers(false, state->save);
-            refresh();
-        });
+}
+
+void GuildScreenController::LeaveFromManagePopup(Widget modal, std::shared_ptr<ManagePopupState> state) {
+    if (state->Busy()) return;
+    state->LockOthers(true, state->save);
+    Task<> run = RunModalAction(
+        modal, state->leave, state->cancel, {}, LeaveTexts(), [] { return GuildManager::LeaveGuildAsync(); }, {},
+        state->leaveInFlight);
+    AfterModalAction(std::move(run), modal, [this, state] {
+        state->LockOthers(false, state->save);
+        RefreshManagePopup(*state);
     });
-    refresh();
-    KeepTopBarOnTop();
 }
 
 Task<> GuildScreenController::AfterModalAction(Task<> run, Widget modal, Action then) {

@@ -68,6 +68,14 @@ void GuildScreenController::BuildMyGuildLayout(GuildPtr guild) {
 void GuildScreenController::BuildMgIdentity(const GuildRecord& g) {
     MgShadow(960, 277, 2100, 420);
     const Widget panel = Panel(_root, "IdentityPanel").Box(40, 140, 1840, 250);
+    BuildMgCrest(panel, g);
+    BuildMgNameAndPerks(panel, g);
+    BuildMgExp(panel, g);
+    BuildMgStatTiles(panel, g);
+    BuildMgXpInfo(panel, g);
+}
+
+void GuildScreenController::BuildMgCrest(const Widget& panel, const GuildRecord& g) {
     panel.Add("CrestGlow").Left({260, 260}, {0, 0}).Image(Radial(_crestGlowSprite, {1, 0.72f, 0.4f, 1}, 0.35f, 0));
     const Widget plate = panel.Add("CrestPlate").Left({190, 190}, {36, 0});
     std::string emblem = GetGuildEmblemSprite(&g);
@@ -80,7 +88,9 @@ void GuildScreenController::BuildMgIdentity(const GuildRecord& g) {
         plate.Sliced(OrElse(_art.btnBlue, _art.statBg), kWhite, CARD_DARK);
     }
     plate.Add("Emblem").Stretch(18).Icon(emblem);
+}
 
+void GuildScreenController::BuildMgNameAndPerks(const Widget& panel, const GuildRecord& g) const {
     Widget name = GoldGradient(LeftAligned(NewText(panel, g.name, 48, kWhite, true, true)));
     name.Box(250, 22, 630, 60).With<Text>().Edit().minSize = 28;
     LeftAligned(NewText(panel, g.motto.empty() ? "No motto set." : g.motto, 26, SOFT_GRAY, false, true))
@@ -91,7 +101,9 @@ void GuildScreenController::BuildMgIdentity(const GuildRecord& g) {
     LeftAligned(NewText(panel, fmt::format("+{}% Gold", g.PerkGoldBonus()), 24, kGreen, true)).Box(420, 130, 220, 27);
     LeftAligned(NewText(panel, fmt::format("+{}% Player XP", g.PerkXpBonus()), 24, kGreen, true))
         .Box(420, 158, 220, 27);
+}
 
+void GuildScreenController::BuildMgExp(const Widget& panel, const GuildRecord& g) const {
     LeftAligned(NewText(panel, "GUILD EXP", 22, CREAM_GOLD, true)).Box(900, 24, 300, 30);
     const Widget expValue = NewText(panel, Grouped(g.xp) + " / " + Grouped(g.XpForNextLevel()), 22, kWhite, true);
     expValue.Box(1430, 24, 310, 30).With<Text>().Edit().align = Align::Right;
@@ -102,7 +114,9 @@ void GuildScreenController::BuildMgIdentity(const GuildRecord& g) {
         .Left({ratio * 900, 20}, {5, 0})
         .Sliced(Rf(_art.rfExpFill, OrElse(_art.expBarFill, OrElse(_art.btnPurple, _art.statBg))), kWhite,
                 {0.6f, 0.4f, 0.9f, 1});
+}
 
+void GuildScreenController::BuildMgStatTiles(const Widget& panel, const GuildRecord& g) const {
     const struct {
         const char* label;
         std::string value;
@@ -119,14 +133,7 @@ void GuildScreenController::BuildMgIdentity(const GuildRecord& g) {
         const bool chip = _rf && !_art.rfStatChipFrame.empty();
         tile.Sliced(chip ? _art.rfStatChipFrame : OrElse(_art.barFrame, OrElse(_art.statBg, _art.cardBg)), kWhite,
                     CARD_DARK);
-        if (!chip) {
-            // A framed chip: an inner plate, a sheen, a coloured accent and a glow behind the icon.
-            const Color accents[] = {{1, 0.78f, 0.26f, 1}, {0.78f, 0.66f, 1, 1}, {0.43f, 0.88f, 0.42f, 1}};
-            tile.Add("InnerPlate").Stretch(6).Image({0.03f, 0.02f, 0.07f, 0.45f});
-            tile.Add("Sheen").Stretch(6).Image(BtnSheen());
-            tile.Add("Accent").AlongLeft(4, 6, 14).Image(accents[i]);
-            tile.Add("IconGlow").Left({76, 76}, {4, 0}).Image("ui/glow", accents[i].WithAlpha(0.22f));
-        }
+        if (!chip) FrameMgStatTile(tile, i);
         Icon(tile, tiles[i].icon, 48).Left({48, 48}, {18, 0});
         Widget label = LeftAligned(NewText(tile, tiles[i].label, 20, CREAM_GOLD, true));
         label.Box(80, 14, 180, 28).With<Text>().Edit().spacing = 8;
@@ -134,6 +141,18 @@ void GuildScreenController::BuildMgIdentity(const GuildRecord& g) {
         if (!chip) GoldGradient(value);
         value.Box(80, 46, 180, 50).With<Text>().Edit().minSize = 18;
     }
+}
+
+// A framed chip: an inner plate, a sheen, a coloured accent and a glow behind the icon.
+void GuildScreenController::FrameMgStatTile(const Widget& tile, int index) {
+    const Color accents[] = {{1, 0.78f, 0.26f, 1}, {0.78f, 0.66f, 1, 1}, {0.43f, 0.88f, 0.42f, 1}};
+    tile.Add("InnerPlate").Stretch(6).Image({0.03f, 0.02f, 0.07f, 0.45f});
+    tile.Add("Sheen").Stretch(6).Image(BtnSheen());
+    tile.Add("Accent").AlongLeft(4, 6, 14).Image(accents[index]);
+    tile.Add("IconGlow").Left({76, 76}, {4, 0}).Image("ui/glow", accents[index].WithAlpha(0.22f));
+}
+
+void GuildScreenController::BuildMgXpInfo(const Widget& panel, const GuildRecord& g) {
     const int64_t need = g.XpForNextLevel() - g.xp;
     const std::string toast = fmt::format(
         "Guild XP {}/{}{}Defeat the guild raid boss to earn more.", g.xp, int64_t{g.level} * 1000,
