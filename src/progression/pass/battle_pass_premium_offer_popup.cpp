@@ -86,6 +86,34 @@ Ref<Text> AddText(Widget placed, const std::string& text, float size, Color colo
     return placed;
 }
 
+// The kit's sliced art in `tint` where it is there, else a plain plate of `plain`.
+void SlicedOrPlain(const Widget& placed, const char* art, Color tint, Color plain) {
+    if (const Sprite sprite = TryArt(art))
+        placed.Sliced(sprite, tint);
+    else
+        placed.Image(plain);
+}
+
+// One of the season's values on the strip: its icon, the figure and what it counts.
+Ref<Text> AddValueItem(const Widget& strip, float x, const char* iconArt, float size, const char* label) {
+    const Ref<Image> icon =
+        AddImage(strip, "ValueIcon", Centred(strip, "ValueIcon", x, 26, size, size), iconArt, kWhite);
+    icon->SetPreserveAspect(true);
+    const Ref<Text> value =
+        AddText(Centred(strip, "Value", x, -16, 136, 30), "0", 29, BattlePassPremiumOfferPopup::GoldSoft, true, 0.2f);
+    value->SetAutoSize(24, 29);
+    Centred(strip, "Label", x, -43, 136, 20)
+        .Text(label, {.size = 17,
+                      .bold = true,
+                      .color = {0.87f, 0.82f, 0.96f, 1},
+                      .font = FontSource("font/heavy"),
+                      .wrap = false,
+                      .spacing = 1.05f * 100 / 17,
+                      .outlineWidth = 0.12f,
+                      .outlineColor = Color::Bytes(27, 11, 47, 230)});
+    return value;
+}
+
 }  // namespace
 
 std::string BattlePassPremiumOfferPopup::ShortNumber(int64_t value) {
@@ -136,6 +164,20 @@ void BattlePassPremiumOfferPopup::Build() {
         .Image({0.012f, 0.006f, 0.035f, 0.28f})
         .Button(this, [this] { Hide(true); })
         .NoFeedback();
+    BuildPanelFrame();
+    BuildCloseButton();
+    BuildHeader();
+    BuildHeroShowcase();
+    BuildProgress();
+    BuildSeasonValue();
+    BuildPurchaseButton();
+    AddImage(_panel, "IconCalendar", Centred(_panel, "IconCalendar", -98, -397, 34, 34), LayerCalendarIcon, kWhite);
+    _footerText =
+        AddText(Centred(_panel, "DaysRemaining", 24, -397, 240, 28), "LIMITED SEASON", 20, TextOnPanel, false, 0.6f);
+    _root->SetActive(false);
+}
+
+void BattlePassPremiumOfferPopup::BuildPanelFrame() {
     _panel =
         _root.Add("PremiumSidePanel").Place({1, 0.5f}, {640, 888}, {-PanelRightMargin, PanelVerticalOffset}, {1, 0.5f});
     _panel.Image({0.13f, 0.065f, 0.22f, 0.998f}).CatchTaps().Shadow({0, 0, 0, 0.72f}, {-11, -12});
@@ -145,7 +187,9 @@ void BattlePassPremiumOfferPopup::Build() {
     Decor(_panel, "LayerLabPanelInnerGlow", 12, LayerPanelInnerGlow, {0.73f, 0.48f, 1, 0.24f});
     Decor(_panel, "LayerLabPanelBorder", 2, LayerPanelBorder, {0.91f, 0.73f, 0.43f, 1});
     AddImage(_panel, "LayerLabTopDeco", Centred(_panel, "LayerLabTopDeco", 0, 425, 370, 42), LayerPanelDeco, GoldSoft);
+}
 
+void BattlePassPremiumOfferPopup::BuildCloseButton() {
     const Widget close = Centred(_panel, "CloseXButton", 278, 395, 58, 58);
     if (const Sprite face = TryArt(LayerCloseBackground))
         close.Image(face);
@@ -153,7 +197,9 @@ void BattlePassPremiumOfferPopup::Build() {
         close.Image({0.29f, 0.19f, 0.43f, 1});
     close.Outline({1, 0.82f, 0.48f, 0.72f}, {1.5f, -1.5f}).Button(this, [this] { Hide(true); });
     AddText(close.Add("Label").Stretch(0), "×", 38, kWhite, true, 0);
+}
 
+void BattlePassPremiumOfferPopup::BuildHeader() {
     AddText(Centred(_panel, "TitleLabel", -6, 379, 478, 54), "PREMIUM BATTLE PASS", 40, GoldSoft, true, 1.5f)
         ->GetNode();
     _panel["TitleLabel"].Shadow({0.17f, 0.035f, 0.24f, 0.9f}, {2, -3});
@@ -161,12 +207,11 @@ void BattlePassPremiumOfferPopup::Build() {
                           false, 1.1f);
     AddImage(_panel, "HeaderDividerDeco", Centred(_panel, "HeaderDividerDeco", 0, 315, 440, 15), LayerDividerDeco,
              GoldSoft.WithAlpha(0.74f));
+}
 
+void BattlePassPremiumOfferPopup::BuildHeroShowcase() {
     const Widget showcase = Centred(_panel, "HeroShowcase", 0, 170, 580, 286);
-    if (const Sprite card = TryArt(LayerCardBackground))
-        showcase.Sliced(card, {0.09f, 0.035f, 0.16f, 0.9f});
-    else
-        showcase.Image({0.09f, 0.035f, 0.16f, 0.9f});
+    SlicedOrPlain(showcase, LayerCardBackground, {0.09f, 0.035f, 0.16f, 0.9f}, {0.09f, 0.035f, 0.16f, 0.9f});
     Decor(showcase, "EpicGradient", 5, LayerCardGradient, {0.51f, 0.25f, 0.76f, 0.4f});
     Decor(showcase, "HeroGoldBorder", 0, LayerCardBorder, {0.96f, 0.79f, 0.5f, 0.42f});
     Decor(showcase, "HeroInnerBorder", 6, LayerCardInnerBorder, {0.75f, 0.5f, 1, 0.38f});
@@ -174,25 +219,21 @@ void BattlePassPremiumOfferPopup::Build() {
              EpicTint.WithAlpha(0.3f));
     _heroImage = Centred(showcase, "SeraphineArt", 0, -2, 390, 270).Image(kWhite);
     const Widget ribbon = Centred(showcase, "EpicHeroRibbon", -203, 119, 144, 34);
-    if (const Sprite art = TryArt(LayerEpicRibbon))
-        ribbon.Sliced(art);
-    else
-        ribbon.Image({0.4f, 0.2f, 0.62f, 0.95f});
+    SlicedOrPlain(ribbon, LayerEpicRibbon, kWhite, {0.4f, 0.2f, 0.62f, 0.95f});
     AddText(ribbon.Add("EpicHeroLabel").Stretch({14, 3, 14, 3}), "EPIC HERO", 15, kWhite, false, 1);
     _heroNameText = AddText(Centred(showcase, "HeroName", 0, -88, 520, 38), "SERAPHINE", 37, GoldSoft, true, 1.2f);
     showcase["HeroName"].Shadow({0.08f, 0.01f, 0.13f, 0.95f}, {2, -3});
     _heroTierText = AddText(Centred(showcase, "HeroMeta", 0, -124, 520, 22), "10 SHARDS  •  TIERS 10 + 20", 18,
                             TextPrimary, false, 0.5f);
+}
 
+void BattlePassPremiumOfferPopup::BuildProgress() {
     _headlineText =
         AddText(Centred(_panel, "TierLabel", -158, 7, 250, 26), "TIER 0 OF 30", 20, TextPrimary, false, 0.55f);
     _progressText =
         AddText(Centred(_panel, "XpLabel", 142, 7, 300, 26), "0 / 3,000 PASS XP", 20, TextOnPanel, false, 0.25f);
     const Widget bar = Centred(_panel, "XpBarBackground", 0, -23, 560, 15);
-    if (const Sprite art = TryArt(LayerProgressBackground))
-        bar.Sliced(art, {0.1f, 0.05f, 0.16f, 1});
-    else
-        bar.Image({0.025f, 0.018f, 0.055f, 0.96f});
+    SlicedOrPlain(bar, LayerProgressBackground, {0.1f, 0.05f, 0.16f, 1}, {0.025f, 0.018f, 0.055f, 0.96f});
     bar.Outline({0.83f, 0.63f, 1, 0.45f}, {1, -1});
     const Widget fill = bar.Add("XpBarFill").Stretch(2);
     if (const Sprite art = TryArt(LayerProgressFill))
@@ -204,13 +245,12 @@ void BattlePassPremiumOfferPopup::Build() {
     const Widget pill = Centred(_panel, "ReadyPill", 0, -57, 540, 28).Image({0.055f, 0.022f, 0.1f, 0.82f});
     _readyText = AddText(pill.Add("ReadyLine").Stretch({10, 2, 10, 2}), "YOUR CURRENT XP ALREADY COUNTS", 18,
                          GoldOnPanel, false, 0.45f);
-    AddText(Centred(_panel, "SeasonValueTitle", 0, -91, 220, 22), "SEASON VALUE", 17, GoldSoft, false, 1.4f);
+}
 
+void BattlePassPremiumOfferPopup::BuildSeasonValue() {
+    AddText(Centred(_panel, "SeasonValueTitle", 0, -91, 220, 22), "SEASON VALUE", 17, GoldSoft, false, 1.4f);
     const Widget strip = Centred(_panel, "SeasonValueStrip", 0, -164, 580, 112);
-    if (const Sprite card = TryArt(LayerCardBackground))
-        strip.Sliced(card, {0.075f, 0.025f, 0.13f, 0.96f});
-    else
-        strip.Image({0.075f, 0.025f, 0.13f, 0.96f});
+    SlicedOrPlain(strip, LayerCardBackground, {0.075f, 0.025f, 0.13f, 0.96f}, {0.075f, 0.025f, 0.13f, 0.96f});
     Decor(strip, "ValueStripGradient", 4, LayerCardGradient, {0.42f, 0.18f, 0.62f, 0.28f});
     Decor(strip, "ValueStripBorder", 0, LayerCardBorder, {0.95f, 0.77f, 0.47f, 0.48f});
     for (const float x : {-144.0f, 0.0f, 144.0f})
@@ -225,31 +265,15 @@ void BattlePassPremiumOfferPopup::Build() {
                  {-72, LayerGoldIcon, 48, "GOLD", &_goldValueText},
                  {72, LayerChestIcon, 62, "CHESTS", &_chestValueText},
                  {216, LayerRewardIcon, 40, "REWARDS", &_heroValueText}};
-    for (const auto& item : items) {
-        const Ref<Image> icon = AddImage(
-            strip, "ValueIcon", Centred(strip, "ValueIcon", item.x, 26, item.size, item.size), item.icon, kWhite);
-        icon->SetPreserveAspect(true);
-        *item.value = AddText(Centred(strip, "Value", item.x, -16, 136, 30), "0", 29, GoldSoft, true, 0.2f);
-        (*item.value)->SetAutoSize(24, 29);
-        Centred(strip, "Label", item.x, -43, 136, 20)
-            .Text(item.label, {.size = 17,
-                               .bold = true,
-                               .color = {0.87f, 0.82f, 0.96f, 1},
-                               .font = FontSource("font/heavy"),
-                               .wrap = false,
-                               .spacing = 1.05f * 100 / 17,
-                               .outlineWidth = 0.12f,
-                               .outlineColor = Color::Bytes(27, 11, 47, 230)});
-    }
+    for (const auto& item : items) *item.value = AddValueItem(strip, item.x, item.icon, item.size, item.label);
+}
 
+void BattlePassPremiumOfferPopup::BuildPurchaseButton() {
     AddImage(_panel, "PurchaseGlow", Centred(_panel, "PurchaseGlow", 0, -286, 620, 118), LayerPurchaseGlow,
              {1, 0.72f, 0.16f, 0.34f}, true);
     _buyGlow = _panel["PurchaseGlow"];
     const Widget buy = Centred(_panel, "PurchaseButton", 0, -286, 568, 96);
-    if (const Sprite art = TryArt(LayerPurchaseButton))
-        buy.Sliced(art);
-    else
-        buy.Image(Gold);
+    SlicedOrPlain(buy, LayerPurchaseButton, kWhite, Gold);
     _buyImage = buy;
     buy.Button(this, &BattlePassPremiumOfferPopup::OnBuyPressed)
         .Tints({.normal = kWhite, .highlighted = {1, 0.96f, 0.84f, 1}, .pressed = {0.88f, 0.72f, 0.5f, 1}});
@@ -260,10 +284,6 @@ void BattlePassPremiumOfferPopup::Build() {
              {0.29f, 0.09f, 0.31f, 1});
     _buyLabel = AddText(buy.Add("PurchaseLabel").Stretch({82, 7, 22, 9}), "UNLOCK PREMIUM", 29,
                         {0.24f, 0.095f, 0.025f, 1}, true, 0.35f);
-    AddImage(_panel, "IconCalendar", Centred(_panel, "IconCalendar", -98, -397, 34, 34), LayerCalendarIcon, kWhite);
-    _footerText =
-        AddText(Centred(_panel, "DaysRemaining", 24, -397, 240, 28), "LIMITED SEASON", 20, TextOnPanel, false, 0.6f);
-    _root->SetActive(false);
 }
 
 bool BattlePassPremiumOfferPopup::IsVisible() const { return _root && _root->IsActive(); }

@@ -45,6 +45,13 @@ public:
 private:
     void Update() override;
     void Build();
+    void BuildPanelFrame();
+    void BuildCloseButton();
+    void BuildHeader();
+    void BuildHeroShowcase();
+    void BuildProgress();
+    void BuildSeasonValue();
+    void BuildPurchaseButton();
     void OnBuyPressed();
     Routine Entrance();
     void RefreshPanelSafeAreaPosition();
