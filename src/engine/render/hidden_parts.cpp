@@ -19,8 +19,9 @@ using Scissor = DrawList::Scissor;
 using Vertex = DrawList::PackedVertex;
 
 constexpr float kFar = std::numeric_limits<float>::infinity();
-// Enough for a backdrop's layers and a few panels; past it the smallest are forgotten.
-constexpr std::size_t kMostFrontRects = 24;
+// Enough for a backdrop's layers, the opaque cells of their pictures and a few panels; past it the smallest are
+// forgotten.
+constexpr std::size_t kMostFrontRects = 40;
 
 // A quad of DrawList::AddQuad whose sides run along the target's axes, its picture unturned.
 struct Upright {
@@ -123,12 +124,40 @@ void ForEachUpright(const DrawList& list, const Run& run, Each each) {
     }
 }
 
-// What a quad of the run paints nothing on: the clear rows of its picture, and its clear columns.
+// The whole pixels of the quad whose centres read only the texels of `texels`, in a picture of `rows`. Only for a quad
+// that reads its picture's bands both ways.
+std::optional<Scissor> PixelsReading(const Upright& quad, const RowCoverage& rows, const Scissor& texels, bool repeat,
+                                     const Scissor& clip) {
+    const auto [vLow, vHigh] = RowsToV({.height = rows.height}, texels.bottom, texels.top, repeat);
+    const auto [uLow, uHigh] = RowsToV({.height = rows.width}, texels.left, texels.right, repeat);
+    const std::optional<Scissor> across = PixelsBetween(quad, vLow, vHigh, clip);
+    const std::optional<Scissor> along = PixelsBetween(quad.Turned(), uLow, uHigh, Turned(clip));
+    if (!across || !along) return std::nullopt;
+    const Scissor pixels = Intersection(*across, Turned(*along));
+    return IsEmpty(pixels) ? std::nullopt : std::optional(pixels);
+}
+
+// Whether the quad reads its picture's cells: within their bands both ways.
+bool ReadsCells(const Upright& quad, const TextureState& texture) {
+    return texture.rows.cells && texture.rows.width > 0 && ReadsBands(quad, texture) &&
+           ReadsBands(quad.Turned(), texture);
+}
+
+void AddCells(const Upright& quad, const TextureState& texture, std::span<const Scissor> cells, const Scissor& clip,
+              std::vector<Scissor>& rects) {
+    for (const Scissor& texels : cells) {
+        if (const auto pixels = PixelsReading(quad, texture.rows, texels, texture.options.repeat, clip))
+            rects.push_back(*pixels);
+    }
+}
+
+// What a quad of the run paints nothing on: the clear rows of its picture, its clear columns, and its clear cells.
 void AddClearRects(const Run& run, const Upright& quad, std::vector<Scissor>& rects) {
     const TextureState* texture = run.texture.State();
     if (!texture || run.stencil != DrawList::Stencil::Test) return;
     const RowCoverage& rows = texture->rows;
-    if (rows.height == 0 || rows.clearBelow + rows.clearAbove + rows.clearLeft + rows.clearRight == 0) return;
+    const bool clearEnds = rows.clearBelow + rows.clearAbove + rows.clearLeft + rows.clearRight > 0;
+    if (rows.height == 0 || (!clearEnds && !rows.cells)) return;
     if (rows.clearBelow == rows.height) {
         if (const auto all = PixelsBetween(quad, -kFar, kFar, run.scissor)) rects.push_back(*all);
         return;
@@ -141,6 +170,7 @@ void AddClearRects(const Run& run, const Upright& quad, std::vector<Scissor>& re
     if (rows.width > 0 && ReadsBands(turned, *texture)) {
         AddClearEnds(turned, rows.width, rows.clearLeft, rows.clearRight, repeat, Turned(run.scissor), rects, true);
     }
+    if (ReadsCells(quad, *texture)) AddCells(quad, *texture, rows.cells->clear, run.scissor, rects);
 }
 
 // Whether some quad of the run shows clear rows of its picture.
@@ -193,17 +223,20 @@ bool HidesWhatLiesUnder(const Run& run) {
 void AddOpaqueRects(const DrawList& list, const Run& run, std::vector<Scissor>& rects) {
     if (!HidesWhatLiesUnder(run)) return;
     const TextureState* texture = run.texture.State();
-    const RowCoverage rows = texture ? texture->rows : RowCoverage::Opaque(1);
-    if (rows.opaqueTo <= rows.opaqueFrom) return;
+    static const RowCoverage kPlain = RowCoverage::Opaque(1);
+    const RowCoverage& rows = texture ? texture->rows : kPlain;
+    const bool opaqueCells = rows.cells && !rows.cells->opaque.empty();
+    if (rows.opaqueTo <= rows.opaqueFrom && !opaqueCells) return;
     ForEachUpright(list, run, [&](const Upright& quad) {
         std::optional<Scissor> opaque;
         if (rows.IsOpaque()) {
             opaque = PixelsBetween(quad, -kFar, kFar, run.scissor);
-        } else if (ReadsBands(quad, *texture)) {
+        } else if (ReadsBands(quad, *texture) && rows.opaqueTo > rows.opaqueFrom) {
             const auto [low, high] = RowsToV(rows, rows.opaqueFrom, rows.opaqueTo, texture->options.repeat);
             opaque = PixelsBetween(quad, low, high, run.scissor);
         }
         if (opaque) rects.push_back(*opaque);
+        if (opaqueCells && ReadsCells(quad, *texture)) AddCells(quad, *texture, rows.cells->opaque, run.scissor, rects);
     });
 }
 

@@ -92,6 +92,7 @@ RowCoverage MeasureRows(const Bitmap& picture) {
         rows.clearLeft = left;
         rows.clearRight = picture.width - 1 - right;
     }
+    if (!clearSoFar && !rows.IsOpaque()) rows.cells = MeasureCells(picture);
     return rows;
 }
 

@@ -2,7 +2,10 @@
 // may go without blending, leave out what paints nothing, and leave unpainted what it hides. Private to the renderer.
 #pragma once
 
+#include <memory>
+
 #include "engine/render/bitmap.h"
+#include "engine/render/cell_coverage.h"
 
 namespace qv {
 
@@ -16,6 +19,8 @@ struct RowCoverage {
     int width = 0;       // columns measured; none tells nothing of them
     int clearLeft = 0;   // columns at the left with nothing in them, in a picture not clear all over
     int clearRight = 0;  // and at the right
+    // Where its rows tell neither that it is all opaque nor that it is all clear.
+    std::shared_ptr<const CellCoverage> cells = nullptr;
 
     static RowCoverage Opaque(int height) { return {.height = height, .opaqueFrom = 0, .opaqueTo = height}; }
     bool IsOpaque() const { return height > 0 && opaqueFrom == 0 && opaqueTo == height; }

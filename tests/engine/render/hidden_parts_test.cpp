@@ -6,6 +6,7 @@
 #include "engine/host/window.h"
 #include "engine/render/batcher.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/cell_coverage.h"
 #include "engine/render/polygon_cut.h"
 #include "engine/render/renderer.h"
 #include "engine/render/row_coverage.h"
@@ -64,6 +65,43 @@ TEST(RowCoverageTest, FindsTheClearColumnsAtEitherSide) {
     EXPECT_EQ(std::tie(rows.clearBelow, rows.clearAbove), std::tuple(1, 0));
     const RowCoverage clear = MeasureRows(Bitmap::Blank(9, 4));
     EXPECT_EQ(std::tie(clear.clearBelow, clear.clearLeft, clear.clearRight), std::tuple(4, 0, 0));
+}
+
+// A cliff whose every row and column holds more than one kind: opaque below but for a translucent seam, and above
+// clear at the left and translucent at the right.
+Bitmap Cliff() {
+    Bitmap cliff = Bitmap::Blank(256, 128);
+    for (int y = 0; y < cliff.height; ++y) {
+        for (int x = 0; x < cliff.width; ++x) {
+            const bool seam = x >= 120 && x < 136;
+            if (y < 48) cliff.Set(x, y, Color{0.4f, 0.3f, 0.2f, seam ? 0.5f : 1});
+            if (y >= 48 && x >= 96) cliff.Set(x, y, Color{0.5f, 0.6f, 0.7f, 0.4f + 0.002f * static_cast<float>(x)});
+        }
+    }
+    return cliff;
+}
+
+TEST(CellCoverageTest, FindsTheLargestRectanglesOfEachKind) {
+    // Row after row from the first: an L of marked cells and a lone one.
+    const std::vector<std::uint8_t> marked = {
+        1, 1, 0, 0, 1,  //
+        1, 1, 0, 0, 0,  //
+        1, 1, 1, 1, 0,  //
+    };
+    using Cells = DrawList::Scissor;
+    EXPECT_THAT(LargestRectangles(marked, 5, 10, 1),
+                testing::ElementsAre(Cells{0, 0, 2, 3}, Cells{2, 2, 4, 3}, Cells{4, 0, 5, 1}));
+    EXPECT_THAT(LargestRectangles(marked, 5, 1, 1), testing::ElementsAre(Cells{0, 0, 2, 3}));
+    EXPECT_THAT(LargestRectangles(marked, 5, 10, 2), testing::ElementsAre(Cells{0, 0, 2, 3}, Cells{2, 2, 4, 3}));
+
+    const RowCoverage rows = MeasureRows(Cliff());
+    EXPECT_EQ(std::tie(rows.clearBelow, rows.clearAbove, rows.clearLeft, rows.clearRight, rows.opaqueTo),
+              std::tuple(0, 0, 0, 0, 0));
+    ASSERT_TRUE(rows.cells);
+    EXPECT_THAT(rows.cells->clear, testing::ElementsAre(Cells{0, 48, 96, 128}));
+    EXPECT_THAT(rows.cells->opaque, testing::UnorderedElementsAre(Cells{0, 0, 112, 48}, Cells{144, 0, 256, 48}));
+    EXPECT_FALSE(MeasureRows(Rows("..##", 256)).cells) << "what its rows tell";
+    EXPECT_FALSE(MeasureRows(Rows("..#+", 64)).cells) << "too small";
 }
 
 // A backdrop of three pictures stretched over the target, back to front: a sky, a hill with clear rows above it, and
@@ -157,6 +195,28 @@ TEST_F(HiddenPartsTest, WhatTheGroundHidesAndWhatPaintsNothingIsLeftOutWithTheSa
 
         const Bitmap drawn = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
         EXPECT_THAT(drawn, PaintsAs(Unoptimised(list))) << "scrolled by " << scroll;
+    }
+}
+
+// As a battle's layers pan: the cliff in two tiles, over a sky that its opaque cells hide, and a hill in front.
+TEST_F(HiddenPartsTest, ThePicturesClearAndOpaqueCellsAreLeftOutWithTheSamePixels) {
+    const Texture cliff = Texture::FromBitmap(Cliff(), {.name = "cliff"});
+    for (const float scroll : {0.0f, 37.5f, 100.25f}) {
+        DrawList list;
+        list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+        const float shown = 1 - scroll / kSize;
+        list.AddQuad(cliff, MakeQuad({}, {0, 0, kSize - scroll, kSize}, {scroll / kSize, 0, shown, 1}, kWhite));
+        list.AddQuad(cliff, MakeQuad({}, {kSize - scroll, 0, scroll, kSize}, {0, 0, 1 - shown, 1}, kWhite));
+        list.AddQuad(hill, MakeQuad({}, {-10.5f, 0, kSize, kSize}, kWhole, kWhite));
+        window.GetRenderer().DrawToBitmap(list, kSize, kSize);
+        HiddenParts hidden;
+        ASSERT_TRUE(hidden.LeaveOut(list));
+        // The cliff's opaque cells reach 96 up the target and an eighth of its width apart, and its clear ones cover
+        // three eighths of the width above. Without them only the hill's opaque row, 28 high, would be left out.
+        EXPECT_LT(Area(hidden.Visible(), sky), kSize * kSize - 0.75 * kSize * 95) << scroll;
+        EXPECT_LT(Area(hidden.Visible(), cliff), kSize * kSize - 0.3 * kSize * 160) << scroll;
+        EXPECT_THAT(window.GetRenderer().DrawToBitmap(list, kSize, kSize), PaintsAs(Unoptimised(list)))
+            << "scrolled by " << scroll;
     }
 }
 

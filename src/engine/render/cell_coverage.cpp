@@ -1,0 +1,118 @@
+#include "engine/render/cell_coverage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "engine/async/worker_pool.h"
+
+namespace qv {
+namespace {
+
+using Texels = CellCoverage::Texels;
+
+// Texels a side. A smaller cell finds more of a layer's clear sky round its hills, and costs more rectangles to cut.
+constexpr int kCell = 16;
+// Of each kind: each costs every shape drawn over the picture or under it a cut.
+constexpr std::size_t kMostRectangles = 12;
+constexpr int kSmallestCells = 4;
+
+struct CellKinds {
+    std::vector<std::uint8_t> clear;
+    std::vector<std::uint8_t> opaque;
+};
+
+// Sanitized, this loop would take tens of milliseconds for a screen's layer.
+[[clang::no_sanitize("address", "undefined")]] void MeasureCellRow(const Bitmap& picture, int cellRow, int columns,
+                                                                   CellKinds& kinds) {
+    const int bottom = cellRow * kCell, top = std::min(bottom + kCell, picture.height);
+    for (int column = 0; column < columns; ++column) {
+        const int left = column * kCell, right = std::min(left + kCell, picture.width);
+        std::uint8_t any = 0, alpha = 255;
+        for (int y = bottom; y < top; ++y) {
+            const std::uint8_t* row = picture.bytes.data() + (std::ptrdiff_t{y} * picture.width + left) * 4;
+            for (const std::uint8_t* pixel = row; pixel != row + std::ptrdiff_t{right - left} * 4; pixel += 4) {
+                std::uint32_t bytes = 0;
+                std::memcpy(&bytes, pixel, 4);
+                any |= static_cast<std::uint8_t>(bytes != 0);
+                alpha &= pixel[3];
+            }
+        }
+        const std::size_t cell = static_cast<std::size_t>(cellRow) * columns + column;
+        kinds.clear[cell] = any == 0 ? 1 : 0;
+        kinds.opaque[cell] = alpha == 255 ? 1 : 0;
+    }
+}
+
+// The largest rectangle of marked cells, by the heights of the marked columns standing on each row in turn.
+std::pair<int, Texels> Largest(const std::vector<std::uint8_t>& marked, int columns) {
+    const int rows = static_cast<int>(marked.size()) / columns;
+    std::vector<int> heights(static_cast<std::size_t>(columns) + 1, 0);
+    std::vector<std::pair<int, int>> rising;  // where each height began, and the height
+    std::pair<int, Texels> best{0, {}};
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const bool on = marked[static_cast<std::size_t>(row) * columns + column] != 0;
+            heights[column] = on ? heights[column] + 1 : 0;
+        }
+        rising.clear();
+        for (int column = 0; column <= columns; ++column) {
+            int start = column;
+            while (!rising.empty() && rising.back().second >= heights[column]) {
+                const auto [from, height] = rising.back();
+                rising.pop_back();
+                if (const int area = height * (column - from); area > best.first)
+                    best = {area, {from, row + 1 - height, column, row + 1}};
+                start = from;
+            }
+            rising.emplace_back(start, heights[column]);
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+std::vector<DrawList::Scissor> LargestRectangles(std::vector<std::uint8_t> marked, int columns, std::size_t most,
+                                                 int smallest) {
+    std::vector<Texels> found;
+    while (found.size() < most) {
+        const auto [area, cells] = Largest(marked, columns);
+        if (area < std::max(smallest, 1)) break;
+        for (int row = cells.bottom; row < cells.top; ++row) {
+            for (int column = cells.left; column < cells.right; ++column)
+                marked[static_cast<std::size_t>(row) * columns + column] = 0;
+        }
+        found.push_back(cells);
+    }
+    return found;
+}
+
+std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture) {
+    if (picture.width < 16 * kCell || picture.height < 8 * kCell) return nullptr;
+    const int columns = (picture.width + kCell - 1) / kCell, rows = (picture.height + kCell - 1) / kCell;
+    const std::size_t cells = static_cast<std::size_t>(columns) * rows;
+    CellKinds kinds{std::vector<std::uint8_t>(cells), std::vector<std::uint8_t>(cells)};
+    const int parts = std::min(PartsToSplit(picture.bytes.size() / 4), rows);
+    WorkerPool::Shared().Split(
+        parts,
+        [&](int part) {
+            for (int row = rows * part / parts; row < rows * (part + 1) / parts; ++row)
+                MeasureCellRow(picture, row, columns, kinds);
+        },
+        static_cast<double>(picture.bytes.size() / 4));
+    const auto inTexels = [&](std::vector<Texels> cells) {
+        for (Texels& rect : cells) {
+            rect = {rect.left * kCell, rect.bottom * kCell, std::min(rect.right * kCell, picture.width),
+                    std::min(rect.top * kCell, picture.height)};
+        }
+        return cells;
+    };
+    auto coverage = std::make_shared<CellCoverage>();
+    coverage->clear = inTexels(LargestRectangles(std::move(kinds.clear), columns, kMostRectangles, kSmallestCells));
+    coverage->opaque = inTexels(LargestRectangles(std::move(kinds.opaque), columns, kMostRectangles, kSmallestCells));
+    if (coverage->clear.empty() && coverage->opaque.empty()) return nullptr;
+    return coverage;
+}
+
+}  // namespace qv

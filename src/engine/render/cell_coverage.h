@@ -1,0 +1,31 @@
+// Rectangles of a large picture in which every pixel is clear, or every one opaque, found on a grid of cells laid on
+// it. Where each row of a picture holds both, as a layer of hills against the sky does, its rows tell nothing, but
+// these tell which parts of a draw of it paint nothing and which hide what lies under it. Private to the renderer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/bitmap.h"
+#include "engine/render/draw_list.h"
+
+namespace qv {
+
+struct CellCoverage {
+    using Texels = DrawList::Scissor;  // of the picture measured, from its first row
+
+    // Each kind the largest first, and none of them overlapping another of its kind.
+    std::vector<Texels> clear;  // nothing in them, colour or alpha
+    std::vector<Texels> opaque;
+};
+
+// Of a picture with premultiplied alpha; none for one too small for its cells to tell more than its rows.
+std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture);
+
+// The largest rectangles of the cells of a grid `columns` wide, row after row from the first, for which `marked`
+// holds, at most `most` of them and none smaller than `smallest` cells.
+std::vector<DrawList::Scissor> LargestRectangles(std::vector<std::uint8_t> marked, int columns, std::size_t most,
+                                                 int smallest);
+
+}  // namespace qv
