@@ -78,9 +78,18 @@ private:
     void BuildPityBar();
     void BuildOrreryWeeklyRosterCard();
     void BuildOrreryInfoPanel();
+    void BuildOrreryContract(const Widget& panel);
+    void BuildOrreryFocus(const Widget& panel);
+    void BuildOrreryFocusPortrait(const Widget& panel);
+    void BuildOrreryRates(const Widget& panel);
     void BuildOrreryChips();
     void BuildTopChrome();
     void BuildResultPopup();
+    void BuildResultCardHeader(const Widget& card);
+    void BuildResultHeroStage(const Widget& card);
+    void BuildResultSparkles(const Widget& card);
+    void BuildResultRevealLight(const Widget& card);
+    void BuildResultShardPlate(const Widget& card);
     void BuildOrreryEssencePopup();
     Widget BuildOrreryRarityRow(const Widget& parent, Rarity rarity, float offset);
     Widget BuildOrreryFocusArrow(const Widget& parent, const std::string& name, float x, const std::string& glyph,
@@ -130,6 +139,18 @@ private:
     void ShowReward(const RouletteReveal::ResultRevealEntry& entry);
     void AdvanceResultReveal();
     Routine AnimateResultReveal(const HeroData* hero, bool isNewUnlock);
+    struct RevealLook;
+    std::vector<Widget> ResultRevealAppearingParts() const;
+    void HideResultRevealParts();
+    // Each poses its parts of the card at `f`, the share of the reveal gone by.
+    void PoseRevealCard(const RevealLook& look, float f);
+    void PoseRevealGlows(const RevealLook& look, float f);
+    void PoseRevealRays(const RevealLook& look, float f);
+    void PoseRevealPortrait(const RevealLook& look, float f);
+    void PoseRevealShards(const RevealLook& look, float f);
+    void PoseRevealSparkles(const RevealLook& look, float f);
+    void PoseRevealLight(const RevealLook& look, float f);
+    void SettleResultReveal(const RevealLook& look);
 
     // The essence exchange
     void OpenOrreryEssenceShop();

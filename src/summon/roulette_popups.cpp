@@ -36,6 +36,24 @@ void RouletteController::BuildResultPopup() {
                        .NoFeedback();
     const Widget card = _resultCard =
         _resultPanel.Add("RewardCard").Centered({610, 650}).Sliced(kPanelInset, Color::Hex(0x110E21, 0xFA / 255.0f));
+    BuildResultCardHeader(card);
+    BuildResultHeroStage(card);
+    BuildResultSparkles(card);
+    BuildResultRevealLight(card);
+    _resultRarityText = FromTop(card, "Rarity", {460, 38}, {0, -405}).Text("", Title(25, true));
+    Effects(_resultRarityText, Color::Hex(0x000000, 0.85f), true);
+    _resultHeroNameText = FromTop(card, "HeroName", {520, 54}, {0, -452}).Text("", Title(42, true));
+    Effects(_resultHeroNameText, Color::Hex(0x0A030F, 0.95f), true);
+    BuildResultShardPlate(card);
+    TextStyle tap = Body(18, true);
+    tap.color = Color::Hex(0xBDADEB);
+    _resultTapText = card.Add("Tap").Place({0.5f, 0}, {440, 30}, {0, 40}).Text("tap to continue", tap);
+    _resultFlash = _resultPanel.Add("RevealFlash").Stretch().Image(Color{1, 1, 1, 0});
+    _resultPanel.Active(false);
+}
+
+// The card's fill and glows, its title over a rule between two diamonds, and the badge under it.
+void RouletteController::BuildResultCardHeader(const Widget& card) {
     _resultCardFill = card.Add("CardFill").Stretch(14).Image(Color::Hex(0x06050D, 0xF5 / 255.0f));
     _resultBottomGlow = card.Add("BottomGlow")
                             .Place({0.5f, 0}, {420, 90}, {0, 92})
@@ -49,6 +67,10 @@ void RouletteController::BuildResultPopup() {
         FromTop(card, "TitleRuleDiamond", {8, 8}, {x, -90}).Image(Color::Hex(0xE6C273, 0.8f)).Rotation(45);
     _resultBadgeText = FromTop(card, "Badge", {300, 34}, {0, -104}).Text("", Body(20, true));
     _resultBadgeText.Shadow(Color::Hex(0x000000, 0xB8 / 255.0f));
+}
+
+// The glow and rays behind the portrait, its pulse ring, and the portrait in its frame.
+void RouletteController::BuildResultHeroStage(const Widget& card) {
     _resultGlow =
         FromTop(card, "ResultGlow", {360, 360}, {0, -250}).Image(kCircleGlow, Color::Hex(0xFFBD33, 0x57 / 255.0f));
     _resultRays[0] =
@@ -64,6 +86,9 @@ void RouletteController::BuildResultPopup() {
         FromTop(card, "PortraitFrame", {248, 248}, {0, -252}).Sliced(kItemBorderYellow, Color::Hex(0xFFFFFF, 0.98f));
     _resultPortrait = FromTop(card, "Portrait", {196, 196}, {0, -252}).Image(Color{1, 1, 1, 0});
     _resultPortrait.With<qv::Image>().SetPreserveAspect(true);
+}
+
+void RouletteController::BuildResultSparkles(const Widget& card) {
     _resultSparkles.clear();
     _resultSparkleBasePositions.clear();
     for (int i = 0; i < 12; ++i) {
@@ -72,16 +97,20 @@ void RouletteController::BuildResultPopup() {
                                       .Image(kCircleGlow, Color::Hex(0xFFEB6B, 0)));
         _resultSparkleBasePositions.push_back(kSparklePositions[i]);
     }
+}
+
+// The shine that sweeps the card, and the burst and shockwave of the reveal, the burst behind the glows.
+void RouletteController::BuildResultRevealLight(const Widget& card) {
     _resultShine =
         card.Add("ShineSweep").Centered({110, 700}, {-330, -6}).Rotation(-18).Image(kOvalGlow, Color::Hex(0xFFF5B8, 0));
     _resultBurst = FromTop(card, "RevealBurst", {600, 600}, {0, -252}).Image(kCircleGlow, Color::Hex(0xFFD65C, 0));
     _resultBurst->SetSiblingIndex(2);
     _resultShockwave =
         FromTop(card, "RevealShockwave", {300, 300}, {0, -252}).Image(kCircleWhiteBorder, Color::Hex(0xFFF099, 0));
-    _resultRarityText = FromTop(card, "Rarity", {460, 38}, {0, -405}).Text("", Title(25, true));
-    Effects(_resultRarityText, Color::Hex(0x000000, 0.85f), true);
-    _resultHeroNameText = FromTop(card, "HeroName", {520, 54}, {0, -452}).Text("", Title(42, true));
-    Effects(_resultHeroNameText, Color::Hex(0x0A030F, 0.95f), true);
+}
+
+// The plate of the shards won: the hero's icon on its disc and the count beside it.
+void RouletteController::BuildResultShardPlate(const Widget& card) {
     _resultShardGlow =
         FromTop(card, "ShardGlow", {470, 108}, {0, -531}).Image(kOvalGlow, Color::Hex(0xFFC740, 0x38 / 255.0f));
     _resultShardPlate = FromTop(card, "ShardRewardPlate", {438, 78}, {0, -530})
@@ -94,11 +123,6 @@ void RouletteController::BuildResultPopup() {
     shards.lineSpacing = -7;
     _resultShardText = _resultShardPlate.Add("Shards").Centered({310, 58}, {58, 0}).Text("", shards);
     Effects(_resultShardText, Color::Hex(0x000000, 0.8f), true);
-    TextStyle tap = Body(18, true);
-    tap.color = Color::Hex(0xBDADEB);
-    _resultTapText = card.Add("Tap").Place({0.5f, 0}, {440, 30}, {0, 40}).Text("tap to continue", tap);
-    _resultFlash = _resultPanel.Add("RevealFlash").Stretch().Image(Color{1, 1, 1, 0});
-    _resultPanel.Active(false);
 }
 
 void RouletteController::BuildOrreryEssencePopup() {

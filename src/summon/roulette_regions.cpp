@@ -90,7 +90,16 @@ void RouletteController::BuildOrreryInfoPanel() {
     const Widget panel = _orreryInfoPanel = _orrerySafeRoot.Add("OrreryInfoPanel")
                                                 .Place({0.175f, 0.49f}, {600, 840})
                                                 .Sliced(kPanelFrame, Color::Hex(0xEBF5FF, 0xFC / 255.0f));
+    BuildOrreryContract(panel);
+    BuildOrreryFocus(panel);
+    BuildOrreryRates(panel);
+    RebuildFocusHeroes();
+    EnsureDefaultFocusSelection();
+    RefreshFocusPanel();
+}
 
+// The founding contract: Ignaris's portrait, the promise and the progress of the current cycle.
+void RouletteController::BuildOrreryContract(const Widget& panel) {
     TextStyle founding = Sized(Title(28, true), 25);
     founding.spacing = 1.2f;
     Effects(GoldGradient(
@@ -118,19 +127,14 @@ void RouletteController::BuildOrreryInfoPanel() {
     _orreryContractFill = Fill(contractTrack, 10, 10, Color::Hex(0xFF7A1F));
     _orreryContractFillMaxWidth = 270;
     panel.Add("FoundingSeparator").Place({0.5f, 1}, {500, 2}, {0, -226}).Image(kPanelRule);
+}
 
+// The focus hero between its arrows, the reward it promises and the progress towards it.
+void RouletteController::BuildOrreryFocus(const Widget& panel) {
     TextStyle focusTitle = Title(29);
     focusTitle.spacing = 1.2f;
     GoldGradient(panel.Add("Title").Place({0.5f, 1}, {440, 38}, {0, -250}).Text("FOCUS HERO", focusTitle));
-    panel.Add("FocusPortraitGlow")
-        .Place({0.5f, 1}, {164, 164}, {-150, -352})
-        .Image(kCircleGlow, Color::Hex(0x9E40FF, 0x6B / 255.0f));
-    panel.Add("FocusPortraitBack").Place({0.5f, 1}, {134, 134}, {-150, -352}).Image(kItemFrameBg, Color::Hex(0x141226));
-    const Widget focusViewport = panel.Add("FocusPortraitViewport").Place({0.5f, 1}, {112, 112}, {-150, -352}).Clip();
-    _focusPortrait = focusViewport.Add("FocusPortrait").Centered({178, 208}).Image(Color{1, 1, 1, 0});
-    panel.Add("FocusPortraitFrame").Place({0.5f, 1}, {142, 142}, {-150, -352}).Sliced(kItemBorderWhite);
-    _focusPreviousButton = BuildOrreryFocusArrow(panel, "PreviousFocus", -252, "‹", -1);
-    _focusNextButton = BuildOrreryFocusArrow(panel, "NextFocus", -48, "›", 1);
+    BuildOrreryFocusPortrait(panel);
     _focusHeroText =
         panel.Add("HeroName").Place({0.5f, 1}, {300, 38}, {104, -302}).Text("", Sized(Title(28, true), 22));
     TextStyle reward = Sized(Readable(20), 17, Color::Hex(0xEBE0B8, 0.98f));
@@ -144,14 +148,28 @@ void RouletteController::BuildOrreryInfoPanel() {
     _focusProgressFill = Fill(focusTrack, 10, 10, RouletteReveal::RarityColor(Rarity::Epic));
     _focusProgressFillMaxWidth = 280;
     panel.Add("ContractSeparator").Place({0.5f, 1}, {500, 2}, {0, -462}).Image(kPanelRule);
+}
 
+void RouletteController::BuildOrreryFocusPortrait(const Widget& panel) {
+    panel.Add("FocusPortraitGlow")
+        .Place({0.5f, 1}, {164, 164}, {-150, -352})
+        .Image(kCircleGlow, Color::Hex(0x9E40FF, 0x6B / 255.0f));
+    panel.Add("FocusPortraitBack").Place({0.5f, 1}, {134, 134}, {-150, -352}).Image(kItemFrameBg, Color::Hex(0x141226));
+    const Widget focusViewport = panel.Add("FocusPortraitViewport").Place({0.5f, 1}, {112, 112}, {-150, -352}).Clip();
+    _focusPortrait = focusViewport.Add("FocusPortrait").Centered({178, 208}).Image(Color{1, 1, 1, 0});
+    panel.Add("FocusPortraitFrame").Place({0.5f, 1}, {142, 142}, {-150, -352}).Sliced(kItemBorderWhite);
+    _focusPreviousButton = BuildOrreryFocusArrow(panel, "PreviousFocus", -252, "‹", -1);
+    _focusNextButton = BuildOrreryFocusArrow(panel, "NextFocus", -48, "›", 1);
+}
+
+// The odds of each rarity for the next pull, and what a pull's shards may be.
+void RouletteController::BuildOrreryRates(const Widget& panel) {
     GoldGradient(
         panel.Add("RatesTitle").Place({0.5f, 1}, {460, 38}, {0, -484}).Text("DROP RATES • NEXT PULL", Title(27)));
     _uncommonOddsText = BuildOrreryRarityRow(panel, Rarity::Uncommon, 552);
     _rareOddsText = BuildOrreryRarityRow(panel, Rarity::Rare, 596);
     _epicOddsText = BuildOrreryRarityRow(panel, Rarity::Epic, 640);
     _legendaryOddsText = BuildOrreryRarityRow(panel, Rarity::Legendary, 684);
-
     const Widget plate = panel.Add("ShardsPlate")
                              .Place({0.5f, 0}, {500, 88}, {0, 52})
                              .Sliced(kCardGradient, Color::Hex(0x121A30, 0xFA / 255.0f));
@@ -162,9 +180,6 @@ void RouletteController::BuildOrreryInfoPanel() {
     _shardOddsText =
         plate.Add("ShardsText").Stretch({14, 5, 14, 5}).Text(RouletteScreenTexts::ShardDisclosure(), shards);
     _shardOddsText.Shadow(Color::Hex(0x000000, 0xC7 / 255.0f));
-    RebuildFocusHeroes();
-    EnsureDefaultFocusSelection();
-    RefreshFocusPanel();
 }
 
 Widget RouletteController::BuildOrreryRarityRow(const Widget& parent, Rarity rarity, float offset) {
