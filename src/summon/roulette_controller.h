@@ -18,6 +18,9 @@
 
 namespace qv {
 
+struct AccountFence;
+class Stopwatch;
+
 class RouletteController : public Component {
 public:
     static constexpr int SEGMENTS = 9;
@@ -118,6 +121,13 @@ private:
     void OnSpinPressed();
     Task<bool> SpinPressAsync();
     Task<bool> SendSpinAsync(RouletteSpinRequest request);
+    bool SettleSpinAnswer(const RouletteSpinRequest& request, const RouletteSpinResult& answer,
+                          const AccountFence& fence, const Stopwatch& latency);
+    void SettleRefusedSpin(const RouletteSpinRequest& request, const RouletteSpinResult& answer, bool owns,
+                           const Stopwatch& latency);
+    void SettleCommittedSpin(const RouletteSpinRequest& request, const RouletteSpinResult& answer,
+                             const Stopwatch& latency);
+    void EndSpinRequest();
     bool AdoptPendingSpin();
     std::optional<RouletteSpinRequest> BuildSpinRequest();
     void ClearPendingRouletteRequest();
@@ -159,6 +169,13 @@ private:
     void RefreshOrreryEssenceBalanceUi();
     void ExchangeOrreryEssenceAtSlot(int slot);
     Task<bool> ExchangeAsync(int slot);
+    bool SettleExchange(const OrreryEssenceExchangeRequest& request, const OrreryEssenceOffer& offer,
+                        const OrreryEssenceExchangeResult& answer, const AccountFence& fence, bool online,
+                        const Stopwatch& latency);
+    void ApplyExchangeAnswer(const OrreryEssenceExchangeRequest& request, const OrreryEssenceOffer& offer,
+                             const OrreryEssenceExchangeResult& answer, PlayerProfile& profile);
+    Task<bool> SettleRefusedExchange(OrreryEssenceExchangeRequest request, OrreryEssenceExchangeResult answer,
+                                     bool online, int64_t latencyMs);
     Task<bool> RefreshOrreryEssenceCatalogFromServer();
 
     bool _shuttingDown = false;

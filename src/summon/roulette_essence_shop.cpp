@@ -56,6 +56,28 @@ DefinitiveText DefinitiveFor(const std::string& code) {
             "That exchange was safely cleared. Review the offer before choosing again."};
 }
 
+// The exchange to send: the journaled one of an earlier sitting for this offer, or a new one, journaled first when
+// online. Nothing when a journaled exchange stands in its way.
+std::optional<OrreryEssenceExchangeRequest> ExchangeRequestFor(const OrreryEssenceOffer& offer, bool online) {
+    if (const auto entry = online ? DurablePendingEconomy::GetPending(kFlow, kAction) : std::nullopt) {
+        std::optional<OrreryEssenceExchangeRequest> request =
+            FromJsonText<OrreryEssenceExchangeRequest>(entry->payload);
+        if (!request || request->requestId != entry->requestId) {
+            Toast::Show("Saved Essence exchange needs account recovery.", 3.5f);
+            return std::nullopt;
+        }
+        if (request->offerId != offer.offerId) {
+            Toast::Show("Finish the pending Essence exchange first.", 3.5f);
+            return std::nullopt;
+        }
+        return request;
+    }
+    const OrreryEssenceExchangeRequest request{
+        .requestId = Guid::New(), .offerId = offer.offerId, .maxEssenceCost = offer.essenceCost};
+    if (online) DurablePendingEconomy::Put(kFlow, kAction, offer.offerId, request.requestId, ToJsonText(request));
+    return request;
+}
+
 }  // namespace
 
 void RouletteController::OpenOrreryEssenceShop() {
@@ -103,22 +125,8 @@ Task<bool> RouletteController::ExchangeAsync(int slot) {
     const AccountFence fence = AccountFence::Capture();
     if (!fence.IsCurrent()) co_return false;
     const bool online = !fence.backend->IsOffline();
-    std::optional<OrreryEssenceExchangeRequest> request;
-    if (const auto entry = online ? DurablePendingEconomy::GetPending(kFlow, kAction) : std::nullopt) {
-        request = FromJsonText<OrreryEssenceExchangeRequest>(entry->payload);
-        if (!request || request->requestId != entry->requestId) {
-            Toast::Show("Saved Essence exchange needs account recovery.", 3.5f);
-            co_return false;
-        }
-        if (request->offerId != offer.offerId) {
-            Toast::Show("Finish the pending Essence exchange first.", 3.5f);
-            co_return false;
-        }
-    } else {
-        request = OrreryEssenceExchangeRequest{
-            .requestId = Guid::New(), .offerId = offer.offerId, .maxEssenceCost = offer.essenceCost};
-        if (online) DurablePendingEconomy::Put(kFlow, kAction, offer.offerId, request->requestId, ToJsonText(*request));
-    }
+    const std::optional<OrreryEssenceExchangeRequest> request = ExchangeRequestFor(offer, online);
+    if (!request) co_return false;
     const Stopwatch latency;
     _orreryEssenceRequestInFlight = true;
     _orreryEssenceStatusText.SetText("EXCHANGING…");
@@ -129,69 +137,9 @@ Task<bool> RouletteController::ExchangeAsync(int slot) {
         if (!IsAlive()) co_return false;
         if (!fence.IsCurrent()) {
         } else if (answer.success) {
-            if (!Matches(*request, offer, answer)) {
-                _orreryEssenceStatusText.SetText("RESULT IS BEING RECONCILED • TAP AGAIN");
-                Toast::Show("Essence exchange status is being reconciled.", 3.5f);
-            } else {
-                if (answer.trustedProfile && answer.trustedProfile->success) {
-                    fence.profile->ApplyTrustedSnapshot(*answer.trustedProfile, true, false);
-                } else {
-                    fence.profile->orreryEssenceBalance = std::max(0, answer.orreryEssenceBalance);
-                    fence.profile->SetItemCount(RouletteManager::ORRERY_ESSENCE_ITEM_KEY,
-                                                fence.profile->orreryEssenceBalance);
-                    fence.profile->SetItemCount(offer.rewardItemKey, std::max(0, answer.rewardItemBalance));
-                }
-                if (answer.catalog && answer.catalog->catalogVersion == request->catalogVersion &&
-                    !answer.catalog->offers.empty()) {
-                    fence.profile->orreryEssenceCatalog = answer.catalog->offers;
-                    _orreryEssenceOffers = answer.catalog->offers;
-                }
-                if (online)
-                    DurablePendingEconomy::Resolve(kFlow, request->requestId,
-                                                   {.committed = true,
-                                                    .alreadyProcessed = answer.alreadyProcessed,
-                                                    .errorCode = answer.errorCode,
-                                                    .errorMessage = answer.errorMessage,
-                                                    .latencyMs = latency.ElapsedMs()});
-                else
-                    fence.backend->SavePlayerProfile(fence.profile);
-                AnalyticsTracker::Track("orrery_essence_exchange", {{"offer_id", offer.offerId},
-                                                                    {"essence_spent", offer.essenceCost},
-                                                                    {"essence_balance", answer.orreryEssenceBalance},
-                                                                    {"reward_item_key", offer.rewardItemKey},
-                                                                    {"reward_amount", offer.rewardAmount},
-                                                                    {"already_processed", answer.alreadyProcessed}});
-                const std::string name = Texts::OfferDisplayName(&offer);
-                _orreryEssenceStatusText.SetText("EXCHANGE COMPLETE • " + name);
-                Toast::Show(name + " received!", 3);
-                RefreshDynamic();
-                exchanged = true;
-            }
-        } else {
-            const std::string code = OrElse(answer.errorCode, "empty_response");
-            if (online)
-                DurablePendingEconomy::Resolve(
-                    kFlow, request->requestId,
-                    {.errorCode = code, .errorMessage = answer.errorMessage, .latencyMs = latency.ElapsedMs()});
-            if (code == "request_already_finalized") {
-                co_await GameServices::Instance()->RefreshTrustedProfileAsync(true);
-                if (!IsAlive()) co_return false;
-                _orreryEssenceStatusText.SetText("EXCHANGE ALREADY COMPLETED • BALANCE REFRESHED");
-                Toast::Show("That exchange was already completed. Your balance was refreshed.", 3.5f);
-                RefreshDynamic();
-            } else if (DurablePendingEconomy::IsDefinitiveNoChange(code, answer.errorMessage)) {
-                if (online) co_await GameServices::Instance()->RefreshTrustedProfileAsync(true);
-                if (!IsAlive()) co_return false;
-                co_await RefreshOrreryEssenceCatalogFromServer();
-                if (!IsAlive()) co_return false;
-                const DefinitiveText text = DefinitiveFor(ToLower(Trim(code)));
-                _orreryEssenceStatusText.SetText(text.status);
-                Toast::Show(text.toast, 3.5f);
-                RefreshDynamic();
-            } else {
-                _orreryEssenceStatusText.SetText("CONNECTION INTERRUPTED • TAP AGAIN TO RESUME");
-                Toast::Show(OrElse(answer.errorMessage, "Essence exchange interrupted."), 3.5f);
-            }
+            exchanged = SettleExchange(*request, offer, answer, fence, online, latency);
+        } else if (!co_await SettleRefusedExchange(*request, answer, online, latency.ElapsedMs())) {
+            co_return false;
         }
     } catch (const std::exception& fault) {
         Log::Warning("[OrreryEssence] Exchange failed: {}", fault.what());
@@ -202,6 +150,85 @@ Task<bool> RouletteController::ExchangeAsync(int slot) {
     _orreryEssenceRequestInFlight = false;
     RefreshOrreryEssenceCatalogUi();
     co_return exchanged;
+}
+
+// A committed answer: checked against the request and the offer, then applied, journaled and shown. True once applied.
+bool RouletteController::SettleExchange(const OrreryEssenceExchangeRequest& request, const OrreryEssenceOffer& offer,
+                                        const OrreryEssenceExchangeResult& answer, const AccountFence& fence,
+                                        bool online, const Stopwatch& latency) {
+    if (!Matches(request, offer, answer)) {
+        _orreryEssenceStatusText.SetText("RESULT IS BEING RECONCILED • TAP AGAIN");
+        Toast::Show("Essence exchange status is being reconciled.", 3.5f);
+        return false;
+    }
+    ApplyExchangeAnswer(request, offer, answer, *fence.profile);
+    if (online)
+        DurablePendingEconomy::Resolve(kFlow, request.requestId,
+                                       {.committed = true,
+                                        .alreadyProcessed = answer.alreadyProcessed,
+                                        .errorCode = answer.errorCode,
+                                        .errorMessage = answer.errorMessage,
+                                        .latencyMs = latency.ElapsedMs()});
+    else
+        fence.backend->SavePlayerProfile(fence.profile);
+    AnalyticsTracker::Track("orrery_essence_exchange", {{"offer_id", offer.offerId},
+                                                        {"essence_spent", offer.essenceCost},
+                                                        {"essence_balance", answer.orreryEssenceBalance},
+                                                        {"reward_item_key", offer.rewardItemKey},
+                                                        {"reward_amount", offer.rewardAmount},
+                                                        {"already_processed", answer.alreadyProcessed}});
+    const std::string name = Texts::OfferDisplayName(&offer);
+    _orreryEssenceStatusText.SetText("EXCHANGE COMPLETE • " + name);
+    Toast::Show(name + " received!", 3);
+    RefreshDynamic();
+    return true;
+}
+
+// The balances from the server's profile, or else from the answer's own figures, and the catalog it sent.
+void RouletteController::ApplyExchangeAnswer(const OrreryEssenceExchangeRequest& request,
+                                             const OrreryEssenceOffer& offer, const OrreryEssenceExchangeResult& answer,
+                                             PlayerProfile& profile) {
+    if (answer.trustedProfile && answer.trustedProfile->success) {
+        profile.ApplyTrustedSnapshot(*answer.trustedProfile, true, false);
+    } else {
+        profile.orreryEssenceBalance = std::max(0, answer.orreryEssenceBalance);
+        profile.SetItemCount(RouletteManager::ORRERY_ESSENCE_ITEM_KEY, profile.orreryEssenceBalance);
+        profile.SetItemCount(offer.rewardItemKey, std::max(0, answer.rewardItemBalance));
+    }
+    if (answer.catalog && answer.catalog->catalogVersion == request.catalogVersion && !answer.catalog->offers.empty()) {
+        profile.orreryEssenceCatalog = answer.catalog->offers;
+        _orreryEssenceOffers = answer.catalog->offers;
+    }
+}
+
+// A refusal: journaled, and the balance and the offers read again where it says why. False once the screen is gone.
+Task<bool> RouletteController::SettleRefusedExchange(OrreryEssenceExchangeRequest request,
+                                                     OrreryEssenceExchangeResult answer, bool online,
+                                                     int64_t latencyMs) {
+    const std::string code = OrElse(answer.errorCode, "empty_response");
+    if (online)
+        DurablePendingEconomy::Resolve(
+            kFlow, request.requestId, {.errorCode = code, .errorMessage = answer.errorMessage, .latencyMs = latencyMs});
+    if (code == "request_already_finalized") {
+        co_await GameServices::Instance()->RefreshTrustedProfileAsync(true);
+        if (!IsAlive()) co_return false;
+        _orreryEssenceStatusText.SetText("EXCHANGE ALREADY COMPLETED • BALANCE REFRESHED");
+        Toast::Show("That exchange was already completed. Your balance was refreshed.", 3.5f);
+        RefreshDynamic();
+    } else if (DurablePendingEconomy::IsDefinitiveNoChange(code, answer.errorMessage)) {
+        if (online) co_await GameServices::Instance()->RefreshTrustedProfileAsync(true);
+        if (!IsAlive()) co_return false;
+        co_await RefreshOrreryEssenceCatalogFromServer();
+        if (!IsAlive()) co_return false;
+        const DefinitiveText text = DefinitiveFor(ToLower(Trim(code)));
+        _orreryEssenceStatusText.SetText(text.status);
+        Toast::Show(text.toast, 3.5f);
+        RefreshDynamic();
+    } else {
+        _orreryEssenceStatusText.SetText("CONNECTION INTERRUPTED • TAP AGAIN TO RESUME");
+        Toast::Show(OrElse(answer.errorMessage, "Essence exchange interrupted."), 3.5f);
+    }
+    co_return true;
 }
 
 Task<bool> RouletteController::RefreshOrreryEssenceCatalogFromServer() {

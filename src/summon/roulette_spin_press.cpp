@@ -209,53 +209,7 @@ Task<bool> RouletteController::SendSpinAsync(RouletteSpinRequest request) {
     try {
         const RouletteSpinResult answer = co_await fence.backend->RequestRouletteSpin(request);
         if (!IsAlive()) co_return false;
-        const bool owns = OwnsCurrentPresentation() && fence.IsCurrent();
-        if (!answer.success) {
-            const std::string code = OrElse(answer.errorCode, "empty_response");
-            DurablePendingEconomy::Resolve(kFlow, request.requestId,
-                                           Failed(code, answer.errorMessage, latency.ElapsedMs()));
-            if (owns) Toast::Show(Texts::BuildRouletteFailureMessage(&answer), 3.5f);
-            if (DurablePendingEconomy::IsDefinitiveNoChange(code, answer.errorMessage) ||
-                Texts::IsDefiniteRouletteRequestFailure(code)) {
-                ClearPendingRouletteRequest();
-                ForceTrustedRefresh();
-            }
-        } else if (Mismatches(request, answer) || ExceedsQuote(request, answer)) {
-            const bool exceeded = !Mismatches(request, answer);
-            DurablePendingEconomy::Resolve(
-                kFlow, request.requestId,
-                exceeded
-                    ? Failed("quote_mismatch", "Roulette response exceeded or changed the approved quote",
-                             latency.ElapsedMs())
-                    : Failed("response_mismatch", "Roulette response did not match the request", latency.ElapsedMs()));
-            if (owns) Toast::Show("Spin status is being reconciled. Tap again shortly.", 3.5f);
-        } else if (const std::optional<SpinResult> result = ApplyAuthoritativeResult(&answer, fence.profile.get());
-                   !result) {
-            DurablePendingEconomy::Resolve(
-                kFlow, request.requestId,
-                DurablePendingEconomy::UnappliedOutcome(
-                    answer.alreadyProcessed, "Committed spin could not be applied locally", latency.ElapsedMs()));
-            if (owns) Toast::Show("Spin result could not be applied. Tap again to retry.", 3.5f);
-        } else {
-            const bool syncPending =
-                answer.profileSyncPending || !answer.trustedProfile || !answer.trustedProfile->success;
-            DurablePendingEconomy::Resolve(kFlow, request.requestId,
-                                           {.committed = true,
-                                            .alreadyProcessed = answer.alreadyProcessed,
-                                            .profileSyncPending = syncPending,
-                                            .errorCode = answer.errorCode,
-                                            .errorMessage = answer.errorMessage,
-                                            .latencyMs = latency.ElapsedMs()});
-            if (syncPending) ForceTrustedRefresh();
-            ClearPendingRouletteRequest();
-            if (owns) {
-                EndPendingSpinAnticipation(false, "authoritative_result");
-                TutorialPopup::NotifyAction("roulette_spin");
-                _spinning = true;
-                StartRoutine(SpinRoutine(*result));
-                spun = true;
-            }
-        }
+        spun = SettleSpinAnswer(request, answer, fence, latency);
     } catch (const std::exception& fault) {
         DurablePendingEconomy::Resolve(kFlow, request.requestId,
                                        Failed("transport_exception", fault.what(), latency.ElapsedMs()));
@@ -264,13 +218,79 @@ Task<bool> RouletteController::SendSpinAsync(RouletteSpinRequest request) {
             Toast::Show("Connection interrupted. Tap again to resume the spin.", 3.5f);
     }
     if (!IsAlive()) co_return spun;
-    _requestInFlight = false;
-    if (OwnsCurrentPresentation()) {
-        if (!_spinning) EndPendingSpinAnticipation(true, "request_ended_without_reveal");
-        if (!_spinning) SetInteractable(true);
-        RefreshDynamic();
-    }
+    EndSpinRequest();
     co_return spun;
+}
+
+// Journals the answer's outcome and, when it is a spin this screen still shows, starts it. True once it has started.
+bool RouletteController::SettleSpinAnswer(const RouletteSpinRequest& request, const RouletteSpinResult& answer,
+                                          const AccountFence& fence, const Stopwatch& latency) {
+    const bool owns = OwnsCurrentPresentation() && fence.IsCurrent();
+    if (!answer.success) {
+        SettleRefusedSpin(request, answer, owns, latency);
+        return false;
+    }
+    if (Mismatches(request, answer) || ExceedsQuote(request, answer)) {
+        const bool exceeded = !Mismatches(request, answer);
+        DurablePendingEconomy::Resolve(
+            kFlow, request.requestId,
+            exceeded ? Failed("quote_mismatch", "Roulette response exceeded or changed the approved quote",
+                              latency.ElapsedMs())
+                     : Failed("response_mismatch", "Roulette response did not match the request", latency.ElapsedMs()));
+        if (owns) Toast::Show("Spin status is being reconciled. Tap again shortly.", 3.5f);
+        return false;
+    }
+    const std::optional<SpinResult> result = ApplyAuthoritativeResult(&answer, fence.profile.get());
+    if (!result) {
+        DurablePendingEconomy::Resolve(
+            kFlow, request.requestId,
+            DurablePendingEconomy::UnappliedOutcome(
+                answer.alreadyProcessed, "Committed spin could not be applied locally", latency.ElapsedMs()));
+        if (owns) Toast::Show("Spin result could not be applied. Tap again to retry.", 3.5f);
+        return false;
+    }
+    SettleCommittedSpin(request, answer, latency);
+    if (!owns) return false;
+    EndPendingSpinAnticipation(false, "authoritative_result");
+    TutorialPopup::NotifyAction("roulette_spin");
+    _spinning = true;
+    StartRoutine(SpinRoutine(*result));
+    return true;
+}
+
+void RouletteController::SettleRefusedSpin(const RouletteSpinRequest& request, const RouletteSpinResult& answer,
+                                           bool owns, const Stopwatch& latency) {
+    const std::string code = OrElse(answer.errorCode, "empty_response");
+    DurablePendingEconomy::Resolve(kFlow, request.requestId, Failed(code, answer.errorMessage, latency.ElapsedMs()));
+    if (owns) Toast::Show(Texts::BuildRouletteFailureMessage(&answer), 3.5f);
+    if (DurablePendingEconomy::IsDefinitiveNoChange(code, answer.errorMessage) ||
+        Texts::IsDefiniteRouletteRequestFailure(code)) {
+        ClearPendingRouletteRequest();
+        ForceTrustedRefresh();
+    }
+}
+
+void RouletteController::SettleCommittedSpin(const RouletteSpinRequest& request, const RouletteSpinResult& answer,
+                                             const Stopwatch& latency) {
+    const bool syncPending = answer.profileSyncPending || !answer.trustedProfile || !answer.trustedProfile->success;
+    DurablePendingEconomy::Resolve(kFlow, request.requestId,
+                                   {.committed = true,
+                                    .alreadyProcessed = answer.alreadyProcessed,
+                                    .profileSyncPending = syncPending,
+                                    .errorCode = answer.errorCode,
+                                    .errorMessage = answer.errorMessage,
+                                    .latencyMs = latency.ElapsedMs()});
+    if (syncPending) ForceTrustedRefresh();
+    ClearPendingRouletteRequest();
+}
+
+// The press is over: unless a spin started, the wheel calms and the buttons come back.
+void RouletteController::EndSpinRequest() {
+    _requestInFlight = false;
+    if (!OwnsCurrentPresentation()) return;
+    if (!_spinning) EndPendingSpinAnticipation(true, "request_ended_without_reveal");
+    if (!_spinning) SetInteractable(true);
+    RefreshDynamic();
 }
 
 Routine RouletteController::FlashInsufficient() {
