@@ -64,6 +64,41 @@ void EmitTelemetry(const SummonResult& result, int pullCount, bool profileApplie
     }
 }
 
+// Why an answer is not taken as the summon it was asked for, journaled and shown so.
+struct SummonRefusal {
+    DurablePendingEconomy::Outcome outcome;
+    std::string toast;
+};
+
+std::optional<SummonRefusal> RefusalOf(const SummonRequest& request, const SummonResult& answer) {
+    const SummonRefusal mismatch{
+        .outcome = {.errorCode = "response_mismatch", .errorMessage = "Summon response did not match the request"},
+        .toast = kReconciling};
+    if (!answer.requestId.empty() && answer.requestId != request.requestId) return mismatch;
+    if (!answer.success) {
+        const std::string message = OrElse(answer.errorMessage, "Summon could not be completed.");
+        return SummonRefusal{
+            .outcome = {.errorCode = OrElse(answer.errorCode, "summon_rejected"), .errorMessage = message},
+            .toast = message};
+    }
+    if (!MatchesSummonResponseEnvelope(request, answer)) return mismatch;
+    return std::nullopt;
+}
+
+// The profile that the answer carries, when it has one.
+bool ApplyCarriedProfile(const SummonResult& answer, PlayerProfile& profile) {
+    if (!answer.trustedProfile || !answer.trustedProfile->success) return false;
+    OptimisticUpgradeCoordinator::ApplyCanonicalSnapshot(profile, *answer.trustedProfile);
+    return true;
+}
+
+void PlayPullSound(int pullCount) {
+    if (pullCount == 1)
+        AudioManager::PlaySummon();
+    else
+        AudioManager::PlayLevelUp();
+}
+
 // A request whose answer came too late is left to the journal; only its failure is worth a line.
 Task<bool> ObserveLateSummonTask(Task<SummonResult> late) {
     try {
@@ -198,10 +233,7 @@ void SummonScreenController::RunOffline(int pullCount) {
     }
     GameServices::ActiveBackend()->SavePlayerProfile(profile);
     if (rows.empty()) return;
-    if (pullCount == 1)
-        AudioManager::PlaySummon();
-    else
-        AudioManager::PlayLevelUp();
+    PlayPullSound(pullCount);
     Reveal(rows);
 }
 
@@ -237,30 +269,9 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
     };
     bool shown = false, confirmed = false;
     try {
-        if (const auto entry = DurablePendingEconomy::GetPending(kFlow, kAction)) {
-            request = ReadStored(*entry);
-            if (!request) {
-                ShowToastIfCurrent(generation, "Your saved summon needs reconciliation. Please try again shortly.");
-            } else if (request->pullCount != pullCount) {
-                request.reset();
-                ShowToastIfCurrent(generation, "Finishing your previous summon first.");
-            }
-            if (!request) {
-                EndSummonFeedback(generation);
-                co_return false;
-            }
-        } else {
-            request = SummonRequest{.summonBannerId = std::string(StandardSummon::StandardBannerId),
-                                    .pullCount = pullCount,
-                                    .requestId = Guid::New()};
-            DurablePendingEconomy::Put(kFlow, kAction, std::to_string(pullCount), request->requestId,
-                                       ToJsonText(*request));
-            const auto stored = DurablePendingEconomy::GetPending(kFlow, kAction);
-            if (!stored || stored->requestId != request->requestId) {
-                ShowToastIfCurrent(generation, "Your summon could not be saved safely. Please try again.");
-                EndSummonFeedback(generation);
-                co_return false;
-            }
+        if (!TakeSummonRequest(pullCount, generation, request)) {
+            EndSummonFeedback(generation);
+            co_return false;
         }
         const Task<SummonResult> pending = fence.backend->RequestSummon(*request);
         if (!pending) throw std::runtime_error("The summon backend returned no request task.");
@@ -270,24 +281,14 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
             ObserveLateSummonTask(pending);
             resolve({.errorCode = "timeout", .errorMessage = "Summon response timed out"});
             ShowToastIfCurrent(generation, kStillProcessing);
-        } else if (const SummonResult& answer = pending.Result();
-                   !answer.requestId.empty() && answer.requestId != request->requestId) {
-            resolve({.errorCode = "response_mismatch", .errorMessage = "Summon response did not match the request"});
-            ShowToastIfCurrent(generation, kReconciling);
-        } else if (!answer.success) {
-            const std::string message = OrElse(answer.errorMessage, "Summon could not be completed.");
-            resolve({.errorCode = OrElse(answer.errorCode, "summon_rejected"), .errorMessage = message});
-            ShowToastIfCurrent(generation, message);
-        } else if (!MatchesSummonResponseEnvelope(*request, answer)) {
-            resolve({.errorCode = "response_mismatch", .errorMessage = "Summon response did not match the request"});
-            ShowToastIfCurrent(generation, kReconciling);
+        } else if (const std::optional<SummonRefusal> refusal = RefusalOf(*request, pending.Result())) {
+            resolve(refusal->outcome);
+            ShowToastIfCurrent(generation, refusal->toast);
         } else {
+            const SummonResult& answer = pending.Result();
             confirmed = true;
-            bool applied = false;
-            if (answer.trustedProfile && answer.trustedProfile->success) {
-                OptimisticUpgradeCoordinator::ApplyCanonicalSnapshot(*fence.profile, *answer.trustedProfile);
-                applied = true;
-            } else {
+            bool applied = ApplyCarriedProfile(answer, *fence.profile);
+            if (!applied) {
                 applied = co_await GameServices::Instance()->RefreshTrustedProfileAsync(true);
                 if (!IsAlive() || !fence.IsCurrent()) co_return false;
             }
@@ -297,20 +298,7 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
                      .errorCode = answer.errorCode,
                      .errorMessage = answer.errorMessage});
             confirmed = false;
-            if (generation == _requestUiGeneration && GetNode().IsActiveInHierarchy()) {
-                const std::vector<SummonManager::SummonResultRow> rows = BuildAuthoritativeRewardRows(answer.rewards);
-                EmitTelemetry(answer, pullCount, applied);
-                if (Count(rows) != pullCount) {
-                    ShowToastIfCurrent(generation, "Summon completed. Rewards will appear after content refresh.");
-                } else {
-                    if (pullCount == 1)
-                        AudioManager::PlaySummon();
-                    else
-                        AudioManager::PlayLevelUp();
-                    Reveal(rows);
-                    shown = true;
-                }
-            }
+            shown = PresentOnlineSummon(answer, pullCount, generation, applied);
         }
     } catch (const std::exception& fault) {
         if (!IsAlive() || !fence.IsCurrent()) co_return false;
@@ -325,6 +313,46 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
     }
     EndSummonFeedback(generation);
     co_return shown;
+}
+
+// The journaled request of an earlier press when it is for as many pulls, or a new one journaled now. False, with the
+// reason shown, when this press must stop.
+bool SummonScreenController::TakeSummonRequest(int pullCount, int generation, std::optional<SummonRequest>& request) {
+    if (const auto entry = DurablePendingEconomy::GetPending(kFlow, kAction)) {
+        request = ReadStored(*entry);
+        if (!request) {
+            ShowToastIfCurrent(generation, "Your saved summon needs reconciliation. Please try again shortly.");
+        } else if (request->pullCount != pullCount) {
+            request.reset();
+            ShowToastIfCurrent(generation, "Finishing your previous summon first.");
+        }
+        return request.has_value();
+    }
+    request = SummonRequest{.summonBannerId = std::string(StandardSummon::StandardBannerId),
+                            .pullCount = pullCount,
+                            .requestId = Guid::New()};
+    DurablePendingEconomy::Put(kFlow, kAction, std::to_string(pullCount), request->requestId, ToJsonText(*request));
+    const auto stored = DurablePendingEconomy::GetPending(kFlow, kAction);
+    if (!stored || stored->requestId != request->requestId) {
+        ShowToastIfCurrent(generation, "Your summon could not be saved safely. Please try again.");
+        return false;
+    }
+    return true;
+}
+
+// The committed pulls, revealed while this press's screen is still shown. True once they are.
+bool SummonScreenController::PresentOnlineSummon(const SummonResult& answer, int pullCount, int generation,
+                                                 bool applied) {
+    if (generation != _requestUiGeneration || !GetNode().IsActiveInHierarchy()) return false;
+    const std::vector<SummonManager::SummonResultRow> rows = BuildAuthoritativeRewardRows(answer.rewards);
+    EmitTelemetry(answer, pullCount, applied);
+    if (Count(rows) != pullCount) {
+        ShowToastIfCurrent(generation, "Summon completed. Rewards will appear after content refresh.");
+        return false;
+    }
+    PlayPullSound(pullCount);
+    Reveal(rows);
+    return true;
 }
 
 void SummonScreenController::GoBack() { SceneLoader::GoToGameModes(); }

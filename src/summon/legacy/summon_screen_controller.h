@@ -36,6 +36,8 @@ private:
     void Press(int pullCount);
     void RunOffline(int pullCount);
     Task<bool> RequestOnlineSummon(int pullCount, int generation);
+    bool TakeSummonRequest(int pullCount, int generation, std::optional<SummonRequest>& request);
+    bool PresentOnlineSummon(const SummonResult& answer, int pullCount, int generation, bool applied);
     void ShowToastIfCurrent(int generation, const std::string& message);
     void EndSummonFeedback(int generation);
     void Reveal(const std::vector<SummonManager::SummonResultRow>& rows);
