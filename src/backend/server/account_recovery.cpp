@@ -119,54 +119,32 @@ Task<AccountRecoveryResult> PlayFabBackend::SignInWithEmail(std::string email, s
         return current ? self : nullptr;
     };
     const CompletionSource<Result> completion;
-    const auto onLinked = [weak, serial, email, completion](const std::string& owner, int64_t generation,
-                                                            const std::string& customId, bool linked) {
+    const RecoveredLinkHandler onLinked = [weak, serial, email, completion](const std::string& owner,
+                                                                            int64_t generation,
+                                                                            const std::string& customId, bool linked) {
         const auto self = weak.lock();
-        if (!self || self->_accountRecoveryOperationSerial != serial ||
-            !self->IsCurrentAccountOperation(owner, generation)) {
-            return;
+        if (self && self->_accountRecoveryOperationSerial == serial &&
+            self->IsCurrentAccountOperation(owner, generation)) {
+            self->FinishRecoveredDeviceLink(serial, email, completion, customId, linked);
         }
-        if (!linked) {
-            self->InvalidateAccountRecoverySession(serial);
-            completion.TrySetResult(Result::Fail("DeviceLinkFailedRestartRequired",
-                                                 "The account was found, but this device could not be linked. "
-                                                 "Restarting sign-in is required."));
-            return;
-        }
-        Prefs::SetString(CUSTOM_ID_KEY, customId);
-        Prefs::DeleteKey(FRESH_BOOTSTRAP_CUSTOM_ID_KEY);
-        Prefs::SetString(RECOVERY_EMAIL_KEY, email);
-        if (!Prefs::Save()) {
-            Log::Warning("[PlayFab] Recovered device link could not be persisted: the store refused the write");
-            self->InvalidateAccountRecoverySession(serial);
-            completion.TrySetResult(Result::Fail("DeviceLinkFailedRestartRequired",
-                                                 "The account was found, but this device could not save the link. "
-                                                 "Restarting sign-in is required."));
-            return;
-        }
-        completion.TrySetResult(Result::Ok(email));
     };
     const auto onLoggedIn = [loggingIn, completion, onLinked](const Json& response) {
-        const auto self = loggingIn();
-        if (!self) return;
-        const std::string playerId = response["PlayFabId"].AsString();
-        if (playerId.empty()) {
-            self->_accountTransitionInProgress = false;
-            completion.TrySetResult(
-                Result::Fail("ServerError", "The account server returned an empty sign-in response."));
-            return;
-        }
-        ServiceClient::Get().AdoptSession(playerId, response["SessionTicket"].AsString());
-        self->AdoptAuthenticatedPlayer(playerId);
-        const int64_t generation = self->_accountGeneration;
-        const std::string customId = CreateCustomId();
-        ServiceClient::Get().Call(
-            ServiceOperation::LinkCustomID, Json::Object({{"CustomId", customId}, {"ForceLink", false}}),
-            [onLinked, playerId, generation, customId](const Json&) { onLinked(playerId, generation, customId, true); },
-            [onLinked, playerId, generation, customId](const ServiceError&) {
-                onLinked(playerId, generation, customId, false);
-            });
+        if (const auto self = loggingIn()) self->LinkRecoveredDevice(response, completion, onLinked);
     };
+    StartEmailLogin(email, password, loggingIn, completion, onLoggedIn);
+    if (co_await CompletesWithin(completion.GetTask(), ACCOUNT_RECOVERY_TIMEOUT_MS)) {
+        co_return completion.GetTask().Result();
+    }
+    const Result timedOut =
+        Result::Fail("SignInTimedOutRestartRequired", "Sign-in timed out. Restarting sign-in is required.");
+    if (completion.TrySetResult(timedOut)) InvalidateAccountRecoverySession(serial);
+    co_return completion.GetTask().Result();
+}
+
+void PlayFabBackend::StartEmailLogin(const std::string& email, const std::string& password,
+                                     const std::function<std::shared_ptr<PlayFabBackend>()>& loggingIn,
+                                     const CompletionSource<AccountRecoveryResult>& completion,
+                                     const std::function<void(const Json&)>& onLoggedIn) {
     try {
         ServiceClient::Get().Call(
             ServiceOperation::LoginWithEmailAddress,
@@ -188,13 +166,53 @@ Task<AccountRecoveryResult> PlayFabBackend::SignInWithEmail(std::string email, s
                 Result::Fail("ServerError", "Sign-in could not start (" + ExceptionTypeName(fault) + ")."));
         }
     }
-    if (co_await CompletesWithin(completion.GetTask(), ACCOUNT_RECOVERY_TIMEOUT_MS)) {
-        co_return completion.GetTask().Result();
+}
+
+// Signed in to the e-mail's account: adopts it and links a new guest id of this device to it.
+void PlayFabBackend::LinkRecoveredDevice(const Json& response,
+                                         const CompletionSource<AccountRecoveryResult>& completion,
+                                         const RecoveredLinkHandler& onLinked) {
+    const std::string playerId = response["PlayFabId"].AsString();
+    if (playerId.empty()) {
+        _accountTransitionInProgress = false;
+        completion.TrySetResult(Result::Fail("ServerError", "The account server returned an empty sign-in response."));
+        return;
     }
-    const Result timedOut =
-        Result::Fail("SignInTimedOutRestartRequired", "Sign-in timed out. Restarting sign-in is required.");
-    if (completion.TrySetResult(timedOut)) InvalidateAccountRecoverySession(serial);
-    co_return completion.GetTask().Result();
+    ServiceClient::Get().AdoptSession(playerId, response["SessionTicket"].AsString());
+    AdoptAuthenticatedPlayer(playerId);
+    const int64_t generation = _accountGeneration;
+    const std::string customId = CreateCustomId();
+    ServiceClient::Get().Call(
+        ServiceOperation::LinkCustomID, Json::Object({{"CustomId", customId}, {"ForceLink", false}}),
+        [onLinked, playerId, generation, customId](const Json&) { onLinked(playerId, generation, customId, true); },
+        [onLinked, playerId, generation, customId](const ServiceError&) {
+            onLinked(playerId, generation, customId, false);
+        });
+}
+
+// Keeps the linked guest id as the device's, so that the next boot's guest login returns to the recovered account.
+void PlayFabBackend::FinishRecoveredDeviceLink(int64_t serial, const std::string& email,
+                                               const CompletionSource<AccountRecoveryResult>& completion,
+                                               const std::string& customId, bool linked) {
+    if (!linked) {
+        InvalidateAccountRecoverySession(serial);
+        completion.TrySetResult(Result::Fail("DeviceLinkFailedRestartRequired",
+                                             "The account was found, but this device could not be linked. "
+                                             "Restarting sign-in is required."));
+        return;
+    }
+    Prefs::SetString(CUSTOM_ID_KEY, customId);
+    Prefs::DeleteKey(FRESH_BOOTSTRAP_CUSTOM_ID_KEY);
+    Prefs::SetString(RECOVERY_EMAIL_KEY, email);
+    if (!Prefs::Save()) {
+        Log::Warning("[PlayFab] Recovered device link could not be persisted: the store refused the write");
+        InvalidateAccountRecoverySession(serial);
+        completion.TrySetResult(Result::Fail("DeviceLinkFailedRestartRequired",
+                                             "The account was found, but this device could not save the link. "
+                                             "Restarting sign-in is required."));
+        return;
+    }
+    completion.TrySetResult(Result::Ok(email));
 }
 
 void PlayFabBackend::InvalidateAccountRecoverySession(int64_t serial) {

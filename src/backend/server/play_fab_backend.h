@@ -499,6 +499,17 @@ private:
 
     // Account recovery.
     void InvalidateAccountRecoverySession(int64_t serial);
+    // Called with the recovered account, its generation, the guest id and whether that id could be linked to it.
+    using RecoveredLinkHandler = std::function<void(const std::string&, int64_t, const std::string&, bool)>;
+    static void StartEmailLogin(const std::string& email, const std::string& password,
+                                const std::function<std::shared_ptr<PlayFabBackend>()>& loggingIn,
+                                const CompletionSource<AccountRecoveryResult>& completion,
+                                const std::function<void(const Json&)>& onLoggedIn);
+    void LinkRecoveredDevice(const Json& response, const CompletionSource<AccountRecoveryResult>& completion,
+                             const RecoveredLinkHandler& onLinked);
+    void FinishRecoveredDeviceLink(int64_t serial, const std::string& email,
+                                   const CompletionSource<AccountRecoveryResult>& completion,
+                                   const std::string& customId, bool linked);
     void ForgetSignedInAccount();
 
     // The account state and the fence.

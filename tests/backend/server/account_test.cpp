@@ -15,6 +15,7 @@ using Op = ServiceOperation;
 using AccountState = test::ServerClientTest;
 using GuestLogin = test::ServerClientTest;
 using AccountDeletion = test::ServerClientTest;
+using EmailSignIn = test::ServerClientTest;
 
 TEST_F(AccountState, TheFenceHoldsOnlyForTheSignedInPlayerOfThisGeneration) {
     EXPECT_FALSE(backend->IsCurrentAccountOperation("", 0));
@@ -191,6 +192,42 @@ TEST_F(AccountDeletion, ARetryNeverDeletesAnAccountSignedInSince) {
     test::StepSeconds(3);
     EXPECT_EQ(service->Waiting(Op::ExecuteCloudScript), 0);
     EXPECT_FALSE(Await(deletion));
+}
+
+TEST_F(EmailSignIn, LinksANewGuestIdOfThisDeviceToTheAccountAndKeepsIt) {
+    SignInAs("P1");
+    const Task<AccountRecoveryResult> signIn = backend->SignInWithEmail(" Ada@Example.com ", "secret1");
+    EXPECT_EQ(service->Answer(Op::LoginWithEmailAddress, LoginAnswer("P9"))["Email"], "ada@example.com");
+    const Json link = service->Answer(Op::LinkCustomID, Json::Object());
+    const AccountRecoveryResult result = Await(signIn);
+    EXPECT_TRUE(result.success) << result.errorMessage;
+    EXPECT_EQ(service->SignedInPlayerId(), "P9");
+    EXPECT_EQ(Prefs::GetString(PlayFabBackend::CUSTOM_ID_KEY), link["CustomId"].AsString());
+    EXPECT_FALSE(Prefs::HasKey(PlayFabBackend::FRESH_BOOTSTRAP_CUSTOM_ID_KEY));
+    EXPECT_EQ(backend->RecoveryEmail(), "ada@example.com");
+}
+
+TEST_F(EmailSignIn, EachFailureSaysWhetherTheSignInMustStartAgain) {
+    SignInAs("P1");
+    const std::string deviceId = Prefs::GetString(PlayFabBackend::CUSTOM_ID_KEY);
+    const auto failure = [&](const std::function<void()>& serve) {
+        const Task<AccountRecoveryResult> signIn = backend->SignInWithEmail("ada@example.com", "secret1");
+        serve();
+        return Await(signIn).errorCode;
+    };
+    EXPECT_EQ(failure([&] {
+                  service->Refuse(Op::LoginWithEmailAddress, {.error = ServiceErrorCode::InvalidEmailOrPassword});
+              }),
+              "InvalidCredentials");
+    EXPECT_EQ(failure([&] { service->Answer(Op::LoginWithEmailAddress, Json::Object()); }), "ServerError");
+    EXPECT_EQ(failure([&] {
+                  service->Answer(Op::LoginWithEmailAddress, LoginAnswer("P9"));
+                  service->Refuse(Op::LinkCustomID, {.error = ServiceErrorCode::ConnectionError});
+              }),
+              "DeviceLinkFailedRestartRequired");
+    EXPECT_EQ(failure([] {}), "SignInTimedOutRestartRequired");
+    EXPECT_EQ(Prefs::GetString(PlayFabBackend::CUSTOM_ID_KEY), deviceId);  // no failure took the device elsewhere
+    EXPECT_EQ(backend->RecoveryEmail(), "");
 }
 
 }  // namespace
