@@ -112,6 +112,93 @@ bool IsTerminalWeeklyArenaProgressError(const WeeklyArenaProgressClaimResult& an
            ToLower(answer.errorMessage).find("progression rewards are not available") != std::string::npos;
 }
 
+// Whom a claim is made for: the service root, its backend and player as the claim began.
+struct ClaimContext {
+    GameServices* services = nullptr;
+    std::shared_ptr<IBackendService> backend;
+    std::shared_ptr<PlayerProfile> profile;
+    std::string playerId;
+
+    // Whether the server's status at this revision is still the one that this player's claim may be made from.
+    bool Trusts(const std::string& eventId, int64_t revision) const {
+        return IsServerBackend() && profile && !playerId.empty() && profile->playerId == playerId &&
+               Manager::IsTrustedProgressContextCurrent(playerId, eventId, revision);
+    }
+
+    // Whether, with the claim journaled, the account, the status and the projection it gives are still those of the
+    // claim's beginning.
+    bool Unmoved(int generation, const WeeklyArenaProgressProjection& projection, int64_t revision) const {
+        const std::string& eventId = projection.eventId;
+        WeeklyArenaEventStatus again;
+        int64_t againRevision = 0;
+        WeeklyArenaProgressProjection rebuilt;
+        std::string rebuiltCode;
+        return State().accountGeneration == generation && GameServices::Instance() == services &&
+               services->Backend() == backend && services->CurrentPlayer() == profile && CurrentOwnerId() == playerId &&
+               FindEntry(projection.requestId) &&
+               Manager::TryGetTrustedProgressSnapshot(eventId, again, againRevision) && againRevision == revision &&
+               Manager::IsTrustedProgressContextCurrent(playerId, eventId, revision) &&
+               Projection::TryCreate(profile.get(), playerId, again, rebuilt, rebuiltCode) &&
+               Projection::ContractsMatch(rebuilt, projection);
+    }
+};
+
+ClaimContext CaptureClaimContext() {
+    ClaimContext context;
+    context.services = GameServices::Instance();
+    context.backend = context.services ? context.services->Backend() : nullptr;
+    context.profile = context.services ? context.services->CurrentPlayer() : nullptr;
+    context.playerId = context.backend ? context.backend->PlayerId() : "";
+    return context;
+}
+
+// One arena claim is journaled at a time: the one waiting answers again for the same contract, and any other waits.
+WeeklyArenaProgressClaimResult AnswerWhilePending(const std::shared_ptr<ClaimEntry>& pending,
+                                                  const WeeklyArenaProgressProjection& projection) {
+    const std::optional<WeeklyArenaProgressProjection> held = ProjectionOf(*pending);
+    DrainAsync();
+    if (pending->projectionApplied && held && Projection::ContractsMatch(*held, projection)) {
+        return Projection::BuildImmediateResult(&*held);
+    }
+    return WeeklyArenaProgressFailure(projection.eventId, "reward_syncing",
+                                      "Arena progress is syncing. Please wait a moment.", true);
+}
+
+// Journals the claim before anything is shown; false, with the journal as it was, when it cannot be saved.
+bool JournalClaim(const WeeklyArenaProgressProjection& projection, const std::string& playerId) {
+    Enqueue(ClaimEntry{.kind = kKind,
+                       .requestId = projection.requestId,
+                       .id = projection.eventId,
+                       .targetMask = projection.targetClaimedMask,
+                       .ownerPlayerId = playerId,
+                       .weeklyArenaProgressProjection = ToJson(projection)});
+    if (SaveOutbox()) return true;
+    RemoveEntries(projection.requestId);
+    SaveOutbox();
+    return false;
+}
+
+// Grants the journaled claim on the device at once; the server's answer confirms it later or takes it back.
+WeeklyArenaProgressClaimResult ShowProjectedClaim(PlayerProfile& profile,
+                                                  const WeeklyArenaProgressProjection& projection) {
+    if (!Projection::Apply(profile, projection)) {
+        RemoveEntries(projection.requestId);
+        SaveOutbox();
+        return WeeklyArenaProgressFailure(projection.eventId, "projection_failed",
+                                          "Arena progress reward could not be shown safely.", true);
+    }
+    NotifyEnergy(projection);
+    MarkProjectionApplied(projection.requestId);
+    AnalyticsTracker::Track("optimistic_claim_projected", {{"request_id", projection.requestId},
+                                                           {"kind", kKind},
+                                                           {"event_id", projection.eventId},
+                                                           {"prior_mask", projection.priorClaimedMask},
+                                                           {"target_mask", projection.targetClaimedMask},
+                                                           {"completed_battles", projection.completedBattles}});
+    DrainAsync();
+    return Projection::BuildImmediateResult(&projection);
+}
+
 }  // namespace
 
 bool HasPendingWeeklyArenaProgressClaims() { return FirstArenaEntry() != nullptr; }
@@ -129,19 +216,15 @@ int GetPendingWeeklyArenaProgressTargetMask(std::string_view ownerId, std::strin
 }
 
 WeeklyArenaProgressClaimResult ClaimWeeklyArenaProgressInstant(const WeeklyArenaEventStatus& status, int64_t revision) {
-    GameServices* services = GameServices::Instance();
-    const std::shared_ptr<IBackendService> backend = services ? services->Backend() : nullptr;
-    const std::shared_ptr<PlayerProfile> profile = services ? services->CurrentPlayer() : nullptr;
-    const std::string playerId = backend ? backend->PlayerId() : "";
+    const ClaimContext context = CaptureClaimContext();
     const std::string& eventId = status.eventId;
-    if (!IsServerBackend() || !profile || playerId.empty() || profile->playerId != playerId ||
-        !Manager::IsTrustedProgressContextCurrent(playerId, eventId, revision)) {
+    if (!context.Trusts(eventId, revision)) {
         return WeeklyArenaProgressFailure(eventId, "status_stale",
                                           "Arena progress changed. Please refresh and try again.", true);
     }
     WeeklyArenaProgressProjection projection;
     std::string code;
-    if (!Projection::TryCreate(profile.get(), playerId, status, projection, code)) {
+    if (!Projection::TryCreate(context.profile.get(), context.playerId, status, projection, code)) {
         return WeeklyArenaProgressFailure(eventId, code, kUnverified, code == "status_stale");
     }
     if (IsKnownRejected(projection.requestId)) {
@@ -152,59 +235,17 @@ WeeklyArenaProgressClaimResult ClaimWeeklyArenaProgressInstant(const WeeklyArena
     }
     EnsureLoaded();
     const int generation = State().accountGeneration;
-    if (const std::shared_ptr<ClaimEntry> pending = FirstArenaEntry()) {
-        const std::optional<WeeklyArenaProgressProjection> held = ProjectionOf(*pending);
-        DrainAsync();
-        if (pending->projectionApplied && held && Projection::ContractsMatch(*held, projection)) {
-            return Projection::BuildImmediateResult(&*held);
-        }
-        return WeeklyArenaProgressFailure(eventId, "reward_syncing", "Arena progress is syncing. Please wait a moment.",
-                                          true);
-    }
-    Enqueue(ClaimEntry{.kind = kKind,
-                       .requestId = projection.requestId,
-                       .id = eventId,
-                       .targetMask = projection.targetClaimedMask,
-                       .ownerPlayerId = playerId,
-                       .weeklyArenaProgressProjection = ToJson(projection)});
-    if (!SaveOutbox()) {
-        RemoveEntries(projection.requestId);
-        SaveOutbox();
+    if (const std::shared_ptr<ClaimEntry> pending = FirstArenaEntry()) return AnswerWhilePending(pending, projection);
+    if (!JournalClaim(projection, context.playerId)) {
         return WeeklyArenaProgressFailure(eventId, "local_journal_unavailable",
                                           "Could not safely queue the Arena reward. Please try again.", true);
     }
-    WeeklyArenaEventStatus again;
-    int64_t againRevision = 0;
-    WeeklyArenaProgressProjection rebuilt;
-    std::string rebuiltCode;
-    const bool unmoved =
-        State().accountGeneration == generation && GameServices::Instance() == services &&
-        services->Backend() == backend && services->CurrentPlayer() == profile && CurrentOwnerId() == playerId &&
-        FindEntry(projection.requestId) && Manager::TryGetTrustedProgressSnapshot(eventId, again, againRevision) &&
-        againRevision == revision && Manager::IsTrustedProgressContextCurrent(playerId, eventId, revision) &&
-        Projection::TryCreate(profile.get(), playerId, again, rebuilt, rebuiltCode) &&
-        Projection::ContractsMatch(rebuilt, projection);
-    if (!unmoved) {
+    if (!context.Unmoved(generation, projection, revision)) {
         DrainAsync();
         return WeeklyArenaProgressFailure(eventId, "status_stale",
                                           "Arena progress changed. Your reward will sync safely.", true);
     }
-    if (!Projection::Apply(*profile, projection)) {
-        RemoveEntries(projection.requestId);
-        SaveOutbox();
-        return WeeklyArenaProgressFailure(eventId, "projection_failed",
-                                          "Arena progress reward could not be shown safely.", true);
-    }
-    NotifyEnergy(projection);
-    MarkProjectionApplied(projection.requestId);
-    AnalyticsTracker::Track("optimistic_claim_projected", {{"request_id", projection.requestId},
-                                                           {"kind", kKind},
-                                                           {"event_id", eventId},
-                                                           {"prior_mask", projection.priorClaimedMask},
-                                                           {"target_mask", projection.targetClaimedMask},
-                                                           {"completed_battles", projection.completedBattles}});
-    DrainAsync();
-    return Projection::BuildImmediateResult(&projection);
+    return ShowProjectedClaim(*context.profile, projection);
 }
 
 Task<bool> SettleWeeklyArenaProgressAsync(GameServices* services, std::shared_ptr<ClaimEntry> entry, int generation,
