@@ -25,6 +25,21 @@ inline DrawList::Scissor Union(const DrawList::Scissor& a, const DrawList::Sciss
     return {std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right), std::max(a.top, b.top)};
 }
 
+// Whether `inner` lies within `outer`.
+inline bool Contains(const DrawList::Scissor& outer, const DrawList::Scissor& inner) {
+    return outer.left <= inner.left && inner.right <= outer.right && outer.bottom <= inner.bottom &&
+           inner.top <= outer.top;
+}
+
+// The rectangle round them all.
+inline DrawList::Scissor BoundsOf(std::span<const DrawList::Scissor> rectangles) {
+    DrawList::Scissor bounds{0, 0, 0, 0};
+    for (const DrawList::Scissor& rectangle : rectangles) {
+        bounds = IsEmpty(bounds) ? rectangle : Union(bounds, rectangle);
+    }
+    return bounds;
+}
+
 // What is left of `area` outside `hole`, in at most four rectangles.
 inline void AddOutside(const DrawList::Scissor& area, const DrawList::Scissor& hole,
                        std::vector<DrawList::Scissor>& out) {

@@ -1,0 +1,246 @@
+// The renderer's side of the graphics card: what it keeps there from frame to frame, and how a draw list is painted
+// into a surface. Its work is spread over the renderer's files by concern: the driver, the files' pictures, the other
+// textures, the cells of atlases, the blur, the draw of a list, the window and the kept still pictures. Private to the
+// renderer, as hidden_parts.h is.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "engine/render/batcher.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/gpu.h"
+#include "engine/render/hidden_parts.h"
+#include "engine/render/painted_pixels.h"
+#include "engine/render/region_batches.h"
+#include "engine/render/renderer.h"
+#include "engine/render/row_coverage.h"
+#include "engine/render/still_picture.h"
+#include "engine/render/texture.h"
+#include "engine/render/texture_budget.h"
+#include "engine/render/texture_levels.h"
+#include "engine/render/texture_state.h"
+
+namespace qv {
+
+inline constexpr std::size_t kFileTextureBytes = 48 << 20;
+
+// A picture copied into every region instead of clearing it, its corner at (x, y) of the surface.
+struct Base {
+    const GpuTexture* picture = nullptr;
+    int x = 0;
+    int y = 0;
+};
+
+struct Surface {
+    GpuTexture* target;  // none for the window's own framebuffer, which has no stencil
+    int width;
+    int height;
+    float clearAlpha = 0;
+    std::span<const DrawList::Scissor> regions = {};  // to repaint, keeping the rest; none is the whole
+    // Copied into every region instead of clearing it, and holding them all. All are copied before any is painted: a
+    // software rasteriser finishes what it was painting into a target before each copy into it.
+    Base base = {};
+    // The target's corner among the pixels, where it holds only those from there on.
+    int x = 0;
+    int y = 0;
+};
+
+struct Decoded {
+    std::vector<Bitmap> levels;
+    RowCoverage rows;  // of the largest level
+};
+
+// The driver's.
+bool WindowRowsCopyAsTheyStand();
+int BestSlotCount();
+
+// How coordinates reach a picture as it is kept: upside down in a target kept in the window's order.
+std::array<float, 4> PartWindow(const GpuTexture* picture);
+// How a texture's coordinates reach the part of its picture that it holds.
+std::array<float, 4> PartWindow(const TextureState* texture);
+// The rows from `bottom` to `top` of a picture whose lowest row is row `corner` of its surface, as OpenGL numbers them
+// in its storage (none for the window's framebuffer): from the last in a target kept in the window's order.
+std::pair<int, int> StoredRows(const GpuTexture* picture, int corner, int bottom, int top);
+
+bool NeedsUpload(const TextureState& texture);
+void SetSampling(const GpuTexture& texture, const TextureOptions& options);
+// A large picture's parts on the workers' threads.
+void PremultiplyAlpha(Bitmap& bitmap);
+// Storage for exactly the levels that draws read, so that the driver keeps room for no others. With `mipmaps`, those
+// smaller ones that `levels` lacks are drawn by `drawer`.
+void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int skipped, bool mipmaps, GpuMipmaps* drawer,
+                  std::optional<Texels> part = std::nullopt);
+
+// OpenGL takes an offset into the bound buffer as a pointer.
+inline const void* BufferOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
+
+template <class T>
+void Stream(GLenum kind, GLuint buffer, std::span<const T> data) {
+    glBindBuffer(kind, buffer);
+    glBufferData(kind, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(), GL_STREAM_DRAW);
+}
+
+class Renderer::Device {
+public:
+    using Batch = Batcher::Batch;
+    using Scissor = DrawList::Scissor;
+
+    explicit Device(int slotCount);
+    ~Device();
+
+    // A picture that waits for its upload is uploaded by the first draw that reads it, at the latest before the
+    // outermost Draw returns.
+    void Draw(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep = {});
+    std::shared_ptr<GpuTexture> NewTexture(const TextureOptions& options) const;
+    // The framebuffer of the window's picture, kept between frames so that a frame may repaint only a part of it.
+    GLuint Screen(int width, int height, bool& fresh);
+    GLuint ScreenFramebuffer() const { return _screen ? _screen->framebuffer : 0; }
+    bool HasScreen() const { return _screenWidth > 0; }
+    // Repaints `regions` of the screen, from the kept picture of what stands still where that serves.
+    void DrawScreen(const DrawList& list, std::span<const Scissor> regions, std::span<const std::int32_t> pairs);
+    void KeepStillPictures(StillPicture::Use use, std::span<const Scissor> regions);
+    // Paints them anew, holding what stands still within `box` of the screen.
+    void PaintStillPictures(const Scissor& box);
+    // Copies the regions of a picture into the window's framebuffer.
+    void CopyToWindow(const Base& base, std::span<const Scissor> regions);
+    // The same by rows, from a target kept in the window's format and order of rows: false for any other picture.
+    bool CopyRowsToWindow(const Base& base, std::span<const Scissor> regions);
+    // A frame of the window's is over.
+    void EndWindowFrame();
+    void ReleaseOldScenes();
+    int ScreenWidth() const { return _screenWidth; }
+    int ScreenHeight() const { return _screenHeight; }
+
+    int drawCalls = 0;
+    std::optional<PaintedPixels> painted;  // of the last frame, while counting
+    bool loadedFiles = false;              // since the last frame
+    bool targetsDropped = false;  // since the last frame: kept pictures of the screen's that gave up their memory
+    bool paintsWindow = false;
+    bool windowStencil = false;  // the window's framebuffer has one of its own
+    TextureBudget budget{kFileTextureBytes};
+
+private:
+    bool DrawMaskedApart(const DrawList& list, const Surface& window, std::span<const Scissor> regions,
+                         const Scissor& masked);
+    GpuTexture& ApartPicture(int width, int height);
+    void DrawBatches(const Surface& surface, const Scissor& region, std::span<const RegionBatches::Piece> pieces,
+                     std::optional<Vec2> blurStep);
+
+    // A file's picture, decoded, that waits for the first draw that reads it.
+    struct Pending {
+        Texture texture;
+        std::vector<Bitmap> levels;
+        int skipped;
+        bool mipmaps;
+        std::optional<Texels> part;
+    };
+    // What was drawn and uploaded since the rasteriser was last handed the frame. A draw is handed over at once when
+    // a few MiB were uploaded before it, at most that often, since each hand-over costs the rasteriser a pass.
+    struct Handing {
+        static constexpr std::size_t kBytesBetween = 4 << 20;
+        int handed = 0;
+        int draws = 0;
+        std::size_t bytes = 0;
+
+        void HandOver() {
+            glFlush();
+            *this = {.handed = handed + 1};
+        }
+        void Drawn() {
+            ++draws;
+            if (bytes >= kBytesBetween) HandOver();
+        }
+    };
+
+    // A picture being read, and what it is kept as until then.
+    struct Load {
+        Texture texture;
+        int skipped;
+        bool mipmaps;
+        std::optional<Texels> part;
+        std::future<Decoded> levels;
+        std::shared_ptr<GpuTexture> kept;  // what is drawn until the picture is read again, and if it cannot be
+    };
+
+    void DrawOne(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep);
+    void LoadFiles(const DrawList& list, int width, int height);
+    // Starts reading those of the list's pictures that it needs anew.
+    std::vector<Load> StartDecoding(const DrawList& list, int width, int height);
+    // Uploads a picture read, or keeps it for the draw that reads it, while the `others` are still being read.
+    void UploadDecoded(Load load, Decoded decoded, std::span<const Load> others);
+    void Upload(const Pending& picture);
+    void UploadFor(const Batch& batch, Handing& handing);
+    // The picture of `texture` that waits for its upload, or the end.
+    std::vector<Pending>::iterator Waiting(const TextureState* texture);
+    // Its bytes.
+    std::size_t UploadWaiting(std::vector<Pending>::iterator waiting);
+    // Of the pictures that no draw read.
+    void UploadRest();
+    void Prepare(TextureState& texture);
+    void PrepareCell(TextureState& texture, TargetSource& target);
+    void PaintCells();
+    void Blur(TextureState& texture, const BlurSource& blur);
+    const GpuProgram& ProgramFor(const Batch& batch) const;
+    const GpuProgram& BlurProgram();
+
+    std::shared_ptr<void> _context = std::make_shared<int>();
+    int _slotCount;
+    GpuProgram _paint{GpuProgram::Kind::Paint, _slotCount};
+    GpuProgram _plain{GpuProgram::Kind::Paint, 0};
+    // Made with the others, however few screens draw it: the compiler is let go once all are made.
+    GpuProgram _mask{GpuProgram::Kind::Mask, 1};
+    // Only a popup's backdrop blurs, seldom: a program holds about 1 MiB of the driver's.
+    std::optional<GpuProgram> _blur;
+    GpuMipmaps _mipmaps;
+    std::vector<Pending> _pending;
+    std::vector<TextureState*> _cells;  // targets of atlases whose pictures wait to be painted
+    int _drawDepth = 0;                 // of draws within draws, as a render target's within a frame
+    Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
+    std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
+    // Whether render targets are painted in the window's format and order of rows (see CopyRowsToWindow).
+    bool _windowOrder = WindowRowsCopyAsTheyStand();
+    // Where masks draw into a window that has no stencil, and the frames since it was last drawn into.
+    std::shared_ptr<GpuTexture> _apart;
+    int _apartUnused = 0;
+    GLuint _vertexArray = 0;
+    GLuint _vertexBuffer = 0;
+    GLuint _slotBuffer = 0;
+    GLuint _indexBuffer = 0;
+    // Reads only the largest picture of a texture, without the choice between its mipmaps: by far the cheaper
+    // sampling on a software rasteriser. Clamped, and repeating.
+    std::array<GLuint, 2> _largestOnly = {};
+    HiddenParts _hidden;
+    Batcher _batcher{_slotCount};
+    RegionBatches _pieces;
+    std::shared_ptr<GpuTexture> _screen;
+    std::vector<DrawList::PackedVertex> _shownVertices;
+    std::vector<float> _shownSlots;
+    std::vector<std::uint32_t> _shownIndices;
+    int _screenWidth = 0;
+    int _screenHeight = 0;
+    // What has stood still on the screen, under and over what moves.
+    StillPicture _still;
+    Scissor _stillBox{0, 0, 0, 0};  // of the screen, which the kept pictures hold
+    std::shared_ptr<GpuTexture> _under;
+    Texture _over;
+    // A rectangle of the screen that the over picture holds, and where the picture's corner stands for it.
+    struct OverPart {
+        Scissor pixels;
+        Vec2 corner;
+    };
+    std::vector<OverPart> _overParts;
+};
+
+}  // namespace qv

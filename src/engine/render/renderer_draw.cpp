@@ -1,0 +1,270 @@
+// The draw of a list into a surface: its textures prepared, what shows nothing left out, the state of each batch, the
+// streams of its corners and the draw calls.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+#include <variant>
+
+#include "base/scope_exit.h"
+#include "engine/render/rectangles.h"
+#include "engine/render/renderer_device.h"
+
+namespace qv {
+namespace {
+
+using Batch = Batcher::Batch;
+using Run = DrawList::Run;
+using Stencil = DrawList::Stencil;
+using Scissor = DrawList::Scissor;
+
+// How a cell's coordinates reach its pixels in the atlas, as the atlas is kept.
+std::array<float, 4> CellWindow(const GpuTexture& cell) {
+    const auto width = static_cast<float>(cell.storage->targetWidth);
+    const auto height = static_cast<float>(cell.storage->targetHeight);
+    const Texels& pixels = *cell.cell;
+    const float across = static_cast<float>(pixels.right - pixels.left) / width;
+    const float up = static_cast<float>(pixels.top - pixels.bottom) / height;
+    const float left = static_cast<float>(pixels.left) / width, bottom = static_cast<float>(pixels.bottom) / height;
+    return cell.windowOrder ? std::array{across, -up, left, 1 - bottom} : std::array{across, up, left, bottom};
+}
+
+void SetScissor(const Scissor& clip, const Scissor& region, const Surface& surface) {
+    const int left = std::max(clip.left, region.left);
+    const int bottom = std::max(clip.bottom, region.bottom);
+    const int top = std::max(std::min(clip.top, region.top), bottom);
+    const auto [first, end] = StoredRows(surface.target, surface.y, bottom, top);
+    glScissor(left - surface.x, std::min(first, end), std::max(std::min(clip.right, region.right) - left, 0),
+              top - bottom);
+}
+
+GLuint FramebufferOf(const Surface& surface) { return surface.target ? surface.target->framebuffer : 0; }
+
+void Bind(const Surface& surface) {
+    glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(surface));
+    const auto [first, end] = StoredRows(surface.target, surface.y, 0, surface.height);
+    glViewport(-surface.x, std::min(first, end), surface.width, surface.height);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+bool UpsideDown(const Surface& surface) { return surface.target && surface.target->windowOrder; }
+
+void Clear(const Surface& surface, const Scissor& region, bool keepColour) {
+    SetScissor({}, region, surface);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, surface.clearAlpha);
+    glClear(keepColour ? GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void CopyBase(const Base& base, const Surface& surface, std::span<const Scissor> regions) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, base.picture->framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FramebufferOf(surface));
+    glDisable(GL_SCISSOR_TEST);
+    // Between two pictures kept in the same order, the rows are copied as they stand.
+    for (const Scissor& region : regions) {
+        const auto [from, fromEnd] = StoredRows(base.picture, base.y, region.bottom, region.top);
+        const auto [to, toEnd] = StoredRows(surface.target, surface.y, region.bottom, region.top);
+        glBlitFramebuffer(region.left - base.x, from, region.right - base.x, fromEnd, region.left - surface.x, to,
+                          region.right - surface.x, toEnd, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+}
+
+// Only what a mask cuts reads the stencil.
+bool Masks(const DrawList& list) {
+    return std::ranges::any_of(list.Runs(),
+                               [](const Run& run) { return run.stencil == Stencil::Test && run.maskDepth > 0; });
+}
+
+// A target has a stencil while what is drawn into it masks. A whole picture gives it up once painted, and a target
+// repainted in regions after a second of frames in a row that mask nothing. Its contents are never kept from one draw
+// to the next: every mask takes back what it adds, and the stencil is cleared where masks are drawn.
+void FitStencil(GpuTexture& target, const DrawList& list) {
+    constexpr int kUnmaskedDrawsKeeping = 60;
+    if (Masks(list)) {
+        target.KeepStencil(true);
+    } else if (target.stencil && ++target.unmaskedDraws >= kUnmaskedDrawsKeeping) {
+        target.KeepStencil(false);
+    }
+}
+
+// The first run, when all that it does is show an opaque render target pixel for pixel over every region, as the
+// kept picture of a shaken backdrop does: a software rasteriser copies it for a twentieth of what painting it costs.
+std::optional<Base> CopiedFirst(const DrawList& list, std::span<const Scissor> regions) {
+    if (list.IsEmpty()) return std::nullopt;
+    const Run& run = list.Runs().front();
+    const TextureState* texture = run.texture.State();
+    if (!HidesWhatLiesUnder(run) || run.indexCount != 6 || !texture ||
+        !std::holds_alternative<TargetSource>(texture->source) || !texture->rows.IsOpaque() || texture->gpu->cell) {
+        return std::nullopt;
+    }
+    const auto corners = QuadAt(list, run.firstIndex);
+    if (!corners) return std::nullopt;
+    const auto& [p, q, r, t] = *corners;
+    // Corners round the edge from the bottom left, as MakeQuad makes them, the whole picture at its own size.
+    const auto at = [](const DrawList::PackedVertex& c, float x, float y, float u, float w) {
+        return c.x == x && c.y == y && c.u == u && c.v == w &&
+               c.color == std::array<std::uint8_t, 4>{255, 255, 255, 255};
+    };
+    const float left = p.x, bottom = p.y, right = left + static_cast<float>(texture->width),
+                top = bottom + static_cast<float>(texture->height);
+    if (left != std::floor(left) || bottom != std::floor(bottom) || !at(p, left, bottom, 0, 0) ||
+        !at(q, left, top, 0, 1) || !at(r, right, top, 1, 1) || !at(t, right, bottom, 1, 0)) {
+        return std::nullopt;
+    }
+    const Scissor& clip = run.scissor;
+    const Scissor shown{std::max(static_cast<int>(left), clip.left), std::max(static_cast<int>(bottom), clip.bottom),
+                        std::min(static_cast<int>(right), clip.right), std::min(static_cast<int>(top), clip.top)};
+    if (!std::ranges::all_of(regions, [&](const Scissor& region) { return Contains(shown, region); }))
+        return std::nullopt;
+    return Base{texture->gpu.get(), static_cast<int>(left), static_cast<int>(bottom)};
+}
+
+// Where masks and what they mask are drawn, which alone read the stencil; none when there are none.
+Scissor MaskedReach(std::span<const RegionBatches::Piece> pieces, const Batcher& batcher) {
+    Scissor reach{0, 0, 0, 0};
+    for (const RegionBatches::Piece& piece : pieces) {
+        const Batch& batch = batcher.Batches()[piece.batch];
+        if (batch.state->stencil == Stencil::Test && batch.state->maskDepth == 0) continue;
+        const Scissor drawn = Intersection(batch.reach, batch.state->scissor);
+        if (!IsEmpty(drawn)) reach = IsEmpty(reach) ? drawn : Union(reach, drawn);
+    }
+    return reach;
+}
+
+void ApplyState(const Batch& batch, const Scissor& region, const Surface& surface) {
+    const Run& run = *batch.state;
+    SetScissor(run.scissor, region, surface);
+    if (batch.blended) {
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    const GLboolean paints = run.stencil == Stencil::Test;
+    glColorMask(paints, paints, paints, paints);
+    if (paints && run.maskDepth == 0) {
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, run.maskDepth, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, paints ? GL_KEEP : run.stencil == Stencil::Raise ? GL_INCR : GL_DECR);
+}
+
+}  // namespace
+
+std::array<float, 4> PartWindow(const GpuTexture* picture) {
+    return picture && picture->windowOrder ? std::array<float, 4>{1, -1, 0, 1} : std::array<float, 4>{1, 1, 0, 0};
+}
+
+std::array<float, 4> PartWindow(const TextureState* texture) {
+    const GpuTexture* gpu = texture ? texture->gpu.get() : nullptr;
+    if (gpu && gpu->cell) return CellWindow(*gpu);
+    const std::optional<Texels>& part = gpu ? gpu->part : std::nullopt;
+    if (!part) return PartWindow(gpu);
+    const auto width = static_cast<float>(part->right - part->left);
+    const auto height = static_cast<float>(part->top - part->bottom);
+    return {static_cast<float>(texture->width) / width, static_cast<float>(texture->height) / height,
+            -static_cast<float>(part->left) / width, -static_cast<float>(part->bottom) / height};
+}
+
+std::pair<int, int> StoredRows(const GpuTexture* picture, int corner, int bottom, int top) {
+    if (!picture || !picture->windowOrder) return {bottom - corner, top - corner};
+    return {picture->targetHeight - (bottom - corner), picture->targetHeight - (top - corner)};
+}
+
+const GpuProgram& Renderer::Device::ProgramFor(const Batch& batch) const {
+    if (batch.state->stencil != Stencil::Test) return _mask;
+    return batch.textures.size() == 1 && !batch.textures.front() ? _plain : _paint;
+}
+
+void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep) {
+    {
+        ++_drawDepth;
+        const ScopeExit left([this] { --_drawDepth; });
+        DrawOne(list, surface, blurStep);
+    }
+    if (_drawDepth == 0) UploadRest();
+}
+
+void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep) {
+    LoadFiles(list, surface.width, surface.height);
+    // Render targets draw lists of their own, so they go before any state is set for this one.
+    for (const Run& run : list.Runs()) {
+        if (run.texture) Prepare(*run.texture.State());
+    }
+    PaintCells();
+    const Scissor whole{0, 0, surface.width, surface.height};
+    const std::span<const Scissor> regions = surface.regions.empty() ? std::span(&whole, 1) : surface.regions;
+    // What nothing shows is left out, the parts of pictures that paint nothing and of what an opaque picture hides.
+    // A first picture that is copied instead is left out too.
+    const std::optional<Base> copied = blurStep ? std::nullopt : CopiedFirst(list, regions);
+    const DrawList& drawn = _hidden.LeaveOut(list, copied ? 1 : 0) ? _hidden.Visible() : list;
+    if (!list.IsEmpty()) {
+        _batcher.Sort(drawn);
+        _pieces.Sort(drawn, _batcher, regions);
+    }
+    std::span<const RegionBatches::Piece> pieces =
+        list.IsEmpty() ? std::span<const RegionBatches::Piece>() : std::span(_pieces.Pieces());
+    if (!surface.target && !windowStencil && DrawMaskedApart(list, surface, regions, MaskedReach(pieces, _batcher)))
+        return;
+    if (surface.target) FitStencil(*surface.target, list);
+    const std::optional<Base> base = copied                 ? copied
+                                     : surface.base.picture ? std::optional(surface.base)
+                                                            : std::nullopt;
+    if (base && !surface.target) {
+        if (!copied || !CopyRowsToWindow(*copied, regions)) CopyToWindow(*base, regions);
+    } else if (base) {
+        CopyBase(*base, surface, regions);
+    }
+    if (!list.IsEmpty()) {
+        glBindVertexArray(_vertexArray);
+        Stream(GL_ARRAY_BUFFER, _vertexBuffer, _pieces.Vertices());
+        Stream(GL_ARRAY_BUFFER, _slotBuffer, _pieces.Slots());
+        Stream(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer, _pieces.Indices());
+    }
+    Bind(surface);
+    Scissor reach = regions.front();
+    for (const Scissor& region : regions) {
+        if (!base) Clear(surface, region, false);
+        reach = Union(reach, region);
+    }
+    // Every mask takes back what it adds to the stencil, so it needs clearing only where masks are drawn.
+    if (const Scissor masked = MaskedReach(pieces, _batcher); base && masked.right > masked.left) {
+        Clear(surface, masked, true);
+    }
+    DrawBatches(surface, reach, pieces, blurStep);
+    if (surface.target && surface.regions.empty()) surface.target->KeepStencil(false);
+}
+
+void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region,
+                                   std::span<const RegionBatches::Piece> pieces, std::optional<Vec2> blurStep) {
+    Handing handing;
+    for (const RegionBatches::Piece& piece : pieces) {
+        const Batch& batch = _batcher.Batches()[piece.batch];
+        UploadFor(batch, handing);
+        const GpuProgram& program = blurStep ? BlurProgram() : ProgramFor(batch);
+        program.Use(surface.width, surface.height, UpsideDown(surface));
+        if (blurStep) program.SetBlurStep(blurStep->x, blurStep->y);
+        ApplyState(batch, region, surface);
+        // Unused slots are bound too: one left holding the surface's own texture would be a feedback loop.
+        for (int slot = _slotCount - 1; slot >= 0; --slot) {
+            const TextureState* texture = slot < std::ssize(batch.textures) ? batch.textures[slot] : nullptr;
+            glActiveTexture(GL_TEXTURE0 + slot);
+            glBindTexture(GL_TEXTURE_2D, (texture ? texture : _white.State())->gpu->name);
+            // Where no mipmap would be read, a draw need not choose between them.
+            const bool largest =
+                !blurStep && texture && texture->options.smooth && (batch.shrunkSlots >> slot & 1) == 0;
+            glBindSampler(slot, largest ? _largestOnly[texture->options.repeat ? 1 : 0] : 0);
+            program.SetPart(slot, PartWindow(texture));
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(piece.indexCount), GL_UNSIGNED_INT,
+                       BufferOffset(piece.firstIndex * sizeof(std::uint32_t)));
+        ++drawCalls;
+        handing.Drawn();
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,158 @@
+// Pictures from files: decoded on the workers' threads, and uploaded as they are decoded or once a draw reads them.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "base/log.h"
+#include "engine/async/worker_pool.h"
+#include "engine/render/renderer_device.h"
+
+namespace qv {
+namespace {
+
+// Runs on any thread. No levels when the file cannot be read. Its rows are measured across the whole picture, of
+// which only `part` may be kept.
+Decoded Decode(const std::filesystem::path& file, int skipped, bool mipmaps, std::optional<Texels> part) {
+    std::optional<Bitmap> bitmap = Bitmap::Load(file);
+    if (!bitmap) return {};
+    PremultiplyAlpha(*bitmap);
+    Bitmap largest = WithoutLevels(std::move(*bitmap), skipped);
+    const RowCoverage rows = MeasureRows(largest);
+    if (part) largest = PartOf(largest, *part, skipped);
+    return {MipmapsFrom(std::move(largest), skipped, mipmaps), rows};
+}
+
+}  // namespace
+
+// A new screen's pictures are decoded side by side. A picture kept without a level, the mipmaps or a part of it that a
+// draw now reads is read again, before that draw.
+void Renderer::Device::LoadFiles(const DrawList& list, int width, int height) {
+    std::vector<Load> loads = StartDecoding(list, width, height);
+    // Each is uploaded as soon as it is decoded, while the larger ones are still being decoded.
+    while (!loads.empty()) {
+        const auto decoded = std::ranges::find_if(loads, [](const Load& load) {
+            return load.levels.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+        });
+        if (decoded == loads.end()) {
+            if (!_mipmaps.Step()) loads.front().levels.wait_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        Decoded picture = decoded->levels.get();
+        Load load = {decoded->texture, decoded->skipped, decoded->mipmaps, decoded->part, {}, std::move(decoded->kept)};
+        loads.erase(decoded);
+        UploadDecoded(std::move(load), std::move(picture), loads);
+    }
+    _mipmaps.Finish();
+}
+
+std::vector<Renderer::Device::Load> Renderer::Device::StartDecoding(const DrawList& list, int width, int height) {
+    std::vector<Load> loads;
+    const bool settling = budget.Settling();
+    for (const LevelNeed& need : FileLevelNeeds(list, width, height, settling)) {
+        TextureState& texture = *need.texture.State();
+        budget.NoteDrawn(texture);
+        if (settling) budget.NoteNeed(need);
+        int skipped = need.skippable;
+        bool mipmaps = need.shrunk;
+        std::optional<Texels> part = need.part;
+        std::shared_ptr<GpuTexture> kept;
+        if (!NeedsUpload(texture)) {
+            // Read again, it is kept whole: a picture that grows on the screen is then read twice at most.
+            kept = texture.gpu;
+            if (kept->unreadable ||
+                (kept->skippedLevels <= skipped && (kept->mipmapped || !mipmaps) && Holds(kept->part, part))) {
+                continue;
+            }
+            // One that waits for a draw of an outer list is kept as it was read, until it is read again.
+            if (const auto waiting = Waiting(&texture); waiting != _pending.end()) UploadWaiting(waiting);
+            skipped = 0;
+            mipmaps = mipmaps || kept->mipmapped;
+            part = std::nullopt;
+        }
+        texture.gpu = NewTexture(texture.options);
+        // As it will be kept, for a draw that reads it before its upload.
+        texture.gpu->skippedLevels = skipped;
+        texture.gpu->mipmapped = mipmaps;
+        texture.gpu->part = part;
+        const std::filesystem::path file = std::get<FileSource>(texture.source).file;
+        const bool here = mipmaps && HalvesExactly(texture.width, texture.height);
+        const double pixels = static_cast<double>(texture.width) * texture.height;
+        loads.push_back({need.texture, skipped, mipmaps, part,
+                         WorkerPool::Shared().Run(
+                             [file, skipped, here, part] { return Decode(file, skipped, here, part); }, pixels),
+                         std::move(kept)});
+        loadedFiles = true;
+    }
+    return loads;
+}
+
+void Renderer::Device::UploadDecoded(Load load, Decoded decoded, std::span<const Load> others) {
+    auto& [levels, rows] = decoded;
+    if (levels.empty()) {
+        load.part = std::nullopt;
+        Log::Error("[Texture] Cannot read the picture {}",
+                   std::get<FileSource>(load.texture.State()->source).file.string());
+        if (load.kept) {
+            // The picture as it was kept draws on, rather than a blank, and is not asked for again.
+            load.kept->unreadable = true;
+            load.texture.State()->gpu = load.kept;
+            return;
+        }
+        levels.push_back(Bitmap::Blank(1, 1));
+    }
+    load.texture.State()->rows = rows;
+    // Once every picture is decoded, the rest wait for the draws that read them, so that the rasteriser paints
+    // the first of those while the others are uploaded. One whose mipmaps the graphics card draws goes at once.
+    const int count = load.mipmaps ? MipmapCount(levels.front().width, levels.front().height, load.skipped) : 1;
+    const bool decoding = std::ranges::any_of(others, [](const Load& other) {
+        return other.levels.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
+    });
+    Pending picture{load.texture, std::move(levels), load.skipped, load.mipmaps, load.part};
+    if (decoding || std::ssize(picture.levels) < count) {
+        Upload(picture);
+    } else {
+        _pending.push_back(std::move(picture));
+    }
+    _mipmaps.Step();
+}
+
+void Renderer::Device::Upload(const Pending& picture) {
+    UploadLevels(*picture.texture.State()->gpu, picture.levels, picture.skipped, picture.mipmaps, &_mipmaps,
+                 picture.part);
+    budget.NoteUploaded(picture.texture);
+}
+
+// Uploads what a draw reads that awaits its upload. What was drawn before the first upload is handed to the
+// rasteriser first, so that it paints while the pictures of later draws are uploaded.
+void Renderer::Device::UploadFor(const Batch& batch, Handing& handing) {
+    for (const TextureState* texture : batch.textures) {
+        const auto waiting = Waiting(texture);
+        if (!texture || waiting == _pending.end()) continue;
+        if (handing.draws > 0 && handing.handed == 0) handing.HandOver();
+        handing.bytes += UploadWaiting(waiting);
+    }
+}
+
+std::vector<Renderer::Device::Pending>::iterator Renderer::Device::Waiting(const TextureState* texture) {
+    return std::ranges::find(_pending, texture, [](const Pending& p) { return p.texture.State(); });
+}
+
+std::size_t Renderer::Device::UploadWaiting(std::vector<Pending>::iterator waiting) {
+    std::size_t bytes = 0;
+    for (const Bitmap& level : waiting->levels) bytes += level.bytes.size();
+    Upload(*waiting);
+    _pending.erase(waiting);
+    return bytes;
+}
+
+void Renderer::Device::UploadRest() {
+    for (const Pending& picture : _pending) Upload(picture);
+    _pending.clear();
+}
+
+}  // namespace qv

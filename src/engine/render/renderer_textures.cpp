@@ -1,0 +1,131 @@
+// The textures' storage on the graphics card, and the upload of every picture but a file's: generated pictures, fields
+// and render targets, and the levels of their mipmaps.
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/async/worker_pool.h"
+#include "engine/render/renderer_device.h"
+
+namespace qv {
+namespace {
+
+// Sanitized, this loop alone would take a third of a second for a screen's art.
+[[clang::no_sanitize("address", "undefined")]] void PremultiplyPixels(std::uint8_t* begin, std::uint8_t* end) {
+    for (std::uint8_t* pixel = begin; pixel != end; pixel += 4) {
+        const unsigned alpha = pixel[3];
+        if (alpha == 255 || (alpha | pixel[0] | pixel[1] | pixel[2]) == 0) continue;
+        for (int i = 0; i < 3; ++i) pixel[i] = static_cast<std::uint8_t>((pixel[i] * alpha + 127) / 255);
+    }
+}
+
+// A generated picture is small, so its mipmaps are made with it. A software rasteriser would draw them, and first
+// compile shaders for the picture's kind of size: a tenth of a second on the game's thread for the main menu's
+// particles.
+void UploadGenerated(TextureState& texture, Bitmap bitmap) {
+    const bool smooth = texture.options.smooth;
+    texture.rows = MeasureRows(bitmap);
+    UploadLevels(*texture.gpu, PictureLevels(std::move(bitmap), 0, smooth), 0, smooth, nullptr);
+}
+
+// A fresh texture starts from zeros and takes every piece, made again where it was uploaded before.
+void UploadField(const TextureState& texture, FieldSource& field, bool fresh) {
+    if (!fresh && field.uploaded == field.pieces.size()) return;
+    glBindTexture(GL_TEXTURE_2D, texture.gpu->name);
+    if (fresh) {
+        const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(texture.width) * texture.height);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.width, texture.height, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
+        field.uploaded = 0;
+    }
+    for (; field.uploaded < field.pieces.size(); ++field.uploaded) {
+        FieldPiece& piece = field.pieces[field.uploaded];
+        const std::vector<std::uint8_t> bytes = piece.writing.valid() ? piece.writing.get() : piece.make();
+        glTexSubImage2D(GL_TEXTURE_2D, 0, piece.x, piece.y, piece.width, piece.height, GL_RED, GL_UNSIGNED_BYTE,
+                        bytes.data());
+    }
+}
+
+}  // namespace
+
+void PremultiplyAlpha(Bitmap& bitmap) {
+    const std::size_t pixels = bitmap.bytes.size() / 4;
+    const int parts = PartsToSplit(pixels);
+    WorkerPool::Shared().Split(
+        parts,
+        [&, bytes = bitmap.bytes.data()](int part) {
+            PremultiplyPixels(bytes + pixels * part / parts * 4, bytes + pixels * (part + 1) / parts * 4);
+        },
+        static_cast<double>(pixels));
+}
+
+bool NeedsUpload(const TextureState& texture) { return !texture.gpu || texture.gpu->context.expired(); }
+
+void SetSampling(const GpuTexture& texture, const TextureOptions& options) {
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    for (const GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) {
+        glTexParameteri(GL_TEXTURE_2D, axis, options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    }
+    for (const GLenum filter : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER}) {
+        glTexParameteri(GL_TEXTURE_2D, filter, options.smooth ? GL_LINEAR : GL_NEAREST);
+    }
+}
+
+void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int skipped, bool mipmaps, GpuMipmaps* drawer,
+                  std::optional<Texels> part) {
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    const Bitmap& largest = levels.front();
+    const int count = mipmaps ? MipmapCount(largest.width, largest.height, skipped) : 1;
+    glTexStorage2D(GL_TEXTURE_2D, count, GL_RGBA8, largest.width, largest.height);
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        const Bitmap& picture = levels[level];
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, picture.width, picture.height, GL_RGBA,
+                        GL_UNSIGNED_BYTE, picture.bytes.data());
+    }
+    if (count > 1 && std::ssize(levels) == count)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    if (std::ssize(levels) < count && drawer) drawer->Start(texture.name, largest.width, largest.height, count - 1);
+    texture.skippedLevels = skipped;
+    texture.mipmapped = mipmaps;
+    texture.part = part;
+}
+
+std::shared_ptr<GpuTexture> Renderer::Device::NewTexture(const TextureOptions& options) const {
+    auto texture = std::make_shared<GpuTexture>(_context);
+    SetSampling(*texture, options);
+    return texture;
+}
+
+// Everything but a file's picture.
+void Renderer::Device::Prepare(TextureState& texture) {
+    if (auto* target = std::get_if<TargetSource>(&texture.source); target && target->cell) {
+        return PrepareCell(texture, *target);
+    }
+    const bool fresh = NeedsUpload(texture);
+    if (fresh) texture.gpu = NewTexture(texture.options);
+    GpuTexture& gpu = *texture.gpu;
+
+    if (auto* field = std::get_if<FieldSource>(&texture.source)) {
+        UploadField(texture, *field, fresh);
+    } else if (const auto* target = std::get_if<TargetSource>(&texture.source)) {
+        if (fresh) {
+            gpu.windowOrder = _windowOrder && texture.options.windowOrder;
+            gpu.MakeTarget(texture.width, texture.height, gpu.windowOrder ? GL_BGRA_EXT : GL_RGBA);
+        }
+        if (!fresh && gpu.version == texture.version) return;
+        gpu.version = texture.version;
+        Draw(target->picture, {&gpu, texture.width, texture.height});
+        texture.rows = PaintedRows(target->picture, texture.width, texture.height);
+    } else if (!fresh) {
+        return;
+    } else if (const auto* blur = std::get_if<BlurSource>(&texture.source)) {
+        Blur(texture, *blur);
+    } else {
+        Bitmap bitmap = std::get<PixelSource>(texture.source).make();
+        PremultiplyAlpha(bitmap);
+        UploadGenerated(texture, std::move(bitmap));
+    }
+}
+
+}  // namespace qv
