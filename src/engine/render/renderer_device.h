@@ -1,7 +1,7 @@
 // The renderer's side of the graphics card: what it keeps there from frame to frame, and how a draw list is painted
-// into a surface. Its work is spread over the renderer's files by concern: the driver, the files' pictures, the other
-// textures, the cells of atlases, the blur, the draw of a list, the window and the kept still pictures. Private to the
-// renderer, as hidden_parts.h is.
+// into a surface. Its work is spread over the renderer's files by job: the driver, the files' pictures, the other
+// textures, the cells of atlases, the blur, the draw of a list, the masks painted apart, the window and the kept still
+// pictures. Private to the renderer.
 #pragma once
 
 #include <array>
