@@ -64,6 +64,32 @@ void EmitTelemetry(const SummonResult& result, int pullCount, bool profileApplie
     }
 }
 
+// The journaled request of one press, resolved only while the account that made it is the current one.
+struct SummonJournal {
+    const AccountFence& fence;
+    const Stopwatch& latency;
+    std::optional<SummonRequest> request;
+
+    void Resolve(DurablePendingEconomy::Outcome outcome) const {
+        if (!request || !fence.IsCurrent()) return;
+        outcome.latencyMs = latency.ElapsedMs();
+        outcome.retainAfterCommit = outcome.committed && outcome.profileSyncPending;
+        DurablePendingEconomy::Resolve(kFlow, request->requestId, outcome);
+    }
+};
+
+// Journals a request that failed on its way, and gives what the player is told of it. After the service committed
+// it, the summon is kept as done and its rewards wait for the profile.
+std::string JournalFault(const SummonJournal& journal, const std::exception& fault, bool confirmed) {
+    const bool cancelled = dynamic_cast<const TaskCanceled*>(&fault) != nullptr;
+    journal.Resolve({.committed = confirmed,
+                     .profileSyncPending = confirmed,
+                     .errorCode = cancelled ? "request_cancelled" : "transport_exception",
+                     .errorMessage = fault.what()});
+    Log::Warning("[Summon] Server request failed: {}", fault.what());
+    return confirmed ? "Summon completed. Your rewards are syncing." : kStillProcessing;
+}
+
 // Why an answer is not taken as the summon it was asked for, journaled and shown so.
 struct SummonRefusal {
     DurablePendingEconomy::Outcome outcome;
@@ -260,13 +286,8 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
     const AccountFence fence = AccountFence::Capture();
     const Stopwatch latency;
     DurablePendingEconomy::BindAccount(fence.playerId);
-    std::optional<SummonRequest> request;
-    const auto resolve = [&](DurablePendingEconomy::Outcome outcome) {
-        if (!request || !fence.IsCurrent()) return;
-        outcome.latencyMs = latency.ElapsedMs();
-        outcome.retainAfterCommit = outcome.committed && outcome.profileSyncPending;
-        DurablePendingEconomy::Resolve(kFlow, request->requestId, outcome);
-    };
+    SummonJournal journal{fence, latency};
+    std::optional<SummonRequest>& request = journal.request;
     bool shown = false, confirmed = false;
     try {
         if (!TakeSummonRequest(pullCount, generation, request)) {
@@ -279,10 +300,10 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
         if (!IsAlive() || !fence.IsCurrent()) co_return false;
         if (!answered) {
             ObserveLateSummonTask(pending);
-            resolve({.errorCode = "timeout", .errorMessage = "Summon response timed out"});
+            journal.Resolve({.errorCode = "timeout", .errorMessage = "Summon response timed out"});
             ShowToastIfCurrent(generation, kStillProcessing);
         } else if (const std::optional<SummonRefusal> refusal = RefusalOf(*request, pending.Result())) {
-            resolve(refusal->outcome);
+            journal.Resolve(refusal->outcome);
             ShowToastIfCurrent(generation, refusal->toast);
         } else {
             const SummonResult& answer = pending.Result();
@@ -292,24 +313,17 @@ Task<bool> SummonScreenController::RequestOnlineSummon(int pullCount, int genera
                 applied = co_await GameServices::Instance()->RefreshTrustedProfileAsync(true);
                 if (!IsAlive() || !fence.IsCurrent()) co_return false;
             }
-            resolve({.committed = true,
-                     .alreadyProcessed = answer.alreadyProcessed,
-                     .profileSyncPending = !applied,
-                     .errorCode = answer.errorCode,
-                     .errorMessage = answer.errorMessage});
+            journal.Resolve({.committed = true,
+                             .alreadyProcessed = answer.alreadyProcessed,
+                             .profileSyncPending = !applied,
+                             .errorCode = answer.errorCode,
+                             .errorMessage = answer.errorMessage});
             confirmed = false;
             shown = PresentOnlineSummon(answer, pullCount, generation, applied);
         }
     } catch (const std::exception& fault) {
         if (!IsAlive() || !fence.IsCurrent()) co_return false;
-        // After the service committed it, the summon is kept as done and its rewards wait for the profile.
-        const bool cancelled = dynamic_cast<const TaskCanceled*>(&fault) != nullptr;
-        resolve({.committed = confirmed,
-                 .profileSyncPending = confirmed,
-                 .errorCode = cancelled ? "request_cancelled" : "transport_exception",
-                 .errorMessage = fault.what()});
-        Log::Warning("[Summon] Server request failed: {}", fault.what());
-        ShowToastIfCurrent(generation, confirmed ? "Summon completed. Your rewards are syncing." : kStillProcessing);
+        ShowToastIfCurrent(generation, JournalFault(journal, fault, confirmed));
     }
     EndSummonFeedback(generation);
     co_return shown;
