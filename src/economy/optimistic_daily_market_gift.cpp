@@ -193,6 +193,94 @@ bool OnAnswer(GameServices* services, ClaimEntry& entry, const std::string& owne
     return true;
 }
 
+// Whether the service root, its backend and the signed-in owner are all this profile's.
+bool OwnsProfile(GameServices* services, const std::string& owner, const PlayerProfile& profile) {
+    return services && services->Backend() && IsServerBackend() && services->CurrentPlayer().get() == &profile &&
+           !owner.empty() && owner == profile.playerId;
+}
+
+// The gift that today's market offers this owner, as the journal keeps it.
+ClaimEntry GiftEntryFor(const PlayerProfile& profile, const std::string& owner) {
+    return ClaimEntry{
+        .kind = kKind,
+        .requestId = DailyMarketGiftRequestId(owner, profile.dailyMarketLastRefreshUtc, profile.dailyMarketSeed),
+        .rewardType = RewardTypeFor(profile.dailyMarketFreeRewardKey),
+        .rewardKey = profile.dailyMarketFreeRewardKey,
+        .rewardAmount = profile.dailyMarketFreeRewardAmount,
+        .ownerPlayerId = owner,
+        .marketSeed = profile.dailyMarketSeed,
+        .marketRotationUtc = profile.dailyMarketLastRefreshUtc};
+}
+
+std::shared_ptr<ClaimEntry> FirstGiftEntry() {
+    for (const auto& entry : State().outbox->entries) {
+        if (entry->kind == kKind) return entry;
+    }
+    return nullptr;
+}
+
+// One gift is journaled at a time: the one shown already answers again, and any other waits.
+DailyMarketResult AnswerWhilePending(const ClaimEntry& pending, const PlayerProfile& profile,
+                                     const std::string& owner) {
+    (void)DrainAsync();
+    if (pending.projectionApplied && DailyMarketGiftEntryMatchesProfile(pending, profile, owner, true))
+        return DailyMarketGiftImmediateResult(pending, &profile, true);
+    return DailyMarketGiftFailure(pending.requestId, "reward_syncing",
+                                  "Your daily gift is syncing. Please wait a moment.");
+}
+
+// Why the gift cannot be journaled now, if it cannot: another market action, no gift, or one refused already.
+std::optional<DailyMarketResult> RefuseBeforeJournal(GameServices& services, const ClaimEntry& gift,
+                                                     const PlayerProfile& profile) {
+    if (DurablePendingEconomy::GetPending("market", "action"))
+        return DailyMarketGiftFailure("", "reward_syncing", "Another market action is still syncing.");
+    if (gift.marketSeed == 0 || gift.marketRotationUtc.empty() || gift.rewardKey.empty() || gift.rewardAmount < 1 ||
+        profile.dailyMarketFreeRewardClaimed)
+        return DailyMarketGiftFailure(gift.requestId, "daily_gift_unavailable", "The daily gift is not available.");
+    if (IsKnownRejected(gift.requestId)) {
+        State().rejectionNeedsRefresh = true;
+        services.RequestTrustedProfileRefreshAfterProgression();
+        return DailyMarketGiftFailure(gift.requestId, "claim_rejected",
+                                      "The daily gift is refreshing. Please try again.");
+    }
+    return std::nullopt;
+}
+
+// Journals the gift before anything is shown; false, with the journal as it was, when it cannot be saved.
+bool JournalGift(const ClaimEntry& gift) {
+    Enqueue(gift);
+    if (SaveOutbox()) return true;
+    RemoveEntries(gift.requestId);
+    (void)SaveOutbox();
+    return false;
+}
+
+// Whether, with the gift journaled, the account and the market are still those the claim began with.
+bool StillCurrent(GameServices* services, int generation, const std::shared_ptr<ClaimEntry>& entry,
+                  const PlayerProfile& profile, const std::string& owner) {
+    return State().accountGeneration == generation && services == GameServices::Instance() && IsServerBackend() &&
+           entry && DailyMarketGiftEntryMatchesProfile(*entry, profile, owner, false);
+}
+
+// Grants the journaled gift on the device at once; the server's answer confirms it later or takes it back.
+DailyMarketResult ShowProjectedGift(PlayerProfile& profile, const ClaimEntry& entry) {
+    if (!TryApplyDailyMarketGiftProjection(profile, entry)) {
+        (void)DrainAsync();
+        return DailyMarketGiftFailure(entry.requestId, "projection_failed",
+                                      "Your daily gift is syncing. Please wait a moment.");
+    }
+    MarkProjectionApplied(entry.requestId);
+    NotifyDailyMarketGiftStateChanged();
+    AnalyticsTracker::Track("optimistic_claim_projected", {{"request_id", entry.requestId},
+                                                           {"kind", kKind},
+                                                           {"market_seed", entry.marketSeed},
+                                                           {"reward_type", entry.rewardType},
+                                                           {"reward_key", entry.rewardKey},
+                                                           {"reward_amount", entry.rewardAmount}});
+    (void)DrainAsync();
+    return DailyMarketGiftImmediateResult(entry, &profile, false);
+}
+
 }  // namespace
 
 std::string DailyMarketGiftRequestId(std::string_view ownerId, std::string_view rotationUtc, int seed) {
@@ -211,70 +299,25 @@ std::string DailyMarketGiftRequestId(std::string_view ownerId, std::string_view 
 DailyMarketResult ClaimDailyMarketGiftInstant(PlayerProfile& profile) {
     GameServices* services = GameServices::Instance();
     const std::string owner = CurrentOwnerId();
-    if (!services || !services->Backend() || !IsServerBackend() || services->CurrentPlayer().get() != &profile ||
-        owner.empty() || owner != profile.playerId)
+    if (!OwnsProfile(services, owner, profile))
         return DailyMarketGiftFailure("", "account_changed", "The player account changed. Please try again.");
-    const ClaimEntry gift{
-        .kind = kKind,
-        .requestId = DailyMarketGiftRequestId(owner, profile.dailyMarketLastRefreshUtc, profile.dailyMarketSeed),
-        .rewardType = RewardTypeFor(profile.dailyMarketFreeRewardKey),
-        .rewardKey = profile.dailyMarketFreeRewardKey,
-        .rewardAmount = profile.dailyMarketFreeRewardAmount,
-        .ownerPlayerId = owner,
-        .marketSeed = profile.dailyMarketSeed,
-        .marketRotationUtc = profile.dailyMarketLastRefreshUtc};
+    const ClaimEntry gift = GiftEntryFor(profile, owner);
     EnsureLoaded();
     const int generation = State().accountGeneration;
-    for (const auto& entry : State().outbox->entries) {
-        if (entry->kind != kKind) continue;
-        (void)DrainAsync();
-        if (entry->projectionApplied && DailyMarketGiftEntryMatchesProfile(*entry, profile, owner, true))
-            return DailyMarketGiftImmediateResult(*entry, &profile, true);
-        return DailyMarketGiftFailure(entry->requestId, "reward_syncing",
-                                      "Your daily gift is syncing. Please wait a moment.");
-    }
-    if (DurablePendingEconomy::GetPending("market", "action"))
-        return DailyMarketGiftFailure("", "reward_syncing", "Another market action is still syncing.");
-    if (gift.marketSeed == 0 || gift.marketRotationUtc.empty() || gift.rewardKey.empty() || gift.rewardAmount < 1 ||
-        profile.dailyMarketFreeRewardClaimed)
-        return DailyMarketGiftFailure(gift.requestId, "daily_gift_unavailable", "The daily gift is not available.");
-    if (IsKnownRejected(gift.requestId)) {
-        State().rejectionNeedsRefresh = true;
-        services->RequestTrustedProfileRefreshAfterProgression();
-        return DailyMarketGiftFailure(gift.requestId, "claim_rejected",
-                                      "The daily gift is refreshing. Please try again.");
-    }
-    Enqueue(gift);
-    if (!SaveOutbox()) {
-        RemoveEntries(gift.requestId);
-        (void)SaveOutbox();
+    if (const std::shared_ptr<ClaimEntry> pending = FirstGiftEntry())
+        return AnswerWhilePending(*pending, profile, owner);
+    if (std::optional<DailyMarketResult> refusal = RefuseBeforeJournal(*services, gift, profile)) return *refusal;
+    if (!JournalGift(gift)) {
         return DailyMarketGiftFailure(gift.requestId, "local_journal_unavailable",
                                       "Could not safely queue the daily gift. Please try again.");
     }
     const std::shared_ptr<ClaimEntry> entry = FindEntry(gift.requestId);
-    const bool current = State().accountGeneration == generation && services == GameServices::Instance() &&
-                         IsServerBackend() && entry &&
-                         DailyMarketGiftEntryMatchesProfile(*entry, profile, owner, false);
-    if (!current) {
+    if (!StillCurrent(services, generation, entry, profile, owner)) {
         (void)DrainAsync();
         return DailyMarketGiftFailure(gift.requestId, "account_changed",
                                       "The player account changed. Your gift will sync safely.");
     }
-    if (!TryApplyDailyMarketGiftProjection(profile, *entry)) {
-        (void)DrainAsync();
-        return DailyMarketGiftFailure(gift.requestId, "projection_failed",
-                                      "Your daily gift is syncing. Please wait a moment.");
-    }
-    MarkProjectionApplied(gift.requestId);
-    NotifyDailyMarketGiftStateChanged();
-    AnalyticsTracker::Track("optimistic_claim_projected", {{"request_id", gift.requestId},
-                                                           {"kind", kKind},
-                                                           {"market_seed", gift.marketSeed},
-                                                           {"reward_type", gift.rewardType},
-                                                           {"reward_key", gift.rewardKey},
-                                                           {"reward_amount", gift.rewardAmount}});
-    (void)DrainAsync();
-    return DailyMarketGiftImmediateResult(*entry, &profile, false);
+    return ShowProjectedGift(profile, *entry);
 }
 
 Task<bool> SettleDailyMarketGiftAsync(GameServices* services, std::shared_ptr<ClaimEntry> entry, int generation,
