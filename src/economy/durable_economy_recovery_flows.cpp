@@ -124,6 +124,35 @@ bool EssenceMatches(const OrreryEssenceExchangeRequest& request, const OrreryEss
            answer.rewardAmount == offer->rewardAmount;
 }
 
+bool ChestMatches(const ChestOpenRequest& request, const ChestOpenResult& answer) {
+    return answer.chestItemKey == request.chestItemKey;
+}
+
+bool PurchaseMatches(const ShopPurchaseRequest& request, const ShopPurchaseResult& answer) {
+    return answer.itemId == request.itemId;
+}
+
+bool SweepMatches(const SweepRequest& request, const ServerSweepResult& answer) {
+    return answer.stageId == request.stageId;
+}
+
+Flow<OrreryEssenceExchangeRequest, OrreryEssenceExchangeResult> EssenceFlow() {
+    return {.send = &IBackendService::ExchangeOrreryEssence,
+            .isValidRequest = &IsValidEssenceRequest,
+            .matches = &EssenceMatches,
+            .refusalsNameTheRequest = false};
+}
+
+// A market answer that names no action is taken for the request's own.
+Flow<DailyMarketRequest, DailyMarketResult> MarketFlow() {
+    return {.send = &IBackendService::RequestDailyMarketAction,
+            .isValidRequest = [](const DailyMarketRequest& request) { return !request.action.empty(); },
+            .matches =
+                [](const DailyMarketRequest& request, const DailyMarketResult& answer) {
+                    return answer.action.empty() || answer.action == request.action;
+                }};
+}
+
 // Applies the trusted profile, or failing that the balances that the answer reports.
 bool CommitEnergy(GameServices* services, const Journal::Entry& entry, const EnergyRefillResult& answer,
                   DateTime started) {
@@ -231,17 +260,12 @@ Task<bool> ReplayByFlowAsync(GameServices* services, EntryRef entry, DateTime st
     if (flow == "shop" && entry->action == "open") {
         co_return co_await ReplayAsync(
             services, entry, started,
-            Flow<ChestOpenRequest, ChestOpenResult>{.send = &Backend::RequestOpenChest,
-                                                    .matches = [](const auto& request, const auto& answer) {
-                                                        return answer.chestItemKey == request.chestItemKey;
-                                                    }});
+            Flow<ChestOpenRequest, ChestOpenResult>{.send = &Backend::RequestOpenChest, .matches = &ChestMatches});
     }
     if (flow == "shop") {
-        co_return co_await ReplayAsync(
-            services, entry, started,
-            Flow<ShopPurchaseRequest, ShopPurchaseResult>{
-                .send = &Backend::RequestShopPurchase,
-                .matches = [](const auto& request, const auto& answer) { return answer.itemId == request.itemId; }});
+        co_return co_await ReplayAsync(services, entry, started,
+                                       Flow<ShopPurchaseRequest, ShopPurchaseResult>{
+                                           .send = &Backend::RequestShopPurchase, .matches = &PurchaseMatches});
     }
     if (flow == "summon") {
         co_return co_await ReplayAsync(services, entry, started,
@@ -252,14 +276,7 @@ Task<bool> ReplayByFlowAsync(GameServices* services, EntryRef entry, DateTime st
                                        Flow<RouletteSpinRequest, RouletteSpinResult>{
                                            .send = &Backend::RequestRouletteSpin, .matches = &RouletteMatches});
     }
-    if (flow == "orrery_essence") {
-        co_return co_await ReplayAsync(
-            services, entry, started,
-            Flow<OrreryEssenceExchangeRequest, OrreryEssenceExchangeResult>{.send = &Backend::ExchangeOrreryEssence,
-                                                                            .isValidRequest = &IsValidEssenceRequest,
-                                                                            .matches = &EssenceMatches,
-                                                                            .refusalsNameTheRequest = false});
-    }
+    if (flow == "orrery_essence") co_return co_await ReplayAsync(services, entry, started, EssenceFlow());
     if (flow == "energy") {
         co_return co_await ReplayAsync(services, entry, started,
                                        Flow<EnergyRefillRequest, EnergyRefillResult>{
@@ -273,21 +290,9 @@ Task<bool> ReplayByFlowAsync(GameServices* services, EntryRef entry, DateTime st
     if (flow == "sweep") {
         co_return co_await ReplayAsync(
             services, entry, started,
-            Flow<SweepRequest, ServerSweepResult>{
-                .send = &Backend::RequestSweep,
-                .matches = [](const auto& request, const auto& answer) { return answer.stageId == request.stageId; }});
+            Flow<SweepRequest, ServerSweepResult>{.send = &Backend::RequestSweep, .matches = &SweepMatches});
     }
-    if (flow == "market") {
-        co_return co_await ReplayAsync(
-            services, entry, started,
-            Flow<DailyMarketRequest, DailyMarketResult>{
-                .send = &Backend::RequestDailyMarketAction,
-                .isValidRequest = [](const auto& request) { return !request.action.empty(); },
-                .matches =
-                    [](const auto& request, const auto& answer) {
-                        return answer.action.empty() || answer.action == request.action;
-                    }});
-    }
+    if (flow == "market") co_return co_await ReplayAsync(services, entry, started, MarketFlow());
     if (flow == "faction_talent") co_return co_await RecoverFactionTalentAsync(services, entry, started);
     if (flow == "guild_create" || flow == "guild_donation") co_return co_await RecoverGuildEconomyAsync(entry, started);
     Journal::Quarantine(*entry, "unsupported_recovery_flow", "unsupported_recovery_flow");
