@@ -171,57 +171,45 @@ Task<Step> RetryAfterFailure(std::shared_ptr<Run> run, TransactionPtr head, std:
     co_return Step::Next;
 }
 
-// One pass of the loop: the head is sent once and settled, retried or paused.
-Task<Step> PumpOnce(std::shared_ptr<Run> run) {
-    QueueState& state = State();
-    if (!run->Current() || state.Pending.empty() || state._pumpPausedForConnectivity) co_return Step::End;
-    const TransactionPtr head = state.Pending.front();
-    if (!head->IsAccountContextCurrent()) {
-        state.Pending.clear();
-        co_return Step::End;
-    }
-    GameServices* services = GameServices::Instance();
-    const std::shared_ptr<IBackendService> backend = services ? services->Backend() : nullptr;
-    if (!backend) {
-        Pause();
-        co_return Step::End;
-    }
-    if (backend->IsOffline()) {
-        state.Pending.erase(state.Pending.begin());
-        co_return Step::Next;
-    }
-    if (OptimisticClaimCoordinator::HasPendingClaims()) {
-        const bool settled = co_await OptimisticClaimCoordinator::WaitForSettlementAsync(15'000);
-        if (!run->Current()) co_return Step::End;
-        if (!HeadHolds(head)) co_return Step::Next;
-        if (!settled) {
-            Pause();
-            co_return Step::End;
-        }
-    }
-    const SendContext context{head->Kind(), services, backend,
-                              head->Profile() ? head->Profile()->playerId : std::string(),
-                              AccountGenerationOf(backend.get())};
-    if (!HeroContextHolds(head, context)) {
-        Pause();
-        co_return Step::End;
-    }
-    if (!head->HasBeenSent) {
-        const Step prepared = co_await PrepareFirstSend(*run, head, context);
-        if (prepared == Step::End || !HeadHolds(head)) co_return prepared;
-    }
-    if (!HeroContextHolds(head, context)) {
-        Pause();
-        co_return Step::End;
-    }
+Step Paused() {
+    Pause();
+    return Step::End;
+}
 
-    const std::optional<ValidationAttempt> validation = co_await SendAsync(head, backend);
+// The head to send, or none: the run is over, the queue is empty or paused, or its account is gone, which drops it.
+TransactionPtr SendableHead(const Run& run) {
+    QueueState& state = State();
+    if (!run.Current() || state.Pending.empty() || state._pumpPausedForConnectivity) return nullptr;
+    const TransactionPtr head = state.Pending.front();
+    if (head->IsAccountContextCurrent()) return head;
+    state.Pending.clear();
+    return nullptr;
+}
+
+// With no backend the queue pauses; offline there is no server to settle with, and the head is done with.
+std::optional<Step> StepWithoutServer(IBackendService* backend) {
+    if (!backend) return Paused();
+    if (!backend->IsOffline()) return std::nullopt;
+    State().Pending.erase(State().Pending.begin());
+    return Step::Next;
+}
+
+// Claims waiting in the claim outbox are settled before an upgrade is sent.
+Task<std::optional<Step>> WaitForClaimsAsync(std::shared_ptr<Run> run, TransactionPtr head) {
+    if (!OptimisticClaimCoordinator::HasPendingClaims()) co_return std::nullopt;
+    const bool settled = co_await OptimisticClaimCoordinator::WaitForSettlementAsync(15'000);
     if (!run->Current()) co_return Step::End;
     if (!HeadHolds(head)) co_return Step::Next;
-    if (!HeroContextHolds(head, context)) {
-        Pause();
-        co_return Step::End;
-    }
+    if (!settled) co_return Paused();
+    co_return std::nullopt;
+}
+
+// The answer confirms the head exactly, or settles it against the server's profile, or has it retried.
+Task<Step> SettleAnswer(std::shared_ptr<Run> run, TransactionPtr head, std::optional<ValidationAttempt> validation,
+                        SendContext context) {
+    if (!run->Current()) co_return Step::End;
+    if (!HeadHolds(head)) co_return Step::Next;
+    if (!HeroContextHolds(head, context)) co_return Paused();
     if (validation && validation->exact && head->IsProjectionVisible()) {
         ConfirmExactly(head, *validation);
         run->attempts = 0;
@@ -238,6 +226,27 @@ Task<Step> PumpOnce(std::shared_ptr<Run> run) {
         }
     }
     co_return co_await RetryAfterFailure(run, head, validation, context);
+}
+
+// One pass of the loop: the head is sent once and settled, retried or paused.
+Task<Step> PumpOnce(std::shared_ptr<Run> run) {
+    const TransactionPtr head = SendableHead(*run);
+    if (!head) co_return Step::End;
+    GameServices* services = GameServices::Instance();
+    const std::shared_ptr<IBackendService> backend = services ? services->Backend() : nullptr;
+    if (const std::optional<Step> step = StepWithoutServer(backend.get())) co_return *step;
+    if (const std::optional<Step> step = co_await WaitForClaimsAsync(run, head)) co_return *step;
+    const SendContext context{head->Kind(), services, backend,
+                              head->Profile() ? head->Profile()->playerId : std::string(),
+                              AccountGenerationOf(backend.get())};
+    if (!HeroContextHolds(head, context)) co_return Paused();
+    if (!head->HasBeenSent) {
+        const Step prepared = co_await PrepareFirstSend(*run, head, context);
+        if (prepared == Step::End || !HeadHolds(head)) co_return prepared;
+    }
+    if (!HeroContextHolds(head, context)) co_return Paused();
+    const std::optional<ValidationAttempt> validation = co_await SendAsync(head, backend);
+    co_return co_await SettleAnswer(run, head, validation, context);
 }
 
 }  // namespace
