@@ -182,6 +182,11 @@ private:
     std::shared_ptr<ShopItemData> CreateTrustedMarketOffer(const DailyMarketOfferResult& offer,
                                                            const PlayerProfile* profile) const;
     Task<std::optional<DailyMarketResult>> RunTrustedMarketAction(std::string action, std::string itemId);
+    bool MarketIsBusy() const;
+    std::optional<DailyMarketRequest> MarketRequestFor(const std::string& action, const std::string& itemId);
+    bool AdoptJournaledMarketRequest(std::optional<DailyMarketRequest>& request);
+    Task<std::optional<DailyMarketResult>> SendTrustedMarketAction(MarketContext context, DailyMarketRequest request,
+                                                                   int clientSeed, Stopwatch latency);
     void ClaimMarketFreeGift(PlayerProfile& profile);
     static std::shared_ptr<ShopItemData> MarketCard(const MarketOffer& offer);
     const MarketOffer* FindMarketOffer(const std::string& itemId) const;

@@ -276,41 +276,14 @@ std::shared_ptr<ShopItemData> ShopController::CreateTrustedMarketOffer(const Dai
 
 Task<std::optional<DailyMarketResult>> ShopController::RunTrustedMarketAction(std::string action, std::string itemId) {
     EnsureMarketOwnerScope();
-    if (_marketInitialLoadInFlight) {
-        Toast::Show("Market is still refreshing.", 2.0f);
-        co_return std::nullopt;
-    }
-    if (_marketRequestInFlight) {
-        Toast::Show("Market action is already processing.", 2.0f);
-        co_return std::nullopt;
-    }
+    if (MarketIsBusy()) co_return std::nullopt;
     const std::optional<MarketContext> context = TryCaptureTrustedMarketContext();
     if (!context) {
         MarkMarketBackendUnavailable();
         co_return std::nullopt;
     }
-    std::optional<DailyMarketRequest> request;
-    if (const auto entry = DurablePendingEconomy::GetPending(kFlow, kAction)) {
-        request = FromJsonText<DailyMarketRequest>(entry->payload);
-        if (!request || request->requestId != entry->requestId) {
-            Toast::Show("The previous market action is being recovered.", 3.5f);
-            co_return std::nullopt;
-        }
-        _pendingMarketRequestId = request->requestId;
-        _pendingMarketAction = request->action;
-        _pendingMarketItemId = request->itemId;
-    }
-    if (!_pendingMarketRequestId.empty() && (_pendingMarketAction != action || _pendingMarketItemId != itemId)) {
-        Toast::Show("Retry the pending market action first.", 3.0f);
-        co_return std::nullopt;
-    }
-    if (_pendingMarketRequestId.empty()) {
-        _pendingMarketRequestId = Guid::New();
-        _pendingMarketAction = action;
-        _pendingMarketItemId = itemId;
-    }
-    if (!request)
-        request = DailyMarketRequest{.requestId = _pendingMarketRequestId, .action = action, .itemId = itemId};
+    const std::optional<DailyMarketRequest> request = MarketRequestFor(action, itemId);
+    if (!request) co_return std::nullopt;
     DurablePendingEconomy::Put(kFlow, kAction, request->action + ":" + request->itemId, request->requestId,
                                ToJsonText(*request));
     _marketObservedMutationFingerprint = CurrentMarketMutationFingerprint();
@@ -319,26 +292,81 @@ Task<std::optional<DailyMarketResult>> ShopController::RunTrustedMarketAction(st
     _marketRequestInFlight = true;
     RefreshMarketActionFeedback();
     const Ref<ShopController> self(this);
-    std::optional<DailyMarketResult> outcome;
-    try {
-        const DailyMarketResult answer = co_await context->fence.backend->RequestDailyMarketAction(*request);
-        if (self && IsMarketContextCurrent(*context))
-            outcome = co_await SettleTrustedMarketAnswer(*context, *request, answer, clientSeed, latency);
-    } catch (const std::exception& fault) {
-        if (self && IsMarketContextCurrent(*context)) {
-            DurablePendingEconomy::Resolve(
-                kFlow, request->requestId,
-                {.errorCode = "transport_exception", .errorMessage = fault.what(), .latencyMs = latency.ElapsedMs()});
-            Log::Warning("[Shop] Trusted market action failed: {}", fault.what());
-            Toast::Show("Connection interrupted. Retry the market action.", 3.5f);
-        }
-    }
+    const std::optional<DailyMarketResult> outcome =
+        co_await SendTrustedMarketAction(*context, *request, clientSeed, latency);
     if (!self || !IsMarketContextCurrent(*context)) co_return std::nullopt;
     _marketRequestInFlight = false;
     HydratePendingMarketAction();
     _marketObservedMutationFingerprint = CurrentMarketMutationFingerprint();
     RefreshMarketActionFeedback();
     co_return outcome;
+}
+
+bool ShopController::MarketIsBusy() const {
+    if (_marketInitialLoadInFlight) {
+        Toast::Show("Market is still refreshing.", 2.0f);
+        return true;
+    }
+    if (_marketRequestInFlight) {
+        Toast::Show("Market action is already processing.", 2.0f);
+        return true;
+    }
+    return false;
+}
+
+// The journal's pending action is the one to send again; any other action waits for it.
+std::optional<DailyMarketRequest> ShopController::MarketRequestFor(const std::string& action,
+                                                                   const std::string& itemId) {
+    std::optional<DailyMarketRequest> request;
+    if (!AdoptJournaledMarketRequest(request)) return std::nullopt;
+    if (!_pendingMarketRequestId.empty() && (_pendingMarketAction != action || _pendingMarketItemId != itemId)) {
+        Toast::Show("Retry the pending market action first.", 3.0f);
+        return std::nullopt;
+    }
+    if (_pendingMarketRequestId.empty()) {
+        _pendingMarketRequestId = Guid::New();
+        _pendingMarketAction = action;
+        _pendingMarketItemId = itemId;
+    }
+    if (!request)
+        request = DailyMarketRequest{.requestId = _pendingMarketRequestId, .action = action, .itemId = itemId};
+    return request;
+}
+
+// Takes the journal's pending market request, if there is one, for the screen's; false when it cannot be read.
+bool ShopController::AdoptJournaledMarketRequest(std::optional<DailyMarketRequest>& request) {
+    const auto entry = DurablePendingEconomy::GetPending(kFlow, kAction);
+    if (!entry) return true;
+    request = FromJsonText<DailyMarketRequest>(entry->payload);
+    if (!request || request->requestId != entry->requestId) {
+        Toast::Show("The previous market action is being recovered.", 3.5f);
+        return false;
+    }
+    _pendingMarketRequestId = request->requestId;
+    _pendingMarketAction = request->action;
+    _pendingMarketItemId = request->itemId;
+    return true;
+}
+
+// Sends the journaled request and settles its answer; a broken connection leaves it journaled for a retry.
+Task<std::optional<DailyMarketResult>> ShopController::SendTrustedMarketAction(MarketContext context,
+                                                                               DailyMarketRequest request,
+                                                                               int clientSeed, Stopwatch latency) {
+    const Ref<ShopController> self(this);
+    try {
+        const DailyMarketResult answer = co_await context.fence.backend->RequestDailyMarketAction(request);
+        if (self && IsMarketContextCurrent(context))
+            co_return co_await SettleTrustedMarketAnswer(context, request, answer, clientSeed, latency);
+    } catch (const std::exception& fault) {
+        if (self && IsMarketContextCurrent(context)) {
+            DurablePendingEconomy::Resolve(
+                kFlow, request.requestId,
+                {.errorCode = "transport_exception", .errorMessage = fault.what(), .latencyMs = latency.ElapsedMs()});
+            Log::Warning("[Shop] Trusted market action failed: {}", fault.what());
+            Toast::Show("Connection interrupted. Retry the market action.", 3.5f);
+        }
+    }
+    co_return std::nullopt;
 }
 
 Task<std::optional<DailyMarketResult>> ShopController::SettleTrustedMarketAnswer(MarketContext context,
