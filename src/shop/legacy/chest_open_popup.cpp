@@ -120,17 +120,8 @@ void ChestOpenPopup::OpenOnDevice() {
 }
 
 Task<> ChestOpenPopup::OpenOnServer() {
-    std::optional<ChestOpenRequest> request;
-    if (const auto entry = DurablePendingEconomy::GetPending(kFlow, kAction)) {
-        request = FromJsonText<ChestOpenRequest>(entry->payload);
-        if (!request || request->requestId != entry->requestId || request->chestItemKey != _chestData->itemName) {
-            Toast::Show("Finish the previous chest opening first.", 3.5f);
-            co_return;
-        }
-        _pendingOpenRequestId = entry->requestId;
-    }
-    if (_pendingOpenRequestId.empty()) _pendingOpenRequestId = Guid::New();
-    if (!request) request = ChestOpenRequest{.requestId = _pendingOpenRequestId, .chestItemKey = _chestData->itemName};
+    const std::optional<ChestOpenRequest> request = OpenRequest();
+    if (!request) co_return;
     DurablePendingEconomy::Put(kFlow, kAction, _chestData->itemName, request->requestId, ToJsonText(*request));
     const Stopwatch latency;
     const AccountFence fence = AccountFence::Capture();
@@ -138,51 +129,87 @@ Task<> ChestOpenPopup::OpenOnServer() {
     _openInFlight = true;
     SetButtonsInteractable(false);
     if (openButtonText) openButtonText->SetText("PROCESSING");
-    try {
-        const ChestOpenResult result = co_await fence.backend->RequestOpenChest(*request);
-        if (!self || !fence.IsCurrent()) co_return;
-        if (!result.success) {
-            const bool empty = result.errorCode.empty() && result.errorMessage.empty();
-            Resolve(request->requestId, empty ? "empty_response" : result.errorCode,
-                    empty ? "Empty server response" : result.errorMessage, latency.ElapsedMs());
-            Toast::Show(OrElse(result.errorMessage, "Chest open could not be verified."), 3.5f);
-            if (!empty && DurablePendingEconomy::IsDefinitiveNoChange(result.errorCode, result.errorMessage))
-                _pendingOpenRequestId.clear();
-        } else if (result.chestItemKey != _chestData->itemName ||
-                   OrElse(result.requestId, request->requestId) != request->requestId) {
-            Resolve(request->requestId, "response_mismatch", "Chest response did not match the request",
-                    latency.ElapsedMs());
-            Toast::Show("Chest status is being reconciled. Tap again shortly.", 3.5f);
-        } else {
-            bool applied =
-                result.trustedProfile && result.trustedProfile->success &&
-                !OptimisticUpgradeCoordinator::ShouldDeferAuthoritativeSnapshot(*fence.profile, *result.trustedProfile);
-            if (applied) {
-                fence.profile->ApplyTrustedSnapshot(*result.trustedProfile, true, false);
-            } else if (GameServices* services = GameServices::Instance()) {
-                applied = co_await services->RefreshTrustedProfileAsync(true);
-                if (!self || !fence.IsCurrent()) co_return;
-            }
-            DurablePendingEconomy::Resolve(kFlow, request->requestId,
-                                           DurablePendingEconomy::CommittedOutcome(result, latency.ElapsedMs(), applied,
-                                                                                   result.profileSyncPending));
-            if (!applied) {
-                Toast::Show("Chest opened. Rewards will sync automatically.", 4.0f);
-            } else {
-                _pendingOpenRequestId.clear();
-                Finish(ChestLootRoller::FromServerDrops(result.drops), !result.alreadyProcessed);
-            }
-        }
-    } catch (const std::exception& fault) {
-        if (!self || !fence.IsCurrent()) co_return;
-        Resolve(request->requestId, "transport_exception", fault.what(), latency.ElapsedMs());
-        Log::Warning("[ChestOpenPopup] Trusted chest open failed: {}", fault.what());
-        Toast::Show("Connection interrupted. Tap OPEN to resume.", 3.5f);
-    }
-    if (!self) co_return;
+    if (!co_await SendOpenRequest(*request, fence, latency) || !self) co_return;
     _openInFlight = false;
     SetButtonsInteractable(true);
     if (openButtonText && !_pendingOpenRequestId.empty()) openButtonText->SetText("OPEN");
+}
+
+// The journal's pending opening of this chest is sent again under its id; one of another chest waits.
+std::optional<ChestOpenRequest> ChestOpenPopup::OpenRequest() {
+    std::optional<ChestOpenRequest> request;
+    if (const auto entry = DurablePendingEconomy::GetPending(kFlow, kAction)) {
+        request = FromJsonText<ChestOpenRequest>(entry->payload);
+        if (!request || request->requestId != entry->requestId || request->chestItemKey != _chestData->itemName) {
+            Toast::Show("Finish the previous chest opening first.", 3.5f);
+            return std::nullopt;
+        }
+        _pendingOpenRequestId = entry->requestId;
+    }
+    if (_pendingOpenRequestId.empty()) _pendingOpenRequestId = Guid::New();
+    if (!request) request = ChestOpenRequest{.requestId = _pendingOpenRequestId, .chestItemKey = _chestData->itemName};
+    return request;
+}
+
+// Sends the journaled opening and settles its answer; false when the popup or the account is gone meanwhile.
+Task<bool> ChestOpenPopup::SendOpenRequest(ChestOpenRequest request, AccountFence fence, Stopwatch latency) {
+    const Ref<ChestOpenPopup> self(this);
+    try {
+        const ChestOpenResult result = co_await fence.backend->RequestOpenChest(request);
+        if (!self || !fence.IsCurrent()) co_return false;
+        if (!result.success) {
+            SettleOpenRefusal(request, result, latency);
+        } else if (result.chestItemKey != _chestData->itemName ||
+                   OrElse(result.requestId, request.requestId) != request.requestId) {
+            Resolve(request.requestId, "response_mismatch", "Chest response did not match the request",
+                    latency.ElapsedMs());
+            Toast::Show("Chest status is being reconciled. Tap again shortly.", 3.5f);
+        } else {
+            co_return co_await SettleOpenedChest(request, result, fence, latency);
+        }
+    } catch (const std::exception& fault) {
+        if (!self || !fence.IsCurrent()) co_return false;
+        Resolve(request.requestId, "transport_exception", fault.what(), latency.ElapsedMs());
+        Log::Warning("[ChestOpenPopup] Trusted chest open failed: {}", fault.what());
+        Toast::Show("Connection interrupted. Tap OPEN to resume.", 3.5f);
+    }
+    co_return true;
+}
+
+// A refusal that the server says changed nothing lets the next tap start a new opening.
+void ChestOpenPopup::SettleOpenRefusal(const ChestOpenRequest& request, const ChestOpenResult& result,
+                                       const Stopwatch& latency) {
+    const bool empty = result.errorCode.empty() && result.errorMessage.empty();
+    Resolve(request.requestId, empty ? "empty_response" : result.errorCode,
+            empty ? "Empty server response" : result.errorMessage, latency.ElapsedMs());
+    Toast::Show(OrElse(result.errorMessage, "Chest open could not be verified."), 3.5f);
+    if (!empty && DurablePendingEconomy::IsDefinitiveNoChange(result.errorCode, result.errorMessage))
+        _pendingOpenRequestId.clear();
+}
+
+// The opening is committed; its drops are shown once the profile holds them, else they sync later.
+Task<bool> ChestOpenPopup::SettleOpenedChest(ChestOpenRequest request, ChestOpenResult result, AccountFence fence,
+                                             Stopwatch latency) {
+    const Ref<ChestOpenPopup> self(this);
+    bool applied =
+        result.trustedProfile && result.trustedProfile->success &&
+        !OptimisticUpgradeCoordinator::ShouldDeferAuthoritativeSnapshot(*fence.profile, *result.trustedProfile);
+    if (applied) {
+        fence.profile->ApplyTrustedSnapshot(*result.trustedProfile, true, false);
+    } else if (GameServices* services = GameServices::Instance()) {
+        applied = co_await services->RefreshTrustedProfileAsync(true);
+        if (!self || !fence.IsCurrent()) co_return false;
+    }
+    DurablePendingEconomy::Resolve(
+        kFlow, request.requestId,
+        DurablePendingEconomy::CommittedOutcome(result, latency.ElapsedMs(), applied, result.profileSyncPending));
+    if (!applied) {
+        Toast::Show("Chest opened. Rewards will sync automatically.", 4.0f);
+    } else {
+        _pendingOpenRequestId.clear();
+        Finish(ChestLootRoller::FromServerDrops(result.drops), !result.alreadyProcessed);
+    }
+    co_return true;
 }
 
 void ChestOpenPopup::Finish(std::vector<ChestLootRoller::LootDrop> drops, bool track) {

@@ -3,6 +3,7 @@
 // inventory open chests in the chest cinematic.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,12 @@
 #include "engine/ui/widget.h"
 
 namespace qv {
+struct AccountFence;
+struct ChestOpenRequest;
+struct ChestOpenResult;
 struct ItemData;
-}
+class Stopwatch;
+}  // namespace qv
 
 namespace qv::legacy {
 
@@ -33,6 +38,11 @@ public:
 private:
     void OpenOnDevice();
     Task<> OpenOnServer();
+    std::optional<ChestOpenRequest> OpenRequest();
+    Task<bool> SendOpenRequest(ChestOpenRequest request, AccountFence fence, Stopwatch latency);
+    void SettleOpenRefusal(const ChestOpenRequest& request, const ChestOpenResult& result, const Stopwatch& latency);
+    Task<bool> SettleOpenedChest(ChestOpenRequest request, ChestOpenResult result, AccountFence fence,
+                                 Stopwatch latency);
     void SetButtonsInteractable(bool interactable);
     void TurnOpenIntoClose();
     void Finish(std::vector<ChestLootRoller::LootDrop> drops, bool track);
