@@ -15,6 +15,70 @@ void CountGrant(SpinResult& result, int nominal, const UsefulShards& grant) {
     result.orreryEssenceAwarded += grant.essenceAwarded;
 }
 
+// Where the contract stood before the spin: the cycles granted so far and the progress into the next.
+struct ContractStart {
+    int granted = 0;
+    int before = 0;
+};
+
+ContractStart ReadContractStart(const PlayerProfile& profile) {
+    const int stored = std::clamp(profile.orreryContractProgress, 0, ORRERY_CONTRACT_GOAL - 1);
+    if (profile.orreryContractRewardsGranted < 1) {
+        // A completion from before completions were counted is one completion, and the count starts again.
+        return {.granted = profile.orreryContractCompleted ? 1 : 0,
+                .before = profile.orreryContractCompleted ? 0 : stored};
+    }
+    return {.granted = profile.orreryContractRewardsGranted, .before = profile.orreryContractRepeatable ? stored : 0};
+}
+
+// Writes the contract's terms on the profile and the spin, with the progress this spin adds.
+void StampContractTerms(PlayerProfile& profile, SpinResult& result, int before, int pullCount) {
+    profile.orreryContractId = ORRERY_CONTRACT_ID;
+    profile.orreryContractHeroId = ORRERY_CONTRACT_HERO_ID;
+    profile.orreryContractHeroName = ORRERY_CONTRACT_HERO_ID;
+    profile.orreryContractGoal = ORRERY_CONTRACT_GOAL;
+    profile.orreryContractRepeatable = true;
+    profile.orreryContractRewardShards = ORRERY_CONTRACT_SHARDS;
+    result.orreryContractGoal = ORRERY_CONTRACT_GOAL;
+    result.orreryContractRepeatable = true;
+    result.orreryContractProgressBefore = before;
+    result.orreryContractProgressAdded = std::max(0, pullCount);
+    result.orreryContractRewardShards = ORRERY_CONTRACT_SHARDS;
+}
+
+// Grants Ignaris's shards for each cycle the spin completed, after the `granted` before it; gives the cycles.
+int GrantContractCycles(PlayerProfile& profile, SpinResult& result, const HeroData* ignaris, int claims, int granted) {
+    const int nominal = claims * ORRERY_CONTRACT_SHARDS;
+    const UsefulShards grant = GrantUsefulShards(profile, ignaris, nominal);
+    CountGrant(result, nominal, grant);
+    result.orreryContractCompletedNow = true;
+    result.orreryContractRewardsGrantedNow = claims;
+    result.contractReward = ContractReward{
+        .contractId = std::string(ORRERY_CONTRACT_ID),
+        .hero = ignaris,
+        .claimCount = claims,
+        .firstCycleNumber = granted + 1,
+        .cycleNumber = granted + claims,
+        .shardsAwarded = grant.shardsAwarded,
+        .nominalShards = nominal,
+        .essenceAwarded = grant.essenceAwarded,
+        .convertedToOrreryEssence = grant.essenceAwarded > 0,
+        .shardsNeededAfter = grant.shardsNeededAfter,
+        .shardBalance = profile.GetShardCount(ignaris->heroName),
+        .isNewUnlock = grant.newlyUnlocked,
+    };
+    return claims;
+}
+
+void WriteContractProgress(PlayerProfile& profile, SpinResult& result, int after, int granted) {
+    profile.orreryContractProgress = after;
+    profile.orreryContractRewardsGranted = granted;
+    profile.orreryContractCompleted = granted > 0;
+    result.orreryContractProgress = after;
+    result.orreryContractRewardsGranted = granted;
+    result.orreryContractCompleted = granted > 0;
+}
+
 }  // namespace
 
 void GrantEarnedFocusRewards(PlayerProfile& profile, SpinResult& result, const HeroData* frozenFocusHero) {
@@ -43,68 +107,21 @@ void GrantEarnedFocusRewards(PlayerProfile& profile, SpinResult& result, const H
 }
 
 void AdvanceLocalIgnarisContract(PlayerProfile& profile, SpinResult& result, int pullCount) {
-    const int lastBeforeGoal = ORRERY_CONTRACT_GOAL - 1;
-    const int stored = std::clamp(profile.orreryContractProgress, 0, lastBeforeGoal);
-    int granted = profile.orreryContractRewardsGranted;
-    int before = 0;
-    if (granted < 1) {
-        // A completion from before completions were counted is one completion, and the count starts again.
-        granted = profile.orreryContractCompleted ? 1 : 0;
-        before = profile.orreryContractCompleted ? 0 : stored;
-    } else {
-        before = profile.orreryContractRepeatable ? stored : 0;
-    }
-
-    profile.orreryContractId = ORRERY_CONTRACT_ID;
-    profile.orreryContractHeroId = ORRERY_CONTRACT_HERO_ID;
-    profile.orreryContractHeroName = ORRERY_CONTRACT_HERO_ID;
-    profile.orreryContractGoal = ORRERY_CONTRACT_GOAL;
-    profile.orreryContractRepeatable = true;
-    profile.orreryContractRewardShards = ORRERY_CONTRACT_SHARDS;
-    result.orreryContractGoal = ORRERY_CONTRACT_GOAL;
-    result.orreryContractRepeatable = true;
-    result.orreryContractProgressBefore = before;
-    result.orreryContractProgressAdded = std::max(0, pullCount);
-    result.orreryContractRewardShards = ORRERY_CONTRACT_SHARDS;
-
-    const int total = before + result.orreryContractProgressAdded;
+    const ContractStart start = ReadContractStart(profile);
+    int granted = start.granted;
+    StampContractTerms(profile, result, start.before, pullCount);
+    const int total = start.before + result.orreryContractProgressAdded;
     int after = total % ORRERY_CONTRACT_GOAL;
     if (total >= ORRERY_CONTRACT_GOAL) {
         if (const HeroData* ignaris = ResolveContractHero()) {
-            const int claims = total / ORRERY_CONTRACT_GOAL;
-            const int nominal = claims * ORRERY_CONTRACT_SHARDS;
-            const UsefulShards grant = GrantUsefulShards(profile, ignaris, nominal);
-            CountGrant(result, nominal, grant);
-            result.orreryContractCompletedNow = true;
-            result.orreryContractRewardsGrantedNow = claims;
-            result.contractReward = ContractReward{
-                .contractId = std::string(ORRERY_CONTRACT_ID),
-                .hero = ignaris,
-                .claimCount = claims,
-                .firstCycleNumber = granted + 1,
-                .cycleNumber = granted + claims,
-                .shardsAwarded = grant.shardsAwarded,
-                .nominalShards = nominal,
-                .essenceAwarded = grant.essenceAwarded,
-                .convertedToOrreryEssence = grant.essenceAwarded > 0,
-                .shardsNeededAfter = grant.shardsNeededAfter,
-                .shardBalance = profile.GetShardCount(ignaris->heroName),
-                .isNewUnlock = grant.newlyUnlocked,
-            };
-            granted += claims;
+            granted += GrantContractCycles(profile, result, ignaris, total / ORRERY_CONTRACT_GOAL, granted);
         } else {
             result.orreryContractCompletedNow = false;
             Log::Error("[Roulette] Ignaris is missing; repeatable contract reward remains pending.");
-            after = lastBeforeGoal;
+            after = ORRERY_CONTRACT_GOAL - 1;
         }
     }
-
-    profile.orreryContractProgress = after;
-    profile.orreryContractRewardsGranted = granted;
-    profile.orreryContractCompleted = granted > 0;
-    result.orreryContractProgress = after;
-    result.orreryContractRewardsGranted = granted;
-    result.orreryContractCompleted = granted > 0;
+    WriteContractProgress(profile, result, after, granted);
 }
 
 }  // namespace qv::RouletteManager
