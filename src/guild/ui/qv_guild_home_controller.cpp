@@ -32,6 +32,20 @@ void Interactable(const Ref<Button>& button, bool on) {
     if (button) button->SetInteractable(on);
 }
 
+std::vector<GuildMember> ByRankThenPower(std::vector<GuildMember> members) {
+    StableSort(members, [](const GuildMember& a, const GuildMember& b) {
+        if (a.rolePriority != b.rolePriority) return a.rolePriority < b.rolePriority;
+        return a.power > b.power;
+    });
+    return members;
+}
+
+GuildRole RoleOf(const GuildMember& member) {
+    return member.rolePriority == 0   ? GuildRole::Leader
+           : member.rolePriority == 1 ? GuildRole::Officer
+                                      : GuildRole::Member;
+}
+
 }  // namespace
 
 QV_COMPONENT(GuildHomeMemberRowView);
@@ -140,6 +154,16 @@ Task<> QVGuildHomeController::StartAsync() {
 void QVGuildHomeController::Bind(const GuildRecord& guild) {
     const auto profile = GameServices::Player();
     const std::string localName = profile && !profile->displayName.empty() ? profile->displayName : "You";
+    BindIdentity(guild);
+    BindStats(guild);
+    ApplyRoleLock(IsLocalPlayerLeader(guild, profile.get()));
+    for (const Widget& row : _spawned) row.Destroy();
+    _spawned.clear();
+    SetText(statOnline, std::to_string(SpawnMemberRows(guild, localName)));
+    activityEmpty.Active(SpawnActivityRows(guild) == 0);
+}
+
+void QVGuildHomeController::BindIdentity(const GuildRecord& guild) {
     SetText(guildName, guild.name);
     SetText(levelLabel, "Lv " + std::to_string(guild.level));
     if (guildEmblem) {
@@ -149,6 +173,9 @@ void QVGuildHomeController::Bind(const GuildRecord& guild) {
     const int next = std::max(1, guild.XpForNextLevel());
     SetText(expValue, Grouped(guild.xp) + " / " + Grouped(next));
     if (expBarFill) expBarFill->SetFillAmount(std::clamp(static_cast<float>(guild.xp) / next, 0.0f, 1.0f));
+}
+
+void QVGuildHomeController::BindStats(const GuildRecord& guild) {
     SetText(statPower, Grouped(guild.TotalPower()));
     SetText(statRank, guild.rank < 1 ? "\u2014" : "#" + Grouped(guild.rank));
     // The guild's real capacity, with the slots its level adds, so a legal roster never reads as overfull.
@@ -156,50 +183,42 @@ void QVGuildHomeController::Bind(const GuildRecord& guild) {
     SetText(statMembers, members);
     SetText(membersCount, members);
     SetText(guildCoinsValue, Grouped(guild.GuildCoinsDisplay()));
-    ApplyRoleLock(IsLocalPlayerLeader(guild, profile.get()));
+}
 
-    for (const Widget& row : _spawned) row.Destroy();
-    _spawned.clear();
+// One row for each member, leaders first and then by power; gives how many are online, the local player always.
+int QVGuildHomeController::SpawnMemberRows(const GuildRecord& guild, const std::string& localName) {
     int online = 0;
-    if (!memberRowPrefab.empty() && memberList) {
-        std::vector<GuildMember> sorted = guild.members;
-        StableSort(sorted, [](const GuildMember& a, const GuildMember& b) {
-            if (a.rolePriority != b.rolePriority) return a.rolePriority < b.rolePriority;
-            return a.power > b.power;
-        });
-        for (const GuildMember& member : sorted) {
-            const bool isOnline = IsOnline(member.lastSeenUtc) || member.name == localName;
-            online += isOnline ? 1 : 0;
-            const Widget row = memberList.AddTemplate(memberRowPrefab);
-            if (!row) continue;
-            const GuildRole role = member.rolePriority == 0   ? GuildRole::Leader
-                                   : member.rolePriority == 1 ? GuildRole::Officer
-                                                              : GuildRole::Member;
-            if (auto* view = row->GetComponent<GuildHomeMemberRowView>()) {
-                view->Setup({member.name, role, isOnline, isOnline ? "" : RelativeTime(member.lastSeenUtc)});
-            }
-            _spawned.push_back(row);
+    if (memberRowPrefab.empty() || !memberList) return online;
+    for (const GuildMember& member : ByRankThenPower(guild.members)) {
+        const bool isOnline = IsOnline(member.lastSeenUtc) || member.name == localName;
+        online += isOnline ? 1 : 0;
+        const Widget row = memberList.AddTemplate(memberRowPrefab);
+        if (!row) continue;
+        if (auto* view = row->GetComponent<GuildHomeMemberRowView>()) {
+            view->Setup({member.name, RoleOf(member), isOnline, isOnline ? "" : RelativeTime(member.lastSeenUtc)});
         }
+        _spawned.push_back(row);
     }
-    SetText(statOnline, std::to_string(online));
+    return online;
+}
 
+// The latest activity, up to the rows the screen has room for; gives how many rows were made.
+int QVGuildHomeController::SpawnActivityRows(const GuildRecord& guild) {
     int rows = 0;
-    if (!activityRowPrefab.empty() && activityList) {
-        for (const GuildActivityEntry& entry : guild.recentActivity) {
-            if (rows >= maxActivityRows) break;
-            const Widget row = activityList.AddTemplate(activityRowPrefab);
-            if (!row) break;
-            // The bold name is markup; what players wrote is not, whatever brackets it holds.
-            if (auto* view = row->GetComponent<ActivityRowView>()) {
-                view->Setup({IconFor(entry.kind),
-                             "<b>" + EscapeMarkup(entry.actor) + "</b> " + EscapeMarkup(entry.message),
-                             RelativeTime(entry.utc)});
-            }
-            _spawned.push_back(row);
-            ++rows;
+    if (activityRowPrefab.empty() || !activityList) return rows;
+    for (const GuildActivityEntry& entry : guild.recentActivity) {
+        if (rows >= maxActivityRows) break;
+        const Widget row = activityList.AddTemplate(activityRowPrefab);
+        if (!row) break;
+        // The bold name is markup; what players wrote is not, whatever brackets it holds.
+        if (auto* view = row->GetComponent<ActivityRowView>()) {
+            view->Setup({IconFor(entry.kind), "<b>" + EscapeMarkup(entry.actor) + "</b> " + EscapeMarkup(entry.message),
+                         RelativeTime(entry.utc)});
         }
+        _spawned.push_back(row);
+        ++rows;
     }
-    activityEmpty.Active(rows == 0);
+    return rows;
 }
 
 bool QVGuildHomeController::IsLocalPlayerLeader(const GuildRecord& guild, const PlayerProfile* profile) {

@@ -113,6 +113,10 @@ public:
 private:
     void OnCreate() override;
     void OnFirstFrame() override;
+    void BindIdentity(const GuildRecord& guild);
+    void BindStats(const GuildRecord& guild);
+    int SpawnMemberRows(const GuildRecord& guild, const std::string& localName);
+    int SpawnActivityRows(const GuildRecord& guild);
     Task<> StartAsync();
 
     std::vector<Widget> _spawned;
