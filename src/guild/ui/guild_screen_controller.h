@@ -6,11 +6,13 @@
 // view, the creation and level-rewards popups, and the management popups.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/game_services.h"
 #include "engine/ui/widget.h"
@@ -156,6 +158,33 @@ private:
     void BuildMgActions(const GuildRecord& guild);
     void BuildMgChatStrip(const GuildPtr& guild);
     void MakeMemberRow(const Widget& content, const GuildMember* member, const GuildPtr& guild);
+    Widget MakeMemberRowFrame(const Widget& content, const std::string& name, bool empty, bool leader) const;
+    void AddMemberRowIcon(const Widget& row, bool empty, bool leader) const;
+    void AddMemberRole(const Widget& row, const GuildMember& member, bool leader) const;
+    void AddMemberPresence(const Widget& row, const GuildMember& member) const;
+    Widget MgTitledPanel(std::string_view name, std::string_view title, float x, float width);
+    struct ActivityVisual {
+        std::string icon;
+        Color color;
+    };
+    struct ActivityFeed {
+        Widget content;
+        std::vector<std::string> circles;
+        size_t nextCircle = 0;
+    };
+    ActivityVisual MgActivityVisual(GuildActivityKind kind) const;
+    void AddMgActivityRow(ActivityFeed& feed, const ActivityVisual& visual, const std::string& who,
+                          const std::string& message, const std::string& time) const;
+    struct GuildAction {
+        const char* label;
+        const char* caption;
+        std::string sprite;
+        std::string icon;
+        Action tap;
+    };
+    std::array<GuildAction, 4> MgActionsFor(bool leader);
+    static void AddMgRaidGlow(const Widget& panel, float y);
+    void BuildMgActionButton(const Widget& button, const GuildAction& action, float height);
     void MakeApplicantRow(const Widget& content, const GuildApplicant& applicant);
 
     // Popup flows.

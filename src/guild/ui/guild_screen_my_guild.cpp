@@ -235,8 +235,35 @@ void GuildScreenController::BuildMgMembers(const GuildPtr& guild) {
 void GuildScreenController::MakeMemberRow(const Widget& content, const GuildMember* member, const GuildPtr& guild) {
     const bool empty = member == nullptr;
     const std::string name = empty ? "Empty Slot" : IsBlank(member->name) ? "Unknown member" : member->name;
-    const Widget row = content.Add(empty ? std::string("EmptySlot") : "Member_" + name).Preferred({-1, 58});
     const bool leader = !empty && member->rolePriority == GuildMember::kLeader;
+    const Widget row = MakeMemberRowFrame(content, name, empty, leader);
+    AddMemberRowIcon(row, empty, leader);
+    LeftAligned(NewText(row, name, 24, empty ? kGrey : kWhite, true, true)).Box(60, 0, 250, 58);
+    if (empty) {
+        LeftAligned(NewText(row, "-", 22, kGrey, false)).Box(310, 0, 160, 58);
+        LeftAligned(NewText(row, "--", 22, kGrey, false)).Box(480, 0, 110, 58);
+        LeftAligned(NewText(row, "Available", 22, kGrey, false)).Box(600, 0, 170, 58);
+        return;
+    }
+    AddMemberRole(row, *member, leader);
+    LeftAligned(NewText(row, member->power < 1 ? "--" : GuildViewRules::FormatCompact(member->power), 22, kWhite, true))
+        .Box(480, 0, 110, 58);
+    AddMemberPresence(row, *member);
+    // The leader may tap another member's row for what a leader may do to them.
+    if (guild && !leader && !member->playerId.empty() && IsLocalPlayerLeader(*guild)) {
+        const GuildMember copy = *member;
+        row.Button(this, [this, guild, copy] { ShowMemberActionPopup(guild, copy); })
+            .Tints({.normal = kWhite,
+                    .highlighted = {1.06f, 1.06f, 1.06f, 1},
+                    .pressed = {0.84f, 0.9f, 1, 1},
+                    .fadeSeconds = 0.08f});
+    }
+}
+
+// A roster row's plate and the accent at its left edge, gold for the leader and grey for a free slot.
+Widget GuildScreenController::MakeMemberRowFrame(const Widget& content, const std::string& name, bool empty,
+                                                 bool leader) const {
+    const Widget row = content.Add(empty ? std::string("EmptySlot") : "Member_" + name).Preferred({-1, 58});
     if (leader && _art.usePaintedGuildUI) {
         row.Image({0.3f, 0.2f, 0.1f, 0.55f});
         row.Add("LeaderAccent").AlongLeft(5).Image({1, 0.78f, 0.24f, 1});
@@ -246,6 +273,10 @@ void GuildScreenController::MakeMemberRow(const Widget& content, const GuildMemb
         row.Sliced(OrElse(_art.cardBg, _art.statBg), empty ? Color{0.6f, 0.6f, 0.7f, 0.6f} : kWhite, MG_ROW);
     }
     row.Add("Accent").AlongLeft(5).Image(empty ? kGrey : leader ? Color{1, 0.78f, 0.24f, 1} : Color{0.4f, 0.6f, 1, 1});
+    return row;
+}
+
+void GuildScreenController::AddMemberRowIcon(const Widget& row, bool empty, bool leader) const {
     if (empty && _rf && !_art.rfIconPlus.empty()) {
         Icon(row, _art.rfIconPlus, 30).Left({30, 30}, {24, 0});
     } else if (empty) {
@@ -254,47 +285,37 @@ void GuildScreenController::MakeMemberRow(const Widget& content, const GuildMemb
         const std::string& relicForge = leader ? _art.rfIconCrown : _art.rfIconUser;
         Icon(row, Rf(relicForge, OrElse(_art.iconAvatar, "glyph/user")), 34).Left({34, 34}, {22, 0});
     }
-    LeftAligned(NewText(row, name, 24, empty ? kGrey : kWhite, true, true)).Box(60, 0, 250, 58);
-    if (empty) {
-        LeftAligned(NewText(row, "-", 22, kGrey, false)).Box(310, 0, 160, 58);
-        LeftAligned(NewText(row, "--", 22, kGrey, false)).Box(480, 0, 110, 58);
-        LeftAligned(NewText(row, "Available", 22, kGrey, false)).Box(600, 0, 170, 58);
-        return;
-    }
-    const Color roleColor = RoleColor(member->rolePriority);
+}
+
+// The role as a relic-forge badge, or as its name after a crown or shield for the leader and the officers.
+void GuildScreenController::AddMemberRole(const Widget& row, const GuildMember& member, bool leader) const {
+    const Color roleColor = RoleColor(member.rolePriority);
     const std::string& roleBadge = leader ? _art.rfBadgeLeader : _art.rfBadgeMember;
-    float roleX = 310;
     if (_rf && !roleBadge.empty()) {
         const Widget badge = row.Add("RoleBadge").Box(306, 11, 150, 36).Sliced(roleBadge);
-        NewText(badge, ToUpper(member->RoleLabel()), 18, kWhite, true).Stretch();
-    } else if (member->rolePriority == GuildMember::kLeader || member->rolePriority == GuildMember::kOfficer) {
-        Icon(row, member->rolePriority == GuildMember::kLeader ? _art.iconCrown : _art.iconShield, 26, roleColor)
+        NewText(badge, ToUpper(member.RoleLabel()), 18, kWhite, true).Stretch();
+        return;
+    }
+    float roleX = 310;
+    if (member.rolePriority == GuildMember::kLeader || member.rolePriority == GuildMember::kOfficer) {
+        Icon(row, member.rolePriority == GuildMember::kLeader ? _art.iconCrown : _art.iconShield, 26, roleColor)
             .Left({26, 26}, {310, 0});
         roleX = 342;
     }
-    if (!(_rf && !roleBadge.empty())) {
-        LeftAligned(NewText(row, member->RoleLabel(), 22, roleColor, true)).Box(roleX, 0, 150, 58);
-    }
-    LeftAligned(NewText(row, member->power < 1 ? "--" : GuildViewRules::FormatCompact(member->power), 22, kWhite, true))
-        .Box(480, 0, 110, 58);
-    const bool online = GuildViewRules::MemberIsOnline(*member, LocalPlayerName(), Clock::UtcNow());
+    LeftAligned(NewText(row, member.RoleLabel(), 22, roleColor, true)).Box(roleX, 0, 150, 58);
+}
+
+void GuildScreenController::AddMemberPresence(const Widget& row, const GuildMember& member) const {
+    const bool online = GuildViewRules::MemberIsOnline(member, LocalPlayerName(), Clock::UtcNow());
     const std::string& dot = online ? _art.rfDotOnline : _art.rfDotOffline;
     if (_rf && !dot.empty()) {
         row.Add("Dot").Left({12, 12}, {600, 0}).Image(dot);
     } else {
         row.Add("Dot").Left({12, 12}, {600, 0}).Image("ui/circle", online ? kGreen : kGrey);
     }
-    const std::string seen = GuildViewRules::RelativeTime(member->lastSeenUtc, Clock::UtcNow());
+    const std::string seen = GuildViewRules::RelativeTime(member.lastSeenUtc, Clock::UtcNow());
     LeftAligned(NewText(row, online ? "Online" : OrElse(seen, "Offline"), 20, online ? kGreen : kGrey, false))
         .Box(620, 0, 150, 58);
-    if (guild && !leader && !member->playerId.empty() && IsLocalPlayerLeader(*guild)) {
-        const GuildMember copy = *member;
-        row.Button(this, [this, guild, copy] { ShowMemberActionPopup(guild, copy); })
-            .Tints({.normal = kWhite,
-                    .highlighted = {1.06f, 1.06f, 1.06f, 1},
-                    .pressed = {0.84f, 0.9f, 1, 1},
-                    .fadeSeconds = 0.08f});
-    }
 }
 
 void GuildScreenController::MakeApplicantRow(const Widget& content, const GuildApplicant& applicant) {
@@ -310,123 +331,125 @@ void GuildScreenController::MakeApplicantRow(const Widget& content, const GuildA
 }
 
 void GuildScreenController::BuildMgActivity(const GuildRecord& g) {
-    MgShadow(1160, 722, 780, 640);
-    const Widget panel = Panel(_root, "ActivityPanel").Box(880, 480, 560, 460);
-    MgHeaderGlow(panel);
-    GoldGradient(LeftAligned(NewText(panel, "ACTIVITY", 30, kWhite, true))).Box(28, 14, 300, 40);
-    MgUnderline(panel, -60, 24);
-    const Widget content = BuildScrollView(panel.Add("ActRegion").Stretch({16, 72, 16, 16}), 12, {0, 8});
-    struct Visual {
-        std::string icon;
-        Color color;
-    };
-    const auto visualOf = [this](GuildActivityKind kind) -> Visual {
-        using enum GuildActivityKind;
-        switch (kind) {
-            case Created: return {_art.iconCrown, {1, 0.78f, 0.28f, 1}};
-            case Joined: return {_art.iconAvatar, {0.52f, 0.92f, 0.58f, 1}};
-            case Left: return {_art.iconAvatar, {0.86f, 0.55f, 0.55f, 1}};
-            case Donated: return {_art.iconDonate, {0.5f, 0.86f, 1, 1}};
-            case Announcement: return {_art.iconChat, {1, 0.82f, 0.42f, 1}};
-            case LevelUp: return {_art.iconSwords, {0.78f, 0.66f, 1, 1}};
-            case LeadershipTransferred: return {_art.iconCrown, {1, 0.72f, 0.2f, 1}};
-            case AutoRemoved: return {_art.iconAvatar, {0.92f, 0.42f, 0.36f, 1}};
-            case InactivityPolicyChanged: return {_art.iconSettings, {0.54f, 0.78f, 1, 1}};
-            case ClosedForInactivity: return {_art.iconShield, {0.86f, 0.38f, 0.38f, 1}};
-            default: return {_art.iconChat, {0.5f, 0.8f, 1, 1}};
-        }
-    };
-    std::vector<std::string> circles;
+    const Widget panel = MgTitledPanel("ActivityPanel", "ACTIVITY", 880, 560);
+    ActivityFeed feed{.content = BuildScrollView(panel.Add("ActRegion").Stretch({16, 72, 16, 16}), 12, {0, 8})};
     for (const std::string& circle : _art.rfCircleBgs)
-        if (_rf && !circle.empty()) circles.push_back(circle);
-    int circleIndex = 0;  // consecutive rows cycle through the circles
-    const auto addRow = [&](const Visual& visual, const std::string& who, const std::string& message,
-                            const std::string& time) {
-        const Widget row = content.Add("Act").Preferred({-1, 86}).Image(MG_ROW);
-        if (!circles.empty()) {
-            row.Add("Circle").TopLeft({48, 48}, {8, -6}).Icon(circles[circleIndex++ % circles.size()]);
-            Icon(row, visual.icon, 34).TopLeft({34, 34}, {15, -13});
-        } else {
-            Icon(row, visual.icon, 40, visual.color).TopLeft({40, 40}, {12, -10});
-        }
-        LeftAligned(NewText(row, who, 22, visual.color, true, true)).Box(64, 6, 300, 30);
-        const Widget when = NewText(row, time, 18, kGrey, false);
-        when.Box(360, 6, 150, 30).With<Text>().Edit().align = Align::Right;
-        Widget text = LeftAligned(NewText(row, message, 20, kWhite, false, true));
-        text.Box(64, 36, 450, 46).With<Text>().Edit().wrap = true;
-    };
+        if (_rf && !circle.empty()) feed.circles.push_back(circle);
     if (g.recentActivity.empty()) {
-        addRow({_art.iconChat, {0.5f, 0.8f, 1, 1}}, "System", "No guild activity yet.", "");
+        AddMgActivityRow(feed, {_art.iconChat, {0.5f, 0.8f, 1, 1}}, "System", "No guild activity yet.", "");
         return;
     }
     int rows = 0;
     for (const GuildActivityEntry& entry : g.recentActivity) {
         if (rows++ >= kMaxActivityRows) break;
-        addRow(visualOf(entry.kind), OrElse(entry.actor, "System"), entry.message,
-               GuildViewRules::RelativeTime(entry.utc, Clock::UtcNow()));
+        AddMgActivityRow(feed, MgActivityVisual(entry.kind), OrElse(entry.actor, "System"), entry.message,
+                         GuildViewRules::RelativeTime(entry.utc, Clock::UtcNow()));
     }
 }
 
-void GuildScreenController::BuildMgActions(const GuildRecord& g) {
-    MgShadow(1670, 722, 640, 640);
-    const Widget panel = Panel(_root, "ActionsPanel").Box(1460, 480, 420, 460);
+GuildScreenController::ActivityVisual GuildScreenController::MgActivityVisual(GuildActivityKind kind) const {
+    using enum GuildActivityKind;
+    switch (kind) {
+        case Created: return {_art.iconCrown, {1, 0.78f, 0.28f, 1}};
+        case Joined: return {_art.iconAvatar, {0.52f, 0.92f, 0.58f, 1}};
+        case Left: return {_art.iconAvatar, {0.86f, 0.55f, 0.55f, 1}};
+        case Donated: return {_art.iconDonate, {0.5f, 0.86f, 1, 1}};
+        case Announcement: return {_art.iconChat, {1, 0.82f, 0.42f, 1}};
+        case LevelUp: return {_art.iconSwords, {0.78f, 0.66f, 1, 1}};
+        case LeadershipTransferred: return {_art.iconCrown, {1, 0.72f, 0.2f, 1}};
+        case AutoRemoved: return {_art.iconAvatar, {0.92f, 0.42f, 0.36f, 1}};
+        case InactivityPolicyChanged: return {_art.iconSettings, {0.54f, 0.78f, 1, 1}};
+        case ClosedForInactivity: return {_art.iconShield, {0.86f, 0.38f, 0.38f, 1}};
+        default: return {_art.iconChat, {0.5f, 0.8f, 1, 1}};
+    }
+}
+
+// One entry of the feed; in the relic-forge look its icon sits on a circle, consecutive rows cycling through them.
+void GuildScreenController::AddMgActivityRow(ActivityFeed& feed, const ActivityVisual& visual, const std::string& who,
+                                             const std::string& message, const std::string& time) const {
+    const Widget row = feed.content.Add("Act").Preferred({-1, 86}).Image(MG_ROW);
+    if (!feed.circles.empty()) {
+        row.Add("Circle").TopLeft({48, 48}, {8, -6}).Icon(feed.circles[feed.nextCircle++ % feed.circles.size()]);
+        Icon(row, visual.icon, 34).TopLeft({34, 34}, {15, -13});
+    } else {
+        Icon(row, visual.icon, 40, visual.color).TopLeft({40, 40}, {12, -10});
+    }
+    LeftAligned(NewText(row, who, 22, visual.color, true, true)).Box(64, 6, 300, 30);
+    const Widget when = NewText(row, time, 18, kGrey, false);
+    when.Box(360, 6, 150, 30).With<Text>().Edit().align = Align::Right;
+    Widget text = LeftAligned(NewText(row, message, 20, kWhite, false, true));
+    text.Box(64, 36, 450, 46).With<Text>().Edit().wrap = true;
+}
+
+// A panel of the lower band, with its shadow, its header and its title.
+Widget GuildScreenController::MgTitledPanel(std::string_view name, std::string_view title, float x, float width) {
+    MgShadow(x + width / 2, 722, width + 220, 640);
+    const Widget panel = Panel(_root, name).Box(x, 480, width, 460);
     MgHeaderGlow(panel);
-    GoldGradient(LeftAligned(NewText(panel, "ACTIONS", 30, kWhite, true))).Box(28, 14, 300, 40);
+    GoldGradient(LeftAligned(NewText(panel, title, 30, kWhite, true))).Box(28, 14, 300, 40);
     MgUnderline(panel, -60, 24);
-    const bool leader = IsLocalPlayerLeader(g);
-    struct GuildAction {
-        const char* label;
-        const char* caption;
-        std::string sprite;
-        std::string icon;
-        Action tap;
-    };
-    const GuildAction actions[] = {
-        {"GUILD RAID", "Challenge together, earn rewards", Rf(_art.rfBtnRaid, _art.btnRed),
-         Rf(_art.rfIconRaidSwords, _art.iconSwords),
-         [] { RaidEntryPreflight::OpenLobby("guild_screen", "GuildRaid"); }},
-        {"LEVEL REWARDS", "View guild level rewards", Rf(_art.rfBtnRewards, _art.btnGreen),
-         Rf(_art.rfIconRewardCoin, _art.iconInfo), [this] { ShowDonatePopup(); }},
-        {"GUILD CHAT", "Chat with guild members", Rf(_art.rfBtnChat, _art.btnBlue), Rf(_art.rfIconChat, _art.iconChat),
-         [this] { OpenGuildChat(); }},
-        leader ? GuildAction{"GUILD OPTIONS", "Announcement, settings and more", Rf(_art.rfBtnRaid, _art.btnBlue),
-                             Rf(_art.rfIconCrown, _art.iconCrown), [this] { ShowManagePopup(); }}
-               : GuildAction{"LEAVE GUILD", "Leave the guild", Rf(_art.rfBtnLeave, _art.btnRed),
-                             Rf(_art.rfIconLeave, _art.iconShield), [this] { ShowLeaveGuildPopup(); }},
-    };
+    return panel;
+}
+
+void GuildScreenController::BuildMgActions(const GuildRecord& g) {
+    const Widget panel = MgTitledPanel("ActionsPanel", "ACTIONS", 1460, 420);
+    const std::array<GuildAction, 4> actions = MgActionsFor(IsLocalPlayerLeader(g));
     // The relic-forge buttons are taller, with a caption under the label.
     const float height = _rf ? 88 : 62, gap = _rf ? 8 : 14, top = _rf ? 76 : 84;
     for (int i = 0; i < 4; ++i) {
         const float y = top + i * (height + gap);
         const Widget button = panel.Add(std::string("Action_") + actions[i].label).Box(24, y, 372, height);
-        if (i == 0) {
-            const Widget glow = panel.Add("RaidGlow").Box(4, y - 16, 412, 94).Image("ui/glow", {1, 0.55f, 0.3f, 0.4f});
-            UIGentlePulse& pulse = glow.With<UIGentlePulse>();
-            pulse.scaleAmplitude = 0.05f;
-            pulse.speed = 1.5f;
-            glow.ToBack();
-        }
-        const Color tint = _art.usePaintedGuildUI ? Color{0.72f, 0.76f, 0.84f, 0.86f} : kWhite;
-        button.Sliced(OrElse(actions[i].sprite, OrElse(_art.btnBlue, OrElse(_art.btnDark, _art.cardBg))), tint,
-                      CARD_DARK);
-        button.Button(this, actions[i].tap);
-        if (!_art.usePaintedGuildUI) {
-            button.Add("BtnSheen").Stretch(3).Image(BtnSheen());
-            button.Add("IconPlate").Left({50, 50}, {10, 0}).Image({0, 0, 0, 0.3f});
-        }
-        Icon(button, actions[i].icon, 40).Left({40, 40}, {15, 0});
-        LeftAligned(NewText(button, actions[i].label, 28, kWhite, true))
-            .Box(76, _rf ? 10 : 0, 256, _rf ? 40 : height)
-            .With<Text>()
-            .Edit()
-            .minSize = 18;
-        if (_rf) {
-            Widget caption = LeftAligned(NewText(button, actions[i].caption, 18, {0.92f, 0.9f, 0.96f, 1}, false));
-            caption.Box(76, 50, 256, 28).With<Text>().Edit().minSize = 13;
-        }
-        const std::string& chevron = Rf(_art.rfIconChevron, _art.iconChevron);
-        if (!chevron.empty()) button.Add("Chevron").Right({30, 30}, {-14, 0}).Icon(chevron);
+        if (i == 0) AddMgRaidGlow(panel, y);
+        BuildMgActionButton(button, actions[i], height);
     }
+}
+
+// The raid first, then the level rewards and the chat; last the leader's options, or for anyone else the way out.
+std::array<GuildScreenController::GuildAction, 4> GuildScreenController::MgActionsFor(bool leader) {
+    return {
+        GuildAction{"GUILD RAID", "Challenge together, earn rewards", Rf(_art.rfBtnRaid, _art.btnRed),
+                    Rf(_art.rfIconRaidSwords, _art.iconSwords),
+                    [] { RaidEntryPreflight::OpenLobby("guild_screen", "GuildRaid"); }},
+        GuildAction{"LEVEL REWARDS", "View guild level rewards", Rf(_art.rfBtnRewards, _art.btnGreen),
+                    Rf(_art.rfIconRewardCoin, _art.iconInfo), [this] { ShowDonatePopup(); }},
+        GuildAction{"GUILD CHAT", "Chat with guild members", Rf(_art.rfBtnChat, _art.btnBlue),
+                    Rf(_art.rfIconChat, _art.iconChat), [this] { OpenGuildChat(); }},
+        leader ? GuildAction{"GUILD OPTIONS", "Announcement, settings and more", Rf(_art.rfBtnRaid, _art.btnBlue),
+                             Rf(_art.rfIconCrown, _art.iconCrown), [this] { ShowManagePopup(); }}
+               : GuildAction{"LEAVE GUILD", "Leave the guild", Rf(_art.rfBtnLeave, _art.btnRed),
+                             Rf(_art.rfIconLeave, _art.iconShield), [this] { ShowLeaveGuildPopup(); }},
+    };
+}
+
+// A slow pulse behind the raid's button, which leads the list.
+void GuildScreenController::AddMgRaidGlow(const Widget& panel, float y) {
+    const Widget glow = panel.Add("RaidGlow").Box(4, y - 16, 412, 94).Image("ui/glow", {1, 0.55f, 0.3f, 0.4f});
+    UIGentlePulse& pulse = glow.With<UIGentlePulse>();
+    pulse.scaleAmplitude = 0.05f;
+    pulse.speed = 1.5f;
+    glow.ToBack();
+}
+
+void GuildScreenController::BuildMgActionButton(const Widget& button, const GuildAction& action, float height) {
+    const Color tint = _art.usePaintedGuildUI ? Color{0.72f, 0.76f, 0.84f, 0.86f} : kWhite;
+    button.Sliced(OrElse(action.sprite, OrElse(_art.btnBlue, OrElse(_art.btnDark, _art.cardBg))), tint, CARD_DARK);
+    button.Button(this, action.tap);
+    if (!_art.usePaintedGuildUI) {
+        button.Add("BtnSheen").Stretch(3).Image(BtnSheen());
+        button.Add("IconPlate").Left({50, 50}, {10, 0}).Image({0, 0, 0, 0.3f});
+    }
+    Icon(button, action.icon, 40).Left({40, 40}, {15, 0});
+    LeftAligned(NewText(button, action.label, 28, kWhite, true))
+        .Box(76, _rf ? 10 : 0, 256, _rf ? 40 : height)
+        .With<Text>()
+        .Edit()
+        .minSize = 18;
+    if (_rf) {
+        Widget caption = LeftAligned(NewText(button, action.caption, 18, {0.92f, 0.9f, 0.96f, 1}, false));
+        caption.Box(76, 50, 256, 28).With<Text>().Edit().minSize = 13;
+    }
+    const std::string& chevron = Rf(_art.rfIconChevron, _art.iconChevron);
+    if (!chevron.empty()) button.Add("Chevron").Right({30, 30}, {-14, 0}).Icon(chevron);
 }
 
 void GuildScreenController::BuildMgChatStrip(const GuildPtr& guild) {
