@@ -131,13 +131,18 @@ GpuTexture::~GpuTexture() {
     glDeleteTextures(1, &name);
 }
 
-void GpuTexture::MakeTarget(int width, int height, GLenum format) {
+void GpuTexture::MakeTarget(int width, int height) {
+    const GLenum format = windowOrder ? GL_BGRA_EXT : GL_RGBA;
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RGBA ? GL_RGBA8 : format, width, height, 0, format, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, windowOrder ? GL_BGRA_EXT : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE,
                  nullptr);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    // The rasteriser then keeps the rows from the top and gives a pixel whose centre lies on an edge to the very shape
+    // that it gives it to in the window. A picture painted upside down by its coordinates would show one row more or
+    // less of a shape whose lower or upper edge falls on a row of centres.
+    if (windowOrder) glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
     targetWidth = width;
     targetHeight = height;
 }
@@ -185,11 +190,9 @@ GpuProgram::GpuProgram(Kind kind, int slots) : _program(glCreateProgram()) {
 
 GpuProgram::~GpuProgram() { glDeleteProgram(_program); }
 
-void GpuProgram::Use(int targetWidth, int targetHeight, bool upsideDown) const {
+void GpuProgram::Use(int targetWidth, int targetHeight) const {
     glUseProgram(_program);
-    const float up = upsideDown ? -1.0f : 1.0f;
-    glUniform4f(_toClip, 2.0f / static_cast<float>(targetWidth), up * 2.0f / static_cast<float>(targetHeight), -1.0f,
-                -up);
+    glUniform4f(_toClip, 2.0f / static_cast<float>(targetWidth), 2.0f / static_cast<float>(targetHeight), -1.0f, -1.0f);
 }
 
 void GpuProgram::SetBlurStep(float u, float v) const { glUniform2f(_blurStep, u, v); }

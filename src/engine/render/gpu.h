@@ -1,7 +1,7 @@
 // Owners of OpenGL objects, and the renderer's shaders. Private to the renderer.
 #pragma once
 
-#include <GLES3/gl3.h>
+#include <GLES3/gl31.h>
 // After it: BGRA.
 #include <GLES2/gl2ext.h>
 
@@ -22,9 +22,9 @@ struct GpuTexture {
     GpuTexture& operator=(const GpuTexture&) = delete;
     ~GpuTexture();
 
-    // Gives the texture empty storage, and a framebuffer that draws into it; by default in the same format as a picture
-    // file's.
-    void MakeTarget(int width, int height, GLenum format = GL_RGBA);
+    // Gives the texture empty storage, and a framebuffer that draws into it: in the same format as a picture file's, or
+    // in the window's format and order of rows when `windowOrder` is set.
+    void MakeTarget(int width, int height);
     // Gives a target a stencil, of undefined contents, or takes it away.
     void KeepStencil(bool kept);
     // Reads those pixels of a target's picture, as a texture of that size would, and owns nothing of it.
@@ -42,8 +42,9 @@ struct GpuTexture {
     int skippedLevels = 0;
     bool mipmapped = false;
     bool unreadable = false;  // its file could not be read again for more levels
-    // A target painted in the window's format and order of rows, upside down as OpenGL numbers them, which a software
-    // rasteriser copies into the window, and into another such target, as they stand.
+    // A target kept in the window's format and order of rows, from the top, which a software rasteriser copies into the
+    // window, and into another such target, as they stand. Its framebuffer is told so, and paints the very pixels that
+    // the window would; read as a texture, its picture is upside down.
     bool windowOrder = false;
     // The part of a file's picture that it holds, in the texels of the whole's largest level; none for all of it.
     std::optional<DrawList::Scissor> part;
@@ -66,8 +67,8 @@ public:
     GpuProgram& operator=(const GpuProgram&) = delete;
     ~GpuProgram();
 
-    // Upside down for a target kept in the window's order of rows.
-    void Use(int targetWidth, int targetHeight, bool upsideDown = false) const;
+    // Draws in the pixels of a target of that size.
+    void Use(int targetWidth, int targetHeight) const;
     // The texture in `slot` holds only a part of its picture, which the texture coordinates cover whole: a coordinate
     // is read at `coordinate * scale + offset`, (scale x, scale y, offset x, offset y).
     void SetPart(int slot, const std::array<float, 4>& scaleAndOffset) const;

@@ -36,7 +36,7 @@ void Renderer::Device::PrepareCell(TextureState& texture, TargetSource& target) 
         targetsDropped = targetsDropped || atlas.gpu;
         atlas.gpu = NewTexture({.smooth = atlas.smooth});
         atlas.gpu->windowOrder = _windowOrder;
-        atlas.gpu->MakeTarget(atlas.width, std::max(atlas.height, 1), _windowOrder ? GL_BGRA_EXT : GL_RGBA);
+        atlas.gpu->MakeTarget(atlas.width, std::max(atlas.height, 1));
     }
     if (!texture.gpu || texture.gpu->storage != atlas.gpu) {
         texture.gpu = GpuTexture::CellOf(atlas.gpu, cell.Pixels());

@@ -68,9 +68,6 @@ int BestSlotCount();
 std::array<float, 4> PartWindow(const GpuTexture* picture);
 // How a texture's coordinates reach the part of its picture that it holds.
 std::array<float, 4> PartWindow(const TextureState* texture);
-// The rows from `bottom` to `top` of a picture whose lowest row is row `corner` of its surface, as OpenGL numbers them
-// in its storage (none for the window's framebuffer): from the last in a target kept in the window's order.
-std::pair<int, int> StoredRows(const GpuTexture* picture, int corner, int bottom, int top);
 
 bool NeedsUpload(const TextureState& texture);
 void SetSampling(const GpuTexture& texture, const TextureOptions& options);

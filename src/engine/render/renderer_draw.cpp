@@ -36,8 +36,7 @@ void SetScissor(const Scissor& clip, const Scissor& region, const Surface& surfa
     const int left = std::max(clip.left, region.left);
     const int bottom = std::max(clip.bottom, region.bottom);
     const int top = std::max(std::min(clip.top, region.top), bottom);
-    const auto [first, end] = StoredRows(surface.target, surface.y, bottom, top);
-    glScissor(left - surface.x, std::min(first, end), std::max(std::min(clip.right, region.right) - left, 0),
+    glScissor(left - surface.x, bottom - surface.y, std::max(std::min(clip.right, region.right) - left, 0),
               top - bottom);
 }
 
@@ -45,12 +44,9 @@ GLuint FramebufferOf(const Surface& surface) { return surface.target ? surface.t
 
 void Bind(const Surface& surface) {
     glBindFramebuffer(GL_FRAMEBUFFER, FramebufferOf(surface));
-    const auto [first, end] = StoredRows(surface.target, surface.y, 0, surface.height);
-    glViewport(-surface.x, std::min(first, end), surface.width, surface.height);
+    glViewport(-surface.x, -surface.y, surface.width, surface.height);
     glEnable(GL_SCISSOR_TEST);
 }
-
-bool UpsideDown(const Surface& surface) { return surface.target && surface.target->windowOrder; }
 
 void Clear(const Surface& surface, const Scissor& region, bool keepColour) {
     SetScissor({}, region, surface);
@@ -65,10 +61,9 @@ void CopyBase(const Base& base, const Surface& surface, std::span<const Scissor>
     glDisable(GL_SCISSOR_TEST);
     // Between two pictures kept in the same order, the rows are copied as they stand.
     for (const Scissor& region : regions) {
-        const auto [from, fromEnd] = StoredRows(base.picture, base.y, region.bottom, region.top);
-        const auto [to, toEnd] = StoredRows(surface.target, surface.y, region.bottom, region.top);
-        glBlitFramebuffer(region.left - base.x, from, region.right - base.x, fromEnd, region.left - surface.x, to,
-                          region.right - surface.x, toEnd, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(region.left - base.x, region.bottom - base.y, region.right - base.x, region.top - base.y,
+                          region.left - surface.x, region.bottom - surface.y, region.right - surface.x,
+                          region.top - surface.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
 }
 
@@ -170,11 +165,6 @@ std::array<float, 4> PartWindow(const TextureState* texture) {
             -static_cast<float>(part->left) / width, -static_cast<float>(part->bottom) / height};
 }
 
-std::pair<int, int> StoredRows(const GpuTexture* picture, int corner, int bottom, int top) {
-    if (!picture || !picture->windowOrder) return {bottom - corner, top - corner};
-    return {picture->targetHeight - (bottom - corner), picture->targetHeight - (top - corner)};
-}
-
 const GpuProgram& Renderer::Device::ProgramFor(const Batch& batch) const {
     if (batch.state->stencil != Stencil::Test) return _mask;
     return batch.textures.size() == 1 && !batch.textures.front() ? _plain : _paint;
@@ -215,7 +205,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
                                      : surface.base.picture ? std::optional(surface.base)
                                                             : std::nullopt;
     if (base && !surface.target) {
-        if (!copied || !CopyRowsToWindow(*copied, regions)) CopyToWindow(*base, regions);
+        if (!CopyRowsToWindow(*base, regions)) CopyToWindow(*base, regions);
     } else if (base) {
         CopyBase(*base, surface, regions);
     }
@@ -246,7 +236,7 @@ void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region
         const Batch& batch = _batcher.Batches()[piece.batch];
         UploadFor(batch, handing);
         const GpuProgram& program = blurStep ? BlurProgram() : ProgramFor(batch);
-        program.Use(surface.width, surface.height, UpsideDown(surface));
+        program.Use(surface.width, surface.height);
         if (blurStep) program.SetBlurStep(blurStep->x, blurStep->y);
         ApplyState(batch, region, surface);
         // Unused slots are bound too: one left holding the surface's own texture would be a feedback loop.

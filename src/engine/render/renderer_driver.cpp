@@ -19,10 +19,13 @@ bool IsSoftwareDriver() {
 
 }  // namespace
 
-// A software rasteriser copies a picture's rows as they stand into the window, which it keeps in BGRA, only from a
-// picture of that format and order of rows. Elsewhere a copy by rows saves nothing.
+// A software rasteriser copies a picture's rows as they stand into the window, which it keeps in BGRA from the top,
+// only from a picture of that format and order of rows, whose framebuffer it must be told to keep so. Elsewhere a copy
+// by rows saves nothing.
 bool WindowRowsCopyAsTheyStand() {
-    return IsSoftwareDriver() && ContainsText(DriverText(GL_EXTENSIONS), "GL_EXT_texture_format_BGRA8888");
+    const std::string extensions = DriverText(GL_EXTENSIONS);
+    return IsSoftwareDriver() && ContainsText(extensions, "GL_EXT_texture_format_BGRA8888") &&
+           ContainsText(extensions, "GL_MESA_framebuffer_flip_y");
 }
 
 // A software rasteriser pays for every branch of a shader on every pixel, and little for a draw call.

@@ -97,6 +97,7 @@ void Renderer::Device::PaintStillPictures(const Scissor& box) {
     if (!_under || _under->targetWidth != boxWidth || _under->targetHeight != boxHeight) {
         targetsDropped = targetsDropped || _under;
         _under = NewTexture({.smooth = false});
+        _under->windowOrder = _windowOrder;
         _under->MakeTarget(boxWidth, boxHeight);
     }
     Draw(_still.Under(), {.target = _under.get(),
@@ -117,8 +118,7 @@ void Renderer::Device::PaintStillPictures(const Scissor& box) {
     const SideBySide laid = LaidSideBySide(reach);
     if (!_over || _over.Width() < laid.width || _over.Height() < laid.height) {
         targetsDropped = targetsDropped || _over;
-        _over =
-            Texture::Target(laid.width, laid.height, {}, {.name = "still over", .smooth = false, .windowOrder = false});
+        _over = Texture::Target(laid.width, laid.height, {}, {.name = "still over", .smooth = false});
     }
     Prepare(*_over.State());
     for (std::size_t i = 0; i < reach.size(); ++i) {

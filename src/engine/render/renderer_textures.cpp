@@ -110,8 +110,8 @@ void Renderer::Device::Prepare(TextureState& texture) {
         UploadField(texture, *field, fresh);
     } else if (const auto* target = std::get_if<TargetSource>(&texture.source)) {
         if (fresh) {
-            gpu.windowOrder = _windowOrder && texture.options.windowOrder;
-            gpu.MakeTarget(texture.width, texture.height, gpu.windowOrder ? GL_BGRA_EXT : GL_RGBA);
+            gpu.windowOrder = _windowOrder;
+            gpu.MakeTarget(texture.width, texture.height);
         }
         if (!fresh && gpu.version == texture.version) return;
         gpu.version = texture.version;

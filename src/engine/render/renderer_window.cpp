@@ -125,17 +125,16 @@ void Renderer::Device::CopyToWindow(const Base& base, std::span<const Scissor> r
 // A software rasteriser keeps the window's rows in the other order from a picture's, and its pixels in another
 // format, so a copy into the window from anything else is painted as a draw would be. From a picture already in the
 // window's format and order of rows it copies the rows as they stand: 1 ms of processor time for 1920x1080 instead of
-// 12 to 14. So it paints every render target that way, as a shaken backdrop's kept picture: upside down, which costs
-// nothing, and in BGRA, as the copies between such targets are.
+// 12 to 14. So it paints every render target that way, as a shaken backdrop's kept picture and the kept picture under
+// what moves, which costs nothing, and in BGRA, as the copies between such targets are.
 bool Renderer::Device::CopyRowsToWindow(const Base& base, std::span<const Scissor> regions) {
     if (!base.picture->windowOrder) return false;
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, base.picture->framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     for (const Scissor& region : regions) {
-        const auto [bottom, top] = StoredRows(base.picture, base.y, region.bottom, region.top);
-        glBlitFramebuffer(region.left - base.x, bottom, region.right - base.x, top, region.left, region.bottom,
-                          region.right, region.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(region.left - base.x, region.bottom - base.y, region.right - base.x, region.top - base.y,
+                          region.left, region.bottom, region.right, region.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     return true;
 }

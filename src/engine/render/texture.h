@@ -21,11 +21,6 @@ struct TextureOptions {
     std::string name = {};
     bool repeat = false;  // coordinates outside 0..1 wrap round instead of clamping
     bool smooth = true;   // false shows square pixels
-    // A render target painted upside down, in the window's order of rows, where the renderer does so to copy it into
-    // the window as it stands. A rasteriser gives a pixel whose centre lies on an edge to the shape on one side of it,
-    // so such a picture shows one row more or less of a shape whose edge falls on a row of centres; one that is only
-    // ever laid over others, and never copied, is kept the right way up.
-    bool windowOrder = true;
 };
 
 class Texture {

@@ -274,6 +274,23 @@ TEST(ChangedRegions, APictureOverWhatMovesKeepsTheRowsOnWhichItsShapesEdgesFall)
     ExpectRepaintsShowWhatRepaintingEverythingShows(renderer, frame, 80);
 }
 
+// What lies under a moving shape is copied from a picture of its own, which a software rasteriser keeps in the
+// window's order of rows to copy them as they stand. Still bars under the square whose edges fall on rows of pixel
+// centres paint there the very rows that they paint in the frame, in and round the regions copied.
+TEST(ChangedRegions, APictureUnderWhatMovesKeepsTheRowsOnWhichItsShapesEdgesFall) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const auto frame = [&](int step) {
+        DrawList list = Scene([&](DrawList& list) {
+            Fill(list, {0, 24.5f, kSide, 10}, {0, 0, 1, 1});
+            Fill(list, {10, 8.5f, 40, 20.5f}, {1, 0, 1, 0.5f});
+            Fill(list, {static_cast<float>(step % 30) + 4, 20, 9, 9}, {1, 1, 0, 1});
+        });
+        return list;
+    };
+    ExpectRepaintsShowWhatRepaintingEverythingShows(renderer, frame, 80);
+}
+
 // The kept pictures hold only the part of the screen near what moves, and the one over it only the rows of it that
 // have something, laid side by side. A square that jumps far from where it moved, and one that turns up elsewhere,
 // change what lies outside them, which must show what a whole repaint shows.

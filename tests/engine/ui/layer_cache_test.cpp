@@ -72,6 +72,16 @@ TEST_F(LayerCacheTest, AStillSubtreeShowsItsOwnPixelsFromOneTargetWhereverItIsSh
     }
 }
 
+// A bar whose lower and upper edges fall on rows of pixel centres, as a laid-out widget's often do, paints there from
+// the target the very rows that it paints drawn as it is.
+TEST_F(LayerCacheTest, ABarWhoseEdgesFallOnRowsOfPixelCentresKeepsThoseRows) {
+    scenery.Add("Bar").Bottom({1000, 100}, {0, 125}).Image(Color{0.9f, 0.5f, 0.1f, 1});
+    Frame();
+    const Bitmap cached = Frame();
+    EXPECT_TRUE(ShowsTarget());
+    EXPECT_THAT(cached, PaintsAs(Uncached()));
+}
+
 TEST_F(LayerCacheTest, ASubtreeThatChangesFromFrameToFrameIsDrawnAsItIsUntilItStandsStill) {
     Frame();
     Frame();
