@@ -12,7 +12,6 @@ bool LayerCache::Keep(DrawList&& picture, Vec2 size) {
         return _changedFrames <= 1;
     }
     if (_moving) {
-        // As a change that has gone on for frames, so that the first still frame is painted into the target.
         _changedFrames = 2;
     } else if (size == _size && picture.PaintsSameAs(*_picture)) {
         _changedFrames = 0;
@@ -25,6 +24,12 @@ bool LayerCache::Keep(DrawList&& picture, Vec2 size) {
     // A change after a still frame is painted into the target once; one that goes on is drawn as it is, which costs
     // the same without the target.
     return ++_changedFrames == 1;
+}
+
+// As a change after a still frame, whatever the last picture was.
+void LayerCache::SetMoving(bool moving) {
+    if (_moving && !moving) _changedFrames = 0;
+    _moving = moving;
 }
 
 void LayerCache::Show(DrawList& list, Vec2 origin) {

@@ -23,8 +23,9 @@ public:
     // Adds the target to the frame, its corner at `origin`.
     void Show(DrawList& list, Vec2 origin);
     // For a motion known to go on from frame to frame, as layers that pan: meanwhile the subtree is drawn as it is from
-    // the first frame on, and painted into the target only once it stands still again.
-    void SetMoving(bool moving) { _moving = moving; }
+    // the first frame on, and painted into the target once it stands still again, in the next frame, though that
+    // frame's picture may differ from the last.
+    void SetMoving(bool moving);
 
     QV_RECORD()
 

@@ -1,10 +1,12 @@
 #include "battle/presentation/backdrop/edge_shades.h"
 
+#include "battle/presentation/backdrop/shaded_image.h"
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
 #include "support/game_test.h"
+#include "support/pictures.h"
 
 namespace qv {
 namespace {
@@ -65,6 +67,21 @@ TEST_F(EdgeShadesTest, DotsPaintedOverTheBandsInTheirColourShowAsUnderThem) {
     EXPECT_NE(untinted.bytes, under.bytes) << "the dots in the bands show brighter without their colour";
 }
 
+// As a light shaft over the scenery's kept picture of the layers and the bands: turned, and reaching through both.
+TEST_F(EdgeShadesTest, ATurnedShaftCutWhereTheBandsBendShowsAsUnderThem) {
+    const Widget shaft = root.Add("Shaft").Centered({720, 1600}, {-200, 0}).Rotation(-18);
+    ShadedImage& image = shaft.With<ShadedImage>();
+    image.SetSprite("Rays0");
+    image.SetColor({1, 0.92f, 0.55f, 0.5f});
+    shaft->SetSiblingIndex(1);
+    const Bitmap under = Frame();
+    shaft->SetAsLastSibling();
+    image.SetShades(EdgeShades(top, bottom));
+    EXPECT_LE(test::LargestDifference(Frame(), under), 2);
+    image.SetShades({});
+    EXPECT_GT(test::LargestDifference(Frame(), under), 10) << "where the shaft passes under the bands";
+}
+
 TEST_F(EdgeShadesTest, TheBandsFadeFromFullAtTheEdgeThroughFourTenthsHalfway) {
     EXPECT_FLOAT_EQ(EdgeShades::Strength(0), 1);
     EXPECT_FLOAT_EQ(EdgeShades::Strength(0.25f), 0.7f);
@@ -72,8 +89,8 @@ TEST_F(EdgeShadesTest, TheBandsFadeFromFullAtTheEdgeThroughFourTenthsHalfway) {
     EXPECT_FLOAT_EQ(EdgeShades::Strength(1), 0);
     const Color color{0.5f, 0.5f, 0.5f, 0.3f};
     const EdgeShades shades(top, bottom);
-    EXPECT_EQ(shades.ShadedAt(root->LocalToWorld({0, 0}), color), color) << "between the bands";
-    EXPECT_EQ(EdgeShades().ShadedAt({0, 530}, color), color);
+    EXPECT_EQ(shades.ShadedAt(*root.Get(), {0, 0}, color), color) << "between the bands";
+    EXPECT_EQ(EdgeShades().ShadedAt(*root.Get(), {0, 530}, color), color);
 }
 
 }  // namespace

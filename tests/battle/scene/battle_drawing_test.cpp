@@ -1,3 +1,6 @@
+#include "base/time.h"
+#include "battle/presentation/backdrop/god_ray_shafts.h"
+#include "battle/presentation/backdrop/shaded_image.h"
 #include "battle/presentation/screen_shake.h"
 #include "battle/scene/field/battle_backdrop.h"
 #include "battle_scene_fixture.h"
@@ -7,6 +10,7 @@
 #include "engine/render/texture_state.h"
 #include "engine/ui/layer_cache.h"
 #include "engine/ui/ui.h"
+#include "support/pictures.h"
 
 namespace qv {
 namespace {
@@ -109,7 +113,7 @@ TEST_F(BattleDrawing, APanPaintsTheLayersIntoNoKeptPictureAndASecondOneKeepsTheL
     }
     EXPECT_GT(Area(list, LayerPicture(0)), 0);
     EXPECT_EQ(layers.State()->version, layersVersion) << "the layers' kept picture is not painted for the pan";
-    EXPECT_LE(scenery.State()->version, sceneryVersion + 1) << "the scenery's only as the light is laid apart";
+    EXPECT_EQ(scenery.State()->version, sceneryVersion) << "nor the scenery's";
     game.Wait(0.5);
     backdrop.PanRight(0.5f, 0.1f);
     game.Wait(0.5);
@@ -121,23 +125,49 @@ TEST_F(BattleDrawing, APanPaintsTheLayersIntoNoKeptPictureAndASecondOneKeepsTheL
     EXPECT_FALSE(backdrop.light->IsEnabled());
 }
 
-TEST_F(BattleDrawing, AfterAPanTheLayersArePaintedIntoTheirPictureUnderTheLightsPicture) {
+TEST_F(BattleDrawing, AtAPansEndTheLayersAndTheSceneryArePaintedOnceWithTheBandsBackInTheLayers) {
     auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
+    Scenes::FindComponent<GodRayShafts>()->frameRate = 1e-3f;  // so that only the pan repaints them
     Frame();
     game.Wait(1.0 / 60);
-    const Texture layers = KeptPicture(std::get<TargetSource>(KeptPicture(Frame()).State()->source).picture);
+    const Texture scenery = KeptPicture(Frame());
+    ASSERT_TRUE(scenery);
+    const Texture layers = KeptPicture(std::get<TargetSource>(scenery.State()->source).picture);
     ASSERT_TRUE(layers);
-    const Texture rays = Widget(Scenes::Find("Shaft_0")).With<Image>().GetSprite().GetTexture();
+    const auto versions = [&] { return std::pair(scenery.State()->version, layers.State()->version); };
+    const auto before = versions();
     backdrop.PanRight(0.5f, 0.25f);
-    int painted = 0;
-    for (std::uint32_t version = layers.State()->version; painted < 2 && backdrop.light->IsEnabled();) {
+    for (int frame = 0; frame < 60; ++frame) {
         game.Wait(1.0 / 60);
-        const DrawList list = Frame();
-        if (std::exchange(version, layers.State()->version) == version) continue;
-        ++painted;
-        EXPECT_EQ(Area(list, rays), 0) << "the light is laid over them as one picture meanwhile";
+        Frame();
     }
-    EXPECT_EQ(painted, 1);
+    EXPECT_EQ(versions(), std::pair(before.first + 1, before.second + 1));
+    const Texture band = backdrop.topShade->GetSprite().GetTexture();
+    EXPECT_GT(Area(std::get<TargetSource>(layers.State()->source).picture, band), 0);
+    EXPECT_FALSE(backdrop.light->IsEnabled());
+}
+
+// The bands lie in the layers' picture, under the shafts, which take the bands' colour where they pass under them.
+TEST_F(BattleDrawing, TheShaftsUnderTheBandsShowThePixelsOfTheBandsOverThem) {
+    auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
+    Time::SetScale(0);  // the units and the shafts' pulse hold still
+    game.Wait(1.0 / 60);
+    const Bitmap under = game.Picture();
+    Shot("battle-shafts");
+    for (const Ref<Image>& shade : {backdrop.topShade, backdrop.bottomShade})
+        shade->GetNode().SetParent(&backdrop.light->GetNode());
+    std::vector<ShadedImage*> shafts;
+    for (int i = 0; Node* shaft = Scenes::Find("Shaft_" + std::to_string(i)); ++i)
+        shafts.push_back(shaft->GetComponent<ShadedImage>());
+    ASSERT_FALSE(shafts.empty());
+    for (ShadedImage* shaft : shafts) shaft->SetShades({});
+    game.Wait(1.0 / 60);
+    // Blended in another order, each rounded on the way: a few hundred pixels come out three levels apart.
+    EXPECT_LE(test::LargestDifference(game.Picture(), under), 3);
+    for (ShadedImage* shaft : shafts) shaft->SetColor(kClear);
+    game.Wait(1.0 / 60);
+    EXPECT_GT(test::LargestDifference(game.Picture(), under), 10) << "where the shafts show";
+    Time::SetScale(1);
 }
 
 TEST_F(BattleDrawing, AShakeMovesTheSceneryAsOneOpaquePicture) {

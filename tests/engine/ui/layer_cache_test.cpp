@@ -112,9 +112,12 @@ TEST_F(LayerCacheTest, AMotionKnownToGoOnIsDrawnAsItIsFromItsFirstFrame) {
         EXPECT_THAT(moving, PaintsAs(Uncached()));
     }
     cache->SetMoving(false);
+    hill.Position({45, 0});
     const Bitmap still = Frame();
-    EXPECT_TRUE(ShowsTarget()) << "painted into the target once it stands still";
+    EXPECT_TRUE(ShowsTarget()) << "painted into the target once it stands still, with its last change";
     EXPECT_THAT(still, PaintsAs(Uncached()));
+    Frame();
+    EXPECT_TRUE(ShowsTarget()) << "and kept";
 }
 
 TEST_F(LayerCacheTest, WhatReachesBeyondItsNodeIsCutOffEitherWay) {

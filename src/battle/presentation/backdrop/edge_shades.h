@@ -1,8 +1,10 @@
-// The dark bands along the top and bottom of a battle's backdrop. They are painted with the scenery into its kept
-// picture, so that a shake or a light shaft's step does not paint them again over the whole screen. What drifts over
-// the scenery and lay under them before, the air's motes and snow, takes their colour where it passes under them:
-// a band over a shape gives its pixels the same colours as the shape, recoloured towards the band, over the band.
+// The dark bands along the top and bottom of a battle's backdrop. They are painted with the layers into their kept
+// picture, so that a shake or a light shaft's step does not paint them again over the whole screen. What is drawn after
+// them but lies under them, the light shafts and the air's motes and snow, takes their colour where it passes under
+// them: a band over a shape gives its pixels the same colours as the shape, recoloured towards the band, over the band.
 #pragma once
+
+#include <vector>
 
 #include "engine/ui/graphic.h"
 
@@ -20,8 +22,15 @@ public:
     explicit operator bool() const { return _top || _bottom; }
     // For a graphic on `node`, drawn after the bands but meant to lie under them.
     Graphic::CornerTint Under(Ref<Node> node) const;
-    // A colour at a point of the world, as the bands over it would show it.
-    Color ShadedAt(Vec2 world, Color color) const;
+    // A colour at a point of a node, as the bands over it would show it.
+    Color ShadedAt(const Node& node, Vec2 local, Color color) const;
+    // The lines of a node's units along which the bands' strength bends: their edges and their middles. Between two
+    // of them it runs evenly, so a shape with corners there takes the bands' colour at every pixel.
+    struct Line {
+        Vec2 on;
+        Vec2 along;
+    };
+    std::vector<Line> Bends(const Node& node) const;
     // How much of the band's colour covers a point `depth` of the way in from its outer edge: the fading picture's own
     // steps, full at the edge, four tenths halfway and none at the inner edge.
     static float Strength(float depth);

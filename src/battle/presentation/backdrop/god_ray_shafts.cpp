@@ -6,6 +6,7 @@
 #include "base/math.h"
 #include "base/random.h"
 #include "base/time.h"
+#include "battle/presentation/backdrop/shaded_image.h"
 #include "engine/assets/assets.h"
 #include "engine/scene_file/component_type.h"
 
@@ -27,9 +28,12 @@ void GodRayShafts::BuildShafts() {
         const Widget shaft = Widget(this)
                                  .Add("Shaft_" + std::to_string(i))
                                  .Centered(shaftSize, {shaftSpacing * offset, 0})
-                                 .Rotation(baseAngleDeg + offset * angleSpreadDeg / std::max(shaftCount - 1, 1))
-                                 .Image(rayTexture, tint.WithAlpha(baseAlpha));
-        _shafts.push_back({shaft, Random::Range(0.0f, kTau)});
+                                 .Rotation(baseAngleDeg + offset * angleSpreadDeg / std::max(shaftCount - 1, 1));
+        auto& image = shaft.With<ShadedImage>();
+        image.SetSprite(rayTexture);
+        image.SetColor(tint.WithAlpha(baseAlpha));
+        image.SetShades(under);
+        _shafts.push_back({&image, Random::Range(0.0f, kTau)});
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "battle/presentation/backdrop/edge_shades.h"
+#include "battle/presentation/backdrop/shaded_image.h"
 #include "engine/ui/widget.h"
 
 namespace qv {
@@ -23,13 +25,15 @@ public:
     float frameRate = 10;
     QV_RECORD(rayTexture, shaftCount, baseAlpha, pulseAmplitude, pulsePeriod, baseAngleDeg, angleSpreadDeg,
               shaftSpacing, shaftSize, tint, frameRate)
+    // Bands painted before the shafts that are to lie over them.
+    EdgeShades under;
 
     // Again after a change of the fields.
     void BuildShafts();
 
 private:
     struct Shaft {
-        Ref<Image> image;
+        Ref<ShadedImage> image;
         float phase = 0;
     };
 

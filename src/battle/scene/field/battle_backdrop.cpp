@@ -125,35 +125,41 @@ void BattleBackdrop::PanRight(float amount, float duration) {
     if (_parallax && !_panning && !_parallax->IsPanning()) StartRoutine(Pan(amount, duration));
 }
 
-// The layers slide under the shafts and the bands, which stand still but for the shafts' slow pulse: laid over the
+// The layers slide under the bands and the shafts, which stand still but for the shafts' slow pulse: laid over the
 // layers as one picture, they cost a frame one flat copy instead of the turned shafts and the bands painted again.
-// When the layers stand still, all of it is kept in the scenery's picture. That picture of the light is painted in a
-// frame of its own, before the layers move; the kept pictures round the layers then change in every frame of the pan,
-// so they are drawn as they are from its first frame on, not painted into their targets once. At its end the layers'
-// picture is painted a frame before the scenery's takes the light back.
+// When the layers stand still, the bands are kept in the layers' picture, under the shafts, which take the bands'
+// colour where they pass under them, so that a step of their pulse does not paint the bands again. The kept pictures
+// round the layers change in every frame of the pan, so they are drawn as they are from its first frame on, not
+// painted into their targets once; at its end each is painted into its target in one frame.
 Routine BattleBackdrop::Pan(float amount, float duration) {
     const Ref<BattleBackdrop> self(this);
     const Ref<LayerCache> kept = light;
     const std::vector<Ref<LayerCache>> round = CachesRoundLayers();
-    const auto move = [round](bool moving) {
+    const auto panning = [self, kept, round](bool on) {
         for (const Ref<LayerCache>& cache : round) {
-            if (cache) cache->SetMoving(moving);
+            if (cache) cache->SetMoving(on);
         }
+        if (self) self->LayShades(on);
+        if (kept) kept->SetEnabled(on);
     };
     _panning = true;
-    if (kept) kept->SetEnabled(true);
-    const ScopeExit done([self, kept, move] {
-        move(false);
-        if (kept) kept->SetEnabled(false);
+    const ScopeExit done([self, panning] {
+        panning(false);
         if (self) self->_panning = false;
     });
-    if (kept) co_await NextFrame();
-    if (!_parallax) co_return;
-    move(true);
+    panning(true);
     co_await _parallax->PanRight(amount, duration);
-    // Once they stand still, the layers are painted into their picture in a frame of their own, under the light's.
-    if (!round.empty() && round.front()) round.front()->SetMoving(false);
-    if (kept) co_await NextFrame();
+}
+
+// Into the light's picture, before the shafts, or back into the layers' one, after the layers.
+void BattleBackdrop::LayShades(bool withLight) {
+    Node* into = withLight && light ? &light->GetNode() : parallaxRoot.Get();
+    if (!into) return;
+    for (const Ref<Image>& shade : {topShade, bottomShade}) {
+        if (!shade) continue;
+        shade->GetNode().SetParent(into);
+        if (withLight) shade->GetNode().SetSiblingIndex(shade == topShade ? 0 : 1);
+    }
 }
 
 std::vector<Ref<LayerCache>> BattleBackdrop::CachesRoundLayers() const {
@@ -201,12 +207,13 @@ void BattleBackdrop::SpawnParallaxBackgroundIfNeeded(const ChapterData* chapter,
 
 void BattleBackdrop::SetupAtmosphereVFX(int chapterNumber, bool arena, bool ownAmbientMotion) {
     const BiomeProfile& biome = GetBiomeProfile(chapterNumber);
+    const EdgeShades shades(topShade, bottomShade);
     GodRayShafts& rays = lightShafts.Ensure("GodRays").Stretch().With<GodRayShafts>();
     rays.shaftCount = biome.godRayShaftCount;
     rays.baseAlpha = biome.godRayAlpha;
     rays.tint = biome.godRayTint;
+    rays.under = shades;
 
-    const EdgeShades shades(topShade, bottomShade);
     if (biome.spawnSnow) {
         const Widget node = behindUnits.Ensure("UISnowEmitter").Stretch();
         UISnowEmitter& snow = node.With<UISnowEmitter>();

@@ -25,10 +25,11 @@ public:
     Widget lightShafts;
     Widget behindUnits;
     Widget beforeUnits;
-    // Painted with the scenery, though the air behind the units lies under them.
+    // Painted with the layers into their kept picture, though the light shafts and the air behind the units lie under
+    // them.
     Ref<Image> topShade;
     Ref<Image> bottomShade;
-    // Over the layers: the light shafts and the bands, kept as one picture while the layers pan under them.
+    // Over the layers: the light shafts, and the bands while the layers pan under them, kept as one picture meanwhile.
     Ref<LayerCache> light;
 
     QV_RECORD(backgroundImage, parallaxRoot, lightShafts, behindUnits, beforeUnits, topShade, bottomShade, light)
@@ -51,6 +52,7 @@ private:
 
     void OnCreate() override;
     Routine Pan(float amount, float duration);
+    void LayShades(bool withLight);
     // From the layers' node up to this one.
     std::vector<Ref<LayerCache>> CachesRoundLayers() const;
     void ApplyBattleBackground(const std::string& key, Color tint);
