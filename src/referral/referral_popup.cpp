@@ -104,6 +104,13 @@ void ReferralPopup::BuildFrame() {
     _safeArea = _root.Add("SafeArea").Stretch();
     ApplySafeArea();
     _frame = _safeArea.Add("Frame").Centered({FrameWidth, FrameHeight}).CatchTaps();
+    BuildFrameBackdrop();
+    BuildFrameHeading();
+    BuildFrameCloseButton();
+}
+
+// The dialog's fill, the dimmed backdrop and the board's shell, inside the dialog's border.
+void ReferralPopup::BuildFrameBackdrop() {
     const DialogUIStyle* dialog = Dialog();
     if (dialog && !dialog->dialogBoxBg.empty())
         _frame.Add("Fill").Stretch().Sliced(dialog->dialogBoxBg, Hex(0x0E0E1FFF), Hex(0x060612FF));
@@ -121,6 +128,10 @@ void ReferralPopup::BuildFrame() {
         _frame.Add("Border").Stretch().Sliced(border, Hex(0xFFE8A3F5));
     else
         _frame.Add("Border").Stretch().Image(Hex(0x9980BDFF));
+}
+
+// The friends' medallion, the title and subtitle beside it, and the two metrics at the right.
+void ReferralPopup::BuildFrameHeading() {
     const Widget medallion =
         BuildBoardTile(_frame, "FriendsMedallion", false, {-565, 375}, {76, 76}, Hex(0x291445FA), Gold);
     if (Sprite friends = Assets::TryLoadSprite("Assets/Art/UI/Icons/Icon_Friends.png"))
@@ -144,6 +155,9 @@ void ReferralPopup::BuildFrame() {
     _subtitle.With<Text>().Edit().align = Align::Left;
     _friendsMetric = BuildMetric(_frame, "FriendsMetric", 370, 375, L("referral.board_friends_label"), LoadFont());
     _rewardsMetric = BuildMetric(_frame, "RewardsMetric", 510, 375, L("referral.board_rewards_label"), LoadFont());
+}
+
+void ReferralPopup::BuildFrameCloseButton() {
     Widget close = BuildButton(_frame, "CloseButton", "\xC3\x97", {625, 402}, {62, 62}, BlueButton(), LoadFont(), 32);
     close.Button(this, [this] {
         AudioManager::PlayButtonClick();

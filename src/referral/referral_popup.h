@@ -54,6 +54,9 @@ private:
     // Frame, panels and actions.
     void Build();
     void BuildFrame();
+    void BuildFrameBackdrop();
+    void BuildFrameHeading();
+    void BuildFrameCloseButton();
     void BuildCodePanel();
     void BuildBindPanel();
     void BuildAvailabilityPanel();
@@ -96,6 +99,11 @@ private:
                         float y);
     void BuildMilestoneProgress(const Widget& cell, float width, float height, float progress);
     void BuildBoardDetail(const Board& board);
+    void BuildBoardDetailTexts(const Widget& drawer, const Board& board, const ReferralInviteeStatus& invitee,
+                               const ReferralMilestoneStatus* status, const ReferralMilestoneDefinition* definition,
+                               const Font& font);
+    void BuildBoardRewardAction(const Widget& drawer, const Board& board, const ReferralInviteeStatus& invitee,
+                                const ReferralMilestoneStatus& status, bool final, const Font& font);
     void BuildBoardPreviewDetail(const Widget& drawer, const ReferralMilestoneDefinition* definition,
                                  bool liveButEmpty);
     void BuildBoardStatusOverlay(const std::string& message);
@@ -125,6 +133,9 @@ private:
     static Widget AddText(const Widget& parent, const std::string& name, const std::string& text, const Font& font,
                           Style style, Vec2 position, Vec2 size, float fontSize, Color color);
     static void ConfigureResponsiveText(const Widget& text, float minimum, float maximum, bool wrap, int maxLines);
+    static Widget AddDrawerLine(const Widget& drawer, const std::string& name, const std::string& text,
+                                const Font& font, Style style, Vec2 position, Vec2 size, float fontSize, float minSize,
+                                Color color);
     static Widget BuildButton(const Widget& parent, const std::string& name, const std::string& label, Vec2 position,
                               Vec2 size, const Sprite& sprite, const Font& font, float fontSize);
     static Widget BuildMetric(const Widget& parent, const std::string& name, float x, float y, const std::string& label,

@@ -28,6 +28,24 @@ std::string FriendName(const ReferralInviteeStatus& invitee) {
     return IsBlank(invitee.displayName) ? L("referral.friend_fallback") : invitee.displayName;
 }
 
+const ReferralMilestoneDefinition* ColumnById(const std::vector<ReferralMilestoneDefinition>& columns,
+                                              const std::string& id) {
+    for (const auto& column : columns) {
+        if (column.id == id) return &column;
+    }
+    return nullptr;
+}
+
+// The last visible friend with this reference, as the board lists them.
+const ReferralInviteeStatus* FindInvitee(const std::vector<ReferralInviteeStatus>& visible,
+                                         const std::string& reference) {
+    const ReferralInviteeStatus* found = nullptr;
+    for (const auto& invitee : visible) {
+        if (invitee.inviteeReference == reference) found = &invitee;
+    }
+    return found;
+}
+
 }  // namespace
 
 struct ReferralPopup::Board {
@@ -294,61 +312,61 @@ void ReferralPopup::BuildMilestoneProgress(const Widget& cell, float width, floa
 void ReferralPopup::BuildBoardDetail(const Board& board) {
     const Widget drawer =
         BuildBoardTile(_listContent, "RewardDetail", false, {0, -205}, {1170, 87}, Hex(0x09081DFB), Hex(0xF5C7617A));
-    const auto columnById = [&](const std::string& id) -> const ReferralMilestoneDefinition* {
-        for (const auto& column : board.columns) {
-            if (column.id == id) return &column;
-        }
-        return nullptr;
-    };
     if (board.previewOnly || board.rewardPreview) {
-        const ReferralMilestoneDefinition* chosen = columnById(_selectedPreviewMilestoneId);
+        const ReferralMilestoneDefinition* chosen = ColumnById(board.columns, _selectedPreviewMilestoneId);
         BuildBoardPreviewDetail(drawer, chosen ? chosen : &board.columns.front(), !board.previewOnly);
         return;
     }
-    const ReferralInviteeStatus* invitee = nullptr;
-    for (const auto& visible : board.visible) {
-        if (visible.inviteeReference == _selectedInviteeReference) invitee = &visible;
-    }
+    const ReferralInviteeStatus* invitee = FindInvitee(board.visible, _selectedInviteeReference);
     const ReferralMilestoneStatus* status = invitee ? B::FindStatusById(*invitee, _selectedMilestoneId) : nullptr;
     if (!status) {
         BuildBoardPreviewDetail(drawer, &board.columns.front(), false);
         return;
     }
-    const ReferralMilestoneDefinition* definition = B::EffectiveDefinition(status, columnById(_selectedMilestoneId));
+    const ReferralMilestoneDefinition* definition =
+        B::EffectiveDefinition(status, ColumnById(board.columns, _selectedMilestoneId));
     const bool final = definition && definition->finalReward;
     const Font font = LoadFont();
     std::vector<RewardVisual> visuals = definition ? RewardIcons(&definition->reward) : std::vector<RewardVisual>{};
     BuildDrawerIcons(drawer, visuals, final ? Epic : Gold);
-    const bool isNext = B::NextMilestoneStatus(invitee, board.columns, board.capReached) == status;
-    Widget title =
-        AddText(drawer, "Title",
-                LocalizationManager::Format(isNext ? "referral.board_next_reward" : "referral.board_selected_reward",
-                                            {FriendName(*invitee)}),
-                font, Style::Bold, {-55, 25}, {700, 25}, 17, Gold);
-    ConfigureResponsiveText(title, 11, 17, false, 1);
-    title.With<Text>().Edit().align = Align::Left;
+    BuildBoardDetailTexts(drawer, board, *invitee, status, definition, font);
+    BuildBoardRewardAction(drawer, board, *invitee, *status, final, font);
+}
+
+// The friend's reward as the drawer's three lines: whose reward it is, the reward, and what it asks of the friend.
+void ReferralPopup::BuildBoardDetailTexts(const Widget& drawer, const Board& board,
+                                          const ReferralInviteeStatus& invitee, const ReferralMilestoneStatus* status,
+                                          const ReferralMilestoneDefinition* definition, const Font& font) {
+    const bool final = definition && definition->finalReward;
+    const bool isNext = B::NextMilestoneStatus(&invitee, board.columns, board.capReached) == status;
+    const Widget title = AddDrawerLine(
+        drawer, "Title",
+        LocalizationManager::Format(isNext ? "referral.board_next_reward" : "referral.board_selected_reward",
+                                    {FriendName(invitee)}),
+        font, Style::Bold, {-55, 25}, {700, 25}, 17, 11, Gold);
     ReferralClientSafety::ProtectPlayerText(title);
-    Widget reward =
-        AddText(drawer, "Reward", ReferralRewardTexts::RewardText(definition ? &definition->reward : nullptr), font,
-                Style::Bold, {-55, 1}, {700, 24}, 15, final ? Epic : Emerald);
-    ConfigureResponsiveText(reward, 10, 15, false, 1);
-    reward.With<Text>().Edit().align = Align::Left;
+    AddDrawerLine(drawer, "Reward", ReferralRewardTexts::RewardText(definition ? &definition->reward : nullptr), font,
+                  Style::Bold, {-55, 1}, {700, 24}, 15, 10, final ? Epic : Emerald);
     const std::string progress = LocalizationManager::Format(
-        "referral.friend_progress", {std::to_string(invitee->playerLevel), std::to_string(invitee->verifiedActiveDays),
-                                     std::to_string(invitee->accountAgeDays)});
-    Widget requirement =
-        AddText(drawer, "Requirement", ReferralRewardTexts::RequirementText(definition) + "  \xE2\x80\xA2  " + progress,
-                font, Style::Normal, {-55, -23}, {700, 25}, 13, MutedText);
-    ConfigureResponsiveText(requirement, 9, 13, false, 1);
-    requirement.With<Text>().Edit().align = Align::Left;
-    const bool capBlocked = final && !status->claimed && board.capReached;
-    const bool claimable = status->eligible && !status->claimed && !capBlocked;
-    const char* key = status->claimed             ? "referral.claimed"
+        "referral.friend_progress", {std::to_string(invitee.playerLevel), std::to_string(invitee.verifiedActiveDays),
+                                     std::to_string(invitee.accountAgeDays)});
+    AddDrawerLine(drawer, "Requirement",
+                  ReferralRewardTexts::RequirementText(definition) + "  \xE2\x80\xA2  " + progress, font, Style::Normal,
+                  {-55, -23}, {700, 25}, 13, 9, MutedText);
+}
+
+// Claims the selected reward once the friend has earned it; the final reward waits while the cap is reached.
+void ReferralPopup::BuildBoardRewardAction(const Widget& drawer, const Board& board,
+                                           const ReferralInviteeStatus& invitee, const ReferralMilestoneStatus& status,
+                                           bool final, const Font& font) {
+    const bool capBlocked = final && !status.claimed && board.capReached;
+    const bool claimable = status.eligible && !status.claimed && !capBlocked;
+    const char* key = status.claimed              ? "referral.claimed"
                       : final && board.capReached ? "referral.board_final_claimed"
-                      : status->eligible          ? "referral.claim"
+                      : status.eligible           ? "referral.claim"
                                                   : "referral.locked";
     const Sprite face = claimable && GreenButton() ? GreenButton() : BlueButton();
-    const std::string reference = invitee->inviteeReference;
+    const std::string reference = invitee.inviteeReference;
     const std::string id = _selectedMilestoneId;
     BuildButton(drawer, "RewardAction", L(key), {485, 0}, {180, 54}, face, font, 18)
         .Button(this, [this, reference, id] { (void)ClaimAsync(reference, id); })
@@ -361,20 +379,13 @@ void ReferralPopup::BuildBoardPreviewDetail(const Widget& drawer, const Referral
     const Font font = LoadFont();
     BuildDrawerIcons(drawer, definition ? RewardIcons(&definition->reward) : std::vector<RewardVisual>{},
                      final ? Epic : Gold);
-    Widget title =
-        AddText(drawer, "Title", L("referral.board_reward_preview"), font, Style::Bold, {-55, 23}, {700, 26}, 17, Gold);
-    ConfigureResponsiveText(title, 11, 17, false, 1);
-    title.With<Text>().Edit().align = Align::Left;
-    Widget reward =
-        AddText(drawer, "Reward", ReferralRewardTexts::RewardText(definition ? &definition->reward : nullptr), font,
-                Style::Bold, {-55, 0}, {700, 24}, 15, final ? Epic : Emerald);
-    ConfigureResponsiveText(reward, 10, 15, false, 1);
-    reward.With<Text>().Edit().align = Align::Left;
-    Widget body = AddText(drawer, "Body",
-                          liveButEmpty ? L("referral.no_friends") : ReferralRewardTexts::RequirementText(definition),
-                          font, Style::Normal, {-55, -23}, {700, 25}, 13, MutedText);
-    ConfigureResponsiveText(body, 9, 13, false, 1);
-    body.With<Text>().Edit().align = Align::Left;
+    AddDrawerLine(drawer, "Title", L("referral.board_reward_preview"), font, Style::Bold, {-55, 23}, {700, 26}, 17, 11,
+                  Gold);
+    AddDrawerLine(drawer, "Reward", ReferralRewardTexts::RewardText(definition ? &definition->reward : nullptr), font,
+                  Style::Bold, {-55, 0}, {700, 24}, 15, 10, final ? Epic : Emerald);
+    AddDrawerLine(drawer, "Body",
+                  liveButEmpty ? L("referral.no_friends") : ReferralRewardTexts::RequirementText(definition), font,
+                  Style::Normal, {-55, -23}, {700, 25}, 13, 9, MutedText);
     const ReferralProgramResult* program = ReferralManager::Program();
     const bool canShare = liveButEmpty && program && program->canInvite && !IsBlank(program->referralCode);
     Widget action = BuildButton(drawer, "PreviewAction", L(canShare ? "referral.share" : "referral.locked"), {485, 0},
@@ -383,6 +394,16 @@ void ReferralPopup::BuildBoardPreviewDetail(const Widget& drawer, const Referral
         action.Button(this, [this] { ShareInvite(); }).Interactable(!_busy);
     else
         action.Interactable(false);
+}
+
+// A line of the drawer: left-aligned on one line, shrinking down to `minSize` to fit.
+Widget ReferralPopup::AddDrawerLine(const Widget& drawer, const std::string& name, const std::string& text,
+                                    const Font& font, Style style, Vec2 position, Vec2 size, float fontSize,
+                                    float minSize, Color color) {
+    Widget line = AddText(drawer, name, text, font, style, position, size, fontSize, color);
+    ConfigureResponsiveText(line, minSize, fontSize, false, 1);
+    line.With<Text>().Edit().align = Align::Left;
+    return line;
 }
 
 void ReferralPopup::BuildBoardStatusOverlay(const std::string& message) {
