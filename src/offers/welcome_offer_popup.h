@@ -107,12 +107,19 @@ private:
     // The hero cards.
     void BuildHeroChoiceSelector(const Widget& parent, const PlayerProfile* profile);
     HeroChoiceView BuildChoiceCard(const HeroData& hero, bool single);
+    void BuildChoicePortrait(HeroChoiceView& view, const Action& select);
+    void BuildChoiceButton(HeroChoiceView& view, const Action& select);
     void BuildWelcomeStarPlate(const Widget& portraitRoot);
     void MakeFirstSelection(const PlayerProfile* profile);
     void SelectHero(const HeroData* hero, bool track);
     void OnHeroSelected(const HeroData* hero);
     void RefreshChoiceCards(const PlayerProfile* profile);
     void PaintChoiceCard(const HeroChoiceView& view, const PlayerProfile* profile);
+    void PaintChoiceFrame(const HeroChoiceView& view, bool selected, bool selectable) const;
+    void PaintChoicePortrait(const HeroChoiceView& view, bool selected, bool selectable) const;
+    void PaintChoiceButton(const HeroChoiceView& view, bool selected, bool selectable) const;
+    std::string ChoiceStatus(const PlayerProfile* profile, const std::string& name, bool selected,
+                             bool selectable) const;
     void RefreshChoiceVisibility();
     void TrackSelection(const std::string& previous);
     static const HeroData* ResolveHeroData(const std::string& name);

@@ -73,13 +73,21 @@ void WelcomeOfferPopup::BuildHeroChoiceSelector(const Widget& parent, const Play
 
 WelcomeOfferPopup::HeroChoiceView WelcomeOfferPopup::BuildChoiceCard(const HeroData& hero, bool single) {
     HeroChoiceView view{.Hero = &hero};
-    const bool epic = UsesEpicSkin();
     view.Root = _choiceLayout.Add("Choice_" + hero.heroName)
                     .MinSize({single ? 340.0f : 270.0f, 330})
                     .Preferred({single ? 360.0f : 300.0f, 330})
                     .Flexible({single ? 0.0f : 1.0f, 0});
     const HeroData* heroPtr = &hero;
     const Action select = [this, heroPtr] { OnHeroSelected(heroPtr); };
+    BuildChoicePortrait(view, select);
+    BuildChoiceButton(view, select);
+    return view;
+}
+
+// The hero's portrait over its glow, a button of its own; the epic look frames it and stands it on its stars.
+void WelcomeOfferPopup::BuildChoicePortrait(HeroChoiceView& view, const Action& select) {
+    const HeroData& hero = *view.Hero;
+    const bool epic = UsesEpicSkin();
     view.PortraitButton = view.Root.Add("PortraitButton")
                               .Place({0.5f, 1}, {278, 238}, {0, 0}, {0.5f, 1})
                               .Sliced(LoadSprite(epic ? PathEpicPortraitBg : PathPanelBg))
@@ -106,6 +114,10 @@ WelcomeOfferPopup::HeroChoiceView WelcomeOfferPopup::BuildChoiceCard(const HeroD
             view.PortraitButton.Add("EpicPortraitBorder").Stretch().Sliced(LoadSprite(PathEpicPortraitBorder));
         BuildWelcomeStarPlate(view.PortraitButton);
     }
+}
+
+// The button under the portrait, with the hero's name and role and a status line under them.
+void WelcomeOfferPopup::BuildChoiceButton(HeroChoiceView& view, const Action& select) {
     view.Button = view.Root.Add("SelectButton")
                       .Anchors({0, 0}, {1, 0})
                       .Pivot({0.5f, 0})
@@ -119,13 +131,12 @@ WelcomeOfferPopup::HeroChoiceView WelcomeOfferPopup::BuildChoiceCard(const HeroD
                               .pressed = {0.72f, 0.8f, 0.9f, 1},
                               .disabled = {0.58f, 0.62f, 0.7f, 0.62f},
                               .fadeSeconds = 0.08f});
-    const std::string role = OfferPopupTexts::ChoiceRole(hero.heroName);
-    view.Name = PopupText(view.Button, "Name", ToUpper(hero.heroName) + " - " + role, 22, kWhite, true)
+    const std::string role = OfferPopupTexts::ChoiceRole(view.Hero->heroName);
+    view.Name = PopupText(view.Button, "Name", ToUpper(view.Hero->heroName) + " - " + role, 22, kWhite, true)
                     .Anchors({0, 0.42f}, {1, 1}, {8, 3, 8, 0});
     SingleLineFit(view.Name, 14, 22);
     view.Status = PopupText(view.Button, "Status", role, 15, kWhite, true, {.minSize = 12, .maxSize = 15}, true)
                       .Anchors({0, 0}, {1, 0.43f}, {8, 0, 8, 2});
-    return view;
 }
 
 void WelcomeOfferPopup::BuildWelcomeStarPlate(const Widget& portraitRoot) {
@@ -287,11 +298,19 @@ void WelcomeOfferPopup::PaintChoiceCard(const HeroChoiceView& view, const Player
     const std::string& name = view.Hero->heroName;
     const bool selected = _selectedHero && EqualsIgnoreCase(_selectedHero->heroName, name);
     const bool selectable = IsChoiceSelectable(profile, name);
-    const bool owned = OwnsHeroChoice(profile, name);
-    const bool epic = UsesEpicSkin();
     view.PortraitButton.Interactable(selectable && !_busy);
     view.Button.Interactable(selectable && !_busy);
+    PaintChoiceFrame(view, selected, selectable);
+    PaintChoicePortrait(view, selected, selectable);
+    PaintChoiceButton(view, selected, selectable);
+    view.Status.SetText(ChoiceStatus(profile, name, selected, selectable));
+    const Color statusSelected = UsesEpicSkin() ? Color{0.9f, 0.7f, 1, 1} : Color{0.73f, 0.94f, 1, 1};
+    view.Status.Tint(Pick(selected, selectable, statusSelected, {0.52f, 0.8f, 1, 1}, {0.43f, 0.48f, 0.58f, 1}));
+}
 
+// The portrait's frame and the outlines of the frame and the button.
+void WelcomeOfferPopup::PaintChoiceFrame(const HeroChoiceView& view, bool selected, bool selectable) const {
+    const bool epic = UsesEpicSkin();
     if (epic) {
         view.PortraitFrame.Tint(selectable ? kWhite : Color{0.46f, 0.42f, 0.52f, 0.62f});
         if (view.PortraitBorder) view.PortraitBorder.Tint(selectable ? kWhite : Color{0.52f, 0.48f, 0.58f, 0.58f});
@@ -306,15 +325,21 @@ void WelcomeOfferPopup::PaintChoiceCard(const HeroChoiceView& view, const Player
     const Vec2 offset = selected ? Vec2{3, -3} : Vec2{2, -2};
     view.PortraitFrame.Outline(Pick(selected, selectable, outlineSelected, portraitFree, outlineBlocked), offset);
     view.Button.Outline(Pick(selected, selectable, outlineSelected, buttonFree, outlineBlocked), offset);
+}
 
+// The glow behind the chosen hero, and the portrait larger when chosen and dimmed when it cannot be.
+void WelcomeOfferPopup::PaintChoicePortrait(const HeroChoiceView& view, bool selected, bool selectable) const {
     const Color glow =
-        epic ? Color{0.64f, 0.28f, 1, selected ? 0.58f : 0.24f} : Color{0.1f, 0.58f, 1, selected ? 0.48f : 0};
+        UsesEpicSkin() ? Color{0.64f, 0.28f, 1, selected ? 0.58f : 0.24f} : Color{0.1f, 0.58f, 1, selected ? 0.48f : 0};
     view.PortraitGlow.Tint(glow);
     if (view.Portrait->GetComponent<Image>()) {
         view.Portrait.Tint(selectable ? kWhite : Color{0.58f, 0.6f, 0.68f, 0.46f})
             .Scale(ChoicePortraitScale(*view.Hero, selected));
     }
+}
 
+void WelcomeOfferPopup::PaintChoiceButton(const HeroChoiceView& view, bool selected, bool selectable) const {
+    const bool epic = UsesEpicSkin();
     const char* face = selected     ? (epic ? PathChoiceButtonEpic : PathChoiceButtonSelected)
                        : selectable ? PathChoiceButtonNormal
                                     : PathChoiceButtonDisabled;
@@ -327,22 +352,16 @@ void WelcomeOfferPopup::PaintChoiceCard(const HeroChoiceView& view, const Player
     }
     const Color nameSelected = epic ? Color{1, 0.92f, 0.68f, 1} : kWhite;
     view.Name.Tint(Pick(selected, selectable, nameSelected, {1, 0.95f, 0.74f, 1}, {0.58f, 0.6f, 0.68f, 1}));
+}
 
-    std::string status;
-    if (selected && epic) {
-        status = (IsAscension() ? "GUARANTEED MIN. " : "INCLUDED AT ") + TargetStarText();
-    } else if (selected) {
-        status = !IsAscension() && !_choicesExpanded && CanChangeHero(profile) ? "CHANGE HERO" : "SELECTED";
-    } else if (selectable) {
-        status = "TAP TO SELECT";
-    } else if (owned) {
-        status = IsAscension() ? "NOT ELIGIBLE" : "OWNED";
-    } else {
-        status = "UNAVAILABLE";
-    }
-    view.Status.SetText(status);
-    const Color statusSelected = epic ? Color{0.9f, 0.7f, 1, 1} : Color{0.73f, 0.94f, 1, 1};
-    view.Status.Tint(Pick(selected, selectable, statusSelected, {0.52f, 0.8f, 1, 1}, {0.43f, 0.48f, 0.58f, 1}));
+// What the card's status line says of its hero.
+std::string WelcomeOfferPopup::ChoiceStatus(const PlayerProfile* profile, const std::string& name, bool selected,
+                                            bool selectable) const {
+    if (selected && UsesEpicSkin()) return (IsAscension() ? "GUARANTEED MIN. " : "INCLUDED AT ") + TargetStarText();
+    if (selected) return !IsAscension() && !_choicesExpanded && CanChangeHero(profile) ? "CHANGE HERO" : "SELECTED";
+    if (selectable) return "TAP TO SELECT";
+    if (OwnsHeroChoice(profile, name)) return IsAscension() ? "NOT ELIGIBLE" : "OWNED";
+    return "UNAVAILABLE";
 }
 
 }  // namespace qv
