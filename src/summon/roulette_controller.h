@@ -71,6 +71,8 @@ private:
     // The overlay and its wheel
     void BuildGloamOrreryOverlay();
     void BuildWheel();
+    Widget BuildWheelItem(const Widget& itemTemplate, int index);
+    void DressOrreryWheel();
     void BindOrrerySpinButton();
     void BuildStakeSelector();
     void RefreshStakeButtons();
@@ -147,6 +149,12 @@ private:
     // The reward cards
     void ShowResultBatch(const RouletteManager::SpinResult& batch);
     void ShowReward(const RouletteReveal::ResultRevealEntry& entry);
+    struct RewardTints;
+    void TintRewardCard(const HeroData& hero, const RewardTints& tints);
+    void ShowRewardPortrait(const RouletteReveal::ResultRevealEntry& entry);
+    void TintRewardLights(const RewardTints& tints);
+    void TintRewardFront(const HeroData& hero, const RewardTints& tints);
+    void ShowRewardTexts(const RouletteReveal::ResultRevealEntry& entry);
     void AdvanceResultReveal();
     Routine AnimateResultReveal(const HeroData* hero, bool isNewUnlock);
     struct RevealLook;

@@ -130,31 +130,39 @@ void RouletteController::BuildWheel() {
         wedge->SetSiblingIndex(i);
     }
     _orreryUprightItems.clear();
-    for (int i = 0; itemTemplate && i < SEGMENTS; ++i) {
-        const float radians = SEG_ANGLE * i * 3.14159265f / 180;
-        const Widget item = _wheelContent.AddCopyOf(itemTemplate).Named("HeroItem_" + std::to_string(i));
-        item.Centered({156, 156}, {OrreryHeroRadius * std::sin(radians), OrreryHeroRadius * std::cos(radians)});
-        const Widget viewport = item.Add("PortraitViewport").Centered({112, 108}, {0, 17}).Clip();
-        if (const Widget icon = item.Find("ItemIcon")) icon->SetParent(viewport.Get());
-        item.Find("PortraitViewport/ItemIcon").Shadow(Color::Hex(0x000000, 0xB8 / 255.0f), {0, -3});
-        if (const Widget name = item.Find("Text")) {
-            name.Centered({158, 34}, {0, -66})
-                .Text("", {.size = 20,
-                           .bold = true,
-                           .font = "font/body",
-                           .minSize = 14,
-                           .wrap = false,
-                           .overflow = TextOverflow::Ellipsis})
-                .ToFront();
-            Effects(name, Color::Hex(0x000000, 0.9f), true);
-        }
-        _orreryUprightItems.push_back(item);
-    }
+    for (int i = 0; itemTemplate && i < SEGMENTS; ++i) _orreryUprightItems.push_back(BuildWheelItem(itemTemplate, i));
     for (Node* old : oldBack)
         if (old->Name() != "CenterCircle") Widget(old).Destroy();
     for (Node* old : oldItems) Widget(old).Destroy();
     for (int i = 0; i < SEGMENTS; ++i) ApplyHeroToWheelItem(i);
+    DressOrreryWheel();
+}
 
+// The hero of segment `index` on its circle, its portrait clipped to a window and its name under it.
+Widget RouletteController::BuildWheelItem(const Widget& itemTemplate, int index) {
+    const float radians = SEG_ANGLE * index * 3.14159265f / 180;
+    const Widget item = _wheelContent.AddCopyOf(itemTemplate).Named("HeroItem_" + std::to_string(index));
+    item.Centered({156, 156}, {OrreryHeroRadius * std::sin(radians), OrreryHeroRadius * std::cos(radians)});
+    const Widget viewport = item.Add("PortraitViewport").Centered({112, 108}, {0, 17}).Clip();
+    if (const Widget icon = item.Find("ItemIcon")) icon->SetParent(viewport.Get());
+    item.Find("PortraitViewport/ItemIcon").Shadow(Color::Hex(0x000000, 0xB8 / 255.0f), {0, -3});
+    if (const Widget name = item.Find("Text")) {
+        name.Centered({158, 34}, {0, -66})
+            .Text("", {.size = 20,
+                       .bold = true,
+                       .font = "font/body",
+                       .minSize = 14,
+                       .wrap = false,
+                       .overflow = TextOverflow::Ellipsis})
+            .ToFront();
+        Effects(name, Color::Hex(0x000000, 0.9f), true);
+    }
+    return item;
+}
+
+// The Orrery's own dress over the wheel: its dark centre, its orbit and glow behind, and the pointer at the top; the
+// older wheel's focus marks and decorations stay hidden.
+void RouletteController::DressOrreryWheel() {
     if (const Widget center = _wheelBack.Find("CenterCircle"))
         center.Tint(Color::Hex(0x211F33, 0xFA / 255.0f)).ToFront();
     for (const char* hidden : {"Focus", "FocusLine"}) _orreryWheelRoot.Find(hidden).Hidden();

@@ -62,49 +62,85 @@ void RouletteController::ShowResultBatch(const RouletteManager::SpinResult& batc
     ShowReward(_resultRevealEntries.front());
 }
 
+// The colours a card is tinted with before its reveal: the hero's theme over its rarity.
+struct RouletteController::RewardTints {
+    RewardRevealTheme theme;
+    Color primary, secondary;
+    bool legendary = false;
+};
+
 void RouletteController::ShowReward(const ResultRevealEntry& entry) {
     const HeroData* hero = entry.reward.hero;
     if (!hero || !_resultPanel) return;
     _resultPanel.Active(true).ToFront();
     const RewardRevealTheme theme = RewardThemeFor(hero);
-    const bool legendary = hero->rarity == Rarity::Legendary;
-    const Color rc = RarityColor(hero->rarity);
-    const Color primary = PrimaryTint(theme, hero->rarity), secondary = SecondaryTint(theme, hero->rarity);
-    const float t = legendary ? 1.2f : hero->rarity == Rarity::Epic ? 1.1f : 1;
+    const RewardTints tints{.theme = theme,
+                            .primary = PrimaryTint(theme, hero->rarity),
+                            .secondary = SecondaryTint(theme, hero->rarity),
+                            .legendary = hero->rarity == Rarity::Legendary};
+    TintRewardCard(*hero, tints);
+    ShowRewardPortrait(entry);
+    TintRewardLights(tints);
+    TintRewardFront(*hero, tints);
+    ShowRewardTexts(entry);
+    _resultRevealRoutine.Stop();
+    _resultRevealRoutine = StartRoutine(AnimateResultReveal(hero, entry.reward.isNewUnlock));
+}
 
+// The card, its glows and the portrait's plate and frame, all but the plate hidden until the reveal lights them.
+void RouletteController::TintRewardCard(const HeroData& hero, const RewardTints& tints) {
+    const Color primary = tints.primary, secondary = tints.secondary;
     _resultCard.Sliced(kPanelInset,
-                       Lerp(Color{0.055f, 0.045f, 0.12f, 1}, primary, legendary ? 0.3f : 0.18f).WithAlpha(0.98f));
-    _resultCardFill.Tint(Lerp(Color{0.025f, 0.018f, 0.05f, 0.96f}, primary, legendary ? 0.18f : 0.11f));
+                       Lerp(Color{0.055f, 0.045f, 0.12f, 1}, primary, tints.legendary ? 0.3f : 0.18f).WithAlpha(0.98f));
+    _resultCardFill.Tint(Lerp(Color{0.025f, 0.018f, 0.05f, 0.96f}, primary, tints.legendary ? 0.18f : 0.11f));
     _resultTopGlow.Tint(secondary.WithAlpha(0));
     for (const Widget& glow : {_resultBottomGlow, _resultGlow}) glow.Tint(primary.WithAlpha(0));
     _resultBurst.Tint(primary.WithAlpha(0));
     _resultPulseRing.Tint(secondary.WithAlpha(0));
-    _resultPortraitBack.Tint(RarityPanelColor(hero->rarity, 0.97f));
-    _resultPortraitFrame.Sliced(BorderFor(hero->rarity));
+    _resultPortraitBack.Tint(RarityPanelColor(hero.rarity, 0.97f));
+    _resultPortraitFrame.Sliced(BorderFor(hero.rarity));
+}
+
+// The hero's portrait, or the gem for a summary of essence, on the card and beside the shards.
+void RouletteController::ShowRewardPortrait(const ResultRevealEntry& entry) {
+    const HeroData* hero = entry.reward.hero;
     const Sprite portrait = entry.isEssenceSummary   ? Assets::TryLoadSprite(kGemIcon)
                             : hero->portrait.empty() ? Sprite()
                                                      : Assets::TryLoadSprite(hero->portrait);
     _resultPortrait.Image(portrait).Active(static_cast<bool>(portrait));
     _resultShardIcon.Icon(portrait);
-    _resultRays[0].Tint(primary.WithAlpha(0));
-    _resultRays[1].Tint(secondary.WithAlpha(0));
-    _resultRays[2].Tint(primary.WithAlpha(0));
-    const float lighten = theme.soft ? 0.42f : 0.24f;
+}
+
+// The rays and the sparkles, hidden and back at their places, lighter for a soft theme.
+void RouletteController::TintRewardLights(const RewardTints& tints) {
+    _resultRays[0].Tint(tints.primary.WithAlpha(0));
+    _resultRays[1].Tint(tints.secondary.WithAlpha(0));
+    _resultRays[2].Tint(tints.primary.WithAlpha(0));
+    const float lighten = tints.theme.soft ? 0.42f : 0.24f;
     for (size_t i = 0; i < _resultSparkles.size(); ++i) {
-        const Color tint = Lerp(i % 2 == 0 ? secondary : primary, kWhite, lighten);
+        const Color tint = Lerp(i % 2 == 0 ? tints.secondary : tints.primary, kWhite, lighten);
         _resultSparkles[i].Tint(tint.WithAlpha(0)).Position(_resultSparkleBasePositions[i]);
     }
-    _resultShardGlow.Tint(Lerp(secondary, rc, 0.18f).WithAlpha(Clamp01(0.3f * t)));
+}
+
+// The shards' plate, the texts and the flash, shockwave and shine that cross the card.
+void RouletteController::TintRewardFront(const HeroData& hero, const RewardTints& tints) {
+    const Color primary = tints.primary, secondary = tints.secondary;
+    const float t = tints.legendary ? 1.2f : hero.rarity == Rarity::Epic ? 1.1f : 1;
+    _resultShardGlow.Tint(Lerp(secondary, RarityColor(hero.rarity), 0.18f).WithAlpha(Clamp01(0.3f * t)));
     _resultShardPlate.Sliced(
-        kPanelInset, Lerp(Color{0.06f, 0.05f, 0.115f, 0.97f}, primary, legendary ? 0.3f : 0.2f).WithAlpha(0.97f));
-    _resultShardIconBack.Tint(Lerp(RarityPanelColor(hero->rarity, 0.96f), secondary, 0.22f));
+        kPanelInset, Lerp(Color{0.06f, 0.05f, 0.115f, 0.97f}, primary, tints.legendary ? 0.3f : 0.2f).WithAlpha(0.97f));
+    _resultShardIconBack.Tint(Lerp(RarityPanelColor(hero.rarity, 0.96f), secondary, 0.22f));
     _resultHeroNameText.Tint(Lerp(kWhite, secondary, 0.12f));
     _resultTapText.Tint(Lerp(Color{0.74f, 0.68f, 0.92f, 1}, secondary, 0.22f));
-    _resultFlash.Tint(Lerp(kWhite, secondary, legendary ? 0.2f : 0.3f).WithAlpha(0));
+    _resultFlash.Tint(Lerp(kWhite, secondary, tints.legendary ? 0.2f : 0.3f).WithAlpha(0));
     _resultShockwave.Tint(Lerp(kWhite, secondary, 0.35f).WithAlpha(0));
     // The sweep is drawn at full strength and shown through its group, so that it crosses the card once.
     _resultShine.Tint(Lerp(kWhite, secondary, 0.18f));
+}
 
+// The card's texts, and the shards' icon and count centred together under the portrait.
+void RouletteController::ShowRewardTexts(const ResultRevealEntry& entry) {
     const CardTexts texts = TextsFor(entry, _resultRevealIndex, static_cast<int>(_resultRevealEntries.size()));
     _resultTitleText.SetText(texts.title);
     _resultBadgeText.SetText(texts.badge);
@@ -118,9 +154,6 @@ void RouletteController::ShowReward(const ResultRevealEntry& entry) {
     _resultShardIconBack.Position({30 - v, 0});
     _resultShardIcon.Position({30 - v, 0});
     _resultShardText.Position({v - w / 2, 0});
-
-    _resultRevealRoutine.Stop();
-    _resultRevealRoutine = StartRoutine(AnimateResultReveal(hero, entry.reward.isNewUnlock));
 }
 
 void RouletteController::AdvanceResultReveal() {
