@@ -173,56 +173,16 @@ void ArenaAttemptRefillButton::CompleteRefillPurchase() {
 
 Task<> ArenaAttemptRefillButton::Purchase(std::shared_ptr<PlayerProfile> profile) {
     const std::shared_ptr<IBackendService> backend = GameServices::ActiveBackend();
-    std::optional<ArenaRefillRequest> request;
-    if (const auto pending = DurablePendingEconomy::GetPending(kFlow, kAction)) {
-        _pendingRequestId = pending->requestId;
-        if (!pending->payload.empty()) request = FromJsonText<ArenaRefillRequest>(pending->payload);
-    }
-    if (_pendingRequestId.empty()) _pendingRequestId = Guid::New();
-    if (!request) request = ArenaRefillRequest{.schemaVersion = 1, .requestId = _pendingRequestId};
-    DurablePendingEconomy::Put(kFlow, kAction, "arena", request->requestId, ToJsonText(*request));
+    const ArenaRefillRequest request = RefillRequest();
+    DurablePendingEconomy::Put(kFlow, kAction, "arena", request.requestId, ToJsonText(request));
     const double started = Time::RealtimePrecise();
     _requestInFlight = true;
     if (_button) _button->SetInteractable(false);
     try {
-        const ArenaRefillResult result = co_await backend->RequestArenaAttemptRefill(*request);
-        const bool answered = result.success || !result.errorCode.empty() || !result.errorMessage.empty();
-        if (!result.success) {
-            Resolve(request->requestId, false, answered ? result.errorCode : "empty_response",
-                    answered ? result.errorMessage : "Empty server response", started);
-            Toast::Show(
-                answered && !result.errorMessage.empty() ? result.errorMessage : "Arena refill could not be verified.",
-                3.5f);
-            if (answered && DurablePendingEconomy::IsDefinitiveNoChange(result.errorCode, result.errorMessage))
-                _pendingRequestId.clear();
-        } else if (!result.requestId.empty() && result.requestId != request->requestId) {
-            Resolve(request->requestId, false, "response_mismatch", "Arena refill response did not match the request",
-                    started);
-            Toast::Show("Arena refill status is being reconciled. Tap again shortly.", 3.5f);
-        } else {
-            bool synced = false;
-            if (!result.profileSyncPending && result.trustedProfile && result.trustedProfile->success) {
-                profile->ApplyTrustedSnapshot(*result.trustedProfile, true, false);
-                synced = true;
-            } else {
-                profile->gems = std::max<int64_t>(0, result.gemsBalance);
-                if (GameServices* services = GameServices::Instance()) services->RefreshTrustedProfileAsync(true);
-            }
-            ApplyAttemptState(*profile, result);
-            Resolve(request->requestId, true, result.errorCode, result.errorMessage, started, result.alreadyProcessed,
-                    !synced);
-            LadderManager::NotifyArenaStateChanged();
-            if (!result.alreadyProcessed) TrackPurchase(result);
-            _pendingRequestId.clear();
-            AudioManager::PlayLevelUp();
-            const int granted = std::max(1, result.attemptsGranted);
-            Toast::Show(
-                fmt::format("+{} Arena attack{} ({}/{})", granted, Plural(granted),
-                            std::max(0, profile->pvpDailyAttacks), PvPManager::MaxDailyAttacksToday(profile.get())),
-                2.5f);
-        }
+        const ArenaRefillResult result = co_await backend->RequestArenaAttemptRefill(request);
+        SettleRefillAnswer(*profile, request, result, started);
     } catch (const std::exception& fault) {
-        Resolve(request->requestId, false, "transport_exception", fault.what(), started);
+        Resolve(request.requestId, false, "transport_exception", fault.what(), started);
         Log::Warning("[ArenaRefill] Verified refill failed: {}", fault.what());
         Toast::Show("Connection interrupted. Tap the Arena refill button to resume.", 3.5f);
     }
@@ -230,6 +190,61 @@ Task<> ArenaAttemptRefillButton::Purchase(std::shared_ptr<PlayerProfile> profile
     _requestInFlight = false;
     if (_button) _button->SetInteractable(true);
     Refresh();
+}
+
+// The journal's pending refill is sent again under its id; else a new one is made.
+ArenaRefillRequest ArenaAttemptRefillButton::RefillRequest() {
+    std::optional<ArenaRefillRequest> request;
+    if (const auto pending = DurablePendingEconomy::GetPending(kFlow, kAction)) {
+        _pendingRequestId = pending->requestId;
+        if (!pending->payload.empty()) request = FromJsonText<ArenaRefillRequest>(pending->payload);
+    }
+    if (_pendingRequestId.empty()) _pendingRequestId = Guid::New();
+    return request ? *request : ArenaRefillRequest{.schemaVersion = 1, .requestId = _pendingRequestId};
+}
+
+void ArenaAttemptRefillButton::SettleRefillAnswer(PlayerProfile& profile, const ArenaRefillRequest& request,
+                                                  const ArenaRefillResult& result, double started) {
+    if (!result.success) {
+        // A refusal that the server says changed nothing lets the next tap start a new refill.
+        const bool answered = !result.errorCode.empty() || !result.errorMessage.empty();
+        Resolve(request.requestId, false, answered ? result.errorCode : "empty_response",
+                answered ? result.errorMessage : "Empty server response", started);
+        Toast::Show(
+            answered && !result.errorMessage.empty() ? result.errorMessage : "Arena refill could not be verified.",
+            3.5f);
+        if (answered && DurablePendingEconomy::IsDefinitiveNoChange(result.errorCode, result.errorMessage))
+            _pendingRequestId.clear();
+    } else if (!result.requestId.empty() && result.requestId != request.requestId) {
+        Resolve(request.requestId, false, "response_mismatch", "Arena refill response did not match the request",
+                started);
+        Toast::Show("Arena refill status is being reconciled. Tap again shortly.", 3.5f);
+    } else {
+        GrantRefill(profile, request, result, started);
+    }
+}
+
+// The refill is committed: the profile takes the server's, or at least its gems and attacks, and the player is told.
+void ArenaAttemptRefillButton::GrantRefill(PlayerProfile& profile, const ArenaRefillRequest& request,
+                                           const ArenaRefillResult& result, double started) {
+    bool synced = false;
+    if (!result.profileSyncPending && result.trustedProfile && result.trustedProfile->success) {
+        profile.ApplyTrustedSnapshot(*result.trustedProfile, true, false);
+        synced = true;
+    } else {
+        profile.gems = std::max<int64_t>(0, result.gemsBalance);
+        if (GameServices* services = GameServices::Instance()) services->RefreshTrustedProfileAsync(true);
+    }
+    ApplyAttemptState(profile, result);
+    Resolve(request.requestId, true, result.errorCode, result.errorMessage, started, result.alreadyProcessed, !synced);
+    LadderManager::NotifyArenaStateChanged();
+    if (!result.alreadyProcessed) TrackPurchase(result);
+    _pendingRequestId.clear();
+    AudioManager::PlayLevelUp();
+    const int granted = std::max(1, result.attemptsGranted);
+    Toast::Show(fmt::format("+{} Arena attack{} ({}/{})", granted, Plural(granted),
+                            std::max(0, profile.pvpDailyAttacks), PvPManager::MaxDailyAttacksToday(&profile)),
+                2.5f);
 }
 
 void ArenaAttemptRefillButton::ApplyAttemptState(PlayerProfile& profile, const ArenaRefillResult& result) {

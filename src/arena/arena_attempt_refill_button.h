@@ -11,6 +11,7 @@
 
 namespace qv {
 
+struct ArenaRefillRequest;
 struct ArenaRefillResult;
 struct PlayerProfile;
 
@@ -51,6 +52,11 @@ private:
     void OnDisable() override;
     void EnsureBound();
     Task<> Purchase(std::shared_ptr<PlayerProfile> profile);
+    ArenaRefillRequest RefillRequest();
+    void SettleRefillAnswer(PlayerProfile& profile, const ArenaRefillRequest& request, const ArenaRefillResult& result,
+                            double started);
+    void GrantRefill(PlayerProfile& profile, const ArenaRefillRequest& request, const ArenaRefillResult& result,
+                     double started);
     void Confirm(const PlayerProfile& profile);
 
     Ref<Button> _button;
