@@ -423,6 +423,9 @@ private:
         std::string message;
     };
     Task<CloudAnswer> RunCloudRequest(CloudCall call);
+    static Task<CloudAnswer> DispatchCloudCall(const CloudCall& call, const std::function<bool()>& fenceHolds);
+    static CloudAnswer CloudAnswerOf(const Json& response, const std::string& label);
+    static CloudAnswer CloudFailureOf(const ServiceError& error, const std::string& label);
     template <class T>
     static T TypedCloudAnswer(const CloudAnswer& answer, const std::string& label, bool normalizeObjectResult,
                               const std::function<T()>& failureFactory,

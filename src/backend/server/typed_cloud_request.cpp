@@ -12,7 +12,23 @@ Task<PlayFabBackend::CloudAnswer> PlayFabBackend::RunCloudRequest(CloudCall call
     if (call.waitForOptimisticUpgrades) co_await OptimisticUpgradeCoordinator::WaitForSettlementAsync();
     if (!fenceHolds()) co_return accountChanged;
 
+    const std::string label = call.label;
+    const Task<CloudAnswer> answered = DispatchCloudCall(call, fenceHolds);
+    const Task<> timer = call.pauseTimeoutWhileBackgrounded ? BootStepGuard::DelayForegroundAsync(call.timeoutMs)
+                                                            : Delay(call.timeoutMs);
+    const bool answeredFirst = answered.IsCompleted() || co_await WhenAny(answered, timer) == 0;
+    if (!fenceHolds()) co_return accountChanged;
+    if (!answeredFirst) co_return CloudAnswer{.code = "timeout", .message = label + " timed out"};
+    CloudAnswer answer = answered.Result();
+    if (!fenceHolds()) co_return accountChanged;
+    co_return answer;
+}
+
+// Sends the call; its task completes with the service's answer, or with a change of account once the fence falls.
+Task<PlayFabBackend::CloudAnswer> PlayFabBackend::DispatchCloudCall(const CloudCall& call,
+                                                                    const std::function<bool()>& fenceHolds) {
     const CompletionSource<CloudAnswer> completion;
+    const CloudAnswer accountChanged{.kind = CloudAnswer::Kind::AccountChanged};
     Json request = Json::Object({{"FunctionName", call.functionName},
                                  {"FunctionParameter", call.parameter},
                                  {"GeneratePlayStreamEvent", call.generatePlayStreamEvent}});
@@ -21,30 +37,10 @@ Task<PlayFabBackend::CloudAnswer> PlayFabBackend::RunCloudRequest(CloudCall call
         ServiceClient::Get().Call(
             ServiceOperation::ExecuteCloudScript, std::move(request),
             [completion, fenceHolds, label, accountChanged](const Json& response) {
-                if (!fenceHolds()) {
-                    completion.TrySetResult(accountChanged);
-                    return;
-                }
-                const Json& scriptError = response["Error"];
-                if (!scriptError.HasValue() && response.Has("FunctionResult")) {
-                    completion.TrySetResult({.kind = CloudAnswer::Kind::Result, .result = response["FunctionResult"]});
-                    return;
-                }
-                std::string code = scriptError["Error"].AsString();
-                std::string message = scriptError["Message"].AsString();
-                if (code.empty()) code = "empty_response";
-                if (message.empty()) message = "Empty response";
-                Log::Warning("[PlayFab] {} failed [{}] after {} API calls: {}", label, code,
-                             response["APIRequestsIssued"].AsInt(), message);
-                completion.TrySetResult({.code = std::move(code), .message = std::move(message)});
+                completion.TrySetResult(fenceHolds() ? CloudAnswerOf(response, label) : accountChanged);
             },
             [completion, fenceHolds, label, accountChanged](const ServiceError& error) {
-                if (!fenceHolds()) {
-                    completion.TrySetResult(accountChanged);
-                    return;
-                }
-                Log::Warning("[PlayFab] {} failed: {}", label, error.errorMessage);
-                completion.TrySetResult({.code = ToString(error.error), .message = error.errorMessage});
+                completion.TrySetResult(fenceHolds() ? CloudFailureOf(error, label) : accountChanged);
             });
     } catch (const std::exception& fault) {
         if (fenceHolds()) {
@@ -54,16 +50,26 @@ Task<PlayFabBackend::CloudAnswer> PlayFabBackend::RunCloudRequest(CloudCall call
             completion.TrySetResult(accountChanged);
         }
     }
+    return completion.GetTask();
+}
 
-    const Task<CloudAnswer> answered = completion.GetTask();
-    const Task<> timer = call.pauseTimeoutWhileBackgrounded ? BootStepGuard::DelayForegroundAsync(call.timeoutMs)
-                                                            : Delay(call.timeoutMs);
-    const bool answeredFirst = answered.IsCompleted() || co_await WhenAny(answered, timer) == 0;
-    if (!fenceHolds()) co_return accountChanged;
-    if (!answeredFirst) co_return CloudAnswer{.code = "timeout", .message = label + " timed out"};
-    CloudAnswer answer = answered.Result();
-    if (!fenceHolds()) co_return accountChanged;
-    co_return answer;
+// The function's result, or the script's error, which is logged; an error that says nothing reads as an empty answer.
+PlayFabBackend::CloudAnswer PlayFabBackend::CloudAnswerOf(const Json& response, const std::string& label) {
+    const Json& scriptError = response["Error"];
+    if (!scriptError.HasValue() && response.Has("FunctionResult"))
+        return {.kind = CloudAnswer::Kind::Result, .result = response["FunctionResult"]};
+    std::string code = scriptError["Error"].AsString();
+    std::string message = scriptError["Message"].AsString();
+    if (code.empty()) code = "empty_response";
+    if (message.empty()) message = "Empty response";
+    Log::Warning("[PlayFab] {} failed [{}] after {} API calls: {}", label, code, response["APIRequestsIssued"].AsInt(),
+                 message);
+    return {.code = std::move(code), .message = std::move(message)};
+}
+
+PlayFabBackend::CloudAnswer PlayFabBackend::CloudFailureOf(const ServiceError& error, const std::string& label) {
+    Log::Warning("[PlayFab] {} failed: {}", label, error.errorMessage);
+    return {.code = ToString(error.error), .message = error.errorMessage};
 }
 
 }  // namespace qv
