@@ -224,63 +224,105 @@ void GrantHero(PlayerProfile& profile, const std::string& heroId, int starFloor,
     profile.ownedHeroes.push_back(std::move(hero));
 }
 
+// The caller's friend of this reference, which is matched whatever its case; the last if two match.
+std::optional<Friend> FindFriend(FunctionCall& call, const std::string& reference) {
+    std::optional<Friend> found;
+    for (Friend& f : Friends(call)) {
+        if (EqualsIgnoreCase(f.status.inviteeReference, reference)) found = std::move(f);
+    }
+    return found;
+}
+
+bool HasEarned(const Friend& found, const std::string& milestoneId) {
+    const auto status = std::ranges::find(found.status.milestones, milestoneId, &ReferralMilestoneStatus::id);
+    return status != found.status.milestones.end() && status->eligible;
+}
+
+// What the caps are counted from: the friends who paid a reward, and the hero rewards granted.
+struct RewardLedger {
+    std::string rewardedKey;
+    bool rewardedBefore = false;
+    int rewardedFriends = 0;
+    int finals = 0;
+};
+
+RewardLedger ReadLedger(FunctionCall& call, const std::string& reference) {
+    RewardLedger ledger{.rewardedKey = call.playerId + ":" + reference};
+    ledger.rewardedBefore = call.store.FindRow("referral_rewarded", ledger.rewardedKey).has_value();
+    ledger.rewardedFriends = static_cast<int>(
+        call.store.ScanRows("referral_rewarded", call.playerId + ":", "", ReferralRules::kRewardedInvitees + 1).size());
+    ledger.finals = CountOf(call.store, "referral_finals", call.playerId);
+    return ledger;
+}
+
+std::optional<FunctionAnswer> CapRefusal(const ReferralClaimRequest& request,
+                                         const ReferralMilestoneDefinition& milestone, const RewardLedger& ledger) {
+    if (!ledger.rewardedBefore && ledger.rewardedFriends >= ReferralRules::kRewardedInvitees) {
+        return ClaimRefusal(request, "rewarded_invitee_cap_reached", "Rewards come from up to five friends.");
+    }
+    if (milestone.finalReward && ledger.finals >= ReferralRules::kMaxFinalRewardsPerReferrer) {
+        return ClaimRefusal(request, "final_reward_cap_reached", "The hero reward can be claimed once.");
+    }
+    return std::nullopt;
+}
+
+void GrantReward(PlayerProfile& profile, const ReferralRewardDefinition& reward, const std::string& requestId) {
+    profile.gold += reward.gold;
+    profile.gems += reward.gems;
+    for (const ReferralItemReward& item : reward.items) profile.AddItem(item.itemKey, item.amount);
+    if (!reward.heroId.empty()) GrantHero(profile, reward.heroId, reward.heroStarFloor, requestId);
+    AdvanceRevision(profile);
+}
+
+void RecordClaim(FunctionCall& call, const std::string& claimKey, const std::string& requestId,
+                 const ReferralMilestoneDefinition& milestone, const RewardLedger& ledger) {
+    call.store.SaveRow("referral_claims", {claimKey, requestId});
+    if (!ledger.rewardedBefore) call.store.SaveRow("referral_rewarded", {ledger.rewardedKey, "1"});
+    if (milestone.finalReward)
+        call.store.SaveRow("referral_finals", {call.playerId, std::to_string(ledger.finals + 1)});
+}
+
+// The grant is in this answer's profile; the device's own copy catches up with the next trusted profile.
+FunctionAnswer ClaimAnswer(FunctionCall& call, const ReferralClaimRequest& request,
+                           const ReferralMilestoneDefinition& milestone) {
+    const ReferralRewardDefinition& reward = milestone.reward;
+    const ReferralClaimResult result{.success = true,
+                                     .profileSyncPending = true,
+                                     .requestId = request.requestId,
+                                     .inviteeReference = request.inviteeReference,
+                                     .milestoneId = milestone.id,
+                                     .goldGranted = reward.gold,
+                                     .gemsGranted = reward.gems,
+                                     .goldBalance = call.profile.gold,
+                                     .gemsBalance = call.profile.gems,
+                                     .itemsGranted = reward.items,
+                                     .heroId = reward.heroId,
+                                     .heroStarFloor = reward.heroStarFloor};
+    Json answer = ToJson(result);
+    answer.Set("trustedProfile", TrustedSnapshotJson(call.profile, call.now));
+    return FunctionAnswer::Result(std::move(answer));
+}
+
 FunctionAnswer ClaimReferralMilestone(FunctionCall& call) {
     const auto request = FromJson<ReferralClaimRequest>(call.parameter).value_or(ReferralClaimRequest{});
     if (request.schemaVersion != 1) return ClaimRefusal(request, "invalid_request", "Invalid referral claim request.");
     const ReferralMilestoneDefinition* milestone = ReferralRules::FindMilestone(request.milestoneId);
     if (!milestone) return ClaimRefusal(request, "milestone_not_found", "That reward does not exist.");
-    std::optional<Friend> found;
-    for (Friend& f : Friends(call)) {
-        if (EqualsIgnoreCase(f.status.inviteeReference, request.inviteeReference)) found = std::move(f);
-    }
+    const std::optional<Friend> found = FindFriend(call, request.inviteeReference);
     if (!found) return ClaimRefusal(request, "invitee_not_found", "That friend is not on your board.");
     const std::string& reference = found->status.inviteeReference;
     const std::string claimKey = call.playerId + ":" + reference + ":" + milestone->id;
     if (call.store.FindRowForUpdate("referral_claims", claimKey)) {
         return ClaimRefusal(request, "already_claimed", "That reward was already claimed.");
     }
-    const auto status = std::ranges::find(found->status.milestones, milestone->id, &ReferralMilestoneStatus::id);
-    if (status == found->status.milestones.end() || !status->eligible) {
+    if (!HasEarned(*found, milestone->id)) {
         return ClaimRefusal(request, "milestone_not_reached", "Your friend has not reached this milestone yet.");
     }
-    const std::string rewardedKey = call.playerId + ":" + reference;
-    const bool rewardedBefore = call.store.FindRow("referral_rewarded", rewardedKey).has_value();
-    const auto rewarded =
-        call.store.ScanRows("referral_rewarded", call.playerId + ":", "", ReferralRules::kRewardedInvitees + 1);
-    if (!rewardedBefore && static_cast<int>(rewarded.size()) >= ReferralRules::kRewardedInvitees) {
-        return ClaimRefusal(request, "rewarded_invitee_cap_reached", "Rewards come from up to five friends.");
-    }
-    const int finals = CountOf(call.store, "referral_finals", call.playerId);
-    if (milestone->finalReward && finals >= ReferralRules::kMaxFinalRewardsPerReferrer) {
-        return ClaimRefusal(request, "final_reward_cap_reached", "The hero reward can be claimed once.");
-    }
-
-    const ReferralRewardDefinition& reward = milestone->reward;
-    PlayerProfile& profile = call.profile;
-    profile.gold += reward.gold;
-    profile.gems += reward.gems;
-    for (const ReferralItemReward& item : reward.items) profile.AddItem(item.itemKey, item.amount);
-    if (!reward.heroId.empty()) GrantHero(profile, reward.heroId, reward.heroStarFloor, request.requestId);
-    AdvanceRevision(profile);
-    call.store.SaveRow("referral_claims", {claimKey, request.requestId});
-    if (!rewardedBefore) call.store.SaveRow("referral_rewarded", {rewardedKey, "1"});
-    if (milestone->finalReward) call.store.SaveRow("referral_finals", {call.playerId, std::to_string(finals + 1)});
-    // The grant is in this answer's profile; the device's own copy catches up with the next trusted profile.
-    const ReferralClaimResult result{.success = true,
-                                     .profileSyncPending = true,
-                                     .requestId = request.requestId,
-                                     .inviteeReference = request.inviteeReference,
-                                     .milestoneId = milestone->id,
-                                     .goldGranted = reward.gold,
-                                     .gemsGranted = reward.gems,
-                                     .goldBalance = profile.gold,
-                                     .gemsBalance = profile.gems,
-                                     .itemsGranted = reward.items,
-                                     .heroId = reward.heroId,
-                                     .heroStarFloor = reward.heroStarFloor};
-    Json answer = ToJson(result);
-    answer.Set("trustedProfile", TrustedSnapshotJson(profile, call.now));
-    return FunctionAnswer::Result(std::move(answer));
+    const RewardLedger ledger = ReadLedger(call, reference);
+    if (std::optional<FunctionAnswer> refusal = CapRefusal(request, *milestone, ledger)) return std::move(*refusal);
+    GrantReward(call.profile, milestone->reward, request.requestId);
+    RecordClaim(call, claimKey, request.requestId, *milestone, ledger);
+    return ClaimAnswer(call, request, *milestone);
 }
 
 const FunctionRegistration program{Read("GetReferralProgram", GetReferralProgram)};

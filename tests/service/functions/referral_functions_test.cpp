@@ -140,5 +140,37 @@ TEST_F(ReferralFunctionsTest, TheInviterClaimsAReachedMilestoneOnceAndAReplayGra
                     .claimed);
 }
 
+TEST_F(ReferralFunctionsTest, RewardsComeFromFiveFriendsAndTheHeroOnce) {
+    const std::vector<std::string> friends{"F1", "F2", "F3", "F4", "F5", "F6"};
+    for (const std::string& id : friends) {
+        Account(id, 2, 1);
+        ASSERT_TRUE(Bind(id, Code()).bound) << id;
+    }
+    now = now.AddDays(21);
+    for (const std::string& id : friends) Progress(id, 60, 21);
+    const auto board =
+        As<ReferralOverviewResult>("P1", "GetReferralOverview", ToJson(ReferralOverviewRequest{.pageSize = 5}));
+    const auto rest = As<ReferralOverviewResult>("P1", "GetReferralOverview",
+                                                 ToJson(ReferralOverviewRequest{.offset = 5, .pageSize = 5}));
+    ASSERT_EQ(board.invitees.size(), 5u);
+    ASSERT_EQ(rest.invitees.size(), 1u);
+    std::vector<std::string> references;
+    for (const ReferralInviteeStatus& invitee : board.invitees) references.push_back(invitee.inviteeReference);
+    references.push_back(rest.invitees.front().inviteeReference);
+
+    int claims = 0;
+    const auto claim = [&](int friendIndex, const std::string& milestone) {
+        return Claim(references[friendIndex], milestone, "claim-cap-" + std::to_string(++claims));
+    };
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(claim(i, "level_5").success) << i;
+    EXPECT_EQ(claim(5, "level_5").errorCode, "rewarded_invitee_cap_reached");
+    // A friend who has paid a reward already goes on paying.
+    EXPECT_TRUE(claim(0, "level_10").success);
+    EXPECT_TRUE(claim(0, "level_60").success);
+    PlayerProfile rewarded = Profile();
+    EXPECT_NE(rewarded.FindOwnedHero(ReferralRules::kHeroId), nullptr);
+    EXPECT_EQ(claim(1, "level_60").errorCode, "final_reward_cap_reached");
+}
+
 }  // namespace
 }  // namespace qv::test
