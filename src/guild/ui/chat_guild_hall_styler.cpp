@@ -132,6 +132,13 @@ void ChatGuildHallStyler::BuildRail(const Widget& parent, std::string_view name,
 }
 
 void ChatGuildHallStyler::RestyleChrome() const {
+    RestyleTop();
+    RestyleList();
+    RestyleBottom();
+}
+
+// The scene's own top: its backdrop and bar hidden under the hall's frame, its band of buttons in the hall's colours.
+void ChatGuildHallStyler::RestyleTop() const {
     Recolour(_root.Find("Bg"), {1, 1, 1, 0});
     _root.Find("Top/PanelFrame_Topbar_03/Dimmed").Active(false);
     _root.Find("Top/PanelFrame_Topbar_03/Bg").Active(false);
@@ -151,7 +158,10 @@ void ChatGuildHallStyler::RestyleChrome() const {
             });
         }
     }
+}
 
+// The message list: a faint well, messages from the top with room between them, and a steady scroll.
+void ChatGuildHallStyler::RestyleList() const {
     if (const Widget viewport = _root.Find("Middle_ScrollRect/Viewport")) viewport.Image(Rgba(0x1D0F2A, 55));
     if (const Widget content = _root.Find("Middle_ScrollRect/Viewport/Content")) {
         content.Place({0.5f, 1}, {content->Size().x, content->Size().y}, {0, 0}, {0.5f, 1});
@@ -166,27 +176,33 @@ void ChatGuildHallStyler::RestyleChrome() const {
         scroll->Edit().elastic = false;
         scroll->Edit().sensitivity = 34.0f / 3;  // a notch of the wheel moves three times this
     }
+}
 
+void ChatGuildHallStyler::RestyleBottom() const {
     Recolour(_root.Find("Bottom"), WoodDeep);
     Recolour(_root.Find("Bottom/Line"), GoldDeep);
     Recolour(_root.Find("Bottom/InputField_02"), Color::Hex(0x20191B));
-    if (const Ref<InputField> field = _input) {
-        if (Text* label = field->Label()) {
-            label->Edit().color = Cream;
-            label->Edit().size = 31;
-            label->SetCaretColor(GoldBright);
-        }
-        if (Text* placeholder = field->Placeholder()) {
-            placeholder->Edit().color = Rgba(0xB19E8A, 210);
-            placeholder->Edit().bold = true;
-            placeholder->SetAutoSize(22, 29);
-        }
-    }
+    RestyleInput();
     const Widget icon = _input ? _input.Find("Icon") : Widget{};
     Recolour(icon, Color::Hex(0xE0CB97));
     NoTaps(icon);
     Recolour(_root.Find("Bottom/Button_01_s_Sky/Icon"), Color::Hex(0xF7FCFF));
     Recolour(_root.Find("Bottom/Button_01_s_Sky/Deco"), Color::Hex(0x73F5FF));
+}
+
+void ChatGuildHallStyler::RestyleInput() const {
+    const Ref<InputField> field = _input;
+    if (!field) return;
+    if (Text* label = field->Label()) {
+        label->Edit().color = Cream;
+        label->Edit().size = 31;
+        label->SetCaretColor(GoldBright);
+    }
+    if (Text* placeholder = field->Placeholder()) {
+        placeholder->Edit().color = Rgba(0xB19E8A, 210);
+        placeholder->Edit().bold = true;
+        placeholder->SetAutoSize(22, 29);
+    }
 }
 
 void ChatGuildHallStyler::BuildHeader() const {

@@ -42,6 +42,10 @@ private:
     void BuildFrame() const;
     void BuildRail(const Widget& parent, std::string_view name, Vec2 anchor, Vec2 position, Vec2 size) const;
     void RestyleChrome() const;
+    void RestyleTop() const;
+    void RestyleList() const;
+    void RestyleBottom() const;
+    void RestyleInput() const;
     void BuildHeader() const;
     void BuildPennant(const Widget& header, float x, const std::string& emblem) const;
     void BuildBottomControls() const;

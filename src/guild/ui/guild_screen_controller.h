@@ -190,6 +190,10 @@ private:
     // Popup flows.
     struct CreatePopupState;
     Task<> CreateAsync(std::shared_ptr<CreatePopupState> state);
+    static void SetCreateInputsInteractable(const CreatePopupState& state, bool on);
+    static GuildCreatePayload CreatePayloadOf(const CreatePopupState& state);
+    void ShowCreateResult(CreatePopupState& state, const GuildOpResult& result, const std::string& askedName);
+    static void ReopenCreatePopup(const CreatePopupState& state);
     void BuildCreateHeader(const Widget& box, const CreatePopupState& state, int64_t gems, bool notEnough) const;
     void BuildCreateFields(const Widget& box, CreatePopupState& state,
                            const std::optional<GuildCreatePayload>& saved) const;

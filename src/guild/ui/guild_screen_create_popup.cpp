@@ -166,36 +166,12 @@ Task<> GuildScreenController::CreateAsync(std::shared_ptr<CreatePopupState> stat
     state->modalClosed = false;
     state->create.Interactable(false).SetText(state->pendingMode ? "VERIFYING..." : "CREATING...");
     state->cancel.Interactable(false);
-    for (const Widget& field : state->fields) field.Interactable(false);
-    for (const Widget& swatch : state->swatches) swatch.Interactable(false);
-    for (const Widget& button : state->privacy) button.Interactable(false);
-
-    const auto textOf = [](const Widget& field) { return Trim(Ref<qv::InputField>(field)->GetText()); };
-    const GuildCreatePayload payload{.name = textOf(state->fields[0]),
-                                     .motto = textOf(state->fields[1]),
-                                     .description = textOf(state->fields[2]),
-                                     .emblemColorIdx = state->selected,
-                                     .bannerSpriteIdx = state->selected,
-                                     .privacy = static_cast<GuildPrivacy>(state->privSelected)};
+    SetCreateInputsInteractable(*state, false);
+    const GuildCreatePayload payload = CreatePayloadOf(*state);
     const auto stillThere = [this, state] { return IsAlive() && _root && state->modal; };
     try {
         const GuildOpResult result = co_await GuildManager::CreateGuildAsync(payload);
-        if (stillThere()) {
-            if (result.success) {
-                const std::string name =
-                    result.guild && !IsBlank(result.guild->name) ? result.guild->name : payload.name;
-                Toast::Show("Guild '" + name + "' created!", 2.5f);
-                state->modalClosed = true;
-                state->modal.Destroy();
-                BuildScreen();
-            } else if (result.error == GuildErrorCode::PendingVerification) {
-                state->pendingMode = true;
-                Toast::Show(IsBlank(result.message) ? kStillConfirming : result.message, 5);
-            } else {
-                state->pendingMode = false;
-                Toast::Show(OrElse(result.message, "Failed to create guild"), 2.5f);
-            }
-        }
+        if (stillThere()) ShowCreateResult(*state, result, payload.name);
     } catch (const std::exception& error) {
         Log::Warning("[GuildScreen] Guild creation confirmation failed: {}", error.what());
         state->pendingMode = GuildManager::TryGetPendingGuildCreation().has_value();
@@ -208,13 +184,50 @@ Task<> GuildScreenController::CreateAsync(std::shared_ptr<CreatePopupState> stat
     }
     state->createInFlight = false;
     if (state->modalClosed || !stillThere()) co_return;
-    const bool canCreate = state->pendingMode || PlayerGems() >= GuildCosts::CREATE_GEMS;
-    state->create.Interactable(canCreate).Tint(canCreate ? kWhite : Color{0.45f, 0.35f, 0.4f, 1});
-    state->create.SetText(state->pendingMode ? "VERIFY GUILD" : canCreate ? "CREATE" : "NOT ENOUGH GEMS");
-    state->cancel.Interactable(true);
-    for (const Widget& field : state->fields) field.Interactable(!state->pendingMode);
-    for (const Widget& swatch : state->swatches) swatch.Interactable(!state->pendingMode);
-    for (const Widget& button : state->privacy) button.Interactable(!state->pendingMode);
+    ReopenCreatePopup(*state);
+}
+
+void GuildScreenController::SetCreateInputsInteractable(const CreatePopupState& state, bool on) {
+    for (const Widget& field : state.fields) field.Interactable(on);
+    for (const Widget& swatch : state.swatches) swatch.Interactable(on);
+    for (const Widget& button : state.privacy) button.Interactable(on);
+}
+
+GuildCreatePayload GuildScreenController::CreatePayloadOf(const CreatePopupState& state) {
+    const auto textOf = [](const Widget& field) { return Trim(Ref<qv::InputField>(field)->GetText()); };
+    return {.name = textOf(state.fields[0]),
+            .motto = textOf(state.fields[1]),
+            .description = textOf(state.fields[2]),
+            .emblemColorIdx = state.selected,
+            .bannerSpriteIdx = state.selected,
+            .privacy = static_cast<GuildPrivacy>(state.privSelected)};
+}
+
+// A created guild closes the popup for the new screen; one still being confirmed keeps it open to verify again.
+void GuildScreenController::ShowCreateResult(CreatePopupState& state, const GuildOpResult& result,
+                                             const std::string& askedName) {
+    if (result.success) {
+        const std::string name = result.guild && !IsBlank(result.guild->name) ? result.guild->name : askedName;
+        Toast::Show("Guild '" + name + "' created!", 2.5f);
+        state.modalClosed = true;
+        state.modal.Destroy();
+        BuildScreen();
+    } else if (result.error == GuildErrorCode::PendingVerification) {
+        state.pendingMode = true;
+        Toast::Show(IsBlank(result.message) ? kStillConfirming : result.message, 5);
+    } else {
+        state.pendingMode = false;
+        Toast::Show(OrElse(result.message, "Failed to create guild"), 2.5f);
+    }
+}
+
+// The popup open again after an answer: to verify a pending creation, or to try again while the gems suffice.
+void GuildScreenController::ReopenCreatePopup(const CreatePopupState& state) {
+    const bool canCreate = state.pendingMode || PlayerGems() >= GuildCosts::CREATE_GEMS;
+    state.create.Interactable(canCreate).Tint(canCreate ? kWhite : Color{0.45f, 0.35f, 0.4f, 1});
+    state.create.SetText(state.pendingMode ? "VERIFY GUILD" : canCreate ? "CREATE" : "NOT ENOUGH GEMS");
+    state.cancel.Interactable(true);
+    SetCreateInputsInteractable(state, !state.pendingMode);
 }
 
 void GuildScreenController::ShowDonatePopup() {
