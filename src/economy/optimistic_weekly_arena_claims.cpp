@@ -199,6 +199,90 @@ WeeklyArenaProgressClaimResult ShowProjectedClaim(PlayerProfile& profile,
     return Projection::BuildImmediateResult(&projection);
 }
 
+// Whether the journaled entry is this owner's arena claim and agrees with the projection it holds.
+bool JournalHolds(const IBackendService* backend, const ClaimEntry* entry,
+                  const std::optional<WeeklyArenaProgressProjection>& projection, const std::string& ownerId) {
+    return backend && entry && entry->kind == kKind && entry->ownerPlayerId == ownerId && projection &&
+           entry->requestId == projection->requestId && entry->id == projection->eventId &&
+           entry->targetMask == projection->targetClaimedMask && Projection::IsValidJournal(*projection, ownerId);
+}
+
+// An entry that the journal cannot vouch for is refused for good, and whatever it showed is taken back.
+void RejectInvalidJournal(GameServices* services, ClaimEntry* entry,
+                          const std::optional<WeeklyArenaProgressProjection>& projection, const std::string& ownerId) {
+    if (entry) {
+        RememberRejection(entry->requestId);
+        State().rejectionNeedsRefresh = true;
+    }
+    RollBackWeeklyArenaProgressProjection(services, entry, ownerId, "journal_contract_invalid", kUnverified);
+    if (services) RequestTrustedRefresh();
+    TrackWeeklyArenaProgressSettlement(entry, projection, "journal_invalid", false, false, true);
+}
+
+// A refusal of this event that is final, or any failure once the attempts run out, takes the claim back; else it is
+// tried again (false).
+bool SettleArenaRefusal(GameServices* services, ClaimEntry& entry,
+                        const std::optional<WeeklyArenaProgressProjection>& projection, const std::string& ownerId,
+                        const WeeklyArenaProgressClaimResult& answer) {
+    const bool thisEvent = !answer.eventId.empty() && answer.eventId == projection->eventId;
+    std::string reason;
+    bool gaveUp = false;
+    if (thisEvent && !answer.retryable && IsTerminalWeeklyArenaProgressError(answer)) {
+        reason = OrElse(answer.errorCode, "arena_progress_rejected");
+        RememberRejection(entry.requestId);
+    } else if (entry.attempts < kAttemptsBeforeGivingUp) {
+        TrackWeeklyArenaProgressSettlement(&entry, projection, thisEvent ? "retryable" : "response_mismatch", false,
+                                           false, false);
+        return false;
+    } else {
+        gaveUp = true;
+        reason = thisEvent ? "retry_exhausted" : "response_mismatch";
+        if (!thisEvent) RememberRejection(entry.requestId);
+    }
+    RollBackWeeklyArenaProgressProjection(services, &entry, ownerId, reason, OrElse(answer.errorMessage, kUnverified));
+    RequestTrustedRefresh();
+    Log::Warning("[OptimisticClaim] Arena progress claim {} did not settle: {}{}", entry.requestId, reason,
+                 gaveUp ? fmt::format(" (gave up after {} attempts)", entry.attempts + 1) : "");
+    AnalyticsTracker::Track("optimistic_claim_rejected", {{"request_id", entry.requestId},
+                                                          {"kind", kKind},
+                                                          {"event_id", projection->eventId},
+                                                          {"error_code", reason},
+                                                          {"attempts", entry.attempts + 1},
+                                                          {"gave_up", gaveUp}});
+    TrackWeeklyArenaProgressSettlement(&entry, projection, gaveUp ? "gave_up" : "rejected", false, false, gaveUp);
+    return true;
+}
+
+// The server's answer to a journaled claim: confirmed exactly, held already, changed, or refused; false to retry.
+bool SettleArenaAnswer(GameServices* services, ClaimEntry& entry,
+                       const std::optional<WeeklyArenaProgressProjection>& projection, const std::string& ownerId,
+                       const WeeklyArenaProgressClaimResult& answer, const PlayerProfile& profile) {
+    if (Projection::ExactClaimResponseMatches(*projection, answer)) {
+        Manager::ApplyConfirmedProgressClaim(ownerId, answer);
+        const bool committed = entry.projectionApplied && !answer.alreadyProcessed;
+        if (committed) TrackConfirmed(profile, *projection);
+        TrackWeeklyArenaProgressSettlement(&entry, projection, committed ? "committed" : "recovered", true, true,
+                                           false);
+        return true;
+    }
+    if (Projection::CanonicalAlreadyContainsTarget(*projection, answer)) {
+        RollBackWeeklyArenaProgressProjection(services, &entry, ownerId, "already_canonical", "");
+        RequestTrustedRefresh();
+        TrackWeeklyArenaProgressSettlement(&entry, projection, "recovered", true, true, false);
+        return true;
+    }
+    if (answer.success) {
+        RememberRejection(entry.requestId);
+        State().rejectionNeedsRefresh = true;
+        RollBackWeeklyArenaProgressProjection(services, &entry, ownerId, "response_contract_changed",
+                                              "Arena progress changed. Rewards are being refreshed.");
+        RequestTrustedRefresh();
+        TrackWeeklyArenaProgressSettlement(&entry, projection, "response_mismatch", true, false, false);
+        return true;
+    }
+    return SettleArenaRefusal(services, entry, projection, ownerId, answer);
+}
+
 }  // namespace
 
 bool HasPendingWeeklyArenaProgressClaims() { return FirstArenaEntry() != nullptr; }
@@ -252,18 +336,8 @@ Task<bool> SettleWeeklyArenaProgressAsync(GameServices* services, std::shared_pt
                                           std::string ownerId) {
     const std::shared_ptr<IBackendService> backend = services ? services->Backend() : nullptr;
     const std::optional<WeeklyArenaProgressProjection> projection = entry ? ProjectionOf(*entry) : std::nullopt;
-    const bool journalHolds = backend && entry && entry->kind == kKind && entry->ownerPlayerId == ownerId &&
-                              projection && entry->requestId == projection->requestId &&
-                              entry->id == projection->eventId && entry->targetMask == projection->targetClaimedMask &&
-                              Projection::IsValidJournal(*projection, ownerId);
-    if (!journalHolds) {
-        if (entry) {
-            RememberRejection(entry->requestId);
-            State().rejectionNeedsRefresh = true;
-        }
-        RollBackWeeklyArenaProgressProjection(services, entry.get(), ownerId, "journal_contract_invalid", kUnverified);
-        if (services) RequestTrustedRefresh();
-        TrackWeeklyArenaProgressSettlement(entry.get(), projection, "journal_invalid", false, false, true);
+    if (!JournalHolds(backend.get(), entry.get(), projection, ownerId)) {
+        RejectInvalidJournal(services, entry.get(), projection, ownerId);
         co_return true;
     }
     WeeklyArenaProgressClaimResult answer;
@@ -281,57 +355,7 @@ Task<bool> SettleWeeklyArenaProgressAsync(GameServices* services, std::shared_pt
         profile->playerId != ownerId) {
         co_return false;
     }
-    if (Projection::ExactClaimResponseMatches(*projection, answer)) {
-        Manager::ApplyConfirmedProgressClaim(ownerId, answer);
-        const bool committed = entry->projectionApplied && !answer.alreadyProcessed;
-        if (committed) TrackConfirmed(*profile, *projection);
-        TrackWeeklyArenaProgressSettlement(entry.get(), projection, committed ? "committed" : "recovered", true, true,
-                                           false);
-        co_return true;
-    }
-    if (Projection::CanonicalAlreadyContainsTarget(*projection, answer)) {
-        RollBackWeeklyArenaProgressProjection(services, entry.get(), ownerId, "already_canonical", "");
-        RequestTrustedRefresh();
-        TrackWeeklyArenaProgressSettlement(entry.get(), projection, "recovered", true, true, false);
-        co_return true;
-    }
-    if (answer.success) {
-        RememberRejection(entry->requestId);
-        State().rejectionNeedsRefresh = true;
-        RollBackWeeklyArenaProgressProjection(services, entry.get(), ownerId, "response_contract_changed",
-                                              "Arena progress changed. Rewards are being refreshed.");
-        RequestTrustedRefresh();
-        TrackWeeklyArenaProgressSettlement(entry.get(), projection, "response_mismatch", true, false, false);
-        co_return true;
-    }
-    const bool thisEvent = !answer.eventId.empty() && answer.eventId == projection->eventId;
-    std::string reason;
-    bool gaveUp = false;
-    if (thisEvent && !answer.retryable && IsTerminalWeeklyArenaProgressError(answer)) {
-        reason = OrElse(answer.errorCode, "arena_progress_rejected");
-        RememberRejection(entry->requestId);
-    } else if (entry->attempts < kAttemptsBeforeGivingUp) {
-        TrackWeeklyArenaProgressSettlement(entry.get(), projection, thisEvent ? "retryable" : "response_mismatch",
-                                           false, false, false);
-        co_return false;
-    } else {
-        gaveUp = true;
-        reason = thisEvent ? "retry_exhausted" : "response_mismatch";
-        if (!thisEvent) RememberRejection(entry->requestId);
-    }
-    RollBackWeeklyArenaProgressProjection(services, entry.get(), ownerId, reason,
-                                          OrElse(answer.errorMessage, kUnverified));
-    RequestTrustedRefresh();
-    Log::Warning("[OptimisticClaim] Arena progress claim {} did not settle: {}{}", entry->requestId, reason,
-                 gaveUp ? fmt::format(" (gave up after {} attempts)", entry->attempts + 1) : "");
-    AnalyticsTracker::Track("optimistic_claim_rejected", {{"request_id", entry->requestId},
-                                                          {"kind", kKind},
-                                                          {"event_id", projection->eventId},
-                                                          {"error_code", reason},
-                                                          {"attempts", entry->attempts + 1},
-                                                          {"gave_up", gaveUp}});
-    TrackWeeklyArenaProgressSettlement(entry.get(), projection, gaveUp ? "gave_up" : "rejected", false, false, gaveUp);
-    co_return true;
+    co_return SettleArenaAnswer(services, *entry, projection, ownerId, answer, *profile);
 }
 
 }  // namespace qv::OptimisticClaimCoordinator
