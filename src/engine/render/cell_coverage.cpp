@@ -89,7 +89,10 @@ std::vector<DrawList::Scissor> LargestRectangles(std::vector<std::uint8_t> marke
 }
 
 std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture) {
-    if (picture.width < 16 * kCell || picture.height < 8 * kCell) return nullptr;
+    // A page of sprites is no larger, and its many small draws would each pay for cuts that leave out little.
+    constexpr int kLargestPage = 512;
+    if (std::max(picture.width, picture.height) <= kLargestPage || std::min(picture.width, picture.height) < 8 * kCell)
+        return nullptr;
     const int columns = (picture.width + kCell - 1) / kCell, rows = (picture.height + kCell - 1) / kCell;
     const std::size_t cells = static_cast<std::size_t>(columns) * rows;
     CellKinds kinds{std::vector<std::uint8_t>(cells), std::vector<std::uint8_t>(cells)};

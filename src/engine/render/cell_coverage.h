@@ -20,7 +20,7 @@ struct CellCoverage {
     std::vector<Texels> opaque;
 };
 
-// Of a picture with premultiplied alpha; none for one too small for its cells to tell more than its rows.
+// Of a picture with premultiplied alpha; none for one no larger than a page of sprites.
 std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture);
 
 // The largest rectangles of the cells of a grid `columns` wide, row after row from the first, for which `marked`

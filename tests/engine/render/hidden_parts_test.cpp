@@ -67,18 +67,20 @@ TEST(RowCoverageTest, FindsTheClearColumnsAtEitherSide) {
     EXPECT_EQ(std::tie(clear.clearBelow, clear.clearLeft, clear.clearRight), std::tuple(4, 0, 0));
 }
 
-// A cliff whose every row and column holds more than one kind: opaque below but for a translucent seam, and above
-// clear at the left and translucent at the right.
-Bitmap Cliff() {
-    Bitmap cliff = Bitmap::Blank(256, 128);
-    for (int y = 0; y < cliff.height; ++y) {
-        for (int x = 0; x < cliff.width; ++x) {
-            const bool seam = x >= 120 && x < 136;
-            if (y < 48) cliff.Set(x, y, Color{0.4f, 0.3f, 0.2f, seam ? 0.5f : 1});
-            if (y >= 48 && x >= 96) cliff.Set(x, y, Color{0.5f, 0.6f, 0.7f, 0.4f + 0.002f * static_cast<float>(x)});
+// Cliffs side by side, 256 texels apart, whose every row and column holds more than one kind: opaque below but for a
+// translucent seam, and above clear at the left and translucent at the right. Larger than a page of sprites.
+Bitmap Cliffs(int width = 1024) {
+    Bitmap cliffs = Bitmap::Blank(width, 128);
+    for (int y = 0; y < cliffs.height; ++y) {
+        for (int x = 0; x < cliffs.width; ++x) {
+            const int along = x % 256;
+            const bool seam = along >= 120 && along < 136;
+            if (y < 48) cliffs.Set(x, y, Color{0.4f, 0.3f, 0.2f, seam ? 0.5f : 1});
+            if (y >= 48 && along >= 96)
+                cliffs.Set(x, y, Color{0.5f, 0.6f, 0.7f, 0.4f + 0.002f * static_cast<float>(along)});
         }
     }
-    return cliff;
+    return cliffs;
 }
 
 TEST(CellCoverageTest, FindsTheLargestRectanglesOfEachKind) {
@@ -94,14 +96,16 @@ TEST(CellCoverageTest, FindsTheLargestRectanglesOfEachKind) {
     EXPECT_THAT(LargestRectangles(marked, 5, 1, 1), testing::ElementsAre(Cells{0, 0, 2, 3}));
     EXPECT_THAT(LargestRectangles(marked, 5, 10, 2), testing::ElementsAre(Cells{0, 0, 2, 3}, Cells{2, 2, 4, 3}));
 
-    const RowCoverage rows = MeasureRows(Cliff());
+    const RowCoverage rows = MeasureRows(Cliffs());
     EXPECT_EQ(std::tie(rows.clearBelow, rows.clearAbove, rows.clearLeft, rows.clearRight, rows.opaqueTo),
               std::tuple(0, 0, 0, 0, 0));
     ASSERT_TRUE(rows.cells);
-    EXPECT_THAT(rows.cells->clear, testing::ElementsAre(Cells{0, 48, 96, 128}));
-    EXPECT_THAT(rows.cells->opaque, testing::UnorderedElementsAre(Cells{0, 0, 112, 48}, Cells{144, 0, 256, 48}));
-    EXPECT_FALSE(MeasureRows(Rows("..##", 256)).cells) << "what its rows tell";
-    EXPECT_FALSE(MeasureRows(Rows("..#+", 64)).cells) << "too small";
+    EXPECT_THAT(rows.cells->clear, testing::UnorderedElementsAre(Cells{0, 48, 96, 128}, Cells{256, 48, 352, 128},
+                                                                 Cells{512, 48, 608, 128}, Cells{768, 48, 864, 128}));
+    EXPECT_THAT(rows.cells->opaque,
+                testing::UnorderedElementsAre(Cells{0, 0, 112, 48}, Cells{144, 0, 368, 48}, Cells{400, 0, 624, 48},
+                                              Cells{656, 0, 880, 48}, Cells{912, 0, 1024, 48}));
+    EXPECT_FALSE(MeasureRows(Cliffs(512)).cells) << "no larger than a page of sprites";
 }
 
 // A backdrop of three pictures stretched over the target, back to front: a sky, a hill with clear rows above it, and
@@ -198,23 +202,23 @@ TEST_F(HiddenPartsTest, WhatTheGroundHidesAndWhatPaintsNothingIsLeftOutWithTheSa
     }
 }
 
-// As a battle's layers pan: the cliff in two tiles, over a sky that its opaque cells hide, and a hill in front.
+// As a battle's layers pan: the cliffs in two tiles reaching past the target, over a sky that their opaque cells hide,
+// and a hill in front.
 TEST_F(HiddenPartsTest, ThePicturesClearAndOpaqueCellsAreLeftOutWithTheSamePixels) {
-    const Texture cliff = Texture::FromBitmap(Cliff(), {.name = "cliff"});
+    const Texture cliffs = Texture::FromBitmap(Cliffs(), {.name = "cliffs"});
     for (const float scroll : {0.0f, 37.5f, 100.25f}) {
         DrawList list;
         list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
-        const float shown = 1 - scroll / kSize;
-        list.AddQuad(cliff, MakeQuad({}, {0, 0, kSize - scroll, kSize}, {scroll / kSize, 0, shown, 1}, kWhite));
-        list.AddQuad(cliff, MakeQuad({}, {kSize - scroll, 0, scroll, kSize}, {0, 0, 1 - shown, 1}, kWhite));
+        for (const float x : {-scroll, 1024 - scroll})
+            list.AddQuad(cliffs, MakeQuad({}, {x, 0, 1024, kSize}, kWhole, kWhite));
         list.AddQuad(hill, MakeQuad({}, {-10.5f, 0, kSize, kSize}, kWhole, kWhite));
         window.GetRenderer().DrawToBitmap(list, kSize, kSize);
         HiddenParts hidden;
         ASSERT_TRUE(hidden.LeaveOut(list));
-        // The cliff's opaque cells reach 96 up the target and an eighth of its width apart, and its clear ones cover
-        // three eighths of the width above. Without them only the hill's opaque row, 28 high, would be left out.
+        // The cliffs' opaque cells reach 96 up the target, an eighth of their width apart, and their clear ones cover
+        // three eighths of it above. Without them nothing would be left out: the hill's opaque row is too thin.
         EXPECT_LT(Area(hidden.Visible(), sky), kSize * kSize - 0.75 * kSize * 95) << scroll;
-        EXPECT_LT(Area(hidden.Visible(), cliff), kSize * kSize - 0.3 * kSize * 160) << scroll;
+        EXPECT_LT(Area(hidden.Visible(), cliffs), kSize * kSize - 0.3 * kSize * 160) << scroll;
         EXPECT_THAT(window.GetRenderer().DrawToBitmap(list, kSize, kSize), PaintsAs(Unoptimised(list)))
             << "scrolled by " << scroll;
     }
