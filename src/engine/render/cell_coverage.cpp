@@ -1,15 +1,21 @@
 #include "engine/render/cell_coverage.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
 #include "engine/async/worker_pool.h"
+#include "engine/render/polygon_cut.h"
 
 namespace qv {
 namespace {
 
 using Texels = CellCoverage::Texels;
+
+// A page of sprites is no larger, and its many small draws would each pay for cuts that leave out little.
+constexpr int kLargestPage = 512;
 
 // Texels a side. A smaller cell finds more of a layer's clear sky round its hills, and costs more rectangles to cut.
 constexpr int kCell = 16;
@@ -71,6 +77,35 @@ std::pair<int, Texels> Largest(const std::vector<std::uint8_t>& marked, int colu
     return best;
 }
 
+std::vector<Texels> InTexels(std::vector<Texels> cells, int width, int height) {
+    for (Texels& rect : cells) {
+        rect = {rect.left * kCell, rect.bottom * kCell, std::min(rect.right * kCell, width),
+                std::min(rect.top * kCell, height)};
+    }
+    return cells;
+}
+
+// Marks the cells that a triangle reaches, row of cells by row, with a pixel to spare on either side.
+void MarkReached(std::span<const DrawList::PackedVertex, 3> triangle, int columns, int rows,
+                 std::vector<std::uint8_t>& reached) {
+    const auto [low, high] = std::ranges::minmax({triangle[0].y, triangle[1].y, triangle[2].y});
+    if (!(low <= high)) return;
+    const int first = std::clamp(static_cast<int>(std::floor((low - 1) / kCell)), 0, rows - 1);
+    const int last = std::clamp(static_cast<int>(std::floor((high + 1) / kCell)), 0, rows - 1);
+    std::array<DrawList::PackedVertex, 5> above{}, band{};
+    for (int row = first; row <= last; ++row) {
+        const auto bottom = static_cast<float>(row * kCell - 1), top = static_cast<float>((row + 1) * kCell + 1);
+        const std::size_t kept = CutAlong(triangle, above.data(), false, bottom, 1);
+        const std::size_t inside = CutAlong(std::span(above).first(kept), band.data(), false, top, -1);
+        if (inside < 3) continue;
+        float left = band[0].x, right = band[0].x;
+        for (std::size_t i = 1; i < inside; ++i) left = std::min(left, band[i].x), right = std::max(right, band[i].x);
+        const int from = std::clamp(static_cast<int>(std::floor((left - 1) / kCell)), 0, columns - 1);
+        const int to = std::clamp(static_cast<int>(std::floor((right + 1) / kCell)), 0, columns - 1);
+        for (int column = from; column <= to; ++column) reached[static_cast<std::size_t>(row) * columns + column] = 1;
+    }
+}
+
 }  // namespace
 
 std::vector<DrawList::Scissor> LargestRectangles(std::vector<std::uint8_t> marked, int columns, std::size_t most,
@@ -89,8 +124,6 @@ std::vector<DrawList::Scissor> LargestRectangles(std::vector<std::uint8_t> marke
 }
 
 std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture) {
-    // A page of sprites is no larger, and its many small draws would each pay for cuts that leave out little.
-    constexpr int kLargestPage = 512;
     if (std::max(picture.width, picture.height) <= kLargestPage || std::min(picture.width, picture.height) < 8 * kCell)
         return nullptr;
     const int columns = (picture.width + kCell - 1) / kCell, rows = (picture.height + kCell - 1) / kCell;
@@ -104,17 +137,35 @@ std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture) {
                 MeasureCellRow(picture, row, columns, kinds);
         },
         static_cast<double>(picture.bytes.size() / 4));
-    const auto inTexels = [&](std::vector<Texels> cells) {
-        for (Texels& rect : cells) {
-            rect = {rect.left * kCell, rect.bottom * kCell, std::min(rect.right * kCell, picture.width),
-                    std::min(rect.top * kCell, picture.height)};
-        }
-        return cells;
+    const auto largest = [&](std::vector<std::uint8_t> marked) {
+        return InTexels(LargestRectangles(std::move(marked), columns, kMostRectangles, kSmallestCells), picture.width,
+                        picture.height);
     };
     auto coverage = std::make_shared<CellCoverage>();
-    coverage->clear = inTexels(LargestRectangles(std::move(kinds.clear), columns, kMostRectangles, kSmallestCells));
-    coverage->opaque = inTexels(LargestRectangles(std::move(kinds.opaque), columns, kMostRectangles, kSmallestCells));
+    coverage->clear = largest(std::move(kinds.clear));
+    coverage->opaque = largest(std::move(kinds.opaque));
     if (coverage->clear.empty() && coverage->opaque.empty()) return nullptr;
+    return coverage;
+}
+
+std::shared_ptr<const CellCoverage> UnpaintedCells(const DrawList& list, int width, int height) {
+    if (std::max(width, height) <= kLargestPage || std::min(width, height) < 8 * kCell) return nullptr;
+    const int columns = (width + kCell - 1) / kCell, rows = (height + kCell - 1) / kCell;
+    std::vector<std::uint8_t> reached(static_cast<std::size_t>(columns) * rows);
+    const auto& vertices = list.Vertices();
+    const auto& indices = list.Indices();
+    for (const DrawList::Run& run : list.Runs()) {
+        if (run.stencil != DrawList::Stencil::Test) continue;
+        for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount; i += 3) {
+            const std::array triangle{vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]};
+            MarkReached(triangle, columns, rows, reached);
+        }
+    }
+    for (std::uint8_t& cell : reached) cell = cell == 0 ? 1 : 0;
+    auto coverage = std::make_shared<CellCoverage>();
+    coverage->clear =
+        InTexels(LargestRectangles(std::move(reached), columns, kMostRectangles, kSmallestCells), width, height);
+    if (coverage->clear.empty()) return nullptr;
     return coverage;
 }
 

@@ -22,6 +22,9 @@ struct CellCoverage {
 
 // Of a picture with premultiplied alpha; none for one no larger than a page of sprites.
 std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture);
+// Of a render target of that size, painted from clear: the cells that no painting triangle of `list` reaches are clear,
+// as round the turned light shafts of a battle's backdrop. None for a target no larger than a page of sprites.
+std::shared_ptr<const CellCoverage> UnpaintedCells(const DrawList& list, int width, int height);
 
 // The largest rectangles of the cells of a grid `columns` wide, row after row from the first, for which `marked`
 // holds, at most `most` of them and none smaller than `smallest` cells.

@@ -283,7 +283,8 @@ RowCoverage PaintedRows(const DrawList& list, int width, int height) {
             .clearAbove = above,
             .width = width,
             .clearLeft = clearLeft,
-            .clearRight = clearRight};
+            .clearRight = clearRight,
+            .cells = UnpaintedCells(list, width, height)};
 }
 
 bool HiddenParts::LeaveOut(const DrawList& list, std::size_t firstRun) {

@@ -257,6 +257,26 @@ TEST_F(HiddenPartsTest, ATargetIsClearRoundAllThatItsPicturePaints) {
     }
 }
 
+// As a battle's light over its layers: a large target whose picture is a turned shaft, clear beside it.
+TEST_F(HiddenPartsTest, ALargeTargetIsClearInTheCellsThatNoShapeOfItsPictureReaches) {
+    DrawList shaft;
+    shaft.AddQuad(hill, MakeQuad(Transform2D::From({512, 128}, 20), {-40, -200, 80, 400}, kWhole, kWhite));
+    // Specks in its corners, so that no row or column of it is clear.
+    shaft.AddSprite({}, {}, {0, 0, 4, 4}, kWhite);
+    shaft.AddSprite({}, {}, {1020, 252, 4, 4}, kWhite);
+    const Texture light = Texture::Snapshot(1024, 256, shaft);
+    DrawList list;
+    list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+    list.AddQuad(light, MakeQuad({}, {-384.5f, 0, 1024, kSize}, kWhole, kWhite));
+    const Bitmap drawn = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
+    ASSERT_TRUE(light.State()->rows.cells);
+    HiddenParts hidden;
+    ASSERT_TRUE(hidden.LeaveOut(list));
+    // The shaft leans across a third of the window at most; the cells beside it are left out.
+    EXPECT_LT(Area(hidden.Visible(), light), 0.6 * kSize * kSize);
+    EXPECT_THAT(drawn, PaintsAs(Unoptimised(list)));
+}
+
 // A layer reaching past the target, as a battle's do while they pan, or a figure's turned part, with opaque shapes in
 // front that meet one of its triangles and not the other: the pixels on its diagonal are painted still, once each.
 TEST_F(HiddenPartsTest, WhatLiesInFrontLeavesNoPixelOnAQuadsDiagonalBare) {
