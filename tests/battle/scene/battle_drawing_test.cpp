@@ -1,3 +1,5 @@
+#include <set>
+
 #include "base/time.h"
 #include "battle/presentation/backdrop/god_ray_shafts.h"
 #include "battle/presentation/backdrop/shaded_image.h"
@@ -145,6 +147,30 @@ TEST_F(BattleDrawing, AtAPansEndTheLayersAndTheSceneryArePaintedOnceWithTheBands
     const Texture band = backdrop.topShade->GetSprite().GetTexture();
     EXPECT_GT(Area(std::get<TargetSource>(layers.State()->source).picture, band), 0);
     EXPECT_FALSE(backdrop.light->IsEnabled());
+}
+
+TEST_F(BattleDrawing, DuringAPanTheShaftsPulseHoldsSoThatTheLightsPictureIsPaintedOnce) {
+    auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
+    const Ref<Image> shaft = Widget(Scenes::Find("Shaft_0")).With<ShadedImage>();
+    Frame();
+    backdrop.PanRight(0.5f, 1.25f);
+    game.Wait(1.0 / 60);
+    const float held = shaft->GetColor().a;
+    std::set<std::uint32_t> versions;
+    for (int frame = 0; frame < 60; ++frame) {
+        game.Wait(1.0 / 60);
+        const DrawList list = Frame();
+        for (const DrawList::Run& run : list.Runs()) {
+            if (run.texture.Name() == "layer cache" && !run.texture.State()->rows.IsOpaque())
+                versions.insert(run.texture.State()->version);
+        }
+    }
+    EXPECT_EQ(versions.size(), 1u) << "the light's picture";
+    EXPECT_EQ(shaft->GetColor().a, held);
+    game.Wait(0.35);  // a step past the pan's end
+    EXPECT_NEAR(shaft->GetColor().a, held, 0.02f) << "it goes on from where it stood";
+    game.Wait(1);
+    EXPECT_NE(shaft->GetColor().a, held);
 }
 
 // The bands lie in the layers' picture, under the shafts, which take the bands' colour where they pass under them.

@@ -16,6 +16,7 @@ QV_COMPONENT(GodRayShafts);
 
 void GodRayShafts::OnFirstFrame() {
     if (!rayTexture) rayTexture = Assets::LoadSprite("Rays0");
+    _pulseTime = Time::Now();
     BuildShafts();
     Pulse();
 }
@@ -38,11 +39,19 @@ void GodRayShafts::BuildShafts() {
 }
 
 void GodRayShafts::Update() {
+    if (!_held) _pulseTime += Time::Delta();
     if (frameRate <= 0 || Time::Ticks(frameRate)) Pulse();
 }
 
+// Where its last step stood, which may be a few frames before now.
+void GodRayShafts::Hold(bool held) {
+    if (held && !_held) _pulseTime = _shownTime;
+    _held = held;
+}
+
 void GodRayShafts::Pulse() {
-    const float phase = Time::Now() * kTau / std::max(pulsePeriod, 0.1f);
+    _shownTime = _pulseTime;
+    const float phase = _pulseTime * kTau / std::max(pulsePeriod, 0.1f);
     for (const Shaft& shaft : _shafts) {
         if (shaft.image) shaft.image->SetAlpha(Clamp01(baseAlpha + pulseAmplitude * std::sin(phase + shaft.phase)));
     }

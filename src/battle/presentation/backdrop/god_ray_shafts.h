@@ -30,6 +30,9 @@ public:
 
     // Again after a change of the fields.
     void BuildShafts();
+    // While held, the pulse stands still, and then goes on from where it stood: while the layers pan under the
+    // shafts, kept in a picture of their own, a step of it would paint that picture again.
+    void Hold(bool held);
 
 private:
     struct Shaft {
@@ -42,6 +45,9 @@ private:
     void Pulse();
 
     std::vector<Shaft> _shafts;
+    float _pulseTime = 0;  // seconds of the pulse, which stand still while it is held
+    float _shownTime = 0;  // of the pulse that its last step shows
+    bool _held = false;
 };
 
 }  // namespace qv

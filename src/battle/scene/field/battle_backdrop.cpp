@@ -130,17 +130,20 @@ void BattleBackdrop::PanRight(float amount, float duration) {
 // When the layers stand still, the bands are kept in the layers' picture, under the shafts, which take the bands'
 // colour where they pass under them, so that a step of their pulse does not paint the bands again. The kept pictures
 // round the layers change in every frame of the pan, so they are drawn as they are from its first frame on, not
-// painted into their targets once; at its end each is painted into its target in one frame.
+// painted into their targets once; at its end each is painted into its target in one frame. Meanwhile the shafts'
+// pulse holds, which would paint the light's picture again at each step, and goes on from where it stood.
 Routine BattleBackdrop::Pan(float amount, float duration) {
     const Ref<BattleBackdrop> self(this);
     const Ref<LayerCache> kept = light;
     const std::vector<Ref<LayerCache>> round = CachesRoundLayers();
-    const auto panning = [self, kept, round](bool on) {
+    const Ref<GodRayShafts> rays(lightShafts ? lightShafts->GetComponentInChildren<GodRayShafts>() : nullptr);
+    const auto panning = [self, kept, round, rays](bool on) {
         for (const Ref<LayerCache>& cache : round) {
             if (cache) cache->SetMoving(on);
         }
         if (self) self->LayShades(on);
         if (kept) kept->SetEnabled(on);
+        if (rays) rays->Hold(on);
     };
     _panning = true;
     const ScopeExit done([self, panning] {
