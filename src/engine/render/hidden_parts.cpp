@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -216,6 +217,13 @@ std::optional<std::array<DrawList::PackedVertex, 4>> QuadAt(const DrawList& list
     return std::array{v[corner[0]], v[corner[1]], v[corner[2]], v[corner[4]]};
 }
 
+bool SameTriangles(const DrawList& a, const DrawList& b) {
+    const auto& vertices = a.Vertices();
+    if (a.Runs() != b.Runs() || a.Indices() != b.Indices() || vertices.size() != b.Vertices().size()) return false;
+    return vertices.empty() ||
+           std::memcmp(vertices.data(), b.Vertices().data(), vertices.size() * sizeof(DrawList::PackedVertex)) == 0;
+}
+
 bool HidesWhatLiesUnder(const Run& run) {
     return run.opaque && run.stencil == DrawList::Stencil::Test && run.maskDepth == 0;
 }
@@ -287,7 +295,30 @@ RowCoverage PaintedRows(const DrawList& list, int width, int height) {
             .cells = UnpaintedCells(list, width, height)};
 }
 
+// What is known of the pictures' coverage may grow between two questions, as a picture is decoded.
+std::size_t HiddenParts::KnownCoverage(const DrawList& list) {
+    std::size_t known = 0;
+    for (const Run& run : list.Runs()) {
+        if (const TextureState* texture = run.texture.State()) {
+            known = known * 31 + static_cast<std::size_t>(texture->rows.height) * 7 +
+                    static_cast<std::size_t>(texture->rows.width) +
+                    reinterpret_cast<std::uintptr_t>(texture->rows.cells.get());
+        }
+    }
+    return known;
+}
+
 bool HiddenParts::LeaveOut(const DrawList& list, std::size_t firstRun) {
+    const std::size_t known = KnownCoverage(list);
+    if (firstRun == _askedFirstRun && known == _askedKnown && SameTriangles(list, _asked)) return _answer;
+    _asked = list;
+    _askedFirstRun = firstRun;
+    _askedKnown = known;
+    _answer = Cut(list, firstRun);
+    return _answer;
+}
+
+bool HiddenParts::Cut(const DrawList& list, std::size_t firstRun) {
     const auto& runs = list.Runs();
     _frontOf.resize(runs.size());
     _front.clear();

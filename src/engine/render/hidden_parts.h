@@ -17,7 +17,8 @@ namespace qv {
 class HiddenParts {
 public:
     // True when anything was left out: Visible() is then the list to draw instead. The runs before `firstRun` are left
-    // out whole.
+    // out whole. Asked again about the same list, as when a frame's masked parts are drawn apart from the rest, it
+    // answers as before.
     bool LeaveOut(const DrawList& list, std::size_t firstRun = 0);
     const DrawList& Visible() const { return _visible; }
 
@@ -25,6 +26,8 @@ private:
     using Scissor = DrawList::Scissor;
     using Vertex = DrawList::PackedVertex;
 
+    static std::size_t KnownCoverage(const DrawList& list);
+    bool Cut(const DrawList& list, std::size_t firstRun);
     void CutRun(const DrawList& list, const DrawList::Run& run, std::span<const Scissor> front);
     // Adds to the visible list what is left of a convex polygon outside the rectangles.
     void CutPolygon(const DrawList::Run& run, std::span<const Vertex> polygon, std::span<const Scissor> hidden);
@@ -36,11 +39,18 @@ private:
     std::vector<std::vector<Vertex>> _pieces;
     std::vector<std::vector<Vertex>> _cut;
     DrawList _visible;
+    // The last question and its answer.
+    DrawList _asked;
+    std::size_t _askedFirstRun = 0;
+    std::size_t _askedKnown = 0;
+    bool _answer = false;
 };
 
 // The corners round the edge of the quad whose six indices begin at `first`, when they make one as DrawList::AddQuad
 // lays it out: two triangles on the diagonal from its first corner to its third.
 std::optional<std::array<DrawList::PackedVertex, 4>> QuadAt(const DrawList& list, std::uint32_t first);
+// Whether the two lists hold the very same triangles in the same runs, whatever their clips and masks being built.
+bool SameTriangles(const DrawList& a, const DrawList& b);
 // Whether the run hides what lies under it wherever its picture is opaque: its corners are, and no mask cuts it. The
 // batcher asks less of a run that it paints without blending, since a mask decides where that paints, not what.
 bool HidesWhatLiesUnder(const DrawList::Run& run);

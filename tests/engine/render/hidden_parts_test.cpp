@@ -224,6 +224,24 @@ TEST_F(HiddenPartsTest, ThePicturesClearAndOpaqueCellsAreLeftOutWithTheSamePixel
     }
 }
 
+// As a frame whose masked parts are drawn apart from the rest asks about its list once for each part.
+TEST_F(HiddenPartsTest, AskedAgainItAnswersAsBeforeUnlessTheListOrWhatIsKnownOfItsPicturesChanged) {
+    HiddenParts asked;
+    for (const float scroll : {0.0f, 0.0f, 37.5f, 0.0f}) {
+        const DrawList list = Backdrop(scroll);
+        HiddenParts fresh;
+        ASSERT_EQ(asked.LeaveOut(list), fresh.LeaveOut(list));
+        EXPECT_EQ(Area(asked.Visible(), hill), Area(fresh.Visible(), hill)) << scroll;
+    }
+    const DrawList list = Backdrop(0);
+    const RowCoverage rows = std::exchange(ground.State()->rows, {});  // as before its pixels are known
+    ASSERT_TRUE(asked.LeaveOut(list));
+    const double unknown = Area(asked.Visible(), sky);
+    ground.State()->rows = rows;
+    ASSERT_TRUE(asked.LeaveOut(list));
+    EXPECT_LT(Area(asked.Visible(), sky), unknown - kSize) << "once they are known, the ground hides the sky";
+}
+
 TEST_F(HiddenPartsTest, AQuadsClearRowsLeaveTheOtherQuadsOfItsRunWhole) {
     DrawList list;
     list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
