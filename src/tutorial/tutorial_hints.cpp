@@ -4,6 +4,7 @@
 #include "base/time.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene_file/component_type.h"
+#include "engine/ui/button.h"
 #include "platform/prefs.h"
 #include "tutorial/onboarding_support.h"
 #include "ui/common/overlay_registry.h"
@@ -52,6 +53,8 @@ void TutorialHints::OnCreate() {
         Toast::Withdraw(_toastId);
         StartRoutine(ShowHintFor(scene.name));
     });
+    // A press changes the screen under the hint, or does what it asked: either way it has been read.
+    Button::AnyClicked().Subscribe(this, [this](Button&) { Toast::Withdraw(_toastId); });
 }
 
 Routine TutorialHints::ShowHintFor(std::string sceneName) {

@@ -7,6 +7,7 @@
 #include "core/records/title_config.h"
 #include "economy/skill_upgrade_manager.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/ui.h"
 #include "platform/prefs.h"
 #include "support/signed_in_game_test.h"
 #include "support/tracked_events.h"
@@ -278,6 +279,15 @@ TEST_F(OnboardingTest, ASceneHintShowsOnceAndGivesWayToTheGuide) {
     TutorialHints::ResetAll();
     game.Run("load StageSelect \n until-text \"Clear stages in order\" 2 \n load StageSelect");
     EXPECT_FALSE(Sees("Clear stages in order")) << "the hint outlived its screen";
+}
+
+TEST_F(OnboardingTest, ASceneHintGoesAtThePlayersFirstPress) {
+    TutorialHints::EnsureInstance("TutorialHints");
+    game.Run("load HeroCollection \n until-text \"Tap a hero to view their stats\" 2");
+    Widget screen = Widget::Overlay("Collection", 10);
+    screen.Add("Hero").Bottom({300, 120}, {0, 40}).Image(kWhite).Button(screen.AsOwner(), [] {}).Label("DIZA");
+    game.Run("tap DIZA \n wait 0.2");
+    EXPECT_FALSE(Sees("Tap a hero to view their stats")) << "left over the hero's page and its panels";
 }
 
 }  // namespace
