@@ -121,6 +121,8 @@ void RouletteController::BuildResultShardPlate(const Widget& card) {
     _resultShardIcon = _resultShardPlate.Add("ShardHeroIcon").Centered({44, 44}).Icon(Sprite());
     TextStyle shards = Body(23, true);
     shards.lineSpacing = -7;
+    // A converted reward's source line is the longest; it shrinks rather than run under the hero's icon.
+    shards.minSize = 14;
     _resultShardText = _resultShardPlate.Add("Shards").Centered({310, 58}, {58, 0}).Text("", shards);
     Effects(_resultShardText, Color::Hex(0x000000, 0.8f), true);
 }

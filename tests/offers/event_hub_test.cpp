@@ -11,6 +11,7 @@
 #include "offers/main_menu_event_hub.h"
 #include "offers/main_menu_event_hub_popup.h"
 #include "platform/prefs.h"
+#include "support/glyph_span.h"
 #include "support/tracked_events.h"
 #include "ui/common/localization_manager.h"
 
@@ -105,13 +106,7 @@ TEST_F(EventHub, EachIconOpensItsListAndTheNewsBadgeGoesOutOnceSeen) {
     EXPECT_TRUE(Sees("WEEKLY BOSS RUSH"));
 }
 
-// Where a text's letters begin and end on screen, not its box.
-std::pair<float, float> GlyphSpan(const Node& node) {
-    const float scale = node.WorldRect().width / node.LocalRect().width;
-    const Rect glyphs = node.GetComponent<Text>()->Typeset().Bounds();
-    const float left = node.WorldRect().x + (glyphs.x - node.LocalRect().x) * scale;
-    return {left, left + glyphs.width * scale};
-}
+using test::GlyphSpan;
 
 TEST_F(EventHub, TheTournamentTitlesStandClearOfTheirTimersInDanish) {
     LocalizationManager::SetLanguage(AppLanguage::Danish);

@@ -2,6 +2,7 @@
 // reveal, stakes, focus, pity and essence exchange, and what a pending spin does after a restart.
 #include "base/clock.h"
 #include "base/collections.h"
+#include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "core/records/roulette_records.h"
@@ -12,6 +13,7 @@
 #include "summon/roulette_controller.h"
 #include "summon/rules/roulette_server_spin.h"
 #include "summon/rules/roulette_spin.h"
+#include "support/glyph_span.h"
 #include "support/tracked_events.h"
 
 namespace qv {
@@ -102,6 +104,23 @@ TEST_F(RouletteScreen, TheFreeFirstSpinLandsOnItsHeroAndIsRevealed) {
     EXPECT_GT(Saves(), saves);
     EXPECT_EQ(TapThroughRewards(), 1);
     EXPECT_TRUE(Sees("50"));  // the next X1 costs gems
+}
+
+// A maxed hero's shards become essence, and the card's longest line must stay on its plate, clear of the icon.
+TEST_F(RouletteScreen, AConvertedRewardsLinesStandClearOfTheHerosIcon) {
+    for (const HeroData* hero : HeroDatabase::AllHeroes()) {
+        OwnedHeroData owned = OwnedHeroData::CreateNew(hero->name);
+        owned.stars = HeroData::MAX_STARS;
+        profile->ownedHeroes.push_back(owned);
+    }
+    OpenOrrery();
+    Spin();
+    EXPECT_TRUE(Sees("EXCESS CONVERTS 1:1"));
+    Shot("roulette_converted");
+    const Node& plate = *Scenes::Find("ShardRewardPlate");
+    const auto [left, right] = test::GlyphSpan(*Scenes::Find("ShardRewardPlate/Shards"));
+    EXPECT_GT(left, Scenes::Find("ShardRewardPlate/ShardHeroBack")->WorldRect().Right());
+    EXPECT_LT(right, plate.WorldRect().Right());
 }
 
 TEST_F(RouletteScreen, TenPullsChargeOnceAndShowACardForEach) {
