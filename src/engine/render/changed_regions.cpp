@@ -56,16 +56,10 @@ private:
     std::vector<Scissor> _regions;
 };
 
-long long Area(const Scissor& region) {
-    return IsEmpty(region) ? 0 : static_cast<long long>(region.right - region.left) * (region.top - region.bottom);
-}
-
 // Sharing an edge counts.
 bool Touch(const Scissor& a, const Scissor& b) {
     return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
 }
-
-bool Overlap(const Scissor& a, const Scissor& b) { return !IsEmpty(Intersection(a, b)); }
 
 // The pixels that a union of the two would paint and neither needs.
 long long Waste(const Scissor& a, const Scissor& b) {

@@ -186,10 +186,6 @@ bool Meets(const Scissor& a, float left, float bottom, float right, float top) {
            static_cast<float>(a.bottom) < top && bottom < static_cast<float>(a.top);
 }
 
-std::size_t Area(const Scissor& rect) {
-    return static_cast<std::size_t>(rect.right - rect.left) * static_cast<std::size_t>(rect.top - rect.bottom);
-}
-
 // Whether a quad paints as one shape: a parallelogram whose picture and colours run evenly across it, as MakeQuad's do
 // whatever its turn, so that no diagonal of it shows, with the same field settings at every corner. Cut whole, it
 // paints the same pixels.

@@ -25,6 +25,14 @@ inline DrawList::Scissor Union(const DrawList::Scissor& a, const DrawList::Sciss
     return {std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right), std::max(a.top, b.top)};
 }
 
+// Its pixels; none for an empty one.
+inline long long Area(const DrawList::Scissor& pixels) {
+    return IsEmpty(pixels) ? 0 : static_cast<long long>(pixels.right - pixels.left) * (pixels.top - pixels.bottom);
+}
+
+// Whether they share a pixel.
+inline bool Overlap(const DrawList::Scissor& a, const DrawList::Scissor& b) { return !IsEmpty(Intersection(a, b)); }
+
 // Whether `inner` lies within `outer`.
 inline bool Contains(const DrawList::Scissor& outer, const DrawList::Scissor& inner) {
     return outer.left <= inner.left && inner.right <= outer.right && outer.bottom <= inner.bottom &&

@@ -1,6 +1,7 @@
 #include "engine/render/region_batches.h"
 
 #include "engine/render/polygon_cut.h"
+#include "engine/render/rectangles.h"
 
 #include <algorithm>
 #include <array>
@@ -32,15 +33,6 @@ Scissor PixelsOf(const Vertex (&corners)[3]) {
     return {PixelBelow(left) - 1, PixelBelow(bottom) - 1, PixelBelow(right) + 2, PixelBelow(top) + 2};
 }
 
-bool Meet(const Scissor& a, const Scissor& b) {
-    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
-}
-
-bool Inside(const Scissor& inner, const Scissor& outer) {
-    return outer.left <= inner.left && inner.right <= outer.right && outer.bottom <= inner.bottom &&
-           inner.top <= outer.top;
-}
-
 // A triangle cut by four lines has at most seven corners.
 using Polygon = std::array<Vertex, 8>;
 
@@ -55,7 +47,7 @@ void RegionBatches::Sort(const DrawList& list, const Batcher& batcher, std::span
         _slots = batcher.Slots();
         _indexView = batcher.Indices();
         for (std::size_t b = 0; b < batches.size(); ++b) {
-            if (regions.empty() || Meet(batches[b].reach, regions.front())) {
+            if (regions.empty() || Overlap(batches[b].reach, regions.front())) {
                 _pieces.push_back({b, batches[b].firstIndex, batches[b].indexCount});
             }
         }
@@ -65,7 +57,8 @@ void RegionBatches::Sort(const DrawList& list, const Batcher& batcher, std::span
     _ownSlots = batcher.Slots();
     for (std::size_t b = 0; b < batches.size(); ++b) {
         const Batcher::Batch& batch = batches[b];
-        if (std::ranges::none_of(regions, [&](const Scissor& region) { return Meet(batch.reach, region); })) continue;
+        if (std::ranges::none_of(regions, [&](const Scissor& region) { return Overlap(batch.reach, region); }))
+            continue;
         const auto first = static_cast<std::uint32_t>(_indices.size());
         for (std::uint32_t i = batch.firstIndex; i + 3 <= batch.firstIndex + batch.indexCount; i += 3) {
             Cut(batcher, i, regions);
@@ -86,8 +79,8 @@ void RegionBatches::Cut(const Batcher& batcher, std::uint32_t first, std::span<c
     const float slot = _ownSlots[corners[0]];
     const Scissor pixels = PixelsOf(triangle);
     for (const Scissor& region : regions) {
-        if (!Meet(pixels, region)) continue;
-        if (Inside(pixels, region)) {
+        if (!Overlap(pixels, region)) continue;
+        if (Contains(region, pixels)) {
             _indices.insert(_indices.end(), corners, corners + 3);
             return;
         }

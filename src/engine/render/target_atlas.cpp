@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/render/rectangles.h"
 #include "engine/render/texture_state.h"
 
 namespace qv {
 namespace {
 
 using Scissor = DrawList::Scissor;
-
-long long Area(const Scissor& room) {
-    return static_cast<long long>(room.right - room.left) * (room.top - room.bottom);
-}
 
 // The lowest top of the cells under a room of that width from `x` on.
 int TopUnder(const std::vector<AtlasState::Edge>& skyline, int x, int width) {
