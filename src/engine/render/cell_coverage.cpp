@@ -85,11 +85,23 @@ std::vector<Texels> InTexels(std::vector<Texels> cells, int width, int height) {
     return cells;
 }
 
+// Whether a corner lies far past any target, or is not a number. Cut along rows of cells, such a shape would lose the
+// precision that tells which cells it reaches, so it is taken to reach them all.
+bool ReachesFar(std::span<const DrawList::PackedVertex, 3> triangle) {
+    constexpr float kFar = 1 << 20;
+    return !std::ranges::all_of(triangle, [](const DrawList::PackedVertex& corner) {
+        return std::abs(corner.x) <= kFar && std::abs(corner.y) <= kFar;
+    });
+}
+
 // Marks the cells that a triangle reaches, row of cells by row, with a pixel to spare on either side.
 void MarkReached(std::span<const DrawList::PackedVertex, 3> triangle, int columns, int rows,
                  std::vector<std::uint8_t>& reached) {
+    if (ReachesFar(triangle)) {
+        std::ranges::fill(reached, std::uint8_t{1});
+        return;
+    }
     const auto [low, high] = std::ranges::minmax({triangle[0].y, triangle[1].y, triangle[2].y});
-    if (!(low <= high)) return;
     const int first = std::clamp(static_cast<int>(std::floor((low - 1) / kCell)), 0, rows - 1);
     const int last = std::clamp(static_cast<int>(std::floor((high + 1) / kCell)), 0, rows - 1);
     std::array<DrawList::PackedVertex, 5> above{}, band{};

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/host/window.h"
 #include "engine/render/batcher.h"
 #include "engine/render/bitmap.h"
@@ -106,6 +108,28 @@ TEST(CellCoverageTest, FindsTheLargestRectanglesOfEachKind) {
                 testing::UnorderedElementsAre(Cells{0, 0, 112, 48}, Cells{144, 0, 368, 48}, Cells{400, 0, 624, 48},
                                               Cells{656, 0, 880, 48}, Cells{912, 0, 1024, 48}));
     EXPECT_FALSE(MeasureRows(Cliffs(512)).cells) << "no larger than a page of sprites";
+}
+
+// A shape reaching far past a large target, as one scaled up from nothing may, reaches all of it; one with a corner
+// that is not a number may reach anywhere.
+TEST(CellCoverageTest, AShapeFarPastATargetOrNotANumberLeavesNoCellClear) {
+    const auto triangle = [](std::array<Vec2, 3> corners) {
+        DrawList list;
+        std::array<DrawList::PackedVertex, 3> packed{};
+        for (std::size_t i = 0; i < 3; ++i) {
+            packed[i].x = corners[i].x;
+            packed[i].y = corners[i].y;
+            packed[i].color = {255, 255, 255, 255};
+        }
+        list.AddSprite({}, {}, {0, 0, 1, 1}, kWhite);
+        list.AddPolygon(list.Runs().front(), packed);
+        return list;
+    };
+    constexpr float kFar = 1e12f, kNan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(UnpaintedCells(triangle({Vec2{-kFar, -10}, Vec2{kFar, -10}, Vec2{0, kFar}}), 1024, 256));
+    EXPECT_FALSE(UnpaintedCells(triangle({Vec2{-10, -kFar}, Vec2{-10, kFar}, Vec2{kFar, 0}}), 1024, 256));
+    EXPECT_FALSE(UnpaintedCells(triangle({Vec2{kNan, 10}, Vec2{500, 10}, Vec2{500, 200}}), 1024, 256));
+    EXPECT_FALSE(UnpaintedCells(triangle({Vec2{10, kNan}, Vec2{500, 10}, Vec2{500, 200}}), 1024, 256));
 }
 
 // A backdrop of three pictures stretched over the target, back to front: a sky, a hill with clear rows above it, and
