@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,8 +61,9 @@ struct Decoded {
     RowCoverage rows;  // of the largest level
 };
 
-// The driver's.
+// The driver's, and what it tells of itself.
 bool WindowRowsCopyAsTheyStand();
+bool WindowRowsCopyAsTheyStand(std::string_view renderer, std::string_view version, std::string_view extensions);
 int BestSlotCount();
 
 // How coordinates reach a picture as it is kept: upside down in a target kept in the window's order.

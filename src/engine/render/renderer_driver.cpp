@@ -1,4 +1,5 @@
 // What the renderer asks of the graphics driver, and what it does differently for a software rasteriser.
+#include <cstdio>
 #include <string>
 
 #include "base/strings.h"
@@ -12,9 +13,18 @@ std::string DriverText(GLenum which) {
     return text ? text : "";
 }
 
-bool IsSoftwareDriver() {
-    const std::string name = DriverText(GL_RENDERER);
-    return ContainsText(name, "llvmpipe") || ContainsText(name, "softpipe");
+bool IsSoftware(std::string_view renderer) {
+    return ContainsText(renderer, "llvmpipe") || ContainsText(renderer, "softpipe");
+}
+
+bool IsSoftwareDriver() { return IsSoftware(DriverText(GL_RENDERER)); }
+
+// A framebuffer takes parameters from OpenGL ES 3.1 on; a context asked for 3.0 is often a later one.
+bool TakesFramebufferParameters(std::string_view version) {
+    int major = 0, minor = 0;
+    const std::string text(version);
+    return std::sscanf(text.c_str(), "OpenGL ES %d.%d", &major, &minor) == 2 &&
+           (major > 3 || (major == 3 && minor >= 1));
 }
 
 }  // namespace
@@ -22,10 +32,14 @@ bool IsSoftwareDriver() {
 // A software rasteriser copies a picture's rows as they stand into the window, which it keeps in BGRA from the top,
 // only from a picture of that format and order of rows, whose framebuffer it must be told to keep so. Elsewhere a copy
 // by rows saves nothing.
-bool WindowRowsCopyAsTheyStand() {
-    const std::string extensions = DriverText(GL_EXTENSIONS);
-    return IsSoftwareDriver() && ContainsText(extensions, "GL_EXT_texture_format_BGRA8888") &&
+bool WindowRowsCopyAsTheyStand(std::string_view renderer, std::string_view version, std::string_view extensions) {
+    return IsSoftware(renderer) && TakesFramebufferParameters(version) &&
+           ContainsText(extensions, "GL_EXT_texture_format_BGRA8888") &&
            ContainsText(extensions, "GL_MESA_framebuffer_flip_y");
+}
+
+bool WindowRowsCopyAsTheyStand() {
+    return WindowRowsCopyAsTheyStand(DriverText(GL_RENDERER), DriverText(GL_VERSION), DriverText(GL_EXTENSIONS));
 }
 
 // A software rasteriser pays for every branch of a shader on every pixel, and little for a draw call.

@@ -9,6 +9,7 @@
 #include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/gpu.h"
+#include "engine/render/renderer_device.h"
 #include "engine/render/sprite.h"
 #include "engine/render/text/text_layout.h"
 #include "engine/render/texture_state.h"
@@ -535,6 +536,28 @@ TEST_F(RendererTest, GlyphsAddedAfterTheFirstFrameShowWithTheirOutline) {
 }
 
 // A glyph's field is kept on the graphics card alone, and made again for a new context.
+// Render targets are kept in the window's order of rows only where the driver copies such rows as they stand and its
+// framebuffers can be told to paint so: a call that an OpenGL ES 3.0 context lacks, though the extension is listed.
+TEST(RendererDriverTest, KeepsTargetsInTheWindowsOrderOfRowsOnlyWhereTheDriverCanPaintThem) {
+    constexpr std::string_view kBoth = "GL_EXT_texture_format_BGRA8888 GL_OES_rgb8_rgba8 GL_MESA_framebuffer_flip_y";
+    struct Case {
+        std::string_view renderer, version, extensions;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "OpenGL ES 3.2 Mesa 22.3.6", kBoth, true},
+        {"softpipe", "OpenGL ES 3.1 Mesa 21.0.3", kBoth, true},
+        {"llvmpipe (LLVM 10.0.0, 256 bits)", "OpenGL ES 3.0 Mesa 20.0.8", kBoth, false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "OpenGL ES 3.2 Mesa 22.3.6", "GL_EXT_texture_format_BGRA8888", false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "OpenGL ES 3.2 Mesa 22.3.6", "GL_MESA_framebuffer_flip_y", false},
+        {"Mesa Intel(R) UHD Graphics 620", "OpenGL ES 3.2 Mesa 22.3.6", kBoth, false},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(WindowRowsCopyAsTheyStand(test.renderer, test.version, test.extensions), test.kept)
+            << test.renderer << ", " << test.version;
+    }
+}
+
 TEST(GlyphPages, ShowTheSameInTheContextAfter) {
     DrawList list;
     for (const float size : {20.0f, 60.0f}) {
