@@ -59,6 +59,9 @@ TEST_F(ArenaProScreen, TheChallengersStandClearOfTheLeftPanelsAtEveryShape) {
             EXPECT_FALSE(challengers.Overlaps(Scenes::Find(panel)->WorldRect())) << panel;
         }
         EXPECT_FALSE(Scenes::Find("OpponentsHeader")->WorldRect().Overlaps(Scenes::Find("RankPanel")->WorldRect()));
+        // The defence stays under the record, as one column, however tall the window.
+        const Rect stats = Scenes::Find("StatsPanel")->WorldRect(), defense = Scenes::Find("DefensePanel")->WorldRect();
+        EXPECT_LT(stats.Bottom() - defense.Top(), 0.03f * size.height);
     }
     Shot("arena_pro_narrow");
 }
