@@ -1,6 +1,7 @@
 #include "gear/hero_equipment_panel.h"
 
 #include "core/records/upgrade_records.h"
+#include "engine/scene/scenes.h"
 #include "gear/gear_fixture.h"
 #include "gear/inventory_item_ui.h"
 
@@ -32,6 +33,8 @@ TEST_F(HeroEquipmentPanelTest, ListsWornThenBetterThenWorseThenOtherHeroes) {
     game.Resize({1024, 768});
     game.Wait(0.1);
     Shot("equipment_narrow");
+    // On a tall window the back button keeps to its corner, as on every other screen.
+    EXPECT_GT(Scenes::Find("HeroEquipmentPanel/PanelRoot/Body/CloseButton")->WorldRect().Top(), 0.95f * 768);
     game.Resize({2400, 1080});
     game.Wait(0.1);
     Shot("equipment_wide");
