@@ -161,6 +161,14 @@ TEST_F(GuildScreenTest, AMemberLandsInTheGuildHomeWhichShowsTheRealCapacityAndPl
     EXPECT_TRUE(Sees("<color=red>Bram</color> joined the guild"));
     EXPECT_FALSE(Sees("INVITE") && Scenes::Find("Actions/Invite/Lock") == nullptr);
     Shot("guild_home");
+    // On a wide window the guild's card stays under the top bar and its last button on screen.
+    game.Resize({2400, 1080});
+    game.Wait(0.2);
+    Shot("guild_home_wide");
+    EXPECT_LE(Scenes::Find("Frame/Header")->WorldRect().Top(), Scenes::Find("TopBar")->WorldRect().Bottom());
+    EXPECT_GE(Scenes::Find("Actions/Settings")->WorldRect().Bottom(), 0);
+    game.Resize({1920, 1080});
+    game.Wait(0.2);
     Tap("GUILD HALL");
     game.UntilScene("Guild", 10);
 }
