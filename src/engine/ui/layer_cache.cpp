@@ -3,14 +3,20 @@
 #include <utility>
 
 #include "base/time.h"
+#include "engine/render/texture_state.h"
 
 namespace qv {
 
 bool LayerCache::Keep(DrawList&& picture, Vec2 size) {
     // A frame may be drawn more than once, and a cache within another is drawn with it and then on its own.
-    if (const std::int64_t frame = Time::FrameCount(); std::exchange(_frame, frame) == frame && size == _size) {
-        return _changedFrames <= 1;
+    const std::int64_t frame = Time::FrameCount();
+    const bool again = std::exchange(_frame, frame) == frame && size == _size;
+    if (Holds(size)) {
+        _ahead = std::move(picture);
+        return true;
     }
+    _ahead.Clear();
+    if (again) return _changedFrames <= 1;
     if (_moving) {
         _changedFrames = 2;
     } else if (size == _size && picture.PaintsSameAs(*_picture)) {
@@ -26,10 +32,16 @@ bool LayerCache::Keep(DrawList&& picture, Vec2 size) {
     return ++_changedFrames == 1;
 }
 
-// As a change after a still frame, whatever the last picture was.
+// As a change after a still frame, whatever the last picture was. A frame drawn again after it answers anew.
 void LayerCache::SetMoving(bool moving) {
     if (_moving && !moving) _changedFrames = 0;
+    if (_moving != moving) _frame = -1;
     _moving = moving;
+}
+
+void LayerCache::Hold(bool held) {
+    if (_held != held) _frame = -1;
+    _held = held;
 }
 
 void LayerCache::Show(DrawList& list, Vec2 origin) {
@@ -42,6 +54,17 @@ void LayerCache::Show(DrawList& list, Vec2 origin) {
                                   {.name = "layer cache", .smooth = false});
     }
     list.AddQuad(_target, MakeQuad({}, {origin.x, origin.y, _size.x, _size.y}, {0, 0, 1, 1}, kWhite));
+    PaintAhead(list, origin);
+}
+
+// Each as a quad of no size within the target's room, which the renderer paints before the frame and which covers no
+// pixel of it.
+void LayerCache::PaintAhead(DrawList& list, Vec2 origin) const {
+    const Rect point{origin.x + _size.x / 2, origin.y + _size.y / 2, 0, 0};
+    for (const DrawList::Run& run : _ahead.Runs()) {
+        if (run.texture && std::holds_alternative<TargetSource>(run.texture.State()->source))
+            list.AddQuad(run.texture, MakeQuad({}, point, {0, 0, 1, 1}, kWhite));
+    }
 }
 
 void LayerCache::OnDisable() { _target = {}; }

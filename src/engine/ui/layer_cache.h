@@ -26,18 +26,27 @@ public:
     // the first frame on, and painted into the target once it stands still again, in the next frame, though that
     // frame's picture may differ from the last.
     void SetMoving(bool moving);
+    // While held, the frame shows the target as it was last painted, though the subtree changes, and the render
+    // targets that the subtree's new picture shows are painted meanwhile, unseen: so a change that needs a target of
+    // its own, as a pan's light, may paint it a frame before it shows, while the frame costs a copy of the kept
+    // picture.
+    void Hold(bool held);
 
     QV_RECORD()
 
 private:
     // A cache switched off gives up its target, and paints a new one when it is next shown.
     void OnDisable() override;
+    void PaintAhead(DrawList& list, Vec2 origin) const;
+    bool Holds(Vec2 size) const { return _held && _target && size == _size; }
 
     std::shared_ptr<DrawList> _picture = std::make_shared<DrawList>();
     Texture _target;
     Vec2 _size;
     int _changedFrames = 0;  // in a row, up to the last
     bool _moving = false;
+    bool _held = false;
+    DrawList _ahead;           // the subtree's picture while held, whose targets are painted ahead
     std::int64_t _frame = -1;  // of the last answer
 };
 

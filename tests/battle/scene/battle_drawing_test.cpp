@@ -1,4 +1,7 @@
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/time.h"
 #include "battle/presentation/backdrop/god_ray_shafts.h"
@@ -57,6 +60,14 @@ protected:
         const auto run = std::ranges::find_if(
             list.Runs(), [](const DrawList::Run& run) { return run.texture.Name() == "layer cache"; });
         return run == list.Runs().end() ? Texture() : run->texture;
+    }
+
+    // The scenery's kept picture and the layers' within it, once both are painted.
+    std::pair<Texture, Texture> KeptSceneryAndLayers() {
+        Frame();
+        game.Wait(1.0 / 60);
+        const Texture scenery = KeptPicture(Frame());
+        return {scenery, scenery ? KeptPicture(std::get<TargetSource>(scenery.State()->source).picture) : Texture()};
     }
 
     // Whether the scenery's kept picture is shown, and painted without blending.
@@ -130,12 +141,8 @@ TEST_F(BattleDrawing, APanPaintsTheLayersIntoNoKeptPictureAndASecondOneKeepsTheL
 TEST_F(BattleDrawing, AtAPansEndTheLayersAndTheSceneryArePaintedOnceWithTheBandsBackInTheLayers) {
     auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
     Scenes::FindComponent<GodRayShafts>()->frameRate = 1e-3f;  // so that only the pan repaints them
-    Frame();
-    game.Wait(1.0 / 60);
-    const Texture scenery = KeptPicture(Frame());
-    ASSERT_TRUE(scenery);
-    const Texture layers = KeptPicture(std::get<TargetSource>(scenery.State()->source).picture);
-    ASSERT_TRUE(layers);
+    const auto [scenery, layers] = KeptSceneryAndLayers();
+    ASSERT_TRUE(scenery && layers);
     const auto versions = [&] { return std::pair(scenery.State()->version, layers.State()->version); };
     const auto before = versions();
     backdrop.PanRight(0.5f, 0.25f);
@@ -171,6 +178,47 @@ TEST_F(BattleDrawing, DuringAPanTheShaftsPulseHoldsSoThatTheLightsPictureIsPaint
     EXPECT_NEAR(shaft->GetColor().a, held, 0.02f) << "it goes on from where it stood";
     game.Wait(1);
     EXPECT_NE(shaft->GetColor().a, held);
+}
+
+// A pan's edge frames each paint one large picture: the light's a frame before the layers move, while the scenery's
+// kept picture is shown; at the end the layers' picture a frame before the scenery's.
+TEST_F(BattleDrawing, APansEdgeFramesPaintOneLargePictureEach) {
+    auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
+    Scenes::FindComponent<GodRayShafts>()->frameRate = 1e-3f;  // so that only the pan repaints them
+    const auto [scenery, layers] = KeptSceneryAndLayers();
+    ASSERT_TRUE(scenery && layers);
+    std::set<std::pair<const TextureState*, std::uint32_t>> seen;
+    const auto painted = [&](const DrawList& list) {
+        std::vector<std::string> pictures;
+        if (Area(list, LayerPicture(0)) > 0) pictures.emplace_back("layers as they are");
+        for (const DrawList::Run& run : list.Runs()) {
+            if (run.texture.Name() != "layer cache") continue;
+            const TextureState* state = run.texture.State();
+            if (!seen.emplace(state, state->version).second) continue;
+            pictures.emplace_back(run.texture == scenery ? "scenery" : run.texture == layers ? "layers" : "light");
+        }
+        return pictures;
+    };
+    painted(Frame());
+    using Pictures = std::vector<std::string>;
+    backdrop.PanRight(0.5f, 0.25f);  // as between two waves, in a frame's update
+    const DrawList first = Frame();
+    Shot("battle-pan-first");
+    EXPECT_EQ(painted(first), Pictures{"light"});
+    EXPECT_TRUE(ShowsOpaqueScenery(first)) << "its kept picture, as the light's is painted";
+    std::vector<Pictures> frames;
+    while (backdrop.light->IsEnabled() || frames.size() < 2) {
+        ASSERT_LT(frames.size(), 60u);
+        game.Wait(1.0 / 60);
+        frames.push_back(painted(Frame()));
+        EXPECT_LE(frames.back().size(), 1u) << "frame " << frames.size();
+    }
+    game.Wait(1.0 / 60);
+    frames.push_back(painted(Frame()));
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(frames.front(), Pictures{"layers as they are"});
+    EXPECT_EQ(frames[frames.size() - 2], Pictures{"layers"});
+    EXPECT_EQ(frames.back(), Pictures{"scenery"});
 }
 
 // The bands lie in the layers' picture, under the shafts, which take the bands' colour where they pass under them.

@@ -5,6 +5,7 @@
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_state.h"
 #include "engine/ui/ui.h"
 #include "support/game_test.h"
 
@@ -118,6 +119,38 @@ TEST_F(LayerCacheTest, AMotionKnownToGoOnIsDrawnAsItIsFromItsFirstFrame) {
     EXPECT_THAT(still, PaintsAs(Uncached()));
     Frame();
     EXPECT_TRUE(ShowsTarget()) << "and kept";
+}
+
+// Held, the frame shows the last target while a cache within it paints its own, which shows once the hold ends.
+TEST_F(LayerCacheTest, AHeldCacheShowsItsLastTargetWhileACacheWithinPaintsAhead) {
+    const Widget glow = scenery.Add("Glow").Centered({600, 400}).Image(Color{1, 0.9f, 0.5f, 0.6f});
+    const Ref<LayerCache> inner = &glow.With<LayerCache>();
+    inner->SetEnabled(false);
+    Frame();
+    const Bitmap before = Frame();
+    const auto target = [&](int width) {
+        for (const DrawList::Run& run : list.Runs()) {
+            if (run.texture.Name() == "layer cache" && run.texture.Width() == width) return run.texture;
+        }
+        return Texture();
+    };
+    const auto innerTarget = [&] { return target(60); };
+    cache->Hold(true);
+    inner->SetEnabled(true);
+    glow.Image(Color{1, 0.9f, 0.5f, 0.6f});
+    scenery["Hill"].Position({40, 0});
+    EXPECT_THAT(Frame(), PaintsAs(before)) << "the kept picture, as it was";
+    const Texture ahead = innerTarget();
+    ASSERT_TRUE(ahead) << "the cache within is painted meanwhile";
+    EXPECT_NE(ahead.State()->gpu, nullptr);
+    const std::uint32_t version = ahead.State()->version;
+    cache->Hold(false);
+    cache->SetMoving(true);
+    const Bitmap shown = Frame();
+    EXPECT_FALSE(target(static_cast<int>(kScreen.x))) << "drawn as it is, round the inner target";
+    EXPECT_EQ(innerTarget(), ahead);
+    EXPECT_EQ(ahead.State()->version, version) << "not painted again";
+    EXPECT_THAT(shown, PaintsAs(Uncached()));
 }
 
 TEST_F(LayerCacheTest, WhatReachesBeyondItsNodeIsCutOffEitherWay) {

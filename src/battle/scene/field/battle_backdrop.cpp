@@ -128,30 +128,51 @@ void BattleBackdrop::PanRight(float amount, float duration) {
 // The layers slide under the bands and the shafts, which stand still but for the shafts' slow pulse: laid over the
 // layers as one picture, they cost a frame one flat copy instead of the turned shafts and the bands painted again.
 // When the layers stand still, the bands are kept in the layers' picture, under the shafts, which take the bands'
-// colour where they pass under them, so that a step of their pulse does not paint the bands again. The kept pictures
-// round the layers change in every frame of the pan, so they are drawn as they are from its first frame on, not
-// painted into their targets once; at its end each is painted into its target in one frame. Meanwhile the shafts'
-// pulse holds, which would paint the light's picture again at each step, and goes on from where it stood.
+// colour where they pass under them, so that a step of their pulse does not paint the bands again. The light's picture
+// is painted a frame before the layers move, while the scenery still shows its kept picture; the kept pictures round
+// the layers then change in every frame of the pan, so they are drawn as they are, not painted into their targets
+// once. At its end the layers' picture, with the bands back in it, is painted a frame before the scenery takes the
+// light back. Meanwhile the shafts' pulse holds, which would paint the light's picture again at each step, and goes on
+// from where it stood.
 Routine BattleBackdrop::Pan(float amount, float duration) {
     const Ref<BattleBackdrop> self(this);
     const Ref<LayerCache> kept = light;
     const std::vector<Ref<LayerCache>> round = CachesRoundLayers();
     const Ref<GodRayShafts> rays(lightShafts ? lightShafts->GetComponentInChildren<GodRayShafts>() : nullptr);
-    const auto panning = [self, kept, round, rays](bool on) {
-        for (const Ref<LayerCache>& cache : round) {
-            if (cache) cache->SetMoving(on);
-        }
+    const auto lit = [self, kept, rays](bool on) {
         if (self) self->LayShades(on);
         if (kept) kept->SetEnabled(on);
         if (rays) rays->Hold(on);
     };
+    // The layers' own cache comes first, then those round it.
+    const auto moving = [round](bool layers, bool rest) {
+        for (std::size_t i = 0; i < round.size(); ++i) {
+            if (round[i]) round[i]->SetMoving(i == 0 ? layers : rest);
+        }
+    };
+    const auto held = [round](bool on) {
+        for (std::size_t i = 1; i < round.size(); ++i) {
+            if (round[i]) round[i]->Hold(on);
+        }
+    };
     _panning = true;
-    const ScopeExit done([self, panning] {
-        panning(false);
+    const ScopeExit done([self, lit, moving, held] {
+        held(false);
+        moving(false, false);
+        lit(false);
         if (self) self->_panning = false;
     });
-    panning(true);
+    lit(true);
+    moving(true, false);
+    held(true);
+    co_await NextFrame();
+    held(false);
+    moving(true, true);
+    if (!_parallax) co_return;
     co_await _parallax->PanRight(amount, duration);
+    lit(false);
+    moving(false, true);
+    co_await NextFrame();
 }
 
 // Into the light's picture, before the shafts, or back into the layers' one, after the layers.
