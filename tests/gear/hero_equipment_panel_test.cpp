@@ -35,6 +35,9 @@ TEST_F(HeroEquipmentPanelTest, ListsWornThenBetterThenWorseThenOtherHeroes) {
     Shot("equipment_narrow");
     // On a tall window the back button keeps to its corner, as on every other screen.
     EXPECT_GT(Scenes::Find("HeroEquipmentPanel/PanelRoot/Body/CloseButton")->WorldRect().Top(), 0.95f * 768);
+    // and both panels reach down to its bottom, the stats under the hero and the list's buttons with them.
+    for (const char* low : {"Body/Hero", "Body/Gear", "Hero/Defense", "Gear/AutoSelectButton"})
+        EXPECT_LT(Scenes::Find(low)->WorldRect().y, 0.1f * 768) << low;
     game.Resize({2400, 1080});
     game.Wait(0.1);
     Shot("equipment_wide");

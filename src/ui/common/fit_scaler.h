@@ -10,7 +10,10 @@ namespace qv {
 class FitScaler : public Component {
 public:
     Vec2 designSize{1920, 1080};
-    QV_RECORD(designSize)
+    // Keeps the design's width but takes all of the parent's height at that scale, so that a layout anchored to its
+    // top and bottom reaches down a window taller than the design (4:3) instead of leaving bands above and below.
+    bool fillHeight = false;
+    QV_RECORD(designSize, fillHeight)
 
     void Apply();
 
