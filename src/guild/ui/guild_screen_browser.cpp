@@ -62,7 +62,7 @@ Task<> GuildScreenController::BuildBrowseLayout() {
     _browseSearchInput = {};
     _sortButtons.clear();
 
-    const Widget panel = Panel(_root, "GuildListPanel").Box(40, 150, 1060, 890);
+    const Widget panel = Panel(_root, "GuildListPanel").Pivot({0, 1}).Stretch({40, 150, 820, 40});
     const Widget inner = panel.Add("ListInner").Stretch(34);
     BuildBrowseToolbar(inner);
     BuildBrowseSortBar(inner);
@@ -256,7 +256,7 @@ void GuildScreenController::BuildDetailPanel() {
     for (Node* child : _root->Children()) {
         if (child->Name() == "DetailPanel") Widget(child).Destroy();
     }
-    _detailPanel = Panel(_root, "DetailPanel").Box(1130, 150, 750, 890);
+    _detailPanel = Panel(_root, "DetailPanel").Pivot({0, 1}).Stretch({1130, 150, 40, 40});
     const GuildPtr guild = _selectedGuild;
     if (!guild) {
         BuildDetailPlaceholder();

@@ -117,6 +117,8 @@ private:
     static Sprite Radial(Sprite& cache, Color color, float innerAlpha, float outerAlpha);
     // A soft dark glow centred at (cx, cy) from the root's top-left corner, drawn before the panel it sits behind.
     void MgShadow(float cx, float cy, float w, float h);
+    // The shadow under a panel of the lower band, which reaches down a tall window with its panels.
+    void MgLowerShadow(float cx, float w);
     // A gold rule under a panel's title, and the bar and accent of its header.
     void MgUnderline(const Widget& panel, float y, float inset) const;
     void MgHeaderGlow(const Widget& panel) const;

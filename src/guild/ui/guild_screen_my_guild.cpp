@@ -26,6 +26,9 @@ constexpr Color kGreen{0.43f, 0.88f, 0.42f, 1};
 constexpr Color kGrey{0.53f, 0.52f, 0.6f, 1};
 constexpr int kMaxActivityRows = 12;
 constexpr int kMaxEmptySlots = 5;
+// The lower band of panels starts under the summary strip and stops above the announcement, however tall the window.
+constexpr float kLowerTop = 480;
+constexpr float kLowerBottom = 140;
 
 Widget GoldGradient(Widget text) { return text.Gradient(kGoldTop, kGoldBottom); }
 
@@ -185,8 +188,8 @@ void GuildScreenController::BuildMgSummary(const GuildRecord& g, int officers) {
 
 void GuildScreenController::BuildMgMembers(const GuildPtr& guild) {
     const GuildRecord& g = *guild;
-    MgShadow(450, 722, 1040, 640);
-    const Widget panel = Panel(_root, "MembersPanel").Box(40, 480, 820, 460);
+    MgLowerShadow(450, 1040);
+    const Widget panel = Panel(_root, "MembersPanel").Pivot({0, 1}).Stretch({40, kLowerTop, 1060, kLowerBottom});
     MgHeaderGlow(panel);
     GoldGradient(LeftAligned(NewText(panel, "MEMBERS", 30, kWhite, true))).Box(28, 14, 300, 40);
     const Widget count =
@@ -383,8 +386,8 @@ void GuildScreenController::AddMgActivityRow(ActivityFeed& feed, const ActivityV
 
 // A panel of the lower band, with its shadow, its header and its title.
 Widget GuildScreenController::MgTitledPanel(std::string_view name, std::string_view title, float x, float width) {
-    MgShadow(x + width / 2, 722, width + 220, 640);
-    const Widget panel = Panel(_root, name).Box(x, 480, width, 460);
+    MgLowerShadow(x + width / 2, width + 220);
+    const Widget panel = Panel(_root, name).Pivot({0, 1}).Stretch({x, kLowerTop, 1920 - x - width, kLowerBottom});
     MgHeaderGlow(panel);
     GoldGradient(LeftAligned(NewText(panel, title, 30, kWhite, true))).Box(28, 14, 300, 40);
     MgUnderline(panel, -60, 24);
@@ -453,7 +456,7 @@ void GuildScreenController::BuildMgActionButton(const Widget& button, const Guil
 }
 
 void GuildScreenController::BuildMgChatStrip(const GuildPtr& guild) {
-    const Widget strip = Panel(_root, "ChatStrip").Box(40, 955, 1840, 90);
+    const Widget strip = Panel(_root, "ChatStrip").Pivot({0, 1}).Anchors({0, 0}, {1, 0}, {40, -125, 40, 35});
     if (_rf && !_art.rfIconAnnouncement.empty()) {
         Icon(strip, _art.rfIconAnnouncement, 40).Left({40, 40}, {24, 0});
     } else {

@@ -55,7 +55,7 @@ void GuildScreenController::BuildScreen() {
     const Widget canvas = Widget(this).Add("GuildCanvas").Canvas(10, 0.5f);
     BuildFrame(canvas);
     _root = canvas.Add("ScaledContent").Centered({1920, 1080});
-    _root.With<FitScaler>();
+    _root.With<FitScaler>().fillHeight = true;
     BuildTopBar();
     _loadingPlaceholder = NewText(_root, "Loading guilds\u2026", 40, SOFT_GRAY, true);
     _loadingPlaceholder.Centered({900, 80});

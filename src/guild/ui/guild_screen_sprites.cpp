@@ -66,6 +66,12 @@ void GuildScreenController::MgShadow(float cx, float cy, float w, float h) {
         .Image(Radial(_softGlowSprite, kWhite, 1, 0), {0.02f, 0.02f, 0.06f, 0.6f});
 }
 
+void GuildScreenController::MgLowerShadow(float cx, float w) {
+    _root.Add("PanelShadow")
+        .Anchors({0, 0}, {0, 1}, {cx - w / 2, 402, -(cx + w / 2), 38})
+        .Image(Radial(_softGlowSprite, kWhite, 1, 0), {0.02f, 0.02f, 0.06f, 0.6f});
+}
+
 void GuildScreenController::MgUnderline(const Widget& panel, float y, float inset) const {
     const float alpha = _art.usePaintedGuildUI ? 0.08f : 0.42f;
     panel.Add("Rule").AlongTop(2, y, inset).Image(HGrad(), {1, 0.78f, 0.26f, alpha});

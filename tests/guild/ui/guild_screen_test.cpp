@@ -31,6 +31,17 @@ protected:
         game.Tap(target);
         game.Wait(0.5);
     }
+    // On a 4:3 window the top bar keeps to the top and the lowest panels reach down to the bottom, with no bands left
+    // empty above and below them; then the window is 16:9 again.
+    void ExpectTheWholeHeightOfATallWindow(const std::string& shot, std::initializer_list<const char*> lowest) {
+        game.Resize({1024, 768});
+        game.Wait(0.2);
+        Shot(shot + "_narrow");
+        EXPECT_GT(Scenes::Find("TopBar")->WorldRect().Top(), 0.95f * 768);
+        for (const char* node : lowest) EXPECT_LT(Scenes::Find(node)->WorldRect().y, 0.1f * 768) << node;
+        game.Resize({1920, 1080});
+        game.Wait(0.2);
+    }
     void CreateGuild(const std::string& name) {
         Tap("+  CREATE GUILD");
         if (Sees("COMMUNITY RULES")) Tap("ACCEPT");
@@ -59,6 +70,7 @@ TEST_F(GuildScreenTest, ThePlayerFindsGuildsFromTheMainMenuAndFoundsOneBehindThe
     EXPECT_TRUE(Sees("Ember <b>Hall</b>"));  // a name the player wrote is drawn as written, tags and all
     EXPECT_TRUE(Sees("GUILD OPTIONS"));
     Shot("guild_my_guild");
+    ExpectTheWholeHeightOfATallWindow("guild_my_guild", {"MembersPanel", "ActionsPanel", "ChatStrip"});
 
     Tap("LEVEL REWARDS");
     EXPECT_TRUE(Sees("CURRENT LEVEL 1   +3% GOLD   +2% PLAYER XP"));
@@ -116,6 +128,7 @@ TEST_F(GuildScreenTest, TheBrowserJoinsAnOpenGuildAndAMemberCanOnlyLeave) {
     EXPECT_TRUE(Sees("ASHEN VALE"));  // the busiest guild is chosen first
     EXPECT_TRUE(Sees("APPLY TO JOIN"));
     Shot("guild_browser_list");
+    ExpectTheWholeHeightOfATallWindow("guild_browser_list", {"GuildListPanel", "DetailPanel/JoinGuildButton"});
     Tap("View members");
     EXPECT_TRUE(Sees("Ashen Vale  -  1/20"));
     Shot("guild_browse_members");
@@ -167,8 +180,7 @@ TEST_F(GuildScreenTest, AMemberLandsInTheGuildHomeWhichShowsTheRealCapacityAndPl
     Shot("guild_home_wide");
     EXPECT_LE(Scenes::Find("Frame/Header")->WorldRect().Top(), Scenes::Find("TopBar")->WorldRect().Bottom());
     EXPECT_GE(Scenes::Find("Actions/Settings")->WorldRect().Bottom(), 0);
-    game.Resize({1920, 1080});
-    game.Wait(0.2);
+    ExpectTheWholeHeightOfATallWindow("guild_home", {"Frame/MembersPanel", "Frame/ActivityPanel"});
     Tap("GUILD HALL");
     game.UntilScene("Guild", 10);
 }
