@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -252,6 +253,50 @@ TEST_F(BattleDrawing, AShakeMovesTheSceneryAsOneOpaquePicture) {
         EXPECT_TRUE(ShowsOpaqueScenery(Frame()));
     }
     Shot("battle-shake");
+}
+
+// The parts of the HUD that stand still while the screen shakes: the skill bar's dock, portrait and sockets, the
+// stage's banner and the controls.
+std::vector<LayerCache*> StillHud() {
+    std::vector<LayerCache*> caches;
+    for (const char* path : {"Canvas/SkillBar/Still", "Canvas/BattleStageBanner", "Canvas/BattleControls"})
+        caches.push_back(Scenes::Find(path)->GetComponent<LayerCache>());
+    return caches;
+}
+
+// How many pixels differ by more than `levels` in some channel. A kept picture's pixels are blended in two steps,
+// so a few on the edges of its soft shapes come out some levels apart.
+int DifferentPixels(const Bitmap& a, const Bitmap& b, int levels) {
+    int count = 0;
+    for (std::size_t i = 0; i + 4 <= std::min(a.bytes.size(), b.bytes.size()); i += 4) {
+        bool differs = false;
+        for (std::size_t c = i; c < i + 4; ++c) differs = differs || std::abs(a.bytes[c] - b.bytes[c]) > levels;
+        count += differs ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(BattleDrawing, AShakeShowsTheStillHudAsKeptPicturesWithTheirOwnPixels) {
+    Shot("battle-hud");
+    const std::vector<LayerCache*> caches = StillHud();
+    ASSERT_TRUE(std::ranges::none_of(caches, [](const LayerCache* cache) { return cache == nullptr; }));
+    ScreenShake::Shake(30, 0.5f);
+    for (int frame = 0; frame < 4; ++frame) {
+        game.Wait(1.0 / 60);
+        const DrawList list = Frame();
+        for (const char* sprite : {"panel_gold", "slot_empty", "banner_dark", "button_dark"}) {
+            const bool drawn = std::ranges::any_of(
+                list.Runs(), [&](const DrawList::Run& run) { return run.texture.Name() == sprite; });
+            EXPECT_FALSE(drawn) << sprite << " is painted again in frame " << frame;
+        }
+        const Bitmap kept = game.Picture();
+        for (LayerCache* cache : caches) cache->SetEnabled(false);
+        const Bitmap drawn = game.Picture();
+        EXPECT_LE(test::LargestDifference(kept, drawn), 10) << "in frame " << frame;
+        EXPECT_LE(DifferentPixels(kept, drawn, 2), 20) << "in frame " << frame;
+        for (LayerCache* cache : caches) cache->SetEnabled(true);
+    }
+    Shot("battle-shake-hud");
 }
 
 }  // namespace
