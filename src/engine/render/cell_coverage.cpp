@@ -22,6 +22,10 @@ constexpr int kCell = 16;
 // Of each kind: each costs every shape drawn over the picture or under it a cut.
 constexpr std::size_t kMostRectangles = 12;
 constexpr int kSmallestCells = 4;
+// An opaque rectangle cuts the large shapes under it, as a menu's backdrop under its logo, into pieces whose new
+// diagonals a software rasteriser samples a little apart from the whole shape's: on a picture of fine detail, a pixel
+// there may come out tens of levels off. One a cell across hides too little to pay for that.
+constexpr int kNarrowestOpaqueCells = 2;
 
 struct CellKinds {
     std::vector<std::uint8_t> clear;
@@ -50,8 +54,10 @@ struct CellKinds {
     }
 }
 
-// The largest rectangle of marked cells, by the heights of the marked columns standing on each row in turn.
-std::pair<int, Texels> Largest(const std::vector<std::uint8_t>& marked, int columns) {
+// The largest rectangle of marked cells at least `narrowest` a side, by the heights of the marked columns standing on
+// each row in turn. Each rectangle that this weighs reaches as far as its height allows, so the largest of those at
+// least so wide holds any other that is.
+std::pair<int, Texels> Largest(const std::vector<std::uint8_t>& marked, int columns, int narrowest) {
     const int rows = static_cast<int>(marked.size()) / columns;
     std::vector<int> heights(static_cast<std::size_t>(columns) + 1, 0);
     std::vector<std::pair<int, int>> rising;  // where each height began, and the height
@@ -67,7 +73,8 @@ std::pair<int, Texels> Largest(const std::vector<std::uint8_t>& marked, int colu
             while (!rising.empty() && rising.back().second >= heights[column]) {
                 const auto [from, height] = rising.back();
                 rising.pop_back();
-                if (const int area = height * (column - from); area > best.first)
+                const int width = column - from;
+                if (const int area = height * width; area > best.first && std::min(width, height) >= narrowest)
                     best = {area, {from, row + 1 - height, column, row + 1}};
                 start = from;
             }
@@ -121,10 +128,10 @@ void MarkReached(std::span<const DrawList::PackedVertex, 3> triangle, int column
 }  // namespace
 
 std::vector<DrawList::Scissor> LargestRectangles(std::vector<std::uint8_t> marked, int columns, std::size_t most,
-                                                 int smallest) {
+                                                 int smallest, int narrowest) {
     std::vector<Texels> found;
     while (found.size() < most) {
-        const auto [area, cells] = Largest(marked, columns);
+        const auto [area, cells] = Largest(marked, columns, narrowest);
         if (area < std::max(smallest, 1)) break;
         for (int row = cells.bottom; row < cells.top; ++row) {
             for (int column = cells.left; column < cells.right; ++column)
@@ -149,13 +156,13 @@ std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture) {
                 MeasureCellRow(picture, row, columns, kinds);
         },
         static_cast<double>(picture.bytes.size() / 4));
-    const auto largest = [&](std::vector<std::uint8_t> marked) {
-        return InTexels(LargestRectangles(std::move(marked), columns, kMostRectangles, kSmallestCells), picture.width,
-                        picture.height);
+    const auto largest = [&](std::vector<std::uint8_t> marked, int narrowest) {
+        return InTexels(LargestRectangles(std::move(marked), columns, kMostRectangles, kSmallestCells, narrowest),
+                        picture.width, picture.height);
     };
     auto coverage = std::make_shared<CellCoverage>();
-    coverage->clear = largest(std::move(kinds.clear));
-    coverage->opaque = largest(std::move(kinds.opaque));
+    coverage->clear = largest(std::move(kinds.clear), 1);
+    coverage->opaque = largest(std::move(kinds.opaque), kNarrowestOpaqueCells);
     if (coverage->clear.empty() && coverage->opaque.empty()) return nullptr;
     return coverage;
 }
@@ -176,7 +183,7 @@ std::shared_ptr<const CellCoverage> UnpaintedCells(const DrawList& list, int wid
     for (std::uint8_t& cell : reached) cell = cell == 0 ? 1 : 0;
     auto coverage = std::make_shared<CellCoverage>();
     coverage->clear =
-        InTexels(LargestRectangles(std::move(reached), columns, kMostRectangles, kSmallestCells), width, height);
+        InTexels(LargestRectangles(std::move(reached), columns, kMostRectangles, kSmallestCells, 1), width, height);
     if (coverage->clear.empty()) return nullptr;
     return coverage;
 }

@@ -27,8 +27,8 @@ std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture);
 std::shared_ptr<const CellCoverage> UnpaintedCells(const DrawList& list, int width, int height);
 
 // The largest rectangles of the cells of a grid `columns` wide, row after row from the first, for which `marked`
-// holds, at most `most` of them and none smaller than `smallest` cells.
+// holds, at most `most` of them, none smaller than `smallest` cells nor narrower than `narrowest` either way.
 std::vector<DrawList::Scissor> LargestRectangles(std::vector<std::uint8_t> marked, int columns, std::size_t most,
-                                                 int smallest);
+                                                 int smallest, int narrowest = 1);
 
 }  // namespace qv

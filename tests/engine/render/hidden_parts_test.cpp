@@ -97,6 +97,7 @@ TEST(CellCoverageTest, FindsTheLargestRectanglesOfEachKind) {
                 testing::ElementsAre(Cells{0, 0, 2, 3}, Cells{2, 2, 4, 3}, Cells{4, 0, 5, 1}));
     EXPECT_THAT(LargestRectangles(marked, 5, 1, 1), testing::ElementsAre(Cells{0, 0, 2, 3}));
     EXPECT_THAT(LargestRectangles(marked, 5, 10, 2), testing::ElementsAre(Cells{0, 0, 2, 3}, Cells{2, 2, 4, 3}));
+    EXPECT_THAT(LargestRectangles(marked, 5, 10, 1, 2), testing::ElementsAre(Cells{0, 0, 2, 3})) << "two cells a side";
 
     const RowCoverage rows = MeasureRows(Cliffs());
     EXPECT_EQ(std::tie(rows.clearBelow, rows.clearAbove, rows.clearLeft, rows.clearRight, rows.opaqueTo),
@@ -154,14 +155,14 @@ protected:
     }
 
     // What the list paints when nothing is known of its pictures' pixels.
-    Bitmap Unoptimised(const DrawList& list) {
+    Bitmap Unoptimised(const DrawList& list, int width = kSize, int height = kSize) {
         std::vector<std::pair<TextureState*, RowCoverage>> known;
         for (const DrawList::Run& run : list.Runs()) {
             if (TextureState* texture = run.texture.State(); texture && texture->rows.height > 0) {
                 known.emplace_back(texture, std::exchange(texture->rows, {}));
             }
         }
-        Bitmap picture = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
+        Bitmap picture = window.GetRenderer().DrawToBitmap(list, width, height);
         for (auto& [texture, rows] : known) texture->rows = rows;
         return picture;
     }
@@ -176,7 +177,7 @@ protected:
 MATCHER_P(PaintsAs, wanted, "paints the same pixels") {
     for (std::size_t i = 0; i < arg.bytes.size(); ++i) {
         if (std::abs(arg.bytes[i] - wanted.bytes[i]) > 1) {
-            *result_listener << "pixel " << i / 4 % kSize << "," << i / 4 / kSize << " differs";
+            *result_listener << "pixel " << i / 4 % wanted.width << "," << i / 4 / wanted.width << " differs";
             return false;
         }
     }
@@ -246,6 +247,32 @@ TEST_F(HiddenPartsTest, ThePicturesClearAndOpaqueCellsAreLeftOutWithTheSamePixel
         EXPECT_THAT(window.GetRenderer().DrawToBitmap(list, kSize, kSize), PaintsAs(Unoptimised(list)))
             << "scrolled by " << scroll;
     }
+}
+
+// As a menu's logo over its backdrop: a picture just larger than a page of sprites, whose fine detail holds opaque
+// shapes a cell across. Cutting the backdrop round them would leave new diagonals across it, where the rasteriser
+// samples a pixel apart from the whole shape; they are not cut, and the backdrop paints as it does drawn whole.
+TEST_F(HiddenPartsTest, AnOpaqueShapeACellAcrossCutsNothingUnderIt) {
+    constexpr int kWidth = 2400, kHeight = 1080;
+    Bitmap detail = Bitmap::Blank(64, 32);
+    for (int y = 0; y < detail.height; ++y) {
+        for (int x = 0; x < detail.width; ++x)
+            detail.Set(x, y, Color{(x * 37 % 11) / 10.0f, (y * 53 % 7) / 6.0f, ((x + y) % 5) / 4.0f, 1});
+    }
+    const Texture backdrop = Texture::FromBitmap(detail, {.name = "backdrop"});
+    Bitmap letters = Bitmap::Blank(670, 180);
+    for (int y = 64; y < 128; ++y) {
+        for (const int left : {160, 480}) {
+            for (int x = left; x < left + 16; ++x) letters.Set(x, y, Color{0.9f, 0.7f, 0.2f, 1});
+        }
+    }
+    const Texture logo = Texture::FromBitmap(letters, {.name = "logo"});
+    DrawList list;
+    list.AddQuad(backdrop, MakeQuad({}, {0, -0.00543212891f, kWidth, kHeight + 0.0108642578f}, kWhole, kWhite));
+    list.AddQuad(logo, MakeQuad({}, {924, 785, 552, 148}, kWhole, kWhite));
+    window.GetRenderer().DrawToBitmap(list, kWidth, kHeight);
+    ASSERT_TRUE(logo.State()->rows.cells);
+    EXPECT_THAT(window.GetRenderer().DrawToBitmap(list, kWidth, kHeight), PaintsAs(Unoptimised(list, kWidth, kHeight)));
 }
 
 // As a frame whose masked parts are drawn apart from the rest asks about its list once for each part.
