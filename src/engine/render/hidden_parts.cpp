@@ -291,25 +291,31 @@ RowCoverage PaintedRows(const DrawList& list, int width, int height) {
             .cells = UnpaintedCells(list, width, height)};
 }
 
-// What is known of the pictures' coverage may grow between two questions, as a picture is decoded.
-std::size_t HiddenParts::KnownCoverage(const DrawList& list) {
-    std::size_t known = 0;
+// What is known of the pictures' coverage may grow between two questions, as a picture is decoded, or change, as a
+// render target is painted anew.
+bool HiddenParts::KnowsAsAsked(const DrawList& list) const {
+    auto asked = _askedKnown.begin();
     for (const Run& run : list.Runs()) {
-        if (const TextureState* texture = run.texture.State()) {
-            known = known * 31 + static_cast<std::size_t>(texture->rows.height) * 7 +
-                    static_cast<std::size_t>(texture->rows.width) +
-                    reinterpret_cast<std::uintptr_t>(texture->rows.cells.get());
-        }
+        const TextureState* texture = run.texture.State();
+        if (!texture) continue;
+        if (asked == _askedKnown.end() || *asked != texture->rows) return false;
+        ++asked;
     }
-    return known;
+    return asked == _askedKnown.end();
+}
+
+void HiddenParts::KeepKnown(const DrawList& list) {
+    _askedKnown.clear();
+    for (const Run& run : list.Runs()) {
+        if (const TextureState* texture = run.texture.State()) _askedKnown.push_back(texture->rows);
+    }
 }
 
 bool HiddenParts::LeaveOut(const DrawList& list, std::size_t firstRun) {
-    const std::size_t known = KnownCoverage(list);
-    if (firstRun == _askedFirstRun && known == _askedKnown && SameTriangles(list, _asked)) return _answer;
+    if (firstRun == _askedFirstRun && SameTriangles(list, _asked) && KnowsAsAsked(list)) return _answer;
     _asked = list;
     _askedFirstRun = firstRun;
-    _askedKnown = known;
+    KeepKnown(list);
     _answer = Cut(list, firstRun);
     return _answer;
 }

@@ -26,7 +26,9 @@ private:
     using Scissor = DrawList::Scissor;
     using Vertex = DrawList::PackedVertex;
 
-    static std::size_t KnownCoverage(const DrawList& list);
+    // Whether what is known of the list's pictures' coverage is what it was at the last question.
+    bool KnowsAsAsked(const DrawList& list) const;
+    void KeepKnown(const DrawList& list);
     bool Cut(const DrawList& list, std::size_t firstRun);
     void CutRun(const DrawList& list, const DrawList::Run& run, std::span<const Scissor> front);
     // Adds to the visible list what is left of a convex polygon outside the rectangles.
@@ -42,7 +44,9 @@ private:
     // The last question and its answer.
     DrawList _asked;
     std::size_t _askedFirstRun = 0;
-    std::size_t _askedKnown = 0;
+    // For each of its runs with a picture, in order. Held, a picture's cells are not freed, so that a new measure of
+    // it is never taken for them at the same address.
+    std::vector<RowCoverage> _askedKnown;
     bool _answer = false;
 };
 

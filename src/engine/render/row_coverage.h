@@ -24,6 +24,8 @@ struct RowCoverage {
 
     static RowCoverage Opaque(int height) { return {.height = height, .opaqueFrom = 0, .opaqueTo = height}; }
     bool IsOpaque() const { return height > 0 && opaqueFrom == 0 && opaqueTo == height; }
+    // Cells are told apart by their address, which holds while either is kept.
+    bool operator==(const RowCoverage&) const = default;
 };
 
 // Of a picture with premultiplied alpha.

@@ -293,6 +293,54 @@ TEST_F(HiddenPartsTest, AskedAgainItAnswersAsBeforeUnlessTheListOrWhatIsKnownOfI
     EXPECT_LT(Area(asked.Visible(), sky), unknown - kSize) << "once they are known, the ground hides the sky";
 }
 
+// Gives the block last freed out again at once, as an allocator may for the next object of its size.
+struct FreedBlock {
+    static inline void* block = nullptr;
+    static inline std::size_t size = 0;
+};
+template <class T>
+struct ReusingAllocator {
+    using value_type = T;
+    ReusingAllocator() = default;
+    template <class U>
+    explicit ReusingAllocator(const ReusingAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if (FreedBlock::block && FreedBlock::size == n * sizeof(T))
+            return static_cast<T*>(std::exchange(FreedBlock::block, nullptr));
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) {
+        ::operator delete(std::exchange(FreedBlock::block, p));
+        FreedBlock::size = n * sizeof(T);
+    }
+    bool operator==(const ReusingAllocator&) const = default;
+};
+
+// As a render target painted anew between two questions about a list that shows it the same: its coverage is measured
+// again, its cells perhaps where the old ones lay.
+TEST_F(HiddenPartsTest, AskedAgainItTellsCoverageMeasuredAnewFromWhatItWas) {
+    const Texture pane = Texture::FromBitmap(Rows("++++"), {.name = "pane"});
+    DrawList list;
+    list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+    list.AddQuad(pane, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+    const auto opaqueCells = [](CellCoverage::Texels texels) {
+        return std::allocate_shared<CellCoverage>(ReusingAllocator<CellCoverage>(), CellCoverage{{}, {texels}});
+    };
+    HiddenParts asked;
+    const auto ask = [&](RowCoverage rows, const char* measured) {
+        pane.State()->rows = std::move(rows);
+        HiddenParts fresh;
+        ASSERT_EQ(asked.LeaveOut(list), fresh.LeaveOut(list)) << measured;
+        EXPECT_EQ(Area(asked.Visible(), sky), Area(fresh.Visible(), sky)) << measured;
+        EXPECT_EQ(Area(asked.Visible(), pane), Area(fresh.Visible(), pane)) << measured;
+    };
+    ask({.height = 4, .width = 4, .cells = opaqueCells({0, 0, 4, 2})}, "opaque below");
+    pane.State()->rows = {};
+    ask({.height = 4, .width = 4, .cells = opaqueCells({0, 1, 4, 4})}, "opaque above, where the last cells lay");
+    ask({.height = 4, .clearBelow = 1, .width = 4}, "a row clear");
+    ask({.height = 4, .clearBelow = 3, .width = 4}, "three rows clear");
+}
+
 TEST_F(HiddenPartsTest, AQuadsClearRowsLeaveTheOtherQuadsOfItsRunWhole) {
     DrawList list;
     list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
