@@ -1,6 +1,7 @@
 #include "atlas.h"
 
 #include "bitmap.h"
+#include "engine/render/sprite_page.h"
 
 #include <fmt/format.h>
 
@@ -10,9 +11,6 @@
 namespace qv::baker {
 namespace {
 
-// A screen loads whole pages for the few sprites that it shows of each, so small pages waste less memory and upload
-// time; smaller ones would split what is shown together over more draw calls.
-constexpr int kPageSide = 512;
 constexpr int kMaxPackedArea = 400 * 400;
 // Cells start on multiples of 8 and keep 4 repeated pixels on every side, which holds down to an eighth of the size.
 constexpr int kBleed = 4;
@@ -33,8 +31,8 @@ public:
         const int columns = CellSide(picture.width) / kGrid;
         const int height = CellSide(picture.height);
         int bestColumn = -1;
-        int bestTop = kPageSide - height + 1;
-        for (int column = 0; column + columns <= kPageSide / kGrid; ++column) {
+        int bestTop = kSpritePageSide - height + 1;
+        for (int column = 0; column + columns <= kSpritePageSide / kGrid; ++column) {
             const int top = *std::max_element(_filled.begin() + column, _filled.begin() + column + columns);
             if (top >= bestTop) continue;
             bestTop = top;
@@ -69,7 +67,7 @@ public:
     }
 
 private:
-    std::array<int, kPageSide / kGrid> _filled{};
+    std::array<int, kSpritePageSide / kGrid> _filled{};
     std::vector<Cell> _cells;
 };
 
@@ -88,7 +86,7 @@ Placement AloneOnWholeCells(const Picture& picture, const fs::path& cache) {
 
 bool IsLarge(const Picture& picture) {
     return picture.width * picture.height > kMaxPackedArea ||
-           CellSide(std::max(picture.width, picture.height)) > kPageSide;
+           CellSide(std::max(picture.width, picture.height)) > kSpritePageSide;
 }
 
 }  // namespace

@@ -8,14 +8,12 @@
 
 #include "engine/async/worker_pool.h"
 #include "engine/render/polygon_cut.h"
+#include "engine/render/sprite_page.h"
 
 namespace qv {
 namespace {
 
 using Texels = CellCoverage::Texels;
-
-// A page of sprites is no larger, and its many small draws would each pay for cuts that leave out little.
-constexpr int kLargestPage = 512;
 
 // Texels a side. A smaller cell finds more of a layer's clear sky round its hills, and costs more rectangles to cut.
 constexpr int kCell = 16;
@@ -143,7 +141,9 @@ std::vector<DrawList::Scissor> LargestRectangles(std::vector<std::uint8_t> marke
 }
 
 std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture) {
-    if (std::max(picture.width, picture.height) <= kLargestPage || std::min(picture.width, picture.height) < 8 * kCell)
+    // A page's many small draws would each pay for cuts that leave out little.
+    if (std::max(picture.width, picture.height) <= kSpritePageSide ||
+        std::min(picture.width, picture.height) < 8 * kCell)
         return nullptr;
     const int columns = (picture.width + kCell - 1) / kCell, rows = (picture.height + kCell - 1) / kCell;
     const std::size_t cells = static_cast<std::size_t>(columns) * rows;
@@ -168,7 +168,7 @@ std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture) {
 }
 
 std::shared_ptr<const CellCoverage> UnpaintedCells(const DrawList& list, int width, int height) {
-    if (std::max(width, height) <= kLargestPage || std::min(width, height) < 8 * kCell) return nullptr;
+    if (std::max(width, height) <= kSpritePageSide || std::min(width, height) < 8 * kCell) return nullptr;
     const int columns = (width + kCell - 1) / kCell, rows = (height + kCell - 1) / kCell;
     std::vector<std::uint8_t> reached(static_cast<std::size_t>(columns) * rows);
     const auto& vertices = list.Vertices();
