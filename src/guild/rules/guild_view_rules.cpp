@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/collections.h"
 #include "base/format.h"
 #include "base/math.h"
 #include "base/strings.h"
@@ -102,6 +103,14 @@ int CompareBrowseGuilds(const GuildRecord& a, const GuildRecord& b, BrowseSort s
             break;
     }
     return CompareIgnoreCase(a.name, b.name);
+}
+
+std::vector<GuildMember> RosterOrder(std::vector<GuildMember> members) {
+    StableSort(members, [](const GuildMember& a, const GuildMember& b) {
+        if (a.rolePriority != b.rolePriority) return a.rolePriority < b.rolePriority;
+        return a.power > b.power;
+    });
+    return members;
 }
 
 std::vector<GuildPtr> SortedBrowseGuilds(const std::vector<GuildPtr>& guilds, BrowseSort sort,

@@ -1,6 +1,6 @@
 // What the guild screens show, worked out with no window: compact numbers, relative times, who counts as online and
-// who as the leader, the counts of a roster that may be partly listed, the directory's order and the perks of each
-// level.
+// who as the leader, the counts of a roster that may be partly listed, the roster's and the directory's order and the
+// perks of each level.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,10 @@ std::string FormatGuildPower(const GuildRecord& guild, bool compact);
 // The level bar's percentage, a half to even: 250 of 2,000 is "12%".
 std::string LevelPercent(const GuildRecord& guild);
 float LevelFraction(const GuildRecord& guild);
+
+// The roster as the screens list it: the leader, the officers, then the members, each rank the strongest first, and
+// equals in the order given.
+std::vector<GuildMember> RosterOrder(std::vector<GuildMember> members);
 
 enum class BrowseSort { Top, Members, Level, Open };
 // Filtered by the query (name or motto, ignoring case) and, under Open, to guilds that take anyone; then ordered.

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "base/clock.h"
-#include "base/collections.h"
 #include "base/format.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
@@ -204,11 +203,7 @@ void GuildScreenController::BuildMgMembers(const GuildPtr& guild) {
         LeftAligned(NewText(panel, headers[i], 20, SOFT_GRAY, true)).Box(columns[i], 66, 160, 28);
 
     const Widget content = BuildScrollView(panel.Add("RowsRegion").Stretch({20, 100, 20, 56}), 12, {0, 8});
-    std::vector<GuildMember> members = g.members;
-    StableSort(members, [](const GuildMember& a, const GuildMember& b) {
-        if (a.rolePriority != b.rolePriority) return a.rolePriority < b.rolePriority;
-        return a.power > b.power;
-    });
+    const std::vector<GuildMember> members = GuildViewRules::RosterOrder(g.members);
     // The service sends applications only to those who may review them.
     for (const GuildApplicant& applicant : g.pendingApplicants) MakeApplicantRow(content, applicant);
     for (const GuildMember& member : members) MakeMemberRow(content, &member, guild);

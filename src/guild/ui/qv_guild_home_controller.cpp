@@ -5,7 +5,6 @@
 #include "app/game_services.h"
 #include "app/scene_loader.h"
 #include "base/clock.h"
-#include "base/collections.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "base/strings.h"
@@ -30,14 +29,6 @@ void SetText(const Ref<Text>& text, const std::string& value) {
 
 void Interactable(const Ref<Button>& button, bool on) {
     if (button) button->SetInteractable(on);
-}
-
-std::vector<GuildMember> ByRankThenPower(std::vector<GuildMember> members) {
-    StableSort(members, [](const GuildMember& a, const GuildMember& b) {
-        if (a.rolePriority != b.rolePriority) return a.rolePriority < b.rolePriority;
-        return a.power > b.power;
-    });
-    return members;
 }
 
 GuildRole RoleOf(const GuildMember& member) {
@@ -189,7 +180,7 @@ void QVGuildHomeController::BindStats(const GuildRecord& guild) {
 int QVGuildHomeController::SpawnMemberRows(const GuildRecord& guild, const std::string& localName) {
     int online = 0;
     if (memberRowPrefab.empty() || !memberList) return online;
-    for (const GuildMember& member : ByRankThenPower(guild.members)) {
+    for (const GuildMember& member : GuildViewRules::RosterOrder(guild.members)) {
         const bool isOnline = IsOnline(member.lastSeenUtc) || member.name == localName;
         online += isOnline ? 1 : 0;
         const Widget row = memberList.AddTemplate(memberRowPrefab);

@@ -54,6 +54,19 @@ TEST(GuildViewRules, TheLeaderIsKnownByIdAndOfflineOrWithoutOneByName) {
     EXPECT_FALSE(IsShownLeader(unnamed, "p2", "", true));
 }
 
+TEST(GuildViewRules, TheRosterListsByRankThenPowerAndKeepsEqualsInTheirOrder) {
+    const auto member = [](std::string name, int role, int64_t power) {
+        return GuildMember{.name = std::move(name), .rolePriority = role, .power = power};
+    };
+    const std::vector<GuildMember> roster{
+        member("Wren", GuildMember::kMember, 900), member("Oren", GuildMember::kOfficer, 100),
+        member("Ida", GuildMember::kMember, 4000), member("Bram", GuildMember::kLeader, 10),
+        member("Nell", GuildMember::kMember, 900), member("Cato", GuildMember::kOfficer, 700)};
+    std::vector<std::string> names;
+    for (const GuildMember& shown : RosterOrder(roster)) names.push_back(shown.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Bram", "Cato", "Oren", "Ida", "Wren", "Nell"}));
+}
+
 TEST(GuildViewRules, TheDirectoryFiltersAndOrdersByTheChosenTab) {
     const auto guild = [](std::string name, int rank, int64_t weekly, int members, int capacity, bool invite) {
         return std::make_shared<GuildRecord>(
