@@ -4,6 +4,7 @@
 #include "battle/scene/result/reward_lines.h"
 #include "battle/scene/result/victory_result_panel.h"
 #include "campaign/campaign_context.h"
+#include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/rules/chapter_data.h"
 #include "campaign/rules/faction_campaign_progression.h"
 #include "core/definitions/hero_database.h"
@@ -11,6 +12,8 @@
 #include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
+#include "events/boss/boss_context.h"
+#include "events/boss/boss_database.h"
 #include "platform/prefs.h"
 #include "support/builders.h"
 #include "support/game_test.h"
@@ -91,6 +94,38 @@ TEST_F(ResultPanelTest, ASettledVictoryKeepsThePendingOnesStarsUnlessTheyDiffer)
     EXPECT_EQ(StarsShown(), 0);
     StepSeconds(2);
     EXPECT_EQ(StarsShown(), 3);
+}
+
+// A relic boss lends its fight the backdrop of a campaign chapter, and the weekly dungeon is chapter 10 in code;
+// neither is a stage of the story that the player could look for on its map.
+TEST_F(ResultPanelTest, ABossOrADungeonVictoryIsNamedByItsOwnStageNotByAChapter) {
+    const ChapterData dungeon{.chapterNumber = DungeonWeeklyRotation::PrimaryDungeonChapterNumber,
+                              .configuredStagesOnly = true};
+    const ChapterData story{.chapterNumber = 5};
+    const struct {
+        std::function<void()> select;
+        int chapter, stage;
+        const char* named;
+    } cases[] = {
+        {[] { BossContext::Select(BossDatabase::GetById("IceGolem"), 3); }, 2, 3, "Frostspire — Stage 3"},
+        {[&] { CampaignContext::SelectChapter(&dungeon); }, DungeonWeeklyRotation::PrimaryDungeonChapterNumber, 7,
+         "Dungeon Stage 7"},
+        {[&] { CampaignContext::SelectChapter(&story); }, 5, 1, "Stage 5-1"},
+    };
+    for (const auto& c : cases) {
+        BossContext::Clear();
+        CampaignContext::SelectChapter(nullptr);
+        c.select();
+        panel.ShowPendingVictory(c.chapter, c.stage, 3);
+        StepSeconds(1);
+        EXPECT_TRUE(Sees(std::string(c.named) + " cleared"));
+        panel.ShowVictory(c.chapter, c.stage, 3, 100, 10);
+        StepSeconds(1);
+        EXPECT_TRUE(Sees(c.named));
+        panel.ShowUnverifiedVictory(c.chapter, c.stage, true);
+        StepSeconds(1);
+        EXPECT_TRUE(Sees(std::string(c.named) + " was not saved"));
+    }
 }
 
 TEST_F(ResultPanelTest, EachFormClearsWhatTheLastOneLeft) {

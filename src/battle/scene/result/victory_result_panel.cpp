@@ -7,8 +7,8 @@
 #include "battle/scene/defeat_reason.h"
 #include "battle/scene/result/defeat_rescue_panel.h"
 #include "battle/scene/result/result_reward_row.h"
+#include "battle/scene/result/result_stage_line.h"
 #include "battle/scene/result/result_stars.h"
-#include "campaign/rules/stage_numbering.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/tween/tween.h"
@@ -121,8 +121,8 @@ void VictoryResultPanel::Dress(Tone tone, bool entering) {
 
 void VictoryResultPanel::ShowPendingVictory(int chapterNum, int stageNum, int localStars) {
     Open(Tone::Victory, "VICTORY!",
-         fmt::format("Stage {} cleared\nRewards sync automatically — safe to continue",
-                     StageNumbering::ForPlayer(chapterNum, stageNum)));
+         fmt::format("{} cleared\nRewards sync automatically — safe to continue",
+                     ResultStageLine(chapterNum, stageNum)));
     _pendingVictoryPresentation = true;
     _pendingVictoryStars = Clamp(localStars, 0, ResultStars::kMostStars);
     _stars->Play(_pendingVictoryStars);
@@ -138,8 +138,7 @@ void VictoryResultPanel::ShowVictory(int chapterNum, int stageNum, int starsEarn
     Log::Info("[VictoryResultPanel] ShowVictory: stars={}", stars);
     const std::string progress = FactionProgressLine(factionWinsTowardNext, factionWinsRequired, factionTokensEarned,
                                                      factionTokenItemTypeName, false);
-    Open(Tone::Victory, "VICTORY!",
-         fmt::format("Stage {}{}", StageNumbering::ForPlayer(chapterNum, stageNum), progress));
+    Open(Tone::Victory, "VICTORY!", ResultStageLine(chapterNum, stageNum) + progress);
     if (!wasPending || stars != _pendingVictoryStars) _stars->Play(stars);
     _rewards->Show(BuildRewardLines(goldEarned, xpEarned, dropItemNames, dropItemCounts),
                    wasPending ? kRewardDelayAfterPending : kRewardDelay);
@@ -148,7 +147,7 @@ void VictoryResultPanel::ShowVictory(int chapterNum, int stageNum, int starsEarn
 void VictoryResultPanel::ShowUnverifiedVictory(int chapterNum, int stageNum, bool energyRefunded) {
     _pendingVictoryStars = 0;
     Open(Tone::Neutral, "RESULT NOT SAVED",
-         fmt::format("Stage {} was not saved\n{}", StageNumbering::ForPlayer(chapterNum, stageNum),
+         fmt::format("{} was not saved\n{}", ResultStageLine(chapterNum, stageNum),
                      energyRefunded ? "Energy restored — safe to continue" : "Reconnect before trying again"));
 }
 
