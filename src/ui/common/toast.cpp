@@ -1,6 +1,7 @@
 #include "ui/common/toast.h"
 
 #include <limits>
+#include <utility>
 
 #include "base/collections.h"
 #include "engine/render/text/text_layout.h"
@@ -26,19 +27,29 @@ constexpr float kBottomRoom = 24;
 constexpr float kPlaceStep = 10;
 // Real seconds for a screen that has just opened to fade in and grow into place before the bubble looks at it.
 constexpr float kSettlingSeconds = 0.3f;
+// Real seconds between two looks at whether what the bubble stands over has changed.
+constexpr float kLookAgainSeconds = 0.25f;
 // Of the screen, each way: a picture at least this big is a backdrop or a panel, which the bubble may cover.
 constexpr float kLargestMark = 0.45f;
 constexpr float kFaintest = 0.05f;
 // In screen pixels at the reference size: how far the bubble keeps from a text, or from a popup drawn over it, so that
 // it never seems to touch them.
 constexpr float kClearance = 16;
+constexpr float kButtonRim = 10;
 
 // A picture over most of the screen, dark enough to set what lies under it aside: a modal's dimming.
 constexpr float kCurtainShare = 0.8f;
 constexpr float kCurtainAlpha = 0.4f;
 
+// What a message must not cover, and then what it had better not: the buttons, which the player may want to press.
+struct Marked {
+    std::vector<Rect> shown;
+    std::vector<Rect> buttons;
+};
+
 // What a message must not cover, in drawing order: texts and small pictures (icons, portraits, logos), and whatever a
-// popup drawn over the bubble puts there, which would hide part of it. A curtain forgets what was drawn before it.
+// popup drawn over the bubble puts there, which would hide part of it; and apart, the buttons. A curtain forgets what
+// was drawn before it.
 class Marks {
 public:
     explicit Marks(const Node& toast) : _toast(toast) {}
@@ -49,7 +60,7 @@ public:
         Collect(canvas, canvas.Parent() ? CanvasGroup::Above(canvas.Parent()).alpha : 1);
     }
 
-    const std::vector<Rect>& All() const { return _marks; }
+    const Marked& All() const { return _marks; }
 
 private:
     void Collect(const Node& node, float alpha) {
@@ -59,6 +70,7 @@ private:
         }
         if (alpha < kFaintest) return;
         if (const Image* image = node.GetComponent<Image>(); image && image->IsEnabled()) Note(node, *image, alpha);
+        if (const Button* button = node.GetComponent<Button>(); button && button->IsEnabled()) NoteButton(node);
         if (const Text* text = node.GetComponent<Text>();
             text && text->IsEnabled() && !text->GetText().empty() && text->Alpha() * alpha >= kFaintest) {
             Add(node.WorldTransform().Bounds(text->Typeset().Bounds()).Expanded(kClearance * Screen::Size().y / 1080));
@@ -74,7 +86,7 @@ private:
         const Rect rect = Canvas::VisibleRect(node).Intersection(Screen::Bounds());
         const Vec2 screen = Screen::Bounds().Size();
         if (rect.width >= screen.x * kCurtainShare && rect.height >= screen.y * kCurtainShare) {
-            if (shown >= kCurtainAlpha) _marks.clear();
+            if (shown >= kCurtainAlpha) _marks = {};
             return;
         }
         const bool small = rect.width < screen.x * kLargestMark && rect.height < screen.y * kLargestMark;
@@ -85,14 +97,25 @@ private:
         }
     }
 
+    // A button the player may want to press, less the rim of its sprite's border and shadow, which the bubble may
+    // touch; one over most of the screen is a backdrop's tap area.
+    void NoteButton(const Node& node) {
+        const Rect rect =
+            Canvas::VisibleRect(node).Expanded(-kButtonRim * Screen::Size().y / 1080).Intersection(Screen::Bounds());
+        const Vec2 screen = Screen::Bounds().Size();
+        if (!rect.IsEmpty() && rect.width < screen.x * kLargestMark && rect.height < screen.y * kLargestMark) {
+            _marks.buttons.push_back(rect);
+        }
+    }
+
     void Add(Rect rect) {
         rect = rect.Intersection(Screen::Bounds());
-        if (!rect.IsEmpty()) _marks.push_back(rect);
+        if (!rect.IsEmpty()) _marks.shown.push_back(rect);
     }
 
     const Node& _toast;
     bool _over = false;
-    std::vector<Rect> _marks;
+    Marked _marks;
 };
 
 int OrderOf(const Node& node) { return node.GetComponent<Canvas>()->SortingOrder(); }
@@ -111,6 +134,15 @@ float Covered(const Rect& place, const std::vector<Rect>& marks) {
     }
     return covered;
 }
+
+// What a place hides of what is shown, and then of the buttons: the less of the first, whatever the second, the better.
+using Cover = std::pair<float, float>;
+
+Cover Covered(const Rect& place, const Marked& marks) {
+    return {Covered(place, marks.shown), Covered(place, marks.buttons)};
+}
+
+bool IsClear(const Cover& cover) { return cover.first <= 0 && cover.second <= 0; }
 
 class ToastBubble : public Singleton<ToastBubble> {
 public:
@@ -139,25 +171,26 @@ public:
     bool HasRendered(int id) const { return id > 0 && id == _activeId && id == _renderedId; }
 
     // The bubble stays where it is while that covers nothing; else it takes the highest place from its usual one
-    // down to the bottom of the screen that covers no text or small picture, or failing that the one that covers least.
+    // down to the bottom of the screen that covers no text, button or small picture, or failing that the one that
+    // covers least of what is shown, and of the buttons.
     void KeepClear() {
         _over = CanvasesOver();
-        const std::vector<Rect> marks = MarksOnScreen();
+        const Marked marks = MarksOnScreen();
         _bubble.Position({0, -_top});
         const Rect here = _bubble->WorldRect();
-        if (Covered(here, marks) <= 0) return;
+        if (IsClear(Covered(here, marks))) return;
         const float unit = here.height / std::max(_bubble->Size().y, 1.0f);
         const float lowest = Screen::Bounds().height / std::max(unit, 0.001f) - _bubble->Size().y - kBottomRoom;
         float best = _top;
-        float least = std::numeric_limits<float>::max();
+        Cover least{std::numeric_limits<float>::max(), 0};
         for (float top = kUsualTop; top <= lowest; top += kPlaceStep) {
             const Rect place{here.x, here.y + (_top - top) * unit, here.width, here.height};
-            const float covered = Covered(place, marks);
+            const Cover covered = Covered(place, marks);
             if (covered < least) {
                 least = covered;
                 best = top;
             }
-            if (covered <= 0) break;
+            if (IsClear(covered)) break;
         }
         _top = best;
         _bubble.Position({0, -_top});
@@ -200,7 +233,7 @@ private:
     }
 
     // Canvas by canvas, by their sorting order, as they draw.
-    std::vector<Rect> MarksOnScreen() const {
+    Marked MarksOnScreen() const {
         Layout::Update();
         std::vector<const Node*> canvases;
         for (const Node* root : Scenes::Roots()) GatherCanvases(*root, canvases);
@@ -226,7 +259,11 @@ private:
         // A screen that opens with the message may still be growing into place.
         co_await RealSeconds(std::min(seconds, kSettlingSeconds));
         KeepClear();
-        co_await RealSeconds(std::max(seconds - kSettlingSeconds, 0.0f));
+        // A popup may open beneath the bubble meanwhile, in the screen's own canvas: it moves off what that shows.
+        for (float left = seconds - kSettlingSeconds; left > 0; left -= kLookAgainSeconds) {
+            co_await RealSeconds(std::min(left, kLookAgainSeconds));
+            if (left > kLookAgainSeconds) KeepClear();
+        }
         co_await Animate(0.4f, [this](float p) { _group->SetAlpha(1 - p); }, TimeBase::Unscaled);
     }
 

@@ -92,7 +92,16 @@ TEST_F(GuildScreenTest, TheLeaderPostsAnAnnouncementSetsAPolicyAndLeaves) {
     game.Wait(1);
     EXPECT_TRUE(Sees("Raid at nine"));
 
+    // The word that it was saved still stands as the settings open, and keeps off their buttons.
     Tap("GUILD OPTIONS");
+    ASSERT_TRUE(Sees("Announcement updated"));
+    const Rect toast = Scenes::Find("Toast/ToastBubble")->WorldRect();
+    int buttons = 0;
+    for (const Node* child : Scenes::Find("ManageModal/Box")->Children()) {
+        if (child->Name() == "BigBtn" && ++buttons)
+            EXPECT_FALSE(toast.Overlaps(child->WorldRect().Expanded(-10))) << buttons;
+    }
+    EXPECT_EQ(buttons, 3);  // saving the policy, leaving and cancelling
     Shot("guild_settings");
     Tap("3 DAYS");
     EXPECT_TRUE(Sees("The saved rule applies to existing inactivity immediately."));

@@ -51,6 +51,28 @@ TEST_F(ToastPlacement, StepsDownOffTheTitlesOfTheScreenBelow) {
     Shot("toast-settings");
 }
 
+// The bubble keeps off a button's face, as off a text, and may touch its rim: over the bare screen, and in a popup that
+// opens beneath a message already in its place, as the guild's settings do over the word that an announcement was
+// saved.
+TEST_F(ToastPlacement, KeepsOffButtonsAlsoOfAPopupThatOpensBeneathIt) {
+    const auto face = [](const Widget& button) { return button->WorldRect().Expanded(-10); };
+    Scenes::Register("Empty", [] {});
+    game.Load("Empty");
+    const Widget screen = Widget::Overlay("Screen", 100);
+    const Widget usual = screen.Add("Usual").Top({300, 90}, {0, -160}).Sliced("ui/button_green");
+    usual.Button(screen.AsOwner(), [] {});
+    Toast::Show("Announcement updated");
+    game.Wait(0.6);
+    EXPECT_FALSE(Bubble().Overlaps(face(usual)));
+
+    const Widget popup = screen.Add("Popup").Top({300, 90}, {0, -BubbleTop() - 10}).Sliced("ui/button_red");
+    popup.Button(screen.AsOwner(), [] {});
+    game.Wait(0.5);
+    EXPECT_FALSE(Bubble().Overlaps(face(popup)));
+    EXPECT_FALSE(Bubble().Overlaps(face(usual)));
+    Shot("toast-beside-buttons");
+}
+
 // A popup drawn over the bubble would hide part of it: the message stands wholly clear of the popup's panel, here below
 // it, over the dimmed screen.
 TEST_F(ToastPlacement, StandsWhollyClearOfAPopupDrawnOverIt) {
