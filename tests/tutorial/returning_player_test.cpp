@@ -143,6 +143,27 @@ TEST_F(ReturningPlayerTest, TheCryptsPointerWaitsWhileTheSecondDungeonIsShown) {
         });
 }
 
+// The locked UPGRADE's hint, tapped while Diza's lesson stands at the top of the menu, keeps clear of her panel.
+TEST_F(ReturningPlayerTest, TheLockedUpgradesHintStandsClearOfTheLessonAtEveryShape) {
+    ComeBackAfter(
+        3, [](PlayerProfile&) {},
+        [&](PlayerProfile&) {
+            for (const WindowSize size : {WindowSize{1920, 1080}, {2400, 1080}, {1024, 768}}) {
+                SCOPED_TRACE(fmt::format("{}x{}", size.width, size.height));
+                game.Resize(size);
+                Read("CRYPT OF THE DEEPHOLDS is open");
+                game.Tap("UPGRADE");
+                game.Wait(0.6);
+                ASSERT_TRUE(Sees("Claim an artifact in the Crypt to unlock Upgrade."));
+                Shot(fmt::format("upgrade_hint_beside_lesson_{}x{}", size.width, size.height));
+                const Rect dialog = Scenes::Find("TutorialPopupCanvas/Dialog")->WorldRect();
+                EXPECT_FALSE(Scenes::Find("Toast/ToastBubble")->WorldRect().Overlaps(dialog));
+                EXPECT_TRUE(TutorialPopup::IsShowing());
+                game.Wait(4);
+            }
+        });
+}
+
 // The pointer stays owed until the Crypt is entered, so each later session shows it again.
 TEST_F(ReturningPlayerTest, TheCryptsPointerLeavesTheDungeonsDetailsAndTheHubsTabsInView) {
     const auto lookAt = [&](WindowSize size) {

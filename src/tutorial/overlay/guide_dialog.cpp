@@ -4,6 +4,7 @@
 #include "engine/ui/ui.h"
 #include "tutorial/overlay/target_geometry.h"
 #include "tutorial/tutorial_assets.h"
+#include "ui/common/toast.h"
 
 namespace qv {
 
@@ -20,6 +21,8 @@ constexpr float kSafeAreaMargin = 12;
 void GuideDialog::Build(const Widget& canvas, Owner owner, Action onTap) {
     const TutorialAssets& art = TutorialAssets::Load();
     _root = canvas.Add("Dialog");
+    // A message that the screen shows meanwhile, as a locked shortcut's hint, stands clear of the lesson.
+    _root.With<ToastKeepOut>();
     _root.Add("Shadow").Stretch({-44, -38, -44, -52}).Sliced("ui/glow_box", kBlack.WithAlpha(0.7f));
     const Widget background = _root.Add("FrameBg").Stretch(8).Sliced(art.frameBg, Color::Hex(0x1C1533)).CatchTaps();
     _root.Button(owner, std::move(onTap)).TintTarget(background);

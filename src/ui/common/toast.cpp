@@ -47,9 +47,9 @@ struct Marked {
     std::vector<Rect> buttons;
 };
 
-// What a message must not cover, in drawing order: texts and small pictures (icons, portraits, logos), and whatever a
-// popup drawn over the bubble puts there, which would hide part of it; and apart, the buttons. A curtain forgets what
-// was drawn before it.
+// What a message must not cover, in drawing order: texts and small pictures (icons, portraits, logos), the panels that
+// keep it out, and whatever a popup drawn over the bubble puts there, which would hide part of it; and apart, the
+// buttons. A curtain forgets what was drawn before it.
 class Marks {
 public:
     explicit Marks(const Node& toast) : _toast(toast) {}
@@ -71,6 +71,8 @@ private:
         if (alpha < kFaintest) return;
         if (const Image* image = node.GetComponent<Image>(); image && image->IsEnabled()) Note(node, *image, alpha);
         if (const Button* button = node.GetComponent<Button>(); button && button->IsEnabled()) NoteButton(node);
+        if (node.GetComponent<ToastKeepOut>())
+            Add(Canvas::VisibleRect(node).Expanded(kClearance * Screen::Size().y / 1080));
         if (const Text* text = node.GetComponent<Text>();
             text && text->IsEnabled() && !text->GetText().empty() && text->Alpha() * alpha >= kFaintest) {
             Add(node.WorldTransform().Bounds(text->Typeset().Bounds()).Expanded(kClearance * Screen::Size().y / 1080));

@@ -4,6 +4,16 @@
 
 #include <string>
 
+#include "engine/scene/component.h"
+
+namespace qv {
+
+// On a node whose whole rectangle a message keeps clear of, as it does of a text: a panel that floats over the screen,
+// as a lesson's dialog, whose edge a message would otherwise cut across.
+class ToastKeepOut : public Component {};
+
+}  // namespace qv
+
 namespace qv::Toast {
 
 void Show(const std::string& message, float seconds = 2.5f);
