@@ -10,6 +10,7 @@
 #include "progression/comeback_reward_manager.h"
 #include "ui/common/back_key.h"
 #include "ui/common/localization_manager.h"
+#include "ui/common/overlay_registry.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -71,6 +72,8 @@ void MainMenuEventHubPopup::Show(Category category, const Widget& menuCanvas,
     MainMenuEventHubPopup& popup =
         Widget::Overlay("MainMenuEventHubPopup", kSortingOrder).With<MainMenuEventHubPopup>();
     _active = &popup;
+    // The menu's lessons give way to it, as to any feature opened over the menu.
+    OverlayRegistry::Join(&popup, OverlayKind::EventHubPopup);
     popup._category = category;
     popup._menuCanvas = menuCanvas;
     popup._arenaStatus = arenaStatus;

@@ -164,6 +164,32 @@ TEST_F(ReturningPlayerTest, TheLockedUpgradesHintStandsClearOfTheLessonAtEverySh
         });
 }
 
+// The event hub, opened before the Crypt's lesson could start, holds it back rather than have its ring and hand stand
+// beside its panel; the lesson starts once the hub closes, and its row to the Crypt leads on to the Crypt's own lesson.
+TEST_F(ReturningPlayerTest, TheCryptsLessonWaitsWhileTheEventHubIsOpen) {
+    ComeBackAfter(
+        3, [](PlayerProfile&) {},
+        [&](PlayerProfile&) {
+            game.Tap("@Hub_Events");
+            game.Wait(3);
+            ASSERT_TRUE(Scenes::Find("MainMenuEventHubPopup/Panel"));
+            EXPECT_FALSE(TutorialPopup::IsShowing());
+            Shot("event_hub_without_lesson");
+            game.Back();
+            Read("CRYPT OF THE DEEPHOLDS is open");
+            EXPECT_FALSE(Scenes::Find("MainMenuEventHubPopup"));
+        });
+    Launch([&] {
+        Boot();
+        game.UntilScene("MainMenu");
+        game.Tap("@Hub_Events");
+        game.Wait(1);
+        game.Tap("@DungeonWeekRow");
+        game.UntilScene("StageSelect", 5);
+        Dismiss("Welcome to the Crypt");
+    });
+}
+
 // The pointer stays owed until the Crypt is entered, so each later session shows it again.
 TEST_F(ReturningPlayerTest, TheCryptsPointerLeavesTheDungeonsDetailsAndTheHubsTabsInView) {
     const auto lookAt = [&](WindowSize size) {

@@ -44,10 +44,12 @@ TutorialStep TapHeroes(Menu menu, std::string message) {
 }
 
 // The Orrery, the chat and the gem pass open over the menu but beneath the lessons, whose box and hand would stand over
-// them, pointing at a button that they cover. Panels above the lessons (settings, rankings) hide a pointer until they
-// close.
+// them, pointing at a button that they cover; the event hub opens over the lessons, which would still ring that button
+// beside its panel, and lead into its rows to features of their own. Panels above the lessons (settings, rankings) hide
+// a pointer until they close.
 bool IsUnderAFeature() {
-    return OverlayRegistry::AnyOpen({OverlayKind::Roulette, OverlayKind::Chat, OverlayKind::GemPass});
+    return OverlayRegistry::AnyOpen(
+        {OverlayKind::Roulette, OverlayKind::Chat, OverlayKind::GemPass, OverlayKind::EventHubPopup});
 }
 
 // A popup that opened over the menu by itself (a new hero, a level, the day's login rewards, an offer, the supply

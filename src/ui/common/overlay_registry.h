@@ -23,6 +23,7 @@ enum class OverlayKind {
     ConfirmPopup,
     DailyRewardPopup,
     DailyRewardSequence,
+    EventHubPopup,
     GemPass,
     HeroUnlockPending,
     HeroUnlockPopup,
