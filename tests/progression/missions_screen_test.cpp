@@ -1,6 +1,8 @@
 #include "app/game_services.h"
 #include "core/profile/player_profile.h"
+#include "engine/scene/scenes.h"
 #include "progression/mission_tracker.h"
+#include "progression/missions/missions_board_layout.h"
 #include "support/game_test.h"
 
 namespace qv {
@@ -102,6 +104,41 @@ TEST_F(MissionsScreenTest, AClaimedAchievementTierGivesWayToTheNextAndOneClaimAt
         game.Wait(0.5);
         EXPECT_EQ(Player().gems, gems + 100);
         EXPECT_TRUE(Sees("TIER II · 2/5"));
+    });
+}
+
+// On a 4:3 window the tabs stand in a row above the board, which takes the window's width and grows with it, as
+// large as it fits, instead of keeping its 16:9 size beside them over a band of empty panel.
+TEST_F(MissionsScreenTest, OnATallWindowTheTabsStandAboveTheBoardWhichGrowsToItsWidth) {
+    struct Shape {
+        Vec2 canvas;
+        bool above;
+    };
+    for (const Shape& shape : {Shape{{1920, 1080}, false},
+                               {{2400, 1080}, false},
+                               {{1920, 1200}, false},
+                               {{1920, 1440}, true},
+                               {{1920, 1600}, true}}) {
+        EXPECT_EQ(MissionsBoardLayout::TabsAbove(shape.canvas), shape.above) << shape.canvas.x << "x" << shape.canvas.y;
+    }
+    Launch([&] {
+        game.Resize({1024, 768});
+        FromTheMenu();
+        OpenMissions();
+        Shot("missions_tall");
+        const Node* panel = Scenes::Find("ListArea");
+        ASSERT_TRUE(panel);
+        const Rect board = panel->WorldRect();
+        EXPECT_LT(board.x, 0.05f * 1024);
+        EXPECT_GT(board.Right(), 0.95f * 1024);
+        EXPECT_LT(board.y, 0.05f * 768);
+        EXPECT_GT(Scenes::Find("Tabs/DailyTab")->WorldRect().y, board.Top());
+        EXPECT_GT(Scenes::Find("Tabs/AchievementTab")->WorldRect().x,
+                  Scenes::Find("Tabs/DailyTab")->WorldRect().Right());
+        game.Tap("ACHIEVEMENTS");
+        game.Wait(0.2);
+        EXPECT_TRUE(Sees("Battle Veteran TIER I · 1/5"));
+        Shot("achievements_tall");
     });
 }
 

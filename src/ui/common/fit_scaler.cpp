@@ -1,6 +1,7 @@
 #include "ui/common/fit_scaler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene_file/component_type.h"
 
@@ -10,8 +11,12 @@ QV_COMPONENT_AS(FitScaler, "FitScaler", "designSize");
 
 namespace {
 
-// Less than this to spare is a rounding of the fit, not a taller window: the design keeps its own height there.
+// Less than this to spare is a rounding of the fit, not a taller or wider window: the design keeps its own size there.
 constexpr float kLeastGrowth = 1;
+// A scale this near to one is the canvas's rounding of a design that fits as it stands.
+constexpr float kNearlyOne = 1e-4f;
+
+float Filled(bool fill, float room, float design) { return fill && room > design + kLeastGrowth ? room : design; }
 
 }  // namespace
 
@@ -20,11 +25,11 @@ void FitScaler::Apply() {
     if (!parent || parent->LocalRect().IsEmpty()) return;
     const Vec2 room = parent->Size();
     const bool hasDesign = designSize.x > 0 && designSize.y > 0;
-    const float scale = hasDesign ? std::min(room.x / designSize.x, room.y / designSize.y) : 1;
+    float scale = hasDesign ? std::min(room.x / designSize.x, room.y / designSize.y) : 1;
+    if (fillWidth && std::abs(scale - 1) < kNearlyOne) scale = 1;
     const Widget node = Widget(this).Scale(scale).Position({});
-    if (!fillHeight || !hasDesign) return;
-    const float height = room.y / scale;
-    node.Size({designSize.x, height > designSize.y + kLeastGrowth ? height : designSize.y});
+    if (!hasDesign || !(fillHeight || fillWidth)) return;
+    node.Size({Filled(fillWidth, room.x / scale, designSize.x), Filled(fillHeight, room.y / scale, designSize.y)});
 }
 
 }  // namespace qv

@@ -13,7 +13,10 @@ public:
     // Keeps the design's width but takes all of the parent's height at that scale, so that a layout anchored to its
     // top and bottom reaches down a window taller than the design (4:3) instead of leaving bands above and below.
     bool fillHeight = false;
-    QV_RECORD(designSize, fillHeight)
+    // The same across: with both, the node fills its parent, scaled up as far as the design fits, and a layout
+    // anchored to all four sides spreads over the room the scale leaves.
+    bool fillWidth = false;
+    QV_RECORD(designSize, fillHeight, fillWidth)
 
     void Apply();
 
