@@ -43,7 +43,7 @@ std::string CleanText(std::string_view text, int maxLength) {
 std::optional<std::string> NameProblem(std::string_view cleanedName) {
     const int length = Count(DecodeUtf8(cleanedName));
     if (length < kNameMinLength || length > kNameMaxLength) {
-        return "A guild name has 3 to 20 characters.";
+        return "A guild name has 3 to 28 characters.";
     }
     return std::nullopt;
 }

@@ -64,7 +64,7 @@ TEST_F(GuildFunctionsTest, RefusesBadFoundingsAndKeepsPlayerTextWithoutControlCh
     const struct {
         const char* name;
         const char* code;
-    } cases[] = {{"ab", "Unknown"}, {"  \t ", "Unknown"}, {"A name far too long to fit", "Unknown"}};
+    } cases[] = {{"ab", "Unknown"}, {"  \t ", "Unknown"}, {"A name that is 29 letters lon", "Unknown"}};
     for (const auto& c : cases) {
         EXPECT_EQ(
             Code(As("P1", "GuildCreate", Json::Object({{"requestId", std::string("r-") + c.name}, {"name", c.name}}))),
@@ -76,6 +76,11 @@ TEST_F(GuildFunctionsTest, RefusesBadFoundingsAndKeepsPlayerTextWithoutControlCh
                          Json::Object({{"requestId", "ok"}, {"name", "  Ash\x01<b>en</b> "}, {"motto", "Hi\nthere"}}));
     EXPECT_EQ(Guild(made).name, "Ash<b>en</b>");  // stored as written; the game draws it literally
     EXPECT_EQ(Guild(made).motto, "Hithere");
+}
+
+TEST_F(GuildFunctionsTest, ANameAsLongAsTheCreationFieldTakesFoundsAGuild) {
+    const std::string name = "Knights of the Ember Hollows";  // 28 characters
+    EXPECT_EQ(Found(0, name).name, name);
 }
 
 TEST_F(GuildFunctionsTest, OpenGuildsTakeAnyoneAndInviteOnlyOnesTakeApplicationsThatOfficersReview) {
