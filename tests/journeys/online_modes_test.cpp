@@ -10,11 +10,14 @@
 #include "campaign/rules/faction_campaign_progression.h"
 #include "core/heroes/hero_talent_system.h"
 #include "core/profile/player_profile.h"
+#include "engine/scene/scenes.h"
 #include "journeys/later_journey.h"
 #include "journeys/online_journey.h"
+#include "offers/welcome_offer_popup.h"
 #include "support/temp_folder.h"
 #include "tutorial/arena_onboarding.h"
 #include "tutorial/relic_boss_onboarding.h"
+#include "tutorial/tutorial_popup.h"
 
 namespace qv {
 namespace {
@@ -165,6 +168,26 @@ TEST_F(OnlineModes, AFactionStageIsSweptOnTheServiceForWarOrders) {
     EXPECT_EQ(kept.factionOrders, 1);
     EXPECT_EQ(kept.energy, kEnergy);
     EXPECT_EQ(kept.GetItemCount(kDawnSeed), 1);  // the first victory's; three wins of four towards the next
+}
+
+// Online the Crypt's lesson starts a moment after the menu, once the service has answered: a player who opens the event
+// hub first sees no ring and hand beside its panel, nor the welcome pack opening under it, and the lesson once the hub
+// is closed.
+TEST_F(OnlineModes, TheCryptsLessonGivesWayToTheEventHub) {
+    PrepareOnline();
+    Launch([&] {
+        Boot();
+        game.UntilScene("MainMenu");
+        TapAndWait("@Hub_Events");
+        ASSERT_TRUE(Scenes::Find("MainMenuEventHubPopup/Panel"));
+        game.Wait(5);
+        EXPECT_FALSE(TutorialPopup::IsShowing());
+        EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
+        Shot("online_event_hub_without_lesson");
+        game.Back();
+        game.UntilText("CRYPT OF THE DEEPHOLDS is open", 5);
+        EXPECT_FALSE(Scenes::Find("MainMenuEventHubPopup"));
+    });
 }
 
 }  // namespace

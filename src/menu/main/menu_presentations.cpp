@@ -19,10 +19,11 @@ constexpr int kMaxFailedStarts = 2;
 
 bool IsScreenTaken() {
     return AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces() ||
-           OverlayRegistry::AnyOpen(
-               {OverlayKind::WelcomeOfferPopup, OverlayKind::AscensionOfferPopup, OverlayKind::HeroUnlockPopup,
-                OverlayKind::TutorialPopup, OverlayKind::DailyRewardPopup, OverlayKind::DailyRewardSequence,
-                OverlayKind::Roulette, OverlayKind::ReferralPopup, OverlayKind::Chat, OverlayKind::RankingPanel});
+           OverlayRegistry::AnyOpen({OverlayKind::WelcomeOfferPopup, OverlayKind::AscensionOfferPopup,
+                                     OverlayKind::HeroUnlockPopup, OverlayKind::TutorialPopup,
+                                     OverlayKind::DailyRewardPopup, OverlayKind::DailyRewardSequence,
+                                     OverlayKind::Roulette, OverlayKind::ReferralPopup, OverlayKind::Chat,
+                                     OverlayKind::RankingPanel, OverlayKind::EventHubPopup});
 }
 
 struct Welcome : WelcomeOfferManager {
