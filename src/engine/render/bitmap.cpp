@@ -52,6 +52,10 @@ std::optional<Bitmap> Bitmap::Load(const std::filesystem::path& file) {
     if (std::optional<Bitmap> plain = ReadPlainPng(*content)) return plain;
     png_image image = NewImage();
     if (!png_image_begin_read_from_memory(&image, content->data(), content->size())) return std::nullopt;
+    if (!CanHoldPixels(content->size(), image.width, image.height)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
     image.format = PNG_FORMAT_RGBA;
     Bitmap bitmap = Blank(static_cast<int>(image.width), static_cast<int>(image.height));
     if (!png_image_finish_read(&image, nullptr, bitmap.bytes.data(), BottomUpStride(bitmap), nullptr))

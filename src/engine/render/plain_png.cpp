@@ -262,6 +262,11 @@ std::optional<Bitmap> InflatedInBands(const Header& header, std::span<const std:
 
 }  // namespace
 
+bool CanHoldPixels(std::size_t fileBytes, std::uint64_t width, std::uint64_t height) {
+    constexpr std::uint64_t kLargestInflation = 1032, kPixelsInAByte = 8;
+    return width * height / kPixelsInAByte / kLargestInflation <= fileBytes;
+}
+
 std::optional<Bitmap> ReadPlainPng(std::span<const std::uint8_t> file) {
     if (file.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), file.begin()))
         return std::nullopt;
@@ -283,6 +288,7 @@ std::optional<Bitmap> ReadPlainPng(std::span<const std::uint8_t> file) {
         }
         if (chunk.type == "bnDS") bandChunk = chunk.data;
         if (chunk.type != "IEND") continue;
+        if (!CanHoldPixels(compressed.size(), header->width, header->height)) return std::nullopt;
         // Bands that do not read leave the stream to be read whole, which it always can be.
         const std::vector<Band> bands = ReadBands(bandChunk, *header, compressed);
         std::optional<Bitmap> banded = bands.empty() ? std::nullopt : InflatedInBands(*header, compressed, bands);

@@ -16,4 +16,8 @@ namespace qv {
 // Nothing for a file of any other kind, and for one that is damaged; libpng then reads it or tells why not.
 std::optional<Bitmap> ReadPlainPng(std::span<const std::uint8_t> file);
 
+// Whether so many bytes of a file could hold a picture of this size: deflate makes at most 1032 bytes of each, and the
+// smallest pixels are a bit. A header that claims more is damaged, and is refused before its pixels take any memory.
+bool CanHoldPixels(std::size_t fileBytes, std::uint64_t width, std::uint64_t height);
+
 }  // namespace qv

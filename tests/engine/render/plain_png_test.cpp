@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <libdeflate.h>
 #include <png.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <functional>
@@ -210,24 +211,51 @@ TEST(PlainPng, LeavesChunksOutOfOrderToLibpng) {
     }
 }
 
+// The file with another size in its header, and the header's check made again.
+std::vector<std::uint8_t> WithClaimedSize(std::vector<std::uint8_t> file, std::uint32_t width, std::uint32_t height) {
+    // The header's width and height follow the signature, the chunk's length and its type.
+    constexpr std::size_t kSizes = 16;
+    for (int i = 0; i < 4; ++i) {
+        file[kSizes + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+        file[kSizes + 4 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+    }
+    const std::uint32_t crc = libdeflate_crc32(0, file.data() + kSizes - 4, 17);
+    for (int i = 0; i < 4; ++i) file[kSizes + 13 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return file;
+}
+
 // A header may claim any size: one that is empty, or whose rows would not fit in memory, is left to libpng.
 TEST(PlainPng, LeavesAHeaderOfNoSizeOrOfAnOverflowingOneToLibpng) {
     const std::vector<std::uint8_t> whole = Encoded(Pattern(4, 4), {});
-    // The header's width and height follow the signature, the chunk's length and its type.
-    constexpr std::size_t kSizes = 16;
     const std::pair<std::uint32_t, std::uint32_t> sizes[] = {
         {0, 4}, {4, 0}, {0xFFFFFFFF, 4}, {4, 0xFFFFFFFF}, {0x40000001, 0x40000001}, {1 << 15, 1 << 15}};
     for (const auto& [width, height] : sizes) {
         SCOPED_TRACE(fmt::format("{}x{}", width, height));
-        std::vector<std::uint8_t> file = whole;
-        for (int i = 0; i < 4; ++i) {
-            file[kSizes + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
-            file[kSizes + 4 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
-        }
-        const std::uint32_t crc = libdeflate_crc32(0, file.data() + kSizes - 4, 17);
-        for (int i = 0; i < 4; ++i) file[kSizes + 13 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
-        EXPECT_FALSE(ReadPlainPng(file));
+        EXPECT_FALSE(ReadPlainPng(WithClaimedSize(whole, width, height)));
     }
+}
+
+long PeakMemoryKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A damaged header may claim far more pixels than its file could fill: either reader refuses it before the pixels
+// take any memory, where libpng's own limit of a million a side would have asked for terabytes.
+TEST(PlainPng, RefusesAHeaderLargerThanItsFileCouldFill) {
+    const std::vector<std::uint8_t> whole = Encoded(Pattern(4, 4), {});
+    TempFolder folder;
+    const std::string path = folder.Path() + "/picture.png";
+    const long before = PeakMemoryKb();
+    for (const auto& [width, height] : {std::pair{1u << 14, 1u << 14}, {1'000'000u, 1'000'000u}, {50'000u, 8'000u}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", width, height));
+        const std::vector<std::uint8_t> file = WithClaimedSize(whole, width, height);
+        EXPECT_FALSE(ReadPlainPng(file));
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::ssize(file));
+        EXPECT_FALSE(Bitmap::Load(path));
+    }
+    EXPECT_LT(PeakMemoryKb() - before, 100'000);
 }
 
 std::optional<std::vector<std::uint8_t>> BakedFile(const std::string& name) {
