@@ -62,12 +62,14 @@ private:
     }
 
     // The subtree is drawn into a picture of its own, from a corner on whole pixels, which is shown instead while it
-    // stays the same.
+    // stays the same. Its node cuts it at the nearest pixel edges, and the picture is as large as what is left, so that
+    // an opaque subtree keeps an opaque picture wherever its node's edges fall.
     bool DrawCached(const Node& node, LayerCache& cache, const Transform2D& transform, Rect rect, float alpha) {
         if (transform.b != 0 || transform.c != 0) return false;
         const Rect bounds = transform.Bounds(rect);
-        const Vec2 origin{std::floor(bounds.x), std::floor(bounds.y)};
-        const Vec2 size{std::ceil(bounds.x + bounds.width) - origin.x, std::ceil(bounds.y + bounds.height) - origin.y};
+        const Vec2 origin{std::round(bounds.x), std::round(bounds.y)};
+        const Vec2 size{std::round(bounds.x + bounds.width) - origin.x,
+                        std::round(bounds.y + bounds.height) - origin.y};
         if (size.x < 1 || size.y < 1) return false;
         DrawList picture;
         CanvasPainter inner(picture, Transform2D::From(-origin) * _view);

@@ -83,6 +83,23 @@ TEST_F(LayerCacheTest, ABarWhoseEdgesFallOnRowsOfPixelCentresKeepsThoseRows) {
     EXPECT_THAT(cached, PaintsAs(Uncached()));
 }
 
+// A node whose edges fall within pixels is cut at the nearest pixel edges, and its target is as large as what is left:
+// an opaque subtree so keeps an opaque picture, which a frame may copy instead of painting.
+TEST_F(LayerCacheTest, AnOpaqueSubtreeWhoseEdgesFallWithinPixelsKeepsAnOpaquePicture) {
+    scenery.Stretch(106);
+    for (const Vec2 jolt : {Vec2{}, Vec2{10, -20}}) {
+        root.With<Canvas>().SetOffset(jolt);
+        Frame();
+        const Bitmap cached = Frame();
+        const auto run = std::ranges::find_if(
+            list.Runs(), [](const DrawList::Run& run) { return run.texture.Name() == "layer cache"; });
+        ASSERT_NE(run, list.Runs().end());
+        EXPECT_TRUE(run->texture.State()->rows.IsOpaque());
+        EXPECT_EQ(run->texture.Size(), (Vec2{170, 86}));
+        EXPECT_THAT(cached, PaintsAs(Uncached()));
+    }
+}
+
 TEST_F(LayerCacheTest, ASubtreeThatChangesFromFrameToFrameIsDrawnAsItIsUntilItStandsStill) {
     Frame();
     Frame();
