@@ -35,6 +35,7 @@ constexpr float kFaintest = 0.05f;
 // In screen pixels at the reference size: how far the bubble keeps from a text, or from a popup drawn over it, so that
 // it never seems to touch them.
 constexpr float kClearance = 16;
+// How far into a button the bubble may reach: the rim of its sprite's border and shadow.
 constexpr float kButtonRim = 10;
 
 // A picture over most of the screen, dark enough to set what lies under it aside: a modal's dimming.
@@ -99,8 +100,7 @@ private:
         }
     }
 
-    // A button the player may want to press, less the rim of its sprite's border and shadow, which the bubble may
-    // touch; one over most of the screen is a backdrop's tap area.
+    // A button the player may want to press, less its rim; one over most of the screen is a backdrop's tap area.
     void NoteButton(const Node& node) {
         const Rect rect =
             Canvas::VisibleRect(node).Expanded(-kButtonRim * Screen::Size().y / 1080).Intersection(Screen::Bounds());
