@@ -343,6 +343,12 @@ void PrefsFile::Check(int status) const {
     throw Error(sqlite3_errstr(status), status == SQLITE_CORRUPT || status == SQLITE_NOTADB);
 }
 
-void PrefsFile::Execute(const char* sql) const { Check(sqlite3_exec(_database.get(), sql, nullptr, nullptr, nullptr)); }
+// As for a statement: ours are sound, so a plain error means that the file is no store that we can read (a header of a
+// format that SQLite does not know, say), and it is set aside as any damaged file is.
+void PrefsFile::Execute(const char* sql) const {
+    const int status = sqlite3_exec(_database.get(), sql, nullptr, nullptr, nullptr);
+    if (status == SQLITE_ERROR) throw Error(sqlite3_errmsg(_database.get()), true);
+    Check(status);
+}
 
 }  // namespace qv

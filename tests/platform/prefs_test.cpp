@@ -342,6 +342,24 @@ TEST_F(PrefsFileTest, ASaveLostOrCutShortIsRestoredFromItsSecondCopy) {
     }
 }
 
+// A header that SQLite refuses with a plain error (a schema format beyond any it knows) is damage like any other: the
+// file is set aside and its second copy restored, where the game once would not start at all.
+TEST_F(PrefsFileTest, AHeaderOfAnUnknownFormatIsSetAsideAndTheSecondCopyRestored) {
+    Reopen();
+    Prefs::SetInt("round", 7);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Close();
+    std::string bytes = ReadFile(File());
+    // The schema format number is the last byte of the four at offset 44 of the header.
+    bytes[47] = 5;
+    WriteFile(File(), bytes);
+
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("round"), 7);
+    EXPECT_NE(Prefs::RecoveryNotice(), "");
+    EXPECT_EQ(ReadFile(Prefs::SetAsideFile()), bytes) << "the damaged file is kept as it was";
+}
+
 TEST_F(PrefsFileTest, ADamagedPageCostsOnlyWhatIsOnIt) {
     Reopen();
     for (int key = 0; key < 400; ++key) Prefs::SetString(fmt::format("key{:03}", key), Filler(key).substr(0, 300));
