@@ -1,5 +1,9 @@
 #include "tutorial/faction_talent_onboarding.h"
 
+#include <fmt/format.h>
+
+#include <set>
+
 #include "app/scene_loader.h"
 #include "base/collections.h"
 #include "base/strings.h"
@@ -28,6 +32,9 @@ constexpr const char* kSequencePrefix = "faction_";
 constexpr const char* kUnlockStage = "4-10";
 constexpr const char* SupportedTokenKeys[] = {"FactionTokenGraveOath", "FactionTokenValorMark", "FactionTokenDawnSeed",
                                               "FactionTokenForgeEmber"};
+
+// The introductions that the main menu has pointed at in this run, by player and stage.
+std::set<std::string> menuPointersShownThisRun;
 
 // About the current account.
 bool FeatureAccessIsOpen(const AccountFence& fence) {
@@ -184,6 +191,16 @@ void NotifyPresentationStarted(const AccountFence& fence) {
     if (IsCurrent(fence)) OnboardingGate::NotifyBeatStarted(OnboardingGate::Beat::FactionTalent);
 }
 
+namespace {
+std::string MenuPointerKey(const AccountFence& fence) {
+    return fmt::format("{}:{}", TryResolveStablePlayerId(fence).value_or(""), static_cast<int>(ReadStage(fence)));
+}
+}  // namespace
+
+bool MenuPointerIsDue(const AccountFence& fence) { return !menuPointersShownThisRun.contains(MenuPointerKey(fence)); }
+void NotifyMenuPointerShown(const AccountFence& fence) { menuPointersShownThisRun.insert(MenuPointerKey(fence)); }
+void NotifyMenuPointerGaveWay(const AccountFence& fence) { menuPointersShownThisRun.erase(MenuPointerKey(fence)); }
+
 void MarkTalentIntroDone(const AccountFence& fence, const std::string& heroId) {
     if (!IsCurrent(fence) || ReadStage(fence) != Stage::TalentIntroPending) return;
     if (!ProfileOwnsSupportedHero(*fence.profile, heroId)) return;
@@ -218,6 +235,7 @@ std::string TalentFactionDisplayName(const std::string& heroId) {
 }
 
 void ResetForTutorialReplay() {
+    menuPointersShownThisRun.clear();
     if (const std::optional<AccountFence> fence = TryCaptureAccount(false)) {
         Prefs::SetBool(KeyFor(ReplayKeyPrefix, *fence), true);
         StoreStage(*fence, Stage::FactionIntroPending);

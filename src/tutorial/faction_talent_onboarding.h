@@ -48,6 +48,15 @@ bool IsTalentIntroPending();
 
 bool PresentationSurfaceIsClear();
 void NotifyPresentationStarted(const AccountFence& fence);
+
+// The main menu points at an owed introduction once a run. A player who has left its pointer there (with a tap on
+// Diza, by following it or by going to another screen) comes back to a clear menu, and meets it again at the next
+// start.
+bool MenuPointerIsDue(const AccountFence& fence);
+void NotifyMenuPointerShown(const AccountFence& fence);
+// It gave way to a screen opened over the menu, and comes back once that closes.
+void NotifyMenuPointerGaveWay(const AccountFence& fence);
+
 void MarkTalentIntroDone(const AccountFence& fence, const std::string& heroId);
 
 // Screens call these whether or not an introduction is running.

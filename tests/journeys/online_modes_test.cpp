@@ -16,6 +16,7 @@
 #include "offers/welcome_offer_popup.h"
 #include "support/temp_folder.h"
 #include "tutorial/arena_onboarding.h"
+#include "tutorial/dungeon_onboarding.h"
 #include "tutorial/relic_boss_onboarding.h"
 #include "tutorial/tutorial_popup.h"
 
@@ -187,6 +188,37 @@ TEST_F(OnlineModes, TheCryptsLessonGivesWayToTheEventHub) {
         game.Back();
         game.UntilText("CRYPT OF THE DEEPHOLDS is open", 5);
         EXPECT_FALSE(Scenes::Find("MainMenuEventHubPopup"));
+    });
+}
+
+// Online too, the faction lesson that a tap on Diza has left stays away from the menu and its event hub for the rest
+// of the run, giving its turn to the welcome pack, and is owed again at the next start.
+TEST_F(OnlineModes, TheFactionsLessonLeftWithATapStaysAwayUntilTheNextStart) {
+    constexpr const char* kLesson = "FACTION CAMPAIGNS are open";
+    PrepareOnline();
+    Launch([&] {
+        Boot();
+        game.UntilScene("MainMenu");
+        DungeonOnboarding::MarkIntroDone();
+    });
+    Launch([&] {
+        Boot();
+        game.UntilScene("MainMenu");
+        game.UntilText(kLesson, 10);
+        game.Wait(1);
+        TapAndWait(kLesson);
+        EXPECT_FALSE(TutorialPopup::IsShowing());
+        game.Run("tap INVENTORY \n wait 1 \n back \n until-scene MainMenu 5 \n wait 5");
+        EXPECT_FALSE(TutorialPopup::IsShowing());
+        DeclineTheWelcomePack();
+        TapAndWait("@Hub_Events");
+        EXPECT_TRUE(Scenes::Find("MainMenuEventHubPopup/Panel"));
+        Shot("online_event_hub_after_the_factions_lesson");
+    });
+    Launch([&] {
+        Boot();
+        game.UntilScene("MainMenu");
+        game.UntilText(kLesson, 10);
     });
 }
 

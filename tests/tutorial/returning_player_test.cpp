@@ -232,6 +232,57 @@ TEST_F(ReturningPlayerTest, FactionsAreShownFromTheMenuToABannersFirstStage) {
         });
 }
 
+// A veteran who has not yet fought in a faction owes their lesson. It gives way to the Orrery and comes back; left with
+// a tap on Diza, or followed and come back from, it keeps out of the way, and the event hub's column with it, until the
+// game starts again.
+TEST_F(ReturningPlayerTest, TheFactionsLessonIsLeftOnceARunAndStaysOwed) {
+    constexpr const char* kLesson = "FACTION CAMPAIGNS are open";
+    const auto hubOpens = [&] {
+        game.Tap("@Hub_Events");
+        game.Wait(1);
+        EXPECT_TRUE(Scenes::Find("MainMenuEventHubPopup/Panel"));
+        game.Back();
+        game.Wait(1);
+    };
+    const auto noLessonOnArrival = [&](const char* shot) {
+        game.UntilScene("MainMenu", 10);
+        game.Wait(4);
+        Shot(shot);
+        EXPECT_FALSE(TutorialPopup::IsShowing());
+        hubOpens();
+    };
+    ComeBackAfter(
+        4, [](PlayerProfile&) { DungeonOnboarding::MarkIntroDone(); },
+        [&](PlayerProfile&) {
+            Read(kLesson);
+            game.Run("tap SUMMON \n wait 1");
+            Shot("factions_lesson_under_the_orrery");
+            EXPECT_FALSE(TutorialPopup::IsShowing());
+            game.Back();
+            Dismiss(kLesson);
+            game.Wait(1.5);
+            EXPECT_FALSE(TutorialPopup::IsShowing());
+            hubOpens();
+            game.Run("tap INVENTORY \n wait 1 \n back");
+            noLessonOnArrival("factions_lesson_left_after_inventory");
+        });
+    for (const WindowSize size : {WindowSize{1920, 1080}, {1024, 768}}) {
+        Launch([&] {
+            Boot();
+            game.Resize(size);
+            game.UntilScene("MainMenu");
+            Read(kLesson);
+            Shot(fmt::format("factions_lesson_{}x{}", size.width, size.height));
+            Follow(kLesson);
+            game.UntilScene("QV_GameModes_Pro", 5);
+            game.Run("wait 1 \n back");
+            noLessonOnArrival(fmt::format("factions_lesson_followed_then_home_{}x{}", size.width, size.height).c_str());
+            EXPECT_EQ(FactionTalentOnboarding::TryGetCurrentStage(),
+                      FactionTalentOnboarding::Stage::FactionIntroPending);
+        });
+    }
+}
+
 TEST_F(ReturningPlayerTest, ATokenLeadsFromTheMenuToTheTalents) {
     const auto earnToken = [](PlayerProfile& player) {
         DungeonOnboarding::MarkIntroDone();

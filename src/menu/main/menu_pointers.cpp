@@ -83,14 +83,23 @@ bool Point(const char* sequenceId, const TutorialStep& step, Beat beat = Beat::N
     return true;
 }
 
+// The faction lesson on screen, which comes back when a feature it gave way to closes.
+std::optional<AccountFence> shownFence;
+
+// The faction lessons stay owed until the player has gone the whole way, and come back at each start until then: a tap
+// on Diza leaves them, as pressing the button does, so that one is never stuck over the menu.
 bool PointFenced(const char* sequenceId, TutorialStep step, const AccountFence& fence) {
     step.requiredButton = step.highlight;
-    if (!Factions::PresentationSurfaceIsClear() || !CanPointAt(step.highlight) ||
+    step.alsoAdvanceOnAction = std::exchange(step.advanceOnAction, {});
+    if (!Factions::MenuPointerIsDue(fence) || !Factions::PresentationSurfaceIsClear() || !CanPointAt(step.highlight) ||
         !step.requiredButton->IsInteractable() || !Factions::IsCurrent(fence)) {
         return false;
     }
     Factions::NotifyPresentationStarted(fence);
-    return Point(sequenceId, step);
+    if (!Point(sequenceId, step)) return false;
+    Factions::NotifyMenuPointerShown(fence);
+    shownFence = fence;
+    return true;
 }
 
 bool TryShowGearPointer(Menu menu) {
@@ -206,11 +215,13 @@ Routine Run(Ref<MainMenuController> menu) {
         while (IsUnderAFeature() || IsUnderAPopup()) co_await Seconds(0.1f);
         if (AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces()) continue;
         shownSequence.clear();
+        shownFence.reset();
         if (!AnyOf(kPresentations, [&](auto show) { return Onboarding::IsTutorialComplete() && show(*menu); }))
             continue;
         if (shownSequence.empty()) co_return;
         co_await GiveWayToAFeature(shownSequence);
         if (!IsUnderAFeature()) co_return;
+        if (shownFence) Factions::NotifyMenuPointerGaveWay(*std::exchange(shownFence, std::nullopt));
         attempt = -1;
     }
 }
