@@ -1,10 +1,13 @@
 #include "app/game_services.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_pass_records.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/layout.h"
 #include "progression/battle_pass_xp_tracker.h"
 #include "progression/pass/battle_pass_controller.h"
 #include "shop/chest_open_cinematic.h"
 #include "support/game_test.h"
+#include "support/glyph_span.h"
 #include "support/scripted_store.h"
 #include "support/tracked_events.h"
 
@@ -80,6 +83,28 @@ TEST_F(BattlePassScreenTest, EachTrackPaysItsUnlockedTiersOnceAndPremiumIsBought
         game.Tap("@Free_2");
         game.Wait(0.2);
         EXPECT_EQ(Player().GetItemCount("UpgradeIronOre"), 10);
+    });
+}
+
+// Online the header also counts the day's pass XP against its cap, a line that must stand clear of the season's XP and
+// of the timer on a 4:3 window, where the header is at its narrowest.
+TEST_F(BattlePassScreenTest, TheDaysPassXpStandsClearOfTheOtherHeaderLinesOnA4By3Window) {
+    Launch([&] {
+        game.Resize({1024, 768});
+        OpenFromTheMenu(2'500);
+        Node* cap = Scenes::Find("Header/DailyCap");
+        ASSERT_TRUE(cap);
+        cap->GetComponent<Text>()->SetText("Today : <color=#ffad37>0</color> / 120 Pass XP");
+        Layout::Update();
+        Shot("battle_pass_day_cap_4_3");
+        const auto [capLeft, capRight] = test::GlyphSpan(*cap);
+        for (const char* path : {"Header/XpValue", "Header/Timer"}) {
+            const Node* other = Scenes::Find(path);
+            const auto [left, right] = test::GlyphSpan(*other);
+            const float rise = cap->WorldRect().Center().y - other->WorldRect().Center().y;
+            const bool sameRow = std::abs(rise) < cap->WorldRect().height / 2;
+            EXPECT_FALSE(sameRow && left < capRight && capLeft < right) << path;
+        }
     });
 }
 
