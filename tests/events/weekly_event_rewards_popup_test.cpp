@@ -6,6 +6,8 @@
 #include "events/rewards/weekly_event_reward_texts.h"
 #include "support/signed_in_game_test.h"
 #include "support/tracked_events.h"
+#include "ui/common/back_key.h"
+#include "ui/common/overlay_registry.h"
 
 namespace qv {
 namespace {
@@ -54,6 +56,17 @@ TEST_F(WeeklyRewardsPopups, TheBossRushShowsItsTiersAndWhenItRuns) {
     WeeklyBossEventRewardsPopup::Show();
     game.Wait(0.5);
     EXPECT_TRUE(Sees("Live now - ends in 1d 12h."));
+}
+
+// Over the menu it stands as the event hub that opened it: the menu's own popups wait, and the back key closes it.
+TEST_F(WeeklyRewardsPopups, TheBackKeyClosesItAndTheMenuWaitsWhileItIsOpen) {
+    WeeklyBossEventRewardsPopup::Show();
+    game.Wait(0.5);
+    EXPECT_TRUE(OverlayRegistry::IsOpen(OverlayKind::EventHubPopup));
+    EXPECT_EQ(BackKey::CloseTopmost(), BackKey::Taken::Closed);
+    game.Wait(0.5);
+    EXPECT_FALSE(WeeklyBossEventRewardsPopup::IsOpen());
+    EXPECT_FALSE(OverlayRegistry::IsOpen(OverlayKind::EventHubPopup));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "core/definitions/item_database.h"
 #include "engine/assets/assets.h"
 #include "events/rewards/weekly_event_reward_texts.h"
+#include "ui/common/back_key.h"
+#include "ui/common/overlay_registry.h"
 
 namespace qv {
 namespace {
@@ -60,6 +62,9 @@ void WeeklyEventRewardsPopup::BuildFrame(const Frame& frame) {
     _font = Assets::Has(FontPath) ? FontSource(FontPath) : FontSource();
     const Widget root(this);
     root.Add("Dim").Stretch().Image({0, 0, 0, 0.64f}).Button(this, [this] { Close(); }).NoFeedback();
+    BackKey::Join(root, [this] { Close(); });
+    // Opened from the event hub, it holds the menu's lessons and offers back as the hub does.
+    OverlayRegistry::Join(this, OverlayKind::EventHubPopup);
     _panel = root.Add("Panel").Centered(frame.panelSize).Sliced(BgPath, {0.018f, 0.028f, 0.065f, 0.985f}).CatchTaps();
     _panel.Add("Border").Stretch().Sliced(BorderPath);
     _panel.Add(frame.iconName).Place({0, 1}, {frame.iconSize, frame.iconSize}, {98, -76}).Icon(frame.icon);
