@@ -12,6 +12,7 @@
 #include "shop/chest_open_cinematic.h"
 #include "shop/trusted_chest_opener.h"
 #include "ui/common/back_key.h"
+#include "ui/common/overlay_registry.h"
 #include "ui/common/toast.h"
 #include "ui/common/top_bar.h"
 
@@ -98,6 +99,7 @@ void InventoryScreen::BuildFromPanel() {
     _countText = _panel["Right_Bottom/Count"];
     TopBar::Add(_panel, "Inventory", this, Close, Close);
     BackKey::Join(this, Close);
+    OverlayRegistry::Join(this, OverlayKind::InventoryScreen);
     BuildTabs();
     SelectTab(kAll);
 }

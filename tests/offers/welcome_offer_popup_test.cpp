@@ -11,6 +11,7 @@
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"
+#include "gear/inventory_screen.h"
 #include "menu/main/main_menu_controller.h"
 #include "offers/main_menu_event_hub_popup.h"
 #include "offers/offer_popup_fixture.h"
@@ -70,7 +71,7 @@ TEST(OfferPopupTexts, TheBuyButtonSaysWhatATapWouldDo) {
 
 // It opens by itself on the menu, but not under a panel that the player opened there: it waits for the panel to close.
 // The menu looks for a clear screen in real seconds; this plays on for as many.
-TEST_F(WelcomeOfferPopupTest, ItWaitsForAPanelOfTheMenuToClose) {
+void WaitsForAPanelOfTheMenuToClose(Driver& game, const std::function<void()>& open, const std::string& close) {
     const auto playFor = [&](double realSeconds) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
         while (!WelcomeOfferPopup::IsOpen() && std::chrono::steady_clock::now() < until) {
@@ -80,14 +81,23 @@ TEST_F(WelcomeOfferPopupTest, ItWaitsForAPanelOfTheMenuToClose) {
     };
     game.Load("MainMenu");
     game.Wait(0.5);
-    MainMenuRankingPanel::Show();
+    open();
     Scenes::FindComponent<MainMenuController>()->RestartSequentialOfferPresentation();
     playFor(5);
     EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
-    game.Run("tap @TopBar/Button_Back \n wait 0.5");
-    ASSERT_FALSE(MainMenuRankingPanel::IsOpen());
+    game.Run("tap " + close + " \n wait 0.5");
     playFor(10);
     EXPECT_TRUE(WelcomeOfferPopup::IsOpen());
+}
+
+TEST_F(WelcomeOfferPopupTest, ItWaitsForTheRankingsToClose) {
+    WaitsForAPanelOfTheMenuToClose(game, [] { MainMenuRankingPanel::Show(); }, "@TopBar/Button_Back");
+    EXPECT_FALSE(MainMenuRankingPanel::IsOpen());
+}
+
+TEST_F(WelcomeOfferPopupTest, ItWaitsForTheInventoryToClose) {
+    WaitsForAPanelOfTheMenuToClose(game, [] { InventoryScreen::Open(); }, "@TopBar/Button_Back");
+    EXPECT_FALSE(InventoryScreen::IsOpen());
 }
 
 TEST_F(WelcomeOfferPopupTest, FromTheHubItShowsVaelithAndItsBundleAndCountsOneImpression) {

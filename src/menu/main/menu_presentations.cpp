@@ -19,11 +19,11 @@ constexpr int kMaxFailedStarts = 2;
 
 bool IsScreenTaken() {
     return AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces() ||
-           OverlayRegistry::AnyOpen({OverlayKind::WelcomeOfferPopup, OverlayKind::AscensionOfferPopup,
-                                     OverlayKind::HeroUnlockPopup, OverlayKind::TutorialPopup,
-                                     OverlayKind::DailyRewardPopup, OverlayKind::DailyRewardSequence,
-                                     OverlayKind::Roulette, OverlayKind::ReferralPopup, OverlayKind::Chat,
-                                     OverlayKind::RankingPanel, OverlayKind::EventHubPopup});
+           OverlayRegistry::AnyOpen(
+               {OverlayKind::WelcomeOfferPopup, OverlayKind::AscensionOfferPopup, OverlayKind::HeroUnlockPopup,
+                OverlayKind::TutorialPopup, OverlayKind::DailyRewardPopup, OverlayKind::DailyRewardSequence,
+                OverlayKind::Roulette, OverlayKind::ReferralPopup, OverlayKind::Chat, OverlayKind::RankingPanel,
+                OverlayKind::EventHubPopup, OverlayKind::InventoryScreen});
 }
 
 struct Welcome : WelcomeOfferManager {

@@ -27,6 +27,7 @@ enum class OverlayKind {
     GemPass,
     HeroUnlockPending,
     HeroUnlockPopup,
+    InventoryScreen,
     NativePermissionSheet,
     NetworkPopup,
     PlayerLevelPending,
