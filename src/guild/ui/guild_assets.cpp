@@ -1,5 +1,7 @@
 #include "guild/ui/guild_assets.h"
 
+#include <algorithm>
+
 #include "base/data_assets.h"
 
 namespace qv {
@@ -10,6 +12,11 @@ const GuildAssets& GuildAssets::Load() {
     static const GuildAssets defaults;
     const GuildAssets* assets = Find();
     return assets ? *assets : defaults;
+}
+
+std::string GuildAssets::FlagFor(int emblemIndex) const {
+    if (flags.empty()) return {};
+    return flags[std::clamp(emblemIndex, 0, static_cast<int>(flags.size()) - 1)];
 }
 
 }  // namespace qv

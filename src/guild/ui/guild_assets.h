@@ -86,6 +86,8 @@ struct GuildAssets {
     // The record, or null when the data has none: the screens are then drawn from their palette alone.
     static const GuildAssets* Find();
     static const GuildAssets& Load();
+    // The banner of the emblem that a founder chose; empty when the data has none for it.
+    std::string FlagFor(int emblemIndex) const;
     // The relic-forge look is complete enough to use.
     bool RelicForgeInUse() const {
         return useZeduvUdeziUI && !rfPanelFrame.empty() && !rfHeaderFrame.empty() && !rfBrowsePanelFrame.empty() &&

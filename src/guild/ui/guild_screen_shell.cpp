@@ -242,9 +242,9 @@ void GuildScreenController::AddLabel(const Widget& parent, std::string_view text
 }
 
 std::string GuildScreenController::GetGuildEmblemSprite(const GuildRecord* guild) const {
-    if (guild && !_art.flags.empty()) {
-        const int index = std::clamp(guild->emblemColorIdx, 0, static_cast<int>(_art.flags.size()) - 1);
-        if (!_art.flags[index].empty()) return _art.flags[index];
+    if (guild) {
+        std::string flag = _art.FlagFor(guild->emblemColorIdx);
+        if (!flag.empty()) return flag;
     }
     if (!_art.guildEmblem.empty()) return _art.guildEmblem;
     return _art.flags.empty() ? std::string() : _art.flags.front();

@@ -16,6 +16,7 @@
 #include "guild/service/guild_backend.h"
 #include "guild/service/guild_manager.h"
 #include "guild/ui/chat_controller.h"
+#include "guild/ui/guild_assets.h"
 #include "raid/raid_entry_preflight.h"
 #include "ui/common/toast.h"
 #include "ui/common/top_bar.h"
@@ -158,7 +159,10 @@ void QVGuildHomeController::BindIdentity(const GuildRecord& guild) {
     SetText(guildName, guild.name);
     SetText(levelLabel, "Lv " + std::to_string(guild.level));
     if (guildEmblem) {
-        guildEmblem->SetColor(GuildManager::GetEmblemColor(guild.emblemColorIdx));
+        // The founder's banner, as the guild screens show it; without one, the scene's banner in the emblem's colour.
+        const std::string flag = GuildAssets::Load().FlagFor(guild.emblemColorIdx);
+        if (!flag.empty()) guildEmblem->SetSprite(flag);
+        guildEmblem->SetColor(flag.empty() ? GuildManager::GetEmblemColor(guild.emblemColorIdx) : kWhite);
         Widget(guildEmblem).Active(true);
     }
     const int next = std::max(1, guild.XpForNextLevel());

@@ -158,6 +158,7 @@ TEST_F(GuildScreenTest, AMemberLandsInTheGuildHomeWhichShowsTheRealCapacityAndPl
     GuildRecord guild{.id = "home",
                       .name = "Ivory <i>Tower</i>",
                       .level = 5,
+                      .emblemColorIdx = 2,
                       .leaderName = "Bram",
                       .leaderPlayerId = "bram",
                       .memberCount = 22,
@@ -180,6 +181,9 @@ TEST_F(GuildScreenTest, AMemberLandsInTheGuildHomeWhichShowsTheRealCapacityAndPl
     game.Wait(1);
     EXPECT_EQ(TextAt("Stats/Members/Value"), "22/25");  // the level's five extra slots count
     EXPECT_EQ(TextAt("Header/Name"), "Ivory <i>Tower</i>");
+    // The banner that its founder chose, as the guild screens show it.
+    const Image* emblem = Scenes::Find("Header/Emblem")->GetComponent<Image>();
+    EXPECT_EQ(emblem->GetSprite(), SpriteSource(GuildAssets::Load().flags[2]));
     EXPECT_TRUE(Sees("<color=red>Bram</color> joined the guild"));
     EXPECT_FALSE(Sees("INVITE") && Scenes::Find("Actions/Invite/Lock") == nullptr);
     Shot("guild_home");
