@@ -18,6 +18,7 @@
 #include "guild/ui/chat_controller.h"
 #include "guild/ui/guild_assets.h"
 #include "raid/raid_entry_preflight.h"
+#include "ui/common/back_key.h"
 #include "ui/common/toast.h"
 #include "ui/common/top_bar.h"
 
@@ -101,6 +102,8 @@ void QVGuildHomeController::SetDataActionsInteractable(bool on) {
     }
 }
 
+void QVGuildHomeController::Update() { BackKey::Press(_backButton); }
+
 Task<> QVGuildHomeController::StartAsync() {
     const auto toBrowser = [this] { SceneLoader::Load(guildBrowserScene); };
     for (const auto& button : {viewAllButton, moreButton, inviteButton, settingsButton}) {
@@ -110,8 +113,10 @@ Task<> QVGuildHomeController::StartAsync() {
         raidButton->OnClick().Subscribe(this, [this] { RaidEntryPreflight::OpenLobby("guild_home_pro", raidScene); });
     }
     if (chatButton) chatButton->OnClick().Subscribe(this, [this] { OpenChat(); });
-    if (const Widget bar = Widget(this).Find("TopBar"))
+    if (const Widget bar = Widget(this).Find("TopBar")) {
         TopBar::Wire(bar, "GUILD HOME", this, &SceneLoader::GoToMainMenu);
+        _backButton = bar["Button_Back"];
+    }
 
     GuildPtr guild = GuildManager::CachedCurrentGuild();
     if (guild) {

@@ -113,6 +113,8 @@ public:
 private:
     void OnCreate() override;
     void OnFirstFrame() override;
+    // The back key presses the top bar's back button, where a tap could reach it.
+    void Update() override;
     void BindIdentity(const GuildRecord& guild);
     void BindStats(const GuildRecord& guild);
     int SpawnMemberRows(const GuildRecord& guild, const std::string& localName);
@@ -120,6 +122,7 @@ private:
     Task<> StartAsync();
 
     std::vector<Widget> _spawned;
+    Ref<Button> _backButton;
     bool _visible = true;
 };
 

@@ -196,6 +196,11 @@ TEST_F(GuildScreenTest, AMemberLandsInTheGuildHomeWhichShowsTheRealCapacityAndPl
     ExpectTheWholeHeightOfATallWindow("guild_home", {"Frame/MembersPanel", "Frame/ActivityPanel"});
     Tap("GUILD HALL");
     game.UntilScene("Guild", 10);
+    // The back key leaves the home as its back button does.
+    game.Load("QV_GuildHome_Pro");
+    game.Wait(1);
+    game.Run("back \n wait 0.5");
+    game.UntilScene("MainMenu", 5);
 }
 
 TEST_F(GuildScreenTest, TheLeaderKicksAMemberInTwoPressesAndTheChangesAreReported) {
