@@ -170,6 +170,33 @@ TEST(ChangedRegions, RepaintingThemShowsTheSameAsRepaintingEverything) {
     }
 }
 
+// Edges on pixel centres, and a hair either side of them, go to one side or the other as the rasteriser decides:
+// whichever way, a pixel that it paints lies within the regions.
+TEST(ChangedRegions, RepaintingThemShowsTheSameWhereverEdgesFallWithinPixels) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const auto frame = [](float x) {
+        return Scene([=](DrawList& list) {
+            for (int i = 0; i < 6; ++i) {
+                const float at = x + 0.37f * static_cast<float>(i);
+                Fill(list, {at + 8 * static_cast<float>(i), at, 4.5f + 0.25f * static_cast<float>(i), 5.02f},
+                     {1, 0.8f, 0.2f, 0.9f});
+            }
+            const Quad turned =
+                MakeQuad(Transform2D::From({x + 30, 44}, 0.4f, {1, 1}), {-9, -3.5f, 18, 7}, {0, 0, 1, 1}, kWhite);
+            list.AddQuad({}, turned);
+        });
+    };
+    DrawList shown = frame(10);
+    renderer.DrawToWindow(shown, kSide, kSide);
+    for (const float x : {10.5f, 10.49f, 10.51f, 11.0f, 11.999f, 12.5f, 12.501f, 13.25f}) {
+        const DrawList next = frame(x);
+        renderer.DrawToWindow(next, kSide, kSide, ChangedRegions(shown, next, kSide, kSide));
+        EXPECT_LE(LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(next, kSide, kSide)), 1) << x;
+        shown = next;
+    }
+}
+
 // Many small regions are painted by one draw call each for all of them, their triangles cut at the regions' edges: a
 // turned quad whose colour runs across the regions, a masked panel and text must show what a whole repaint shows, a
 // rounding of the colours at the cuts apart.
