@@ -346,6 +346,8 @@ void GuildScreenController::BuildManagePolicyOptions(const Widget& box,
 void GuildScreenController::BuildManageLifecycleNotice(const Widget& box, const GuildRecord& guild) const {
     const Widget notice = box.Add("LifecycleNotice").Top({880, 150}, {0, -426});
     notice.Sliced(OrElse(_art.cardBg, _art.statBg), {0.46f, 0.55f, 0.78f, 0.72f}, MG_ROW);
+    // A message standing as the settings open, as the word that the announcement was saved, keeps below its edge.
+    notice.With<ToastKeepOut>();
     std::string noticeText =
         "Leadership transfers after 7 inactive days to the highest-ranked active member.\nA guild closes after 7 days "
         "with no active members.";

@@ -92,10 +92,11 @@ TEST_F(GuildScreenTest, TheLeaderPostsAnAnnouncementSetsAPolicyAndLeaves) {
     game.Wait(1);
     EXPECT_TRUE(Sees("Raid at nine"));
 
-    // The word that it was saved still stands as the settings open, and keeps off their buttons.
+    // The word that it was saved still stands as the settings open, and keeps off their buttons and their notice.
     Tap("GUILD OPTIONS");
     ASSERT_TRUE(Sees("Announcement updated"));
     const Rect toast = Scenes::Find("Toast/ToastBubble")->WorldRect();
+    EXPECT_FALSE(toast.Overlaps(Scenes::Find("ManageModal/Box/LifecycleNotice")->WorldRect()));
     int buttons = 0;
     for (const Node* child : Scenes::Find("ManageModal/Box")->Children()) {
         if (child->Name() == "BigBtn" && ++buttons)
