@@ -1,5 +1,7 @@
 #include "service/functions/guild_answers.h"
 
+#include "base/collections.h"
+
 #include "core/definitions/hero_database.h"
 #include "core/power/power_model.h"
 #include "core/profile/player_profile.h"
@@ -11,6 +13,8 @@
 
 namespace qv::service {
 namespace {
+
+constexpr int64_t kDirectoryScan = 500;
 
 int64_t RosterPower(const PlayerProfile& profile) {
     int64_t power = 0;
@@ -46,12 +50,37 @@ FunctionAnswer GuildAnswer(FunctionCall& call, const std::optional<GuildRecord>&
     if (guild) {
         GuildRecord shown = *guild;
         RollGuildWeek(call.store, shown, call.now);
+        shown.rank = DirectoryPlace(call, shown.id);
         answer.Set("guild", GuildForViewer(std::move(shown), call.playerId));
     }
     if (!message.empty()) answer.Set("message", message);
     if (MirrorMembership(call.profile, guild) || profileChanged) AdvanceRevision(call.profile);
     answer.Set("trustedProfile", TrustedSnapshotJson(call.profile, call.now));
     return FunctionAnswer::Result(std::move(answer));
+}
+
+std::vector<GuildRecord> RankedGuilds(FunctionCall& call, std::vector<std::string>* abandoned) {
+    std::vector<GuildRecord> guilds;
+    for (const SharedRow& row : call.store.ScanRows("guilds", "", "", kDirectoryScan)) {
+        auto guild = FromJsonText<GuildRecord>(row.value);
+        if (!guild || guild->guildLifecycleStatus != "active") continue;
+        if (GuildRules::IsAbandoned(*guild, call.now)) {
+            if (abandoned) abandoned->push_back(guild->id);
+            continue;
+        }
+        RollGuildWeek(call.store, *guild, call.now);
+        guilds.push_back(std::move(*guild));
+    }
+    StableSort(guilds,
+               [](const GuildRecord& a, const GuildRecord& b) { return a.weeklyContribution > b.weeklyContribution; });
+    for (int index = 0; index < Count(guilds); ++index) guilds[index].rank = index + 1;
+    return guilds;
+}
+
+int DirectoryPlace(FunctionCall& call, const std::string& guildId) {
+    const std::vector<GuildRecord> ranked = RankedGuilds(call);
+    const GuildRecord* place = FindBy(ranked, &GuildRecord::id, guildId);
+    return place ? place->rank : 0;
 }
 
 FunctionAnswer GuildRefusal(GuildErrorCode code, std::string message) {

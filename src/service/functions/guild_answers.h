@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/json.h"
 #include "guild/rules/guild_records.h"
@@ -20,6 +21,12 @@ FunctionAnswer GuildAnswer(FunctionCall& call, const std::optional<GuildRecord>&
                            bool profileChanged = false);
 // A refusal with the name of a `GuildErrorCode` ("NotAuthorized") and a message for the player.
 FunctionAnswer GuildRefusal(GuildErrorCode code, std::string message);
+
+// The active guilds of the directory, the week's greatest givers first, each with its place (`rank`). Those found
+// abandoned are left out, and their ids put in `abandoned` where one is given.
+std::vector<GuildRecord> RankedGuilds(FunctionCall& call, std::vector<std::string>* abandoned = nullptr);
+// A guild's place in the directory, or 0 past its scan.
+int DirectoryPlace(FunctionCall& call, const std::string& guildId);
 
 // The guild as `viewerPlayerId` may see it: applications only for its leader and officers.
 Json GuildForViewer(GuildRecord guild, const std::string& viewerPlayerId);

@@ -15,7 +15,6 @@ namespace {
 
 using enum GuildErrorCode;
 
-constexpr int64_t kDirectoryScan = 500;
 constexpr int kDirectorySize = 50;
 
 // Read again under its lock, in case a member came back meanwhile.
@@ -26,25 +25,13 @@ void CloseIfAbandoned(FunctionCall& call, const std::string& guildId) {
 
 FunctionAnswer GuildList(FunctionCall& call) {
     const auto own = GuildIdOf(call.store, call.playerId);
-    std::vector<GuildRecord> guilds;
-    for (const SharedRow& row : call.store.ScanRows("guilds", "", "", kDirectoryScan)) {
-        auto guild = FromJsonText<GuildRecord>(row.value);
-        if (!guild || guild->guildLifecycleStatus != "active") continue;
-        if (GuildRules::IsAbandoned(*guild, call.now)) {
-            CloseIfAbandoned(call, guild->id);
-            continue;
-        }
-        RollGuildWeek(call.store, *guild, call.now);
-        guilds.push_back(std::move(*guild));
-    }
-    StableSort(guilds,
-               [](const GuildRecord& a, const GuildRecord& b) { return a.weeklyContribution > b.weeklyContribution; });
+    std::vector<std::string> abandoned;
     Json list = Json::Array();
-    for (int index = 0; index < Count(guilds); ++index) {
-        guilds[index].rank = index + 1;
-        if (own && guilds[index].id == *own) continue;
-        if (Count(list.Items()) < kDirectorySize) list.Push(GuildForViewer(guilds[index], call.playerId));
+    for (const GuildRecord& guild : RankedGuilds(call, &abandoned)) {
+        if (own && guild.id == *own) continue;
+        if (Count(list.Items()) < kDirectorySize) list.Push(GuildForViewer(guild, call.playerId));
     }
+    for (const std::string& guildId : abandoned) CloseIfAbandoned(call, guildId);
     return FunctionAnswer::Result(Json::Object({{"ok", true}, {"guilds", std::move(list)}}));
 }
 
@@ -52,6 +39,7 @@ FunctionAnswer GuildGet(FunctionCall& call) {
     auto guild = LoadGuild(call.store, call.parameter["guildId"].AsString());
     if (!guild) return GuildRefusal(GuildNotFound, "Guild no longer exists");
     RollGuildWeek(call.store, *guild, call.now);
+    guild->rank = DirectoryPlace(call, guild->id);
     return FunctionAnswer::Result(Json::Object({{"ok", true}, {"guild", GuildForViewer(*guild, call.playerId)}}));
 }
 

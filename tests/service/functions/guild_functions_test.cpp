@@ -162,6 +162,25 @@ TEST_F(GuildFunctionsTest, TheInactiveLeaveWhenTheLeaderAsksItAndTheLeaderNeverD
     EXPECT_FALSE(As("P2", "GuildGetCurrent").Has("guild"));
 }
 
+TEST_F(GuildFunctionsTest, AGuildShownOnItsOwnHasThePlaceThatTheDirectoryGivesIt) {
+    const GuildRecord dawn = Found(0, "Dawnguard");
+    player = "P2";
+    ChangeProfile([](PlayerProfile& profile) {
+        profile.gems = 500;
+        profile.gold = 50'000;
+    });
+    player = "P1";
+    ASSERT_TRUE(As("P2", "GuildCreate", Json::Object({{"requestId", "p2"}, {"name", "Nightwatch"}}))["ok"].AsBool());
+    const Json gift = As("P2", "GuildDonate", Json::Object({{"requestId", "gift"}, {"amount", 10'000}}));
+    EXPECT_EQ(Guild(gift).rank, 1);  // the week's greatest giver
+    EXPECT_EQ(Guild(As("P1", "GuildGetCurrent")).rank, 2);
+    EXPECT_EQ(Guild(As("P3", "GuildGet", Json::Object({{"guildId", dawn.id}}))).rank, 2);
+    const Json directory = As("P3", "GuildList")["guilds"];
+    ASSERT_EQ(directory.Items().size(), 2u);
+    EXPECT_EQ(directory.At(1)["id"].AsString(), dawn.id);
+    EXPECT_EQ(directory.At(1)["rank"].AsInt(), 2);
+}
+
 TEST_F(GuildFunctionsTest, DonationsHaveLimitsAndEarnTheGuildExperience) {
     const GuildRecord guild = Found(0);
     const struct {
