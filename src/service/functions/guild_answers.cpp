@@ -1,5 +1,7 @@
 #include "service/functions/guild_answers.h"
 
+#include <algorithm>
+
 #include "base/collections.h"
 
 #include "core/definitions/hero_database.h"
@@ -59,7 +61,10 @@ FunctionAnswer GuildAnswer(FunctionCall& call, const std::optional<GuildRecord>&
     return FunctionAnswer::Result(std::move(answer));
 }
 
-std::vector<GuildRecord> RankedGuilds(FunctionCall& call, std::vector<std::string>* abandoned) {
+namespace {
+
+// The active guilds of the directory's scan, in its order, each with its week's figure.
+std::vector<GuildRecord> Listed(FunctionCall& call, std::vector<std::string>* abandoned) {
     std::vector<GuildRecord> guilds;
     for (const SharedRow& row : call.store.ScanRows("guilds", "", "", kDirectoryScan)) {
         auto guild = FromJsonText<GuildRecord>(row.value);
@@ -71,16 +76,41 @@ std::vector<GuildRecord> RankedGuilds(FunctionCall& call, std::vector<std::strin
         RollGuildWeek(call.store, *guild, call.now);
         guilds.push_back(std::move(*guild));
     }
-    StableSort(guilds,
-               [](const GuildRecord& a, const GuildRecord& b) { return a.weeklyContribution > b.weeklyContribution; });
-    for (int index = 0; index < Count(guilds); ++index) guilds[index].rank = index + 1;
     return guilds;
 }
 
+bool GaveMore(const GuildRecord& a, const GuildRecord& b) { return a.weeklyContribution > b.weeklyContribution; }
+
+}  // namespace
+
+std::vector<GuildRecord> RankedGuilds(FunctionCall& call, std::vector<std::string>* abandoned) {
+    std::vector<GuildRecord> listed = Listed(call, abandoned);
+    // The scan's order breaks ties. Sorted by their places, so that each large record moves once.
+    std::vector<int> order(listed.size());
+    for (int index = 0; index < Count(order); ++index) order[index] = index;
+    std::ranges::sort(order, [&](int a, int b) {
+        return GaveMore(listed[a], listed[b]) || (a < b && !GaveMore(listed[b], listed[a]));
+    });
+    std::vector<GuildRecord> guilds;
+    guilds.reserve(listed.size());
+    for (const int index : order) {
+        guilds.push_back(std::move(listed[index]));
+        guilds.back().rank = Count(guilds);
+    }
+    return guilds;
+}
+
+// Its place in that order, counted without sorting it: those that gave more, and those that gave as much and come
+// earlier in the scan.
 int DirectoryPlace(FunctionCall& call, const std::string& guildId) {
-    const std::vector<GuildRecord> ranked = RankedGuilds(call);
-    const GuildRecord* place = FindBy(ranked, &GuildRecord::id, guildId);
-    return place ? place->rank : 0;
+    const std::vector<GuildRecord> guilds = Listed(call, nullptr);
+    const GuildRecord* own = FindBy(guilds, &GuildRecord::id, guildId);
+    if (!own) return 0;
+    int place = 1;
+    for (const GuildRecord& guild : guilds) {
+        if (GaveMore(guild, *own) || (&guild < own && !GaveMore(*own, guild))) ++place;
+    }
+    return place;
 }
 
 FunctionAnswer GuildRefusal(GuildErrorCode code, std::string message) {

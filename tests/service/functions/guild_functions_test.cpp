@@ -181,6 +181,28 @@ TEST_F(GuildFunctionsTest, AGuildShownOnItsOwnHasThePlaceThatTheDirectoryGivesIt
     EXPECT_EQ(directory.At(1)["rank"].AsInt(), 2);
 }
 
+// Guilds that gave as much keep the directory's order among them, wherever a guild is shown.
+TEST_F(GuildFunctionsTest, GuildsThatGaveAsMuchTakeTheirPlacesInTheDirectorysOrder) {
+    {
+        auto tx = store->Begin();
+        const int64_t given[] = {5, 9, 5, 0, 9, 5};
+        for (int i = 0; i < 6; ++i) {
+            const GuildRecord guild{
+                .id = "g" + std::to_string(i), .name = "Guild " + std::to_string(i), .weeklyContribution = given[i]};
+            tx->SaveRow("guilds", {guild.id, ToJsonText(guild)});
+        }
+        tx->Commit();
+    }
+    const Json directory = As("P1", "GuildList")["guilds"];
+    std::vector<std::string> order;
+    for (const Json& listed : directory.Items()) {
+        order.push_back(listed["id"].AsString());
+        EXPECT_EQ(listed["rank"].AsInt(), std::ssize(order));
+        EXPECT_EQ(Guild(As("P1", "GuildGet", Json::Object({{"guildId", order.back()}}))).rank, std::ssize(order));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"g1", "g4", "g0", "g2", "g5", "g3"}));
+}
+
 TEST_F(GuildFunctionsTest, DonationsHaveLimitsAndEarnTheGuildExperience) {
     const GuildRecord guild = Found(0);
     const struct {
