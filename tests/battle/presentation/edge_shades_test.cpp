@@ -1,9 +1,12 @@
 #include "battle/presentation/backdrop/edge_shades.h"
 
+#include "battle/presentation/backdrop/god_ray_shafts.h"
 #include "battle/presentation/backdrop/shaded_image.h"
+#include "engine/assets/assets.h"
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_state.h"
 #include "engine/ui/ui.h"
 #include "support/game_test.h"
 #include "support/pictures.h"
@@ -80,6 +83,82 @@ TEST_F(EdgeShadesTest, ATurnedShaftCutWhereTheBandsBendShowsAsUnderThem) {
     EXPECT_LE(test::LargestDifference(Frame(), under), 2);
     image.SetShades({});
     EXPECT_GT(test::LargestDifference(Frame(), under), 10) << "where the shaft passes under the bands";
+}
+
+// The area of the triangles that show the texture.
+float AreaShowing(const DrawList& list, const Texture& texture) {
+    float area = 0;
+    for (const DrawList::Run& run : list.Runs()) {
+        if (run.texture != texture) continue;
+        for (std::uint32_t i = run.firstIndex; i + 2 < run.firstIndex + run.indexCount; i += 3) {
+            const auto& a = list.Vertices()[list.Indices()[i]];
+            const auto& b = list.Vertices()[list.Indices()[i + 1]];
+            const auto& c = list.Vertices()[list.Indices()[i + 2]];
+            area += std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+        }
+    }
+    return area;
+}
+
+// Cut to its picture's outline, over the bands and across their bends, a turned shaft paints the same pixels from
+// about a sixth less of its quad.
+TEST_F(EdgeShadesTest, AShaftCutToItsOutlinePaintsTheSameFromLessOfItsQuad) {
+    Screen::SetSize(kScreen * 4);
+    const Widget shaft = root.Add("Shaft").Centered({720, 1600}, {-200, 0}).Rotation(-18);
+    ShadedImage& image = shaft.With<ShadedImage>();
+    image.SetSprite(GodRayShafts::kOwnArt);
+    image.SetColor({1, 0.92f, 0.55f, 0.5f});
+    image.SetShades(EdgeShades(top, bottom));
+    const auto frame = [this](float& area) {
+        test::StepFrames();
+        DrawList list;
+        Canvas::DrawAll(list);
+        const Texture& texture = Assets::LoadSprite(GodRayShafts::kOwnArt).GetTexture();
+        area = AreaShowing(list, texture);
+        const Vec2 size = Screen::Size();
+        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(size.x), static_cast<int>(size.y));
+    };
+    float whole = 0, outlined = 0;
+    const Bitmap before = frame(whole);
+    image.SetOutline(GodRayShafts::OwnArtOutline());
+    EXPECT_LE(test::LargestDifference(frame(outlined), before), 1);
+    EXPECT_GT(whole, 0);
+    EXPECT_LT(outlined, whole * 0.87f);
+    EXPECT_GT(outlined, whole * 0.75f);
+}
+
+// Should the art change, its outline must still hold every texel that paints, and those that filtering reads with it.
+TEST_F(EdgeShadesTest, TheShaftsOwnPictureIsClearOutsideItsOutline) {
+    const TextureState* texture = Assets::LoadSprite(GodRayShafts::kOwnArt).GetTexture().State();
+    ASSERT_TRUE(texture && std::holds_alternative<FileSource>(texture->source));
+    const std::optional<Bitmap> picture = Bitmap::Load(std::get<FileSource>(texture->source).file);
+    ASSERT_TRUE(picture);
+    const std::vector<Vec2> outline = GodRayShafts::OwnArtOutline();
+    const auto within = [&](Vec2 texel) {
+        const Vec2 at{texel.x / picture->width, texel.y / picture->height};
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+            if ((b.x - a.x) * (at.y - a.y) - (b.y - a.y) * (at.x - a.x) < 0) return false;
+        }
+        return true;
+    };
+    int painting = 0, outside = 0;
+    for (int y = 0; y < picture->height; ++y) {
+        for (int x = 0; x < picture->width; ++x) {
+            const std::size_t i = 4 * (static_cast<std::size_t>(y) * picture->width + x);
+            if (!picture->bytes[i] && !picture->bytes[i + 1] && !picture->bytes[i + 2] && !picture->bytes[i + 3])
+                continue;
+            ++painting;
+            // Read by every point less than a texel from its centre.
+            const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+            for (const Vec2 corner : {Vec2{fx - 0.5f, fy - 0.5f}, Vec2{fx + 1.5f, fy - 0.5f},
+                                      Vec2{fx + 1.5f, fy + 1.5f}, Vec2{fx - 0.5f, fy + 1.5f}}) {
+                if (!within(corner)) ++outside;
+            }
+        }
+    }
+    EXPECT_GT(painting, picture->width * picture->height / 2);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST_F(EdgeShadesTest, TheBandsFadeFromFullAtTheEdgeThroughFourTenthsHalfway) {

@@ -14,8 +14,30 @@ namespace qv {
 
 QV_COMPONENT(GodRayShafts);
 
+namespace {
+
+// Round what the shaft's own picture, 128 by 512 texels, paints, two texels out for its filtering: its sides and top
+// corners are clear, a sixth of the picture, which the turned shafts would otherwise read on every pixel they cover.
+constexpr Vec2 kOwnShaftTexels[] = {
+    {4.5f, 60.5f},    {5.5f, 50.5f},    {6.5f, 42.5f},    {7.5f, 37.5f},    {8.5f, 34.5f},    {12.5f, 26.5f},
+    {19.5f, 17.5f},   {26.5f, 12.5f},   {31.5f, 10.5f},   {36.5f, 9.5f},    {42.5f, 8.5f},    {85.5f, 8.5f},
+    {91.5f, 9.5f},    {96.5f, 10.5f},   {101.5f, 12.5f},  {108.5f, 17.5f},  {115.5f, 26.5f},  {119.5f, 34.5f},
+    {120.5f, 37.5f},  {121.5f, 42.5f},  {122.5f, 50.5f},  {123.5f, 60.5f},  {123.5f, 155.5f}, {120.5f, 255.5f},
+    {119.5f, 287.5f}, {114.5f, 418.5f}, {112.5f, 470.5f}, {111.5f, 495.5f}, {110.5f, 503.5f}, {107.5f, 513.5f},
+    {20.5f, 513.5f},  {17.5f, 503.5f},  {16.5f, 496.5f},  {13.5f, 418.5f},  {8.5f, 287.5f},   {7.5f, 255.5f},
+    {4.5f, 156.5f}};
+
+}  // namespace
+
+std::vector<Vec2> GodRayShafts::OwnArtOutline() {
+    std::vector<Vec2> outline;
+    for (const Vec2 texel : kOwnShaftTexels) outline.push_back({texel.x / 128, texel.y / 512});
+    return outline;
+}
+
 void GodRayShafts::OnFirstFrame() {
-    if (!rayTexture) rayTexture = Assets::LoadSprite("Rays0");
+    _ownArt = !rayTexture;
+    if (_ownArt) rayTexture = Assets::LoadSprite(kOwnArt);
     _pulseTime = Time::Now();
     BuildShafts();
     Pulse();
@@ -34,6 +56,7 @@ void GodRayShafts::BuildShafts() {
         image.SetSprite(rayTexture);
         image.SetColor(tint.WithAlpha(baseAlpha));
         image.SetShades(under);
+        if (_ownArt) image.SetOutline(OwnArtOutline());
         _shafts.push_back({&image, Random::Range(0.0f, kTau)});
     }
 }

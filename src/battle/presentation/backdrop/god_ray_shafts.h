@@ -11,7 +11,7 @@ namespace qv {
 
 class GodRayShafts : public Component {
 public:
-    Sprite rayTexture;  // "Rays0" when absent
+    Sprite rayTexture;  // the shafts' own picture when absent
     int shaftCount = 3;
     float baseAlpha = 0.3f;
     float pulseAmplitude = 0.1f;
@@ -28,6 +28,10 @@ public:
     // Bands painted before the shafts that are to lie over them.
     EdgeShades under;
 
+    // The picture of the game's own shafts, whose outline is known.
+    static constexpr const char* kOwnArt = "Rays0";
+    // Counter-clockwise in fractions of that picture, round all that it paints or that filtering reads of it.
+    static std::vector<Vec2> OwnArtOutline();
     // Again after a change of the fields.
     void BuildShafts();
     // While held, the pulse stands still, and then goes on from where it stood: while the layers pan under the
@@ -48,6 +52,7 @@ private:
     float _pulseTime = 0;  // seconds of the pulse, which stand still while it is held
     float _shownTime = 0;  // of the pulse that its last step shows
     bool _held = false;
+    bool _ownArt = false;  // the shafts' own picture, whose clear parts are left out
 };
 
 }  // namespace qv
