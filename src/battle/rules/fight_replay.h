@@ -36,7 +36,8 @@ struct FightCommand {
     QV_RECORD(kind, action, slot, target)
 };
 
-// Sent with a result as "fightLog". A fight starts on manual play unless its first command turns auto on.
+// Sent with a result as "fightLog". A fight starts on manual play unless its first command turns auto on. Its seed is
+// the approval's "fightSeed", a decimal text of 64 bits (a JSON number would lose some of them).
 struct FightLog {
     int version = 1;
     std::vector<FightCommand> commands;
