@@ -29,6 +29,7 @@
 #include "base/lifetime.h"
 #include "base/log.h"
 #include "base/record.h"
+#include "battle/rules/fight_replay.h"
 #include "core/profile/profile_records.h"
 #include "core/records/account_records.h"
 #include "core/records/arena_records.h"
@@ -361,11 +362,13 @@ public:
         std::string arenaEventId;
         int arenaEventScoringVersion = 0;
         int arenaEventBountyPoints = 0;
+        // The commands of the fight, which the service plays again to decide it.
+        FightLog fightLog;
 
         QV_RECORD(version, ownerPlayerId, ticket, targetPlayerId, attackerWon, stageId, arenaTicketSchemaVersion,
                   arenaSnapshotRevision, arenaCombatRevision, matchHash, attackerPower, defenderPower,
                   powerModelVersion, minimumWinRatioBp, attackerRankAtStart, opponentRankAtStart, challengeKind,
-                  arenaEventId, arenaEventScoringVersion, arenaEventBountyPoints)
+                  arenaEventId, arenaEventScoringVersion, arenaEventBountyPoints, fightLog)
     };
     static bool ValidArenaPendingEnvelope(const PendingLadderAttackSubmission* record);
     static bool IsArenaSha256(std::string_view text);

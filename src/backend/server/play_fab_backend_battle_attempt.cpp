@@ -150,6 +150,7 @@ bool PlayFabBackend::AcceptBattleStart(const BattleAttempt& attempt, std::shared
                                        const Json& object, const std::string& ticket) {
     _activeBattleTicket = ticket;
     submission->ticket = ticket;
+    submission->fightSeed = ReadBattleString(object["fightSeed"], "");
     ApplyActiveBattlePlausibilitySnapshot(*submission);
     try {
         const std::shared_ptr<PlayerProfile> profile = CurrentOwnedProfile(attempt.owner, attempt.generation);

@@ -63,7 +63,8 @@ Json SubmissionParameter(const Submission& record) {
                          {"arenaTicketSchemaVersion", enveloped ? record.arenaTicketSchemaVersion : 0},
                          {"arenaSnapshotRevision", enveloped ? Json(record.arenaSnapshotRevision) : Json(nullptr)},
                          {"arenaCombatRevision", enveloped ? Json(record.arenaCombatRevision) : Json(nullptr)},
-                         {"matchHash", enveloped ? Json(record.matchHash) : Json(nullptr)}});
+                         {"matchHash", enveloped ? Json(record.matchHash) : Json(nullptr)},
+                         {"fightLog", ToJson(record.fightLog)}});
 }
 
 int BusyDelayMs(int retry) { return 100 + 250 * (retry - 1) + Random::Range(0, 150); }

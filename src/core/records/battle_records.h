@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/record.h"
+#include "battle/rules/fight_replay.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "core/records/reward_records.h"
 
@@ -45,6 +46,10 @@ struct BattleSubmission {
     int livingHeroes = 0;
     std::string clientSeed;
     std::string ticket;
+    // The approval's seed of the fight's chances, kept with its ticket.
+    std::string fightSeed;
+    // What the player did in the fight; a result without one (an older game's) reads as an empty log.
+    FightLog fightLog;
 
     QV_RECORD(schemaVersion, supportsArtifacts, stageId, heroInstanceIds, arenaTicketSchemaVersion,
               arenaSnapshotRevision, arenaCombatRevision, arenaChallengeRulesVersion, battlePlausibilitySchemaVersion,
@@ -52,7 +57,7 @@ struct BattleSubmission {
               clientSettlementId, analyticsGameplayStageId, analyticsProgressionStageId, analyticsTelemetryStageId,
               analyticsBattleStartedClientUtc, analyticsResultSubmittedClientUtc, analyticsChapterNumber,
               analyticsStageNumber, analyticsBossFight, analyticsDungeonChapter, clientElapsedMs, turnsTaken,
-              livingHeroes, clientSeed, ticket)
+              livingHeroes, clientSeed, ticket, fightSeed, fightLog)
 };
 
 // What a won faction battle, or a sweep of them, spent in war orders and earned in tokens.

@@ -193,6 +193,8 @@ struct RaidAttemptTicket : RaidCapPolicy {
     bool raidParticipationEligible = true;
     bool raidParticipationBoundToCurrentCycle = false;
     int64_t nextRaidEligibleAtUtcTicks = 0;
+    // The seed of the fight's chances, which the service plays the attempt again from.
+    std::string fightSeed;
     RaidErrorCode error = RaidErrorCode::Success;
     std::string errorCode;
     std::string message;
@@ -201,7 +203,7 @@ struct RaidAttemptTicket : RaidCapPolicy {
               startPoolFraction, attemptsRemaining, capPolicyVersion, difficultyTier, raidTierContractVersion,
               raidTierCombatRevision, capPolicySource, hardAttemptCap, dynamicCapFloor, trustedPowerMultiplier,
               personalDamageCap, personalDamageRemaining, raidParticipationPolicyVersion, raidParticipationEligible,
-              raidParticipationBoundToCurrentCycle, nextRaidEligibleAtUtcTicks, error, errorCode, message)
+              raidParticipationBoundToCurrentCycle, nextRaidEligibleAtUtcTicks, fightSeed, error, errorCode, message)
 };
 
 struct RaidAttemptOutcome : RaidCapPolicy {

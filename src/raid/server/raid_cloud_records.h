@@ -163,9 +163,11 @@ struct BeginResult : CappedResult {
     int64_t startRemainingHP = -1;
     double startPoolFraction = -1;
     int attemptsRemaining = 0;
+    std::string fightSeed;
 
     QV_RECORD_EXTENDS(CappedResult, ticket, difficultyTier, raidTierContractVersion, raidTierCombatRevision, damageCap,
-                      dynamicCap, partyPower, remainingHP, startRemainingHP, startPoolFraction, attemptsRemaining)
+                      dynamicCap, partyPower, remainingHP, startRemainingHP, startPoolFraction, attemptsRemaining,
+                      fightSeed)
 };
 
 struct AttemptResult : CappedResult {

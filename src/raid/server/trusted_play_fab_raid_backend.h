@@ -16,6 +16,7 @@
 #include "base/json.h"
 #include "base/log.h"
 #include "base/record.h"
+#include "battle/rules/fight_replay.h"
 #include "raid/raid_backend.h"
 #include "raid/server/raid_cloud_records.h"
 
@@ -71,9 +72,11 @@ public:
         int submitAttempts = 0;
         bool quarantined = false;
         std::string quarantineError;
+        // The commands of the fight, which the service plays again to decide the damage.
+        FightLog fightLog;
 
         QV_RECORD(schemaVersion, ownerHash, ticket, damageDealt, heroIdsUsed, stagedUtcTicks, submitAttempts,
-                  quarantined, quarantineError)
+                  quarantined, quarantineError, fightLog)
     };
 
     // The client to scope operations by; without one, the service root's.

@@ -96,6 +96,7 @@ RaidAttemptTicket TrustedPlayFabRaidBackend::AuthorizedTicket(const RaidCloud::B
     t.startRemainingPoolHP = a.startRemainingHP >= 0 ? a.startRemainingHP : a.remainingHP;
     t.startPoolFraction = a.startPoolFraction;
     t.attemptsRemaining = a.attemptsRemaining;
+    t.fightSeed = a.fightSeed;
     RaidCloud::ReadCapsAndParticipation(a, t);
     t.difficultyTier = a.difficultyTier == 1 ? RaidDifficulty::Hard : RaidDifficulty::Normal;
     t.raidTierContractVersion = std::max(0, a.raidTierContractVersion);

@@ -212,7 +212,8 @@ Task<RaidAttemptOutcome> TrustedPlayFabRaidBackend::SubmitPendingAttemptAsync(Ac
     for (const std::string& id : record.heroIdsUsed) heroes.Push(id);
     const Json request = Json::Object({{"ticket", record.ticket},
                                        {"damageDealt", std::max<int64_t>(0, record.damageDealt)},
-                                       {"heroIdsUsed", heroes}});
+                                       {"heroIdsUsed", heroes},
+                                       {"fightLog", ToJson(record.fightLog)}});
     const auto answer =
         Read<RaidCloud::AttemptResult>("RaidSubmitAttempt", co_await CallAsync("RaidSubmitAttempt", request));
     const bool current = IsAccountScopeCurrent(scope);

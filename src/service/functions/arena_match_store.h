@@ -17,11 +17,12 @@ inline constexpr int64_t kDefenderLockMs = 10 * 60 * 1000;
 struct ArenaMatch {
     ArenaMatchTicketSnapshot ticket;
     std::vector<std::string> squad;
+    std::string fightSeed;  // the fight's seed, as the approval gave it
     bool settled = false;
     bool reportedWin = false;
     std::string verdict;  // the answer's JSON, sent again for a repeated result
 
-    QV_RECORD(ticket, squad, settled, reportedWin, verdict)
+    QV_RECORD(ticket, squad, fightSeed, settled, reportedWin, verdict)
 };
 
 struct DefenderLock {

@@ -36,10 +36,12 @@ std::pair<std::string_view, std::string_view> CapabilityFault(const BattleSubmis
     return {};
 }
 
-Json Approval(const ArenaMatchTicketSnapshot& ticket) {
+Json Approval(const ArenaMatch& match) {
+    const ArenaMatchTicketSnapshot& ticket = match.ticket;
     return Json::Object({{"success", true},
                          {"ticket", ticket.ticket},
                          {"stageId", ticket.stageId},
+                         {"fightSeed", match.fightSeed},
                          {"arenaChallengeRulesVersion", ticket.arenaChallengeRulesVersion},
                          {"arenaTicket", ToJson(ticket)}});
 }
@@ -71,7 +73,7 @@ FunctionAnswer BeginArenaBattle(FunctionCall& call, const BattleSubmission& subm
     const int you = EnterArena(call, ladder);
     PlayerProfile& profile = call.profile;
     const std::optional<ArenaMatch> previous = LoadArenaMatch(call.store, call.playerId);
-    if (IsRepeat(previous, submission, call.now)) return FunctionAnswer::Result(Approval(previous->ticket));
+    if (IsRepeat(previous, submission, call.now)) return FunctionAnswer::Result(Approval(*previous));
     if (profile.pvpDailyAttacks < 1) return Refuse(call, "no_arena_attempts", "No Arena attacks remaining today.");
 
     const std::string defenderId = submission.stageId.substr(Contract::kStagePrefix.size());
@@ -109,13 +111,14 @@ FunctionAnswer BeginArenaBattle(FunctionCall& call, const BattleSubmission& subm
                                       .playerRank = you + 1,
                                       .utcNow = call.now},
                                      targetRow, std::move(attacker), std::move(*defender));
-    SaveArenaMatch(call.store, call.playerId, {.ticket = ticket, .squad = submission.heroInstanceIds});
+    const ArenaMatch match{.ticket = ticket, .squad = submission.heroInstanceIds, .fightSeed = NewFightSeed()};
+    SaveArenaMatch(call.store, call.playerId, match);
     SaveDefenderLock(call.store, defenderId,
                      {.attackerId = call.playerId,
                       .ticket = ticket.ticket,
                       .untilMs = call.now.UnixMilliseconds() + kDefenderLockMs});
     AdvanceRevision(profile);
-    return FunctionAnswer::Result(Approval(ticket));
+    return FunctionAnswer::Result(Approval(match));
 }
 
 }  // namespace qv::service

@@ -30,7 +30,8 @@ struct OpenBattle {
     std::string partySnapshotId;  // "sha256:" and 64 hexadecimal digits
     int64_t issuedMs = 0;
     int energySpent = 0;
-    std::string verdict;  // the verdict of a ticket that carries its own, as JSON text
+    std::string fightSeed;  // the fight's seed, as the approval gave it
+    std::string verdict;    // the verdict of a ticket that carries its own, as JSON text
     bool settled = false;
 
     bool IsSettled() const { return settled || !verdict.empty(); }
@@ -38,7 +39,7 @@ struct OpenBattle {
     // The same start again, soon enough to be a retry of this one.
     bool IsRepeatOf(const std::string& stage, const std::vector<std::string>& heroes, DateTime now) const;
 
-    QV_RECORD(ticket, stageId, squad, partySnapshotId, issuedMs, energySpent, verdict, settled)
+    QV_RECORD(ticket, stageId, squad, partySnapshotId, issuedMs, energySpent, fightSeed, verdict, settled)
 };
 
 std::optional<OpenBattle> LoadOpenBattle(Transaction& store, const std::string& playerId);

@@ -66,6 +66,7 @@ Json Approval(const OpenBattle& battle, const PlayerProfile& profile) {
                                   {"stageId", battle.stageId},
                                   {"battlePlausibilitySchemaVersion", 1},
                                   {"serverPartySnapshotId", battle.partySnapshotId},
+                                  {"fightSeed", battle.fightSeed},
                                   {"energy", profile.energy},
                                   {"maxEnergy", profile.maxEnergy},
                                   {"lastEnergyRegenUtc", profile.lastEnergyRegenUtc}});
@@ -104,7 +105,8 @@ FunctionAnswer BeginBattle(FunctionCall& call) {
                             .squad = submission->heroInstanceIds,
                             .partySnapshotId = PartySnapshotId(stageId, submission->heroInstanceIds),
                             .issuedMs = call.now.UnixMilliseconds(),
-                            .energySpent = stage->energyCost};
+                            .energySpent = stage->energyCost,
+                            .fightSeed = NewFightSeed()};
     SaveOpenBattle(call.store, call.playerId, battle);
     AdvanceRevision(profile);
     call.profile = std::move(profile);

@@ -10,6 +10,7 @@
 #include "raid/rules/raid_rewards.h"
 #include "service/functions/mission_progress.h"
 #include "service/functions/raid_answers.h"
+#include "service/functions/trusted_snapshot.h"
 #include "service/social/guilds.h"
 
 namespace qv::service {
@@ -76,6 +77,7 @@ Json BeginAnswer(const RaidMetaRecord& raid, const RaidOpenAttempt& attempt, int
     Json answer =
         Json::Object({{"ok", true},
                       {"ticket", attempt.ticket},
+                      {"fightSeed", attempt.fightSeed},
                       {"difficultyTier", static_cast<int>(raid.difficultyTier)},
                       {"raidTierContractVersion", raid.raidTierContractVersion},
                       {"raidTierCombatRevision", raid.raidTierCombatRevision},
@@ -111,7 +113,8 @@ FunctionAnswer RaidBeginAttempt(FunctionCall& call) {
                                   .damageCap = RaidAttemptRules::AttemptDamageCap(raid, power),
                                   .partyPower = power,
                                   .startRemainingHP = std::max<int64_t>(0, raid.maxPoolHP - scope->row.totalDamage),
-                                  .expiresUtcTicks = call.now.Ticks() + kAttemptLifeTicks};
+                                  .expiresUtcTicks = call.now.Ticks() + kAttemptLifeTicks,
+                                  .fightSeed = NewFightSeed()};
     mine.heroIdsUsed.insert(mine.heroIdsUsed.end(), party.begin(), party.end());
     mine.attempts += 1;
     mine.lastUpdatedUtc = call.now.ToIso();

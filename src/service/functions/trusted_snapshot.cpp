@@ -45,6 +45,14 @@ void AdvanceRevision(PlayerProfile& profile) {
     if (profile.progressionRevision < std::numeric_limits<int64_t>::max()) ++profile.progressionRevision;
 }
 
+std::string NewFightSeed() {
+    std::array<uint8_t, 8> bytes{};
+    FillSecureRandom(bytes);
+    uint64_t seed = 0;
+    for (const uint8_t byte : bytes) seed = seed << 8 | byte;
+    return std::to_string(seed);
+}
+
 std::string NewOpaqueId() {
     std::array<uint8_t, 16> bytes{};
     FillSecureRandom(bytes);

@@ -27,5 +27,7 @@ void AdvanceRevision(PlayerProfile& profile);
 
 // A random text of 32 lower-case hexadecimal digits, from the system's secure source.
 std::string NewOpaqueId();
+// The seed of a fight's chances that an approval carries: 64 random bits from the same source, as decimal text.
+std::string NewFightSeed();
 
 }  // namespace qv::service

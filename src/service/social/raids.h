@@ -26,8 +26,9 @@ struct RaidOpenAttempt {
     int64_t partyPower = 0;
     int64_t startRemainingHP = 0;
     int64_t expiresUtcTicks = 0;
+    std::string fightSeed;  // the fight's seed, as the begin's answer gave it
 
-    QV_RECORD(ticket, playerId, heroIds, damageCap, partyPower, startRemainingHP, expiresUtcTicks)
+    QV_RECORD(ticket, playerId, heroIds, damageCap, partyPower, startRemainingHP, expiresUtcTicks, fightSeed)
 };
 
 struct GuildRaidRow {

@@ -109,13 +109,19 @@ TEST_F(BattlesTest, AVictoryCountsTheDaysMissionsAndThePassOnce) {
 TEST_F(BattlesTest, AStartAskedAgainIsTheSameBattleAndAnotherReplacesIt) {
     const Json first = Begin("1-1");
     const int energy = Profile().energy;
+    // The fight's seed is a decimal text of 64 bits, and the start asked again is the same fight.
+    const std::string seed = first["fightSeed"].AsString();
+    ASSERT_FALSE(seed.empty());
+    EXPECT_EQ(std::to_string(std::stoull(seed)), seed);
     EXPECT_EQ(Begin("1-1")["ticket"].AsString(), first["ticket"].AsString());
+    EXPECT_EQ(Begin("1-1")["fightSeed"].AsString(), seed);
     EXPECT_EQ(Profile().energy, energy);
 
     // Long after, the same start is a new battle, paid again.
     now = now + service::kBattleStartRepeatWindow + TimeSpan::FromSeconds(1);
     const Json later = Begin("1-1");
     EXPECT_NE(later["ticket"].AsString(), first["ticket"].AsString());
+    EXPECT_NE(later["fightSeed"].AsString(), seed);
     EXPECT_EQ(Profile().energy, energy - 4);
 
     const Json other = Begin("1-1", {"Archer_01"});
