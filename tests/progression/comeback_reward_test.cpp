@@ -92,6 +92,53 @@ TEST_F(ComebackRewardTest, AReadyDropShowsTheChipOpensThePopupOnceAndIsCollected
     EXPECT_EQ(backend->On(&IBackendService::RequestComebackReward).Calls(), calls);
 }
 
+TEST_F(ComebackRewardTest, AClaimWhoseAnswerWasLostSettlesWhenTheResumedIdIsAlreadyClaimed) {
+    const test::TrackedEvents events;
+    Armed(0);
+    game.Load("MainMenu");
+    game.Wait(1.5);
+    game.Tap("LATER");
+    game.Wait(1.5);
+    // The claim reaches the service, but its answer never comes back.
+    auto& reward = backend->On(&IBackendService::RequestComebackReward);
+    std::vector<ComebackRewardRequest> sent;
+    reward.AnswerWith([&](ComebackRewardRequest request) {
+        sent.push_back(request);
+        if (sent.size() == 1) return ComebackRewardResult{.errorCode = "timeout"};
+        return ComebackRewardResult{.requestId = request.requestId, .errorCode = "already_claimed"};
+    });
+    game.Tap("@ComebackChip");
+    game.Wait(0.5);
+    EXPECT_FALSE(ComebackRewardManager::IsClaimed());
+    // The reconnect's sync sends the same claim, which the service answers as collected before.
+    ComebackRewardManager::RefreshAfterConnectivity();
+    game.Wait(1);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].action, "claim");
+    EXPECT_EQ(sent[1].requestId, sent[0].requestId);
+    EXPECT_TRUE(ComebackRewardManager::IsClaimed());
+    EXPECT_FALSE(ComebackRewardManager::IsArmed());
+    EXPECT_EQ(events.Last("comeback_reward")["reason_code"], "already_claimed");
+    // Settled, nothing is sent again.
+    ComebackRewardManager::RefreshAfterConnectivity();
+    game.Wait(10);
+    EXPECT_EQ(sent.size(), 2u);
+}
+
+TEST_F(ComebackRewardTest, AServiceWithoutTheFunctionDisarmsTheDropAndIsNotAskedAgain) {
+    Armed(600);
+    OpenTheBanner();
+    ASSERT_TRUE(ComebackRewardManager::IsArmed());
+    auto& reward = backend->On(&IBackendService::RequestComebackReward);
+    reward.Answer({.errorCode = "CloudScript-Not_Found"});
+    const int calls = reward.Calls();
+    ComebackRewardManager::RefreshAfterConnectivity();
+    game.Wait(10);
+    EXPECT_FALSE(ComebackRewardManager::IsArmed());
+    EXPECT_FALSE(Sees("Supply drop on the way"));
+    EXPECT_EQ(reward.Calls(), calls + 1);
+}
+
 TEST_F(ComebackRewardTest, TheChipStepsDownASlotForEachBannerAboveItAndBackWhenItGoes) {
     using Chip = ComebackRewardBanner::Chip;
     EXPECT_EQ(Chip::SlotFor(0), Vec2(Chip::SlotX, Chip::SlotY[0]));

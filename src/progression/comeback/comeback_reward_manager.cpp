@@ -261,45 +261,71 @@ bool Reconciled(const ComebackRewardResult& result) {
            result.trustedProfile->success && ComebackSupplyDrop::IsValidRequestId(result.requestId);
 }
 
+// An answer that settles the sync for this run.
+void SyncSettled() {
+    Self().syncedThisSession = true;
+    Self().unsupported = false;
+    Self().syncRetryCount = 0;
+}
+
+// The service says that the resumed claim was already collected.
+void ReconcileAlreadyClaimed() {
+    ReportReturnGapClaimedIfNeeded("claim_reconciled");
+    MarkClaimedLocally();
+    if (GameServices* services = GameServices::Instance()) (void)services->RefreshTrustedProfileAsync(true);
+    AnalyticsTracker::Track("comeback_reward", {{"action", "claim_reconciled"}, {"reason_code", "already_claimed"}});
+}
+
+// True when a retry is due. A service without the function is not asked again this run.
+bool FailSync(const std::string& code) {
+    const bool missing = IsMissingHandler(code);
+    Self().unsupported = missing;
+    Self().syncedThisSession = missing;
+    Self().armed = false;
+    ForgetTrustedPreview();
+    CancelPush();
+    StateChanged().Raise();
+    return !missing;
+}
+
 // True when a retry is due.
 bool ApplySyncAnswer(const Operation& operation, const ComebackRewardResult& result, const std::string& sent,
                      bool resumedClaim) {
     const bool match = result.requestId == sent;
+    std::string failure = result.errorCode.empty() ? "empty_response" : result.errorCode;
     if (resumedClaim) {
+        const bool reconciling = result.errorCode == "not_ready" || result.errorCode == "already_claimed";
         if (result.success && result.claimed && result.trustedProfile && result.trustedProfile->success &&
             (match || Reconciled(result))) {
+            SyncSettled();
             Collected(*operation.profile, result);
-            Self().syncedThisSession = true;
             return false;
         }
-        if (match && result.errorCode == "not_ready") {
-            Self().syncedThisSession = true;
+        if (match && !result.success && reconciling) {
+            SyncSettled();
             PurgeLegacyState();
-            ApplyState(result, false);
+            if (result.errorCode == "not_ready") {
+                ApplyState(result, false);
+            } else {
+                ReconcileAlreadyClaimed();
+            }
             return false;
         }
-        Log::Warning("[ComebackReward] Ignored a pending claim response that did not match its request.");
+        if (result.success || reconciling) {
+            Log::Warning("[ComebackReward] Ignored a pending claim response that did not match its request.");
+            failure = "empty_response";
+        }
     } else if (result.success && match) {
-        Self().syncedThisSession = true;
-        Self().unsupported = false;
-        Self().syncRetryCount = 0;
+        SyncSettled();
         PurgeLegacyState();
         CaptureTrustedRewardPreview(result);
         ApplyState(result, true);
-        return false;
-    } else if (IsMissingHandler(result.errorCode)) {
-        Self().unsupported = true;
-        Self().syncedThisSession = true;
         return false;
     } else if (result.success) {
         Log::Warning("[ComebackReward] Ignored a state response with an unexpected request id.");
     }
     // A refused answer only retries, without a warning: the offline backend refuses every one, at each load.
-    Self().armed = false;
-    ForgetTrustedPreview();
-    CancelPush();
-    StateChanged().Raise();
-    return true;
+    return FailSync(failure);
 }
 
 Task<> SyncAsync() {
@@ -317,9 +343,7 @@ Task<> SyncAsync() {
     } catch (const std::exception& error) {
         if (operation.IsCurrentOwner()) {
             Log::Warning("[ComebackReward] Sync failed: {}", error.what());
-            Self().armed = false;
-            CancelPush();
-            retry = true;
+            retry = FailSync("exception");
         }
     }
     if (!operation.IsCurrentOwner()) co_return;
@@ -364,11 +388,7 @@ Task<ClaimOutcome> ClaimOnServerAsync(Operation operation) {
     }
     const std::string code = result.errorCode.empty() ? "empty_response" : result.errorCode;
     if (code == "already_claimed") {
-        ReportReturnGapClaimedIfNeeded("claim_reconciled");
-        MarkClaimedLocally();
-        if (GameServices* services = GameServices::Instance()) (void)services->RefreshTrustedProfileAsync(true);
-        AnalyticsTracker::Track("comeback_reward",
-                                {{"action", "claim_reconciled"}, {"reason_code", "already_claimed"}});
+        ReconcileAlreadyClaimed();
         co_return ClaimOutcome{.collected = true};
     }
     if (code == "not_ready") {
