@@ -95,6 +95,7 @@ public:
     bool IsMarketActionTarget(const ShopItemData* card) const;
     bool IsMarketActionRetryTarget(const ShopItemData* card) const;
     std::string MarketActionBusyLabel() const;
+    std::string MarketRefreshBusyLabel() const;
     std::string MarketActionRetryLabel() const;
     bool HasPendingMarketAction() const;
     bool HasPendingOptimisticMarketGift() const;

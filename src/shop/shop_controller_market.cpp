@@ -5,12 +5,14 @@
 #include "app/game_services.h"
 #include "base/clock.h"
 #include "base/format.h"
+#include "base/log.h"
 #include "base/strings.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_claim_coordinator.h"
 #include "engine/assets/assets.h"
 #include "engine/ui/ui.h"
+#include "shop/rules/shop_purchase_rules.h"
 #include "shop/shop_controller.h"
 #include "shop/shop_item_card.h"
 #include "ui/common/confirm_popup.h"
@@ -186,7 +188,12 @@ void ShopController::PerformDeviceMarketPurchase(const ShopItemData& card) {
         Toast::Show("Already bought today", 2.0f);
         return Populate(true);
     }
-    if (outcome != "ok") return Toast::Show("Not enough gems", 2.0f);
+    if (outcome == "not_enough_gems") return Toast::Show("Not enough gems", 2.0f);
+    if (outcome != "ok") {
+        Log::Warning("[Shop] The market refused {}: {}", card.itemId, outcome);
+        Toast::Show(ShopPurchaseRules::RefusalMessage(outcome), 2.0f);
+        return Populate(true);
+    }
     AnalyticsTracker::TrackCurrency("gems_spent", "gems", offer->priceGems, gemsBefore, profile->gems, "daily_market",
                                     card.itemId, "");
     AnalyticsTracker::TrackShopPurchase("market_item_purchased", card, "daily_market", offer->priceGems);
@@ -237,6 +244,7 @@ void ShopController::ShowMarketRefreshConfirm() {
                         .message = fmt::format("Reroll all market offers now for {} gems. Your current daily gift and "
                                                "daily refresh timer remain unchanged.",
                                                DailyMarket::ManualMarketRefreshCostGems),
+                        .confirmLabel = "Refresh",
                         .onConfirm = [self = Ref<ShopController>(this)] {
                             if (self) self->TryManualMarketRefresh();
                         }});
@@ -326,7 +334,7 @@ void ShopController::RefreshMarketPanel() {
             : "<color=#FFE18A><b>NEXT DAILY GIFT</b></color>  " +
                   DailyMarket::FormatMarketRemaining(DailyMarket::MarketRefreshRemaining(profile, MarketNow(profile))));
     const bool refreshPending = HasPendingMarketAction() && _pendingMarketAction == "refresh";
-    _marketRefreshButtonText->SetText(_marketRequestInFlight       ? MarketActionBusyLabel()
+    _marketRefreshButtonText->SetText(_marketRequestInFlight       ? MarketRefreshBusyLabel()
                                       : _marketInitialLoadInFlight ? "UPDATING..."
                                       : refreshPending             ? "RETRY REFRESH"
                                       : HasPendingMarketAction()   ? "FINISH PENDING"
@@ -364,6 +372,10 @@ bool ShopController::HasPendingMarketAction() const {
 }
 
 std::string ShopController::MarketActionBusyLabel() const {
+    return HasPendingOptimisticMarketGift() || _pendingMarketAction == "claim_gift" ? "CLAIMING..." : "PROCESSING...";
+}
+
+std::string ShopController::MarketRefreshBusyLabel() const {
     return _pendingMarketAction == "refresh" ? "REFRESHING..." : "PROCESSING...";
 }
 

@@ -203,6 +203,7 @@ TEST_F(OnlineShop, TheMarketsGiftClaimedInAnOutageIsPaidOnceAfterAKill) {
             EXPECT_TRUE(Sees("FREE"));
             service.Kill();
             TapAndWait("FREE", 5);
+            EXPECT_TRUE(Sees("CLAIMING..."));  // shown at once, and waiting for the service
             Shot("online_market_gift_outage");
         },
         Ending::Kill);

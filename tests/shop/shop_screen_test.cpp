@@ -95,6 +95,23 @@ TEST_F(ShopScreenTest, AMarketPurchaseShowsTheRowFromItsStartAndAKeptRebuildStay
     Shot("shop_market_kept");
 }
 
+// The refresh asks first, on a button that names what it does, and then deals a new board for its gems.
+TEST_F(ShopScreenTest, TheMarketsRefreshIsConfirmedOnARefreshButton) {
+    profile->gems = 120;
+    ShopController::RequestTabOnNextLoad(ShopCategory::Market);
+    Open();
+    game.Tap("@RefreshButton");
+    game.Wait(1);
+    EXPECT_TRUE(Sees("Refresh Market"));
+    EXPECT_FALSE(Sees("OK"));
+    Shot("shop_market_refresh_confirm");
+    game.Tap("Refresh");
+    game.Wait(1);
+    EXPECT_FALSE(Sees("Refresh Market"));
+    EXPECT_EQ(profile->gems, 70);
+    EXPECT_EQ(events.Last("market_refreshed")["cost_gems"], 50);
+}
+
 TEST_F(ShopScreenTest, ARequestedTabIsUsedOnceAndTheGemTabLeadsWithTheDailyPass) {
     ShopController::RequestTabOnNextLoad(ShopCategory::Gem);
     Open();
