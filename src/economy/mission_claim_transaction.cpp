@@ -254,7 +254,8 @@ bool MissionClaimTransaction::MatchesResult(const MissionClaimResult& result) co
     if (!ResponseEnvelopeMatches(result) || !result.success || !CanonicalStateMatches(result)) return false;
     if (IsDayBound() && result.currentUtcDate != _claimDay) return false;
     if (_bundle) return result.bundleClaimed;
-    for (const MissionProgress& mission : result.missions) {
+    if (!result.missions) return false;
+    for (const MissionProgress& mission : *result.missions) {
         if (mission.missionId == _missionId) return mission.claimed;
     }
     return false;

@@ -157,7 +157,7 @@ bool MissionTracker::ApplyServerState(PlayerProfile& profile, const MissionState
             return false;
         OptimisticUpgradeCoordinator::ApplyCanonicalSnapshot(profile, *result.trustedProfile);
     }
-    profile.missionProgress = result.missions;
+    if (result.missions) profile.missionProgress = *result.missions;
     profile.lastDailyResetUtc = result.currentUtcDate;
     profile.dailyBundleClaimed = result.bundleClaimed;
     profile.dailyBundleLastClaimUtc =

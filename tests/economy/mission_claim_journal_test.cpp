@@ -76,14 +76,14 @@ protected:
         result.requestId = std::move(requestId);
         result.missionId = missionId;
         result.currentUtcDate = kToday;
-        result.missions = {{.missionId = missionId, .progress = 3, .claimed = true}};
+        result.missions = std::vector<MissionProgress>{{.missionId = missionId, .progress = 3, .claimed = true}};
         result.trustedProfile = std::make_shared<TrustedProfileSnapshot>();
         result.trustedProfile->success = true;
         result.trustedProfile->gold = gold;
         result.trustedProfile->lastDailyResetUtc = kToday;
         result.trustedProfile->playerLevel = 120;
         result.trustedProfile->maxEnergy = 30;
-        result.trustedProfile->missionProgress = result.missions;
+        result.trustedProfile->missionProgress = *result.missions;
         return result;
     }
 

@@ -34,7 +34,7 @@ struct MissionStateResult {
     bool success = false;
     std::string currentUtcDate;
     int64_t serverUtcMs = 0;
-    std::vector<MissionProgress> missions;
+    std::optional<std::vector<MissionProgress>> missions;  // absent: the answer leaves the progress as it is
     bool bundleClaimed = false;
     bool bundleCanClaim = false;
     std::string orrerySigilWeekId;

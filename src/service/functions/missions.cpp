@@ -29,10 +29,11 @@ void FillState(MissionStateResult& state, const FunctionCall& call) {
     state.success = true;
     state.currentUtcDate = call.now.DayKey();
     state.serverUtcMs = call.now.UnixMilliseconds();
+    state.missions.emplace();
     for (const MissionData* mission : ServiceMissionCatalogue().All()) {
-        state.missions.push_back({.missionId = mission->missionId,
-                                  .progress = profile.GetMissionProgress(mission->missionId),
-                                  .claimed = profile.IsMissionClaimed(mission->missionId)});
+        state.missions->push_back({.missionId = mission->missionId,
+                                   .progress = profile.GetMissionProgress(mission->missionId),
+                                   .claimed = profile.IsMissionClaimed(mission->missionId)});
     }
     state.bundleClaimed = MissionRules::IsBundleClaimedOn(profile, state.currentUtcDate);
     state.bundleCanClaim =

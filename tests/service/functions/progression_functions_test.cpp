@@ -104,8 +104,9 @@ TEST_F(ProgressionFunctionsTest, TheServiceCountsMissionsAndPaysEachClaimOnce) {
     WinStages(5, now);
     const auto state = FromJson<MissionStateResult>(Call("GetMissionState")).value();
     EXPECT_EQ(state.currentUtcDate, now.DayKey());
-    const auto wins = std::ranges::find(state.missions, "Mission_Daily_WinBattles", &MissionProgress::missionId);
-    ASSERT_NE(wins, state.missions.end());
+    ASSERT_TRUE(state.missions);
+    const auto wins = std::ranges::find(*state.missions, "Mission_Daily_WinBattles", &MissionProgress::missionId);
+    ASSERT_NE(wins, state.missions->end());
     EXPECT_EQ(wins->progress, 5);
 
     const MissionClaimRequest request{.requestId = "mission_Mission_Daily_WinBattles_20261228",
