@@ -10,6 +10,7 @@
 #include "campaign/chapter_star_reward_manager.h"
 #include "core/profile/player_profile.h"
 #include "economy/rules/economy_request_rules.h"
+#include "events/rules/weekly_arena_progress_projection.h"
 #include "platform/prefs.h"
 #include "platform/stored_record.h"
 
@@ -89,11 +90,18 @@ bool IsDailyEnergy(const ClaimEntry& entry) {
     return entry.kind == "daily_reward" && entry.rewardType == "Energy" && entry.rewardAmount > 0;
 }
 
+bool GrantsEnergy(const std::vector<StarRewardGrant>& grants) {
+    return std::ranges::any_of(grants, [](const auto& grant) { return grant.type == "Energy" && grant.amount > 0; });
+}
+
+bool ArenaMilestonesGrantEnergy(const ClaimEntry& entry) {
+    if (entry.kind != "weekly_arena_progress" || !entry.weeklyArenaProgressProjection.HasValue()) return false;
+    const auto projection = FromJson<WeeklyArenaProgressProjection>(entry.weeklyArenaProgressProjection);
+    return projection && GrantsEnergy(projection->rewards);
+}
+
 bool OwesEnergy(const ClaimEntry& entry) {
-    if (IsDailyEnergy(entry)) return true;
-    if (std::ranges::any_of(entry.frozenRewards,
-                            [](const auto& grant) { return grant.type == "Energy" && grant.amount > 0; }))
-        return true;
+    if (IsDailyEnergy(entry) || ArenaMilestonesGrantEnergy(entry) || GrantsEnergy(entry.frozenRewards)) return true;
     if (entry.kind != "star_chapter") return false;
     const auto rewards = ChapterStarRewardManager::GetRewards(entry.tier, entry.threshold, 30);
     return std::ranges::any_of(rewards, [](const ChapterStarReward& reward) {

@@ -49,6 +49,8 @@ TEST_F(ArenaProgressClaims, AClaimShowsAtOnceAndAnExactAnswerConfirmsIt) {
     EXPECT_EQ(profile->gold, gold + 500);
     EXPECT_EQ(profile->energy, 30 + 10);
     EXPECT_TRUE(Coordinator::HasPendingWeeklyArenaProgressClaims());
+    // The energy shown is owed until the service confirms it, so a battle start waits for it.
+    EXPECT_TRUE(Coordinator::HasPendingEnergyCredit(profile.get()));
     EXPECT_EQ(Coordinator::GetPendingWeeklyArenaProgressTargetMask(profile->playerId, kEvent), 3);
     // A second tap while it settles is the same claim, not another.
     EXPECT_EQ(test::Await(Manager::ClaimProgress(kEvent)).errorCode, "status_stale");
@@ -62,6 +64,7 @@ TEST_F(ArenaProgressClaims, AClaimShowsAtOnceAndAnExactAnswerConfirmsIt) {
                     .drops = shown.drops});
     test::StepUntil([] { return !Coordinator::HasPendingWeeklyArenaProgressClaims(); });
     EXPECT_EQ(profile->gold, gold + 500);
+    EXPECT_FALSE(Coordinator::HasPendingEnergyCredit(profile.get()));
 }
 
 TEST_F(ArenaProgressClaims, AnAnswerThatDiffersTakesTheRewardBackAndTellsTheScreen) {
