@@ -230,8 +230,8 @@ bool RouletteController::SettleSpinAnswer(const RouletteSpinRequest& request, co
         SettleRefusedSpin(request, answer, owns, latency);
         return false;
     }
-    if (Mismatches(request, answer) || ExceedsQuote(request, answer)) {
-        const bool exceeded = !Mismatches(request, answer);
+    const bool exceeded = ExceedsQuote(request, answer);
+    if (exceeded || Mismatches(request, answer)) {
         DurablePendingEconomy::Resolve(
             kFlow, request.requestId,
             exceeded ? Failed("quote_mismatch", "Roulette response exceeded or changed the approved quote",

@@ -257,6 +257,37 @@ TEST_F(RouletteScreen, ARefusalThatChangedNothingForgetsTheRequest) {
     EXPECT_FALSE(DurablePendingEconomy::GetPending("roulette", "spin"));
 }
 
+// An answer that spends more than the quote allowed is told as that, whatever else is wrong with it, and the spin stays
+// journaled to be sent again.
+TEST_F(RouletteScreen, AnAnswerBeyondTheQuoteIsAQuoteMismatchEvenUnderAnotherRequestId) {
+    test::TrackedEvents events;
+    ServeSpins();
+    profile->rouletteFreeSpinUsed = server.rouletteFreeSpinUsed = true;
+    auto& spin = backend->On(&IBackendService::RequestRouletteSpin);
+    const auto answer = [&](std::string requestId, int gemsSpent) {
+        return [this, requestId, gemsSpent](RouletteSpinRequest request) {
+            RouletteSpinResult result = RollServerSpin(server, request, Clock::UtcNow());
+            result.requestId = requestId.empty() ? request.requestId : requestId;
+            result.gemsSpent = gemsSpent;
+            return result;
+        };
+    };
+    OpenOrrery();
+    for (const auto& [requestId, gemsSpent, code] :
+         std::vector<std::tuple<std::string, int, std::string>>{{"another-request", 5'000, "quote_mismatch"},
+                                                                {"", 5'000, "quote_mismatch"},
+                                                                {"another-request", 50, "response_mismatch"}}) {
+        spin.AnswerWith(answer(requestId, gemsSpent));
+        game.Tap("@Button_Spin");
+        game.Wait(1);
+        EXPECT_EQ(events.Last("economy_action_resolved")["error_code"], code) << requestId << " " << gemsSpent;
+        EXPECT_TRUE(Sees("Spin status is being reconciled. Tap again shortly."));
+        EXPECT_TRUE(DurablePendingEconomy::GetPending("roulette", "spin"));
+        game.Wait(4);
+    }
+    EXPECT_EQ(profile->gems, 5'000);
+}
+
 TEST_F(RouletteScreen, AJournaledSpinOfAnotherStakeIsOfferedAndFinishedAfterARestart) {
     ServeSpins();
     profile->rouletteFreeSpinUsed = server.rouletteFreeSpinUsed = true;
