@@ -150,7 +150,7 @@ void ReferralPopup::BuildFrameHeading() {
                                                                .outlineColor = Hex(0x1E0C28E6)});
     ConfigureResponsiveText(title, 25, 38, false, 1);
     _subtitle = AddText(_frame, "Subtitle", L("referral.board_subtitle"), LoadFont(), Style::Normal, {-160, 350},
-                        {730, 40}, 16, MutedText);
+                        {730, 48}, 16, MutedText);
     ConfigureResponsiveText(_subtitle, 13, 16, true, 2);
     _subtitle.With<Text>().Edit().align = Align::Left;
     _friendsMetric = BuildMetric(_frame, "FriendsMetric", 370, 375, L("referral.board_friends_label"), LoadFont());
@@ -198,7 +198,7 @@ void ReferralPopup::BuildCodePanel() {
     _useCodeButton =
         BuildButton(_codePanel, "OpenCodeButton", L("referral.have_code"), {500, 0}, {190, 58}, BlueButton(), font, 19);
     _useCodeButton.Button(this, &ReferralPopup::ToggleBindEditor);
-    _referrerText = AddText(_codePanel, "Referrer", "", font, Style::Bold, {480, 0}, {220, 56}, 15, Emerald);
+    _referrerText = AddText(_codePanel, "Referrer", "", font, Style::Bold, {484, 0}, {232, 72}, 15, Emerald);
     ConfigureResponsiveText(_referrerText, 8, 15, true, 4);
     ReferralClientSafety::ProtectPlayerText(_referrerText);
     _referrerText.Active(false);
@@ -210,8 +210,8 @@ void ReferralPopup::BuildBindPanel() {
     _bindPanel.Active(false);
     _inputGroup = _bindPanel.Add("InputGroup").Stretch();
     const Widget prompt = AddText(_inputGroup, "Prompt", L("referral.enter_code"), font, Style::Bold, {-470, 0},
-                                  {240, 44}, 17, Hex(0xD6D4E6FF));
-    ConfigureResponsiveText(prompt, 11, 17, true, 2);
+                                  {250, 72}, 17, Hex(0xD6D4E6FF));
+    ConfigureResponsiveText(prompt, 11, 17, true, 3);
     BuildCodeInput(_inputGroup);
     _bindButton =
         BuildButton(_inputGroup, "UseCodeButton", L("referral.use_code"), {340, 0}, {220, 54}, GreenButton(), font, 19);

@@ -133,6 +133,7 @@ private:
     static Widget AddText(const Widget& parent, const std::string& name, const std::string& text, const Font& font,
                           Style style, Vec2 position, Vec2 size, float fontSize, Color color);
     static void ConfigureResponsiveText(const Widget& text, float minimum, float maximum, bool wrap, int maxLines);
+    static void WrapDrawerLine(const Widget& line);
     static Widget AddDrawerLine(const Widget& drawer, const std::string& name, const std::string& text,
                                 const Font& font, Style style, Vec2 position, Vec2 size, float fontSize, float minSize,
                                 Color color);

@@ -117,12 +117,13 @@ void ReferralPopup::BuildRewardBoard(const ReferralProgramResult* program, const
 void ReferralPopup::BuildBoardHeader(const Board& board) {
     const B::Geometry& g = board.geometry;
     const Font font = LoadFont();
-    const Widget label = BuildBoardTile(_listContent, "FriendHeader", false, {g.labelX, 218}, {g.labelWidth, 32},
+    const Widget label = BuildBoardTile(_listContent, "FriendHeader", false, {g.labelX, 222}, {g.labelWidth, 44},
                                         Hex(0x06091BEB), Hex(0xF5C76142));
     const Widget text = AddText(
         label, "Label", L(board.previewOnly ? "referral.rewards_preview_title" : "referral.board_friends_label"), font,
-        Style::Bold, {}, {g.labelWidth - 70, 28}, 14, MutedText);
-    ConfigureResponsiveText(text, 9, 14, false, 1);
+        Style::Bold, {}, {g.labelWidth - 70, 44}, 14, MutedText);
+    ConfigureResponsiveText(text, 9, 14, true, 2);
+    text.With<Text>().Edit().margins = {5, 0, 5, 0};
     if (!board.previewOnly) {
         const int loaded = board.overview ? static_cast<int>(board.overview->invitees.size()) : 0;
         const int pages = std::max(1, (loaded + B::VisibleFriendRows - 1) / B::VisibleFriendRows);
@@ -149,12 +150,15 @@ void ReferralPopup::BuildBoardHeader(const Board& board) {
     for (size_t i = 0; i < board.columns.size(); ++i) {
         const ReferralMilestoneDefinition& column = board.columns[i];
         Widget heading = BuildBoardTile(_listContent, "MilestoneHeader_" + std::to_string(i), false,
-                                        {g.ColumnX(static_cast<int>(i)), 218}, {g.cellWidth, 32},
+                                        {g.ColumnX(static_cast<int>(i)), 222}, {g.cellWidth, 44},
                                         column.finalReward ? Hex(0x260E3BF5) : Hex(0x06091BEB),
                                         column.finalReward ? Epic : Hex(0x948CB84D));
-        const Widget name = AddText(heading, "Label", ReferralRewardTexts::BoardMilestoneHeader(&column), DisplayFont(),
-                                    Style::Bold, {}, {g.cellWidth - 6, 30}, 14, column.finalReward ? Epic : WarmWhite);
+        const Widget name =
+            AddText(heading, "Label", ReferralRewardTexts::BoardMilestoneHeader(&column), DisplayFont(), Style::Bold,
+                    {}, {g.cellWidth + (column.finalReward ? 28 : 12), 44}, 14, column.finalReward ? Epic : WarmWhite);
         ConfigureResponsiveText(name, 8, 14, true, 2);
+        // A heading may reach into the gaps beside its cell, which its longest language needs.
+        name.With<Text>().Edit().margins = {0, 0, 0, 0};
         if (board.rewardPreview && !IsBlank(column.id)) {
             const std::string id = column.id;
             heading.Button(this, [this, id] { SelectPreviewMilestone(id); });
@@ -311,7 +315,7 @@ void ReferralPopup::BuildMilestoneProgress(const Widget& cell, float width, floa
 
 void ReferralPopup::BuildBoardDetail(const Board& board) {
     const Widget drawer =
-        BuildBoardTile(_listContent, "RewardDetail", false, {0, -205}, {1170, 87}, Hex(0x09081DFB), Hex(0xF5C7617A));
+        BuildBoardTile(_listContent, "RewardDetail", false, {0, -198}, {1170, 104}, Hex(0x09081DFB), Hex(0xF5C7617A));
     if (board.previewOnly || board.rewardPreview) {
         const ReferralMilestoneDefinition* chosen = ColumnById(board.columns, _selectedPreviewMilestoneId);
         BuildBoardPreviewDetail(drawer, chosen ? chosen : &board.columns.front(), !board.previewOnly);
@@ -343,16 +347,16 @@ void ReferralPopup::BuildBoardDetailTexts(const Widget& drawer, const Board& boa
         drawer, "Title",
         LocalizationManager::Format(isNext ? "referral.board_next_reward" : "referral.board_selected_reward",
                                     {FriendName(invitee)}),
-        font, Style::Bold, {-55, 25}, {700, 25}, 17, 11, Gold);
+        font, Style::Bold, {-55, 34}, {700, 24}, 17, 11, Gold);
     ReferralClientSafety::ProtectPlayerText(title);
     AddDrawerLine(drawer, "Reward", ReferralRewardTexts::RewardText(definition ? &definition->reward : nullptr), font,
-                  Style::Bold, {-55, 1}, {700, 24}, 15, 10, final ? Epic : Emerald);
-    const std::string progress = LocalizationManager::Format(
-        "referral.friend_progress", {std::to_string(invitee.playerLevel), std::to_string(invitee.verifiedActiveDays),
-                                     std::to_string(invitee.accountAgeDays)});
-    AddDrawerLine(drawer, "Requirement",
-                  ReferralRewardTexts::RequirementText(definition) + "  \xE2\x80\xA2  " + progress, font, Style::Normal,
-                  {-55, -23}, {700, 25}, 13, 9, MutedText);
+                  Style::Bold, {-55, 11}, {700, 24}, 15, 10, final ? Epic : Emerald);
+    const std::string progress = ReferralRewardTexts::FriendProgressText(
+        invitee.playerLevel, invitee.verifiedActiveDays, invitee.accountAgeDays);
+    const Widget requirement = AddDrawerLine(
+        drawer, "Requirement", ReferralRewardTexts::RequirementText(definition) + "  \xE2\x80\xA2  " + progress, font,
+        Style::Normal, {-55, -24}, {700, 46}, 13, 9, MutedText);
+    WrapDrawerLine(requirement);
 }
 
 // Claims the selected reward once the friend has earned it; the final reward waits while the cap is reached.
@@ -379,13 +383,13 @@ void ReferralPopup::BuildBoardPreviewDetail(const Widget& drawer, const Referral
     const Font font = LoadFont();
     BuildDrawerIcons(drawer, definition ? RewardIcons(&definition->reward) : std::vector<RewardVisual>{},
                      final ? Epic : Gold);
-    AddDrawerLine(drawer, "Title", L("referral.board_reward_preview"), font, Style::Bold, {-55, 23}, {700, 26}, 17, 11,
+    AddDrawerLine(drawer, "Title", L("referral.board_reward_preview"), font, Style::Bold, {-55, 34}, {700, 24}, 17, 11,
                   Gold);
     AddDrawerLine(drawer, "Reward", ReferralRewardTexts::RewardText(definition ? &definition->reward : nullptr), font,
-                  Style::Bold, {-55, 0}, {700, 24}, 15, 10, final ? Epic : Emerald);
-    AddDrawerLine(drawer, "Body",
-                  liveButEmpty ? L("referral.no_friends") : ReferralRewardTexts::RequirementText(definition), font,
-                  Style::Normal, {-55, -23}, {700, 25}, 13, 9, MutedText);
+                  Style::Bold, {-55, 11}, {700, 24}, 15, 10, final ? Epic : Emerald);
+    WrapDrawerLine(AddDrawerLine(
+        drawer, "Body", liveButEmpty ? L("referral.no_friends") : ReferralRewardTexts::RequirementText(definition),
+        font, Style::Normal, {-55, -24}, {700, 46}, 13, 9, MutedText));
     const ReferralProgramResult* program = ReferralManager::Program();
     const bool canShare = liveButEmpty && program && program->canInvite && !IsBlank(program->referralCode);
     Widget action = BuildButton(drawer, "PreviewAction", L(canShare ? "referral.share" : "referral.locked"), {485, 0},
@@ -404,6 +408,13 @@ Widget ReferralPopup::AddDrawerLine(const Widget& drawer, const std::string& nam
     ConfigureResponsiveText(line, minSize, fontSize, false, 1);
     line.With<Text>().Edit().align = Align::Left;
     return line;
+}
+
+// The drawer's last line takes two lines where one would not hold it at a readable size.
+void ReferralPopup::WrapDrawerLine(const Widget& line) {
+    const Ref<Text> text = line;
+    text->Edit().wrap = true;
+    text->Edit().maxLines = 2;
 }
 
 void ReferralPopup::BuildBoardStatusOverlay(const std::string& message) {

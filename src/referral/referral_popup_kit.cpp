@@ -24,6 +24,8 @@ constexpr const char* BoardBodyFontPath =
     "Assets/Layer Lab/GUI Pro-FantasyHero/ResourcesData/Fonts/AfacadFlux-ExtraBold SDF.asset";
 
 constexpr Color kPlainButton{0x40 / 255.0f, 0x38 / 255.0f, 0x57 / 255.0f, 1};
+// 11 pixels in a 1280 x 720 window, 10 in 1024 x 768.
+constexpr float kSmallestReadableText = 17;
 
 struct BoardAssets {
     Sprite background, frame, green, blue, friends, check;
@@ -152,7 +154,8 @@ void ReferralPopup::ConfigureResponsiveText(const Widget& text, float minimum, f
     const Ref<Text> component = text;
     if (!component) return;
     TextStyle& style = component->Edit();
-    style.minSize = std::max(8.0f, minimum);
+    // Nothing on the board is set smaller than a small window can show legibly.
+    style.minSize = std::max(kSmallestReadableText, minimum);
     style.maxSize = std::max(maximum, style.minSize);
     style.size = style.maxSize;
     style.wrap = wrap;

@@ -91,11 +91,22 @@ std::string RequirementText(const ReferralMilestoneDefinition* definition) {
     std::vector<std::string> parts;
     if (definition->requiredLevel > 0)
         parts.push_back(F("referral.require_level", {std::to_string(definition->requiredLevel)}));
-    if (definition->requiredVerifiedActiveDays > 0)
-        parts.push_back(F("referral.require_days", {std::to_string(definition->requiredVerifiedActiveDays)}));
-    if (definition->requiredAccountAgeDays > 0)
-        parts.push_back(F("referral.require_age", {std::to_string(definition->requiredAccountAgeDays)}));
+    const int days = definition->requiredVerifiedActiveDays, age = definition->requiredAccountAgeDays;
+    if (days > 0)
+        parts.push_back(days == 1 ? L("referral.require_one_day") : F("referral.require_days", {std::to_string(days)}));
+    if (age > 0)
+        parts.push_back(age == 1 ? L("referral.require_age_one_day")
+                                 : F("referral.require_age", {std::to_string(age)}));
     return Joined(parts, "referral.reward_fallback");
+}
+
+std::string FriendProgressText(int playerLevel, int verifiedActiveDays, int accountAgeDays) {
+    const bool oneDay = verifiedActiveDays == 1, oneAge = accountAgeDays == 1;
+    const char* key = oneDay && oneAge ? "referral.friend_progress_one_day_each"
+                      : oneDay         ? "referral.friend_progress_one_verified_day"
+                      : oneAge         ? "referral.friend_progress_one_account_day"
+                                       : "referral.friend_progress";
+    return F(key, {std::to_string(playerLevel), std::to_string(verifiedActiveDays), std::to_string(accountAgeDays)});
 }
 
 std::string ReceiptText(const ReferralClaimResult* result) {

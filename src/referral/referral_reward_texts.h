@@ -11,6 +11,8 @@ namespace qv::ReferralRewardTexts {
 
 std::string RewardText(const ReferralRewardDefinition* reward);
 std::string RequirementText(const ReferralMilestoneDefinition* definition);
+// The friend's level, verified days and account days, each day count in its singular when it is one.
+std::string FriendProgressText(int playerLevel, int verifiedActiveDays, int accountAgeDays);
 std::string ReceiptText(const ReferralClaimResult* result);
 std::string BoardMilestoneHeader(const ReferralMilestoneDefinition* definition);
 // With group separators: 5,000 in English, 5.000 in Danish.

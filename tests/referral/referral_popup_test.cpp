@@ -62,6 +62,7 @@ protected:
             game.Wait(0.2);
             Shot(fmt::format("{}_{}x{}", name, size.width, size.height));
             EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)"))) << name;
+            EXPECT_TRUE(TextsAtLeast(size.width == 1280 ? 11 : 10)) << name;
         }
         game.Resize({1920, 1080});
         game.Wait(0.2);
@@ -75,6 +76,10 @@ TEST_F(ReferralPopupTest, AClaimShowsItsRewardAtOnceAndARefusalTakesItBack) {
     EXPECT_TRUE(Sees("<b>Rook</b>"));  // a name as it was typed
     EXPECT_TRUE(Sees("<b>Rook</b>  \xE2\x80\xA2  NEXT REWARD"));
     EXPECT_TRUE(Sees("1 / 5"));
+    // One day is a day, wherever a count of days is written.
+    EXPECT_TRUE(
+        Sees("Reach level 5  \xE2\x80\xA2  Play on 1 verified day  \xE2\x80\xA2  Account age: 1 day  \xE2\x80\xA2  "
+             "Level 6  \xE2\x80\xA2  1 verified day  \xE2\x80\xA2  2 account days"));
     ShotAtBothSizes("referral_live");
     // A desktop has no share sheet: the invite goes to the clipboard, with the code.
     Press("SHARE INVITE");

@@ -144,6 +144,16 @@ testing::AssertionResult GameTest::Sees(const std::string& text) const {
     return testing::AssertionFailure() << ScreenReader::NotSeen(text);
 }
 
+testing::AssertionResult GameTest::TextsAtLeast(float pixels) const {
+    std::string small;
+    for (const ScreenReader::ShownText& shown : ScreenReader::ShownTexts()) {
+        if (shown.pixelSize > 0 && shown.pixelSize + 0.05f < pixels)
+            small += fmt::format("\n  \"{}\" {:.1f}px", shown.text, shown.pixelSize);
+    }
+    if (small.empty()) return testing::AssertionSuccess() << "every text is at least " << pixels << " px";
+    return testing::AssertionFailure() << "texts under " << pixels << " px:" << small;
+}
+
 void GameTest::Shot(const std::string& name) {
     if (const char* folder = std::getenv("QV_SHOTS")) game.Shot(fmt::format("{}/{}.png", folder, name));
 }

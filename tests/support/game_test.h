@@ -48,6 +48,8 @@ protected:
 
     // EXPECT_TRUE(Sees("Victory")) lists what is on screen when it fails.
     testing::AssertionResult Sees(const std::string& text) const;
+    // No visible text is set smaller than this many pixels; a failure lists those that are, with their sizes.
+    testing::AssertionResult TextsAtLeast(float pixels) const;
     // Of the first active text at or below the node at the end of `path`; "(absent)" without one.
     static std::string TextAt(std::string_view path);
     // Writes NAME.png into the folder that QV_SHOTS names, for looking at a screen; does nothing when it is not set.

@@ -158,14 +158,24 @@ std::string NotSeen(const std::string& text) {
                        OrElse(Utf16Prefix(Join(shown, " "), kLongestComplaint), "no text"));
 }
 
+std::vector<ShownText> ShownTexts() {
+    std::vector<ShownText> shown;
+    for (VisibleText& visible : Canvas::VisibleTexts()) {
+        const auto* text = visible.node->GetComponent<Text>();
+        shown.push_back({.text = std::move(visible.text),
+                         .screenRect = visible.screenRect,
+                         .pixelSize = text ? PixelSize(*visible.node, *text) : 0,
+                         .cut = text && text->Typeset().IsTruncated()});
+    }
+    return shown;
+}
+
 std::string DescribeTexts() {
     std::string output;
-    for (const VisibleText& visible : Canvas::VisibleTexts()) {
-        const auto* text = visible.node->GetComponent<Text>();
-        const bool cut = text && text->Typeset().IsTruncated();
-        output +=
-            fmt::format("{} {} {}{}\n", Quoted(visible.text), Describe(visible.screenRect),
-                        text ? fmt::format("{:.0f}px", PixelSize(*visible.node, *text)) : "", cut ? " (cut off)" : "");
+    for (const ShownText& shown : ShownTexts()) {
+        output += fmt::format("{} {} {}{}\n", Quoted(shown.text), Describe(shown.screenRect),
+                              shown.pixelSize > 0 ? fmt::format("{:.0f}px", shown.pixelSize) : "",
+                              shown.cut ? " (cut off)" : "");
     }
     return output;
 }

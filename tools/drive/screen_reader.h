@@ -14,6 +14,15 @@ Vec2 Locate(const std::string& target);
 // The middle of every button that a tap would press.
 std::vector<Vec2> ReachableButtons();
 
+// A visible text as a player sees it: where, at what height in pixels once shrunk to fit, and whether it is cut off.
+struct ShownText {
+    std::string text;
+    Rect screenRect;
+    float pixelSize = 0;
+    bool cut = false;
+};
+std::vector<ShownText> ShownTexts();
+
 bool Sees(const std::string& text);
 std::vector<std::string> Texts();
 // The complaint about a text that is not there, with those that are.
