@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/game_services.h"
 #include "base/clock.h"
 #include "campaign/factions/faction_safe_area.h"
@@ -18,6 +20,8 @@ namespace {
 
 const DateTime kNow(2026, 12, 26, 12);
 constexpr const char* kScene = "QV_FactionSelect_Pro";
+constexpr const char* kCanvas = "Canvas_FactionCampaignSelect";
+constexpr const char* kTopBar = "Canvas_FactionCampaignSelect/SafeRoot/TopBar";
 
 TEST(FactionStatus, WarOrdersAreClampedAndSayWhenTheNextComes) {
     struct Case {
@@ -148,6 +152,9 @@ TEST_F(FactionSelect, TheCountdownTicksAndEverythingFitsAnyScreen) {
 
     for (const WindowSize size : {WindowSize{1024, 768}, WindowSize{2400, 1080}}) {
         game.Resize(size);
+        // The screen weighs its width and its height alike.
+        const Canvas& canvas = *Scenes::Find(kCanvas)->GetComponent<Canvas>();
+        EXPECT_NEAR(canvas.ScaleFactor(), std::sqrt(size.width / 1920.0 * (size.height / 1080.0)), 1e-4) << size.width;
         game.Run("wait 0.2 \n tap DWARFS");
         EXPECT_TRUE(Sees("RECRUIT A DWARF HERO"));
         game.Tap("HUMANS");
@@ -162,7 +169,10 @@ TEST_F(FactionSelect, ANarrowSafeAreaFoldsTheTitleAndShrinksTheResources) {
     const Node& title = *Scenes::Find("Canvas_FactionCampaignSelect/SafeRoot/TopBar/Button_Back/Text_Title");
     const Node& resources = *Scenes::Find("Canvas_FactionCampaignSelect/SafeRoot/TopBar/ResourceBar");
     EXPECT_EQ(title.GetComponent<Text>()->GetText(), "CHOOSE A\nFACTION");
-    EXPECT_FLOAT_EQ(resources.Scale().x, 0.68f);
+    // The bar keeps its share of the screen's height: a canvas unit is smaller than the height's 1080th here.
+    const float heightScale = 1 / Scenes::Find(kCanvas)->GetComponent<Canvas>()->ScaleFactor();
+    EXPECT_NEAR(resources.Scale().x, 0.68f * heightScale, 1e-4);
+    EXPECT_NEAR(Scenes::Find(kTopBar)->WorldRect().height, 130, 0.5);
     EXPECT_FALSE(Canvas::VisibleRect(title).Overlaps(Canvas::VisibleRect(resources)));
     Shot("factions_1150");
     game.Resize({1000, 1080});
@@ -176,6 +186,7 @@ TEST_F(FactionSelect, ANarrowSafeAreaFoldsTheTitleAndShrinksTheResources) {
     game.Wait(0.2);
     EXPECT_EQ(title.GetComponent<Text>()->GetText(), "CHOOSE A FACTION");
     EXPECT_FLOAT_EQ(resources.Scale().x, 1);
+    EXPECT_NEAR(Scenes::Find(kTopBar)->WorldRect().height, 130, 0.5);
 }
 
 TEST_F(FactionSelect, OnASquarerScreenTheIntroductionLeavesTheTitleInView) {

@@ -14,13 +14,18 @@ public:
 
 private:
     void LateUpdate() override;
-    void FitTopBar(float width) const;
+    // How many canvas units stand for one of a screen 1080 high: the top bar keeps its share of the height at any
+    // shape.
+    float TopBarScale() const;
+    // `width`: the safe area's width in those units.
+    void FitTopBar(float width, float scale) const;
     void FitCardRow() const;
 
     Widget _topBar;
     Widget _content;
     Widget _cardRow;
     Vec2 _lastSize{-1, -1};
+    float _lastTopBarScale = 0;
 };
 
 }  // namespace qv
