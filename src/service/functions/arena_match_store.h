@@ -18,11 +18,13 @@ struct ArenaMatch {
     ArenaMatchTicketSnapshot ticket;
     std::vector<std::string> squad;
     std::string fightSeed;  // the fight's seed, as the approval gave it
+    // The start spent the attack; a match kept from before starts spent nothing, and its result spends it.
+    bool attackSpent = false;
     bool settled = false;
     bool reportedWin = false;
     std::string verdict;  // the answer's JSON, sent again for a repeated result
 
-    QV_RECORD(ticket, squad, fightSeed, settled, reportedWin, verdict)
+    QV_RECORD(ticket, squad, fightSeed, attackSpent, settled, reportedWin, verdict)
 };
 
 struct DefenderLock {

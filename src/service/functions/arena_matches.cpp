@@ -3,12 +3,14 @@
 #include "arena/rules/arena_challenge_rules.h"
 #include "arena/rules/arena_combat_snapshot_contract.h"
 #include "arena/rules/arena_match_rules.h"
+#include "arena/rules/pvp_rules.h"
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
 #include "events/weekly_arena_event_schedule.h"
 #include "service/functions/arena_match_store.h"
 #include "service/functions/arena_rows.h"
 #include "service/functions/battle_tickets.h"
+#include "service/functions/frozen_fights.h"
 #include "service/functions/trusted_snapshot.h"
 
 namespace qv::service {
@@ -66,14 +68,30 @@ std::optional<ArenaTeamCombatSnapshot> DefenderTeam(ArenaLadder& ladder, const L
 
 }  // namespace
 
+void SpendArenaAttack(PlayerProfile& profile) {
+    profile.pvpDailyAttacks =
+        std::min(PvPRules::MAX_DAILY_ATTACKS, ArenaMatchRules::AddToCounter(profile.pvpDailyAttacks, -1));
+}
+
+void GiveAttackBack(PlayerProfile& profile) {
+    profile.pvpDailyAttacks =
+        std::min(PvPRules::MAX_DAILY_ATTACKS, ArenaMatchRules::AddToCounter(profile.pvpDailyAttacks, 1));
+}
+
 FunctionAnswer BeginArenaBattle(FunctionCall& call, const BattleSubmission& submission) {
     if (const auto [code, message] = CapabilityFault(submission); !code.empty()) return Refuse(call, code, message);
     ArenaLadder ladder(call.store);
     ladder.LockForMove();
-    const int you = EnterArena(call, ladder);
+    int you = EnterArena(call, ladder);
     PlayerProfile& profile = call.profile;
-    const std::optional<ArenaMatch> previous = LoadArenaMatch(call.store, call.playerId);
+    std::optional<ArenaMatch> previous = LoadArenaMatch(call.store, call.playerId);
     if (IsRepeat(previous, submission, call.now)) return FunctionAnswer::Result(Approval(*previous));
+    // A match started and never reported is a fight lost: the new start settles it so before anything else, whatever
+    // becomes of the new one, so that walking away from a losing fight costs what losing it does.
+    if (previous && !previous->settled) {
+        SettleArenaOutcome(call, ladder, *previous, false);
+        you = ladder.PositionOf(call.playerId).value_or(you);
+    }
     if (profile.pvpDailyAttacks < 1) return Refuse(call, "no_arena_attempts", "No Arena attacks remaining today.");
 
     const std::string defenderId = submission.stageId.substr(Contract::kStagePrefix.size());
@@ -99,8 +117,6 @@ FunctionAnswer BeginArenaBattle(FunctionCall& call, const BattleSubmission& subm
         return Refuse(call, "invalid_arena_team", fault);
     }
 
-    if (previous && !previous->settled)
-        ReleaseDefender(call.store, previous->ticket.targetPlayerId, previous->ticket.ticket);
     LadderEntry targetRow = slot->row;
     targetRow.playerId = defenderId;
     targetRow.rank = *target + 1;
@@ -111,8 +127,12 @@ FunctionAnswer BeginArenaBattle(FunctionCall& call, const BattleSubmission& subm
                                       .playerRank = you + 1,
                                       .utcNow = call.now},
                                      targetRow, std::move(attacker), std::move(*defender));
-    const ArenaMatch match{.ticket = ticket, .squad = submission.heroInstanceIds, .fightSeed = NewFightSeed()};
+    SpendArenaAttack(profile);
+    const ArenaMatch match{
+        .ticket = ticket, .squad = submission.heroInstanceIds, .fightSeed = NewFightSeed(), .attackSpent = true};
     SaveArenaMatch(call.store, call.playerId, match);
+    SaveFrozenFight(call.store, kArenaFights, call.playerId,
+                    FreezeFight(profile, ticket.ticket, match.fightSeed, match.squad));
     SaveDefenderLock(call.store, defenderId,
                      {.attackerId = call.playerId,
                       .ticket = ticket.ticket,

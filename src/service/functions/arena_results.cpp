@@ -8,6 +8,7 @@
 #include "core/profile/player_profile.h"
 #include "service/functions/arena_clash.h"
 #include "service/functions/arena_match_store.h"
+#include "service/functions/arena_matches.h"
 #include "service/functions/arena_rows.h"
 #include "service/functions/function.h"
 #include "service/functions/mission_progress.h"
@@ -23,16 +24,6 @@ FunctionAnswer Refuse(const FunctionCall& call, std::string_view code, std::stri
     Json record = RefusalRecord(call.parameter, code, message);
     if (retryAfterMs > 0) record.Set("retryAfterMs", retryAfterMs);
     return FunctionAnswer::Result(std::move(record));
-}
-
-// The result settles the match: it is kept, and the defender is free for the next attacker.
-FunctionAnswer Settle(FunctionCall& call, ArenaMatch& match, bool reportedWin, Json verdict) {
-    match.settled = true;
-    match.reportedWin = reportedWin;
-    match.verdict = verdict.Dump();
-    SaveArenaMatch(call.store, call.playerId, match);
-    ReleaseDefender(call.store, match.ticket.targetPlayerId, match.ticket.ticket);
-    return FunctionAnswer::Result(std::move(verdict));
 }
 
 // The envelope that the client sent must be the ticket's own: its schema, revisions and match hash.
@@ -53,9 +44,11 @@ Json Answer(const LadderAttackResult& result, const ArenaMatchTicketSnapshot& ti
     return answer;
 }
 
-// Moves the ladder and the caller's counters by the outcome after the power guard.
-LadderAttackResult Resolve(FunctionCall& call, ArenaLadder& ladder, const ArenaMatchTicketSnapshot& ticket, int you,
-                           int target, bool reportedWin) {
+// Moves the ladder and the caller's counters by the outcome after the power guard. The attack was spent at the start,
+// unless the match was kept from before attacks were spent there.
+LadderAttackResult Resolve(FunctionCall& call, ArenaLadder& ladder, const ArenaMatch& match, int you, int target,
+                           bool reportedWin) {
+    const ArenaMatchTicketSnapshot& ticket = match.ticket;
     PlayerProfile& profile = call.profile;
     const bool won = reportedWin && Rules::WinStands(ticket);
     const LadderMove move = ArenaLadderMoves::Plan(you, target, won);
@@ -70,7 +63,7 @@ LadderAttackResult Resolve(FunctionCall& call, ArenaLadder& ladder, const ArenaM
         Rules::AddToCounter(profile.pvpRating, PvPRules::RatingDelta(profile.pvpRating, opponentRating, won));
     profile.pvpWins = Rules::AddToCounter(profile.pvpWins, won ? 1 : 0);
     profile.pvpLosses = Rules::AddToCounter(profile.pvpLosses, won ? 0 : 1);
-    profile.pvpDailyAttacks = std::min(PvPRules::MAX_DAILY_ATTACKS, Rules::AddToCounter(profile.pvpDailyAttacks, -1));
+    if (!match.attackSpent) SpendArenaAttack(profile);
     profile.ladderRank = move.newRank;
     if (profile.ladderBestRank < 1 || move.newRank < profile.ladderBestRank) profile.ladderBestRank = move.newRank;
     if (std::optional<LadderSlot> mine = ladder.At(move.newRank - 1)) {
@@ -116,12 +109,14 @@ FunctionAnswer SubmitLadderAttack(FunctionCall& call) {
     if (!SentTheTicketsEnvelope(sent, ticket)) {
         return Refuse(call, "arena_match_hash_mismatch", "The Arena result does not carry its ticket's match");
     }
+    // A fight reported after its ticket ran out was never reported in time: it is a loss, as an unreported one is.
     if (call.now.UnixMilliseconds() > ticket.expiresAtMs) {
-        return Settle(call, *match, reportedWin,
-                      RefusalRecord(call.parameter, "ticket_expired", "Battle ticket expired"));
+        const Json loss = SettleArenaOutcome(call, ladder, *match, false);
+        Json expired = RefusalRecord(call.parameter, "ticket_expired", "Battle ticket expired");
+        expired.Set("attemptsRemaining", loss["attemptsRemaining"]);
+        SettleArenaMatch(call, *match, reportedWin, expired);
+        return FunctionAnswer::Result(std::move(expired));
     }
-    const std::optional<int> you = ladder.PositionOf(call.playerId);
-    const std::optional<int> target = ladder.PositionOf(ticket.targetPlayerId);
     if (reportedWin) {
         const int waitMs =
             Rules::EarlyWinWaitMs(ticket, ticket.AttackerPower(), ticket.DefenderPower(), call.now.UnixMilliseconds());
@@ -130,17 +125,38 @@ FunctionAnswer SubmitLadderAttack(FunctionCall& call) {
                           waitMs);
         }
     }
-    // A leap by someone else moved either player since the start: the ranks the ticket names are gone.
-    if (!you || !target || *you + 1 != ticket.attackerRankAtStart || *target + 1 != ticket.opponentRankAtStart) {
-        return Settle(call, *match, reportedWin,
-                      RefusalRecord(call.parameter, "opponent_changed", "That opponent's rank changed"));
-    }
-    const LadderAttackResult result = Resolve(call, ladder, ticket, *you, *target, reportedWin);
-    AdvanceRevision(call.profile);
-    return Settle(call, *match, reportedWin, Answer(result, ticket, call.profile, call.now));
+    return FunctionAnswer::Result(SettleArenaOutcome(call, ladder, *match, reportedWin));
 }
 
 const FunctionRegistration submit{Read("SubmitLadderAttack", SubmitLadderAttack)};
 
 }  // namespace
+
+void SettleArenaMatch(FunctionCall& call, ArenaMatch& match, bool reportedWin, const Json& verdict) {
+    match.settled = true;
+    match.reportedWin = reportedWin;
+    match.verdict = verdict.Dump();
+    SaveArenaMatch(call.store, call.playerId, match);
+    ReleaseDefender(call.store, match.ticket.targetPlayerId, match.ticket.ticket);
+}
+
+Json SettleArenaOutcome(FunctionCall& call, ArenaLadder& ladder, ArenaMatch& match, bool won) {
+    const ArenaMatchTicketSnapshot& ticket = match.ticket;
+    const std::optional<int> you = ladder.PositionOf(call.playerId);
+    const std::optional<int> target = ladder.PositionOf(ticket.targetPlayerId);
+    Json verdict;
+    if (!you || !target || *you + 1 != ticket.attackerRankAtStart || *target + 1 != ticket.opponentRankAtStart) {
+        // A leap by someone else moved either player since the start: the ranks the ticket names are gone.
+        if (match.attackSpent) GiveAttackBack(call.profile);
+        verdict = RefusalRecord(call.parameter, "opponent_changed", "That opponent's rank changed");
+        verdict.Set("attemptsRemaining", call.profile.pvpDailyAttacks);
+    } else {
+        const LadderAttackResult result = Resolve(call, ladder, match, *you, *target, won);
+        verdict = Answer(result, ticket, call.profile, call.now);
+    }
+    AdvanceRevision(call.profile);
+    SettleArenaMatch(call, match, won, verdict);
+    return verdict;
+}
+
 }  // namespace qv::service

@@ -15,6 +15,7 @@
 #include "service/functions/battle_pass.h"
 #include "service/functions/battle_stage.h"
 #include "service/functions/battle_tickets.h"
+#include "service/functions/frozen_fights.h"
 #include "service/functions/function.h"
 #include "service/functions/guild_perks.h"
 #include "service/functions/level_gain.h"
@@ -108,6 +109,8 @@ FunctionAnswer BeginBattle(FunctionCall& call) {
                             .energySpent = stage->energyCost,
                             .fightSeed = NewFightSeed()};
     SaveOpenBattle(call.store, call.playerId, battle);
+    SaveFrozenFight(call.store, kStageFights, call.playerId,
+                    FreezeFight(profile, battle.ticket, battle.fightSeed, battle.squad));
     AdvanceRevision(profile);
     call.profile = std::move(profile);
     return FunctionAnswer::Result(Approval(battle, call.profile));

@@ -8,6 +8,7 @@
 #include "guild/rules/guild_rules.h"
 #include "raid/rules/raid_attempt_rules.h"
 #include "raid/rules/raid_rewards.h"
+#include "service/functions/frozen_fights.h"
 #include "service/functions/mission_progress.h"
 #include "service/functions/raid_answers.h"
 #include "service/functions/trusted_snapshot.h"
@@ -126,6 +127,8 @@ FunctionAnswer RaidBeginAttempt(FunctionCall& call) {
         SaveRaidPlayer(call.store, call.playerId, player);
     }
     SaveGuildRaid(call.store, scope->guild.id, scope->row);
+    SaveFrozenFight(call.store, kRaidFights, call.playerId,
+                    FreezeFight(call.profile, attempt.ticket, attempt.fightSeed, party));
 
     const std::vector<std::string> owned = RaidAttemptRules::OwnedHeroNames(call.profile);
     const auto unused =

@@ -9,6 +9,7 @@
 #include "core/records/battle_records.h"
 #include "core/records/weekly_event_records.h"
 #include "function_fixture.h"
+#include "service/functions/battle_tickets.h"
 #include "service/social/arena_ladder.h"
 
 namespace qv::test {
@@ -207,6 +208,41 @@ TEST_F(ArenaTest, OneAttackAtATimeOnADefender) {
     now = now + TimeSpan::FromSeconds(30);
     EXPECT_TRUE(Submit(third, RecordOf(third, Begin(third, player), false)).success);
     EXPECT_TRUE(Begin(second, player)["success"].AsBool());
+}
+
+// Walking away from a losing fight costs what losing it does: the attack is spent at the start, and a start that
+// replaces a match never reported settles that match as a loss first; so does a result sent after its ticket ran out.
+TEST_F(ArenaTest, AnAttackStartedAndNeverReportedCostsAnAttackAndCountsAsALoss) {
+    const auto standing = [&] {
+        const PlayerProfile profile = Profile();
+        return std::tuple(profile.pvpDailyAttacks, profile.pvpLosses);
+    };
+    const int rating = Profile().pvpRating;
+    const std::string first = FirstCandidate(player);
+    const Json walkedAway = Begin(player, first);
+    ASSERT_TRUE(walkedAway["success"].AsBool()) << walkedAway.Dump();
+    EXPECT_EQ(standing(), std::tuple(4, 0));
+    EXPECT_EQ(Mine(player).attemptsRemaining, 4);
+    EXPECT_EQ(Begin(player, first)["ticket"], walkedAway["ticket"]);  // the client's retry is the same attack
+    EXPECT_EQ(standing(), std::tuple(4, 0));
+
+    now = now + service::kBattleStartRepeatWindow + TimeSpan::FromSeconds(1);
+    const Json next = Begin(player, FirstCandidate(player));
+    ASSERT_TRUE(next["success"].AsBool()) << next.Dump();
+    EXPECT_EQ(standing(), std::tuple(3, 1));
+    EXPECT_LT(Profile().pvpRating, rating);
+    // The walked-away fight reported at last, even as a win, changes nothing: its match is gone.
+    const Json late = CallAs(player, "SubmitLadderAttack", Submission(RecordOf(player, walkedAway, true)));
+    EXPECT_EQ(late["errorCode"].AsString(), "invalid_ticket");
+    EXPECT_EQ(standing(), std::tuple(3, 1));
+
+    // A result after the ticket ran out is a loss too, whatever it claims.
+    const auto ticket = *FromJson<ArenaMatchTicketSnapshot>(next["arenaTicket"]);
+    now = DateTime::FromUnixMilliseconds(ticket.expiresAtMs + 1000);
+    const Json expired = CallAs(player, "SubmitLadderAttack", Submission(RecordOf(player, next, true)));
+    EXPECT_EQ(expired["errorCode"].AsString(), "ticket_expired");
+    EXPECT_EQ(standing(), std::tuple(3, 2));
+    EXPECT_EQ(Mine(player).wins, 0);
 }
 
 TEST_F(ArenaTest, FiveAttacksADayAndTheLadderPaysEachDay) {

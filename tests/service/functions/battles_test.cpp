@@ -3,6 +3,7 @@
 #include "progression/rules/battle_pass_season.h"
 #include "service/functions/battle_pass.h"
 #include "service/functions/battle_tickets.h"
+#include "service/functions/frozen_fights.h"
 
 namespace qv::test {
 namespace {
@@ -128,6 +129,33 @@ TEST_F(BattlesTest, AStartAskedAgainIsTheSameBattleAndAnotherReplacesIt) {
     ASSERT_TRUE(other["success"].AsBool());
     EXPECT_NE(other["ticket"].AsString(), first["ticket"].AsString());
     EXPECT_EQ(Submit(Result(first, true)).errorCode, "invalid_ticket");
+}
+
+// The fight that the service plays again is the one that began: an upgrade bought meanwhile changes nothing in it.
+TEST_F(BattlesTest, AStartFreezesTheSquadAsItWas) {
+    ChangeProfile([](PlayerProfile& profile) {
+        profile.ownedHeroes.push_back({.heroId = "Mage_01", .instanceId = "Mage_01-1"});
+        profile.SetSkillLevel("Archer_01", 1, 3);
+        profile.SetSkillLevel("Mage_01", 1, 4);
+    });
+    const Json approval = Begin("1-1");
+    ChangeProfile([](PlayerProfile& profile) {
+        profile.FindOwnedHero("Archer_01")->level = 30;
+        profile.SetSkillLevel("Archer_01", 1, 5);
+    });
+    const std::optional<service::FrozenFight> fight =
+        service::LoadFrozenFight(*store->Begin(), service::kStageFights, player, approval["ticket"].AsString());
+    ASSERT_TRUE(fight);
+    EXPECT_EQ(fight->fightSeed, approval["fightSeed"].AsString());
+    EXPECT_EQ(fight->squad, kSquad);
+    const std::shared_ptr<const PlayerProfile> frozen = service::PlayerOf(*fight, player);
+    EXPECT_EQ(frozen->ownedHeroes.size(), 3u);  // the squad's alone
+    EXPECT_EQ(frozen->FindOwnedHero("Archer_01")->level, 1);
+    EXPECT_EQ(frozen->GetSkillLevel("Archer_01", 1), 3);
+    EXPECT_FALSE(frozen->FindOwnedHero("Mage_01"));
+    EXPECT_EQ(frozen->GetSkillLevel("Mage_01", 1), 1);
+    // Another ticket's fight is none.
+    EXPECT_FALSE(service::LoadFrozenFight(*store->Begin(), service::kStageFights, player, "forged"));
 }
 
 // Giving up sends a defeat with no one standing, one turn and one millisecond, as the battle scene does.

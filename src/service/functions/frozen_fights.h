@@ -1,0 +1,58 @@
+// What a fight is built from, frozen with its approval: the seed, the squad and the part of the player that the fight
+// reads (the squad's heroes, their gear, talents, skill and leader levels). An upgrade bought between the start and
+// the result changes nothing in the fight that the service plays again, as it changed nothing in the fight played.
+//
+// Kept apart from the approvals, one row a player in a table for each kind of fight, so that a start still reads its
+// small ticket alone and only a result reads what was frozen.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/record.h"
+#include "core/profile/profile_records.h"
+
+namespace qv {
+struct PlayerProfile;
+}
+
+namespace qv::service {
+
+class Transaction;
+
+struct FrozenFight {
+    std::string ticket;  // the approval it was frozen with
+    std::string fightSeed;
+    std::vector<std::string> squad;
+    // The player's fields of the same names, kept for the squad's heroes alone.
+    std::vector<OwnedHeroData> ownedHeroes;
+    std::vector<HeroSkillLevel> heroSkillLevels;
+    std::vector<HeroLeaderLevel> heroLeaderLevels;
+    int talentDataVersion = 0;
+    std::vector<HeroTalentRank> heroTalentLevels;
+    std::vector<OwnedGearData> ownedGear;
+    std::vector<HeroEquipment> heroEquipment;
+    int gearDataVersion = 0;
+
+    QV_RECORD(ticket, fightSeed, squad, ownedHeroes, heroSkillLevels, heroLeaderLevels, talentDataVersion,
+              heroTalentLevels, ownedGear, heroEquipment, gearDataVersion)
+};
+
+// The tables, one for each kind of fight that a player may have open at once.
+inline constexpr const char* kStageFights = "battle_fights";
+inline constexpr const char* kArenaFights = "arena_fights";
+inline constexpr const char* kRaidFights = "raid_fights";
+
+FrozenFight FreezeFight(const PlayerProfile& profile, std::string ticket, std::string fightSeed,
+                        std::vector<std::string> squad);
+// The player as the fight began: a profile that holds only what was frozen.
+std::shared_ptr<const PlayerProfile> PlayerOf(const FrozenFight& fight, const std::string& playerId);
+
+void SaveFrozenFight(Transaction& store, const char* table, const std::string& playerId, const FrozenFight& fight);
+// The fight frozen with that ticket; nothing for another ticket's, or for a ticket issued before fights were frozen.
+std::optional<FrozenFight> LoadFrozenFight(Transaction& store, const char* table, const std::string& playerId,
+                                           const std::string& ticket);
+
+}  // namespace qv::service
