@@ -120,7 +120,7 @@ void OfferSurface(const RaidStatusView& status, const std::string& reason, const
 Task<> OpenLobbyAsync(std::string source, std::string lobbyScene) {
     Funnel("surface_selected", source, "entry_preflight", true);
     entryCheckInFlight = true;
-    Toast::Show("Checking raid status...", 1.5f);
+    const int checking = Toast::ShowTracked("Checking raid status...", 1.5f);
     std::shared_ptr<RaidStatusView> status;
     try {
         status = co_await RaidManager::GetStatusAsync();
@@ -128,6 +128,8 @@ Task<> OpenLobbyAsync(std::string source, std::string lobbyScene) {
         Log::Warning("[RaidEntry] Status preflight failed: {}", fault.what());
     }
     entryCheckInFlight = false;
+    // The check is over: its notice would only lie over the screen that it opens.
+    Toast::Withdraw(checking);
     const std::string normalized = NormalizeSource(source), lobby = LobbyOf(lobbyScene);
     if (!status) {
         TrackEntryEligibility(normalized, "status_unavailable", nullptr);

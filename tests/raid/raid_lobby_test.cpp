@@ -78,21 +78,55 @@ TEST_F(RaidLobbyTest, TheLeaderSummonsTheBossAndTheLobbyFollowsItsWindow) {
     EXPECT_TRUE(Sees("RAID ACTIVE"));
 }
 
-// The raid's actions stand at the foot of the right-hand column, CLAIM REWARDS over the slot of START RAID and ATTACK,
-// clear of the progress card and its two popups' buttons above them.
+// The raid's actions stand at the foot of the right-hand column, BACK last, under the slot of START RAID and ATTACK
+// and CLAIM REWARDS over it, clear of the progress card and its two popups' buttons above them.
 TEST_F(RaidLobbyTest, TheActionsStandAtTheFootOfTheColumn) {
     RaidManager::SetBackend(std::make_shared<ScriptedRaid>());
     Open();
     ASSERT_TRUE(Sees("CLAIM REWARDS") && Sees("ATTACK"));
-    const Rect column = Scenes::Find("Column")->WorldRect();
+    const Rect column = Scenes::Find("RightColumn")->WorldRect();
+    const Rect back = Scenes::Find("Actions/Back")->WorldRect();
     const Rect attack = Scenes::Find("Actions/Attack")->WorldRect();
     const Rect claim = Scenes::Find("Actions/Claim")->WorldRect();
     const Rect info = Scenes::Find("GuildDamage")->WorldRect();
-    EXPECT_LT(attack.y - column.y, 0.08f * column.height);
+    EXPECT_LT(back.y - column.y, 0.08f * column.height);
+    EXPECT_GE(attack.y, back.Top());
     EXPECT_GE(claim.y, attack.Top());
     EXPECT_GE(info.y, claim.Top());
-    EXPECT_GE(Scenes::Find("Column/ProgressCard")->WorldRect().y, info.Top());
+    EXPECT_GE(Scenes::Find("RightColumn/ProgressCard")->WorldRect().y, info.Top());
     Shot("raid_lobby_actions");
+}
+
+// Reached from the modes, the lobby wears the game's frames and back button, its header on a panel of its own, with
+// nothing left over it of the check that opened it, and every text readable in a small window.
+TEST_F(RaidLobbyTest, TheLobbyReachedFromTheModesReadsAtEverySize) {
+    RaidManager::SetBackend(std::make_shared<ScriptedRaid>());
+    game.Load("QV_GameModes_Pro");
+    game.Wait(1);
+    game.Tap("Guild Raid");
+    game.Wait(0.5);
+    game.Tap("Enter");
+    game.UntilScene("GuildRaid", 5);
+    game.Wait(1);
+    EXPECT_FALSE(Sees("Checking raid status..."));
+    EXPECT_TRUE(Sees("GUILD RAID"));
+    const Rect name = Scenes::Find("BossName")->WorldRect();
+    EXPECT_TRUE(Scenes::Find("Header/HeaderPanel")->WorldRect().Contains({name.x + 1, name.y + 1}));
+    for (const WindowSize size : {WindowSize{1280, 720}, {1024, 768}}) {
+        game.Resize(size);
+        game.Wait(0.3);
+        EXPECT_TRUE(TextsAtLeast(size.width == 1280 ? 11 : 10));
+        EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)")));
+        const Rect screen{0, 0, static_cast<float>(size.width), static_cast<float>(size.height)};
+        for (const char* part : {"RightColumn", "HeaderPanel", "HpFrame"}) {
+            const Rect rect = Scenes::Find(part)->WorldRect();
+            EXPECT_EQ(rect.Intersection(screen).width * rect.Intersection(screen).height, rect.width * rect.height)
+                << part << " at " << size.width;
+        }
+        Shot(fmt::format("raid_lobby_{}x{}", size.width, size.height));
+    }
+    game.Tap("BACK");
+    game.UntilScene("QV_GameModes_Pro", 5);
 }
 
 // A claim that ends after the screen was left and entered again still gives its button back.

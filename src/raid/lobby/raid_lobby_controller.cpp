@@ -28,6 +28,8 @@ constexpr Color kDim{0.78f, 0.74f, 0.66f, 1};
 constexpr Color kBackdrop{0.06f, 0.05f, 0.08f, 1};
 constexpr Color kGold{1, 0.82f, 0.3f, 1};
 constexpr Color kPanel{0, 0, 0, 0.45f};
+constexpr Color kPanelTint{0.86f, 0.8f, 0.9f, 0.94f};
+constexpr Color kWarmOrange{1, 0.6f, 0.24f, 1};
 
 }  // namespace
 
@@ -92,19 +94,19 @@ void RaidLobbyController::Build() {
     _root = Widget(this).Canvas(100);
     BuildParallaxBackdrop(_root);
     BuildHeader(_root);
-    Widget column = _root.Add("Column").Right({620, 900}, {-50, -40}).Image(kPanel);
+    BuildHpBlock(_root);
+    Widget column = _root.Add("RightColumn").Right({640, 1000}, {-40, 0}).Sliced("ui/panel", kPanelTint, kPanel);
     _stateText = column.Add("State")
-                     .AlongTop(90, -20, 30)
+                     .AlongTop(96, -26, 36)
                      .Text("Checking the raid...", {.size = 30, .color = kInk, .minSize = 20});
+    _stateIcon = column.Add("StateIcon").TopLeft({44, 44}, {26, -26}).Icon("icon/sword", {1, 0.42f, 0.36f, 1});
+    _stateIcon.Active(false);
     BuildDifficultySelector(column);
+    Widget card = column.Add("ProgressCard").Top({580, 200}, {0, -250}).Sliced("ui/inset", kWhite, kPanel);
+    card.Add("CardCrystal").TopLeft({44, 44}, {16, -16}).Icon("icon/shard_epic", {0.74f, 0.52f, 1, 1});
+    _yourDamageText = card.Add("Progress").Stretch({72, 14, 18, 14});
+    _yourDamageText.Text("", {.size = 24, .color = kInk, .align = Align::TopLeft, .minSize = 17});
     BuildActions(column);
-    Widget card = column.Add("ProgressCard").Top({560, 190}, {0, -240}).Image(kPanel);
-    card.Add("CardCrystal").TopLeft({40, 40}, {14, -14}).Icon("icon/shard_epic", {0.74f, 0.52f, 1, 1});
-    _yourDamageText = card.Add("Progress").Stretch({64, 12, 16, 12});
-    _yourDamageText.Text("", {.size = 24, .color = kInk, .align = Align::TopLeft, .minSize = 14});
-    _backBtn =
-        _root.Add("Back").TopLeft({200, 80}, {30, -30}).Sliced("ui/button_green").Button(this, [this] { OnBack(); });
-    _backBtn.Label("BACK", {.size = 32, .bold = true});
 }
 
 // The boss's own battle layers behind the lobby, warmed by embers below and darkened by a veil.
@@ -127,48 +129,98 @@ void RaidLobbyController::BuildParallaxBackdrop(Widget root) {
     root.Add("BgVeil").Stretch().Image({0.05f, 0.02f, 0.04f, 0.36f});
 }
 
+// The banner over the boss: whose raid it is, the boss's name and title, on a panel of its own so that the sky's
+// light behind it never shows through the words.
 void RaidLobbyController::BuildHeader(Widget root) {
-    // The left side up to the right-hand column, so that on a narrower screen the bar stops short of it.
-    Widget header = root.Add("Header").Stretch({50, 130, 690, 50});
+    Widget header = root.Add("Header").Stretch({40, 30, 700, 300});
     if (_boss && !_boss->portrait.empty())
-        header.Add("Portrait").Centered({560, 560}, {0, 40}).Image(_boss->portrait, kWhite, {0.3f, 0.1f, 0.1f, 1});
-    _bossNameText =
-        header.Add("BossName")
-            .AlongTop(80, -10)
-            .Text(_boss ? _boss->displayName : "GUILD RAID", {.size = 48, .bold = true, .color = kGold, .minSize = 28});
-    header.Add("Title").AlongTop(50, -90).Text(_boss ? _boss->title : "", {.size = 28, .color = kDim});
-    Widget bar = header.Add("HpBar").AlongBottom(56, 80, 60).Image({0.15f, 0.05f, 0.05f, 1});
-    header.Add("HpLabel").AlongBottom(36, 140, 60).Text("SHARED BOSS HP", {.size = 24, .bold = true, .color = kDim});
-    _hpFill = bar.Add("Fill").Anchors({0, 0}, {1, 1}, 4).Image(kWhite);
-    _hpText = bar.Add("Value").Stretch().Text("", {.size = 28, .bold = true, .color = kInk});
+        header.Add("Portrait").Centered({560, 560}, {0, -40}).Image(_boss->portrait, kWhite, {0.3f, 0.1f, 0.1f, 1});
+    Widget panel = header.Add("HeaderPanel").AlongTop(200, 0, 0).Sliced("ui/panel", kPanelTint, kPanel);
+    panel.Add("GuildBadge").Left({112, 112}, {28, 0}).Icon("icon/guild");
+    Widget words = panel.Add("Words").Stretch({160, 18, 30, 18});
+    words.Add("Kicker").AlongTop(34).Text(
+        "GUILD RAID",
+        {.size = 26, .bold = true, .color = kWarmOrange, .align = Align::Left, .font = "font/display", .spacing = 12});
+    _bossNameText = words.Add("BossName")
+                        .AlongTop(68, -34)
+                        .Text(_boss ? _boss->displayName : "Duzezo, the Gloam Devourer", {.size = 50,
+                                                                                          .bold = true,
+                                                                                          .color = kGold,
+                                                                                          .align = Align::Left,
+                                                                                          .font = "font/display",
+                                                                                          .minSize = 28,
+                                                                                          .wrap = false});
+    words.Add("Rule").AlongTop(3, -106, 0).Image({kWarmOrange.r, kWarmOrange.g, kWarmOrange.b, 0.7f});
+    words.Add("Title").AlongTop(40, -118).Text(
+        _boss ? _boss->title : "Titan of the Burning Dark",
+        {.size = 28, .color = kDim, .align = Align::Left, .minSize = 18, .wrap = false, .italic = true});
+}
+
+void RaidLobbyController::BuildHpBlock(Widget root) {
+    Widget block = root.Add("HpBlock").Anchors({0, 0}, {1, 0}).Offsets({40, 36}, {-700, 186});
+    block.Add("HpLabel").AlongTop(40, 0).Text("SHARED BOSS HP",
+                                              {.size = 26, .bold = true, .color = kDim, .spacing = 6});
+    Widget frame = block.Add("HpFrame").AlongBottom(100, 0).Sliced("ui/panel", kPanelTint, kPanel);
+    Widget bar = frame.Add("HpBar").Stretch({24, 24});
+    bar.Add("Bg").Stretch().Sliced("ui/bar_track", {0.12f, 0.1f, 0.2f, 0.98f});
+    _hpFill = bar.Add("Fill").Anchors({0, 0}, {1, 1}, 4).Sliced("ui/bar_white");
+    bar.Add("Border").Stretch().Sliced("ui/outline_thin", {1, 0.82f, 0.45f, 0.8f});
+    _hpText = bar.Add("HpText").Stretch().Text("", {.size = 28, .bold = true, .color = kInk});
+    _hpText.Outline({0.1f, 0.05f, 0.1f, 0.9f}, {1.5f, -1.5f});
+}
+
+// The display font, bold and spaced, in the lobby's cream: the look of every button of the lobby.
+void RaidLobbyController::PolishButton(Widget button) {
+    TextStyle& style = button["Label"].With<Text>().Edit();
+    style.font = "font/display";
+    style.size = style.maxSize = 28;
+    style.minSize = 18;
+    style.bold = true;
+    style.spacing = 2;
+    style.color = {1, 0.94f, 0.82f, 1};
 }
 
 Widget RaidLobbyController::AddButton(Widget column, const char* name, const char* label, const char* sprite,
                                       Action handler) {
-    Widget button = column.Add(name).Preferred({500, 96}).Sliced(sprite).Button(this, std::move(handler));
-    button.Label(label, {.size = 34, .bold = true, .minSize = 20});
+    Widget button = column.Add(name).Preferred({520, 92}).Sliced(sprite).Button(this, std::move(handler));
+    button.Label(label, {.size = 28, .bold = true, .minSize = 18, .wrap = false}, {24, 0});
+    PolishButton(button);
+    return button;
+}
+
+Widget RaidLobbyController::AddInfoButton(Widget row, const char* name, const char* label, const SpriteSource& icon,
+                                          Color iconTint, Action handler) {
+    Widget button = row.Add(name).Preferred({280, 80}).Sliced("ui/button_green").Button(this, std::move(handler));
+    button.Label(label, {.size = 24, .bold = true, .minSize = 17, .wrap = false}, {62, 0, 14, 0});
+    PolishButton(button);
+    button["Label"].With<Text>().Edit().size = button["Label"].With<Text>().Edit().maxSize = 24;
+    button["Label"].With<Text>().Edit().spacing = 1;
+    button.Add("Icon").Left({44, 44}, {16, 2}).Icon(icon, iconTint);
+    // A darker green than the main actions', so that the raid's own buttons lead.
+    button.Tints({.normal = {0.5f, 0.68f, 0.42f, 1},
+                  .highlighted = {0.58f, 0.76f, 0.5f, 1},
+                  .pressed = {0.39f, 0.54f, 0.33f, 1},
+                  .disabled = {0.32f, 0.38f, 0.3f, 1},
+                  .fadeSeconds = 0.1f});
     return button;
 }
 
 // The two popups' buttons under the progress card; the raid's own actions at the foot of the column, CLAIM REWARDS
-// over the one slot that START RAID, ATTACK and RETRY SAVE share.
+// over the one slot that START RAID, ATTACK and RETRY SAVE share, and BACK last.
 void RaidLobbyController::BuildActions(Widget column) {
-    Widget info = column.Add("Info").Top({500, 80}, {0, -450}).Row({.spacing = 20});
-    Widget actions = column.Add("Actions").Stretch({30, 550, 30, 30}).Column({.spacing = 16, .align = Align::Bottom});
-    const TextStyle infoStyle{.size = 26, .bold = true, .minSize = 18};
-    _damageBtn = info.Add("GuildDamage").Preferred({240, 80}).Sliced("ui/button_green").Button(this, [this] {
-        ShowLeaderboardModal();
-    });
-    _damageBtn.Label("GUILD DAMAGE", infoStyle, {12, 0});
-    _tiersBtn = info.Add("RewardTiers").Preferred({240, 80}).Sliced("ui/button_green").Button(this, [this] {
-        ShowTiersModal();
-    });
-    _tiersBtn.Label("REWARD TIERS", infoStyle, {12, 0});
-    _claimBtn = AddButton(actions, "Claim", "CLAIM REWARDS", "ui/button_blue", [this] { OnClaim(); });
+    Widget info = column.Add("Info").Top({580, 80}, {0, -470}).Row({.spacing = 20});
+    _damageBtn =
+        AddInfoButton(info, "GuildDamage", "GUILD DAMAGE", "icon/guild", kWhite, [this] { ShowLeaderboardModal(); });
+    _tiersBtn = AddInfoButton(info, "RewardTiers", "REWARD TIERS", "icon/shard_epic", {0.74f, 0.52f, 1, 1},
+                              [this] { ShowTiersModal(); });
+    Widget actions = column.Add("Actions").Stretch({40, 580, 40, 30}).Column({.spacing = 14, .align = Align::Bottom});
+    _claimBtn = AddButton(actions, "Claim", "CLAIM REWARDS", "ui/button_green", [this] { OnClaim(); });
     _startBtn = AddButton(actions, "Start", "START NORMAL RAID", "ui/button_green", [this] { OnStart(); });
-    _attackBtn = AddButton(actions, "Attack", "ATTACK", "ui/button_red", [this] { OnAttack(); });
+    _attackBtn = AddButton(actions, "Attack", "ATTACK", "ui/button_ornate_red", [this] { OnAttack(); });
     _retryBtn = AddButton(actions, "RetrySave", "RETRY SAVE", "ui/button_green", [this] { OnRetrySavedAttempt(); });
     _retryBtn->SetActive(false);
+    _backBtn = AddButton(actions, "Back", "BACK", "ui/button_gray", [this] { OnBack(); });
+    _backBtn.Add("Icon").Left({52, 52}, {22, 0}).Icon("ui/back");
 }
 
 Task<std::shared_ptr<RaidStatusView>> RaidLobbyController::GetRaidInfoStatusSingleFlight() {

@@ -28,8 +28,12 @@ private:
     void Build();
     void BuildParallaxBackdrop(Widget root);
     void BuildHeader(Widget root);
+    void BuildHpBlock(Widget root);
     void BuildActions(Widget column);
     Widget AddButton(Widget column, const char* name, const char* label, const char* sprite, Action handler);
+    Widget AddInfoButton(Widget row, const char* name, const char* label, const SpriteSource& icon, Color iconTint,
+                         Action handler);
+    static void PolishButton(Widget button);
     Task<> Refresh();
     void TrackStatusBlocks(const RaidStatusView& status);
     static void TrackCadenceBlock(const RaidStatusView& status);
@@ -106,7 +110,7 @@ private:
     bool _raidInfoPopupShowsTiers = false;
     int _raidInfoPopupGeneration = 0;
 
-    Widget _root, _bossNameText, _stateText, _hpText, _hpFill, _yourDamageText;
+    Widget _root, _bossNameText, _stateText, _stateIcon, _hpText, _hpFill, _yourDamageText;
     Widget _difficultyPanel, _normalDifficultyMarker, _hardDifficultyMarker, _difficultyHintText;
     std::string _difficultySelectionPlayerId;
     Widget _startBtn, _attackBtn, _claimBtn, _retryBtn, _backBtn, _normalBtn, _hardBtn, _damageBtn, _tiersBtn;

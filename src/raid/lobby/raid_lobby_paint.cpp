@@ -24,6 +24,7 @@ void RaidLobbyController::Paint() {
     const RaidStatusView* status = _lastStatus ? &*_lastStatus : nullptr;
     if (_boss) _bossNameText.SetText(_boss->displayName);
     UpdateRaidStateText();
+    _stateIcon.Active(status && status->state == RaidState::Active && !status->BossDefeated());
     const int members = status ? std::max(1, status->guildMemberCount) : 1;
     const int64_t pool = status && status->maxPoolHP > 0 ? status->maxPoolHP
                          : _boss ? RaidAttemptRules::PoolFor(*_boss, _selectedDifficulty, members)
