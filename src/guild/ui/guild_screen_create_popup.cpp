@@ -153,6 +153,10 @@ void GuildScreenController::BuildCreateButtons(const Widget& box, const std::sha
                                                      : "CREATE",
                                   kWhite, [this, state] { CreateAsync(state); });
     state->create.Bottom({240, 90}, {-140, 36});
+    // Its longest label, NOT ENOUGH GEMS, shrinks to stay within the button.
+    TextStyle& label = state->create["Label"].With<Text>().Edit();
+    label.minSize = 18;
+    label.margins = {14, 0};
     if (notEnough) state->create.Interactable(false).Tint({0.45f, 0.35f, 0.4f, 1});
     state->cancel = MakeBigButton(box, state->pendingMode ? "CLOSE" : "CANCEL", kWhite, [state] {
         if (!state->createInFlight) state->modal.Destroy();

@@ -1,6 +1,7 @@
 // The guild screen on the offline guild backend, played through real taps.
 #include "base/clock.h"
 #include "base/data_assets.h"
+#include "drive/screen_reader.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/widget.h"
 #include "guild/service/guild_manager.h"
@@ -77,6 +78,28 @@ TEST_F(GuildScreenTest, ThePlayerFindsGuildsFromTheMainMenuAndFoundsOneBehindThe
     Shot("guild_level_rewards");
     Tap("@GuildRewardsModal/Box/CloseX");
     EXPECT_FALSE(Sees("GUILD LEVEL REWARDS"));
+}
+
+// A player short of the price is told so on the button itself, in words that stay within it.
+TEST_F(GuildScreenTest, APlayerShortOfGemsReadsWhyOnTheButtonWithinIt) {
+    profile->gems = 20;
+    Open();
+    Tap("+  CREATE GUILD");
+    if (Sees("COMMUNITY RULES")) Tap("ACCEPT");
+    for (const WindowSize size : {WindowSize{1280, 720}, {1024, 768}}) {
+        game.Resize(size);
+        game.Wait(0.2);
+        Shot(fmt::format("guild_create_poor_{}x{}", size.width, size.height));
+        const Rect button = Scenes::Find("CreateModal/Box/BigBtn")->WorldRect();
+        bool seen = false;
+        for (const ScreenReader::ShownText& shown : ScreenReader::ShownTexts()) {
+            if (shown.text != "NOT ENOUGH GEMS") continue;
+            seen = true;
+            EXPECT_GE(shown.screenRect.x, button.x) << size.width;
+            EXPECT_LE(shown.screenRect.Right(), button.Right()) << size.width;
+        }
+        EXPECT_TRUE(seen) << size.width;
+    }
 }
 
 TEST_F(GuildScreenTest, TheLeaderPostsAnAnnouncementSetsAPolicyAndLeaves) {
