@@ -1,0 +1,370 @@
+// Every screen that a player can open, reached by taps from the main menu at the two smallest windows, and read as a
+// player would: no text too small to read, cut off or lying over another, and every popup in the game's frame.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "base/strings.h"
+#include "core/profile/player_profile.h"
+#include "engine/assets/assets.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui.h"
+#include "journeys/later_journey.h"
+#include "support/screen_faults.h"
+#include "tutorial/arena_onboarding.h"
+#include "tutorial/dungeon_onboarding.h"
+#include "tutorial/element_onboarding.h"
+#include "tutorial/energy_onboarding.h"
+#include "tutorial/gear_onboarding.h"
+#include "tutorial/shop_onboarding.h"
+#include "tutorial/skill_onboarding.h"
+
+namespace qv {
+namespace {
+
+using Kind = test::ScreenFault::Kind;
+
+// Faults that are known and not mended yet, each on the screen where it shows; `seen` is a part of the fault's line,
+// and empty for every fault of its kind there.
+struct KnownFault {
+    const char* screen;
+    Kind kind;
+    const char* seen;
+    const char* why;
+};
+
+constexpr KnownFault kKnownFaults[] = {
+    {"offers", Kind::Unframed, "", "the event hub's popups are flat black panels"},
+    {"tournaments", Kind::Unframed, "", "the event hub's popups are flat black panels"},
+    {"events", Kind::Unframed, "", "the event hub's popups are flat black panels"},
+    {"news", Kind::Unframed, "", "the event hub's popups are flat black panels"},
+    {"arena clash rewards", Kind::Unframed, "", "the weekly events' rewards are flat black panels"},
+    {"boss rush rewards", Kind::Unframed, "", "the weekly events' rewards are flat black panels"},
+    {"relic hunt rewards", Kind::Unframed, "", "the weekly events' rewards are flat black panels"},
+    {"limited event", Kind::Unframed, "", "the limited event's popup is a flat black panel"},
+    {"guild founding", Kind::Unframed, "", "Create Guild is a frameless black panel"},
+    {"guild options", Kind::Unframed, "", "the guild's options are a frameless black panel"},
+    {"arena clash rewards", Kind::SmallText, "", "the rank table's rewards and the rules at 9-10 px"},
+    {"boss rush rewards", Kind::SmallText, "", "\"1 Uncommon\" shrinks to 9-10 px"},
+    {"relic hunt rewards", Kind::SmallText, "", "\"1 Legendary\" shrinks to 9-10 px"},
+    {"limited event", Kind::SmallText, "", "the organic energy plate at 9-10 px"},
+    {"invitations", Kind::SmallText, "", "the Invite board at 6-10 px"},
+    {"invitations hero", Kind::SmallText, "", "the Invite board at 6-10 px"},
+    {"orrery", Kind::SmallText, "", "the Orrery's roster week, pity line and stakes at 7-10 px"},
+    {"relic bosses", Kind::SmallText, "", "the Bosses screen at 7-9 px"},
+    {"arena", Kind::SmallText, "EVENT PTS", "the opponents' event points at 8-10 px"},
+    {"chest", Kind::SmallText, "", "the chest's contents at 8-10 px"},
+    {"chest opened", Kind::SmallText, "", "the chest's contents at 10 px"},
+    {"heroes", Kind::SmallText, "", "\"SORT BY:\" and \"POWER\" at 9 px at 1024 x 768"},
+    {"gear tab", Kind::SmallText, "SORT BY:", "9 px at 1024 x 768"},
+    {"skills tab", Kind::SmallText, "SORT BY:", "9 px at 1024 x 768"},
+    {"talents tab", Kind::SmallText, "SORT BY:", "9 px at 1024 x 768"},
+    {"stage map", Kind::SmallText, "DIFFICULTY", "10 px at 1280 x 720"},
+    {"sweep dialog", Kind::SmallText, "DIFFICULTY", "the map's 10 px label, beside the dialog"},
+    {"welcome pack", Kind::SmallText, "INCLUDED AT 2 STARS", "8-10 px"},
+    {"welcome pack", Kind::Overlap, "VAELITH JOINS AT 2 STARS", "the hero's line runs into the plate below it"},
+};
+
+// Full-screen presentations that stand over a dimmed screen and are no popups: they need no frame.
+constexpr const char* kPresentations[] = {
+    "VictoryResultPanel",                 // a battle's result, over the battlefield
+    "RouletteOverlayCanvas/ResultPopup",  // a summon's card, turned over on the Orrery
+    "MainMenuRankingPanel",               // the rankings, a screen of their own with a top bar
+};
+
+class EveryScreen : public LaterJourney, public testing::WithParamInterface<WindowSize> {
+protected:
+    // Fails on each fault of the screen as it stands, but those known of it.
+    void Look(const std::string& screen) {
+        const WindowSize size = GetParam();
+        for (const test::ScreenFault& fault : test::FindScreenFaults(test::SmallestReadableText(size.width))) {
+            const bool known = std::ranges::any_of(kKnownFaults, [&](const KnownFault& entry) {
+                return screen == entry.screen && fault.kind == entry.kind && ContainsText(fault.line, entry.seen);
+            });
+            const bool presentation =
+                fault.kind == Kind::Unframed &&
+                std::ranges::any_of(kPresentations, [&](const char* path) { return ContainsText(fault.line, path); });
+            if (presentation) continue;
+            if (!known) {
+                ADD_FAILURE() << screen << " at " << size.width << "x" << size.height << ", " << KindName(fault.kind)
+                              << ": " << fault.line;
+            }
+        }
+        std::string name = screen;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        Shot(fmt::format("every_{}_{}", name, size.width));
+    }
+
+    static const char* KindName(test::ScreenFault::Kind kind) {
+        switch (kind) {
+            case test::ScreenFault::Kind::SmallText: return "text too small";
+            case test::ScreenFault::Kind::CutOff: return "text cut off";
+            case test::ScreenFault::Kind::Overlap: return "texts overlap";
+            case test::ScreenFault::Kind::Unframed: return "popup without the game's frame";
+        }
+        return "";
+    }
+
+    // A veteran with money, past the lessons that the menu would give one a sitting: those are the tutorial's.
+    void PrepareAVeteran() {
+        Prepare(40, [](PlayerProfile& player) {
+            player.gems = 25000;
+            player.gold = 2500000;
+            player.shopTutorialChestClaimed = true;
+            ArenaOnboarding::MarkIntroDone();
+            DungeonOnboarding::MarkIntroDone();
+            ElementOnboarding::MarkIntroDone();
+            EnergyOnboarding::MarkIntroDone();
+            ShopOnboarding::NotifyChestClaimed();
+            SkillOnboarding::NotifyUpgradePerformed();
+            GearOnboarding::NotifyUpgradePerformed();
+        });
+    }
+
+    // One sitting at the test's window, from the menu with what opens there by itself set aside, ended by a kill.
+    void FromTheMenu(const std::function<void()>& play) {
+        Launch(
+            [&] {
+                Boot();
+                game.Resize(GetParam());
+                game.UntilScene("MainMenu");
+                game.Wait(2);
+                CloseTheLoginRewards();
+                // The welcome pack offers itself a moment after the menu shows.
+                for (int look = 0; look < 10 && !game.Sees("GUARANTEED CONTENTS"); ++look) game.Wait(0.5);
+                if (game.Sees("GUARANTEED CONTENTS")) Look("welcome pack");
+                DeclineTheWelcomePack();
+                ReadTheLesson();
+                play();
+            },
+            Ending::Kill);
+    }
+
+    void Open(const std::string& target, const std::string& screen, double seconds = 1) {
+        if (game.Sees("GUARANTEED CONTENTS")) {
+            Look("welcome pack");
+            DeclineTheWelcomePack();
+        }
+        game.Tap(target);
+        game.Wait(seconds);
+        Look(screen);
+    }
+
+    // Back by back, as some screens have no home button.
+    void BackToTheMenu() {
+        for (int step = 0; step < 6 && !OnTheMenu(); ++step) game.Run("back \n wait 1");
+        DeclineTheWelcomePack();
+        ASSERT_TRUE(OnTheMenu());
+    }
+
+    // The menu itself, with nothing over it that would take a tap.
+    static bool OnTheMenu() {
+        const Node* play = Scenes::ActiveName() == "MainMenu" ? Scenes::Find("Button_Play") : nullptr;
+        const Node* hit = play ? Canvas::HitTest(play->WorldRect().Center()) : nullptr;
+        return hit && hit->IsWithin(*play);
+    }
+};
+
+TEST_P(EveryScreen, TheMenuAndItsPopups) {
+    PrepareAVeteran();
+    FromTheMenu([&] {
+        Look("menu");
+        Open("@Hub_Offers", "offers");
+        game.Run("back \n wait 1");
+        Open("@Hub_Tournaments", "tournaments");
+        Open("@ArenaClashRow", "arena clash rewards");
+        game.Run("back \n wait 1 \n tap @Hub_Tournaments \n wait 1");
+        Open("@BossRushRow", "boss rush rewards");
+        game.Run("back \n wait 1 \n tap @Hub_Tournaments \n wait 1");
+        Open("@RelicHuntRow", "relic hunt rewards");
+        game.Run("back \n wait 1");
+        Open("@Hub_Events", "events");
+        Open("@LimitedProgressEventRow", "limited event");
+        game.Run("tap CLOSE \n wait 1");
+        Open("@Hub_News", "news");
+        game.Run("back \n wait 1");
+        Open("Community", "community", 1.5);
+        game.Run("back \n wait 1");
+        Open("Invite", "invitations");
+        Open("@PreviewRewardCell_5", "invitations hero", 0.3);
+        game.Run("tap @CloseButton \n wait 0.5");
+        Open("Ranking", "ranking", 1.5);
+        BackToTheMenu();
+        Open("Mission", "missions", 1.5);
+        Open("ACHIEVEMENTS", "achievements");
+        BackToTheMenu();
+        Open("Reward", "login rewards", 0.5);
+        game.Wait(2);
+        Open("BATTLE PASS", "battle pass", 1.5);
+        BackToTheMenu();
+        Open("UPGRADE", "upgrade locked", 0.5);
+        game.Wait(2);
+        Open("@SettingsButton", "settings", 0.5);
+        Open("Account", "account", 0.5);
+        game.Run("tap Close \n wait 0.3");
+        Open("About", "about", 0.5);
+        game.Wait(3);
+        Open("@Button_DeleteAccount", "account deletion", 0.5);
+        game.Run("tap Cancel \n wait 0.3");
+        Open("Change Name", "name entry", 0.5);
+        game.Run("tap Cancel \n wait 0.3 \n back \n wait 0.5");
+    });
+}
+
+TEST_P(EveryScreen, TheShopTheOrreryAndTheHeroes) {
+    PrepareAVeteran();
+    FromTheMenu([&] {
+        Open("SHOP", "shop", 1.5);
+        Open("90", "chest");
+        game.Run("tap \"BUY  90\" \n wait 2 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10");
+        Look("chest opened");
+        game.Run("tap \"TAP TO CONTINUE\" \n wait 1");
+        Open("Market", "market");
+        BackToTheMenu();
+        Open("SUMMON", "orrery", 2);
+        game.Tap("@Button_Spin");
+        const auto aCard = [&] { return game.Sees("tap to continue") || game.Sees("tap for next reward"); };
+        for (int i = 0; i < 200 && !aCard(); ++i) game.Wait(0.1);
+        Look("summon result");
+        for (int card = 0; card < 5 && aCard(); ++card) game.Run("tap @ResultPopup \n wait 0.5");
+        BackToTheMenu();
+        Open("HEROES", "heroes");
+        Open("@GEARTab", "gear tab", 0.5);
+        Open("CHANGE EQUIPMENT", "equipment");
+        game.Run("back \n wait 1");
+        Open("@SKILLSTab", "skills tab", 0.5);
+        Open("UPGRADE SKILLS", "skill upgrades");
+        game.Run("back \n wait 1");
+        Open("@TALENTSTab", "talents tab", 0.5);
+        BackToTheMenu();
+        Open("INVENTORY", "inventory");
+        BackToTheMenu();
+    });
+}
+
+TEST_P(EveryScreen, TheModesTheirMapsAndABattle) {
+    PrepareAVeteran();
+    FromTheMenu([&] {
+        Open("PLAY!", "game modes");
+        for (const char* mode : {"Campaign", "Dungeons", "Factions", "Arena", "Roulette", "Raid"}) {
+            Open(fmt::format("@ModeTab_{}", mode), fmt::format("mode {}", mode));
+        }
+        BackToTheMenu();
+        EnterMode("Campaign");
+        Look("stage map");
+        game.Run("tap @PrevChapter \n wait 1");
+        Open("@Stage_2", "stage preview", 0.5);
+        Open("@SweepButton", "sweep dialog", 0.5);
+        game.Run(
+            "back \n wait 0.5 \n tap @Stage_2 \n wait 0.5 \n tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
+        Look("squad");
+        Open("@LeaderSlot", "hero picker", 0.5);
+        game.Run("tap @Card_Diza \n wait 0.5 \n tap @BattleButton \n until-text \"YOUR TURN\" 20 \n wait 1");
+        Look("battle");
+        if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
+        game.Run("until-text CONTINUE 300 \n wait 2");
+        Look("victory");
+        ReturnToTheMap();
+        HomeToTheMenu();
+        DeclineTheWelcomePack();
+        EnterMode("Dungeons");
+        ReadTheLesson();
+        Look("dungeon");
+        HomeToTheMenu();
+        EnterMode("Arena", "QV_Arena_Pro");
+        ReadTheLesson();
+        Look("arena");
+        HomeToTheMenu();
+        Open("BOSSES", "relic bosses", 1.5);
+        BackToTheMenu();
+    });
+}
+
+TEST_P(EveryScreen, TheGuildAndTheRaid) {
+    PrepareAVeteran();
+    FromTheMenu([&] {
+        Open("GUILD", "guild browser", 1.5);
+        Open("+  CREATE GUILD", "community rules");
+        Open("ACCEPT", "guild founding");
+        game.Run("tap @CreateModal/Box/Input \n wait 0.5");
+        game.Type("Lantern Keep");
+        game.Tap("CREATE");
+        game.Wait(2);
+        BackToTheMenu();
+        game.Tap("GUILD");
+        game.UntilScene("QV_GuildHome_Pro", 10);
+        game.Wait(1);
+        Look("guild home");
+        Open("GUILD HALL", "guild hall");
+        Open("GUILD OPTIONS", "guild options");
+        BackToTheMenu();
+        EnterMode("Raid", "GuildRaid");
+        game.Wait(2);
+        Look("raid lobby");
+        BackToTheMenu();
+    });
+}
+
+// The inspection itself, on a screen built for it at 1280 x 720, where a canvas unit is two thirds of a pixel.
+class ScreenFaultsTest : public test::GameTest {
+protected:
+    void SetUp() override { game.Resize({1280, 720}); }
+
+    static std::vector<std::string> Seen(test::ScreenFault::Kind kind) {
+        std::vector<std::string> lines;
+        for (const test::ScreenFault& fault : test::FindScreenFaults(11)) {
+            if (fault.kind == kind) lines.push_back(fault.line);
+        }
+        return lines;
+    }
+
+    static Widget Popup(const std::string& name, const Sprite& panel) {
+        Widget root = Widget::Overlay(name, 5000);
+        root.Add("Dim").Stretch().Image({0, 0, 0, 0.7f}).CatchTaps();
+        return root.Add("Panel").Centered({900, 600}).Sliced(panel, {0.1f, 0.1f, 0.2f, 1}).CatchTaps();
+    }
+};
+
+TEST_F(ScreenFaultsTest, APopupWithoutTheFrameIsOneAndTheFrameAnywhereInItWillDo) {
+    const Widget plain = Popup("Plain", Sprite());
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::Unframed), testing::ElementsAre("Plain/Dim"));
+    plain.Add("Border").Stretch().Sliced("ui/popup_frame");
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::Unframed), testing::IsEmpty());
+    Popup("Framed", Assets::LoadSprite("ui/popup"));
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::Unframed), testing::IsEmpty());
+}
+
+TEST_F(ScreenFaultsTest, SmallCutOffAndOverlappingTextIsFoundAndWhatAPopupHidesIsNot) {
+    Widget screen = Widget::Overlay("Screen", 0);
+    screen.Add("Small").Centered({300, 40}, {0, 300}).Text("Small print", {.size = 15});
+    screen.Add("Readable").Centered({300, 40}, {0, 240}).Text("Readable", {.size = 17});
+    screen.Add("Long")
+        .Centered({120, 40}, {0, 180})
+        .Text("A line far too long for its box", {.size = 30, .wrap = false, .overflow = TextOverflow::Ellipsis});
+    screen.Add("One").Centered({300, 60}, {-400, 0}).Text("GOLD", {.size = 40});
+    screen.Add("Other").Centered({300, 60}, {-390, 10}).Text("GEMS", {.size = 40});
+    screen.Add("Under").Centered({300, 60}, {400, 0}).Text("BEHIND", {.size = 40});
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::SmallText), testing::ElementsAre(testing::HasSubstr("\"Small print\"")));
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::CutOff), testing::ElementsAre(testing::HasSubstr("Screen/Long")));
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::Overlap),
+                testing::ElementsAre(testing::AllOf(testing::HasSubstr("GOLD"), testing::HasSubstr("GEMS"))));
+
+    // A panel over the words beside it, and a popup over all of the screen: only the popup is read.
+    screen.Add("Cover").Centered({400, 120}, {400, 0}).Image({0.2f, 0.2f, 0.3f, 1});
+    screen.Add("Over").Centered({300, 60}, {410, 10}).Text("ABOVE", {.size = 40});
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::Overlap), testing::SizeIs(1));
+    Popup("Framed", Assets::LoadSprite("ui/popup")).Add("Title").Centered({400, 60}).Text("REWARDS", {.size = 40});
+    EXPECT_THAT(test::FindScreenFaults(11), testing::IsEmpty());
+}
+
+std::string WindowName(const testing::TestParamInfo<WindowSize>& info) {
+    return fmt::format("At{}x{}", info.param.width, info.param.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EveryScreen, testing::Values(WindowSize{1280, 720}, WindowSize{1024, 768}),
+                         WindowName);
+
+}  // namespace
+}  // namespace qv

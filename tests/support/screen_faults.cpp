@@ -1,0 +1,204 @@
+#include "support/screen_faults.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "base/collections.h"
+#include "base/json.h"
+#include "base/strings.h"
+#include "engine/assets/assets.h"
+#include "engine/render/text/text_layout.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/text.h"
+
+namespace qv::test {
+namespace {
+
+// A graphic as it is drawn: its place in the drawing order, where it shows and how opaque it is.
+struct Painted {
+    const Node* node;
+    const Graphic* graphic;
+    Rect rect;
+    float alpha;
+    int order;
+};
+
+float AreaOf(Rect rect) { return rect.IsEmpty() ? 0 : rect.width * rect.height; }
+
+bool Covers(Rect outer, Rect inner) {
+    constexpr float kSlack = 1;
+    return outer.x <= inner.x + kSlack && outer.y <= inner.y + kSlack && outer.Right() >= inner.Right() - kSlack &&
+           outer.Top() >= inner.Top() - kSlack;
+}
+
+bool OwnsCanvas(const Node& node) {
+    const auto* canvas = node.GetComponent<Canvas>();
+    return canvas && canvas->IsEnabled();
+}
+
+void Walk(const Node& node, float alpha, std::vector<Painted>& painted) {
+    if (!node.IsActive()) return;
+    if (const auto* group = node.GetComponent<CanvasGroup>(); group && group->IsEnabled()) alpha *= group->Alpha();
+    for (const Component* component : node.Components()) {
+        const auto* graphic = dynamic_cast<const Graphic*>(component);
+        if (!graphic || !graphic->IsEnabled()) continue;
+        painted.push_back(
+            {&node, graphic, Canvas::VisibleRect(node), graphic->Alpha() * alpha, static_cast<int>(painted.size())});
+    }
+    for (const Node* child : node.ChildList()) {
+        if (!OwnsCanvas(*child)) Walk(*child, alpha, painted);
+    }
+}
+
+// Every graphic on screen, in the order in which it is drawn: canvas by canvas, lowest first, each depth first.
+std::vector<Painted> PaintedInOrder() {
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : Scenes::FindComponents<Canvas>()) {
+        if (canvas->IsEnabled() && canvas->GetNode().IsActiveInHierarchy()) canvases.push_back(canvas);
+    }
+    StableSort(canvases, [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    std::vector<Painted> painted;
+    for (const Canvas* canvas : canvases) {
+        const Node& node = canvas->GetNode();
+        Walk(node, node.Parent() ? CanvasGroup::Above(node.Parent()).alpha : 1, painted);
+    }
+    return painted;
+}
+
+// A plain or nine-sliced picture, opaque enough to hide what lies below it. An icon's sprite is mostly clear, and so is
+// the middle of a border or a frame.
+bool Hides(const Painted& painted) {
+    const auto* image = dynamic_cast<const Image*>(painted.graphic);
+    if (!image || painted.alpha < 0.9f) return false;
+    if (!image->GetSprite()) return true;
+    const std::string name = ToLower(image->GetSprite().Name());
+    const bool rim = ContainsText(name, "border") || ContainsText(name, "frame") || ContainsText(name, "outline");
+    return image->Type() == ImageType::Sliced && !rim;
+}
+
+// A popup's dimmer: translucent over the whole screen, and taking the taps meant for what is below it.
+bool IsDimmer(const Painted& painted) {
+    if (!dynamic_cast<const Image*>(painted.graphic)) return false;
+    if (painted.alpha < 0.25f || painted.alpha > 0.97f) return false;
+    if (AreaOf(painted.rect) < 0.9f * AreaOf(Screen::Bounds())) return false;
+    return painted.graphic->CatchesTaps() || painted.node->GetComponent<Selectable>();
+}
+
+// The game's frame, under whichever key a screen asked for its picture.
+bool IsFrame(const Painted& painted) {
+    static const Sprite frames[] = {Assets::LoadSprite("ui/popup"), Assets::LoadSprite("ui/popup_frame")};
+    const auto* image = dynamic_cast<const Image*>(painted.graphic);
+    const Sprite sprite = image ? image->GetSprite() : Sprite();
+    return sprite && std::ranges::any_of(frames, [&](const Sprite& frame) {
+               return frame.GetTexture() == sprite.GetTexture() && frame.Pixels() == sprite.Pixels();
+           });
+}
+
+std::string Where(Rect rect) {
+    return fmt::format("{:.0f},{:.0f} {:.0f}x{:.0f}", rect.x, Screen::Height() - rect.Top(), rect.width, rect.height);
+}
+
+struct ShownText {
+    const Painted* painted;
+    const Text* text;
+    std::string shown;
+    Rect rect;
+};
+
+std::string Describe(const ShownText& text) {
+    return fmt::format("{} at {} ({})", Json(text.shown).Dump(), Where(text.rect), text.painted->node->Path());
+}
+
+class Inspection {
+public:
+    explicit Inspection(float smallestText) : _smallest(smallestText), _painted(PaintedInOrder()) {
+        for (const Painted& painted : _painted) _orderOf.emplace(painted.graphic, &painted);
+        for (const Painted& painted : _painted) {
+            if (IsDimmer(painted)) _dimmers.push_back(&painted);
+        }
+        // Only what lies above the topmost dimmer is read now.
+        const int readFrom = _dimmers.empty() ? 0 : _dimmers.back()->order;
+        for (const VisibleText& visible : Canvas::VisibleTexts()) {
+            const auto* text = visible.node->GetComponent<Text>();
+            const auto found = text ? _orderOf.find(text) : _orderOf.end();
+            if (found == _orderOf.end() || found->second->order < readFrom) continue;
+            if (HiddenAt(*found->second, visible.screenRect)) continue;
+            _texts.push_back({found->second, text, visible.text, visible.screenRect});
+        }
+    }
+
+    std::vector<ScreenFault> Faults() const {
+        std::vector<ScreenFault> faults;
+        for (const ShownText& text : _texts) {
+            const float size =
+                text.painted->node->WorldTransform().Bounds({0, 0, 0, text.text->Typeset().FontSize()}).height;
+            if (size < _smallest - 0.5f) {
+                faults.push_back({ScreenFault::Kind::SmallText, fmt::format("{:.0f}px {}", size, Describe(text))});
+            }
+            if (text.text->Typeset().IsTruncated()) faults.push_back({ScreenFault::Kind::CutOff, Describe(text)});
+        }
+        for (size_t i = 0; i < _texts.size(); ++i) {
+            for (size_t j = i + 1; j < _texts.size(); ++j) {
+                if (Overlap(_texts[i], _texts[j])) {
+                    faults.push_back({ScreenFault::Kind::Overlap,
+                                      fmt::format("{} and {}", Describe(_texts[i]), Describe(_texts[j]))});
+                }
+            }
+        }
+        for (const Painted* dimmer : _dimmers) {
+            if (!IsFramed(*dimmer)) {
+                faults.push_back({ScreenFault::Kind::Unframed, fmt::format("{}", dimmer->node->Path())});
+            }
+        }
+        return faults;
+    }
+
+private:
+    // Something opaque drawn later lies over all of the region.
+    bool HiddenAt(const Painted& below, Rect region) const {
+        return std::ranges::any_of(_painted, [&](const Painted& above) {
+            return above.order > below.order && Hides(above) && Covers(above.rect, region);
+        });
+    }
+
+    // Letters over letters: more than a fifth of the smaller text, with neither hidden there by what lies between.
+    bool Overlap(const ShownText& a, const ShownText& b) const {
+        if (a.painted->node == b.painted->node || a.shown == b.shown) return false;
+        const Rect both = a.rect.Intersection(b.rect);
+        if (both.width < 3 || both.height < 3) return false;
+        if (AreaOf(both) < 0.2f * std::min(AreaOf(a.rect), AreaOf(b.rect))) return false;
+        const ShownText& lower = a.painted->order < b.painted->order ? a : b;
+        return !HiddenAt(*lower.painted, both);
+    }
+
+    // A popup is what is drawn from its dimmer on, within the dimmer's parent: the dimmer's own children and the
+    // siblings after it. Somewhere there stands the game's frame, at least a fifth of the screen high.
+    bool IsFramed(const Painted& dimmer) const {
+        const Node* popup = dimmer.node->Parent() ? dimmer.node->Parent() : dimmer.node;
+        return std::ranges::any_of(_painted, [&](const Painted& painted) {
+            return painted.order > dimmer.order && painted.node->IsWithin(*popup) && IsFrame(painted) &&
+                   painted.rect.height >= Screen::Height() / 5.0f;
+        });
+    }
+
+    float _smallest;
+    std::vector<Painted> _painted;
+    std::map<const Graphic*, const Painted*> _orderOf;
+    std::vector<const Painted*> _dimmers;
+    std::vector<ShownText> _texts;
+};
+
+}  // namespace
+
+std::vector<ScreenFault> FindScreenFaults(float smallestText) { return Inspection(smallestText).Faults(); }
+
+float SmallestReadableText(int windowWidth) { return windowWidth < 1280 ? 10 : 11; }
+
+}  // namespace qv::test

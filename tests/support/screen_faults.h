@@ -1,0 +1,25 @@
+// What a player would find wrong with the screen as it stands: text too small to read, cut off or lying over other
+// text, and a popup that does not wear the game's frame. Each fault is one line that names the text or node, and where
+// it is in a screenshot's pixels.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qv::test {
+
+struct ScreenFault {
+    enum class Kind { SmallText, CutOff, Overlap, Unframed };
+    Kind kind;
+    std::string line;
+};
+
+// Only what the player reads now counts: text under a popup's dimmer, or hidden by something drawn over it, does not.
+// `smallestText` is the least height in pixels of the size that a text is set in.
+std::vector<ScreenFault> FindScreenFaults(float smallestText);
+
+// The least readable size for a window: 11 pixels from 1280 wide up, 10 on a narrower one (1024 × 768), whose canvases
+// scale everything down a little further.
+float SmallestReadableText(int windowWidth);
+
+}  // namespace qv::test
