@@ -57,7 +57,7 @@ void BuildRewards(const Widget& content, const LootTable& table) {
 
 }  // namespace
 
-void ChestPreviewPopup::Show(const Widget& parent, const ShopItemData& shopItem, Action onConfirmBuy) {
+void ChestPreviewPopup::Show(const Widget& parent, const ShopItemData& shopItem, Action onConfirmBuy, bool free) {
     if (!parent) return;
     if (IsOpen()) {
         Widget(Instance()).ToFront();
@@ -67,12 +67,12 @@ void ChestPreviewPopup::Show(const Widget& parent, const ShopItemData& shopItem,
     OverlayRegistry::Join(popup, OverlayKind::ChestPreview, IsOpen);
     BackKey::Join(popup, [&popup] { popup.Close(); });
     popup._onConfirmBuy = std::move(onConfirmBuy);
-    popup.Build(shopItem);
+    popup.Build(shopItem, free);
 }
 
 Widget ChestPreviewPopup::LastBuyButton() { return IsOpen() ? Instance()->_buyButton : Widget(); }
 
-void ChestPreviewPopup::Build(const ShopItemData& item) {
+void ChestPreviewPopup::Build(const ShopItemData& item, bool free) {
     const Widget root(this);
     root.Add("Backdrop").Stretch().Image(kBlack.WithAlpha(0.82f)).TapArea(this, &ChestPreviewPopup::Close);
     const Widget panel = ShopOverlay::AddPanel(root).CatchTaps();
@@ -93,7 +93,7 @@ void ChestPreviewPopup::Build(const ShopItemData& item) {
     BuildRewardsHeader(content);
     BuildRewards(content, ChestLootRoller::GetLootTable(item.chestItemKey));
     content.Add("BtnDivider").Size({kContentWidth, 2}).Image(kLineColor);
-    BuildButtons(content, item.priceGems);
+    BuildButtons(content, free ? 0 : item.priceGems);
 
     // A long loot table shrinks the panel rather than pushing the buttons off the screen.
     Layout::Rebuild(*content);
@@ -108,14 +108,15 @@ void ChestPreviewPopup::BuildButtons(const Widget& content, int priceGems) {
         .Button("ui/button_bluegray", this, &ChestPreviewPopup::Close)
         .Label("CANCEL", {.size = 30, .bold = true, .color = {0.92f, 0.92f, 0.95f, 1}});
 
-    const std::string label = fmt::format("BUY  {}", priceGems);
+    // A chest that costs nothing is the player's free one.
+    const std::string label = priceGems > 0 ? fmt::format("BUY  {}", priceGems) : "BUY  FREE";
     _buyButton = row.Add("Btn_" + label).Size({340, 88}).Row({.spacing = 8});
     _buyButton.Button("ui/button_ornate_yellow", this, &ChestPreviewPopup::OnBuyClicked);
     _buyButton.Add("Label")
         .Size({0, 42})
         .Text(label, {.size = 30, .bold = true, .color = ShopOverlay::kOnYellow, .wrap = false})
         .FitWidth();
-    _buyButton.Add("SuffixIcon").Size({40, 40}).Icon("icon/gem");
+    if (priceGems > 0) _buyButton.Add("SuffixIcon").Size({40, 40}).Icon("icon/gem");
 }
 
 void ChestPreviewPopup::OnBuyClicked() {

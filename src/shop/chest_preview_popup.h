@@ -11,7 +11,8 @@ struct ShopItemData;
 class ChestPreviewPopup : public Singleton<ChestPreviewPopup> {
 public:
     // While one is open, this only brings that one to the front.
-    static void Show(const Widget& parent, const ShopItemData& shopItem, Action onConfirmBuy);
+    // `free`: the chest is the player's free one, and BUY says so in place of its price.
+    static void Show(const Widget& parent, const ShopItemData& shopItem, Action onConfirmBuy, bool free = false);
     static bool IsOpen() { return Instance() != nullptr; }
     // False while none is open.
     static Widget LastBuyButton();
@@ -20,7 +21,7 @@ public:
 
 private:
     void OnCreate() override { ClaimInstance(Lasts::ThisScene); }
-    void Build(const ShopItemData& item);
+    void Build(const ShopItemData& item, bool free);
     void BuildButtons(const Widget& content, int priceGems);
     void OnBuyClicked();
 

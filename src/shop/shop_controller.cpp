@@ -241,7 +241,7 @@ void ShopController::ApplyButtonState(ShopItemCard& card, const PlayerProfile* p
     bool free = item->marketFreeGift;
     // A purchase that the journal holds was paid for on the server, if at all: it may be sent again whatever the gems.
     bool affordable = free || (profile && profile->gems >= item->priceGems) || IsResumablePurchase(item);
-    if (ShopOnboarding::IsPending() && IsTutorialChest(item)) {
+    if (ShopOnboarding::IsChestFree() && IsTutorialChest(item)) {
         card.ShowFreeLabel();
         free = affordable = true;
     }

@@ -92,9 +92,13 @@ void ShopController::OnPreviewClicked(const ShopItemData* item) {
         return;
     const Widget root = Widget(this).RootCanvas();
     if (!root) return;
-    ChestPreviewPopup::Show(root, *item, [self = Ref<ShopController>(this), item] {
-        if (self) self->PerformChestPurchase(item);
-    });
+    const bool free = ShopOnboarding::IsChestFree() && IsTutorialChest(item);
+    ChestPreviewPopup::Show(
+        root, *item,
+        [self = Ref<ShopController>(this), item] {
+            if (self) self->PerformChestPurchase(item);
+        },
+        free);
     if (ShopOnboarding::IsPending() && IsTutorialChest(item)) StartRoutine(ShopChestOpenPointerRoutine());
 }
 
@@ -114,7 +118,7 @@ void ShopController::OpenStorePackDetails(const ShopItemData* item) {
 Task<> ShopController::PerformChestPurchase(const ShopItemData* item) {
     const std::shared_ptr<PlayerProfile> profile = GameServices::Player();
     if (!item || !profile) co_return;
-    const bool tutorial = ShopOnboarding::IsPending() && IsTutorialChest(item);
+    const bool tutorial = ShopOnboarding::IsChestFree() && IsTutorialChest(item);
     const int price = tutorial ? 0 : item->priceGems;
     if (!GameServices::Instance() || !GameServices::ActiveBackend()) {
         Toast::Show("Shop service is not ready. Try again shortly.", 3.0f);

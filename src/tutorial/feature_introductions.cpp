@@ -119,6 +119,8 @@ bool ShopOnboarding::IsPending() {
     return !IsDone() && OnboardingGate::Allows(Beat::Shop) && IsTutorialComplete() && HasCleared(UnlockClearKey);
 }
 
+bool ShopOnboarding::IsChestFree() { return !IsDone() && IsTutorialComplete() && HasCleared(UnlockClearKey); }
+
 void ShopOnboarding::NotifyChestClaimed() {
     TutorialPopup::NotifyAction("shop_chest_claimed");
     if (const auto player = GameServices::Player()) player->shopTutorialChestClaimed = true;

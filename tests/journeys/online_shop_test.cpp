@@ -67,7 +67,7 @@ TEST_F(OnlineShop, GoldTheGiftAndAChestArePaidOnceByTheService) {
             EXPECT_TRUE(Sees("Daily gift claimed"));
 
             const int seed = Player().dailyMarketSeed;
-            game.Run("tap \"REFRESH 50\" \n wait 1 \n tap OK \n wait 3");
+            game.Run("tap \"REFRESH 50\" \n wait 1 \n tap Refresh \n wait 3");
             EXPECT_NE(Player().dailyMarketSeed, seed);
             EXPECT_EQ(Player().gems, kGems - 150);
             Shot("online_shop_market_rerolled");

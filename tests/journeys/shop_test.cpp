@@ -57,7 +57,7 @@ TEST_F(ShopJourney, GoldTheMarketAndAChestArePaidForOnceAndSurviveAKill) {
 
         // A reroll costs its gems once and keeps the claimed gift.
         const int seed = Player().dailyMarketSeed;
-        game.Run("tap \"REFRESH 50\" \n wait 1 \n tap OK \n wait 1");
+        game.Run("tap \"REFRESH 50\" \n wait 1 \n tap Refresh \n wait 1");
         EXPECT_NE(Player().dailyMarketSeed, seed);
         EXPECT_EQ(Player().gems, kGems - 100 - 50);
         EXPECT_TRUE(Player().dailyMarketFreeRewardClaimed);
@@ -191,7 +191,7 @@ TEST_F(ShopJourney, ANewPlayersFirstChestIsFreeOnce) {
         Shot("shop_free_chest_pointer");
         TapAndWait("FREE");
         EXPECT_TRUE(Sees("It's on me - tap BUY to open your free chest!"));
-        game.Run("tap \"BUY  90\" \n wait 2 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10");
+        game.Run("tap \"BUY  FREE\" \n wait 2 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10");
         game.Run("tap \"TAP TO CONTINUE\" \n wait 1");
         EXPECT_EQ(Player().gems, 0);
         EXPECT_TRUE(Player().shopTutorialChestClaimed);

@@ -95,6 +95,24 @@ TEST_F(ShopScreenTest, AMarketPurchaseShowsTheRowFromItsStartAndAKeptRebuildStay
     Shot("shop_market_kept");
 }
 
+// The first chest is free from the clear that earns it, although its lesson waits for a later sitting.
+TEST_F(ShopScreenTest, TheEarnedChestIsFreeInTheSittingThatEarnsIt) {
+    profile->shopTutorialChestClaimed = false;
+    profile->tutorialComplete = true;
+    profile->clearedStages = {"1-1", "1-2", "1-3", "1-4"};
+    profile->gems = 0;
+    Open();
+    EXPECT_FALSE(Sees("This one's on me! Tap the FREE Chest and open it to see what's inside."));
+    game.Tap("FREE");
+    game.Wait(1);
+    EXPECT_TRUE(Sees("BUY  FREE"));
+    Shot("shop_free_chest_preview");
+    game.Tap("BUY  FREE");
+    game.Wait(2);
+    EXPECT_EQ(profile->gems, 0);
+    EXPECT_TRUE(profile->shopTutorialChestClaimed);
+}
+
 // The refresh asks first, on a button that names what it does, and then deals a new board for its gems.
 TEST_F(ShopScreenTest, TheMarketsRefreshIsConfirmedOnARefreshButton) {
     profile->gems = 120;
