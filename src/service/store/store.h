@@ -95,6 +95,8 @@ public:
 
     // Makes every write of the transaction durable, or throws StoreError and keeps none of them.
     virtual void Commit() = 0;
+    // The statements that changed, or tried to change, something so far: a caller tells whether a step wrote.
+    int64_t WriteCount() const { return _writes; }
 
     // Accounts. Inserts answer false when the key is taken.
     virtual bool InsertAccount(const AccountRecord& account) = 0;
@@ -156,6 +158,9 @@ public:
     virtual std::vector<ChannelEntry> ReadChannel(const std::string& channel, int64_t afterSequence, int64_t limit) = 0;
     // Forgets the entries before `sequence`.
     virtual void TrimChannel(const std::string& channel, int64_t beforeSequence) = 0;
+
+protected:
+    int64_t _writes = 0;
 };
 
 class Store {

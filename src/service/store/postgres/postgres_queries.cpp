@@ -87,17 +87,23 @@ Result PostgresQueries::Read(Sql sql, std::initializer_list<Parameter> parameter
     }
 }
 
+Result PostgresQueries::Lock(Sql sql, std::initializer_list<Parameter> parameters) {
+    if (!_writable) throw StoreError("a read transaction cannot lock rows");
+    return Read(sql, parameters);
+}
+
 Result PostgresQueries::Write(Sql sql, std::initializer_list<Parameter> parameters) {
     if (!_writable) throw StoreError("a read transaction cannot write");
+    ++_writes;
     return Read(sql, parameters);
 }
 
 // The account's row is the player's lock. A player with no account yet has no row to lock, so an advisory lock on
 // the id stands in until the row exists; taking the row afterwards keeps one order for everyone.
 void PostgresQueries::LockPlayer(const std::string& playerId) {
-    if (Write("SELECT 1 FROM accounts WHERE player_id = $1 FOR UPDATE", {playerId}).Rows() > 0) return;
-    Write("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))", {playerId});
-    Write("SELECT 1 FROM accounts WHERE player_id = $1 FOR UPDATE", {playerId});
+    if (Lock("SELECT 1 FROM accounts WHERE player_id = $1 FOR UPDATE", {playerId}).Rows() > 0) return;
+    Lock("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))", {playerId});
+    Lock("SELECT 1 FROM accounts WHERE player_id = $1 FOR UPDATE", {playerId});
 }
 
 bool PostgresQueries::InsertAccount(const AccountRecord& account) {
@@ -291,8 +297,15 @@ std::optional<std::string> PostgresQueries::FindRow(const std::string& table, co
     return FirstText(Read("SELECT value FROM shared_rows WHERE tbl = $1 AND key = $2", {table, key}));
 }
 
+// A row that is not there has nothing to lock, and two transactions would both find it missing and both create it
+// (two guilds of one name, two players at one place of an empty ladder). So the key of a missing row is held by an
+// advisory lock until the transaction ends, and the row is looked for again once it is held: whoever waited sees
+// what the first one made.
 std::optional<std::string> PostgresQueries::FindRowForUpdate(const std::string& table, const std::string& key) {
-    return FirstText(Write("SELECT value FROM shared_rows WHERE tbl = $1 AND key = $2 FOR UPDATE", {table, key}));
+    static constexpr Sql kFind = "SELECT value FROM shared_rows WHERE tbl = $1 AND key = $2 FOR UPDATE";
+    if (std::optional<std::string> value = FirstText(Lock(kFind, {table, key}))) return value;
+    Lock("SELECT pg_advisory_xact_lock(hashtextextended($1 || '/' || $2, 1))", {table, key});
+    return FirstText(Lock(kFind, {table, key}));
 }
 
 void PostgresQueries::SaveRow(const std::string& table, const SharedRow& row) {

@@ -69,6 +69,8 @@ public:
 private:
     Result Read(Sql sql, std::initializer_list<Parameter> parameters = {});
     Result Write(Sql sql, std::initializer_list<Parameter> parameters = {});
+    // A statement that only takes locks: refused in a read transaction, and no write.
+    Result Lock(Sql sql, std::initializer_list<Parameter> parameters = {});
     void End(bool reusable);
 
     std::unique_ptr<Connection> _connection;

@@ -34,6 +34,7 @@ std::string PrefixEnd(const std::string& prefix) { return prefix + "\xff\xff\xff
 
 SqliteStatement& SqliteQueries::Write(const char* sql) {
     if (!_writable) throw StoreError("a read transaction cannot write");
+    ++_writes;
     return _db.Prepare(sql);
 }
 
