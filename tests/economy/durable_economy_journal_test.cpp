@@ -79,6 +79,7 @@ TEST_F(DurableJournal, AnswersAreClassifiedByWhatTheyProve) {
         {{.committed = true}, "committed", false},
         {{.alreadyProcessed = true}, "already_processed", false},
         {{.errorCode = " NOT_ENOUGH_GEMS "}, "terminal_rejected", false},
+        {{.errorCode = "daily_limit_reached"}, "terminal_rejected", false},
         {{.errorCode = "weird", .errorMessage = "Not Enough Gold left"}, "terminal_rejected", false},
         {{.committed = true, .errorCode = "reward_syncing"}, "dependency_deferred", true},
         {{.errorCode = "reward_syncing"}, "dependency_deferred", true},
@@ -259,6 +260,12 @@ TEST(EconomyRequestRules, RetryDelaysAndWhatAnAnswerProves) {
     EXPECT_TRUE(Rules::IsDefinitiveNoChange("NameTaken", ""));
     EXPECT_TRUE(Rules::IsDefinitiveNoChange("", "No chest is available today"));
     EXPECT_FALSE(Rules::IsDefinitiveNoChange("timeout", ""));
+    // The service's refusals that change nothing end the journal's entry rather than wait through its retries.
+    for (const char* code :
+         {"daily_limit_reached", "attempts_remaining", "refill_unavailable", "catalog_changed", "summon_unavailable",
+          "not_enough_stars", "already_bought", "invalid_item", "daily_limit", "attempts_not_empty"}) {
+        EXPECT_TRUE(Rules::IsDefinitiveNoChange(code, "")) << code;
+    }
     EXPECT_TRUE(Rules::IsAmbiguous("", " "));
     EXPECT_TRUE(Rules::IsAmbiguous("server_busy", ""));
     EXPECT_FALSE(Rules::IsAmbiguous("invalid_request", "timeout"));

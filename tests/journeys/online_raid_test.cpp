@@ -10,6 +10,7 @@
 #include "base/record.h"
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
+#include "guild/rules/chat_rules.h"
 #include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "platform/prefs.h"
@@ -73,6 +74,7 @@ protected:
     // The first player founds the guild, the others join it, and its leader summoned the boss a day ago.
     void FoundTheGuildAndSummonTheBoss() {
         service.Kill();
+        Run(ids[0], "AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
         const Json made = Run(ids[0], "GuildCreate", Json::Object({{"requestId", "found"}, {"name", "Emberwatch"}}));
         guildId = made["guild"]["id"].AsString();
         ASSERT_FALSE(guildId.empty()) << made.Dump();

@@ -1,5 +1,6 @@
 // The guild functions over the wire of the running service: the sender is the session's player, never a field.
 #include "core/profile/player_profile.h"
+#include "guild/rules/chat_rules.h"
 #include "running_service.h"
 #include "service/store/store.h"
 
@@ -36,6 +37,7 @@ TEST_F(GuildServiceTest, AnInviteOnlyGuildTakesTheApprovedApplicantAndIgnoresAFo
     const auto applicant = http.SignInGuest("guild-applicant");
     http.Call("GetTrustedProfile", Json::Object(), leader.ticket);  // the profile exists once it has been read
     GiveGems(leader.playerId);
+    Call(leader, "AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
 
     const Json made =
         Call(leader, "GuildCreate", Json::Object({{"requestId", "found-1"}, {"name", "Night Watch"}, {"privacy", 1}}));

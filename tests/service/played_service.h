@@ -20,15 +20,15 @@ protected:
         for (const auto* who : {&leader, &member, &outsider})
             http.Call("GetTrustedProfile", Json::Object(), who->ticket);
         Enrich({leader.playerId, member.playerId, outsider.playerId});
+        for (const auto* who : {&leader, &member, &outsider}) {
+            Result(*who, "AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
+        }
 
         const Json made = Result(leader, "GuildCreate",
                                  Json::Object({{"requestId", "found-1"}, {"name", "Night Watch"}, {"privacy", 0}}));
         ASSERT_TRUE(made["ok"].AsBool()) << made.Dump();
         guildId = made["guild"]["id"].AsString();
         ASSERT_TRUE(Result(member, "GuildJoin", Json::Object({{"guildId", guildId}}))["ok"].AsBool());
-        for (const auto* who : {&leader, &member, &outsider}) {
-            Result(*who, "AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
-        }
         ASSERT_TRUE(
             Result(leader, "PostChatMessage", Json::Object({{"channel", "guild"}, {"text", "Hold the gate"}}))["ok"]
                 .AsBool());

@@ -12,7 +12,7 @@
 namespace qv::EconomyRequestRules {
 namespace {
 
-constexpr std::array<std::string_view, 60> kNoChangeCodes = {
+constexpr std::array<std::string_view, 68> kNoChangeCodes = {
     // requests and policy
     "invalid_request", "schema_mismatch", "reward_policy_mismatch", "request_mismatch", "request_already_finalized",
     "state_too_large",
@@ -22,10 +22,12 @@ constexpr std::array<std::string_view, 60> kNoChangeCodes = {
     // prices and offers
     "refill_price_changed", "roulette_price_changed", "roulette_payment_changed", "roulette_rotation_changed",
     "essence_price_changed", "offer_unavailable", "tutorial_offer_unavailable", "unknown_offer", "invalid_offer",
-    "already_purchased", "market_refreshed", "daily_gift_unavailable", "pool_unavailable", "loot_unavailable",
+    "already_purchased", "already_bought", "market_refreshed", "daily_gift_unavailable", "pool_unavailable",
+    "loot_unavailable", "catalog_changed", "summon_unavailable", "refill_unavailable", "invalid_item",
     // eligibility and limits
-    "not_eligible", "daily_limit", "energy_full", "attempts_not_empty", "chest_not_owned", "hero_not_owned",
-    "invalid_stake", "invalid_focus_hero", "focus_required", "invalid_payment_mode",
+    "not_eligible", "daily_limit", "daily_limit_reached", "energy_full", "attempts_not_empty", "attempts_remaining",
+    "not_enough_stars", "chest_not_owned", "hero_not_owned", "invalid_stake", "invalid_focus_hero", "focus_required",
+    "invalid_payment_mode",
     // stages
     "stage_locked", "stage_not_cleared", "invalid_stage", "three_stars_required", "level_required",
     // upgrades and talents

@@ -103,6 +103,8 @@ Purchase BuyHeroLevels(PlayerProfile& profile, std::string_view heroId, int targ
     const int cap = Clamp(profile.playerLevel, 1, HeroData::kMaxLevel);
     if (level > HeroData::kMaxLevel - 1 || level >= cap)
         return Refused(std::move(purchase), "level_cap", "Hero has reached the current level cap");
+    // A request sent again under a new id after its levels were bought.
+    if (targetLevel <= level) return Refused(std::move(purchase), "target_reached", "Hero already has that level");
     purchase.newLevel = std::min({targetLevel, cap, HeroData::kMaxLevel});
     purchase.goldSpent = static_cast<int>(UpgradeQueueRules::HeroLevelsGoldCost(level, purchase.newLevel));
     if (purchase.newLevel <= level || profile.gold < purchase.goldSpent) {

@@ -122,11 +122,13 @@ const GuildMember* ChooseSuccessor(const GuildRecord& guild, std::string_view le
     return best;
 }
 
+// The old leader stays an officer while the guild has room for one more; otherwise a member.
 void MakeLeader(GuildRecord& guild, GuildMember& heir) {
-    for (GuildMember& member : guild.members) {
-        if (member.rolePriority == GuildMember::kLeader) member.rolePriority = GuildMember::kOfficer;
-    }
     heir.rolePriority = GuildMember::kLeader;
+    for (GuildMember& member : guild.members) {
+        if (&member == &heir || member.rolePriority != GuildMember::kLeader) continue;
+        member.rolePriority = CountOfficers(guild) < kMaxOfficers ? GuildMember::kOfficer : GuildMember::kMember;
+    }
     guild.leaderName = heir.name;
     guild.leaderPlayerId = heir.playerId;
 }

@@ -62,6 +62,7 @@ bool RemoveApplicant(GuildRecord& guild, std::string_view playerId);
 
 // Who leads after the leader: the officer before the member, then the larger contribution, then the earlier member.
 const GuildMember* ChooseSuccessor(const GuildRecord& guild, std::string_view leavingPlayerId);
+// The heir leads; the old leader becomes an officer within the limit of officers, else a member.
 void MakeLeader(GuildRecord& guild, GuildMember& heir);
 
 // Time-based upkeep, run whenever a member is seen: a leader away for the transfer days hands the lead to the most

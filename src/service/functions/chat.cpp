@@ -9,6 +9,7 @@
 #include "guild/rules/chat_rules.h"
 #include "guild/rules/guild_rules.h"
 #include "service/functions/function.h"
+#include "service/functions/ugc_terms.h"
 #include "service/social/guilds.h"
 #include "service/store/store.h"
 
@@ -86,8 +87,7 @@ FunctionAnswer GetChatMessages(FunctionCall& call) {
 FunctionAnswer PostChatMessage(FunctionCall& call) {
     const ChannelChoice choice = ChooseChannel(call);
     if (!choice.error.empty()) return Refuse(choice.error);
-    const auto terms = call.store.FindRow("ugc_terms", call.playerId);
-    if (!terms || *terms != ChatRules::kTermsVersion) return Refuse("terms_required");
+    if (!AcceptedCurrentTerms(call.store, call.playerId)) return Refuse("terms_required");
     const std::string text = ChatRules::CleanMessage(call.parameter["text"].AsString());
     if (text.empty()) return Refuse("invalid_request");
     const int64_t nowMs = call.now.UnixMilliseconds();

@@ -119,6 +119,10 @@ FunctionAnswer GuildRefusal(GuildErrorCode code, std::string message) {
         {{"ok", false}, {"error", name}, {"errorCode", name}, {"errorMessage", message}, {"message", message}}));
 }
 
+FunctionAnswer TermsFirst() {
+    return GuildRefusal(GuildErrorCode::NotAuthorized, "Accept the community rules before you publish this.");
+}
+
 GuildMember MemberFromCaller(FunctionCall& call) {
     const auto account = call.store.FindAccount(call.playerId);
     std::string name = account && !account->displayName.empty() ? account->displayName : call.profile.displayName;

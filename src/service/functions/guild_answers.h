@@ -21,6 +21,8 @@ FunctionAnswer GuildAnswer(FunctionCall& call, const std::optional<GuildRecord>&
                            bool profileChanged = false);
 // A refusal with the name of a `GuildErrorCode` ("NotAuthorized") and a message for the player.
 FunctionAnswer GuildRefusal(GuildErrorCode code, std::string message);
+// The refusal of what others would see (a new guild, an announcement) before the community rules are accepted.
+FunctionAnswer TermsFirst();
 
 // The active guilds of the directory, the week's greatest givers first, each with its place (`rank`). Those found
 // abandoned are left out, and their ids put in `abandoned` where one is given.

@@ -5,6 +5,7 @@
 #include "guild/rules/guild_rules.h"
 #include "service/functions/function.h"
 #include "service/functions/guild_answers.h"
+#include "service/functions/ugc_terms.h"
 #include "service/social/guilds.h"
 #include "service/store/store.h"
 
@@ -121,6 +122,7 @@ FunctionAnswer GuildSetAnnouncement(FunctionCall& call) {
     if (actor.rolePriority != GuildMember::kLeader) {
         return GuildRefusal(NotAuthorized, "Only the guild leader can set the announcement.");
     }
+    if (!AcceptedCurrentTerms(call.store, call.playerId)) return TermsFirst();
     guild->announcement = GuildRules::CleanText(call.parameter["text"].AsString(), GuildRules::kAnnouncementMaxLength);
     GuildRules::RecordActivity(*guild, GuildActivityKind::Announcement, actor, "updated the announcement", call.now);
     SaveGuild(call.store, *guild);

@@ -8,6 +8,7 @@
 #include "guild/rules/guild_rules.h"
 #include "service/functions/function.h"
 #include "service/functions/guild_answers.h"
+#include "service/functions/ugc_terms.h"
 #include "service/store/store.h"
 
 namespace qv::service {
@@ -65,11 +66,17 @@ FunctionAnswer GuildCreate(FunctionCall& call) {
     }
     const int privacy = p["privacy"].AsInt();
     if (privacy != 0 && privacy != 1) return GuildRefusal(Unknown, "Choose open or invite-only.");
+    if (!AcceptedCurrentTerms(call.store, call.playerId)) return TermsFirst();
+    const std::string guildId = GuildRules::CreatedGuildId(call.playerId, p["requestId"].AsString());
+    // Another request id of this player can end in the same characters, and so name a guild that lives.
+    if (guildId.empty() || LoadGuildForUpdate(call.store, guildId)) {
+        return GuildRefusal(NotAuthorized, "This request cannot found a guild. Please try again.");
+    }
 
     GuildMember founder = MemberFromCaller(call);
     founder.rolePriority = GuildMember::kLeader;
     GuildRecord guild{
-        .id = GuildRules::CreatedGuildId(call.playerId, p["requestId"].AsString()),
+        .id = guildId,
         .name = name,
         .motto = OrElse(GuildRules::CleanText(p["motto"].AsString(), GuildRules::kMottoMaxLength), "United we stand"),
         .description = GuildRules::CleanText(p["description"].AsString(), GuildRules::kDescriptionMaxLength),

@@ -40,6 +40,14 @@ FunctionAnswer RunGuarded(const FunctionEntry& entry, FunctionCall& call, RulesT
     }
 }
 
+// A result that says no ("success" or "ok" false), as the client reads a refusal.
+bool IsRefusal(const Json& result) {
+    for (const char* key : {"success", "ok"}) {
+        if (result[key].IsBool() && !result[key].AsBool()) return true;
+    }
+    return false;
+}
+
 struct Prepared {
     const FunctionEntry& entry;
     const Json& parameter;
@@ -89,14 +97,19 @@ Json RunOnce(Store& store, const std::string& playerId, const Json& request, con
     PlayerProfile profile =
         leavesStored ? PlayerProfile{} : LoadProfileOrNew(*tx, playerId, now, stored, std::move(ahead));
     FunctionCall call{playerId, profile, *tx, prepared.parameter, request, now};
+    const int64_t writesBefore = tx->WriteCount();
     FunctionAnswer answer =
         RunGuarded(prepared.entry, call, store.HasOneWriter() ? RulesTurn::HoldingTheWriter : RulesTurn::InTurn);
     if (answer.IsFailure()) return ScriptError(answer.errorName, answer.errorMessage);  // rolls back
+    const bool refused = IsRefusal(answer.result) && tx->WriteCount() == writesBefore;
     Json body = Answered(std::move(answer.result));
     std::optional<std::string> written;
     if (!call.accountDeleted) {
         if (!leavesStored) written = SaveProfileIfChanged(*tx, playerId, profile, stored);
-        if (!prepared.requestId.empty()) {
+        // A refusal that changed nothing is not kept: the same request sent again is judged afresh, so that a
+        // refusal never outlives its cause. (A new player's first profile is no change of the function's.)
+        const bool changedNothing = refused && (!written || stored.recordJson.empty());
+        if (!prepared.requestId.empty() && !changedNothing) {
             tx->SaveAnswer(playerId, prepared.requestId, {prepared.requestHash, body.Dump(), now.UnixMilliseconds()});
         }
     }

@@ -1,9 +1,17 @@
 // AcceptUgcTerms: the player accepts the community rules of one version before publishing chat messages, guilds or
 // announcements. The acceptance is kept per player in the shared table "ugc_terms", which the chat asks.
+#include "service/functions/ugc_terms.h"
+
+#include "guild/rules/chat_rules.h"
 #include "service/functions/function.h"
 #include "service/store/store.h"
 
 namespace qv::service {
+
+bool AcceptedCurrentTerms(Transaction& store, const std::string& playerId) {
+    return store.FindRow("ugc_terms", playerId) == ChatRules::kTermsVersion;
+}
+
 namespace {
 
 constexpr size_t kMaxVersionLength = 32;

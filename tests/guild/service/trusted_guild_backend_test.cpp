@@ -169,6 +169,22 @@ TEST_F(TrustedGuilds, AChangeThatTheServerMayHaveMadeIsReadBackBeforeTheMembersh
     EXPECT_EQ(profile->playerGuildId, "");
 }
 
+TEST_F(TrustedGuilds, AnAnnouncementWhoseAnswerIsLostIsConfirmedByTheTextAsTheServiceTrimmedIt) {
+    profile->playerGuildId = "g1";
+    Json shown = GuildJson("g1");
+    shown.Set("announcement", "Raid at nine");
+    Task<GuildOpResult> saved = guilds->SetAnnouncementAsync("  Raid at nine\n");
+    LoseNext(saved);
+    EXPECT_EQ(Next(saved, Ok(shown)), "GuildGetCurrent");
+    EXPECT_TRUE(Finish(saved).success);
+
+    shown.Set("announcement", "Someone else's words");
+    Task<GuildOpResult> other = guilds->SetAnnouncementAsync("  Raid at nine ");
+    LoseNext(other);
+    Next(other, Ok(shown));
+    EXPECT_FALSE(Finish(other).success);
+}
+
 TEST_F(TrustedGuilds, ACreationWhoseAnswerIsLostIsConfirmedByItsGuildAndNeverSentAsANewRequest) {
     profile->gems = 1'000;
     Task<GuildOpResult> create = guilds->CreateGuildAsync({.name = "Lantern Keep"});

@@ -43,7 +43,18 @@ FunctionAnswer NoteRow(FunctionCall& call) {
     return FunctionAnswer::Result(Json::Object({{"success", true}}));
 }
 
+// Sells one thing for 100 gold; with "mark" set, a refusal still notes that it was asked.
+FunctionAnswer BuyForGold(FunctionCall& call) {
+    if (call.profile.gold < 100) {
+        if (call.parameter["mark"].AsBool()) call.store.SaveRow("test_grants", {"asked", "yes"});
+        return FunctionAnswer::Result(Json::Object({{"success", false}, {"errorCode", "not_enough_gold"}}));
+    }
+    call.profile.gold -= 100;
+    return FunctionAnswer::Result(Json::Object({{"success", true}, {"gold", call.profile.gold}}));
+}
+
 const service::FunctionRegistration grant{service::Mutation("TestFrameGrant", GrantGold)};
+const service::FunctionRegistration buy{service::Mutation("TestFrameBuy", BuyForGold)};
 const service::FunctionRegistration note{service::WithoutProfile(service::Read("TestNoteRow", NoteRow))};
 const service::FunctionRegistration query{service::Query("TestReadGold", ReadGold)};
 const service::FunctionRegistration fail{service::Mutation("TestGrantThenFail", GrantThenFail)};
@@ -77,6 +88,24 @@ TEST_F(FunctionFrameTest, ARequestIdMustBeThereAndMustNotBeReusedForAnotherReque
         EXPECT_EQ(result["errorCode"].AsString(), "invalid_request") << parameter.Dump();
     }
     EXPECT_EQ(Profile().gold, 50);
+}
+
+TEST_F(FunctionFrameTest, ARefusalThatChangedNothingIsJudgedAfreshWhenItsRequestComesAgain) {
+    const Json request = Json::Object({{"requestId", "buy-1"}});
+    EXPECT_EQ(Call("TestFrameBuy", request)["errorCode"].AsString(), "not_enough_gold");
+    EXPECT_FALSE(store->BeginRead()->FindAnswer(player, "buy-1"));
+    ChangeProfile([](PlayerProfile& profile) { profile.gold = 150; });
+    const Json bought = Call("TestFrameBuy", request);
+    EXPECT_TRUE(bought["success"].AsBool()) << bought.Dump();
+    EXPECT_EQ(Call("TestFrameBuy", request).Dump(), bought.Dump());  // and the grant is answered again, once
+    EXPECT_EQ(Profile().gold, 50);
+
+    // A refusal that wrote something is an outcome of its own, answered again as it was.
+    const Json marked = Json::Object({{"requestId", "buy-2"}, {"mark", true}});
+    EXPECT_EQ(Call("TestFrameBuy", marked)["errorCode"].AsString(), "not_enough_gold");
+    ChangeProfile([](PlayerProfile& profile) { profile.gold = 150; });
+    EXPECT_EQ(Call("TestFrameBuy", marked)["errorCode"].AsString(), "not_enough_gold");
+    EXPECT_EQ(Profile().gold, 150);
 }
 
 TEST_F(FunctionFrameTest, AFunctionThatFailsChangesNothingAndIsNotRemembered) {

@@ -1,4 +1,5 @@
 #include "function_fixture.h"
+#include "guild/rules/chat_rules.h"
 #include "guild/rules/guild_records.h"
 #include "service/store/store.h"
 
@@ -13,6 +14,7 @@ protected:
             auto tx = store->Begin();
             tx->SetDisplayName(id, std::string("Hero") + id);
             tx->Commit();
+            As(id, "AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
         }
         ChangeProfile([](PlayerProfile& profile) {
             profile.gems = 500;
@@ -81,6 +83,64 @@ TEST_F(GuildFunctionsTest, RefusesBadFoundingsAndKeepsPlayerTextWithoutControlCh
 TEST_F(GuildFunctionsTest, ANameAsLongAsTheCreationFieldTakesFoundsAGuild) {
     const std::string name = "Knights of the Ember Hollows";  // 28 characters
     EXPECT_EQ(Found(0, name).name, name);
+}
+
+TEST_F(GuildFunctionsTest, AFoundingNeedsTheCommunityRulesAndAnIdThatNoLiveGuildHas) {
+    {
+        auto tx = store->Begin();
+        tx->DeleteRow("ugc_terms", "P1");
+        tx->Commit();
+    }
+    EXPECT_EQ(Code(As("P1", "GuildCreate", Json::Object({{"requestId", "create-x"}, {"name", "Dawnguard"}}))),
+              "NotAuthorized");
+    EXPECT_EQ(Profile().gems, 500);
+    As("P1", "AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
+    const Json made =
+        As("P1", "GuildCreate", Json::Object({{"requestId", "a-0123456789abcdef01234567"}, {"name", "Dawnguard"}}));
+    ASSERT_TRUE(made["ok"].AsBool()) << made.Dump();
+    EXPECT_TRUE(As("P2", "GuildJoin", Json::Object({{"guildId", Guild(made).id}}))["ok"].AsBool());
+    As("P1", "GuildLeave");
+
+    // Another request id with the same last 24 letters and digits names the guild that P2 still holds.
+    const Json again =
+        As("P1", "GuildCreate", Json::Object({{"requestId", "b-0123456789abcdef01234567"}, {"name", "Second Dawn"}}));
+    EXPECT_EQ(Code(again), "NotAuthorized") << again.Dump();
+    const GuildRecord kept = Guild(As("P2", "GuildGetCurrent"));
+    EXPECT_EQ(kept.name, "Dawnguard");
+    EXPECT_EQ(kept.leaderPlayerId, "P2");
+    EXPECT_EQ(Profile().gems, 300);
+}
+
+TEST_F(GuildFunctionsTest, AnAnnouncementNeedsTheCommunityRulesAndIsKeptTrimmed) {
+    Found(0);
+    const Json trimmed = As("P1", "GuildSetAnnouncement", Json::Object({{"text", "  Raid at nine \n"}}));
+    EXPECT_EQ(Guild(trimmed).announcement, "Raid at nine");
+    {
+        auto tx = store->Begin();
+        tx->DeleteRow("ugc_terms", "P1");
+        tx->Commit();
+    }
+    EXPECT_EQ(Code(As("P1", "GuildSetAnnouncement", Json::Object({{"text", "Changed"}}))), "NotAuthorized");
+    EXPECT_EQ(Guild(As("P1", "GuildGetCurrent")).announcement, "Raid at nine");
+}
+
+TEST_F(GuildFunctionsTest, AHandedOverLeadKeepsTheOfficersWithinTheirLimit) {
+    for (const char* id : {"P5", "P6"}) AddPlayer(id);
+    const GuildRecord guild = Found(0);
+    for (const char* id : {"P2", "P3", "P4", "P5", "P6"})
+        ASSERT_TRUE(As(id, "GuildJoin", Json::Object({{"guildId", guild.id}}))["ok"].AsBool());
+    for (const char* id : {"P2", "P3", "P4", "P5"})
+        ASSERT_TRUE(
+            As("P1", "GuildSetRole", Json::Object({{"targetPlayerId", id}, {"rolePriority", 1}}))["ok"].AsBool());
+
+    // To a member: four officers stay, so the old leader steps down to member.
+    ASSERT_TRUE(As("P1", "GuildSetRole", Json::Object({{"targetPlayerId", "P6"}, {"rolePriority", 0}}))["ok"].AsBool());
+    EXPECT_EQ(RoleOf("P6"), GuildMember::kLeader);
+    EXPECT_EQ(RoleOf("P1"), GuildMember::kMember);
+    // To an officer: that officer's place is free, and the old leader takes it.
+    ASSERT_TRUE(As("P6", "GuildSetRole", Json::Object({{"targetPlayerId", "P2"}, {"rolePriority", 0}}))["ok"].AsBool());
+    EXPECT_EQ(RoleOf("P2"), GuildMember::kLeader);
+    EXPECT_EQ(RoleOf("P6"), GuildMember::kOfficer);
 }
 
 TEST_F(GuildFunctionsTest, OpenGuildsTakeAnyoneAndInviteOnlyOnesTakeApplicationsThatOfficersReview) {

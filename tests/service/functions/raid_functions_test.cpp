@@ -1,4 +1,5 @@
 #include "function_fixture.h"
+#include "guild/rules/chat_rules.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_boss_definition.h"
 #include "support/builders.h"
@@ -30,6 +31,7 @@ protected:
                     p.ownedHeroes.push_back({.heroId = hero, .level = 60, .instanceId = std::string(hero) + "-i"});
             });
         }
+        As("P1", "AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
         const Json made = As("P1", "GuildCreate", Json::Object({{"requestId", "found"}, {"name", "Emberwatch"}}));
         guildId = made["guild"]["id"].AsString();
         for (const char* id : {"P2", "P3"})

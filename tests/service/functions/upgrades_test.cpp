@@ -54,6 +54,10 @@ TEST_F(UpgradesTest, AHerosLevelsAndStarCostWhatTheQueueChargesAndAReplayCharges
     EXPECT_EQ(Profile().FindOwnedHero(kHero)->level, 4);
     EXPECT_EQ(ToJsonText(Progress("levels", "level_up", 4)), ToJsonText(levels));
     EXPECT_EQ(Profile().gold, before.gold - levels.goldSpent);
+    // The same levels asked again under a new id: the queue takes "target_reached" as final, not a lack of gold.
+    EXPECT_EQ(Progress("levels-again", "level_up", 4).errorCode, "target_reached");
+    EXPECT_EQ(Progress("levels-below", "level_up", 2).errorCode, "target_reached");
+    EXPECT_EQ(Profile().gold, before.gold - levels.goldSpent);
 
     const HeroProgressionResult star = Progress("star", "star_up");
     ASSERT_TRUE(star.success) << star.errorCode;

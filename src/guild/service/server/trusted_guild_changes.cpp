@@ -5,6 +5,7 @@
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "economy/durable_pending_economy.h"
+#include "guild/rules/guild_rules.h"
 #include "guild/service/trusted_play_fab_guild_backend.h"
 
 namespace qv {
@@ -26,8 +27,11 @@ bool ShowsPolicy(const GuildRecord& guild, const Json& arguments) {
     return guild.inactiveKickDays == arguments["inactiveKickDays"].AsInt();
 }
 
+// The guild keeps the text as the service cleaned it (trimmed, without control characters), so that is what a saved
+// announcement shows.
 bool ShowsAnnouncement(const GuildRecord& guild, const Json& arguments) {
-    return guild.announcement == arguments["text"].AsString();
+    return guild.announcement ==
+           GuildRules::CleanText(arguments["text"].AsString(), GuildRules::kAnnouncementMaxLength);
 }
 
 }  // namespace
