@@ -172,6 +172,32 @@ TEST_F(MainMenuTest, IntroductionsComeOneAtATimeAndOnlyForScreensThatExist) {
     EXPECT_FALSE(TutorialPopup::IsShowing());
 }
 
+// A player with a skill tome who does not want the upgrade yet leaves its lesson with a tap on Diza, and then sees the
+// event hub's corner, which the lesson hides while it shows; the lesson waits for the next sitting.
+TEST_F(MainMenuTest, TheSkillLessonLeavesWithATapAndComesOnceASitting) {
+    for (int stage = 1; stage <= 10; ++stage) profile->ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+    GearOnboarding::NotifyUpgradePerformed();
+    profile->rouletteFreeSpinUsed = true;
+    profile->shopTutorialChestClaimed = true;
+    profile->gold = 1'000'000;
+    for (const char* tome : {"SkillTomeUncommon", "SkillTomeRare", "SkillTomeEpic", "SkillTomeLegendary"})
+        profile->AddItem(tome, 50);
+    Prefs::SetBool("tut_pending_skilltome", true);
+    const std::string lesson = "You've earned a Skill Tome! Tap HEROES to upgrade Diza's ultimate.";
+    OpenMenu(2);
+    ASSERT_TRUE(Sees(lesson));
+    EXPECT_FALSE(Sees("EVENTS"));
+    game.Tap(lesson);
+    game.Wait(1.5);
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+    EXPECT_TRUE(Sees("EVENTS"));
+    EXPECT_TRUE(Sees("OFFERS"));
+    Shot("menu_after_the_skill_lesson");
+    OpenMenu(4);
+    EXPECT_FALSE(Sees(lesson));
+    EXPECT_TRUE(Sees("EVENTS"));
+}
+
 TEST_F(MainMenuTest, ANewHeroIsCelebratedOnceTheScreenIsFree) {
     HeroUnlockAnnouncement::Queue("Diza");
     {

@@ -149,12 +149,18 @@ bool TryShowShopPointer(Menu menu) {
                  Beat::Shop);
 }
 
+// The skill lesson stays owed until the first skill upgrade, and a player may not want one yet: it shows once a
+// sitting, and a tap on Diza leaves it, as pressing HEROES does, so that it never keeps the menu's corner hidden.
+bool skillPointerShown = false;
+
 bool TryShowSkillPointer(Menu menu) {
-    return SkillOnboarding::IsPending() &&
-           Point("skill_menu_pointer",
-                 TapHeroes(menu, "You've earned a <color=#FFD64A>Skill Tome</color>! Tap <color=#FFD64A>HEROES</color> "
-                                 "to upgrade Diza's ultimate."),
-                 Beat::Skill);
+    if (skillPointerShown || !SkillOnboarding::IsPending()) return false;
+    TutorialStep step =
+        TapHeroes(menu, "You've earned a <color=#FFD64A>Skill Tome</color>! Tap <color=#FFD64A>HEROES</color> "
+                        "to upgrade Diza's ultimate.");
+    step.alsoAdvanceOnAction = std::exchange(step.advanceOnAction, {});
+    skillPointerShown = Point("skill_menu_pointer", step, Beat::Skill);
+    return skillPointerShown;
 }
 
 bool TryShowFactionTalentPointer(Menu menu) {
