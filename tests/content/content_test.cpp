@@ -49,6 +49,7 @@ constexpr Folder kFolders[] = {
     {"Enemies", Reads<EnemyDefinition>},
     {"Chapters", Reads<ChapterData>},
     {"FactionChapters", Reads<ChapterData>},
+    {"Lairs", Reads<ChapterData>},
     {"Bosses", Reads<BossDefinition>},
     {"Raid", Reads<RaidBossDefinition>},
     {"PlayerLevel", Reads<PlayerLevelData>},

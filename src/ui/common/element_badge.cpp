@@ -103,12 +103,12 @@ Widget BuildWeaknessBadge(const Widget& parent, Element bossElement) {
     Attach(badge, counter, 42, {31, 0}, {0, 0.5f});
     badge.Add("Caption")
         .Anchors({0, 0.5f}, {1, 1}, {62, 4, 10, 0})
-        .Text("BOSS WEAKNESS", {.size = 13, .bold = true, .color = color, .align = Align::BottomLeft, .wrap = false});
+        .Text("BOSS WEAKNESS", {.size = 19, .bold = true, .color = color, .align = Align::BottomLeft, .wrap = false});
     const std::string advice = fmt::format("{} HEROES  +{}% DAMAGE", ToUpper(ElementMatrix::GetDisplayName(counter)),
                                            RoundToInt((ElementMatrix::COUNTER_DAMAGE_MULT - 1) * 100));
     badge.Add("Label")
         .Anchors({0, 0}, {1, 0.5f}, {62, -1, 10, 3})
-        .Text(advice, {.size = 18, .bold = true, .align = Align::TopLeft, .minSize = 13, .wrap = false});
+        .Text(advice, {.size = 21, .bold = true, .align = Align::TopLeft, .minSize = 19, .wrap = false});
     return badge;
 }
 

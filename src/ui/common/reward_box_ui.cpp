@@ -83,25 +83,28 @@ Widget BuildBox(const Widget& parent, const SpriteSource& icon, std::string_view
                                         .controlWidth = true,
                                         .controlHeight = true,
                                         .expandWidth = true});
-    content.Add("Icon").Icon(icon).MinSize({-1, 66}).Preferred({-1, 72}).Flexible({-1, 1});
+    content.Add("Icon").Icon(icon).MinSize({-1, 50}).Preferred({-1, 72}).Flexible({-1, 1});
     content.Add("Count").MinSize({-1, 26}).Text(amountText, {.size = 24,
                                                              .bold = true,
                                                              .color = {0.97f, 0.95f, 0.88f, 1},
-                                                             .minSize = 14,
+                                                             .minSize = 19,
                                                              .wrap = false,
                                                              .outlineWidth = 0.2f,
                                                              .outlineColor = kInk});
     // The name shares its hue with the frame behind it, so it is lightened and outlined to stay readable.
-    content.Add("Label").MinSize({-1, 30}).Preferred({-1, 30}).Text(label, {.size = 17,
+    // A long name takes a second line rather than shrinking past what a small window can show.
+    content.Add("Label").MinSize({-1, 46}).Preferred({-1, 46}).Text(label, {.size = 19,
                                                                             .bold = true,
                                                                             .color = Lerp(labelColor, kWhite, 0.65f),
-                                                                            .minSize = 10,
+                                                                            .minSize = 19,
+                                                                            .maxLines = 2,
+                                                                            .lineSpacing = -10,
                                                                             .outlineWidth = 0.25f,
                                                                             .outlineColor = kInk});
     if (chance < 1) {
         box.Add("Chance")
-            .TopRight({72, 22}, {-14, -12})
-            .Text(Percent(chance), {.size = 17,
+            .TopRight({72, 26}, {-12, -10})
+            .Text(Percent(chance), {.size = 20,
                                     .bold = true,
                                     .color = {0.97f, 0.62f, 0.26f, 1},
                                     .align = Align::TopRight,
