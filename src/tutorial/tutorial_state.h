@@ -4,20 +4,13 @@
 
 #include <string>
 
+#include "tutorial/rules/tutorial_steps.h"
+
 namespace qv {
 
 struct BattleResult;
 
 namespace TutorialState {
-
-inline constexpr int STEP_ACTIVE = 1;
-inline constexpr int STEP_WELCOME = STEP_ACTIVE;
-inline constexpr int STEP_PICK_STAGE = 2;
-inline constexpr int STEP_READY_PARTY = 3;
-inline constexpr int STEP_IN_BATTLE = 4;
-inline constexpr int STEP_GOTO_STAGE2 = 50;
-inline constexpr int STEP_COMPLETE = 100;
-inline constexpr const char* FIRST_BATTLE_STAGE_ID = "1-1";
 
 // 0 without a profile.
 int Current();

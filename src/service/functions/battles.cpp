@@ -25,6 +25,7 @@
 #include "service/functions/server_clock_state.h"
 #include "service/functions/trusted_snapshot.h"
 #include "service/functions/weekly_event_scores.h"
+#include "tutorial/rules/tutorial_steps.h"
 
 namespace qv::service {
 namespace {
@@ -98,7 +99,9 @@ FunctionAnswer BeginBattle(FunctionCall& call) {
     if (open && open->IsRepeatOf(stageId, submission->heroInstanceIds, call.now)) {
         return FunctionAnswer::Result(Approval(*open, profile));
     }
-    if (!EnergyRules::TrySpend(profile, stage->energyCost, call.now)) {
+    // The tutorial's first battle is paid by no squad screen on the device, so it costs nothing here either.
+    const int energyCost = TutorialState::IsOwedFirstBattle(profile, stageId) ? 0 : stage->energyCost;
+    if (!EnergyRules::TrySpend(profile, energyCost, call.now)) {
         return Refuse(call, "not_enough_energy", "Not enough Energy");
     }
     const OpenBattle battle{.ticket = NewOpaqueId(),
@@ -106,7 +109,7 @@ FunctionAnswer BeginBattle(FunctionCall& call) {
                             .squad = submission->heroInstanceIds,
                             .partySnapshotId = PartySnapshotId(stageId, submission->heroInstanceIds),
                             .issuedMs = call.now.UnixMilliseconds(),
-                            .energySpent = stage->energyCost,
+                            .energySpent = energyCost,
                             .fightSeed = NewFightSeed()};
     SaveOpenBattle(call.store, call.playerId, battle);
     SaveFrozenFight(call.store, kStageFights, call.playerId,
@@ -193,7 +196,7 @@ FunctionAnswer Replayed(const FunctionCall& call, const OpenBattle& battle) {
 Json Expired(OpenBattle& battle, PlayerProfile& profile, DateTime now) {
     profile.energy += battle.energySpent;
     BattleResult expired{.stageId = battle.stageId,
-                         .energyRefunded = true,
+                         .energyRefunded = battle.energySpent > 0,
                          .errorCode = "ticket_expired",
                          .errorMessage = "The battle expired, so its energy was restored"};
     expired.trustedProfile = std::make_shared<TrustedProfileSnapshot>(TrustedSnapshotOf(profile, now));

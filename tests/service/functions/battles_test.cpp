@@ -14,6 +14,7 @@ class BattlesTest : public FunctionTest {
 protected:
     BattlesTest() {
         ChangeProfile([](PlayerProfile& profile) {
+            profile.tutorialComplete = true;  // the tutorial's first battle is free (below)
             for (const std::string& id : kSquad) profile.ownedHeroes.push_back({.heroId = id, .instanceId = id + "-1"});
         });
     }
@@ -129,6 +130,25 @@ TEST_F(BattlesTest, AStartAskedAgainIsTheSameBattleAndAnotherReplacesIt) {
     ASSERT_TRUE(other["success"].AsBool());
     EXPECT_NE(other["ticket"].AsString(), first["ticket"].AsString());
     EXPECT_EQ(Submit(Result(first, true)).errorCode, "invalid_ticket");
+}
+
+// The game starts the tutorial's first battle from the boot, with no squad screen to pay for it, so online as offline
+// it costs nothing; once it is won, or the tutorial is over, stage 1-1 costs what it costs.
+TEST_F(BattlesTest, TheTutorialsFirstBattleCostsNoEnergy) {
+    ChangeProfile([](PlayerProfile& profile) {
+        profile.tutorialComplete = false;
+        profile.tutorialStep = 1;
+    });
+    const int energy = Profile().energy;
+    const Json first = Begin("1-1");
+    ASSERT_TRUE(first["success"].AsBool()) << first.Dump();
+    EXPECT_EQ(first["energy"].AsInt(), energy);
+    now = now + service::kBattleTicketLifetime + TimeSpan::FromSeconds(1);
+    EXPECT_FALSE(Submit(Result(first, false)).energyRefunded);  // nothing to give back
+    EXPECT_EQ(Profile().energy, energy);
+
+    ChangeProfile([](PlayerProfile& profile) { profile.tutorialStep = 50; });
+    EXPECT_EQ(Begin("1-1")["energy"].AsInt(), energy - 4);
 }
 
 // The fight that the service plays again is the one that began: an upgrade bought meanwhile changes nothing in it.

@@ -19,6 +19,7 @@ protected:
     LimitedEventsTest() {
         now = kFriday;
         ChangeProfile([](PlayerProfile& profile) {
+            profile.tutorialComplete = true;  // so that stage 1-1 costs its energy
             for (const std::string& id : kSquad) profile.ownedHeroes.push_back({.heroId = id, .instanceId = id + "-1"});
         });
     }
