@@ -96,6 +96,24 @@ TEST_F(MapGuidance, OfflineTheEarlyRetentionFlowOffersThatUpgradeInstead) {
     Shot("gear_handoff");
 }
 
+// LATER puts the question away for the rest of the run, on the map and on the menu alike.
+TEST_F(MapGuidance, LaterOnTheMapKeepsTheUpgradeQuestionOffTheMenu) {
+    Clear(1, 2);
+    AffordAnUpgrade();
+    Open(Story(1));
+    game.Wait(2);
+    ASSERT_TRUE(Sees("POWER UP FOR STAGE 1-3"));
+    game.Run("tap LATER \n wait 1");
+    EXPECT_FALSE(Sees("POWER UP FOR STAGE 1-3"));
+    game.Run("tap @Button_Home \n wait 5");
+    EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
+    EXPECT_FALSE(Sees("POWER UP FOR STAGE 1-3"));
+    Shot("menu_after_later");
+    Open(Story(1));
+    game.Wait(3);
+    EXPECT_FALSE(Sees("POWER UP FOR STAGE 1-3"));
+}
+
 TEST_F(MapGuidance, AClearedChapterPointsAtTheNext) {
     ClearStoryThrough(2);
     Open(Story(2));
