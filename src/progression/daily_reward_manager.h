@@ -47,6 +47,8 @@ const State& Current();
 Event<>& StateRefreshCompleted();
 
 void CheckAndAdvance();
+// The tracks were last read on an earlier UTC day: a game left open past midnight reads them again.
+bool IsFromAnEarlierDay();
 Task<> CheckAndAdvanceAsync();
 Task<bool> EnsureStateResolvedAsync();
 Task<> WaitForCurrentStateRefreshAsync();

@@ -92,6 +92,29 @@ TEST_F(DailyRewardsTest, EachTrackPaysItsDayOnceAndMovesOnTheNextUtcDate) {
     });
 }
 
+// A game left open on the menu past midnight turns both tracks over and offers the new day's rewards, as a start would.
+TEST_F(DailyRewardsTest, AGameLeftOpenTurnsTheTracksOverAtTheDaysChange) {
+    Veteran();
+    Launch([&] {
+        ToTheMenu();
+        game.UntilText("7-Day Login Rewards", 5);
+        game.Tap("Claim");
+        game.UntilText("Monthly Login Rewards", 2);
+        game.Tap("Claim");
+        game.Wait(1);
+        ASSERT_EQ(Player().daily7DayLastClaimedDay, 1);
+        game.Run("clock +86400 \n wait 3");
+        game.UntilText("7-Day Login Rewards", 5);
+        EXPECT_EQ(Player().daily7DayCurrentDay, 2);
+        EXPECT_EQ(TextAt("DailyReward7DayPopup/Panel/ClaimButton/Label"), "Claim");
+        Shot("daily_7_day_after_midnight");
+        game.Tap("Claim");
+        game.UntilText("Monthly Login Rewards", 2);
+        EXPECT_EQ(Player().daily7DayLastClaimedDay, 2);
+        EXPECT_EQ(Player().daily30DayCurrentDay, 2);
+    });
+}
+
 TEST_F(DailyRewardsTest, ANewAccountWaitsItsFirstDay) {
     Launch([&] {
         Boot();

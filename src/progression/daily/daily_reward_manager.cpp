@@ -22,6 +22,7 @@ namespace {
 struct Manager {
     DailyRewardManager::State state;
     int stateRefreshGeneration = 0;
+    std::string refreshedDay;  // the UTC day of the last refresh's start; empty before the first
 };
 
 Manager& Self() {
@@ -150,10 +151,17 @@ Event<>& DailyRewardManager::StateRefreshCompleted() {
 
 void DailyRewardManager::CheckAndAdvance() { (void)CheckAndAdvanceAsync(); }
 
+bool DailyRewardManager::IsFromAnEarlierDay() {
+    const Manager& self = Self();
+    return !self.state.StateRefreshInFlight && !self.refreshedDay.empty() &&
+           self.refreshedDay != Clock::UtcNow().DayKey();
+}
+
 Task<> DailyRewardManager::CheckAndAdvanceAsync() {
     Manager& self = Self();
     RefreshContext context{.generation = ++self.stateRefreshGeneration, .services = GameServices::Instance()};
     self.state = {.StateRefreshInFlight = true};
+    self.refreshedDay = Clock::UtcNow().DayKey();
     if (context.services) {
         context.backend = context.services->Backend();
         context.profile = context.services->CurrentPlayer();
@@ -235,6 +243,7 @@ void DailyRewardManager::RecomputeFlags(const PlayerProfile* profile) { SetFlags
 void DailyRewardManager::ResetForAccountChange() {
     ++Self().stateRefreshGeneration;
     Self().state = {};
+    Self().refreshedDay.clear();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "analytics/analytics_consent_prompt.h"
 #include "app/game_services.h"
 #include "base/log.h"
+#include "base/time.h"
 #include "core/profile/player_profile.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/scene_file/templates.h"
@@ -73,6 +74,16 @@ void DailyRewardSequencePresenter::OnDisable() {
     _bound = false;
     _automaticShowRoutine.Stop();
     _automaticShowRoutine = {};
+}
+
+// A game left open past midnight turns the tracks over, as a start does, and offers the new day's rewards.
+void DailyRewardSequencePresenter::Update() {
+    const float now = Time::UnscaledNow();
+    if (now < _nextDayCheck) return;
+    _nextDayCheck = now + 1;
+    if (!_started || _manualSequenceInFlight || !DailyRewardManager::IsFromAnEarlierDay()) return;
+    _automaticRefreshResolved = false;
+    DailyRewardManager::CheckAndAdvance();
 }
 
 void DailyRewardSequencePresenter::OnStateRefreshCompleted() {

@@ -29,6 +29,7 @@ private:
     void OnEnable() override;
     void OnFirstFrame() override;
     void OnDisable() override;
+    void Update() override;
 
     void LoadTemplates();
     void Bind();
@@ -51,6 +52,7 @@ private:
     bool _manualSequenceInFlight = false;
     RoutineHandle _automaticShowRoutine;
     bool _forceShow = false;
+    float _nextDayCheck = 0;
     bool _skip30Day = false;
 };
 
