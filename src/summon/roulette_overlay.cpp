@@ -147,11 +147,11 @@ Widget RouletteController::BuildWheelItem(const Widget& itemTemplate, int index)
     if (const Widget icon = item.Find("ItemIcon")) icon->SetParent(viewport.Get());
     item.Find("PortraitViewport/ItemIcon").Shadow(Color::Hex(0x000000, 0xB8 / 255.0f), {0, -3});
     if (const Widget name = item.Find("Text")) {
-        name.Centered({158, 34}, {0, -66})
-            .Text("", {.size = 20,
+        name.Centered({158, 36}, {0, -66})
+            .Text("", {.size = 23,
                        .bold = true,
                        .font = "font/body",
-                       .minSize = 14,
+                       .minSize = 23,
                        .wrap = false,
                        .overflow = TextOverflow::Ellipsis})
             .ToFront();
@@ -268,12 +268,12 @@ void RouletteController::BuildStakeSelector() {
         button.Add("CostLabel").Place({1, 0.5f}, {88, 30}, {-62, 12}).Text("", Title(19, true, Align::Right));
         button.Add("RollsLabel")
             .Stretch({20, 47, 20, 8})
-            .Text(pulls == 1 ? "1 SUMMON" : std::to_string(pulls) + " SUMMONS", Body(15, true));
+            .Text(pulls == 1 ? "1 SUMMON" : std::to_string(pulls) + " SUMMONS", Body(kRowTextSize, true));
     }
-    TextStyle note = Body(13, true);
+    TextStyle note = Body(kRowTextSize, true);
     note.color = Color::Hex(0xF0E0AD, 0.9f);
     _orreryStakeRow.Add("IndependentPullsNote")
-        .Centered({920, 24}, {0, -64})
+        .Centered({980, 28}, {0, -66})
         .Text("INDEPENDENT HERO PULLS  <color=#DAD7EC>•  pity updates or resets after each result</color>", note);
     RefreshStakeButtons();
 }

@@ -52,7 +52,7 @@ void RouletteController::RefreshDynamic() {
     const Texts::PityTexts pity = Texts::Pity(profile.get(), static_cast<bool>(_orreryPityCountText));
     if (_pityLabel) _pityLabel.SetText(pity.label);
     if (_orreryPityCountText) _orreryPityCountText.SetText(pity.count);
-    if (_pityDetailText) _pityDetailText.SetText(pity.detail);
+    if (_pityDetailText) _pityDetailText.SetText(RouletteStyle::BreakAtBullets(pity.detail));
     SetFill(_pityFill, pity.fill, _pityFillMaxWidth, 6);
     const std::array<std::pair<Widget, Rarity>, 4> odds{{{_uncommonOddsText, Rarity::Uncommon},
                                                          {_rareOddsText, Rarity::Rare},
@@ -79,8 +79,8 @@ void RouletteController::RefreshOrreryWeeklyRosterCard() {
     }
     const Texts::RosterTexts texts = Texts::Roster(_presentedRotation, Clock::UtcNow());
     _orreryRotationNameText.SetText(texts.name);
-    _orreryRotationWeekText.SetText(texts.week);
-    _orreryRotationCountdownText.SetText(texts.countdown);
+    _orreryRotationWeekText.SetText(RouletteStyle::BreakAtBullets(texts.week));
+    _orreryRotationCountdownText.SetText(RouletteStyle::BreakAtBullets(texts.countdown));
 }
 
 void RouletteController::ApplyOrreryResponsiveLayout() {
@@ -100,19 +100,24 @@ void RouletteController::ApplyOrreryResponsiveLayout() {
     for (const Widget& panel : {_orreryInfoPanel, _orreryInfoPanelGlow})
         if (panel) panel.Place({ax, 0.49f}, panel->SizeDelta()).Scale(p);
     if (_orrerySigilChip) {
-        const float y = std::max(p * 38 + 8, H * 0.49f - p * 840 / 2 - p * 38 - 10);
-        _orrerySigilChip.Place({ax, 0}, {212, 76}, {-114 * p, y}).Scale(p);
-        if (_orreryEssenceChip) _orreryEssenceChip.Place({ax, 0}, {212, 76}, {114 * p, y}).Scale(p);
+        const float half = RouletteStyle::kChipSize.y / 2;
+        const float y = std::max(p * half + 8, H * 0.49f - p * 840 / 2 - p * half - 10);
+        _orrerySigilChip.Place({ax, 0}, RouletteStyle::kChipSize, {-114 * p, y}).Scale(p);
+        if (_orreryEssenceChip) _orreryEssenceChip.Place({ax, 0}, RouletteStyle::kChipSize, {114 * p, y}).Scale(p);
     }
     if (_orreryPityBar) {
         const float right = W - 16;
         const float left = W * 0.66f + c * OrreryVisibleWheelRadius * OrreryWheelBaseScale + 18;
         const float anchorX = Clamp01((left + right) / 2 / W);
-        const float s = std::min(p, std::max(1.0f, right - left) / 228);
-        _orreryPityBar.Place({anchorX, 0.72f}, {228, 178}).Scale(s);
+        const float s = std::min(p, std::max(1.0f, right - left) / RouletteStyle::kPityCardSize.x);
+        const float pityHalf = RouletteStyle::kPityCardSize.y / 2, rosterHalf = RouletteStyle::kRosterCardSize.y / 2;
+        // The pity card keeps below the top bar; the roster card stands under it.
+        const float pityY = std::min(H * 0.72f, H - 150 - s * pityHalf);
+        _orreryPityBar.Place({anchorX, pityY / H}, RouletteStyle::kPityCardSize).Scale(s);
         if (_orreryWeeklyRosterCard) {
-            const float anchorY = Clamp01(std::max(s * 75 + 10, H * 0.72f - s * 89 - 14 - s * 75) / H);
-            _orreryWeeklyRosterCard.Place({anchorX, anchorY}, {228, 150}).Scale(s);
+            const float anchorY =
+                Clamp01(std::max(s * rosterHalf + 10, pityY - s * pityHalf - 14 - s * rosterHalf) / H);
+            _orreryWeeklyRosterCard.Place({anchorX, anchorY}, RouletteStyle::kRosterCardSize).Scale(s);
         }
     }
     if (_orreryStakeRow) _orreryStakeRow.Place({0.66f, 0}, {1020, 136}, {0, 104 * c}).Scale(c);

@@ -31,25 +31,39 @@ TextStyle Sized(TextStyle style, float minSize, Color color = Color::Hex(0xFAF2F
     return style;
 }
 
+// A line at a readable size that takes a second row (or more) instead of shrinking.
+TextStyle TwoRows(TextStyle style, Color color, int rows = 2) {
+    style = Sized(style, style.size, color);
+    style.wrap = true;
+    style.maxLines = rows;
+    style.lineSpacing = -8;
+    return style;
+}
+
 }  // namespace
 
 void RouletteController::BuildPityBar() {
     _orreryPityBar = _orrerySafeRoot.Add("PityBar")
-                         .Place({0.9f, 0.72f}, {228, 178})
+                         .Place({0.9f, 0.72f}, kPityCardSize)
                          .Sliced(kSquareBg, Color::Hex(0x131A2F, 0xFC / 255.0f));
     _orreryPityBar.Add("GoldBorder").Stretch().Sliced(kSquareBorder, Color::Hex(0xE0B652, 0xEB / 255.0f));
-    _orreryPityBar.Add("PityHalo").Centered({208, 150}).Image(kOvalGlow, Color::Hex(0xFFB833, 0x24 / 255.0f));
-    _pityLabel = _orreryPityBar.Add("Label").Place({0.5f, 1}, {204, 30}, {0, -24}).Text("", Sized(Title(18, true), 16));
+    _orreryPityBar.Add("PityHalo")
+        .Centered(kPityCardSize - Vec2{20, 28})
+        .Image(kOvalGlow, Color::Hex(0xFFB833, 0x24 / 255.0f));
+    _pityLabel = _orreryPityBar.Add("Label")
+                     .Place({0.5f, 1}, {212, 32}, {0, -26})
+                     .Text("", Sized(Title(kCardTextSize, true), kCardTextSize));
     Effects(GoldGradient(_pityLabel), Color::Hex(0x140514, 0.92f), true);
-    _orreryPityBar.Add("PityTitleRule").Place({0.5f, 1}, {160, 2}, {0, -45}).Image(Color::Hex(0xFFC74C, 0x94 / 255.0f));
+    _orreryPityBar.Add("PityTitleRule").Place({0.5f, 1}, {160, 2}, {0, -48}).Image(Color::Hex(0xFFC74C, 0x94 / 255.0f));
     _orreryPityCountText = _orreryPityBar.Add("PityCount")
-                               .Place({0.5f, 1}, {204, 54}, {0, -73})
+                               .Place({0.5f, 1}, {204, 54}, {0, -80})
                                .Text("", Sized(Readable(36, true), 24, Color::Hex(0xFFDB61)));
     Effects(_orreryPityCountText, Color::Hex(0x140505, 0.86f), false);
-    TextStyle detail = Sized(Readable(15), 13, Color::Hex(0xFFE8A8, 0.98f));
+    TextStyle detail = Sized(Readable(kCardTextSize), kCardTextSize, Color::Hex(0xFFE8A8, 0.98f));
     detail.wrap = true;
-    detail.lineSpacing = -3;
-    _pityDetailText = _orreryPityBar.Add("Detail").Place({0.5f, 1}, {204, 44}, {0, -124}).Text("", detail);
+    detail.maxLines = 4;
+    detail.lineSpacing = -8;
+    _pityDetailText = _orreryPityBar.Add("Detail").Place({0.5f, 1}, {216, 112}, {0, -168}).Text("", detail);
     const Widget track =
         _orreryPityBar.Add("Track").Place({0.5f, 0}, {196, 12}, {0, 18}).Image(Color::Hex(0x0A0817, 0xF5 / 255.0f));
     _pityFill = Fill(track, 8, 6, RouletteReveal::RarityColor(Rarity::Legendary));
@@ -58,28 +72,28 @@ void RouletteController::BuildPityBar() {
 
 void RouletteController::BuildOrreryWeeklyRosterCard() {
     _orreryWeeklyRosterCard = _orrerySafeRoot.Add("OrreryWeeklyRosterCard")
-                                  .Place({0.88f, 0.48f}, {228, 150})
+                                  .Place({0.88f, 0.48f}, kRosterCardSize)
                                   .Sliced(kPanelFrame, Color::Hex(0xD1E6FF, 0xFA / 255.0f));
     _orreryWeeklyRosterCard.Add("RosterHalo")
-        .Centered({212, 134})
+        .Centered(kRosterCardSize - Vec2{16, 16})
         .Image(kFrameGlow, Color::Hex(0x52A3FF, 0x24 / 255.0f))
         .ToBack();
     const Widget title = _orreryWeeklyRosterCard.Add("RosterTitle")
-                             .Place({0.5f, 1}, {204, 28}, {0, -23})
-                             .Text("WEEKLY ROSTER", Sized(Readable(19, true), 13));
+                             .Place({0.5f, 1}, {212, 32}, {0, -26})
+                             .Text("WEEKLY ROSTER", Sized(Readable(kCardTextSize, true), kCardTextSize));
     Effects(GoldGradient(title), Color::Hex(0x000000, 0.82f), false);
     _orreryWeeklyRosterCard.Add("RosterRule")
-        .Place({0.5f, 1}, {160, 2}, {0, -43})
+        .Place({0.5f, 1}, {160, 2}, {0, -48})
         .Image(Color::Hex(0x70BFFF, 0x8C / 255.0f));
     _orreryRotationNameText = _orreryWeeklyRosterCard.Add("RotationName")
-                                  .Place({0.5f, 1}, {204, 28}, {0, -62})
-                                  .Text("", Sized(Readable(18), 13, Color::Hex(0xE3F0FF)));
+                                  .Place({0.5f, 1}, {216, 56}, {0, -82})
+                                  .Text("", TwoRows(Readable(kCardTextSize), Color::Hex(0xE3F0FF)));
     _orreryRotationWeekText = _orreryWeeklyRosterCard.Add("RotationWeek")
-                                  .Place({0.5f, 1}, {204, 24}, {0, -90})
-                                  .Text("", Sized(Readable(14), 10, Color::Hex(0xABC7F0)));
+                                  .Place({0.5f, 1}, {216, 56}, {0, -140})
+                                  .Text("", TwoRows(Readable(kCardTextSize), Color::Hex(0xABC7F0)));
     _orreryRotationCountdownText = _orreryWeeklyRosterCard.Add("RotationCountdown")
-                                       .Place({0.5f, 0}, {204, 30}, {0, 25})
-                                       .Text("", Sized(Readable(15), 12, Color::Hex(0xFFD961)));
+                                       .Place({0.5f, 0}, {216, 56}, {0, 40})
+                                       .Text("", TwoRows(Readable(kCardTextSize), Color::Hex(0xFFD961)));
     RefreshOrreryWeeklyRosterCard();
 }
 
@@ -224,21 +238,21 @@ Widget RouletteController::BuildOrreryFocusArrow(const Widget& parent, const std
 
 void RouletteController::BuildOrreryChips() {
     _orrerySigilChip = _orrerySafeRoot.Add("OrrerySigilChip")
-                           .Place({0.175f, 0}, {212, 76}, {-114, 52})
+                           .Place({0.175f, 0}, kChipSize, {-114, 64})
                            .Sliced(kCardGradient, Color::Hex(0x161129, 0.98f));
     _orrerySigilChip.Add("Rim").Stretch(2).Sliced(kGoldDecoRim, Color::Hex(0xF2AD4C, 0xC2 / 255.0f));
     _orrerySigilChip.Add("SigilIcon").Place({0, 0.5f}, {60, 60}, {44, 0}).Icon(kSigilIcon);
     _orrerySigilText = _orrerySigilChip.Add("SigilBalance")
-                           .Stretch({78, 7, 16, 7})
-                           .Text("", Sized(Readable(22, true, Align::Left), 12, Color::Hex(0xF2E8FF)));
+                           .Stretch({74, 6, 8, 6})
+                           .Text("", TwoRows(Readable(kCardTextSize, true, Align::Left), Color::Hex(0xF2E8FF), 3));
 
     _orreryEssenceChip = _orrerySafeRoot.Add("OrreryEssenceChip")
-                             .Place({0.175f, 0}, {212, 76}, {114, 52})
+                             .Place({0.175f, 0}, kChipSize, {114, 64})
                              .Sliced(kCardGradient, Color::Hex(0x092133, 0.98f))
                              .Button(this, &RouletteController::OpenOrreryEssenceShop);
     _orreryEssenceChip.Add("Rim").Stretch(2).Sliced(kGoldDecoRim, Color::Hex(0x66E6FF, 0xD1 / 255.0f));
     _orreryEssenceChip.Add("EssenceIcon").Place({0, 0.5f}, {52, 52}, {39, 0}).Icon(kGemIcon, Color::Hex(0xA6F2FF));
-    TextStyle essence = Sized(Readable(20, true, Align::Left), 15, kWhite);
+    TextStyle essence = Sized(Readable(kCardTextSize, true, Align::Left), kCardTextSize, kWhite);
     essence.wrap = true;
     essence.lineSpacing = -4;
     _orreryEssenceText = _orreryEssenceChip.Add("EssenceBalance").Stretch({72, 7, 8, 7}).Text("", essence);

@@ -1,5 +1,6 @@
 #include "summon/roulette_style.h"
 
+#include "base/strings.h"
 #include "engine/ui/ui.h"
 
 namespace qv::RouletteStyle {
@@ -21,6 +22,26 @@ TextStyle Readable(float size, bool bold, Align align) {
     TextStyle style = Body(size, bold, align);
     style.font = kReadableFont;
     return style;
+}
+
+std::string BreakAtBullets(std::string_view text) {
+    constexpr std::string_view kBullet = "\xE2\x80\xA2", kNoBreak = "\xC2\xA0";
+    std::vector<std::string> lines = Split(text, '\n');
+    for (std::string& line : lines) {
+        if (line.find(kBullet) == std::string::npos) continue;
+        std::string joined;
+        bool afterBullet = false;
+        for (const std::string& word : Split(line, ' ')) {
+            if (!joined.empty() || afterBullet) joined += afterBullet ? " " : kNoBreak;
+            joined += word;
+            if (word == kBullet)
+                afterBullet = true;
+            else if (!word.empty())
+                afterBullet = false;
+        }
+        line = joined;
+    }
+    return Join(lines, "\n");
 }
 
 Widget Words(const Widget& parent, const std::string& name, const std::string& text, const TextStyle& style) {

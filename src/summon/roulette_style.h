@@ -47,11 +47,22 @@ inline constexpr const char* kIgnarisPortrait = "Assets/Art/Heroes/Ignarisportra
 inline constexpr const char* kReadableFont =
     "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Fonts/Alata-Regular SDF.asset";
 
+// The cards right of the wheel and the chips under the panel. The cards shrink to the room beside the wheel, so
+// their lines run over two rows where one would have to be set too small to read in a small window.
+inline constexpr Vec2 kPityCardSize{228, 262};
+inline constexpr Vec2 kRosterCardSize{228, 258};
+inline constexpr Vec2 kChipSize{212, 100};
+// The smallest size of a line that a card or the stake row may shrink to.
+inline constexpr float kCardTextSize = 22;
+inline constexpr float kRowTextSize = 19;
+
 // Title or body text, no wrapping, in the Orrery's pale white.
 TextStyle Title(float size, bool bold = false, Align align = Align::Center);
 TextStyle Body(float size, bool bold = false, Align align = Align::Center);
 // The readable body font, for the numbers and lines that matter most.
 TextStyle Readable(float size, bool bold = false, Align align = Align::Center);
+// A card's line that runs over two rows breaks after its bullets only: "NEXT ROSTER • 5D 11H" keeps "5D 11H" together.
+std::string BreakAtBullets(std::string_view text);
 Widget Words(const Widget& parent, const std::string& name, const std::string& text, const TextStyle& style);
 // A white text with a vertical gold gradient.
 Widget GoldGradient(const Widget& text);
