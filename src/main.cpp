@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     qv::CommandLine commandLine("quorvane", qv::Device::AppVersion(),
                                 "Collect heroes, build a squad of three, and fight turn-based battles.");
     commandLine.AddDataFolder("Keep the save here instead of in your data folder", dataFolder);
-    commandLine.AddSize("The window's size", window.size);
+    qv::AddWindowSizeOption(commandLine, "The window's size", window.size);
     commandLine.AddFlag("--fullscreen", "Fill the screen", window.fullscreen);
     commandLine.AddOption("--server", "URL", "Play online against this server, now and at later starts",
                           [&](const std::string& value) { return !(server.url = value).empty(); });

@@ -2,11 +2,14 @@
 
 #include <cxxabi.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <typeinfo>
+#include <utility>
 
 namespace qv {
 namespace {
@@ -17,7 +20,30 @@ struct State {
     std::map<int, Log::Listener> listeners;
     int nextId = 1;
     bool notifying = false;
+    bool stamped = false;
 };
+
+thread_local std::string threadLabel;
+
+std::recursive_mutex& TheMutex() {
+    static std::recursive_mutex& mutex = *new std::recursive_mutex;
+    return mutex;
+}
+
+// "2026-03-01T12:00:00.250Z [label] ", or nothing when lines are not stamped.
+std::string Stamp(const State& log) {
+    if (!log.stamped) return "";
+    const auto now = std::chrono::system_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::string stamp = fmt::format("{}.{:03}Z ", text, ms % 1000);
+    if (!threadLabel.empty()) stamp += "[" + threadLabel + "] ";
+    return stamp;
+}
 
 // Never destroyed, so that logging still works while the process ends.
 State& TheLog() {
@@ -33,19 +59,32 @@ void Log::Exception(const std::exception& fault) {
 
 void Log::Write(LogLevel level, const std::string& message) {
     // The game logs from one thread; the service from many.
-    static std::recursive_mutex& mutex = *new std::recursive_mutex;
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(TheMutex());
     State& log = TheLog();
     if (level < log.minimum) return;
     if (level >= log.console) {
         constexpr const char* kLabels[] = {"info", "warning", "error", "error"};
-        std::fprintf(stderr, "%s: %s\n", kLabels[static_cast<int>(level)], message.c_str());
+        std::fprintf(stderr, "%s%s: %s\n", Stamp(log).c_str(), kLabels[static_cast<int>(level)], message.c_str());
     }
     if (log.notifying) return;
     log.notifying = true;
     for (const auto& entry : std::map(log.listeners)) RunGuarded([&] { entry.second(level, message); });
     log.notifying = false;
 }
+
+void Log::Record(std::string_view kind, const std::string& line) {
+    std::lock_guard lock(TheMutex());
+    const std::string stamp = Stamp(TheLog());
+    std::fprintf(stderr, "%s%.*s: %s\n", stamp.c_str(), static_cast<int>(kind.size()), kind.data(), line.c_str());
+}
+
+void Log::SetStamped(bool stamped) {
+    std::lock_guard lock(TheMutex());
+    TheLog().stamped = stamped;
+}
+
+Log::Label::Label(std::string label) : _previous(std::exchange(threadLabel, std::move(label))) {}
+Log::Label::~Label() { threadLabel = std::move(_previous); }
 
 void Log::WriteFormatted(LogLevel level, fmt::string_view format, fmt::format_args args) {
     if (level >= TheLog().minimum) Write(level, fmt::vformat(format, args));

@@ -31,6 +31,22 @@ public:
     }
     static void Exception(const std::exception& fault);
     static void Write(LogLevel level, const std::string& message);
+    // A line of a record that the operator keeps, such as a service's access log: printed on the standard error
+    // stream whatever the levels (with the stamp, when lines are stamped), and never passed to the listeners.
+    static void Record(std::string_view kind, const std::string& line);
+
+    // Printed lines begin with the UTC time to the millisecond and the label of the thread, when it has one.
+    static void SetStamped(bool stamped);
+    // While it lives, the lines that its thread logs carry this label, such as the id of the call being served.
+    class Label {
+    public:
+        explicit Label(std::string label);
+        ~Label();
+        Label(const Label&) = delete;
+
+    private:
+        std::string _previous;
+    };
 
     // Lines below this level are dropped altogether.
     static void SetMinimumLevel(LogLevel level);

@@ -1,17 +1,21 @@
-// quorvane-server --port N --data-dir DIR [--database postgresql://...] [--tls-cert F --tls-key F] [--bind ADDR]
-//                 [--title-data FILE] [--address-rate N] [--account-rate N]
-// Prints the port it listens on as one line of standard output (so that --port 0 tells which one it picked).
+// quorvane-server: the game's online service. `quorvane-server --help` lists its options.
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <thread>
 
+#include "base/command_line.h"
+#include "base/log.h"
 #include "service/server.h"
+#include "service/server_options.h"
 
 namespace {
 
 qv::service::Server* running = nullptr;
 
+// The first SIGTERM or SIGINT drains the service; another ends it at once.
 void StopOnSignal() {
     sigset_t signals;
     sigemptyset(&signals);
@@ -19,18 +23,43 @@ void StopOnSignal() {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::thread([signals] {
-        int signal = 0;
-        sigwait(&signals, &signal);
-        if (running) running->Stop();
+        for (int heard = 0;; ++heard) {
+            int signal = 0;
+            sigwait(&signals, &signal);
+            if (!running) continue;
+            if (heard == 0) {
+                running->Drain();
+            } else {
+                running->Stop();
+            }
+        }
     }).detach();
+}
+
+// Each connection is a descriptor: the service takes all that the system lets it have.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    qv::service::ServerSettings settings;
+    qv::CommandLine commandLine("quorvane-server", QV_VERSION, "Quorvane's online service.");
+    qv::service::AddServerOptions(commandLine, settings);
+    if (const std::optional<int> status = commandLine.Parse(argc, argv)) return *status;
+    if (const std::string missing = qv::service::MissingServerOptions(settings); !missing.empty()) {
+        return commandLine.Fail(missing);
+    }
+    RaiseDescriptorLimit();
+    qv::Log::SetStamped(true);
     try {
         StopOnSignal();
-        qv::service::Server server(qv::service::ParseServerArguments(argc, argv));
+        qv::service::Server server(settings);
         running = &server;
         std::printf("%u\n", static_cast<unsigned>(server.Port()));
         std::fflush(stdout);
@@ -38,7 +67,6 @@ int main(int argc, char** argv) {
         running = nullptr;
         return 0;
     } catch (const std::exception& fault) {
-        std::fprintf(stderr, "quorvane-server: %s\n", fault.what());
-        return 1;
+        return commandLine.Fail(fault.what());
     }
 }

@@ -12,6 +12,7 @@ namespace qv::service {
 
 struct ServerSettings {
     ListenerSettings listener;
+    bool portGiven = false;  // --port is required, 0 included
     std::string dataDir;
     std::string databaseUrl;
     SyncMode sync = SyncMode::Normal;  // SQLite's; PostgreSQL keeps its own
@@ -29,6 +30,8 @@ public:
 
     uint16_t Port() const;
     void Run();
+    // From any thread (see Listener::Drain).
+    void Drain();
     void Stop();
 
 private:
@@ -36,7 +39,8 @@ private:
     std::unique_ptr<Parts> _parts;
 };
 
-// The settings from the command line; throws std::invalid_argument with a message for the user.
-ServerSettings ParseServerArguments(int argc, char** argv);
+// Makes the folder if it is missing and writes a file in it; throws std::runtime_error, naming the folder and the
+// reason, when it cannot.
+void RequireWritableFolder(const std::string& folder);
 
 }  // namespace qv::service

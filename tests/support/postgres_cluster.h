@@ -31,11 +31,11 @@ public:
 
     // Stops the server at once, as a crash of its machine would, and starts it again on the same files.
     void Restart();
+    // The two halves of a restart, for a test that looks at what happens while the database is down.
+    void Stop();
+    void Start();
 
 private:
-    void Start();
-    void Stop();
-
     TempFolder _folder;
     std::string _binaries;
     std::string _url;

@@ -20,7 +20,8 @@ struct ServiceHttp::Connection {
     bool open = false;
 };
 
-ServiceHttp::ServiceHttp(uint16_t port) : _port(port), _connection(std::make_unique<Connection>()) {}
+ServiceHttp::ServiceHttp(uint16_t port, std::string from)
+    : _port(port), _from(std::move(from)), _connection(std::make_unique<Connection>()) {}
 ServiceHttp::~ServiceHttp() = default;
 
 ServiceReply ServiceHttp::Post(std::string_view path, const Json& body, const std::string& ticket) {
@@ -28,10 +29,23 @@ ServiceReply ServiceHttp::Post(std::string_view path, const Json& body, const st
 }
 
 ServiceReply ServiceHttp::PostText(std::string_view path, std::string body, const std::string& ticket) {
-    http::request<http::string_body> request{http::verb::post, std::string(path), 11};
+    return Send(true, path, std::move(body), ticket, {});
+}
+
+ServiceReply ServiceHttp::PostWith(std::string_view path, const Json& body, const std::string& ticket,
+                                   const Fields& fields) {
+    return Send(true, path, body.Dump(), ticket, fields);
+}
+
+ServiceReply ServiceHttp::Get(std::string_view path) { return Send(false, path, "", "", {}); }
+
+ServiceReply ServiceHttp::Send(bool post, std::string_view path, std::string body, const std::string& ticket,
+                               const Fields& fields) {
+    http::request<http::string_body> request{post ? http::verb::post : http::verb::get, std::string(path), 11};
     request.set(http::field::host, "127.0.0.1");
-    request.set(http::field::content_type, "application/json");
+    if (post) request.set(http::field::content_type, "application/json");
     if (!ticket.empty()) request.set(http::field::authorization, "Bearer " + ticket);
+    for (const auto& [name, value] : fields) request.insert(name, value);
     request.keep_alive(true);
     request.body() = std::move(body);
     request.prepare_payload();
@@ -41,7 +55,9 @@ ServiceReply ServiceHttp::PostText(std::string_view path, std::string body, cons
         beast::error_code error;
         if (!c.open) {
             c.stream.close();
-            c.stream.connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), _port), error);
+            c.stream.socket().open(net::ip::tcp::v4(), error);
+            if (!error && !_from.empty()) c.stream.socket().bind({net::ip::make_address(_from), 0}, error);
+            if (!error) c.stream.connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), _port), error);
             if (error) continue;
             c.open = true;
         }
@@ -55,7 +71,8 @@ ServiceReply ServiceHttp::PostText(std::string_view path, std::string body, cons
             continue;
         }
         if (!response.keep_alive()) c.open = false;
-        ServiceReply reply{static_cast<int>(response.result_int()), Json(), response.body()};
+        ServiceReply reply{static_cast<int>(response.result_int()), Json(), response.body(),
+                           std::string(response["X-Request-Id"])};
         reply.body = Json::Parse(reply.text).value_or(Json());
         return reply;
     }

@@ -1,8 +1,10 @@
 #include "support/service_process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +16,7 @@ namespace {
 
 constexpr int kStartLimitMs = 20'000;
 
-pid_t Spawn(const std::vector<std::string>& arguments, int outputFd, int errorFd) {
+pid_t Spawn(const std::vector<std::string>& arguments, int outputFd, int errorFd, int descriptorLimit = 0) {
     std::vector<char*> argv;
     std::string program = ServiceProcess::ProgramPath();
     argv.push_back(program.data());
@@ -24,6 +26,10 @@ pid_t Spawn(const std::vector<std::string>& arguments, int outputFd, int errorFd
     if (pid == 0) {
         if (outputFd >= 0) dup2(outputFd, STDOUT_FILENO);
         if (errorFd >= 0) dup2(errorFd, STDERR_FILENO);
+        if (descriptorLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(descriptorLimit), static_cast<rlim_t>(descriptorLimit)};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -64,8 +70,12 @@ void ServiceProcess::Start(uint16_t port) {
     arguments.insert(arguments.end(), _options.arguments.begin(), _options.arguments.end());
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
-    _pid = Spawn(arguments, pipeFds[1], -1);
+    const int errorFd = _options.errorFile.empty()
+                            ? -1
+                            : open(_options.errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    _pid = Spawn(arguments, pipeFds[1], errorFd, _options.descriptorLimit);
     close(pipeFds[1]);
+    if (errorFd >= 0) close(errorFd);
     const std::string line = ReadLine(pipeFds[0], kStartLimitMs);
     close(pipeFds[0]);
     _port = line.empty() ? 0 : static_cast<uint16_t>(std::stoi(line));
@@ -83,6 +93,23 @@ void ServiceProcess::Kill() {
     _pid = -1;
 }
 
+int ServiceProcess::Terminate() {
+    if (_pid > 0) kill(_pid, SIGTERM);
+    return AwaitEnd();
+}
+
+void ServiceProcess::Signal(int signal) {
+    if (_pid > 0) kill(_pid, signal);
+}
+
+int ServiceProcess::AwaitEnd() {
+    if (_pid <= 0) return -1;
+    int status = 0;
+    waitpid(_pid, &status, 0);
+    _pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 void ServiceProcess::Restart() {
     Kill();
     Start();
@@ -97,7 +124,7 @@ void ServiceProcess::RestartOnTheSamePort() {
 int ServiceProcess::RunToEnd(const std::vector<std::string>& arguments, std::string* output) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return -1;
-    const pid_t pid = Spawn(arguments, -1, pipeFds[1]);
+    const pid_t pid = Spawn(arguments, pipeFds[1], pipeFds[1]);
     close(pipeFds[1]);
     std::string text;
     char chunk[256];

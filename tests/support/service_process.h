@@ -15,6 +15,8 @@ public:
         std::string dataDir;
         std::string databaseUrl;             // empty: SQLite in the data folder
         std::vector<std::string> arguments;  // more options, such as {"--address-rate", "5"}
+        std::string errorFile;               // where its standard error goes (appended); empty: the test's own
+        int descriptorLimit = 0;             // its limit of open files, when not 0
     };
 
     // Starts it and waits until it listens; a failure to start fails the test and leaves Port() 0.
@@ -25,16 +27,23 @@ public:
     uint16_t Port() const { return _port; }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
     bool IsRunning() const { return _pid > 0; }
+    pid_t Pid() const { return _pid; }
 
     // As `kill -9` would: no chance to finish anything.
     void Kill();
+    // Sends SIGTERM and waits for the end; answers the exit status (-1 when a signal ended it).
+    int Terminate();
+    // Sends the signal without waiting (nothing when it is not running).
+    void Signal(int signal);
+    // Waits for an end that something else began; the same status.
+    int AwaitEnd();
     // Starts it again with the same options (and a new port).
     void Restart();
     // Starts it again where it listened, so that a game still running finds it there: a service that was down for a
     // while and is back.
     void RestartOnTheSamePort();
 
-    // Runs the program with these arguments to its end and answers its exit status; `output` gets its standard error.
+    // Runs the program with these arguments to its end and answers its exit status; `output` gets what it printed.
     static int RunToEnd(const std::vector<std::string>& arguments, std::string* output = nullptr);
     static std::string ProgramPath();
 

@@ -36,7 +36,7 @@ bool Take(const std::optional<T>& parsed, T& option) {
 
 void AddOptions(CommandLine& commandLine, Options& options) {
     commandLine.AddDataFolder("Keep the save here; without it, a new game that is thrown away", options.dataFolder);
-    commandLine.AddSize("The screen's size", options.size);
+    AddWindowSizeOption(commandLine, "The screen's size", options.size);
     commandLine.AddOption("--seed", "N", "The seed of all chance; without it, any",
                           [&](const std::string& value) { return Take(ParseInt64(value), options.seed); });
     commandLine.AddOption("--utc", "ISO-TIME", "When the run begins; without it, now",

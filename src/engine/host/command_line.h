@@ -1,40 +1,15 @@
-// A program's options, with --help and --version.
+// The options that only a program with a window takes, beside those of base/command_line.h.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 
-namespace CLI {
-class App;
-}
+#include "base/command_line.h"
 
 namespace qv {
 
 struct WindowSize;
 
-class CommandLine {
-public:
-    // Takes an option's value; false when it is malformed.
-    using Reader = std::function<bool(const std::string&)>;
-
-    CommandLine(std::string program, const std::string& version, const std::string& description);
-    ~CommandLine();
-
-    void AddOption(const std::string& name, const std::string& form, const std::string& help, Reader read);
-    void AddFlag(const std::string& name, const std::string& help, bool& value);
-    void AddDataFolder(const std::string& help, std::string& folder);
-    void AddSize(const std::string& help, WindowSize& size);
-    void SetFooter(std::string text);
-
-    // The exit status when the program should end here: after --help, --version or a mistake.
-    std::optional<int> Parse(int argc, const char* const* argv);
-    // Prints "program: message" on the error stream, and gives the exit status of a failure.
-    int Fail(const std::string& message) const;
-
-private:
-    std::unique_ptr<CLI::App> _parser;
-};
+// --size WxH
+void AddWindowSizeOption(CommandLine& commandLine, const std::string& help, WindowSize& size);
 
 }  // namespace qv

@@ -1,147 +1,97 @@
 #include "service/http/listener.h"
 
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/post.hpp>
-#include <boost/asio/signal_set.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
+#include <sys/resource.h>
 
 #include <thread>
 #include <vector>
 
-#include "base/json.h"
-#include "service/http/router.h"
-#include "service/service_error.h"
+#include "base/log.h"
+#include "service/http/http_connection.h"
+#include "service/log_throttle.h"
 
 namespace qv::service {
 
 namespace net = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
 using tcp = net::ip::tcp;
-
-struct Listener::State {
-    State(const ListenerSettings& settings, Router& router)
-        : settings(settings), router(router), io(settings.ioThreads), acceptor(io), workers(settings.workerThreads) {}
-
-    ListenerSettings settings;
-    Router& router;
-    net::io_context io;
-    tcp::acceptor acceptor;
-    std::unique_ptr<net::ssl::context> tls;
-    net::thread_pool workers;
-};
 
 namespace {
 
-using Request = http::request<http::string_body>;
-using Response = http::response<http::string_body>;
+// Descriptors kept from the connections: at least this many, or an eighth of the limit.
+constexpr size_t kMinDescriptorReserve = 64;
+// How long accepting pauses when the descriptors ran out.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+// Idle connections closed at once to win descriptors back.
+constexpr size_t kEvictedWhenOut = 16;
+constexpr auto kDrainPoll = std::chrono::milliseconds(20);
 
-std::string ErrorBody(ErrorKind kind, std::string_view message) {
-    return Json::Object({{"error", kind.name}, {"errorCode", kind.code}, {"errorMessage", message}}).Dump();
+bool OutOfDescriptors(const beast::error_code& error) {
+    return error == net::error::no_descriptors || error == net::error::no_buffer_space ||
+           error == net::error::no_memory || error.value() == ENFILE;
 }
 
-// One connection, plain or TLS. Requests on it are answered in order, one at a time.
 template <class Stream>
-class Connection : public std::enable_shared_from_this<Connection<Stream>> {
-public:
-    Connection(Listener::State& state, Stream stream, std::string address)
-        : _state(state), _stream(std::move(stream)), _address(std::move(address)) {}
-
-    void Start() {
-        if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
-            Read();
-        } else {
-            beast::get_lowest_layer(_stream).expires_after(std::chrono::seconds(30));
-            _stream.async_handshake(net::ssl::stream_base::server,
-                                    [self = this->shared_from_this()](beast::error_code error) {
-                                        if (!error) self->Read();
-                                    });
-        }
+void Open(Listener::State& state, Stream stream, const std::string& peer) {
+    const uint64_t id = state.nextConnection++;
+    auto connection = std::make_shared<HttpConnection<Stream>>(state, std::move(stream), id, peer);
+    switch (state.table.Admit(id, peer, connection)) {
+        case ConnectionTable::Admission::Admitted: return connection->Start();
+        case ConnectionTable::Admission::AddressFull: return state.metrics.CountRefusedConnection("address_full");
+        case ConnectionTable::Admission::Full: return state.metrics.CountRefusedConnection("full");
     }
+}
 
-private:
-    void Read() {
-        _parser.emplace();
-        _parser->body_limit(_state.settings.maxBodyBytes);
-        _parser->header_limit(16 * 1024);
-        beast::get_lowest_layer(_stream).expires_after(std::chrono::seconds(_state.settings.idleSeconds));
-        http::async_read(_stream, _buffer, *_parser,
-                         [self = this->shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
+void Admit(Listener::State& state, tcp::socket socket) {
+    state.metrics.CountAccepted();
+    beast::error_code ignored;
+    const std::string peer = NormalAddress(socket.remote_endpoint(ignored).address().to_string());
+    socket.set_option(tcp::no_delay(true), ignored);
+    beast::tcp_stream stream(std::move(socket));
+    if (state.tls) {
+        using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+        Open(state, TlsStream(std::move(stream), *state.tls), peer);
+    } else {
+        Open(state, std::move(stream), peer);
     }
+}
 
-    void OnRead(beast::error_code error) {
-        if (error == http::error::body_limit) {
-            return Answer(HttpAnswer{413, ErrorBody(Errors::RequestTooLarge, "The body is too large")}, false);
-        }
-        if (error == http::error::end_of_stream || error) return Close();
-        Request request = _parser->release();
-        const bool keepAlive = request.keep_alive();
-        auto self = this->shared_from_this();
-        net::post(_state.workers, [self, request = std::move(request), keepAlive] {
-            const std::string authorization(request[http::field::authorization].data(),
-                                            request[http::field::authorization].size());
-            const std::string_view target(request.target().data(), request.target().size());
-            const std::string method(request.method_string());
-            const HttpCall call{method, target.substr(0, target.find('?')), authorization, self->_address,
-                                request.body()};
-            HttpAnswer answer = self->_state.router.Handle(call);
-            net::post(self->_stream.get_executor(), [self, answer = std::move(answer), keepAlive]() mutable {
-                self->Answer(std::move(answer), keepAlive);
-            });
-        });
-    }
-
-    void Answer(HttpAnswer answer, bool keepAlive) {
-        _response = std::make_shared<Response>(static_cast<http::status>(answer.status), 11);
-        _response->set(http::field::content_type, "application/json");
-        _response->set(http::field::cache_control, "no-store");
-        _response->keep_alive(keepAlive);
-        _response->body() = std::move(answer.body);
-        _response->prepare_payload();
-        beast::get_lowest_layer(_stream).expires_after(std::chrono::seconds(30));
-        http::async_write(_stream, *_response,
-                          [self = this->shared_from_this(), keepAlive](beast::error_code error, size_t) {
-                              if (error || !keepAlive) return self->Close();
-                              self->Read();
-                          });
-    }
-
-    void Close() {
-        beast::error_code ignored;
-        beast::get_lowest_layer(_stream).socket().shutdown(tcp::socket::shutdown_send, ignored);
-    }
-
-    Listener::State& _state;
-    Stream _stream;
-    std::string _address;
-    beast::flat_buffer _buffer;
-    std::optional<http::request_parser<http::string_body>> _parser;
-    std::shared_ptr<Response> _response;
-};
+LogThrottle& OutOfDescriptorsLine() {
+    static LogThrottle& throttle = *new LogThrottle;
+    return throttle;
+}
 
 void Accept(Listener::State& state) {
     state.acceptor.async_accept(net::make_strand(state.io), [&state](beast::error_code error, tcp::socket socket) {
-        if (error == net::error::operation_aborted) return;
+        if (error == net::error::operation_aborted || state.draining) return;
         if (!error) {
-            beast::error_code ignored;
-            const std::string address = socket.remote_endpoint(ignored).address().to_string();
-            socket.set_option(tcp::no_delay(true), ignored);
-            beast::tcp_stream stream(std::move(socket));
-            if (state.tls) {
-                using TlsStream = beast::ssl_stream<beast::tcp_stream>;
-                std::make_shared<Connection<TlsStream>>(state, TlsStream(std::move(stream), *state.tls), address)
-                    ->Start();
-            } else {
-                std::make_shared<Connection<beast::tcp_stream>>(state, std::move(stream), address)->Start();
+            Admit(state, std::move(socket));
+        } else if (OutOfDescriptors(error)) {
+            // The connection stays queued; accepting at once would only fail again, as fast as it can.
+            state.metrics.CountAcceptPause();
+            if (const std::optional<int64_t> held = OutOfDescriptorsLine().Pass()) {
+                Log::Warning("[Service] Out of descriptors with {} connections open; accepting pauses{}",
+                             state.table.Open(), HeldBackNote(*held));
             }
+            state.table.CloseOldestIdle(kEvictedWhenOut);
+            state.acceptPause.expires_after(kAcceptPause);
+            state.acceptPause.async_wait([&state](beast::error_code waited) {
+                if (!waited) Accept(state);
+            });
+            return;
         }
-        Accept(state);  // also after an error such as too many open files, which passes
+        Accept(state);
     });
+}
+
+void AwaitDrain(Listener::State& state, std::chrono::steady_clock::time_point deadline) {
+    const size_t open = state.table.Open();
+    if (open == 0 || std::chrono::steady_clock::now() >= deadline) {
+        if (open > 0) Log::Warning("[Service] Stopped with {} connections still open after the drain", open);
+        Log::Record("drain", "drained");
+        state.io.stop();
+        return;
+    }
+    state.drainWait.expires_after(kDrainPoll);
+    state.drainWait.async_wait([&state, deadline](beast::error_code) { AwaitDrain(state, deadline); });
 }
 
 std::unique_ptr<net::ssl::context> MakeTls(const ListenerSettings& settings) {
@@ -159,8 +109,38 @@ std::unique_ptr<net::ssl::context> MakeTls(const ListenerSettings& settings) {
 
 }  // namespace
 
-Listener::Listener(const ListenerSettings& settings, Router& router)
-    : _state(std::make_unique<State>(settings, router)) {
+std::optional<Malformed> ParseRefusal(beast::error_code error) {
+    if (error == http::error::body_limit) return Malformed{Errors::RequestTooLarge, "The body is too large"};
+    if (error == http::error::header_limit) {
+        return Malformed{{"InvalidParams", 1000, 431}, "The request line and header fields are too large"};
+    }
+    if (error == http::error::bad_version) return kUnsupportedVersion;
+    const beast::error_code malformed = http::error::bad_line_ending;
+    const bool isMalformed = error.category() == malformed.category() &&
+                             error.value() >= static_cast<int>(http::error::bad_line_ending) &&
+                             error.value() <= static_cast<int>(http::error::bad_obs_fold);
+    if (isMalformed) return Malformed{Errors::InvalidParams, "The request is not well-formed HTTP"};
+    return std::nullopt;
+}
+
+std::string NextCallId(Listener::State& state) { return fmt::format("{:06x}", state.nextCall++); }
+
+void RecordAccess(std::string_view address, std::string_view method, std::string_view path, const HttpAnswer& answer,
+                  double seconds) {
+    Log::Record("access", fmt::format("{} {} {} {} {:.1f}ms {}", address, method, path, answer.status, seconds * 1000,
+                                      answer.playerId.empty() ? "-" : answer.playerId));
+}
+
+size_t ConnectionCapacity() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1 << 20;
+    const size_t descriptors = limit.rlim_cur;
+    const size_t reserve = std::max(kMinDescriptorReserve, descriptors / 8);
+    return descriptors > reserve * 2 ? descriptors - reserve : descriptors / 2;
+}
+
+Listener::Listener(const ListenerSettings& settings, Router& router, ServiceMetrics& metrics)
+    : _state(std::make_unique<State>(settings, router, metrics)) {
     beast::error_code error;
     const net::ip::address address = net::ip::make_address(settings.bindAddress, error);
     if (error) throw std::runtime_error("not an address to listen on: " + settings.bindAddress);
@@ -175,12 +155,18 @@ Listener::Listener(const ListenerSettings& settings, Router& router)
     _state->acceptor.bind(endpoint, error);
     if (error) throw std::runtime_error("cannot listen on " + settings.bindAddress + ": " + error.message());
     _state->acceptor.listen(net::socket_base::max_listen_connections);
+    State& state = *_state;
+    metrics.SetConnectionSource([&state] {
+        return ConnectionFigures{state.table.Open(), state.table.Idle(), state.table.Capacity(), state.table.Evicted(),
+                                 state.draining.load()};
+    });
     Accept(*_state);
 }
 
 Listener::~Listener() {
     Stop();
     _state->workers.join();
+    _state->metrics.SetConnectionSource(nullptr);
 }
 
 uint16_t Listener::Port() const { return _state->acceptor.local_endpoint().port(); }
@@ -190,6 +176,18 @@ void Listener::Run() {
     for (int i = 1; i < _state->settings.ioThreads; ++i) threads.emplace_back([this] { _state->io.run(); });
     _state->io.run();
     for (std::thread& thread : threads) thread.join();
+}
+
+void Listener::Drain() {
+    net::post(_state->io, [&state = *_state] {
+        if (state.draining.exchange(true)) return;
+        Log::Record("drain", fmt::format("draining {} connections, {} idle", state.table.Open(), state.table.Idle()));
+        beast::error_code ignored;
+        state.acceptor.close(ignored);
+        state.acceptPause.cancel();
+        state.table.CloseIdle();
+        AwaitDrain(state, std::chrono::steady_clock::now() + std::chrono::seconds(state.settings.drainSeconds));
+    });
 }
 
 void Listener::Stop() { _state->io.stop(); }

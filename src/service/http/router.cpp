@@ -3,8 +3,10 @@
 #include "base/log.h"
 #include "service/accounts/account_operations.h"
 #include "service/data/data_operations.h"
+#include "service/functions/function.h"
 #include "service/functions/run_function.h"
 #include "service/http/json_body.h"
+#include "service/http/service_metrics.h"
 #include "service/http/session_keeper.h"
 #include "service/service_clock.h"
 #include "service/service_error.h"
@@ -16,6 +18,8 @@ namespace qv::service {
 namespace {
 
 constexpr std::string_view kFunctionsPath = "/v1/functions/";
+constexpr std::string_view kHealthPath = "/healthz";
+constexpr std::string_view kMetricsPath = "/metrics";
 constexpr size_t kMaxFunctionNameLength = 64;
 
 enum class Access { SignIn, SignedIn };
@@ -43,9 +47,21 @@ constexpr Route kRoutes[] = {
     {"/v1/time", Access::SignedIn, GetTime},
 };
 
-HttpAnswer Refusal(ErrorKind kind, std::string_view message) {
-    return {kind.status,
-            Json::Object({{"error", kind.name}, {"errorCode", kind.code}, {"errorMessage", message}}).Dump()};
+HttpAnswer Refused(HttpAnswer answer, ErrorKind kind, std::string_view message) {
+    answer.status = kind.status;
+    answer.body = Json::Object({{"error", kind.name}, {"errorCode", kind.code}, {"errorMessage", message}}).Dump();
+    answer.contentType = "application/json";
+    answer.error = kind.name;
+    return answer;
+}
+
+// The label of a path among the metrics: itself when it names an operation or a function, so that the labels stay a
+// set that no caller can grow.
+std::string RouteLabel(std::string_view path, const Route* route) {
+    if (route) return std::string(route->path);
+    if (!path.starts_with(kFunctionsPath)) return "unknown";
+    return FunctionRegistry::Get().Find(path.substr(kFunctionsPath.size())) ? std::string(path)
+                                                                            : "/v1/functions/unknown";
 }
 
 const Route* FindRoute(std::string_view path) {
@@ -74,29 +90,44 @@ Json RunNamedFunction(OperationCall& call, std::string_view name) {
 }  // namespace
 
 HttpAnswer Router::Handle(const HttpCall& call) {
+    HttpAnswer answer;  // the route and the player, as far as the call got
     try {
-        return Dispatch(call);
+        return Dispatch(call, answer);
     } catch (const ServiceFailure& failure) {
-        return Refusal(failure.kind, failure.what());
+        return Refused(std::move(answer), failure.kind, failure.what());
     } catch (const StoreError& fault) {
-        Log::Error("[Service] {} failed in the store: {}", call.path, fault.what());
-        return Refusal(Errors::ServiceUnavailable, "The service could not finish the request; try again");
+        _metrics.CountStoreFailure();
+        if (const std::optional<int64_t> held = _storeFaults.Pass()) {
+            Log::Error("[Service] {} failed in the store: {}{}", call.path, fault.what(), HeldBackNote(*held));
+        }
+        return Refused(std::move(answer), Errors::ServiceUnavailable,
+                       "The service could not finish the request; try again");
     } catch (const std::exception& fault) {
-        Log::Error("[Service] {} failed: {}", call.path, fault.what());
-        return Refusal({"ServiceUnavailable", 1123, 500}, "The service failed; try again");
+        if (const std::optional<int64_t> held = _faults.Pass()) {
+            Log::Error("[Service] {} failed: {}{}", call.path, fault.what(), HeldBackNote(*held));
+        }
+        return Refused(std::move(answer), {"ServiceUnavailable", 1123, 500}, "The service failed; try again");
     }
 }
 
-HttpAnswer Router::Dispatch(const HttpCall& call) {
+HttpAnswer Router::Dispatch(const HttpCall& call, HttpAnswer& answer) {
+    const std::string address(call.address);
+    if (!_limiter.Allow("a:" + address, _limits.perAddress)) {
+        throw ServiceFailure(Errors::RateLimited, "Too many requests from this address");
+    }
+    if (call.path == kHealthPath || call.path == kMetricsPath) {
+        answer.route = std::string(call.path);
+        if (call.method != "GET") throw ServiceFailure({"InvalidParams", 1000, 405}, "It is read with GET");
+        return Operate(call.path);
+    }
     const bool isFunction = call.path.starts_with(kFunctionsPath);
     const Route* route = isFunction ? nullptr : FindRoute(call.path);
+    answer.route = RouteLabel(call.path, route);
     if (!isFunction && !route) throw ServiceFailure(Errors::NotFound, "No such operation");
     if (call.method != "POST") throw ServiceFailure({"InvalidParams", 1000, 405}, "Operations are POSTed");
 
-    const std::string address(call.address);
     const bool signIn = route && route->access == Access::SignIn;
-    if (!_limiter.Allow("a:" + address, _limits.perAddress) ||
-        (signIn && !_limiter.Allow("s:" + address, _limits.signInsPerAddress))) {
+    if (signIn && !_limiter.Allow("s:" + address, _limits.signInsPerAddress)) {
         throw ServiceFailure(Errors::RateLimited, "Too many requests from this address");
     }
     const Json body = ParseBody(call.body);
@@ -104,15 +135,47 @@ HttpAnswer Router::Dispatch(const HttpCall& call) {
     std::string playerId;
     if (!signIn) {
         playerId = _service.sessions.PlayerOf(call.authorization, now);
+        answer.playerId = playerId;
         if (!_limiter.Allow("p:" + playerId, _limits.perAccount)) {
             throw ServiceFailure(Errors::RateLimited, "Too many requests from this account");
         }
     }
     OperationCall operation{_service, playerId, body, now};
-    Json answer =
+    Json result =
         isFunction ? RunNamedFunction(operation, call.path.substr(kFunctionsPath.size())) : route->run(operation);
     if (isFunction && call.path.substr(kFunctionsPath.size()) == "DeleteMyAccount") _service.sessions.Forget(playerId);
-    return {200, answer.Dump()};
+    if (signIn && result["PlayFabId"].IsString()) answer.playerId = result["PlayFabId"].AsString();
+    answer.body = result.Dump();
+    return std::move(answer);
+}
+
+HttpAnswer Router::Operate(std::string_view path) {
+    const bool storeUp = StoreAnswers();
+    HttpAnswer answer;
+    answer.route = std::string(path);
+    if (path == kMetricsPath) {
+        answer.body = _metrics.Render(storeUp);
+        answer.contentType = "text/plain; version=0.0.4; charset=utf-8";
+        return answer;
+    }
+    if (!storeUp) return Refused(std::move(answer), Errors::ServiceUnavailable, "The store does not answer");
+    answer.body = Json::Object({{"status", "ok"}}).Dump();
+    return answer;
+}
+
+// A read of one row, which needs the database to answer.
+bool Router::StoreAnswers() {
+    try {
+        const std::unique_ptr<Transaction> read = _service.store.BeginRead();
+        read->FindAccount("");
+        read->Commit();
+        return true;
+    } catch (const std::exception& fault) {
+        if (const std::optional<int64_t> held = _storeFaults.Pass()) {
+            Log::Error("[Service] The store does not answer: {}{}", fault.what(), HeldBackNote(*held));
+        }
+        return false;
+    }
 }
 
 }  // namespace qv::service

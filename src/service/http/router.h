@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "service/http/rate_limiter.h"
+#include "service/log_throttle.h"
 #include "service/operation.h"
 
 namespace qv::service {
@@ -13,13 +14,19 @@ struct HttpCall {
     std::string_view method;
     std::string_view path;
     std::string_view authorization;
-    std::string_view address;  // the caller's, for the limits
+    std::string_view address;  // the caller's (behind a trusted proxy, the client's), for the limits
     std::string_view body;
 };
 
 struct HttpAnswer {
     int status = 200;
     std::string body;
+    std::string contentType = "application/json";
+    // For the access log and the metrics: the route's label (a known path or "unknown"), the error's name when it
+    // failed, and the player who called or signed in.
+    std::string route = "unknown";
+    std::string_view error;
+    std::string playerId;
 };
 
 struct RateLimits {
@@ -28,19 +35,28 @@ struct RateLimits {
     RateLimit perAccount{50, 100};
 };
 
+class ServiceMetrics;
+
 class Router {
 public:
-    Router(ServiceParts& service, RateLimits limits) : _service(service), _limits(limits) {}
+    Router(ServiceParts& service, RateLimits limits, ServiceMetrics& metrics)
+        : _service(service), _limits(limits), _metrics(metrics) {}
 
     // Never throws: every failure is an error record with its status.
     HttpAnswer Handle(const HttpCall& call);
 
 private:
-    HttpAnswer Dispatch(const HttpCall& call);
+    HttpAnswer Dispatch(const HttpCall& call, HttpAnswer& answer);
+    // GET /healthz and GET /metrics, for the operator.
+    HttpAnswer Operate(std::string_view path);
+    bool StoreAnswers();
 
     ServiceParts& _service;
     RateLimits _limits;
+    ServiceMetrics& _metrics;
     RateLimiter _limiter;
+    LogThrottle _storeFaults;
+    LogThrottle _faults;
 };
 
 }  // namespace qv::service

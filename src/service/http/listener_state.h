@@ -1,0 +1,49 @@
+// What the listener's connections share: the settings, the router, the table of connections, the metrics and the
+// threads. Only the listener's own files include it.
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <atomic>
+
+#include "service/http/connection_table.h"
+#include "service/http/listener.h"
+#include "service/http/trusted_proxies.h"
+
+namespace qv::service {
+
+struct Listener::State {
+    State(const ListenerSettings& settings, Router& router, ServiceMetrics& metrics)
+        : settings(settings),
+          router(router),
+          metrics(metrics),
+          proxies(settings.trustedProxies),
+          table(ConnectionCapacity(), settings.connectionsPerAddress, proxies.Addresses()),
+          io(settings.ioThreads),
+          acceptor(io),
+          acceptPause(io),
+          drainWait(io),
+          workers(settings.workerThreads) {}
+
+    ListenerSettings settings;
+    Router& router;
+    ServiceMetrics& metrics;
+    TrustedProxies proxies;
+    // Before the threads, which end first: a connection that they drop leaves the table.
+    ConnectionTable table;
+    std::atomic<bool> draining = false;
+    std::atomic<uint64_t> nextConnection = 1;
+    std::atomic<uint64_t> nextCall = 1;
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor acceptor;
+    boost::asio::steady_timer acceptPause;
+    boost::asio::steady_timer drainWait;
+    std::unique_ptr<boost::asio::ssl::context> tls;
+    boost::asio::thread_pool workers;
+};
+
+}  // namespace qv::service

@@ -1,0 +1,108 @@
+#include "service/http/service_metrics.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace qv::service {
+
+namespace {
+
+// A label's value as Prometheus reads it: backslash, quote and line feed escaped.
+std::string LabelValue(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '\\' || c == '"') escaped += '\\';
+        if (c == '\n') {
+            escaped += "\\n";
+            continue;
+        }
+        escaped += c;
+    }
+    return escaped;
+}
+
+void Head(std::string& out, std::string_view name, std::string_view type, std::string_view help) {
+    fmt::format_to(std::back_inserter(out), "# HELP {} {}\n# TYPE {} {}\n", name, help, name, type);
+}
+
+template <class Number>
+void Single(std::string& out, std::string_view name, std::string_view type, std::string_view help, Number value) {
+    Head(out, name, type, help);
+    fmt::format_to(std::back_inserter(out), "{} {}\n", name, value);
+}
+
+}  // namespace
+
+void ServiceMetrics::CountCall(std::string_view route, int status, std::string_view error, double seconds) {
+    const size_t bucket = static_cast<size_t>(std::ranges::lower_bound(kBuckets, seconds) - kBuckets.begin());
+    std::lock_guard lock(_mutex);
+    ++_calls[{std::string(route), status}];
+    RouteFigures& figures = _routes[std::string(route)];
+    ++figures.count;
+    figures.seconds += seconds;
+    if (!error.empty()) ++_refusals[std::string(error)];
+    ++_latency[bucket];
+    _latencySum += seconds;
+    ++_latencyCount;
+}
+
+void ServiceMetrics::CountRefusedConnection(std::string_view reason) {
+    std::lock_guard lock(_mutex);
+    ++_refusedConnections[std::string(reason)];
+}
+
+void ServiceMetrics::SetConnectionSource(std::function<ConnectionFigures()> source) {
+    std::lock_guard lock(_mutex);
+    _connections = std::move(source);
+}
+
+std::string ServiceMetrics::Render(bool storeUp) const {
+    std::string out;
+    auto add = std::back_inserter(out);
+    std::lock_guard lock(_mutex);
+    Head(out, "quorvane_calls_total", "counter", "Calls answered, by route and status.");
+    for (const auto& [key, count] : _calls) {
+        fmt::format_to(add, "quorvane_calls_total{{route=\"{}\",status=\"{}\"}} {}\n", LabelValue(key.first),
+                       key.second, count);
+    }
+    Head(out, "quorvane_refusals_total", "counter", "Calls answered with an error, by the error's name.");
+    for (const auto& [error, count] : _refusals) {
+        fmt::format_to(add, "quorvane_refusals_total{{error=\"{}\"}} {}\n", LabelValue(error), count);
+    }
+    Head(out, "quorvane_call_seconds", "histogram", "Time from a request's arrival to its answer.");
+    uint64_t cumulative = 0;
+    for (size_t i = 0; i < kBuckets.size(); ++i) {
+        cumulative += _latency[i];
+        fmt::format_to(add, "quorvane_call_seconds_bucket{{le=\"{}\"}} {}\n", kBuckets[i], cumulative);
+    }
+    fmt::format_to(add, "quorvane_call_seconds_bucket{{le=\"+Inf\"}} {}\n", _latencyCount);
+    fmt::format_to(add, "quorvane_call_seconds_sum {}\nquorvane_call_seconds_count {}\n", _latencySum, _latencyCount);
+    Head(out, "quorvane_route_seconds_total", "counter", "Time spent answering, by route.");
+    for (const auto& [route, figures] : _routes) {
+        fmt::format_to(add, "quorvane_route_seconds_total{{route=\"{}\"}} {}\n", LabelValue(route), figures.seconds);
+    }
+    Single(out, "quorvane_calls_in_flight", "gauge", "Calls read and not yet answered.", _inFlight.load());
+
+    const ConnectionFigures connections = _connections ? _connections() : ConnectionFigures{};
+    Single(out, "quorvane_connections_open", "gauge", "Open connections.", connections.open);
+    Single(out, "quorvane_connections_idle", "gauge", "Open connections waiting for a request.", connections.idle);
+    Single(out, "quorvane_connections_capacity", "gauge", "Connections that the descriptors allow.",
+           connections.capacity);
+    Single(out, "quorvane_connections_accepted_total", "counter", "Connections accepted.", _accepted.load());
+    Single(out, "quorvane_connections_evicted_total", "counter", "Idle connections closed to make room.",
+           connections.evicted);
+    Head(out, "quorvane_connections_refused_total", "counter", "Connections closed as they arrived, by reason.");
+    for (const auto& [reason, count] : _refusedConnections) {
+        fmt::format_to(add, "quorvane_connections_refused_total{{reason=\"{}\"}} {}\n", LabelValue(reason), count);
+    }
+    Single(out, "quorvane_accept_pauses_total", "counter", "Pauses of accepting for want of descriptors.",
+           _acceptPauses.load());
+    Single(out, "quorvane_draining", "gauge", "1 while the service drains to stop.", connections.draining ? 1 : 0);
+    Single(out, "quorvane_store_up", "gauge", "1 when the store answered this scrape.", storeUp ? 1 : 0);
+    Single(out, "quorvane_store_failures_total", "counter", "Calls that failed in the store.", _storeFailures.load());
+    return out;
+}
+
+}  // namespace qv::service

@@ -1,0 +1,67 @@
+// What the service counts for its operator, served by GET /metrics in Prometheus's text format: the calls by route
+// and status, their refusals and latencies, the connections, and the store's state.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace qv::service {
+
+struct ConnectionFigures {
+    size_t open = 0;
+    size_t idle = 0;
+    size_t capacity = 0;
+    uint64_t evicted = 0;  // idle connections closed to make room
+    bool draining = false;
+};
+
+class ServiceMetrics {
+public:
+    // `route` is a label of a bounded set (a known path, or "unknown"); `error` the failure's name, empty for a
+    // success.
+    void CountCall(std::string_view route, int status, std::string_view error, double seconds);
+    void CountAccepted() { ++_accepted; }
+    // "address_full", "full": connections closed as they arrived.
+    void CountRefusedConnection(std::string_view reason);
+    // The listener ran out of descriptors and paused its accepting.
+    void CountAcceptPause() { ++_acceptPauses; }
+    void CountStoreFailure() { ++_storeFailures; }
+    void CallStarted() { ++_inFlight; }
+    void CallEnded() { --_inFlight; }
+
+    // The listener's figures, read at each rendering.
+    void SetConnectionSource(std::function<ConnectionFigures()> source);
+    std::string Render(bool storeUp) const;
+
+private:
+    static constexpr std::array<double, 13> kBuckets = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1,
+                                                        0.25,  0.5,    1,     2.5,  5,     10};
+    struct RouteFigures {
+        uint64_t count = 0;
+        double seconds = 0;
+    };
+
+    mutable std::mutex _mutex;
+    std::map<std::pair<std::string, int>, uint64_t> _calls;
+    std::map<std::string, RouteFigures> _routes;
+    std::map<std::string, uint64_t> _refusals;
+    std::map<std::string, uint64_t> _refusedConnections;
+    std::array<uint64_t, kBuckets.size() + 1> _latency{};
+    double _latencySum = 0;
+    uint64_t _latencyCount = 0;
+    std::function<ConnectionFigures()> _connections;
+
+    std::atomic<uint64_t> _accepted = 0;
+    std::atomic<uint64_t> _acceptPauses = 0;
+    std::atomic<uint64_t> _storeFailures = 0;
+    std::atomic<int64_t> _inFlight = 0;
+};
+
+}  // namespace qv::service

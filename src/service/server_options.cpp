@@ -1,0 +1,119 @@
+#include "service/server_options.h"
+
+#include "base/strings.h"
+
+namespace qv::service {
+
+namespace {
+
+constexpr const char* kFooter =
+    R"(It prints the port that it listens on as one line of standard output. SIGTERM or SIGINT drains it: it stops
+accepting, closes the connections that wait for a request, answers every call that arrived and ends within
+--drain-seconds; a second signal ends it at once. Every log line begins with the UTC time and the id of the call
+that logged it, and each call adds a line "access: ADDRESS METHOD PATH STATUS MSms PLAYER" to the standard error
+stream. GET /healthz answers 200 while the store answers and 503 when it does not; GET /metrics gives the figures
+in Prometheus's text format.)";
+
+template <class Number>
+CommandLine::Reader Whole(Number& target, int64_t least, int64_t most) {
+    return [&target, least, most](const std::string& value) {
+        const std::optional<int64_t> number = ParseInt64(value);
+        if (!number || *number < least || *number > most) return false;
+        target = static_cast<Number>(*number);
+        return true;
+    };
+}
+
+CommandLine::Reader Text(std::string& target) {
+    return [&target](const std::string& value) {
+        target = value;
+        return !value.empty();
+    };
+}
+
+CommandLine::Reader Rate(const std::function<void(double)>& take) {
+    return [take](const std::string& value) {
+        const std::optional<double> rate = ParseDouble(value);
+        if (!rate || *rate < 0) return false;
+        take(*rate);
+        return true;
+    };
+}
+
+void AddStoreOptions(CommandLine& commandLine, ServerSettings& settings) {
+    commandLine.AddDataFolder("Where the service keeps its database (without --database) and its mail outbox",
+                              settings.dataDir);
+    commandLine.AddOption("--database", "URL", "A postgresql:// address; without it, SQLite in the data folder",
+                          Text(settings.databaseUrl));
+    commandLine.AddOption("--sync", "normal|full", "When a commit counts as durable on SQLite (normal unless set)",
+                          [&settings](const std::string& value) {
+                              if (value != "normal" && value != "full") return false;
+                              settings.sync = value == "full" ? SyncMode::Full : SyncMode::Normal;
+                              return true;
+                          });
+}
+
+void AddListenerOptions(CommandLine& commandLine, ServerSettings& settings) {
+    ListenerSettings& listener = settings.listener;
+    commandLine.AddOption("--port", "N", "The port to listen on, 0 to pick a free one",
+                          [&settings, port = Whole(listener.port, 0, 65535)](const std::string& value) {
+                              return (settings.portGiven = port(value));
+                          });
+    commandLine.AddOption("--bind", "ADDR", "The address to listen on (127.0.0.1 unless set)",
+                          Text(listener.bindAddress));
+    commandLine.AddOption("--tls-cert", "FILE", "A PEM certificate chain: speak HTTPS only",
+                          Text(listener.tlsCertificate));
+    commandLine.AddOption("--tls-key", "FILE", "The PEM key of the certificate", Text(listener.tlsKey));
+    commandLine.AddList("--trusted-proxy", "ADDR",
+                        "Take the caller's address from X-Forwarded-For on calls from these proxies only",
+                        [&listener](const std::string& value) {
+                            listener.trustedProxies.push_back(value);
+                            return true;
+                        });
+    commandLine.AddOption("--connections-per-address", "N",
+                          "Connections open at once from one address (256 unless set); 0 lifts the cap",
+                          Whole(listener.connectionsPerAddress, 0, 1 << 20));
+    commandLine.AddOption("--drain-seconds", "N", "How long a drain waits for the calls in flight (10 unless set)",
+                          Whole(listener.drainSeconds, 0, 3600));
+}
+
+void AddLimitOptions(CommandLine& commandLine, ServerSettings& settings) {
+    commandLine.AddOption("--address-rate", "N",
+                          "Calls a second from one address (2000 unless set); 0 turns every limit of an address off, "
+                          "for a load test on loopback",
+                          Rate([&settings](double rate) {
+                              settings.limits.perAddress = {rate, rate * 2};
+                              if (rate > 0) return;
+                              settings.limits.signInsPerAddress = RateLimit{};
+                              settings.listener.connectionsPerAddress = 0;
+                          }));
+    commandLine.AddOption("--account-rate", "N",
+                          "Calls a second from one account (50 unless set); 0 turns it off, for a game on virtual time",
+                          Rate([&settings](double rate) { settings.limits.perAccount = {rate, rate * 2}; }));
+}
+
+void AddTestOptions(CommandLine& commandLine, ServerSettings& settings) {
+    commandLine.AddOption("--title-data", "FILE", "The title data to serve; without it, the one among the assets",
+                          Text(settings.titleDataPath));
+    commandLine.AddOption("--clock-file", "FILE", "Read the time from this file at each request (for tests)",
+                          Text(settings.clockFile));
+    commandLine.AddOption("--clock-offset", "SECONDS", "Add this many seconds to the system's clock (for tests)",
+                          Whole(settings.clockOffsetSeconds, -(int64_t{1} << 40), int64_t{1} << 40));
+}
+
+}  // namespace
+
+void AddServerOptions(CommandLine& commandLine, ServerSettings& settings) {
+    AddListenerOptions(commandLine, settings);
+    AddStoreOptions(commandLine, settings);
+    AddLimitOptions(commandLine, settings);
+    AddTestOptions(commandLine, settings);
+    commandLine.SetFooter(kFooter);
+}
+
+std::string MissingServerOptions(const ServerSettings& settings) {
+    if (!settings.portGiven || settings.dataDir.empty()) return "--port and --data-dir are required (see --help)";
+    return "";
+}
+
+}  // namespace qv::service
