@@ -116,6 +116,15 @@ TEST_F(PostgresStoreTest, OutlivesARestartOfTheDatabase) {
     EXPECT_EQ(second->BeginRead()->LoadProfile("P1")->progressionRevision, 2);
 }
 
+TEST_F(PostgresStoreTest, NoTransactionFailsForThePooledConnectionsThatARestartKilled) {
+    {
+        std::vector<std::unique_ptr<Transaction>> held;
+        for (int i = 0; i < 4; ++i) held.push_back(first->BeginRead());
+    }
+    cluster.Restart();
+    for (int i = 0; i < 4; ++i) EXPECT_NO_THROW(first->BeginRead()->FindAccount("P1")) << "transaction " << i;
+}
+
 TEST_F(PostgresStoreTest, ServicesStartingTogetherOnAnEmptyDatabaseBothGetTheirTables) {
     const std::string url = cluster.CreateDatabase("fresh");
     std::vector<std::future<std::unique_ptr<Store>>> starting;

@@ -59,7 +59,9 @@ public:
     }
 
 private:
-    // A pooled connection that the database dropped (a restart of PostgreSQL) fails at BEGIN, and a new one is tried.
+    // A pooled connection that the database dropped (a restart of PostgreSQL) fails at BEGIN, and the transaction is
+    // tried once more on a new one. The other idle connections date from before the same restart, so they go too:
+    // each would only fail its own transaction's first attempt.
     std::unique_ptr<PostgresQueries> Start(bool writable, postgres::Sql begin) {
         for (int attempt = 0;; ++attempt) {
             std::unique_ptr<Connection> connection = Take();
@@ -68,6 +70,7 @@ private:
             } catch (const PostgresError& error) {
                 Return(std::move(connection), false);
                 if (!error.connectionLost || attempt > 0) throw StoreError(error.what());
+                ForgetIdle();
                 continue;
             }
             return std::make_unique<PostgresQueries>(
@@ -93,6 +96,16 @@ private:
             Return(nullptr, false);
             throw;
         }
+    }
+
+    void ForgetIdle() {
+        std::vector<std::unique_ptr<Connection>> idle;
+        {
+            std::lock_guard lock(_mutex);
+            idle.swap(_idle);
+            _open -= idle.size();
+        }
+        _returned.notify_all();
     }
 
     void Return(std::unique_ptr<Connection> connection, bool reusable) {
