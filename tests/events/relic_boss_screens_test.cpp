@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "campaign/stage_map_fixture.h"
-#include "engine/host/window.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/image.h"
 #include "events/boss/boss_context.h"
@@ -51,15 +50,7 @@ TEST_F(RelicBossScreens, TheMainMenuLeadsToTheRosterWhoseLockedBossesSayTheirLev
     // Behind the boss stands its own lair, a landscape, and not an upright chapter card with another boss on it.
     const Vec2 lair = Scenes::Find("PaintedEnvironment")->GetComponent<Image>()->GetSprite().Size();
     EXPECT_GT(lair.x, 1.5f * lair.y);
-    for (const WindowSize size : {WindowSize{1280, 720}, {1024, 768}}) {
-        game.Resize(size);
-        game.Wait(0.2);
-        EXPECT_TRUE(TextsAtLeast(size.width == 1280 ? 11 : 10)) << size.width;
-        EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)"))) << size.width;
-        Shot(fmt::format("bosses_roster_{}x{}", size.width, size.height));
-    }
-    game.Resize({1920, 1080});
-    game.Wait(0.2);
+    ExpectReadableInSmallWindows("bosses_roster");
 
     game.Tap("@BossCard_Demon02");
     game.Wait(0.5);

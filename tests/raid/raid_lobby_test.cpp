@@ -112,18 +112,16 @@ TEST_F(RaidLobbyTest, TheLobbyReachedFromTheModesReadsAtEverySize) {
     EXPECT_TRUE(Sees("GUILD RAID"));
     const Rect name = Scenes::Find("BossName")->WorldRect();
     EXPECT_TRUE(Scenes::Find("Header/HeaderPanel")->WorldRect().Contains({name.x + 1, name.y + 1}));
+    ExpectReadableInSmallWindows("raid_lobby");
     for (const WindowSize size : {WindowSize{1280, 720}, {1024, 768}}) {
         game.Resize(size);
         game.Wait(0.3);
-        EXPECT_TRUE(TextsAtLeast(size.width == 1280 ? 11 : 10));
-        EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)")));
         const Rect screen{0, 0, static_cast<float>(size.width), static_cast<float>(size.height)};
         for (const char* part : {"RightColumn", "HeaderPanel", "HpFrame"}) {
             const Rect rect = Scenes::Find(part)->WorldRect();
             EXPECT_EQ(rect.Intersection(screen).width * rect.Intersection(screen).height, rect.width * rect.height)
                 << part << " at " << size.width;
         }
-        Shot(fmt::format("raid_lobby_{}x{}", size.width, size.height));
     }
     game.Tap("BACK");
     game.UntilScene("QV_GameModes_Pro", 5);

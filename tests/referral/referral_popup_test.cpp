@@ -56,17 +56,7 @@ protected:
         Press("Invite");
         game.Wait(0.5);
     }
-    void ShotAtBothSizes(const std::string& name) {
-        for (const WindowSize size : {WindowSize{1280, 720}, {1024, 768}}) {
-            game.Resize(size);
-            game.Wait(0.2);
-            Shot(fmt::format("{}_{}x{}", name, size.width, size.height));
-            EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)"))) << name;
-            EXPECT_TRUE(TextsAtLeast(size.width == 1280 ? 11 : 10)) << name;
-        }
-        game.Resize({1920, 1080});
-        game.Wait(0.2);
-    }
+    void ShotAtBothSizes(const std::string& name) { ExpectReadableInSmallWindows(name); }
 };
 
 TEST_F(ReferralPopupTest, AClaimShowsItsRewardAtOnceAndARefusalTakesItBack) {

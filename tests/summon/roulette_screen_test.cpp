@@ -92,13 +92,7 @@ TEST_F(RouletteScreen, EveryLineReadsInASmallWindowInTheWeekThatDoublesThePrices
     Clock::SetVirtual({2026, 12, 29, 12});
     OpenOrrery();
     EXPECT_TRUE(Sees("2× GEMS"));
-    for (const WindowSize size : {WindowSize{1280, 720}, {1024, 768}}) {
-        game.Resize(size);
-        game.Wait(0.3);
-        EXPECT_TRUE(TextsAtLeast(size.width == 1280 ? 11 : 10)) << size.width;
-        EXPECT_THAT(game.Run("texts"), testing::Not(testing::HasSubstr("(cut off)"))) << size.width;
-        Shot(fmt::format("roulette_doubled_{}x{}", size.width, size.height));
-    }
+    ExpectReadableInSmallWindows("roulette_doubled");
 }
 
 TEST_F(RouletteScreen, TheFreeFirstSpinLandsOnItsHeroAndIsRevealed) {

@@ -16,6 +16,7 @@
 #include "engine/assets/assets.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/text.h"
 #include "platform/prefs.h"
 #include "tutorial/tutorial_state.h"
@@ -152,6 +153,21 @@ testing::AssertionResult GameTest::TextsAtLeast(float pixels) const {
     }
     if (small.empty()) return testing::AssertionSuccess() << "every text is at least " << pixels << " px";
     return testing::AssertionFailure() << "texts under " << pixels << " px:" << small;
+}
+
+void GameTest::ExpectReadableInSmallWindows(const std::string& name) {
+    const WindowSize before{static_cast<int>(Screen::Width()), static_cast<int>(Screen::Height())};
+    for (const WindowSize size : {WindowSize{1280, 720}, {1024, 768}}) {
+        game.Resize(size);
+        game.Wait(0.3);
+        const std::string where = fmt::format("{}_{}x{}", name, size.width, size.height);
+        EXPECT_TRUE(TextsAtLeast(size.width == 1280 ? 11 : 10)) << where;
+        for (const ScreenReader::ShownText& shown : ScreenReader::ShownTexts())
+            EXPECT_FALSE(shown.cut) << where << ": \"" << shown.text << "\" is cut off";
+        Shot(where);
+    }
+    game.Resize(before);
+    game.Wait(0.3);
 }
 
 void GameTest::Shot(const std::string& name) {

@@ -50,6 +50,9 @@ protected:
     testing::AssertionResult Sees(const std::string& text) const;
     // No visible text is set smaller than this many pixels; a failure lists those that are, with their sizes.
     testing::AssertionResult TextsAtLeast(float pixels) const;
+    // In a 1280 x 720 and a 1024 x 768 window, no text is under 11 and 10 pixels or cut off; takes a picture in each
+    // (NAME_1280x720 and NAME_1024x768), then goes back to the window it had.
+    void ExpectReadableInSmallWindows(const std::string& name);
     // Of the first active text at or below the node at the end of `path`; "(absent)" without one.
     static std::string TextAt(std::string_view path);
     // Writes NAME.png into the folder that QV_SHOTS names, for looking at a screen; does nothing when it is not set.
