@@ -1,8 +1,12 @@
 #include "prep/preview/reward_preview.h"
 
 #include "base/collections.h"
+#include "base/format.h"
+#include "battle/rules/stage_victory.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "engine/ui/canvas.h"
+#include "events/boss/rules/boss_reward_calculator.h"
+#include "events/boss/rules/boss_stage_progress.h"
 #include "prep/hero_portrait_carousel.h"
 #include "prep/prep_fixture.h"
 #include "prep/preview/reward_boxes.h"
@@ -55,6 +59,34 @@ TEST_F(RewardPreviewTest, AdviceIsGivenOnlyWhileItIsOfUse) {
     Clear(1, 10);
     EXPECT_EQ(PreviewOf(Story(1), 3).header, "");
     EXPECT_EQ(PreviewOf(Story(1), 10).header, "");
+}
+
+// The preview promises what the victory pays: a stage's first win adds its first-clear experience, and the heroes that
+// join in the first chapter are named where they join.
+TEST_F(RewardPreviewTest, TheFirstWinsExperienceAndRecruitAreShownUntilTheyArePaid) {
+    const int base = StageRewardCalculator::Compute(1, 4).xp;
+    EXPECT_EQ(CountOf(PreviewOf(Story(1), 4), "XpBox"), "+" + Grouped(TotalDisplayedBattleXp(base, true, false)));
+    EXPECT_EQ(TotalDisplayedBattleXp(base, true, false), base + 100);
+    EXPECT_EQ(PreviewOf(Story(1), 5).header, "FIRST-CLEAR REWARD: RECRUIT CASSIAN (15 SHARDS)");
+    Show(Story(1), 5);
+    EXPECT_TRUE(Sees("FIRST-CLEAR REWARD: RECRUIT CASSIAN (15 SHARDS)"));
+    Shot("preview_recruit_cassian");
+    Press("CANCEL");
+    Clear(1, 5);
+    EXPECT_EQ(CountOf(PreviewOf(Story(1), 4), "XpBox"), "+" + Grouped(base));
+    Own({"Cassian"});
+    EXPECT_EQ(PreviewOf(Story(1), 5).header, "");
+    Show(Story(1), 6);
+    EXPECT_EQ(TextAt("XpBox/Count"),
+              "+" + Grouped(TotalDisplayedBattleXp(StageRewardCalculator::Compute(1, 6).xp, true, false)));
+    Shot("preview_first_win");
+
+    // A relic boss's first win pays its own, larger bonus.
+    const BossDefinition& boss = *BossDatabase::GetById("Demon02");
+    const int bossXp = BossRewardCalculator::GetXpReward(3);
+    EXPECT_EQ(CountOf(RewardPreview::ForBoss(boss, 3), "XpBox"), "+" + Grouped(bossXp + 200));
+    profile->ApplyVerifiedStageProgress(BossStageProgress::BossStageKey(boss, 3), 3);
+    EXPECT_EQ(CountOf(RewardPreview::ForBoss(boss, 3), "XpBox"), "+" + Grouped(bossXp));
 }
 
 TEST_F(RewardPreviewTest, AdviceIsReportedWhenShownAndWhenItsBattleIsTried) {

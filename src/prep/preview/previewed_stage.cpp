@@ -2,11 +2,14 @@
 
 #include "app/game_services.h"
 #include "battle/rules/stage_data.h"
+#include "battle/rules/stage_victory.h"
+#include "battle/rules/victory_rewards.h"
 #include "campaign/campaign_context.h"
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/rules/chapter_data.h"
 #include "campaign/rules/faction_campaign_progression.h"
+#include "campaign/rules/stage_position.h"
 #include "core/heroes/hero_shard_economy.h"
 #include "core/profile/player_profile.h"
 #include "economy/sweep_manager.h"
@@ -64,6 +67,20 @@ bool PreviewedStage::IsHardCompleted() const {
     const auto player = GameServices::Player();
     return player &&
            CampaignDifficultyProgression::IsStageCompleted(*player, ContentDifficultyTier::Tier2, chapterNum, stageNum);
+}
+
+bool PreviewedStage::IsFirstClear() const {
+    const auto player = GameServices::Player();
+    if (!player) return false;
+    std::string key = StageId();
+    if (kind == Kind::Dungeon) {
+        key = DungeonWeeklyRotation::GetProgressStageId(chapter, stageNum);
+    } else if (kind == Kind::Hard) {
+        key = CampaignDifficultyProgression::GetStageKey(ContentDifficultyTier::Tier2, chapterNum, stageNum);
+    } else if (chapter && data) {
+        key = StagePosition{chapter->GameplayChapterNumber(), data->GameplayStageNumber()}.Id();
+    }
+    return !HasStageProgress(*player, key);
 }
 
 bool PreviewedStage::DungeonFirstClearConsumed() const {

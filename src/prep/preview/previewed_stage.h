@@ -17,6 +17,8 @@ struct PreviewedStage {
     int MaterialChapter() const;
     bool IsHardCompleted() const;
     bool DungeonFirstClearConsumed() const;
+    // A win would be the stage's first, which pays its first-clear experience on top.
+    bool IsFirstClear() const;
 
     const StageData* data;
     const ChapterData* chapter;

@@ -1,9 +1,12 @@
 #include "prep/preview/reward_boxes.h"
 
+#include "app/game_services.h"
 #include "base/collections.h"
 #include "base/format.h"
 #include "base/math.h"
 #include "base/strings.h"
+#include "battle/rules/stage_victory.h"
+#include "battle/rules/victory_rewards.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "core/definitions/gear_database.h"
 #include "core/definitions/hero_database.h"
@@ -11,8 +14,10 @@
 #include "core/heroes/hero_shard_economy.h"
 #include "core/loot/chest_loot_roller.h"
 #include "core/power/hard_campaign_balance.h"
+#include "core/profile/player_profile.h"
 #include "events/boss/rules/boss_definition.h"
 #include "events/boss/rules/boss_reward_calculator.h"
+#include "events/boss/rules/boss_stage_progress.h"
 #include "prep/prep_display.h"
 #include "ui/common/reward_icons.h"
 
@@ -215,7 +220,8 @@ std::string FmtChance(float chance) { return chance >= 1 ? kCertain : Percent(ch
 
 std::vector<RewardBox> ForStage(const PreviewedStage& stage) {
     const Calculator::StageRewardPreview& rewards = stage.rewards;
-    std::vector<RewardBox> boxes = GoldAndXp(rewards.gold, rewards.xp);
+    std::vector<RewardBox> boxes =
+        GoldAndXp(rewards.gold, TotalDisplayedBattleXp(rewards.xp, stage.IsFirstClear(), false));
     for (const MaybeBox& box :
          {TomeChanceBox("CommonTomeBox", rewards.commonTomeChance, "U. TOME", ItemCategory::SkillTomeUncommon),
           TomeChanceBox("RareTomeBox", rewards.rareTomeChance, "R. TOME", ItemCategory::SkillTomeRare),
@@ -226,8 +232,11 @@ std::vector<RewardBox> ForStage(const PreviewedStage& stage) {
 }
 
 std::vector<RewardBox> ForBoss(const BossDefinition& boss, int stage) {
+    const auto player = GameServices::Player();
+    const bool firstClear = player && !HasStageProgress(*player, BossStageProgress::BossStageKey(boss, stage));
     std::vector<RewardBox> boxes =
-        GoldAndXp(BossRewardCalculator::GetGoldReward(stage), BossRewardCalculator::GetXpReward(stage));
+        GoldAndXp(BossRewardCalculator::GetGoldReward(stage),
+                  TotalDisplayedBattleXp(BossRewardCalculator::GetXpReward(stage), firstClear, true));
     if (boss.bossId == "Demon02") {
         boxes.push_back(
             WithItems({"RareTomeBox", "10%", "<color=#D880FF>EPIC SKILL TOME</color>"}, {ItemCategory::SkillTomeEpic}));

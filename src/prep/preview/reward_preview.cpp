@@ -26,6 +26,7 @@ using namespace PrepDisplay;
 using Kind = PreviewedStage::Kind;
 
 constexpr const char* kSuggestedPower = "SUGGESTED POWER";
+constexpr int kRecruitShards = 15;  // what a victory of chapter 1 gives a hero that joins there
 
 struct Guidance {
     std::string id;
@@ -68,6 +69,10 @@ Guidance GuidanceFor(const PreviewedStage& stage) {
     const std::string id = stage.StageId();
     if (id == "1-3" && player && !player->OwnsHero(HeroShardEconomy::DEDADEV)) {
         return {"stage_1_3_recruit_dedadev", "FIRST-CLEAR REWARD: RECRUIT DEDADEV (15 SHARDS)"};
+    }
+    if (id == "1-5" && player && !player->OwnsHero(HeroShardEconomy::CASSIAN) &&
+        player->GetShardCount(HeroShardEconomy::CASSIAN) < kRecruitShards) {
+        return {"stage_1_5_recruit_cassian", "FIRST-CLEAR REWARD: RECRUIT CASSIAN (15 SHARDS)"};
     }
     if (id == "1-10" && player && !player->IsStageCleared(id)) {
         return {"stage_1_10_first_squad_boss", "FIRST SQUAD BOSS: BRING 3 HEROES"};
