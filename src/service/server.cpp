@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "service/accounts/mail_outbox.h"
@@ -14,6 +15,7 @@
 #include "service/http/service_metrics.h"
 #include "service/http/session_keeper.h"
 #include "service/operation.h"
+#include "service/retention.h"
 #include "service/store/store.h"
 
 namespace qv::service {
@@ -48,12 +50,15 @@ struct Server::Parts {
     ServiceMetrics metrics;
     Router router;
     Listener listener;
+    std::optional<RetentionJob> retention;  // stops first, before the store it prunes
 };
 
 Server::Server(const ServerSettings& settings) : _parts(std::make_unique<Parts>(settings)) {
     if (!settings.clockFile.empty()) ServiceClock::FollowFile(settings.clockFile);
     if (settings.clockOffsetSeconds != 0)
         ServiceClock::SetOffsetFromSystem(TimeSpan::FromSeconds(settings.clockOffsetSeconds));
+    // On the service's clock, once it is set.
+    _parts->retention.emplace(*_parts->store, (std::filesystem::path(settings.dataDir) / "outbox").string());
 }
 Server::~Server() = default;
 

@@ -38,8 +38,17 @@ Json WritePlayerEvent(OperationCall& call) {
     if (!IsEventName(name)) throw ServiceFailure(Errors::InvalidParams, "EventName must be letters, digits and _");
     const Json& body = call.body["Body"];
     if (body.HasValue() && !body.IsObject()) throw ServiceFailure(Errors::InvalidParams, "Body must be an object");
+    std::string text = body.HasValue() ? body.Dump() : "{}";
+    if (text.size() > EventLimits::kMaxBodyBytes) {
+        throw ServiceFailure(Errors::InvalidParams, "An event's body is at most 8 KiB");
+    }
+    const int64_t nowMs = call.now.UnixMilliseconds();
     std::unique_ptr<Transaction> tx = call.service.store.Begin();
-    tx->AppendPlayerEvent({call.playerId, name, body.HasValue() ? body.Dump() : "{}", call.now.UnixMilliseconds()});
+    if (tx->CountPlayerEvents(call.playerId, nowMs - EventLimits::kAccountWindow.TotalMilliseconds()) >=
+        EventLimits::kPerAccountInWindow) {
+        throw ServiceFailure(Errors::RateLimited, "This account has sent too many events; try again later");
+    }
+    tx->AppendPlayerEvent({call.playerId, name, std::move(text), nowMs});
     tx->Commit();
     std::array<uint8_t, 12> id{};
     FillSecureRandom(id);

@@ -1,15 +1,64 @@
 // DeleteMyAccount: removes the caller's account and everything that is only its own, at once and for good. The answer
 // carries a receipt, which the game requires before it wipes the device; the receipt is kept in the shared table
 // "account_deletions" (receipt to the time of deletion, never the player id), so that support can confirm one.
+//
+// What the player shared with others stays for them without naming the player: the player leaves their guild as
+// leaving does (the lead passes on, the last member's leaving closes it), the guild's feed, its raid's damage and the
+// chat's messages show a "deleted player", and the player's place on the ladder is held by a generated defender of the
+// player's last defence under that name, so that nobody's rank moves. Invite codes are freed and the player leaves
+// the board of whoever invited them. Every row keyed by the player's id goes.
+#include "base/hash.h"
+#include "service/functions/arena_rows.h"
+#include "service/functions/chat.h"
 #include "service/functions/function.h"
+#include "service/functions/referrals.h"
 #include "service/functions/trusted_snapshot.h"
+#include "service/social/guilds.h"
+#include "service/social/raids.h"
 #include "service/store/store.h"
 
 namespace qv::service {
 namespace {
 
+constexpr const char* kDeletedPlayerName = "deleted player";
+
+void RetireFromLadder(Transaction& store, const std::string& playerId) {
+    ArenaLadder ladder(store);
+    const std::optional<int> position = ladder.PositionOf(playerId);
+    if (!position) return;
+    ladder.LockForMove();
+    const std::optional<LadderSlot> slot = ladder.At(*position);
+    const std::optional<ArenaDefense> defense = ladder.DefenseOf(playerId);
+    ladder.Forget(playerId);
+    if (!slot || slot->playerId != playerId) return;
+    LadderSlot standIn{
+        .playerId = "ai_deleted_" + Sha256Hex(playerId).substr(0, 16), .generated = true, .row = slot->row};
+    if (defense) ShowDefense(standIn.row, defense->team);
+    standIn.row.playerId = standIn.playerId;
+    standIn.row.displayName = kDeletedPlayerName;
+    ladder.Put(*position, standIn);
+}
+
+void LeaveWhatWasShared(FunctionCall& call) {
+    const std::string& playerId = call.playerId;
+    if (const std::optional<std::string> guildId = GuildIdOf(call.store, playerId)) {
+        RenameChatAuthor(call.store, GuildChatChannel(*guildId), playerId, kDeletedPlayerName);
+        RenameRaidContributor(call.store, *guildId, playerId, kDeletedPlayerName);
+        LeaveGuild(call.store, playerId, call.now);
+        if (std::optional<GuildRecord> guild = LoadGuildForUpdate(call.store, *guildId)) {
+            RenameInGuildActivity(*guild, playerId, kDeletedPlayerName);
+            SaveGuild(call.store, *guild);
+        }
+    }
+    RenameChatAuthor(call.store, kGlobalChatChannel, playerId, kDeletedPlayerName);
+    RetireFromLadder(call.store, playerId);
+    ForgetReferralsOf(call.store, playerId);
+}
+
 FunctionAnswer DeleteMyAccount(FunctionCall& call) {
     const std::string receipt = "deletion-" + NewOpaqueId();
+    LeaveWhatWasShared(call);
+    call.store.DeleteRowsOfPlayer(call.playerId);
     call.store.DeleteAccount(call.playerId);
     call.store.SaveRow("account_deletions", {receipt, Json::Object({{"deletedUtc", call.now.ToIso()}}).Dump()});
     call.accountDeleted = true;

@@ -30,7 +30,8 @@ std::string ShownName(FunctionCall& call, const std::string& playerId, const std
     return account && !account->displayName.empty() ? account->displayName : fallback;
 }
 
-// The defence's heroes in the row's parallel lists.
+}  // namespace
+
 void ShowDefense(LadderEntry& row, const ArenaTeamCombatSnapshot& team) {
     row.defenseHeroIds.clear();
     row.defenseHeroLevels.clear();
@@ -44,6 +45,8 @@ void ShowDefense(LadderEntry& row, const ArenaTeamCombatSnapshot& team) {
     }
     row.teamPower = team.teamPower;
 }
+
+namespace {
 
 void ShowArenaState(LadderEntry& row, const PlayerProfile& profile) {
     row.isYou = true;

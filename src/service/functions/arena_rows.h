@@ -25,6 +25,9 @@ int EnterArena(FunctionCall& call, ArenaLadder& ladder);
 std::string FreezeDefense(const PlayerProfile& profile, const std::string& playerId, std::vector<std::string> heroIds,
                           ArenaDefense& defense);
 
+// The defence's heroes in the row's parallel lists, as the game reads a defender's team.
+void ShowDefense(LadderEntry& row, const ArenaTeamCombatSnapshot& team);
+
 // The shown row of a position; the caller's own carries its arena state.
 std::shared_ptr<LadderEntry> ShownRow(FunctionCall& call, ArenaLadder& ladder, int position);
 

@@ -5,9 +5,11 @@
 // sender is muted ("muted", with `mutedUntilUtc`) and for text that the filter forbids ("blocked_content"). A report is
 // kept for review ("chat_reports") and hides the message from its reporter at once; three reports by different players
 // hide it from everyone and mute its sender for an hour.
+#include "service/functions/chat.h"
 #include "base/strings.h"
 #include "guild/rules/chat_rules.h"
 #include "guild/rules/guild_rules.h"
+
 #include "service/functions/function.h"
 #include "service/functions/ugc_terms.h"
 #include "service/social/guilds.h"
@@ -43,12 +45,12 @@ struct ChannelChoice {
 
 ChannelChoice ChooseChannel(FunctionCall& call) {
     const std::string& name = call.parameter["channel"].AsString();
-    if (name == "global") return {"chat:global", ""};
+    if (name == "global") return {kGlobalChatChannel, ""};
     if (name != "guild") return {"", "invalid_request"};
     const auto guildId = GuildIdOf(call.store, call.playerId);
     const std::string& asked = call.parameter["guildId"].AsString();
     if (!guildId || (!asked.empty() && asked != *guildId)) return {"", "not_guild_member"};
-    return {"chat:guild:" + *guildId, ""};
+    return {GuildChatChannel(*guildId), ""};
 }
 
 int64_t Head(Transaction& store, const std::string& channel) {
@@ -143,10 +145,13 @@ FunctionAnswer ReportChatMessage(FunctionCall& call) {
     const bool autoModerated = count >= ChatRules::kReportsToHide;
     if (autoModerated && !call.store.FindRow("chat_hidden", countKey)) {
         call.store.SaveRow("chat_hidden", {countKey, "reports"});
-        // The sender's own pace row: another player's lock is not needed for a row that only the chat writes.
-        ChatPace pace = LoadPace(call.store, message->playerId);
-        pace.mutedUntilMs = std::max(pace.mutedUntilMs, call.now.UnixMilliseconds() + ChatRules::kAutoMuteMs);
-        call.store.SaveRow("chat_pace", {message->playerId, ToJsonText(pace)});
+        // The sender's own pace row: another player's lock is not needed for a row that only the chat writes. A
+        // deleted player's message names nobody to mute.
+        if (!message->playerId.empty()) {
+            ChatPace pace = LoadPace(call.store, message->playerId);
+            pace.mutedUntilMs = std::max(pace.mutedUntilMs, call.now.UnixMilliseconds() + ChatRules::kAutoMuteMs);
+            call.store.SaveRow("chat_pace", {message->playerId, ToJsonText(pace)});
+        }
     }
     return FunctionAnswer::Result(Json::Object({{"ok", true}, {"duplicate", false}, {"autoModerated", autoModerated}}));
 }
@@ -156,4 +161,20 @@ const FunctionRegistration post{Read("PostChatMessage", PostChatMessage)};
 const FunctionRegistration report{Read("ReportChatMessage", ReportChatMessage)};
 
 }  // namespace
+
+std::string GuildChatChannel(const std::string& guildId) { return "chat:guild:" + guildId; }
+
+void RenameChatAuthor(Transaction& store, const std::string& channel, const std::string& playerId,
+                      std::string_view shownName) {
+    const int64_t head = Head(store, channel);
+    const int64_t after = std::max<int64_t>(0, head - ChatRules::kKeptMessages);
+    for (const ChannelEntry& entry : store.ReadChannel(channel, after, ChatRules::kKeptMessages)) {
+        std::optional<ChatMessage> message = FromJsonText<ChatMessage>(entry.value);
+        if (!message || message->playerId != playerId) continue;
+        message->playerId.clear();
+        message->name = shownName;
+        store.ReplaceChannelEntry(channel, entry.sequence, ToJsonText(*message));
+    }
+}
+
 }  // namespace qv::service

@@ -76,8 +76,9 @@ FunctionAnswer GuildReviewApplication(FunctionCall& call) {
     const GuildApplicant entry = *applicant;
     GuildRules::RemoveApplicant(*guild, applicantId);
     const bool approve = call.parameter["approve"].AsBool();
-    // An applicant who found another guild meanwhile is only taken off the list.
-    const bool elsewhere = call.store.FindRowForUpdate("guild_members", applicantId).has_value();
+    // An applicant who found another guild meanwhile, or whose account is gone, is only taken off the list.
+    const bool gone = !call.store.FindAccount(applicantId);
+    const bool elsewhere = gone || call.store.FindRowForUpdate("guild_members", applicantId).has_value();
     if (approve && !elsewhere && guild->IsFull()) return GuildRefusal(GuildFull, "This guild is full");
     if (approve && !elsewhere) {
         const GuildMember member{.name = entry.name,
@@ -92,7 +93,8 @@ FunctionAnswer GuildReviewApplication(FunctionCall& call) {
     }
     GuildRules::Recount(*guild, call.now);
     SaveGuild(call.store, *guild);
-    return GuildAnswer(call, guild, approve && elsewhere ? "That player joined another guild." : "");
+    const char* why = gone ? "That player's account no longer exists." : "That player joined another guild.";
+    return GuildAnswer(call, guild, approve && elsewhere ? why : "");
 }
 
 FunctionAnswer GuildSetInactivityPolicy(FunctionCall& call) {

@@ -119,24 +119,7 @@ FunctionAnswer GuildJoin(FunctionCall& call) {
 }
 
 FunctionAnswer GuildLeave(FunctionCall& call) {
-    auto guild = LoadOwnGuildForUpdate(call.store, call.playerId);
-    ClearGuildMembership(call.store, call.playerId);
-    if (!guild) return GuildAnswer(call, std::nullopt);
-    const GuildMember leaving = *GuildRules::FindMember(*guild, call.playerId);
-    const bool wasLeader = leaving.rolePriority == GuildMember::kLeader;
-    GuildRules::RemoveMember(*guild, call.playerId);
-    if (guild->members.empty()) {
-        DeleteGuild(call.store, *guild);
-        return GuildAnswer(call, std::nullopt);
-    }
-    GuildRules::RecordActivity(*guild, GuildActivityKind::Left, leaving, "left the guild", call.now);
-    if (wasLeader) {
-        const GuildMember& heir = *GuildRules::FindMember(*guild, guild->leaderPlayerId);
-        GuildRules::RecordActivity(*guild, GuildActivityKind::LeadershipTransferred, heir, "now leads the guild",
-                                   call.now);
-    }
-    GuildRules::Recount(*guild, call.now);
-    SaveGuild(call.store, *guild);
+    LeaveGuild(call.store, call.playerId, call.now);
     return GuildAnswer(call, std::nullopt);
 }
 

@@ -11,6 +11,7 @@
 #include "core/profile/player_profile.h"
 #include "referral/rules/referral_rules.h"
 #include "service/functions/function.h"
+#include "service/functions/referrals.h"
 #include "service/functions/trusted_snapshot.h"
 #include "service/store/store.h"
 
@@ -331,4 +332,18 @@ const FunctionRegistration overview{Read("GetReferralOverview", GetReferralOverv
 const FunctionRegistration claim{Mutation("ClaimReferralMilestone", ClaimReferralMilestone)};
 
 }  // namespace
+
+void ForgetReferralsOf(Transaction& store, const std::string& playerId) {
+    for (int attempt = 0; attempt < kMaxCodeAttempts; ++attempt) {
+        const std::string code = ReferralRules::CodeFor(playerId, attempt);
+        if (store.FindRowForUpdate("referral_codes", code) == playerId) store.DeleteRow("referral_codes", code);
+    }
+    const std::optional<Binding> binding = BindingOf(store, playerId);
+    if (!binding) return;
+    for (const SharedRow& row :
+         store.ScanRows("referral_invitees", binding->referrerId + ":", "", ReferralRules::kMaxInviteesPerCode)) {
+        if (row.value == playerId) store.DeleteRow("referral_invitees", row.key);
+    }
+}
+
 }  // namespace qv::service

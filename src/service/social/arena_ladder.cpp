@@ -69,6 +69,11 @@ int ArenaLadder::Join(const std::string& playerId, const LadderEntry& shown) {
     return position;
 }
 
+void ArenaLadder::Forget(const std::string& playerId) {
+    _store.DeleteRow(kTable, PlayerKey(playerId));
+    _store.DeleteRow(kDefenses, playerId);
+}
+
 std::optional<ArenaDefense> ArenaLadder::DefenseOf(const std::string& playerId) {
     const std::optional<std::string> row = _store.FindRow(kDefenses, playerId);
     return row ? FromJsonText<ArenaDefense>(*row) : std::nullopt;

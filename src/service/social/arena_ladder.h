@@ -51,6 +51,10 @@ public:
     // The slots of positions `first` to `last`.
     std::vector<LadderSlot> Range(int first, int last);
 
+    // Forgets who the player was on the ladder (the player's row and defence); whoever holds the rank is the caller's
+    // to put there.
+    void Forget(const std::string& playerId);
+
     std::optional<ArenaDefense> DefenseOf(const std::string& playerId);
     void SaveDefense(const std::string& playerId, const ArenaDefense& defense);
 

@@ -73,6 +73,35 @@ void CloseAbandonedGuild(Transaction& store, const GuildRecord& guild) {
     store.DeleteRow(std::string(kWeeks), guild.id);
 }
 
+std::optional<std::string> LeaveGuild(Transaction& store, const std::string& playerId, DateTime now) {
+    auto guild = LoadOwnGuildForUpdate(store, playerId);
+    ClearGuildMembership(store, playerId);
+    if (!guild) return std::nullopt;
+    const GuildMember leaving = *GuildRules::FindMember(*guild, playerId);
+    const bool wasLeader = leaving.rolePriority == GuildMember::kLeader;
+    GuildRules::RemoveMember(*guild, playerId);
+    if (guild->members.empty()) {
+        DeleteGuild(store, *guild);
+        return guild->id;
+    }
+    GuildRules::RecordActivity(*guild, GuildActivityKind::Left, leaving, "left the guild", now);
+    if (wasLeader) {
+        const GuildMember& heir = *GuildRules::FindMember(*guild, guild->leaderPlayerId);
+        GuildRules::RecordActivity(*guild, GuildActivityKind::LeadershipTransferred, heir, "now leads the guild", now);
+    }
+    GuildRules::Recount(*guild, now);
+    SaveGuild(store, *guild);
+    return guild->id;
+}
+
+void RenameInGuildActivity(GuildRecord& guild, const std::string& playerId, std::string_view shownName) {
+    for (GuildActivityEntry& entry : guild.recentActivity) {
+        if (entry.actorPlayerId != playerId) continue;
+        entry.actor = shownName;
+        entry.actorPlayerId.clear();
+    }
+}
+
 void RollGuildWeek(Transaction& store, GuildRecord& guild, DateTime now, WeekUse use) {
     const std::string week = GuildRules::ContributionWeek(now);
     const auto counted = store.FindRow(std::string(kWeeks), guild.id);

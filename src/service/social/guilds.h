@@ -42,6 +42,11 @@ void CloseAbandonedGuild(Transaction& store, const GuildRecord& guild);
 // contribution counts from now on in this week (a gift).
 enum class WeekUse { Read, Count };
 void RollGuildWeek(Transaction& store, GuildRecord& guild, DateTime now, WeekUse use = WeekUse::Read);
+// Takes the player out of their guild as leaving does: the lead passes on, and the last member's leaving closes the
+// guild. Answers the guild's id, or none when the player was in no guild.
+std::optional<std::string> LeaveGuild(Transaction& store, const std::string& playerId, DateTime now);
+// The player's entries in the guild's feed under another name (a deleted player's).
+void RenameInGuildActivity(GuildRecord& guild, const std::string& playerId, std::string_view shownName);
 void SetGuildMembership(Transaction& store, const std::string& playerId, const std::string& guildId);
 void ClearGuildMembership(Transaction& store, const std::string& playerId);
 std::string GuildNameKey(std::string_view name);

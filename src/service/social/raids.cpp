@@ -28,4 +28,18 @@ void SaveRaidPlayer(Transaction& store, const std::string& playerId, const RaidP
     store.SaveRow(kRaidPlayers, {playerId, ToJsonText(row)});
 }
 
+void RenameRaidContributor(Transaction& store, const std::string& guildId, const std::string& playerId,
+                           std::string_view shownName) {
+    if (!store.FindRow(kGuildRaids, guildId)) return;
+    GuildRaidRow row = LoadGuildRaidForUpdate(store, guildId);
+    for (RaidContributionRecord& contribution : row.contributions) {
+        if (contribution.playerId != playerId) continue;
+        contribution.playerId.clear();
+        contribution.playerName = shownName;
+        contribution.heroIdsUsed.clear();
+    }
+    std::erase_if(row.attempts, [&](const RaidOpenAttempt& attempt) { return attempt.playerId == playerId; });
+    SaveGuildRaid(store, guildId, row);
+}
+
 }  // namespace qv::service

@@ -67,5 +67,9 @@ GuildRaidRow LoadGuildRaidForUpdate(Transaction& store, const std::string& guild
 void SaveGuildRaid(Transaction& store, const std::string& guildId, const GuildRaidRow& row);
 RaidPlayerRow LoadRaidPlayer(Transaction& store, const std::string& playerId);
 void SaveRaidPlayer(Transaction& store, const std::string& playerId, const RaidPlayerRow& row);
+// The guild's raid keeps the player's damage, under another name and no id (a deleted player's), and drops the
+// player's open attempts.
+void RenameRaidContributor(Transaction& store, const std::string& guildId, const std::string& playerId,
+                           std::string_view shownName);
 
 }  // namespace qv::service

@@ -131,6 +131,14 @@ public:
     virtual void SaveAnswer(const std::string& playerId, const std::string& requestId, const StoredAnswer& answer) = 0;
 
     virtual void AppendPlayerEvent(const PlayerEvent& event) = 0;
+    // The player's events received at `sinceMs` or later.
+    virtual int64_t CountPlayerEvents(const std::string& playerId, int64_t sinceMs) = 0;
+
+    // Retention. Each deletes at most `limit` rows and answers how many it deleted, so that a long prune is many
+    // short transactions. Events received before `beforeMs`, and then the oldest beyond the newest `keep`:
+    virtual int64_t PruneEvents(int64_t beforeMs, int64_t keep, int64_t limit) = 0;
+    // Answers stored before `beforeMs`:
+    virtual int64_t PruneAnswers(int64_t beforeMs, int64_t limit) = 0;
 
     // Leaderboards.
     virtual void SaveScore(const std::string& board, const BoardEntry& entry) = 0;
@@ -148,6 +156,9 @@ public:
     virtual std::optional<std::string> FindRowForUpdate(const std::string& table, const std::string& key) = 0;
     virtual void SaveRow(const std::string& table, const SharedRow& row) = 0;
     virtual void DeleteRow(const std::string& table, const std::string& key) = 0;
+    // The rows of every table that are the player's own: keyed by the player's id, or by it and ":" or a line break
+    // before the rest of the key. Rows that only name the player in their value are their feature's to change.
+    virtual void DeleteRowsOfPlayer(const std::string& playerId) = 0;
     // Rows whose key starts with `prefix` and sorts after `afterKey`, in key order; at most `limit`.
     virtual std::vector<SharedRow> ScanRows(const std::string& table, const std::string& prefix,
                                             const std::string& afterKey, int64_t limit) = 0;
@@ -158,6 +169,8 @@ public:
     virtual std::vector<ChannelEntry> ReadChannel(const std::string& channel, int64_t afterSequence, int64_t limit) = 0;
     // Forgets the entries before `sequence`.
     virtual void TrimChannel(const std::string& channel, int64_t beforeSequence) = 0;
+    // Writes an entry again with another value (a deleted player's message, anonymised).
+    virtual void ReplaceChannelEntry(const std::string& channel, int64_t sequence, const std::string& value) = 0;
 
 protected:
     int64_t _writes = 0;

@@ -228,6 +228,62 @@ TEST_P(StoreContractTest, WhatWasCommittedOutlivesTheStore) {
     EXPECT_EQ(store->BeginRead()->LoadProfile(player)->progressionRevision, 3);
 }
 
+TEST_P(StoreContractTest, EventsAreCountedPerPlayerAndPrunedByAgeThenBeyondTheNewest) {
+    {
+        auto tx = store->Begin();
+        for (int64_t ms = 1; ms <= 10; ++ms) tx->AppendPlayerEvent({ms % 2 ? "P1" : "P2", "e", "{}", ms * 100});
+        tx->Commit();
+    }
+    auto tx = store->Begin();
+    EXPECT_EQ(tx->CountPlayerEvents("P1", 0), 5);
+    EXPECT_EQ(tx->CountPlayerEvents("P1", 500), 3);  // 500, 700 and 900
+    EXPECT_EQ(tx->CountPlayerEvents("P3", 0), 0);
+    // Older than 300 first, in batches; then the oldest beyond the newest five.
+    EXPECT_EQ(tx->PruneEvents(300, 100, 1), 1);
+    EXPECT_EQ(tx->PruneEvents(300, 100, 10), 1);
+    EXPECT_EQ(tx->PruneEvents(0, 5, 2), 2);
+    EXPECT_EQ(tx->PruneEvents(0, 5, 10), 1);
+    EXPECT_EQ(tx->PruneEvents(0, 5, 10), 0);
+    EXPECT_EQ(tx->CountPlayerEvents("P1", 0) + tx->CountPlayerEvents("P2", 0), 5);
+    EXPECT_EQ(tx->CountPlayerEvents("P2", 600), 3);  // the newest five are 600 to 1000
+}
+
+TEST_P(StoreContractTest, AnswersArePrunedByTheTimeTheyWereStored) {
+    auto tx = store->Begin();
+    tx->SaveAnswer("P1", "old", {"h", "{}", 100});
+    tx->SaveAnswer("P2", "old", {"h", "{}", 150});
+    tx->SaveAnswer("P1", "new", {"h", "{}", 300});
+    EXPECT_EQ(tx->PruneAnswers(200, 1), 1);
+    EXPECT_EQ(tx->PruneAnswers(200, 10), 1);
+    EXPECT_FALSE(tx->FindAnswer("P1", "old"));
+    EXPECT_FALSE(tx->FindAnswer("P2", "old"));
+    EXPECT_TRUE(tx->FindAnswer("P1", "new"));
+}
+
+TEST_P(StoreContractTest, ThePlayersOwnRowsGoAndOthersStay) {
+    auto tx = store->Begin();
+    for (const char* key : {"P1", "P1:20261228", "P1\nrequest", "P10", "P10:x", "XP1", "guild:P1"})
+        tx->SaveRow("table", {key, "v"});
+    tx->SaveRow("other", {"P1", "v"});
+    tx->DeleteRowsOfPlayer("P1");
+    std::vector<std::string> left;
+    for (const SharedRow& row : tx->ScanRows("table", "", "", 10)) left.push_back(row.key);
+    EXPECT_EQ(left, (std::vector<std::string>{"P10", "P10:x", "XP1", "guild:P1"}));
+    EXPECT_FALSE(tx->FindRow("other", "P1"));
+}
+
+TEST_P(StoreContractTest, AChannelEntryCanBeWrittenAgain) {
+    auto tx = store->Begin();
+    tx->AppendToChannel("guild:1", "first", 10);
+    tx->AppendToChannel("guild:1", "second", 20);
+    tx->ReplaceChannelEntry("guild:1", 1, "changed");
+    const std::vector<ChannelEntry> entries = tx->ReadChannel("guild:1", 0, 10);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].value, "changed");
+    EXPECT_EQ(entries[0].appendedMs, 10);
+    EXPECT_EQ(entries[1].value, "second");
+}
+
 QV_ON_EVERY_STORE(StoreContractTest);
 
 }  // namespace

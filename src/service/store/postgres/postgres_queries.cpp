@@ -253,6 +253,31 @@ void PostgresQueries::AppendPlayerEvent(const PlayerEvent& event) {
           {event.playerId, event.eventName, event.bodyJson, event.receivedMs});
 }
 
+int64_t PostgresQueries::CountPlayerEvents(const std::string& playerId, int64_t sinceMs) {
+    return Read("SELECT count(*) FROM player_events WHERE player_id = $1 AND received_ms >= $2", {playerId, sinceMs})
+        .Integer(0, 0);
+}
+
+int64_t PostgresQueries::PruneEvents(int64_t beforeMs, int64_t keep, int64_t limit) {
+    int64_t deleted =
+        Write("DELETE FROM player_events WHERE id IN (SELECT id FROM player_events WHERE received_ms < $1 LIMIT $2)",
+              {beforeMs, limit})
+            .Affected();
+    if (deleted >= limit) return deleted;
+    deleted += Write("DELETE FROM player_events WHERE id IN (SELECT id FROM player_events WHERE id <= "
+                     "(SELECT id FROM player_events ORDER BY id DESC LIMIT 1 OFFSET $1) ORDER BY id LIMIT $2)",
+                     {std::max<int64_t>(keep, 0), limit - deleted})
+                   .Affected();
+    return deleted;
+}
+
+int64_t PostgresQueries::PruneAnswers(int64_t beforeMs, int64_t limit) {
+    return Write("DELETE FROM answers WHERE (player_id, request_id) IN "
+                 "(SELECT player_id, request_id FROM answers WHERE stored_ms < $1 LIMIT $2)",
+                 {beforeMs, limit})
+        .Affected();
+}
+
 void PostgresQueries::SaveScore(const std::string& board, const BoardEntry& entry) {
     Write("INSERT INTO scores(board, player_id, value, updated_ms, extra) VALUES($1, $2, $3, $4, $5) "
           "ON CONFLICT(board, player_id) DO UPDATE SET value = $3, updated_ms = $4, extra = $5",
@@ -317,6 +342,13 @@ void PostgresQueries::DeleteRow(const std::string& table, const std::string& key
     Write("DELETE FROM shared_rows WHERE tbl = $1 AND key = $2", {table, key});
 }
 
+void PostgresQueries::DeleteRowsOfPlayer(const std::string& playerId) {
+    const std::string colon = playerId + ":";
+    const std::string line = playerId + "\n";
+    Write("DELETE FROM shared_rows WHERE key = $1 OR (key >= $2 AND key < $3) OR (key >= $4 AND key < $5)",
+          {playerId, colon, PrefixEnd(colon), line, PrefixEnd(line)});
+}
+
 std::vector<SharedRow> PostgresQueries::ScanRows(const std::string& table, const std::string& prefix,
                                                  const std::string& afterKey, int64_t limit) {
     const Result rows =
@@ -359,6 +391,10 @@ std::vector<ChannelEntry> PostgresQueries::ReadChannel(const std::string& channe
 
 void PostgresQueries::TrimChannel(const std::string& channel, int64_t beforeSequence) {
     Write("DELETE FROM channel_entries WHERE channel = $1 AND sequence < $2", {channel, beforeSequence});
+}
+
+void PostgresQueries::ReplaceChannelEntry(const std::string& channel, int64_t sequence, const std::string& value) {
+    Write("UPDATE channel_entries SET value = $1 WHERE channel = $2 AND sequence = $3", {value, channel, sequence});
 }
 
 }  // namespace qv::service::postgres

@@ -44,6 +44,9 @@ public:
     void SaveAnswer(const std::string& playerId, const std::string& requestId, const StoredAnswer& answer) override;
 
     void AppendPlayerEvent(const PlayerEvent& event) override;
+    int64_t CountPlayerEvents(const std::string& playerId, int64_t sinceMs) override;
+    int64_t PruneEvents(int64_t beforeMs, int64_t keep, int64_t limit) override;
+    int64_t PruneAnswers(int64_t beforeMs, int64_t limit) override;
 
     void SaveScore(const std::string& board, const BoardEntry& entry) override;
     std::optional<BoardEntry> FindScore(const std::string& board, const std::string& playerId) override;
@@ -56,12 +59,14 @@ public:
     std::optional<std::string> FindRowForUpdate(const std::string& table, const std::string& key) override;
     void SaveRow(const std::string& table, const SharedRow& row) override;
     void DeleteRow(const std::string& table, const std::string& key) override;
+    void DeleteRowsOfPlayer(const std::string& playerId) override;
     std::vector<SharedRow> ScanRows(const std::string& table, const std::string& prefix, const std::string& afterKey,
                                     int64_t limit) override;
 
     int64_t AppendToChannel(const std::string& channel, const std::string& value, int64_t nowMs) override;
     std::vector<ChannelEntry> ReadChannel(const std::string& channel, int64_t afterSequence, int64_t limit) override;
     void TrimChannel(const std::string& channel, int64_t beforeSequence) override;
+    void ReplaceChannelEntry(const std::string& channel, int64_t sequence, const std::string& value) override;
 
     // Holds the player's lock until the transaction ends.
     void LockPlayer(const std::string& playerId);

@@ -30,7 +30,10 @@ CREATE TABLE IF NOT EXISTS answers(
 CREATE TABLE IF NOT EXISTS player_events(
     id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, player_id text COLLATE "C" NOT NULL,
     event_name text NOT NULL, body text NOT NULL, received_ms bigint NOT NULL);
-CREATE INDEX IF NOT EXISTS player_events_by_player ON player_events(player_id);
+DROP INDEX IF EXISTS player_events_by_player;
+CREATE INDEX IF NOT EXISTS player_events_by_player_time ON player_events(player_id, received_ms);
+CREATE INDEX IF NOT EXISTS player_events_by_time ON player_events(received_ms);
+CREATE INDEX IF NOT EXISTS answers_by_time ON answers(stored_ms);
 CREATE TABLE IF NOT EXISTS scores(
     board text COLLATE "C" NOT NULL, player_id text COLLATE "C" NOT NULL, value bigint NOT NULL,
     updated_ms bigint NOT NULL, extra text NOT NULL, PRIMARY KEY(board, player_id));

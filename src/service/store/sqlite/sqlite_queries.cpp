@@ -215,6 +215,38 @@ void SqliteQueries::AppendPlayerEvent(const PlayerEvent& event) {
         .Run();
 }
 
+int64_t SqliteQueries::CountPlayerEvents(const std::string& playerId, int64_t sinceMs) {
+    SqliteStatement& query = _db.Prepare("SELECT COUNT(*) FROM player_events WHERE player_id = ? AND received_ms >= ?");
+    query.Bind(playerId).Bind(sinceMs).Step();
+    const int64_t count = query.Integer(0);
+    query.Reset();
+    return count;
+}
+
+int64_t SqliteQueries::PruneEvents(int64_t beforeMs, int64_t keep, int64_t limit) {
+    Write("DELETE FROM player_events WHERE id IN (SELECT id FROM player_events WHERE received_ms < ? LIMIT ?)")
+        .Bind(beforeMs)
+        .Bind(limit)
+        .Run();
+    int64_t deleted = _db.ChangedRows();
+    if (deleted >= limit) return deleted;
+    Write("DELETE FROM player_events WHERE id IN (SELECT id FROM player_events WHERE id <= "
+          "(SELECT id FROM player_events ORDER BY id DESC LIMIT 1 OFFSET ?) ORDER BY id LIMIT ?)")
+        .Bind(std::max<int64_t>(keep, 0))
+        .Bind(limit - deleted)
+        .Run();
+    return deleted + _db.ChangedRows();
+}
+
+int64_t SqliteQueries::PruneAnswers(int64_t beforeMs, int64_t limit) {
+    Write("DELETE FROM answers WHERE (player_id, request_id) IN "
+          "(SELECT player_id, request_id FROM answers WHERE stored_ms < ? LIMIT ?)")
+        .Bind(beforeMs)
+        .Bind(limit)
+        .Run();
+    return _db.ChangedRows();
+}
+
 void SqliteQueries::SaveScore(const std::string& board, const BoardEntry& entry) {
     Write("INSERT INTO scores(board, player_id, value, updated_ms, extra) VALUES(?1, ?2, ?3, ?4, ?5) "
           "ON CONFLICT(board, player_id) DO UPDATE SET value = ?3, updated_ms = ?4, extra = ?5")
@@ -292,6 +324,18 @@ void SqliteQueries::DeleteRow(const std::string& table, const std::string& key) 
     Write("DELETE FROM shared_rows WHERE tbl = ? AND key = ?").Bind(table).Bind(key).Run();
 }
 
+void SqliteQueries::DeleteRowsOfPlayer(const std::string& playerId) {
+    const std::string colon = playerId + ":";
+    const std::string line = playerId + "\n";
+    Write("DELETE FROM shared_rows WHERE key = ? OR (key >= ? AND key < ?) OR (key >= ? AND key < ?)")
+        .Bind(playerId)
+        .Bind(colon)
+        .Bind(PrefixEnd(colon))
+        .Bind(line)
+        .Bind(PrefixEnd(line))
+        .Run();
+}
+
 std::vector<SharedRow> SqliteQueries::ScanRows(const std::string& table, const std::string& prefix,
                                                const std::string& afterKey, int64_t limit) {
     SqliteStatement& query =
@@ -333,6 +377,14 @@ std::vector<ChannelEntry> SqliteQueries::ReadChannel(const std::string& channel,
 
 void SqliteQueries::TrimChannel(const std::string& channel, int64_t beforeSequence) {
     Write("DELETE FROM channel_entries WHERE channel = ? AND sequence < ?").Bind(channel).Bind(beforeSequence).Run();
+}
+
+void SqliteQueries::ReplaceChannelEntry(const std::string& channel, int64_t sequence, const std::string& value) {
+    Write("UPDATE channel_entries SET value = ? WHERE channel = ? AND sequence = ?")
+        .Bind(value)
+        .Bind(channel)
+        .Bind(sequence)
+        .Run();
 }
 
 }  // namespace qv::service

@@ -24,7 +24,10 @@ CREATE TABLE IF NOT EXISTS answers(
 CREATE TABLE IF NOT EXISTS player_events(
     id INTEGER PRIMARY KEY, player_id TEXT NOT NULL, event_name TEXT NOT NULL, body TEXT NOT NULL,
     received_ms INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS player_events_by_player ON player_events(player_id);
+DROP INDEX IF EXISTS player_events_by_player;
+CREATE INDEX IF NOT EXISTS player_events_by_player_time ON player_events(player_id, received_ms);
+CREATE INDEX IF NOT EXISTS player_events_by_time ON player_events(received_ms);
+CREATE INDEX IF NOT EXISTS answers_by_time ON answers(stored_ms);
 CREATE TABLE IF NOT EXISTS scores(
     board TEXT NOT NULL, player_id TEXT NOT NULL, value INTEGER NOT NULL, updated_ms INTEGER NOT NULL,
     extra TEXT NOT NULL, PRIMARY KEY(board, player_id)) WITHOUT ROWID;

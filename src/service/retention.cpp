@@ -1,0 +1,98 @@
+#include "service/retention.h"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "base/log.h"
+#include "service/service_clock.h"
+#include "service/store/store.h"
+
+namespace qv::service {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `prune` in transactions of its own until one deletes less than a batch.
+template <class Prune>
+int64_t InBatches(Store& store, int64_t batch, const std::atomic<bool>* stop, Prune prune) {
+    int64_t total = 0;
+    for (;;) {
+        std::unique_ptr<Transaction> tx = store.Begin();
+        const int64_t deleted = prune(*tx);
+        tx->Commit();
+        total += deleted;
+        if (deleted < batch || (stop && *stop)) return total;
+    }
+}
+
+// Mail and the parts of mail that a crash left half written, older than `keep`.
+int64_t PruneMail(const std::string& folder, TimeSpan keep) {
+    std::error_code error;
+    if (folder.empty() || !fs::is_directory(folder, error)) return 0;
+    const auto oldest =
+        fs::file_time_type::clock::now() - std::chrono::milliseconds(static_cast<int64_t>(keep.TotalMilliseconds()));
+    int64_t removed = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file(error) || (extension != ".eml" && extension != ".partial")) continue;
+        const fs::file_time_type written = entry.last_write_time(error);
+        if (!error && written < oldest && fs::remove(entry.path(), error)) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace
+
+Pruned PruneOnce(Store& store, const std::string& outboxFolder, DateTime now, const RetentionPolicy& policy,
+                 const std::atomic<bool>* stop) {
+    const int64_t nowMs = now.UnixMilliseconds();
+    {
+        std::unique_ptr<Transaction> tx = store.Begin();
+        tx->DeleteExpiredSessions(nowMs);
+        tx->Commit();
+    }
+    Pruned pruned;
+    const int64_t eventsBefore = nowMs - static_cast<int64_t>(policy.events.TotalMilliseconds());
+    pruned.events = InBatches(store, policy.batch, stop, [&](Transaction& tx) {
+        return tx.PruneEvents(eventsBefore, policy.maxEvents, policy.batch);
+    });
+    const int64_t answersBefore = nowMs - static_cast<int64_t>(policy.answers.TotalMilliseconds());
+    pruned.answers = InBatches(store, policy.batch, stop,
+                               [&](Transaction& tx) { return tx.PruneAnswers(answersBefore, policy.batch); });
+    pruned.mails = PruneMail(outboxFolder, policy.mail);
+    return pruned;
+}
+
+RetentionJob::RetentionJob(Store& store, std::string outboxFolder, TimeSpan every)
+    : _store(store), _outboxFolder(std::move(outboxFolder)), _every(every), _thread([this] { Run(); }) {}
+
+RetentionJob::~RetentionJob() {
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _wake.notify_all();
+    _thread.join();
+}
+
+void RetentionJob::Run() {
+    std::unique_lock lock(_mutex);
+    while (!_stopping) {
+        lock.unlock();
+        try {
+            const Pruned pruned = PruneOnce(_store, _outboxFolder, ServiceClock::UtcNow(), {}, &_stopping);
+            if (pruned.events + pruned.answers + pruned.mails > 0) {
+                Log::Info("[Service] Retention removed {} events, {} stored answers and {} mails", pruned.events,
+                          pruned.answers, pruned.mails);
+            }
+        } catch (const std::exception& fault) {
+            Log::Warning("[Service] Retention could not prune the store: {}", fault.what());
+        }
+        lock.lock();
+        _wake.wait_for(lock, std::chrono::milliseconds(static_cast<int64_t>(_every.TotalMilliseconds())),
+                       [&] { return _stopping.load(); });
+    }
+}
+
+}  // namespace qv::service

@@ -1,0 +1,61 @@
+// How long the service keeps what players send, and the job that forgets it. Nothing a player sends is kept for ever:
+// sessions go once they expire, stored answers (with the trusted profiles in them) once no device can send their
+// request again, analytics events after a month and beyond the newest million, and mail that nobody took from the
+// outbox after a week.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "base/date_time.h"
+
+namespace qv::service {
+
+class Store;
+
+struct RetentionPolicy {
+    // The device gives up a request that it could not settle after seven days; an answer is kept twice that long.
+    TimeSpan answers = TimeSpan::FromDays(14);
+    TimeSpan events = TimeSpan::FromDays(30);
+    int64_t maxEvents = 1'000'000;
+    TimeSpan mail = TimeSpan::FromDays(7);
+    // Rows deleted in one transaction, so that the single writer is never held for long.
+    int64_t batch = 2'000;
+};
+
+struct Pruned {
+    int64_t events = 0;
+    int64_t answers = 0;
+    int64_t mails = 0;
+};
+
+// One pass over everything that expires, at `now` of the service's clock (mail by its files' own times). Stops early,
+// between two transactions, once `stop` is set. Throws StoreError.
+Pruned PruneOnce(Store& store, const std::string& outboxFolder, DateTime now, const RetentionPolicy& policy = {},
+                 const std::atomic<bool>* stop = nullptr);
+
+// Runs `PruneOnce` on a thread of its own: at once, and then every `every` until it is destroyed.
+class RetentionJob {
+public:
+    RetentionJob(Store& store, std::string outboxFolder, TimeSpan every = TimeSpan::FromMinutes(10));
+    ~RetentionJob();
+    RetentionJob(const RetentionJob&) = delete;
+    RetentionJob& operator=(const RetentionJob&) = delete;
+
+private:
+    void Run();
+
+    Store& _store;
+    std::string _outboxFolder;
+    TimeSpan _every;
+    std::atomic<bool> _stopping = false;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::thread _thread;
+};
+
+}  // namespace qv::service

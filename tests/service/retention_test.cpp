@@ -1,0 +1,110 @@
+// What the service forgets, and when: expired sessions, analytics events after their month and beyond the newest,
+// stored answers once no device can send their request again, and mail that nobody took from the outbox.
+#include "service/retention.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <sqlite3.h>
+
+#include "service/store/every_store.h"
+#include "support/service_http.h"
+#include "support/service_process.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using service::RetentionPolicy;
+
+using RetentionTest = EveryStoreTest;
+
+const DateTime kNow(2026, 12, 28, 12);
+
+int64_t MsAgo(TimeSpan age) { return (kNow - age).UnixMilliseconds(); }
+
+void WriteFile(const fs::path& path, std::chrono::hours age) {
+    std::ofstream(path) << "To: someone\r\n\r\nbody";
+    fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+}
+
+TEST_P(RetentionTest, OnePassForgetsWhatOutlivedItsRetentionAndKeepsTheRest) {
+    {
+        auto tx = store->Begin();
+        tx->InsertSession("expired", {"P1", MsAgo(TimeSpan::FromMinutes(1))});
+        tx->InsertSession("live", {"P1", MsAgo(TimeSpan::FromHours(-23))});
+        tx->AppendPlayerEvent({"P1", "old", "{}", MsAgo(TimeSpan::FromDays(31))});
+        for (int i = 0; i < 6; ++i) tx->AppendPlayerEvent({"P1", "recent", "{}", MsAgo(TimeSpan::FromDays(1))});
+        tx->SaveAnswer("P1", "old", {"h", "{}", MsAgo(TimeSpan::FromDays(15))});
+        tx->SaveAnswer("P1", "claim:old", {"h", "{}", MsAgo(TimeSpan::FromDays(15))});
+        tx->SaveAnswer("P1", "recent", {"h", "{}", MsAgo(TimeSpan::FromDays(13))});
+        tx->Commit();
+    }
+    const fs::path outbox = fs::path(folder.Path()) / "outbox";
+    fs::create_directories(outbox);
+    WriteFile(outbox / "old.eml", std::chrono::hours(24 * 8));
+    WriteFile(outbox / ".old.partial", std::chrono::hours(24 * 8));
+    WriteFile(outbox / "recent.eml", std::chrono::hours(24 * 6));
+    WriteFile(outbox / "notes.txt", std::chrono::hours(24 * 30));
+
+    RetentionPolicy policy;
+    policy.maxEvents = 4;
+    policy.batch = 2;  // many short transactions
+    const service::Pruned pruned = service::PruneOnce(*store, outbox.string(), kNow, policy);
+    EXPECT_EQ(pruned.events, 3);
+    EXPECT_EQ(pruned.answers, 2);
+    EXPECT_EQ(pruned.mails, 2);
+
+    auto read = store->BeginRead();
+    EXPECT_FALSE(read->FindSession("expired"));
+    EXPECT_TRUE(read->FindSession("live"));
+    EXPECT_EQ(read->CountPlayerEvents("P1", 0), 4);
+    EXPECT_FALSE(read->FindAnswer("P1", "old"));
+    EXPECT_FALSE(read->FindAnswer("P1", "claim:old"));
+    EXPECT_TRUE(read->FindAnswer("P1", "recent"));
+    EXPECT_FALSE(fs::exists(outbox / "old.eml"));
+    EXPECT_FALSE(fs::exists(outbox / ".old.partial"));
+    EXPECT_TRUE(fs::exists(outbox / "recent.eml"));
+    EXPECT_TRUE(fs::exists(outbox / "notes.txt"));
+}
+
+QV_ON_EVERY_STORE(RetentionTest);
+
+// How many events the database of a data folder holds, read beside the service that may be running on it.
+int64_t StoredEvents(const std::string& dataDir) {
+    sqlite3* db = nullptr;
+    int64_t count = -1;
+    if (sqlite3_open_v2((dataDir + "/quorvane.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM player_events", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            count = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+// The running service prunes by itself, on its own clock: a month later, its first pass forgets the event.
+TEST(RetentionJobTest, TheRunningServiceForgetsAnOldEventOnItsOwn) {
+    TempFolder folder;
+    {
+        ServiceProcess service({folder.Path(), "", {}});
+        ServiceHttp http(service.Port());
+        const ServiceHttp::SignedIn player = http.SignInGuest("retention-player");
+        ASSERT_TRUE(http.Post("/v1/events", Json::Object({{"EventName", "opened"}}), player.ticket).Ok());
+        service.Kill();
+    }
+    EXPECT_EQ(StoredEvents(folder.Path()), 1);
+    ServiceProcess later({folder.Path(), "", {"--clock-offset", std::to_string(31 * 24 * 3600)}});
+    for (int wait = 0; wait < 200 && StoredEvents(folder.Path()) != 0; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(StoredEvents(folder.Path()), 0);
+}
+
+}  // namespace
+}  // namespace qv::test
