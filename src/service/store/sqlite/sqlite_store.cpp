@@ -37,6 +37,7 @@ constexpr int kRestartPages = 8'000;
 // The writer's cache of database pages, in KiB: it reads every row that it changes, and a player's profile spans a
 // few pages. (Readers keep SQLite's default; mapping the file instead costs a new mapping whenever it grows.)
 constexpr const char* kWriterCache = "PRAGMA cache_size = -65536";
+constexpr const char* kDropped = "the database gave up the transaction (a full disk, an I/O error, no memory)";
 
 class SqliteStore;
 
@@ -102,7 +103,12 @@ public:
 
     std::unique_ptr<Transaction> Begin() override {
         std::unique_lock writer(_writerMutex);
-        if (!_writer.InTransaction()) _writer.Run("BEGIN IMMEDIATE");
+        NoteIfAbandoned();
+        if (!_writer.InTransaction()) {
+            _writer.Run("BEGIN IMMEDIATE");
+            ++_outer;
+            _outerOpen = true;
+        }
         _writer.Run("SAVEPOINT work");
         return std::make_unique<WriteTransaction>(*this, _writer, std::move(writer));
     }
@@ -136,18 +142,22 @@ public:
     }
 
     // Called with the writer held, after the savepoint was released; waits for the group's commit once released.
+    // A group can span two outer transactions: one that SQLite gave up, whose savepoints are lost, and the one that
+    // began after it. Each waiter is told the fate of its own.
     void AwaitGroupCommit(std::unique_lock<std::mutex>& writer) {
+        NoteIfAbandoned();
         if (!_writer.InTransaction()) {
-            // SQLite gave up the whole transaction (a full disk, an I/O error): the group is lost.
             writer.unlock();
-            throw StoreError("the database dropped the transaction");
+            throw StoreError(kDropped);
         }
         std::unique_lock lock(_groupMutex);
         const int64_t group = _openGroup;
+        const int64_t outer = _outer;
         ++_waitingInOpenGroup;
         writer.unlock();
         _groupChanged.notify_all();
         _groupChanged.wait(lock, [&] { return _endedGroup >= group; });
+        if (_lostOuters.contains(outer)) throw StoreError(kDropped);
         if (_failedGroups.contains(group)) throw StoreError("the database could not commit: " + _failure);
     }
 
@@ -193,10 +203,24 @@ private:
         }
     }
 
-    // With the writer held. Answers why it failed, or nothing.
+    // With the writer held. SQLite gives up the whole outer transaction by itself when a statement meets a full disk,
+    // an I/O error or no memory; the savepoints released into it are lost, and their waiters must hear so.
+    void NoteIfAbandoned() {
+        if (!_outerOpen || _writer.InTransaction()) return;
+        _outerOpen = false;
+        Log::Error("[Service] The database gave up a transaction; the calls that waited for it are refused");
+        std::lock_guard lock(_groupMutex);
+        _lostOuters.insert(_outer);
+    }
+
+    // With the writer held. Answers why the open transaction failed to commit, or nothing (also when SQLite had given
+    // it up, which its waiters learn from `_lostOuters`).
     std::string CommitOpenTransaction() {
+        NoteIfAbandoned();
+        if (!_writer.InTransaction()) return "";
+        _outerOpen = false;
         try {
-            if (_writer.InTransaction()) _writer.Run("COMMIT");
+            _writer.Run("COMMIT");
             return "";
         } catch (const StoreError& fault) {
             try {
@@ -273,6 +297,8 @@ private:
     int _log = -1;                   // only the committer uses it
     std::mutex _writerMutex;
     SqliteConnection _writer;
+    int64_t _outer = 0;       // counts the outer transactions begun; the writer's
+    bool _outerOpen = false;  // one was begun and neither committed nor given up; the writer's
 
     std::mutex _groupMutex;
     std::condition_variable _groupChanged;
@@ -280,6 +306,7 @@ private:
     int64_t _endedGroup = 0;          // synced, or failed
     int64_t _visibleGroup = 0;        // the last group whose commit began
     std::set<int64_t> _failedGroups;  // failures are rare and end the service's use of the disk soon after
+    std::set<int64_t> _lostOuters;    // outer transactions that SQLite gave up
     int _waitingInOpenGroup = 0;
     bool _stopping = false;
     std::string _failure;
