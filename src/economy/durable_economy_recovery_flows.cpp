@@ -17,6 +17,7 @@
 #include "economy/trusted_upgrade_state_applier.h"
 #include "guild/service/guild_manager.h"
 #include "heroes/talent_upgrade.h"
+#include "summon/recovered_pulls.h"
 #include "summon/roulette_manager.h"
 #include "tutorial/energy_onboarding.h"
 
@@ -83,6 +84,15 @@ Task<bool> ReplayAsync(GameServices* services, EntryRef entry, DateTime started,
     if (answer.requestId != entry->requestId || (flow.matches && !flow.matches(*request, answer)))
         co_return ResolveMismatch(*entry);
     co_return (flow.commit ? flow.commit : &CommitPlainly<Result>)(services, *entry, answer, started);
+}
+
+// A spin that the service committed while its answer was lost is shown when the Orrery next opens.
+bool CommitRouletteSpin(GameServices* services, const Journal::Entry& entry, const RouletteSpinResult& answer,
+                        DateTime started) {
+    const bool committed = CommitPlainly(services, entry, answer, started);
+    if (const auto& profile = services->CurrentPlayer(); committed && profile)
+        RecoveredPulls::Keep(profile->playerId, answer);
+    return committed;
 }
 
 bool RouletteMatches(const RouletteSpinRequest& request, const RouletteSpinResult& answer) {
@@ -272,9 +282,10 @@ Task<bool> ReplayByFlowAsync(GameServices* services, EntryRef entry, DateTime st
                                        Flow<SummonRequest, SummonResult>{.send = &Backend::RequestSummon});
     }
     if (flow == "roulette") {
-        co_return co_await ReplayAsync(services, entry, started,
-                                       Flow<RouletteSpinRequest, RouletteSpinResult>{
-                                           .send = &Backend::RequestRouletteSpin, .matches = &RouletteMatches});
+        co_return co_await ReplayAsync(
+            services, entry, started,
+            Flow<RouletteSpinRequest, RouletteSpinResult>{
+                .send = &Backend::RequestRouletteSpin, .matches = &RouletteMatches, .commit = &CommitRouletteSpin});
     }
     if (flow == "orrery_essence") co_return co_await ReplayAsync(services, entry, started, EssenceFlow());
     if (flow == "energy") {

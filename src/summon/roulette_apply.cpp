@@ -229,25 +229,20 @@ std::optional<RotationMetadata> ValidatedRotation(const RouletteSpinResult& serv
 
 }  // namespace
 
-std::optional<SpinResult> ApplyAuthoritativeResult(const RouletteSpinResult* server, PlayerProfile* profile) {
-    if (!server || !server->success || !profile || !server->trustedProfile || !server->trustedProfile->success)
-        return std::nullopt;
-    const std::optional<RotationMetadata> rotation = ValidatedRotation(*server);
-    if (!rotation) return std::nullopt;
-    const Roster roster = GetWheelHeroes(*rotation);
+namespace {
+
+// The spin result that an answer describes, whose snapshot the profile already holds.
+std::optional<SpinResult> Describe(const RouletteSpinResult& server, const RotationMetadata& rotation,
+                                   const PlayerProfile& profile, Unlocks& unlocks) {
+    const Roster roster = GetWheelHeroes(rotation);
     if (Count(roster) != SEGMENT_COUNT) return std::nullopt;
-
-    Unlocks unlocks;
-    for (std::string& id : profile->ApplyTrustedSnapshot(*server->trustedProfile, true, false))
-        unlocks.newlyOwned.insert(std::move(id));
-
     SpinResult result;
-    CopyTotals(*server, *rotation, result);
-    CopyFocusAndContract(*server, *profile, result);
-    AddPulls(*server, roster, unlocks, result);
-    result.pullCount = server->pullCount >= 1 ? server->pullCount : Count(result.rewards);
-    AddFocusRewards(*server, roster, unlocks, result);
-    AddContractReward(*server, roster, unlocks, result);
+    CopyTotals(server, rotation, result);
+    CopyFocusAndContract(server, profile, result);
+    AddPulls(server, roster, unlocks, result);
+    result.pullCount = server.pullCount >= 1 ? server.pullCount : Count(result.rewards);
+    AddFocusRewards(server, roster, unlocks, result);
+    AddContractReward(server, roster, unlocks, result);
     if (result.rewards.empty()) return std::nullopt;
 
     const SpinReward& first = result.rewards.front();
@@ -256,9 +251,34 @@ std::optional<SpinResult> ApplyAuthoritativeResult(const RouletteSpinResult* ser
     result.shardsAwarded = first.shardsAwarded;
     result.isNewUnlock = first.isNewUnlock;
     result.hitHardPity = AnyOf(result.rewards, [](const SpinReward& reward) { return reward.hitHardPity; });
-    // A replayed request is shown again, not reported again.
-    if (!server->alreadyProcessed) Report(*server, result);
     return result;
+}
+
+bool IsTrustedSuccess(const RouletteSpinResult& server) {
+    return server.success && server.trustedProfile && server.trustedProfile->success;
+}
+
+}  // namespace
+
+std::optional<SpinResult> ApplyAuthoritativeResult(const RouletteSpinResult* server, PlayerProfile* profile) {
+    if (!server || !profile || !IsTrustedSuccess(*server)) return std::nullopt;
+    const std::optional<RotationMetadata> rotation = ValidatedRotation(*server);
+    if (!rotation || Count(GetWheelHeroes(*rotation)) != SEGMENT_COUNT) return std::nullopt;
+
+    Unlocks unlocks;
+    for (std::string& id : profile->ApplyTrustedSnapshot(*server->trustedProfile, true, false))
+        unlocks.newlyOwned.insert(std::move(id));
+    std::optional<SpinResult> result = Describe(*server, *rotation, *profile, unlocks);
+    // A replayed request is shown again, not reported again.
+    if (result && !server->alreadyProcessed) Report(*server, *result);
+    return result;
+}
+
+std::optional<SpinResult> DescribeRecoveredResult(const RouletteSpinResult& server, const PlayerProfile& profile) {
+    if (!IsTrustedSuccess(server)) return std::nullopt;
+    const std::optional<RotationMetadata> rotation = ValidatedRotation(server);
+    Unlocks unlocks;
+    return rotation ? Describe(server, *rotation, profile, unlocks) : std::nullopt;
 }
 
 }  // namespace qv::RouletteManager

@@ -87,6 +87,7 @@ void RouletteController::Open() {
         BuildGloamOrreryOverlay();
     }
     MaybeShowFreeSpinPointer();
+    ShowRecoveredPulls();
 }
 
 void RouletteController::Close() {

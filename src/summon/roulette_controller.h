@@ -66,6 +66,8 @@ private:
     // Lifecycle
     bool OwnsCurrentPresentation() const;
     void MaybeShowFreeSpinPointer();
+    // Reveals the spins that the economy's recovery settled while the answer was lost.
+    void ShowRecoveredPulls();
     void GoHome();
 
     // The overlay and its wheel

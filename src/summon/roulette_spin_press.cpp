@@ -12,6 +12,7 @@
 #include "core/profile/player_profile.h"
 #include "economy/durable_pending_economy.h"
 #include "engine/ui/ui.h"
+#include "summon/recovered_pulls.h"
 #include "summon/roulette_controller.h"
 #include "summon/rules/roulette_progress.h"
 #include "summon/rules/roulette_screen_texts.h"
@@ -250,6 +251,7 @@ bool RouletteController::SettleSpinAnswer(const RouletteSpinRequest& request, co
         return false;
     }
     SettleCommittedSpin(request, answer, latency);
+    RecoveredPulls::Forget(request.requestId);
     if (!owns) return false;
     EndPendingSpinAnticipation(false, "authoritative_result");
     TutorialPopup::NotifyAction("roulette_spin");

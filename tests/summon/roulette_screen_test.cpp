@@ -1,11 +1,14 @@
 // The Orrery played by taps: opened from the menu and the hub, spun offline and against a scripted server, its
 // reveal, stakes, focus, pity and essence exchange, and what a pending spin does after a restart.
+#include "app/game_services.h"
 #include "base/clock.h"
 #include "base/collections.h"
+#include "base/strings.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/profile/trusted_profile_snapshot.h"
 #include "core/records/roulette_records.h"
+#include "economy/durable_economy_recovery.h"
 #include "economy/durable_pending_economy.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
@@ -14,6 +17,7 @@
 #include "summon/rules/roulette_server_spin.h"
 #include "summon/rules/roulette_spin.h"
 #include "support/glyph_span.h"
+#include "support/test_time.h"
 #include "support/tracked_events.h"
 
 namespace qv {
@@ -64,6 +68,20 @@ protected:
             }
             return answer;
         });
+    }
+
+    // A spin of the week's roster, sent before a restart and never answered, as the journal keeps it.
+    void JournalASpin(const std::string& requestId, const std::string& stake, int maxGemCost) {
+        const RotationMetadata week = GetActiveRotation(*profile);
+        const RouletteSpinRequest saved{.rotationCatalogVersion = week.rotationCatalogVersion,
+                                        .rotationId = week.rotationId,
+                                        .rotationWeekId = week.rotationWeekId,
+                                        .requestId = requestId,
+                                        .stake = stake,
+                                        .focusHeroId = "Warrior_01",
+                                        .paymentMode = "gems",
+                                        .maxGemCost = maxGemCost};
+        DurablePendingEconomy::Put("roulette", "spin", ToUpper(stake), requestId, ToJsonText(saved));
     }
 
     PlayerProfile server;
@@ -300,16 +318,7 @@ TEST_F(RouletteScreen, AnAnswerBeyondTheQuoteIsAQuoteMismatchEvenUnderAnotherReq
 TEST_F(RouletteScreen, AJournaledSpinOfAnotherStakeIsOfferedAndFinishedAfterARestart) {
     ServeSpins();
     profile->rouletteFreeSpinUsed = server.rouletteFreeSpinUsed = true;
-    const RotationMetadata week = GetActiveRotation(*profile);
-    const RouletteSpinRequest saved{.rotationCatalogVersion = week.rotationCatalogVersion,
-                                    .rotationId = week.rotationId,
-                                    .rotationWeekId = week.rotationWeekId,
-                                    .requestId = "journaled-x5",
-                                    .stake = "x5",
-                                    .focusHeroId = "Warrior_01",
-                                    .paymentMode = "gems",
-                                    .maxGemCost = 240};
-    DurablePendingEconomy::Put("roulette", "spin", "X5", saved.requestId, ToJsonText(saved));
+    JournalASpin("journaled-x5", "x5", 240);
     auto& spin = backend->On(&IBackendService::RequestRouletteSpin);
     OpenOrrery();
     EXPECT_EQ(Screen().SelectedStake(), Stake::X1);
@@ -320,6 +329,33 @@ TEST_F(RouletteScreen, AJournaledSpinOfAnotherStakeIsOfferedAndFinishedAfterARes
     EXPECT_EQ(Screen().SelectedStake(), Stake::X5);
     EXPECT_EQ(profile->gems, 5'000 - 240);
     EXPECT_TRUE(Screen().PendingRequestId().empty());
+}
+
+// A spin that the service committed while its answer was lost, and that the economy's recovery then settled out of
+// sight, is revealed once when the Orrery next opens.
+TEST_F(RouletteScreen, ASpinSettledByTheRecoveryIsRevealedOnceAsARecoveredPull) {
+    ServeSpins();
+    profile->rouletteFreeSpinUsed = server.rouletteFreeSpinUsed = true;
+    JournalASpin("lost-answer-x1", "x1", 50);
+    // The recovery's pass sends it again once the screen can no longer be waiting for it.
+    game.Wait(20);
+    test::Await(DurableEconomyRecovery::RunAsync(false));
+    ASSERT_FALSE(DurablePendingEconomy::GetPending("roulette", "spin"));
+    EXPECT_EQ(profile->gems, 5'000 - 50);
+
+    const std::string recovered = "RECOVERED PULL: your last summon was completed while the connection was lost.";
+    OpenOrrery();
+    EXPECT_TRUE(Sees(recovered));
+    game.Wait(2.5);
+    EXPECT_TRUE(Sees("tap to continue"));
+    Shot("roulette_recovered_pull");
+    EXPECT_EQ(TapThroughRewards(), 1);
+    EXPECT_EQ(profile->gems, 5'000 - 50);  // shown, not paid again
+    game.Tap("@TopBar/Button_Back");
+    game.Wait(5);
+    OpenOrrery();
+    EXPECT_FALSE(Sees(recovered));
+    EXPECT_FALSE(Sees("tap to continue"));
 }
 
 TEST_F(RouletteScreen, TheGemAmountFlashesRedAndComesBackWhateverThePresses) {

@@ -22,5 +22,7 @@ std::optional<SpinResult> Spin(PlayerProfile& profile, Stake stake, const Rotati
 // Makes the server's answer the truth here and describes it; nothing when it cannot be shown (the trusted snapshot
 // may already have been merged by then).
 std::optional<SpinResult> ApplyAuthoritativeResult(const RouletteSpinResult* server, PlayerProfile* profile);
+// Describes an answer whose snapshot the profile took already, as the economy's recovery applies it: nothing changes.
+std::optional<SpinResult> DescribeRecoveredResult(const RouletteSpinResult& server, const PlayerProfile& profile);
 
 }  // namespace qv::RouletteManager
