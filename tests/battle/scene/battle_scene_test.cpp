@@ -17,6 +17,7 @@
 #include "core/definitions/skill_data.h"
 #include "economy/player_level_popup_controller.h"
 #include "economy/rules/player_level_data.h"
+#include "engine/assets/assets.h"
 #include "engine/ui/ui.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_database.h"
@@ -77,6 +78,34 @@ TEST_F(BattleScene, AChosenSkillHitsTheChosenTargetAndThenCoolsDown) {
     game.Wait(1);
     EXPECT_EQ(Battle().TurnCount(), turn);
     Shot("battle-cooldown");
+}
+
+// While the enemy acts the slots are hidden, and their sockets keep the last hero's skills, dimmed, never blank.
+TEST_F(BattleScene, TheSocketsKeepTheWaitingHerosSkillsThroughTheEnemysTurn) {
+    SignInOffline(10);
+    Enter(2, 5);
+    Toughen(Battle().turnOrder);
+    BattleUnitPtr hero;
+    for (int frame = 0; frame < 1800 && (!hero || Battle().GetActiveUnit()->IsPlayer()); ++frame) {
+        if (Battle().IsPlayerInputReadyForInput()) {
+            hero = Battle().GetActiveUnit();
+            game.Tap("@Slot1");
+        }
+        game.Wait(1 / 30.0);
+    }
+    ASSERT_TRUE(hero);
+    ASSERT_FALSE(Battle().GetActiveUnit()->IsPlayer());
+    game.Wait(0.2);
+    Shot("battle-enemy-turn");
+    for (int index = 0; index < 3; ++index) {
+        EXPECT_FALSE(Widget(BattleUI::Instance()->skillBar->Slots()[index])->IsActive());
+        const Node* waiting = Scenes::Find(fmt::format("Socket{}/WaitingSkill", index + 1));
+        ASSERT_TRUE(waiting && waiting->IsActiveInHierarchy()) << index;
+        EXPECT_EQ(waiting->GetComponent<Image>()->GetSprite(), Assets::TryLoadSprite(hero->GetSkill(index)->icon));
+    }
+    const Node* first = Scenes::Find("Socket1/WaitingSkill");
+    AwaitInput();
+    EXPECT_FALSE(first->IsActive());
 }
 
 TEST_F(BattleScene, AHealWaitsForATapOnAnAlly) {

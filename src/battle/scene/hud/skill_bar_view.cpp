@@ -33,6 +33,10 @@ void SkillBarView::OnFirstFrame() {
         });
     }
     slot3->SetPulseEnabled(false);
+    for (int index = 0; index < SkillBar::kSlotCount; ++index) {
+        const Widget socket = Widget(this).Find("Still/Socket" + std::to_string(index + 1));
+        if (socket) _waitingSkills[index] = socket.Add("WaitingSkill").Stretch(10).Icon("", kWaitingHeroTint);
+    }
     Refresh();
 }
 
@@ -50,7 +54,7 @@ void SkillBarView::Refresh() {
     ShowActiveHero();
 }
 
-// Between the squad's turns the last hero stays, dimmed; before the first, the leader.
+// Between the squad's turns the last hero stays, dimmed, with its skills; before the first, the leader.
 void SkillBarView::ShowActiveHero() {
     const BattleManager& battle = *BattleManager::Instance();
     if (battle.playerUnits.empty()) return;
@@ -58,9 +62,24 @@ void SkillBarView::ShowActiveHero() {
     const BattleUnitPtr unit = acting ? battle.GetActiveUnit() : battle.playerUnits.front();
     heroPortrait->SetColor(acting ? kWhite : kWaitingHeroTint);
     heroName->SetColor(acting ? kWhite : kWaitingHeroTint);
+    if (acting) _lastActing = unit;
+    const std::shared_ptr<const BattleUnit> waiting = _lastActing.lock();
+    ShowWaitingSkills(acting ? nullptr : waiting ? waiting.get() : unit.get());
     if (!acting && !heroName->GetText().empty()) return;
     heroPortrait->SetSprite(Assets::TryLoadSprite("bust/" + unit->data->battlePrefab));
     heroName->SetText(unit->unitName);
+}
+
+// The slots are hidden while no hero of the squad acts; their sockets keep that hero's skills, dimmed, so that the
+// bar never stands empty.
+void SkillBarView::ShowWaitingSkills(const BattleUnit* unit) {
+    for (int index = 0; index < SkillBar::kSlotCount; ++index) {
+        const Widget icon = _waitingSkills[index];
+        if (!icon) continue;
+        const SkillData* skill = unit ? unit->GetSkill(index) : nullptr;
+        icon.Active(skill != nullptr);
+        if (skill) icon.With<Image>().SetSprite(skill->icon);
+    }
 }
 
 }  // namespace qv

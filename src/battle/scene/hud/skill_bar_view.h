@@ -1,10 +1,14 @@
 // Shows what the SkillBar has on offer: three slots, whose skills they are, and the hint while an ally is awaited.
 #pragma once
 
+#include <array>
+#include <memory>
+
 #include "battle/scene/hud/skill_button_slot.h"
 
 namespace qv {
 
+class BattleUnit;
 class SkillBar;
 
 class SkillBarView : public Component {
@@ -24,8 +28,12 @@ private:
     void OnFirstFrame() override;
     void Refresh();
     void ShowActiveHero();
+    void ShowWaitingSkills(const BattleUnit* unit);
 
     Ref<SkillBar> _bar;
+    // In each empty socket, dimmed, the skill that the waiting hero will have there.
+    std::array<Widget, 3> _waitingSkills;
+    std::weak_ptr<const BattleUnit> _lastActing;
 };
 
 }  // namespace qv
