@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/collections.h"
+#include "base/format.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "events/weekly_relic_event_schedule.h"
@@ -80,7 +81,7 @@ std::optional<Reward> Make(int rank, std::string_view eventId, Items Band::* col
 
 std::string RankRewardContents::Summarize() const {
     const auto& [shards, tomes] = items;
-    std::string summary = fmt::format("{} gems", gems);
+    std::string summary = Grouped(gems) + " gems";
     const auto append = [&](const std::pair<std::string, int>& item) {
         if (item.second > 0) summary += fmt::format(", {} {}", item.second, WeeklyRankRewards::DisplayName(item.first));
     };

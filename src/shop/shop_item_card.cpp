@@ -121,7 +121,7 @@ void ShopItemCard::SetUpPriceButtons() {
     }
     const bool soldOut = _item->marketOfferSoldOut;
     const std::string text = soldOut ? (_item->marketFreeGift ? "CLAIMED" : "SOLD")
-                                     : (_item->marketFreeGift ? "FREE" : std::to_string(_item->priceGems));
+                                     : (_item->marketFreeGift ? "FREE" : Grouped(_item->priceGems));
     SetGemPriceText(text, kPriceWhite);
     if (!gemPriceButton) return;
     gemPriceButton->SetInteractable(!soldOut);
@@ -207,7 +207,7 @@ void ShopItemCard::SetGemPurchaseInteractable(bool available, bool affordable, b
     const bool notSoldOut = !_item || !_item->marketOfferSoldOut;
     gemPriceButton->SetInteractable(notSoldOut && (affordable || free) && available);
     if (notSoldOut && !affordable && !free && _item) {
-        SetGemPriceText(std::to_string(_item->priceGems) + "\n<size=62%>NEED GEMS</size>", kNeedGems);
+        SetGemPriceText(Grouped(_item->priceGems) + "\n<size=62%>NEED GEMS</size>", kNeedGems);
     }
 }
 
@@ -228,7 +228,7 @@ void ShopItemCard::SetMarketActionState(bool available, bool affordable, bool fr
 
 void ShopItemCard::ApplyGemPriceIdleState(bool affordable, bool free) {
     if (!gemPriceText || !_item) return;
-    const std::string price = std::to_string(_item->priceGems);
+    const std::string price = Grouped(_item->priceGems);
     if (_item->marketOfferSoldOut) return SetGemPriceText(free ? "CLAIMED" : "SOLD", kPriceWhite);
     if (free) return SetGemPriceText("FREE", kPriceWhite);
     if (affordable) return SetGemPriceText(price, kPriceWhite);

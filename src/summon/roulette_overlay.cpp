@@ -3,6 +3,7 @@
 
 #include "app/game_services.h"
 #include "base/clock.h"
+#include "base/format.h"
 #include "base/log.h"
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
@@ -304,7 +305,7 @@ void RouletteController::RefreshStakeButtons() {
             const RouletteManager::RotationMetadata rotation =
                 profile ? RouletteManager::GetActiveRotation(*profile)
                         : RouletteManager::GetFallbackRotation(Clock::UtcNow());
-            button.Find("CostLabel").SetText(std::to_string(RouletteManager::CostFor(stake, rotation)));
+            button.Find("CostLabel").SetText(Grouped(RouletteManager::CostFor(stake, rotation)));
             icon.Active(true).Icon(kGemIcon);
         }
     }

@@ -35,7 +35,7 @@ TEST_F(BossJourney, TheCryptsBossFillsTheWeeksStarsAndItsLastChest) {
         Win();
         game.Wait(3);
         Shot("crypt_boss_victory");
-        EXPECT_TRUE(Sees("+1770"));
+        EXPECT_TRUE(Sees("+1,770"));
         EXPECT_TRUE(Sees("ARTIFACT"));
         ReturnToTheMap();
         EXPECT_TRUE(Sees("30/30"));

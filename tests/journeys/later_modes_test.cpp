@@ -19,7 +19,7 @@ TEST_F(LaterJourney, TheLastBossOpensTheHardTierAndTheChaptersChestRecruitsAHero
         TapAndWait("@Stage_10");
         EXPECT_TRUE(Sees("STAGE 9-10"));
         Win();
-        EXPECT_TRUE(Sees("+9900"));
+        EXPECT_TRUE(Sees("+9,900"));
         ReturnToTheMap();
 
         game.Run("tap @RewardTile_30 \n until-text \"TAP TO CONTINUE\" 10 \n wait 1");

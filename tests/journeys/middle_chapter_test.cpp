@@ -17,7 +17,7 @@ TEST_F(MiddleChapterJourney, AStageAndTheBossFillTheChaptersStarsAndItsChestsPay
         TapAndWait("@Stage_5");
         EXPECT_TRUE(Sees("STAGE 5-5"));
         Win();
-        EXPECT_TRUE(Sees("+1750"));
+        EXPECT_TRUE(Sees("+1,750"));
         ReturnToTheMap();
         EXPECT_TRUE(Sees("27/30"));
 
@@ -26,7 +26,7 @@ TEST_F(MiddleChapterJourney, AStageAndTheBossFillTheChaptersStarsAndItsChestsPay
         Win({});
         game.Wait(3);
         Shot("chapter5_boss_victory");
-        EXPECT_TRUE(Sees("+5500"));
+        EXPECT_TRUE(Sees("+5,500"));
         ReturnToTheMap();
         EXPECT_TRUE(Sees("CHAPTER 6"));
         ReadTheLesson();

@@ -63,7 +63,7 @@ TEST_F(OnlineProgression, ATierClaimedAsTheServiceGoesIsShownThroughAKillAndGran
             IntoThePass();
             // The pass as the service has it: its season, the player's experience and its daily cap.
             EXPECT_EQ(BattlePassXpTracker::AuthorityStatus(), BattlePassAuthorityStatus::Ready);
-            EXPECT_TRUE(Sees("250 / 3000"));
+            EXPECT_TRUE(Sees("250 / 3,000"));
             EXPECT_TRUE(Sees("Today : 0 / 120 Pass XP"));
             Shot("online_battle_pass");
             service.Kill();
@@ -175,7 +175,7 @@ TEST_F(OnlineProgression, AComebackDropArmedByTheServiceIsCollectedOnceThroughAK
             // The first ready chip of a run opens the claim popup by itself.
             game.UntilText("SUPPLY DROP READY!", 5);
             Shot("online_comeback_popup");
-            game.Run("tap COLLECT \n until-text \"Supply drop: 1500 Gold, 30 Gems, 10 Iron Ore\" 10");
+            game.Run("tap COLLECT \n until-text \"Supply drop: 1,500 Gold, 30 Gems, 10 Iron Ore\" 10");
             EXPECT_EQ(Player().gold, kGold + 1'500);
             EXPECT_TRUE(ComebackRewardManager::IsClaimed());
         },

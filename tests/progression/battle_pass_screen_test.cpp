@@ -38,7 +38,7 @@ TEST_F(BattlePassScreenTest, EachTrackPaysItsUnlockedTiersOnceAndPremiumIsBought
             const auto store = test::ScriptedStore::Install();
             const test::TrackedEvents events;
             OpenFromTheMenu(250);
-            EXPECT_TRUE(Sees("250 / 3000"));
+            EXPECT_TRUE(Sees("250 / 3,000"));
             EXPECT_EQ(events.Count("battle_pass_viewed"), 1);
             Shot("battle_pass");
 

@@ -79,7 +79,7 @@ TEST_F(ComebackRewardTest, AReadyDropShowsTheChipOpensThePopupOnceAndIsCollected
     Shot("comeback_chip");
     game.Tap("@ComebackChip");
     game.Wait(0.5);
-    EXPECT_TRUE(Sees("Supply drop: 1500 Gold, 30 Gems, 10 Iron Ore"));
+    EXPECT_TRUE(Sees("Supply drop: 1,500 Gold, 30 Gems, 10 Iron Ore"));
     EXPECT_TRUE(ComebackRewardManager::IsClaimed());
     EXPECT_EQ(profile->gold, 1'500);
     game.Wait(1.5);

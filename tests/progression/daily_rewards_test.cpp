@@ -46,6 +46,8 @@ TEST_F(DailyRewardsTest, EachTrackPaysItsDayOnceAndMovesOnTheNextUtcDate) {
             // The day's first visit opens the 7-day track by itself, then the 30-day one.
             game.UntilText("7-Day Login Rewards", 5);
             EXPECT_TRUE(Sees("0/7"));
+            // Amounts are written as everywhere else in the game.
+            for (const char* amount : {"1,000", "3,000"}) EXPECT_TRUE(Sees(amount)) << amount;
             Shot("daily_7_day");
             game.Tap("Claim");
             game.Wait(0.2);

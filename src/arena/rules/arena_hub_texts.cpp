@@ -67,7 +67,7 @@ std::string RewardTitle(const std::optional<PendingLadderReward>& reward) {
 
 std::string RewardSummary(const std::optional<PendingLadderReward>& reward) {
     if (!reward) return "Climb the ladder to earn daily rewards";
-    std::string text = reward->gems >= 1 ? fmt::format("{} gems", reward->gems) : "";
+    std::string text = reward->gems >= 1 ? Grouped(reward->gems) + " gems" : "";
     if (reward->shardCount > 0) {
         if (!text.empty()) text += "   ·   ";
         text += fmt::format("{} Zirezo shard{}", reward->shardCount, reward->shardCount == 1 ? "" : "s");

@@ -1,6 +1,7 @@
 #include "arena/ui/ladder_reward_popup.h"
 
 #include "base/date_time.h"
+#include "base/format.h"
 #include "base/strings.h"
 #include "core/profile/profile_records.h"
 #include "engine/ui/ui.h"
@@ -126,7 +127,7 @@ void LadderRewardPopup::BuildCard(Widget content, const PendingLadderReward& rew
             .Text(ShortDate(reward.dateUtc), Bold(18, {1, 0.78f, 0.44f, 0.9f}, TextAlign::Left));
     }
     Widget items = card.Add("RewardItems").Stretch({390, 38, 26, 38}).Row({.spacing = 24, .align = Align::Right});
-    AddTile(items, "icon/gem", std::to_string(reward.gems), "GEMS", {0.55f, 0.86f, 1, 1});
+    AddTile(items, "icon/gem", Grouped(reward.gems), "GEMS", {0.55f, 0.86f, 1, 1});
     if (reward.shardCount > 0) {
         AddTile(items, "icon/hero_shard", fmt::format("x{}", reward.shardCount), "ZIREZO SHARDS", {0.92f, 0.62f, 1, 1});
     }

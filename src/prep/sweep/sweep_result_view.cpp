@@ -2,6 +2,7 @@
 
 #include "app/audio_clips.h"
 #include "app/audio_manager.h"
+#include "base/format.h"
 #include "base/strings.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "core/definitions/hero_database.h"
@@ -67,7 +68,7 @@ Routine DelayedBurst(Widget card, Color tint) {
     TriggerParticleBurst(card, tint, 12);
 }
 
-std::string Plus(int amount) { return fmt::format("+{}", amount); }
+std::string Plus(int amount) { return "+" + Grouped(amount); }
 
 std::string IconOf(const ItemData* item) { return item ? item->icon : ""; }
 

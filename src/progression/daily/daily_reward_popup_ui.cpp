@@ -2,6 +2,7 @@
 
 #include "app/audio_manager.h"
 #include "app/game_services.h"
+#include "base/format.h"
 #include "base/log.h"
 #include "core/profile/player_profile.h"
 #include "engine/async/scheduler.h"
@@ -46,7 +47,7 @@ void DailyRewardSlotUI::Setup(int day, const DailyRewardEntry& entry, SlotState 
         rewardIcon->SetPreserveAspect(true);
         rewardIcon->SetEnabled(!icon.empty());
     }
-    if (amountText) amountText->SetText(entry.amount < 1 ? "" : std::to_string(entry.amount));
+    if (amountText) amountText->SetText(entry.amount < 1 ? "" : Grouped(entry.amount));
     SetActive(claimedCheckmark, state == SlotState::Claimed);
     SetActive(focusOutline, state == SlotState::Today);
     SetActive(lockedDim, state == SlotState::Future);

@@ -205,7 +205,7 @@ void BattlePassController::RefreshDailyCapLabels() {
     const bool capped = BattlePassXpTracker::DailyCapReached();
     const std::string reset = ResetText(BattlePassXpTracker::TimeUntilDailyReset());
     if (xpValueText) {
-        std::string text = fmt::format("<color=#ffad37>{}</color> / {}", xp, max);
+        std::string text = fmt::format("<color=#ffad37>{}</color> / {}", Grouped(xp), Grouped(max));
         if (xp < max && capped && !dailyCapText)
             text += "  <size=65%><color=#7f8ba3>DAILY CAP · " + reset + "</color></size>";
         xpValueText->SetText(text);

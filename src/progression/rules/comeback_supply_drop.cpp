@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/format.h"
 #include "base/strings.h"
 #include "core/loot/chest_loot_roller.h"
 #include "core/profile/player_profile.h"
@@ -63,7 +64,7 @@ std::string SummarizeDrops(const std::vector<ServerLootDrop>& drops) {
     for (const ServerLootDrop& drop : drops) {
         if (drop.amount <= 0) continue;
         const std::string name = drop.isGold ? "Gold" : drop.isGems ? "Gems" : ChestLootRoller::FriendlyName(drop.key);
-        parts.push_back(std::to_string(drop.amount) + " " + name);
+        parts.push_back(Grouped(drop.amount) + " " + name);
     }
     return parts.empty() ? "Supply drop collected!" : "Supply drop: " + Join(parts, ", ");
 }

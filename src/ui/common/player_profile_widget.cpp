@@ -1,5 +1,6 @@
 #include "ui/common/player_profile_widget.h"
 
+#include "base/format.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "engine/scene_file/component_type.h"
@@ -20,7 +21,8 @@ void PlayerProfileWidget::Update() {
     if (playerNameText) playerNameText->Edit().literal = true;
     Widget(playerNameText).SetText(ToUpper(_shown.name));
     Widget(levelText).SetText(std::to_string(_shown.level));
-    Widget(xpText).SetText(_shown.maxed ? "MAX" : fmt::format("{} / {} XP", _shown.experience, _shown.toNext));
+    Widget(xpText).SetText(
+        _shown.maxed ? "MAX" : fmt::format("{} / {} XP", Grouped(_shown.experience), Grouped(_shown.toNext)));
     if (xpBarFill) xpBarFill->SetFillAmount(_shown.Fraction());
 }
 

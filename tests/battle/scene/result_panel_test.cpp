@@ -69,12 +69,12 @@ TEST_F(ResultPanelTest, AVictoryShowsItsStarsAndRewardsAndContinuesOnce) {
     int continued = 0;
     panel.SetContinueAction([] { FAIL(); });
     panel.SetContinueAction([&] { continued += panel.IsShown() ? 100 : 1; });
-    EXPECT_FALSE(Sees("+1250"));
+    EXPECT_FALSE(Sees("+1,250"));
     StepSeconds(4);
     Shot("victory");
     EXPECT_EQ(StarsShown(), 3);
     EXPECT_FALSE(skillBar->IsActive());
-    for (const char* text : {"VICTORY!", "Stage 2-4", "+1250", "+340", "EPIC GEAR", "x6", "DIZA"})
+    for (const char* text : {"VICTORY!", "Stage 2-4", "+1,250", "+340", "EPIC GEAR", "x6", "DIZA"})
         EXPECT_TRUE(Sees(text));
     game.Tap("CONTINUE");
     EXPECT_EQ(continued, 1);

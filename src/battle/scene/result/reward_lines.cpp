@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/format.h"
 #include "base/log.h"
 #include "base/math.h"
 #include "base/strings.h"
@@ -61,7 +62,7 @@ std::string Colored(std::string_view color, std::string_view name) {
     return fmt::format("<color={}>{}</color>", color, ToUpper(name));
 }
 
-std::string Times(int count) { return "x" + std::to_string(count); }
+std::string Times(int count) { return "x" + Grouped(count); }
 
 std::string ItemIcon(ItemCategory category) {
     const ItemData* item = ItemDatabase::GetItem(category);
@@ -200,8 +201,8 @@ void Haul::AppendLines(std::vector<RewardLine>& lines) const {
 std::vector<RewardLine> BuildRewardLines(int gold, int xp, const std::vector<std::string>& dropNames,
                                          const std::vector<int>& dropCounts) {
     std::vector<RewardLine> lines;
-    if (gold > 0) lines.push_back({"GoldBox", "+" + std::to_string(gold), "GOLD", "icon/coins"});
-    if (xp > 0) lines.push_back({"XpBox", "+" + std::to_string(xp), "XP", "icon/xp"});
+    if (gold > 0) lines.push_back({"GoldBox", "+" + Grouped(gold), "GOLD", "icon/coins"});
+    if (xp > 0) lines.push_back({"XpBox", "+" + Grouped(xp), "XP", "icon/xp"});
 
     Haul haul;
     for (size_t i = 0; i < dropNames.size(); ++i) {
