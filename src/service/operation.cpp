@@ -11,6 +11,9 @@ std::string TextField(const Json& body, std::string_view key, size_t maxLength) 
     if (value.AsString().size() > maxLength) {
         throw ServiceFailure(Errors::InvalidParams, std::string(key) + " is too long");
     }
+    if (value.AsString().find('\0') != std::string::npos) {
+        throw ServiceFailure(Errors::InvalidParams, std::string(key) + " holds a NUL character");
+    }
     return value.AsString();
 }
 

@@ -32,7 +32,7 @@ struct OperationCall {
 // Answers the result record; throws ServiceFailure for a refusal.
 using Operation = std::function<Json(OperationCall&)>;
 
-// A text field: absent reads as empty; another type, or more than `maxLength` bytes, is InvalidParams.
+// A text field: absent reads as empty; another type, more than `maxLength` bytes or a NUL in it is InvalidParams.
 std::string TextField(const Json& body, std::string_view key, size_t maxLength);
 // A flag: absent reads as the fallback; another type is InvalidParams.
 bool FlagField(const Json& body, std::string_view key, bool fallback);

@@ -138,7 +138,7 @@ Json RunFunction(Store& store, const std::string& playerId, const Json& request,
     if (!entry->requestIdKey.empty()) {
         const Json& id = parameter[entry->requestIdKey];
         if ((id.HasValue() && !id.IsString()) || id.AsString().size() > kMaxRequestIdLength ||
-            (entry->requestIdRequired && id.AsString().empty())) {
+            id.AsString().find('\0') != std::string::npos || (entry->requestIdRequired && id.AsString().empty())) {
             return Answered(RefusalRecord(parameter, "invalid_request", "The request needs a valid request id"));
         }
         prepared.requestId = id.AsString();

@@ -95,6 +95,8 @@ HttpAnswer Router::Handle(const HttpCall& call) {
         return Dispatch(call, answer);
     } catch (const ServiceFailure& failure) {
         return Refused(std::move(answer), failure.kind, failure.what());
+    } catch (const StoreValueRefused&) {
+        return Refused(std::move(answer), Errors::InvalidParams, "A text of the request holds a NUL character");
     } catch (const StoreError& fault) {
         _metrics.CountStoreFailure();
         if (const std::optional<int64_t> held = _storeFaults.Pass()) {

@@ -28,6 +28,13 @@ public:
     using StoreError::StoreError;
 };
 
+// A value that the stores do not keep: a text with a NUL byte in it, which PostgreSQL's text cannot hold and which
+// would otherwise name another key than the one it seems to. Both stores refuse it alike, before it is used.
+class StoreValueRefused : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 struct AccountRecord {
     std::string playerId;
     std::string displayName;  // the title display name; empty while none is chosen

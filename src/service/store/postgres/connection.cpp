@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstring>
 #include <vector>
 
 #include "base/log.h"
@@ -72,19 +73,38 @@ Result Connection::Check(pg_result* raw) const {
     throw PostgresError(Trim(message), state, !IsOpen() || MeansConnectionLost(state));
 }
 
+// A text parameter is declared as text and sent in the binary form, which for text is its bytes with their length;
+// the others are left for PostgreSQL to type from the statement and sent as digits.
+void Connection::Prepare(Sql sql, std::initializer_list<Parameter> parameters) {
+    constexpr Oid kTextType = 25;
+    std::vector<Oid> types;
+    types.reserve(parameters.size());
+    for (const Parameter& parameter : parameters) types.push_back(parameter.IsText() ? kTextType : 0);
+    std::string name = fmt::format("s{}", _prepared.size());
+    const std::string text(sql.Text());
+    Check(PQprepare(_connection.get(), name.c_str(), text.c_str(), static_cast<int>(types.size()), types.data()));
+    _prepared.emplace(sql.Text(), std::move(name));
+}
+
 Result Connection::Run(Sql sql, std::initializer_list<Parameter> parameters) {
-    auto prepared = _prepared.find(sql.Text());
-    if (prepared == _prepared.end()) {
-        std::string name = fmt::format("s{}", _prepared.size());
-        const std::string text(sql.Text());
-        Check(PQprepare(_connection.get(), name.c_str(), text.c_str(), 0, nullptr));
-        prepared = _prepared.emplace(sql.Text(), std::move(name)).first;
-    }
+    const size_t count = parameters.size();
     std::vector<const char*> values;
-    values.reserve(parameters.size());
-    for (const Parameter& parameter : parameters) values.push_back(parameter.Data());
-    return Check(PQexecPrepared(_connection.get(), prepared->second.c_str(), static_cast<int>(values.size()),
-                                values.data(), nullptr, nullptr, 0));
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    values.reserve(count);
+    lengths.reserve(count);
+    formats.reserve(count);
+    for (const Parameter& parameter : parameters) {
+        if (parameter.IsText() && std::memchr(parameter.Data(), 0, static_cast<size_t>(parameter.Length()))) {
+            throw PostgresError("a text parameter holds a NUL byte", std::string(kNulInTextState), false);
+        }
+        values.push_back(parameter.Data());
+        lengths.push_back(parameter.Length());
+        formats.push_back(parameter.IsText() ? 1 : 0);
+    }
+    if (!_prepared.contains(sql.Text())) Prepare(sql, parameters);
+    return Check(PQexecPrepared(_connection.get(), _prepared.at(sql.Text()).c_str(), static_cast<int>(count),
+                                values.data(), lengths.data(), formats.data(), 0));
 }
 
 void Connection::RunScript(Sql sql) {

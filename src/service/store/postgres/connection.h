@@ -27,23 +27,31 @@ private:
     const char* _text;
 };
 
-// A statement's parameter, sent as text: PostgreSQL converts it to the column's type. Empty is SQL's NULL.
+// A statement's parameter. A text travels as its bytes with their length, so that nothing in it can end it early; a
+// number or a flag travels as its digits, which PostgreSQL converts to the column's type. Empty is SQL's NULL.
 class Parameter {
 public:
-    Parameter(std::string_view text) : _value(text) {}          // NOLINT(google-explicit-constructor)
-    Parameter(const char* text) : _value(std::string(text)) {}  // NOLINT(google-explicit-constructor)
-    Parameter(const std::string& text) : _value(text) {}        // NOLINT(google-explicit-constructor)
+    Parameter(std::string_view text) : _value(text), _isText(true) {}          // NOLINT(google-explicit-constructor)
+    Parameter(const char* text) : _value(std::string(text)), _isText(true) {}  // NOLINT(google-explicit-constructor)
+    Parameter(const std::string& text) : _value(text), _isText(true) {}        // NOLINT(google-explicit-constructor)
     template <std::integral Integer>
     Parameter(Integer number)  // NOLINT(google-explicit-constructor)
         : _value(std::is_same_v<Integer, bool> ? (number ? "true" : "false") : std::to_string(number)) {}
-    Parameter(std::nullopt_t) {}                                         // NOLINT(google-explicit-constructor)
-    Parameter(const std::optional<std::string>& text) : _value(text) {}  // NOLINT(google-explicit-constructor)
+    Parameter(std::nullopt_t) {}  // NOLINT(google-explicit-constructor)
+    Parameter(const std::optional<std::string>& text)  // NOLINT(google-explicit-constructor)
+        : _value(text), _isText(text.has_value()) {}
 
-    const char* Data() const { return _value ? _value->c_str() : nullptr; }
+    const char* Data() const { return _value ? _value->data() : nullptr; }
+    int Length() const { return _value ? static_cast<int>(_value->size()) : 0; }
+    bool IsText() const { return _isText; }
 
 private:
     std::optional<std::string> _value;
+    bool _isText = false;
 };
+
+// PostgreSQL's text cannot hold a NUL byte: a parameter that holds one is refused with this code before it is sent.
+inline constexpr std::string_view kNulInTextState = "22021";
 
 struct PostgresError : std::runtime_error {
     PostgresError(const std::string& message, std::string sqlState, bool connectionLost)
@@ -88,6 +96,7 @@ public:
 
 private:
     Result Check(pg_result* result) const;
+    void Prepare(Sql sql, std::initializer_list<Parameter> parameters);
 
     std::unique_ptr<pg_conn, void (*)(pg_conn*)> _connection;
     // Statement text to the name it is prepared under.

@@ -83,6 +83,7 @@ Result PostgresQueries::Read(Sql sql, std::initializer_list<Parameter> parameter
     } catch (const PostgresError& error) {
         _failed = true;
         if (IsConflict(error)) throw StoreConflict(error.what());
+        if (error.sqlState == postgres::kNulInTextState) throw StoreValueRefused(error.what());
         throw StoreError(error.what());
     }
 }

@@ -18,6 +18,8 @@ namespace {
 }  // namespace
 
 SqliteStatement& SqliteStatement::Bind(std::string_view text) {
+    // Refused as PostgreSQL's store refuses it, so that the two keep the same keys.
+    if (text.find('\0') != std::string_view::npos) throw StoreValueRefused("a text value holds a NUL byte");
     if (sqlite3_bind_text(_statement, _nextParameter++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
         SQLITE_OK) {
         Fail(_db, "binding a value");
