@@ -10,7 +10,7 @@
 
 namespace qv::service {
 
-class MailOutbox;
+struct AccountServices;
 class SessionKeeper;
 class Store;
 class TitleData;
@@ -18,7 +18,7 @@ class TitleData;
 struct ServiceParts {
     Store& store;
     SessionKeeper& sessions;
-    MailOutbox& outbox;
+    AccountServices& accounts;
     const TitleData& titleData;
 };
 
@@ -27,6 +27,7 @@ struct OperationCall {
     const std::string& playerId;  // the signed-in caller; empty for the operations that sign in
     const Json& body;             // an object
     DateTime now;
+    std::string_view authorization = {};  // the caller's `Authorization` header; empty for the sign-ins
 };
 
 // Answers the result record; throws ServiceFailure for a refusal.

@@ -6,11 +6,13 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <stdexcept>
 
-#include "service/accounts/mail_outbox.h"
+#include "service/accounts/account_services.h"
 #include "service/data/title_data.h"
 #include "service/http/service_metrics.h"
 #include "service/http/session_keeper.h"
@@ -27,6 +29,12 @@ std::string TitleDataBesideProgram() {
     return (program.parent_path() / "assets" / "data" / "Service" / "title_data.json").string();
 }
 
+// A quarter of the cores hash passwords, so that sign-ins by password never take the machine from everything else.
+PasswordPool::Settings HashingOnThisMachine() {
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
+    return {threads, static_cast<size_t>(threads) * 2};
+}
+
 }  // namespace
 
 struct Server::Parts {
@@ -34,17 +42,18 @@ struct Server::Parts {
         : writable((RequireWritableFolder(settings.dataDir), true)),
           store(OpenStore({settings.dataDir, settings.databaseUrl, settings.sync})),
           sessions(*store),
-          outbox(OpenFolderOutbox((std::filesystem::path(settings.dataDir) / "outbox").string())),
+          accounts(OpenFolderOutbox((std::filesystem::path(settings.dataDir) / "outbox").string()),
+                   HashingOnThisMachine()),
           titleData(
               TitleData::Load(settings.titleDataPath.empty() ? TitleDataBesideProgram() : settings.titleDataPath)),
-          service{*store, sessions, *outbox, titleData},
+          service{*store, sessions, accounts, titleData},
           router(service, settings.limits, metrics),
           listener(settings.listener, router, metrics) {}
 
     bool writable;  // checked before anything opens there
     std::unique_ptr<Store> store;
     SessionKeeper sessions;
-    std::unique_ptr<MailOutbox> outbox;
+    AccountServices accounts;
     TitleData titleData;
     ServiceParts service;
     ServiceMetrics metrics;

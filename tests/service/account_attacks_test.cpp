@@ -2,7 +2,14 @@
 // and guesses at one account's password.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
+#include <vector>
+
+#include "mail_folder.h"
 
 #include "store/every_store.h"
 #include "support/service_http.h"
@@ -47,7 +54,70 @@ TEST_P(AccountAttacksTest, ANulInAnIdentifierIsRefusedAndNamesNoOtherKey) {
     EXPECT_EQ(http.SignInGuest("guest_00112233445566aa").playerId, victim.playerId);
 }
 
+// 50 addresses of the loopback network guess at one account's password together: a few guesses are judged, the rest
+// are held back, and the player is told so.
+TEST_P(AccountAttacksTest, GuessesAtOneAccountFromManyAddressesAreHeldBack) {
+    const auto victim = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(ProtectAccount(http, folder.Path(), victim.ticket, "victim@example.org", "secret12").Ok());
+    constexpr int kAddresses = 50;
+    constexpr int kGuessesEach = 4;
+    std::atomic<int> judged = 0;
+    std::atomic<int> held = 0;
+    std::vector<std::thread> attackers;
+    for (int a = 0; a < kAddresses; ++a) {
+        attackers.emplace_back([&, a] {
+            ServiceHttp from(service.Port(), "127.0.0." + std::to_string(a + 2));
+            for (int g = 0; g < kGuessesEach; ++g) {
+                const ServiceReply reply = from.Post(
+                    "/v1/login/email",
+                    Json::Object({{"Email", "victim@example.org"}, {"Password", fmt::format("guess{}-{}", a, g)}}));
+                if (reply.Error() == "InvalidEmailOrPassword") ++judged;
+                if (reply.Error() == "SignInHeld") ++held;
+            }
+        });
+    }
+    for (std::thread& attacker : attackers) attacker.join();
+    EXPECT_LE(judged, 10) << "guesses judged of " << kAddresses * kGuessesEach;
+    EXPECT_EQ(judged + held, kAddresses * kGuessesEach);
+    const ServiceReply owner = http.Post("/v1/login/email",
+                                         Json::Object({{"Email", "victim@example.org"}, {"Password", "secret12"}}));
+    EXPECT_EQ(owner.status, 429);
+    EXPECT_EQ(owner.Error(), "SignInHeld");
+    EXPECT_TRUE(http.Post("/v1/time", Json::Object(), victim.ticket).Ok()) << "the account's own session goes on";
+}
+
 QV_ON_EVERY_STORE(AccountAttacksTest);
+
+// Sign-ins by password from many connections at once wait for the few threads that hash, or are turned away; the
+// other calls find workers free and answer at once.
+TEST(PasswordHashingTest, ACrowdOfSignInsLeavesTheOtherCallsTheirWorkers) {
+    TempFolder folder;
+    ServiceProcess service({folder.Path(), "", {"--address-rate", "0"}});
+    ServiceHttp http(service.Port());
+    const auto player = http.SignInGuest("guest_00112233445566aa");
+    std::atomic<bool> done = false;
+    std::vector<std::thread> crowd;
+    for (int c = 0; c < 48; ++c) {
+        crowd.emplace_back([&, c] {
+            ServiceHttp mine(service.Port());
+            for (int i = 0; !done; ++i) {
+                mine.Post("/v1/login/email",
+                          Json::Object({{"Email", fmt::format("n{}-{}@example.org", c, i)}, {"Password", "secret12"}}));
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<double> times;
+    for (int i = 0; i < 30; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(http.Post("/v1/time", Json::Object(), player.ticket).Ok());
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    done = true;
+    for (std::thread& thread : crowd) thread.join();
+    std::sort(times.begin(), times.end());
+    EXPECT_LT(times[times.size() / 2], 40.0) << "the median of /v1/time in ms";
+}
 
 // The stores themselves refuse a NUL alike, whoever asks.
 class StoreNulTest : public EveryStoreTest {};

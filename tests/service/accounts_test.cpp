@@ -1,6 +1,8 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
+#include "mail_folder.h"
 #include "running_service.h"
 
 namespace qv::test {
@@ -26,11 +28,32 @@ TEST_F(AccountsTest, AGuestIdMakesItsAccountOnceAndSignsInToItAfterwards) {
     EXPECT_EQ(unknown.Error(), "AccountNotFound");
 }
 
+ServiceReply Protect(ServiceHttp& http, const std::string& dataDir, const std::string& ticket, const std::string& email,
+                     const std::string& password) {
+    return ProtectAccount(http, dataDir, ticket, email, password);
+}
+
 TEST_F(AccountsTest, AProtectedAccountSignsInByEmailAndLinksANewDevice) {
     const auto guest = http.SignInGuest("guest_00112233445566aa");
-    ASSERT_TRUE(
-        http.Post("/v1/account/add-username-password", Credentials("Someone@Example.org ", "secret12"), guest.ticket)
-            .Ok());
+    ASSERT_TRUE(http.Post("/v1/account/add-username-password", Credentials("Someone@Example.org ", "secret12"),
+                          guest.ticket)
+                    .Ok());
+    EXPECT_EQ(http.Post("/v1/login/email", Credentials("someone@example.org", "secret12")).Error(),
+              "InvalidEmailOrPassword")
+        << "the address is bound only once its code comes back";
+    const std::vector<std::string> mails = WaitForMails(folder.Path(), 1);
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_NE(mails[0].find("To: someone@example.org\r\n"), std::string::npos);
+    const std::string code = CodeIn(mails[0]);
+    ASSERT_EQ(code.size(), 8u) << mails[0];
+    const auto confirm = [&](const std::string& email, const std::string& tried) {
+        return http.Post("/v1/account/confirm-email", Json::Object({{"Email", email}, {"Code", tried}}), guest.ticket);
+    };
+    EXPECT_EQ(confirm("someone@example.org", code == "00000000" ? "00000001" : "00000000").Error(),
+              "InvalidAccountCode");
+    EXPECT_EQ(confirm("other@example.org", code).Error(), "InvalidAccountCode");
+    ASSERT_TRUE(confirm("someone@example.org", code).Ok());
+    EXPECT_EQ(confirm("someone@example.org", code).Error(), "InvalidAccountCode") << "a code works once";
 
     const ServiceReply wrong = http.Post("/v1/login/email", Credentials("someone@example.org", "secret13"));
     EXPECT_EQ(wrong.Error(), "InvalidEmailOrPassword");
@@ -46,7 +69,7 @@ TEST_F(AccountsTest, AProtectedAccountSignsInByEmailAndLinksANewDevice) {
                     .Ok());
     EXPECT_EQ(http.SignInGuest("guest_99887766554433bb").playerId, guest.playerId);
 
-    // The password is kept only as its hash.
+    // The password and the code are kept only as their hashes.
     std::string everything;
     for (const auto& file : std::filesystem::directory_iterator(folder.Path())) {
         if (!file.is_regular_file()) continue;
@@ -54,24 +77,25 @@ TEST_F(AccountsTest, AProtectedAccountSignsInByEmailAndLinksANewDevice) {
         everything += std::string(std::istreambuf_iterator<char>(in), {});
     }
     EXPECT_EQ(everything.find("secret12"), std::string::npos);
+    EXPECT_EQ(everything.find(code), std::string::npos);
     EXPECT_NE(everything.find("$argon2id$"), std::string::npos);
 }
 
 TEST_F(AccountsTest, ProtectingRefusesWhatTheGameMapsToItsOwnMessages) {
     const auto first = http.SignInGuest("guest_00112233445566aa");
     const auto second = http.SignInGuest("guest_00112233445566bb");
-    ASSERT_TRUE(http.Post("/v1/account/add-username-password", Credentials("a@b.org", "secret12"), first.ticket).Ok());
+    ASSERT_TRUE(Protect(http, folder.Path(), first.ticket, "a@b.org", "secret12").Ok());
     const struct {
         Json body;
         std::string ticket;
         const char* error;
     } cases[] = {
-        {Credentials("a@b.org", "secret12"), second.ticket, "EmailAddressNotAvailable"},
         {Credentials("c@d.org", "secret12"), first.ticket, "AccountAlreadyLinked"},
         {Credentials("c@dorg", "secret12"), second.ticket, "InvalidEmailAddress"},
         {Credentials("@d.org", "secret12"), second.ticket, "InvalidEmailAddress"},
         {Credentials("c@d.org", "five5"), second.ticket, "InvalidPassword"},
         {Credentials("c@d.org", std::string(101, 'x')), second.ticket, "InvalidPassword"},
+        {Credentials("c@d.org", std::string(2, '\0') + "secret"), second.ticket, "InvalidParams"},
     };
     for (const auto& test : cases) {
         EXPECT_EQ(http.Post("/v1/account/add-username-password", test.body, test.ticket).Error(), test.error)
@@ -82,28 +106,117 @@ TEST_F(AccountsTest, ProtectingRefusesWhatTheGameMapsToItsOwnMessages) {
     EXPECT_EQ(claimed.Error(), "LinkedIdentifierAlreadyClaimed");
 }
 
-TEST_F(AccountsTest, ARecoveryMailIsWrittenOnlyForAnAddressThatHasAnAccount) {
+// Asking for an address that protects another account answers as for a free one; the mail tells its owner, with no
+// code, so the address cannot be confirmed.
+TEST_F(AccountsTest, AnAddressInUseIsAnsweredAsAFreeOneAndNeverBound) {
+    const auto owner = http.SignInGuest("guest_00112233445566aa");
+    const auto other = http.SignInGuest("guest_00112233445566bb");
+    ASSERT_TRUE(Protect(http, folder.Path(), owner.ticket, "a@b.org", "secret12").Ok());
+    const ServiceReply taken = http.Post("/v1/account/add-username-password", Credentials("a@b.org", "secret34"),
+                                         other.ticket);
+    const ServiceReply free = http.Post("/v1/account/add-username-password", Credentials("e@f.org", "secret34"),
+                                        other.ticket);
+    EXPECT_EQ(taken.status, 200);
+    EXPECT_EQ(taken.text, free.text);
+    const std::vector<std::string> mails = WaitForMails(folder.Path(), 3);
+    ASSERT_EQ(mails.size(), 3u);
+    const auto toOwner = std::find_if(mails.begin() + 1, mails.end(),
+                                      [](const std::string& mail) { return mail.find("To: a@b.org") == 0; });
+    ASSERT_NE(toOwner, mails.end());
+    EXPECT_EQ(CodeIn(*toOwner), "");
+    EXPECT_EQ(http.Post("/v1/login/email", Credentials("a@b.org", "secret34")).Error(), "InvalidEmailOrPassword");
+    EXPECT_TRUE(http.Post("/v1/login/email", Credentials("a@b.org", "secret12")).Ok());
+}
+
+TEST_F(AccountsTest, APasswordIsCountedInTheGamesCharactersNotInBytes) {
     const auto guest = http.SignInGuest("guest_00112233445566aa");
-    ASSERT_TRUE(
-        http.Post("/v1/account/add-username-password", Credentials("someone@example.org", "secret12"), guest.ticket)
-            .Ok());
+    std::string cyrillic;
+    for (int i = 0; i < 60; ++i) cyrillic += "ж";  // 120 bytes, 60 characters
+    ASSERT_TRUE(Protect(http, folder.Path(), guest.ticket, "a@b.org", cyrillic).Ok());
+    EXPECT_TRUE(http.Post("/v1/login/email", Credentials("a@b.org", cyrillic)).Ok());
+}
+
+TEST_F(AccountsTest, AForgottenPasswordIsResetWithTheCodeThatTheMailTells) {
+    const auto guest = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(Protect(http, folder.Path(), guest.ticket, "someone@example.org", "secret12").Ok());
     const auto mail = [&](const char* email) {
         return http.Post("/v1/account/recovery-email", Json::Object({{"Email", email}, {"TitleId", "QV"}}));
     };
-    EXPECT_TRUE(mail("Someone@example.org").Ok());
-    EXPECT_TRUE(mail("other@example.org").Ok());
+    const ServiceReply playing = mail("Someone@example.org");
+    const ServiceReply notPlaying = mail("other@example.org");
+    EXPECT_TRUE(playing.Ok());
+    EXPECT_EQ(playing.text, notPlaying.text);
     EXPECT_EQ(mail("nobody").Error(), "InvalidEmailAddress");
 
-    const std::filesystem::path outbox = std::filesystem::path(folder.Path()) / "outbox";
-    std::vector<std::filesystem::path> mails;
-    for (const auto& file : std::filesystem::directory_iterator(outbox)) mails.push_back(file.path());
-    ASSERT_EQ(mails.size(), 1u);
-    EXPECT_EQ(mails[0].extension(), ".eml");
-    std::ifstream in(mails[0]);
-    const std::string text(std::istreambuf_iterator<char>(in), {});
-    EXPECT_NE(text.find("To: someone@example.org\r\n"), std::string::npos);
-    EXPECT_NE(text.find(guest.playerId), std::string::npos);
-    EXPECT_EQ(text.find("secret12"), std::string::npos);
+    const std::vector<std::string> mails = WaitForMails(folder.Path(), 2);
+    ASSERT_EQ(mails.size(), 2u) << "one mail for the address that plays, none for the other";
+    EXPECT_EQ(mails[1].find("To: someone@example.org\r\n"), 0u);
+    EXPECT_NE(mails[1].find(guest.playerId), std::string::npos);
+    const std::string code = CodeIn(mails[1]);
+    ASSERT_EQ(code.size(), 8u);
+    const auto reset = [&](const std::string& email, const std::string& tried, const std::string& password) {
+        return http.Post("/v1/account/reset-password",
+                         Json::Object({{"Email", email}, {"Code", tried}, {"Password", password}}));
+    };
+    EXPECT_EQ(reset("someone@example.org", code, "short").Error(), "InvalidPassword");
+    EXPECT_EQ(reset("other@example.org", code, "newsecret").Error(), "InvalidAccountCode");
+    EXPECT_EQ(reset("someone@example.org", code == "12345678" ? "87654321" : "12345678", "newsecret").Error(),
+              "InvalidAccountCode");
+    ASSERT_TRUE(reset("someone@example.org", code, "newsecret").Ok());
+    EXPECT_EQ(reset("someone@example.org", code, "another1").Error(), "InvalidAccountCode") << "a code works once";
+    EXPECT_EQ(http.Post("/v1/login/email", Credentials("someone@example.org", "secret12")).Error(),
+              "InvalidEmailOrPassword");
+    EXPECT_TRUE(http.Post("/v1/login/email", Credentials("someone@example.org", "newsecret")).Ok());
+}
+
+TEST_F(AccountsTest, ACodeIsUsedUpByAFewWrongTries) {
+    const auto guest = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(Protect(http, folder.Path(), guest.ticket, "someone@example.org", "secret12").Ok());
+    ASSERT_TRUE(http.Post("/v1/account/recovery-email", Json::Object({{"Email", "someone@example.org"}})).Ok());
+    const std::vector<std::string> mails = WaitForMails(folder.Path(), 2);
+    ASSERT_EQ(mails.size(), 2u);
+    const std::string code = CodeIn(mails[1]);
+    for (int i = 0; i < 5; ++i) {
+        const std::string wrong = std::to_string(10'000'000 + i);
+        if (wrong == code) continue;
+        http.Post("/v1/account/reset-password",
+                  Json::Object({{"Email", "someone@example.org"}, {"Code", wrong}, {"Password", "newsecret"}}));
+    }
+    const ServiceReply late = http.Post(
+        "/v1/account/reset-password",
+        Json::Object({{"Email", "someone@example.org"}, {"Code", code}, {"Password", "newsecret"}}));
+    EXPECT_NE(late.status, 200) << "the right code after five wrong ones";
+    EXPECT_TRUE(http.Post("/v1/login/email", Credentials("someone@example.org", "secret12")).Ok());
+}
+
+// The refusal of an account that has its address costs no password hash, which a sign-in by password does.
+TEST_F(AccountsTest, AnAccountWithAnAddressIsRefusedBeforeAnyHash) {
+    const auto guest = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(Protect(http, folder.Path(), guest.ticket, "a@b.org", "secret12").Ok());
+    const auto timed = [](const auto& call) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 8; ++i) call(i);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double refused = timed([&](int i) {
+        EXPECT_EQ(http.Post("/v1/account/add-username-password",
+                            Credentials("c" + std::to_string(i) + "@d.org", "secret12"), guest.ticket)
+                      .Error(),
+                  "AccountAlreadyLinked");
+    });
+    const double hashed = timed([&](int i) {
+        http.Post("/v1/login/email", Credentials("nobody" + std::to_string(i) + "@d.org", "secret12"));
+    });
+    EXPECT_LT(refused * 3, hashed) << "refusals took " << refused << " ms, sign-ins by password " << hashed << " ms";
+}
+
+TEST_F(AccountsTest, ASignOutEndsTheSessionOnTheService) {
+    const auto guest = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(http.Post("/v1/time", Json::Object(), guest.ticket).Ok());
+    ASSERT_TRUE(http.Post("/v1/account/sign-out", Json::Object(), guest.ticket).Ok());
+    EXPECT_EQ(http.Post("/v1/time", Json::Object(), guest.ticket).Error(), "InvalidSessionTicket");
+    EXPECT_EQ(http.Post("/v1/account/sign-out", Json::Object(), guest.ticket).Error(), "InvalidSessionTicket");
+    EXPECT_TRUE(http.Post("/v1/time", Json::Object(), http.SignInGuest("guest_00112233445566aa").ticket).Ok());
 }
 
 TEST_F(AccountsTest, DisplayNamesAreUniqueWhateverTheirCase) {

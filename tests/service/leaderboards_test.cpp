@@ -1,6 +1,6 @@
 #include "service/social/leaderboards.h"
 #include "running_service.h"
-#include "service/accounts/mail_outbox.h"
+#include "service/accounts/account_services.h"
 #include "service/data/title_data.h"
 #include "service/http/session_keeper.h"
 #include "service/service_error.h"
@@ -61,9 +61,9 @@ protected:
     }
 
     service::SessionKeeper sessions{*store};
-    std::unique_ptr<service::MailOutbox> outbox = service::OpenFolderOutbox(folder.Path() + "/outbox");
+    service::AccountServices accounts{service::OpenFolderOutbox(folder.Path() + "/outbox"), {}};
     service::TitleData titleData;
-    service::ServiceParts parts{*store, sessions, *outbox, titleData};
+    service::ServiceParts parts{*store, sessions, accounts, titleData};
 };
 
 TEST_F(LeaderboardsTest, APageRanksByValueThenByWhoGotThereFirst) {

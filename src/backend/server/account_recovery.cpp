@@ -25,8 +25,7 @@ bool HasAtAfterFirst(const std::string& email) {
 std::optional<std::string> ValidateRecoveryCredentials(const std::string& email, const std::string& password) {
     const size_t lastDot = email.rfind('.');
     if (!HasAtAfterFirst(email) || lastDot == std::string::npos || lastDot < email.find('@')) return kInvalidEmail;
-    const int length = Utf16Length(password);
-    if (length < 6 || length > 100) return kInvalidPassword;
+    if (!IsPasswordLengthAllowed(password)) return kInvalidPassword;
     return std::nullopt;
 }
 

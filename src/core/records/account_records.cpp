@@ -12,4 +12,9 @@ AccountRecoveryResult AccountRecoveryResult::Fail(std::string code, std::string 
     return {.errorCode = OrElse(code, "Unknown"), .errorMessage = OrElse(message, "The account request failed.")};
 }
 
+bool IsPasswordLengthAllowed(std::string_view password) {
+    const int length = Utf16Length(password);
+    return length >= kMinPasswordLength && length <= kMaxPasswordLength;
+}
+
 }  // namespace qv

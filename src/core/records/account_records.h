@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -39,6 +40,14 @@ struct AccountRecoveryResult {
 
     QV_RECORD(success, errorCode, errorMessage, email)
 };
+
+// A password has 6 to 100 characters, counted as the game's text fields count them (in UTF-16 units), so that the game
+// and the service accept the same passwords.
+inline constexpr int kMinPasswordLength = 6;
+inline constexpr int kMaxPasswordLength = 100;
+// The most bytes that such a password takes as UTF-8 (three for each unit at most).
+inline constexpr size_t kMaxPasswordBytes = 3 * kMaxPasswordLength;
+bool IsPasswordLengthAllowed(std::string_view password);
 
 struct StarterRegistrationResult {
     bool success = false;

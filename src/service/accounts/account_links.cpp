@@ -1,8 +1,10 @@
-// What binds an account to a device or to an e-mail address, and the recovery mail.
+// What binds an account to a device or to an e-mail address. An address is bound only once the code mailed to it comes
+// back, and the request that mails it answers alike whether or not the address already plays.
 
+#include "service/accounts/account_codes.h"
 #include "service/accounts/account_operations.h"
-#include "service/accounts/mail_outbox.h"
-#include "service/accounts/password_hash.h"
+#include "service/accounts/account_services.h"
+#include "service/accounts/email_rules.h"
 #include "service/service_error.h"
 #include "service/store/store.h"
 
@@ -11,22 +13,8 @@ namespace qv::service {
 namespace {
 
 constexpr size_t kMaxCustomIdLength = 100;
-constexpr size_t kMaxEmailLength = 254;
-constexpr size_t kMinPasswordLength = 6;
-constexpr size_t kMaxPasswordLength = 100;
 constexpr size_t kMaxUsernameLength = 20;
-constexpr size_t kMaxTitleIdLength = 32;
-
-// An at sign after the first character; with `needsDot`, a "." after the at sign too.
-bool LooksLikeEmail(const std::string& email, bool needsDot) {
-    const size_t at = email.find('@');
-    if (at == std::string::npos || at == 0) return false;
-    if (std::any_of(email.begin(), email.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) {
-        return false;
-    }
-    const size_t dot = email.rfind('.');
-    return !needsDot || (dot != std::string::npos && dot > at);
-}
+constexpr size_t kMaxCodeLength = 16;
 
 bool IsUsername(const std::string& name) {
     return std::all_of(name.begin(), name.end(),
@@ -39,13 +27,30 @@ std::unique_ptr<Transaction> BeginOwnAccount(OperationCall& call) {
     return tx;
 }
 
-Mail RecoveryMail(const EmailLogin& login) {
-    return {login.email, "Your Quorvane account",
-            "Someone asked to recover the Quorvane account that this address protects.\r\n\r\n"
-            "Player id: " +
-                login.playerId + "\r\nUser name: " + login.username +
-                "\r\n\r\nSign in with this address and your password in the game's account settings. "
-                "If you did not ask for this mail, you can ignore it: nothing has changed.\r\n"};
+// Before any password is hashed: an account that has its address already is refused for nothing.
+void RefuseAnAccountWithAnAddress(OperationCall& call) {
+    std::unique_ptr<Transaction> tx = call.service.store.BeginRead();
+    if (!tx->FindAccount(call.playerId)) throw ServiceFailure(Errors::InvalidSessionTicket, "The account is gone");
+    if (tx->FindEmailLoginOfPlayer(call.playerId)) {
+        throw ServiceFailure(Errors::AccountAlreadyLinked, "This account already has an e-mail address");
+    }
+}
+
+Mail ConfirmationMail(const std::string& email, const std::string& code) {
+    return {email, "Confirm your address for Quorvane",
+            "Someone asked to protect a Quorvane account with this address.\r\n\r\n"
+            "Your code: " +
+                code +
+                "\r\n\r\nEnter it in the game's account settings within an hour. If you did not ask for this, "
+                "ignore this mail: the address is bound to no account until the code is entered.\r\n"};
+}
+
+Mail AddressTakenMail(const std::string& email) {
+    return {email, "Your Quorvane account",
+            "Someone asked to protect another Quorvane account with this address, which already protects one. "
+            "Nothing has changed.\r\n\r\nTo play your account on another device, sign in there with this address "
+            "and your password in the game's account settings; if you forgot the password, choose RECOVER there "
+            "to set a new one.\r\n"};
 }
 
 }  // namespace
@@ -64,38 +69,52 @@ Json LinkCustomID(OperationCall& call) {
     return Json::Object();
 }
 
+// Keeps the address and the password's hash beside a code, and mails the code; `ConfirmEmailAddress` binds them.
 Json AddUsernamePassword(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
-    const Json& passwordField = call.body["Password"];
+    const std::string password = PasswordField(call.body);
     const std::string username = TextField(call.body, "Username", kMaxUsernameLength);
     if (!LooksLikeEmail(email, true)) throw ServiceFailure(Errors::InvalidEmailAddress, "Enter a valid e-mail address");
-    if (!passwordField.IsString() || passwordField.AsString().size() < kMinPasswordLength ||
-        passwordField.AsString().size() > kMaxPasswordLength) {
-        throw ServiceFailure(Errors::InvalidPassword, "A password has 6 to 100 characters");
-    }
     if (!IsUsername(username)) throw ServiceFailure(Errors::InvalidParams, "Username must be a-z, 0-9 and _");
-    const std::string hash = HashPassword(passwordField.AsString());
+    RefuseAnAccountWithAnAddress(call);
+    const std::string hash = call.service.accounts.passwords.Hash(password);
+    const AccountCode code = NewAccountCode();
     std::unique_ptr<Transaction> tx = BeginOwnAccount(call);
-    if (tx->FindEmailLoginOfPlayer(call.playerId)) {
-        throw ServiceFailure(Errors::AccountAlreadyLinked, "This account already has an e-mail address");
-    }
-    if (!tx->InsertEmailLogin({email, username, call.playerId, hash})) {
-        throw ServiceFailure(Errors::EmailAddressNotAvailable, "This e-mail address belongs to another account");
-    }
+    SaveAccountCode(*tx, kEmailBindings, call.playerId, code,
+                    Json::Object({{"email", email}, {"username", username}, {"passwordHash", hash}}),
+                    call.now.UnixMilliseconds());
     tx->Commit();
+    Store& store = call.service.store;
+    const std::string playerId = call.playerId;
+    call.service.accounts.mail.Post(email, [&store, email, playerId, code = code.code]() -> std::optional<Mail> {
+        const std::optional<EmailLogin> owner = store.BeginRead()->FindEmailLogin(email);
+        if (owner && owner->playerId != playerId) return AddressTakenMail(email);
+        return ConfirmationMail(email, code);
+    });
     return Json::Object({{"Username", username}});
 }
 
-// Answers alike whether or not the address has an account, so that nobody learns which addresses play.
-Json SendAccountRecoveryEmail(OperationCall& call) {
+Json ConfirmEmailAddress(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
-    TextField(call.body, "TitleId", kMaxTitleIdLength);
-    if (!LooksLikeEmail(email, false))
-        throw ServiceFailure(Errors::InvalidEmailAddress, "Enter a valid e-mail address");
-    if (const std::optional<EmailLogin> login = call.service.store.BeginRead()->FindEmailLogin(email)) {
-        call.service.outbox.Send(RecoveryMail(*login));
+    const std::string code = TextField(call.body, "Code", kMaxCodeLength);
+    call.service.accounts.guesses.Admit({"confirm:" + call.playerId}, call.now.UnixMilliseconds());
+    std::unique_ptr<Transaction> tx = BeginOwnAccount(call);
+    const std::optional<Json> binding =
+        TakeAccountCode(*tx, kEmailBindings, call.playerId, email, code, call.now.UnixMilliseconds());
+    if (!binding) {
+        tx->Commit();
+        throw ServiceFailure(Errors::InvalidAccountCode, "The code is wrong or has expired");
     }
-    return Json::Object();
+    if (tx->FindEmailLoginOfPlayer(call.playerId)) {
+        throw ServiceFailure(Errors::AccountAlreadyLinked, "This account already has an e-mail address");
+    }
+    if (!tx->InsertEmailLogin(
+            {email, (*binding)["username"].AsString(), call.playerId, (*binding)["passwordHash"].AsString()})) {
+        throw ServiceFailure(Errors::EmailAddressNotAvailable, "This e-mail address belongs to another account");
+    }
+    tx->Commit();
+    call.service.accounts.guesses.Succeeded({"confirm:" + call.playerId});
+    return Json::Object({{"Email", email}});
 }
 
 }  // namespace qv::service

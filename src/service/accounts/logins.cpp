@@ -1,7 +1,10 @@
 // Signing in: by the device's custom id (creating the account on first use) and by e-mail and password.
 
 #include "base/log.h"
+#include "core/records/account_records.h"
 #include "service/accounts/account_operations.h"
+#include "service/accounts/account_services.h"
+#include "service/accounts/email_rules.h"
 #include "service/accounts/password_hash.h"
 #include "service/accounts/player_ids.h"
 #include "service/http/session_keeper.h"
@@ -13,8 +16,6 @@ namespace qv::service {
 namespace {
 
 constexpr size_t kMaxCustomIdLength = 100;
-constexpr size_t kMaxEmailLength = 254;
-constexpr size_t kMaxPasswordLength = 100;
 constexpr int kConflictAttempts = 3;
 
 Json SignedIn(const std::string& playerId, const std::string& ticket, bool newlyCreated, DateTime now) {
@@ -46,17 +47,6 @@ const std::string& DecoyHash() {
 
 }  // namespace
 
-std::string NormalizeEmail(std::string_view email) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!email.empty() && blank(email.front())) email.remove_prefix(1);
-    while (!email.empty() && blank(email.back())) email.remove_suffix(1);
-    std::string normal(email);
-    for (char& c : normal) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return normal;
-}
-
 Json LoginWithCustomID(OperationCall& call) {
     const std::string customId = TextField(call.body, "CustomId", kMaxCustomIdLength);
     if (customId.empty()) throw ServiceFailure(Errors::InvalidParams, "CustomId is required");
@@ -76,12 +66,23 @@ Json LoginWithCustomID(OperationCall& call) {
     }
 }
 
+// Guesses count against the address typed and the account it names, whoever sends them (`GuessLimiter`).
 Json LoginWithEmailAddress(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
-    const std::string password = TextField(call.body, "Password", kMaxPasswordLength);
+    const std::string password = TextField(call.body, "Password", kMaxPasswordBytes);
     const std::optional<EmailLogin> login = call.service.store.BeginRead()->FindEmailLogin(email);
-    const bool matches = VerifyPassword(password, login ? login->passwordHash : DecoyHash()) && login;
+    GuessLimiter& guesses = call.service.accounts.guesses;
+    const std::string addressKey = "email:" + email;
+    const std::string accountKey = "player:" + (login ? login->playerId : std::string());
+    const int64_t nowMs = call.now.UnixMilliseconds();
+    if (login) {
+        guesses.Admit({addressKey, accountKey}, nowMs);
+    } else {
+        guesses.Admit({addressKey}, nowMs);
+    }
+    const bool matches = call.service.accounts.passwords.Verify(password, login ? login->passwordHash : DecoyHash()) && login;
     if (!matches) throw ServiceFailure(Errors::InvalidEmailOrPassword, "The e-mail address or password is wrong");
+    guesses.Succeeded({addressKey, accountKey});
     std::unique_ptr<Transaction> tx = call.service.store.BeginForPlayer(login->playerId);
     if (!tx->FindAccount(login->playerId)) {
         throw ServiceFailure(Errors::InvalidEmailOrPassword, "The e-mail address or password is wrong");
@@ -91,6 +92,11 @@ Json LoginWithEmailAddress(OperationCall& call) {
     Json answer = SignedIn(login->playerId, ticket, false, call.now);
     answer.Set("InfoResultPayload", Json::Object());
     return answer;
+}
+
+Json SignOut(OperationCall& call) {
+    call.service.sessions.End(call.authorization);
+    return Json::Object();
 }
 
 }  // namespace qv::service

@@ -8,6 +8,7 @@
 // player's last defence under that name, so that nobody's rank moves. Invite codes are freed and the player leaves
 // the board of whoever invited them. Every row keyed by the player's id goes.
 #include "base/hash.h"
+#include "service/accounts/account_codes.h"
 #include "service/functions/arena_rows.h"
 #include "service/functions/chat.h"
 #include "service/functions/function.h"
@@ -60,6 +61,7 @@ FunctionAnswer DeleteMyAccount(FunctionCall& call) {
     LeaveWhatWasShared(call);
     call.store.DeleteRowsOfPlayer(call.playerId);
     call.store.DeleteAccount(call.playerId);
+    DeleteAccountCodes(call.store, call.playerId);
     call.store.SaveRow("account_deletions", {receipt, Json::Object({{"deletedUtc", call.now.ToIso()}}).Dump()});
     call.accountDeleted = true;
     return FunctionAnswer::Result(Json::Object({{"success", true}, {"jobReceiptId", receipt}}));

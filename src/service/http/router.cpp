@@ -35,7 +35,10 @@ constexpr Route kRoutes[] = {
     {"/v1/login/email", Access::SignIn, LoginWithEmailAddress},
     {"/v1/account/link-custom-id", Access::SignedIn, LinkCustomID},
     {"/v1/account/add-username-password", Access::SignedIn, AddUsernamePassword},
+    {"/v1/account/confirm-email", Access::SignedIn, ConfirmEmailAddress},
     {"/v1/account/recovery-email", Access::SignIn, SendAccountRecoveryEmail},
+    {"/v1/account/reset-password", Access::SignIn, ResetPassword},
+    {"/v1/account/sign-out", Access::SignedIn, SignOut},
     {"/v1/user-data/get", Access::SignedIn, GetUserData},
     {"/v1/user-data/update", Access::SignedIn, UpdateUserData},
     {"/v1/title-data", Access::SignedIn, GetTitleData},
@@ -142,7 +145,7 @@ HttpAnswer Router::Dispatch(const HttpCall& call, HttpAnswer& answer) {
             throw ServiceFailure(Errors::RateLimited, "Too many requests from this account");
         }
     }
-    OperationCall operation{_service, playerId, body, now};
+    OperationCall operation{_service, playerId, body, now, signIn ? std::string_view() : call.authorization};
     Json result =
         isFunction ? RunNamedFunction(operation, call.path.substr(kFunctionsPath.size())) : route->run(operation);
     if (isFunction && call.path.substr(kFunctionsPath.size()) == "DeleteMyAccount") _service.sessions.Forget(playerId);

@@ -15,6 +15,9 @@ constexpr size_t kTicketBytes = 32;
 // the same database stops working soon.
 constexpr int64_t kRecheckMs = 30'000;
 constexpr size_t kMaxRemembered = 200'000;
+// How often a service deletes the sessions that have expired.
+constexpr int64_t kDeleteExpiredEveryMs = 10 * 60'000;
+constexpr std::string_view kScheme = "Bearer ";
 
 bool IsTicketText(std::string_view text) {
     return text.size() == kTicketBytes * 2 && std::all_of(text.begin(), text.end(), [](char c) {
@@ -29,11 +32,20 @@ std::string SessionKeeper::Open(Transaction& tx, const std::string& playerId, Da
     FillSecureRandom(bytes);
     const std::string ticket = ToHex(bytes);
     tx.InsertSession(Sha256Hex(ticket), {playerId, now.UnixMilliseconds() + kLifetimeMs});
+    DeleteExpiredNowAndThen(tx, now.UnixMilliseconds());
     return ticket;
 }
 
+void SessionKeeper::DeleteExpiredNowAndThen(Transaction& tx, int64_t nowMs) {
+    {
+        std::lock_guard lock(_mutex);
+        if (nowMs - _expiredDeletedMs < kDeleteExpiredEveryMs && nowMs >= _expiredDeletedMs) return;
+        _expiredDeletedMs = nowMs;
+    }
+    tx.DeleteExpiredSessions(nowMs);
+}
+
 std::string SessionKeeper::PlayerOf(std::string_view authorization, DateTime now) {
-    constexpr std::string_view kScheme = "Bearer ";
     if (authorization.empty()) throw ServiceFailure(Errors::NotAuthenticated, "Sign in first");
     if (!authorization.starts_with(kScheme) || !IsTicketText(authorization.substr(kScheme.size()))) {
         throw ServiceFailure(Errors::InvalidSessionTicket, "The session ticket is not valid");
@@ -57,6 +69,16 @@ std::string SessionKeeper::PlayerOf(std::string_view authorization, DateTime now
     if (_known.size() >= kMaxRemembered) _known.clear();
     _known[hash] = {session->playerId, session->expiresMs, nowMs};
     return session->playerId;
+}
+
+void SessionKeeper::End(std::string_view authorization) {
+    if (!authorization.starts_with(kScheme)) return;
+    const std::string hash = Sha256Hex(authorization.substr(kScheme.size()));
+    std::unique_ptr<Transaction> tx = _store.Begin();
+    tx->DeleteSession(hash);
+    tx->Commit();
+    std::lock_guard lock(_mutex);
+    _known.erase(hash);
 }
 
 void SessionKeeper::Forget(const std::string& playerId) {

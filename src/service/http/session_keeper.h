@@ -26,6 +26,9 @@ public:
     std::string PlayerOf(std::string_view authorization, DateTime now);
     // Forgets what it remembers of the player's tickets (a deleted account).
     void Forget(const std::string& playerId);
+    // Ends the session whose ticket the `Authorization` header carries (a sign-out). Another service on the same
+    // database stops taking it once it checks it again.
+    void End(std::string_view authorization);
 
 private:
     struct Known {
@@ -34,8 +37,12 @@ private:
         int64_t checkedMs = 0;
     };
 
+    // Expired sessions are deleted at a sign-in now and then.
+    void DeleteExpiredNowAndThen(Transaction& tx, int64_t nowMs);
+
     Store& _store;
     std::mutex _mutex;
+    int64_t _expiredDeletedMs = 0;
     std::unordered_map<std::string, Known> _known;  // by ticket hash
 };
 

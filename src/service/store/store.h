@@ -115,6 +115,8 @@ public:
     virtual std::optional<EmailLogin> FindEmailLogin(const std::string& email) = 0;
     virtual std::optional<EmailLogin> FindEmailLoginOfPlayer(const std::string& playerId) = 0;
     virtual bool InsertEmailLogin(const EmailLogin& login) = 0;
+    // A new password for the player's e-mail login; false when the player has none.
+    virtual bool SetPasswordHash(const std::string& playerId, const std::string& passwordHash) = 0;
     // Removes the account and all that is only its own: custom ids, e-mail login, sessions, profile, user data, stored
     // answers, events and board entries. Shared rows that name the player are their feature's to clear.
     virtual void DeleteAccount(const std::string& playerId) = 0;
@@ -122,6 +124,7 @@ public:
     // Sessions, by the SHA-256 of their ticket.
     virtual void InsertSession(const std::string& ticketHash, const SessionRecord& session) = 0;
     virtual std::optional<SessionRecord> FindSession(const std::string& ticketHash) = 0;
+    virtual void DeleteSession(const std::string& ticketHash) = 0;
     virtual void DeleteExpiredSessions(int64_t nowMs) = 0;
 
     // The profile.

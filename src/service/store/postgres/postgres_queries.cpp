@@ -175,6 +175,11 @@ bool PostgresQueries::InsertEmailLogin(const EmailLogin& login) {
                .Affected() == 1;
 }
 
+bool PostgresQueries::SetPasswordHash(const std::string& playerId, const std::string& passwordHash) {
+    return Write("UPDATE email_logins SET password_hash = $1 WHERE player_id = $2", {passwordHash, playerId})
+               .Affected() == 1;
+}
+
 void PostgresQueries::DeleteAccount(const std::string& playerId) {
     Write("DELETE FROM accounts WHERE player_id = $1", {playerId});
     Write("DELETE FROM custom_ids WHERE player_id = $1", {playerId});
@@ -196,6 +201,10 @@ std::optional<SessionRecord> PostgresQueries::FindSession(const std::string& tic
     const Result rows = Read("SELECT player_id, expires_ms FROM sessions WHERE ticket_hash = $1", {ticketHash});
     if (rows.Rows() == 0) return std::nullopt;
     return SessionRecord{std::string(rows.Text(0, 0)), rows.Integer(0, 1)};
+}
+
+void PostgresQueries::DeleteSession(const std::string& ticketHash) {
+    Write("DELETE FROM sessions WHERE ticket_hash = $1", {ticketHash});
 }
 
 void PostgresQueries::DeleteExpiredSessions(int64_t nowMs) {

@@ -116,6 +116,11 @@ bool SqliteQueries::InsertEmailLogin(const EmailLogin& login) {
     return _db.ChangedRows() == 1;
 }
 
+bool SqliteQueries::SetPasswordHash(const std::string& playerId, const std::string& passwordHash) {
+    Write("UPDATE email_logins SET password_hash = ? WHERE player_id = ?").Bind(passwordHash).Bind(playerId).Run();
+    return _db.ChangedRows() == 1;
+}
+
 void SqliteQueries::DeleteAccount(const std::string& playerId) {
     static constexpr const char* kDeletes[] = {
         "DELETE FROM accounts WHERE player_id = ?",     "DELETE FROM custom_ids WHERE player_id = ?",
@@ -142,6 +147,10 @@ std::optional<SessionRecord> SqliteQueries::FindSession(const std::string& ticke
     if (query.Step()) session = SessionRecord{query.Text(0), query.Integer(1)};
     query.Reset();
     return session;
+}
+
+void SqliteQueries::DeleteSession(const std::string& ticketHash) {
+    Write("DELETE FROM sessions WHERE ticket_hash = ?").Bind(ticketHash).Run();
 }
 
 void SqliteQueries::DeleteExpiredSessions(int64_t nowMs) {

@@ -18,10 +18,12 @@ public:
     std::optional<EmailLogin> FindEmailLogin(const std::string& email) override;
     std::optional<EmailLogin> FindEmailLoginOfPlayer(const std::string& playerId) override;
     bool InsertEmailLogin(const EmailLogin& login) override;
+    bool SetPasswordHash(const std::string& playerId, const std::string& passwordHash) override;
     void DeleteAccount(const std::string& playerId) override;
 
     void InsertSession(const std::string& ticketHash, const SessionRecord& session) override;
     std::optional<SessionRecord> FindSession(const std::string& ticketHash) override;
+    void DeleteSession(const std::string& ticketHash) override;
     void DeleteExpiredSessions(int64_t nowMs) override;
 
     std::optional<ProfileRecord> LoadProfile(const std::string& playerId) override;

@@ -1,0 +1,80 @@
+#include "service/accounts/account_codes.h"
+
+#include <array>
+
+#include "base/hash.h"
+#include "service/store/store.h"
+
+namespace qv::service {
+
+namespace {
+
+constexpr int kCodeDigits = 8;
+
+// Compares in a time that does not tell how much of a guess was right.
+bool SameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    unsigned char difference = 0;
+    for (size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+enum class Judged { Right, Wrong, UsedUp };
+
+Judged Judge(const std::optional<Json>& row, const std::string& email, const std::string& code, int64_t nowMs) {
+    if (!row || (*row)["expiresMs"].AsInt64() <= nowMs || (*row)["tries"].AsInt() >= kAccountCodeTries) {
+        return Judged::UsedUp;
+    }
+    const bool right = SameText((*row)["codeHash"].AsString(), Sha256Hex(code)) && (*row)["email"].AsString() == email;
+    return right ? Judged::Right : Judged::Wrong;
+}
+
+std::optional<Json> ReadRow(const std::optional<std::string>& text) {
+    return text ? Json::Parse(*text) : std::nullopt;
+}
+
+}  // namespace
+
+AccountCode NewAccountCode() {
+    std::array<uint8_t, kCodeDigits * 2> random{};
+    FillSecureRandom(random);
+    std::string code;
+    // Two bytes a digit leave the digits as good as even (65,536 is 6 in 10,000 short of a multiple of ten).
+    for (int i = 0; i < kCodeDigits; ++i) code += static_cast<char>('0' + ((random[2 * i] << 8) | random[2 * i + 1]) % 10);
+    return {code, Sha256Hex(code)};
+}
+
+void SaveAccountCode(Transaction& tx, const char* table, const std::string& playerId, const AccountCode& code,
+                     Json fields, int64_t nowMs) {
+    fields.Set("codeHash", code.hash);
+    fields.Set("expiresMs", nowMs + kAccountCodeLifetimeMs);
+    fields.Set("tries", 0);
+    tx.SaveRow(table, {playerId, fields.Dump()});
+}
+
+std::optional<Json> TakeAccountCode(Transaction& tx, const char* table, const std::string& playerId,
+                                    const std::string& email, const std::string& code, int64_t nowMs) {
+    const std::optional<std::string> text = tx.FindRowForUpdate(table, playerId);
+    if (!text) return std::nullopt;
+    std::optional<Json> row = ReadRow(text);
+    const Judged judged = Judge(row, email, code, nowMs);
+    if (judged != Judged::Wrong) {
+        tx.DeleteRow(table, playerId);
+        return judged == Judged::Right ? row : std::nullopt;
+    }
+    row->Set("tries", (*row)["tries"].AsInt() + 1);
+    tx.SaveRow(table, {playerId, row->Dump()});
+    return std::nullopt;
+}
+
+bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,
+                        const std::string& code, int64_t nowMs) {
+    return Judge(ReadRow(tx.FindRow(table, playerId)), email, code, nowMs) == Judged::Right;
+}
+
+void DeleteAccountCodes(Transaction& tx, const std::string& playerId) {
+    tx.DeleteRow(kEmailBindings, playerId);
+    tx.DeleteRow(kPasswordResets, playerId);
+}
+
+}  // namespace qv::service

@@ -1,0 +1,46 @@
+// One-time codes mailed to an address: one confirms the address before it is bound to an account, another sets a new
+// password. A code is eight digits, kept only as its SHA-256 in a shared row of the player's with its expiry, and works
+// once; a few wrong tries use it up.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/json.h"
+
+namespace qv::service {
+
+class Transaction;
+
+// The tables: an address waiting for its code (with the login that it will bind), and a password reset.
+inline constexpr const char* kEmailBindings = "email_bindings";
+inline constexpr const char* kPasswordResets = "password_resets";
+
+inline constexpr int64_t kAccountCodeLifetimeMs = 60 * 60'000;
+inline constexpr int kAccountCodeTries = 5;
+
+struct AccountCode {
+    std::string code;  // what the mail tells
+    std::string hash;  // what the store keeps
+};
+
+AccountCode NewAccountCode();
+
+// Writes the player's code row in `table`: `fields` and the code's hash, expiry and tries. It replaces an older one.
+void SaveAccountCode(Transaction& tx, const char* table, const std::string& playerId, const AccountCode& code,
+                     Json fields, int64_t nowMs);
+
+// The player's row in `table` when `code` is its code and it is still good, and the row is then deleted. Otherwise
+// none: a wrong code counts a try, and a row expired or out of tries is deleted. The caller commits either way.
+std::optional<Json> TakeAccountCode(Transaction& tx, const char* table, const std::string& playerId,
+                                    const std::string& email, const std::string& code, int64_t nowMs);
+
+// Whether `code` is the player's good code in `table`, changing nothing (a read may ask).
+bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,
+                        const std::string& code, int64_t nowMs);
+
+// A deleted account's codes.
+void DeleteAccountCodes(Transaction& tx, const std::string& playerId);
+
+}  // namespace qv::service

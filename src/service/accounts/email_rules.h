@@ -1,0 +1,20 @@
+// What the account operations read of an address and a password.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/json.h"
+
+namespace qv::service {
+
+inline constexpr size_t kMaxEmailLength = 254;
+
+// E-mail addresses as the game sends them: trimmed, in lower case.
+std::string NormalizeEmail(std::string_view email);
+// An at sign after the first character and no blank or control character; with `needsDot`, a "." after the at sign.
+bool LooksLikeEmail(const std::string& email, bool needsDot);
+// The "Password" field, of the length that the game allows too; InvalidPassword otherwise.
+std::string PasswordField(const Json& body);
+
+}  // namespace qv::service

@@ -1,0 +1,51 @@
+#include "service/accounts/mail_queue.h"
+
+#include <exception>
+
+#include "base/log.h"
+
+namespace qv::service {
+
+MailQueue::MailQueue(MailOutbox& outbox) : _outbox(outbox), _thread([this] { Serve(); }) {}
+
+MailQueue::~MailQueue() {
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _changed.notify_all();
+    _thread.join();
+}
+
+void MailQueue::Post(const std::string& recipient, Compose compose) {
+    if (!_recipients.Allow(recipient, kPerRecipient)) return;
+    {
+        std::lock_guard lock(_mutex);
+        if (_queue.size() >= kMaxQueued) {
+            Log::Warning("[Mail] The queue is full; a mail was dropped");
+            return;
+        }
+        _queue.push_back(std::move(compose));
+    }
+    _changed.notify_all();
+}
+
+void MailQueue::Serve() {
+    for (;;) {
+        Compose compose;
+        {
+            std::unique_lock lock(_mutex);
+            _changed.wait(lock, [&] { return _stopping || !_queue.empty(); });
+            if (_queue.empty()) return;
+            compose = std::move(_queue.front());
+            _queue.pop_front();
+        }
+        try {
+            if (const std::optional<Mail> mail = compose()) _outbox.Send(*mail);
+        } catch (const std::exception& fault) {
+            Log::Warning("[Mail] A mail was not sent: {}", fault.what());
+        }
+    }
+}
+
+}  // namespace qv::service

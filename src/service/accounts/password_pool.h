@@ -1,0 +1,44 @@
+// Argon2 runs here, on a few threads of its own with a short queue, so that a crowd of sign-ins costs at most these
+// threads and the workers waiting in the queue: every other call still finds workers free. A hash asked for while the
+// queue is full is refused at once as the service being busy.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace qv::service {
+
+class PasswordPool {
+public:
+    struct Settings {
+        int threads = 2;
+        size_t queued = 4;  // hashes that may wait for a thread
+    };
+
+    explicit PasswordPool(Settings settings);
+    ~PasswordPool();
+    PasswordPool(const PasswordPool&) = delete;
+
+    // Both wait for their turn and the work. They throw ServiceFailure (rate_limited) when the queue is full.
+    std::string Hash(std::string_view password);
+    bool Verify(std::string_view password, const std::string& encoded);
+
+private:
+    void Run(const std::function<void()>& work);
+    void Serve();
+
+    Settings _settings;
+    std::mutex _mutex;
+    std::condition_variable _ready;
+    std::deque<std::function<void()>> _queue;
+    bool _stopping = false;
+    std::vector<std::thread> _threads;
+};
+
+}  // namespace qv::service
