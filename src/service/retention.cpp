@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/log.h"
+#include "service/accounts/account_codes.h"
 #include "service/service_clock.h"
 #include "service/store/store.h"
 
@@ -52,6 +53,7 @@ Pruned PruneOnce(Store& store, const std::string& outboxFolder, DateTime now, co
         tx->DeleteExpiredSessions(nowMs);
         tx->Commit();
     }
+    DeleteExpiredAccountCodes(store, nowMs);
     Pruned pruned;
     const int64_t eventsBefore = nowMs - static_cast<int64_t>(policy.events.TotalMilliseconds());
     pruned.events = InBatches(store, policy.batch, stop, [&](Transaction& tx) {

@@ -11,6 +11,7 @@
 
 namespace qv::service {
 
+class Store;
 class Transaction;
 
 // The tables: an address waiting for its code (with the login that it will bind), and a password reset.
@@ -39,6 +40,9 @@ std::optional<Json> TakeAccountCode(Transaction& tx, const char* table, const st
 // Whether `code` is the player's good code in `table`, changing nothing (a read may ask).
 bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,
                         const std::string& code, int64_t nowMs);
+
+// Deletes the codes that have expired, a batch to a transaction; answers how many.
+int64_t DeleteExpiredAccountCodes(Store& store, int64_t nowMs);
 
 // A deleted account's codes.
 void DeleteAccountCodes(Transaction& tx, const std::string& playerId);

@@ -15,8 +15,6 @@ constexpr size_t kTicketBytes = 32;
 // the same database stops working soon.
 constexpr int64_t kRecheckMs = 30'000;
 constexpr size_t kMaxRemembered = 200'000;
-// How often a service deletes the sessions that have expired.
-constexpr int64_t kDeleteExpiredEveryMs = 10 * 60'000;
 constexpr std::string_view kScheme = "Bearer ";
 
 bool IsTicketText(std::string_view text) {
@@ -32,18 +30,9 @@ std::string SessionKeeper::Open(Transaction& tx, const std::string& playerId, Da
     FillSecureRandom(bytes);
     const std::string ticket = ToHex(bytes);
     tx.InsertSession(Sha256Hex(ticket), {playerId, now.UnixMilliseconds() + kLifetimeMs});
-    DeleteExpiredNowAndThen(tx, now.UnixMilliseconds());
     return ticket;
 }
 
-void SessionKeeper::DeleteExpiredNowAndThen(Transaction& tx, int64_t nowMs) {
-    {
-        std::lock_guard lock(_mutex);
-        if (nowMs - _expiredDeletedMs < kDeleteExpiredEveryMs && nowMs >= _expiredDeletedMs) return;
-        _expiredDeletedMs = nowMs;
-    }
-    tx.DeleteExpiredSessions(nowMs);
-}
 
 std::string SessionKeeper::PlayerOf(std::string_view authorization, DateTime now) {
     if (authorization.empty()) throw ServiceFailure(Errors::NotAuthenticated, "Sign in first");

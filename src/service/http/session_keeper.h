@@ -37,12 +37,8 @@ private:
         int64_t checkedMs = 0;
     };
 
-    // Expired sessions are deleted at a sign-in now and then.
-    void DeleteExpiredNowAndThen(Transaction& tx, int64_t nowMs);
-
     Store& _store;
     std::mutex _mutex;
-    int64_t _expiredDeletedMs = 0;
     std::unordered_map<std::string, Known> _known;  // by ticket hash
 };
 
