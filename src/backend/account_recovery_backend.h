@@ -1,4 +1,6 @@
-// Protecting a guest account with an e-mail address, and signing in with one. Only the server client offers it.
+// Protecting a guest account with an e-mail address, signing in with one, and setting a forgotten password. Only the
+// server client offers it. Both protecting and the password's reset take two steps: the service mails a code to the
+// address, and the player brings it back.
 #pragma once
 
 #include <string>
@@ -16,10 +18,14 @@ public:
     bool HasRecoveryEmail() const { return !RecoveryEmail().empty(); }
 
     // These trim and check what they are given.
+    // Mails a code to the address; the account is protected once ConfirmRecoveryEmail brings it back.
     virtual Task<AccountRecoveryResult> LinkRecoveryEmail(std::string email, std::string password) = 0;
+    virtual Task<AccountRecoveryResult> ConfirmRecoveryEmail(std::string email, std::string code) = 0;
     virtual Task<AccountRecoveryResult> SignInWithEmail(std::string email, std::string password) = 0;
+    // Mails a code to the address when it protects an account; ResetPassword sets a new password with it.
     virtual Task<AccountRecoveryResult> SendRecoveryEmail(std::string email) = 0;
-    // Forgets the device's credentials, guest id and recovery address.
+    virtual Task<AccountRecoveryResult> ResetPassword(std::string email, std::string code, std::string password) = 0;
+    // Ends the session on the service and forgets the device's credentials, guest id and recovery address.
     virtual void SignOutLocal() = 0;
 };
 

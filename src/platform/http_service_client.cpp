@@ -22,7 +22,7 @@ namespace {
 // The operations that a player makes before there is a session.
 bool NeedsNoSession(ServiceOperation operation) {
     return operation == ServiceOperation::LoginWithCustomID || operation == ServiceOperation::LoginWithEmailAddress ||
-           operation == ServiceOperation::SendAccountRecoveryEmail;
+           operation == ServiceOperation::SendAccountRecoveryEmail || operation == ServiceOperation::ResetPassword;
 }
 
 bool IsPlainName(const std::string& name) {
@@ -266,6 +266,9 @@ std::string HttpServiceClient::PathOf(ServiceOperation operation, const Json& re
         case ServiceOperation::GetTime: return "/v1/time";
         case ServiceOperation::GetLeaderboard: return "/v1/leaderboard";
         case ServiceOperation::GetLeaderboardAroundPlayer: return "/v1/leaderboard/around-player";
+        case ServiceOperation::ConfirmEmailAddress: return "/v1/account/confirm-email";
+        case ServiceOperation::ResetPassword: return "/v1/account/reset-password";
+        case ServiceOperation::SignOut: return "/v1/account/sign-out";
     }
     return {};
 }

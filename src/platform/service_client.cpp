@@ -57,9 +57,17 @@ void RenewThen(std::function<void(bool)> done) {
     }
 }
 
-// A sign-in makes its own session, so only the calls that carry one are sent again.
+// A sign-in makes its own session, so only the calls that carry one are sent again; a sign-out ends the session that
+// it carries, and must not sign in again for it.
 bool CarriesSession(ServiceOperation operation) {
-    return operation != ServiceOperation::LoginWithCustomID && operation != ServiceOperation::LoginWithEmailAddress;
+    switch (operation) {
+        case ServiceOperation::LoginWithCustomID:
+        case ServiceOperation::LoginWithEmailAddress:
+        case ServiceOperation::SendAccountRecoveryEmail:
+        case ServiceOperation::ResetPassword:
+        case ServiceOperation::SignOut: return false;
+        default: return true;
+    }
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace qv {
 
 QV_ENUM(ServiceOperation, LoginWithCustomID, LoginWithEmailAddress, LinkCustomID, AddUsernamePassword,
         SendAccountRecoveryEmail, GetUserData, UpdateUserData, GetTitleData, GetAccountInfo, UpdateUserTitleDisplayName,
-        ExecuteCloudScript, WritePlayerEvent, GetTime, GetLeaderboard, GetLeaderboardAroundPlayer);
+        ExecuteCloudScript, WritePlayerEvent, GetTime, GetLeaderboard, GetLeaderboardAroundPlayer, ConfirmEmailAddress,
+        ResetPassword, SignOut);
 
 QV_ENUM(ServiceErrorCode, Unknown = 1, ConnectionError = 2, InvalidParams = 1000, AccountNotFound = 1001,
         InvalidUsernameOrPassword = 1003, InvalidEmailAddress = 1005, EmailAddressNotAvailable = 1006,

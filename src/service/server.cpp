@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <thread>
 #include <stdexcept>
+#include <thread>
 
 #include "service/accounts/account_services.h"
 #include "service/data/title_data.h"

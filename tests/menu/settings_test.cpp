@@ -18,8 +18,9 @@ namespace {
 
 class RecoveryBackend : public ScriptedBackend, public IAccountRecoveryBackend {
 public:
-    ScriptedOperation<AccountRecoveryResult, std::string, std::string> link, signIn;
+    ScriptedOperation<AccountRecoveryResult, std::string, std::string> link, confirm, signIn;
     ScriptedOperation<AccountRecoveryResult, std::string> recover;
+    ScriptedOperation<AccountRecoveryResult, std::string, std::string, std::string> reset;
     std::string email;
     int signOuts = 0;
 
@@ -30,7 +31,13 @@ public:
     Task<AccountRecoveryResult> SignInWithEmail(std::string to, std::string secret) override {
         return signIn.Call(to, secret);
     }
+    Task<AccountRecoveryResult> ConfirmRecoveryEmail(std::string to, std::string code) override {
+        return confirm.Call(to, code);
+    }
     Task<AccountRecoveryResult> SendRecoveryEmail(std::string to) override { return recover.Call(to); }
+    Task<AccountRecoveryResult> ResetPassword(std::string to, std::string code, std::string secret) override {
+        return reset.Call(to, code, secret);
+    }
     void SignOutLocal() override { ++signOuts; }
 };
 
@@ -187,9 +194,18 @@ TEST_F(SettingsTest, AGuestMustProtectTheAccountBeforeSigningOut) {
     Press("@CloseButton");
     ASSERT_TRUE(AccountRecoveryPopup::Instance()) << "it stays while the request runs";
     EXPECT_EQ(server->link.Arguments(0), std::tuple(std::string("a@b.dk"), std::string("secret1")));
+    server->link.Release(AccountRecoveryResult::Ok("a@b.dk"));
+    game.UntilText("Code sent.");
+    EXPECT_TRUE(Sees("Enter the code that we sent to a@b.dk to finish protecting this account."));
+    EXPECT_FALSE(Sees("Password (6+ characters)")) << "the code's step asks for the code alone";
+    server->confirm.AnswerOnce(AccountRecoveryResult::Fail("InvalidCode", "That code is wrong or has expired."));
+    game.Run("tap @CodeInput \n type 12345678 \n tap @ActionButton");
+    EXPECT_TRUE(Sees("That code is wrong or has expired."));
+    server->confirm.Answer(AccountRecoveryResult::Ok("a@b.dk"));
+    Press("@ActionButton");
     server->email = "a@b.dk";
-    server->link.Release(AccountRecoveryResult::Ok());
     game.UntilText("Account protected.");
+    EXPECT_EQ(server->confirm.Arguments(1), std::tuple(std::string("a@b.dk"), std::string("12345678")));
     EXPECT_EQ(Scenes::Find("PasswordInput")->GetComponent<InputField>()->GetText(), "");
     Press("@Tab_0");
     EXPECT_TRUE(Sees("This device is protected as a@b.dk."));
@@ -200,6 +216,28 @@ TEST_F(SettingsTest, AGuestMustProtectTheAccountBeforeSigningOut) {
     Press("@ButtonRow/SIGN OUT");
     EXPECT_EQ(server->signOuts, 1);
     game.UntilScene("Boot");
+}
+
+TEST_F(SettingsTest, AForgottenPasswordIsSetAgainWithTheMailedCode) {
+    OpenSettingsOnline();
+    Press("Account");
+    Press("@Tab_2");
+    server->recover.Answer(AccountRecoveryResult::Ok("a@b.dk"));
+    game.Run("tap @EmailInput \n type A@b.dk \n tap @ActionButton");
+    game.UntilText("Recovery email sent.");
+    EXPECT_TRUE(Sees("Enter the code that we sent to a@b.dk and choose a new password."));
+    EXPECT_TRUE(Sees("New password (6+ characters)"));
+    server->reset.Answer(AccountRecoveryResult::Ok("a@b.dk"));
+    game.Run("tap @CodeInput \n type 87654321 \n tap @PasswordInput \n type newsecret \n tap @ActionButton");
+    game.UntilText("Password changed.");
+    EXPECT_EQ(server->reset.Arguments(0),
+              std::tuple(std::string("a@b.dk"), std::string("87654321"), std::string("newsecret")));
+    EXPECT_EQ(Scenes::Find("EmailInput")->GetComponent<InputField>()->GetText(), "a@b.dk");
+    EXPECT_TRUE(Sees("Sign in to recover an existing Quorvane account on this device."));
+
+    Press("@Tab_2");
+    EXPECT_FALSE(Sees("Code from the email")) << "the tab starts again from the address";
+    EXPECT_TRUE(Sees("We will send password-reset instructions to your email address."));
 }
 
 TEST_F(SettingsTest, OnlyASignInThatLeftTheOldAccountRestartsTheGame) {

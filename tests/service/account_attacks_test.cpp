@@ -37,9 +37,9 @@ std::string WithNul(std::string_view before, std::string_view after) {
 
 TEST_P(AccountAttacksTest, ANulInAnIdentifierIsRefusedAndNamesNoOtherKey) {
     const auto victim = http.SignInGuest("guest_00112233445566aa");
-    const ServiceReply cut = http.Post(
-        "/v1/login/custom-id",
-        Json::Object({{"CustomId", WithNul("guest_00112233445566aa", "anything")}, {"CreateAccount", true}}));
+    const ServiceReply cut =
+        http.Post("/v1/login/custom-id",
+                  Json::Object({{"CustomId", WithNul("guest_00112233445566aa", "anything")}, {"CreateAccount", true}}));
     EXPECT_EQ(cut.status, 400);
     EXPECT_EQ(cut.Error(), "InvalidParams");
     EXPECT_TRUE(cut.body["SessionTicket"].AsString().empty()) << "signed into the account that the id names before "
@@ -47,8 +47,7 @@ TEST_P(AccountAttacksTest, ANulInAnIdentifierIsRefusedAndNamesNoOtherKey) {
 
     // Request ids that differ only after a NUL would share one stored answer.
     for (const std::string& id : {WithNul("request-0001", "a"), WithNul("request-0001", "b")}) {
-        const ServiceReply reply =
-            http.Call("RequestEnergyRefill", Json::Object({{"requestId", id}}), victim.ticket);
+        const ServiceReply reply = http.Call("RequestEnergyRefill", Json::Object({{"requestId", id}}), victim.ticket);
         EXPECT_EQ(reply.body["FunctionResult"]["errorCode"].AsString(), "invalid_request") << reply.text;
     }
     EXPECT_EQ(http.SignInGuest("guest_00112233445566aa").playerId, victim.playerId);
@@ -79,8 +78,8 @@ TEST_P(AccountAttacksTest, GuessesAtOneAccountFromManyAddressesAreHeldBack) {
     for (std::thread& attacker : attackers) attacker.join();
     EXPECT_LE(judged, 10) << "guesses judged of " << kAddresses * kGuessesEach;
     EXPECT_EQ(judged + held, kAddresses * kGuessesEach);
-    const ServiceReply owner = http.Post("/v1/login/email",
-                                         Json::Object({{"Email", "victim@example.org"}, {"Password", "secret12"}}));
+    const ServiceReply owner =
+        http.Post("/v1/login/email", Json::Object({{"Email", "victim@example.org"}, {"Password", "secret12"}}));
     EXPECT_EQ(owner.status, 429);
     EXPECT_EQ(owner.Error(), "SignInHeld");
     EXPECT_TRUE(http.Post("/v1/time", Json::Object(), victim.ticket).Ok()) << "the account's own session goes on";

@@ -35,9 +35,9 @@ ServiceReply Protect(ServiceHttp& http, const std::string& dataDir, const std::s
 
 TEST_F(AccountsTest, AProtectedAccountSignsInByEmailAndLinksANewDevice) {
     const auto guest = http.SignInGuest("guest_00112233445566aa");
-    ASSERT_TRUE(http.Post("/v1/account/add-username-password", Credentials("Someone@Example.org ", "secret12"),
-                          guest.ticket)
-                    .Ok());
+    ASSERT_TRUE(
+        http.Post("/v1/account/add-username-password", Credentials("Someone@Example.org ", "secret12"), guest.ticket)
+            .Ok());
     EXPECT_EQ(http.Post("/v1/login/email", Credentials("someone@example.org", "secret12")).Error(),
               "InvalidEmailOrPassword")
         << "the address is bound only once its code comes back";
@@ -112,10 +112,10 @@ TEST_F(AccountsTest, AnAddressInUseIsAnsweredAsAFreeOneAndNeverBound) {
     const auto owner = http.SignInGuest("guest_00112233445566aa");
     const auto other = http.SignInGuest("guest_00112233445566bb");
     ASSERT_TRUE(Protect(http, folder.Path(), owner.ticket, "a@b.org", "secret12").Ok());
-    const ServiceReply taken = http.Post("/v1/account/add-username-password", Credentials("a@b.org", "secret34"),
-                                         other.ticket);
-    const ServiceReply free = http.Post("/v1/account/add-username-password", Credentials("e@f.org", "secret34"),
-                                        other.ticket);
+    const ServiceReply taken =
+        http.Post("/v1/account/add-username-password", Credentials("a@b.org", "secret34"), other.ticket);
+    const ServiceReply free =
+        http.Post("/v1/account/add-username-password", Credentials("e@f.org", "secret34"), other.ticket);
     EXPECT_EQ(taken.status, 200);
     EXPECT_EQ(taken.text, free.text);
     const std::vector<std::string> mails = WaitForMails(folder.Path(), 3);
@@ -182,9 +182,9 @@ TEST_F(AccountsTest, ACodeIsUsedUpByAFewWrongTries) {
         http.Post("/v1/account/reset-password",
                   Json::Object({{"Email", "someone@example.org"}, {"Code", wrong}, {"Password", "newsecret"}}));
     }
-    const ServiceReply late = http.Post(
-        "/v1/account/reset-password",
-        Json::Object({{"Email", "someone@example.org"}, {"Code", code}, {"Password", "newsecret"}}));
+    const ServiceReply late =
+        http.Post("/v1/account/reset-password",
+                  Json::Object({{"Email", "someone@example.org"}, {"Code", code}, {"Password", "newsecret"}}));
     EXPECT_NE(late.status, 200) << "the right code after five wrong ones";
     EXPECT_TRUE(http.Post("/v1/login/email", Credentials("someone@example.org", "secret12")).Ok());
 }
@@ -204,9 +204,8 @@ TEST_F(AccountsTest, AnAccountWithAnAddressIsRefusedBeforeAnyHash) {
                       .Error(),
                   "AccountAlreadyLinked");
     });
-    const double hashed = timed([&](int i) {
-        http.Post("/v1/login/email", Credentials("nobody" + std::to_string(i) + "@d.org", "secret12"));
-    });
+    const double hashed = timed(
+        [&](int i) { http.Post("/v1/login/email", Credentials("nobody" + std::to_string(i) + "@d.org", "secret12")); });
     EXPECT_LT(refused * 3, hashed) << "refusals took " << refused << " ms, sign-ins by password " << hashed << " ms";
 }
 

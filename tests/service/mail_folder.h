@@ -53,9 +53,9 @@ inline std::string CodeIn(const std::string& mail) {
 inline ServiceReply ProtectAccount(ServiceHttp& http, const std::string& dataDir, const std::string& ticket,
                                    const std::string& email, const std::string& password) {
     const size_t before = MailsIn(dataDir).size();
-    const ServiceReply asked = http.Post(
-        "/v1/account/add-username-password",
-        Json::Object({{"Email", email}, {"Password", password}, {"Username", "qvtester"}}), ticket);
+    const ServiceReply asked =
+        http.Post("/v1/account/add-username-password",
+                  Json::Object({{"Email", email}, {"Password", password}, {"Username", "qvtester"}}), ticket);
     if (!asked.Ok()) return asked;
     const std::vector<std::string> mails = WaitForMails(dataDir, before + 1);
     const std::string code = mails.size() > before ? CodeIn(mails.back()) : "";

@@ -1,6 +1,7 @@
-// Protecting a guest account with an e-mail address and a password, signing in with them, the recovery mail, and
-// signing out of the device. Signing in links a new guest id to the e-mail's account and keeps it as the device's,
-// so that the next boot's ordinary guest login returns to that account.
+// Protecting a guest account with an e-mail address and a password (once the code mailed to the address comes back),
+// signing in with them, a new password set with the code of a recovery mail, and signing out of the device. Signing in
+// links a new guest id to the e-mail's account and keeps it as the device's, so that the next boot's ordinary guest
+// login returns to that account.
 #include "backend/server/play_fab_backend.h"
 #include "base/strings.h"
 #include "platform/prefs.h"
@@ -11,6 +12,9 @@ namespace {
 constexpr const char* kInvalidEmail = "Enter a valid email address.";
 constexpr const char* kInvalidPassword = "Password must contain 6 to 100 characters.";
 constexpr const char* kTimedOut = "The request timed out. Please try again.";
+constexpr const char* kInvalidCode = "That code is wrong or has expired. Ask for a new one.";
+constexpr const char* kHeld = "Too many attempts. Wait a few minutes and try again.";
+constexpr size_t kCodeLength = 8;
 
 using Result = AccountRecoveryResult;
 
@@ -29,7 +33,17 @@ std::optional<std::string> ValidateRecoveryCredentials(const std::string& email,
     return std::nullopt;
 }
 
+// Eight digits, blanks around them forgiven.
+std::optional<std::string> ReadCode(const std::string& typed) {
+    const std::string code = Trim(typed);
+    const bool digits = std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return code.size() == kCodeLength && digits ? std::optional(code) : std::nullopt;
+}
+
 Result MapAccountError(const ServiceError& error) {
+    // The service's own refusals of the account's guards, which no code of the list names.
+    if (error.errorName == "SignInHeld") return Result::Fail("SignInHeld", kHeld);
+    if (error.errorName == "InvalidAccountCode") return Result::Fail("InvalidCode", kInvalidCode);
     switch (error.error) {
         case ServiceErrorCode::AccountNotFound:
         case ServiceErrorCode::InvalidUsernameOrPassword:
@@ -76,6 +90,29 @@ Task<AccountRecoveryResult> PlayFabBackend::LinkRecoveryEmail(std::string email,
         ServiceOperation::AddUsernamePassword,
         Json::Object({{"Email", email}, {"Password", password}, {"Username", username}}),
         [completion, fenceHolds, email, accountChanged](const Json&) {
+            completion.TrySetResult(fenceHolds() ? Result::Ok(email) : accountChanged);
+        },
+        [completion, fenceHolds, accountChanged](const ServiceError& error) {
+            completion.TrySetResult(fenceHolds() ? MapAccountError(error) : accountChanged);
+        });
+    return WithinLimit(completion, ACCOUNT_RECOVERY_TIMEOUT_MS, Result::Fail("Timeout", kTimedOut));
+}
+
+// The account is protected from here on: the device keeps the address.
+Task<AccountRecoveryResult> PlayFabBackend::ConfirmRecoveryEmail(std::string email, std::string code) {
+    email = NormalizeRecoveryEmail(email);
+    const std::optional<std::string> typed = ReadCode(code);
+    if (!typed) return FromResult(Result::Fail("InvalidCode", kInvalidCode));
+    if (!_isAuthenticated || _playerId.empty()) {
+        return FromResult(
+            Result::Fail("NotAuthenticated", "Connect to the game server before protecting this account."));
+    }
+    const std::function<bool()> fenceHolds = FenceFor(_playerId, _accountGeneration);
+    const Result accountChanged = Result::Fail("AccountChanged", "The active account changed. Please try again.");
+    const CompletionSource<Result> completion;
+    ServiceClient::Get().Call(
+        ServiceOperation::ConfirmEmailAddress, Json::Object({{"Email", email}, {"Code", *typed}}),
+        [completion, fenceHolds, email, accountChanged](const Json&) {
             if (!fenceHolds()) {
                 completion.TrySetResult(accountChanged);
                 return;
@@ -87,6 +124,22 @@ Task<AccountRecoveryResult> PlayFabBackend::LinkRecoveryEmail(std::string email,
         [completion, fenceHolds, accountChanged](const ServiceError& error) {
             completion.TrySetResult(fenceHolds() ? MapAccountError(error) : accountChanged);
         });
+    return WithinLimit(completion, ACCOUNT_RECOVERY_TIMEOUT_MS, Result::Fail("Timeout", kTimedOut));
+}
+
+// Needs no sign-in: the player who forgot the password may be signed in as a new guest, or not at all.
+Task<AccountRecoveryResult> PlayFabBackend::ResetPassword(std::string email, std::string code, std::string password) {
+    email = NormalizeRecoveryEmail(email);
+    const std::optional<std::string> typed = ReadCode(code);
+    if (!typed) return FromResult(Result::Fail("InvalidCode", kInvalidCode));
+    if (const auto refusal = ValidateRecoveryCredentials(email, password)) {
+        return FromResult(Result::Fail("InvalidInput", *refusal));
+    }
+    const CompletionSource<Result> completion;
+    ServiceClient::Get().Call(
+        ServiceOperation::ResetPassword, Json::Object({{"Email", email}, {"Code", *typed}, {"Password", password}}),
+        [completion, email](const Json&) { completion.TrySetResult(Result::Ok(email)); },
+        [completion](const ServiceError& error) { completion.TrySetResult(MapAccountError(error)); });
     return WithinLimit(completion, ACCOUNT_RECOVERY_TIMEOUT_MS, Result::Fail("Timeout", kTimedOut));
 }
 
@@ -221,7 +274,15 @@ void PlayFabBackend::InvalidateAccountRecoverySession(int64_t serial) {
     ForgetSignedInAccount();
 }
 
+// The service ends the session too; whatever it answers, the device has signed out.
 void PlayFabBackend::SignOutLocal() {
+    if (ServiceClient::Get().IsClientLoggedIn()) {
+        ServiceClient::Get().Call(
+            ServiceOperation::SignOut, Json::Object(), [](const Json&) {},
+            [](const ServiceError& error) {
+                Log::Info("[PlayFab] The service did not confirm the sign-out: {}", error.report);
+            });
+    }
     BeginAccountTransition(true);
     Prefs::DeleteKey(CUSTOM_ID_KEY);
     Prefs::DeleteKey(FRESH_BOOTSTRAP_CUSTOM_ID_KEY);

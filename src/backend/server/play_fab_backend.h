@@ -147,8 +147,10 @@ public:
     // Account recovery by e-mail.
     std::string RecoveryEmail() const override;
     Task<AccountRecoveryResult> LinkRecoveryEmail(std::string email, std::string password) override;
+    Task<AccountRecoveryResult> ConfirmRecoveryEmail(std::string email, std::string code) override;
     Task<AccountRecoveryResult> SignInWithEmail(std::string email, std::string password) override;
     Task<AccountRecoveryResult> SendRecoveryEmail(std::string email) override;
+    Task<AccountRecoveryResult> ResetPassword(std::string email, std::string code, std::string password) override;
     void SignOutLocal() override;
 
     // The typed cloud-script call: runs a function of the service and answers a record of type T, or the record that

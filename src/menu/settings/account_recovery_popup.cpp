@@ -59,12 +59,21 @@ Widget AddField(const Widget& frame, const char* name, float y, const char* hint
                      .padding = {26, 8}});
 }
 
-Task<AccountRecoveryResult> Request(std::shared_ptr<IAccountRecoveryBackend> backend, Mode mode, std::string email,
-                                    std::string password) {
+struct Typed {
+    std::string email;
+    std::string password;
+    std::string code;
+};
+
+Task<AccountRecoveryResult> Request(std::shared_ptr<IAccountRecoveryBackend> backend, Mode mode, bool codeStep,
+                                    Typed typed) {
     try {
-        if (mode == Mode::Protect) co_return co_await backend->LinkRecoveryEmail(email, password);
-        if (mode == Mode::SignIn) co_return co_await backend->SignInWithEmail(email, password);
-        co_return co_await backend->SendRecoveryEmail(email);
+        if (mode == Mode::Protect && codeStep)
+            co_return co_await backend->ConfirmRecoveryEmail(typed.email, typed.code);
+        if (mode == Mode::Protect) co_return co_await backend->LinkRecoveryEmail(typed.email, typed.password);
+        if (mode == Mode::SignIn) co_return co_await backend->SignInWithEmail(typed.email, typed.password);
+        if (codeStep) co_return co_await backend->ResetPassword(typed.email, typed.code, typed.password);
+        co_return co_await backend->SendRecoveryEmail(typed.email);
     } catch (const std::exception& fault) {
         Log::Warning("[Account] Recovery action failed safely: {}", fault.what());
         co_return AccountRecoveryResult::Fail("UnexpectedFailure", Get("account.failed"));
@@ -101,6 +110,7 @@ void AccountRecoveryPopup::Build() {
     }
     _emailInput = AddField(frame, "EmailInput", 62, "account.email", 254, InputContent::Email);
     _passwordInput = AddField(frame, "PasswordInput", -40, "account.password", 100, InputContent::Password);
+    _codeInput = AddField(frame, "CodeInput", 62, "account.code", 8, InputContent::Alphanumeric);
     AddButton(frame, "CloseButton", {330, 92}, {-230, -250}, Get("common.close"))
         .Button("ui/button_bluegray", this, &AccountRecoveryPopup::Close);
     BackKey::Join(this, [this] { Close(); });
@@ -116,27 +126,48 @@ void AccountRecoveryPopup::Build() {
 void AccountRecoveryPopup::SetMode(Mode mode) {
     if (_busy) return;
     _mode = mode;
+    _step = Step::Address;
     const int index = static_cast<int>(mode);
     _feedback.SetText("");
+    Widget(_emailInput).Active(true);
+    Widget(_codeInput).Active(false);
     Widget(_passwordInput).Active(mode != Mode::Recover);
+    _passwordInput->Placeholder()->SetText(Get("account.password"));
     for (int i = 0; i < Count(_tabs); ++i) _tabs[i].Sliced(i == index ? "ui/button_blue" : "ui/button_dark");
     _description.SetText(OrElse(mode == Mode::Protect ? ProtectedAs() : "", Get(kTabs[index].body)));
     _actionButton.SetText(Get(kTabs[index].action));
+}
+
+// The code takes the address's place; the reset asks for the new password below it.
+void AccountRecoveryPopup::AskForCode(const std::string& email) {
+    const bool reset = _mode == Mode::Recover;
+    _step = Step::Code;
+    _mailedTo = email;
+    _codeInput->SetText("");
+    Widget(_emailInput).Active(false);
+    Widget(_codeInput).Active(true);
+    Widget(_passwordInput).Active(reset);
+    _passwordInput->Placeholder()->SetText(Get("account.new_password"));
+    _description.SetText(LocalizationManager::Format(reset ? "account.reset_body" : "account.confirm_body", {email}));
+    _actionButton.SetText(Get(reset ? "account.reset_action" : "account.confirm_action"));
 }
 
 Task<> AccountRecoveryPopup::Submit() {
     if (_busy) co_return;
     const auto backend = AccountChange::RecoveryBackend();
     if (!backend) co_return ShowFeedback(Get("account.unavailable"), true);
-    if (_mode == Mode::Protect && backend->HasRecoveryEmail()) co_return ShowFeedback(ProtectedAs(), false);
+    const bool codeStep = _step == Step::Code;
+    if (_mode == Mode::Protect && !codeStep && backend->HasRecoveryEmail())
+        co_return ShowFeedback(ProtectedAs(), false);
     if (_mode == Mode::SignIn && AccountChange::MustWaitForEconomy()) {
         co_return ShowFeedback("A purchase is still being completed. Please wait before changing account.", true);
     }
 
     SetBusy(true);
     ShowFeedback(Get("account.working"), false);
-    const AccountRecoveryResult result =
-        co_await Request(backend, _mode, _emailInput->GetText(), _passwordInput->GetText());
+    const AccountRecoveryResult result = co_await Request(
+        backend, _mode, codeStep,
+        {codeStep ? _mailedTo : _emailInput->GetText(), _passwordInput->GetText(), _codeInput->GetText()});
     if (!IsAlive()) co_return;
     SetBusy(false);
     if (AccountChange::RecoveryBackend() != backend || !ShowResult(result)) co_return;
@@ -153,16 +184,26 @@ Task<> AccountRecoveryPopup::Submit() {
 
 bool AccountRecoveryPopup::ShowResult(const AccountRecoveryResult& result) {
     const Mode mode = _mode;
+    const bool codeStep = _step == Step::Code;
     if (!result.success) {
         ShowFeedback(OrElse(result.errorMessage, Get("account.failed")), true);
         return mode == Mode::SignIn && Contains(kRestartCodes, result.errorCode);
     }
-    constexpr const char* kSuccessKeys[] = {"account.protected_success", "account.sign_in_success",
-                                            "account.recovery_sent"};
     _passwordInput->SetText("");
-    if (mode == Mode::Protect) SetMode(Mode::SignIn);
-    ShowFeedback(Get(kSuccessKeys[static_cast<int>(mode)]), false);
-    return mode == Mode::SignIn;
+    if (mode == Mode::SignIn) {
+        ShowFeedback(Get("account.sign_in_success"), false);
+        return true;
+    }
+    if (!codeStep) {
+        AskForCode(OrElse(result.email, _emailInput->GetText()));
+        ShowFeedback(Get(mode == Mode::Protect ? "account.code_sent" : "account.recovery_sent"), false);
+        return false;
+    }
+    // Protected, or a new password: either way the address now signs in.
+    _emailInput->SetText(_mailedTo);
+    SetMode(Mode::SignIn);
+    ShowFeedback(Get(mode == Mode::Protect ? "account.protected_success" : "account.password_changed"), false);
+    return false;
 }
 
 void AccountRecoveryPopup::ShowFeedback(const std::string& message, bool isError) {
@@ -171,7 +212,7 @@ void AccountRecoveryPopup::ShowFeedback(const std::string& message, bool isError
 
 void AccountRecoveryPopup::SetBusy(bool busy) {
     _busy = busy;
-    for (const Widget& control : {_actionButton, Widget(_emailInput), Widget(_passwordInput)})
+    for (const Widget& control : {_actionButton, Widget(_emailInput), Widget(_passwordInput), Widget(_codeInput)})
         control.Interactable(!busy);
     for (const Widget& tab : _tabs) tab.Interactable(!busy);
 }

@@ -29,9 +29,7 @@ Judged Judge(const std::optional<Json>& row, const std::string& email, const std
     return right ? Judged::Right : Judged::Wrong;
 }
 
-std::optional<Json> ReadRow(const std::optional<std::string>& text) {
-    return text ? Json::Parse(*text) : std::nullopt;
-}
+std::optional<Json> ReadRow(const std::optional<std::string>& text) { return text ? Json::Parse(*text) : std::nullopt; }
 
 }  // namespace
 
@@ -40,7 +38,8 @@ AccountCode NewAccountCode() {
     FillSecureRandom(random);
     std::string code;
     // Two bytes a digit leave the digits as good as even (65,536 is 6 in 10,000 short of a multiple of ten).
-    for (int i = 0; i < kCodeDigits; ++i) code += static_cast<char>('0' + ((random[2 * i] << 8) | random[2 * i + 1]) % 10);
+    for (int i = 0; i < kCodeDigits; ++i)
+        code += static_cast<char>('0' + ((random[2 * i] << 8) | random[2 * i + 1]) % 10);
     return {code, Sha256Hex(code)};
 }
 

@@ -31,7 +31,8 @@ bool LooksLikeEmail(const std::string& email, bool needsDot) {
 
 std::string PasswordField(const Json& body) {
     const Json& field = body["Password"];
-    if (!field.IsString() || field.AsString().size() > kMaxPasswordBytes || !IsPasswordLengthAllowed(field.AsString())) {
+    if (!field.IsString() || field.AsString().size() > kMaxPasswordBytes ||
+        !IsPasswordLengthAllowed(field.AsString())) {
         throw ServiceFailure(Errors::InvalidPassword, "A password has 6 to 100 characters");
     }
     return TextField(body, "Password", kMaxPasswordBytes);

@@ -33,7 +33,6 @@ std::string SessionKeeper::Open(Transaction& tx, const std::string& playerId, Da
     return ticket;
 }
 
-
 std::string SessionKeeper::PlayerOf(std::string_view authorization, DateTime now) {
     if (authorization.empty()) throw ServiceFailure(Errors::NotAuthenticated, "Sign in first");
     if (!authorization.starts_with(kScheme) || !IsTicketText(authorization.substr(kScheme.size()))) {

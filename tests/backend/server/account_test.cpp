@@ -230,5 +230,56 @@ TEST_F(EmailSignIn, EachFailureSaysWhetherTheSignInMustStartAgain) {
     EXPECT_EQ(backend->RecoveryEmail(), "");
 }
 
+// The address is the device's only once the code that the service mailed to it came back.
+TEST_F(EmailSignIn, AnAccountIsProtectedOnlyOnceTheMailedCodeComesBack) {
+    SignInAs("P1");
+    const Task<AccountRecoveryResult> link = backend->LinkRecoveryEmail(" Ada@Example.com ", "secret1");
+    EXPECT_EQ(service->Answer(Op::AddUsernamePassword, Json::Object())["Email"], "ada@example.com");
+    EXPECT_TRUE(Await(link).success);
+    EXPECT_EQ(backend->RecoveryEmail(), "");
+
+    EXPECT_EQ(Await(backend->ConfirmRecoveryEmail("ada@example.com", "1234")).errorCode, "InvalidCode");
+    const Task<AccountRecoveryResult> wrong = backend->ConfirmRecoveryEmail("ada@example.com", " 12345678 ");
+    EXPECT_EQ(service->Refuse(Op::ConfirmEmailAddress, {.error = ServiceErrorCode::InvalidParams,
+                                                        .errorMessage = "The code is wrong or has expired",
+                                                        .errorName = "InvalidAccountCode"})["Code"],
+              "12345678");
+    EXPECT_EQ(Await(wrong).errorMessage, "That code is wrong or has expired. Ask for a new one.");
+    EXPECT_EQ(backend->RecoveryEmail(), "");
+    const Task<AccountRecoveryResult> right = backend->ConfirmRecoveryEmail("ada@example.com", "12345678");
+    service->Answer(Op::ConfirmEmailAddress, Json::Object({{"Email", "ada@example.com"}}));
+    EXPECT_TRUE(Await(right).success);
+    EXPECT_EQ(backend->RecoveryEmail(), "ada@example.com");
+}
+
+TEST_F(EmailSignIn, AnAccountHeldForGuessesIsToldSo) {
+    const Task<AccountRecoveryResult> signIn = backend->SignInWithEmail("ada@example.com", "secret1");
+    service->Refuse(Op::LoginWithEmailAddress,
+                    {.error = ServiceErrorCode::ServiceUnavailable, .httpCode = 429, .errorName = "SignInHeld"});
+    const AccountRecoveryResult result = Await(signIn);
+    EXPECT_EQ(result.errorCode, "SignInHeld");
+    EXPECT_EQ(result.errorMessage, "Too many attempts. Wait a few minutes and try again.");
+}
+
+TEST_F(EmailSignIn, APasswordIsResetWithTheMailedCodeAndCountedAsTheServiceCountsIt) {
+    std::string cyrillic;
+    for (int i = 0; i < 60; ++i) cyrillic += "ж";
+    const Task<AccountRecoveryResult> reset = backend->ResetPassword("Ada@example.com", "87654321", cyrillic);
+    const Json sent = service->Answer(Op::ResetPassword, Json::Object());
+    EXPECT_EQ(sent["Email"], "ada@example.com");
+    EXPECT_EQ(sent["Code"], "87654321");
+    EXPECT_EQ(sent["Password"], cyrillic);
+    EXPECT_TRUE(Await(reset).success);
+    EXPECT_EQ(Await(backend->ResetPassword("ada@example.com", "87654321", "five5")).errorCode, "InvalidInput");
+}
+
+TEST_F(EmailSignIn, ASignOutEndsTheSessionOnTheServiceToo) {
+    SignInAs("P1");
+    backend->SignOutLocal();
+    EXPECT_EQ(service->Waiting(Op::SignOut), 1);
+    EXPECT_FALSE(backend->IsAuthenticated());
+    EXPECT_EQ(Prefs::GetString(PlayFabBackend::CUSTOM_ID_KEY), "");
+}
+
 }  // namespace
 }  // namespace qv

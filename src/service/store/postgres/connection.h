@@ -37,7 +37,7 @@ public:
     template <std::integral Integer>
     Parameter(Integer number)  // NOLINT(google-explicit-constructor)
         : _value(std::is_same_v<Integer, bool> ? (number ? "true" : "false") : std::to_string(number)) {}
-    Parameter(std::nullopt_t) {}  // NOLINT(google-explicit-constructor)
+    Parameter(std::nullopt_t) {}                       // NOLINT(google-explicit-constructor)
     Parameter(const std::optional<std::string>& text)  // NOLINT(google-explicit-constructor)
         : _value(text), _isText(text.has_value()) {}
 
