@@ -64,7 +64,8 @@ TEST(Records, ClaimResultCarriesTheStateToo) {
     const auto claim = FromJsonText<MissionClaimResult>(
         R"({"missions":[{"missionId":"m","progress":2}],"rewardAmount":7,"trustedProfile":{"gems":9}})");
     ASSERT_TRUE(claim);
-    EXPECT_EQ(claim->missions.at(0).progress, 2);
+    ASSERT_TRUE(claim->missions);
+    EXPECT_EQ(claim->missions->at(0).progress, 2);
     EXPECT_EQ(claim->rewardAmount, 7);
     EXPECT_EQ(claim->trustedProfile->gems, 9);
 }
