@@ -21,10 +21,8 @@ namespace {
 constexpr const char* kEnemyTap = "enemy_tap";
 // From the dialog's usual place at the bottom, where it would hide the fighters and the skill bar.
 constexpr Vec2 kAboveTheField{0, 546};
-// Fits between the turn label and the fighters' names.
-constexpr float kDialogScale = 0.88f;
-// On a wide window the fighters' names stand higher, and only a smaller box fits beneath the turn label.
-constexpr float kWelcomeScale = 0.65f;
+// Fits between the turn label and the fighters' names, even on a wide window, where the names stand higher.
+constexpr float kDialogScale = 0.65f;
 
 HeroUnitView* FirstEnemyView() {
     const BattleManager* battle = BattleManager::Instance();
@@ -56,10 +54,13 @@ void RecoverFirstEnemyTutorialStep() {
     TutorialPopup::NotifyAction(kEnemyTap);
 }
 
-// Every fighter's name, the turn label, the stage banner and the skill bar.
+// Every fighter with its name and health, the turn label, the stage banner and the skill bar.
 std::vector<Widget> FieldLabels() {
     std::vector<Widget> labels;
-    for (const HeroUnitView* view : Scenes::FindComponents<HeroUnitView>()) labels.push_back(view->Plate());
+    for (const HeroUnitView* view : Scenes::FindComponents<HeroUnitView>()) {
+        labels.push_back(view->Plate());
+        labels.push_back(Widget(view->CharacterBodyAnchor()));
+    }
     if (const BattleUI* screen = BattleUI::Instance()) {
         for (const Widget& widget :
              {Widget(screen->turnLabel).Parent(), Widget(screen->stageBanner), Widget(screen->skillBar)})
@@ -136,8 +137,11 @@ void Show(Owner owner, bool withWelcome) {
                                "heroes will finish the fight!",
                                controls ? controls->autoAttackButton : nullptr, 240, "auto_pressed", 20));
     steps.back().dialogOffsetCanvas = kAboveTheField + Vec2(120, 0);  // clear of the hand too
-    for (TutorialStep& step : steps) step.dialogScale = kDialogScale;
-    if (withWelcome) steps.front().dialogScale = kWelcomeScale;
+    for (TutorialStep& step : steps) {
+        step.dialogScale = kDialogScale;
+        // Never over a fighter, its name or its health, which the steps ask the player to watch.
+        step.keepInView = FieldLabels();
+    }
     TutorialPopup::ShowGuide(TutorialDirector::FirstBattleSequenceId, std::move(steps));
     AnalyticsTracker::UpdateActiveBattlePhase(AnalyticsTracker::BattlePhaseTutorialShown);
 }

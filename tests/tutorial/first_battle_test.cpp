@@ -37,10 +37,20 @@ protected:
         return Scenes::Find(fmt::format("TutorialPopupCanvas/{}", path))->WorldRect();
     }
 
+    // No fighter, nor its name and health, is under Diza's box.
+    static void ExpectTheFightersInView(const std::string& step) {
+        const Rect dialog = RectOf("Dialog").Union(RectOf("Dialog/Portrait"));
+        for (const HeroUnitView* view : Scenes::FindComponents<HeroUnitView>()) {
+            EXPECT_FALSE(dialog.Overlaps(view->Plate()->WorldRect())) << step << ": a fighter's name";
+            EXPECT_FALSE(dialog.Overlaps(view->CharacterBodyAnchor()->WorldRect())) << step << ": a fighter";
+        }
+    }
+
     // As a player who only follows the ring would.
     void TapTheRing(const std::string& message) {
         game.UntilText(message, 3);
         game.Wait(1);
+        ExpectTheFightersInView(message);
         const Rect ring = RectOf("TutorialFocus");
         const Rect target = ring.Expanded(-45 * Screen::Height() / 1080);
         EXPECT_FALSE(RectOf("Dialog").Union(RectOf("Dialog/Portrait")).Overlaps(target)) << message;
@@ -57,8 +67,7 @@ protected:
 TEST_F(FirstBattleTest, DizaLeadsThroughEnemySkillAndAuto) {
     StartGame();
     game.Wait(1);
-    for (const HeroUnitView* view : Scenes::FindComponents<HeroUnitView>())
-        EXPECT_FALSE(RectOf("Dialog").Overlaps(view->Plate()->WorldRect())) << "the welcome hides a fighter's name";
+    ExpectTheFightersInView("the welcome");
     game.Tap("200,200");
     TapTheRing(kEnemyStep);
     TapTheRing("glowing SKILL");
@@ -79,8 +88,7 @@ TEST_F(FirstBattleTest, TheWelcomeLeavesTheNamesTheTurnTheStageAndTheSkillsInVie
             game.Wait(1);
             Shot(fmt::format("welcome_{}x{}", size.width, size.height));
             const Rect dialog = RectOf("Dialog").Union(RectOf("Dialog/Portrait"));
-            for (const HeroUnitView* view : Scenes::FindComponents<HeroUnitView>())
-                EXPECT_FALSE(dialog.Overlaps(view->Plate()->WorldRect())) << "a fighter's name";
+            ExpectTheFightersInView("the welcome");
             const BattleUI& screen = *BattleUI::Instance();
             EXPECT_FALSE(dialog.Overlaps(Widget(screen.turnLabel).Parent()->WorldRect())) << "YOUR TURN";
             EXPECT_FALSE(dialog.Overlaps(Widget(screen.stageBanner)->WorldRect())) << "the stage";
