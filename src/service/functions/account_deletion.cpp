@@ -6,7 +6,8 @@
 // leaving does (the lead passes on, the last member's leaving closes it), the guild's feed, its raid's damage and the
 // chat's messages show a "deleted player", and the player's place on the ladder is held by a generated defender of the
 // player's last defence under that name, so that nobody's rank moves. Invite codes are freed and the player leaves
-// the board of whoever invited them. Every row keyed by the player's id goes.
+// the board of whoever invited them, and their applications leave the guilds' lists. Every row keyed by the player's id
+// goes.
 #include "base/hash.h"
 #include "service/accounts/account_codes.h"
 #include "service/functions/arena_rows.h"
@@ -51,6 +52,7 @@ void LeaveWhatWasShared(FunctionCall& call) {
             SaveGuild(call.store, *guild);
         }
     }
+    WithdrawApplications(call.store, playerId);
     RenameChatAuthor(call.store, kGlobalChatChannel, playerId, kDeletedPlayerName);
     RetireFromLadder(call.store, playerId);
     ForgetReferralsOf(call.store, playerId);

@@ -75,6 +75,7 @@ FunctionAnswer GuildReviewApplication(FunctionCall& call) {
     if (!applicant) return GuildRefusal(Unknown, "That application is no longer waiting.");
     const GuildApplicant entry = *applicant;
     GuildRules::RemoveApplicant(*guild, applicantId);
+    ForgetApplication(call.store, applicantId, guild->id);
     const bool approve = call.parameter["approve"].AsBool();
     // An applicant who found another guild meanwhile, or whose account is gone, is only taken off the list.
     const bool gone = !call.store.FindAccount(applicantId);

@@ -106,7 +106,10 @@ FunctionAnswer GuildJoin(FunctionCall& call) {
         case GuildRules::JoinOutcome::Full: return GuildRefusal(GuildFull, "This guild is full");
         case GuildRules::JoinOutcome::ApplicationsFull:
             return GuildRefusal(GuildFull, "This guild has too many applications waiting.");
-        case GuildRules::JoinOutcome::Applied: SaveGuild(call.store, *guild); [[fallthrough]];
+        case GuildRules::JoinOutcome::Applied:
+            SaveGuild(call.store, *guild);
+            NoteApplication(call.store, call.playerId, guild->id);
+            [[fallthrough]];
         case GuildRules::JoinOutcome::AlreadyApplied:
             return GuildRefusal(NotAuthorized, "Application sent. The leader or an officer must approve.");
         case GuildRules::JoinOutcome::Joined: break;

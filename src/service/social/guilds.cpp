@@ -13,6 +13,8 @@ constexpr std::string_view kMembers = "guild_members";
 constexpr std::string_view kNames = "guild_names";
 constexpr std::string_view kDays = "guild_days";
 constexpr std::string_view kWeeks = "guild_weeks";
+constexpr std::string_view kApplications = "guild_applications";
+constexpr int kMostApplications = 1000;
 
 std::optional<GuildRecord> Parse(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
@@ -107,6 +109,23 @@ void RollGuildWeek(Transaction& store, GuildRecord& guild, DateTime now, WeekUse
     const auto counted = store.FindRow(std::string(kWeeks), guild.id);
     if (counted && *counted != week) guild.weeklyContribution = 0;
     if (use == WeekUse::Count && counted != week) store.SaveRow(std::string(kWeeks), {guild.id, week});
+}
+
+void NoteApplication(Transaction& store, const std::string& playerId, const std::string& guildId) {
+    store.SaveRow(std::string(kApplications), {playerId + ":" + guildId, ""});
+}
+
+void ForgetApplication(Transaction& store, const std::string& playerId, const std::string& guildId) {
+    store.DeleteRow(std::string(kApplications), playerId + ":" + guildId);
+}
+
+void WithdrawApplications(Transaction& store, const std::string& playerId) {
+    const std::string prefix = playerId + ":";
+    for (const SharedRow& row : store.ScanRows(std::string(kApplications), prefix, "", kMostApplications)) {
+        std::optional<GuildRecord> guild = LoadGuildForUpdate(store, row.key.substr(prefix.size()));
+        if (guild && GuildRules::RemoveApplicant(*guild, playerId)) SaveGuild(store, *guild);
+        store.DeleteRow(std::string(kApplications), row.key);
+    }
 }
 
 void SetGuildMembership(Transaction& store, const std::string& playerId, const std::string& guildId) {

@@ -47,6 +47,12 @@ void RollGuildWeek(Transaction& store, GuildRecord& guild, DateTime now, WeekUse
 std::optional<std::string> LeaveGuild(Transaction& store, const std::string& playerId, DateTime now);
 // The player's entries in the guild's feed under another name (a deleted player's).
 void RenameInGuildActivity(GuildRecord& guild, const std::string& playerId, std::string_view shownName);
+// Table "guild_applications": "PLAYER:GUILD" for each application that a player sent, so that the guilds which list
+// a deleted player's applications can be found.
+void NoteApplication(Transaction& store, const std::string& playerId, const std::string& guildId);
+void ForgetApplication(Transaction& store, const std::string& playerId, const std::string& guildId);
+// Takes the player's applications off the lists of the guilds that hold them.
+void WithdrawApplications(Transaction& store, const std::string& playerId);
 void SetGuildMembership(Transaction& store, const std::string& playerId, const std::string& guildId);
 void ClearGuildMembership(Transaction& store, const std::string& playerId);
 std::string GuildNameKey(std::string_view name);

@@ -142,19 +142,34 @@ TEST_F(AccountDeletionTest, InviteCodesAreFreedAndTheInviterNoLongerListsTheFrie
     });
 }
 
-TEST_F(AccountDeletionTest, AnApplicationOfADeletedPlayerIsOnlyTakenOffTheList) {
+TEST_F(AccountDeletionTest, ADeletedPlayersApplicationsLeaveTheGuildsLists) {
     const Json made =
         As("P1", "GuildCreate", Json::Object({{"requestId", "found"}, {"name", "Dawnguard"}, {"privacy", 1}}));
     const std::string guildId = made["guild"]["id"].AsString();
     As("P2", "GuildJoin", Json::Object({{"guildId", guildId}}));
+    As("P3", "GuildJoin", Json::Object({{"guildId", guildId}}));
+    auto applicants = [&] {
+        const Json guild = As("P1", "GuildGetCurrent")["guild"];
+        return FromJson<GuildRecord>(guild).value_or(GuildRecord{}).pendingApplicants.size();
+    };
+    ASSERT_EQ(applicants(), 2u);
     As("P2", "DeleteMyAccount");
+    EXPECT_EQ(applicants(), 1u);
+
+    // An application that no table noted (one sent before) is only taken off the list when it is reviewed.
+    {
+        auto tx = store->Begin();
+        tx->DeleteRow("guild_applications", "P3:" + guildId);
+        tx->Commit();
+    }
+    As("P3", "DeleteMyAccount");
     const Json reviewed =
-        As("P1", "GuildReviewApplication", Json::Object({{"applicantPlayerId", "P2"}, {"approve", true}}));
+        As("P1", "GuildReviewApplication", Json::Object({{"applicantPlayerId", "P3"}, {"approve", true}}));
     ASSERT_TRUE(reviewed["ok"].AsBool()) << reviewed.Dump();
     const GuildRecord guild = FromJson<GuildRecord>(reviewed["guild"]).value_or(GuildRecord{});
     EXPECT_EQ(guild.members.size(), 1u);
     EXPECT_TRUE(guild.pendingApplicants.empty());
-    EXPECT_FALSE(Reading([](service::Transaction& tx) { return tx.FindRow("guild_members", "P2"); }));
+    EXPECT_FALSE(Reading([](service::Transaction& tx) { return tx.FindRow("guild_members", "P3"); }));
 }
 
 }  // namespace
