@@ -14,6 +14,7 @@
 #include "events/limited_progress_event_schedule.h"
 #include "shop/shop_controller.h"
 #include "ui/common/localization_manager.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/safe_area.h"
 #include "ui/common/toast.h"
 
@@ -80,30 +81,17 @@ void LimitedProgressEventPopup::Build() {
     root.Add("Dim").Stretch().Image({0, 0, 0, 0.72f}).Button(this, [this] { Close(); }).NoFeedback();
     _safeArea = root.Add("SafeArea").Stretch();
     _safeArea.With<SafeAreaFitter>();
-    _panel = _safeArea.Add("Panel")
-                 .Place({0.5f, 0.5f}, {PanelWidth, PanelHeight}, {0, 0})
-                 .Sliced(Art(BgPath), {0.014f, 0.025f, 0.055f, 0.995f})
-                 .Shadow({0, 0, 0, 0.74f}, {0, -12})
-                 .CatchTaps();
+    _panel = PopupFrame::Dress(_safeArea.Add("Panel").Place({0.5f, 0.5f}, {PanelWidth, PanelHeight}, {0, 0}))
+                 .Shadow({0, 0, 0, 0.74f}, {0, -12});
     const Sprite innerGlow = Art(PanelInnerGlowPath);
     _panelInnerGlow = _panel.Add("PanelInnerGlow").Stretch(14);
     if (innerGlow) _panelInnerGlow.Sliced(innerGlow);
     _panelInnerGlow.Active(static_cast<bool>(innerGlow));
-    const Widget border = _panel.Add("Border").Stretch().Sliced(Art(BorderPath), {0.9f, 0.94f, 1, 1});
     BuildHeader();
     BuildCapacityPanel();
     BuildTrack();
     BuildButtons();
-    border.ToFront();
-    const Widget topClose = _panel.Add("TopClose").Place({1, 1}, {88, 88}, {-52, -52}).Image({0, 0, 0, 0}).CatchTaps();
-    const Sprite closeBackground = Art(CloseButtonPath);
-    if (closeBackground) topClose.Add("Background").Centered({70, 70}).Icon(closeBackground);
-    topClose.Button(this, [this] { Close(); }).NoFeedback();
-    if (const Sprite closeIcon = Art(CloseIconPath)) {
-        topClose.Add("Icon").Centered({28, 28}).Icon(closeIcon);
-    } else {
-        AddText(topClose, "FallbackX", "×", 34, kWhite, Align::Center, _titleFont).Stretch();
-    }
+    PopupFrame::CloseButton(_panel, [this] { Close(); }, 88, 52).Named("TopClose");
     RefreshAll();
     AnalyticsTracker::Track("limited_progress_event_opened",
                             {{"event_id", _status ? _status->eventId : ""},
@@ -117,13 +105,7 @@ void LimitedProgressEventPopup::BuildHeader() {
     _headerIcon = _headerFrame.Add("EventIcon").Place({0.5f, 0.5f}, {108, 108}, {0, -2}).Icon(Sprite{});
     _headerBorder =
         _panel.Add("EventIconBorder").Place({0, 1}, {210, 210}, {145, -145}).Icon(Art(TileBorderReachedPath));
-    _title = AddText(_panel, "Title", "", 88, White, Align::Center, _titleFont, 56)
-                 .Anchors({0, 1}, {1, 1})
-                 .Pivot({0.5f, 1})
-                 .Position({68, -35})
-                 .Size({-390, 92});
-    _title.With<Text>().Edit().outlineWidth = 0.16f;
-    _title.With<Text>().Edit().outlineColor = Color::Bytes(49, 8, 67, 235);
+    _title = PopupFrame::TitleBand(_panel, "", 720);
     _timerPlate = _panel.Add("TimerPlate").Place({0.5f, 1}, {342, 50}, {55, -149}).Sliced(Art(GrayButtonPath));
     _timerStatusPip = _timerPlate.Add("StatusPip").Place({0, 0.5f}, {22, 22}, {25, 0}).Icon(Art(GlowPath));
     _timer = AddText(_timerPlate, "Timer", "", 30, White, Align::Center, _displayFont, 22).Stretch({36, 4, 12, 4});
@@ -134,27 +116,30 @@ void LimitedProgressEventPopup::BuildHeader() {
                        .Size({-390, 42});
 }
 
+// The capacity plate's lines shrink no further than a small window can still show them.
+constexpr float kSmallestPlateText = 17;
+
 void LimitedProgressEventPopup::BuildCapacityPanel() {
     _capacityRoot = _panel.Add("ExpeditionCapacity").Place({0.5f, 1}, {720, 42}, {0, -640}, {0.5f, 1});
     const Widget plate =
         _capacityRoot.Add("Plate").Stretch().Sliced(Art(CapacityPlatePath), {0.17f, 0.2f, 0.31f, 0.96f});
-    _organicCapacity = AddText(plate, "OrganicCapacity", "", 15, White, Align::Left, _bodyFont, 12)
+    _organicCapacity = AddText(plate, "OrganicCapacity", "", 18, White, Align::Left, _bodyFont, kSmallestPlateText)
                            .Anchors({0, 0}, {0.5f, 1})
                            .Pivot({0, 0.5f})
                            .Position({18, 0})
                            .Size({-30, -4});
-    _packCapacity = AddText(plate, "PackCapacity", "", 15, Gold, Align::Right, _bodyFont, 12)
+    _packCapacity = AddText(plate, "PackCapacity", "", 18, Gold, Align::Right, _bodyFont, kSmallestPlateText)
                         .Anchors({0.5f, 0}, {1, 1})
                         .Pivot({1, 0.5f})
                         .Position({-18, 0})
                         .Size({-30, -4});
-    _capacityWarning =
-        AddText(_capacityRoot, "CapacityWarning", "", 14, {1, 0.78f, 0.5f, 1}, Align::Left, _bodyFont, 11)
-            .Anchors({0, 0}, {1, 0})
-            .Pivot({0, 0})
-            .Position({0, 2})
-            .Size({-280, 42})
-            .Active(false);
+    _capacityWarning = AddText(_capacityRoot, "CapacityWarning", "", 18, {1, 0.78f, 0.5f, 1}, Align::Left, _bodyFont,
+                               kSmallestPlateText)
+                           .Anchors({0, 0}, {1, 0})
+                           .Pivot({0, 0})
+                           .Position({0, 2})
+                           .Size({-280, 42})
+                           .Active(false);
     _shopButton = BuildButton(_capacityRoot, "EnergyPacks", "", GreenButtonPath, [this] { OpenEnergyPacks(); })
                       .Place({1, 0}, {254, 46}, {0, 0}, {1, 0})
                       .Active(false);

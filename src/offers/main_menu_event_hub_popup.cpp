@@ -11,6 +11,7 @@
 #include "ui/common/back_key.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/overlay_registry.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -20,14 +21,8 @@ using namespace EventHubStyle;
 using L = decltype(&LocalizationManager::Get);
 
 constexpr int kSortingOrder = 5840;
-constexpr const char* BgPath =
-    "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Frame/CardFrame_02_Bg.png";
-constexpr const char* BorderPath =
-    "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Frame/CardFrame_02_Border.png";
 constexpr const char* RowBgPath =
     "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Frame/BasicFrame_Gradient.png";
-constexpr const char* GrayButtonPath =
-    "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Button/Button_Rectangle_01_Convex_Gray.Png";
 constexpr const char* EpicBorderPath =
     "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Frame/ItemFrame_01_Border_Purple.png";
 constexpr const char* ArenaIconPath = "Assets/Art/Generated/ArenaUI/Production/icon_swords.png";
@@ -101,19 +96,10 @@ void MainMenuEventHubPopup::Build() {
     const Widget root(this);
     root.Add("Dim").Stretch().Image({0, 0, 0, 0.64f}).Button(this, [this] { Close(); }).NoFeedback();
     BackKey::Join(root, [this] { Close(); });
-    _panel = root.Add("Panel")
-                 .Centered({880, IsTall(_category) ? 860.0f : 720.0f})
-                 .Sliced(LoadSprite(BgPath), {0.018f, 0.028f, 0.065f, 0.985f})
-                 .CatchTaps();
-    _panel.Add("Border").Stretch().Sliced(LoadSprite(BorderPath));
+    _panel = PopupFrame::Dress(root.Add("Panel").Centered({880, IsTall(_category) ? 860.0f : 720.0f}));
     const Header header = HeaderOf(_category);
     _panel.Add("HeaderIcon").Place({0, 1}, {72, 72}, {84, -70}).Icon(LoadSprite(header.icon));
-    AddText(_panel, "Title", LocalizationManager::Get(header.key), 44, Gold, Align::Center,
-            {.bold = true, .wrap = false})
-        .Anchors({0, 1}, {1, 1})
-        .Pivot({0.5f, 1})
-        .Position({0, -34})
-        .Size({-170, 62});
+    PopupFrame::TitleBand(_panel, LocalizationManager::Get(header.key), 560);
     BuildCloseButton();
     _rowY = -150;
     switch (_category) {
@@ -125,11 +111,7 @@ void MainMenuEventHubPopup::Build() {
 }
 
 void MainMenuEventHubPopup::BuildCloseButton() {
-    const Widget close =
-        _panel.Add("Close").Place({1, 1}, {72, 72}, {-62, -62}).Sliced(LoadSprite(GrayButtonPath)).Button(this, [this] {
-            Close();
-        });
-    AddText(close, "Label", "X", 32, kWhite, Align::Center, {.bold = true, .wrap = false}).Stretch();
+    PopupFrame::CloseButton(_panel, [this] { Close(); }, 80, 62);
 }
 
 Widget MainMenuEventHubPopup::BuildRow(const Row& row) {

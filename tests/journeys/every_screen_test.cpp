@@ -36,20 +36,6 @@ struct KnownFault {
 };
 
 constexpr KnownFault kKnownFaults[] = {
-    {"offers", Kind::Unframed, "", "the event hub's popups are flat black panels"},
-    {"tournaments", Kind::Unframed, "", "the event hub's popups are flat black panels"},
-    {"events", Kind::Unframed, "", "the event hub's popups are flat black panels"},
-    {"news", Kind::Unframed, "", "the event hub's popups are flat black panels"},
-    {"arena clash rewards", Kind::Unframed, "", "the weekly events' rewards are flat black panels"},
-    {"boss rush rewards", Kind::Unframed, "", "the weekly events' rewards are flat black panels"},
-    {"relic hunt rewards", Kind::Unframed, "", "the weekly events' rewards are flat black panels"},
-    {"limited event", Kind::Unframed, "", "the limited event's popup is a flat black panel"},
-    {"guild founding", Kind::Unframed, "", "Create Guild is a frameless black panel"},
-    {"guild options", Kind::Unframed, "", "the guild's options are a frameless black panel"},
-    {"arena clash rewards", Kind::SmallText, "", "the rank table's rewards and the rules at 9-10 px"},
-    {"boss rush rewards", Kind::SmallText, "", "\"1 Uncommon\" shrinks to 9-10 px"},
-    {"relic hunt rewards", Kind::SmallText, "", "\"1 Legendary\" shrinks to 9-10 px"},
-    {"limited event", Kind::SmallText, "", "the organic energy plate at 9-10 px"},
     {"invitations", Kind::SmallText, "", "the Invite board at 6-10 px"},
     {"invitations hero", Kind::SmallText, "", "the Invite board at 6-10 px"},
     {"orrery", Kind::SmallText, "", "the Orrery's roster week, pity line and stakes at 7-10 px"},

@@ -74,11 +74,11 @@ void WeeklyArenaEventRewardsPopup::Build() {
                                                                      WeeklyArenaEventSchedule::ActiveHours)});
     BuildRows([](int rank) { return AsRow(WeeklyArenaEventRewardTiers::ForRank(rank, "")); });
     _rulesNote =
-        AddText(_panel, "RulesNote", BuildRulesNote(UseV2Schedule()), 15, {0.85f, 0.88f, 1, 1}, Align::Center, true)
+        AddText(_panel, "RulesNote", BuildRulesNote(UseV2Schedule()), 17, {0.85f, 0.88f, 1, 1}, Align::Center, true)
             .Anchors({0, 0}, {1, 0})
             .Pivot({0.5f, 0})
-            .Position({0, 236})
-            .Size({-160, 54});
+            .Position({0, 240})
+            .Size({-120, 74});
     _progressText = AddText(_panel, "ProgressTrack", "Loading Arena Clash progress...", 18, Gold, Align::Center, true)
                         .Anchors({0, 0}, {1, 0})
                         .Pivot({0.5f, 0})

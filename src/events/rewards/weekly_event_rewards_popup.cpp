@@ -11,6 +11,7 @@
 #include "events/rewards/weekly_event_reward_texts.h"
 #include "ui/common/back_key.h"
 #include "ui/common/overlay_registry.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 namespace {
@@ -19,8 +20,6 @@ using namespace WeeklyEventRewardTexts;
 
 #define QV_COMPONENT_PATH "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/"
 constexpr const char* FontPath = "Assets/Art/Fonts/Cinzel-Bold SDF.asset";
-constexpr const char* BgPath = QV_COMPONENT_PATH "Frame/CardFrame_02_Bg.png";
-constexpr const char* BorderPath = QV_COMPONENT_PATH "Frame/CardFrame_02_Border.png";
 constexpr const char* GemIconPath = QV_COMPONENT_PATH "UI_Etc/Resource_Icon_Gem.png";
 constexpr const char* ShardIconPath = QV_COMPONENT_PATH "Icon_ItemIcons/NoShadow/128/icon_gemstone_rune.png";
 constexpr const char* TomeFallbackPath = QV_COMPONENT_PATH "Icon_ItemIcons/NoShadow/128/icon_book_1.png";
@@ -32,7 +31,12 @@ struct Column {
     float width;
 };
 constexpr Column kColumns[] = {
-    {"Rank", 26, 210}, {"Gems", 270, 150}, {"Relic Shards", 478, 250}, {"Skill Tome", 800, 150}};
+    {"Rank", 26, 210}, {"Gems", 270, 150}, {"Relic Shards", 478, 250}, {"Skill Tome", 780, 190}};
+
+// Low enough that the arena's rules fit between the last row and its milestone track.
+constexpr float kRowHeight = 52;
+// The least that a cell shrinks to: a long tome's name stays readable in the smallest window.
+constexpr float kSmallestCellText = 17;
 
 bool IsTopRank(int rank) { return rank >= 1 && rank <= 3; }
 
@@ -65,14 +69,9 @@ void WeeklyEventRewardsPopup::BuildFrame(const Frame& frame) {
     BackKey::Join(root, [this] { Close(); });
     // Opened from the event hub, it holds the menu's lessons and offers back as the hub does.
     OverlayRegistry::Join(this, OverlayKind::EventHubPopup);
-    _panel = root.Add("Panel").Centered(frame.panelSize).Sliced(BgPath, {0.018f, 0.028f, 0.065f, 0.985f}).CatchTaps();
-    _panel.Add("Border").Stretch().Sliced(BorderPath);
+    _panel = PopupFrame::Dress(root.Add("Panel").Centered(frame.panelSize));
     _panel.Add(frame.iconName).Place({0, 1}, {frame.iconSize, frame.iconSize}, {98, -76}).Icon(frame.icon);
-    AddText(_panel, "Title", frame.title, 48, Gold, Align::Center)
-        .Anchors({0, 1}, {1, 1})
-        .Pivot({0.5f, 1})
-        .Position({0, -34})
-        .Size({-170, 66});
+    PopupFrame::TitleBand(_panel, frame.title, 680);
     AddText(_panel, "Subtitle", frame.subtitle, 23, MutedText, Align::Center, true)
         .Anchors({0, 1}, {1, 1})
         .Pivot({0.5f, 1})
@@ -103,8 +102,8 @@ void WeeklyEventRewardsPopup::BuildRows(const std::function<std::optional<Weekly
 void WeeklyEventRewardsPopup::BuildRow(const Widget& rows, int sampleRank, const WeeklyBossEventReward& reward) {
     const Widget row =
         rows.Add(fmt::format("RewardRow_{}", sampleRank))
-            .Preferred({-1, 56})
-            .MinSize({-1, 56})
+            .Preferred({-1, kRowHeight})
+            .MinSize({-1, kRowHeight})
             .Image(IsTopRank(sampleRank) ? Color{0.22f, 0.13f, 0.035f, 0.86f} : Color{0.035f, 0.05f, 0.09f, 0.78f});
     AddText(row, "Text_" + Replace(reward.tierLabel, " ", ""), reward.tierLabel, 23,
             IsTopRank(sampleRank) ? Gold : TextColor, Align::Left, false, 15)
@@ -118,7 +117,7 @@ void WeeklyEventRewardsPopup::BuildRow(const Widget& rows, int sampleRank, const
 void WeeklyEventRewardsPopup::AddCell(const Widget& row, float x, float width, const Sprite& icon,
                                       const std::string& value) const {
     row.Add("Icon").Place({0, 0.5f}, {40, 40}, {x, 0}, {0, 0.5f}).Icon(icon);
-    AddText(row, "Value", value, 21, TextColor, Align::Left, false, 14)
+    AddText(row, "Value", value, 21, TextColor, Align::Left, false, kSmallestCellText)
         .Place({0, 0.5f}, {width - 48, 42}, {x + 48, 0}, {0, 0.5f});
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/node.h"
 #include "engine/ui/ui.h"
 #include "guild/ui/guild_assets.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 namespace {
@@ -95,40 +96,12 @@ void ChatGuildHallStyler::ApplyShell() {
     BuildBottomControls();
 }
 
+// The game's popup frame behind all of the panel, with a faint well of velvet inside it for the messages.
 void ChatGuildHallStyler::BuildFrame() const {
     const Widget chrome = _root.Add("GuildHallChrome").Stretch();
     chrome->SetAsFirstSibling();
-    Stretched(chrome, "Shadow", _frameBg, Rgba(0x070408, 190), {-13, -8, -13, -17});
-    if (_panelBg) {
-        Stretched(chrome, "WoodBody", _panelBg, kWhite, 0);
-    } else {
-        Stretched(chrome, "WoodBody", _frameBg, WoodDeep, 0);
-    }
-    Stretched(chrome, "OuterGold", _frameBorder, GoldDeep, 5);
-    Stretched(chrome, "OuterHighlight", _frameInner, Gold, 13);
-    Stretched(chrome, "VelvetWell", _frameBg, VelvetDeep, 38);
-    Stretched(chrome, "VelvetLight", _gradient, Rgba(0x70418B, 125), 42, false);
-    Stretched(chrome, "InnerGold", _frameInner, Rgba(0xBE8537, 210), 35);
-    BuildRail(chrome, "TopRail", {0.5f, 1}, {0, -28}, {1370, 78});
-    BuildRail(chrome, "BottomRail", {0.5f, 0}, {0, 30}, {1370, 92});
-    BuildRail(chrome, "LeftRail", {0, 0.5f}, {24, 0}, {58, 1165});
-    BuildRail(chrome, "RightRail", {1, 0.5f}, {-24, 0}, {58, 1165});
-}
-
-void ChatGuildHallStyler::BuildRail(const Widget& parent, std::string_view name, Vec2 anchor, Vec2 position,
-                                    Vec2 size) const {
-    const Widget rail = Fixed(parent, name, _frameBg, WoodMid, anchor, position, size);
-    Stretched(rail, "InsetShadow", _frameBg, WoodDeep, 5);
-    Stretched(rail, "InnerWood", _frameBg, WoodLight, 10);
-    Stretched(rail, "Shade", _gradient, Rgba(0x4A2716, 120), 10, false);
-    Stretched(rail, "Edge", _frameBorder, GoldDeep, 2);
-    const bool lying = size.x >= size.y;
-    const Color outer = Rgba(0xAE7037, 34), middle = Rgba(0x23120C, 75);
-    for (int i = -1; i <= 1; ++i) {
-        const Vec2 at = lying ? Vec2{0, 13.0f * i} : Vec2{12.0f * i, 0};
-        const Vec2 line = lying ? Vec2{size.x - 32, 3} : Vec2{3, size.y - 32};
-        Fixed(rail, "Grain", {}, i == 0 ? middle : outer, {0.5f, 0.5f}, at, line);
-    }
+    PopupFrame::Dress(chrome.Add("Frame").Stretch());
+    Stretched(chrome, "VelvetLight", _gradient, Rgba(0x70418B, 90), 42, false);
 }
 
 void ChatGuildHallStyler::RestyleChrome() const {
@@ -179,7 +152,8 @@ void ChatGuildHallStyler::RestyleList() const {
 }
 
 void ChatGuildHallStyler::RestyleBottom() const {
-    Recolour(_root.Find("Bottom"), WoodDeep);
+    // The bar lies on the frame, whose rim shows round it.
+    Recolour(_root.Find("Bottom"), PlumDeep.WithAlpha(0));
     Recolour(_root.Find("Bottom/Line"), GoldDeep);
     Recolour(_root.Find("Bottom/InputField_02"), Color::Hex(0x20191B));
     RestyleInput();
@@ -207,27 +181,21 @@ void ChatGuildHallStyler::RestyleInput() const {
 
 void ChatGuildHallStyler::BuildHeader() const {
     const Widget header = _root.Add("GuildHallHeader").Place({0.5f, 1}, {1460, 170}, {0, 6}, {0.5f, 1});
-    const Widget plaque =
-        _frameBg ? header.Add("TitlePlaque").Sliced(_frameBg, WoodMid) : header.Add("TitlePlaque").Image(WoodMid);
+    const Widget plaque = header.Add("TitlePlaque").Sliced(PopupFrame::kRibbonSprite);
     plaque.Place({0.5f, 1}, {790, 132}, {0, -16}, {0.5f, 1});
-    Stretched(plaque, "Shadow", _frameBg, Rgba(0x0F0807, 190), {7, 1, 7, -13});
-    Stretched(plaque, "Warmth", _gradient, Rgba(0xAB6730, 85), 6, false);
-    Stretched(plaque, "GoldBorder", _frameBorder, Gold, 1);
-    Stretched(plaque, "Inset", _frameInner, GoldDeep, 11);
-    plaque.Add("TopShine").Place({0.5f, 1}, {590, 3}, {0, -12}, {0.5f, 1}).Image(GoldBright);
 
     if (const Widget title = _root.Find(kTitle)) {
         title->SetParent(plaque.Get());
-        title.Stretch({65, 18, 65, 20});
+        title.Stretch({90, 18, 90, 30});
         EditText(title, [this](TextStyle& style) {
-            style.color = GoldBright;
+            style.color = PopupFrame::kTitleColor;
             SetFont(style, _fontTitle);
             style.bold = true;
             style.align = Align::Center;
             style.minSize = 39;
             style.maxSize = 58;
             style.wrap = false;
-            style.outlineColor = Rgba(0x23110B, 230);
+            style.outlineColor = PopupFrame::kTitleShadow;
             style.outlineWidth = 0.15f;
         });
     }
@@ -257,9 +225,9 @@ void ChatGuildHallStyler::BuildBottomControls() const {
 
     const Widget plate = bottom.Add("BackPlate").Centered({108, 103}, {-632, 0});
     if (_frameBg)
-        plate.Sliced(_frameBg, WoodMid);
+        plate.Sliced(_frameBg, PlumMid);
     else
-        plate.Image(WoodMid);
+        plate.Image(PlumMid);
     Stretched(plate, "GoldBorder", _frameBorder, Gold, 2);
     if (const Widget back = bottom.Find("Icon_Back")) Recolour(back.ToFront(), GoldBright);
     bottom.Find("Button_01_s_Sky").ToFront();
@@ -268,14 +236,14 @@ void ChatGuildHallStyler::BuildBottomControls() const {
 void ChatGuildHallStyler::StyleTab(const Widget& tab, bool selected) const {
     if (!tab) return;
     if (const Widget bg = tab.Find("Bg")) {
-        const Color color = selected ? Color::Hex(0x693594) : Color::Hex(0x35221F);
+        const Color color = selected ? Color::Hex(0x693594) : PlumDeep;
         if (_frameBg)
             bg.Sliced(_frameBg, color);
         else
             Recolour(bg, color);
     }
     Recolour(tab.Find("InnerBorder"), selected ? GoldBright : GoldDeep);
-    Recolour(tab.Find("Border"), selected ? Gold : Color::Hex(0x54341E));
+    Recolour(tab.Find("Border"), selected ? Gold : GoldDeep);
     tab.Find("Glow").Active(false);
     tab.Find("Deco").Active(false);
     EditText(tab.Find("Text (TMP)"), [this, selected](TextStyle& style) {

@@ -15,9 +15,9 @@ namespace qv {
 class ChatGuildHallStyler {
 public:
     static constexpr Color VelvetDeep = Color::Hex(0x221332);
-    static constexpr Color WoodDeep = Color::Hex(0x2B180F);
-    static constexpr Color WoodMid = Color::Hex(0x4D2B18);
-    static constexpr Color WoodLight = Color::Hex(0x6F4122);
+    // The plum of the game's popups, under the frame's gold.
+    static constexpr Color PlumDeep = Color::Hex(0x1C1230);
+    static constexpr Color PlumMid = Color::Hex(0x3A2A5E);
     static constexpr Color GoldDeep = Color::Hex(0x8E5E26);
     static constexpr Color Gold = Color::Hex(0xD8A646);
     static constexpr Color GoldBright = Color::Hex(0xF9DA84);
@@ -40,7 +40,6 @@ public:
 
 private:
     void BuildFrame() const;
-    void BuildRail(const Widget& parent, std::string_view name, Vec2 anchor, Vec2 position, Vec2 size) const;
     void RestyleChrome() const;
     void RestyleTop() const;
     void RestyleList() const;

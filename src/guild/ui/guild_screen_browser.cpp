@@ -8,6 +8,7 @@
 #include "engine/ui/ui.h"
 #include "guild/service/guild_manager.h"
 #include "guild/ui/guild_screen_controller.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -469,7 +470,7 @@ void GuildScreenController::ShowBrowseMembersPopup(GuildPtr guild) {
     }
     const Widget modal = _root.Add("BrowseMembersModal").Stretch().Image({0.01f, 0.02f, 0.05f, 0.82f}).CatchTaps();
     const Widget box = modal.Add("Box").Centered({900, 820});
-    box.Sliced(_art.panelBg, kWhite, MG_PANEL).CatchTaps().Shadow({0, 0, 0, 0.5f}, {8, -8});
+    PopupFrame::Dress(box).Shadow({0, 0, 0, 0.5f}, {8, -8});
     NewText(box, "MEMBERS", 48, kWhite, true)
         .Top({800, 64}, {0, -30})
         .Gradient({1, 0.96f, 0.78f, 1}, {0.82f, 0.58f, 0.2f, 1});

@@ -15,6 +15,7 @@
 #include "guild/ui/guild_backdrop.h"
 #include "guild/ui/guild_screen_controller.h"
 #include "ui/common/fit_scaler.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 namespace {
@@ -259,13 +260,7 @@ int64_t GuildScreenController::GetGuildPower(const GuildRecord* guild) {
 Widget GuildScreenController::Modal(std::string_view name, float dimAlpha, Vec2 boxSize) const {
     const Widget modal = _root.Add(name).Stretch().Image({0, 0, 0, dimAlpha}).CatchTaps();
     // Below the top bar, which stays usable over every popup.
-    const Widget box = modal.Add("Box").Centered(boxSize, {0, -50});
-    if (!_art.panelBg.empty()) {
-        box.Sliced(_art.panelBg, {0.12f, 0.08f, 0.2f, 1}, MG_PANEL);
-    } else {
-        box.Image(MG_PANEL);
-    }
-    box.CatchTaps();
+    PopupFrame::Dress(modal.Add("Box").Centered(boxSize, {0, -50}));
     return modal;
 }
 

@@ -142,7 +142,7 @@ TEST_F(ChatStyleTest, TheGuildHallLookIsBuiltOnceAndEachRowWearsOneBadge) {
     EXPECT_EQ(tab->GetColor(), Color::Hex(0x693594));
     game.Tap("GUILD");
     game.Wait(0.3);
-    EXPECT_EQ(tab->GetColor(), Color::Hex(0x35221F));
+    EXPECT_EQ(tab->GetColor(), ChatGuildHallStyler::PlumDeep);
     EXPECT_TRUE(Sees(LocalizationManager::Get("community.join_guild")));  // no guild: only the notice
 }
 
