@@ -76,7 +76,7 @@ Widget BuildBox(const Widget& parent, const SpriteSource& icon, std::string_view
     const Widget box = parent.Add(fmt::format("RewardBox_{}", label)).Size({184, 180});
     box.Add("Frame").Stretch().Sliced(framePath);
     const Widget content = box.Add("BoxContent")
-                               .Stretch({16, 16, 16, 14})
+                               .Stretch({10, 16, 10, 14})
                                .Column({.spacing = 2,
                                         .align = Align::Top,
                                         .padding = {0, 10, 0, 6},
@@ -92,11 +92,12 @@ Widget BuildBox(const Widget& parent, const SpriteSource& icon, std::string_view
                                                              .outlineWidth = 0.2f,
                                                              .outlineColor = kInk});
     // The name shares its hue with the frame behind it, so it is lightened and outlined to stay readable.
-    // A long name takes a second line rather than shrinking past what a small window can show.
+    // A long name takes a second line, and shrinks no further than a small window can show: 17 units are 11 pixels at
+    // 1280 x 720 and 10 at 1024 x 768.
     content.Add("Label").MinSize({-1, 46}).Preferred({-1, 46}).Text(label, {.size = 19,
                                                                             .bold = true,
                                                                             .color = Lerp(labelColor, kWhite, 0.65f),
-                                                                            .minSize = 19,
+                                                                            .minSize = 17,
                                                                             .maxLines = 2,
                                                                             .lineSpacing = -10,
                                                                             .outlineWidth = 0.25f,
