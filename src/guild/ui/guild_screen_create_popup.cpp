@@ -221,6 +221,8 @@ void GuildScreenController::ShowCreateResult(CreatePopupState& state, const Guil
         Toast::Show(IsBlank(result.message) ? kStillConfirming : result.message, 5);
     } else {
         state.pendingMode = false;
+        // The service asks for the community rules of this account, which another account on the device accepted.
+        if (result.error == GuildErrorCode::NotAuthorized) UgcTermsGate::Invalidate();
         Toast::Show(OrElse(result.message, "Failed to create guild"), 2.5f);
     }
 }

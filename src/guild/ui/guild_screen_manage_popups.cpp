@@ -19,6 +19,14 @@ namespace {
 constexpr Color kLeaveTint{0.72f, 0.25f, 0.25f, 1};
 constexpr int kAnnouncementLimit = 120;
 
+// The service asks for the community rules of the account that publishes; a refusal means this account has not
+// accepted them there (another account on this device did), so they are asked again next time.
+Task<GuildOpResult> SaveAnnouncementAsync(std::string text) {
+    GuildOpResult result = co_await GuildManager::SetAnnouncementAsync(std::move(text));
+    if (result.error == GuildErrorCode::NotAuthorized) UgcTermsGate::Invalidate();
+    co_return result;
+}
+
 const struct {
     int days;
     const char* label;
@@ -137,7 +145,7 @@ void GuildScreenController::ShowAnnouncementPopup(GuildPtr guild) {
             modal, save, cancel, input,
             {"SAVE", "SAVING...", "Announcement updated", "Update failed", false,
              "Announcement update failed: ", "Could not update the announcement. Please try again."},
-            [text] { return GuildManager::SetAnnouncementAsync(text); }, {}, inFlight);
+            [text] { return SaveAnnouncementAsync(text); }, {}, inFlight);
     });
     KeepTopBarOnTop();
 }
