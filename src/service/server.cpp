@@ -35,6 +35,11 @@ PasswordPool::Settings HashingOnThisMachine() {
     return {threads, static_cast<size_t>(threads) * 2};
 }
 
+std::unique_ptr<MailOutbox> OpenOutbox(const ServerSettings& settings) {
+    if (!settings.smtp.url.empty()) return OpenSmtpOutbox(settings.smtp);
+    return OpenFolderOutbox((std::filesystem::path(settings.dataDir) / "outbox").string());
+}
+
 }  // namespace
 
 struct Server::Parts {
@@ -42,8 +47,7 @@ struct Server::Parts {
         : writable((RequireWritableFolder(settings.dataDir), true)),
           store(OpenStore({settings.dataDir, settings.databaseUrl, settings.sync})),
           sessions(*store),
-          accounts(OpenFolderOutbox((std::filesystem::path(settings.dataDir) / "outbox").string()),
-                   HashingOnThisMachine()),
+          accounts(OpenOutbox(settings), HashingOnThisMachine()),
           titleData(
               TitleData::Load(settings.titleDataPath.empty() ? TitleDataBesideProgram() : settings.titleDataPath)),
           service{*store, sessions, accounts, titleData},

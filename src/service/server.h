@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "service/accounts/mail_outbox.h"
 #include "service/http/listener.h"
 #include "service/http/router.h"
 #include "service/store/store.h"
@@ -20,6 +21,7 @@ struct ServerSettings {
     std::string clockFile;             // empty: the system's clock (see ServiceClock::FollowFile)
     int64_t clockOffsetSeconds = 0;    // added to the system's clock (see ServiceClock::SetOffsetFromSystem)
     RateLimits limits;
+    SmtpSettings smtp;  // no address: mail goes to DATA_DIR/outbox
 };
 
 class Server {

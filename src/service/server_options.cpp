@@ -92,6 +92,17 @@ void AddLimitOptions(CommandLine& commandLine, ServerSettings& settings) {
                           Rate([&settings](double rate) { settings.limits.perAccount = {rate, rate * 2}; }));
 }
 
+void AddMailOptions(CommandLine& commandLine, ServerSettings& settings) {
+    commandLine.AddOption("--smtp", "URL",
+                          "Send mail through this relay (smtp://HOST:PORT with STARTTLS, or smtps://); without it, "
+                          "into the data folder's outbox",
+                          Text(settings.smtp.url));
+    commandLine.AddOption("--smtp-login", "FILE", "The relay's login, USER:PASSWORD on the file's first line",
+                          Text(settings.smtp.loginFile));
+    commandLine.AddOption("--mail-from", "ADDRESS", "The sender of the mail (the login's user unless set)",
+                          Text(settings.smtp.from));
+}
+
 void AddTestOptions(CommandLine& commandLine, ServerSettings& settings) {
     commandLine.AddOption("--title-data", "FILE", "The title data to serve; without it, the one among the assets",
                           Text(settings.titleDataPath));
@@ -107,6 +118,7 @@ void AddServerOptions(CommandLine& commandLine, ServerSettings& settings) {
     AddListenerOptions(commandLine, settings);
     AddStoreOptions(commandLine, settings);
     AddLimitOptions(commandLine, settings);
+    AddMailOptions(commandLine, settings);
     AddTestOptions(commandLine, settings);
     commandLine.SetFooter(kFooter);
 }

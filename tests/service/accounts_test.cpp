@@ -209,6 +209,22 @@ TEST_F(AccountsTest, AnAccountWithAnAddressIsRefusedBeforeAnyHash) {
     EXPECT_LT(refused * 3, hashed) << "refusals took " << refused << " ms, sign-ins by password " << hashed << " ms";
 }
 
+TEST_F(AccountsTest, ARecipientGetsAFewMailsAndThenNoMoreForAWhile) {
+    const auto guest = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(Protect(http, folder.Path(), guest.ticket, "someone@example.org", "secret12").Ok());
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(http.Post("/v1/account/recovery-email", Json::Object({{"Email", "someone@example.org"}})).Ok());
+    }
+    ASSERT_TRUE(
+        Protect(http, folder.Path(), http.SignInGuest("guest_00112233445566bb").ticket, "other@example.org", "secret12")
+            .Ok())
+        << "another recipient is not held back";
+    const std::vector<std::string> mails = WaitForMails(folder.Path(), 5, 3);
+    EXPECT_EQ(std::count_if(mails.begin(), mails.end(),
+                            [](const std::string& mail) { return mail.starts_with("To: someone@example.org"); }),
+              3);
+}
+
 TEST_F(AccountsTest, ASignOutEndsTheSessionOnTheService) {
     const auto guest = http.SignInGuest("guest_00112233445566aa");
     ASSERT_TRUE(http.Post("/v1/time", Json::Object(), guest.ticket).Ok());

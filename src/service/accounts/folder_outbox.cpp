@@ -15,14 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Headers cannot be split by what a player typed.
-std::string OneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\r' || c == '\n') c = ' ';
-    }
-    return text;
-}
-
 void WriteDurably(const fs::path& path, const std::string& content) {
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (file < 0) throw std::runtime_error("the mail cannot be written to " + path.string());
@@ -48,8 +40,7 @@ public:
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
                 .count();
         const std::string name = std::to_string(ms) + "-" + ToHex(random);
-        const std::string content = "To: " + OneLine(mail.to) + "\r\nSubject: " + OneLine(mail.subject) +
-                                    "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + mail.body;
+        const std::string content = MailMessage(mail, "");
         const fs::path partial = _folder / ("." + name + ".partial");
         WriteDurably(partial, content);
         fs::rename(partial, _folder / (name + ".eml"));
@@ -60,6 +51,20 @@ private:
 };
 
 }  // namespace
+
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return text;
+}
+
+std::string MailMessage(const Mail& mail, std::string_view from) {
+    std::string message = "To: " + OneLine(mail.to) + "\r\n";
+    if (!from.empty()) message += "From: " + OneLine(std::string(from)) + "\r\n";
+    return message + "Subject: " + OneLine(mail.subject) +
+           "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + mail.body;
+}
 
 std::unique_ptr<MailOutbox> OpenFolderOutbox(const std::string& folder) {
     return std::make_unique<FolderOutbox>(folder);
