@@ -20,6 +20,15 @@ protected:
         return file;
     }
 
+    // Asks to protect the account with ada@example.org, and answers the mails that the relay then holds.
+    std::vector<SmtpSink::Received> AskToProtect(const std::string& ticket) {
+        const ServiceReply asked = http.Post(
+            "/v1/account/add-username-password",
+            Json::Object({{"Email", "ada@example.org"}, {"Password", "secret12"}, {"Username", "qvada"}}), ticket);
+        EXPECT_TRUE(asked.Ok()) << asked.text;
+        return sink.WaitFor(1);
+    }
+
     SmtpSink sink;
     TempFolder folder;
     ServiceProcess service{{folder.Path() + "/data",
@@ -30,11 +39,7 @@ protected:
 
 TEST_F(MailRelayTest, AMailLeavesThroughTheRelayWithTheLoginOfItsFile) {
     const auto guest = http.SignInGuest("guest_00112233445566aa");
-    ASSERT_TRUE(http.Post("/v1/account/add-username-password",
-                          Json::Object({{"Email", "ada@example.org"}, {"Password", "secret12"}, {"Username", "qvada"}}),
-                          guest.ticket)
-                    .Ok());
-    const std::vector<SmtpSink::Received> mails = sink.WaitFor(1);
+    const std::vector<SmtpSink::Received> mails = AskToProtect(guest.ticket);
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0].user, "relay-user");
     EXPECT_EQ(mails[0].password, "relay pass:with colon");
@@ -51,11 +56,7 @@ TEST_F(MailRelayTest, AMailLeavesThroughTheRelayWithTheLoginOfItsFile) {
 // A relay that takes its time delays no answer: the answer would tell that the address plays.
 TEST_F(MailRelayTest, ASlowRelayDelaysNoAnswer) {
     const auto guest = http.SignInGuest("guest_00112233445566aa");
-    ASSERT_TRUE(http.Post("/v1/account/add-username-password",
-                          Json::Object({{"Email", "ada@example.org"}, {"Password", "secret12"}, {"Username", "qvada"}}),
-                          guest.ticket)
-                    .Ok());
-    const std::vector<SmtpSink::Received> mails = sink.WaitFor(1);
+    const std::vector<SmtpSink::Received> mails = AskToProtect(guest.ticket);
     ASSERT_EQ(mails.size(), 1u);
     ASSERT_TRUE(http.Post("/v1/account/confirm-email",
                           Json::Object({{"Email", "ada@example.org"}, {"Code", CodeIn(mails[0].message)}}),
