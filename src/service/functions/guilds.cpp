@@ -53,7 +53,7 @@ FunctionAnswer GuildGetCurrent(FunctionCall& call) {
 
 FunctionAnswer GuildCreate(FunctionCall& call) {
     const Json& p = call.parameter;
-    if (GuildIdOf(call.store, call.playerId)) return GuildRefusal(AlreadyInGuild, "You're already in a guild");
+    if (GuildIdOfForUpdate(call.store, call.playerId)) return GuildRefusal(AlreadyInGuild, "You're already in a guild");
     if (call.profile.gems < GuildCosts::CREATE_GEMS) {
         return GuildRefusal(InsufficientGems, fmt::format("Need {} gems to create a guild (you have {})",
                                                           GuildCosts::CREATE_GEMS, call.profile.gems));
@@ -98,7 +98,9 @@ FunctionAnswer GuildCreate(FunctionCall& call) {
 }
 
 FunctionAnswer GuildJoin(FunctionCall& call) {
-    if (GuildIdOf(call.store, call.playerId)) return GuildRefusal(AlreadyInGuild, "Leave your current guild first");
+    if (GuildIdOfForUpdate(call.store, call.playerId)) {
+        return GuildRefusal(AlreadyInGuild, "Leave your current guild first");
+    }
     auto guild = LoadGuildForUpdate(call.store, call.parameter["guildId"].AsString());
     if (!guild || guild->guildLifecycleStatus != "active") return GuildRefusal(GuildNotFound, "Guild no longer exists");
     const GuildMember newcomer = MemberFromCaller(call);

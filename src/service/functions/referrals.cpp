@@ -102,7 +102,8 @@ FunctionAnswer BindReferral(FunctionCall& call) {
     const auto request = FromJson<ReferralBindRequest>(call.parameter).value_or(ReferralBindRequest{});
     if (request.schemaVersion != 1) return BindRefusal(request, "invalid_request", "Invalid referral request.");
     const std::string code = ReferralRules::NormalizeCode(request.referralCode);
-    const auto referrerId = call.store.FindRow("referral_codes", code);
+    // Held until the binding is made: players binding to one code at once count its friends one at a time.
+    const auto referrerId = call.store.FindRowForUpdate("referral_codes", code);
     if (const auto bound = BindingOf(call.store, call.playerId)) {
         // The same inviter's code again is the link that stands; another inviter's is refused, not reported linked.
         if (referrerId != bound->referrerId)

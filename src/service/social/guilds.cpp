@@ -31,6 +31,12 @@ std::optional<std::string> GuildIdOf(Transaction& store, const std::string& play
     return id;
 }
 
+std::optional<std::string> GuildIdOfForUpdate(Transaction& store, const std::string& playerId) {
+    auto id = store.FindRowForUpdate(std::string(kMembers), playerId);
+    if (id && id->empty()) return std::nullopt;
+    return id;
+}
+
 std::optional<GuildRecord> LoadGuild(Transaction& store, const std::string& guildId) {
     if (guildId.empty()) return std::nullopt;
     return Parse(store.FindRow(std::string(kGuilds), guildId));

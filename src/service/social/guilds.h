@@ -26,6 +26,9 @@ class Transaction;
 
 // The guild of a player, or none.
 std::optional<std::string> GuildIdOf(Transaction& store, const std::string& playerId);
+// The same, holding the player's membership (or its absence) until the transaction ends: for a change that makes the
+// player a member, so that a leader's approval elsewhere waits for it.
+std::optional<std::string> GuildIdOfForUpdate(Transaction& store, const std::string& playerId);
 std::optional<GuildRecord> LoadGuild(Transaction& store, const std::string& guildId);
 std::optional<GuildRecord> LoadGuildForUpdate(Transaction& store, const std::string& guildId);
 // The player's guild, locked, when the player is one of its members.
