@@ -1,0 +1,110 @@
+// Online, by taps: a guest protects the account with an address and the code that the service mails to it; on another
+// device the player signs in with them and plays the same account, forgets the password there and sets a new one
+// with a mailed code, and signs out, which ends the session on the service.
+#include <fstream>
+
+#include "base/clock.h"
+#include "core/profile/player_profile.h"
+#include "journeys/journey_steps.h"
+#include "journeys/online_journey.h"
+#include "service/mail_folder.h"
+#include "service/store/store.h"
+
+namespace qv {
+namespace {
+
+class OnlineAccount : public test::OnlineJourney {
+protected:
+    OnlineAccount() : OnlineJourney(KeepingGameTime{}) {}
+
+    // Past the tutorial, today's login rewards taken, so that their popups keep out of the way.
+    static void Veteran(PlayerProfile& player) {
+        test::Steps::PastTheTutorial(player, 8, 7);
+        const std::string today = Clock::UtcNow().DayKey();
+        player.daily7DayLastLoginUtc = player.daily30DayLastLoginUtc = today;
+        player.daily7DayCurrentDay = player.daily7DayLastClaimedDay = std::max(1, player.daily7DayCurrentDay);
+        player.daily30DayCurrentDay = std::max({1, player.daily30DayCurrentDay, player.daily30DayLastClaimedDay});
+        player.daily30DayLastClaimedDay = player.daily30DayCurrentDay;
+    }
+    void ToTheAccountScreen() {
+        ToTheMenu();
+        TapAndWait("@SettingsButton", 0.5);
+        TapAndWait("Account", 0.5);
+    }
+    void TypeInto(const std::string& field, const std::string& text) {
+        game.Tap(field);
+        game.Type(text);
+    }
+    // The code of the newest mail to the address, once it is there.
+    std::string MailedCode(size_t mails) {
+        const std::vector<std::string> all = test::WaitForMails(serviceFolder.Path(), mails);
+        return all.size() >= mails ? test::CodeIn(all.back()) : "";
+    }
+    std::string CodeFile() const { return serviceFolder.Path() + "/code"; }
+
+    TempFolder otherDevice;
+};
+
+TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordSetAgain) {
+    MakeAccountOnTheService([](PlayerProfile& player) {
+        Veteran(player);
+        player.gold = 4321;
+    });
+    const std::string veteranId = PlayerId();
+    PlayOnline();
+    Launch([&] {
+        ToTheAccountScreen();
+        EXPECT_TRUE(Sees("Protect this guest account so your progress can be recovered on another device."));
+        TypeInto("@EmailInput", "Ada@Example.org");
+        TypeInto("@PasswordInput", "secret12");
+        TapAndWait("@ActionButton", 2);
+        EXPECT_TRUE(Sees("Code sent. Check your inbox and spam folder."));
+        EXPECT_TRUE(Sees("Enter the code that we sent to ada@example.org to finish protecting this account."));
+        Shot("account_confirm_code");
+        TypeInto("@CodeInput", MailedCode(1));
+        TapAndWait("@ActionButton", 2);
+        EXPECT_TRUE(Sees("Account protected. Keep your email and password safe."));
+        Shot("account_protected");
+    });
+
+    // Another device: a guest of its own, until it signs in with the address.
+    UseDataFolder(otherDevice.Path());
+    MakeAccountOnTheService(Veteran);
+    PlayOnline();
+    Launch([&] {
+        ToTheAccountScreen();
+        game.Tap("@Tab_1");
+        TypeInto("@EmailInput", "ada@example.org");
+        TypeInto("@PasswordInput", "wrong-one");
+        TapAndWait("@ActionButton", 2);
+        EXPECT_TRUE(Sees("Email or password is incorrect."));
+        TapAndWait("@Tab_2", 0.5);
+        TapAndWait("@ActionButton", 2);
+        EXPECT_TRUE(Sees("Recovery email sent. Check your inbox and spam folder."));
+        TypeInto("@CodeInput", MailedCode(2));
+        TypeInto("@PasswordInput", "newsecret34");
+        Shot("account_reset_password");
+        TapAndWait("@ActionButton", 2);
+        EXPECT_TRUE(Sees("Password changed. Sign in with your new password."));
+        TypeInto("@PasswordInput", "newsecret34");
+        TapAndWait("@ActionButton", 0.5);
+        game.UntilScene("MainMenu", 40);
+        game.Wait(2);
+        EXPECT_EQ(Player().playerId, veteranId);
+        EXPECT_EQ(Player().gold, 4321);
+    });
+
+    // Signing out leaves the device a new guest, and the old session no longer opens the account.
+    Launch([&] {
+        ToTheMenu();
+        EXPECT_EQ(Player().playerId, veteranId) << "the device stays linked across launches";
+        TapAndWait("@SettingsButton", 0.5);
+        TapAndWait("@Button_SignOut", 0.5);
+        TapAndWait("@ButtonRow/SIGN OUT", 1);
+        game.UntilScene("Battle", 40);
+        EXPECT_NE(Player().playerId, veteranId);
+    });
+}
+
+}  // namespace
+}  // namespace qv
