@@ -32,8 +32,10 @@ Widget AddEdges(const Widget& frame, const std::string& name, float thickness, C
 
 class Coachmark : public Singleton<Coachmark> {
 public:
-    void ShowOn(const Widget& target, std::string_view eyebrow, std::string_view instruction) {
+    void ShowOn(const Widget& target, std::string_view eyebrow, std::string_view instruction,
+                std::vector<Widget> keepInView) {
         _target = target;
+        _keepInView = std::move(keepInView);
         _nudgeUntil = 0;
         const Canvas* below = target->GetComponentInParent<Canvas>();
         _canvas.Canvas(std::max(kSortingOrder, below ? below->SortingOrder() + 10 : 0)).Active(true);
@@ -95,10 +97,26 @@ private:
         const bool below = hole.Bottom() - kCalloutDistance - CalloutHeight / 2 >= room.Bottom();
         const auto outside = [&](float distance) { return below ? hole.Bottom() - distance : hole.Top() + distance; };
         const Rect wanted = Rect::FromCenter({hole.Center().x, outside(kCalloutDistance)}, _callout->Size());
-        _callout.Position(wanted.Center() + TargetGeometry::MoveInto(wanted, room)).Scale(1 + 0.045f * bump);
+        Rect inside = wanted;
+        const Vec2 into = TargetGeometry::MoveInto(wanted, room);
+        inside.x += into.x;
+        inside.y += into.y;
+        _callout.Position(inside.Center() + ClearOfKeptInView(inside, hole, room)).Scale(1 + 0.045f * bump);
         _arrow.SetText(below ? "▲" : "▼")
             .Position({Clamp(hole.Center().x, safe.Left() + 30, safe.Right() - 30), outside(22)})
             .Scale(0.94f + 0.12f * pulse);
+    }
+
+    // Along its row only, so that the arrow still points from it at the target.
+    Vec2 ClearOfKeptInView(Rect callout, Rect hole, Rect room) const {
+        std::vector<Rect> keepClear{hole};
+        for (const Widget& widget : _keepInView) {
+            if (TargetGeometry::IsLive(widget))
+                keepClear.push_back(TargetGeometry::ToCanvas(_canvas, widget->WorldRect()));
+        }
+        const Rect row{room.x, callout.y, room.width, callout.height};
+        const std::optional<Vec2> move = TargetGeometry::NearestMoveClearOfAll(callout, keepClear, row);
+        return move && std::abs(move->y) < 1 ? *move : Vec2();
     }
 
     Widget _canvas;
@@ -109,13 +127,16 @@ private:
     Widget _callout;
     Widget _arrow;
     Widget _target;
+    std::vector<Widget> _keepInView;
     float _nudgeUntil = 0;
 };
 
 }  // namespace
 
-void Show(const Widget& target, std::string_view eyebrow, std::string_view instruction) {
-    if (target) Coachmark::EnsureInstance("DedadevSquadCoachmark").ShowOn(target, eyebrow, instruction);
+void Show(const Widget& target, std::string_view eyebrow, std::string_view instruction,
+          std::vector<Widget> keepInView) {
+    if (target)
+        Coachmark::EnsureInstance("DedadevSquadCoachmark").ShowOn(target, eyebrow, instruction, std::move(keepInView));
 }
 
 void Hide() {

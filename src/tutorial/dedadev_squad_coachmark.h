@@ -3,12 +3,15 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/ui/widget.h"
 
 namespace qv::DedadevSquadCoachmark {
 
-void Show(const Widget& target, std::string_view eyebrow, std::string_view instruction);
+// The callout takes the nearest place that leaves `keepInView` uncovered, when there is one.
+void Show(const Widget& target, std::string_view eyebrow, std::string_view instruction,
+          std::vector<Widget> keepInView = {});
 void Hide();
 void Nudge();
 bool IsShowing();

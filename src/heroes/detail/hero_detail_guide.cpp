@@ -4,6 +4,7 @@
 #include "base/scope_exit.h"
 #include "core/heroes/hero_talent_system.h"
 #include "economy/gear_upgrade_manager.h"
+#include "engine/scene/scenes.h"
 #include "gear/skill_info_popup.h"
 #include "heroes/collection/collection_pointers.h"
 #include "heroes/detail/gear_tab.h"
@@ -23,7 +24,7 @@ namespace Talents = FactionTalentOnboarding;
 // The page opens with its scene, and the tutorial director clears the last scene's guide two frames later.
 constexpr int kSettleFrames = 3;
 constexpr const char* kTalentIntroSequence = "faction_talent_content_intro";
-// Small enough for Diza to find room beside the skill's popup.
+// Small enough for Diza to find room beside the skill's popup, and above the gear slots.
 constexpr float kBesideThePopupScale = 0.7f;
 
 std::optional<Talents::TalentIntro> TalentIntroDueFor(const std::string& heroId) {
@@ -39,6 +40,19 @@ std::vector<Widget> TalentNodes(const Widget& tree) {
         if (child->Name().starts_with("TalentNode_")) nodes.emplace_back(child);
     }
     return nodes;
+}
+
+// The six gear slots and the list of heroes beside them, which Diza's box leaves in view.
+std::vector<Widget> GearSlotsAndHeroes(const Widget& content) {
+    std::vector<Widget> kept;
+    for (const GearSlot slot : GearTab::kSlots) {
+        const Widget tile = GearTab::FindTile(content, slot);
+        if (!tile) continue;
+        kept.push_back(tile);
+        if (const Widget name = tile.Find("SlotName")) kept.push_back(name);
+    }
+    if (const Widget strip = Widget(Scenes::Find("HeroStrip"))) kept.push_back(strip);
+    return kept;
 }
 
 Widget FindFirstTalentNode(const Widget& tree) {
@@ -112,7 +126,9 @@ Routine HeroDetailGuide::PointAtGearSlot() {
             {{.message = "Tap a piece of <color=#FFD64A>GEAR</color> and upgrade it with your gold and ore!",
               .highlight = tile,
               .highlightSize = 240,
-              .advanceOnAction = "gear_popup_open"}});
+              .advanceOnAction = "gear_popup_open",
+              .dialogScale = kBesideThePopupScale,
+              .keepInView = GearSlotsAndHeroes(Panel().TabContent())}});
         co_return;
     }
 }

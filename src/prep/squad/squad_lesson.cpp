@@ -1,6 +1,7 @@
 #include "prep/squad/squad_lesson.h"
 
 #include "base/collections.h"
+#include "engine/scene/scenes.h"
 #include "heroes/hero_unlock_popup.h"
 #include "prep/battle_choice.h"
 #include "prep/squad/hero_picker_popup.h"
@@ -63,8 +64,9 @@ Routine SquadLesson::ShowCoachmark() {
     if (!CanShowDedadevSquadTutorial()) co_return;
 
     _dedadevTutorialSlot = _squad->FirstEmptySquadSlot();
+    // The leader's ability stands beside the slot, and the player is reading it too.
     DedadevSquadCoachmark::Show(_slots[_dedadevTutorialSlot]->emptyState, "Dedadev unlocked",
-                                "Tap an empty squad slot to add Dedadev.");
+                                "Tap an empty squad slot to add Dedadev.", {Widget(Scenes::Find("LeaderCardHolder"))});
     _dedadevTutorialShown = true;
     Lesson::TrackStep("shown", _dedadevTutorialSlot);
 }
