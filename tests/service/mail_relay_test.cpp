@@ -76,14 +76,24 @@ TEST_F(MailRelayTest, ASlowRelayDelaysNoAnswer) {
     EXPECT_EQ(CodeIn(after[1].message).size(), 8u);
 }
 
-TEST(MailRelayOptionsTest, AServiceWithALoginItCannotReadRefusesToStart) {
+TEST(MailRelayOptionsTest, AServiceRefusesToStartWithALoginItCannotReadOrOneOnTheCommandLine) {
     TempFolder folder;
-    std::string output;
-    EXPECT_NE(ServiceProcess::RunToEnd({"--port", "0", "--data-dir", folder.Path(), "--smtp", "smtp://127.0.0.1:1",
-                                        "--smtp-login", folder.Path() + "/missing"},
-                                       &output),
-              0);
-    EXPECT_NE(output.find("the SMTP login cannot be read"), std::string::npos) << output;
+    const struct {
+        std::vector<std::string> mail;
+        const char* message;
+    } cases[] = {
+        {{"--smtp", "smtp://127.0.0.1:1", "--smtp-login", folder.Path() + "/missing"}, "the SMTP login cannot be read"},
+        {{"--smtp", "smtp://user:secret@127.0.0.1:1"}, "--smtp takes no login"},
+        {{"--smtp", "http://127.0.0.1:1"}, "smtp:// or smtps://"},
+    };
+    for (const auto& test : cases) {
+        std::vector<std::string> arguments = {"--port", "0", "--data-dir", folder.Path()};
+        arguments.insert(arguments.end(), test.mail.begin(), test.mail.end());
+        std::string output;
+        EXPECT_NE(ServiceProcess::RunToEnd(arguments, &output), 0);
+        EXPECT_NE(output.find(test.message), std::string::npos) << output;
+        EXPECT_EQ(output.find("secret"), std::string::npos) << "the message repeats no password";
+    }
 }
 
 }  // namespace

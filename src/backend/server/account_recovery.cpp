@@ -55,6 +55,10 @@ Result MapAccountError(const ServiceError& error) {
             return Result::Fail("EmailInUse", "That email is already connected to an account. Use Sign In instead.");
         case ServiceErrorCode::InvalidPassword: return Result::Fail("InvalidPassword", kInvalidPassword);
         default:
+            // A failure that brought no error record of the service: the connection, or an answer that is none.
+            if (error.errorName.empty()) {
+                return Result::Fail("ServerError", "The account server did not return a response.");
+            }
             Log::Warning("[PlayFab] Account request failed: {}", error.report);
             return Result::Fail("ServerError", error.errorMessage.empty()
                                                    ? "The account request failed. Please try again."

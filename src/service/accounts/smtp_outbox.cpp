@@ -40,7 +40,6 @@ std::string HostOf(const std::string& url) {
     if (start == std::string::npos) return "";
     std::string host = url.substr(start + 3);
     host = host.substr(0, host.find_first_of("/?"));
-    if (const size_t at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
     if (host.starts_with('[')) return host.substr(1, host.find(']') - 1);
     return host.substr(0, host.find(':'));
 }
@@ -70,6 +69,9 @@ public:
         }
         const std::string host = HostOf(_url);
         if (host.empty()) throw std::runtime_error("--smtp names no host");
+        if (_url.substr(0, _url.find_first_of("/?", _url.find("://") + 3)).find('@') != std::string::npos) {
+            throw std::runtime_error("--smtp takes no login, which would stand on the command line; --smtp-login FILE");
+        }
         if (_from.empty()) _from = _login.user.find('@') != std::string::npos ? _login.user : "quorvane@" + host;
         _tls = IsLoopback(host) ? CURLUSESSL_TRY : CURLUSESSL_ALL;
         static std::once_flag once;

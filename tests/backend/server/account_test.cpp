@@ -252,6 +252,18 @@ TEST_F(EmailSignIn, AnAccountIsProtectedOnlyOnceTheMailedCodeComesBack) {
     EXPECT_EQ(backend->RecoveryEmail(), "ada@example.com");
 }
 
+TEST_F(EmailSignIn, AFailureWithoutTheServicesRecordSaysThatNoResponseCame) {
+    const Task<AccountRecoveryResult> mail = backend->SendRecoveryEmail("ada@example.com");
+    service->Refuse(Op::SendAccountRecoveryEmail, {.error = ServiceErrorCode::ConnectionError});
+    EXPECT_EQ(Await(mail).errorMessage, "The account server did not return a response.");
+    EXPECT_FALSE(test::WasLogged("Account request failed"));
+    const Task<AccountRecoveryResult> refused = backend->SendRecoveryEmail("ada@example.com");
+    service->Refuse(Op::SendAccountRecoveryEmail,
+                    {.error = ServiceErrorCode::Unknown, .errorMessage = "Busy", .errorName = "Busy"});
+    EXPECT_EQ(Await(refused).errorMessage, "Busy");
+    EXPECT_TRUE(test::WasLogged("Account request failed"));
+}
+
 TEST_F(EmailSignIn, AnAccountHeldForGuessesIsToldSo) {
     const Task<AccountRecoveryResult> signIn = backend->SignInWithEmail("ada@example.com", "secret1");
     service->Refuse(Op::LoginWithEmailAddress,
