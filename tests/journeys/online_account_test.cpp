@@ -5,6 +5,8 @@
 
 #include "base/clock.h"
 #include "core/profile/player_profile.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/input_field.h"
 #include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "service/mail_folder.h"
@@ -52,7 +54,7 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
     });
     const std::string veteranId = PlayerId();
     PlayOnline();
-    Launch([&] {
+    const auto askForACode = [&] {
         ToTheAccountScreen();
         EXPECT_TRUE(Sees("Protect this guest account so your progress can be recovered on another device."));
         TypeInto("@EmailInput", "Ada@Example.org");
@@ -60,8 +62,18 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
         TapAndWait("@ActionButton", 2);
         EXPECT_TRUE(Sees("Code sent. Check your inbox and spam folder."));
         EXPECT_TRUE(Sees("Enter the code that we sent to ada@example.org to finish protecting this account."));
+    };
+    // Killed while the code is on its way: the account is not protected, and the next launch asks again.
+    Launch(askForACode, Ending::Kill);
+    const std::string firstCode = MailedCode(1);
+    Launch([&] {
+        askForACode();
         Shot("account_confirm_code");
-        TypeInto("@CodeInput", MailedCode(1));
+        TypeInto("@CodeInput", firstCode);
+        TapAndWait("@ActionButton", 2);
+        EXPECT_TRUE(Sees("That code is wrong or has expired. Ask for a new one.")) << "a newer code replaced it";
+        Scenes::Find("CodeInput")->GetComponent<InputField>()->SetText("");
+        TypeInto("@CodeInput", MailedCode(2));
         TapAndWait("@ActionButton", 2);
         EXPECT_TRUE(Sees("Account protected. Keep your email and password safe."));
         Shot("account_protected");
@@ -81,7 +93,7 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
         TapAndWait("@Tab_2", 0.5);
         TapAndWait("@ActionButton", 2);
         EXPECT_TRUE(Sees("Recovery email sent. Check your inbox and spam folder."));
-        TypeInto("@CodeInput", MailedCode(2));
+        TypeInto("@CodeInput", MailedCode(3));
         TypeInto("@PasswordInput", "newsecret34");
         Shot("account_reset_password");
         TapAndWait("@ActionButton", 2);
