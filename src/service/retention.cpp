@@ -56,8 +56,10 @@ Pruned PruneOnce(Store& store, const std::string& outboxFolder, DateTime now, co
     DeleteExpiredAccountCodes(store, nowMs);
     Pruned pruned;
     const int64_t eventsBefore = nowMs - static_cast<int64_t>(policy.events.TotalMilliseconds());
+    // Found once, on what was committed: counting off the newest million is the costly part.
+    const int64_t beyondNewest = store.BeginRead()->EventIdBeyondNewest(policy.maxEvents);
     pruned.events = InBatches(store, policy.batch, stop, [&](Transaction& tx) {
-        return tx.PruneEvents(eventsBefore, policy.maxEvents, policy.batch);
+        return tx.PruneEvents(eventsBefore, beyondNewest, policy.batch);
     });
     const int64_t answersBefore = nowMs - static_cast<int64_t>(policy.answers.TotalMilliseconds());
     pruned.answers = InBatches(store, policy.batch, stop,

@@ -144,9 +144,11 @@ public:
     // The player's events received at `sinceMs` or later.
     virtual int64_t CountPlayerEvents(const std::string& playerId, int64_t sinceMs) = 0;
 
-    // Retention. Each deletes at most `limit` rows and answers how many it deleted, so that a long prune is many
-    // short transactions. Events received before `beforeMs`, and then the oldest beyond the newest `keep`:
-    virtual int64_t PruneEvents(int64_t beforeMs, int64_t keep, int64_t limit) = 0;
+    // Retention. Each prune deletes at most `limit` rows and answers how many it deleted, so that a long prune is many
+    // short transactions. Events received before `beforeMs`, and then those of an id up to `upToId`:
+    virtual int64_t PruneEvents(int64_t beforeMs, int64_t upToId, int64_t limit) = 0;
+    // The newest event's id that is not among the newest `keep`; 0 when there are no more than those.
+    virtual int64_t EventIdBeyondNewest(int64_t keep) = 0;
     // Answers stored before `beforeMs`:
     virtual int64_t PruneAnswers(int64_t beforeMs, int64_t limit) = 0;
 

@@ -239,11 +239,14 @@ TEST_P(StoreContractTest, EventsAreCountedPerPlayerAndPrunedByAgeThenBeyondTheNe
     EXPECT_EQ(tx->CountPlayerEvents("P1", 500), 3);  // 500, 700 and 900
     EXPECT_EQ(tx->CountPlayerEvents("P3", 0), 0);
     // Older than 300 first, in batches; then the oldest beyond the newest five.
-    EXPECT_EQ(tx->PruneEvents(300, 100, 1), 1);
-    EXPECT_EQ(tx->PruneEvents(300, 100, 10), 1);
-    EXPECT_EQ(tx->PruneEvents(0, 5, 2), 2);
-    EXPECT_EQ(tx->PruneEvents(0, 5, 10), 1);
-    EXPECT_EQ(tx->PruneEvents(0, 5, 10), 0);
+    EXPECT_EQ(tx->PruneEvents(300, 0, 1), 1);
+    EXPECT_EQ(tx->PruneEvents(300, 0, 10), 1);
+    EXPECT_EQ(tx->EventIdBeyondNewest(100), 0);
+    const int64_t beyond = tx->EventIdBeyondNewest(5);
+    EXPECT_GT(beyond, 0);
+    EXPECT_EQ(tx->PruneEvents(0, beyond, 2), 2);
+    EXPECT_EQ(tx->PruneEvents(0, beyond, 10), 1);
+    EXPECT_EQ(tx->PruneEvents(0, beyond, 10), 0);
     EXPECT_EQ(tx->CountPlayerEvents("P1", 0) + tx->CountPlayerEvents("P2", 0), 5);
     EXPECT_EQ(tx->CountPlayerEvents("P2", 600), 3);  // the newest five are 600 to 1000
 }

@@ -268,17 +268,23 @@ int64_t PostgresQueries::CountPlayerEvents(const std::string& playerId, int64_t 
         .Integer(0, 0);
 }
 
-int64_t PostgresQueries::PruneEvents(int64_t beforeMs, int64_t keep, int64_t limit) {
+int64_t PostgresQueries::PruneEvents(int64_t beforeMs, int64_t upToId, int64_t limit) {
     int64_t deleted =
         Write("DELETE FROM player_events WHERE id IN (SELECT id FROM player_events WHERE received_ms < $1 LIMIT $2)",
               {beforeMs, limit})
             .Affected();
     if (deleted >= limit) return deleted;
-    deleted += Write("DELETE FROM player_events WHERE id IN (SELECT id FROM player_events WHERE id <= "
-                     "(SELECT id FROM player_events ORDER BY id DESC LIMIT 1 OFFSET $1) ORDER BY id LIMIT $2)",
-                     {std::max<int64_t>(keep, 0), limit - deleted})
+    deleted += Write("DELETE FROM player_events WHERE id IN "
+                     "(SELECT id FROM player_events WHERE id <= $1 ORDER BY id LIMIT $2)",
+                     {upToId, limit - deleted})
                    .Affected();
     return deleted;
+}
+
+int64_t PostgresQueries::EventIdBeyondNewest(int64_t keep) {
+    const Result rows =
+        Read("SELECT id FROM player_events ORDER BY id DESC LIMIT 1 OFFSET $1", {std::max<int64_t>(keep, 0)});
+    return rows.Rows() > 0 ? rows.Integer(0, 0) : 0;
 }
 
 int64_t PostgresQueries::PruneAnswers(int64_t beforeMs, int64_t limit) {

@@ -47,7 +47,8 @@ public:
 
     void AppendPlayerEvent(const PlayerEvent& event) override;
     int64_t CountPlayerEvents(const std::string& playerId, int64_t sinceMs) override;
-    int64_t PruneEvents(int64_t beforeMs, int64_t keep, int64_t limit) override;
+    int64_t PruneEvents(int64_t beforeMs, int64_t upToId, int64_t limit) override;
+    int64_t EventIdBeyondNewest(int64_t keep) override;
     int64_t PruneAnswers(int64_t beforeMs, int64_t limit) override;
 
     void SaveScore(const std::string& board, const BoardEntry& entry) override;

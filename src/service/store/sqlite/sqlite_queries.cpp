@@ -232,19 +232,26 @@ int64_t SqliteQueries::CountPlayerEvents(const std::string& playerId, int64_t si
     return count;
 }
 
-int64_t SqliteQueries::PruneEvents(int64_t beforeMs, int64_t keep, int64_t limit) {
+int64_t SqliteQueries::PruneEvents(int64_t beforeMs, int64_t upToId, int64_t limit) {
     Write("DELETE FROM player_events WHERE id IN (SELECT id FROM player_events WHERE received_ms < ? LIMIT ?)")
         .Bind(beforeMs)
         .Bind(limit)
         .Run();
-    int64_t deleted = _db.ChangedRows();
+    const int64_t deleted = _db.ChangedRows();
     if (deleted >= limit) return deleted;
-    Write("DELETE FROM player_events WHERE id IN (SELECT id FROM player_events WHERE id <= "
-          "(SELECT id FROM player_events ORDER BY id DESC LIMIT 1 OFFSET ?) ORDER BY id LIMIT ?)")
-        .Bind(std::max<int64_t>(keep, 0))
+    Write("DELETE FROM player_events WHERE id IN (SELECT id FROM player_events WHERE id <= ? ORDER BY id LIMIT ?)")
+        .Bind(upToId)
         .Bind(limit - deleted)
         .Run();
     return deleted + _db.ChangedRows();
+}
+
+int64_t SqliteQueries::EventIdBeyondNewest(int64_t keep) {
+    SqliteStatement& query = _db.Prepare("SELECT id FROM player_events ORDER BY id DESC LIMIT 1 OFFSET ?");
+    query.Bind(std::max<int64_t>(keep, 0));
+    const int64_t id = query.Step() ? query.Integer(0) : 0;
+    query.Reset();
+    return id;
 }
 
 int64_t SqliteQueries::PruneAnswers(int64_t beforeMs, int64_t limit) {
