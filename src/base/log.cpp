@@ -2,6 +2,10 @@
 
 #include <cxxabi.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +24,7 @@ struct State {
     std::map<int, Log::Listener> listeners;
     int nextId = 1;
     bool notifying = false;
-    bool stamped = false;
+    std::atomic<bool> stamped = false;
 };
 
 thread_local std::string threadLabel;
@@ -73,15 +77,18 @@ void Log::Write(LogLevel level, const std::string& message) {
 }
 
 void Log::Record(std::string_view kind, const std::string& line) {
-    std::lock_guard lock(TheMutex());
-    const std::string stamp = Stamp(TheLog());
-    std::fprintf(stderr, "%s%.*s: %s\n", stamp.c_str(), static_cast<int>(kind.size()), kind.data(), line.c_str());
+    std::string text = Stamp(TheLog());
+    text.append(kind).append(": ").append(line).append("\n");
+    // One write of the whole line, so that the lines of many threads never mix, and no lock while the disk takes it.
+    for (size_t written = 0; written < text.size();) {
+        const ssize_t wrote = ::write(STDERR_FILENO, text.data() + written, text.size() - written);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) break;
+        written += static_cast<size_t>(wrote);
+    }
 }
 
-void Log::SetStamped(bool stamped) {
-    std::lock_guard lock(TheMutex());
-    TheLog().stamped = stamped;
-}
+void Log::SetStamped(bool stamped) { TheLog().stamped = stamped; }
 
 Log::Label::Label(std::string label) : _previous(std::exchange(threadLabel, std::move(label))) {}
 Log::Label::~Label() { threadLabel = std::move(_previous); }

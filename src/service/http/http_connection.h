@@ -52,6 +52,9 @@ public:
         if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
             Read();
         } else {
+            // A handshake that dawdles may be closed to make room, as an idle connection is.
+            _waiting = true;
+            _state.table.MarkIdle(_id);
             beast::get_lowest_layer(_stream).expires_after(std::chrono::seconds(30));
             _stream.async_handshake(boost::asio::ssl::stream_base::server,
                                     [self = this->shared_from_this()](beast::error_code error) {

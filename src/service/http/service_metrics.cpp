@@ -35,14 +35,19 @@ void Single(std::string& out, std::string_view name, std::string_view type, std:
 
 }  // namespace
 
+template <class Value>
+Value& ServiceMetrics::Entry(ByName<Value>& map, std::string_view name) {
+    const auto found = map.find(name);
+    return found != map.end() ? found->second : map.emplace(std::string(name), Value{}).first->second;
+}
+
 void ServiceMetrics::CountCall(std::string_view route, int status, std::string_view error, double seconds) {
     const size_t bucket = static_cast<size_t>(std::ranges::lower_bound(kBuckets, seconds) - kBuckets.begin());
     std::lock_guard lock(_mutex);
-    ++_calls[{std::string(route), status}];
-    RouteFigures& figures = _routes[std::string(route)];
-    ++figures.count;
+    RouteFigures& figures = Entry(_routes, route);
+    ++figures.statuses[status];
     figures.seconds += seconds;
-    if (!error.empty()) ++_refusals[std::string(error)];
+    if (!error.empty()) ++Entry(_refusals, error);
     ++_latency[bucket];
     _latencySum += seconds;
     ++_latencyCount;
@@ -50,7 +55,7 @@ void ServiceMetrics::CountCall(std::string_view route, int status, std::string_v
 
 void ServiceMetrics::CountRefusedConnection(std::string_view reason) {
     std::lock_guard lock(_mutex);
-    ++_refusedConnections[std::string(reason)];
+    ++Entry(_refusedConnections, reason);
 }
 
 void ServiceMetrics::SetConnectionSource(std::function<ConnectionFigures()> source) {
@@ -63,9 +68,11 @@ std::string ServiceMetrics::Render(bool storeUp) const {
     auto add = std::back_inserter(out);
     std::lock_guard lock(_mutex);
     Head(out, "quorvane_calls_total", "counter", "Calls answered, by route and status.");
-    for (const auto& [key, count] : _calls) {
-        fmt::format_to(add, "quorvane_calls_total{{route=\"{}\",status=\"{}\"}} {}\n", LabelValue(key.first),
-                       key.second, count);
+    for (const auto& [route, figures] : _routes) {
+        for (const auto& [status, count] : figures.statuses) {
+            fmt::format_to(add, "quorvane_calls_total{{route=\"{}\",status=\"{}\"}} {}\n", LabelValue(route), status,
+                           count);
+        }
     }
     Head(out, "quorvane_refusals_total", "counter", "Calls answered with an error, by the error's name.");
     for (const auto& [error, count] : _refusals) {

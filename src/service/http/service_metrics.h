@@ -10,7 +10,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace qv::service {
 
@@ -44,15 +43,19 @@ private:
     static constexpr std::array<double, 13> kBuckets = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1,
                                                         0.25,  0.5,    1,     2.5,  5,     10};
     struct RouteFigures {
-        uint64_t count = 0;
+        std::map<int, uint64_t> statuses;
         double seconds = 0;
     };
+    // Found by a view, so that counting a call makes no text.
+    template <class Value>
+    using ByName = std::map<std::string, Value, std::less<>>;
+    template <class Value>
+    static Value& Entry(ByName<Value>& map, std::string_view name);
 
     mutable std::mutex _mutex;
-    std::map<std::pair<std::string, int>, uint64_t> _calls;
-    std::map<std::string, RouteFigures> _routes;
-    std::map<std::string, uint64_t> _refusals;
-    std::map<std::string, uint64_t> _refusedConnections;
+    ByName<RouteFigures> _routes;
+    ByName<uint64_t> _refusals;
+    ByName<uint64_t> _refusedConnections;
     std::array<uint64_t, kBuckets.size() + 1> _latency{};
     double _latencySum = 0;
     uint64_t _latencyCount = 0;
