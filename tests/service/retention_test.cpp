@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using service::RetentionPolicy;
 
-using RetentionTest = EveryStoreTest;
+using StoreRetentionTest = EveryStoreTest;
 
 const DateTime kNow(2026, 12, 28, 12);
 
@@ -30,7 +30,7 @@ void WriteFile(const fs::path& path, std::chrono::hours age) {
     fs::last_write_time(path, fs::file_time_type::clock::now() - age);
 }
 
-TEST_P(RetentionTest, OnePassForgetsWhatOutlivedItsRetentionAndKeepsTheRest) {
+TEST_P(StoreRetentionTest, OnePassForgetsWhatOutlivedItsRetentionAndKeepsTheRest) {
     {
         auto tx = store->Begin();
         tx->InsertSession("expired", {"P1", MsAgo(TimeSpan::FromMinutes(1))});
@@ -70,7 +70,7 @@ TEST_P(RetentionTest, OnePassForgetsWhatOutlivedItsRetentionAndKeepsTheRest) {
     EXPECT_TRUE(fs::exists(outbox / "notes.txt"));
 }
 
-QV_ON_EVERY_STORE(RetentionTest);
+QV_ON_EVERY_STORE(StoreRetentionTest);
 
 // How many events the database of a data folder holds, read beside the service that may be running on it.
 int64_t StoredEvents(const std::string& dataDir) {
