@@ -299,6 +299,27 @@ TEST_F(BattleScene, CombatTextsRiseClearOfEveryNameAndHealthBar) {
     }
 }
 
+// A status shown on a fighter just under the turn label rises beside it, never over whose turn it is.
+TEST_F(BattleScene, ACombatTextNeverCoversTheTurnLabel) {
+    SignInOffline(10);
+    Enter(1, 6);
+    AwaitInput();
+    FloatingTexts& texts = BattleUI::Instance()->Texts();
+    const Rect label = Widget(BattleUI::Instance()->turnLabel).Parent()->WorldRect();
+    const Widget under = Widget(texts.GetNode().Parent()).Add("UnderTheTurnLabel");
+    under->SetWorldPosition({label.Center().x, label.y - 120 * Screen::Height() / 1080});
+    texts.ShowFloatingBuff(under, "TAUNT!", true);
+    for (int frame = 0; frame < 30; ++frame) {
+        for (const Text* text : texts.GetNode().GetComponentsInChildren<Text>()) {
+            const Rect ink = Rect::FromCenter(text->GetNode().WorldPosition(),
+                                              text->PreferredSize(text->GetText()) * 0.75f * text->GetNode().Scale());
+            EXPECT_FALSE(label.Overlaps(ink)) << text->GetText() << " at frame " << frame;
+        }
+        if (frame == 10) Shot("battle-taunt-under-the-turn");
+        game.Wait(0.05);
+    }
+}
+
 TEST_F(BattleScene, AHeavyHitPopsNoTallerThanASixthOfTheScreen) {
     SignInOffline(10);
     game.Resize({1280, 720});

@@ -8,6 +8,7 @@
 #include "base/time.h"
 #include "battle/presentation/hero_unit_view.h"
 #include "battle/presentation/unit_plate.h"
+#include "battle/scene/battle_ui.h"
 #include "engine/ui/ui.h"
 
 namespace qv {
@@ -172,13 +173,17 @@ Rect FloatingTexts::ToLocal(Rect world) const {
     return Rect::FromMinMax(GetNode().WorldToLocal(world.Min()), GetNode().WorldToLocal(world.Max()));
 }
 
-// The names and bars of every unit on the field.
+// The names and bars of every unit on the field, and the label of whose turn it is.
 std::vector<Rect> FloatingTexts::PlateAreas() const {
     std::vector<Rect> areas;
     const Node* field = GetNode().Parent();
     if (!field) return areas;
     for (const UnitPlate* plate : field->GetComponentsInChildren<UnitPlate>()) {
         areas.push_back(ToLocal(plate->GetNode().WorldRect()));
+    }
+    if (const BattleUI* screen = BattleUI::Instance(); screen && screen->turnLabel) {
+        const Widget label = Widget(screen->turnLabel).Parent();
+        if (label && label->IsActiveInHierarchy()) areas.push_back(ToLocal(label->WorldRect()));
     }
     return areas;
 }
