@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/collections.h"
+#include "base/format.h"
 #include "core/profile/player_profile.h"
 #include "drive/driver.h"
 #include "shop/rules/daily_market_rules.h"
@@ -17,12 +18,12 @@ namespace qv::test::ShopRoad {
 inline const std::pair<const char*, int> kChests[] = {
     {"Wooden Chest", 90}, {"Silver Chest", 450}, {"Golden Chest", 900}, {"Epic Chest", 2000}};
 
-// From the Chests tab: a chest's card, its preview's BUY, the opening, and the loot tapped away.
+// From the Chests tab: a chest's card, its preview's BUY, the opening, and the loot tapped away. The card groups the
+// price's thousands; BUY writes its digits plain.
 inline void BuyAndOpenChest(Driver& game, int price) {
-    const std::string label = fmt::format("{}", price);
-    game.Tap(label);
+    game.Tap(Grouped(price));
     game.Wait(1.5);
-    game.Run(fmt::format("tap \"BUY  {}\" \n wait 3 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10", label));
+    game.Run(fmt::format("tap \"BUY  {}\" \n wait 3 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10", price));
     game.Run("tap \"TAP TO CONTINUE\" \n wait 1");
 }
 
