@@ -135,7 +135,7 @@ void BuyAChestAndGold(Driver& game) {
                 wait 1
                 tap FREE
                 wait 1
-                tap "BUY  FREE"
+                tap BUY
                 wait 2
                 tap OPEN
                 until-text "TAP TO CONTINUE" 10

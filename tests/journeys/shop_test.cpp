@@ -191,7 +191,7 @@ TEST_F(ShopJourney, ANewPlayersFirstChestIsFreeOnce) {
         Shot("shop_free_chest_pointer");
         TapAndWait("FREE");
         EXPECT_TRUE(Sees("It's on me - tap BUY to open your free chest!"));
-        game.Run("tap \"BUY  FREE\" \n wait 2 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10");
+        game.Run("tap BUY \n wait 2 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10");
         game.Run("tap \"TAP TO CONTINUE\" \n wait 1");
         EXPECT_EQ(Player().gems, 0);
         EXPECT_TRUE(Player().shopTutorialChestClaimed);

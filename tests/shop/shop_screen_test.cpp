@@ -7,6 +7,7 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/ui.h"
 #include "offers/shop_item_data.h"
+#include "shop/chest_preview_popup.h"
 #include "shop/shop_controller.h"
 #include "shop/shop_item_card.h"
 #include "support/signed_in_game_test.h"
@@ -105,9 +106,12 @@ TEST_F(ShopScreenTest, TheEarnedChestIsFreeInTheSittingThatEarnsIt) {
     EXPECT_FALSE(Sees("This one's on me! Tap the FREE Chest and open it to see what's inside."));
     game.Tap("FREE");
     game.Wait(1);
-    EXPECT_TRUE(Sees("BUY  FREE"));
+    const Widget buy = ChestPreviewPopup::LastBuyButton();
+    ASSERT_TRUE(buy);
+    EXPECT_EQ(buy->GetComponentInChildren<Text>()->GetText(), "BUY");
+    EXPECT_FALSE(buy.Find("SuffixIcon"));
     Shot("shop_free_chest_preview");
-    game.Tap("BUY  FREE");
+    game.Tap("BUY");
     game.Wait(2);
     EXPECT_EQ(profile->gems, 0);
     EXPECT_TRUE(profile->shopTutorialChestClaimed);
