@@ -130,7 +130,7 @@ TEST_F(ComebackRewardTest, AServiceWithoutTheFunctionDisarmsTheDropAndIsNotAsked
     OpenTheBanner();
     ASSERT_TRUE(ComebackRewardManager::IsArmed());
     auto& reward = backend->On(&IBackendService::RequestComebackReward);
-    reward.Answer({.errorCode = "CloudScript-Not_Found"});
+    reward.Answer({.errorCode = " CloudScript-Not_Found\n"});  // read trimmed, in any case, without separators
     const int calls = reward.Calls();
     ComebackRewardManager::RefreshAfterConnectivity();
     game.Wait(10);

@@ -244,7 +244,7 @@ void Collected(PlayerProfile& profile, const ComebackRewardResult& result) {
 }
 
 bool IsMissingHandler(const std::string& code) {
-    const std::string normal = Replace(Replace(ToLower(code), "_", ""), "-", "");
+    const std::string normal = Replace(Replace(ToLower(Trim(code)), "_", ""), "-", "");
     return normal == "cloudscriptnotfound" || normal == "functionnotfound";
 }
 
