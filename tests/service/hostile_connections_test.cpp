@@ -67,6 +67,28 @@ TEST(HostileConnectionsTest, IdleConnectionsThatWouldTakeEveryDescriptorLeaveRoo
     EXPECT_LT(ProcessorSeconds(service.Pid()) - before, 0.3);
 }
 
+TEST(HostileConnectionsTest, WhenAcceptingRunsOutOfDescriptorsItPausesAndMakesRoom) {
+    TempFolder folder;
+    // Something else holds most of the reserve, so that accepting meets the limit before the table is full.
+    ServiceProcess::Options options{folder.Path(), "", {"--connections-per-address", "0"}, "", 256};
+    options.descriptorsTaken = 150;
+    ServiceProcess service(options);
+    ASSERT_TRUE(service.IsRunning());
+    const auto idle = OpenIdle(service.Port(), 300, "127.0.0.1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    const double before = ProcessorSeconds(service.Pid());
+    const Clock::time_point start = Clock::now();
+    ServiceHttp other(service.Port(), "127.0.0.2");
+    EXPECT_EQ(
+        other.Post("/v1/login/custom-id", Json::Object({{"CustomId", "other-player"}, {"CreateAccount", true}})).status,
+        200);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_LT(ProcessorSeconds(service.Pid()) - before, 0.3);
+    EXPECT_THAT(other.Get("/metrics").text, testing::Not(HasSubstr("\nquorvane_accept_pauses_total 0\n")));
+}
+
 TEST(HostileConnectionsTest, AnAddressOverItsShareIsClosedAtOnceAndOthersAreServed) {
     TempFolder folder;
     ServiceProcess service({folder.Path(), "", {"--connections-per-address", "8"}});

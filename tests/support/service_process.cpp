@@ -16,7 +16,8 @@ namespace {
 
 constexpr int kStartLimitMs = 20'000;
 
-pid_t Spawn(const std::vector<std::string>& arguments, int outputFd, int errorFd, int descriptorLimit = 0) {
+pid_t Spawn(const std::vector<std::string>& arguments, int outputFd, int errorFd, int descriptorLimit = 0,
+            int descriptorsTaken = 0) {
     std::vector<char*> argv;
     std::string program = ServiceProcess::ProgramPath();
     argv.push_back(program.data());
@@ -30,6 +31,7 @@ pid_t Spawn(const std::vector<std::string>& arguments, int outputFd, int errorFd
             const rlimit limit{static_cast<rlim_t>(descriptorLimit), static_cast<rlim_t>(descriptorLimit)};
             setrlimit(RLIMIT_NOFILE, &limit);
         }
+        for (int i = 0; i < descriptorsTaken; ++i) open("/dev/null", O_RDONLY);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -73,7 +75,7 @@ void ServiceProcess::Start(uint16_t port) {
     const int errorFd = _options.errorFile.empty()
                             ? -1
                             : open(_options.errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    _pid = Spawn(arguments, pipeFds[1], errorFd, _options.descriptorLimit);
+    _pid = Spawn(arguments, pipeFds[1], errorFd, _options.descriptorLimit, _options.descriptorsTaken);
     close(pipeFds[1]);
     if (errorFd >= 0) close(errorFd);
     const std::string line = ReadLine(pipeFds[0], kStartLimitMs);

@@ -17,6 +17,7 @@ public:
         std::vector<std::string> arguments;  // more options, such as {"--address-rate", "5"}
         std::string errorFile;               // where its standard error goes (appended); empty: the test's own
         int descriptorLimit = 0;             // its limit of open files, when not 0
+        int descriptorsTaken = 0;            // descriptors that it starts with open, as if something else held them
     };
 
     // Starts it and waits until it listens; a failure to start fails the test and leaves Port() 0.

@@ -106,6 +106,16 @@ size_t ConnectionTable::Open() const {
     return _entries.size();
 }
 
+size_t ConnectionTable::Capacity() const {
+    std::lock_guard lock(_mutex);
+    return _capacity;
+}
+
+void ConnectionTable::LowerCapacity(size_t count) {
+    std::lock_guard lock(_mutex);
+    _capacity = std::clamp<size_t>(count, 1, _capacity);
+}
+
 size_t ConnectionTable::Idle() const {
     std::lock_guard lock(_mutex);
     return _idle.size();

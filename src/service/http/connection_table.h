@@ -41,7 +41,10 @@ public:
 
     size_t Open() const;
     size_t Idle() const;
-    size_t Capacity() const { return _capacity; }
+    size_t Capacity() const;
+    // The descriptors ran out before the capacity was reached (the store or the mail took more of the reserve):
+    // from now on the table holds `count` at most, so that a new connection makes room instead of failing.
+    void LowerCapacity(size_t count);
     // Idle connections closed to make room.
     uint64_t Evicted() const;
 
@@ -55,7 +58,7 @@ private:
     std::shared_ptr<TableMember> TakeOldestIdle();
     void Unidle(Entry& entry);
 
-    const size_t _capacity;
+    size_t _capacity;
     const size_t _perAddress;
     const std::vector<std::string> _exempt;
     mutable std::mutex _mutex;

@@ -67,10 +67,12 @@ void Accept(Listener::State& state) {
         } else if (OutOfDescriptors(error)) {
             // The connection stays queued; accepting at once would only fail again, as fast as it can.
             state.metrics.CountAcceptPause();
+            const size_t open = state.table.Open();
             if (const std::optional<int64_t> held = OutOfDescriptorsLine().Pass()) {
-                Log::Warning("[Service] Out of descriptors with {} connections open; accepting pauses{}",
-                             state.table.Open(), HeldBackNote(*held));
+                Log::Warning("[Service] Out of descriptors with {} connections open; accepting pauses{}", open,
+                             HeldBackNote(*held));
             }
+            state.table.LowerCapacity(open > kEvictedWhenOut ? open - kEvictedWhenOut : 1);
             state.table.CloseOldestIdle(kEvictedWhenOut);
             state.acceptPause.expires_after(kAcceptPause);
             state.acceptPause.async_wait([&state](beast::error_code waited) {
