@@ -47,12 +47,11 @@ std::string LoginRequest(const std::string& customId) {
            std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-TEST(HostileConnectionsTest, IdleConnectionsThatWouldTakeEveryDescriptorLeaveRoomForAnotherAddress) {
-    TempFolder folder;
-    // 256 descriptors, and no cap per address: only the reserve and the closing of the longest idle protect.
-    ServiceProcess service({folder.Path(), "", {"--connections-per-address", "0"}, "", 256});
+// While 127.0.0.1 holds `count` idle connections, 127.0.0.2 signs in within a second, and accepting does not spin.
+void ExpectRoomForAnotherAddress(const ServiceProcess::Options& options, int count, const char* figure = nullptr) {
+    ServiceProcess service(options);
     ASSERT_TRUE(service.IsRunning());
-    const auto idle = OpenIdle(service.Port(), 400, "127.0.0.1");
+    const auto idle = OpenIdle(service.Port(), count, "127.0.0.1");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     const double before = ProcessorSeconds(service.Pid());
@@ -63,8 +62,14 @@ TEST(HostileConnectionsTest, IdleConnectionsThatWouldTakeEveryDescriptorLeaveRoo
     EXPECT_EQ(reply.status, 200) << reply.text;
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    // Accepting does not spin while the connections are held.
     EXPECT_LT(ProcessorSeconds(service.Pid()) - before, 0.3);
+    if (figure) EXPECT_THAT(other.Get("/metrics").text, testing::Not(HasSubstr(figure)));
+}
+
+TEST(HostileConnectionsTest, IdleConnectionsThatWouldTakeEveryDescriptorLeaveRoomForAnotherAddress) {
+    TempFolder folder;
+    // 256 descriptors, and no cap per address: only the reserve and the closing of the longest idle protect.
+    ExpectRoomForAnotherAddress({folder.Path(), "", {"--connections-per-address", "0"}, "", 256}, 400);
 }
 
 TEST(HostileConnectionsTest, WhenAcceptingRunsOutOfDescriptorsItPausesAndMakesRoom) {
@@ -72,21 +77,7 @@ TEST(HostileConnectionsTest, WhenAcceptingRunsOutOfDescriptorsItPausesAndMakesRo
     // Something else holds most of the reserve, so that accepting meets the limit before the table is full.
     ServiceProcess::Options options{folder.Path(), "", {"--connections-per-address", "0"}, "", 256};
     options.descriptorsTaken = 150;
-    ServiceProcess service(options);
-    ASSERT_TRUE(service.IsRunning());
-    const auto idle = OpenIdle(service.Port(), 300, "127.0.0.1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-
-    const double before = ProcessorSeconds(service.Pid());
-    const Clock::time_point start = Clock::now();
-    ServiceHttp other(service.Port(), "127.0.0.2");
-    EXPECT_EQ(
-        other.Post("/v1/login/custom-id", Json::Object({{"CustomId", "other-player"}, {"CreateAccount", true}})).status,
-        200);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    EXPECT_LT(ProcessorSeconds(service.Pid()) - before, 0.3);
-    EXPECT_THAT(other.Get("/metrics").text, testing::Not(HasSubstr("\nquorvane_accept_pauses_total 0\n")));
+    ExpectRoomForAnotherAddress(options, 300, "\nquorvane_accept_pauses_total 0\n");
 }
 
 TEST(HostileConnectionsTest, AnAddressOverItsShareIsClosedAtOnceAndOthersAreServed) {
