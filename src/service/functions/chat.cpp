@@ -164,6 +164,22 @@ const FunctionRegistration report{Read("ReportChatMessage", ReportChatMessage)};
 
 std::string GuildChatChannel(const std::string& guildId) { return "chat:guild:" + guildId; }
 
+void ForgetReportedAuthor(Transaction& store, const std::string& playerId) {
+    constexpr int64_t kPage = 500;
+    std::string after;
+    for (;;) {
+        const std::vector<SharedRow> rows = store.ScanRows("chat_reports", "", after, kPage);
+        for (const SharedRow& row : rows) {
+            std::optional<Json> report = Json::Parse(row.value);
+            if (!report || (*report)["reportedPlayerId"].AsString() != playerId) continue;
+            report->Set("reportedPlayerId", "");
+            store.SaveRow("chat_reports", {row.key, report->Dump()});
+        }
+        if (static_cast<int64_t>(rows.size()) < kPage) return;
+        after = rows.back().key;
+    }
+}
+
 void RenameChatAuthor(Transaction& store, const std::string& channel, const std::string& playerId,
                       std::string_view shownName) {
     const int64_t head = Head(store, channel);

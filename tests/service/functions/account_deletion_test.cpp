@@ -67,6 +67,11 @@ TEST_F(AccountDeletionTest, TheGuildGoesOnUnderItsHeirAndWhatWasSharedShowsADele
         tx->Commit();
     }
 
+    const Json global = Messages("P3", "global");
+    ASSERT_TRUE(As("P3", "ReportChatMessage",
+                   Json::Object({{"channel", "global"}, {"messageId", global.At(0)["id"].AsString()}}))["ok"]
+                    .AsBool());
+
     const Json receipt = As("P1", "DeleteMyAccount");
     ASSERT_TRUE(receipt["success"].AsBool()) << receipt.Dump();
 
@@ -97,6 +102,9 @@ TEST_F(AccountDeletionTest, TheGuildGoesOnUnderItsHeirAndWhatWasSharedShowsADele
     Reading([](service::Transaction& tx) {
         for (const char* table : {"guild_members", "ugc_terms", "chat_pace"})
             EXPECT_FALSE(tx.FindRow(table, "P1")) << table;
+        for (const service::SharedRow& report : tx.ScanRows("chat_reports", "", "", 10)) {
+            EXPECT_EQ(report.value.find("\"P1\""), std::string::npos) << report.value;
+        }
         return 0;
     });
 }
