@@ -3,14 +3,18 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <set>
 
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "engine/assets/assets.h"
+#include "engine/render/bitmap.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui.h"
+#include "journeys/journey_steps.h"
 #include "journeys/later_journey.h"
 #include "support/screen_faults.h"
 #include "tutorial/arena_onboarding.h"
@@ -36,13 +40,7 @@ struct KnownFault {
 };
 
 constexpr KnownFault kKnownFaults[] = {
-    {"invitations", Kind::SmallText, "", "the Invite board at 6-10 px"},
-    {"invitations hero", Kind::SmallText, "", "the Invite board at 6-10 px"},
-    {"orrery", Kind::SmallText, "", "the Orrery's roster week, pity line and stakes at 7-10 px"},
-    {"relic bosses", Kind::SmallText, "", "the Bosses screen at 7-9 px"},
     {"arena", Kind::SmallText, "EVENT PTS", "the opponents' event points at 8-10 px"},
-    {"chest", Kind::SmallText, "", "the chest's contents at 8-10 px"},
-    {"chest opened", Kind::SmallText, "", "the chest's contents at 10 px"},
     {"heroes", Kind::SmallText, "", "\"SORT BY:\" and \"POWER\" at 9 px at 1024 x 768"},
     {"gear tab", Kind::SmallText, "SORT BY:", "9 px at 1024 x 768"},
     {"skills tab", Kind::SmallText, "SORT BY:", "9 px at 1024 x 768"},
@@ -60,15 +58,18 @@ constexpr const char* kPresentations[] = {
     "MainMenuRankingPanel",               // the rankings, a screen of their own with a top bar
 };
 
-class EveryScreen : public LaterJourney, public testing::WithParamInterface<WindowSize> {
+// The sittings and the look at a screen, at one window.
+class EveryScreenBase : public LaterJourney {
 protected:
     // Fails on each fault of the screen as it stands, but those known of it.
     void Look(const std::string& screen) {
-        const WindowSize size = GetParam();
+        _looked.insert(screen);
         for (const test::ScreenFault& fault : test::FindScreenFaults(test::SmallestReadableText(size.width))) {
-            const bool known = std::ranges::any_of(kKnownFaults, [&](const KnownFault& entry) {
-                return screen == entry.screen && fault.kind == entry.kind && ContainsText(fault.line, entry.seen);
+            const auto entry = std::ranges::find_if(kKnownFaults, [&](const KnownFault& known) {
+                return screen == known.screen && fault.kind == known.kind && ContainsText(fault.line, known.seen);
             });
+            const bool known = entry != std::end(kKnownFaults);
+            if (known) _stillSeen.insert(entry);
             const bool presentation =
                 fault.kind == Kind::Unframed &&
                 std::ranges::any_of(kPresentations, [&](const char* path) { return ContainsText(fault.line, path); });
@@ -114,16 +115,17 @@ protected:
         Launch(
             [&] {
                 Boot();
-                game.Resize(GetParam());
+                game.Resize(size);
                 game.UntilScene("MainMenu");
                 game.Wait(2);
-                CloseTheLoginRewards();
+                LookAtTheLoginRewards();
                 // The welcome pack offers itself a moment after the menu shows.
                 for (int look = 0; look < 10 && !game.Sees("GUARANTEED CONTENTS"); ++look) game.Wait(0.5);
                 if (game.Sees("GUARANTEED CONTENTS")) Look("welcome pack");
                 DeclineTheWelcomePack();
                 ReadTheLesson();
                 play();
+                NoteTheMendedFaults();
             },
             Ending::Kill);
     }
@@ -138,6 +140,36 @@ protected:
         Look(screen);
     }
 
+    // A known fault of a screen that was looked at, and that it no longer shows, may leave the list.
+    void NoteTheMendedFaults() const {
+        for (const KnownFault& entry : kKnownFaults) {
+            if (_looked.contains(entry.screen) && !_stillSeen.contains(&entry)) {
+                fmt::print("{} at {}x{} no longer shows a known fault: {}\n", entry.screen, size.width, size.height,
+                           entry.why);
+            }
+        }
+    }
+
+    // The login tracks that a new day opens on the menu, each looked at and closed.
+    void LookAtTheLoginRewards() {
+        const std::pair<const char*, const char*> tracks[] = {{"7-Day Login Rewards", "DailyReward7DayPopup"},
+                                                              {"Monthly Login Rewards", "DailyReward30DayPopup"}};
+        for (const auto& [title, popup] : tracks) {
+            if (!game.Sees(title)) continue;
+            Look(title);
+            TapAndWait(fmt::format("@{}/Panel/Close", popup));
+        }
+    }
+
+    // A guild of the player's own, founded from the menu by taps; back on the menu after.
+    void FoundAGuild() {
+        game.Run("tap GUILD \n wait 1.5 \n tap \"+  CREATE GUILD\" \n wait 1 \n tap ACCEPT \n wait 1");
+        game.Run("tap @CreateModal/Box/Input \n wait 0.5");
+        game.Type("Lantern Keep");
+        game.Run("tap CREATE \n wait 2");
+        BackToTheMenu();
+    }
+
     // Back by back, as some screens have no home button.
     void BackToTheMenu() {
         for (int step = 0; step < 6 && !OnTheMenu(); ++step) game.Run("back \n wait 1");
@@ -150,6 +182,18 @@ protected:
         const Node* play = Scenes::ActiveName() == "MainMenu" ? Scenes::Find("Button_Play") : nullptr;
         const Node* hit = play ? Canvas::HitTest(play->WorldRect().Center()) : nullptr;
         return hit && hit->IsWithin(*play);
+    }
+
+    WindowSize size{1280, 720};
+    std::set<std::string> _looked;
+    std::set<const KnownFault*> _stillSeen;
+};
+
+class EveryScreen : public EveryScreenBase, public testing::WithParamInterface<WindowSize> {
+protected:
+    void SetUp() override {
+        EveryScreenBase::SetUp();
+        size = GetParam();
     }
 };
 
@@ -276,8 +320,7 @@ TEST_P(EveryScreen, TheGuildAndTheRaid) {
         Open("ACCEPT", "guild founding");
         game.Run("tap @CreateModal/Box/Input \n wait 0.5");
         game.Type("Lantern Keep");
-        game.Tap("CREATE");
-        game.Wait(2);
+        game.Run("tap CREATE \n wait 2");
         BackToTheMenu();
         game.Tap("GUILD");
         game.UntilScene("QV_GuildHome_Pro", 10);
@@ -289,7 +332,88 @@ TEST_P(EveryScreen, TheGuildAndTheRaid) {
         EnterMode("Raid", "GuildRaid");
         game.Wait(2);
         Look("raid lobby");
+        game.Run("tap \"START NORMAL RAID\" \n wait 2 \n clock +86460 \n wait 6");
+        Look("raid active");
+        Open("GUILD DAMAGE", "raid guild damage");
+        game.Run("tap CLOSE \n wait 0.5");
+        Open("REWARD TIERS", "raid reward tiers");
+        game.Run("tap CLOSE \n wait 0.5 \n tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
+        test::Steps::IntoTheFight(game, kWholeSquad);
+        game.Wait(1);
+        Look("raid fight");
+    });
+}
+
+// The README's pictures: each of its screens reached by taps from the menu at the size that the README shows, and
+// showing what its caption says. With QV_README_PICTURES=FOLDER the pictures are written there as JPEG files, which is
+// how scripts/readme-pictures takes them again.
+class ReadmePictures : public EveryScreenBase {
+protected:
+    ReadmePictures() { size = {1440, 810}; }
+
+    // The screen shows `shows`; then its picture NAME.jpg.
+    void Picture(const std::string& name, const std::string& shows) {
+        EXPECT_TRUE(Sees(shows)) << name;
+        if (const char* folder = std::getenv("QV_README_PICTURES")) {
+            EXPECT_TRUE(game.Picture().SaveJpeg(fmt::format("{}/{}.jpg", folder, name))) << name;
+        }
+    }
+};
+
+TEST_F(ReadmePictures, EachShowsWhatItsCaptionSays) {
+    PrepareAVeteran();
+    FromTheMenu([&] {
+        Picture("menu", "PLAY!");
+        TapAndWait("@Hub_Tournaments");
+        Picture("tournaments", "TOURNAMENTS");
+        game.Run("back \n wait 1 \n tap Ranking \n wait 1.5");
+        Picture("ranking", "ARENA");
         BackToTheMenu();
+        game.Run("tap Mission \n wait 1.5");
+        Picture("missions", "DAILY MISSION REWARDS");
+        BackToTheMenu();
+        game.Run("tap \"BATTLE PASS\" \n wait 1.5");
+        Picture("pass", "GET PREMIUM");
+        BackToTheMenu();
+        game.Run("tap SUMMON \n wait 2");
+        Picture("orrery", "LEGENDARY PITY");
+        BackToTheMenu();
+        game.Run("tap SHOP \n until-scene Shop 5 \n wait 1 \n tap 90 \n wait 1");
+        game.Run("tap \"BUY  90\" \n wait 2 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10");
+        Picture("shop", "TAP TO CONTINUE");
+        game.Run("tap \"TAP TO CONTINUE\" \n wait 1");
+        BackToTheMenu();
+        game.Run("tap HEROES \n wait 1.5");
+        Picture("hero", "SORT BY:");
+        BackToTheMenu();
+        EnterMode("Arena", "QV_Arena_Pro");
+        game.Wait(1);
+        Picture("arena", "CHALLENGERS");
+        HomeToTheMenu();
+        FoundAGuild();
+        game.Run("tap GUILD \n until-scene QV_GuildHome_Pro 10 \n wait 1");
+        game.Run("tap \"GUILD HALL\" \n until-scene Guild 10 \n wait 1.5");
+        Picture("guild", "Lantern Keep");
+        BackToTheMenu();
+        EnterMode("Raid", "GuildRaid");
+        game.Run("wait 2 \n tap \"START NORMAL RAID\" \n wait 2 \n clock +86460 \n wait 6");
+        game.Run("tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
+        test::Steps::IntoTheFight(game, kWholeSquad);
+        game.Wait(1.5);
+        Picture("raid", "YOUR TURN");
+    });
+    FromTheMenu([&] {
+        game.Run("tap BOSSES \n until-scene Bosses 5 \n wait 1.5");
+        Picture("bosses", "RELIC BOSSES");
+        game.Run("tap ENTER \n until-scene BossStageSelect 5 \n wait 1");
+        game.Run("tap @Stage_1 \n wait 0.5 \n tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
+        test::Steps::IntoTheFight(game, kWholeSquad);
+        game.Wait(2);
+        Picture("battle", "YOUR TURN");
+    });
+    FromTheMenu([&] {
+        EnterMode("Campaign");
+        Picture("map", "DIFFICULTY");
     });
 }
 

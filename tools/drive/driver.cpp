@@ -179,8 +179,11 @@ Bitmap Driver::Picture() {
     return _window->GetRenderer().DrawToBitmap(list, static_cast<int>(size.x), static_cast<int>(size.y));
 }
 
-void Driver::Shot(const std::string& pngFile) {
-    if (!Picture().SavePng(pngFile)) throw DriverError(fmt::format("cannot write {}", pngFile));
+void Driver::Shot(const std::string& file) {
+    const bool jpeg = file.ends_with(".jpg") || file.ends_with(".jpeg");
+    const Bitmap picture = Picture();
+    if (!(jpeg ? picture.SaveJpeg(file) : picture.SavePng(file)))
+        throw DriverError(fmt::format("cannot write {}", file));
 }
 
 Json Driver::Profile() const { return ToJson(SignedInPlayer()); }

@@ -58,7 +58,8 @@ public:
     // In drawing order, without markup.
     std::vector<std::string> Texts() const;
     Bitmap Picture();
-    void Shot(const std::string& pngFile);
+    // A PNG file, or a JPEG one when its name ends so.
+    void Shot(const std::string& file);
 
     Json Profile() const;
     // Replaces one field of the signed-in player's profile, and saves.

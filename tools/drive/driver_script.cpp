@@ -17,7 +17,7 @@ and double quotes round an argument with blanks.
   monkey TAPS
 
 TARGET is a visible text, @Node/Path (the end of a path) or X,Y. Positions are a
-screenshot's pixels, from the top-left corner.)";
+screenshot's pixels, from the top-left corner. A shot named .jpg is a JPEG.)";
 
 namespace {
 

@@ -1,4 +1,4 @@
-// A picture in main memory, and its PNG files.
+// A picture in main memory, and its PNG and JPEG files.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,8 @@ struct Bitmap {
     Color At(int x, int y) const;
     void Set(int x, int y, Color color);
     [[nodiscard]] bool SavePng(const std::filesystem::path& file) const;
+    // Opaque, over black; `quality` from 1 to 100.
+    [[nodiscard]] bool SaveJpeg(const std::filesystem::path& file, int quality = 85) const;
 };
 
 }  // namespace qv

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "support/temp_folder.h"
+
 namespace qv {
 namespace {
 
@@ -32,6 +37,34 @@ TEST(Bitmap, AHalvedPixelIsTheMeanOfTheTwoByTwoThatItCovers) {
     column.Set(0, 1, {1, 1, 1, 1});
     const std::vector<std::uint8_t> halfColumn = column.Halved().bytes;
     EXPECT_EQ(std::vector<int>(halfColumn.begin(), halfColumn.end()), (std::vector<int>{128, 128, 128, 128}));
+}
+
+// A JPEG file of the picture's size: its start and end markers, and the size in its frame header.
+TEST(Bitmap, SavesAJpegOfItsSize) {
+    Bitmap bitmap = Bitmap::Blank(37, 21);
+    for (int x = 0; x < 37; ++x) bitmap.Set(x, 3, {1, 0.5f, 0.25f, 1});
+    const test::TempFolder folder;
+    const std::string file = folder.Path() + "/picture.jpg";
+    ASSERT_TRUE(bitmap.SaveJpeg(file));
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(bytes.size(), 100u);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xD8);
+    EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
+    EXPECT_EQ(bytes.back(), 0xD9);
+    for (size_t i = 2; i + 8 < bytes.size(); ++i) {
+        if (bytes[i] != 0xFF || bytes[i + 1] != 0xC0) continue;
+        EXPECT_EQ(bytes[i + 5] << 8 | bytes[i + 6], 21);
+        EXPECT_EQ(bytes[i + 7] << 8 | bytes[i + 8], 37);
+        return;
+    }
+    ADD_FAILURE() << "no frame header";
+}
+
+TEST(Bitmap, AnEmptyPictureIsNoJpeg) {
+    const test::TempFolder folder;
+    EXPECT_FALSE(Bitmap{}.SaveJpeg(folder.Path() + "/empty.jpg"));
 }
 
 }  // namespace
