@@ -99,6 +99,8 @@ void AddMailOptions(CommandLine& commandLine, ServerSettings& settings) {
                           Text(settings.smtp.url));
     commandLine.AddOption("--smtp-login", "FILE", "The relay's login, USER:PASSWORD on the file's first line",
                           Text(settings.smtp.loginFile));
+    commandLine.AddOption("--smtp-ca", "FILE", "PEM certificates to trust for the relay (the system's unless set)",
+                          Text(settings.smtp.caFile));
     commandLine.AddOption("--mail-from", "ADDRESS", "The sender of the mail (the login's user unless set)",
                           Text(settings.smtp.from));
 }

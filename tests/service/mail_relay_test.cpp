@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 #include "mail_folder.h"
@@ -74,6 +75,47 @@ TEST_F(MailRelayTest, ASlowRelayDelaysNoAnswer) {
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[1].to, std::vector<std::string>{"ada@example.org"});
     EXPECT_EQ(CodeIn(after[1].message).size(), 8u);
+}
+
+// A relay that offers STARTTLS gets the login and the mail only through TLS, checked against the certificate given.
+TEST(MailRelayTlsTest, TheLoginAndTheMailTravelThroughTls) {
+    TempFolder folder;
+    const std::string certificate = folder.Path() + "/cert.pem";
+    const std::string key = folder.Path() + "/key.pem";
+    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+                           "subjectAltName=IP:127.0.0.1 -keyout " +
+                           key + " -out " + certificate + " 2>/dev/null")
+                              .c_str()),
+              0);
+    SmtpSink sink(certificate, key);
+    std::ofstream(folder.Path() + "/login") << "relay-user:relay-pass\n";
+    ServiceProcess service(
+        {folder.Path() + "/data",
+         "",
+         {"--smtp", sink.Url(), "--smtp-login", folder.Path() + "/login", "--smtp-ca", certificate}});
+    ServiceHttp http(service.Port());
+    const auto guest = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(http.Post("/v1/account/add-username-password",
+                          Json::Object({{"Email", "ada@example.org"}, {"Password", "secret12"}, {"Username", "qvada"}}),
+                          guest.ticket)
+                    .Ok());
+    const std::vector<SmtpSink::Received> mails = sink.WaitFor(1);
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_TRUE(mails[0].overTls);
+    EXPECT_EQ(mails[0].user, "relay-user");
+    EXPECT_EQ(CodeIn(mails[0].message).size(), 8u);
+
+    // A relay whose certificate the service does not trust gets nothing.
+    ServiceProcess untrusting(
+        {folder.Path() + "/other", "", {"--smtp", sink.Url(), "--smtp-login", folder.Path() + "/login"}});
+    ServiceHttp other(untrusting.Port());
+    const auto stranger = other.SignInGuest("guest_00112233445566bb");
+    ASSERT_TRUE(other
+                    .Post("/v1/account/add-username-password",
+                          Json::Object({{"Email", "bo@example.org"}, {"Password", "secret12"}, {"Username", "qvbo"}}),
+                          stranger.ticket)
+                    .Ok());
+    EXPECT_EQ(sink.WaitFor(2, 3).size(), 1u);
 }
 
 TEST(MailRelayOptionsTest, AServiceRefusesToStartWithALoginItCannotReadOrOneOnTheCommandLine) {

@@ -6,6 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/ssl.h>
+
+#include <memory>
 #include <stdexcept>
 
 #include "base/strings.h"
@@ -32,23 +35,6 @@ std::string DecodeBase64(std::string_view text) {
     return out;
 }
 
-// Reads one line ending in CRLF; false when the client went away.
-bool ReadLine(int client, std::string& pending, std::string& line) {
-    for (;;) {
-        if (const size_t end = pending.find("\r\n"); end != std::string::npos) {
-            line = pending.substr(0, end);
-            pending.erase(0, end + 2);
-            return true;
-        }
-        char buffer[4096];
-        const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-        if (got <= 0) return false;
-        pending.append(buffer, static_cast<size_t>(got));
-    }
-}
-
-void Say(int client, std::string_view text) { ::send(client, text.data(), text.size(), MSG_NOSIGNAL); }
-
 std::string Between(const std::string& line, char open, char close) {
     const size_t start = line.find(open);
     const size_t end = line.find(close, start == std::string::npos ? 0 : start);
@@ -57,7 +43,50 @@ std::string Between(const std::string& line, char open, char close) {
 
 }  // namespace
 
-SmtpSink::SmtpSink() {
+// One client's connection, plain or, after STARTTLS, through TLS.
+struct SmtpSink::Session {
+    int client = -1;
+    std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> context{nullptr, SSL_CTX_free};
+    std::unique_ptr<SSL, void (*)(SSL*)> tls{nullptr, SSL_free};
+    std::string pending;
+
+    // One line ending in CRLF; false when the client went away.
+    bool ReadLine(std::string& line) {
+        for (;;) {
+            if (const size_t end = pending.find("\r\n"); end != std::string::npos) {
+                line = pending.substr(0, end);
+                pending.erase(0, end + 2);
+                return true;
+            }
+            char buffer[4096];
+            const long got =
+                tls ? SSL_read(tls.get(), buffer, sizeof buffer) : ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0) return false;
+            pending.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    void Say(std::string_view text) {
+        if (tls) {
+            SSL_write(tls.get(), text.data(), static_cast<int>(text.size()));
+        } else {
+            ::send(client, text.data(), text.size(), MSG_NOSIGNAL);
+        }
+    }
+    bool StartTls(const std::string& certificate, const std::string& key) {
+        context.reset(SSL_CTX_new(TLS_server_method()));
+        if (!context || SSL_CTX_use_certificate_chain_file(context.get(), certificate.c_str()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(context.get(), key.c_str(), SSL_FILETYPE_PEM) != 1) {
+            return false;
+        }
+        tls.reset(SSL_new(context.get()));
+        SSL_set_fd(tls.get(), client);
+        pending.clear();
+        return SSL_accept(tls.get()) == 1;
+    }
+};
+
+SmtpSink::SmtpSink(std::string certificate, std::string key)
+    : _certificate(std::move(certificate)), _key(std::move(key)) {
     _listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -87,44 +116,51 @@ void SmtpSink::Serve() {
     while (!_stopping) {
         pollfd waiting{_listener, POLLIN, 0};
         if (::poll(&waiting, 1, 50) <= 0) continue;
-        const int client = ::accept(_listener, nullptr, nullptr);
-        if (client < 0) continue;
-        Converse(client);
-        ::close(client);
+        Session session;
+        session.client = ::accept(_listener, nullptr, nullptr);
+        if (session.client < 0) continue;
+        Converse(session);
+        session.tls.reset();
+        ::close(session.client);
     }
 }
 
-void SmtpSink::Converse(int client) {
-    Say(client, "220 sink ESMTP\r\n");
-    std::string pending, line;
+void SmtpSink::Converse(Session& session) {
+    session.Say("220 sink ESMTP\r\n");
+    std::string line;
     Received mail;
-    while (ReadLine(client, pending, line)) {
+    while (session.ReadLine(line)) {
         const std::string verb = ToUpper(line.substr(0, line.find(' ')));
         if (verb == "EHLO" || verb == "HELO") {
-            Say(client, "250-sink\r\n250 AUTH PLAIN\r\n");
+            session.Say(_certificate.empty() || session.tls ? "250-sink\r\n250 AUTH PLAIN\r\n"
+                                                            : "250-sink\r\n250-STARTTLS\r\n250 AUTH PLAIN\r\n");
+        } else if (verb == "STARTTLS" && !_certificate.empty() && !session.tls) {
+            session.Say("220 go ahead\r\n");
+            if (!session.StartTls(_certificate, _key)) return;
+            mail.overTls = true;
         } else if (verb == "AUTH") {
             std::string response = line.size() > 11 ? line.substr(11) : "";
             if (response.empty()) {
-                Say(client, "334 \r\n");
-                if (!ReadLine(client, pending, response)) return;
+                session.Say("334 \r\n");
+                if (!session.ReadLine(response)) return;
             }
             const std::string plain = DecodeBase64(response);  // authzid NUL user NUL password
             const size_t first = plain.find('\0');
             const size_t second = plain.find('\0', first + 1);
             mail.user = plain.substr(first + 1, second - first - 1);
             mail.password = plain.substr(second + 1);
-            Say(client, "235 2.7.0 accepted\r\n");
+            session.Say("235 2.7.0 accepted\r\n");
         } else if (verb == "MAIL") {
             mail.from = Between(line, '<', '>');
-            Say(client, "250 ok\r\n");
+            session.Say("250 ok\r\n");
         } else if (verb == "RCPT") {
             mail.to.push_back(Between(line, '<', '>'));
-            Say(client, "250 ok\r\n");
+            session.Say("250 ok\r\n");
         } else if (verb == "DATA") {
-            Say(client, "354 go on\r\n");
-            while (ReadLine(client, pending, line) && line != ".") mail.message += line + "\r\n";
+            session.Say("354 go on\r\n");
+            while (session.ReadLine(line) && line != ".") mail.message += line + "\r\n";
             std::this_thread::sleep_for(std::chrono::milliseconds(_dataDelayMs.load()));
-            Say(client, "250 kept\r\n");
+            session.Say("250 kept\r\n");
             {
                 std::lock_guard lock(_mutex);
                 _received.push_back(mail);
@@ -133,10 +169,10 @@ void SmtpSink::Converse(int client) {
             mail.to.clear();
             mail.message.clear();
         } else if (verb == "QUIT") {
-            Say(client, "221 bye\r\n");
+            session.Say("221 bye\r\n");
             return;
         } else {
-            Say(client, "250 ok\r\n");
+            session.Say("250 ok\r\n");
         }
     }
 }

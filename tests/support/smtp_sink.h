@@ -1,5 +1,6 @@
 // A mail relay of the test's own: it listens on a free loopback port, speaks enough SMTP for one client at a time
-// (EHLO, AUTH PLAIN, MAIL, RCPT, DATA, QUIT), and keeps every mail that it is given with the login that gave it.
+// (EHLO, STARTTLS when it has a certificate, AUTH PLAIN, MAIL, RCPT, DATA, QUIT), and keeps every mail that it is
+// given with the login that gave it.
 #pragma once
 
 #include <atomic>
@@ -20,10 +21,12 @@ public:
         std::string password;
         std::string from;  // MAIL FROM's address
         std::vector<std::string> to;
-        std::string message;  // headers and body, as sent
+        std::string message;   // headers and body, as sent
+        bool overTls = false;  // the login and the mail came after STARTTLS
     };
 
-    SmtpSink();
+    // With PEM files of a certificate and its key, it offers STARTTLS.
+    explicit SmtpSink(std::string certificate = "", std::string key = "");
     ~SmtpSink();
     SmtpSink(const SmtpSink&) = delete;
 
@@ -35,9 +38,12 @@ public:
     std::vector<Received> WaitFor(size_t count, double seconds = 10);
 
 private:
+    struct Session;
     void Serve();
-    void Converse(int client);
+    void Converse(Session& session);
 
+    std::string _certificate;
+    std::string _key;
     int _listener = -1;
     uint16_t _port = 0;
     std::atomic<bool> _stopping = false;

@@ -28,6 +28,7 @@ struct SmtpSettings {
     std::string url;        // smtp://HOST:PORT (STARTTLS, required but on loopback) or smtps://HOST:PORT
     std::string loginFile;  // "USER:PASSWORD" on its first line; empty: no login
     std::string from;       // empty: the login's user when it is an address, else quorvane@HOST
+    std::string caFile;     // PEM certificates to trust for the relay; empty: the system's
 };
 
 // Throws std::runtime_error for an address it cannot use or a login file it cannot read.

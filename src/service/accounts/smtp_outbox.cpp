@@ -63,7 +63,7 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
 class SmtpOutbox final : public MailOutbox {
 public:
     explicit SmtpOutbox(const SmtpSettings& settings)
-        : _url(settings.url), _login(ReadLogin(settings.loginFile)), _from(settings.from) {
+        : _url(settings.url), _login(ReadLogin(settings.loginFile)), _from(settings.from), _caFile(settings.caFile) {
         if (!_url.starts_with("smtp://") && !_url.starts_with("smtps://")) {
             throw std::runtime_error("--smtp takes an smtp:// or smtps:// address");
         }
@@ -87,6 +87,7 @@ public:
         CURL* handle = curl.get();
         curl_easy_setopt(handle, CURLOPT_URL, _url.c_str());
         curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(_tls));
+        if (!_caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, _caFile.c_str());
         if (!_login.user.empty()) {
             curl_easy_setopt(handle, CURLOPT_USERNAME, _login.user.c_str());
             curl_easy_setopt(handle, CURLOPT_PASSWORD, _login.password.c_str());
@@ -109,6 +110,7 @@ private:
     std::string _url;
     Login _login;
     std::string _from;
+    std::string _caFile;
     curl_usessl _tls = CURLUSESSL_ALL;
 };
 
