@@ -17,6 +17,8 @@ std::string Read(const std::string& path) {
 }
 
 TEST(ServiceCommandLineTest, HelpPrintsTheUsageAndMistakesSayWhat) {
+    TempFolder folder;
+    const std::string data = folder.Path() + "/data";
     std::string output;
     EXPECT_EQ(ServiceProcess::RunToEnd({"--help"}, &output), 0);
     for (const char* option : {"--port", "--data-dir", "--database", "--trusted-proxy", "--connections-per-address",
@@ -25,9 +27,9 @@ TEST(ServiceCommandLineTest, HelpPrintsTheUsageAndMistakesSayWhat) {
     }
     EXPECT_EQ(ServiceProcess::RunToEnd({"--port", "0"}, &output), 1);
     EXPECT_THAT(output, HasSubstr("--port and --data-dir are required"));
-    EXPECT_EQ(ServiceProcess::RunToEnd({"--port", "70000", "--data-dir", "x"}, &output), 2);
+    EXPECT_EQ(ServiceProcess::RunToEnd({"--port", "70000", "--data-dir", data}, &output), 2);
     EXPECT_THAT(output, HasSubstr("--port takes N, not \"70000\""));
-    EXPECT_EQ(ServiceProcess::RunToEnd({"--port", "0", "--data-dir", "x", "--trusted-proxy", "proxy.local"}, &output),
+    EXPECT_EQ(ServiceProcess::RunToEnd({"--port", "0", "--data-dir", data, "--trusted-proxy", "proxy.local"}, &output),
               1);
     EXPECT_THAT(output, HasSubstr("not an address of a proxy: proxy.local"));
 }
