@@ -6,6 +6,7 @@
 #include "service/functions/function.h"
 #include "service/functions/guild_answers.h"
 #include "service/social/guilds.h"
+#include "service/social/raids.h"
 #include "service/store/store.h"
 
 namespace qv::service {
@@ -25,13 +26,15 @@ void AddXp(GuildRecord& guild, const GuildMember& actor, int64_t xp, std::string
     }
 }
 
-// Applies the upkeep and writes its traces; members it removed lose their membership rows.
+// Applies the upkeep and writes its traces; members it removed lose their membership rows and keep their raid
+// earnings.
 void Upkeep(FunctionCall& call, GuildRecord& guild) {
     const std::vector<GuildMember> before = guild.members;
     const GuildRules::Upkeep upkeep = GuildRules::RunUpkeep(guild, call.now);
     for (const GuildMember& member : before) {
         if (!GuildRules::FindMember(guild, member.playerId)) {
             ClearGuildMembership(call.store, member.playerId);
+            KeepMemberRaidEarnings(call.store, guild.id, member.playerId);
             GuildRules::RecordActivity(guild, GuildActivityKind::AutoRemoved, member, "was removed for inactivity",
                                        call.now);
         }

@@ -7,6 +7,7 @@
 #include "service/functions/guild_answers.h"
 #include "service/functions/ugc_terms.h"
 #include "service/social/guilds.h"
+#include "service/social/raids.h"
 #include "service/store/store.h"
 
 namespace qv::service {
@@ -27,6 +28,7 @@ FunctionAnswer GuildKick(FunctionCall& call) {
         return GuildRefusal(NotAuthorized, "You cannot remove this member.");
     }
     const std::string name = target->name;
+    KeepMemberRaidEarnings(call.store, guild->id, targetId);
     GuildRules::RemoveMember(*guild, targetId);
     ClearGuildMembership(call.store, targetId);
     GuildRules::RecordActivity(*guild, GuildActivityKind::Left, actor, fmt::format("removed {}", name), call.now);

@@ -5,7 +5,6 @@
 #include "guild/rules/guild_rules.h"
 #include "raid/raid_boss_database.h"
 #include "raid/rules/raid_attempt_rules.h"
-#include "raid/rules/raid_rewards.h"
 #include "raid/rules/raid_schedule.h"
 #include "service/social/guilds.h"
 
@@ -70,24 +69,6 @@ void SetCapPolicy(Json& answer, const RaidMetaRecord& raid) {
 double TicksToUnixMs(int64_t ticks) {
     if (ticks <= 0) return 0;
     return static_cast<double>((ticks - 621'355'968'000'000'000) / 10'000);
-}
-
-void CloseRaidForClaims(FunctionCall& call, const std::string& guildId, GuildRaidRow& row) {
-    if (!row.raid) return;
-    for (const RaidContributionRecord& contribution : row.contributions) {
-        const int earned = RaidRewards::TiersUnlockedForDamage(row.raid->rewardTierSnapshot, contribution.totalDamage);
-        const bool killBonus = row.totalDamage >= row.raid->maxPoolHP && !contribution.killBonusClaimed;
-        if (earned <= contribution.tiersClaimed && !killBonus) continue;
-        RaidPlayerRow player = LoadRaidPlayer(call.store, contribution.playerId);
-        RaidEntitlement entitlement{.entitlementId = "raid_" + guildId + "_" + std::to_string(row.cycle),
-                                    .guildId = guildId,
-                                    .cycle = row.cycle,
-                                    .raid = *row.raid,
-                                    .contribution = contribution};
-        entitlement.bossDefeated = row.totalDamage >= row.raid->maxPoolHP;
-        player.entitlements.push_back(std::move(entitlement));
-        SaveRaidPlayer(call.store, contribution.playerId, player);
-    }
 }
 
 }  // namespace qv::service

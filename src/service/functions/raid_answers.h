@@ -30,7 +30,5 @@ bool ParticipationEligible(const RaidPlayerRow& player, const RaidMetaRecord* ra
                            DateTime now);
 void SetCapPolicy(Json& answer, const RaidMetaRecord& raid);
 double TicksToUnixMs(int64_t ticks);
-// A raid that was killed or has run out: everyone's unclaimed rewards move to their own rows.
-void CloseRaidForClaims(FunctionCall& call, const std::string& guildId, GuildRaidRow& row);
 
 }  // namespace qv::service

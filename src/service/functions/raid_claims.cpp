@@ -1,5 +1,6 @@
-// A member's raid rewards: what their own damage earned in the guild's raid, the kill bonus once the guild felled the
-// boss, and whatever earlier raids still owe them, each paid once.
+// A player's raid rewards: what their own damage earned in their guild's raid, the kill bonus once the guild felled the
+// boss, and whatever their entitlements still owe them (earlier raids, a guild they left, a guild that is gone), each
+// paid once. A player in no guild claims their entitlements.
 #include "core/profile/player_profile.h"
 #include "raid/rules/raid_rewards.h"
 #include "service/functions/raid_answers.h"
@@ -42,13 +43,15 @@ RaidRewards::Grant TakeEntitlements(RaidPlayerRow& player) {
 }
 
 FunctionAnswer RaidClaim(FunctionCall& call) {
+    // The guild's raid is locked before the player's own row, as a member's leaving and a raid's start lock them.
+    auto scope = LoadRaidScope(call);
     RaidPlayerRow player = LoadRaidPlayer(call.store, call.playerId);
     const bool hadEntitlements = !player.entitlements.empty();
     RaidRewards::Grant total = TakeEntitlements(player);
-    if (auto scope = LoadRaidScope(call); scope && scope->row.raid) {
+    if (scope && scope->row.raid) {
+        const bool defeated = scope->row.totalDamage >= scope->row.raid->maxPoolHP;
         for (RaidContributionRecord& c : scope->row.contributions) {
             if (c.playerId != call.playerId) continue;
-            const bool defeated = scope->row.totalDamage >= scope->row.raid->maxPoolHP;
             Add(total, RaidRewards::Take(*scope->row.raid, c, defeated));
             SaveGuildRaid(call.store, scope->guild.id, scope->row);
         }

@@ -193,7 +193,7 @@ FunctionAnswer RaidStart(FunctionCall& call) {
     if (!boss) boss = RaidBossDatabase::Default();
     if (!boss) return FunctionAnswer::Result(RaidRefusal("Unknown", "Raid boss definition not found"));
 
-    CloseRaidForClaims(call, scope->guild.id, scope->row);
+    KeepRaidEarnings(call.store, scope->guild.id, scope->row);
     const GuildMember* self = GuildRules::FindMember(scope->guild, call.playerId);
     const std::string starter = self && !self->name.empty() ? self->name : "Leader";
     GuildRaidRow row{.raid = RaidStartRules::NewRaid({.boss = boss,

@@ -3,6 +3,7 @@
 #include "base/hash.h"
 #include "base/strings.h"
 #include "guild/rules/guild_rules.h"
+#include "service/social/raids.h"
 #include "service/store/store.h"
 
 namespace qv::service {
@@ -69,6 +70,7 @@ void SaveGuild(Transaction& store, const GuildRecord& guild) {
 }
 
 void DeleteGuild(Transaction& store, const GuildRecord& guild) {
+    CloseGuildRaid(store, guild.id);
     store.DeleteRow(std::string(kGuilds), guild.id);
     store.DeleteRow(std::string(kNames), GuildNameKey(guild.name));
 }
@@ -87,6 +89,7 @@ std::optional<std::string> LeaveGuild(Transaction& store, const std::string& pla
     if (!guild) return std::nullopt;
     const GuildMember leaving = *GuildRules::FindMember(*guild, playerId);
     const bool wasLeader = leaving.rolePriority == GuildMember::kLeader;
+    KeepMemberRaidEarnings(store, guild->id, playerId);
     GuildRules::RemoveMember(*guild, playerId);
     if (guild->members.empty()) {
         DeleteGuild(store, *guild);

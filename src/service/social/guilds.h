@@ -37,6 +37,7 @@ std::optional<GuildRecord> LoadOwnGuildForUpdate(Transaction& store, const std::
 std::optional<int> GuildRoleOf(Transaction& store, const std::string& playerId);
 
 void SaveGuild(Transaction& store, const GuildRecord& guild);
+// The guild goes, and with it its name and its raid, whose earnings stay with the players who earned them.
 void DeleteGuild(Transaction& store, const GuildRecord& guild);
 // Closes a guild that nobody is left to see: its members lose their membership and its name is free again.
 void CloseAbandonedGuild(Transaction& store, const GuildRecord& guild);
@@ -45,8 +46,8 @@ void CloseAbandonedGuild(Transaction& store, const GuildRecord& guild);
 // contribution counts from now on in this week (a gift).
 enum class WeekUse { Read, Count };
 void RollGuildWeek(Transaction& store, GuildRecord& guild, DateTime now, WeekUse use = WeekUse::Read);
-// Takes the player out of their guild as leaving does: the lead passes on, and the last member's leaving closes the
-// guild. Answers the guild's id, or none when the player was in no guild.
+// Takes the player out of their guild as leaving does: what their raid damage earned stays theirs, the lead passes on,
+// and the last member's leaving closes the guild. Answers the guild's id, or none when the player was in no guild.
 std::optional<std::string> LeaveGuild(Transaction& store, const std::string& playerId, DateTime now);
 // The player's entries in the guild's feed under another name (a deleted player's).
 void RenameInGuildActivity(GuildRecord& guild, const std::string& playerId, std::string_view shownName);

@@ -4,7 +4,8 @@
 // fixed at its start, every member's contribution to it, and the attempts that are open. A change reads it with
 // `LoadGuildRaidForUpdate`, so the members' attempts settle one at a time against the one pool.
 // Table "raid_players": a row per player, keyed by player id, holding the `RaidPlayerRow`: the window that binds the
-// player to one raid cycle, and the rewards of earlier raids that wait to be claimed.
+// player to one raid cycle, and the rewards that wait to be claimed outside a guild's raid: those of earlier raids,
+// of a guild the player left and of a guild that is gone. They are the player's own, whatever becomes of the guild.
 #pragma once
 
 #include <optional>
@@ -42,7 +43,7 @@ struct GuildRaidRow {
     QV_RECORD(raid, cycle, normalKills, totalDamage, contributions, attempts)
 };
 
-// Rewards of an earlier raid that the player has not claimed yet.
+// Rewards of a raid that the player has not claimed yet and that no guild's raid holds for them any more.
 struct RaidEntitlement {
     std::string entitlementId;
     std::string guildId;
@@ -67,6 +68,17 @@ GuildRaidRow LoadGuildRaidForUpdate(Transaction& store, const std::string& guild
 void SaveGuildRaid(Transaction& store, const std::string& guildId, const GuildRaidRow& row);
 RaidPlayerRow LoadRaidPlayer(Transaction& store, const std::string& playerId);
 void SaveRaidPlayer(Transaction& store, const std::string& playerId, const RaidPlayerRow& row);
+// What a contribution has earned and not claimed becomes its player's entitlement, and the guild's raid marks it
+// taken, so that each tier and the kill bonus is paid once, by whichever claim comes first. A contribution without a
+// player (a deleted player's) gives nothing.
+void KeepRaidEarnings(Transaction& store, const std::string& guildId, GuildRaidRow& row,
+                      RaidContributionRecord& contribution);
+// Every contributor's earnings: when the raid makes way for the next one.
+void KeepRaidEarnings(Transaction& store, const std::string& guildId, GuildRaidRow& row);
+// One member's earnings, as they leave the guild (by leaving, by removal or by the guild's closing).
+void KeepMemberRaidEarnings(Transaction& store, const std::string& guildId, const std::string& playerId);
+// The guild is gone: everyone's earnings are kept and its raid goes.
+void CloseGuildRaid(Transaction& store, const std::string& guildId);
 // The guild's raid keeps the player's damage, under another name and no id (a deleted player's), and drops the
 // player's open attempts.
 void RenameRaidContributor(Transaction& store, const std::string& guildId, const std::string& playerId,

@@ -1,3 +1,6 @@
+#include <future>
+#include <latch>
+
 #include "function_fixture.h"
 #include "guild/rules/chat_rules.h"
 #include "raid/raid_boss_database.h"
@@ -73,6 +76,32 @@ protected:
                   Json::Object({{"ticket", begun["ticket"]}, {"damageDealt", damage}, {"heroIdsUsed", Json::Array()}}));
     }
     static std::string Error(const Json& answer) { return answer["error"].AsString(); }
+    void AddRaider(const std::string& who) {
+        AddPlayer(who);
+        Change(who, [](PlayerProfile& p) {
+            for (const char* hero : {"Ada_01", "Bran_01", "Cael_01", "Dunn_01"})
+                p.ownedHeroes.push_back({.heroId = hero, .level = 60, .instanceId = std::string(hero) + "-i"});
+        });
+        EXPECT_TRUE(As(who, "GuildJoin", Json::Object({{"guildId", guildId}}))["ok"].AsBool());
+    }
+    // Each member fights with all their heroes until the boss falls.
+    void FellTheBoss() {
+        for (const std::vector<std::string>& party : {std::vector<std::string>{"Ada", "Bran", "Cael"}, {"Dunn"}}) {
+            for (const char* who : {"P1", "P2", "P3"}) {
+                const Json begun = Begin(who, party);
+                if (begun["ok"].AsBool()) Submit(who, begun, begun["startRemainingHP"].AsInt64());
+            }
+        }
+        ASSERT_EQ(As("P1", "RaidGetStatus")["remainingHP"].AsInt64(), 0);
+    }
+    // A claim's gold, checked against the profile; 0 for a refusal.
+    int64_t Claim(const std::string& who, const std::string& requestId) {
+        const int64_t before = ProfileOf(who).gold;
+        const Json claim = As(who, "RaidClaim", Json::Object({{"requestId", requestId}}));
+        EXPECT_EQ(ProfileOf(who).gold - before, claim["ok"].AsBool() ? claim["gold"].AsInt64() : 0) << claim.Dump();
+        return claim["ok"].AsBool() ? claim["gold"].AsInt64() : 0;
+    }
+    bool RaidRowKept() { return store->BeginRead()->FindRow("guild_raids", guildId).has_value(); }
 
     RaidBossDefinition boss;
     std::string guildId;
@@ -199,6 +228,86 @@ TEST_F(RaidFunctionsTest, OnlyAFightThatFellsTheBossCountsAsAWonBattle) {
     Submit("P1", felled, felled["startRemainingHP"].AsInt64());  // a resend is its first answer
     EXPECT_EQ(wins("P1"), 1);
     EXPECT_EQ(ProfileOf("P1").battlePassXp, xp);
+}
+
+// Whichever way a member goes (leaving, removal by the leader, removal for inactivity), what their damage earned is
+// theirs at once, outside any guild, and paid once: not again by the guild's raid, nor by the next raid's start, nor
+// by claims sent together.
+TEST_F(RaidFunctionsTest, AMemberWhoGoesClaimsWhatTheyEarnedAtOnceAndOnce) {
+    AddRaider("P4");
+    StartAndOpen();
+    for (const char* who : {"P2", "P3", "P4"}) ASSERT_TRUE(Submit(who, Begin(who), 100'000)["ok"].AsBool()) << who;
+    EXPECT_TRUE(As("P2", "GuildLeave")["ok"].AsBool());
+    EXPECT_TRUE(As("P1", "GuildKick", Json::Object({{"targetPlayerId", "P3"}}))["ok"].AsBool());
+    As("P1", "GuildSetInactivityPolicy", Json::Object({{"inactiveKickDays", 3}}));
+    now = now.AddDays(4);
+    ASSERT_EQ(As("P1", "GuildLifecycleSweep")["guild"]["memberCount"].AsInt64(), 1);  // P4 was away
+
+    for (const char* who : {"P2", "P3", "P4"}) {
+        const Json status = As(who, "RaidGetStatus");
+        EXPECT_TRUE(status["noGuild"].AsBool()) << who;
+        ASSERT_EQ(status["pendingRaidClaims"].Size(), 1u) << who;
+        EXPECT_EQ(status["pendingRaidClaims"].At(0)["earnedTiers"].AsInt64(), 1) << who;
+    }
+    // P2 claims from four devices at once, then one of them again.
+    const int64_t before = ProfileOf("P2").gold;
+    std::latch together(4);
+    std::vector<std::future<Json>> claims;
+    for (int i = 0; i < 4; ++i) {
+        claims.push_back(std::async(std::launch::async, [&, i] {
+            const Json request =
+                Json::Object({{"FunctionName", "RaidClaim"},
+                              {"FunctionParameter", Json::Object({{"requestId", "c" + std::to_string(i)}})}});
+            together.arrive_and_wait();
+            return service::RunFunction(*store, "P2", request, now)["FunctionResult"];
+        }));
+    }
+    int granted = 0;
+    for (auto& claim : claims) granted += claim.get()["ok"].AsBool() ? 1 : 0;
+    EXPECT_EQ(granted, 1);
+    EXPECT_GE(ProfileOf("P2").gold - before, 10'000);
+    for (const char* who : {"P3", "P4"}) EXPECT_GE(Claim(who, "first"), 10'000) << who;
+    for (const char* who : {"P2", "P3", "P4"}) {
+        EXPECT_EQ(Claim(who, "c0"), 0) << who;
+        EXPECT_EQ(Claim(who, "another"), 0) << who;
+    }
+
+    // Back in the guild, neither its raid nor the next one's start pays those tiers again.
+    EXPECT_TRUE(As("P2", "GuildJoin", Json::Object({{"guildId", guildId}}))["ok"].AsBool());
+    EXPECT_EQ(Claim("P2", "back"), 0);
+    ASSERT_TRUE(As("P1", "RaidStart", Json::Object({{"difficultyTier", 0}}))["ok"].AsBool());
+    EXPECT_TRUE(As("P2", "RaidGetStatus")["pendingRaidClaims"].Items().empty());
+    EXPECT_EQ(Claim("P2", "next"), 0);
+}
+
+// The guild goes, by its last member's leaving or as abandoned, and its raid with it; what its contributors earned,
+// the kill bonus too, stays theirs to claim once.
+TEST_F(RaidFunctionsTest, EarningsOutliveAGuildWhoseLastMemberLeft) {
+    StartAndOpen();
+    FellTheBoss();
+    for (const char* who : {"P2", "P3", "P1"}) EXPECT_TRUE(As(who, "GuildLeave")["ok"].AsBool()) << who;
+    EXPECT_FALSE(RaidRowKept());
+    for (const char* who : {"P1", "P2", "P3"}) {
+        const Json claim = As(who, "RaidClaim", Json::Object({{"requestId", "claim"}}));
+        EXPECT_TRUE(claim["killBonus"].AsBool()) << claim.Dump();
+        EXPECT_EQ(claim["tiersClaimed"].AsInt64(), 1) << who;
+        EXPECT_EQ(Claim(who, "again"), 0) << who;
+    }
+}
+
+TEST_F(RaidFunctionsTest, EarningsOutliveAGuildClosedAsAbandoned) {
+    StartAndOpen();
+    for (const char* who : {"P2", "P3"}) ASSERT_TRUE(Submit(who, Begin(who), 100'000)["ok"].AsBool()) << who;
+    now = now.AddDays(8);
+    AddPlayer("P4");
+    EXPECT_EQ(As("P4", "GuildList")["guilds"].Size(), 0u);
+    EXPECT_FALSE(RaidRowKept());
+    for (const char* who : {"P2", "P3"}) {
+        EXPECT_TRUE(As(who, "RaidGetStatus")["noGuild"].AsBool());
+        EXPECT_GE(Claim(who, "claim"), 10'000) << who;
+        EXPECT_EQ(Claim(who, "again"), 0) << who;
+    }
+    EXPECT_EQ(Claim("P1", "claim"), 0);  // P1 never fought
 }
 
 TEST_F(RaidFunctionsTest, APlayerOutsideAGuildHasNoRaid) {
