@@ -174,11 +174,6 @@ std::optional<std::string> DonationProblem(int64_t amount, int64_t gold, int64_t
 
 int64_t GuildXpForDonation(int64_t amount) { return std::max<int64_t>(0, amount / kGoldPerGuildXp); }
 
-int64_t GrantableXp(int64_t asked, int64_t awardedToday) {
-    const int64_t room = std::max<int64_t>(0, kDailyXpAwardLimit - awardedToday);
-    return std::clamp<int64_t>(std::min(asked, kMaxXpAward), 0, room);
-}
-
 std::optional<std::string> AnnouncedActivityText(GuildActivityKind kind) {
     switch (kind) {
         case RaidStarted: return "started a guild raid";

@@ -30,9 +30,6 @@ inline constexpr int64_t kMaxDonation = 10'000;
 inline constexpr int64_t kDailyDonationLimit = 20'000;
 // A guild earns one experience for every ten gold given.
 inline constexpr int64_t kGoldPerGuildXp = 10;
-// Experience that a member's play earns the guild: at most this much a call and a UTC day.
-inline constexpr int64_t kMaxXpAward = 200;
-inline constexpr int64_t kDailyXpAwardLimit = 1'000;
 
 // Player-written text as the guild keeps it: control characters removed, blanks trimmed, cut to `maxLength`
 // characters (code points).
@@ -81,8 +78,6 @@ std::string ContributionWeek(DateTime now);
 // A donation's refusal, or nothing: `givenToday` is what the member gave already this UTC day.
 std::optional<std::string> DonationProblem(int64_t amount, int64_t gold, int64_t givenToday);
 int64_t GuildXpForDonation(int64_t amount);
-// The experience that an award of `asked` really grants when `awardedToday` was already granted today.
-int64_t GrantableXp(int64_t asked, int64_t awardedToday);
 
 // The activity that a member may announce, with the text the guild shows after the member's name; nothing for a
 // kind that only the guild itself writes.

@@ -1,4 +1,4 @@
-// What members bring to their guild: gold, the experience their play earns, their presence and their deeds in its
+// What members bring to their guild: gold and the experience it earns, their presence and their deeds in its
 // feed, and the upkeep that runs whenever a member is seen (succession after a long absence, removal of the inactive).
 #include "base/format.h"
 #include "core/profile/player_profile.h"
@@ -16,14 +16,10 @@ using enum GuildErrorCode;
 
 FunctionAnswer NotInAGuild() { return GuildRefusal(NotInGuild, "You are not in a guild."); }
 
-void AddXp(GuildRecord& guild, const GuildMember& actor, int64_t xp, std::string message, DateTime now) {
-    if (xp < 1) return;
-    if (guild.AddGuildXp(xp) > 0) {
-        GuildRules::RecordActivity(guild, GuildActivityKind::LevelUp, actor,
-                                   fmt::format("helped the guild reach Lv {}", guild.level), now);
-    } else if (!message.empty()) {
-        GuildRules::RecordActivity(guild, GuildActivityKind::Milestone, actor, std::move(message), now);
-    }
+void AddXp(GuildRecord& guild, const GuildMember& actor, int64_t xp, DateTime now) {
+    if (xp < 1 || guild.AddGuildXp(xp) < 1) return;
+    GuildRules::RecordActivity(guild, GuildActivityKind::LevelUp, actor,
+                               fmt::format("helped the guild reach Lv {}", guild.level), now);
 }
 
 // Applies the upkeep and writes its traces; members it removed lose their membership rows and keep their raid
@@ -65,27 +61,22 @@ FunctionAnswer GuildDonate(FunctionCall& call) {
     const GuildMember actor = self;
     GuildRules::RecordActivity(*guild, GuildActivityKind::Donated, actor,
                                fmt::format("donated {} gold", Grouped(amount)), call.now);
-    AddXp(*guild, actor, GuildRules::GuildXpForDonation(amount), {}, call.now);
+    AddXp(*guild, actor, GuildRules::GuildXpForDonation(amount), call.now);
     SaveGuild(call.store, *guild);
     Json answer = GuildAnswer(call, guild, {}, true).result;
     answer.Set("goldBalance", call.profile.gold);
     return FunctionAnswer::Result(std::move(answer));
 }
 
+// Guild experience is the service's to count where it is earned: a gift earns it here, the raid boss's fall in the
+// raid's settlement. An award that the device asks for, with an amount and a source of its own, grants nothing: the
+// answer is the guild as it stands.
 FunctionAnswer GuildAwardXp(FunctionCall& call) {
-    auto guild = LoadOwnGuildForUpdate(call.store, call.playerId);
-    if (!guild) return NotInAGuild();
-    GuildMemberDay day = LoadGuildMemberDay(call.store, call.playerId, call.now);
-    const int64_t xp = GuildRules::GrantableXp(call.parameter["amount"].AsInt64(), day.awardedXp);
-    if (xp > 0) {
-        day.awardedXp += xp;
-        SaveGuildMemberDay(call.store, call.playerId, call.now, day);
-        AddXp(*guild, *GuildRules::FindMember(*guild, call.playerId), xp,
-              fmt::format("earned {} Guild XP", Grouped(xp)), call.now);
-        SaveGuild(call.store, *guild);
-    }
+    const auto guildId = GuildIdOf(call.store, call.playerId);
+    const auto guild = guildId ? LoadGuild(call.store, *guildId) : std::nullopt;
+    if (!guild || !GuildRules::FindMember(*guild, call.playerId)) return NotInAGuild();
     Json answer = GuildAnswer(call, guild).result;
-    answer.Set("xpGranted", xp);
+    answer.Set("xpGranted", 0);
     return FunctionAnswer::Result(std::move(answer));
 }
 

@@ -4,10 +4,9 @@
 // Table "guilds": a row per guild, keyed by its id, holding its `GuildRecord` with its members and applications.
 // Table "guild_members": a row per member, keyed by player id, holding the guild's id; it is the truth about
 // membership, and the record's roster follows it. Table "guild_names": the SHA-256 of a name in lower case, holding
-// the guild's id, so two guilds never share a name whatever its case. Table "guild_days": a member's donations and
-// awarded experience of one UTC day ("PLAYER:yyyymmdd"). Table "guild_weeks": a row per guild, the week
-// (`GuildRules::ContributionWeek`) that its `weeklyContribution` counts; in a later week the guild shows 0 until the
-// week's first gift.
+// the guild's id, so two guilds never share a name whatever its case. Table "guild_days": a member's donations of one
+// UTC day ("PLAYER:yyyymmdd"). Table "guild_weeks": a row per guild, the week (`GuildRules::ContributionWeek`) that
+// its `weeklyContribution` counts; in a later week the guild shows 0 until the week's first gift.
 //
 // A change to a guild reads it with `LoadGuildForUpdate` first, which holds the guild's row until the transaction
 // ends, so changes by its members settle one at a time; a membership row changes only under its guild's lock.
@@ -61,11 +60,10 @@ void SetGuildMembership(Transaction& store, const std::string& playerId, const s
 void ClearGuildMembership(Transaction& store, const std::string& playerId);
 std::string GuildNameKey(std::string_view name);
 
-// What one member gave and was awarded on one UTC day.
+// What one member gave on one UTC day.
 struct GuildMemberDay {
     int64_t donatedGold = 0;
-    int64_t awardedXp = 0;
-    QV_RECORD(donatedGold, awardedXp)
+    QV_RECORD(donatedGold)
 };
 GuildMemberDay LoadGuildMemberDay(Transaction& store, const std::string& playerId, DateTime now);
 void SaveGuildMemberDay(Transaction& store, const std::string& playerId, DateTime now, const GuildMemberDay& day);

@@ -289,13 +289,19 @@ TEST_F(GuildFunctionsTest, DonationsHaveLimitsAndEarnTheGuildExperience) {
     now = now.AddDays(1);
     EXPECT_TRUE(As("P1", "GuildDonate", Json::Object({{"requestId", "tomorrow"}, {"amount", 100}}))["ok"].AsBool());
 
-    // Play earns at most 200 a call and 1,000 a day, whatever the device asks for.
-    int64_t granted = 0;
-    for (int call = 0; call < 7; ++call) {
-        granted +=
-            As("P1", "GuildAwardXp", Json::Object({{"amount", 5'000}, {"source", "battle"}}))["xpGranted"].AsInt64();
+    // Only the service counts the guild's experience: an award that the device asks for grants nothing.
+    const GuildRecord counted = Guild(As("P1", "GuildGetCurrent"));
+    EXPECT_EQ(counted.xp, 1'010);
+    for (const int64_t amount : {1, 200, 5'000}) {
+        const Json award = As("P1", "GuildAwardXp", Json::Object({{"amount", amount}, {"source", "battle"}}));
+        EXPECT_TRUE(award["ok"].AsBool()) << award.Dump();
+        EXPECT_EQ(award["xpGranted"].AsInt64(), 0);
+        EXPECT_EQ(Guild(award).xp, counted.xp);
     }
-    EXPECT_EQ(granted, 1'000);
+    const GuildRecord unchanged = Guild(As("P1", "GuildGetCurrent"));
+    EXPECT_EQ(unchanged.level, counted.level);
+    EXPECT_EQ(unchanged.xp, counted.xp);
+    EXPECT_EQ(Code(As("P2", "GuildAwardXp", Json::Object({{"amount", 100}}))), "NotInGuild");
 }
 
 TEST_F(GuildFunctionsTest, TheDirectoryListsOtherGuildsAndMembersOnlyPostTheirOwnDeeds) {
