@@ -266,9 +266,11 @@ TEST_F(RaidFunctionsTest, AMemberWhoGoesClaimsWhatTheyEarnedAtOnceAndOnce) {
     for (auto& claim : claims) granted += claim.get()["ok"].AsBool() ? 1 : 0;
     EXPECT_EQ(granted, 1);
     EXPECT_GE(ProfileOf("P2").gold - before, 10'000);
-    for (const char* who : {"P3", "P4"}) EXPECT_GE(Claim(who, "first"), 10'000) << who;
+    for (const char* who : {"P3", "P4"}) EXPECT_GE(Claim(who, "c0"), 10'000) << who;
     for (const char* who : {"P2", "P3", "P4"}) {
-        EXPECT_EQ(Claim(who, "c0"), 0) << who;
+        const int64_t claimed = ProfileOf(who).gold;
+        for (int i = 0; i < 4; ++i) As(who, "RaidClaim", Json::Object({{"requestId", "c" + std::to_string(i)}}));
+        EXPECT_EQ(ProfileOf(who).gold, claimed) << who;  // the granted one answers again, and pays nothing
         EXPECT_EQ(Claim(who, "another"), 0) << who;
     }
 
