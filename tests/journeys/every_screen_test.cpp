@@ -306,8 +306,15 @@ TEST_P(EveryScreen, TheModesTheirMapsAndABattle) {
         EnterMode("Arena", "QV_Arena_Pro");
         ReadTheLesson();
         Look("arena");
+        Open("@ViewTiers", "arena tiers");
+        game.Run("back \n wait 1");
+        Open("@EditTeam", "arena defense");
+        game.Run("back \n wait 1");
         HomeToTheMenu();
+        DeclineTheWelcomePack();
         Open("BOSSES", "relic bosses", 1.5);
+        Open("@ElementInfoButton", "element triangle");
+        game.Run("back \n wait 1");
         BackToTheMenu();
     });
 }

@@ -11,6 +11,9 @@
 namespace qv {
 namespace {
 
+// The popup scales with the screen's width: 19 units still read at 10 pixels in a window 1024 wide.
+constexpr float kSmallestText = 19;
+
 constexpr Color kQuiet{0.72f, 0.69f, 0.80f, 1};
 constexpr Vec2 kTopLeft{0, 1};
 
@@ -57,8 +60,8 @@ void BuildTriangle(const Widget& triangle, ElementGroup highlight) {
             .Text(name, {.size = 21, .bold = true, .color = ElementMatrix::GetGroupColor(corner.element)});
     }
     triangle.Add("CycleLabel")
-        .Place(kTopLeft, {250, 24}, {width / 2, -262})
-        .Text("ARROWS SHOW ADVANTAGE", {.size = 15, .bold = true, .color = {0.67f, 0.63f, 0.75f, 1}});
+        .Place(kTopLeft, {320, 26}, {width / 2, -262})
+        .Text("ARROWS SHOW ADVANTAGE", {.size = kSmallestText, .bold = true, .color = {0.67f, 0.63f, 0.75f, 1}});
 }
 
 Rule CounterRule(ElementGroup highlight) {
@@ -87,10 +90,11 @@ void BuildRuleBlock(const Widget& rules, float y, const Rule& rule) {
         .Text(rule.title, {.size = 20, .bold = true, .color = rule.accent, .align = Align::Left, .wrap = false});
     block.Add("Description")
         .Box(96, 52, width - 102, 66)
-        .Text(rule.description, {.size = 20, .bold = true, .align = Align::TopLeft, .minSize = 15});
+        .Text(rule.description, {.size = 20, .bold = true, .align = Align::TopLeft, .minSize = kSmallestText});
     block.Add("Explanation")
         .Box(16, 118, width - 24, 26)
-        .Text(rule.explanation, {.size = 18, .color = kQuiet, .align = Align::Left, .minSize = 13, .wrap = false});
+        .Text(rule.explanation,
+              {.size = kSmallestText, .color = kQuiet, .align = Align::Left, .minSize = kSmallestText, .wrap = false});
 }
 
 void BuildRules(const Widget& rules, ElementGroup highlight) {
@@ -101,7 +105,7 @@ void BuildRules(const Widget& rules, ElementGroup highlight) {
                     highlight == ElementGroup::Gloam});
     rules.Add("Scope")
         .AlongBottom(48, 14, 12)
-        .Text("Bonuses apply after Defense.\nOther matchups are unchanged.", {.size = 16, .color = kQuiet});
+        .Text("Bonuses apply after Defense.\nOther matchups are unchanged.", {.size = kSmallestText, .color = kQuiet});
 }
 
 void Build(const Widget& root, ElementGroup highlight) {
