@@ -51,6 +51,15 @@ void SaveAccountCode(Transaction& tx, const char* table, const std::string& play
     tx.SaveRow(table, {playerId, fields.Dump()});
 }
 
+namespace {
+
+void CountTry(Transaction& tx, const char* table, const std::string& playerId, Json& row) {
+    row.Set("tries", row["tries"].AsInt() + 1);
+    tx.SaveRow(table, {playerId, row.Dump()});
+}
+
+}  // namespace
+
 std::optional<Json> TakeAccountCode(Transaction& tx, const char* table, const std::string& playerId,
                                     const std::string& email, const std::string& code, int64_t nowMs) {
     const std::optional<std::string> text = tx.FindRowForUpdate(table, playerId);
@@ -61,9 +70,18 @@ std::optional<Json> TakeAccountCode(Transaction& tx, const char* table, const st
         tx.DeleteRow(table, playerId);
         return judged == Judged::Right ? row : std::nullopt;
     }
-    row->Set("tries", (*row)["tries"].AsInt() + 1);
-    tx.SaveRow(table, {playerId, row->Dump()});
+    CountTry(tx, table, playerId, *row);
     return std::nullopt;
+}
+
+void CountWrongAccountCode(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,
+                           const std::string& code, int64_t nowMs) {
+    const std::optional<std::string> text = tx.FindRowForUpdate(table, playerId);
+    if (!text) return;
+    std::optional<Json> row = ReadRow(text);
+    const Judged judged = Judge(row, email, code, nowMs);
+    if (judged == Judged::UsedUp) tx.DeleteRow(table, playerId);
+    if (judged == Judged::Wrong) CountTry(tx, table, playerId, *row);
 }
 
 bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,

@@ -37,6 +37,11 @@ void SaveAccountCode(Transaction& tx, const char* table, const std::string& play
 std::optional<Json> TakeAccountCode(Transaction& tx, const char* table, const std::string& playerId,
                                     const std::string& email, const std::string& code, int64_t nowMs);
 
+// Counts a try of `code` against the player's code in `table` when it is wrong, deleting a row expired or out of
+// tries, and leaves a code that it matches (a newer one, made since it was judged wrong) as it is.
+void CountWrongAccountCode(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,
+                           const std::string& code, int64_t nowMs);
+
 // Whether `code` is the player's good code in `table`, changing nothing (a read may ask).
 bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,
                         const std::string& code, int64_t nowMs);

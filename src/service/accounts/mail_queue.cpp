@@ -19,15 +19,19 @@ MailQueue::~MailQueue() {
 
 void MailQueue::Post(const std::string& recipient, Compose compose) {
     if (!_recipients.Allow(recipient, kPerRecipient)) return;
+    if (!Enqueue(std::move(compose))) Log::Warning("[Mail] The queue is full; a mail was dropped");
+}
+
+bool MailQueue::PostWork(Compose work) { return Enqueue(std::move(work)); }
+
+bool MailQueue::Enqueue(Compose compose) {
     {
         std::lock_guard lock(_mutex);
-        if (_queue.size() >= kMaxQueued) {
-            Log::Warning("[Mail] The queue is full; a mail was dropped");
-            return;
-        }
+        if (_queue.size() >= kMaxQueued) return false;
         _queue.push_back(std::move(compose));
     }
     _changed.notify_all();
+    return true;
 }
 
 void MailQueue::Serve() {
@@ -43,7 +47,7 @@ void MailQueue::Serve() {
         try {
             if (const std::optional<Mail> mail = compose()) _outbox.Send(*mail);
         } catch (const std::exception& fault) {
-            Log::Warning("[Mail] A mail was not sent: {}", fault.what());
+            Log::Warning("[Mail] A mail or the work before it failed: {}", fault.what());
         }
     }
 }

@@ -30,8 +30,13 @@ public:
     // `compose` runs on the mail thread and answers the mail for `recipient`, or none when there is none to send.
     using Compose = std::function<std::optional<Mail>()>;
     void Post(const std::string& recipient, Compose compose);
+    // Work of the store that must not stand on the request's path either (it would tell by its time whether an address
+    // plays), run in turn with the mails and sending what it answers, under no recipient's limit. False when the queue
+    // is full and the work is dropped.
+    bool PostWork(Compose work);
 
 private:
+    bool Enqueue(Compose compose);
     void Serve();
 
     MailOutbox& _outbox;

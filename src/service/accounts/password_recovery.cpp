@@ -38,6 +38,21 @@ std::optional<Mail> ComposeReset(Store& store, const std::string& email, int64_t
     return ResetMail(*login, code.code);
 }
 
+// On the mail thread: a wrong code counts a try of the code of the account that the address protects, if any.
+void CountWrongTry(OperationCall& call, const std::string& email, const std::string& code, int64_t nowMs) {
+    Store& store = call.service.store;
+    const bool queued = call.service.accounts.mail.PostWork([&store, email, code, nowMs]() -> std::optional<Mail> {
+        const std::optional<EmailLogin> login = store.BeginRead()->FindEmailLogin(email);
+        if (!login) return std::nullopt;
+        std::unique_ptr<Transaction> tx = store.BeginForPlayer(login->playerId);
+        CountWrongAccountCode(*tx, kPasswordResets, login->playerId, email, code, nowMs);
+        tx->Commit();
+        return std::nullopt;
+    });
+    // A try that cannot be counted is not judged either, alike for every address.
+    if (!queued) throw ServiceFailure(Errors::RateLimited, "The service is busy; try again");
+}
+
 }  // namespace
 
 Json SendAccountRecoveryEmail(OperationCall& call) {
@@ -52,7 +67,8 @@ Json SendAccountRecoveryEmail(OperationCall& call) {
 }
 
 // The code is judged before the new password is hashed, so that wrong codes cost no hash; guesses at the address are
-// limited as a password's are.
+// limited as a password's are. A wrong code is judged by a read alone, whether or not the address plays, and its try is
+// counted off the request's path, so that the refusal's time tells nothing either.
 Json ResetPassword(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string code = TextField(call.body, "Code", kMaxCodeLength);
@@ -66,14 +82,20 @@ Json ResetPassword(OperationCall& call) {
     {
         std::unique_ptr<Transaction> read = call.service.store.BeginRead();
         login = read->FindEmailLogin(email);
-        matches = login && AccountCodeMatches(*read, kPasswordResets, login->playerId, email, code, nowMs);
+        // An address without an account looks for a code as well, under no player.
+        matches =
+            AccountCodeMatches(*read, kPasswordResets, login ? login->playerId : std::string(), email, code, nowMs) &&
+            login;
     }
-    if (!login) throw refuse();
-    // Hashed only for the right code, and the code is taken with the new password, so a refused hash keeps it.
-    const std::string hash = matches ? call.service.accounts.passwords.Hash(password) : "";
+    if (!matches) {
+        CountWrongTry(call, email, code, nowMs);
+        throw refuse();
+    }
+    // The code is taken with the new password, so a refused hash keeps it.
+    const std::string hash = call.service.accounts.passwords.Hash(password);
     std::unique_ptr<Transaction> tx = call.service.store.BeginForPlayer(login->playerId);
     const bool taken = TakeAccountCode(*tx, kPasswordResets, login->playerId, email, code, nowMs).has_value();
-    if (!taken || hash.empty() || !tx->SetPasswordHash(login->playerId, hash)) {
+    if (!taken || !tx->SetPasswordHash(login->playerId, hash)) {
         if (!taken) tx->Commit();
         throw refuse();
     }
