@@ -1,9 +1,11 @@
 // Players who meet at a row that does not exist yet, all at once, on services sharing one PostgreSQL: the first joins
-// of an empty ladder, and guilds founded under one name. Whoever comes second must see what the first made.
+// of an empty ladder, and guilds founded under one name. Whoever comes second must see what the first made. And a
+// leader who removes raiders while they claim what their damage earned: each is paid once, whoever comes first.
 #include <gtest/gtest.h>
 
 #include <future>
 #include <latch>
+#include <map>
 #include <set>
 
 #include "base/format.h"
@@ -11,8 +13,11 @@
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "guild/rules/chat_rules.h"
+#include "raid/raid_boss_definition.h"
+#include "raid/rules/raid_start_rules.h"
 #include "service/functions/new_profile.h"
 #include "service/functions/run_function.h"
+#include "service/social/raids.h"
 #include "service/store/postgres/postgres_store.h"
 #include "support/postgres_cluster.h"
 #include "support/service_http.h"
@@ -41,6 +46,26 @@ protected:
     }
 
     // Every player calls at once, half of them on each service; the answers in the players' order.
+    Json As(Store& store, const std::string& who, const std::string& function, Json parameter = Json::Object()) {
+        const Json request = Json::Object({{"FunctionName", function}, {"FunctionParameter", std::move(parameter)}});
+        return RunFunction(store, who, request, now);
+    }
+    // Two running services, each with its own rules and its own pool, so that nothing of one process keeps their
+    // calls apart: only the database does.
+    std::vector<std::unique_ptr<test::ServiceProcess>> TwoServices() {
+        std::vector<std::unique_ptr<test::ServiceProcess>> services;
+        for (test::TempFolder& folder : folders) {
+            services.push_back(std::make_unique<test::ServiceProcess>(test::ServiceProcess::Options{
+                .dataDir = folder.Path(), .databaseUrl = cluster.Url(), .arguments = {"--address-rate", "0"}}));
+            if (!services.back()->IsRunning()) return {};
+        }
+        return services;
+    }
+    int64_t GoldOf(const std::string& who) {
+        const auto stored = first->BeginRead()->LoadProfile(who);
+        return stored ? FromJsonText<PlayerProfile>(stored->recordJson).value_or(PlayerProfile{}).gold : 0;
+    }
+
     std::vector<Json> AllAtOnce(const std::string& function, const Json& parameter) {
         std::latch start(kPlayers);
         std::vector<std::future<Json>> calls;
@@ -58,22 +83,16 @@ protected:
     }
 
     test::PostgresCluster cluster;
+    test::TempFolder folders[2];
     std::unique_ptr<Store> first = OpenPostgresStore(cluster.Url());
     std::unique_ptr<Store> second = OpenPostgresStore(cluster.Url());
     std::vector<std::string> players;
     DateTime now{2026, 12, 28, 12};
 };
 
-// Two running services, each with its own rules and its own pool, so that nothing of one process keeps their calls
-// apart: only the database does.
 TEST_F(PostgresRacesTest, TheFirstJoinsOfAnEmptyLadderEachTakeAPlaceOfTheirOwn) {
-    test::TempFolder folders[2];
-    std::vector<std::unique_ptr<test::ServiceProcess>> services;
-    for (test::TempFolder& folder : folders) {
-        services.push_back(std::make_unique<test::ServiceProcess>(test::ServiceProcess::Options{
-            .dataDir = folder.Path(), .databaseUrl = cluster.Url(), .arguments = {"--address-rate", "0"}}));
-        ASSERT_TRUE(services.back()->IsRunning());
-    }
+    const std::vector<std::unique_ptr<test::ServiceProcess>> services = TwoServices();
+    ASSERT_EQ(services.size(), 2u);
     constexpr int kJoiners = 8;
     std::latch start(kJoiners);
     std::vector<std::future<test::ServiceReply>> joins;
@@ -118,6 +137,86 @@ TEST_F(PostgresRacesTest, OfGuildsFoundedAtOnceUnderOneNameOnlyOneTakesIt) {
     }
     EXPECT_EQ(founded, 1);
     EXPECT_EQ(first->BeginRead()->ScanRows("guilds", "", "", 100).size(), 1u);
+}
+
+// On two running services again: the leader removes raiders on one while each claims on the other, twice. A removal
+// writes the raider's own row as the raider's claim reads it; whoever comes first, the tier is paid once and no call
+// fails.
+TEST_F(PostgresRacesTest, RaidersRemovedWhileTheyClaimArePaidOnceAndNoCallFails) {
+    const std::vector<std::unique_ptr<test::ServiceProcess>> services = TwoServices();
+    ASSERT_EQ(services.size(), 2u);
+    std::vector<test::ServiceHttp::SignedIn> raiders;
+    for (int i = 0; i < kPlayers; ++i) {
+        raiders.push_back(test::ServiceHttp(services[0]->Port()).SignInGuest("raider-" + std::to_string(i)));
+        PlayerProfile profile = NewServerProfile(raiders.back().playerId, now);
+        profile.gems = 500;
+        std::unique_ptr<Transaction> tx = first->Begin();
+        tx->SaveProfile(raiders.back().playerId, {profile.progressionRevision, ToJsonText(profile)});
+        tx->SaveRow("ugc_terms", {raiders.back().playerId, ChatRules::kTermsVersion});
+        tx->Commit();
+    }
+    test::ServiceHttp leader(services[0]->Port());
+    const std::string guildId =
+        leader.Call("GuildCreate", Json::Object({{"requestId", "found"}, {"name", "Ash"}}), raiders[0].ticket)
+            .body["FunctionResult"]["guild"]["id"]
+            .AsString();
+    ASSERT_FALSE(guildId.empty());
+    RaidBossDefinition boss;
+    boss.rewardTiers = {{.damageThreshold = 40'000, .gold = 10'000}};
+    GuildRaidRow row{.raid = RaidStartRules::NewRaid({.boss = &boss, .memberCount = kPlayers, .now = now.Ticks()}),
+                     .cycle = 1};
+    std::map<std::string, int64_t> gold;
+    for (int i = 1; i < kPlayers; ++i) {
+        const test::ServiceReply joined =
+            test::ServiceHttp(services[1]->Port())
+                .Call("GuildJoin", Json::Object({{"guildId", guildId}}), raiders[i].ticket);
+        ASSERT_TRUE(joined.body["FunctionResult"]["ok"].AsBool()) << joined.text;
+        row.contributions.push_back({.playerId = raiders[i].playerId, .totalDamage = 100'000, .attempts = 1});
+        row.totalDamage += 100'000;
+        gold[raiders[i].playerId] = GoldOf(raiders[i].playerId);
+    }
+    std::unique_ptr<Transaction> tx = first->Begin();
+    SaveGuildRaid(*tx, guildId, row);
+    tx->Commit();
+
+    std::latch start(kPlayers);
+    auto kicks = std::async(std::launch::async, [&] {
+        start.arrive_and_wait();
+        std::vector<test::ServiceReply> replies;
+        for (int i = 1; i < kPlayers; ++i)
+            replies.push_back(
+                leader.Call("GuildKick", Json::Object({{"targetPlayerId", raiders[i].playerId}}), raiders[0].ticket));
+        return replies;
+    });
+    std::vector<std::future<std::vector<test::ServiceReply>>> claims;
+    for (int i = 1; i < kPlayers; ++i) {
+        claims.push_back(std::async(std::launch::async, [&, i] {
+            test::ServiceHttp http(services[1]->Port());
+            start.arrive_and_wait();
+            std::vector<test::ServiceReply> replies;
+            for (const char* id : {"claim", "again"})
+                replies.push_back(http.Call("RaidClaim", Json::Object({{"requestId", id}}), raiders[i].ticket));
+            return replies;
+        }));
+    }
+    for (const test::ServiceReply& kick : kicks.get())
+        EXPECT_TRUE(kick.body["FunctionResult"]["ok"].AsBool()) << kick.text;
+    for (int i = 1; i < kPlayers; ++i) {
+        const std::string& id = raiders[i].playerId;
+        int paid = 0;
+        for (const test::ServiceReply& claim : claims[i - 1].get()) {
+            ASSERT_TRUE(claim.Ok() && claim.body.Has("FunctionResult")) << claim.text;
+            paid += claim.body["FunctionResult"]["ok"].AsBool() ? 1 : 0;
+        }
+        // Removed before both claims, the player finds the tier waiting as their own.
+        paid += leader.Call("RaidClaim", Json::Object({{"requestId", "late"}}), raiders[i].ticket)
+                        .body["FunctionResult"]["ok"]
+                        .AsBool()
+                    ? 1
+                    : 0;
+        EXPECT_EQ(paid, 1) << id;
+        EXPECT_EQ(GoldOf(id), gold[id] + 10'000) << id;
+    }
 }
 
 }  // namespace
