@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/format.h"
 #include "base/math.h"
 #include "battle/fight/battle_unit.h"
 #include "battle/presentation/hard_battle_presentation.h"
@@ -76,7 +77,7 @@ float UnitPlate::Shield() const { return _unit->IsAlive() ? std::max(_unit->Tota
 // A shield that would not fit shrinks the health, so that both share the bar.
 float UnitPlate::BarSpan() const { return std::max<float>(std::max(_unit->maxHP, 1), _unit->currentHP + Shield()); }
 
-void UnitPlate::WriteHPText(int hp) { _hpText->SetText(std::to_string(hp) + "/" + std::to_string(_unit->maxHP)); }
+void UnitPlate::WriteHPText(int hp) { _hpText->SetText(Grouped(hp) + "/" + Grouped(_unit->maxHP)); }
 
 void UnitPlate::ShowFraction(float fraction) {
     _hpBarFill->SetFillAmount(fraction);
