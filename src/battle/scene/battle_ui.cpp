@@ -2,6 +2,7 @@
 
 #include "app/global_escape_handler.h"
 #include "arena/pvp_context.h"
+#include "base/time.h"
 #include "battle/fight/battle_manager.h"
 #include "battle/fight/battle_unit.h"
 #include "battle/fight/skill_bar.h"
@@ -108,12 +109,21 @@ void BattleUI::ShowTurnLabel(const std::string& text, Color color) {
     Tween::Scale(Widget(turnLabel).Scale(1.25f), 1, 0.25f);
 }
 
+Routine BattleUI::ShowEndLabel(std::string text, Color color) {
+    constexpr double kLongestWait = 2;
+    ShowTurnLabel("", color);
+    const double giveUpAt = Time::UnscaledNow() + kLongestWait;
+    while (_combat && _combat->IsShowingBlows() && Time::UnscaledNow() < giveUpAt) co_await Frames(1);
+    ShowTurnLabel(text, color);
+}
+
 void BattleUI::HandleStateChanged(BattleState state) {
+    _endLabel.Stop();
     switch (state) {
         case BattleState::PlayerTurn: return ShowTurnLabel("YOUR TURN", {0.5f, 0.95f, 0.45f});
         case BattleState::EnemyTurn: return ShowTurnLabel("ENEMY TURN", {1, 0.42f, 0.38f});
-        case BattleState::Victory: return ShowTurnLabel("VICTORY!", {1, 0.85f, 0.3f});
-        case BattleState::Defeat: return ShowTurnLabel("DEFEAT", {0.7f, 0.2f, 0.2f});
+        case BattleState::Victory: _endLabel = StartRoutine(ShowEndLabel("VICTORY!", {1, 0.85f, 0.3f})); return;
+        case BattleState::Defeat: _endLabel = StartRoutine(ShowEndLabel("DEFEAT", {0.7f, 0.2f, 0.2f})); return;
         case BattleState::Setup: return;
     }
 }

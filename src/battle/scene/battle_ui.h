@@ -58,6 +58,9 @@ private:
     void OnFirstFrame() override;
     Routine SetupBattleNextFrame();
     void HandleStateChanged(BattleState state);
+    // VICTORY! and DEFEAT wait for the field to show the blow that decided them.
+    Routine ShowEndLabel(std::string text, Color color);
+    RoutineHandle _endLabel;
     void LeaveArenaMatch();
 
     std::unique_ptr<BattleSession> _session;

@@ -6,6 +6,7 @@
 #include "battle/presentation/node_pool.h"
 #include "battle/rules/stage_data.h"
 #include "battle/scene/battle_ui.h"
+#include "battle/scene/field/combat_presentation.h"
 #include "battle/scene/field/floating_texts.h"
 #include "battle/scene/hud/battle_safe_area.h"
 #include "battle/scene/hud/skill_bar_view.h"
@@ -320,6 +321,31 @@ TEST_F(BattleScene, ACombatTextNeverCoversTheTurnLabel) {
     }
 }
 
+// A wave and the battle are decided when the last arrow leaves the bow; VICTORY!, on the turn label and on the result
+// panel, waits until it has landed.
+TEST_F(BattleScene, VictoryIsToldOnceTheLastBlowHasLanded) {
+    SignInOffline(10);
+    Enter(1, 4);
+    AwaitInput();
+    for (const BattleUnitPtr& enemy : Battle().enemyUnits) enemy->currentHP = 1;
+    game.Tap("AUTO");
+    game.Tap("1x");
+    int told = 0;
+    bool continued = false;
+    for (int frame = 0; frame < 3000 && !continued; ++frame) {
+        game.Wait(1 / 60.0);
+        for (const BattleUnitPtr& enemy : Battle().enemyUnits) enemy->currentHP = std::min(enemy->currentHP, 1);
+        const bool label = BattleUI::Instance()->turnLabel->GetText() == "VICTORY!";
+        continued = game.Sees("CONTINUE");  // the result panel's
+        if (label || continued) {
+            ++told;
+            EXPECT_FALSE(BattleUI::Instance()->Combat().IsShowingBlows()) << "at frame " << frame;
+        }
+    }
+    EXPECT_TRUE(continued);
+    EXPECT_GT(told, 0);
+}
+
 TEST_F(BattleScene, AHeavyHitPopsNoTallerThanASixthOfTheScreen) {
     SignInOffline(10);
     game.Resize({1280, 720});
@@ -533,7 +559,7 @@ TEST_F(BattleScene, ARaidStartsFromTheSharedPoolWithoutAskingTheBackend) {
     game.Load("Battle");
     game.Wait(0.5);
     ASSERT_EQ(Count(Battle().enemyUnits), 1);
-    EXPECT_TRUE(Sees("5000/9000"));
+    EXPECT_TRUE(Sees("5,000/9,000"));
     EXPECT_TRUE(Battle().raidMode);
     EXPECT_FALSE(RaidContext::IsActive());
     EXPECT_EQ(server->On(&IBackendService::BeginBattle).Calls(), 0);

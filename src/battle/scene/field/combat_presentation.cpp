@@ -2,6 +2,7 @@
 
 #include "app/audio_manager.h"
 #include "base/collections.h"
+#include "base/time.h"
 #include "battle/fight/battle_manager.h"
 #include "battle/fight/battle_unit.h"
 #include "battle/presentation/combat_vfx.h"
@@ -86,7 +87,12 @@ void CombatPresentation::OnCreate() {
     battle.OnUnitDied.Subscribe(this, &CombatPresentation::HandleUnitDied);
 }
 
-void CombatPresentation::After(float seconds, Action action) { StartRoutine(RunAfter(seconds, std::move(action))); }
+void CombatPresentation::After(float seconds, Action action) {
+    _showsUntil = std::max(_showsUntil, Time::NowPrecise() + std::max(0.0f, seconds));
+    StartRoutine(RunAfter(seconds, std::move(action)));
+}
+
+bool CombatPresentation::IsShowingBlows() const { return Time::NowPrecise() < _showsUntil; }
 
 HeroUnitView* CombatPresentation::ViewOf(const BattleUnit& unit) const { return _screen.GetViewFor(unit); }
 

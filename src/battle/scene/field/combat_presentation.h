@@ -33,6 +33,9 @@ public:
     void PlayBossAbility(const BossDefinition& definition, BossAbilityType type, BattleUnit& boss,
                          const BattleUnits& targets);
 
+    // A blow that was decided is still on its way: an arrow in flight, a hit or a fall yet to show.
+    bool IsShowingBlows() const;
+
 private:
     // A skill has played its own animation and sound, so its attack events only need their impacts.
     struct AttackPresentationOverride {
@@ -74,6 +77,7 @@ private:
     BattleUI& _screen;
     std::map<const BattleUnit*, AttackPresentationOverride> _attackPresentationOverrides;
     std::map<const BattleUnit*, float> _pendingDeathPresentationDelays;
+    double _showsUntil = 0;  // in game time: when the last blow that was decided has been shown
 };
 
 }  // namespace qv

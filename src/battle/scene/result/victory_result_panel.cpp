@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "base/format.h"
 #include "base/log.h"
 #include "base/math.h"
+#include "base/time.h"
+#include "battle/scene/battle_ui.h"
 #include "battle/scene/defeat_reason.h"
+#include "battle/scene/field/combat_presentation.h"
 #include "battle/scene/result/defeat_rescue_panel.h"
 #include "battle/scene/result/result_reward_row.h"
 #include "battle/scene/result/result_stage_line.h"
@@ -57,7 +61,9 @@ void VictoryResultPanel::OnCreate() { _panelRoot.Hidden(); }
 
 bool VictoryResultPanel::IsShown() const { return _panelRoot->IsActiveInHierarchy(); }
 
-bool VictoryResultPanel::IsRevealing() const { return _stars->IsPlaying() || _rewards->IsRevealing(); }
+bool VictoryResultPanel::IsRevealing() const {
+    return _entrance.IsRunning() || _stars->IsPlaying() || _rewards->IsRevealing();
+}
 
 void VictoryResultPanel::Hide() {
     _pendingVictoryPresentation = false;
@@ -77,7 +83,7 @@ void VictoryResultPanel::Open(Tone tone, std::string_view title, std::string_vie
     _pendingVictoryPresentation = false;
     Widget(this).Active(true).ToFront();
     _panelRoot.Active(true);
-    HideBattleInterface();
+    if (!entering && !_entrance.IsRunning()) HideBattleInterface();
 
     _titleText->SetText(title);
     _subtitleText->SetText(subtitle);
@@ -115,8 +121,35 @@ void VictoryResultPanel::Dress(Tone tone, bool entering) {
     if (!entering) return;
 
     Tween::KillOwnedBy(this);
-    Tween::Fade(_panelRoot.Group(0), 1, 0.2f).Unscaled().OwnedBy(this);
-    Tween::Scale(ribbon.Scale(0.4f), 1, 0.4f).Eased(Ease::OutBack).Unscaled().OwnedBy(this);
+    _panelRoot.Group(0, false);
+    _content.Active(false);
+    ribbon.Scale(0.4f);
+    _entrance.Stop();
+    _entrance = StartRoutine(Entrance());
+}
+
+// The last arrow lands and the last fighter falls before VICTORY or DEFEAT is told; a field that never settles is
+// waited for a moment only.
+Routine VictoryResultPanel::Entrance() {
+    constexpr double kLongestWait = 2;
+    const double giveUpAt = Time::UnscaledNow() + kLongestWait;
+    while (FieldShowsBlows() && Time::UnscaledNow() < giveUpAt) co_await Frames(1);
+    HideBattleInterface();
+    _content.Active(true);
+    _panelRoot.Group(0, true);
+    Tween::Fade(_panelRoot, 1, 0.2f).Unscaled().OwnedBy(this);
+    Tween::Scale(_content["Ribbon"], 1, 0.4f).Eased(Ease::OutBack).Unscaled().OwnedBy(this);
+    for (Action& action : std::exchange(_afterEntrance, {})) action();
+}
+
+void VictoryResultPanel::AfterEntrance(Action action) {
+    if (_entrance.IsRunning()) return _afterEntrance.push_back(std::move(action));
+    action();
+}
+
+bool VictoryResultPanel::FieldShowsBlows() {
+    const BattleUI* screen = BattleUI::Instance();
+    return screen && screen->Combat().IsShowingBlows();
 }
 
 void VictoryResultPanel::ShowPendingVictory(int chapterNum, int stageNum, int localStars) {
@@ -125,7 +158,7 @@ void VictoryResultPanel::ShowPendingVictory(int chapterNum, int stageNum, int lo
                      ResultStageLine(chapterNum, stageNum)));
     _pendingVictoryPresentation = true;
     _pendingVictoryStars = Clamp(localStars, 0, ResultStars::kMostStars);
-    _stars->Play(_pendingVictoryStars);
+    AfterEntrance([this, stars = _pendingVictoryStars] { _stars->Play(stars); });
 }
 
 void VictoryResultPanel::ShowVictory(int chapterNum, int stageNum, int starsEarned, int goldEarned, int xpEarned,
@@ -139,9 +172,9 @@ void VictoryResultPanel::ShowVictory(int chapterNum, int stageNum, int starsEarn
     const std::string progress = FactionProgressLine(factionWinsTowardNext, factionWinsRequired, factionTokensEarned,
                                                      factionTokenItemTypeName, false);
     Open(Tone::Victory, "VICTORY!", ResultStageLine(chapterNum, stageNum) + progress);
-    if (!wasPending || stars != _pendingVictoryStars) _stars->Play(stars);
-    _rewards->Show(BuildRewardLines(goldEarned, xpEarned, dropItemNames, dropItemCounts),
-                   wasPending ? kRewardDelayAfterPending : kRewardDelay);
+    if (!wasPending || stars != _pendingVictoryStars) AfterEntrance([this, stars] { _stars->Play(stars); });
+    AfterEntrance([this, lines = BuildRewardLines(goldEarned, xpEarned, dropItemNames, dropItemCounts),
+                   delay = wasPending ? kRewardDelayAfterPending : kRewardDelay] { _rewards->Show(lines, delay); });
 }
 
 void VictoryResultPanel::ShowUnverifiedVictory(int chapterNum, int stageNum, bool energyRefunded) {
@@ -169,15 +202,17 @@ void VictoryResultPanel::ShowArenaVictory(int newRank, bool rankedUp, int rating
     const bool ranked = newRank > 0;
     const bool clash = arenaEventPoints > 0;
     Open(Tone::Victory, "VICTORY!", !ranked ? "" : rankedUp ? "You climbed the ladder!" : "You defended your rank");
-    _stars->Play(starsEarned);
+    AfterEntrance([this, starsEarned] { _stars->Play(starsEarned); });
 
     const Widget block = _content["ArenaRankBlock"].Active(ranked);
     block["ArenaRankLabel"].SetText("#" + std::to_string(newRank));
     SetX(block, clash ? ArenaRankWithClashX : 0);
     if (!clash) return;
     SetX(_rewards, ranked ? ArenaRewardsWithClashX : 0);
-    _rewards->Show({{"GoldBox", "+" + std::to_string(arenaEventPoints), "ARENA CLASH PTS", kArenaClashIcon}},
-                   kRewardDelay);
+    AfterEntrance([this, arenaEventPoints] {
+        _rewards->Show({{"GoldBox", "+" + Grouped(arenaEventPoints), "ARENA CLASH PTS", kArenaClashIcon}},
+                       kRewardDelay);
+    });
 }
 
 void VictoryResultPanel::ShowPendingArenaResult() {

@@ -57,6 +57,10 @@ private:
     void Dress(Tone tone, bool entering);
     void HideBattleInterface() const;
     void ShowContinueAlone() const;
+    // The panel comes in once the field has shown the blows that ended the battle.
+    Routine Entrance();
+    void AfterEntrance(Action action);
+    static bool FieldShowsBlows();
 
     Widget _panelRoot;
     Widget _content;
@@ -66,6 +70,8 @@ private:
     Ref<ResultRewardRow> _rewards;
     bool _pendingVictoryPresentation = false;
     int _pendingVictoryStars = 0;
+    RoutineHandle _entrance;
+    std::vector<Action> _afterEntrance;
 };
 
 }  // namespace qv
