@@ -215,6 +215,8 @@ TEST_P(EveryScreen, TheMenuAndItsPopups) {
         game.Run("tap CLOSE \n wait 1");
         Open("@Hub_News", "news");
         game.Run("back \n wait 1");
+        Open("@Energy/Button_Add", "energy refill");
+        BackToTheMenu();
         Open("Community", "community", 1.5);
         game.Run("back \n wait 1");
         Open("Invite", "invitations");
@@ -282,6 +284,12 @@ TEST_P(EveryScreen, TheModesTheirMapsAndABattle) {
             Open(fmt::format("@ModeTab_{}", mode), fmt::format("mode {}", mode));
         }
         BackToTheMenu();
+        EnterFactionsThroughTheLesson("ELVES");
+        Look("faction map");
+        Open("@Stage_1", "faction stage", 0.5);
+        game.Run("back \n wait 0.5");
+        HomeToTheMenu();
+        DeclineTheWelcomePack();
         EnterMode("Campaign");
         Look("stage map");
         game.Run("tap @PrevChapter \n wait 1");
