@@ -1,7 +1,11 @@
 // The store's contract, the same on SQLite and on PostgreSQL.
 #include "service/store/store.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include "service/store/every_store.h"
 
@@ -273,6 +277,41 @@ TEST_P(StoreContractTest, ThePlayersOwnRowsGoAndOthersStay) {
     for (const SharedRow& row : tx->ScanRows("table", "", "", 10)) left.push_back(row.key);
     EXPECT_EQ(left, (std::vector<std::string>{"P10", "P10:x", "XP1", "guild:P1"}));
     EXPECT_FALSE(tx->FindRow("other", "P1"));
+}
+
+// A deletion reads the player's own rows, not all of the store's: it takes no longer among many others' rows than
+// among a few, where reading every row took the writer for a tenth of a second in a store of a million.
+TEST_P(StoreContractTest, ThePlayersOwnRowsGoWithoutReadingEveryRow) {
+    const auto fill = [&](int from, int to) {
+        auto tx = store->Begin();
+        for (int i = from; i < to; ++i) {
+            const std::string id = fmt::format("{:016X}", i);
+            tx->SaveRow(i % 2 == 0 ? "members" : "ladder", {id, "v"});
+            tx->SaveRow("days", {id + ":20261228", "v"});
+        }
+        tx->Commit();
+    };
+    const auto quickestDeletion = [&](int round) {
+        double quickest = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            auto tx = store->Begin();
+            const std::string id = fmt::format("gone-{}-{}", round, i);
+            tx->SaveRow("members", {id, "v"});
+            const auto start = std::chrono::steady_clock::now();
+            tx->DeleteRowsOfPlayer(id);
+            quickest = std::min(
+                quickest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            EXPECT_FALSE(tx->FindRow("members", id));
+            tx->Commit();
+        }
+        return quickest;
+    };
+    fill(0, 500);
+    const double amongFew = quickestDeletion(0);
+    fill(500, 40'000);
+    const double amongMany = quickestDeletion(1);
+    EXPECT_LT(amongMany, amongFew * 5 + 2)
+        << "among 1,000 rows " << amongFew << " ms, among 80,000 " << amongMany << " ms";
 }
 
 TEST_P(StoreContractTest, AChannelEntryCanBeWrittenAgain) {

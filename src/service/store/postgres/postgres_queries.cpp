@@ -358,11 +358,14 @@ void PostgresQueries::DeleteRow(const std::string& table, const std::string& key
     Write("DELETE FROM shared_rows WHERE tbl = $1 AND key = $2", {table, key});
 }
 
+// Table by table, each found by a seek for the next name, and within each only the keys that begin with the id: a
+// condition on the key alone read every shared row of the store.
 void PostgresQueries::DeleteRowsOfPlayer(const std::string& playerId) {
-    const std::string colon = playerId + ":";
-    const std::string line = playerId + "\n";
-    Write("DELETE FROM shared_rows WHERE key = $1 OR (key >= $2 AND key < $3) OR (key >= $4 AND key < $5)",
-          {playerId, colon, PrefixEnd(colon), line, PrefixEnd(line)});
+    Write("WITH RECURSIVE tables(name) AS (SELECT min(tbl) FROM shared_rows UNION ALL "
+          "SELECT (SELECT min(tbl) FROM shared_rows WHERE tbl > name) FROM tables WHERE name IS NOT NULL) "
+          "DELETE FROM shared_rows WHERE tbl IN (SELECT name FROM tables) AND key >= $1 AND key < $2 "
+          "AND (key = $1 OR substr(key, $3, 1) IN (':', chr(10)))",
+          {playerId, PrefixEnd(playerId), static_cast<int64_t>(DecodeUtf8(playerId).size()) + 1});
 }
 
 std::vector<SharedRow> PostgresQueries::ScanRows(const std::string& table, const std::string& prefix,

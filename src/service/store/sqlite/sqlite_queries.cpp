@@ -1,5 +1,7 @@
 #include "service/store/sqlite/sqlite_queries.h"
 
+#include "base/strings.h"
+
 namespace qv::service {
 
 namespace {
@@ -340,15 +342,17 @@ void SqliteQueries::DeleteRow(const std::string& table, const std::string& key) 
     Write("DELETE FROM shared_rows WHERE tbl = ? AND key = ?").Bind(table).Bind(key).Run();
 }
 
+// Table by table, each found by a seek for the next name, and within each only the keys that begin with the id: a
+// condition on the key alone read every shared row of the store, with the writer held.
 void SqliteQueries::DeleteRowsOfPlayer(const std::string& playerId) {
-    const std::string colon = playerId + ":";
-    const std::string line = playerId + "\n";
-    Write("DELETE FROM shared_rows WHERE key = ? OR (key >= ? AND key < ?) OR (key >= ? AND key < ?)")
+    Write("WITH RECURSIVE tables(name) AS (SELECT MIN(tbl) FROM shared_rows UNION ALL "
+          "SELECT (SELECT MIN(tbl) FROM shared_rows WHERE tbl > name) FROM tables WHERE name IS NOT NULL) "
+          "DELETE FROM shared_rows WHERE tbl IN (SELECT name FROM tables) AND key >= ? AND key < ? "
+          "AND (key = ? OR substr(key, ?, 1) IN (':', char(10)))")
         .Bind(playerId)
-        .Bind(colon)
-        .Bind(PrefixEnd(colon))
-        .Bind(line)
-        .Bind(PrefixEnd(line))
+        .Bind(PrefixEnd(playerId))
+        .Bind(playerId)
+        .Bind(static_cast<int64_t>(DecodeUtf8(playerId).size()) + 1)
         .Run();
 }
 
