@@ -1,4 +1,5 @@
 #include "base/collections.h"
+#include "base/format.h"
 #include "base/strings.h"
 #include "base/time.h"
 #include "battle/fight/skill_bar.h"
@@ -125,7 +126,7 @@ TEST_F(BattleScene, AHealWaitsForATapOnAnAlly) {
     ally.currentHP = 1;
     TapUnit(ally);
     EXPECT_GT(ally.currentHP, 1);
-    EXPECT_TRUE(Sees(fmt::format("+{}", ally.currentHP - 1)));
+    EXPECT_TRUE(Sees("+" + Grouped(ally.currentHP - 1)));
     EXPECT_FALSE(game.Sees("Tap an ally to heal"));
 }
 
@@ -656,6 +657,7 @@ TEST_F(BattleScene, ANotchMovesOnlyTheControlsAtItsEdge) {
 
 TEST(FloatingTextLabels, NameTheKindOfHit) {
     EXPECT_EQ(FloatingTexts::DamageLabel(70, 2, {}), "-70!");
+    EXPECT_EQ(FloatingTexts::DamageLabel(12'345, 1, {}), "-12,345");
     EXPECT_EQ(FloatingTexts::DamageLabel(70, 2, {.critical = true}),
               "<size=72%><color=#FFF09A>CRIT!</color></size> -70");
     EXPECT_EQ(FloatingTexts::DamageLabel(70, 3, {.effective = true, .gloamBoost = true}),

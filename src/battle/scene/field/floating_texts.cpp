@@ -88,7 +88,8 @@ std::string FloatingTexts::DamageLabel(int damage, int tier, const HitFlags& fla
     const char* prefix = flags.critical          ? "<size=72%><color=#FFF09A>CRIT!</color></size> "
                          : tier == kHeaviestTier ? "<size=80%>HEAVY!</size> "
                                                  : "";
-    return fmt::format("{}{}-{}{}", ElementTag(flags), prefix, damage, tier == 2 && !flags.critical ? "!" : "");
+    return fmt::format("{}{}-{}{}", ElementTag(flags), prefix, Grouped(damage),
+                       tier == 2 && !flags.critical ? "!" : "");
 }
 
 void FloatingTexts::ShowFloatingDamage(const Widget& anchor, int damage, int tier, std::optional<Element> element,
@@ -114,7 +115,7 @@ void FloatingTexts::ShowFloatingDamage(const Widget& anchor, int damage, int tie
 
 void FloatingTexts::ShowFloatingHeal(const Widget& anchor, int amount) {
     if (amount < 1) return;
-    Show(anchor, {.text = fmt::format("+{}", amount), .color = {0.45f, 1, 0.5f}, .fontFactor = 1.05f, .liftY = 60});
+    Show(anchor, {.text = "+" + Grouped(amount), .color = {0.45f, 1, 0.5f}, .fontFactor = 1.05f, .liftY = 60});
 }
 
 void FloatingTexts::ShowFloatingBuff(const Widget& anchor, const std::string& label, bool isBuff) {
@@ -123,7 +124,7 @@ void FloatingTexts::ShowFloatingBuff(const Widget& anchor, const std::string& la
 }
 
 void FloatingTexts::ShowFloatingBurn(const Widget& anchor, int damage) {
-    Show(anchor, {.text = fmt::format("<size=58%><color=#FFD05A>BURN</color></size>\n-{}", damage),
+    Show(anchor, {.text = "<size=58%><color=#FFD05A>BURN</color></size>\n-" + Grouped(damage),
                   .color = {1, 0.34f, 0.08f},
                   .fontFactor = 1.1f,
                   .spreadX = 14,
