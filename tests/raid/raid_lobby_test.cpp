@@ -123,6 +123,13 @@ TEST_F(RaidLobbyTest, TheLobbyReachedFromTheModesReadsAtEverySize) {
                 << part << " at " << size.width;
         }
     }
+    for (const char* popup : {"GUILD DAMAGE", "REWARD TIERS"}) {
+        game.Tap(popup);
+        game.Wait(1);
+        ExpectReadableInSmallWindows(fmt::format("raid_lobby_{}", popup));
+        game.Back();
+        game.Wait(0.5);
+    }
     game.Tap("BACK");
     game.UntilScene("QV_GameModes_Pro", 5);
 }
