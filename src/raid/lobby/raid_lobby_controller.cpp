@@ -91,8 +91,10 @@ void RaidLobbyController::OnDisable() {
 void RaidLobbyController::ClearActionFlags() { _startingRaid = _launchingAttack = _claimingRaidRewards = false; }
 
 void RaidLobbyController::Build() {
-    _root = Widget(this).Canvas(100);
+    _root = Widget(this).Canvas(100).Add("RaidLobbyRoot").Stretch();
     BuildParallaxBackdrop(_root);
+    // The game's gold frame round the whole lobby, which takes no taps.
+    _root.Add("LobbyFrame").Stretch(10).Sliced("ui/popup_frame");
     BuildHeader(_root);
     BuildHpBlock(_root);
     Widget column = _root.Add("RightColumn").Right({640, 1000}, {-40, 0}).Sliced("ui/panel", kPanelTint, kPanel);
