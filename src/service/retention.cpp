@@ -6,7 +6,9 @@
 
 #include "base/log.h"
 #include "service/accounts/account_codes.h"
+#include "service/functions/chat.h"
 #include "service/service_clock.h"
+#include "service/social/guilds.h"
 #include "service/store/store.h"
 
 namespace qv::service {
@@ -65,6 +67,8 @@ Pruned PruneOnce(Store& store, const std::string& outboxFolder, DateTime now, co
     pruned.answers = InBatches(store, policy.batch, stop,
                                [&](Transaction& tx) { return tx.PruneAnswers(answersBefore, policy.batch); });
     pruned.mails = PruneMail(outboxFolder, policy.mail);
+    pruned.featureRows = PruneGuildMemberDays(store, now, policy.batch, stop) +
+                         PruneChatModeration(store, now, policy.chatReports, policy.batch, stop);
     return pruned;
 }
 
@@ -86,9 +90,9 @@ void RetentionJob::Run() {
         lock.unlock();
         try {
             const Pruned pruned = PruneOnce(_store, _outboxFolder, ServiceClock::UtcNow(), {}, &_stopping);
-            if (pruned.events + pruned.answers + pruned.mails > 0) {
-                Log::Info("[Service] Retention removed {} events, {} stored answers and {} mails", pruned.events,
-                          pruned.answers, pruned.mails);
+            if (pruned.events + pruned.answers + pruned.mails + pruned.featureRows > 0) {
+                Log::Info("[Service] Retention removed {} events, {} stored answers, {} mails and {} rows of features",
+                          pruned.events, pruned.answers, pruned.mails, pruned.featureRows);
             }
         } catch (const std::exception& fault) {
             Log::Warning("[Service] Retention could not prune the store: {}", fault.what());

@@ -1,7 +1,7 @@
 // How long the service keeps what players send, and the job that forgets it. Nothing a player sends is kept for ever:
 // sessions go once they expire, stored answers (with the trusted profiles in them) once no device can send their
 // request again, analytics events after a month and beyond the newest million, and mail that nobody took from the
-// outbox after a week.
+// outbox after a week; and the features' rows that a day or a trimmed message leaves behind.
 #pragma once
 
 #include <atomic>
@@ -23,6 +23,8 @@ struct RetentionPolicy {
     TimeSpan events = TimeSpan::FromDays(30);
     int64_t maxEvents = 1'000'000;
     TimeSpan mail = TimeSpan::FromDays(7);
+    // A chat report is kept for review this long, and while the message that it reports is kept.
+    TimeSpan chatReports = TimeSpan::FromDays(30);
     // Rows deleted in one transaction, so that the single writer is never held for long.
     int64_t batch = 2'000;
 };
@@ -31,6 +33,7 @@ struct Pruned {
     int64_t events = 0;
     int64_t answers = 0;
     int64_t mails = 0;
+    int64_t featureRows = 0;  // the features' rows past their use: members' day counts, the chat's moderation
 };
 
 // One pass over everything that expires, at `now` of the service's clock (mail by its files' own times). Stops early,

@@ -70,6 +70,47 @@ TEST_P(StoreRetentionTest, OnePassForgetsWhatOutlivedItsRetentionAndKeepsTheRest
     EXPECT_TRUE(fs::exists(outbox / "notes.txt"));
 }
 
+// A member's day count outlives its day, and what the chat notes about a message (its reports, their count, its
+// hiding) outlives the message once its channel trims it: one pass forgets them, and keeps what a read still asks.
+TEST_P(StoreRetentionTest, OnePassForgetsTheFeaturesRowsThatOutlivedTheirUse) {
+    const std::string reported30DaysAgo =
+        Json::Object({{"reportedUtc", (kNow - TimeSpan::FromDays(31)).ToIso()}}).Dump();
+    const std::string reportedYesterday =
+        Json::Object({{"reportedUtc", (kNow - TimeSpan::FromDays(1)).ToIso()}}).Dump();
+    {
+        auto tx = store->Begin();
+        for (const char* day : {"P1:20261226", "P1:20261227", "P1:20261228", "P2:20250101"}) {
+            tx->SaveRow("guild_days", {day, "{}"});
+        }
+        // The global channel keeps its messages 51 to 250.
+        tx->SaveRow("chat_heads", {"chat:global", "250"});
+        for (const char* table : {"chat_report_counts", "chat_hidden"}) {
+            for (const char* message : {"chat:global:50", "chat:global:51", "chat:guild:G1:3"}) {
+                tx->SaveRow(table, {message, "1"});
+            }
+        }
+        tx->SaveRow("chat_reports", {"R1:chat:global:50", reported30DaysAgo});
+        tx->SaveRow("chat_reports", {"R2:chat:global:50", reportedYesterday});
+        tx->SaveRow("chat_reports", {"R3:chat:global:51", reported30DaysAgo});
+        tx->Commit();
+    }
+    RetentionPolicy policy;
+    policy.batch = 2;
+    EXPECT_EQ(service::PruneOnce(*store, "", kNow, policy).featureRows, 5);
+
+    const auto keys = [&](const char* table) {
+        std::vector<std::string> kept;
+        for (const service::SharedRow& row : store->BeginRead()->ScanRows(table, "", "", 100)) kept.push_back(row.key);
+        return kept;
+    };
+    using Keys = std::vector<std::string>;
+    EXPECT_EQ(keys("guild_days"), (Keys{"P1:20261227", "P1:20261228"}));
+    EXPECT_EQ(keys("chat_report_counts"), (Keys{"chat:global:51", "chat:guild:G1:3"}));
+    EXPECT_EQ(keys("chat_hidden"), (Keys{"chat:global:51", "chat:guild:G1:3"}));
+    EXPECT_EQ(keys("chat_reports"), (Keys{"R2:chat:global:50", "R3:chat:global:51"}))
+        << "a report is kept for review for a month, and hides a message that is still shown from its reporter";
+}
+
 QV_ON_EVERY_STORE(StoreRetentionTest);
 
 // How many events the database of a data folder holds, read beside the service that may be running on it.

@@ -6,6 +6,9 @@
 // kept for review ("chat_reports") and hides the message from its reporter at once; three reports by different players
 // hide it from everyone and mute its sender for an hour.
 #include "service/functions/chat.h"
+
+#include <map>
+
 #include "base/strings.h"
 #include "guild/rules/chat_rules.h"
 #include "guild/rules/guild_rules.h"
@@ -13,6 +16,7 @@
 #include "service/functions/function.h"
 #include "service/functions/ugc_terms.h"
 #include "service/social/guilds.h"
+#include "service/store/prune_rows.h"
 #include "service/store/store.h"
 
 namespace qv::service {
@@ -178,6 +182,48 @@ void ForgetReportedAuthor(Transaction& store, const std::string& playerId) {
         if (static_cast<int64_t>(rows.size()) < kPage) return;
         after = rows.back().key;
     }
+}
+
+namespace {
+
+// Whether the message that `key` ends with ("CHANNEL:SEQUENCE") is no longer kept in its channel; `heads` keeps the
+// channels' heads already read.
+bool MessageGone(Transaction& store, std::string_view key, std::map<std::string, int64_t, std::less<>>& heads) {
+    const size_t colon = key.rfind(':');
+    const std::optional<int64_t> sequence =
+        colon == std::string_view::npos ? std::nullopt : ParseInt64(key.substr(colon + 1));
+    if (!sequence) return true;
+    const std::string channel(key.substr(0, colon));
+    auto head = heads.find(channel);
+    if (head == heads.end()) head = heads.emplace(channel, Head(store, channel)).first;
+    return *sequence <= head->second - ChatRules::kKeptMessages;
+}
+
+}  // namespace
+
+int64_t PruneChatModeration(Store& store, DateTime now, TimeSpan reportsKept, int64_t batch,
+                            const std::atomic<bool>* stop) {
+    std::map<std::string, int64_t, std::less<>> heads;
+    int64_t deleted = 0;
+    for (const char* table : {"chat_report_counts", "chat_hidden"}) {
+        deleted += PruneRows(
+            store, table, batch, [&](Transaction& tx, const SharedRow& row) { return MessageGone(tx, row.key, heads); },
+            stop);
+    }
+    const DateTime oldest = now - reportsKept;
+    // A report hides its message from its reporter while the message is kept ("REPORTER:CHANNEL:SEQUENCE").
+    deleted += PruneRows(
+        store, "chat_reports", batch,
+        [&](Transaction& tx, const SharedRow& row) {
+            const std::optional<Json> report = Json::Parse(row.value);
+            const std::optional<DateTime> reported =
+                report ? DateTime::Parse((*report)["reportedUtc"].AsString()) : std::nullopt;
+            const size_t colon = row.key.find(':');
+            return (!reported || *reported < oldest) && colon != std::string::npos &&
+                   MessageGone(tx, std::string_view(row.key).substr(colon + 1), heads);
+        },
+        stop);
+    return deleted;
 }
 
 void RenameChatAuthor(Transaction& store, const std::string& channel, const std::string& playerId,

@@ -1,11 +1,16 @@
 // What of the chat other parts of the service reach: its channels, and a deleted player's messages.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "base/date_time.h"
+
 namespace qv::service {
 
+class Store;
 class Transaction;
 
 inline constexpr const char* kGlobalChatChannel = "chat:global";
@@ -16,5 +21,11 @@ void RenameChatAuthor(Transaction& store, const std::string& channel, const std:
                       std::string_view shownName);
 // Reports kept for review about the player's messages name no player any more.
 void ForgetReportedAuthor(Transaction& store, const std::string& playerId);
+
+// The retention's: what the chat keeps about a message once the message itself is gone (trimmed from its channel):
+// its count of reports and its hiding, and each report once it is also older than `reportsKept`. Answers how many
+// rows it deleted.
+int64_t PruneChatModeration(Store& store, DateTime now, TimeSpan reportsKept, int64_t batch,
+                            const std::atomic<bool>* stop = nullptr);
 
 }  // namespace qv::service

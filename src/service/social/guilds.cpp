@@ -4,6 +4,7 @@
 #include "base/strings.h"
 #include "guild/rules/guild_rules.h"
 #include "service/social/raids.h"
+#include "service/store/prune_rows.h"
 #include "service/store/store.h"
 
 namespace qv::service {
@@ -155,6 +156,17 @@ GuildMemberDay LoadGuildMemberDay(Transaction& store, const std::string& playerI
 
 void SaveGuildMemberDay(Transaction& store, const std::string& playerId, DateTime now, const GuildMemberDay& day) {
     store.SaveRow(std::string(kDays), {DayKey(playerId, now), ToJsonText(day)});
+}
+
+int64_t PruneGuildMemberDays(Store& store, DateTime now, int64_t batch, const std::atomic<bool>* stop) {
+    const std::string oldestKept = (now - TimeSpan::FromDays(1)).CompactDayKey();
+    return PruneRows(
+        store, std::string(kDays), batch,
+        [&](Transaction&, const SharedRow& row) {
+            const size_t colon = row.key.rfind(':');
+            return colon != std::string::npos && row.key.substr(colon + 1) < oldestKept;
+        },
+        stop);
 }
 
 }  // namespace qv::service

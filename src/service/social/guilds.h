@@ -5,13 +5,16 @@
 // Table "guild_members": a row per member, keyed by player id, holding the guild's id; it is the truth about
 // membership, and the record's roster follows it. Table "guild_names": the SHA-256 of a name in lower case, holding
 // the guild's id, so two guilds never share a name whatever its case. Table "guild_days": a member's donations of one
-// UTC day ("PLAYER:yyyymmdd"). Table "guild_weeks": a row per guild, the week (`GuildRules::ContributionWeek`) that
-// its `weeklyContribution` counts; in a later week the guild shows 0 until the week's first gift.
+// UTC day ("PLAYER:yyyymmdd"), kept for that day and the next. Table "guild_weeks": a row per guild, the week
+// (`GuildRules::ContributionWeek`) that its `weeklyContribution` counts; in a later week the guild shows 0 until the
+// week's first gift.
 //
 // A change to a guild reads it with `LoadGuildForUpdate` first, which holds the guild's row until the transaction
 // ends, so changes by its members settle one at a time; a membership row changes only under its guild's lock.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,6 +24,7 @@
 
 namespace qv::service {
 
+class Store;
 class Transaction;
 
 // The guild of a player, or none.
@@ -67,5 +71,8 @@ struct GuildMemberDay {
 };
 GuildMemberDay LoadGuildMemberDay(Transaction& store, const std::string& playerId, DateTime now);
 void SaveGuildMemberDay(Transaction& store, const std::string& playerId, DateTime now, const GuildMemberDay& day);
+// The retention's: deletes the members' day counts of the days before yesterday, which no gift asks again. Answers
+// how many.
+int64_t PruneGuildMemberDays(Store& store, DateTime now, int64_t batch, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace qv::service
