@@ -45,8 +45,6 @@ constexpr KnownFault kKnownFaults[] = {
     {"gear tab", Kind::SmallText, "SORT BY:", "9 px at 1024 x 768"},
     {"skills tab", Kind::SmallText, "SORT BY:", "9 px at 1024 x 768"},
     {"talents tab", Kind::SmallText, "SORT BY:", "9 px at 1024 x 768"},
-    {"stage map", Kind::SmallText, "DIFFICULTY", "10 px at 1280 x 720"},
-    {"sweep dialog", Kind::SmallText, "DIFFICULTY", "the map's 10 px label, beside the dialog"},
     {"welcome pack", Kind::SmallText, "INCLUDED AT 2 STARS", "8-10 px"},
     {"welcome pack", Kind::Overlap, "VAELITH JOINS AT 2 STARS", "the hero's line runs into the plate below it"},
 };
@@ -230,6 +228,8 @@ TEST_P(EveryScreen, TheMenuAndItsPopups) {
         Open("Reward", "login rewards", 0.5);
         game.Wait(2);
         Open("BATTLE PASS", "battle pass", 1.5);
+        Open("GET PREMIUM", "battle pass premium");
+        game.Run("tap @CloseXButton \n wait 1");
         BackToTheMenu();
         Open("UPGRADE", "upgrade locked", 0.5);
         game.Wait(2);
@@ -253,6 +253,7 @@ TEST_P(EveryScreen, TheShopTheOrreryAndTheHeroes) {
         game.Run("tap \"BUY  90\" \n wait 2 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10");
         Look("chest opened");
         game.Run("tap \"TAP TO CONTINUE\" \n wait 1");
+        for (const char* tab : {"Hero Packs", "Resource", "Gems", "Gold"}) Open(tab, fmt::format("shop {}", tab));
         Open("Market", "market");
         BackToTheMenu();
         Open("SUMMON", "orrery", 2);
@@ -295,6 +296,8 @@ TEST_P(EveryScreen, TheModesTheirMapsAndABattle) {
         game.Run("tap @PrevChapter \n wait 1");
         Open("@Stage_2", "stage preview", 0.5);
         Open("@SweepButton", "sweep dialog", 0.5);
+        Open("@Tick_2", "sweep of two", 0.5);
+        Open("@Confirm", "sweep result");
         game.Run(
             "back \n wait 0.5 \n tap @Stage_2 \n wait 0.5 \n tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
         Look("squad");

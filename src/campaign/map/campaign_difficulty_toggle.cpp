@@ -97,7 +97,7 @@ void CampaignDifficultyToggle::Build() {
     root.Shadow(kBlack.WithAlpha(0.5f), {0, -5});
     root.Add("Caption")
         .Anchors({0, 0.6f}, {0.76f, 0.9f}, {25, 0, 4, 0})
-        .Text("DIFFICULTY", Lettering(15, TextGold, Align::Left, false));
+        .Text("DIFFICULTY", Lettering(17, TextGold, Align::Left, false));
     root.Add("Selected")
         .Anchors({0, 0.16f}, {0.76f, 0.64f}, {24, 0, 4, 0})
         .Text("", Lettering(26, TextWhite, Align::Left, true));

@@ -220,7 +220,7 @@ void BattlePassPremiumOfferPopup::BuildHeroShowcase() {
     _heroImage = Centred(showcase, "SeraphineArt", 0, -2, 390, 270).Image(kWhite);
     const Widget ribbon = Centred(showcase, "EpicHeroRibbon", -203, 119, 144, 34);
     SlicedOrPlain(ribbon, LayerEpicRibbon, kWhite, {0.4f, 0.2f, 0.62f, 0.95f});
-    AddText(ribbon.Add("EpicHeroLabel").Stretch({14, 3, 14, 3}), "EPIC HERO", 15, kWhite, false, 1);
+    AddText(ribbon.Add("EpicHeroLabel").Stretch({14, 3, 14, 3}), "EPIC HERO", 17, kWhite, false, 1);
     _heroNameText = AddText(Centred(showcase, "HeroName", 0, -88, 520, 38), "SERAPHINE", 37, GoldSoft, true, 1.2f);
     showcase["HeroName"].Shadow({0.08f, 0.01f, 0.13f, 0.95f}, {2, -3});
     _heroTierText = AddText(Centred(showcase, "HeroMeta", 0, -124, 520, 22), "10 SHARDS  •  TIERS 10 + 20", 18,
