@@ -118,6 +118,41 @@ TEST(PasswordHashingTest, ACrowdOfSignInsLeavesTheOtherCallsTheirWorkers) {
     EXPECT_LT(times[times.size() / 2], 40.0) << "the median of /v1/time in ms";
 }
 
+// Guest accounts of one address that ask again and again to protect themselves, each asking for a password's hash,
+// are held to the address's sign-ins, so that the hashing queue keeps room for a sign-in by password from elsewhere.
+TEST(PasswordHashingTest, ProtectionsAskedFromOneAddressLeaveASignInFromAnotherItsHash) {
+    TempFolder folder;
+    ServiceProcess service({folder.Path(), "", {}});
+    ServiceHttp http(service.Port());
+    const auto owner = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(ProtectAccount(http, folder.Path(), owner.ticket, "owner@example.org", "secret12").Ok());
+    std::vector<std::string> tickets;
+    for (int i = 0; i < 32; ++i) tickets.push_back(http.SignInGuest(fmt::format("guest_77{:014}", i)).ticket);
+
+    std::atomic<bool> done = false;
+    std::vector<std::thread> crowd;
+    for (int c = 0; c < 32; ++c) {
+        crowd.emplace_back([&, c] {
+            ServiceHttp from(service.Port(), "127.0.0.2");
+            const Json body = Json::Object(
+                {{"Email", fmt::format("crowd{}@example.org", c)}, {"Password", "secret12"}, {"Username", "crowd"}});
+            while (!done) from.Post("/v1/account/add-username-password", body, tickets[c]);
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ServiceHttp elsewhere(service.Port(), "127.0.0.3");
+    int signedIn = 0;
+    for (int i = 0; i < 5; ++i) {
+        const ServiceReply reply =
+            elsewhere.Post("/v1/login/email", Json::Object({{"Email", "owner@example.org"}, {"Password", "secret12"}}));
+        if (reply.Ok()) ++signedIn;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    done = true;
+    for (std::thread& thread : crowd) thread.join();
+    EXPECT_GE(signedIn, 3) << "sign-ins by password that found the hashing queue free, of 5";
+}
+
 // The stores themselves refuse a NUL alike, whoever asks.
 class StoreNulTest : public EveryStoreTest {};
 

@@ -22,7 +22,9 @@ constexpr std::string_view kHealthPath = "/healthz";
 constexpr std::string_view kMetricsPath = "/metrics";
 constexpr size_t kMaxFunctionNameLength = 64;
 
-enum class Access { SignIn, SignedIn };
+// A sign-in needs no ticket; the others do. A sign-in, and a signed-in call that hashes a password and mails, count
+// against the address's sign-ins too, so that no address asks for more hashes than the sign-ins allow.
+enum class Access { SignIn, SignedIn, SignedInHashing };
 
 struct Route {
     std::string_view path;
@@ -34,7 +36,7 @@ constexpr Route kRoutes[] = {
     {"/v1/login/custom-id", Access::SignIn, LoginWithCustomID},
     {"/v1/login/email", Access::SignIn, LoginWithEmailAddress},
     {"/v1/account/link-custom-id", Access::SignedIn, LinkCustomID},
-    {"/v1/account/add-username-password", Access::SignedIn, AddUsernamePassword},
+    {"/v1/account/add-username-password", Access::SignedInHashing, AddUsernamePassword},
     {"/v1/account/confirm-email", Access::SignedIn, ConfirmEmailAddress},
     {"/v1/account/recovery-email", Access::SignIn, SendAccountRecoveryEmail},
     {"/v1/account/reset-password", Access::SignIn, ResetPassword},
@@ -132,7 +134,8 @@ HttpAnswer Router::Dispatch(const HttpCall& call, HttpAnswer& answer) {
     if (call.method != "POST") throw ServiceFailure({"InvalidParams", 1000, 405}, "Operations are POSTed");
 
     const bool signIn = route && route->access == Access::SignIn;
-    if (signIn && !_limiter.Allow("s:" + address, _limits.signInsPerAddress)) {
+    const bool hashes = signIn || (route && route->access == Access::SignedInHashing);
+    if (hashes && !_limiter.Allow("s:" + address, _limits.signInsPerAddress)) {
         throw ServiceFailure(Errors::RateLimited, "Too many requests from this address");
     }
     const Json body = ParseBody(call.body);

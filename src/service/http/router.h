@@ -31,7 +31,8 @@ struct HttpAnswer {
 
 struct RateLimits {
     RateLimit perAddress{2000, 4000};
-    RateLimit signInsPerAddress{20, 60};  // sign-ins and recovery mail, which cost a password hash or a mail
+    // sign-ins, recovery mail and the protection of an account, which cost a password hash or a mail
+    RateLimit signInsPerAddress{20, 60};
     RateLimit perAccount{50, 100};
 };
 
