@@ -2,7 +2,7 @@
 
 #include "arena/rules/arena_ticket_codec.h"
 #include "base/collections.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "core/definitions/hero_database.h"
 #include "core/power/arena_power_model_v2.h"
 
@@ -100,8 +100,7 @@ ArenaTeamBuild ArenaCombatTeamFactory::TryBuildTeam(const ArenaTeamCombatSnapsho
     const std::vector<ArenaPowerStats> stats = ArenaPowerModelV2::ComputeEffectiveStats(inputs);
     for (size_t slot = 0; slot < inputs.size(); ++slot) {
         const ArenaHeroCombatSnapshot& hero = snapshot.heroes[slot];
-        auto unit = std::make_shared<BattleUnit>(*inputs[slot].hero, hero.level, isPlayer, hero.stars,
-                                                 /*applyLiveGear=*/false);
+        auto unit = std::make_shared<BattleUnit>(*inputs[slot].hero, hero.level, isPlayer, hero.stars);
         unit->SetAuthoritativeCombatStats(stats[slot]);
         unit->SetCombatAbilityLevels(hero.skillLevels, hero.leaderLevel);
         build.units.push_back(std::move(unit));

@@ -7,7 +7,7 @@
 #include "base/strings.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/scene/ability_slot_style.h"
 #include "battle/scene/ability_tooltip.h"
 #include "engine/ui/canvas.h"

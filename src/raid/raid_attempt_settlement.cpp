@@ -11,7 +11,7 @@
 #include "base/strings.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_presenter.h"
+#include "battle/rules/fight/battle_presenter.h"
 #include "battle/scene/result/victory_result_panel.h"
 #include "raid/raid_backend.h"
 #include "raid/raid_boss_definition.h"

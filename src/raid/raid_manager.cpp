@@ -10,7 +10,7 @@
 #include "base/log.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "campaign/campaign_context.h"
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"

@@ -3,7 +3,7 @@
 #include "analytics/analytics_tracker.h"
 #include "base/collections.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/presentation/hero_unit_view.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/hud/battle_controls_ui.h"

@@ -8,7 +8,7 @@
 #include "arena/rules/arena_ticket_codec.h"
 #include "base/hash.h"
 #include "base/strings.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "support/offline_game.h"
 #include "support/test_log.h"
 

@@ -2,7 +2,7 @@
 #include "balance/encounter.h"
 #include "balance/new_player.h"
 #include "base/random.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_boss_definition.h"
 #include "raid/rules/raid_attempt_rules.h"

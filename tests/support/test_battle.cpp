@@ -31,7 +31,7 @@ BattleUnitPtr MakeEnemy(const std::string& name, Stats stats, std::vector<SkillD
 }
 
 BattleUnitPtr MakeArenaUnit(HeroData hero, bool isPlayer) {
-    auto unit = std::make_shared<BattleUnit>(*DataAssets::Keep(hero), 1, isPlayer, 1, false);
+    auto unit = std::make_shared<BattleUnit>(*DataAssets::Keep(hero), 1, isPlayer, 1);
     unit->SetAuthoritativeCombatStats({hero.baseHP, hero.baseAttack, hero.baseDefense, hero.baseSpeed});
     unit->SetCombatAbilityLevels({}, 1);
     return unit;

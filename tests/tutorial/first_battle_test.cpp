@@ -217,7 +217,7 @@ TEST_F(FirstBattleTest, AStallIsNotCountedUnderTheGuideAndOffersNoRetreat) {
     game.Tap(kWelcome);
     game.UntilText(kEnemyStep, 3);
     BattleManager& battle = *BattleManager::Instance();
-    battle.StopAllRoutines();
+    battle.Halt();
     battle.autoAttack = true;
     game.Wait(9);
     EXPECT_EQ(events.Count("battle_stall"), 0);

@@ -3,7 +3,7 @@
 #include "base/collections.h"
 #include "base/math.h"
 #include "base/random.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/stage_data.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "campaign/rules/chapter_data.h"

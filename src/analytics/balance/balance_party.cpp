@@ -7,7 +7,7 @@
 #include "base/collections.h"
 #include "base/math.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/element_matrix.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/owned_hero.h"

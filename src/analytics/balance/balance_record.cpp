@@ -9,7 +9,7 @@
 #include "base/math.h"
 #include "base/strings.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "campaign/rules/content_difficulty_tier_contract.h"
 #include "core/profile/player_profile.h"
 #include "platform/device.h"

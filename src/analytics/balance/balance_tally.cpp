@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/collections.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 
 namespace qv {
 

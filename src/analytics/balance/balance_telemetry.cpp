@@ -8,7 +8,7 @@
 #include "base/log.h"
 #include "base/strings.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "core/definitions/skill_data.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
@@ -192,6 +192,11 @@ void BalanceTelemetry::NoteSpeedChanged(float speed) {
     Current()->speedMax = std::max(Current()->speedMax, speed);
     ++Current()->speedChanges;
 }
+
+// The rules report what they correct as an event, which the game's telemetry hears from the start.
+[[maybe_unused]] const int kListensToStatGuards = BattleUnit::OnStatGuard().Subscribe(
+    kForever, [](const std::string& unit, const std::string& field, const std::string& observed,
+                 const std::string& applied) { BalanceTelemetry::RecordCombatStatGuard(unit, field, observed, applied); });
 
 void BalanceTelemetry::RecordCombatStatGuard(std::string_view unitName, std::string_view field,
                                              std::string_view observed, std::string_view applied) {

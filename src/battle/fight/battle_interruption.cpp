@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_presenter.h"
+#include "battle/rules/fight/battle_presenter.h"
 #include "battle/scene/battle_approval_gate.h"
 #include "tutorial/tutorial_director.h"
 #include "tutorial/tutorial_popup.h"

@@ -1,11 +1,9 @@
 #include "battle/fight/skill_bar.h"
 
-#include "analytics/balance_telemetry.h"
 #include "base/log.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
-#include "battle/fight/hero_skill.h"
-#include "battle/fight/targeting.h"
+#include "battle/rules/fight/battle_unit.h"
+#include "battle/rules/fight/skill_effects.h"
 #include "battle/scene/defeat_reason.h"
 #include "core/definitions/skill_data.h"
 #include "progression/mission_tracker.h"
@@ -17,6 +15,7 @@ void SkillBar::OnFirstFrame() {
     _battle = BattleManager::Instance();
     if (!_battle) return;
     _battle->OnTurnStart.Subscribe(this, &SkillBar::OnTurnStart);
+    _battle->OnSkillUsed.Subscribe(this, &SkillBar::OnSkillUsed);
     _battle->skillBar = this;
 }
 
@@ -36,20 +35,12 @@ std::string SkillBar::TargetingHint() const { return IsAwaitingAllyTap() ? "Tap 
 
 void SkillBar::OnSkillClicked(int skillIndex) {
     if (!CanUse(skillIndex)) return;
-    const SkillData& skill = *_activeUnit->GetSkill(skillIndex);
     // The turn is claimed only when the ally is tapped.
-    if (skill.targetType == TargetType::SingleAlly) return SetPendingAllySkill(skillIndex);
-    if (!_battle->TryConsumePlayerTurn()) return;
-    BalanceTelemetry::RecordSkillCast(*_activeUnit, skill, false);
-    UseSkillAtIndex(skillIndex, false);
-}
-
-void SkillBar::AutoUseSkillIndex(int skillIndex) {
-    if (CanUse(skillIndex)) {
-        BalanceTelemetry::RecordSkillCast(*_activeUnit, *_activeUnit->GetSkill(skillIndex), true);
-        if (UseSkillAtIndex(skillIndex, true)) return;
+    if (_activeUnit->GetSkill(skillIndex)->targetType == TargetType::SingleAlly) {
+        return SetPendingAllySkill(skillIndex);
     }
-    if (_battle) _battle->AfterPlayerAction();
+    SetPendingAllySkill(-1);
+    _battle->UseSkill(skillIndex);
 }
 
 bool SkillBar::TryUseSkillOnAlly(const BattleUnitPtr& ally) {
@@ -60,54 +51,24 @@ bool SkillBar::TryUseSkillOnAlly(const BattleUnitPtr& ally) {
     if (!IsAwaitingAllyTap()) return refuse("  → BAIL: pending<0");
     if (!_activeUnit || !_activeUnit->data) return refuse("  → BAIL: _activeUnit/data null");
     if (!ally || !ally->IsAlive() || !ally->IsPlayer()) return refuse("  → BAIL: ally invalid");
-    if (!_battle->TryConsumePlayerTurn()) return false;
-
+    if (!_battle->IsPlayerInputReadyForInput()) return false;
     const int skillIndex = _pendingAllySkillIndex;
     SetPendingAllySkill(-1);
-    BalanceTelemetry::RecordSkillCast(*_activeUnit, *_activeUnit->GetSkill(skillIndex), false);
-    CommitSkill(skillIndex).UseSingleAllySkill(ally);
-    return true;
+    return _battle->UseSkillOnAlly(skillIndex, ally);
 }
 
 bool SkillBar::CanUse(int skillIndex) {
     SyncActiveUnitFromBattleManager();
-    return _battle && _activeUnit && _activeUnit->IsPlayer() && _activeUnit->CanUseSkill(skillIndex);
+    return _battle && _activeUnit && _activeUnit->IsPlayer() && _activeUnit == _battle->GetActiveUnit() &&
+           _battle->CanUseSkill(skillIndex);
 }
 
-// False when the skill found nobody to aim at.
-bool SkillBar::UseSkillAtIndex(int skillIndex, bool isAutoBattle) {
+void SkillBar::OnSkillUsed(BattleUnit&, const SkillData& skill, bool) {
     SetPendingAllySkill(-1);
-    switch (_activeUnit->GetSkill(skillIndex)->targetType) {
-        case TargetType::SingleEnemy: return UseOnOneEnemy(skillIndex, isAutoBattle);
-        case TargetType::AllEnemies: CommitSkill(skillIndex).UseSkillOnAllEnemies(); break;
-        case TargetType::Self: CommitSkill(skillIndex).UseSkillOnSelf(); break;
-        case TargetType::AllAllies: CommitSkill(skillIndex).UseSkillOnAllAllies(); break;
-        case TargetType::SingleAlly: {
-            const BattleUnitPtr ally = PickLowestHPAlly(_battle->playerUnits);
-            if (!ally) return false;
-            CommitSkill(skillIndex).UseSingleAllySkill(ally);
-        }
-    }
-    return true;
-}
-
-bool SkillBar::UseOnOneEnemy(int skillIndex, bool isAutoBattle) {
-    BattleUnitPtr target = isAutoBattle ? nullptr : _battle->SelectedTarget();
-    if (!target || !target->IsAlive() || target->IsPlayer()) target = PickLowestCurrentHp(_battle->enemyUnits);
-    target = _battle->ResolvePlayerSingleEnemyTarget(target);
-    if (!target) return false;
-    CommitSkill(skillIndex).UseSingleTargetSkill(target);
-    _battle->ClearSelectedTarget();
-    return true;
-}
-
-HeroSkill SkillBar::CommitSkill(int skillIndex) {
     MissionTracker::OnEvent(MissionEvent::SkillUsed, 1);
     TutorialPopup::NotifyAction("skill_use");
-    const SkillCast cast = SkillCast::Commit(*_activeUnit, skillIndex);
-    DefeatReason::NoteAction(cast.skill);
+    DefeatReason::NoteAction(skill);
     OnDisplayChanged.Raise();
-    return HeroSkill(*_battle, cast);
 }
 
 void SkillBar::OnTurnStart(BattleUnit& unit) {

@@ -1,5 +1,5 @@
-// How the active hero's skills get used, by hand or on automatic play: which are on offer, when input counts, and the
-// wait for a tap on an ally. It holds no widgets; the scene's buttons show its slots and call OnSkillClicked.
+// The active hero's skills as the player uses them: which are on offer, when input counts, and the wait for a tap on
+// an ally. The fight resolves them. It holds no widgets; the scene's buttons show its slots and call OnSkillClicked.
 #pragma once
 
 #include <optional>
@@ -12,7 +12,6 @@
 namespace qv {
 
 class BattleManager;
-class HeroSkill;
 struct SkillData;
 
 class SkillBar : public Component {
@@ -41,8 +40,6 @@ public:
     void OnSkillClicked(int skillIndex);
     // Finishes the skill that awaits a tap. False when nothing was used.
     bool TryUseSkillOnAlly(const BattleUnitPtr& ally);
-    // Always ends the turn, even when the skill cannot be used.
-    void AutoUseSkillIndex(int skillIndex);
 
 protected:
     void OnFirstFrame() override;
@@ -50,9 +47,7 @@ protected:
 
 private:
     bool CanUse(int skillIndex);
-    bool UseSkillAtIndex(int skillIndex, bool isAutoBattle);
-    bool UseOnOneEnemy(int skillIndex, bool isAutoBattle);
-    HeroSkill CommitSkill(int skillIndex);
+    void OnSkillUsed(BattleUnit& caster, const SkillData& skill, bool automatic);
     void OnTurnStart(BattleUnit& unit);
     void SyncActiveUnitFromBattleManager();
     void Adopt(BattleUnitPtr unit);

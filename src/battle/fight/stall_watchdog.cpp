@@ -5,8 +5,8 @@
 #include "base/log.h"
 #include "base/math.h"
 #include "base/time.h"
-#include "battle/fight/battle_presenter.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_presenter.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "tutorial/tutorial_director.h"
@@ -98,7 +98,7 @@ bool StallWatchdog::IsResting() const {
 }
 
 bool StallWatchdog::IsWaitingForInput() const {
-    if (_battle.currentState != BattleState::PlayerTurn || _battle.autoAttack || !_battle._playerTurnReady)
+    if (_battle.currentState != BattleState::PlayerTurn || _battle.autoAttack || !_battle.PlayerTurnReady())
         return false;
     const BattleUnitPtr active = _battle.GetActiveUnit();
     return active && active->IsAlive() && active->IsPlayer();
@@ -112,7 +112,7 @@ void StallWatchdog::Probe(bool forPrompt, float stalledSeconds) {
                                        .Turn = _battle.TurnCount(),
                                        .TurnIndex = _battle.currentTurnIndex,
                                        .ActiveUnit = active,
-                                       .Phase = _battle._ledger.phase,
+                                       .Phase = _battle.Ledger().phase,
                                        .InputWaitTimeout = _window.inputWait,
                                        .IsPromptProbe = forPrompt,
                                        .ProbeToken = _window.token,
@@ -141,7 +141,7 @@ void StallWatchdog::ReportDetected(const StallRecoveryContext& context) const {
                      {"active_is_player", active && active->IsPlayer()},
                      {"active_alive", active && active->IsAlive()},
                      {"side_matches_state", active && active->IsPlayer() == (context.State == BattleState::PlayerTurn)},
-                     {"player_turn_ready", _battle._playerTurnReady},
+                     {"player_turn_ready", _battle.PlayerTurnReady()},
                      {"input_wait_timeout", context.InputWaitTimeout},
                      {"turn_index", context.TurnIndex},
                      {"turn_order_count", Count(_battle.turnOrder)}});
@@ -163,7 +163,7 @@ Routine StallWatchdog::RecoverStallNextFrame(StallRecoveryContext context) {
                       {"turn_unchanged", valid},
                       {"auto_attack", _battle.autoAttack},
                       {"state_now", ToString(_battle.currentState)},
-                      {"player_turn_ready", _battle._playerTurnReady},
+                      {"player_turn_ready", _battle.PlayerTurnReady()},
                       {"input_wait_timeout", context.InputWaitTimeout},
                       {"probe", context.IsPromptProbe ? "prompt" : "report"},
                       {"intervention", showPrompt ? "prompt" : (valid ? withoutPrompt : "none")}});
@@ -176,7 +176,7 @@ bool StallWatchdog::IsStallRecoveryContextCurrent(const StallRecoveryContext& co
     return context.Generation == _stallRecoveryGeneration && context.State == _battle.currentState &&
            context.Turn == _battle.TurnCount() && context.TurnIndex == _battle.currentTurnIndex && context.ActiveUnit &&
            context.ActiveUnit == _battle.GetActiveUnit() && context.SceneHandle == Scenes::Active().id &&
-           context.BattleSessionId == AnalyticsTracker::CurrentBattleId() && ledger == _battle._ledger;
+           context.BattleSessionId == AnalyticsTracker::CurrentBattleId() && ledger == _battle.Ledger();
 }
 
 void StallWatchdog::ReArmStaleProbeBudget(const StallRecoveryContext& context) {

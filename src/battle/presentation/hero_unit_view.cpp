@@ -7,7 +7,7 @@
 #include "base/random.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/fight/skill_bar.h"
 #include "battle/presentation/battle_hero_renderer.h"
 #include "battle/presentation/figure_picture.h"

@@ -5,7 +5,7 @@
 #include "base/random.h"
 #include "base/scope_exit.h"
 #include "base/time.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/presentation/battle_hero_renderer.h"
 #include "battle/presentation/combat_vfx.h"
 #include "battle/presentation/hero_combat_presentation.h"

@@ -4,7 +4,7 @@
 
 #include "base/format.h"
 #include "base/math.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/presentation/hard_battle_presentation.h"
 #include "battle/presentation/hero_combat_presentation.h"
 #include "engine/scene_file/component_type.h"

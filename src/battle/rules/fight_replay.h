@@ -20,14 +20,16 @@ namespace qv {
 
 struct PlayerProfile;
 
-QV_ENUM(FightCommandKind, Skill, AutoOn, AutoOff);
+QV_ENUM(FightCommandKind, Skill, AutoOn, AutoOff, Retreat);
 
 // One thing the player did. `action` is the fight's action count (`TurnCount`) at the moment it was given, so that a
-// replay gives it at the same point of the fight.
+// replay gives it at the same point of the fight. The fight writes the log itself as each action is decided: a skill
+// that the player used, automatic play from the first action that it decided (AutoOn) and until the player's next
+// command (AutoOff, at that command's action), and the player leaving the fight (Retreat) before it ended.
 struct FightCommand {
     FightCommandKind kind = FightCommandKind::Skill;
     int action = 0;
-    // The skill's place on the acting hero's bar; 0 is the plain attack.
+    // The skill's place in the acting hero's list of skills (the bar shows them in that order).
     int slot = 0;
     // The chosen target's place on the side the skill aims at (enemies for a hostile skill, heroes for a friendly
     // one), as the current wave lists them; -1 when none was chosen.

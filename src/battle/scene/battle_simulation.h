@@ -1,5 +1,6 @@
-// Plays a whole battle, every wave of it, on automatic play with no views, for tests and the balance benchmark. It
-// steps the engine itself on virtual time, so call it between frames and outside the battle scene. Gear, talents and
+// Plays a whole battle, every wave of it, on automatic play with no views, for tests and the balance benchmark. The
+// fight runs on its own clock (a raid's on the engine's virtual time, which it steps itself), so call it between
+// frames and outside the battle scene. Gear, talents and
 // skill levels are the signed-in player's, as in a real battle. The same seed gives the same fight.
 #pragma once
 
@@ -13,7 +14,7 @@
 
 namespace qv {
 
-class BattleManager;
+class Fight;
 struct RaidBossDefinition;
 enum class RaidDifficulty;
 
@@ -33,10 +34,10 @@ struct BattleSimulation {
 
     std::vector<OwnedHero> squad;  // the leader first
     uint64_t seed = 1;
-    // The length of a frame. It changes `seconds` a little and the fight not at all.
+    // The length of a raid's frame. It changes `seconds` a little and the fight not at all.
     double frameSeconds = 0.1;
     // Called before the battle starts, to subscribe to its events.
-    std::function<void(BattleManager&)> observe;
+    std::function<void(Fight&)> observe;
 
     // Throws for a stage without enemies.
     Outcome PlayStage(const StageChoice& choice) const;

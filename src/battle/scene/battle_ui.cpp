@@ -4,7 +4,7 @@
 #include "arena/pvp_context.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/fight/skill_bar.h"
 #include "battle/presentation/battle_boss_intro.h"
 #include "battle/presentation/hero_unit_view.h"

@@ -1,9 +1,9 @@
 #include "battle/scene/campaign_boss_mechanics.h"
 
 #include "base/collections.h"
-#include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
-#include "battle/fight/boss_ability_runner.h"
+#include "battle/rules/fight/fight.h"
+#include "battle/rules/fight/battle_unit.h"
+#include "battle/rules/fight/boss_ability_runner.h"
 #include "battle/rules/stage_data.h"
 #include "battle/scene/enemy_wave_builder.h"
 #include "campaign/campaign_boss_abilities.h"
@@ -37,12 +37,12 @@ CampaignBossMechanics::CampaignBossMechanics(const StageChoice& choice) {
     if (balance.CampaignStage == kBossStage) _abilities = CampaignBossAbilities::ForChapter(balance.CampaignChapter);
 }
 
-void CampaignBossMechanics::TryAttachCampaignBossMechanics(BattleManager& battle) {
+void CampaignBossMechanics::TryAttachCampaignBossMechanics(Fight& battle) {
     const BattleUnitPtr* boss =
         FindIf(battle.enemyUnits, [](const BattleUnitPtr& enemy) { return enemy->isBoss && enemy->IsAlive(); });
     if (!boss || *boss == _campaignMechBoss) return;
     _campaignMechBoss = *boss;
-    BossAbilityRunner::Spawn(*boss, _abilities, (*boss)->unitName);
+    BossAbilityRunner::Spawn(battle, *boss, _abilities, (*boss)->unitName);
 }
 
 }  // namespace qv

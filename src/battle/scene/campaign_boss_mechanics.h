@@ -8,7 +8,7 @@
 
 namespace qv {
 
-class BattleManager;
+class Fight;
 struct StageChoice;
 
 // Not for relic boss fights, whose abilities come from the boss's definition.
@@ -17,7 +17,7 @@ public:
     explicit CampaignBossMechanics(const StageChoice& choice);
 
     // Call at every turn start: each boss gets its abilities once, at the first at which it is alive.
-    void TryAttachCampaignBossMechanics(BattleManager& battle);
+    void TryAttachCampaignBossMechanics(Fight& battle);
 
 private:
     std::vector<BossAbilityConfig> _abilities;

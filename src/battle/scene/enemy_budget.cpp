@@ -2,7 +2,7 @@
 
 #include "base/collections.h"
 #include "base/math.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/campaign_enemy_scaling.h"
 #include "battle/rules/stage_data.h"
 #include "core/power/hard_campaign_balance.h"

@@ -5,7 +5,7 @@
 #include "base/collections.h"
 #include "base/math.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/stage_data.h"
 #include "battle/scene/enemy_budget.h"
 #include "campaign/campaign_context.h"

@@ -1,6 +1,6 @@
 #include "battle/scene/scene_presenter.h"
 
-#include "battle/fight/battle_presenter.h"
+#include "battle/rules/fight/battle_presenter.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/boss_ability_hud.h"
 #include "battle/scene/field/combat_presentation.h"

@@ -5,7 +5,7 @@
 #include "base/math.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "engine/assets/assets.h"
 #include "engine/scene_file/component_type.h"
 

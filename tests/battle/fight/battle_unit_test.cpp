@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "battle/rules/element_matrix.h"
+#include "battle/rules/fight/fight.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/rules/boss_definition.h"
 #include "support/builders.h"
@@ -74,14 +75,16 @@ TEST(BattleUnit, CriticalHitsAndLifeStealRoundHalfToEven) {
 }
 
 TEST(BattleUnit, ElementsCountOnlyBetweenAHeroAndABoss) {
-    const BossDefinition fireBoss{.element = Element::Fire};
-    BossContext::Select(&fireBoss, 1);
     HeroData water = HeroWith("Tide"), light = HeroWith("Dawn");
     water.element = Element::Water;
     light.element = Element::Light;
     BattleUnit counter(water, 1, true, 1), gloam(light, 1, true, 1);
     const auto boss = MakeEnemy("Boss"), minion = MakeEnemy("Minion");
     boss->isBoss = true;
+    Fight fight;
+    fight.StartBattle({}, {boss, minion}, {.bossElement = Element::Fire});
+    counter.JoinFight(&fight);
+    gloam.JoinFight(&fight);
 
     EXPECT_EQ(boss->TakeDamage(10, counter), 12);
     EXPECT_EQ(boss->TakeDamage(14, counter), 18);
@@ -120,9 +123,9 @@ TEST(BattleUnit, OnlyThePlayersSideWearsItsGear) {
     profile->EquipGear(hero.name, "gloves");
     SignIn(std::make_shared<ScriptedBackend>(), profile);
 
-    EXPECT_EQ(BattleUnit(hero, 1, true, 1).attack, 112);
-    EXPECT_EQ(BattleUnit(hero, 1, false, 1).attack, 100);
-    EXPECT_EQ(BattleUnit(hero, 1, true, 1, false).attack, 100);
+    EXPECT_EQ(BattleUnit(hero, 1, true, 1, profile.get()).attack, 112);
+    EXPECT_EQ(BattleUnit(hero, 1, false, 1, profile.get()).attack, 100);
+    EXPECT_EQ(BattleUnit(hero, 1, true, 1).attack, 100);
 }
 
 TEST(StatusEffects, AreCappedAndShiftTheStats) {

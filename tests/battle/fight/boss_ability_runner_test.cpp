@@ -1,4 +1,4 @@
-#include "battle/fight/boss_ability_runner.h"
+#include "battle/rules/fight/boss_ability_runner.h"
 
 #include <gmock/gmock.h>
 
@@ -21,8 +21,8 @@ protected:
         Enemy().currentHP = bossHP;
         Enemy().ApplyStatusEffect({.type = StatusEffectType::Stun, .turnsRemaining = 50});
         definition.abilities = abilities;
-        const auto runner = campaign ? BossAbilityRunner::Spawn(battle.enemyUnits[0], abilities, "Boss")
-                                     : BossAbilityRunner::Spawn(definition, battle.enemyUnits[0]);
+        const auto runner = campaign ? BossAbilityRunner::Spawn(battle, battle.enemyUnits[0], abilities, "Boss")
+                                     : BossAbilityRunner::Spawn(battle, definition, battle.enemyUnits[0]);
         runner->AbilityFired.Subscribe(battle, [this](BossAbilityType type) {
             fired.push_back(fmt::format("{} {}", battle.TurnCount() + 1, type));
         });

@@ -1,7 +1,8 @@
 #include <gmock/gmock.h>
 
-#include "battle/fight/skill_choice.h"
-#include "battle/fight/targeting.h"
+#include "battle/rules/fight/skill_choice.h"
+#include "battle/rules/fight/fight_chance.h"
+#include "battle/rules/fight/targeting.h"
 #include "support/builders.h"
 #include "support/scripted_backend.h"
 #include "support/test_account.h"
@@ -130,9 +131,10 @@ TEST(EnemyTargeting, TauntComesBeforeAKillAndAKillBeforeAllElse) {
     const BattleUnits heroes{MakeEnemy("Fragile", {.hp = 2000}), MakeEnemy("Killable", {.hp = 400, .defense = 200}),
                              MakeEnemy("Tank", {.hp = 9000})};
     heroes[0]->currentHP = 501;
-    for (int roll = 0; roll < 20; ++roll) EXPECT_EQ(PickEnemyTarget(*enemy, heroes), heroes[1]);
+    FightChance chance(7);
+    for (int roll = 0; roll < 20; ++roll) EXPECT_EQ(PickEnemyTarget(*enemy, heroes, chance), heroes[1]);
     heroes[2]->ApplyStatusEffect({.type = Taunt, .turnsRemaining = 1});
-    EXPECT_EQ(PickEnemyTarget(*enemy, heroes), heroes[2]);
+    EXPECT_EQ(PickEnemyTarget(*enemy, heroes, chance), heroes[2]);
 }
 
 TEST_F(EnemyTurns, ASkillIsReadyAgainOnTheThirdTurnAfterItsCast) {

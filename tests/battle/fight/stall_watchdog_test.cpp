@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "base/time.h"
-#include "battle/fight/battle_presenter.h"
+#include "battle/rules/fight/battle_presenter.h"
 #include "engine/scene/application.h"
 #include "support/test_battle.h"
 #include "support/test_time.h"
@@ -70,7 +70,7 @@ TEST_F(Stalls, ATurnLeftWaitingPromptsEveryMinuteUntilThePlayerRetreats) {
 TEST_F(Stalls, ResumingPlaysATurnThatWasNeverSent) {
     Start(200);
     ASSERT_TRUE(StepUntil([&] { return battle.currentState == BattleState::EnemyTurn; }));
-    battle.StopAllRoutines();
+    battle.Halt();
     EXPECT_NEAR(SecondsUntilPrompt(), 7.5, 0.1);
     EXPECT_EQ(popups->prompt->title, "Battle Stuck");
     popups->Press(&StallPrompt::onConfirm);
@@ -82,7 +82,7 @@ TEST_F(Stalls, ResumingPlaysATurnThatWasNeverSent) {
 TEST_F(Stalls, ResumingNeverRepeatsAnActionThatWasSent) {
     Start(200);
     ASSERT_TRUE(StepUntil([&] { return !hits.empty(); }));
-    battle.StopAllRoutines();
+    battle.Halt();
     SecondsUntilPrompt();
     popups->Press(&StallPrompt::onConfirm);
     EXPECT_EQ(battle.TurnCount(), 1);

@@ -1,7 +1,7 @@
 // A bare battle canvas for tests of the presentation: two sides, a shake, and no fight.
 #pragma once
 
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/presentation/hero_unit_view.h"
 #include "battle/presentation/screen_shake.h"
 #include "core/definitions/hero_database.h"
@@ -24,7 +24,7 @@ protected:
         return view;
     }
     static BattleUnitPtr Hero(const std::string& name, bool isPlayer = true) {
-        return std::make_shared<BattleUnit>(*HeroDatabase::GetByDisplayName(name), 1, isPlayer, 1, false);
+        return std::make_shared<BattleUnit>(*HeroDatabase::GetByDisplayName(name), 1, isPlayer, 1);
     }
     static BattleUnitPtr Monster(const std::string& figure, bool boss = false) {
         return std::make_shared<BattleUnit>(figure, "", figure, boss, 100, 10, 0, 100, false);

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "base/time.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/presentation/effects/effect_elements.h"
 #include "battle/presentation/node_pool.h"
 #include "battle/presentation/skill_vfx_player.h"

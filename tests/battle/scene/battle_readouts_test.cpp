@@ -1,5 +1,5 @@
 // The two displays that follow a fight's turns: the boss's abilities and the turn order.
-#include "battle/fight/boss_ability_runner.h"
+#include "battle/rules/fight/boss_ability_runner.h"
 #include "battle/scene/boss_ability_hud.h"
 #include "battle/scene/turn_order_strip.h"
 #include "engine/ui/ui.h"
@@ -24,7 +24,7 @@ protected:
 
 TEST_F(BattleReadoutsTest, TheBossDisplayCountsDownExplainsItselfAndGoesWithTheBoss) {
     const auto runner =
-        BossAbilityRunner::Spawn(boss, {{BossAbilityType::Cleave, 3, 2}, {BossAbilityType::Enrage}}, "Boss");
+        BossAbilityRunner::Spawn(battle, boss, {{BossAbilityType::Cleave, 3, 2}, {BossAbilityType::Enrage}}, "Boss");
     const Widget hud(BossAbilityHud::SpawnFor(*runner));
     const auto reads = [&hud](const char* slot) { return hud["Row"][slot]["Num"].With<Text>().GetText(); };
     EXPECT_EQ(reads("Slot_1"), "50%");

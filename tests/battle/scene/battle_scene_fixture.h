@@ -4,7 +4,7 @@
 
 #include "backend/offline/local_mock_backend.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "campaign/campaign_context.h"
 #include "campaign/rules/chapter_data.h"
 #include "core/profile/player_profile.h"

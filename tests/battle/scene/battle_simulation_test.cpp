@@ -4,7 +4,8 @@
 
 #include <ctime>
 
-#include "battle/fight/battle_presenter.h"
+#include "battle/rules/fight/battle_presenter.h"
+#include "battle/rules/fight/fight.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/rules/chapter_data.h"
 #include "events/boss/boss_context.h"
@@ -45,9 +46,9 @@ protected:
                              .selfOrAllyMagnitude = 0.05f};
         simulation.squad = {Recruit(HeroWith("Knight", stats, {bash})), Recruit(HeroWith("Mage", stats, {fire})),
                             Recruit(HeroWith("Seren", stats, {ward}))};
-        simulation.observe = [this](BattleManager& battle) {
+        simulation.observe = [this](Fight& battle) {
             battle.SetPresenter(chronicle = std::make_shared<Chronicle>());
-            battle.OnAttack.Subscribe(battle, std::bind_front(&Chronicle::NoteHit, chronicle));
+            battle.OnAttack.Subscribe(kForever, std::bind_front(&Chronicle::NoteHit, chronicle));
         };
         const EnemyDefinition wolf{.enemyName = "Wolf", .speed = 130, .skills = {MakeSkill(bash)}};
         const EnemyDefinition king{.enemyName = "King", .hp = 3000, .isBoss = true};
@@ -93,7 +94,7 @@ TEST_F(Simulation, ARelicBossFightsWithItsAbilitiesAfterItsEscort) {
 TEST_F(Simulation, TheActionCapCountsAcrossWaves) {
     outcome = simulation.PlayWaves({{MakeEnemy("Rat")}, {MakeEnemy("Mountain", {.hp = 100'000'000, .attack = 1})}});
     EXPECT_FALSE(outcome.victory);
-    EXPECT_EQ(outcome.actions, BattleManager::MAX_COMBAT_ACTIONS);
+    EXPECT_EQ(outcome.actions, Fight::MAX_COMBAT_ACTIONS);
     EXPECT_EQ(outcome.Survivors(), 3);
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/collections.h"
 #include "base/strings.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/boss_ability_config.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/skill_data.h"

@@ -2,7 +2,7 @@
 #include "base/collections.h"
 #include "base/math.h"
 #include "base/time.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/presentation/effects/effect_elements.h"
 #include "battle/presentation/effects/effect_stage.h"
 #include "battle/presentation/skill_vfx_player.h"

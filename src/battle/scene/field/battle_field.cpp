@@ -5,7 +5,7 @@
 #include "analytics/battle_telemetry.h"
 #include "base/collections.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/presentation/hero_unit_view.h"
 #include "battle/rules/battle_formation.h"
 #include "battle/rules/stage_data.h"

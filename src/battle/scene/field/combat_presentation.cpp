@@ -4,7 +4,7 @@
 #include "base/collections.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/presentation/combat_vfx.h"
 #include "battle/presentation/hero_combat_presentation.h"
 #include "battle/presentation/hero_unit_view.h"

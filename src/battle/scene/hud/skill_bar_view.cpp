@@ -1,7 +1,7 @@
 #include "battle/scene/hud/skill_bar_view.h"
 
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/fight/skill_bar.h"
 #include "core/definitions/hero_data.h"
 #include "engine/assets/assets.h"

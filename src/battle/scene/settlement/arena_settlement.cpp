@@ -10,7 +10,7 @@
 #include "base/log.h"
 #include "base/strings.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/fight/targeting.h"
+#include "battle/rules/fight/targeting.h"
 #include "battle/scene/battle_exit.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/result/victory_result_panel.h"

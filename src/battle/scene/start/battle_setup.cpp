@@ -10,7 +10,7 @@
 #include "base/strings.h"
 #include "battle/fight/battle_manager.h"
 #include "battle/fight/battle_stage_authority.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/stage_data.h"
 #include "battle/scene/battle_session.h"
 #include "battle/scene/battle_ui.h"
@@ -219,7 +219,7 @@ Task<> BattleSetup::SetUpRelicBoss() {
                                           .bossStage = stage,
                                           .playerUnits = Count(_party),
                                           .enemyUnits = Count(waves.front())});
-    _flow->manager->StartBattle(_party, waves.front());
+    _flow->manager->StartBattle(_party, waves.front(), {.bossElement = boss.element});
     BalanceTelemetry::SetExpectedWaves(Count(waves));
     _screen.Waves().FollowRelicBoss(boss, waves);
     FinishStart();

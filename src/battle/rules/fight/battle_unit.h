@@ -8,14 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/fight/active_status_effect.h"
+#include "battle/rules/fight/active_status_effect.h"
+#include "base/event.h"
 #include "battle/rules/battle_types.h"
 #include "core/enums.h"
 
 namespace qv {
 
+class Fight;
 struct ArenaPowerStats;
 struct HeroData;
+struct PlayerProfile;
 struct SkillData;
 
 class BattleUnit : public std::enable_shared_from_this<BattleUnit> {
@@ -27,8 +30,12 @@ public:
     BattleUnit(std::string name, int hp, int atk, int def, int spd, bool isPlayer);
     BattleUnit(std::string name, std::string portrait, std::string figure, bool boss, int hp, int atk, int def, int spd,
                bool isPlayer);
-    // Live gear is the current player's equipment and talents; only the player's side wears it.
-    BattleUnit(const HeroData& heroData, int unitLevel, bool isPlayer, int unitStars, bool applyLiveGear = true);
+    // A hero of the player's side wears the equipment and talents that `gearOwner` gives it; none without one.
+    BattleUnit(const HeroData& heroData, int unitLevel, bool isPlayer, int unitStars,
+               const PlayerProfile* gearOwner = nullptr);
+
+    // A number that the rules corrected: the unit's name, the field, what was given and what was applied.
+    static Event<std::string, std::string, std::string, std::string>& OnStatGuard();
 
     const HeroData* data = nullptr;  // null for an enemy
     std::string unitName;
@@ -79,8 +86,12 @@ public:
     int EffectiveDefense() const;
     int EffectiveSpeed() const;
 
+    // The fight the unit is in, which its damage and healing follow; null outside one.
+    Fight* CurrentFight() const { return _fight; }
+    void JoinFight(Fight* fight) { _fight = fight; }
+
     // These four leave the unit at full health.
-    void ApplyEquippedGearStats();
+    void ApplyEquippedGearStats(const PlayerProfile& gearOwner);
     void ApplyPercentStatBonuses(float hpPct, float atkPct, float defPct, float spdPct);
     void ApplyBasisPointStatBonuses(int hpBonusBp, int attackBonusBp, int defenseBonusBp, int speedBonusBp);
     void SetAuthoritativeCombatStats(const ArenaPowerStats& stats);
@@ -133,6 +144,7 @@ private:
     void TickBurn(ActiveStatusEffect& burn);
     void TickHealOverTime(float magnitude);
 
+    Fight* _fight = nullptr;
     bool _isPlayer = false;
     bool _hasAuthoritativeCombatAbilities = false;
     bool _hasAuthoritativeCombatStats = false;

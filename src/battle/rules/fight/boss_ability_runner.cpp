@@ -1,16 +1,13 @@
-#include "battle/fight/boss_ability_runner.h"
+#include "battle/rules/fight/boss_ability_runner.h"
 
-#include "analytics/balance_telemetry.h"
 #include "base/collections.h"
 #include "base/math.h"
-#include "base/random.h"
 #include "base/scope_exit.h"
 #include "base/strings.h"
-#include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_presenter.h"
-#include "battle/fight/battle_unit.h"
-#include "battle/fight/targeting.h"
-#include "engine/scene/node.h"
+#include "battle/rules/fight/battle_presenter.h"
+#include "battle/rules/fight/battle_unit.h"
+#include "battle/rules/fight/fight.h"
+#include "battle/rules/fight/targeting.h"
 #include "events/boss/rules/boss_definition.h"
 
 namespace qv {
@@ -19,42 +16,43 @@ namespace {
 constexpr Color kLabelColor{1, 0.5f, 0.2f};
 constexpr size_t kCleaveTargets = 2;
 
-void Shuffle(BattleUnits& units) {
-    for (int last = Count(units) - 1; last > 0; --last) std::swap(units[Random::Range(0, last + 1)], units[last]);
+void Shuffle(BattleUnits& units, FightChance& chance) {
+    for (int last = Count(units) - 1; last > 0; --last) std::swap(units[chance.Range(0, last + 1)], units[last]);
 }
 
-BattleUnits PickCleaveTargets(const BattleUnits& heroes) {
+BattleUnits PickCleaveTargets(const BattleUnits& heroes, FightChance& chance) {
     BattleUnits targets = Living(heroes);
-    Shuffle(targets);
+    Shuffle(targets, chance);
     targets.resize(std::min(targets.size(), kCleaveTargets));
     return targets;
 }
 
 }  // namespace
 
-Ref<BossAbilityRunner> BossAbilityRunner::Spawn(const BossDefinition& definition, BattleUnitPtr boss) {
-    return SpawnInternal(std::move(boss), definition.abilities, definition.displayName, &definition);
+Ref<BossAbilityRunner> BossAbilityRunner::Spawn(Fight& fight, const BossDefinition& definition, BattleUnitPtr boss) {
+    return SpawnInternal(fight, std::move(boss), definition.abilities, definition.displayName, &definition);
 }
 
-Ref<BossAbilityRunner> BossAbilityRunner::Spawn(BattleUnitPtr boss, std::vector<BossAbilityConfig> abilities,
-                                                std::string bossName) {
-    return SpawnInternal(std::move(boss), std::move(abilities), std::move(bossName), nullptr);
+Ref<BossAbilityRunner> BossAbilityRunner::Spawn(Fight& fight, BattleUnitPtr boss,
+                                                std::vector<BossAbilityConfig> abilities, std::string bossName) {
+    return SpawnInternal(fight, std::move(boss), std::move(abilities), std::move(bossName), nullptr);
 }
 
-Ref<BossAbilityRunner> BossAbilityRunner::SpawnInternal(BattleUnitPtr boss, std::vector<BossAbilityConfig> abilities,
-                                                        std::string bossName, const BossDefinition* definition) {
-    BattleManager* battle = BattleManager::Instance();
-    if (!battle || !boss || abilities.empty()) return nullptr;
-    const std::string id = OrElse(definition ? definition->bossId : bossName, "boss");
-    auto& runner = battle->GetNode().AddChild("BossAbilityRunner_" + id).AddComponent<BossAbilityRunner>();
-    runner._battle = battle;
+Ref<BossAbilityRunner> BossAbilityRunner::SpawnInternal(Fight& fight, BattleUnitPtr boss,
+                                                        std::vector<BossAbilityConfig> abilities, std::string bossName,
+                                                        const BossDefinition* definition) {
+    if (!boss || abilities.empty()) return nullptr;
+    const auto owned = std::make_shared<BossAbilityRunner>();
+    BossAbilityRunner& runner = *owned;
+    fight.AddBossAbilities(owned);
+    runner._battle = &fight;
     runner._def = definition;
     runner._boss = std::move(boss);
     runner._bossName = std::move(bossName);
     runner._abilities = std::move(abilities);
-    battle->OnTurnStart.Subscribe(&runner, &BossAbilityRunner::HandleTurnStart);
-    battle->Presenter().ShowBossAbilityHud(runner);
-    return runner;
+    fight.OnTurnStart.Subscribe(&runner, &BossAbilityRunner::HandleTurnStart);
+    fight.Presenter().ShowBossAbilityHud(runner);
+    return &runner;
 }
 
 bool BossAbilityRunner::IsOneShot(BossAbilityType type) { return OneShotThreshold(type) > 0; }
@@ -79,7 +77,7 @@ int BossAbilityRunner::TurnsUntilNext(const BossAbilityConfig& ability) const {
 // Turns start before the stun check, so a stunned boss still fires.
 void BossAbilityRunner::HandleTurnStart(BattleUnit& unit) {
     const bool bossTurn = &unit == _boss.get();
-    if (!IsActiveAndEnabled() || !_boss->IsAlive() || (UsesCampaignRules() && !bossTurn)) return;
+    if (!_boss->IsAlive() || (UsesCampaignRules() && !bossTurn)) return;
     if (bossTurn) ++_bossTurnCount;
     const bool turnSpent = TryOneShots();
     if (bossTurn && !turnSpent) TryPeriodics();
@@ -106,8 +104,8 @@ void BossAbilityRunner::TryPeriodics() {
 
 void BossAbilityRunner::Fire(BossAbilityType type) {
     if (type != BossAbilityType::None) {
-        BalanceTelemetry::RecordNamedCast(*_boss, "Boss:" + ToString(type));
-        const ScopeExit endCast([&] { BalanceTelemetry::EndNamedAction(*_boss); });
+        _battle->NoteNamedCast(*_boss, "Boss:" + ToString(type));
+        const ScopeExit endCast([&] { _battle->NoteNamedActionEnded(*_boss); });
         Execute(type);
     }
     AbilityFired.Raise(type);
@@ -117,7 +115,7 @@ void BossAbilityRunner::Execute(BossAbilityType type) {
     const bool campaign = UsesCampaignRules();
     switch (type) {
         case BossAbilityType::Cleave:
-            return Strike(type, PickCleaveTargets(_battle->playerUnits),
+            return Strike(type, PickCleaveTargets(_battle->playerUnits, _battle->Chance()),
                           campaign ? CampaignCleaveDamageMultiplier : CleaveDamageMultiplier, "CLEAVE!");
         case BossAbilityType::AoE:
             return Strike(type, Living(_battle->playerUnits),
@@ -127,7 +125,7 @@ void BossAbilityRunner::Execute(BossAbilityType type) {
                 RoundToInt(_boss->attack * (campaign ? CampaignEnrageAttackMultiplier : EnrageAttackMultiplier));
             return Present(type, {}, "ENRAGED!");
         case BossAbilityType::Heal:
-            BalanceTelemetry::RecordSupplementalHeal(
+            _battle->NoteSupplementalHeal(
                 *_boss, _boss->Heal(RoundToInt((campaign ? CampaignHealMaxHpPct : HealMaxHpPct) * _boss->maxHP)));
             return Present(type, {}, "HEALING!");
         case BossAbilityType::Shield: return Shield();

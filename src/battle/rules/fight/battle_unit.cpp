@@ -1,11 +1,11 @@
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 
-#include "analytics/balance_telemetry.h"
 #include "base/collections.h"
+#include "base/format.h"
 #include "base/math.h"
 #include "core/definitions/hero_data.h"
 #include "core/power/arena_power_model_v2.h"
-#include "core/profile/current_player.h"
+#include "core/profile/player_profile.h"
 #include "core/records/arena_records.h"
 #include "economy/rules/gear_upgrade_rules.h"
 
@@ -19,7 +19,7 @@ constexpr int kMaxAbilityLevel = 5;
 int ClampReported(const std::string& unitName, const char* field, int given, int highest) {
     const int applied = Clamp(given, 1, highest);
     if (applied != given) {
-        BalanceTelemetry::RecordCombatStatGuard(unitName, field, std::to_string(given), std::to_string(applied));
+        BattleUnit::OnStatGuard().Raise(unitName, field, std::to_string(given), std::to_string(applied));
     }
     return applied;
 }
@@ -47,7 +47,13 @@ BattleUnit::BattleUnit(std::string name, std::string portrait, std::string figur
     isBoss = boss;
 }
 
-BattleUnit::BattleUnit(const HeroData& heroData, int unitLevel, bool isPlayer, int unitStars, bool applyLiveGear)
+Event<std::string, std::string, std::string, std::string>& BattleUnit::OnStatGuard() {
+    static Event<std::string, std::string, std::string, std::string> event;
+    return event;
+}
+
+BattleUnit::BattleUnit(const HeroData& heroData, int unitLevel, bool isPlayer, int unitStars,
+                       const PlayerProfile* gearOwner)
     : data(&heroData), unitName(heroData.heroName), _isPlayer(isPlayer) {
     level = ClampReported(unitName, "level", unitLevel, MaxCombatHeroLevel);
     const int stars = ClampReported(unitName, "stars", unitStars, HeroData::MAX_STARS);
@@ -55,7 +61,7 @@ BattleUnit::BattleUnit(const HeroData& heroData, int unitLevel, bool isPlayer, i
     attack = heroData.GetAttack(level, stars);
     defense = heroData.GetDefense(level, stars);
     speed = heroData.GetSpeed(level, stars);
-    if (isPlayer && applyLiveGear) ApplyEquippedGearStats();
+    if (isPlayer && gearOwner) ApplyEquippedGearStats(*gearOwner);
     skillCooldowns.assign(heroData.skills.size(), 0);
     _combatSkillLevels.assign(heroData.skills.size(), 1);
 }
@@ -67,12 +73,11 @@ const std::string& BattleUnit::PortraitSprite() const {
     return enemyPortrait.empty() ? enemyPrefab : enemyPortrait;
 }
 
-void BattleUnit::ApplyEquippedGearStats() {
-    const auto player = CurrentPlayer::Get();
-    if (!data || !player) return;
-    const HeroGearBonusSnapshot bonus = ArenaPowerModelV2::BuildOwnedGearSnapshot(*player, data->name);
+void BattleUnit::ApplyEquippedGearStats(const PlayerProfile& gearOwner) {
+    if (!data) return;
+    const HeroGearBonusSnapshot bonus = ArenaPowerModelV2::BuildOwnedGearSnapshot(gearOwner, data->name);
     ApplyPercentStatBonuses(bonus.hpPct, bonus.atkPct, bonus.defPct, bonus.spdPct);
-    const auto special = GearUpgradeManager::GetEquippedSpecialPercents(*player, data->name);
+    const auto special = GearUpgradeManager::GetEquippedSpecialPercents(gearOwner, data->name);
     critChancePct = SanitizePercent(special.critChancePct, 1, "critChancePct");
     lifeStealPct = SanitizePercent(special.lifeStealPct, 1, "lifeStealPct");
 }
@@ -87,7 +92,7 @@ void BattleUnit::ApplyPercentStatBonuses(float hpPct, float atkPct, float defPct
 float BattleUnit::SanitizePercent(float value, float maximum, std::string_view field) const {
     const float applied = std::isfinite(value) ? Clamp(value, 0.0f, maximum) : 0.0f;
     if (applied != value) {
-        BalanceTelemetry::RecordCombatStatGuard(unitName, field, fmt::to_string(value), fmt::to_string(applied));
+        OnStatGuard().Raise(unitName, std::string(field), fmt::to_string(value), fmt::to_string(applied));
     }
     return applied;
 }

@@ -1,13 +1,12 @@
-#include "battle/fight/enemy_turn.h"
+#include "battle/rules/fight/enemy_turn.h"
 
-#include "analytics/balance_telemetry.h"
 #include "base/math.h"
-#include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_presenter.h"
-#include "battle/fight/battle_unit.h"
-#include "battle/fight/skill_choice.h"
-#include "battle/fight/skill_effects.h"
-#include "battle/fight/targeting.h"
+#include "battle/rules/fight/battle_presenter.h"
+#include "battle/rules/fight/battle_unit.h"
+#include "battle/rules/fight/fight.h"
+#include "battle/rules/fight/skill_choice.h"
+#include "battle/rules/fight/skill_effects.h"
+#include "battle/rules/fight/targeting.h"
 #include "core/definitions/skill_data.h"
 
 namespace qv {
@@ -35,7 +34,7 @@ void EnemyTurn::Execute() {
 
 BattleUnitPtr EnemyTurn::PickTarget() const {
     const BattleUnits& heroes = _battle.playerUnits;
-    return _battle.ArenaMode() ? PickTauntOrLowestCurrentHp(heroes) : PickEnemyTarget(_actor, heroes);
+    return _battle.ArenaMode() ? PickTauntOrLowestCurrentHp(heroes) : PickEnemyTarget(_actor, heroes, _battle.Chance());
 }
 
 void EnemyTurn::BasicAttack(BattleUnit& target) {
@@ -88,7 +87,7 @@ void EnemyTurn::ApplyEnemyHit(const SkillCast& cast, BattleUnit& target, bool pr
         _battle.InvokeAttackEvent(_actor, target, dealt, cast.skill.EffectiveHitCount(),
                                   cast.skill.EffectiveHitInterval());
     } else {
-        BalanceTelemetry::RecordSupplementalDamage(&_actor, target, dealt, "");
+        _battle.NoteSupplementalDamage(&_actor, target, dealt, "");
         _battle.Presenter().ShowSecondaryHit(_actor, cast.skill, target, dealt);
     }
     if (cast.HasTargetEffect() && target.IsAlive()) {
@@ -103,7 +102,7 @@ void EnemyTurn::ApplyEnemyHit(const SkillCast& cast, BattleUnit& target, bool pr
 void EnemyTurn::HealAlly(BattleUnit& ally, float healMult) {
     const int gained = ally.Heal(RoundToInt(healMult * ally.maxHP));
     if (gained < 1) return;
-    BalanceTelemetry::RecordSupplementalHeal(ally, gained);
+    _battle.NoteSupplementalHeal(ally, gained);
     _battle.Presenter().ShowHeal(ally, gained);
 }
 

@@ -1,13 +1,13 @@
 // What the skills of both sides share: the level at which a unit casts, and the status effects that a cast carries.
 #pragma once
 
-#include "battle/fight/active_status_effect.h"
+#include "battle/rules/fight/active_status_effect.h"
 
 namespace qv {
 
 struct SkillData;
 
-// The current player's own level for a hero of the squad; the unit's level for its opponents and in the arena.
+// The level that the fight's player owns for a hero of the squad; the unit's level for its opponents and in the arena.
 int GetSkillLevel(const BattleUnit& unit, int skillIndex);
 
 // One use of a skill.

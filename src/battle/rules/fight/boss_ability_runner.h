@@ -6,17 +6,19 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "base/event.h"
+#include "base/lifetime.h"
 #include "battle/rules/battle_types.h"
 #include "battle/rules/boss_ability_config.h"
-#include "engine/scene/component.h"
 
 namespace qv {
 
-class BattleManager;
+class Fight;
 struct BossDefinition;
 
-class BossAbilityRunner : public Component {
+class BossAbilityRunner : public Lifetime {
 public:
     static constexpr float CleaveDamageMultiplier = 1.5f;
     static constexpr float AoeDamageMultiplier = 0.85f;
@@ -31,10 +33,10 @@ public:
     static constexpr float CampaignShieldDefenseBonus = 0.3f;
     static constexpr int CampaignShieldDurationTurns = 3;
 
-    // For a relic boss and for a campaign boss. The runner goes with the battle manager; there is none for a boss
-    // without abilities, or outside a battle.
-    static Ref<BossAbilityRunner> Spawn(const BossDefinition& definition, BattleUnitPtr boss);
-    static Ref<BossAbilityRunner> Spawn(BattleUnitPtr boss, std::vector<BossAbilityConfig> abilities,
+    // For a relic boss and for a campaign boss. The runner lasts until the fight's next battle start; there is none
+    // for a boss without abilities.
+    static Ref<BossAbilityRunner> Spawn(Fight& fight, const BossDefinition& definition, BattleUnitPtr boss);
+    static Ref<BossAbilityRunner> Spawn(Fight& fight, BattleUnitPtr boss, std::vector<BossAbilityConfig> abilities,
                                         std::string bossName);
 
     static bool IsOneShot(BossAbilityType type);
@@ -52,8 +54,9 @@ public:
     int TurnsUntilNext(const BossAbilityConfig& ability) const;
 
 private:
-    static Ref<BossAbilityRunner> SpawnInternal(BattleUnitPtr boss, std::vector<BossAbilityConfig> abilities,
-                                                std::string bossName, const BossDefinition* definition);
+    static Ref<BossAbilityRunner> SpawnInternal(Fight& fight, BattleUnitPtr boss,
+                                                std::vector<BossAbilityConfig> abilities, std::string bossName,
+                                                const BossDefinition* definition);
 
     bool UsesCampaignRules() const { return !_def; }
     void HandleTurnStart(BattleUnit& unit);
@@ -66,7 +69,7 @@ private:
     void Shield();
     void Present(BossAbilityType type, const BattleUnits& targets, const char* label);
 
-    Ref<BattleManager> _battle;
+    Fight* _battle = nullptr;
     const BossDefinition* _def = nullptr;
     BattleUnitPtr _boss;
     std::string _bossName;

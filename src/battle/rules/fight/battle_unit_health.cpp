@@ -1,12 +1,9 @@
 // How a unit loses and regains health.
 #include "base/math.h"
-#include "base/random.h"
-#include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
 #include "battle/rules/element_matrix.h"
+#include "battle/rules/fight/battle_unit.h"
+#include "battle/rules/fight/fight.h"
 #include "core/definitions/hero_data.h"
-#include "events/boss/boss_context.h"
-#include "events/boss/rules/boss_definition.h"
 
 namespace qv {
 namespace {
@@ -16,22 +13,24 @@ struct BossElement {
     float damageMultiplier = 1;
 };
 
-BossElement FindBossElement(const BattleUnit& target, const BattleUnit& attacker) {
-    const BattleManager* manager = BattleManager::Instance();
-    if (manager && manager->raidMode) {
+// A relic boss's fight carries its element as the encounter's.
+BossElement FindBossElement(const Fight* fight, const BattleUnit& target, const BattleUnit& attacker) {
+    if (!fight) return {};
+    if (fight->raidMode) {
         if (target.isBoss && target.enemyElement) return {target.enemyElement};
         return {attacker.isBoss ? attacker.enemyElement : std::nullopt};
     }
-    if (manager && manager->ActiveEncounterBossElement()) {
-        return {manager->ActiveEncounterBossElement(), manager->ActiveEncounterBossDamageMultiplier()};
+    if (fight->ActiveEncounterBossElement()) {
+        return {fight->ActiveEncounterBossElement(), fight->ActiveEncounterBossDamageMultiplier()};
     }
-    if (BossContext::IsActive()) return {BossContext::SelectedBoss()->element};
     return {};
 }
 
 bool IsGloam(Element element) { return ElementMatrix::GetGroup(element) == ElementGroup::Gloam; }
 
-bool RollCritical(float chance) { return chance >= 1 || (chance > 0 && Random::Value() < chance); }
+bool RollCritical(Fight* fight, float chance) {
+    return chance >= 1 || (chance > 0 && fight && fight->Chance().Value() < chance);
+}
 
 int ScaleDamage(int damage, float multiplier) { return std::max(1, RoundToInt(multiplier * damage)); }
 
@@ -44,12 +43,11 @@ int BattleUnit::TakeDamage(int rawDamage, BattleUnit& attacker) {
     lastHitLifeStealHealed = 0;
     int damage = ScaleDamage(CalculateMitigatedDamage(rawDamage), ResolveElementMultiplier(attacker));
 
-    lastHitWasCrit = RollCritical(attacker.critChancePct);
+    lastHitWasCrit = RollCritical(_fight, attacker.critChancePct);
     if (lastHitWasCrit) damage = ScaleDamage(damage, CritDamageMultiplier);
 
-    const BattleManager* manager = BattleManager::Instance();
-    if (manager && manager->CampaignPressureEnabled() && IsPlayer() && !attacker.IsPlayer()) {
-        damage = BattleManager::ApplyCampaignEnemyDirectDamagePressure(damage, maxHP, manager->TurnCount());
+    if (_fight && _fight->CampaignPressureEnabled() && IsPlayer() && !attacker.IsPlayer()) {
+        damage = Fight::ApplyCampaignEnemyDirectDamagePressure(damage, maxHP, _fight->TurnCount());
     }
 
     const int lost = ApplyFinalDamage(damage);
@@ -63,16 +61,15 @@ void BattleUnit::ResetElementHitFeedback() {
 
 int BattleUnit::CalculateMitigatedDamage(int rawDamage) const {
     const int damage = std::max(1, SaturatingAdd(rawDamage, -(EffectiveDefense() / 2)));
-    const BattleManager* manager = BattleManager::Instance();
-    if (!manager || !manager->ArenaMode()) return damage;
-    return BattleManager::ApplyArenaDirectDamagePressure(damage, maxHP, manager->TurnCount());
+    if (!_fight || !_fight->ArenaMode()) return damage;
+    return Fight::ApplyArenaDirectDamagePressure(damage, maxHP, _fight->TurnCount());
 }
 
 // Elements count only between a hero and a boss.
 float BattleUnit::ResolveElementMultiplier(const BattleUnit& attacker) {
     const HeroData* hero = isBoss ? attacker.data : data;
     if (isBoss == attacker.isBoss || !hero) return 1;
-    const BossElement boss = FindBossElement(*this, attacker);
+    const BossElement boss = FindBossElement(_fight, *this, attacker);
     if (!boss.element) return 1;
 
     const bool counters = ElementMatrix::IsCounter(hero->element, *boss.element);
@@ -111,17 +108,16 @@ int BattleUnit::AbsorbWithShields(int damage) {
 
 void BattleUnit::StealLife(BattleUnit& attacker, int lost) {
     lastHitLifeStealHealed = attacker.Heal(RoundToInt(attacker.lifeStealPct * lost));
-    BattleManager* manager = BattleManager::Instance();
-    if (manager && lastHitLifeStealHealed > 0) manager->TriggerHealEvent(attacker, lastHitLifeStealHealed);
+    if (_fight && lastHitLifeStealHealed > 0) _fight->TriggerHealEvent(attacker, lastHitLifeStealHealed);
 }
 
 int BattleUnit::Heal(int amount) {
     if (amount <= 0 || !IsAlive() || HasHealBlock()) return 0;
-    if (const BattleManager* manager = BattleManager::Instance()) {
-        if (manager->ArenaMode()) {
-            amount = BattleManager::ApplyArenaHealingPressure(amount, manager->TurnCount());
-        } else if (manager->CampaignPressureEnabled() && IsPlayer()) {
-            amount = BattleManager::ApplyCampaignPlayerHealingPressure(amount, manager->TurnCount());
+    if (_fight) {
+        if (_fight->ArenaMode()) {
+            amount = Fight::ApplyArenaHealingPressure(amount, _fight->TurnCount());
+        } else if (_fight->CampaignPressureEnabled() && IsPlayer()) {
+            amount = Fight::ApplyCampaignPlayerHealingPressure(amount, _fight->TurnCount());
         }
     }
     const int gained = std::min(amount, maxHP - currentHP);

@@ -1,6 +1,6 @@
 // What ends a fight that neither side can win: late in it, hits gain a floor and heals shrink.
 #include "base/math.h"
-#include "battle/fight/battle_manager.h"
+#include "battle/rules/fight/fight.h"
 #include "core/power/arena_power_model_v2.h"
 
 namespace qv {
@@ -30,7 +30,7 @@ struct Pressure {
     }
 };
 
-using M = BattleManager;
+using M = Fight;
 constexpr Pressure kArena{M::ARENA_PRESSURE_START_ACTION, M::ARENA_PRESSURE_STEP_ACTIONS, M::ARENA_PRESSURE_MAX_STACKS,
                           M::ARENA_PRESSURE_DAMAGE_FLOOR_PERCENT_PER_STACK,
                           M::ARENA_PRESSURE_HEAL_REDUCTION_BP_PER_STACK};
@@ -40,21 +40,21 @@ constexpr Pressure kCampaign{M::CAMPAIGN_PRESSURE_START_ACTION, M::CAMPAIGN_PRES
 
 }  // namespace
 
-int BattleManager::ArenaPressureStacksAtAction(int action) { return kArena.Stacks(action); }
+int Fight::ArenaPressureStacksAtAction(int action) { return kArena.Stacks(action); }
 
-int BattleManager::ApplyArenaDirectDamagePressure(int mitigatedDamage, int targetMaxHp, int action) {
+int Fight::ApplyArenaDirectDamagePressure(int mitigatedDamage, int targetMaxHp, int action) {
     return kArena.Damage(mitigatedDamage, targetMaxHp, action);
 }
 
-int BattleManager::ApplyArenaHealingPressure(int amount, int action) { return kArena.Healing(amount, action); }
+int Fight::ApplyArenaHealingPressure(int amount, int action) { return kArena.Healing(amount, action); }
 
-int BattleManager::CampaignPressureStacksAtAction(int action) { return kCampaign.Stacks(action); }
+int Fight::CampaignPressureStacksAtAction(int action) { return kCampaign.Stacks(action); }
 
-int BattleManager::ApplyCampaignEnemyDirectDamagePressure(int mitigatedDamage, int targetMaxHp, int action) {
+int Fight::ApplyCampaignEnemyDirectDamagePressure(int mitigatedDamage, int targetMaxHp, int action) {
     return kCampaign.Damage(mitigatedDamage, targetMaxHp, action);
 }
 
-int BattleManager::ApplyCampaignPlayerHealingPressure(int amount, int action) {
+int Fight::ApplyCampaignPlayerHealingPressure(int amount, int action) {
     return kCampaign.Healing(amount, action);
 }
 

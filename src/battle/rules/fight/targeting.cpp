@@ -1,9 +1,9 @@
-#include "battle/fight/targeting.h"
+#include "battle/rules/fight/targeting.h"
 
 #include "base/collections.h"
 #include "base/math.h"
-#include "base/random.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
+#include "battle/rules/fight/fight_chance.h"
 
 namespace qv {
 namespace {
@@ -24,11 +24,11 @@ BattleUnitPtr PickHighest(const BattleUnits& units, Score score) {
 }
 
 // The kill bonus outweighs all other terms together.
-float ScoreAsPrey(const BattleUnit& enemy, const BattleUnit& hero) {
+float ScoreAsPrey(const BattleUnit& enemy, const BattleUnit& hero, FightChance& chance) {
     const int defense = hero.EffectiveDefense();
     const bool kills = std::max(1, enemy.EffectiveAttack() - defense / 2) >= hero.currentHP;
     return (kills ? 1000.0f : 0.0f) + 200 * (1 - hero.HPPercent()) + 80 * Clamp01(1 - defense / 200.0f) +
-           60 * Clamp01(1 - hero.maxHP / 3000.0f) + 30 * Random::Value();
+           60 * Clamp01(1 - hero.maxHP / 3000.0f) + 30 * chance.Value();
 }
 
 }  // namespace
@@ -58,9 +58,9 @@ BattleUnitPtr PickHighestAttack(const BattleUnits& units) {
     return PickHighest(units, [](const BattleUnit& unit) { return unit.EffectiveAttack(); });
 }
 
-BattleUnitPtr PickEnemyTarget(const BattleUnit& enemy, const BattleUnits& heroes) {
+BattleUnitPtr PickEnemyTarget(const BattleUnit& enemy, const BattleUnits& heroes, FightChance& chance) {
     if (BattleUnitPtr taunter = PickLowestHpTaunter(heroes)) return taunter;
-    return PickHighest(heroes, [&](const BattleUnit& hero) { return ScoreAsPrey(enemy, hero); });
+    return PickHighest(heroes, [&](const BattleUnit& hero) { return ScoreAsPrey(enemy, hero, chance); });
 }
 
 }  // namespace qv

@@ -1,8 +1,8 @@
-#include "battle/fight/turn_meter.h"
+#include "battle/rules/fight/turn_meter.h"
 
 #include "base/collections.h"
-#include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
+#include "battle/rules/fight/fight.h"
 
 namespace qv {
 
@@ -14,16 +14,16 @@ TurnMeter::TurnMeter(const BattleUnits& turnOrder) : _units(turnOrder) {
 }
 
 void TurnMeter::PayForAction(int index) {
-    _meters[index] = std::max(0.0f, _meters[index] - BattleManager::TURN_METER_THRESHOLD);
+    _meters[index] = std::max(0.0f, _meters[index] - Fight::TURN_METER_THRESHOLD);
 }
 
 // A speed is at least 1, so every refill makes progress.
 int TurnMeter::FindNextActor() {
     while (true) {
         const int fullest = FindFullest();
-        if (fullest < 0 || _meters[fullest] >= BattleManager::TURN_METER_THRESHOLD) return fullest;
+        if (fullest < 0 || _meters[fullest] >= Fight::TURN_METER_THRESHOLD) return fullest;
         for (size_t i = 0; i < _units.size(); ++i) {
-            if (_units[i]->IsAlive()) _meters[i] += BattleManager::GetMeterTickFromSpeed(_speeds[i]);
+            if (_units[i]->IsAlive()) _meters[i] += Fight::GetMeterTickFromSpeed(_speeds[i]);
         }
     }
 }

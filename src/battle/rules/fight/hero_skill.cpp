@@ -1,10 +1,10 @@
-#include "battle/fight/hero_skill.h"
+#include "battle/rules/fight/hero_skill.h"
 
 #include "base/math.h"
-#include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_presenter.h"
-#include "battle/fight/battle_unit.h"
-#include "battle/fight/targeting.h"
+#include "battle/rules/fight/battle_presenter.h"
+#include "battle/rules/fight/battle_unit.h"
+#include "battle/rules/fight/fight.h"
+#include "battle/rules/fight/targeting.h"
 #include "core/definitions/skill_data.h"
 
 namespace qv {

@@ -1,10 +1,10 @@
 // How a unit takes on status effects, what they do to it, and how they run out.
-#include "analytics/balance_telemetry.h"
 #include "base/collections.h"
+#include "base/format.h"
 #include "base/math.h"
-#include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_presenter.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_presenter.h"
+#include "battle/rules/fight/battle_unit.h"
+#include "battle/rules/fight/fight.h"
 
 namespace qv {
 namespace {
@@ -102,8 +102,8 @@ bool BattleUnit::WouldAcceptStatusEffect(StatusEffectType type, float magnitude,
 void BattleUnit::SanitizeStatusEffect(ActiveStatusEffect& effect, bool recordTelemetry) const {
     const auto correct = [&]<class T>(const char* prefix, T& value, T applied) {
         if (recordTelemetry && applied != value) {
-            BalanceTelemetry::RecordCombatStatGuard(unitName, prefix + ToString(effect.type), fmt::to_string(value),
-                                                    fmt::to_string(applied));
+            OnStatGuard().Raise(unitName, prefix + ToString(effect.type), fmt::to_string(value),
+                                fmt::to_string(applied));
         }
         value = applied;
     };
@@ -138,17 +138,16 @@ void BattleUnit::TickBurn(ActiveStatusEffect& burn) {
     currentHP -= lost;
     burn.durationConsumedThisTurn = true;
     --burn.turnsRemaining;
-    BalanceTelemetry::RecordSupplementalDamage(burn.sourceUnit.lock().get(), *this, lost, burn.sourceSkillName);
-    BattleManager* manager = BattleManager::Instance();
-    if (manager && lost > 0) manager->Presenter().ShowBurnTick(*this, lost);
+    if (!_fight) return;
+    _fight->NoteSupplementalDamage(burn.sourceUnit.lock().get(), *this, lost, burn.sourceSkillName);
+    if (lost > 0) _fight->Presenter().ShowBurnTick(*this, lost);
 }
 
 void BattleUnit::TickHealOverTime(float magnitude) {
     const int gained = Heal(RoundToInt(magnitude * maxHP));
-    BattleManager* manager = BattleManager::Instance();
-    if (!manager || gained <= 0) return;
-    manager->Presenter().ShowHeal(*this, gained);
-    manager->TriggerHealEvent(*this, gained);
+    if (!_fight || gained <= 0) return;
+    _fight->Presenter().ShowHeal(*this, gained);
+    _fight->TriggerHealEvent(*this, gained);
 }
 
 void BattleUnit::TickStatusDurations() {

@@ -1,8 +1,8 @@
-#include "battle/fight/leader_bonus.h"
+#include "battle/rules/fight/leader_bonus.h"
 
 #include "base/log.h"
 #include "base/math.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "core/definitions/hero_data.h"
 #include "economy/rules/leader_ability_upgrade_rules.h"
 

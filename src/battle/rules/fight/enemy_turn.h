@@ -6,12 +6,12 @@
 
 namespace qv {
 
-class BattleManager;
+class Fight;
 struct SkillCast;
 
 class EnemyTurn {
 public:
-    EnemyTurn(BattleManager& battle, BattleUnit& actor) : _battle(battle), _actor(actor) {}
+    EnemyTurn(Fight& battle, BattleUnit& actor) : _battle(battle), _actor(actor) {}
 
     void Execute();
 
@@ -24,7 +24,7 @@ private:
     void ApplyEnemyHit(const SkillCast& cast, BattleUnit& target, bool primary);
     void HealAlly(BattleUnit& ally, float healMult);
 
-    BattleManager& _battle;
+    Fight& _battle;
     BattleUnit& _actor;
 };
 

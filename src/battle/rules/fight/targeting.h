@@ -6,6 +6,8 @@
 
 namespace qv {
 
+class FightChance;
+
 BattleUnits Living(const BattleUnits& units);
 BattleUnitPtr PickLowestCurrentHp(const BattleUnits& units);
 // By fraction of health.
@@ -14,6 +16,6 @@ BattleUnitPtr PickLowestHpTaunter(const BattleUnits& units);
 BattleUnitPtr PickTauntOrLowestCurrentHp(const BattleUnits& units);
 BattleUnitPtr PickHighestAttack(const BattleUnits& units);
 // A taunting hero, or else one that `enemy` can kill, that is wounded, fragile or small, with a little chance.
-BattleUnitPtr PickEnemyTarget(const BattleUnit& enemy, const BattleUnits& heroes);
+BattleUnitPtr PickEnemyTarget(const BattleUnit& enemy, const BattleUnits& heroes, FightChance& chance);
 
 }  // namespace qv

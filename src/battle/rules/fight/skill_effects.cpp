@@ -1,9 +1,8 @@
-#include "battle/fight/skill_effects.h"
+#include "battle/rules/fight/skill_effects.h"
 
-#include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
+#include "battle/rules/fight/fight.h"
 #include "core/definitions/hero_data.h"
-#include "core/profile/current_player.h"
 #include "core/profile/player_profile.h"
 #include "economy/rules/skill_upgrade_rules.h"
 
@@ -24,9 +23,9 @@ ActiveStatusEffect BuildSkillStatusEffect(const SkillCast& cast, StatusEffectTyp
 }  // namespace
 
 int GetSkillLevel(const BattleUnit& unit, int skillIndex) {
-    const BattleManager* manager = BattleManager::Instance();
-    if (!unit.IsPlayer() || (manager && manager->ArenaMode())) return unit.GetCombatSkillLevel(skillIndex);
-    const auto player = CurrentPlayer::Get();
+    const Fight* fight = unit.CurrentFight();
+    if (!unit.IsPlayer() || (fight && fight->ArenaMode())) return unit.GetCombatSkillLevel(skillIndex);
+    const PlayerProfile* player = fight ? fight->player.get() : nullptr;
     return player && unit.data ? player->GetSkillLevel(unit.data->name, skillIndex) : 1;
 }
 

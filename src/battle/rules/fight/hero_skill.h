@@ -1,17 +1,17 @@
 // One skill of the player's squad, resolved whole: its cooldown, damage, healing and effects, and the end of the turn.
 #pragma once
 
-#include "battle/fight/skill_effects.h"
+#include "battle/rules/fight/skill_effects.h"
 #include "battle/rules/battle_types.h"
 
 namespace qv {
 
-class BattleManager;
+class Fight;
 
 // Commit a cast, then call the one function that suits its target type.
 class HeroSkill {
 public:
-    HeroSkill(BattleManager& battle, SkillCast cast) : _battle(battle), _cast(cast) {}
+    HeroSkill(Fight& battle, SkillCast cast) : _battle(battle), _cast(cast) {}
 
     void UseSingleTargetSkill(const BattleUnitPtr& target);
     void UseSkillOnAllEnemies();
@@ -30,7 +30,7 @@ private:
     void Present(const BattleUnits& targets);
     void EndTurn();
 
-    BattleManager& _battle;
+    Fight& _battle;
     SkillCast _cast;
 };
 

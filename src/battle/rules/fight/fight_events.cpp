@@ -1,9 +1,8 @@
 // Raising the manager's events so that no listener can stop a fight.
-#include "analytics/analytics_tracker.h"
 #include "base/log.h"
 #include "base/math.h"
-#include "battle/fight/battle_manager.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
+#include "battle/rules/fight/fight.h"
 
 namespace qv {
 namespace {
@@ -14,25 +13,17 @@ constexpr float kLongestStrikeInterval = 0.5f;
 
 }  // namespace
 
-void BattleManager::ReportBattleLoopFault(std::string_view tag, const std::exception* fault) const {
+void Fight::ReportBattleLoopFault(std::string_view tag, const std::exception* fault) const {
     const std::string type = fault ? ExceptionTypeName(*fault) : "none";
     Log::Error("[BattleManager] battle loop fault at {}: {}", tag, fault ? type + " — " + fault->what() : "n/a");
-    const std::string battleId = AnalyticsTracker::CurrentBattleId();
-    AnalyticsTracker::Track("battle_loop_fault", {{"battle_id", battleId},
-                                                  {"battle_session_id", battleId},
-                                                  {"where", tag},
-                                                  {"exception", type},
-                                                  {"state", ToString(currentState)},
-                                                  {"turn", _turnCounter},
-                                                  {"auto_attack", autoAttack},
-                                                  {"speed_multiplier", speedMultiplier}});
+    LoopFault(tag, fault);
 }
 
-FaultHandler BattleManager::Reporter(std::string tag) const {
+FaultHandler Fight::Reporter(std::string tag) const {
     return [this, tag = std::move(tag)](const std::exception& fault) { ReportBattleLoopFault(tag, &fault); };
 }
 
-void BattleManager::RunReporting(std::string_view tag, const Action& step) {
+void Fight::RunReporting(std::string_view tag, const Action& step) {
     try {
         step();
     } catch (const std::exception& fault) {
@@ -40,22 +31,22 @@ void BattleManager::RunReporting(std::string_view tag, const Action& step) {
     }
 }
 
-void BattleManager::TriggerAttackEvent(BattleUnit& attacker, BattleUnit& target, int damage) {
+void Fight::TriggerAttackEvent(BattleUnit& attacker, BattleUnit& target, int damage) {
     TriggerAttackSequenceEvent(attacker, target, damage, 1, 0);
 }
 
-void BattleManager::TriggerAttackSequenceEvent(BattleUnit& attacker, BattleUnit& target, int damage, int hitCount,
+void Fight::TriggerAttackSequenceEvent(BattleUnit& attacker, BattleUnit& target, int damage, int hitCount,
                                                float hitInterval) {
     InvokeAttackEvent(attacker, target, damage, hitCount, hitInterval);
     AnnounceIfDead(target);
     CheckBattleEnd();
 }
 
-void BattleManager::TriggerHealEvent(BattleUnit& target, int healAmount) {
+void Fight::TriggerHealEvent(BattleUnit& target, int healAmount) {
     OnHeal.RaiseReporting(Reporter("on_heal_presentation"), target, healAmount);
 }
 
-void BattleManager::InvokeAttackEvent(BattleUnit& attacker, BattleUnit& target, int damage, int hitCount,
+void Fight::InvokeAttackEvent(BattleUnit& attacker, BattleUnit& target, int damage, int hitCount,
                                       float hitInterval) {
     _presentationSequence.reset();
     if (hitCount > 1) {
@@ -68,7 +59,7 @@ void BattleManager::InvokeAttackEvent(BattleUnit& attacker, BattleUnit& target, 
     _presentationSequence.reset();
 }
 
-std::optional<AttackPresentationSequence> BattleManager::TryConsumeAttackPresentationSequence(
+std::optional<AttackPresentationSequence> Fight::TryConsumeAttackPresentationSequence(
     const BattleUnit& attacker, const BattleUnit& target) {
     auto& held = _presentationSequence;
     if (!held || held->attacker != &attacker || held->target != &target) return std::nullopt;
@@ -76,7 +67,7 @@ std::optional<AttackPresentationSequence> BattleManager::TryConsumeAttackPresent
     return std::exchange(held, std::nullopt)->sequence;
 }
 
-std::vector<int> BattleManager::BuildAttackPresentationPackets(int totalDamage, int hitCount) {
+std::vector<int> Fight::BuildAttackPresentationPackets(int totalDamage, int hitCount) {
     const int strikes = Clamp(hitCount, 1, kMaxStrikes);
     const int total = std::max(0, totalDamage);
     std::vector<int> packets(strikes, total / strikes);
@@ -84,20 +75,20 @@ std::vector<int> BattleManager::BuildAttackPresentationPackets(int totalDamage, 
     return packets;
 }
 
-void BattleManager::AnnounceEnemyBasicAttack(BattleUnit& enemy, BattleUnit& target) {
+void Fight::AnnounceEnemyBasicAttack(BattleUnit& enemy, BattleUnit& target) {
     OnEnemyBasicAttack.RaiseReporting(Reporter("on_enemy_basic_attack_presentation"), enemy, target);
 }
 
-void BattleManager::AnnounceEnemySkill(BattleUnit& caster, const SkillData& skill, const BattleUnits& targets) {
+void Fight::AnnounceEnemySkill(BattleUnit& caster, const SkillData& skill, const BattleUnits& targets) {
     BattleUnit& primary = targets.empty() ? caster : *targets.front();
     OnEnemySkillCast.RaiseReporting(Reporter("on_enemy_skill_presentation"), caster, skill, primary, targets);
 }
 
-void BattleManager::AnnounceIfDead(BattleUnit& unit) {
+void Fight::AnnounceIfDead(BattleUnit& unit) {
     if (!unit.IsAlive()) OnUnitDied.RaiseReporting(Reporter("on_unit_died_presentation"), unit);
 }
 
-void BattleManager::AnnouncePlayerAction(BattleUnit& unit) {
+void Fight::AnnouncePlayerAction(BattleUnit& unit) {
     OnPlayerActionResolved.RaiseReporting(Reporter("on_player_action_resolved"), unit);
 }
 

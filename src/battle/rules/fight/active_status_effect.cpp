@@ -1,8 +1,8 @@
-#include "battle/fight/active_status_effect.h"
+#include "battle/rules/fight/active_status_effect.h"
 
 #include "base/collections.h"
 #include "base/math.h"
-#include "battle/fight/battle_unit.h"
+#include "battle/rules/fight/battle_unit.h"
 
 namespace qv {
 namespace {
