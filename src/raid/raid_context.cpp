@@ -25,6 +25,7 @@ struct Attempt {
     double startPoolFraction = -1;
     std::string ownerPlayerId;
     int64_t accountGeneration = 0;
+    std::string fightSeed;
 } attempt;
 
 double ResolveStartFraction(double reported) {
@@ -49,6 +50,8 @@ int64_t RaidContext::StartRemainingPoolHP() { return attempt.startRemainingPoolH
 double RaidContext::StartPoolFraction() { return attempt.startPoolFraction; }
 const std::string& RaidContext::AttemptOwnerPlayerId() { return attempt.ownerPlayerId; }
 int64_t RaidContext::AttemptAccountGeneration() { return attempt.accountGeneration; }
+const std::string& RaidContext::AttemptFightSeed() { return attempt.fightSeed; }
+void RaidContext::SetAttemptFightSeed(std::string fightSeed) { attempt.fightSeed = std::move(fightSeed); }
 
 void RaidContext::Select(const RaidBossDefinition* boss, int64_t remainingPoolHP, RaidDifficulty difficulty,
                          int64_t maxPoolHP) {

@@ -28,6 +28,9 @@ public:
     static double StartPoolFraction();
     static const std::string& AttemptOwnerPlayerId();
     static int64_t AttemptAccountGeneration();
+    // The seed of the attempt's fight as its authorization gave it; empty when it gave none.
+    static const std::string& AttemptFightSeed();
+    static void SetAttemptFightSeed(std::string fightSeed);
 
     // Also ends any boss or arena selection, and any earlier attempt.
     static void Select(const RaidBossDefinition* boss, int64_t remainingPoolHP,

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "battle/fight/battle_manager.h"
-#include "battle/rules/fight/battle_unit.h"
 #include "battle/fight/skill_bar.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/owned_hero.h"
 

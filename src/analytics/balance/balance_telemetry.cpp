@@ -195,8 +195,10 @@ void BalanceTelemetry::NoteSpeedChanged(float speed) {
 
 // The rules report what they correct as an event, which the game's telemetry hears from the start.
 [[maybe_unused]] const int kListensToStatGuards = BattleUnit::OnStatGuard().Subscribe(
-    kForever, [](const std::string& unit, const std::string& field, const std::string& observed,
-                 const std::string& applied) { BalanceTelemetry::RecordCombatStatGuard(unit, field, observed, applied); });
+    kForever,
+    [](const std::string& unit, const std::string& field, const std::string& observed, const std::string& applied) {
+        BalanceTelemetry::RecordCombatStatGuard(unit, field, observed, applied);
+    });
 
 void BalanceTelemetry::RecordCombatStatGuard(std::string_view unitName, std::string_view field,
                                              std::string_view observed, std::string_view applied) {

@@ -15,17 +15,24 @@
 namespace qv {
 
 BattleManager::BattleManager()
-    : _watchdog(std::make_shared<StallWatchdog>(*this)),
-      _interruption(std::make_shared<BattleInterruption>(*this)) {}
+    : _watchdog(std::make_shared<StallWatchdog>(*this)), _interruption(std::make_shared<BattleInterruption>(*this)) {}
 
 BattleManager::~BattleManager() = default;
 
-void BattleManager::OnCreate() { ClaimInstance(Lasts::ThisScene); }
+void BattleManager::OnCreate() {
+    if (ClaimInstance(Lasts::ThisScene)) _clock = RoutineHandle::Start(RunClock(), this);
+}
+
+Routine BattleManager::RunClock() {
+    while (true) {
+        co_await NextFrame();
+        Advance(Time::Delta(), Time::UnscaledDelta());
+    }
+}
 
 void BattleManager::OnDestroy() { _watchdog->DismissOwnedStallPrompt(); }
 
 void BattleManager::Update() {
-    Advance(Time::Delta(), Time::UnscaledDelta());
     if (!IsOver()) _watchdog->Watch();
 }
 
@@ -46,7 +53,9 @@ void BattleManager::BattleStarting(const std::vector<OwnedHero>& heroes) {
     DefeatReason::BattleStarted(heroes);
 }
 
-void BattleManager::BattleStarted(const std::vector<OwnedHero>& heroes) { BalanceTelemetry::BattleStarted(heroes, *this); }
+void BattleManager::BattleStarted(const std::vector<OwnedHero>& heroes) {
+    BalanceTelemetry::BattleStarted(heroes, *this);
+}
 
 void BattleManager::WaveSpawning(const BattleUnits& enemies) { BalanceTelemetry::WaveSpawned(enemies); }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/rules/fight/fight.h"
+#include "engine/async/routine.h"
 #include "engine/scene/singleton.h"
 
 namespace qv {
@@ -53,8 +54,13 @@ protected:
 private:
     friend class StallWatchdog;
 
+    // Moves the fight with each frame's time where routines resume, so that a turn begins where a frame's routines
+    // run; it is not one of the manager's routines, which a closed fight stops.
+    Routine RunClock();
+
     std::shared_ptr<StallWatchdog> _watchdog;
     std::shared_ptr<BattleInterruption> _interruption;
+    RoutineHandle _clock;
 };
 
 }  // namespace qv

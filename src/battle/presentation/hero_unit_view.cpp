@@ -7,12 +7,12 @@
 #include "base/random.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
-#include "battle/rules/fight/battle_unit.h"
 #include "battle/fight/skill_bar.h"
 #include "battle/presentation/battle_hero_renderer.h"
 #include "battle/presentation/figure_picture.h"
 #include "battle/presentation/hard_battle_presentation.h"
 #include "battle/presentation/unit_plate.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "core/definitions/hero_data.h"
 #include "engine/scene_file/component_type.h"
 

@@ -5,7 +5,6 @@
 #include "base/random.h"
 #include "base/scope_exit.h"
 #include "base/time.h"
-#include "battle/rules/fight/battle_unit.h"
 #include "battle/presentation/battle_hero_renderer.h"
 #include "battle/presentation/combat_vfx.h"
 #include "battle/presentation/hero_combat_presentation.h"
@@ -13,6 +12,7 @@
 #include "battle/presentation/hit_stop.h"
 #include "battle/presentation/screen_shake.h"
 #include "battle/presentation/unit_plate.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 

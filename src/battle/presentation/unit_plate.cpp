@@ -4,9 +4,9 @@
 
 #include "base/format.h"
 #include "base/math.h"
-#include "battle/rules/fight/battle_unit.h"
 #include "battle/presentation/hard_battle_presentation.h"
 #include "battle/presentation/hero_combat_presentation.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/tween/tween.h"
 #include "ui/common/element_badge.h"

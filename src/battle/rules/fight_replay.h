@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/enum.h"
@@ -88,6 +89,10 @@ struct FightVerdict {
     // The least time, in seconds, that the fight takes to play at the fastest speed a player may choose.
     double shortestSeconds = 0;
 };
+
+// A seed as the approval writes it: decimal digits of 64 bits. Nothing for any other text.
+std::optional<uint64_t> ParseFightSeed(std::string_view text);
+std::string FightSeedText(uint64_t seed);
 
 // Plays the fight that `setup` describes with the commands of `log`, on its own virtual time. Never throws for a log
 // that does not agree; throws std::invalid_argument for a setup that names nothing fightable.

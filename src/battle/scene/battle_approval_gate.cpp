@@ -17,14 +17,18 @@ struct Approval {
 };
 
 std::optional<Approval> held;
+std::string heldFightSeed;
+std::string consumedFightSeed;
 double approvedAt = 0;
 
 }  // namespace
 
 void BattleApprovalGate::NoteApproved(const std::string& stageId, const std::string& playerId,
-                                      int64_t accountGeneration, const std::vector<std::string>& orderedHeroIds) {
+                                      int64_t accountGeneration, const std::vector<std::string>& orderedHeroIds,
+                                      const std::string& fightSeed) {
     if (stageId.empty() || playerId.empty() || orderedHeroIds.empty()) return Clear();
     held = Approval{stageId, playerId, accountGeneration, orderedHeroIds};
+    heldFightSeed = fightSeed;
     approvedAt = Time::RealtimePrecise();
 }
 
@@ -35,9 +39,15 @@ std::optional<std::string> BattleApprovalGate::TryConsumeApproved(const std::str
     const Approval wanted{expectedStageId, playerId, accountGeneration, orderedHeroIds};
     const bool fits = std::exchange(held, std::nullopt) == wanted;
     if (!fits || Time::RealtimePrecise() - approvedAt > FreshSeconds) return std::nullopt;
+    consumedFightSeed = std::exchange(heldFightSeed, "");
     return expectedStageId;
 }
 
-void BattleApprovalGate::Clear() { held.reset(); }
+const std::string& BattleApprovalGate::ConsumedFightSeed() { return consumedFightSeed; }
+
+void BattleApprovalGate::Clear() {
+    held.reset();
+    heldFightSeed.clear();
+}
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "battle/scene/battle_exit.h"
 
+#include "battle/fight/battle_manager.h"
+
 #include "analytics/battle_telemetry.h"
 #include "app/game_services.h"
 #include "app/scene_loader.h"
@@ -106,6 +108,8 @@ bool BattleExit::TryConcludeRaidAttempt() {
 }
 
 Task<bool> BattleExit::GiveUp() {
+    // The fight's log ends where the player left, so that a replay stops there too.
+    if (BattleManager* battle = BattleManager::Instance()) battle->NoteRetreat();
     const bool raidConcluded = TryConcludeRaidAttempt();
     if (!raidConcluded && PvPContext::IsLadderMatch()) co_return co_await GiveUpLadderMatch();
     Time::SetScale(1);

@@ -1,7 +1,9 @@
 #include "battle/scene/battle_session.h"
 
+#include "base/random.h"
 #include "base/strings.h"
 #include "base/time.h"
+#include "battle/rules/fight_replay.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/campaign_context.h"
 #include "campaign/rules/chapter_data.h"
@@ -17,6 +19,14 @@ int NumberFromIds(const BattleSession& session, int place) {
 }
 
 }  // namespace
+
+uint64_t BattleSession::FightSeed() {
+    if (const std::optional<uint64_t> seed = ParseFightSeed(fightSeed)) return *seed;
+    // From the ids' stream, so that drawing it changes no roll of the animations.
+    const uint64_t drawn = std::stoull(Guid::New().substr(0, 16), nullptr, 16);
+    fightSeed = FightSeedText(drawn);
+    return drawn;
+}
 
 int StageIdNumber(const std::string& stageId, int place) {
     const std::vector<std::string> parts = Split(stageId, '-');

@@ -1,6 +1,7 @@
 // Which battle is being fought. The setup fills it in, and everything after it reads it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,13 @@ struct BattleSession {
     std::vector<std::string> heroIds;
     float startedRealtime = 0;
     int sceneHandle = -1;
+    // The seed of the fight's chances as decimal text: the approval's online, else one that the device draws.
+    std::string fightSeed;
 
     // Notes the kind of battle and the moment its combat starts.
     void Begin(std::string type);
+    // The fight's seed, drawn and kept here when the approval gave none.
+    uint64_t FightSeed();
     float ElapsedSeconds() const;
     std::string SubmittedStageId() const;
     std::string ResolveBattleTelemetryStageId() const;

@@ -5,9 +5,9 @@
 #include "base/scope_exit.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
+#include "battle/fight/skill_bar.h"
 #include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/fight/boss_ability_runner.h"
-#include "battle/fight/skill_bar.h"
 #include "battle/rules/fight/targeting.h"
 #include "battle/scene/campaign_boss_mechanics.h"
 #include "battle/scene/start/battle_setup.h"
@@ -120,9 +120,8 @@ BattleSimulation::Outcome BattleSimulation::PlayStage(const StageChoice& choice)
 BattleSimulation::Outcome BattleSimulation::PlayRelicBoss(const BossDefinition& boss, int stage) const {
     const std::vector<BattleUnits> waves = BuildRelicBossWaves(boss, stage, squad);
     SimulatedBattle simulated(*this, false, &boss, stage);
-    return simulated.Fight(waves, {.bossElement = boss.element}, [&] {
-        BossAbilityRunner::Spawn(simulated.Battle(), boss, waves.back().front());
-    });
+    return simulated.Fight(waves, {.bossElement = boss.element},
+                           [&] { BossAbilityRunner::Spawn(simulated.Battle(), boss, waves.back().front()); });
 }
 
 BattleSimulation::Outcome BattleSimulation::PlayRaid(const RaidBossDefinition& raid, RaidDifficulty tier,

@@ -1,9 +1,9 @@
 #include "battle/scene/campaign_boss_mechanics.h"
 
 #include "base/collections.h"
-#include "battle/rules/fight/fight.h"
 #include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/fight/boss_ability_runner.h"
+#include "battle/rules/fight/fight.h"
 #include "battle/rules/stage_data.h"
 #include "battle/scene/enemy_wave_builder.h"
 #include "campaign/campaign_boss_abilities.h"

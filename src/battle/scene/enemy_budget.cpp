@@ -2,8 +2,8 @@
 
 #include "base/collections.h"
 #include "base/math.h"
-#include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/campaign_enemy_scaling.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/stage_data.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/power/power_model.h"

@@ -152,7 +152,8 @@ Task<> BattleLauncher::LaunchAsync(SquadSelection squad, int generation) {
         if (!co_await RequestApprovalAsync(verification, generation) || !PayEnergyOnDevice()) co_return;
         const auto server = GameServices::Server();
         BattleApprovalGate::NoteApproved(verification->stageId, GameServices::ActiveBackend()->PlayerId(),
-                                         server ? server->AccountGeneration() : 0, verification->heroInstanceIds);
+                                         server ? server->AccountGeneration() : 0, verification->heroInstanceIds,
+                                         verification->fightSeed);
     }
     HideRetryPopup();
     AudioManager::PlayButtonClick();
@@ -183,6 +184,7 @@ Task<bool> BattleLauncher::ReserveRaidAttemptAsync(std::vector<std::string> part
     RaidContext::AuthorizeAttempt(ticket->ticket, ticket->remainingPoolHP, ticket->partyPower,
                                   ticket->dynamicDamageCap > 0 ? ticket->dynamicDamageCap : ticket->damageCap,
                                   ticket->startRemainingPoolHP, ticket->startPoolFraction);
+    RaidContext::SetAttemptFightSeed(ticket->fightSeed);
     RaidManager::AcknowledgeAttemptBegin(ticket->ticket);
     co_return true;
 }

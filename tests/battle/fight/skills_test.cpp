@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "battle/rules/fight/skill_choice.h"
 #include "battle/rules/fight/fight_chance.h"
+#include "battle/rules/fight/skill_choice.h"
 #include "battle/rules/fight/targeting.h"
 #include "support/builders.h"
 #include "support/scripted_backend.h"

@@ -1,9 +1,9 @@
 // A bare battle canvas for tests of the presentation: two sides, a shake, and no fight.
 #pragma once
 
-#include "battle/rules/fight/battle_unit.h"
 #include "battle/presentation/hero_unit_view.h"
 #include "battle/presentation/screen_shake.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "core/definitions/hero_database.h"
 #include "engine/ui/ui.h"
 #include "support/game_test.h"

@@ -5,11 +5,11 @@
 #include <set>
 
 #include "base/time.h"
-#include "battle/rules/fight/battle_unit.h"
 #include "battle/presentation/effects/effect_elements.h"
 #include "battle/presentation/node_pool.h"
 #include "battle/presentation/skill_vfx_player.h"
 #include "battle/rules/boss_ability_config.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
 #include "core/definitions/skill_data.h"

@@ -2,8 +2,8 @@
 
 #include "base/collections.h"
 #include "base/strings.h"
-#include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/boss_ability_config.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/skill_data.h"
 #include "events/boss/rules/boss_definition.h"

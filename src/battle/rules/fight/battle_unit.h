@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/rules/fight/active_status_effect.h"
 #include "base/event.h"
 #include "battle/rules/battle_types.h"
+#include "battle/rules/fight/active_status_effect.h"
 #include "core/enums.h"
 
 namespace qv {

@@ -36,7 +36,7 @@ void Fight::TriggerAttackEvent(BattleUnit& attacker, BattleUnit& target, int dam
 }
 
 void Fight::TriggerAttackSequenceEvent(BattleUnit& attacker, BattleUnit& target, int damage, int hitCount,
-                                               float hitInterval) {
+                                       float hitInterval) {
     InvokeAttackEvent(attacker, target, damage, hitCount, hitInterval);
     AnnounceIfDead(target);
     CheckBattleEnd();
@@ -46,8 +46,7 @@ void Fight::TriggerHealEvent(BattleUnit& target, int healAmount) {
     OnHeal.RaiseReporting(Reporter("on_heal_presentation"), target, healAmount);
 }
 
-void Fight::InvokeAttackEvent(BattleUnit& attacker, BattleUnit& target, int damage, int hitCount,
-                                      float hitInterval) {
+void Fight::InvokeAttackEvent(BattleUnit& attacker, BattleUnit& target, int damage, int hitCount, float hitInterval) {
     _presentationSequence.reset();
     if (hitCount > 1) {
         _presentationSequence = {&attacker,
@@ -59,8 +58,8 @@ void Fight::InvokeAttackEvent(BattleUnit& attacker, BattleUnit& target, int dama
     _presentationSequence.reset();
 }
 
-std::optional<AttackPresentationSequence> Fight::TryConsumeAttackPresentationSequence(
-    const BattleUnit& attacker, const BattleUnit& target) {
+std::optional<AttackPresentationSequence> Fight::TryConsumeAttackPresentationSequence(const BattleUnit& attacker,
+                                                                                      const BattleUnit& target) {
     auto& held = _presentationSequence;
     if (!held || held->attacker != &attacker || held->target != &target) return std::nullopt;
     // NOLINTNEXTLINE(bugprone-unchecked-optional-access): checked just before

@@ -54,8 +54,6 @@ int Fight::ApplyCampaignEnemyDirectDamagePressure(int mitigatedDamage, int targe
     return kCampaign.Damage(mitigatedDamage, targetMaxHp, action);
 }
 
-int Fight::ApplyCampaignPlayerHealingPressure(int amount, int action) {
-    return kCampaign.Healing(amount, action);
-}
+int Fight::ApplyCampaignPlayerHealingPressure(int amount, int action) { return kCampaign.Healing(amount, action); }
 
 }  // namespace qv

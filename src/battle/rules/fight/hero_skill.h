@@ -1,8 +1,8 @@
 // One skill of the player's squad, resolved whole: its cooldown, damage, healing and effects, and the end of the turn.
 #pragma once
 
-#include "battle/rules/fight/skill_effects.h"
 #include "battle/rules/battle_types.h"
+#include "battle/rules/fight/skill_effects.h"
 
 namespace qv {
 

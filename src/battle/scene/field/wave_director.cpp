@@ -4,9 +4,9 @@
 #include "base/log.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
+#include "battle/presentation/battle_boss_intro.h"
 #include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/fight/boss_ability_runner.h"
-#include "battle/presentation/battle_boss_intro.h"
 #include "battle/rules/stage_data.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/enemy_wave_builder.h"
@@ -52,7 +52,8 @@ void WaveDirector::FollowRelicBoss(const BossDefinition& boss, std::vector<Battl
 
 // A wave before the last may hold a chapter's boss, who has none of these abilities.
 void WaveDirector::StartRelicBossAbilities(const BattleUnits& enemies) const {
-    if (_activeBossDef && !HasNextWave()) BossAbilityRunner::Spawn(*BattleManager::Instance(), *_activeBossDef, enemies.front());
+    if (_activeBossDef && !HasNextWave())
+        BossAbilityRunner::Spawn(*BattleManager::Instance(), *_activeBossDef, enemies.front());
 }
 
 void WaveDirector::AdvanceWave() { StartRoutine(SafeWaveTransition()); }

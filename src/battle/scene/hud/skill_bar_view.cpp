@@ -1,8 +1,8 @@
 #include "battle/scene/hud/skill_bar_view.h"
 
 #include "battle/fight/battle_manager.h"
-#include "battle/rules/fight/battle_unit.h"
 #include "battle/fight/skill_bar.h"
+#include "battle/rules/fight/battle_unit.h"
 #include "core/definitions/hero_data.h"
 #include "engine/assets/assets.h"
 #include "engine/ui/ui.h"

@@ -17,9 +17,9 @@
 #include "base/random.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
+#include "battle/presentation/screen_shake.h"
 #include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/fight/targeting.h"
-#include "battle/presentation/screen_shake.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/field/wave_director.h"
 #include "battle/scene/settlement/arena_settlement.h"
@@ -173,6 +173,8 @@ std::shared_ptr<BattleSubmission> BattleResultFlow::BuildSubmission(bool victory
         .clientElapsedMs = Clamp(RoundToInt(elapsed * 1000), 1, kLongestElapsedMs),
         .turnsTaken = std::max(1, BattleManager::Instance()->TurnCount()),
         .livingHeroes = livingHeroes,
+        .fightSeed = _session.fightSeed,
+        .fightLog = BattleManager::Instance()->CommandLog(),
     });
 }
 

@@ -168,6 +168,7 @@ Task<> BattleSetup::SetUpArena() {
     ShowTitles("<size=65%>Arena</size>\n" + EscapeMarkup(PvPContext::Opponent()->displayName), 1, "ARENA");
     if (_party.empty()) co_return _screen.StartGuard().AbortUnverifiedBattleStart();
     if (!co_await Approve("arena_begin_complete")) co_return;
+    _flow->manager->Seed(_session.FightSeed());
     if (ArenaMatchBuild(_session, _screen.StartGuard()).TryStart(BattleParty::HeroAssetIds(_party), *_flow)) {
         FinishStart();
     }
@@ -196,6 +197,8 @@ void BattleSetup::SetUpRaid() {
                                           .playerUnits = Count(_party),
                                           .enemyUnits = 1});
     _flow->manager->raidMode = true;
+    _session.fightSeed = RaidContext::AttemptFightSeed();
+    _flow->manager->Seed(_session.FightSeed());
     _flow->manager->StartBattle(_party, {boss});
     RaidCombatController::Begin(raid, boss);
     RaidContext::Clear();
@@ -219,6 +222,7 @@ Task<> BattleSetup::SetUpRelicBoss() {
                                           .bossStage = stage,
                                           .playerUnits = Count(_party),
                                           .enemyUnits = Count(waves.front())});
+    _flow->manager->Seed(_session.FightSeed());
     _flow->manager->StartBattle(_party, waves.front(), {.bossElement = boss.element});
     BalanceTelemetry::SetExpectedWaves(Count(waves));
     _screen.Waves().FollowRelicBoss(boss, waves);
@@ -277,6 +281,7 @@ Task<> BattleSetup::SetUpStage() {
     _session.Begin(DungeonWeeklyRotation::IsDungeonChapter(choice.chapter) ? "dungeon" : "campaign");
     TrackStageStart(Count(enemies));
     _screen.Waves().FollowStage(builder);
+    _flow->manager->Seed(_session.FightSeed());
     _flow->manager->StartBattle(_party, enemies, builder.ResolveEncounterRules());
     FinishStart();
     if (!_session.isFirstTutorialBattle) co_return;

@@ -39,17 +39,19 @@ const char* RefusalMessage(const std::string& errorCode) {
     return "We could not verify the battle start. Check your connection, then try again.";
 }
 
-Task<bool> AskBackend(std::shared_ptr<IBackendService> backend, std::string stageId, std::vector<std::string> heroIds) {
+// The approval's seed of the fight (empty when it gave none), or nothing when the start was refused.
+Task<std::optional<std::string>> AskBackend(std::shared_ptr<IBackendService> backend, std::string stageId,
+                                            std::vector<std::string> heroIds) {
     const auto submission = std::make_shared<BattleSubmission>();
     submission->stageId = std::move(stageId);
     submission->heroInstanceIds = std::move(heroIds);
     if (PvPContext::IsActiveMatch()) ArenaCombatSnapshotContract::PopulateCapabilities(*submission);
     try {
-        co_return co_await backend->BeginBattle(submission);
+        if (co_await backend->BeginBattle(submission)) co_return submission->fightSeed;
     } catch (const std::exception& fault) {
         Log::Warning("[Battle] Battle verification failed before combat: {}", fault.what());
-        co_return false;
     }
+    co_return std::nullopt;
 }
 
 void TrackTutorialRetry(const char* reason, bool success) {
@@ -110,11 +112,13 @@ Task<Status> BattleStartGuard::BeginVerifiedBattle(std::vector<std::string> hero
     if (const auto approvedId =
             BattleApprovalGate::TryConsumeApproved(stageId, backend->PlayerId(), generation, heroIds)) {
         _session.authorityStageId = *approvedId;
+        _session.fightSeed = BattleApprovalGate::ConsumedFightSeed();
         co_return Status::Approved;
     }
-    const bool approved = co_await AskBackend(backend, stageId, heroIds);
+    const std::optional<std::string> approvedSeed = co_await AskBackend(backend, stageId, heroIds);
     if (!flow->ContinueBattleStartAfterAwait("begin_verified_backend_complete")) co_return Status::Stale;
-    co_return approved ? Status::Approved : Status::Rejected;
+    if (approvedSeed) _session.fightSeed = *approvedSeed;
+    co_return approvedSeed ? Status::Approved : Status::Rejected;
 }
 
 void BattleStartGuard::HandleBattleSetupFailure(const std::string& errorCode, const std::exception* fault) {
