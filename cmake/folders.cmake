@@ -27,6 +27,7 @@ endfunction()
 # reward or a fight's settlement runs with no window.
 set(QV_RULE_FILES
     battle/scene/battle_approval_gate
+    campaign/campaign_boss_abilities
     campaign/campaign_context
     campaign/campaign_difficulty_progression
     campaign/dungeon_weekly_rotation

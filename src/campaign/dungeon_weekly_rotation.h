@@ -112,6 +112,8 @@ Color GetAccentColor(Element element);
 
 // Freezes the selected boss stage's element, so that a reset while the squad is picked does not change the fight.
 void BeginHeroSelectionSnapshot();
+// What it freezes; a week below 0 forgets it.
+void FreezeSelectionSnapshot(const ChapterData* chapter, const StageData* stage, int week);
 std::optional<EncounterSnapshot> TryGetSelectionSnapshot(const ChapterData* chapter, const StageData* stage);
 // The element that squad selection plays against; nothing outside that screen or in another game mode.
 std::optional<Element> TryGetActiveBossElement();

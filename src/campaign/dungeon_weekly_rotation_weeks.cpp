@@ -32,4 +32,49 @@ std::string FormatRemaining(DateTime utc) {
 std::string GetDisplayName(Element element) { return ToUpper(ElementMatrix::GetDisplayName(element)); }
 Color GetAccentColor(Element element) { return ElementMatrix::GetGroupColor(element).WithAlpha(1); }
 
+namespace {
+
+struct Selection {
+    const ChapterData* chapter;
+    const StageData* stage;
+    int week;
+};
+
+std::optional<Selection> frozenSelection;
+
+EncounterSnapshot SnapshotOf(int week) { return {GetElementForWeek(week), week}; }
+
+}  // namespace
+
+void FreezeSelectionSnapshot(const ChapterData* chapter, const StageData* stage, int week) {
+    frozenSelection.reset();
+    if (chapter && stage && week >= 0) frozenSelection = {chapter, stage, week};
+}
+
+std::optional<EncounterSnapshot> TryGetSelectionSnapshot(const ChapterData* chapter, const StageData* stage) {
+    if (!frozenSelection || frozenSelection->chapter != chapter || frozenSelection->stage != stage) return std::nullopt;
+    return SnapshotOf(frozenSelection->week);
+}
+
+std::optional<Element> TryGetBossElement(const ChapterData* chapter, const StageData* stage, DateTime utc) {
+    if (!IsDungeonBossStage(chapter, stage)) return std::nullopt;
+    return GetElement(utc);
+}
+
+std::optional<EncounterSnapshot> TryGetEncounterSnapshot(const ChapterData* chapter, const StageData* stage,
+                                                         DateTime utc) {
+    if (const auto frozen = TryGetSelectionSnapshot(chapter, stage)) return frozen;
+    if (!IsDungeonBossStage(chapter, stage)) return std::nullopt;
+    return SnapshotOf(GetWeekIndex(utc));
+}
+
+// "Dungeon_<week>_<stage>", or "Dungeon_<dungeon id>_<week>_<stage>".
+std::optional<EncounterSnapshot> TryGetAuthoritySnapshot(std::string_view authorityStageId) {
+    const std::vector<std::string> parts = Split(authorityStageId, '_');
+    if ((parts.size() != 3 && parts.size() != 4) || parts.front() != "Dungeon") return std::nullopt;
+    const int week = ParseInt(parts[parts.size() - 2]).value_or(-1);
+    if (week < 0) return std::nullopt;
+    return SnapshotOf(week);
+}
+
 }  // namespace qv::DungeonWeeklyRotation

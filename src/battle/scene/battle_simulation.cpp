@@ -6,10 +6,10 @@
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
 #include "battle/fight/skill_bar.h"
+#include "battle/rules/campaign_boss_mechanics.h"
 #include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/fight/boss_ability_runner.h"
 #include "battle/rules/fight/targeting.h"
-#include "battle/scene/campaign_boss_mechanics.h"
 #include "battle/scene/start/battle_setup.h"
 #include "core/profile/current_player.h"
 #include "engine/scene/application.h"
@@ -105,7 +105,7 @@ private:
 int BattleSimulation::Outcome::Survivors() const { return Count(Living(heroes)); }
 
 BattleSimulation::Outcome BattleSimulation::PlayStage(const StageChoice& choice) const {
-    const EnemyWaveBuilder builder(choice, squad);
+    const EnemyWaveBuilder builder(choice, squad, CurrentPlayer::Get().get());
     std::vector<BattleUnits> waves;
     waves.reserve(builder.GetWaveCount());
     for (int wave = 0; wave < builder.GetWaveCount(); ++wave) waves.push_back(builder.BuildEnemyUnitsForWave(wave));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "battle/rules/battle_types.h"
-#include "battle/scene/enemy_wave_builder.h"
+#include "battle/rules/enemy_wave_builder.h"
 #include "core/definitions/owned_hero.h"
 
 namespace qv {

@@ -109,7 +109,11 @@ public:
     void SetPresenter(std::shared_ptr<BattlePresenter> presenter);
 
     // The stream every chance of the fight comes from. A battle start does not seed it again.
-    void Seed(uint64_t seed) { _chance.Seed(seed); }
+    void Seed(uint64_t seed) {
+        _seed = seed;
+        _chance.Seed(seed);
+    }
+    uint64_t ChanceSeed() const { return _seed; }
     FightChance& Chance() { return _chance; }
 
     // The clock. Each call is one step (a frame): waits of a step end at the earliest in the next. Game time paces
@@ -118,7 +122,8 @@ public:
     void Advance(double seconds) { Advance(seconds, seconds); }
     double GameNow() const { return _gameNow; }
     double RealNow() const { return _realNow; }
-    // Game time until the loop next moves by itself; 0 when it waits only for the next step, or for the player.
+    // Game time until the loop next moves by itself; 0 when it waits only for the next step. For a hero that waits for
+    // the player, the input lock that is left.
     double NextPause() const;
     // Steps the fight on its own clock until OnBattleEnded has been raised for the current wave, each step as long
     // as the next pause. Throws when the fight waits for a player who is not there.
@@ -348,6 +353,7 @@ private:
     std::shared_ptr<BattlePresenter> _presenter;
     std::vector<std::shared_ptr<BossAbilityRunner>> _bossAbilities;
     FightChance _chance;
+    uint64_t _seed = 1;
 
     bool _arenaMode = false;
     EncounterRules _encounter;

@@ -38,6 +38,7 @@ void Fight::Advance(double gameSeconds, double realSeconds) {
 }
 
 double Fight::NextPause() const {
+    if (AwaitsPlayer()) return autoAttack ? 0 : std::max(0.0, _playerInputLockUntil - _realNow);
     const bool timed = _loop.step == LoopStep::Opening || _loop.step == LoopStep::Stun ||
                        _loop.step == LoopStep::AutoPause || _loop.step == LoopStep::EnemyWindUp ||
                        _loop.step == LoopStep::EnemyFollowThrough || _loop.step == LoopStep::Grace;

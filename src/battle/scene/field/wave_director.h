@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "battle/scene/campaign_boss_mechanics.h"
+#include "battle/rules/campaign_boss_mechanics.h"
 #include "engine/scene/component.h"
 
 namespace qv {

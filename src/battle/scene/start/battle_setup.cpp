@@ -10,11 +10,11 @@
 #include "base/strings.h"
 #include "battle/fight/battle_manager.h"
 #include "battle/fight/battle_stage_authority.h"
+#include "battle/rules/enemy_wave_builder.h"
 #include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/stage_data.h"
 #include "battle/scene/battle_session.h"
 #include "battle/scene/battle_ui.h"
-#include "battle/scene/enemy_wave_builder.h"
 #include "battle/scene/field/battle_backdrop.h"
 #include "battle/scene/field/battle_field.h"
 #include "battle/scene/field/wave_director.h"
@@ -271,7 +271,8 @@ void BattleSetup::TrackStageStart(int enemyCount) const {
 
 Task<> BattleSetup::SetUpStage() {
     NameStage();
-    const EnemyWaveBuilder builder(StageChoice::Selected(_session.authorityStageId), _party);
+    const EnemyWaveBuilder builder(StageChoice::Selected(_session.authorityStageId), _party,
+                                   GameServices::Player().get());
     const StageChoice& choice = builder.Choice();
     ShowTitles(StageTitle(), builder.GetWaveCount(), PauseLabel(choice, _session.currentStageId));
     _screen.Backdrop().ShowStage(choice.chapter, choice.stage, IsHardStage());

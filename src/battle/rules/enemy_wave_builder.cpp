@@ -1,24 +1,25 @@
-#include "battle/scene/enemy_wave_builder.h"
+#include "battle/rules/enemy_wave_builder.h"
 
-#include "app/game_services.h"
 #include "base/clock.h"
 #include "base/collections.h"
 #include "base/math.h"
-#include "battle/fight/battle_manager.h"
+#include "base/strings.h"
+#include "battle/rules/enemy_budget.h"
 #include "battle/rules/fight/battle_unit.h"
+#include "battle/rules/fight/fight.h"
 #include "battle/rules/stage_data.h"
-#include "battle/scene/enemy_budget.h"
 #include "campaign/campaign_context.h"
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/rules/chapter_data.h"
+#include "campaign/rules/stage_position.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/owned_hero.h"
 #include "core/power/hard_dungeon_balance.h"
 #include "core/power/power_model.h"
 #include "core/profile/player_profile.h"
-#include "economy/gear_upgrade_manager.h"
-#include "economy/leader_ability_upgrade_manager.h"
+#include "economy/rules/gear_upgrade_rules.h"
+#include "economy/rules/leader_ability_upgrade_rules.h"
 #include "events/boss/rules/boss_definition.h"
 
 namespace qv {
@@ -46,16 +47,39 @@ const StageData* AscendantEncounterStage(const StageChoice& choice) {
     return Factions::ResolveAscendantEncounterStage(choice.chapter->chapterNumber, choice.stage->stageNumber);
 }
 
-// A fight that runs across the weekly reset keeps the element that it began with.
-Element ResolveDungeonElement(const StageChoice& choice) {
-    const BattleManager* battle = BattleManager::Instance();
-    if (battle && battle->ActiveEncounterBossElement() && Dungeon::IsDungeonBossStage(choice.chapter, choice.stage)) {
-        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): checked just before
-        return *battle->ActiveEncounterBossElement();
-    }
+// The boss's element and week: the approved id's, else the week of the selection or of now.
+std::optional<Dungeon::EncounterSnapshot> DungeonEncounter(const StageChoice& choice) {
+    if (!Dungeon::IsDungeonBossStage(choice.chapter, choice.stage)) return std::nullopt;
+    if (auto approved = Dungeon::TryGetAuthoritySnapshot(choice.authorityStageId)) return approved;
+    return Dungeon::TryGetEncounterSnapshot(choice.chapter, choice.stage, Clock::UtcNow());
+}
+
+// Every enemy of a dungeon wears the week's element: the boss's where there is one.
+Element DungeonElement(const StageChoice& choice, const std::optional<Element>& bossElement) {
+    if (bossElement) return *bossElement;
     if (const auto approved = Dungeon::TryGetAuthoritySnapshot(choice.authorityStageId)) return approved->element;
     const DateTime now = Clock::UtcNow();
     return Dungeon::TryGetBossElement(choice.chapter, choice.stage, now).value_or(Dungeon::GetElement(now));
+}
+
+const StageData* StageNumbered(const ChapterData& chapter, int gameplayStage) {
+    for (const StageData* stage : chapter.stages) {
+        if (stage && stage->GameplayStageNumber() == gameplayStage) return stage;
+    }
+    return nullptr;
+}
+
+std::optional<StageChoice> StoryStage(std::string_view stageId) {
+    const std::optional<StagePosition> position = StagePosition::Parse(stageId);
+    if (!position) return std::nullopt;
+    for (int number = CampaignDifficultyProgression::FirstChapter; number <= CampaignDifficultyProgression::LastChapter;
+         ++number) {
+        const ChapterData* chapter = ChapterData::LoadStory(number);
+        if (!chapter || chapter->GameplayChapterNumber() != position->chapter) continue;
+        const StageData* stage = StageNumbered(*chapter, position->stage);
+        return stage ? std::optional(StageChoice{chapter, stage, false, std::string(stageId)}) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void Anchor(EnemyBudget& budget, ContentBalanceAnchor anchor) {
@@ -63,14 +87,13 @@ void Anchor(EnemyBudget& budget, ContentBalanceAnchor anchor) {
     budget.stage = anchor.CampaignStage;
 }
 
-void BalanceAsDungeon(EnemyBudget& budget, const StageChoice& choice) {
+void BalanceAsDungeon(EnemyBudget& budget, const StageChoice& choice, Element element) {
     const int stageNumber = choice.stage->stageNumber;
     if (const auto anchor = HardDungeonBalance::TryResolveAnchor(choice.chapter, stageNumber)) Anchor(budget, *anchor);
     budget.hardBalance = Dungeon::UsesHardCampaignBalance(choice.chapter);
     budget.dungeonStrength = Dungeon::EnemyStrengthMultiplierForStage(choice.chapter, choice.stage);
     if (HardDungeonBalance::SupportsChapter(choice.chapter)) {
-        budget.dungeonPressure =
-            HardDungeonBalance::EncounterPressureMultiplier(stageNumber, ResolveDungeonElement(choice));
+        budget.dungeonPressure = HardDungeonBalance::EncounterPressureMultiplier(stageNumber, element);
     }
 }
 
@@ -133,10 +156,43 @@ StageChoice StageChoice::Selected(std::string authorityStageId) {
             CampaignDifficultyProgression::IsHardActive(), std::move(authorityStageId)};
 }
 
-EnemyWaveBuilder::EnemyWaveBuilder(StageChoice choice, const std::vector<OwnedHero>& party)
+std::optional<StageChoice> StageChoice::ForBattleStage(std::string_view stageId) {
+    if (stageId.starts_with("Dungeon_")) {
+        const std::vector<std::string> parts = Split(stageId, '_');
+        if (parts.size() != 3 && parts.size() != 4) return std::nullopt;
+        const ChapterData* chapter = parts.size() == 3 ? Dungeon::LoadChapter(Dungeon::PrimaryDungeonChapterNumber)
+                                                       : Dungeon::LoadChapter(parts[1]);
+        const StageData* stage = chapter ? chapter->StageAt(ParseInt(parts.back()).value_or(0)) : nullptr;
+        if (!stage || !Dungeon::TryGetAuthoritySnapshot(stageId)) return std::nullopt;
+        return StageChoice{chapter, stage, false, std::string(stageId)};
+    }
+    if (const auto hard = CampaignDifficultyProgression::TryParseHardBattleStageId(stageId)) {
+        const ChapterData* chapter = ChapterData::LoadStory(hard->chapter);
+        const StageData* stage = chapter ? chapter->StageAt(hard->stage) : nullptr;
+        if (!stage || !CampaignDifficultyProgression::SupportsChapter(chapter)) return std::nullopt;
+        return StageChoice{chapter, stage, true, std::string(stageId)};
+    }
+    const std::optional<StagePosition> position = StagePosition::Parse(stageId);
+    if (position && Factions::IsFactionChapter(position->chapter)) {
+        const ChapterData* chapter = ChapterData::Load(Factions::ChapterAssetPath(position->chapter));
+        const StageData* stage = chapter ? StageNumbered(*chapter, position->stage) : nullptr;
+        if (!stage || !Factions::IsFactionStage(position->chapter, position->stage)) return std::nullopt;
+        return StageChoice{chapter, stage, false, std::string(stageId)};
+    }
+    return StoryStage(stageId);
+}
+
+EnemyWaveBuilder::EnemyWaveBuilder(StageChoice choice, const std::vector<OwnedHero>& party,
+                                   const PlayerProfile* profile)
     : _choice(std::move(choice)), _combatStage(AscendantEncounterStage(_choice)), _playerPartySize(PartySize(party)) {
     if (!_combatStage) _combatStage = _choice.stage;
-    ConfigureDungeonOverpowerRhythm(party);
+    ConfigureDungeonOverpowerRhythm(party, profile);
+    if (!Dungeon::IsDungeonChapter(_choice.chapter)) return;
+    if (const auto encounter = DungeonEncounter(_choice)) {
+        _dungeonBossElement = encounter->element;
+        _dungeonWeek = encounter->week;
+    }
+    _dungeonElement = DungeonElement(_choice, _dungeonBossElement);
 }
 
 int EnemyWaveBuilder::GetWaveCount() const { return _combatStage ? _combatStage->GetWaveCount() : 0; }
@@ -151,7 +207,7 @@ BattleUnits EnemyWaveBuilder::BuildEnemyUnitsForWave(int waveIndex) const {
         .partySize = _playerPartySize,
         .campaignSpeedScaling = chapter != nullptr};
     if (dungeon) {
-        BalanceAsDungeon(budget, _choice);
+        BalanceAsDungeon(budget, _choice, _dungeonElement);
     } else if (chapter) {
         BalanceAsCampaign(budget, _choice);
     }
@@ -166,7 +222,7 @@ BattleUnits EnemyWaveBuilder::BuildEnemyUnitsForWave(int waveIndex) const {
 
 void EnemyWaveBuilder::ShapeForDungeon(BattleUnit& enemy, int waveIndex) const {
     const ChapterData* chapter = _choice.chapter;
-    enemy.enemyElement = ResolveDungeonElement(_choice);
+    enemy.enemyElement = _dungeonElement;
     if (_rhythm.blend > 0) {
         const auto rhythm = Dungeon::ResolveOverpowerRhythm(_rhythm.partyRatio, _rhythm.fastestPartySpeed, enemy.speed);
         enemy.attack = Scaled(enemy.attack, rhythm.attackMultiplier);
@@ -184,13 +240,13 @@ void EnemyWaveBuilder::ShapeForDungeon(BattleUnit& enemy, int waveIndex) const {
     }
 }
 
-void EnemyWaveBuilder::ConfigureDungeonOverpowerRhythm(const std::vector<OwnedHero>& party) {
+void EnemyWaveBuilder::ConfigureDungeonOverpowerRhythm(const std::vector<OwnedHero>& party,
+                                                       const PlayerProfile* profile) {
     const StageData* stage = _choice.stage;
     if (!Dungeon::IsPrimaryDungeonChapter(_choice.chapter) || !stage || party.empty()) return;
     if (!Dungeon::UsesOverpowerRhythm(stage->stageNumber)) return;
 
-    const auto profile = GameServices::Player();
-    const int partyPower = PowerModel::ComputePartyCP(party, profile.get());
+    const int partyPower = PowerModel::ComputePartyCP(party, profile);
     const int balanceChapter = stage->ResolveBalanceChapterNumber(_choice.chapter->GameplayChapterNumber());
     const int recommended = stage->recommendedPower > 0
                                 ? stage->recommendedPower
@@ -198,7 +254,7 @@ void EnemyWaveBuilder::ConfigureDungeonOverpowerRhythm(const std::vector<OwnedHe
     if (partyPower < 1 || recommended < 1) return;
 
     _rhythm.partyRatio = static_cast<float>(partyPower) / recommended;
-    _rhythm.fastestPartySpeed = ResolveFastestPartyCombatSpeed(party, profile.get());
+    _rhythm.fastestPartySpeed = ResolveFastestPartyCombatSpeed(party, profile);
     _rhythm.blend =
         Dungeon::ResolveOverpowerRhythm(_rhythm.partyRatio, _rhythm.fastestPartySpeed, kTypicalEnemySpeed).blend;
 }
@@ -226,11 +282,9 @@ EncounterRules EnemyWaveBuilder::ResolveEncounterRules() const {
 
     EncounterRules rules{.campaignPressureEnabled = Dungeon::UsesHardCampaignBalance(chapter)};
     if (!Dungeon::IsDungeonBossStage(chapter, stage)) return rules;
-    auto snapshot = Dungeon::TryGetAuthoritySnapshot(authorityStageId);
-    if (!snapshot) snapshot = Dungeon::TryGetEncounterSnapshot(chapter, stage, Clock::UtcNow());
-    if (snapshot) {
-        rules.bossElement = snapshot->element;
-        rules.dungeonWeekIndex = snapshot->week;
+    if (_dungeonBossElement) {
+        rules.bossElement = _dungeonBossElement;
+        rules.dungeonWeekIndex = _dungeonWeek;
     }
     if (Dungeon::IsPrimaryDungeonChapter(chapter))
         rules.bossDamageMultiplier = Dungeon::BossDamageMultiplierForStage(stage);

@@ -3,10 +3,13 @@
 // totals. The battle scene and the balance benchmark both build their waves here.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/rules/battle_types.h"
+#include "core/enums.h"
 
 namespace qv {
 
@@ -27,12 +30,16 @@ struct StageChoice {
 
     // What CampaignContext holds.
     static StageChoice Selected(std::string authorityStageId);
+    // The stage that a battle's approved id names ("3-7", "Hard_3-7", a weekly dungeon's "Dungeon_12_4" or
+    // "Dungeon_sunkenSun_12_4", a faction campaign's "21-4"); nothing for an id that names none.
+    static std::optional<StageChoice> ForBattleStage(std::string_view stageId);
 };
 
 // For a campaign, faction or dungeon stage.
 class EnemyWaveBuilder {
 public:
-    EnemyWaveBuilder(StageChoice choice, const std::vector<OwnedHero>& party);
+    // `profile` owns the party's gear and leader levels, which a dungeon's rhythm weighs; none gives bare numbers.
+    EnemyWaveBuilder(StageChoice choice, const std::vector<OwnedHero>& party, const PlayerProfile* profile);
 
     const StageChoice& Choice() const { return _choice; }
     void SetAuthorityStageId(std::string stageId) { _choice.authorityStageId = std::move(stageId); }
@@ -55,13 +62,17 @@ private:
         float blend = 0;
     };
 
-    void ConfigureDungeonOverpowerRhythm(const std::vector<OwnedHero>& party);
+    void ConfigureDungeonOverpowerRhythm(const std::vector<OwnedHero>& party, const PlayerProfile* profile);
     void ShapeForDungeon(BattleUnit& enemy, int waveIndex) const;
 
     StageChoice _choice;
     const StageData* _combatStage = nullptr;
     int _playerPartySize = 0;
     OverpowerRhythm _rhythm;
+    // Fixed when the fight is built, so that a fight across the weekly reset keeps the element it began with.
+    std::optional<Element> _dungeonBossElement;
+    int _dungeonWeek = -1;
+    Element _dungeonElement = Element::Earth;
 };
 
 // Every wave of a relic boss fight. The last holds the boss alone; two waves from the boss's background chapter come

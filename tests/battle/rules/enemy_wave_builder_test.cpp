@@ -1,4 +1,5 @@
-#include "battle/scene/enemy_wave_builder.h"
+#include "battle/rules/enemy_wave_builder.h"
+#include "core/profile/current_player.h"
 
 #include "battle/rules/campaign_enemy_scaling.h"
 #include "battle/rules/stage_data.h"
@@ -23,7 +24,7 @@ StageData MakeStage(int number) {
 }
 
 BattleUnitPtr FirstOf(const StageChoice& choice, int wave, const std::vector<OwnedHero>& party = {}) {
-    return EnemyWaveBuilder(choice, party).BuildEnemyUnitsForWave(wave).at(0);
+    return EnemyWaveBuilder(choice, party, CurrentPlayer::Get().get()).BuildEnemyUnitsForWave(wave).at(0);
 }
 
 TEST(EnemyWaveBuilder, SharesTheStagesBudgetByAuthoredWeight) {
@@ -37,7 +38,7 @@ TEST(EnemyWaveBuilder, SharesTheStagesBudgetByAuthoredWeight) {
     EXPECT_EQ(grunt->attackImpactVfx, "slash");
     EXPECT_NEAR(FirstOf(choice, 2)->currentHP, 2 * grunt->maxHP, 1);
     EXPECT_NEAR(FirstOf(choice, 0, {Recruit(HeroWith("Alone"))})->maxHP, grunt->maxHP * 1.05 / 1.3, 1);
-    EXPECT_TRUE(EnemyWaveBuilder(choice, {}).BuildEnemyUnitsForWave(3).empty());
+    EXPECT_TRUE(EnemyWaveBuilder(choice, {}, nullptr).BuildEnemyUnitsForWave(3).empty());
 }
 
 TEST(EnemyWaveBuilder, EnemiesWithoutWeightStillLive) {
@@ -60,7 +61,7 @@ TEST(EnemyWaveBuilder, TheHardTierHasItsOwnCurves) {
 TEST(EnemyWaveBuilder, ADungeonsLastStageTakesTheApprovedWeeksElement) {
     const StageData stage = MakeStage(10);
     const StageChoice choice{&kCrypt, &stage, false, "Dungeon_13_10"};
-    const EncounterRules rules = EnemyWaveBuilder(choice, {}).ResolveEncounterRules();
+    const EncounterRules rules = EnemyWaveBuilder(choice, {}, nullptr).ResolveEncounterRules();
     EXPECT_EQ(rules.bossElement, DungeonWeeklyRotation::GetElementForWeek(13));
     EXPECT_EQ(rules.bossDamageMultiplier, 1.075f);
     EXPECT_FALSE(rules.campaignPressureEnabled);

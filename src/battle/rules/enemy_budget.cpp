@@ -1,4 +1,4 @@
-#include "battle/scene/enemy_budget.h"
+#include "battle/rules/enemy_budget.h"
 
 #include "base/collections.h"
 #include "base/math.h"

@@ -1,11 +1,11 @@
-#include "battle/scene/campaign_boss_mechanics.h"
+#include "battle/rules/campaign_boss_mechanics.h"
 
 #include "base/collections.h"
+#include "battle/rules/enemy_wave_builder.h"
 #include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/fight/boss_ability_runner.h"
 #include "battle/rules/fight/fight.h"
 #include "battle/rules/stage_data.h"
-#include "battle/scene/enemy_wave_builder.h"
 #include "campaign/campaign_boss_abilities.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/rules/chapter_data.h"

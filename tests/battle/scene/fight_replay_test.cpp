@@ -1,0 +1,94 @@
+// Real fights of the battle scene, played by taps (by hand first, then on auto), and then again from their logs with no
+// window: the replay must reach the game's own outcome.
+#include "battle/rules/fight_replay.h"
+
+#include <gmock/gmock.h>
+
+#include "battle/scene/battle_scene_fixture.h"
+#include "events/boss/boss_context.h"
+#include "events/boss/boss_database.h"
+#include "support/recorded_fight.h"
+
+namespace qv::test {
+namespace {
+
+class FightReplay : public BattleSceneFixture {
+protected:
+    // A few of the squad's turns by hand, each hero using its first skill that is ready, and then the rest on auto.
+    RecordedFight Play(FightKind kind, int manualTurns) {
+        FightRecorder recorder(kind);
+        for (int turn = 0; turn < manualTurns && !Battle().IsOver(); ++turn) {
+            AwaitInput();
+            const int ready = Battle().CanUseSkill(2) ? 3 : Battle().CanUseSkill(1) ? 2 : 1;
+            game.Tap("@Slot" + std::to_string(ready));
+        }
+        FightToTheEnd();
+        return recorder.Finish();
+    }
+
+    static void ExpectTheSameOutcome(const RecordedFight& fight) {
+        const FightVerdict verdict = ReplayFight(fight.setup, fight.log);
+        EXPECT_TRUE(verdict.logAgrees);
+        EXPECT_EQ(verdict.victory, fight.victory);
+        EXPECT_EQ(verdict.actions, fight.actions);
+        EXPECT_EQ(verdict.livingHeroes, fight.livingHeroes);
+        EXPECT_EQ(verdict.damageDealt, fight.damageDealt);
+        EXPECT_GT(verdict.shortestSeconds, 0);
+        EXPECT_LE(verdict.shortestSeconds, fight.seconds) << "no faster than the game could play it";
+    }
+};
+
+TEST_F(FightReplay, AStagePlaysAgainToTheGamesOwnOutcome) {
+    SignInOffline(30);
+    Enter(3, 10);
+    const RecordedFight fight = Play(FightKind::Stage, 4);
+    EXPECT_EQ(fight.setup.stageId, "3-10");
+    EXPECT_THAT(fight.log.commands, testing::Contains(testing::Field(&FightCommand::kind, FightCommandKind::Skill)));
+    EXPECT_THAT(fight.log.commands, testing::Contains(testing::Field(&FightCommand::kind, FightCommandKind::AutoOn)));
+    ExpectTheSameOutcome(fight);
+}
+
+// What the player did not do cannot be played: a skill that the hero lacks, a target that is not there, a command where
+// no hero of the squad acts, a log that stops while a hero waits. A retreat ends the replay where the player left.
+TEST_F(FightReplay, AForgedLogDoesNotAgreeAndARetreatStopsTheFight) {
+    SignInOffline(30);
+    Enter(2, 4);
+    const RecordedFight fight = Play(FightKind::Stage, 3);
+    const auto first =
+        std::find_if(fight.log.commands.begin(), fight.log.commands.end(),
+                     [](const FightCommand& command) { return command.kind == FightCommandKind::Skill; });
+    ASSERT_NE(first, fight.log.commands.end());
+    const size_t at = first - fight.log.commands.begin();
+    const std::vector<std::pair<std::string, std::function<void(FightLog&)>>> forgeries{
+        {"a skill the hero lacks", [&](FightLog& log) { log.commands[at].slot = 9; }},
+        {"a target that is not there", [&](FightLog& log) { log.commands[at].target = 9; }},
+        {"an action where no hero acts", [&](FightLog& log) { log.commands[at].action = -1; }},
+        {"a log that stops while a hero waits", [&](FightLog& log) { log.commands.resize(at); }},
+        {"a command after the end", [&](FightLog& log) { log.commands.push_back({.action = fight.actions + 5}); }},
+    };
+    for (const auto& [forgery, forge] : forgeries) {
+        FightLog log = fight.log;
+        forge(log);
+        EXPECT_FALSE(ReplayFight(fight.setup, log).logAgrees) << forgery;
+    }
+
+    FightLog retreated = fight.log;
+    const int leftAt = first->action + 1;
+    retreated.commands.resize(at + 1);
+    retreated.commands.push_back({.kind = FightCommandKind::Retreat, .action = leftAt});
+    const FightVerdict verdict = ReplayFight(fight.setup, retreated);
+    EXPECT_TRUE(verdict.logAgrees);
+    EXPECT_FALSE(verdict.victory);
+    EXPECT_EQ(verdict.actions, leftAt);
+}
+
+TEST_F(FightReplay, ARelicBossPlaysAgainToTheGamesOwnOutcome) {
+    SignInOffline(60);
+    BossContext::Select(BossDatabase::AllBosses().front(), 2);
+    game.Load("Battle");
+    const RecordedFight fight = Play(FightKind::RelicBoss, 3);
+    ExpectTheSameOutcome(fight);
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,80 @@
+#include "support/recorded_fight.h"
+
+#include <gtest/gtest.h>
+
+#include "arena/pvp_context.h"
+#include "base/collections.h"
+#include "base/time.h"
+#include "battle/fight/battle_manager.h"
+#include "battle/rules/fight/battle_unit.h"
+#include "battle/rules/fight/targeting.h"
+#include "battle/scene/battle_session.h"
+#include "battle/scene/battle_ui.h"
+#include "core/definitions/hero_data.h"
+#include "core/profile/current_player.h"
+#include "core/profile/player_profile.h"
+#include "engine/scene/application.h"
+#include "engine/scene/scenes.h"
+#include "events/boss/boss_context.h"
+#include "events/boss/rules/boss_definition.h"
+
+namespace qv::test {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr double kLongestWait = 60;
+
+BattleManager& Started() {
+    for (double waited = 0; waited < kLongestWait; waited += kFrame) {
+        BattleManager* battle = BattleManager::Instance();
+        if (battle && battle->currentState != BattleState::Setup) return *battle;
+        Application::Step(kFrame);
+    }
+    throw std::runtime_error("The battle scene's fight never began.");
+}
+
+}  // namespace
+
+FightRecorder::FightRecorder(FightKind kind) {
+    BattleManager& battle = Started();
+    FightSetup& setup = _fight.setup;
+    setup.kind = kind;
+    setup.seed = battle.ChanceSeed();
+    setup.player = std::make_shared<PlayerProfile>(*CurrentPlayer::Get());
+    for (const BattleUnitPtr& hero : battle.playerUnits) setup.squad.push_back(hero->data ? hero->data->name : "");
+    if (const BattleUI* screen = Scenes::FindComponent<BattleUI>())
+        setup.stageId = screen->Session().SubmittedStageId();
+    if (BossContext::IsActive()) {
+        setup.relicBossId = BossContext::SelectedBoss()->bossId;
+        setup.relicBossStage = BossContext::SelectedStage();
+    }
+    _startedAt = Time::RealtimePrecise();
+    battle.OnBattleEnded.Subscribe(_listening, [this] { _endedAt = Time::RealtimePrecise(); });
+    NoteEnemies();
+    // A new wave sets the fight going again before its first turn.
+    battle.OnStateChanged.Subscribe(_listening, [this] { NoteEnemies(); });
+}
+
+void FightRecorder::NoteEnemies() {
+    for (const BattleUnitPtr& enemy : BattleManager::Instance()->enemyUnits) {
+        if (!FindIf(_enemies, [&](const auto& noted) { return noted.first == enemy; })) {
+            _enemies.push_back({enemy, enemy->currentHP});
+        }
+    }
+}
+
+RecordedFight FightRecorder::Finish() const {
+    RecordedFight fight = _fight;
+    const BattleManager* battle = BattleManager::Instance();
+    EXPECT_TRUE(battle && battle->IsOver()) << "the fight is not over";
+    if (!battle) return fight;
+    fight.log = battle->CommandLog();
+    fight.victory = battle->currentState == BattleState::Victory;
+    fight.actions = battle->TurnCount();
+    fight.livingHeroes = Count(Living(battle->playerUnits));
+    fight.seconds = _endedAt - _startedAt;
+    for (const auto& [enemy, startingHp] : _enemies) fight.damageDealt += std::max(0, startingHp - enemy->currentHP);
+    return fight;
+}
+
+}  // namespace qv::test
