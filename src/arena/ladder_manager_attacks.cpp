@@ -8,6 +8,7 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "base/strings.h"
+#include "battle/fight/battle_manager.h"
 #include "core/profile/player_profile.h"
 #include "core/records/arena_records.h"
 #include "events/weekly_arena_event_manager.h"
@@ -33,7 +34,9 @@ Task<LadderAttackResult> LadderManager::SubmitAttackResult(bool attackerWon) {
     if (!target || target->playerId.empty()) co_return {.errorMessage = "Arena opponent was lost"};
 
     Log::Info("[Arena] Submitting verified result for {}: won={}", target->playerId, BoolText(attackerWon));
-    const LadderAttackResult result = co_await backend->SubmitLadderAttack(target->playerId, attackerWon);
+    const BattleManager* battle = BattleManager::Instance();
+    const LadderAttackResult result =
+        co_await backend->SubmitLadderAttack(target->playerId, attackerWon, battle ? battle->CommandLog() : FightLog{});
     if (!IsArenaContextCurrent(backend, profile, playerId)) {
         co_return AccountChanged("The Arena result belongs to the previous account");
     }

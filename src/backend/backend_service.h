@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/rules/fight_replay.h"
 #include "engine/async/task.h"
 
 namespace qv {
@@ -162,7 +163,9 @@ public:
     virtual Task<LadderPage> GetArenaChallengeCandidates() = 0;
     // Null on failure.
     virtual Task<std::shared_ptr<LadderEntry>> GetMyLadderEntry() = 0;
-    virtual Task<LadderAttackResult> SubmitLadderAttack(std::string targetPlayerId, bool attackerWon) = 0;
+    // `fightLog` holds the match's commands, which the service plays again to decide it.
+    virtual Task<LadderAttackResult> SubmitLadderAttack(std::string targetPlayerId, bool attackerWon,
+                                                        FightLog fightLog = {}) = 0;
     virtual Task<bool> SaveDefenseTeam(std::vector<std::string> heroIds) = 0;
     virtual Task<std::vector<PendingLadderReward>> ClaimPendingLadderRewards() = 0;
     virtual Task<LadderPage> GetRankingStatPage(RankingStatKind stat, int startRank, int count) = 0;

@@ -211,9 +211,9 @@ void StageSummary(const RaidAttemptFacts& facts, const std::string& battleId) {
 bool Stage(const RaidAttemptFacts& facts) {
     bool staged = false;
     try {
-        staged =
-            !IsRecoveryCapable(facts) || dynamic_cast<IRaidSubmissionRecoveryBackend&>(*facts.raidBackend)
-                                             .StageAttemptSubmission(facts.ticket, facts.damage, facts.fieldedHeroIds);
+        staged = !IsRecoveryCapable(facts) ||
+                 dynamic_cast<IRaidSubmissionRecoveryBackend&>(*facts.raidBackend)
+                     .StageAttemptSubmission(facts.ticket, facts.damage, facts.fieldedHeroIds, facts.fightLog);
     } catch (const std::exception& fault) {
         Log::Warning("[Raid] Final submit staging threw; Begin recovery remains armed: {}", fault.what());
     }

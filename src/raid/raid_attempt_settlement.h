@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/rules/fight_replay.h"
 #include "raid/raid_combat_tally.h"
 #include "raid/raid_difficulty.h"
 #include "raid/rules/raid_records.h"
@@ -38,6 +39,8 @@ struct RaidAttemptFacts : RaidCombatTally {
     std::string endMessage;  // what the lobby's result line says of it
     int64_t damage = 0;
     bool bossDefeated = false;
+    // The attempt's commands, sent with its damage.
+    FightLog fightLog;
 };
 
 namespace RaidAttemptSettlement {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/rules/fight_replay.h"
 #include "engine/async/task.h"
 #include "raid/rules/raid_records.h"
 
@@ -32,8 +33,9 @@ public:
 
     virtual bool HasPendingAttemptSubmission() const = 0;
     virtual bool HasQuarantinedAttemptSubmission() const = 0;
+    // `fightLog` holds the attempt's commands, which the service plays again to decide the damage.
     virtual bool StageAttemptSubmission(const std::string& attemptTicket, int64_t damageDealt,
-                                        const std::vector<std::string>& heroIdsUsed) = 0;
+                                        const std::vector<std::string>& heroIdsUsed, const FightLog& fightLog = {}) = 0;
     virtual void AcknowledgeAttemptBegin(const std::string& attemptTicket) = 0;
     virtual bool ReleaseQuarantinedAttemptForRetry() = 0;
     virtual Task<RaidAttemptOutcome> SubmitAttemptAsync(std::string attemptTicket, int64_t damageDealt,

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "arena/arena_combat_team_factory.h"
 #include "arena/ladder_manager.h"
 #include "arena/pvp_context.h"
+#include "arena/rules/arena_combat_team_factory.h"
 #include "arena/rules/arena_ticket_codec.h"
 #include "base/hash.h"
 #include "base/strings.h"

@@ -29,7 +29,8 @@ struct SlowJournal : RefusingRaid, IRaidSubmissionRecoveryBackend {
 
     bool HasPendingAttemptSubmission() const override { return stagedDamage >= 0; }
     bool HasQuarantinedAttemptSubmission() const override { return false; }
-    bool StageAttemptSubmission(const std::string&, int64_t damage, const std::vector<std::string>&) override {
+    bool StageAttemptSubmission(const std::string&, int64_t damage, const std::vector<std::string>&,
+                                const FightLog&) override {
         stagedDamage = static_cast<int>(damage);
         return true;
     }

@@ -34,8 +34,8 @@ struct JournalingRaid : test::NeutralRaidBackend, IRaidSubmissionRecoveryBackend
 
     bool HasPendingAttemptSubmission() const override { return pending; }
     bool HasQuarantinedAttemptSubmission() const override { return false; }
-    bool StageAttemptSubmission(const std::string& ticket, int64_t damage,
-                                const std::vector<std::string>& heroes) override {
+    bool StageAttemptSubmission(const std::string& ticket, int64_t damage, const std::vector<std::string>& heroes,
+                                const FightLog&) override {
         staged.emplace_back(ticket, damage, heroes);
         return true;
     }

@@ -17,6 +17,8 @@
 #include "engine/scene/scenes.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/rules/boss_definition.h"
+#include "raid/raid_boss_definition.h"
+#include "raid/raid_combat_controller.h"
 
 namespace qv::test {
 namespace {
@@ -44,6 +46,16 @@ FightRecorder::FightRecorder(FightKind kind) {
     for (const BattleUnitPtr& hero : battle.playerUnits) setup.squad.push_back(hero->data ? hero->data->name : "");
     if (const BattleUI* screen = Scenes::FindComponent<BattleUI>())
         setup.stageId = screen->Session().SubmittedStageId();
+    if (const auto match = PvPContext::AuthoritativeArenaMatchTicket()) {
+        setup.arenaAttacker = match->attacker;
+        setup.arenaDefender = match->defender;
+    }
+    if (const RaidCombatController* raid = RaidCombatController::Active(); raid && raid->Rules()) {
+        setup.raidBossId = raid->Definition()->raidId;
+        setup.raidTier = static_cast<int>(raid->Rules()->Difficulty());
+        setup.raidPoolHp = raid->Rules()->BossHpAtStart();
+        setup.raidMaxPoolHp = raid->Rules()->MaxPoolHp();
+    }
     if (BossContext::IsActive()) {
         setup.relicBossId = BossContext::SelectedBoss()->bossId;
         setup.relicBossStage = BossContext::SelectedStage();
@@ -52,7 +64,20 @@ FightRecorder::FightRecorder(FightKind kind) {
     battle.OnBattleEnded.Subscribe(_listening, [this] { _endedAt = Time::RealtimePrecise(); });
     NoteEnemies();
     // A new wave sets the fight going again before its first turn.
-    battle.OnStateChanged.Subscribe(_listening, [this] { NoteEnemies(); });
+    battle.OnStateChanged.Subscribe(_listening, [this, &battle](BattleState state) {
+        if (Fight::IsTerminalState(state)) return NoteEnd(battle);
+        NoteEnemies();
+    });
+}
+
+void FightRecorder::NoteEnd(const BattleManager& battle) {
+    _ended = true;
+    _fight.log = battle.CommandLog();
+    _fight.victory = battle.currentState == BattleState::Victory;
+    _fight.actions = battle.TurnCount();
+    _fight.livingHeroes = Count(Living(battle.playerUnits));
+    _fight.damageDealt = 0;
+    for (const auto& [enemy, startingHp] : _enemies) _fight.damageDealt += std::max(0, startingHp - enemy->currentHP);
 }
 
 void FightRecorder::NoteEnemies() {
@@ -64,16 +89,9 @@ void FightRecorder::NoteEnemies() {
 }
 
 RecordedFight FightRecorder::Finish() const {
+    EXPECT_TRUE(_ended) << "the fight has not ended";
     RecordedFight fight = _fight;
-    const BattleManager* battle = BattleManager::Instance();
-    EXPECT_TRUE(battle && battle->IsOver()) << "the fight is not over";
-    if (!battle) return fight;
-    fight.log = battle->CommandLog();
-    fight.victory = battle->currentState == BattleState::Victory;
-    fight.actions = battle->TurnCount();
-    fight.livingHeroes = Count(Living(battle->playerUnits));
     fight.seconds = _endedAt - _startedAt;
-    for (const auto& [enemy, startingHp] : _enemies) fight.damageDealt += std::max(0, startingHp - enemy->currentHP);
     return fight;
 }
 

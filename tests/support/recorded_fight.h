@@ -12,6 +12,10 @@
 #include "battle/rules/battle_types.h"
 #include "battle/rules/fight_replay.h"
 
+namespace qv {
+class BattleManager;
+}
+
 namespace qv::test {
 
 struct RecordedFight {
@@ -40,6 +44,9 @@ private:
     // Each wave's enemies with the health they began with.
     std::vector<std::pair<BattleUnitPtr, int>> _enemies;
     void NoteEnemies();
+    // What the fight stands at when a wave of it ends; the last one is the fight's outcome.
+    void NoteEnd(const BattleManager& battle);
+    bool _ended = false;
     Lifetime _listening;
     double _startedAt = 0;
     double _endedAt = 0;

@@ -185,8 +185,9 @@ Task<std::shared_ptr<LadderEntry>> ScriptedBackend::GetMyLadderEntry() {
     return On(&IBackendService::GetMyLadderEntry).Call();
 }
 
-Task<LadderAttackResult> ScriptedBackend::SubmitLadderAttack(std::string targetPlayerId, bool attackerWon) {
-    return On(&IBackendService::SubmitLadderAttack).Call(targetPlayerId, attackerWon);
+Task<LadderAttackResult> ScriptedBackend::SubmitLadderAttack(std::string targetPlayerId, bool attackerWon,
+                                                             FightLog fightLog) {
+    return On(&IBackendService::SubmitLadderAttack).Call(targetPlayerId, attackerWon, std::move(fightLog));
 }
 
 Task<bool> ScriptedBackend::SaveDefenseTeam(std::vector<std::string> heroIds) {

@@ -51,7 +51,8 @@ Task<std::shared_ptr<LadderEntry>> LocalMockBackend::GetMyLadderEntry() {
     return FromResult(std::move(you));
 }
 
-Task<LadderAttackResult> LocalMockBackend::SubmitLadderAttack(std::string targetPlayerId, bool attackerWon) {
+// The device trusts its own fight, so the log goes no further.
+Task<LadderAttackResult> LocalMockBackend::SubmitLadderAttack(std::string targetPlayerId, bool attackerWon, FightLog) {
     const std::shared_ptr<PlayerProfile> profile = GameServices::Player();
     if (profile) return FromResult(ArenaOf(*profile).Settle(*profile, targetPlayerId, attackerWon));
     return FromResult(

@@ -217,7 +217,8 @@ public:
     Task<LadderPage> GetLadderPage(int startRank, int count) override;
     Task<LadderPage> GetArenaChallengeCandidates() override;
     Task<std::shared_ptr<LadderEntry>> GetMyLadderEntry() override;
-    Task<LadderAttackResult> SubmitLadderAttack(std::string targetPlayerId, bool attackerWon) override;
+    Task<LadderAttackResult> SubmitLadderAttack(std::string targetPlayerId, bool attackerWon,
+                                                FightLog fightLog = {}) override;
     Task<bool> SaveDefenseTeam(std::vector<std::string> heroIds) override;
     Task<std::vector<PendingLadderReward>> ClaimPendingLadderRewards() override;
     Task<LadderPage> GetRankingStatPage(RankingStatKind stat, int startRank, int count) override;

@@ -185,7 +185,8 @@ std::optional<Submission> PlayFabBackend::NewLadderSubmission(const std::string&
                       .arenaEventBountyPoints = match->arenaEventBountyPoints};
 }
 
-Task<LadderAttackResult> PlayFabBackend::SubmitLadderAttack(std::string targetPlayerId, bool attackerWon) {
+Task<LadderAttackResult> PlayFabBackend::SubmitLadderAttack(std::string targetPlayerId, bool attackerWon,
+                                                            FightLog fightLog) {
     const std::string owner = PlayerId();
     const int64_t generation = AccountGeneration();
     const int64_t battleGeneration = _battleContextGeneration;
@@ -206,8 +207,9 @@ Task<LadderAttackResult> PlayFabBackend::SubmitLadderAttack(std::string targetPl
             LadderAttackFailure("arena_result_pending", "A previous Arena result must be verified first"));
     }
     LadderAttackResult refusal;
-    const std::optional<Submission> record = NewLadderSubmission(owner, targetPlayerId, attackerWon, refusal);
+    std::optional<Submission> record = NewLadderSubmission(owner, targetPlayerId, attackerWon, refusal);
     if (!record) return FromResult(refusal);
+    record->fightLog = std::move(fightLog);
     // On disk before the first call, so that a kill before the answer still leaves it for the next battle start.
     PersistPendingLadderResult(*record);
     return StartOrReusePendingLadderResult(*record, generation, battleGeneration);

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "arena/rules/arena_combat_team_factory.h"
 #include "base/collections.h"
 #include "battle/rules/campaign_boss_mechanics.h"
 #include "battle/rules/enemy_wave_builder.h"
@@ -17,6 +18,8 @@
 #include "core/profile/player_profile.h"
 #include "events/boss/boss_database.h"
 #include "events/boss/rules/boss_definition.h"
+#include "raid/raid_boss_database.h"
+#include "raid/rules/raid_fight.h"
 
 namespace qv {
 namespace {
@@ -233,6 +236,30 @@ Encounter RelicBossEncounter(const FightSetup& setup) {
     return encounter;
 }
 
+// Both teams as the match froze them.
+Encounter ArenaEncounter(const FightSetup& setup) {
+    if (!setup.arenaAttacker || !setup.arenaDefender) throw std::invalid_argument("A match needs both its teams.");
+    const ArenaTeamBuild attackers = ArenaCombatTeamFactory::TryBuildTeam(*setup.arenaAttacker, true);
+    if (!attackers) throw std::invalid_argument(attackers.error);
+    const ArenaTeamBuild defenders = ArenaCombatTeamFactory::TryBuildTeam(*setup.arenaDefender, false);
+    if (!defenders) throw std::invalid_argument(defenders.error);
+    return {.waves = {defenders.units}, .arenaSquad = attackers.units};
+}
+
+// The boss whose hit points are the pool's as the attempt began, with the raid's rules.
+Encounter RaidEncounter(const FightSetup& setup) {
+    const RaidBossDefinition* raid = RaidBossDatabase::GetById(setup.raidBossId);
+    if (!raid || setup.raidPoolHp < 1) throw std::invalid_argument("No raid is named " + setup.raidBossId + ".");
+    const RaidDifficulty tier =
+        setup.raidTier == static_cast<int>(RaidDifficulty::Hard) ? RaidDifficulty::Hard : RaidDifficulty::Normal;
+    const int64_t maxPoolHp = setup.raidMaxPoolHp;
+    const BattleUnitPtr boss = BuildRaidBoss(*raid, tier, maxPoolHp, setup.raidPoolHp);
+    auto rules = std::make_shared<std::optional<RaidFight>>();
+    return {.waves = {{boss}}, .onWave = [raid, boss, tier, maxPoolHp, rules](Fight& fight, size_t) {
+                rules->emplace(fight, *raid, boss, tier, maxPoolHp);
+            }};
+}
+
 }  // namespace
 
 FightVerdict ReplayFight(const FightSetup& setup, const FightLog& log) {
@@ -241,10 +268,10 @@ FightVerdict ReplayFight(const FightSetup& setup, const FightLog& log) {
     switch (setup.kind) {
         case FightKind::Stage: return replay.Play(StageEncounter(setup));
         case FightKind::RelicBoss: return replay.Play(RelicBossEncounter(setup));
-        case FightKind::Arena:
-        case FightKind::Raid: break;
+        case FightKind::Arena: return replay.Play(ArenaEncounter(setup));
+        case FightKind::Raid: return replay.Play(RaidEncounter(setup));
     }
-    throw std::invalid_argument("This kind of fight cannot be played again yet.");
+    throw std::invalid_argument("No such kind of fight.");
 }
 
 }  // namespace qv

@@ -69,10 +69,12 @@ struct FightSetup {
     // Arena: both frozen teams of the match; the attacker is the player's squad.
     std::optional<ArenaTeamCombatSnapshot> arenaAttacker;
     std::optional<ArenaTeamCombatSnapshot> arenaDefender;
-    // Raid: the boss, its tier and the pool's hit points when the attempt began.
+    // Raid: the boss, its tier and the pool's hit points when the attempt began, and the pool's full hit points as the
+    // attempt's authorization gave them (below 1: the tier's own), which the boss's phases follow.
     std::string raidBossId;
     int raidTier = 0;
     int64_t raidPoolHp = 0;
+    int64_t raidMaxPoolHp = 0;
 };
 
 struct FightVerdict {

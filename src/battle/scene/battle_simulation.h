@@ -1,6 +1,5 @@
 // Plays a whole battle, every wave of it, on automatic play with no views, for tests and the balance benchmark. The
-// fight runs on its own clock (a raid's on the engine's virtual time, which it steps itself), so call it between
-// frames and outside the battle scene. Gear, talents and
+// fight runs by itself on its own clock, from wait to wait. Gear, talents and
 // skill levels are the signed-in player's, as in a real battle. The same seed gives the same fight.
 #pragma once
 
@@ -34,8 +33,9 @@ struct BattleSimulation {
 
     std::vector<OwnedHero> squad;  // the leader first
     uint64_t seed = 1;
-    // The length of a raid's frame. It changes `seconds` a little and the fight not at all.
-    double frameSeconds = 0.1;
+    // The length of a step of the fight's clock; 0 steps from wait to wait. It changes `seconds` a little and the
+    // fight not at all.
+    double frameSeconds = 0;
     // Called before the battle starts, to subscribe to its events.
     std::function<void(Fight&)> observe;
 

@@ -94,7 +94,7 @@ public:
     bool HasPendingAttemptSubmission() const override;
     bool HasQuarantinedAttemptSubmission() const override;
     bool StageAttemptSubmission(const std::string& attemptTicket, int64_t damageDealt,
-                                const std::vector<std::string>& heroIdsUsed) override;
+                                const std::vector<std::string>& heroIdsUsed, const FightLog& fightLog = {}) override;
     void AcknowledgeAttemptBegin(const std::string& attemptTicket) override;
     bool ReleaseQuarantinedAttemptForRetry() override;
     Task<RaidAttemptOutcome> SubmitAttemptAsync(std::string attemptTicket, int64_t damageDealt,
@@ -160,7 +160,8 @@ private:
     void ClearPendingAttemptSubmission(const AccountScope& scope, const std::string& ticket) const;
     static std::optional<PendingAttemptSubmission> BuildPendingAttempt(const std::string& ownerHash,
                                                                        const std::string& ticket, int64_t damage,
-                                                                       const std::vector<std::string>& heroes);
+                                                                       const std::vector<std::string>& heroes,
+                                                                       const FightLog& fightLog = {});
     Task<RaidAttemptOutcome> SubmitAttemptWithOriginAsync(std::string ticket, int64_t damage,
                                                           std::vector<std::string> heroes, std::string origin);
     Task<RaidAttemptOutcome> SubmitPendingAttemptCoalesced(AccountScope scope, PendingAttemptSubmission record,

@@ -68,14 +68,16 @@ void TrustedPlayFabRaidBackend::ClearPendingAttemptSubmission(const AccountScope
 }
 
 std::optional<TrustedPlayFabRaidBackend::PendingAttemptSubmission> TrustedPlayFabRaidBackend::BuildPendingAttempt(
-    const std::string& ownerHash, const std::string& ticket, int64_t damage, const std::vector<std::string>& heroes) {
+    const std::string& ownerHash, const std::string& ticket, int64_t damage, const std::vector<std::string>& heroes,
+    const FightLog& fightLog) {
     const std::vector<std::string> party = NormalizeHeroIds(heroes);
     if (ownerHash.empty() || !IsValidTicket(ticket) || !IsValidParty(party)) return std::nullopt;
     return PendingAttemptSubmission{.ownerHash = ownerHash,
                                     .ticket = ticket,
                                     .damageDealt = std::max<int64_t>(0, damage),
                                     .heroIdsUsed = party,
-                                    .stagedUtcTicks = Clock::UtcNow().Ticks()};
+                                    .stagedUtcTicks = Clock::UtcNow().Ticks(),
+                                    .fightLog = fightLog};
 }
 
 bool TrustedPlayFabRaidBackend::HasPendingAttemptSubmission() const {
@@ -91,13 +93,14 @@ bool TrustedPlayFabRaidBackend::HasQuarantinedAttemptSubmission() const {
 }
 
 bool TrustedPlayFabRaidBackend::StageAttemptSubmission(const std::string& ticket, int64_t damage,
-                                                       const std::vector<std::string>& heroes) {
+                                                       const std::vector<std::string>& heroes,
+                                                       const FightLog& fightLog) {
     const auto scope = CaptureAccountScope();
     if (!scope || !IsValidTicket(ticket)) return false;
     if (const auto stored = LoadPendingAttemptSubmission(*scope)) {
         if (stored->ticket != ticket) return false;
     } else {
-        const auto record = BuildPendingAttempt(scope->ownerHash, ticket, damage, heroes);
+        const auto record = BuildPendingAttempt(scope->ownerHash, ticket, damage, heroes, fightLog);
         if (!record || !SavePendingAttemptSubmission(*scope, *record)) return false;
     }
     ClearPendingBeginIntent(*scope, ticket);

@@ -4,9 +4,13 @@
 
 #include <gmock/gmock.h>
 
+#include "arena/pvp_context.h"
 #include "battle/scene/battle_scene_fixture.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_database.h"
+#include "raid/raid_boss_database.h"
+#include "raid/raid_boss_definition.h"
+#include "raid/raid_context.h"
 #include "support/recorded_fight.h"
 
 namespace qv::test {
@@ -87,6 +91,35 @@ TEST_F(FightReplay, ARelicBossPlaysAgainToTheGamesOwnOutcome) {
     BossContext::Select(BossDatabase::AllBosses().front(), 2);
     game.Load("Battle");
     const RecordedFight fight = Play(FightKind::RelicBoss, 3);
+    ExpectTheSameOutcome(fight);
+}
+
+TEST_F(FightReplay, AnArenaMatchPlaysAgainToTheGamesOwnOutcome) {
+    SignInOffline(60);
+    const int rank = offline->GetMyLadderEntry().Result()->rank;
+    PvPContext::StartLadderMatch(offline->GetLadderPage(rank - 1, 1).Result().entries.at(0));
+    game.Load("Battle");
+    const RecordedFight fight = Play(FightKind::Arena, 3);
+    ASSERT_TRUE(fight.setup.arenaAttacker && fight.setup.arenaDefender);
+    ExpectTheSameOutcome(fight);
+}
+
+TEST_F(FightReplay, ARaidAttemptPlaysAgainToTheGamesOwnOutcome) {
+    SignInOnline(120);
+    const RaidBossDefinition* raid = RaidBossDatabase::Default();
+    RaidContext::Select(raid, 40000, RaidDifficulty::Normal, 90000);
+    game.Load("Battle");
+    FightRecorder recorder(FightKind::Raid);
+    for (int turn = 0; turn < 3 && !Battle().IsOver(); ++turn) {
+        AwaitInput();
+        game.Tap("@Slot1");
+    }
+    game.Tap("AUTO");
+    WaitUntil([] { return Battle().IsOver(); }, 600);
+    game.Wait(1.5);
+    const RecordedFight fight = recorder.Finish();
+    EXPECT_EQ(fight.setup.raidBossId, raid->raidId);
+    EXPECT_GT(fight.damageDealt, 0);
     ExpectTheSameOutcome(fight);
 }
 

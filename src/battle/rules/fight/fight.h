@@ -126,8 +126,9 @@ public:
     // the player, the input lock that is left.
     double NextPause() const;
     // Steps the fight on its own clock until OnBattleEnded has been raised for the current wave, each step as long
-    // as the next pause. Throws when the fight waits for a player who is not there.
-    void RunToEnd();
+    // as the next pause, or `stepSeconds` when that is above 0. Throws when the fight waits for a player who is not
+    // there.
+    void RunToEnd(double stepSeconds = 0);
 
     // Starting and ending
     void StartBattle(const std::vector<OwnedHero>& heroes, const BattleUnits& enemies,

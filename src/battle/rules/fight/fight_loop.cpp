@@ -49,7 +49,7 @@ double Fight::NextPause() const {
     return 0;
 }
 
-void Fight::RunToEnd() {
+void Fight::RunToEnd(double stepSeconds) {
     const auto ended = [&] {
         if (!IsOver() || _loop.step != LoopStep::Stopped) return false;
         return _completion.dispatched || (!OnBattleEnded.HasListeners() && _realNow >= _completion.deadline);
@@ -57,7 +57,7 @@ void Fight::RunToEnd() {
     for (int steps = 0; !ended(); ++steps) {
         if (steps > kMostSteps) throw std::runtime_error("The fight stands still.");
         if (AwaitsPlayer() && !autoAttack) throw std::logic_error("The fight waits for the player.");
-        Advance(NextPause());
+        Advance(stepSeconds > 0 ? stepSeconds : NextPause());
     }
 }
 

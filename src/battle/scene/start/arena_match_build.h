@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/arena_combat_team_factory.h"
+#include "arena/rules/arena_combat_team_factory.h"
 #include "core/records/arena_records.h"
 
 namespace qv {

@@ -34,6 +34,7 @@
 #include "raid/raid_combat_controller.h"
 #include "raid/raid_context.h"
 #include "raid/raid_manager.h"
+#include "raid/rules/raid_fight.h"
 #include "tutorial/tutorial_director.h"
 #include "tutorial/tutorial_state.h"
 
@@ -86,15 +87,7 @@ BattleUnits FallbackEnemies() {
 }  // namespace
 
 BattleUnitPtr BattleSetup::BuildRaidBoss(const RaidBossDefinition& raid, RaidDifficulty difficulty) {
-    const int64_t reportedPool = RaidContext::AuthoritativeMaxPoolHP();
-    const int maxHp = std::max(1, SaturateToInt(reportedPool > 0 ? reportedPool : raid.MaxPoolHPFor(difficulty)));
-    auto boss = std::make_shared<BattleUnit>(raid.displayName, raid.portrait, raid.battlePrefab, true, maxHp,
-                                             raid.AttackFor(difficulty), raid.DefenseFor(difficulty),
-                                             raid.SpeedFor(difficulty), false);
-    boss->currentHP = Clamp(SaturateToInt(RaidContext::RemainingPoolHP()), 1, maxHp);
-    boss->useHardCampaignPresentation = difficulty == RaidDifficulty::Hard;
-    boss->enemyElement = raid.element;
-    return boss;
+    return qv::BuildRaidBoss(raid, difficulty, RaidContext::AuthoritativeMaxPoolHP(), RaidContext::RemainingPoolHP());
 }
 
 BattleSetup::BattleSetup(BattleUI& screen) : _screen(screen), _session(screen.Session()) {}

@@ -1,4 +1,4 @@
-#include "arena/arena_combat_team_factory.h"
+#include "arena/rules/arena_combat_team_factory.h"
 
 #include "arena/rules/arena_ticket_codec.h"
 #include "base/collections.h"
