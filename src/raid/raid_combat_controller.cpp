@@ -181,15 +181,9 @@ RaidAttemptFacts RaidCombatController::Facts(RaidEndReason reason, int64_t damag
                            .damage = damage,
                            .bossDefeated = reason == RaidEndReason::BossDefeated};
     if (const BattleManager* battle = BattleManager::Instance()) facts.fightLog = battle->CommandLog();
-    const RaidAbilityCounts& counts = _rules->Counts();
-    static_cast<RaidCombatTally&>(facts) = {.bossTurns = _rules->BossTurn(),
-                                            .phaseReached = _rules->PhaseIndex() + 1,
-                                            .executionCountered = counts.executionCountered,
-                                            .executionUncountered = counts.executionUncountered,
-                                            .healBlockCasts = counts.healBlockCasts,
-                                            .enrageAoeCasts = counts.enrageAoeCasts,
-                                            .attackUpCasts = counts.attackUpCasts,
-                                            .cleanseCasts = counts.cleanseCasts};
+    static_cast<RaidAbilityCounts&>(facts) = _rules->Counts();
+    facts.bossTurns = _rules->BossTurn();
+    facts.phaseReached = _rules->PhaseIndex() + 1;
     return facts;
 }
 

@@ -3,18 +3,13 @@
 #pragma once
 
 #include "analytics/analytics_tracker.h"
+#include "raid/rules/raid_fight.h"
 
 namespace qv {
 
-struct RaidCombatTally {
+struct RaidCombatTally : RaidAbilityCounts {
     int bossTurns = 0;
     int phaseReached = 0;
-    int executionCountered = 0;
-    int executionUncountered = 0;
-    int healBlockCasts = 0;
-    int enrageAoeCasts = 0;
-    int attackUpCasts = 0;
-    int cleanseCasts = 0;
 
     // The counts as an event's fields, with the share of executions countered (-1 without any).
     EventBody Fields() const {

@@ -23,7 +23,7 @@ int NumberFromIds(const BattleSession& session, int place) {
 uint64_t BattleSession::FightSeed() {
     if (const std::optional<uint64_t> seed = ParseFightSeed(fightSeed)) return *seed;
     // From the ids' stream, so that drawing it changes no roll of the animations.
-    const uint64_t drawn = std::stoull(Guid::New().substr(0, 16), nullptr, 16);
+    const uint64_t drawn = std::stoull(Guid::New().substr(8, 16), nullptr, 16);
     fightSeed = FightSeedText(drawn);
     return drawn;
 }
