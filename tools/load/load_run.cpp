@@ -111,6 +111,8 @@ void LoadRun::MeasureMixedCalls(Figures& figures) {
         PlayRounds(std::chrono::milliseconds(0), peakBytes);
     std::tie(figures.pacedCallsPerSecond, figures.p99Milliseconds) =
         PlayRounds(std::chrono::milliseconds(_options.pauseMs), peakBytes);
+    figures.decideP50Milliseconds = _tally.DecisionMilliseconds(50);
+    figures.decideP99Milliseconds = _tally.DecisionMilliseconds(99);
     figures.memoryMib = static_cast<double>(peakBytes) / (1024.0 * 1024.0);
 }
 

@@ -35,6 +35,9 @@ struct Figures {
     double saturatedP99Milliseconds = 0;
     double p99Milliseconds = 0;  // the players pausing between calls as people do
     double pacedCallsPerSecond = 0;
+    // How long a battle's result takes to be decided (its fight played again) for the pausing players.
+    double decideP50Milliseconds = 0;
+    double decideP99Milliseconds = 0;
     int64_t openConnections = 0;
     int64_t lostWrites = 0;
     std::optional<int64_t> doubledGrants;

@@ -70,6 +70,8 @@ void Print(const Figures& figures) {
     fmt::print("saturated_p99_ms {:.2f} ms\n", figures.saturatedP99Milliseconds);
     fmt::print("p99_ms {:.2f} ms\n", figures.p99Milliseconds);
     fmt::print("paced_calls_per_s {:.0f} calls/s\n", figures.pacedCallsPerSecond);
+    fmt::print("decide_p50_ms {:.2f} ms\n", figures.decideP50Milliseconds);
+    fmt::print("decide_p99_ms {:.2f} ms\n", figures.decideP99Milliseconds);
     fmt::print("open_connections {} connections\n", figures.openConnections);
     fmt::print("lost_writes {} writes\n", figures.lostWrites);
     if (figures.doubledGrants) fmt::print("doubled_grants {} grants\n", *figures.doubledGrants);

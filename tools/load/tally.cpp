@@ -13,6 +13,11 @@ void Tally::Call(std::chrono::steady_clock::time_point sent, int64_t micros) {
     _micros.push_back(micros);
 }
 
+void Tally::Decision(std::chrono::steady_clock::time_point sent, int64_t micros) {
+    std::lock_guard lock(_mutex);
+    if (sent < _windowEnd) _decisionMicros.push_back(micros);
+}
+
 void Tally::Fault(const std::string& what) {
     ++_faults;
     std::lock_guard lock(_mutex);
@@ -24,19 +29,32 @@ std::vector<std::string> Tally::FirstFaults() const {
     return _firstFaults;
 }
 
+namespace {
+
+double PercentileMilliseconds(std::vector<int64_t> micros, int percentile) {
+    if (micros.empty()) return 0;
+    const size_t index = std::min(micros.size() - 1, micros.size() * static_cast<size_t>(percentile) / 100);
+    std::nth_element(micros.begin(), micros.begin() + static_cast<ptrdiff_t>(index), micros.end());
+    return static_cast<double>(micros[index]) / 1000.0;
+}
+
+}  // namespace
+
 double Tally::P99Milliseconds() const {
     std::lock_guard lock(_mutex);
-    if (_micros.empty()) return 0;
-    std::vector<int64_t> sorted = _micros;
-    const size_t index = std::min(sorted.size() - 1, sorted.size() * 99 / 100);
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<ptrdiff_t>(index), sorted.end());
-    return static_cast<double>(sorted[index]) / 1000.0;
+    return PercentileMilliseconds(_micros, 99);
+}
+
+double Tally::DecisionMilliseconds(int percentile) const {
+    std::lock_guard lock(_mutex);
+    return PercentileMilliseconds(_decisionMicros, percentile);
 }
 
 void Tally::Reset(std::chrono::steady_clock::time_point windowEnd) {
     std::lock_guard lock(_mutex);
     _windowEnd = windowEnd;
     _micros.clear();
+    _decisionMicros.clear();
     _calls = 0;
 }
 

@@ -19,6 +19,13 @@ constexpr auto kRetryPause = std::chrono::milliseconds(20);
 constexpr const char* kStage = "1-1";
 constexpr const char* kStarterHero = "Archer_01";
 
+// The commands of a fight played on automatic play from its start, as the game records them.
+Json AutoFight() {
+    return Json::Object(
+        {{"version", 1},
+         {"commands", Json::Array({Json::Object({{"kind", "AutoOn"}, {"action", 0}, {"slot", 0}, {"target", -1}})})}});
+}
+
 std::string FunctionPath(const std::string& name) { return "/v1/functions/" + name; }
 
 // A service that is down, starting or busy; the game's client waits and tries again too. 429 is the limit per
@@ -128,9 +135,16 @@ void VirtualPlayer::Credit(const Reply& reply, int64_t gold, int64_t gems, const
     _wallet = shown;
 }
 
-// Started, won with one hero standing, and settled; a player out of energy is refused by the rule and waits.
+// Started, fought on automatic play and settled; a player out of energy is refused by the rule and waits. The service
+// plays the fight again from the commands: a result that its run does not reach is settled with nothing paid, and
+// one sent sooner than the fight could be played is sent again after the wait that the service names.
 asio::awaitable<void> VirtualPlayer::Fight() {
     if (!co_await RegisterHero()) co_return;
+    if (_earlyResult.IsObject()) {
+        if (std::chrono::steady_clock::now() < _earlyUntil) co_return;
+        co_await SubmitResult(_earlyResult);
+        co_return;
+    }
     // The game names its squad by hero id.
     const Json squad = Json::Array({kStarterHero});
     const Reply start =
@@ -145,17 +159,38 @@ asio::awaitable<void> VirtualPlayer::Fight() {
                                       {"turnsTaken", 9},
                                       {"livingHeroes", 1},
                                       {"clientElapsedMs", 30'000},
-                                      {"ticket", approval["ticket"]}});
+                                      {"ticket", approval["ticket"]},
+                                      {"fightLog", AutoFight()}});
+    co_await SubmitResult(result);
+}
+
+asio::awaitable<bool> VirtualPlayer::SubmitResult(const Json& result) {
     const Reply settled = co_await CallFunction("SubmitBattleResult", result);
     const Json& verdict = settled.body["FunctionResult"];
+    const std::string code = verdict["errorCode"].AsString();
+    if (settled.delivered) {
+        _tally.Decision(std::chrono::steady_clock::now() - std::chrono::microseconds(settled.micros), settled.micros);
+    }
+    _earlyResult = Json();
+    if (settled.status == 200 && code == "battle_result_too_early") {
+        _earlyResult = result;
+        _earlyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(verdict["retryAfterMs"].AsInt64());
+        co_return false;
+    }
+    // The run's own outcome that the claim missed: the battle is settled, and nothing is paid.
+    if (settled.status == 200 && (code == "battle_integrity_review" || code == "invalid_victory")) {
+        _lastResult = result;
+        co_return true;
+    }
     if (!Expect(settled.status == 200 && verdict["success"].AsBool() && verdict["validated"].AsBool(), settled,
                 "SubmitBattleResult")) {
-        co_return;
+        co_return true;
     }
     const Json& level = verdict["levelReward"];
     Credit(settled, verdict["goldEarned"].AsInt64() + level["gold"].AsInt64(), level["gems"].AsInt64(),
            "SubmitBattleResult");
     _lastResult = result;
+    co_return true;
 }
 
 asio::awaitable<void> VirtualPlayer::ResendLastResult() {

@@ -60,6 +60,8 @@ private:
     boost::asio::awaitable<void> SaveStep();
     boost::asio::awaitable<bool> RegisterHero();
     boost::asio::awaitable<void> Fight();
+    // Sends the battle's result; false when the service asks for it again later.
+    boost::asio::awaitable<bool> SubmitResult(const Json& result);
     // Holds the wallet of an acknowledged answer against the last one plus what the answer says its rules granted.
     void Credit(const Reply& reply, int64_t gold, int64_t gems, const std::string& what);
     boost::asio::awaitable<std::optional<Wallet>> ReadWallet();
@@ -78,6 +80,9 @@ private:
     bool _heroRegistered = false;
     // The parameter of the last battle result that the service acknowledged; null before the first.
     Json _lastResult;
+    // A result that came before its fight could have been played, and when the service takes it.
+    Json _earlyResult;
+    std::chrono::steady_clock::time_point _earlyUntil;
     std::chrono::milliseconds _meanPause{0};
     std::chrono::steady_clock::time_point _pacedUntil;
     std::minstd_rand _random;

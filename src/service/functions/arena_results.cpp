@@ -1,5 +1,6 @@
 // SubmitLadderAttack: an arena result is believed only under the ticket that the start issued, with that ticket's
-// hashes; it is settled once, and a result sent again is answered as before.
+// hashes; it is settled once, and a result sent again is answered as before. A reported win is the service's own:
+// it plays the fight again between the two teams that the start froze, from its seed and the game's commands.
 #include "arena/rules/arena_combat_snapshot_contract.h"
 #include "arena/rules/arena_ladder_moves.h"
 #include "arena/rules/arena_match_rules.h"
@@ -10,6 +11,8 @@
 #include "service/functions/arena_match_store.h"
 #include "service/functions/arena_matches.h"
 #include "service/functions/arena_rows.h"
+#include "service/functions/fight_verdicts.h"
+#include "service/functions/frozen_fights.h"
 #include "service/functions/function.h"
 #include "service/functions/mission_progress.h"
 #include "service/functions/trusted_snapshot.h"
@@ -84,6 +87,33 @@ LadderAttackResult Resolve(FunctionCall& call, ArenaLadder& ladder, const ArenaM
     return result;
 }
 
+FightDecision PlayTheFight(Transaction& store, const std::string& playerId, const ArenaMatch& match,
+                           const FightLog& log) {
+    const std::optional<FightSetup> setup = ArenaFightSetup(store, playerId, match.ticket.ticket);
+    if (!setup) return {match.ticket.ticket, {.logAgrees = false}};
+    return {match.ticket.ticket, PlayFightAgain(*setup, log)};
+}
+
+FightLog LogOf(const Json& sent) { return FromJson<FightLog>(sent["fightLog"]).value_or(FightLog{}); }
+
+// Before the player is locked: the run of the fight whose win a result reports.
+std::any PlayAhead(Transaction& committed, const std::string& playerId, const Json& sent, DateTime) {
+    if (!sent["attackerWon"].AsBool()) return {};
+    const std::optional<ArenaMatch> match = LoadArenaMatch(committed, playerId);
+    if (!match || match->settled || match->ticket.ticket != sent["ticket"].AsString()) return {};
+    return PlayTheFight(committed, playerId, *match, LogOf(sent));
+}
+
+// A win that the service's run of the fight does not reach is a loss, refused.
+FunctionAnswer RefuseUnplayedWin(FunctionCall& call, ArenaLadder& ladder, ArenaMatch& match) {
+    const Json loss = SettleArenaOutcome(call, ladder, match, false);
+    Json refusal = RefusalRecord(call.parameter, "battle_integrity_review",
+                                 "The service's run of this battle does not agree with its result");
+    refusal.Set("attemptsRemaining", loss["attemptsRemaining"]);
+    SettleArenaMatch(call, match, true, refusal);
+    return FunctionAnswer::Result(std::move(refusal));
+}
+
 FunctionAnswer SubmitLadderAttack(FunctionCall& call) {
     const Json& sent = call.parameter;
     const std::string ticketId = sent["ticket"].AsString();
@@ -118,19 +148,35 @@ FunctionAnswer SubmitLadderAttack(FunctionCall& call) {
         return FunctionAnswer::Result(std::move(expired));
     }
     if (reportedWin) {
-        const int waitMs =
-            Rules::EarlyWinWaitMs(ticket, ticket.AttackerPower(), ticket.DefenderPower(), call.now.UnixMilliseconds());
+        const FightDecision* ahead = std::any_cast<FightDecision>(&call.ahead);
+        const FightDecision decided = ahead && ahead->ticket == ticket.ticket
+                                          ? *ahead
+                                          : PlayTheFight(call.store, call.playerId, *match, LogOf(sent));
+        if (!decided.run.logAgrees || !decided.run.victory) return RefuseUnplayedWin(call, ladder, *match);
+        const int64_t waitMs = std::max<int64_t>(
+            Rules::EarlyWinWaitMs(ticket, ticket.AttackerPower(), ticket.DefenderPower(), call.now.UnixMilliseconds()),
+            MillisecondsTooEarly(decided.run, ticket.issuedAtMs, call.now));
         if (waitMs > 0) {
             return Refuse(call, "arena_result_too_early", "Arena victory was submitted before the minimum battle time",
-                          waitMs);
+                          static_cast<int>(std::min<int64_t>(waitMs, INT32_MAX)));
         }
     }
     return FunctionAnswer::Result(SettleArenaOutcome(call, ladder, *match, reportedWin));
 }
 
-const FunctionRegistration submit{Read("SubmitLadderAttack", SubmitLadderAttack)};
+const FunctionRegistration submit{WithAhead(Read("SubmitLadderAttack", SubmitLadderAttack), PlayAhead)};
 
 }  // namespace
+
+std::optional<FightSetup> ArenaFightSetup(Transaction& store, const std::string& playerId, const std::string& ticket) {
+    const std::optional<ArenaMatch> match = LoadArenaMatch(store, playerId);
+    const std::optional<FrozenFight> fight = LoadFrozenFight(store, kArenaFights, playerId, ticket);
+    if (!match || match->ticket.ticket != ticket || !fight) return std::nullopt;
+    FightSetup setup = FrozenSetup(FightKind::Arena, *fight, playerId);
+    setup.arenaAttacker = match->ticket.attacker;
+    setup.arenaDefender = match->ticket.defender;
+    return setup;
+}
 
 void SettleArenaMatch(FunctionCall& call, ArenaMatch& match, bool reportedWin, const Json& verdict) {
     match.settled = true;

@@ -1,8 +1,9 @@
 // BeginBattle and SubmitBattleResult: a battle that can earn rewards is approved before it starts, and its result is
 // judged against that approval. The approval charges the stage's energy and is a ticket for one stage and one squad;
 // the result of that ticket settles the battle whatever its outcome, so that a lost or abandoned battle frees the
-// player's next start. A victory grants what the offline game grants for the same stage and squad. A weekly dungeon's
-// battle is named for its rotation week and costs nothing; a faction battle costs no energy, is fought by the
+// player's next start. A victory is the service's own: it plays the fight again from the seed and the squad that the
+// start froze and the commands that the game sent, and pays what the offline game pays for the run's outcome. A weekly
+// dungeon's battle is named for its rotation week and costs nothing; a faction battle costs no energy, is fought by the
 // faction's own heroes, and spends a war order only when it is won.
 #include "base/collections.h"
 #include "campaign/dungeon_weekly_rotation.h"
@@ -11,10 +12,12 @@
 #include "core/profile/player_profile.h"
 #include "core/records/battle_records.h"
 #include "economy/rules/energy_rules.h"
+#include "events/boss/rules/boss_definition.h"
 #include "service/functions/arena_matches.h"
 #include "service/functions/battle_pass.h"
 #include "service/functions/battle_stage.h"
 #include "service/functions/battle_tickets.h"
+#include "service/functions/fight_verdicts.h"
 #include "service/functions/frozen_fights.h"
 #include "service/functions/function.h"
 #include "service/functions/guild_perks.h"
@@ -152,7 +155,7 @@ void CountVictory(FunctionCall& call, const VictoryStage& stage, int gold) {
     CreditBattlePassWin(call);
 }
 
-BattleResult SettleVictory(FunctionCall& call, const BattleSubmission& result, const OpenBattle& battle) {
+BattleResult SettleVictory(FunctionCall& call, const FightVerdict& run, const OpenBattle& battle) {
     PlayerProfile& profile = call.profile;
     const std::optional<BattleStage> stage = ResolveBattleStage(battle.stageId);
     // A dungeon's stage is judged under its plain id, as the device's backend judges it.
@@ -164,7 +167,7 @@ BattleResult SettleVictory(FunctionCall& call, const BattleSubmission& result, c
                         .goldEarned = judged.gold,
                         .xpEarned = judged.xp};
     if (!stage) return answer;
-    const StageVictory victory(profile, stage->victory, result.livingHeroes, static_cast<int>(battle.squad.size()));
+    const StageVictory victory(profile, stage->victory, run.livingHeroes, static_cast<int>(battle.squad.size()));
     LevelGain levels(profile, call.now);
     const GuildPerkBonuses perks = GuildPerksOf(call.store, call.playerId);
     const VictoryEffects effects{.addXp = levels.Adder(), .goldBonus = perks.gold, .xpBonus = perks.xp};
@@ -203,6 +206,53 @@ Json Expired(OpenBattle& battle, PlayerProfile& profile, DateTime now) {
     return ToJson(expired);
 }
 
+FightSetup SetupOf(const OpenBattle& battle, const FrozenFight& fight, const std::string& playerId) {
+    const std::optional<BattleStage> stage = ResolveBattleStage(battle.stageId);
+    const BossDefinition* boss = stage ? stage->victory.boss : nullptr;
+    FightSetup setup = FrozenSetup(boss ? FightKind::RelicBoss : FightKind::Stage, fight, playerId);
+    setup.stageId = battle.stageId;
+    if (boss) {
+        setup.relicBossId = boss->bossId;
+        setup.relicBossStage = stage->victory.bossStage;
+    }
+    return setup;
+}
+
+// The fight of a claimed victory, played again from what its start froze. A ticket issued before starts froze
+// anything is played from the player as they are now.
+FightDecision PlayTheFight(Transaction& store, const std::string& playerId, const PlayerProfile* profile,
+                           const OpenBattle& battle, const FightLog& log) {
+    std::optional<FightSetup> setup = StageFightSetup(store, playerId, battle.ticket);
+    if (!setup && profile) {
+        setup = SetupOf(battle, FreezeFight(*profile, battle.ticket, battle.fightSeed, battle.squad), playerId);
+    }
+    if (!setup) return {battle.ticket, {.logAgrees = false}};
+    return {battle.ticket, PlayFightAgain(*setup, log)};
+}
+
+// Before the player is locked: the run of the fight whose victory a result claims.
+std::any PlayAhead(Transaction& committed, const std::string& playerId, const Json& parameter, DateTime) {
+    const std::optional<BattleSubmission> result = FromJson<BattleSubmission>(parameter);
+    if (!result || !result->victory || result->ticket.empty()) return {};
+    const std::optional<OpenBattle> battle = LoadOpenBattle(committed, playerId);
+    if (!battle || battle->ticket != result->ticket || battle->IsSettled()) return {};
+    return PlayTheFight(committed, playerId, nullptr, *battle, result->fightLog);
+}
+
+// Where the game's report and the service's run part: empty when they agree.
+std::string_view Disagreement(const BattleSubmission& result, const FightVerdict& run) {
+    if (!run.logAgrees) return "battle_integrity_review";
+    if (!run.victory) return "invalid_victory";
+    if (run.livingHeroes != result.livingHeroes || run.actions != result.turnsTaken) return "battle_integrity_review";
+    return "";
+}
+
+FunctionAnswer TooEarly(const FunctionCall& call, int64_t waitMs) {
+    Json refusal = Refuse(call, "battle_result_too_early", "The battle's result came before it could be played").result;
+    refusal.Set("retryAfterMs", static_cast<int64_t>(std::min<int64_t>(waitMs, INT32_MAX)));
+    return FunctionAnswer::Result(std::move(refusal));
+}
+
 FunctionAnswer SubmitBattleResult(FunctionCall& call) {
     const std::optional<BattleSubmission> result = FromJson<BattleSubmission>(call.parameter);
     if (!result) return Refuse(call, "schema_mismatch", "The battle result could not be read");
@@ -222,15 +272,42 @@ FunctionAnswer SubmitBattleResult(FunctionCall& call) {
         Json refusal = Refuse(call, fault, "This result does not belong to the battle that was approved").result;
         return Settle(call, *battle, std::move(refusal));
     }
+    if (!result->victory) {
+        AdvanceRevision(profile);
+        CreditLimitedEvents(call, battle->ticket, battle->energySpent);
+        return Settle(call, *battle, Settled({.stageId = battle->stageId}, profile, call.now));
+    }
+    const FightDecision* ahead = std::any_cast<FightDecision>(&call.ahead);
+    const FightDecision decided = ahead && ahead->ticket == battle->ticket
+                                      ? *ahead
+                                      : PlayTheFight(call.store, call.playerId, &profile, *battle, result->fightLog);
+    if (const std::string_view fault = Disagreement(*result, decided.run); !fault.empty()) {
+        Json refusal = Refuse(call, fault, "The service's run of this battle does not agree with its result").result;
+        return Settle(call, *battle, std::move(refusal));
+    }
+    // Sooner than the fight could be played: the game sends it again after the wait, with the same ticket.
+    if (const int64_t waitMs = MillisecondsTooEarly(decided.run, battle->issuedMs, call.now); waitMs > 0) {
+        return TooEarly(call, waitMs);
+    }
     AdvanceRevision(profile);
     CreditLimitedEvents(call, battle->ticket, battle->energySpent);
-    if (!result->victory) return Settle(call, *battle, Settled({.stageId = battle->stageId}, profile, call.now));
-    return Settle(call, *battle, Settled(SettleVictory(call, *result, *battle), profile, call.now));
+    return Settle(call, *battle, Settled(SettleVictory(call, decided.run, *battle), profile, call.now));
 }
+
+}  // namespace
+
+std::optional<FightSetup> StageFightSetup(Transaction& store, const std::string& playerId, const std::string& ticket) {
+    const std::optional<OpenBattle> battle = LoadOpenBattle(store, playerId);
+    const std::optional<FrozenFight> fight = LoadFrozenFight(store, kStageFights, playerId, ticket);
+    if (!battle || battle->ticket != ticket || !fight) return std::nullopt;
+    return SetupOf(*battle, *fight, playerId);
+}
+
+namespace {
 
 const FunctionRegistration begin{Read("BeginBattle", BeginBattle)};
 // A result is known by its ticket, and the ticket's row keeps its verdict: the frame stores no answer of its own.
-const FunctionRegistration submit{Read("SubmitBattleResult", SubmitBattleResult)};
+const FunctionRegistration submit{WithAhead(Read("SubmitBattleResult", SubmitBattleResult), PlayAhead)};
 
 }  // namespace
 }  // namespace qv::service

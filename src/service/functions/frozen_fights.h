@@ -26,6 +26,10 @@ struct FrozenFight {
     std::string ticket;  // the approval it was frozen with
     std::string fightSeed;
     std::vector<std::string> squad;
+    // A raid's boss, its tier and the pool's hit points when the attempt began.
+    std::string raidBossId;
+    int raidTier = 0;
+    int64_t raidPoolHp = 0;
     // The player's fields of the same names, kept for the squad's heroes alone.
     std::vector<OwnedHeroData> ownedHeroes;
     std::vector<HeroSkillLevel> heroSkillLevels;
@@ -36,8 +40,8 @@ struct FrozenFight {
     std::vector<HeroEquipment> heroEquipment;
     int gearDataVersion = 0;
 
-    QV_RECORD(ticket, fightSeed, squad, ownedHeroes, heroSkillLevels, heroLeaderLevels, talentDataVersion,
-              heroTalentLevels, ownedGear, heroEquipment, gearDataVersion)
+    QV_RECORD(ticket, fightSeed, squad, raidBossId, raidTier, raidPoolHp, ownedHeroes, heroSkillLevels,
+              heroLeaderLevels, talentDataVersion, heroTalentLevels, ownedGear, heroEquipment, gearDataVersion)
 };
 
 // The tables, one for each kind of fight that a player may have open at once.

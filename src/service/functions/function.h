@@ -6,6 +6,7 @@
 // in one transaction before anything is sent. A function only decides.
 #pragma once
 
+#include <any>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct FunctionCall {
     DateTime now;                 // the service clock, read once per call
     // Set by a function that deleted the caller's account: the frame then writes neither profile nor answer.
     bool accountDeleted = false;
+    // What the entry's `ahead` found before the player was locked; empty when it has none or it found nothing.
+    std::any ahead;
 };
 
 // A result record (`FunctionResult`), or a failure of the function itself (`Error` with `Error` and `Message`).
@@ -65,7 +68,18 @@ struct FunctionEntry {
     // and unwritten, and the function is given an empty one. A player without a stored profile still gets the new
     // one stored, as by any function.
     bool usesProfile = true;
+    // Long work that a function may do before the frame locks the player, on a transaction that reads what was
+    // committed: outside the player's lock, the single writer and the rules lock, so it calls no rule that keeps
+    // shared state. What it answers reaches the locked run in `FunctionCall::ahead`, which must check that what it
+    // was made from still holds, since anything may have changed meanwhile.
+    std::function<std::any(Transaction& committed, const std::string& playerId, const Json& parameter, DateTime now)>
+        ahead;
 };
+
+inline FunctionEntry WithAhead(FunctionEntry entry, decltype(FunctionEntry::ahead) ahead) {
+    entry.ahead = std::move(ahead);
+    return entry;
+}
 
 // A mutation's usual form: its id in "requestId", which it must have.
 inline FunctionEntry Mutation(std::string name, std::function<FunctionAnswer(FunctionCall&)> run) {

@@ -1,5 +1,7 @@
 // A member's attempt on the guild's raid: the party and its power as the service knows them, the ticket that binds
-// the attempt, and the damage that it adds to the shared pool, within its caps.
+// the attempt, and the damage that it adds to the shared pool, within its caps. The damage is the service's own: it
+// plays the fight again from the seed, the party and the pool that the begin froze and the game's commands, and a
+// figure that its run does not reach is refused.
 #include <algorithm>
 
 #include "base/format.h"
@@ -8,11 +10,13 @@
 #include "guild/rules/guild_rules.h"
 #include "raid/rules/raid_attempt_rules.h"
 #include "raid/rules/raid_rewards.h"
+#include "service/functions/fight_verdicts.h"
 #include "service/functions/frozen_fights.h"
 #include "service/functions/mission_progress.h"
 #include "service/functions/raid_answers.h"
 #include "service/functions/trusted_snapshot.h"
 #include "service/social/guilds.h"
+#include "service/store/store.h"
 
 namespace qv::service {
 namespace {
@@ -127,8 +131,11 @@ FunctionAnswer RaidBeginAttempt(FunctionCall& call) {
         SaveRaidPlayer(call.store, call.playerId, player);
     }
     SaveGuildRaid(call.store, scope->guild.id, scope->row);
-    SaveFrozenFight(call.store, kRaidFights, call.playerId,
-                    FreezeFight(call.profile, attempt.ticket, attempt.fightSeed, party));
+    FrozenFight fight = FreezeFight(call.profile, attempt.ticket, attempt.fightSeed, party);
+    fight.raidBossId = raid.raidBossId;
+    fight.raidTier = static_cast<int>(raid.difficultyTier);
+    fight.raidPoolHp = attempt.startRemainingHP;
+    SaveFrozenFight(call.store, kRaidFights, call.playerId, fight);
 
     const std::vector<std::string> owned = RaidAttemptRules::OwnedHeroNames(call.profile);
     const auto unused =
@@ -181,6 +188,47 @@ void Settle(FunctionCall& call, RaidScope& scope, Json& answer) {
     SaveGuild(call.store, scope.guild);
 }
 
+FightDecision PlayTheFight(Transaction& store, const std::string& playerId, const std::string& ticket,
+                           const FightLog& log) {
+    const std::optional<FightSetup> setup = RaidFightSetup(store, playerId, ticket);
+    if (!setup) return {ticket, {.logAgrees = false}};
+    return {ticket, PlayFightAgain(*setup, log)};
+}
+
+FightLog LogOf(const Json& sent) { return FromJson<FightLog>(sent["fightLog"]).value_or(FightLog{}); }
+
+// Before the player is locked: the run of an attempt that claims damage. An attempt left with none (a battle that
+// was abandoned, closed by the game's recovery) takes nothing from the pool and needs no run.
+std::any PlayAhead(Transaction& committed, const std::string& playerId, const Json& sent, DateTime) {
+    if (sent["damageDealt"].AsInt64(0) <= 0) return {};
+    const std::string ticket = sent["ticket"].AsString();
+    if (committed.FindAnswer(playerId, ticket)) return {};
+    return PlayTheFight(committed, playerId, ticket, LogOf(sent));
+}
+
+// The run's damage must be the damage claimed; empty when it is, or when none is claimed.
+std::optional<Json> RunProblem(FunctionCall& call, const RaidOpenAttempt& attempt, int64_t damage,
+                               std::optional<FightVerdict>& run) {
+    if (damage <= 0) return std::nullopt;
+    const FightDecision* ahead = std::any_cast<FightDecision>(&call.ahead);
+    run = ahead && ahead->ticket == attempt.ticket
+              ? ahead->run
+              : PlayTheFight(call.store, call.playerId, attempt.ticket, LogOf(call.parameter)).run;
+    if (!run->logAgrees || run->damageDealt != damage)
+        return RaidRefusal("InvalidTicket", "Raid damage could not be verified");
+    return std::nullopt;
+}
+
+Json TooEarly(int64_t waitMs) {
+    Json refusal = RaidRefusal("battle_result_too_early", "The raid battle's result came before it could be played");
+    refusal.Set("retryAfterMs", std::min<int64_t>(waitMs, INT32_MAX));
+    return refusal;
+}
+
+int64_t IssuedMs(const RaidOpenAttempt& attempt) {
+    return DateTime::FromTicks(attempt.expiresUtcTicks - kAttemptLifeTicks).UnixMilliseconds();
+}
+
 FunctionAnswer RaidSubmitAttempt(FunctionCall& call) {
     auto scope = LoadRaidScope(call);
     if (!scope) return FunctionAnswer::Result(RaidRefusal("NoGuild", "Join a guild to raid."));
@@ -193,13 +241,22 @@ FunctionAnswer RaidSubmitAttempt(FunctionCall& call) {
         return FunctionAnswer::Result(
             RaidRefusal("InvalidTicket", "Raid attempt ticket is invalid or already submitted"));
     const RaidOpenAttempt attempt = *open;
-    attempts.erase(open);
     const int64_t damage = call.parameter["damageDealt"].AsInt64(-1);
+    std::optional<FightVerdict> run;
+    std::optional<Json> problem;
     if (call.now.Ticks() >= attempt.expiresUtcTicks || scope->state != RaidState::Active) {
-        SaveGuildRaid(call.store, scope->guild.id, scope->row);
-        return FunctionAnswer::Result(RaidRefusal("ExpiredTicket", "The raid attempt has expired"));
+        problem = RaidRefusal("ExpiredTicket", "The raid attempt has expired");
+    } else {
+        problem = SubmissionProblem(attempt, damage, call.parameter["heroIdsUsed"]);
+        if (!problem) problem = RunProblem(call, attempt, damage, run);
     }
-    if (auto problem = SubmissionProblem(attempt, damage, call.parameter["heroIdsUsed"])) {
+    // Sooner than the fight could be played: the attempt stays open, and the game sends it again after the wait.
+    if (!problem && run) {
+        if (const int64_t waitMs = MillisecondsTooEarly(*run, IssuedMs(attempt), call.now); waitMs > 0)
+            return FunctionAnswer::Result(TooEarly(waitMs));
+    }
+    attempts.erase(open);
+    if (problem) {
         SaveGuildRaid(call.store, scope->guild.id, scope->row);
         return FunctionAnswer::Result(std::move(*problem));
     }
@@ -234,9 +291,24 @@ FunctionAnswer RaidSubmitAttempt(FunctionCall& call) {
     return FunctionAnswer::Result(std::move(answer));
 }
 
+}  // namespace
+
+std::optional<FightSetup> RaidFightSetup(Transaction& store, const std::string& playerId, const std::string& ticket) {
+    const std::optional<FrozenFight> fight = LoadFrozenFight(store, kRaidFights, playerId, ticket);
+    if (!fight) return std::nullopt;
+    FightSetup setup = FrozenSetup(FightKind::Raid, *fight, playerId);
+    setup.raidBossId = fight->raidBossId;
+    setup.raidTier = fight->raidTier;
+    setup.raidPoolHp = fight->raidPoolHp;
+    return setup;
+}
+
+namespace {
+
 const FunctionRegistration begin{Read("RaidBeginAttempt", RaidBeginAttempt)};
 // The ticket is the submission's identity: a resent submission gets its first answer back.
-const FunctionRegistration submit{FunctionEntry{"RaidSubmitAttempt", RaidSubmitAttempt, "ticket", true}};
+const FunctionRegistration submit{
+    WithAhead(FunctionEntry{"RaidSubmitAttempt", RaidSubmitAttempt, "ticket", true}, PlayAhead)};
 
 }  // namespace
 }  // namespace qv::service

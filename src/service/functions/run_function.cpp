@@ -77,7 +77,20 @@ std::optional<Json> RunBesideWriter(Store& store, const std::string& playerId, c
     return Answered(std::move(answer.result));
 }
 
-Json RunOnce(Store& store, const std::string& playerId, const Json& request, const Prepared& prepared, DateTime now) {
+// The entry's work before the lock, on what was committed; a fault in it only leaves the locked run without it.
+std::any RunAhead(Store& store, const std::string& playerId, const Prepared& prepared, DateTime now) {
+    if (!prepared.entry.ahead) return {};
+    try {
+        std::unique_ptr<Transaction> tx = store.BeginRead();
+        return prepared.entry.ahead(*tx, playerId, prepared.parameter, now);
+    } catch (const std::exception& fault) {
+        Log::Warning("[Service] {} found nothing ahead for {}: {}", prepared.entry.name, playerId, fault.what());
+        return {};
+    }
+}
+
+Json RunOnce(Store& store, const std::string& playerId, const Json& request, const Prepared& prepared, DateTime now,
+             const std::any& foundAhead) {
     const bool usesProfile = prepared.entry.usesProfile;
     std::optional<ParsedProfile> ahead;
     if (usesProfile) ahead = ParseStoredProfile(store, playerId);
@@ -97,6 +110,7 @@ Json RunOnce(Store& store, const std::string& playerId, const Json& request, con
     PlayerProfile profile =
         leavesStored ? PlayerProfile{} : LoadProfileOrNew(*tx, playerId, now, stored, std::move(ahead));
     FunctionCall call{playerId, profile, *tx, prepared.parameter, request, now};
+    call.ahead = foundAhead;
     const int64_t writesBefore = tx->WriteCount();
     FunctionAnswer answer =
         RunGuarded(prepared.entry, call, store.HasOneWriter() ? RulesTurn::HoldingTheWriter : RulesTurn::InTurn);
@@ -147,9 +161,10 @@ Json RunFunction(Store& store, const std::string& playerId, const Json& request,
     if (entry->runsBesideWriter) {
         if (std::optional<Json> answer = RunBesideWriter(store, playerId, request, prepared, now)) return *answer;
     }
+    const std::any ahead = RunAhead(store, playerId, prepared, now);
     for (int attempt = 1;; ++attempt) {
         try {
-            return RunOnce(store, playerId, request, prepared, now);
+            return RunOnce(store, playerId, request, prepared, now, ahead);
         } catch (const StoreConflict& conflict) {
             if (attempt == kConflictAttempts) throw;
             Log::Warning("[Service] {} met a conflict and runs again: {}", name, conflict.what());

@@ -18,6 +18,9 @@ namespace {
 using Contract = ArenaCombatSnapshotContract;
 using Record = PlayFabBackend::PendingLadderAttackSubmission;
 
+// Long enough after a start for its fight to have been played, and for the early-win wait.
+constexpr TimeSpan kAfterTheFight = TimeSpan::FromMinutes(5);
+
 const std::vector<std::string> kSquad{"Archer_01", "Paladin_01", "Garrik"};
 
 class ArenaTest : public FunctionTest {
@@ -47,9 +50,17 @@ protected:
         Contract::PopulateCapabilities(submission);
         return CallAs(who, "BeginBattle", ToJson(submission));
     }
-    // The record that the game's client journals for the battle of this approval.
-    static Record RecordOf(const std::string& who, const Json& approval, bool won) {
+    // The record that the game's client journals for the battle of this approval: a win is the fight played on
+    // automatic play, a loss one given up.
+    Record RecordOf(const std::string& who, const Json& approval, bool won) {
         const auto ticket = *FromJson<ArenaMatchTicketSnapshot>(approval["arenaTicket"]);
+        FightLog log;
+        if (won) {
+            const Fought fought = FightOnAuto(*store, who, ticket.ticket, service::ArenaFightSetup);
+            EXPECT_TRUE(fought.run.victory) << who << " lost the fight on automatic play";
+            EXPECT_LT(fought.run.shortestSeconds, kAfterTheFight.TotalSeconds());
+            log = fought.log;
+        }
         return {.version = 4,
                 .ownerPlayerId = who,
                 .ticket = ticket.ticket,
@@ -69,7 +80,8 @@ protected:
                 .challengeKind = ticket.challengeKind,
                 .arenaEventId = ticket.arenaEventId,
                 .arenaEventScoringVersion = ticket.arenaEventScoringVersion,
-                .arenaEventBountyPoints = ticket.arenaEventBountyPoints};
+                .arenaEventBountyPoints = ticket.arenaEventBountyPoints,
+                .fightLog = std::move(log)};
     }
     static Json Submission(const Record& record) {
         return Json::Object({{"targetPlayerId", record.targetPlayerId},
@@ -78,7 +90,8 @@ protected:
                              {"arenaTicketSchemaVersion", record.arenaTicketSchemaVersion},
                              {"arenaSnapshotRevision", record.arenaSnapshotRevision},
                              {"arenaCombatRevision", record.arenaCombatRevision},
-                             {"matchHash", record.matchHash}});
+                             {"matchHash", record.matchHash},
+                             {"fightLog", ToJson(record.fightLog)}});
     }
     // The answer, checked the way the game's client checks it.
     LadderAttackResult Submit(const std::string& who, const Record& record) {
@@ -92,7 +105,7 @@ protected:
     LadderAttackResult Attack(const std::string& who, const std::string& target, bool won = true) {
         const Json approval = Begin(who, target);
         EXPECT_TRUE(approval["success"].AsBool()) << approval.Dump();
-        now = now + TimeSpan::FromSeconds(30);
+        now = now + kAfterTheFight;
         return Submit(who, RecordOf(who, approval, won));
     }
     std::string FirstCandidate(const std::string& who) {
@@ -126,7 +139,7 @@ TEST_F(ArenaTest, AWonClimbSwapsUnderATicketThatTheClientVerifies) {
         approval["arenaTicket"], {approval["ticket"].AsString(), "PvP_" + target, target, player, kSquad});
     ASSERT_TRUE(reading.match) << reading.errorCode << ": " << reading.errorMessage;
 
-    now = now + TimeSpan::FromSeconds(30);
+    now = now + kAfterTheFight;
     const Record record = RecordOf(player, approval, true);
     const LadderAttackResult result = Submit(player, record);
     EXPECT_TRUE(result.attackerWon && result.positionsSwapped);
@@ -150,7 +163,7 @@ TEST_F(ArenaTest, AWonClimbSwapsUnderATicketThatTheClientVerifies) {
 TEST_F(ArenaTest, AForgedTicketAndAnAlteredMatchAreRefused) {
     const std::string target = FirstCandidate(player);
     const Json approval = Begin(player, target);
-    now = now + TimeSpan::FromSeconds(30);
+    now = now + kAfterTheFight;
     Record forged = RecordOf(player, approval, true);
     forged.ticket = "0123456789abcdef0123456789abcdef";
     EXPECT_EQ(CallAs(player, "SubmitLadderAttack", Submission(forged))["errorCode"].AsString(), "invalid_ticket");
@@ -170,7 +183,7 @@ TEST_F(ArenaTest, AnEarlyWinWaitsAndATooWeakTeamLoses) {
     EXPECT_EQ(early["errorCode"].AsString(), "arena_result_too_early");
     EXPECT_GT(early["retryAfterMs"].AsInt(), 0);
 
-    now = now + TimeSpan::FromSeconds(30);
+    now = now + kAfterTheFight;
     const Record record = RecordOf(player, approval, true);
     ASSERT_LT(int64_t{record.attackerPower} * 10000, int64_t{record.defenderPower} * 6500);
     const LadderAttackResult result = Submit(player, record);
@@ -205,7 +218,7 @@ TEST_F(ArenaTest, OneAttackAtATimeOnADefender) {
     Mine(third);
     ASSERT_TRUE(Begin(third, player)["success"].AsBool());
     EXPECT_EQ(Begin(second, player)["errorCode"].AsString(), "arena_defender_unavailable");
-    now = now + TimeSpan::FromSeconds(30);
+    now = now + kAfterTheFight;
     EXPECT_TRUE(Submit(third, RecordOf(third, Begin(third, player), false)).success);
     EXPECT_TRUE(Begin(second, player)["success"].AsBool());
 }
@@ -232,7 +245,9 @@ TEST_F(ArenaTest, AnAttackStartedAndNeverReportedCostsAnAttackAndCountsAsALoss) 
     EXPECT_EQ(standing(), std::tuple(3, 1));
     EXPECT_LT(Profile().pvpRating, rating);
     // The walked-away fight reported at last, even as a win, changes nothing: its match is gone.
-    const Json late = CallAs(player, "SubmitLadderAttack", Submission(RecordOf(player, walkedAway, true)));
+    Record claimed = RecordOf(player, walkedAway, false);
+    claimed.attackerWon = true;
+    const Json late = CallAs(player, "SubmitLadderAttack", Submission(claimed));
     EXPECT_EQ(late["errorCode"].AsString(), "invalid_ticket");
     EXPECT_EQ(standing(), std::tuple(3, 1));
 
@@ -289,8 +304,7 @@ TEST_F(ArenaTest, ConcurrentAttacksOnOneDefenderSettleOneAtATime) {
             ++approved;
             const Json submit = Json::Object({{"FunctionName", "SubmitLadderAttack"},
                                               {"FunctionParameter", Submission(RecordOf(attacker, approval, true))}});
-            if (service::RunFunction(*store, attacker, submit,
-                                     now + TimeSpan::FromSeconds(30))["FunctionResult"]["success"]
+            if (service::RunFunction(*store, attacker, submit, now + kAfterTheFight)["FunctionResult"]["success"]
                     .AsBool()) {
                 ++settled;
             }
@@ -368,12 +382,8 @@ TEST_F(ArenaTest, SettledBattlesCountTowardsTheRankings) {
     });
     const Json approval = Call("BeginBattle", ToJson(BattleSubmission{.stageId = "1-1", .heroInstanceIds = kSquad}));
     ASSERT_TRUE(approval["success"].AsBool());
-    Call("SubmitBattleResult", ToJson(BattleSubmission{.stageId = "1-1",
-                                                       .heroInstanceIds = kSquad,
-                                                       .victory = true,
-                                                       .turnsTaken = 9,
-                                                       .livingHeroes = 3,
-                                                       .ticket = approval["ticket"].AsString()}));
+    Call("SubmitBattleResult",
+         ToJson(PlayedOnAuto({.stageId = "1-1", .heroInstanceIds = kSquad, .ticket = approval["ticket"].AsString()})));
     const Json sync = Call("SyncRankingStats");
     EXPECT_GT(sync["monsterKills"].AsInt(), 0);
     EXPECT_EQ(sync["bossKillPoints"].AsInt(), 0);

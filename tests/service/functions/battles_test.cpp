@@ -1,4 +1,5 @@
 #include "core/records/battle_records.h"
+#include "fought.h"
 #include "function_fixture.h"
 #include "progression/rules/battle_pass_season.h"
 #include "service/functions/battle_pass.h"
@@ -31,9 +32,15 @@ protected:
                 .ticket = approval["ticket"].AsString()};
     }
     BattleResult Submit(const BattleSubmission& result) { return CallFor<BattleResult>("SubmitBattleResult", result); }
-    BattleResult Win(const std::string& stageId, int living = 3) {
-        return Submit(Result(Begin(stageId), true, living));
+    // The game's fight of the approval on automatic play, and its report once the fight could have been played.
+    BattleSubmission Played(const Json& approval, test::Fought* fought = nullptr) {
+        const test::Fought played =
+            FightOnAuto(*store, player, approval["ticket"].AsString(), service::StageFightSetup);
+        if (fought) *fought = played;
+        now = now + played.Length();
+        return ReportOf(Result(approval, played.run.victory), approval["ticket"].AsString(), played);
     }
+    BattleResult Win(const std::string& stageId) { return Submit(Played(Begin(stageId))); }
 };
 
 TEST_F(BattlesTest, AnApprovedVictoryChargesTheStageOnceAndGrantsItsClearOnce) {
@@ -44,16 +51,18 @@ TEST_F(BattlesTest, AnApprovedVictoryChargesTheStageOnceAndGrantsItsClearOnce) {
     EXPECT_TRUE(approval["serverPartySnapshotId"].AsString().starts_with("sha256:"));
     EXPECT_EQ(approval["energy"].AsInt(), energy - 4);
 
-    const BattleSubmission won = Result(approval, true, 2);
+    test::Fought fought;
+    const BattleSubmission won = Played(approval, &fought);
+    ASSERT_TRUE(fought.run.victory) << "the squad should win 1-1 on automatic play";
     const BattleResult result = Submit(won);
     ASSERT_TRUE(result.success && result.validated) << result.errorCode;
-    EXPECT_EQ(result.starsEarned, 2);
+    EXPECT_EQ(result.starsEarned, fought.run.livingHeroes);
     EXPECT_TRUE(result.firstClear);
     EXPECT_GT(result.goldEarned, 0);
     EXPECT_EQ(result.tutorialAdvanceToStep, 50);
     ASSERT_TRUE(result.trustedProfile);
     EXPECT_EQ(result.trustedProfile->gold, result.goldEarned);
-    EXPECT_EQ(Profile().GetStarsForStage("1-1"), 2);
+    EXPECT_EQ(Profile().GetStarsForStage("1-1"), fought.run.livingHeroes);
 
     // A result sent again, even from a journal that stamped it anew, is answered as before and grants nothing more.
     const int64_t gold = Profile().gold;
@@ -91,7 +100,7 @@ TEST_F(BattlesTest, ATicketThatCarriesItsOwnVerdictIsStillSettled) {
 TEST_F(BattlesTest, AVictoryCountsTheDaysMissionsAndThePassOnce) {
     const BattlePassData* season = service::ServiceBattlePassSeason();
     ASSERT_TRUE(season);
-    const BattleSubmission won = Result(Begin("1-1"), true);
+    const BattleSubmission won = Played(Begin("1-1"));
     const BattleResult result = Submit(won);
     ASSERT_TRUE(result.success) << result.errorCode;
     const auto counted = [&] {
@@ -151,6 +160,76 @@ TEST_F(BattlesTest, TheTutorialsFirstBattleCostsNoEnergy) {
     EXPECT_EQ(Begin("1-1")["energy"].AsInt(), energy - 4);
 }
 
+// The service pays its own run of the fight, from what the start froze and the commands that the game sent: a result
+// whose report or log its run does not reach is refused, settles its ticket and pays nothing.
+TEST_F(BattlesTest, AResultIsPaidForTheServicesOwnRunOfItsFightAlone) {
+    ChangeProfile([](PlayerProfile& profile) { profile.energy = 100; });
+    const int64_t gold = Profile().gold;
+    const auto verdict = [&](auto change) {
+        const Json approval = Begin("1-1");
+        BattleSubmission report = Played(approval);
+        change(report);
+        const BattleResult answer = Submit(report);
+        EXPECT_TRUE(service::LoadOpenBattle(*store->Begin(), player)->IsSettled()) << answer.errorCode;
+        return answer.errorCode;
+    };
+    // A claim with no commands at all, as a client without the game sends it.
+    const std::string claimed = verdict([](BattleSubmission& r) {
+        r.fightLog = {};
+        r.victory = true, r.turnsTaken = 1, r.livingHeroes = 1;
+    });
+    EXPECT_TRUE(claimed == "invalid_victory" || claimed == "battle_integrity_review") << claimed;
+    EXPECT_EQ(verdict([](BattleSubmission& r) { r.turnsTaken += 1; }), "battle_integrity_review");
+    EXPECT_EQ(verdict([](BattleSubmission& r) { r.livingHeroes = r.livingHeroes == 1 ? 2 : 1; }),
+              "battle_integrity_review");
+    EXPECT_EQ(verdict([](BattleSubmission& r) {
+                  r.fightLog.commands.push_back({.kind = FightCommandKind::Skill, .action = 9999, .slot = 1});
+              }),
+              "battle_integrity_review");
+    EXPECT_EQ(Profile().gold, gold);
+    EXPECT_FALSE(Profile().IsStageCleared("1-1"));
+
+    // A lone hero of level 1 loses the last stage of the story, whatever the game claims.
+    ChangeProfile([](PlayerProfile& profile) {
+        for (int chapter = 1; chapter <= 9; ++chapter) {
+            for (int stage = 1; stage <= 10; ++stage)
+                profile.clearedStages.push_back(fmt::format("{}-{}", chapter, stage));
+        }
+        std::erase(profile.clearedStages, "9-10");
+    });
+    const Json hopeless = Begin("9-10", {"Archer_01"});
+    ASSERT_TRUE(hopeless["success"].AsBool()) << hopeless.Dump();
+    const test::Fought lost = FightOnAuto(*store, player, hopeless["ticket"].AsString(), service::StageFightSetup);
+    ASSERT_FALSE(lost.run.victory);
+    now = now + lost.Length();
+    BattleSubmission claim = ReportOf(Result(hopeless, true), hopeless["ticket"].AsString(), lost);
+    claim.heroInstanceIds = {"Archer_01"};
+    claim.victory = true, claim.livingHeroes = 1;
+    EXPECT_EQ(Submit(claim).errorCode, "invalid_victory");
+    EXPECT_EQ(Profile().gold, gold);
+}
+
+// A result that comes sooner than its fight could be played, on the service's clock from the approval, is asked for
+// again after the wait; the battle stays open meanwhile, and the same result then pays.
+TEST_F(BattlesTest, AResultSoonerThanItsFightCouldBePlayedIsAskedForAgain) {
+    const Json approval = Begin("1-1");
+    const test::Fought fought = FightOnAuto(*store, player, approval["ticket"].AsString(), service::StageFightSetup);
+    ASSERT_TRUE(fought.run.victory);
+    ASSERT_GT(fought.run.shortestSeconds, 1);
+    const BattleSubmission report = ReportOf(Result(approval, true), approval["ticket"].AsString(), fought);
+    const Json early = Call("SubmitBattleResult", ToJson(report));
+    EXPECT_EQ(early["errorCode"].AsString(), "battle_result_too_early");
+    EXPECT_NEAR(early["retryAfterMs"].AsInt64(), fought.run.shortestSeconds * 1000, 1);
+    EXPECT_FALSE(service::LoadOpenBattle(*store->Begin(), player)->IsSettled());
+
+    now = now + fought.Length() - TimeSpan::FromSeconds(1);
+    EXPECT_NEAR(Call("SubmitBattleResult", ToJson(report))["retryAfterMs"].AsInt64(), 1000, 1);
+    now = now + TimeSpan::FromSeconds(1);
+    const BattleResult paid = Submit(report);
+    EXPECT_TRUE(paid.validated) << paid.errorCode;
+    EXPECT_TRUE(Profile().IsStageCleared("1-1"));
+}
+
 // The fight that the service plays again is the one that began: an upgrade bought meanwhile changes nothing in it.
 TEST_F(BattlesTest, AStartFreezesTheSquadAsItWas) {
     ChangeProfile([](PlayerProfile& profile) {
@@ -174,6 +253,14 @@ TEST_F(BattlesTest, AStartFreezesTheSquadAsItWas) {
     EXPECT_EQ(frozen->GetSkillLevel("Archer_01", 1), 3);
     EXPECT_FALSE(frozen->FindOwnedHero("Mage_01"));
     EXPECT_EQ(frozen->GetSkillLevel("Mage_01", 1), 1);
+    // The run is the same whatever the player became since.
+    const test::Fought first = FightOnAuto(*store, player, approval["ticket"].AsString(), service::StageFightSetup);
+    ChangeProfile([](PlayerProfile& profile) {
+        for (OwnedHeroData& hero : profile.ownedHeroes) hero.level = 60, hero.stars = 6;
+    });
+    const test::Fought again = FightOnAuto(*store, player, approval["ticket"].AsString(), service::StageFightSetup);
+    EXPECT_EQ(std::tuple(again.run.victory, again.run.actions, again.run.livingHeroes, again.run.damageDealt),
+              std::tuple(first.run.victory, first.run.actions, first.run.livingHeroes, first.run.damageDealt));
     // Another ticket's fight is none.
     EXPECT_FALSE(service::LoadFrozenFight(*store->Begin(), service::kStageFights, player, "forged"));
 }

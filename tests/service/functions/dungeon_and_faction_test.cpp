@@ -20,7 +20,9 @@ class DungeonAndFactionTest : public FunctionTest {
 protected:
     DungeonAndFactionTest() {
         ChangeProfile([](PlayerProfile& profile) {
-            for (const std::string& id : kHumans) profile.ownedHeroes.push_back({.heroId = id, .instanceId = id});
+            for (const std::string& id : kHumans) {
+                profile.ownedHeroes.push_back({.heroId = id, .level = 60, .stars = 5, .instanceId = id});
+            }
             profile.clearedStages = {"3-10", "4-10"};
         });
     }
@@ -33,18 +35,23 @@ protected:
     Json Begin(const std::string& stageId, std::vector<std::string> squad = kHumans) {
         return Call("BeginBattle", ToJson(BattleSubmission{.stageId = stageId, .heroInstanceIds = std::move(squad)}));
     }
-    BattleResult Submit(const Json& approval, bool victory = true, int living = 3) {
-        return CallFor<BattleResult>("SubmitBattleResult", BattleSubmission{.stageId = approval["stageId"].AsString(),
-                                                                            .heroInstanceIds = kHumans,
-                                                                            .victory = victory,
-                                                                            .turnsTaken = 9,
-                                                                            .livingHeroes = living,
-                                                                            .ticket = approval["ticket"].AsString()});
+    // A victory is the fight played on automatic play; a defeat is given up.
+    BattleResult Submit(const Json& approval, bool victory = true) {
+        const BattleSubmission claim{.stageId = approval["stageId"].AsString(),
+                                     .heroInstanceIds = kHumans,
+                                     .victory = victory,
+                                     .turnsTaken = 1,
+                                     .ticket = approval["ticket"].AsString()};
+        const BattleResult result = CallFor<BattleResult>("SubmitBattleResult", victory ? PlayedOnAuto(claim) : claim);
+        EXPECT_EQ(result.errorCode, "");
+        return result;
     }
-    BattleResult Win(const std::string& stageId, int living = 3) {
+    BattleResult Win(const std::string& stageId) {
         const Json approval = Begin(stageId);
         EXPECT_TRUE(approval["success"].AsBool()) << stageId << " " << approval.Dump();
-        return Submit(approval, true, living);
+        const BattleResult result = Submit(approval, true);
+        EXPECT_GT(result.starsEarned, 0) << stageId << " was lost on automatic play";
+        return result;
     }
 
     StarRewardClaimResult ClaimChapter(int chapter, int threshold, const std::string& requestId, int week = -1) {
@@ -75,13 +82,13 @@ TEST_F(DungeonAndFactionTest, ADungeonStageIsFreeWonOnceAWeekAndItsWeekEndsWithT
     ASSERT_TRUE(approval["success"].AsBool()) << approval.Dump();
     EXPECT_EQ(approval["energy"].AsInt(), energy);
 
-    const BattleResult won = Submit(approval, true, 2);
+    const BattleResult won = Submit(approval, true);
     ASSERT_TRUE(won.validated) << won.errorCode;
-    EXPECT_EQ(won.starsEarned, 2);
+    EXPECT_GT(won.starsEarned, 0);
     EXPECT_GT(won.goldEarned, 0);
     ASSERT_TRUE(won.trustedProfile);
     EXPECT_EQ(won.trustedProfile->dungeonProgressWeek, Week());
-    EXPECT_EQ(won.trustedProfile->dungeonEarnedStars, 2);
+    EXPECT_EQ(won.trustedProfile->dungeonEarnedStars, won.starsEarned);
     EXPECT_EQ(won.trustedProfile->dungeonClearedStages, std::vector<std::string>{"10-1"});
 
     // Won this week: not again, and the next stage opens.
@@ -106,16 +113,20 @@ TEST_F(DungeonAndFactionTest, ADungeonIsShutUntilItsStoryStageIsCleared) {
 }
 
 TEST_F(DungeonAndFactionTest, ADungeonMilestoneCountsThisWeeksStarsAndPaysOnce) {
-    for (int stage = 1; stage <= 4; ++stage) ASSERT_TRUE(Win(DungeonStage(stage), 2).validated) << stage;
     const std::string id = StarClaimRules::DungeonRequestId(10, Week(), 10);
-    EXPECT_EQ(ClaimChapter(10, 10, id, Week()).errorCode, "not_enough_stars");
-    ASSERT_TRUE(Win(DungeonStage(5)).validated);
+    int stars = 0;
+    for (int stage = 1; stars < 10; ++stage) {
+        EXPECT_EQ(ClaimChapter(10, 10, id, Week()).errorCode, "not_enough_stars");
+        const BattleResult won = Win(DungeonStage(stage));
+        ASSERT_TRUE(won.validated) << stage;
+        stars += won.starsEarned;
+    }
     EXPECT_EQ(ClaimChapter(10, 10, id, Week() - 1).errorCode, "dungeon_rotation_ended");
 
     const int64_t gold = Profile().gold;
     const StarRewardClaimResult claimed = ClaimChapter(10, 10, id, Week());
     ASSERT_TRUE(claimed.success) << claimed.errorCode;
-    EXPECT_EQ(claimed.earnedStars, 11);
+    EXPECT_EQ(claimed.earnedStars, stars);
     EXPECT_EQ(claimed.dungeonWeek, Week());
     const auto rewards = ChapterStarRewardManager::GetRewards(10, 10, 30);
     EXPECT_TRUE(
@@ -151,7 +162,7 @@ TEST_F(DungeonAndFactionTest, AFactionVictorySpendsAWarOrderAndEarnsTokens) {
     EXPECT_EQ(Profile().factionOrders, 3);
 
     // A defeat spends none.
-    EXPECT_TRUE(Submit(Begin("21-2"), false, 0).validated);
+    EXPECT_TRUE(Submit(Begin("21-2"), false).validated);
     EXPECT_EQ(Profile().factionOrders, 3);
 }
 

@@ -6,6 +6,7 @@
 #include "base/json.h"
 #include "base/record.h"
 #include "core/profile/player_profile.h"
+#include "fought.h"
 #include "service/functions/new_profile.h"
 #include "service/functions/run_function.h"
 #include "service/store/store.h"
@@ -31,6 +32,14 @@ protected:
     template <class Record>
     Record CallFor(std::string_view function, const auto& request) {
         return FromJson<Record>(Call(function, ToJson(request))).value_or(Record{});
+    }
+
+    // The report of the battle that `claim` names (its stage, squad and ticket) as the game makes it: the fight that
+    // the start froze, played on automatic play, sent once it could have been played.
+    BattleSubmission PlayedOnAuto(BattleSubmission claim) {
+        const Fought fought = FightOnAuto(*store, player, claim.ticket, service::StageFightSetup);
+        now = now + fought.Length();
+        return ReportOf(claim, claim.ticket, fought);
     }
 
     // The profile as the service keeps it; a new player's until a function saved one.

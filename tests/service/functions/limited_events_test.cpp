@@ -29,12 +29,12 @@ protected:
     BattleSubmission Fight(bool victory) {
         const Json approval =
             Call("BeginBattle", ToJson(BattleSubmission{.stageId = "1-1", .heroInstanceIds = kSquad}));
-        return {.stageId = "1-1",
-                .heroInstanceIds = kSquad,
-                .victory = victory,
-                .turnsTaken = 9,
-                .livingHeroes = 3,
-                .ticket = approval["ticket"].AsString()};
+        const BattleSubmission claim{.stageId = "1-1",
+                                     .heroInstanceIds = kSquad,
+                                     .victory = victory,
+                                     .turnsTaken = 1,
+                                     .ticket = approval["ticket"].AsString()};
+        return victory ? PlayedOnAuto(claim) : claim;
     }
     LimitedProgressEventClaimResult Claim(const std::string& eventId, int mask, const std::string& requestId) {
         return CallFor<LimitedProgressEventClaimResult>(

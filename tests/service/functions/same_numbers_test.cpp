@@ -59,17 +59,14 @@ protected:
         return victory.Settle(answer);
     }
 
-    BattleResult WinOnline(int chapter, int stage, int living, const std::vector<std::string>& squad) {
-        return WinOnline(fmt::format("{}-{}", chapter, stage), living, squad);
-    }
-    BattleResult WinOnline(const std::string& id, int living, const std::vector<std::string>& squad) {
+    // The fight as the game plays it on automatic play, and its report; `living` is the heroes it left standing.
+    BattleResult WinOnline(const std::string& id, const std::vector<std::string>& squad, int& living) {
         const Json approval = Call("BeginBattle", ToJson(BattleSubmission{.stageId = id, .heroInstanceIds = squad}));
-        return CallFor<BattleResult>("SubmitBattleResult", BattleSubmission{.stageId = id,
-                                                                            .heroInstanceIds = squad,
-                                                                            .victory = true,
-                                                                            .turnsTaken = 12,
-                                                                            .livingHeroes = living,
-                                                                            .ticket = approval["ticket"].AsString()});
+        const BattleSubmission report = PlayedOnAuto(
+            {.stageId = id, .heroInstanceIds = squad, .victory = true, .ticket = approval["ticket"].AsString()});
+        EXPECT_TRUE(report.victory) << id << " was lost on automatic play";
+        living = report.livingHeroes;
+        return CallFor<BattleResult>("SubmitBattleResult", report);
     }
 
     void ExpectSameProfiles(const std::string& step) {
@@ -104,18 +101,17 @@ protected:
 };
 
 void SameNumbersTest::PlayFirstChapter() {
-    const int living[] = {1, 1, 1, 2, 3, 1, 2, 3, 3, 2};
     for (int stage = 1; stage <= 10; ++stage) {
         // The squad grows as the first companions join.
         std::vector<std::string> squad = HeroIds(profile->ownedHeroes);
         squad.resize(std::min<size_t>(squad.size(), 3));
-        const int standing = std::min(living[stage - 1], static_cast<int>(squad.size()));
 
+        int standing = 0;
+        Random::Seed(100 + stage);
+        const BattleResult online = WinOnline(fmt::format("1-{}", stage), squad, standing);
+        ASSERT_TRUE(online.validated) << stage << " " << online.errorCode;
         Random::Seed(100 + stage);
         const BattlePayout offline = WinOffline(1, stage, standing, static_cast<int>(squad.size()));
-        Random::Seed(100 + stage);
-        const BattleResult online = WinOnline(1, stage, standing, squad);
-        ASSERT_TRUE(online.validated) << stage << " " << online.errorCode;
 
         EXPECT_EQ(online.goldEarned, offline.goldEarned) << stage;
         EXPECT_EQ(TotalDisplayedBattleXp(online.xpEarned, online.firstClear, false), offline.xpEarned) << stage;
@@ -173,7 +169,9 @@ void SameNumbersTest::SweepAStageOfTheFirstChapter() {
 TEST_F(SameNumbersTest, ADungeonStageAFactionStageAndATalentCostAndPayTheSameOnlineAndOffline) {
     const std::vector<std::string> humans{"Support_01", "Paladin_01", "Aeryn"};
     now = Clock::UtcNow();
-    for (const std::string& id : humans) profile->ownedHeroes.push_back({.heroId = id, .instanceId = id});
+    for (const std::string& id : humans) {
+        profile->ownedHeroes.push_back({.heroId = id, .level = 60, .stars = 5, .instanceId = id});
+    }
     profile->clearedStages = {"3-10", "4-10"};
     SaveProfile(*profile);
 
@@ -182,20 +180,20 @@ TEST_F(SameNumbersTest, ADungeonStageAFactionStageAndATalentCostAndPayTheSameOnl
         const ChapterData* chapter;
         std::string onlineId;
         int stage;
-        int living;
     } battles[] = {
-        {DungeonWeeklyRotation::LoadChapter(10), fmt::format("Dungeon_{}_1", week), 1, 2},
-        {DungeonWeeklyRotation::LoadChapter(10), fmt::format("Dungeon_{}_2", week), 2, 3},
-        {ChapterData::Load(FactionCampaignProgression::ChapterAssetPath(21)), "21-1", 1, 3},
-        {ChapterData::Load(FactionCampaignProgression::ChapterAssetPath(21)), "21-2", 2, 1},
+        {DungeonWeeklyRotation::LoadChapter(10), fmt::format("Dungeon_{}_1", week), 1},
+        {DungeonWeeklyRotation::LoadChapter(10), fmt::format("Dungeon_{}_2", week), 2},
+        {ChapterData::Load(FactionCampaignProgression::ChapterAssetPath(21)), "21-1", 1},
+        {ChapterData::Load(FactionCampaignProgression::ChapterAssetPath(21)), "21-2", 2},
     };
     for (const auto& battle : battles) {
         ASSERT_TRUE(battle.chapter) << battle.onlineId;
+        int living = 0;
         Random::Seed(7);
-        const BattlePayout offline = WinOffline(battle.chapter, battle.stage, battle.living, 3);
-        Random::Seed(7);
-        const BattleResult online = WinOnline(battle.onlineId, battle.living, humans);
+        const BattleResult online = WinOnline(battle.onlineId, humans, living);
         ASSERT_TRUE(online.validated) << battle.onlineId << " " << online.errorCode;
+        Random::Seed(7);
+        const BattlePayout offline = WinOffline(battle.chapter, battle.stage, living, 3);
         EXPECT_EQ(online.goldEarned, offline.goldEarned) << battle.onlineId;
         EXPECT_EQ(online.starsEarned, offline.starsEarned) << battle.onlineId;
         ExpectSameProfiles(battle.onlineId);

@@ -97,17 +97,16 @@ TEST_F(WeeklyEventsTest, AWonBossBattleCountsForTheRushOnceWhateverIsSentAgain) 
     const std::vector<std::string> squad{"Archer_01", "Warrior_01", "Support_01"};
     ChangeProfile([&](PlayerProfile& profile) {
         for (const char* id : {"Archer_01", "Warrior_01", "Support_01"})
-            profile.ownedHeroes.push_back({.heroId = id, .instanceId = std::string(id) + "-1"});
+            profile.ownedHeroes.push_back(
+                {.heroId = id, .level = 60, .stars = 5, .instanceId = std::string(id) + "-1"});
     });
     const Json approval =
         Call("BeginBattle", ToJson(BattleSubmission{.stageId = "Boss_IceGolem_4", .heroInstanceIds = squad}));
     ASSERT_FALSE(approval["ticket"].AsString().empty()) << approval.Dump();
-    const BattleSubmission won{.stageId = approval["stageId"].AsString(),
-                               .heroInstanceIds = squad,
-                               .victory = true,
-                               .turnsTaken = 9,
-                               .livingHeroes = 3,
-                               .ticket = approval["ticket"].AsString()};
+    // The score is the service's run of the fight: a boss's that the squad fells on automatic play.
+    const BattleSubmission won = PlayedOnAuto(
+        {.stageId = approval["stageId"].AsString(), .heroInstanceIds = squad, .ticket = approval["ticket"].AsString()});
+    ASSERT_TRUE(won.victory);
     const BattleResult result = CallFor<BattleResult>("SubmitBattleResult", won);
     ASSERT_TRUE(result.success) << result.errorCode;
     // 2 x stage 4 x 100.

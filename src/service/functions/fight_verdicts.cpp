@@ -1,0 +1,47 @@
+#include "service/functions/fight_verdicts.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <mutex>
+#include <stdexcept>
+
+#include "base/log.h"
+#include "service/functions/frozen_fights.h"
+
+namespace qv::service {
+namespace {
+
+std::mutex& ReplayLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+uint64_t SeedOf(const std::string& text) {
+    uint64_t seed = 0;
+    std::from_chars(text.data(), text.data() + text.size(), seed);
+    return seed;
+}
+
+}  // namespace
+
+FightVerdict PlayFightAgain(const FightSetup& setup, const FightLog& log) {
+    const std::lock_guard lock(ReplayLock());
+    try {
+        return ReplayFight(setup, log);
+    } catch (const std::invalid_argument& fault) {
+        Log::Warning("[Service] A fight could not be set up to be played again: {}", fault.what());
+        return {.logAgrees = false};
+    }
+}
+
+FightSetup FrozenSetup(FightKind kind, const FrozenFight& fight, const std::string& playerId) {
+    return {.kind = kind, .seed = SeedOf(fight.fightSeed), .player = PlayerOf(fight, playerId), .squad = fight.squad};
+}
+
+int64_t MillisecondsTooEarly(const FightVerdict& run, int64_t issuedMs, DateTime now) {
+    const auto shortestMs = static_cast<int64_t>(std::ceil(std::max(0.0, run.shortestSeconds) * 1000));
+    return std::max<int64_t>(0, issuedMs + shortestMs - now.UnixMilliseconds());
+}
+
+}  // namespace qv::service

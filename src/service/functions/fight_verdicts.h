@@ -1,0 +1,45 @@
+// The fight that a result reports, played again by the service from what its start froze and the commands that the
+// game sent. The run decides what a result pays; the numbers that the game reports are only checked against it.
+//
+// A run takes milliseconds, many times a function's own rules, so it runs before the frame locks the player
+// (`FunctionEntry::ahead`): on what was committed, outside the single writer and the rules lock, one run at a time.
+// The fight reads only definitions and draws its chances from a stream of its own, so it shares nothing with the
+// rules that run beside it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/date_time.h"
+#include "battle/rules/fight_replay.h"
+
+namespace qv::service {
+
+class Transaction;
+struct FrozenFight;
+
+// What the run of one result decided, for the locked run of that result to use.
+struct FightDecision {
+    std::string ticket;  // the approval whose fight was run
+    FightVerdict run;
+};
+
+// The run of the fight that `setup` describes with `log`; a setup that names nothing fightable agrees with nothing.
+FightVerdict PlayFightAgain(const FightSetup& setup, const FightLog& log);
+
+// The frozen part of a setup: the seed, the squad and the player.
+FightSetup FrozenSetup(FightKind kind, const FrozenFight& fight, const std::string& playerId);
+
+// The setup of the fight that a player has open under that ticket, as its start froze it; nothing for another ticket
+// or one that froze nothing. A stage's battle (story, hard, dungeon, faction or relic boss), an arena match and a
+// raid attempt each have their own.
+std::optional<FightSetup> StageFightSetup(Transaction& store, const std::string& playerId, const std::string& ticket);
+std::optional<FightSetup> ArenaFightSetup(Transaction& store, const std::string& playerId, const std::string& ticket);
+std::optional<FightSetup> RaidFightSetup(Transaction& store, const std::string& playerId, const std::string& ticket);
+
+// How long before the end of the run's shortest play the result came, on the service's clock from the approval's
+// issue: 0 once that much time has passed.
+int64_t MillisecondsTooEarly(const FightVerdict& run, int64_t issuedMs, DateTime now);
+
+}  // namespace qv::service
