@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <mutex>
 #include <stdexcept>
 
 #include "base/log.h"
@@ -11,11 +10,6 @@
 
 namespace qv::service {
 namespace {
-
-std::mutex& ReplayLock() {
-    static std::mutex lock;
-    return lock;
-}
 
 uint64_t SeedOf(const std::string& text) {
     uint64_t seed = 0;
@@ -26,7 +20,6 @@ uint64_t SeedOf(const std::string& text) {
 }  // namespace
 
 FightVerdict PlayFightAgain(const FightSetup& setup, const FightLog& log) {
-    const std::lock_guard lock(ReplayLock());
     try {
         return ReplayFight(setup, log);
     } catch (const std::invalid_argument& fault) {
@@ -40,7 +33,7 @@ FightSetup FrozenSetup(FightKind kind, const FrozenFight& fight, const std::stri
 }
 
 int64_t MillisecondsTooEarly(const FightVerdict& run, int64_t issuedMs, DateTime now) {
-    const auto shortestMs = static_cast<int64_t>(std::ceil(std::max(0.0, run.shortestSeconds) * 1000));
+    const auto shortestMs = static_cast<int64_t>(std::floor(std::max(0.0, run.shortestSeconds) * 1000));
     return std::max<int64_t>(0, issuedMs + shortestMs - now.UnixMilliseconds());
 }
 

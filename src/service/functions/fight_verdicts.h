@@ -2,9 +2,8 @@
 // game sent. The run decides what a result pays; the numbers that the game reports are only checked against it.
 //
 // A run takes milliseconds, many times a function's own rules, so it runs before the frame locks the player
-// (`FunctionEntry::ahead`): on what was committed, outside the single writer and the rules lock, one run at a time.
-// The fight reads only definitions and draws its chances from a stream of its own, so it shares nothing with the
-// rules that run beside it.
+// (`FunctionEntry::ahead`): on what was committed, under the rules lock (the fight loads its definitions as it meets
+// them) but outside the player's lock and the single writer, so that no other player's write waits for it.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +25,7 @@ struct FightDecision {
 };
 
 // The run of the fight that `setup` describes with `log`; a setup that names nothing fightable agrees with nothing.
+// The caller holds the rules lock.
 FightVerdict PlayFightAgain(const FightSetup& setup, const FightLog& log);
 
 // The frozen part of a setup: the seed, the squad and the player.

@@ -69,8 +69,8 @@ struct FunctionEntry {
     // one stored, as by any function.
     bool usesProfile = true;
     // Long work that a function may do before the frame locks the player, on a transaction that reads what was
-    // committed: outside the player's lock, the single writer and the rules lock, so it calls no rule that keeps
-    // shared state. What it answers reaches the locked run in `FunctionCall::ahead`, which must check that what it
+    // committed, under the rules lock but outside the player's lock and the single writer, so that nobody's write
+    // waits for it. What it answers reaches the locked run in `FunctionCall::ahead`, which must check that what it
     // was made from still holds, since anything may have changed meanwhile.
     std::function<std::any(Transaction& committed, const std::string& playerId, const Json& parameter, DateTime now)>
         ahead;

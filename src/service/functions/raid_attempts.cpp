@@ -6,6 +6,8 @@
 
 #include "base/format.h"
 #include "base/random.h"
+#include "core/definitions/hero_data.h"
+#include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "guild/rules/guild_rules.h"
 #include "raid/rules/raid_attempt_rules.h"
@@ -53,6 +55,19 @@ std::optional<Json> PartyProblem(const std::vector<std::string>& party, const st
         if (Contains(used, name)) return RaidRefusal("HeroAlreadyUsed", name + " is locked for this raid");
     }
     return std::nullopt;
+}
+
+// The party by its heroes' ids, as a fight names its squad; a raid names them by their names.
+std::vector<std::string> PartyIds(const PlayerProfile& profile, const std::vector<std::string>& party) {
+    std::vector<std::string> ids;
+    for (const std::string& name : party) {
+        const auto owned = std::find_if(profile.ownedHeroes.begin(), profile.ownedHeroes.end(), [&](const auto& hero) {
+            const HeroData* data = HeroDatabase::GetById(hero.heroId);
+            return hero.heroId == name || (data && data->heroName == name);
+        });
+        if (owned != profile.ownedHeroes.end()) ids.push_back(owned->heroId);
+    }
+    return ids;
 }
 
 std::optional<Json> BeginProblem(FunctionCall& call, const RaidScope& scope, const RaidPlayerRow& player) {
@@ -131,7 +146,7 @@ FunctionAnswer RaidBeginAttempt(FunctionCall& call) {
         SaveRaidPlayer(call.store, call.playerId, player);
     }
     SaveGuildRaid(call.store, scope->guild.id, scope->row);
-    FrozenFight fight = FreezeFight(call.profile, attempt.ticket, attempt.fightSeed, party);
+    FrozenFight fight = FreezeFight(call.profile, attempt.ticket, attempt.fightSeed, PartyIds(call.profile, party));
     fight.raidBossId = raid.raidBossId;
     fight.raidTier = static_cast<int>(raid.difficultyTier);
     fight.raidPoolHp = attempt.startRemainingHP;

@@ -82,6 +82,7 @@ std::any RunAhead(Store& store, const std::string& playerId, const Prepared& pre
     if (!prepared.entry.ahead) return {};
     try {
         std::unique_ptr<Transaction> tx = store.BeginRead();
+        const RulesLock lock(RulesTurn::InTurn);
         return prepared.entry.ahead(*tx, playerId, prepared.parameter, now);
     } catch (const std::exception& fault) {
         Log::Warning("[Service] {} found nothing ahead for {}: {}", prepared.entry.name, playerId, fault.what());

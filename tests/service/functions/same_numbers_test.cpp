@@ -102,7 +102,12 @@ protected:
 
 void SameNumbersTest::PlayFirstChapter() {
     for (int stage = 1; stage <= 10; ++stage) {
-        // The squad grows as the first companions join.
+        // The squad grows as the first companions join, trained well enough to win on automatic play.
+        const auto train = [](PlayerProfile& player) {
+            for (OwnedHeroData& hero : player.ownedHeroes) hero.level = std::max(hero.level, 30);
+        };
+        train(*profile);
+        ChangeProfile(train);
         std::vector<std::string> squad = HeroIds(profile->ownedHeroes);
         squad.resize(std::min<size_t>(squad.size(), 3));
 
