@@ -1,7 +1,6 @@
 #include "service/functions/fight_verdicts.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -9,15 +8,7 @@
 #include "service/functions/frozen_fights.h"
 
 namespace qv::service {
-namespace {
-
-uint64_t SeedOf(const std::string& text) {
-    uint64_t seed = 0;
-    std::from_chars(text.data(), text.data() + text.size(), seed);
-    return seed;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 FightVerdict PlayFightAgain(const FightSetup& setup, const FightLog& log) {
     try {
@@ -29,7 +20,10 @@ FightVerdict PlayFightAgain(const FightSetup& setup, const FightLog& log) {
 }
 
 FightSetup FrozenSetup(FightKind kind, const FrozenFight& fight, const std::string& playerId) {
-    return {.kind = kind, .seed = SeedOf(fight.fightSeed), .player = PlayerOf(fight, playerId), .squad = fight.squad};
+    return {.kind = kind,
+            .seed = ParseFightSeed(fight.fightSeed).value_or(0),
+            .player = PlayerOf(fight, playerId),
+            .squad = fight.squad};
 }
 
 int64_t MillisecondsTooEarly(const FightVerdict& run, int64_t issuedMs, DateTime now) {

@@ -26,10 +26,11 @@ struct FrozenFight {
     std::string ticket;  // the approval it was frozen with
     std::string fightSeed;
     std::vector<std::string> squad;
-    // A raid's boss, its tier and the pool's hit points when the attempt began.
+    // A raid's boss, its tier, the pool's hit points when the attempt began and its full hit points.
     std::string raidBossId;
     int raidTier = 0;
     int64_t raidPoolHp = 0;
+    int64_t raidMaxPoolHp = 0;
     // The player's fields of the same names, kept for the squad's heroes alone.
     std::vector<OwnedHeroData> ownedHeroes;
     std::vector<HeroSkillLevel> heroSkillLevels;
@@ -40,7 +41,7 @@ struct FrozenFight {
     std::vector<HeroEquipment> heroEquipment;
     int gearDataVersion = 0;
 
-    QV_RECORD(ticket, fightSeed, squad, raidBossId, raidTier, raidPoolHp, ownedHeroes, heroSkillLevels,
+    QV_RECORD(ticket, fightSeed, squad, raidBossId, raidTier, raidPoolHp, raidMaxPoolHp, ownedHeroes, heroSkillLevels,
               heroLeaderLevels, talentDataVersion, heroTalentLevels, ownedGear, heroEquipment, gearDataVersion)
 };
 

@@ -150,6 +150,7 @@ FunctionAnswer RaidBeginAttempt(FunctionCall& call) {
     fight.raidBossId = raid.raidBossId;
     fight.raidTier = static_cast<int>(raid.difficultyTier);
     fight.raidPoolHp = attempt.startRemainingHP;
+    fight.raidMaxPoolHp = raid.maxPoolHP;
     SaveFrozenFight(call.store, kRaidFights, call.playerId, fight);
 
     const std::vector<std::string> owned = RaidAttemptRules::OwnedHeroNames(call.profile);
@@ -315,6 +316,7 @@ std::optional<FightSetup> RaidFightSetup(Transaction& store, const std::string& 
     setup.raidBossId = fight->raidBossId;
     setup.raidTier = fight->raidTier;
     setup.raidPoolHp = fight->raidPoolHp;
+    setup.raidMaxPoolHp = fight->raidMaxPoolHp;
     return setup;
 }
 

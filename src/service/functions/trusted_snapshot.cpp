@@ -6,6 +6,7 @@
 
 #include "base/hash.h"
 #include "base/record.h"
+#include "battle/rules/fight_replay.h"
 #include "campaign/rules/dungeon_week_progress.h"
 #include "core/profile/player_profile.h"
 
@@ -50,7 +51,7 @@ std::string NewFightSeed() {
     FillSecureRandom(bytes);
     uint64_t seed = 0;
     for (const uint8_t byte : bytes) seed = seed << 8 | byte;
-    return std::to_string(seed);
+    return FightSeedText(seed);
 }
 
 std::string NewOpaqueId() {

@@ -175,21 +175,30 @@ TEST_F(ArenaTest, AForgedTicketAndAnAlteredMatchAreRefused) {
     EXPECT_TRUE(Submit(player, RecordOf(player, approval, true)).success);
 }
 
-TEST_F(ArenaTest, AnEarlyWinWaitsAndATooWeakTeamLoses) {
-    Equip(player, 1);
-    const std::string target = FirstCandidate(player);
-    const Json approval = Begin(player, target);
-    const Json early = CallAs(player, "SubmitLadderAttack", Submission(RecordOf(player, approval, true)));
+// A win is the service's run of the fight between the frozen teams: reported sooner than the run could be played it
+// waits, and one that the run does not reach is refused and settles as the loss it was.
+TEST_F(ArenaTest, AnEarlyWinWaitsAndAWinThatTheRunLosesIsALoss) {
+    const Json approval = Begin(player, FirstCandidate(player));
+    const Record won = RecordOf(player, approval, true);
+    const Json early = CallAs(player, "SubmitLadderAttack", Submission(won));
     EXPECT_EQ(early["errorCode"].AsString(), "arena_result_too_early");
     EXPECT_GT(early["retryAfterMs"].AsInt(), 0);
-
     now = now + kAfterTheFight;
-    const Record record = RecordOf(player, approval, true);
-    ASSERT_LT(int64_t{record.attackerPower} * 10000, int64_t{record.defenderPower} * 6500);
-    const LadderAttackResult result = Submit(player, record);
-    EXPECT_FALSE(result.attackerWon || result.positionsSwapped);
-    EXPECT_TRUE(result.resultAdjusted);
-    EXPECT_EQ(Profile().pvpLosses, 1);
+    EXPECT_TRUE(Submit(player, won).attackerWon);
+
+    Equip(player, 1);
+    const Json hopeless = Begin(player, FirstCandidate(player));
+    Record claimed = RecordOf(player, hopeless, false);
+    const Fought lost = FightOnAuto(*store, player, claimed.ticket, service::ArenaFightSetup);
+    ASSERT_FALSE(lost.run.victory);
+    claimed.attackerWon = true;
+    claimed.fightLog = lost.log;
+    now = now + kAfterTheFight;
+    const Json refused = CallAs(player, "SubmitLadderAttack", Submission(claimed));
+    EXPECT_EQ(refused["errorCode"].AsString(), "battle_integrity_review");
+    EXPECT_EQ(std::tuple(Profile().pvpWins, Profile().pvpLosses), std::tuple(1, 1));
+    std::string error;
+    EXPECT_TRUE(PlayFabBackend::TryParseValidatedLadderAttackResponse(refused, claimed, error)) << error;
 }
 
 TEST_F(ArenaTest, TwoPlayersSeeEachOthersMoves) {

@@ -5,17 +5,15 @@
 #include "guild/rules/chat_rules.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_boss_definition.h"
-#include "support/builders.h"
 
 namespace qv::test {
 namespace {
 
-// P1 leads a guild of three; each owns four heroes.
+// P1 leads a guild of three; each owns four heroes of the game.
 class RaidFunctionsTest : public FunctionTest {
 protected:
     RaidFunctionsTest() {
-        InstallHeroes({MakeHero("Ada"), MakeHero("Bran"), MakeHero("Cael"), MakeHero("Dunn")});
-        boss.maxPoolHP = 3'000'000;
+        boss.maxPoolHP = 400'000;  // some three attempts of three heroes
         boss.targetContributorCount = 3;
         boss.rewardTiers = {{.damageThreshold = 40'000, .gold = 10'000},
                             {.damageThreshold = 5'000'000, .gold = 90'000}};
@@ -30,8 +28,9 @@ protected:
             Change(id, [](PlayerProfile& p) {
                 p.gems = 500;
                 p.ownedHeroes.clear();
-                for (const char* hero : {"Ada_01", "Bran_01", "Cael_01", "Dunn_01"})
-                    p.ownedHeroes.push_back({.heroId = hero, .level = 60, .instanceId = std::string(hero) + "-i"});
+                for (const char* hero : {"Archer_01", "Warrior_01", "Support_01", "Garrik"})
+                    p.ownedHeroes.push_back(
+                        {.heroId = hero, .level = 60, .stars = 5, .instanceId = std::string(hero) + "-i"});
             });
         }
         As("P1", "AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
@@ -68,12 +67,23 @@ protected:
         for (auto& hero : heroes) list.Push(hero);
         return list;
     }
-    Json Begin(const std::string& who, std::vector<std::string> heroes = {"Ada", "Bran", "Cael"}) {
+    Json Begin(const std::string& who, std::vector<std::string> heroes = {"Diza", "Dedadev", "Cassian"}) {
         return As(who, "RaidBeginAttempt", Json::Object({{"heroIds", Party(heroes)}, {"difficultyTier", 0}}));
     }
     Json Submit(const std::string& who, const Json& begun, int64_t damage) {
         return As(who, "RaidSubmitAttempt",
                   Json::Object({{"ticket", begun["ticket"]}, {"damageDealt", damage}, {"heroIdsUsed", Json::Array()}}));
+    }
+    // The attempt's fight as the game plays it on automatic play, sent with its commands and the damage it dealt.
+    Json Fight(const std::string& who, const Json& begun, int64_t* dealt = nullptr) {
+        const Fought fought = FightOnAuto(*store, who, begun["ticket"].AsString(), service::RaidFightSetup);
+        if (dealt) *dealt = fought.run.damageDealt;
+        now = now + fought.Length();
+        return As(who, "RaidSubmitAttempt",
+                  Json::Object({{"ticket", begun["ticket"]},
+                                {"damageDealt", fought.run.damageDealt},
+                                {"heroIdsUsed", Json::Array()},
+                                {"fightLog", ToJson(fought.log)}}));
     }
     static std::string Error(const Json& answer) { return answer["error"].AsString(); }
     void AddRaider(const std::string& who) {
@@ -111,30 +121,33 @@ TEST_F(RaidFunctionsTest, ThreeMembersWearDownOnePoolAndEachClaimsOnce) {
     EXPECT_EQ(Error(As("P2", "RaidStart", Json::Object({{"difficultyTier", 0}}))), "NotLeader");
     StartAndOpen();
     const Json status = As("P2", "RaidGetStatus");
-    EXPECT_EQ(status["maxPoolHP"].AsInt64(), 3'000'000);  // three of three target members
+    EXPECT_EQ(status["maxPoolHP"].AsInt64(), 400'000);  // three of three target members
     EXPECT_EQ(status["guildMemberCount"].AsInt64(), 3);
     EXPECT_EQ(status["state"].AsInt64(), 2);
 
-    int64_t pool = 3'000'000;
+    int64_t pool = 400'000;
     for (const char* who : {"P1", "P2", "P3"}) {
         const Json begun = Begin(who);
         ASSERT_TRUE(begun["ok"].AsBool()) << begun.Dump();
-        const Json done = Submit(who, begun, begun["startRemainingHP"].AsInt64());
+        int64_t dealt = 0;
+        const Json done = Fight(who, begun, &dealt);
         ASSERT_TRUE(done["ok"].AsBool()) << done.Dump();
-        EXPECT_EQ(done["acceptedDamage"].AsInt64(), begun["damageCap"].AsInt64());  // capped by the party's power
+        ASSERT_GT(dealt, 0);
+        ASSERT_LT(dealt, begun["damageCap"].AsInt64());
+        EXPECT_EQ(done["acceptedDamage"].AsInt64(), std::min(dealt, pool));  // the run's damage
         pool -= done["acceptedDamage"].AsInt64();
         EXPECT_EQ(done["remainingHP"].AsInt64(), pool);
     }
-    EXPECT_EQ(As("P3", "RaidGetStatus")["totalDamage"].AsInt64(), 3'000'000 - pool);
+    EXPECT_EQ(As("P3", "RaidGetStatus")["totalDamage"].AsInt64(), 400'000 - pool);
     ASSERT_GT(pool, 0);
     // Their last heroes finish it; the last blow is credited only with what was left.
     for (const char* who : {"P1", "P2", "P3"}) {
-        const Json begun = Begin(who, {"Dunn"});
+        const Json begun = Begin(who, {"Garrik"});
         if (!begun["ok"].AsBool()) break;
-        Submit(who, begun, begun["startRemainingHP"].AsInt64());
+        Fight(who, begun);
     }
     const Json after = As("P1", "RaidGetStatus");
-    EXPECT_EQ(after["totalDamage"].AsInt64(), 3'000'000);
+    EXPECT_EQ(after["totalDamage"].AsInt64(), 400'000);
     EXPECT_EQ(after["state"].AsInt64(), 3);
     EXPECT_EQ(after["hardTierUnlocked"].AsBool(), true);
 
@@ -163,13 +176,41 @@ TEST_F(RaidFunctionsTest, AForgedFigureOrAnotherPlayersTicketIsRefused) {
     // The attempt is spent: its heroes stay used and a resend credits nothing.
     EXPECT_FALSE(Submit("P2", begun, 1'000)["ok"].AsBool());
     EXPECT_EQ(As("P2", "RaidGetStatus")["totalDamage"].AsInt64(), 0);
-    EXPECT_EQ(Error(Begin("P2", {"Ada"})), "HeroAlreadyUsed");
+    EXPECT_EQ(Error(Begin("P2", {"Diza"})), "HeroAlreadyUsed");
 
     const Json other = Begin("P3");
     const Json wrongParty =
         As("P3", "RaidSubmitAttempt",
-           Json::Object({{"ticket", other["ticket"]}, {"damageDealt", 10}, {"heroIdsUsed", Party({"Dunn"})}}));
+           Json::Object({{"ticket", other["ticket"]}, {"damageDealt", 10}, {"heroIdsUsed", Party({"Garrik"})}}));
     EXPECT_EQ(Error(wrongParty), "InvalidParty");
+}
+
+// The pool loses the service's own run of the attempt's fight: a figure other than the run's is refused and spends the
+// attempt, and one sent sooner than the fight could be played is asked for again, the attempt still open.
+TEST_F(RaidFunctionsTest, ThePoolLosesTheRunsDamageAloneAndNotBeforeTheFightCouldBePlayed) {
+    StartAndOpen();
+    const auto send = [&](const std::string& who, const Json& begun, const Fought& fought, int64_t damage) {
+        return As(who, "RaidSubmitAttempt",
+                  Json::Object({{"ticket", begun["ticket"]},
+                                {"damageDealt", damage},
+                                {"heroIdsUsed", Json::Array()},
+                                {"fightLog", ToJson(fought.log)}}));
+    };
+    const Json begun = Begin("P2");
+    const Fought fought = FightOnAuto(*store, "P2", begun["ticket"].AsString(), service::RaidFightSetup);
+    ASSERT_GT(fought.run.damageDealt, 0);
+    const Json early = send("P2", begun, fought, fought.run.damageDealt);
+    EXPECT_EQ(Error(early), "battle_result_too_early");
+    EXPECT_GT(early["retryAfterMs"].AsInt64(), 0);
+    now = now + fought.Length();
+    EXPECT_EQ(Error(send("P2", begun, fought, fought.run.damageDealt + 1)), "InvalidTicket");
+    EXPECT_FALSE(send("P2", begun, fought, fought.run.damageDealt)["ok"].AsBool());  // spent
+    EXPECT_EQ(As("P2", "RaidGetStatus")["totalDamage"].AsInt64(), 0);
+
+    int64_t dealt = 0;
+    const Json paid = Fight("P3", Begin("P3"), &dealt);
+    EXPECT_EQ(paid["acceptedDamage"].AsInt64(), dealt);
+    EXPECT_EQ(As("P2", "RaidGetStatus")["totalDamage"].AsInt64(), dealt);
 }
 
 TEST_F(RaidFunctionsTest, RefusesAttemptsOutsideTheWindowAndTheParty) {
@@ -177,12 +218,12 @@ TEST_F(RaidFunctionsTest, RefusesAttemptsOutsideTheWindowAndTheParty) {
     ASSERT_TRUE(As("P1", "RaidStart", Json::Object({{"difficultyTier", 0}}))["ok"].AsBool());
     EXPECT_EQ(Error(Begin("P1")), "NoActiveRaid");  // still preparing
     now = now.AddHours(boss.prepHours).AddMinutes(1);
-    EXPECT_EQ(Error(Begin("P1", {"Ada", "Bran"})), "InvalidParty");
-    EXPECT_EQ(Error(Begin("P1", {"Ada", "Bran", "Zed"})), "InvalidParty");
+    EXPECT_EQ(Error(Begin("P1", {"Diza", "Dedadev"})), "InvalidParty");
+    EXPECT_EQ(Error(Begin("P1", {"Diza", "Dedadev", "Zed"})), "InvalidParty");
     EXPECT_EQ(Error(As("P1", "RaidStart", Json::Object({{"difficultyTier", 1}, {"confirmHardStart", true}}))),
               "HardTierLocked");
     ASSERT_TRUE(Begin("P1")["ok"].AsBool());
-    EXPECT_EQ(Error(Begin("P1", {"Dunn"})), "ActiveRaidAttempt");
+    EXPECT_EQ(Error(Begin("P1", {"Garrik"})), "ActiveRaidAttempt");
     now = now.AddHours(boss.activeHours);
     EXPECT_EQ(Error(Begin("P2")), "NoActiveRaid");
     EXPECT_EQ(As("P1", "RaidGetStatus")["state"].AsInt64(), 3);
@@ -192,7 +233,7 @@ TEST_F(RaidFunctionsTest, UnclaimedRewardsWaitForEveryContributorPastTheNextRaid
     StartAndOpen();
     for (const char* who : {"P2", "P3"}) {
         const Json begun = Begin(who);
-        Submit(who, begun, 100'000);
+        Fight(who, begun);  // enough for the first tier
     }
     now = now.AddHours(boss.activeHours + boss.cooldownHours + 1);
     now = now.AddHours(72);
@@ -213,10 +254,13 @@ TEST_F(RaidFunctionsTest, UnclaimedRewardsWaitForEveryContributorPastTheNextRaid
 // A fight that takes all the boss's hit points is a won battle for the day's missions, counted once and worth no
 // battle pass experience; one that leaves the boss standing, or a figure refused, counts nothing.
 TEST_F(RaidFunctionsTest, OnlyAFightThatFellsTheBossCountsAsAWonBattle) {
+    boss.maxPoolHP = 200'000;  // more than one attempt's damage, less than two
     StartAndOpen();
     const auto wins = [&](const char* who) { return ProfileOf(who).GetMissionProgress("Mission_Daily_WinBattles"); };
     const Json partial = Begin("P2");
-    ASSERT_TRUE(Submit("P2", partial, partial["startRemainingHP"].AsInt64() - 1)["ok"].AsBool());
+    int64_t dealt = 0;
+    ASSERT_TRUE(Fight("P2", partial, &dealt)["ok"].AsBool());
+    ASSERT_LT(dealt, partial["startRemainingHP"].AsInt64());
     const Json forged = Begin("P3");
     EXPECT_EQ(Error(Submit("P3", forged, forged["startRemainingHP"].AsInt64() + 1)), "InvalidTicket");
     EXPECT_EQ(wins("P2"), 0);
@@ -224,8 +268,9 @@ TEST_F(RaidFunctionsTest, OnlyAFightThatFellsTheBossCountsAsAWonBattle) {
 
     const int xp = ProfileOf("P1").battlePassXp;
     const Json felled = Begin("P1");
-    ASSERT_TRUE(Submit("P1", felled, felled["startRemainingHP"].AsInt64())["ok"].AsBool());
-    Submit("P1", felled, felled["startRemainingHP"].AsInt64());  // a resend is its first answer
+    const Json fell = Fight("P1", felled);
+    ASSERT_TRUE(fell["ok"].AsBool() && fell["bossDefeated"].AsBool()) << fell.Dump();
+    Fight("P1", felled);  // a resend is its first answer
     EXPECT_EQ(wins("P1"), 1);
     EXPECT_EQ(ProfileOf("P1").battlePassXp, xp);
 }
