@@ -35,6 +35,10 @@ constexpr int kRankAfterWin = 117;
 
 class OnlineArena : public test::OnlineJourney {
 protected:
+    // The service keeps the game's time, since it asks a fight's result to come no sooner than the fight could be
+    // played, and the game plays on virtual time.
+    OnlineArena() : OnlineJourney(KeepingGameTime{}) {}
+
     // A new account on the service, past the second chapter with a strong squad.
     void PrepareOnTheService() {
         MakeAccountOnTheService([](PlayerProfile& player) {

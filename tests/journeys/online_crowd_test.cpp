@@ -39,16 +39,31 @@ constexpr double kPatience = 300;
 
 std::string LineOf(int player) { return kNames[player] + " holds the east gate"; }
 
-// The players play on real time, so the service keeps its own clock; both it and the games are moved to noon of the
-// day, so that no run meets a day's end midway and sees its daily attacks start again.
+// The four games play at once, each on a clock of its own, and a fight of theirs takes less than a second of real time:
+// the service, which asks a fight's result to come no sooner than the fight could be played, keeps a clock that runs
+// a hundred and twenty times as fast as the real one, from noon of the day, so that no run meets a day's end midway
+// and sees its daily attacks start again.
 int64_t SecondsToNoonFrom(DateTime now) { return static_cast<int64_t>((now.Date().AddHours(12) - now).TotalSeconds()); }
+constexpr double kServiceClockRate = 120;
 
 class OnlineCrowd : public test::OnlineJourney {
 protected:
     OnlineCrowd() : OnlineCrowd(SecondsToNoonFrom(test::SystemNow())) {}
-    explicit OnlineCrowd(int64_t toNoon) : OnlineJourney({"--clock-offset", std::to_string(toNoon)}) {
-        Clock::Advance(test::SystemNow().AddSeconds(static_cast<double>(toNoon)) - Clock::UtcNow());
+    explicit OnlineCrowd(int64_t toNoon) : OnlineJourney(KeepingGameTime{}) {
+        keepsGameTime = false;  // no game's clock is the service's
+        const DateTime noon = test::SystemNow().AddSeconds(static_cast<double>(toNoon));
+        Clock::Advance(noon - Clock::UtcNow());
+        ShowTheServiceTheTime(noon);
+        _serviceClock = std::jthread([this, noon](std::stop_token stop) {
+            const auto start = std::chrono::steady_clock::now();
+            while (!stop.stop_requested()) {
+                const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                ShowTheServiceTheTime(noon.AddSeconds(real * kServiceClockRate));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
     }
+    std::jthread _serviceClock;
 
     // A veteran with a strong squad for the raid, the starting heroes for the ladder, and the gems that found a guild,
     // under this name and on this player's folder.
