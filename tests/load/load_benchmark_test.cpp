@@ -37,8 +37,8 @@ TEST(LoadBenchmarkTest, AShortRunOnPostgresLosesNothingAndDoublesNothing) {
     Outcome outcome =
         RunLoad("--players 16 --seconds 2 --connections 300 --kills 3 --threads 1 --database '" + cluster.Url() + "'");
     ASSERT_EQ(outcome.status, 0) << outcome.output;
-    for (const char* name : {"calls_per_s", "saturated_p99_ms", "p99_ms", "paced_calls_per_s", "open_connections",
-                             "lost_writes", "doubled_grants", "memory_mib"}) {
+    for (const char* name : {"calls_per_s", "saturated_p99_ms", "p99_ms", "paced_calls_per_s", "decide_p50_ms",
+                             "decide_p99_ms", "open_connections", "lost_writes", "doubled_grants", "memory_mib"}) {
         EXPECT_TRUE(outcome.figures.contains(name)) << name << " is missing:\n" << outcome.output;
     }
     EXPECT_GT(outcome.figures["calls_per_s"], 0);
