@@ -89,17 +89,18 @@ protected:
     void AddRaider(const std::string& who) {
         AddPlayer(who);
         Change(who, [](PlayerProfile& p) {
-            for (const char* hero : {"Ada_01", "Bran_01", "Cael_01", "Dunn_01"})
-                p.ownedHeroes.push_back({.heroId = hero, .level = 60, .instanceId = std::string(hero) + "-i"});
+            for (const char* hero : {"Archer_01", "Warrior_01", "Support_01", "Garrik"})
+                p.ownedHeroes.push_back({.heroId = hero, .level = 60, .stars = 5, .instanceId = std::string(hero) + "-i"});
         });
         EXPECT_TRUE(As(who, "GuildJoin", Json::Object({{"guildId", guildId}}))["ok"].AsBool());
     }
     // Each member fights with all their heroes until the boss falls.
     void FellTheBoss() {
-        for (const std::vector<std::string>& party : {std::vector<std::string>{"Ada", "Bran", "Cael"}, {"Dunn"}}) {
+        for (const std::vector<std::string>& party :
+             {std::vector<std::string>{"Diza", "Dedadev", "Cassian"}, {"Garrik"}}) {
             for (const char* who : {"P1", "P2", "P3"}) {
                 const Json begun = Begin(who, party);
-                if (begun["ok"].AsBool()) Submit(who, begun, begun["startRemainingHP"].AsInt64());
+                if (begun["ok"].AsBool()) Fight(who, begun);
             }
         }
         ASSERT_EQ(As("P1", "RaidGetStatus")["remainingHP"].AsInt64(), 0);
@@ -281,7 +282,7 @@ TEST_F(RaidFunctionsTest, OnlyAFightThatFellsTheBossCountsAsAWonBattle) {
 TEST_F(RaidFunctionsTest, AMemberWhoGoesClaimsWhatTheyEarnedAtOnceAndOnce) {
     AddRaider("P4");
     StartAndOpen();
-    for (const char* who : {"P2", "P3", "P4"}) ASSERT_TRUE(Submit(who, Begin(who), 100'000)["ok"].AsBool()) << who;
+    for (const char* who : {"P2", "P3", "P4"}) ASSERT_TRUE(Fight(who, Begin(who))["ok"].AsBool()) << who;
     EXPECT_TRUE(As("P2", "GuildLeave")["ok"].AsBool());
     EXPECT_TRUE(As("P1", "GuildKick", Json::Object({{"targetPlayerId", "P3"}}))["ok"].AsBool());
     As("P1", "GuildSetInactivityPolicy", Json::Object({{"inactiveKickDays", 3}}));
@@ -344,7 +345,7 @@ TEST_F(RaidFunctionsTest, EarningsOutliveAGuildWhoseLastMemberLeft) {
 
 TEST_F(RaidFunctionsTest, EarningsOutliveAGuildClosedAsAbandoned) {
     StartAndOpen();
-    for (const char* who : {"P2", "P3"}) ASSERT_TRUE(Submit(who, Begin(who), 100'000)["ok"].AsBool()) << who;
+    for (const char* who : {"P2", "P3"}) ASSERT_TRUE(Fight(who, Begin(who))["ok"].AsBool()) << who;
     now = now.AddDays(8);
     AddPlayer("P4");
     EXPECT_EQ(As("P4", "GuildList")["guilds"].Size(), 0u);
