@@ -90,7 +90,8 @@ protected:
         AddPlayer(who);
         Change(who, [](PlayerProfile& p) {
             for (const char* hero : {"Archer_01", "Warrior_01", "Support_01", "Garrik"})
-                p.ownedHeroes.push_back({.heroId = hero, .level = 60, .stars = 5, .instanceId = std::string(hero) + "-i"});
+                p.ownedHeroes.push_back(
+                    {.heroId = hero, .level = 60, .stars = 5, .instanceId = std::string(hero) + "-i"});
         });
         EXPECT_TRUE(As(who, "GuildJoin", Json::Object({{"guildId", guildId}}))["ok"].AsBool());
     }
