@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "service/service_error.h"
 
 namespace qv::service {
@@ -52,6 +54,19 @@ TEST(GuessLimiterTest, AGuessAtTwoKeysIsHeldWhenEitherIsAndCountsAtNeitherThen) 
     for (int i = 0; i < GuessLimiter::kFreeGuesses; ++i) limiter.Admit({"player:P1"}, kStart);
     EXPECT_THROW(limiter.Admit({"email:a@b.org", "player:P1"}, kStart), ServiceFailure);
     for (int i = 0; i < GuessLimiter::kFreeGuesses; ++i) EXPECT_TRUE(Admitted(limiter, "email:a@b.org", kStart));
+}
+
+// A crowd of guesses at many addresses, all recent, fills the limiter past its bound; the guesses that follow still
+// cost no walk over all the keys each.
+TEST(GuessLimiterTest, ManyRecentKeysKeepEachGuessQuick) {
+    GuessLimiter limiter;
+    for (int i = 0; i < GuessLimiter::kFreeGuesses; ++i) limiter.Admit({"email:victim"}, kStart);
+    for (int i = 0; i < 200'000; ++i) limiter.Admit({"email:crowd" + std::to_string(i)}, kStart);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20'000; ++i) limiter.Admit({"email:more" + std::to_string(i)}, kStart + 1 + i / 100);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0) << "20,000 guesses beside 200,000 recent keys";
+    EXPECT_FALSE(Admitted(limiter, "email:victim", kStart + 500)) << "a held key stays held";
 }
 
 }  // namespace

@@ -20,7 +20,12 @@ int64_t HoldAfter(int guesses) {
 
 void GuessLimiter::Admit(std::initializer_list<std::string> keys, int64_t nowMs) {
     std::lock_guard lock(_mutex);
-    if (_counts.size() >= kMaxKeys) ForgetOld(nowMs);
+    // Past the bound, the keys are looked over at most once a second: while they are all recent or held, a look at
+    // each guess would cost every sign-in a walk over all of them.
+    if (_counts.size() >= kMaxKeys && (nowMs - _forgotMs >= kFirstHoldMs || nowMs < _forgotMs)) {
+        ForgetOld(nowMs);
+        _forgotMs = nowMs;
+    }
     for (const std::string& key : keys) {
         const auto found = _counts.find(key);
         if (found == _counts.end()) continue;

@@ -37,6 +37,7 @@ private:
 
     std::mutex _mutex;
     std::unordered_map<std::string, Count> _counts;
+    int64_t _forgotMs = 0;  // when the keys were last looked over
 };
 
 }  // namespace qv::service
