@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "base/math.h"
 #include "base/random.h"
@@ -199,6 +200,7 @@ void BattleProjectile::Launch(Vec2 from, Vec2 to, Kind kind, float duration, con
     shot._to = canvas->WorldToLocal(to);
     shot._duration = duration;
     shot._elapsed = 0;
+    if (!std::exchange(shot._flying, true)) ++_inFlight;
     node.Rotation((shot._to - shot._from).Angle())->SetLocalPosition(shot._from);
 }
 
@@ -235,7 +237,15 @@ void BattleProjectile::Update() {
     node.SetAsLastSibling();
 }
 
+void BattleProjectile::Arrived() {
+    if (std::exchange(_flying, false)) --_inFlight;
+}
+
+// A shot whose scene goes while it flies never lands.
+void BattleProjectile::OnDestroy() { Arrived(); }
+
 void BattleProjectile::Land() {
+    Arrived();
     const Widget self(this);
     if (IsOrb(_kind)) {
         SpawnImpactBurst(self.Parent(), _kind, _to);

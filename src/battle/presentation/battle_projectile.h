@@ -17,11 +17,16 @@ public:
     // Fills the pools over a few frames.
     static Routine Prewarm();
 
+    // How many have been launched and have not landed yet.
+    static int InFlight() { return _inFlight; }
+
     static bool IsOrb(Kind kind) { return kind != Kind::Arrow && kind != Kind::PiercingArrow; }
     static Color GetOrbCoreColor(Kind kind);
 
 private:
     void Update() override;
+    void OnDestroy() override;
+    void Arrived();
     Vec2 PointAt(float progress) const;
     void Land();
 
@@ -32,6 +37,8 @@ private:
     Vec2 _lastTrailPoint;
     float _duration = 0;
     float _elapsed = 0;
+    bool _flying = false;
+    static inline int _inFlight = 0;
 };
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include "base/collections.h"
 #include "base/math.h"
 #include "base/random.h"
+#include "battle/presentation/battle_projectile.h"
 #include "battle/presentation/effects/effect_stage.h"
 #include "core/enums.h"
 #include "engine/tween/tween.h"
@@ -81,6 +82,8 @@ void SkillVFXPlayer::OnCreate() {
 EffectStage* SkillVFXPlayer::EnsureCanvas() { return _stage && _stage->EnsureCanvas() ? _stage.Get() : nullptr; }
 
 bool SkillVFXPlayer::OwnsActiveGraphic(const Widget& widget) const { return _stage && _stage->Owns(widget); }
+
+bool SkillVFXPlayer::IsPlaying() const { return BattleProjectile::InFlight() > 0 || (_stage && _stage->IsPlaying()); }
 
 Color SkillVFXPlayer::GetElementColor(Element element) { return ColorsOf(element).main; }
 Color SkillVFXPlayer::GetElementSparkColor(Element element) { return ColorsOf(element).spark; }

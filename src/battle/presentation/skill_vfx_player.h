@@ -48,6 +48,8 @@ public:
 
     // True for a picture of an effect that is still running.
     bool OwnsActiveGraphic(const Widget& widget) const;
+    // While an effect still draws: an arrow in flight, a burst yet to fade.
+    bool IsPlaying() const;
 
 private:
     void OnCreate() override;

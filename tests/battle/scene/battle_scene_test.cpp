@@ -5,6 +5,7 @@
 #include "battle/fight/skill_bar.h"
 #include "battle/presentation/hero_unit_view.h"
 #include "battle/presentation/node_pool.h"
+#include "battle/presentation/skill_vfx_player.h"
 #include "battle/rules/stage_data.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/field/combat_presentation.h"
@@ -323,7 +324,7 @@ TEST_F(BattleScene, ACombatTextNeverCoversTheTurnLabel) {
 }
 
 // A wave and the battle are decided when the last arrow leaves the bow; VICTORY!, on the turn label and on the result
-// panel, waits until it has landed.
+// panel, waits until it has landed, the skill's volley of arrows too.
 TEST_F(BattleScene, VictoryIsToldOnceTheLastBlowHasLanded) {
     SignInOffline(10);
     Enter(1, 4);
@@ -341,6 +342,8 @@ TEST_F(BattleScene, VictoryIsToldOnceTheLastBlowHasLanded) {
         if (label || continued) {
             ++told;
             EXPECT_FALSE(BattleUI::Instance()->Combat().IsShowingBlows()) << "at frame " << frame;
+            EXPECT_FALSE(SkillVFXPlayer::Instance() && SkillVFXPlayer::Instance()->IsPlaying())
+                << "a volley still flies at frame " << frame;
         }
     }
     EXPECT_TRUE(continued);

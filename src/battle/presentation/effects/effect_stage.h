@@ -39,6 +39,8 @@ public:
     Widget MakeVexaImage(const std::string& name, fx::Art art, Vec2 at, Vec2 size, Color color);
     void Return(const Widget& picture);
     bool Owns(const Widget& picture) const { return _rented.contains(picture.Get()); }
+    // While any picture of an effect is on the canvas.
+    bool IsPlaying() const { return !_rented.empty(); }
 
     // Poses the picture once a frame with the progress, then returns it.
     using Pose = std::function<void(const Widget& picture, float progress)>;

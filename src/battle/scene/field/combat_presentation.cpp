@@ -92,7 +92,11 @@ void CombatPresentation::After(float seconds, Action action) {
     StartRoutine(RunAfter(seconds, std::move(action)));
 }
 
-bool CombatPresentation::IsShowingBlows() const { return Time::NowPrecise() < _showsUntil; }
+// An impact lands on its own clock, while the skill's arrows, bolts and bursts draw until they have faded.
+bool CombatPresentation::IsShowingBlows() const {
+    const SkillVFXPlayer* effects = SkillVFXPlayer::Instance();
+    return Time::NowPrecise() < _showsUntil || (effects && effects->IsPlaying());
+}
 
 HeroUnitView* CombatPresentation::ViewOf(const BattleUnit& unit) const { return _screen.GetViewFor(unit); }
 

@@ -33,7 +33,8 @@ public:
     void PlayBossAbility(const BossDefinition& definition, BossAbilityType type, BattleUnit& boss,
                          const BattleUnits& targets);
 
-    // A blow that was decided is still on its way: an arrow in flight, a hit or a fall yet to show.
+    // A blow that was decided is still on its way: an arrow in flight, a hit or a fall yet to show, or an effect
+    // still drawing.
     bool IsShowingBlows() const;
 
 private:
