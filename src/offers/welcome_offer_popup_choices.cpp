@@ -134,8 +134,9 @@ void WelcomeOfferPopup::BuildChoiceButton(HeroChoiceView& view, const Action& se
     const std::string role = OfferPopupTexts::ChoiceRole(view.Hero->heroName);
     view.Name = PopupText(view.Button, "Name", ToUpper(view.Hero->heroName) + " - " + role, 22, kWhite, true)
                     .Anchors({0, 0.42f}, {1, 1}, {8, 3, 8, 0});
-    SingleLineFit(view.Name, 14, 22);
-    view.Status = PopupText(view.Button, "Status", role, 15, kWhite, true, {.minSize = 12, .maxSize = 15}, true)
+    // Both lines stay readable at 10 pixels in a window 1024 wide, whose canvas follows the width.
+    SingleLineFit(view.Name, 19, 22);
+    view.Status = PopupText(view.Button, "Status", role, 19, kWhite, true, {.minSize = 19, .maxSize = 19}, true)
                       .Anchors({0, 0}, {1, 0.43f}, {8, 0, 8, 2});
 }
 

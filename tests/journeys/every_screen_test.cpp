@@ -40,13 +40,8 @@ struct KnownFault {
 };
 
 constexpr KnownFault kKnownFaults[] = {
-    {"arena", Kind::SmallText, "EVENT PTS", "the opponents' event points at 8-10 px"},
-    {"heroes", Kind::SmallText, "", "\"SORT BY:\" and \"POWER\" at 9 px at 1024 x 768"},
-    {"gear tab", Kind::SmallText, "SORT BY:", "9 px at 1024 x 768"},
-    {"skills tab", Kind::SmallText, "SORT BY:", "9 px at 1024 x 768"},
-    {"talents tab", Kind::SmallText, "SORT BY:", "9 px at 1024 x 768"},
-    {"welcome pack", Kind::SmallText, "INCLUDED AT 2 STARS", "8-10 px"},
-    {"welcome pack", Kind::Overlap, "VAELITH JOINS AT 2 STARS", "the hero's line runs into the plate below it"},
+    // It offers itself a moment after the menu shows, so it may come while the toast of the tap before stands.
+    {"welcome pack", Kind::Overlap, "VAELITH JOINS AT 2 STARS", "a toast may stand over its subtitle"},
 };
 
 // Full-screen presentations that stand over a dimmed screen and are no popups: they need no frame.

@@ -74,14 +74,15 @@ Ref<Text> OpponentRowView::EnsureBountyLabel() {
     Text& text = copy.With<Text>();
     text.SetText("");
     TextStyle& style = text.Edit();
-    style.size = 15;
+    // Readable at 10 pixels in a window 1024 wide, whose canvas follows the width.
+    style.size = 19;
     style.bold = true;
-    style.minSize = 11;
+    style.minSize = 19;
     style.align = Align::Center;
     text.SetCatchesTaps(false);
     copy.PlaceLike(label);
     copy.Position(label->Position() - Vec2{0, 25});
-    copy.Size({std::max(190.0f, label->SizeDelta().x), 24});
+    copy.Size({std::max(190.0f, label->SizeDelta().x), 26});
     difficultySub = copy;
     return difficultySub;
 }

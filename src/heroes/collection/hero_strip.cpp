@@ -85,7 +85,7 @@ void HeroStrip::BuildSortBar() {
     const Widget bar = Widget(this).Add("HeroSortBar").AlongTop(kSortBarHeight, 0, 14);
     bar.Add("Caption")
         .AlongTop(SortCaptionHeight, 0, 6)
-        .Text("SORT BY:", {.size = 17, .bold = true, .color = {0.72f, 0.75f, 0.86f, 1}, .align = Align::Left});
+        .Text("SORT BY:", {.size = 19, .bold = true, .color = {0.72f, 0.75f, 0.86f, 1}, .align = Align::Left});
     const float width = (STRIP_WIDTH - 28 - 3 * SortBarInnerGap) / 4;
     for (int key = 0; key < Count(_sortButtons); ++key) {
         const auto choose = [this, key] {
@@ -96,7 +96,7 @@ void HeroStrip::BuildSortBar() {
         _sortButtons[key] = bar.Add(fmt::format("Sort_{}", HeroSort::SortLabels[key]))
                                 .BottomLeft({width, SortButtonRowHeight}, {(width + SortBarInnerGap) * key, 0})
                                 .Button("ui/button_bluegray", this, choose)
-                                .Label("", {.size = 19, .bold = true, .minSize = 10, .wrap = false}, 7);
+                                .Label("", {.size = 19, .bold = true, .minSize = 19, .wrap = false}, 7);
     }
 }
 
