@@ -350,6 +350,39 @@ TEST_F(BattleScene, VictoryIsToldOnceTheLastBlowHasLanded) {
     EXPECT_GT(told, 0);
 }
 
+// A result that the service turns while the panel still waits for the field shows what it came to, and nothing of the
+// one before it.
+TEST_F(BattleScene, AResultTurnedWhileThePanelWaitsForTheFieldShowsItsOwnStars) {
+    SignInOffline(10);
+    Enter(1, 4);
+    AwaitInput();
+    VictoryResultPanel& panel = *VictoryResultPanel::Instance();
+    const auto starsShown = [&panel] {
+        int count = 0;
+        for (const char* place : {"Left", "Middle", "Right"})
+            count += panel.Content()["Stars"][place]["Star"]->IsActiveInHierarchy();
+        return count;
+    };
+    const auto busyField = [] {
+        SkillVFXPlayer::EnsureExists().PlayVFX(Widget(BattleUI::Instance()->turnLabel), {}, Element::Fire);
+        ASSERT_TRUE(BattleUI::Instance()->Combat().IsShowingBlows());
+    };
+    busyField();
+    panel.ShowPendingVictory(1, 4, 3);
+    panel.ShowUnverifiedVictory(1, 4, true);
+    game.Wait(4);
+    EXPECT_TRUE(Sees("RESULT NOT SAVED"));
+    EXPECT_EQ(starsShown(), 0);
+
+    panel.Hide();
+    busyField();
+    panel.ShowPendingVictory(1, 4, 2);
+    panel.ShowVictory(1, 4, 0, 100, 50, {}, {});
+    game.Wait(4);
+    EXPECT_TRUE(Sees("+100"));
+    EXPECT_EQ(starsShown(), 2);
+}
+
 TEST_F(BattleScene, AHeavyHitPopsNoTallerThanASixthOfTheScreen) {
     SignInOffline(10);
     game.Resize({1280, 720});

@@ -67,6 +67,8 @@ bool VictoryResultPanel::IsRevealing() const {
 
 void VictoryResultPanel::Hide() {
     _pendingVictoryPresentation = false;
+    _entrance.Stop();
+    _afterEntrance.clear();
     _panelRoot.Hidden();
 }
 
@@ -81,6 +83,8 @@ void VictoryResultPanel::SetContinueAction(Action action) {
 void VictoryResultPanel::Open(Tone tone, std::string_view title, std::string_view subtitle) {
     const bool entering = !IsShown();
     _pendingVictoryPresentation = false;
+    // What waited for the entrance belonged to the result before this one.
+    _afterEntrance.clear();
     Widget(this).Active(true).ToFront();
     _panelRoot.Active(true);
     if (!entering && !_entrance.IsRunning()) HideBattleInterface();
@@ -172,7 +176,8 @@ void VictoryResultPanel::ShowVictory(int chapterNum, int stageNum, int starsEarn
     const std::string progress = FactionProgressLine(factionWinsTowardNext, factionWinsRequired, factionTokensEarned,
                                                      factionTokenItemTypeName, false);
     Open(Tone::Victory, "VICTORY!", ResultStageLine(chapterNum, stageNum) + progress);
-    if (!wasPending || stars != _pendingVictoryStars) AfterEntrance([this, stars] { _stars->Play(stars); });
+    const bool starsPlayed = wasPending && stars == _pendingVictoryStars && !_entrance.IsRunning();
+    if (!starsPlayed) AfterEntrance([this, stars] { _stars->Play(stars); });
     AfterEntrance([this, lines = BuildRewardLines(goldEarned, xpEarned, dropItemNames, dropItemCounts),
                    delay = wasPending ? kRewardDelayAfterPending : kRewardDelay] { _rewards->Show(lines, delay); });
 }
