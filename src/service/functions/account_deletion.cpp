@@ -3,11 +3,13 @@
 // "account_deletions" (receipt to the time of deletion, never the player id), so that support can confirm one.
 //
 // What the player shared with others stays for them without naming the player: the player leaves their guild as
-// leaving does (the lead passes on, the last member's leaving closes it), the guild's feed, its raid's damage and the
-// chat's messages show a "deleted player", and the player's place on the ladder is held by a generated defender of the
-// player's last defence under that name, so that nobody's rank moves. Invite codes are freed and the player leaves
-// the board of whoever invited them, and their applications leave the guilds' lists. Every row keyed by the player's id
-// goes.
+// leaving does (the lead passes on, the last member's leaving closes it), the feed, the raid's damage and the chat of
+// that guild and of every guild the player left before show a "deleted player", as the global chat does, and the
+// player's place on the ladder is held by a generated defender of the player's last defence under that name, so that
+// nobody's rank moves. Invite codes are freed and the player leaves the board of whoever invited them, and their
+// applications leave the guilds' lists. Every row keyed by the player's id goes.
+#include <algorithm>
+
 #include "base/hash.h"
 #include "service/accounts/account_codes.h"
 #include "service/functions/arena_rows.h"
@@ -41,17 +43,29 @@ void RetireFromLadder(Transaction& store, const std::string& playerId) {
     ladder.Put(*position, standIn);
 }
 
+// The player's messages, raid damage and feed entries in a guild, current or left before, under the deleted name.
+void RenameInGuild(Transaction& store, const std::string& guildId, const std::string& playerId) {
+    RenameChatAuthor(store, GuildChatChannel(guildId), playerId, kDeletedPlayerName);
+    RenameRaidContributor(store, guildId, playerId, kDeletedPlayerName);
+}
+
+void RenameInFeed(Transaction& store, const std::string& guildId, const std::string& playerId) {
+    if (std::optional<GuildRecord> guild = LoadGuildForUpdate(store, guildId)) {
+        RenameInGuildActivity(*guild, playerId, kDeletedPlayerName);
+        SaveGuild(store, *guild);
+    }
+}
+
 void LeaveWhatWasShared(FunctionCall& call) {
     const std::string& playerId = call.playerId;
-    if (const std::optional<std::string> guildId = GuildIdOf(call.store, playerId)) {
-        RenameChatAuthor(call.store, GuildChatChannel(*guildId), playerId, kDeletedPlayerName);
-        RenameRaidContributor(call.store, *guildId, playerId, kDeletedPlayerName);
-        LeaveGuild(call.store, playerId, call.now);
-        if (std::optional<GuildRecord> guild = LoadGuildForUpdate(call.store, *guildId)) {
-            RenameInGuildActivity(*guild, playerId, kDeletedPlayerName);
-            SaveGuild(call.store, *guild);
-        }
-    }
+    std::vector<std::string> guilds = GuildsOfPlayer(call.store, playerId);
+    const std::optional<std::string> current = GuildIdOf(call.store, playerId);
+    // A membership from before the service noted the player's guilds.
+    if (current && std::find(guilds.begin(), guilds.end(), *current) == guilds.end()) guilds.push_back(*current);
+    for (const std::string& guildId : guilds) RenameInGuild(call.store, guildId, playerId);
+    // The leaving's own entry in the feed is renamed with the others.
+    if (current) LeaveGuild(call.store, playerId, call.now);
+    for (const std::string& guildId : guilds) RenameInFeed(call.store, guildId, playerId);
     WithdrawApplications(call.store, playerId);
     RenameChatAuthor(call.store, kGlobalChatChannel, playerId, kDeletedPlayerName);
     ForgetReportedAuthor(call.store, playerId);

@@ -16,6 +16,8 @@ constexpr std::string_view kNames = "guild_names";
 constexpr std::string_view kDays = "guild_days";
 constexpr std::string_view kWeeks = "guild_weeks";
 constexpr std::string_view kApplications = "guild_applications";
+constexpr std::string_view kHistory = "guild_history";
+constexpr int kMostGuildsOfPlayer = 1000;
 constexpr int kMostApplications = 1000;
 
 std::optional<GuildRecord> Parse(const std::optional<std::string>& text) {
@@ -140,6 +142,16 @@ void WithdrawApplications(Transaction& store, const std::string& playerId) {
 
 void SetGuildMembership(Transaction& store, const std::string& playerId, const std::string& guildId) {
     store.SaveRow(std::string(kMembers), {playerId, guildId});
+    store.SaveRow(std::string(kHistory), {playerId + ":" + guildId, ""});
+}
+
+std::vector<std::string> GuildsOfPlayer(Transaction& store, const std::string& playerId) {
+    const std::string prefix = playerId + ":";
+    std::vector<std::string> guilds;
+    for (const SharedRow& row : store.ScanRows(std::string(kHistory), prefix, "", kMostGuildsOfPlayer)) {
+        guilds.push_back(row.key.substr(prefix.size()));
+    }
+    return guilds;
 }
 
 void ClearGuildMembership(Transaction& store, const std::string& playerId) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/date_time.h"
 #include "base/record.h"
@@ -60,7 +61,11 @@ void NoteApplication(Transaction& store, const std::string& playerId, const std:
 void ForgetApplication(Transaction& store, const std::string& playerId, const std::string& guildId);
 // Takes the player's applications off the lists of the guilds that hold them.
 void WithdrawApplications(Transaction& store, const std::string& playerId);
+// Makes the player a member of the guild, and notes the guild among the player's guilds.
 void SetGuildMembership(Transaction& store, const std::string& playerId, const std::string& guildId);
+// Every guild that the player has been a member of since the service noted them ("guild_history", "PLAYER:GUILD",
+// kept while the account lives), so that a deleted player's traces are found in the guilds left before too.
+std::vector<std::string> GuildsOfPlayer(Transaction& store, const std::string& playerId);
 void ClearGuildMembership(Transaction& store, const std::string& playerId);
 std::string GuildNameKey(std::string_view name);
 

@@ -109,6 +109,33 @@ TEST_F(AccountDeletionTest, TheGuildGoesOnUnderItsHeirAndWhatWasSharedShowsADele
     });
 }
 
+// A guild left before keeps the player's messages and the entry of the leaving, which must not name the player either.
+TEST_F(AccountDeletionTest, AGuildLeftBeforeShowsADeletedPlayerToo) {
+    const std::string left =
+        As("P2", "GuildCreate", Json::Object({{"requestId", "found"}, {"name", "Dawnguard"}}))["guild"]["id"]
+            .AsString();
+    ASSERT_TRUE(As("P1", "GuildJoin", Json::Object({{"guildId", left}}))["ok"].AsBool());
+    ASSERT_TRUE(As("P1", "PostChatMessage", Json::Object({{"channel", "guild"}, {"text", "farewell"}}))["ok"].AsBool());
+    As("P1", "GuildLeave");
+    ASSERT_TRUE(
+        As("P1", "GuildCreate", Json::Object({{"requestId", "found-1"}, {"name", "Duskguard"}}))["ok"].AsBool());
+    ASSERT_TRUE(As("P1", "DeleteMyAccount")["success"].AsBool());
+
+    const Json messages = Messages("P2", "guild");
+    ASSERT_EQ(messages.Size(), 1u);
+    EXPECT_EQ(messages.At(0)["name"].AsString(), "deleted player");
+    EXPECT_EQ(messages.At(0)["playerId"].AsString(), "");
+    const GuildRecord guild = FromJson<GuildRecord>(As("P2", "GuildGetCurrent")["guild"]).value_or(GuildRecord{});
+    ASSERT_EQ(guild.id, left);
+    bool leaving = false;
+    for (const GuildActivityEntry& entry : guild.recentActivity) {
+        EXPECT_NE(entry.actorPlayerId, "P1");
+        if (entry.kind == GuildActivityKind::Left) leaving = entry.actor == "deleted player";
+    }
+    EXPECT_TRUE(leaving) << "the entry of the leaving";
+    EXPECT_FALSE(Reading([](service::Transaction& tx) { return tx.ScanRows("guild_history", "P1:", "", 10).size(); }));
+}
+
 TEST_F(AccountDeletionTest, ALastMemberClosesTheGuildAndTheLadderKeepsItsRanks) {
     As("P1", "GuildCreate", Json::Object({{"requestId", "found"}, {"name", "Dawnguard"}}));
     const int rankOfOne = As("P1", "GetMyLadderEntry")["rank"].AsInt();
