@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "campaign/stage_map_fixture.h"
+#include "engine/host/window.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/image.h"
 #include "events/boss/boss_context.h"
@@ -64,6 +65,28 @@ TEST_F(RelicBossScreens, TheMainMenuLeadsToTheRosterWhoseLockedBossesSayTheirLev
     Bosses().OnBossSelected(BossDatabase::GetById("Demon02"));
     EXPECT_TRUE(Sees("Reach Lv 32 to challenge Inferno Demon."));
     EXPECT_EQ(Scenes::ActiveName(), "Bosses");
+}
+
+// Where a picture that keeps its proportions is drawn within its node.
+Rect Drawn(const Node& node) {
+    const Rect box = node.WorldRect();
+    const Vec2 sprite = node.GetComponent<Image>()->GetSprite().Size();
+    const float scale = std::min(box.width / sprite.x, box.height / sprite.y);
+    return Rect::FromCenter(box.Center(), sprite * scale);
+}
+
+// The boss stands on its pedestal in a wide window and in a narrow one, where its picture is held by its width.
+TEST_F(RelicBossScreens, TheBossStandsOnItsPedestalAtEveryShape) {
+    game.Load("Bosses");
+    game.Wait(1);
+    for (const WindowSize size : {WindowSize{1280, 720}, {1024, 768}, {2400, 1080}}) {
+        game.Resize(size);
+        game.Wait(0.3);
+        const Rect boss = Drawn(*Scenes::Find("BossArtBox/BossArt"));
+        const Rect pedestal = Drawn(*Scenes::Find("BossArtArea/BossPedestal"));
+        EXPECT_GT(boss.Bottom(), pedestal.Bottom()) << size.width;
+        EXPECT_LT(boss.Bottom(), pedestal.Top()) << size.width;
+    }
 }
 
 TEST_F(RelicBossScreens, ProgressShowsOnTheRowTheDetailAndTheStageGrid) {

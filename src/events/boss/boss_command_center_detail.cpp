@@ -116,7 +116,10 @@ void BossCommandCenterLayout::BuildArtArea(View& view, const Widget& panel) {
     view.bossPedestal = area.Add("BossPedestal").Anchors({-0.02f, -0.055f}, {1.02f, 0.295f}).Icon(Sprite{});
     view.bossContactShadow = AddImage(area, "BossContactShadow", oval1, {0.005f, 0.012f, 0.025f, 0.52f})
                                  .Anchors({0.2f, 0.145f}, {0.8f, 0.225f});
-    view.bossArt = area.Add("BossArt").Anchors({0.055f, 0.125f}, {0.945f, 0.835f}).Icon(Sprite{});
+    // The picture takes its own proportions and stands at the foot of its box, so that a narrow window, which holds
+    // it by its width, leaves it on the pedestal instead of floating in the box's middle.
+    const Widget artBox = AddRect(area, "BossArtBox", {0.055f, 0.125f}, {0.945f, 0.835f}).Pivot({0.5f, 0});
+    view.bossArt = artBox.Add("BossArt").Pivot({0.5f, 0}).Icon(Sprite{}).Aspect(1, AspectMode::FitInParent);
     view.elementName = AddText(area, "ElementName", "", 22, Align::Right, kWhite, ReadableStrongFont())
                            .Anchors({0.52f, 0.9f}, {0.89f, 0.98f});
     view.elementGemHost = AddRect(area, "SelectedElementGemHost", {0.89f, 0.89f}, {0.99f, 0.99f});

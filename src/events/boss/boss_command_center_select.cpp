@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/game_services.h"
@@ -81,7 +82,12 @@ void BossCommandCenterLayout::View::Select(const BossDefinition* boss) {
                                 ? LoadLayerLab("Demo/Demo_Character/Character_Platform.png")
                                 : Assets::TryLoadSprite(boss->commandCenterPedestal);
     ShowSprite(bossPedestal, pedestal, locked ? kLockedPedestal : kWhite);
-    Widget(bossArt).Position(boss->commandCenterArtOffset).Scale(Clamp(boss->commandCenterArtScale, 0.8f, 1.15f));
+    if (const Sprite shown = bossArt->GetSprite()) {
+        Widget(bossArt).Aspect(shown.Size().x / std::max(1.0f, shown.Size().y), AspectMode::FitInParent);
+    }
+    // The fitter places the picture itself, so the offset moves its box.
+    Widget(bossArt).Parent().Position(boss->commandCenterArtOffset);
+    Widget(bossArt).Scale(Clamp(boss->commandCenterArtScale, 0.8f, 1.15f));
     pedestalGroundShadow->SetColor({0.002f, 0.006f, 0.012f, locked ? 0.5f : 0.72f});
     bossContactShadow->SetColor({0.005f, 0.012f, 0.025f, locked ? 0.34f : 0.52f});
 
