@@ -9,6 +9,7 @@
 
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
+#include "core/records/title_config.h"
 #include "engine/assets/assets.h"
 #include "engine/render/bitmap.h"
 #include "engine/scene/scenes.h"
@@ -24,6 +25,7 @@
 #include "tutorial/gear_onboarding.h"
 #include "tutorial/shop_onboarding.h"
 #include "tutorial/skill_onboarding.h"
+#include "ui/common/system_popup_controller.h"
 
 namespace qv {
 namespace {
@@ -237,6 +239,16 @@ TEST_P(EveryScreen, TheMenuAndItsPopups) {
         game.Run("tap Cancel \n wait 0.3");
         Open("Change Name", "name entry", 0.5);
         game.Run("tap Cancel \n wait 0.3 \n back \n wait 0.5");
+        // The system's own popups, which a lost connection and a new version open over any screen.
+        SystemPopupController::ShowNetwork([] {});
+        game.Wait(0.5);
+        Look("connection lost");
+        SystemPopupController::HideNetwork();
+        const TitleConfig update{.minRequiredVersion = "1.0.0", .latestVersion = "9.0.0"};
+        SystemPopupController::ShowVersionUpdate(&update, false);
+        game.Wait(0.5);
+        Look("new version");
+        SystemPopupController::CloseOptionalUpdate();
     });
 }
 
