@@ -68,6 +68,7 @@ Pruned PruneOnce(Store& store, const std::string& outboxFolder, DateTime now, co
                                [&](Transaction& tx) { return tx.PruneAnswers(answersBefore, policy.batch); });
     pruned.mails = PruneMail(outboxFolder, policy.mail);
     pruned.featureRows = PruneGuildMemberDays(store, now, policy.batch, stop) +
+                         PruneClosedGuildChats(store, policy.batch, stop) +
                          PruneChatModeration(store, now, policy.chatReports, policy.batch, stop);
     return pruned;
 }

@@ -70,8 +70,9 @@ TEST_P(StoreRetentionTest, OnePassForgetsWhatOutlivedItsRetentionAndKeepsTheRest
     EXPECT_TRUE(fs::exists(outbox / "notes.txt"));
 }
 
-// A member's day count outlives its day, and what the chat notes about a message (its reports, their count, its
-// hiding) outlives the message once its channel trims it: one pass forgets them, and keeps what a read still asks.
+// A member's day count outlives its day, a guild's chat its guild, and what the chat notes about a message (its
+// reports, their count, its hiding) the message once its channel trims it: one pass forgets them, and keeps what a
+// read still asks.
 TEST_P(StoreRetentionTest, OnePassForgetsTheFeaturesRowsThatOutlivedTheirUse) {
     const std::string reported30DaysAgo =
         Json::Object({{"reportedUtc", (kNow - TimeSpan::FromDays(31)).ToIso()}}).Dump();
@@ -92,11 +93,18 @@ TEST_P(StoreRetentionTest, OnePassForgetsTheFeaturesRowsThatOutlivedTheirUse) {
         tx->SaveRow("chat_reports", {"R1:chat:global:50", reported30DaysAgo});
         tx->SaveRow("chat_reports", {"R2:chat:global:50", reportedYesterday});
         tx->SaveRow("chat_reports", {"R3:chat:global:51", reported30DaysAgo});
+        // A guild that lives and one that is gone, with two messages each; one of each is reported.
+        tx->SaveRow("guilds", {"LIVE", "{}"});
+        for (const char* channel : {"chat:guild:LIVE", "chat:guild:GONE"}) {
+            for (int i = 0; i < 2; ++i) tx->AppendToChannel(channel, "{}", MsAgo(TimeSpan::FromDays(1)));
+            tx->SaveRow("chat_heads", {channel, "2"});
+            tx->SaveRow("chat_report_counts", {std::string(channel) + ":1", "1"});
+        }
         tx->Commit();
     }
     RetentionPolicy policy;
     policy.batch = 2;
-    EXPECT_EQ(service::PruneOnce(*store, "", kNow, policy).featureRows, 5);
+    EXPECT_EQ(service::PruneOnce(*store, "", kNow, policy).featureRows, 7);
 
     const auto keys = [&](const char* table) {
         std::vector<std::string> kept;
@@ -105,7 +113,9 @@ TEST_P(StoreRetentionTest, OnePassForgetsTheFeaturesRowsThatOutlivedTheirUse) {
     };
     using Keys = std::vector<std::string>;
     EXPECT_EQ(keys("guild_days"), (Keys{"P1:20261227", "P1:20261228"}));
-    EXPECT_EQ(keys("chat_report_counts"), (Keys{"chat:global:51", "chat:guild:G1:3"}));
+    EXPECT_EQ(keys("chat_report_counts"), (Keys{"chat:global:51", "chat:guild:G1:3", "chat:guild:LIVE:1"}));
+    EXPECT_EQ(store->BeginRead()->ReadChannel("chat:guild:LIVE", 0, 10).size(), 2u);
+    EXPECT_TRUE(store->BeginRead()->ReadChannel("chat:guild:GONE", 0, 10).empty()) << "a closed guild's chat";
     EXPECT_EQ(keys("chat_hidden"), (Keys{"chat:global:51", "chat:guild:G1:3"}));
     EXPECT_EQ(keys("chat_reports"), (Keys{"R2:chat:global:50", "R3:chat:global:51"}))
         << "a report is kept for review for a month, and hides a message that is still shown from its reporter";

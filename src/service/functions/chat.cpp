@@ -186,28 +186,58 @@ void ForgetReportedAuthor(Transaction& store, const std::string& playerId) {
 
 namespace {
 
-// Whether the message that `key` ends with ("CHANNEL:SEQUENCE") is no longer kept in its channel; `heads` keeps the
-// channels' heads already read.
-bool MessageGone(Transaction& store, std::string_view key, std::map<std::string, int64_t, std::less<>>& heads) {
+constexpr std::string_view kGuildChannelPrefix = "chat:guild:";
+
+// The last sequence of the channel that it no longer keeps: those before its newest messages, or all of them in the
+// channel of a guild that is gone.
+int64_t LastGone(Transaction& store, const std::string& channel) {
+    const int64_t head = Head(store, channel);
+    if (channel.starts_with(kGuildChannelPrefix) &&
+        !store.FindRow("guilds", channel.substr(kGuildChannelPrefix.size()))) {
+        return head;
+    }
+    return head - ChatRules::kKeptMessages;
+}
+
+// Whether the message that `key` ends with ("CHANNEL:SEQUENCE") is no longer kept in its channel; `gone` keeps what
+// `LastGone` answered for the channels already asked.
+bool MessageGone(Transaction& store, std::string_view key, std::map<std::string, int64_t, std::less<>>& gone) {
     const size_t colon = key.rfind(':');
     const std::optional<int64_t> sequence =
         colon == std::string_view::npos ? std::nullopt : ParseInt64(key.substr(colon + 1));
     if (!sequence) return true;
     const std::string channel(key.substr(0, colon));
-    auto head = heads.find(channel);
-    if (head == heads.end()) head = heads.emplace(channel, Head(store, channel)).first;
-    return *sequence <= head->second - ChatRules::kKeptMessages;
+    auto last = gone.find(channel);
+    if (last == gone.end()) last = gone.emplace(channel, LastGone(store, channel)).first;
+    return *sequence <= last->second;
 }
 
 }  // namespace
 
+int64_t PruneClosedGuildChats(Store& store, int64_t batch, const std::atomic<bool>* stop) {
+    int64_t trimmed = 0;
+    // The channel's head stays, so that a channel that comes back counts on from it.
+    PruneRows(
+        store, "chat_heads", batch,
+        [&](Transaction& tx, const SharedRow& row) {
+            if (!row.key.starts_with(kGuildChannelPrefix)) return false;
+            const int64_t last = LastGone(tx, row.key);
+            if (last < Head(tx, row.key) || tx.ReadChannel(row.key, 0, 1).empty()) return false;
+            tx.TrimChannel(row.key, last + 1);
+            ++trimmed;
+            return false;
+        },
+        stop);
+    return trimmed;
+}
+
 int64_t PruneChatModeration(Store& store, DateTime now, TimeSpan reportsKept, int64_t batch,
                             const std::atomic<bool>* stop) {
-    std::map<std::string, int64_t, std::less<>> heads;
+    std::map<std::string, int64_t, std::less<>> gone;
     int64_t deleted = 0;
     for (const char* table : {"chat_report_counts", "chat_hidden"}) {
         deleted += PruneRows(
-            store, table, batch, [&](Transaction& tx, const SharedRow& row) { return MessageGone(tx, row.key, heads); },
+            store, table, batch, [&](Transaction& tx, const SharedRow& row) { return MessageGone(tx, row.key, gone); },
             stop);
     }
     const DateTime oldest = now - reportsKept;
@@ -220,7 +250,7 @@ int64_t PruneChatModeration(Store& store, DateTime now, TimeSpan reportsKept, in
                 report ? DateTime::Parse((*report)["reportedUtc"].AsString()) : std::nullopt;
             const size_t colon = row.key.find(':');
             return (!reported || *reported < oldest) && colon != std::string::npos &&
-                   MessageGone(tx, std::string_view(row.key).substr(colon + 1), heads);
+                   MessageGone(tx, std::string_view(row.key).substr(colon + 1), gone);
         },
         stop);
     return deleted;

@@ -22,9 +22,12 @@ void RenameChatAuthor(Transaction& store, const std::string& channel, const std:
 // Reports kept for review about the player's messages name no player any more.
 void ForgetReportedAuthor(Transaction& store, const std::string& playerId);
 
-// The retention's: what the chat keeps about a message once the message itself is gone (trimmed from its channel):
+// The retention's: what the chat keeps about a message once the message itself is gone (trimmed from its channel, or
+// its guild gone):
 // its count of reports and its hiding, and each report once it is also older than `reportsKept`. Answers how many
 // rows it deleted.
+// The retention's: empties the channels of the guilds that are gone. Answers how many it emptied.
+int64_t PruneClosedGuildChats(Store& store, int64_t batch, const std::atomic<bool>* stop = nullptr);
 int64_t PruneChatModeration(Store& store, DateTime now, TimeSpan reportsKept, int64_t batch,
                             const std::atomic<bool>* stop = nullptr);
 
