@@ -225,6 +225,19 @@ TEST_F(AccountsTest, ARecipientGetsAFewMailsAndThenNoMoreForAWhile) {
               3);
 }
 
+// Tags after a "+" reach one mailbox, and share its limit: a guest asking to protect itself with each of them in turn
+// mails it no more than the address itself.
+TEST_F(AccountsTest, TaggedAddressesOfOneMailboxShareItsLimit) {
+    const auto guest = http.SignInGuest("guest_00112233445566aa");
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(http.Post("/v1/account/add-username-password",
+                              Credentials("someone+" + std::to_string(i) + "@example.org", "secret12"), guest.ticket)
+                        .Ok());
+    }
+    const std::vector<std::string> mails = WaitForMails(folder.Path(), 4, 3);
+    EXPECT_EQ(mails.size(), 3u);
+}
+
 TEST_F(AccountsTest, ASignOutEndsTheSessionOnTheService) {
     const auto guest = http.SignInGuest("guest_00112233445566aa");
     ASSERT_TRUE(http.Post("/v1/time", Json::Object(), guest.ticket).Ok());

@@ -17,8 +17,21 @@ MailQueue::~MailQueue() {
     _thread.join();
 }
 
+namespace {
+
+// The mailbox that an address names: a "+" in its local part starts a tag that most mail hosts deliver to the
+// mailbox without it, so "someone+1@example.org" and "someone+2@example.org" share the limit of someone@example.org.
+std::string MailboxOf(const std::string& address) {
+    const size_t at = address.rfind('@');
+    const size_t plus = address.find('+');
+    if (at == std::string::npos || plus == std::string::npos || plus > at) return address;
+    return address.substr(0, plus) + address.substr(at);
+}
+
+}  // namespace
+
 void MailQueue::Post(const std::string& recipient, Compose compose) {
-    if (!_recipients.Allow(recipient, kPerRecipient)) return;
+    if (!_recipients.Allow(MailboxOf(recipient), kPerRecipient)) return;
     if (!Enqueue(std::move(compose))) Log::Warning("[Mail] The queue is full; a mail was dropped");
 }
 

@@ -1,7 +1,7 @@
 // Mail leaves off the request's path: an operation hands its work here and answers at once, so that its answer and its
-// time are the same whether a mail follows or not. One thread composes and sends the mails in turn. Each recipient
-// gets a few mails at once and then one every so often; a mail over that, or one that finds the queue full, is not
-// sent, and its operation answers as it would otherwise.
+// time are the same whether a mail follows or not. One thread composes and sends the mails in turn. Each recipient (a
+// mailbox, whatever "+" tag its address carries) gets a few mails at once and then one every so often; a mail over
+// that, or one that finds the queue full, is not sent, and its operation answers as it would otherwise.
 #pragma once
 
 #include <condition_variable>
