@@ -15,10 +15,14 @@ bool RateLimiter::Allow(const std::string& key, RateLimit limit, Clock::time_poi
     if (limit.rate <= 0) return true;
     Shard& shard = _shards[std::hash<std::string>{}(key) % _shards.size()];
     std::lock_guard lock(shard.mutex);
-    if (shard.buckets.size() > kMaxBucketsPerShard) {
+    // Looked over at most once a second: buckets that refill slowly (a recipient's mail) stay unfull for long, and a
+    // look at every call would cost each a walk over all of them.
+    if (shard.buckets.size() > kMaxBucketsPerShard &&
+        (now - shard.swept >= std::chrono::seconds(1) || now < shard.swept)) {
         std::erase_if(shard.buckets, [&](const auto& entry) {
             return std::chrono::duration<double>(now - entry.second.filled).count() * limit.rate >= limit.burst;
         });
+        shard.swept = now;
     }
     auto [found, added] = shard.buckets.try_emplace(key, Bucket{limit.burst, now});
     Bucket& bucket = found->second;

@@ -28,6 +28,7 @@ private:
     struct Shard {
         std::mutex mutex;
         std::unordered_map<std::string, Bucket> buckets;
+        Clock::time_point swept;  // when its full buckets were last forgotten
     };
 
     std::array<Shard, 16> _shards;

@@ -1,0 +1,31 @@
+#include "service/http/rate_limiter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace qv::service {
+namespace {
+
+using std::chrono::milliseconds;
+
+// A recipient's mail: three at once, then one every ten minutes, so a bucket stays unfull for half an hour.
+constexpr RateLimit kSlow{1.0 / 600, 3};
+
+// Many recipients in a few minutes fill the limiter past its bound; the calls that follow cost no walk over all the
+// buckets each, and a spent bucket stays spent.
+TEST(RateLimiterTest, ManySlowBucketsKeepEachCallQuick) {
+    RateLimiter limiter;
+    const RateLimiter::Clock::time_point start = RateLimiter::Clock::time_point{} + std::chrono::hours(1);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(limiter.Allow("victim", kSlow, start));
+    for (int i = 0; i < 900'000; ++i) limiter.Allow("r" + std::to_string(i), kSlow, start);
+    const auto began = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20'000; ++i) limiter.Allow("s" + std::to_string(i), kSlow, start + milliseconds(i / 100));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_LT(seconds, 2.0) << "20,000 calls beside 900,000 unfull buckets";
+    EXPECT_FALSE(limiter.Allow("victim", kSlow, start + milliseconds(300)));
+}
+
+}  // namespace
+}  // namespace qv::service
