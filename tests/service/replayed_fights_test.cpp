@@ -1,0 +1,284 @@
+// Real fights of the game's battle scene, started through the service and played from its approval, by hand and then on
+// automatic play: the service's own run of each one reaches the game's outcome and pays it, and the same fight sent
+// with one command changed, or with a claim that its run does not make, is refused and pays nothing.
+#include <gtest/gtest.h>
+
+#include "base/format.h"
+#include "battle/rules/stage_victory.h"
+#include "battle/scene/battle_approval_gate.h"
+#include "battle/scene/battle_scene_fixture.h"
+#include "campaign/dungeon_weekly_rotation.h"
+#include "campaign/rules/war_orders.h"
+#include "core/records/battle_records.h"
+#include "core/records/weekly_event_records.h"
+#include "events/boss/boss_context.h"
+#include "events/boss/boss_database.h"
+#include "events/boss/rules/boss_definition.h"
+#include "events/weekly_relic_event_schedule.h"
+#include "service/functions/fight_verdicts.h"
+#include "service/functions/new_profile.h"
+#include "service/functions/rules_lock.h"
+#include "service/functions/run_function.h"
+#include "service/store/store.h"
+#include "support/recorded_fight.h"
+#include "support/temp_folder.h"
+
+namespace qv::test {
+namespace {
+
+const DateTime kMonday{2026, 12, 28, 12};
+const DateTime kWednesday{2026, 12, 30, 12};
+// The human faction campaign's own squad, and one for the rest.
+const std::vector<std::string> kHumans{"Support_01", "Paladin_01", "Aeryn"};
+const std::vector<std::string> kSquad{"Archer_01", "Warrior_01", "Support_01"};
+
+// How a recorded fight is sent: as the game played it, with one of its commands changed, or with a claim that the
+// fight did not make.
+enum class Sent { AsPlayed, CommandChanged, ClaimChanged };
+
+class ReplayedFights : public BattleSceneFixture {
+public:
+    ReplayedFights() {
+        auto tx = store->Begin();
+        tx->InsertAccount({player, "", 0});
+        tx->Commit();
+    }
+
+    Json Call(std::string_view function, Json parameter) {
+        const Json request = Json::Object({{"FunctionName", function},
+                                           {"FunctionParameter", std::move(parameter)},
+                                           {"GeneratePlayStreamEvent", true}});
+        return service::RunFunction(*store, player, request, now)["FunctionResult"];
+    }
+
+protected:
+    PlayerProfile Stored() {
+        const auto record = store->BeginRead()->LoadProfile(player);
+        if (!record) return service::NewServerProfile(player, now);
+        return FromJsonText<PlayerProfile>(record->recordJson).value_or(PlayerProfile{});
+    }
+
+    // A player past the campaigns' gates, with the squad at full strength and energy to spare.
+    void Prepare(DateTime day, std::vector<std::string> heroes = kSquad) {
+        now = day;
+        squad = std::move(heroes);
+        PlayerProfile profile = service::NewServerProfile(player, now);
+        profile.tutorialComplete = true;
+        profile.tutorialStep = 100;
+        profile.playerLevel = 60;
+        profile.energy = 500;
+        profile.lastEnergyRegenUtc = now.ToIso();
+        for (const std::string& id : squad) {
+            profile.ownedHeroes.push_back({.heroId = id, .level = 120, .stars = 5, .instanceId = id});
+        }
+        for (int chapter = 1; chapter <= 9; ++chapter) {
+            for (int stage = 1; stage <= 10; ++stage) {
+                profile.ApplyVerifiedStageProgress(fmt::format("{}-{}", chapter, stage), 3);
+            }
+        }
+        profile.ApplyVerifiedStageProgress("21-10", 3);
+        for (const BossDefinition* boss : BossDatabase::AllBosses()) {
+            for (int stage = 1; stage <= 3; ++stage) {
+                const std::string id = fmt::format("Boss_{}_{}", boss->bossId, stage);
+                profile.clearedStages.push_back(id);
+                profile.SetStarsForStage(id, 3);
+            }
+        }
+        WarOrders::CatchUp(profile, now);
+        ++profile.progressionRevision;
+        auto tx = store->BeginForPlayer(player);
+        tx->SaveProfile(player, {profile.progressionRevision, ToJsonText(profile)});
+        tx->Commit();
+    }
+
+    // The game signed in online as the player stands on the service, whose squad the start froze.
+    void SignInAsStored() {
+        server = std::make_shared<ScriptedServer>();
+        profile = std::make_shared<PlayerProfile>(Stored());
+        profile->playerId = server->PlayerId();
+        SignIn(server, profile);
+    }
+    // The approval, as the squad's screen hands it to the battle scene.
+    void HandOver(const std::string& stageId, const std::string& seed) {
+        BattleApprovalGate::NoteApproved(stageId, server->PlayerId(), server->AccountGeneration(), squad, seed);
+    }
+
+    // A few of the squad's turns by hand, each hero using its best skill that is ready, and then the rest on auto.
+    RecordedFight Play(FightKind kind) {
+        FightRecorder recorder(kind);
+        for (int turn = 0; turn < 4 && !Battle().IsOver(); ++turn) {
+            AwaitInput();
+            const int ready = Battle().CanUseSkill(2) ? 3 : Battle().CanUseSkill(1) ? 2 : 1;
+            game.Tap("@Slot" + std::to_string(ready));
+        }
+        FightToTheEnd();
+        return recorder.Finish();
+    }
+
+    // The stage's battle as the game fights it: the service approves the start and freezes the fight, and the scene
+    // plays it from the approval's seed.
+    struct StageFight {
+        std::string stageId;
+        std::string ticket;
+        RecordedFight fight;
+        FightSetup frozen;
+
+        // The service's own run of the fight from what its start froze and the commands that the game wrote down.
+        FightVerdict Run() const {
+            const service::RulesLock lock(service::RulesTurn::InTurn);
+            return service::PlayFightAgain(frozen, fight.log);
+        }
+    };
+    StageFight FightStage(const std::string& stageId, const std::function<void()>& select) {
+        const Json approval =
+            Call("BeginBattle", ToJson(BattleSubmission{.stageId = stageId, .heroInstanceIds = squad}));
+        EXPECT_TRUE(approval["success"].AsBool()) << stageId << " " << approval.Dump();
+        const std::string ticket = approval["ticket"].AsString();
+        const std::optional<FightSetup> frozen = service::StageFightSetup(*store->BeginRead(), player, ticket);
+        if (!frozen) {
+            ADD_FAILURE() << "no fight was frozen for " << stageId;
+            return {};
+        }
+        SignInAsStored();
+        select();
+        HandOver(approval["stageId"].AsString(), approval["fightSeed"].AsString());
+        game.Load("Battle");
+        StageFight fought{approval["stageId"].AsString(), ticket,
+                          Play(BossContext::IsActive() ? FightKind::RelicBoss : FightKind::Stage), *frozen};
+        EXPECT_EQ(fought.fight.setup.seed, frozen->seed) << "the scene did not fight the approval's fight";
+        EXPECT_EQ(fought.fight.setup.squad, frozen->squad);
+        ExpectTheGamesOutcome(fought.Run(), fought.fight);
+        return fought;
+    }
+
+    static void ExpectTheGamesOutcome(const FightVerdict& run, const RecordedFight& fight) {
+        EXPECT_TRUE(run.logAgrees);
+        EXPECT_EQ(run.victory, fight.victory);
+        EXPECT_EQ(run.actions, fight.actions);
+        EXPECT_EQ(run.livingHeroes, fight.livingHeroes);
+        EXPECT_EQ(run.damageDealt, fight.damageDealt);
+        EXPECT_LE(run.shortestSeconds, fight.seconds);
+    }
+
+    // A defeat pays nothing, so what a forger changes in one is its outcome as well.
+    static void Change(Sent sent, FightLog& log, bool& victory, int& turns) {
+        if (sent == Sent::AsPlayed) return;
+        if (sent == Sent::ClaimChanged) ++turns;
+        if (!victory) victory = true;
+        if (sent == Sent::CommandChanged) {
+            auto skill = std::find_if(log.commands.begin(), log.commands.end(), [](const FightCommand& command) {
+                return command.kind == FightCommandKind::Skill;
+            });
+            ASSERT_NE(skill, log.commands.end()) << "the fight was played on auto alone";
+            skill->slot = 9;
+        }
+    }
+
+    BattleResult Send(const StageFight& fought, Sent sent) {
+        const RecordedFight& fight = fought.fight;
+        BattleSubmission report{.stageId = fought.stageId, .heroInstanceIds = squad, .victory = fight.victory};
+        report.turnsTaken = fight.actions;
+        report.livingHeroes = fight.livingHeroes;
+        report.clientElapsedMs = static_cast<int>(fight.seconds * 1000);
+        report.ticket = fought.ticket;
+        report.fightLog = fight.log;
+        Change(sent, report.fightLog, report.victory, report.turnsTaken);
+        now = now + TimeSpan::FromSeconds(fight.seconds + 1);
+        return FromJson<BattleResult>(Call("SubmitBattleResult", ToJson(report))).value_or(BattleResult{});
+    }
+
+    TempFolder folder;
+    std::unique_ptr<service::Store> store = service::OpenStore({folder.Path(), ""});
+    std::string player = "P1";
+    DateTime now = kMonday;
+    std::vector<std::string> squad = kSquad;
+};
+
+struct StageCase {
+    std::string name;
+    DateTime day;
+    std::vector<std::string> squad;
+    std::function<std::string(DateTime)> stageId;  // the service's
+    std::function<void()> select;                  // what the player picks in the game
+    // The weekly event's score, which the won fight raises.
+    std::function<int(ReplayedFights&)> score;
+};
+
+class ReplayedStageFights : public ReplayedFights, public testing::WithParamInterface<StageCase> {};
+
+int WeeklyBossScore(ReplayedFights& test) {
+    return FromJson<WeeklyBossEventStatus>(test.Call("GetWeeklyBossEventStatus", Json::Object()))->score;
+}
+int RelicHuntScore(ReplayedFights& test) {
+    return FromJson<WeeklyRelicEventStatus>(test.Call("GetWeeklyRelicEventStatus", Json::Object()))->score;
+}
+
+void SelectChapter(const ChapterData* chapter, int stage, ContentDifficultyTier tier = ContentDifficultyTier::Tier1) {
+    ASSERT_TRUE(chapter);
+    ASSERT_TRUE(CampaignContext::TrySelectDifficulty(tier));
+    CampaignContext::SelectChapter(chapter);
+    CampaignContext::SelectStage(chapter->StageAt(stage));
+}
+
+std::string HuntedBoss() {
+    return WeeklyRelicEventSchedule::BossIdForWindow(WeeklyRelicEventSchedule::Current(kWednesday));
+}
+
+const StageCase kStages[] = {
+    {"Story", kMonday, kSquad, [](DateTime) { return std::string("3-10"); },
+     [] { SelectChapter(ChapterData::LoadStory(3), 10); }, nullptr},
+    {"Hard", kMonday, kSquad, [](DateTime) { return std::string("Hard_1-1"); },
+     [] { SelectChapter(ChapterData::LoadStory(1), 1, ContentDifficultyTier::Tier2); }, nullptr},
+    {"Dungeon", kMonday, kSquad,
+     [](DateTime day) { return fmt::format("Dungeon_{}_1", DungeonWeeklyRotation::GetWeekIndex(day)); },
+     [] { SelectChapter(ChapterData::Load("Chapters/Chapter_Dungeon_Test"), 1); }, nullptr},
+    {"Faction", kMonday, kHumans, [](DateTime) { return std::string("21-1"); },
+     [] { SelectChapter(ChapterData::Load("FactionChapters/Chapter_Faction_Humans"), 1); }, nullptr},
+    {"WeeklyBoss", kMonday, kSquad, [](DateTime) { return std::string("Boss_IceGolem_4"); },
+     [] { BossContext::Select(BossDatabase::GetById("IceGolem"), 4); }, WeeklyBossScore},
+    {"RelicHunt", kWednesday, kSquad, [](DateTime) { return fmt::format("Boss_{}_4", HuntedBoss()); },
+     [] { BossContext::Select(BossDatabase::GetById(HuntedBoss()), 4); }, RelicHuntScore},
+};
+
+TEST_P(ReplayedStageFights, TheServicesRunPaysTheGamesOutcomeAndRefusesWhatTheFightDidNotDo) {
+    const StageCase& kind = GetParam();
+    Prepare(kind.day, kind.squad);
+    const std::string stageId = kind.stageId(now);
+    const int scoreBefore = kind.score ? kind.score(*this) : 0;
+
+    for (const Sent forged : {Sent::CommandChanged, Sent::ClaimChanged}) {
+        SCOPED_TRACE(forged == Sent::CommandChanged ? "one command changed" : "a claim the run does not make");
+        const PlayerProfile before = Stored();
+        const BattleResult refused = Send(FightStage(stageId, kind.select), forged);
+        EXPECT_FALSE(refused.validated);
+        EXPECT_NE(refused.errorCode, "");
+        EXPECT_EQ(refused.goldEarned, 0);
+        const PlayerProfile after = Stored();
+        EXPECT_EQ(std::tuple(after.gold, after.gems, after.experience),
+                  std::tuple(before.gold, before.gems, before.experience));
+        EXPECT_EQ(ToJsonText(after.stageStars), ToJsonText(before.stageStars));
+        if (kind.score) EXPECT_EQ(kind.score(*this), scoreBefore);
+    }
+
+    const PlayerProfile before = Stored();
+    const StageFight fought = FightStage(stageId, kind.select);
+    const BattleResult settled = Send(fought, Sent::AsPlayed);
+    EXPECT_EQ(settled.errorCode, "");
+    const PlayerProfile after = Stored();
+    if (!fought.fight.victory) {
+        EXPECT_EQ(std::tuple(settled.starsEarned, settled.goldEarned), std::tuple(0, 0));
+        EXPECT_EQ(after.gold, before.gold);
+        return;
+    }
+    EXPECT_TRUE(settled.validated);
+    EXPECT_EQ(settled.starsEarned, VictoryStars(fought.fight.livingHeroes, static_cast<int>(squad.size())));
+    EXPECT_GT(settled.goldEarned, 0);
+    EXPECT_EQ(after.gold, before.gold + settled.goldEarned);
+    if (kind.score) EXPECT_GT(kind.score(*this), scoreBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ReplayedStageFights, testing::ValuesIn(kStages),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace qv::test
