@@ -3,12 +3,16 @@
 // with one command changed, or with a claim that its run does not make, is refused and pays nothing.
 #include <gtest/gtest.h>
 
+#include "arena/pvp_context.h"
+#include "arena/rules/arena_combat_snapshot_contract.h"
+#include "arena/rules/arena_ticket_codec.h"
 #include "base/format.h"
 #include "battle/rules/stage_victory.h"
 #include "battle/scene/battle_approval_gate.h"
 #include "battle/scene/battle_scene_fixture.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/rules/war_orders.h"
+#include "core/records/arena_records.h"
 #include "core/records/battle_records.h"
 #include "core/records/weekly_event_records.h"
 #include "events/boss/boss_context.h"
@@ -279,6 +283,113 @@ TEST_P(ReplayedStageFights, TheServicesRunPaysTheGamesOutcomeAndRefusesWhatTheFi
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ReplayedStageFights, testing::ValuesIn(kStages),
                          [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// The arena: the defender's team as the start froze it, fought in the scene, and the attack settled by the service's
+// run of it.
+class ReplayedArenaFights : public ReplayedFights {
+protected:
+    // Who won and the log, as the game sent them.
+    std::optional<std::pair<bool, FightLog>> sent;
+
+    struct ArenaFight {
+        ArenaMatchTicketSnapshot match;
+        RecordedFight fight;
+        FightSetup frozen;
+    };
+    ArenaFight Attack() {
+        const Json candidates = Call("GetArenaChallengeCandidates", Json::Object({{"arenaChallengeRulesVersion", 2}}));
+        const auto target = FromJson<LadderEntry>(candidates["entries"].Items().front());
+        if (!target) {
+            ADD_FAILURE() << "no one to attack: " << candidates.Dump();
+            return {};
+        }
+        const std::string stageId = "PvP_" + target->playerId;
+        BattleSubmission start{.stageId = stageId, .heroInstanceIds = squad};
+        ArenaCombatSnapshotContract::PopulateCapabilities(start);
+        const Json approval = Call("BeginBattle", ToJson(start));
+        const ArenaTicketReading reading = ArenaTicketCodec::TryParseAndValidate(
+            approval["arenaTicket"], {approval["ticket"].AsString(), stageId, target->playerId, player, squad});
+        if (!reading.match) {
+            ADD_FAILURE() << reading.errorCode << ": " << approval.Dump();
+            return {};
+        }
+        const std::optional<FightSetup> frozen =
+            service::ArenaFightSetup(*store->BeginRead(), player, reading.match->ticket);
+        if (!frozen) {
+            ADD_FAILURE() << "no match was frozen";
+            return {};
+        }
+
+        SignInAsStored();
+        // What the game sends at the end of the match: the attack is the service's to settle below.
+        sent.reset();
+        server->On(&IBackendService::SubmitLadderAttack).AnswerWith([this](std::string, bool won, FightLog log) {
+            sent.emplace(won, std::move(log));
+            return LadderAttackResult{.success = true, .attackerWon = won};
+        });
+        PvPContext::StartLadderMatch(std::make_shared<LadderEntry>(*target));
+        std::string error;
+        EXPECT_TRUE(PvPContext::ApplyAuthoritativeArenaMatchTicket(*reading.match, stageId, squad, error)) << error;
+        HandOver(stageId, approval["fightSeed"].AsString());
+        game.Load("Battle");
+        ArenaFight fought{*reading.match, Play(FightKind::Arena), *frozen};
+        EXPECT_EQ(fought.fight.setup.seed, frozen->seed) << "the scene did not fight the approval's match";
+        EXPECT_TRUE(sent && sent->first == fought.fight.victory && ToJson(sent->second) == ToJson(fought.fight.log))
+            << "the game sends what it fought";
+        const service::RulesLock lock(service::RulesTurn::InTurn);
+        ExpectTheGamesOutcome(service::PlayFightAgain(fought.frozen, fought.fight.log), fought.fight);
+        return fought;
+    }
+
+    Json Send(const ArenaFight& fought, Sent sent) {
+        const ArenaMatchTicketSnapshot& match = fought.match;
+        FightLog log = fought.fight.log;
+        bool won = fought.fight.victory;
+        int actions = fought.fight.actions;
+        Change(sent, log, won, actions);
+        if (sent == Sent::ClaimChanged) won = !fought.fight.victory;  // an attack claims only who won
+        now = now + TimeSpan::FromSeconds(fought.fight.seconds + 1);
+        return Call("SubmitLadderAttack", Json::Object({{"targetPlayerId", match.targetPlayerId},
+                                                        {"attackerWon", won},
+                                                        {"ticket", match.ticket},
+                                                        {"arenaTicketSchemaVersion", match.schemaVersion},
+                                                        {"arenaSnapshotRevision", match.snapshotRevision},
+                                                        {"arenaCombatRevision", match.combatRevision},
+                                                        {"matchHash", match.matchHash},
+                                                        {"fightLog", ToJson(log)}}));
+    }
+};
+
+TEST_F(ReplayedArenaFights, TheServicesRunSettlesTheAttackAsTheSceneFoughtIt) {
+    Prepare(kMonday);
+    for (const Sent forged : {Sent::CommandChanged, Sent::ClaimChanged}) {
+        SCOPED_TRACE(forged == Sent::CommandChanged ? "one command changed" : "a claim the run does not make");
+        const PlayerProfile before = Stored();
+        const ArenaFight fought = Attack();
+        ASSERT_TRUE(fought.fight.victory) << "the attack was lost in the scene";
+        const Json refused = Send(fought, forged);
+        // A win that the run does not reach is refused; the only other claim an attack makes is a loss.
+        EXPECT_FALSE(refused["attackerWon"].AsBool());
+        if (forged == Sent::CommandChanged) EXPECT_EQ(refused["errorCode"].AsString(), "battle_integrity_review");
+        const PlayerProfile after = Stored();
+        EXPECT_EQ(after.pvpWins, before.pvpWins);
+        EXPECT_LE(after.pvpRating, before.pvpRating);
+        EXPECT_EQ(after.gold, before.gold);
+    }
+
+    const PlayerProfile before = Stored();
+    const ArenaFight fought = Attack();
+    const auto result = FromJson<LadderAttackResult>(Send(fought, Sent::AsPlayed));
+    ASSERT_TRUE(result && result->success) << (result ? result->errorCode : "unreadable");
+    EXPECT_EQ(result->attackerWon, fought.fight.victory);
+    EXPECT_EQ(Stored().pvpWins, before.pvpWins + (fought.fight.victory ? 1 : 0));
+}
 
 }  // namespace
 }  // namespace qv::test
