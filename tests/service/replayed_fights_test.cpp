@@ -12,6 +12,8 @@
 #include "battle/scene/battle_scene_fixture.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/rules/war_orders.h"
+#include "core/definitions/hero_data.h"
+#include "core/definitions/hero_database.h"
 #include "core/records/arena_records.h"
 #include "core/records/battle_records.h"
 #include "core/records/weekly_event_records.h"
@@ -19,6 +21,10 @@
 #include "events/boss/boss_database.h"
 #include "events/boss/rules/boss_definition.h"
 #include "events/weekly_relic_event_schedule.h"
+#include "guild/rules/chat_rules.h"
+#include "raid/raid_boss_database.h"
+#include "raid/raid_boss_definition.h"
+#include "raid/raid_context.h"
 #include "service/functions/fight_verdicts.h"
 #include "service/functions/new_profile.h"
 #include "service/functions/rules_lock.h"
@@ -42,11 +48,7 @@ enum class Sent { AsPlayed, CommandChanged, ClaimChanged };
 
 class ReplayedFights : public BattleSceneFixture {
 public:
-    ReplayedFights() {
-        auto tx = store->Begin();
-        tx->InsertAccount({player, "", 0});
-        tx->Commit();
-    }
+    ReplayedFights() { AddPlayer(player); }
 
     Json Call(std::string_view function, Json parameter) {
         const Json request = Json::Object({{"FunctionName", function},
@@ -63,7 +65,7 @@ protected:
     }
 
     // A player past the campaigns' gates, with the squad at full strength and energy to spare.
-    void Prepare(DateTime day, std::vector<std::string> heroes = kSquad) {
+    void Prepare(DateTime day, std::vector<std::string> heroes = kSquad, int level = 120) {
         now = day;
         squad = std::move(heroes);
         PlayerProfile profile = service::NewServerProfile(player, now);
@@ -71,9 +73,11 @@ protected:
         profile.tutorialStep = 100;
         profile.playerLevel = 60;
         profile.energy = 500;
+        profile.gems = 500;  // a guild's founding
         profile.lastEnergyRegenUtc = now.ToIso();
         for (const std::string& id : squad) {
-            profile.ownedHeroes.push_back({.heroId = id, .level = 120, .stars = 5, .instanceId = id});
+            profile.ownedHeroes.push_back(
+                {.heroId = id, .level = level, .stars = HeroData::MAX_STARS, .instanceId = id});
         }
         for (int chapter = 1; chapter <= 9; ++chapter) {
             for (int stage = 1; stage <= 10; ++stage) {
@@ -95,6 +99,12 @@ protected:
         tx->Commit();
     }
 
+    void AddPlayer(const std::string& playerId) {
+        auto tx = store->Begin();
+        tx->InsertAccount({playerId, "", 0});
+        tx->Commit();
+    }
+
     // The game signed in online as the player stands on the service, whose squad the start froze.
     void SignInAsStored() {
         server = std::make_shared<ScriptedServer>();
@@ -107,9 +117,15 @@ protected:
         BattleApprovalGate::NoteApproved(stageId, server->PlayerId(), server->AccountGeneration(), squad, seed);
     }
 
+    // The game keeps the player's choice of automatic play from one battle to the next.
+    void ByHand() {
+        if (Battle().autoAttack) game.Tap("AUTO");
+    }
+
     // A few of the squad's turns by hand, each hero using its best skill that is ready, and then the rest on auto.
     RecordedFight Play(FightKind kind) {
         FightRecorder recorder(kind);
+        ByHand();
         for (int turn = 0; turn < 4 && !Battle().IsOver(); ++turn) {
             AwaitInput();
             const int ready = Battle().CanUseSkill(2) ? 3 : Battle().CanUseSkill(1) ? 2 : 1;
@@ -284,12 +300,6 @@ TEST_P(ReplayedStageFights, TheServicesRunPaysTheGamesOutcomeAndRefusesWhatTheFi
 INSTANTIATE_TEST_SUITE_P(EveryKind, ReplayedStageFights, testing::ValuesIn(kStages),
                          [](const auto& info) { return info.param.name; });
 
-}  // namespace
-}  // namespace qv::test
-
-namespace qv::test {
-namespace {
-
 // The arena: the defender's team as the start froze it, fought in the scene, and the attack settled by the service's
 // run of it.
 class ReplayedArenaFights : public ReplayedFights {
@@ -389,6 +399,119 @@ TEST_F(ReplayedArenaFights, TheServicesRunSettlesTheAttackAsTheSceneFoughtIt) {
     ASSERT_TRUE(result && result->success) << (result ? result->errorCode : "unreadable");
     EXPECT_EQ(result->attackerWon, fought.fight.victory);
     EXPECT_EQ(Stored().pvpWins, before.pvpWins + (fought.fight.victory ? 1 : 0));
+}
+
+// A raid attempt: the pool as the attempt found it, fought in the scene, and the damage that the service's run of it
+// deals is what the pool loses. P1 leads a guild of three, who each fight once with the squad.
+class ReplayedRaidFights : public ReplayedFights {
+protected:
+    // A squad that the boss fells in a few minutes of play, long before its pool runs dry.
+    static constexpr int kRaidLevel = 30;
+
+    ReplayedRaidFights() {
+        for (const char* who : {"P1", "P2", "P3"}) {
+            if (who != player) AddPlayer(who);
+            auto tx = store->Begin();
+            tx->SetDisplayName(who, std::string("Hero") + who);
+            tx->Commit();
+            player = who;
+            Prepare(kMonday, kSquad, kRaidLevel);
+        }
+        player = "P1";
+        Call("AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
+        const Json made = Call("GuildCreate", Json::Object({{"requestId", "found"}, {"name", "Emberwatch"}}));
+        EXPECT_TRUE(made["ok"].AsBool()) << made.Dump();
+        for (const char* who : {"P2", "P3"}) {
+            player = who;
+            EXPECT_TRUE(Call("GuildJoin", Json::Object({{"guildId", made["guild"]["id"]}}))["ok"].AsBool());
+        }
+        player = "P1";
+        EXPECT_TRUE(Call("RaidStart", Json::Object({{"raidBossId", ""}, {"difficultyTier", 0}}))["ok"].AsBool());
+        const RaidBossDefinition* boss =
+            RaidBossDatabase::GetById(Call("RaidGetStatus", Json::Object())["raidBossId"].AsString());
+        now = now.AddHours(boss ? boss->prepHours : 24).AddMinutes(1);
+    }
+
+    int64_t Pool() { return Call("RaidGetStatus", Json::Object())["remainingHP"].AsInt64(); }
+
+    struct RaidFight {
+        std::string ticket;
+        RecordedFight fight;
+    };
+    RaidFight Attempt() {
+        const Json status = Call("RaidGetStatus", Json::Object());
+        Json party = Json::Array();
+        for (const std::string& id : squad) party.Push(HeroDatabase::GetById(id)->heroName);
+        const Json begun = Call("RaidBeginAttempt", Json::Object({{"heroIds", party}, {"difficultyTier", 0}}));
+        EXPECT_TRUE(begun["ok"].AsBool()) << begun.Dump();
+        const std::string ticket = begun["ticket"].AsString();
+        const std::optional<FightSetup> frozen = service::RaidFightSetup(*store->BeginRead(), player, ticket);
+        if (!frozen) {
+            ADD_FAILURE() << "no attempt was frozen";
+            return {};
+        }
+
+        SignInAsStored();
+        RaidContext::Select(RaidBossDatabase::GetById(status["raidBossId"].AsString()), begun["remainingHP"].AsInt64(),
+                            static_cast<RaidDifficulty>(begun["difficultyTier"].AsInt()),
+                            status["maxPoolHP"].AsInt64());
+        RaidContext::AuthorizeAttempt(ticket, begun["remainingHP"].AsInt64(), begun["partyPower"].AsInt64(),
+                                      begun["dynamicCap"].AsInt64(), begun["startRemainingHP"].AsInt64(),
+                                      begun["startPoolFraction"].AsDouble());
+        RaidContext::SetAttemptFightSeed(begun["fightSeed"].AsString());
+        game.Load("Battle");
+        FightRecorder recorder(FightKind::Raid);
+        ByHand();
+        for (int turn = 0; turn < 3 && !Battle().IsOver(); ++turn) {
+            AwaitInput();
+            game.Tap("@Slot" + std::to_string(Battle().CanUseSkill(1) ? 2 : 1));
+        }
+        game.Tap("AUTO");
+        if (Battle().speedMultiplier == 1) game.Tap("1x");
+        WaitUntil([] { return Battle().IsOver(); }, 600);
+        game.Wait(1.5);
+        RaidFight fought{ticket, recorder.Finish()};
+        EXPECT_EQ(fought.fight.setup.seed, frozen->seed) << "the scene did not fight the attempt's fight";
+        EXPECT_EQ(fought.fight.setup.raidPoolHp, frozen->raidPoolHp);
+        const service::RulesLock lock(service::RulesTurn::InTurn);
+        ExpectTheGamesOutcome(service::PlayFightAgain(*frozen, fought.fight.log), fought.fight);
+        return fought;
+    }
+
+    Json Send(const RaidFight& fought, Sent sent) {
+        FightLog log = fought.fight.log;
+        bool won = fought.fight.victory;
+        int actions = fought.fight.actions;
+        Change(sent, log, won, actions);
+        const int64_t damage = fought.fight.damageDealt + (sent == Sent::ClaimChanged ? 1 : 0);
+        now = now + TimeSpan::FromSeconds(fought.fight.seconds + 1);
+        return Call("RaidSubmitAttempt", Json::Object({{"ticket", fought.ticket},
+                                                       {"damageDealt", damage},
+                                                       {"heroIdsUsed", Json::Array()},
+                                                       {"fightLog", ToJson(log)}}));
+    }
+};
+
+TEST_F(ReplayedRaidFights, ThePoolLosesTheDamageOfTheServicesRunOfTheAttempt) {
+    const std::pair<const char*, Sent> forgeries[] = {{"P1", Sent::CommandChanged}, {"P2", Sent::ClaimChanged}};
+    for (const auto& [who, forged] : forgeries) {
+        SCOPED_TRACE(forged == Sent::CommandChanged ? "one command changed" : "a claim the run does not make");
+        player = who;
+        const int64_t pool = Pool();
+        const RaidFight fought = Attempt();
+        ASSERT_GT(fought.fight.damageDealt, 0);
+        const Json refused = Send(fought, forged);
+        EXPECT_FALSE(refused["ok"].AsBool()) << refused.Dump();
+        EXPECT_EQ(Pool(), pool);
+    }
+
+    player = "P3";
+    const int64_t pool = Pool();
+    const RaidFight fought = Attempt();
+    const Json paid = Send(fought, Sent::AsPlayed);
+    ASSERT_TRUE(paid["ok"].AsBool()) << paid.Dump();
+    EXPECT_EQ(paid["acceptedDamage"].AsInt64(), fought.fight.damageDealt);
+    EXPECT_EQ(Pool(), pool - fought.fight.damageDealt);
 }
 
 }  // namespace
