@@ -53,9 +53,11 @@ ServiceProcess::~ServiceProcess() { Kill(); }
 // Again on the same port, since the players' connections know it.
 void ServiceProcess::Start() {
     if (_port == 0) _port = FreePort();
-    // Every virtual player calls from 127.0.0.1, so the limits per address are off; those per account hold.
+    // Every virtual player calls from 127.0.0.1, so the limits per address are off; those per account hold. Players
+    // that call flat out send more events than the service's own bound, which a crowd of people never reaches.
     std::vector<std::string> arguments = {
-        _settings.program, "--port", std::to_string(_port), "--data-dir", _settings.dataDir, "--address-rate", "0"};
+        _settings.program, "--port", std::to_string(_port), "--data-dir", _settings.dataDir,
+        "--address-rate",  "0",      "--event-rate",        "0"};
     if (!_settings.databaseUrl.empty()) {
         arguments.push_back("--database");
         arguments.push_back(_settings.databaseUrl);

@@ -12,7 +12,8 @@ inline constexpr const char* kClientOwnedKeys[] = {"displayName", "tutorialCompl
 inline constexpr size_t kMaxKeysPerWrite = 10;
 
 // What the service keeps of the game's analytics events: bodies of at most 8 KiB, at most 500 from one account in an
-// hour; and in all (the retention job's), 30 days and the newest million.
+// hour; and in all (the retention job's), 30 days and the newest million. The router bounds them as they arrive from
+// an address and into the whole service too (`RateLimits::eventsPerAddress` and `events`).
 namespace EventLimits {
 inline constexpr size_t kMaxBodyBytes = 8 * 1024;
 inline constexpr int64_t kPerAccountInWindow = 500;

@@ -19,19 +19,20 @@ bool RateLimiter::Allow(const std::string& key, RateLimit limit, Clock::time_poi
     // look at every call would cost each a walk over all of them.
     if (shard.buckets.size() > kMaxBucketsPerShard &&
         (now - shard.swept >= std::chrono::seconds(1) || now < shard.swept)) {
-        std::erase_if(shard.buckets, [&](const auto& entry) {
-            return std::chrono::duration<double>(now - entry.second.filled).count() * limit.rate >= limit.burst;
-        });
+        // Each by its own limit: the keys of a shard are limited alike only by chance.
+        std::erase_if(shard.buckets, [&](const auto& entry) { return now >= entry.second.full; });
         shard.swept = now;
     }
-    auto [found, added] = shard.buckets.try_emplace(key, Bucket{limit.burst, now});
+    auto [found, added] = shard.buckets.try_emplace(key, Bucket{limit.burst, now, now});
     Bucket& bucket = found->second;
     const double seconds = std::chrono::duration<double>(now - bucket.filled).count();
     bucket.tokens = std::min(limit.burst, bucket.tokens + seconds * limit.rate);
     bucket.filled = now;
-    if (bucket.tokens < 1) return false;
-    bucket.tokens -= 1;
-    return true;
+    const bool allowed = bucket.tokens >= 1;
+    if (allowed) bucket.tokens -= 1;
+    bucket.full = now + std::chrono::duration_cast<Clock::duration>(
+                            std::chrono::duration<double>((limit.burst - bucket.tokens) / limit.rate));
+    return allowed;
 }
 
 }  // namespace qv::service

@@ -24,6 +24,7 @@ private:
     struct Bucket {
         double tokens = 0;
         Clock::time_point filled;
+        Clock::time_point full;  // when it holds its burst again, by its own limit
     };
     struct Shard {
         std::mutex mutex;

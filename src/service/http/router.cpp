@@ -20,6 +20,8 @@ namespace {
 constexpr std::string_view kFunctionsPath = "/v1/functions/";
 constexpr std::string_view kHealthPath = "/healthz";
 constexpr std::string_view kMetricsPath = "/metrics";
+constexpr std::string_view kEventsPath = "/v1/events";
+constexpr const char* kAllEventsKey = "events";
 constexpr size_t kMaxFunctionNameLength = 64;
 
 // A sign-in needs no ticket; the others do. A sign-in, and a signed-in call that hashes a password and mails, count
@@ -46,7 +48,7 @@ constexpr Route kRoutes[] = {
     {"/v1/title-data", Access::SignedIn, GetTitleData},
     {"/v1/account/info", Access::SignedIn, GetAccountInfo},
     {"/v1/account/display-name", Access::SignedIn, UpdateUserTitleDisplayName},
-    {"/v1/events", Access::SignedIn, WritePlayerEvent},
+    {kEventsPath, Access::SignedIn, WritePlayerEvent},
     {"/v1/leaderboard", Access::SignedIn, GetLeaderboard},
     {"/v1/leaderboard/around-player", Access::SignedIn, GetLeaderboardAroundPlayer},
     {"/v1/time", Access::SignedIn, GetTime},
@@ -147,6 +149,7 @@ HttpAnswer Router::Dispatch(const HttpCall& call, HttpAnswer& answer) {
         if (!_limiter.Allow("p:" + playerId, _limits.perAccount)) {
             throw ServiceFailure(Errors::RateLimited, "Too many requests from this account");
         }
+        if (route && route->path == kEventsPath) LimitEvents(address);
     }
     OperationCall operation{_service, playerId, body, now, signIn ? std::string_view() : call.authorization};
     Json result =
@@ -155,6 +158,17 @@ HttpAnswer Router::Dispatch(const HttpCall& call, HttpAnswer& answer) {
     if (signIn && result["PlayFabId"].IsString()) answer.playerId = result["PlayFabId"].AsString();
     answer.body = result.Dump();
     return std::move(answer);
+}
+
+// Guest accounts cost nothing, so the events of an address and of the whole service are bounded beside those of an
+// account: the address's first, so that one address never spends more of the service's share than its own.
+void Router::LimitEvents(const std::string& address) {
+    if (!_limiter.Allow("e:" + address, _limits.eventsPerAddress)) {
+        throw ServiceFailure(Errors::RateLimited, "Too many events from this address");
+    }
+    if (!_limiter.Allow(kAllEventsKey, _limits.events)) {
+        throw ServiceFailure(Errors::RateLimited, "The service takes no more events for now; try again later");
+    }
 }
 
 HttpAnswer Router::Operate(std::string_view path) {

@@ -34,6 +34,9 @@ struct RateLimits {
     // sign-ins, recovery mail and the protection of an account, which cost a password hash or a mail
     RateLimit signInsPerAddress{20, 60};
     RateLimit perAccount{50, 100};
+    // analytics events stored: from one address, and by the whole service (see EventLimits)
+    RateLimit eventsPerAddress{5, 300};
+    RateLimit events{500, 1000};
 };
 
 class ServiceMetrics;
@@ -50,6 +53,8 @@ private:
     HttpAnswer Dispatch(const HttpCall& call, HttpAnswer& answer);
     // GET /healthz and GET /metrics, for the operator.
     HttpAnswer Operate(std::string_view path);
+    // Throws "rate_limited" when the address or the service has stored its share of analytics events.
+    void LimitEvents(const std::string& address);
     bool StoreAnswers();
 
     ServiceParts& _service;

@@ -27,5 +27,22 @@ TEST(RateLimiterTest, ManySlowBucketsKeepEachCallQuick) {
     EXPECT_FALSE(limiter.Allow("victim", kSlow, start + milliseconds(300)));
 }
 
+// A crowded shard forgets a bucket only once it has refilled by its own limit, whatever the limit of the call that
+// looks them over: an address's events, spent, stay spent beside its quickly refilled calls.
+TEST(RateLimiterTest, ACrowdedShardForgetsEachBucketByItsOwnLimit) {
+    constexpr RateLimit kEvents{5, 300};
+    constexpr RateLimit kCalls{2000, 4000};
+    RateLimiter limiter;
+    const RateLimiter::Clock::time_point start = RateLimiter::Clock::time_point{} + std::chrono::hours(1);
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(limiter.Allow("e:victim", kEvents, start));
+    for (int i = 0; i < 900'000; ++i) limiter.Allow("a:" + std::to_string(i), kCalls, start);
+    const RateLimiter::Clock::time_point later = start + std::chrono::seconds(2);
+    // Calls of other addresses, which look over every shard.
+    for (int i = 0; i < 1000; ++i) limiter.Allow("a:later" + std::to_string(i), kCalls, later);
+    int allowed = 0;
+    while (allowed < 300 && limiter.Allow("e:victim", kEvents, later)) ++allowed;
+    EXPECT_EQ(allowed, 10) << "two seconds of five events";
+}
+
 }  // namespace
 }  // namespace qv::service
