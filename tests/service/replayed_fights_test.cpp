@@ -138,10 +138,11 @@ protected:
     // The stage's battle as the game fights it: the service approves the start and freezes the fight, and the scene
     // plays it from the approval's seed.
     struct StageFight {
-        std::string stageId;
         std::string ticket;
         RecordedFight fight;
         FightSetup frozen;
+        // The result as the game sends it.
+        BattleSubmission report;
 
         // The service's own run of the fight from what its start froze and the commands that the game wrote down.
         FightVerdict Run() const {
@@ -160,14 +161,29 @@ protected:
             return {};
         }
         SignInAsStored();
+        // What the game reports at the end of the battle is what goes to the service below.
+        std::shared_ptr<BattleSubmission> reported;
+        server->On(&IBackendService::SubmitBattleResult).AnswerWith([&](std::shared_ptr<BattleSubmission> sent) {
+            reported = sent;
+            return BattleResult{.success = true, .validated = true};
+        });
         select();
         HandOver(approval["stageId"].AsString(), approval["fightSeed"].AsString());
         game.Load("Battle");
-        StageFight fought{approval["stageId"].AsString(), ticket,
-                          Play(BossContext::IsActive() ? FightKind::RelicBoss : FightKind::Stage), *frozen};
+        StageFight fought{ticket, Play(BossContext::IsActive() ? FightKind::RelicBoss : FightKind::Stage), *frozen};
+        server->On(&IBackendService::SubmitBattleResult).Answer(BattleResult{});
         EXPECT_EQ(fought.fight.setup.seed, frozen->seed) << "the scene did not fight the approval's fight";
         EXPECT_EQ(fought.fight.setup.squad, frozen->squad);
         ExpectTheGamesOutcome(fought.Run(), fought.fight);
+        if (!reported) {
+            ADD_FAILURE() << "the game reported nothing";
+            return fought;
+        }
+        fought.report = *reported;
+        EXPECT_EQ(fought.report.stageId, approval["stageId"].AsString());
+        EXPECT_EQ(std::tuple(fought.report.victory, fought.report.turnsTaken, fought.report.livingHeroes),
+                  std::tuple(fought.fight.victory, fought.fight.actions, fought.fight.livingHeroes));
+        EXPECT_EQ(ToJson(fought.report.fightLog), ToJson(fought.fight.log));
         return fought;
     }
 
@@ -195,15 +211,10 @@ protected:
     }
 
     BattleResult Send(const StageFight& fought, Sent sent) {
-        const RecordedFight& fight = fought.fight;
-        BattleSubmission report{.stageId = fought.stageId, .heroInstanceIds = squad, .victory = fight.victory};
-        report.turnsTaken = fight.actions;
-        report.livingHeroes = fight.livingHeroes;
-        report.clientElapsedMs = static_cast<int>(fight.seconds * 1000);
-        report.ticket = fought.ticket;
-        report.fightLog = fight.log;
+        BattleSubmission report = fought.report;
+        report.ticket = fought.ticket;  // the approval's, which the squad's screen carries online
         Change(sent, report.fightLog, report.victory, report.turnsTaken);
-        now = now + TimeSpan::FromSeconds(fight.seconds + 1);
+        now = now + TimeSpan::FromSeconds(fought.fight.seconds + 1);
         return FromJson<BattleResult>(Call("SubmitBattleResult", ToJson(report))).value_or(BattleResult{});
     }
 
