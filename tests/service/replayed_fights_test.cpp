@@ -1,15 +1,20 @@
 // Real fights of the game's battle scene, started through the service and played from its approval, by hand and then on
 // automatic play: the service's own run of each one reaches the game's outcome and pays it, and the same fight sent
 // with one command changed, or with a claim that its run does not make, is refused and pays nothing.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "arena/pvp_context.h"
 #include "arena/rules/arena_combat_snapshot_contract.h"
 #include "arena/rules/arena_ticket_codec.h"
 #include "base/format.h"
+#include "base/math.h"
+#include "battle/fight/skill_bar.h"
+#include "battle/presentation/hero_unit_view.h"
+#include "battle/rules/fight/targeting.h"
 #include "battle/rules/stage_victory.h"
 #include "battle/scene/battle_approval_gate.h"
 #include "battle/scene/battle_scene_fixture.h"
+#include "battle/scene/battle_ui.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/rules/war_orders.h"
 #include "core/definitions/hero_data.h"
@@ -17,6 +22,7 @@
 #include "core/records/arena_records.h"
 #include "core/records/battle_records.h"
 #include "core/records/weekly_event_records.h"
+#include "engine/ui/screen.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_database.h"
 #include "events/boss/rules/boss_definition.h"
@@ -122,17 +128,33 @@ protected:
         if (Battle().autoAttack) game.Tap("AUTO");
     }
 
-    // A few of the squad's turns by hand, each hero using its best skill that is ready, and then the rest on auto.
+    void TapUnit(const BattleUnit& unit) {
+        const Vec2 body = BattleUI::Instance()->GetViewFor(unit)->PresentationTransform().WorldPosition();
+        game.Tap(fmt::format("{},{}", RoundToInt(body.x), RoundToInt(Screen::Height() - body.y)));
+    }
+
+    // One hero's turn by hand: the last enemy standing as its target, its plain attack or its best skill that is
+    // ready, and the first hero standing for a skill that asks for an ally.
+    void TakeATurn(bool plain) {
+        AwaitInput();
+        if (const BattleUnits enemies = Living(Battle().enemyUnits); !enemies.empty()) TapUnit(*enemies.back());
+        const int ready = plain ? 1 : Battle().CanUseSkill(2) ? 3 : Battle().CanUseSkill(1) ? 2 : 1;
+        game.Tap("@Slot" + std::to_string(ready));
+        if (Battle().skillBar->IsAwaitingAllyTap()) TapUnit(*Living(Battle().playerUnits).front());
+    }
+
+    // A few of the squad's turns by hand, and then the rest on auto.
     RecordedFight Play(FightKind kind) {
         FightRecorder recorder(kind);
         ByHand();
-        for (int turn = 0; turn < 4 && !Battle().IsOver(); ++turn) {
-            AwaitInput();
-            const int ready = Battle().CanUseSkill(2) ? 3 : Battle().CanUseSkill(1) ? 2 : 1;
-            game.Tap("@Slot" + std::to_string(ready));
-        }
+        for (int turn = 0; turn < 4 && !Battle().IsOver(); ++turn) TakeATurn(turn < 2);
         FightToTheEnd();
-        return recorder.Finish();
+        const RecordedFight fight = recorder.Finish();
+        EXPECT_THAT(fight.log.commands,
+                    testing::Contains(testing::AllOf(testing::Field(&FightCommand::kind, FightCommandKind::Skill),
+                                                     testing::Field(&FightCommand::target, testing::Ge(0)))))
+            << "no skill was aimed by hand";
+        return fight;
     }
 
     // The stage's battle as the game fights it: the service approves the start and freezes the fight, and the scene
@@ -473,10 +495,7 @@ protected:
         game.Load("Battle");
         FightRecorder recorder(FightKind::Raid);
         ByHand();
-        for (int turn = 0; turn < 3 && !Battle().IsOver(); ++turn) {
-            AwaitInput();
-            game.Tap("@Slot" + std::to_string(Battle().CanUseSkill(1) ? 2 : 1));
-        }
+        for (int turn = 0; turn < 3 && !Battle().IsOver(); ++turn) TakeATurn(turn < 2);
         game.Tap("AUTO");
         if (Battle().speedMultiplier == 1) game.Tap("1x");
         WaitUntil([] { return Battle().IsOver(); }, 600);
