@@ -48,7 +48,7 @@ HeroDetailPanel* HeroDetailPanel::Instance() { return Scenes::FindComponent<Hero
 
 std::string HeroDetailPanel::FormatStat(int total, int bonus) {
     if (bonus < 1) return Grouped(total);
-    return fmt::format("{} <size=14><color=#5AE05A>(+{})</color></size>", Grouped(total), bonus);
+    return fmt::format("{} <size=14><color=#5AE05A>(+{})</color></size>", Grouped(total), Grouped(bonus));
 }
 
 void HeroDetailPanel::OnCreate() { BuildTabButtons(); }

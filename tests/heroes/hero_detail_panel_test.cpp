@@ -1,3 +1,4 @@
+#include "heroes/hero_detail_panel.h"
 #include "collection_fixture.h"
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "heroes/collection/hero_strip.h"
@@ -118,6 +119,13 @@ TEST_F(HeroDetailPanelTest, TheLeaderAbilityRisesForTomesAndGold) {
     Tap("CLOSE");
     EXPECT_TRUE(Sees("4/5"));
     EXPECT_EQ(profile->gold, 200'000);
+}
+
+TEST(HeroStatTextTest, GroupsTheTotalAndTheBonusInThousands) {
+    EXPECT_EQ(HeroDetailPanel::FormatStat(1'250'400, 33'381),
+              "1,250,400 <size=14><color=#5AE05A>(+33,381)</color></size>");
+    EXPECT_EQ(HeroDetailPanel::FormatStat(4'200, 0), "4,200");
+    EXPECT_EQ(HeroDetailPanel::FormatStat(999, 7), "999 <size=14><color=#5AE05A>(+7)</color></size>");
 }
 
 TEST(LeaderAbilityTextTest, ListsOnlyTheBonusesThatTheAbilityHas) {
