@@ -43,7 +43,7 @@ Routine GearUpgradePopup::GearUpgradeButtonPointerRoutine() {
     co_await RealSeconds(0.45f);
     if (!GearOnboarding::IsPending() || !IsShown()) co_return;
     TutorialPopup::ShowGuide("gear_upgrade_button_pointer",
-                             {{.message = "Now tap the <color=#63D66B>UPGRADE</color> button to power up this gear!",
+                             {{.message = "Now tap the <color=#63D66B>+1 LEVEL</color> button to power up this gear!",
                                .highlight = upgradeButton,
                                .highlightSize = 240,
                                .advanceOnAction = "gear_upgraded",

@@ -57,7 +57,7 @@ void WinAndLevelUp(Driver& game) {
 
 void UpgradeArmour(Driver& game) {
     game.Run("until-text \"UPGRADE GEAR\" 10 \n wait 1 \n tap \"UPGRADE GEAR\"");
-    for (const char* instruction : {"Open the GEAR tab", "Tap a piece of GEAR", "tap the UPGRADE button"}) {
+    for (const char* instruction : {"Open the GEAR tab", "Tap a piece of GEAR", "tap the +1 LEVEL button"}) {
         game.UntilText(instruction, 5);
         game.Run("wait 1 \n tap @TutorialFocus");
     }

@@ -44,7 +44,7 @@ protected:
 TEST_F(FirstStagesTest, TheArmourLessonLeadsToStageThreeAndDedadevIsShownHisSlot) {
     ClearTwoStages();
     game.Tap("UPGRADE GEAR");
-    for (const char* instruction : {"Open the GEAR tab", "Tap a piece of GEAR", "tap the UPGRADE button"}) {
+    for (const char* instruction : {"Open the GEAR tab", "Tap a piece of GEAR", "tap the +1 LEVEL button"}) {
         game.UntilText(instruction, 5);
         game.Wait(1);
         // While a piece is to be chosen, every piece and the heroes beside them stay in view.
