@@ -11,6 +11,7 @@
 #include "raid/rules/raid_lobby_info.h"
 #include "raid/rules/raid_result_texts.h"
 #include "ui/common/back_key.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 
@@ -65,18 +66,15 @@ Widget RaidLobbyController::BuildRaidInfoFrame(bool tiers, int generation) {
     _raidInfoPopupShowsTiers = tiers;
     _raidInfoBackdrop = _root.Add(tiers ? "TiersBackdrop" : "DamageBackdrop").Stretch().Image({0, 0, 0, 0.82f});
     _raidInfoBackdrop.CatchTaps();
-    Widget panel = _raidInfoBackdrop.Add(tiers ? "RewardTiersPanel" : "GuildDamagePanel")
-                       .Centered(kPanelSize)
-                       .Sliced("ui/popup", kWhite, {0.12f, 0.1f, 0.16f, 1})
-                       .CatchTaps();
+    Widget panel =
+        PopupFrame::Dress(_raidInfoBackdrop.Add(tiers ? "RewardTiersPanel" : "GuildDamagePanel").Centered(kPanelSize));
     const auto close = [this, generation] { CloseRaidInfoPopup(generation); };
-    panel.Add("Corner").TopRight({84, 84}, {18, 18}).Image("ui/button_close").Button(this, close);
+    PopupFrame::TitleBand(panel, tiers ? "REWARD TIERS" : "GUILD DAMAGE", 560);
+    PopupFrame::CloseButton(panel, close, 80, 62);
     BackKey::Join(panel, close);
     panel.Add(tiers ? "HeaderGem" : "DamageCrest")
-        .Top({72, 72}, {0, -26})
+        .Top({64, 64}, {0, -84})
         .Icon(tiers ? kShardGem : "icon/guild", tiers ? kViolet : kWhite);
-    panel.Add("Title").AlongTop(60, -100).Text(tiers ? "REWARD TIERS" : "GUILD DAMAGE",
-                                               {.size = 44, .bold = true, .color = kGold, .font = "font/display"});
     float listTop = 200;
     if (tiers) {
         panel.Add("Subtitle")
@@ -100,7 +98,7 @@ Widget RaidLobbyController::BuildRaidInfoFrame(bool tiers, int generation) {
                                     .controlWidth = true,
                                     .expandWidth = true})
                            .FitHeight();
-    panel.Add("Close")
+    panel.Add("CloseBar")
         .Bottom({300, 96}, {0, 36})
         .Sliced("ui/button_gray")
         .Button(this, close)
