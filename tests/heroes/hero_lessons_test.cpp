@@ -77,6 +77,9 @@ TEST_F(HeroLessonsTest, TheGearLessonLeadsToAnUpgradedHelmet) {
 TEST_F(HeroLessonsTest, TheSkillLessonFindsDizaAndRaisesHerUltimate) {
     OpenTheUltimateAsTheSkillLessonAsks();
     ExpectDizaLeavesTheUpgradeInView();
+    // The lesson names the button by the label that it shows.
+    EXPECT_TRUE(Sees("+1 LEVEL"));
+    EXPECT_TRUE(Sees("Now tap +1 LEVEL to spend your Skill Tome"));
     Follow("to spend your Skill Tome", "@ActionButton");
     game.UntilText("Diza's ultimate just got stronger!", 10);
     EXPECT_EQ(profile->GetSkillLevel(kDiza, 2), 2);

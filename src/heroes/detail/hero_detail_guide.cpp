@@ -167,7 +167,7 @@ Routine HeroDetailGuide::PointAtSkillUpgradeButton() {
     if (!SkillOnboarding::IsPending() || !button || !button->IsActiveInHierarchy()) co_return;
     TutorialPopup::ShowGuide(
         "skill_upgrade_button_pointer",
-        {{.message = "Now tap <color=#63D66B>UPGRADE</color> to spend your Skill Tome and level it up!",
+        {{.message = "Now tap <color=#63D66B>+1 LEVEL</color> to spend your Skill Tome and level it up!",
           .highlight = button,
           .highlightSize = 240,
           .advanceOnAction = "skill_upgraded",
