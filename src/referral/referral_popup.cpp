@@ -16,17 +16,20 @@
 #include "referral/referral_reward_texts.h"
 #include "referral/referral_share_service.h"
 #include "referral/rules/referral_code_input.h"
-#include "shop/rules/shop_icon_registry.h"
 #include "tutorial/story/dialog_sequence.h"
 #include "ui/common/back_key.h"
 #include "ui/common/confirm_popup.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/overlay_registry.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 namespace {
 
 constexpr Color kErrorRed = Color::Hex(0xFF7A70);
+// How far in the frame's painted border reaches, and how far its title band stands above the frame.
+constexpr float kFrameBorder = 24;
+constexpr float kBandOverhang = 44;
 
 std::string L(std::string_view key) { return LocalizationManager::Get(key); }
 Color Hex(uint32_t rgba) {
@@ -103,52 +106,30 @@ void ReferralPopup::BuildFrame() {
     _root.Add("Dimmer").Stretch().Image(Hex(0x000000D6)).TapArea(this, &ReferralPopup::Close);
     _safeArea = _root.Add("SafeArea").Stretch();
     ApplySafeArea();
-    _frame = _safeArea.Add("Frame").Centered({FrameWidth, FrameHeight}).CatchTaps();
+    _frame = _safeArea.Add("Frame").Centered({FrameWidth, FrameHeight}, {0, -kBandOverhang / 2});
     BuildFrameBackdrop();
     BuildFrameHeading();
     BuildFrameCloseButton();
 }
 
-// The dialog's fill, the dimmed backdrop and the board's shell, inside the dialog's border.
+// The game's frame, and inside its border the dimmed backdrop and the board's shell.
 void ReferralPopup::BuildFrameBackdrop() {
-    const DialogUIStyle* dialog = Dialog();
-    if (dialog && !dialog->dialogBoxBg.empty())
-        _frame.Add("Fill").Stretch().Sliced(dialog->dialogBoxBg, Hex(0x0E0E1FFF), Hex(0x060612FF));
-    else
-        _frame.Add("Fill").Stretch().Image(Hex(0x060612FF));
+    PopupFrame::Dress(_frame);
     // The backdrop is pale; at full strength behind the board it would wash out the text.
-    const Widget mask = _frame.Add("BackdropMask").Stretch().Clip();
+    const Widget mask = _frame.Add("BackdropMask").Stretch(kFrameBorder).Clip();
     if (Sprite backdrop = Assets::TryLoadSprite("ui/backdrop"))
         mask.Add("BoardAtmosphere").Centered({1380, 1380}).Icon(backdrop, Hex(0xB8B8D1F0));
-    _frame.Add("Atmosphere").Stretch().Image(Hex(0x04050F7A));
+    _frame.Add("Atmosphere").Stretch(kFrameBorder).Image(Hex(0x04050F7A));
     _frame.Add("RewardBoardShell").Centered({1285, 850}).Image(Hex(0x050616E0)).Outline(Hex(0xF5C761A3), {2, -2});
-    const Sprite border = dialog && !dialog->dialogBoxBorder.empty() ? Assets::TryLoadSprite(dialog->dialogBoxBorder)
-                                                                     : SpriteFor("Border");
-    if (border)
-        _frame.Add("Border").Stretch().Sliced(border, Hex(0xFFE8A3F5));
-    else
-        _frame.Add("Border").Stretch().Image(Hex(0x9980BDFF));
 }
 
-// The friends' medallion, the title and subtitle beside it, and the two metrics at the right.
+// The title on the frame's band, the friends' medallion with the subtitle beside it, and the two metrics at the right.
 void ReferralPopup::BuildFrameHeading() {
     const Widget medallion =
         BuildBoardTile(_frame, "FriendsMedallion", false, {-565, 375}, {76, 76}, Hex(0x291445FA), Gold);
     if (Sprite friends = Assets::TryLoadSprite("Assets/Art/UI/Icons/Icon_Friends.png"))
         AddIcon(medallion, "FriendsIcon", friends, {}, {70, 70}, kWhite);
-    const Font display = DisplayFont();
-    // Its inner margins keep the first letter clear of the medallion that it stands against.
-    const Widget title = _frame.Add("Title")
-                             .Centered({470, 44}, {-292, 392})
-                             .Text(L("referral.board_title"), {.size = 38,
-                                                               .bold = true,
-                                                               .color = Hex(0xFFE89EFF),
-                                                               .align = Align::Left,
-                                                               .font = display,
-                                                               .spacing = 1.6f,
-                                                               .outlineWidth = 0.16f,
-                                                               .outlineColor = Hex(0x1E0C28E6)});
-    ConfigureResponsiveText(title, 25, 38, false, 1);
+    PopupFrame::TitleBand(_frame, L("referral.board_title"), 620);
     _subtitle = AddText(_frame, "Subtitle", L("referral.board_subtitle"), LoadFont(), Style::Normal, {-160, 350},
                         {730, 48}, 16, MutedText);
     ConfigureResponsiveText(_subtitle, 13, 16, true, 2);
@@ -158,16 +139,14 @@ void ReferralPopup::BuildFrameHeading() {
 }
 
 void ReferralPopup::BuildFrameCloseButton() {
-    Widget close = BuildButton(_frame, "CloseButton", "\xC3\x97", {625, 402}, {62, 62}, BlueButton(), LoadFont(), 32);
-    close.Button(this, [this] {
-        AudioManager::PlayButtonClick();
-        Close();
-    });
-    const ShopIconRegistry* icons = ShopIconRegistry::Load();
-    if (icons && !icons->closeIcon.empty()) {
-        close.SetText("");
-        AddIcon(close, "Icon", Assets::TryLoadSprite(icons->closeIcon), {}, {34, 34}, kWhite);
-    }
+    PopupFrame::CloseButton(
+        _frame,
+        [this] {
+            AudioManager::PlayButtonClick();
+            Close();
+        },
+        80, 62)
+        .Named("CloseButton");
 }
 
 void ReferralPopup::BuildCodePanel() {
@@ -486,8 +465,8 @@ void ReferralPopup::ApplySafeArea() {
 
 void ReferralPopup::FitFrameToSafeArea() {
     const Vec2 safe = _safeArea->Size();
-    const float scale = std::max(
-        0.5f, std::min({1.0f, std::max(1.0f, safe.x - 28) / FrameWidth, std::max(1.0f, safe.y - 24) / FrameHeight}));
+    const float scale = std::max(0.5f, std::min({1.0f, std::max(1.0f, safe.x - 28) / FrameWidth,
+                                                 std::max(1.0f, safe.y - 24 - kBandOverhang) / FrameHeight}));
     _frame.Scale(scale);
 }
 

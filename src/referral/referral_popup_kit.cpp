@@ -39,7 +39,7 @@ BoardAssets& Loaded() {
 
 struct SharedSprites {
     bool loaded = false;
-    Sprite green, neutral, border;
+    Sprite green, neutral;
     Font font;
 };
 
@@ -53,7 +53,6 @@ SharedSprites& Shared() {
             };
             shared.green = spriteOf("GreenButton");
             shared.neutral = spriteOf("NeutralButton");
-            shared.border = spriteOf("Border");
             if (const Ref<Text> sample = pieces.Find("Font")) shared.font = sample->Style().font;
         });
     }
@@ -96,7 +95,6 @@ Sprite ReferralPopup::SpriteFor(const std::string& childName) {
     const SharedSprites& shared = Shared();
     if (childName == "GreenButton") return shared.green;
     if (childName == "NeutralButton") return shared.neutral;
-    if (childName == "Border") return shared.border;
     return {};
 }
 

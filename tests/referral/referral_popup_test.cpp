@@ -118,8 +118,8 @@ TEST_F(ReferralPopupTest, TheNextMilestonesBarShowsItsShareAndTheTitleStandsClea
         const float scale = track->WorldRect().width / track->LocalRect().width;
         EXPECT_GT(fill->WorldRect().height, 0.5f * scale);
         EXPECT_NEAR(fill->WorldRect().width, 0.5f * track->WorldRect().width - 4 * scale, 1);
-        // The first letter of the title, not only its box, begins to the right of the medallion.
-        const Node* title = Scenes::Find("Frame/Title");
+        // The first letter of the title on its band, not only its box, begins to the right of the medallion.
+        const Node* title = Scenes::Find("TitleBand/Title");
         const Rect glyphs = title->GetComponent<Text>()->Typeset().Bounds();
         const float glyphsLeft = title->WorldRect().x + (glyphs.x - title->LocalRect().x) * scale;
         EXPECT_GT(glyphsLeft, Scenes::Find("Frame/FriendsMedallion")->WorldRect().Right() + 2 * scale);
