@@ -23,6 +23,8 @@ constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 // Idle connections closed at once to win descriptors back.
 constexpr size_t kEvictedWhenOut = 16;
 constexpr auto kDrainPoll = std::chrono::milliseconds(20);
+// The most connections still queued at the drain that are taken in; beyond them a flood would keep it from closing.
+constexpr size_t kMostQueuedAtDrain = 4096;
 
 bool OutOfDescriptors(const beast::error_code& error) {
     return error == net::error::no_descriptors || error == net::error::no_buffer_space ||
@@ -61,9 +63,11 @@ LogThrottle& OutOfDescriptorsLine() {
 
 void Accept(Listener::State& state) {
     state.acceptor.async_accept(net::make_strand(state.io), [&state](beast::error_code error, tcp::socket socket) {
-        if (error == net::error::operation_aborted || state.draining) return;
+        if (error == net::error::operation_aborted) return;
         if (!error) {
+            // A connection accepted as the drain began is served like those before it.
             Admit(state, std::move(socket));
+            if (state.draining) return;
         } else if (OutOfDescriptors(error)) {
             // The connection stays queued; accepting at once would only fail again, as fast as it can.
             state.metrics.CountAcceptPause();
@@ -82,6 +86,18 @@ void Accept(Listener::State& state) {
         }
         Accept(state);
     });
+}
+
+// The connections that the system completed but nobody accepted yet sent their calls already: closing the
+// acceptor would reset them unanswered, so they are taken in first.
+void AdmitQueued(Listener::State& state) {
+    beast::error_code error;
+    state.acceptor.non_blocking(true, error);
+    for (size_t taken = 0; !error && taken < kMostQueuedAtDrain; ++taken) {
+        tcp::socket socket(net::make_strand(state.io));
+        state.acceptor.accept(socket, error);
+        if (!error) Admit(state, std::move(socket));
+    }
 }
 
 void AwaitDrain(Listener::State& state, std::chrono::steady_clock::time_point deadline) {
@@ -183,6 +199,7 @@ void Listener::Run() {
 void Listener::Drain() {
     net::post(_state->io, [&state = *_state] {
         if (state.draining.exchange(true)) return;
+        AdmitQueued(state);
         Log::Record("drain", fmt::format("draining {} connections, {} idle", state.table.Open(), state.table.Idle()));
         beast::error_code ignored;
         state.acceptor.close(ignored);
