@@ -13,6 +13,7 @@
 #include "economy/rules/energy_rules.h"
 #include "events/boss/boss_database.h"
 #include "events/boss/rules/boss_definition.h"
+#include "events/boss/rules/boss_stage_progress.h"
 
 namespace qv::service {
 namespace {
@@ -72,6 +73,8 @@ std::optional<BattleStage> Boss(std::string_view stageId) {
     const BossDefinition* boss = BossDatabase::GetById(stageId.substr(kBossPrefix.size(), split - kBossPrefix.size()));
     const int number = ParseInt(stageId.substr(split + 1)).value_or(0);
     if (!boss || !boss->isActive || number < 1 || number > boss->TotalStages()) return std::nullopt;
+    // Its clears and stars are kept under this id: another spelling of the number would be a stage never cleared.
+    if (stageId != BossStageProgress::BossStageKey(*boss, number)) return std::nullopt;
     const ChapterData* background = boss->backgroundChapter;
     return BattleStage{{.boss = boss,
                         .bossStage = number,
@@ -121,7 +124,10 @@ std::optional<BattleStage> ResolveBattleStage(std::string_view stageId) {
 
 bool IsBattleStageOpen(const BattleStage& battle, const PlayerProfile& profile) {
     const VictoryStage& stage = battle.victory;
-    if (stage.boss) return profile.playerLevel >= stage.boss->requiredPlayerLevel;
+    if (stage.boss) {
+        return !BossStageProgress::IsLocked(*stage.boss, profile.playerLevel) &&
+               BossStageProgress::IsUnlocked(stage.boss, &profile, stage.bossStage);
+    }
     if (stage.dungeonStage) return DungeonWeeklyRotation::CanPlayStage(stage.chapter, stage.dungeonStage, profile);
     if (battle.faction) {
         return FactionCampaignProgression::HasTrustedMainCampaignUnlock(profile) &&

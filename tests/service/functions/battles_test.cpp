@@ -311,6 +311,31 @@ TEST_F(BattlesTest, RefusesStartsThatThePlayerCannotMake) {
     EXPECT_EQ(Profile().energy, 0);
 }
 
+// A relic boss's stage opens once the stage before it is cleared, as its stage screen shows, and is known by one id:
+// another spelling of its number would be a stage never cleared, whose first clear pays again and whose id the
+// profile keeps however long it is.
+TEST_F(BattlesTest, ARelicBossStageOpensInItsOrderUnderItsOwnIdAlone) {
+    ChangeProfile([](PlayerProfile& profile) {
+        profile.energy = 100;
+        profile.playerLevel = 60;
+        for (int stage = 1; stage <= 3; ++stage) {
+            profile.clearedStages.push_back(fmt::format("Boss_IceGolem_{}", stage));
+            profile.SetStarsForStage(fmt::format("Boss_IceGolem_{}", stage), 3);
+        }
+    });
+    EXPECT_EQ(Begin("Boss_IceGolem_5")["errorCode"].AsString(), "stage_locked");
+    for (const char* other : {"Boss_IceGolem_04", "Boss_IceGolem_+4", "Boss_IceGolem_ 4", "Boss_IceGolem_4 ",
+                              "Boss_IceGolem_03", "Boss_IceGolem_0000000000000000000000000000003"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(Begin(other)["errorCode"].AsString(), "invalid_stage");
+        EXPECT_EQ(
+            Call("RequestSweep", ToJson(SweepRequest{.requestId = other, .stageId = other, .count = 1}))["errorCode"]
+                .AsString(),
+            "invalid_stage");
+    }
+    EXPECT_TRUE(Begin("Boss_IceGolem_4")["success"].AsBool());
+}
+
 TEST_F(BattlesTest, RefusesResultsThatNoFightOfTheApprovedSquadCouldReachAndSpendsTheirTicket) {
     ChangeProfile([](PlayerProfile& profile) { profile.energy = 100; });
     const auto refusal = [&](auto change) {
