@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
     qv::CommandLine commandLine("quorvane-server", QV_VERSION, "Quorvane's online service.");
     qv::service::AddServerOptions(commandLine, settings);
     if (const std::optional<int> status = commandLine.Parse(argc, argv)) return *status;
-    if (const std::string missing = qv::service::MissingServerOptions(settings); !missing.empty()) {
-        return commandLine.Fail(missing);
+    // Before anything touches the disk, so that a mistake leaves no data folder behind.
+    if (const std::string fault = qv::service::ServerOptionsFault(settings); !fault.empty()) {
+        return commandLine.Fail(fault);
     }
     RaiseDescriptorLimit();
     qv::Log::SetStamped(true);

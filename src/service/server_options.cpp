@@ -1,5 +1,9 @@
 #include "service/server_options.h"
 
+#include <fmt/format.h>
+
+#include <fstream>
+
 #include "base/strings.h"
 
 namespace qv::service {
@@ -130,8 +134,22 @@ void AddServerOptions(CommandLine& commandLine, ServerSettings& settings) {
     commandLine.SetFooter(kFooter);
 }
 
-std::string MissingServerOptions(const ServerSettings& settings) {
+std::string ServerOptionsFault(const ServerSettings& settings) {
     if (!settings.portGiven || settings.dataDir.empty()) return "--port and --data-dir are required (see --help)";
+    if (std::string fault = ListenerSettingsFault(settings.listener); !fault.empty()) return fault;
+    if (std::string fault = StoreSettingsFault({settings.dataDir, settings.databaseUrl}); !fault.empty()) return fault;
+    if (!settings.smtp.url.empty()) {
+        if (std::string fault = SmtpUrlFault(settings.smtp.url); !fault.empty()) return fault;
+    }
+    const std::pair<const std::string*, const char*> files[] = {
+        {&settings.listener.tlsCertificate, "the TLS certificate"},
+        {&settings.listener.tlsKey, "the TLS key"},
+        {&settings.smtp.loginFile, "the SMTP login"},
+        {&settings.smtp.caFile, "the SMTP certificates"},
+        {&settings.titleDataPath, "the title data"}};
+    for (const auto& [file, what] : files) {
+        if (!file->empty() && !std::ifstream(*file)) return fmt::format("{} cannot be read from {}", what, *file);
+    }
     return "";
 }
 

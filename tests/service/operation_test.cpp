@@ -1,6 +1,7 @@
 // What the operator meets: the usage, a data folder that cannot be written, the health and the metrics, and the log.
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -29,9 +30,32 @@ TEST(ServiceCommandLineTest, HelpPrintsTheUsageAndMistakesSayWhat) {
     EXPECT_THAT(output, HasSubstr("--port and --data-dir are required"));
     EXPECT_EQ(ServiceProcess::RunToEnd({"--port", "70000", "--data-dir", data}, &output), 2);
     EXPECT_THAT(output, HasSubstr("--port takes N, not \"70000\""));
-    EXPECT_EQ(ServiceProcess::RunToEnd({"--port", "0", "--data-dir", data, "--trusted-proxy", "proxy.local"}, &output),
-              1);
-    EXPECT_THAT(output, HasSubstr("not an address of a proxy: proxy.local"));
+}
+
+// Each mistake is told before the data folder is made, so that a refused start leaves nothing behind.
+TEST(ServiceCommandLineTest, AMistakenOptionIsToldBeforeAnythingIsWritten) {
+    TempFolder folder;
+    const std::string data = folder.Path() + "/data";
+    const std::string missing = folder.Path() + "/missing.pem";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
+        {{"--trusted-proxy", "proxy.local"}, "not an address of a proxy: proxy.local"},
+        {{"--bind", "here"}, "not an address to listen on: here"},
+        {{"--bind", "0.0.0.0"}, "plain HTTP is served only on loopback"},
+        {{"--tls-cert", missing}, "TLS needs both a certificate and a key"},
+        {{"--tls-cert", missing, "--tls-key", missing}, "the TLS certificate cannot be read from " + missing},
+        {{"--database", "mysql://db"}, "the database must be a postgresql:// address"},
+        {{"--smtp", "smtps://user:secret@relay.example"}, "--smtp takes no login"},
+        {{"--smtp", "smtp://relay.example", "--smtp-login", missing}, "the SMTP login cannot be read from " + missing},
+        {{"--title-data", missing}, "the title data cannot be read from " + missing},
+    };
+    for (const auto& [options, message] : mistakes) {
+        std::vector<std::string> arguments = {"--port", "0", "--data-dir", data};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        std::string output;
+        EXPECT_EQ(ServiceProcess::RunToEnd(arguments, &output), 1) << options[0];
+        EXPECT_THAT(output, HasSubstr(message)) << options[0];
+        EXPECT_FALSE(std::filesystem::exists(data)) << options[0] << " made the data folder before it was refused";
+    }
 }
 
 TEST(ServiceCommandLineTest, ADataFolderThatCannotBeWrittenRefusesToStart) {

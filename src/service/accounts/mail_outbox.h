@@ -31,6 +31,8 @@ struct SmtpSettings {
     std::string caFile;     // PEM certificates to trust for the relay; empty: the system's
 };
 
+// What makes the relay's address unusable, as a message for the operator; empty when it can be tried. Reads nothing.
+std::string SmtpUrlFault(const std::string& url);
 // Throws std::runtime_error for an address it cannot use or a login file it cannot read.
 std::unique_ptr<MailOutbox> OpenSmtpOutbox(const SmtpSettings& settings);
 

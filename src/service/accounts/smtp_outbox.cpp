@@ -64,14 +64,8 @@ class SmtpOutbox final : public MailOutbox {
 public:
     explicit SmtpOutbox(const SmtpSettings& settings)
         : _url(settings.url), _login(ReadLogin(settings.loginFile)), _from(settings.from), _caFile(settings.caFile) {
-        if (!_url.starts_with("smtp://") && !_url.starts_with("smtps://")) {
-            throw std::runtime_error("--smtp takes an smtp:// or smtps:// address");
-        }
+        if (const std::string fault = SmtpUrlFault(_url); !fault.empty()) throw std::runtime_error(fault);
         const std::string host = HostOf(_url);
-        if (host.empty()) throw std::runtime_error("--smtp names no host");
-        if (_url.substr(0, _url.find_first_of("/?", _url.find("://") + 3)).find('@') != std::string::npos) {
-            throw std::runtime_error("--smtp takes no login, which would stand on the command line; --smtp-login FILE");
-        }
         if (_from.empty()) _from = _login.user.find('@') != std::string::npos ? _login.user : "quorvane@" + host;
         _tls = IsLoopback(host) ? CURLUSESSL_TRY : CURLUSESSL_ALL;
         static std::once_flag once;
@@ -115,6 +109,16 @@ private:
 };
 
 }  // namespace
+
+std::string SmtpUrlFault(const std::string& url) {
+    if (!url.starts_with("smtp://") && !url.starts_with("smtps://"))
+        return "--smtp takes an smtp:// or smtps:// address";
+    if (HostOf(url).empty()) return "--smtp names no host";
+    if (url.substr(0, url.find_first_of("/?", url.find("://") + 3)).find('@') != std::string::npos) {
+        return "--smtp takes no login, which would stand on the command line; --smtp-login FILE";
+    }
+    return "";
+}
 
 std::unique_ptr<MailOutbox> OpenSmtpOutbox(const SmtpSettings& settings) {
     return std::make_unique<SmtpOutbox>(settings);

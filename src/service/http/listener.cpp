@@ -114,9 +114,6 @@ void AwaitDrain(Listener::State& state, std::chrono::steady_clock::time_point de
 
 std::unique_ptr<net::ssl::context> MakeTls(const ListenerSettings& settings) {
     if (settings.tlsCertificate.empty() && settings.tlsKey.empty()) return nullptr;
-    if (settings.tlsCertificate.empty() || settings.tlsKey.empty()) {
-        throw std::runtime_error("TLS needs both a certificate and a key");
-    }
     auto tls = std::make_unique<net::ssl::context>(net::ssl::context::tls_server);
     tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
                      net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1);
@@ -159,14 +156,10 @@ size_t ConnectionCapacity() {
 
 Listener::Listener(const ListenerSettings& settings, Router& router, ServiceMetrics& metrics)
     : _state(std::make_unique<State>(settings, router, metrics)) {
+    if (const std::string fault = ListenerSettingsFault(settings); !fault.empty()) throw std::runtime_error(fault);
     beast::error_code error;
     const net::ip::address address = net::ip::make_address(settings.bindAddress, error);
-    if (error) throw std::runtime_error("not an address to listen on: " + settings.bindAddress);
     _state->tls = MakeTls(settings);
-    if (!_state->tls && !address.is_loopback()) {
-        throw std::runtime_error("plain HTTP is served only on loopback; give --tls-cert and --tls-key to listen on " +
-                                 settings.bindAddress);
-    }
     const tcp::endpoint endpoint(address, settings.port);
     _state->acceptor.open(endpoint.protocol());
     _state->acceptor.set_option(net::socket_base::reuse_address(true));

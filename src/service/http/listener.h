@@ -30,6 +30,10 @@ struct ListenerSettings {
     int drainSeconds = 10;
 };
 
+// What makes the settings unusable, as a message for the operator; empty when they can be used. Reads and writes
+// nothing, so that the service can check its options before it touches the disk.
+std::string ListenerSettingsFault(const ListenerSettings& settings);
+
 class Listener {
 public:
     // Binds at once. Throws std::runtime_error for an address it cannot use, and refuses plain HTTP on an address

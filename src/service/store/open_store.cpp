@@ -6,11 +6,22 @@
 
 namespace qv::service {
 
+namespace {
+
+bool IsPostgresUrl(const std::string& url) {
+    return url.starts_with("postgresql://") || url.starts_with("postgres://");
+}
+
+}  // namespace
+
+std::string StoreSettingsFault(const StoreSettings& settings) {
+    if (settings.databaseUrl.empty() || IsPostgresUrl(settings.databaseUrl)) return "";
+    return "the database must be a postgresql:// address";
+}
+
 std::unique_ptr<Store> OpenStore(const StoreSettings& settings) {
-    if (settings.databaseUrl.starts_with("postgresql://") || settings.databaseUrl.starts_with("postgres://")) {
-        return OpenPostgresStore(settings.databaseUrl);
-    }
-    if (!settings.databaseUrl.empty()) throw StoreError("the database must be a postgresql:// address");
+    if (IsPostgresUrl(settings.databaseUrl)) return OpenPostgresStore(settings.databaseUrl);
+    if (const std::string fault = StoreSettingsFault(settings); !fault.empty()) throw StoreError(fault);
     std::error_code error;
     std::filesystem::create_directories(settings.dataDir, error);
     if (error) throw StoreError("the data folder " + settings.dataDir + " cannot be made: " + error.message());

@@ -213,6 +213,8 @@ struct StoreSettings {
     SyncMode sync = SyncMode::Normal;
 };
 
+// What makes the settings unusable (a database that is not a postgresql:// address); empty when they can be tried.
+std::string StoreSettingsFault(const StoreSettings& settings);
 // Throws StoreError when the database cannot be opened or prepared.
 std::unique_ptr<Store> OpenStore(const StoreSettings& settings);
 
