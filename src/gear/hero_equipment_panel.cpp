@@ -36,7 +36,7 @@ namespace {
 
 std::string StatLine(int base, float gearFraction, int talentBasisPoints) {
     const int bonus = RoundToInt((gearFraction + talentBasisPoints / 10000.0f) * static_cast<float>(base));
-    return Grouped(base + bonus) + (bonus >= 1 ? fmt::format(" <color=#5AE05A>(+{})</color>", bonus) : "");
+    return Grouped(base + bonus) + (bonus >= 1 ? fmt::format(" <color=#5AE05A>(+{})</color>", Grouped(bonus)) : "");
 }
 
 std::string ListHeader(GearSlot slot, const std::vector<GearRow>& rows) {

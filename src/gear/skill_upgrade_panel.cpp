@@ -27,6 +27,11 @@ constexpr float kRowHeight = 196;
 constexpr float kRowPitch = 208;
 constexpr Color kTitleGold = Color::Hex(0xFFDB61);
 
+// The kind of skill as a player reads it: the type's name in capitals, its words apart.
+std::string SkillTypeLabel(SkillType type) {
+    return type == SkillType::BasicAttack ? "BASIC ATTACK" : ToUpper(ToString(type));
+}
+
 struct TomeLook {
     Color color;
     const char* button;
@@ -149,9 +154,7 @@ void SkillUpgradePanel::BuildSkillRow(const SkillOffer& offer, int visualIndex) 
     row.Add("Accent").AlongLeft(7, 8, 18).Image(LookOf(offer.tome).color);
     row.Add("IconFrame").Left({140, 140}, {30, 0}).Sliced("ui/slot_epic").Add("Icon").Stretch(10).Icon(skill.icon);
     row.Add("SkillName").Box(194, 14, 600, 44).Text(skill.skillName, OneLine(34, kTitleGold));
-    row.Add("SkillType")
-        .Box(194, 56, 300, 26)
-        .Text(ToUpper(ToString(skill.skillType)), OneLine(19, Color::Hex(0xADD1FF)));
+    row.Add("SkillType").Box(194, 56, 300, 26).Text(SkillTypeLabel(skill.skillType), OneLine(19, Color::Hex(0xADD1FF)));
     row.Add("LevelBg")
         .Box(810, 20, 140, 46)
         .Sliced("ui/chip")

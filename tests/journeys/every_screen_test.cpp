@@ -1,5 +1,6 @@
-// Every screen that a player can open, reached by taps from the main menu at the two smallest windows, and read as a
-// player would: no text too small to read, cut off or lying over another, and every popup in the game's frame.
+// Every screen that a player can open, reached by taps from the main menu at the full window and the two smallest, and
+// read as a player would: no text too small to read, cut off or lying over another, no amount written unlike the rest,
+// and every popup in the game's frame.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <set>
 
+#include "base/json.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "core/records/title_config.h"
@@ -85,6 +87,7 @@ protected:
             case test::ScreenFault::Kind::CutOff: return "text cut off";
             case test::ScreenFault::Kind::Overlap: return "texts overlap";
             case test::ScreenFault::Kind::Unframed: return "popup without the game's frame";
+            case test::ScreenFault::Kind::Ungrouped: return "amount not grouped";
         }
         return "";
     }
@@ -239,6 +242,9 @@ TEST_P(EveryScreen, TheMenuAndItsPopups) {
         game.Run("tap Cancel \n wait 0.3");
         Open("Change Name", "name entry", 0.5);
         game.Run("tap Cancel \n wait 0.3 \n back \n wait 0.5");
+        // A day later the login tracks open on the menu by themselves.
+        game.Run("clock +90000 \n wait 3");
+        LookAtTheLoginRewards();
         // The system's own popups, which a lost connection and a new version open over any screen.
         SystemPopupController::ShowNetwork([] {});
         game.Wait(0.5);
@@ -287,17 +293,18 @@ TEST_P(EveryScreen, TheShopTheOrreryAndTheHeroes) {
 TEST_P(EveryScreen, TheModesTheirMapsAndABattle) {
     PrepareAVeteran();
     FromTheMenu([&] {
-        Open("PLAY!", "game modes");
-        for (const char* mode : {"Campaign", "Dungeons", "Factions", "Arena", "Roulette", "Raid"}) {
-            Open(fmt::format("@ModeTab_{}", mode), fmt::format("mode {}", mode));
-        }
-        BackToTheMenu();
         EnterFactionsThroughTheLesson("ELVES");
         Look("faction map");
         Open("@Stage_1", "faction stage", 0.5);
         game.Run("back \n wait 0.5");
         HomeToTheMenu();
         DeclineTheWelcomePack();
+        // Past the factions' lesson, which would stand over every mode's card.
+        Open("PLAY!", "game modes");
+        for (const char* mode : {"Campaign", "Dungeons", "Factions", "Arena", "Roulette", "Raid"}) {
+            Open(fmt::format("@ModeTab_{}", mode), fmt::format("mode {}", mode));
+        }
+        BackToTheMenu();
         EnterMode("Campaign");
         Look("stage map");
         game.Run("tap @PrevChapter \n wait 1");
@@ -494,11 +501,40 @@ TEST_F(ScreenFaultsTest, SmallCutOffAndOverlappingTextIsFoundAndWhatAPopupHidesI
     EXPECT_THAT(test::FindScreenFaults(11), testing::IsEmpty());
 }
 
+TEST_F(ScreenFaultsTest, AnAmountOfFourDigitsOrMoreIsWrittenInGroups) {
+    const struct {
+        const char* text;
+        bool ungrouped;
+    } cases[] = {
+        {"(you have 25000)", true},    {"79,109 (+33381)", true},  {"0/3000", true},
+        {"Gold x1000", true},          {"-1500 gold", true},       {"25,000", false},
+        {"Hero_9528", false},          {"WEEK 2026-12-21", false}, {"Version 1.0.24", false},
+        {"Refreshes in 14:58", false}, {"0 / 3K", false},          {"#120", false},
+    };
+    Widget screen = Widget::Overlay("Screen", 0);
+    for (int row = 0; const auto& entry : cases) {
+        screen.Add(fmt::format("Row{}", row))
+            .Centered({900, 40}, {0, 500 - 80.0f * row})
+            .Text(entry.text, {.size = 30});
+        ++row;
+    }
+    screen.Add("Written").Centered({900, 40}, {0, -480}).Text("25000", {.size = 30, .literal = true});
+    std::vector<std::string> expected;
+    for (const auto& entry : cases) {
+        if (entry.ungrouped) expected.push_back(Json(std::string(entry.text)).Dump());
+    }
+    std::vector<std::string> seen;
+    for (const std::string& line : Seen(test::ScreenFault::Kind::Ungrouped))
+        seen.push_back(line.substr(0, line.find(" at ")));
+    EXPECT_THAT(seen, testing::UnorderedElementsAreArray(expected));
+}
+
 std::string WindowName(const testing::TestParamInfo<WindowSize>& info) {
     return fmt::format("At{}x{}", info.param.width, info.param.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, EveryScreen, testing::Values(WindowSize{1280, 720}, WindowSize{1024, 768}),
+INSTANTIATE_TEST_SUITE_P(Windows, EveryScreen,
+                         testing::Values(WindowSize{1920, 1080}, WindowSize{1280, 720}, WindowSize{1024, 768}),
                          WindowName);
 
 }  // namespace

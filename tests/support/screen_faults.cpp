@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 
@@ -112,6 +113,36 @@ struct ShownText {
     Rect rect;
 };
 
+// A run of four digits or more that stands as an amount, not grouped as the game writes amounts ("1,000"). A date's
+// year ("2026-12-21"), a version, a clock, a name or a code ("Hero_9528") is no amount; neither is what a player wrote.
+bool HasUngroupedAmount(const Text& text, std::string_view shown) {
+    if (text.Style().literal) return false;
+    const auto isDigit = [&](size_t at) { return std::isdigit(static_cast<unsigned char>(shown[at])) != 0; };
+    const auto isLetter = [&](size_t at) { return std::isalpha(static_cast<unsigned char>(shown[at])) != 0; };
+    const auto partOfAWord = [&](size_t at) {
+        const char next = shown[at];
+        return isLetter(at) || next == '_' || next == '.' || next == ':';
+    };
+    for (size_t start = 0; start < shown.size();) {
+        if (!isDigit(start)) {
+            ++start;
+            continue;
+        }
+        size_t end = start;
+        while (end < shown.size() && isDigit(end)) ++end;
+        // A count's "x" ("x1000") is no part of a word; the dashes of a date are ("2026-12-21", "21-12-2026").
+        const bool times =
+            start > 0 && (shown[start - 1] == 'x' || shown[start - 1] == 'X') && (start == 1 || !isLetter(start - 2));
+        const bool dated =
+            (end < shown.size() && shown[end] == '-') || (start >= 2 && shown[start - 1] == '-' && isDigit(start - 2));
+        const bool before = start > 0 && partOfAWord(start - 1) && !times;
+        const bool after = end < shown.size() && partOfAWord(end);
+        if (end - start >= 4 && !before && !after && !dated) return true;
+        start = end;
+    }
+    return false;
+}
+
 std::string Describe(const ShownText& text) {
     return fmt::format("{} at {} ({})", Json(text.shown).Dump(), Where(text.rect), text.painted->node->Path());
 }
@@ -143,6 +174,9 @@ public:
                 faults.push_back({ScreenFault::Kind::SmallText, fmt::format("{:.0f}px {}", size, Describe(text))});
             }
             if (text.text->Typeset().IsTruncated()) faults.push_back({ScreenFault::Kind::CutOff, Describe(text)});
+            if (HasUngroupedAmount(*text.text, text.shown)) {
+                faults.push_back({ScreenFault::Kind::Ungrouped, Describe(text)});
+            }
         }
         for (size_t i = 0; i < _texts.size(); ++i) {
             for (size_t j = i + 1; j < _texts.size(); ++j) {

@@ -1,6 +1,7 @@
 // The creation popup, behind the community rules, and the read-only table of what each guild level brings.
 #include <fmt/format.h>
 
+#include "base/format.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
@@ -66,9 +67,9 @@ void GuildScreenController::ShowCreatePopup() {
 void GuildScreenController::BuildCreateHeader(const Widget& box, const CreatePopupState& state, int64_t gems,
                                               bool notEnough) const {
     NewText(box, "CREATE GUILD", 52, CREAM_GOLD, true).Top({800, 70}, {0, -28});
-    const std::string cost = state.pendingMode
-                                 ? "VERIFYING SAVED GUILD  -  NO SECOND CHARGE"
-                                 : fmt::format("COST: {} gems    (you have {})", GuildCosts::CREATE_GEMS, gems);
+    const std::string cost =
+        state.pendingMode ? "VERIFYING SAVED GUILD  -  NO SECOND CHARGE"
+                          : fmt::format("COST: {} gems    (you have {})", GuildCosts::CREATE_GEMS, Grouped(gems));
     NewText(box, cost, 26, notEnough ? Color{1, 0.55f, 0.45f, 1} : Color{0.7f, 0.95f, 0.7f, 1}, true)
         .Top({800, 36}, {0, -104});
 }
