@@ -50,13 +50,10 @@ int64_t PruneMail(const std::string& folder, TimeSpan keep) {
 Pruned PruneOnce(Store& store, const std::string& outboxFolder, DateTime now, const RetentionPolicy& policy,
                  const std::atomic<bool>* stop) {
     const int64_t nowMs = now.UnixMilliseconds();
-    {
-        std::unique_ptr<Transaction> tx = store.Begin();
-        tx->DeleteExpiredSessions(nowMs);
-        tx->Commit();
-    }
-    DeleteExpiredAccountCodes(store, nowMs);
     Pruned pruned;
+    pruned.sessions =
+        InBatches(store, policy.batch, stop, [&](Transaction& tx) { return tx.PruneSessions(nowMs, policy.batch); });
+    DeleteExpiredAccountCodes(store, nowMs);
     const int64_t eventsBefore = nowMs - static_cast<int64_t>(policy.events.TotalMilliseconds());
     // Found once, on what was committed: counting off the newest million is the costly part.
     const int64_t beyondNewest = store.BeginRead()->EventIdBeyondNewest(policy.maxEvents);
@@ -91,9 +88,11 @@ void RetentionJob::Run() {
         lock.unlock();
         try {
             const Pruned pruned = PruneOnce(_store, _outboxFolder, ServiceClock::UtcNow(), {}, &_stopping);
-            if (pruned.events + pruned.answers + pruned.mails + pruned.featureRows > 0) {
-                Log::Info("[Service] Retention removed {} events, {} stored answers, {} mails and {} rows of features",
-                          pruned.events, pruned.answers, pruned.mails, pruned.featureRows);
+            if (pruned.sessions + pruned.events + pruned.answers + pruned.mails + pruned.featureRows > 0) {
+                Log::Info(
+                    "[Service] Retention removed {} sessions, {} events, {} stored answers, {} mails and {} rows of "
+                    "features",
+                    pruned.sessions, pruned.events, pruned.answers, pruned.mails, pruned.featureRows);
             }
         } catch (const std::exception& fault) {
             Log::Warning("[Service] Retention could not prune the store: {}", fault.what());

@@ -30,6 +30,7 @@ struct RetentionPolicy {
 };
 
 struct Pruned {
+    int64_t sessions = 0;
     int64_t events = 0;
     int64_t answers = 0;
     int64_t mails = 0;

@@ -33,7 +33,9 @@ void WriteFile(const fs::path& path, std::chrono::hours age) {
 TEST_P(StoreRetentionTest, OnePassForgetsWhatOutlivedItsRetentionAndKeepsTheRest) {
     {
         auto tx = store->Begin();
-        tx->InsertSession("expired", {"P1", MsAgo(TimeSpan::FromMinutes(1))});
+        for (int i = 0; i < 5; ++i) {
+            tx->InsertSession("expired" + std::to_string(i), {"P1", MsAgo(TimeSpan::FromMinutes(1 + i))});
+        }
         tx->InsertSession("live", {"P1", MsAgo(TimeSpan::FromHours(-23))});
         tx->AppendPlayerEvent({"P1", "old", "{}", MsAgo(TimeSpan::FromDays(31))});
         for (int i = 0; i < 6; ++i) tx->AppendPlayerEvent({"P1", "recent", "{}", MsAgo(TimeSpan::FromDays(1))});
@@ -53,12 +55,13 @@ TEST_P(StoreRetentionTest, OnePassForgetsWhatOutlivedItsRetentionAndKeepsTheRest
     policy.maxEvents = 4;
     policy.batch = 2;  // many short transactions
     const service::Pruned pruned = service::PruneOnce(*store, outbox.string(), kNow, policy);
+    EXPECT_EQ(pruned.sessions, 5);
     EXPECT_EQ(pruned.events, 3);
     EXPECT_EQ(pruned.answers, 2);
     EXPECT_EQ(pruned.mails, 2);
 
     auto read = store->BeginRead();
-    EXPECT_FALSE(read->FindSession("expired"));
+    EXPECT_FALSE(read->FindSession("expired4"));
     EXPECT_TRUE(read->FindSession("live"));
     EXPECT_EQ(read->CountPlayerEvents("P1", 0), 4);
     EXPECT_FALSE(read->FindAnswer("P1", "old"));

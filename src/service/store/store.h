@@ -125,7 +125,8 @@ public:
     virtual void InsertSession(const std::string& ticketHash, const SessionRecord& session) = 0;
     virtual std::optional<SessionRecord> FindSession(const std::string& ticketHash) = 0;
     virtual void DeleteSession(const std::string& ticketHash) = 0;
-    virtual void DeleteExpiredSessions(int64_t nowMs) = 0;
+    // Every session of the player (a password's reset), on every service at once.
+    virtual void DeleteSessionsOfPlayer(const std::string& playerId) = 0;
 
     // The profile.
     virtual std::optional<ProfileRecord> LoadProfile(const std::string& playerId) = 0;
@@ -151,6 +152,8 @@ public:
     virtual int64_t EventIdBeyondNewest(int64_t keep) = 0;
     // Answers stored before `beforeMs`:
     virtual int64_t PruneAnswers(int64_t beforeMs, int64_t limit) = 0;
+    // Sessions expired at `nowMs`:
+    virtual int64_t PruneSessions(int64_t nowMs, int64_t limit) = 0;
 
     // Leaderboards.
     virtual void SaveScore(const std::string& board, const BoardEntry& entry) = 0;

@@ -79,15 +79,25 @@ TEST_P(StoreContractTest, DeletingAnAccountRemovesAllThatIsOnlyItsOwn) {
     EXPECT_EQ(read->CountScores("board"), 1);
 }
 
-TEST_P(StoreContractTest, SessionsExpire) {
+// Expired sessions go a bounded batch at a time, so that a backlog never holds the writer long.
+TEST_P(StoreContractTest, SessionsExpireInBatchesAndEndTogetherForTheirPlayer) {
     auto tx = store->Begin();
     tx->InsertSession("old", {"P1", 100});
+    tx->InsertSession("older", {"P1", 50});
     tx->InsertSession("new", {"P1", 200});
-    tx->DeleteExpiredSessions(100);
+    tx->InsertSession("other", {"P2", 200});
+    EXPECT_EQ(tx->PruneSessions(100, 1), 1);
+    EXPECT_EQ(tx->PruneSessions(100, 5), 1);
+    EXPECT_EQ(tx->PruneSessions(100, 5), 0);
     EXPECT_FALSE(tx->FindSession("old"));
+    EXPECT_FALSE(tx->FindSession("older"));
     ASSERT_TRUE(tx->FindSession("new"));
     EXPECT_EQ(tx->FindSession("new")->expiresMs, 200);
     EXPECT_EQ(tx->FindSession("new")->playerId, "P1");
+
+    tx->DeleteSessionsOfPlayer("P1");
+    EXPECT_FALSE(tx->FindSession("new"));
+    EXPECT_TRUE(tx->FindSession("other"));
 }
 
 TEST_P(StoreContractTest, AProfilesRevisionNeverFalls) {

@@ -207,8 +207,8 @@ void PostgresQueries::DeleteSession(const std::string& ticketHash) {
     Write("DELETE FROM sessions WHERE ticket_hash = $1", {ticketHash});
 }
 
-void PostgresQueries::DeleteExpiredSessions(int64_t nowMs) {
-    Write("DELETE FROM sessions WHERE expires_ms <= $1", {nowMs});
+void PostgresQueries::DeleteSessionsOfPlayer(const std::string& playerId) {
+    Write("DELETE FROM sessions WHERE player_id = $1", {playerId});
 }
 
 std::optional<ProfileRecord> PostgresQueries::LoadProfile(const std::string& playerId) {
@@ -291,6 +291,13 @@ int64_t PostgresQueries::PruneAnswers(int64_t beforeMs, int64_t limit) {
     return Write("DELETE FROM answers WHERE (player_id, request_id) IN "
                  "(SELECT player_id, request_id FROM answers WHERE stored_ms < $1 LIMIT $2)",
                  {beforeMs, limit})
+        .Affected();
+}
+
+int64_t PostgresQueries::PruneSessions(int64_t nowMs, int64_t limit) {
+    return Write("DELETE FROM sessions WHERE ticket_hash IN "
+                 "(SELECT ticket_hash FROM sessions WHERE expires_ms <= $1 LIMIT $2)",
+                 {nowMs, limit})
         .Affected();
 }
 

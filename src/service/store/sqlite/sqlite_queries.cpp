@@ -155,8 +155,8 @@ void SqliteQueries::DeleteSession(const std::string& ticketHash) {
     Write("DELETE FROM sessions WHERE ticket_hash = ?").Bind(ticketHash).Run();
 }
 
-void SqliteQueries::DeleteExpiredSessions(int64_t nowMs) {
-    Write("DELETE FROM sessions WHERE expires_ms <= ?").Bind(nowMs).Run();
+void SqliteQueries::DeleteSessionsOfPlayer(const std::string& playerId) {
+    Write("DELETE FROM sessions WHERE player_id = ?").Bind(playerId).Run();
 }
 
 std::optional<ProfileRecord> SqliteQueries::LoadProfile(const std::string& playerId) {
@@ -260,6 +260,15 @@ int64_t SqliteQueries::PruneAnswers(int64_t beforeMs, int64_t limit) {
     Write("DELETE FROM answers WHERE (player_id, request_id) IN "
           "(SELECT player_id, request_id FROM answers WHERE stored_ms < ? LIMIT ?)")
         .Bind(beforeMs)
+        .Bind(limit)
+        .Run();
+    return _db.ChangedRows();
+}
+
+int64_t SqliteQueries::PruneSessions(int64_t nowMs, int64_t limit) {
+    Write("DELETE FROM sessions WHERE ticket_hash IN "
+          "(SELECT ticket_hash FROM sessions WHERE expires_ms <= ? LIMIT ?)")
+        .Bind(nowMs)
         .Bind(limit)
         .Run();
     return _db.ChangedRows();

@@ -24,7 +24,7 @@ public:
     void InsertSession(const std::string& ticketHash, const SessionRecord& session) override;
     std::optional<SessionRecord> FindSession(const std::string& ticketHash) override;
     void DeleteSession(const std::string& ticketHash) override;
-    void DeleteExpiredSessions(int64_t nowMs) override;
+    void DeleteSessionsOfPlayer(const std::string& playerId) override;
 
     std::optional<ProfileRecord> LoadProfile(const std::string& playerId) override;
     void SaveProfile(const std::string& playerId, const ProfileRecord& profile) override;
@@ -41,6 +41,7 @@ public:
     int64_t PruneEvents(int64_t beforeMs, int64_t upToId, int64_t limit) override;
     int64_t EventIdBeyondNewest(int64_t keep) override;
     int64_t PruneAnswers(int64_t beforeMs, int64_t limit) override;
+    int64_t PruneSessions(int64_t nowMs, int64_t limit) override;
 
     void SaveScore(const std::string& board, const BoardEntry& entry) override;
     std::optional<BoardEntry> FindScore(const std::string& board, const std::string& playerId) override;
