@@ -4,6 +4,7 @@
 #include "arena/rules/arena_challenge_rules.h"
 #include "arena/rules/ladder_reward_accrual.h"
 #include "base/clock.h"
+#include "base/math.h"
 #include "core/profile/player_profile.h"
 #include "events/weekly_arena_event_schedule.h"
 #include "service/functions/arena_clash.h"
@@ -36,7 +37,8 @@ FunctionAnswer GetLadderPage(FunctionCall& call) {
     const int start = std::max(1, call.parameter["startRank"].AsInt());
     const int count = std::clamp(call.parameter["count"].AsInt(), 0, kMaxPageRows);
     LadderPage page{.success = true, .totalPlayers = ladder.Size(), .youEntry = ShownRow(call, ladder, you)};
-    for (int rank = start; rank < start + count && rank <= page.totalPlayers; ++rank) {
+    const int end = std::min(page.totalPlayers, SaturatingAdd(start, count - 1));
+    for (int rank = start; rank <= end; ++rank) {
         if (auto row = ShownRow(call, ladder, rank - 1)) page.entries.push_back(std::move(row));
     }
     return FunctionAnswer::Result(ToJson(page));

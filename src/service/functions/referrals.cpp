@@ -202,7 +202,7 @@ FunctionAnswer GetReferralOverview(FunctionCall& call) {
         .offset = request.offset,
         .finalRewardsClaimed = CountOf(call.store, "referral_finals", call.playerId),
         .maxFinalRewardsPerReferrer = ReferralRules::kMaxFinalRewardsPerReferrer};
-    const int end = std::min<int>(friends.size(), request.offset + request.pageSize);
+    const int end = static_cast<int>(std::min<int64_t>(friends.size(), int64_t{request.offset} + request.pageSize));
     for (int i = request.offset; i < end; ++i) result.invitees.push_back(friends[i].status);
     result.nextOffset = end;
     result.hasMore = end < static_cast<int>(friends.size());

@@ -129,6 +129,11 @@ TEST_F(ArenaTest, ANewPlayerJoinsBelowTheGeneratedDefenders) {
     EXPECT_EQ(page.entries[2]->rank, 3);
     EXPECT_EQ(page.totalPlayers, service::ArenaLadder::kGeneratedDefenders + 1);
     EXPECT_TRUE(page.youEntry && page.youEntry->isYou);
+
+    // A page asked for past any rank is empty.
+    const LadderPage past = *FromJson<LadderPage>(
+        CallAs(player, "GetLadderPage", Json::Object({{"startRank", INT32_MAX}, {"count", 100}})));
+    EXPECT_TRUE(past.success && past.entries.empty());
 }
 
 TEST_F(ArenaTest, AWonClimbSwapsUnderATicketThatTheClientVerifies) {

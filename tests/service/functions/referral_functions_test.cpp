@@ -154,6 +154,10 @@ TEST_F(ReferralFunctionsTest, RewardsComeFromFiveFriendsAndTheHeroOnce) {
                                                  ToJson(ReferralOverviewRequest{.offset = 5, .pageSize = 5}));
     ASSERT_EQ(board.invitees.size(), 5u);
     ASSERT_EQ(rest.invitees.size(), 1u);
+    // A page asked for past any friend is empty.
+    const auto past = As<ReferralOverviewResult>("P1", "GetReferralOverview",
+                                                 ToJson(ReferralOverviewRequest{.offset = INT32_MAX, .pageSize = 5}));
+    EXPECT_TRUE(past.success && past.invitees.empty() && !past.hasMore);
     std::vector<std::string> references;
     for (const ReferralInviteeStatus& invitee : board.invitees) references.push_back(invitee.inviteeReference);
     references.push_back(rest.invitees.front().inviteeReference);
