@@ -56,7 +56,8 @@ Encounter Encounter::OfStory(int chapter, int stage, bool hardTier) {
     Encounter encounter = OfStage(data, stage, hardTier);
     if (hardTier) {
         encounter.label = "Hard " + encounter.label;
-        encounter.recommendedPower = Hard::ComputeRecommendedPower(chapter, stage);
+        // The power that a hard stage shows as its target, above what its summary of heroes, stars and gear makes.
+        encounter.recommendedPower = Hard::ComputeReadinessPower(chapter, stage);
     } else if (data->StageAt(stage)->recommendedPower == 0) {
         encounter.recommendedPower = Hard::ComputeNormalCampaignRecommendedPower(chapter, stage);
     }
