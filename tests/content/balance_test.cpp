@@ -3,6 +3,9 @@
 #include "balance/new_player.h"
 #include "base/random.h"
 #include "battle/rules/fight/battle_unit.h"
+#include "core/definitions/hero_data.h"
+#include "core/power/hard_campaign_balance.h"
+#include "core/profile/player_profile.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_boss_definition.h"
 #include "raid/rules/raid_attempt_rules.h"
@@ -47,6 +50,33 @@ TEST(ContentBalance, EveryStoryStageIsWonAtItsRecommendedPowerAndLostAtHalf) {
         if (stage.label.starts_with("1-")) continue;
         EXPECT_LT(Measure(stage, lineup, stage.recommendedPower / 2, kFights).winRate, 0.5f) << stage.label;
     }
+}
+
+// Three Epic heroes invested as a hard stage's summary says win it, and lose at half the power that the summary makes.
+// Levels alone do not make up for the rest: at level 120 with no gear, talents or skill levels the starters lose the
+// first one.
+TEST(ContentBalance, EveryHardStageIsWonByTheSquadOfItsSummaryAndLostAtHalfItsPower) {
+    constexpr int kFights = 3;
+    const Lineup epics{"Seraphine", "Vaelith", "Vespera"};
+    for (int chapter = 1; chapter <= HardCampaignBalance::ChapterCount; ++chapter) {
+        for (int number = 1; number <= HardCampaignBalance::StagesPerChapter; ++number) {
+            const Encounter stage = Encounter::OfStory(chapter, number, true);
+            Squad advised(epics);
+            advised.Invest(Investment::Advised(chapter, number, true));
+            int wins = 0;
+            for (int seed = 1; seed <= kFights; ++seed) wins += stage.Fight(advised, seed).victory;
+            EXPECT_GT(wins, kFights / 2) << stage.label;
+            const int half = HardCampaignBalance::ComputeRecommendedPower(chapter, number) / 2;
+            EXPECT_LT(Measure(stage, epics, half, kFights).winRate, 0.5f) << stage.label;
+        }
+    }
+
+    Squad bare({"Archer_01", "Warrior_01", "Support_01"});
+    bare.Profile().ownedGear.clear();
+    bare.Profile().heroEquipment.clear();
+    bare.Invest({.level = HeroData::kMaxLevel, .stars = HeroData::MAX_STARS});
+    const Encounter first = Encounter::OfStory(1, 1, true);
+    for (int seed = 1; seed <= kFights; ++seed) EXPECT_FALSE(first.Fight(bare, seed).victory) << seed;
 }
 
 TEST(ContentBalance, ASquadIsGrownToThePowerAskedFor) {

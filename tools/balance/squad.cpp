@@ -77,24 +77,26 @@ void Squad::Recruit(const std::string& heroId) {
     StarterGearGranter::GrantStarterGearAndRelic(*_profile, heroId);
 }
 
-void Squad::Invest(const Investment& investment) {
-    int heroesLeft = Count(_profile->ownedHeroes);
-    int starsLeft = RoundToInt(investment.stars * heroesLeft);
-    _profile->heroTalentLevels.clear();
-    for (OwnedHeroData& hero : _profile->ownedHeroes) {
-        hero.level = investment.level;
+void Investment::ApplyTo(PlayerProfile& profile) const {
+    int heroesLeft = Count(profile.ownedHeroes);
+    int starsLeft = RoundToInt(stars * heroesLeft);
+    profile.heroTalentLevels.clear();
+    for (OwnedHeroData& hero : profile.ownedHeroes) {
+        hero.level = level;
         hero.stars = CeilToInt(static_cast<float>(starsLeft) / heroesLeft--);
         starsLeft -= hero.stars;
         for (int skill = 0; skill < Count(HeroDatabase::GetById(hero.heroId)->skills); ++skill) {
-            _profile->SetSkillLevel(hero.heroId, skill, investment.skillLevel);
+            profile.SetSkillLevel(hero.heroId, skill, skillLevel);
         }
-        if (!investment.talents) continue;
+        if (!talents) continue;
         for (const HeroTalentNodeDefinition& node : HeroTalentSystem::Definitions()) {
-            HeroTalentSystem::SetRank(*_profile, hero.heroId, node.tree, node.nodeIndex, HeroTalentSystem::MaxRank);
+            HeroTalentSystem::SetRank(profile, hero.heroId, node.tree, node.nodeIndex, HeroTalentSystem::MaxRank);
         }
     }
-    for (OwnedGearData& piece : _profile->ownedGear) piece.level = investment.gearLevel;
+    for (OwnedGearData& piece : profile.ownedGear) piece.level = gearLevel;
 }
+
+void Squad::Invest(const Investment& investment) { investment.ApplyTo(*_profile); }
 
 void Squad::SignIn() const {
     GameServices::EnsureInstance("GameServices")

@@ -26,6 +26,9 @@ struct Investment {
 
     // What the game advises for a stage of the story.
     static Investment Advised(int chapter, int stage, bool hardTier = false);
+
+    // Into every hero of the profile and the gear they wear.
+    void ApplyTo(PlayerProfile& profile) const;
 };
 
 class Squad {
