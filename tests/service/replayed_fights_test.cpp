@@ -6,6 +6,7 @@
 #include "arena/pvp_context.h"
 #include "arena/rules/arena_combat_snapshot_contract.h"
 #include "arena/rules/arena_ticket_codec.h"
+#include "balance/squad.h"
 #include "base/format.h"
 #include "base/math.h"
 #include "battle/fight/skill_bar.h"
@@ -19,6 +20,7 @@
 #include "campaign/rules/war_orders.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
+#include "core/profile/starter_gear_granter.h"
 #include "core/records/arena_records.h"
 #include "core/records/battle_records.h"
 #include "core/records/weekly_event_records.h"
@@ -47,6 +49,9 @@ const DateTime kWednesday{2026, 12, 30, 12};
 // The human faction campaign's own squad, and one for the rest.
 const std::vector<std::string> kHumans{"Support_01", "Paladin_01", "Aeryn"};
 const std::vector<std::string> kSquad{"Archer_01", "Warrior_01", "Support_01"};
+// What the hard tier asks for at its first stage: three Epic heroes, invested as the game advises for it.
+const std::vector<std::string> kEpics{"Seraphine", "Vaelith", "Vespera"};
+const balance::Investment kHardEntry = balance::Investment::Advised(1, 1, true);
 
 // How a recorded fight is sent: as the game played it, with one of its commands changed, or with a claim that the
 // fight did not make.
@@ -70,8 +75,10 @@ protected:
         return FromJsonText<PlayerProfile>(record->recordJson).value_or(PlayerProfile{});
     }
 
-    // A player past the campaigns' gates, with the squad at full strength and energy to spare.
-    void Prepare(DateTime day, std::vector<std::string> heroes = kSquad, int level = 120) {
+    // A player past the campaigns' gates, with the squad at full stars and energy to spare: at that level with no
+    // gear, or in starter gear invested as given.
+    void Prepare(DateTime day, std::vector<std::string> heroes = kSquad, int level = HeroData::kMaxLevel,
+                 const std::optional<balance::Investment>& invested = std::nullopt) {
         now = day;
         squad = std::move(heroes);
         PlayerProfile profile = service::NewServerProfile(player, now);
@@ -84,7 +91,9 @@ protected:
         for (const std::string& id : squad) {
             profile.ownedHeroes.push_back(
                 {.heroId = id, .level = level, .stars = HeroData::MAX_STARS, .instanceId = id});
+            if (invested) StarterGearGranter::GrantStarterGearAndRelic(profile, id);
         }
+        if (invested) invested->ApplyTo(profile);
         for (int chapter = 1; chapter <= 9; ++chapter) {
             for (int stage = 1; stage <= 10; ++stage) {
                 profile.ApplyVerifiedStageProgress(fmt::format("{}-{}", chapter, stage), 3);
@@ -255,6 +264,8 @@ struct StageCase {
     std::function<void()> select;                  // what the player picks in the game
     // The weekly event's score, which the won fight raises.
     std::function<int(ReplayedFights&)> score;
+    std::optional<balance::Investment> invested;
+    bool won = true;
 };
 
 class ReplayedStageFights : public ReplayedFights, public testing::WithParamInterface<StageCase> {};
@@ -280,8 +291,11 @@ std::string HuntedBoss() {
 const StageCase kStages[] = {
     {"Story", kMonday, kSquad, [](DateTime) { return std::string("3-10"); },
      [] { SelectChapter(ChapterData::LoadStory(3), 10); }, nullptr},
-    {"Hard", kMonday, kSquad, [](DateTime) { return std::string("Hard_1-1"); },
-     [] { SelectChapter(ChapterData::LoadStory(1), 1, ContentDifficultyTier::Tier2); }, nullptr},
+    {"Hard", kMonday, kEpics, [](DateTime) { return std::string("Hard_1-1"); },
+     [] { SelectChapter(ChapterData::LoadStory(1), 1, ContentDifficultyTier::Tier2); }, nullptr, kHardEntry},
+    // Levels alone are not what the hard tier asks for.
+    {"HardLost", kMonday, kSquad, [](DateTime) { return std::string("Hard_1-1"); },
+     [] { SelectChapter(ChapterData::LoadStory(1), 1, ContentDifficultyTier::Tier2); }, nullptr, std::nullopt, false},
     {"Dungeon", kMonday, kSquad,
      [](DateTime day) { return fmt::format("Dungeon_{}_1", DungeonWeeklyRotation::GetWeekIndex(day)); },
      [] { SelectChapter(ChapterData::Load("Chapters/Chapter_Dungeon_Test"), 1); }, nullptr},
@@ -295,7 +309,7 @@ const StageCase kStages[] = {
 
 TEST_P(ReplayedStageFights, TheServicesRunPaysTheGamesOutcomeAndRefusesWhatTheFightDidNotDo) {
     const StageCase& kind = GetParam();
-    Prepare(kind.day, kind.squad);
+    Prepare(kind.day, kind.squad, HeroData::kMaxLevel, kind.invested);
     const std::string stageId = kind.stageId(now);
     const int scoreBefore = kind.score ? kind.score(*this) : 0;
 
@@ -318,7 +332,8 @@ TEST_P(ReplayedStageFights, TheServicesRunPaysTheGamesOutcomeAndRefusesWhatTheFi
     const BattleResult settled = Send(fought, Sent::AsPlayed);
     EXPECT_EQ(settled.errorCode, "");
     const PlayerProfile after = Stored();
-    if (!fought.fight.victory) {
+    ASSERT_EQ(fought.fight.victory, kind.won) << "the scene's fight";
+    if (!kind.won) {
         EXPECT_EQ(std::tuple(settled.starsEarned, settled.goldEarned), std::tuple(0, 0));
         EXPECT_EQ(after.gold, before.gold);
         return;
