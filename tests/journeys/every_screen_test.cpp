@@ -334,6 +334,8 @@ TEST_P(EveryScreen, TheModesTheirMapsAndABattle) {
         Open("@ViewTiers", "arena tiers");
         game.Run("back \n wait 1");
         Open("@EditTeam", "arena defense");
+        game.Run("tap @Hero_Archer_01 \n wait 0.3");
+        Open("@Hero_Warrior_01", "arena defense of two", 0.5);
         game.Run("back \n wait 1");
         HomeToTheMenu();
         DeclineTheWelcomePack();

@@ -16,6 +16,7 @@
 #include "engine/scene_file/component_type.h"
 #include "engine/ui/ui.h"
 #include "ui/common/back_key.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -62,15 +63,14 @@ void ArenaDefensePanel::Build() {
 
     Widget root(this);
     root.Add("Dim").Stretch().Image({0.01f, 0.01f, 0.03f, 0.84f}).TapArea(this, &ArenaDefensePanel::Close);
-    Widget panel = root.Add("Panel").Centered({1500, 900}).Sliced("ui/popup").CatchTaps();
+    Widget panel = PopupFrame::Dress(root.Add("Panel").Centered({1500, 900}));
     BackKey::Join(panel, [this] { Close(); });
-    panel.Add("Accent").Top({1320, 3}, {0, -86}).Image({0.63f, 0.43f, 1, 0.5f});
-    panel.Add("TopClose").TopRight({62, 62}, {-24, -24}).Button("ui/button_close", this, &ArenaDefensePanel::Close);
-    Widget banner = panel.Add("HeaderBanner").Top({720, 112}, {0, -18}).Sliced("ui/ribbon_blue");
-    banner.Add("Header").Top({660, 58}, {0, -12}).Text("Defense Team", Bold(50));
-    banner.Add("Sub")
-        .Top({660, 30}, {0, -70})
-        .Text("Pick 3 heroes to defend your rank", Bold(22, {1, 0.93f, 0.62f, 1}));
+    // The game's frame: the title on its ribbon above the panel, the round close button in the corner, and the line
+    // under the title clear of the ribbon.
+    PopupFrame::TitleBand(panel, "Defense Team", 720);
+    PopupFrame::CloseButton(panel, [this] { Close(); }).Named("TopClose");
+    panel.Add("Sub").Top({660, 30}, {0, -74}).Text("Pick 3 heroes to defend your rank", Bold(22, {1, 0.93f, 0.62f, 1}));
+    panel.Add("Accent").Top({1320, 3}, {0, -112}).Image({0.63f, 0.43f, 1, 0.5f});
     panel.Add("SelectedTeamTray").Top({1350, 244}, {0, -128}).Sliced("ui/inset", {0.1f, 0.1f, 0.15f, 0.94f});
     panel.Add("LineupLabel").Top({300, 34}, {-520, -140}).Text("DEFENSE LINEUP", Bold(25, kLabelGold, TextAlign::Left));
     _selectionCounter = panel.Add("SelectionCounter")
@@ -111,14 +111,22 @@ void ArenaDefensePanel::BuildSlot(Widget panel, int index) {
                       .Sliced("ui/slot_empty", {0.12f, 0.16f, 0.23f, 1});
     slot.Add("RarityBorder").Stretch().Sliced("ui/frame_white", {0.42f, 0.83f, 1, 0.7f});
     slot.Add("Portrait").Left({106, 118}, {18, 0}).Pivot({0, 0.5f}).Image(Sprite(), {1, 1, 1, 0});
+    slot.Add("EmptyState")
+        .Left({106, 118}, {18, 0})
+        .Pivot({0, 0.5f})
+        .Sliced("ui/slot_empty", {0.33f, 0.75f, 1, 0.18f})
+        .Add("Plus")
+        .Stretch()
+        .Text("+", Bold(46, {1, 0.86f, 0.38f, 1}));
     slot.Add("Name")
         .Box(136, 25, 178, 34)
         .Text(EmptySlotName(index),
               {.size = 21, .bold = true, .color = kSlotName, .align = TextAlign::Left, .minSize = 14, .wrap = false});
+    // Below the remove button, so out to the slot's right edge.
     slot.Add("Meta")
-        .Box(136, 62, 178, 26)
+        .Box(130, 62, 190, 26)
         .Text("Choose hero",
-              {.size = 16, .bold = true, .color = kSlotMeta, .align = TextAlign::Left, .minSize = 12, .wrap = false});
+              {.size = 17, .bold = true, .color = kSlotMeta, .align = TextAlign::Left, .minSize = 16, .wrap = false});
     slot.Add("Remove").TopRight({40, 40}, {-8, -8}).Button("ui/button_close", this, [this, index] {
         RemoveSlot(index);
     });
@@ -136,6 +144,7 @@ void ArenaDefensePanel::RefreshSlots() {
         portrait->SetSprite(Portrait(hero));
         portrait->SetColor(filled && hero && !hero->portrait.empty() ? kWhite : Color{1, 1, 1, 0});
         slot["Remove"].Active(filled);
+        slot["EmptyState"].Active(!filled);
         slot["Name"].SetText(filled ? ToUpper(hero ? hero->heroName : _selected[index]) : EmptySlotName(index));
         slot["Meta"].SetText(!filled ? "Choose hero"
                                      : fmt::format("{}LV {} / {} STAR", index == 0 ? "LEADER / " : "",
@@ -166,17 +175,30 @@ void ArenaDefensePanel::RefreshPool() {
                           .Centered({126, 178})
                           .Sliced(QVArenaProController::RarityFrame(owned.data->rarity))
                           .Button(this, [this, id] { ToggleHero(id); });
-        if (!owned.data->portrait.empty()) tile.Add("Portrait").Stretch(8).Image(Portrait(owned.data)).CatchTaps(false);
+        // The portrait above, the name and the stars below it, on the card.
+        if (!owned.data->portrait.empty()) {
+            tile.Add("Portrait").Stretch({8, 8, 8, 58}).Icon(Portrait(owned.data)).CatchTaps(false);
+        }
+        tile.Add("Name")
+            .Bottom({108, 24}, {0, 32})
+            .Text(owned.data->heroName, {.size = 17, .bold = true, .minSize = 12, .wrap = false});
+        Widget stars = tile.Add("Stars").Bottom({98, 18}, {0, 10});
+        for (int star = 0; star < 6; ++star) {
+            stars.Add("Star")
+                .Centered({14, 14}, {-40.0f + 16.0f * star, 0})
+                .Icon(star < std::clamp(owned.stars, 1, 6) ? "icon/star" : "icon/star_empty");
+        }
         tile.Add("LevelBadge")
             .TopRight({34, 30}, {-9, -9})
             .Sliced("ui/chip", {0.06f, 0.05f, 0.08f, 0.96f})
             .Label(std::to_string(owned.level), Bold(17, {1, 0.86f, 0.28f, 1}));
         if (selected) {
             tile.Add("SelectedWash").Stretch().Image({0.35f, 1, 0.55f, 0.12f}).CatchTaps(false);
+            // Above the card, clear of the level badge, and large enough to read.
             tile.Add("SelectedBadge")
-                .Top({92, 28}, {0, 8})
+                .Top({96, 28}, {0, 26})
                 .Sliced("ui/pill", {0.18f, 0.82f, 0.28f, 0.96f})
-                .Label("IN TEAM", Bold(13, {0.05f, 0.16f, 0.08f, 1}));
+                .Label("IN TEAM", Bold(17, {0.05f, 0.16f, 0.08f, 1}));
         }
     }
 }
