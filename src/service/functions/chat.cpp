@@ -107,7 +107,10 @@ FunctionAnswer PostChatMessage(FunctionCall& call) {
     call.store.SaveRow("chat_pace", {call.playerId, ToJsonText(pace)});
 
     const auto account = call.store.FindAccount(call.playerId);
-    const int64_t sequence = Head(call.store, choice.channel) + 1;
+    // The head is held until the post commits, so that posts sent at once on services sharing one database each take
+    // an id of their own, the one that the channel stores them under.
+    const auto head = call.store.FindRowForUpdate("chat_heads", choice.channel);
+    const int64_t sequence = (head ? ParseInt64(*head).value_or(0) : 0) + 1;
     const ChatMessage message{.id = std::to_string(sequence),
                               .playerId = call.playerId,
                               .name = account && !account->displayName.empty() ? account->displayName : "Player",

@@ -1,6 +1,7 @@
 // Players who meet at a row that does not exist yet, all at once, on services sharing one PostgreSQL: the first joins
-// of an empty ladder, and guilds founded under one name. Whoever comes second must see what the first made. And a
-// leader who removes raiders while they claim what their damage earned: each is paid once, whoever comes first.
+// of an empty ladder, guilds founded under one name and posts in one channel. Whoever comes second must see what the
+// first made. And a leader who removes raiders while they claim what their damage earned: each is paid once, whoever
+// comes first.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -137,6 +138,43 @@ TEST_F(PostgresRacesTest, OfGuildsFoundedAtOnceUnderOneNameOnlyOneTakesIt) {
     }
     EXPECT_EQ(founded, 1);
     EXPECT_EQ(first->BeginRead()->ScanRows("guilds", "", "", 100).size(), 1u);
+}
+
+// A channel's posts sent at once on two running services: each message takes an id of its own, the one that a report
+// of it names.
+TEST_F(PostgresRacesTest, PostsSentAtOnceInOneChannelEachHaveAnIdOfTheirOwn) {
+    const std::vector<std::unique_ptr<test::ServiceProcess>> services = TwoServices();
+    ASSERT_EQ(services.size(), 2u);
+    constexpr int kPosters = 8;
+    constexpr int kRounds = 3;
+    std::vector<std::unique_ptr<test::ServiceHttp>> wires;
+    std::vector<std::string> tickets;
+    for (int i = 0; i < kPosters; ++i) {
+        wires.push_back(std::make_unique<test::ServiceHttp>(services[i % 2]->Port()));
+        tickets.push_back(wires.back()->SignInGuest("poster-" + std::to_string(i)).ticket);
+        wires.back()->Call("AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}), tickets.back());
+    }
+    std::set<std::string> ids;
+    for (int round = 0; round < kRounds; ++round) {
+        std::latch start(kPosters);
+        std::vector<std::future<test::ServiceReply>> posts;
+        for (int i = 0; i < kPosters; ++i) {
+            posts.push_back(std::async(std::launch::async, [&, i] {
+                start.arrive_and_wait();
+                return wires[i]->Call("PostChatMessage", Json::Object({{"channel", "global"}, {"text", "hi"}}),
+                                      tickets[i]);
+            }));
+        }
+        for (auto& post : posts) {
+            const Json answer = post.get().body["FunctionResult"];
+            ASSERT_TRUE(answer["ok"].AsBool()) << answer.Dump();
+            EXPECT_TRUE(ids.insert(answer["messageId"].AsString()).second) << answer.Dump();
+        }
+    }
+    const Json read = wires[0]->Call("GetChatMessages", Json::Object({{"channel", "global"}}), tickets[0]).body;
+    std::set<std::string> shown;
+    for (const Json& message : read["FunctionResult"]["messages"].Items()) shown.insert(message["id"].AsString());
+    EXPECT_EQ(shown, ids);
 }
 
 // On two running services again: the leader removes raiders on one while each claims on the other, twice. A removal
