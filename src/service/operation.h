@@ -28,6 +28,7 @@ struct OperationCall {
     const Json& body;             // an object
     DateTime now;
     std::string_view authorization = {};  // the caller's `Authorization` header; empty for the sign-ins
+    std::string_view address = {};        // where the call comes from, as the limits of an address see it
 };
 
 // Answers the result record; throws ServiceFailure for a refusal.

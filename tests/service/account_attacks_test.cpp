@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "access_log.h"
 #include "mail_folder.h"
 
 #include "store/every_store.h"
@@ -87,39 +88,71 @@ TEST_P(AccountAttacksTest, GuessesAtOneAccountFromManyAddressesAreHeldBack) {
 
 QV_ON_EVERY_STORE(AccountAttacksTest);
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Until the crowd's calls are turned away, which shows it at its limit however slowly its threads started.
+bool CrowdTurnedAway(const std::atomic<int>& refused) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (refused == 0 && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return refused > 0;
+}
+
 // Sign-ins by password from many connections at once wait for the few threads that hash, or are turned away; the
-// other calls find workers free and answer at once.
+// other calls find workers free and answer at once. Had the crowd taken the workers, a call would wait behind its
+// hashes, so the measure of "at once" is a hash on this machine; and each time is the service's own, from the
+// request's arrival to its answer, which the crowd's threads beside the test's own do not blur.
 TEST(PasswordHashingTest, ACrowdOfSignInsLeavesTheOtherCallsTheirWorkers) {
     TempFolder folder;
-    ServiceProcess service({folder.Path(), "", {"--address-rate", "0"}});
+    const std::string errors = folder.Path() + "/errors.log";
+    ServiceProcess service({folder.Path(), "", {"--address-rate", "0"}, errors});
     ServiceHttp http(service.Port());
     const auto player = http.SignInGuest("guest_00112233445566aa");
+    const auto timesOf = [&](const std::vector<std::string>& requestIds) {
+        std::vector<double> times;
+        for (const std::string& id : requestIds) times.push_back(AnsweredInMs(errors, id).value_or(1e9));
+        return times;
+    };
+    std::vector<std::string> alone;
+    for (int i = 0; i < 3; ++i) {
+        alone.push_back(http.Post("/v1/login/email", Json::Object({{"Email", fmt::format("alone{}@example.org", i)},
+                                                                   {"Password", "secret12"}}))
+                            .requestId);
+    }
+    const double hashMs = Median(timesOf(alone));
     std::atomic<bool> done = false;
+    std::atomic<int> refused = 0;
     std::vector<std::thread> crowd;
     for (int c = 0; c < 48; ++c) {
         crowd.emplace_back([&, c] {
             ServiceHttp mine(service.Port());
             for (int i = 0; !done; ++i) {
-                mine.Post("/v1/login/email",
-                          Json::Object({{"Email", fmt::format("n{}-{}@example.org", c, i)}, {"Password", "secret12"}}));
+                const ServiceReply reply = mine.Post(
+                    "/v1/login/email",
+                    Json::Object({{"Email", fmt::format("n{}-{}@example.org", c, i)}, {"Password", "secret12"}}));
+                if (reply.Error() == "rate_limited") ++refused;
             }
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::vector<double> times;
+    EXPECT_TRUE(CrowdTurnedAway(refused));
+    std::vector<std::string> calls;
     for (int i = 0; i < 30; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(http.Post("/v1/time", Json::Object(), player.ticket).Ok());
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const ServiceReply reply = http.Post("/v1/time", Json::Object(), player.ticket);
+        EXPECT_TRUE(reply.Ok());
+        calls.push_back(reply.requestId);
     }
     done = true;
     for (std::thread& thread : crowd) thread.join();
-    std::sort(times.begin(), times.end());
-    EXPECT_LT(times[times.size() / 2], 40.0) << "the median of /v1/time in ms";
+    EXPECT_LT(Median(timesOf(calls)), hashMs / 2) << "the median of /v1/time in ms, beside a sign-in by password alone";
 }
 
 // Guest accounts of one address that ask again and again to protect themselves, each asking for a password's hash,
-// are held to the address's sign-ins, so that the hashing queue keeps room for a sign-in by password from elsewhere.
+// are held to the address's sign-ins and to its share of the hashing queue, so that the queue keeps room for a sign-in
+// by password from elsewhere, however slowly this machine hashes.
 TEST(PasswordHashingTest, ProtectionsAskedFromOneAddressLeaveASignInFromAnotherItsHash) {
     TempFolder folder;
     ServiceProcess service({folder.Path(), "", {}});
@@ -130,27 +163,31 @@ TEST(PasswordHashingTest, ProtectionsAskedFromOneAddressLeaveASignInFromAnotherI
     for (int i = 0; i < 32; ++i) tickets.push_back(http.SignInGuest(fmt::format("guest_77{:014}", i)).ticket);
 
     std::atomic<bool> done = false;
+    std::atomic<int> refused = 0;
     std::vector<std::thread> crowd;
     for (int c = 0; c < 32; ++c) {
         crowd.emplace_back([&, c] {
             ServiceHttp from(service.Port(), "127.0.0.2");
             const Json body = Json::Object(
                 {{"Email", fmt::format("crowd{}@example.org", c)}, {"Password", "secret12"}, {"Username", "crowd"}});
-            while (!done) from.Post("/v1/account/add-username-password", body, tickets[c]);
+            while (!done) {
+                if (from.Post("/v1/account/add-username-password", body, tickets[c]).Error() == "rate_limited") {
+                    ++refused;
+                }
+            }
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_TRUE(CrowdTurnedAway(refused));
     ServiceHttp elsewhere(service.Port(), "127.0.0.3");
     int signedIn = 0;
     for (int i = 0; i < 5; ++i) {
         const ServiceReply reply =
             elsewhere.Post("/v1/login/email", Json::Object({{"Email", "owner@example.org"}, {"Password", "secret12"}}));
         if (reply.Ok()) ++signedIn;
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     done = true;
     for (std::thread& thread : crowd) thread.join();
-    EXPECT_GE(signedIn, 3) << "sign-ins by password that found the hashing queue free, of 5";
+    EXPECT_EQ(signedIn, 5) << "sign-ins by password that found a place in the hashing queue";
 }
 
 // The stores themselves refuse a NUL alike, whoever asks.

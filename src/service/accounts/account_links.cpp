@@ -77,7 +77,7 @@ Json AddUsernamePassword(OperationCall& call) {
     if (!LooksLikeEmail(email, true)) throw ServiceFailure(Errors::InvalidEmailAddress, "Enter a valid e-mail address");
     if (!IsUsername(username)) throw ServiceFailure(Errors::InvalidParams, "Username must be a-z, 0-9 and _");
     RefuseAnAccountWithAnAddress(call);
-    const std::string hash = call.service.accounts.passwords.Hash(password);
+    const std::string hash = call.service.accounts.passwords.Hash(password, call.address);
     const AccountCode code = NewAccountCode();
     std::unique_ptr<Transaction> tx = BeginOwnAccount(call);
     SaveAccountCode(*tx, kEmailBindings, call.playerId, code,

@@ -81,7 +81,8 @@ Json LoginWithEmailAddress(OperationCall& call) {
         guesses.Admit({addressKey}, nowMs);
     }
     const bool matches =
-        call.service.accounts.passwords.Verify(password, login ? login->passwordHash : DecoyHash()) && login;
+        call.service.accounts.passwords.Verify(password, login ? login->passwordHash : DecoyHash(), call.address) &&
+        login;
     if (!matches) throw ServiceFailure(Errors::InvalidEmailOrPassword, "The e-mail address or password is wrong");
     guesses.Succeeded({addressKey, accountKey});
     std::unique_ptr<Transaction> tx = call.service.store.BeginForPlayer(login->playerId);

@@ -1,5 +1,6 @@
 #include "service/accounts/password_pool.h"
 
+#include <algorithm>
 #include <exception>
 #include <future>
 
@@ -21,31 +22,47 @@ PasswordPool::~PasswordPool() {
     for (std::thread& thread : _threads) thread.join();
 }
 
-std::string PasswordPool::Hash(std::string_view password) {
+std::string PasswordPool::Hash(std::string_view password, std::string_view caller) {
     std::string encoded;
-    Run([&] { encoded = HashPassword(password); });
+    Run([&] { encoded = HashPassword(password); }, caller);
     return encoded;
 }
 
-bool PasswordPool::Verify(std::string_view password, const std::string& encoded) {
+bool PasswordPool::Verify(std::string_view password, const std::string& encoded, std::string_view caller) {
     bool matches = false;
-    Run([&] { matches = VerifyPassword(password, encoded); });
+    Run([&] { matches = VerifyPassword(password, encoded); }, caller);
     return matches;
 }
 
+size_t PasswordPool::Share() const {
+    return std::max<size_t>(1, (static_cast<size_t>(std::max(1, _settings.threads)) + _settings.queued) / 2);
+}
+
 // The caller waits for its own work, so the work may use what the caller holds.
-void PasswordPool::Run(const std::function<void()>& work) {
+void PasswordPool::Run(const std::function<void()>& work, std::string_view caller) {
     std::packaged_task<void()> task(work);
     std::future<void> done = task.get_future();
+    const std::string key(caller);
     {
         std::lock_guard lock(_mutex);
-        if (_queue.size() >= _settings.queued) {
+        size_t& held = _held[key];
+        if (_queue.size() >= _settings.queued || held >= Share()) {
+            if (held == 0) _held.erase(key);
             throw ServiceFailure(Errors::RateLimited, "Too many sign-ins at once; try again");
         }
+        ++held;
         _queue.emplace_back([&task] { task(); });
     }
     _ready.notify_one();
+    done.wait();
+    Release(key);
     done.get();
+}
+
+void PasswordPool::Release(const std::string& caller) {
+    std::lock_guard lock(_mutex);
+    const auto held = _held.find(caller);
+    if (held != _held.end() && --held->second == 0) _held.erase(held);
 }
 
 void PasswordPool::Serve() {

@@ -1,6 +1,8 @@
 // Argon2 runs here, on a few threads of its own with a short queue, so that a crowd of sign-ins costs at most these
 // threads and the workers waiting in the queue: every other call still finds workers free. A hash asked for while the
-// queue is full is refused at once as the service being busy.
+// queue is full is refused at once as the service being busy. One caller (an address) holds at most half of the
+// places, running and waiting, so that another still finds one however slowly the machine hashes: a rate of sign-ins
+// alone bounds the hashes of one address only where each is quick.
 #pragma once
 
 #include <condition_variable>
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace qv::service {
@@ -25,18 +28,24 @@ public:
     ~PasswordPool();
     PasswordPool(const PasswordPool&) = delete;
 
-    // Both wait for their turn and the work. They throw ServiceFailure (rate_limited) when the queue is full.
-    std::string Hash(std::string_view password);
-    bool Verify(std::string_view password, const std::string& encoded);
+    // Both wait for their turn and the work. They throw ServiceFailure (rate_limited) when the queue is full, or when
+    // `caller` holds its share of the places already.
+    std::string Hash(std::string_view password, std::string_view caller);
+    bool Verify(std::string_view password, const std::string& encoded, std::string_view caller);
+
+    // The places that one caller may hold at once.
+    size_t Share() const;
 
 private:
-    void Run(const std::function<void()>& work);
+    void Run(const std::function<void()>& work, std::string_view caller);
+    void Release(const std::string& caller);
     void Serve();
 
     Settings _settings;
     std::mutex _mutex;
     std::condition_variable _ready;
     std::deque<std::function<void()>> _queue;
+    std::unordered_map<std::string, size_t> _held;  // by caller, its hashes waiting and running
     bool _stopping = false;
     std::vector<std::thread> _threads;
 };

@@ -92,7 +92,7 @@ Json ResetPassword(OperationCall& call) {
         throw refuse();
     }
     // The code is taken with the new password, so a refused hash keeps it.
-    const std::string hash = call.service.accounts.passwords.Hash(password);
+    const std::string hash = call.service.accounts.passwords.Hash(password, call.address);
     std::unique_ptr<Transaction> tx = call.service.store.BeginForPlayer(login->playerId);
     const bool taken = TakeAccountCode(*tx, kPasswordResets, login->playerId, email, code, nowMs).has_value();
     if (!taken || !tx->SetPasswordHash(login->playerId, hash)) {

@@ -151,7 +151,7 @@ HttpAnswer Router::Dispatch(const HttpCall& call, HttpAnswer& answer) {
         }
         if (route && route->path == kEventsPath) LimitEvents(address);
     }
-    OperationCall operation{_service, playerId, body, now, signIn ? std::string_view() : call.authorization};
+    OperationCall operation{_service, playerId, body, now, signIn ? std::string_view() : call.authorization, address};
     Json result =
         isFunction ? RunNamedFunction(operation, call.path.substr(kFunctionsPath.size())) : route->run(operation);
     if (isFunction && call.path.substr(kFunctionsPath.size()) == "DeleteMyAccount") _service.sessions.Forget(playerId);
