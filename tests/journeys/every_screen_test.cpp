@@ -221,6 +221,9 @@ TEST_P(EveryScreen, TheMenuAndItsPopups) {
         Open("@PreviewRewardCell_5", "invitations hero", 0.3);
         game.Run("tap @CloseButton \n wait 0.5");
         Open("Ranking", "ranking", 1.5);
+        for (const char* board : {"MONSTER KILLS", "BOSS POINTS", "BOSS EVENT", "ARENA CLASH", "RELIC HUNT"}) {
+            Open(board, fmt::format("ranking {}", ToLower(board)));
+        }
         BackToTheMenu();
         Open("Mission", "missions", 1.5);
         Open("ACHIEVEMENTS", "achievements");
@@ -277,6 +280,7 @@ TEST_P(EveryScreen, TheShopTheOrreryAndTheHeroes) {
         for (int card = 0; card < 5 && aCard(); ++card) game.Run("tap @ResultPopup \n wait 0.5");
         BackToTheMenu();
         Open("HEROES", "heroes");
+        Open("Duzoror", "a hero not yet recruited", 0.5);
         Open("@GEARTab", "gear tab", 0.5);
         Open("CHANGE EQUIPMENT", "equipment");
         game.Run("back \n wait 1");
@@ -315,6 +319,8 @@ TEST_P(EveryScreen, TheModesTheirMapsAndABattle) {
         game.Run(
             "back \n wait 0.5 \n tap @Stage_2 \n wait 0.5 \n tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
         Look("squad");
+        Open("EFFECTS", "battle effects");
+        game.Run("back \n wait 0.5");
         Open("@LeaderSlot", "hero picker", 0.5);
         game.Run("tap @Card_Diza \n wait 0.5 \n tap @BattleButton \n until-text \"YOUR TURN\" 20 \n wait 1");
         Look("battle");
@@ -327,6 +333,8 @@ TEST_P(EveryScreen, TheModesTheirMapsAndABattle) {
         EnterMode("Dungeons");
         ReadTheLesson();
         Look("dungeon");
+        Open("@Stage_1", "dungeon stage", 0.5);
+        game.Run("back \n wait 0.5");
         HomeToTheMenu();
         EnterMode("Arena", "QV_Arena_Pro");
         ReadTheLesson();
@@ -342,6 +350,10 @@ TEST_P(EveryScreen, TheModesTheirMapsAndABattle) {
         Open("BOSSES", "relic bosses", 1.5);
         Open("@ElementInfoButton", "element triangle");
         game.Run("back \n wait 1");
+        game.Run("tap ENTER \n until-scene BossStageSelect 5 \n wait 1");
+        Look("boss stages");
+        Open("@Stage_1", "boss stage", 0.5);
+        game.Run("back \n wait 0.5");
         BackToTheMenu();
     });
 }

@@ -6,6 +6,7 @@
 #include "base/strings.h"
 #include "engine/ui/widget.h"
 #include "ui/common/back_key.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/reward_icons.h"
 
 namespace qv::BattleEffectsGuidePopup {
@@ -113,19 +114,13 @@ void Show(const Widget& canvasRoot) {
         overlay.Destroy();
     });
 
-    const Widget panel = overlay.Add("Panel").Centered({1120, 800}).Sliced("ui/popup").CatchTaps();
-    panel.Add("Banner").Place({0.5f, 1}, {660, 132}, {0, -14}).Sliced("ui/ribbon_blue").CatchTaps();
-    panel.Add("Title")
-        .Place({0.5f, 1}, {500, 62}, {0, -4})
-        .Text("BATTLE EFFECTS", {.size = 38, .font = "font/display_black", .wrap = false, .spacing = 2})
-        .Shadow({0.02f, 0.02f, 0.04f, 0.8f}, {2, -3});
-    panel.Add("CloseButton")
-        .Place({1, 1}, {84, 84}, {-26, -26})
-        .Icon("ui/button_close")
-        .Button(overlay.AsOwner(), [overlay] {
-            AudioManager::PlayButtonClick();
-            overlay.Destroy();
-        });
+    // The game's one frame: its panel, the title on the purple ribbon and the round close button.
+    const Widget panel = PopupFrame::Dress(overlay.Add("Panel").Centered({1120, 800}));
+    PopupFrame::TitleBand(panel, "BATTLE EFFECTS", 660);
+    PopupFrame::CloseButton(panel, [overlay] {
+        AudioManager::PlayButtonClick();
+        overlay.Destroy();
+    }).Named("CloseButton");
     for (const EffectColumn& column : kColumns) AddColumn(panel, column);
     BackKey::Join(overlay, [overlay] { overlay.Destroy(); });
 }

@@ -4,6 +4,7 @@
 
 #include "base/math.h"
 #include "base/time.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/sweep_dialog_assets.h"
 
 namespace qv::SweepStyle {
@@ -25,13 +26,18 @@ TextStyle Body(float size, Color color, Align align) {
             .spacing = 2};
 }
 
+// The title band of the game's one frame, whose purple ribbon and cream letters every popup wears.
 Widget MakeRibbon(const Widget& view, std::string_view name, std::string_view text) {
     const SweepDialogAssets& art = SweepDialogAssets::Load();
-    return view.Add(name)
-        .Place({0.5f, 1}, {760, 132}, {0, -16})
-        .Sliced(art.ribbonOrange)
-        .Label(text, {.size = 58, .bold = true, .color = BrownInk, .font = art.bannerFont, .spacing = 2},
-               {0, 0, 0, 20});
+    const Widget ribbon =
+        view.Add(name)
+            .Place({0.5f, 1}, {760, 132}, {0, -16})
+            .Sliced(PopupFrame::kRibbonSprite)
+            .Label(text,
+                   {.size = 58, .bold = true, .color = PopupFrame::kTitleColor, .font = art.bannerFont, .spacing = 2},
+                   {0, 0, 0, 20});
+    ribbon["Label"].Shadow(PopupFrame::kTitleShadow, {0, -3});
+    return ribbon;
 }
 
 Widget MakeButton(const Widget& view, std::string_view name, std::string_view label, float x, float width,
