@@ -11,6 +11,7 @@
 #include "platform/prefs.h"
 #include "prep/prep_display.h"
 #include "prep/prep_fixture.h"
+#include "prep/preview/reward_preview.h"
 #include "prep/squad/hero_select_back_helper.h"
 #include "prep/squad/hero_sort_util.h"
 #include "support/tracked_events.h"
@@ -168,6 +169,22 @@ TEST_F(SquadSelectionTest, PowerIsRedBelowThreeQuartersGoldBelowTheMarkAndGreenF
             PrepDisplay::ReadinessFigure(power, power, recommended).starts_with(fmt::format("<color={}>", color)))
             << power << " of " << recommended;
     }
+}
+
+TEST_F(SquadSelectionTest, TheSunkenSunsBadgeAimsAtTheTargetThatItsPreviewShows) {
+    const ChapterData* vault = ChapterData::Load("Chapters/Chapter_Dungeon_SunkenSun");
+    for (int stage = 1; stage <= static_cast<int>(vault->stages.size()); ++stage) {
+        Choose(vault, stage);
+        const RewardPreview preview = RewardPreview::ForStage(vault->StageAt(stage), vault->chapterNumber, stage);
+        EXPECT_EQ(SquadSelection::RecommendedPowerForContext(), preview.recommendedPower) << stage;
+    }
+    // Fresh heroes stand far above the story's first stage, whose numbers the vault's first waves borrow, and far
+    // below the vault's own target.
+    Own({"Seraphine", "Vaelith", "Vespera"});
+    Choose(vault, 1);
+    OpenSquad("Seraphine", "Vaelith", "Vespera");
+    const std::string badge = Scenes::Find("TeamPowerBadge")->GetComponent<Text>()->GetText();
+    EXPECT_NE(badge.find("<color=#FF6060>"), std::string::npos) << badge;
 }
 
 TEST_F(SquadSelectionTest, TheLessonHoldsTheBattleUntilDedadevIsInTheSquad) {

@@ -15,6 +15,7 @@
 #include "core/definitions/hero_faction_utility.h"
 #include "core/power/arena_power_model_v2.h"
 #include "core/power/hard_campaign_balance.h"
+#include "core/power/hard_dungeon_balance.h"
 #include "core/power/power_model.h"
 #include "core/profile/player_profile.h"
 #include "events/boss/boss_context.h"
@@ -186,6 +187,10 @@ int SquadSelection::RecommendedPowerForContext() {
     if (BattleChoice::IsHardTier()) {
         return HardCampaignBalance::ComputeReadinessPower(chapter.chapterNumber, stage.stageNumber);
     }
+    // A hard dungeon's stage aims at the power that its preview shows, not at that of the story stage whose numbers
+    // its waves borrow.
+    if (HardDungeonBalance::SupportsChapter(&chapter))
+        return HardDungeonBalance::ComputeRecommendedPower(stage.stageNumber);
     if (FactionCampaignProgression::IsAscendantChapter(chapter.chapterNumber)) {
         return FactionCampaignProgression::ComputeRecommendedPower(chapter.chapterNumber, stage.stageNumber);
     }
