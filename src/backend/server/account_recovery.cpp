@@ -77,11 +77,9 @@ Task<Result> WithinLimit(CompletionSource<Result> completion, int limitMs, Resul
 
 std::string PlayFabBackend::RecoveryEmail() const { return Prefs::GetString(RECOVERY_EMAIL_KEY); }
 
-Task<AccountRecoveryResult> PlayFabBackend::LinkRecoveryEmail(std::string email, std::string password) {
-    email = NormalizeRecoveryEmail(email);
-    if (const auto refusal = ValidateRecoveryCredentials(email, password)) {
-        return FromResult(Result::Fail("InvalidInput", *refusal));
-    }
+// Refused at once while no account is signed in; the answer counts only while that account is still the active one.
+Task<AccountRecoveryResult> PlayFabBackend::CallForSignedInAccount(ServiceOperation operation, Json request,
+                                                                   std::function<Result(const Json&)> accepted) {
     if (!_isAuthenticated || _playerId.empty()) {
         return FromResult(
             Result::Fail("NotAuthenticated", "Connect to the game server before protecting this account."));
@@ -89,12 +87,10 @@ Task<AccountRecoveryResult> PlayFabBackend::LinkRecoveryEmail(std::string email,
     const std::function<bool()> fenceHolds = FenceFor(_playerId, _accountGeneration);
     const Result accountChanged = Result::Fail("AccountChanged", "The active account changed. Please try again.");
     const CompletionSource<Result> completion;
-    const std::string username = ToLower("qv" + _playerId).substr(0, 20);
     ServiceClient::Get().Call(
-        ServiceOperation::AddUsernamePassword,
-        Json::Object({{"Email", email}, {"Password", password}, {"Username", username}}),
-        [completion, fenceHolds, email, accountChanged](const Json&) {
-            completion.TrySetResult(fenceHolds() ? Result::Ok(email) : accountChanged);
+        operation, request,
+        [completion, fenceHolds, accountChanged, accepted](const Json& answer) {
+            completion.TrySetResult(fenceHolds() ? accepted(answer) : accountChanged);
         },
         [completion, fenceHolds, accountChanged](const ServiceError& error) {
             completion.TrySetResult(fenceHolds() ? MapAccountError(error) : accountChanged);
@@ -102,33 +98,28 @@ Task<AccountRecoveryResult> PlayFabBackend::LinkRecoveryEmail(std::string email,
     return WithinLimit(completion, ACCOUNT_RECOVERY_TIMEOUT_MS, Result::Fail("Timeout", kTimedOut));
 }
 
+Task<AccountRecoveryResult> PlayFabBackend::LinkRecoveryEmail(std::string email, std::string password) {
+    email = NormalizeRecoveryEmail(email);
+    if (const auto refusal = ValidateRecoveryCredentials(email, password)) {
+        return FromResult(Result::Fail("InvalidInput", *refusal));
+    }
+    const std::string username = ToLower("qv" + _playerId).substr(0, 20);
+    return CallForSignedInAccount(ServiceOperation::AddUsernamePassword,
+                                  Json::Object({{"Email", email}, {"Password", password}, {"Username", username}}),
+                                  [email](const Json&) { return Result::Ok(email); });
+}
+
 // The account is protected from here on: the device keeps the address.
 Task<AccountRecoveryResult> PlayFabBackend::ConfirmRecoveryEmail(std::string email, std::string code) {
     email = NormalizeRecoveryEmail(email);
     const std::optional<std::string> typed = ReadCode(code);
     if (!typed) return FromResult(Result::Fail("InvalidCode", kInvalidCode));
-    if (!_isAuthenticated || _playerId.empty()) {
-        return FromResult(
-            Result::Fail("NotAuthenticated", "Connect to the game server before protecting this account."));
-    }
-    const std::function<bool()> fenceHolds = FenceFor(_playerId, _accountGeneration);
-    const Result accountChanged = Result::Fail("AccountChanged", "The active account changed. Please try again.");
-    const CompletionSource<Result> completion;
-    ServiceClient::Get().Call(
-        ServiceOperation::ConfirmEmailAddress, Json::Object({{"Email", email}, {"Code", *typed}}),
-        [completion, fenceHolds, email, accountChanged](const Json&) {
-            if (!fenceHolds()) {
-                completion.TrySetResult(accountChanged);
-                return;
-            }
-            Prefs::SetString(RECOVERY_EMAIL_KEY, email);
-            Prefs::Save();
-            completion.TrySetResult(Result::Ok(email));
-        },
-        [completion, fenceHolds, accountChanged](const ServiceError& error) {
-            completion.TrySetResult(fenceHolds() ? MapAccountError(error) : accountChanged);
-        });
-    return WithinLimit(completion, ACCOUNT_RECOVERY_TIMEOUT_MS, Result::Fail("Timeout", kTimedOut));
+    return CallForSignedInAccount(ServiceOperation::ConfirmEmailAddress,
+                                  Json::Object({{"Email", email}, {"Code", *typed}}), [email](const Json&) {
+                                      Prefs::SetString(RECOVERY_EMAIL_KEY, email);
+                                      Prefs::Save();
+                                      return Result::Ok(email);
+                                  });
 }
 
 // Needs no sign-in: the player who forgot the password may be signed in as a new guest, or not at all.

@@ -508,6 +508,9 @@ private:
 
     // Account recovery.
     void InvalidateAccountRecoverySession(int64_t serial);
+    // Sends an operation of the signed-in account's own; `accepted` makes the result of its success.
+    Task<AccountRecoveryResult> CallForSignedInAccount(ServiceOperation operation, Json request,
+                                                       std::function<AccountRecoveryResult(const Json&)> accepted);
     // Called with the recovered account, its generation, the guest id and whether that id could be linked to it.
     using RecoveredLinkHandler = std::function<void(const std::string&, int64_t, const std::string&, bool)>;
     static void StartEmailLogin(const std::string& email, const std::string& password,
