@@ -6,6 +6,8 @@
 
 #include "base/log.h"
 #include "service/accounts/account_codes.h"
+#include "service/accounts/guess_limiter.h"
+#include "service/accounts/own_addresses.h"
 #include "service/functions/chat.h"
 #include "service/service_clock.h"
 #include "service/social/guilds.h"
@@ -64,9 +66,10 @@ Pruned PruneOnce(Store& store, const std::string& outboxFolder, DateTime now, co
     pruned.answers = InBatches(store, policy.batch, stop,
                                [&](Transaction& tx) { return tx.PruneAnswers(answersBefore, policy.batch); });
     pruned.mails = PruneMail(outboxFolder, policy.mail);
-    pruned.featureRows = PruneGuildMemberDays(store, now, policy.batch, stop) +
-                         PruneClosedGuildChats(store, policy.batch, stop) +
-                         PruneChatModeration(store, now, policy.chatReports, policy.batch, stop);
+    pruned.featureRows =
+        PruneGuildMemberDays(store, now, policy.batch, stop) + PruneClosedGuildChats(store, policy.batch, stop) +
+        PruneChatModeration(store, now, policy.chatReports, policy.batch, stop) +
+        PruneGuessCounts(store, nowMs, policy.batch, stop) + PruneOwnAddresses(store, nowMs, policy.batch, stop);
     return pruned;
 }
 

@@ -27,7 +27,7 @@ inline constexpr ErrorKind NotAuthenticated{"NotAuthenticated", 1074, 401};
 inline constexpr ErrorKind InvalidSessionTicket{"InvalidSessionTicket", 1100, 401};
 inline constexpr ErrorKind ServiceUnavailable{"ServiceUnavailable", 1123, 503};
 inline constexpr ErrorKind RateLimited{"rate_limited", 1123, 429};
-// Guesses at one account's password or code are held back for a while (see GuessLimiter).
+// Guesses at one account's password or code are held back for a while (`guess_limiter.h`).
 inline constexpr ErrorKind SignInHeld{"SignInHeld", 1191, 429};
 // A mailed code that is wrong, used, expired or tried too often.
 inline constexpr ErrorKind InvalidAccountCode{"InvalidAccountCode", 1190, 400};

@@ -86,6 +86,76 @@ TEST_P(AccountAttacksTest, GuessesAtOneAccountFromManyAddressesAreHeldBack) {
     EXPECT_TRUE(http.Post("/v1/time", Json::Object(), victim.ticket).Ok()) << "the account's own session goes on";
 }
 
+Json Credentials(const std::string& email, const std::string& password) {
+    return Json::Object({{"Email", email}, {"Password", password}});
+}
+
+// Wrong passwords from `from` until the service holds them back; answers whether it did within a few.
+bool GuessUntilHeld(ServiceHttp& from, const std::string& email) {
+    for (int g = 0; g < 12; ++g) {
+        const ServiceReply reply = from.Post("/v1/login/email", Credentials(email, fmt::format("wrong-{}", g)));
+        if (reply.Error() == "SignInHeld") return true;
+    }
+    return false;
+}
+
+// An address that signed in to the account with its password is the account's own: the strangers who hold the
+// account back do not hold it, and only its own wrong guesses do.
+TEST_P(AccountAttacksTest, StrangersGuessesHoldTheAccountButNotAnAddressThatSignedInToIt) {
+    const auto victim = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(ProtectAccount(http, folder.Path(), victim.ticket, "victim@example.org", "secret12").Ok());
+    ASSERT_TRUE(http.Post("/v1/login/email", Credentials("victim@example.org", "secret12")).Ok());
+    ServiceHttp stranger(service.Port(), "127.0.0.2");
+    ASSERT_TRUE(GuessUntilHeld(stranger, "victim@example.org"));
+
+    EXPECT_TRUE(http.Post("/v1/login/email", Credentials("victim@example.org", "secret12")).Ok())
+        << "the player's own address";
+    ServiceHttp elsewhere(service.Port(), "127.0.0.3");
+    EXPECT_EQ(elsewhere.Post("/v1/login/email", Credentials("victim@example.org", "secret12")).Error(), "SignInHeld")
+        << "a stranger with the password is held with the others";
+
+    ASSERT_TRUE(GuessUntilHeld(http, "victim@example.org"));
+    EXPECT_EQ(http.Post("/v1/login/email", Credentials("victim@example.org", "secret12")).Error(), "SignInHeld")
+        << "the own address's wrong guesses hold it";
+    EXPECT_EQ(stranger.Post("/v1/login/email", Credentials("victim@example.org", "secret12")).Error(), "SignInHeld");
+}
+
+// Wrong passwords never hold a reset back; a reset by the mailed code frees the account from the strangers' hold and
+// makes its address the account's own, whose resets the strangers' wrong codes do not hold either.
+TEST_P(AccountAttacksTest, AResetIsHeldOnlyByWrongCodesAndFreesTheAccountFromItsHold) {
+    const auto victim = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(ProtectAccount(http, folder.Path(), victim.ticket, "victim@example.org", "secret12").Ok());
+    ServiceHttp stranger(service.Port(), "127.0.0.2");
+    ASSERT_TRUE(GuessUntilHeld(stranger, "victim@example.org"));
+
+    ServiceHttp newDevice(service.Port(), "127.0.0.4");
+    const auto resetFrom = [&](ServiceHttp& from, const std::string& password) {
+        const size_t before = MailsIn(folder.Path()).size();
+        EXPECT_TRUE(from.Post("/v1/account/recovery-email", Json::Object({{"Email", "victim@example.org"}})).Ok());
+        const std::vector<std::string> mails = WaitForMails(folder.Path(), before + 1);
+        const std::string code = mails.size() > before ? CodeIn(mails.back()) : "";
+        return from.Post("/v1/account/reset-password",
+                         Json::Object({{"Email", "victim@example.org"}, {"Code", code}, {"Password", password}}));
+    };
+    ASSERT_TRUE(resetFrom(newDevice, "newsecret").Ok()) << "held by the wrong passwords";
+    EXPECT_TRUE(newDevice.Post("/v1/login/email", Credentials("victim@example.org", "newsecret")).Ok());
+    ServiceHttp elsewhere(service.Port(), "127.0.0.3");
+    EXPECT_TRUE(elsewhere.Post("/v1/login/email", Credentials("victim@example.org", "newsecret")).Ok())
+        << "the reset ends the account's hold";
+
+    // Strangers hold the address's resets with wrong codes (before any code exists, so that they use none up).
+    bool held = false;
+    for (int g = 0; g < 12 && !held; ++g) {
+        const ServiceReply reply = stranger.Post(
+            "/v1/account/reset-password",
+            Json::Object(
+                {{"Email", "victim@example.org"}, {"Code", fmt::format("{:08}", g)}, {"Password", "x1234567"}}));
+        held = reply.Error() == "SignInHeld";
+    }
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(resetFrom(newDevice, "thirdsecret").Ok()) << "the reset from the account's own address";
+}
+
 QV_ON_EVERY_STORE(AccountAttacksTest);
 
 double Median(std::vector<double> values) {

@@ -82,10 +82,14 @@ protected:
     ServiceParts parts{watched, sessions, *accounts, titleData};
 };
 
-TEST_F(PasswordResetTest, AWrongCodeWritesNothingOnTheRequestsPathWhetherOrNotTheAddressPlays) {
+// The guess is counted on the request's path, alike for every address typed; the code's try is not.
+TEST_F(PasswordResetTest, AWrongCodeWritesAlikeOnTheRequestsPathWhetherOrNotTheAddressPlays) {
     EXPECT_EQ(Reset("a@b.org", wrong), "InvalidAccountCode");
+    const int playing = watched.writersOnTheTestsThread.exchange(0);
     EXPECT_EQ(Reset("nobody@b.org", wrong), "InvalidAccountCode");
-    EXPECT_EQ(watched.writersOnTheTestsThread, 0) << "a refusal that writes takes longer for an address that plays";
+    EXPECT_EQ(watched.writersOnTheTestsThread, playing) << "a refusal that writes more takes longer for an address "
+                                                           "that plays";
+    EXPECT_EQ(playing, 1) << "the guess's count alone";
 
     accounts.reset();  // sends what is queued
     EXPECT_EQ(Tries(), 1) << "the wrong try is counted all the same";

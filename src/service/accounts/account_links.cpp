@@ -5,6 +5,7 @@
 #include "service/accounts/account_operations.h"
 #include "service/accounts/account_services.h"
 #include "service/accounts/email_rules.h"
+#include "service/accounts/guess_limiter.h"
 #include "service/service_error.h"
 #include "service/store/store.h"
 
@@ -97,7 +98,7 @@ Json AddUsernamePassword(OperationCall& call) {
 Json ConfirmEmailAddress(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string code = TextField(call.body, "Code", kMaxCodeLength);
-    call.service.accounts.guesses.Admit({"confirm:" + call.playerId}, call.now.UnixMilliseconds());
+    AdmitGuess(call.service.store, {ConfirmGuesses(call.playerId)}, call.now.UnixMilliseconds());
     std::unique_ptr<Transaction> tx = BeginOwnAccount(call);
     const std::optional<Json> binding =
         TakeAccountCode(*tx, kEmailBindings, call.playerId, email, code, call.now.UnixMilliseconds());
@@ -112,8 +113,8 @@ Json ConfirmEmailAddress(OperationCall& call) {
             {email, (*binding)["username"].AsString(), call.playerId, (*binding)["passwordHash"].AsString()})) {
         throw ServiceFailure(Errors::EmailAddressNotAvailable, "This e-mail address belongs to another account");
     }
+    ForgetGuesses(*tx, {ConfirmGuesses(call.playerId)});
     tx->Commit();
-    call.service.accounts.guesses.Succeeded({"confirm:" + call.playerId});
     return Json::Object({{"Email", email}});
 }
 

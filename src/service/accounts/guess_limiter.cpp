@@ -1,58 +1,107 @@
 #include "service/accounts/guess_limiter.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "base/hash.h"
+#include "base/json.h"
 #include "service/service_error.h"
+#include "service/store/prune_rows.h"
+#include "service/store/store.h"
 
 namespace qv::service {
 
 namespace {
 
-constexpr size_t kMaxKeys = 200'000;
+constexpr int kConflictAttempts = 3;
 
-int64_t HoldAfter(int guesses) {
-    const int beyond = guesses - GuessLimiter::kFreeGuesses;
-    if (beyond < 0) return 0;
-    return std::min(GuessLimiter::kLongestHoldMs, GuessLimiter::kFirstHoldMs << std::min(beyond, 20));
+// A key's count: when its last counted guess ages away (each guess pushes it a period on, from now at the earliest),
+// and until when the key is held.
+struct Count {
+    int64_t agedAwayMs = 0;
+    int64_t heldUntilMs = 0;
+};
+
+Count ReadCount(const std::optional<std::string>& text) {
+    const std::optional<Json> row = text ? Json::Parse(*text) : std::nullopt;
+    if (!row || !row->IsObject()) return {};
+    return {(*row)["agedAwayMs"].AsInt64(), (*row)["heldUntilMs"].AsInt64()};
 }
+
+// The hold after the guess that makes `guesses`: none for the free ones but the last, then twice as long each time.
+int64_t HoldAfter(int64_t guesses) {
+    const int64_t beyond = guesses - GuessLimits::kFreeGuesses;
+    if (beyond < 0) return 0;
+    return std::min(GuessLimits::kLongestHoldMs, GuessLimits::kFirstHoldMs << std::min<int64_t>(beyond, 20));
+}
+
+// One more guess: the guesses not yet aged away, a part-aged one counted whole.
+Count Counted(Count count, int64_t nowMs) {
+    constexpr int64_t kAge = GuessLimits::kAgeMs;
+    count.agedAwayMs = std::min(std::max(count.agedAwayMs, nowMs) + kAge, nowMs + GuessLimits::kMostCounted * kAge);
+    const int64_t guesses = (count.agedAwayMs - nowMs + kAge - 1) / kAge;
+    count.heldUntilMs = nowMs + HoldAfter(guesses);
+    return count;
+}
+
+std::string Digest(const std::string& text) { return Sha256Hex(text); }
 
 }  // namespace
 
-void GuessLimiter::Admit(std::initializer_list<std::string> keys, int64_t nowMs) {
-    std::lock_guard lock(_mutex);
-    // Past the bound, the keys are looked over at most once a second: while they are all recent or held, a look at
-    // each guess would cost every sign-in a walk over all of them.
-    if (_counts.size() >= kMaxKeys && (nowMs - _forgotMs >= kFirstHoldMs || nowMs < _forgotMs)) {
-        ForgetOld(nowMs);
-        _forgotMs = nowMs;
-    }
-    for (const std::string& key : keys) {
-        const auto found = _counts.find(key);
-        if (found == _counts.end()) continue;
-        if (nowMs - found->second.lastMs >= kForgetAfterMs) {
-            _counts.erase(found);
-        } else if (found->second.heldUntilMs > nowMs) {
-            throw ServiceFailure(Errors::SignInHeld, "Too many attempts at this account; wait and try again");
+// Addresses are kept as digests: a key has only letters, digits and a few marks, and the store need not hold them.
+std::string TypedAddressGuesses(const std::string& email) { return "email:" + Digest(email); }
+std::string AccountGuesses(const std::string& playerId) { return playerId + ":password"; }
+std::string ResetGuesses(const std::string& email) { return "reset:" + Digest(email); }
+std::string ConfirmGuesses(const std::string& playerId) { return playerId + ":confirm"; }
+std::string OwnAddressGuesses(const std::string& playerId, const std::string& address) {
+    return playerId + ":password:" + Digest(address);
+}
+std::string OwnAddressResetGuesses(const std::string& playerId, const std::string& address) {
+    return playerId + ":reset:" + Digest(address);
+}
+
+// The rows are read and locked in one order, so that two services that admit guesses at the same keys never wait for
+// each other in a circle.
+void AdmitGuess(Store& store, std::vector<std::string> keys, int64_t nowMs) {
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (int attempt = 1;; ++attempt) {
+        try {
+            std::unique_ptr<Transaction> tx = store.Begin();
+            std::vector<Count> counts;
+            for (const std::string& key : keys) {
+                counts.push_back(ReadCount(tx->FindRowForUpdate(kGuessCounts, key)));
+                if (counts.back().heldUntilMs > nowMs) {
+                    throw ServiceFailure(Errors::SignInHeld, "Too many attempts at this account; wait and try again");
+                }
+            }
+            for (size_t i = 0; i < keys.size(); ++i) {
+                const Count count = Counted(counts[i], nowMs);
+                tx->SaveRow(
+                    kGuessCounts,
+                    {keys[i],
+                     Json::Object({{"agedAwayMs", count.agedAwayMs}, {"heldUntilMs", count.heldUntilMs}}).Dump()});
+            }
+            tx->Commit();
+            return;
+        } catch (const StoreConflict&) {
+            if (attempt == kConflictAttempts) throw;
         }
     }
-    for (const std::string& key : keys) {
-        Count& count = _counts[key];
-        count.guesses += 1;
-        count.lastMs = nowMs;
-        count.heldUntilMs = nowMs + HoldAfter(count.guesses);
-    }
 }
 
-void GuessLimiter::Succeeded(std::initializer_list<std::string> keys) {
-    std::lock_guard lock(_mutex);
-    for (const std::string& key : keys) _counts.erase(key);
+void ForgetGuesses(Transaction& tx, const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) tx.DeleteRow(kGuessCounts, key);
 }
 
-// Keys held now stay, however many there are: forgetting them would free their guesses.
-void GuessLimiter::ForgetOld(int64_t nowMs) {
-    std::erase_if(_counts, [&](const auto& entry) {
-        return entry.second.heldUntilMs <= nowMs && nowMs - entry.second.lastMs >= kFirstHoldMs;
-    });
+int64_t PruneGuessCounts(Store& store, int64_t nowMs, int64_t batch, const std::atomic<bool>* stop) {
+    return PruneRows(
+        store, kGuessCounts, batch,
+        [nowMs](Transaction&, const SharedRow& row) {
+            const Count count = ReadCount(row.value);
+            return count.agedAwayMs <= nowMs && count.heldUntilMs <= nowMs;
+        },
+        stop);
 }
 
 }  // namespace qv::service

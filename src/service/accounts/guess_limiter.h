@@ -1,43 +1,53 @@
 // Guesses at a secret (a password, a mailed code), limited by what they are aimed at (an account, an address typed)
 // rather than by who sends them, so that guesses from many addresses at one account are held back as from one. Each
 // key has a few free guesses; every guess after them holds the key for twice as long as the one before, up to a limit.
-// A guess is counted as it is admitted, before it is judged, so that guesses sent together cannot all pass as free;
-// the right secret forgets the count.
+// A guess ages away after a while, so that a trickle of guesses no faster than that never builds a hold. A guess is
+// counted as it is admitted, before it is judged, so that guesses sent together cannot all pass as free; the right
+// secret forgets the count.
+//
+// The counts are rows of the store, so that every service on one database counts the same guesses: behind a load
+// balancer, a crowd spread over the services is held back as one.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <initializer_list>
-#include <mutex>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace qv::service {
 
-class GuessLimiter {
-public:
+class Store;
+class Transaction;
+
+struct GuessLimits {
     static constexpr int kFreeGuesses = 5;
     static constexpr int64_t kFirstHoldMs = 1'000;
     static constexpr int64_t kLongestHoldMs = 15 * 60'000;
-    // A key with no guess for this long starts again with its free guesses.
-    static constexpr int64_t kForgetAfterMs = 60 * 60'000;
-
-    // Counts a guess at every key, or throws ServiceFailure (SignInHeld) while one of them is held, counting none.
-    void Admit(std::initializer_list<std::string> keys, int64_t nowMs);
-    // The guess was right: its keys start again.
-    void Succeeded(std::initializer_list<std::string> keys);
-
-private:
-    struct Count {
-        int guesses = 0;
-        int64_t lastMs = 0;
-        int64_t heldUntilMs = 0;
-    };
-
-    void ForgetOld(int64_t nowMs);
-
-    std::mutex _mutex;
-    std::unordered_map<std::string, Count> _counts;
-    int64_t _forgotMs = 0;  // when the keys were last looked over
+    // Each guess is forgotten this long after it was made (one counted guess a period at a time).
+    static constexpr int64_t kAgeMs = 15 * 60'000;
+    // The guesses counted at most: enough for the longest hold, and a row that ages away within hours.
+    static constexpr int kMostCounted = 20;
 };
+
+inline constexpr const char* kGuessCounts = "guess_counts";
+
+// The keys that guesses count against. A key made of a player's id is deleted with the account.
+std::string TypedAddressGuesses(const std::string& email);  // sign-ins by password at the address typed
+std::string AccountGuesses(const std::string& playerId);    // sign-ins by password at the account
+std::string ResetGuesses(const std::string& email);         // reset codes tried for the address
+std::string ConfirmGuesses(const std::string& playerId);    // the address's confirmation code, tried by its account
+// Guesses from an address that has proved itself the account's own (`own_addresses.h`), counted apart from the
+// strangers': at its password and at its reset codes.
+std::string OwnAddressGuesses(const std::string& playerId, const std::string& address);
+std::string OwnAddressResetGuesses(const std::string& playerId, const std::string& address);
+
+// Counts a guess at every key in a transaction of its own, or throws ServiceFailure (SignInHeld) while one of them is
+// held, counting none. Throws StoreError.
+void AdmitGuess(Store& store, std::vector<std::string> keys, int64_t nowMs);
+// The guess was right: its keys start again, with the caller's transaction.
+void ForgetGuesses(Transaction& tx, const std::vector<std::string>& keys);
+// Deletes the counts whose every guess has aged away and whose hold is over, a batch to a transaction; answers how
+// many.
+int64_t PruneGuessCounts(Store& store, int64_t nowMs, int64_t batch, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace qv::service

@@ -5,6 +5,8 @@
 #include "service/accounts/account_operations.h"
 #include "service/accounts/account_services.h"
 #include "service/accounts/email_rules.h"
+#include "service/accounts/guess_limiter.h"
+#include "service/accounts/own_addresses.h"
 #include "service/accounts/password_hash.h"
 #include "service/accounts/player_ids.h"
 #include "service/http/session_keeper.h"
@@ -45,6 +47,16 @@ const std::string& DecoyHash() {
     return hash;
 }
 
+// The keys that a sign-in by password counts against (`guess_limiter.h`): a caller from an address that proved itself
+// the account's own, against that address's count at the account alone; any other, against the address typed and the
+// account it names, whoever sends them.
+std::vector<std::string> SignInGuessKeys(const std::string& email, const std::optional<EmailLogin>& login,
+                                         const std::string& address, bool own) {
+    if (own) return {OwnAddressGuesses(login->playerId, address)};
+    if (login) return {TypedAddressGuesses(email), AccountGuesses(login->playerId)};
+    return {TypedAddressGuesses(email)};
+}
+
 }  // namespace
 
 Json LoginWithCustomID(OperationCall& call) {
@@ -66,29 +78,30 @@ Json LoginWithCustomID(OperationCall& call) {
     }
 }
 
-// Guesses count against the address typed and the account it names, whoever sends them (`GuessLimiter`).
 Json LoginWithEmailAddress(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string password = TextField(call.body, "Password", kMaxPasswordBytes);
-    const std::optional<EmailLogin> login = call.service.store.BeginRead()->FindEmailLogin(email);
-    GuessLimiter& guesses = call.service.accounts.guesses;
-    const std::string addressKey = "email:" + email;
-    const std::string accountKey = "player:" + (login ? login->playerId : std::string());
     const int64_t nowMs = call.now.UnixMilliseconds();
-    if (login) {
-        guesses.Admit({addressKey, accountKey}, nowMs);
-    } else {
-        guesses.Admit({addressKey}, nowMs);
+    const std::string address(call.address);
+    std::optional<EmailLogin> login;
+    bool own = false;
+    {
+        std::unique_ptr<Transaction> read = call.service.store.BeginRead();
+        login = read->FindEmailLogin(email);
+        own = login && IsOwnAddress(*read, login->playerId, address, nowMs);
     }
+    const std::vector<std::string> keys = SignInGuessKeys(email, login, address, own);
+    AdmitGuess(call.service.store, keys, nowMs);
     const bool matches =
         call.service.accounts.passwords.Verify(password, login ? login->passwordHash : DecoyHash(), call.address) &&
         login;
     if (!matches) throw ServiceFailure(Errors::InvalidEmailOrPassword, "The e-mail address or password is wrong");
-    guesses.Succeeded({addressKey, accountKey});
     std::unique_ptr<Transaction> tx = call.service.store.BeginForPlayer(login->playerId);
     if (!tx->FindAccount(login->playerId)) {
         throw ServiceFailure(Errors::InvalidEmailOrPassword, "The e-mail address or password is wrong");
     }
+    ForgetGuesses(*tx, keys);
+    NoteOwnAddress(*tx, login->playerId, address, nowMs);
     const std::string ticket = call.service.sessions.Open(*tx, login->playerId, call.now);
     tx->Commit();
     Json answer = SignedIn(login->playerId, ticket, false, call.now);

@@ -5,6 +5,8 @@
 #include "service/accounts/account_operations.h"
 #include "service/accounts/account_services.h"
 #include "service/accounts/email_rules.h"
+#include "service/accounts/guess_limiter.h"
+#include "service/accounts/own_addresses.h"
 #include "service/service_error.h"
 #include "service/store/store.h"
 
@@ -67,26 +69,33 @@ Json SendAccountRecoveryEmail(OperationCall& call) {
 }
 
 // The code is judged before the new password is hashed, so that wrong codes cost no hash; guesses at the address are
-// limited as a password's are. A wrong code is judged by a read alone, whether or not the address plays, and its try is
-// counted off the request's path, so that the refusal's time tells nothing either.
+// limited as a password's are, but apart from them: wrong passwords never hold a reset back. A wrong code is judged by
+// a read alone, whether or not the address plays, and its try is counted off the request's path, so that the
+// refusal's time tells nothing either. A reset proves the mailbox: it clears the account's password guesses and makes
+// the caller's address the account's own.
 Json ResetPassword(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string code = TextField(call.body, "Code", kMaxCodeLength);
     const std::string password = PasswordField(call.body);
-    const std::string guessKey = "reset:" + email;
+    const std::string address(call.address);
     const int64_t nowMs = call.now.UnixMilliseconds();
-    call.service.accounts.guesses.Admit({guessKey}, nowMs);
     const auto refuse = [] { return ServiceFailure(Errors::InvalidAccountCode, "The code is wrong or has expired"); };
     std::optional<EmailLogin> login;
+    std::string guessKey;
     bool matches = false;
     {
         std::unique_ptr<Transaction> read = call.service.store.BeginRead();
         login = read->FindEmailLogin(email);
+        // Looked up for an address without an account as well, so that both take as long.
+        const bool own = IsOwnAddress(*read, login ? login->playerId : std::string(), address, nowMs) && login;
+        guessKey = own ? OwnAddressResetGuesses(login->playerId, address) : ResetGuesses(email);
         // An address without an account looks for a code as well, under no player.
         matches =
             AccountCodeMatches(*read, kPasswordResets, login ? login->playerId : std::string(), email, code, nowMs) &&
             login;
     }
+    // Counted before the verdict is told, so that tries sent together cannot all be judged.
+    AdmitGuess(call.service.store, {guessKey}, nowMs);
     if (!matches) {
         CountWrongTry(call, email, code, nowMs);
         throw refuse();
@@ -99,8 +108,10 @@ Json ResetPassword(OperationCall& call) {
         if (!taken) tx->Commit();
         throw refuse();
     }
+    ForgetGuesses(*tx, {guessKey, TypedAddressGuesses(email), AccountGuesses(login->playerId),
+                        OwnAddressGuesses(login->playerId, address)});
+    NoteOwnAddress(*tx, login->playerId, address, nowMs);
     tx->Commit();
-    call.service.accounts.guesses.Succeeded({guessKey, "email:" + email, "player:" + login->playerId});
     return Json::Object();
 }
 
