@@ -4,6 +4,7 @@
 #include "app/audio_manager.h"
 #include "app/game_services.h"
 #include "backend/offline/local_limited_progress_event_state.h"
+#include "base/format.h"
 #include "base/log.h"
 #include "base/math.h"
 #include "base/strings.h"
@@ -90,7 +91,7 @@ void HeroDetailPanel::UpdateLevelUpButtons() {
     std::string one = "MAX LEVEL";
     std::string most = one;
     if (!capped) {
-        one = TwoLines("LEVEL UP", fmt::format("{} GOLD", GetHeroLevelGoldCost(level)));
+        one = TwoLines("LEVEL UP", fmt::format("{} GOLD", Grouped(GetHeroLevelGoldCost(level))));
         most = TwoLines("MAX UP", affordable > 0 ? fmt::format("+{} Lv", affordable) : "+0");
     } else if (level < HeroData::kMaxLevel) {
         const std::string needs = fmt::format("NEEDS PLAYER LV {}", level + 1);

@@ -1,4 +1,5 @@
 #include "heroes/hero_detail_panel.h"
+#include "base/format.h"
 #include "collection_fixture.h"
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "heroes/collection/hero_strip.h"
@@ -26,7 +27,7 @@ TEST_F(HeroDetailPanelTest, LevelsCostTheShownGoldUntilItRunsOut) {
     Open();
     const std::string power = TextAt("Power/Value");
     const std::string health = TextAt("Health/Value");
-    EXPECT_TRUE(Sees(std::to_string(GetHeroLevelGoldCost(10)) + " GOLD"));
+    EXPECT_TRUE(Sees(Grouped(GetHeroLevelGoldCost(10)) + " GOLD"));
 
     Tap("@LevelUpButton");
     EXPECT_NE(TextAt("Power/Value"), power);

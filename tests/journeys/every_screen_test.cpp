@@ -373,6 +373,8 @@ TEST_P(EveryScreen, TheGuildAndTheRaid) {
         game.Wait(1);
         Look("guild home");
         Open("GUILD HALL", "guild hall");
+        Open("LEVEL REWARDS", "guild level rewards");
+        game.Run("back \n wait 1");
         Open("GUILD OPTIONS", "guild options");
         BackToTheMenu();
         EnterMode("Raid", "GuildRaid");

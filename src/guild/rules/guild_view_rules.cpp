@@ -130,7 +130,7 @@ std::vector<GuildPtr> SortedBrowseGuilds(const std::vector<GuildPtr>& guilds, Br
 
 std::string LevelRewardText(int level) {
     std::string text =
-        "+" + std::to_string(std::min(30, 3 * level)) + "% Gold   +" + std::to_string(2 * level) + "% Hero XP";
+        "+" + std::to_string(std::min(30, 3 * level)) + "% Gold   +" + std::to_string(2 * level) + "% Player XP";
     if (level % 5 == 0) text += "   +5 Member Slots";
     return text;
 }

@@ -9,6 +9,8 @@
 #include "guild/service/guild_manager.h"
 #include "guild/ui/guild_screen_controller.h"
 #include "guild/ui/ugc_terms_gate.h"
+#include "ui/common/back_key.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -243,12 +245,13 @@ void GuildScreenController::ShowDonatePopup() {
     const Widget modal = Modal("GuildRewardsModal", 0.82f, {980, 720});
     const Widget box = modal["Box"];
     modal.Add("BoxGlow").Centered({1200, 900}).Image("ui/glow", {1, 0.72f, 0.4f, 0.2f}).ToBack();
-    NewText(box, "GUILD LEVEL REWARDS", 46, kWhite, true)
-        .Top({860, 60}, {0, -26})
-        .Gradient({1, 0.96f, 0.78f, 1}, {0.82f, 0.58f, 0.2f, 1});
+    // The game's frame: the title on its ribbon above the box, and the round close button in the corner.
+    PopupFrame::TitleBand(box, "GUILD LEVEL REWARDS", 700);
+    PopupFrame::CloseButton(box, [modal] { modal.Destroy(); }).Named("CloseX");
+    BackKey::Join(modal, [modal] { modal.Destroy(); });
     Widget note = NewText(box, "Defeat the guild raid boss to earn Guild XP and unlock permanent guild perks.", 24,
                           SOFT_GRAY, false);
-    note.Top({860, 34}, {0, -92});
+    note.Top({860, 34}, {0, -98});
     const Widget badge = box.Add("CurrentLevelBadge").Top({820, 56}, {0, -136});
     badge.Sliced(OrElse(_art.btnGreen, _art.statBg), kWhite, CARD_DARK);
     NewText(badge,
@@ -260,10 +263,6 @@ void GuildScreenController::ShowDonatePopup() {
         .With<Text>()
         .Edit()
         .minSize = 16;
-    const Widget closeX = box.Add("CloseX").TopRight({64, 64}, {-14, -14});
-    closeX.Sliced(OrElse(_art.btnRed, OrElse(_art.btnDark, _art.statBg)))
-        .Button(modal.AsOwner(), [modal] { modal.Destroy(); })
-        .Label("X", {.size = 32, .bold = true});
 
     const Widget rows = BuildScrollView(box.Add("RewardRowsRegion").Stretch({40, 210, 40, 120}), 8, {0, 4});
     for (int n = 1; n <= std::max(level + 10, 20); ++n) {

@@ -17,8 +17,8 @@ TEST(GuildViewRules, CompactNumbersAndPercentsRoundAsTheScreensShowThem) {
     EXPECT_EQ(LevelPercent(guild), "12%");  // 12.5 to even
     guild.xp = 750;
     EXPECT_EQ(LevelPercent(guild), "38%");
-    EXPECT_EQ(LevelRewardText(5), "+15% Gold   +10% Hero XP   +5 Member Slots");
-    EXPECT_EQ(LevelRewardText(11), "+30% Gold   +22% Hero XP");
+    EXPECT_EQ(LevelRewardText(5), "+15% Gold   +10% Player XP   +5 Member Slots");
+    EXPECT_EQ(LevelRewardText(11), "+30% Gold   +22% Player XP");
 }
 
 TEST(GuildViewRules, TimesAndTheOnlineWindow) {
