@@ -43,8 +43,11 @@ void RetireFromLadder(Transaction& store, const std::string& playerId) {
     ladder.Put(*position, standIn);
 }
 
-// The player's messages, raid damage and feed entries in a guild, current or left before, under the deleted name.
+// The player's messages, raid damage and feed entries in a guild, current or left before, under the deleted name. The
+// guild is locked before its raid, in the raid functions' order, so that a deletion and a raider never wait for each
+// other.
 void RenameInGuild(Transaction& store, const std::string& guildId, const std::string& playerId) {
+    LoadGuildForUpdate(store, guildId);
     RenameChatAuthor(store, GuildChatChannel(guildId), playerId, kDeletedPlayerName);
     RenameRaidContributor(store, guildId, playerId, kDeletedPlayerName);
 }

@@ -8,6 +8,7 @@
 #include <latch>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "base/format.h"
 #include "base/record.h"
@@ -18,12 +19,15 @@
 #include "raid/rules/raid_start_rules.h"
 #include "service/functions/new_profile.h"
 #include "service/functions/run_function.h"
+#include "service/social/guilds.h"
 #include "service/social/raids.h"
+#include "service/store/postgres/connection.h"
 #include "service/store/postgres/postgres_store.h"
 #include "support/postgres_cluster.h"
 #include "support/service_http.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
+#include "support/test_log.h"
 
 namespace qv::service {
 namespace {
@@ -180,6 +184,36 @@ TEST_F(PostgresRacesTest, PostsSentAtOnceInOneChannelEachHaveAnIdOfTheirOwn) {
 // On two running services again: the leader removes raiders on one while each claims on the other, twice. A removal
 // writes the raider's own row as the raider's claim reads it; whoever comes first, the tier is paid once and no call
 // fails.
+// A deletion takes a guild's rows in the raid functions' order, the guild before its raid: a raider who holds the guild
+// and then asks for the raid while a deletion waits for the guild is not met by a deadlock.
+TEST_F(PostgresRacesTest, ADeletionLocksAGuildBeforeItsRaidAsTheRaidersDo) {
+    const std::string guildId =
+        As(*first, players[0], "GuildCreate",
+           Json::Object({{"requestId", "found"}, {"name", "Ash"}}))["FunctionResult"]["guild"]["id"]
+            .AsString();
+    ASSERT_FALSE(guildId.empty());
+    ASSERT_TRUE(
+        As(*first, players[1], "GuildJoin", Json::Object({{"guildId", guildId}}))["FunctionResult"]["ok"].AsBool());
+    {
+        std::unique_ptr<Transaction> tx = first->Begin();
+        SaveGuildRaid(*tx, guildId, {.contributions = {{.playerId = players[1], .totalDamage = 100}}});
+        tx->Commit();
+    }
+    std::unique_ptr<Transaction> raider = first->Begin();
+    ASSERT_TRUE(LoadGuildForUpdate(*raider, guildId));
+    auto deletion = std::async(std::launch::async, [&] { return As(*second, players[1], "DeleteMyAccount"); });
+    postgres::Connection watch(cluster.Url());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (watch.Run("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'").Integer(0, 0) == 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the deletion never waited for the guild";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    LoadGuildRaidForUpdate(*raider, guildId);
+    raider->Commit();
+    EXPECT_TRUE(deletion.get()["FunctionResult"]["success"].AsBool());
+    EXPECT_EQ(test::TimesLogged("met a conflict"), 0) << "the deletion and the raider waited for each other";
+}
+
 TEST_F(PostgresRacesTest, RaidersRemovedWhileTheyClaimArePaidOnceAndNoCallFails) {
     const std::vector<std::unique_ptr<test::ServiceProcess>> services = TwoServices();
     ASSERT_EQ(services.size(), 2u);
