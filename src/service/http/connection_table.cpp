@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "service/http/trusted_proxies.h"
+
 namespace qv::service {
 
 ConnectionTable::ConnectionTable(size_t capacity, size_t perAddress, std::vector<std::string> exempt)
@@ -12,21 +14,22 @@ ConnectionTable::Admission ConnectionTable::Admit(uint64_t id, const std::string
     std::shared_ptr<TableMember> evicted;
     {
         std::lock_guard lock(_mutex);
-        const bool capped = _perAddress > 0 && std::ranges::find(_exempt, address) == _exempt.end();
-        size_t& fromAddress = _byAddress[address];
-        if (capped && fromAddress >= _perAddress) {
-            if (fromAddress == 0) _byAddress.erase(address);
+        const bool exempt = std::ranges::find(_exempt, address) != _exempt.end();
+        const std::string counted = exempt ? address : LimitedAddress(address);
+        size_t& fromAddress = _byAddress[counted];
+        if (_perAddress > 0 && !exempt && fromAddress >= _perAddress) {
+            if (fromAddress == 0) _byAddress.erase(counted);
             return Admission::AddressFull;
         }
         if (_entries.size() >= _capacity) {
             evicted = TakeOldestIdle();
             if (!evicted) {
-                if (fromAddress == 0) _byAddress.erase(address);
+                if (fromAddress == 0) _byAddress.erase(counted);
                 return Admission::Full;
             }
         }
         ++fromAddress;
-        _entries.emplace(id, Entry{address, std::move(member), _idle.end(), false});
+        _entries.emplace(id, Entry{counted, std::move(member), _idle.end(), false});
     }
     // Outside the lock: the member's closing may come back to the table.
     if (evicted) evicted->CloseIfIdle();

@@ -24,8 +24,8 @@ class ConnectionTable {
 public:
     enum class Admission { Admitted, AddressFull, Full };
 
-    // At most `capacity` connections in all and `perAddress` from one address (0: no such cap); addresses in
-    // `exempt` (the trusted proxies) have no cap of their own.
+    // At most `capacity` connections in all and `perAddress` from one address (0: no such cap), IPv6 addresses
+    // counted by their /64 (`LimitedAddress`); addresses in `exempt` (the trusted proxies) have no cap of their own.
     ConnectionTable(size_t capacity, size_t perAddress, std::vector<std::string> exempt = {});
 
     // Admits a new connection as `id` (a connection that is full makes room by closing the longest idle one).

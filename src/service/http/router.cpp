@@ -8,6 +8,7 @@
 #include "service/http/json_body.h"
 #include "service/http/service_metrics.h"
 #include "service/http/session_keeper.h"
+#include "service/http/trusted_proxies.h"
 #include "service/service_clock.h"
 #include "service/service_error.h"
 #include "service/social/leaderboards.h"
@@ -120,7 +121,7 @@ HttpAnswer Router::Handle(const HttpCall& call) {
 }
 
 HttpAnswer Router::Dispatch(const HttpCall& call, HttpAnswer& answer) {
-    const std::string address(call.address);
+    const std::string address = LimitedAddress(call.address);
     if (!_limiter.Allow("a:" + address, _limits.perAddress)) {
         throw ServiceFailure(Errors::RateLimited, "Too many requests from this address");
     }

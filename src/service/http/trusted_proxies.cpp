@@ -28,6 +28,15 @@ std::string NormalAddress(std::string_view text) {
     return address ? address->to_string() : "";
 }
 
+std::string LimitedAddress(std::string_view address) {
+    if (address.find(':') == std::string_view::npos) return std::string(address);
+    const std::optional<ip::address> parsed = ParseAddress(address);
+    if (!parsed || !parsed->is_v6()) return parsed ? parsed->to_string() : std::string(address);
+    ip::address_v6::bytes_type bytes = parsed->to_v6().to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return ip::address_v6(bytes).to_string() + "/64";
+}
+
 TrustedProxies::TrustedProxies(const std::vector<std::string>& addresses) {
     for (const std::string& text : addresses) {
         const std::optional<ip::address> address = ParseAddress(text);

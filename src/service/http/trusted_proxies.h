@@ -30,5 +30,9 @@ private:
 
 // An address in its plain form ("::ffff:10.0.0.1" reads as "10.0.0.1"); empty when the text is none.
 std::string NormalAddress(std::string_view text);
+// What the limits of an address count by: an IPv4 address itself, an IPv6 address by its /64 ("2001:db8:1:2::/64"),
+// since one host is commonly given a whole /64 and would otherwise escape every limit. A text that is not an address
+// counts as itself. The access log keeps the full address.
+std::string LimitedAddress(std::string_view address);
 
 }  // namespace qv::service
