@@ -158,6 +158,32 @@ TEST_P(AccountAttacksTest, AResetIsHeldOnlyByWrongCodesAndFreesTheAccountFromIts
 
 QV_ON_EVERY_STORE(AccountAttacksTest);
 
+// Two services behind one balancer on one PostgreSQL: guesses sent to each in turn are held back as by one.
+TEST(SharedGuessesServiceTest, TwoServicesOnOneDatabaseHoldGuessesBackTogether) {
+    TempFolder folder;
+    TempFolder otherFolder;
+    PostgresCluster cluster;
+    ServiceProcess service({folder.Path(), cluster.Url(), {}});
+    ServiceProcess other({otherFolder.Path(), cluster.Url(), {}});
+    ServiceHttp http(service.Port());
+    const auto victim = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(ProtectAccount(http, folder.Path(), victim.ticket, "victim@example.org", "secret12").Ok());
+    ServiceHttp first(service.Port(), "127.0.0.2");
+    ServiceHttp second(other.Port(), "127.0.0.3");
+    int judged = 0;
+    for (int g = 0; g < 10; ++g) {
+        ServiceHttp& to = g % 2 ? second : first;
+        if (to.Post("/v1/login/email", Credentials("victim@example.org", "wrong-" + std::to_string(g))).Error() ==
+            "InvalidEmailOrPassword") {
+            ++judged;
+        }
+    }
+    // Five are free; a sixth passes only if the machine stalls for the first hold's second. Counted by each service
+    // apart, all ten would be.
+    EXPECT_GE(judged, 5);
+    EXPECT_LE(judged, 6) << "guesses judged of 10 sent to two services in turn";
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
