@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "running_service.h"
@@ -28,7 +30,8 @@ TEST_P(DurabilityTest, AKilledServiceLosesNoAcknowledgedWrite) {
     for (int round = 0; round < 3; ++round) {
         std::atomic<bool> stop = false;
         std::atomic<bool> killing = false;
-        std::vector<int> acknowledged(kPlayers, -1);
+        std::vector<std::atomic<int>> acknowledged(kPlayers);
+        for (std::atomic<int>& step : acknowledged) step = -1;
         std::vector<std::thread> players;
         const uint16_t port = service.Port();
         for (int p = 0; p < kPlayers; ++p) {
@@ -46,7 +49,15 @@ TEST_P(DurabilityTest, AKilledServiceLosesNoAcknowledgedWrite) {
                 }
             });
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // Killed once each player has had a few writes acknowledged in this round, however long they took to start.
+        const auto writing = [&] {
+            return std::ranges::all_of(acknowledged,
+                                       [&](const std::atomic<int>& step) { return step >= round * 10'000 + 20; });
+        };
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!writing() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         killing = true;
         service.Kill();
         stop = true;
@@ -54,8 +65,9 @@ TEST_P(DurabilityTest, AKilledServiceLosesNoAcknowledgedWrite) {
         service.Restart();
         ServiceHttp after(service.Port());
         for (int p = 0; p < kPlayers; ++p) {
-            ASSERT_GE(acknowledged[p], round * 10'000) << "player " << p << " wrote nothing in round " << round;
-            EXPECT_GE(StoredStep(after, customIds[p]), acknowledged[p]) << "player " << p << ", round " << round;
+            const int step = acknowledged[p];
+            ASSERT_GE(step, round * 10'000) << "player " << p << " wrote nothing in round " << round;
+            EXPECT_GE(StoredStep(after, customIds[p]), step) << "player " << p << ", round " << round;
         }
     }
 }

@@ -6,10 +6,12 @@
 // cache, so a read of rows that it never read before goes to the file, fails, and SQLite rolls everything back.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -86,7 +88,22 @@ sqlite3_vfs* FaultVfs() {
     return &vfs;
 }
 
-constexpr int kColdRows = 400;
+constexpr int kColdRows = 1600;
+
+// Whether the thread `id` of this process is asleep within a while: the second call's, which has nothing to wait for
+// but the writer, however long a busy machine takes to run it there.
+bool AsleepSoon(pid_t id) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < limit) {
+        std::ifstream file("/proc/self/task/" + std::to_string(id) + "/stat");
+        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // The state follows the name, which is in parentheses.
+        const size_t name = stat.rfind(')');
+        if (name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S') return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+}
 
 class AbandonedTransactionTest : public testing::Test {
 protected:
@@ -116,15 +133,17 @@ TEST_F(AbandonedTransactionTest, ACallWhoseWriteSQLiteGaveUpIsToldSoAndNoOtherIs
     test::ExpectError("gave up a transaction");
     std::unique_ptr<Store> store = OpenSqliteStore(path);
     int overlapped = 0;
-    for (int round = 0; round < 40 && overlapped < 3; ++round) {
+    // Whether the second reaches the writer before the committer is a race on every round: a busy machine needs more
+    // rounds for a few of them to fall that way.
+    for (int round = 0; round < 200 && overlapped < 3; ++round) {
         const std::string key = "first-" + std::to_string(round);
         std::unique_ptr<Transaction> first = store->Begin();
         first->SaveRow("test", {key, "written"});
         // The second waits for the writer while the first releases its savepoint, and so runs inside the same outer
         // transaction, before the committer's commit.
-        std::promise<void> waiting;
+        std::promise<pid_t> waiting;
         auto second = std::async(std::launch::async, [&] {
-            waiting.set_value();
+            waiting.set_value(gettid());
             std::unique_ptr<Transaction> tx = store->Begin();
             gFailReads = true;
             try {
@@ -133,8 +152,7 @@ TEST_F(AbandonedTransactionTest, ACallWhoseWriteSQLiteGaveUpIsToldSoAndNoOtherIs
             }
             gFailReads = false;
         });
-        waiting.get_future().wait();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(AsleepSoon(waiting.get_future().get())) << "round " << round;
         bool committed = true;
         try {
             first->Commit();
