@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "access_log.h"
+#include "base/date_time.h"
 #include "mail_folder.h"
 
 #include "store/every_store.h"
@@ -19,14 +21,23 @@
 namespace qv::test {
 namespace {
 
+// The service's clock stands still, so that a hold lasts for the whole test however slowly the machine judges the
+// guesses before it: each is a hash, and a hold of a second would otherwise pass among a few of them.
+std::string StoppedClockIn(const TempFolder& folder) {
+    const std::string path = folder.Path() + "/clock";
+    std::ofstream(path) << DateTime(2026, 12, 28, 12).ToIso() << '\n';
+    return path;
+}
+
 class AccountAttacksTest : public testing::TestWithParam<StoreKind> {
 protected:
     AccountAttacksTest()
         : cluster(GetParam() == StoreKind::Postgres ? std::make_optional<PostgresCluster>() : std::nullopt),
-          service({folder.Path(), cluster ? cluster->Url() : "", {}}),
+          service({folder.Path(), cluster ? cluster->Url() : "", {"--clock-file", StoppedClockIn(clockFolder)}}),
           http(service.Port()) {}
 
     TempFolder folder;
+    TempFolder clockFolder;
     std::optional<PostgresCluster> cluster;
     ServiceProcess service;
     ServiceHttp http;
