@@ -18,6 +18,7 @@
 #include "offers/shop_item_data.h"
 #include "platform/prefs.h"
 #include "ui/common/overlay_registry.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -212,11 +213,10 @@ Widget GemPassScreen::BuildCore(int granted, int remaining, int daily, bool gran
     for (int day = 1; day <= total; ++day) {
         BuildSlot(content, day, daily, gem, day <= granted, day == granted + 1 && !preview, grantedToday);
     }
-    Widget close = Place(root.Add("Close").Image(CardBottom), 1, 1, {-70, -66}, {84, 84});
-    close.Add("Edge").Stretch().Image(GoldSoft);
-    close.Add("Inner").Stretch(2).Image(CardBottom);
-    NewText(close, "X", "X", 40, Gold).Stretch();
-    close.Button(&screen, [root] { root.Destroy(); });
+    // The game's round close button, as every popup has.
+    Place(root.Add("Close").Icon(PopupFrame::kCloseSprite), 1, 1, {-70, -66}, {84, 84}).Button(&screen, [root] {
+        root.Destroy();
+    });
     root.Group(0);
     return root;
 }

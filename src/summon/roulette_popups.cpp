@@ -2,6 +2,8 @@
 #include "engine/ui/ui.h"
 #include "summon/roulette_controller.h"
 #include "summon/roulette_style.h"
+#include "ui/common/back_key.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 namespace {
@@ -134,13 +136,12 @@ void RouletteController::BuildOrreryEssencePopup() {
                               .CatchTaps()
                               .Button(this, &RouletteController::CloseOrreryEssenceShop)
                               .NoFeedback();
-    const Widget card = _orreryEssencePopup.Add("ExchangeCard")
-                            .Centered({700, 850})
-                            .Sliced(kPanelFrame, Color::Hex(0xE6F7FF))
-                            .CatchTaps()
+    BackKey::Join(_orreryEssencePopup, [this] { CloseOrreryEssenceShop(); });
+    // The game's one frame, its title on the purple ribbon.
+    const Widget card = PopupFrame::Dress(_orreryEssencePopup.Add("ExchangeCard").Centered({700, 850}))
                             .Button(this, [] {})
                             .NoFeedback();
-    GoldGradient(FromTop(card, "Title", {570, 54}, {0, -68}).Text("ORRERY ESSENCE EXCHANGE", Title(34, true)));
+    PopupFrame::TitleBand(card, "ORRERY ESSENCE EXCHANGE", 520);
     _orreryEssencePopupBalance = FromTop(card, "Balance", {560, 40}, {0, -126}).Text("", Readable(26, true));
     TextStyle explanation = Readable(18, true);
     explanation.color = Color::Hex(0xC2DBF5);
@@ -170,11 +171,11 @@ void RouletteController::BuildOrreryEssencePopup() {
     TextStyle status = Readable(18, true);
     status.color = Color::Hex(0xB8D1F2);
     _orreryEssenceStatusText = card.Add("Status").Place({0.5f, 0}, {570, 38}, {0, 45}).Text("", status);
+    // The game's round close button, as every popup has.
     card.Add("Close")
-        .Place({1, 1}, {62, 62}, {-42, -42})
-        .Image(kCircleWhiteBg, Color::Hex(0x291C3D))
-        .Button(this, &RouletteController::CloseOrreryEssenceShop)
-        .Label("×", Title(32, true));
+        .Place({1, 1}, {72, 72}, {-42, -42})
+        .Icon(PopupFrame::kCloseSprite)
+        .Button(this, &RouletteController::CloseOrreryEssenceShop);
     RefreshOrreryEssenceCatalogUi();
     _orreryEssencePopup.Active(false);
 }

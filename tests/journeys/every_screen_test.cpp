@@ -273,6 +273,8 @@ TEST_P(EveryScreen, TheShopTheOrreryAndTheHeroes) {
         Open("Market", "market");
         BackToTheMenu();
         Open("SUMMON", "orrery", 2);
+        Open("ESSENCE", "orrery essence exchange");
+        game.Run("back \n wait 0.5");
         game.Tap("@Button_Spin");
         const auto aCard = [&] { return game.Sees("tap to continue") || game.Sees("tap for next reward"); };
         for (int i = 0; i < 200 && !aCard(); ++i) game.Wait(0.1);

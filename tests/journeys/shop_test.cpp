@@ -231,7 +231,7 @@ TEST_F(ShopJourney, ARunningGemPassHasItsEntryOnTheMenuAndPaysOnceADay) {
         EXPECT_TRUE(Sees("NEXT LOGIN"));
         EXPECT_FALSE(Sees("FREE Chest"));  // whose button the pass covers
         Shot("gem_pass_from_menu");
-        TapAndWait("X");
+        TapAndWait("@GemPassOverlay/Close");
         game.Wait(1);
         EXPECT_TRUE(Sees("FREE Chest"));
     });

@@ -13,6 +13,7 @@
 #include "gear/forge/forge_style.h"
 #include "gear/forge/forge_texts.h"
 #include "gear/forge/upgrade_scene_controller.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/toast.h"
 
 namespace qv::Forge {
@@ -23,7 +24,6 @@ constexpr float kRowWidth = 830;
 // How far the dimming reaches beyond the safe root, which is smaller than a screen of another shape.
 constexpr float kBleed = 2000;
 constexpr const char* kIdleStatus = "TAP AN ITEM TO EQUIP IT";
-constexpr const char* ReferenceAccessoryClosePath = "Component/Button/Button_Circle_01_Red.Png";
 
 Widget BuildReferenceAccessoryPickerScroll(const Widget& panel) {
     return panel.Add("Scroll")
@@ -108,11 +108,11 @@ Widget ArtifactPicker::BuildPanel() {
     _status = AddReferenceText(panel, "Status", kIdleStatus,
                                {.size = kSmallestTextSize, .bold = true, .color = Color::Hex(0x82CCFF)})
                   .Bottom({760, 36}, {0, 38});
-    const Widget close = panel.Add("Close")
-                             .TopRight({66, 66}, {-30, -30})
-                             .Image(PackSprite(ReferenceAccessoryClosePath))
-                             .Button(this, &ArtifactPicker::CloseReferenceAccessoryPicker);
-    AddReferenceText(close, "Text", "X", {.size = 28, .bold = true}).Stretch();
+    // The game's round close button, as every popup has.
+    panel.Add("Close")
+        .TopRight({72, 72}, {-24, -24})
+        .Icon(PopupFrame::kCloseSprite)
+        .Button(this, &ArtifactPicker::CloseReferenceAccessoryPicker);
     return panel;
 }
 

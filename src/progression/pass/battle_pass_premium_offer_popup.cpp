@@ -17,6 +17,7 @@
 #include "progression/battle_pass_xp_tracker.h"
 #include "progression/rules/battle_pass_rules.h"
 #include "progression/rules/battle_pass_season.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 
@@ -38,7 +39,6 @@ constexpr const char* LayerDividerDeco = "ui/divider";
 constexpr const char* LayerPurchaseButton = "ui/button_yellow";
 constexpr const char* LayerPurchaseDeco = "ui/sheen";
 constexpr const char* LayerPurchaseGlow = "ui/glow_box";
-constexpr const char* LayerCloseBackground = "ui/button_round_purple";
 constexpr const char* LayerCrownIcon = "icon/crown";
 constexpr const char* LayerRewardIcon = "icon/star";
 constexpr const char* LayerHeroGlow = "ui/glow_oval";
@@ -190,13 +190,10 @@ void BattlePassPremiumOfferPopup::BuildPanelFrame() {
 }
 
 void BattlePassPremiumOfferPopup::BuildCloseButton() {
-    const Widget close = Centred(_panel, "CloseXButton", 278, 395, 58, 58);
-    if (const Sprite face = TryArt(LayerCloseBackground))
-        close.Image(face);
-    else
-        close.Image({0.29f, 0.19f, 0.43f, 1});
-    close.Outline({1, 0.82f, 0.48f, 0.72f}, {1.5f, -1.5f}).Button(this, [this] { Hide(true); });
-    AddText(close.Add("Label").Stretch(0), "×", 38, kWhite, true, 0);
+    // The game's round close button, as every popup has.
+    Centred(_panel, "CloseXButton", 278, 395, 66, 66).Icon(PopupFrame::kCloseSprite).Button(this, [this] {
+        Hide(true);
+    });
 }
 
 void BattlePassPremiumOfferPopup::BuildHeader() {
