@@ -90,11 +90,16 @@ void AddLimitOptions(CommandLine& commandLine, ServerSettings& settings) {
                               if (rate > 0) return;
                               settings.limits.signInsPerAddress = RateLimit{};
                               settings.limits.eventsPerAddress = RateLimit{};
+                              settings.limits.keptAnswersPerAddress = RateLimit{};
                               settings.listener.connectionsPerAddress = 0;
                           }));
     commandLine.AddOption("--account-rate", "N",
-                          "Calls a second from one account (50 unless set); 0 turns it off, for a game on virtual time",
-                          Rate([&settings](double rate) { settings.limits.perAccount = {rate, rate * 2}; }));
+                          "Calls a second from one account (50 unless set); 0 turns it off, and the bound of the "
+                          "answers kept for an address, for a game on virtual time",
+                          Rate([&settings](double rate) {
+                              settings.limits.perAccount = {rate, rate * 2};
+                              if (rate <= 0) settings.limits.keptAnswersPerAddress = RateLimit{};
+                          }));
     commandLine.AddOption("--event-rate", "N",
                           "Analytics events a second that the whole service stores (500 unless set); 0 lifts it, for a "
                           "load test",

@@ -48,6 +48,7 @@ std::optional<Json> ReplayedClaim(const FunctionCall& call) {
 void KeepGrantedClaim(FunctionCall& call, const Json& answer) {
     call.store.SaveAnswer(call.playerId, AnswerKeyOf(call),
                           {BodyHashOf(call), answer.Dump(), call.now.UnixMilliseconds()});
+    call.answerKept = true;
 }
 
 }  // namespace qv::service

@@ -31,6 +31,8 @@ struct FunctionCall {
     DateTime now;                 // the service clock, read once per call
     // Set by a function that deleted the caller's account: the frame then writes neither profile nor answer.
     bool accountDeleted = false;
+    // Set by a function that kept its answer under its request id itself (claim_replay.h).
+    bool answerKept = false;
     // What the entry's `ahead` found before the player was locked; empty when it has none or it found nothing.
     std::any ahead;
 };

@@ -91,7 +91,7 @@ std::any RunAhead(Store& store, const std::string& playerId, const Prepared& pre
 }
 
 Json RunOnce(Store& store, const std::string& playerId, const Json& request, const Prepared& prepared, DateTime now,
-             const std::any& foundAhead) {
+             const std::any& foundAhead, bool& answerKept) {
     const bool usesProfile = prepared.entry.usesProfile;
     std::optional<ParsedProfile> ahead;
     if (usesProfile) ahead = ParseStoredProfile(store, playerId);
@@ -126,9 +126,11 @@ Json RunOnce(Store& store, const std::string& playerId, const Json& request, con
         const bool changedNothing = refused && (!written || stored.recordJson.empty());
         if (!prepared.requestId.empty() && !changedNothing) {
             tx->SaveAnswer(playerId, prepared.requestId, {prepared.requestHash, body.Dump(), now.UnixMilliseconds()});
+            call.answerKept = true;
         }
     }
     tx->Commit();
+    answerKept = call.answerKept;
     KeepWrittenProfile(playerId, std::move(written), profile);
     return body;
 }
@@ -137,7 +139,7 @@ Json RunOnce(Store& store, const std::string& playerId, const Json& request, con
 
 std::string FunctionNameOf(const Json& request) { return request["FunctionName"].AsString(); }
 
-Json RunFunction(Store& store, const std::string& playerId, const Json& request, DateTime now) {
+Json RunFunction(Store& store, const std::string& playerId, const Json& request, DateTime now, bool* answerKept) {
     const std::string name = FunctionNameOf(request);
     if (!request.IsObject() || name.empty()) {
         throw ServiceFailure(Errors::InvalidParams, "FunctionName must be a text");
@@ -165,7 +167,10 @@ Json RunFunction(Store& store, const std::string& playerId, const Json& request,
     const std::any ahead = RunAhead(store, playerId, prepared, now);
     for (int attempt = 1;; ++attempt) {
         try {
-            return RunOnce(store, playerId, request, prepared, now, ahead);
+            bool kept = false;
+            Json answer = RunOnce(store, playerId, request, prepared, now, ahead, kept);
+            if (answerKept) *answerKept = kept;
+            return answer;
         } catch (const StoreConflict& conflict) {
             if (attempt == kConflictAttempts) throw;
             Log::Warning("[Service] {} met a conflict and runs again: {}", name, conflict.what());

@@ -12,6 +12,14 @@ constexpr size_t kMaxBucketsPerShard = 50'000;
 }  // namespace
 
 bool RateLimiter::Allow(const std::string& key, RateLimit limit, Clock::time_point now) {
+    return Refill(key, limit, now, true);
+}
+
+bool RateLimiter::HasToken(const std::string& key, RateLimit limit, Clock::time_point now) {
+    return Refill(key, limit, now, false);
+}
+
+bool RateLimiter::Refill(const std::string& key, RateLimit limit, Clock::time_point now, bool take) {
     if (limit.rate <= 0) return true;
     Shard& shard = _shards[std::hash<std::string>{}(key) % _shards.size()];
     std::lock_guard lock(shard.mutex);
@@ -29,7 +37,7 @@ bool RateLimiter::Allow(const std::string& key, RateLimit limit, Clock::time_poi
     bucket.tokens = std::min(limit.burst, bucket.tokens + seconds * limit.rate);
     bucket.filled = now;
     const bool allowed = bucket.tokens >= 1;
-    if (allowed) bucket.tokens -= 1;
+    if (allowed && take) bucket.tokens -= 1;
     bucket.full = now + std::chrono::duration_cast<Clock::duration>(
                             std::chrono::duration<double>((limit.burst - bucket.tokens) / limit.rate));
     return allowed;

@@ -19,8 +19,14 @@ public:
     using Clock = std::chrono::steady_clock;
 
     bool Allow(const std::string& key, RateLimit limit, Clock::time_point now = Clock::now());
+    // Whether the key has a call left, without spending it: for what is counted once it is known to have happened.
+    bool HasToken(const std::string& key, RateLimit limit, Clock::time_point now = Clock::now());
 
 private:
+    // Fills the key's bucket up to `now` and answers whether a call is left (always, when the limit is off); `take`
+    // spends it.
+    bool Refill(const std::string& key, RateLimit limit, Clock::time_point now, bool take);
+
     struct Bucket {
         double tokens = 0;
         Clock::time_point filled;

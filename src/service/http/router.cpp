@@ -79,7 +79,13 @@ const Route* FindRoute(std::string_view path) {
     return nullptr;
 }
 
-Json RunNamedFunction(OperationCall& call, std::string_view name) {
+// A call that may keep its answer for replay: a function with a request id.
+bool MayKeepAnswer(std::string_view name, const Json& body) {
+    const FunctionEntry* entry = FunctionRegistry::Get().Find(name);
+    return entry && (!entry->requestIdKey.empty() || body["FunctionParameter"]["requestId"].IsString());
+}
+
+Json RunNamedFunction(OperationCall& call, std::string_view name, bool& answerKept) {
     if (name.empty() || name.size() > kMaxFunctionNameLength) {
         throw ServiceFailure(Errors::NotFound, "No such function");
     }
@@ -89,7 +95,7 @@ Json RunNamedFunction(OperationCall& call, std::string_view name) {
     }
     Json request = call.body;
     request.Set("FunctionName", std::string(name));
-    Json answer = RunFunction(call.service.store, call.playerId, request, call.now);
+    Json answer = RunFunction(call.service.store, call.playerId, request, call.now, &answerKept);
     answer.Set("FunctionName", std::string(name));
     answer.Set("APIRequestsIssued", 0);
     return answer;
@@ -152,10 +158,17 @@ HttpAnswer Router::Dispatch(const HttpCall& call, HttpAnswer& answer) {
         }
         if (route && route->path == kEventsPath) LimitEvents(address);
     }
+    const std::string_view function = isFunction ? call.path.substr(kFunctionsPath.size()) : std::string_view();
+    // Counted once a call kept one, and checked before the next: a change costs its address a share of the store.
+    const std::string keptKey = "k:" + address;
+    if (isFunction && MayKeepAnswer(function, body) && !_limiter.HasToken(keptKey, _limits.keptAnswersPerAddress)) {
+        throw ServiceFailure(Errors::RateLimited, "Too many changes from this address; try again later");
+    }
     OperationCall operation{_service, playerId, body, now, signIn ? std::string_view() : call.authorization, address};
-    Json result =
-        isFunction ? RunNamedFunction(operation, call.path.substr(kFunctionsPath.size())) : route->run(operation);
-    if (isFunction && call.path.substr(kFunctionsPath.size()) == "DeleteMyAccount") _service.sessions.Forget(playerId);
+    bool answerKept = false;
+    Json result = isFunction ? RunNamedFunction(operation, function, answerKept) : route->run(operation);
+    if (answerKept) _limiter.Allow(keptKey, _limits.keptAnswersPerAddress);
+    if (function == "DeleteMyAccount") _service.sessions.Forget(playerId);
     if (signIn && result["PlayFabId"].IsString()) answer.playerId = result["PlayFabId"].AsString();
     answer.body = result.Dump();
     return std::move(answer);

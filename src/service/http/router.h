@@ -36,6 +36,8 @@ struct RateLimits {
     RateLimit perAccount{50, 100};
     // analytics events stored: from one address, and by the whole service (see EventLimits)
     RateLimit eventsPerAddress{5, 300};
+    // answers that functions keep for replay, as they arrive from one address: guest accounts cost nothing
+    RateLimit keptAnswersPerAddress{10, 600};
     RateLimit events{500, 1000};
 };
 

@@ -44,5 +44,18 @@ TEST(RateLimiterTest, ACrowdedShardForgetsEachBucketByItsOwnLimit) {
     EXPECT_EQ(allowed, 10) << "two seconds of five events";
 }
 
+// A look at a bucket spends nothing: what is counted once it happened (an answer kept) is checked before and spent
+// after.
+TEST(RateLimiterTest, ALookSpendsNothing) {
+    constexpr RateLimit kTwo{1, 2};
+    RateLimiter limiter;
+    const RateLimiter::Clock::time_point start = RateLimiter::Clock::time_point{} + std::chrono::hours(1);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(limiter.HasToken("k", kTwo, start));
+    EXPECT_TRUE(limiter.Allow("k", kTwo, start));
+    EXPECT_TRUE(limiter.Allow("k", kTwo, start));
+    EXPECT_FALSE(limiter.HasToken("k", kTwo, start));
+    EXPECT_TRUE(limiter.HasToken("k", kTwo, start + std::chrono::seconds(1)));
+}
+
 }  // namespace
 }  // namespace qv::service
