@@ -378,6 +378,10 @@ TEST_P(EveryScreen, TheGuildAndTheRaid) {
         Open("LEVEL REWARDS", "guild level rewards");
         game.Run("back \n wait 1");
         Open("GUILD OPTIONS", "guild options");
+        // The back key closes the popup, not the screen beneath.
+        game.Run("back \n wait 0.5");
+        EXPECT_FALSE(Sees("GUILD SETTINGS"));
+        EXPECT_TRUE(Sees("ANNOUNCEMENT"));
         BackToTheMenu();
         EnterMode("Raid", "GuildRaid");
         game.Wait(2);

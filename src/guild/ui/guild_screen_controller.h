@@ -100,6 +100,8 @@ private:
     void BuildFrame(const Widget& canvas);
     void BuildTopBar();
     Widget Modal(std::string_view name, float dimAlpha, Vec2 boxSize) const;
+    // The back key closes the modal as its cancel or close button does, and waits as it does while an answer is due.
+    static void CloseOnBack(const Widget& modal, const Widget& cancel);
     Widget MakeBigButton(const Widget& parent, std::string_view label, Color textColor, Action onClick) const;
     Widget MakeMiniButton(const Widget& parent, std::string_view label, Action onClick) const;
     Widget MakeInputField(const Widget& parent, std::string_view placeholder, int limit) const;

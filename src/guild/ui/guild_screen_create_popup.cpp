@@ -165,6 +165,7 @@ void GuildScreenController::BuildCreateButtons(const Widget& box, const std::sha
         if (!state->createInFlight) state->modal.Destroy();
     });
     state->cancel.Bottom({240, 90}, {140, 36}).Sliced(OrElse(_art.inviteButtonFrame, _art.btnDark));
+    CloseOnBack(state->modal, state->cancel);
 }
 
 Task<> GuildScreenController::CreateAsync(std::shared_ptr<CreatePopupState> state) {

@@ -11,6 +11,7 @@
 #include "guild/service/guild_manager.h"
 #include "guild/ui/guild_screen_controller.h"
 #include "guild/ui/ugc_terms_gate.h"
+#include "ui/common/back_key.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -137,6 +138,7 @@ void GuildScreenController::ShowAnnouncementPopup(GuildPtr guild) {
         if (!*inFlight) modal.Destroy();
     });
     cancel.Bottom({240, 90}, {140, 40}).Sliced(OrElse(_art.inviteButtonFrame, _art.btnDark));
+    CloseOnBack(modal, cancel);
     Widget save = MakeBigButton(box, "SAVE", kWhite, {});
     save.Bottom({240, 90}, {-140, 40});
     save.Button(this, [this, modal, save, cancel, input, inFlight] {
@@ -161,6 +163,7 @@ void GuildScreenController::ShowLeaveGuildPopup() {
         if (!*inFlight) modal.Destroy();
     });
     cancel.Bottom({260, 90}, {150, 40}).Sliced(OrElse(_art.inviteButtonFrame, _art.btnDark));
+    CloseOnBack(modal, cancel);
     Widget leave = MakeBigButton(box, "Leave Guild", kWhite, {});
     leave.Bottom({260, 90}, {-150, 40}).Sliced(OrElse(_art.btnRed, _art.btnDark));
     leave.Button(this, [this, modal, leave, cancel, inFlight] {
@@ -210,6 +213,7 @@ void GuildScreenController::BuildMemberActionButtons(const Widget& box, const Wi
         if (!*inFlight) modal.Destroy();
     });
     close.Bottom({260, 90}, {150, 40});
+    CloseOnBack(modal, close);
     if (!_art.btnBlue.empty())
         close.Sliced(_art.btnBlue);
     else
@@ -268,6 +272,8 @@ void GuildScreenController::ShowApplicationPopup(GuildApplicant applicant) {
             [id, yes] { return GuildManager::ReviewApplicationAsync(id, yes); }, {}, inFlight);
     };
     approve.Button(this, [review, approve, refuse] { review(approve, refuse, true); });
+    // An application waits for an answer, which the back key does not give.
+    BackKey::Hold(modal);
     refuse.Button(this, [review, approve, refuse] { review(refuse, approve, false); });
     KeepTopBarOnTop();
 }
@@ -374,6 +380,7 @@ void GuildScreenController::BuildManageButtons(const Widget& box, const Widget& 
         if (!state->Busy()) modal.Destroy();
     });
     state->cancel.Bottom({280, 90}, {310, 40}).Sliced(OrElse(_art.inviteButtonFrame, _art.btnDark));
+    CloseOnBack(modal, state->cancel);
     state->save.Button(this, [this, modal, state] { SaveManagePolicy(modal, state); });
     state->leave.Button(this, [this, modal, state] { LeaveFromManagePopup(modal, state); });
 }

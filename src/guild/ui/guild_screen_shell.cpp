@@ -14,6 +14,7 @@
 #include "guild/service/guild_manager.h"
 #include "guild/ui/guild_backdrop.h"
 #include "guild/ui/guild_screen_controller.h"
+#include "ui/common/back_key.h"
 #include "ui/common/fit_scaler.h"
 #include "ui/common/popup_frame.h"
 
@@ -262,6 +263,10 @@ Widget GuildScreenController::Modal(std::string_view name, float dimAlpha, Vec2 
     // Below the top bar, which stays usable over every popup.
     PopupFrame::Dress(modal.Add("Box").Centered(boxSize, {0, -50}));
     return modal;
+}
+
+void GuildScreenController::CloseOnBack(const Widget& modal, const Widget& cancel) {
+    BackKey::Join(modal, [cancel] { Ref<Button>(cancel)->Click(); });
 }
 
 Widget GuildScreenController::MakeBigButton(const Widget& parent, std::string_view label, Color textColor,
