@@ -1,5 +1,7 @@
 #include "raid/lobby/raid_lobby_controller.h"
 
+#include <functional>
+
 #include "base/clock.h"
 #include "base/time.h"
 #include "engine/scene/scenes.h"
@@ -163,6 +165,45 @@ TEST_F(RaidLobbyTest, AClaimIsOnlyEverTheAccountsThatAskedForIt) {
     EXPECT_TRUE(Sees("Raid rewards are unavailable. Please try again."));
     EXPECT_EQ(TextAt("Claim"), "CLAIM REWARDS");
     profile->playerId = asked;
+}
+
+// A status belongs to the whole account that it was read for: one that comes back after the raid's backend changed, or
+// after the player signed in again under the same id, is never shown, and the lobby's next read shows the new one.
+TEST_F(RaidLobbyTest, AStatusIsShownOnlyToTheAccountThatItWasReadFor) {
+    const RaidStatusView idle{.state = RaidState::Idle, .isLeader = true};
+    const std::pair<const char*, std::function<std::shared_ptr<SlowRaid>(std::shared_ptr<SlowRaid>)>> changes[] = {
+        {"another raid backend",
+         [](std::shared_ptr<SlowRaid>) {
+             auto next = std::make_shared<SlowRaid>();
+             RaidManager::SetBackend(next);
+             return next;
+         }},
+        {"the same id signed in again",
+         [this](std::shared_ptr<SlowRaid> same) {
+             SwitchAccount(profile->playerId);
+             profile->tutorialComplete = true;
+             profile->tutorialStep = 100;
+             return same;
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        auto asked = std::make_shared<SlowRaid>();
+        asked->reads.Hang();
+        RaidManager::SetBackend(asked);
+        Open();
+        const std::shared_ptr<SlowRaid> now = change(asked);
+        now->reads.Answer(std::make_shared<RaidStatusView>(idle));
+        asked->reads.Release(std::make_shared<RaidStatusView>(asked->status));
+        game.Wait(2);
+        EXPECT_FALSE(game.Sees("RAID ACTIVE")) << what;
+        EXPECT_TRUE(Sees("Checking the raid...")) << what;
+        Node* lobby = &Scenes::FindComponent<RaidLobbyController>()->GetNode();
+        lobby->SetActive(false);
+        lobby->SetActive(true);
+        game.Wait(1);
+        EXPECT_TRUE(Sees("The guild leader may summon Duzezo.")) << what;
+        EXPECT_FALSE(game.Sees("RAID ACTIVE")) << what;
+    }
 }
 
 // Reads that bring nothing are tried again ever more slowly, up to every 30 s; an answer that still counts down reads

@@ -29,7 +29,7 @@ void RaidLobbyController::OnStart() {
                                                   _lastStatus ? &*_lastStatus : nullptr);
         return Toast::Show("Saving the previous raid attempt. Please wait.");
     }
-    if (!HasAccount()) return Toast::Show("Raid service is unavailable. Please try again.");
+    if (!CaptureRaidStatusAccountScope()) return Toast::Show("Raid service is unavailable. Please try again.");
     const RaidDifficulty tier = _selectedDifficulty;
     const int generation = _lifecycleGeneration;
     if (tier == RaidDifficulty::Normal) {
@@ -54,8 +54,8 @@ void RaidLobbyController::OnStart() {
 }
 
 Task<> RaidLobbyController::StartRaid(RaidDifficulty tier, bool confirmed, int generation) {
-    if (_startingRaid || generation != _lifecycleGeneration || !HasAccount()) co_return;
-    const std::string player = CurrentPlayerId();
+    const std::optional<RaidStatusAccountScope> scope = CaptureRaidStatusAccountScope();
+    if (_startingRaid || generation != _lifecycleGeneration || !scope) co_return;
     _startingRaid = true;
     _startBtn["Label"].SetText(RaidDifficultySelectorPolicy::StartingLabel(tier));
     _startBtn.Interactable(false);
@@ -69,7 +69,7 @@ Task<> RaidLobbyController::StartRaid(RaidDifficulty tier, bool confirmed, int g
     }
     if (!IsAlive() || generation != _lifecycleGeneration) co_return;
     // An answer for the account signed in before is not this player's to hear; the refresh reads the new one.
-    const bool current = player == CurrentPlayerId();
+    const bool current = RaidStatusAccountScopeIsCurrent(scope);
     if (current) {
         Log::Info("[RaidLobby] StartRaid: {} {} {}", result.success ? "True" : "False",
                   RaidDifficultySelectorPolicy::Label(tier), result.message.empty() ? "empty result" : result.message);
@@ -99,6 +99,7 @@ void RaidLobbyController::OnAttack() {
 }
 
 Task<> RaidLobbyController::LaunchAttack(int generation) {
+    const std::optional<RaidStatusAccountScope> scope = CaptureRaidStatusAccountScope();
     std::shared_ptr<RaidStatusView> status;
     try {
         status = co_await RaidManager::GetStatusAsync();
@@ -115,7 +116,10 @@ Task<> RaidLobbyController::LaunchAttack(int generation) {
         Toast::Show(boss ? RaidEntryRules::StartBlockMessage(status.get(), reason, Clock::UtcNow().Ticks())
                          : "Raid boss data is unavailable.");
         _launchingAttack = false;
-        if (status) _lastStatus = *status;
+        if (status && RaidStatusAccountScopeIsCurrent(scope)) {
+            _lastStatus = *status;
+            _lastStatusScope = scope;
+        }
         co_return Paint();
     }
     RaidContext::Select(boss, status->RemainingHP(), status->difficultyTier, status->maxPoolHP);
@@ -124,7 +128,7 @@ Task<> RaidLobbyController::LaunchAttack(int generation) {
 
 void RaidLobbyController::OnClaim() {
     if (_claimingRaidRewards) return;
-    if (!HasAccount()) return Toast::Show("Raid rewards are unavailable. Please try again.");
+    if (!CaptureRaidStatusAccountScope()) return Toast::Show("Raid rewards are unavailable. Please try again.");
     _claimingRaidRewards = true;
     _claimBtn["Label"].SetText("CLAIMING...");
     _claimBtn.Interactable(false);
@@ -132,7 +136,7 @@ void RaidLobbyController::OnClaim() {
 }
 
 Task<> RaidLobbyController::Claim(int generation) {
-    const std::string player = CurrentPlayerId();
+    const std::optional<RaidStatusAccountScope> scope = CaptureRaidStatusAccountScope();
     std::optional<RaidClaimResult> result;
     try {
         result = co_await RaidManager::ClaimRewardsAsync(_boss);
@@ -142,7 +146,7 @@ Task<> RaidLobbyController::Claim(int generation) {
     if (!IsAlive()) co_return;
     _claimingRaidRewards = false;
     if (generation != _lifecycleGeneration) co_return;
-    if (player == CurrentPlayerId()) {
+    if (RaidStatusAccountScopeIsCurrent(scope)) {
         Log::Info("[RaidLobby] Claim: {}", result ? result->summary : "null");
         Toast::Show(result && !result->summary.empty() ? result->summary
                                                        : "Raid rewards could not be claimed. Please try again.");

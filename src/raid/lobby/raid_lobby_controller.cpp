@@ -1,11 +1,12 @@
 #include "raid/lobby/raid_lobby_controller.h"
 
+#include "app/game_services.h"
+#include "backend/server_session.h"
 #include "base/clock.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "base/time.h"
 #include "battle/presentation/backdrop/parallax_background.h"
-#include "core/profile/current_player.h"
 #include "core/profile/player_profile.h"
 #include "engine/assets/assets.h"
 #include "raid/raid_boss_database.h"
@@ -225,25 +226,54 @@ void RaidLobbyController::BuildActions(Widget column) {
     _backBtn.Add("Icon").Left({52, 52}, {22, 0}).Icon("ui/back");
 }
 
-Task<std::shared_ptr<RaidStatusView>> RaidLobbyController::GetRaidInfoStatusSingleFlight() {
-    const std::string player = CurrentPlayerId();
+Task<std::shared_ptr<RaidStatusView>> RaidLobbyController::GetRaidInfoStatusSingleFlight(
+    const RaidStatusAccountScope& scope) {
     if (!_raidInfoStatusRefreshTask || _raidInfoStatusRefreshTask->IsCompleted() ||
-        _raidInfoStatusRefreshPlayerId != player) {
+        !RaidStatusScopesMatch(_raidInfoStatusRefreshScope, scope)) {
         _raidInfoStatusRefreshTask = RaidManager::GetStatusAsync();
-        _raidInfoStatusRefreshPlayerId = player;
+        _raidInfoStatusRefreshScope = scope;
     }
     return *_raidInfoStatusRefreshTask;
 }
 
-bool RaidLobbyController::HasAccount() { return !CurrentPlayerId().empty() && RaidManager::Backend(); }
+std::optional<RaidLobbyController::RaidStatusAccountScope> RaidLobbyController::CaptureRaidStatusAccountScope() {
+    const GameServices* services = GameServices::Instance();
+    if (!services || !services->Backend() || !services->CurrentPlayer() || !RaidManager::Backend() ||
+        services->CurrentPlayer()->playerId.empty()) {
+        return std::nullopt;
+    }
+    const std::shared_ptr<IServerSession> server = GameServices::Server();
+    return RaidStatusAccountScope{.services = services,
+                                  .backend = services->Backend(),
+                                  .profile = services->CurrentPlayer(),
+                                  .raidBackend = RaidManager::Backend(),
+                                  .playerId = services->CurrentPlayer()->playerId,
+                                  .accountGeneration = server ? server->AccountGeneration() : 0};
+}
 
-std::string RaidLobbyController::CurrentPlayerId() {
-    const std::shared_ptr<PlayerProfile> player = CurrentPlayer::Get();
-    return player ? player->playerId : "";
+bool RaidLobbyController::RaidStatusAccountScopeIsCurrent(const std::optional<RaidStatusAccountScope>& scope) {
+    if (!scope) return false;
+    const GameServices* services = GameServices::Instance();
+    if (services != scope->services || !services || services->Backend() != scope->backend ||
+        services->CurrentPlayer() != scope->profile || RaidManager::Backend() != scope->raidBackend ||
+        scope->profile->playerId != scope->playerId) {
+        return false;
+    }
+    // Online, the server client must still be signed in as that player, in the same account generation.
+    const std::shared_ptr<IServerSession> server = GameServices::Server();
+    return !server || (GameServices::SignedInPlayerId() == scope->playerId &&
+                       server->AccountGeneration() == scope->accountGeneration);
+}
+
+bool RaidLobbyController::RaidStatusScopesMatch(const std::optional<RaidStatusAccountScope>& a,
+                                                const std::optional<RaidStatusAccountScope>& b) {
+    return a && b && a->services == b->services && a->backend == b->backend && a->profile == b->profile &&
+           a->raidBackend == b->raidBackend && a->playerId == b->playerId &&
+           a->accountGeneration == b->accountGeneration;
 }
 
 bool RaidLobbyController::LastStatusBelongsToCurrentAccount() const {
-    return _lastStatus && _lastStatusPlayerId == CurrentPlayerId();
+    return _lastStatus && RaidStatusAccountScopeIsCurrent(_lastStatusScope);
 }
 
 void RaidLobbyController::TrackCadenceBlock(const RaidStatusView& status) {
@@ -269,22 +299,43 @@ void RaidLobbyController::TrackStatusBlocks(const RaidStatusView& status) {
 
 Task<> RaidLobbyController::Refresh() {
     const int generation = _lifecycleGeneration;
-    const std::string player = CurrentPlayerId();
+    const std::optional<RaidStatusAccountScope> scope = CaptureRaidStatusAccountScope();
+    if (!scope) {
+        _lastStatus.reset();
+        _lastStatusScope.reset();
+        _difficultySelectionScope.reset();
+        _selectedDifficulty = RaidDifficulty::Normal;
+        PaintDifficulty();
+        UpdateQuarantineRetryAction();
+        co_return ScheduleRefreshRetry();
+    }
+    // What another account's read showed goes at once, and a selection made for it with it.
+    if (!RaidStatusScopesMatch(_lastStatusScope, scope)) {
+        _lastStatus.reset();
+        _lastStatusScope.reset();
+        PaintDifficulty();
+    }
+    if (!RaidStatusScopesMatch(_difficultySelectionScope, scope)) {
+        _difficultySelectionScope = scope;
+        _selectedDifficulty = RaidDifficulty::Normal;
+    }
     std::shared_ptr<RaidStatusView> status;
     try {
-        status = co_await GetRaidInfoStatusSingleFlight();
+        status = co_await GetRaidInfoStatusSingleFlight(*scope);
     } catch (const std::exception& fault) {
         Log::Warning("[RaidLobby] status failed: {}", fault.what());
     }
-    if (!IsAlive() || generation != _lifecycleGeneration || player != CurrentPlayerId()) co_return;
+    if (!IsAlive() || !IsActiveAndEnabled() || generation != _lifecycleGeneration ||
+        !RaidStatusAccountScopeIsCurrent(scope))
+        co_return;
     if (!status) {
         ScheduleRefreshRetry();
     } else {
         _refreshRetryDelayMs = 5000;
         TrackStatusBlocks(*status);
-        SynchronizeDifficultySelection(*status, player);
+        SynchronizeDifficultySelection(*status, *scope);
         _lastStatus = *status;
-        _lastStatusPlayerId = player;
+        _lastStatusScope = scope;
         if (!status->raidBossId.empty()) {
             if (const RaidBossDefinition* boss = RaidBossDatabase::GetById(status->raidBossId)) _boss = boss;
         }

@@ -11,6 +11,11 @@
 
 namespace qv {
 
+class GameServices;
+class IBackendService;
+class IRaidBackend;
+struct PlayerProfile;
+
 class RaidLobbyController : public Component {
 public:
     QV_RECORD()
@@ -25,6 +30,16 @@ protected:
     void Update() override;
 
 private:
+    // The account that a status was read for. An answer is shown, and kept, only while all of it still holds.
+    struct RaidStatusAccountScope {
+        const GameServices* services = nullptr;
+        std::shared_ptr<IBackendService> backend;
+        std::shared_ptr<PlayerProfile> profile;
+        std::shared_ptr<IRaidBackend> raidBackend;
+        std::string playerId;
+        int64_t accountGeneration = 0;  // the server client's, 0 offline
+    };
+
     void Build();
     void BuildParallaxBackdrop(Widget root);
     void BuildHeader(Widget root);
@@ -46,7 +61,7 @@ private:
     void UpdateRaidStateText();
     // The RAID TIER selector: the leader's choice of an idle raid, a running raid's own tier.
     void BuildDifficultySelector(Widget column);
-    void SynchronizeDifficultySelection(const RaidStatusView& status, const std::string& playerId);
+    void SynchronizeDifficultySelection(const RaidStatusView& status, const RaidStatusAccountScope& scope);
     void RepaintDifficultySelector(const RaidStatusView* status);
     void ClearActionFlags();
 
@@ -61,12 +76,15 @@ private:
     void ShowResult(const RaidAttemptOutcome& outcome);
     void SelectDifficulty(RaidDifficulty difficulty);
 
-    // One status read for everyone who asks while it runs: the lobby's refresh and its popups.
-    Task<std::shared_ptr<RaidStatusView>> GetRaidInfoStatusSingleFlight();
+    // One status read for everyone who asks for the same account while it runs: the lobby's refresh and its popups.
+    Task<std::shared_ptr<RaidStatusView>> GetRaidInfoStatusSingleFlight(const RaidStatusAccountScope& scope);
     bool LastStatusBelongsToCurrentAccount() const;
-    static std::string CurrentPlayerId();
-    // A signed-in player and a raid backend to act for.
-    static bool HasAccount();
+    // The signed-in account and the raid backend to act for; none while one of them is missing.
+    static std::optional<RaidStatusAccountScope> CaptureRaidStatusAccountScope();
+    // Still the signed-in account, read through the same service root, backends and profile.
+    static bool RaidStatusAccountScopeIsCurrent(const std::optional<RaidStatusAccountScope>& scope);
+    static bool RaidStatusScopesMatch(const std::optional<RaidStatusAccountScope>& a,
+                                      const std::optional<RaidStatusAccountScope>& b);
 
     // GUILD DAMAGE and REWARD TIERS.
     void ShowLeaderboardModal();
@@ -99,12 +117,12 @@ private:
     bool _launchingAttack = false;
     bool _claimingRaidRewards = false;
     bool _retryingQuarantinedAttempt = false;
-    std::string _lastStatusPlayerId;
+    std::optional<RaidStatusAccountScope> _lastStatusScope;  // set and forgotten with the status
     std::string _lastTrackedStartBlockKey;
     bool _refreshRetryScheduled = false;
     int _refreshRetryDelayMs = 5000;
     std::optional<Task<std::shared_ptr<RaidStatusView>>> _raidInfoStatusRefreshTask;
-    std::string _raidInfoStatusRefreshPlayerId;
+    std::optional<RaidStatusAccountScope> _raidInfoStatusRefreshScope;
 
     Widget _raidInfoBackdrop, _raidInfoPanel, _raidInfoContent, _raidInfoRefreshText;
     bool _raidInfoPopupShowsTiers = false;
@@ -112,7 +130,7 @@ private:
 
     Widget _root, _bossNameText, _stateText, _stateIcon, _hpText, _hpFill, _yourDamageText;
     Widget _difficultyPanel, _normalDifficultyMarker, _hardDifficultyMarker, _difficultyHintText;
-    std::string _difficultySelectionPlayerId;
+    std::optional<RaidStatusAccountScope> _difficultySelectionScope;
     Widget _startBtn, _attackBtn, _claimBtn, _retryBtn, _backBtn, _normalBtn, _hardBtn, _damageBtn, _tiersBtn;
 };
 

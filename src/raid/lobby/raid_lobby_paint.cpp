@@ -20,8 +20,9 @@ void Enable(Widget button, bool on) {
 
 }  // namespace
 
+// Only the signed-in account's status is ever shown.
 void RaidLobbyController::Paint() {
-    const RaidStatusView* status = _lastStatus ? &*_lastStatus : nullptr;
+    const RaidStatusView* status = LastStatusBelongsToCurrentAccount() ? &*_lastStatus : nullptr;
     if (_boss) _bossNameText.SetText(_boss->displayName);
     UpdateRaidStateText();
     _stateIcon.Active(status && status->state == RaidState::Active && !status->BossDefeated());
@@ -68,7 +69,7 @@ void RaidLobbyController::Paint() {
 
 // Without a status the line keeps what it showed.
 void RaidLobbyController::UpdateRaidStateText() {
-    if (!_lastStatus || !_stateText) return;
+    if (!LastStatusBelongsToCurrentAccount() || !_stateText) return;
     _stateText.SetText(RaidLobbyInfo::StateText(*_lastStatus, Clock::UtcNow().Ticks()));
 }
 
@@ -78,7 +79,9 @@ void RaidLobbyController::UpdateQuarantineRetryAction() {
     Enable(_retryBtn, shown && !_retryingQuarantinedAttempt);
 }
 
-void RaidLobbyController::PaintDifficulty() { RepaintDifficultySelector(_lastStatus ? &*_lastStatus : nullptr); }
+void RaidLobbyController::PaintDifficulty() {
+    RepaintDifficultySelector(LastStatusBelongsToCurrentAccount() ? &*_lastStatus : nullptr);
+}
 
 void RaidLobbyController::SelectDifficulty(RaidDifficulty difficulty) {
     const RaidStatusView* status = LastStatusBelongsToCurrentAccount() ? &*_lastStatus : nullptr;

@@ -119,11 +119,11 @@ bool RaidLobbyController::RaidInfoPopupIsCurrent(int generation, bool tiers) con
 }
 
 Task<> RaidLobbyController::RefreshRaidInfoPopupAsync(int generation, bool tiers) {
-    const std::string player = CurrentPlayerId();
-    if (player.empty() || !RaidInfoPopupIsCurrent(generation, tiers)) co_return;
+    const std::optional<RaidStatusAccountScope> scope = CaptureRaidStatusAccountScope();
+    if (!scope || !RaidInfoPopupIsCurrent(generation, tiers)) co_return;
     std::shared_ptr<RaidStatusView> status;
     try {
-        status = co_await GetRaidInfoStatusSingleFlight();
+        status = co_await GetRaidInfoStatusSingleFlight(*scope);
     } catch (const std::exception& fault) {
         Log::Warning("[RaidLobby] Raid info refresh failed: {}", fault.what());
         if (RaidInfoPopupIsCurrent(generation, tiers)) {
@@ -132,14 +132,15 @@ Task<> RaidLobbyController::RefreshRaidInfoPopupAsync(int generation, bool tiers
         }
         co_return;
     }
-    if (!RaidInfoPopupIsCurrent(generation, tiers) || player != CurrentPlayerId()) co_return;
+    if (!RaidInfoPopupIsCurrent(generation, tiers) || !RaidStatusAccountScopeIsCurrent(scope)) co_return;
     if (!status) {
         if (!LastStatusBelongsToCurrentAccount()) co_return SetRaidInfoRefreshStatus(RaidLobbyInfo::kCouldNotLoad);
         FillRaidInfoPopup(&*_lastStatus);
         co_return SetRaidInfoRefreshStatus(RaidLobbyInfo::kOfflineLastKnown);
     }
+    SynchronizeDifficultySelection(*status, *scope);
     _lastStatus = *status;
-    _lastStatusPlayerId = player;
+    _lastStatusScope = scope;
     PaintDifficulty();
     const RaidBossDefinition* boss =
         status->raidBossId.empty() ? RaidBossDatabase::Default() : RaidBossDatabase::GetById(status->raidBossId);

@@ -61,10 +61,12 @@ void RaidLobbyController::BuildDifficultySelector(Widget column) {
     _difficultyPanel.Active(false);
 }
 
-void RaidLobbyController::SynchronizeDifficultySelection(const RaidStatusView& status, const std::string& playerId) {
+void RaidLobbyController::SynchronizeDifficultySelection(const RaidStatusView& status,
+                                                         const RaidStatusAccountScope& scope) {
     const bool raidEnded = _lastStatus && _lastStatus->state != RaidState::Idle && status.state == RaidState::Idle;
-    if (_difficultySelectionPlayerId != playerId || raidEnded) _selectedDifficulty = RaidDifficulty::Normal;
-    _difficultySelectionPlayerId = playerId;
+    if (!RaidStatusScopesMatch(_difficultySelectionScope, scope) || raidEnded)
+        _selectedDifficulty = RaidDifficulty::Normal;
+    _difficultySelectionScope = scope;
     if (status.state == RaidState::Idle && status.isLeader) {
         if (!RaidDifficultySelectorPolicy::SupportsHard(&status)) _selectedDifficulty = RaidDifficulty::Normal;
     } else {
