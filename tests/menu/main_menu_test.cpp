@@ -173,15 +173,19 @@ TEST_F(MainMenuTest, IntroductionsComeOneAtATimeAndOnlyForScreensThatExist) {
 }
 
 // A player with a skill tome who does not want the upgrade yet leaves its lesson with a tap on Diza, and then sees the
-// event hub's corner, which the lesson hides while it shows; the lesson waits for the next sitting.
-TEST_F(MainMenuTest, TheSkillLessonLeavesWithATapAndComesOnceASitting) {
-    for (int stage = 1; stage <= 10; ++stage) profile->ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+// event hub's corner, which the lesson hides while it shows; the lesson waits for the next sitting of that account,
+// and another account signed in meanwhile is shown it once in its turn.
+TEST_F(MainMenuTest, TheSkillLessonLeavesWithATapAndComesOnceASittingToEachAccount) {
+    const auto owesTheLesson = [](PlayerProfile& player) {
+        for (int stage = 1; stage <= 10; ++stage) player.ApplyVerifiedStageProgress(fmt::format("1-{}", stage), 3);
+        player.rouletteFreeSpinUsed = true;
+        player.shopTutorialChestClaimed = true;
+        player.gold = 1'000'000;
+        for (const char* tome : {"SkillTomeUncommon", "SkillTomeRare", "SkillTomeEpic", "SkillTomeLegendary"})
+            player.AddItem(tome, 50);
+    };
+    owesTheLesson(*profile);
     GearOnboarding::NotifyUpgradePerformed();
-    profile->rouletteFreeSpinUsed = true;
-    profile->shopTutorialChestClaimed = true;
-    profile->gold = 1'000'000;
-    for (const char* tome : {"SkillTomeUncommon", "SkillTomeRare", "SkillTomeEpic", "SkillTomeLegendary"})
-        profile->AddItem(tome, 50);
     Prefs::SetBool("tut_pending_skilltome", true);
     const std::string lesson = "You've earned a Skill Tome! Tap HEROES to upgrade Diza's ultimate.";
     OpenMenu(2);
@@ -196,6 +200,26 @@ TEST_F(MainMenuTest, TheSkillLessonLeavesWithATapAndComesOnceASitting) {
     OpenMenu(4);
     EXPECT_FALSE(Sees(lesson));
     EXPECT_TRUE(Sees("EVENTS"));
+
+    const std::string first = profile->playerId;
+    const auto signInAs = [this, heroes = profile->ownedHeroes, &owesTheLesson](const std::string& playerId) {
+        SwitchAccount(playerId);
+        profile->ownedHeroes = heroes;
+        profile->tutorialComplete = true;
+        profile->tutorialStep = 100;
+        owesTheLesson(*profile);
+    };
+    signInAs("another-player");
+    OpenMenu(2);
+    EXPECT_TRUE(Sees(lesson));
+    game.Tap(lesson);
+    game.Wait(1.5);
+    OpenMenu(4);
+    EXPECT_FALSE(Sees(lesson));
+
+    signInAs(first);
+    OpenMenu(4);
+    EXPECT_FALSE(Sees(lesson));
 }
 
 TEST_F(MainMenuTest, ANewHeroIsCelebratedOnceTheScreenIsFree) {

@@ -1,11 +1,15 @@
 #include "menu/main/menu_pointers.h"
 
+#include <set>
+
 #include "analytics/analytics_consent_prompt.h"
 #include "analytics/gameplay_events.h"
+#include "app/game_services.h"
 #include "app/scene_loader.h"
 #include "base/collections.h"
 #include "base/log.h"
 #include "core/heroes/hero_talent_system.h"
+#include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"
 #include "events/boss/main_menu_boss_button_wirer.h"
 #include "menu/main/main_menu_controller.h"
@@ -150,17 +154,20 @@ bool TryShowShopPointer(Menu menu) {
 }
 
 // The skill lesson stays owed until the first skill upgrade, and a player may not want one yet: it shows once a
-// sitting, and a tap on Diza leaves it, as pressing HEROES does, so that it never keeps the menu's corner hidden.
-bool skillPointerShown = false;
+// sitting to each account signed in, and a tap on Diza leaves it, as pressing HEROES does, so that it never keeps the
+// menu's corner hidden.
+std::set<std::string> skillPointerShownTo;
 
 bool TryShowSkillPointer(Menu menu) {
-    if (skillPointerShown || !SkillOnboarding::IsPending()) return false;
+    const std::shared_ptr<PlayerProfile> player = GameServices::Player();
+    if (!player || skillPointerShownTo.contains(player->playerId) || !SkillOnboarding::IsPending()) return false;
     TutorialStep step =
         TapHeroes(menu, "You've earned a <color=#FFD64A>Skill Tome</color>! Tap <color=#FFD64A>HEROES</color> "
                         "to upgrade Diza's ultimate.");
     step.alsoAdvanceOnAction = std::exchange(step.advanceOnAction, {});
-    skillPointerShown = Point("skill_menu_pointer", step, Beat::Skill);
-    return skillPointerShown;
+    if (!Point("skill_menu_pointer", step, Beat::Skill)) return false;
+    skillPointerShownTo.insert(player->playerId);
+    return true;
 }
 
 bool TryShowFactionTalentPointer(Menu menu) {
