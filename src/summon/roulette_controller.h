@@ -146,6 +146,7 @@ private:
     void SetInteractable(bool on);
     Routine FreeSpinGlowPulse();
     Routine FreeSpinPointerRoutine();
+    std::vector<Widget> FreeSpinLessonKeptInView() const;
     Routine FreeSpinReturnBeatRoutine();
 
     // The reward cards

@@ -21,6 +21,8 @@ namespace {
 constexpr float kPendingSpeed = 34;
 constexpr float kSettleSeconds = 0.24f;
 constexpr float kSpinSeconds = 3.6f;
+// The free spin's lesson speaks in the smallest box the guide has, to find room beside the Orrery's panels.
+constexpr float kFreeSpinLessonScale = 0.65f;
 
 float NormalizeAngle(float angle) {
     const float wrapped = std::fmod(angle, 360.0f);
@@ -186,6 +188,20 @@ Routine RouletteController::FreeSpinGlowPulse() {
     _freeSpinGlowPulseCo = {};
 }
 
+// The free spin's lesson covers none of what the player weighs before the spin: the contract, the focus and the drop
+// rates, the stakes, the pity and the roster, the chips, the top bar and the wheel's pointer. The wheel's lower wedges
+// make room for it.
+std::vector<Widget> RouletteController::FreeSpinLessonKeptInView() const {
+    std::vector<Widget> kept(_stakeRims.begin(), _stakeRims.end());
+    const Widget note = _orreryStakeRow ? _orreryStakeRow.Find("IndependentPullsNote") : Widget();
+    const Widget pointer = _orreryWheelRoot ? _orreryWheelRoot.Find("Arrow") : Widget();
+    for (const Widget& widget : {_orreryInfoPanel, note, _orreryPityBar, _orreryWeeklyRosterCard, _orrerySigilChip,
+                                 _orreryEssenceChip, _topBar, pointer}) {
+        if (widget) kept.push_back(widget);
+    }
+    return kept;
+}
+
 Routine RouletteController::FreeSpinPointerRoutine() {
     co_await RealSeconds(0.6f);
     _freeSpinPointerCo = {};
@@ -199,7 +215,9 @@ Routine RouletteController::FreeSpinPointerRoutine() {
                      "<color=#FFD64A>SUMMON</color> button to earn hero shards.",
           .highlight = _spinButton,
           .highlightSize = 300,
-          .advanceOnAction = "roulette_spin"}},
+          .advanceOnAction = "roulette_spin",
+          .dialogScale = kFreeSpinLessonScale,
+          .keepInView = FreeSpinLessonKeptInView()}},
         TutorialPopup::DizaPortrait(),
         [self = Ref<RouletteController>(this)] {
             if (RouletteController* screen = self.Get()) screen->_freeSpinReturnPending = true;

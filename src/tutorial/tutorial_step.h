@@ -26,9 +26,10 @@ struct TutorialStep {
     Vec2 handOffsetCanvas = {};
     float dialogScale = 1;
     Vec2 dialogOffsetCanvas = {};
-    std::vector<Widget> keepInView = {};  // the dialog takes the nearest place clear of these and the target
-    std::string actionHint = {};          // a prompt at the top of the screen
-    Sprite fullImage = {};                // shown instead of the dialog
+    // The dialog takes the nearest place clear of the target and these; where there is none, the last give way first.
+    std::vector<Widget> keepInView = {};
+    std::string actionHint = {};  // a prompt at the top of the screen
+    Sprite fullImage = {};        // shown instead of the dialog
     float dimAmount = 0;
     std::vector<Widget> spotlightTargets = {};
     Vec2 imageSize = {};

@@ -59,14 +59,32 @@ protected:
         EXPECT_FALSE(dialog.Overlaps(SkillInfoPopup::LastActionButton()->WorldRect()));
     }
 
+    // The page open on the GEAR tab, and Diza asking for a piece.
+    void OpenTheGearLesson() {
+        ClearStages(1, 2);
+        profile->AddItem("UpgradeIronOre", 20);
+        Open();
+        Follow("tab to see your equipment.", "@GEARTab");
+        game.UntilText("upgrade it with your gold and ore!", 10);
+        game.Wait(3);
+    }
+    // While a piece is to be chosen: the pieces and their names, the heroes, the button that opens the equipment and
+    // the hero's name plate with its stars, and the GEAR tab where the window leaves room beside it.
+    void ExpectDizaLeavesTheGearInView(bool andTheTab) {
+        const Rect dialog = Scenes::Find("Dialog")->WorldRect().Union(Scenes::Find("Dialog/Portrait")->WorldRect());
+        std::vector<std::string> kept{"HeroStrip", "GearPanel/OpenScreen", "Stage/NameBanner", "Stage/Stars"};
+        for (const char* slot : {"Weapon", "Helmet", "Chest", "Gloves", "Boots", "Accessory"})
+            kept.push_back(fmt::format("GearTabSlot_{}", slot));
+        if (andTheTab) kept.emplace_back("GEARTab");
+        for (const std::string& path : kept) EXPECT_FALSE(dialog.Overlaps(Scenes::Find(path)->WorldRect())) << path;
+    }
+
     int _steps = 0;
 };
 
 TEST_F(HeroLessonsTest, TheGearLessonLeadsToAnUpgradedHelmet) {
-    ClearStages(1, 2);
-    profile->AddItem("UpgradeIronOre", 20);
-    Open();
-    Follow("tab to see your equipment.", "@GEARTab");
+    OpenTheGearLesson();
+    ExpectDizaLeavesTheGearInView(false);
     Follow("upgrade it with your gold and ore!", "@GearTabSlot_Helmet");
     game.Wait(3);
     Tap("+1 LEVEL");
@@ -105,6 +123,13 @@ TEST_F(HeroLessonsTest, OnASquarerScreenDizaStillLeavesTheSkillUpgradeInView) {
     OpenTheUltimateAsTheSkillLessonAsks();
     ExpectDizaLeavesTheUpgradeInView();
     Shot("skill_lesson_1024");
+}
+
+TEST_F(HeroLessonsTest, OnASquarerScreenDizaLeavesTheGearAndItsTabInView) {
+    game.Resize({1024, 768});
+    OpenTheGearLesson();
+    ExpectDizaLeavesTheGearInView(true);
+    Shot("gear_lesson_1024");
 }
 
 TEST_F(HeroLessonsTest, TheTalentLessonGuardsTheTokenUntilItIsOver) {

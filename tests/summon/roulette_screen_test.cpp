@@ -19,6 +19,7 @@
 #include "support/glyph_span.h"
 #include "support/test_time.h"
 #include "support/tracked_events.h"
+#include "tutorial/tutorial_popup.h"
 
 namespace qv {
 namespace {
@@ -39,6 +40,11 @@ protected:
         ASSERT_TRUE(RouletteController::IsOpen());
     }
     RouletteController& Screen() { return *RouletteController::Current(); }
+    static Rect RectOf(std::string_view path) {
+        const Node* node = Scenes::Find(path);
+        EXPECT_TRUE(node) << path;
+        return node ? node->WorldRect() : Rect();
+    }
     void Spin() {
         game.Tap("@Button_Spin");
         game.Wait(6);
@@ -131,6 +137,24 @@ TEST_F(RouletteScreen, TheFreeFirstSpinLandsOnItsHeroAndIsRevealed) {
     EXPECT_GT(Saves(), saves);
     EXPECT_EQ(TapThroughRewards(), 1);
     EXPECT_TRUE(Sees("50"));  // the next X1 costs gems
+}
+
+// The free spin's lesson stands clear of its SUMMON button and of what the player weighs before the spin, in every
+// window shape.
+TEST_F(RouletteScreen, TheFreeSpinsLessonLeavesThePanelsTheStakesAndItsButtonInView) {
+    for (const WindowSize size : {WindowSize{1920, 1080}, {1280, 720}, {1024, 768}, {2400, 1080}}) {
+        game.Resize(size);
+        OpenOrrery();
+        ASSERT_TRUE(TutorialPopup::IsShowingSequence("roulette_free_spin"));
+        const Rect box = RectOf("TutorialPopupCanvas/Dialog").Union(RectOf("TutorialPopupCanvas/Dialog/Portrait"));
+        for (const char* kept : {"Button_Spin", "OrreryInfoPanel", "Stake_0", "Stake_1", "Stake_2",
+                                 "IndependentPullsNote", "PityBar", "OrreryWeeklyRosterCard", "OrrerySigilChip",
+                                 "OrreryEssenceChip", "OrrerySafeRoot/TopBar", "Roulette/Arrow"})
+            EXPECT_FALSE(box.Overlaps(RectOf(kept))) << size.width << "x" << size.height << " covers " << kept;
+        Shot(fmt::format("roulette_free_spin_lesson_{}x{}", size.width, size.height));
+        game.Tap("@TopBar/Button_Back");
+        game.Wait(0.5);
+    }
 }
 
 // A maxed hero's shards become essence, and the card's longest line must stay on its plate, clear of the icon.

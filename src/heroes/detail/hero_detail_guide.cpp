@@ -42,8 +42,9 @@ std::vector<Widget> TalentNodes(const Widget& tree) {
     return nodes;
 }
 
-// The six gear slots and the list of heroes beside them, which Diza's box leaves in view.
-std::vector<Widget> GearSlotsAndHeroes(const Widget& content) {
+// What Diza's box leaves in view, the first first: the six gear slots, the list of heroes, the button that opens the
+// equipment beside the slots, the hero's name plate with its stars, and the tab that shows the slots.
+std::vector<Widget> GearSlotsAndHeroes(Node& panel, const Widget& content, const Widget& tab) {
     std::vector<Widget> kept;
     for (const GearSlot slot : GearTab::kSlots) {
         const Widget tile = GearTab::FindTile(content, slot);
@@ -51,7 +52,11 @@ std::vector<Widget> GearSlotsAndHeroes(const Widget& content) {
         kept.push_back(tile);
         if (const Widget name = tile.Find("SlotName")) kept.push_back(name);
     }
-    if (const Widget strip = Widget(Scenes::Find("HeroStrip"))) kept.push_back(strip);
+    const Widget stage = panel.FindDeep("Stage");
+    for (const Widget& widget : {Widget(Scenes::Find("HeroStrip")), content.Find("GearPanel/OpenScreen"),
+                                 stage.Find("NameBanner"), stage.Find("Stars"), tab}) {
+        if (widget) kept.push_back(widget);
+    }
     return kept;
 }
 
@@ -128,7 +133,7 @@ Routine HeroDetailGuide::PointAtGearSlot() {
               .highlightSize = 240,
               .advanceOnAction = "gear_popup_open",
               .dialogScale = kBesideThePopupScale,
-              .keepInView = GearSlotsAndHeroes(Panel().TabContent())}});
+              .keepInView = GearSlotsAndHeroes(GetNode(), Panel().TabContent(), Panel().TabButton(DetailTabGear))}});
         co_return;
     }
 }

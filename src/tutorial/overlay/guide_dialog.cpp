@@ -91,21 +91,41 @@ void GuideDialog::PositionDialogAvoidingHighlight(const Widget& target, Vec2 off
     settle();
 }
 
-// At the top of the screen the portrait stays inside the box, clear of the screen's title and back button.
-// Where nowhere is clear of them all, the placement above stands.
+// The nearest place clear of the target and of every one of `widgets`, with the portrait above the box as placed,
+// else inside it, as at the top of the screen. Where nowhere is clear of them all, the last of them give way first,
+// one by one; where nothing but the target is left, the placement above stands.
 void GuideDialog::KeepInView(const std::vector<Widget>& widgets, const Widget& target) {
-    if (widgets.empty()) return;
     std::vector<Rect> keepClear;
+    if (IsLive(target)) keepClear.push_back(target->WorldRect());
+    const size_t fixed = keepClear.size();
     for (const Widget& widget : widgets) {
         if (IsLive(widget)) keepClear.push_back(widget->WorldRect());
     }
-    if (IsLive(target)) keepClear.push_back(target->WorldRect());
     const Rect allowed = Screen::SafeArea().Expanded(-kSafeAreaMargin);
-    if (const auto move = NearestMoveClearOfAll(GetDialogVisualScreenRect(), keepClear, allowed))
-        TranslateDialogByScreenDelta(*move);
+    const bool placedTop = _top;
+    const Vec2 centre = _root->WorldRect().Center();
+    const auto placeAt = [&](bool top) {
+        if (top == _top) return;
+        ApplyDialogPlacement(top);
+        Layout::Update();
+        TranslateDialogByScreenDelta(centre - _root->WorldRect().Center());
+    };
+    const int placements = placedTop ? 1 : 2;
+    for (size_t kept = keepClear.size(); kept > fixed; --kept) {
+        for (int placement = 0; placement < placements; ++placement) {
+            placeAt(placement == 1 || placedTop);
+            const std::span<const Rect> these(keepClear.data(), kept);
+            if (const auto move = NearestMoveClearOfAll(GetDialogVisualScreenRect(), these, allowed)) {
+                TranslateDialogByScreenDelta(*move);
+                return;
+            }
+        }
+    }
+    placeAt(placedTop);
 }
 
 void GuideDialog::ApplyDialogPlacement(bool top) {
+    _top = top;
     if (top) {
         _root.Top(_root->SizeDelta(), {0, -204});
         _portrait.Place({0, 0.5f}, {210, 210}, {130, 0});

@@ -30,6 +30,7 @@ private:
     Ref<Text> _message;
     Ref<Text> _name;
     Widget _hint;
+    bool _top = false;  // the portrait inside the box, as at the top of the screen
 };
 
 }  // namespace qv

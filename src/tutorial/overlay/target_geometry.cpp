@@ -1,5 +1,7 @@
 #include "tutorial/overlay/target_geometry.h"
 
+#include <vector>
+
 #include "engine/ui/ui.h"
 
 namespace qv::TargetGeometry {
@@ -74,12 +76,23 @@ Vec2 MoveInto(Rect dialog, Rect allowed) {
 
 std::optional<Vec2> NearestMoveClearOfAll(Rect dialog, std::span<const Rect> keepClear, Rect allowed) {
     if (IsWithin(dialog, allowed) && IsClearOfAll(dialog, keepClear)) return Vec2();
+    // The places tried: a grid over the allowed area, and every place where the dialog touches the margin round one of
+    // the rectangles, so that a gap just large enough is found.
+    std::vector<float> xs{dialog.Left()}, ys{dialog.Bottom()};
+    for (float x = allowed.Left(); x + dialog.width <= allowed.Right(); x += kSearchStep) xs.push_back(x);
+    for (float y = allowed.Bottom(); y + dialog.height <= allowed.Top(); y += kSearchStep) ys.push_back(y);
+    for (const Rect& rect : keepClear) {
+        const Rect avoid = rect.Expanded(kTargetMargin);
+        xs.insert(xs.end(), {avoid.Right(), avoid.Left() - dialog.width});
+        ys.insert(ys.end(), {avoid.Top(), avoid.Bottom() - dialog.height});
+    }
     std::optional<Vec2> nearest;
-    for (float x = allowed.Left(); x + dialog.width <= allowed.Right(); x += kSearchStep) {
-        for (float y = allowed.Bottom(); y + dialog.height <= allowed.Top(); y += kSearchStep) {
+    for (const float x : xs) {
+        for (const float y : ys) {
+            const Rect place{x, y, dialog.width, dialog.height};
             const Vec2 move = Vec2(x, y) - dialog.Min();
             if (nearest && move.Length() >= nearest->Length()) continue;
-            if (IsClearOfAll({x, y, dialog.width, dialog.height}, keepClear)) nearest = move;
+            if (IsWithin(place, allowed) && IsClearOfAll(place, keepClear)) nearest = move;
         }
     }
     return nearest;

@@ -22,15 +22,15 @@ TEST(TargetGeometry, TheDialogTakesTheNearestPlaceClearOfEverything) {
         {"a column through it sends it the shorter way sideways",
          {{420, 0, 100, 300}, {420, 300, 100, 300}},
          Vec2(238, 0)},
+        {"a gap just its height between two bands is found", {{0, 0, 1000, 200}, {0, 336, 1000, 264}}, Vec2(0, -32)},
         {"nowhere is clear", {{0, 0, 1000, 300}, {0, 300, 1000, 300}}, std::nullopt},
     };
     for (const Case& row : cases) {
         const std::optional<Vec2> move = NearestMoveClearOfAll(dialog, row.keepClear, screen);
         ASSERT_EQ(move.has_value(), row.move.has_value()) << row.what;
         if (!move) continue;
-        // Candidate places lie 8 pixels apart.
-        EXPECT_NEAR(move->x, row.move->x, 8) << row.what;
-        EXPECT_NEAR(move->y, row.move->y, 8) << row.what;
+        EXPECT_NEAR(move->x, row.move->x, 0.01f) << row.what;
+        EXPECT_NEAR(move->y, row.move->y, 0.01f) << row.what;
         for (const Rect& rect : row.keepClear)
             EXPECT_FALSE(Rect::FromMinMax(dialog.Min() + *move, dialog.Max() + *move).Overlaps(rect.Expanded(17)))
                 << row.what;
