@@ -4,12 +4,16 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <set>
 
+#include "app/game_services.h"
 #include "base/json.h"
 #include "base/strings.h"
+#include "core/definitions/hero_data.h"
+#include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "core/records/title_config.h"
 #include "engine/assets/assets.h"
@@ -19,6 +23,8 @@
 #include "engine/ui/ui.h"
 #include "journeys/journey_steps.h"
 #include "journeys/later_journey.h"
+#include "menu/main/main_menu_controller.h"
+#include "offers/welcome_offer_manager.h"
 #include "support/screen_faults.h"
 #include "tutorial/arena_onboarding.h"
 #include "tutorial/dungeon_onboarding.h"
@@ -28,6 +34,7 @@
 #include "tutorial/shop_onboarding.h"
 #include "tutorial/skill_onboarding.h"
 #include "ui/common/system_popup_controller.h"
+#include "ui/common/toast.h"
 
 namespace qv {
 namespace {
@@ -35,7 +42,7 @@ namespace {
 using Kind = test::ScreenFault::Kind;
 
 // Faults that are known and not mended yet, each on the screen where it shows; `seen` is a part of the fault's line,
-// and empty for every fault of its kind there.
+// and empty for every fault of its kind there. None is known now.
 struct KnownFault {
     const char* screen;
     Kind kind;
@@ -43,10 +50,7 @@ struct KnownFault {
     const char* why;
 };
 
-constexpr KnownFault kKnownFaults[] = {
-    // It offers itself a moment after the menu shows, so it may come while the toast of the tap before stands.
-    {"welcome pack", Kind::Overlap, "VAELITH JOINS AT 2 STARS", "a toast may stand over its subtitle"},
-};
+constexpr std::array<KnownFault, 0> kKnownFaults{};
 
 // Full-screen presentations that stand over a dimmed screen and are no popups: they need no frame.
 constexpr const char* kPresentations[] = {
@@ -66,7 +70,7 @@ protected:
                 return screen == known.screen && fault.kind == known.kind && ContainsText(fault.line, known.seen);
             });
             const bool known = entry != std::end(kKnownFaults);
-            if (known) _stillSeen.insert(entry);
+            if (known) _stillSeen.insert(&*entry);
             const bool presentation =
                 fault.kind == Kind::Unframed &&
                 std::ranges::any_of(kPresentations, [&](const char* path) { return ContainsText(fault.line, path); });
@@ -258,6 +262,25 @@ TEST_P(EveryScreen, TheMenuAndItsPopups) {
         game.Wait(0.5);
         Look("new version");
         SystemPopupController::CloseOptionalUpdate();
+    });
+}
+
+// The welcome pack offers itself on the menu, and may come due just after a tap whose message still stands: it waits
+// for the message to go, so that nothing stands over its words.
+TEST_P(EveryScreen, TheWelcomePackAfterATapsMessage) {
+    PrepareAVeteran();
+    FromTheMenu([&] {
+        game.Run("tap UPGRADE \n wait 0.2");
+        ASSERT_TRUE(Toast::IsShowing());
+        // Vaelith below the pack's stars, and the menu looking again as after a purchase: the pack comes due now.
+        const HeroData* vaelith = HeroDatabase::GetByNameOrId(WelcomeOfferManager::kFixedHero);
+        if (OwnedHeroData* hero = GameServices::Player()->FindOwnedHero(vaelith->name)) hero->stars = 1;
+        Scenes::FindComponent<MainMenuController>()->RestartSequentialOfferPresentation();
+        for (int look = 0; look < 100 && !game.Sees("GUARANTEED CONTENTS"); ++look) game.Wait(0.1);
+        EXPECT_FALSE(Toast::IsShowing());
+        ASSERT_TRUE(game.Sees("GUARANTEED CONTENTS"));
+        Look("welcome pack");
+        DeclineTheWelcomePack();
     });
 }
 

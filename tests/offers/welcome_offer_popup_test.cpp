@@ -25,6 +25,7 @@
 #include "support/tracked_events.h"
 #include "tutorial/energy_onboarding.h"
 #include "tutorial/tutorial_state.h"
+#include "ui/common/toast.h"
 
 namespace qv::test {
 namespace {
@@ -69,24 +70,25 @@ TEST(OfferPopupTexts, TheBuyButtonSaysWhatATapWouldDo) {
     EXPECT_EQ(OfferPopupTexts::ChoiceBenefit("Kragg", 2), "KRAGG  -  Rare hero unlock");
 }
 
+// The menu looks for a clear screen in real seconds; this plays on for as many, or until the offer opens.
+void PlayUntilTheOfferOpens(Driver& game, double realSeconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!WelcomeOfferPopup::IsOpen() && std::chrono::steady_clock::now() < until) {
+        game.Wait(0.1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 // It opens by itself on the menu, but not under a panel that the player opened there: it waits for the panel to close.
-// The menu looks for a clear screen in real seconds; this plays on for as many.
 void WaitsForAPanelOfTheMenuToClose(Driver& game, const std::function<void()>& open, const std::string& close) {
-    const auto playFor = [&](double realSeconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!WelcomeOfferPopup::IsOpen() && std::chrono::steady_clock::now() < until) {
-            game.Wait(0.1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    };
     game.Load("MainMenu");
     game.Wait(0.5);
     open();
     Scenes::FindComponent<MainMenuController>()->RestartSequentialOfferPresentation();
-    playFor(5);
+    PlayUntilTheOfferOpens(game, 5);
     EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
     game.Run("tap " + close + " \n wait 0.5");
-    playFor(10);
+    PlayUntilTheOfferOpens(game, 10);
     EXPECT_TRUE(WelcomeOfferPopup::IsOpen());
 }
 
@@ -98,6 +100,20 @@ TEST_F(WelcomeOfferPopupTest, ItWaitsForTheRankingsToClose) {
 TEST_F(WelcomeOfferPopupTest, ItWaitsForTheInventoryToClose) {
     WaitsForAPanelOfTheMenuToClose(game, [] { InventoryScreen::Open(); }, "@TopBar/Button_Back");
     EXPECT_FALSE(InventoryScreen::IsOpen());
+}
+
+// Nor under the message of the player's last tap, which would stand over its words: it opens once the message is gone.
+TEST_F(WelcomeOfferPopupTest, ItWaitsForAMessageToGo) {
+    game.Load("MainMenu");
+    game.Wait(0.5);
+    Toast::Show("This feature unlocks at level 20.", 6);
+    Scenes::FindComponent<MainMenuController>()->RestartSequentialOfferPresentation();
+    game.Wait(5);
+    EXPECT_TRUE(Toast::IsShowing());
+    EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
+    PlayUntilTheOfferOpens(game, 10);
+    ASSERT_TRUE(WelcomeOfferPopup::IsOpen());
+    EXPECT_FALSE(Toast::IsShowing());
 }
 
 TEST_F(WelcomeOfferPopupTest, FromTheHubItShowsVaelithAndItsBundleAndCountsOneImpression) {

@@ -8,6 +8,7 @@
 #include "offers/welcome_offer_popup.h"
 #include "ui/common/hero_unlock_announcement.h"
 #include "ui/common/overlay_registry.h"
+#include "ui/common/toast.h"
 
 namespace qv::MenuPresentations {
 namespace {
@@ -59,6 +60,8 @@ Routine PresentOffer(Widget screen) {
         }
         if (!choicePending && !Offer::IsDue(*profile)) co_return;
         if (++clearPolls < kClearPollsNeeded) continue;
+        // A message of the player's last tap would stand over the popup's words: the offer waits for it to go.
+        if (Toast::IsShowing()) continue;
         if (choicePending) {
             Offer::Popup::Show(screen.RootCanvas(), Offer::LoadOfferForProfile(*profile), {}, "pending_choice");
             co_return;

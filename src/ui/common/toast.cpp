@@ -171,6 +171,7 @@ public:
     }
 
     bool HasRendered(int id) const { return id > 0 && id == _activeId && id == _renderedId; }
+    bool IsShowing() const { return _bubble->IsActiveInHierarchy() && _group->Alpha() > 0; }
 
     // The bubble stays where it is while that covers nothing; else it takes the highest place from its usual one
     // down to the bottom of the screen that covers no text, button or small picture, or failing that the one that
@@ -295,6 +296,11 @@ void Toast::Withdraw(int presentationId) {
 bool Toast::HasRenderedPresentation(int presentationId) {
     const ToastBubble* bubble = ToastBubble::Instance();
     return bubble && bubble->HasRendered(presentationId);
+}
+
+bool Toast::IsShowing() {
+    const ToastBubble* bubble = ToastBubble::Instance();
+    return bubble && bubble->IsShowing();
 }
 
 }  // namespace qv

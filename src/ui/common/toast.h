@@ -23,5 +23,7 @@ int ShowTracked(const std::string& message, float seconds = 2.5f);
 void Withdraw(int presentationId);
 // The presentation still owns the bubble, and has been drawn visibly.
 bool HasRenderedPresentation(int presentationId);
+// A message is on screen, fading in or out included.
+bool IsShowing();
 
 }  // namespace qv::Toast
