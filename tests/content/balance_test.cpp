@@ -79,6 +79,19 @@ TEST(ContentBalance, EveryHardStageIsWonByTheSquadOfItsSummaryAndLostAtHalfItsPo
     for (int seed = 1; seed <= kFights; ++seed) EXPECT_FALSE(first.Fight(bare, seed).victory) << seed;
 }
 
+// The hard dungeon asks for the power that its preview and its squad badge show: each sensible squad wins at it and
+// loses at half of it.
+TEST(ContentBalance, EveryStageOfTheSunkenSunIsWonAtItsShownPowerAndLostAtHalf) {
+    constexpr int kFights = 3;
+    for (const Encounter& stage : DungeonEncounters()) {
+        if (!stage.label.starts_with("11-")) continue;
+        for (const Lineup& lineup : stage.lineups) {
+            EXPECT_GT(Measure(stage, lineup, stage.recommendedPower, kFights).winRate, 0.5f) << stage.label;
+            EXPECT_LT(Measure(stage, lineup, stage.recommendedPower / 2, kFights).winRate, 0.5f) << stage.label;
+        }
+    }
+}
+
 TEST(ContentBalance, ASquadIsGrownToThePowerAskedFor) {
     for (const int power : {4500, 12'000, 100'000, 400'000}) {
         EXPECT_NEAR(Squad::AtPower({"Archer_01", "Warrior_01", "Support_01"}, power).Power(), power, 0.05 * power);
