@@ -173,9 +173,10 @@ QV_ON_EVERY_STORE(AccountAttacksTest);
 TEST(SharedGuessesServiceTest, TwoServicesOnOneDatabaseHoldGuessesBackTogether) {
     TempFolder folder;
     TempFolder otherFolder;
+    const std::string clock = StoppedClockIn(otherFolder);
     PostgresCluster cluster;
-    ServiceProcess service({folder.Path(), cluster.Url(), {}});
-    ServiceProcess other({otherFolder.Path(), cluster.Url(), {}});
+    ServiceProcess service({folder.Path(), cluster.Url(), {"--clock-file", clock}});
+    ServiceProcess other({otherFolder.Path(), cluster.Url(), {"--clock-file", clock}});
     ServiceHttp http(service.Port());
     const auto victim = http.SignInGuest("guest_00112233445566aa");
     ASSERT_TRUE(ProtectAccount(http, folder.Path(), victim.ticket, "victim@example.org", "secret12").Ok());
@@ -189,10 +190,7 @@ TEST(SharedGuessesServiceTest, TwoServicesOnOneDatabaseHoldGuessesBackTogether) 
             ++judged;
         }
     }
-    // Five are free; a sixth passes only if the machine stalls for the first hold's second. Counted by each service
-    // apart, all ten would be.
-    EXPECT_GE(judged, 5);
-    EXPECT_LE(judged, 6) << "guesses judged of 10 sent to two services in turn";
+    EXPECT_EQ(judged, 5) << "guesses judged of 10 sent to two services in turn (each counting apart judged all ten)";
 }
 
 double Median(std::vector<double> values) {
