@@ -43,5 +43,25 @@ TEST_F(KeptAnswersTest, AnAddressIsHeldToItsShareOfKeptAnswers) {
     EXPECT_TRUE(elsewhere.Call("ClaimPendingLadderRewards", Json::Object({{"requestId", "claim"}}), other.ticket).Ok());
 }
 
+// A device's id bound to the account is kept for the account's life, and any account may bind ids that nobody holds:
+// an address binds no more of them than it may sign in.
+TEST_F(KeptAnswersTest, AnAddressBindsNoMoreDevicesThanItMaySignIn) {
+    const ServiceHttp::SignedIn player = http.SignInGuest("kept-devices");
+    int bound = 0;
+    int held = 0;
+    for (int i = 0; i < 100; ++i) {
+        const ServiceReply reply = http.Post(
+            "/v1/account/link-custom-id", Json::Object({{"CustomId", "device-" + std::to_string(i)}}), player.ticket);
+        if (reply.Ok()) {
+            ++bound;
+        } else {
+            ASSERT_EQ(reply.status, 429) << reply.text;
+            ++held;
+        }
+    }
+    EXPECT_GT(held, 0);
+    EXPECT_LE(bound, 70) << "the sign-ins' burst and what they earned meanwhile";
+}
+
 }  // namespace
 }  // namespace qv::test

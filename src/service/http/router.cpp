@@ -25,9 +25,10 @@ constexpr std::string_view kEventsPath = "/v1/events";
 constexpr const char* kAllEventsKey = "events";
 constexpr size_t kMaxFunctionNameLength = 64;
 
-// A sign-in needs no ticket; the others do. A sign-in, and a signed-in call that hashes a password and mails, count
-// against the address's sign-ins too, so that no address asks for more hashes than the sign-ins allow.
-enum class Access { SignIn, SignedIn, SignedInHashing };
+// A sign-in needs no ticket; the others do. A sign-in, and a signed-in call that hashes a password and mails or binds a
+// device's id to the account for good, count against the address's sign-ins too, so that no address asks for more
+// hashes or keeps more ids than the sign-ins allow (guest accounts cost nothing).
+enum class Access { SignIn, SignedIn, SignedInCountedAsSignIn };
 
 struct Route {
     std::string_view path;
@@ -38,8 +39,8 @@ struct Route {
 constexpr Route kRoutes[] = {
     {"/v1/login/custom-id", Access::SignIn, LoginWithCustomID},
     {"/v1/login/email", Access::SignIn, LoginWithEmailAddress},
-    {"/v1/account/link-custom-id", Access::SignedIn, LinkCustomID},
-    {"/v1/account/add-username-password", Access::SignedInHashing, AddUsernamePassword},
+    {"/v1/account/link-custom-id", Access::SignedInCountedAsSignIn, LinkCustomID},
+    {"/v1/account/add-username-password", Access::SignedInCountedAsSignIn, AddUsernamePassword},
     {"/v1/account/confirm-email", Access::SignedIn, ConfirmEmailAddress},
     {"/v1/account/recovery-email", Access::SignIn, SendAccountRecoveryEmail},
     {"/v1/account/reset-password", Access::SignIn, ResetPassword},
@@ -143,8 +144,8 @@ HttpAnswer Router::Dispatch(const HttpCall& call, HttpAnswer& answer) {
     if (call.method != "POST") throw ServiceFailure({"InvalidParams", 1000, 405}, "Operations are POSTed");
 
     const bool signIn = route && route->access == Access::SignIn;
-    const bool hashes = signIn || (route && route->access == Access::SignedInHashing);
-    if (hashes && !_limiter.Allow("s:" + address, _limits.signInsPerAddress)) {
+    const bool countedAsSignIn = signIn || (route && route->access == Access::SignedInCountedAsSignIn);
+    if (countedAsSignIn && !_limiter.Allow("s:" + address, _limits.signInsPerAddress)) {
         throw ServiceFailure(Errors::RateLimited, "Too many requests from this address");
     }
     const Json body = ParseBody(call.body);

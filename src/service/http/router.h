@@ -31,7 +31,8 @@ struct HttpAnswer {
 
 struct RateLimits {
     RateLimit perAddress{2000, 4000};
-    // sign-ins, recovery mail and the protection of an account, which cost a password hash or a mail
+    // sign-ins, recovery mail, the protection of an account and a device's id bound to it, which cost a password hash
+    // or a mail or keep an id for good
     RateLimit signInsPerAddress{20, 60};
     RateLimit perAccount{50, 100};
     // analytics events stored: from one address, and by the whole service (see EventLimits)
