@@ -98,14 +98,14 @@ FunctionAnswer GuildSyncPresence(FunctionCall& call) {
     return GuildAnswer(call, guild);
 }
 
+// The feed shows the raids that the service saw start and fall, from their own settlement. A deed that the device
+// reports, a raid or a milestone of its own saying, is not posted: the answer is the guild as it stands.
 FunctionAnswer GuildPushActivity(FunctionCall& call) {
     const auto kind = static_cast<GuildActivityKind>(call.parameter["kind"].AsInt(-1));
-    const auto text = GuildRules::AnnouncedActivityText(kind);
-    if (!text) return GuildRefusal(Unknown, "That activity cannot be posted.");
-    auto guild = LoadOwnGuildForUpdate(call.store, call.playerId);
-    if (!guild) return NotInAGuild();
-    GuildRules::RecordActivity(*guild, kind, *GuildRules::FindMember(*guild, call.playerId), *text, call.now);
-    SaveGuild(call.store, *guild);
+    if (!GuildRules::AnnouncedActivityText(kind)) return GuildRefusal(Unknown, "That activity cannot be posted.");
+    const auto guildId = GuildIdOf(call.store, call.playerId);
+    const auto guild = guildId ? LoadGuild(call.store, *guildId) : std::nullopt;
+    if (!guild || !GuildRules::FindMember(*guild, call.playerId)) return NotInAGuild();
     return GuildAnswer(call, guild);
 }
 

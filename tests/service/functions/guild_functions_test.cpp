@@ -304,7 +304,7 @@ TEST_F(GuildFunctionsTest, DonationsHaveLimitsAndEarnTheGuildExperience) {
     EXPECT_EQ(Code(As("P2", "GuildAwardXp", Json::Object({{"amount", 100}}))), "NotInGuild");
 }
 
-TEST_F(GuildFunctionsTest, TheDirectoryListsOtherGuildsAndMembersOnlyPostTheirOwnDeeds) {
+TEST_F(GuildFunctionsTest, TheDirectoryListsOtherGuildsAndMembersPostNoDeedsTheServiceDidNotSee) {
     const GuildRecord mine = Found(0, "Mine");
     const Json list = As("P2", "GuildList");
     ASSERT_EQ(list["guilds"].Size(), 1u);
@@ -313,9 +313,14 @@ TEST_F(GuildFunctionsTest, TheDirectoryListsOtherGuildsAndMembersOnlyPostTheirOw
 
     EXPECT_EQ(Code(As("P2", "GuildPushActivity", Json::Object({{"kind", 7}}))), "NotInGuild");
     EXPECT_EQ(Code(As("P1", "GuildPushActivity", Json::Object({{"kind", 6}}))), "Unknown");  // only the guild levels up
-    const GuildRecord fed = Guild(As("P1", "GuildPushActivity", Json::Object({{"kind", 7}})));
-    EXPECT_EQ(fed.recentActivity.front().message, "started a guild raid");
-    EXPECT_EQ(fed.id, mine.id);
+    // A raid that the member claims to have started or finished is not in the feed: the service writes there the raids
+    // that it saw start and fall.
+    const auto feed = Guild(As("P1", "GuildGetCurrent")).recentActivity;
+    for (const int kind : {7, 8, 9}) {
+        const GuildRecord fed = Guild(As("P1", "GuildPushActivity", Json::Object({{"kind", kind}})));
+        EXPECT_EQ(fed.id, mine.id);
+        EXPECT_EQ(ToJsonText(fed.recentActivity), ToJsonText(feed)) << kind;
+    }
 }
 
 TEST_F(GuildFunctionsTest, TheWeeklyContributionStartsAgainOnMondayAndAGuildNobodyVisitsForAWeekCloses) {
