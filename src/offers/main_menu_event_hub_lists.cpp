@@ -178,8 +178,9 @@ void MainMenuEventHubPopup::BuildDungeonRow() {
         .Anchors({0, 1}, {1, 1})
         .Pivot({0.5f, 1})
         .Position({0, _rowY + 8})
-        .Size({-140, 56});
-    _rowY -= 64;
+        .Size({-140, 76});
+    // Three lines of the rewards' list, with room for the row below.
+    _rowY -= 84;
 }
 
 void MainMenuEventHubPopup::OpenDungeon() {

@@ -141,7 +141,7 @@ void RouletteController::BuildOrreryEssencePopup() {
     const Widget card = PopupFrame::Dress(_orreryEssencePopup.Add("ExchangeCard").Centered({700, 850}))
                             .Button(this, [] {})
                             .NoFeedback();
-    PopupFrame::TitleBand(card, "ORRERY ESSENCE EXCHANGE", 520);
+    PopupFrame::TitleBand(card, "ORRERY ESSENCE EXCHANGE", 580);
     _orreryEssencePopupBalance = FromTop(card, "Balance", {560, 40}, {0, -126}).Text("", Readable(26, true));
     TextStyle explanation = Readable(18, true);
     explanation.color = Color::Hex(0xC2DBF5);
@@ -173,7 +173,7 @@ void RouletteController::BuildOrreryEssencePopup() {
     _orreryEssenceStatusText = card.Add("Status").Place({0.5f, 0}, {570, 38}, {0, 45}).Text("", status);
     // The game's round close button, as every popup has.
     card.Add("Close")
-        .Place({1, 1}, {72, 72}, {-42, -42})
+        .Place({1, 1}, {72, 72}, {-24, -24})
         .Icon(PopupFrame::kCloseSprite)
         .Button(this, &RouletteController::CloseOrreryEssenceShop);
     RefreshOrreryEssenceCatalogUi();

@@ -1,6 +1,6 @@
 // Every screen that a player can open, reached by taps from the main menu at the full window and the two smallest, and
-// read as a player would: no text too small to read, cut off or lying over another, no amount written unlike the rest,
-// and every popup in the game's frame.
+// read as a player would: no text too small to read, cut off, out of its box or lying over another, no amount written
+// unlike the rest, and every popup in the game's frame.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -92,6 +92,7 @@ protected:
             case test::ScreenFault::Kind::Overlap: return "texts overlap";
             case test::ScreenFault::Kind::Unframed: return "popup without the game's frame";
             case test::ScreenFault::Kind::Ungrouped: return "amount not grouped";
+            case test::ScreenFault::Kind::Outside: return "text runs out of its box";
         }
         return "";
     }
@@ -523,18 +524,20 @@ TEST_F(ScreenFaultsTest, APopupWithoutTheFrameIsOneAndTheFrameAnywhereInItWillDo
     EXPECT_THAT(Seen(test::ScreenFault::Kind::Unframed), testing::IsEmpty());
 }
 
-TEST_F(ScreenFaultsTest, SmallCutOffAndOverlappingTextIsFoundAndWhatAPopupHidesIsNot) {
+TEST_F(ScreenFaultsTest, SmallCutOffSpillingAndOverlappingTextIsFoundAndWhatAPopupHidesIsNot) {
     Widget screen = Widget::Overlay("Screen", 0);
     screen.Add("Small").Centered({300, 40}, {0, 300}).Text("Small print", {.size = 15});
     screen.Add("Readable").Centered({300, 40}, {0, 240}).Text("Readable", {.size = 17});
     screen.Add("Long")
         .Centered({120, 40}, {0, 180})
         .Text("A line far too long for its box", {.size = 30, .wrap = false, .overflow = TextOverflow::Ellipsis});
+    screen.Add("Spilling").Centered({120, 40}, {0, 120}).Text("Far wider than its box", {.size = 30, .wrap = false});
     screen.Add("One").Centered({300, 60}, {-400, 0}).Text("GOLD", {.size = 40});
     screen.Add("Other").Centered({300, 60}, {-390, 10}).Text("GEMS", {.size = 40});
     screen.Add("Under").Centered({300, 60}, {400, 0}).Text("BEHIND", {.size = 40});
     EXPECT_THAT(Seen(test::ScreenFault::Kind::SmallText), testing::ElementsAre(testing::HasSubstr("\"Small print\"")));
     EXPECT_THAT(Seen(test::ScreenFault::Kind::CutOff), testing::ElementsAre(testing::HasSubstr("Screen/Long")));
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::Outside), testing::ElementsAre(testing::HasSubstr("Screen/Spilling")));
     EXPECT_THAT(Seen(test::ScreenFault::Kind::Overlap),
                 testing::ElementsAre(testing::AllOf(testing::HasSubstr("GOLD"), testing::HasSubstr("GEMS"))));
 

@@ -143,6 +143,17 @@ bool HasUngroupedAmount(const Text& text, std::string_view shown) {
     return false;
 }
 
+// How far a text's letters run out of its own box, in pixels: a little, as a glyph's shadow or a tall accent does, is
+// no fault.
+constexpr float kOutsideSlack = 6;
+
+float OutsideItsBox(const ShownText& text) {
+    const Rect box = text.painted->rect;
+    if (box.IsEmpty()) return 0;
+    return std::max(
+        {box.x - text.rect.x, text.rect.Right() - box.Right(), box.y - text.rect.y, text.rect.Top() - box.Top(), 0.0f});
+}
+
 std::string Describe(const ShownText& text) {
     return fmt::format("{} at {} ({})", Json(text.shown).Dump(), Where(text.rect), text.painted->node->Path());
 }
@@ -174,6 +185,9 @@ public:
                 faults.push_back({ScreenFault::Kind::SmallText, fmt::format("{:.0f}px {}", size, Describe(text))});
             }
             if (text.text->Typeset().IsTruncated()) faults.push_back({ScreenFault::Kind::CutOff, Describe(text)});
+            if (const float out = OutsideItsBox(text); out > kOutsideSlack) {
+                faults.push_back({ScreenFault::Kind::Outside, fmt::format("{:.0f}px {}", out, Describe(text))});
+            }
             if (HasUngroupedAmount(*text.text, text.shown)) {
                 faults.push_back({ScreenFault::Kind::Ungrouped, Describe(text)});
             }

@@ -1,6 +1,7 @@
-// What a player would find wrong with the screen as it stands: text too small to read, cut off or lying over other
-// text, and a popup that does not wear the game's frame. Each fault is one line that names the text or node, and where
-// it is in a screenshot's pixels. An amount of four digits or more is written in groups ("1,000"), as everywhere else.
+// What a player would find wrong with the screen as it stands: text too small to read, cut off, running out of its
+// box or lying over other text, and a popup that does not wear the game's frame. Each fault is one line that names the
+// text or node, and where it is in a screenshot's pixels. An amount of four digits or more is written in groups
+// ("1,000"), as everywhere else.
 #pragma once
 
 #include <string>
@@ -9,7 +10,7 @@
 namespace qv::test {
 
 struct ScreenFault {
-    enum class Kind { SmallText, CutOff, Overlap, Unframed, Ungrouped };
+    enum class Kind { SmallText, CutOff, Overlap, Unframed, Ungrouped, Outside };
     Kind kind;
     std::string line;
 };
