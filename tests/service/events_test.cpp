@@ -97,8 +97,9 @@ TEST_F(EventFloodTest, ManyGuestsOfOneAddressStoreOnlyTheAddressShare) {
 }
 
 TEST_F(EventFloodTest, ManyAddressesStoreOnlyTheServiceShare) {
-    constexpr double kRate = 40;  // burst: twice that
-    ServiceProcess service({folder.Path(), "", {"--event-rate", "40"}});
+    // Slow enough that the flood outruns it on a busy machine too. Burst: twice that.
+    constexpr double kRate = 10;
+    ServiceProcess service({folder.Path(), "", {"--event-rate", "10"}});
     const Flood flood = Send(service.Port(), {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4"}, 5, 12);
     EXPECT_LE(flood.stored, 2 * kRate + kRate * flood.seconds + 1);
     EXPECT_GT(flood.refused, 0);

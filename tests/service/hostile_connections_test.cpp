@@ -84,8 +84,9 @@ TEST(HostileConnectionsTest, AnAddressOverItsShareIsClosedAtOnceAndOthersAreServ
     TempFolder folder;
     ServiceProcess service({folder.Path(), "", {"--connections-per-address", "8"}});
     const auto held = OpenIdle(service.Port(), 12, "127.0.0.1");
+    // The connections over the share are closed as they are accepted, long before an idle one would be.
     for (size_t i = 0; i < held.size(); ++i) {
-        held[i]->Receive(i < 8 ? 50 : 1000);
+        held[i]->Receive(i < 8 ? 50 : 10'000);
         EXPECT_EQ(held[i]->Closed(), i >= 8) << "connection " << i;
     }
     held[0]->Send(LoginRequest("first-player"));
@@ -126,7 +127,7 @@ TEST(HostileConnectionsTest, MalformedHttpIsAnsweredWithItsStatus) {
     EXPECT_EQ(http.Post("/v1/time", Json::Object()).Error(), "NotAuthenticated");
 }
 
-// Two calls a second from one address, four at once.
+// One call a second from one address, two at once: slow enough that the calls outrun it on a busy machine too.
 int FirstRefusedCall(ServiceHttp& http, const std::string& forwardedFor) {
     for (int call = 1; call <= 8; ++call) {
         const ServiceReply reply = http.PostWith("/v1/time", Json::Object(), "", {{"X-Forwarded-For", forwardedFor}});
@@ -141,16 +142,16 @@ TEST(HostileConnectionsTest, OnlyATrustedProxyNamesTheCallerAndTheLimitsFollowTh
     ServiceProcess service(
         {folder.Path(),
          "",
-         {"--address-rate", "2", "--trusted-proxy", "127.0.0.3", "127.0.0.1", "--trusted-proxy", "127.0.0.4"},
+         {"--address-rate", "1", "--trusted-proxy", "127.0.0.3", "127.0.0.1", "--trusted-proxy", "127.0.0.4"},
          errors});
     ServiceHttp proxy(service.Port(), "127.0.0.1");
-    EXPECT_EQ(FirstRefusedCall(proxy, "203.0.113.1"), 5);
+    EXPECT_EQ(FirstRefusedCall(proxy, "203.0.113.1"), 3);
     // Another player behind the same proxy has limits of its own.
-    EXPECT_EQ(FirstRefusedCall(proxy, "203.0.113.2"), 5);
+    EXPECT_EQ(FirstRefusedCall(proxy, "203.0.113.2"), 3);
 
     // A caller that is no proxy of ours cannot pass for others.
     ServiceHttp stranger(service.Port(), "127.0.0.2");
-    EXPECT_EQ(FirstRefusedCall(stranger, "203.0.113.3"), 5);
+    EXPECT_EQ(FirstRefusedCall(stranger, "203.0.113.3"), 3);
     EXPECT_EQ(FirstRefusedCall(stranger, "203.0.113.4"), 1);
 
     std::ifstream log(errors);

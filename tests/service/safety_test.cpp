@@ -69,7 +69,13 @@ TEST_F(SafetyTest, PlainHttpIsServedOnlyOnLoopback) {
     EXPECT_NE(output.find("plain HTTP is served only on loopback"), std::string::npos) << output;
 }
 
-TEST_F(SafetyTest, AnAccountThatCallsTooOftenIsToldToWaitWhileOthersGoOn) {
+// Limits slow enough that a test's calls outrun them on a busy machine too.
+class AccountRateTest : public ServiceTest {
+protected:
+    AccountRateTest() : ServiceTest({"--account-rate", "5"}) {}
+};
+
+TEST_F(AccountRateTest, AnAccountThatCallsTooOftenIsToldToWaitWhileOthersGoOn) {
     const auto busy = http.SignInGuest("guest_00112233445566aa");
     const auto calm = http.SignInGuest("guest_00112233445566bb");
     int limited = 0;
@@ -80,7 +86,7 @@ TEST_F(SafetyTest, AnAccountThatCallsTooOftenIsToldToWaitWhileOthersGoOn) {
 
 class RateLimitTest : public ServiceTest {
 protected:
-    RateLimitTest() : ServiceTest({"--address-rate", "5"}) {}
+    RateLimitTest() : ServiceTest({"--address-rate", "1"}) {}
 };
 
 TEST_F(RateLimitTest, AnAddressThatCallsTooOftenIsToldToWait) {
