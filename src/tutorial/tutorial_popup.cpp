@@ -143,6 +143,13 @@ void TutorialPopup::Begin(std::vector<Step> steps, const Sprite& portrait, Actio
 
 const TutorialStep* TutorialPopup::CurrentStep() const { return _index < Count(_steps) ? &_steps[_index] : nullptr; }
 
+Widget TutorialPopup::ShownTarget() {
+    const TutorialPopup* popup = Instance();
+    const Step* step = popup ? popup->CurrentStep() : nullptr;
+    if (!step) return {};
+    return step->requiredButton ? Widget(step->requiredButton) : step->highlight;
+}
+
 void TutorialPopup::ShowCurrentStep() {
     StopStepTimeout();
     _stepShownAt = Time::UnscaledNow();

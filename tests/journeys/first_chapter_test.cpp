@@ -1,6 +1,8 @@
 // A new player's way through the first chapter, by taps alone: the scripts beside this file, one launch each. Offline,
 // and online from an empty folder against a service that the test starts, on SQLite and on PostgreSQL: both pay the
 // same gold, gems, levels and stars, whatever is killed between the sittings.
+#include <gmock/gmock.h>
+
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -13,6 +15,7 @@
 #include "core/profile/player_profile.h"
 #include "offers/welcome_offer_popup.h"
 #include "support/game_test.h"
+#include "support/lesson_box_watch.h"
 #include "support/postgres_cluster.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
@@ -49,14 +52,18 @@ protected:
         Clock::SetVirtual(kStart);
         Boot();
         game.Run(script);
+        // Every lesson of the way left what it pointed at in view.
+        EXPECT_THAT(lessons.Faults(), testing::IsEmpty()) << name;
         return *GameServices::Player();
     }
 
-    // The service keeps the game's virtual time, so that energy comes back on both alike.
+    // The service keeps the game's virtual time, so that energy comes back on both alike; and each frame is looked at
+    // for a lesson's box over its target.
     void PlayWhereTheServiceIs() {
-        if (!service) return;
-        std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service->Url() << '\n';
+        if (service) std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service->Url() << '\n';
         Driver::ObserveFrames([this, shown = DateTime()]() mutable {
+            lessons.Look();
+            if (!service) return;
             const DateTime now = Clock::UtcNow();
             if (now - shown < TimeSpan::FromSeconds(1)) return;
             ShowTheServiceTheTime(now);
@@ -82,6 +89,7 @@ protected:
         return levels;
     }
 
+    test::LessonBoxWatch lessons;
     std::unique_ptr<test::PostgresCluster> cluster;
     TempFolder clockFolder;
     TempFolder serviceFolder;

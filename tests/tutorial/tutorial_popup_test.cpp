@@ -5,6 +5,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "support/game_test.h"
+#include "support/lesson_box_watch.h"
 #include "support/tracked_events.h"
 #include "tutorial/dedadev_squad_coachmark.h"
 #include "tutorial/overlay/tutorial_view.h"
@@ -124,6 +125,25 @@ TEST_F(TutorialPopupTest, TheDialogStaysOnScreenAndClearOfItsTargetWhereverThatI
             }
         }
     }
+}
+
+// The journeys' watch of every frame: a box clear of its target is no fault, and one that stays over it past a screen's
+// settling is one, reported once.
+TEST_F(TutorialPopupTest, TheJourneysWatchFindsABoxThatStaysOverItsTarget) {
+    test::LessonBoxWatch watch;
+    Driver::ObserveFrames([&] { watch.Look(); });
+    Show({Pointer()});
+    game.Wait(2);
+    EXPECT_TRUE(watch.Faults().empty());
+    target.Centered({1800, 1000});
+    TutorialStep everywhere = Pointer();
+    everywhere.message = "Nowhere to stand";
+    Show({everywhere});
+    game.Wait(0.3);
+    EXPECT_TRUE(watch.Faults().empty());
+    game.Wait(2);
+    EXPECT_EQ(watch.Faults(), std::vector<std::string>{"Nowhere to stand"});
+    Driver::ObserveFrames({});
 }
 
 TEST_F(TutorialPopupTest, TheHandSitsOnTheTargetsBottomRightCornerAndBobsOnlyUpAndDown) {
