@@ -308,7 +308,10 @@ TEST_P(EveryScreen, TheShopTheOrreryAndTheHeroes) {
         Open("HEROES", "heroes");
         Open("Duzoror", "a hero not yet recruited", 0.5);
         Open("@GEARTab", "gear tab", 0.5);
+        Open("@GearTabSlot_Helmet", "gear piece");
+        game.Run("back \n wait 1");
         Open("CHANGE EQUIPMENT", "equipment");
+        Open("@HelmetSlot", "equipment helmets", 0.5);
         game.Run("back \n wait 1");
         Open("@SKILLSTab", "skills tab", 0.5);
         Open("UPGRADE SKILLS", "skill upgrades");
