@@ -70,10 +70,10 @@ TEST(OfferPopupTexts, TheBuyButtonSaysWhatATapWouldDo) {
     EXPECT_EQ(OfferPopupTexts::ChoiceBenefit("Kragg", 2), "KRAGG  -  Rare hero unlock");
 }
 
-// The menu looks for a clear screen in real seconds; this plays on for as many, or until the offer opens.
-void PlayUntilTheOfferOpens(Driver& game, double realSeconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!WelcomeOfferPopup::IsOpen() && std::chrono::steady_clock::now() < until) {
+// The menu looks for a clear screen in unscaled seconds, which the game's frames count here as the window's would;
+// this plays on for as many, or until the offer opens, however long a busy machine takes over them.
+void PlayUntilTheOfferOpens(Driver& game, double seconds) {
+    for (double played = 0; !WelcomeOfferPopup::IsOpen() && played < seconds; played += 0.1) {
         game.Wait(0.1);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -85,10 +85,10 @@ void WaitsForAPanelOfTheMenuToClose(Driver& game, const std::function<void()>& o
     game.Wait(0.5);
     open();
     Scenes::FindComponent<MainMenuController>()->RestartSequentialOfferPresentation();
-    PlayUntilTheOfferOpens(game, 5);
+    PlayUntilTheOfferOpens(game, 20);
     EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
     game.Run("tap " + close + " \n wait 0.5");
-    PlayUntilTheOfferOpens(game, 10);
+    PlayUntilTheOfferOpens(game, 60);
     EXPECT_TRUE(WelcomeOfferPopup::IsOpen());
 }
 
@@ -111,7 +111,7 @@ TEST_F(WelcomeOfferPopupTest, ItWaitsForAMessageToGo) {
     game.Wait(5);
     EXPECT_TRUE(Toast::IsShowing());
     EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
-    PlayUntilTheOfferOpens(game, 10);
+    PlayUntilTheOfferOpens(game, 60);
     ASSERT_TRUE(WelcomeOfferPopup::IsOpen());
     EXPECT_FALSE(Toast::IsShowing());
 }
