@@ -314,6 +314,10 @@ TEST_P(EveryScreen, TheShopTheOrreryAndTheHeroes) {
         Open("@HelmetSlot", "equipment helmets", 0.5);
         game.Run("back \n wait 1");
         Open("@SKILLSTab", "skills tab", 0.5);
+        Open("@SkillSlot_0", "skill info");
+        game.Run("back \n wait 1");
+        Open("@LeaderAbilitySlot", "leader ability");
+        game.Run("back \n wait 1");
         Open("UPGRADE SKILLS", "skill upgrades");
         game.Run("back \n wait 1");
         Open("@TALENTSTab", "talents tab", 0.5);
@@ -340,6 +344,8 @@ TEST_P(EveryScreen, TheModesTheirMapsAndABattle) {
         BackToTheMenu();
         EnterMode("Campaign");
         Look("stage map");
+        Open("@CampaignDifficultyToggle", "difficulty choice", 0.5);
+        game.Run("back \n wait 0.5");
         game.Run("tap @PrevChapter \n wait 1");
         Open("@Stage_2", "stage preview", 0.5);
         Open("@SweepButton", "sweep dialog", 0.5);
