@@ -359,6 +359,8 @@ TEST_P(EveryScreen, TheModesTheirMapsAndABattle) {
         Open("@LeaderSlot", "hero picker", 0.5);
         game.Run("tap @Card_Diza \n wait 0.5 \n tap @BattleButton \n until-text \"YOUR TURN\" 20 \n wait 1");
         Look("battle");
+        Open("@BattlePauseButton", "battle paused", 0.5);
+        game.Run("tap CONTINUE \n wait 0.5");
         if (game.Sees("1x")) game.Run("tap 1x \n tap @BattleControls/Auto");
         game.Run("until-text CONTINUE 300 \n wait 2");
         Look("victory");
