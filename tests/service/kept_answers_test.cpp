@@ -11,8 +11,8 @@ namespace {
 using KeptAnswersTest = ServiceTest;
 
 TEST_F(KeptAnswersTest, AnAddressIsHeldToItsShareOfKeptAnswers) {
-    constexpr int kAccounts = 10;
-    constexpr int kCallsEach = 80;  // within each account's own limit
+    constexpr int kAccounts = 13;
+    constexpr int kCallsEach = 95;  // within each account's own limit
     std::vector<ServiceHttp::SignedIn> crowd;
     for (int i = 0; i < kAccounts; ++i) crowd.push_back(http.SignInGuest("kept-answers-" + std::to_string(i)));
 
@@ -34,7 +34,7 @@ TEST_F(KeptAnswersTest, AnAddressIsHeldToItsShareOfKeptAnswers) {
         }
     }
     EXPECT_GT(held, 0);
-    EXPECT_LE(kept, 700) << "the address's burst and what it earned meanwhile";
+    EXPECT_LE(kept, 1200) << "the address's burst and what it earned meanwhile";
 
     // Its reads go on, and so do the changes of another address.
     EXPECT_TRUE(http.Call("GetTrustedProfile", Json::Object(), crowd[0].ticket).Ok());

@@ -37,8 +37,9 @@ struct RateLimits {
     RateLimit perAccount{50, 100};
     // analytics events stored: from one address, and by the whole service (see EventLimits)
     RateLimit eventsPerAddress{5, 300};
-    // answers that functions keep for replay, as they arrive from one address: guest accounts cost nothing
-    RateLimit keptAnswersPerAddress{10, 600};
+    // answers that functions keep for replay, as they arrive from one address: guest accounts cost nothing; with some
+    // 5 KB an answer for 14 days, less than the accounts that an address may make keep for good
+    RateLimit keptAnswersPerAddress{20, 1000};
     RateLimit events{500, 1000};
 };
 
