@@ -1,6 +1,7 @@
 // Online, by taps: a guest protects the account with an address and the code that the service mails to it; on another
 // device the player signs in with them and plays the same account, forgets the password there and sets a new one
-// with a mailed code, and signs out, which ends the session on the service.
+// with a mailed code, which ends every session of the account but unlinks no device, and signs out, which ends the
+// session on the service.
 #include <fstream>
 
 #include "base/clock.h"
@@ -105,6 +106,16 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
         EXPECT_EQ(Player().playerId, veteranId);
         EXPECT_EQ(Player().gold, 4321);
     });
+
+    // The reset ended the first device's session too, and left its link: it signs in by itself and plays on.
+    UseDataFolder("");
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        EXPECT_EQ(Player().playerId, veteranId);
+        EXPECT_EQ(Player().gold, 4321);
+    });
+    UseDataFolder(otherDevice.Path());
 
     // Signing out leaves the device a new guest, and the old session no longer opens the account.
     Launch([&] {

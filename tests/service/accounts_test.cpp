@@ -136,9 +136,14 @@ TEST_F(AccountsTest, APasswordIsCountedInTheGamesCharactersNotInBytes) {
     EXPECT_TRUE(http.Post("/v1/login/email", Credentials("a@b.org", cyrillic)).Ok());
 }
 
-TEST_F(AccountsTest, AForgottenPasswordIsResetWithTheCodeThatTheMailTells) {
+// The reset ends every session of the account, so that whoever held a ticket (a thief too) must sign in again; the
+// devices linked by their own id keep the account and sign in by themselves.
+TEST_F(AccountsTest, AForgottenPasswordIsResetWithTheCodeThatTheMailTellsAndEndsEverySessionOfTheAccount) {
     const auto guest = http.SignInGuest("guest_00112233445566aa");
     ASSERT_TRUE(Protect(http, folder.Path(), guest.ticket, "someone@example.org", "secret12").Ok());
+    const ServiceReply elsewhere = http.Post("/v1/login/email", Credentials("someone@example.org", "secret12"));
+    ASSERT_TRUE(elsewhere.Ok());
+    const auto stranger = http.SignInGuest("guest_00112233445566bb");
     const auto mail = [&](const char* email) {
         return http.Post("/v1/account/recovery-email", Json::Object({{"Email", email}, {"TitleId", "QV"}}));
     };
@@ -162,7 +167,15 @@ TEST_F(AccountsTest, AForgottenPasswordIsResetWithTheCodeThatTheMailTells) {
     EXPECT_EQ(reset("other@example.org", code, "newsecret").Error(), "InvalidAccountCode");
     EXPECT_EQ(reset("someone@example.org", code == "12345678" ? "87654321" : "12345678", "newsecret").Error(),
               "InvalidAccountCode");
+    const auto time = [&](const std::string& ticket) { return http.Post("/v1/time", Json::Object(), ticket); };
+    EXPECT_TRUE(time(elsewhere.body["SessionTicket"].AsString()).Ok()) << "a wrong code ends nothing";
     ASSERT_TRUE(reset("someone@example.org", code, "newsecret").Ok());
+    EXPECT_EQ(time(guest.ticket).Error(), "InvalidSessionTicket");
+    EXPECT_EQ(time(elsewhere.body["SessionTicket"].AsString()).Error(), "InvalidSessionTicket");
+    EXPECT_TRUE(time(stranger.ticket).Ok()) << "another account plays on";
+    const auto again = http.SignInGuest("guest_00112233445566aa");
+    EXPECT_EQ(again.playerId, guest.playerId) << "the device keeps its link";
+    EXPECT_TRUE(time(again.ticket).Ok());
     EXPECT_EQ(reset("someone@example.org", code, "another1").Error(), "InvalidAccountCode") << "a code works once";
     EXPECT_EQ(http.Post("/v1/login/email", Credentials("someone@example.org", "secret12")).Error(),
               "InvalidEmailOrPassword");

@@ -111,6 +111,9 @@ Json ResetPassword(OperationCall& call) {
     ForgetGuesses(*tx, {guessKey, TypedAddressGuesses(email), AccountGuesses(login->playerId),
                         OwnAddressGuesses(login->playerId, address)});
     NoteOwnAddress(*tx, login->playerId, address, nowMs);
+    // Whoever held a ticket of the account, a thief's too, signs in again; the devices linked by their custom id do
+    // so by themselves.
+    tx->DeleteSessionsOfPlayer(login->playerId);
     tx->Commit();
     return Json::Object();
 }

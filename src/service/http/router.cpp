@@ -169,7 +169,6 @@ HttpAnswer Router::Dispatch(const HttpCall& call, HttpAnswer& answer) {
     bool answerKept = false;
     Json result = isFunction ? RunNamedFunction(operation, function, answerKept) : route->run(operation);
     if (answerKept) _limiter.Allow(keptKey, _limits.keptAnswersPerAddress);
-    if (function == "DeleteMyAccount") _service.sessions.Forget(playerId);
     if (signIn && result["PlayFabId"].IsString()) answer.playerId = result["PlayFabId"].AsString();
     answer.body = result.Dump();
     return std::move(answer);

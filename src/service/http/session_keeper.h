@@ -1,10 +1,13 @@
 // Session tickets: 32 bytes of the system's secure random source, handed out once as hexadecimal text and kept only
 // as their SHA-256, with an expiry. A ticket that is unknown, expired or malformed answers InvalidSessionTicket.
+//
+// Every call reads its ticket's row from the store, and no service keeps a ticket in memory: a session that a
+// sign-out, a password's reset or the account's deletion ended refuses the next call on every service that shares
+// the store as soon as the ending is answered.
 #pragma once
 
-#include <mutex>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 #include "base/date_time.h"
 
@@ -24,22 +27,11 @@ public:
     // The player whose ticket the `Authorization` header carries. Throws ServiceFailure: NotAuthenticated without a
     // ticket, InvalidSessionTicket for a ticket that is not a live one.
     std::string PlayerOf(std::string_view authorization, DateTime now);
-    // Forgets what it remembers of the player's tickets (a deleted account).
-    void Forget(const std::string& playerId);
-    // Ends the session whose ticket the `Authorization` header carries (a sign-out). Another service on the same
-    // database stops taking it once it checks it again.
+    // Ends the session whose ticket the `Authorization` header carries (a sign-out).
     void End(std::string_view authorization);
 
 private:
-    struct Known {
-        std::string playerId;
-        int64_t expiresMs = 0;
-        int64_t checkedMs = 0;
-    };
-
     Store& _store;
-    std::mutex _mutex;
-    std::unordered_map<std::string, Known> _known;  // by ticket hash
 };
 
 }  // namespace qv::service

@@ -199,6 +199,11 @@ public:
     virtual std::unique_ptr<Transaction> Begin() = 0;
     // A transaction that holds the player's lock until it ends; it waits while another holds it.
     virtual std::unique_ptr<Transaction> BeginForPlayer(const std::string& playerId) = 0;
+    // The session of the ticket's hash as committed now, which every signed-in call asks: a read of its own, in one
+    // statement where the store can (PostgreSQL: one round trip, where a read transaction takes three).
+    virtual std::optional<SessionRecord> FindSession(const std::string& ticketHash) {
+        return BeginRead()->FindSession(ticketHash);
+    }
     // A transaction that only reads what was committed before it began; a write throws StoreError. Its `Commit`
     // returns once all that it may have read is durable.
     virtual std::unique_ptr<Transaction> BeginRead() = 0;

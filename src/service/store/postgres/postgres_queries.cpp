@@ -197,10 +197,20 @@ void PostgresQueries::InsertSession(const std::string& ticketHash, const Session
           {ticketHash, session.playerId, session.expiresMs});
 }
 
-std::optional<SessionRecord> PostgresQueries::FindSession(const std::string& ticketHash) {
-    const Result rows = Read("SELECT player_id, expires_ms FROM sessions WHERE ticket_hash = $1", {ticketHash});
+std::optional<SessionRecord> FindSessionOn(Connection& db, const std::string& ticketHash) {
+    const Result rows = db.Run("SELECT player_id, expires_ms FROM sessions WHERE ticket_hash = $1", {ticketHash});
     if (rows.Rows() == 0) return std::nullopt;
     return SessionRecord{std::string(rows.Text(0, 0)), rows.Integer(0, 1)};
+}
+
+std::optional<SessionRecord> PostgresQueries::FindSession(const std::string& ticketHash) {
+    if (!_finish) throw StoreError("the transaction has ended");
+    try {
+        return FindSessionOn(_db, ticketHash);
+    } catch (const PostgresError& error) {
+        _failed = true;
+        throw StoreError(error.what());
+    }
 }
 
 void PostgresQueries::DeleteSession(const std::string& ticketHash) {

@@ -8,6 +8,9 @@
 
 namespace qv::service::postgres {
 
+// A session's row, read on the connection as it stands (in a transaction or alone).
+std::optional<SessionRecord> FindSessionOn(Connection& db, const std::string& ticketHash);
+
 class PostgresQueries : public Transaction {
 public:
     // Gets the connection back once the transaction ends, with whether it may be used again.

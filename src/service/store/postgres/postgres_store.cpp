@@ -54,28 +54,42 @@ public:
         return transaction;
     }
 
+    // One statement on a pooled connection, outside a transaction.
+    std::optional<SessionRecord> FindSession(const std::string& ticketHash) override {
+        std::optional<SessionRecord> session;
+        std::unique_ptr<Connection> connection =
+            FirstStatement([&](Connection& fresh) { session = postgres::FindSessionOn(fresh, ticketHash); });
+        Return(std::move(connection), true);
+        return session;
+    }
+
     std::unique_ptr<Transaction> BeginRead() override {
         return Start(false, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     }
 
 private:
-    // A pooled connection that the database dropped (a restart of PostgreSQL) fails at BEGIN, and the transaction is
-    // tried once more on a new one. The other idle connections date from before the same restart, so they go too:
-    // each would only fail its own transaction's first attempt.
     std::unique_ptr<PostgresQueries> Start(bool writable, postgres::Sql begin) {
+        std::unique_ptr<Connection> connection = FirstStatement([&](Connection& fresh) { fresh.Run(begin); });
+        return std::make_unique<PostgresQueries>(
+            std::move(connection), writable,
+            [this](std::unique_ptr<Connection> used, bool reusable) { Return(std::move(used), reusable); });
+    }
+
+    // Runs `first` on a pooled connection and hands the connection on. One that the database dropped (a restart of
+    // PostgreSQL) fails there, and `first` is tried once more on a new one. The other idle connections date from
+    // before the same restart, so they go too: each would only fail its own first attempt.
+    template <class First>
+    std::unique_ptr<Connection> FirstStatement(First first) {
         for (int attempt = 0;; ++attempt) {
             std::unique_ptr<Connection> connection = Take();
             try {
-                connection->Run(begin);
+                first(*connection);
+                return connection;
             } catch (const PostgresError& error) {
                 Return(std::move(connection), false);
                 if (!error.connectionLost || attempt > 0) throw StoreError(error.what());
                 ForgetIdle();
-                continue;
             }
-            return std::make_unique<PostgresQueries>(
-                std::move(connection), writable,
-                [this](std::unique_ptr<Connection> used, bool reusable) { Return(std::move(used), reusable); });
         }
     }
 
