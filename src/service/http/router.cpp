@@ -162,13 +162,14 @@ HttpAnswer Router::Dispatch(const HttpCall& call, HttpAnswer& answer) {
     const std::string_view function = isFunction ? call.path.substr(kFunctionsPath.size()) : std::string_view();
     // Counted once a call kept one, and checked before the next: a change costs its address a share of the store.
     const std::string keptKey = "k:" + address;
-    if (isFunction && MayKeepAnswer(function, body) && !_limiter.HasToken(keptKey, _limits.keptAnswersPerAddress)) {
+    const RateLimit kept = _limits.keptAnswersPerAddress;
+    if (isFunction && kept.rate > 0 && MayKeepAnswer(function, body) && !_limiter.HasToken(keptKey, kept)) {
         throw ServiceFailure(Errors::RateLimited, "Too many changes from this address; try again later");
     }
     OperationCall operation{_service, playerId, body, now, signIn ? std::string_view() : call.authorization, address};
     bool answerKept = false;
     Json result = isFunction ? RunNamedFunction(operation, function, answerKept) : route->run(operation);
-    if (answerKept) _limiter.Allow(keptKey, _limits.keptAnswersPerAddress);
+    if (answerKept) _limiter.Allow(keptKey, kept);
     if (signIn && result["PlayFabId"].IsString()) answer.playerId = result["PlayFabId"].AsString();
     answer.body = result.Dump();
     return std::move(answer);
