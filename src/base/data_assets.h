@@ -1,4 +1,5 @@
-// Definitions: records read once from assets/data/<key>.json, immutable and alive for the run.
+// Definitions: records read once from assets/data/<key>.json, immutable and alive for the run. Any thread may load
+// them: a definition is read by one thread while the others that ask for it wait, so none meets it half read.
 //
 // A field of type `const T*` is a reference: in the file, the key of another definition, or the definition itself
 // written in place. A definition that declares `static constexpr bool kNamedByKey = true;` has its `name` field default

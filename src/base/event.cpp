@@ -1,5 +1,7 @@
 #include "base/event.h"
 
+#include <atomic>
+
 #include "base/collections.h"
 #include "base/log.h"
 
@@ -15,10 +17,12 @@ EventBase::EventBase() = default;
 EventBase::~EventBase() = default;
 
 int EventBase::Add(Owner owner, Listener listener) {
-    static int nextId = 1;
+    // Shared by every event, whatever thread subscribes (the service plays fights on many, each with its own events).
+    static std::atomic<int> nextId = 1;
+    const int id = nextId++;
     std::erase_if(_entries, [](const auto& entry) { return !entry->owner.IsAlive(); });
-    _entries.push_back(std::make_shared<Entry>(Entry{nextId, owner, std::move(listener)}));
-    return nextId++;
+    _entries.push_back(std::make_shared<Entry>(Entry{id, owner, std::move(listener)}));
+    return id;
 }
 
 // Removal only disowns an entry, which a running raise sees too; the next Add sweeps it away.

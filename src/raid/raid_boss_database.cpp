@@ -1,6 +1,7 @@
 #include "raid/raid_boss_database.h"
 
 #include "base/data_assets.h"
+#include "base/load_once.h"
 #include "base/log.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/rules/chapter_data.h"
@@ -9,25 +10,26 @@
 namespace qv {
 namespace {
 
-std::optional<std::vector<const RaidBossDefinition*>> allRaidBosses;
+using RaidBosses = std::vector<const RaidBossDefinition*>;
+
+LoadOnce<RaidBosses> allRaidBosses;
+
+RaidBosses LoadFiles() {
+    RaidBosses bosses = DataAssets::LoadAll<RaidBossDefinition>("Raid");
+    if (bosses.empty()) {
+        Log::Warning("[RaidBossDatabase] No RaidBossDefinition assets found under any Resources/Raid folder.");
+    }
+    return bosses;
+}
 
 }  // namespace
 
-void RaidBossDatabase::Load() {
-    allRaidBosses = DataAssets::LoadAll<RaidBossDefinition>("Raid");
-    if (allRaidBosses->empty()) {
-        Log::Warning("[RaidBossDatabase] No RaidBossDefinition assets found under any Resources/Raid folder.");
-    }
-}
+void RaidBossDatabase::Load() { allRaidBosses.Set(LoadFiles()); }
 
-const std::vector<const RaidBossDefinition*>& RaidBossDatabase::AllRaidBosses() {
-    if (!allRaidBosses) Load();
-    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): Load has loaded them
-    return *allRaidBosses;
-}
+const std::vector<const RaidBossDefinition*>& RaidBossDatabase::AllRaidBosses() { return allRaidBosses.Get(LoadFiles); }
 
 void RaidBossDatabase::SetAllRaidBosses(std::vector<const RaidBossDefinition*> bosses) {
-    allRaidBosses = std::move(bosses);
+    allRaidBosses.Set(std::move(bosses));
 }
 
 const RaidBossDefinition* RaidBossDatabase::GetById(std::string_view raidId) {

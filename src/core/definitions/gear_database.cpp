@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 #include "base/data_assets.h"
+#include "base/load_once.h"
 #include "base/log.h"
 #include "base/random.h"
 
@@ -9,17 +10,21 @@ namespace qv {
 
 namespace {
 
-std::optional<std::vector<const GearTemplate*>> loadedTemplates;
+using Templates = std::vector<const GearTemplate*>;
+
+LoadOnce<Templates> loadedTemplates;
+
+Templates Logged(Templates templates) {
+    Log::Info("[GearDatabase] Loaded {} gear templates", templates.size());
+    return templates;
+}
 
 }  // namespace
 
-void GearDatabase::EnsureLoaded() {
-    if (!loadedTemplates) SetCatalogue(DataAssets::LoadAll<GearTemplate>("Gear"));
-}
+void GearDatabase::EnsureLoaded() { GetAllTemplates(); }
 
 void GearDatabase::SetCatalogue(std::vector<const GearTemplate*> templates) {
-    loadedTemplates = std::move(templates);
-    Log::Info("[GearDatabase] Loaded {} gear templates", loadedTemplates->size());
+    loadedTemplates.Set(Logged(std::move(templates)));
 }
 
 const GearTemplate* GearDatabase::GetTemplateByName(std::string_view templateName) {
@@ -37,9 +42,7 @@ const GearTemplate* GearDatabase::GetRandomTemplateForRarity(Rarity rarity) {
 }
 
 const std::vector<const GearTemplate*>& GearDatabase::GetAllTemplates() {
-    EnsureLoaded();
-    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): EnsureLoaded has loaded them
-    return *loadedTemplates;
+    return loadedTemplates.Get([] { return Logged(DataAssets::LoadAll<GearTemplate>("Gear")); });
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 #include "base/data_assets.h"
+#include "base/load_once.h"
 #include "base/log.h"
 #include "base/random.h"
 #include "core/profile/player_profile.h"
@@ -27,12 +28,33 @@ struct Index {
     std::map<HeroFactionGroup, HeroList> byFaction;
 };
 
-std::optional<Index> loadedIndex;
+LoadOnce<Index> loadedIndex;
 
-Index& Table() {
-    HeroDatabase::EnsureLoaded();
-    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): EnsureLoaded has loaded it
-    return *loadedIndex;
+Index IndexOf(HeroList heroes) {
+    std::erase(heroes, nullptr);
+    Index index{.all = std::move(heroes)};
+    for (const HeroData* hero : index.all) {
+        index.byId[hero->name] = hero;
+        index.byRarity[hero->rarity].push_back(hero);
+        index.byFaction[hero->GetFactionGroup()].push_back(hero);
+    }
+    Log::Info("[HeroDatabase] Indexed {} heroes", index.byId.size());
+    return index;
+}
+
+const Index& Table() {
+    return loadedIndex.Get([] {
+        const auto* catalogue = DataAssets::Load<HeroCatalogue>(HeroDatabase::kResourcePath);
+        return IndexOf(catalogue ? catalogue->allHeroes : HeroList{});
+    });
+}
+
+// A list of the index, or an empty one: reading never adds to a table that other threads read.
+template <class Key>
+const HeroList& ListOf(const std::map<Key, HeroList>& lists, Key key) {
+    static const HeroList none;
+    const auto found = lists.find(key);
+    return found == lists.end() ? none : found->second;
 }
 
 template <class Predicate>
@@ -43,25 +65,9 @@ const HeroData* FirstHero(Predicate matches) {
 
 }  // namespace
 
-bool HeroDatabase::EnsureLoaded() {
-    if (!loadedIndex) {
-        const auto* catalogue = DataAssets::Load<HeroCatalogue>(kResourcePath);
-        SetCatalogue(catalogue ? catalogue->allHeroes : HeroList{});
-    }
-    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): SetCatalogue has set it
-    return !loadedIndex->all.empty();
-}
+bool HeroDatabase::EnsureLoaded() { return !Table().all.empty(); }
 
-void HeroDatabase::SetCatalogue(HeroList heroes) {
-    std::erase(heroes, nullptr);
-    Index& index = loadedIndex.emplace(Index{.all = std::move(heroes)});
-    for (const HeroData* hero : index.all) {
-        index.byId[hero->name] = hero;
-        index.byRarity[hero->rarity].push_back(hero);
-        index.byFaction[hero->GetFactionGroup()].push_back(hero);
-    }
-    Log::Info("[HeroDatabase] Indexed {} heroes", index.byId.size());
-}
+void HeroDatabase::SetCatalogue(HeroList heroes) { loadedIndex.Set(IndexOf(std::move(heroes))); }
 
 const HeroList& HeroDatabase::AllHeroes() { return Table().all; }
 
@@ -80,12 +86,12 @@ const HeroData* HeroDatabase::GetByNameOrId(std::string_view nameOrId) {
     return FirstHero([&](const HeroData* hero) { return hero->heroName == nameOrId || hero->name == nameOrId; });
 }
 
-const HeroList& HeroDatabase::GetByFaction(HeroFactionGroup group) { return Table().byFaction[group]; }
+const HeroList& HeroDatabase::GetByFaction(HeroFactionGroup group) { return ListOf(Table().byFaction, group); }
 
 HeroList HeroDatabase::GetHeroesByFaction(HeroFactionGroup group) { return GetByFaction(group); }
 
 const HeroData* HeroDatabase::GetRandomByRarity(Rarity rarity) {
-    const HeroList& heroes = Table().byRarity[rarity];
+    const HeroList& heroes = ListOf(Table().byRarity, rarity);
     if (!heroes.empty()) return Random::Pick(heroes);
     return AllHeroes().empty() ? nullptr : AllHeroes().front();
 }

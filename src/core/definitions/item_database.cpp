@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 #include "base/data_assets.h"
+#include "base/load_once.h"
 #include "base/log.h"
 #include "core/profile/player_profile.h"
 
@@ -14,29 +15,28 @@ struct Index {
     std::map<std::string, const ItemData*, std::less<>> byItemName;
 };
 
-std::optional<Index> loadedIndex;
+LoadOnce<Index> loadedIndex;
 
-const Index& Table() {
-    ItemDatabase::EnsureLoaded();
-    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): EnsureLoaded has loaded it
-    return *loadedIndex;
-}
-
-}  // namespace
-
-void ItemDatabase::EnsureLoaded() {
-    if (!loadedIndex) SetCatalogue(DataAssets::LoadAll<ItemData>("Items"));
-}
-
-void ItemDatabase::SetCatalogue(const std::vector<const ItemData*>& items) {
-    Index& index = loadedIndex.emplace();
+Index IndexOf(const std::vector<const ItemData*>& items) {
+    Index index;
     for (const ItemData* item : items) {
         index.byCategory.try_emplace(item->type, item);
         if (!item->itemName.empty()) index.byItemName[item->itemName] = item;
     }
     Log::Info("[ItemDatabase] Loaded {} categories, {} by name (from the Items folder)", index.byCategory.size(),
               index.byItemName.size());
+    return index;
 }
+
+const Index& Table() {
+    return loadedIndex.Get([] { return IndexOf(DataAssets::LoadAll<ItemData>("Items")); });
+}
+
+}  // namespace
+
+void ItemDatabase::EnsureLoaded() { Table(); }
+
+void ItemDatabase::SetCatalogue(const std::vector<const ItemData*>& items) { loadedIndex.Set(IndexOf(items)); }
 
 const ItemData* ItemDatabase::GetItem(ItemCategory category) {
     const auto* item = Lookup(Table().byCategory, category);

@@ -2,36 +2,46 @@
 
 #include "base/collections.h"
 #include "base/data_assets.h"
+#include "base/load_once.h"
 #include "base/log.h"
 
 namespace qv {
 
 namespace {
 
-std::optional<std::vector<const RelicTemplate*>> loadedRelics;
+using Relics = std::vector<const RelicTemplate*>;
 
-const RelicTemplate* FirstWith(std::string RelicTemplate::* field, std::string_view value) {
+LoadOnce<Relics> loadedRelics;
+
+const RelicTemplate* FirstWith(const Relics& relics, std::string RelicTemplate::* field, std::string_view value) {
     if (value.empty()) return nullptr;
-    for (const RelicTemplate* relic : RelicDatabase::GetAll()) {
+    for (const RelicTemplate* relic : relics) {
         if (relic->*field == value) return relic;
     }
     return nullptr;
 }
 
-}  // namespace
-
-void RelicDatabase::EnsureLoaded() {
-    if (!loadedRelics) SetCatalogue(DataAssets::LoadAll<RelicTemplate>("Relics"));
+const RelicTemplate* FirstWith(std::string RelicTemplate::* field, std::string_view value) {
+    return FirstWith(RelicDatabase::GetAll(), field, value);
 }
 
-void RelicDatabase::SetCatalogue(std::vector<const RelicTemplate*> relics) {
-    loadedRelics = std::move(relics);
-    for (const RelicTemplate* relic : *loadedRelics) {
-        if (!relic->ownerHeroId.empty() && GetForHero(relic->ownerHeroId) != relic) {
+Relics Checked(Relics relics) {
+    for (const RelicTemplate* relic : relics) {
+        if (!relic->ownerHeroId.empty() &&
+            FirstWith(relics, &RelicTemplate::ownerHeroId, relic->ownerHeroId) != relic) {
             Log::Warning("[RelicDatabase] Duplicate relic for hero '{}': {}", relic->ownerHeroId, relic->name);
         }
     }
-    Log::Info("[RelicDatabase] Loaded {} relics", loadedRelics->size());
+    Log::Info("[RelicDatabase] Loaded {} relics", relics.size());
+    return relics;
+}
+
+}  // namespace
+
+void RelicDatabase::EnsureLoaded() { GetAll(); }
+
+void RelicDatabase::SetCatalogue(std::vector<const RelicTemplate*> relics) {
+    loadedRelics.Set(Checked(std::move(relics)));
 }
 
 const RelicTemplate* RelicDatabase::GetForHero(std::string_view heroId) {
@@ -43,9 +53,7 @@ const RelicTemplate* RelicDatabase::GetByName(std::string_view templateName) {
 }
 
 const std::vector<const RelicTemplate*>& RelicDatabase::GetAll() {
-    EnsureLoaded();
-    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): EnsureLoaded has loaded them
-    return *loadedRelics;
+    return loadedRelics.Get([] { return Checked(DataAssets::LoadAll<RelicTemplate>("Relics")); });
 }
 
 int RelicDatabase::TotalCount() { return Count(GetAll()); }

@@ -1,6 +1,7 @@
 #include "events/boss/boss_database.h"
 
 #include "base/data_assets.h"
+#include "base/load_once.h"
 #include "base/log.h"
 #include "battle/rules/stage_data.h"
 #include "campaign/rules/chapter_data.h"
@@ -9,23 +10,21 @@
 namespace qv {
 namespace {
 
-std::optional<std::vector<const BossDefinition*>> allBosses;
+LoadOnce<std::vector<const BossDefinition*>> allBosses;
 
 }  // namespace
 
-void BossDatabase::EnsureLoaded() {
-    if (allBosses) return;
-    allBosses = DataAssets::LoadAll<BossDefinition>("Bosses");
-    Log::Info("[BossDatabase] Loaded {} bosses from Resources/Bosses", allBosses->size());
-}
+void BossDatabase::EnsureLoaded() { AllBosses(); }
 
 const std::vector<const BossDefinition*>& BossDatabase::AllBosses() {
-    EnsureLoaded();
-    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): EnsureLoaded has loaded them
-    return *allBosses;
+    return allBosses.Get([] {
+        std::vector<const BossDefinition*> bosses = DataAssets::LoadAll<BossDefinition>("Bosses");
+        Log::Info("[BossDatabase] Loaded {} bosses from Resources/Bosses", bosses.size());
+        return bosses;
+    });
 }
 
-void BossDatabase::SetAllBosses(std::vector<const BossDefinition*> bosses) { allBosses = std::move(bosses); }
+void BossDatabase::SetAllBosses(std::vector<const BossDefinition*> bosses) { allBosses.Set(std::move(bosses)); }
 
 const BossDefinition* BossDatabase::GetById(std::string_view bossId) {
     for (const BossDefinition* boss : AllBosses()) {
