@@ -18,6 +18,7 @@
 #include "service/http/session_keeper.h"
 #include "service/operation.h"
 #include "service/retention.h"
+#include "service/rule_definitions.h"
 #include "service/store/store.h"
 
 namespace qv::service {
@@ -45,6 +46,7 @@ std::unique_ptr<MailOutbox> OpenOutbox(const ServerSettings& settings) {
 struct Server::Parts {
     explicit Parts(const ServerSettings& settings)
         : writable((RequireWritableFolder(settings.dataDir), true)),
+          definitions((LoadRuleDefinitions(), true)),
           store(OpenStore({settings.dataDir, settings.databaseUrl, settings.sync})),
           sessions(*store),
           accounts(OpenOutbox(settings), HashingOnThisMachine()),
@@ -54,7 +56,8 @@ struct Server::Parts {
           router(service, settings.limits, metrics),
           listener(settings.listener, router, metrics) {}
 
-    bool writable;  // checked before anything opens there
+    bool writable;     // checked before anything opens there
+    bool definitions;  // loaded before the listener answers a call
     std::unique_ptr<Store> store;
     SessionKeeper sessions;
     AccountServices accounts;

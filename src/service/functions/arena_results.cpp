@@ -97,11 +97,13 @@ FightDecision PlayTheFight(Transaction& store, const std::string& playerId, cons
 FightLog LogOf(const Json& sent) { return FromJson<FightLog>(sent["fightLog"]).value_or(FightLog{}); }
 
 // Before the player is locked: the run of the fight whose win a result reports.
-std::any PlayAhead(Transaction& committed, const std::string& playerId, const Json& sent, DateTime) {
+AheadWork PlayAhead(Transaction& committed, const std::string& playerId, const Json& sent, DateTime) {
     if (!sent["attackerWon"].AsBool()) return {};
     const std::optional<ArenaMatch> match = LoadArenaMatch(committed, playerId);
     if (!match || match->settled || match->ticket.ticket != sent["ticket"].AsString()) return {};
-    return PlayTheFight(committed, playerId, *match, LogOf(sent));
+    std::optional<FightSetup> setup = ArenaFightSetup(committed, playerId, match->ticket.ticket);
+    if (!setup) return {};
+    return PlayLater(match->ticket.ticket, std::move(*setup), LogOf(sent));
 }
 
 // A win that the service's run of the fight does not reach is a loss, refused.

@@ -230,13 +230,16 @@ FightDecision PlayTheFight(Transaction& store, const std::string& playerId, cons
     return {battle.ticket, PlayFightAgain(*setup, log)};
 }
 
-// Before the player is locked: the run of the fight whose victory a result claims.
-std::any PlayAhead(Transaction& committed, const std::string& playerId, const Json& parameter, DateTime) {
-    const std::optional<BattleSubmission> result = FromJson<BattleSubmission>(parameter);
+// Before the player is locked: the run of the fight whose victory a result claims. A ticket that froze nothing is
+// played by the locked run, from the player as they are.
+AheadWork PlayAhead(Transaction& committed, const std::string& playerId, const Json& parameter, DateTime) {
+    std::optional<BattleSubmission> result = FromJson<BattleSubmission>(parameter);
     if (!result || !result->victory || result->ticket.empty()) return {};
     const std::optional<OpenBattle> battle = LoadOpenBattle(committed, playerId);
     if (!battle || battle->ticket != result->ticket || battle->IsSettled()) return {};
-    return PlayTheFight(committed, playerId, nullptr, *battle, result->fightLog);
+    std::optional<FightSetup> setup = StageFightSetup(committed, playerId, result->ticket);
+    if (!setup) return {};
+    return PlayLater(result->ticket, std::move(*setup), std::move(result->fightLog));
 }
 
 // Where the game's report and the service's run part: empty when they agree.

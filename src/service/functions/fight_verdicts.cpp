@@ -8,7 +8,6 @@
 #include "service/functions/frozen_fights.h"
 
 namespace qv::service {
-namespace {}  // namespace
 
 FightVerdict PlayFightAgain(const FightSetup& setup, const FightLog& log) {
     try {
@@ -17,6 +16,12 @@ FightVerdict PlayFightAgain(const FightSetup& setup, const FightLog& log) {
         Log::Warning("[Service] A fight could not be set up to be played again: {}", fault.what());
         return {.logAgrees = false};
     }
+}
+
+AheadWork PlayLater(std::string ticket, FightSetup setup, FightLog log) {
+    return [ticket = std::move(ticket), setup = std::move(setup), log = std::move(log)] {
+        return std::any(FightDecision{ticket, PlayFightAgain(setup, log)});
+    };
 }
 
 FightSetup FrozenSetup(FightKind kind, const FrozenFight& fight, const std::string& playerId) {

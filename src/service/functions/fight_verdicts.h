@@ -2,8 +2,10 @@
 // game sent. The run decides what a result pays; the numbers that the game reports are only checked against it.
 //
 // A run takes milliseconds, many times a function's own rules, so it runs before the frame locks the player
-// (`FunctionEntry::ahead`): on what was committed, under the rules lock (the fight loads its definitions as it meets
-// them) but outside the player's lock and the single writer, so that no other player's write waits for it.
+// (`FunctionEntry::ahead`): on what was committed, outside the player's lock, the single writer and the rules lock,
+// so that no other player's write waits for it and the fights of many players are played at once. A fight draws its
+// chances from its own seed, runs on its own clock and reads only definitions, which are loaded before the service
+// answers its first call.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 
 #include "base/date_time.h"
 #include "battle/rules/fight_replay.h"
+#include "service/functions/function.h"
 
 namespace qv::service {
 
@@ -25,8 +28,11 @@ struct FightDecision {
 };
 
 // The run of the fight that `setup` describes with `log`; a setup that names nothing fightable agrees with nothing.
-// The caller holds the rules lock.
+// Any thread may call it, with or without the rules lock.
 FightVerdict PlayFightAgain(const FightSetup& setup, const FightLog& log);
+
+// The run of that ticket's fight as a function's work ahead of the lock: it answers the `FightDecision`.
+AheadWork PlayLater(std::string ticket, FightSetup setup, FightLog log);
 
 // The frozen part of a setup: the seed, the squad and the player.
 FightSetup FrozenSetup(FightKind kind, const FrozenFight& fight, const std::string& playerId);

@@ -51,6 +51,10 @@ struct FunctionAnswer {
     bool IsFailure() const { return !errorName.empty(); }
 };
 
+// Work that a function does before the frame locks the player (`FunctionEntry::ahead`), once the read that found it
+// has ended. Empty for none.
+using AheadWork = std::function<std::any()>;
+
 // The usual refusal record: `success` false with a code and a message, and the request's id when it had one.
 Json RefusalRecord(const Json& parameter, std::string_view errorCode, std::string_view errorMessage);
 
@@ -70,11 +74,15 @@ struct FunctionEntry {
     // and unwritten, and the function is given an empty one. A player without a stored profile still gets the new
     // one stored, as by any function.
     bool usesProfile = true;
-    // Long work that a function may do before the frame locks the player, on a transaction that reads what was
-    // committed, under the rules lock but outside the player's lock and the single writer, so that nobody's write
-    // waits for it. What it answers reaches the locked run in `FunctionCall::ahead`, which must check that what it
-    // was made from still holds, since anything may have changed meanwhile.
-    std::function<std::any(Transaction& committed, const std::string& playerId, const Json& parameter, DateTime now)>
+    // Long work that a function may do before the frame locks the player. `ahead` reads what the work needs on a
+    // transaction of what was committed and answers the work, which runs once that read has ended (on SQLite an
+    // open read holds back the checkpoints that keep its log short), outside the player's lock, the single writer
+    // and the rules lock, so that nobody's write waits for it and the work of many players runs at once: it may
+    // read definitions, which the service loaded before its first call, but touch no other state that rules share
+    // (the calendar, the shared random source). What the work answers reaches the locked run in
+    // `FunctionCall::ahead`, which must check that what it was made from still holds, since anything may have
+    // changed meanwhile.
+    std::function<AheadWork(Transaction& committed, const std::string& playerId, const Json& parameter, DateTime now)>
         ahead;
 };
 

@@ -215,11 +215,13 @@ FightLog LogOf(const Json& sent) { return FromJson<FightLog>(sent["fightLog"]).v
 
 // Before the player is locked: the run of an attempt that claims damage. An attempt left with none (a battle that
 // was abandoned, closed by the game's recovery) takes nothing from the pool and needs no run.
-std::any PlayAhead(Transaction& committed, const std::string& playerId, const Json& sent, DateTime) {
+AheadWork PlayAhead(Transaction& committed, const std::string& playerId, const Json& sent, DateTime) {
     if (sent["damageDealt"].AsInt64(0) <= 0) return {};
     const std::string ticket = sent["ticket"].AsString();
     if (committed.FindAnswer(playerId, ticket)) return {};
-    return PlayTheFight(committed, playerId, ticket, LogOf(sent));
+    std::optional<FightSetup> setup = RaidFightSetup(committed, playerId, ticket);
+    if (!setup) return {};
+    return PlayLater(ticket, std::move(*setup), LogOf(sent));
 }
 
 // The run's damage must be the damage claimed; empty when it is, or when none is claimed.

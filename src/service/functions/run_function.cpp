@@ -77,13 +77,14 @@ std::optional<Json> RunBesideWriter(Store& store, const std::string& playerId, c
     return Answered(std::move(answer.result));
 }
 
-// The entry's work before the lock, on what was committed; a fault in it only leaves the locked run without it.
+// The entry's work before the lock, found on what was committed and done once that read has ended; a fault in it
+// only leaves the locked run without it. It holds no lock at all, so that the fights of many players are played at
+// once.
 std::any RunAhead(Store& store, const std::string& playerId, const Prepared& prepared, DateTime now) {
     if (!prepared.entry.ahead) return {};
     try {
-        std::unique_ptr<Transaction> tx = store.BeginRead();
-        const RulesLock lock(RulesTurn::InTurn);
-        return prepared.entry.ahead(*tx, playerId, prepared.parameter, now);
+        AheadWork work = prepared.entry.ahead(*store.BeginRead(), playerId, prepared.parameter, now);
+        return work ? work() : std::any();
     } catch (const std::exception& fault) {
         Log::Warning("[Service] {} found nothing ahead for {}: {}", prepared.entry.name, playerId, fault.what());
         return {};

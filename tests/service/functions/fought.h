@@ -10,7 +10,6 @@
 #include "battle/rules/fight_replay.h"
 #include "core/records/battle_records.h"
 #include "service/functions/fight_verdicts.h"
-#include "service/functions/rules_lock.h"
 #include "service/store/store.h"
 
 namespace qv::test {
@@ -27,7 +26,6 @@ inline FightLog OnAutoFromTheStart() { return {.commands = {{.kind = FightComman
 
 inline Fought FightOnAuto(const FightSetup& setup) {
     FightLog log = OnAutoFromTheStart();
-    const service::RulesLock lock(service::RulesTurn::InTurn);  // the service's own threads may play beside it
     return {log, service::PlayFightAgain(setup, log)};
 }
 

@@ -1,0 +1,101 @@
+// The fights that decide results, played again by the service on many threads at once and without a word of their
+// own in its log.
+#include <latch>
+#include <thread>
+
+#include "base/log.h"
+#include "base/scope_exit.h"
+#include "core/records/battle_records.h"
+#include "fought.h"
+#include "function_fixture.h"
+#include "service/functions/battle_tickets.h"
+#include "support/test_log.h"
+
+namespace qv::test {
+namespace {
+
+const std::vector<std::string> kSquad{"Archer_01", "Warrior_01", "Support_01"};
+
+class FightsAtOnceTest : public FunctionTest {
+protected:
+    // What `act` does as that player.
+    template <class Act>
+    decltype(auto) As(std::string who, Act act) {
+        const ScopeExit restore([this, was = std::exchange(player, who)] { player = was; });
+        return act();
+    }
+    void Enlist(const std::string& who) {
+        if (who != player) AddPlayer(who);
+        As(who, [&] {
+            ChangeProfile([](PlayerProfile& profile) {
+                profile.tutorialComplete = true;
+                profile.energy = 100;
+                for (int chapter = 1; chapter <= 9; ++chapter) {
+                    for (int stage = 1; stage <= 10; ++stage)
+                        profile.clearedStages.push_back(fmt::format("{}-{}", chapter, stage));
+                }
+                for (const std::string& id : kSquad)
+                    profile.ownedHeroes.push_back({.heroId = id, .level = 20, .stars = 3, .instanceId = id + "-1"});
+            });
+        });
+    }
+    // The stage's battle begun by that player, fought on automatic play, and the report that the game sends.
+    BattleSubmission Fought(const std::string& who, const std::string& stageId, test::Fought* fought = nullptr) {
+        return As(who, [&] {
+            const Json approval =
+                Call("BeginBattle", ToJson(BattleSubmission{.stageId = stageId, .heroInstanceIds = kSquad}));
+            EXPECT_TRUE(approval["success"].AsBool()) << approval.Dump();
+            const test::Fought played =
+                FightOnAuto(*store, who, approval["ticket"].AsString(), service::StageFightSetup);
+            if (fought) *fought = played;
+            return ReportOf(BattleSubmission{.stageId = stageId, .heroInstanceIds = kSquad},
+                            approval["ticket"].AsString(), played);
+        });
+    }
+    BattleResult Submit(const std::string& who, const BattleSubmission& report) {
+        const Json request =
+            Json::Object({{"FunctionName", "SubmitBattleResult"}, {"FunctionParameter", ToJson(report)}});
+        return FromJson<BattleResult>(service::RunFunction(*store, who, request, now)["FunctionResult"])
+            .value_or(BattleResult{});
+    }
+};
+
+// Players' results sent together are each decided by its own run and paid for it, as one alone is.
+TEST_F(FightsAtOnceTest, ResultsOfManyPlayersAreDecidedAtOnce) {
+    constexpr int kPlayers = 10;
+    std::vector<std::string> players;
+    std::vector<BattleSubmission> reports;
+    std::vector<test::Fought> fights(kPlayers);
+    for (int i = 0; i < kPlayers; ++i) {
+        players.push_back(fmt::format("P{}", i + 1));
+        Enlist(players.back());
+        // Each a stage of another chapter, so that the runs meet definitions that none has met before.
+        reports.push_back(Fought(players.back(), fmt::format("{}-1", i % 9 + 1), &fights[i]));
+        now = now + fights[i].Length();
+    }
+    std::vector<BattleResult> answers(kPlayers);
+    std::latch start(kPlayers);
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < kPlayers; ++i) {
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                answers[i] = Submit(players[i], reports[i]);
+            });
+        }
+    }
+    for (int i = 0; i < kPlayers; ++i) {
+        const BattleResult& answer = answers[i];
+        if (fights[i].run.victory) {
+            EXPECT_TRUE(answer.success && answer.validated) << players[i] << " " << answer.errorCode;
+            EXPECT_EQ(answer.starsEarned, fights[i].run.livingHeroes) << players[i];
+        } else {
+            EXPECT_TRUE(answer.success) << players[i] << " " << answer.errorCode;  // a defeat is believed
+            EXPECT_EQ(answer.starsEarned, 0) << players[i];
+        }
+        EXPECT_TRUE(As(players[i], [&] { return service::LoadOpenBattle(*store->BeginRead(), player)->IsSettled(); }));
+    }
+}
+
+}  // namespace
+}  // namespace qv::test
