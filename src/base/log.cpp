@@ -28,6 +28,11 @@ struct State {
 };
 
 thread_local std::string threadLabel;
+thread_local int quietInfo = 0;
+
+bool Dropped(const State& log, LogLevel level) {
+    return level < log.minimum || (level == LogLevel::Info && quietInfo > 0);
+}
 
 std::recursive_mutex& TheMutex() {
     static std::recursive_mutex& mutex = *new std::recursive_mutex;
@@ -65,7 +70,7 @@ void Log::Write(LogLevel level, const std::string& message) {
     // The game logs from one thread; the service from many.
     std::lock_guard lock(TheMutex());
     State& log = TheLog();
-    if (level < log.minimum) return;
+    if (Dropped(log, level)) return;
     if (level >= log.console) {
         constexpr const char* kLabels[] = {"info", "warning", "error", "error"};
         std::fprintf(stderr, "%s%s: %s\n", Stamp(log).c_str(), kLabels[static_cast<int>(level)], message.c_str());
@@ -93,8 +98,11 @@ void Log::SetStamped(bool stamped) { TheLog().stamped = stamped; }
 Log::Label::Label(std::string label) : _previous(std::exchange(threadLabel, std::move(label))) {}
 Log::Label::~Label() { threadLabel = std::move(_previous); }
 
+Log::QuietInfo::QuietInfo() { ++quietInfo; }
+Log::QuietInfo::~QuietInfo() { --quietInfo; }
+
 void Log::WriteFormatted(LogLevel level, fmt::string_view format, fmt::format_args args) {
-    if (level >= TheLog().minimum) Write(level, fmt::vformat(format, args));
+    if (!Dropped(TheLog(), level)) Write(level, fmt::vformat(format, args));
 }
 
 void Log::SetMinimumLevel(LogLevel level) { TheLog().minimum = level; }

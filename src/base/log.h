@@ -48,6 +48,16 @@ public:
         std::string _previous;
     };
 
+    // While it lives, the Info lines that its thread logs are dropped, unformatted; warnings and errors pass. The
+    // service plays fights again with one, since what a fight tells of itself (its speeds, a leader's bonus, a
+    // boss's phase) is chatter in a service's log, written a few times by every result.
+    class QuietInfo {
+    public:
+        QuietInfo();
+        ~QuietInfo();
+        QuietInfo(const QuietInfo&) = delete;
+    };
+
     // Lines below this level are dropped altogether.
     static void SetMinimumLevel(LogLevel level);
     // Lines below this level reach the listeners but not the standard error stream. Warning unless set.

@@ -10,6 +10,7 @@
 namespace qv::service {
 
 FightVerdict PlayFightAgain(const FightSetup& setup, const FightLog& log) {
+    const Log::QuietInfo quiet;  // the fight's own lines are the game's, not the service's
     try {
         return ReplayFight(setup, log);
     } catch (const std::invalid_argument& fault) {

@@ -28,7 +28,7 @@ struct FightDecision {
 };
 
 // The run of the fight that `setup` describes with `log`; a setup that names nothing fightable agrees with nothing.
-// Any thread may call it, with or without the rules lock.
+// Any thread may call it, with or without the rules lock. The fight's own Info lines are not logged; its warnings are.
 FightVerdict PlayFightAgain(const FightSetup& setup, const FightLog& log);
 
 // The run of that ticket's fight as a function's work ahead of the lock: it answers the `FightDecision`.

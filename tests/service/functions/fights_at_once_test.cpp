@@ -97,5 +97,31 @@ TEST_F(FightsAtOnceTest, ResultsOfManyPlayersAreDecidedAtOnce) {
     }
 }
 
+// What a fight tells of itself (its speeds, a leader's bonus, a boss's phase) is the game's log, not the service's.
+TEST_F(FightsAtOnceTest, AFightPlayedAgainByTheServiceLogsNothingOfItsOwn) {
+    Enlist(player);
+    test::Fought fought;
+    const BattleSubmission report = Fought(player, "1-1", &fought);
+    const std::optional<FightSetup> setup = service::StageFightSetup(*store->BeginRead(), player, report.ticket);
+    ASSERT_TRUE(setup);
+    std::vector<std::string> lines;
+    const int listener = Log::AddListener([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Info) lines.push_back(line);
+    });
+    const FightVerdict run = service::PlayFightAgain(*setup, report.fightLog);
+    const std::vector<std::string> onTheService = std::exchange(lines, {});
+    const FightVerdict inTheGame = ReplayFight(*setup, report.fightLog);
+    Log::RemoveListener(listener);
+
+    EXPECT_EQ(run.actions, inTheGame.actions);
+    EXPECT_TRUE(onTheService.empty()) << onTheService.front();
+    EXPECT_TRUE(
+        std::ranges::any_of(lines, [](const std::string& line) { return line.starts_with("[BM] Battle speeds"); }));
+    // A warning still reaches the service's log.
+    Log::QuietInfo quiet;
+    Log::Warning("[Test] still heard");
+    EXPECT_TRUE(WasLogged("[Test] still heard"));
+}
+
 }  // namespace
 }  // namespace qv::test
