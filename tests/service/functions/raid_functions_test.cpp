@@ -365,5 +365,20 @@ TEST_F(RaidFunctionsTest, APlayerOutsideAGuildHasNoRaid) {
     EXPECT_EQ(Error(Begin("P3")), "NoGuild");
 }
 
+// A submission sent without being staged first carries no log: even the figure that its fight really dealt takes
+// nothing from the pool, and spends the attempt. One closed with nothing dealt needs no log, and takes nothing.
+TEST_F(RaidFunctionsTest, AnAttemptWithoutItsLogTakesNothingFromThePool) {
+    StartAndOpen();
+    const Json begun = Begin("P2");
+    const Fought fought = FightOnAuto(*store, "P2", begun["ticket"].AsString(), service::RaidFightSetup);
+    ASSERT_GT(fought.run.damageDealt, 0);
+    now = now + fought.Length();
+    EXPECT_EQ(Error(Submit("P2", begun, fought.run.damageDealt)), "InvalidTicket");
+    const Json closed = Submit("P3", Begin("P3"), 0);
+    EXPECT_TRUE(closed["ok"].AsBool()) << closed.Dump();
+    EXPECT_EQ(closed["acceptedDamage"].AsInt64(), 0);
+    EXPECT_EQ(As("P1", "RaidGetStatus")["totalDamage"].AsInt64(), 0);
+}
+
 }  // namespace
 }  // namespace qv::test
