@@ -71,8 +71,11 @@ bool HiddenFor(Transaction& store, const std::string& reader, const std::string&
            store.FindRow("chat_reports", ReportKey(reader, channel, id));
 }
 
-ChatPace LoadPace(Transaction& store, const std::string& playerId) {
-    const auto text = store.FindRow("chat_pace", playerId);
+// The sender's pace row, locked until the transaction ends: the sender's posts and other players' reports both write
+// it, and each must read what the other committed, or the later write puts back what the other changed (a post
+// committed beside the report that muted its sender lost the mute).
+ChatPace LoadPaceForUpdate(Transaction& store, const std::string& playerId) {
+    const auto text = store.FindRowForUpdate("chat_pace", playerId);
     return text ? FromJsonText<ChatPace>(*text).value_or(ChatPace{}) : ChatPace{};
 }
 
@@ -97,7 +100,7 @@ FunctionAnswer PostChatMessage(FunctionCall& call) {
     const std::string text = ChatRules::CleanMessage(call.parameter["text"].AsString());
     if (text.empty()) return Refuse("invalid_request");
     const int64_t nowMs = call.now.UnixMilliseconds();
-    ChatPace pace = LoadPace(call.store, call.playerId);
+    ChatPace pace = LoadPaceForUpdate(call.store, call.playerId);
     if (pace.mutedUntilMs > nowMs) {
         return FunctionAnswer::Result(
             Json::Object({{"ok", false}, {"error", "muted"}, {"mutedUntilUtc", pace.mutedUntilMs}}));
@@ -152,10 +155,9 @@ FunctionAnswer ReportChatMessage(FunctionCall& call) {
     const bool autoModerated = count >= ChatRules::kReportsToHide;
     if (autoModerated && !call.store.FindRow("chat_hidden", countKey)) {
         call.store.SaveRow("chat_hidden", {countKey, "reports"});
-        // The sender's own pace row: another player's lock is not needed for a row that only the chat writes. A
-        // deleted player's message names nobody to mute.
+        // A deleted player's message names nobody to mute.
         if (!message->playerId.empty()) {
-            ChatPace pace = LoadPace(call.store, message->playerId);
+            ChatPace pace = LoadPaceForUpdate(call.store, message->playerId);
             pace.mutedUntilMs = std::max(pace.mutedUntilMs, call.now.UnixMilliseconds() + ChatRules::kAutoMuteMs);
             call.store.SaveRow("chat_pace", {message->playerId, ToJsonText(pace)});
         }

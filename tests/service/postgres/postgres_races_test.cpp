@@ -1,9 +1,11 @@
 // Players who meet at a row that does not exist yet, all at once, on services sharing one PostgreSQL: the first joins
 // of an empty ladder, guilds founded under one name and posts in one channel. Whoever comes second must see what the
-// first made. And a leader who removes raiders while they claim what their damage earned: each is paid once, whoever
-// comes first.
+// first made. A sender's posts beside the report that mutes them, and a leader who removes raiders while they claim
+// what their damage earned: neither loses the other's write, and each raider is paid once, whoever comes first.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <future>
 #include <latch>
 #include <map>
@@ -57,11 +59,13 @@ protected:
     }
     // Two running services, each with its own rules and its own pool, so that nothing of one process keeps their
     // calls apart: only the database does.
-    std::vector<std::unique_ptr<test::ServiceProcess>> TwoServices() {
+    std::vector<std::unique_ptr<test::ServiceProcess>> TwoServices(std::vector<std::string> more = {}) {
+        std::vector<std::string> arguments = {"--address-rate", "0"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
         std::vector<std::unique_ptr<test::ServiceProcess>> services;
         for (test::TempFolder& folder : folders) {
             services.push_back(std::make_unique<test::ServiceProcess>(test::ServiceProcess::Options{
-                .dataDir = folder.Path(), .databaseUrl = cluster.Url(), .arguments = {"--address-rate", "0"}}));
+                .dataDir = folder.Path(), .databaseUrl = cluster.Url(), .arguments = arguments}));
             if (!services.back()->IsRunning()) return {};
         }
         return services;
@@ -179,6 +183,73 @@ TEST_F(PostgresRacesTest, PostsSentAtOnceInOneChannelEachHaveAnIdOfTheirOwn) {
     std::set<std::string> shown;
     for (const Json& message : read["FunctionResult"]["messages"].Items()) shown.insert(message["id"].AsString());
     EXPECT_EQ(shown, ids);
+}
+
+// The report that mutes a sender, sent on one service while the sender's posts go to the other: the sender's pace row
+// keeps the mute and every post that was let through, whichever commits last. Each round races them afresh; the
+// service's clock stands still, so that no post leaves the pace's window and the mute lasts however long they take,
+// and the sender's calls are not limited.
+TEST_F(PostgresRacesTest, AMuteAndThePostsBesideItAreAllKept) {
+    const std::string clock = folders[0].Path() + "/clock";
+    std::ofstream(clock) << now.ToIso() << '\n';
+    const std::vector<std::unique_ptr<test::ServiceProcess>> services =
+        TwoServices({"--clock-file", clock, "--account-rate", "0"});
+    ASSERT_EQ(services.size(), 2u);
+    constexpr int kPosts = ChatRules::kPostsPerWindow - 1;
+    std::vector<std::unique_ptr<test::ServiceHttp>> posting;
+    for (int i = 0; i < kPosts; ++i) posting.push_back(std::make_unique<test::ServiceHttp>(services[0]->Port()));
+    const test::ServiceHttp::SignedIn sender = posting[0]->SignInGuest("chat-sender");
+    posting[0]->Call("AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}), sender.ticket);
+    test::ServiceHttp reporting(services[1]->Port());
+    std::vector<std::string> reporters;
+    for (int i = 0; i < ChatRules::kReportsToHide; ++i)
+        reporters.push_back(reporting.SignInGuest("chat-reporter-" + std::to_string(i)).ticket);
+    const auto post = [&](test::ServiceHttp& http) {
+        return http.Call("PostChatMessage", Json::Object({{"channel", "global"}, {"text", "hi"}}), sender.ticket)
+            .body["FunctionResult"];
+    };
+
+    int lostMutes = 0;
+    int lostPosts = 0;
+    constexpr int kRounds = 40;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int round = 0;
+    for (; round < kRounds && std::chrono::steady_clock::now() < deadline; ++round) {
+        {
+            std::unique_ptr<Transaction> tx = first->Begin();
+            tx->DeleteRow("chat_pace", sender.playerId);
+            tx->Commit();
+        }
+        const Json reported = post(*posting[0]);
+        ASSERT_TRUE(reported["ok"].AsBool()) << reported.Dump();
+        const Json report = Json::Object({{"channel", "global"}, {"messageId", reported["messageId"]}});
+        for (int r = 0; r + 1 < ChatRules::kReportsToHide; ++r)
+            ASSERT_FALSE(reporting.Call("ReportChatMessage", report, reporters[r])
+                             .body["FunctionResult"]["autoModerated"]
+                             .AsBool());
+        std::latch start(kPosts + 1);
+        auto muting = std::async(std::launch::async, [&] {
+            start.arrive_and_wait();
+            return reporting.Call("ReportChatMessage", report, reporters.back()).body["FunctionResult"];
+        });
+        std::vector<std::future<Json>> posts;
+        for (int i = 0; i < kPosts; ++i) {
+            posts.push_back(std::async(std::launch::async, [&, i] {
+                start.arrive_and_wait();
+                return post(*posting[i]);
+            }));
+        }
+        int letThrough = 1;
+        for (auto& answer : posts) letThrough += answer.get()["ok"].AsBool() ? 1 : 0;
+        ASSERT_TRUE(muting.get()["autoModerated"].AsBool());
+        const Json pace = Json::Parse(first->BeginRead()->FindRow("chat_pace", sender.playerId).value_or("{}"))
+                              .value_or(Json::Object());
+        lostMutes += pace["mutedUntilMs"].AsInt64() == now.UnixMilliseconds() + ChatRules::kAutoMuteMs ? 0 : 1;
+        lostPosts += static_cast<int>(pace["recentPostsMs"].Items().size()) == letThrough ? 0 : 1;
+    }
+    EXPECT_EQ(lostMutes, 0) << "rounds of " << round << " whose mute a post wrote away";
+    EXPECT_EQ(lostPosts, 0) << "rounds of " << round << " whose report wrote a post's place in the pace away";
+    EXPECT_EQ(post(*posting[0])["error"].AsString(), "muted");
 }
 
 // On two running services again: the leader removes raiders on one while each claims on the other, twice. A removal
