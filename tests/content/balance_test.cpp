@@ -79,16 +79,27 @@ TEST(ContentBalance, EveryHardStageIsWonByTheSquadOfItsSummaryAndLostAtHalfItsPo
     for (int seed = 1; seed <= kFights; ++seed) EXPECT_FALSE(first.Fight(bare, seed).victory) << seed;
 }
 
-// The hard dungeon asks for the power that its preview and its squad badge show: each sensible squad wins at it and
-// loses at half of it.
-TEST(ContentBalance, EveryStageOfTheSunkenSunIsWonAtItsShownPowerAndLostAtHalf) {
+// A dungeon asks for the power that its preview and its squad badge show: each sensible squad wins at it and loses
+// at half of it.
+TEST(ContentBalance, EveryStageOfEachDungeonIsWonAtItsShownPowerAndLostAtHalf) {
     constexpr int kFights = 3;
-    for (const Encounter& stage : DungeonEncounters()) {
-        if (!stage.label.starts_with("11-")) continue;
-        for (const Lineup& lineup : stage.lineups) {
-            EXPECT_GT(Measure(stage, lineup, stage.recommendedPower, kFights).winRate, 0.5f) << stage.label;
-            EXPECT_LT(Measure(stage, lineup, stage.recommendedPower / 2, kFights).winRate, 0.5f) << stage.label;
+    struct Dungeon {
+        const char* name;
+        const char* labels;
+    };
+    const Dungeon dungeons[] = {{"the Crypt", "10-"}, {"the Sunken Sun", "11-"}};
+    const std::vector<Encounter> stages = DungeonEncounters();
+    for (const Dungeon& dungeon : dungeons) {
+        int measured = 0;
+        for (const Encounter& stage : stages) {
+            if (!stage.label.starts_with(dungeon.labels)) continue;
+            ++measured;
+            for (const Lineup& lineup : stage.lineups) {
+                EXPECT_GT(Measure(stage, lineup, stage.recommendedPower, kFights).winRate, 0.5f) << stage.label;
+                EXPECT_LT(Measure(stage, lineup, stage.recommendedPower / 2, kFights).winRate, 0.5f) << stage.label;
+            }
         }
+        EXPECT_EQ(measured, HardCampaignBalance::StagesPerChapter) << dungeon.name;
     }
 }
 
