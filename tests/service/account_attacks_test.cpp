@@ -132,7 +132,7 @@ TEST_P(AccountAttacksTest, StrangersGuessesHoldTheAccountButNotAnAddressThatSign
 }
 
 // Wrong passwords never hold a reset back; a reset by the mailed code frees the account from the strangers' hold and
-// makes its address the account's own, whose resets the strangers' wrong codes do not hold either.
+// makes its address the account's own, whose resets the strangers' wrong codes neither hold nor spend the code of.
 TEST_P(AccountAttacksTest, AResetIsHeldOnlyByWrongCodesAndFreesTheAccountFromItsHold) {
     const auto victim = http.SignInGuest("guest_00112233445566aa");
     ASSERT_TRUE(ProtectAccount(http, folder.Path(), victim.ticket, "victim@example.org", "secret12").Ok());
@@ -140,21 +140,25 @@ TEST_P(AccountAttacksTest, AResetIsHeldOnlyByWrongCodesAndFreesTheAccountFromIts
     ASSERT_TRUE(GuessUntilHeld(stranger, "victim@example.org"));
 
     ServiceHttp newDevice(service.Port(), "127.0.0.4");
-    const auto resetFrom = [&](ServiceHttp& from, const std::string& password) {
+    const auto mailedCode = [&](ServiceHttp& from) {
         const size_t before = MailsIn(folder.Path()).size();
         EXPECT_TRUE(from.Post("/v1/account/recovery-email", Json::Object({{"Email", "victim@example.org"}})).Ok());
         const std::vector<std::string> mails = WaitForMails(folder.Path(), before + 1);
-        const std::string code = mails.size() > before ? CodeIn(mails.back()) : "";
+        return mails.size() > before ? CodeIn(mails.back()) : "";
+    };
+    const auto reset = [](ServiceHttp& from, const std::string& code, const std::string& password) {
         return from.Post("/v1/account/reset-password",
                          Json::Object({{"Email", "victim@example.org"}, {"Code", code}, {"Password", password}}));
     };
-    ASSERT_TRUE(resetFrom(newDevice, "newsecret").Ok()) << "held by the wrong passwords";
+    ASSERT_TRUE(reset(newDevice, mailedCode(newDevice), "newsecret").Ok()) << "held by the wrong passwords";
     EXPECT_TRUE(newDevice.Post("/v1/login/email", Credentials("victim@example.org", "newsecret")).Ok());
     ServiceHttp elsewhere(service.Port(), "127.0.0.3");
     EXPECT_TRUE(elsewhere.Post("/v1/login/email", Credentials("victim@example.org", "newsecret")).Ok())
         << "the reset ends the account's hold";
 
-    // Strangers hold the address's resets with wrong codes (before any code exists, so that they use none up).
+    // Strangers hold the address's resets with wrong codes while the player's code waits in the mail, and use none of
+    // its tries.
+    const std::string code = mailedCode(newDevice);
     bool held = false;
     for (int g = 0; g < 12 && !held; ++g) {
         const ServiceReply reply = stranger.Post(
@@ -164,7 +168,7 @@ TEST_P(AccountAttacksTest, AResetIsHeldOnlyByWrongCodesAndFreesTheAccountFromIts
         held = reply.Error() == "SignInHeld";
     }
     ASSERT_TRUE(held);
-    EXPECT_TRUE(resetFrom(newDevice, "thirdsecret").Ok()) << "the reset from the account's own address";
+    EXPECT_TRUE(reset(newDevice, code, "thirdsecret").Ok()) << "the reset from the account's own address";
 }
 
 QV_ON_EVERY_STORE(AccountAttacksTest);

@@ -182,9 +182,12 @@ TEST_F(AccountsTest, AForgottenPasswordIsResetWithTheCodeThatTheMailTellsAndEnds
     EXPECT_TRUE(http.Post("/v1/login/email", Credentials("someone@example.org", "newsecret")).Ok());
 }
 
-TEST_F(AccountsTest, ACodeIsUsedUpByAFewWrongTries) {
+// From the account's own address, where the player signed in with the password; a stranger's wrong codes spend none
+// of the tries (`password_reset_test.cpp`).
+TEST_F(AccountsTest, ACodeIsUsedUpByAFewWrongTriesFromTheAccountsOwnAddress) {
     const auto guest = http.SignInGuest("guest_00112233445566aa");
     ASSERT_TRUE(Protect(http, folder.Path(), guest.ticket, "someone@example.org", "secret12").Ok());
+    ASSERT_TRUE(http.Post("/v1/login/email", Credentials("someone@example.org", "secret12")).Ok());
     ASSERT_TRUE(http.Post("/v1/account/recovery-email", Json::Object({{"Email", "someone@example.org"}})).Ok());
     const std::vector<std::string> mails = WaitForMails(folder.Path(), 2);
     ASSERT_EQ(mails.size(), 2u);

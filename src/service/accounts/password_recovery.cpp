@@ -40,7 +40,7 @@ std::optional<Mail> ComposeReset(Store& store, const std::string& email, int64_t
     return ResetMail(*login, code.code);
 }
 
-// On the mail thread: a wrong code counts a try of the code of the account that the address protects, if any.
+// On the mail thread: a wrong code from the account's own address counts a try of its code.
 void CountWrongTry(OperationCall& call, const std::string& email, const std::string& code, int64_t nowMs) {
     Store& store = call.service.store;
     const bool queued = call.service.accounts.mail.PostWork([&store, email, code, nowMs]() -> std::optional<Mail> {
@@ -70,9 +70,11 @@ Json SendAccountRecoveryEmail(OperationCall& call) {
 
 // The code is judged before the new password is hashed, so that wrong codes cost no hash; guesses at the address are
 // limited as a password's are, but apart from them: wrong passwords never hold a reset back. A wrong code is judged by
-// a read alone, whether or not the address plays, and its try is counted off the request's path, so that the
-// refusal's time tells nothing either. A reset proves the mailbox: it clears the account's password guesses and makes
-// the caller's address the account's own.
+// a read alone, whether or not the address plays. Only the account's own address spends the code's tries, off the
+// request's path; a stranger's wrong code spends none, or a stranger could use up the code that the player was mailed
+// and have them ask again and again. The hold on the address bounds the strangers' guesses instead, and the code's
+// eight digits make them hopeless. A reset proves the mailbox: it clears the account's password guesses and makes the
+// caller's address the account's own.
 Json ResetPassword(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string code = TextField(call.body, "Code", kMaxCodeLength);
@@ -82,12 +84,13 @@ Json ResetPassword(OperationCall& call) {
     const auto refuse = [] { return ServiceFailure(Errors::InvalidAccountCode, "The code is wrong or has expired"); };
     std::optional<EmailLogin> login;
     std::string guessKey;
+    bool own = false;
     bool matches = false;
     {
         std::unique_ptr<Transaction> read = call.service.store.BeginRead();
         login = read->FindEmailLogin(email);
         // Looked up for an address without an account as well, so that both take as long.
-        const bool own = IsOwnAddress(*read, login ? login->playerId : std::string(), address, nowMs) && login;
+        own = IsOwnAddress(*read, login ? login->playerId : std::string(), address, nowMs) && login;
         guessKey = own ? OwnAddressResetGuesses(login->playerId, address) : ResetGuesses(email);
         // An address without an account looks for a code as well, under no player.
         matches =
@@ -97,7 +100,7 @@ Json ResetPassword(OperationCall& call) {
     // Counted before the verdict is told, so that tries sent together cannot all be judged.
     AdmitGuess(call.service.store, {guessKey}, nowMs);
     if (!matches) {
-        CountWrongTry(call, email, code, nowMs);
+        if (own) CountWrongTry(call, email, code, nowMs);
         throw refuse();
     }
     // The code is taken with the new password, so a refused hash keeps it.
