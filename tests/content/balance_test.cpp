@@ -79,27 +79,29 @@ TEST(ContentBalance, EveryHardStageIsWonByTheSquadOfItsSummaryAndLostAtHalfItsPo
     for (int seed = 1; seed <= kFights; ++seed) EXPECT_FALSE(first.Fight(bare, seed).victory) << seed;
 }
 
-// A dungeon asks for the power that its preview and its squad badge show: each sensible squad wins at it and loses
-// at half of it.
-TEST(ContentBalance, EveryStageOfEachDungeonIsWonAtItsShownPowerAndLostAtHalf) {
+// A dungeon's stage and a faction campaign's ask for the power that their preview and squad badge show: each sensible
+// squad wins at it and loses at half of it.
+TEST(ContentBalance, EveryStageOfEachDungeonAndFactionCampaignIsWonAtItsShownPowerAndLostAtHalf) {
     constexpr int kFights = 3;
-    struct Dungeon {
+    struct WavesOfTheirOwn {
         const char* name;
         const char* labels;
     };
-    const Dungeon dungeons[] = {{"the Crypt", "10-"}, {"the Sunken Sun", "11-"}};
-    const std::vector<Encounter> stages = DungeonEncounters();
-    for (const Dungeon& dungeon : dungeons) {
+    const WavesOfTheirOwn chapters[] = {{"the Crypt", "10-"},  {"the Sunken Sun", "11-"}, {"the Humans", "21-"},
+                                        {"the Undead", "22-"}, {"the Elves", "23-"},      {"the Dwarves", "24-"}};
+    std::vector<Encounter> stages = DungeonEncounters();
+    for (Encounter& stage : FactionEncounters()) stages.push_back(std::move(stage));
+    for (const WavesOfTheirOwn& chapter : chapters) {
         int measured = 0;
         for (const Encounter& stage : stages) {
-            if (!stage.label.starts_with(dungeon.labels)) continue;
+            if (!stage.label.starts_with(chapter.labels)) continue;
             ++measured;
             for (const Lineup& lineup : stage.lineups) {
                 EXPECT_GT(Measure(stage, lineup, stage.recommendedPower, kFights).winRate, 0.5f) << stage.label;
                 EXPECT_LT(Measure(stage, lineup, stage.recommendedPower / 2, kFights).winRate, 0.5f) << stage.label;
             }
         }
-        EXPECT_EQ(measured, HardCampaignBalance::StagesPerChapter) << dungeon.name;
+        EXPECT_EQ(measured, HardCampaignBalance::StagesPerChapter) << chapter.name;
     }
 }
 
