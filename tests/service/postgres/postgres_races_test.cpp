@@ -252,9 +252,6 @@ TEST_F(PostgresRacesTest, AMuteAndThePostsBesideItAreAllKept) {
     EXPECT_EQ(post(*posting[0])["error"].AsString(), "muted");
 }
 
-// On two running services again: the leader removes raiders on one while each claims on the other, twice. A removal
-// writes the raider's own row as the raider's claim reads it; whoever comes first, the tier is paid once and no call
-// fails.
 // A deletion takes a guild's rows in the raid functions' order, the guild before its raid: a raider who holds the guild
 // and then asks for the raid while a deletion waits for the guild is not met by a deadlock.
 TEST_F(PostgresRacesTest, ADeletionLocksAGuildBeforeItsRaidAsTheRaidersDo) {
@@ -285,6 +282,9 @@ TEST_F(PostgresRacesTest, ADeletionLocksAGuildBeforeItsRaidAsTheRaidersDo) {
     EXPECT_EQ(test::TimesLogged("met a conflict"), 0) << "the deletion and the raider waited for each other";
 }
 
+// On two running services again: the leader removes raiders on one while each claims on the other, twice. A removal
+// writes the raider's own row as the raider's claim reads it; whoever comes first, the tier is paid once and no call
+// fails.
 TEST_F(PostgresRacesTest, RaidersRemovedWhileTheyClaimArePaidOnceAndNoCallFails) {
     const std::vector<std::unique_ptr<test::ServiceProcess>> services = TwoServices();
     ASSERT_EQ(services.size(), 2u);
