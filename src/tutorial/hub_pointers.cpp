@@ -1,5 +1,7 @@
 #include "tutorial/hub_pointers.h"
 
+#include <functional>
+
 #include "app/scene_loader.h"
 #include "base/collections.h"
 #include "base/strings.h"
@@ -97,34 +99,56 @@ bool ShowsTheFirstDungeon() {
     return hub && IsHubModeSelected(kDungeonsMode) && hub->SelectedChapterIndex() == 0;
 }
 
-// The dungeon lesson goes into the first dungeon, the Crypt, and its pointer says so: it waits while another dungeon
-// or mode is shown, and comes back with the Crypt.
-Routine KeepTheDungeonPointerOnTheCrypt(ModePointer mode, std::string message) {
-    const std::string sequence = fmt::format("{}_enter", mode.sequenceId);
+// What an ENTER step needs to stay true to its words while the hub stays open.
+struct EnterStepWatch {
+    std::string sequence;
+    std::string hideReason;
+    std::function<bool()> isOwed;
+    std::function<bool()> showsItsMode;
+    std::function<bool()> showAgain;  // false while the step cannot show yet
+};
+
+// ENTER opens whatever the hub shows, so a step that names a mode gives way while another mode is shown and comes back
+// with its own, for as long as its lesson is owed.
+Routine KeepTheEnterStepOnItsMode(EnterStepWatch watch) {
     bool waiting = false;
-    while (DungeonOnboarding::IsIntroPending()) {
+    while (watch.isOwed()) {
         co_await NextFrame();
-        const Ref<Button> enter = FindHubEnterButton();
-        if (!enter) co_return;
-        if (!ShowsTheFirstDungeon()) {
-            waiting = waiting || TutorialPopup::IsShowingSequence(sequence);
-            TutorialPopup::HideIfSequenceStartsWith(sequence, "another_dungeon_shown");
+        if (!FindHubEnterButton()) co_return;
+        if (!watch.showsItsMode()) {
+            waiting = waiting || TutorialPopup::IsShowingSequence(watch.sequence);
+            TutorialPopup::HideIfSequenceStartsWith(watch.sequence, watch.hideReason);
         } else if (waiting && !TutorialPopup::IsShowing()) {
-            waiting = false;
-            ShowEnterStep(mode, message.c_str(), enter);
-        } else if (!waiting && !TutorialPopup::IsShowingSequence(sequence)) {
+            waiting = !watch.showAgain();
+        } else if (!waiting && !TutorialPopup::IsShowingSequence(watch.sequence)) {
             co_return;
         }
     }
 }
 
+// The dungeon lesson goes into the first dungeon, the Crypt, and its pointer says so: it waits while another dungeon
+// is shown too.
 void ShowHubEnterPointer(const ModePointer& mode, const char* message) {
     const Ref<Button> enter = FindHubEnterButton();
+    Tab* tab = FindHubModeTab(mode.modeId);
     if (!enter) return;
     ShowEnterStep(mode, message, enter);
-    if (EqualsIgnoreCase(mode.modeId, kDungeonsMode)) {
-        if (Tab* tab = FindHubModeTab(kDungeonsMode)) tab->StartRoutine(KeepTheDungeonPointerOnTheCrypt(mode, message));
-    }
+    if (!tab) return;
+    const bool dungeon = EqualsIgnoreCase(mode.modeId, kDungeonsMode);
+    const std::string modeId = mode.modeId;
+    tab->StartRoutine(KeepTheEnterStepOnItsMode({
+        .sequence = fmt::format("{}_enter", mode.sequenceId),
+        .hideReason = dungeon ? "another_dungeon_shown" : "another_mode_shown",
+        .isOwed = mode.isDue,
+        .showsItsMode =
+            dungeon ? std::function<bool()>(ShowsTheFirstDungeon) : [modeId] { return IsHubModeSelected(modeId); },
+        .showAgain =
+            [&mode, message = std::string(message)] {
+                const Ref<Button> enter = FindHubEnterButton();
+                if (enter) ShowEnterStep(mode, message.c_str(), enter);
+                return true;
+            },
+    }));
 }
 
 void MaybeShowModePointer(const ModePointer& mode) {
@@ -165,8 +189,24 @@ bool TryShowFactionHubEnterPointer(const AccountFence& fence) {
     return true;
 }
 
+// Shows the factions' ENTER step and keeps it on the factions while the hub stays open.
+bool PointAtTheFactionsEnter(const AccountFence& fence) {
+    Tab* tab = FindHubModeTab(kFactionsMode);
+    if (!TryShowFactionHubEnterPointer(fence)) return false;
+    if (tab) {
+        tab->StartRoutine(KeepTheEnterStepOnItsMode({
+            .sequence = "faction_mode_pointer_enter",
+            .hideReason = "another_mode_shown",
+            .isOwed = [fence] { return Factions::IsCurrent(fence); },
+            .showsItsMode = [] { return IsHubModeSelected(kFactionsMode); },
+            .showAgain = [fence] { return TryShowFactionHubEnterPointer(fence); },
+        }));
+    }
+    return true;
+}
+
 Routine ShowFactionHubEnterPointerWhenReady(AccountFence fence) {
-    while (Factions::IsCurrent(fence) && !TryShowFactionHubEnterPointer(fence)) co_await RealSeconds(kRetrySeconds);
+    while (Factions::IsCurrent(fence) && !PointAtTheFactionsEnter(fence)) co_await RealSeconds(kRetrySeconds);
 }
 
 bool MaybeShowFactionModePointer() {
@@ -174,7 +214,7 @@ bool MaybeShowFactionModePointer() {
     const Ref<Tab> tab = FindHubModeTab(kFactionsMode);
     if (!fence || !CanPointAtFactions(*fence)) return false;
     if (!tab || tab->locked || !tab->button || !tab->button->IsInteractable()) return false;
-    if (IsHubModeSelected(kFactionsMode)) return TryShowFactionHubEnterPointer(*fence);
+    if (IsHubModeSelected(kFactionsMode)) return PointAtTheFactionsEnter(*fence);
 
     Factions::NotifyPresentationStarted(*fence);
     const auto pointAtEnter = [tab, fence] {

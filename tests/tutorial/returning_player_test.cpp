@@ -232,6 +232,28 @@ TEST_F(ReturningPlayerTest, FactionsAreShownFromTheMenuToABannersFirstStage) {
         });
 }
 
+// ENTER opens whatever mode the hub shows, so the War Table's step gives way while the Summon or the Guild Raid is
+// shown and comes back with the factions.
+TEST_F(ReturningPlayerTest, TheWarTablesStepGivesWayWhileAnotherModeIsShown) {
+    ComeBackAfter(
+        4, [](PlayerProfile&) { DungeonOnboarding::MarkIntroDone(); },
+        [&](PlayerProfile&) {
+            for (const char* message : {"FACTION CAMPAIGNS are open", "Tap FACTIONS"}) Follow(message);
+            for (const WindowSize size : {WindowSize{1920, 1080}, {1280, 720}}) {
+                game.Resize(size);
+                Read("open the War Table");
+                for (const char* tab : {"Roulette", "Raid"}) {
+                    game.Run(fmt::format("tap @ModeTab_{} \n wait 1", tab));
+                    Shot(fmt::format("war_table_step_over_{}_{}x{}", tab, size.width, size.height));
+                    EXPECT_FALSE(TutorialPopup::IsShowing()) << tab;
+                }
+                game.Tap("@ModeTab_Factions");
+            }
+            Follow("open the War Table");
+            Dismiss("4 shared WAR ORDERS");
+        });
+}
+
 // A veteran who has not yet fought in a faction owes their lesson. It gives way to the Orrery and comes back; left with
 // a tap on Diza, or followed and come back from, it keeps out of the way, and the event hub's column with it, until the
 // game starts again.
