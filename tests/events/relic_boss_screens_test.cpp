@@ -110,6 +110,16 @@ TEST_F(RelicBossScreens, ProgressShowsOnTheRowTheDetailAndTheStageGrid) {
     EXPECT_FALSE(StageOpen(4));
     EXPECT_TRUE(StageOpen(5));
     EXPECT_FALSE(StageOpen(6));
+    // Each stage wears the face of a campaign map's node, untinted: cleared, open or locked.
+    for (const auto& [stage, face] : {std::pair{1, "Cleared"}, {3, "Frame"}, {4, "Locked"}, {6, "Locked"}}) {
+        const std::string node = fmt::format("StageGrid/Stage_{}", stage);
+        const auto part = [&](const char* name) { return Scenes::Find(node + "/" + name, Inactive::Include); };
+        for (const char* name : {"Frame", "Cleared", "Locked"}) ASSERT_TRUE(part(name)) << node << "/" << name;
+        for (const char* other : {"Cleared", "Locked"}) {
+            EXPECT_EQ(part(other)->IsActiveInHierarchy(), other == std::string(face)) << node;
+        }
+        EXPECT_EQ(Scenes::Find(node + "/Frame")->GetComponent<Image>()->GetColor(), kWhite) << node;
+    }
 
     game.Tap("@Stage_3");
     game.Wait(1);
