@@ -40,7 +40,27 @@ constexpr const char* kUnrankedMark = "—";
 
 MainMenuRankingPanel* active = nullptr;
 
+struct Tab {
+    Category category;
+    const char* label;
+    const char* icon;
+};
+
+constexpr Tab kTabs[] = {{Category::Attack, "ARENA", "icon/swords"},
+                         {Category::MonsterKills, "MONSTER KILLS", "icon/skull"},
+                         {Category::BossKills, "BOSS POINTS", "icon/boss"},
+                         {Category::WeeklyBossEvent, "BOSS EVENT", "icon/dungeon"},
+                         {Category::WeeklyArenaEvent, "ARENA CLASH", "icon/flag_sword"},
+                         {Category::WeeklyRelicEvent, "RELIC HUNT", "icon/gems"}};
+
 bool IsEventTab(Category category) { return category >= Category::WeeklyBossEvent; }
+
+const char* IconOf(Category category) {
+    for (const Tab& tab : kTabs) {
+        if (tab.category == category) return tab.icon;
+    }
+    return kTabs[0].icon;
+}
 
 int64_t AccountGenerationOf(const std::shared_ptr<IBackendService>& backend) {
     const std::shared_ptr<IServerSession> server = GameServices::Server();
@@ -112,18 +132,10 @@ void MainMenuRankingPanel::Build() {
 }
 
 void MainMenuRankingPanel::BuildTabs(Widget menu) {
-    const std::pair<Category, const char*> tabs[] = {{Category::Attack, "ARENA"},
-                                                     {Category::MonsterKills, "MONSTER KILLS"},
-                                                     {Category::BossKills, "BOSS POINTS"},
-                                                     {Category::WeeklyBossEvent, "BOSS EVENT"},
-                                                     {Category::WeeklyArenaEvent, "ARENA CLASH"},
-                                                     {Category::WeeklyRelicEvent, "RELIC HUNT"}};
-    const char* icons[] = {"icon/swords", "icon/skull", "icon/boss", "icon/dungeon", "icon/flag_sword", "icon/gems"};
-    for (size_t index = 0; index < std::size(tabs); ++index) {
-        const auto [category, label] = tabs[index];
+    for (const auto& [category, label, icon] : kTabs) {
         Widget tab = menu.AddTemplate("RankingTab").Named("Tab");
         tab["Label"].SetText(label);
-        tab["Icon"].With<Image>().SetSprite(icons[index]);
+        tab["Icon"].With<Image>().SetSprite(icon);
         tab.With<Button>().OnClick().Subscribe(Owner(this), [this, category] { SelectCategory(category, false); });
         _tabs.emplace_back(category, tab);
     }
@@ -270,11 +282,20 @@ void MainMenuRankingPanel::ApplyPage(const LadderPage& page) {
         FillRow(row, *entry, false);
         ++rows;
     }
-    if (rows == 0)
+    if (rows == 0) {
         SetStatus(_eventHeader.empty() ? "No ranked players yet" : _eventHeader + " | NO RANKED PLAYERS YET");
+        ShowEmptyBoard();
+    }
     Layout::Update();
     _fittedWidth = -1;
     FitRowsToWidth();
+}
+
+// A board with no one on it yet: the tab's emblem stands in the middle of the board, with the status line under it.
+void MainMenuRankingPanel::ShowEmptyBoard() {
+    const Widget board = _content.Add("EmptyBoard").Preferred({1300, 470}).ToBack();
+    board.Add("Glow").Bottom({420, 420}, {0, -40}).Image("ui/glow", {0.62f, 0.46f, 1, 0.3f});
+    board.Add("Emblem").Bottom({220, 220}, {0, 60}).Icon(IconOf(_selectedCategory), kWhite.WithAlpha(0.7f));
 }
 
 // Again whenever the window's shape changes the rows' width.

@@ -83,6 +83,7 @@ private:
     void ApplyPage(const LadderPage& page);
     void ClearRows();
     void SetStatus(const std::string& text);
+    void ShowEmptyBoard();
     void FillRow(Widget row, const LadderEntry& entry, bool ownRow);
     void AddDefenseTeam(Widget row, const LadderEntry& entry);
     void FitRowsToWidth();

@@ -4,6 +4,7 @@
 #include "arena/rules/ranking_event_pages.h"
 #include "core/records/arena_records.h"
 #include "core/records/weekly_event_records.h"
+#include "engine/scene/scenes.h"
 #include "support/game_test.h"
 #include "support/offline_game.h"
 
@@ -156,6 +157,27 @@ TEST_F(RankingPanelTest, TheRelicHuntTabClaimsTheEndedHuntsRankRewardOnce) {
     game.Wait(1);
     EXPECT_FALSE(game.Sees("Relic Hunt reward claimed: "));
     EXPECT_EQ(offline.profile->gems, paid);
+}
+
+// A new player's event boards have no one on them: the tab's emblem stands in the middle of the board, with the
+// status line, which says so, under it.
+TEST_F(RankingPanelTest, AnEmptyBoardSaysSoInItsMiddle) {
+    Panel::ShowBossEvent();
+    game.UntilText("NO RANKED PLAYERS YET", 5);
+    for (const WindowSize size : {WindowSize{1920, 1080}, {1280, 720}}) {
+        game.Resize(size);
+        game.Wait(0.5);
+        Shot(fmt::format("ranking_empty_boss_event_{}x{}", size.width, size.height));
+        ASSERT_TRUE(Scenes::Find("EmptyBoard/Emblem"));
+        const Rect emblem = Scenes::Find("EmptyBoard/Emblem")->WorldRect();
+        const Rect board = Scenes::Find("Board/Scroll")->WorldRect();
+        const Rect status = Scenes::Find("Content/StatusText")->WorldRect();
+        EXPECT_LE(status.Top(), emblem.Bottom());
+        EXPECT_NEAR((emblem.Top() + status.Bottom()) / 2, board.Center().y, board.height / 8);
+    }
+    game.Tap("MONSTER KILLS");
+    game.UntilText("KILLS", 5);
+    EXPECT_FALSE(Scenes::Find("EmptyBoard"));
 }
 
 }  // namespace
