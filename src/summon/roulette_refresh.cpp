@@ -100,10 +100,14 @@ void RouletteController::ApplyOrreryResponsiveLayout() {
     for (const Widget& panel : {_orreryInfoPanel, _orreryInfoPanelGlow})
         if (panel) panel.Place({ax, 0.49f}, panel->SizeDelta()).Scale(p);
     if (_orrerySigilChip) {
-        const float half = RouletteStyle::kChipSize.y / 2;
-        const float y = std::max(p * half + 8, H * 0.49f - p * 840 / 2 - p * half - 10);
-        _orrerySigilChip.Place({ax, 0}, RouletteStyle::kChipSize, {-114 * p, y}).Scale(p);
-        if (_orreryEssenceChip) _orreryEssenceChip.Place({ax, 0}, RouletteStyle::kChipSize, {114 * p, y}).Scale(p);
+        // The chips hang 10 below the panel and no closer than 8 to the bottom; where the room under the panel is
+        // shorter than they are, they shrink to it, a little at most, rather than stand over the panel's frame.
+        const float height = RouletteStyle::kChipSize.y, panelBottom = H * 0.49f - p * 840 / 2;
+        const float s = std::clamp((panelBottom - 8 - RouletteStyle::kChipClearance) / height, 0.85f * p, p);
+        const float y = std::max(s * height / 2 + 8, panelBottom - s * height / 2 - 10);
+        const float x = RouletteStyle::kChipOffsetX * p;
+        _orrerySigilChip.Place({ax, 0}, RouletteStyle::kChipSize, {-x, y}).Scale(s);
+        if (_orreryEssenceChip) _orreryEssenceChip.Place({ax, 0}, RouletteStyle::kChipSize, {x, y}).Scale(s);
     }
     if (_orreryPityBar) {
         const float right = W - 16;

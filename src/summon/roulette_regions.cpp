@@ -238,16 +238,16 @@ Widget RouletteController::BuildOrreryFocusArrow(const Widget& parent, const std
 
 void RouletteController::BuildOrreryChips() {
     _orrerySigilChip = _orrerySafeRoot.Add("OrrerySigilChip")
-                           .Place({0.175f, 0}, kChipSize, {-114, 64})
+                           .Place({0.175f, 0}, kChipSize, {-kChipOffsetX, 52})
                            .Sliced(kCardGradient, Color::Hex(0x161129, 0.98f));
     _orrerySigilChip.Add("Rim").Stretch(2).Sliced(kGoldDecoRim, Color::Hex(0xF2AD4C, 0xC2 / 255.0f));
     _orrerySigilChip.Add("SigilIcon").Place({0, 0.5f}, {60, 60}, {44, 0}).Icon(kSigilIcon);
     _orrerySigilText = _orrerySigilChip.Add("SigilBalance")
                            .Stretch({74, 6, 8, 6})
-                           .Text("", TwoRows(Readable(kCardTextSize, true, Align::Left), Color::Hex(0xF2E8FF), 3));
+                           .Text("", TwoRows(Readable(kCardTextSize, true, Align::Left), Color::Hex(0xF2E8FF)));
 
     _orreryEssenceChip = _orrerySafeRoot.Add("OrreryEssenceChip")
-                             .Place({0.175f, 0}, kChipSize, {114, 64})
+                             .Place({0.175f, 0}, kChipSize, {kChipOffsetX, 52})
                              .Sliced(kCardGradient, Color::Hex(0x092133, 0.98f))
                              .Button(this, &RouletteController::OpenOrreryEssenceShop);
     _orreryEssenceChip.Add("Rim").Stretch(2).Sliced(kGoldDecoRim, Color::Hex(0x66E6FF, 0xD1 / 255.0f));

@@ -51,7 +51,11 @@ inline constexpr const char* kReadableFont =
 // their lines run over two rows where one would have to be set too small to read in a small window.
 inline constexpr Vec2 kPityCardSize{228, 262};
 inline constexpr Vec2 kRosterCardSize{228, 258};
-inline constexpr Vec2 kChipSize{212, 100};
+// The chips keep to 76 high, so that they hang clear of the panel's bottom edge in a wide window, and are wide enough
+// for each of their lines on one row; they stand side by side under the panel, no wider than it.
+inline constexpr Vec2 kChipSize{290, 76};
+inline constexpr float kChipOffsetX = 152;
+inline constexpr float kChipClearance = 4;  // between a chip and the panel's bottom edge
 // The smallest size of a line that a card or the stake row may shrink to.
 inline constexpr float kCardTextSize = 22;
 inline constexpr float kRowTextSize = 19;

@@ -119,6 +119,27 @@ TEST_F(RouletteScreen, EveryLineReadsInASmallWindowInTheWeekThatDoublesThePrices
     ExpectReadableInSmallWindows("roulette_doubled");
 }
 
+// The sigil and essence chips hang under the panel, clear of its frame and of each other, and inside the window, in
+// every window shape.
+TEST_F(RouletteScreen, TheChipsHangClearOfThePanelsFrame) {
+    for (const WindowSize size : {WindowSize{1920, 1080}, {1280, 720}, {1024, 768}, {2400, 1080}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.width, size.height));
+        game.Resize(size);
+        OpenOrrery();
+        const Rect panel = RectOf("OrreryInfoPanel");
+        const Rect sigils = RectOf("OrrerySigilChip"), essence = RectOf("OrreryEssenceChip");
+        for (const Rect& chip : {sigils, essence}) {
+            EXPECT_LT(chip.Top(), panel.Bottom());
+            EXPECT_GT(chip.Bottom(), 0);
+            EXPECT_GE(chip.Left(), panel.Left());
+            EXPECT_LE(chip.Right(), panel.Right());
+        }
+        EXPECT_FALSE(sigils.Overlaps(essence));
+        game.Tap("@TopBar/Button_Back");
+        game.Wait(0.5);
+    }
+}
+
 TEST_F(RouletteScreen, TheFreeFirstSpinLandsOnItsHeroAndIsRevealed) {
     test::TrackedEvents events;
     OpenOrrery();
