@@ -213,7 +213,8 @@ HeroTalentSystem::Verdict HeroTalentSystem::TrySpendLocal(PlayerProfile& profile
 HeroTalentSystem::StatBonuses HeroTalentSystem::GetStatBonusesBasisPoints(const PlayerProfile& profile,
                                                                           std::string_view heroId) {
     StatBonuses bonuses;
-    if (!FactionFeatureGate::IsAvailable()) return bonuses;
+    // The profile's own gate, not the signed-in player's: the service plays other players' fights from what they froze.
+    if (!FactionFeatureGate::IsAvailableFor(profile)) return bonuses;
     for (const HeroTalentNodeDefinition& node : Definitions()) {
         const int rank = GetRank(profile, heroId, node.tree, node.nodeIndex);
         bonuses.hp += rank * node.hpBonusBpPerRank;

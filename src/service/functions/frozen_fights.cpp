@@ -50,6 +50,7 @@ FrozenFight FreezeFight(const PlayerProfile& profile, std::string ticket, std::s
                       .ownedHeroes = OfSquad(profile.ownedHeroes, heroes),
                       .heroSkillLevels = OfSquad(profile.heroSkillLevels, heroes),
                       .heroLeaderLevels = OfSquad(profile.heroLeaderLevels, heroes),
+                      .factionCampaignEnabled = profile.factionCampaignEnabled,
                       .talentDataVersion = profile.talentDataVersion,
                       .heroTalentLevels = OfSquad(profile.heroTalentLevels, heroes),
                       .heroEquipment = OfSquad(profile.heroEquipment, heroes),

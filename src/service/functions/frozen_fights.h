@@ -35,6 +35,7 @@ struct FrozenFight {
     std::vector<OwnedHeroData> ownedHeroes;
     std::vector<HeroSkillLevel> heroSkillLevels;
     std::vector<HeroLeaderLevel> heroLeaderLevels;
+    bool factionCampaignEnabled = false;  // the talents count only once it is
     int talentDataVersion = 0;
     std::vector<HeroTalentRank> heroTalentLevels;
     std::vector<OwnedGearData> ownedGear;
@@ -42,7 +43,8 @@ struct FrozenFight {
     int gearDataVersion = 0;
 
     QV_RECORD(ticket, fightSeed, squad, raidBossId, raidTier, raidPoolHp, raidMaxPoolHp, ownedHeroes, heroSkillLevels,
-              heroLeaderLevels, talentDataVersion, heroTalentLevels, ownedGear, heroEquipment, gearDataVersion)
+              heroLeaderLevels, factionCampaignEnabled, talentDataVersion, heroTalentLevels, ownedGear, heroEquipment,
+              gearDataVersion)
 };
 
 // The tables, one for each kind of fight that a player may have open at once.

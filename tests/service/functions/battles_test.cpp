@@ -1,3 +1,7 @@
+#include "app/game_services.h"
+#include "base/scope_exit.h"
+#include "core/heroes/hero_talent_system.h"
+#include "core/profile/current_player.h"
 #include "core/records/battle_records.h"
 #include "fought.h"
 #include "function_fixture.h"
@@ -334,6 +338,44 @@ TEST_F(BattlesTest, ARelicBossStageOpensInItsOrderUnderItsOwnIdAlone) {
             "invalid_stage");
     }
     EXPECT_TRUE(Begin("Boss_IceGolem_4")["success"].AsBool());
+}
+
+// Talents count in a fight once the player's faction campaign is open, and the game fights with them: the service's
+// run, from what the start froze, does too, whoever the process's own player is (the service has none), so that an
+// honest result of a talented squad is the game's and is paid.
+TEST_F(BattlesTest, ATalentedSquadIsFoughtAgainWithItsTalentsAsTheGameFoughtIt) {
+    ChangeProfile([](PlayerProfile& profile) {
+        profile.energy = 100;
+        profile.factionCampaignEnabled = true;
+        for (const std::string& id : kSquad) {
+            for (const HeroTalentNodeDefinition& node : HeroTalentSystem::Definitions())
+                HeroTalentSystem::SetRank(profile, id, node.tree, node.nodeIndex, HeroTalentSystem::MaxRank);
+        }
+    });
+    const Json approval = Begin("1-1");
+    ASSERT_TRUE(approval["success"].AsBool()) << approval.Dump();
+    const std::string ticket = approval["ticket"].AsString();
+    const test::Fought onTheService = FightOnAuto(*store, player, ticket, service::StageFightSetup);
+
+    // The game's fight: online, its signed-in player is the whole profile.
+    static std::shared_ptr<PlayerProfile> signedIn;
+    signedIn = std::make_shared<PlayerProfile>(Profile());
+    CurrentPlayer::Supply([] { return signedIn; }, [] { return false; });
+    const ScopeExit restored([] { CurrentPlayer::Supply(&GameServices::Player, &GameServices::IsOffline); });
+    FightSetup setup = *service::StageFightSetup(*store->BeginRead(), player, ticket);
+    setup.player = signedIn;
+    const test::Fought inTheGame = FightOnAuto(setup);
+    auto untalented = std::make_shared<PlayerProfile>(*signedIn);
+    untalented->heroTalentLevels.clear();
+    setup.player = untalented;
+    ASSERT_NE(FightOnAuto(setup).run.shortestSeconds, inTheGame.run.shortestSeconds) << "the talents change the fight";
+
+    EXPECT_EQ(onTheService.run.actions, inTheGame.run.actions);
+    EXPECT_EQ(onTheService.run.livingHeroes, inTheGame.run.livingHeroes);
+    EXPECT_EQ(onTheService.run.shortestSeconds, inTheGame.run.shortestSeconds);
+    now = now + inTheGame.Length();
+    const BattleResult result = Submit(ReportOf(Result(approval, inTheGame.run.victory), ticket, inTheGame));
+    EXPECT_TRUE(result.success && result.validated) << result.errorCode;
 }
 
 TEST_F(BattlesTest, RefusesResultsThatNoFightOfTheApprovedSquadCouldReachAndSpendsTheirTicket) {
