@@ -235,7 +235,9 @@ TEST_F(AccountsTest, ARecipientGetsAFewMailsAndThenNoMoreForAWhile) {
         Protect(http, folder.Path(), http.SignInGuest("guest_00112233445566bb").ticket, "other@example.org", "secret12")
             .Ok())
         << "another recipient is not held back";
-    const std::vector<std::string> mails = WaitForMails(folder.Path(), 5, 30);
+    // The four that go, however long a busy machine takes over them, and then a while for one more.
+    WaitForMails(folder.Path(), 4, 30);
+    const std::vector<std::string> mails = WaitForMails(folder.Path(), 5, 3);
     EXPECT_EQ(std::count_if(mails.begin(), mails.end(),
                             [](const std::string& mail) { return mail.starts_with("To: someone@example.org"); }),
               3);

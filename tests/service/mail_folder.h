@@ -49,15 +49,28 @@ inline std::string CodeIn(const std::string& mail) {
     return at == std::string::npos ? "" : mail.substr(at + kLead.size(), 8);
 }
 
+// Those of them to `email`.
+inline std::vector<std::string> MailsTo(const std::string& dataDir, const std::string& email) {
+    std::vector<std::string> mails = MailsIn(dataDir);
+    std::erase_if(mails, [&](const std::string& mail) { return !mail.starts_with("To: " + email + "\r\n"); });
+    return mails;
+}
+
 // Asks to bind the address to the account and brings back the code that the mail tells: the confirmation's answer.
+// Mails to other addresses that the service still writes meanwhile are not the one.
 inline ServiceReply ProtectAccount(ServiceHttp& http, const std::string& dataDir, const std::string& ticket,
                                    const std::string& email, const std::string& password) {
-    const size_t before = MailsIn(dataDir).size();
+    const size_t before = MailsTo(dataDir, email).size();
     const ServiceReply asked =
         http.Post("/v1/account/add-username-password",
                   Json::Object({{"Email", email}, {"Password", password}, {"Username", "qvtester"}}), ticket);
     if (!asked.Ok()) return asked;
-    const std::vector<std::string> mails = WaitForMails(dataDir, before + 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::vector<std::string> mails = MailsTo(dataDir, email);
+    while (mails.size() <= before && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        mails = MailsTo(dataDir, email);
+    }
     const std::string code = mails.size() > before ? CodeIn(mails.back()) : "";
     return http.Post("/v1/account/confirm-email", Json::Object({{"Email", email}, {"Code", code}}), ticket);
 }
