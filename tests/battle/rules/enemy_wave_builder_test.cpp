@@ -5,6 +5,7 @@
 #include "battle/rules/stage_data.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/rules/chapter_data.h"
+#include "campaign/rules/faction_campaign_progression.h"
 #include "core/power/hard_campaign_balance.h"
 #include "core/power/power_model.h"
 #include "events/boss/rules/boss_definition.h"
@@ -90,6 +91,38 @@ TEST(EnemyWaveBuilder, TheLeadersSpeedBonusCountsForTheOthersOnly) {
     leader.leaderAbility.speedBonusPct = 0.1f;
     EXPECT_EQ(EnemyWaveBuilder::ResolveFastestPartyCombatSpeed({Recruit(leader), Recruit(HeroWith("F"))}, nullptr),
               110);
+}
+
+// An ascendant stage fights the enemies of the hard stage that it borrows, reshaped only where its campaign says.
+TEST(EnemyWaveBuilder, AnAscendantStageFightsItsHardStageReshaped) {
+    namespace Factions = FactionCampaignProgression;
+    struct Case {
+        int chapter;
+        int stage;
+        float hp;
+        float attack;
+    };
+    for (const auto [chapter, stage, hp, attack] : {Case{25, 4, 1, 1}, Case{27, 3, 1, 1}, Case{27, 10, 1.25f, 1.05f},
+                                                    Case{25, 10, 0.92f, 0.78f}, Case{28, 5, 0.81f, 0.73f}}) {
+        SCOPED_TRACE(fmt::format("{}-{}", chapter, stage));
+        const ChapterData* faction = ChapterData::Load(Factions::ChapterAssetPath(chapter));
+        ASSERT_TRUE(faction);
+        const StageChoice ascendant{faction, faction->StageAt(stage)};
+        const auto anchor = Factions::TryResolveBalanceAnchor(chapter, stage)->anchor;
+        const ChapterData* story = ChapterData::LoadStory(anchor.CampaignChapter);
+        const StageChoice hard{story, story->StageAt(anchor.CampaignStage), true};
+        const EnemyWaveBuilder built(ascendant, {}, nullptr);
+        ASSERT_EQ(built.CombatStage(), hard.stage);
+        const BattleUnits mine = built.BuildEnemyUnitsForWave(0);
+        const BattleUnits theirs = EnemyWaveBuilder(hard, {}, nullptr).BuildEnemyUnitsForWave(0);
+        ASSERT_EQ(mine.size(), theirs.size());
+        for (size_t i = 0; i < mine.size(); ++i) {
+            EXPECT_NEAR(mine[i]->maxHP, hp * theirs[i]->maxHP, 2 + 0.001 * mine[i]->maxHP);
+            EXPECT_NEAR(mine[i]->attack, attack * theirs[i]->attack, 2 + 0.001 * mine[i]->attack);
+            EXPECT_EQ(mine[i]->defense, theirs[i]->defense);
+            EXPECT_EQ(mine[i]->speed, theirs[i]->speed);
+        }
+    }
 }
 
 TEST(RelicBossWaves, TwoWavesOfItsChapterComeFirstWhenThereAreAny) {
