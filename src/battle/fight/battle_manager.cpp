@@ -81,6 +81,7 @@ void BattleManager::LoopFault(std::string_view tag, const std::exception* fault)
 }
 
 void BattleManager::TurnCapReached() const {
+    Fight::TurnCapReached();
     AnalyticsTracker::Track("battle_turn_cap", {{"battle_id", AnalyticsTracker::CurrentBattleId()},
                                                 {"actions", TurnCount()},
                                                 {"cap", MAX_COMBAT_ACTIONS},

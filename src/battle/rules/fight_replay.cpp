@@ -40,6 +40,7 @@ public:
     bool Broken() const { return _broken; }
     bool Left() const { return _left; }
     bool Unplayed() const { return _next < _commands.size(); }
+    bool CapReached() const { return _capReached; }
 
     // True when the replay can go no further: the log broke, or the player left here.
     bool Stopped() {
@@ -63,6 +64,9 @@ public:
     }
 
 protected:
+    // The verdict tells it; a line for every such result would be a hostile log's to write.
+    void TurnCapReached() const override { _capReached = true; }
+
     void PlayerTurnBeginning(BattleUnit&) override {
         while (const FightCommand* command = Next()) {
             // A command for an action that no hero of the squad took.
@@ -107,6 +111,7 @@ private:
     size_t _next = 0;
     bool _broken = false;
     bool _left = false;
+    mutable bool _capReached = false;
 };
 
 // What a fight is built from, whatever its kind.
@@ -197,6 +202,7 @@ private:
                 .wavesCleared = cleared,
                 .actions = _fight.TurnCount(),
                 .livingHeroes = Count(Living(_fight.playerUnits)),
+                .actionCapReached = _fight.CapReached(),
                 .damageDealt = damage,
                 .shortestSeconds = _fight.RealNow()};
     }

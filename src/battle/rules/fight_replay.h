@@ -86,6 +86,8 @@ struct FightVerdict {
     // The fight's action count at its end, as `TurnCount` gives it.
     int actions = 0;
     int livingHeroes = 0;
+    // The fight ran out of actions before either side fell, which ends it as a defeat.
+    bool actionCapReached = false;
     // Health taken from the enemies; a raid's pool loses this much.
     int64_t damageDealt = 0;
     // The least time, in seconds, that the fight takes to play at the fastest speed a player may choose.

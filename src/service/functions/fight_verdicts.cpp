@@ -6,13 +6,29 @@
 
 #include "base/log.h"
 #include "service/functions/frozen_fights.h"
+#include "service/log_throttle.h"
 
 namespace qv::service {
+namespace {
+
+// A client may send a fight that runs out of actions with every result: one line a second tells the operator.
+void NoteActionCap(const FightVerdict& run) {
+    static LogThrottle& throttle = *new LogThrottle;
+    if (!run.actionCapReached) return;
+    if (const std::optional<int64_t> held = throttle.Pass()) {
+        Log::Warning("[Service] Combat action cap reached in a fight played again; resolving as defeat{}",
+                     HeldBackNote(*held));
+    }
+}
+
+}  // namespace
 
 FightVerdict PlayFightAgain(const FightSetup& setup, const FightLog& log) {
     const Log::QuietInfo quiet;  // the fight's own lines are the game's, not the service's
     try {
-        return ReplayFight(setup, log);
+        const FightVerdict run = ReplayFight(setup, log);
+        NoteActionCap(run);
+        return run;
     } catch (const std::invalid_argument& fault) {
         Log::Warning("[Service] A fight could not be set up to be played again: {}", fault.what());
         return {.logAgrees = false};

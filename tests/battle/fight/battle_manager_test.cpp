@@ -97,6 +97,7 @@ TEST_F(BattleLoop, AnEndlessFightIsLostAtTheActionCap) {
     EXPECT_FALSE(PlayOut());
     EXPECT_TRUE(Hero().IsAlive());
     EXPECT_EQ(events.Last("battle_turn_cap")["actions"], 500);
+    EXPECT_EQ(test::TimesLogged("[BattleManager] Combat action cap reached; resolving as defeat."), 1);
 }
 
 TEST_F(BattleLoop, CampaignPressureFallsOnTheHeroesAlone) {

@@ -248,7 +248,9 @@ protected:
     virtual void FightClosed() {}
     virtual void TurnAdvanced() {}
     virtual void LoopFault(std::string_view tag, const std::exception* fault) const {}
-    virtual void TurnCapReached() const {}
+    // The action cap ends the fight as a defeat. Logged as a warning here; a fight played again on the service tells
+    // its verdict instead, and the service logs it as it logs its other repeated lines.
+    virtual void TurnCapReached() const;
     virtual void PhaseReached(std::string_view phase) const {}
     // A turn was closed by the rules for want of an action ("dispatched_turn_settled", "auto_turn_resolved").
     virtual void TurnClosed(std::string_view phase, const BattleUnit* unit, std::string_view reason) const {}

@@ -232,10 +232,11 @@ void Fight::BeginEnemyTurn(const BattleUnitPtr& unit) {
     Wait(LoopStep::EnemyWindUp, kEnemyWindUp / speedMultiplier);
 }
 
+void Fight::TurnCapReached() const { Log::Warning("[BattleManager] Combat action cap reached; resolving as defeat."); }
+
 bool Fight::CanFightOn() {
     if (IsOver()) return false;
     if (_turnCounter >= MAX_COMBAT_ACTIONS) {
-        Log::Warning("[BattleManager] Combat action cap reached; resolving as defeat.");
         TurnCapReached();
     } else if (turnOrder.empty()) {
         ReportBattleLoopFault("empty_turn_order");
