@@ -117,24 +117,34 @@ bool Preview::HasGear() const {
 }
 
 Preview StageRewardCalculator::Compute(int chapterNumber, int stageNumber, const StageData* stageData) {
-    const bool hard = CampaignDifficultyProgression::IsHardActive() &&
+    return Compute(CampaignDifficultyProgression::ActiveTier(), chapterNumber, stageNumber, stageData);
+}
+
+Preview StageRewardCalculator::Compute(ContentDifficultyTier tier, int chapterNumber, int stageNumber,
+                                       const StageData* stageData) {
+    const bool hard = tier == ContentDifficultyTier::Tier2 &&
                       CampaignDifficultyProgression::IsCanonicalChapterStage(chapterNumber, stageNumber);
     return hard ? ComputeHard(chapterNumber, stageNumber) : ComputeNormal(chapterNumber, stageNumber, stageData);
 }
 
 Preview StageRewardCalculator::ComputeForChapter(const ChapterData* chapter, int stageNumber,
                                                  const StageData* stageData) {
-    if (!chapter) return Compute(1, stageNumber, stageData);
+    return ComputeForChapter(CampaignDifficultyProgression::ActiveTier(), chapter, stageNumber, stageData);
+}
+
+Preview StageRewardCalculator::ComputeForChapter(ContentDifficultyTier tier, const ChapterData* chapter,
+                                                 int stageNumber, const StageData* stageData) {
+    if (!chapter) return Compute(tier, 1, stageNumber, stageData);
     if (const auto anchor = HardDungeonBalance::TryResolveAnchor(chapter, stageNumber)) {
         return ComputeHard(anchor->CampaignChapter, anchor->CampaignStage);
     }
     if (const auto faction = FactionCampaignProgression::TryResolveBalanceAnchor(chapter->chapterNumber, stageNumber)) {
         const auto [anchorChapter, anchorStage] = faction->anchor;
         return faction->usesHardCampaignBalance ? ComputeHard(anchorChapter, anchorStage)
-                                                : Compute(anchorChapter, anchorStage, stageData);
+                                                : Compute(tier, anchorChapter, anchorStage, stageData);
     }
-    if (!stageData) return Compute(chapter->GameplayChapterNumber(), stageNumber);
-    return Compute(stageData->ResolveBalanceChapterNumber(chapter->GameplayChapterNumber()),
+    if (!stageData) return Compute(tier, chapter->GameplayChapterNumber(), stageNumber);
+    return Compute(tier, stageData->ResolveBalanceChapterNumber(chapter->GameplayChapterNumber()),
                    stageData->BalanceStageNumber(), stageData);
 }
 

@@ -54,6 +54,12 @@ public:
     static StageRewardPreview Compute(int chapterNumber, int stageNumber, const StageData* stageData = nullptr);
     static StageRewardPreview ComputeForChapter(const ChapterData* chapter, int stageNumber,
                                                 const StageData* stageData = nullptr);
+    // The same at the stage's own tier, which a settlement knows from the stage: the tier chosen on the device is the
+    // game's alone, and the service, which settles every player's stages, has none.
+    static StageRewardPreview Compute(ContentDifficultyTier tier, int chapterNumber, int stageNumber,
+                                      const StageData* stageData = nullptr);
+    static StageRewardPreview ComputeForChapter(ContentDifficultyTier tier, const ChapterData* chapter, int stageNumber,
+                                                const StageData* stageData);
     static MaterialDrops ComputeMaterialDrops(int chapter, int stage, bool isBoss);
     static MaterialDrops ComputeHardMaterialDrops(int chapter, int stage);
     // What ComputeMaterialDrops gives of one material on average; 0 for one that the stage does not drop.

@@ -142,9 +142,10 @@ void StageVictory::RewardStage(VictoryRewards& rewards, BattleResult& answer, Ba
     const StageData* data = _stage.stage;
     const int balanceChapter = data ? data->ResolveBalanceChapterNumber(chapter) : chapter;
     const int balanceStage = data ? data->BalanceStageNumber() : stage;
+    const ContentDifficultyTier tier = _stage.hard ? ContentDifficultyTier::Tier2 : ContentDifficultyTier::Tier1;
     const auto preview = _stage.chapter ? StageRewardCalculator::ComputeForChapter(
-                                              _stage.chapter, data ? data->stageNumber : stage, data)
-                                        : StageRewardCalculator::Compute(balanceChapter, balanceStage);
+                                              tier, _stage.chapter, data ? data->stageNumber : stage, data)
+                                        : StageRewardCalculator::Compute(tier, balanceChapter, balanceStage);
     answer.success ? Pay(answer.goldEarned, answer.xpEarned, payout, effects)
                    : Pay(preview.gold, preview.xp, payout, effects);
     rewards.GrantStageDrops(preview);

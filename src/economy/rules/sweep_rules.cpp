@@ -51,11 +51,13 @@ Rolled Describe(const SweptStage& swept) {
     if (swept.hard) {
         return {true,
                 {swept.chapterNum, swept.stageNum},
-                StageRewardCalculator::ComputeForChapter(swept.chapter, swept.stageNum, swept.stage)};
+                StageRewardCalculator::ComputeForChapter(ContentDifficultyTier::Tier2, swept.chapter, swept.stageNum,
+                                                         swept.stage)};
     }
     const StagePosition balance{swept.stage->ResolveBalanceChapterNumber(swept.chapterNum),
                                 swept.stage->BalanceStageNumber()};
-    return {false, balance, StageRewardCalculator::Compute(balance.chapter, balance.stage, swept.stage)};
+    return {false, balance,
+            StageRewardCalculator::Compute(ContentDifficultyTier::Tier1, balance.chapter, balance.stage, swept.stage)};
 }
 
 void RollOnce(const Rolled& rolled, SweepResult& result) {

@@ -102,5 +102,15 @@ TEST_F(SweepsTest, ABossStageIsSweptForItsOwnEnergyAndAHardStagesShardsComeOnceA
     EXPECT_EQ(shards(Sweep("Hard_1-10", 1, "hard-3")), daily->DailyAmount);
 }
 
+// The game sweeps a hard stage with the hard campaign chosen, and prices it as one; the service, which has no choice of
+// its own, prices it from the stage alone, the same.
+TEST_F(SweepsTest, AHardStageIsSweptForTheHardCampaignsPay) {
+    const ServerSweepResult swept = Sweep("Hard_1-10", 2, "hard");
+    ASSERT_TRUE(swept.success) << swept.errorCode;
+    EXPECT_EQ(swept.totalGold, 2 * HardCampaignBalance::ComputeGoldReward(1, 10));
+    EXPECT_EQ(swept.totalXp, 2 * HardCampaignBalance::ComputeXpReward(1, 10));
+    EXPECT_NE(HardCampaignBalance::ComputeGoldReward(1, 10), StageRewardCalculator::Compute(1, 10).gold);
+}
+
 }  // namespace
 }  // namespace qv::test
