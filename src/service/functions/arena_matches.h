@@ -23,8 +23,8 @@ void GiveAttackBack(PlayerProfile& profile);
 
 // Settles an open match as won or lost: the ladder, the attacker's rating and record move by the outcome (a win
 // after the power guard), and the verdict is kept with the match, whose defender is free again. When a leap by
-// someone else moved either player since the start, nothing moves, the attack is given back and the verdict is
-// "opponent_changed".
+// someone else moved either player since the start, a loss still costs the rating and counts as lost, but nobody
+// moves on the ladder; a win is void then, the attack is given back and the verdict is "opponent_changed".
 Json SettleArenaOutcome(FunctionCall& call, ArenaLadder& ladder, ArenaMatch& match, bool won);
 // Settles an open match whatever it was with `verdict`, changing nothing else.
 void SettleArenaMatch(FunctionCall& call, ArenaMatch& match, bool reportedWin, const Json& verdict);

@@ -48,13 +48,14 @@ Json Answer(const LadderAttackResult& result, const ArenaMatchTicketSnapshot& ti
 }
 
 // Moves the ladder and the caller's counters by the outcome after the power guard. The attack was spent at the start,
-// unless the match was kept from before attacks were spent there.
-LadderAttackResult Resolve(FunctionCall& call, ArenaLadder& ladder, const ArenaMatch& match, int you, int target,
-                           bool reportedWin) {
+// unless the match was kept from before attacks were spent there. `target` is none when the ranks that the ticket
+// names are gone: the outcome counts all the same, and nobody moves for it.
+LadderAttackResult Resolve(FunctionCall& call, ArenaLadder& ladder, const ArenaMatch& match, int you,
+                           std::optional<int> target, bool reportedWin) {
     const ArenaMatchTicketSnapshot& ticket = match.ticket;
     PlayerProfile& profile = call.profile;
     const bool won = reportedWin && Rules::WinStands(ticket);
-    const LadderMove move = ArenaLadderMoves::Plan(you, target, won);
+    const LadderMove move = ArenaLadderMoves::Plan(you, target.value_or(-1), won);
     std::vector<LadderSlot> slots = ladder.Range(move.first, move.last);
     ArenaLadderMoves::Apply(move, ticket.arenaMovementMode, slots, move.first);
     for (size_t index = 0; index < slots.size(); ++index)
@@ -74,9 +75,10 @@ LadderAttackResult Resolve(FunctionCall& call, ArenaLadder& ladder, const ArenaM
         ladder.Put(move.newRank - 1, *mine);
     }
 
+    // The rank that the match was fought from, which the game checks against its ticket.
     LadderAttackResult result{.success = true,
                               .attackerWon = won,
-                              .oldRank = move.oldRank,
+                              .oldRank = ticket.attackerRankAtStart,
                               .newRank = move.newRank,
                               .positionsSwapped = move.positionsSwapped,
                               .attemptsRemaining = profile.pvpDailyAttacks};
@@ -191,16 +193,21 @@ void SettleArenaMatch(FunctionCall& call, ArenaMatch& match, bool reportedWin, c
 Json SettleArenaOutcome(FunctionCall& call, ArenaLadder& ladder, ArenaMatch& match, bool won) {
     const ArenaMatchTicketSnapshot& ticket = match.ticket;
     const std::optional<int> you = ladder.PositionOf(call.playerId);
-    const std::optional<int> target = ladder.PositionOf(ticket.targetPlayerId);
-    Json verdict;
+    std::optional<int> target = ladder.PositionOf(ticket.targetPlayerId);
+    // A leap by someone else may have moved either player since the start: the ranks that the ticket names are gone.
     if (!you || !target || *you + 1 != ticket.attackerRankAtStart || *target + 1 != ticket.opponentRankAtStart) {
-        // A leap by someone else moved either player since the start: the ranks the ticket names are gone.
+        target.reset();
+    }
+    Json verdict;
+    if (you && (target || !won || !Rules::WinStands(ticket))) {
+        // A loss, abandoned, late or refused too, costs the attack and the rating whatever moved meanwhile.
+        const LadderAttackResult result = Resolve(call, ladder, match, *you, target, won);
+        verdict = Answer(result, ticket, call.profile, call.now);
+    } else {
+        // A win over ranks that are gone is void: nothing moves, and the attack is given back.
         if (match.attackSpent) GiveAttackBack(call.profile);
         verdict = RefusalRecord(call.parameter, "opponent_changed", "That opponent's rank changed");
         verdict.Set("attemptsRemaining", call.profile.pvpDailyAttacks);
-    } else {
-        const LadderAttackResult result = Resolve(call, ladder, match, *you, *target, won);
-        verdict = Answer(result, ticket, call.profile, call.now);
     }
     AdvanceRevision(call.profile);
     SettleArenaMatch(call, match, won, verdict);

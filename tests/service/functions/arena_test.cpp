@@ -2,6 +2,7 @@
 
 #include "base/collections.h"
 
+#include "arena/rules/arena_challenge_rules.h"
 #include "arena/rules/arena_combat_snapshot_contract.h"
 #include "arena/rules/arena_ticket_codec.h"
 #include "backend/server/play_fab_backend.h"
@@ -9,6 +10,7 @@
 #include "core/records/battle_records.h"
 #include "core/records/weekly_event_records.h"
 #include "function_fixture.h"
+#include "service/functions/arena_match_store.h"
 #include "service/functions/battle_tickets.h"
 #include "service/social/arena_ladder.h"
 
@@ -107,6 +109,25 @@ protected:
         EXPECT_TRUE(approval["success"].AsBool()) << approval.Dump();
         now = now + kAfterTheFight;
         return Submit(who, RecordOf(who, approval, won));
+    }
+    PlayerProfile ProfileOf(const std::string& who) {
+        return FromJsonText<PlayerProfile>(store->BeginRead()->LoadProfile(who)->recordJson).value_or(PlayerProfile{});
+    }
+    // The candidates that the player may challenge, by rank: the nearest first.
+    std::vector<Json> CandidatesByRank(const std::string& who) {
+        std::vector<Json> candidates =
+            CallAs(who, "GetArenaChallengeCandidates", Json::Object({{"arenaChallengeRulesVersion", 2}}))["entries"]
+                .Items();
+        std::ranges::sort(candidates, std::greater{}, [](const Json& entry) { return entry["rank"].AsInt(); });
+        return candidates;
+    }
+    // A won attack on the farthest rank that the player may challenge: a leap, which moves everyone it passes down.
+    void LeapPastEveryone(const std::string& who) {
+        const Json farthest = CandidatesByRank(who).back();
+        ASSERT_LT(farthest["rank"].AsInt(), Mine(who).rank - ArenaChallengeRules::OPPONENT_WINDOW);
+        const LadderAttackResult leap = Attack(who, farthest["playerId"].AsString());
+        ASSERT_TRUE(leap.positionsSwapped);
+        ASSERT_EQ(leap.newRank, farthest["rank"].AsInt());
     }
     std::string FirstCandidate(const std::string& who) {
         return CallAs(who, "GetArenaChallengeCandidates", Json::Object({{"arenaChallengeRulesVersion", 2}}))["entries"]
@@ -272,6 +293,55 @@ TEST_F(ArenaTest, AnAttackStartedAndNeverReportedCostsAnAttackAndCountsAsALoss) 
     EXPECT_EQ(expired["errorCode"].AsString(), "ticket_expired");
     EXPECT_EQ(standing(), std::tuple(3, 2));
     EXPECT_EQ(Mine(player).wins, 0);
+}
+
+// Someone else's leap moves both players of an open match down a rank: the ranks that its ticket names are gone,
+// and a loss under it costs the attack and the rating all the same, walked away from, forged as a win or sent late.
+// Only the ladder's move is skipped.
+TEST_F(ArenaTest, ALossCountsWhateverMovedOnTheLadderMeanwhile) {
+    enum class Loss { WalkedAway, ForgedWin, Late, Reported };
+    for (const Loss loss : {Loss::WalkedAway, Loss::ForgedWin, Loss::Late, Loss::Reported}) {
+        SCOPED_TRACE(static_cast<int>(loss));
+        now = now + TimeSpan::FromMilliseconds(service::kDefenderLockMs);  // the last case's defenders are free again
+        const std::string attacker = AddPlayer(fmt::format("A{}", static_cast<int>(loss)));
+        const std::string leaper = AddPlayer(fmt::format("D{}", static_cast<int>(loss)));
+        Equip(attacker);
+        Equip(leaper);
+        const int rank = Mine(attacker).rank;
+        ASSERT_EQ(Mine(leaper).rank, rank + 1);
+        const Json open = Begin(attacker, CandidatesByRank(attacker).front()["playerId"].AsString());
+        ASSERT_TRUE(open["success"].AsBool()) << open.Dump();
+        const int rating = ProfileOf(attacker).pvpRating;
+        LeapPastEveryone(leaper);
+        ASSERT_EQ(Mine(attacker).rank, rank + 1);
+
+        Record lost = RecordOf(attacker, open, false);
+        if (loss == Loss::WalkedAway) {
+            now = now + service::kBattleStartRepeatWindow + TimeSpan::FromSeconds(1);
+            ASSERT_TRUE(Begin(attacker, FirstCandidate(attacker))["success"].AsBool());
+            EXPECT_EQ(ProfileOf(attacker).pvpDailyAttacks, 3);
+        } else {
+            lost.attackerWon = loss == Loss::ForgedWin;  // with no commands, the run reaches no victory
+            if (loss == Loss::Late)
+                now = DateTime::FromUnixMilliseconds(open["arenaTicket"]["expiresAtMs"].AsInt64() + 1);
+            const Json answer = CallAs(attacker, "SubmitLadderAttack", Submission(lost));
+            const char* expected = loss == Loss::ForgedWin ? "battle_integrity_review"
+                                   : loss == Loss::Late    ? "ticket_expired"
+                                                           : "";
+            EXPECT_EQ(answer["errorCode"].AsString(), expected) << answer.Dump();
+            std::string error;
+            const auto read = PlayFabBackend::TryParseValidatedLadderAttackResponse(answer, lost, error);
+            ASSERT_TRUE(read) << error;  // the game takes the answer against its ticket
+            if (loss == Loss::Reported) {
+                EXPECT_FALSE(read->attackerWon || read->positionsSwapped);
+                EXPECT_EQ(std::tuple(read->oldRank, read->newRank), std::tuple(rank, rank + 1));
+            }
+            EXPECT_EQ(ProfileOf(attacker).pvpDailyAttacks, 4);
+        }
+        EXPECT_EQ(ProfileOf(attacker).pvpLosses, 1);
+        EXPECT_LT(ProfileOf(attacker).pvpRating, rating);
+        EXPECT_EQ(Mine(attacker).rank, rank + 1);
+    }
 }
 
 TEST_F(ArenaTest, FiveAttacksADayAndTheLadderPaysEachDay) {
