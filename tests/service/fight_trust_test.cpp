@@ -4,8 +4,10 @@
 // start the claim comes.
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <thread>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "base/date_time.h"
 #include "base/format.h"
@@ -30,42 +32,56 @@ protected:
     }
 
     struct Haul {
+        int claims = 0;    // victories claimed
         int paid = 0;      // results answered as validated victories
         int64_t gold = 0;  // gold and gems gained
         int64_t gems = 0;
         int level = 0;
+        std::map<std::string, int> refusals;  // by code
     };
     // Every story stage in order, each claimed `wait` after its start; stops at the first start that is refused.
     Haul ClaimTheCampaign(TimeSpan wait) {
-        const ServiceHttp::SignedIn player = http.SignInGuest("hostile-client");
+        std::vector<std::string> stages;
+        for (int chapter = 1; chapter <= 9; ++chapter) {
+            for (int stage = 1; stage <= 10; ++stage) stages.push_back(fmt::format("{}-{}", chapter, stage));
+        }
+        return Claim(stages, wait);
+    }
+    // Each stage in turn, claimed `wait` after its start; stops at the first start that is refused.
+    Haul Claim(const std::vector<std::string>& stages, TimeSpan wait) {
+        player = http.SignInGuest("hostile-client");
         const ServiceReply hero = http.Call(
             "RegisterStarterHero", Json::Object({{"heroId", "Archer_01"}, {"instanceId", "archer"}}), player.ticket);
         EXPECT_TRUE(hero.Ok() && hero.body["FunctionResult"]["success"].AsBool()) << hero.text;
-        Haul haul = Finish({}, player);
+        Haul haul = Finish({});
         haul.gold = -haul.gold, haul.gems = -haul.gems;
-        const Json squad = Json::Array({"Archer_01"});
-        for (int chapter = 1; chapter <= 9; ++chapter) {
-            for (int stage = 1; stage <= 10; ++stage) {
-                const std::string id = fmt::format("{}-{}", chapter, stage);
-                const Json approval =
-                    http.Call("BeginBattle", Json::Object({{"stageId", id}, {"heroInstanceIds", squad}}), player.ticket)
-                        .body["FunctionResult"];
-                if (!approval["success"].AsBool()) return Finish(haul, player);
-                SetClock(now + wait);
-                const Json claim = Json::Object({{"stageId", id},
-                                                 {"heroInstanceIds", squad},
-                                                 {"victory", true},
-                                                 {"turnsTaken", 1},
-                                                 {"livingHeroes", 1},
-                                                 {"clientElapsedMs", 0},
-                                                 {"ticket", approval["ticket"]}});
-                const Json verdict = http.Call("SubmitBattleResult", claim, player.ticket).body["FunctionResult"];
-                if (verdict["validated"].AsBool()) ++haul.paid;
-            }
+        for (const std::string& id : stages) {
+            if (!ClaimOnce(id, wait, haul)) break;
         }
-        return Finish(haul, player);
+        return Finish(haul);
     }
-    Haul Finish(Haul haul, const ServiceHttp::SignedIn& player) {
+    // False when the start is refused.
+    bool ClaimOnce(const std::string& id, TimeSpan wait, Haul& haul) {
+        const Json squad = Json::Array({"Archer_01"});
+        const Json approval =
+            http.Call("BeginBattle", Json::Object({{"stageId", id}, {"heroInstanceIds", squad}}), player.ticket)
+                .body["FunctionResult"];
+        if (!approval["success"].AsBool()) return false;
+        SetClock(now + wait);
+        const Json claim = Json::Object({{"stageId", id},
+                                         {"heroInstanceIds", squad},
+                                         {"victory", true},
+                                         {"turnsTaken", 1},
+                                         {"livingHeroes", 1},
+                                         {"clientElapsedMs", 0},
+                                         {"ticket", approval["ticket"]}});
+        const Json verdict = http.Call("SubmitBattleResult", claim, player.ticket).body["FunctionResult"];
+        ++haul.claims;
+        if (verdict["validated"].AsBool()) ++haul.paid;
+        ++haul.refusals[verdict["errorCode"].AsString()];
+        return true;
+    }
+    Haul Finish(Haul haul) {
         const Json profile = http.Call("GetTrustedProfile", Json::Object(), player.ticket).body["FunctionResult"];
         haul.gold += profile["gold"].AsInt64();
         haul.gems += profile["gems"].AsInt64();
@@ -75,9 +91,13 @@ protected:
 
     TempFolder clockFolder;
     DateTime now;
+    ServiceHttp::SignedIn player;
     bool clockSet = SetClock(kStart);
     TempFolder folder;
-    ServiceProcess service{{folder.Path(), "", {"--clock-file", ClockFile(), "--account-rate", "0"}}};
+    std::string logFile = folder.Path() + "/service.log";
+    ServiceProcess service{{.dataDir = folder.Path(),
+                            .arguments = {"--clock-file", ClockFile(), "--account-rate", "0"},
+                            .errorFile = logFile}};
     ServiceHttp http{service.Port()};
 };
 
@@ -93,6 +113,44 @@ TEST_F(FightTrustTest, ClaimsMadeHalfAnHourAfterEachStartArePaidNothing) {
     EXPECT_EQ(haul.paid, 0);
     EXPECT_EQ(haul.level, 1);
     EXPECT_EQ(std::tuple(haul.gold, haul.gems), std::tuple(0, 0));
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The operator sees each refusal counted under its code, beside none paid, and a line that names the player, the
+// stage and what the run did instead; lines of refusals that come faster than one a second are held back and counted.
+TEST_F(FightTrustTest, TheOperatorSeesEveryRefusedClaimCountedAndTheirLinesHeldToOneASecond) {
+    Haul haul = Claim(std::vector<std::string>(6, "1-1"), TimeSpan{});
+    ASSERT_EQ(haul.claims, 6);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_TRUE(ClaimOnce("1-1", TimeSpan{}, haul));
+
+    const std::string metrics = http.Get("/metrics").text;
+    EXPECT_THAT(metrics, testing::HasSubstr("quorvane_fight_verdicts_total{fight=\"stage\",verdict=\"paid\"} 0\n"));
+    int counted = 0;
+    for (const auto& [code, count] : haul.refusals) {
+        EXPECT_THAT(metrics, testing::HasSubstr(fmt::format(
+                                 "quorvane_fight_verdicts_total{{fight=\"stage\",verdict=\"{}\"}} {}\n", code, count)));
+        counted += count;
+    }
+    EXPECT_EQ(counted, haul.claims);
+
+    // The claims carry no log of the fight, so the run cannot play one.
+    const std::string log = ReadAll(logFile);
+    const std::string line = fmt::format("Refused a claimed stage result of {} at 1-1 as battle_integrity_review: "
+                                         "reported 1 standing after 1 actions; its log could not be played",
+                                         player.playerId);
+    EXPECT_THAT(log, testing::HasSubstr(line + "\n"));
+    EXPECT_THAT(log, testing::ContainsRegex(line + " \\([1-5] more like it were not logged\\)\n"));
 }
 
 }  // namespace

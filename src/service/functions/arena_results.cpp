@@ -16,6 +16,7 @@
 #include "service/functions/function.h"
 #include "service/functions/mission_progress.h"
 #include "service/functions/trusted_snapshot.h"
+#include "service/functions/verdict_tally.h"
 
 namespace qv::service {
 namespace {
@@ -109,7 +110,9 @@ AheadWork PlayAhead(Transaction& committed, const std::string& playerId, const J
 }
 
 // A win that the service's run of the fight does not reach is a loss, refused.
-FunctionAnswer RefuseUnplayedWin(FunctionCall& call, ArenaLadder& ladder, ArenaMatch& match) {
+FunctionAnswer RefuseUnplayedWin(FunctionCall& call, ArenaLadder& ladder, ArenaMatch& match, const FightVerdict& run) {
+    NoteRefusedClaim(call, JudgedFight::Arena, match.ticket.stageId, "battle_integrity_review",
+                     "reported a win; " + RunSummary(run));
     const Json loss = SettleArenaOutcome(call, ladder, match, false);
     Json refusal = RefusalRecord(call.parameter, "battle_integrity_review",
                                  "The service's run of this battle does not agree with its result");
@@ -156,16 +159,19 @@ FunctionAnswer SubmitLadderAttack(FunctionCall& call) {
         const FightDecision decided = ahead && ahead->ticket == ticket.ticket
                                           ? *ahead
                                           : PlayTheFight(call.store, call.playerId, *match, LogOf(sent));
-        if (!decided.run.logAgrees || !decided.run.victory) return RefuseUnplayedWin(call, ladder, *match);
+        if (!decided.run.logAgrees || !decided.run.victory) return RefuseUnplayedWin(call, ladder, *match, decided.run);
         const int64_t waitMs = std::max<int64_t>(
             Rules::EarlyWinWaitMs(ticket, ticket.AttackerPower(), ticket.DefenderPower(), call.now.UnixMilliseconds()),
             MillisecondsTooEarly(decided.run, ticket.issuedAtMs, call.now));
         if (waitMs > 0) {
+            CountFightVerdict(call, JudgedFight::Arena, "arena_result_too_early");
             return Refuse(call, "arena_result_too_early", "Arena victory was submitted before the minimum battle time",
                           static_cast<int>(std::min<int64_t>(waitMs, INT32_MAX)));
         }
     }
-    return FunctionAnswer::Result(SettleArenaOutcome(call, ladder, *match, reportedWin));
+    Json verdict = SettleArenaOutcome(call, ladder, *match, reportedWin);
+    if (verdict["attackerWon"].AsBool()) CountFightVerdict(call, JudgedFight::Arena, "paid");
+    return FunctionAnswer::Result(std::move(verdict));
 }
 
 const FunctionRegistration submit{WithAhead(Read("SubmitLadderAttack", SubmitLadderAttack), PlayAhead)};

@@ -27,6 +27,7 @@
 #include "service/functions/ranking_stats.h"
 #include "service/functions/server_clock_state.h"
 #include "service/functions/trusted_snapshot.h"
+#include "service/functions/verdict_tally.h"
 #include "service/functions/weekly_event_scores.h"
 #include "tutorial/rules/tutorial_steps.h"
 
@@ -250,6 +251,11 @@ std::string_view Disagreement(const BattleSubmission& result, const FightVerdict
     return "";
 }
 
+// What the game reported of a victory, for the line of its refusal.
+std::string Reported(const BattleSubmission& result) {
+    return fmt::format("reported {} standing after {} actions", result.livingHeroes, result.turnsTaken);
+}
+
 FunctionAnswer TooEarly(const FunctionCall& call, int64_t waitMs) {
     Json refusal = Refuse(call, "battle_result_too_early", "The battle's result came before it could be played").result;
     refusal.Set("retryAfterMs", static_cast<int64_t>(std::min<int64_t>(waitMs, INT32_MAX)));
@@ -272,6 +278,7 @@ FunctionAnswer SubmitBattleResult(FunctionCall& call) {
     }
     // A refused result settles its battle too: that ticket can settle nothing more, and the next start is a new one.
     if (const std::string_view fault = ImpossibleResult(*result, *battle); !fault.empty()) {
+        if (result->victory) NoteRefusedClaim(call, JudgedFight::Stage, battle->stageId, fault, Reported(*result));
         Json refusal = Refuse(call, fault, "This result does not belong to the battle that was approved").result;
         return Settle(call, *battle, std::move(refusal));
     }
@@ -285,13 +292,17 @@ FunctionAnswer SubmitBattleResult(FunctionCall& call) {
                                       ? *ahead
                                       : PlayTheFight(call.store, call.playerId, &profile, *battle, result->fightLog);
     if (const std::string_view fault = Disagreement(*result, decided.run); !fault.empty()) {
+        NoteRefusedClaim(call, JudgedFight::Stage, battle->stageId, fault,
+                         Reported(*result) + "; " + RunSummary(decided.run));
         Json refusal = Refuse(call, fault, "The service's run of this battle does not agree with its result").result;
         return Settle(call, *battle, std::move(refusal));
     }
     // Sooner than the fight could be played: the game sends it again after the wait, with the same ticket.
     if (const int64_t waitMs = MillisecondsTooEarly(decided.run, battle->issuedMs, call.now); waitMs > 0) {
+        CountFightVerdict(call, JudgedFight::Stage, "battle_result_too_early");
         return TooEarly(call, waitMs);
     }
+    CountFightVerdict(call, JudgedFight::Stage, "paid");
     AdvanceRevision(profile);
     CreditLimitedEvents(call, battle->ticket, battle->energySpent);
     return Settle(call, *battle, Settled(SettleVictory(call, decided.run, *battle), profile, call.now));

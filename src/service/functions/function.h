@@ -35,6 +35,9 @@ struct FunctionCall {
     bool answerKept = false;
     // What the entry's `ahead` found before the player was locked; empty when it has none or it found nothing.
     std::any ahead;
+    // Work that waits for the call's commit (a count for the operator, a log line): the frame does it once the answer
+    // is durable, and never for a run that a conflict or a failure ended.
+    std::vector<std::function<void()>> afterCommit;
 };
 
 // A result record (`FunctionResult`), or a failure of the function itself (`Error` with `Error` and `Message`).

@@ -17,6 +17,7 @@
 #include "service/functions/mission_progress.h"
 #include "service/functions/raid_answers.h"
 #include "service/functions/trusted_snapshot.h"
+#include "service/functions/verdict_tally.h"
 #include "service/social/guilds.h"
 #include "service/store/store.h"
 
@@ -247,6 +248,22 @@ int64_t IssuedMs(const RaidOpenAttempt& attempt) {
     return DateTime::FromTicks(attempt.expiresUtcTicks - kAttemptLifeTicks).UnixMilliseconds();
 }
 
+// What a refused attempt claimed against what the service's run dealt, for the line of its refusal.
+std::string ClaimAgainstRun(const RaidOpenAttempt& attempt, int64_t damage, const std::optional<FightVerdict>& run) {
+    const std::string claimed = fmt::format("claimed {} damage", Grouped(damage));
+    if (!run)
+        return fmt::format("{}, outside the 0 to {} that the boss had left", claimed,
+                           Grouped(attempt.startRemainingHP));
+    if (!run->logAgrees) return claimed + "; " + RunSummary(*run);
+    return fmt::format("{}; the run dealt {}", claimed, Grouped(run->damageDealt));
+}
+
+// The raid's boss and tier, where a stage names a fight.
+std::string RaidStageOf(const RaidScope& scope) {
+    const RaidMetaRecord* raid = scope.row.raid ? &*scope.row.raid : nullptr;
+    return raid ? fmt::format("raid {} tier {}", raid->raidBossId, static_cast<int>(raid->difficultyTier)) : "raid";
+}
+
 FunctionAnswer RaidSubmitAttempt(FunctionCall& call) {
     auto scope = LoadRaidScope(call);
     if (!scope) return FunctionAnswer::Result(RaidRefusal("NoGuild", "Join a guild to raid."));
@@ -270,11 +287,17 @@ FunctionAnswer RaidSubmitAttempt(FunctionCall& call) {
     }
     // Sooner than the fight could be played: the attempt stays open, and the game sends it again after the wait.
     if (!problem && run) {
-        if (const int64_t waitMs = MillisecondsTooEarly(*run, IssuedMs(attempt), call.now); waitMs > 0)
+        if (const int64_t waitMs = MillisecondsTooEarly(*run, IssuedMs(attempt), call.now); waitMs > 0) {
+            CountFightVerdict(call, JudgedFight::Raid, "battle_result_too_early");
             return FunctionAnswer::Result(TooEarly(waitMs));
+        }
     }
     attempts.erase(open);
     if (problem) {
+        if ((*problem)["error"].AsString() == "InvalidTicket") {
+            NoteRefusedClaim(call, JudgedFight::Raid, RaidStageOf(*scope), "InvalidTicket",
+                             ClaimAgainstRun(attempt, damage, run));
+        }
         SaveGuildRaid(call.store, scope->guild.id, scope->row);
         return FunctionAnswer::Result(std::move(*problem));
     }
@@ -303,6 +326,7 @@ FunctionAnswer RaidSubmitAttempt(FunctionCall& call) {
          {"personalCapClipped", accepted.personalCapClipped},
          {"personalCapClamped", accepted.personalCapClipped}});
     SetCapPolicy(answer, raid);
+    if (run) CountFightVerdict(call, JudgedFight::Raid, "paid");
     CountWonFight(call, attempt, damage);
     Settle(call, *scope, answer);
     SaveGuildRaid(call.store, scope->guild.id, scope->row);

@@ -74,6 +74,7 @@ std::optional<Json> RunBesideWriter(Store& store, const std::string& playerId, c
     // A stored text that differs from what the profile writes now is rewritten by the locked run, as any change.
     if (call.accountDeleted || ToJsonText(stored->profile) != stored->recordJson) return std::nullopt;
     tx->Commit();  // what it read is durable before it is shown
+    for (const auto& work : call.afterCommit) work();
     return Answered(std::move(answer.result));
 }
 
@@ -131,6 +132,7 @@ Json RunOnce(Store& store, const std::string& playerId, const Json& request, con
         }
     }
     tx->Commit();
+    for (const auto& work : call.afterCommit) work();
     answerKept = call.answerKept;
     KeepWrittenProfile(playerId, std::move(written), profile);
     return body;

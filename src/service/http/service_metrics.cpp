@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "service/functions/verdict_tally.h"
+
 namespace qv::service {
 
 namespace {
@@ -109,6 +111,7 @@ std::string ServiceMetrics::Render(bool storeUp) const {
     Single(out, "quorvane_draining", "gauge", "1 while the service drains to stop.", connections.draining ? 1 : 0);
     Single(out, "quorvane_store_up", "gauge", "1 when the store answered this scrape.", storeUp ? 1 : 0);
     Single(out, "quorvane_store_failures_total", "counter", "Calls that failed in the store.", _storeFailures.load());
+    out += FightVerdictFigures();
     return out;
 }
 

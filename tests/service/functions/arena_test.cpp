@@ -12,6 +12,7 @@
 #include "function_fixture.h"
 #include "service/functions/arena_match_store.h"
 #include "service/functions/battle_tickets.h"
+#include "service/functions/verdict_tally.h"
 #include "service/social/arena_ladder.h"
 
 namespace qv::test {
@@ -204,6 +205,13 @@ TEST_F(ArenaTest, AForgedTicketAndAnAlteredMatchAreRefused) {
 // A win is the service's run of the fight between the frozen teams: reported sooner than the run could be played it
 // waits, and one that the run does not reach is refused and settles as the loss it was.
 TEST_F(ArenaTest, AnEarlyWinWaitsAndAWinThatTheRunLosesIsALoss) {
+    using service::JudgedFight;
+    const auto counts = [] {
+        return std::tuple(service::FightVerdictCount(JudgedFight::Arena, "arena_result_too_early"),
+                          service::FightVerdictCount(JudgedFight::Arena, "paid"),
+                          service::FightVerdictCount(JudgedFight::Arena, "battle_integrity_review"));
+    };
+    const auto [tooEarlyBefore, paidBefore, refusedBefore] = counts();
     const Json approval = Begin(player, FirstCandidate(player));
     const Record won = RecordOf(player, approval, true);
     const Json early = CallAs(player, "SubmitLadderAttack", Submission(won));
@@ -225,6 +233,9 @@ TEST_F(ArenaTest, AnEarlyWinWaitsAndAWinThatTheRunLosesIsALoss) {
     EXPECT_EQ(std::tuple(Profile().pvpWins, Profile().pvpLosses), std::tuple(1, 1));
     std::string error;
     EXPECT_TRUE(PlayFabBackend::TryParseValidatedLadderAttackResponse(refused, claimed, error)) << error;
+    // The operator's counts of each verdict; the refusal sent again is not judged again.
+    CallAs(player, "SubmitLadderAttack", Submission(claimed));
+    EXPECT_EQ(counts(), std::tuple(tooEarlyBefore + 1, paidBefore + 1, refusedBefore + 1));
 }
 
 TEST_F(ArenaTest, TwoPlayersSeeEachOthersMoves) {

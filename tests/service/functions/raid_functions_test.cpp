@@ -5,6 +5,7 @@
 #include "guild/rules/chat_rules.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_boss_definition.h"
+#include "service/functions/verdict_tally.h"
 
 namespace qv::test {
 namespace {
@@ -191,6 +192,13 @@ TEST_F(RaidFunctionsTest, AForgedFigureOrAnotherPlayersTicketIsRefused) {
 // attempt, and one sent sooner than the fight could be played is asked for again, the attempt still open.
 TEST_F(RaidFunctionsTest, ThePoolLosesTheRunsDamageAloneAndNotBeforeTheFightCouldBePlayed) {
     StartAndOpen();
+    using service::JudgedFight;
+    const auto counts = [] {
+        return std::tuple(service::FightVerdictCount(JudgedFight::Raid, "battle_result_too_early"),
+                          service::FightVerdictCount(JudgedFight::Raid, "InvalidTicket"),
+                          service::FightVerdictCount(JudgedFight::Raid, "paid"));
+    };
+    const auto [tooEarlyBefore, refusedBefore, paidBefore] = counts();
     const auto send = [&](const std::string& who, const Json& begun, const Fought& fought, int64_t damage) {
         return As(who, "RaidSubmitAttempt",
                   Json::Object({{"ticket", begun["ticket"]},
@@ -213,6 +221,8 @@ TEST_F(RaidFunctionsTest, ThePoolLosesTheRunsDamageAloneAndNotBeforeTheFightCoul
     const Json paid = Fight("P3", Begin("P3"), &dealt);
     EXPECT_EQ(paid["acceptedDamage"].AsInt64(), dealt);
     EXPECT_EQ(As("P2", "RaidGetStatus")["totalDamage"].AsInt64(), dealt);
+    // The operator's counts of each verdict.
+    EXPECT_EQ(counts(), std::tuple(tooEarlyBefore + 1, refusedBefore + 1, paidBefore + 1));
 }
 
 TEST_F(RaidFunctionsTest, RefusesAttemptsOutsideTheWindowAndTheParty) {
