@@ -43,7 +43,9 @@ Json WritePlayerEvent(OperationCall& call) {
         throw ServiceFailure(Errors::InvalidParams, "An event's body is at most 8 KiB");
     }
     const int64_t nowMs = call.now.UnixMilliseconds();
-    std::unique_ptr<Transaction> tx = call.service.store.Begin();
+    // The player's lock makes the count and the append one step: two events of one account, on any services, never
+    // both find room for one.
+    std::unique_ptr<Transaction> tx = call.service.store.BeginForPlayer(call.playerId);
     if (tx->CountPlayerEvents(call.playerId, nowMs - EventLimits::kAccountWindow.TotalMilliseconds()) >=
         EventLimits::kPerAccountInWindow) {
         throw ServiceFailure(Errors::RateLimited, "This account has sent too many events; try again later");

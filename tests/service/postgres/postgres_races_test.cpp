@@ -1,7 +1,8 @@
 // Players who meet at a row that does not exist yet, all at once, on services sharing one PostgreSQL: the first joins
-// of an empty ladder, guilds founded under one name and posts in one channel. Whoever comes second must see what the
-// first made. A sender's posts beside the report that mutes them, and a leader who removes raiders while they claim
-// what their damage earned: neither loses the other's write, and each raider is paid once, whoever comes first.
+// of an empty ladder, guilds founded under one name, posts in one channel and one account's events near its share.
+// Whoever comes second must see what the first made. A sender's posts beside the report that mutes them, and a leader
+// who removes raiders while they claim what their damage earned: neither loses the other's write, and each raider is
+// paid once, whoever comes first.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "guild/rules/chat_rules.h"
 #include "raid/raid_boss_definition.h"
 #include "raid/rules/raid_start_rules.h"
+#include "service/data/data_operations.h"
 #include "service/functions/new_profile.h"
 #include "service/functions/run_function.h"
 #include "service/social/guilds.h"
@@ -133,6 +135,39 @@ TEST_F(PostgresRacesTest, TheFirstJoinsOfAnEmptyLadderEachTakeAPlaceOfTheirOwn) 
         const std::string rankKey = fmt::format("rank:{:08}", ParseInt(*position).value_or(-1));
         EXPECT_NE(read->FindRow("arena_ladder", rankKey).value_or("").find(id), std::string::npos) << id;
     }
+}
+
+// One account's events sent from 50 connections at once, half to each service: its hourly share is stored, and not one
+// event more.
+TEST_F(PostgresRacesTest, AnAccountsEventsSentAtOnceStopAtItsShare) {
+    const std::vector<std::unique_ptr<test::ServiceProcess>> services =
+        TwoServices({"--event-rate", "0", "--account-rate", "0"});
+    ASSERT_EQ(services.size(), 2u);
+    const test::ServiceHttp::SignedIn player = test::ServiceHttp(services[0]->Port()).SignInGuest("event-sender");
+    constexpr int kConnections = 50;
+    constexpr int kEach = 12;
+    std::latch start(kConnections);
+    std::vector<std::future<std::map<int, int>>> senders;
+    for (int i = 0; i < kConnections; ++i) {
+        const uint16_t port = services[i % 2]->Port();
+        senders.push_back(std::async(std::launch::async, [&start, &player, port] {
+            test::ServiceHttp http(port);
+            std::map<int, int> statuses;
+            start.arrive_and_wait();
+            for (int e = 0; e < kEach; ++e) {
+                const Json event = Json::Object({{"EventName", "screen_view"}, {"Body", Json::Object({{"n", e}})}});
+                ++statuses[http.Post("/v1/events", event, player.ticket).status];
+            }
+            return statuses;
+        }));
+    }
+    std::map<int, int> statuses;
+    for (auto& sender : senders) {
+        for (const auto& [status, count] : sender.get()) statuses[status] += count;
+    }
+    const int share = static_cast<int>(EventLimits::kPerAccountInWindow);
+    EXPECT_EQ(statuses, (std::map<int, int>{{200, share}, {429, kConnections * kEach - share}}));
+    EXPECT_EQ(first->BeginRead()->CountPlayerEvents(player.playerId, 0), share);
 }
 
 TEST_F(PostgresRacesTest, OfGuildsFoundedAtOnceUnderOneNameOnlyOneTakesIt) {
