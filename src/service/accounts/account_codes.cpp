@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/hash.h"
+#include "service/store/prune_rows.h"
 #include "service/store/store.h"
 
 namespace qv::service {
@@ -89,24 +90,15 @@ bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& p
     return Judge(ReadRow(tx.FindRow(table, playerId)), email, code, nowMs) == Judged::Right;
 }
 
+// A code asked for again meanwhile replaces the row, which then stays.
 int64_t DeleteExpiredAccountCodes(Store& store, int64_t nowMs) {
     constexpr int64_t kBatch = 500;
     int64_t deleted = 0;
     for (const char* table : {kEmailBindings, kPasswordResets}) {
-        std::string after;
-        for (bool more = true; more;) {
-            std::unique_ptr<Transaction> tx = store.Begin();
-            const std::vector<SharedRow> rows = tx->ScanRows(table, "", after, kBatch);
-            for (const SharedRow& row : rows) {
-                const std::optional<Json> fields = Json::Parse(row.value);
-                if (fields && (*fields)["expiresMs"].AsInt64() > nowMs) continue;
-                tx->DeleteRow(table, row.key);
-                ++deleted;
-            }
-            tx->Commit();
-            more = static_cast<int64_t>(rows.size()) == kBatch;
-            if (more) after = rows.back().key;
-        }
+        deleted += PruneRows(store, table, kBatch, [nowMs](Transaction&, const SharedRow& row) {
+            const std::optional<Json> fields = Json::Parse(row.value);
+            return !fields || (*fields)["expiresMs"].AsInt64() <= nowMs;
+        });
     }
     return deleted;
 }

@@ -171,6 +171,9 @@ public:
     virtual std::optional<std::string> FindRowForUpdate(const std::string& table, const std::string& key) = 0;
     virtual void SaveRow(const std::string& table, const SharedRow& row) = 0;
     virtual void DeleteRow(const std::string& table, const std::string& key) = 0;
+    // Deletes the row only while it still holds `value`, judged in the same statement: a row that another transaction
+    // changed since it was read stays. Answers whether it deleted.
+    virtual bool DeleteRowIfUnchanged(const std::string& table, const SharedRow& row) = 0;
     // The rows of every table that are the player's own: keyed by the player's id, or by it and ":" or a line break
     // before the rest of the key. Rows that only name the player in their value are their feature's to change.
     virtual void DeleteRowsOfPlayer(const std::string& playerId) = 0;

@@ -1,5 +1,6 @@
 // What only PostgreSQL's store must show: that services sharing one database take one player's transactions one at
-// a time, and outlive a restart of the database. The behaviour that every store shares is tested on each of them.
+// a time, delete no row that another changed meanwhile, and outlive a restart of the database. The behaviour that every
+// store shares is tested on each of them.
 #include "service/store/postgres/postgres_store.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <future>
 #include <thread>
 
+#include "service/store/prune_rows.h"
 #include "support/postgres_cluster.h"
 
 namespace qv::service {
@@ -57,6 +59,28 @@ TEST_F(PostgresStoreTest, TwoServicesTakeOnePlayersTransactionsOneAtATime) {
         EXPECT_EQ(revisions.size(), 100u) << player;
         EXPECT_EQ(first->BeginRead()->LoadProfile(player)->progressionRevision, 100) << player;
     }
+}
+
+// Retention reads a batch of rows, judges each and deletes the expired ones. Another service that refreshes a row
+// between the read and the deletion (a sign-in proving its address again, a code asked for again) keeps it.
+TEST_F(PostgresStoreTest, ARowRefreshedWhileRetentionJudgesItStays) {
+    {
+        std::unique_ptr<Transaction> tx = first->Begin();
+        for (const char* key : {"P1:refreshed", "P1:stale"}) tx->SaveRow("own_addresses", {key, "expired"});
+        tx->Commit();
+    }
+    const int64_t deleted = PruneRows(*first, "own_addresses", 10, [&](Transaction&, const SharedRow& row) {
+        if (row.key == "P1:refreshed") {
+            std::unique_ptr<Transaction> refresh = second->Begin();
+            refresh->SaveRow("own_addresses", {row.key, "proved again"});
+            refresh->Commit();
+        }
+        return row.value == "expired";
+    });
+    EXPECT_EQ(deleted, 1);
+    std::unique_ptr<Transaction> read = first->BeginRead();
+    EXPECT_EQ(read->FindRow("own_addresses", "P1:refreshed"), "proved again");
+    EXPECT_FALSE(read->FindRow("own_addresses", "P1:stale"));
 }
 
 TEST_F(PostgresStoreTest, AnotherPlayerIsNotKeptWaiting) {

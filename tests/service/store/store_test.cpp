@@ -187,6 +187,12 @@ TEST_P(StoreContractTest, SharedRowsScanByPrefixWithoutReadingItAsAPattern) {
     tx->DeleteRow("t", "b_1");
     EXPECT_FALSE(tx->FindRow("t", "b_1"));
     EXPECT_EQ(tx->FindRow("u", "a_9"), "elsewhere");
+    // Only a row that still holds the value that was read.
+    EXPECT_FALSE(tx->DeleteRowIfUnchanged("t", {"a_2", "va_2"}));
+    EXPECT_EQ(tx->FindRow("t", "a_2"), "changed");
+    EXPECT_TRUE(tx->DeleteRowIfUnchanged("t", {"a_2", "changed"}));
+    EXPECT_FALSE(tx->FindRow("t", "a_2"));
+    EXPECT_FALSE(tx->DeleteRowIfUnchanged("u", {"a_2", "changed"}));
 }
 
 TEST_P(StoreContractTest, AChannelCountsOnPastWhatWasTrimmed) {

@@ -375,6 +375,12 @@ void PostgresQueries::DeleteRow(const std::string& table, const std::string& key
     Write("DELETE FROM shared_rows WHERE tbl = $1 AND key = $2", {table, key});
 }
 
+// Under READ COMMITTED a row that another transaction changes meanwhile is judged again on its new value.
+bool PostgresQueries::DeleteRowIfUnchanged(const std::string& table, const SharedRow& row) {
+    return Write("DELETE FROM shared_rows WHERE tbl = $1 AND key = $2 AND value = $3", {table, row.key, row.value})
+               .Affected() == 1;
+}
+
 // Table by table, each found by a seek for the next name, and within each only the keys that begin with the id: a
 // condition on the key alone read every shared row of the store.
 void PostgresQueries::DeleteRowsOfPlayer(const std::string& playerId) {

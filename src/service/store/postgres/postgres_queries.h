@@ -66,6 +66,7 @@ public:
     std::optional<std::string> FindRowForUpdate(const std::string& table, const std::string& key) override;
     void SaveRow(const std::string& table, const SharedRow& row) override;
     void DeleteRow(const std::string& table, const std::string& key) override;
+    bool DeleteRowIfUnchanged(const std::string& table, const SharedRow& row) override;
     void DeleteRowsOfPlayer(const std::string& playerId) override;
     std::vector<SharedRow> ScanRows(const std::string& table, const std::string& prefix, const std::string& afterKey,
                                     int64_t limit) override;

@@ -351,6 +351,15 @@ void SqliteQueries::DeleteRow(const std::string& table, const std::string& key) 
     Write("DELETE FROM shared_rows WHERE tbl = ? AND key = ?").Bind(table).Bind(key).Run();
 }
 
+bool SqliteQueries::DeleteRowIfUnchanged(const std::string& table, const SharedRow& row) {
+    Write("DELETE FROM shared_rows WHERE tbl = ? AND key = ? AND value = ?")
+        .Bind(table)
+        .Bind(row.key)
+        .Bind(row.value)
+        .Run();
+    return _db.ChangedRows() == 1;
+}
+
 // Table by table, each found by a seek for the next name, and within each only the keys that begin with the id: a
 // condition on the key alone read every shared row of the store, with the writer held.
 void SqliteQueries::DeleteRowsOfPlayer(const std::string& playerId) {
