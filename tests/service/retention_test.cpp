@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include "service/functions/chat.h"
 #include "service/store/every_store.h"
 #include "support/service_http.h"
 #include "support/service_process.h"
@@ -122,6 +123,36 @@ TEST_P(StoreRetentionTest, OnePassForgetsTheFeaturesRowsThatOutlivedTheirUse) {
     EXPECT_EQ(keys("chat_hidden"), (Keys{"chat:global:51", "chat:guild:G1:3"}));
     EXPECT_EQ(keys("chat_reports"), (Keys{"R2:chat:global:50", "R3:chat:global:51"}))
         << "a report is kept for review for a month, and hides a message that is still shown from its reporter";
+}
+
+// A report kept before reports were noted under their author is noted once by the pass, so that a deletion finds it;
+// a note whose report is gone goes.
+TEST_P(StoreRetentionTest, APassNotesTheAuthorOfAnOlderReportAndForgetsTheNotesOfReportsGone) {
+    const std::string report =
+        Json::Object({{"reportedPlayerId", "P1"}, {"reportedUtc", (kNow - TimeSpan::FromDays(1)).ToIso()}}).Dump();
+    {
+        auto tx = store->Begin();
+        tx->SaveRow("chat_heads", {"chat:global", "10"});
+        tx->SaveRow("chat_reports", {"R1:chat:global:5", report});           // kept before its author was noted
+        tx->SaveRow("chat_reports_by_author", {"P1:R9:chat:global:6", ""});  // its report is gone
+        tx->Commit();
+    }
+    RetentionPolicy policy;
+    EXPECT_EQ(service::PruneOnce(*store, "", kNow, policy).featureRows, 1);
+    std::vector<std::string> notes;
+    for (const service::SharedRow& row : store->BeginRead()->ScanRows("chat_reports_by_author", "", "", 10))
+        notes.push_back(row.key);
+    EXPECT_EQ(notes, std::vector<std::string>{"P1:R1:chat:global:5"});
+
+    auto tx = store->Begin();
+    service::ForgetReportedAuthor(*tx, "P1");
+    EXPECT_EQ(Json::Parse(tx->FindRow("chat_reports", "R1:chat:global:5").value_or(""))
+                  .value_or(Json())["reportedPlayerId"]
+                  .AsString(),
+              "");
+    tx->Commit();
+    // The note of a report that names nobody any more goes with the next pass.
+    EXPECT_EQ(service::PruneOnce(*store, "", kNow, policy).featureRows, 1);
 }
 
 QV_ON_EVERY_STORE(StoreRetentionTest);

@@ -13,6 +13,7 @@
 #include "guild/rules/chat_rules.h"
 #include "guild/rules/guild_rules.h"
 
+#include "service/functions/chat_reports.h"
 #include "service/functions/function.h"
 #include "service/functions/ugc_terms.h"
 #include "service/social/guilds.h"
@@ -68,7 +69,7 @@ std::string ReportKey(const std::string& reporter, const std::string& channel, c
 
 bool HiddenFor(Transaction& store, const std::string& reader, const std::string& channel, const std::string& id) {
     return store.FindRow("chat_hidden", channel + ":" + id) ||
-           store.FindRow("chat_reports", ReportKey(reader, channel, id));
+           store.FindRow(kChatReports, ReportKey(reader, channel, id));
 }
 
 // The sender's pace row, locked until the transaction ends: the sender's posts and other players' reports both write
@@ -140,14 +141,16 @@ FunctionAnswer ReportChatMessage(FunctionCall& call) {
     if (message->playerId == call.playerId) return Refuse("invalid_request");
 
     const std::string key = ReportKey(call.playerId, choice.channel, messageId);
-    if (call.store.FindRow("chat_reports", key)) {
+    if (call.store.FindRow(kChatReports, key)) {
         return FunctionAnswer::Result(Json::Object({{"ok", true}, {"duplicate", true}, {"autoModerated", false}}));
     }
     const std::string reason = GuildRules::CleanText(call.parameter["reason"].AsString(), 32);
-    call.store.SaveRow("chat_reports", {key, ToJsonText(Json::Object({{"reason", reason},
-                                                                      {"reportedPlayerId", message->playerId},
-                                                                      {"text", message->text},
-                                                                      {"reportedUtc", call.now.ToIso()}}))});
+    KeepChatReport(call.store, key,
+                   Json::Object({{"reason", reason},
+                                 {"reportedPlayerId", message->playerId},
+                                 {"text", message->text},
+                                 {"reportedUtc", call.now.ToIso()}}),
+                   message->playerId);
     const std::string countKey = choice.channel + ":" + messageId;
     const int count =
         ParseInt(call.store.FindRowForUpdate("chat_report_counts", countKey).value_or("0")).value_or(0) + 1;
@@ -172,22 +175,6 @@ const FunctionRegistration report{Read("ReportChatMessage", ReportChatMessage)};
 }  // namespace
 
 std::string GuildChatChannel(const std::string& guildId) { return "chat:guild:" + guildId; }
-
-void ForgetReportedAuthor(Transaction& store, const std::string& playerId) {
-    constexpr int64_t kPage = 500;
-    std::string after;
-    for (;;) {
-        const std::vector<SharedRow> rows = store.ScanRows("chat_reports", "", after, kPage);
-        for (const SharedRow& row : rows) {
-            std::optional<Json> report = Json::Parse(row.value);
-            if (!report || (*report)["reportedPlayerId"].AsString() != playerId) continue;
-            report->Set("reportedPlayerId", "");
-            store.SaveRow("chat_reports", {row.key, report->Dump()});
-        }
-        if (static_cast<int64_t>(rows.size()) < kPage) return;
-        after = rows.back().key;
-    }
-}
 
 namespace {
 
@@ -248,17 +235,19 @@ int64_t PruneChatModeration(Store& store, DateTime now, TimeSpan reportsKept, in
     const DateTime oldest = now - reportsKept;
     // A report hides its message from its reporter while the message is kept ("REPORTER:CHANNEL:SEQUENCE").
     deleted += PruneRows(
-        store, "chat_reports", batch,
+        store, kChatReports, batch,
         [&](Transaction& tx, const SharedRow& row) {
             const std::optional<Json> report = Json::Parse(row.value);
             const std::optional<DateTime> reported =
                 report ? DateTime::Parse((*report)["reportedUtc"].AsString()) : std::nullopt;
             const size_t colon = row.key.find(':');
-            return (!reported || *reported < oldest) && colon != std::string::npos &&
-                   MessageGone(tx, std::string_view(row.key).substr(colon + 1), gone);
+            const bool expired = (!reported || *reported < oldest) && colon != std::string::npos &&
+                                 MessageGone(tx, std::string_view(row.key).substr(colon + 1), gone);
+            if (!expired) NoteReportedAuthor(tx, row);
+            return expired;
         },
         stop);
-    return deleted;
+    return deleted + PruneReportedAuthors(store, batch, stop);
 }
 
 void RenameChatAuthor(Transaction& store, const std::string& channel, const std::string& playerId,

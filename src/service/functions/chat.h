@@ -19,7 +19,8 @@ std::string GuildChatChannel(const std::string& guildId);
 // The player's messages in the channel stay, under another name and no player id (a deleted player's).
 void RenameChatAuthor(Transaction& store, const std::string& channel, const std::string& playerId,
                       std::string_view shownName);
-// Reports kept for review about the player's messages name no player any more.
+// Reports kept for review about the player's messages name no player any more; they are found by their author
+// (chat_reports.h).
 void ForgetReportedAuthor(Transaction& store, const std::string& playerId);
 
 // The retention's: what the chat keeps about a message once the message itself is gone (trimmed from its channel, or

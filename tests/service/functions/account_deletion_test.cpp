@@ -1,10 +1,14 @@
 // Deleting an account takes away what was the player's own, and leaves what the player shared for the others without
 // naming the player: the guild goes on under its next leader, the chat, the feed and the raid show a deleted player,
 // and the ladder keeps its ranks.
+#include <chrono>
+
 #include "function_fixture.h"
 #include "guild/rules/chat_rules.h"
 #include "guild/rules/guild_records.h"
 #include "referral/rules/referral_rules.h"
+#include "service/functions/chat.h"
+#include "service/functions/chat_reports.h"
 #include "service/social/arena_ladder.h"
 #include "service/social/raids.h"
 
@@ -107,6 +111,43 @@ TEST_F(AccountDeletionTest, TheGuildGoesOnUnderItsHeirAndWhatWasSharedShowsADele
         }
         return 0;
     });
+}
+
+// A deletion finds the reports about the player by their author's key: it takes no longer among many others' reports
+// than among a few, where it once read and parsed every report with SQLite's writer held.
+TEST_F(AccountDeletionTest, TheReportsAboutAPlayerAreFoundWithoutReadingEveryReport) {
+    const auto report = [](service::Transaction& tx, const std::string& author, int n) {
+        service::KeepChatReport(tx, fmt::format("R{}:chat:global:{}", n, n),
+                                Json::Object({{"reportedPlayerId", author}, {"text", "hello"}}), author);
+    };
+    const auto fill = [&](int from, int to) {
+        auto tx = store->Begin();
+        for (int n = from; n < to; ++n) report(*tx, "P2", n);
+        tx->Commit();
+    };
+    const auto quickestForgetting = [&](int round) {
+        double quickest = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            auto tx = store->Begin();
+            const std::string author = fmt::format("gone-{}-{}", round, i);
+            const int n = 1'000'000 + round * 10 + i;
+            report(*tx, author, n);
+            const auto start = std::chrono::steady_clock::now();
+            service::ForgetReportedAuthor(*tx, author);
+            quickest = std::min(
+                quickest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const std::string kept = tx->FindRow("chat_reports", fmt::format("R{}:chat:global:{}", n, n)).value_or("");
+            EXPECT_EQ(kept.find(author), std::string::npos) << kept;
+            tx->Commit();
+        }
+        return quickest;
+    };
+    fill(0, 100);
+    const double amongFew = quickestForgetting(0);
+    fill(100, 30'000);
+    const double amongMany = quickestForgetting(1);
+    EXPECT_LT(amongMany, amongFew * 5 + 2)
+        << "among 100 reports " << amongFew << " ms, among 30,000 " << amongMany << " ms";
 }
 
 // A guild left before keeps the player's messages and the entry of the leaving, which must not name the player either.
