@@ -243,7 +243,7 @@ int64_t PruneChatModeration(Store& store, DateTime now, TimeSpan reportsKept, in
             const size_t colon = row.key.find(':');
             const bool expired = (!reported || *reported < oldest) && colon != std::string::npos &&
                                  MessageGone(tx, std::string_view(row.key).substr(colon + 1), gone);
-            if (!expired) NoteReportedAuthor(tx, row);
+            if (!expired && report) NoteReportedAuthor(tx, row.key, *report);
             return expired;
         },
         stop);

@@ -22,12 +22,10 @@ void KeepChatReport(Transaction& store, const std::string& key, Json report, con
     store.SaveRow(kChatReports, {key, report.Dump()});
 }
 
-void NoteReportedAuthor(Transaction& store, const SharedRow& row) {
-    std::optional<Json> report = Json::Parse(row.value);
-    if (!report || (*report)[kNoted].AsBool()) return;
-    const std::string author = (*report)["reportedPlayerId"].AsString();
-    if (author.empty()) return;
-    KeepChatReport(store, row.key, std::move(*report), author);
+void NoteReportedAuthor(Transaction& store, const std::string& key, const Json& report) {
+    const std::string author = report["reportedPlayerId"].AsString();
+    if (report[kNoted].AsBool() || author.empty()) return;
+    KeepChatReport(store, key, report, author);
 }
 
 // Before the player's own rows go, which these notes are.

@@ -13,7 +13,6 @@ namespace qv::service {
 
 class Store;
 class Transaction;
-struct SharedRow;
 
 inline constexpr const char* kChatReports = "chat_reports";
 inline constexpr const char* kChatReportsByAuthor = "chat_reports_by_author";
@@ -23,7 +22,7 @@ void KeepChatReport(Transaction& store, const std::string& key, Json report, con
 
 // The retention's, for a report that it keeps: one kept before reports were found by their author is noted under its
 // author once.
-void NoteReportedAuthor(Transaction& store, const SharedRow& report);
+void NoteReportedAuthor(Transaction& store, const std::string& key, const Json& report);
 // The retention's: forgets the notes whose report is gone or names nobody. Answers how many it deleted.
 int64_t PruneReportedAuthors(Store& store, int64_t batch, const std::atomic<bool>* stop = nullptr);
 
