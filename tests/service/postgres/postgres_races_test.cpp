@@ -138,36 +138,39 @@ TEST_F(PostgresRacesTest, TheFirstJoinsOfAnEmptyLadderEachTakeAPlaceOfTheirOwn) 
 }
 
 // One account's events sent from 50 connections at once, half to each service: its hourly share is stored, and not one
-// event more.
+// event more. Each of three accounts meets its share once.
 TEST_F(PostgresRacesTest, AnAccountsEventsSentAtOnceStopAtItsShare) {
     const std::vector<std::unique_ptr<test::ServiceProcess>> services =
         TwoServices({"--event-rate", "0", "--account-rate", "0"});
     ASSERT_EQ(services.size(), 2u);
-    const test::ServiceHttp::SignedIn player = test::ServiceHttp(services[0]->Port()).SignInGuest("event-sender");
     constexpr int kConnections = 50;
     constexpr int kEach = 12;
-    std::latch start(kConnections);
-    std::vector<std::future<std::map<int, int>>> senders;
-    for (int i = 0; i < kConnections; ++i) {
-        const uint16_t port = services[i % 2]->Port();
-        senders.push_back(std::async(std::launch::async, [&start, &player, port] {
-            test::ServiceHttp http(port);
-            std::map<int, int> statuses;
-            start.arrive_and_wait();
-            for (int e = 0; e < kEach; ++e) {
-                const Json event = Json::Object({{"EventName", "screen_view"}, {"Body", Json::Object({{"n", e}})}});
-                ++statuses[http.Post("/v1/events", event, player.ticket).status];
-            }
-            return statuses;
-        }));
-    }
-    std::map<int, int> statuses;
-    for (auto& sender : senders) {
-        for (const auto& [status, count] : sender.get()) statuses[status] += count;
-    }
     const int share = static_cast<int>(EventLimits::kPerAccountInWindow);
-    EXPECT_EQ(statuses, (std::map<int, int>{{200, share}, {429, kConnections * kEach - share}}));
-    EXPECT_EQ(first->BeginRead()->CountPlayerEvents(player.playerId, 0), share);
+    for (int account = 0; account < 3; ++account) {
+        const test::ServiceHttp::SignedIn player =
+            test::ServiceHttp(services[0]->Port()).SignInGuest("event-sender-" + std::to_string(account));
+        std::latch start(kConnections);
+        std::vector<std::future<std::map<int, int>>> senders;
+        for (int i = 0; i < kConnections; ++i) {
+            const uint16_t port = services[i % 2]->Port();
+            senders.push_back(std::async(std::launch::async, [&start, &player, port] {
+                test::ServiceHttp http(port);
+                std::map<int, int> statuses;
+                start.arrive_and_wait();
+                for (int e = 0; e < kEach; ++e) {
+                    const Json event = Json::Object({{"EventName", "screen_view"}, {"Body", Json::Object({{"n", e}})}});
+                    ++statuses[http.Post("/v1/events", event, player.ticket).status];
+                }
+                return statuses;
+            }));
+        }
+        std::map<int, int> statuses;
+        for (auto& sender : senders) {
+            for (const auto& [status, count] : sender.get()) statuses[status] += count;
+        }
+        EXPECT_EQ(statuses, (std::map<int, int>{{200, share}, {429, kConnections * kEach - share}})) << account;
+        EXPECT_EQ(first->BeginRead()->CountPlayerEvents(player.playerId, 0), share) << account;
+    }
 }
 
 TEST_F(PostgresRacesTest, OfGuildsFoundedAtOnceUnderOneNameOnlyOneTakesIt) {
