@@ -72,6 +72,7 @@ void LeaveWhatWasShared(FunctionCall& call) {
     WithdrawApplications(call.store, playerId);
     RenameChatAuthor(call.store, kGlobalChatChannel, playerId, kDeletedPlayerName);
     ForgetReportedAuthor(call.store, playerId);
+    ForgetReportsBy(call.store, playerId);
     RetireFromLadder(call.store, playerId);
     ForgetReferralsOf(call.store, playerId);
 }

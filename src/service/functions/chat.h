@@ -22,6 +22,9 @@ void RenameChatAuthor(Transaction& store, const std::string& channel, const std:
 // Reports kept for review about the player's messages name no player any more; they are found by their author
 // (chat_reports.h).
 void ForgetReportedAuthor(Transaction& store, const std::string& playerId);
+// The player's own reports go with the player's rows; their notes, which are keyed by the authors reported, go here
+// first.
+void ForgetReportsBy(Transaction& store, const std::string& reporterId);
 
 // The retention's: what the chat keeps about a message once the message itself is gone (trimmed from its channel, or
 // its guild gone):

@@ -47,6 +47,21 @@ void ForgetReportedAuthor(Transaction& store, const std::string& playerId) {
     }
 }
 
+void ForgetReportsBy(Transaction& store, const std::string& reporterId) {
+    constexpr int64_t kPage = 500;
+    const std::string prefix = reporterId + ":";
+    std::string after;
+    for (;;) {
+        const std::vector<SharedRow> reports = store.ScanRows(kChatReports, prefix, after, kPage);
+        for (const SharedRow& report : reports) {
+            const std::string author = Json::Parse(report.value).value_or(Json())["reportedPlayerId"].AsString();
+            if (!author.empty()) store.DeleteRow(kChatReportsByAuthor, AuthorKey(author, report.key));
+        }
+        if (static_cast<int64_t>(reports.size()) < kPage) return;
+        after = reports.back().key;
+    }
+}
+
 int64_t PruneReportedAuthors(Store& store, int64_t batch, const std::atomic<bool>* stop) {
     return PruneRows(
         store, kChatReportsByAuthor, batch,

@@ -75,6 +75,9 @@ TEST_F(AccountDeletionTest, TheGuildGoesOnUnderItsHeirAndWhatWasSharedShowsADele
     ASSERT_TRUE(As("P3", "ReportChatMessage",
                    Json::Object({{"channel", "global"}, {"messageId", global.At(0)["id"].AsString()}}))["ok"]
                     .AsBool());
+    ASSERT_TRUE(As("P1", "ReportChatMessage",
+                   Json::Object({{"channel", "global"}, {"messageId", global.At(1)["id"].AsString()}}))["ok"]
+                    .AsBool());
 
     const Json receipt = As("P1", "DeleteMyAccount");
     ASSERT_TRUE(receipt["success"].AsBool()) << receipt.Dump();
@@ -106,9 +109,14 @@ TEST_F(AccountDeletionTest, TheGuildGoesOnUnderItsHeirAndWhatWasSharedShowsADele
     Reading([](service::Transaction& tx) {
         for (const char* table : {"guild_members", "ugc_terms", "chat_pace"})
             EXPECT_FALSE(tx.FindRow(table, "P1")) << table;
-        for (const service::SharedRow& report : tx.ScanRows("chat_reports", "", "", 10)) {
-            EXPECT_EQ(report.value.find("\"P1\""), std::string::npos) << report.value;
+        // Neither the reports about the player nor those that the player made name the player, nor their notes.
+        for (const char* table : {"chat_reports", "chat_reports_by_author"}) {
+            for (const service::SharedRow& row : tx.ScanRows(table, "", "", 10)) {
+                EXPECT_EQ(row.key.find("P1"), std::string::npos) << table << " " << row.key;
+                EXPECT_EQ(row.value.find("\"P1\""), std::string::npos) << table << " " << row.value;
+            }
         }
+        EXPECT_EQ(tx.ScanRows("chat_reports", "", "", 10).size(), 1u);
         return 0;
     });
 }
