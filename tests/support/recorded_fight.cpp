@@ -72,6 +72,8 @@ FightRecorder::FightRecorder(FightKind kind) {
 
 void FightRecorder::NoteEnd(const BattleManager& battle) {
     _ended = true;
+    // A retreat ends the fight with no announcement.
+    _endedAt = Time::RealtimePrecise();
     _fight.log = battle.CommandLog();
     _fight.victory = battle.currentState == BattleState::Victory;
     _fight.actions = battle.TurnCount();
