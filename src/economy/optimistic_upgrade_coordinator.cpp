@@ -276,6 +276,14 @@ Task<bool> WaitForSettlementAsync(int timeoutMs, std::string operation) {
     return WaitForQueueSettled(std::clamp(timeoutMs, 250, 60'000), operation.empty() ? "economy" : operation);
 }
 
+Task<bool> WaitForSettlementBeforeFightAsync(std::string operation) {
+    if (!HasPending()) return FromResult(true);
+    if (IsRecoveryPaused()) return FromResult(false);
+    const int queued = static_cast<int>(State().Pending.size());
+    return WaitForSettlementAsync(DefaultSettlementBarrierTimeoutMs + LedgerDispatchSpacingMs * queued,
+                                  std::move(operation));
+}
+
 namespace {
 
 Task<bool> AwaitPumpStopped(int limitMs) {

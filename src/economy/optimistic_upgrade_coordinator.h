@@ -54,6 +54,10 @@ bool OwnsRequestId(std::string_view requestId);
 int64_t ProfileMutationVersion();
 // True when the queue is empty, at the latest after the timeout.
 Task<bool> WaitForSettlementAsync(int timeoutMs = 15'000, std::string operation = "economy");
+// Before a fight that the service freezes as it starts: the queue's settlement, waited for as long as the queue's
+// spaced sends take, so that the service freezes the heroes that the game shows and fights with. False at once for a
+// paused queue, which no wait settles.
+Task<bool> WaitForSettlementBeforeFightAsync(std::string operation);
 
 // Whether the snapshot would overwrite work that the server has not confirmed yet.
 bool ShouldDeferAuthoritativeSnapshot(const PlayerProfile& profile, const TrustedProfileSnapshot& snapshot);

@@ -24,6 +24,9 @@ namespace {
 
 class OnlineEconomy : public test::OnlineJourney {
 protected:
+    using OnlineJourney::OnlineJourney;
+    OnlineEconomy() = default;
+
     static constexpr int64_t kGold = 50'000;
     static constexpr int kOre = 300;
 
@@ -215,6 +218,54 @@ TEST_F(OnlineEconomy, AHeroLevelBoughtAsTheServiceGoesIsShownThroughAKillAndPaid
     const PlayerProfile kept = StoredProfile();
     EXPECT_EQ(kept.ownedHeroes.at(0).level, 2);
     EXPECT_EQ(kept.gold, kGold - 100);
+}
+
+// A battle's result is judged on the service's clock, which follows the game's here.
+class OnlineEconomyOnGameTime : public OnlineEconomy {
+protected:
+    OnlineEconomyOnGameTime() : OnlineEconomy(KeepingGameTime{}) {}
+};
+
+// The squad fights as the game shows it: a hero's level bought to the most the purse allows and a helmet upgraded just
+// before a battle are confirmed before the service freezes the battle, whose victory is then paid as the game won it.
+TEST_F(OnlineEconomyOnGameTime, UpgradesBoughtRightBeforeABattleAreFoughtWithAndTheVictoryIsPaid) {
+    PrepareOnTheService();
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        game.Run("tap HEROES \n until-scene HeroCollection 5 \n wait 1");
+        // Four pieces of gear, sent four seconds apart, and then the hero's level, which is still queued when the
+        // battle starts.
+        TapAndWait("GEAR", 0.5);
+        for (const char* slot : {"Helmet", "Chest", "Gloves", "Boots"}) {
+            TapAndWait(std::string("@GearTabSlot_") + slot, 0.5);
+            TapAndWait("+1 LEVEL", 0.3);
+            TapAndWait("CLOSE", 0.3);
+        }
+        TapAndWait("STATS", 0.5);
+        TapAndWait("MAX UP", 0.3);
+        EXPECT_TRUE(OptimisticUpgradeCoordinator::HasPending());
+        Shot("online_upgrades_in_flight");
+        game.Run("tap @Button_Home \n until-scene MainMenu 5 \n wait 1");
+        EnterTheCampaign();
+        TapAndWait("@Stage_8");
+        game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
+        test::Steps::StartWithTheSquad(game, {"Diza"});
+        game.Run("until-text CONTINUE 300 \n wait 10");
+        Shot("online_upgraded_squad_victory");
+        EXPECT_TRUE(Sees("VICTORY!"));
+        EXPECT_FALSE(Sees("could not be verified"));
+        EXPECT_FALSE(OptimisticUpgradeCoordinator::HasPending());
+    });
+    service.Kill();
+    const PlayerProfile kept = StoredProfile();
+    EXPECT_EQ(kept.ownedHeroes.at(0).level, kept.playerLevel) << "as far as the player's level allows";
+    for (const GearSlot slot : {GearSlot::Helmet, GearSlot::Chest, GearSlot::Gloves, GearSlot::Boots}) {
+        const auto piece = std::ranges::find(kept.ownedGear, slot, &OwnedGearData::slot);
+        ASSERT_NE(piece, kept.ownedGear.end());
+        EXPECT_EQ(piece->level, slot == GearSlot::Chest ? 2 : 1);
+    }
+    EXPECT_GT(kept.GetStarsForStage("1-8"), 0) << "the victory was not paid";
 }
 
 TEST_F(OnlineEconomy, ASweepSentAsTheServiceGoesIsReplayedOnceAfterAKill) {

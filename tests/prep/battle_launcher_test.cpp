@@ -91,14 +91,22 @@ TEST_F(BattleLauncherTest, DungeonsFactionsAndTheServerTakeNoEnergyOnTheDevice) 
 }
 
 TEST_F(BattleLauncherTest, APassingFaultOffersARetryThatAsksAgain) {
-    Refuse("timeout");
-    Choose(Story(1), 2);
-    OpenSquad("Diza");
-    Press("@BattleButton");
-    EXPECT_TRUE(Sees("The battle service is responding slowly"));
-    Press("RETRY");
-    EXPECT_EQ(Scenes::ActiveName(), "Battle");
-    EXPECT_EQ(Begin().Calls(), 2);
+    const std::pair<const char*, const char*> faults[] = {
+        {"timeout", "The battle service is responding slowly"},
+        {"upgrade_syncing", "Your upgrades are still syncing. Please wait a moment, then retry."}};
+    for (const auto& [code, told] : faults) {
+        SCOPED_TRACE(code);
+        Refuse(code);
+        Choose(Story(1), 2);
+        OpenSquad("Diza");
+        Press("@BattleButton");
+        EXPECT_TRUE(Sees(told));
+        Shot(std::string("squad_refused_") + code);
+        const int asked = Begin().Calls();
+        Press("RETRY");
+        EXPECT_EQ(Scenes::ActiveName(), "Battle");
+        EXPECT_EQ(Begin().Calls(), asked + 1);
+    }
 }
 
 TEST_F(BattleLauncherTest, AStartThatSendsNothingDoesNotRepeatTheLastError) {

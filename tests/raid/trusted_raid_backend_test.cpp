@@ -4,6 +4,9 @@
 
 #include "backend/server/requests_fixture.h"
 #include "base/clock.h"
+#include "core/profile/player_profile.h"
+#include "core/profile/trusted_profile_snapshot.h"
+#include "economy/optimistic_upgrade_coordinator.h"
 #include "platform/prefs.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_boss_definition.h"
@@ -148,6 +151,47 @@ TEST_F(TrustedRaidBackendTest, TheServicesVerdictDecidesWhatBecomesOfTheJournal)
     ASSERT_TRUE(StepUntilSentOrDone(resent));
     Answer(Accepted(100));
     EXPECT_TRUE(Await(resent)->success);
+}
+
+// The service freezes the party as it stands there when the attempt begins, and the game fights with the heroes that it
+// shows: an upgrade still queued is confirmed first, and a queue that waiting cannot settle reserves nothing.
+TEST_F(TrustedRaidBackendTest, ABeginWaitsForTheUpgradesInFlight) {
+    namespace Queue = OptimisticUpgradeCoordinator;
+    profile->ownedHeroes.push_back({.heroId = "Hero", .level = 1, .instanceId = "hero-1"});
+    profile->gold = 1000;
+    profile->playerLevel = 30;
+    Queue::BeginProfile(profile);
+    ASSERT_TRUE(Queue::QueueHeroProgression(*profile, "Hero", "", "level_up").success);
+    ASSERT_TRUE(test::StepUntil([&] { return Pending() == 1; }));
+    const std::string requestId = Parameter()["requestId"].AsString();
+
+    Await(Queue::QuiesceForAuthoritativeRecoveryAsync(250));
+    const RaidAttemptTicket held = Await(raid->BeginAttemptAsync(kParty));
+    EXPECT_FALSE(held.success);
+    EXPECT_EQ(held.message, "Your upgrades are still syncing. Please retry.");
+    EXPECT_FALSE(raid->HasPendingAttemptSubmission()) << "no party is reserved";
+
+    Queue::ResumePendingAfterConnectivity();
+    const auto begin = raid->BeginAttemptAsync(kParty);
+    test::StepSeconds(3);
+    EXPECT_EQ(Pending(), 1u) << "the attempt began before the upgrade was confirmed";
+    auto canonical = std::make_shared<TrustedProfileSnapshot>();
+    canonical->success = true;
+    canonical->gold = 900;
+    canonical->ownedHeroes = {{.heroId = "Hero", .level = 2, .instanceId = "hero-1"}};
+    AnswerRecord(HeroProgressionResult{.success = true,
+                                       .requestId = requestId,
+                                       .action = "level_up",
+                                       .heroId = "Hero",
+                                       .previousLevel = 1,
+                                       .newLevel = 2,
+                                       .levelsGained = 1,
+                                       .goldSpent = 100,
+                                       .trustedProfile = canonical});
+    ASSERT_TRUE(StepUntilSentOrDone(begin));
+    EXPECT_EQ(FunctionName(), "RaidBeginAttempt");
+    Answer(Begun());
+    EXPECT_TRUE(Await(begin).success);
 }
 
 TEST_F(TrustedRaidBackendTest, ABeginAsksTwiceThenGivesUpAndRefusesAnotherPartyWhileOneIsReserved) {

@@ -11,6 +11,7 @@
 #include "base/math.h"
 #include "battle/fight/skill_bar.h"
 #include "battle/presentation/hero_unit_view.h"
+#include "battle/rules/fight/active_status_effect.h"
 #include "battle/rules/fight/targeting.h"
 #include "battle/rules/stage_victory.h"
 #include "battle/scene/battle_approval_gate.h"
@@ -32,6 +33,7 @@
 #include "guild/rules/chat_rules.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_boss_definition.h"
+#include "raid/raid_combat_controller.h"
 #include "raid/raid_context.h"
 #include "service/functions/fight_verdicts.h"
 #include "service/functions/new_profile.h"
@@ -486,7 +488,8 @@ protected:
         std::string ticket;
         RecordedFight fight;
     };
-    RaidFight Attempt() {
+    // Played by hand for a few turns and then on auto to its end, unless `play` plays it otherwise.
+    RaidFight Attempt(const std::function<void()>& play = {}) {
         const Json status = Call("RaidGetStatus", Json::Object());
         Json party = Json::Array();
         for (const std::string& id : squad) party.Push(HeroDatabase::GetById(id)->heroName);
@@ -509,11 +512,15 @@ protected:
         RaidContext::SetAttemptFightSeed(begun["fightSeed"].AsString());
         game.Load("Battle");
         FightRecorder recorder(FightKind::Raid);
-        ByHand();
-        for (int turn = 0; turn < 3 && !Battle().IsOver(); ++turn) TakeATurn(turn < 2);
-        game.Tap("AUTO");
-        if (Battle().speedMultiplier == 1) game.Tap("1x");
-        WaitUntil([] { return Battle().IsOver(); }, 600);
+        if (play) {
+            play();
+        } else {
+            ByHand();
+            for (int turn = 0; turn < 3 && !Battle().IsOver(); ++turn) TakeATurn(turn < 2);
+            game.Tap("AUTO");
+            if (Battle().speedMultiplier == 1) game.Tap("1x");
+            WaitUntil([] { return Battle().IsOver(); }, 600);
+        }
         game.Wait(1.5);
         RaidFight fought{ticket, recorder.Finish()};
         EXPECT_EQ(fought.fight.setup.seed, frozen->seed) << "the scene did not fight the attempt's fight";
@@ -553,6 +560,42 @@ TEST_F(ReplayedRaidFights, ThePoolLosesTheDamageOfTheServicesRunOfTheAttempt) {
     player = "P3";
     const int64_t pool = Pool();
     const RaidFight fought = Attempt();
+    const Json paid = Send(fought, Sent::AsPlayed);
+    ASSERT_TRUE(paid["ok"].AsBool()) << paid.Dump();
+    EXPECT_EQ(paid["acceptedDamage"].AsInt64(), fought.fight.damageDealt);
+    EXPECT_EQ(Pool(), pool - fought.fight.damageDealt);
+}
+
+// A retreat as the game makes it, from the pause menu in the boss's wind-up, after the burn on the boss ticked as its
+// turn began: the pool loses what the game dealt and submits, that tick too.
+TEST_F(ReplayedRaidFights, ARetreatInTheBossesWindUpIsPaidWhatTheGameDealt) {
+    Scenes::Register("GuildRaid", [] {});
+    // Ignaris's second skill burns.
+    PlayerProfile stored = Stored();
+    // The scene fields the first three heroes owned, the squad that the attempt begins with.
+    stored.ownedHeroes.insert(
+        stored.ownedHeroes.begin(),
+        OwnedHeroData{.heroId = "Ignaris", .level = kRaidLevel, .stars = HeroData::MAX_STARS, .instanceId = "Ignaris"});
+    ++stored.progressionRevision;
+    auto tx = store->BeginForPlayer(player);
+    tx->SaveProfile(player, {stored.progressionRevision, ToJsonText(stored)});
+    tx->Commit();
+    squad = {"Ignaris", "Archer_01", "Warrior_01"};
+    const int64_t pool = Pool();
+    const RaidFight fought = Attempt([&] {
+        if (!Battle().autoAttack) game.Tap("AUTO");
+        RetreatWhen([] {
+            const BattleUnitPtr boss = Battle().GetActiveUnit();
+            return boss && !boss->IsPlayer() && Battle().TurnReached() == TurnPoint::Begun &&
+                   std::ranges::any_of(boss->statusEffects, [](const ActiveStatusEffect& effect) {
+                       return effect.type == StatusEffectType::Burn && effect.durationConsumedThisTurn;
+                   });
+        });
+    });
+    ASSERT_FALSE(fought.fight.victory);
+    EXPECT_EQ(fought.fight.log.commands.back().kind, FightCommandKind::Retreat);
+    ASSERT_TRUE(RaidCombatController::LastOutcome());
+    EXPECT_EQ(RaidCombatController::LastOutcome()->damageDealt, fought.fight.damageDealt) << "what the game submits";
     const Json paid = Send(fought, Sent::AsPlayed);
     ASSERT_TRUE(paid["ok"].AsBool()) << paid.Dump();
     EXPECT_EQ(paid["acceptedDamage"].AsInt64(), fought.fight.damageDealt);

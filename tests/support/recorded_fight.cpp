@@ -8,6 +8,7 @@
 #include "battle/fight/battle_manager.h"
 #include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/fight/targeting.h"
+#include "battle/rules/fight_player.h"
 #include "battle/scene/battle_session.h"
 #include "battle/scene/battle_ui.h"
 #include "core/definitions/hero_data.h"
@@ -42,8 +43,11 @@ FightRecorder::FightRecorder(FightKind kind) {
     FightSetup& setup = _fight.setup;
     setup.kind = kind;
     setup.seed = battle.ChanceSeed();
-    setup.player = std::make_shared<PlayerProfile>(*CurrentPlayer::Get());
     for (const BattleUnitPtr& hero : battle.playerUnits) setup.squad.push_back(hero->data ? hero->data->name : "");
+    // No more of the player than the service keeps with the approval, so that a field that the fight reads and the
+    // service drops makes the replay part from the game.
+    const auto player = CurrentPlayer::Get();
+    setup.player = ProfileOf(FightPlayerOf(*player, setup.squad), player->playerId);
     if (const BattleUI* screen = Scenes::FindComponent<BattleUI>())
         setup.stageId = screen->Session().SubmittedStageId();
     if (const auto match = PvPContext::AuthoritativeArenaMatchTicket()) {
@@ -72,6 +76,8 @@ FightRecorder::FightRecorder(FightKind kind) {
 
 void FightRecorder::NoteEnd(const BattleManager& battle) {
     _ended = true;
+    // A retreat ends the fight with no announcement.
+    _endedAt = Time::RealtimePrecise();
     _fight.log = battle.CommandLog();
     _fight.victory = battle.currentState == BattleState::Victory;
     _fight.actions = battle.TurnCount();

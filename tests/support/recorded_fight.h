@@ -33,7 +33,8 @@ struct RecordedFight {
 class FightRecorder {
 public:
     // Waits, on the game's clock, until the battle scene's fight has begun, and freezes what it is built from: its
-    // seed, the squad, the signed-in player as they stand, and the stage, boss, match or raid being fought.
+    // seed, the squad, what the service keeps of the signed-in player as they stand, and the stage, boss, match or
+    // raid being fought.
     explicit FightRecorder(FightKind kind);
 
     // The commands and the outcome, once the fight has ended (after every wave).

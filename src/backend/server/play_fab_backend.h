@@ -622,6 +622,9 @@ private:
     Task<bool> BeginBattleAfterPendingResultRecovery(std::shared_ptr<BattleSubmission> submission, std::string owner,
                                                      int64_t generation);
     Task<bool> SettlePendingEnergyReward(std::string owner, int64_t generation);
+    // The service freezes the squad's heroes as they stand on it when the battle starts, and the game fights with
+    // them as it shows them: an upgrade still queued is confirmed first.
+    Task<bool> SettlePendingUpgrades(std::string owner, int64_t generation);
     Task<bool> SettleSelectedReferralHero(std::shared_ptr<BattleSubmission> submission,
                                           std::shared_ptr<ReferralHeroInstanceFence> fence, std::string owner,
                                           int64_t generation);

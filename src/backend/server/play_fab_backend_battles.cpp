@@ -190,6 +190,7 @@ Task<bool> PlayFabBackend::BeginBattleAfterPendingResultRecovery(std::shared_ptr
         CaptureSelectedReferralHeroFence(profile.get(), squad, owner, generation);
 
     if (!co_await SettlePendingEnergyReward(owner, generation)) co_return false;
+    if (!co_await SettlePendingUpgrades(owner, generation)) co_return false;
     if (referralFence && !co_await SettleSelectedReferralHero(submission, referralFence, owner, generation))
         co_return false;
     if (!co_await SettleEarlierBattleResult(owner, generation)) co_return false;
@@ -223,6 +224,17 @@ Task<bool> PlayFabBackend::SettlePendingEnergyReward(std::string owner, int64_t 
     if (!settled || OptimisticUpgradeCoordinator::HasPendingEnergyCredit(profile.get()) ||
         OptimisticClaimCoordinator::HasPendingEnergyCredit(profile.get())) {
         SetBattleStartError("energy_reward_syncing", "Your Energy reward is still syncing. Please retry.", 0);
+        co_return false;
+    }
+    co_return true;
+}
+
+Task<bool> PlayFabBackend::SettlePendingUpgrades(std::string owner, int64_t generation) {
+    const bool settled =
+        co_await OptimisticUpgradeCoordinator::WaitForSettlementBeforeFightAsync("battle_pending_upgrades");
+    if (!IsCurrentAccountOperation(owner, generation)) co_return false;
+    if (!settled || OptimisticUpgradeCoordinator::HasPending()) {
+        SetBattleStartError("upgrade_syncing", "Your upgrades are still syncing. Please retry.", 0);
         co_return false;
     }
     co_return true;

@@ -42,10 +42,14 @@ public:
     bool Unplayed() const { return _next < _commands.size(); }
     bool CapReached() const { return _capReached; }
 
-    // True when the replay can go no further: the log broke, or the player left here.
+    // True when the replay can go no further: the log broke, or the player left here, as far into the turn as the
+    // game had gone.
     bool Stopped() {
         const FightCommand* command = Next();
-        if (command && command->kind == FightCommandKind::Retreat && command->action <= TurnCount()) _left = true;
+        if (command && command->kind == FightCommandKind::Retreat &&
+            (command->action < TurnCount() || (command->action == TurnCount() && command->point <= TurnReached()))) {
+            _left = true;
+        }
         return _broken || _left;
     }
 

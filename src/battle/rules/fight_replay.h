@@ -23,6 +23,11 @@ struct PlayerProfile;
 
 QV_ENUM(FightCommandKind, Skill, AutoOn, AutoOff, Retreat);
 
+// How far the turn of an action had gone: not begun yet, begun (its burns and heals ticked and what fires at a turn's
+// start fired), or its actor's blow struck and the turn not yet passed on. A retreat in the middle of a turn is paid
+// what the turn had done by then.
+QV_ENUM(TurnPoint, NotBegun, Begun, Acted);
+
 // One thing the player did. `action` is the fight's action count (`TurnCount`) at the moment it was given, so that a
 // replay gives it at the same point of the fight. The fight writes the log itself as each action is decided: a skill
 // that the player used, automatic play from the first action that it decided (AutoOn) and until the player's next
@@ -35,8 +40,11 @@ struct FightCommand {
     // The chosen target's place on the side the skill aims at (enemies for a hostile skill, heroes for a friendly
     // one), as the current wave lists them; -1 when none was chosen.
     int target = -1;
+    // A retreat's: how far its action's turn had gone when the player left. Logs written before it was kept read
+    // NotBegun, where their replay stopped.
+    TurnPoint point = TurnPoint::NotBegun;
 
-    QV_RECORD(kind, action, slot, target)
+    QV_RECORD(kind, action, slot, target, point)
 };
 
 // Sent with a result as "fightLog". A fight starts on manual play unless its first command turns auto on. Its seed is

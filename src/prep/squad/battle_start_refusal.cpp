@@ -54,6 +54,7 @@ const Reason* FindReason(std::string_view code) {
         {{"battle_result_submission_in_progress", "battle_result_pending"},
          Retry,
          "Your previous battle is still syncing. Reconnect, then retry."},
+        {{"upgrade_syncing"}, Retry, "Your upgrades are still syncing. Please wait a moment, then retry."},
         {{"battle_start_in_progress"}, Retry, "The battle start is already being checked. Please wait a moment."},
         {{"parse_error"},
          Retry,

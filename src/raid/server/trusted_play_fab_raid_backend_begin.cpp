@@ -6,6 +6,7 @@
 #include "app/game_services.h"
 #include "base/clock.h"
 #include "core/profile/player_profile.h"
+#include "economy/optimistic_upgrade_coordinator.h"
 #include "platform/prefs.h"
 #include "platform/stored_record.h"
 #include "raid/raid_context.h"
@@ -82,6 +83,12 @@ Task<RaidAttemptTicket> TrustedPlayFabRaidBackend::BeginAttemptAsync(std::vector
     const auto scope = CaptureAccountScope();
     const std::vector<std::string> party = NormalizeHeroIds(selectedHeroIds);
     if (!scope || !IsValidParty(party)) co_return TicketFailure("Raid party could not be verified");
+    // The service freezes the party as it stands on it now, and the game fights with the heroes that it shows.
+    const bool settled =
+        co_await OptimisticUpgradeCoordinator::WaitForSettlementBeforeFightAsync("raid_pending_upgrades");
+    if (!IsAccountScopeCurrent(*scope)) co_return TicketFailure("Account changed while starting the raid");
+    if (!settled || OptimisticUpgradeCoordinator::HasPending())
+        co_return TicketFailure("Your upgrades are still syncing. Please retry.");
     co_return co_await BeginWithScope(*scope, party);
 }
 

@@ -1,6 +1,7 @@
 // What a fight is built from, frozen with its approval: the seed, the squad and the part of the player that the fight
-// reads (the squad's heroes, their gear, talents, skill and leader levels). An upgrade bought between the start and
-// the result changes nothing in the fight that the service plays again, as it changed nothing in the fight played.
+// reads (`FightPlayer`: the squad's heroes, their gear, talents, skill and leader levels). An upgrade bought between
+// the start and the result changes nothing in the fight that the service plays again, as it changed nothing in the
+// fight played.
 //
 // Kept apart from the approvals, one row a player in a table for each kind of fight, so that a start still reads its
 // small ticket alone and only a result reads what was frozen.
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "base/record.h"
-#include "core/profile/profile_records.h"
+#include "battle/rules/fight_player.h"
 
 namespace qv {
 struct PlayerProfile;
@@ -22,7 +23,8 @@ namespace qv::service {
 
 class Transaction;
 
-struct FrozenFight {
+// The player's part (`FightPlayer`) and what the fight was approved with.
+struct FrozenFight : FightPlayer {
     std::string ticket;  // the approval it was frozen with
     std::string fightSeed;
     std::vector<std::string> squad;
@@ -31,20 +33,8 @@ struct FrozenFight {
     int raidTier = 0;
     int64_t raidPoolHp = 0;
     int64_t raidMaxPoolHp = 0;
-    // The player's fields of the same names, kept for the squad's heroes alone.
-    std::vector<OwnedHeroData> ownedHeroes;
-    std::vector<HeroSkillLevel> heroSkillLevels;
-    std::vector<HeroLeaderLevel> heroLeaderLevels;
-    bool factionCampaignEnabled = false;  // the talents count only once it is
-    int talentDataVersion = 0;
-    std::vector<HeroTalentRank> heroTalentLevels;
-    std::vector<OwnedGearData> ownedGear;
-    std::vector<HeroEquipment> heroEquipment;
-    int gearDataVersion = 0;
 
-    QV_RECORD(ticket, fightSeed, squad, raidBossId, raidTier, raidPoolHp, raidMaxPoolHp, ownedHeroes, heroSkillLevels,
-              heroLeaderLevels, factionCampaignEnabled, talentDataVersion, heroTalentLevels, ownedGear, heroEquipment,
-              gearDataVersion)
+    QV_RECORD_EXTENDS(FightPlayer, ticket, fightSeed, squad, raidBossId, raidTier, raidPoolHp, raidMaxPoolHp)
 };
 
 // The tables, one for each kind of fight that a player may have open at once.

@@ -2,7 +2,9 @@
 
 #include "app/scene_loader.h"
 #include "backend/server/requests_fixture.h"
+#include "core/profile/trusted_profile_snapshot.h"
 #include "core/records/battle_records.h"
+#include "economy/optimistic_upgrade_coordinator.h"
 #include "engine/scene/scenes.h"
 #include "platform/prefs.h"
 
@@ -63,6 +65,54 @@ TEST_F(Battles, AFailedStartCarriesTheServicesErrorNameOrATransportError) {
         EXPECT_EQ(backend->LastBattleStartErrorCode(), c.wantCode);
         EXPECT_EQ(backend->LastBattleStartErrorMessage(), c.wantMessage);
     }
+}
+
+// The service freezes the squad as it stands there when the battle starts, and the game fights with the heroes that it
+// shows: a start waits until the upgrades queued before it are confirmed, and a queue that waiting cannot settle
+// refuses the start before anything is asked.
+TEST_F(Battles, AStartWaitsForTheUpgradesInFlight) {
+    namespace Queue = OptimisticUpgradeCoordinator;
+    profile->ownedHeroes.push_back({.heroId = "Hero", .level = 1, .instanceId = "hero-1"});
+    profile->gold = 1000;
+    profile->playerLevel = 30;
+    Queue::BeginProfile(profile);
+    ASSERT_TRUE(Queue::QueueHeroProgression(*profile, "Hero", "", "level_up").success);
+    ASSERT_TRUE(test::StepUntil([&] { return Pending() == 1; }));
+    EXPECT_EQ(FunctionName(), "RequestHeroProgression");
+    const std::string requestId = Parameter()["requestId"].AsString();
+
+    // Paused, as after sends that failed, the queue is resumed only by a reconnect.
+    Await(Queue::QuiesceForAuthoritativeRecoveryAsync(250));
+    const Task<bool> held = backend->BeginBattle(Stage("1-2"));
+    test::StepUntil([&] { return held.IsCompleted(); }, 1);
+    ASSERT_TRUE(held.IsCompleted());
+    EXPECT_FALSE(held.Result());
+    EXPECT_EQ(backend->LastBattleStartErrorCode(), "upgrade_syncing");
+    EXPECT_EQ(Pending(), 1u);
+
+    Queue::ResumePendingAfterConnectivity();
+    const Task<bool> start = backend->BeginBattle(Stage("1-2"));
+    test::StepSeconds(3);
+    EXPECT_EQ(Pending(), 1u) << "the start asked before the upgrade was confirmed";
+    auto canonical = std::make_shared<TrustedProfileSnapshot>();
+    canonical->success = true;
+    canonical->gold = 900;
+    canonical->ownedHeroes = {{.heroId = "Hero", .level = 2, .instanceId = "hero-1"}};
+    AnswerRecord(HeroProgressionResult{.success = true,
+                                       .requestId = requestId,
+                                       .action = "level_up",
+                                       .heroId = "Hero",
+                                       .previousLevel = 1,
+                                       .newLevel = 2,
+                                       .levelsGained = 1,
+                                       .goldSpent = 100,
+                                       .trustedProfile = canonical});
+    ASSERT_TRUE(StepUntilSentOrDone(start));
+    EXPECT_FALSE(Queue::HasPending());
+    ASSERT_EQ(FunctionName(), "BeginBattle");
+    Answer(Json::Object({{"success", true}, {"ticket", "ticket-1"}, {"stageId", "1-2"}}));
+    EXPECT_TRUE(Await(start));
+    EXPECT_EQ(profile->FindOwnedHero("Hero")->level, 2);
 }
 
 TEST_F(Battles, GivingUpABattleSettlesItSoThatTheNextOneMayStart) {

@@ -5,11 +5,13 @@
 #include <gmock/gmock.h>
 
 #include "arena/pvp_context.h"
+#include "battle/rules/fight/active_status_effect.h"
 #include "battle/scene/battle_scene_fixture.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_database.h"
 #include "raid/raid_boss_database.h"
 #include "raid/raid_boss_definition.h"
+#include "raid/raid_combat_controller.h"
 #include "raid/raid_context.h"
 #include "support/recorded_fight.h"
 
@@ -122,6 +124,72 @@ TEST_F(FightReplay, ARaidAttemptPlaysAgainToTheGamesOwnOutcome) {
     EXPECT_GT(fight.damageDealt, 0);
     ExpectTheSameOutcome(fight);
 }
+
+// A retreat is paid what the fight had done when the player left: in the boss's wind-up its turn has begun (the burn on
+// it has ticked), after its blow the blow has struck, and while a hero waits for a command that hero's turn has begun.
+struct RetreatCase {
+    std::string name;
+    std::function<bool(const BattleManager&)> there;
+    TurnPoint point;
+};
+
+// The boss's burn ticked as its turn began.
+bool BossBurned(const BattleManager& battle) {
+    const BattleUnitPtr boss = battle.GetActiveUnit();
+    return boss && !boss->IsPlayer() && std::ranges::any_of(boss->statusEffects, [](const ActiveStatusEffect& effect) {
+               return effect.type == StatusEffectType::Burn && effect.durationConsumedThisTurn;
+           });
+}
+
+class RetreatReplay : public FightReplay, public testing::WithParamInterface<RetreatCase> {};
+
+TEST_P(RetreatReplay, ARetreatInARaidPlaysAgainToTheDamageTheGameSubmits) {
+    const RetreatCase& retreat = GetParam();
+    Scenes::Register("GuildRaid", [] {});
+    SignInOnline(120);
+    // Ignaris's second skill burns.
+    profile->ownedHeroes.insert(profile->ownedHeroes.begin(), {.heroId = "Ignaris", .level = 120, .instanceId = "I-1"});
+    RaidContext::Select(RaidBossDatabase::Default(), 400'000, RaidDifficulty::Normal, 900'000);
+    game.Load("Battle");
+    FightRecorder recorder(FightKind::Raid);
+    if (!Battle().autoAttack) game.Tap("AUTO");
+    bool burned = false;
+    RetreatWhen([&] {
+        burned = burned || BossBurned(Battle());
+        if (retreat.point == TurnPoint::Begun && burned && Battle().autoAttack && Battle().GetActiveUnit()->IsPlayer())
+            game.Tap("AUTO");
+        return retreat.there(Battle()) && burned;
+    });
+    const RecordedFight fight = recorder.Finish();
+    ASSERT_FALSE(fight.log.commands.empty());
+    const FightCommand& left = fight.log.commands.back();
+    EXPECT_EQ(std::tuple(left.kind, left.point), std::tuple(FightCommandKind::Retreat, retreat.point));
+    ASSERT_TRUE(RaidCombatController::LastOutcome());
+    EXPECT_EQ(RaidCombatController::LastOutcome()->damageDealt, fight.damageDealt) << "what the game submits";
+    EXPECT_GT(fight.damageDealt, 0);
+    ExpectTheSameOutcome(fight);
+
+    // The turn's start counted for something: stopped before it, the replay deals less.
+    FightLog early = fight.log;
+    early.commands.back().point = TurnPoint::NotBegun;
+    if (BossBurned(Battle())) EXPECT_LT(ReplayFight(fight.setup, early).damageDealt, fight.damageDealt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPhase, RetreatReplay,
+    testing::Values(RetreatCase{"BossWindUp",
+                                [](const BattleManager& battle) {
+                                    return BossBurned(battle) && battle.TurnReached() == TurnPoint::Begun;
+                                },
+                                TurnPoint::Begun},
+                    RetreatCase{"BossBlow",
+                                [](const BattleManager& battle) {
+                                    return BossBurned(battle) && battle.TurnReached() == TurnPoint::Acted;
+                                },
+                                TurnPoint::Acted},
+                    RetreatCase{"HeroWaits", [](const BattleManager& battle) { return battle.AwaitsPlayer(); },
+                                TurnPoint::Begun}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace qv::test

@@ -39,18 +39,20 @@ protected:
             });
         });
     }
-    // The stage's battle begun by that player, fought on automatic play, and the report that the game sends.
-    BattleSubmission Fought(const std::string& who, const std::string& stageId, test::Fought* fought = nullptr) {
+    // The ticket of the stage's battle begun by that player.
+    std::string Begin(const std::string& who, const std::string& stageId) {
         return As(who, [&] {
             const Json approval =
                 Call("BeginBattle", ToJson(BattleSubmission{.stageId = stageId, .heroInstanceIds = kSquad}));
             EXPECT_TRUE(approval["success"].AsBool()) << approval.Dump();
-            const test::Fought played =
-                FightOnAuto(*store, who, approval["ticket"].AsString(), service::StageFightSetup);
-            if (fought) *fought = played;
-            return ReportOf(BattleSubmission{.stageId = stageId, .heroInstanceIds = kSquad},
-                            approval["ticket"].AsString(), played);
+            return approval["ticket"].AsString();
         });
+    }
+    // That battle fought on automatic play, and the report that the game sends.
+    BattleSubmission Fought(const std::string& who, const std::string& stageId, const std::string& ticket,
+                            test::Fought& fought) {
+        fought = FightOnAuto(*store, who, ticket, service::StageFightSetup);
+        return ReportOf(BattleSubmission{.stageId = stageId, .heroInstanceIds = kSquad}, ticket, fought);
     }
     BattleResult Submit(const std::string& who, const BattleSubmission& report) {
         const Json request =
@@ -64,15 +66,18 @@ protected:
 TEST_F(FightsAtOnceTest, ResultsOfManyPlayersAreDecidedAtOnce) {
     constexpr int kPlayers = 10;
     std::vector<std::string> players;
-    std::vector<BattleSubmission> reports;
-    std::vector<test::Fought> fights(kPlayers);
+    std::vector<std::string> stages;
+    std::vector<std::string> tickets;
     for (int i = 0; i < kPlayers; ++i) {
         players.push_back(fmt::format("P{}", i + 1));
         Enlist(players.back());
-        // Each a stage of another chapter, so that the runs meet definitions that none has met before.
-        reports.push_back(Fought(players.back(), fmt::format("{}-1", i % 9 + 1), &fights[i]));
-        now = now + fights[i].Length();
+        // Each a stage of another chapter, whose enemies no fight has met before the threads.
+        stages.push_back(fmt::format("{}-1", i % 9 + 1));
+        tickets.push_back(Begin(players.back(), stages.back()));
     }
+    // Long enough for any of the fights to have been played.
+    now = now + TimeSpan::FromHours(1);
+    std::vector<test::Fought> fights(kPlayers);
     std::vector<BattleResult> answers(kPlayers);
     std::latch start(kPlayers);
     {
@@ -80,7 +85,8 @@ TEST_F(FightsAtOnceTest, ResultsOfManyPlayersAreDecidedAtOnce) {
         for (int i = 0; i < kPlayers; ++i) {
             threads.emplace_back([&, i] {
                 start.arrive_and_wait();
-                answers[i] = Submit(players[i], reports[i]);
+                const BattleSubmission report = Fought(players[i], stages[i], tickets[i], fights[i]);
+                answers[i] = Submit(players[i], report);
             });
         }
     }
@@ -101,7 +107,7 @@ TEST_F(FightsAtOnceTest, ResultsOfManyPlayersAreDecidedAtOnce) {
 TEST_F(FightsAtOnceTest, AFightPlayedAgainByTheServiceLogsNothingOfItsOwn) {
     Enlist(player);
     test::Fought fought;
-    const BattleSubmission report = Fought(player, "1-1", &fought);
+    const BattleSubmission report = Fought(player, "1-1", Begin(player, "1-1"), fought);
     const std::optional<FightSetup> setup = service::StageFightSetup(*store->BeginRead(), player, report.ticket);
     ASSERT_TRUE(setup);
     std::vector<std::string> lines;

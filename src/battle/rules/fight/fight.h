@@ -193,8 +193,10 @@ public:
     void AutoUseSkillIndex(int skillIndex);
     // What the player commanded so far in this battle, and when.
     const FightLog& CommandLog() const { return _log; }
-    // Notes that the player left the fight here.
+    // Notes that the player left the fight here, as far as the current turn has gone.
     void NoteRetreat();
+    // How far the current action's turn has gone.
+    TurnPoint TurnReached() const;
 
     // Boss abilities, which last until the next battle start.
     void AddBossAbilities(std::shared_ptr<BossAbilityRunner> runner);

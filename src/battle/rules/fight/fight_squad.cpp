@@ -195,7 +195,13 @@ void Fight::LogAutoDecision() {
 
 void Fight::NoteRetreat() {
     if (IsOver()) return;
-    _log.commands.push_back({.kind = FightCommandKind::Retreat, .action = _turnCounter});
+    _log.commands.push_back({.kind = FightCommandKind::Retreat, .action = _turnCounter, .point = TurnReached()});
+}
+
+TurnPoint Fight::TurnReached() const {
+    if (_lastStartedTurn != _turnCounter) return TurnPoint::NotBegun;
+    return _ledger.turn == _turnCounter && _ledger.phase == TurnRecoveryPhase::ActionDispatchStarted ? TurnPoint::Acted
+                                                                                                     : TurnPoint::Begun;
 }
 
 }  // namespace qv
