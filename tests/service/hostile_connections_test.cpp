@@ -112,6 +112,7 @@ TEST(HostileConnectionsTest, MalformedHttpIsAnsweredWithItsStatus) {
         {"HTTP/3", "POST /v1/time HTTP/3\r\n" + tail, 505},
         {"bare line feeds", "POST /v1/time HTTP/1.1\nHost: 127.0.0.1\nContent-Length: 2\n\n{}", 400},
         {"a bare line feed after the version", "GET /healthz HTTP/1.1\n\r\n", 400},
+        {"a bare line feed between fields", "POST /v1/time HTTP/1.1\r\nHost: x\nContent-Length: 2\r\n\r\n{}", 400},
         {"a header of 20 KB", "POST /v1/time HTTP/1.1\r\nX-Filler: " + std::string(20'000, 'a') + "\r\n" + tail, 431},
         {"a path of 20 KB", "POST /" + std::string(20'000, 'a') + " HTTP/1.1\r\n" + tail, 431},
         {"a body of 2 MB",

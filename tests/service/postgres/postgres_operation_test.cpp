@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <thread>
 
@@ -46,10 +47,9 @@ pid_t Postmaster(const PostgresCluster& cluster) {
     return pid;
 }
 
-// The postmaster and every process that it started: its backends and helpers.
-std::vector<pid_t> ServerProcesses(const PostgresCluster& cluster) {
-    const pid_t postmaster = Postmaster(cluster);
-    std::vector<pid_t> processes = {postmaster};
+// The processes whose parent is `parent`, of the program `name` when one is given.
+std::vector<pid_t> ChildrenOf(pid_t parent, const std::string& name = "") {
+    std::vector<pid_t> children;
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
         const std::optional<int64_t> pid = ParseInt64(entry.path().filename().string());
         if (!pid) continue;
@@ -58,10 +58,19 @@ std::vector<pid_t> ServerProcesses(const PostgresCluster& cluster) {
         if (close == std::string::npos) continue;
         std::istringstream fields(stat.substr(close + 2));
         std::string state;
-        pid_t parent = 0;
-        fields >> state >> parent;
-        if (parent == postmaster) processes.push_back(static_cast<pid_t>(*pid));
+        pid_t parentOfIt = 0;
+        fields >> state >> parentOfIt;
+        const bool named = name.empty() || stat.find("(" + name + ")") != std::string::npos;
+        if (parentOfIt == parent && named) children.push_back(static_cast<pid_t>(*pid));
     }
+    return children;
+}
+
+// The postmaster and every process that it started: its backends and helpers.
+std::vector<pid_t> ServerProcesses(const PostgresCluster& cluster) {
+    const pid_t postmaster = Postmaster(cluster);
+    std::vector<pid_t> processes = ChildrenOf(postmaster);
+    processes.insert(processes.begin(), postmaster);
     return processes;
 }
 
@@ -177,6 +186,33 @@ TEST(PostgresOperationTest, AHungDatabaseHoldsTheDrainNoLongerThanItsTime) {
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
     EXPECT_THAT(status, testing::AnyOf(0, 1)) << "it died of a signal";
     EXPECT_THAT(Read(errors), HasSubstr("drain: drained\n"));
+}
+
+// Nothing was answered yet, so there is nothing to drain: the signal ends the start that waits on the database.
+TEST(PostgresOperationTest, ASignalWhileTheDatabaseHoldsTheStartEndsItAtOnce) {
+    PostgresCluster cluster;
+    TempFolder folder;
+    const FrozenDatabase frozen(cluster);
+    std::string output;
+    std::future<int> status = std::async(std::launch::async, [&] {
+        return ServiceProcess::RunToEnd({"--port", "0", "--data-dir", folder.Path(), "--database", cluster.Url()},
+                                        &output);
+    });
+    std::vector<pid_t> started;
+    for (int wait = 0; wait < 100 && started.empty(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        started = ChildrenOf(getpid(), "quorvane-server");
+    }
+    ASSERT_EQ(started.size(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Clock::time_point signalled = Clock::now();
+    kill(started[0], SIGTERM);
+    const bool ended = status.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!ended) kill(started[0], SIGKILL);
+    ASSERT_TRUE(ended) << "it waited for the database";
+    EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(2));
+    EXPECT_EQ(status.get(), 1);
+    EXPECT_THAT(output, HasSubstr("stop: a signal ends the service at once, with nothing to drain\n"));
 }
 
 TEST(PostgresOperationTest, ASecondSignalEndsItAtOnce) {
