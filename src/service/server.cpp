@@ -87,7 +87,6 @@ Server::~Server() = default;
 uint16_t Server::Port() const { return _parts->listener.Port(); }
 void Server::Run() { _parts->listener.Run(); }
 void Server::Drain() { _parts->listener.Drain(); }
-void Server::Stop() { _parts->listener.Stop(); }
 
 void RequireWritableFolder(const std::string& folder) {
     std::error_code error;

@@ -35,7 +35,6 @@ public:
     void Run();
     // From any thread (see Listener::Drain).
     void Drain();
-    void Stop();
 
 private:
     struct Parts;

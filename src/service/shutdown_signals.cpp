@@ -1,5 +1,6 @@
 #include "service/shutdown_signals.h"
 
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +53,14 @@ int NextSignal(const sigset_t& signals, const std::optional<Clock::time_point>& 
     }
 }
 
+const char* SignalName(int signal) {
+    switch (signal) {
+        case SIGHUP: return "SIGHUP";
+        case SIGINT: return "SIGINT";
+        default: return "SIGTERM";
+    }
+}
+
 void Listen(Shutdown& shutdown) {
     std::optional<Clock::time_point> deadline;
     for (;;) {
@@ -61,6 +70,8 @@ void Listen(Shutdown& shutdown) {
         if (deadline) EndAtOnce("a second signal ends the service at once");
         if (!shutdown.server) EndAtOnce("a signal ends the service at once, with nothing to drain");
         deadline = Clock::now() + shutdown.drain + kOrderlyEnd;
+        Log::Record("stop",
+                    fmt::format("{} drains the service, for {} s at most", SignalName(signal), shutdown.drain.count()));
         shutdown.server->Drain();
     }
 }

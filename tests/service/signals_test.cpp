@@ -47,6 +47,8 @@ TEST(ServiceSignalsTest, HangUpAndInterruptDrainAsTerminateDoes) {
         EXPECT_GT(StatusOf(answer), 0) << answer;
         EXPECT_THAT(answer, HasSubstr("Connection: close"));
         EXPECT_EQ(service.AwaitEnd(), 0);
+        EXPECT_THAT(Read(errors), HasSubstr(std::string("stop: ") + (signal == SIGHUP ? "SIGHUP" : "SIGINT") +
+                                            " drains the service, for 10 s at most\n"));
         EXPECT_THAT(Read(errors), HasSubstr("drain: drained\n"));
     }
 }
