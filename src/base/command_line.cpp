@@ -70,4 +70,9 @@ int CommandLine::Fail(const std::string& message) const {
     return EXIT_FAILURE;
 }
 
+int CommandLine::FailUsage(const std::string& message) const {
+    Fail(message);
+    return kUsageError;
+}
+
 }  // namespace qv

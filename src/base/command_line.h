@@ -31,6 +31,8 @@ public:
     std::optional<int> Parse(int argc, const char* const* argv);
     // Prints "program: message" on the error stream, and gives the exit status of a failure.
     int Fail(const std::string& message) const;
+    // The same for a mistake in the command line itself, with the status of a usage error (as Parse gives).
+    int FailUsage(const std::string& message) const;
 
 private:
     std::unique_ptr<CLI::App> _parser;

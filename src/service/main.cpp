@@ -1,40 +1,17 @@
 // quorvane-server: the game's online service. `quorvane-server --help` lists its options.
 #include <sys/resource.h>
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
-#include <thread>
 
 #include "base/command_line.h"
 #include "base/log.h"
 #include "service/server.h"
 #include "service/server_options.h"
+#include "service/shutdown_signals.h"
+#include "service/startup_line.h"
 
 namespace {
-
-qv::service::Server* running = nullptr;
-
-// The first SIGTERM or SIGINT drains the service; another ends it at once.
-void StopOnSignal() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread([signals] {
-        for (int heard = 0;; ++heard) {
-            int signal = 0;
-            sigwait(&signals, &signal);
-            if (!running) continue;
-            if (heard == 0) {
-                running->Drain();
-            } else {
-                running->Stop();
-            }
-        }
-    }).detach();
-}
 
 // Each connection is a descriptor: the service takes all that the system lets it have.
 void RaiseDescriptorLimit() {
@@ -45,6 +22,13 @@ void RaiseDescriptorLimit() {
     }
 }
 
+// While it lives, a signal drains the server; it goes before the server does.
+struct SignalsDrain {
+    explicit SignalsDrain(qv::service::Server& server) { qv::service::DrainOnSignal(server); }
+    ~SignalsDrain() { qv::service::ForgetServerOnSignal(); }
+    SignalsDrain(const SignalsDrain&) = delete;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,19 +37,23 @@ int main(int argc, char** argv) {
     qv::service::AddServerOptions(commandLine, settings);
     if (const std::optional<int> status = commandLine.Parse(argc, argv)) return *status;
     // Before anything touches the disk, so that a mistake leaves no data folder behind.
-    if (const std::string fault = qv::service::ServerOptionsFault(settings); !fault.empty()) {
+    if (const std::string fault = qv::service::ServerUsageFault(settings); !fault.empty()) {
+        return commandLine.FailUsage(fault);
+    }
+    if (const std::string fault = qv::service::ServerFilesFault(settings); !fault.empty()) {
         return commandLine.Fail(fault);
     }
     RaiseDescriptorLimit();
     qv::Log::SetStamped(true);
+    settings.version = QV_VERSION;
     try {
-        StopOnSignal();
+        qv::service::ListenForShutdownSignals(settings.listener.drainSeconds);
         qv::service::Server server(settings);
-        running = &server;
+        const SignalsDrain signals(server);
+        qv::Log::Record("start", qv::service::StartupLine(settings, server.Port()));
         std::printf("%u\n", static_cast<unsigned>(server.Port()));
         std::fflush(stdout);
         server.Run();
-        running = nullptr;
         return 0;
     } catch (const std::exception& fault) {
         return commandLine.Fail(fault.what());

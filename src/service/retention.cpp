@@ -3,6 +3,10 @@
 #include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "base/log.h"
 #include "service/accounts/account_codes.h"
@@ -55,7 +59,7 @@ Pruned PruneOnce(Store& store, const std::string& outboxFolder, DateTime now, co
     Pruned pruned;
     pruned.sessions =
         InBatches(store, policy.batch, stop, [&](Transaction& tx) { return tx.PruneSessions(nowMs, policy.batch); });
-    DeleteExpiredAccountCodes(store, nowMs);
+    pruned.codes = DeleteExpiredAccountCodes(store, nowMs);
     const int64_t eventsBefore = nowMs - static_cast<int64_t>(policy.events.TotalMilliseconds());
     // Found once, on what was committed: counting off the newest million is the costly part.
     const int64_t beyondNewest = store.BeginRead()->EventIdBeyondNewest(policy.maxEvents);
@@ -66,11 +70,32 @@ Pruned PruneOnce(Store& store, const std::string& outboxFolder, DateTime now, co
     pruned.answers = InBatches(store, policy.batch, stop,
                                [&](Transaction& tx) { return tx.PruneAnswers(answersBefore, policy.batch); });
     pruned.mails = PruneMail(outboxFolder, policy.mail);
-    pruned.featureRows =
-        PruneGuildMemberDays(store, now, policy.batch, stop) + PruneClosedGuildChats(store, policy.batch, stop) +
-        PruneChatModeration(store, now, policy.chatReports, policy.batch, stop) +
-        PruneGuessCounts(store, nowMs, policy.batch, stop) + PruneOwnAddresses(store, nowMs, policy.batch, stop);
+    pruned.featureRows = PruneGuildMemberDays(store, now, policy.batch, stop) +
+                         PruneClosedGuildChats(store, policy.batch, stop) +
+                         PruneChatModeration(store, now, policy.chatReports, policy.batch, stop) +
+                         PruneOwnAddresses(store, nowMs, policy.batch, stop);
+    pruned.guessCounts = PruneGuessCounts(store, nowMs, policy.batch, stop);
     return pruned;
+}
+
+std::string PrunedLine(const Pruned& pruned) {
+    const std::pair<int64_t, const char*> counts[] = {
+        {pruned.sessions, "session"},           {pruned.events, "event"},
+        {pruned.answers, "stored answer"},      {pruned.codes, "mailed code"},
+        {pruned.guessCounts, "guess count"},    {pruned.mails, "mail"},
+        {pruned.featureRows, "row of features"}};
+    std::vector<std::string> parts;
+    for (const auto& [count, what] : counts) {
+        if (count == 0) continue;
+        const std::string_view name(what);
+        const bool rows = name.starts_with("row ");
+        const std::string plural = rows ? "rows" + std::string(name.substr(3)) : std::string(name) + "s";
+        parts.push_back(fmt::format("{} {}", count, count == 1 ? std::string(name) : plural));
+    }
+    if (parts.empty()) return "";
+    std::string line = "removed " + parts.front();
+    for (size_t i = 1; i < parts.size(); ++i) line += (i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return line;
 }
 
 RetentionJob::RetentionJob(Store& store, std::string outboxFolder, TimeSpan every)
@@ -90,13 +115,10 @@ void RetentionJob::Run() {
     while (!_stopping) {
         lock.unlock();
         try {
-            const Pruned pruned = PruneOnce(_store, _outboxFolder, ServiceClock::UtcNow(), {}, &_stopping);
-            if (pruned.sessions + pruned.events + pruned.answers + pruned.mails + pruned.featureRows > 0) {
-                Log::Info(
-                    "[Service] Retention removed {} sessions, {} events, {} stored answers, {} mails and {} rows of "
-                    "features",
-                    pruned.sessions, pruned.events, pruned.answers, pruned.mails, pruned.featureRows);
-            }
+            // A record of its own, which the console shows whatever its level.
+            const std::string line =
+                PrunedLine(PruneOnce(_store, _outboxFolder, ServiceClock::UtcNow(), {}, &_stopping));
+            if (!line.empty()) Log::Record("retention", line);
         } catch (const std::exception& fault) {
             Log::Warning("[Service] Retention could not prune the store: {}", fault.what());
         }

@@ -34,8 +34,14 @@ struct Pruned {
     int64_t events = 0;
     int64_t answers = 0;
     int64_t mails = 0;
+    int64_t codes = 0;        // mailed codes expired
+    int64_t guessCounts = 0;  // counts of guesses that aged away
     int64_t featureRows = 0;  // the features' rows past their use: members' day counts, the chat's moderation
 };
+
+// The line that a pass logs, such as "removed 3 sessions, 1 event and 12 guess counts"; empty when it removed
+// nothing.
+std::string PrunedLine(const Pruned& pruned);
 
 // One pass over everything that expires, at `now` of the service's clock (mail by its files' own times). Stops early,
 // between two transactions, once `stop` is set. Throws StoreError.

@@ -70,6 +70,12 @@ struct Server::Parts {
 };
 
 Server::Server(const ServerSettings& settings) : _parts(std::make_unique<Parts>(settings)) {
+    _parts->metrics.SetVersion(settings.version);
+    _parts->metrics.SetHashingSource([&passwords = _parts->accounts.passwords] {
+        const PasswordPool::Load load = passwords.CurrentLoad();
+        const PasswordPool::Settings& size = passwords.GetSettings();
+        return HashingFigures{static_cast<size_t>(size.threads), size.queued, load.running, load.waiting, load.refused};
+    });
     if (!settings.clockFile.empty()) ServiceClock::FollowFile(settings.clockFile);
     if (settings.clockOffsetSeconds != 0)
         ServiceClock::SetOffsetFromSystem(TimeSpan::FromSeconds(settings.clockOffsetSeconds));
@@ -81,7 +87,6 @@ Server::~Server() = default;
 uint16_t Server::Port() const { return _parts->listener.Port(); }
 void Server::Run() { _parts->listener.Run(); }
 void Server::Drain() { _parts->listener.Drain(); }
-void Server::Stop() { _parts->listener.Stop(); }
 
 void RequireWritableFolder(const std::string& folder) {
     std::error_code error;

@@ -12,6 +12,7 @@
 namespace qv::service {
 
 struct ServerSettings {
+    std::string version;  // the program's, for the start-up line and the metrics
     ListenerSettings listener;
     bool portGiven = false;  // --port is required, 0 included
     std::string dataDir;
@@ -34,7 +35,6 @@ public:
     void Run();
     // From any thread (see Listener::Drain).
     void Drain();
-    void Stop();
 
 private:
     struct Parts;

@@ -11,12 +11,16 @@ namespace qv::service {
 namespace {
 
 constexpr const char* kFooter =
-    R"(It prints the port that it listens on as one line of standard output. SIGTERM or SIGINT drains it: it stops
-accepting, closes the connections that wait for a request, answers every call that arrived and ends within
---drain-seconds; a second signal ends it at once. Every log line begins with the UTC time and the id of the call
-that logged it, and each call adds a line "access: ADDRESS METHOD PATH STATUS MSms PLAYER" to the standard error
-stream. GET /healthz answers 200 while the store answers and 503 when it does not; GET /metrics gives the figures
-in Prometheus's text format.)";
+    R"(It prints the port that it listens on as one line of standard output, and logs a line "start: ..." with its
+version, its address, its store and its mail route. SIGTERM, SIGINT or SIGHUP drains it (SIGHUP is ignored when it
+was started ignoring it, as by nohup): it stops accepting, closes the connections that wait for a request, answers
+every call that arrived and ends within --drain-seconds; a second signal ends it at once, and so does the end of
+--drain-seconds when a call still holds it then. A log line that nobody reads any more is dropped. Every log line is
+one line, beginning with the UTC time and the id of the call that logged it, and each call adds a line "access:
+ADDRESS METHOD PATH STATUS MSms PLAYER" to the standard error stream. GET (or HEAD) /healthz answers 200 while the
+store answers and 503 when it does not; GET /metrics gives the figures in Prometheus's text format. A mistake in the
+command line exits with status 2, a failure to start with 1. The database's password is never on the command line:
+PostgreSQL's client reads it from the file that PGPASSFILE names (~/.pgpass unless set) or from PGPASSWORD.)";
 
 template <class Number>
 CommandLine::Reader Whole(Number& target, int64_t least, int64_t most) {
@@ -47,7 +51,9 @@ CommandLine::Reader Rate(const std::function<void(double)>& take) {
 void AddStoreOptions(CommandLine& commandLine, ServerSettings& settings) {
     commandLine.AddDataFolder("Where the service keeps its database (without --database) and its mail outbox",
                               settings.dataDir);
-    commandLine.AddOption("--database", "URL", "A postgresql:// address; without it, SQLite in the data folder",
+    commandLine.AddOption("--database", "URL",
+                          "A postgresql:// address, without a password (see below); without it, SQLite in the data "
+                          "folder",
                           Text(settings.databaseUrl));
     commandLine.AddOption("--sync", "normal|full", "When a commit counts as durable on SQLite (normal unless set)",
                           [&settings](const std::string& value) {
@@ -139,13 +145,44 @@ void AddServerOptions(CommandLine& commandLine, ServerSettings& settings) {
     commandLine.SetFooter(kFooter);
 }
 
-std::string ServerOptionsFault(const ServerSettings& settings) {
+std::string DatabaseUrlWithoutPassword(const std::string& url) {
+    const size_t authority = url.find("://");
+    if (authority == std::string::npos) return url;
+    std::string bare = url;
+    // postgresql://USER:PASSWORD@HOSTS/DATABASE?PARAMETERS
+    const size_t hosts = bare.find_first_of("/?", authority + 3);
+    const size_t at = bare.rfind('@', hosts == std::string::npos ? std::string::npos : hosts);
+    if (at != std::string::npos && at > authority) {
+        const size_t colon = bare.find(':', authority + 3);
+        if (colon < at) bare.erase(colon, at - colon);
+    }
+    const size_t query = bare.find('?');
+    if (query == std::string::npos) return bare;
+    std::vector<std::string> parameters = Split(std::string_view(bare).substr(query + 1), '&');
+    const auto password = [](const std::string& parameter) {
+        return parameter == "password" || parameter.starts_with("password=");
+    };
+    if (std::erase_if(parameters, password) == 0) return bare;
+    bare.erase(query);
+    for (size_t i = 0; i < parameters.size(); ++i) bare += (i == 0 ? "?" : "&") + parameters[i];
+    return bare;
+}
+
+std::string ServerUsageFault(const ServerSettings& settings) {
     if (!settings.portGiven || settings.dataDir.empty()) return "--port and --data-dir are required (see --help)";
     if (std::string fault = ListenerSettingsFault(settings.listener); !fault.empty()) return fault;
     if (std::string fault = StoreSettingsFault({settings.dataDir, settings.databaseUrl}); !fault.empty()) return fault;
+    if (settings.databaseUrl != DatabaseUrlWithoutPassword(settings.databaseUrl)) {
+        return "--database takes no password, which would stand on the command line; PostgreSQL's client reads it "
+               "from the file that PGPASSFILE names (~/.pgpass unless set) or from PGPASSWORD";
+    }
     if (!settings.smtp.url.empty()) {
         if (std::string fault = SmtpUrlFault(settings.smtp.url); !fault.empty()) return fault;
     }
+    return "";
+}
+
+std::string ServerFilesFault(const ServerSettings& settings) {
     const std::pair<const std::string*, const char*> files[] = {
         {&settings.listener.tlsCertificate, "the TLS certificate"},
         {&settings.listener.tlsKey, "the TLS key"},

@@ -9,8 +9,12 @@
 namespace qv::service {
 
 void AddServerOptions(CommandLine& commandLine, ServerSettings& settings);
-// What the settings lack or get wrong, as a message for the user; empty when they can be used. It writes nothing and
-// reads only whether the files named can be read, so that a mistake is told before the data folder is made.
-std::string ServerOptionsFault(const ServerSettings& settings);
+// A postgresql:// address less any password in it, the user's or a parameter's.
+std::string DatabaseUrlWithoutPassword(const std::string& url);
+// What the command line lacks or gets wrong (a usage error), as a message for the user; empty when it can be used.
+std::string ServerUsageFault(const ServerSettings& settings);
+// A file that the options name and that cannot be read; empty when all can. It writes nothing, so that a mistake is
+// told before the data folder is made.
+std::string ServerFilesFault(const ServerSettings& settings);
 
 }  // namespace qv::service

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <regex>
 
+#include "base/strings.h"
+#include "raw_connection.h"
 #include "running_service.h"
 
 namespace qv::test {
@@ -17,6 +19,14 @@ std::string Read(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// The version that the program says it is.
+std::string Version() {
+    std::string output;
+    ServiceProcess::RunToEnd({"--version"}, &output);
+    const std::string line = Trim(output);
+    return line.substr(line.rfind(' ') + 1);
+}
+
 TEST(ServiceCommandLineTest, HelpPrintsTheUsageAndMistakesSayWhat) {
     TempFolder folder;
     const std::string data = folder.Path() + "/data";
@@ -26,35 +36,49 @@ TEST(ServiceCommandLineTest, HelpPrintsTheUsageAndMistakesSayWhat) {
                                "--drain-seconds", "--address-rate", "SIGTERM", "/healthz", "/metrics"}) {
         EXPECT_THAT(output, HasSubstr(option));
     }
-    EXPECT_EQ(ServiceProcess::RunToEnd({"--port", "0"}, &output), 1);
+    EXPECT_EQ(ServiceProcess::RunToEnd({"--port", "0"}, &output), 2);
     EXPECT_THAT(output, HasSubstr("--port and --data-dir are required"));
+    EXPECT_EQ(ServiceProcess::RunToEnd({"--data-dir", data}, &output), 2);
     EXPECT_EQ(ServiceProcess::RunToEnd({"--port", "70000", "--data-dir", data}, &output), 2);
     EXPECT_THAT(output, HasSubstr("--port takes N, not \"70000\""));
 }
 
-// Each mistake is told before the data folder is made, so that a refused start leaves nothing behind.
+// Each mistake is told before the data folder is made, so that a refused start leaves nothing behind. A mistake in
+// the command line is a usage error (2); a file that it names and that cannot be read is a failure to start (1).
 TEST(ServiceCommandLineTest, AMistakenOptionIsToldBeforeAnythingIsWritten) {
     TempFolder folder;
     const std::string data = folder.Path() + "/data";
     const std::string missing = folder.Path() + "/missing.pem";
-    const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
-        {{"--trusted-proxy", "proxy.local"}, "not an address of a proxy: proxy.local"},
-        {{"--bind", "here"}, "not an address to listen on: here"},
-        {{"--bind", "0.0.0.0"}, "plain HTTP is served only on loopback"},
-        {{"--tls-cert", missing}, "TLS needs both a certificate and a key"},
-        {{"--tls-cert", missing, "--tls-key", missing}, "the TLS certificate cannot be read from " + missing},
-        {{"--database", "mysql://db"}, "the database must be a postgresql:// address"},
-        {{"--smtp", "smtps://user:secret@relay.example"}, "--smtp takes no login"},
-        {{"--smtp", "smtp://relay.example", "--smtp-login", missing}, "the SMTP login cannot be read from " + missing},
-        {{"--title-data", missing}, "the title data cannot be read from " + missing},
+    struct Mistake {
+        std::vector<std::string> options;
+        std::string message;
+        int status;
     };
-    for (const auto& [options, message] : mistakes) {
+    const std::string noPassword = "--database takes no password, which would stand on the command line";
+    const Mistake mistakes[] = {
+        {{"--trusted-proxy", "proxy.local"}, "not an address of a proxy: proxy.local", 2},
+        {{"--bind", "here"}, "not an address to listen on: here", 2},
+        {{"--bind", "0.0.0.0"}, "plain HTTP is served only on loopback", 2},
+        {{"--tls-cert", missing}, "TLS needs both a certificate and a key", 2},
+        {{"--tls-cert", missing, "--tls-key", missing}, "the TLS certificate cannot be read from " + missing, 1},
+        {{"--database", "mysql://db"}, "the database must be a postgresql:// address", 2},
+        {{"--database", "postgresql://keeper:secret@db.example:5432/quorvane"}, noPassword, 2},
+        {{"--database", "postgresql:///quorvane?host=/run/db&password=secret&user=keeper"}, noPassword, 2},
+        {{"--smtp", "smtps://user:secret@relay.example"}, "--smtp takes no login", 2},
+        {{"--smtp", "smtp://relay.example", "--smtp-login", missing},
+         "the SMTP login cannot be read from " + missing,
+         1},
+        {{"--title-data", missing}, "the title data cannot be read from " + missing, 1},
+    };
+    for (const Mistake& mistake : mistakes) {
+        const std::string what = mistake.options[0] + " " + mistake.options[1];
         std::vector<std::string> arguments = {"--port", "0", "--data-dir", data};
-        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.insert(arguments.end(), mistake.options.begin(), mistake.options.end());
         std::string output;
-        EXPECT_EQ(ServiceProcess::RunToEnd(arguments, &output), 1) << options[0];
-        EXPECT_THAT(output, HasSubstr(message)) << options[0];
-        EXPECT_FALSE(std::filesystem::exists(data)) << options[0] << " made the data folder before it was refused";
+        EXPECT_EQ(ServiceProcess::RunToEnd(arguments, &output), mistake.status) << what;
+        EXPECT_THAT(output, HasSubstr(mistake.message)) << what;
+        EXPECT_THAT(output, testing::Not(HasSubstr("secret"))) << what;
+        EXPECT_FALSE(std::filesystem::exists(data)) << what << " made the data folder before it was refused";
     }
 }
 
@@ -106,9 +130,93 @@ TEST_F(OperatedServiceTest, HealthAndMetricsTellTheOperatorHowItGoes) {
              "quorvane_connections_open 1",
              "quorvane_store_up 1",
              "quorvane_draining 0",
+             "# TYPE process_cpu_seconds_total counter",
+             "quorvane_password_hashes_running 0",
+             "quorvane_password_hashes_waiting 0",
+             "quorvane_password_hashes_refused_total 0",
          }) {
         EXPECT_THAT(metrics.text, HasSubstr(std::string(line) + "\n"));
     }
+    const auto figure = [&](const std::string& name) {
+        std::smatch found;
+        const std::string text = metrics.text;
+        if (!std::regex_search(text, found, std::regex("\n" + name + " ([0-9.e+]+)\n"))) return -1.0;
+        return std::stod(found[1]);
+    };
+    EXPECT_THAT(metrics.text, HasSubstr("\nquorvane_build_info{version=\"" + Version() + "\"} 1\n"));
+    EXPECT_GT(figure("process_cpu_seconds_total"), 0);
+    EXPECT_GT(figure("process_resident_memory_bytes"), 1 << 20);
+    EXPECT_GE(figure("process_virtual_memory_bytes"), figure("process_resident_memory_bytes"));
+    // The listening socket, the connection of this test, the log, the database and its log at least.
+    EXPECT_GE(figure("process_open_fds"), 5);
+    EXPECT_GT(figure("process_max_fds"), figure("process_open_fds"));
+    EXPECT_GE(figure("quorvane_password_hash_threads"), 1);
+    EXPECT_GE(figure("quorvane_password_hash_queue_capacity"), figure("quorvane_password_hash_threads"));
+}
+
+// Once it listens, the log tells what runs: the version, the address and port, the store and where mail goes.
+TEST_F(OperatedServiceTest, TheLogTellsWhatStartedOnce) {
+    service.Terminate();
+    const std::string log = Read(errors);
+    const std::string data = folder.Path() + "/data";
+    const std::string line = "start: quorvane-server " + Version() +
+                             " listening on 127.0.0.1:" + std::to_string(service.Port()) +
+                             " over HTTP; store: SQLite in " + data +
+                             "/quorvane.db, sync normal; mail: into the folder " + data + "/outbox\n";
+    EXPECT_THAT(log, HasSubstr(line));
+    EXPECT_EQ(log.find("start: "), log.rfind("start: ")) << log;
+}
+
+// Every answer carries the date; a method that a path does not take is told which it does; HEAD reads as GET does,
+// without the body.
+TEST_F(OperatedServiceTest, AnswersCarryTheirDateAndTheMethodsThatAPathTakes) {
+    const std::string tail = " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
+    const std::string last = " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    const std::regex date(
+        R"(\r\nDate: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) )"
+        R"(\d{4} \d\d:\d\d:\d\d GMT\r\n)");
+    struct Case {
+        std::string request;
+        int status;
+        std::string allow;  // the Allow field, when there must be one
+    };
+    const Case cases[] = {
+        {"GET /healthz" + last, 200, ""},
+        {"POST /healthz" + last, 405, "GET, HEAD"},
+        {"DELETE /metrics" + last, 405, "GET, HEAD"},
+        {"GET /v1/time" + last, 405, "POST"},
+        {"GET /no/such/path" + last, 404, ""},
+        {"POST /v1/time" + last, 401, ""},
+        {"NOT HTTP\r\n\r\n", 400, ""},
+    };
+    for (const Case& c : cases) {
+        RawConnection connection(service.Port());
+        connection.Send(c.request);
+        const std::string answer = connection.Receive(3000);
+        EXPECT_EQ(StatusOf(answer), c.status) << c.request << answer;
+        EXPECT_TRUE(std::regex_search(answer, date)) << c.request << answer;
+        const std::string allow = "\r\nAllow: " + c.allow + "\r\n";
+        if (c.allow.empty()) {
+            EXPECT_THAT(answer, testing::Not(HasSubstr("\r\nAllow: "))) << c.request;
+        } else {
+            EXPECT_THAT(answer, HasSubstr(allow)) << c.request;
+        }
+    }
+
+    // HEAD and then GET on one connection: the same fields, and the body only after GET.
+    RawConnection connection(service.Port());
+    connection.Send("HEAD /healthz" + tail + "GET /healthz" + last);
+    const std::string both = connection.Receive(3000);
+    const std::string body = R"({"status":"ok"})";
+    const std::string length = "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    const size_t second = both.find("HTTP/1.1", 1);
+    ASSERT_NE(second, std::string::npos) << both;
+    const std::string head = both.substr(0, second);
+    EXPECT_EQ(StatusOf(head), 200) << both;
+    EXPECT_THAT(head, HasSubstr(length));
+    EXPECT_TRUE(head.ends_with("\r\n\r\n")) << "HEAD was answered with a body: " << head;
+    EXPECT_THAT(both.substr(second), HasSubstr(length));
+    EXPECT_TRUE(both.ends_with(body)) << both;
 }
 
 TEST_F(OperatedServiceTest, EachCallLeavesOneStampedLineInTheAccessLog) {

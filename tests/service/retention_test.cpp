@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include <gmock/gmock.h>
 #include <sqlite3.h>
 
 #include "service/functions/chat.h"
@@ -173,22 +174,38 @@ int64_t StoredEvents(const std::string& dataDir) {
     return count;
 }
 
-// The running service prunes by itself, on its own clock: a month later, its first pass forgets the event.
+TEST(RetentionLineTest, APassTellsWhatItRemovedAndNothingWhenItRemovedNothing) {
+    EXPECT_EQ(service::PrunedLine({}), "");
+    EXPECT_EQ(service::PrunedLine({.events = 1}), "removed 1 event");
+    EXPECT_EQ(service::PrunedLine({.sessions = 2, .answers = 1, .codes = 3, .guessCounts = 1, .featureRows = 4}),
+              "removed 2 sessions, 1 stored answer, 3 mailed codes, 1 guess count and 4 rows of features");
+    EXPECT_EQ(service::PrunedLine({.mails = 2, .featureRows = 1}), "removed 2 mails and 1 row of features");
+}
+
+// The running service prunes by itself, on its own clock: a month later, its first pass forgets the event and the
+// session, and says so in a line that the console shows; the first pass, which found nothing, said nothing.
 TEST(RetentionJobTest, TheRunningServiceForgetsAnOldEventOnItsOwn) {
     TempFolder folder;
+    const std::string errors = folder.Path() + "/errors.log";
     {
-        ServiceProcess service({folder.Path(), "", {}});
+        ServiceProcess service({folder.Path(), "", {}, errors});
         ServiceHttp http(service.Port());
         const ServiceHttp::SignedIn player = http.SignInGuest("retention-player");
         ASSERT_TRUE(http.Post("/v1/events", Json::Object({{"EventName", "opened"}}), player.ticket).Ok());
         service.Kill();
     }
     EXPECT_EQ(StoredEvents(folder.Path()), 1);
-    ServiceProcess later({folder.Path(), "", {"--clock-offset", std::to_string(31 * 24 * 3600)}});
-    for (int wait = 0; wait < 200 && StoredEvents(folder.Path()) != 0; ++wait) {
+    const auto log = [&] {
+        std::ifstream file(errors);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(log().find("retention: "), std::string::npos) << log();
+    ServiceProcess later({folder.Path(), "", {"--clock-offset", std::to_string(31 * 24 * 3600)}, errors});
+    for (int wait = 0; wait < 200 && log().find("retention: ") == std::string::npos; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(StoredEvents(folder.Path()), 0);
+    EXPECT_THAT(log(), testing::HasSubstr("Z retention: removed 1 session and 1 event\n"));
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(SafetyTest, PlainHttpIsServedOnlyOnLoopback) {
     std::string output;
     const int status =
         ServiceProcess::RunToEnd({"--port", "0", "--data-dir", folder.Path() + "/other", "--bind", "0.0.0.0"}, &output);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 2) << "a usage error";
     EXPECT_NE(output.find("plain HTTP is served only on loopback"), std::string::npos) << output;
 }
 

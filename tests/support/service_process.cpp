@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace qv::test {
 
@@ -17,14 +19,23 @@ namespace {
 constexpr int kStartLimitMs = 20'000;
 
 pid_t Spawn(const std::vector<std::string>& arguments, int outputFd, int errorFd, int descriptorLimit = 0,
-            int descriptorsTaken = 0) {
+            int descriptorsTaken = 0, const std::vector<std::string>& environment = {}, bool hangUpIgnored = false) {
     std::vector<char*> argv;
     std::string program = ServiceProcess::ProgramPath();
     argv.push_back(program.data());
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    // Made before the fork: the child of a process with threads may only call what is safe in a signal handler.
+    // The test's own variables first, since the first of a name is the one read.
+    std::vector<char*> envp;
+    for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+    for (char** variable = environ; *variable; ++variable) envp.push_back(*variable);
+    envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        // As a shell starts it, whatever the test's own process ignores.
+        signal(SIGPIPE, SIG_DFL);
+        signal(SIGHUP, hangUpIgnored ? SIG_IGN : SIG_DFL);
         if (outputFd >= 0) dup2(outputFd, STDOUT_FILENO);
         if (errorFd >= 0) dup2(errorFd, STDERR_FILENO);
         if (descriptorLimit > 0) {
@@ -32,7 +43,7 @@ pid_t Spawn(const std::vector<std::string>& arguments, int outputFd, int errorFd
             setrlimit(RLIMIT_NOFILE, &limit);
         }
         for (int i = 0; i < descriptorsTaken; ++i) open("/dev/null", O_RDONLY);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     return pid;
@@ -60,10 +71,7 @@ std::string ServiceProcess::ProgramPath() {
 ServiceProcess::ServiceProcess(Options options) : _options(std::move(options)) { Start(); }
 
 ServiceProcess::~ServiceProcess() {
-    if (_pid <= 0) return;
-    kill(_pid, SIGTERM);
-    int status = 0;
-    waitpid(_pid, &status, 0);
+    if (_pid > 0) Terminate();
 }
 
 void ServiceProcess::Start(uint16_t port) {
@@ -75,7 +83,8 @@ void ServiceProcess::Start(uint16_t port) {
     const int errorFd = _options.errorFile.empty()
                             ? -1
                             : open(_options.errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    _pid = Spawn(arguments, pipeFds[1], errorFd, _options.descriptorLimit, _options.descriptorsTaken);
+    _pid = Spawn(arguments, pipeFds[1], errorFd, _options.descriptorLimit, _options.descriptorsTaken,
+                 _options.environment, _options.hangUpIgnored);
     close(pipeFds[1]);
     if (errorFd >= 0) close(errorFd);
     const std::string line = ReadLine(pipeFds[0], kStartLimitMs);
@@ -96,18 +105,32 @@ void ServiceProcess::Kill() {
 }
 
 int ServiceProcess::Terminate() {
-    if (_pid > 0) kill(_pid, SIGTERM);
-    return AwaitEnd();
+    if (_pid <= 0) return -1;
+    kill(_pid, SIGTERM);
+    const int status = AwaitEnd();
+    EXPECT_EQ(status, 0) << "quorvane-server ended badly after SIGTERM";
+    return status;
 }
 
 void ServiceProcess::Signal(int signal) {
     if (_pid > 0) kill(_pid, signal);
 }
 
-int ServiceProcess::AwaitEnd() {
+int ServiceProcess::AwaitEnd(int limitSeconds) {
     if (_pid <= 0) return -1;
     int status = 0;
-    waitpid(_pid, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+    pid_t ended = 0;
+    while ((ended = waitpid(_pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ended == 0) {
+        ADD_FAILURE() << "quorvane-server did not end within " << limitSeconds << " s";
+        kill(_pid, SIGKILL);
+        waitpid(_pid, &status, 0);
+        _pid = -1;
+        return -1;
+    }
     _pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -13,15 +13,18 @@ class ServiceProcess {
 public:
     struct Options {
         std::string dataDir;
-        std::string databaseUrl;             // empty: SQLite in the data folder
-        std::vector<std::string> arguments;  // more options, such as {"--address-rate", "5"}
-        std::string errorFile;               // where its standard error goes (appended); empty: the test's own
-        int descriptorLimit = 0;             // its limit of open files, when not 0
-        int descriptorsTaken = 0;            // descriptors that it starts with open, as if something else held them
+        std::string databaseUrl;               // empty: SQLite in the data folder
+        std::vector<std::string> arguments;    // more options, such as {"--address-rate", "5"}
+        std::string errorFile;                 // where its standard error goes (appended); empty: the test's own
+        int descriptorLimit = 0;               // its limit of open files, when not 0
+        int descriptorsTaken = 0;              // descriptors that it starts with open, as if something else held them
+        std::vector<std::string> environment;  // "NAME=VALUE" set for it, beside the test's own
+        bool hangUpIgnored = false;            // started as nohup starts it
     };
 
     // Starts it and waits until it listens; a failure to start fails the test and leaves Port() 0.
     explicit ServiceProcess(Options options);
+    // Ends it as Terminate does, failing the test when it ends badly.
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
 
@@ -32,12 +35,14 @@ public:
 
     // As `kill -9` would: no chance to finish anything.
     void Kill();
-    // Sends SIGTERM and waits for the end; answers the exit status (-1 when a signal ended it).
+    // Sends SIGTERM and waits for the end; answers the exit status (-1 when a signal ended it). An end that is not
+    // status 0 (a crash, a race that the thread sanitizer found, a drain that ran out of time) fails the test.
     int Terminate();
     // Sends the signal without waiting (nothing when it is not running).
     void Signal(int signal);
-    // Waits for an end that something else began; the same status.
-    int AwaitEnd();
+    // Waits for an end that something else began; the same status. One that does not come within `limitSeconds` fails
+    // the test and is forced with SIGKILL (-1).
+    int AwaitEnd(int limitSeconds = 60);
     // Starts it again with the same options (and a new port).
     void Restart();
     // Starts it again where it listened, so that a game still running finds it there: a service that was down for a

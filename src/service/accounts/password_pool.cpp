@@ -48,6 +48,7 @@ void PasswordPool::Run(const std::function<void()>& work, std::string_view calle
         size_t& held = _held[key];
         if (_queue.size() >= _settings.queued || held >= Share()) {
             if (held == 0) _held.erase(key);
+            ++_refused;
             throw ServiceFailure(Errors::RateLimited, "Too many sign-ins at once; try again");
         }
         ++held;
@@ -74,9 +75,17 @@ void PasswordPool::Serve() {
             if (_queue.empty()) return;
             work = std::move(_queue.front());
             _queue.pop_front();
+            ++_running;
         }
         work();
+        std::lock_guard lock(_mutex);
+        --_running;
     }
+}
+
+PasswordPool::Load PasswordPool::CurrentLoad() const {
+    std::lock_guard lock(_mutex);
+    return {_running, _queue.size(), _refused};
 }
 
 }  // namespace qv::service

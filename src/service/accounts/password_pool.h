@@ -6,6 +6,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -36,16 +37,26 @@ public:
     // The places that one caller may hold at once.
     size_t Share() const;
 
+    struct Load {
+        size_t running = 0;
+        size_t waiting = 0;
+        uint64_t refused = 0;  // since the start, for a full queue or a caller's spent share
+    };
+    Load CurrentLoad() const;
+    const Settings& GetSettings() const { return _settings; }
+
 private:
     void Run(const std::function<void()>& work, std::string_view caller);
     void Release(const std::string& caller);
     void Serve();
 
     Settings _settings;
-    std::mutex _mutex;
+    mutable std::mutex _mutex;
     std::condition_variable _ready;
     std::deque<std::function<void()>> _queue;
     std::unordered_map<std::string, size_t> _held;  // by caller, its hashes waiting and running
+    size_t _running = 0;
+    uint64_t _refused = 0;
     bool _stopping = false;
     std::vector<std::thread> _threads;
 };

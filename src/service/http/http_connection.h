@@ -30,9 +30,11 @@ struct Malformed {
     const char* message;
 };
 inline constexpr Malformed kUnsupportedVersion{{"InvalidParams", 1000, 505}, "Only HTTP/1.0 and HTTP/1.1 are served"};
-// What a request that the parser refused is answered with (400, 413, 431 or 505); nothing when the connection only
-// ended or timed out.
-std::optional<Malformed> ParseRefusal(beast::error_code error);
+// What a request that the parser refused is answered with (400, 413, 431 or 505), given what was received and not
+// parsed; nothing when the connection only ended or timed out.
+std::optional<Malformed> ParseRefusal(beast::error_code error, std::string_view unparsed);
+// The time now as the Date field gives it ("Sun, 06 Nov 1994 08:49:37 GMT"), made once a second on each thread.
+const std::string& HttpDateNow();
 // The id of the next call, as the log and the answer's X-Request-Id show it.
 std::string NextCallId(Listener::State& state);
 // One line of the access log: the address, the method, the path, the status, the milliseconds and the player.
@@ -99,7 +101,10 @@ private:
         _state.table.MarkBusy(_id);
         const Clock::time_point arrived = Clock::now();
         if (error) {
-            if (const std::optional<Malformed> refusal = ParseRefusal(error)) return Refuse(*refusal, arrived);
+            const std::string_view unparsed(static_cast<const char*>(_buffer.data().data()), _buffer.size());
+            if (const std::optional<Malformed> refusal = ParseRefusal(error, unparsed)) {
+                return Refuse(*refusal, arrived);
+            }
             return Close();
         }
         Request request = _parser->release();
@@ -107,13 +112,14 @@ private:
             return Refuse(kUnsupportedVersion, arrived);
         }
         const bool keepAlive = request.keep_alive();
+        const bool head = request.method() == http::verb::head;
         _state.metrics.CallStarted();
         boost::asio::post(_state.workers, [self = this->shared_from_this(), request = std::move(request), keepAlive,
-                                           arrived] { self->Serve(request, keepAlive, arrived); });
+                                           arrived, head] { self->Serve(request, keepAlive, arrived, head); });
     }
 
     // On a worker.
-    void Serve(const Request& request, bool keepAlive, Clock::time_point arrived) {
+    void Serve(const Request& request, bool keepAlive, Clock::time_point arrived, bool head) {
         const std::string callId = NextCallId(_state);
         const Log::Label label(callId);
         const std::string address = _state.proxies.ClientOf(_peer, ForwardedFor(request));
@@ -127,10 +133,10 @@ private:
         _state.metrics.CountCall(answer.route, answer.status, answer.error, seconds);
         _state.metrics.CallEnded();
         RecordAccess(address, method, path, answer, seconds);
-        boost::asio::post(_stream.get_executor(),
-                          [self = this->shared_from_this(), answer = std::move(answer), keepAlive, callId]() mutable {
-                              self->Answer(std::move(answer), keepAlive && !self->_state.draining, callId, false);
-                          });
+        boost::asio::post(_stream.get_executor(), [self = this->shared_from_this(), answer = std::move(answer),
+                                                   keepAlive, callId, head]() mutable {
+            self->Answer(std::move(answer), keepAlive && !self->_state.draining, callId, false, head);
+        });
     }
 
     // Every X-Forwarded-For field, in order, as one list.
@@ -159,14 +165,18 @@ private:
         Answer(std::move(answer), false, callId, true);
     }
 
-    void Answer(HttpAnswer answer, bool keepAlive, const std::string& callId, bool refused) {
+    // An answer to HEAD has the fields of the answer to GET and no body.
+    void Answer(HttpAnswer answer, bool keepAlive, const std::string& callId, bool refused, bool head = false) {
         _response = std::make_shared<Response>(static_cast<http::status>(answer.status), 11);
+        _response->set(http::field::date, HttpDateNow());
         _response->set(http::field::content_type, answer.contentType);
+        if (!answer.allow.empty()) _response->set(http::field::allow, std::string(answer.allow));
         _response->set(http::field::cache_control, "no-store");
         _response->set("X-Request-Id", callId);
         _response->keep_alive(keepAlive);
         _response->body() = std::move(answer.body);
         _response->prepare_payload();
+        if (head) _response->body().clear();
         beast::get_lowest_layer(_stream).expires_after(std::chrono::seconds(30));
         http::async_write(_stream, *_response,
                           [self = this->shared_from_this(), keepAlive, refused](beast::error_code error, size_t) {

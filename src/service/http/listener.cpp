@@ -122,20 +122,43 @@ std::unique_ptr<net::ssl::context> MakeTls(const ListenerSettings& settings) {
     return tls;
 }
 
+// A request line that ends in a line feed without a carriage return before it.
+bool EndsInBareLineFeed(std::string_view unparsed) {
+    const size_t end = unparsed.find('\n');
+    return end != std::string_view::npos && (end == 0 || unparsed[end - 1] != '\r');
+}
+
 }  // namespace
 
-std::optional<Malformed> ParseRefusal(beast::error_code error) {
+std::optional<Malformed> ParseRefusal(beast::error_code error, std::string_view unparsed) {
     if (error == http::error::body_limit) return Malformed{Errors::RequestTooLarge, "The body is too large"};
     if (error == http::error::header_limit) {
         return Malformed{{"InvalidParams", 1000, 431}, "The request line and header fields are too large"};
     }
-    if (error == http::error::bad_version) return kUnsupportedVersion;
+    // The parser meets a bare line feed first where it reads the version.
+    if (error == http::error::bad_version && !EndsInBareLineFeed(unparsed)) return kUnsupportedVersion;
     const beast::error_code malformed = http::error::bad_line_ending;
     const bool isMalformed = error.category() == malformed.category() &&
                              error.value() >= static_cast<int>(http::error::bad_line_ending) &&
                              error.value() <= static_cast<int>(http::error::bad_obs_fold);
-    if (isMalformed) return Malformed{Errors::InvalidParams, "The request is not well-formed HTTP"};
+    if (isMalformed || error == http::error::bad_version) {
+        return Malformed{Errors::InvalidParams, "The request is not well-formed HTTP"};
+    }
     return std::nullopt;
+}
+
+const std::string& HttpDateNow() {
+    thread_local std::time_t madeFor = -1;
+    thread_local std::string date;
+    const std::time_t now = std::time(nullptr);
+    if (now != madeFor) {
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        char text[40];
+        date.assign(text, std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc));
+        madeFor = now;
+    }
+    return date;
 }
 
 std::string NextCallId(Listener::State& state) { return fmt::format("{:06x}", state.nextCall++); }

@@ -134,14 +134,20 @@ HttpAnswer Router::Dispatch(const HttpCall& call, HttpAnswer& answer) {
     }
     if (call.path == kHealthPath || call.path == kMetricsPath) {
         answer.route = std::string(call.path);
-        if (call.method != "GET") throw ServiceFailure({"InvalidParams", 1000, 405}, "It is read with GET");
+        if (call.method != "GET" && call.method != "HEAD") {
+            answer.allow = "GET, HEAD";
+            throw ServiceFailure({"InvalidParams", 1000, 405}, "It is read with GET");
+        }
         return Operate(call.path);
     }
     const bool isFunction = call.path.starts_with(kFunctionsPath);
     const Route* route = isFunction ? nullptr : FindRoute(call.path);
     answer.route = RouteLabel(call.path, route);
     if (!isFunction && !route) throw ServiceFailure(Errors::NotFound, "No such operation");
-    if (call.method != "POST") throw ServiceFailure({"InvalidParams", 1000, 405}, "Operations are POSTed");
+    if (call.method != "POST") {
+        answer.allow = "POST";
+        throw ServiceFailure({"InvalidParams", 1000, 405}, "Operations are POSTed");
+    }
 
     const bool signIn = route && route->access == Access::SignIn;
     const bool countedAsSignIn = signIn || (route && route->access == Access::SignedInCountedAsSignIn);

@@ -22,6 +22,8 @@ struct HttpAnswer {
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
+    // The methods that the path takes, sent with a 405.
+    std::string_view allow;
     // For the access log and the metrics: the route's label (a known path or "unknown"), the error's name when it
     // failed, and the player who called or signed in.
     std::string route = "unknown";

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "service/functions/verdict_tally.h"
+#include "service/http/process_figures.h"
 
 namespace qv::service {
 
@@ -65,6 +66,36 @@ void ServiceMetrics::SetConnectionSource(std::function<ConnectionFigures()> sour
     _connections = std::move(source);
 }
 
+void ServiceMetrics::SetVersion(std::string version) {
+    std::lock_guard lock(_mutex);
+    _version = std::move(version);
+}
+
+void ServiceMetrics::SetHashingSource(std::function<HashingFigures()> source) {
+    std::lock_guard lock(_mutex);
+    _hashing = std::move(source);
+}
+
+void ServiceMetrics::RenderProcess(std::string& out) const {
+    Head(out, "quorvane_build_info", "gauge", "The program's version, as a label.");
+    fmt::format_to(std::back_inserter(out), "quorvane_build_info{{version=\"{}\"}} 1\n", LabelValue(_version));
+    const ProcessFigures process = ReadProcessFigures();
+    Single(out, "process_cpu_seconds_total", "counter", "CPU time spent, user and system, in seconds.",
+           process.cpuSeconds);
+    Single(out, "process_resident_memory_bytes", "gauge", "Resident memory in bytes.", process.residentBytes);
+    Single(out, "process_virtual_memory_bytes", "gauge", "Virtual memory in bytes.", process.virtualBytes);
+    Single(out, "process_open_fds", "gauge", "Open file descriptors.", process.openDescriptors);
+    Single(out, "process_max_fds", "gauge", "The limit of open file descriptors.", process.maxDescriptors);
+    const HashingFigures hashing = _hashing ? _hashing() : HashingFigures{};
+    Single(out, "quorvane_password_hash_threads", "gauge", "Threads that hash passwords.", hashing.threads);
+    Single(out, "quorvane_password_hash_queue_capacity", "gauge", "Hashes that may wait for a thread.",
+           hashing.queueCapacity);
+    Single(out, "quorvane_password_hashes_running", "gauge", "Hashes being computed.", hashing.running);
+    Single(out, "quorvane_password_hashes_waiting", "gauge", "Hashes waiting for a thread.", hashing.waiting);
+    Single(out, "quorvane_password_hashes_refused_total", "counter",
+           "Hashes refused for a full queue or a caller's spent share.", hashing.refused);
+}
+
 std::string ServiceMetrics::Render(bool storeUp) const {
     std::string out;
     auto add = std::back_inserter(out);
@@ -112,6 +143,7 @@ std::string ServiceMetrics::Render(bool storeUp) const {
     Single(out, "quorvane_store_up", "gauge", "1 when the store answered this scrape.", storeUp ? 1 : 0);
     Single(out, "quorvane_store_failures_total", "counter", "Calls that failed in the store.", _storeFailures.load());
     out += FightVerdictFigures();
+    RenderProcess(out);
     return out;
 }
 

@@ -21,6 +21,15 @@ struct ConnectionFigures {
     bool draining = false;
 };
 
+// The pool that hashes passwords: its size and its load now.
+struct HashingFigures {
+    size_t threads = 0;
+    size_t queueCapacity = 0;
+    size_t running = 0;
+    size_t waiting = 0;
+    uint64_t refused = 0;
+};
+
 class ServiceMetrics {
 public:
     // `route` is a label of a bounded set (a known path, or "unknown"); `error` the failure's name, empty for a
@@ -37,9 +46,15 @@ public:
 
     // The listener's figures, read at each rendering.
     void SetConnectionSource(std::function<ConnectionFigures()> source);
+    // The program's version, and the pool that hashes passwords, read at each rendering.
+    void SetVersion(std::string version);
+    void SetHashingSource(std::function<HashingFigures()> source);
     std::string Render(bool storeUp) const;
 
 private:
+    // The version, the process's CPU, memory and descriptors, and the hashing pool.
+    void RenderProcess(std::string& out) const;
+
     static constexpr std::array<double, 13> kBuckets = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1,
                                                         0.25,  0.5,    1,     2.5,  5,     10};
     struct RouteFigures {
@@ -60,6 +75,8 @@ private:
     double _latencySum = 0;
     uint64_t _latencyCount = 0;
     std::function<ConnectionFigures()> _connections;
+    std::string _version;
+    std::function<HashingFigures()> _hashing;
 
     std::atomic<uint64_t> _accepted = 0;
     std::atomic<uint64_t> _acceptPauses = 0;

@@ -1,0 +1,45 @@
+#include "service/startup_line.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "service/server_options.h"
+
+namespace qv::service {
+
+namespace {
+
+std::string Listening(const ListenerSettings& listener, uint16_t port) {
+    const bool v6 = listener.bindAddress.find(':') != std::string::npos;
+    const bool tls = !listener.tlsCertificate.empty();
+    return fmt::format("{}{}{}:{} over {}", v6 ? "[" : "", listener.bindAddress, v6 ? "]" : "", port,
+                       tls ? "HTTPS" : "HTTP");
+}
+
+std::string StoreRoute(const ServerSettings& settings) {
+    if (!settings.databaseUrl.empty()) {
+        return "PostgreSQL at " + DatabaseUrlWithoutPassword(settings.databaseUrl);
+    }
+    return fmt::format("SQLite in {}, sync {}", (std::filesystem::path(settings.dataDir) / "quorvane.db").string(),
+                       settings.sync == SyncMode::Full ? "full" : "normal");
+}
+
+std::string MailRoute(const ServerSettings& settings) {
+    if (settings.smtp.url.empty()) {
+        return "into the folder " + (std::filesystem::path(settings.dataDir) / "outbox").string();
+    }
+    std::string route = "through the relay " + settings.smtp.url;
+    if (!settings.smtp.from.empty()) route += " from " + settings.smtp.from;
+    if (!settings.smtp.loginFile.empty()) route += " with the login in " + settings.smtp.loginFile;
+    return route;
+}
+
+}  // namespace
+
+std::string StartupLine(const ServerSettings& settings, uint16_t port) {
+    return fmt::format("quorvane-server {} listening on {}; store: {}; mail: {}", settings.version,
+                       Listening(settings.listener, port), StoreRoute(settings), MailRoute(settings));
+}
+
+}  // namespace qv::service

@@ -1,0 +1,241 @@
+// What the operator of a service on PostgreSQL meets: the database's password read from where PostgreSQL's own tools
+// read it and never shown, a database that is down logged one line an event, and a database that hangs holding a
+// stop no longer than the drain's time, or than a second signal.
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <regex>
+#include <thread>
+
+#include "../raw_connection.h"
+#include "base/strings.h"
+#include "service/store/postgres/connection.h"
+#include "support/postgres_cluster.h"
+#include "support/service_http.h"
+#include "support/service_process.h"
+#include "support/temp_folder.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using testing::HasSubstr;
+
+std::string Read(const std::string& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The cluster's folder, from its URL "postgresql:///quorvane?host=FOLDER&user=postgres".
+std::string ClusterFolder(const PostgresCluster& cluster) {
+    const std::string& url = cluster.Url();
+    const size_t host = url.find("host=") + 5;
+    return url.substr(host, url.find('&', host) - host);
+}
+
+pid_t Postmaster(const PostgresCluster& cluster) {
+    std::ifstream pidFile(ClusterFolder(cluster) + "/data/postmaster.pid");
+    pid_t pid = 0;
+    pidFile >> pid;
+    return pid;
+}
+
+// The processes whose parent is `parent`, of the program `name` when one is given.
+std::vector<pid_t> ChildrenOf(pid_t parent, const std::string& name = "") {
+    std::vector<pid_t> children;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::optional<int64_t> pid = ParseInt64(entry.path().filename().string());
+        if (!pid) continue;
+        const std::string stat = Read(entry.path().string() + "/stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 2));
+        std::string state;
+        pid_t parentOfIt = 0;
+        fields >> state >> parentOfIt;
+        const bool named = name.empty() || stat.find("(" + name + ")") != std::string::npos;
+        if (parentOfIt == parent && named) children.push_back(static_cast<pid_t>(*pid));
+    }
+    return children;
+}
+
+// The postmaster and every process that it started: its backends and helpers.
+std::vector<pid_t> ServerProcesses(const PostgresCluster& cluster) {
+    const pid_t postmaster = Postmaster(cluster);
+    std::vector<pid_t> processes = ChildrenOf(postmaster);
+    processes.insert(processes.begin(), postmaster);
+    return processes;
+}
+
+// The database as a hung machine leaves it: every process of it stopped, its sockets open. Resumed when it ends.
+class FrozenDatabase {
+public:
+    explicit FrozenDatabase(const PostgresCluster& cluster) : _processes(ServerProcesses(cluster)) {
+        for (const pid_t pid : _processes) kill(pid, SIGSTOP);
+    }
+    ~FrozenDatabase() {
+        for (const pid_t pid : _processes) kill(pid, SIGCONT);
+    }
+    FrozenDatabase(const FrozenDatabase&) = delete;
+
+private:
+    std::vector<pid_t> _processes;
+};
+
+std::string Request(const std::string& path, const std::string& ticket) {
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + ticket +
+           "\r\nContent-Length: 2\r\n\r\n{}";
+}
+
+// A login that must give its password, which only a password file or the environment tells the service.
+TEST(PostgresOperationTest, TheDatabasesPasswordComesFromWherePostgresqlsToolsReadItAndIsNeverShown) {
+    PostgresCluster cluster;
+    const std::string url = cluster.CreateDatabase("keepers");
+    {
+        service::postgres::Connection admin(url);
+        admin.RunScript("CREATE ROLE keeper LOGIN PASSWORD 'keeper-secret-7'");
+        admin.RunScript("ALTER DATABASE keepers OWNER TO keeper");
+    }
+    const std::string clusterFolder = ClusterFolder(cluster);
+    const std::string rules = clusterFolder + "/data/pg_hba.conf";
+    const std::string trusted = Read(rules);
+    std::ofstream(rules) << "local keepers keeper scram-sha-256\n" << trusted;
+    kill(Postmaster(cluster), SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    TempFolder folder;
+    const std::string passwordFile = folder.Path() + "/pgpass";
+    std::ofstream(passwordFile) << "*:*:keepers:keeper:keeper-secret-7\n";
+    chmod(passwordFile.c_str(), 0600);
+    const std::string keeperUrl = "postgresql:///keepers?host=" + clusterFolder + "&user=keeper";
+
+    // Without it the database refuses the service.
+    setenv("PGPASSFILE", (folder.Path() + "/none").c_str(), 1);
+    std::string output;
+    EXPECT_EQ(ServiceProcess::RunToEnd(
+                  {"--port", "0", "--data-dir", folder.Path() + "/refused", "--database", keeperUrl}, &output),
+              1);
+    EXPECT_THAT(output, HasSubstr("password")) << output;
+
+    for (const std::string& variable : {"PGPASSFILE=" + passwordFile, std::string("PGPASSWORD=keeper-secret-7")}) {
+        SCOPED_TRACE(variable);
+        const std::string errors = folder.Path() + "/errors-" + variable.substr(0, 10) + ".log";
+        {
+            ServiceProcess service({.dataDir = folder.Path() + "/data",
+                                    .databaseUrl = keeperUrl,
+                                    .errorFile = errors,
+                                    .environment = {variable}});
+            ServiceHttp http(service.Port());
+            EXPECT_FALSE(http.SignInGuest("keeper-player").playerId.empty());
+        }
+        const std::string log = Read(errors);
+        EXPECT_THAT(log, HasSubstr("; store: PostgreSQL at " + keeperUrl + "; mail: "));
+        EXPECT_THAT(log, testing::Not(HasSubstr("keeper-secret-7")));
+    }
+}
+
+TEST(PostgresOperationTest, ADatabaseThatIsDownIsLoggedOneLineAnEvent) {
+    PostgresCluster cluster;
+    TempFolder folder;
+    const std::string errors = folder.Path() + "/errors.log";
+    ServiceProcess service({folder.Path(), cluster.Url(), {}, errors});
+    ServiceHttp http(service.Port());
+    const std::string ticket = http.SignInGuest("lonely-player").ticket;
+    cluster.Stop();
+    EXPECT_EQ(http.Post("/v1/user-data/get", Json::Object(), ticket).status, 503);
+    EXPECT_EQ(http.Get("/healthz").status, 503);
+    cluster.Start();
+    service.Terminate();
+
+    // libpq's messages hold line breaks and tabs ("...failed: ...\n\tIs the server running locally..."), kept as
+    // escapes.
+    const std::string log = Read(errors);
+    EXPECT_THAT(log, HasSubstr("error: [Service] /v1/user-data/get failed in the store: "));
+    EXPECT_THAT(log, HasSubstr("\\n\\tIs the server running locally"));
+    const std::regex stamped(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z .*)");
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(std::regex_match(line, stamped)) << "a line that is not an event of its own: " << line;
+        EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+    }
+}
+
+// A call waits on a database that answers nothing: the first signal drains for --drain-seconds and no longer.
+TEST(PostgresOperationTest, AHungDatabaseHoldsTheDrainNoLongerThanItsTime) {
+    PostgresCluster cluster;
+    TempFolder folder;
+    const std::string errors = folder.Path() + "/errors.log";
+    ServiceProcess service({folder.Path(), cluster.Url(), {"--drain-seconds", "1"}, errors});
+    ServiceHttp http(service.Port());
+    const std::string ticket = http.SignInGuest("waiting-player").ticket;
+    const FrozenDatabase frozen(cluster);
+    RawConnection call(service.Port());
+    call.Send(Request("/v1/user-data/get", ticket));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    const Clock::time_point start = Clock::now();
+    service.Signal(SIGTERM);
+    const int status = service.AwaitEnd(15);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_THAT(status, testing::AnyOf(0, 1)) << "it died of a signal";
+    EXPECT_THAT(Read(errors), HasSubstr("drain: drained\n"));
+}
+
+// Nothing was answered yet, so there is nothing to drain: the signal ends the start that waits on the database.
+TEST(PostgresOperationTest, ASignalWhileTheDatabaseHoldsTheStartEndsItAtOnce) {
+    PostgresCluster cluster;
+    TempFolder folder;
+    const FrozenDatabase frozen(cluster);
+    std::string output;
+    std::future<int> status = std::async(std::launch::async, [&] {
+        return ServiceProcess::RunToEnd({"--port", "0", "--data-dir", folder.Path(), "--database", cluster.Url()},
+                                        &output);
+    });
+    std::vector<pid_t> started;
+    for (int wait = 0; wait < 100 && started.empty(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        started = ChildrenOf(getpid(), "quorvane-server");
+    }
+    ASSERT_EQ(started.size(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Clock::time_point signalled = Clock::now();
+    kill(started[0], SIGTERM);
+    const bool ended = status.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!ended) kill(started[0], SIGKILL);
+    ASSERT_TRUE(ended) << "it waited for the database";
+    EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(2));
+    EXPECT_EQ(status.get(), 1);
+    EXPECT_THAT(output, HasSubstr("stop: a signal ends the service at once, with nothing to drain\n"));
+}
+
+TEST(PostgresOperationTest, ASecondSignalEndsItAtOnce) {
+    PostgresCluster cluster;
+    TempFolder folder;
+    const std::string errors = folder.Path() + "/errors.log";
+    ServiceProcess service({folder.Path(), cluster.Url(), {"--drain-seconds", "60"}, errors});
+    ServiceHttp http(service.Port());
+    const std::string ticket = http.SignInGuest("impatient-player").ticket;
+    const FrozenDatabase frozen(cluster);
+    RawConnection call(service.Port());
+    call.Send(Request("/v1/user-data/get", ticket));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    service.Signal(SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(waitpid(service.Pid(), nullptr, WNOHANG), 0) << "the first signal drains, with a call in flight";
+    const Clock::time_point second = Clock::now();
+    service.Signal(SIGTERM);
+    EXPECT_EQ(service.AwaitEnd(15), 1);
+    EXPECT_LT(Clock::now() - second, std::chrono::seconds(2));
+    EXPECT_THAT(Read(errors), HasSubstr("stop: a second signal ends the service at once\n"));
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,84 @@
+// The signals that end the service, as an operator or a terminal sends them: each that drains answers the calls in
+// flight and ends well; SIGHUP stays ignored under nohup; a standard error stream that nobody reads any more stops
+// no call.
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+#include "raw_connection.h"
+#include "support/service_http.h"
+#include "support/service_process.h"
+#include "support/temp_folder.h"
+
+namespace qv::test {
+namespace {
+
+using testing::HasSubstr;
+
+std::string Read(const std::string& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A sign-in by password, which takes a hash's while to answer.
+std::string PasswordSignIn() {
+    const std::string body = R"({"Email":"nobody@example.com","Password":"not-the-password"})";
+    return "POST /v1/login/email HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+TEST(ServiceSignalsTest, HangUpAndInterruptDrainAsTerminateDoes) {
+    for (const int signal : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempFolder folder;
+        const std::string errors = folder.Path() + "/errors.log";
+        ServiceProcess service({folder.Path(), "", {}, errors});
+        RawConnection call(service.Port());
+        call.Send(PasswordSignIn());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        service.Signal(signal);
+        const std::string answer = call.Receive(10'000);
+        EXPECT_GT(StatusOf(answer), 0) << answer;
+        EXPECT_THAT(answer, HasSubstr("Connection: close"));
+        EXPECT_EQ(service.AwaitEnd(), 0);
+        EXPECT_THAT(Read(errors), HasSubstr(std::string("stop: ") + (signal == SIGHUP ? "SIGHUP" : "SIGINT") +
+                                            " drains the service, for 10 s at most\n"));
+        EXPECT_THAT(Read(errors), HasSubstr("drain: drained\n"));
+    }
+}
+
+TEST(ServiceSignalsTest, UnderNohupAHangUpChangesNothing) {
+    TempFolder folder;
+    ServiceProcess service({.dataDir = folder.Path(), .hangUpIgnored = true});
+    service.Signal(SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ServiceHttp http(service.Port());
+    EXPECT_EQ(http.Get("/healthz").status, 200);
+    EXPECT_EQ(service.Terminate(), 0);
+}
+
+// The reader of its log went away (a terminal closed, a pipe's reader died): the lines that follow are dropped.
+TEST(ServiceSignalsTest, ALogThatNobodyReadsStopsNoCall) {
+    TempFolder folder;
+    const std::string pipe = folder.Path() + "/log.pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ServiceProcess service({folder.Path(), "", {}, pipe});
+    ServiceHttp http(service.Port());
+    const std::string ticket = http.SignInGuest("unheard-player").ticket;
+    close(reader);
+    for (int call = 0; call < 5; ++call) {
+        EXPECT_EQ(http.Post("/v1/time", Json::Object(), ticket).status, 200) << "call " << call;
+    }
+    EXPECT_EQ(service.Terminate(), 0);
+}
+
+}  // namespace
+}  // namespace qv::test
