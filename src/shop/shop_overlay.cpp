@@ -1,10 +1,12 @@
 #include "shop/shop_overlay.h"
 
+#include "ui/common/popup_frame.h"
+
 namespace qv::ShopOverlay {
 
 Widget Spawn(const Widget& uiRoot, std::string_view name) { return uiRoot.RootCanvas().Add(name).Stretch(); }
 
-Widget AddPanel(const Widget& parent) { return parent.Add("Panel").Sliced("ui/popup"); }
+Widget AddPanel(const Widget& parent) { return PopupFrame::Dress(parent.Add("Panel")); }
 
 Vec2 PositionOf(const Widget& target, const Widget& overlay) {
     return overlay->WorldToLocal(target->WorldRect().Center());

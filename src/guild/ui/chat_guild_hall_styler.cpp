@@ -223,13 +223,6 @@ void ChatGuildHallStyler::BuildBottomControls() const {
     NoTaps(border);
     if (_input) _input.ToFront();
 
-    const Widget plate = bottom.Add("BackPlate").Centered({108, 103}, {-632, 0});
-    if (_frameBg)
-        plate.Sliced(_frameBg, PlumMid);
-    else
-        plate.Image(PlumMid);
-    Stretched(plate, "GoldBorder", _frameBorder, Gold, 2);
-    if (const Widget back = bottom.Find("Icon_Back")) Recolour(back.ToFront(), GoldBright);
     bottom.Find("Button_01_s_Sky").ToFront();
 }
 
