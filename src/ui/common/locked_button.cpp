@@ -20,8 +20,8 @@ void SetReason(const Widget& button, bool locked, std::string why) {
 // The gray of the live face's own shape: an ornate or a round button stays ornate or round.
 SpriteSource GrayFor(const SpriteSource& liveFace) {
     const std::string& name = liveFace.Name();
-    if (name.starts_with("ui/button_ornate_")) return "ui/button_ornate_gray";
-    if (name.starts_with("ui/button_round_")) return "ui/button_round_gray";
+    if (name.find("button_ornate_") != std::string::npos) return "ui/button_ornate_gray";
+    if (name.find("button_round_") != std::string::npos) return "ui/button_round_gray";
     return kFace;
 }
 
