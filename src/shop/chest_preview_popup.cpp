@@ -76,7 +76,7 @@ Widget ChestPreviewPopup::LastBuyButton() { return IsOpen() ? Instance()->_buyBu
 void ChestPreviewPopup::Build(const ShopItemData& item, bool free) {
     const Widget root(this);
     root.Add("Backdrop").Stretch().Image(kBlack.WithAlpha(0.82f)).TapArea(this, &ChestPreviewPopup::Close);
-    const Widget panel = ShopOverlay::AddPanel(root);
+    const Widget panel = ShopOverlay::AddPanel(root).CatchTaps();
     PopupFrame::TitleBand(panel, ToUpper(item.displayName), 620);
     PopupFrame::CloseButton(panel, [this] { Close(); });
 
