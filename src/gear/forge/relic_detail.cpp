@@ -80,7 +80,8 @@ void BindButtons(const ForgeView& view, const PlayerProfile& profile, const Owne
     const bool atMax = !CanUpgrade(relic);
     const bool idle = !view.screen.IsUpgradeInFlight();
     const bool affordable = !atMax && CanAfford(profile, relic);
-    view.upgradeButton.root.Interactable(affordable && idle);
+    // Its refusal layer tells what is lacking; at the top level the gray face says it all.
+    LockedButton::Set(view.upgradeButton.root, !(affordable && idle), view.upgradeButton.face, "");
     view.upgradeButton.root["Refusal"].Active(!atMax && !affordable && idle);
     view.upgradeButton.text.SetText(atMax ? "MAX LEVEL" : "UPGRADE")
         .Tint(affordable && idle ? kWhite : look.upgradeDisabled);
