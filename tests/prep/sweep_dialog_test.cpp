@@ -93,6 +93,15 @@ TEST_F(SweepDialogTest, TheCountStaysWithinWhatThePlayerCanPay) {
     EXPECT_TRUE(Sees("×3"));
 }
 
+TEST_F(SweepDialogTest, ThePowerChipSaysLowInWordsAndNothingMoreWhenThereIsEnough) {
+    Show();
+    const std::string power = TextAt("PowerChip/Value");
+    EXPECT_THAT(power, testing::Not(testing::HasSubstr("OK")));
+    EXPECT_THAT(power, testing::Not(testing::HasSubstr("!")));
+    const bool low = power.find("LOW") != std::string::npos;
+    EXPECT_EQ(Widget(Scenes::Find("PowerChip/Value")).With<Text>().GetColor() == Color::Hex(0x6EE672), !low) << power;
+}
+
 TEST_F(SweepDialogTest, SixteenBattlesNeedASecondTapInTime) {
     profile->energy = 100;
     Show();

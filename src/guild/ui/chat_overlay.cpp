@@ -143,7 +143,7 @@ void ChatController::WirePanel() {
     if (const Widget send = _panel.Find("Bottom/Button_01_s_Sky")) send.Button(this, &ChatController::OnSend);
     // The game's round close in the corner, in place of the panel's own back arrow.
     if (const Widget back = _panel.Find("Bottom/Icon_Back")) back.Active(false);
-    PopupFrame::CloseButton(_panel, [] { Close(); }, 96, 60).Named("CloseX");
+    PopupFrame::CloseButton(_panel, [] { Close(); }, 96, 30).Named("CloseX");
     BuildCommunityActions();
     if (const Ref<qv::InputField> field = _input) {
         field->SetCharacterLimit(240);
