@@ -54,7 +54,7 @@ void BuildHeading(const Widget& panel, const HeroData& hero, int level) {
         .Top({420, 30}, {0, -66})
         .Text("LEADER ABILITY", {.size = 22, .bold = true, .color = kGold, .spacing = 6});
     panel.Add("LevelBadge")
-        .TopRight({142, 54}, {-56, -76})
+        .TopRight({142, 54}, {-56, -104})
         .Sliced("ui/chip")
         .Label(maxed ? "MAX" : fmt::format("Lv {}/{}", level, Rules::MAX_LEADER_LEVEL),
                {.size = 26, .bold = true, .color = maxed ? kGold : kWhite});
