@@ -218,7 +218,7 @@ void ChatGuildHallStyler::BuildBottomControls() const {
     if (!bottom) return;
     const Widget border = _barFrame ? bottom.Add("InputGoldBorder").Sliced(_barFrame)
                                     : bottom.Add("InputGoldBorder").Sliced(_frameBorder, GoldDeep);
-    border.Centered({1050, 105}, {-18, 0});
+    border.Centered({1220, 105}, {-80, 0});
     border->SetSiblingIndex(1);
     NoTaps(border);
     if (_input) _input.ToFront();

@@ -141,8 +141,7 @@ void ChatController::WirePanel() {
     BuildTabs();
     Localize(_panel.Find("Top/PanelFrame_Topbar_03/Text_Title"), "community.title");
     if (const Widget send = _panel.Find("Bottom/Button_01_s_Sky")) send.Button(this, &ChatController::OnSend);
-    // The game's round close in the corner, in place of the panel's own back arrow.
-    if (const Widget back = _panel.Find("Bottom/Icon_Back")) back.Active(false);
+    // The game's round close in the corner, as every popup's.
     PopupFrame::CloseButton(_panel, [] { Close(); }, 96, 30).Named("CloseX");
     BuildCommunityActions();
     if (const Ref<qv::InputField> field = _input) {

@@ -35,8 +35,7 @@ TEST_F(ChatTest, OfflineTheCommunityButtonOpensAChatThatSaysItNeedsTheServer) {
     EXPECT_TRUE(Sees("Chat needs the game server. Play online to talk with other players."));
     Shot("chat_offline");
     // The round close in the corner, as every popup's, in place of a back arrow.
-    const Node* back = Scenes::Find("Icon_Back", Inactive::Include);
-    EXPECT_TRUE(back && !back->IsActiveInHierarchy());
+    EXPECT_FALSE(Scenes::Find("Icon_Back", Inactive::Include));
     game.Tap("@ChatPanel/CloseX");
     game.Wait(0.5);
     EXPECT_FALSE(ChatController::IsOpen());
