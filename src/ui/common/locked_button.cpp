@@ -8,13 +8,26 @@ namespace {
 
 constexpr const char* kWhyNode = "Why";
 
+// The reason that a locked button's tap tells, kept on its tap layer so that a refresh only changes the words.
+class LockedReason : public Component {
+public:
+    std::string why;
+};
+
 // A clear layer over the locked button that takes its taps and tells the reason.
 void SetReason(const Widget& button, bool locked, std::string why) {
-    if (const Widget old = button.Find(kWhyNode)) old.Destroy();
-    if (!locked || why.empty()) return;
-    button.Add(kWhyNode).Stretch().Image({0, 0, 0, 0}).CatchTaps().TapArea(button.AsOwner(), [why = std::move(why)] {
-        Toast::Show(why);
-    });
+    Widget layer = button.Find(kWhyNode);
+    if (!locked || why.empty()) {
+        if (layer) layer.Destroy();
+        return;
+    }
+    if (!layer) {
+        layer = button.Add(kWhyNode).Stretch().Image({0, 0, 0, 0}).CatchTaps();
+        layer.TapArea(button.AsOwner(), [layer] {
+            if (const auto* reason = layer->GetComponent<LockedReason>()) Toast::Show(reason->why);
+        });
+    }
+    layer.With<LockedReason>().why = std::move(why);
 }
 
 // The gray of the live face's own shape: an ornate or a round button stays ornate or round.

@@ -46,6 +46,14 @@ TEST_F(LockedButtonTest, AButtonThatOnlyWaitsSaysNothingAndKeepsTheShapeOfItsFac
     EXPECT_EQ(presses, 0);
     EXPECT_FALSE(Toast::IsShowing());
 
+    // A refresh with new words keeps one layer and tells the new words.
+    LockedButton::Set(claim, true, "ui/button_green", "Win two more battles first.");
+    LockedButton::Set(claim, true, "ui/button_green", "Win one more battle first.");
+    EXPECT_EQ(claim->ChildCount(), 2);  // the label and the layer that takes the taps
+    game.Tap("CLAIM");
+    EXPECT_TRUE(Sees("Win one more battle first."));
+    game.Wait(4);
+
     // Locked again with a reason, then again without: only the last reason stands.
     LockedButton::Set(claim, true, "ui/button_ornate_yellow", "Choose a leader first.");
     EXPECT_EQ(FaceOf(claim), "button_ornate_gray");
