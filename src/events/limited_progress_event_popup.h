@@ -70,6 +70,7 @@ private:
     void BuildNode(int index, const LimitedProgressEventMilestone& milestone, float x);
     void StyleNode(NodeView& node, const LimitedProgressEventMilestone& milestone, int index);
     void RefreshClaimState();
+    std::string ClaimLockedReason() const;
     void SetTimerPlate(const char* plate, Color pip, const std::string& text);
     bool ShowBoundaryRefresh(int64_t remainingMs);
     void ShowRewardDetails(const NodeView& node) const;

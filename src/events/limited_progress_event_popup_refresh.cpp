@@ -12,6 +12,7 @@
 #include "events/limited_progress_event_popup_art.h"
 #include "events/rules/limited_progress_event_display.h"
 #include "ui/common/localization_manager.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -157,7 +158,8 @@ void LimitedProgressEventPopup::RefreshClaimState() {
     if (!_claimButton) return;
     const bool ok = IsGood();
     const int claimable = ok ? std::max(0, _status->claimableMask) : 0;
-    _claimButton.Interactable(ok && !_loading && !_claiming && claimable > 0);
+    LockedButton::Set(_claimButton, !(ok && !_loading && !_claiming && claimable > 0), GreenButtonPath,
+                      _claiming || _loading ? "" : ClaimLockedReason());
     const char* label = _claiming         ? "limited_event.claiming"
                         : !ok || _loading ? "limited_event.loading"
                         : claimable != 0  ? "limited_event.claim_all"
@@ -174,6 +176,18 @@ void LimitedProgressEventPopup::RefreshClaimState() {
     } else {
         _statusMessage.SetText("").With<Text>().SetColor(Green);
     }
+}
+
+// Why there is nothing to claim: the points still to earn for the next reward, all claimed, or not started.
+std::string LimitedProgressEventPopup::ClaimLockedReason() const {
+    if (!IsGood()) return Tr("limited_event.unavailable");
+    for (const LimitedProgressEventMilestone& milestone : _status->milestones) {
+        if (!milestone.claimed && milestone.requiredScore > _status->score) {
+            if (!_status->isActive) return Tr("limited_event.locked_not_running");
+            return Tr("limited_event.locked_points", Grouped(milestone.requiredScore - _status->score));
+        }
+    }
+    return Tr("limited_event.all_claimed");
 }
 
 Task<> LimitedProgressEventPopup::ClaimRewards() {

@@ -18,6 +18,8 @@
 #include "tutorial/tutorial_popup.h"
 #include "ui/common/back_key.h"
 #include "ui/common/confirm_popup.h"
+#include "ui/common/locked_button.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -29,6 +31,8 @@ namespace {
 namespace Rules = GearUpgradeManager;
 
 constexpr int MAX_MATERIAL_ROWS = 4;
+constexpr const char* kUpgradeFace = "ui/button_green";
+constexpr const char* kMaxFace = "ui/button_orange";
 constexpr Vec2 kMaterialTileSize{132, 150};
 constexpr float MAT_TILE_ICON_SIZE = 78;
 constexpr float MAT_FONT_SIZE = 27;
@@ -78,14 +82,17 @@ std::string Announcement(const GearUpgradeResult& result) {
 }
 
 // "NOT ENOUGH" names what is short, so that a player who has the gold knows it is a material.
-std::string ShortageLabel(const PlayerProfile* profile, const OwnedGearData& gear) {
-    if (!profile || profile->gold < Rules::GetGoldCost(gear)) return "NOT ENOUGH\n<size=70%>GOLD</size>";
+// What the next level lacks, for a tap on the locked upgrade button; the button itself only says "NOT ENOUGH".
+std::string ShortageReason(const PlayerProfile* profile, const OwnedGearData& gear) {
+    if (!profile || profile->gold < Rules::GetGoldCost(gear)) return "Not enough gold for the next level.";
     for (const Rules::MaterialRequirement& need : Rules::GetMaterialRequirements(gear)) {
-        if (profile->GetItemCount(ToString(need.category)) >= need.amount) continue;
-        return fmt::format("NOT ENOUGH\n<size=70%>{}</size>",
-                           ToUpper(GearDisplay::ShortMaterialName(need.category, need.displayName)));
+        const int have = profile->GetItemCount(ToString(need.category));
+        if (have >= need.amount) continue;
+        return fmt::format("Not enough {} for the next level: {} of {}.",
+                           GearDisplay::ShortMaterialName(need.category, need.displayName), Grouped(have),
+                           Grouped(need.amount));
     }
-    return "NOT ENOUGH";
+    return "Not enough for the next level.";
 }
 
 }  // namespace
@@ -94,6 +101,9 @@ GearUpgradePopup* GearUpgradePopup::Instance() { return Scenes::FindComponent<Ge
 
 void GearUpgradePopup::OnCreate() {
     closeButton->SetHandler(this, &GearUpgradePopup::OnCloseClicked);
+    if (const Widget panel = Widget(closeButton.Get()).Parent()) {
+        PopupFrame::CloseButton(panel, [this] { OnCloseClicked(); }).Named("CloseX");
+    }
     BackKey::Join(this, [this] { OnCloseClicked(); }, [this] { return IsShown(); });
     upgradeButton->SetHandler(this, &GearUpgradePopup::OnUpgradeClicked);
     maxUpgradeButton->SetHandler(this, &GearUpgradePopup::OnMaxUpgradeClicked);
@@ -183,8 +193,16 @@ void GearUpgradePopup::RefreshButtons(const PlayerProfile* profile) {
         StorePackPresentationState::NoteBlockedGearUpgrade(*profile, gear, "gear_upgrade_popup");
     }
 
-    upgradeButton->SetInteractable(affordable && !_upgradeInFlight);
-    maxUpgradeButton->SetInteractable(levels > 1 && !_upgradeInFlight);
+    const bool fixed = Rules::IsArtifactUpgradeUnavailable(gear);
+    const std::string lacking = !upgradable ? "This piece is at its highest level."
+                                : fixed     ? "An artifact keeps the roll it came with."
+                                            : ShortageReason(profile, gear);
+    const bool idle = !_upgradeInFlight;
+    LockedButton::Set(Widget(upgradeButton.Get()), !(affordable && idle), kUpgradeFace, idle ? lacking : "");
+    LockedButton::Set(Widget(maxUpgradeButton.Get()), !(levels > 1 && idle), kMaxFace,
+                      !idle        ? ""
+                      : affordable ? "MAX raises two levels or more: tap +1 LEVEL."
+                                   : lacking);
     maxGoldCostText->SetText(levels > 1 ? Grouped(Rules::GetAggregateCost(gear, target).goldCost) : "");
     Widget(maxGoldCostText).Parent().Active(levels > 1);
     const bool goldShort = upgradable && profile && profile->gold < Rules::GetGoldCost(gear);
@@ -200,7 +218,7 @@ void GearUpgradePopup::RefreshButtons(const PlayerProfile* profile) {
     } else if (!upgradable) {
         label("MAX", "MAX LEVEL", "MAX LEVEL");
     } else {
-        label(Grouped(Rules::GetGoldCost(gear)), affordable ? "+1 LEVEL" : ShortageLabel(profile, gear),
+        label(Grouped(Rules::GetGoldCost(gear)), affordable ? "+1 LEVEL" : "NOT ENOUGH",
               levels > 1 ? fmt::format("MAX +{}", levels) : "MAX");
     }
 }

@@ -114,8 +114,8 @@ void InventoryItemUI::ShowPiece(const OwnedGearData& gear) {
     backgroundImage->SetColor(background ? kWhite : GetRarityColor(gear.rarity));
     rarityFrame->SetColor(frame);
     iconImage->SetSprite(GearDisplay::IconOf(gear));
-    nameText->SetText(fmt::format("<b>{}</b>  <size=11><color=#{}>{}</color></size>", GearDisplay::NameOf(gear),
-                                  frame.ToHex(), ToUpper(ToString(gear.rarity))));
+    nameText->SetText(fmt::format("<b>{}</b>  <color=#{}>{}</color>", GearDisplay::NameOf(gear), frame.ToHex(),
+                                  ToUpper(ToString(gear.rarity))));
     std::string stats = StatText(GearUpgradeManager::GetEffectivePrimaryValue(gear), gear.primaryStat);
     if (gear.hasSecondaryStat) {
         stats += "  " + StatText(GearUpgradeManager::GetEffectiveSecondaryValue(gear), gear.secondaryStat);

@@ -23,6 +23,8 @@ constexpr int kSortingOrder = 900;
 constexpr std::string_view kAll = "ALL", kMaterials = "MATERIALS", kTomes = "TOMES", kShards = "SHARDS",
                            kOrrery = "ORRERY", kChests = "CHESTS";
 constexpr std::string_view kTabs[] = {kAll, kMaterials, kTomes, kShards, kOrrery, kChests};
+constexpr std::string_view kNoChests = "No chests yet. Chests that you win or buy wait here until you open them.";
+constexpr std::string_view kNothingHere = "Nothing here yet.";
 
 struct Listing {
     ItemCategory category;
@@ -97,6 +99,11 @@ void InventoryScreen::BuildFromPanel() {
     _gridContent = _panel["Right_Panel/ScrollRect/Viewport/Content"];
     _tabRow = _panel["Right_Panel/TapMenu"];
     _countText = _panel["Right_Bottom/Count"];
+    // What an empty tab says, over the grid's viewport, instead of a blank.
+    _emptyNote = _panel["Right_Panel/ScrollRect"]
+                     .Add("EmptyNote")
+                     .Centered({720, 160})
+                     .Text("", {.size = 30, .color = Color::Hex(0xB8B2D1), .minSize = 20});
     TopBar::Add(_panel, "Inventory", this, Close, Close);
     BackKey::Join(this, Close);
     OverlayRegistry::Join(this, OverlayKind::InventoryScreen);
@@ -127,11 +134,15 @@ void InventoryScreen::SelectTab(std::string_view selected) {
 void InventoryScreen::Populate() {
     _gridContent->DestroyChildren();
     int64_t total = 0;
+    int shown = 0;
     for (const Entry& entry : BuildEntries()) {
         total += entry.count;
-        if (_filter == kAll || _filter == entry.group) BuildSlot(*entry.data, entry.count);
+        if (_filter != kAll && _filter != entry.group) continue;
+        BuildSlot(*entry.data, entry.count);
+        ++shown;
     }
     _countText.SetText(Grouped(total) + " items");
+    _emptyNote.Active(shown == 0).SetText(_filter == kChests ? kNoChests : kNothingHere);
 }
 
 void InventoryScreen::BuildSlot(const ItemData& item, int count) {

@@ -31,6 +31,7 @@ private:
     Widget _gridContent;
     Widget _tabRow;
     Widget _countText;
+    Widget _emptyNote;
     std::string_view _filter;
 };
 

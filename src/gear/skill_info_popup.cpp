@@ -14,6 +14,7 @@
 #include "tutorial/skill_onboarding.h"
 #include "tutorial/tutorial_popup.h"
 #include "ui/common/back_key.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/reward_icons.h"
 #include "ui/common/toast.h"
 
@@ -145,8 +146,7 @@ std::string ActionLabel(const SkillOffer& offer) {
 std::string MaxLabel(const SkillOffer& offer) {
     if (offer.MaxGain() < 2) return "MAX";
     const TomeCost cost = offer.MaxCost();
-    return fmt::format("MAX +{}\n<size=56%>{} TOMES + {} G</size>", offer.MaxGain(), cost.tomeCost,
-                       Grouped(cost.goldCost));
+    return fmt::format("MAX +{}\n{} TOMES + {} G", offer.MaxGain(), cost.tomeCost, Grouped(cost.goldCost));
 }
 
 // A button that is not available is grey.
@@ -174,7 +174,7 @@ void Build(const Context& context, const SkillOffer& offer) {
         if (!upgradeInFlight && !backdrop->IsBeingDestroyed()) context.Reopen();
     });
 
-    const Widget panel = backdrop.Add("Panel").Centered({830, 890}, {0, -14}).Sliced("ui/popup").CatchTaps();
+    const Widget panel = PopupFrame::Dress(backdrop.Add("Panel").Centered({830, 890}, {0, -14}));
     BuildHeading(panel, offer);
     panel.Add("Desc")
         .AlongTop(164, -320, 64)

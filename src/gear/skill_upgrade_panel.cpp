@@ -14,6 +14,8 @@
 #include "gear/skill_offer.h"
 #include "heroes/hero_detail_panel.h"
 #include "ui/common/back_key.h"
+#include "ui/common/locked_button.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -102,15 +104,14 @@ void SkillUpgradePanel::HideLegacyPopupChildren() {
 void SkillUpgradePanel::EnsureRuntimeView() {
     if (_runtimeRoot) return;
     _runtimeRoot = Widget(this).Stretch().Image(Color::Hex(0x050508, 0.72f)).CatchTaps().Add(RuntimeRootName).Stretch();
-    _runtimePanel = _runtimeRoot.Add("Panel").Centered({1400, 930}).Sliced("ui/popup").CatchTaps();
+    _runtimePanel = PopupFrame::Dress(_runtimeRoot.Add("Panel").Centered({1400, 930}));
     const Widget panel = _runtimePanel;
-    TextStyle title = OneLine(44, kTitleGold);
-    title.font = "font/display";
-    panel.Add("Title").Box(64, 40, 900, 58).Text("", title);
+    PopupFrame::TitleBand(panel, "", 760);
+    PopupFrame::CloseButton(panel, [this] { Hide(); }).Named("CloseX");
     panel.Add("Subtitle")
-        .Box(66, 96, 900, 34)
+        .Box(66, 84, 900, 34)
         .Text("Upgrade active abilities with matching rarity tomes", OneLine(24, Color::Hex(0xC7D1EB)));
-    const Widget chip = panel.Add("RequiredTomeChip").TopRight({310, 64}, {-64, -54}).Sliced("ui/chip");
+    const Widget chip = panel.Add("RequiredTomeChip").TopRight({310, 64}, {-140, -70}).Sliced("ui/chip");
     chip.Add("Icon").Left({76, 76}, {-14, 0});
     chip.Add("Text").Stretch({60, 0, 20, 0}).Text("", OneLine(32, kWhite, Align::Center));
     panel.Add("HeaderDivider").AlongTop(6, -138, 44).Image("ui/line", Color::Hex(0xFFB838, 0.68f));
@@ -139,8 +140,8 @@ void SkillUpgradePanel::Refresh() {
 void SkillUpgradePanel::BuildHeader(const PlayerProfile& profile) {
     const HeroData& hero = *_currentHero.data;
     const ItemCategory tome = SkillUpgradeManager::GetRequiredTome(hero.rarity);
-    _runtimePanel["Title"].SetText(ToUpper(OrElse(hero.heroName, hero.name)) +
-                                   "  <size=66%><color=#b9d3e9>SKILLS</color></size>");
+    _runtimePanel["TitleBand/Title"].SetText(ToUpper(OrElse(hero.heroName, hero.name)) +
+                                             "  <size=66%><color=#b9d3e9>SKILLS</color></size>");
     _runtimePanel["RequiredTomeChip/Icon"].Icon(LookOf(tome).icon);
     _runtimePanel["RequiredTomeChip/Text"].SetText(
         fmt::format("<size=70%><color=#{}>{}</color></size>  <b>{}</b>", LookOf(tome).color.ToHex(),
@@ -170,16 +171,16 @@ void SkillUpgradePanel::BuildSkillRow(const SkillOffer& offer, int visualIndex) 
 }
 
 void SkillUpgradePanel::BuildUpgradeButtons(const Widget& row, const SkillOffer& offer) {
+    const std::string why = offer.IsMaxed()       ? "This skill is at its highest level."
+                            : offer.IsGoldShort() ? "Not enough gold for the next level."
+                                                  : "Not enough tomes for the next level.";
     const auto add = [&](const char* name, float y, const std::string& label, bool available, Action onClick) {
-        const bool enabled = available && !_upgradeInFlight;
-        row.Add(name)
-            .Right({284, 84}, {-24, y})
-            .Sliced(LookOf(offer.tome).button, enabled ? kWhite : Color::Hex(0x7A7A8A, 0.66f))
-            .Button(this, std::move(onClick))
-            .Interactable(enabled)
-            .Label(label,
-                   {.size = 28, .bold = true, .color = available ? kWhite : Color::Hex(0xD4D4E0, 0.78f), .wrap = false},
-                   {10, 0, 10, 4});
+        const Widget button = row.Add(name).Right({284, 84}, {-24, y}).Button(this, std::move(onClick));
+        LockedButton::Set(button, !available || _upgradeInFlight, LookOf(offer.tome).button,
+                          available || _upgradeInFlight ? "" : why);
+        button.Label(
+            label, {.size = 28, .bold = true, .color = available ? kWhite : Color::Hex(0xD4D4E0, 0.78f), .wrap = false},
+            {10, 0, 10, 4});
     };
     const bool offersMax = offer.MaxGain() >= 2;
     add("UpgradeOneButton", offersMax ? 45 : 0,

@@ -12,6 +12,7 @@
 #include "heroes/rarity_aura.h"
 #include "ui/common/back_key.h"
 #include "ui/common/overlay_registry.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 namespace {
@@ -49,7 +50,7 @@ void HeroUnlockPopup::Build(const HeroData& hero) {
     const Color color = HeroTiles::RarityColor(hero.rarity);
     const Widget root(this);
     root.Add("Backdrop").Stretch().Image({0, 0, 0, 0.82f}).TapArea(this, &HeroUnlockPopup::Close);
-    const Widget panel = root.Add("Panel").Centered({760, 900}, {0, -10}).Sliced("ui/popup").CatchTaps();
+    const Widget panel = PopupFrame::Dress(root.Add("Panel").Centered({760, 900}, {0, -10}));
     panel.Add("RarityFX").Stretch(14).Clip().With<RarityAura>().Build(hero.rarity);
 
     panel.Add("Ribbon")

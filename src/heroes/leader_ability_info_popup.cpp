@@ -17,6 +17,7 @@
 #include "heroes/leader_ability_card_ui.h"
 #include "ui/common/back_key.h"
 #include "ui/common/confirm_popup.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -45,23 +46,15 @@ std::string TomeSprite(ItemCategory tome) {
 
 void BuildHeading(const Widget& panel, const HeroData& hero, int level) {
     const bool maxed = level >= Rules::MAX_LEADER_LEVEL;
-    panel.Add("Banner")
-        .Top({600, 88}, {0, 36})
-        .Sliced(HeroTiles::RarityBanner(hero.rarity))
-        .Add("Title")
-        .Stretch({70, 10})
-        .Text(ToUpper(OrElse(hero.leaderAbility.abilityName, "LEADER ABILITY")), {.size = 36,
-                                                                                  .font = "font/display_black",
-                                                                                  .minSize = 22,
-                                                                                  .wrap = false,
-                                                                                  .overflow = TextOverflow::Ellipsis,
-                                                                                  .spacing = 2})
-        .Shadow({0.03f, 0.04f, 0.10f, 0.9f}, {2, -3});
+    PopupFrame::TitleBand(panel, ToUpper(OrElse(hero.leaderAbility.abilityName, "LEADER ABILITY")), 640)
+        .With<Text>()
+        .Edit()
+        .overflow = TextOverflow::Ellipsis;
     panel.Add("LeaderCaption")
         .Top({420, 30}, {0, -66})
         .Text("LEADER ABILITY", {.size = 22, .bold = true, .color = kGold, .spacing = 6});
     panel.Add("LevelBadge")
-        .TopRight({142, 54}, {-56, -76})
+        .TopRight({142, 54}, {-56, -104})
         .Sliced("ui/chip")
         .Label(maxed ? "MAX" : fmt::format("Lv {}/{}", level, Rules::MAX_LEADER_LEVEL),
                {.size = 26, .bold = true, .color = maxed ? kGold : kWhite});
@@ -152,8 +145,9 @@ std::string LeaderAbilityInfoPopup::BuildUpgradePreview(const LeaderAbility& abi
 void LeaderAbilityInfoPopup::Build() {
     const Offer offer(*_hero);
     GetNode().DestroyChildren();
-    const Widget panel = Widget(this).Add("Panel").Centered({810, 840}).Sliced("ui/popup").TapArea(this, [] {});
+    const Widget panel = PopupFrame::Dress(Widget(this).Add("Panel").Centered({810, 840}));
     BuildHeading(panel, *_hero, offer.level);
+    PopupFrame::CloseButton(panel, [this] { Close(); });
     panel.Add("Desc")
         .AlongTop(88, -346, 75)
         .Text(DescribeCurrent(_hero->leaderAbility, offer.level),
@@ -188,24 +182,23 @@ void LeaderAbilityInfoPopup::BuildCostRow(const Widget& panel, const Offer& offe
 }
 
 void LeaderAbilityInfoPopup::BuildButtons(const Widget& panel, const Offer& offer) {
-    const auto add = [&](const char* name, float x, const char* face, const std::string& label, bool enabled,
-                         Action action) {
+    const auto add = [&](const char* name, float x, float width, const char* face, const std::string& label,
+                         bool enabled, Action action) {
         panel.Add(name)
-            .Bottom({222, 88}, {x, 52})
+            .Bottom({width, 88}, {x, 52})
             .Button(enabled ? face : "ui/button_gray", this, std::move(action))
             .Interactable(enabled)
             .Label(label, {.size = 28, .bold = true, .minSize = 11, .wrap = false}, {12, 6});
     };
     const int gain = offer.MaxGain();
     const char* refusal = offer.IsMaxed() ? "MAXED" : offer.LacksTomes() ? "NEED TOME" : "NEED GOLD";
-    add("ActionButton", -238, "ui/button_green", gain > 0 ? "+1 LEVEL" : refusal, gain > 0,
+    add("ActionButton", -256, 218, "ui/button_green", gain > 0 ? "+1 LEVEL" : refusal, gain > 0,
         [this, offer] { DoUpgrade(offer.level + 1); });
     const TomeCost cost = offer.MaxCost();
-    const std::string most =
-        fmt::format("MAX +{}\n<size=55%>{} TOME / {} GOLD</size>", gain, cost.tomeCost, Grouped(cost.goldCost));
-    add("MaxButton", 0, "ui/button_green", gain > 1 ? most : "MAX", gain > 1,
+    const std::string most = fmt::format("MAX +{}\n{} TOME / {} GOLD", gain, cost.tomeCost, Grouped(cost.goldCost));
+    add("MaxButton", 0, 280, "ui/button_green", gain > 1 ? most : "MAX", gain > 1,
         [this, offer] { ConfirmMaxUpgrade(offer); });
-    add("CloseButton", 238, "ui/button_red", "CLOSE", true, [this] { Close(); });
+    add("CloseButton", 256, 218, "ui/button_red", "CLOSE", true, [this] { Close(); });
 }
 
 void LeaderAbilityInfoPopup::ConfirmMaxUpgrade(const Offer& offer) {

@@ -17,6 +17,7 @@
 #include "offers/welcome_offer_popup.h"
 #include "offers/welcome_offer_popup_art.h"
 #include "platform/store.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/reward_box_ui.h"
 
 namespace qv {
@@ -56,11 +57,11 @@ void WelcomeOfferPopup::BuildLayout() {
     (panelBg ? _panelRect.Sliced(panelBg, {0.14f, 0.115f, 0.235f, 1}) : _panelRect.Image({0.14f, 0.115f, 0.235f, 1}))
         .CatchTaps();
     PopupImage(_panelRect, "OrnateFrame", PathPopupFrame, kWhite).Stretch();
-    const Widget banner = PopupImage(_panelRect, "TitleBanner", PathPanelDeco, {0.12f, 0.085f, 0.22f, 0.98f})
-                              .Place({0.5f, 1}, {930, 108}, {0, -9}, {0.5f, 1});
     const bool legacy = UsesLegacySelector();
     const std::string title = IsAscension() ? (legacy ? "RARE HERO ASCENSION" : "VAELITH ASCENSION") : "WELCOME PACK";
-    SingleLineFit(PopupText(banner, "Title", title, 43, {1, 0.94f, 0.7f, 1}, true).Stretch({30, 10, 30, 10}), 30, 43);
+    // The game's frame: the title on its ribbon, and the round close that the backdrop and CANCEL also are.
+    PopupFrame::TitleBand(_panelRect, title, 720);
+    PopupFrame::CloseButton(_panelRect, [this] { Close(); });
 
     const Widget content =
         _panelRect.Add("Content")

@@ -16,6 +16,7 @@
 #include "prep/sweep_dialog.h"
 #include "ui/common/back_key.h"
 #include "ui/common/overlay_registry.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/reward_box_ui.h"
 #include "ui/common/toast.h"
 
@@ -72,6 +73,7 @@ RewardPreviewPopup* RewardPreviewPopup::Instance() {
 void RewardPreviewPopup::OnCreate() {
     OverlayRegistry::Join(this, OverlayKind::StageRewardPreview, [this] { return IsActiveAndEnabled(); });
     cancelButton->SetHandler(this, &RewardPreviewPopup::Hide);
+    if (_panel) PopupFrame::CloseButton(_panel, [this] { Hide(); }).Named("CloseX");
     BackKey::Join(this, [this] { Hide(); });
     confirmButton->SetHandler(this, &RewardPreviewPopup::OnConfirmClicked);
     _sweepButton.Button(this, &RewardPreviewPopup::OnSweepClicked);

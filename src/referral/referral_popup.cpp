@@ -20,6 +20,7 @@
 #include "ui/common/back_key.h"
 #include "ui/common/confirm_popup.h"
 #include "ui/common/localization_manager.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/overlay_registry.h"
 #include "ui/common/popup_frame.h"
 
@@ -296,15 +297,18 @@ void ReferralPopup::RenderCodePanel(const ReferralProgramResult* program, bool e
     _inviteLockText.Active(locked || codeMissing);
     // The label would run into the lines that say why there is no code.
     _codePanel["CodeLabel"].Active(!locked && !codeMissing);
+    std::string why;
     if (locked) {
-        _inviteLockText.SetText(LocalizationManager::Format(
-            "referral.invite_locked", {std::to_string(std::max(0, program->referrerMinLevel)),
-                                       std::to_string(std::max(0, program->referrerMinAccountAgeDays))}));
+        why = LocalizationManager::Format("referral.invite_locked",
+                                          {std::to_string(std::max(0, program->referrerMinLevel)),
+                                           std::to_string(std::max(0, program->referrerMinAccountAgeDays))});
     } else if (codeMissing) {
-        _inviteLockText.SetText(L("referral.invite_code_unavailable"));
+        why = L("referral.invite_code_unavailable");
     }
-    _shareButton.Interactable(hasCode && !_busy);
-    _copyButton.Interactable(hasCode && !_busy);
+    if (!why.empty()) _inviteLockText.SetText(why);
+    // Busy, the buttons only wait for an answer; without a code they say why there is none.
+    LockedButton::Set(_shareButton, !hasCode || _busy, GreenButton(), hasCode ? "" : why);
+    LockedButton::Set(_copyButton, !hasCode || _busy, BlueButton(), hasCode ? "" : why);
 }
 
 void ReferralPopup::RenderBinding(const ReferralProgramResult* program, bool enabled) {

@@ -11,6 +11,7 @@
 #include "referral/referral_reward_texts.h"
 #include "referral/rules/referral_board.h"
 #include "ui/common/localization_manager.h"
+#include "ui/common/locked_button.h"
 
 namespace qv {
 namespace {
@@ -372,9 +373,13 @@ void ReferralPopup::BuildBoardRewardAction(const Widget& drawer, const Board& bo
     const Sprite face = claimable && GreenButton() ? GreenButton() : BlueButton();
     const std::string reference = invitee.inviteeReference;
     const std::string id = _selectedMilestoneId;
-    BuildButton(drawer, "RewardAction", L(key), {485, 0}, {180, 54}, face, font, 18)
-        .Button(this, [this, reference, id] { (void)ClaimAsync(reference, id); })
-        .Interactable(!_busy && !OptimisticClaimCoordinator::HasPendingReferralClaims() && claimable);
+    const Widget action = BuildButton(drawer, "RewardAction", L(key), {485, 0}, {180, 54}, face, font, 18)
+                              .Button(this, [this, reference, id] { (void)ClaimAsync(reference, id); });
+    const bool waiting = _busy || OptimisticClaimCoordinator::HasPendingReferralClaims();
+    const char* why = status.claimed ? "referral.claimed"
+                      : capBlocked   ? "referral.error_final_claimed"
+                                     : "referral.error_milestone_locked";
+    LockedButton::Set(action, waiting || !claimable, face, claimable ? "" : L(why));
 }
 
 void ReferralPopup::BuildBoardPreviewDetail(const Widget& drawer, const ReferralMilestoneDefinition* definition,
@@ -394,10 +399,14 @@ void ReferralPopup::BuildBoardPreviewDetail(const Widget& drawer, const Referral
     const bool canShare = liveButEmpty && program && program->canInvite && !IsBlank(program->referralCode);
     Widget action = BuildButton(drawer, "PreviewAction", L(canShare ? "referral.share" : "referral.locked"), {485, 0},
                                 {180, 54}, canShare && GreenButton() ? GreenButton() : BlueButton(), font, 18);
-    if (canShare)
-        action.Button(this, [this] { ShareInvite(); }).Interactable(!_busy);
-    else
-        action.Interactable(false);
+    if (canShare) {
+        action.Button(this, [this] { ShareInvite(); });
+        LockedButton::Set(action, _busy, GreenButton() ? GreenButton() : BlueButton(), "");
+    } else {
+        // A reward of the preview is claimed once an invited friend earns it, which no friend has yet.
+        LockedButton::Set(action, true, BlueButton(),
+                          L(liveButEmpty ? "referral.no_friends" : "referral.rewards_preview_intro"));
+    }
 }
 
 // A line of the drawer: left-aligned on one line, shrinking down to `minSize` to fit.

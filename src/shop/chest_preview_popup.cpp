@@ -12,6 +12,7 @@
 #include "tutorial/tutorial_popup.h"
 #include "ui/common/back_key.h"
 #include "ui/common/overlay_registry.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/reward_box_ui.h"
 
 namespace qv {
@@ -76,17 +77,8 @@ void ChestPreviewPopup::Build(const ShopItemData& item, bool free) {
     const Widget root(this);
     root.Add("Backdrop").Stretch().Image(kBlack.WithAlpha(0.82f)).TapArea(this, &ChestPreviewPopup::Close);
     const Widget panel = ShopOverlay::AddPanel(root).CatchTaps();
-    panel.Add("TitleBanner")
-        .Top({560, 92}, {0, 34})
-        .Sliced("ui/banner_purple")
-        .Label(ToUpper(item.displayName),
-               {.size = 42,
-                .bold = true,
-                .color = {1, 0.95f, 0.75f, 1},
-                .font = "font/display",
-                .minSize = 24,
-                .wrap = false},
-               {56, 8});
+    PopupFrame::TitleBand(panel, ToUpper(item.displayName), 620);
+    PopupFrame::CloseButton(panel, [this] { Close(); });
 
     const Widget content = panel.Add("Content").Top({kContentWidth, 0}, {0, -70}).Column({.spacing = 14}).FitHeight();
     BuildChestPicture(content, item.icon);

@@ -3,6 +3,7 @@
 #include "analytics/analytics_tracker.h"
 #include "app/game_services.h"
 #include "backend/backend_service.h"
+#include "base/format.h"
 #include "base/log.h"
 #include "base/random.h"
 #include "base/strings.h"
@@ -12,8 +13,10 @@
 #include "economy/durable_pending_economy.h"
 #include "engine/ui/ui.h"
 #include "summon/roulette_controller.h"
+#include "summon/roulette_style.h"
 #include "summon/rules/roulette_screen_texts.h"
 #include "tutorial/tutorial_popup.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -104,8 +107,13 @@ void RouletteController::RefreshOrreryEssenceCatalogUi() {
     for (size_t i = 0; i < _orreryEssenceOfferButtons.size(); ++i) {
         const OrreryEssenceOffer* offer = i < _orreryEssenceOffers.size() ? &_orreryEssenceOffers[i] : nullptr;
         if (i < _orreryEssenceOfferLabels.size()) _orreryEssenceOfferLabels[i].SetText(Texts::EssenceOfferLabel(offer));
-        _orreryEssenceOfferButtons[i].Interactable(offer && !_orreryEssenceRequestInFlight &&
-                                                   balance >= offer->essenceCost);
+        const bool affordable = offer && balance >= offer->essenceCost;
+        const std::string why =
+            !offer || _orreryEssenceRequestInFlight
+                ? ""
+                : fmt::format("Not enough Orrery Essence: {} of {}.", Grouped(balance), Grouped(offer->essenceCost));
+        LockedButton::Set(_orreryEssenceOfferButtons[i], !affordable || _orreryEssenceRequestInFlight,
+                          RouletteStyle::kButtonRectYellow, affordable ? "" : why);
     }
 }
 

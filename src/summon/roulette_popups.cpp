@@ -115,7 +115,7 @@ void RouletteController::BuildResultRevealLight(const Widget& card) {
 void RouletteController::BuildResultShardPlate(const Widget& card) {
     _resultShardGlow =
         FromTop(card, "ShardGlow", {470, 108}, {0, -531}).Image(kOvalGlow, Color::Hex(0xFFC740, 0x38 / 255.0f));
-    _resultShardPlate = FromTop(card, "ShardRewardPlate", {438, 78}, {0, -530})
+    _resultShardPlate = FromTop(card, "ShardRewardPlate", {438, 96}, {0, -530})
                             .Sliced(kPanelInset, Color::Hex(0x130F21, 0xF5 / 255.0f));
     _resultShardIconBack = _resultShardPlate.Add("ShardHeroBack")
                                .Centered({60, 60})
@@ -123,9 +123,10 @@ void RouletteController::BuildResultShardPlate(const Widget& card) {
     _resultShardIcon = _resultShardPlate.Add("ShardHeroIcon").Centered({44, 44}).Icon(Sprite());
     TextStyle shards = Body(23, true);
     shards.lineSpacing = -7;
-    // A converted reward's source line is the longest; it shrinks rather than run under the hero's icon.
+    // A converted reward's source line is the longest: it takes two lines rather than shrink out of reading.
     shards.minSize = 14;
-    _resultShardText = _resultShardPlate.Add("Shards").Centered({310, 58}, {58, 0}).Text("", shards);
+    shards.wrap = true;
+    _resultShardText = _resultShardPlate.Add("Shards").Centered({318, 86}, {58, 0}).Text("", shards);
     Effects(_resultShardText, Color::Hex(0x000000, 0.8f), true);
 }
 

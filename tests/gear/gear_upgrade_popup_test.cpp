@@ -40,15 +40,20 @@ TEST_F(GearUpgradePopupTest, OneLevelAndThenTheRestTakeExactlyTheShownCost) {
     EXPECT_EQ(profile->gold, 0);
     EXPECT_TRUE(profile->inventory.empty());
 
-    EXPECT_EQ(TextAt("UpgradeButton/Lines/Caption"), "NOT ENOUGH\n<size=70%>GOLD</size>");
+    // Short of the next level, the button is gray and says NOT ENOUGH at its own size; a tap tells what lacks.
+    EXPECT_EQ(TextAt("UpgradeButton/Lines/Caption"), "NOT ENOUGH");
+    EXPECT_EQ(Widget(Scenes::Find("UpgradeButton")).With<Image>().GetSprite().Name(), "button_gray");
     Tap("@UpgradeButton");
     EXPECT_EQ(Helmet().level, 4);
+    EXPECT_TRUE(Sees("Not enough gold for the next level."));
+    game.Wait(3);
     profile->gold = 1'000'000;
     Tap("CLOSE");
     OpenHelmet();
-    EXPECT_THAT(TextAt("UpgradeButton/Lines/Caption"), testing::StartsWith("NOT ENOUGH\n<size=70%>"))
-        << "the gold is there";
-    EXPECT_THAT(TextAt("UpgradeButton/Lines/Caption"), testing::Not(testing::HasSubstr("GOLD")));
+    Tap("@UpgradeButton");
+    EXPECT_EQ(Helmet().level, 4);
+    EXPECT_TRUE(Sees("for the next level: 0 of")) << "the gold is there";
+    EXPECT_FALSE(Sees("Not enough gold"));
     Shot("gear_popup_short");
     Tap("CLOSE");
     EXPECT_FALSE(GearUpgradePopup::Instance()->IsShown());

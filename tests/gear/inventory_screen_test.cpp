@@ -42,6 +42,21 @@ TEST_F(InventoryScreenTest, TabsFilterTheTilesButNotTheTotal) {
     EXPECT_FALSE(InventoryScreen::IsOpen());
 }
 
+TEST_F(InventoryScreenTest, AnEmptyChestsTabSaysWhereChestsComeFromAndAChestTakesItsPlace) {
+    Open();
+    Tap("CHESTS");
+    EXPECT_EQ(Tiles(), 0);
+    EXPECT_TRUE(Sees("No chests yet"));
+    Tap("TOMES");
+    EXPECT_FALSE(Sees("No chests yet"));
+    InventoryScreen::Close();
+    profile->AddItem("Silver Chest", 1);
+    Open();
+    Tap("CHESTS");
+    EXPECT_EQ(Tiles(), 1);
+    EXPECT_FALSE(Sees("No chests yet"));
+}
+
 TEST_F(InventoryScreenTest, TheBackKeyClosesItButNotUnderAChest) {
     profile->AddItem("Wooden Chest", 1);
     Open();

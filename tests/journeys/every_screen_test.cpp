@@ -33,6 +33,8 @@
 #include "tutorial/gear_onboarding.h"
 #include "tutorial/shop_onboarding.h"
 #include "tutorial/skill_onboarding.h"
+#include "ui/common/locked_button.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/system_popup_controller.h"
 #include "ui/common/toast.h"
 
@@ -52,11 +54,16 @@ struct KnownFault {
 
 constexpr std::array<KnownFault, 0> kKnownFaults{};
 
-// Full-screen presentations that stand over a dimmed screen and are no popups: they need no frame.
+// Full-screen presentations that stand over a dimmed screen and are no popups: they need no frame. And the system's
+// own two popups over every screen, the lost connection and the new version, whose title stands in their message and
+// which want an answer (a retry, an update), so that they have no ribbon and no close.
 constexpr const char* kPresentations[] = {
     "VictoryResultPanel",                 // a battle's result, over the battlefield
     "RouletteOverlayCanvas/ResultPopup",  // a summon's card, turned over on the Orrery
     "MainMenuRankingPanel",               // the rankings, a screen of their own with a top bar
+    "ChestOpenCinematic",                 // a chest bought in the shop, bursting open over it
+    "NetworkConnectionOverlay",           // the connection lost
+    "VersionUpdateOverlay",               // a new version of the game
 };
 
 // The sittings and the look at a screen, at one window.
@@ -93,6 +100,7 @@ protected:
             case test::ScreenFault::Kind::Unframed: return "popup without the game's frame";
             case test::ScreenFault::Kind::Ungrouped: return "amount not grouped";
             case test::ScreenFault::Kind::Outside: return "text runs out of its box";
+            case test::ScreenFault::Kind::LockedLooksLive: return "locked button drawn as live";
         }
         return "";
     }
@@ -141,6 +149,14 @@ protected:
         game.Tap(target);
         game.Wait(seconds);
         Look(screen);
+    }
+
+    // A locked button does nothing but say why, in a message that then goes.
+    void SaysWhyItIsLocked(const std::string& button, const std::string& why) {
+        game.Tap(button);
+        game.Wait(0.3);
+        EXPECT_TRUE(Sees(why)) << button;
+        game.Wait(3);
     }
 
     // A known fault of a screen that was looked at, and that it no longer shows, may leave the list.
@@ -208,6 +224,7 @@ TEST_P(EveryScreen, TheMenuAndItsPopups) {
         game.Run("back \n wait 1");
         Open("@Hub_Tournaments", "tournaments");
         Open("@ArenaClashRow", "arena clash rewards");
+        SaysWhyItIsLocked("@ClaimProgressButton", "more Arena battle for the next reward");
         game.Run("back \n wait 1 \n tap @Hub_Tournaments \n wait 1");
         Open("@BossRushRow", "boss rush rewards");
         game.Run("back \n wait 1 \n tap @Hub_Tournaments \n wait 1");
@@ -215,6 +232,7 @@ TEST_P(EveryScreen, TheMenuAndItsPopups) {
         game.Run("back \n wait 1");
         Open("@Hub_Events", "events");
         Open("@LimitedProgressEventRow", "limited event");
+        SaysWhyItIsLocked("@ClaimButton", "more points for the next reward");
         game.Run("tap CLOSE \n wait 1");
         Open("@Hub_News", "news");
         game.Run("back \n wait 1");
@@ -354,6 +372,7 @@ TEST_P(EveryScreen, TheModesTheirMapsAndABattle) {
         game.Run(
             "back \n wait 0.5 \n tap @Stage_2 \n wait 0.5 \n tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
         Look("squad");
+        SaysWhyItIsLocked("SELECT LEADER", "Choose a leader first");
         Open("EFFECTS", "battle effects");
         game.Run("back \n wait 0.5");
         Open("@LeaderSlot", "hero picker", 0.5);
@@ -526,13 +545,45 @@ protected:
     }
 };
 
-TEST_F(ScreenFaultsTest, APopupWithoutTheFrameIsOneAndTheFrameAnywhereInItWillDo) {
+TEST_F(ScreenFaultsTest, APopupWantsTheFrameItsRibbonAndItsRoundCloseAnywhereInIt) {
     const Widget plain = Popup("Plain", Sprite());
-    EXPECT_THAT(Seen(test::ScreenFault::Kind::Unframed), testing::ElementsAre("Plain/Dim"));
-    plain.Add("Border").Stretch().Sliced("ui/popup_frame");
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::Unframed), testing::ElementsAre("Plain/Dim (no frame)"));
+    const Widget border = plain.Add("Border").Stretch().Sliced("ui/popup_frame");
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::Unframed), testing::ElementsAre("Plain/Dim (no title ribbon)"));
+    PopupFrame::TitleBand(border, "REWARDS");
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::Unframed), testing::ElementsAre("Plain/Dim (no round close)"));
+    PopupFrame::CloseButton(plain, [] {});
     EXPECT_THAT(Seen(test::ScreenFault::Kind::Unframed), testing::IsEmpty());
-    Popup("Framed", Assets::LoadSprite("ui/popup"));
-    EXPECT_THAT(Seen(test::ScreenFault::Kind::Unframed), testing::IsEmpty());
+
+    // A ribbon of another colour, or a close that is not the round one, is not the game's frame.
+    const Widget other = Popup("Other", Assets::LoadSprite("ui/popup"));
+    other.Add("Banner").Top({620, 112}, {0, 44}).Sliced("ui/banner_purple");
+    other.Add("X").TopRight({80, 80}).Sliced("ui/button_red").Button();
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::Unframed), testing::ElementsAre("Other/Dim (no title ribbon)"));
+}
+
+TEST_F(ScreenFaultsTest, ALockedButtonInALiveFaceIsFoundAndTheGrayFaceIsNot) {
+    Widget screen = Widget::Overlay("Screen", 0);
+    const auto button = [&](const char* name, float y, const char* face) {
+        return screen.Add(name).Centered({300, 90}, {0, y}).Sliced(face).Button().Label(name, {.size = 30});
+    };
+    button("Live", 300, "ui/button_green");
+    button("Locked", 150, "ui/button_green").Interactable(false);
+    button("Gray", 0, "ui/button_gray").Interactable(false);
+    screen.Add("Arrow").Centered({90, 90}, {0, -150}).Icon("ui/button_next").Button().Interactable(false);
+    const Widget waiting = button("Waiting", -300, "ui/button_blue");
+    LockedButton::Set(waiting, true, "ui/button_blue", "Not yet.");
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::LockedLooksLive),
+                testing::ElementsAre(testing::HasSubstr("Screen/Locked")));
+}
+
+TEST_F(ScreenFaultsTest, ALineThatItsMarkupSetsSmallIsReadAtTheSizeItDraws) {
+    Widget screen = Widget::Overlay("Screen", 0);
+    screen.Add("Shrunk").Centered({600, 100}, {0, 200}).Text("NOT ENOUGH\n<size=70%>IRON</size>", {.size = 22});
+    screen.Add("Kept").Centered({600, 100}, {0, 0}).Text("NOT ENOUGH\n<size=90%>IRON</size>", {.size = 22});
+    screen.Add("Larger").Centered({600, 100}, {0, -200}).Text("NOT ENOUGH\n<size=150%>IRON</size>", {.size = 17});
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::SmallText),
+                testing::ElementsAre(testing::AllOf(testing::StartsWith("10px"), testing::HasSubstr("Screen/Shrunk"))));
 }
 
 TEST_F(ScreenFaultsTest, SmallCutOffSpillingAndOverlappingTextIsFoundAndWhatAPopupHidesIsNot) {
@@ -556,7 +607,9 @@ TEST_F(ScreenFaultsTest, SmallCutOffSpillingAndOverlappingTextIsFoundAndWhatAPop
     screen.Add("Cover").Centered({400, 120}, {400, 0}).Image({0.2f, 0.2f, 0.3f, 1});
     screen.Add("Over").Centered({300, 60}, {410, 10}).Text("ABOVE", {.size = 40});
     EXPECT_THAT(Seen(test::ScreenFault::Kind::Overlap), testing::SizeIs(1));
-    Popup("Framed", Assets::LoadSprite("ui/popup")).Add("Title").Centered({400, 60}).Text("REWARDS", {.size = 40});
+    const Widget framed = Popup("Framed", Assets::LoadSprite("ui/popup"));
+    PopupFrame::TitleBand(framed, "REWARDS");
+    PopupFrame::CloseButton(framed, [] {});
     EXPECT_THAT(test::FindScreenFaults(11), testing::IsEmpty());
 }
 

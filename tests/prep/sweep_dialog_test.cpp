@@ -93,6 +93,15 @@ TEST_F(SweepDialogTest, TheCountStaysWithinWhatThePlayerCanPay) {
     EXPECT_TRUE(Sees("×3"));
 }
 
+TEST_F(SweepDialogTest, ThePowerChipSaysLowInWordsAndNothingMoreWhenThereIsEnough) {
+    Show();
+    const std::string power = TextAt("PowerChip/Value");
+    EXPECT_THAT(power, testing::Not(testing::HasSubstr("OK")));
+    EXPECT_THAT(power, testing::Not(testing::HasSubstr("!")));
+    const bool low = power.find("LOW") != std::string::npos;
+    EXPECT_EQ(Widget(Scenes::Find("PowerChip/Value")).With<Text>().GetColor() == Color::Hex(0x6EE672), !low) << power;
+}
+
 TEST_F(SweepDialogTest, SixteenBattlesNeedASecondTapInTime) {
     profile->energy = 100;
     Show();
@@ -278,7 +287,7 @@ TEST_F(SweepDialogTest, ForecastsTurnFromOddsToAmounts) {
     target.stage->rewards.gold = 500;
     target.stage->rewards.shardChance = 0.2f;
     const std::tuple<int, const char*, const char*> cases[] = {
-        {4, "2,000", "+? 20%"}, {5, "2,500", "+~ 1"}, {8, "4,000", "+~ 2"}, {21, "10.5K", "+~ 4"}};
+        {4, "2,000", "+? 20%"}, {5, "2,500", "ABOUT 1"}, {8, "4,000", "ABOUT 2"}, {21, "10.5K", "ABOUT 4"}};
     for (const auto& [count, gold, shards] : cases) {
         EXPECT_EQ(SweepForecast::For(target, count).gold.value, gold);
         EXPECT_EQ(SweepForecast::For(target, count).shards.value, shards);
@@ -288,7 +297,7 @@ TEST_F(SweepDialogTest, ForecastsTurnFromOddsToAmounts) {
 TEST_F(SweepDialogTest, TheMaterialEstimateComesFromTheRulesThatPay) {
     // A boss stage of chapter 2 pays twice 2 to 4 iron ore and a quarter of its stage number: 10 a battle.
     const SweepTarget boss{.stage = PreviewedStage(Story(2)->StageAt(10), 2, 10)};
-    EXPECT_EQ(SweepForecast::For(boss, 16).materials.value, "+~ 160");
+    EXPECT_EQ(SweepForecast::For(boss, 16).materials.value, "ABOUT 160");
     int paid = 0;
     for (int battle = 0; battle < 16 * 50; ++battle)
         paid += StageRewardCalculator::ComputeMaterialDrops(2, 10, true).front().amount;

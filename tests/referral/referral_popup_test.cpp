@@ -14,6 +14,7 @@
 #include "support/test_time.h"
 #include "support/tracked_events.h"
 #include "ui/common/localization_manager.h"
+#include "ui/common/toast.h"
 
 namespace qv::test {
 namespace {
@@ -150,6 +151,17 @@ TEST_F(ReferralPopupTest, AFriendsCodeIsReadAsTypedAndLinkedAfterItsIndexIsReady
     OpenInvites();
     EXPECT_TRUE(Sees("Your invite code unlocks at level 10 after 7 account days."));
     EXPECT_TRUE(Sees("No friends have joined with your code yet. Share it to get started!"));
+    // Without a code, sharing and copying are gray and say why, and put nothing on the clipboard.
+    Clipboard::SetText("");
+    for (const char* button : {"ShareButton", "CopyButton"}) {
+        EXPECT_EQ(Widget(Scenes::Find(button)).With<Image>().GetSprite().Name(), "button_gray") << button;
+        game.Wait(3);
+        EXPECT_FALSE(Toast::IsShowing());
+        game.Tap(std::string("@") + button);
+        game.Wait(0.2);
+        EXPECT_TRUE(Toast::IsShowing()) << button;
+    }
+    EXPECT_EQ(Clipboard::Text(), "");
 
     Press("I HAVE A CODE");
     Press("USE CODE");  // nothing typed yet

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <span>
 
 #include "base/collections.h"
 #include "base/json.h"
@@ -92,14 +93,50 @@ bool IsDimmer(const Painted& painted) {
     return painted.graphic->CatchesTaps() || painted.node->GetComponent<Selectable>();
 }
 
+bool Shows(const Painted& painted, std::span<const Sprite> pictures) {
+    const auto* image = dynamic_cast<const Image*>(painted.graphic);
+    const Sprite sprite = image ? image->GetSprite() : Sprite();
+    return sprite && std::ranges::any_of(pictures, [&](const Sprite& picture) {
+               return picture.GetTexture() == sprite.GetTexture() && picture.Pixels() == sprite.Pixels();
+           });
+}
+
 // The game's frame, under whichever key a screen asked for its picture.
 bool IsFrame(const Painted& painted) {
     static const Sprite frames[] = {Assets::LoadSprite("ui/popup"), Assets::LoadSprite("ui/popup_frame")};
-    const auto* image = dynamic_cast<const Image*>(painted.graphic);
-    const Sprite sprite = image ? image->GetSprite() : Sprite();
-    return sprite && std::ranges::any_of(frames, [&](const Sprite& frame) {
-               return frame.GetTexture() == sprite.GetTexture() && frame.Pixels() == sprite.Pixels();
-           });
+    return Shows(painted, frames);
+}
+
+// The frame's title ribbon and its round close button.
+bool IsRibbon(const Painted& painted) {
+    static const Sprite ribbons[] = {Assets::LoadSprite("ui/ribbon_purple")};
+    return Shows(painted, ribbons);
+}
+
+bool IsRoundClose(const Painted& painted) {
+    static const Sprite closes[] = {Assets::LoadSprite("ui/button_close")};
+    return Shows(painted, closes);
+}
+
+// A face that a player reads as pressable: a button's coloured, stretched picture. The gray one, and the dark or clear
+// ones of tabs and rows, say that nothing happens; an arrow or an icon is no face.
+bool IsLiveFace(const Graphic* target) {
+    const auto* image = dynamic_cast<const Image*>(target);
+    if (!image || !image->GetSprite() || image->Type() != ImageType::Sliced) return false;
+    const std::string name = ToLower(image->GetSprite().Name());
+    if (!ContainsText(name, "button")) return false;
+    return !ContainsText(name, "gray") && !ContainsText(name, "grey") && !ContainsText(name, "dark") &&
+           !ContainsText(name, "close") && !ContainsText(name, "back");
+}
+
+// The smallest size in which a text draws any of its letters: its markup may set a line below its box's size.
+float SmallestDrawnSize(const Text& text) {
+    const TextLayout& layout = text.Typeset();
+    float smallest = layout.FontSize();
+    for (const PlacedGlyph& glyph : layout.Glyphs()) {
+        if (glyph.visible && glyph.size > 0) smallest = std::min(smallest, glyph.size);
+    }
+    return smallest;
 }
 
 std::string Where(Rect rect) {
@@ -180,7 +217,7 @@ public:
         std::vector<ScreenFault> faults;
         for (const ShownText& text : _texts) {
             const float size =
-                text.painted->node->WorldTransform().Bounds({0, 0, 0, text.text->Typeset().FontSize()}).height;
+                text.painted->node->WorldTransform().Bounds({0, 0, 0, SmallestDrawnSize(*text.text)}).height;
             if (size < _smallest - 0.5f) {
                 faults.push_back({ScreenFault::Kind::SmallText, fmt::format("{:.0f}px {}", size, Describe(text))});
             }
@@ -201,9 +238,14 @@ public:
             }
         }
         for (const Painted* dimmer : _dimmers) {
-            if (!IsFramed(*dimmer)) {
-                faults.push_back({ScreenFault::Kind::Unframed, fmt::format("{}", dimmer->node->Path())});
+            if (const std::string missing = MissingOfTheFrame(*dimmer); !missing.empty()) {
+                faults.push_back(
+                    {ScreenFault::Kind::Unframed, fmt::format("{} (no {})", dimmer->node->Path(), missing)});
             }
+        }
+        for (const Painted* button : LockedButtonsLookingLive()) {
+            faults.push_back({ScreenFault::Kind::LockedLooksLive,
+                              fmt::format("{} at {}", button->node->Path(), Where(button->rect))});
         }
         return faults;
     }
@@ -227,13 +269,38 @@ private:
     }
 
     // A popup is what is drawn from its dimmer on, within the dimmer's parent: the dimmer's own children and the
-    // siblings after it. Somewhere there stands the game's frame, at least a fifth of the screen high.
-    bool IsFramed(const Painted& dimmer) const {
+    // siblings after it. Somewhere there stands the game's frame, at least a fifth of the screen high, with its title
+    // on the purple ribbon and its round close button. Names what of these is missing, or nothing.
+    std::string MissingOfTheFrame(const Painted& dimmer) const {
         const Node* popup = dimmer.node->Parent() ? dimmer.node->Parent() : dimmer.node;
-        return std::ranges::any_of(_painted, [&](const Painted& painted) {
-            return painted.order > dimmer.order && painted.node->IsWithin(*popup) && IsFrame(painted) &&
-                   painted.rect.height >= Screen::Height() / 5.0f;
-        });
+        const auto inThePopup = [&](const auto& is) {
+            return std::ranges::any_of(_painted, [&](const Painted& painted) {
+                return painted.order > dimmer.order && painted.node->IsWithin(*popup) && painted.alpha > 0.5f &&
+                       !painted.rect.IsEmpty() && is(painted);
+            });
+        };
+        if (!inThePopup([](const Painted& painted) {
+                return IsFrame(painted) && painted.rect.height >= Screen::Height() / 5.0f;
+            })) {
+            return "frame";
+        }
+        if (!inThePopup(IsRibbon)) return "title ribbon";
+        if (!inThePopup(IsRoundClose)) return "round close";
+        return "";
+    }
+
+    // Buttons that are read now, cannot be pressed, and still wear a live face.
+    std::vector<const Painted*> LockedButtonsLookingLive() const {
+        std::vector<const Painted*> found;
+        const int readFrom = _dimmers.empty() ? 0 : _dimmers.back()->order;
+        for (const Painted& painted : _painted) {
+            const auto* button = painted.node->GetComponent<Button>();
+            if (!button || button->IsInteractable() || painted.order < readFrom || painted.rect.IsEmpty()) continue;
+            if (painted.graphic != button->Target() || painted.alpha < 0.2f || !IsLiveFace(button->Target())) continue;
+            if (HiddenAt(painted, painted.rect)) continue;
+            found.push_back(&painted);
+        }
+        return found;
     }
 
     float _smallest;

@@ -6,6 +6,7 @@
 #include "engine/scene_file/component_type.h"
 #include "engine/ui/ui.h"
 #include "ui/common/back_key.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 namespace {
@@ -49,15 +50,12 @@ void ArenaTiersPopup::Show(int currentRank) {
 void ArenaTiersPopup::Build(int currentRank) {
     Widget root(this);
     root.Add("Dim").Stretch().Image({0, 0, 0, 0.82f}).TapArea(this, &ArenaTiersPopup::Close);
-    Widget window = root.Add("Window").Centered({880, 880}).Sliced("ui/popup").CatchTaps();
+    Widget window = PopupFrame::Dress(root.Add("Window").Centered({880, 880}));
     BackKey::Join(window, [this] { Close(); });
-    window.Add("X").TopRight({80, 80}, {-6, -6}).Button("ui/button_close", this, &ArenaTiersPopup::Close);
-    window.Add("HeaderGem").Top({86, 86}, {0, 59}).Icon("icon/gems");
-    window.Add("Title")
-        .Top({700, 70}, {0, -34})
-        .Text("ARENA REWARDS", Bold(50, {1, 0.92f, 0.7f, 1}, TextAlign::Center));
+    PopupFrame::TitleBand(window, "ARENA REWARDS", 620);
+    PopupFrame::CloseButton(window, [this] { Close(); }).Named("X");
     window.Add("Subtitle")
-        .Top({560, 34}, {0, -114})
+        .Top({560, 34}, {0, -96})
         .Text("- Zirezo shards -", {.size = 24, .color = {1, 0.84f, 0.48f, 1}, .wrap = false, .italic = true});
     Widget content =
         window.Add("Scroll").Centered({824, 560}, {0, -28}).ScrollContent().Column({.spacing = 16}).FitHeight();

@@ -6,6 +6,7 @@
 #include "core/profile/profile_records.h"
 #include "engine/ui/ui.h"
 #include "ui/common/back_key.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/ui_gentle_pulse.h"
 
 namespace qv {
@@ -71,16 +72,12 @@ void LadderRewardPopup::Build(const std::vector<PendingLadderReward>& rewards) {
 
     Widget root(this);
     root.Add("Dim").Stretch().Image({0, 0, 0, 0.82f}).TapArea(this, &LadderRewardPopup::Close);
-    Widget window = root.Add("Window").Centered({860, height}).Sliced("ui/popup").CatchTaps();
+    Widget window = PopupFrame::Dress(root.Add("Window").Centered({860, height}));
     BackKey::Join(window, [this] { Close(); });
-    window.Add("Close").TopRight({76, 76}, {-8, -8}).Button("ui/button_close", this, &LadderRewardPopup::Close);
-    window.Add("HeaderTrophy").Top({78, 78}, {-305, -35}).Icon("icon/trophy", {1, 0.92f, 0.72f, 1});
-    window.Add("Title")
-        .Top({710, 62}, {0, -38})
-        .Text("ARENA REWARDS", Bold(50))
-        .Gradient({1, 0.96f, 0.78f, 1}, {0.82f, 0.58f, 0.2f, 1});
+    PopupFrame::TitleBand(window, "ARENA REWARDS", 620);
+    PopupFrame::CloseButton(window, [this] { Close(); });
     window.Add("Subtitle")
-        .Top({690, 32}, {0, -108})
+        .Top({690, 32}, {0, -100})
         .Text("Earned while you were away",
               {.size = 24, .color = {0.86f, 0.83f, 0.92f, 1}, .wrap = false, .italic = true});
     window.Add("HeaderDivider").Top({560, 2}, {0, -149}).Image({0.85f, 0.72f, 0.42f, 0.45f}).CatchTaps(false);

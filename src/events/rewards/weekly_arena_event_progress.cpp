@@ -11,6 +11,7 @@
 #include "events/rewards/weekly_arena_event_rewards_popup.h"
 #include "events/rules/arena_clash_progress.h"
 #include "events/weekly_arena_event_manager.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/toast.h"
 #include "ui/common/ui_gentle_pulse.h"
 
@@ -21,6 +22,7 @@ using namespace ArenaClashProgress;
 
 #define QV_RPG "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/"
 constexpr const char* TrackBgPath = QV_RPG "Component/Button/Button_Rectangle_01_Convex_Bluegray.Png";
+constexpr const char* ClaimButtonPath = QV_RPG "Component/Button/Button_Rectangle_01_Convex_Blue.Png";
 constexpr const char* TrackFillPath = QV_RPG "Component/Button/Button_Rectangle_01_Convex_Yellow.Png";
 constexpr const char* TileFramePath = QV_RPG "Component/Frame/ItemFrame_02_Bg_Single_Brown.png";
 constexpr const char* GlowPath = QV_RPG "Demo/Demo_Image/Image_Glow_Circle_01.png";
@@ -92,13 +94,28 @@ void Popup::UpdateProgressUi() {
     _trackRoot.Active(enabled);
     if (enabled) RefreshMilestoneTrack(previewing);
     _claimProgressButton.Active(enabled);
-    _claimProgressButton.Interactable(enabled && _status->canClaimProgress && !_claimingProgress);
-    const char* label = _claimingProgress                               ? "CLAIMING..."
-                        : !_status                                      ? "KEEP BATTLING"
-                        : _status->canClaimProgress                     ? "CLAIM PROGRESS"
-                        : _status->completedBattles >= GoalOf(*_status) ? "PROGRESS CLAIMED"
-                                                                        : "KEEP BATTLING";
+    const bool claimable = enabled && _status->canClaimProgress && !_claimingProgress;
+    const bool claimed = _status && _status->completedBattles >= GoalOf(*_status);
+    const char* label = _claimingProgress           ? "CLAIMING..."
+                        : !_status                  ? "KEEP BATTLING"
+                        : _status->canClaimProgress ? "CLAIM PROGRESS"
+                        : claimed                   ? "PROGRESS CLAIMED"
+                                                    : "KEEP BATTLING";
     _claimProgressButtonText.SetText(label);
+    LockedButton::Set(_claimProgressButton, !claimable, ClaimButtonPath, _claimingProgress ? "" : LockedReason());
+}
+
+// Why the claim button cannot be pressed now: the battles still to fight for the next reward, or none left.
+std::string Popup::LockedReason() const {
+    if (!_status) return "Arena Clash progress is still loading.";
+    const int shown = ShownBattles(*_status);
+    for (const WeeklyArenaProgressMilestone& milestone : MilestonesOf(*_status)) {
+        if (milestone.requiredBattles > shown) {
+            const int left = milestone.requiredBattles - shown;
+            return fmt::format("Fight {} more Arena {} for the next reward.", left, left == 1 ? "battle" : "battles");
+        }
+    }
+    return "Every participation reward of this Clash is claimed.";
 }
 
 void Popup::RefreshMilestoneTrack(bool previewing) {

@@ -45,6 +45,7 @@ private:
     void Build();
     void BuildMilestoneTrack();
     void UpdateProgressUi();
+    std::string LockedReason() const;
     void RefreshMilestoneTrack(bool previewing);
     void StyleNode(MilestoneNodeView& node, const WeeklyArenaProgressMilestone& milestone, int index);
     MilestoneNodeView BuildMilestoneNode(int index, const WeeklyArenaProgressMilestone& milestone, float x);

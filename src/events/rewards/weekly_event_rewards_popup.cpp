@@ -72,6 +72,7 @@ void WeeklyEventRewardsPopup::BuildFrame(const Frame& frame) {
     _panel = PopupFrame::Dress(root.Add("Panel").Centered(frame.panelSize));
     _panel.Add(frame.iconName).Place({0, 1}, {frame.iconSize, frame.iconSize}, {98, -76}).Icon(frame.icon);
     PopupFrame::TitleBand(_panel, frame.title, 680);
+    PopupFrame::CloseButton(_panel, [this] { Close(); });
     AddText(_panel, "Subtitle", frame.subtitle, 23, MutedText, Align::Center, true)
         .Anchors({0, 1}, {1, 1})
         .Pivot({0.5f, 1})

@@ -38,6 +38,7 @@ struct ArtifactRow {
 
 struct ActionButton {
     Widget root, text;
+    Sprite face = {};  // its live face
 };
 
 struct ForgeView {

@@ -11,6 +11,7 @@
 #include "gear/forge/forge_style.h"
 #include "gear/forge/forge_texts.h"
 #include "gear/forge/upgrade_scene_controller.h"
+#include "ui/common/locked_button.h"
 
 namespace qv::Forge {
 namespace {
@@ -32,7 +33,7 @@ ReferenceCostChip BuildReferenceCostChip(const Widget& parent, std::string_view 
 
 ActionButton BuildReferenceActionButton(const Widget& parent, std::string_view name, const Sprite& face) {
     const Widget root = parent.Add(name).Sliced(face).Button().Tints(ReferenceButtonColors);
-    return {root, AddReferenceText(root, "Text", "", {.size = 23, .bold = true, .minSize = 17}).Stretch({12, 7})};
+    return {root, AddReferenceText(root, "Text", "", {.size = 23, .bold = true, .minSize = 17}).Stretch({12, 7}), face};
 }
 
 void BindReferenceStatRow(const StatRow& row, GearStatType stat, int current, int next, bool atMax) {
@@ -67,19 +68,28 @@ void BindMaterial(UpgradeSceneController& screen, const ReferenceCostChip& chip,
     });
 }
 
+// Why MAX cannot go: it raises a relic by two levels or more at once.
+std::string MaxLockedReason(bool atMax, int affordableLevels) {
+    if (atMax) return "This relic is at its highest level.";
+    if (affordableLevels == 1) return "You can afford one level now: tap UPGRADE.";
+    return "Not enough materials or gold for the next level.";
+}
+
 void BindButtons(const ForgeView& view, const PlayerProfile& profile, const OwnedGearData& relic,
                  const ForgeBarLook& look) {
     const bool atMax = !CanUpgrade(relic);
     const bool idle = !view.screen.IsUpgradeInFlight();
     const bool affordable = !atMax && CanAfford(profile, relic);
-    view.upgradeButton.root.Interactable(affordable && idle);
+    // Its refusal layer tells what is lacking; at the top level the gray face says it all.
+    LockedButton::Set(view.upgradeButton.root, !(affordable && idle), view.upgradeButton.face, "");
     view.upgradeButton.root["Refusal"].Active(!atMax && !affordable && idle);
     view.upgradeButton.text.SetText(atMax ? "MAX LEVEL" : "UPGRADE")
         .Tint(affordable && idle ? kWhite : look.upgradeDisabled);
 
     const int levels = atMax ? 0 : GetMaxAffordableLevel(profile, relic) - relic.level;
     const bool several = levels >= 2;
-    view.maxButton.root.Interactable(several && idle);
+    LockedButton::Set(view.maxButton.root, !(several && idle), view.maxButton.face,
+                      idle ? MaxLockedReason(atMax, levels) : "");
     view.maxButton.text.SetText(several ? fmt::format("MAX +{}", levels)
                                 : atMax ? "MAX LEVEL"
                                         : "MAX UPGRADE")

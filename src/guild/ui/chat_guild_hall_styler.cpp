@@ -218,18 +218,11 @@ void ChatGuildHallStyler::BuildBottomControls() const {
     if (!bottom) return;
     const Widget border = _barFrame ? bottom.Add("InputGoldBorder").Sliced(_barFrame)
                                     : bottom.Add("InputGoldBorder").Sliced(_frameBorder, GoldDeep);
-    border.Centered({1050, 105}, {-18, 0});
+    border.Centered({1220, 105}, {-80, 0});
     border->SetSiblingIndex(1);
     NoTaps(border);
     if (_input) _input.ToFront();
 
-    const Widget plate = bottom.Add("BackPlate").Centered({108, 103}, {-632, 0});
-    if (_frameBg)
-        plate.Sliced(_frameBg, PlumMid);
-    else
-        plate.Image(PlumMid);
-    Stretched(plate, "GoldBorder", _frameBorder, Gold, 2);
-    if (const Widget back = bottom.Find("Icon_Back")) Recolour(back.ToFront(), GoldBright);
     bottom.Find("Button_01_s_Sky").ToFront();
 }
 

@@ -17,7 +17,9 @@
 #include "menu/feedback_community_actions.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/localized_text.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/overlay_registry.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 namespace {
@@ -139,7 +141,8 @@ void ChatController::WirePanel() {
     BuildTabs();
     Localize(_panel.Find("Top/PanelFrame_Topbar_03/Text_Title"), "community.title");
     if (const Widget send = _panel.Find("Bottom/Button_01_s_Sky")) send.Button(this, &ChatController::OnSend);
-    if (const Widget back = _panel.Find("Bottom/Icon_Back")) back.Button(this, [] { Close(); });
+    // The game's round close in the corner, as every popup's.
+    PopupFrame::CloseButton(_panel, [] { Close(); }, 96, 30).Named("CloseX");
     BuildCommunityActions();
     if (const Ref<qv::InputField> field = _input) {
         field->SetCharacterLimit(240);
@@ -152,7 +155,9 @@ void ChatController::WirePanel() {
     // The device's own backend has no chat to talk to: say so rather than show a channel whose every post fails.
     if (GameServices::IsOffline()) {
         _input.Interactable(false);
-        _panel.Find("Bottom/Button_01_s_Sky").Interactable(false);
+        const Widget send = _panel.Find("Bottom/Button_01_s_Sky");
+        const Ref<Image> face = send;
+        if (face) LockedButton::Set(send, true, face->GetSprite(), L("community.needs_server"));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "guild/ui/guild_screen_controller.h"
 #include "guild/ui/ugc_terms_gate.h"
 #include "ui/common/back_key.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/popup_frame.h"
 #include "ui/common/toast.h"
 
@@ -68,7 +69,7 @@ void GuildScreenController::ShowCreatePopup() {
 
 void GuildScreenController::BuildCreateHeader(const Widget& box, const CreatePopupState& state, int64_t gems,
                                               bool notEnough) const {
-    NewText(box, "CREATE GUILD", 52, CREAM_GOLD, true).Top({800, 70}, {0, -28});
+    PopupFrame::TitleBand(box, "CREATE GUILD", 640);
     const std::string cost =
         state.pendingMode ? "VERIFYING SAVED GUILD  -  NO SECOND CHARGE"
                           : fmt::format("COST: {} gems    (you have {})", GuildCosts::CREATE_GEMS, Grouped(gems));
@@ -160,12 +161,16 @@ void GuildScreenController::BuildCreateButtons(const Widget& box, const std::sha
     TextStyle& label = state->create["Label"].With<Text>().Edit();
     label.minSize = 18;
     label.margins = {14, 0};
-    if (notEnough) state->create.Interactable(false).Tint({0.45f, 0.35f, 0.4f, 1});
+    if (notEnough) {
+        LockedButton::Set(state->create, true, {},
+                          fmt::format("A guild costs {} gems: the shop sells more.", Grouped(GuildCosts::CREATE_GEMS)));
+    }
     state->cancel = MakeBigButton(box, state->pendingMode ? "CLOSE" : "CANCEL", kWhite, [state] {
         if (!state->createInFlight) state->modal.Destroy();
     });
     state->cancel.Bottom({240, 90}, {140, 36}).Sliced(OrElse(_art.inviteButtonFrame, _art.btnDark));
     CloseOnBack(state->modal, state->cancel);
+    PopupFrame::CloseButton(box, [cancel = state->cancel] { Ref<Button>(cancel)->Click(); }).Named("CloseX");
 }
 
 Task<> GuildScreenController::CreateAsync(std::shared_ptr<CreatePopupState> state) {

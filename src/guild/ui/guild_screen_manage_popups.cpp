@@ -12,6 +12,8 @@
 #include "guild/ui/guild_screen_controller.h"
 #include "guild/ui/ugc_terms_gate.h"
 #include "ui/common/back_key.h"
+#include "ui/common/locked_button.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -329,7 +331,7 @@ void GuildScreenController::ShowManagePopup() {
 }
 
 void GuildScreenController::BuildManageIntro(const Widget& box) const {
-    NewText(box, "GUILD SETTINGS", 48, CREAM_GOLD, true).Top({900, 64}, {0, -28});
+    PopupFrame::TitleBand(box, "GUILD SETTINGS", 640);
     NewText(box, "Set how the guild handles inactive members.", 26, SOFT_GRAY, false).Top({900, 40}, {0, -96});
     NewText(box, "REMOVE INACTIVE MEMBERS", 28, CREAM_GOLD, true).Top({900, 40}, {0, -156});
     Widget explain = NewText(box,
@@ -381,6 +383,7 @@ void GuildScreenController::BuildManageButtons(const Widget& box, const Widget& 
     });
     state->cancel.Bottom({280, 90}, {310, 40}).Sliced(OrElse(_art.inviteButtonFrame, _art.btnDark));
     CloseOnBack(modal, state->cancel);
+    PopupFrame::CloseButton(box, [cancel = state->cancel] { Ref<Button>(cancel)->Click(); }).Named("CloseX");
     state->save.Button(this, [this, modal, state] { SaveManagePolicy(modal, state); });
     state->leave.Button(this, [this, modal, state] { LeaveFromManagePopup(modal, state); });
 }
@@ -409,7 +412,10 @@ void GuildScreenController::RefreshManagePopup(const ManagePopupState& state) co
     }
     state.eligibleNote.SetText(note);
     state.eligibleNote.With<Text>().Edit().color = color;
-    state.save.Interactable(!state.Busy() && state.selectedDays != state.savedDays);
+    const bool unchanged = state.selectedDays == state.savedDays;
+    LockedButton::Set(state.save, state.Busy() || unchanged,
+                      OrElse(_art.btnGreen, OrElse(_art.inviteButtonFrame, _art.btnDark)),
+                      state.Busy() ? "" : "This rule is the one in force: choose another to save it.");
 }
 
 void GuildScreenController::SaveManagePolicy(Widget modal, std::shared_ptr<ManagePopupState> state) {

@@ -8,6 +8,7 @@
 #include "ui/common/back_key.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/overlay_registry.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 namespace {
@@ -96,10 +97,9 @@ void AccountRecoveryPopup::Show(ModeOverride start) {
 void AccountRecoveryPopup::Build() {
     const Widget root = Widget(this).Canvas(kSortingOrder);
     root.Add("Dimmer").Stretch().Image(kBlack.WithAlpha(0.82f)).TapArea(this, &AccountRecoveryPopup::Close);
-    const Widget frame = root.Add("Frame").Centered({FrameWidth, FrameHeight}).Sliced("ui/popup").CatchTaps();
-    frame.Add("Title")
-        .Centered({920, 64}, {0, 292})
-        .Text(Get("account.title"), {.size = 40, .bold = true, .color = {1, 0.82f, 0.3f, 1}, .font = "font/display"});
+    const Widget frame = PopupFrame::Dress(root.Add("Frame").Centered({FrameWidth, FrameHeight}));
+    PopupFrame::TitleBand(frame, Get("account.title"), 720).Named("Title");
+    PopupFrame::CloseButton(frame, [this] { Close(); });
     _description = frame.Add("Description")
                        .Centered({940, 64}, {0, 226})
                        .Text("", {.size = 25, .color = {0.88f, 0.89f, 0.94f, 1}, .literal = true});

@@ -21,9 +21,15 @@
 #include "tutorial/dedadev_squad_tutorial.h"
 #include "ui/common/back_key.h"
 #include "ui/common/hero_unlock_announcement.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/toast.h"
 
 namespace qv {
+namespace {
+
+constexpr const char* kBattleFace = "ui/button_ornate_yellow";
+
+}  // namespace
 
 QV_COMPONENT(HeroSelectorController);
 
@@ -146,8 +152,12 @@ void HeroSelectorController::RefreshDisplay() {
     const bool launching = _launcher->IsLaunching();
     cancelButton->SetInteractable(!launching);
     homeButton->SetInteractable(!launching);
-    battleButton->SetInteractable(!launching && _squad->HasLeader() && !_squad->IsRaidRosterLoading() &&
-                                  !_lesson->IsDedadevLessonTeachable());
+    const bool ready =
+        !launching && _squad->HasLeader() && !_squad->IsRaidRosterLoading() && !_lesson->IsDedadevLessonTeachable();
+    // Without a leader the button says how to get one; loading, starting or a lesson only make it wait.
+    const bool needsLeader = !launching && !_squad->IsRaidRosterLoading() && !_squad->HasLeader();
+    LockedButton::Set(Widget(battleButton.Get()), !ready, kBattleFace,
+                      needsLeader ? "Choose a leader first: tap the leader's slot." : "");
     battleButtonText->SetText(launching ? "STARTING..." : _squad->BattleCaption());
 
     for (int slot = 0; slot < SquadSelection::kSlotCount; ++slot) {

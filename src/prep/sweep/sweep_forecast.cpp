@@ -29,8 +29,11 @@ Slot Nothing(std::string label, std::string icon = {}) { return {"—", std::mov
 
 std::string Odds(float chance) { return "+? " + Percent(chance); }
 
+// An amount that the battles' chances make likely, not one that is promised.
+std::string About(const std::string& amount) { return "ABOUT " + amount; }
+
 std::string OddsOrAbout(float chance, float expected) {
-    return expected < 1 ? Odds(chance) : fmt::format("+~ {}", RoundToInt(expected));
+    return expected < 1 ? Odds(chance) : About(fmt::format("{}", RoundToInt(expected)));
 }
 
 std::string ShardIcon(const HeroData* hero) {
@@ -69,7 +72,7 @@ Slot StageMaterials(const PreviewedStage& stage, int count) {
     if (categories.empty()) return Nothing("NONE");
     const ItemCategory best = categories.back();
     const float perBattle = hardDrops ? static_cast<float>(hardPerBattle) : MaterialsPerBattle(stage, best);
-    return {fmt::format("+~ {}", RoundToInt(count * perBattle)),
+    return {About(fmt::format("{}", RoundToInt(count * perBattle))),
             ToUpper(SweepText::ShortMaterialKeyName(ToString(best))), PrepDisplay::ItemIcon(best)};
 }
 
@@ -95,7 +98,7 @@ Slot BossRelicShards(const BossDefinition& boss, int stage, int count) {
     const float expected = BossRewardCalculator::GetExpectedRelicShardCount(stage) * count;
     const std::string value = count == 1     ? BossRewardCalculator::GetRelicShardRewardText(stage)
                               : expected < 1 ? Odds(BossRewardCalculator::GetRelicShardDropChance(stage))
-                                             : "+~ " + Decimal(expected, 1);
+                                             : About(Decimal(expected, 1));
     return {value, ToUpper(BossRewardCalculator::GetRelicShardDisplayName(category)), PrepDisplay::ItemIcon(category)};
 }
 

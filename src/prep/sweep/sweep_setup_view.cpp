@@ -149,12 +149,10 @@ int SweepSetupView::Count() const { return RoundToInt(_countSlider->Value()); }
 void SweepSetupView::ShowPower() {
     const int best = StageRewardCalculator::ComputeBestOwnedPartyPower();
     const bool below = _target.stage && best < _target.stage->rewards.recommendedPower;
-    const char* verdict = _target.boss ? ""
-                          : below      ? " <size=60%><color=#E24B4A>!</color></size>"
-                                       : " <size=60%><color=#6EE672>OK</color></size>";
-    _powerChip["Value"]
-        .SetText(SweepText::FormatPower(best) + verdict)
-        .Tint(below ? Color{1, 0.78f, 0.78f} : TextPrimary);
+    // Below the stage's recommended power the value turns red and says so; enough power shows green.
+    const char* verdict = below ? " <color=#E24B4A>LOW</color>" : "";
+    const Color tint = _target.boss ? TextPrimary : below ? Color{1, 0.78f, 0.78f} : Color::Hex(0x6EE672);
+    _powerChip["Value"].SetText(SweepText::FormatPower(best) + verdict).Tint(tint);
 }
 
 void SweepSetupView::OnSliderChanged() {

@@ -165,8 +165,8 @@ void BattlePassPremiumOfferPopup::Build() {
         .Button(this, [this] { Hide(true); })
         .NoFeedback();
     BuildPanelFrame();
-    BuildCloseButton();
     BuildHeader();
+    BuildCloseButton();
     BuildHeroShowcase();
     BuildProgress();
     BuildSeasonValue();
@@ -197,8 +197,9 @@ void BattlePassPremiumOfferPopup::BuildCloseButton() {
 }
 
 void BattlePassPremiumOfferPopup::BuildHeader() {
-    AddText(Centred(_panel, "TitleLabel", -6, 379, 478, 54), "PREMIUM BATTLE PASS", 40, GoldSoft, true, 1.5f)
-        ->GetNode();
+    // The title on the game's purple ribbon, as every popup's.
+    Centred(_panel, "TitleRibbon", -20, 384, 540, 100).Sliced(PopupFrame::kRibbonSprite).CatchTaps();
+    AddText(Centred(_panel, "TitleLabel", -20, 390, 360, 54), "PREMIUM BATTLE PASS", 30, GoldSoft, true, 1)->GetNode();
     _panel["TitleLabel"].Shadow({0.17f, 0.035f, 0.24f, 0.9f}, {2, -3});
     _seasonText = AddText(Centred(_panel, "SeasonLabel", 0, 337, 500, 30), "SEASON 1: GLOAM TRIALS", 21, GoldOnPanel,
                           false, 1.1f);

@@ -1,6 +1,7 @@
 // The popup that greets the player in the lobby after a raid battle: what the attempt dealt, or why it was refused.
 #include "raid/lobby/raid_lobby_controller.h"
 #include "raid/rules/raid_result_texts.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 
@@ -26,12 +27,10 @@ void AddRow(Widget rows, const std::string& label, const std::string& value, boo
 void RaidLobbyController::ShowResult(const RaidAttemptOutcome& outcome) {
     using RaidResultTexts::Short;
     Widget backdrop = _root.Add("ResultBackdrop").Stretch().Image({0, 0, 0, 0.82f}).CatchTaps();
-    Widget panel = backdrop.Add("ResultPanel").Centered({900, 680}).Sliced("ui/popup", kWhite, {0.12f, 0.1f, 0.16f, 1});
-    panel.CatchTaps();
-    panel.Add("Title").AlongTop(80, -30).Text(RaidResultTexts::Title(outcome),
-                                              {.size = 44, .bold = true, .color = kGold});
+    Widget panel = PopupFrame::Dress(backdrop.Add("ResultPanel").Centered({900, 680}));
+    PopupFrame::TitleBand(panel, RaidResultTexts::Title(outcome), 640);
     panel.Add("Reason")
-        .AlongTop(60, -110, 40)
+        .AlongTop(60, -96, 40)
         .Text(RaidResultTexts::ReasonLine(outcome),
               {.size = 26, .color = kInk, .minSize = 16, .italic = true, .literal = true});
     Widget rows = panel.Add("Rows").Stretch({70, 190, 70, 170}).Column({.spacing = 10});
@@ -51,6 +50,7 @@ void RaidLobbyController::ShowResult(const RaidAttemptOutcome& outcome) {
             UpdateQuarantineRetryAction();
         });
         later.Label("LATER", {.size = 32, .bold = true});
+        PopupFrame::CloseButton(panel, [later] { Ref<Button>(later)->Click(); });
         return;
     }
     if (outcome.success) {
@@ -66,6 +66,7 @@ void RaidLobbyController::ShowResult(const RaidAttemptOutcome& outcome) {
     }
     Widget close = panel.Add("Continue").Bottom({340, 100}, {0, 40}).Sliced("ui/button_green");
     close.Button(this, [backdrop] { Widget(backdrop).Destroy(); });
+    PopupFrame::CloseButton(panel, [backdrop] { Widget(backdrop).Destroy(); });
     close.Label("CONTINUE", {.size = 36, .bold = true});
 }
 

@@ -3,6 +3,7 @@
 #include "raid/lobby/raid_lobby_controller.h"
 #include "raid/raid_manager.h"
 #include "raid/rules/raid_entry_rules.h"
+#include "ui/common/locked_button.h"
 
 namespace qv {
 
@@ -12,6 +13,7 @@ constexpr Color kLightGold{1, 0.88f, 0.6f, 1};
 constexpr Color kDim{0.78f, 0.74f, 0.66f, 1};
 constexpr Color kNormalTint{0.48f, 0.7f, 0.4f, 1};
 constexpr Color kHardTint{0.8f, 0.34f, 0.22f, 1};
+constexpr const char* kTierFace = "ui/button_white";
 constexpr Color kUnselected{0.34f, 0.32f, 0.36f, 1};
 constexpr Color kUnselectedHighlight{0.44f, 0.41f, 0.46f, 1};
 constexpr Color kSelectedLabel{1, 0.94f, 0.76f, 1};
@@ -23,18 +25,20 @@ Color Toward(Color from, Color to, float share) {
             from.a + (to.a - from.a) * share};
 }
 
-void TintTier(Widget button, bool selected, Color tint) {
+// A tier that cannot be chosen now wears the plain gray face; its marker still shows the tier in force.
+void TintTier(Widget button, bool selected, Color tint, bool locked, const std::string& why) {
+    LockedButton::Set(button, locked, kTierFace, why);
     const Color normal = selected ? tint : kUnselected;
     button.Tints({.normal = normal,
                   .highlighted = selected ? Toward(tint, kWhite, 0.14f) : kUnselectedHighlight,
                   .pressed = Toward(normal, kBlack, 0.18f),
-                  .disabled = normal});
+                  .disabled = kWhite});
     button["Label"].With<Text>().SetColor(selected ? kSelectedLabel : kUnselectedLabel);
 }
 
 Widget AddTierButton(Widget panel, const char* name, const char* label, float x, Widget& marker, Action choose,
                      Owner owner) {
-    Widget button = panel.Add(name).Right({190, 64}, {x, 6}).Sliced("ui/button_white").Button(owner, std::move(choose));
+    Widget button = panel.Add(name).Right({190, 64}, {x, 6}).Sliced(kTierFace).Button(owner, std::move(choose));
     button.Label(label, {.size = 21, .bold = true, .minSize = 14, .wrap = false, .spacing = 6}, {8, 0});
     marker = button.Add(std::string(name) + "Selected").AlongBottom(6, 2, 14).Image(kMarker);
     marker.Active(false);
@@ -80,17 +84,20 @@ void RaidLobbyController::RepaintDifficultySelector(const RaidStatusView* status
     if (!_startingRaid) _startBtn["Label"].SetText(RaidDifficultySelectorPolicy::StartButtonLabel(_selectedDifficulty));
     if (!shown) return;
     const bool saving = RaidManager::HasPendingAttemptSubmission();
-    _normalBtn.Interactable(RaidDifficultySelectorPolicy::CanChange(status, _startingRaid, saving));
-    _hardBtn.Interactable(RaidDifficultySelectorPolicy::CanChoose(status, RaidDifficulty::Hard, _startingRaid, saving));
+    const bool normalOpen = RaidDifficultySelectorPolicy::CanChange(status, _startingRaid, saving);
+    const bool hardChoosable =
+        RaidDifficultySelectorPolicy::CanChoose(status, RaidDifficulty::Hard, _startingRaid, saving);
     const bool hardOpen =
         RaidDifficultySelectorPolicy::SupportsHard(status) && RaidDifficultySelectorPolicy::IsHardUnlocked(status);
     _hardBtn["Label"].SetText(status->state != RaidState::Idle || hardOpen ? "HARD" : "HARD LOCKED");
     const bool hard = _selectedDifficulty == RaidDifficulty::Hard;
     _normalDifficultyMarker.Active(!hard);
     _hardDifficultyMarker.Active(hard);
-    TintTier(_normalBtn, !hard, kNormalTint);
-    TintTier(_hardBtn, hard, kHardTint);
-    _difficultyHintText.SetText(RaidDifficultySelectorPolicy::Hint(status, _selectedDifficulty));
+    const std::string hint = RaidDifficultySelectorPolicy::Hint(status, _selectedDifficulty);
+    const std::string why = _startingRaid || saving ? "" : hint;
+    TintTier(_normalBtn, !hard, kNormalTint, !normalOpen, why);
+    TintTier(_hardBtn, hard, kHardTint, !hardChoosable, why);
+    _difficultyHintText.SetText(hint);
 }
 
 }  // namespace qv

@@ -354,7 +354,7 @@ std::string BuildOrrerySplitRewardText(const std::string& source, int shardsAwar
               : fmt::format("<color=#FFE7A3>+{}</color> <size=78%><color=#FFF4C8>SHARDS</color></size>  "
                             "<color=#BEEBFF>• +{}</color> <size=70%><color=#DDF7FF>ORRERY ESSENCE</color></size>",
                             s, e);
-    return "<size=66%><color=#FFE37C>" + source + " • EXCESS CONVERTS 1:1" +
+    return "<size=80%><color=#FFE37C>" + source + " • EXCESS CONVERTS 1:1" +
            (n >= 1 ? fmt::format(" • {} OFFERED", n) : "") + "</color></size>\n<size=112%>" + amount + "</size>";
 }
 

@@ -9,6 +9,7 @@
 #include "tutorial/story/dialog_sequence.h"
 #include "tutorial/story/story_progress.h"
 #include "ui/common/back_key.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 namespace {
@@ -95,11 +96,10 @@ void DialogPlayer::BuildDialogBox(const Widget& root) {
 
 void DialogPlayer::ShowSkipConfirm() {
     _skipModal = Widget(this).Add("SkipDim").Stretch().Image(kBlack.WithAlpha(0.78f)).CatchTaps();
-    const Widget window = _skipModal.Add("SkipWindow").Centered({900, 420}).Sliced("ui/popup");
-    window.Add("Title")
-        .AlongTop(58, -60, 55)
-        .Text("Skip cutscene?", {.size = 46, .color = {1, 0.86f, 0.32f, 1}, .font = "font/display"});
-    window.Add("TopDeco").Top({390, 40}, {0, -120}).Icon("ui/divider_gold");
+    const Widget window = PopupFrame::Dress(_skipModal.Add("SkipWindow").Centered({900, 420}));
+    PopupFrame::TitleBand(window, "Skip cutscene?", 600);
+    PopupFrame::CloseButton(window, [this] { _skipModal.Destroy(); });
+    window.Add("TopDeco").Top({390, 40}, {0, -100}).Icon("ui/divider_gold");
     window.Add("Body").Centered({690, 86}).Text("You can replay it any time from the Story Log.",
                                                 {.size = 28, .color = {0.88f, 0.86f, 0.94f, 1}});
     AddModalButton(window, "Cancel", -210, "ui/button_gray").Button(this, [this] { _skipModal.Destroy(); });

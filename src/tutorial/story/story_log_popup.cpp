@@ -5,6 +5,7 @@
 #include "tutorial/story/story_progress.h"
 #include "tutorial/story/story_trigger.h"
 #include "tutorial/story/story_window.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv::StoryLogPopup {
 namespace {
@@ -51,11 +52,9 @@ void AddSection(const StoryWindow& log, const std::string& title, std::span<cons
 void Show() {
     AnalyticsTracker::Track("story_log_opened", {{"schema_version", 1}});
     const StoryWindow log = StoryWindow::Open("StoryLogPopup", kSortingOrder, 1200, 170);
-    log.window.Add("Title")
-        .Top({900, 80}, {0, -40})
-        .Text("STORY LOG", {.size = 56, .color = StoryWindow::kTitleGold, .font = "font/display"});
+    PopupFrame::TitleBand(log.window, "STORY LOG", 620);
     log.window.Add("Subtitle")
-        .Top({900, 32}, {0, -120})
+        .Top({900, 32}, {0, -96})
         .Text("Tap any seen entry to replay", {.size = 24, .color = StoryWindow::kQuietText, .italic = true});
     AddSection(log, "CHAPTER INTROS", StoryProgress::ChapterIntros());
     AddSection(log, "BOSS ENCOUNTERS", StoryProgress::BossEncounters());

@@ -2,6 +2,7 @@
 
 #include "engine/ui/ui.h"
 #include "ui/common/back_key.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 
@@ -10,8 +11,8 @@ StoryWindow StoryWindow::Open(std::string name, int sortingOrder, float width, f
     root->KeepAcrossScenes();
     const auto close = [root] { root.Destroy(); };
     root.Add("Dim").Stretch().Image(kBlack.WithAlpha(0.8f)).TapArea(root.AsOwner(), close);
-    const Widget window = root.Add("Window").Centered({width, 1000}).Sliced("ui/popup").CatchTaps();
-    window.Add("Close").TopRight({72, 72}, {-28, -28}).Icon("ui/button_close").Button(root.AsOwner(), close);
+    const Widget window = PopupFrame::Dress(root.Add("Window").Centered({width, 1000}));
+    PopupFrame::CloseButton(window, close);
     BackKey::Join(root, close);
     const Widget list = window.Add("Scroll")
                             .Stretch({44, headerHeight, 44, 44})

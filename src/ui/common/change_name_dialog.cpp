@@ -8,6 +8,8 @@
 #include "core/profile/player_profile.h"
 #include "engine/ui/ui.h"
 #include "ui/common/back_key.h"
+#include "ui/common/locked_button.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -16,6 +18,7 @@ namespace {
 constexpr int kSortingOrder = 32000;
 constexpr int kSuggestionCount = 3;
 constexpr const char* kNetworkError = "Network error. Try again.";
+constexpr const char* kSaveFace = "ui/button_green";
 
 Widget AddButton(const Widget& row, const char* label, const char* face) {
     return row.Add(label).Preferred({280, 100}).Sliced(face).Label(label, {.size = 38, .bold = true});
@@ -37,10 +40,9 @@ Ref<ChangeNameDialog> ChangeNameDialog::Show(Action onClosed) {
 void ChangeNameDialog::Build() {
     const Widget root = Widget(this).Canvas(kSortingOrder);
     root.Add("Dimmer").Stretch().Image(kBlack.WithAlpha(0.82f)).TapArea(this, &ChangeNameDialog::Close);
-    const Widget frame = root.Add("Frame").Centered({FRAME_W, FRAME_H}).Sliced("ui/popup").CatchTaps();
-    frame.Add("Title")
-        .Top({900, 80}, {0, -50})
-        .Text("Choose Your Name", {.size = 56, .bold = true, .color = {1, 0.85f, 0.35f, 1}, .font = "font/display"});
+    const Widget frame = PopupFrame::Dress(root.Add("Frame").Centered({FRAME_W, FRAME_H}));
+    PopupFrame::TitleBand(frame, "Choose Your Name", 700).Named("Title");
+    PopupFrame::CloseButton(frame, [this] { Close(); });
     frame.Add("Subtitle")
         .Top({900, 50}, {0, -140})
         .Text("3-16 characters. Letters, digits, and underscores.", {.size = 30, .color = {0.85f, 0.85f, 0.85f, 0.9f}});
@@ -59,7 +61,7 @@ void ChangeNameDialog::Build() {
     AddButton(buttons, "Cancel", "ui/button_bluegray").Button(this, &ChangeNameDialog::Close);
     BackKey::Join(this, [this] { Close(); });
     BackKey::Hold(this, [this] { return _busy; });
-    _saveButton = AddButton(buttons, "Save", "ui/button_green").Button(this, [this] { Submit(_input->GetText()); });
+    _saveButton = AddButton(buttons, "Save", kSaveFace).Button(this, [this] { Submit(_input->GetText()); });
 
     if (const auto player = GameServices::Player()) _input->SetText(player->displayName);
     _input->OnValueChanged().Subscribe(this, &ChangeNameDialog::OnNameEdited);
@@ -82,7 +84,12 @@ std::string ChangeNameDialog::RefreshSaveButton() {
     const auto player = GameServices::Player();
     const bool unchanged = player && EqualsIgnoreCase(Trim(typed), player->displayName);
     const bool canSave = check.success && !unchanged && !_busy;
-    _saveButton.Interactable(canSave)["Label"].Tint(kWhite.WithAlpha(canSave ? 1 : 0.45f));
+    const std::string why = _busy            ? ""
+                            : unchanged      ? "That is your name already: type a new one."
+                            : IsBlank(typed) ? "Type a name first: 3-16 characters."
+                                             : check.errorMessage;
+    LockedButton::Set(_saveButton, !canSave, kSaveFace, why);
+    _saveButton["Label"].Tint(kWhite.WithAlpha(canSave ? 1 : 0.45f));
     return check.success || unchanged || IsBlank(typed) ? "" : check.errorMessage;
 }
 

@@ -6,12 +6,12 @@
 #include "engine/ui/ui.h"
 #include "ui/common/back_key.h"
 #include "ui/common/overlay_registry.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 namespace {
 
 constexpr int kSortingOrder = 32050;
-constexpr Color kTitleGold{1, 0.82f, 0.3f, 1};
 constexpr Color kMessageWhite{0.92f, 0.92f, 0.94f, 1};
 constexpr Color kLinkBlue{0.48f, 0.84f, 1, 1};
 
@@ -72,12 +72,11 @@ void ConfirmPopup::Build() {
     Widget dimmer = root.Add("Dimmer").Stretch().Image(kBlack.WithAlpha(Clamp01(o.dimmerAlpha))).CatchTaps();
     if (o.cancelOnBackdrop) dimmer.TapArea(this, &ConfirmPopup::Cancel);
 
+    // The game's frame: its panel, the title on the ribbon, and the round close when the question may be put aside.
     Widget frame = root.Add("Popup").Centered({FRAME_W, FRAME_H});
-    frame.Add("Bg").Stretch(10).Image({0.18f, 0.161f, 0.235f, 1}).CatchTaps();
-    frame.Add("Border").Stretch().Sliced(art.border, kWhite, {0.6f, 0.5f, 0.7f, 0.35f});
-    frame.Add("Title")
-        .Top({897, 70}, {0, -46})
-        .Text(o.title, {.size = 40, .bold = true, .color = kTitleGold, .font = art.font});
+    PopupFrame::Dress(frame.Add("Border").Stretch());
+    if (!o.title.empty()) PopupFrame::TitleBand(frame, o.title, 700);
+    if (o.cancelOnBackdrop) PopupFrame::CloseButton(frame, [this] { Cancel(); });
     frame.Add("Message")
         .Centered({887, hasLink ? 170 : 210}, {0, hasLink ? 42 : 22})
         .Text(o.message,

@@ -1,5 +1,7 @@
 #include "ui/common/element_triangle_popup.h"
 
+#include "ui/common/popup_frame.h"
+
 #include "app/audio_manager.h"
 #include "base/strings.h"
 #include "battle/rules/element_matrix.h"
@@ -113,13 +115,10 @@ void Build(const Widget& root, ElementGroup highlight) {
     root.Add("Backdrop").Stretch().Image(kBlack.WithAlpha(0.84f)).TapArea(owner, ElementTrianglePopup::Close);
     const float width = Clamp(root->Size().x - 100, 780.0f, 1080.0f);
     const float height = Clamp(root->Size().y - 90, 530.0f, 650.0f);
-    const Widget panel = root.Add("Panel").Centered({width, height}).Sliced("ui/popup").CatchTaps();
-
-    panel.Add("Title")
-        .Top({width - 150, 48}, {0, -28})
-        .Text("ELEMENT ADVANTAGE", {.size = 38, .bold = true, .color = {1, 0.82f, 0.40f, 1}, .font = "font/display"});
+    const Widget panel = PopupFrame::Dress(root.Add("Panel").Centered({width, height}));
+    PopupFrame::TitleBand(panel, "ELEMENT ADVANTAGE", 620);
     panel.Add("Subtitle")
-        .Top({width - 180, 32}, {0, -74})
+        .Top({width - 180, 32}, {0, -78})
         .Text("Build your team around the relic boss weakness", {.size = 20, .color = {0.78f, 0.75f, 0.84f, 1}});
     BuildTriangle(panel.Add("CounterTriangle").TopLeft({width * 0.56f, height - 190}, {34, -108}), highlight);
     panel.Add("Divider").Place({0.59f, 0.5f}, {2, height - 240}, {0, -8}).Image({0.45f, 0.38f, 0.58f, 0.52f});
@@ -129,10 +128,7 @@ void Build(const Widget& root, ElementGroup highlight) {
         .Bottom({230, 60}, {0, 28})
         .Button("ui/button_green", owner, ElementTrianglePopup::Close)
         .Label("GOT IT", {.size = 23, .bold = true});
-    panel.Add("CloseButton")
-        .TopRight({58, 58}, {-34, -32})
-        .Icon("ui/button_close")
-        .Button(owner, ElementTrianglePopup::Close);
+    PopupFrame::CloseButton(panel, ElementTrianglePopup::Close).Named("CloseButton");
     // The close button clicks by itself, and so does the key.
     BackKey::Join(root, [root] { root.Destroy(); });
 }

@@ -77,10 +77,15 @@ TEST_F(RelicForge, MaxAsksFirstAndNeedsTwoLevels) {
     EXPECT_TRUE(Sees("Upgraded +4 levels to Lv.4!"));
     EXPECT_EQ(profile->gold, 0);
 
+    // One level in reach: MAX is gray and a tap on it says why, changing nothing.
     Fund(8800, 9);
     Screen().Refresh();
     EXPECT_TRUE(Usable("Upgrade"));
     EXPECT_FALSE(Usable("MaxUpgrade"));
+    EXPECT_EQ(Ref<Image>(Part("MaxUpgrade"))->GetSprite().Name(), "button_gray");
+    Tap("@MaxUpgrade");
+    EXPECT_TRUE(Sees("You can afford one level now: tap UPGRADE."));
+    EXPECT_EQ(Relic().level, 4);
 }
 
 TEST_F(RelicForge, AConfirmedMaxRaisesOnlyTheRelicItWasAskedFor) {

@@ -34,7 +34,9 @@ TEST_F(ChatTest, OfflineTheCommunityButtonOpensAChatThatSaysItNeedsTheServer) {
     EXPECT_TRUE(OverlayRegistry::AnyOpen({OverlayKind::Chat}));  // popups that open by themselves wait
     EXPECT_TRUE(Sees("Chat needs the game server. Play online to talk with other players."));
     Shot("chat_offline");
-    game.Tap("@Icon_Back");
+    // The round close in the corner, as every popup's, in place of a back arrow.
+    EXPECT_FALSE(Scenes::Find("Icon_Back", Inactive::Include));
+    game.Tap("@ChatPanel/CloseX");
     game.Wait(0.5);
     EXPECT_FALSE(ChatController::IsOpen());
     EXPECT_FALSE(OverlayRegistry::AnyOpen({OverlayKind::Chat}));

@@ -10,6 +10,7 @@
 #include "tutorial/tutorial_director.h"
 #include "tutorial/tutorial_state.h"
 #include "ui/common/back_key.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 
@@ -19,6 +20,7 @@ void BattlePauseMenu::OnFirstFrame() {
     overlayRoot.Hidden();
     pauseButton->SetHandler(this, &BattlePauseMenu::Open);
     continueButton->SetHandler(this, &BattlePauseMenu::Close);
+    PopupFrame::CloseButton(overlayRoot["Panel"], [this] { Close(); });
     BackKey::Join(overlayRoot, [this] { Close(); });
     restartButton->SetHandler(this, &BattlePauseMenu::OnRestart);
     giveUpButton->SetHandler(this, &BattlePauseMenu::OnGiveUp);

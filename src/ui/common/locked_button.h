@@ -1,0 +1,20 @@
+// A button that cannot be pressed yet: it wears the gray face, its own action does not run, and a tap says why, so
+// that a player never meets a live-looking button that does nothing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/ui/widget.h"
+
+namespace qv::LockedButton {
+
+inline constexpr const char* kFace = "ui/button_gray";
+
+// Locks `button` with the gray face (ornate or round when its live face is), or gives it back `liveFace` and its
+// action. While locked a tap shows `why`; an empty `why` says nothing, for a button that is only waiting for an answer.
+void Set(const Widget& button, bool locked, const SpriteSource& liveFace, std::string why, Color liveTint = kWhite);
+// Locked, and says so, without touching its face: for a button drawn in code whose face is not a sprite.
+void Explain(const Widget& button, bool locked, std::string why);
+
+}  // namespace qv::LockedButton
