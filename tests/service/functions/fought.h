@@ -1,8 +1,8 @@
-// A fight for the service's tests of what a result pays: the fight that a start froze, played on automatic play from its
-// first action by the service's own run, with the log of commands that the game would send and what it would report.
-// The service is checked against itself here. That its run agrees with the game's is for the fights of the real scene
-// (support/recorded_fight.h), retreats made from the pause menu among them, and for the online journeys, which start
-// a battle with upgrades still queued.
+// A fight for the service's tests of what a result pays: the fight that a start froze, played on automatic play from
+// its first action by the service's own run, with the log of commands that the game would send and what it would
+// report. The service is checked against itself here. That its run agrees with the game's is for the fights of the real
+// scene (support/recorded_fight.h), retreats made from the pause menu among them, and for the online journeys, which
+// start a battle with upgrades still queued.
 #pragma once
 
 #include <optional>
