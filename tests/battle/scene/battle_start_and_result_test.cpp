@@ -260,10 +260,13 @@ TEST_F(ArenaBattle, ARetreatLeavesOnlyWhenTheServerHasOrWillGetTheDefeat) {
     game.Tap("@BattlePauseButton");
     EXPECT_FALSE(game.Sees("RESTART"));
     game.Tap("GIVE UP");
+    EXPECT_TRUE(Sees("it counts as a lost attack"));
+    game.Tap("YES, GIVE UP");
     game.UntilText("The ladder is closed");
     EXPECT_EQ(Time::Scale(), 0);
 
     game.Tap("GIVE UP");
+    game.Tap("YES, GIVE UP");
     game.UntilScene("QV_Arena_Pro");
     game.UntilText("Arena defeat saved");
 }
