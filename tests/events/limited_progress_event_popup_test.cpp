@@ -56,9 +56,9 @@ TEST(LimitedProgressEventDisplay, CompactNumbersAndDurations) {
         const char* text;
     };
     for (const Case& row : {Case{999, "999"},
-                            {1000, "1K"},
-                            {-1500, "-1.5K"},
-                            {9999, "9.9K"},
+                            {1000, "1,000"},
+                            {-1500, "-1,500"},
+                            {9999, "9,999"},
                             {25000, "25K"},
                             {999999, "999K"},
                             {1000000, "1M"},

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/format.h"
 #include "base/strings.h"
 
 namespace qv {
@@ -45,11 +46,9 @@ std::string RaidResultTexts::ReasonLine(const RaidAttemptOutcome& outcome) {
 }
 
 std::string RaidResultTexts::Short(int64_t value) {
-    const double v = static_cast<double>(value);
-    if (value > 999'999'999) return Trimmed(v / 1e9, 2) + "B";
-    if (value > 999'999) return Trimmed(v / 1e6, 2) + "M";
-    if (value < 1'000) return std::to_string(value);
-    return Trimmed(v / 1e3, 1) + "K";
+    // A boss's health reaches billions, which the game's other amounts never do; cut down as they are.
+    if (value > 999'999'999) return Trimmed(static_cast<double>(value / 10'000'000) / 100, 2) + "B";
+    return ShortAmount(value);
 }
 
 }  // namespace qv

@@ -29,8 +29,8 @@ protected:
 };
 
 TEST(ResourceBarNumbersTest, ShortForms) {
-    const std::pair<int64_t, const char*> cases[] = {{-12345, "-12,345"}, {9999, "9,999"},   {14500, "15K"},
-                                                     {999999, "1000K"},   {1000000, "1.0M"}, {2450000, "2.5M"}};
+    const std::pair<int64_t, const char*> cases[] = {{-12345, "-12K"}, {9999, "9,999"}, {14500, "14K"},
+                                                     {999999, "999K"}, {1000000, "1M"}, {2450000, "2.45M"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(ResourceBar::FormatNumber(value), text);
 }
 
