@@ -4,6 +4,7 @@
 
 #include "base/format.h"
 #include "base/strings.h"
+#include "battle/rules/refused_result_texts.h"
 
 namespace qv {
 
@@ -35,8 +36,7 @@ std::string RaidResultTexts::Title(const RaidAttemptOutcome& outcome) {
 std::string RaidResultTexts::ReasonLine(const RaidAttemptOutcome& outcome) {
     if (NeedsReview(outcome))
         return "Safely queued for support review. Heroes stay locked; retries cannot duplicate damage.";
-    if (Refused(outcome))
-        return outcome.message.empty() ? "The raid server did not accept this attempt." : outcome.message;
+    if (Refused(outcome)) return RefusedResultTexts::RaidReason(outcome.errorCode, outcome.message);
     if (outcome.bossDefeated) return "The Gloam Devourer falls. Glory to the guild!";
     const std::string message = ToLower(outcome.message);
     if (message.find("wipe") != std::string::npos) return "Your party was wiped out.";
