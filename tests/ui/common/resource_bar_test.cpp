@@ -87,6 +87,25 @@ TEST_F(ResourceBarTest, RunningLowPointsAtTheEnergyPlusOnce) {
     EXPECT_TRUE(EnergyOnboarding::IntroDone());
 }
 
+// The question that the guide's own pointer opens stands alone, and the guide is back once it is answered.
+TEST_F(ResourceBarTest, TheRefillQuestionStandsAloneOverTheEnergyGuide) {
+    profile->tutorialStep = TutorialState::STEP_COMPLETE;
+    profile->tutorialComplete = true;
+    AddBar();
+    game.Wait(2);
+    profile->energy = 4;
+    game.UntilText("Running low on Energy?", 5);
+    game.Wait(1);
+    game.Tap("@Energy/Button_Add");
+    game.UntilText("ENERGY REFILL", 2);
+    game.Wait(0.5);
+    Shot("energy_refill_over_guide");
+    EXPECT_FALSE(game.Sees("Running low on Energy?"));
+    game.Tap("CANCEL");
+    game.Wait(0.5);
+    EXPECT_TRUE(Sees("Running low on Energy?"));
+}
+
 TEST_F(ResourceBarTest, AnArenaPillWithoutAPlusBorrowsTheEnergyOnesLookOnly) {
     const Widget host = root.Add("Counters");
     auto& bar = host.With<ResourceBar>();
