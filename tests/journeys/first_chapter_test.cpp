@@ -181,7 +181,7 @@ TEST_P(FirstChapterKills, AVictoryShownWithTheServiceDownIsGrantedOnceAfterBothR
 // connection is lost, and the game is killed. After both restart the sweep has taken nothing and paid nothing, and
 // the same sweep then pays once, through another kill of both.
 TEST_P(FirstChapterKills, ASweepThatNeverReachedTheServicePaysNothingAndTheNextPaysOnce) {
-    constexpr int kThroughTheSweepsCount = 143;
+    constexpr int kThroughTheSweepsCount = 138;
     constexpr int kSweepGold = 2'790;
     const std::string purseFile = DataPath() + "/purse-before-the-sweep";
     Launch([&] { Play("first_chapter"); });
