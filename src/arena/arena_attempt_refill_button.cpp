@@ -258,10 +258,6 @@ void ArenaAttemptRefillButton::ApplyAttemptState(PlayerProfile& profile, const A
     profile.arenaRefillCost = 0;
 }
 
-std::string ArenaAttemptRefillButton::FormatNumber(int64_t value) {
-    if (value < 10000) return Grouped(value);
-    if (value <= 999999) return fmt::format("{}K", (value + 500) / 1000);
-    return fmt::format("{:.1f}M", static_cast<double>(value) / 1000000);
-}
+std::string ArenaAttemptRefillButton::FormatNumber(int64_t value) { return ShortAmount(value); }
 
 }  // namespace qv

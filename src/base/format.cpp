@@ -30,6 +30,18 @@ std::string Decimal(double value, int decimals) {
     return text;
 }
 
+std::string ShortAmount(int64_t value) {
+    // In whole numbers, so that no division of a double can lift 999,999 to a thousand thousands.
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    if (magnitude < 10'000) return Grouped(value);
+    const char* sign = value < 0 ? "-" : "";
+    if (magnitude < 1'000'000) return fmt::format("{}{}K", sign, magnitude / 1000);
+    const uint64_t hundredths = magnitude / 10'000;
+    std::string decimals = fmt::format("{:02}", hundredths % 100);
+    decimals.erase(decimals.find_last_not_of('0') + 1);
+    return fmt::format("{}{}{}{}M", sign, hundredths / 100, decimals.empty() ? "" : ".", decimals);
+}
+
 std::string Percent(float fraction) { return fmt::format("{}%", RoundToInt(fraction * 100)); }
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }

@@ -25,7 +25,7 @@ public:
     bool HasPending() const { return !_queue.empty(); }
 
     void ShowNextIfFree() {
-        while (HasPending() && !IsShowing() && !suspended &&
+        while (HasPending() && !IsShowing() && !suspended && !OverlayRegistry::AQuestionIsOpen() &&
                !AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces()) {
             ShowOldest();
         }

@@ -13,6 +13,7 @@
 #include "events/limited_progress_event_popup_art.h"
 #include "events/limited_progress_event_schedule.h"
 #include "shop/shop_controller.h"
+#include "ui/common/back_key.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/popup_frame.h"
 #include "ui/common/safe_area.h"
@@ -79,6 +80,7 @@ void LimitedProgressEventPopup::Build() {
     ResolvePresentation();
     const Widget root(this);
     root.Add("Dim").Stretch().Image({0, 0, 0, 0.72f}).Button(this, [this] { Close(); }).NoFeedback();
+    BackKey::Join(root, [this] { Close(); });
     _safeArea = root.Add("SafeArea").Stretch();
     _safeArea.With<SafeAreaFitter>();
     _panel = PopupFrame::Dress(_safeArea.Add("Panel").Place({0.5f, 0.5f}, {PanelWidth, PanelHeight}, {0, 0}))

@@ -17,6 +17,7 @@
 #include "offers/welcome_offer_popup.h"
 #include "offers/welcome_offer_popup_art.h"
 #include "platform/store.h"
+#include "ui/common/back_key.h"
 #include "ui/common/popup_frame.h"
 #include "ui/common/reward_box_ui.h"
 
@@ -51,6 +52,7 @@ Widget RuleLine(const Widget& parent, std::string_view name) {
 void WelcomeOfferPopup::BuildLayout() {
     const Widget root(this);
     root.Add("Backdrop").Stretch().Image({0, 0, 0, 0.86f}).Button(this, [this] { Close(); }).NoFeedback();
+    BackKey::Join(root, [this] { Close(); });
     _safeRoot = root.Add("SafeArea").Stretch();
     _panelRect = _safeRoot.Add("Panel").Centered({PanelWidth, PanelHeight});
     const Sprite panelBg = Assets::TryLoadSprite(PathPanelBg);

@@ -355,6 +355,7 @@ void ShopController::OpenSequentialOffer(const ShopItemData* item) {
 void ShopController::Update() {
     BackKey::Press(backButton);
     RefreshShopSafeAreaIfNeeded(false);
+    FitShopRowToWindow();
     const bool changed = EnsureMarketOwnerScope();
     // Another account's purse must not stay in the header while its market is emptied.
     if (changed) RefreshHeader();

@@ -25,6 +25,8 @@
 
 namespace qv {
 
+class ScrollView;
+
 class IBackendService;
 class GameServices;
 struct PlayerProfile;
@@ -114,6 +116,10 @@ private:
     static Rect BuildShopSafeArea(Rect raw, Vec2 screen);
     void ApplyShopSafeArea(Rect area);
     void AlignShopContentToCameraEdge();
+    // shop_controller_row_fit.cpp
+    void FitShopRowToWindow();
+    void ShowRowArrows(ScrollView& scroll, bool scrolls);
+    Widget RowArrow(const Widget& holder, const char* name, int direction, ScrollView& scroll);
 
     // shop_controller_tabs.cpp
     void EnsureShopTabs();
@@ -201,6 +207,8 @@ private:
     Vec2 _lastShopScreenSize{-1, -1};
     float _shopLeftSafeInsetCanvas = 0;
     float _shopBaseContentLeftPadding = -1;
+    Widget _rowArrowLeft;
+    Widget _rowArrowRight;
 
     std::vector<const ShopItemData*> _items;
     ShopCategory _currentTab{};

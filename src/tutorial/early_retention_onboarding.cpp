@@ -22,6 +22,7 @@
 #include "tutorial/overlay/target_geometry.h"
 #include "tutorial/tutorial_director.h"
 #include "ui/common/confirm_popup.h"
+#include "ui/common/overlay_registry.h"
 #include "ui/common/toast.h"
 
 namespace qv::EarlyRetentionOnboarding {
@@ -31,6 +32,7 @@ constexpr const char* TitleDataKey = "early_retention_onboarding_v1";
 constexpr const char* ContinueRequestPrefix = "early_retention_continue_1_3_v1_";
 constexpr int SettlementTimeoutMs = 30'000;
 constexpr float kStageMapPatienceSeconds = 12;
+constexpr float kStageMapPollSeconds = 0.2f;
 
 // One of the two questions. `snoozedOwner` declined it in this run.
 struct Prompt {
@@ -265,10 +267,12 @@ Routine RunOnStageMap(std::function<Ref<Button>()> stageOneThreeButton) {
     if (!hasBusiness()) co_return;
     co_await Frames(2);
     co_await RealSeconds(0.2f);
-    const float deadline = Time::UnscaledNow() + kStageMapPatienceSeconds;
+    float deadline = Time::UnscaledNow() + kStageMapPatienceSeconds;
     while (Time::UnscaledNow() < deadline) {
         if (!hasBusiness() || TryActOnStageMap(stageOneThreeButton())) co_return;
-        co_await RealSeconds(0.2f);
+        // The player reading another popup, a level's rewards say, is no time lost waiting for the map.
+        if (OverlayRegistry::APopupHoldsTheScreen()) deadline += kStageMapPollSeconds;
+        co_await RealSeconds(kStageMapPollSeconds);
     }
     if (HasPendingContinueRequest()) TrackStageOneThreeUnavailable("stage_select_route_timeout");
 }

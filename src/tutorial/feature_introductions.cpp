@@ -127,11 +127,12 @@ void ShopOnboarding::NotifyChestClaimed() {
     SaveFlag(kShopDone);
 }
 
-// The server would not give the free chest twice.
+// A replay repeats the lessons, never their gifts: a chest taken stays taken on the profile, whichever of the two
+// records says so, as the server would never give it twice.
 void ShopOnboarding::ResetForTutorialReplay() {
-    Prefs::DeleteKey(kShopDone);
     const auto player = GameServices::Player();
-    if (player && GameServices::IsOffline()) player->shopTutorialChestClaimed = false;
+    if (player && IsDone()) player->shopTutorialChestClaimed = true;
+    Prefs::DeleteKey(kShopDone);
 }
 
 bool SkillOnboarding::IsDone() { return Prefs::GetBool(kSkillDone); }

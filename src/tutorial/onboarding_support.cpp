@@ -32,11 +32,8 @@ bool HasCleared(std::string_view stageId) {
 
 bool IsScreenBusy() {
     using enum OverlayKind;
-    return HeroUnlockAnnouncement::HasPending() ||
-           OverlayRegistry::AnyOpen({TutorialPopup, NetworkPopup, VersionUpdatePopup, HeroUnlockPopup,
-                                     WelcomeOfferPopup, AscensionOfferPopup, SettingsPanel, Chat, RankingPanel,
-                                     Roulette, DailyRewardPopup, DailyRewardSequence, AccountRecoveryPopup,
-                                     ConfirmPopup, ComebackClaimPopup});
+    return HeroUnlockAnnouncement::HasPending() || OverlayRegistry::APopupHoldsTheScreen() ||
+           OverlayRegistry::AnyOpen({TutorialPopup, SettingsPanel, Chat, RankingPanel, Roulette, AccountRecoveryPopup});
 }
 
 }  // namespace qv::Onboarding

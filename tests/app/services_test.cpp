@@ -109,7 +109,13 @@ TEST_F(OnlineServices, ARejectedVictoryTellsThePlayer) {
     const BattleResult result = test::Await(Settle({}));
     EXPECT_EQ(result.errorCode, "empty_result");
     EXPECT_EQ(result.stageId, "1-2");
-    game.UntilText("Battle result was not saved. Reconnect before trying again.");
+    game.UntilText("The server did not answer, so the victory was not saved. Reconnect before the next battle.");
+}
+
+TEST_F(OnlineServices, AVictoryThatTheServerCouldNotConfirmSaysSoRatherThanBlamingTheConnection) {
+    const BattleResult result = test::Await(Settle(FromResult(BattleResult{.errorCode = "battle_integrity_review"})));
+    EXPECT_EQ(result.errorCode, "battle_integrity_review");
+    game.UntilText("The server could not confirm this victory, so it was not saved. Play the stage again to clear it.");
 }
 
 TEST_F(OnlineServices, AnAnswerAfterAnAccountChangeIsHandedBackButNotApplied) {

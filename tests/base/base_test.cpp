@@ -142,6 +142,27 @@ TEST(Numbers, RoundAndFormat) {
     EXPECT_EQ(Color::Parse("#FFD24D80")->ToHex(), "FFD24D");
 }
 
+// Where the top bar, a popup and the menu show one amount short, they show it alike, and never above what it is.
+TEST(Numbers, ShortAmountsAreCutDownNeverRoundedUp) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "0"},
+        {9'999, "9,999"},
+        {-9'999, "-9,999"},
+        {10'000, "10K"},
+        {23'956, "23K"},
+        {23'766, "23K"},
+        {999'999, "999K"},
+        {-12'345, "-12K"},
+        {1'000'000, "1M"},
+        {1'009'999, "1M"},
+        {1'010'000, "1.01M"},
+        {1'299'999, "1.29M"},
+        {2'450'000, "2.45M"},
+        {INT64_MIN, "-9223372036854.77M"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(ShortAmount(value), text) << value;
+}
+
 TEST(Strings, FollowUnicode) {
     EXPECT_EQ(Trim("\u00A0 søg\n"), "søg");
     EXPECT_EQ(ToUpper("blåbær"), "BLÅBÆR");

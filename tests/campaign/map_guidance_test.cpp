@@ -1,4 +1,6 @@
 #include "core/profile/starter_gear_granter.h"
+#include "economy/player_level_manager.h"
+#include "economy/player_level_popup_controller.h"
 #include "platform/prefs.h"
 #include "stage_map_fixture.h"
 #include "support/tracked_events.h"
@@ -94,6 +96,28 @@ TEST_F(MapGuidance, OfflineTheEarlyRetentionFlowOffersThatUpgradeInstead) {
     EXPECT_TRUE(Sees("POWER UP FOR STAGE 1-3"));
     EXPECT_FALSE(Sees("Tap HOME"));
     Shot("gear_handoff");
+}
+
+// One popup at a time: the question waits for a level's popup to close, and a level reached under the question waits
+// for its answer.
+TEST_F(MapGuidance, TheUpgradeQuestionAndALevelUpNeverStandTogether) {
+    PlayerLevelPopupController::EnsureExists();
+    Clear(1, 2);
+    AffordAnUpgrade();
+    Open(Story(1));
+    PlayerLevelManager::AddXp(500);
+    game.Wait(20);  // longer than the map waits for a clear screen
+    ASSERT_TRUE(PlayerLevelPopupController::IsShowing());
+    EXPECT_FALSE(game.Sees("POWER UP FOR STAGE 1-3"));
+    game.Run("tap @Button_Continue \n wait 3");
+    EXPECT_FALSE(PlayerLevelPopupController::IsShowing());
+    ASSERT_TRUE(Sees("POWER UP FOR STAGE 1-3"));
+
+    PlayerLevelManager::AddXp(2000);
+    game.Wait(2);
+    EXPECT_FALSE(PlayerLevelPopupController::IsShowing());
+    game.Run("tap LATER \n wait 2");
+    EXPECT_TRUE(PlayerLevelPopupController::IsShowing());
 }
 
 // LATER puts the question away for the rest of the run, on the map and on the menu alike.

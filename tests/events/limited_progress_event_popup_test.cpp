@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/global_escape_handler.h"
 #include "base/clock.h"
 #include "campaign/stage_map_fixture.h"
+#include "engine/scene/scenes.h"
 #include "events/limited_progress_event_popup.h"
 #include "events/rules/limited_progress_event_display.h"
 #include "offers/main_menu_event_hub.h"
@@ -54,9 +56,9 @@ TEST(LimitedProgressEventDisplay, CompactNumbersAndDurations) {
         const char* text;
     };
     for (const Case& row : {Case{999, "999"},
-                            {1000, "1K"},
-                            {-1500, "-1.5K"},
-                            {9999, "9.9K"},
+                            {1000, "1,000"},
+                            {-1500, "-1,500"},
+                            {9999, "9,999"},
                             {25000, "25K"},
                             {999999, "999K"},
                             {1000000, "1M"},
@@ -94,6 +96,7 @@ protected:
 TEST_F(LimitedEventScreen, TheHubsEventsRowOpensItAndAClaimTakesEveryReachedMilestone) {
     auto& claims = server->On(&IBackendService::ClaimLimitedProgressEventRewards);
     claims.Hang();
+    GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
     game.Load("MainMenu");
     game.Wait(2);
     game.Tap("@Hub_Events");
@@ -116,6 +119,7 @@ TEST_F(LimitedEventScreen, TheHubsEventsRowOpensItAndAClaimTakesEveryReachedMile
     EXPECT_TRUE(Sees("CLAIMING..."));
     // Closing waits for the claim.
     game.Tap("@LimitedProgressEventPopup/SafeArea/Panel/CloseButton");
+    game.Back();
     game.Wait(0.3);
     EXPECT_TRUE(LimitedProgressEventPopup::IsOpen());
 
@@ -129,9 +133,11 @@ TEST_F(LimitedEventScreen, TheHubsEventsRowOpensItAndAClaimTakesEveryReachedMile
     EXPECT_TRUE(Sees("Event rewards received!"));
     EXPECT_EQ(LimitedProgressEventPopup::Active()->HeldStatus()->claimedMask, 7);
     EXPECT_TRUE(Sees("KEEP GOING"));
-    game.Tap("@LimitedProgressEventPopup/SafeArea/Panel/CloseButton");
+    // Back closes it as its close button would, and leaves the menu beneath.
+    game.Back();
     game.Wait(0.5);
     EXPECT_FALSE(LimitedProgressEventPopup::IsOpen());
+    EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
 }
 
 TEST_F(LimitedEventScreen, TheEnergyPacksShortcutClosesForTheShop) {

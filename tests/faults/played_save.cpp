@@ -40,14 +40,10 @@ void FightWithDiza(Driver& game, std::string_view stage, std::string_view ending
                             wait 1
                             tap @BattleButton
                             until-scene HeroSelect 5
-                            wait 1
-                            tap @LeaderSlot
-                            wait 0.5
-                            tap @Card_Diza
-                            wait 0.5
-                            tap @BattleButton
-                            until-text "{}" 240)",
-                         stage, ending));
+                            wait 1)",
+                         stage));
+    test::ChooseSquad(game, {"Diza"});
+    game.Run(fmt::format("tap @BattleButton \n until-text \"{}\" 240", ending));
 }
 
 void WinAndLevelUp(Driver& game) {
@@ -190,19 +186,9 @@ void EnterMode(Driver& game, std::string_view tab, std::string_view scene) {
 
 // From a mode's screen: Diza and Dedadev into its fight, at the fastest speed and on auto.
 void AttackWithDizaAndDedadev(Driver& game) {
-    game.Run(R"(tap ATTACK
-                until-scene HeroSelect 10
-                wait 1
-                tap @LeaderSlot
-                wait 1
-                tap @Card_Diza
-                wait 1
-                tap @SquadSlot1
-                wait 1
-                tap @Card_Dedadev
-                wait 1
-                tap @BattleButton
-                until-text "YOUR TURN" 20)");
+    game.Run("tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
+    test::ChooseSquad(game, {"Diza", "Dedadev"});
+    game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
     if (game.Sees("1x")) game.Run("tap 1x");
     if (game.Sees("AUTO: OFF")) game.Run("tap @BattleControls/Auto");
 }

@@ -181,7 +181,7 @@ TEST_P(FirstChapterKills, AVictoryShownWithTheServiceDownIsGrantedOnceAfterBothR
 // connection is lost, and the game is killed. After both restart the sweep has taken nothing and paid nothing, and
 // the same sweep then pays once, through another kill of both.
 TEST_P(FirstChapterKills, ASweepThatNeverReachedTheServicePaysNothingAndTheNextPaysOnce) {
-    constexpr int kThroughTheSweepsCount = 143;
+    constexpr int kThroughTheSweepsCount = 138;
     constexpr int kSweepGold = 2'790;
     const std::string purseFile = DataPath() + "/purse-before-the-sweep";
     Launch([&] { Play("first_chapter"); });
@@ -265,8 +265,8 @@ TEST_P(FirstChapterKills, AGivenUpBattleLetsTheNextOneStartAndPaysNothing) {
     constexpr int kThroughTheSecondStart = 40;
     Launch([&] {
         Play("first_chapter", kThroughTheSecondStart);
-        game.Run(
-            "wait 2 \n tap @BattlePauseButton \n wait 0.5 \n tap \"GIVE UP\" \n until-scene StageSelect 10 \n wait 2");
+        game.Run("wait 2 \n tap @BattlePauseButton \n wait 0.5 \n tap \"GIVE UP\" \n tap \"YES, GIVE UP\" \n "
+                 "until-scene StageSelect 10 \n wait 2");
         EXPECT_EQ(GameServices::Player()->gold, 190);
         game.Run("tap @Stage_2 \n until-text \"SUGGESTED POWER\" 5 \n wait 0.5 \n tap @BattleButton \n"
                  "until-scene HeroSelect 5 \n wait 0.5 \n tap @BattleButton \n until-scene Battle 10 \n"

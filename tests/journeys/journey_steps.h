@@ -7,6 +7,7 @@
 
 #include "core/profile/player_profile.h"
 #include "drive/driver.h"
+#include "support/squad_choice.h"
 #include "tutorial/arena_onboarding.h"
 #include "tutorial/dungeon_onboarding.h"
 #include "tutorial/relic_boss_onboarding.h"
@@ -60,10 +61,7 @@ inline void ArriveOnTheMenu(Driver& game) {
 
 // On the squad screen: the heroes into their slots, the leader first, and the fight started.
 inline void IntoTheFight(Driver& game, const std::vector<std::string>& squad) {
-    for (std::size_t i = 0; i < squad.size(); ++i) {
-        TapAndWait(game, i == 0 ? "@LeaderSlot" : fmt::format("@SquadSlot{}", i));
-        TapAndWait(game, "@Card_" + squad[i]);
-    }
+    ChooseSquad(game, squad);
     game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 20");
 }
 

@@ -7,6 +7,7 @@
 #include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"
 #include "journeys/later_journey.h"
+#include "support/squad_choice.h"
 
 namespace qv {
 namespace {
@@ -174,6 +175,8 @@ TEST_F(VeteranScreens, NoTextOfTheGuildTheFactionsOrABattleIsCutOff) {
         look("faction stage");
         game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
         look("faction squad");
+        // The squad of an earlier sitting may be there already: the leader's place is chosen anew.
+        if (!test::HeroInSlot(0).empty()) TapAndWait("@LeaderSlot/Delete");
         TapAndWait("@LeaderSlot");
         look("faction leader");
         TapAndWait("@Card_Diza");

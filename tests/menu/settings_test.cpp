@@ -10,6 +10,8 @@
 #include "menu/settings/account_recovery_popup.h"
 #include "menu/settings/settings_panel.h"
 #include "platform/device.h"
+#include "platform/prefs.h"
+#include "tutorial/shop_onboarding.h"
 #include "ui/common/confirm_popup.h"
 #include "ui/common/overlay_registry.h"
 
@@ -135,13 +137,27 @@ TEST_F(SettingsTest, WithoutAPlayerIdNothingIsCopied) {
     EXPECT_EQ(Clipboard::Text(), "player-1");
 }
 
-TEST_F(SettingsTest, ReplayingTheTutorialStartsTheFirstBattle) {
+TEST_F(SettingsTest, ReplayingTheTutorialAsksFirstAndRepeatsTheLessonsWithoutTheirGifts) {
     Scenes::Register("Battle", [] {});
+    profile->tutorialComplete = true;
+    profile->tutorialStep = 100;
+    profile->rouletteFreeSpinUsed = true;
+    Prefs::SetBool("tut_shop_chest_done", true);  // taken before the profile kept it
     OpenSettings();
     Press("Replay Tutorial");
+    EXPECT_TRUE(Sees("One-time rewards stay claimed"));
+    Press("Cancel");
+    EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
+    EXPECT_TRUE(profile->tutorialComplete);
+
+    Press("Replay Tutorial");
+    Press("REPLAY");
     EXPECT_EQ(Scenes::ActiveName(), "Battle");
     EXPECT_FALSE(profile->tutorialComplete);
     EXPECT_EQ(profile->tutorialStep, 1);
+    EXPECT_TRUE(profile->rouletteFreeSpinUsed) << "the first summon is not free again";
+    EXPECT_TRUE(profile->shopTutorialChestClaimed) << "nor is the shop's first chest";
+    EXPECT_TRUE(ShopOnboarding::IsDone());
 }
 
 TEST_F(SettingsTest, AFailedDeletionCanBeTriedAgainButARunningOneCannot) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/global_escape_handler.h"
 #include "arena/main_menu_ranking_panel.h"
 #include "backend/offline/local_mock_backend.h"
 #include "base/clock.h"
@@ -144,6 +145,17 @@ TEST_F(WelcomeOfferPopupTest, FromTheHubItShowsVaelithAndItsBundleAndCountsOneIm
     game.Wait(1);
     EXPECT_EQ(events.Count("welcome_offer_opened"), 2);
     EXPECT_EQ(events.Count("welcome_offer_impression"), 1);
+}
+
+TEST_F(WelcomeOfferPopupTest, BackClosesItAsItsCloseButtonWouldAndStaysOnTheMenu) {
+    GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
+    OpenFromHub();
+    ASSERT_TRUE(WelcomeOfferPopup::IsOpen());
+    game.Back();
+    game.Wait(0.5);
+    EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
+    EXPECT_EQ(events.Last("welcome_offer_dismissed")["reason"], "closed");
+    EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
 }
 
 TEST_F(WelcomeOfferPopupTest, WithoutAStoreOrWithOneThatTakesNoMoneyBuyingSaysSoAndKeepsThePopup) {

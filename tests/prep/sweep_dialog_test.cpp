@@ -287,7 +287,7 @@ TEST_F(SweepDialogTest, ForecastsTurnFromOddsToAmounts) {
     target.stage->rewards.gold = 500;
     target.stage->rewards.shardChance = 0.2f;
     const std::tuple<int, const char*, const char*> cases[] = {
-        {4, "2,000", "+? 20%"}, {5, "2,500", "ABOUT 1"}, {8, "4,000", "ABOUT 2"}, {21, "10.5K", "ABOUT 4"}};
+        {4, "2,000", "+? 20%"}, {5, "2,500", "ABOUT 1"}, {8, "4,000", "ABOUT 2"}, {21, "10K", "ABOUT 4"}};
     for (const auto& [count, gold, shards] : cases) {
         EXPECT_EQ(SweepForecast::For(target, count).gold.value, gold);
         EXPECT_EQ(SweepForecast::For(target, count).shards.value, shards);

@@ -117,6 +117,13 @@ TEST_F(BattlePassScreenTest, OnTheDesktopThePremiumPassCannotBeBought) {
         game.Wait(0.5);
         EXPECT_FALSE(Player().battlePassPremium);
         EXPECT_TRUE(Sees(Store::kUnavailableMessage));
+        // Back closes the offer first, and only then leaves the screen.
+        game.Back();
+        game.Wait(0.5);
+        EXPECT_FALSE(game.Sees("PREMIUM BATTLE PASS"));
+        EXPECT_EQ(Scenes::ActiveName(), "BattlePass");
+        game.Back();
+        game.UntilScene("MainMenu", 5);
     });
 }
 

@@ -58,11 +58,18 @@ TEST(RaidEntryRules, CountdownsReadInTheLargestUnits) {
     EXPECT_EQ(RaidEntryRules::FormatCountdown(1, 50 * second), "00m 00s");
 }
 
-TEST(RaidResultTexts, ARefusedAttemptIsShownAsRefused) {
+TEST(RaidResultTexts, ARefusedAttemptIsShownAsRefusedAndSaysWhy) {
     const RaidAttemptOutcome refused{.message = "Raid damage could not be verified",
+                                     .errorCode = "InvalidTicket",
                                      .failureDisposition = RaidSubmitFailureDisposition::Terminal};
     EXPECT_EQ(RaidResultTexts::Title(refused), "ATTEMPT REFUSED");
-    EXPECT_EQ(RaidResultTexts::ReasonLine(refused), "Raid damage could not be verified");
+    EXPECT_EQ(RaidResultTexts::ReasonLine(refused),
+              "The server could not confirm this attempt's damage, so none of it counts.");
+    EXPECT_EQ(RaidResultTexts::ReasonLine({.message = "The raid attempt has expired", .errorCode = "ExpiredTicket"}),
+              "The attempt expired before its damage was saved, so none of it counts.");
+    // A refusal of its own kind keeps the service's words.
+    EXPECT_EQ(RaidResultTexts::ReasonLine({.message = "No active raid", .errorCode = "NoActiveRaid"}),
+              "No active raid");
     const RaidAttemptOutcome review{.failureDisposition = RaidSubmitFailureDisposition::Quarantined};
     EXPECT_EQ(RaidResultTexts::Title(review), "ATTEMPT NEEDS REVIEW");
     EXPECT_EQ(RaidResultTexts::Title({.success = true, .message = "Team wiped"}), "ATTEMPT COMPLETE");

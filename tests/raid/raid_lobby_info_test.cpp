@@ -211,21 +211,21 @@ TEST(RaidLobbyInfo, TheProgressCardSaysWhereThePlayerStands) {
 
 TEST(RaidLobbyInfo, ThePoolsBarShowsWhatIsLeft) {
     EXPECT_EQ(HpBarText(1'200'000, 1'500'000), "1.2M / 1.5M   (80%)");
-    EXPECT_EQ(HpBarText(-5, 1000), "0 / 1K   (0%)");
+    EXPECT_EQ(HpBarText(-5, 1000), "0 / 1,000   (0%)");
     EXPECT_EQ(HpBarText(0, 0), "");
     EXPECT_EQ(HpBarColor(0), (Color{0.85f, 0.25f, 0.2f, 1}));
     EXPECT_EQ(HpBarColor(0.5f), (Color{0.95f, 0.75f, 0.2f, 1}));
     EXPECT_EQ(HpBarColor(2), (Color{0.3f, 0.8f, 0.35f, 1}));
 }
 
-TEST(RaidResultTexts, ShortNumbersDropTheirTrailingZeros) {
+TEST(RaidResultTexts, ShortNumbersDropTheirTrailingZerosAndNeverReadMore) {
     for (const auto& [value, text] : {std::pair<int64_t, const char*>{999, "999"},
-                                      {1000, "1K"},
-                                      {1500, "1.5K"},
-                                      {999'999, "1000K"},
+                                      {1500, "1,500"},
+                                      {999'999, "999K"},
                                       {1'000'000, "1M"},
-                                      {2'345'678, "2.35M"},
-                                      {1'000'000'000, "1B"}}) {
+                                      {2'345'678, "2.34M"},
+                                      {1'000'000'000, "1B"},
+                                      {2'349'999'999, "2.34B"}}) {
         EXPECT_EQ(RaidResultTexts::Short(value), text) << value;
     }
 }

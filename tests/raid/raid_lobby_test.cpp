@@ -238,12 +238,14 @@ TEST_F(RaidLobbyTest, TheLobbyReadsAgainOnlyAfterAFailureOrWhenItsCountdownRunsO
 
 TEST_F(RaidLobbyTest, ARefusedAttemptGreetsThePlayerAsRefused) {
     RaidManager::SetBackend(std::make_shared<ScriptedRaid>());
-    RaidLobbyController::RememberResult(
-        {.message = "Raid damage could not be verified", .failureDisposition = RaidSubmitFailureDisposition::Terminal});
+    RaidLobbyController::RememberResult({.message = "Raid damage could not be verified",
+                                         .errorCode = "InvalidTicket",
+                                         .failureDisposition = RaidSubmitFailureDisposition::Terminal});
     Open();
     EXPECT_TRUE(Sees("ATTEMPT REFUSED"));
     EXPECT_FALSE(Sees("ATTEMPT COMPLETE"));
-    EXPECT_TRUE(Sees("Raid damage could not be verified"));
+    EXPECT_TRUE(Sees("could not confirm this attempt's damage, so none of it counts"));
+    EXPECT_TRUE(Sees("Damage counted"));
     Shot("raid_result_refused");
     game.Tap("CONTINUE");
     game.Wait(0.5);

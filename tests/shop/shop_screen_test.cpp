@@ -30,6 +30,10 @@ protected:
         return cards;
     }
     static float Left(const ShopItemCard* card) { return card->GetNode().WorldRect().x; }
+    static bool Shown(const char* name) {
+        const Node* node = Scenes::Find(name);
+        return node && node->IsActiveInHierarchy();
+    }
     static bool InSight(const ShopItemCard* card) {
         const Rect place = card->GetNode().WorldRect();
         return place.x >= 0 && place.Right() <= Screen::Size().x;
@@ -164,6 +168,43 @@ TEST_F(ShopScreenTest, TheRefreshPanelStandsClearOfTheTabsAndTheCardsAtEveryShap
         for (const ShopItemCard* card : RowOfCards()) EXPECT_GT(place.y, card->GetNode().WorldRect().Top());
         Shot(fmt::format("shop_market_{}", size.width));
     }
+}
+
+// The chests and the gold packs stand whole in the window and in its middle, at every shape; the market's longer row
+// scrolls, with an arrow that says so and moves it on.
+TEST_F(ShopScreenTest, EachTabsRowStandsWholeAndCentredOrShowsThatItScrolls) {
+    profile->shopTutorialChestClaimed = false;
+    profile->tutorialComplete = true;
+    profile->clearedStages = {"1-1", "1-2", "1-3", "1-4"};
+    for (const WindowSize size : {WindowSize{2400, 1080}, {1280, 720}, {1024, 768}}) {
+        for (const ShopCategory tab : {ShopCategory::Chest, ShopCategory::Gold}) {
+            SCOPED_TRACE(fmt::format("{}x{} tab {}", size.width, size.height, static_cast<int>(tab)));
+            game.Resize(size);
+            ShopController::RequestTabOnNextLoad(tab);
+            Open();
+            const std::vector<ShopItemCard*> cards = RowOfCards();
+            ASSERT_GE(cards.size(), 3u);
+            for (const ShopItemCard* card : cards) EXPECT_TRUE(InSight(card)) << card->GetNode().Path();
+            const float leftMargin = Left(cards.front());
+            const float rightMargin = Screen::Size().x - cards.back()->GetNode().WorldRect().Right();
+            EXPECT_NEAR(leftMargin, rightMargin, 0.02f * Screen::Size().x);
+            EXPECT_FALSE(Shown("RowArrowRight"));
+            if (tab == ShopCategory::Chest) EXPECT_TRUE(Sees("Wooden Chest")) << "the free chest, whole";
+            Shot(fmt::format("shop_row_{}_{}", static_cast<int>(tab), size.width));
+        }
+    }
+
+    ShopController::RequestTabOnNextLoad(ShopCategory::Market);
+    Open();
+    ASSERT_FALSE(InSight(RowOfCards().back()));
+    EXPECT_FALSE(Shown("RowArrowLeft"));
+    for (int tap = 0; !InSight(RowOfCards().back()); ++tap) {
+        ASSERT_LT(tap, 6) << "the arrow never reached the row's end";
+        game.Tap("@RowArrowRight");
+        game.Wait(0.5);
+    }
+    EXPECT_TRUE(Shown("RowArrowLeft"));
+    EXPECT_FALSE(Shown("RowArrowRight"));
 }
 
 TEST_F(ShopScreenTest, TheInterfaceKeepsToTheSafeAreaUnlessThatLeavesTooLittle) {

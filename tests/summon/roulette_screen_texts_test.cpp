@@ -33,9 +33,9 @@ TEST(RouletteNumbers, PercentagesCountdownsAndNumbers) {
     for (const auto& [value, text] : std::vector<std::pair<int64_t, const char*>>{{9'999, "9,999"},
                                                                                   {10'000, "10K"},
                                                                                   {12'345, "12K"},
-                                                                                  {999'999, "1000K"},
-                                                                                  {1'000'000, "1.0M"},
-                                                                                  {1'234'567, "1.2M"}})
+                                                                                  {999'999, "999K"},
+                                                                                  {1'000'000, "1M"},
+                                                                                  {1'234'567, "1.23M"}})
         EXPECT_EQ(FormatNumber(value), text) << value;
     const OrreryEssenceOffer unnamed{.offerId = "x", .rewardItemKey = "SkillTomeEpic"};
     EXPECT_EQ(OfferDisplayName(&unnamed), "1 EPIC TOME");

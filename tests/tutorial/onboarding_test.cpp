@@ -116,12 +116,14 @@ TEST_F(OnboardingTest, SomeLessonsBelongToThePlayerAndSomeToTheDevice) {
     EXPECT_FALSE(DedadevSquadTutorial::IsPending());
 }
 
-TEST_F(OnboardingTest, AReplayOffersTheFreeChestAgainOnlyOffline) {
+// A replay repeats the lessons, never their gifts, offline as online.
+TEST_F(OnboardingTest, AReplayNeverOffersTheFreeChestAgain) {
     for (const bool offline : {false, true}) {
         backend->offline = offline;
         ShopOnboarding::NotifyChestClaimed();
         ShopOnboarding::ResetForTutorialReplay();
-        EXPECT_EQ(ShopOnboarding::IsDone(), !offline);
+        EXPECT_TRUE(ShopOnboarding::IsDone()) << offline;
+        EXPECT_TRUE(profile->shopTutorialChestClaimed) << offline;
     }
 }
 

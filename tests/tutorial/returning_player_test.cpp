@@ -355,6 +355,7 @@ TEST_F(ReturningPlayerTest, TheReplayLeadsThroughTheFirstBattleAndOwesTheArmourL
     ComeBackAfter(1, veteran, [&](PlayerProfile& player) {
         game.Run("wait 1 \n tap @SettingsButton \n wait 0.5");
         game.Tap("Replay Tutorial");
+        game.Tap("REPLAY");
         Dismiss("Welcome to Quorvane");
         for (const char* message : {"Tap the ENEMY", "glowing SKILL", "Tap AUTO"}) Follow(message);
         game.Run("until-text CONTINUE 120 \n wait 2 \n tap CONTINUE");

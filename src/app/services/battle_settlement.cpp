@@ -8,6 +8,7 @@
 #include "base/scope_exit.h"
 #include "base/strings.h"
 #include "base/time.h"
+#include "battle/rules/refused_result_texts.h"
 #include "campaign/dungeon_progress_store.h"
 #include "core/profile/player_profile.h"
 #include "core/profile/trusted_profile_snapshot.h"
@@ -209,9 +210,8 @@ bool BattleSettlement::NotifyFactionBattleProgress(const SettledBattle& battle) 
 
 bool BattleSettlement::NotifyTerminalRejectedVictory(const SettledBattle& battle) {
     if (!battle.submission.victory || battle.IsSavedVictory()) return false;
-    PresentOrQueueBattleSettlementNotice(battle.result.energyRefunded
-                                             ? "Battle result was not saved. Energy was restored."
-                                             : "Battle result was not saved. Reconnect before trying again.");
+    PresentOrQueueBattleSettlementNotice(
+        RefusedResultTexts::Notice(battle.result.errorCode, battle.result.energyRefunded));
     return true;
 }
 

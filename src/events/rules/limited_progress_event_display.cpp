@@ -15,14 +15,6 @@ constexpr int kMostNodes = 7;
 constexpr float kFirstNode = 0.036f;
 constexpr float kLastNode = 0.964f;
 
-// "0.#" and "0.##" of a value already truncated.
-std::string Trimmed(double value, int decimals) {
-    std::string text = fmt::format("{:.{}f}", value, decimals);
-    while (text.ends_with('0')) text.pop_back();
-    if (text.ends_with('.')) text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 std::string FormatDuration(int64_t milliseconds) {
@@ -32,14 +24,7 @@ std::string FormatDuration(int64_t milliseconds) {
     return fmt::format("{}M {}S", seconds / 60, seconds % 60);
 }
 
-std::string FormatCompactNumber(int64_t value) {
-    if (std::llabs(value) < 1000) return Grouped(value);
-    const double magnitude = std::fabs(static_cast<double>(value));
-    const std::string sign = value < 0 ? "-" : "";
-    if (magnitude < 10'000) return sign + Trimmed(std::floor(magnitude / 1000 * 10) / 10, 1) + "K";
-    if (magnitude < 1'000'000) return sign + fmt::format("{}K", static_cast<int64_t>(std::floor(magnitude / 1000)));
-    return sign + Trimmed(std::floor(magnitude / 1'000'000 * 100) / 100, 2) + "M";
-}
+std::string FormatCompactNumber(int64_t value) { return ShortAmount(value); }
 
 float CalculateTrackFill(int score, int goal, const std::vector<LimitedProgressEventMilestone>& milestones) {
     if (score <= 0) return 0;

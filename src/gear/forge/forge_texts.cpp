@@ -65,12 +65,6 @@ std::string ShortMaterialName(std::string_view displayName) {
     return ToUpper(Join(words, " "));
 }
 
-std::string FormatReferenceAmount(int64_t value, bool compact) {
-    const double amount = static_cast<double>(value);
-    const double magnitude = std::abs(amount);
-    if (!compact || magnitude < 1e3) return Grouped(value);
-    if (magnitude < 1e6) return Decimal(amount / 1e3, magnitude < 1e5 ? 1 : 0) + "K";
-    return Decimal(amount / 1e6, 1) + "M";
-}
+std::string FormatReferenceAmount(int64_t value, bool compact) { return compact ? ShortAmount(value) : Grouped(value); }
 
 }  // namespace qv::Forge

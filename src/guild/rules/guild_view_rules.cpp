@@ -17,12 +17,7 @@ int Descending(int64_t a, int64_t b) { return Compare(b, a); }
 
 }  // namespace
 
-std::string FormatCompact(int64_t value) {
-    const int64_t magnitude = value < 0 ? -value : value;
-    if (magnitude > 999'999) return Decimal(static_cast<float>(value) / 1'000'000.0f, 1) + "M";
-    if (magnitude < 1000) return Grouped(value);
-    return Decimal(static_cast<double>(value) / 1000.0, 1) + "K";
-}
+std::string FormatCompact(int64_t value) { return ShortAmount(value); }
 
 std::string RelativeTime(const std::string& utc, DateTime now) {
     const auto then = DateTime::Parse(utc);

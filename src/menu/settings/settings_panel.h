@@ -67,6 +67,7 @@ private:
     void OnUserId();
     void OnAccount();
     void OnResetTutorial();
+    static void ReplayTutorial();
     void OnSignOut();
     void OnDeleteAccount();
     Task<> DeleteAccountConfirmed();

@@ -68,12 +68,21 @@ void SettingsPanel::OnUserId() {
     Toast::Show("Player ID copied: " + player->playerId);
 }
 
+// The free summon, like the free chest, is a gift of the first play and is not given again.
 void SettingsPanel::OnResetTutorial() {
+    if (!GameServices::Player()) return;
+    ConfirmPopup::Show({.title = Get("settings.replay_title"),
+                        .message = Get("settings.replay_body"),
+                        .confirmLabel = Get("settings.replay_confirm"),
+                        .cancelLabel = Get("common.cancel"),
+                        .onConfirm = [] { ReplayTutorial(); }});
+}
+
+void SettingsPanel::ReplayTutorial() {
     const auto player = GameServices::Player();
     if (!player) return;
     player->tutorialComplete = false;
     player->tutorialStep = TutorialState::STEP_ACTIVE;
-    player->rouletteFreeSpinUsed = false;
     for (const auto reset : kReplayResets) reset();
     Prefs::Save();
     GameServices::SavePlayer();

@@ -24,6 +24,7 @@
 #include "events/boss/boss_context.h"
 #include "prep/battle_choice.h"
 #include "prep/squad/battle_start_refusal.h"
+#include "prep/squad/squad_memory.h"
 #include "raid/raid_backend.h"
 #include "raid/raid_context.h"
 #include "raid/raid_entry_preflight.h"
@@ -145,6 +146,7 @@ Task<> BattleLauncher::LaunchAsync(SquadSelection squad, int generation) {
     const bool raid = RaidContext::IsActive();
     if (raid && !co_await ReserveRaidAttemptAsync(squad.FilledSlotIds(), generation)) co_return;
     squad.StoreParty();
+    SquadMemory::Remember(squad.slots);
     BattleApprovalGate::Clear();
 
     if (!raid && GameServices::ActiveBackend()) {

@@ -20,6 +20,7 @@
 #include "core/profile/player_profile.h"
 #include "events/boss/boss_context.h"
 #include "prep/battle_choice.h"
+#include "prep/squad/squad_memory.h"
 #include "raid/raid_context.h"
 
 namespace qv {
@@ -78,6 +79,8 @@ void SquadSelection::RestoreParty() {
     if (CampaignContext::HasPartySelected()) {
         const auto& squad = CampaignContext::SquadHeroIds();
         slots = {CampaignContext::LeaderHeroId(), squad[0], squad[1]};
+    } else if (const std::optional<SquadMemory::Slots> kept = SquadMemory::RecallOnce()) {
+        slots = *kept;
     }
     for (std::string& id : slots) {
         // The picker and the raid go by display name; under its asset name a hero could take a second slot.

@@ -32,7 +32,8 @@ public:
     bool IsRaidRosterLoading() const;
 
     // --- The party
-    // Takes the last party from CampaignContext, less the heroes that an arena or faction battle refuses.
+    // Takes the last party from CampaignContext, or the one kept from an earlier run, less the heroes that an arena or
+    // faction battle refuses.
     void RestoreParty();
     void StoreParty() const;
     bool HasLeader() const { return !slots[kLeaderSlot].empty(); }

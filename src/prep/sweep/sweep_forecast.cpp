@@ -142,10 +142,7 @@ std::string SweepText::Subhead(const SweepTarget& target) {
     return line;
 }
 
-std::string SweepText::FormatNumber(int64_t number) {
-    if (number >= 1'000'000) return Decimal(static_cast<double>(number) / 1e6, 1) + "M";
-    return number < 10'000 ? Grouped(number) : Decimal(static_cast<double>(number) / 1e3, 1) + "K";
-}
+std::string SweepText::FormatNumber(int64_t number) { return ShortAmount(number); }
 
 std::string SweepText::FormatPower(int power) {
     return power < 1000 ? std::to_string(power) : Decimal(power / 1e3, 1) + "K";

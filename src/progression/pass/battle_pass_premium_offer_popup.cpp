@@ -17,6 +17,7 @@
 #include "progression/battle_pass_xp_tracker.h"
 #include "progression/rules/battle_pass_rules.h"
 #include "progression/rules/battle_pass_season.h"
+#include "ui/common/back_key.h"
 #include "ui/common/popup_frame.h"
 
 namespace qv {
@@ -164,6 +165,7 @@ void BattlePassPremiumOfferPopup::Build() {
         .Image({0.012f, 0.006f, 0.035f, 0.28f})
         .Button(this, [this] { Hide(true); })
         .NoFeedback();
+    BackKey::Join(_root, [this] { Hide(true); });
     BuildPanelFrame();
     BuildHeader();
     BuildCloseButton();

@@ -62,7 +62,7 @@ void RaidLobbyController::ShowResult(const RaidAttemptOutcome& outcome) {
                                             : "+" + std::to_string(outcome.newTiersUnlocked) + " unlocked",
                false);
     } else {
-        AddRow(rows, "Damage credited", "None", true);
+        AddRow(rows, "Damage counted", "None", true);
     }
     Widget close = panel.Add("Continue").Bottom({340, 100}, {0, 40}).Sliced("ui/button_green");
     close.Button(this, [backdrop] { Widget(backdrop).Destroy(); });

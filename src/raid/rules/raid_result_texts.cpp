@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "base/format.h"
 #include "base/strings.h"
+#include "battle/rules/refused_result_texts.h"
 
 namespace qv {
 
@@ -34,8 +36,7 @@ std::string RaidResultTexts::Title(const RaidAttemptOutcome& outcome) {
 std::string RaidResultTexts::ReasonLine(const RaidAttemptOutcome& outcome) {
     if (NeedsReview(outcome))
         return "Safely queued for support review. Heroes stay locked; retries cannot duplicate damage.";
-    if (Refused(outcome))
-        return outcome.message.empty() ? "The raid server did not accept this attempt." : outcome.message;
+    if (Refused(outcome)) return RefusedResultTexts::RaidReason(outcome.errorCode, outcome.message);
     if (outcome.bossDefeated) return "The Gloam Devourer falls. Glory to the guild!";
     const std::string message = ToLower(outcome.message);
     if (message.find("wipe") != std::string::npos) return "Your party was wiped out.";
@@ -45,11 +46,9 @@ std::string RaidResultTexts::ReasonLine(const RaidAttemptOutcome& outcome) {
 }
 
 std::string RaidResultTexts::Short(int64_t value) {
-    const double v = static_cast<double>(value);
-    if (value > 999'999'999) return Trimmed(v / 1e9, 2) + "B";
-    if (value > 999'999) return Trimmed(v / 1e6, 2) + "M";
-    if (value < 1'000) return std::to_string(value);
-    return Trimmed(v / 1e3, 1) + "K";
+    // A boss's health reaches billions, which the game's other amounts never do; cut down as they are.
+    if (value > 999'999'999) return Trimmed(static_cast<double>(value / 10'000'000) / 100, 2) + "B";
+    return ShortAmount(value);
 }
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 #include "core/profile/player_profile.h"
 #include "referral/rules/referral_rules.h"
 #include "service/functions/function.h"
+#include "service/functions/mission_progress.h"
 #include "service/functions/referrals.h"
 #include "service/functions/trusted_snapshot.h"
 #include "service/store/store.h"
@@ -323,6 +324,8 @@ FunctionAnswer ClaimReferralMilestone(FunctionCall& call) {
     const RewardLedger ledger = ReadLedger(call, reference);
     if (std::optional<FunctionAnswer> refusal = CapRefusal(request, *milestone, ledger)) return std::move(*refusal);
     GrantReward(call.profile, milestone->reward, request.requestId);
+    // As on the device, the milestone's gold counts towards the missions that count gold earned.
+    if (milestone->reward.gold > 0) RecordMissionProgress(call, MissionEvent::GoldGained, milestone->reward.gold);
     RecordClaim(call, claimKey, request.requestId, *milestone, ledger);
     return ClaimAnswer(call, request, *milestone);
 }

@@ -41,11 +41,7 @@ std::string FormatRotationCountdown(TimeSpan remaining) {
     return fmt::format("{}M", minutes);
 }
 
-std::string FormatNumber(int64_t value) {
-    if (value > 999'999) return Fixed(static_cast<float>(value) / 1'000'000.0f, 1) + "M";
-    if (value < 10'000) return Grouped(value);
-    return std::to_string(RoundToInt(value / 1000.0)) + "K";
-}
+std::string FormatNumber(int64_t value) { return ShortAmount(value); }
 
 std::string OfferDisplayName(const OrreryEssenceOffer* offer) {
     if (!offer) return "Reward";

@@ -5,6 +5,7 @@
 #include "engine/ui/ui.h"
 #include "tutorial/overlay/spotlight_dim.h"
 #include "tutorial/tutorial_assets.h"
+#include "ui/common/overlay_registry.h"
 
 namespace qv {
 namespace {
@@ -67,11 +68,20 @@ void TutorialView::Present(const TutorialStep& step, std::string_view speakerNam
 }
 
 void TutorialView::LateUpdate() {
+    GiveWayToAQuestion();
     SpotlightFollow();
     _dim->SetColor(kBlack.WithAlpha(_dimFade * _dimAlpha));
     FollowTarget();
     FollowRequiredButton();
     if (_centerArrow->IsActive()) _centerArrow.Position({0, kCenterArrowY + 12 * std::sin(3.2f * MotionClock())});
+}
+
+// A guide waits under a question, unseen and letting taps through, and comes back as it was once it is answered.
+void TutorialView::GiveWayToAQuestion() {
+    const bool giveWay = OverlayRegistry::AQuestionIsOpen();
+    if (giveWay == _givingWay) return;
+    _givingWay = giveWay;
+    Widget(this).Group(giveWay ? 0 : 1, !giveWay);
 }
 
 // A step with neither a picture nor a spotlight never dims, and leaves the game tappable unless any tap advances it.

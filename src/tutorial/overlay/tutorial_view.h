@@ -48,6 +48,7 @@ private:
     void SpotlightFollow();
     void FollowRequiredButton();
     void OnRequiredButtonProxyTap();
+    void GiveWayToAQuestion();
 
     Ref<SpotlightDim> _dim;
     std::array<Widget, 5> _spotPanels;  // invisible; four catch taps round the hole, the last one in it
@@ -65,6 +66,7 @@ private:
     float _dimFade = 1;
     float _shownPulse = 1;      // of the gentle ring, as it is drawn
     bool _firstShown = false;   // this sequence has shown a picture
+    bool _givingWay = false;    // hidden while a question stands over the screen
     std::optional<Rect> _hole;  // screen pixels; glides after its targets
     RoutineHandle _animation;
     RoutineHandle _nudge;

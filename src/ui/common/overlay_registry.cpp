@@ -42,6 +42,18 @@ bool OverlayRegistry::AnyOpen(std::initializer_list<OverlayKind> kinds) {
     return AnyOpenWhere([&](OverlayKind kind) { return Contains(kinds, kind); });
 }
 
+bool OverlayRegistry::AQuestionIsOpen() {
+    using enum OverlayKind;
+    return AnyOpen({ConfirmPopup, NetworkPopup, VersionUpdatePopup, NativePermissionSheet});
+}
+
+bool OverlayRegistry::APopupHoldsTheScreen() {
+    using enum OverlayKind;
+    return AQuestionIsOpen() ||
+           AnyOpen({PlayerLevelPopup, PlayerLevelPending, HeroUnlockPopup, HeroUnlockPending, DailyRewardPopup,
+                    DailyRewardSequence, WelcomeOfferPopup, AscensionOfferPopup, ComebackClaimPopup});
+}
+
 bool OverlayRegistry::AnyOpenExcept(std::initializer_list<OverlayKind> ignored) {
     return AnyOpenWhere([&](OverlayKind kind) { return !Contains(ignored, kind); });
 }

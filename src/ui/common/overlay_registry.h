@@ -52,5 +52,13 @@ bool IsOpen(OverlayKind kind);
 bool AnyOpen(std::initializer_list<OverlayKind> kinds);
 bool AnyOpenExcept(std::initializer_list<OverlayKind> ignored);
 
+// Only one popup stands on the screen at a time, and the next opens once it has closed. A question or a system message
+// (a confirmation, the network or update notice) is answered first: a guide steps aside for it, and what the game
+// hands the player waits for it.
+bool AQuestionIsOpen();
+// ...and what opens by itself waits too for what the game hands the player (a level, a hero, the day's reward, an
+// offer), open or queued to be.
+bool APopupHoldsTheScreen();
+
 }  // namespace OverlayRegistry
 }  // namespace qv

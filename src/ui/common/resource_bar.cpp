@@ -38,11 +38,7 @@ bool EnergyIntroMayShow() {
 
 QV_COMPONENT(ResourceBar);
 
-std::string ResourceBar::FormatNumber(int64_t value) {
-    if (value >= 1'000'000) return Fixed(static_cast<double>(value) / 1e6, 1) + "M";
-    if (value >= 10'000) return Fixed(static_cast<double>(value) / 1e3, 0) + "K";
-    return Grouped(value);
-}
+std::string ResourceBar::FormatNumber(int64_t value) { return ShortAmount(value); }
 
 int64_t ResourceBar::MoveTowardsWhole(int64_t current, int64_t target, double maxDelta) {
     // Unsigned, so that the widest gap fits.

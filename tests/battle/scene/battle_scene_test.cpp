@@ -173,7 +173,16 @@ TEST_F(BattleScene, PauseFreezesTheFightEvenInAHitStop) {
     game.Wait(5);
     EXPECT_NE(TotalHealth(), health);
     game.Tap("@BattlePauseButton");
+    // Giving up asks first, and saying no leaves the battle paused as it was.
     game.Tap("GIVE UP");
+    EXPECT_TRUE(Sees("the energy it cost is not returned"));
+    game.Tap("KEEP FIGHTING");
+    game.Wait(1);
+    EXPECT_EQ(Scenes::ActiveName(), "Battle");
+    EXPECT_TRUE(Sees("PAUSED"));
+    EXPECT_EQ(Time::Scale(), 0);
+    game.Tap("GIVE UP");
+    game.Tap("YES, GIVE UP");
     game.UntilScene("StageSelect");
     EXPECT_EQ(Time::Scale(), 1);
 }

@@ -107,12 +107,34 @@ TEST_F(BattleWithServer, AVictoryShowsAtOnceAndItsRewardsWhenTheServerAnswers) {
     EXPECT_EQ(profile->gold, gold);
 }
 
-TEST_F(BattleWithServer, AVictoryThatTheServerDoesNotConfirmIsExplained) {
-    Submit().Answer({.energyRefunded = true});
-    Enter(1, 2);
-    FightToTheEnd();
-    EXPECT_TRUE(Sees("its energy was restored"));
-    EXPECT_FALSE(profile->IsStageCleared("1-2"));
+// Reconnecting mends neither a battle that expired nor one that the service could not confirm, so only a result that
+// found no answer says to reconnect.
+TEST_F(BattleWithServer, AVictoryThatTheServerDoesNotSaveSaysWhyAndWhatToDo) {
+    const struct {
+        BattleResult answer;
+        const char* panel;
+        const char* notice;
+    } cases[] = {
+        {{.energyRefunded = true, .errorCode = "ticket_expired"},
+         "The battle expired before it was saved. Energy restored.",
+         "its energy was restored"},
+        {{.errorCode = "battle_integrity_review"},
+         "The server could not confirm this victory. Play it again to clear it.",
+         "could not confirm this victory, so it was not saved"},
+        {{.errorCode = "empty_result"}, "Reconnect before trying again", "The server did not answer"},
+    };
+    for (const auto& [answer, panel, notice] : cases) {
+        SCOPED_TRACE(answer.errorCode);
+        Submit().Answer(answer);
+        Enter(1, 2);
+        FightToTheEnd();
+        EXPECT_TRUE(Sees("RESULT NOT SAVED"));
+        EXPECT_TRUE(Sees(panel));
+        EXPECT_TRUE(Sees(notice));
+        if (answer.errorCode != "empty_result") EXPECT_FALSE(game.Sees("econnect"));
+        Shot("battle-not-saved-" + answer.errorCode);
+        EXPECT_FALSE(profile->IsStageCleared("1-2"));
+    }
 }
 
 TEST_F(BattleWithServer, ThePlayerMayLeaveBeforeTheAnswer) {
@@ -260,10 +282,13 @@ TEST_F(ArenaBattle, ARetreatLeavesOnlyWhenTheServerHasOrWillGetTheDefeat) {
     game.Tap("@BattlePauseButton");
     EXPECT_FALSE(game.Sees("RESTART"));
     game.Tap("GIVE UP");
+    EXPECT_TRUE(Sees("it counts as a lost attack"));
+    game.Tap("YES, GIVE UP");
     game.UntilText("The ladder is closed");
     EXPECT_EQ(Time::Scale(), 0);
 
     game.Tap("GIVE UP");
+    game.Tap("YES, GIVE UP");
     game.UntilScene("QV_Arena_Pro");
     game.UntilText("Arena defeat saved");
 }

@@ -13,8 +13,8 @@ using testing::ElementsAre;
 using ForgeRules = test::ForgeFixture;
 
 TEST(ForgeTexts, AmountsShortenOnlyWhenCompact) {
-    const std::pair<int64_t, const char*> cases[] = {{999, "999"},      {1234, "1.2K"},      {2000, "2K"},
-                                                     {150'400, "150K"}, {1'500'000, "1.5M"}, {-1234, "-1.2K"}};
+    const std::pair<int64_t, const char*> cases[] = {{999, "999"},      {1234, "1,234"},     {12'500, "12K"},
+                                                     {150'400, "150K"}, {1'500'000, "1.5M"}, {-12'500, "-12K"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(FormatReferenceAmount(value, true), text);
     EXPECT_EQ(FormatReferenceAmount(12500, false), "12,500");
     EXPECT_EQ(ShortMaterialName("Legendary Relic Shard"), "RELIC SHARD");

@@ -107,7 +107,7 @@ TEST_F(RelicForge, TheLastLevelLeavesNothingToBuy) {
     Fund(9'000'000, 1500);
     Open();
     Shot("forge_four_materials");
-    EXPECT_TRUE(Sees("1.5K/15"));
+    EXPECT_TRUE(Sees("1,500/15"));
     Tap("MAX +12");
     Shot("forge_confirm");
     Tap("@ButtonRow/UPGRADE");

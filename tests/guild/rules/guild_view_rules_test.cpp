@@ -8,9 +8,9 @@ namespace {
 using namespace GuildViewRules;
 
 TEST(GuildViewRules, CompactNumbersAndPercentsRoundAsTheScreensShowThem) {
-    const std::pair<int64_t, const char*> compact[] = {{999, "999"},        {1000, "1K"},       {1500, "1.5K"},
-                                                       {12'345, "12.3K"},   {999'999, "1000K"}, {1'000'000, "1M"},
-                                                       {2'340'000, "2.3M"}, {-1500, "-1.5K"}};
+    const std::pair<int64_t, const char*> compact[] = {{999, "999"},      {1500, "1,500"},   {12'345, "12K"},
+                                                       {999'999, "999K"}, {1'000'000, "1M"}, {2'340'000, "2.34M"},
+                                                       {-12'345, "-12K"}};
     for (const auto& [value, text] : compact) EXPECT_EQ(FormatCompact(value), text) << value;
 
     GuildRecord guild{.level = 2, .xp = 250};

@@ -129,11 +129,13 @@ TEST_F(ReferralFunctionsTest, TheInviterClaimsAReachedMilestoneOnceAndAReplayGra
     EXPECT_TRUE(claimed.profileSyncPending);
     EXPECT_FALSE(claimed.alreadyClaimed);
     EXPECT_EQ(Profile().gold, gold + 5000);
+    EXPECT_EQ(Profile().GetMissionProgress("Mission_Achv_GoldMillion"), 5000) << "as the device counts it offline";
     EXPECT_EQ(ToJsonText(Claim(friendRow.inviteeReference, "level_5", "claim-level5-0002")), ToJsonText(claimed));
     // The reference is read without regard to case.
     EXPECT_EQ(Claim(ToLower(friendRow.inviteeReference), "level_5", "claim-level5-0003").errorCode, "already_claimed");
     EXPECT_EQ(Profile().gold, gold + 5000);
     EXPECT_EQ(Claim("RI1-000000000000000000000000", "level_5", "claim-level5-0004").errorCode, "invitee_not_found");
+    EXPECT_EQ(Profile().GetMissionProgress("Mission_Achv_GoldMillion"), 5000) << "a replay counts nothing more";
     EXPECT_TRUE(As<ReferralOverviewResult>("P1", "GetReferralOverview", ToJson(ReferralOverviewRequest{}))
                     .invitees.front()
                     .milestones.front()

@@ -29,8 +29,8 @@ protected:
 };
 
 TEST(ResourceBarNumbersTest, ShortForms) {
-    const std::pair<int64_t, const char*> cases[] = {{-12345, "-12,345"}, {9999, "9,999"},   {14500, "15K"},
-                                                     {999999, "1000K"},   {1000000, "1.0M"}, {2450000, "2.5M"}};
+    const std::pair<int64_t, const char*> cases[] = {{-12345, "-12K"}, {9999, "9,999"}, {14500, "14K"},
+                                                     {999999, "999K"}, {1000000, "1M"}, {2450000, "2.45M"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(ResourceBar::FormatNumber(value), text);
 }
 
@@ -85,6 +85,25 @@ TEST_F(ResourceBarTest, RunningLowPointsAtTheEnergyPlusOnce) {
     game.Wait(2);
     Shot("energy_intro");
     EXPECT_TRUE(EnergyOnboarding::IntroDone());
+}
+
+// The question that the guide's own pointer opens stands alone, and the guide is back once it is answered.
+TEST_F(ResourceBarTest, TheRefillQuestionStandsAloneOverTheEnergyGuide) {
+    profile->tutorialStep = TutorialState::STEP_COMPLETE;
+    profile->tutorialComplete = true;
+    AddBar();
+    game.Wait(2);
+    profile->energy = 4;
+    game.UntilText("Running low on Energy?", 5);
+    game.Wait(1);
+    game.Tap("@Energy/Button_Add");
+    game.UntilText("ENERGY REFILL", 2);
+    game.Wait(0.5);
+    Shot("energy_refill_over_guide");
+    EXPECT_FALSE(game.Sees("Running low on Energy?"));
+    game.Tap("CANCEL");
+    game.Wait(0.5);
+    EXPECT_TRUE(Sees("Running low on Energy?"));
 }
 
 TEST_F(ResourceBarTest, AnArenaPillWithoutAPlusBorrowsTheEnergyOnesLookOnly) {

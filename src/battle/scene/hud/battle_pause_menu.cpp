@@ -7,14 +7,28 @@
 #include "battle/fight/battle_manager.h"
 #include "battle/scene/battle_exit.h"
 #include "engine/scene/scenes.h"
+#include "raid/raid_context.h"
 #include "tutorial/tutorial_director.h"
 #include "tutorial/tutorial_state.h"
 #include "ui/common/back_key.h"
+#include "ui/common/confirm_popup.h"
 #include "ui/common/popup_frame.h"
 
 namespace qv {
 
 QV_COMPONENT(BattlePauseMenu);
+
+namespace {
+
+// What leaving costs in this kind of battle.
+std::string GiveUpCost() {
+    if (PvPContext::IsLadderMatch()) return "You leave the match, and it counts as a lost attack.";
+    if (PvPContext::IsActiveMatch()) return "You leave the match without its rewards.";
+    if (RaidContext::IsActive()) return "Your raid attempt ends here, with the damage dealt so far.";
+    return "You leave the battle without its rewards, and the energy it cost is not returned.";
+}
+
+}  // namespace
 
 void BattlePauseMenu::OnFirstFrame() {
     overlayRoot.Hidden();
@@ -23,7 +37,7 @@ void BattlePauseMenu::OnFirstFrame() {
     PopupFrame::CloseButton(overlayRoot["Panel"], [this] { Close(); });
     BackKey::Join(overlayRoot, [this] { Close(); });
     restartButton->SetHandler(this, &BattlePauseMenu::OnRestart);
-    giveUpButton->SetHandler(this, &BattlePauseMenu::OnGiveUp);
+    giveUpButton->SetHandler(this, &BattlePauseMenu::AskToGiveUp);
     if (TutorialState::RequiresFirstBattle()) {
         Widget(giveUpButton).Hidden();
     } else if (PvPContext::IsActiveMatch()) {
@@ -65,6 +79,20 @@ void BattlePauseMenu::OnRestart() {
         AnalyticsTracker::TrackBattleExit("restart");
         Scenes::Load(Scenes::ActiveName());
     }
+}
+
+// The button asks first, since leaving costs the player; the stall retreat gives up without asking.
+void BattlePauseMenu::AskToGiveUp() {
+    if (_exitResolving) return;
+    ConfirmPopup::Show({.title = "GIVE UP?",
+                        .message = GiveUpCost(),
+                        .confirmLabel = "YES, GIVE UP",
+                        .cancelLabel = "KEEP FIGHTING",
+                        .onConfirm =
+                            [menu = Ref<BattlePauseMenu>(this)] {
+                                if (menu) menu->OnGiveUp();
+                            },
+                        .destructive = true});
 }
 
 Task<> BattlePauseMenu::OnGiveUp() {

@@ -24,6 +24,8 @@ public:
     // For when the battle is over: closes the menu and takes its button away.
     void Retire();
     void OnRestart();
+    // The give-up button's question; its answer gives up.
+    void AskToGiveUp();
     // A ladder match is left only once its defeat is on record.
     Task<> OnGiveUp();
 

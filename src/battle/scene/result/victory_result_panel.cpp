@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/math.h"
 #include "base/time.h"
+#include "battle/rules/refused_result_texts.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/defeat_reason.h"
 #include "battle/scene/field/combat_presentation.h"
@@ -182,11 +183,12 @@ void VictoryResultPanel::ShowVictory(int chapterNum, int stageNum, int starsEarn
                    delay = wasPending ? kRewardDelayAfterPending : kRewardDelay] { _rewards->Show(lines, delay); });
 }
 
-void VictoryResultPanel::ShowUnverifiedVictory(int chapterNum, int stageNum, bool energyRefunded) {
+void VictoryResultPanel::ShowUnverifiedVictory(int chapterNum, int stageNum, bool energyRefunded,
+                                               const std::string& errorCode) {
     _pendingVictoryStars = 0;
     Open(Tone::Neutral, "RESULT NOT SAVED",
          fmt::format("{} was not saved\n{}", ResultStageLine(chapterNum, stageNum),
-                     energyRefunded ? "Energy restored — safe to continue" : "Reconnect before trying again"));
+                     RefusedResultTexts::PanelLine(errorCode, energyRefunded)));
 }
 
 void VictoryResultPanel::ShowDefeat(int chapterNum, int stageNum, const std::string& stageId,

@@ -36,7 +36,8 @@ public:
                      const std::vector<std::string>& dropItemNames = {}, const std::vector<int>& dropItemCounts = {},
                      int factionWinsTowardNext = 0, int factionWinsRequired = 0, int factionTokensEarned = 0,
                      const std::string& factionTokenItemTypeName = {});
-    void ShowUnverifiedVictory(int chapterNum, int stageNum, bool energyRefunded);
+    // Says why from the refusal's code: expired, or not confirmed, or no answer.
+    void ShowUnverifiedVictory(int chapterNum, int stageNum, bool energyRefunded, const std::string& errorCode = {});
     void ShowDefeat(int chapterNum, int stageNum, const std::string& stageId = {}, const std::string& battleType = {},
                     bool retryOnly = false, int factionWinsTowardNext = 0, int factionWinsRequired = 0,
                     const std::string& factionTokenItemTypeName = {});

@@ -11,6 +11,7 @@
 #include "base/strings.h"
 #include "battle/fight/battle_manager.h"
 #include "battle/rules/fight/targeting.h"
+#include "battle/rules/refused_result_texts.h"
 #include "battle/scene/battle_exit.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/result/victory_result_panel.h"
@@ -100,7 +101,7 @@ void ArenaSettlement::HandleRefusal(const LadderAttackResult& answer, bool pendi
     }
     Log::Error("[Arena] Result could not be verified: {}", OrElse(answer.errorMessage, "no response"));
     AnalyticsTracker::TrackBattleExit("arena_result_unverified", _battleId, _ownerPlayerId);
-    StartRoutine(ReturnToPvPAfterDelay(OrElse(answer.errorMessage, "Arena result could not be verified.")));
+    StartRoutine(ReturnToPvPAfterDelay(RefusedResultTexts::ArenaNotice(answer.errorCode, answer.errorMessage)));
 }
 
 void ArenaSettlement::ApplyResult(const LadderAttackResult& outcome) {

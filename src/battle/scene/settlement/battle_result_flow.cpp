@@ -20,6 +20,7 @@
 #include "battle/presentation/screen_shake.h"
 #include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/fight/targeting.h"
+#include "battle/rules/refused_result_texts.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/field/wave_director.h"
 #include "battle/scene/settlement/arena_settlement.h"
@@ -49,12 +50,10 @@ void ReadServerAnswer(const BattleResult& answer, BattlePayout& payout) {
 }
 
 void ExplainUnverifiedVictory(const BattleResult& answer) {
-    if (answer.energyRefunded) {
-        Toast::Show("The battle expired, so its energy was restored.", 4);
-    } else if (GameServices::Server() && GameServices::Server()->HasPendingBattleResult()) {
+    if (!answer.energyRefunded && GameServices::Server() && GameServices::Server()->HasPendingBattleResult()) {
         Toast::Show("Victory is still syncing. Rewards will be applied automatically.", 4.5f);
     } else {
-        Toast::Show("The battle could not be verified. Please reconnect before the next battle.", 4.5f);
+        Toast::Show(RefusedResultTexts::Notice(answer.errorCode, answer.energyRefunded), 4.5f);
     }
 }
 

@@ -147,7 +147,7 @@ void BattleResultScreen::FillSettled(VictoryResultPanel& panel, const BattlePayo
                           answer.dropItemNames, answer.dropItemCounts, answer.factionWinsTowardNext,
                           answer.factionWinsRequired, answer.factionTokensEarned, answer.factionTokenItemTypeName);
     } else if (!server || !server->HasPendingBattleResult()) {
-        panel.ShowUnverifiedVictory(payout.chapterNum, payout.stageNum, answer.energyRefunded);
+        panel.ShowUnverifiedVictory(payout.chapterNum, payout.stageNum, answer.energyRefunded, answer.errorCode);
     }
 }
 
