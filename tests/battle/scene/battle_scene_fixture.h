@@ -75,12 +75,13 @@ protected:
     }
 
     // The player leaves as the game lets them: the pause menu, opened as soon as the fight stands where `there` says,
-    // and GIVE UP in it. The fight is looked at every frame.
+    // GIVE UP in it, and the answer to the question that it asks. The fight is looked at every frame.
     void RetreatWhen(const std::function<bool()>& there, double limitSeconds = 600) {
         for (double waited = 0; waited < limitSeconds && !there(); waited += 1.0 / 60) game.Wait(1.0 / 60);
         ASSERT_TRUE(there()) << "the fight never stood there";
         game.Tap("@BattlePauseButton");
         game.Tap("GIVE UP");
+        game.Tap("YES, GIVE UP");
     }
 
     void FightToTheEnd() {
