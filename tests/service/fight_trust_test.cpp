@@ -1,7 +1,7 @@
 // A client with no game at all, against the running service: it signs in, registers the starter hero and, for every
 // story stage in order, starts the battle and claims a victory at once. The service plays each fight again from what
 // the start froze and the commands sent (none), so no stage that the lone hero loses is paid, however long after the
-// start the claim comes.
+// start the claim comes; and the operator sees each refusal counted and told.
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +20,11 @@ namespace qv::test {
 namespace {
 
 const DateTime kStart{2026, 12, 28, 12};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 class FightTrustTest : public testing::Test {
 protected:
@@ -113,17 +118,6 @@ TEST_F(FightTrustTest, ClaimsMadeHalfAnHourAfterEachStartArePaidNothing) {
     EXPECT_EQ(haul.paid, 0);
     EXPECT_EQ(haul.level, 1);
     EXPECT_EQ(std::tuple(haul.gold, haul.gems), std::tuple(0, 0));
-}
-
-}  // namespace
-}  // namespace qv::test
-
-namespace qv::test {
-namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // The operator sees each refusal counted under its code, beside none paid, and a line that names the player, the
