@@ -39,7 +39,7 @@ protected:
         EXPECT_EQ(verdict.actions, fight.actions);
         EXPECT_EQ(verdict.livingHeroes, fight.livingHeroes);
         EXPECT_EQ(verdict.damageDealt, fight.damageDealt);
-        EXPECT_GT(verdict.shortestSeconds, 0);
+        if (fight.actions > 0) EXPECT_GT(verdict.shortestSeconds, 0);
         EXPECT_LE(verdict.shortestSeconds, fight.seconds) << "no faster than the game could play it";
     }
 };
@@ -126,11 +126,15 @@ TEST_F(FightReplay, ARaidAttemptPlaysAgainToTheGamesOwnOutcome) {
 }
 
 // A retreat is paid what the fight had done when the player left: in the boss's wind-up its turn has begun (the burn on
-// it has ticked), after its blow the blow has struck, and while a hero waits for a command that hero's turn has begun.
+// it has ticked), after its blow the blow has struck, while a hero waits for a command that hero's turn has begun, and
+// in the fight's opening nothing has.
 struct RetreatCase {
     std::string name;
     std::function<bool(const BattleManager&)> there;
     TurnPoint point;
+    // Only once a burn on the boss has ticked, and then by hand.
+    bool afterABurn = true;
+    bool byHand = false;
 };
 
 // The boss's burn ticked as its turn began.
@@ -139,6 +143,10 @@ bool BossBurned(const BattleManager& battle) {
     return boss && !boss->IsPlayer() && std::ranges::any_of(boss->statusEffects, [](const ActiveStatusEffect& effect) {
                return effect.type == StatusEffectType::Burn && effect.durationConsumedThisTurn;
            });
+}
+
+bool InTheBossesTurn(const BattleManager& battle, TurnPoint point) {
+    return BossBurned(battle) && battle.TurnReached() == point;
 }
 
 class RetreatReplay : public FightReplay, public testing::WithParamInterface<RetreatCase> {};
@@ -154,11 +162,12 @@ TEST_P(RetreatReplay, ARetreatInARaidPlaysAgainToTheDamageTheGameSubmits) {
     FightRecorder recorder(FightKind::Raid);
     if (!Battle().autoAttack) game.Tap("AUTO");
     bool burned = false;
+    bool boss = false;
     RetreatWhen([&] {
         burned = burned || BossBurned(Battle());
-        if (retreat.point == TurnPoint::Begun && burned && Battle().autoAttack && Battle().GetActiveUnit()->IsPlayer())
-            game.Tap("AUTO");
-        return retreat.there(Battle()) && burned;
+        if (retreat.byHand && burned && Battle().autoAttack && Battle().GetActiveUnit()->IsPlayer()) game.Tap("AUTO");
+        boss = !Battle().GetActiveUnit()->IsPlayer() && Battle().TurnReached() != TurnPoint::NotBegun;
+        return retreat.there(Battle()) && (burned || !retreat.afterABurn);
     });
     const RecordedFight fight = recorder.Finish();
     ASSERT_FALSE(fight.log.commands.empty());
@@ -166,29 +175,24 @@ TEST_P(RetreatReplay, ARetreatInARaidPlaysAgainToTheDamageTheGameSubmits) {
     EXPECT_EQ(std::tuple(left.kind, left.point), std::tuple(FightCommandKind::Retreat, retreat.point));
     ASSERT_TRUE(RaidCombatController::LastOutcome());
     EXPECT_EQ(RaidCombatController::LastOutcome()->damageDealt, fight.damageDealt) << "what the game submits";
-    EXPECT_GT(fight.damageDealt, 0);
     ExpectTheSameOutcome(fight);
 
-    // The turn's start counted for something: stopped before it, the replay deals less.
+    // In the boss's turn, once begun, its start counted for something: stopped before it, the replay deals less.
     FightLog early = fight.log;
     early.commands.back().point = TurnPoint::NotBegun;
-    if (BossBurned(Battle())) EXPECT_LT(ReplayFight(fight.setup, early).damageDealt, fight.damageDealt);
+    if (boss) EXPECT_LT(ReplayFight(fight.setup, early).damageDealt, fight.damageDealt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryPhase, RetreatReplay,
-    testing::Values(RetreatCase{"BossWindUp",
-                                [](const BattleManager& battle) {
-                                    return BossBurned(battle) && battle.TurnReached() == TurnPoint::Begun;
-                                },
-                                TurnPoint::Begun},
-                    RetreatCase{"BossBlow",
-                                [](const BattleManager& battle) {
-                                    return BossBurned(battle) && battle.TurnReached() == TurnPoint::Acted;
-                                },
-                                TurnPoint::Acted},
-                    RetreatCase{"HeroWaits", [](const BattleManager& battle) { return battle.AwaitsPlayer(); },
-                                TurnPoint::Begun}),
+    testing::Values(
+        RetreatCase{"BossWindUp", [](const BattleManager& b) { return InTheBossesTurn(b, TurnPoint::Begun); },
+                    TurnPoint::Begun},
+        RetreatCase{"BossBlow", [](const BattleManager& b) { return InTheBossesTurn(b, TurnPoint::Acted); },
+                    TurnPoint::Acted},
+        RetreatCase{"HeroWaits", [](const BattleManager& b) { return b.AwaitsPlayer(); }, TurnPoint::Begun, true, true},
+        RetreatCase{"Opening", [](const BattleManager& b) { return b.TurnReached() == TurnPoint::NotBegun; },
+                    TurnPoint::NotBegun, false}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
