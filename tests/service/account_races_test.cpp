@@ -28,10 +28,13 @@ class AccountRacesTest : public testing::TestWithParam<StoreKind> {
 protected:
     AccountRacesTest()
         : cluster(GetParam() == StoreKind::Postgres ? std::make_optional<PostgresCluster>() : std::nullopt),
-          service({folder.Path(), Url(), {}}),
+          service({folder.Path(), Url(), Unlimited()}),
           http(service.Port()) {
-        if (cluster) other.emplace(ServiceProcess::Options{otherFolder.Path(), Url(), {}});
+        if (cluster) other.emplace(ServiceProcess::Options{otherFolder.Path(), Url(), Unlimited()});
     }
+
+    // The devices call flat out, so that many calls are in flight at the moment that matters.
+    static std::vector<std::string> Unlimited() { return {"--address-rate", "0", "--account-rate", "0"}; }
 
     std::string Url() const { return cluster ? cluster->Url() : ""; }
     // Where the other devices call: the second service on PostgreSQL, the same one on SQLite.
@@ -62,6 +65,10 @@ struct Gathered {
     std::vector<std::pair<std::string, std::string>> tickets;  // player and ticket
     std::atomic<bool> stop = false;
 
+    size_t Count() {
+        std::lock_guard lock(mutex);
+        return tickets.size();
+    }
     void Add(const ServiceReply& signedIn) {
         std::lock_guard lock(mutex);
         tickets.emplace_back(signedIn.body["PlayFabId"].AsString(), signedIn.body["SessionTicket"].AsString());
@@ -113,7 +120,7 @@ TEST_P(AccountRacesTest, NoTicketOfTheOldPasswordOutlivesTheResetThatAnswered) {
 // Devices sign in by the custom ids of accounts, and send events with their tickets, while the accounts are deleted:
 // once a deletion has answered, none of the deleted account's tickets works and no event of it is stored.
 TEST_P(AccountRacesTest, NothingOfADeletedAccountLivesOnOrIsWritten) {
-    constexpr int kAccounts = 6;
+    constexpr int kAccounts = 8;
     std::vector<ServiceHttp::SignedIn> accounts;
     for (int a = 0; a < kAccounts; ++a) accounts.push_back(http.SignInGuest(fmt::format("guest_88{:014}", a)));
 
@@ -121,17 +128,20 @@ TEST_P(AccountRacesTest, NothingOfADeletedAccountLivesOnOrIsWritten) {
     std::vector<std::thread> devices;
     for (int a = 0; a < kAccounts; ++a) {
         devices.emplace_back([&, a] {
-            ServiceHttp from(OtherPort(), "127.0.0." + std::to_string(a + 2));
+            ServiceHttp from(OtherPort());
             const Json signIn = Json::Object({{"CustomId", fmt::format("guest_88{:014}", a)}, {"CreateAccount", true}});
-            const Json event = Json::Object({{"EventName", "screen_view"}, {"Body", Json::Object()}});
             while (!gathered.stop) {
                 const ServiceReply reply = from.Post("/v1/login/custom-id", signIn);
                 if (reply.Ok()) gathered.Add(reply);
-                from.Post("/v1/events", event, accounts[a].ticket);
             }
         });
+        devices.emplace_back([&, a] {
+            ServiceHttp from(OtherPort());
+            const Json event = Json::Object({{"EventName", "screen_view"}, {"Body", Json::Object()}});
+            while (!gathered.stop) from.Post("/v1/events", event, accounts[a].ticket);
+        });
     }
-    std::this_thread::sleep_for(200ms);
+    while (gathered.Count() < 4 * kAccounts) std::this_thread::sleep_for(5ms);
     for (const ServiceHttp::SignedIn& account : accounts) {
         const ServiceReply deleted = http.Call("DeleteMyAccount", Json::Object(), account.ticket);
         ASSERT_TRUE(deleted.body["FunctionResult"]["success"].AsBool()) << deleted.text;
