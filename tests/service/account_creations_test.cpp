@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "service/retention.h"
 #include "service/service_error.h"
 #include "store/every_store.h"
 
@@ -60,7 +61,8 @@ TEST_P(AccountCreationsTest, TheCountsOfAnAddressGoOnceItCouldMakeItsWholeShareA
     ASSERT_EQ(MakeUntilRefused("203.0.113.6", kStart), 60);
     EXPECT_EQ(PruneAccountCreations(*store, kStart + 60 * kSecond, 100), 0);
     EXPECT_EQ(PruneAccountCreations(*store, kStart + 120 * kSecond, 100), 1) << "a day's thousandth is earned back";
-    EXPECT_EQ(PruneAccountCreations(*store, kStart + kDay / 10, 100), 1) << "sixty of them";
+    EXPECT_EQ(PruneOnce(*store, "", DateTime::FromUnixMilliseconds(kStart + kDay / 10)).featureRows, 1)
+        << "sixty of them, in the retention's pass";
     limits = {RateLimit{}, RateLimit{}};
     EXPECT_EQ(MakeUntilRefused("203.0.113.6", kStart + kDay / 10), 10'000) << "no limit at all";
 }
