@@ -59,6 +59,14 @@ Json Credentials(const std::string& email, const std::string& password) {
     return Json::Object({{"Email", email}, {"Password", password}});
 }
 
+// Waits until `done`, for at most `limit`; answers whether it was.
+template <class Done>
+bool Within(std::chrono::seconds limit, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    return done();
+}
+
 // Tickets gathered by threads that call until told to stop.
 struct Gathered {
     std::mutex mutex;
@@ -87,7 +95,7 @@ TEST_P(AccountRacesTest, NoTicketOfTheOldPasswordOutlivesTheResetThatAnswered) {
     const std::string code = CodeIn(mails.back());
 
     Gathered gathered;
-    std::atomic<int> before = 0;
+    std::atomic<int> signedIn = 0;
     std::vector<std::thread> devices;
     for (int d = 0; d < 4; ++d) {
         devices.emplace_back([&, d] {
@@ -96,19 +104,20 @@ TEST_P(AccountRacesTest, NoTicketOfTheOldPasswordOutlivesTheResetThatAnswered) {
                 const ServiceReply reply = from.Post("/v1/login/email", Credentials("victim@example.org", "oldsecret"));
                 if (reply.Ok()) {
                     gathered.Add(reply);
-                    ++before;
+                    ++signedIn;
                 }
             }
         });
     }
-    while (before < 8) std::this_thread::sleep_for(5ms);
+    const bool running = Within(30s, [&] { return signedIn >= 8; });
     const ServiceReply reset =
         http.Post("/v1/account/reset-password",
                   Json::Object({{"Email", "victim@example.org"}, {"Code", code}, {"Password", "newsecret"}}));
-    ASSERT_TRUE(reset.Ok()) << reset.text;
     std::this_thread::sleep_for(300ms);
     gathered.stop = true;
     for (std::thread& device : devices) device.join();
+    ASSERT_TRUE(running) << "the devices' sign-ins";
+    ASSERT_TRUE(reset.Ok()) << reset.text;
 
     ServiceHttp check(OtherPort());
     int live = 0;
@@ -141,14 +150,17 @@ TEST_P(AccountRacesTest, NothingOfADeletedAccountLivesOnOrIsWritten) {
             while (!gathered.stop) from.Post("/v1/events", event, accounts[a].ticket);
         });
     }
-    while (gathered.Count() < 4 * kAccounts) std::this_thread::sleep_for(5ms);
+    const bool running = Within(30s, [&] { return gathered.Count() >= 4 * kAccounts; });
+    int deleted = 0;
     for (const ServiceHttp::SignedIn& account : accounts) {
-        const ServiceReply deleted = http.Call("DeleteMyAccount", Json::Object(), account.ticket);
-        ASSERT_TRUE(deleted.body["FunctionResult"]["success"].AsBool()) << deleted.text;
+        deleted +=
+            http.Call("DeleteMyAccount", Json::Object(), account.ticket).body["FunctionResult"]["success"].AsBool();
     }
     std::this_thread::sleep_for(300ms);
     gathered.stop = true;
     for (std::thread& device : devices) device.join();
+    ASSERT_TRUE(running) << "the devices' sign-ins";
+    ASSERT_EQ(deleted, kAccounts);
 
     ServiceHttp check(OtherPort());
     int live = 0;
