@@ -71,11 +71,10 @@ Pruned PruneOnce(Store& store, const std::string& outboxFolder, DateTime now, co
     pruned.answers = InBatches(store, policy.batch, stop,
                                [&](Transaction& tx) { return tx.PruneAnswers(answersBefore, policy.batch); });
     pruned.mails = PruneMail(outboxFolder, policy.mail);
-    pruned.featureRows = PruneGuildMemberDays(store, now, policy.batch, stop) +
-                         PruneClosedGuildChats(store, policy.batch, stop) +
-                         PruneChatModeration(store, now, policy.chatReports, policy.batch, stop) +
-                         PruneOwnAddresses(store, nowMs, policy.batch, stop) +
-                         PruneAccountCreations(store, nowMs, policy.batch, stop);
+    pruned.featureRows =
+        PruneGuildMemberDays(store, now, policy.batch, stop) + PruneClosedGuildChats(store, policy.batch, stop) +
+        PruneChatModeration(store, now, policy.chatReports, policy.batch, stop) +
+        PruneOwnAddresses(store, nowMs, policy.batch, stop) + PruneAccountCreations(store, nowMs, policy.batch, stop);
     pruned.guessCounts = PruneGuessCounts(store, nowMs, policy.batch, stop);
     return pruned;
 }
