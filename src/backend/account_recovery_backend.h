@@ -27,6 +27,13 @@ public:
     virtual Task<AccountRecoveryResult> ResetPassword(std::string email, std::string code, std::string password) = 0;
     // Ends the session on the service and forgets the device's credentials, guest id and recovery address.
     virtual void SignOutLocal() = 0;
+
+    // A protected account is deleted only with its password: the next `DeleteMyAccount` carries this one, and forgets
+    // it once it ends.
+    virtual void ProveOwnerForDeletion(std::string password) = 0;
+    // Why the service refused the last deletion, when it was the password: "password_required", "wrong_password" or
+    // "too_many_attempts"; empty otherwise.
+    virtual std::string DeletionRefusal() const = 0;
 };
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 
 #include "base/log.h"
 #include "service/accounts/account_codes.h"
+#include "service/accounts/account_creations.h"
 #include "service/accounts/guess_limiter.h"
 #include "service/accounts/own_addresses.h"
 #include "service/functions/chat.h"
@@ -70,10 +71,10 @@ Pruned PruneOnce(Store& store, const std::string& outboxFolder, DateTime now, co
     pruned.answers = InBatches(store, policy.batch, stop,
                                [&](Transaction& tx) { return tx.PruneAnswers(answersBefore, policy.batch); });
     pruned.mails = PruneMail(outboxFolder, policy.mail);
-    pruned.featureRows = PruneGuildMemberDays(store, now, policy.batch, stop) +
-                         PruneClosedGuildChats(store, policy.batch, stop) +
-                         PruneChatModeration(store, now, policy.chatReports, policy.batch, stop) +
-                         PruneOwnAddresses(store, nowMs, policy.batch, stop);
+    pruned.featureRows =
+        PruneGuildMemberDays(store, now, policy.batch, stop) + PruneClosedGuildChats(store, policy.batch, stop) +
+        PruneChatModeration(store, now, policy.chatReports, policy.batch, stop) +
+        PruneOwnAddresses(store, nowMs, policy.batch, stop) + PruneAccountCreations(store, nowMs, policy.batch, stop);
     pruned.guessCounts = PruneGuessCounts(store, nowMs, policy.batch, stop);
     return pruned;
 }

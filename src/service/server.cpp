@@ -80,6 +80,7 @@ Server::Server(const ServerSettings& settings) : _parts(std::make_unique<Parts>(
     if (settings.clockOffsetSeconds != 0)
         ServiceClock::SetOffsetFromSystem(TimeSpan::FromSeconds(settings.clockOffsetSeconds));
     // On the service's clock, once it is set.
+    _parts->accounts.creations = settings.accountCreations;
     _parts->retention.emplace(*_parts->store, (std::filesystem::path(settings.dataDir) / "outbox").string());
 }
 Server::~Server() = default;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "service/accounts/account_creations.h"
 #include "service/accounts/mail_outbox.h"
 #include "service/http/listener.h"
 #include "service/http/router.h"
@@ -22,6 +23,7 @@ struct ServerSettings {
     std::string clockFile;             // empty: the system's clock (see ServiceClock::FollowFile)
     int64_t clockOffsetSeconds = 0;    // added to the system's clock (see ServiceClock::SetOffsetFromSystem)
     RateLimits limits;
+    AccountCreationLimits accountCreations;
     SmtpSettings smtp;  // no address: mail goes to DATA_DIR/outbox
 };
 

@@ -129,5 +129,52 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
     });
 }
 
+// A protected account is deleted only with its password: a wrong one is said so and deletes nothing, a kill after it
+// loses nothing, and the right one deletes the account on the service and starts the device again as a new guest.
+TEST_F(OnlineAccount, AProtectedAccountIsDeletedOnlyWithItsPassword) {
+    MakeAccountOnTheService([](PlayerProfile& player) {
+        Veteran(player);
+        player.gold = 4321;
+    });
+    const std::string veteranId = PlayerId();
+    PlayOnline();
+    const auto askTheDeletion = [&] {
+        TapAndWait("@Button_DeleteAccount", 0.5);
+        TapAndWait("@ButtonRow/Delete", 1);
+        EXPECT_TRUE(Sees("This account is protected. Enter its password to delete it for good."));
+    };
+    Launch(
+        [&] {
+            ToTheAccountScreen();
+            TypeInto("@EmailInput", "ada@example.org");
+            TypeInto("@PasswordInput", "secret12");
+            TapAndWait("@ActionButton", 2);
+            TypeInto("@CodeInput", MailedCode(1));
+            TapAndWait("@ActionButton", 2);
+            ASSERT_TRUE(Sees("Account protected. Keep your email and password safe."));
+            TapAndWait("@CloseButton", 0.5);
+            askTheDeletion();
+            TypeInto("@PasswordInput", "wrong-one");
+            TapAndWait("@DeleteButton", 2);
+            EXPECT_TRUE(Sees("That password is incorrect."));
+            Shot("account_delete_password");
+            test::ExpectError("deletion was not verified");
+        },
+        Ending::Kill);
+    Launch([&] {
+        ToTheMenu();
+        EXPECT_EQ(Player().playerId, veteranId);
+        EXPECT_EQ(Player().gold, 4321);
+        TapAndWait("@SettingsButton", 0.5);
+        askTheDeletion();
+        TypeInto("@PasswordInput", "secret12");
+        TapAndWait("@DeleteButton", 1);
+        game.UntilScene("Battle", 40);
+        EXPECT_NE(Player().playerId, veteranId);
+    });
+    service.Terminate();
+    EXPECT_FALSE(service::OpenStore({serviceFolder.Path(), ""})->BeginRead()->FindAccount(veteranId));
+}
+
 }  // namespace
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include "menu/energy_notification_manager.h"
 #include "menu/menu_fixture.h"
 #include "menu/settings/account_recovery_popup.h"
+#include "menu/settings/delete_account_dialog.h"
 #include "menu/settings/settings_panel.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
@@ -41,6 +42,14 @@ public:
         return reset.Call(to, code, secret);
     }
     void SignOutLocal() override { ++signOuts; }
+    void ProveOwnerForDeletion(std::string password) override {
+        passwords.push_back(password);
+        proved = std::move(password);
+    }
+    std::string DeletionRefusal() const override { return refusal; }
+    std::vector<std::string> passwords;  // given for each deletion
+    std::string proved;                  // for the next deletion
+    std::string refusal;
 };
 
 class SettingsTest : public MenuTest {
@@ -272,6 +281,48 @@ TEST_F(SettingsTest, OnlyASignInThatLeftTheOldAccountRestartsTheGame) {
     Press("@ActionButton");
     game.UntilScene("Boot");
     EXPECT_FALSE(AccountRecoveryPopup::Instance());
+}
+
+// A stolen ticket alone does not delete a protected account: the deletion asks for its password, says what was wrong
+// and lets the player try again or cancel; a device that did not know its account was protected asks once the service
+// says so.
+TEST_F(SettingsTest, AProtectedAccountIsDeletedOnlyWithItsPassword) {
+    server->email = "a@b.dk";
+    OpenSettingsOnline();
+    auto& deletion = server->On(&IBackendService::DeleteMyAccount);
+    deletion.AnswerWith([&] {
+        const std::string given = std::exchange(server->proved, "");
+        server->refusal = given.empty() ? "password_required" : given == "secret12" ? "" : "wrong_password";
+        return server->refusal.empty();
+    });
+    ExpectError("deletion was not verified");
+    Press("@Button_DeleteAccount");
+    Press("@ButtonRow/Delete");
+    ASSERT_TRUE(DeleteAccountDialog::Instance());
+    EXPECT_EQ(deletion.Calls(), 0) << "nothing is sent before the password";
+    EXPECT_TRUE(Sees("This account is protected. Enter its password to delete it for good."));
+    Press("@DeleteButton");
+    EXPECT_TRUE(Sees("Enter the account's password to delete it."));
+    game.Run("tap @PasswordInput \n type wrong1 \n tap @DeleteButton");
+    game.UntilText("That password is incorrect.");
+    EXPECT_EQ(Scenes::Find("PasswordInput")->GetComponent<InputField>()->GetText(), "");
+    server->refusal = "too_many_attempts";
+    EXPECT_EQ(DeleteAccountDialog::RefusalText(server->refusal),
+              "Too many attempts. Wait a few minutes and try again.");
+    Press("@CancelButton");
+    EXPECT_FALSE(DeleteAccountDialog::Instance());
+    EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
+
+    server->email.clear();
+    server->refusal.clear();
+    Press("@Button_DeleteAccount");
+    Press("@ButtonRow/Delete");
+    game.UntilText("This account is protected.");
+    ASSERT_TRUE(DeleteAccountDialog::Instance()) << "the service said that it is protected";
+    game.Run("tap @PasswordInput \n type secret12 \n tap @DeleteButton");
+    game.UntilScene("Boot");
+    EXPECT_EQ(deletion.Calls(), 3);
+    EXPECT_EQ(server->passwords, (std::vector<std::string>{"wrong1", "secret12"}));
 }
 
 }  // namespace

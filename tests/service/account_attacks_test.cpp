@@ -171,6 +171,92 @@ TEST_P(AccountAttacksTest, AResetIsHeldOnlyByWrongCodesAndFreesTheAccountFromIts
     EXPECT_TRUE(reset(newDevice, code, "thirdsecret").Ok()) << "the reset from the account's own address";
 }
 
+// Fresh guests that each ask to bind one address (which they cannot read the mail of) and guess at its code: the
+// address has one live code, the newest whose mail went out, and a request whose mail was held back keeps none.
+TEST_P(AccountAttacksTest, AnAddressHasOneLiveCodeTheNewestWhoseMailWentOut) {
+    std::vector<ServiceHttp::SignedIn> guests;
+    for (int i = 0; i < 8; ++i) {
+        guests.push_back(http.SignInGuest(fmt::format("guest_66{:014}", i)));
+        ASSERT_TRUE(
+            http.Post("/v1/account/add-username-password",
+                      Json::Object({{"Email", "target@example.org"}, {"Password", "secret12"}, {"Username", "x"}}),
+                      guests.back().ticket)
+                .Ok());
+    }
+    const std::vector<std::string> mails = WaitForMails(folder.Path(), 3, 30);
+    ASSERT_EQ(WaitForMails(folder.Path(), 4, 2).size(), 3u) << "the recipient's limit";
+    std::vector<std::string> codes;
+    for (const std::string& mail : mails) codes.push_back(CodeIn(mail));
+    const auto confirms = [&](const ServiceHttp::SignedIn& guest, const std::string& code) {
+        return http.Post("/v1/account/confirm-email", Json::Object({{"Email", "target@example.org"}, {"Code", code}}),
+                         guest.ticket);
+    };
+    // Mailed in turn, so the first mail is the first guest's. Each try is a guess at the address, of which five pass.
+    EXPECT_EQ(confirms(guests[0], codes[0]).Error(), "InvalidAccountCode") << "the first guest's code was replaced";
+    int confirmed = 0;
+    for (auto code = codes.rbegin(); code != codes.rend() && !confirmed; ++code)
+        confirmed += confirms(guests[2], *code).Ok();
+    EXPECT_EQ(confirmed, 1)
+        << "the third guest's code, the last that was mailed, binds the address: the requests whose "
+           "mail was held back kept no code to replace it";
+}
+
+// Guesses at the codes of one address are held back together, from however many accounts and addresses they come.
+TEST_P(AccountAttacksTest, GuessesAtTheCodesOfOneAddressFromManyGuestsAreHeldBackTogether) {
+    int judged = 0;
+    int held = 0;
+    for (int i = 0; i < 12; ++i) {
+        ServiceHttp from(service.Port(), "127.0.0." + std::to_string(i + 2));
+        const auto guest = from.SignInGuest(fmt::format("guest_77{:014}", i));
+        ASSERT_TRUE(
+            from.Post("/v1/account/add-username-password",
+                      Json::Object({{"Email", "target@example.org"}, {"Password", "secret12"}, {"Username", "x"}}),
+                      guest.ticket)
+                .Ok());
+        for (int g = 0; g < 3; ++g) {
+            const ServiceReply reply =
+                from.Post("/v1/account/confirm-email",
+                          Json::Object({{"Email", "target@example.org"}, {"Code", fmt::format("{:08}", i * 3 + g)}}),
+                          guest.ticket);
+            judged += reply.Error() == "InvalidAccountCode";
+            held += reply.Error() == "SignInHeld";
+        }
+    }
+    EXPECT_EQ(judged, 5) << "guesses judged of 36 (each guest counted apart judged them all)";
+    EXPECT_EQ(held, 31);
+}
+
+// A stolen ticket does not delete a protected account: the deletion asks for its password, and wrong ones are guesses
+// that the account's limit holds back. A guest's ticket is all that its account has, and deletes it.
+TEST_P(AccountAttacksTest, AProtectedAccountIsDeletedOnlyWithItsPassword) {
+    const auto victim = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(ProtectAccount(http, folder.Path(), victim.ticket, "victim@example.org", "secret12").Ok());
+    ASSERT_TRUE(http.Post("/v1/login/email", Credentials("victim@example.org", "secret12")).Ok()) << "its own address";
+    ServiceHttp thief(service.Port(), "127.0.0.2");
+    const auto deletion = [&](ServiceHttp& from, const std::string& password) {
+        Json parameter = Json::Object({{"tenjinAnalyticsInstallationId", ""}, {"tenjinCustomerUserId", ""}});
+        if (!password.empty()) parameter.Set("password", password);
+        return from.Call("DeleteMyAccount", parameter, victim.ticket).body["FunctionResult"];
+    };
+    EXPECT_EQ(deletion(thief, "")["error"].AsString(), "password_required");
+    for (int g = 0; g < 5; ++g)
+        EXPECT_EQ(deletion(thief, fmt::format("wrong-{}", g))["error"].AsString(), "wrong_password");
+    const Json heldBack = deletion(thief, "secret12");
+    EXPECT_EQ(heldBack["error"].AsString(), "too_many_attempts");
+    EXPECT_FALSE(heldBack["success"].AsBool());
+    EXPECT_FALSE(heldBack["retryable"].AsBool());
+    EXPECT_TRUE(http.Post("/v1/time", Json::Object(), victim.ticket).Ok()) << "the account lives";
+
+    const Json deleted = deletion(http, "secret12");
+    EXPECT_TRUE(deleted["success"].AsBool()) << deleted.Dump();
+    EXPECT_FALSE(deleted["jobReceiptId"].AsString().empty());
+    EXPECT_EQ(http.Post("/v1/time", Json::Object(), victim.ticket).Error(), "InvalidSessionTicket");
+
+    const auto guest = http.SignInGuest("guest_00112233445566bb");
+    const Json guestDeleted = http.Call("DeleteMyAccount", Json::Object(), guest.ticket).body["FunctionResult"];
+    EXPECT_TRUE(guestDeleted["success"].AsBool()) << guestDeleted.Dump();
+}
+
 QV_ON_EVERY_STORE(AccountAttacksTest);
 
 // Two services behind one balancer on one PostgreSQL: guesses sent to each in turn are held back as by one.

@@ -50,5 +50,37 @@ TEST_F(AccountCodesTest, ExpiredCodesAreDeletedAndGoodOnesKept) {
     EXPECT_TRUE(store->BeginRead()->FindRow(kPasswordResets, "P2"));
 }
 
+void Bind(Store& store, const std::string& playerId, const std::string& email, int64_t nowMs) {
+    auto tx = store.Begin();
+    SaveBindingCode(*tx, playerId, NewAccountCode(), Json::Object({{"email", email}}), nowMs);
+    tx->Commit();
+}
+
+std::vector<std::string> Keys(Store& store, const char* table) {
+    std::vector<std::string> keys;
+    for (const SharedRow& row : store.BeginRead()->ScanRows(table, "", "", 100)) keys.push_back(row.key);
+    return keys;
+}
+
+// An address has one live confirmation code, the newest: another account's code for it ends, a code of the same
+// account for another address stays that address's, and a deleted account leaves no note of its address behind.
+TEST_F(AccountCodesTest, AnAddressHasOneLiveConfirmationCode) {
+    Bind(*store, "P1", "a@b.org", kStart);
+    Bind(*store, "P2", "c@d.org", kStart);
+    Bind(*store, "P2", "a@b.org", kStart + 1);
+    EXPECT_EQ(Keys(*store, kEmailBindings), std::vector<std::string>{"P2"}) << "P1's code for a@b.org ended";
+    Bind(*store, "P3", "c@d.org", kStart + 2);
+    EXPECT_EQ(Keys(*store, kEmailBindings), (std::vector<std::string>{"P2", "P3"}))
+        << "P2's code is for a@b.org now, which P3's code for c@d.org leaves live";
+
+    auto tx = store->Begin();
+    DeleteAccountCodes(*tx, "P2");
+    tx->Commit();
+    EXPECT_EQ(Keys(*store, kEmailBindings), std::vector<std::string>{"P3"});
+    EXPECT_EQ(Keys(*store, kBindingAddresses).size(), 1u) << "the note of a@b.org went with P2";
+    EXPECT_EQ(DeleteExpiredAccountCodes(*store, kStart + 2 + kAccountCodeLifetimeMs), 2) << "P3's code and its note";
+    EXPECT_TRUE(Keys(*store, kBindingAddresses).empty());
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -1,6 +1,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include <fmt/format.h>
 
 #include "mail_folder.h"
 #include "running_service.h"
@@ -256,6 +259,23 @@ TEST_F(AccountsTest, TaggedAddressesOfOneMailboxShareItsLimit) {
     WaitForMails(folder.Path(), 3, 30);
     const std::vector<std::string> mails = WaitForMails(folder.Path(), 4, 3);
     EXPECT_EQ(mails.size(), 3u);
+}
+
+// One address makes a burst of accounts and is then told to wait, clearly; its accounts still sign in, and another
+// address makes its own.
+TEST_F(AccountsTest, AnAddressMakesSoManyAccountsAndIsThenToldToWait) {
+    ServiceHttp crowd(service.Port(), "127.0.0.2");
+    const auto first = crowd.SignInGuest("guest_5500000000000000");
+    for (int i = 1; i < 60; ++i) ASSERT_TRUE(crowd.SignInGuest(fmt::format("guest_55{:014}", i)).newlyCreated) << i;
+    const ServiceReply refused = crowd.Post(
+        "/v1/login/custom-id", Json::Object({{"CustomId", "guest_55ffffffffffffff"}, {"CreateAccount", true}}));
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.Error(), "rate_limited");
+    EXPECT_EQ(refused.body["errorMessage"].AsString(),
+              "Too many new accounts from this address; try again in a minute");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // sign-ins of the address, 20 a second
+    EXPECT_EQ(crowd.SignInGuest("guest_5500000000000000").playerId, first.playerId) << "a guest signs in again";
+    EXPECT_TRUE(ServiceHttp(service.Port(), "127.0.0.3").SignInGuest("guest_55ffffffffffffff").newlyCreated);
 }
 
 TEST_F(AccountsTest, ASignOutEndsTheSessionOnTheService) {

@@ -182,8 +182,9 @@ TEST(RetentionLineTest, APassTellsWhatItRemovedAndNothingWhenItRemovedNothing) {
     EXPECT_EQ(service::PrunedLine({.mails = 2, .featureRows = 1}), "removed 2 mails and 1 row of features");
 }
 
-// The running service prunes by itself, on its own clock: a month later, its first pass forgets the event and the
-// session, and says so in a line that the console shows; the first pass, which found nothing, said nothing.
+// The running service prunes by itself, on its own clock: a month later, its first pass forgets the event, the
+// session and the count of the accounts that the address made, and says so in a line that the console shows; the first
+// pass, which found nothing, said nothing.
 TEST(RetentionJobTest, TheRunningServiceForgetsAnOldEventOnItsOwn) {
     TempFolder folder;
     const std::string errors = folder.Path() + "/errors.log";
@@ -205,7 +206,8 @@ TEST(RetentionJobTest, TheRunningServiceForgetsAnOldEventOnItsOwn) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(StoredEvents(folder.Path()), 0);
-    EXPECT_THAT(log(), testing::HasSubstr("Z retention: removed 1 session and 1 event\n"));
+    // The row of features is the address's count of the accounts it made.
+    EXPECT_THAT(log(), testing::HasSubstr("Z retention: removed 1 session, 1 event and 1 row of features\n"));
 }
 
 }  // namespace

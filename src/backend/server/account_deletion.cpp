@@ -8,9 +8,22 @@ namespace {
 
 constexpr int kDefaultRetryPauseMs = 1000;
 
+// The service's refusals of a protected account's deletion, which the player can mend by typing the password.
+bool IsOwnerProofRefusal(const std::string& error) {
+    return error == "password_required" || error == "wrong_password" || error == "too_many_attempts";
+}
+
 }  // namespace
 
+// The password is kept only for the deletion that it was given for.
 Task<bool> PlayFabBackend::DeleteMyAccount() {
+    _deletionRefusal.clear();
+    const bool deleted = co_await DeleteWithProof();
+    _deletionPassword.clear();
+    co_return deleted;
+}
+
+Task<bool> PlayFabBackend::DeleteWithProof() {
     // A retry must delete the account that the player asked to delete, never one signed in since.
     const std::function<bool()> ownerStillSignedIn = [fence = FenceFor(_playerId, _accountGeneration),
                                                       owner = _playerId] {
@@ -23,6 +36,7 @@ Task<bool> PlayFabBackend::DeleteMyAccount() {
         }
         const DeleteAccountAttempt outcome = co_await DeleteMyAccountOnce();
         if (outcome.success) co_return true;
+        if (IsOwnerProofRefusal(outcome.error)) _deletionRefusal = outcome.error;
         if (!outcome.retryable || attempt > 3) co_return false;
         const int pause = std::clamp(outcome.retryAfterMs > 0 ? outcome.retryAfterMs : kDefaultRetryPauseMs, 250, 1500);
         Log::Warning("[PlayFab] Account deletion preparation requested a safe retry ({}/{}).", attempt + 2,
@@ -33,9 +47,10 @@ Task<bool> PlayFabBackend::DeleteMyAccount() {
 
 Task<PlayFabBackend::DeleteAccountAttempt> PlayFabBackend::DeleteMyAccountOnce() {
     const CompletionSource<DeleteAccountAttempt> completion;
-    const Json parameter =
+    Json parameter =
         Json::Object({{"tenjinAnalyticsInstallationId", TenjinManager::GetAnalyticsInstallationIdForDeletion()},
                       {"tenjinCustomerUserId", TenjinManager::GetCustomerUserIdForDeletion()}});
+    if (!_deletionPassword.empty()) parameter.Set("password", _deletionPassword);
     ServiceClient::Get().Call(
         ServiceOperation::ExecuteCloudScript,
         Json::Object({{"FunctionName", "DeleteMyAccount"},
@@ -64,8 +79,9 @@ Task<PlayFabBackend::DeleteAccountAttempt> PlayFabBackend::DeleteMyAccountOnce()
             const std::string error = answer["error"].AsString();
             Log::Warning("[PlayFab] Full account deletion was not verified: {}",
                          error.empty() ? "missing deletion receipt" : error);
-            completion.TrySetResult(
-                {.retryable = answer["retryable"].AsBool(), .retryAfterMs = answer["retryAfterMs"].AsInt()});
+            completion.TrySetResult({.retryable = answer["retryable"].AsBool(),
+                                     .retryAfterMs = answer["retryAfterMs"].AsInt(),
+                                     .error = error});
         },
         [completion](const ServiceError& error) {
             Log::Error("[PlayFab] DeleteMyAccount failed: {}", error.report);

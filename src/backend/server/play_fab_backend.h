@@ -151,6 +151,8 @@ public:
     Task<AccountRecoveryResult> SignInWithEmail(std::string email, std::string password) override;
     Task<AccountRecoveryResult> SendRecoveryEmail(std::string email) override;
     Task<AccountRecoveryResult> ResetPassword(std::string email, std::string code, std::string password) override;
+    void ProveOwnerForDeletion(std::string password) override { _deletionPassword = std::move(password); }
+    std::string DeletionRefusal() const override { return _deletionRefusal; }
     void SignOutLocal() override;
 
     // The typed cloud-script call: runs a function of the service and answers a record of type T, or the record that
@@ -503,7 +505,9 @@ private:
         bool success = false;
         bool retryable = false;
         int retryAfterMs = 0;
+        std::string error;  // the service's "error", when it gave one
     };
+    Task<bool> DeleteWithProof();
     Task<DeleteAccountAttempt> DeleteMyAccountOnce();
 
     // Account recovery.
@@ -544,6 +548,9 @@ private:
 
     // Account recovery.
     int64_t _accountRecoveryOperationSerial = 0;
+    // Account deletion: the password that the next one carries, and why the last was refused.
+    std::string _deletionPassword;
+    std::string _deletionRefusal;
 
     // The request half's battles and ladder attacks in flight; an account transition resets them.
     void ResetInFlightBattleState();

@@ -71,6 +71,8 @@ private:
     void OnSignOut();
     void OnDeleteAccount();
     Task<> DeleteAccountConfirmed();
+    // The protected account's deletion, in its dialog; the delete button waits until the dialog closes.
+    void AskForDeletionPassword();
 
     bool _deleteInProgress = false;
 };

@@ -5,6 +5,7 @@
 #include "core/profile/player_profile.h"
 #include "menu/settings/account_change.h"
 #include "menu/settings/account_recovery_popup.h"
+#include "menu/settings/delete_account_dialog.h"
 #include "menu/settings/settings_panel.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
@@ -121,6 +122,9 @@ Task<> SettingsPanel::DeleteAccountConfirmed() {
         Toast::Show("A purchase is still being completed. Please wait before deleting the account.", kRefusalSeconds);
         co_return;
     }
+    // A protected account is deleted only with its password, which the dialog asks for and sends.
+    const auto recovery = AccountChange::RecoveryBackend();
+    if (recovery && recovery->HasRecoveryEmail()) co_return AskForDeletionPassword();
     _deleteInProgress = true;
     deleteAccountButton.Interactable(false);
     Toast::Show(Get("privacy.deleting"));
@@ -128,7 +132,19 @@ Task<> SettingsPanel::DeleteAccountConfirmed() {
 
     _deleteInProgress = false;
     if (deleteAccountButton) deleteAccountButton.Interactable(true);
+    // A device that did not know its account was protected learns it from the service.
+    if (recovery && !recovery->DeletionRefusal().empty()) co_return AskForDeletionPassword();
     Toast::Show(Get("privacy.delete_failed"));
+}
+
+void SettingsPanel::AskForDeletionPassword() {
+    _deleteInProgress = true;
+    deleteAccountButton.Interactable(false);
+    DeleteAccountDialog::Show([panel = Ref<SettingsPanel>(this)] {
+        if (!panel) return;
+        panel->_deleteInProgress = false;
+        if (panel->deleteAccountButton) panel->deleteAccountButton.Interactable(true);
+    });
 }
 
 }  // namespace qv

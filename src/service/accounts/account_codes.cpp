@@ -54,6 +54,35 @@ void SaveAccountCode(Transaction& tx, const char* table, const std::string& play
 
 namespace {
 
+std::string BindingAddressKey(const std::string& email) { return "address:" + Sha256Hex(email); }
+
+// Ends the code of the account that `note` names when it still waits for `email`.
+void EndOtherBinding(Transaction& tx, const std::optional<std::string>& note, const std::string& playerId,
+                     const std::string& email) {
+    const std::optional<Json> noted = ReadRow(note);
+    if (!noted) return;
+    const std::string other = (*noted)["playerId"].AsString();
+    if (other.empty() || other == playerId) return;
+    const std::optional<Json> theirs = ReadRow(tx.FindRowForUpdate(kEmailBindings, other));
+    if (theirs && (*theirs)["email"].AsString() == email) tx.DeleteRow(kEmailBindings, other);
+}
+
+}  // namespace
+
+// The address's note is locked before any account's code, here and in `DeleteAccountCodes`, so that two of them never
+// wait for each other in a circle.
+void SaveBindingCode(Transaction& tx, const std::string& playerId, const AccountCode& code, Json fields,
+                     int64_t nowMs) {
+    const std::string email = fields["email"].AsString();
+    const std::string key = BindingAddressKey(email);
+    EndOtherBinding(tx, tx.FindRowForUpdate(kBindingAddresses, key), playerId, email);
+    SaveAccountCode(tx, kEmailBindings, playerId, code, std::move(fields), nowMs);
+    tx.SaveRow(kBindingAddresses,
+               {key, Json::Object({{"playerId", playerId}, {"expiresMs", nowMs + kAccountCodeLifetimeMs}}).Dump()});
+}
+
+namespace {
+
 void CountTry(Transaction& tx, const char* table, const std::string& playerId, Json& row) {
     row.Set("tries", row["tries"].AsInt() + 1);
     tx.SaveRow(table, {playerId, row.Dump()});
@@ -94,7 +123,7 @@ bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& p
 int64_t DeleteExpiredAccountCodes(Store& store, int64_t nowMs) {
     constexpr int64_t kBatch = 500;
     int64_t deleted = 0;
-    for (const char* table : {kEmailBindings, kPasswordResets}) {
+    for (const char* table : {kEmailBindings, kPasswordResets, kBindingAddresses}) {
         deleted += PruneRows(store, table, kBatch, [nowMs](Transaction&, const SharedRow& row) {
             const std::optional<Json> fields = Json::Parse(row.value);
             return !fields || (*fields)["expiresMs"].AsInt64() <= nowMs;
@@ -104,6 +133,11 @@ int64_t DeleteExpiredAccountCodes(Store& store, int64_t nowMs) {
 }
 
 void DeleteAccountCodes(Transaction& tx, const std::string& playerId) {
+    if (const std::optional<Json> binding = ReadRow(tx.FindRow(kEmailBindings, playerId))) {
+        const std::string key = BindingAddressKey((*binding)["email"].AsString());
+        const std::optional<Json> note = ReadRow(tx.FindRowForUpdate(kBindingAddresses, key));
+        if (note && (*note)["playerId"].AsString() == playerId) tx.DeleteRow(kBindingAddresses, key);
+    }
     tx.DeleteRow(kEmailBindings, playerId);
     tx.DeleteRow(kPasswordResets, playerId);
 }

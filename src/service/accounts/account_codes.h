@@ -17,6 +17,8 @@ class Transaction;
 // The tables: an address waiting for its code (with the login that it will bind), and a password reset.
 inline constexpr const char* kEmailBindings = "email_bindings";
 inline constexpr const char* kPasswordResets = "password_resets";
+// Which account's confirmation code is the live one of an address, by the address's digest.
+inline constexpr const char* kBindingAddresses = "email_binding_addresses";
 
 inline constexpr int64_t kAccountCodeLifetimeMs = 60 * 60'000;
 inline constexpr int kAccountCodeTries = 5;
@@ -31,6 +33,12 @@ AccountCode NewAccountCode();
 // Writes the player's code row in `table`: `fields` and the code's hash, expiry and tries. It replaces an older one.
 void SaveAccountCode(Transaction& tx, const char* table, const std::string& playerId, const AccountCode& code,
                      Json fields, int64_t nowMs);
+
+// Writes the player's code that binds `fields`' "email", as `SaveAccountCode` does, and ends the code of any other
+// account for the same address: an address has one live confirmation code at a time, its newest, so that many accounts
+// that ask for the same address cannot guess at as many codes. Called once the code's mail goes out, so that no code
+// is kept whose mail was held back.
+void SaveBindingCode(Transaction& tx, const std::string& playerId, const AccountCode& code, Json fields, int64_t nowMs);
 
 // The player's row in `table` when `code` is its code and it is still good, and the row is then deleted. Otherwise
 // none: a wrong code counts a try, and a row expired or out of tries is deleted. The caller commits either way.
@@ -49,7 +57,7 @@ bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& p
 // Deletes the codes that have expired, a batch to a transaction; answers how many.
 int64_t DeleteExpiredAccountCodes(Store& store, int64_t nowMs);
 
-// A deleted account's codes.
+// A deleted account's codes, and the note of the address that its confirmation code waits for.
 void DeleteAccountCodes(Transaction& tx, const std::string& playerId);
 
 }  // namespace qv::service

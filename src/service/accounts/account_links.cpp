@@ -70,7 +70,21 @@ Json LinkCustomID(OperationCall& call) {
     return Json::Object();
 }
 
-// Keeps the address and the password's hash beside a code, and mails the code; `ConfirmEmailAddress` binds them.
+// On the mail thread, once the recipient's limit let the mail go: the code is made and kept only for a mail that is
+// sent, and an address that protects another account is told so, with no code.
+std::optional<Mail> ComposeConfirmation(Store& store, const std::string& playerId, Json binding, int64_t nowMs) {
+    const std::string email = binding["email"].AsString();
+    std::unique_ptr<Transaction> tx = store.BeginForPlayer(playerId);
+    if (!tx->FindAccount(playerId) || tx->FindEmailLoginOfPlayer(playerId)) return std::nullopt;
+    const std::optional<EmailLogin> owner = tx->FindEmailLogin(email);
+    if (owner) return owner->playerId == playerId ? std::nullopt : std::optional(AddressTakenMail(email));
+    const AccountCode code = NewAccountCode();
+    SaveBindingCode(*tx, playerId, code, std::move(binding), nowMs);
+    tx->Commit();
+    return ConfirmationMail(email, code.code);
+}
+
+// Mails a code that `ConfirmEmailAddress` binds the address and the password's hash with.
 Json AddUsernamePassword(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string password = PasswordField(call.body);
@@ -78,27 +92,23 @@ Json AddUsernamePassword(OperationCall& call) {
     if (!LooksLikeEmail(email, true)) throw ServiceFailure(Errors::InvalidEmailAddress, "Enter a valid e-mail address");
     if (!IsUsername(username)) throw ServiceFailure(Errors::InvalidParams, "Username must be a-z, 0-9 and _");
     RefuseAnAccountWithAnAddress(call);
-    const std::string hash = call.service.accounts.passwords.Hash(password, call.address);
-    const AccountCode code = NewAccountCode();
-    std::unique_ptr<Transaction> tx = BeginOwnAccount(call);
-    SaveAccountCode(*tx, kEmailBindings, call.playerId, code,
-                    Json::Object({{"email", email}, {"username", username}, {"passwordHash", hash}}),
-                    call.now.UnixMilliseconds());
-    tx->Commit();
+    Json binding = Json::Object({{"email", email},
+                                 {"username", username},
+                                 {"passwordHash", call.service.accounts.passwords.Hash(password, call.address)}});
     Store& store = call.service.store;
-    const std::string playerId = call.playerId;
-    call.service.accounts.mail.Post(email, [&store, email, playerId, code = code.code]() -> std::optional<Mail> {
-        const std::optional<EmailLogin> owner = store.BeginRead()->FindEmailLogin(email);
-        if (owner && owner->playerId != playerId) return AddressTakenMail(email);
-        return ConfirmationMail(email, code);
-    });
+    call.service.accounts.mail.Post(
+        email, [&store, playerId = call.playerId, binding = std::move(binding), nowMs = call.now.UnixMilliseconds()] {
+            return ComposeConfirmation(store, playerId, binding, nowMs);
+        });
     return Json::Object({{"Username", username}});
 }
 
 Json ConfirmEmailAddress(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string code = TextField(call.body, "Code", kMaxCodeLength);
-    AdmitGuess(call.service.store, {ConfirmGuesses(call.playerId)}, call.now.UnixMilliseconds());
+    // Counted at the address too, so that many accounts that ask for one address are held back as one.
+    const std::vector<std::string> keys = {ConfirmGuesses(call.playerId), ConfirmAddressGuesses(email)};
+    AdmitGuess(call.service.store, keys, call.now.UnixMilliseconds());
     std::unique_ptr<Transaction> tx = BeginOwnAccount(call);
     const std::optional<Json> binding =
         TakeAccountCode(*tx, kEmailBindings, call.playerId, email, code, call.now.UnixMilliseconds());
@@ -113,7 +123,7 @@ Json ConfirmEmailAddress(OperationCall& call) {
             {email, (*binding)["username"].AsString(), call.playerId, (*binding)["passwordHash"].AsString()})) {
         throw ServiceFailure(Errors::EmailAddressNotAvailable, "This e-mail address belongs to another account");
     }
-    ForgetGuesses(*tx, {ConfirmGuesses(call.playerId)});
+    ForgetGuesses(*tx, keys);
     tx->Commit();
     return Json::Object({{"Email", email}});
 }

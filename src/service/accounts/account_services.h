@@ -1,9 +1,11 @@
-// What the account operations share beyond the store and the sessions: the pool that hashes passwords and the queue
-// by which mail leaves. (The guesses at each account are counted in the store, `guess_limiter.h`.)
+// What the account operations share beyond the store and the sessions: the pool that hashes passwords, the queue by
+// which mail leaves and the bound of the accounts that an address makes. (The guesses at each account and the accounts
+// made are counted in the store, `guess_limiter.h` and `account_creations.h`.)
 #pragma once
 
 #include <memory>
 
+#include "service/accounts/account_creations.h"
 #include "service/accounts/mail_outbox.h"
 #include "service/accounts/mail_queue.h"
 #include "service/accounts/password_pool.h"
@@ -17,6 +19,7 @@ struct AccountServices {
     PasswordPool passwords;
     std::unique_ptr<MailOutbox> outbox;
     MailQueue mail;  // after the outbox that it sends through, so that it stops first
+    AccountCreationLimits creations;
 };
 
 }  // namespace qv::service

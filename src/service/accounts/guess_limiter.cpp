@@ -53,11 +53,19 @@ std::string TypedAddressGuesses(const std::string& email) { return "email:" + Di
 std::string AccountGuesses(const std::string& playerId) { return playerId + ":password"; }
 std::string ResetGuesses(const std::string& email) { return "reset:" + Digest(email); }
 std::string ConfirmGuesses(const std::string& playerId) { return playerId + ":confirm"; }
+std::string ConfirmAddressGuesses(const std::string& email) { return "confirm:" + Digest(email); }
 std::string OwnAddressGuesses(const std::string& playerId, const std::string& address) {
     return playerId + ":password:" + Digest(address);
 }
 std::string OwnAddressResetGuesses(const std::string& playerId, const std::string& address) {
     return playerId + ":reset:" + Digest(address);
+}
+
+std::vector<std::string> PasswordGuessKeys(const std::string& email, const std::string& playerId,
+                                           const std::string& address, bool own) {
+    if (own && !playerId.empty()) return {OwnAddressGuesses(playerId, address)};
+    if (!playerId.empty()) return {TypedAddressGuesses(email), AccountGuesses(playerId)};
+    return {TypedAddressGuesses(email)};
 }
 
 // The rows are read and locked in one order, so that two services that admit guesses at the same keys never wait for

@@ -32,14 +32,21 @@ struct GuessLimits {
 inline constexpr const char* kGuessCounts = "guess_counts";
 
 // The keys that guesses count against. A key made of a player's id is deleted with the account.
-std::string TypedAddressGuesses(const std::string& email);  // sign-ins by password at the address typed
-std::string AccountGuesses(const std::string& playerId);    // sign-ins by password at the account
-std::string ResetGuesses(const std::string& email);         // reset codes tried for the address
-std::string ConfirmGuesses(const std::string& playerId);    // the address's confirmation code, tried by its account
+std::string TypedAddressGuesses(const std::string& email);    // sign-ins by password at the address typed
+std::string AccountGuesses(const std::string& playerId);      // sign-ins by password at the account
+std::string ResetGuesses(const std::string& email);           // reset codes tried for the address
+std::string ConfirmGuesses(const std::string& playerId);      // the address's confirmation code, tried by its account
+std::string ConfirmAddressGuesses(const std::string& email);  // and the codes tried for the address, by any account
 // Guesses from an address that has proved itself the account's own (`own_addresses.h`), counted apart from the
 // strangers': at its password and at its reset codes.
 std::string OwnAddressGuesses(const std::string& playerId, const std::string& address);
 std::string OwnAddressResetGuesses(const std::string& playerId, const std::string& address);
+
+// The keys that a password counts against: from an address that proved itself the account's own, that address's count
+// at the account alone; from any other, the address typed and the account it names (none: no account), whoever sends
+// them.
+std::vector<std::string> PasswordGuessKeys(const std::string& email, const std::string& playerId,
+                                           const std::string& address, bool own);
 
 // Counts a guess at every key in a transaction of its own, or throws ServiceFailure (SignInHeld) while one of them is
 // held, counting none. Throws StoreError.

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "core/records/account_records.h"
+#include "service/accounts/account_creations.h"
 #include "service/accounts/account_operations.h"
 #include "service/accounts/account_services.h"
 #include "service/accounts/email_rules.h"
@@ -27,34 +28,36 @@ Json SignedIn(const std::string& playerId, const std::string& ticket, bool newly
                          {"LastLoginTime", now.ToIso()}});
 }
 
-// The account bound to the custom id, made when there is none and `create` allows it. Answers whether it was made.
-bool FindOrCreate(Transaction& tx, const std::string& customId, bool create, int64_t nowMs, std::string& playerId) {
-    if (std::optional<std::string> found = tx.FindPlayerByCustomId(customId)) {
-        playerId = *found;
-        return false;
+// The account bound to the custom id, locked for the transaction, so that a deletion running meanwhile ends either
+// before the session opens (and the id is found no more) or after it, taking the session with it. None when no
+// account is bound to it.
+std::unique_ptr<Transaction> BeginForBoundAccount(Store& store, const std::string& customId, std::string& playerId) {
+    const std::optional<std::string> found = store.BeginRead()->FindPlayerByCustomId(customId);
+    if (!found) return nullptr;
+    std::unique_ptr<Transaction> tx = store.BeginForPlayer(*found);
+    if (!tx->FindAccount(*found) || tx->FindPlayerByCustomId(customId) != found) {
+        throw StoreConflict("the account of the custom id was deleted meanwhile");
     }
-    if (!create) throw ServiceFailure(Errors::AccountNotFound, "No account is bound to this id");
+    playerId = *found;
+    return tx;
+}
+
+// A new account bound to the custom id, counted against the address that makes it.
+std::unique_ptr<Transaction> BeginNewAccount(OperationCall& call, const std::string& customId, std::string& playerId) {
+    const int64_t nowMs = call.now.UnixMilliseconds();
+    std::unique_ptr<Transaction> tx = call.service.store.Begin();
+    CountAccountCreation(*tx, std::string(call.address), call.service.accounts.creations, nowMs);
     playerId = NewPlayerId();
-    if (!tx.InsertAccount({playerId, "", nowMs}) || !tx.InsertCustomId(customId, playerId)) {
+    if (!tx->InsertAccount({playerId, "", nowMs}) || !tx->InsertCustomId(customId, playerId)) {
         throw StoreConflict("the new account's id or custom id was taken meanwhile");
     }
-    return true;
+    return tx;
 }
 
 // A fixed hash to check a password against when there is no account, so that a missing address takes as long.
 const std::string& DecoyHash() {
     static const std::string hash = HashPassword("no account has this password");
     return hash;
-}
-
-// The keys that a sign-in by password counts against (`guess_limiter.h`): a caller from an address that proved itself
-// the account's own, against that address's count at the account alone; any other, against the address typed and the
-// account it names, whoever sends them.
-std::vector<std::string> SignInGuessKeys(const std::string& email, const std::optional<EmailLogin>& login,
-                                         const std::string& address, bool own) {
-    if (own) return {OwnAddressGuesses(login->playerId, address)};
-    if (login) return {TypedAddressGuesses(email), AccountGuesses(login->playerId)};
-    return {TypedAddressGuesses(email)};
 }
 
 }  // namespace
@@ -65,9 +68,11 @@ Json LoginWithCustomID(OperationCall& call) {
     const bool create = FlagField(call.body, "CreateAccount", false);
     for (int attempt = 1;; ++attempt) {
         try {
-            std::unique_ptr<Transaction> tx = call.service.store.Begin();
             std::string playerId;
-            const bool created = FindOrCreate(*tx, customId, create, call.now.UnixMilliseconds(), playerId);
+            std::unique_ptr<Transaction> tx = BeginForBoundAccount(call.service.store, customId, playerId);
+            const bool created = !tx;
+            if (created && !create) throw ServiceFailure(Errors::AccountNotFound, "No account is bound to this id");
+            if (created) tx = BeginNewAccount(call, customId, playerId);
             const std::string ticket = call.service.sessions.Open(*tx, playerId, call.now);
             tx->Commit();
             if (created) Log::Info("[Service] Account {} created", playerId);
@@ -90,14 +95,18 @@ Json LoginWithEmailAddress(OperationCall& call) {
         login = read->FindEmailLogin(email);
         own = login && IsOwnAddress(*read, login->playerId, address, nowMs);
     }
-    const std::vector<std::string> keys = SignInGuessKeys(email, login, address, own);
+    const std::vector<std::string> keys = PasswordGuessKeys(email, login ? login->playerId : "", address, own);
     AdmitGuess(call.service.store, keys, nowMs);
     const bool matches =
         call.service.accounts.passwords.Verify(password, login ? login->passwordHash : DecoyHash(), call.address) &&
         login;
     if (!matches) throw ServiceFailure(Errors::InvalidEmailOrPassword, "The e-mail address or password is wrong");
+    // The hash was read before the check, which takes long: a reset (or a deletion) may have ended it meanwhile, and
+    // a session of the old password would outlive the reset that answered before it. Read under the player's lock,
+    // the login must still hold the very hash that the password matched.
     std::unique_ptr<Transaction> tx = call.service.store.BeginForPlayer(login->playerId);
-    if (!tx->FindAccount(login->playerId)) {
+    const std::optional<EmailLogin> still = tx->FindEmailLoginOfPlayer(login->playerId);
+    if (!tx->FindAccount(login->playerId) || !still || still->passwordHash != login->passwordHash) {
         throw ServiceFailure(Errors::InvalidEmailOrPassword, "The e-mail address or password is wrong");
     }
     ForgetGuesses(*tx, keys);

@@ -44,8 +44,11 @@ Json WritePlayerEvent(OperationCall& call) {
     }
     const int64_t nowMs = call.now.UnixMilliseconds();
     // The player's lock makes the count and the append one step: two events of one account, on any services, never
-    // both find room for one.
+    // both find room for one. An event in flight while the account is deleted is stored before the deletion takes the
+    // account's events, or finds the account gone.
     std::unique_ptr<Transaction> tx = call.service.store.BeginForPlayer(call.playerId);
+    if (!tx->FindAccount(call.playerId))
+        throw ServiceFailure(Errors::InvalidSessionTicket, "The account no longer exists");
     if (tx->CountPlayerEvents(call.playerId, nowMs - EventLimits::kAccountWindow.TotalMilliseconds()) >=
         EventLimits::kPerAccountInWindow) {
         throw ServiceFailure(Errors::RateLimited, "This account has sent too many events; try again later");

@@ -12,6 +12,7 @@
 
 #include "base/hash.h"
 #include "service/accounts/account_codes.h"
+#include "service/accounts/owner_proof.h"
 #include "service/functions/arena_rows.h"
 #include "service/functions/chat.h"
 #include "service/functions/function.h"
@@ -78,17 +79,24 @@ void LeaveWhatWasShared(FunctionCall& call) {
 }
 
 FunctionAnswer DeleteMyAccount(FunctionCall& call) {
+    // A protected account is deleted only with its password, checked before the frame; a reset since makes it ask
+    // again.
+    const std::optional<EmailLogin> login = call.store.FindEmailLoginOfPlayer(call.playerId);
+    if (login && login->passwordHash != call.provedLogin) {
+        return FunctionAnswer::Result(
+            OwnerProofRefusal(kPasswordRequired, "This account is protected: enter its password"));
+    }
     const std::string receipt = "deletion-" + NewOpaqueId();
     LeaveWhatWasShared(call);
+    DeleteAccountCodes(call.store, call.playerId);  // before the rows of the player, which name its address
     call.store.DeleteRowsOfPlayer(call.playerId);
     call.store.DeleteAccount(call.playerId);
-    DeleteAccountCodes(call.store, call.playerId);
     call.store.SaveRow("account_deletions", {receipt, Json::Object({{"deletedUtc", call.now.ToIso()}}).Dump()});
     call.accountDeleted = true;
     return FunctionAnswer::Result(Json::Object({{"success", true}, {"jobReceiptId", receipt}}));
 }
 
-const FunctionRegistration registration{Read("DeleteMyAccount", DeleteMyAccount)};
+const FunctionRegistration registration{AskingOwnerProof(Read("DeleteMyAccount", DeleteMyAccount))};
 
 }  // namespace
 }  // namespace qv::service

@@ -38,6 +38,9 @@ struct FunctionCall {
     // Work that waits for the call's commit (a count for the operator, a log line): the frame does it once the answer
     // is durable, and never for a run that a conflict or a failure ended.
     std::vector<std::function<void()>> afterCommit;
+    // The hash of the e-mail login whose password the caller gave before the frame, for a function that asks it
+    // (`FunctionEntry::asksOwnerProof`); empty when the account has none or the call gave none.
+    std::string provedLogin;
 };
 
 // A result record (`FunctionResult`), or a failure of the function itself (`Error` with `Error` and `Message`).
@@ -87,6 +90,9 @@ struct FunctionEntry {
     // changed meanwhile.
     std::function<AheadWork(Transaction& committed, const std::string& playerId, const Json& parameter, DateTime now)>
         ahead;
+    // An act that a session ticket alone may not do to a protected account: the service checks the password that
+    // comes with it ("password") before the frame, and the function finds the login it matched in `provedLogin`.
+    bool asksOwnerProof = false;
 };
 
 inline FunctionEntry WithAhead(FunctionEntry entry, decltype(FunctionEntry::ahead) ahead) {
@@ -103,6 +109,11 @@ inline FunctionEntry Read(std::string name, std::function<FunctionAnswer(Functio
 }
 inline FunctionEntry Query(std::string name, std::function<FunctionAnswer(FunctionCall&)> run) {
     return {std::move(name), std::move(run), "", false, true};
+}
+
+inline FunctionEntry AskingOwnerProof(FunctionEntry entry) {
+    entry.asksOwnerProof = true;
+    return entry;
 }
 
 inline FunctionEntry WithoutProfile(FunctionEntry entry) {

@@ -53,6 +53,7 @@ struct Prepared {
     const Json& parameter;
     std::string requestId;
     std::string requestHash;
+    std::string provedLogin;
 };
 
 // A query on what was committed, without the player's lock. Nothing when it has to run locked: the player has no
@@ -114,6 +115,7 @@ Json RunOnce(Store& store, const std::string& playerId, const Json& request, con
         leavesStored ? PlayerProfile{} : LoadProfileOrNew(*tx, playerId, now, stored, std::move(ahead));
     FunctionCall call{playerId, profile, *tx, prepared.parameter, request, now};
     call.ahead = foundAhead;
+    call.provedLogin = prepared.provedLogin;
     const int64_t writesBefore = tx->WriteCount();
     FunctionAnswer answer =
         RunGuarded(prepared.entry, call, store.HasOneWriter() ? RulesTurn::HoldingTheWriter : RulesTurn::InTurn);
@@ -142,7 +144,8 @@ Json RunOnce(Store& store, const std::string& playerId, const Json& request, con
 
 std::string FunctionNameOf(const Json& request) { return request["FunctionName"].AsString(); }
 
-Json RunFunction(Store& store, const std::string& playerId, const Json& request, DateTime now, bool* answerKept) {
+Json RunFunction(Store& store, const std::string& playerId, const Json& request, DateTime now, bool* answerKept,
+                 const std::string& provedLogin) {
     const std::string name = FunctionNameOf(request);
     if (!request.IsObject() || name.empty()) {
         throw ServiceFailure(Errors::InvalidParams, "FunctionName must be a text");
@@ -154,7 +157,7 @@ Json RunFunction(Store& store, const std::string& playerId, const Json& request,
     const FunctionEntry* entry = FunctionRegistry::Get().Find(name);
     if (!entry) return ScriptError("CloudScriptNotFound", "No function is named " + name);
 
-    Prepared prepared{*entry, parameter, "", ""};
+    Prepared prepared{*entry, parameter, "", "", provedLogin};
     if (!entry->requestIdKey.empty()) {
         const Json& id = parameter[entry->requestIdKey];
         if ((id.HasValue() && !id.IsString()) || id.AsString().size() > kMaxRequestIdLength ||

@@ -13,9 +13,10 @@ class Store;
 // Runs one `ExecuteCloudScript` request of the signed-in player and answers the body of a 200: {"FunctionResult": R}
 // or {"Error": {"Error": NAME, "Message": TEXT}}. The answer is durable before it returns. Throws ServiceFailure for a
 // request that is not a function call (InvalidParams), and StoreError when the store failed; either way nothing
-// changed. `answerKept`, when given, is told whether the call kept a new answer for replay.
+// changed. `answerKept`, when given, is told whether the call kept a new answer for replay. `provedLogin` is the hash
+// of the login whose password the caller gave, for a function that asks it (`FunctionEntry::asksOwnerProof`).
 Json RunFunction(Store& store, const std::string& playerId, const Json& request, DateTime now,
-                 bool* answerKept = nullptr);
+                 bool* answerKept = nullptr, const std::string& provedLogin = {});
 
 // The name of the function that the request calls, or empty.
 std::string FunctionNameOf(const Json& request);

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "service/accounts/account_operations.h"
+#include "service/accounts/owner_proof.h"
 #include "service/data/data_operations.h"
 #include "service/functions/function.h"
 #include "service/functions/run_function.h"
@@ -96,7 +97,12 @@ Json RunNamedFunction(OperationCall& call, std::string_view name, bool& answerKe
     }
     Json request = call.body;
     request.Set("FunctionName", std::string(name));
-    Json answer = RunFunction(call.service.store, call.playerId, request, call.now, &answerKept);
+    const FunctionEntry* entry = FunctionRegistry::Get().Find(name);
+    OwnerProof proof;
+    if (entry && entry->asksOwnerProof) proof = ProveAccountOwner(call, call.body["FunctionParameter"]);
+    Json answer = proof.refusal ? Json::Object({{"FunctionResult", std::move(*proof.refusal)}})
+                                : RunFunction(call.service.store, call.playerId, request, call.now, &answerKept,
+                                              proof.provedHash);
     answer.Set("FunctionName", std::string(name));
     answer.Set("APIRequestsIssued", 0);
     return answer;

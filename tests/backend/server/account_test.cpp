@@ -194,6 +194,31 @@ TEST_F(AccountDeletion, ARetryNeverDeletesAnAccountSignedInSince) {
     EXPECT_FALSE(Await(deletion));
 }
 
+// A protected account's deletion carries the password that the player typed, once, and tells why the service refused
+// it when the password was the cause.
+TEST_F(AccountDeletion, CarriesThePasswordOnceAndTellsAPasswordsRefusal) {
+    SignInAs("P1");
+    backend->ProveOwnerForDeletion("secret12");
+    const Task<bool> wrong = backend->DeleteMyAccount();
+    const Json sent = service->AnswerFunction(Json::Object({{"success", false}, {"error", "wrong_password"}}));
+    EXPECT_EQ(sent["FunctionParameter"]["password"], "secret12");
+    EXPECT_FALSE(Await(wrong));
+    EXPECT_EQ(backend->DeletionRefusal(), "wrong_password");
+    EXPECT_EQ(service->Waiting(Op::ExecuteCloudScript), 0) << "a refused password is not sent again by itself";
+
+    const Task<bool> again = backend->DeleteMyAccount();
+    const Json unproved = service->AnswerFunction(Json::Object({{"success", false}, {"error", "password_required"}}));
+    EXPECT_FALSE(unproved["FunctionParameter"]["password"].HasValue()) << "the password is kept for one deletion";
+    EXPECT_FALSE(Await(again));
+    EXPECT_EQ(backend->DeletionRefusal(), "password_required");
+
+    const Task<bool> unreachable = backend->DeleteMyAccount();
+    service->Refuse(Op::ExecuteCloudScript, {.error = ServiceErrorCode::ConnectionError});
+    EXPECT_FALSE(Await(unreachable));
+    EXPECT_EQ(backend->DeletionRefusal(), "") << "not the password's fault";
+    test::ExpectError("[PlayFab] DeleteMyAccount failed");
+}
+
 TEST_F(EmailSignIn, LinksANewGuestIdOfThisDeviceToTheAccountAndKeepsIt) {
     SignInAs("P1");
     const Task<AccountRecoveryResult> signIn = backend->SignInWithEmail(" Ada@Example.com ", "secret1");
