@@ -20,6 +20,7 @@
 #include "service/retention.h"
 #include "service/rule_definitions.h"
 #include "service/store/store.h"
+#include "service/store/store_watch.h"
 
 namespace qv::service {
 
@@ -48,17 +49,19 @@ struct Server::Parts {
         : writable((RequireWritableFolder(settings.dataDir), true)),
           definitions((LoadRuleDefinitions(), true)),
           store(OpenStore({settings.dataDir, settings.databaseUrl, settings.sync})),
+          watch(*store),
           sessions(*store),
           accounts(OpenOutbox(settings), HashingOnThisMachine()),
           titleData(
               TitleData::Load(settings.titleDataPath.empty() ? TitleDataBesideProgram() : settings.titleDataPath)),
           service{*store, sessions, accounts, titleData},
-          router(service, settings.limits, metrics),
+          router(service, settings.limits, metrics, watch),
           listener(settings.listener, router, metrics) {}
 
     bool writable;     // checked before anything opens there
     bool definitions;  // loaded before the listener answers a call
     std::unique_ptr<Store> store;
+    StoreWatch watch;
     SessionKeeper sessions;
     AccountServices accounts;
     TitleData titleData;

@@ -154,8 +154,46 @@ void PostgresCluster::Start() {
     }
 }
 
+namespace {
+
+// The processes whose parent is `parent`, from the system's table of processes.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+        const std::optional<int> pid = ParseInt(entry.path().filename().string());
+        if (!pid) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (name) state ppid ...: the name may hold spaces, so the fields are counted from its end.
+        const size_t nameEnd = line.rfind(')');
+        if (nameEnd == std::string::npos) continue;
+        std::istringstream fields(line.substr(nameEnd + 1));
+        std::string state;
+        pid_t ppid = 0;
+        if (fields >> state >> ppid && ppid == parent) children.push_back(*pid);
+    }
+    return children;
+}
+
+}  // namespace
+
+void PostgresCluster::Pause() {
+    if (_server < 0) return;
+    kill(_server, SIGSTOP);
+    for (const pid_t child : ChildrenOf(_server)) kill(child, SIGSTOP);
+}
+
+void PostgresCluster::Resume() {
+    if (_server < 0) return;
+    for (const pid_t child : ChildrenOf(_server)) kill(child, SIGCONT);
+    kill(_server, SIGCONT);
+}
+
 void PostgresCluster::Stop() {
     if (_server < 0) return;
+    Resume();  // a stopped server would hold the signal until then
     kill(_server, SIGQUIT);
     waitpid(_server, nullptr, 0);
     _server = -1;

@@ -34,6 +34,10 @@ public:
     // The two halves of a restart, for a test that looks at what happens while the database is down.
     void Stop();
     void Start();
+    // Stops the server and every process of it where it stands (SIGSTOP), as a machine that hangs would: its
+    // sockets stay open and nothing answers. Resume lets them all go on.
+    void Pause();
+    void Resume();
 
 private:
     TempFolder _folder;

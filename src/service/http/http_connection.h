@@ -114,8 +114,11 @@ private:
         const bool keepAlive = request.keep_alive();
         const bool head = request.method() == http::verb::head;
         _state.metrics.CallStarted();
-        boost::asio::post(_state.workers, [self = this->shared_from_this(), request = std::move(request), keepAlive,
-                                           arrived, head] { self->Serve(request, keepAlive, arrived, head); });
+        const std::string_view target(request.target().data(), request.target().size());
+        boost::asio::thread_pool& pool =
+            _state.router.AnswersWithoutTheStore(target.substr(0, target.find('?'))) ? _state.aside : _state.workers;
+        boost::asio::post(pool, [self = this->shared_from_this(), request = std::move(request), keepAlive, arrived,
+                                 head] { self->Serve(request, keepAlive, arrived, head); });
     }
 
     // On a worker.

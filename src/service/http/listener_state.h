@@ -27,7 +27,8 @@ struct Listener::State {
           acceptor(io),
           acceptPause(io),
           drainWait(io),
-          workers(settings.workerThreads) {}
+          workers(settings.workerThreads),
+          aside(2) {}
 
     ListenerSettings settings;
     Router& router;
@@ -44,6 +45,9 @@ struct Listener::State {
     boost::asio::steady_timer drainWait;
     std::unique_ptr<boost::asio::ssl::context> tls;
     boost::asio::thread_pool workers;
+    // For the calls that never wait on the store (Router::AnswersWithoutTheStore), so that they are answered while
+    // every worker waits on a store that hangs.
+    boost::asio::thread_pool aside;
 };
 
 }  // namespace qv::service

@@ -14,6 +14,7 @@
 #include "service/service_error.h"
 #include "service/social/leaderboards.h"
 #include "service/store/store.h"
+#include "service/store/store_watch.h"
 
 namespace qv::service {
 
@@ -23,6 +24,10 @@ constexpr std::string_view kFunctionsPath = "/v1/functions/";
 constexpr std::string_view kHealthPath = "/healthz";
 constexpr std::string_view kMetricsPath = "/metrics";
 constexpr std::string_view kEventsPath = "/v1/events";
+constexpr std::string_view kTimePath = "/v1/time";
+// How long the health check waits for a check of the store begun for it: a store that has not answered by then
+// hangs, and the operator hears so well within two seconds.
+constexpr auto kHealthWait = std::chrono::milliseconds(1500);
 constexpr const char* kAllEventsKey = "events";
 constexpr size_t kMaxFunctionNameLength = 64;
 
@@ -54,7 +59,7 @@ constexpr Route kRoutes[] = {
     {kEventsPath, Access::SignedIn, WritePlayerEvent},
     {"/v1/leaderboard", Access::SignedIn, GetLeaderboard},
     {"/v1/leaderboard/around-player", Access::SignedIn, GetLeaderboardAroundPlayer},
-    {"/v1/time", Access::SignedIn, GetTime},
+    {kTimePath, Access::SignedIn, GetTime},
 };
 
 HttpAnswer Refused(HttpAnswer answer, ErrorKind kind, std::string_view message) {
@@ -163,6 +168,10 @@ HttpAnswer Router::Dispatch(const HttpCall& call, HttpAnswer& answer) {
     const Json body = ParseBody(call.body);
     const DateTime now = ServiceClock::UtcNow();
     std::string playerId;
+    // The time is the service's own; the ticket that it asks for is not checked against a store that is silent.
+    if (route && route->path == kTimePath && !_watch.Latest().answers) {
+        throw ServiceFailure(Errors::ServiceUnavailable, "The store does not answer; try again");
+    }
     if (!signIn) {
         playerId = _service.sessions.PlayerOf(call.authorization, now);
         answer.playerId = playerId;
@@ -198,33 +207,25 @@ void Router::LimitEvents(const std::string& address) {
     }
 }
 
+bool Router::AnswersWithoutTheStore(std::string_view path) {
+    return path == kHealthPath || path == kMetricsPath || (path == kTimePath && !_watch.Latest().answers);
+}
+
+// The metrics tell what the last check of the store found; the health check waits for a check of its own.
 HttpAnswer Router::Operate(std::string_view path) {
-    const bool storeUp = StoreAnswers();
     HttpAnswer answer;
     answer.route = std::string(path);
     if (path == kMetricsPath) {
-        answer.body = _metrics.Render(storeUp);
+        const StoreWatch::State store = _watch.Latest();
+        answer.body = _metrics.Render(store.answers, store.writes);
         answer.contentType = "text/plain; version=0.0.4; charset=utf-8";
         return answer;
     }
-    if (!storeUp) return Refused(std::move(answer), Errors::ServiceUnavailable, "The store does not answer");
+    const StoreWatch::State store = _watch.Fresh(kHealthWait);
+    if (!store.answers) return Refused(std::move(answer), Errors::ServiceUnavailable, "The store does not answer");
+    if (!store.writes) return Refused(std::move(answer), Errors::ServiceUnavailable, "The store cannot write");
     answer.body = Json::Object({{"status", "ok"}}).Dump();
     return answer;
-}
-
-// A read of one row, which needs the database to answer.
-bool Router::StoreAnswers() {
-    try {
-        const std::unique_ptr<Transaction> read = _service.store.BeginRead();
-        read->FindAccount("");
-        read->Commit();
-        return true;
-    } catch (const std::exception& fault) {
-        if (const std::optional<int64_t> held = _storeFaults.Pass()) {
-            Log::Error("[Service] The store does not answer: {}{}", fault.what(), HeldBackNote(*held));
-        }
-        return false;
-    }
 }
 
 }  // namespace qv::service

@@ -46,14 +46,18 @@ struct RateLimits {
 };
 
 class ServiceMetrics;
+class StoreWatch;
 
 class Router {
 public:
-    Router(ServiceParts& service, RateLimits limits, ServiceMetrics& metrics)
-        : _service(service), _limits(limits), _metrics(metrics) {}
+    Router(ServiceParts& service, RateLimits limits, ServiceMetrics& metrics, StoreWatch& watch)
+        : _service(service), _limits(limits), _metrics(metrics), _watch(watch) {}
 
     // Never throws: every failure is an error record with its status.
     HttpAnswer Handle(const HttpCall& call);
+    // The calls answered without waiting on the store, which need no worker of their own and must not queue behind
+    // calls that wait on a store that hangs: the operator's, and the time while the store does not answer.
+    bool AnswersWithoutTheStore(std::string_view path);
 
 private:
     HttpAnswer Dispatch(const HttpCall& call, HttpAnswer& answer);
@@ -61,11 +65,11 @@ private:
     HttpAnswer Operate(std::string_view path);
     // Throws "rate_limited" when the address or the service has stored its share of analytics events.
     void LimitEvents(const std::string& address);
-    bool StoreAnswers();
 
     ServiceParts& _service;
     RateLimits _limits;
     ServiceMetrics& _metrics;
+    StoreWatch& _watch;
     RateLimiter _limiter;
     LogThrottle _storeFaults;
     LogThrottle _faults;

@@ -96,7 +96,7 @@ void ServiceMetrics::RenderProcess(std::string& out) const {
            "Hashes refused for a full queue or a caller's spent share.", hashing.refused);
 }
 
-std::string ServiceMetrics::Render(bool storeUp) const {
+std::string ServiceMetrics::Render(bool storeUp, bool storeWrites) const {
     std::string out;
     auto add = std::back_inserter(out);
     std::lock_guard lock(_mutex);
@@ -140,7 +140,9 @@ std::string ServiceMetrics::Render(bool storeUp) const {
     Single(out, "quorvane_accept_pauses_total", "counter", "Pauses of accepting for want of descriptors.",
            _acceptPauses.load());
     Single(out, "quorvane_draining", "gauge", "1 while the service drains to stop.", connections.draining ? 1 : 0);
-    Single(out, "quorvane_store_up", "gauge", "1 when the store answered this scrape.", storeUp ? 1 : 0);
+    Single(out, "quorvane_store_up", "gauge", "1 when the last check of the store read from it.", storeUp ? 1 : 0);
+    Single(out, "quorvane_store_writable", "gauge", "1 when the last check of the store wrote to it.",
+           storeWrites ? 1 : 0);
     Single(out, "quorvane_store_failures_total", "counter", "Calls that failed in the store.", _storeFailures.load());
     out += FightVerdictFigures();
     RenderProcess(out);

@@ -49,7 +49,8 @@ public:
     // The program's version, and the pool that hashes passwords, read at each rendering.
     void SetVersion(std::string version);
     void SetHashingSource(std::function<HashingFigures()> source);
-    std::string Render(bool storeUp) const;
+    // `storeUp`: the last check of the store read a row; `storeWrites`: and wrote one.
+    std::string Render(bool storeUp, bool storeWrites) const;
 
 private:
     // The version, the process's CPU, memory and descriptors, and the hashing pool.

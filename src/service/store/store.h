@@ -190,6 +190,9 @@ public:
     // Writes an entry again with another value (a deleted player's message, anonymised).
     virtual void ReplaceChannelEntry(const std::string& channel, int64_t sequence, const std::string& value) = 0;
 
+    // Writes the one row that the service's check of its store writes, which no player's data is.
+    virtual void NoteStoreCheck(int64_t nowMs) = 0;
+
 protected:
     int64_t _writes = 0;
 };

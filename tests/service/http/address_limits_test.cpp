@@ -9,6 +9,7 @@
 #include "service/http/service_metrics.h"
 #include "service/http/session_keeper.h"
 #include "service/http/trusted_proxies.h"
+#include "service/store/store_watch.h"
 #include "service/store_fixture.h"
 
 namespace qv::test {
@@ -64,7 +65,8 @@ protected:
     TitleData titleData;
     ServiceParts parts{*store, sessions, accounts, titleData};
     ServiceMetrics metrics;
-    Router router{parts, {.perAddress = {0.001, 2}, .signInsPerAddress = {0.001, 1}}, metrics};
+    StoreWatch watch{*store};
+    Router router{parts, {.perAddress = {0.001, 2}, .signInsPerAddress = {0.001, 1}}, metrics, watch};
 };
 
 TEST_F(RouterLimitsTest, CallsAndSignInsOfOneSlash64ShareTheLimitsOfAnAddress) {

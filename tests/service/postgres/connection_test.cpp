@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "support/postgres_cluster.h"
 
@@ -78,6 +80,57 @@ TEST(PostgresClusterTest, KeepsItsDataAcrossACrashAndRemovesItAll) {
         EXPECT_NO_THROW(Connection(cluster.CreateDatabase("other")).Run("SELECT 1"));
     }
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+using std::chrono::milliseconds;
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// What the connection does when the answer is late, asked of a connection with short bounds.
+PostgresError FailureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const PostgresError& error) {
+        return error;
+    }
+    return PostgresError("it succeeded", "", false);
+}
+
+// A server that runs long statements cancels them itself, at the bound; the connection goes on.
+TEST(ConnectionTimeoutTest, TheServerCancelsAStatementThatRunsPastItsBound) {
+    test::PostgresCluster cluster;
+    Connection connection(cluster.Url(), {.connect = milliseconds(2000), .statement = milliseconds(300)});
+    const PostgresError late = FailureOf([&] { connection.Run("SELECT pg_sleep(5)"); });
+    EXPECT_EQ(late.sqlState, "57014") << late.what();
+    EXPECT_FALSE(late.connectionLost);
+    EXPECT_EQ(connection.Run("SELECT 7").Integer(0, 0), 7);
+}
+
+// A server that hangs where it stands answers nothing, cancels nothing and accepts no connection: each wait on it
+// ends at its bound, and a connection that gave up is not used again.
+TEST(ConnectionTimeoutTest, AServerThatHangsIsGivenUpAtTheBounds) {
+    test::PostgresCluster cluster;
+    const Timeouts bounds{.connect = milliseconds(400), .statement = milliseconds(300), .margin = milliseconds(200)};
+    Connection connection(cluster.Url(), bounds);
+    cluster.Pause();
+    auto start = std::chrono::steady_clock::now();
+    const PostgresError statement = FailureOf([&] { connection.Run("SELECT 1"); });
+    EXPECT_TRUE(statement.timedOut && statement.connectionLost) << statement.what();
+    EXPECT_GE(SecondsSince(start), 0.45);
+    EXPECT_LT(SecondsSince(start), 2.0);
+    EXPECT_FALSE(connection.IsOpen());
+    EXPECT_TRUE(FailureOf([&] { connection.Run("SELECT 1"); }).connectionLost);
+
+    start = std::chrono::steady_clock::now();
+    const PostgresError connecting = FailureOf([&] { Connection another(cluster.Url(), bounds); });
+    EXPECT_TRUE(connecting.timedOut) << connecting.what();
+    EXPECT_GE(SecondsSince(start), 0.35);
+    EXPECT_LT(SecondsSince(start), 2.0);
+
+    cluster.Resume();
+    EXPECT_EQ(Connection(cluster.Url(), bounds).Run("SELECT 7").Integer(0, 0), 7);
 }
 
 }  // namespace

@@ -157,6 +157,26 @@ TEST_F(PostgresStoreTest, ServicesStartingTogetherOnAnEmptyDatabaseBothGetTheirT
     for (auto& store : starting) EXPECT_FALSE(store.get()->BeginRead()->FindAccount("P1"));
 }
 
+// A call that finds every pooled connection busy waits for one only as long as a statement may take, and is then
+// refused: all of them busy that long is a database that hangs, and the call must be answered all the same.
+TEST_F(PostgresStoreTest, ACallWaitsForAPooledConnectionOnlySoLong) {
+    std::vector<std::unique_ptr<Transaction>> held;
+    for (int i = 0; i < 24; ++i) held.push_back(first->BeginRead());
+    const auto start = std::chrono::steady_clock::now();
+    std::future<bool> waiting = std::async(std::launch::async, [&] {
+        try {
+            first->BeginRead();
+            return false;
+        } catch (const StoreError&) {
+            return true;
+        }
+    });
+    const bool answered = waiting.wait_for(20s) == std::future_status::ready;
+    held.clear();  // lets a call that still waits go on, so that the test ends either way
+    EXPECT_TRUE(answered && waiting.get()) << "the call waited for a connection and then got one";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 5s);
+}
+
 TEST(PostgresStoreOpenTest, AnUnreachableDatabaseIsAStoreError) {
     EXPECT_THROW(OpenPostgresStore("postgresql:///none?host=/nonexistent"), StoreError);
 }

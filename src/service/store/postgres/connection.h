@@ -1,7 +1,12 @@
 // One connection to PostgreSQL through libpq. A statement's text is fixed when the program is built and every value
 // travels as a parameter of a prepared statement, so nothing a player sends can change what a statement does.
+//
+// Nothing waits on the server without a bound: the connection is made within `Timeouts::connect`, and a statement
+// that runs past `Timeouts::statement` is cancelled by the server itself (its `statement_timeout`); a server that is
+// hung, which cancels nothing, is given up `Timeouts::margin` later, and the connection with it.
 #pragma once
 
+#include <chrono>
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
@@ -61,6 +66,14 @@ struct PostgresError : std::runtime_error {
     std::string sqlState;
     // The connection is gone; a new one may succeed.
     bool connectionLost = false;
+    // The server did not answer in time, and the connection was given up.
+    bool timedOut = false;
+};
+
+struct Timeouts {
+    std::chrono::milliseconds connect{2000};
+    std::chrono::milliseconds statement{5000};
+    std::chrono::milliseconds margin{1000};
 };
 
 // The rows of a statement, read as text.
@@ -83,7 +96,7 @@ private:
 class Connection {
 public:
     // `url` is a libpq connection string or postgresql:// URL. Throws PostgresError.
-    explicit Connection(const std::string& url);
+    explicit Connection(const std::string& url, Timeouts timeouts = {});
     ~Connection();
     Connection(const Connection&) = delete;
 
@@ -95,9 +108,19 @@ public:
     bool IsOpen() const;
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    void AwaitConnected(Clock::time_point deadline);
+    // Waits until the socket is ready for one of the poll events or the deadline has passed.
+    void AwaitSocket(short events, Clock::time_point deadline);
+    // Sends what was queued and gathers the results of the statement: the first that failed, else the last.
+    pg_result* AwaitResult();
+    [[noreturn]] void GiveUp(const char* waitingFor, std::chrono::milliseconds waited);
     Result Check(pg_result* result) const;
     void Prepare(Sql sql, std::initializer_list<Parameter> parameters);
 
+    Timeouts _timeouts;
+    bool _givenUp = false;
     std::unique_ptr<pg_conn, void (*)(pg_conn*)> _connection;
     // Statement text to the name it is prepared under.
     std::unordered_map<std::string_view, std::string> _prepared;

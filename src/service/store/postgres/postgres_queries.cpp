@@ -439,4 +439,9 @@ void PostgresQueries::ReplaceChannelEntry(const std::string& channel, int64_t se
     Write("UPDATE channel_entries SET value = $1 WHERE channel = $2 AND sequence = $3", {value, channel, sequence});
 }
 
+void PostgresQueries::NoteStoreCheck(int64_t nowMs) {
+    Write("INSERT INTO store_checks(id, checked_ms) VALUES(1, $1) ON CONFLICT(id) DO UPDATE SET checked_ms = $1",
+          {nowMs});
+}
+
 }  // namespace qv::service::postgres

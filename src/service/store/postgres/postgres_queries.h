@@ -76,6 +76,8 @@ public:
     void TrimChannel(const std::string& channel, int64_t beforeSequence) override;
     void ReplaceChannelEntry(const std::string& channel, int64_t sequence, const std::string& value) override;
 
+    void NoteStoreCheck(int64_t nowMs) override;
+
     // Holds the player's lock until the transaction ends.
     void LockPlayer(const std::string& playerId);
 

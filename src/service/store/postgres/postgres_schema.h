@@ -44,6 +44,7 @@ CREATE TABLE IF NOT EXISTS shared_rows(
 CREATE TABLE IF NOT EXISTS channel_entries(
     channel text COLLATE "C" NOT NULL, sequence bigint NOT NULL, value text NOT NULL, appended_ms bigint NOT NULL,
     PRIMARY KEY(channel, sequence));
+CREATE TABLE IF NOT EXISTS store_checks(id int PRIMARY KEY, checked_ms bigint NOT NULL);
 )sql";
 
 }  // namespace qv::service::postgres

@@ -1,5 +1,7 @@
 #include "service/store/postgres/postgres_store.h"
 
+#include <fmt/format.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -17,15 +19,18 @@ using postgres::PostgresError;
 using postgres::PostgresQueries;
 
 // Each service keeps no more connections than this, so that a few services stay within PostgreSQL's default
-// `max_connections` of 100. A transaction that finds them all busy waits for one.
+// `max_connections` of 100. A transaction that finds them all busy waits for one, as long as a statement may take:
+// all of them busy that long means a database that hangs.
 constexpr size_t kMaxConnections = 24;
+constexpr postgres::Timeouts kTimeouts;
+constexpr auto kPoolWait = kTimeouts.statement + kTimeouts.margin;
 
 // Any number that the schema's creators agree on: two services starting on an empty database take turns.
 constexpr int64_t kSchemaLock = 0x51564f52;
 
 std::unique_ptr<Connection> Connect(const std::string& url) {
     try {
-        return std::make_unique<Connection>(url);
+        return std::make_unique<Connection>(url, kTimeouts);
     } catch (const PostgresError& error) {
         throw StoreError(std::string("PostgreSQL cannot be reached: ") + error.what());
     }
@@ -87,7 +92,8 @@ private:
                 return connection;
             } catch (const PostgresError& error) {
                 Return(std::move(connection), false);
-                if (!error.connectionLost || attempt > 0) throw StoreError(error.what());
+                // A database that hung is not asked again: the call would wait as long once more.
+                if (!error.connectionLost || error.timedOut || attempt > 0) throw StoreError(error.what());
                 ForgetIdle();
             }
         }
@@ -96,7 +102,10 @@ private:
     std::unique_ptr<Connection> Take() {
         {
             std::unique_lock lock(_mutex);
-            _returned.wait(lock, [&] { return !_idle.empty() || _open < kMaxConnections; });
+            if (!_returned.wait_for(lock, kPoolWait, [&] { return !_idle.empty() || _open < kMaxConnections; })) {
+                throw StoreError(fmt::format("none of the {} connections to PostgreSQL came free within {} ms",
+                                             kMaxConnections, kPoolWait.count()));
+            }
             if (!_idle.empty()) {
                 std::unique_ptr<Connection> connection = std::move(_idle.back());
                 _idle.pop_back();

@@ -425,4 +425,10 @@ void SqliteQueries::ReplaceChannelEntry(const std::string& channel, int64_t sequ
         .Run();
 }
 
+void SqliteQueries::NoteStoreCheck(int64_t nowMs) {
+    Write("INSERT INTO store_checks(id, checked_ms) VALUES(1, ?1) ON CONFLICT(id) DO UPDATE SET checked_ms = ?1")
+        .Bind(nowMs)
+        .Run();
+}
+
 }  // namespace qv::service

@@ -64,6 +64,8 @@ public:
     void TrimChannel(const std::string& channel, int64_t beforeSequence) override;
     void ReplaceChannelEntry(const std::string& channel, int64_t sequence, const std::string& value) override;
 
+    void NoteStoreCheck(int64_t nowMs) override;
+
 protected:
     SqliteStatement& Write(const char* sql);
     SqliteConnection& _db;

@@ -37,6 +37,7 @@ CREATE TABLE IF NOT EXISTS shared_rows(
 CREATE TABLE IF NOT EXISTS channel_entries(
     channel TEXT NOT NULL, sequence INTEGER NOT NULL, value TEXT NOT NULL, appended_ms INTEGER NOT NULL,
     PRIMARY KEY(channel, sequence)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS store_checks(id INTEGER PRIMARY KEY, checked_ms INTEGER NOT NULL);
 )sql";
 
 }  // namespace qv::service

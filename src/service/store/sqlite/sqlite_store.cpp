@@ -19,6 +19,8 @@
 #include <thread>
 
 #include "base/log.h"
+#include "service/log_throttle.h"
+#include "service/store/sqlite/database_lock.h"
 #include "service/store/sqlite/sqlite_queries.h"
 #include "service/store/sqlite/sqlite_schema.h"
 
@@ -67,7 +69,7 @@ private:
 class SqliteStore final : public Store {
 public:
     SqliteStore(const std::string& path, SyncMode sync)
-        : _path(path), _sync(sync), _writer(path, false), _checkpoints(path, false) {
+        : _path(path), _sync(sync), _lock(path), _writer(path, false), _checkpoints(path, false) {
         _writer.Execute("PRAGMA journal_mode = WAL");
         // A commit writes the log without syncing it; with `Full` the committer syncs it once the writer is free
         // (SyncLog). A checkpoint syncs the log before it copies and the database after.
@@ -194,7 +196,11 @@ private:
             if (failure.empty() && _sync == SyncMode::Full) failure = SyncLog();
             lock.lock();
             if (!failure.empty()) {
-                Log::Error("[Service] A group of transactions failed to commit: {}", failure);
+                // A full disk fails every group, as fast as calls arrive.
+                if (const std::optional<int64_t> held = _commitFaults.Pass()) {
+                    Log::Error("[Service] A group of transactions failed to commit: {}{}", failure,
+                               HeldBackNote(*held));
+                }
                 _failure = failure;
                 _failedGroups.insert(group);
             }
@@ -208,7 +214,10 @@ private:
     void NoteIfAbandoned() {
         if (!_outerOpen || _writer.InTransaction()) return;
         _outerOpen = false;
-        Log::Error("[Service] The database gave up a transaction; the calls that waited for it are refused");
+        if (const std::optional<int64_t> held = _abandonedLine.Pass()) {
+            Log::Error("[Service] The database gave up a transaction; the calls that waited for it are refused{}",
+                       HeldBackNote(*held));
+        }
         std::lock_guard lock(_groupMutex);
         _lostOuters.insert(_outer);
     }
@@ -291,6 +300,7 @@ private:
 
     std::string _path;
     SyncMode _sync;
+    DatabaseLock _lock;              // before any connection opens the database
     int _logPages = 0;               // as the last commit left it; the committer's
     int _restartAt = kRestartPages;  // the committer's
     int _pagesAtCheckpoint = 0;      // the log's size when the last checkpoint was asked for; the committer's
@@ -310,6 +320,8 @@ private:
     int _waitingInOpenGroup = 0;
     bool _stopping = false;
     std::string _failure;
+    LogThrottle _commitFaults;
+    LogThrottle _abandonedLine;
     std::thread _committer;
 
     SqliteConnection _checkpoints;  // only the checkpointer uses it

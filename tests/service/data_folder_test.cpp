@@ -1,0 +1,122 @@
+// The service on SQLite when its data folder fails it: a disk that fills up under it, and a second service started
+// on the same folder.
+#include <gmock/gmock.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "running_service.h"
+
+namespace qv::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+
+// A small filesystem of the test's own, a tmpfs mounted over a folder (the tests run as root), unmounted with this
+// object; `Fill` takes all the room that is left in it, and `Free` gives it back.
+class SmallDisk {
+public:
+    SmallDisk(std::string folder, int mebibytes) : _folder(std::move(folder)) {
+        std::filesystem::create_directories(_folder);
+        const std::string size = "size=" + std::to_string(mebibytes) + "m";
+        _mounted = mount("tmpfs", _folder.c_str(), "tmpfs", 0, size.c_str()) == 0;
+        if (!_mounted) ADD_FAILURE() << "a tmpfs cannot be mounted at " << _folder << ": " << std::strerror(errno);
+    }
+    ~SmallDisk() {
+        if (_mounted) umount2(_folder.c_str(), MNT_DETACH);
+    }
+
+    const std::string& Path() const { return _folder; }
+    void Fill() {
+        std::ofstream filler(Filler(), std::ios::binary);
+        const std::string chunk(4096, 'f');
+        while (filler.write(chunk.data(), chunk.size())) filler.flush();
+    }
+    void Free() { std::filesystem::remove(Filler()); }
+
+private:
+    std::string Filler() const { return _folder + "/filler"; }
+
+    std::string _folder;
+    bool _mounted = false;
+};
+
+int CountLines(const std::string& path, const std::string& part) {
+    std::ifstream file(path);
+    int count = 0;
+    for (std::string line; std::getline(file, line);) count += line.find(part) != std::string::npos;
+    return count;
+}
+
+Json Step(int step) { return Json::Object({{"Data", Json::Object({{"tutorialStep", std::to_string(step)}})}}); }
+
+// Writes fail as long as the disk is full, which the health check tells, and the log says so once a second rather
+// than once a call; reads go on, and once there is room again writes do too, with nothing lost.
+TEST(FullDiskTest, AStoreThatCannotWriteIsToldOnceASecond) {
+    TempFolder folder;
+    SmallDisk disk(folder.Path() + "/disk", 8);
+    const std::string errors = folder.Path() + "/errors.log";
+    ServiceProcess service({disk.Path() + "/data", "", {"--account-rate", "0"}, errors});
+    ServiceHttp http(service.Port());
+    const std::string ticket = http.SignInGuest("guest_00112233445566aa").ticket;
+    ASSERT_TRUE(http.Post("/v1/user-data/update", Step(1), ticket).Ok());
+    ASSERT_EQ(http.Get("/healthz").status, 200);
+
+    disk.Fill();
+    const Clock::time_point full = Clock::now();
+    int refused = 0;
+    for (int call = 0; call < 300; ++call) {
+        refused += http.Post("/v1/user-data/update", Step(100 + call), ticket).status == 503;
+    }
+    const ServiceReply health = http.Get("/healthz");
+    EXPECT_EQ(health.status, 503);
+    EXPECT_THAT(health.text, HasSubstr("The store cannot write"));
+    EXPECT_THAT(http.Get("/metrics").text, HasSubstr("\nquorvane_store_writable 0\n"));
+    const ServiceReply read = http.Post("/v1/user-data/get", Json::Object(), ticket);
+    EXPECT_TRUE(read.Ok()) << read.text;
+    const double seconds = std::chrono::duration<double>(Clock::now() - full).count();
+    EXPECT_EQ(refused, 300);
+    EXPECT_LE(CountLines(errors, "failed to commit"), 2 + static_cast<int>(seconds));
+
+    disk.Free();
+    const Clock::time_point freed = Clock::now();
+    while (http.Get("/healthz").status != 200 && Clock::now() - freed < 10s) std::this_thread::sleep_for(100ms);
+    EXPECT_LT(Clock::now() - freed, 3s) << "the health check did not see the room come back";
+    EXPECT_THAT(http.Get("/metrics").text, HasSubstr("\nquorvane_store_writable 1\n"));
+    ASSERT_TRUE(http.Post("/v1/user-data/update", Step(2), ticket).Ok());
+    service.Restart();
+    ServiceHttp after(service.Port());
+    const std::string again = after.SignInGuest("guest_00112233445566aa").ticket;
+    EXPECT_EQ(after.Post("/v1/user-data/get", Json::Object(), again).body["Data"]["tutorialStep"]["Value"].AsString(), "2");
+}
+
+// One service at a time on a data folder: a second is refused with the reason, the first serves on, and a service
+// killed with its folder still locked leaves no lock behind.
+TEST(SharedDataFolderTest, ASecondServiceOnTheFolderIsRefused) {
+    TempFolder folder;
+    ServiceProcess first({folder.Path(), ""});
+    ServiceHttp http(first.Port());
+    const std::string ticket = http.SignInGuest("guest_00112233445566aa").ticket;
+
+    std::string output;
+    // On the first's port too, so that without the lock the second fails only to listen, and the test ends.
+    const int status =
+        ServiceProcess::RunToEnd({"--port", std::to_string(first.Port()), "--data-dir", folder.Path()}, &output);
+    EXPECT_EQ(status, 1);
+    EXPECT_THAT(output, HasSubstr("another service (process " + std::to_string(first.Pid()) +
+                                  ") already serves the data folder " + folder.Path()));
+    EXPECT_TRUE(http.Post("/v1/time", Json::Object(), ticket).Ok());
+
+    first.Restart();  // killed with SIGKILL first
+    ASSERT_TRUE(first.IsRunning());
+    EXPECT_TRUE(ServiceHttp(first.Port()).Post("/v1/time", Json::Object(), ticket).Ok());
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,114 @@
+// The service on PostgreSQL while the database hangs where it stands, its processes stopped: its sockets stay open and
+// nothing answers. The operator's calls and the time are answered at once, every call that waits on the store is
+// answered within the store's bounds, and a drain ends with the calls in flight answered.
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <future>
+#include <vector>
+
+#include "support/postgres_cluster.h"
+#include "support/service_http.h"
+#include "support/service_process.h"
+#include "support/temp_folder.h"
+
+namespace qv::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The store's bounds: a statement given up after six seconds, a connection after two more.
+constexpr double kStoreBoundSeconds = 9;
+
+struct Timed {
+    ServiceReply reply;
+    double seconds = 0;
+};
+
+template <class Call>
+Timed Time(Call call) {
+    const Clock::time_point start = Clock::now();
+    ServiceReply reply = call();
+    return {std::move(reply), std::chrono::duration<double>(Clock::now() - start).count()};
+}
+
+// Calls of the signed-in player from connections of their own, sent at once.
+std::vector<std::future<Timed>> SendReads(uint16_t port, const std::string& ticket, int count) {
+    std::vector<std::future<Timed>> calls;
+    for (int i = 0; i < count; ++i) {
+        calls.push_back(std::async(std::launch::async, [port, ticket] {
+            ServiceHttp http(port);
+            return Time([&] { return http.Post("/v1/user-data/get", Json::Object(), ticket); });
+        }));
+    }
+    return calls;
+}
+
+class DatabaseHungTest : public testing::Test {
+protected:
+    void TearDown() override { cluster.Resume(); }
+
+    PostgresCluster cluster;
+    TempFolder folder;
+    ServiceProcess service{{folder.Path(), cluster.Url(), {"--account-rate", "0"}, folder.Path() + "/errors.log"}};
+    ServiceHttp http{service.Port()};
+    std::string ticket = http.SignInGuest("patient-player").ticket;
+};
+
+TEST_F(DatabaseHungTest, EveryCallIsAnsweredWhileTheDatabaseHangs) {
+    cluster.Pause();
+    std::vector<std::future<Timed>> reads = SendReads(service.Port(), ticket, 6);
+    std::future<Timed> signIn = std::async(std::launch::async, [port = service.Port()] {
+        ServiceHttp http(port);
+        return Time([&] {
+            return http.Post("/v1/login/custom-id", Json::Object({{"CustomId", "newcomer"}, {"CreateAccount", true}}));
+        });
+    });
+
+    const Timed health = Time([&] { return http.Get("/healthz"); });
+    EXPECT_EQ(health.reply.status, 503) << health.reply.text;
+    EXPECT_LT(health.seconds, 2.0);
+    const Timed metrics = Time([&] { return http.Get("/metrics"); });
+    EXPECT_THAT(metrics.reply.text, testing::HasSubstr("\nquorvane_store_up 0\n"));
+    EXPECT_LT(metrics.seconds, 0.5);
+    const Timed time = Time([&] { return http.Post("/v1/time", Json::Object(), ticket); });
+    EXPECT_EQ(time.reply.status, 503) << time.reply.text;
+    EXPECT_LT(time.seconds, 0.5);
+
+    for (std::future<Timed>& read : reads) {
+        const Timed answered = read.get();
+        EXPECT_EQ(answered.reply.status, 503) << answered.reply.text;
+        EXPECT_LT(answered.seconds, kStoreBoundSeconds);
+    }
+    const Timed refused = signIn.get();
+    EXPECT_EQ(refused.reply.status, 503) << refused.reply.text;
+    EXPECT_LT(refused.seconds, kStoreBoundSeconds);
+
+    cluster.Resume();
+    const Clock::time_point resumed = Clock::now();
+    while (http.Get("/healthz").status != 200 && Clock::now() - resumed < 20s) std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(http.Post("/v1/time", Json::Object(), ticket).Ok());
+    EXPECT_TRUE(http.Post("/v1/user-data/get", Json::Object(), ticket).Ok());
+    EXPECT_TRUE(http.SignInGuest("newcomer").newlyCreated) << "the refused sign-in made no account";
+}
+
+// The drain waits for the calls in flight, and those wait on the store no longer than its bounds.
+TEST_F(DatabaseHungTest, ADrainEndsWithTheCallsInFlightAnswered) {
+    cluster.Pause();
+    std::vector<std::future<Timed>> reads = SendReads(service.Port(), ticket, 6);
+    std::this_thread::sleep_for(300ms);
+    const Clock::time_point signalled = Clock::now();
+    service.Signal(SIGTERM);
+    std::future<int> end = std::async(std::launch::async, [&] { return service.AwaitEnd(); });
+    const bool ended = end.wait_for(20s) == std::future_status::ready;
+    const double seconds = std::chrono::duration<double>(Clock::now() - signalled).count();
+    cluster.Resume();  // so that a service still waiting ends all the same
+    EXPECT_TRUE(ended) << "the service waited for the database";
+    EXPECT_LT(seconds, 2 * kStoreBoundSeconds);
+    for (std::future<Timed>& read : reads) EXPECT_EQ(read.get().reply.status, 503);
+    end.get();
+}
+
+}  // namespace
+}  // namespace qv::test
