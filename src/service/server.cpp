@@ -19,6 +19,7 @@
 #include "service/operation.h"
 #include "service/retention.h"
 #include "service/rule_definitions.h"
+#include "service/store/sqlite/database_lock.h"
 #include "service/store/store.h"
 #include "service/store/store_watch.h"
 
@@ -37,6 +38,12 @@ PasswordPool::Settings HashingOnThisMachine() {
     return {threads, static_cast<size_t>(threads) * 2};
 }
 
+// A data folder serves one service on SQLite; services on PostgreSQL share the database instead.
+std::optional<DatabaseLock> LockDatabase(const ServerSettings& settings) {
+    if (!settings.databaseUrl.empty()) return std::nullopt;
+    return std::make_optional<DatabaseLock>((std::filesystem::path(settings.dataDir) / "quorvane.db").string());
+}
+
 std::unique_ptr<MailOutbox> OpenOutbox(const ServerSettings& settings) {
     if (!settings.smtp.url.empty()) return OpenSmtpOutbox(settings.smtp);
     return OpenFolderOutbox((std::filesystem::path(settings.dataDir) / "outbox").string());
@@ -48,6 +55,7 @@ struct Server::Parts {
     explicit Parts(const ServerSettings& settings)
         : writable((RequireWritableFolder(settings.dataDir), true)),
           definitions((LoadRuleDefinitions(), true)),
+          databaseLock(LockDatabase(settings)),
           store(OpenStore({settings.dataDir, settings.databaseUrl, settings.sync})),
           watch(*store),
           sessions(*store),
@@ -58,8 +66,9 @@ struct Server::Parts {
           router(service, settings.limits, metrics, watch),
           listener(settings.listener, router, metrics) {}
 
-    bool writable;     // checked before anything opens there
-    bool definitions;  // loaded before the listener answers a call
+    bool writable;                             // checked before anything opens there
+    bool definitions;                          // loaded before the listener answers a call
+    std::optional<DatabaseLock> databaseLock;  // held before the store opens the database, and until it has closed it
     std::unique_ptr<Store> store;
     StoreWatch watch;
     SessionKeeper sessions;

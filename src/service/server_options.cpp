@@ -18,7 +18,7 @@ every call that arrived and ends within --drain-seconds; a second signal ends it
 --drain-seconds when a call still holds it then. A log line that nobody reads any more is dropped. Every log line is
 one line, beginning with the UTC time and the id of the call that logged it, and each call adds a line "access:
 ADDRESS METHOD PATH STATUS MSms PLAYER" to the standard error stream. GET (or HEAD) /healthz answers 200 while the
-store answers and 503 when it does not; GET /metrics gives the figures in Prometheus's text format. A mistake in the
+store answers and takes writes and 503 when it does not; GET /metrics gives the figures in Prometheus's text format. A mistake in the
 command line exits with status 2, a failure to start with 1. The database's password is never on the command line:
 PostgreSQL's client reads it from the file that PGPASSFILE names (~/.pgpass unless set) or from PGPASSWORD.)";
 

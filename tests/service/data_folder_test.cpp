@@ -93,7 +93,8 @@ TEST(FullDiskTest, AStoreThatCannotWriteIsToldOnceASecond) {
     service.Restart();
     ServiceHttp after(service.Port());
     const std::string again = after.SignInGuest("guest_00112233445566aa").ticket;
-    EXPECT_EQ(after.Post("/v1/user-data/get", Json::Object(), again).body["Data"]["tutorialStep"]["Value"].AsString(), "2");
+    EXPECT_EQ(after.Post("/v1/user-data/get", Json::Object(), again).body["Data"]["tutorialStep"]["Value"].AsString(),
+              "2");
 }
 
 // One service at a time on a data folder: a second is refused with the reason, the first serves on, and a service

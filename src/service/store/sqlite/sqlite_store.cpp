@@ -20,7 +20,6 @@
 
 #include "base/log.h"
 #include "service/log_throttle.h"
-#include "service/store/sqlite/database_lock.h"
 #include "service/store/sqlite/sqlite_queries.h"
 #include "service/store/sqlite/sqlite_schema.h"
 
@@ -69,7 +68,7 @@ private:
 class SqliteStore final : public Store {
 public:
     SqliteStore(const std::string& path, SyncMode sync)
-        : _path(path), _sync(sync), _lock(path), _writer(path, false), _checkpoints(path, false) {
+        : _path(path), _sync(sync), _writer(path, false), _checkpoints(path, false) {
         _writer.Execute("PRAGMA journal_mode = WAL");
         // A commit writes the log without syncing it; with `Full` the committer syncs it once the writer is free
         // (SyncLog). A checkpoint syncs the log before it copies and the database after.
@@ -300,7 +299,6 @@ private:
 
     std::string _path;
     SyncMode _sync;
-    DatabaseLock _lock;              // before any connection opens the database
     int _logPages = 0;               // as the last commit left it; the committer's
     int _restartAt = kRestartPages;  // the committer's
     int _pagesAtCheckpoint = 0;      // the log's size when the last checkpoint was asked for; the committer's
