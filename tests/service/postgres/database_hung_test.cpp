@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <future>
+#include <thread>
 #include <vector>
 
 #include "support/postgres_cluster.h"
@@ -47,17 +48,31 @@ std::vector<std::future<Timed>> SendReads(uint16_t port, const std::string& tick
 
 class DatabaseHungTest : public testing::Test {
 protected:
-    void TearDown() override { cluster.Resume(); }
+    void TearDown() override {
+        watchdog = {};
+        cluster.Resume();
+    }
+
+    // A service that waits on the store without bound would wait as long as the database hangs: it goes on after half
+    // a minute all the same, so that such a service fails the test instead of hanging it.
+    void Pause() {
+        cluster.Pause();
+        watchdog = std::jthread([this](std::stop_token stop) {
+            for (int tick = 0; tick < 300 && !stop.stop_requested(); ++tick) std::this_thread::sleep_for(100ms);
+            cluster.Resume();
+        });
+    }
 
     PostgresCluster cluster;
     TempFolder folder;
     ServiceProcess service{{folder.Path(), cluster.Url(), {"--account-rate", "0"}, folder.Path() + "/errors.log"}};
     ServiceHttp http{service.Port()};
     std::string ticket = http.SignInGuest("patient-player").ticket;
+    std::jthread watchdog;
 };
 
 TEST_F(DatabaseHungTest, EveryCallIsAnsweredWhileTheDatabaseHangs) {
-    cluster.Pause();
+    Pause();
     std::vector<std::future<Timed>> reads = SendReads(service.Port(), ticket, 6);
     std::future<Timed> signIn = std::async(std::launch::async, [port = service.Port()] {
         ServiceHttp http(port);
@@ -95,7 +110,7 @@ TEST_F(DatabaseHungTest, EveryCallIsAnsweredWhileTheDatabaseHangs) {
 
 // The drain waits for the calls in flight, and those wait on the store no longer than its bounds.
 TEST_F(DatabaseHungTest, ADrainEndsWithTheCallsInFlightAnswered) {
-    cluster.Pause();
+    Pause();
     std::vector<std::future<Timed>> reads = SendReads(service.Port(), ticket, 6);
     std::this_thread::sleep_for(300ms);
     const Clock::time_point signalled = Clock::now();

@@ -14,9 +14,11 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "base/log.h"
 #include "service/log_throttle.h"
@@ -158,8 +160,9 @@ public:
         writer.unlock();
         _groupChanged.notify_all();
         _groupChanged.wait(lock, [&] { return _endedGroup >= group; });
+        const bool failed = HearFailure(group);
         if (_lostOuters.contains(outer)) throw StoreError(kDropped);
-        if (_failedGroups.contains(group)) throw StoreError("the database could not commit: " + _failure);
+        if (failed) throw StoreError("the database could not commit: " + _failure);
     }
 
     // Committed transactions are visible to readers before the committer's sync has made them durable.
@@ -178,6 +181,7 @@ private:
             lock.unlock();
             std::string failure;
             int64_t group = 0;
+            int waiters = 0;
             {
                 std::lock_guard writer(_writerMutex);
                 // Set before the commit shows the group to readers, so that a reader that saw it waits for it.
@@ -188,7 +192,7 @@ private:
                 if (failure.empty()) RestartLogWhenLong();
                 lock.lock();
                 group = _openGroup++;
-                _waitingInOpenGroup = 0;
+                waiters = std::exchange(_waitingInOpenGroup, 0);
             }
             // The next group runs on the writer while this one reaches the disk.
             lock.unlock();
@@ -201,11 +205,19 @@ private:
                                HeldBackNote(*held));
                 }
                 _failure = failure;
-                _failedGroups.insert(group);
+                _failedGroups.emplace(group, waiters);
             }
             _endedGroup = group;
             _groupChanged.notify_all();
         }
+    }
+
+    // With the group mutex held, by a waiter of the group once it has ended: whether it failed.
+    bool HearFailure(int64_t group) {
+        const auto failed = _failedGroups.find(group);
+        if (failed == _failedGroups.end()) return false;
+        if (--failed->second == 0) _failedGroups.erase(failed);
+        return true;
     }
 
     // With the writer held. SQLite gives up the whole outer transaction by itself when a statement meets a full disk,
@@ -311,10 +323,12 @@ private:
     std::mutex _groupMutex;
     std::condition_variable _groupChanged;
     int64_t _openGroup = 1;
-    int64_t _endedGroup = 0;          // synced, or failed
-    int64_t _visibleGroup = 0;        // the last group whose commit began
-    std::set<int64_t> _failedGroups;  // failures are rare and end the service's use of the disk soon after
-    std::set<int64_t> _lostOuters;    // outer transactions that SQLite gave up
+    int64_t _endedGroup = 0;    // synced, or failed
+    int64_t _visibleGroup = 0;  // the last group whose commit began
+    // Failed groups, each with its waiters that have yet to hear so. A full disk fails every group as calls arrive, so
+    // a group is forgotten once all of its waiters have heard.
+    std::map<int64_t, int> _failedGroups;
+    std::set<int64_t> _lostOuters;  // outer transactions that SQLite gave up
     int _waitingInOpenGroup = 0;
     bool _stopping = false;
     std::string _failure;
