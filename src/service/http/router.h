@@ -55,8 +55,8 @@ public:
 
     // Never throws: every failure is an error record with its status.
     HttpAnswer Handle(const HttpCall& call);
-    // The calls answered without waiting on the store, which need no worker of their own and must not queue behind
-    // calls that wait on a store that hangs: the operator's, and the time while the store does not answer.
+    // The calls that never wait on the store: the operator's, and the time while the store does not answer. They run
+    // beside the workers, which may all be waiting on a store that hangs.
     bool AnswersWithoutTheStore(std::string_view path);
 
 private:
