@@ -6,6 +6,7 @@
 // `Commit` returns. A transaction dropped without `Commit` rolls back. Times are Unix milliseconds.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -215,6 +216,9 @@ public:
     virtual std::unique_ptr<Transaction> BeginRead() = 0;
     // True when every transaction that writes holds one writer, which then holds every player's lock at once.
     virtual bool HasOneWriter() const { return false; }
+    // True when a commit succeeded within `within` and none failed since, which is what a write of the store's
+    // check would find. A store that cannot tell answers false, and is checked with a write.
+    virtual bool CommittedLately(std::chrono::milliseconds) const { return false; }
 };
 
 // When SQLite's commit counts as done. `Normal`: once the commit is in the log file, which `kill -9` cannot lose;

@@ -46,7 +46,8 @@ StoreWatch::State StoreWatch::Fresh(std::chrono::milliseconds wait) {
     return Silent(Clock::now());
 }
 
-// A read of one row, then a write of one: a store whose disk is full still reads.
+// A read of one row, then a write of one unless the store's own commits show that it writes: a store whose disk is
+// full still reads.
 StoreWatch::State StoreWatch::Check() {
     try {
         const std::unique_ptr<Transaction> read = _store.BeginRead();
@@ -55,6 +56,7 @@ StoreWatch::State StoreWatch::Check() {
     } catch (const std::exception& fault) {
         return {false, false, fault.what()};
     }
+    if (_store.CommittedLately(_settings.interval)) return {};
     try {
         const std::unique_ptr<Transaction> write = _store.Begin();
         write->NoteStoreCheck(WallMilliseconds());

@@ -69,6 +69,8 @@ private:
 
 class SqliteStore final : public Store {
 public:
+    using Clock = std::chrono::steady_clock;
+
     SqliteStore(const std::string& path, SyncMode sync)
         : _path(path), _sync(sync), _writer(path, false), _checkpoints(path, false) {
         _writer.Execute("PRAGMA journal_mode = WAL");
@@ -119,6 +121,12 @@ public:
     // The single writer holds every player's lock at once.
     std::unique_ptr<Transaction> BeginForPlayer(const std::string&) override { return Begin(); }
     bool HasOneWriter() const override { return true; }
+
+    // The players' commits tell it as well as a check's would, and the check then takes no turn of the writer.
+    bool CommittedLately(std::chrono::milliseconds within) const override {
+        const int64_t committed = _committedAt;
+        return committed > _failedAt && Clock::now().time_since_epoch() - Clock::duration(committed) < within;
+    }
 
     std::unique_ptr<Transaction> BeginRead() override {
         std::unique_ptr<SqliteConnection> connection;
@@ -198,6 +206,7 @@ private:
             lock.unlock();
             if (failure.empty() && _sync == SyncMode::Full) failure = SyncLog();
             lock.lock();
+            (failure.empty() ? _committedAt : _failedAt) = Clock::now().time_since_epoch().count();
             if (!failure.empty()) {
                 // A full disk fails every group, as fast as calls arrive.
                 if (const std::optional<int64_t> held = _commitFaults.Pass()) {
@@ -332,6 +341,9 @@ private:
     int _waitingInOpenGroup = 0;
     bool _stopping = false;
     std::string _failure;
+    // When a group last committed, and last failed, on the steady clock.
+    std::atomic<Clock::rep> _committedAt = 0;
+    std::atomic<Clock::rep> _failedAt = 0;
     LogThrottle _commitFaults;
     LogThrottle _abandonedLine;
     std::thread _committer;
