@@ -46,9 +46,10 @@ StoreWatch::State StoreWatch::Fresh(std::chrono::milliseconds wait) {
     return Silent(Clock::now());
 }
 
-// A read of one row, then a write of one unless the store's own commits show that it writes: a store whose disk is
-// full still reads.
+// A read of one row, then a write of one, unless the store's own commits show lately that it answers and writes: a
+// store whose disk is full still reads.
 StoreWatch::State StoreWatch::Check() {
+    if (_store.CommittedLately(_settings.interval)) return {};
     try {
         const std::unique_ptr<Transaction> read = _store.BeginRead();
         read->FindAccount("");
@@ -56,7 +57,6 @@ StoreWatch::State StoreWatch::Check() {
     } catch (const std::exception& fault) {
         return {false, false, fault.what()};
     }
-    if (_store.CommittedLately(_settings.interval)) return {};
     try {
         const std::unique_ptr<Transaction> write = _store.Begin();
         write->NoteStoreCheck(WallMilliseconds());
