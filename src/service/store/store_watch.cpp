@@ -39,6 +39,9 @@ StoreWatch::State StoreWatch::Latest() {
 
 StoreWatch::State StoreWatch::Fresh(std::chrono::milliseconds wait) {
     std::unique_lock lock(_mutex);
+    // No check begins before the one that hangs ends, so none is waited for meanwhile.
+    const Clock::time_point now = Clock::now();
+    if (_begun > _ended && now - _begunAt >= _settings.hangsAfter) return Silent(now);
     const uint64_t wanted = _begun + 1;
     _wanted = true;
     _changed.notify_all();

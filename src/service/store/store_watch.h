@@ -40,7 +40,7 @@ public:
 
     // What the last check found, at once.
     State Latest();
-    // What a check begun after this call finds, waiting at most `wait` for it.
+    // What a check begun after this call finds, waiting at most `wait` for it; at once while a check hangs.
     State Fresh(std::chrono::milliseconds wait);
 
 private:

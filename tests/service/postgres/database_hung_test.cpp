@@ -84,6 +84,11 @@ TEST_F(DatabaseHungTest, EveryCallIsAnsweredWhileTheDatabaseHangs) {
     const Timed health = Time([&] { return http.Get("/healthz"); });
     EXPECT_EQ(health.reply.status, 503) << health.reply.text;
     EXPECT_LT(health.seconds, 2.0);
+    for (int check = 0; check < 5; ++check) {
+        const Timed again = Time([&] { return http.Get("/healthz"); });
+        EXPECT_EQ(again.reply.status, 503);
+        EXPECT_LT(again.seconds, 0.5) << "a health check waited for a check while one hangs";
+    }
     const Timed metrics = Time([&] { return http.Get("/metrics"); });
     EXPECT_THAT(metrics.reply.text, testing::HasSubstr("\nquorvane_store_up 0\n"));
     EXPECT_LT(metrics.seconds, 0.5);
