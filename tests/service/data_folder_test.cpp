@@ -33,7 +33,10 @@ public:
     }
 
     const std::string& Path() const { return _folder; }
+    bool Mounted() const { return _mounted; }
+    // Never outside the small filesystem, which would fill the machine's own disk.
     void Fill() {
+        if (!_mounted) return;
         std::ofstream filler(Filler(), std::ios::binary);
         const std::string chunk(4096, 'f');
         while (filler.write(chunk.data(), chunk.size())) filler.flush();
@@ -61,6 +64,7 @@ Json Step(int step) { return Json::Object({{"Data", Json::Object({{"tutorialStep
 TEST(FullDiskTest, AStoreThatCannotWriteIsToldOnceASecond) {
     TempFolder folder;
     SmallDisk disk(folder.Path() + "/disk", 8);
+    ASSERT_TRUE(disk.Mounted());
     const std::string errors = folder.Path() + "/errors.log";
     ServiceProcess service({disk.Path() + "/data", "", {"--account-rate", "0"}, errors});
     ServiceHttp http(service.Port());
