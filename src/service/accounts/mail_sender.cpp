@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <limits>
 
 #include "base/log.h"
 #include "service/accounts/kept_mail.h"
@@ -18,15 +19,17 @@ constexpr int64_t kBatch = 32;
 constexpr int64_t kLookWhileWaitingMs = 1'000;
 constexpr int64_t kLookWhenEmptyMs = 60'000;
 
-// Another service's mail waits this long past its first due moment, so that the service that kept it, which tries it
-// at once, tries it first.
+// Another service's mail waits this long past its first due moment, so that the service that kept it tries it first.
 constexpr int64_t kOthersFirstTryMs = 30'000;
 
 int64_t NowMs() { return ServiceClock::UtcNow().UnixMilliseconds(); }
 
+// A mail that this service kept and never tried is tried at once, whatever the clock says since; another service's
+// first try waits for that.
 int64_t ReadyMs(const KeptMail& mail) {
-    const bool others = mail.attempts == 0 && mail.keptBy != ThisMailKeeper();
-    return others ? mail.dueMs + kOthersFirstTryMs : mail.dueMs;
+    if (mail.attempts > 0) return mail.dueMs;
+    if (mail.keptBy != ThisMailKeeper()) return mail.dueMs + kOthersFirstTryMs;
+    return mail.dueMs == mail.keptMs ? std::numeric_limits<int64_t>::min() : mail.dueMs;
 }
 
 std::string Minutes(int64_t ms) { return std::to_string(std::max<int64_t>(ms / 60'000, 0)); }
