@@ -123,8 +123,7 @@ void AddMailOptions(CommandLine& commandLine, ServerSettings& settings) {
     commandLine.AddOption("--smtp-ca", "FILE", "PEM certificates to trust for the relay (the system's unless set)",
                           Text(settings.smtp.caFile));
     commandLine.AddOption("--mail-from", "ADDRESS",
-                          "The sender of the mail (unless set: the login's user, or quorvane@ this machine's name for "
-                          "the outbox folder)",
+                          "The sender of the mail (unless set: the login's user, or quorvane@ this machine)",
                           Text(settings.smtp.from));
 }
 
