@@ -71,6 +71,9 @@ Pruned PruneOnce(Store& store, const std::string& outboxFolder, DateTime now, co
     pruned.answers = InBatches(store, policy.batch, stop,
                                [&](Transaction& tx) { return tx.PruneAnswers(answersBefore, policy.batch); });
     pruned.mails = PruneMail(outboxFolder, policy.mail);
+    const int64_t keptBefore = nowMs - static_cast<int64_t>(policy.keptMail.TotalMilliseconds());
+    pruned.mails +=
+        InBatches(store, policy.batch, stop, [&](Transaction& tx) { return tx.PruneMail(keptBefore, policy.batch); });
     pruned.featureRows =
         PruneGuildMemberDays(store, now, policy.batch, stop) + PruneClosedGuildChats(store, policy.batch, stop) +
         PruneChatModeration(store, now, policy.chatReports, policy.batch, stop) +

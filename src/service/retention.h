@@ -1,7 +1,8 @@
 // How long the service keeps what players send, and the job that forgets it. Nothing a player sends is kept for ever:
 // sessions go once they expire, stored answers (with the trusted profiles in them) once no device can send their
-// request again, analytics events after a month and beyond the newest million, and mail that nobody took from the
-// outbox after a week; and the features' rows that a day or a trimmed message leaves behind.
+// request again, analytics events after a month and beyond the newest million, mail that nobody took from the
+// outbox folder after a week and mail that the store kept for the relay after a day; and the features' rows that a day
+// or a trimmed message leaves behind.
 #pragma once
 
 #include <atomic>
@@ -23,6 +24,9 @@ struct RetentionPolicy {
     TimeSpan events = TimeSpan::FromDays(30);
     int64_t maxEvents = 1'000'000;
     TimeSpan mail = TimeSpan::FromDays(7);
+    // The sender gives a mail up well within a day; one that the store still holds then was left by a service that
+    // stopped sending.
+    TimeSpan keptMail = TimeSpan::FromDays(1);
     // A chat report is kept for review this long, and while the message that it reports is kept.
     TimeSpan chatReports = TimeSpan::FromDays(30);
     // Rows deleted in one transaction, so that the single writer is never held for long.

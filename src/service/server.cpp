@@ -46,7 +46,7 @@ std::optional<DatabaseLock> LockDatabase(const ServerSettings& settings) {
 
 std::unique_ptr<MailOutbox> OpenOutbox(const ServerSettings& settings) {
     if (!settings.smtp.url.empty()) return OpenSmtpOutbox(settings.smtp);
-    return OpenFolderOutbox((std::filesystem::path(settings.dataDir) / "outbox").string());
+    return OpenFolderOutbox((std::filesystem::path(settings.dataDir) / "outbox").string(), settings.smtp.from);
 }
 
 }  // namespace
@@ -59,12 +59,14 @@ struct Server::Parts {
           store(OpenStore({settings.dataDir, settings.databaseUrl, settings.sync})),
           watch(*store),
           sessions(*store),
-          accounts(OpenOutbox(settings), HashingOnThisMachine()),
+          accounts(*store, OpenOutbox(settings), HashingOnThisMachine()),
           titleData(
               TitleData::Load(settings.titleDataPath.empty() ? TitleDataBesideProgram() : settings.titleDataPath)),
           service{*store, sessions, accounts, titleData},
           router(service, settings.limits, metrics, watch),
-          listener(settings.listener, router, metrics) {}
+          listener(settings.listener, router, metrics) {
+        metrics.SetMailSource([this] { return accounts.mail.Figures(); });
+    }
 
     bool writable;                             // checked before anything opens there
     bool definitions;                          // loaded before the listener answers a call
@@ -81,17 +83,25 @@ struct Server::Parts {
     std::optional<RetentionJob> retention;  // stops first, before the store it prunes
 };
 
-Server::Server(const ServerSettings& settings) : _parts(std::make_unique<Parts>(settings)) {
+namespace {
+
+// Before any part starts a thread that reads the clock (the mail's, the retention's).
+bool SetClock(const ServerSettings& settings) {
+    if (!settings.clockFile.empty()) ServiceClock::FollowFile(settings.clockFile);
+    if (settings.clockOffsetSeconds != 0)
+        ServiceClock::SetOffsetFromSystem(TimeSpan::FromSeconds(settings.clockOffsetSeconds));
+    return true;
+}
+
+}  // namespace
+
+Server::Server(const ServerSettings& settings) : _parts((SetClock(settings), std::make_unique<Parts>(settings))) {
     _parts->metrics.SetVersion(settings.version);
     _parts->metrics.SetHashingSource([&passwords = _parts->accounts.passwords] {
         const PasswordPool::Load load = passwords.CurrentLoad();
         const PasswordPool::Settings& size = passwords.GetSettings();
         return HashingFigures{static_cast<size_t>(size.threads), size.queued, load.running, load.waiting, load.refused};
     });
-    if (!settings.clockFile.empty()) ServiceClock::FollowFile(settings.clockFile);
-    if (settings.clockOffsetSeconds != 0)
-        ServiceClock::SetOffsetFromSystem(TimeSpan::FromSeconds(settings.clockOffsetSeconds));
-    // On the service's clock, once it is set.
     _parts->accounts.creations = settings.accountCreations;
     _parts->retention.emplace(*_parts->store, (std::filesystem::path(settings.dataDir) / "outbox").string());
 }
@@ -99,7 +109,11 @@ Server::~Server() = default;
 
 uint16_t Server::Port() const { return _parts->listener.Port(); }
 void Server::Run() { _parts->listener.Run(); }
-void Server::Drain() { _parts->listener.Drain(); }
+// Mail that waits is kept in the store for the next start, so that no mail holds up the drain.
+void Server::Drain() {
+    _parts->accounts.mail.StopSending();
+    _parts->listener.Drain();
+}
 
 void RequireWritableFolder(const std::string& folder) {
     std::error_code error;

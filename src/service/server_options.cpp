@@ -122,7 +122,8 @@ void AddMailOptions(CommandLine& commandLine, ServerSettings& settings) {
                           Text(settings.smtp.loginFile));
     commandLine.AddOption("--smtp-ca", "FILE", "PEM certificates to trust for the relay (the system's unless set)",
                           Text(settings.smtp.caFile));
-    commandLine.AddOption("--mail-from", "ADDRESS", "The sender of the mail (the login's user unless set)",
+    commandLine.AddOption("--mail-from", "ADDRESS",
+                          "The sender of the mail (unless set: the login's user, or quorvane@ this machine)",
                           Text(settings.smtp.from));
 }
 

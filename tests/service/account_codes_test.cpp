@@ -82,5 +82,51 @@ TEST_F(AccountCodesTest, AnAddressHasOneLiveConfirmationCode) {
     EXPECT_TRUE(Keys(*store, kBindingAddresses).empty());
 }
 
+// Each try of a mail makes the code that it tells, good for an hour from then, in the row that the request kept for
+// its address; a mail given up takes its code with it, and leaves a code that a later try made.
+TEST_F(AccountCodesTest, ACodeIsMadeAsItsMailLeavesAndForgottenWhenItIsGivenUp) {
+    const AccountCode kept = NewAccountCode();
+    const int64_t triedMs = kStart + 40 * 60'000;
+    const auto issue = [&](const std::string& email) {
+        auto tx = store->Begin();
+        std::optional<AccountCode> code = IssueMailedAccountCode(*tx, kPasswordResets, "P1", email, triedMs);
+        tx->Commit();
+        return code;
+    };
+    const auto forget = [&](const std::string& hash) {
+        auto tx = store->Begin();
+        ForgetUnsentAccountCode(*tx, kPasswordResets, "P1", hash);
+        tx->Commit();
+    };
+    EXPECT_FALSE(issue("a@b.org")) << "no row";
+    Save(*store, "P1", kept, kStart);
+    EXPECT_FALSE(issue("other@b.org")) << "a row for another address";
+    const std::optional<AccountCode> mailed = issue("a@b.org");
+    ASSERT_TRUE(mailed);
+    EXPECT_FALSE(Take(*store, "P1", kept.code, kStart + 1)) << "the code that the request kept was never told";
+
+    Save(*store, "P1", kept, kStart);
+    const std::optional<AccountCode> first = issue("a@b.org");
+    const std::optional<AccountCode> later = issue("a@b.org");
+    forget(first->hash);
+    EXPECT_TRUE(store->BeginRead()->FindRow(kPasswordResets, "P1")) << "a later try's code stays";
+    EXPECT_TRUE(Take(*store, "P1", later->code, triedMs + kAccountCodeLifetimeMs - 1)) << "an hour from its try";
+
+    Save(*store, "P1", kept, kStart);
+    forget(kept.hash);
+    EXPECT_FALSE(store->BeginRead()->FindRow(kPasswordResets, "P1"));
+    // A confirmation's code that a try made keeps its address's note as long, so a newer account's request still
+    // ends it: the address keeps one live code.
+    Bind(*store, "P2", "e@f.org", kStart);
+    {
+        auto tx = store->Begin();
+        EXPECT_TRUE(IssueMailedAccountCode(*tx, kEmailBindings, "P2", "e@f.org", triedMs));
+        tx->Commit();
+    }
+    DeleteExpiredAccountCodes(*store, kStart + kAccountCodeLifetimeMs + 1);
+    Bind(*store, "P3", "e@f.org", kStart + kAccountCodeLifetimeMs + 2);
+    EXPECT_EQ(Keys(*store, kEmailBindings), std::vector<std::string>{"P3"});
+}
+
 }  // namespace
 }  // namespace qv::test

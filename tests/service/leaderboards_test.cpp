@@ -61,7 +61,7 @@ protected:
     }
 
     service::SessionKeeper sessions{*store};
-    service::AccountServices accounts{service::OpenFolderOutbox(folder.Path() + "/outbox"), {}};
+    service::AccountServices accounts{*store, service::OpenFolderOutbox(folder.Path() + "/outbox"), {}};
     service::TitleData titleData;
     service::ServiceParts parts{*store, sessions, accounts, titleData};
 };

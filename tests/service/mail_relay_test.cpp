@@ -1,11 +1,20 @@
 // Mail through a relay: the service sends by SMTP with the login from its file, off the request's path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <thread>
 
+#include "base/date_time.h"
 #include "mail_folder.h"
+#include "service/accounts/mail_outbox.h"
+#include "service/store/every_store.h"
 #include "support/service_process.h"
 #include "support/smtp_sink.h"
 #include "support/temp_folder.h"
@@ -136,6 +145,305 @@ TEST(MailRelayOptionsTest, AServiceRefusesToStartWithALoginItCannotReadOrOneOnTh
         EXPECT_NE(output.find(test.message), std::string::npos) << output;
         EXPECT_EQ(output.find("secret"), std::string::npos) << "the message repeats no password";
     }
+}
+
+// Mail through a relay that fails as relays do. The service's clock is the test's, so that its tries again come when
+// the test says; the first comes half a minute after a failure.
+
+constexpr const char* kFor = "451 4.3.0 Try again later";
+constexpr const char* kForGood = "550 5.7.1 Message refused";
+
+class RelayFailureTest : public testing::Test {
+protected:
+    RelayFailureTest() { SetClock(); }
+
+    // Whole or not at all: the service reads its clock while the test moves it.
+    void SetClock() {
+        std::ofstream(clock + ".next") << now.ToIso() << '\n';
+        std::filesystem::rename(clock + ".next", clock);
+    }
+    void Pass(TimeSpan span) {
+        now = now + span;
+        SetClock();
+    }
+
+    ServiceProcess::Options Options() {
+        return {folder.Path() + "/data",
+                "",
+                {"--smtp", sink.Url(), "--clock-file", clock, "--drain-seconds", "10"},
+                folder.Path() + "/log"};
+    }
+    std::string Log() const {
+        std::ifstream in(folder.Path() + "/log");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The figure of /metrics, or -1.
+    double Figure(const std::string& name) {
+        const std::string text = http->Get("/metrics").text;
+        const size_t at = text.find("\n" + name + " ");
+        return at == std::string::npos ? -1 : std::stod(text.substr(at + name.size() + 2));
+    }
+    // Until the figure is `value`, for at most ten seconds.
+    bool AwaitFigure(const std::string& name, double value) {
+        for (int i = 0; i < 500 && Figure(name) != value; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return Figure(name) == value;
+    }
+
+    void Start() {
+        service.emplace(Options());
+        http.emplace(service->Port());
+    }
+    ServiceReply AskToProtect(const std::string& ticket, const std::string& email) {
+        return http->Post("/v1/account/add-username-password",
+                          Json::Object({{"Email", email}, {"Password", "secret12"}, {"Username", "qvplayer"}}), ticket);
+    }
+    ServiceReply Confirm(const std::string& ticket, const std::string& email, const std::string& code) {
+        return http->Post("/v1/account/confirm-email", Json::Object({{"Email", email}, {"Code", code}}), ticket);
+    }
+
+    TempFolder folder;
+    std::string clock = folder.Path() + "/clock";
+    DateTime now{2026, 12, 28, 12};
+    std::string database;  // empty: SQLite
+    SmtpSink sink;
+    std::optional<ServiceProcess> service;
+    std::optional<ServiceHttp> http;
+};
+
+class RelayFailureOnEveryStoreTest : public RelayFailureTest, public testing::WithParamInterface<StoreKind> {
+protected:
+    RelayFailureOnEveryStoreTest() {
+        if (GetParam() == StoreKind::Postgres) database = cluster.emplace().Url();
+    }
+    ~RelayFailureOnEveryStoreTest() override {
+        http.reset();
+        service.reset();
+    }
+
+    std::optional<PostgresCluster> cluster;
+};
+
+// A relay that is down, or that says "try again later" to the recipient or to the message, gets the mail again once
+// it takes mail: once, with the code that the player then enters. Meanwhile the mail waits in the outbox.
+TEST_F(RelayFailureTest, AMailThatTheRelayDidNotTakeArrivesOnceWhenItTakesMailAgain) {
+    const struct {
+        const char* name;
+        std::function<void(SmtpSink&)> fail;
+    } cases[] = {
+        {"down", [](SmtpSink& relay) { relay.GoDown(); }},
+        {"451 to the recipient", [](SmtpSink& relay) { relay.Answer(SmtpSink::Step::Recipient, kFor); }},
+        {"451 to the message", [](SmtpSink& relay) { relay.Answer(SmtpSink::Step::Data, kFor); }},
+    };
+    Start();
+    int guest = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string email = "player" + std::to_string(++guest) + "@example.org";
+        const auto player = http->SignInGuest("guest_00112233445566a" + std::to_string(guest));
+        const double deferred = Figure("quorvane_mail_deferred_total");
+        test.fail(sink);
+        ASSERT_TRUE(AskToProtect(player.ticket, email).Ok()) << "the answer is the same whatever the relay does";
+        ASSERT_TRUE(AwaitFigure("quorvane_mail_deferred_total", deferred + 1));
+        EXPECT_TRUE(AwaitFigure("quorvane_mail_queued", 1)) << "it waits in the outbox";
+        const size_t arrived = sink.WaitFor(0, 0).size();
+
+        sink.ComeBack();
+        sink.Answer(SmtpSink::Step::Recipient, "");
+        sink.Answer(SmtpSink::Step::Data, "");
+        Pass(TimeSpan::FromSeconds(31));
+        const std::vector<SmtpSink::Received> mails = sink.WaitFor(arrived + 1);
+        ASSERT_EQ(mails.size(), arrived + 1);
+        EXPECT_EQ(mails.back().to, std::vector<std::string>{email});
+        EXPECT_TRUE(Confirm(player.ticket, email, CodeIn(mails.back().message)).Ok());
+        ASSERT_TRUE(AwaitFigure("quorvane_mail_sent_total", static_cast<double>(arrived + 1)));
+        EXPECT_TRUE(AwaitFigure("quorvane_mail_queued", 0));
+        Pass(TimeSpan::FromMinutes(20));
+        EXPECT_EQ(sink.WaitFor(arrived + 2, 1.5).size(), arrived + 1) << "sent once";
+    }
+    const std::string log = Log();
+    EXPECT_NE(log.find("a recipient at example.org (try 1); it is tried again in 30 s: " + std::string(kFor)),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("player2@"), std::string::npos) << "the log names the domain alone";
+}
+
+// Kept in the store, the mail outlives a stop of the service while the relay is down, and arrives once after it.
+TEST_P(RelayFailureOnEveryStoreTest, AMailKeptWhileTheRelayIsDownArrivesOnceAfterARestart) {
+    Start();
+    const auto player = http->SignInGuest("guest_00112233445566aa");
+    sink.GoDown();
+    ASSERT_TRUE(AskToProtect(player.ticket, "ada@example.org").Ok());
+    ASSERT_TRUE(AwaitFigure("quorvane_mail_deferred_total", 1)) << Log() << http->Get("/metrics").text;
+    EXPECT_EQ(service->Terminate(), 0);
+
+    sink.ComeBack();
+    service->RestartOnTheSamePort();
+    Pass(TimeSpan::FromSeconds(31));
+    const std::vector<SmtpSink::Received> mails = sink.WaitFor(1);
+    ASSERT_EQ(mails.size(), 1u) << Log();
+    EXPECT_TRUE(Confirm(player.ticket, "ada@example.org", CodeIn(mails[0].message)).Ok());
+    Pass(TimeSpan::FromMinutes(20));
+    EXPECT_EQ(sink.WaitFor(2, 1.5).size(), 1u) << "no second copy";
+}
+
+QV_ON_EVERY_STORE(RelayFailureOnEveryStoreTest);
+
+// A mail that the relay refuses for good, or that it does not take while its tries last, is given up with a warning
+// that names the recipient's domain and the relay's reply; the code that it told, which nobody was told, no longer
+// works, be it the code that protects an account or the one that resets its password.
+TEST_F(RelayFailureTest, AMailGivenUpTakesItsCodeWithIt) {
+    Start();
+    const auto player = http->SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(AskToProtect(player.ticket, "ada@example.org").Ok());
+    const std::vector<SmtpSink::Received> first = sink.WaitFor(1);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_TRUE(Confirm(player.ticket, "ada@example.org", CodeIn(first[0].message)).Ok());
+
+    const auto other = http->SignInGuest("guest_00112233445566bb");
+    const auto resetWith = [&](const std::string& code) {
+        return http
+            ->Post("/v1/account/reset-password",
+                   Json::Object({{"Email", "ada@example.org"}, {"Code", code}, {"Password", "newsecret1"}}))
+            .Error();
+    };
+    const struct {
+        const char* name;
+        const char* reply;
+        TimeSpan wait;  // before the next try, which gives it up
+        std::function<void()> ask;
+        std::function<std::string(const std::string& code)> use;
+    } cases[] = {
+        {"a protection refused for good", kForGood, TimeSpan::FromSeconds(0),
+         [&] { ASSERT_TRUE(AskToProtect(other.ticket, "bo@example.org").Ok()); },
+         [&](const std::string& code) { return Confirm(other.ticket, "bo@example.org", code).Error(); }},
+        {"a reset refused for good", kForGood, TimeSpan::FromSeconds(0),
+         [&] {
+             ASSERT_TRUE(http->Post("/v1/account/recovery-email", Json::Object({{"Email", "ada@example.org"}})).Ok());
+         },
+         resetWith},
+        {"a reset out of tries", kFor, TimeSpan::FromMinutes(46),
+         [&] {
+             ASSERT_TRUE(http->Post("/v1/account/recovery-email", Json::Object({{"Email", "ada@example.org"}})).Ok());
+         },
+         resetWith},
+    };
+    double failed = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        sink.Answer(SmtpSink::Step::Data, test.reply);
+        const size_t unkept = sink.Unkept().size();
+        test.ask();
+        const std::vector<SmtpSink::Received> refused = sink.Unkept(unkept + 1);
+        ASSERT_EQ(refused.size(), unkept + 1);
+        if (test.wait > TimeSpan::FromSeconds(0)) ASSERT_TRUE(AwaitFigure("quorvane_mail_deferred_total", 1));
+        Pass(test.wait);
+        ASSERT_TRUE(AwaitFigure("quorvane_mail_failed_total", ++failed));
+        EXPECT_EQ(test.use(CodeIn(refused.back().message)), "InvalidAccountCode");
+    }
+    EXPECT_EQ(sink.WaitFor(2, 0.5).size(), 1u);
+    const std::string log = Log();
+    EXPECT_NE(log.find("[Mail] A mail to a recipient at example.org is given up, and the code that it tells no longer "
+                       "works: the relay refused it for good: " +
+                       std::string(kForGood)),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("the relay did not take it in 2 tries over 46 minutes: " + std::string(kFor)), std::string::npos)
+        << log;
+}
+
+// A relay that takes the message and never answers holds no try longer than its bound, and no drain at all: what
+// waits is sent once after the restart.
+TEST_F(RelayFailureTest, AStalledRelayHoldsUpNeitherATryPastItsBoundNorTheDrain) {
+    {
+        sink.StallAfterData(true);
+        const std::unique_ptr<service::MailOutbox> outbox =
+            service::OpenSmtpOutbox({.url = sink.Url(), .sendSeconds = 1});
+        const std::atomic<bool> stop = false;
+        const auto start = std::chrono::steady_clock::now();
+        const service::Delivery delivery = outbox->Deliver("ada@example.org", "Subject: x\r\n\r\nHello\r\n", stop);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_EQ(delivery.outcome, service::Delivery::Outcome::Deferred);
+        EXPECT_TRUE(delivery.relayDown);
+        EXPECT_NE(delivery.reply.find("did not answer within 1 s"), std::string::npos) << delivery.reply;
+    }
+    Start();
+    const size_t stalled = sink.Unkept().size();
+    for (int i = 1; i <= 4; ++i) {
+        const auto player = http->SignInGuest("guest_00112233445566c" + std::to_string(i));
+        ASSERT_TRUE(AskToProtect(player.ticket, "p" + std::to_string(i) + "@example.org").Ok());
+    }
+    ASSERT_EQ(sink.Unkept(stalled + 1).size(), stalled + 1) << "the relay took a message and says nothing";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(service->Terminate(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "with --drain-seconds 10";
+
+    sink.StallAfterData(false);
+    service->RestartOnTheSamePort();
+    Pass(TimeSpan::FromSeconds(31));
+    std::vector<SmtpSink::Received> mails = sink.WaitFor(4);
+    Pass(TimeSpan::FromMinutes(20));
+    mails = sink.WaitFor(5, 1.5);
+    std::vector<std::string> to;
+    for (const SmtpSink::Received& mail : mails) to.push_back(mail.to.at(0));
+    std::sort(to.begin(), to.end());
+    EXPECT_EQ(to, (std::vector<std::string>{"p1@example.org", "p2@example.org", "p3@example.org", "p4@example.org"}));
+}
+
+// A mail tells when it was written and is named once for all its tries, as RFC 5322 asks.
+TEST_F(RelayFailureTest, AMailCarriesItsDateAndAMessageIdTheSameOnEveryTry) {
+    Start();
+    const auto player = http->SignInGuest("guest_00112233445566aa");
+    sink.Answer(SmtpSink::Step::Data, kFor);
+    ASSERT_TRUE(AskToProtect(player.ticket, "ada@example.org").Ok());
+    ASSERT_EQ(sink.Unkept(1).size(), 1u);
+    sink.Answer(SmtpSink::Step::Data, "");
+    Pass(TimeSpan::FromSeconds(31));
+    const std::vector<SmtpSink::Received> mails = sink.WaitFor(1);
+    ASSERT_EQ(mails.size(), 1u);
+    const std::string& message = mails[0].message;
+    EXPECT_NE(message.find("\r\nDate: Mon, 28 Dec 2026 12:00:00 +0000\r\n"), std::string::npos) << message;
+    const size_t id = message.find("\r\nMessage-ID: <");
+    ASSERT_NE(id, std::string::npos) << message;
+    const std::string header = message.substr(id + 2, message.find("\r\n", id + 2) - id - 2);
+    EXPECT_TRUE(header.ends_with("@127.0.0.1>")) << header;
+    EXPECT_NE(sink.Unkept()[0].message.find(header), std::string::npos) << "the first try had the same id";
+}
+
+TEST(MailFolderTest, AMailInTheOutboxFolderTellsItsSenderDateAndId) {
+    TempFolder folder;
+    ServiceProcess service({folder.Path(), "", {"--mail-from", "game@example.org"}});
+    ServiceHttp http(service.Port());
+    const auto guest = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(http.Post("/v1/account/add-username-password",
+                          Json::Object({{"Email", "ada@example.org"}, {"Password", "secret12"}, {"Username", "qvada"}}),
+                          guest.ticket)
+                    .Ok());
+    const std::vector<std::string> mails = WaitForMails(folder.Path(), 1);
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_TRUE(mails[0].starts_with("To: ada@example.org\r\nFrom: game@example.org\r\n")) << mails[0];
+    EXPECT_NE(mails[0].find("\r\nDate: "), std::string::npos);
+    EXPECT_NE(mails[0].find("@example.org>\r\n"), std::string::npos) << "a Message-ID of the sender's domain";
+}
+
+// Loopback is an address: a relay's name that begins as one does not lift TLS from the login and the mail.
+TEST(MailRelayTlsTest, OnlyALoopbackAddressGoesWithoutTls) {
+    const struct {
+        const char* url;
+        bool tls;
+    } cases[] = {
+        {"smtp://127.0.0.1:25", false},
+        {"smtp://127.8.9.10:2525", false},
+        {"smtp://[::1]:25", false},
+        {"smtp://localhost:25", false},
+        {"smtp://127.example.com:25", true},
+        {"smtp://127.0.0.1.example.com:25", true},
+        {"smtp://mail.example.com:587", true},
+        {"smtp://[::ffff:10.0.0.1]:25", true},
+        {"smtp://10.0.0.127:25", true},
+    };
+    for (const auto& test : cases) EXPECT_EQ(service::RelayNeedsTls(test.url), test.tls) << test.url;
 }
 
 }  // namespace

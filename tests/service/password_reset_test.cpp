@@ -92,8 +92,8 @@ protected:
     std::string wrong = code.code == "00000000" ? "00000001" : "00000000";
     WatchedStore watched{*store};
     SessionKeeper sessions{watched};
-    std::unique_ptr<AccountServices> accounts =
-        std::make_unique<AccountServices>(OpenFolderOutbox(folder.Path() + "/outbox"), PasswordPool::Settings{});
+    std::unique_ptr<AccountServices> accounts = std::make_unique<AccountServices>(
+        watched, OpenFolderOutbox(folder.Path() + "/outbox"), PasswordPool::Settings{});
     TitleData titleData;
     ServiceParts parts{watched, sessions, *accounts, titleData};
 };

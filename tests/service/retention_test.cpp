@@ -44,6 +44,10 @@ TEST_P(StoreRetentionTest, OnePassForgetsWhatOutlivedItsRetentionAndKeepsTheRest
         tx->SaveAnswer("P1", "old", {"h", "{}", MsAgo(TimeSpan::FromDays(15))});
         tx->SaveAnswer("P1", "claim:old", {"h", "{}", MsAgo(TimeSpan::FromDays(15))});
         tx->SaveAnswer("P1", "recent", {"h", "{}", MsAgo(TimeSpan::FromDays(13))});
+        for (const int hours : {25, 23}) {
+            const int64_t keptMs = MsAgo(TimeSpan::FromHours(hours));
+            tx->KeepMail({0, "a@b.org", "s", "b", "t" + std::to_string(hours), "", "", "", keptMs, keptMs, 9, "x"});
+        }
         tx->Commit();
     }
     const fs::path outbox = fs::path(folder.Path()) / "outbox";
@@ -60,7 +64,7 @@ TEST_P(StoreRetentionTest, OnePassForgetsWhatOutlivedItsRetentionAndKeepsTheRest
     EXPECT_EQ(pruned.sessions, 5);
     EXPECT_EQ(pruned.events, 3);
     EXPECT_EQ(pruned.answers, 2);
-    EXPECT_EQ(pruned.mails, 2);
+    EXPECT_EQ(pruned.mails, 3) << "two files and the mail that the store kept for the relay a day ago";
 
     auto read = store->BeginRead();
     EXPECT_FALSE(read->FindSession("expired4"));
@@ -69,6 +73,7 @@ TEST_P(StoreRetentionTest, OnePassForgetsWhatOutlivedItsRetentionAndKeepsTheRest
     EXPECT_FALSE(read->FindAnswer("P1", "old"));
     EXPECT_FALSE(read->FindAnswer("P1", "claim:old"));
     EXPECT_TRUE(read->FindAnswer("P1", "recent"));
+    EXPECT_EQ(read->CountMail(), 1);
     EXPECT_FALSE(fs::exists(outbox / "old.eml"));
     EXPECT_FALSE(fs::exists(outbox / ".old.partial"));
     EXPECT_TRUE(fs::exists(outbox / "recent.eml"));

@@ -87,23 +87,51 @@ struct SmtpSink::Session {
 
 SmtpSink::SmtpSink(std::string certificate, std::string key)
     : _certificate(std::move(certificate)), _key(std::move(key)) {
-    _listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    Listen(0);
+}
+
+SmtpSink::~SmtpSink() { GoDown(); }
+
+void SmtpSink::Listen(uint16_t port) {
+    // Not inherited by a service that the test starts, which would hold the port open while the sink is down.
+    _listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    ::setsockopt(_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (_listener < 0 || ::bind(_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         ::listen(_listener, 8) != 0 || ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         throw std::runtime_error("the SMTP sink cannot listen");
     }
     _port = ntohs(address.sin_port);
+    _stopping = false;
     _thread = std::thread([this] { Serve(); });
 }
 
-SmtpSink::~SmtpSink() {
+void SmtpSink::GoDown() {
+    if (!_thread.joinable()) return;
     _stopping = true;
     _thread.join();
     ::close(_listener);
+    _listener = -1;
+}
+
+void SmtpSink::ComeBack() {
+    if (!_thread.joinable()) Listen(_port);
+}
+
+void SmtpSink::Answer(Step step, std::string reply) {
+    std::lock_guard lock(_mutex);
+    (step == Step::Recipient ? _recipientReply : _dataReply) = std::move(reply);
+}
+
+std::string SmtpSink::Reply(Step step, const char* accepted) {
+    std::lock_guard lock(_mutex);
+    const std::string& reply = step == Step::Recipient ? _recipientReply : _dataReply;
+    return (reply.empty() ? std::string(accepted) : reply) + "\r\n";
 }
 
 std::vector<SmtpSink::Received> SmtpSink::WaitFor(size_t count, double seconds) {
@@ -112,13 +140,39 @@ std::vector<SmtpSink::Received> SmtpSink::WaitFor(size_t count, double seconds) 
     return _received;
 }
 
+std::vector<SmtpSink::Received> SmtpSink::Unkept(size_t atLeast, double seconds) {
+    std::unique_lock lock(_mutex);
+    _arrived.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return _unkept.size() >= atLeast; });
+    return _unkept;
+}
+
+void SmtpSink::Note(std::vector<Received>& into, const Received& mail) {
+    {
+        std::lock_guard lock(_mutex);
+        into.push_back(mail);
+    }
+    _arrived.notify_all();
+}
+
+void SmtpSink::Stall(Session& session) {
+    while (!_stopping) {
+        pollfd waiting{session.client, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0) continue;
+        char byte = 0;
+        if (::recv(session.client, &byte, 1, MSG_PEEK) <= 0) return;
+        std::string ignored;
+        if (!session.ReadLine(ignored)) return;
+    }
+}
+
 void SmtpSink::Serve() {
     while (!_stopping) {
         pollfd waiting{_listener, POLLIN, 0};
         if (::poll(&waiting, 1, 50) <= 0) continue;
         Session session;
-        session.client = ::accept(_listener, nullptr, nullptr);
+        session.client = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (session.client < 0) continue;
+        ++_conversations;
         Converse(session);
         session.tls.reset();
         ::close(session.client);
@@ -154,18 +208,21 @@ void SmtpSink::Converse(Session& session) {
             mail.from = Between(line, '<', '>');
             session.Say("250 ok\r\n");
         } else if (verb == "RCPT") {
-            mail.to.push_back(Between(line, '<', '>'));
-            session.Say("250 ok\r\n");
+            const std::string reply = Reply(Step::Recipient, "250 ok");
+            if (reply.starts_with('2')) mail.to.push_back(Between(line, '<', '>'));
+            session.Say(reply);
         } else if (verb == "DATA") {
             session.Say("354 go on\r\n");
             while (session.ReadLine(line) && line != ".") mail.message += line + "\r\n";
             std::this_thread::sleep_for(std::chrono::milliseconds(_dataDelayMs.load()));
-            session.Say("250 kept\r\n");
-            {
-                std::lock_guard lock(_mutex);
-                _received.push_back(mail);
+            if (_stall) {
+                Note(_unkept, mail);
+                Stall(session);
+                return;
             }
-            _arrived.notify_all();
+            const std::string reply = Reply(Step::Data, "250 kept");
+            session.Say(reply);
+            Note(reply.starts_with('2') ? _received : _unkept, mail);
             mail.to.clear();
             mail.message.clear();
         } else if (verb == "QUIT") {

@@ -1,6 +1,7 @@
 // A mail relay of the test's own: it listens on a free loopback port, speaks enough SMTP for one client at a time
 // (EHLO, STARTTLS when it has a certificate, AUTH PLAIN, MAIL, RCPT, DATA, QUIT), and keeps every mail that it is
-// given with the login that gave it.
+// given with the login that gave it. It can fail as relays do: refuse a step with a reply of its choice, take a
+// mail's DATA and never answer, or go down and come back on the same port.
 #pragma once
 
 #include <atomic>
@@ -37,10 +38,29 @@ public:
     // At least `count` mails, or those that came within `seconds`.
     std::vector<Received> WaitFor(size_t count, double seconds = 10);
 
+    enum class Step { Recipient, Data };
+    // Answers `reply` (such as "451 4.3.0 Try again later") to that step of every mail from now on, in place of its
+    // "250"; empty: takes them again.
+    void Answer(Step step, std::string reply);
+    // Takes each mail's DATA and then says nothing until the client goes away; the mail is not kept.
+    void StallAfterData(bool stall) { _stall = stall; }
+    // Closes its port, so that a connection is refused, and opens it again.
+    void GoDown();
+    void ComeBack();
+    // The mails whose DATA it refused or left unanswered, and the connections it has had.
+    std::vector<Received> Unkept(size_t atLeast = 0, double seconds = 10);
+    int Conversations() const { return _conversations; }
+
 private:
     struct Session;
+    void Listen(uint16_t port);
     void Serve();
     void Converse(Session& session);
+    // The reply to a step: the one that it was told to give, or `accepted`.
+    std::string Reply(Step step, const char* accepted);
+    // Waits for the client to go away, or the sink to stop.
+    void Stall(Session& session);
+    void Note(std::vector<Received>& into, const Received& mail);
 
     std::string _certificate;
     std::string _key;
@@ -48,9 +68,14 @@ private:
     uint16_t _port = 0;
     std::atomic<bool> _stopping = false;
     std::atomic<int64_t> _dataDelayMs = 0;
+    std::atomic<bool> _stall = false;
+    std::atomic<int> _conversations = 0;
     std::mutex _mutex;
     std::condition_variable _arrived;
     std::vector<Received> _received;
+    std::vector<Received> _unkept;
+    std::string _recipientReply;
+    std::string _dataReply;
     std::thread _thread;
 };
 

@@ -119,6 +119,39 @@ bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& p
     return Judge(ReadRow(tx.FindRow(table, playerId)), email, code, nowMs) == Judged::Right;
 }
 
+namespace {
+
+// The player's row in `table` when it holds the code of `codeHash`, locked.
+std::optional<Json> RowOfCode(Transaction& tx, const char* table, const std::string& playerId,
+                              const std::string& codeHash) {
+    std::optional<Json> row = ReadRow(tx.FindRowForUpdate(table, playerId));
+    if (!row || !SameText((*row)["codeHash"].AsString(), codeHash)) return std::nullopt;
+    return row;
+}
+
+}  // namespace
+
+std::optional<AccountCode> IssueMailedAccountCode(Transaction& tx, const char* table, const std::string& playerId,
+                                                  const std::string& email, int64_t nowMs) {
+    const bool binding = std::string_view(table) == kEmailBindings;
+    // The address's note first, as every change of a binding takes it.
+    if (binding) tx.FindRowForUpdate(kBindingAddresses, BindingAddressKey(email));
+    std::optional<Json> row = ReadRow(tx.FindRowForUpdate(table, playerId));
+    if (!row || (*row)["email"].AsString() != email) return std::nullopt;
+    const AccountCode code = NewAccountCode();
+    if (binding) {
+        SaveBindingCode(tx, playerId, code, std::move(*row), nowMs);
+    } else {
+        SaveAccountCode(tx, table, playerId, code, std::move(*row), nowMs);
+    }
+    return code;
+}
+
+void ForgetUnsentAccountCode(Transaction& tx, const char* table, const std::string& playerId,
+                             const std::string& codeHash) {
+    if (RowOfCode(tx, table, playerId, codeHash)) tx.DeleteRow(table, playerId);
+}
+
 // A code asked for again meanwhile replaces the row, which then stays.
 int64_t DeleteExpiredAccountCodes(Store& store, int64_t nowMs) {
     constexpr int64_t kBatch = 500;

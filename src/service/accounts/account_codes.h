@@ -54,6 +54,16 @@ void CountWrongAccountCode(Transaction& tx, const char* table, const std::string
 bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,
                         const std::string& code, int64_t nowMs);
 
+// A mail that tells a code waits for the relay without it, so that no code is ever kept but as its hash. Each try of
+// the mail makes the code that it tells, good for an hour from then, in the player's row of `table` for the address
+// that the mail goes to; the newest mail to leave tells the code that works, as each request replaces the row. None
+// when the row is gone (used, expired, deleted) or is now for another address.
+std::optional<AccountCode> IssueMailedAccountCode(Transaction& tx, const char* table, const std::string& playerId,
+                                                  const std::string& email, int64_t nowMs);
+// The mail was given up: its code, which nobody was told, is no longer good.
+void ForgetUnsentAccountCode(Transaction& tx, const char* table, const std::string& playerId,
+                             const std::string& codeHash);
+
 // Deletes the codes that have expired, a batch to a transaction; answers how many.
 int64_t DeleteExpiredAccountCodes(Store& store, int64_t nowMs);
 

@@ -6,6 +6,7 @@
 #include "service/accounts/account_services.h"
 #include "service/accounts/email_rules.h"
 #include "service/accounts/guess_limiter.h"
+#include "service/accounts/kept_mail.h"
 #include "service/service_error.h"
 #include "service/store/store.h"
 
@@ -70,8 +71,8 @@ Json LinkCustomID(OperationCall& call) {
     return Json::Object();
 }
 
-// On the mail thread, once the recipient's limit let the mail go: the code is made and kept only for a mail that is
-// sent, and an address that protects another account is told so, with no code.
+// On the mail thread, once the recipient's limit let the mail go: the code is made and kept only with its mail, and an
+// address that protects another account is told so, with no code.
 std::optional<Mail> ComposeConfirmation(Store& store, const std::string& playerId, Json binding, int64_t nowMs) {
     const std::string email = binding["email"].AsString();
     std::unique_ptr<Transaction> tx = store.BeginForPlayer(playerId);
@@ -80,8 +81,11 @@ std::optional<Mail> ComposeConfirmation(Store& store, const std::string& playerI
     if (owner) return owner->playerId == playerId ? std::nullopt : std::optional(AddressTakenMail(email));
     const AccountCode code = NewAccountCode();
     SaveBindingCode(*tx, playerId, code, std::move(binding), nowMs);
-    tx->Commit();
-    return ConfirmationMail(email, code.code);
+    // Kept with its code, and each try of the mail makes the code that it tells.
+    Mail mail = ConfirmationMail(email, std::string(kMailCodePlace));
+    mail.code = {kEmailBindings, playerId, code.hash};
+    if (KeepMail(*tx, mail, nowMs)) tx->Commit();
+    return std::nullopt;
 }
 
 // Mails a code that `ConfirmEmailAddress` binds the address and the password's hash with.

@@ -13,8 +13,9 @@
 namespace qv::service {
 
 struct AccountServices {
-    AccountServices(std::unique_ptr<MailOutbox> outbox, PasswordPool::Settings hashing)
-        : passwords(hashing), outbox(std::move(outbox)), mail(*this->outbox) {}
+    // `store` keeps the outbox's mail until it is sent.
+    AccountServices(Store& store, std::unique_ptr<MailOutbox> outbox, PasswordPool::Settings hashing)
+        : passwords(hashing), outbox(std::move(outbox)), mail(*this->outbox, store) {}
 
     PasswordPool passwords;
     std::unique_ptr<MailOutbox> outbox;

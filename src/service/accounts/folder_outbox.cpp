@@ -3,6 +3,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -15,9 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteDurably(const fs::path& path, const std::string& content) {
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (file < 0) throw std::runtime_error("the mail cannot be written to " + path.string());
+// Empty when the file was written whole and synced; else what went wrong.
+std::string WriteDurably(const fs::path& path, const std::string& content) {
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file < 0) return "the mail cannot be written to " + path.string() + ": " + std::strerror(errno);
     size_t written = 0;
     while (written < content.size()) {
         const ssize_t step = ::write(file, content.data() + written, content.size() - written);
@@ -25,49 +27,56 @@ void WriteDurably(const fs::path& path, const std::string& content) {
         written += static_cast<size_t>(step);
     }
     const bool ok = written == content.size() && ::fsync(file) == 0;
+    const int error = errno;
     ::close(file);
-    if (!ok) throw std::runtime_error("the mail could not be written whole to " + path.string());
+    if (ok) return "";
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    return "the mail could not be written whole to " + path.string() + ": " + std::strerror(error);
+}
+
+std::string ThisMachine() {
+    std::array<char, 256> name{};
+    if (::gethostname(name.data(), name.size() - 1) != 0 || name[0] == '\0') return "localhost";
+    return name.data();
 }
 
 class FolderOutbox final : public MailOutbox {
 public:
-    explicit FolderOutbox(fs::path folder) : _folder(std::move(folder)) { fs::create_directories(_folder); }
+    FolderOutbox(fs::path folder, std::string from)
+        : _folder(std::move(folder)), _from(from.empty() ? "quorvane@" + ThisMachine() : std::move(from)) {
+        fs::create_directories(_folder);
+    }
 
-    void Send(const Mail& mail) override {
+    const std::string& Sender() const override { return _from; }
+
+    Delivery Deliver(const std::string& /*recipient*/, const std::string& message,
+                     const std::atomic<bool>& /*stop*/) override {
         std::array<uint8_t, 8> random{};
         FillSecureRandom(random);
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
                 .count();
         const std::string name = std::to_string(ms) + "-" + ToHex(random);
-        const std::string content = MailMessage(mail, "");
         const fs::path partial = _folder / ("." + name + ".partial");
-        WriteDurably(partial, content);
-        fs::rename(partial, _folder / (name + ".eml"));
+        if (std::string fault = WriteDurably(partial, message); !fault.empty()) {
+            return {Delivery::Outcome::Deferred, std::move(fault), true};
+        }
+        std::error_code error;
+        fs::rename(partial, _folder / (name + ".eml"), error);
+        if (error) return {Delivery::Outcome::Deferred, "the mail could not be named: " + error.message(), true};
+        return {};
     }
 
 private:
     fs::path _folder;
+    std::string _from;
 };
 
 }  // namespace
 
-std::string OneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\r' || c == '\n') c = ' ';
-    }
-    return text;
-}
-
-std::string MailMessage(const Mail& mail, std::string_view from) {
-    std::string message = "To: " + OneLine(mail.to) + "\r\n";
-    if (!from.empty()) message += "From: " + OneLine(std::string(from)) + "\r\n";
-    return message + "Subject: " + OneLine(mail.subject) +
-           "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + mail.body;
-}
-
-std::unique_ptr<MailOutbox> OpenFolderOutbox(const std::string& folder) {
-    return std::make_unique<FolderOutbox>(folder);
+std::unique_ptr<MailOutbox> OpenFolderOutbox(const std::string& folder, const std::string& from) {
+    return std::make_unique<FolderOutbox>(folder, from);
 }
 
 }  // namespace qv::service

@@ -3,12 +3,18 @@
 #include <exception>
 
 #include "base/log.h"
+#include "service/accounts/account_codes.h"
+#include "service/accounts/kept_mail.h"
+#include "service/service_clock.h"
+#include "service/store/store.h"
 
 namespace qv::service {
 
-MailQueue::MailQueue(MailOutbox& outbox) : _outbox(outbox), _thread([this] { Serve(); }) {}
+MailQueue::MailQueue(MailOutbox& outbox, Store& store, MailRetry retry)
+    : _store(store), _sender(store, outbox, retry), _thread([this] { Serve(); }) {}
 
 MailQueue::~MailQueue() {
+    _sender.Stop();
     {
         std::lock_guard lock(_mutex);
         _stopping = true;
@@ -47,6 +53,18 @@ bool MailQueue::Enqueue(Compose compose) {
     return true;
 }
 
+// A mail that cannot be kept takes its code with it.
+void MailQueue::Keep(const Mail& mail) {
+    const bool coded = !mail.code.table.empty();
+    std::unique_ptr<Transaction> tx = coded ? _store.BeginForPlayer(mail.code.playerId) : _store.Begin();
+    if (!KeepMail(*tx, mail, ServiceClock::UtcNow().UnixMilliseconds())) {
+        Log::Warning("[Mail] The outbox holds {} mails that the relay has not taken; a mail was dropped",
+                     kMaxKeptMails);
+        if (coded) ForgetUnsentAccountCode(*tx, mail.code.table.c_str(), mail.code.playerId, mail.code.hash);
+    }
+    tx->Commit();
+}
+
 void MailQueue::Serve() {
     for (;;) {
         Compose compose;
@@ -58,10 +76,12 @@ void MailQueue::Serve() {
             _queue.pop_front();
         }
         try {
-            if (const std::optional<Mail> mail = compose()) _outbox.Send(*mail);
+            if (const std::optional<Mail> mail = compose()) Keep(*mail);
         } catch (const std::exception& fault) {
             Log::Warning("[Mail] A mail or the work before it failed: {}", fault.what());
         }
+        // A compose may have kept its mail itself.
+        _sender.Wake();
     }
 }
 

@@ -1,7 +1,9 @@
 // Mail leaves off the request's path: an operation hands its work here and answers at once, so that its answer and its
-// time are the same whether a mail follows or not. One thread composes and sends the mails in turn. Each recipient (a
-// mailbox, whatever "+" tag its address carries) gets a few mails at once and then one every so often; a mail over
-// that, or one that finds the queue full, is not sent, and its operation answers as it would otherwise.
+// time are the same whether a mail follows or not. One thread composes the mails in turn and keeps them in the
+// store's outbox, and another sends them from there (`mail_sender.h`), so that a relay that is slow or down holds up
+// no composing. Each recipient (a mailbox, whatever "+" tag its address carries) gets a few mails at once and then
+// one every so often; a mail over that, or one that finds the queue or the outbox full, is not sent, and its
+// operation answers as it would otherwise.
 #pragma once
 
 #include <condition_variable>
@@ -13,33 +15,44 @@
 #include <thread>
 
 #include "service/accounts/mail_outbox.h"
+#include "service/accounts/mail_sender.h"
 #include "service/http/rate_limiter.h"
 
 namespace qv::service {
+
+class Store;
 
 class MailQueue {
 public:
     static constexpr RateLimit kPerRecipient{1.0 / 600, 3};  // three at once, then one every ten minutes
     static constexpr size_t kMaxQueued = 1'000;
 
-    explicit MailQueue(MailOutbox& outbox);
-    // Sends what is queued first.
+    MailQueue(MailOutbox& outbox, Store& store, MailRetry retry = {});
+    // Composes what is queued first; what is kept and not yet sent stays in the outbox for the next start.
     ~MailQueue();
     MailQueue(const MailQueue&) = delete;
 
-    // `compose` runs on the mail thread and answers the mail for `recipient`, or none when there is none to send.
+    // `compose` runs on the mail thread and answers the mail for `recipient`, which the queue then keeps, or none. A
+    // compose that saves the code that its mail tells keeps the mail itself, in the code's transaction (`KeepMail`),
+    // and answers none.
     using Compose = std::function<std::optional<Mail>()>;
     void Post(const std::string& recipient, Compose compose);
     // Work of the store that must not stand on the request's path either (it would tell by its time whether an address
-    // plays), run in turn with the mails and sending what it answers, under no recipient's limit. False when the queue
+    // plays), run in turn with the mails and keeping what it answers, under no recipient's limit. False when the queue
     // is full and the work is dropped.
     bool PostWork(Compose work);
+
+    // The service drains: the try in flight ends and nothing more is sent; composing goes on for the calls in flight.
+    void StopSending() { _sender.Stop(); }
+    MailQueueFigures Figures() const { return _sender.Figures(); }
 
 private:
     bool Enqueue(Compose compose);
     void Serve();
+    void Keep(const Mail& mail);
 
-    MailOutbox& _outbox;
+    Store& _store;
+    MailSender _sender;
     RateLimiter _recipients;
     std::mutex _mutex;
     std::condition_variable _changed;

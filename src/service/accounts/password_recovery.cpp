@@ -6,6 +6,7 @@
 #include "service/accounts/account_services.h"
 #include "service/accounts/email_rules.h"
 #include "service/accounts/guess_limiter.h"
+#include "service/accounts/kept_mail.h"
 #include "service/accounts/own_addresses.h"
 #include "service/service_error.h"
 #include "service/store/store.h"
@@ -28,7 +29,7 @@ Mail ResetMail(const EmailLogin& login, const std::string& code) {
                 login.playerId + "\r\n"};
 }
 
-// On the mail thread: the code is made and kept only for an address that has an account.
+// On the mail thread: the code's row is made and kept only for an address that has an account, with its mail.
 std::optional<Mail> ComposeReset(Store& store, const std::string& email, int64_t nowMs) {
     const std::optional<EmailLogin> login = store.BeginRead()->FindEmailLogin(email);
     if (!login) return std::nullopt;
@@ -36,8 +37,11 @@ std::optional<Mail> ComposeReset(Store& store, const std::string& email, int64_t
     std::unique_ptr<Transaction> tx = store.BeginForPlayer(login->playerId);
     if (!tx->FindAccount(login->playerId)) return std::nullopt;
     SaveAccountCode(*tx, kPasswordResets, login->playerId, code, Json::Object({{"email", email}}), nowMs);
-    tx->Commit();
-    return ResetMail(*login, code.code);
+    // Each try of the mail makes the code that it tells.
+    Mail mail = ResetMail(*login, std::string(kMailCodePlace));
+    mail.code = {kPasswordResets, login->playerId, code.hash};
+    if (KeepMail(*tx, mail, nowMs)) tx->Commit();
+    return std::nullopt;
 }
 
 // On the mail thread: a wrong code from the account's own address counts a try of its code.

@@ -96,6 +96,11 @@ void ServiceMetrics::RenderProcess(std::string& out) const {
            "Hashes refused for a full queue or a caller's spent share.", hashing.refused);
 }
 
+void ServiceMetrics::SetMailSource(std::function<MailQueueFigures()> source) {
+    std::lock_guard lock(_mutex);
+    _mail = std::move(source);
+}
+
 std::string ServiceMetrics::Render(bool storeUp, bool storeWrites) const {
     std::string out;
     auto add = std::back_inserter(out);
@@ -146,7 +151,19 @@ std::string ServiceMetrics::Render(bool storeUp, bool storeWrites) const {
     Single(out, "quorvane_store_failures_total", "counter", "Calls that failed in the store.", _storeFailures.load());
     out += FightVerdictFigures();
     RenderProcess(out);
+    RenderMail(out);
     return out;
+}
+
+void ServiceMetrics::RenderMail(std::string& out) const {
+    const MailQueueFigures mail = _mail ? _mail() : MailQueueFigures{};
+    Single(out, "quorvane_mail_queued", "gauge", "Mails kept in the outbox that the relay has not taken yet.",
+           mail.queued);
+    Single(out, "quorvane_mail_sent_total", "counter", "Mails that the relay took.", mail.sent);
+    Single(out, "quorvane_mail_deferred_total", "counter", "Tries of a mail that the relay did not take, tried again.",
+           mail.deferred);
+    Single(out, "quorvane_mail_failed_total", "counter", "Mails given up: refused for good, or out of tries.",
+           mail.failed);
 }
 
 }  // namespace qv::service

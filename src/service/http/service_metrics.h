@@ -30,6 +30,14 @@ struct HashingFigures {
     uint64_t refused = 0;
 };
 
+// The mail queue's figures.
+struct MailQueueFigures {
+    int64_t queued = 0;
+    uint64_t sent = 0;
+    uint64_t deferred = 0;
+    uint64_t failed = 0;
+};
+
 class ServiceMetrics {
 public:
     // `route` is a label of a bounded set (a known path, or "unknown"); `error` the failure's name, empty for a
@@ -49,6 +57,8 @@ public:
     // The program's version, and the pool that hashes passwords, read at each rendering.
     void SetVersion(std::string version);
     void SetHashingSource(std::function<HashingFigures()> source);
+    // The mail queue's, read at each rendering; it reads no store.
+    void SetMailSource(std::function<MailQueueFigures()> source);
     // `storeUp`: the last check of the store read a row; `storeWrites`: and wrote one.
     std::string Render(bool storeUp, bool storeWrites) const;
 
@@ -67,6 +77,7 @@ private:
     using ByName = std::map<std::string, Value, std::less<>>;
     template <class Value>
     static Value& Entry(ByName<Value>& map, std::string_view name);
+    void RenderMail(std::string& out) const;
 
     mutable std::mutex _mutex;
     ByName<RouteFigures> _routes;
@@ -78,6 +89,7 @@ private:
     std::function<ConnectionFigures()> _connections;
     std::string _version;
     std::function<HashingFigures()> _hashing;
+    std::function<MailQueueFigures()> _mail;
 
     std::atomic<uint64_t> _accepted = 0;
     std::atomic<uint64_t> _acceptPauses = 0;

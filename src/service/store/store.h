@@ -83,6 +83,24 @@ struct BoardEntry {
     std::string extraJson;  // what the board shows beside the value (a name, a squad), as the writer chose
 };
 
+// A mail kept until the relay takes it: the outbox. What it tells travels as these fields, composed into a message as
+// it leaves; `token` makes its Message-ID, the same on every try.
+struct KeptMail {
+    int64_t id = 0;  // the store's
+    std::string recipient;
+    std::string subject;
+    std::string body;
+    std::string token;
+    // The code that it tells, when it tells one: the player's row of `codeTable` whose hash is `codeHash`.
+    std::string playerId;
+    std::string codeTable;
+    std::string codeHash;
+    int64_t keptMs = 0;
+    int64_t dueMs = 0;  // when it is tried next
+    int64_t attempts = 0;
+    std::string keptBy;  // the service that kept it, which tries it first
+};
+
 // A row of a shared table: ladder, guilds, raids, referrals and what later features add. Tables are created on first
 // use; a table's name and a row's key are the writer's (letters, digits, "_", ":", "-" and ".").
 struct SharedRow {
@@ -119,7 +137,8 @@ public:
     // A new password for the player's e-mail login; false when the player has none.
     virtual bool SetPasswordHash(const std::string& playerId, const std::string& passwordHash) = 0;
     // Removes the account and all that is only its own: custom ids, e-mail login, sessions, profile, user data, stored
-    // answers, events and board entries. Shared rows that name the player are their feature's to clear.
+    // answers, events, board entries and the mail that tells its codes. Shared rows that name the player are their
+    // feature's to clear.
     virtual void DeleteAccount(const std::string& playerId) = 0;
 
     // Sessions, by the SHA-256 of their ticket.
@@ -155,6 +174,19 @@ public:
     virtual int64_t PruneAnswers(int64_t beforeMs, int64_t limit) = 0;
     // Sessions expired at `nowMs`:
     virtual int64_t PruneSessions(int64_t nowMs, int64_t limit) = 0;
+
+    // The outbox. Kept mail, in the order in which it is due (then kept); at most `limit`.
+    virtual void KeepMail(const KeptMail& mail) = 0;
+    virtual std::vector<KeptMail> MailByDue(int64_t limit) = 0;
+    virtual int64_t CountMail() = 0;
+    // Moves the mail's next try from `seenDueMs` to `dueMs`; false when another service moved it first or it is gone.
+    virtual bool ClaimMail(int64_t id, int64_t seenDueMs, int64_t dueMs) = 0;
+    virtual void RescheduleMail(int64_t id, int64_t dueMs, int64_t attempts) = 0;
+    // The hash of the code that the mail's next try tells.
+    virtual void SetMailCodeHash(int64_t id, const std::string& codeHash) = 0;
+    virtual void DeleteMail(int64_t id) = 0;
+    // Mail kept before `beforeMs`:
+    virtual int64_t PruneMail(int64_t beforeMs, int64_t limit) = 0;
 
     // Leaderboards.
     virtual void SaveScore(const std::string& board, const BoardEntry& entry) = 0;

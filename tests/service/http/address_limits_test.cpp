@@ -61,7 +61,7 @@ protected:
     }
 
     SessionKeeper sessions{*store};
-    AccountServices accounts{OpenFolderOutbox(folder.Path() + "/outbox"), PasswordPool::Settings{}};
+    AccountServices accounts{*store, OpenFolderOutbox(folder.Path() + "/outbox"), PasswordPool::Settings{}};
     TitleData titleData;
     ServiceParts parts{*store, sessions, accounts, titleData};
     ServiceMetrics metrics;

@@ -190,6 +190,7 @@ void PostgresQueries::DeleteAccount(const std::string& playerId) {
     Write("DELETE FROM answers WHERE player_id = $1", {playerId});
     Write("DELETE FROM player_events WHERE player_id = $1", {playerId});
     Write("DELETE FROM scores WHERE player_id = $1", {playerId});
+    Write("DELETE FROM mail_outbox WHERE player_id = $1", {playerId});
 }
 
 void PostgresQueries::InsertSession(const std::string& ticketHash, const SessionRecord& session) {

@@ -45,6 +45,14 @@ CREATE TABLE IF NOT EXISTS channel_entries(
     channel text COLLATE "C" NOT NULL, sequence bigint NOT NULL, value text NOT NULL, appended_ms bigint NOT NULL,
     PRIMARY KEY(channel, sequence));
 CREATE TABLE IF NOT EXISTS store_checks(id int PRIMARY KEY, checked_ms bigint NOT NULL);
+CREATE TABLE IF NOT EXISTS mail_outbox(
+    id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, recipient text NOT NULL, subject text NOT NULL,
+    body text NOT NULL, token text NOT NULL, player_id text COLLATE "C" NOT NULL, code_table text NOT NULL,
+    code_hash text NOT NULL, kept_ms bigint NOT NULL, due_ms bigint NOT NULL, attempts bigint NOT NULL,
+    kept_by text NOT NULL);
+CREATE INDEX IF NOT EXISTS mail_outbox_by_due ON mail_outbox(due_ms, id);
+CREATE INDEX IF NOT EXISTS mail_outbox_by_time ON mail_outbox(kept_ms);
+CREATE INDEX IF NOT EXISTS mail_outbox_by_player ON mail_outbox(player_id);
 )sql";
 
 }  // namespace qv::service::postgres

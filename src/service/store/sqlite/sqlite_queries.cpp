@@ -129,7 +129,7 @@ void SqliteQueries::DeleteAccount(const std::string& playerId) {
         "DELETE FROM email_logins WHERE player_id = ?", "DELETE FROM sessions WHERE player_id = ?",
         "DELETE FROM profiles WHERE player_id = ?",     "DELETE FROM user_data WHERE player_id = ?",
         "DELETE FROM answers WHERE player_id = ?",      "DELETE FROM player_events WHERE player_id = ?",
-        "DELETE FROM scores WHERE player_id = ?",
+        "DELETE FROM scores WHERE player_id = ?",       "DELETE FROM mail_outbox WHERE player_id = ?",
     };
     for (const char* sql : kDeletes) Write(sql).Bind(playerId).Run();
 }

@@ -43,6 +43,15 @@ public:
     int64_t PruneAnswers(int64_t beforeMs, int64_t limit) override;
     int64_t PruneSessions(int64_t nowMs, int64_t limit) override;
 
+    void KeepMail(const KeptMail& mail) override;
+    std::vector<KeptMail> MailByDue(int64_t limit) override;
+    int64_t CountMail() override;
+    bool ClaimMail(int64_t id, int64_t seenDueMs, int64_t dueMs) override;
+    void RescheduleMail(int64_t id, int64_t dueMs, int64_t attempts) override;
+    void SetMailCodeHash(int64_t id, const std::string& codeHash) override;
+    void DeleteMail(int64_t id) override;
+    int64_t PruneMail(int64_t beforeMs, int64_t limit) override;
+
     void SaveScore(const std::string& board, const BoardEntry& entry) override;
     std::optional<BoardEntry> FindScore(const std::string& board, const std::string& playerId) override;
     std::vector<BoardEntry> TopScores(const std::string& board, int64_t offset, int64_t count) override;

@@ -38,6 +38,13 @@ CREATE TABLE IF NOT EXISTS channel_entries(
     channel TEXT NOT NULL, sequence INTEGER NOT NULL, value TEXT NOT NULL, appended_ms INTEGER NOT NULL,
     PRIMARY KEY(channel, sequence)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS store_checks(id INTEGER PRIMARY KEY, checked_ms INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS mail_outbox(
+    id INTEGER PRIMARY KEY, recipient TEXT NOT NULL, subject TEXT NOT NULL, body TEXT NOT NULL, token TEXT NOT NULL,
+    player_id TEXT NOT NULL, code_table TEXT NOT NULL, code_hash TEXT NOT NULL, kept_ms INTEGER NOT NULL,
+    due_ms INTEGER NOT NULL, attempts INTEGER NOT NULL, kept_by TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS mail_outbox_by_due ON mail_outbox(due_ms, id);
+CREATE INDEX IF NOT EXISTS mail_outbox_by_time ON mail_outbox(kept_ms);
+CREATE INDEX IF NOT EXISTS mail_outbox_by_player ON mail_outbox(player_id);
 )sql";
 
 }  // namespace qv::service

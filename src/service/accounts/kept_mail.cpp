@@ -1,0 +1,81 @@
+#include "service/accounts/kept_mail.h"
+
+#include <array>
+
+#include "base/hash.h"
+#include "base/strings.h"
+#include "service/accounts/account_codes.h"
+
+namespace qv::service {
+
+namespace {
+
+// A transaction that may change the code's row: under its player's lock, as every change of a code is made.
+std::unique_ptr<Transaction> BeginFor(Store& store, const KeptMail& mail) {
+    return mail.codeTable.empty() ? store.Begin() : store.BeginForPlayer(mail.playerId);
+}
+
+}  // namespace
+
+const std::string& ThisMailKeeper() {
+    static const std::string keeper = [] {
+        std::array<uint8_t, 8> random{};
+        FillSecureRandom(random);
+        return ToHex(random);
+    }();
+    return keeper;
+}
+
+bool KeepMail(Transaction& tx, const Mail& mail, int64_t nowMs) {
+    if (tx.CountMail() >= kMaxKeptMails) return false;
+    std::array<uint8_t, 16> random{};
+    FillSecureRandom(random);
+    tx.KeepMail({0, mail.to, mail.subject, mail.body, ToHex(random), mail.code.table.empty() ? "" : mail.code.playerId,
+                 mail.code.table, mail.code.hash, nowMs, nowMs, 0, ThisMailKeeper()});
+    return true;
+}
+
+TryCode IssueTryCode(Store& store, KeptMail& mail, int64_t nowMs) {
+    if (mail.codeTable.empty()) return {true, ""};
+    std::unique_ptr<Transaction> tx = BeginFor(store, mail);
+    const std::optional<AccountCode> code =
+        IssueMailedAccountCode(*tx, mail.codeTable.c_str(), mail.playerId, mail.recipient, nowMs);
+    if (code) {
+        tx->SetMailCodeHash(mail.id, code->hash);
+        mail.codeHash = code->hash;
+    } else {
+        tx->DeleteMail(mail.id);
+    }
+    tx->Commit();
+    return {code.has_value(), code ? code->code : ""};
+}
+
+std::string KeptMessage(const KeptMail& mail, const std::string& from, const std::string& code) {
+    std::string domain = DomainOf(from);
+    if (domain.empty()) domain = "localhost";
+    const std::string messageId = std::to_string(mail.keptMs) + "." + mail.token + "@" + domain;
+    std::string body = mail.body;
+    if (const size_t at = body.find(kMailCodePlace); at != std::string::npos && !mail.codeTable.empty()) {
+        body.replace(at, kMailCodePlace.size(), code);
+    }
+    return MailMessage({mail.recipient, mail.subject, body, {}}, {from, mail.keptMs, messageId});
+}
+
+void GiveUpMail(Store& store, const KeptMail& mail) {
+    std::unique_ptr<Transaction> tx = BeginFor(store, mail);
+    tx->DeleteMail(mail.id);
+    if (!mail.codeTable.empty()) ForgetUnsentAccountCode(*tx, mail.codeTable.c_str(), mail.playerId, mail.codeHash);
+    tx->Commit();
+}
+
+std::string ReplyAbout(const KeptMail& mail, std::string reply) {
+    if (mail.recipient.empty()) return reply;
+    const std::string shown = "*@" + DomainOf(mail.recipient);
+    for (size_t at = reply.find(mail.recipient); at != std::string::npos;
+         at = reply.find(mail.recipient, at + shown.size())) {
+        reply.replace(at, mail.recipient.size(), shown);
+    }
+    return reply;
+}
+
+}  // namespace qv::service
