@@ -333,11 +333,18 @@ TEST_F(ArenaBattle, ARetreatLeavesOnlyWhenTheServerHasOrWillGetTheDefeat) {
     game.Tap("YES, GIVE UP");
     game.UntilText("The ladder is closed");
     EXPECT_EQ(Time::Scale(), 0);
+    // The player is still in the fight, whose log must not end it: a victory from here would be replayed as a retreat.
+    const auto retreats = [](const FightLog& log) {
+        return std::ranges::count(log.commands, FightCommandKind::Retreat, &FightCommand::kind);
+    };
+    EXPECT_EQ(retreats(Battle().CommandLog()), 0);
+    EXPECT_EQ(retreats(std::get<2>(attack.Arguments(0))), 1) << "the retreat that was sent";
 
     game.Tap("GIVE UP");
     game.Tap("YES, GIVE UP");
     game.UntilScene("QV_Arena_Pro");
     game.UntilText("Arena defeat saved");
+    EXPECT_EQ(retreats(std::get<2>(attack.Arguments(1))), 1);
 }
 
 TEST_F(ArenaBattle, AResultStillInTheOutboxKeepsThePanelUp) {
