@@ -185,8 +185,9 @@ TEST_F(OnlineRaid, ThreeMembersReadEachOthersLinesAndSeeEachOthersBlowsOnTheBoss
     EXPECT_EQ(Raid().totalDamage, Credited(0) + Credited(1) + Credited(2));
 }
 
-// The party fights as the game shows it: a star and levels bought for Diza on the way to the raid are still queued
-// when the attempt is asked for, and its begin waits for them, so that the service's run deals what the game dealt.
+// The party fights as the game shows it: a star, levels, a skill's and the leader ability's level bought for Diza on
+// the way to the raid are still queued when the attempt is asked for, and its begin waits for them, so that the
+// service's run deals what the game dealt.
 TEST_F(OnlineRaid, UpgradesStillQueuedAsAnAttemptBeginsAreFoughtWithAndItsDamageCredited) {
     MakeVeteran(0, [](PlayerProfile& p) {
         p.gold = 10'000'000;
@@ -194,6 +195,7 @@ TEST_F(OnlineRaid, UpgradesStillQueuedAsAnAttemptBeginsAreFoughtWithAndItsDamage
         diza.level = 90;
         diza.stars = 3;
         p.AddShards("Diza", 100);
+        p.AddItem("SkillTomeRare", 20);
     });
     for (int player : {1, 2}) MakeVeteran(player);
     FoundTheGuildAndSummonTheBoss();
@@ -207,6 +209,13 @@ TEST_F(OnlineRaid, UpgradesStillQueuedAsAnAttemptBeginsAreFoughtWithAndItsDamage
         // Each sent four seconds after the one before: the last are still queued as the attempt is asked for.
         for (int level = 0; level < 8; ++level) TapAndWait("@LevelUpButton", 0.3);
         TapAndWait("@LevelUpMaxButton", 0.3);
+        TapAndWait("@SKILLSTab", 0.5);
+        TapAndWait("@SkillSlot_0", 0.5);
+        TapAndWait("+1 LEVEL", 0.3);
+        TapAndWait("CLOSE", 0.3);
+        TapAndWait("@LeaderAbilitySlot", 0.5);
+        TapAndWait("+1 LEVEL", 0.3);
+        TapAndWait("CLOSE", 0.3);
         EXPECT_TRUE(OptimisticUpgradeCoordinator::HasPending());
         game.Run("tap @Button_Home \n until-scene MainMenu 5 \n wait 1");
         game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 0.5");
@@ -215,7 +224,7 @@ TEST_F(OnlineRaid, UpgradesStillQueuedAsAnAttemptBeginsAreFoughtWithAndItsDamage
         game.Run("tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
         test::ChooseSquad(game, kSquad);
         // The begin waits for the queue's spaced sends.
-        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 60 \n tap 1x \n tap @BattleControls/Auto");
+        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 90 \n tap 1x \n tap @BattleControls/Auto");
         game.Run("until-scene GuildRaid 400 \n wait 3");
         Shot("online_raid_upgraded_party_result");
         EXPECT_FALSE(Sees("ATTEMPT REFUSED"));
@@ -226,6 +235,8 @@ TEST_F(OnlineRaid, UpgradesStillQueuedAsAnAttemptBeginsAreFoughtWithAndItsDamage
     const PlayerProfile kept = StoredProfile();
     const OwnedHeroData& diza = *kept.FindOwnedHero("Archer_01");
     EXPECT_EQ(std::tuple(diza.level, diza.stars), std::tuple(100, 4));
+    EXPECT_EQ(kept.GetSkillLevel("Archer_01", 0), 2);
+    EXPECT_EQ(kept.GetLeaderAbilityLevel("Archer_01"), 2);
 }
 
 TEST_F(OnlineRaid, ThreeMembersFellTheSharedBossAndEachClaimsOnce) {
