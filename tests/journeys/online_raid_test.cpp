@@ -224,7 +224,9 @@ TEST_F(OnlineRaid, UpgradesStillQueuedAsAnAttemptBeginsAreFoughtWithAndItsDamage
         game.Run("tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
         test::ChooseSquad(game, kSquad);
         // The begin waits for the queue's spaced sends.
-        game.Run("tap @BattleButton \n until-text \"YOUR TURN\" 90 \n tap 1x \n tap @BattleControls/Auto");
+        game.Run("tap @BattleButton \n wait 2");
+        Shot("online_raid_start_waits_for_upgrades");
+        game.Run("until-text \"YOUR TURN\" 90 \n tap 1x \n tap @BattleControls/Auto");
         game.Run("until-scene GuildRaid 400 \n wait 3");
         Shot("online_raid_upgraded_party_result");
         EXPECT_FALSE(Sees("ATTEMPT REFUSED"));
