@@ -10,6 +10,7 @@
 #include "base/record.h"
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
+#include "economy/optimistic_upgrade_coordinator.h"
 #include "guild/rules/chat_rules.h"
 #include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
@@ -48,9 +49,9 @@ protected:
     fs::path Kept(int player) const { return fs::path(devices.Path()) / std::to_string(player); }
 
     // A veteran with six heroes at their best, and the gems that found a guild.
-    void MakeVeteran(int player) {
+    void MakeVeteran(int player, const std::function<void(PlayerProfile&)>& also = {}) {
         AsPlayer(player);
-        MakeAccountOnTheService([](PlayerProfile& p) {
+        MakeAccountOnTheService([&](PlayerProfile& p) {
             test::Steps::PastTheTutorial(p, 100, 20);
             p.gems = 500;
             p.rouletteFreeSpinUsed = true;
@@ -61,6 +62,7 @@ protected:
                 hero.level = HeroData::kMaxLevel;
                 hero.stars = HeroData::MAX_STARS;
             }
+            if (also) also(p);
         });
         ids[player] = PlayerId();
         KeepDevice();
@@ -181,6 +183,62 @@ TEST_F(OnlineRaid, ThreeMembersReadEachOthersLinesAndSeeEachOthersBlowsOnTheBoss
         EXPECT_GT(Raid().totalDamage, before.totalDamage);
     }
     EXPECT_EQ(Raid().totalDamage, Credited(0) + Credited(1) + Credited(2));
+}
+
+// The party fights as the game shows it: a star, levels, a skill's and the leader ability's level bought for Diza on
+// the way to the raid are still queued when the attempt is asked for, and its begin waits for them, so that the
+// service's run deals what the game dealt.
+TEST_F(OnlineRaid, UpgradesStillQueuedAsAnAttemptBeginsAreFoughtWithAndItsDamageCredited) {
+    MakeVeteran(0, [](PlayerProfile& p) {
+        p.gold = 10'000'000;
+        OwnedHeroData& diza = *p.FindOwnedHero("Archer_01");
+        diza.level = 90;
+        diza.stars = 3;
+        p.AddShards("Diza", 100);
+        p.AddItem("SkillTomeRare", 20);
+    });
+    for (int player : {1, 2}) MakeVeteran(player);
+    FoundTheGuildAndSummonTheBoss();
+    AsPlayer(0);
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        game.Run("tap HEROES \n until-scene HeroCollection 5 \n wait 1");
+        TapAndWait("Diza", 0.5);
+        TapAndWait("STAR UP", 0.3);
+        // Each sent four seconds after the one before: the last are still queued as the attempt is asked for.
+        for (int level = 0; level < 8; ++level) TapAndWait("@LevelUpButton", 0.3);
+        TapAndWait("@LevelUpMaxButton", 0.3);
+        TapAndWait("@SKILLSTab", 0.5);
+        TapAndWait("@SkillSlot_0", 0.5);
+        TapAndWait("+1 LEVEL", 0.3);
+        TapAndWait("CLOSE", 0.3);
+        TapAndWait("@LeaderAbilitySlot", 0.5);
+        TapAndWait("+1 LEVEL", 0.3);
+        TapAndWait("CLOSE", 0.3);
+        EXPECT_TRUE(OptimisticUpgradeCoordinator::HasPending());
+        game.Run("tap @Button_Home \n until-scene MainMenu 5 \n wait 1");
+        game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 0.5");
+        TapAndWait("@ModeTab_Raid", 0.5);
+        game.Run("tap @EnterButton \n until-scene GuildRaid 10 \n wait 1");
+        game.Run("tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
+        test::ChooseSquad(game, kSquad);
+        // The begin waits for the queue's spaced sends.
+        game.Run("tap @BattleButton \n wait 2");
+        Shot("online_raid_start_waits_for_upgrades");
+        game.Run("until-text \"YOUR TURN\" 90 \n tap 1x \n tap @BattleControls/Auto");
+        game.Run("until-scene GuildRaid 400 \n wait 3");
+        Shot("online_raid_upgraded_party_result");
+        EXPECT_FALSE(Sees("ATTEMPT REFUSED"));
+        EXPECT_FALSE(OptimisticUpgradeCoordinator::HasPending());
+    });
+    EXPECT_GT(Credited(0), 0) << "the attempt was refused";
+    service.Kill();
+    const PlayerProfile kept = StoredProfile();
+    const OwnedHeroData& diza = *kept.FindOwnedHero("Archer_01");
+    EXPECT_EQ(std::tuple(diza.level, diza.stars), std::tuple(100, 4));
+    EXPECT_EQ(kept.GetSkillLevel("Archer_01", 0), 2);
+    EXPECT_EQ(kept.GetLeaderAbilityLevel("Archer_01"), 2);
 }
 
 TEST_F(OnlineRaid, ThreeMembersFellTheSharedBossAndEachClaimsOnce) {

@@ -157,13 +157,7 @@ TEST_F(TrustedRaidBackendTest, TheServicesVerdictDecidesWhatBecomesOfTheJournal)
 // shows: an upgrade still queued is confirmed first, and a queue that waiting cannot settle reserves nothing.
 TEST_F(TrustedRaidBackendTest, ABeginWaitsForTheUpgradesInFlight) {
     namespace Queue = OptimisticUpgradeCoordinator;
-    profile->ownedHeroes.push_back({.heroId = "Hero", .level = 1, .instanceId = "hero-1"});
-    profile->gold = 1000;
-    profile->playerLevel = 30;
-    Queue::BeginProfile(profile);
-    ASSERT_TRUE(Queue::QueueHeroProgression(*profile, "Hero", "", "level_up").success);
-    ASSERT_TRUE(test::StepUntil([&] { return Pending() == 1; }));
-    const std::string requestId = Parameter()["requestId"].AsString();
+    const std::string requestId = QueueHeroLevel();
 
     Await(Queue::QuiesceForAuthoritativeRecoveryAsync(250));
     const RaidAttemptTicket held = Await(raid->BeginAttemptAsync(kParty));
@@ -175,19 +169,7 @@ TEST_F(TrustedRaidBackendTest, ABeginWaitsForTheUpgradesInFlight) {
     const auto begin = raid->BeginAttemptAsync(kParty);
     test::StepSeconds(3);
     EXPECT_EQ(Pending(), 1u) << "the attempt began before the upgrade was confirmed";
-    auto canonical = std::make_shared<TrustedProfileSnapshot>();
-    canonical->success = true;
-    canonical->gold = 900;
-    canonical->ownedHeroes = {{.heroId = "Hero", .level = 2, .instanceId = "hero-1"}};
-    AnswerRecord(HeroProgressionResult{.success = true,
-                                       .requestId = requestId,
-                                       .action = "level_up",
-                                       .heroId = "Hero",
-                                       .previousLevel = 1,
-                                       .newLevel = 2,
-                                       .levelsGained = 1,
-                                       .goldSpent = 100,
-                                       .trustedProfile = canonical});
+    ConfirmHeroLevel(requestId);
     ASSERT_TRUE(StepUntilSentOrDone(begin));
     EXPECT_EQ(FunctionName(), "RaidBeginAttempt");
     Answer(Begun());

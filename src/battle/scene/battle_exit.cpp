@@ -65,7 +65,9 @@ void CompleteArenaExit(const std::string& reason) {
 
 Task<bool> GiveUpLadderMatch() {
     const float timeScale = Time::Scale();
+    // The player stays: the fight's log goes on as if they had never asked to leave, so that a victory still counts.
     const auto fightOn = [timeScale](const std::string& message) {
+        if (BattleManager* battle = BattleManager::Instance()) battle->WithdrawRetreat();
         Time::SetScale(timeScale);
         Toast::Show(message, kToastSeconds);
         return false;

@@ -72,14 +72,8 @@ TEST_F(Battles, AFailedStartCarriesTheServicesErrorNameOrATransportError) {
 // refuses the start before anything is asked.
 TEST_F(Battles, AStartWaitsForTheUpgradesInFlight) {
     namespace Queue = OptimisticUpgradeCoordinator;
-    profile->ownedHeroes.push_back({.heroId = "Hero", .level = 1, .instanceId = "hero-1"});
-    profile->gold = 1000;
-    profile->playerLevel = 30;
-    Queue::BeginProfile(profile);
-    ASSERT_TRUE(Queue::QueueHeroProgression(*profile, "Hero", "", "level_up").success);
-    ASSERT_TRUE(test::StepUntil([&] { return Pending() == 1; }));
+    const std::string requestId = QueueHeroLevel();
     EXPECT_EQ(FunctionName(), "RequestHeroProgression");
-    const std::string requestId = Parameter()["requestId"].AsString();
 
     // Paused, as after sends that failed, the queue is resumed only by a reconnect.
     Await(Queue::QuiesceForAuthoritativeRecoveryAsync(250));
@@ -94,19 +88,7 @@ TEST_F(Battles, AStartWaitsForTheUpgradesInFlight) {
     const Task<bool> start = backend->BeginBattle(Stage("1-2"));
     test::StepSeconds(3);
     EXPECT_EQ(Pending(), 1u) << "the start asked before the upgrade was confirmed";
-    auto canonical = std::make_shared<TrustedProfileSnapshot>();
-    canonical->success = true;
-    canonical->gold = 900;
-    canonical->ownedHeroes = {{.heroId = "Hero", .level = 2, .instanceId = "hero-1"}};
-    AnswerRecord(HeroProgressionResult{.success = true,
-                                       .requestId = requestId,
-                                       .action = "level_up",
-                                       .heroId = "Hero",
-                                       .previousLevel = 1,
-                                       .newLevel = 2,
-                                       .levelsGained = 1,
-                                       .goldSpent = 100,
-                                       .trustedProfile = canonical});
+    ConfirmHeroLevel(requestId);
     ASSERT_TRUE(StepUntilSentOrDone(start));
     EXPECT_FALSE(Queue::HasPending());
     ASSERT_EQ(FunctionName(), "BeginBattle");

@@ -11,6 +11,8 @@
 
 #include "backend/server/play_fab_backend.h"
 #include "core/profile/player_profile.h"
+#include "core/profile/trusted_profile_snapshot.h"
+#include "economy/optimistic_upgrade_coordinator.h"
 #include "support/builders.h"
 #include "support/fake_service_client.h"
 #include "support/test_account.h"
@@ -65,6 +67,33 @@ protected:
     template <class T>
     bool StepUntilSentOrDone(const Task<T>& task, double limitSeconds = 60) {
         return StepUntil([&] { return Pending() > 0 || task.IsCompleted(); }, limitSeconds);
+    }
+
+    // A level of "Hero" bought through the upgrade queue and sent, its answer not yet given: its request id.
+    std::string QueueHeroLevel() {
+        profile->ownedHeroes.push_back({.heroId = "Hero", .level = 1, .instanceId = "hero-1"});
+        profile->gold = 1000;
+        profile->playerLevel = 30;
+        OptimisticUpgradeCoordinator::BeginProfile(profile);
+        EXPECT_TRUE(OptimisticUpgradeCoordinator::QueueHeroProgression(*profile, "Hero", "", "level_up").success);
+        EXPECT_TRUE(StepUntil([&] { return Pending() == 1; }));
+        return Parameter()["requestId"].AsString();
+    }
+    // The service's confirmation of that level, with its canonical profile.
+    void ConfirmHeroLevel(const std::string& requestId) {
+        auto canonical = std::make_shared<TrustedProfileSnapshot>();
+        canonical->success = true;
+        canonical->gold = 900;
+        canonical->ownedHeroes = {{.heroId = "Hero", .level = 2, .instanceId = "hero-1"}};
+        AnswerRecord(HeroProgressionResult{.success = true,
+                                           .requestId = requestId,
+                                           .action = "level_up",
+                                           .heroId = "Hero",
+                                           .previousLevel = 1,
+                                           .newLevel = 2,
+                                           .levelsGained = 1,
+                                           .goldSpent = 100,
+                                           .trustedProfile = canonical});
     }
 
     void SwitchAccount() {

@@ -6,7 +6,9 @@
 #include "battle/scene/start/arena_match_build.h"
 #include "battle_scene_fixture.h"
 #include "core/definitions/hero_database.h"
+#include "core/profile/trusted_profile_snapshot.h"
 #include "core/records/arena_records.h"
+#include "economy/optimistic_upgrade_coordinator.h"
 #include "support/fake_service_client.h"
 #include "support/tracked_events.h"
 #include "tutorial/tutorial_state.h"
@@ -62,6 +64,51 @@ TEST_F(BattleWithServer, ARefusedStartBlocksCombatUntilARetryIsApproved) {
     EXPECT_EQ(Begin().Calls(), 2);
     EXPECT_EQ(Begin().LastRequest()->heroInstanceIds, kSquad);
     EXPECT_FALSE(game.Sees("Battle could not start"));
+}
+
+// A start asked again from the scene builds the squad once the upgrades in flight are settled: here the service
+// refuses a level that the game showed, and the squad fights at the level that the service freezes.
+TEST_F(BattleWithServer, AStartAskedFromTheSceneBuildsTheSquadOnceTheUpgradesInFlightAreSettled) {
+    namespace Queue = OptimisticUpgradeCoordinator;
+    auto& heroes = server->On(&IBackendService::RequestHeroProgression);
+    heroes.Hang();
+    profile->playerLevel = 60;
+    profile->gold = 1'000'000;
+    Queue::BeginProfile(profile);
+    ASSERT_TRUE(Queue::QueueHeroProgression(*profile, "Archer_01", "", "level_up").success);
+    ASSERT_EQ(profile->FindOwnedHero("Archer_01")->level, 41);
+
+    Enter(1, 2);
+    game.Wait(1);
+    EXPECT_EQ(Begin().Calls(), 0) << "the start was asked before the upgrade was settled";
+    auto canonical = std::make_shared<TrustedProfileSnapshot>();
+    canonical->success = true;
+    canonical->gold = 0;
+    canonical->playerLevel = 60;
+    canonical->ownedHeroes = profile->ownedHeroes;
+    canonical->ownedHeroes.front().level = 40;
+    heroes.Release({.requestId = heroes.LastRequest().requestId,
+                    .action = "level_up",
+                    .heroId = "Archer_01",
+                    .trustedProfile = canonical,
+                    .errorCode = "not_enough_gold"});
+    AwaitInput();
+    EXPECT_EQ(Begin().Calls(), 1);
+    ASSERT_FALSE(Battle().playerUnits.empty());
+    EXPECT_EQ(Battle().playerUnits.front()->level, 40);
+}
+
+TEST_F(BattleWithServer, AStartRefusedWhileUpgradesSyncSaysSoAndOffersARetry) {
+    Begin().AnswerOnce(false);
+    server->battleStartErrorCode = "upgrade_syncing";
+    Enter(1, 2);
+    game.UntilText("Your upgrades are still syncing. Please wait a moment, then retry.");
+    EXPECT_TRUE(Battle().enemyUnits.empty());
+    game.Wait(0.5);
+    Shot("battle-refused-upgrades-syncing");
+    game.Tap("RETRY");
+    AwaitInput();
+    EXPECT_EQ(Begin().Calls(), 2);
 }
 
 TEST_F(BattleWithServer, AnApprovalThatOutlivesItsSceneStartsNothing) {
@@ -286,11 +333,18 @@ TEST_F(ArenaBattle, ARetreatLeavesOnlyWhenTheServerHasOrWillGetTheDefeat) {
     game.Tap("YES, GIVE UP");
     game.UntilText("The ladder is closed");
     EXPECT_EQ(Time::Scale(), 0);
+    // The player is still in the fight, whose log must not end it: a victory from here would be replayed as a retreat.
+    const auto retreats = [](const FightLog& log) {
+        return std::ranges::count(log.commands, FightCommandKind::Retreat, &FightCommand::kind);
+    };
+    EXPECT_EQ(retreats(Battle().CommandLog()), 0);
+    EXPECT_EQ(retreats(std::get<2>(attack.Arguments(0))), 1) << "the retreat that was sent";
 
     game.Tap("GIVE UP");
     game.Tap("YES, GIVE UP");
     game.UntilScene("QV_Arena_Pro");
     game.UntilText("Arena defeat saved");
+    EXPECT_EQ(retreats(std::get<2>(attack.Arguments(1))), 1);
 }
 
 TEST_F(ArenaBattle, AResultStillInTheOutboxKeepsThePanelUp) {

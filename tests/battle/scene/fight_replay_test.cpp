@@ -127,7 +127,7 @@ TEST_F(FightReplay, ARaidAttemptPlaysAgainToTheGamesOwnOutcome) {
 
 // A retreat is paid what the fight had done when the player left: in the boss's wind-up its turn has begun (the burn on
 // it has ticked), after its blow the blow has struck, while a hero waits for a command that hero's turn has begun, and
-// in the fight's opening nothing has.
+// in the fight's opening nothing has; between two turns the next begins as the pause menu opens.
 struct RetreatCase {
     std::string name;
     std::function<bool(const BattleManager&)> there;
@@ -192,7 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TurnPoint::Acted},
         RetreatCase{"HeroWaits", [](const BattleManager& b) { return b.AwaitsPlayer(); }, TurnPoint::Begun, true, true},
         RetreatCase{"Opening", [](const BattleManager& b) { return b.TurnReached() == TurnPoint::NotBegun; },
-                    TurnPoint::NotBegun, false}),
+                    TurnPoint::NotBegun, false},
+        // The pause menu holds the fight's clock, not its steps that take no time: the next turn begins before the
+        // player has left.
+        RetreatCase{"BetweenTurns", [](const BattleManager& b) { return b.TurnReached() == TurnPoint::NotBegun; },
+                    TurnPoint::Begun}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -195,6 +195,8 @@ public:
     const FightLog& CommandLog() const { return _log; }
     // Notes that the player left the fight here, as far as the current turn has gone.
     void NoteRetreat();
+    // Takes back the retreat noted last, when the player stays in the fight after all.
+    void WithdrawRetreat();
     // How far the current action's turn has gone.
     TurnPoint TurnReached() const;
 

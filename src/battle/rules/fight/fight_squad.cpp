@@ -198,6 +198,10 @@ void Fight::NoteRetreat() {
     _log.commands.push_back({.kind = FightCommandKind::Retreat, .action = _turnCounter, .point = TurnReached()});
 }
 
+void Fight::WithdrawRetreat() {
+    if (!_log.commands.empty() && _log.commands.back().kind == FightCommandKind::Retreat) _log.commands.pop_back();
+}
+
 TurnPoint Fight::TurnReached() const {
     if (_lastStartedTurn != _turnCounter) return TurnPoint::NotBegun;
     return _ledger.turn == _turnCounter && _ledger.phase == TurnRecoveryPhase::ActionDispatchStarted ? TurnPoint::Acted

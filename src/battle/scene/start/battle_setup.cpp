@@ -27,6 +27,7 @@
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/rules/chapter_data.h"
 #include "campaign/rules/stage_numbering.h"
+#include "economy/optimistic_upgrade_coordinator.h"
 #include "engine/render/text/text_layout.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/rules/boss_definition.h"
@@ -96,6 +97,7 @@ Task<> BattleSetup::SetupBattle() {
     try {
         _flow = _screen.StartGuard().BeginBattleStartFlow();
         if (!_flow->ContinueBattleStartAfterAwait("setup_entry")) co_return;
+        if (!co_await AwaitUpgradesInFlight()) co_return;
         _party = BattleParty::Build();
         if (!PassFirstBattleGate()) co_return;
 
@@ -112,6 +114,15 @@ Task<> BattleSetup::SetupBattle() {
         Log::Warning("[BattleUI] Battle setup threw: {}", fault.what());
         if (IsAlive()) _screen.StartGuard().HandleBattleSetupFailure("battle_setup_exception", &fault);
     }
+}
+
+// A start asked from the scene (a retry) builds the squad only once the upgrades queued before it are settled: the
+// service freezes the heroes as it confirmed them, and a settlement may show them otherwise than the game did. A queue
+// that stays busy lets the start go on, to be refused as still syncing.
+Task<bool> BattleSetup::AwaitUpgradesInFlight() {
+    if (!OptimisticUpgradeCoordinator::HasPending()) co_return true;
+    co_await OptimisticUpgradeCoordinator::WaitForSettlementBeforeFightAsync("battle_scene_start");
+    co_return _flow->ContinueBattleStartAfterAwait("upgrades_settled");
 }
 
 bool BattleSetup::IsFirstTutorialContext() const {

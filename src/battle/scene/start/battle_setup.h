@@ -26,6 +26,7 @@ public:
     static BattleUnitPtr BuildRaidBoss(const RaidBossDefinition& raid, RaidDifficulty difficulty);
 
 private:
+    Task<bool> AwaitUpgradesInFlight();
     bool PassFirstBattleGate();
     bool IsFirstTutorialContext() const;
     // False when combat must not start; the player has been told, unless the screen is gone.

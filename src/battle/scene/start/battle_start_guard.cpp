@@ -33,6 +33,7 @@ const char* RefusalMessage(const std::string& errorCode) {
     if (code == "ticket_expired") {
         return "The previous battle reservation expired safely. Try again to start a fresh battle.";
     }
+    if (code == "upgrade_syncing") return "Your upgrades are still syncing. Please wait a moment, then retry.";
     if (code == "battle_result_pending") {
         return "Your previous battle is still syncing. Check your connection, then retry.";
     }
