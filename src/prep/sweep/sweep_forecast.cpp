@@ -144,9 +144,8 @@ std::string SweepText::Subhead(const SweepTarget& target) {
 
 std::string SweepText::FormatNumber(int64_t number) { return ShortAmount(number); }
 
-std::string SweepText::FormatPower(int power) {
-    return power < 1000 ? std::to_string(power) : Decimal(power / 1e3, 1) + "K";
-}
+// The squad's power follows the one rule of short amounts, so that it never reads above what the squad has.
+std::string SweepText::FormatPower(int power) { return ShortAmount(power); }
 
 std::string SweepText::ShortMaterialKeyName(const std::string& key) {
     static const std::map<std::string, std::string> kNames{
