@@ -398,6 +398,8 @@ TEST_F(RelayFailureTest, AMailCarriesItsDateAndAMessageIdTheSameOnEveryTry) {
     sink.Answer(SmtpSink::Step::Data, kFor);
     ASSERT_TRUE(AskToProtect(player.ticket, "ada@example.org").Ok());
     ASSERT_EQ(sink.Unkept(1).size(), 1u);
+    // The clock moves once the service has put the try off, so that the next one falls due.
+    ASSERT_TRUE(AwaitFigure("quorvane_mail_deferred_total", 1));
     sink.Answer(SmtpSink::Step::Data, "");
     Pass(TimeSpan::FromSeconds(31));
     const std::vector<SmtpSink::Received> mails = sink.WaitFor(1);
