@@ -50,9 +50,10 @@ TEST_F(AccountCodesTest, ExpiredCodesAreDeletedAndGoodOnesKept) {
     EXPECT_TRUE(store->BeginRead()->FindRow(kPasswordResets, "P2"));
 }
 
-void Bind(Store& store, const std::string& playerId, const std::string& email, int64_t nowMs) {
+void Bind(Store& store, const std::string& playerId, const std::string& email, int64_t nowMs,
+          const AccountCode& code = NewAccountCode()) {
     auto tx = store.Begin();
-    SaveBindingCode(*tx, playerId, NewAccountCode(), Json::Object({{"email", email}}), nowMs);
+    SaveBindingCode(*tx, playerId, code, Json::Object({{"email", email}}), nowMs);
     tx->Commit();
 }
 
@@ -126,6 +127,39 @@ TEST_F(AccountCodesTest, ACodeIsMadeAsItsMailLeavesAndForgottenWhenItIsGivenUp) 
     DeleteExpiredAccountCodes(*store, kStart + kAccountCodeLifetimeMs + 1);
     Bind(*store, "P3", "e@f.org", kStart + kAccountCodeLifetimeMs + 2);
     EXPECT_EQ(Keys(*store, kEmailBindings), std::vector<std::string>{"P3"});
+}
+
+bool Confirm(Store& store, const std::string& playerId, const std::string& email, const std::string& code) {
+    auto tx = store.Begin();
+    const bool taken = TakeBindingCode(*tx, playerId, email, code, kStart + 10).has_value();
+    tx->Commit();
+    return taken;
+}
+
+// No note of an address outlives the code that it was for, so that a deleted account leaves none behind: a code asked
+// for another address, a code taken and a code used up by wrong tries each take their note with them.
+TEST_F(AccountCodesTest, ANoteGoesWithTheCodeOfItsAddress) {
+    const AccountCode code = NewAccountCode();
+    const std::string wrong = code.code == "00000000" ? "00000001" : "00000000";
+    Bind(*store, "P1", "a@b.org", kStart);
+    Bind(*store, "P1", "c@d.org", kStart + 1, code);
+    EXPECT_EQ(Keys(*store, kBindingAddresses).size(), 1u) << "a@b.org's note went with P1's code for it";
+    EXPECT_FALSE(Confirm(*store, "P1", "a@b.org", code.code)) << "the code binds c@d.org only";
+    EXPECT_TRUE(Confirm(*store, "P1", "c@d.org", code.code));
+    EXPECT_TRUE(Keys(*store, kBindingAddresses).empty()) << "a code taken";
+
+    Bind(*store, "P2", "e@f.org", kStart + 2, code);
+    for (int i = 0; i < kAccountCodeTries; ++i) EXPECT_FALSE(Confirm(*store, "P2", "e@f.org", wrong));
+    EXPECT_FALSE(Confirm(*store, "P2", "e@f.org", code.code)) << "used up";
+    EXPECT_TRUE(Keys(*store, kEmailBindings).empty());
+    EXPECT_TRUE(Keys(*store, kBindingAddresses).empty()) << "a code used up";
+
+    Bind(*store, "P3", "a@b.org", kStart + 3);
+    Bind(*store, "P3", "c@d.org", kStart + 4);
+    auto tx = store->Begin();
+    DeleteAccountCodes(*tx, "P3");
+    tx->Commit();
+    EXPECT_TRUE(Keys(*store, kBindingAddresses).empty()) << "a deleted account's notes, of both its addresses";
 }
 
 }  // namespace

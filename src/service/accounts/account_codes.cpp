@@ -56,6 +56,19 @@ namespace {
 
 std::string BindingAddressKey(const std::string& email) { return "address:" + Sha256Hex(email); }
 
+// The address that the player's confirmation code waits for; empty when it has none.
+std::string BoundAddressOf(Transaction& tx, const std::string& playerId) {
+    const std::optional<Json> binding = ReadRow(tx.FindRow(kEmailBindings, playerId));
+    return binding ? (*binding)["email"].AsString() : std::string();
+}
+
+// Deletes the address's note (read and locked as `note`) when it names the player, whose code for it has ended.
+void ForgetNoteOf(Transaction& tx, const std::string& key, const std::optional<std::string>& note,
+                  const std::string& playerId) {
+    const std::optional<Json> noted = ReadRow(note);
+    if (noted && (*noted)["playerId"].AsString() == playerId) tx.DeleteRow(kBindingAddresses, key);
+}
+
 // Ends the code of the account that `note` names when it still waits for `email`.
 void EndOtherBinding(Transaction& tx, const std::optional<std::string>& note, const std::string& playerId,
                      const std::string& email) {
@@ -69,13 +82,21 @@ void EndOtherBinding(Transaction& tx, const std::optional<std::string>& note, co
 
 }  // namespace
 
-// The address's note is locked before any account's code, here and in `DeleteAccountCodes`, so that two of them never
-// wait for each other in a circle.
+// An address's note is locked before any account's code, here, in `TakeBindingCode` and in `DeleteAccountCodes`, and
+// two notes in the order of their keys, so that two of them never wait for each other in a circle. A code that the
+// player asked for another address before ends here, and the note of that address with it.
 void SaveBindingCode(Transaction& tx, const std::string& playerId, const AccountCode& code, Json fields,
                      int64_t nowMs) {
     const std::string email = fields["email"].AsString();
     const std::string key = BindingAddressKey(email);
-    EndOtherBinding(tx, tx.FindRowForUpdate(kBindingAddresses, key), playerId, email);
+    const std::string before = BoundAddressOf(tx, playerId);
+    const std::string beforeKey = before.empty() || before == email ? std::string() : BindingAddressKey(before);
+    std::optional<std::string> beforeNote;
+    if (!beforeKey.empty() && beforeKey < key) beforeNote = tx.FindRowForUpdate(kBindingAddresses, beforeKey);
+    const std::optional<std::string> note = tx.FindRowForUpdate(kBindingAddresses, key);
+    if (!beforeKey.empty() && beforeKey > key) beforeNote = tx.FindRowForUpdate(kBindingAddresses, beforeKey);
+    if (!beforeKey.empty()) ForgetNoteOf(tx, beforeKey, beforeNote, playerId);
+    EndOtherBinding(tx, note, playerId, email);
     SaveAccountCode(tx, kEmailBindings, playerId, code, std::move(fields), nowMs);
     tx.SaveRow(kBindingAddresses,
                {key, Json::Object({{"playerId", playerId}, {"expiresMs", nowMs + kAccountCodeLifetimeMs}}).Dump()});
@@ -102,6 +123,17 @@ std::optional<Json> TakeAccountCode(Transaction& tx, const char* table, const st
     }
     CountTry(tx, table, playerId, *row);
     return std::nullopt;
+}
+
+std::optional<Json> TakeBindingCode(Transaction& tx, const std::string& playerId, const std::string& email,
+                                    const std::string& code, int64_t nowMs) {
+    const std::string waitedFor = BoundAddressOf(tx, playerId);
+    if (waitedFor.empty()) return std::nullopt;
+    const std::string key = BindingAddressKey(waitedFor);
+    const std::optional<std::string> note = tx.FindRowForUpdate(kBindingAddresses, key);
+    std::optional<Json> taken = TakeAccountCode(tx, kEmailBindings, playerId, email, code, nowMs);
+    if (!tx.FindRow(kEmailBindings, playerId)) ForgetNoteOf(tx, key, note, playerId);
+    return taken;
 }
 
 void CountWrongAccountCode(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,
@@ -166,10 +198,9 @@ int64_t DeleteExpiredAccountCodes(Store& store, int64_t nowMs) {
 }
 
 void DeleteAccountCodes(Transaction& tx, const std::string& playerId) {
-    if (const std::optional<Json> binding = ReadRow(tx.FindRow(kEmailBindings, playerId))) {
-        const std::string key = BindingAddressKey((*binding)["email"].AsString());
-        const std::optional<Json> note = ReadRow(tx.FindRowForUpdate(kBindingAddresses, key));
-        if (note && (*note)["playerId"].AsString() == playerId) tx.DeleteRow(kBindingAddresses, key);
+    if (const std::string waitedFor = BoundAddressOf(tx, playerId); !waitedFor.empty()) {
+        const std::string key = BindingAddressKey(waitedFor);
+        ForgetNoteOf(tx, key, tx.FindRowForUpdate(kBindingAddresses, key), playerId);
     }
     tx.DeleteRow(kEmailBindings, playerId);
     tx.DeleteRow(kPasswordResets, playerId);

@@ -45,6 +45,11 @@ void SaveBindingCode(Transaction& tx, const std::string& playerId, const Account
 std::optional<Json> TakeAccountCode(Transaction& tx, const char* table, const std::string& playerId,
                                     const std::string& email, const std::string& code, int64_t nowMs);
 
+// `TakeAccountCode` of the player's confirmation code, and the note of its address once the code has ended (taken,
+// used up or expired), so that no note names an account whose code is gone.
+std::optional<Json> TakeBindingCode(Transaction& tx, const std::string& playerId, const std::string& email,
+                                    const std::string& code, int64_t nowMs);
+
 // Counts a try of `code` against the player's code in `table` when it is wrong, deleting a row expired or out of
 // tries, and leaves a code that it matches (a newer one, made since it was judged wrong) as it is.
 void CountWrongAccountCode(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,

@@ -114,8 +114,7 @@ Json ConfirmEmailAddress(OperationCall& call) {
     const std::vector<std::string> keys = {ConfirmGuesses(call.playerId), ConfirmAddressGuesses(email)};
     AdmitGuess(call.service.store, keys, call.now.UnixMilliseconds());
     std::unique_ptr<Transaction> tx = BeginOwnAccount(call);
-    const std::optional<Json> binding =
-        TakeAccountCode(*tx, kEmailBindings, call.playerId, email, code, call.now.UnixMilliseconds());
+    const std::optional<Json> binding = TakeBindingCode(*tx, call.playerId, email, code, call.now.UnixMilliseconds());
     if (!binding) {
         tx->Commit();
         throw ServiceFailure(Errors::InvalidAccountCode, "The code is wrong or has expired");
