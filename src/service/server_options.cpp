@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <optional>
 
 #include "base/strings.h"
+#include "service/store/postgres/url_password.h"
 
 namespace qv::service {
 
@@ -136,6 +138,16 @@ void AddTestOptions(CommandLine& commandLine, ServerSettings& settings) {
                           Whole(settings.clockOffsetSeconds, -(int64_t{1} << 40), int64_t{1} << 40));
 }
 
+// A password in the address would stand on the command line, where `ps` shows it.
+std::string DatabaseUrlFault(const std::string& url) {
+    if (url.empty()) return "";
+    const std::optional<bool> password = DatabaseUrlNamesPassword(url);
+    if (!password) return "--database is not an address that PostgreSQL's client can read";
+    if (!*password) return "";
+    return "--database takes no password, which would stand on the command line; PostgreSQL's client reads it from "
+           "the file that PGPASSFILE names (~/.pgpass unless set) or from PGPASSWORD";
+}
+
 }  // namespace
 
 void AddServerOptions(CommandLine& commandLine, ServerSettings& settings) {
@@ -147,37 +159,11 @@ void AddServerOptions(CommandLine& commandLine, ServerSettings& settings) {
     commandLine.SetFooter(kFooter);
 }
 
-std::string DatabaseUrlWithoutPassword(const std::string& url) {
-    const size_t authority = url.find("://");
-    if (authority == std::string::npos) return url;
-    std::string bare = url;
-    // postgresql://USER:PASSWORD@HOSTS/DATABASE?PARAMETERS
-    const size_t hosts = bare.find_first_of("/?", authority + 3);
-    const size_t at = bare.rfind('@', hosts == std::string::npos ? std::string::npos : hosts);
-    if (at != std::string::npos && at > authority) {
-        const size_t colon = bare.find(':', authority + 3);
-        if (colon < at) bare.erase(colon, at - colon);
-    }
-    const size_t query = bare.find('?');
-    if (query == std::string::npos) return bare;
-    std::vector<std::string> parameters = Split(std::string_view(bare).substr(query + 1), '&');
-    const auto password = [](const std::string& parameter) {
-        return parameter == "password" || parameter.starts_with("password=");
-    };
-    if (std::erase_if(parameters, password) == 0) return bare;
-    bare.erase(query);
-    for (size_t i = 0; i < parameters.size(); ++i) bare += (i == 0 ? "?" : "&") + parameters[i];
-    return bare;
-}
-
 std::string ServerUsageFault(const ServerSettings& settings) {
     if (!settings.portGiven || settings.dataDir.empty()) return "--port and --data-dir are required (see --help)";
     if (std::string fault = ListenerSettingsFault(settings.listener); !fault.empty()) return fault;
     if (std::string fault = StoreSettingsFault({settings.dataDir, settings.databaseUrl}); !fault.empty()) return fault;
-    if (settings.databaseUrl != DatabaseUrlWithoutPassword(settings.databaseUrl)) {
-        return "--database takes no password, which would stand on the command line; PostgreSQL's client reads it "
-               "from the file that PGPASSFILE names (~/.pgpass unless set) or from PGPASSWORD";
-    }
+    if (std::string fault = DatabaseUrlFault(settings.databaseUrl); !fault.empty()) return fault;
     if (!settings.smtp.url.empty()) {
         if (std::string fault = SmtpUrlFault(settings.smtp.url); !fault.empty()) return fault;
     }
