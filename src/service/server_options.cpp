@@ -17,12 +17,13 @@ constexpr const char* kFooter =
 version, its address, its store and its mail route. SIGTERM, SIGINT or SIGHUP drains it (SIGHUP is ignored when it
 was started ignoring it, as by nohup): it stops accepting, closes the connections that wait for a request, answers
 every call that arrived and ends within --drain-seconds; a second signal ends it at once, and so does the end of
---drain-seconds when a call still holds it then. A log line that nobody reads any more is dropped. Every log line is
-one line, beginning with the UTC time and the id of the call that logged it, and each call adds a line "access:
-ADDRESS METHOD PATH STATUS MSms PLAYER" to the standard error stream. GET (or HEAD) /healthz answers 200 while the
-store answers and takes writes and 503 when it does not; GET /metrics gives the figures in Prometheus's text format. A mistake in the
-command line exits with status 2, a failure to start with 1. The database's password is never on the command line:
-PostgreSQL's client reads it from the file that PGPASSFILE names (~/.pgpass unless set) or from PGPASSWORD.)";
+--drain-seconds and 2 s more for closing its store, when a call still holds it then. A log line that nobody reads
+any more is dropped. Every log line is one line, beginning with the UTC time and the id of the call that logged it,
+and each call adds a line "access: ADDRESS METHOD PATH STATUS MSms PLAYER" to the standard error stream. GET (or
+HEAD) /healthz answers 200 while the store answers and takes writes and 503 when it does not; GET /metrics gives the
+figures in Prometheus's text format. A mistake in the command line exits with status 2, a failure to start with 1.
+The database's password is never on the command line: PostgreSQL's client reads it from the file that PGPASSFILE
+names (~/.pgpass unless set) or from PGPASSWORD.)";
 
 template <class Number>
 CommandLine::Reader Whole(Number& target, int64_t least, int64_t most) {

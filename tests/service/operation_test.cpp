@@ -14,11 +14,6 @@ namespace {
 
 using testing::HasSubstr;
 
-std::string Read(const std::string& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // The version that the program says it is.
 std::string Version() {
     std::string output;
@@ -175,7 +170,7 @@ TEST_F(OperatedServiceTest, HealthAndMetricsTellTheOperatorHowItGoes) {
 // Once it listens, the log tells what runs: the version, the address and port, the store and where mail goes.
 TEST_F(OperatedServiceTest, TheLogTellsWhatStartedOnce) {
     service.Terminate();
-    const std::string log = Read(errors);
+    const std::string log = FileText(errors);
     const std::string data = folder.Path() + "/data";
     const std::string line = "start: quorvane-server " + Version() +
                              " listening on 127.0.0.1:" + std::to_string(service.Port()) +
@@ -244,7 +239,7 @@ TEST_F(OperatedServiceTest, EachCallLeavesOneStampedLineInTheAccessLog) {
     const ServiceReply refused = http.Post("/v1/time", Json::Object());
     service.Terminate();
 
-    const std::string log = Read(errors);
+    const std::string log = FileText(errors);
     const std::string stamp = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z )";
     EXPECT_TRUE(std::regex_search(log, std::regex(stamp +
                                                   R"(\[[0-9a-f]{6}\] access: 127\.0\.0\.1 POST )"

@@ -28,11 +28,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using testing::HasSubstr;
 
-std::string Read(const std::string& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // The cluster's folder, from its URL "postgresql:///quorvane?host=FOLDER&user=postgres".
 std::string ClusterFolder(const PostgresCluster& cluster) {
     const std::string& url = cluster.Url();
@@ -53,7 +48,7 @@ std::vector<pid_t> ChildrenOf(pid_t parent, const std::string& name = "") {
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
         const std::optional<int64_t> pid = ParseInt64(entry.path().filename().string());
         if (!pid) continue;
-        const std::string stat = Read(entry.path().string() + "/stat");
+        const std::string stat = FileText(entry.path().string() + "/stat");
         const size_t close = stat.rfind(')');
         if (close == std::string::npos) continue;
         std::istringstream fields(stat.substr(close + 2));
@@ -105,7 +100,7 @@ TEST(PostgresOperationTest, TheDatabasesPasswordComesFromWherePostgresqlsToolsRe
     }
     const std::string clusterFolder = ClusterFolder(cluster);
     const std::string rules = clusterFolder + "/data/pg_hba.conf";
-    const std::string trusted = Read(rules);
+    const std::string trusted = FileText(rules);
     std::ofstream(rules) << "local keepers keeper scram-sha-256\n" << trusted;
     kill(Postmaster(cluster), SIGHUP);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -135,7 +130,7 @@ TEST(PostgresOperationTest, TheDatabasesPasswordComesFromWherePostgresqlsToolsRe
             ServiceHttp http(service.Port());
             EXPECT_FALSE(http.SignInGuest("keeper-player").playerId.empty());
         }
-        const std::string log = Read(errors);
+        const std::string log = FileText(errors);
         EXPECT_THAT(log, HasSubstr("; store: PostgreSQL at " + keeperUrl + "; mail: "));
         EXPECT_THAT(log, testing::Not(HasSubstr("keeper-secret-7")));
     }
@@ -156,7 +151,7 @@ TEST(PostgresOperationTest, ADatabaseThatIsDownIsLoggedOneLineAnEvent) {
 
     // libpq's messages hold line breaks and tabs ("...failed: ...\n\tIs the server running locally..."), kept as
     // escapes.
-    const std::string log = Read(errors);
+    const std::string log = FileText(errors);
     EXPECT_THAT(log, HasSubstr("error: [Service] /v1/user-data/get failed in the store: "));
     EXPECT_THAT(log, HasSubstr("\\n\\tIs the server running locally"));
     const std::regex stamped(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z .*)");
@@ -185,7 +180,7 @@ TEST(PostgresOperationTest, AHungDatabaseHoldsTheDrainNoLongerThanItsTime) {
     const int status = service.AwaitEnd(15);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
     EXPECT_THAT(status, testing::AnyOf(0, 1)) << "it died of a signal";
-    EXPECT_THAT(Read(errors), HasSubstr("drain: drained\n"));
+    EXPECT_THAT(FileText(errors), HasSubstr("drain: drained\n"));
 }
 
 // Nothing was answered yet, so there is nothing to drain: the signal ends the start that waits on the database.
@@ -234,7 +229,7 @@ TEST(PostgresOperationTest, ASecondSignalEndsItAtOnce) {
     service.Signal(SIGTERM);
     EXPECT_EQ(service.AwaitEnd(15), 1);
     EXPECT_LT(Clock::now() - second, std::chrono::seconds(2));
-    EXPECT_THAT(Read(errors), HasSubstr("stop: a second signal ends the service at once\n"));
+    EXPECT_THAT(FileText(errors), HasSubstr("stop: a second signal ends the service at once\n"));
 }
 
 }  // namespace
