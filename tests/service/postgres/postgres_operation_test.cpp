@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -162,27 +163,6 @@ TEST(PostgresOperationTest, ADatabaseThatIsDownIsLoggedOneLineAnEvent) {
     }
 }
 
-// A call waits on a database that answers nothing: the first signal drains for --drain-seconds and no longer.
-TEST(PostgresOperationTest, AHungDatabaseHoldsTheDrainNoLongerThanItsTime) {
-    PostgresCluster cluster;
-    TempFolder folder;
-    const std::string errors = folder.Path() + "/errors.log";
-    ServiceProcess service({folder.Path(), cluster.Url(), {"--drain-seconds", "1"}, errors});
-    ServiceHttp http(service.Port());
-    const std::string ticket = http.SignInGuest("waiting-player").ticket;
-    const FrozenDatabase frozen(cluster);
-    RawConnection call(service.Port());
-    call.Send(Request("/v1/user-data/get", ticket));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-
-    const Clock::time_point start = Clock::now();
-    service.Signal(SIGTERM);
-    const int status = service.AwaitEnd(15);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
-    EXPECT_THAT(status, testing::AnyOf(0, 1)) << "it died of a signal";
-    EXPECT_THAT(FileText(errors), HasSubstr("drain: drained\n"));
-}
-
 // Nothing was answered yet, so there is nothing to drain: the signal ends the start that waits on the database.
 TEST(PostgresOperationTest, ASignalWhileTheDatabaseHoldsTheStartEndsItAtOnce) {
     PostgresCluster cluster;
@@ -210,24 +190,49 @@ TEST(PostgresOperationTest, ASignalWhileTheDatabaseHoldsTheStartEndsItAtOnce) {
     EXPECT_THAT(output, HasSubstr("stop: a signal ends the service at once, with nothing to drain\n"));
 }
 
-TEST(PostgresOperationTest, ASecondSignalEndsItAtOnce) {
+// A service whose call in flight waits on a database that answers nothing.
+class HungDatabaseTest : public testing::Test {
+protected:
+    void HoldACall(const std::string& drainSeconds) {
+        service.emplace(
+            ServiceProcess::Options{folder.Path(), cluster.Url(), {"--drain-seconds", drainSeconds}, errors});
+        ServiceHttp http(service->Port());
+        const std::string ticket = http.SignInGuest("waiting-player").ticket;
+        frozen.emplace(cluster);
+        call.emplace(service->Port());
+        call->Send(Request("/v1/user-data/get", ticket));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+
     PostgresCluster cluster;
     TempFolder folder;
     const std::string errors = folder.Path() + "/errors.log";
-    ServiceProcess service({folder.Path(), cluster.Url(), {"--drain-seconds", "60"}, errors});
-    ServiceHttp http(service.Port());
-    const std::string ticket = http.SignInGuest("impatient-player").ticket;
-    const FrozenDatabase frozen(cluster);
-    RawConnection call(service.Port());
-    call.Send(Request("/v1/user-data/get", ticket));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::optional<ServiceProcess> service;
+    std::optional<FrozenDatabase> frozen;
+    std::optional<RawConnection> call;
+};
 
-    service.Signal(SIGTERM);
+// A call waits on a database that answers nothing: the first signal drains for --drain-seconds and no longer.
+TEST_F(HungDatabaseTest, ItHoldsTheDrainNoLongerThanItsTime) {
+    HoldACall("1");
+
+    const Clock::time_point start = Clock::now();
+    service->Signal(SIGTERM);
+    const int status = service->AwaitEnd(15);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_THAT(status, testing::AnyOf(0, 1)) << "it died of a signal";
+    EXPECT_THAT(FileText(errors), HasSubstr("drain: drained\n"));
+}
+
+TEST_F(HungDatabaseTest, ASecondSignalEndsItAtOnce) {
+    HoldACall("60");
+
+    service->Signal(SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(waitpid(service.Pid(), nullptr, WNOHANG), 0) << "the first signal drains, with a call in flight";
+    ASSERT_EQ(waitpid(service->Pid(), nullptr, WNOHANG), 0) << "the first signal drains, with a call in flight";
     const Clock::time_point second = Clock::now();
-    service.Signal(SIGTERM);
-    EXPECT_EQ(service.AwaitEnd(15), 1);
+    service->Signal(SIGTERM);
+    EXPECT_EQ(service->AwaitEnd(15), 1);
     EXPECT_LT(Clock::now() - second, std::chrono::seconds(2));
     EXPECT_THAT(FileText(errors), HasSubstr("stop: a second signal ends the service at once\n"));
 }
