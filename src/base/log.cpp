@@ -54,9 +54,15 @@ std::string Stamp(const State& log) {
     return stamp;
 }
 
-// A message as one printed line: a line break, a tab or another control character in it (a database's error often
-// has them) is written as an escape, so that one event is always one line for whoever reads the stream.
-std::string OneLine(std::string_view message) {
+// Never destroyed, so that logging still works while the process ends.
+State& TheLog() {
+    static State& state = *new State;
+    return state;
+}
+
+}  // namespace
+
+std::string OneLogLine(std::string_view message) {
     std::string line;
     line.reserve(message.size());
     for (const char c : message) {
@@ -76,14 +82,6 @@ std::string OneLine(std::string_view message) {
     return line;
 }
 
-// Never destroyed, so that logging still works while the process ends.
-State& TheLog() {
-    static State& state = *new State;
-    return state;
-}
-
-}  // namespace
-
 void Log::Exception(const std::exception& fault) {
     Write(LogLevel::Exception, fmt::format("{}: {}", ExceptionTypeName(fault), fault.what()));
 }
@@ -96,7 +94,7 @@ void Log::Write(LogLevel level, const std::string& message) {
     if (level >= log.console) {
         constexpr const char* kLabels[] = {"info", "warning", "error", "error"};
         std::fprintf(stderr, "%s%s: %s\n", Stamp(log).c_str(), kLabels[static_cast<int>(level)],
-                     OneLine(message).c_str());
+                     OneLogLine(message).c_str());
     }
     if (log.notifying) return;
     log.notifying = true;
@@ -106,7 +104,7 @@ void Log::Write(LogLevel level, const std::string& message) {
 
 void Log::Record(std::string_view kind, const std::string& line) {
     std::string text = Stamp(TheLog());
-    text.append(kind).append(": ").append(OneLine(line)).append("\n");
+    text.append(kind).append(": ").append(OneLogLine(line)).append("\n");
     // One write of the whole line, so that the lines of many threads never mix, and no lock while the disk takes it.
     for (size_t written = 0; written < text.size();) {
         const ssize_t wrote = ::write(STDERR_FILENO, text.data() + written, text.size() - written);

@@ -70,6 +70,10 @@ private:
     static void WriteFormatted(LogLevel level, fmt::string_view format, fmt::format_args args);
 };
 
+// The message as one printed line: a line break, a tab or another control character in it (a database's error often
+// has them) is written as an escape ("\\n"), so that one event is always one line for whoever reads the stream.
+std::string OneLogLine(std::string_view message);
+
 // The exception's class name without its namespace, such as "runtime_error".
 std::string ExceptionTypeName(const std::exception& fault);
 

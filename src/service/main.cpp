@@ -56,6 +56,6 @@ int main(int argc, char** argv) {
         server.Run();
         return 0;
     } catch (const std::exception& fault) {
-        return commandLine.Fail(fault.what());
+        return commandLine.Fail(qv::OneLogLine(fault.what()));
     }
 }

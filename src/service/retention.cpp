@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <system_error>
-#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -83,18 +82,22 @@ Pruned PruneOnce(Store& store, const std::string& outboxFolder, DateTime now, co
 }
 
 std::string PrunedLine(const Pruned& pruned) {
-    const std::pair<int64_t, const char*> counts[] = {
-        {pruned.sessions, "session"},           {pruned.events, "event"},
-        {pruned.answers, "stored answer"},      {pruned.codes, "mailed code"},
-        {pruned.guessCounts, "guess count"},    {pruned.mails, "mail"},
-        {pruned.featureRows, "row of features"}};
+    struct Count {
+        int64_t count;
+        const char* one;
+        const char* many;
+    };
+    const Count counts[] = {{pruned.sessions, "session", "sessions"},
+                            {pruned.events, "event", "events"},
+                            {pruned.answers, "stored answer", "stored answers"},
+                            {pruned.codes, "mailed code", "mailed codes"},
+                            {pruned.guessCounts, "guess count", "guess counts"},
+                            {pruned.mails, "mail", "mails"},
+                            {pruned.featureRows, "row of features", "rows of features"}};
     std::vector<std::string> parts;
-    for (const auto& [count, what] : counts) {
-        if (count == 0) continue;
-        const std::string_view name(what);
-        const bool rows = name.starts_with("row ");
-        const std::string plural = rows ? "rows" + std::string(name.substr(3)) : std::string(name) + "s";
-        parts.push_back(fmt::format("{} {}", count, count == 1 ? std::string(name) : plural));
+    for (const Count& count : counts) {
+        if (count.count != 0)
+            parts.push_back(fmt::format("{} {}", count.count, count.count == 1 ? count.one : count.many));
     }
     if (parts.empty()) return "";
     std::string line = "removed " + parts.front();

@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <optional>
 
 #include "base/strings.h"
+#include "service/store/postgres/url_password.h"
 
 namespace qv::service {
 
@@ -15,12 +17,13 @@ constexpr const char* kFooter =
 version, its address, its store and its mail route. SIGTERM, SIGINT or SIGHUP drains it (SIGHUP is ignored when it
 was started ignoring it, as by nohup): it stops accepting, closes the connections that wait for a request, answers
 every call that arrived and ends within --drain-seconds; a second signal ends it at once, and so does the end of
---drain-seconds when a call still holds it then. A log line that nobody reads any more is dropped. Every log line is
-one line, beginning with the UTC time and the id of the call that logged it, and each call adds a line "access:
-ADDRESS METHOD PATH STATUS MSms PLAYER" to the standard error stream. GET (or HEAD) /healthz answers 200 while the
-store answers and takes writes and 503 when it does not; GET /metrics gives the figures in Prometheus's text format. A mistake in the
-command line exits with status 2, a failure to start with 1. The database's password is never on the command line:
-PostgreSQL's client reads it from the file that PGPASSFILE names (~/.pgpass unless set) or from PGPASSWORD.)";
+--drain-seconds and 2 s more for closing its store, when a call still holds it then. A log line that nobody reads
+any more is dropped. Every log line is one line, beginning with the UTC time and the id of the call that logged it,
+and each call adds a line "access: ADDRESS METHOD PATH STATUS MSms PLAYER" to the standard error stream. GET (or
+HEAD) /healthz answers 200 while the store answers and takes writes and 503 when it does not; GET /metrics gives the
+figures in Prometheus's text format. A mistake in the command line exits with status 2, a failure to start with 1.
+The database's password is never on the command line: PostgreSQL's client reads it from the file that PGPASSFILE
+names (~/.pgpass unless set) or from PGPASSWORD.)";
 
 template <class Number>
 CommandLine::Reader Whole(Number& target, int64_t least, int64_t most) {
@@ -136,6 +139,16 @@ void AddTestOptions(CommandLine& commandLine, ServerSettings& settings) {
                           Whole(settings.clockOffsetSeconds, -(int64_t{1} << 40), int64_t{1} << 40));
 }
 
+// A password in the address would stand on the command line, where `ps` shows it.
+std::string DatabaseUrlFault(const std::string& url) {
+    if (url.empty()) return "";
+    const std::optional<bool> password = DatabaseUrlNamesPassword(url);
+    if (!password) return "--database is not an address that PostgreSQL's client can read";
+    if (!*password) return "";
+    return "--database takes no password, which would stand on the command line; PostgreSQL's client reads it from "
+           "the file that PGPASSFILE names (~/.pgpass unless set) or from PGPASSWORD";
+}
+
 }  // namespace
 
 void AddServerOptions(CommandLine& commandLine, ServerSettings& settings) {
@@ -147,37 +160,11 @@ void AddServerOptions(CommandLine& commandLine, ServerSettings& settings) {
     commandLine.SetFooter(kFooter);
 }
 
-std::string DatabaseUrlWithoutPassword(const std::string& url) {
-    const size_t authority = url.find("://");
-    if (authority == std::string::npos) return url;
-    std::string bare = url;
-    // postgresql://USER:PASSWORD@HOSTS/DATABASE?PARAMETERS
-    const size_t hosts = bare.find_first_of("/?", authority + 3);
-    const size_t at = bare.rfind('@', hosts == std::string::npos ? std::string::npos : hosts);
-    if (at != std::string::npos && at > authority) {
-        const size_t colon = bare.find(':', authority + 3);
-        if (colon < at) bare.erase(colon, at - colon);
-    }
-    const size_t query = bare.find('?');
-    if (query == std::string::npos) return bare;
-    std::vector<std::string> parameters = Split(std::string_view(bare).substr(query + 1), '&');
-    const auto password = [](const std::string& parameter) {
-        return parameter == "password" || parameter.starts_with("password=");
-    };
-    if (std::erase_if(parameters, password) == 0) return bare;
-    bare.erase(query);
-    for (size_t i = 0; i < parameters.size(); ++i) bare += (i == 0 ? "?" : "&") + parameters[i];
-    return bare;
-}
-
 std::string ServerUsageFault(const ServerSettings& settings) {
     if (!settings.portGiven || settings.dataDir.empty()) return "--port and --data-dir are required (see --help)";
     if (std::string fault = ListenerSettingsFault(settings.listener); !fault.empty()) return fault;
     if (std::string fault = StoreSettingsFault({settings.dataDir, settings.databaseUrl}); !fault.empty()) return fault;
-    if (settings.databaseUrl != DatabaseUrlWithoutPassword(settings.databaseUrl)) {
-        return "--database takes no password, which would stand on the command line; PostgreSQL's client reads it "
-               "from the file that PGPASSFILE names (~/.pgpass unless set) or from PGPASSWORD";
-    }
+    if (std::string fault = DatabaseUrlFault(settings.databaseUrl); !fault.empty()) return fault;
     if (!settings.smtp.url.empty()) {
         if (std::string fault = SmtpUrlFault(settings.smtp.url); !fault.empty()) return fault;
     }

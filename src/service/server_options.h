@@ -9,8 +9,6 @@
 namespace qv::service {
 
 void AddServerOptions(CommandLine& commandLine, ServerSettings& settings);
-// A postgresql:// address less any password in it, the user's or a parameter's.
-std::string DatabaseUrlWithoutPassword(const std::string& url);
 // What the command line lacks or gets wrong (a usage error), as a message for the user; empty when it can be used.
 std::string ServerUsageFault(const ServerSettings& settings);
 // A file that the options name and that cannot be read; empty when all can. It writes nothing, so that a mistake is

@@ -4,8 +4,6 @@
 
 #include <filesystem>
 
-#include "service/server_options.h"
-
 namespace qv::service {
 
 namespace {
@@ -18,9 +16,8 @@ std::string Listening(const ListenerSettings& listener, uint16_t port) {
 }
 
 std::string StoreRoute(const ServerSettings& settings) {
-    if (!settings.databaseUrl.empty()) {
-        return "PostgreSQL at " + DatabaseUrlWithoutPassword(settings.databaseUrl);
-    }
+    // The options refused an address with a password.
+    if (!settings.databaseUrl.empty()) return "PostgreSQL at " + settings.databaseUrl;
     return fmt::format("SQLite in {}, sync {}", (std::filesystem::path(settings.dataDir) / "quorvane.db").string(),
                        settings.sync == SyncMode::Full ? "full" : "normal");
 }

@@ -14,11 +14,6 @@ namespace {
 
 using testing::HasSubstr;
 
-std::string Read(const std::string& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // The version that the program says it is.
 std::string Version() {
     std::string output;
@@ -64,6 +59,12 @@ TEST(ServiceCommandLineTest, AMistakenOptionIsToldBeforeAnythingIsWritten) {
         {{"--database", "mysql://db"}, "the database must be a postgresql:// address", 2},
         {{"--database", "postgresql://keeper:secret@db.example:5432/quorvane"}, noPassword, 2},
         {{"--database", "postgresql:///quorvane?host=/run/db&password=secret&user=keeper"}, noPassword, 2},
+        // As PostgreSQL's client reads them: the user's part ends at the first "/", and a parameter's name is decoded.
+        {{"--database", "postgresql://keeper:se?cret@db.example/quorvane"}, noPassword, 2},
+        {{"--database", "postgresql://db.example/quorvane?%70assword=secret"}, noPassword, 2},
+        {{"--database", "postgresql://keeper:secret@[::1/quorvane"},
+         "not an address that PostgreSQL's client can read",
+         2},
         {{"--smtp", "smtps://user:secret@relay.example"}, "--smtp takes no login", 2},
         {{"--smtp", "smtp://relay.example", "--smtp-login", missing},
          "the SMTP login cannot be read from " + missing,
@@ -92,6 +93,18 @@ TEST(ServiceCommandLineTest, ADataFolderThatCannotBeWrittenRefusesToStart) {
         EXPECT_EQ(ServiceProcess::RunToEnd({"--port", "0", "--data-dir", data}, &output), 1) << data;
         EXPECT_THAT(output, HasSubstr("the data folder " + data + " cannot be written: ")) << data;
     }
+}
+
+// A store that cannot be opened says why in one line, though its client's message holds a line break and a tab.
+TEST(ServiceCommandLineTest, AFailureToStartIsToldInOneLine) {
+    TempFolder folder;
+    std::string output;
+    const std::vector<std::string> arguments = {"--port",      "0",          "--data-dir",
+                                                folder.Path(), "--database", "postgresql://127.0.0.1:1/quorvane"};
+    EXPECT_EQ(ServiceProcess::RunToEnd(arguments, &output), 1);
+    EXPECT_THAT(output, HasSubstr("PostgreSQL cannot be reached"));
+    EXPECT_THAT(output, HasSubstr("\\n\\tIs the server running"));
+    EXPECT_EQ(Trim(output).find_first_of("\n\t"), std::string::npos) << output;
 }
 
 class OperatedServiceTest : public testing::Test {
@@ -157,7 +170,7 @@ TEST_F(OperatedServiceTest, HealthAndMetricsTellTheOperatorHowItGoes) {
 // Once it listens, the log tells what runs: the version, the address and port, the store and where mail goes.
 TEST_F(OperatedServiceTest, TheLogTellsWhatStartedOnce) {
     service.Terminate();
-    const std::string log = Read(errors);
+    const std::string log = FileText(errors);
     const std::string data = folder.Path() + "/data";
     const std::string line = "start: quorvane-server " + Version() +
                              " listening on 127.0.0.1:" + std::to_string(service.Port()) +
@@ -226,7 +239,7 @@ TEST_F(OperatedServiceTest, EachCallLeavesOneStampedLineInTheAccessLog) {
     const ServiceReply refused = http.Post("/v1/time", Json::Object());
     service.Terminate();
 
-    const std::string log = Read(errors);
+    const std::string log = FileText(errors);
     const std::string stamp = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z )";
     EXPECT_TRUE(std::regex_search(log, std::regex(stamp +
                                                   R"(\[[0-9a-f]{6}\] access: 127\.0\.0\.1 POST )"

@@ -14,6 +14,7 @@
 #include "service/store/every_store.h"
 #include "support/service_http.h"
 #include "support/service_process.h"
+#include "support/temp_folder.h"
 
 namespace qv::test {
 namespace {
@@ -201,10 +202,7 @@ TEST(RetentionJobTest, TheRunningServiceForgetsAnOldEventOnItsOwn) {
         service.Kill();
     }
     EXPECT_EQ(StoredEvents(folder.Path()), 1);
-    const auto log = [&] {
-        std::ifstream file(errors);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    };
+    const auto log = [&] { return FileText(errors); };
     EXPECT_EQ(log().find("retention: "), std::string::npos) << log();
     ServiceProcess later({folder.Path(), "", {"--clock-offset", std::to_string(31 * 24 * 3600)}, errors});
     for (int wait = 0; wait < 200 && log().find("retention: ") == std::string::npos; ++wait) {

@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <thread>
 
 #include "raw_connection.h"
@@ -20,11 +19,6 @@ namespace qv::test {
 namespace {
 
 using testing::HasSubstr;
-
-std::string Read(const std::string& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // A sign-in by password, which takes a hash's while to answer.
 std::string PasswordSignIn() {
@@ -47,9 +41,9 @@ TEST(ServiceSignalsTest, HangUpAndInterruptDrainAsTerminateDoes) {
         EXPECT_GT(StatusOf(answer), 0) << answer;
         EXPECT_THAT(answer, HasSubstr("Connection: close"));
         EXPECT_EQ(service.AwaitEnd(), 0);
-        EXPECT_THAT(Read(errors), HasSubstr(std::string("stop: ") + (signal == SIGHUP ? "SIGHUP" : "SIGINT") +
-                                            " drains the service, for 10 s at most\n"));
-        EXPECT_THAT(Read(errors), HasSubstr("drain: drained\n"));
+        EXPECT_THAT(FileText(errors), HasSubstr(std::string("stop: ") + (signal == SIGHUP ? "SIGHUP" : "SIGINT") +
+                                                " drains the service, for 10 s at most\n"));
+        EXPECT_THAT(FileText(errors), HasSubstr("drain: drained\n"));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -27,11 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using testing::HasSubstr;
-
-std::string Read(const std::string& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // The cluster's folder, from its URL "postgresql:///quorvane?host=FOLDER&user=postgres".
 std::string ClusterFolder(const PostgresCluster& cluster) {
@@ -53,7 +49,7 @@ std::vector<pid_t> ChildrenOf(pid_t parent, const std::string& name = "") {
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
         const std::optional<int64_t> pid = ParseInt64(entry.path().filename().string());
         if (!pid) continue;
-        const std::string stat = Read(entry.path().string() + "/stat");
+        const std::string stat = FileText(entry.path().string() + "/stat");
         const size_t close = stat.rfind(')');
         if (close == std::string::npos) continue;
         std::istringstream fields(stat.substr(close + 2));
@@ -105,7 +101,7 @@ TEST(PostgresOperationTest, TheDatabasesPasswordComesFromWherePostgresqlsToolsRe
     }
     const std::string clusterFolder = ClusterFolder(cluster);
     const std::string rules = clusterFolder + "/data/pg_hba.conf";
-    const std::string trusted = Read(rules);
+    const std::string trusted = FileText(rules);
     std::ofstream(rules) << "local keepers keeper scram-sha-256\n" << trusted;
     kill(Postmaster(cluster), SIGHUP);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -135,7 +131,7 @@ TEST(PostgresOperationTest, TheDatabasesPasswordComesFromWherePostgresqlsToolsRe
             ServiceHttp http(service.Port());
             EXPECT_FALSE(http.SignInGuest("keeper-player").playerId.empty());
         }
-        const std::string log = Read(errors);
+        const std::string log = FileText(errors);
         EXPECT_THAT(log, HasSubstr("; store: PostgreSQL at " + keeperUrl + "; mail: "));
         EXPECT_THAT(log, testing::Not(HasSubstr("keeper-secret-7")));
     }
@@ -156,7 +152,7 @@ TEST(PostgresOperationTest, ADatabaseThatIsDownIsLoggedOneLineAnEvent) {
 
     // libpq's messages hold line breaks and tabs ("...failed: ...\n\tIs the server running locally..."), kept as
     // escapes.
-    const std::string log = Read(errors);
+    const std::string log = FileText(errors);
     EXPECT_THAT(log, HasSubstr("error: [Service] /v1/user-data/get failed in the store: "));
     EXPECT_THAT(log, HasSubstr("\\n\\tIs the server running locally"));
     const std::regex stamped(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z .*)");
@@ -165,27 +161,6 @@ TEST(PostgresOperationTest, ADatabaseThatIsDownIsLoggedOneLineAnEvent) {
         EXPECT_TRUE(std::regex_match(line, stamped)) << "a line that is not an event of its own: " << line;
         EXPECT_EQ(line.find('\t'), std::string::npos) << line;
     }
-}
-
-// A call waits on a database that answers nothing: the first signal drains for --drain-seconds and no longer.
-TEST(PostgresOperationTest, AHungDatabaseHoldsTheDrainNoLongerThanItsTime) {
-    PostgresCluster cluster;
-    TempFolder folder;
-    const std::string errors = folder.Path() + "/errors.log";
-    ServiceProcess service({folder.Path(), cluster.Url(), {"--drain-seconds", "1"}, errors});
-    ServiceHttp http(service.Port());
-    const std::string ticket = http.SignInGuest("waiting-player").ticket;
-    const FrozenDatabase frozen(cluster);
-    RawConnection call(service.Port());
-    call.Send(Request("/v1/user-data/get", ticket));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-
-    const Clock::time_point start = Clock::now();
-    service.Signal(SIGTERM);
-    const int status = service.AwaitEnd(15);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
-    EXPECT_THAT(status, testing::AnyOf(0, 1)) << "it died of a signal";
-    EXPECT_THAT(Read(errors), HasSubstr("drain: drained\n"));
 }
 
 // Nothing was answered yet, so there is nothing to drain: the signal ends the start that waits on the database.
@@ -215,26 +190,51 @@ TEST(PostgresOperationTest, ASignalWhileTheDatabaseHoldsTheStartEndsItAtOnce) {
     EXPECT_THAT(output, HasSubstr("stop: a signal ends the service at once, with nothing to drain\n"));
 }
 
-TEST(PostgresOperationTest, ASecondSignalEndsItAtOnce) {
+// A service whose call in flight waits on a database that answers nothing.
+class HungDatabaseTest : public testing::Test {
+protected:
+    void HoldACall(const std::string& drainSeconds) {
+        service.emplace(
+            ServiceProcess::Options{folder.Path(), cluster.Url(), {"--drain-seconds", drainSeconds}, errors});
+        ServiceHttp http(service->Port());
+        const std::string ticket = http.SignInGuest("waiting-player").ticket;
+        frozen.emplace(cluster);
+        call.emplace(service->Port());
+        call->Send(Request("/v1/user-data/get", ticket));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+
     PostgresCluster cluster;
     TempFolder folder;
     const std::string errors = folder.Path() + "/errors.log";
-    ServiceProcess service({folder.Path(), cluster.Url(), {"--drain-seconds", "60"}, errors});
-    ServiceHttp http(service.Port());
-    const std::string ticket = http.SignInGuest("impatient-player").ticket;
-    const FrozenDatabase frozen(cluster);
-    RawConnection call(service.Port());
-    call.Send(Request("/v1/user-data/get", ticket));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::optional<ServiceProcess> service;
+    std::optional<FrozenDatabase> frozen;
+    std::optional<RawConnection> call;
+};
 
-    service.Signal(SIGTERM);
+// A call waits on a database that answers nothing: the first signal drains for --drain-seconds and no longer.
+TEST_F(HungDatabaseTest, ItHoldsTheDrainNoLongerThanItsTime) {
+    HoldACall("1");
+
+    const Clock::time_point start = Clock::now();
+    service->Signal(SIGTERM);
+    const int status = service->AwaitEnd(15);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_THAT(status, testing::AnyOf(0, 1)) << "it died of a signal";
+    EXPECT_THAT(FileText(errors), HasSubstr("drain: drained\n"));
+}
+
+TEST_F(HungDatabaseTest, ASecondSignalEndsItAtOnce) {
+    HoldACall("60");
+
+    service->Signal(SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(waitpid(service.Pid(), nullptr, WNOHANG), 0) << "the first signal drains, with a call in flight";
+    ASSERT_EQ(waitpid(service->Pid(), nullptr, WNOHANG), 0) << "the first signal drains, with a call in flight";
     const Clock::time_point second = Clock::now();
-    service.Signal(SIGTERM);
-    EXPECT_EQ(service.AwaitEnd(15), 1);
+    service->Signal(SIGTERM);
+    EXPECT_EQ(service->AwaitEnd(15), 1);
     EXPECT_LT(Clock::now() - second, std::chrono::seconds(2));
-    EXPECT_THAT(Read(errors), HasSubstr("stop: a second signal ends the service at once\n"));
+    EXPECT_THAT(FileText(errors), HasSubstr("stop: a second signal ends the service at once\n"));
 }
 
 }  // namespace
