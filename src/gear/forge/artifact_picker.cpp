@@ -108,11 +108,7 @@ Widget ArtifactPicker::BuildPanel() {
     _status = AddReferenceText(panel, "Status", kIdleStatus,
                                {.size = kSmallestTextSize, .bold = true, .color = Color::Hex(0x82CCFF)})
                   .Bottom({760, 36}, {0, 38});
-    // The game's round close button, as every popup has.
-    panel.Add("Close")
-        .TopRight({72, 72}, {-24, -24})
-        .Icon(PopupFrame::kCloseSprite)
-        .Button(this, &ArtifactPicker::CloseReferenceAccessoryPicker);
+    PopupFrame::CloseButton(panel, [this] { CloseReferenceAccessoryPicker(); }, 72, 60);
     return panel;
 }
 
