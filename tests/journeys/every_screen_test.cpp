@@ -569,6 +569,14 @@ TEST_F(ScreenFaultsTest, APopupWantsTheFrameItsRibbonAndItsRoundCloseAnywhereInI
     EXPECT_THAT(Seen(test::ScreenFault::Kind::Unframed), testing::ElementsAre("Other/Dim (no title ribbon)"));
 }
 
+// A popup over a blurred picture of the screen is a popup too.
+TEST_F(ScreenFaultsTest, APopupOverABlurredPictureOfTheScreenWantsTheFrameToo) {
+    const Widget root = Widget::Overlay("Blurred", 5000);
+    root.Add("Dim").Stretch().RawImage({}).CatchTaps();
+    root.Add("Panel").Centered({900, 600}).Sliced("ui/popup").CatchTaps();
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::Unframed), testing::ElementsAre("Blurred/Dim (no title ribbon)"));
+}
+
 // A popup that wants an answer may go without its close and its ribbon, never without the frame.
 TEST(EveryScreenForgives, APresentationItsFrameAndAPopupThatWantsAnAnswerOnlyItsRibbonAndClose) {
     EXPECT_TRUE(Forgiven({Kind::Unframed, "VictoryResultPanel/Dim (no frame)"}));

@@ -5,6 +5,7 @@
 #include "engine/ui/ui.h"
 #include "prep/sweep/sweep_forecast.h"
 #include "prep/sweep/sweep_style.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/sweep_dialog_assets.h"
 
 namespace qv {
@@ -65,6 +66,7 @@ void SweepSetupView::BuildSetupGroup(SweepTooltip& tooltip) {
     const SweepDialogAssets& art = SweepDialogAssets::Load();
     const Widget view = this;
     MakeRibbon(view, "Ribbon", "SIMULATION");
+    PopupFrame::CloseButton(view, [this] { onCancel(); });
     _subheadText = view.Add("Subhead").AlongTop(48, -84, 60).Text("", Body(32, TextMuted));
     view.Add("BattlesLabel").AlongTop(33, -144).Text("BATTLES TO SIMULATE", Body(22, TextLabel));
     _countBigText = view.Add("CountDisplay").Top({420, 146}, {0, -166}).Text("", Title(120, Gold));
