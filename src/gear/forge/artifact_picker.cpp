@@ -97,11 +97,8 @@ void ArtifactPicker::CloseReferenceAccessoryPicker() {
 
 Widget ArtifactPicker::BuildPanel() {
     // Its own idle button keeps a tap on the panel from reaching the backdrop's.
-    const Widget panel =
-        _root.Add("Panel").Centered({1000, 730}, {0, -12}).Sliced(PackSprite(ReferencePanelPath)).Button().NoFeedback();
-    AddReferenceText(panel, "Title", "SELECT ARTIFACT", {.size = 38, .color = ReferenceGoldHot, .spacing = 1.5f},
-                     Typeface::DisplayBlack)
-        .Top({760, 54}, {0, -42});
+    const Widget panel = PopupFrame::Dress(_root.Add("Panel").Centered({1000, 730}, {0, -12})).Button().NoFeedback();
+    PopupFrame::TitleBand(panel, "SELECT ARTIFACT");
     AddReferenceText(panel, "Subtitle", "CHOOSE AN ARTIFACT FOR " + ToUpper(HeroNameOrId(_heroId)),
                      {.size = kSmallestTextSize, .bold = true, .color = ReferenceMuted, .spacing = 0.5f})
         .Top({860, 36}, {0, -98});
