@@ -105,6 +105,7 @@ TEST_F(SweepDialogTest, TheCountStaysWithinWhatThePlayerCanPay) {
     Show();
     Press("@Tick_4");
     EXPECT_TRUE(Sees("×1"));
+    EXPECT_TRUE(Sees("Not enough Energy for 4 battles."));
     game.Drag("@Handle", {1200, 0});
     EXPECT_TRUE(Sees("×3"));
 }
