@@ -212,7 +212,8 @@ void ShopItemCard::SetGemPurchaseInteractable(bool available, bool affordable, b
     if (!gemPriceButton || !Widget(gemPriceButton)->IsActiveInHierarchy()) return;
     const bool notSoldOut = !_item || !_item->marketOfferSoldOut;
     const bool shortOfGems = notSoldOut && !affordable && !free && _item;
-    ShowGemShortage(shortOfGems && available);
+    // While a purchase is in flight every price only waits, and one short of gems stays as it was.
+    if (available) ShowGemShortage(shortOfGems);
     gemPriceButton->SetInteractable(notSoldOut && (affordable || free) && available);
     if (shortOfGems) SetGemPriceText(Grouped(_item->priceGems) + "\n<size=62%>NEED GEMS</size>", kNeedGems);
 }
