@@ -1,5 +1,7 @@
 #include "arena/main_menu_ranking_panel.h"
 
+#include <type_traits>
+
 #include "ui/common/overlay_registry.h"
 
 #include "app/game_services.h"
@@ -21,9 +23,12 @@
 #include "engine/ui/ui.h"
 #include "events/rewards/weekly_event_reward_texts.h"
 #include "events/weekly_arena_event_manager.h"
+#include "events/weekly_arena_event_schedule.h"
 #include "events/weekly_boss_event_manager.h"
+#include "events/weekly_boss_event_schedule.h"
 #include "events/weekly_event_reward_tiers.h"
 #include "events/weekly_relic_event_manager.h"
+#include "events/weekly_relic_event_schedule.h"
 #include "heroes/hero_tiles.h"
 #include "ui/common/back_key.h"
 #include "ui/common/toast.h"
@@ -65,6 +70,15 @@ const char* IconOf(Category category) {
 int64_t AccountGenerationOf(const std::shared_ptr<IBackendService>& backend) {
     const std::shared_ptr<IServerSession> server = GameServices::Server();
     return server && !backend->IsOffline() ? server->AccountGeneration() : 0;
+}
+
+// When the next event of a status's kind starts, by the calendar that the event hub counts down with.
+template <class Status>
+std::string NextStartOf(DateTime now) {
+    using Schedule = std::conditional_t<std::is_same_v<Status, WeeklyArenaEventStatus>, WeeklyArenaEventSchedule,
+                                        std::conditional_t<std::is_same_v<Status, WeeklyBossEventStatus>,
+                                                           WeeklyBossEventSchedule, WeeklyRelicEventSchedule>>;
+    return Schedule::Next(now).startUtc.ToIso();
 }
 
 }  // namespace
@@ -417,9 +431,10 @@ std::string MainMenuRankingPanel::EventHeaderOf(const Status& status) {
         if (const std::string boss = WeeklyEventRewardTexts::BossDisplayName(status.bossId); !boss.empty())
             title += " - " + ToUpper(boss);
     }
+    const DateTime now = Clock::UtcNow();
     std::string header =
         EventHeader(title, status.success, status.canClaim, status.isActive, status.isClaimWindow, status.startsAtUtc,
-                    status.endsAtUtc, status.score, status.rank, rankPending, clash, Clock::UtcNow());
+                    status.endsAtUtc, status.score, status.rank, rankPending, clash, now, NextStartOf<Status>(now));
     if constexpr (requires(const Status& s) { s.progressEnabled; }) {
         if (!header.empty() && status.progressEnabled) {
             const int goal = std::max(1, status.progressGoal);
@@ -443,11 +458,12 @@ std::string MainMenuRankingPanel::RemainingTime(const std::string& utcText, Date
 std::string MainMenuRankingPanel::EventHeader(const std::string& title, bool success, bool canClaim, bool isActive,
                                               bool isClaimWindow, const std::string& startsAtUtc,
                                               const std::string& endsAtUtc, int score, int rank, bool rankPending,
-                                              bool arenaClash, DateTime now) {
+                                              bool arenaClash, DateTime now, const std::string& nextStartsAtUtc) {
     if (!success) return "";
+    const std::string next = nextStartsAtUtc.empty() ? "" : " | NEXT STARTS IN " + RemainingTime(nextStartsAtUtc, now);
     const std::string state = canClaim        ? "REWARD READY"
                               : isActive      ? "ENDS IN " + RemainingTime(endsAtUtc, now)
-                              : isClaimWindow ? "FINAL"
+                              : isClaimWindow ? "FINAL" + next
                                               : "STARTS IN " + RemainingTime(startsAtUtc, now);
     std::string scorePart;
     if (arenaClash) {

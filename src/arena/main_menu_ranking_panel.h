@@ -49,10 +49,12 @@ public:
     static std::string NameOf(const LadderEntry& entry);
     // "2D 5H", "3H 12M", "7M"; "-" for a time that cannot be read.
     static std::string RemainingTime(const std::string& utcText, DateTime now);
-    // The one-line header of an event tab: its state, the player's score and rank, and the clash's progress.
+    // The one-line header of an event tab: its state, the player's score and rank, and the clash's progress. While a
+    // finished event's standings are final, `nextStartsAtUtc` tells when the next one starts, as the event hub does.
     static std::string EventHeader(const std::string& title, bool success, bool canClaim, bool isActive,
                                    bool isClaimWindow, const std::string& startsAtUtc, const std::string& endsAtUtc,
-                                   int score, int rank, bool rankPending, bool arenaClash, DateTime now);
+                                   int score, int rank, bool rankPending, bool arenaClash, DateTime now,
+                                   const std::string& nextStartsAtUtc = "");
 
 private:
     struct Context {

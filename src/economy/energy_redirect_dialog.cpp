@@ -21,6 +21,7 @@
 #include "events/boss/boss_context.h"
 #include "tutorial/arena_onboarding.h"
 #include "ui/common/back_key.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/sweep_dialog_assets.h"
 
 namespace qv::EnergyRedirectDialog {
@@ -76,10 +77,10 @@ private:
         const Widget root = Widget(this).Canvas(kSortingOrder, Canvas::kExpand);
         root.Add("Dim").Stretch().Image({0.02f, 0.01f, 0.05f, 0.84f}).TapArea(this, [this] { Dismiss("dim"); });
         _panel = root.Add("Panel").Centered({880, 444 + kRowPitch * static_cast<float>(_ways.Count())});
-        _panel.Sliced(art.popupBg, kWhite, {0.13f, 0.10f, 0.22f, 0.98f}).CatchTaps();
-        _panel.Add("EnergyIcon").Top({96, 96}, {0, -34}).Icon("icon/energy");
-        _panel.Add("Title").AlongTop(60, -138).Text("OUT OF ENERGY",
-                                                    {.size = 46, .bold = true, .font = art.bannerFont});
+        PopupFrame::Dress(_panel);
+        PopupFrame::TitleBand(_panel, "OUT OF ENERGY");
+        PopupFrame::CloseButton(_panel, [this] { Dismiss("button"); });
+        _panel.Add("EnergyIcon").Top({96, 96}, {0, -92}).Icon("icon/energy");
         _countdown =
             _panel.Add("Countdown").AlongTop(80, -204, 40).Text("", {.size = 28, .wrap = false, .lineSpacing = 4});
         _panel.Add("Lead").AlongTop(36, -288).Text("Keep playing for free:", {.size = 26, .bold = true, .color = Gold});

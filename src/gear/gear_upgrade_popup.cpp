@@ -81,7 +81,6 @@ std::string Announcement(const GearUpgradeResult& result) {
                       : fmt::format("Upgraded +{} levels to Lv.{}!", levels, result.newLevel);
 }
 
-// "NOT ENOUGH" names what is short, so that a player who has the gold knows it is a material.
 // What the next level lacks, for a tap on the locked upgrade button; the button itself only says "NOT ENOUGH".
 std::string ShortageReason(const PlayerProfile* profile, const OwnedGearData& gear) {
     if (!profile || profile->gold < Rules::GetGoldCost(gear)) return "Not enough gold for the next level.";

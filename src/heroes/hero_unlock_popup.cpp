@@ -78,7 +78,7 @@ void HeroUnlockPopup::Build(const HeroData& hero) {
         .Bottom({500, 108}, {0, 58})
         .Button("ui/button_green", this, &HeroUnlockPopup::OpenHeroes)
         .Label("VIEW HEROES", {.size = 38, .bold = true});
-    panel.Add("Close").Place({1, 1}, {84, 84}, {-4, -4}).Icon("ui/button_close").Button(this, &HeroUnlockPopup::Close);
+    PopupFrame::CloseButton(panel, [this] { Close(); }, 84, 4);
     Tween::Scale(panel.Scale(0.85f), 1, 0.3f).Eased(Ease::OutBack).Unscaled();
 }
 

@@ -10,6 +10,7 @@
 #include "shop/chest_open_cinematic.h"
 #include "shop/shop_overlay.h"
 #include "ui/common/back_key.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/reward_box_ui.h"
 
 namespace qv {
@@ -121,8 +122,8 @@ void ChestOpenCinematic::BuildButtons() {
     _openButton = Widget(this).Add("OpenButton").Centered({380, 104}, {0, -110}).Hidden();
     _openButton.Button("ui/button_ornate_yellow", this, &ChestOpenCinematic::OnOpenClicked)
         .Label("OPEN", {.size = 36, .bold = true, .color = ShopOverlay::kOnYellow, .wrap = false});
-    _closeButton = _panel.Add("CloseButton").Place({1, 1}, {88, 88}, {-16, -16}).Hidden();
-    _closeButton.Icon("ui/button_close").Button(this, &ChestOpenCinematic::CloseWithoutOpening);
+    _closeButton =
+        PopupFrame::CloseButton(_panel, [this] { CloseWithoutOpening(); }, 88, 16).Named("CloseButton").Hidden();
     BackKey::Join(this, [this] { _phase == Phase::Done ? Close() : CloseWithoutOpening(); });
 }
 

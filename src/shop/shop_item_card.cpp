@@ -14,6 +14,7 @@
 #include "offers/welcome_offer_manager.h"
 #include "shop/gem_pass_screen.h"
 #include "shop/rules/shop_catalogue.h"
+#include "ui/common/locked_button.h"
 
 namespace qv {
 
@@ -126,6 +127,11 @@ void ShopItemCard::SetUpPriceButtons() {
     if (!gemPriceButton) return;
     gemPriceButton->SetInteractable(!soldOut);
     ApplyGemButtonVisual(gemPriceButton, _item->marketFreeGift);
+    if (const Image* face = gemPriceButton->GetNode().GetComponent<Image>()) {
+        _gemLiveFace = face->GetSprite();
+        _gemLiveTint = face->GetColor();
+    }
+    _lockedForGems = false;
     if (soldOut) {
         gemPriceButton->SetHandler(this, [] {});
     } else {
@@ -205,10 +211,22 @@ void ShopItemCard::ShowFreeLabel() {
 void ShopItemCard::SetGemPurchaseInteractable(bool available, bool affordable, bool free) {
     if (!gemPriceButton || !Widget(gemPriceButton)->IsActiveInHierarchy()) return;
     const bool notSoldOut = !_item || !_item->marketOfferSoldOut;
+    const bool shortOfGems = notSoldOut && !affordable && !free && _item;
+    // While a purchase is in flight every price only waits, and one short of gems stays as it was.
+    if (available) ShowGemShortage(shortOfGems);
     gemPriceButton->SetInteractable(notSoldOut && (affordable || free) && available);
-    if (notSoldOut && !affordable && !free && _item) {
-        SetGemPriceText(Grouped(_item->priceGems) + "\n<size=62%>NEED GEMS</size>", kNeedGems);
-    }
+    if (shortOfGems) SetGemPriceText(Grouped(_item->priceGems) + "\n<size=62%>NEED GEMS</size>", kNeedGems);
+}
+
+// Short of gems, the price button wears the gray face and a tap tells how many more it takes.
+void ShopItemCard::ShowGemShortage(bool shortOfGems) {
+    if (!shortOfGems && !_lockedForGems) return;
+    _lockedForGems = shortOfGems;
+    const auto profile = GameServices::Player();
+    const int lacking = _item->priceGems - (profile ? profile->gems : 0);
+    LockedButton::Set(Widget(gemPriceButton), shortOfGems, _gemLiveFace,
+                      lacking == 1 ? "You need 1 more gem." : fmt::format("You need {} more gems.", Grouped(lacking)),
+                      _gemLiveTint);
 }
 
 void ShopItemCard::SetMarketActionState(bool available, bool affordable, bool free, bool busy,

@@ -65,6 +65,7 @@ private:
     void SetUpArtwork();
     void SetUpPriceButtons();
     void SetGemPriceText(const std::string& text, Color color);
+    void ShowGemShortage(bool shortOfGems);
 
     const ShopItemData* _item = nullptr;
     ItemAction _onBuy, _onPreview;
@@ -72,6 +73,9 @@ private:
     bool _iconHomeCaptured = false;
     int _gemPackAppliedRemaining = INT32_MIN;
     std::string _iapPriceOriginal;
+    Sprite _gemLiveFace;
+    Color _gemLiveTint = kWhite;
+    bool _lockedForGems = false;
     bool _offerLocked = false;
     std::string _offerLockedLabel;
     float _gemPackPollTimer = 0;

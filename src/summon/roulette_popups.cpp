@@ -172,11 +172,7 @@ void RouletteController::BuildOrreryEssencePopup() {
     TextStyle status = Readable(18, true);
     status.color = Color::Hex(0xB8D1F2);
     _orreryEssenceStatusText = card.Add("Status").Place({0.5f, 0}, {570, 38}, {0, 45}).Text("", status);
-    // The game's round close button, as every popup has.
-    card.Add("Close")
-        .Place({1, 1}, {72, 72}, {-24, -24})
-        .Icon(PopupFrame::kCloseSprite)
-        .Button(this, &RouletteController::CloseOrreryEssenceShop);
+    PopupFrame::CloseButton(card, [this] { CloseOrreryEssenceShop(); }, 72, 24);
     RefreshOrreryEssenceCatalogUi();
     _orreryEssencePopup.Active(false);
 }

@@ -37,6 +37,10 @@ TEST(RankingRows, EventHeadersTellTheStateTheScoreAndTheRank) {
     EXPECT_EQ(header(true, false, true, 40, 1, false, false), "BOSS RUSH | REWARD READY | 40 PTS | RANK #1");
     EXPECT_EQ(header(false, false, true, 40, 0, true, false), "BOSS RUSH | FINAL | 40 PTS | RANK SYNCING");
     EXPECT_EQ(header(false, false, false, 0, 0, false, false), "BOSS RUSH | STARTS IN 2D 12H | NO SCORE YET");
+    // Final standings tell when the next event starts, as the event hub calls it upcoming meanwhile.
+    EXPECT_EQ(Panel::EventHeader("BOSS RUSH", true, false, false, true, "2026-12-21T00:00:00Z", "2026-12-23T00:00:00Z",
+                                 0, 0, false, false, now, "2026-12-28T00:00:00Z"),
+              "BOSS RUSH | FINAL | NEXT STARTS IN 1D 12H | NO SCORE YET");
     EXPECT_EQ(Panel::RemainingTime("2026-12-26T12:06:30Z", now), "7M");
     EXPECT_EQ(Panel::RemainingTime("not a time", now), "-");
 }

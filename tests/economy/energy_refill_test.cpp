@@ -5,6 +5,7 @@
 #include "economy/energy_redirect_dialog.h"
 #include "economy/energy_refill_claim_service.h"
 #include "engine/scene/scenes.h"
+#include "support/screen_faults.h"
 #include "support/signed_in_game_test.h"
 #include "support/tracked_events.h"
 #include "tutorial/energy_onboarding.h"
@@ -133,6 +134,16 @@ TEST_F(EnergyRefillTest, TheDialogCountsDownAndHandsOutTheFreeRefillOnce) {
     EXPECT_EQ(profile->gems, 1000);
     EXPECT_EQ(profile->energyRefillsToday, 0);
     EXPECT_FALSE(EnergyRedirectDialog::TryShowForStageSelect(60));
+}
+
+TEST_F(EnergyRefillTest, TheDialogWearsTheFrameAndItsRoundCloseSaysNotNow) {
+    ASSERT_TRUE(EnergyRedirectDialog::TryShowForBlockedBattle(6));
+    for (const test::ScreenFault& fault : test::FindScreenFaults(11)) {
+        EXPECT_NE(fault.kind, test::ScreenFault::Kind::Unframed) << fault.line;
+    }
+    game.Tap("@Panel/Close");
+    EXPECT_EQ(events.Last("energy_redirect")["action"], "dismissed_button");
+    EXPECT_FALSE(Sees("OUT OF ENERGY"));
 }
 
 TEST_F(EnergyRefillTest, TheDialogLeadsToTheCrypt) {

@@ -54,17 +54,27 @@ struct KnownFault {
 
 constexpr std::array<KnownFault, 0> kKnownFaults{};
 
-// Full-screen presentations that stand over a dimmed screen and are no popups: they need no frame. And the system's
-// own two popups over every screen, the lost connection and the new version, whose title stands in their message and
-// which want an answer (a retry, an update), so that they have no ribbon and no close.
+// Full-screen presentations that stand over a dimmed screen and are no popups: they need no frame.
 constexpr const char* kPresentations[] = {
     "VictoryResultPanel",                 // a battle's result, over the battlefield
     "RouletteOverlayCanvas/ResultPopup",  // a summon's card, turned over on the Orrery
     "MainMenuRankingPanel",               // the rankings, a screen of their own with a top bar
-    "ChestOpenCinematic",                 // a chest bought in the shop, bursting open over it
-    "NetworkConnectionOverlay",           // the connection lost
-    "VersionUpdateOverlay",               // a new version of the game
 };
+
+// Popups in the frame that want an answer and so have no round close: a chest bought in the shop, bursting open over
+// it until a tap, and the system's own two over every screen, the lost connection and the new version, whose title
+// stands in their message and which want a retry or an update.
+constexpr const char* kAnswerPopups[] = {"ChestOpenCinematic", "NetworkConnectionOverlay", "VersionUpdateOverlay"};
+
+// A popup fault that its kind of popup may show: none for a presentation, and only the ribbon or the close for a popup
+// that wants an answer.
+bool Forgiven(const test::ScreenFault& fault) {
+    if (fault.kind != test::ScreenFault::Kind::Unframed) return false;
+    const auto in = [&](const auto& paths) {
+        return std::ranges::any_of(paths, [&](const char* path) { return ContainsText(fault.line, path); });
+    };
+    return in(kPresentations) || (in(kAnswerPopups) && !ContainsText(fault.line, "(no frame)"));
+}
 
 // The sittings and the look at a screen, at one window.
 class EveryScreenBase : public LaterJourney {
@@ -78,10 +88,7 @@ protected:
             });
             const bool known = entry != std::end(kKnownFaults);
             if (known) _stillSeen.insert(&*entry);
-            const bool presentation =
-                fault.kind == Kind::Unframed &&
-                std::ranges::any_of(kPresentations, [&](const char* path) { return ContainsText(fault.line, path); });
-            if (presentation) continue;
+            if (Forgiven(fault)) continue;
             if (!known) {
                 ADD_FAILURE() << screen << " at " << size.width << "x" << size.height << ", " << KindName(fault.kind)
                               << ": " << fault.line;
@@ -560,6 +567,24 @@ TEST_F(ScreenFaultsTest, APopupWantsTheFrameItsRibbonAndItsRoundCloseAnywhereInI
     other.Add("Banner").Top({620, 112}, {0, 44}).Sliced("ui/banner_purple");
     other.Add("X").TopRight({80, 80}).Sliced("ui/button_red").Button();
     EXPECT_THAT(Seen(test::ScreenFault::Kind::Unframed), testing::ElementsAre("Other/Dim (no title ribbon)"));
+}
+
+// A popup over a blurred picture of the screen is a popup too.
+TEST_F(ScreenFaultsTest, APopupOverABlurredPictureOfTheScreenWantsTheFrameToo) {
+    const Widget root = Widget::Overlay("Blurred", 5000);
+    root.Add("Dim").Stretch().RawImage({}).CatchTaps();
+    root.Add("Panel").Centered({900, 600}).Sliced("ui/popup").CatchTaps();
+    EXPECT_THAT(Seen(test::ScreenFault::Kind::Unframed), testing::ElementsAre("Blurred/Dim (no title ribbon)"));
+}
+
+// A popup that wants an answer may go without its close and its ribbon, never without the frame.
+TEST(EveryScreenForgives, APresentationItsFrameAndAPopupThatWantsAnAnswerOnlyItsRibbonAndClose) {
+    EXPECT_TRUE(Forgiven({Kind::Unframed, "VictoryResultPanel/Dim (no frame)"}));
+    EXPECT_TRUE(Forgiven({Kind::Unframed, "NetworkConnectionOverlay/Popup/Dim (no title ribbon)"}));
+    EXPECT_TRUE(Forgiven({Kind::Unframed, "ChestOpenCinematic/Dim (no round close)"}));
+    EXPECT_FALSE(Forgiven({Kind::Unframed, "VersionUpdateOverlay/Popup/Dim (no frame)"}));
+    EXPECT_FALSE(Forgiven({Kind::Unframed, "ShopOverlay/Dim (no round close)"}));
+    EXPECT_FALSE(Forgiven({Kind::SmallText, "9px NetworkConnectionOverlay/Popup/Text"}));
 }
 
 TEST_F(ScreenFaultsTest, ALockedButtonInALiveFaceIsFoundAndTheGrayFaceIsNot) {

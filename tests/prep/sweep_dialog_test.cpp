@@ -78,6 +78,22 @@ TEST_F(SweepDialogTest, FourSweepsPayWhatTheDialogShowedAndOneLevelUpPopupFollow
     EXPECT_FALSE(PlayerLevelPopupController::HasPending());
 }
 
+// The round close of the frame does what CANCEL does before the battles, and what AWESOME! does after them.
+TEST_F(SweepDialogTest, TheRoundCloseCancelsTheSetupAndEndsTheResult) {
+    profile->energy = 30;
+    Show();
+    Press("@SetupGroup/Close");
+    EXPECT_FALSE(SweepDialog::IsShowing());
+    EXPECT_EQ(profile->energy, 30);
+    Show();
+    Press("@Confirm");
+    game.Wait(1);
+    ASSERT_TRUE(Sees("BATTLE WON"));
+    Press("@ResultGroup/Close");
+    EXPECT_FALSE(SweepDialog::IsShowing());
+    EXPECT_LT(profile->energy, 30);
+}
+
 TEST_F(SweepDialogTest, TheCountStaysWithinWhatThePlayerCanPay) {
     profile->energy = 3;
     Show();
@@ -89,6 +105,7 @@ TEST_F(SweepDialogTest, TheCountStaysWithinWhatThePlayerCanPay) {
     Show();
     Press("@Tick_4");
     EXPECT_TRUE(Sees("×1"));
+    EXPECT_TRUE(Sees("Not enough Energy for 4 battles."));
     game.Drag("@Handle", {1200, 0});
     EXPECT_TRUE(Sees("×3"));
 }

@@ -4,6 +4,8 @@
 #include "core/profile/player_profile.h"
 #include "core/records/daily_reward_records.h"
 #include "economy/optimistic_claim_coordinator.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/ui.h"
 #include "progression/daily_reward_manager.h"
 #include "support/game_test.h"
 #include "support/signed_in_test.h"
@@ -69,6 +71,12 @@ TEST_F(DailyRewardsTest, EachTrackPaysItsDayOnceAndMovesOnTheNextUtcDate) {
         game.Tap("@SubMenuDaily");
         game.UntilText("7-Day Login Rewards", 2);
         EXPECT_EQ(TextAt("DailyReward7DayPopup/Panel/ClaimButton/Label"), "Claimed");
+        // Claimed, the button is gray and a tap says when the next reward comes.
+        EXPECT_EQ(Widget(Scenes::Find("DailyReward7DayPopup/Panel/ClaimButton")).With<Image>().GetSprite().Name(),
+                  "button_gray");
+        game.Tap("Claimed");
+        game.Wait(0.2);
+        EXPECT_TRUE(Sees("Today's reward is claimed. The next one comes tomorrow."));
         game.Tap("@DailyReward7DayPopup/Panel/Close");
         game.UntilText("Monthly Login Rewards", 2);
         game.Tap("@DailyReward30DayPopup/Panel/Close");

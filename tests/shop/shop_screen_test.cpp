@@ -100,6 +100,28 @@ TEST_F(ShopScreenTest, AMarketPurchaseShowsTheRowFromItsStartAndAKeptRebuildStay
     Shot("shop_market_kept");
 }
 
+// A price beyond the purse wears the gray face and a tap says how many gems it lacks; with the gems it is live again.
+TEST_F(ShopScreenTest, APriceBeyondThePurseIsGrayAndSaysHowManyGemsItLacks) {
+    profile->gems = 40;
+    Open();
+    const auto cards = RowOfCards();
+    const auto chest =
+        std::ranges::find_if(cards, [](const ShopItemCard* card) { return card->Item()->priceGems == 90; });
+    ASSERT_NE(chest, cards.end());
+    const auto face = [&] { return Widget((*chest)->gemPriceButton.Get()).With<Image>().GetSprite().Name(); };
+    EXPECT_THAT(face(), testing::HasSubstr("gray"));
+    TapThePrice(**chest);
+    EXPECT_TRUE(Sees("You need 50 more gems."));
+    EXPECT_FALSE(ChestPreviewPopup::IsOpen());
+    EXPECT_EQ(profile->gems, 40);
+    profile->gems = 5000;
+    Scenes::FindComponent<ShopController>()->RefreshGemPurchaseButtons();
+    game.Wait(3);
+    EXPECT_EQ(face(), "button_green");
+    TapThePrice(**chest);
+    EXPECT_TRUE(ChestPreviewPopup::IsOpen());
+}
+
 // The first chest is free from the clear that earns it, although its lesson waits for a later sitting.
 TEST_F(ShopScreenTest, TheEarnedChestIsFreeInTheSittingThatEarnsIt) {
     profile->shopTutorialChestClaimed = false;

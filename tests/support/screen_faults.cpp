@@ -85,10 +85,12 @@ bool Hides(const Painted& painted) {
     return image->Type() == ImageType::Sliced && !rim;
 }
 
-// A popup's dimmer: translucent over the whole screen, and taking the taps meant for what is below it.
+// A popup's dimmer: translucent over the whole screen, or a blurred picture of it, and taking the taps meant for what
+// is below it.
 bool IsDimmer(const Painted& painted) {
-    if (!dynamic_cast<const Image*>(painted.graphic)) return false;
-    if (painted.alpha < 0.25f || painted.alpha > 0.97f) return false;
+    const bool blurred = dynamic_cast<const RawImage*>(painted.graphic) != nullptr;
+    if (!blurred && !dynamic_cast<const Image*>(painted.graphic)) return false;
+    if (painted.alpha < 0.25f || (!blurred && painted.alpha > 0.97f)) return false;
     if (AreaOf(painted.rect) < 0.9f * AreaOf(Screen::Bounds())) return false;
     return painted.graphic->CatchesTaps() || painted.node->GetComponent<Selectable>();
 }

@@ -97,22 +97,15 @@ void ArtifactPicker::CloseReferenceAccessoryPicker() {
 
 Widget ArtifactPicker::BuildPanel() {
     // Its own idle button keeps a tap on the panel from reaching the backdrop's.
-    const Widget panel =
-        _root.Add("Panel").Centered({1000, 730}, {0, -12}).Sliced(PackSprite(ReferencePanelPath)).Button().NoFeedback();
-    AddReferenceText(panel, "Title", "SELECT ARTIFACT", {.size = 38, .color = ReferenceGoldHot, .spacing = 1.5f},
-                     Typeface::DisplayBlack)
-        .Top({760, 54}, {0, -42});
+    const Widget panel = PopupFrame::Dress(_root.Add("Panel").Centered({1000, 730}, {0, -12})).Button().NoFeedback();
+    PopupFrame::TitleBand(panel, "SELECT ARTIFACT");
     AddReferenceText(panel, "Subtitle", "CHOOSE AN ARTIFACT FOR " + ToUpper(HeroNameOrId(_heroId)),
                      {.size = kSmallestTextSize, .bold = true, .color = ReferenceMuted, .spacing = 0.5f})
         .Top({860, 36}, {0, -98});
     _status = AddReferenceText(panel, "Status", kIdleStatus,
                                {.size = kSmallestTextSize, .bold = true, .color = Color::Hex(0x82CCFF)})
                   .Bottom({760, 36}, {0, 38});
-    // The game's round close button, as every popup has.
-    panel.Add("Close")
-        .TopRight({72, 72}, {-24, -24})
-        .Icon(PopupFrame::kCloseSprite)
-        .Button(this, &ArtifactPicker::CloseReferenceAccessoryPicker);
+    PopupFrame::CloseButton(panel, [this] { CloseReferenceAccessoryPicker(); }, 72, 60);
     return panel;
 }
 

@@ -41,7 +41,18 @@ struct GuildScreenController::CreatePopupState {
     bool pendingMode = false;
     bool createInFlight = false;
     bool modalClosed = false;
+    Sprite createFace;
 };
+
+namespace {
+
+// Short of the gems, CREATE wears the gray face and a tap tells the price; with them it wears its own face again.
+void LockCreateForGems(const Widget& create, const Sprite& face, bool locked) {
+    LockedButton::Set(create, locked, face,
+                      fmt::format("A guild costs {} gems: the shop sells more.", Grouped(GuildCosts::CREATE_GEMS)));
+}
+
+}  // namespace
 
 void GuildScreenController::ShowCreatePopup() {
     if (!UgcTermsGate::IsAccepted()) {
@@ -161,10 +172,8 @@ void GuildScreenController::BuildCreateButtons(const Widget& box, const std::sha
     TextStyle& label = state->create["Label"].With<Text>().Edit();
     label.minSize = 18;
     label.margins = {14, 0};
-    if (notEnough) {
-        LockedButton::Set(state->create, true, {},
-                          fmt::format("A guild costs {} gems: the shop sells more.", Grouped(GuildCosts::CREATE_GEMS)));
-    }
+    if (const Image* face = state->create->GetComponent<Image>()) state->createFace = face->GetSprite();
+    if (notEnough) LockCreateForGems(state->create, state->createFace, true);
     state->cancel = MakeBigButton(box, state->pendingMode ? "CLOSE" : "CANCEL", kWhite, [state] {
         if (!state->createInFlight) state->modal.Destroy();
     });
@@ -239,7 +248,7 @@ void GuildScreenController::ShowCreateResult(CreatePopupState& state, const Guil
 // The popup open again after an answer: to verify a pending creation, or to try again while the gems suffice.
 void GuildScreenController::ReopenCreatePopup(const CreatePopupState& state) {
     const bool canCreate = state.pendingMode || PlayerGems() >= GuildCosts::CREATE_GEMS;
-    state.create.Interactable(canCreate).Tint(canCreate ? kWhite : Color{0.45f, 0.35f, 0.4f, 1});
+    LockCreateForGems(state.create, state.createFace, !canCreate);
     state.create.SetText(state.pendingMode ? "VERIFY GUILD" : canCreate ? "CREATE" : "NOT ENOUGH GEMS");
     state.cancel.Interactable(true);
     SetCreateInputsInteractable(state, !state.pendingMode);

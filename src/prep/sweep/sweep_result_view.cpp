@@ -12,6 +12,7 @@
 #include "prep/sweep/sweep_cards.h"
 #include "prep/sweep/sweep_forecast.h"
 #include "prep/sweep/sweep_style.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/sweep_dialog_assets.h"
 
 namespace qv {
@@ -79,6 +80,7 @@ void SweepResultView::BuildResultGroup(SweepTooltip& tooltip) {
     const Widget view = this;
     _tooltip = tooltip;
     _victoryRibbon = MakeRibbon(view, "ResultRibbon", "VICTORY");
+    PopupFrame::CloseButton(view, [this] { onDone(); });
     const Widget badge = view.Add("BattlesBadge").Top({540, 88}, {0, -90}).Sliced("ui/chip");
     _victoryBattleCount = badge.Add("Count").Stretch({30, 4}).Text("", Body(34, TextMuted));
 

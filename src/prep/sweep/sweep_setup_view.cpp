@@ -5,6 +5,8 @@
 #include "engine/ui/ui.h"
 #include "prep/sweep/sweep_forecast.h"
 #include "prep/sweep/sweep_style.h"
+#include "ui/common/locked_button.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/sweep_dialog_assets.h"
 
 namespace qv {
@@ -65,6 +67,7 @@ void SweepSetupView::BuildSetupGroup(SweepTooltip& tooltip) {
     const SweepDialogAssets& art = SweepDialogAssets::Load();
     const Widget view = this;
     MakeRibbon(view, "Ribbon", "SIMULATION");
+    PopupFrame::CloseButton(view, [this] { onCancel(); });
     _subheadText = view.Add("Subhead").AlongTop(48, -84, 60).Text("", Body(32, TextMuted));
     view.Add("BattlesLabel").AlongTop(33, -144).Text("BATTLES TO SIMULATE", Body(22, TextLabel));
     _countBigText = view.Add("CountDisplay").Top({420, 146}, {0, -166}).Text("", Title(120, Gold));
@@ -135,7 +138,12 @@ void SweepSetupView::Open(const SweepTarget& target, int maxCount) {
     _energyChip["Label"].SetText(target.IsFaction() ? "WAR ORDERS" : "ENERGY COST");
     _energyChip["Icon"].Icon(target.IsFaction() ? "icon/scroll" : SweepDialogAssets::Load().iconEnergy);
     ShowPower();
-    for (size_t i = 0; i < kTickValues.size(); ++i) _tickButtons[i].Interactable(kTickValues[i] <= maxCount);
+    // A count beyond the purse stays dim, and a tap on it says what it lacks.
+    const char* purse = target.IsFaction() ? "War Orders" : "Energy";
+    for (size_t i = 0; i < kTickValues.size(); ++i) {
+        LockedButton::Explain(_tickButtons[i], kTickValues[i] > maxCount,
+                              fmt::format("Not enough {} for {} battles.", purse, kTickValues[i]));
+    }
 
     _countSlider->SetValueWithoutNotify(1);
     _countSlider->SetRange(1, std::min(maxCount, kTickValues.back()));

@@ -11,6 +11,8 @@
 #include "progression/daily_reward_manager.h"
 #include "progression/rules/daily_login_rules.h"
 #include "ui/common/back_key.h"
+#include "ui/common/localization_manager.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/overlay_registry.h"
 #include "ui/common/toast.h"
 
@@ -21,6 +23,8 @@ QV_COMPONENT(DailyRewardSlotUI);
 QV_COMPONENT(DailyRewardPopupUI);
 
 namespace {
+
+constexpr const char* kClaimFace = "ui/button_green";
 
 void SetActive(const Widget& widget, bool active) {
     if (widget) widget->SetActive(active);
@@ -92,7 +96,12 @@ void DailyRewardPopupUI::Refresh() {
     const DailyRewardManager::State& manager = DailyRewardManager::Current();
     const bool enabled = !_claimInFlight && !manager.StateRefreshInFlight && manager.StateRefreshResolved &&
                          !manager.FirstDaySuppressed && track.CanClaim();
-    if (claimButton) claimButton->SetInteractable(enabled);
+    // Claimed or not yet open, the button is gray and a tap says so; while an answer is awaited it only waits.
+    const bool waiting = _claimInFlight || manager.StateRefreshInFlight || !manager.StateRefreshResolved;
+    const std::string why = waiting                      ? ""
+                            : manager.FirstDaySuppressed ? LocalizationManager::Get("daily_rewards.first_day")
+                                                         : "Today's reward is claimed. The next one comes tomorrow.";
+    if (claimButton) LockedButton::Set(Widget(claimButton.Get()), !enabled, kClaimFace, why);
     if (claimButtonText) claimButtonText->SetText(_claimInFlight ? "CLAIMING..." : enabled ? "Claim" : "Claimed");
 }
 

@@ -3,6 +3,7 @@
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "engine/ui/ui.h"
 #include "forge_fixture.h"
+#include "support/screen_faults.h"
 
 namespace qv {
 namespace {
@@ -219,6 +220,9 @@ TEST_F(RelicForge, AnArtifactIsTakenFromAnotherHeroAndRemoved) {
 
     Tap("@AccessorySlot");
     Shot("forge_picker");
+    for (const test::ScreenFault& fault : test::FindScreenFaults(11)) {
+        EXPECT_NE(fault.kind, test::ScreenFault::Kind::Unframed) << fault.line;
+    }
     Tap("SELECT ARTIFACT");
     Tap("REMOVE ARTIFACT");
     EXPECT_EQ(profile->FindEquipment("Zure")->artifactInstanceId, "");

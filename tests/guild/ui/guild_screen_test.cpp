@@ -102,6 +102,23 @@ TEST_F(GuildScreenTest, APlayerShortOfGemsReadsWhyOnTheButtonWithinIt) {
     }
 }
 
+// A founding refused with too few gems left grays CREATE, which then tells the price on a tap.
+TEST_F(GuildScreenTest, ARefusalThatLeavesTooFewGemsGraysCreateAndATapTellsThePrice) {
+    Open();
+    Tap("+  CREATE GUILD");
+    if (Sees("COMMUNITY RULES")) Tap("ACCEPT");
+    Tap("@CreateModal/Box/Input");
+    game.Type("Night Watch");
+    profile->gems = 20;
+    Tap("CREATE");
+    game.Wait(4);
+    ASSERT_TRUE(Sees("NOT ENOUGH GEMS"));
+    EXPECT_EQ(Widget(Scenes::Find("CreateModal/Box/BigBtn")).With<Image>().GetSprite().Name(), "button_gray");
+    Tap("NOT ENOUGH GEMS");
+    EXPECT_TRUE(Sees("A guild costs 200 gems: the shop sells more."));
+    EXPECT_EQ(profile->gems, 20);
+}
+
 TEST_F(GuildScreenTest, TheLeaderPostsAnAnnouncementSetsAPolicyAndLeaves) {
     Prefs::SetInt(std::string(UgcTermsGate::PreferencePrefix) + UgcTermsGate::CurrentVersion, 1);
     Open();
