@@ -231,7 +231,8 @@ TEST_F(OnlineRelicBossJourney, TheServiceCountsFrostspireForTheRushAndPaysTheWee
         ToTheBossEventTab();
         game.UntilText("Weekly Boss Rush reward claimed: ", 10);
         Shot("online_frostspire_week_reward");
-        EXPECT_TRUE(Sees("BOSS RUSH | FINAL | 600 PTS | RANK #1"));
+        EXPECT_TRUE(Sees("BOSS RUSH | FINAL | NEXT STARTS IN"));
+        EXPECT_TRUE(Sees("| 600 PTS | RANK #1"));
         EXPECT_GT(Player().gems, gems);
         RememberGems(Player().gems);
     });
@@ -244,7 +245,8 @@ TEST_F(OnlineRelicBossJourney, TheServiceCountsFrostspireForTheRushAndPaysTheWee
         ToTheBossEventTab();
         game.Wait(3);
         Shot("online_frostspire_week_rank");
-        EXPECT_TRUE(Sees("BOSS RUSH | FINAL | 600 PTS | RANK #1"));
+        EXPECT_TRUE(Sees("BOSS RUSH | FINAL | NEXT STARTS IN"));
+        EXPECT_TRUE(Sees("| 600 PTS | RANK #1"));
         EXPECT_FALSE(game.Sees("Weekly Boss Rush reward claimed: "));
         EXPECT_EQ(Player().gems, paid.gems);
     });
