@@ -7,6 +7,7 @@
 
 #include "mail_folder.h"
 #include "running_service.h"
+#include "support/wall_time.h"
 
 namespace qv::test {
 namespace {
@@ -213,9 +214,9 @@ TEST_F(AccountsTest, AnAccountWithAnAddressIsRefusedBeforeAnyHash) {
     const auto guest = http.SignInGuest("guest_00112233445566aa");
     ASSERT_TRUE(Protect(http, folder.Path(), guest.ticket, "a@b.org", "secret12").Ok());
     const auto timed = [](const auto& call) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 8; ++i) call(i);
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return WallMilliseconds([&] {
+            for (int i = 0; i < 8; ++i) call(i);
+        });
     };
     const double refused = timed([&](int i) {
         EXPECT_EQ(http.Post("/v1/account/add-username-password",

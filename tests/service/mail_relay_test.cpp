@@ -18,6 +18,7 @@
 #include "support/service_process.h"
 #include "support/smtp_sink.h"
 #include "support/temp_folder.h"
+#include "support/wall_time.h"
 
 namespace qv::test {
 namespace {
@@ -75,9 +76,8 @@ TEST_F(MailRelayTest, ASlowRelayDelaysNoAnswer) {
 
     sink.AnswerDataAfter(std::chrono::milliseconds(1500));
     for (const char* email : {"ada@example.org", "nobody@example.org"}) {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(http.Post("/v1/account/recovery-email", Json::Object({{"Email", email}})).Ok());
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = WallMilliseconds(
+            [&] { EXPECT_TRUE(http.Post("/v1/account/recovery-email", Json::Object({{"Email", email}})).Ok()); });
         EXPECT_LT(ms, 700) << email;
     }
     const std::vector<SmtpSink::Received> after = sink.WaitFor(2);

@@ -11,6 +11,7 @@
 #include "service/functions/chat_reports.h"
 #include "service/social/arena_ladder.h"
 #include "service/social/raids.h"
+#include "support/wall_time.h"
 
 namespace qv::test {
 namespace {
@@ -134,21 +135,17 @@ TEST_F(AccountDeletionTest, TheReportsAboutAPlayerAreFoundWithoutReadingEveryRep
         tx->Commit();
     };
     const auto quickestForgetting = [&](int round) {
-        double quickest = 1e9;
-        for (int i = 0; i < 5; ++i) {
+        return Quickest(5, [&](int i) {
             auto tx = store->Begin();
             const std::string author = fmt::format("gone-{}-{}", round, i);
             const int n = 1'000'000 + round * 10 + i;
             report(*tx, author, n);
-            const auto start = std::chrono::steady_clock::now();
-            service::ForgetReportedAuthor(*tx, author);
-            quickest = std::min(
-                quickest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const double ms = WallMilliseconds([&] { service::ForgetReportedAuthor(*tx, author); });
             const std::string kept = tx->FindRow("chat_reports", fmt::format("R{}:chat:global:{}", n, n)).value_or("");
             EXPECT_EQ(kept.find(author), std::string::npos) << kept;
             tx->Commit();
-        }
-        return quickest;
+            return ms;
+        });
     };
     fill(0, 100);
     const double amongFew = quickestForgetting(0);

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "service/store/every_store.h"
+#include "support/wall_time.h"
 
 namespace qv::service {
 namespace {
@@ -308,19 +309,15 @@ TEST_P(StoreContractTest, ThePlayersOwnRowsGoWithoutReadingEveryRow) {
         tx->Commit();
     };
     const auto quickestDeletion = [&](int round) {
-        double quickest = 1e9;
-        for (int i = 0; i < 5; ++i) {
+        return test::Quickest(5, [&](int i) {
             auto tx = store->Begin();
             const std::string id = fmt::format("gone-{}-{}", round, i);
             tx->SaveRow("members", {id, "v"});
-            const auto start = std::chrono::steady_clock::now();
-            tx->DeleteRowsOfPlayer(id);
-            quickest = std::min(
-                quickest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const double ms = test::WallMilliseconds([&] { tx->DeleteRowsOfPlayer(id); });
             EXPECT_FALSE(tx->FindRow("members", id));
             tx->Commit();
-        }
-        return quickest;
+            return ms;
+        });
     };
     fill(0, 500);
     const double amongFew = quickestDeletion(0);
