@@ -139,6 +139,7 @@ Window::~Window() = default;
 
 void Window::Present(const DrawList& list) {
     const Vec2 size = PixelSize();
+    if (!BufferAgrees(size)) return PresentWhileResizing(list, size);
     _renderer->DrawToWindow(list, static_cast<int>(size.x), static_cast<int>(size.y));
     ShowWhole();
 }
@@ -146,12 +147,31 @@ void Window::Present(const DrawList& list) {
 void Window::Present(const DrawList& list, std::span<const DrawList::Scissor> regions,
                      std::span<const std::int32_t> pairs) {
     const Vec2 size = PixelSize();
+    if (!BufferAgrees(size)) return PresentWhileResizing(list, size);
     if (!_renderer->DrawToWindow(list, static_cast<int>(size.x), static_cast<int>(size.y), regions, pairs) ||
         !_showPart) {
         ShowWhole();
         return;
     }
     for (const DrawList::Scissor& region : JoinedRegions(regions, kMostShownParts)) _showPart(region);
+}
+
+bool Window::BufferAgrees(Vec2 size) const { return !_showPart || size == _bufferSize; }
+
+// Mesa fits the back buffer to a window that changed size only in the first frame after a swap, and a part is shown
+// from the buffer as it stands: one that reaches past it the X server refuses with an error that ends the program,
+// and one from a larger buffer lands off the window. So until the two agree each frame is painted whole and swapped;
+// the buffer loses its picture when it is fitted, and the frame painted into it then is shown whole.
+void Window::PresentWhileResizing(const DrawList& list, Vec2 size) {
+    const int width = static_cast<int>(size.x);
+    const int height = static_cast<int>(size.y);
+    _renderer->DrawToWindow(list, width, height);
+    if (!_renderer->WindowBufferIs(width, height)) {
+        SDL_GL_SwapWindow(_window.get());
+        return;
+    }
+    _bufferSize = size;
+    ShowWhole();
 }
 
 void Window::ShowWhole() {

@@ -55,6 +55,8 @@ public:
     Vec2 ToPixels(int x, int y) const;
 
 private:
+    bool BufferAgrees(Vec2 size) const;
+    void PresentWhileResizing(const DrawList& list, Vec2 size);
     void ShowWhole();
 
     std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> _window;
@@ -63,6 +65,8 @@ private:
     // Shows one rectangle of the back buffer without a swap, so that the back buffer keeps its picture; empty where
     // the system cannot.
     std::function<void(const DrawList::Scissor&)> _showPart;
+    // Of the back buffer that the parts are shown from, once it is known to agree with the window's.
+    Vec2 _bufferSize;
     // The swap of an offscreen window's one buffer asks nothing of the driver, which would gather frame after frame
     // into one scene of a software rasteriser (tens of MiB) and draw them only once it is full, or a picture is read:
     // a frame is finished as a window's is when it is shown.

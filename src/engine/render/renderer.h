@@ -45,6 +45,9 @@ public:
 
     // What the window shows, bottom row first.
     Bitmap WindowPicture() const;
+    // Whether the window's framebuffer has this size, which it may not have caught up with after the window changed
+    // size. Waits for the frame to be drawn.
+    bool WindowBufferIs(int width, int height) const;
     // Returns once the driver has drawn all that it was asked to.
     void Finish();
 

@@ -2,6 +2,7 @@
 // a frame of the window's.
 #include <malloc.h>
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -17,6 +18,16 @@ using Scissor = DrawList::Scissor;
 void BlitToWindow(const Scissor& region) {
     glBlitFramebuffer(region.left, region.bottom, region.right, region.top, region.left, region.bottom, region.right,
                       region.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+// A pixel read from outside the framebuffer is left as it was, so one read twice over different guesses comes back
+// the same only when it is there.
+bool HasPixel(int x, int y) {
+    std::array<std::uint8_t, 4> dark = {0, 0, 0, 0};
+    std::array<std::uint8_t, 4> light = {255, 255, 255, 255};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, dark.data());
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, light.data());
+    return dark == light;
 }
 
 }  // namespace
@@ -71,6 +82,11 @@ Bitmap Renderer::WindowPicture() const {
     glBindFramebuffer(GL_FRAMEBUFFER, _device->ScreenFramebuffer());
     glReadPixels(0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.bytes.data());
     return bitmap;
+}
+
+bool Renderer::WindowBufferIs(int width, int height) const {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return HasPixel(width - 1, height - 1) && !HasPixel(width, height - 1) && !HasPixel(width - 1, height);
 }
 
 // Kept for a second of frames that draw no masks into the window.

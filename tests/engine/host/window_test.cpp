@@ -1,0 +1,90 @@
+// The game's window on a real X display: a display of the test's own, with the software rasteriser that a machine
+// without a graphics card draws with, where the window is shown in parts.
+#include "engine/host/window.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/host/frame_loop.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/application.h"
+#include "engine/ui/ui.h"
+#include "support/virtual_display.h"
+
+namespace qv {
+namespace {
+
+constexpr int kMostFramesToFollow = 120;
+
+// Pixels whose colour differs; the display keeps no alpha.
+int DifferentPixels(const Bitmap& a, const Bitmap& b) {
+    if (a.width != b.width || a.height != b.height) return a.width * a.height;
+    int different = 0;
+    for (std::size_t i = 0; i < a.bytes.size(); i += 4) {
+        different += a.bytes[i] != b.bytes[i] || a.bytes[i + 1] != b.bytes[i + 1] || a.bytes[i + 2] != b.bytes[i + 2];
+    }
+    return different;
+}
+
+class WindowOnADisplay : public testing::Test {
+protected:
+    // Until the game has learnt of the new size from its events.
+    void FollowTo(WindowSize size) {
+        for (int frame = 0; frame < kMostFramesToFollow && window.PixelSize() != Vec2(size.width, size.height);
+             ++frame) {
+            loop.RunFrame(Application::kFrameSeconds);
+        }
+        ASSERT_EQ(window.PixelSize(), Vec2(size.width, size.height));
+    }
+
+    Bitmap Whole() {
+        DrawList list;
+        Canvas::DrawAll(list);
+        const Vec2 size = Screen::Size();
+        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(size.x), static_cast<int>(size.y));
+    }
+
+    test::VirtualDisplay display;
+    Window window{{.title = "Quorvane", .size = {1280, 720}}};
+    FrameLoop loop{window};
+    Widget root = Widget::Overlay("Root", 0);
+};
+
+// Growing is what used to kill the game: the changed parts of a frame were shown at the window's new size from a
+// back buffer that still had the old one, which the X server refuses with an error that ends the program.
+TEST_F(WindowOnADisplay, GrowingAndShrinkingItTheGameGoesOnShowingTheWholePicture) {
+    ASSERT_TRUE(window.GetRenderer().IsSoftware()) << window.GetRenderer().DeviceName();
+    root.Add("Backdrop").Stretch().Image(Color::Hex(0x3A2A5C));
+    root.Add("Corner").BottomRight({80, 40}, {-10, 10}).Image(Color::Hex(0xE0A030));
+    const Widget label = root.Add("Label").Box(40, 40, 300, 60).Text("0");
+    loop.RunFrame(Application::kFrameSeconds);
+
+    int step = 0;
+    for (const WindowSize size : {WindowSize{1280, 740},
+                                  {1280, 760},
+                                  {1024, 768},
+                                  {1024, 900},
+                                  {900, 600},
+                                  {1920, 1080},
+                                  {1280, 720},
+                                  {1600, 1000},
+                                  {640, 360},
+                                  {1366, 768},
+                                  {1024, 768},
+                                  {1280, 720}}) {
+        display.ResizeWindow(size);
+        FollowTo(size);
+        // A few frames that change only a part of the picture, as most frames of the game do.
+        for (int frame = 0; frame < 3; ++frame) {
+            label.SetText(std::to_string(++step));
+            loop.RunFrame(Application::kFrameSeconds);
+        }
+        const Bitmap shown = display.WindowPicture();
+        ASSERT_EQ(shown.width, size.width);
+        ASSERT_EQ(shown.height, size.height);
+        EXPECT_EQ(DifferentPixels(shown, Whole()), 0) << size.width << 'x' << size.height;
+    }
+}
+
+}  // namespace
+}  // namespace qv
