@@ -36,7 +36,23 @@ constexpr BackRoute kBackRoutes[] = {
     {"Guild", SceneLoader::SCENE_MAINMENU},
 };
 
-Event<> arenaExit;
+struct BattleBack {
+    Owner owner;
+    std::function<BackKey::Taken()> back;
+};
+
+BattleBack& CurrentBattleBack() {
+    static BattleBack battleBack;
+    return battleBack;
+}
+
+BackKey::Taken AskTheBattle() {
+    const BattleBack& battle = CurrentBattleBack();
+    if (!battle.owner.IsAlive() || !battle.back) return BackKey::Taken::No;
+    // A copy, since the answer may load another scene.
+    const std::function<BackKey::Taken()> back = battle.back;
+    return back();
+}
 
 // Empty for a scene that handles the key itself, or ignores it.
 std::string BackTargetOf(const std::string& scene) {
@@ -59,12 +75,13 @@ bool GoBack() {
     }
     const std::string scene = Scenes::ActiveName();
     if (scene == SceneLoader::SCENE_BATTLE) {
+        switch (AskTheBattle()) {
+            case BackKey::Taken::Closed: return true;
+            case BackKey::Taken::Held: BackKey::Consume(); return false;
+            case BackKey::Taken::No: break;
+        }
         if (TutorialState::TryBlockFirstBattleNavigation(SceneLoader::SCENE_STAGESELECT, "global_back")) return false;
         if (RaidManager::FinalizeOrStageZeroAndReturnToLobby("raid_escape_retreat")) return true;
-        if (arenaExit.HasListeners()) {
-            arenaExit.Raise();
-            return true;
-        }
     }
     const std::string target = BackTargetOf(scene);
     if (target.empty()) return false;
@@ -75,9 +92,8 @@ bool GoBack() {
 
 }  // namespace
 
-void GlobalEscapeHandler::SetArenaExit(Owner owner, Action exit) {
-    arenaExit.Clear();
-    arenaExit.Subscribe(owner, std::move(exit));
+void GlobalEscapeHandler::SetBattleBack(Owner owner, std::function<BackKey::Taken()> back) {
+    CurrentBattleBack() = {std::move(owner), std::move(back)};
 }
 
 void GlobalEscapeHandler::Update() {

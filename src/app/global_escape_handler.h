@@ -1,15 +1,18 @@
 // Turns the back key into a move to the current scene's back target.
 #pragma once
 
+#include <functional>
+
 #include "engine/scene/singleton.h"
+#include "ui/common/back_key.h"
 
 namespace qv {
 
 class GlobalEscapeHandler : public Singleton<GlobalEscapeHandler> {
 public:
-    // The battle scene's way out of an arena match, which must end with a result: it gives up, or continues from the
-    // result panel. It lasts as long as its owner.
-    static void SetArenaExit(Owner owner, Action exit);
+    // The battle screen's own answer to the key, which never leaves a fight that still has its result to give: No
+    // leaves it to the battle's back target, Held uses the key up without a click. It lasts as long as its owner.
+    static void SetBattleBack(Owner owner, std::function<BackKey::Taken()> back);
 
 private:
     void Update() override;

@@ -1,6 +1,7 @@
 #include "battle/scene/battle_ui.h"
 
 #include "app/global_escape_handler.h"
+#include "app/scene_loader.h"
 #include "arena/pvp_context.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
@@ -18,6 +19,7 @@
 #include "battle/scene/hud/battle_pause_menu.h"
 #include "battle/scene/hud/battle_stage_banner.h"
 #include "battle/scene/hud/skill_bar_view.h"
+#include "battle/scene/result/victory_result_panel.h"
 #include "battle/scene/scene_presenter.h"
 #include "battle/scene/settlement/battle_result_flow.h"
 #include "battle/scene/settlement/battle_result_screen.h"
@@ -25,6 +27,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "tutorial/tutorial_popup.h"
+#include "tutorial/tutorial_state.h"
 
 namespace qv {
 
@@ -63,7 +66,7 @@ void BattleUI::OnCreate() {
 
 void BattleUI::OnFirstFrame() {
     _session->sceneHandle = Scenes::Active().id;
-    if (PvPContext::IsActiveMatch()) GlobalEscapeHandler::SetArenaExit(this, [this] { LeaveArenaMatch(); });
+    GlobalEscapeHandler::SetBattleBack(this, [this] { return OnBackKey(); });
     StartRoutine(SetupBattleNextFrame());
 }
 
@@ -73,14 +76,29 @@ Routine BattleUI::SetupBattleNextFrame() {
     GetNode().AddComponent<BattleSetup>(*this).SetupBattle();
 }
 
-void BattleUI::LeaveArenaMatch() {
-    if (_resultScreen->IsShowing()) {
-        _resultScreen->ContinueFromArenaResult();
-    } else if (_startGuard->IsFailureVisible()) {
-        BattleExit::ReturnToArena();
-    } else {
-        pauseMenu->OnGiveUp();
+// The key never leaves a fight by itself: a result goes on as its CONTINUE does, and a fight under way pauses, where
+// GIVE UP asks before anything is lost.
+BackKey::Taken BattleUI::OnBackKey() {
+    if (const VictoryResultPanel* panel = VictoryResultPanel::Instance(); panel && panel->IsShown()) {
+        BackKey::Press(panel->continueButton);
+        return BackKey::Taken::Held;
     }
+    if (_resultScreen->IsShowing()) {
+        _resultScreen->Continue();
+        return BackKey::Taken::Closed;
+    }
+    // Its result is on the way.
+    if (_decided) return BackKey::Taken::Held;
+    if (TutorialState::TryBlockFirstBattleNavigation(SceneLoader::SCENE_STAGESELECT, "global_back")) {
+        return BackKey::Taken::Held;
+    }
+    if (_startGuard->IsFailureVisible()) {
+        if (!PvPContext::IsActiveMatch()) return BackKey::Taken::No;
+        BattleExit::ReturnToArena();
+        return BackKey::Taken::Closed;
+    }
+    pauseMenu->Open();
+    return BackKey::Taken::Closed;
 }
 
 HeroUnitView* BattleUI::GetViewFor(const BattleUnit& unit) const { return _field->GetViewFor(unit); }
@@ -119,6 +137,11 @@ Routine BattleUI::ShowEndLabel(std::string text, Color color) {
 
 void BattleUI::HandleStateChanged(BattleState state) {
     _endLabel.Stop();
+    // Every wave ends in a victory; until the next has come, the one to come is still ahead.
+    if (state == BattleState::Defeat || (state == BattleState::Victory && !_waves->HasNextWave())) {
+        _decided = true;
+        pauseMenu->Retire();
+    }
     switch (state) {
         case BattleState::PlayerTurn: return ShowTurnLabel("YOUR TURN", {0.5f, 0.95f, 0.45f});
         case BattleState::EnemyTurn: return ShowTurnLabel("ENEMY TURN", {1, 0.42f, 0.38f});

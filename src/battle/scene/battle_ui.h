@@ -7,6 +7,7 @@
 #include "battle/rules/battle_types.h"
 #include "engine/scene/singleton.h"
 #include "engine/ui/widget.h"
+#include "ui/common/back_key.h"
 
 namespace qv {
 
@@ -44,6 +45,9 @@ public:
     // Writes over the turn label until the turn changes hands. The empty text hides it.
     void ShowTurnLabel(const std::string& text, Color color);
 
+    // From the moment the last wave is won or the squad falls: nothing the player presses may then lose the result.
+    bool IsBattleDecided() const { return _decided; }
+
     BattleSession& Session() const { return *_session; }
     BattleBackdrop& Backdrop() const { return *_backdrop; }
     BattleField& Field() const { return *_field; }
@@ -61,7 +65,7 @@ private:
     // VICTORY! and DEFEAT wait for the field to show the blow that decided them.
     Routine ShowEndLabel(std::string text, Color color);
     RoutineHandle _endLabel;
-    void LeaveArenaMatch();
+    BackKey::Taken OnBackKey();
 
     std::unique_ptr<BattleSession> _session;
     Ref<BattleBackdrop> _backdrop;
@@ -71,6 +75,7 @@ private:
     Ref<WaveDirector> _waves;
     Ref<BattleStartGuard> _startGuard;
     Ref<BattleResultScreen> _resultScreen;
+    bool _decided = false;
 };
 
 }  // namespace qv

@@ -4,8 +4,8 @@
 #include "app/scene_loader.h"
 #include "arena/pvp_context.h"
 #include "base/time.h"
-#include "battle/fight/battle_manager.h"
 #include "battle/scene/battle_exit.h"
+#include "battle/scene/battle_ui.h"
 #include "engine/scene/scenes.h"
 #include "raid/raid_context.h"
 #include "tutorial/tutorial_director.h"
@@ -19,6 +19,12 @@ namespace qv {
 QV_COMPONENT(BattlePauseMenu);
 
 namespace {
+
+// A battle that is won or lost has its result on the way, which nothing here may throw away.
+bool IsDecided() {
+    const BattleUI* screen = BattleUI::Instance();
+    return screen && screen->IsBattleDecided();
+}
 
 // What leaving costs in this kind of battle.
 std::string GiveUpCost() {
@@ -68,6 +74,7 @@ void BattlePauseMenu::Retire() {
 }
 
 void BattlePauseMenu::OnRestart() {
+    if (IsDecided()) return;
     if (TutorialState::RequiresFirstBattle()) {
         Close();
         TutorialDirector::TryRestartFirstBattle("pause_restart", SceneLoader::SCENE_BATTLE);
@@ -96,8 +103,7 @@ void BattlePauseMenu::AskToGiveUp() {
 }
 
 Task<> BattlePauseMenu::OnGiveUp() {
-    // A match that is over has a result of its own on the way.
-    if (_exitResolving || (PvPContext::IsActiveMatch() && BattleManager::Instance()->IsOver())) co_return;
+    if (_exitResolving || IsDecided()) co_return;
     if (TutorialState::TryBlockFirstBattleNavigation(SceneLoader::SCENE_STAGESELECT, "pause_give_up")) co_return;
     _exitResolving = true;
     SetExitControlsInteractable(false);

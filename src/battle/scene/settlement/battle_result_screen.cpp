@@ -97,8 +97,9 @@ void BattleResultScreen::Present(const std::function<void(VictoryResultPanel&)>&
     if (_battleResultEscapeVisible) return;
     const float handlerRealtime = Time::Realtime();
     _screen.pauseMenu->Retire();
-    const Action leave = [self = Ref<BattleResultScreen>(this), onContinue] {
-        if (self) (self.Get()->*onContinue)();
+    _continue = onContinue;
+    const Action leave = [self = Ref<BattleResultScreen>(this)] {
+        if (self) self->Continue();
     };
     VictoryResultPanel* panel = VictoryResultPanel::Instance();
     try {
@@ -182,6 +183,8 @@ void BattleResultScreen::ContinueFromArenaResult() {
     PvPContext::Clear();
     Leave(BattleExit::kArenaScene, nullptr);
 }
+
+void BattleResultScreen::Continue() { (this->*_continue)(); }
 
 void BattleResultScreen::OnRetry() {
     if (_screen.StartGuard().IsFailureVisible()) return _screen.StartGuard().RetryUnverifiedBattleStart();

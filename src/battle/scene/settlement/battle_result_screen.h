@@ -32,6 +32,8 @@ public:
     void OnContinue();
     void OnRetry();
     void ContinueFromArenaResult();
+    // What the result's CONTINUE does, in the form that it took.
+    void Continue();
 
 private:
     struct Fallback {
@@ -54,6 +56,7 @@ private:
 
     BattleUI& _screen;
     const BattleSession& _session;
+    void (BattleResultScreen::*_continue)() = &BattleResultScreen::OnContinue;
     bool _battleResultEscapeVisible = false;
     bool _battleResultWasVictory = false;
     bool _battleContinueConsumed = false;
