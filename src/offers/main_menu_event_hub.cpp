@@ -4,6 +4,7 @@
 
 #include "analytics/analytics_tracker.h"
 #include "app/game_services.h"
+#include "app/scene_loader.h"
 #include "base/clock.h"
 #include "base/log.h"
 #include "base/strings.h"
@@ -31,6 +32,7 @@
 #include "progression/comeback_reward_manager.h"
 #include "tutorial/tutorial_popup.h"
 #include "ui/common/localization_manager.h"
+#include "ui/common/overlay_registry.h"
 
 namespace qv {
 namespace {
@@ -184,8 +186,26 @@ void MainMenuEventHub::RefreshColumnSafeArea(bool force) {
     _lastColumnScreen = screen;
 }
 
+void MainMenuEventHub::ReturnToListAfter(Category category, std::function<bool()> isOpen) {
+    _listReturn = ListReturn{category, std::move(isOpen)};
+}
+
+// A frame after the popup went, when nothing of it is counted any more.
+void MainMenuEventHub::ReturnToListOnceClosed() {
+    if (!_listReturn || _listReturn->isOpen()) return;
+    if (_listReturn->closedInFrame < 0) _listReturn->closedInFrame = Time::FrameCount();
+    if (_listReturn->closedInFrame == Time::FrameCount()) return;
+    const Category category = _listReturn->category;
+    _listReturn.reset();
+    if (SceneLoader::IsLoading() || MainMenuEventHubPopup::Active() || AnyOverlayOpen() ||
+        OverlayRegistry::APopupHoldsTheScreen())
+        return;
+    MainMenuEventHubPopup::Show(category, _parent, _arenaStatus, _bossStatus, _relicStatus, _limitedProgressStatus);
+}
+
 void MainMenuEventHub::Update() {
     RefreshColumnSafeArea(false);
+    ReturnToListOnceClosed();
     const float now = Time::UnscaledNow();
     if (now >= _nextBackendRefresh) RefreshFromBackend();
     if (now < _nextTick) return;

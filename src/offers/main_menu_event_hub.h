@@ -3,6 +3,7 @@
 // The hub keeps the latest status of the weekly tournaments and the limited event, asked for every 30 s.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -42,6 +43,9 @@ public:
     void MarkSeen(Category category);
     void OnTap(Category category);
     bool BadgeShown(Category category) const;
+    // One popup at a time: a row's popup takes the place of its list, which is back once the popup has closed, unless
+    // something else has taken the screen by then (a new hero after a purchase, another scene).
+    void ReturnToListAfter(Category category, std::function<bool()> isOpen);
 
 private:
     void OnCreate() override;
@@ -52,6 +56,7 @@ private:
     void EvaluateBadges();
     void SetBadge(Category category, bool on);
     void HandleLanguageChanged();
+    void ReturnToListOnceClosed();
     Task<> RefreshFromBackend();
 
     static inline MainMenuEventHub* _active = nullptr;
@@ -69,6 +74,13 @@ private:
     float _nextBackendRefresh = 0;
     float _nextTick = 0;
     bool _refreshing = false;
+
+    struct ListReturn {
+        Category category;
+        std::function<bool()> isOpen;
+        int64_t closedInFrame = -1;
+    };
+    std::optional<ListReturn> _listReturn;
 };
 
 }  // namespace qv

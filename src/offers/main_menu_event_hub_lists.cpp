@@ -97,28 +97,21 @@ void MainMenuEventHubPopup::BuildTournaments() {
         TournamentPhase<WeeklyArenaEventSchedule>(arenaClaims, now, "limited_event.ends_in", "limited_event.starts_in");
     BuildRow({"ArenaClashRow", ArenaIconPath, Tr("event_hub.arena_title"), arena.status, arena.color, arena.timer,
               [this, arenaRankClaim] {
-                  TryClose(true);
                   if (arenaRankClaim) {
-                      MainMenuRankingPanel::ShowArenaEvent();
+                      OpenInPlace(MainMenuRankingPanel::ShowArenaEvent, MainMenuRankingPanel::IsOpen);
                   } else {
-                      WeeklyArenaEventRewardsPopup::Show();
+                      OpenInPlace(WeeklyArenaEventRewardsPopup::Show, WeeklyArenaEventRewardsPopup::IsOpen);
                   }
               }});
     const Phase boss = TournamentPhase<WeeklyBossEventSchedule>(Claimable(_bossStatus), now, "limited_event.ends_in",
                                                                 "limited_event.starts_in");
-    BuildRow({"BossRushRow", BossIconPath, Tr("event_hub.boss_title"), boss.status, boss.color, boss.timer, [this] {
-                  TryClose(true);
-                  WeeklyBossEventRewardsPopup::Show();
-              }});
+    BuildRow({"BossRushRow", BossIconPath, Tr("event_hub.boss_title"), boss.status, boss.color, boss.timer,
+              [this] { OpenInPlace(WeeklyBossEventRewardsPopup::Show, WeeklyBossEventRewardsPopup::IsOpen); }});
     const Phase relic = TournamentPhase<WeeklyRelicEventSchedule>(
         Claimable(_relicStatus), now, "event_hub.relic_ends_in", "event_hub.relic_starts_in", RelicBossName(now));
     // The boss's name makes this timer longer than the others; its title and status are short.
     BuildRow({"RelicHuntRow", RelicHuntIconPath, Tr("event_hub.relic_title"), relic.status, relic.color, relic.timer,
-              [this] {
-                  TryClose(true);
-                  WeeklyRelicEventRewardsPopup::Show();
-              },
-              390});
+              [this] { OpenInPlace(WeeklyRelicEventRewardsPopup::Show, WeeklyRelicEventRewardsPopup::IsOpen); }, 390});
 }
 
 void MainMenuEventHubPopup::BuildEvents() {
@@ -155,8 +148,7 @@ void MainMenuEventHubPopup::BuildLimitedEventRow() {
     BuildRow({"LimitedProgressEventRow", presentation.iconPath, Tr(presentation.titleKey),
               phase.status + "  •  " + Tr(presentation.rowSubtitleKey), phase.color, phase.timer, [this] {
                   const auto held = _limitedProgressStatus;
-                  TryClose(true);
-                  LimitedProgressEventPopup::Show(held);
+                  OpenInPlace([held] { LimitedProgressEventPopup::Show(held); }, LimitedProgressEventPopup::IsOpen);
               }});
 }
 

@@ -127,8 +127,8 @@ void MainMenuEventHubPopup::BuildWelcomeRow(const PlayerProfile& profile) {
     if (!pending && !WelcomeOfferManager::ShouldShowInMainMenu(profile)) return;
     const ShopItemData* offer = WelcomeOfferManager::LoadOfferForProfile(profile);
     const auto open = [this, offer] {
-        TryClose(true);
-        WelcomeOfferPopup::Show(_menuCanvas, offer, {}, "event_hub");
+        OpenInPlace([this, offer] { WelcomeOfferPopup::Show(_menuCanvas, offer, {}, "event_hub"); },
+                    WelcomeOfferPopup::IsOpen);
     };
     const Widget row =
         pending ? BuildRow({.name = "WelcomeOfferRow",
@@ -162,8 +162,9 @@ void MainMenuEventHubPopup::BuildAscensionRow(const PlayerProfile& profile) {
                 if (!reloaded) return;
                 AnalyticsTracker::Track("limited_offer_banner_opened",
                                         {{"offer_id", reloaded->itemId}, {"src", "event_hub"}});
-                TryClose(true);
-                RuvavirAscensionOfferPopup::Show(_menuCanvas, reloaded, {}, "event_hub");
+                OpenInPlace(
+                    [this, reloaded] { RuvavirAscensionOfferPopup::Show(_menuCanvas, reloaded, {}, "event_hub"); },
+                    RuvavirAscensionOfferPopup::IsOpen);
             }};
     if (pending) {
         row.title = Tr("event_hub.choose_your_rare_hero");

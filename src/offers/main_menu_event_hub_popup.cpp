@@ -110,6 +110,13 @@ void MainMenuEventHubPopup::Build() {
     }
 }
 
+void MainMenuEventHubPopup::OpenInPlace(const Action& open, std::function<bool()> isOpen) {
+    const Category category = _category;
+    TryClose(true);
+    open();
+    if (MainMenuEventHub* hub = MainMenuEventHub::Active()) hub->ReturnToListAfter(category, std::move(isOpen));
+}
+
 void MainMenuEventHubPopup::BuildCloseButton() {
     PopupFrame::CloseButton(_panel, [this] { Close(); }, 80, 62);
 }

@@ -2,6 +2,7 @@
 // row leads to its own screen; the supply drop is claimed in its row.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -56,6 +57,8 @@ private:
     void ApplyEpicOfferSkin(const Widget& row, const std::string& icon) const;
     void BuildEmptyState(const std::string& headline, const std::string& detail);
     void BuildCloseButton();
+    // A row's popup in the list's place, and the list again once it has closed.
+    void OpenInPlace(const Action& open, std::function<bool()> isOpen);
     void BuildOffers();
     void BuildSupplyDropRow();
     void BuildWelcomeRow(const PlayerProfile& profile);

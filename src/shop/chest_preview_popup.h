@@ -11,7 +11,7 @@ struct ShopItemData;
 class ChestPreviewPopup : public Singleton<ChestPreviewPopup> {
 public:
     // While one is open, this only brings that one to the front.
-    // `free`: the chest is the player's free one, and BUY names no price.
+    // `free`: the chest is the player's free one, and BUY says FREE in place of a price.
     static void Show(const Widget& parent, const ShopItemData& shopItem, Action onConfirmBuy, bool free = false);
     static bool IsOpen() { return Instance() != nullptr; }
     // False while none is open.

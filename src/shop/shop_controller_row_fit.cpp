@@ -24,7 +24,13 @@ void ShopController::FitShopRowToWindow() {
     if (view <= 0 || row <= 0) return;
     const float fit = view / row;
     const float scale = fit >= 1 || fit < kLeastCardScale ? 1 : fit;
-    if (contentContainer->Scale().x != scale) contentContainer->SetScale(scale);
+    if (contentContainer->Scale().x != scale) {
+        // The row grows and shrinks about its middle: where it stood is kept, so that a row at its start (as a new
+        // tab opens) still shows its first card whole.
+        const float at = scroll->NormalizedPosition();
+        contentContainer->SetScale(scale);
+        scroll->SetNormalizedPosition(at);
+    }
     ShowRowArrows(*scroll, row * scale > view + 1);
 }
 

@@ -1,3 +1,4 @@
+#include "app/global_escape_handler.h"
 #include "core/profile/starter_gear_granter.h"
 #include "economy/player_level_manager.h"
 #include "economy/player_level_popup_controller.h"
@@ -58,6 +59,31 @@ TEST_F(MapGuidance, TappingStageTwoCompletesTheTutorial) {
     game.Wait(1);
     EXPECT_TRUE(profile->tutorialComplete);
     EXPECT_EQ(CampaignContext::SelectedStage(), Story(1)->StageAt(2));
+}
+
+// The tap on stage 2 ends the tutorial; a new player who then closes the stage's popup, by the back key or its
+// CANCEL, is shown the way to stage 2 again, until its battle begins.
+TEST_F(MapGuidance, ClosingStageTwosPopupBringsItsGuideBack) {
+    GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
+    Clear(1, 1);
+    AtStageTwoStep();
+    Open(Story(1));
+    game.UntilText("Tap STAGE 2 to continue.");
+    for (const char* close : {"back", "tap CANCEL"}) {
+        SCOPED_TRACE(close);
+        game.Wait(1);
+        TapStage(2);
+        game.UntilText("SUGGESTED POWER", 2);
+        EXPECT_TRUE(profile->tutorialComplete);
+        EXPECT_FALSE(TutorialPopup::IsShowing());
+        game.Run(close);
+        game.UntilText("Tap STAGE 2 to continue.", 2);
+        Shot("stage2_pointer_again");
+    }
+    game.Wait(1);
+    TapStage(2);
+    game.Run("until-text \"SUGGESTED POWER\" 2 \n wait 0.5 \n tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
+    EXPECT_FALSE(TutorialPopup::IsShowing());
 }
 
 TEST_F(MapGuidance, TheStageTwoPointerLeavesWithTheMap) {

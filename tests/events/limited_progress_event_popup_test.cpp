@@ -7,6 +7,7 @@
 #include "events/limited_progress_event_popup.h"
 #include "events/rules/limited_progress_event_display.h"
 #include "offers/main_menu_event_hub.h"
+#include "offers/main_menu_event_hub_popup.h"
 #include "support/test_time.h"
 
 namespace qv {
@@ -133,10 +134,16 @@ TEST_F(LimitedEventScreen, TheHubsEventsRowOpensItAndAClaimTakesEveryReachedMile
     EXPECT_TRUE(Sees("Event rewards received!"));
     EXPECT_EQ(LimitedProgressEventPopup::Active()->HeldStatus()->claimedMask, 7);
     EXPECT_TRUE(Sees("KEEP GOING"));
-    // Back closes it as its close button would, and leaves the menu beneath.
+    // Back closes it as its close button would, and leads back to the hub's list that it was opened from; the next
+    // back closes that, and leaves the menu beneath.
     game.Back();
     game.Wait(0.5);
     EXPECT_FALSE(LimitedProgressEventPopup::IsOpen());
+    ASSERT_TRUE(MainMenuEventHubPopup::Active());
+    EXPECT_TRUE(Sees("HALL OF ASCENSION"));
+    game.Back();
+    game.Wait(0.5);
+    EXPECT_FALSE(MainMenuEventHubPopup::Active());
     EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
 }
 

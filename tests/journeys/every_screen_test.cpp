@@ -232,15 +232,16 @@ TEST_P(EveryScreen, TheMenuAndItsPopups) {
         Open("@Hub_Tournaments", "tournaments");
         Open("@ArenaClashRow", "arena clash rewards");
         SaysWhyItIsLocked("@ClaimProgressButton", "more Arena battle for the next reward");
-        game.Run("back \n wait 1 \n tap @Hub_Tournaments \n wait 1");
-        Open("@BossRushRow", "boss rush rewards");
-        game.Run("back \n wait 1 \n tap @Hub_Tournaments \n wait 1");
-        Open("@RelicHuntRow", "relic hunt rewards");
+        // A row's popup closes back to its list, and the list's own back to the menu.
         game.Run("back \n wait 1");
+        Open("@BossRushRow", "boss rush rewards");
+        game.Run("back \n wait 1");
+        Open("@RelicHuntRow", "relic hunt rewards");
+        game.Run("back \n wait 1 \n back \n wait 1");
         Open("@Hub_Events", "events");
         Open("@LimitedProgressEventRow", "limited event");
         SaysWhyItIsLocked("@ClaimButton", "more points for the next reward");
-        game.Run("tap CLOSE \n wait 1");
+        game.Run("tap CLOSE \n wait 1 \n back \n wait 1");
         Open("@Hub_News", "news");
         game.Run("back \n wait 1");
         Open("@Energy/Button_Add", "energy refill");

@@ -3,6 +3,7 @@
 #include "app/game_services.h"
 #include "backend/account_recovery_backend.h"
 #include "base/data_assets.h"
+#include "base/format.h"
 #include "engine/audio/audio.h"
 #include "engine/scene/scenes.h"
 #include "menu/energy_notification_manager.h"
@@ -132,6 +133,34 @@ TEST_F(SettingsTest, TheBackKeyClosesADialogThatThePanelOpenedBeforeThePanel) {
     game.Back();
     EXPECT_FALSE(ConfirmPopup::Instance());
     EXPECT_TRUE(OverlayRegistry::IsOpen(OverlayKind::SettingsPanel));
+    game.Back();
+    EXPECT_FALSE(OverlayRegistry::IsOpen(OverlayKind::SettingsPanel));
+}
+
+// One popup at a time: the panel steps aside for the name dialog and the account popup, whose frames would stand on
+// its own, and is back when they close, by their own close or by the back key.
+TEST_F(SettingsTest, ThePanelStepsAsideForAPopupOfItsOwnAndComesBackWhenItCloses) {
+    const struct {
+        const char* button;
+        const char* title;
+        const char* close;
+    } popups[] = {{"Change Name", "Choose Your Name", "Cancel"}, {"Account", "ACCOUNT & RECOVERY", "Close"}};
+    OpenSettings();
+    for (const auto& [button, title, close] : popups) {
+        SCOPED_TRACE(button);
+        for (const bool byBack : {false, true}) {
+            Press(button);
+            ASSERT_TRUE(Sees(title));
+            Shot(fmt::format("settings_aside_{}", button));
+            EXPECT_FALSE(Sees("Settings")) << "the panel's ribbon stands beside the popup's";
+            EXPECT_FALSE(Sees("Replay Tutorial"));
+            byBack ? game.Back() : Press(close);
+            game.Wait(0.2);
+            EXPECT_FALSE(Sees(title));
+            EXPECT_TRUE(Sees("Settings"));
+            EXPECT_TRUE(OverlayRegistry::IsOpen(OverlayKind::SettingsPanel));
+        }
+    }
     game.Back();
     EXPECT_FALSE(OverlayRegistry::IsOpen(OverlayKind::SettingsPanel));
 }

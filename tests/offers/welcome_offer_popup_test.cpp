@@ -138,24 +138,34 @@ TEST_F(WelcomeOfferPopupTest, FromTheHubItShowsVaelithAndItsBundleAndCountsOneIm
     game.Wait(0.5);
     EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
     EXPECT_EQ(events.Last("welcome_offer_dismissed")["reason"], "closed");
-    game.Wait(1.5);
-    game.Tap("@Hub_Offers");
-    game.Wait(1);
+    ASSERT_TRUE(MainMenuEventHubPopup::Active()) << "back to the offers";
     game.Tap("@WelcomeOfferRow");
     game.Wait(1);
     EXPECT_EQ(events.Count("welcome_offer_opened"), 2);
     EXPECT_EQ(events.Count("welcome_offer_impression"), 1);
 }
 
-TEST_F(WelcomeOfferPopupTest, BackClosesItAsItsCloseButtonWouldAndStaysOnTheMenu) {
+// One back, one close: the hub's list that the pack was opened from is back, and the next back closes that.
+TEST_F(WelcomeOfferPopupTest, BackClosesItAsItsCloseButtonWouldAndLeadsBackToTheOffers) {
     GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
-    OpenFromHub();
-    ASSERT_TRUE(WelcomeOfferPopup::IsOpen());
-    game.Back();
-    game.Wait(0.5);
-    EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
-    EXPECT_EQ(events.Last("welcome_offer_dismissed")["reason"], "closed");
-    EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
+    for (const char* close : {"back", "tap @WelcomeOfferPopup/SafeArea/Panel/Close"}) {
+        SCOPED_TRACE(close);
+        OpenFromHub();
+        ASSERT_TRUE(WelcomeOfferPopup::IsOpen());
+        ASSERT_FALSE(MainMenuEventHubPopup::Active());
+        game.Run(close);
+        game.Wait(0.5);
+        EXPECT_FALSE(WelcomeOfferPopup::IsOpen());
+        EXPECT_EQ(events.Last("welcome_offer_dismissed")["reason"], "closed");
+        ASSERT_TRUE(MainMenuEventHubPopup::Active()) << "the list it was opened from";
+        EXPECT_TRUE(Sees("WELCOME PACK"));
+        Shot("welcome_back_to_offers");
+        game.Back();
+        game.Wait(0.5);
+        EXPECT_FALSE(MainMenuEventHubPopup::Active());
+        EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
+        game.Wait(1.5);
+    }
 }
 
 TEST_F(WelcomeOfferPopupTest, WithoutAStoreOrWithOneThatTakesNoMoneyBuyingSaysSoAndKeepsThePopup) {

@@ -1,6 +1,7 @@
 #include "prep/sweep_dialog.h"
 
 #include "app/game_services.h"
+#include "app/global_escape_handler.h"
 #include "base/format.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "core/profile/trusted_profile_snapshot.h"
@@ -76,6 +77,38 @@ TEST_F(SweepDialogTest, FourSweepsPayWhatTheDialogShowedAndOneLevelUpPopupFollow
     Press("AWESOME!");
     EXPECT_TRUE(PlayerLevelPopupController::IsShowing());
     EXPECT_FALSE(PlayerLevelPopupController::HasPending());
+}
+
+// A level reached in a run that RUN AGAIN began waits, like any other, while the dialog stays open for more runs, and
+// is shown once the player is done with the dialog, whichever way.
+TEST_F(SweepDialogTest, ALevelReachedAfterRunAgainIsShownOnceTheDialogCloses) {
+    PlayerLevelPopupController::EnsureExists();
+    GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
+    for (const char* done : {"tap AWESOME!", "back", "tap \"RUN AGAIN\" \n wait 0.3 \n tap CANCEL"}) {
+        SCOPED_TRACE(done);
+        profile->energy = 60;
+        profile->playerLevel = 4;
+        profile->experience = 1700;
+        Open(Story(1));
+        Press("@Stage_2");
+        Press("SIMULATION");
+        Press("@Tick_1");
+        Press("@Confirm");
+        ASSERT_EQ(profile->playerLevel, 4);
+        Press("RUN AGAIN");
+        Press("@Tick_4");
+        Press("@Confirm");
+        ASSERT_EQ(profile->playerLevel, 5);
+        EXPECT_FALSE(PlayerLevelPopupController::IsShowing()) << "over the dialog";
+        game.Run(done);
+        game.Wait(0.5);
+        EXPECT_FALSE(SweepDialog::IsShowing());
+        EXPECT_TRUE(PlayerLevelPopupController::IsShowing());
+        EXPECT_TRUE(Sees("YOU HAVE REACHED THE NEXT LEVEL!"));
+        Press("CONTINUE");
+        game.Wait(2);
+        Press("CONTINUE");
+    }
 }
 
 // The round close of the frame does what CANCEL does before the battles, and what AWESOME! does after them.

@@ -134,7 +134,8 @@ TEST_F(ShopScreenTest, TheEarnedChestIsFreeInTheSittingThatEarnsIt) {
     game.Wait(1);
     const Widget buy = ChestPreviewPopup::LastBuyButton();
     ASSERT_TRUE(buy);
-    EXPECT_EQ(buy->GetComponentInChildren<Text>()->GetText(), "BUY");
+    // FREE, as its card says, and no price.
+    EXPECT_EQ(buy->GetComponentInChildren<Text>()->GetText(), "BUY  FREE");
     EXPECT_FALSE(buy.Find("SuffixIcon"));
     Shot("shop_free_chest_preview");
     game.Tap("BUY");
@@ -227,6 +228,23 @@ TEST_F(ShopScreenTest, EachTabsRowStandsWholeAndCentredOrShowsThatItScrolls) {
     }
     EXPECT_TRUE(Shown("RowArrowLeft"));
     EXPECT_FALSE(Shown("RowArrowRight"));
+}
+
+// A tab opens its row at the start, whatever the size of the cards of the tab before: the chests shrink to fit a
+// window 1024 wide, and the gem packs, which cannot, once opened part way along with the daily pass cut in half.
+TEST_F(ShopScreenTest, EveryTabOpensItsRowAtItsStartWithItsFirstCardWhole) {
+    game.Resize({1024, 768});
+    Open();
+    for (const char* tab : {"Gems", "Hero Packs", "Market", "Gold", "Resources", "Gems", "Chests"}) {
+        SCOPED_TRACE(tab);
+        game.Tap(tab);
+        game.Wait(1);
+        const std::vector<ShopItemCard*> cards = RowOfCards();
+        ASSERT_FALSE(cards.empty());
+        EXPECT_TRUE(InSight(cards.front())) << cards.front()->GetNode().Path();
+        EXPECT_FALSE(Shown("RowArrowLeft"));
+        Shot(fmt::format("shop_tab_start_{}", tab));
+    }
 }
 
 TEST_F(ShopScreenTest, TheInterfaceKeepsToTheSafeAreaUnlessThatLeavesTooLittle) {

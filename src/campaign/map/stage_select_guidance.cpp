@@ -3,6 +3,7 @@
 #include "analytics/analytics_tracker.h"
 #include "analytics/gameplay_events.h"
 #include "app/game_services.h"
+#include "app/scene_loader.h"
 #include "base/log.h"
 #include "base/time.h"
 #include "campaign/campaign_context.h"
@@ -128,6 +129,13 @@ Routine StageSelectGuidance::Stage2Pointer() {
         co_return;
     }
     Log::Info("[Stage2Pointer] showing Diza dialog pointer on stage 2");
+    ShowStage2Guide(target, [self = Ref<StageSelectGuidance>(this)] {
+        TutorialState::Complete();
+        if (self) self->_stage2PointerRoutine = self->StartRoutine(self->Stage2PointerAfterTheTutorial());
+    });
+}
+
+void StageSelectGuidance::ShowStage2Guide(const Ref<Button>& target, Action onComplete) {
     TutorialPopup::ShowGuide("stage2_pointer",
                              {{.message = "Tap <color=#FFD64A>STAGE 2</color> to continue.",
                                .highlight = target,
@@ -140,7 +148,26 @@ Routine StageSelectGuidance::Stage2Pointer() {
                                .dialogOffsetCanvas = {-170, -70},
                                .dimAmount = 0.58f,
                                .spotlightTargets = {Widget(target)}}},
-                             TutorialState::Complete);
+                             std::move(onComplete));
+}
+
+// The tap on stage 2 ends the tutorial and opens the stage's popup. A new player who closes it instead of fighting
+// (its CANCEL, its close, the back key) is shown the way to stage 2 again, for as long as the map is open and the
+// stage is not cleared; the battle's start leaves the map, and any tap on a stage puts the guide away.
+Routine StageSelectGuidance::Stage2PointerAfterTheTutorial() {
+    const auto owed = [] {
+        const ChapterData* chapter = SelectedChapter();
+        return chapter && chapter->chapterNumber == 1 && !IsHardCampaign() &&
+               !StageStates::IsStageCompleted(*chapter, 2);
+    };
+    while (owed()) {
+        co_await NextFrame();
+        if (SceneLoader::IsLoading()) co_return;
+        const Ref<Button> target = ReadyButtonOf(2);
+        const bool screenTaken = TutorialPopup::IsShowing() || OverlayRegistry::APopupHoldsTheScreen() ||
+                                 OverlayRegistry::AnyOpen({OverlayKind::StageRewardPreview, OverlayKind::SweepDialog});
+        if (target && !screenTaken) ShowStage2Guide(target);
+    }
 }
 
 void StageSelectGuidance::MaybeStartEarlyRetentionFlow() {

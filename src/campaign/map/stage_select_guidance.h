@@ -30,6 +30,8 @@ private:
     void MaybeFocusPendingStage();
 
     Routine Stage2Pointer();
+    void ShowStage2Guide(const Ref<Button>& target, Action onComplete = {});
+    Routine Stage2PointerAfterTheTutorial();
     Routine GoHomePointer();
     Routine PresentHeroUnlocks();
     Routine DungeonIntro();

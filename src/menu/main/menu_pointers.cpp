@@ -58,7 +58,8 @@ bool IsUnderAFeature() {
 
 // A popup that opened over the menu by itself (a new hero, a level, the day's login rewards, an offer, the supply
 // drop, a question, the system's) would have a lesson's box over it or around its edges, pointing at a button that
-// it covers: a lesson waits until the player has closed it. Each of them waits in turn while a lesson shows.
+// it covers: a lesson waits until the player has closed it. A new hero, the login rewards, an offer and the supply drop
+// wait in turn while a lesson shows; a level waits for no lesson, and a guide gives way to a question or the system's.
 bool IsUnderAPopup() {
     return OverlayRegistry::AnyOpen({OverlayKind::HeroUnlockPopup, OverlayKind::PlayerLevelPopup,
                                      OverlayKind::DailyRewardPopup, OverlayKind::WelcomeOfferPopup,

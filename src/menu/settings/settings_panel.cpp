@@ -96,11 +96,37 @@ void SettingsPanel::OnCreate() {
 }
 
 void SettingsPanel::Show() {
+    ComeBack();
     Widget(this).Active(true).ToFront();
     Refresh();
 }
 
-void SettingsPanel::Hide() { Widget(this).Hidden(); }
+void SettingsPanel::Hide() {
+    ComeBack();
+    Widget(this).Hidden();
+}
+
+// Still open beneath, so that the back key, the menu's lessons and its own popups go on taking it for open.
+void SettingsPanel::StepAsideWhile(std::function<bool()> isOpen) {
+    _asideWhile = std::move(isOpen);
+    CanvasGroup& group = Widget(this).With<CanvasGroup>();
+    group.SetAlpha(0);
+    group.SetInteractable(false);
+    group.SetBlocksTaps(false);
+}
+
+void SettingsPanel::ComeBack() {
+    _asideWhile = {};
+    if (CanvasGroup* group = GetNode().GetComponent<CanvasGroup>()) {
+        group->SetAlpha(1);
+        group->SetInteractable(true);
+        group->SetBlocksTaps(true);
+    }
+}
+
+void SettingsPanel::Update() {
+    if (_asideWhile && !_asideWhile()) ComeBack();
+}
 
 void SettingsPanel::Refresh() {
     ShowVolume(*sfxVolumeSlider, sfxVolumeLabel, GetSfxVolume());

@@ -1,6 +1,8 @@
 // The main menu's settings: volumes, notifications, privacy consents, language, links and the account's actions.
 #pragma once
 
+#include <functional>
+
 #include "engine/scene_file/component_type.h"
 #include "engine/ui/slider.h"
 
@@ -45,7 +47,11 @@ public:
 
 private:
     void OnCreate() override;
+    void Update() override;
     void Refresh();
+    // One popup at a time: the panel steps aside for a popup that it opens, and comes back once that has closed.
+    void StepAsideWhile(std::function<bool()> isOpen);
+    void ComeBack();
 
     void OnSfxChanged(float volume);
     void OnMusicChanged(float volume);
@@ -75,6 +81,7 @@ private:
     void AskForDeletionPassword();
 
     bool _deleteInProgress = false;
+    std::function<bool()> _asideWhile;
 };
 
 // Lets a button of the scene open the panel.

@@ -57,10 +57,20 @@ void ConfirmDestructive(const std::string& keyPrefix, Action onConfirm) {
                         .destructive = true});
 }
 
+bool NameDialogIsOpen() { return ChangeNameDialog::Instance() != nullptr; }
+bool AccountPopupIsOpen() { return AccountRecoveryPopup::Instance() != nullptr; }
+
 }  // namespace
 
-void SettingsPanel::OnChangeName() { ChangeNameDialog::Show(); }
-void SettingsPanel::OnAccount() { AccountRecoveryPopup::Show(); }
+void SettingsPanel::OnChangeName() {
+    ChangeNameDialog::Show();
+    StepAsideWhile(NameDialogIsOpen);
+}
+
+void SettingsPanel::OnAccount() {
+    AccountRecoveryPopup::Show();
+    StepAsideWhile(AccountPopupIsOpen);
+}
 
 void SettingsPanel::OnUserId() {
     const auto player = GameServices::Player();
@@ -101,7 +111,7 @@ void SettingsPanel::OnSignOut() {
     if (!backend) return Toast::Show(Get("account.unavailable"));
     if (!backend->HasRecoveryEmail()) {
         Toast::Show(Get("account.protect_before_signout"));
-        return AccountRecoveryPopup::Show();
+        return OnAccount();
     }
     ConfirmDestructive("account.sign_out_", [backend] {
         backend->SignOutLocal();
