@@ -20,6 +20,9 @@ struct RouletteSpinResult;
 
 namespace qv::RouletteScreenTexts {
 
+// What a stake says while a spin waits to be sent again, and what a press says if the stake was changed meanwhile.
+inline constexpr const char* kFinishThePendingSpin = "Retry the pending spin before changing the stake.";
+
 // 0.02 is "2.0%", clamped to 0 … 100.
 std::string PctOdds(float chance);
 // 0.62 is "62%".
