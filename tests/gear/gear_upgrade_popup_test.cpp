@@ -5,6 +5,7 @@
 #include "economy/gear_upgrade_manager.h"
 #include "gear/gear_display.h"
 #include "gear/gear_fixture.h"
+#include "support/screen_faults.h"
 #include "support/tracked_events.h"
 #include "tutorial/gear_onboarding.h"
 
@@ -63,6 +64,21 @@ TEST_F(GearUpgradePopupTest, OneLevelAndThenTheRestTakeExactlyTheShownCost) {
     Shot("gear_popup_short");
     Tap("CLOSE");
     EXPECT_FALSE(GearUpgradePopup::Instance()->IsShown());
+}
+
+// A relic with gold to spare and its shard short names the shard, whole, in the smallest window.
+TEST_F(GearUpgradePopupTest, ARelicShortOfItsShardNamesTheShard) {
+    game.Resize({1024, 768});
+    profile->gold = 60'000;
+    OpenTab("GEAR");
+    Tap("@GearTabSlot_Weapon");
+    const OwnedGearData& relic = *profile->GetGearByInstanceId(WornId(kDiza, GearSlot::Weapon));
+    const auto shard = GearUpgradeManager::GetMaterialRequirements(relic).front();
+    ASSERT_EQ(profile->GetItemCount(ToString(shard.category)), 0);
+    const std::string name = GearDisplay::ShortMaterialName(shard.category, shard.displayName);
+    EXPECT_EQ(TextAt("UpgradeButton/Lines/Caption"), "NOT ENOUGH " + name);
+    Shot("relic_short_of_its_shard");
+    for (const ScreenFault& fault : FindScreenFaults(SmallestReadableText(1024))) ADD_FAILURE() << fault.line;
 }
 
 TEST_F(GearUpgradePopupTest, FollowsItsPieceWhenTheGearListIsReplaced) {
