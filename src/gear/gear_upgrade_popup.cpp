@@ -81,17 +81,36 @@ std::string Announcement(const GearUpgradeResult& result) {
                       : fmt::format("Upgraded +{} levels to Lv.{}!", levels, result.newLevel);
 }
 
-// What the next level lacks, for a tap on the locked upgrade button; the button itself only says "NOT ENOUGH".
-std::string ShortageReason(const PlayerProfile* profile, const OwnedGearData& gear) {
-    if (!profile || profile->gold < Rules::GetGoldCost(gear)) return "Not enough gold for the next level.";
+// The first thing that the next level lacks, gold before materials, as the button and its tap name it.
+struct Shortage {
+    std::string name;  // "GOLD", or the material's short name
+    int64_t have = 0;
+    int64_t need = 0;
+};
+
+std::optional<Shortage> FirstShortage(const PlayerProfile* profile, const OwnedGearData& gear) {
+    const int64_t gold = profile ? profile->gold : 0;
+    if (!profile || gold < Rules::GetGoldCost(gear)) return Shortage{"GOLD", gold, Rules::GetGoldCost(gear)};
     for (const Rules::MaterialRequirement& need : Rules::GetMaterialRequirements(gear)) {
         const int have = profile->GetItemCount(ToString(need.category));
-        if (have >= need.amount) continue;
-        return fmt::format("Not enough {} for the next level: {} of {}.",
-                           GearDisplay::ShortMaterialName(need.category, need.displayName), Grouped(have),
-                           Grouped(need.amount));
+        if (have < need.amount) {
+            return Shortage{GearDisplay::ShortMaterialName(need.category, need.displayName), have, need.amount};
+        }
     }
-    return "Not enough for the next level.";
+    return std::nullopt;
+}
+
+// The locked upgrade button says "NOT ENOUGH" and what of; its gold stays the level's price.
+std::string ShortageCaption(const std::optional<Shortage>& shortage) {
+    return shortage ? "NOT ENOUGH " + shortage->name : "NOT ENOUGH";
+}
+
+// What a tap on the locked upgrade button tells.
+std::string ShortageReason(const std::optional<Shortage>& shortage) {
+    if (!shortage) return "Not enough for the next level.";
+    if (shortage->name == "GOLD") return "Not enough gold for the next level.";
+    return fmt::format("Not enough {} for the next level: {} of {}.", shortage->name, Grouped(shortage->have),
+                       Grouped(shortage->need));
 }
 
 }  // namespace
@@ -193,9 +212,10 @@ void GearUpgradePopup::RefreshButtons(const PlayerProfile* profile) {
     }
 
     const bool fixed = Rules::IsArtifactUpgradeUnavailable(gear);
+    const std::optional<Shortage> shortage = upgradable && !affordable ? FirstShortage(profile, gear) : std::nullopt;
     const std::string lacking = !upgradable ? "This piece is at its highest level."
                                 : fixed     ? "An artifact keeps the roll it came with."
-                                            : ShortageReason(profile, gear);
+                                            : ShortageReason(shortage);
     const bool idle = !_upgradeInFlight;
     LockedButton::Set(Widget(upgradeButton.Get()), !(affordable && idle), kUpgradeFace, idle ? lacking : "");
     LockedButton::Set(Widget(maxUpgradeButton.Get()), !(levels > 1 && idle), kMaxFace,
@@ -204,7 +224,7 @@ void GearUpgradePopup::RefreshButtons(const PlayerProfile* profile) {
                                    : lacking);
     maxGoldCostText->SetText(levels > 1 ? Grouped(Rules::GetAggregateCost(gear, target).goldCost) : "");
     Widget(maxGoldCostText).Parent().Active(levels > 1);
-    const bool goldShort = upgradable && profile && profile->gold < Rules::GetGoldCost(gear);
+    const bool goldShort = shortage && shortage->name == "GOLD";
     goldCostText->SetColor(Color::Hex(goldShort ? 0xFF6E68 : 0xFFE9A3));
 
     const auto label = [this](std::string_view gold, std::string_view one, std::string_view max) {
@@ -217,7 +237,7 @@ void GearUpgradePopup::RefreshButtons(const PlayerProfile* profile) {
     } else if (!upgradable) {
         label("MAX", "MAX LEVEL", "MAX LEVEL");
     } else {
-        label(Grouped(Rules::GetGoldCost(gear)), affordable ? "+1 LEVEL" : "NOT ENOUGH",
+        label(Grouped(Rules::GetGoldCost(gear)), affordable ? "+1 LEVEL" : ShortageCaption(shortage),
               levels > 1 ? fmt::format("MAX +{}", levels) : "MAX");
     }
 }

@@ -1,16 +1,19 @@
 #include "shop/chest_preview_popup.h"
 
+#include "app/game_services.h"
 #include "base/collections.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "core/loot/chest_loot_roller.h"
+#include "core/profile/player_profile.h"
 #include "engine/ui/ui.h"
 #include "offers/shop_item_data.h"
 #include "shop/shop_overlay.h"
 #include "tutorial/shop_onboarding.h"
 #include "tutorial/tutorial_popup.h"
 #include "ui/common/back_key.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/overlay_registry.h"
 #include "ui/common/popup_frame.h"
 #include "ui/common/reward_box_ui.h"
@@ -22,6 +25,8 @@ constexpr float kPanelWidth = 760;
 constexpr float kContentWidth = 660;
 constexpr float kTallestPanel = 980;
 constexpr Color kLineColor{0.55f, 0.5f, 0.72f, 0.5f};
+constexpr const char* kBuyFace = "ui/button_ornate_yellow";
+constexpr Color kOnGray{0.86f, 0.86f, 0.9f, 1};
 
 using LootTable = std::vector<ChestLootRoller::LootEntry>;
 
@@ -103,12 +108,17 @@ void ChestPreviewPopup::BuildButtons(const Widget& content, int priceGems) {
     // The player's free chest says FREE where a price stands, as its card does, and BUY, as its lesson does.
     const std::string label = priceGems > 0 ? fmt::format("BUY  {}", priceGems) : "BUY  FREE";
     _buyButton = row.Add("Btn_" + label).Size({340, 88}).Row({.spacing = 8});
-    _buyButton.Button("ui/button_ornate_yellow", this, &ChestPreviewPopup::OnBuyClicked);
+    _buyButton.Button(kBuyFace, this, &ChestPreviewPopup::OnBuyClicked);
     _buyButton.Add("Label")
         .Size({0, 42})
         .Text(label, {.size = 30, .bold = true, .color = ShopOverlay::kOnYellow, .wrap = false})
         .FitWidth();
     if (priceGems > 0) _buyButton.Add("SuffixIcon").Size({40, 40}).Icon("icon/gem");
+    // A price that the player cannot pay yet leaves BUY gray, and a tap says how many gems it lacks.
+    const auto profile = GameServices::Player();
+    const int64_t lacking = priceGems - (profile ? profile->gems : 0);
+    LockedButton::Set(_buyButton, lacking > 0, kBuyFace, LockedButton::NeedMoreGems(lacking));
+    if (lacking > 0) _buyButton["Label"].Tint(kOnGray);
 }
 
 void ChestPreviewPopup::OnBuyClicked() {

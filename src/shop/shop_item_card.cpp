@@ -224,8 +224,7 @@ void ShopItemCard::ShowGemShortage(bool shortOfGems) {
     _lockedForGems = shortOfGems;
     const auto profile = GameServices::Player();
     const int lacking = _item->priceGems - (profile ? profile->gems : 0);
-    LockedButton::Set(Widget(gemPriceButton), shortOfGems, _gemLiveFace,
-                      lacking == 1 ? "You need 1 more gem." : fmt::format("You need {} more gems.", Grouped(lacking)),
+    LockedButton::Set(Widget(gemPriceButton), shortOfGems, _gemLiveFace, LockedButton::NeedMoreGems(lacking),
                       _gemLiveTint);
 }
 

@@ -12,6 +12,7 @@
 #include "offers/shop_item_data.h"
 #include "ui/common/back_key.h"
 #include "ui/common/localization_manager.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 namespace {
@@ -19,8 +20,6 @@ namespace {
 using namespace StorePackDisclosure;
 
 constexpr Color kDefaultPanel{0.14f, 0.115f, 0.235f, 1};
-constexpr Color kDefaultBanner{0.12f, 0.085f, 0.22f, 0.98f};
-constexpr Color kTitleColor{1, 0.94f, 0.7f, 1};
 
 std::string OfferId(const ShopItemData* item) { return item ? item->itemId : std::string(); }
 std::string ProductId(const ShopItemData* item) { return item ? item->iapProductId : std::string(); }
@@ -96,20 +95,10 @@ void Popup::BuildChrome(const PanelLayout& layout) {
     }
     const Color frame = _progression ? Lerp(kWhite, _theme.accent, 0.12f).WithAlpha(1) : kWhite;
     _panelRect.Add("OrnateFrame").Stretch().Sliced(PathPopupFrame, frame);
-    const Widget banner = _panelRect.Add("TitleBanner")
-                              .Top({layout.bannerWidth, 92}, {0, -7})
-                              .Sliced(PathPanelDeco, _progression ? _theme.banner : kDefaultBanner);
+    // The game's frame: the pack's name on its ribbon, and the round close that the backdrop and CANCEL also are.
     const std::string name = _item->displayName.empty() ? "Pack" : _item->displayName;
-    const Widget title = banner.Add("Title").Stretch({30, 10}).Text(ToUpper(name), {.size = 44,
-                                                                                    .bold = true,
-                                                                                    .color = kTitleColor,
-                                                                                    .minSize = 25,
-                                                                                    .maxSize = 44,
-                                                                                    .wrap = false,
-                                                                                    .overflow = TextOverflow::Ellipsis,
-                                                                                    .maxLines = 1,
-                                                                                    .spacing = 0.8f});
-    ApplyTitleFont(title);
+    PopupFrame::TitleBand(_panelRect, ToUpper(name), layout.bannerWidth);
+    PopupFrame::CloseButton(_panelRect, [this] { Close(true); });
 }
 
 std::string Popup::AssuranceText(const ShopItemData* item) { return LocalizationManager::Get(AssuranceKey(item)); }

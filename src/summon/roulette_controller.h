@@ -79,6 +79,13 @@ private:
     void BuildStakeSelector();
     void RefreshStakeButtons();
     void SelectStake(RouletteManager::Stake stake);
+    // Why a stake cannot be chosen now, or nothing. While the wheel turns or waits for its answer, nothing either:
+    // the controls are only waiting.
+    std::string StakeLockReason(RouletteManager::Stake stake) const;
+    // The SUMMON button is gray while the chosen stake cannot be paid.
+    void RefreshSpinButtonLock();
+    // A press that the purse cannot pay: the gems flash red and a message says how many more it takes.
+    void RefuseUnpaidSpin();
     void ApplyHeroToWheelItem(int index);
 
     // The regions around the wheel

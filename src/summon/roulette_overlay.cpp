@@ -14,6 +14,7 @@
 #include "summon/roulette_style.h"
 #include "summon/rules/roulette_screen_texts.h"
 #include "ui/common/back_key.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/safe_area.h"
 #include "ui/common/ui_gentle_pulse.h"
 
@@ -222,9 +223,7 @@ void RouletteController::BindOrrerySpinButton() {
         style.spacing = 2.5f;
         // "SUMMONING..." and "PREPARING..." are wider than the button: they shrink to fit.
         style.minSize = 20;
-        _spinButtonText.Centered({168, 62}, {0, 18})
-            .Text("SUMMON", style)
-            .Gradient(Color::Hex(0xA32412), Color::Hex(0x5E0D08));
+        _spinButtonText.Centered({168, 62}, {0, 18}).Text("SUMMON", style).Gradient(kSpinInk[0], kSpinInk[1]);
         _spinButtonText.Shadow(Color::Hex(0xFFF29E, 0.8f), {0, 1.6f})
             .Shadow(Color::Hex(0x4C0805, 0x8C / 255.0f), {0, -2.2f});
     }
@@ -286,7 +285,10 @@ void RouletteController::RefreshStakeButtons() {
         if (!button) continue;
         const Stake stake = kStakes[i];
         const bool selected = stake == _stake;
-        button.Sliced(selected ? kButtonRectYellow : kButtonRectBluegray).Scale(selected ? 1.04f : 1);
+        const std::string why = StakeLockReason(stake);
+        LockedButton::Set(button, !why.empty(), selected ? kButtonRectYellow : kButtonRectBluegray, why);
+        button.Scale(selected ? 1.04f : 1);
+        if (_spinning || _requestInFlight) button.Interactable(false);
         _stakeHalos[i].Active(selected);
         _stakeRims[i].Active(selected);
         button.Find("MultiplierLabel").Tint(selected ? Color::Hex(0x4C2105) : kWhite);
@@ -309,6 +311,7 @@ void RouletteController::RefreshStakeButtons() {
             icon.Active(true).Icon(kGemIcon);
         }
     }
+    RefreshSpinButtonLock();
 }
 
 void RouletteController::SelectStake(Stake stake) {

@@ -170,7 +170,7 @@ Task<bool> RouletteController::SpinPressAsync() {
     if (backend->IsOffline()) {
         const std::optional<SpinResult> result = Spin(_stake);
         if (!result) {
-            RestartRoutine(_flash, FlashInsufficient());
+            RefuseUnpaidSpin();
             co_return false;
         }
         backend->SavePlayerProfile(profile);
@@ -184,11 +184,11 @@ Task<bool> RouletteController::SpinPressAsync() {
     }
     if (!AdoptPendingSpin()) co_return false;
     if (_pendingRouletteRequestId.empty() && !CanAfford(*profile, _stake)) {
-        RestartRoutine(_flash, FlashInsufficient());
+        RefuseUnpaidSpin();
         co_return false;
     }
     if (!_pendingRouletteRequestId.empty() && _pendingRouletteStake != _stake) {
-        Toast::Show("Retry the pending spin before changing the stake.", 3);
+        Toast::Show(Texts::kFinishThePendingSpin, 3);
         co_return false;
     }
     if (_pendingRouletteRequestId.empty() && !BuildSpinRequest()) co_return false;

@@ -16,6 +16,10 @@ inline constexpr const char* kButtonRectYellow =
 inline constexpr const char* kButtonRectBluegray =
     QV_ORRERY_KIT("Component/Button/Button_Rectangle_01_Convex_Bluegray.Png");
 inline constexpr const char* kCircleYellow = QV_ORRERY_KIT("Component/Button/Button_Circle_01_Yellow.Png");
+inline constexpr const char* kCircleGray = QV_ORRERY_KIT("Component/Button/Button_Circle_01_Gray.Png");
+// The SUMMON label's ink, top to bottom, on the gold face and on the gray one.
+inline constexpr Color kSpinInk[2] = {Color::Hex(0xA32412), Color::Hex(0x5E0D08)};
+inline constexpr Color kSpinInkLocked[2] = {Color::Hex(0x4A4A56), Color::Hex(0x2E2E38)};
 inline constexpr const char* kCircleWhiteBg = QV_ORRERY_KIT("Component/Button/Button_Circle_01_White_Bg.png");
 inline constexpr const char* kCircleWhiteBorder = QV_ORRERY_KIT("Component/Button/Button_Circle_01_White_Border.png");
 inline constexpr const char* kCircleGlow = QV_ORRERY_KIT("Demo/Demo_Image/Image_Glow_Circle_01.png");

@@ -172,6 +172,8 @@ void RouletteController::SetInteractable(bool on) {
     const bool choice = _focusHeroes.size() >= 2 || (_focusHeroes.size() == 1 && _focusHeroes.front() != selected);
     for (const Widget& arrow : {_focusPreviousButton, _focusNextButton})
         if (arrow) arrow.Interactable(stakes && choice);
+    // What cannot be paid or chosen stays locked, and says why.
+    if (on) RefreshStakeButtons();
 }
 
 Routine RouletteController::FreeSpinGlowPulse() {

@@ -11,11 +11,7 @@ namespace {
 
 using Refill = ArenaAttemptRefillButton;
 
-TEST(ArenaRefillTerms, NumbersAndPrices) {
-    EXPECT_EQ(Refill::FormatNumber(9999), "9,999");
-    EXPECT_EQ(Refill::FormatNumber(12345), "12K");
-    EXPECT_EQ(Refill::FormatNumber(12999), "12K");
-    EXPECT_EQ(Refill::FormatNumber(2500000), "2.5M");
+TEST(ArenaRefillTerms, Prices) {
     const Refill terms;
     PlayerProfile profile;
     const struct {

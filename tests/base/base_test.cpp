@@ -151,6 +151,7 @@ TEST(Numbers, ShortAmountsAreCutDownNeverRoundedUp) {
         {10'000, "10K"},
         {23'956, "23K"},
         {23'766, "23K"},
+        {99'960, "99K"},
         {999'999, "999K"},
         {-12'345, "-12K"},
         {1'000'000, "1M"},
@@ -158,6 +159,7 @@ TEST(Numbers, ShortAmountsAreCutDownNeverRoundedUp) {
         {1'010'000, "1.01M"},
         {1'299'999, "1.29M"},
         {2'450'000, "2.45M"},
+        {20'000'000, "20M"},
         {INT64_MIN, "-9223372036854.77M"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(ShortAmount(value), text) << value;

@@ -32,6 +32,12 @@ TEST_F(StageMap, OnlyAnOpenStageCanBeChosenAndOnlyWithEnoughEnergy) {
     Shot("story");
     EXPECT_TRUE(Sees("8/30"));
     EXPECT_FALSE(IsOpen(6));
+    // A locked node says what opens it, and chooses nothing.
+    TapStage(6);
+    game.Wait(0.3);
+    EXPECT_TRUE(Sees("Clear stage 3-5 first."));
+    EXPECT_EQ(CampaignContext::SelectedStage(), nullptr);
+    game.Wait(3);
 
     TapStage(5);
     EXPECT_EQ(CampaignContext::SelectedStage(), nullptr);
@@ -71,7 +77,9 @@ TEST_F(StageMap, FiveStarsAreClaimedOnce) {
     const int energy = profile->energy;
     game.Tap("@RewardTile_10");
     EXPECT_EQ(profile->energy, energy);
+    EXPECT_TRUE(Sees("Earn 5 more stars for this reward."));
     Shot("claimable");
+    game.Wait(3);
 
     game.Run("tap @RewardTile_5 \n wait 3 \n tap @RewardTile_5");
     EXPECT_EQ(profile->energy, energy + 15);

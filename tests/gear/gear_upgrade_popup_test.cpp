@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "economy/gear_upgrade_manager.h"
+#include "gear/gear_display.h"
 #include "gear/gear_fixture.h"
+#include "support/screen_faults.h"
 #include "support/tracked_events.h"
 #include "tutorial/gear_onboarding.h"
 
@@ -40,8 +42,8 @@ TEST_F(GearUpgradePopupTest, OneLevelAndThenTheRestTakeExactlyTheShownCost) {
     EXPECT_EQ(profile->gold, 0);
     EXPECT_TRUE(profile->inventory.empty());
 
-    // Short of the next level, the button is gray and says NOT ENOUGH at its own size; a tap tells what lacks.
-    EXPECT_EQ(TextAt("UpgradeButton/Lines/Caption"), "NOT ENOUGH");
+    // Short of the next level, the button is gray and says NOT ENOUGH and of what; a tap tells it in full.
+    EXPECT_EQ(TextAt("UpgradeButton/Lines/Caption"), "NOT ENOUGH GOLD");
     EXPECT_EQ(Widget(Scenes::Find("UpgradeButton")).With<Image>().GetSprite().Name(), "button_gray");
     Tap("@UpgradeButton");
     EXPECT_EQ(Helmet().level, 4);
@@ -50,13 +52,33 @@ TEST_F(GearUpgradePopupTest, OneLevelAndThenTheRestTakeExactlyTheShownCost) {
     profile->gold = 1'000'000;
     Tap("CLOSE");
     OpenHelmet();
+    // With the gold there, what is named is the material that lacks, and the price is not red.
+    const auto material = GearUpgradeManager::GetMaterialRequirements(Helmet()).front();
+    const std::string name = GearDisplay::ShortMaterialName(material.category, material.displayName);
+    EXPECT_EQ(TextAt("UpgradeButton/Lines/Caption"), "NOT ENOUGH " + name);
+    EXPECT_NE(Widget(Scenes::Find("UpgradeButton/Lines/Price/Gold")).With<Text>().GetColor(), Color::Hex(0xFF6E68));
     Tap("@UpgradeButton");
     EXPECT_EQ(Helmet().level, 4);
-    EXPECT_TRUE(Sees("for the next level: 0 of")) << "the gold is there";
+    EXPECT_TRUE(Sees(fmt::format("Not enough {} for the next level: 0 of", name))) << "the gold is there";
     EXPECT_FALSE(Sees("Not enough gold"));
     Shot("gear_popup_short");
     Tap("CLOSE");
     EXPECT_FALSE(GearUpgradePopup::Instance()->IsShown());
+}
+
+// A relic with gold to spare and its shard short names the shard, whole, in the smallest window.
+TEST_F(GearUpgradePopupTest, ARelicShortOfItsShardNamesTheShard) {
+    game.Resize({1024, 768});
+    profile->gold = 60'000;
+    OpenTab("GEAR");
+    Tap("@GearTabSlot_Weapon");
+    const OwnedGearData& relic = *profile->GetGearByInstanceId(WornId(kDiza, GearSlot::Weapon));
+    const auto shard = GearUpgradeManager::GetMaterialRequirements(relic).front();
+    ASSERT_EQ(profile->GetItemCount(ToString(shard.category)), 0);
+    const std::string name = GearDisplay::ShortMaterialName(shard.category, shard.displayName);
+    EXPECT_EQ(TextAt("UpgradeButton/Lines/Caption"), "NOT ENOUGH " + name);
+    Shot("relic_short_of_its_shard");
+    for (const ScreenFault& fault : FindScreenFaults(SmallestReadableText(1024))) ADD_FAILURE() << fault.line;
 }
 
 TEST_F(GearUpgradePopupTest, FollowsItsPieceWhenTheGearListIsReplaced) {

@@ -47,12 +47,20 @@ TEST_F(TalentUpgradeTest, EachRankCostsATokenAndThreeOpenTheNextNode) {
     const std::string health = TextAt("Health/Value");
     Tap("@TALENTSTab");
     EXPECT_EQ(TextAt("TalentNode_defense|1/UpgradeTalent/Label"), "LOCKED");
+    // A refused upgrade says why on a tap, and spends nothing.
+    Tap("@TalentNode_defense|1/UpgradeTalent");
+    EXPECT_TRUE(Sees("Reach rank 3 in the previous talent first."));
+    game.Wait(3);
     for (int i = 0; i < 4; ++i) Tap(kFirstNode);
     Shot("hero_talents");
     EXPECT_EQ(Rank(), 3);
     EXPECT_EQ(profile->GetItemCount(HeroTalentSystem::ElvesTokenKey), 0);
     EXPECT_EQ(Saves(), 3);
     EXPECT_EQ(TextAt("TalentNode_defense|1/UpgradeTalent/Label"), "NEED 1 TOKEN");
+    Tap("@TalentNode_defense|1/UpgradeTalent");
+    EXPECT_TRUE(
+        Sees(fmt::format("Not enough {}.", HeroTalentSystem::TokenDisplayName(HeroTalentSystem::ElvesTokenKey))));
+    EXPECT_EQ(Rank(), 3);
 
     Tap("ASCENDANT  IV-VI");
     Tap("UTILITY");

@@ -319,7 +319,13 @@ TEST_P(EveryScreen, TheShopTheOrreryAndTheHeroes) {
         game.Run("tap \"BUY  90\" \n wait 2 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10");
         Look("chest opened");
         game.Run("tap \"TAP TO CONTINUE\" \n wait 1");
-        for (const char* tab : {"Hero Packs", "Resource", "Gems", "Gold"}) Open(tab, fmt::format("shop {}", tab));
+        for (const char* tab : {"Hero Packs", "Resource", "Gems", "Gold"}) {
+            Open(tab, fmt::format("shop {}", tab));
+            if (std::string_view(tab) == "Gems" || std::string_view(tab) == "Gold") continue;
+            // A pack's details: the Diza Pack among the heroes', the Forge Pack among the resources'.
+            Open("US $4.99", fmt::format("shop {} details", tab));
+            game.Run("tap @SafeArea/Panel/Close \n wait 0.5");
+        }
         Open("Market", "market");
         BackToTheMenu();
         Open("SUMMON", "orrery", 2);

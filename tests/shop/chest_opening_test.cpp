@@ -3,6 +3,7 @@
 #include "core/records/reward_records.h"
 #include "core/records/shop_records.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/ui.h"
 #include "offers/rules/store_pack_catalog.h"
 #include "offers/shop_item_data.h"
 #include "shop/chest_open_cinematic.h"
@@ -137,6 +138,7 @@ TEST_F(ChestOpeningTest, StarRewardsOpenByThemselves) {
 }
 
 TEST_F(ChestOpeningTest, ThePreviewClosesBeforeItBuys) {
+    profile->gems = 900;
     int bought = 0;
     const auto show = [&] {
         ChestPreviewPopup::Show(screen, item, [&] { bought += ChestPreviewPopup::IsOpen() ? 100 : 1; });
@@ -152,6 +154,20 @@ TEST_F(ChestOpeningTest, ThePreviewClosesBeforeItBuys) {
     show();
     Tap("BUY  900");
     EXPECT_EQ(bought, 1);
+}
+
+// Short of the price, BUY wears the gray face, and a tap says how many gems it lacks, as the shop's cards do.
+TEST_F(ChestOpeningTest, APriceBeyondThePurseLeavesBuyGrayAndSaysWhatItLacks) {
+    profile->gems = 850;
+    int bought = 0;
+    ChestPreviewPopup::Show(screen, item, [&] { ++bought; });
+    game.Wait(0.1);
+    EXPECT_EQ(ChestPreviewPopup::LastBuyButton().With<Image>().GetSprite().Name(), "button_ornate_gray");
+    Shot("chest_preview_short");
+    Tap("BUY  900");
+    EXPECT_TRUE(Sees("You need 50 more gems."));
+    EXPECT_EQ(bought, 0);
+    EXPECT_TRUE(ChestPreviewPopup::IsOpen());
 }
 
 TEST_F(ChestOpeningTest, TheDeviceGrantsEverythingButProgressionPacks) {

@@ -117,7 +117,7 @@ protected:
         game.Wait(0.5);
     }
     static std::string Title() {
-        const Widget title = InPopup("TitleBanner/Title");
+        const Widget title = InPopup("TitleBand/Title");
         return title ? title->GetComponent<Text>()->GetText() : "";
     }
     static Widget InPopup(std::string_view path) {
@@ -163,6 +163,14 @@ TEST_F(StorePackDetailsPopupTest, AnotherPackReplacesTheOpenOneAndADismissalIsTr
     Tap("CANCEL");
     EXPECT_FALSE(Popup::IsOpen());
     EXPECT_EQ(events.Last("store_pack_details_dismissed")["offer_id"], "pack_diza");
+
+    // It wears the game's frame, whose round close dismisses it as CANCEL does.
+    Tap("US $4.99");
+    ASSERT_TRUE(Popup::IsOpen());
+    EXPECT_EQ(Title(), "DIZA PACK");
+    Tap("@SafeArea/Panel/Close");
+    EXPECT_FALSE(Popup::IsOpen());
+    EXPECT_EQ(events.Count("store_pack_details_dismissed"), 2);
 }
 
 TEST_F(StorePackDetailsPopupTest, ManyRewardsScrollAboveAFixedFooterAndStarsShowTheCurrentValue) {

@@ -403,6 +403,39 @@ TEST_F(RouletteScreen, ASpinSettledByTheRecoveryIsRevealedOnceAsARecoveredPull) 
     EXPECT_FALSE(Sees("tap to continue"));
 }
 
+// Short of a stake's price, its button and SUMMON are gray and a tap says how many gems it lacks; nothing is spent.
+TEST_F(RouletteScreen, AStakeOrASummonThePurseCannotPayIsGrayAndSaysWhatItLacks) {
+    profile->rouletteFreeSpinUsed = true;
+    profile->gems = 60;
+    OpenOrrery();
+    // The gray of a button that cannot act, not the blue-gray of a stake that is not chosen.
+    const auto gray = [](std::string_view path) {
+        const std::string face = ToLower(Widget(Scenes::Find(path)).With<Image>().GetSprite().Name());
+        return ContainsText(face, "gray") && !ContainsText(face, "bluegray");
+    };
+    EXPECT_FALSE(gray("Button_Spin"));
+    EXPECT_FALSE(gray("Stake_0"));
+    EXPECT_TRUE(gray("Stake_1"));
+    game.Tap("x5");
+    game.Wait(0.3);
+    EXPECT_TRUE(Sees("You need 180 more gems."));
+    EXPECT_EQ(Screen().SelectedStake(), Stake::X1);
+    game.Wait(3);
+
+    profile->gems = 24;
+    game.Tap("@TopBar/Button_Back");
+    game.Wait(0.5);
+    Press("SUMMON");
+    game.Wait(1);
+    EXPECT_TRUE(gray("Button_Spin"));
+    EXPECT_TRUE(gray("Stake_0"));
+    Shot("orrery_short_of_gems");
+    game.Tap("@Button_Spin");
+    game.Wait(0.3);
+    EXPECT_TRUE(Sees("You need 26 more gems."));
+    EXPECT_EQ(profile->gems, 24);
+}
+
 TEST_F(RouletteScreen, TheGemAmountFlashesRedAndComesBackWhateverThePresses) {
     profile->rouletteFreeSpinUsed = true;
     profile->gems = 10;

@@ -26,6 +26,7 @@
 #include "tutorial/story/story_trigger.h"
 #include "tutorial/tutorial_popup.h"
 #include "tutorial/tutorial_state.h"
+#include "ui/common/locked_button.h"
 
 namespace qv {
 namespace {
@@ -54,16 +55,17 @@ void StageButton::Setup(const StageData* data, int chapterNumber, int stageNumbe
     _chapterNumber = chapterNumber;
     _stageNumber = stageNumber;
 
-    const bool hard = Tiers::IsHardActive() && Tiers::IsCanonicalChapterStage(chapterNumber, stageNumber);
-    Widget(stageNumberText).SetText((hard ? "H " : "") + StagePosition{chapterNumber, stageNumber}.Id());
+    Widget(stageNumberText).SetText(StageStates::StageLabel(chapterNumber, stageNumber));
     if (backgroundImage)
         backgroundImage->SetColor(!unlocked ? lockedColor : completed ? completedColor : unlockedColor);
     lockedIcon.Active(!unlocked);
     completedIcon.Active(unlocked && completed);
     ShowStars(completed);
     if (button) {
-        button->SetInteractable(unlocked);
         button->SetHandler(this, &StageButton::OnClick);
+        LockedButton::Explain(
+            Widget(button->GetNode()), !unlocked,
+            unlocked ? "" : StageStates::LockedReason(CampaignContext::SelectedChapter(), stageNumber));
     }
     CampaignStagePolish::PolishStageButton(*this, chapterNumber, stageNumber, unlocked, completed);
 }
@@ -117,9 +119,8 @@ void StageButton::NotifyOnboarding(const ChapterData* chapter) const {
 bool StageButton::RefuseClosedDungeonStage(const ChapterData* chapter) const {
     if (!DungeonWeeklyRotation::IsDungeonChapter(chapter) || DungeonWeeklyRotation::CanPlayStage(_stageNumber))
         return false;
-    ToastManager::Show(DungeonWeeklyRotation::IsUnlocked()
-                           ? "Already cleared this week - resets with the new element."
-                           : fmt::format("Clear {} to unlock this Dungeon.", StageStates::DungeonGateName(*chapter)));
+    ToastManager::Show(DungeonWeeklyRotation::IsUnlocked() ? "Already cleared this week - resets with the new element."
+                                                           : StageStates::DungeonLockedReason(*chapter));
     return true;
 }
 

@@ -54,4 +54,23 @@ const char* DungeonGateName(const ChapterData& dungeon) {
     return DungeonWeeklyRotation::UsesHardCampaignBalance(&dungeon) ? "Chapter 9-10" : "Chapter 3-10";
 }
 
+std::string StageLabel(int chapterNumber, int stage) {
+    const bool hard = Tiers::IsHardActive() && Tiers::IsCanonicalChapterStage(chapterNumber, stage);
+    return (hard ? "H " : "") + StagePosition{chapterNumber, stage}.Id();
+}
+
+std::string DungeonLockedReason(const ChapterData& dungeon) {
+    return fmt::format("Clear {} to unlock this Dungeon.", DungeonGateName(dungeon));
+}
+
+std::string LockedReason(const ChapterData* chapter, int stage) {
+    const auto player = GameServices::Player();
+    if (chapter && DungeonWeeklyRotation::IsDungeonChapter(chapter) &&
+        !(player && DungeonWeeklyRotation::IsUnlocked(chapter, *player)))
+        return DungeonLockedReason(*chapter);
+    if (chapter && stage > 1)
+        return fmt::format("Clear stage {} first.", StageLabel(chapter->chapterNumber, stage - 1));
+    return "Clear the chapter before this one first.";
+}
+
 }  // namespace qv::StageStates

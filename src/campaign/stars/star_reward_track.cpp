@@ -10,6 +10,7 @@
 #include "core/definitions/item_data.h"
 #include "core/definitions/item_database.h"
 #include "engine/assets/assets.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/reward_tile_shine.h"
 
 namespace qv::CampaignStagePolish {
@@ -142,14 +143,21 @@ void BuildTileContents(const Widget& tile, const StarMilestone& milestone, bool 
         .Active(milestone.claimed || !reached);
 }
 
+std::string StarsLackingReason(int lacking) {
+    return lacking == 1 ? "Earn 1 more star for this reward."
+                        : fmt::format("Earn {} more stars for this reward.", lacking);
+}
+
 void BuildStarRewardTile(const Widget& tile, const StarRewardTrack& track, const StarMilestone& milestone, float size) {
     const bool claimable = milestone.claimable && !milestone.claimed;
     DisableChild(tile, "ClaimPending");
     BuildTileFrame(tile, milestone, claimable);
     BuildTileContents(tile, milestone, track.earnedStars >= milestone.threshold, size);
     tile.Button(tile.AsOwner(), [onClaim = track.onClaim, threshold = milestone.threshold] { onClaim(threshold); })
-        .Tints({.disabled = kWhite})
-        .Interactable(claimable);
+        .Tints({.disabled = kWhite});
+    // A tile still out of reach says how many stars it lacks; a claimed or claiming one only is what it is.
+    const int lacking = milestone.threshold - track.earnedStars;
+    LockedButton::Explain(tile, !claimable, lacking > 0 ? StarsLackingReason(lacking) : "");
     if (claimable || Ref<RewardTileShine>(tile)) tile.With<RewardTileShine>().SetEnabled(claimable);
 }
 

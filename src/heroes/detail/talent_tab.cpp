@@ -13,6 +13,7 @@
 #include "heroes/hero_detail_panel.h"
 #include "heroes/talent_upgrade.h"
 #include "tutorial/faction_talent_onboarding.h"
+#include "ui/common/locked_button.h"
 
 namespace qv {
 namespace {
@@ -172,13 +173,15 @@ void TalentTab::BuildTalentNode(const Widget& container, const HeroTalentNodeDef
         label = verdict ? fmt::format("UPGRADE  {}", cost)
                         : TalentUnavailableLabel(verdict.reason, HeroTalentSystem::TokenKeyForHero(hero, node), cost);
     }
-    card.Add("UpgradeTalent")
-        .BottomRight({166, 60}, {-12, 14})
-        .Button(verdict ? "ui/button_green" : "ui/button_dark", &_panel,
-                [this, tree, node] { UpgradeTalentNode(&_panel, tree, node); })
-        .Interactable(verdict && !_talentUpgradeInFlight)
-        .Label(label, {.size = 21, .bold = true, .color = verdict ? kWhite : kQuiet, .minSize = 13, .wrap = false},
-               {10, 0});
+    const Widget button =
+        card.Add("UpgradeTalent")
+            .BottomRight({166, 60}, {-12, 14})
+            .Button(verdict ? "ui/button_green" : "ui/button_dark", &_panel,
+                    [this, tree, node] { UpgradeTalentNode(&_panel, tree, node); })
+            .Label(label, {.size = 21, .bold = true, .color = verdict ? kWhite : kQuiet, .minSize = 13, .wrap = false},
+                   {10, 0});
+    // A refused upgrade keeps its dark face and a tap tells the refusal; one in flight only waits.
+    LockedButton::Explain(button, !verdict || _talentUpgradeInFlight, _talentUpgradeInFlight ? "" : verdict.reason);
 }
 
 void TalentTab::SelectTier(bool exalted) {

@@ -20,6 +20,9 @@ struct RouletteSpinResult;
 
 namespace qv::RouletteScreenTexts {
 
+// What a stake says while a spin waits to be sent again, and what a press says if the stake was changed meanwhile.
+inline constexpr const char* kFinishThePendingSpin = "Retry the pending spin before changing the stake.";
+
 // 0.02 is "2.0%", clamped to 0 … 100.
 std::string PctOdds(float chance);
 // 0.62 is "62%".
@@ -28,8 +31,6 @@ std::string Pct(float fraction);
 std::string PctFine(float fraction);
 // "3D 5H", "5H 7M" or "42M".
 std::string FormatRotationCountdown(TimeSpan remaining);
-// 9,999; 12K; 1.2M.
-std::string FormatNumber(int64_t value);
 std::string OfferDisplayName(const OrreryEssenceOffer* offer);
 
 struct PityTexts {

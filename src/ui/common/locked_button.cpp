@@ -1,5 +1,6 @@
 #include "ui/common/locked_button.h"
 
+#include "base/format.h"
 #include "engine/ui/ui.h"
 #include "ui/common/toast.h"
 
@@ -22,7 +23,8 @@ void SetReason(const Widget& button, bool locked, std::string why) {
         return;
     }
     if (!layer) {
-        layer = button.Add(kWhyNode).Stretch().Image({0, 0, 0, 0}).CatchTaps();
+        // Out of the layout of a button that lays out its own contents.
+        layer = button.Add(kWhyNode).IgnoreLayout().Stretch().Image({0, 0, 0, 0}).CatchTaps();
         layer.TapArea(button.AsOwner(), [layer] {
             if (const auto* reason = layer->GetComponent<LockedReason>()) Toast::Show(reason->why);
         });
@@ -50,6 +52,10 @@ void Explain(const Widget& button, bool locked, std::string why) {
     if (!button) return;
     button.Interactable(!locked);
     SetReason(button, locked, std::move(why));
+}
+
+std::string NeedMoreGems(int64_t lacking) {
+    return lacking == 1 ? "You need 1 more gem." : fmt::format("You need {} more gems.", Grouped(lacking));
 }
 
 }  // namespace qv::LockedButton

@@ -2,6 +2,7 @@
 // that a player never meets a live-looking button that does nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,8 @@ inline constexpr const char* kFace = "ui/button_gray";
 void Set(const Widget& button, bool locked, const SpriteSource& liveFace, std::string why, Color liveTint = kWhite);
 // Locked, and says so, without touching its face: for a button drawn in code whose face is not a sprite.
 void Explain(const Widget& button, bool locked, std::string why);
+
+// The one wording of a price in gems that the player cannot pay yet: "You need 76 more gems."
+std::string NeedMoreGems(int64_t lacking);
 
 }  // namespace qv::LockedButton
