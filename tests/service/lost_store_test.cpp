@@ -1,9 +1,12 @@
 // The service on SQLite when its database is deleted, emptied, cut short, replaced or damaged, at its start and while
 // it runs: it never serves such a store as healthy, never takes a write into a file that no later start finds, never
 // makes a new, empty store where the players' was, and a SIGTERM still ends it with a status of its own.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <netinet/in.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -49,6 +52,29 @@ void Overwrite(const std::string& path, const std::vector<int64_t>& pages) {
 
 void CutTo(const std::string& path, uintmax_t size) { fs::resize_file(path, size); }
 
+// A loopback port that the test listens on, so that a service that ought to refuse its store and does not still
+// ends, failing to listen, rather than serve for ever.
+class TakenPort {
+public:
+    TakenPort() : _fd(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const bool taken = bind(_fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(_fd, 1) == 0 &&
+                           getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        EXPECT_TRUE(taken) << "no port could be taken";
+        _port = ntohs(address.sin_port);
+    }
+    ~TakenPort() { close(_fd); }
+    TakenPort(const TakenPort&) = delete;
+    uint16_t Port() const { return _port; }
+
+private:
+    int _fd;
+    uint16_t _port = 0;
+};
+
 void RemoveDatabase(const std::string& folder) {
     for (const char* file : {"quorvane.db", "quorvane.db-wal", "quorvane.db-shm", "quorvane.db.lock"}) {
         fs::remove(folder + "/" + file);
@@ -71,7 +97,8 @@ protected:
 
     // Starts it on the folder and answers its status, with what it printed.
     int StartOnTheFolder(std::string* output) {
-        return ServiceProcess::RunToEnd({"--port", "0", "--data-dir", folder.Path()}, output);
+        const TakenPort port;
+        return ServiceProcess::RunToEnd({"--port", std::to_string(port.Port()), "--data-dir", folder.Path()}, output);
     }
 
     // Each call fails the test when the service said the store is healthy.
@@ -199,32 +226,51 @@ TEST_P(HarmedWhileRunning, TheStoreIsDownAndTakesNoWrite) {
 
     if (std::string(GetParam().name) == "Replaced") return;  // what replaced it is a store of its own
     std::string output;
-    EXPECT_EQ(StartOnTheFolder(&output), 1) << output;
+    EXPECT_EQ(StartOnTheFolder(&output), 1);
+    EXPECT_THAT(output, HasSubstr("to start afresh with an empty store on purpose"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, HarmedWhileRunning, testing::ValuesIn(kWhileRunning),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A read that meets a damaged page turns the health check down; the stop that follows ends with a status.
-TEST_F(LostStoreTest, DamageMetByAReadTurnsTheHealthCheckDown) {
-    ServiceProcess running({folder.Path(), "", {"--account-rate", "0"}, folder.Path() + "/errors.log"});
-    ServiceHttp http(running.Port());
-    ASSERT_EQ(http.Get("/healthz").status, 200);
-    std::vector<int64_t> pages = PagesOf(Database(), "profiles");
-    ASSERT_GT(pages.size(), 2u);
-    pages.erase(pages.begin());  // the root, which the start has read
-    Overwrite(Database(), pages);
+// Damage that a call meets turns the health check down, and the stop that follows ends with a status: a commit that
+// fails at the close once ended the service with SIGABRT.
+class DamagedWhileRunning : public LostStoreTest {
+protected:
+    // Overwrites the tree's pages once the service runs, then makes calls until one of them fails.
+    void DamageAndCall(const std::string& tree, bool keepRoot,
+                       const std::function<ServiceReply(ServiceHttp&, int)>& call) {
+        ServiceProcess running({folder.Path(), "", {"--account-rate", "0"}, folder.Path() + "/errors.log"});
+        ServiceHttp http(running.Port());
+        ASSERT_EQ(http.Get("/healthz").status, 200);
+        std::vector<int64_t> pages = PagesOf(Database(), tree);
+        ASSERT_FALSE(pages.empty()) << tree;
+        if (keepRoot) pages.erase(pages.begin());  // the start has read it
+        Overwrite(Database(), pages);
 
-    ServiceReply profile;
-    for (int player = 0; player < 40 && profile.status != 503; ++player) {
-        const std::string ticket = http.SignInGuest(fmt::format("guest_{:016x}", player + 1)).ticket;
-        profile = http.Call("GetTrustedProfile", Json::Object(), ticket);
+        ServiceReply reply;
+        for (int player = 0; player < 40 && reply.status != 503; ++player) reply = call(http, player);
+        ASSERT_EQ(reply.status, 503) << "no call met the damage";
+        EXPECT_TRUE(TurnsDown(http));
+        EXPECT_THAT(http.Get("/metrics").text, HasSubstr("\nquorvane_store_up 0\n"));
+        EXPECT_THAT(FileText(folder.Path() + "/errors.log"), HasSubstr("is damaged"));
+        ExpectACleanEnd(running);
     }
-    ASSERT_EQ(profile.status, 503) << "no read met the damage";
-    EXPECT_TRUE(TurnsDown(http));
-    EXPECT_THAT(http.Get("/metrics").text, HasSubstr("\nquorvane_store_up 0\n"));
-    EXPECT_THAT(FileText(folder.Path() + "/errors.log"), HasSubstr("is damaged"));
-    ExpectACleanEnd(running);
+};
+
+TEST_F(DamagedWhileRunning, AReadOfTheProfiles) {
+    DamageAndCall("profiles", true, [](ServiceHttp& http, int player) {
+        const std::string ticket = http.SignInGuest(fmt::format("guest_{:016x}", player + 1)).ticket;
+        return http.Call("GetTrustedProfile", Json::Object(), ticket);
+    });
+}
+
+// The accounts' index, which a new account writes and the start's check does not read.
+TEST_F(DamagedWhileRunning, AWriteOfANewAccount) {
+    DamageAndCall("sqlite_autoindex_accounts_1", false, [](ServiceHttp& http, int player) {
+        const Json body = Json::Object({{"CustomId", fmt::format("newcomer_{}", player)}, {"CreateAccount", true}});
+        return http.Post("/v1/login/custom-id", body);
+    });
 }
 
 }  // namespace

@@ -360,7 +360,12 @@ private:
     // The pragmas, the structure check and the tables, before the store serves.
     void Prepare() {
         _writer.Execute("PRAGMA journal_mode = WAL");
-        CheckDatabaseAtStart(_writer, _path);
+        {
+            // On a connection of its own, which the check's pages then leave the writer's cache to the players'.
+            SqliteConnection check(_path, true);
+            check.WatchDamage([this](const std::string& finding) { NoteDamage(finding); });
+            CheckDatabaseAtStart(check, _path);
+        }
         // A commit writes the log without syncing it; with `Full` the committer syncs it once the writer is free
         // (SyncLog). A checkpoint syncs the log before it copies and the database after.
         _writer.Execute("PRAGMA synchronous = NORMAL");
