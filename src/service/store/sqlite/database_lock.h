@@ -2,8 +2,8 @@
 // run a single writer of its own, and neither would then hold every player's lock, so one player's calls could run at
 // once on both and a grant be paid twice. The lock is an exclusive `flock` on the folder itself, which no tidy-up of
 // its files removes, held while the service runs and let go by the system when the process ends, however it ends. A
-// note beside the database names the process, for the message of a service refused. (A tool that opens the store
-// beside a service to look into it takes no such lock.)
+// note beside the database names the process, for the message of a service refused. It keeps services apart, not
+// readers: a backup or an operator's query may open the database beside the running service, as SQLite allows.
 #pragma once
 
 #include <string>
