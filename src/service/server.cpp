@@ -57,6 +57,7 @@ struct Server::Parts {
           definitions((LoadRuleDefinitions(), true)),
           databaseLock(LockDatabase(settings)),
           store(OpenStore({settings.dataDir, settings.databaseUrl, settings.sync})),
+          named((databaseLock ? databaseLock->NameHolder() : void(), true)),
           watch(*store),
           sessions(*store),
           accounts(*store, OpenOutbox(settings), HashingOnThisMachine()),
@@ -72,6 +73,7 @@ struct Server::Parts {
     bool definitions;                          // loaded before the listener answers a call
     std::optional<DatabaseLock> databaseLock;  // held before the store opens the database, and until it has closed it
     std::unique_ptr<Store> store;
+    bool named;  // the lock's note is written once the store is open
     StoreWatch watch;
     SessionKeeper sessions;
     AccountServices accounts;

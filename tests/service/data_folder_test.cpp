@@ -101,8 +101,8 @@ TEST(FullDiskTest, AStoreThatCannotWriteIsToldOnceASecond) {
               "2");
 }
 
-// One service at a time on a data folder: a second is refused with the reason, the first serves on, and a service
-// killed with its folder still locked leaves no lock behind.
+// One service at a time on a data folder: a second is refused with the reason, the first serves on, even once the
+// note that names it is deleted, and a service killed with its folder still locked leaves no lock behind.
 TEST(SharedDataFolderTest, ASecondServiceOnTheFolderIsRefused) {
     TempFolder folder;
     ServiceProcess first({folder.Path(), ""});
@@ -117,6 +117,13 @@ TEST(SharedDataFolderTest, ASecondServiceOnTheFolderIsRefused) {
     EXPECT_THAT(output, HasSubstr("another service (process " + std::to_string(first.Pid()) +
                                   ") already serves the data folder " + folder.Path()));
     EXPECT_TRUE(http.Post("/v1/time", Json::Object(), ticket).Ok());
+
+    // A tidy-up of the folder's files does not let a second one in: the lock is on the folder.
+    std::filesystem::remove(folder.Path() + "/quorvane.db.lock");
+    output.clear();
+    EXPECT_EQ(ServiceProcess::RunToEnd({"--port", std::to_string(first.Port()), "--data-dir", folder.Path()}, &output),
+              1);
+    EXPECT_THAT(output, HasSubstr("already serves the data folder " + folder.Path()));
 
     first.Restart();  // killed with SIGKILL first
     ASSERT_TRUE(first.IsRunning());

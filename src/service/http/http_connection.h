@@ -115,8 +115,7 @@ private:
         const bool head = request.method() == http::verb::head;
         _state.metrics.CallStarted();
         const std::string_view target(request.target().data(), request.target().size());
-        boost::asio::thread_pool& pool =
-            _state.router.AnswersWithoutTheStore(target.substr(0, target.find('?'))) ? _state.aside : _state.workers;
+        boost::asio::thread_pool& pool = _state.PoolOf(Router::LaneOf(target.substr(0, target.find('?'))));
         boost::asio::post(pool, [self = this->shared_from_this(), request = std::move(request), keepAlive, arrived,
                                  head] { self->Serve(request, keepAlive, arrived, head); });
     }

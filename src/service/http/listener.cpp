@@ -200,6 +200,7 @@ Listener::Listener(const ListenerSettings& settings, Router& router, ServiceMetr
 Listener::~Listener() {
     Stop();
     _state->workers.join();
+    _state->health.join();
     _state->aside.join();
     _state->metrics.SetConnectionSource(nullptr);
 }

@@ -12,6 +12,7 @@
 
 #include "service/http/connection_table.h"
 #include "service/http/listener.h"
+#include "service/http/router.h"
 #include "service/http/trusted_proxies.h"
 
 namespace qv::service {
@@ -28,6 +29,7 @@ struct Listener::State {
           acceptPause(io),
           drainWait(io),
           workers(settings.workerThreads),
+          health(2),
           aside(2) {}
 
     ListenerSettings settings;
@@ -45,9 +47,14 @@ struct Listener::State {
     boost::asio::steady_timer drainWait;
     std::unique_ptr<boost::asio::ssl::context> tls;
     boost::asio::thread_pool workers;
-    // For the calls that never wait on the store (Router::AnswersWithoutTheStore), so that they are answered while
-    // every worker waits on a store that hangs.
+    // For the calls that never wait on the store without a short bound (Router::LaneOf), so that they are answered
+    // while every worker waits on a store that hangs: the health check, and apart from it the metrics and the time.
+    boost::asio::thread_pool health;
     boost::asio::thread_pool aside;
+    // Picks the pool of a call's lane.
+    boost::asio::thread_pool& PoolOf(Lane lane) {
+        return lane == Lane::Workers ? workers : lane == Lane::Health ? health : aside;
+    }
 };
 
 }  // namespace qv::service

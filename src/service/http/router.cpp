@@ -28,6 +28,9 @@ constexpr std::string_view kTimePath = "/v1/time";
 // How long the health check waits for a check of the store begun for it: a store that has not answered by then
 // hangs, and the operator hears so well within two seconds.
 constexpr auto kHealthWait = std::chrono::milliseconds(1500);
+// How long the time waits for its ticket to be read: the game's probe hears "ServiceUnavailable" well within half a
+// second while the store hangs, before the store's watch has seen it.
+constexpr auto kTimeTicketWait = std::chrono::milliseconds(400);
 constexpr const char* kAllEventsKey = "events";
 constexpr size_t kMaxFunctionNameLength = 64;
 
@@ -173,7 +176,8 @@ HttpAnswer Router::Dispatch(const HttpCall& call, HttpAnswer& answer) {
         throw ServiceFailure(Errors::ServiceUnavailable, "The store does not answer; try again");
     }
     if (!signIn) {
-        playerId = _service.sessions.PlayerOf(call.authorization, now);
+        playerId = route && route->path == kTimePath ? TimeCaller(call.authorization, now)
+                                                     : _service.sessions.PlayerOf(call.authorization, now);
         answer.playerId = playerId;
         if (!_limiter.Allow("p:" + playerId, _limits.perAccount)) {
             throw ServiceFailure(Errors::RateLimited, "Too many requests from this account");
@@ -207,8 +211,18 @@ void Router::LimitEvents(const std::string& address) {
     }
 }
 
-bool Router::AnswersWithoutTheStore(std::string_view path) {
-    return path == kHealthPath || path == kMetricsPath || (path == kTimePath && !_watch.Latest().answers);
+Lane Router::LaneOf(std::string_view path) {
+    if (path == kHealthPath) return Lane::Health;
+    return path == kMetricsPath || path == kTimePath ? Lane::Aside : Lane::Workers;
+}
+
+std::string Router::TimeCaller(std::string_view authorization, DateTime now) {
+    const std::optional<std::string> player =
+        _ticketReads.Within(kTimeTicketWait, [&sessions = _service.sessions, ticket = std::string(authorization), now] {
+            return sessions.PlayerOf(ticket, now);
+        });
+    if (!player) throw ServiceFailure(Errors::ServiceUnavailable, "The store does not answer; try again");
+    return *player;
 }
 
 // The metrics tell what the last check of the store found; the health check waits for a check of its own.

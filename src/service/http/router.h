@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "service/http/bounded_run.h"
 #include "service/http/rate_limiter.h"
 #include "service/log_throttle.h"
 #include "service/operation.h"
@@ -48,6 +49,11 @@ struct RateLimits {
 class ServiceMetrics;
 class StoreWatch;
 
+// Where a call runs. The workers may all be waiting on a store that hangs, so the operator's calls and the time run on
+// threads of their own beside them; and the health check, which waits for a check of the store begun for it, apart
+// from the metrics and the time, which answer at once however often it is polled.
+enum class Lane { Workers, Health, Aside };
+
 class Router {
 public:
     Router(ServiceParts& service, RateLimits limits, ServiceMetrics& metrics, StoreWatch& watch)
@@ -55,9 +61,7 @@ public:
 
     // Never throws: every failure is an error record with its status.
     HttpAnswer Handle(const HttpCall& call);
-    // The calls that never wait on the store: the operator's, and the time while the store does not answer. They run
-    // beside the workers, which may all be waiting on a store that hangs.
-    bool AnswersWithoutTheStore(std::string_view path);
+    static Lane LaneOf(std::string_view path);
 
 private:
     HttpAnswer Dispatch(const HttpCall& call, HttpAnswer& answer);
@@ -65,6 +69,8 @@ private:
     HttpAnswer Operate(std::string_view path);
     // Throws "rate_limited" when the address or the service has stored its share of analytics events.
     void LimitEvents(const std::string& address);
+    // The player of the time's ticket, read within a bound: the time answers at once, and 503 when the store does not.
+    std::string TimeCaller(std::string_view authorization, DateTime now);
 
     ServiceParts& _service;
     RateLimits _limits;
@@ -73,6 +79,7 @@ private:
     RateLimiter _limiter;
     LogThrottle _storeFaults;
     LogThrottle _faults;
+    BoundedRun _ticketReads{2};  // the time's; last, so that it ends before what its reads use
 };
 
 }  // namespace qv::service

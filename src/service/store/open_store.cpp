@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "service/store/postgres/postgres_store.h"
+#include "service/store/sqlite/database_files.h"
 #include "service/store/sqlite/sqlite_store.h"
 #include "service/store/store.h"
 
@@ -25,7 +26,9 @@ std::unique_ptr<Store> OpenStore(const StoreSettings& settings) {
     std::error_code error;
     std::filesystem::create_directories(settings.dataDir, error);
     if (error) throw StoreError("the data folder " + settings.dataDir + " cannot be made: " + error.message());
-    return OpenSqliteStore((std::filesystem::path(settings.dataDir) / "quorvane.db").string(), settings.sync);
+    const std::string database = (std::filesystem::path(settings.dataDir) / "quorvane.db").string();
+    if (const std::string lost = LostDatabaseFault(database); !lost.empty()) throw StoreError(lost);
+    return OpenSqliteStore(database, settings.sync);
 }
 
 }  // namespace qv::service

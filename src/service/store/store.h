@@ -251,6 +251,9 @@ public:
     // True when a commit succeeded within `within` and none failed since, which is what a write of the store's
     // check would find. A store that cannot tell answers false, and is checked with a write.
     virtual bool CommittedLately(std::chrono::milliseconds) const { return false; }
+    // Why the store must not be taken as healthy even while it answers (its files damaged, or no longer the ones in
+    // its folder), or nothing.
+    virtual std::string Fault() { return ""; }
 };
 
 // When SQLite's commit counts as done. `Normal`: once the commit is in the log file, which `kill -9` cannot lose;

@@ -50,8 +50,9 @@ StoreWatch::State StoreWatch::Fresh(std::chrono::milliseconds wait) {
 }
 
 // A read of one row, then a write of one, unless the store's own commits show lately that it answers and writes: a
-// store whose disk is full still reads.
+// store whose disk is full still reads. A store that is damaged or lost its files is down whatever it answers.
 StoreWatch::State StoreWatch::Check() {
+    if (std::string fault = _store.Fault(); !fault.empty()) return {false, false, std::move(fault)};
     if (_store.CommittedLately(_settings.interval)) return {};
     try {
         const std::unique_ptr<Transaction> read = _store.BeginRead();

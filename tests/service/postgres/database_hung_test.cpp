@@ -3,6 +3,7 @@
 // answered within the store's bounds, and a drain ends with the calls in flight answered.
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <csignal>
 #include <future>
 #include <thread>
@@ -111,6 +112,39 @@ TEST_F(DatabaseHungTest, EveryCallIsAnsweredWhileTheDatabaseHangs) {
     EXPECT_TRUE(http.Post("/v1/time", Json::Object(), ticket).Ok());
     EXPECT_TRUE(http.Post("/v1/user-data/get", Json::Object(), ticket).Ok());
     EXPECT_TRUE(http.SignInGuest("newcomer").newlyCreated) << "the refused sign-in made no account";
+}
+
+// The health check waits for a check of the store begun for it; polled without pause from several connections while
+// the database hangs, it holds up neither the metrics nor the time, from the first moment of the hang on.
+TEST_F(DatabaseHungTest, TheMetricsAndTheTimeAnswerAtOnceHoweverOftenTheHealthIsPolled) {
+    Pause();
+    const Clock::time_point paused = Clock::now();
+    std::atomic<bool> polling = true;
+    std::vector<std::future<int>> pollers;
+    for (int poller = 0; poller < 6; ++poller) {
+        pollers.push_back(std::async(std::launch::async, [&, port = service.Port()] {
+            ServiceHttp health(port);
+            int polls = 0;
+            for (; polling; ++polls) health.Get("/healthz");
+            return polls;
+        }));
+    }
+    double slowestMetrics = 0;
+    double slowestTime = 0;
+    while (Clock::now() - paused < 3s) {
+        const Timed metrics = Time([&] { return http.Get("/metrics"); });
+        EXPECT_EQ(metrics.reply.status, 200);
+        slowestMetrics = std::max(slowestMetrics, metrics.seconds);
+        const Timed time = Time([&] { return http.Post("/v1/time", Json::Object(), ticket); });
+        EXPECT_EQ(time.reply.status, 503) << time.reply.text;
+        slowestTime = std::max(slowestTime, time.seconds);
+    }
+    polling = false;
+    int polls = 0;
+    for (std::future<int>& poller : pollers) polls += poller.get();
+    EXPECT_GT(polls, 6) << "the health check was not polled";
+    EXPECT_LT(slowestMetrics, 0.5);
+    EXPECT_LT(slowestTime, 0.5);
 }
 
 // The drain waits for the calls in flight, and those wait on the store no longer than its bounds.

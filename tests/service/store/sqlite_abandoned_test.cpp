@@ -171,6 +171,9 @@ TEST_F(AbandonedTransactionTest, ACallWhoseWriteSQLiteGaveUpIsToldSoAndNoOtherIs
         EXPECT_TRUE(store->BeginRead()->FindRow("test", "after-" + key)) << "round " << round;
     }
     EXPECT_GT(overlapped, 0) << "no round had the two calls in one group";
+    // Every caller has heard, so the store keeps nothing of the transactions given up: a full disk gives up one as
+    // fast as calls arrive.
+    EXPECT_EQ(FailuresUnheard(*store), 0u);
 }
 
 }  // namespace

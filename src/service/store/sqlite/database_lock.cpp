@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -18,35 +20,41 @@ namespace qv::service {
 
 namespace {
 
-// The holder writes its process id into the file, so that the one refused can name it.
-std::string Holder(int file) {
-    char text[32] = {};
-    const ssize_t length = pread(file, text, sizeof(text) - 1, 0);
-    const std::string_view read(text, length > 0 ? static_cast<size_t>(length) : 0);
+// The process named in the note, as the refused one's message puts it, or nothing.
+std::string Holder(const std::string& note) {
+    std::ifstream file(note);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string read = text.str();
     return ParseInt64(Trim(read)) ? fmt::format(" (process {})", Trim(read)) : "";
 }
 
 }  // namespace
 
-DatabaseLock::DatabaseLock(const std::string& databasePath) {
-    const std::string path = databasePath + ".lock";
-    _file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (_file < 0) throw StoreError(fmt::format("cannot open {}: {}", path, std::strerror(errno)));
-    if (flock(_file, LOCK_EX | LOCK_NB) != 0) {
+DatabaseLock::DatabaseLock(const std::string& databasePath) : _note(databasePath + ".lock") {
+    const std::string folder = std::filesystem::path(databasePath).parent_path().string();
+    _folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (_folder < 0) throw StoreError(fmt::format("cannot open {}: {}", folder, std::strerror(errno)));
+    if (flock(_folder, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        const std::string holder = error == EWOULDBLOCK ? Holder(_file) : "";
-        close(_file);
-        if (error != EWOULDBLOCK) throw StoreError(fmt::format("cannot lock {}: {}", path, std::strerror(error)));
+        close(_folder);
+        if (error != EWOULDBLOCK) throw StoreError(fmt::format("cannot lock {}: {}", folder, std::strerror(error)));
         throw StoreError(fmt::format("another service{} already serves the data folder {}; a data folder serves one "
                                      "service at a time",
-                                     holder, std::filesystem::path(databasePath).parent_path().string()));
+                                     Holder(_note), folder));
     }
-    // Only the message of a service refused later needs it: the lock holds without it.
-    const std::string pid = fmt::format("{}\n", getpid());
-    [[maybe_unused]] const bool named =
-        ftruncate(_file, 0) == 0 && pwrite(_file, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
 }
 
-DatabaseLock::~DatabaseLock() { close(_file); }
+DatabaseLock::~DatabaseLock() { close(_folder); }
+
+void DatabaseLock::NameHolder() const {
+    const int note = open(_note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (note < 0) throw StoreError(fmt::format("cannot write {}: {}", _note, std::strerror(errno)));
+    const std::string pid = fmt::format("{}\n", getpid());
+    const bool written = write(note, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
+    const int error = errno;
+    close(note);
+    if (!written) throw StoreError(fmt::format("cannot write {}: {}", _note, std::strerror(error)));
+}
 
 }  // namespace qv::service

@@ -1,7 +1,9 @@
-// Keeps a second service off a database that one already serves: an exclusive lock on a file beside it, held while
-// the service runs and let go by the system when the process ends, however it ends. Two services writing one SQLite
-// file would each keep its own single writer, and neither would hold every player's lock. (A tool that opens the
-// store beside a service, as tests do to look at it, takes no such lock.)
+// Keeps a second service off a data folder that one already serves: two services writing one SQLite file would each
+// run a single writer of its own, and neither would then hold every player's lock, so one player's calls could run at
+// once on both and a grant be paid twice. The lock is an exclusive `flock` on the folder itself, which no tidy-up of
+// its files removes, held while the service runs and let go by the system when the process ends, however it ends. A
+// note beside the database names the process, for the message of a service refused. It keeps services apart, not
+// readers: a backup or an operator's query may open the database beside the running service, as SQLite allows.
 #pragma once
 
 #include <string>
@@ -16,8 +18,13 @@ public:
     DatabaseLock(const DatabaseLock&) = delete;
     DatabaseLock& operator=(const DatabaseLock&) = delete;
 
+    // Writes this process's id into the note beside the database; once the store is open, since the note also tells
+    // a later start that the folder has held a store.
+    void NameHolder() const;
+
 private:
-    int _file = -1;
+    std::string _note;
+    int _folder = -1;
 };
 
 }  // namespace qv::service

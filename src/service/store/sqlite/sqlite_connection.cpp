@@ -2,38 +2,46 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "service/store/store.h"
 
 namespace qv::service {
 
 namespace {
 
-[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
-    const int code = sqlite3_extended_errcode(db);
-    const std::string message = std::string(what) + ": " + sqlite3_errmsg(db);
-    if ((code & 0xff) == SQLITE_CONSTRAINT || (code & 0xff) == SQLITE_BUSY) throw StoreConflict(message);
-    throw StoreError(message);
-}
+// A file whose pages do not hold together, or that is no database at all.
+bool IsDamage(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
 
 }  // namespace
+
+void SqliteConnection::Fail(std::string_view what) const {
+    const int code = sqlite3_extended_errcode(_db) & 0xff;
+    const std::string message = std::string(what) + ": " + sqlite3_errmsg(_db);
+    if (IsDamage(code) && _damageWatcher) _damageWatcher(message);
+    if (code == SQLITE_CONSTRAINT || code == SQLITE_BUSY) throw StoreConflict(message);
+    throw StoreError(message);
+}
 
 SqliteStatement& SqliteStatement::Bind(std::string_view text) {
     // Refused as PostgreSQL's store refuses it, so that the two keep the same keys.
     if (text.find('\0') != std::string_view::npos) throw StoreValueRefused("a text value holds a NUL byte");
     if (sqlite3_bind_text(_statement, _nextParameter++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
         SQLITE_OK) {
-        Fail(_db, "binding a value");
+        _owner->Fail("binding a value");
     }
     return *this;
 }
 
 SqliteStatement& SqliteStatement::Bind(int64_t value) {
-    if (sqlite3_bind_int64(_statement, _nextParameter++, value) != SQLITE_OK) Fail(_db, "binding a value");
+    if (sqlite3_bind_int64(_statement, _nextParameter++, value) != SQLITE_OK) _owner->Fail("binding a value");
     return *this;
 }
 
 SqliteStatement& SqliteStatement::BindNull() {
-    if (sqlite3_bind_null(_statement, _nextParameter++) != SQLITE_OK) Fail(_db, "binding a value");
+    if (sqlite3_bind_null(_statement, _nextParameter++) != SQLITE_OK) _owner->Fail("binding a value");
     return *this;
 }
 
@@ -41,7 +49,7 @@ bool SqliteStatement::Step() {
     const int result = sqlite3_step(_statement);
     if (result == SQLITE_ROW) return true;
     if (result == SQLITE_DONE) return false;
-    Fail(_db, sqlite3_sql(_statement));
+    _owner->Fail(sqlite3_sql(_statement));
 }
 
 void SqliteStatement::Run() {
@@ -81,9 +89,9 @@ SqliteStatement& SqliteConnection::Prepare(const char* sql) {
     if (found == _statements.end()) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
-            Fail(_db, sql);
+            Fail(sql);
         }
-        found = _statements.emplace(sql, std::make_unique<SqliteStatement>(_db, statement)).first;
+        found = _statements.emplace(sql, std::make_unique<SqliteStatement>(*this, statement)).first;
     }
     SqliteStatement& statement = *found->second;
     sqlite3_reset(statement._statement);
@@ -95,11 +103,8 @@ SqliteStatement& SqliteConnection::Prepare(const char* sql) {
 void SqliteConnection::Execute(const std::string& sql) {
     char* error = nullptr;
     if (sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "unknown";
         sqlite3_free(error);
-        const int code = sqlite3_extended_errcode(_db) & 0xff;
-        if (code == SQLITE_CONSTRAINT || code == SQLITE_BUSY) throw StoreConflict(sql + ": " + message);
-        throw StoreError(sql + ": " + message);
+        Fail(sql);
     }
 }
 
@@ -118,9 +123,46 @@ int64_t SqliteConnection::Checkpoint() {
     int logPages = 0;
     int movedPages = 0;
     if (sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &movedPages) != SQLITE_OK) {
-        Fail(_db, "a checkpoint");
+        Fail("a checkpoint");
     }
     return logPages - movedPages;
+}
+
+std::optional<std::string> SqliteConnection::QuickCheck(std::chrono::milliseconds budget) {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool interrupted = false;
+    std::thread timer([&] {
+        std::unique_lock lock(mutex);
+        if (!ended.wait_for(lock, budget, [&] { return done; })) {
+            interrupted = true;
+            sqlite3_interrupt(_db);
+        }
+    });
+    const auto stop = [&] {
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        ended.notify_all();
+        timer.join();
+    };
+    sqlite3_stmt* statement = nullptr;
+    int result = sqlite3_prepare_v2(_db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
+    if (result == SQLITE_OK) result = sqlite3_step(statement);
+    std::optional<std::string> finding;
+    if (result == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        finding = text ? text : "";
+    }
+    stop();
+    const int code = sqlite3_errcode(_db) & 0xff;
+    const std::string message = std::string("PRAGMA quick_check: ") + sqlite3_errmsg(_db);
+    sqlite3_finalize(statement);
+    if (result == SQLITE_ROW || (interrupted && code == SQLITE_INTERRUPT)) return finding;
+    if (IsDamage(code) && _damageWatcher) _damageWatcher(message);
+    throw StoreError(message);
 }
 
 bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(_db) == 0; }

@@ -1,6 +1,7 @@
 // One SQLite connection with its prepared statements kept for reuse.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,9 +15,11 @@ struct sqlite3_stmt;
 
 namespace qv::service {
 
+class SqliteConnection;
+
 class SqliteStatement {
 public:
-    SqliteStatement(sqlite3* db, sqlite3_stmt* statement) : _db(db), _statement(statement) {}
+    SqliteStatement(const SqliteConnection& owner, sqlite3_stmt* statement) : _owner(&owner), _statement(statement) {}
 
     SqliteStatement& Bind(std::string_view text);
     SqliteStatement& Bind(int64_t value);
@@ -33,7 +36,7 @@ public:
 
 private:
     friend class SqliteConnection;
-    sqlite3* _db;
+    const SqliteConnection* _owner;
     sqlite3_stmt* _statement;
     int _nextParameter = 1;
 };
@@ -61,9 +64,19 @@ public:
     // True while the connection is inside a transaction.
     bool InTransaction() const;
     int64_t ChangedRows() const;
+    // SQLite's quick check of the file's structure, given up after `budget`: its first finding ("ok" when it found
+    // nothing), or nothing when it ran out of time. Throws StoreError.
+    std::optional<std::string> QuickCheck(std::chrono::milliseconds budget);
+    // Called with SQLite's message whenever a statement finds the file damaged, before the StoreError is thrown.
+    void WatchDamage(std::function<void(const std::string&)> watcher) { _damageWatcher = std::move(watcher); }
 
 private:
+    friend class SqliteStatement;
+    // Throws StoreConflict or StoreError with SQLite's last message, after telling the damage watcher of damage.
+    [[noreturn]] void Fail(std::string_view what) const;
+
     sqlite3* _db = nullptr;
+    std::function<void(const std::string&)> _damageWatcher;
     std::map<const char*, std::unique_ptr<SqliteStatement>> _statements;
     std::function<void(int)> _logWatcher;
 };

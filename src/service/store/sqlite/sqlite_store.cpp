@@ -16,12 +16,14 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include "base/log.h"
 #include "service/log_throttle.h"
+#include "service/store/sqlite/database_check.h"
+#include "service/store/sqlite/database_files.h"
 #include "service/store/sqlite/sqlite_queries.h"
 #include "service/store/sqlite/sqlite_schema.h"
 
@@ -73,21 +75,23 @@ public:
 
     SqliteStore(const std::string& path, SyncMode sync)
         : _path(path), _sync(sync), _writer(path, false), _checkpoints(path, false) {
-        _writer.Execute("PRAGMA journal_mode = WAL");
-        // A commit writes the log without syncing it; with `Full` the committer syncs it once the writer is free
-        // (SyncLog). A checkpoint syncs the log before it copies and the database after.
-        _writer.Execute("PRAGMA synchronous = NORMAL");
-        _writer.Execute("PRAGMA foreign_keys = OFF");
-        _writer.Execute(kWriterCache);
-        // What a savepoint must be able to roll back is kept in memory, not written to a file beside the database.
-        _writer.Execute("PRAGMA temp_store = MEMORY");
-        _writer.Execute(kSqliteSchema);
-        _checkpoints.Execute("PRAGMA synchronous = NORMAL");
+        _writer.WatchDamage([this](const std::string& finding) { NoteDamage(finding); });
+        _checkpoints.WatchDamage([this](const std::string& finding) { NoteDamage(finding); });
+        try {
+            Prepare();
+        } catch (const StoreError& fault) {
+            if (Damage().empty()) throw;
+            throw StoreError(DamagedDatabase(_path, fault.what()));
+        }
+        _files.emplace(_path);
         _writer.WatchLog([this](int pages) { OnLogGrown(pages); });
+        _serving = true;
         _committer = std::thread([this] { CommitGroups(); });
         _checkpointer = std::thread([this] { MoveLogIntoDatabase(); });
     }
 
+    // Nothing that fails here may leave the destructor: what is left to commit is only the store's own checks, since
+    // every call that wrote has heard of its commit before the committer ends.
     ~SqliteStore() override {
         {
             std::lock_guard lock(_groupMutex);
@@ -102,8 +106,18 @@ public:
         _checkpointWanted.notify_all();
         _checkpointer.join();
         std::lock_guard writer(_writerMutex);
-        if (_writer.InTransaction()) _writer.Run("COMMIT");
+        try {
+            if (_writer.InTransaction()) _writer.Run("COMMIT");
+        } catch (const StoreError& fault) {
+            Log::Error("[Service] The database could not be closed cleanly: {}", fault.what());
+        }
         if (_log >= 0) close(_log);
+    }
+
+    // Damage that a statement met, else files lost beneath the store.
+    std::string Fault() override {
+        if (std::string damage = Damage(); !damage.empty()) return damage;
+        return _files ? _files->Lost() : "";
     }
 
     std::unique_ptr<Transaction> Begin() override {
@@ -137,7 +151,10 @@ public:
                 _readers.pop_back();
             }
         }
-        if (!connection) connection = std::make_unique<SqliteConnection>(_path, true);
+        if (!connection) {
+            connection = std::make_unique<SqliteConnection>(_path, true);
+            connection->WatchDamage([this](const std::string& finding) { NoteDamage(finding); });
+        }
         connection->Run("BEGIN");
         return std::make_unique<ReadTransaction>(*this, std::move(connection));
     }
@@ -165,12 +182,18 @@ public:
         const int64_t group = _openGroup;
         const int64_t outer = _outer;
         ++_waitingInOpenGroup;
+        ++_waitingInOuter;
         writer.unlock();
         _groupChanged.notify_all();
         _groupChanged.wait(lock, [&] { return _endedGroup >= group; });
         const bool failed = HearFailure(group);
-        if (_lostOuters.contains(outer)) throw StoreError(kDropped);
+        if (HearLoss(outer)) throw StoreError(kDropped);
         if (failed) throw StoreError("the database could not commit: " + _failure);
+    }
+
+    size_t FailuresUnheard() {
+        std::lock_guard lock(_groupMutex);
+        return _failedGroups.size() + _lostOuters.size();
     }
 
     // Committed transactions are visible to readers before the committer's sync has made them durable.
@@ -201,6 +224,7 @@ private:
                 lock.lock();
                 group = _openGroup++;
                 waiters = std::exchange(_waitingInOpenGroup, 0);
+                _waitingInOuter = 0;  // the outer transaction has ended, committed or not
             }
             // The next group runs on the writer while this one reaches the disk.
             lock.unlock();
@@ -229,6 +253,15 @@ private:
         return true;
     }
 
+    // With the group mutex held, by a waiter of the outer transaction once its group has ended: whether SQLite gave
+    // it up. An outer given up is forgotten once all of its waiters have heard, as failed groups are.
+    bool HearLoss(int64_t outer) {
+        const auto lost = _lostOuters.find(outer);
+        if (lost == _lostOuters.end()) return false;
+        if (--lost->second == 0) _lostOuters.erase(lost);
+        return true;
+    }
+
     // With the writer held. SQLite gives up the whole outer transaction by itself when a statement meets a full disk,
     // an I/O error or no memory; the savepoints released into it are lost, and their waiters must hear so.
     void NoteIfAbandoned() {
@@ -239,7 +272,7 @@ private:
                        HeldBackNote(*held));
         }
         std::lock_guard lock(_groupMutex);
-        _lostOuters.insert(_outer);
+        if (_waitingInOuter > 0) _lostOuters.emplace(_outer, std::exchange(_waitingInOuter, 0));
     }
 
     // With the writer held. Answers why the open transaction failed to commit, or nothing (also when SQLite had given
@@ -249,6 +282,8 @@ private:
         if (!_writer.InTransaction()) return "";
         _outerOpen = false;
         try {
+            // Written into a file that is no longer the folder's, the group would be lost at the next start.
+            if (std::string lost = _files->Lost(); !lost.empty()) throw StoreError(lost);
             _writer.Run("COMMIT");
             return "";
         } catch (const StoreError& fault) {
@@ -309,6 +344,39 @@ private:
         }
     }
 
+    // From any connection's thread: the first damage is logged once and kept, for the watch to tell.
+    void NoteDamage(const std::string& finding) {
+        std::lock_guard lock(_damageMutex);
+        if (!_damage.empty()) return;
+        _damage = DamagedDatabase(_path, finding);
+        if (_serving) Log::Error("[Service] {}", _damage);
+    }
+
+    std::string Damage() {
+        std::lock_guard lock(_damageMutex);
+        return _damage;
+    }
+
+    // The pragmas, the structure check and the tables, before the store serves.
+    void Prepare() {
+        _writer.Execute("PRAGMA journal_mode = WAL");
+        {
+            // On a connection of its own, which the check's pages then leave the writer's cache to the players'.
+            SqliteConnection check(_path, true);
+            check.WatchDamage([this](const std::string& finding) { NoteDamage(finding); });
+            CheckDatabaseAtStart(check, _path);
+        }
+        // A commit writes the log without syncing it; with `Full` the committer syncs it once the writer is free
+        // (SyncLog). A checkpoint syncs the log before it copies and the database after.
+        _writer.Execute("PRAGMA synchronous = NORMAL");
+        _writer.Execute("PRAGMA foreign_keys = OFF");
+        _writer.Execute(kWriterCache);
+        // What a savepoint must be able to roll back is kept in memory, not written to a file beside the database.
+        _writer.Execute("PRAGMA temp_store = MEMORY");
+        _writer.Execute(kSqliteSchema);
+        _checkpoints.Execute("PRAGMA synchronous = NORMAL");
+    }
+
     // Syncs the write-ahead log, which holds every committed transaction that no checkpoint has moved into the
     // database yet (a checkpoint syncs what it moves). Answers why it failed, or nothing.
     std::string SyncLog() {
@@ -337,8 +405,10 @@ private:
     // Failed groups, each with its waiters that have yet to hear so. A full disk fails every group as calls arrive, so
     // a group is forgotten once all of its waiters have heard.
     std::map<int64_t, int> _failedGroups;
-    std::set<int64_t> _lostOuters;  // outer transactions that SQLite gave up
+    // Outer transactions that SQLite gave up, each with its waiters that have yet to hear so.
+    std::map<int64_t, int> _lostOuters;
     int _waitingInOpenGroup = 0;
+    int _waitingInOuter = 0;  // waiters of the open outer transaction
     bool _stopping = false;
     std::string _failure;
     // When a group last committed, and last failed, on the steady clock.
@@ -358,6 +428,11 @@ private:
 
     std::mutex _readersMutex;
     std::vector<std::unique_ptr<SqliteConnection>> _readers;
+
+    std::optional<DatabaseFiles> _files;  // noted once the store has opened them
+    std::atomic<bool> _serving = false;   // the store opened; damage found before is the start's to tell
+    std::mutex _damageMutex;
+    std::string _damage;
 };
 
 WriteTransaction::WriteTransaction(SqliteStore& store, SqliteConnection& connection,
@@ -393,6 +468,11 @@ void ReadTransaction::Commit() { _store.AwaitVisibleDurable(); }
 
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, SyncMode sync) {
     return std::make_unique<SqliteStore>(path, sync);
+}
+
+size_t FailuresUnheard(Store& store) {
+    auto* sqlite = dynamic_cast<SqliteStore*>(&store);
+    return sqlite ? sqlite->FailuresUnheard() : 0;
 }
 
 }  // namespace qv::service

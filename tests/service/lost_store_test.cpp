@@ -1,0 +1,277 @@
+// The service on SQLite when its database is deleted, emptied, cut short, replaced or damaged, at its start and while
+// it runs: it never serves such a store as healthy, never takes a write into a file that no later start finds, never
+// makes a new, empty store where the players' was, and a SIGTERM still ends it with a status of its own.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "running_service.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+
+constexpr int kPage = 4096;
+
+// The pages of a table's tree, read as SQLite's own statistics tell them.
+std::vector<int64_t> PagesOf(const std::string& database, const std::string& table) {
+    sqlite3* db = nullptr;
+    std::vector<int64_t> pages;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?", -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(statement) == SQLITE_ROW) pages.push_back(sqlite3_column_int64(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return pages;
+}
+
+void Overwrite(const std::string& path, const std::vector<int64_t>& pages) {
+    const int file = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(file, 0) << path;
+    const std::string garbage(kPage, '\x5a');
+    for (const int64_t page : pages) ASSERT_EQ(pwrite(file, garbage.data(), kPage, (page - 1) * kPage), kPage);
+    fsync(file);
+    close(file);
+}
+
+void CutTo(const std::string& path, uintmax_t size) { fs::resize_file(path, size); }
+
+// A loopback port that the test listens on, so that a service that ought to refuse its store and does not still
+// ends, failing to listen, rather than serve for ever.
+class TakenPort {
+public:
+    TakenPort() : _fd(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const bool taken = bind(_fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(_fd, 1) == 0 &&
+                           getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        EXPECT_TRUE(taken) << "no port could be taken";
+        _port = ntohs(address.sin_port);
+    }
+    ~TakenPort() { close(_fd); }
+    TakenPort(const TakenPort&) = delete;
+    uint16_t Port() const { return _port; }
+
+private:
+    int _fd;
+    uint16_t _port = 0;
+};
+
+void RemoveDatabase(const std::string& folder) {
+    for (const char* file : {"quorvane.db", "quorvane.db-wal", "quorvane.db-shm", "quorvane.db.lock"}) {
+        fs::remove(folder + "/" + file);
+    }
+}
+
+class LostStoreTest : public testing::Test {
+protected:
+    // A store that served players and was stopped cleanly, its log moved into the database.
+    void SetUp() override {
+        ServiceHttp http(service.Port());
+        for (int player = 0; player < 40; ++player) {
+            const std::string ticket = http.SignInGuest(fmt::format("guest_{:016x}", player + 1)).ticket;
+            ASSERT_TRUE(http.Call("GetTrustedProfile", Json::Object(), ticket).Ok());
+        }
+        ASSERT_EQ(service.Terminate(), 0);
+    }
+
+    std::string Database() const { return folder.Path() + "/quorvane.db"; }
+
+    // Starts it on the folder and answers its status, with what it printed.
+    int StartOnTheFolder(std::string* output) {
+        const TakenPort port;
+        return ServiceProcess::RunToEnd({"--port", std::to_string(port.Port()), "--data-dir", folder.Path()}, output);
+    }
+
+    // Each call fails the test when the service said the store is healthy.
+    void ExpectTheStoreDown(ServiceHttp& http) {
+        const ServiceReply health = http.Get("/healthz");
+        EXPECT_EQ(health.status, 503) << health.text;
+        EXPECT_THAT(http.Get("/metrics").text, HasSubstr("\nquorvane_store_up 0\n"));
+        const ServiceReply write = http.Post(
+            "/v1/login/custom-id", Json::Object({{"CustomId", "guest_00000000000000ff"}, {"CreateAccount", true}}));
+        EXPECT_EQ(write.status, 503) << "a write was taken: " << write.text;
+    }
+
+    // Polls the health check until it turns down, for at most two seconds.
+    bool TurnsDown(ServiceHttp& http) {
+        const Clock::time_point begun = Clock::now();
+        while (Clock::now() - begun < 2s) {
+            if (http.Get("/healthz").status == 503) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    // A SIGTERM ends it with a status of its own, never a signal.
+    void ExpectACleanEnd(ServiceProcess& running) {
+        running.Signal(SIGTERM);
+        const int status = running.AwaitEnd();
+        EXPECT_TRUE(status == 0 || status == 1) << "ended with " << status;
+    }
+
+    TempFolder folder;
+    ServiceProcess service{{folder.Path(), "", {"--account-rate", "0"}, folder.Path() + "/errors.log"}};
+};
+
+struct AtStart {
+    const char* name;
+    std::function<void(const std::string& folder)> harm;
+    const char* told;  // what the refusal says
+};
+
+void PrintTo(const AtStart& harm, std::ostream* out) { *out << harm.name; }
+
+const AtStart kAtStart[] = {
+    {"Deleted", [](const std::string& folder) { RemoveDatabase(folder); }, "is missing"},
+    {"Emptied", [](const std::string& folder) { CutTo(folder + "/quorvane.db", 0); }, "is empty"},
+    {"CutShort",
+     [](const std::string& folder) { CutTo(folder + "/quorvane.db", fs::file_size(folder + "/quorvane.db") / 2); },
+     "is damaged"},
+    {"PageTwoOverwritten", [](const std::string& folder) { Overwrite(folder + "/quorvane.db", {2}); }, "is damaged"},
+    {"NoDatabaseAtAll",
+     [](const std::string& folder) {
+         std::ofstream(folder + "/quorvane.db", std::ios::trunc) << std::string(3000, 'x');
+     },
+     "is damaged"},
+};
+
+class HarmedAtStart : public LostStoreTest, public testing::WithParamInterface<AtStart> {};
+
+// The start refuses with status 1, naming the file and what to do, and leaves the folder as it found it.
+TEST_P(HarmedAtStart, TheStartIsRefusedAndNothingIsMadeAfresh) {
+    GetParam().harm(folder.Path());
+    const bool existed = fs::exists(Database());
+    const uintmax_t size = existed ? fs::file_size(Database()) : 0;
+    std::string output;
+    EXPECT_EQ(StartOnTheFolder(&output), 1);
+    EXPECT_THAT(output, HasSubstr(folder.Path()));
+    EXPECT_THAT(output, HasSubstr(GetParam().told));
+    EXPECT_THAT(output, HasSubstr("restore"));
+    EXPECT_THAT(output, HasSubstr("to start afresh with an empty store on purpose, start on an empty data folder"));
+    EXPECT_EQ(fs::exists(Database()), existed);
+    if (existed) EXPECT_EQ(fs::file_size(Database()), size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, HarmedAtStart, testing::ValuesIn(kAtStart),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Only a folder that never held a store gets a new one: the same folder moved aside for an empty one starts.
+TEST_F(LostStoreTest, AnEmptyFolderStartsAfresh) {
+    RemoveDatabase(folder.Path());
+    fs::remove_all(folder.Path() + "/outbox");
+    ServiceProcess fresh({folder.Path(), ""});
+    ServiceHttp http(fresh.Port());
+    EXPECT_TRUE(http.SignInGuest("guest_0000000000000001").newlyCreated);
+    EXPECT_EQ(http.Get("/healthz").status, 200);
+}
+
+struct WhileRunning {
+    const char* name;
+    std::function<void(const std::string& folder)> harm;
+    const char* told;  // what the log says first: an emptied file may be met by a read before the watch sees it
+};
+
+void PrintTo(const WhileRunning& harm, std::ostream* out) { *out << harm.name; }
+
+const WhileRunning kWhileRunning[] = {
+    {"Deleted", [](const std::string& folder) { RemoveDatabase(folder); }, "was deleted beneath the running service"},
+    {"Replaced",
+     [](const std::string& folder) {
+         fs::copy_file(folder + "/quorvane.db", folder + "/copy.db");
+         fs::rename(folder + "/copy.db", folder + "/quorvane.db");
+     },
+     "was replaced by another file beneath the running service"},
+    {"Emptied", [](const std::string& folder) { CutTo(folder + "/quorvane.db", 0); }, "The store does not answer: "},
+};
+
+class HarmedWhileRunning : public LostStoreTest, public testing::WithParamInterface<WhileRunning> {};
+
+// The health check turns down within a check or two, no write is taken after the harm, and the service stops with a
+// status of its own; a start on what is left is refused.
+TEST_P(HarmedWhileRunning, TheStoreIsDownAndTakesNoWrite) {
+    ServiceProcess running({folder.Path(), "", {"--account-rate", "0"}, folder.Path() + "/errors.log"});
+    ServiceHttp http(running.Port());
+    const std::string ticket = http.SignInGuest("guest_0000000000000001").ticket;
+    ASSERT_EQ(http.Get("/healthz").status, 200);
+
+    GetParam().harm(folder.Path());
+    const Json save = Json::Object({{"Data", Json::Object({{"tutorialStep", "7"}})}});
+    for (int call = 0; call < 20; ++call) {
+        const ServiceReply written = http.Post("/v1/user-data/update", save, ticket);
+        EXPECT_EQ(written.status, 503) << "a write was taken after the harm: " << written.text;
+    }
+    EXPECT_TRUE(TurnsDown(http));
+    ExpectTheStoreDown(http);
+    EXPECT_THAT(FileText(folder.Path() + "/errors.log"), HasSubstr(GetParam().told));
+    ExpectACleanEnd(running);
+
+    if (std::string(GetParam().name) == "Replaced") return;  // what replaced it is a store of its own
+    std::string output;
+    EXPECT_EQ(StartOnTheFolder(&output), 1);
+    EXPECT_THAT(output, HasSubstr("to start afresh with an empty store on purpose"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, HarmedWhileRunning, testing::ValuesIn(kWhileRunning),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Damage that a call meets turns the health check down, and the stop that follows ends with a status: a commit that
+// fails at the close once ended the service with SIGABRT.
+class DamagedWhileRunning : public LostStoreTest {
+protected:
+    // Overwrites the tree's pages once the service runs, then makes calls until one of them fails.
+    void DamageAndCall(const std::string& tree, bool keepRoot,
+                       const std::function<ServiceReply(ServiceHttp&, int)>& call) {
+        ServiceProcess running({folder.Path(), "", {"--account-rate", "0"}, folder.Path() + "/errors.log"});
+        ServiceHttp http(running.Port());
+        ASSERT_EQ(http.Get("/healthz").status, 200);
+        std::vector<int64_t> pages = PagesOf(Database(), tree);
+        ASSERT_FALSE(pages.empty()) << tree;
+        if (keepRoot) pages.erase(pages.begin());  // the start has read it
+        Overwrite(Database(), pages);
+
+        ServiceReply reply;
+        for (int player = 0; player < 40 && reply.status != 503; ++player) reply = call(http, player);
+        ASSERT_EQ(reply.status, 503) << "no call met the damage";
+        EXPECT_TRUE(TurnsDown(http));
+        EXPECT_THAT(http.Get("/metrics").text, HasSubstr("\nquorvane_store_up 0\n"));
+        EXPECT_THAT(FileText(folder.Path() + "/errors.log"), HasSubstr("is damaged"));
+        ExpectACleanEnd(running);
+    }
+};
+
+TEST_F(DamagedWhileRunning, AReadOfTheProfiles) {
+    DamageAndCall("profiles", true, [](ServiceHttp& http, int player) {
+        const std::string ticket = http.SignInGuest(fmt::format("guest_{:016x}", player + 1)).ticket;
+        return http.Call("GetTrustedProfile", Json::Object(), ticket);
+    });
+}
+
+// The accounts' index, which a new account writes and the start's check does not read.
+TEST_F(DamagedWhileRunning, AWriteOfANewAccount) {
+    DamageAndCall("sqlite_autoindex_accounts_1", false, [](ServiceHttp& http, int player) {
+        const Json body = Json::Object({{"CustomId", fmt::format("newcomer_{}", player)}, {"CreateAccount", true}});
+        return http.Post("/v1/login/custom-id", body);
+    });
+}
+
+}  // namespace
+}  // namespace qv::test
