@@ -110,9 +110,14 @@ Json AddUsernamePassword(OperationCall& call) {
 Json ConfirmEmailAddress(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string code = TextField(call.body, "Code", kMaxCodeLength);
-    // Counted at the address too, so that many accounts that ask for one address are held back as one.
-    const std::vector<std::string> keys = {ConfirmGuesses(call.playerId), ConfirmAddressGuesses(email)};
+    // A guess counts at the address only when the caller's code waits for it: the accounts that asked for one address
+    // in turn are held back as one, while a code for an address that the caller never asked for (or asked for before
+    // a newer request ended it) can be no guess at all, and holds back nobody's code.
+    const bool waited = BindingAddressOf(*call.service.store.BeginRead(), call.playerId) == email;
+    std::vector<std::string> keys = {ConfirmGuesses(call.playerId)};
+    if (waited) keys.push_back(ConfirmAddressGuesses(email));
     AdmitGuess(call.service.store, keys, call.now.UnixMilliseconds());
+    if (!waited) throw ServiceFailure(Errors::InvalidAccountCode, "The code is wrong or has expired");
     std::unique_ptr<Transaction> tx = BeginOwnAccount(call);
     const std::optional<Json> binding = TakeBindingCode(*tx, call.playerId, email, code, call.now.UnixMilliseconds());
     if (!binding) {
