@@ -4,6 +4,7 @@
 #include "service/accounts/account_codes.h"
 #include "service/accounts/account_operations.h"
 #include "service/accounts/account_services.h"
+#include "service/accounts/device_links.h"
 #include "service/accounts/email_rules.h"
 #include "service/accounts/guess_limiter.h"
 #include "service/accounts/kept_mail.h"
@@ -129,9 +130,10 @@ Json ResetPassword(OperationCall& call) {
     ForgetGuesses(*tx, {guessKey, TypedAddressGuesses(email), AccountGuesses(login->playerId),
                         OwnAddressGuesses(login->playerId, address)});
     NoteOwnAddress(*tx, login->playerId, address, nowMs);
-    // Whoever held a ticket of the account, a thief's too, signs in again; the devices linked by their custom id do
-    // so by themselves.
+    // Whoever held a ticket of the account, a thief's too, signs in again, and every device linked so far with the new
+    // password: one of them may be a thief's.
     tx->DeleteSessionsOfPlayer(login->playerId);
+    CutDeviceLinks(*tx, login->playerId);
     tx->Commit();
     return Json::Object();
 }
