@@ -94,6 +94,14 @@ void AccountRecoveryPopup::Show(ModeOverride start) {
     if (start != ModeOverride::Default) popup.SetMode(start == ModeOverride::SignIn ? Mode::SignIn : Mode::Recover);
 }
 
+void AccountRecoveryPopup::ShowForCutDevice() {
+    Show(ModeOverride::SignIn);
+    AccountRecoveryPopup* popup = Instance();
+    if (!popup || popup->_busy) return;
+    popup->SetMode(Mode::SignIn);
+    popup->_description.SetText(Get("account.device_link_cut"));
+}
+
 void AccountRecoveryPopup::Build() {
     const Widget root = Widget(this).Canvas(kSortingOrder);
     root.Add("Dimmer").Stretch().Image(kBlack.WithAlpha(0.82f)).TapArea(this, &AccountRecoveryPopup::Close);
