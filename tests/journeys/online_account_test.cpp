@@ -119,7 +119,15 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
                        "this device.");
         EXPECT_EQ(Scenes::Find("EmailInput")->GetComponent<InputField>()->GetText(), "ada@example.org");
     };
-    Launch(askedToSignIn, Ending::Kill);
+    Launch(
+        [&] {
+            askedToSignIn();
+            TapAndWait("@CloseButton", 0.5);
+            EXPECT_TRUE(Sees("This device was signed out because the account's password was changed. Sign in with "
+                             "its email and new password."));
+            Shot("account_device_link_cut_paused");
+        },
+        Ending::Kill);
     Launch([&] {
         askedToSignIn();
         Shot("account_device_link_cut");
