@@ -18,20 +18,29 @@ namespace {
 
 constexpr int kDeletionLimitMs = 45'000;
 
-Task<bool> DeleteOnBackendAsync(std::shared_ptr<IBackendService> backend) {
+// The server client deletes with the password; the offline backend has none to ask.
+Task<AccountDeletionResult> DeleteOn(std::shared_ptr<IBackendService> backend, std::string password) {
+    if (const auto recovery = std::dynamic_pointer_cast<IAccountRecoveryBackend>(backend)) {
+        co_return co_await recovery->DeleteAccount(std::move(password));
+    }
+    co_return {.deleted = co_await backend->DeleteMyAccount()};
+}
+
+Task<AccountDeletionResult> DeleteOnBackendAsync(std::shared_ptr<IBackendService> backend, std::string password) {
     try {
-        const Task<bool> deletion = backend->DeleteMyAccount();
+        const Task<AccountDeletionResult> deletion = DeleteOn(std::move(backend), std::move(password));
         if (!co_await CompletesWithin(deletion, kDeletionLimitMs)) {
             Log::Error("[AccountReset] Server-side deletion timed out.");
-        } else if (deletion.Result()) {
-            co_return true;
+        } else if (deletion.Result().deleted) {
+            co_return deletion.Result();
         } else {
             Log::Error("[AccountReset] Server-side deletion was not verified.");
+            co_return deletion.Result();
         }
     } catch (const std::exception& fault) {
         Log::Error("[AccountReset] Server-side deletion failed: {}", fault.what());
     }
-    co_return false;
+    co_return {};
 }
 
 void WipeDevice() {
@@ -49,20 +58,22 @@ void WipeDevice() {
 
 }  // namespace
 
-Task<bool> WipeAndRestartAsync() {
+Task<AccountDeletionResult> WipeAndRestartAsync(std::string password) {
     if (DurablePendingEconomy::HasBlockingPending() || DurableEconomyRecovery::IsRunning()) {
         DurableEconomyRecovery::RunAsync(false);
         Log::Warning("[AccountReset] Deletion refused while an economy request is unresolved.");
-        co_return false;
+        co_return {};
     }
     if (!GameServices::ActiveBackend()) {
         Log::Error("[AccountReset] Cannot delete account without an authenticated backend.");
-        co_return false;
+        co_return {};
     }
-    if (!co_await DeleteOnBackendAsync(GameServices::ActiveBackend())) co_return false;
+    const AccountDeletionResult deletion =
+        co_await DeleteOnBackendAsync(GameServices::ActiveBackend(), std::move(password));
+    if (!deletion.deleted) co_return deletion;
     WipeDevice();
     GameServices::Instance()->RestartForAccountChange();
-    co_return true;
+    co_return deletion;
 }
 
 }  // namespace qv::AccountReset

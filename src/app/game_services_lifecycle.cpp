@@ -14,6 +14,7 @@
 #include "backend/server/play_fab_backend.h"
 #include "backend/server_session.h"
 #include "base/log.h"
+#include "core/records/account_records.h"
 #include "core/records/battle_records.h"
 #include "economy/durable_pending_economy.h"
 #include "engine/scene/scenes.h"
@@ -45,6 +46,13 @@ void GameServices::OnCreate() {
     Scenes::Loaded().Subscribe(this, &GameServices::OnSceneLoaded);
     ConnectivityMonitor::EnsureExists();
     Store::UnfinishedArrived().Subscribe(this, [] { StoreDeliveries::DeliverUnfinished(); });
+    // A reset of the account's password cut this device's link while it played (its ticket ended, and signing in
+    // again by the device's id was refused): the start asks the player to sign in with the address and new password.
+    ServiceClient::ErrorReceived().Subscribe(this, [this](const ServiceError& error) {
+        if (error.errorName != kDeviceLinkCut || !_initialized) return;
+        Log::Warning("[GameServices] The account's password was reset elsewhere; signing in again");
+        RestartForAccountChange();
+    });
 }
 
 // The backend outlives boot retries and account changes; the guild and raid backends are new for every attempt.

@@ -10,6 +10,13 @@
 
 namespace qv {
 
+// What a deletion of the signed-in account came to: whether the service deleted it, and why it refused when the
+// password was the cause ("password_required", "wrong_password" or "too_many_attempts"; empty otherwise).
+struct AccountDeletionResult {
+    bool deleted = false;
+    std::string refusal;
+};
+
 class IAccountRecoveryBackend {
 public:
     virtual ~IAccountRecoveryBackend() = default;
@@ -28,12 +35,9 @@ public:
     // Ends the session on the service and forgets the device's credentials, guest id and recovery address.
     virtual void SignOutLocal() = 0;
 
-    // A protected account is deleted only with its password: the next `DeleteMyAccount` carries this one, and forgets
-    // it once it ends.
-    virtual void ProveOwnerForDeletion(std::string password) = 0;
-    // Why the service refused the last deletion, when it was the password: "password_required", "wrong_password" or
-    // "too_many_attempts"; empty otherwise.
-    virtual std::string DeletionRefusal() const = 0;
+    // Deletes the signed-in account on the service. A protected account is deleted only with its password, which is
+    // sent with this deletion and kept nowhere; empty for a guest.
+    virtual Task<AccountDeletionResult> DeleteAccount(std::string password) = 0;
 };
 
 }  // namespace qv

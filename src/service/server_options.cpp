@@ -100,7 +100,7 @@ void AddLimitOptions(CommandLine& commandLine, ServerSettings& settings) {
                               settings.limits.signInsPerAddress = RateLimit{};
                               settings.limits.eventsPerAddress = RateLimit{};
                               settings.limits.keptAnswersPerAddress = RateLimit{};
-                              settings.accountCreations = {RateLimit{}, RateLimit{}};
+                              settings.accountCreations = {RateLimit{}, 0};
                               settings.listener.connectionsPerAddress = 0;
                           }));
     commandLine.AddOption("--account-rate", "N",

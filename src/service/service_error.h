@@ -31,6 +31,8 @@ inline constexpr ErrorKind RateLimited{"rate_limited", 1123, 429};
 inline constexpr ErrorKind SignInHeld{"SignInHeld", 1191, 429};
 // A mailed code that is wrong, used, expired or tried too often.
 inline constexpr ErrorKind InvalidAccountCode{"InvalidAccountCode", 1190, 400};
+// A device linked before the account's password was reset signs in by its custom id no more (`device_links.h`).
+inline constexpr ErrorKind DeviceLinkCut{"DeviceLinkCut", 1192, 403};
 inline constexpr ErrorKind NotFound{"NotFound", 1000, 404};
 inline constexpr ErrorKind RequestTooLarge{"InvalidParams", 1000, 413};
 }  // namespace Errors

@@ -118,6 +118,20 @@ TEST_F(OnlineServices, AVictoryThatTheServerCouldNotConfirmSaysSoRatherThanBlami
     game.UntilText("The server could not confirm this victory, so it was not saved. Play the stage again to clear it.");
 }
 
+// A device whose link a reset of the password cut while it played goes back to the start, which asks the player to
+// sign in; other refusals leave it where it is.
+TEST_F(OnlineServices, ADeviceCutWhileItPlaysGoesBackToTheStart) {
+    Scenes::Register("MainMenu", [] {});
+    Scenes::Load("MainMenu");
+    test::StepFrames(2);
+    ServiceClient::ErrorReceived().Raise(ServiceError{.httpCode = 403, .errorName = "AccountNotFound"});
+    test::StepFrames(2);
+    EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
+    ServiceClient::ErrorReceived().Raise(ServiceError{.httpCode = 403, .errorName = "DeviceLinkCut"});
+    test::StepFrames(2);
+    EXPECT_EQ(Scenes::ActiveName(), "Boot");
+}
+
 TEST_F(OnlineServices, AnAnswerAfterAnAccountChangeIsHandedBackButNotApplied) {
     const CompletionSource<BattleResult> answer;
     const Task<BattleResult> settlement = Settle(answer.GetTask());

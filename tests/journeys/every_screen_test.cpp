@@ -24,6 +24,7 @@
 #include "journeys/journey_steps.h"
 #include "journeys/later_journey.h"
 #include "menu/main/main_menu_controller.h"
+#include "menu/settings/delete_account_dialog.h"
 #include "offers/welcome_offer_manager.h"
 #include "support/screen_faults.h"
 #include "tutorial/arena_onboarding.h"
@@ -274,6 +275,11 @@ TEST_P(EveryScreen, TheMenuAndItsPopups) {
         game.Wait(3);
         Open("@Button_DeleteAccount", "account deletion", 0.5);
         game.Run("tap Cancel \n wait 0.3");
+        // A protected account's deletion asks for its password, which only the server client's accounts have.
+        DeleteAccountDialog::Show();
+        game.Wait(0.5);
+        Look("protected account deletion");
+        game.Run("tap @CancelButton \n wait 0.3");
         Open("Change Name", "name entry", 0.5);
         game.Run("tap Cancel \n wait 0.3 \n back \n wait 0.5");
         // A day later the login tracks open on the menu by themselves.

@@ -1,7 +1,8 @@
 // Online, by taps: a guest protects the account with an address and the code that the service mails to it; on another
 // device the player signs in with them and plays the same account, forgets the password there and sets a new one
-// with a mailed code, which ends every session of the account but unlinks no device, and signs out, which ends the
-// session on the service.
+// with a mailed code, which ends every session of the account and cuts every device linked before it: the first
+// device is asked to sign in with the address and the new password, and plays on. Signing out ends the session on
+// the service.
 #include <fstream>
 
 #include "base/clock.h"
@@ -107,13 +108,43 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
         EXPECT_EQ(Player().gold, 4321);
     });
 
-    // The reset ended the first device's session too, and left its link: it signs in by itself and plays on.
+    // The reset cut the first device's link, which may as well have been a thief's: it is not made a new guest, but
+    // asked to sign in with the address and the new password. A kill there loses nothing.
     UseDataFolder("");
     PlayOnline();
+    const auto askedToSignIn = [&] {
+        test::ExpectError("[PlayFab] Login failed");
+        Boot();
+        game.UntilText("This account's password was changed. Sign in with its email and new password to play it on "
+                       "this device.");
+        EXPECT_EQ(Scenes::Find("EmailInput")->GetComponent<InputField>()->GetText(), "ada@example.org");
+    };
+    Launch(
+        [&] {
+            askedToSignIn();
+            TapAndWait("@CloseButton", 0.5);
+            EXPECT_TRUE(Sees("This device was signed out because the account's password was changed. Sign in with "
+                             "its email and new password."));
+            Shot("account_device_link_cut_paused");
+        },
+        Ending::Kill);
     Launch([&] {
-        ToTheMenu();
+        askedToSignIn();
+        Shot("account_device_link_cut");
+        TypeInto("@PasswordInput", "secret12");
+        TapAndWait("@ActionButton", 2);
+        EXPECT_TRUE(Sees("Email or password is incorrect.")) << "the old password";
+        Scenes::Find("PasswordInput")->GetComponent<InputField>()->SetText("");
+        TypeInto("@PasswordInput", "newsecret34");
+        TapAndWait("@ActionButton", 0.5);
+        game.UntilScene("MainMenu", 40);
+        game.Wait(2);
         EXPECT_EQ(Player().playerId, veteranId);
         EXPECT_EQ(Player().gold, 4321);
+    });
+    Launch([&] {
+        ToTheMenu();
+        EXPECT_EQ(Player().playerId, veteranId) << "linked again with the new password";
     });
     UseDataFolder(otherDevice.Path());
 

@@ -189,10 +189,14 @@ TEST_F(OnlineGuild, ThreePlayersMeetInAnInviteOnlyGuildAndItsChatWhereTheService
         ReportMessageOf("Corvin");
         game.Wait(6);
     });
-    // A third player's report, over the wire, mutes the sender.
-    test::ServiceHttp http(service.Port());
+    // Both players' reports came from one address, and count once; two more players' reports from addresses of their
+    // own, over the wire, mute the sender.
+    test::ServiceHttp http(service.Port(), "127.0.0.3");
     const auto third = http.SignInGuest("guild-watcher");
     http.Call("AcceptUgcTerms", Json::Object({{"version", "2026-07-14"}}), third.ticket);
+    test::ServiceHttp elsewhere(service.Port(), "127.0.0.4");
+    const auto fourth = elsewhere.SignInGuest("guild-watcher-2");
+    elsewhere.Call("AcceptUgcTerms", Json::Object({{"version", "2026-07-14"}}), fourth.ticket);
     const Json heard = http.Call("GetChatMessages", Json::Object({{"channel", "global"}}), third.ticket).body;
     std::string spamId;
     std::string spammerId;
@@ -203,9 +207,10 @@ TEST_F(OnlineGuild, ThreePlayersMeetInAnInviteOnlyGuildAndItsChatWhereTheService
         }
     }
     ASSERT_FALSE(spamId.empty());
-    http.Call("ReportChatMessage",
-              Json::Object({{"channel", "global"}, {"messageId", spamId}, {"reportedPlayerId", spammerId}}),
-              third.ticket);
+    const Json report = Json::Object({{"channel", "global"}, {"messageId", spamId}, {"reportedPlayerId", spammerId}});
+    EXPECT_FALSE(http.Call("ReportChatMessage", report, third.ticket).body["FunctionResult"]["autoModerated"].AsBool());
+    EXPECT_TRUE(
+        elsewhere.Call("ReportChatMessage", report, fourth.ticket).body["FunctionResult"]["autoModerated"].AsBool());
 
     As(refusedFolder.Path());
     Launch([&] {

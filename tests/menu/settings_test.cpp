@@ -43,13 +43,14 @@ public:
         return reset.Call(to, code, secret);
     }
     void SignOutLocal() override { ++signOuts; }
-    void ProveOwnerForDeletion(std::string password) override {
+    // A deletion answers as the service would for the password that it carries.
+    Task<AccountDeletionResult> DeleteAccount(std::string password) override {
         passwords.push_back(password);
-        proved = std::move(password);
+        refusal = password.empty() ? "password_required" : password == "secret12" ? "" : "wrong_password";
+        if (refusal.empty()) co_return {.deleted = co_await DeleteMyAccount()};
+        co_return {.refusal = refusal};
     }
-    std::string DeletionRefusal() const override { return refusal; }
     std::vector<std::string> passwords;  // given for each deletion
-    std::string proved;                  // for the next deletion
     std::string refusal;
 };
 
@@ -319,16 +320,12 @@ TEST_F(SettingsTest, AProtectedAccountIsDeletedOnlyWithItsPassword) {
     server->email = "a@b.dk";
     OpenSettingsOnline();
     auto& deletion = server->On(&IBackendService::DeleteMyAccount);
-    deletion.AnswerWith([&] {
-        const std::string given = std::exchange(server->proved, "");
-        server->refusal = given.empty() ? "password_required" : given == "secret12" ? "" : "wrong_password";
-        return server->refusal.empty();
-    });
+    deletion.AnswerWith([&] { return true; });
     ExpectError("deletion was not verified");
     Press("@Button_DeleteAccount");
     Press("@ButtonRow/Delete");
     ASSERT_TRUE(DeleteAccountDialog::Instance());
-    EXPECT_EQ(deletion.Calls(), 0) << "nothing is sent before the password";
+    EXPECT_TRUE(server->passwords.empty()) << "nothing is sent before the password";
     EXPECT_TRUE(Sees("This account is protected. Enter its password to delete it for good."));
     Press("@DeleteButton");
     EXPECT_TRUE(Sees("Enter the account's password to delete it."));
@@ -350,8 +347,8 @@ TEST_F(SettingsTest, AProtectedAccountIsDeletedOnlyWithItsPassword) {
     ASSERT_TRUE(DeleteAccountDialog::Instance()) << "the service said that it is protected";
     game.Run("tap @PasswordInput \n type secret12 \n tap @DeleteButton");
     game.UntilScene("Boot");
-    EXPECT_EQ(deletion.Calls(), 3);
-    EXPECT_EQ(server->passwords, (std::vector<std::string>{"wrong1", "secret12"}));
+    EXPECT_EQ(deletion.Calls(), 1);
+    EXPECT_EQ(server->passwords, (std::vector<std::string>{"wrong1", "", "secret12"}));
 }
 
 }  // namespace

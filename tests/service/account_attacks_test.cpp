@@ -171,6 +171,44 @@ TEST_P(AccountAttacksTest, AResetIsHeldOnlyByWrongCodesAndFreesTheAccountFromIts
     EXPECT_TRUE(reset(newDevice, code, "thirdsecret").Ok()) << "the reset from the account's own address";
 }
 
+// Strangers who hold an address's resets back with wrong codes do not hold back a player who asks for a code from an
+// address that the account has never used: the address that asked for the live code is judged apart. A stranger who
+// asks for one has five guesses at it, and the mail goes to the player.
+TEST_P(AccountAttacksTest, TheAddressThatAskedForTheResetCodeIsNotHeldByStrangers) {
+    const auto victim = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(ProtectAccount(http, folder.Path(), victim.ticket, "victim@example.org", "secret12").Ok());
+    const auto reset = [](ServiceHttp& from, const std::string& code) {
+        return from.Post("/v1/account/reset-password",
+                         Json::Object({{"Email", "victim@example.org"}, {"Code", code}, {"Password", "newsecret"}}));
+    };
+    const auto guessUntilHeld = [&](ServiceHttp& from) {
+        std::vector<std::string> answers;
+        for (int g = 0; g < 12 && (answers.empty() || answers.back() != "SignInHeld"); ++g)
+            answers.push_back(reset(from, fmt::format("{:08}", g)).Error());
+        return answers;
+    };
+    const auto askForTheMail = [&](ServiceHttp& from) {
+        const size_t before = MailsIn(folder.Path()).size();
+        EXPECT_TRUE(from.Post("/v1/account/recovery-email", Json::Object({{"Email", "victim@example.org"}})).Ok());
+        const std::vector<std::string> mails = WaitForMails(folder.Path(), before + 1);
+        return mails.size() > before ? CodeIn(mails.back()) : "";
+    };
+    ServiceHttp stranger(service.Port(), "127.0.0.2");
+    ASSERT_EQ(guessUntilHeld(stranger).back(), "SignInHeld");
+
+    ServiceHttp newDevice(service.Port(), "127.0.0.5");
+    const std::string code = askForTheMail(newDevice);
+    EXPECT_EQ(reset(stranger, code).Error(), "SignInHeld") << "the right code from a stranger's address is held";
+    const ServiceReply mine = reset(newDevice, code);
+    EXPECT_TRUE(mine.Ok()) << mine.text;
+
+    ServiceHttp asker(service.Port(), "127.0.0.6");
+    ASSERT_EQ(askForTheMail(asker).size(), 8u);
+    const std::vector<std::string> answers = guessUntilHeld(asker);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), "InvalidAccountCode"), 5);
+    EXPECT_EQ(answers.size(), 6u);
+}
+
 // Fresh guests that each ask to bind one address (which they cannot read the mail of) and guess at its code: the
 // address has one live code, the newest whose mail went out, and a request whose mail was held back keeps none.
 TEST_P(AccountAttacksTest, AnAddressHasOneLiveCodeTheNewestWhoseMailWentOut) {
@@ -201,29 +239,57 @@ TEST_P(AccountAttacksTest, AnAddressHasOneLiveCodeTheNewestWhoseMailWentOut) {
            "mail was held back kept no code to replace it";
 }
 
-// Guesses at the codes of one address are held back together, from however many accounts and addresses they come.
-TEST_P(AccountAttacksTest, GuessesAtTheCodesOfOneAddressFromManyGuestsAreHeldBackTogether) {
+// Asks to bind `email` to the guest's account and brings back the code that its mail tells.
+std::string AskForACode(ServiceHttp& from, const std::string& dataDir, const std::string& ticket,
+                        const std::string& email) {
+    const size_t before = MailsTo(dataDir, email).size();
+    const Json asked = Json::Object({{"Email", email}, {"Password", "secret12"}, {"Username", "x"}});
+    if (!from.Post("/v1/account/add-username-password", asked, ticket).Ok()) return "";
+    std::vector<std::string> mails;
+    for (int wait = 0; wait < 1500 && mails.size() <= before; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        mails = MailsTo(dataDir, email);
+    }
+    return mails.size() > before ? CodeIn(mails.back()) : "";
+}
+
+// Guesses at an address's code count at the address only from the account whose code waits for it. The accounts that
+// ask for one address in turn, each guessing at the code that it was mailed, are held back as one; a stranger that
+// never asked for the address holds back only itself, and the owner's right code binds.
+TEST_P(AccountAttacksTest, GuessesAtAnAddressCountOnlyFromTheAccountWhoseCodeWaitsForIt) {
+    const auto confirm = [&](ServiceHttp& from, const std::string& ticket, const std::string& email,
+                             const std::string& code) {
+        return from.Post("/v1/account/confirm-email", Json::Object({{"Email", email}, {"Code", code}}), ticket);
+    };
+    const auto owner = http.SignInGuest("guest_7700000000000001");
+    const std::string code = AskForACode(http, folder.Path(), owner.ticket, "victim@example.org");
+    ASSERT_EQ(code.size(), 8u);
+    const std::string wrong = code == "00000000" ? "00000001" : "00000000";
+    ServiceHttp strangerFrom(service.Port(), "127.0.0.20");
+    const auto stranger = strangerFrom.SignInGuest("guest_7700000000000002");
+    std::vector<std::string> answers;
+    for (int g = 0; g < 7; ++g)
+        answers.push_back(confirm(strangerFrom, stranger.ticket, "victim@example.org", wrong).Error());
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), "InvalidAccountCode"), 5);
+    EXPECT_EQ(answers.back(), "SignInHeld") << "the stranger's own account is held";
+    const ServiceReply bound = confirm(http, owner.ticket, "victim@example.org", code);
+    EXPECT_TRUE(bound.Ok()) << bound.text;
+
     int judged = 0;
     int held = 0;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 3; ++i) {
         ServiceHttp from(service.Port(), "127.0.0." + std::to_string(i + 2));
-        const auto guest = from.SignInGuest(fmt::format("guest_77{:014}", i));
-        ASSERT_TRUE(
-            from.Post("/v1/account/add-username-password",
-                      Json::Object({{"Email", "target@example.org"}, {"Password", "secret12"}, {"Username", "x"}}),
-                      guest.ticket)
-                .Ok());
+        const auto guest = from.SignInGuest(fmt::format("guest_77{:014}", i + 10));
+        ASSERT_FALSE(AskForACode(from, folder.Path(), guest.ticket, "target@example.org").empty());
         for (int g = 0; g < 3; ++g) {
-            const ServiceReply reply =
-                from.Post("/v1/account/confirm-email",
-                          Json::Object({{"Email", "target@example.org"}, {"Code", fmt::format("{:08}", i * 3 + g)}}),
-                          guest.ticket);
-            judged += reply.Error() == "InvalidAccountCode";
-            held += reply.Error() == "SignInHeld";
+            const std::string error =
+                confirm(from, guest.ticket, "target@example.org", fmt::format("{:08}", i * 3 + g)).Error();
+            judged += error == "InvalidAccountCode";
+            held += error == "SignInHeld";
         }
     }
-    EXPECT_EQ(judged, 5) << "guesses judged of 36 (each guest counted apart judged them all)";
-    EXPECT_EQ(held, 31);
+    EXPECT_EQ(judged, 5) << "guesses judged of 9 (each account counted apart judged them all)";
+    EXPECT_EQ(held, 4);
 }
 
 // A stolen ticket does not delete a protected account: the deletion asks for its password, and wrong ones are guesses

@@ -137,7 +137,8 @@ bool Confirm(Store& store, const std::string& playerId, const std::string& email
 }
 
 // No note of an address outlives the code that it was for, so that a deleted account leaves none behind: a code asked
-// for another address, a code taken and a code used up by wrong tries each take their note with them.
+// for another address, a code taken, a code used up by wrong tries and one whose mail was given up each take their
+// note with them.
 TEST_F(AccountCodesTest, ANoteGoesWithTheCodeOfItsAddress) {
     const AccountCode code = NewAccountCode();
     const std::string wrong = code.code == "00000000" ? "00000001" : "00000000";
@@ -153,6 +154,15 @@ TEST_F(AccountCodesTest, ANoteGoesWithTheCodeOfItsAddress) {
     EXPECT_FALSE(Confirm(*store, "P2", "e@f.org", code.code)) << "used up";
     EXPECT_TRUE(Keys(*store, kEmailBindings).empty());
     EXPECT_TRUE(Keys(*store, kBindingAddresses).empty()) << "a code used up";
+
+    Bind(*store, "P4", "g@h.org", kStart + 3, code);
+    {
+        auto tx = store->Begin();
+        ForgetUnsentAccountCode(*tx, kEmailBindings, "P4", code.hash);
+        tx->Commit();
+    }
+    EXPECT_TRUE(Keys(*store, kEmailBindings).empty());
+    EXPECT_TRUE(Keys(*store, kBindingAddresses).empty()) << "a code whose mail was given up";
 
     Bind(*store, "P3", "a@b.org", kStart + 3);
     Bind(*store, "P3", "c@d.org", kStart + 4);

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/hash.h"
+#include "base/json.h"
 #include "service/retention.h"
 #include "service/service_error.h"
+#include "service/store/store.h"
 #include "store/every_store.h"
 
 namespace qv::test {
@@ -41,30 +44,52 @@ protected:
 
 constexpr int64_t kStart = 1'800'000'000'000;
 constexpr int64_t kSecond = 1'000;
-constexpr int64_t kDay = 86'400'000;
+constexpr int64_t kMinute = 60 * kSecond;
+constexpr int64_t kHour = 60 * kMinute;
+constexpr int64_t kDay = 24 * kHour;
 
 TEST_P(AccountCreationsTest, AnAddressMakesABurstThenAMinutesAndADaysShareAcrossServices) {
     EXPECT_EQ(MakeUntilRefused("203.0.113.5", kStart), 60) << "at once (on PostgreSQL, on two services in turn)";
     EXPECT_TRUE(Make(*store, "203.0.113.6", kStart)) << "another address";
     EXPECT_EQ(MakeUntilRefused("203.0.113.5", kStart + 5 * kSecond), 5) << "one a second after";
 
-    int64_t now = kStart + 5 * kSecond;
-    int made = 65;
-    for (; made < 2'000 && now < kStart + kDay; now += 60 * kSecond) made += MakeUntilRefused("203.0.113.5", now);
-    EXPECT_EQ(made, 1'000 + static_cast<int>((now - 60 * kSecond - kStart) * 1'000 / kDay))
-        << "a day's share, and what it earned back meanwhile, however many minutes' shares passed";
-    EXPECT_EQ(MakeUntilRefused("203.0.113.5", now + kDay), 60) << "a day later, the burst again";
+    // Asking every five minutes for two days: never more than the day's share in any 24 hours, and the share again
+    // once the day of the first ones has passed.
+    std::vector<std::pair<int64_t, int>> made{{kStart, 65}};
+    for (int64_t now = kStart + 5 * kMinute; now < kStart + 2 * kDay; now += 5 * kMinute)
+        made.emplace_back(now, MakeUntilRefused("203.0.113.5", now));
+    int most = 0;
+    for (const auto& [from, _] : made) {
+        int inTheDay = 0;
+        for (const auto& [at, count] : made) inTheDay += at >= from && at < from + kDay ? count : 0;
+        most = std::max(most, inTheDay);
+    }
+    EXPECT_EQ(most, 1'000) << "the most made in any 24 hours";
+    int total = 0;
+    for (const auto& [at, count] : made) total += count;
+    EXPECT_GE(total, 1'900) << "two days' shares, less the hour that the first day's count rounds to";
 }
 
 TEST_P(AccountCreationsTest, TheCountsOfAnAddressGoOnceItCouldMakeItsWholeShareAgain) {
     ASSERT_TRUE(Make(*store, "203.0.113.5", kStart));
     ASSERT_EQ(MakeUntilRefused("203.0.113.6", kStart), 60);
-    EXPECT_EQ(PruneAccountCreations(*store, kStart + 60 * kSecond, 100), 0);
-    EXPECT_EQ(PruneAccountCreations(*store, kStart + 120 * kSecond, 100), 1) << "a day's thousandth is earned back";
-    EXPECT_EQ(PruneOnce(*store, "", DateTime::FromUnixMilliseconds(kStart + kDay / 10)).featureRows, 1)
-        << "sixty of them, in the retention's pass";
-    limits = {RateLimit{}, RateLimit{}};
+    EXPECT_EQ(PruneAccountCreations(*store, kStart + 120 * kSecond, 100), 0) << "the day still counts them";
+    EXPECT_EQ(PruneOnce(*store, "", DateTime::FromUnixMilliseconds(kStart + kDay + 2 * kHour)).featureRows, 2)
+        << "in the retention's pass, once the day of their hour is over";
+    limits = {RateLimit{}, 0};
     EXPECT_EQ(MakeUntilRefused("203.0.113.6", kStart + kDay / 10), 10'000) << "no limit at all";
+}
+
+// A count kept before the day was counted by the hour still holds what it had spent of the day's share.
+TEST_P(AccountCreationsTest, ACountKeptAsADaysBucketStillHoldsWhatItSpent) {
+    {
+        auto tx = store->Begin();
+        tx->SaveRow(kAccountCreations,
+                    {"created:" + Sha256Hex("203.0.113.5"),
+                     Json::Object({{"minute", 60}, {"day", 10}, {"atMs", kStart}, {"fullMs", kStart + kDay}}).Dump()});
+        tx->Commit();
+    }
+    EXPECT_EQ(MakeUntilRefused("203.0.113.5", kStart), 10);
 }
 
 QV_ON_EVERY_STORE(AccountCreationsTest);

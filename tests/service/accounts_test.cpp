@@ -68,8 +68,15 @@ TEST_F(AccountsTest, AProtectedAccountSignsInByEmailAndLinksANewDevice) {
     ASSERT_TRUE(signedIn.Ok()) << signedIn.text;
     EXPECT_EQ(signedIn.body["PlayFabId"].AsString(), guest.playerId);
     const std::string ticket = signedIn.body["SessionTicket"].AsString();
+    EXPECT_EQ(http.Post("/v1/account/link-custom-id",
+                        Json::Object({{"CustomId", "guest_99887766554433bb"}, {"ForceLink", false}}), ticket)
+                  .Error(),
+              "InvalidEmailOrPassword")
+        << "a protected account links a device only with its password";
     ASSERT_TRUE(http.Post("/v1/account/link-custom-id",
-                          Json::Object({{"CustomId", "guest_99887766554433bb"}, {"ForceLink", false}}), ticket)
+                          Json::Object(
+                              {{"CustomId", "guest_99887766554433bb"}, {"ForceLink", false}, {"Password", "secret12"}}),
+                          ticket)
                     .Ok());
     EXPECT_EQ(http.SignInGuest("guest_99887766554433bb").playerId, guest.playerId);
 
@@ -83,6 +90,49 @@ TEST_F(AccountsTest, AProtectedAccountSignsInByEmailAndLinksANewDevice) {
     EXPECT_EQ(everything.find("secret12"), std::string::npos);
     EXPECT_EQ(everything.find(code), std::string::npos);
     EXPECT_NE(everything.find("$argon2id$"), std::string::npos);
+}
+
+// A thief who knew the password links a device; the player resets the password with the mailed code. Every device
+// linked before the reset is refused until it signs in with the new password (none is made a new guest), and a device
+// linked with the new password lasts until the next reset.
+TEST_F(AccountsTest, AResetCutsEveryDeviceLinkedBeforeIt) {
+    const auto owner = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(Protect(http, folder.Path(), owner.ticket, "victim@example.org", "secret12").Ok());
+    const auto link = [&](const std::string& password, const std::string& customId) {
+        const ServiceReply signedIn = http.Post("/v1/login/email", Credentials("victim@example.org", password));
+        return http.Post("/v1/account/link-custom-id", Json::Object({{"CustomId", customId}, {"Password", password}}),
+                         signedIn.body["SessionTicket"].AsString());
+    };
+    ASSERT_TRUE(link("secret12", "guest_7e1e000000000001").Ok());
+    EXPECT_EQ(http.SignInGuest("guest_7e1e000000000001").playerId, owner.playerId);
+    const auto reset = [&](const std::string& password) {
+        const size_t before = MailsIn(folder.Path()).size();
+        EXPECT_TRUE(http.Post("/v1/account/recovery-email", Json::Object({{"Email", "victim@example.org"}})).Ok());
+        const std::vector<std::string> mails = WaitForMails(folder.Path(), before + 1);
+        const std::string code = mails.size() > before ? CodeIn(mails.back()) : "";
+        return http.Post("/v1/account/reset-password",
+                         Json::Object({{"Email", "victim@example.org"}, {"Code", code}, {"Password", password}}));
+    };
+    ASSERT_TRUE(reset("newsecret").Ok());
+    const auto deviceSignIn = [&](const std::string& customId) {
+        return http.Post("/v1/login/custom-id", Json::Object({{"CustomId", customId}, {"CreateAccount", true}}));
+    };
+    for (const char* device : {"guest_7e1e000000000001", "guest_00112233445566aa"}) {
+        const ServiceReply refused = deviceSignIn(device);
+        EXPECT_EQ(refused.status, 403) << device;
+        EXPECT_EQ(refused.Error(), "DeviceLinkCut") << device;
+        EXPECT_TRUE(refused.body["SessionTicket"].AsString().empty());
+    }
+    EXPECT_EQ(http.Post("/v1/login/email", Credentials("victim@example.org", "secret12")).Error(),
+              "InvalidEmailOrPassword")
+        << "the old password";
+
+    ASSERT_TRUE(link("newsecret", "guest_00112233445566cc").Ok());
+    const ServiceReply again = deviceSignIn("guest_00112233445566cc");
+    EXPECT_EQ(again.body["PlayFabId"].AsString(), owner.playerId) << again.text;
+    EXPECT_EQ(deviceSignIn("guest_7e1e000000000001").Error(), "DeviceLinkCut") << "still, after another's proof";
+    ASSERT_TRUE(reset("thirdsecret").Ok());
+    EXPECT_EQ(deviceSignIn("guest_00112233445566cc").Error(), "DeviceLinkCut") << "the next reset cuts it too";
 }
 
 TEST_F(AccountsTest, ProtectingRefusesWhatTheGameMapsToItsOwnMessages) {
@@ -140,8 +190,8 @@ TEST_F(AccountsTest, APasswordIsCountedInTheGamesCharactersNotInBytes) {
     EXPECT_TRUE(http.Post("/v1/login/email", Credentials("a@b.org", cyrillic)).Ok());
 }
 
-// The reset ends every session of the account, so that whoever held a ticket (a thief too) must sign in again; the
-// devices linked by their own id keep the account and sign in by themselves.
+// The reset ends every session of the account, so that whoever held a ticket (a thief too) must sign in again, with the
+// new password.
 TEST_F(AccountsTest, AForgottenPasswordIsResetWithTheCodeThatTheMailTellsAndEndsEverySessionOfTheAccount) {
     const auto guest = http.SignInGuest("guest_00112233445566aa");
     ASSERT_TRUE(Protect(http, folder.Path(), guest.ticket, "someone@example.org", "secret12").Ok());
@@ -177,9 +227,9 @@ TEST_F(AccountsTest, AForgottenPasswordIsResetWithTheCodeThatTheMailTellsAndEnds
     EXPECT_EQ(time(guest.ticket).Error(), "InvalidSessionTicket");
     EXPECT_EQ(time(elsewhere.body["SessionTicket"].AsString()).Error(), "InvalidSessionTicket");
     EXPECT_TRUE(time(stranger.ticket).Ok()) << "another account plays on";
-    const auto again = http.SignInGuest("guest_00112233445566aa");
-    EXPECT_EQ(again.playerId, guest.playerId) << "the device keeps its link";
-    EXPECT_TRUE(time(again.ticket).Ok());
+    EXPECT_EQ(http.Post("/v1/login/custom-id", Json::Object({{"CustomId", "guest_00112233445566aa"}})).Error(),
+              "DeviceLinkCut")
+        << "the device signs in with the new password first";
     EXPECT_EQ(reset("someone@example.org", code, "another1").Error(), "InvalidAccountCode") << "a code works once";
     EXPECT_EQ(http.Post("/v1/login/email", Credentials("someone@example.org", "secret12")).Error(),
               "InvalidEmailOrPassword");

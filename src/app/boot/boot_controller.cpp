@@ -9,9 +9,11 @@
 #include "engine/assets/assets.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene_file/component_type.h"
+#include "menu/settings/account_recovery_popup.h"
 #include "platform/device.h"
 #include "progression/daily_reward_manager.h"
 #include "summon/roulette_controller.h"
+#include "ui/common/localization_manager.h"
 #include "ui/common/system_popup_controller.h"
 
 namespace qv {
@@ -144,6 +146,8 @@ Task<> BootController::RunBootAsync(int bootAttempt) {
             co_await RouteAfterSuccessAsync(result.isNewPlayer, bootAttempt);
         } else if (result.status == BootStatus::UpdateRequired) {
             StopForRequiredUpdate();
+        } else if (result.signInRequired) {
+            StopForSignIn(bootAttempt);
         } else {
             FailBootAttempt(bootAttempt, ToString(result.status));
         }
@@ -174,6 +178,20 @@ void BootController::StopForRequiredUpdate() {
     UpdateBootToFirstPlayableStep("version_update_required", "update_client");
     CompleteBootToFirstPlayable("update_required", false);
     SystemPopupController::ShowVersionUpdate(GameServices::Instance()->TitleConfig(), true);
+}
+
+// The device's link was cut by a reset of the account's password: it is never made a new guest, and plays the account
+// again once the player signs in with its address and new password, which restarts the game.
+void BootController::StopForSignIn(int bootAttempt) {
+    if (!IsBootAttemptCurrent(bootAttempt)) return;
+    CancelBootFirstPlayableSceneExpectation();
+    _bootInProgress = false;
+    UpdateBootToFirstPlayableStep("AuthError", "sign_in_again");
+    CompleteBootToFirstPlayable("AuthError", false);
+    BootWatchdog::NotifyHandledTerminalUi();
+    SystemPopupController::ShowRetry("STARTUP PAUSED", LocalizationManager::Get("account.device_link_cut_paused"),
+                                     "RETRY", &BootController::RetryFreshBoot);
+    AccountRecoveryPopup::ShowForCutDevice();
 }
 
 void BootController::FailBootAttempt(int bootAttempt, const std::string& reason) {

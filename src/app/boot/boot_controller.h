@@ -51,6 +51,7 @@ private:
     Task<> RunBootAsync(int bootAttempt);
     Task<> RouteAfterSuccessAsync(bool isNewPlayer, int bootAttempt);
     void StopForRequiredUpdate();
+    void StopForSignIn(int bootAttempt);
     bool IsBootAttemptCurrent(int bootAttempt) const;
     void FailBootAttempt(int bootAttempt, const std::string& reason);
     void RetryCurrentBootScene();

@@ -161,6 +161,7 @@ AccountLoader::Stage AccountLoader::SignInAsync(AttemptPtr attempt) {
     const AuthResult& login = step.value;
     if (!login.success) {
         TrackBootStep("login_failed", false, login.errorMessage, 0.40f);
+        if (login.errorCode == kDeviceLinkCut) co_return BootResult::SignInRequired(login.errorMessage);
         co_return BootResult::AuthError(login.errorMessage);
     }
 

@@ -15,15 +15,13 @@ bool IsOwnerProofRefusal(const std::string& error) {
 
 }  // namespace
 
-// The password is kept only for the deletion that it was given for.
-Task<bool> PlayFabBackend::DeleteMyAccount() {
-    _deletionRefusal.clear();
-    const bool deleted = co_await DeleteWithProof();
-    _deletionPassword.clear();
-    co_return deleted;
+Task<bool> PlayFabBackend::DeleteMyAccount() { co_return (co_await DeleteWithProof("")).deleted; }
+
+Task<AccountDeletionResult> PlayFabBackend::DeleteAccount(std::string password) {
+    return DeleteWithProof(std::move(password));
 }
 
-Task<bool> PlayFabBackend::DeleteWithProof() {
+Task<AccountDeletionResult> PlayFabBackend::DeleteWithProof(std::string password) {
     // A retry must delete the account that the player asked to delete, never one signed in since.
     const std::function<bool()> ownerStillSignedIn = [fence = FenceFor(_playerId, _accountGeneration),
                                                       owner = _playerId] {
@@ -32,12 +30,13 @@ Task<bool> PlayFabBackend::DeleteWithProof() {
     for (int attempt = 0;; ++attempt) {
         if (!ownerStillSignedIn()) {
             Log::Warning("[PlayFab] Account deletion stopped: the account that asked for it is no longer signed in");
-            co_return false;
+            co_return {};
         }
-        const DeleteAccountAttempt outcome = co_await DeleteMyAccountOnce();
-        if (outcome.success) co_return true;
-        if (IsOwnerProofRefusal(outcome.error)) _deletionRefusal = outcome.error;
-        if (!outcome.retryable || attempt > 3) co_return false;
+        const DeleteAccountAttempt outcome = co_await DeleteMyAccountOnce(password);
+        if (outcome.success) co_return {.deleted = true};
+        if (!outcome.retryable || attempt > 3) {
+            co_return {.refusal = IsOwnerProofRefusal(outcome.error) ? outcome.error : std::string()};
+        }
         const int pause = std::clamp(outcome.retryAfterMs > 0 ? outcome.retryAfterMs : kDefaultRetryPauseMs, 250, 1500);
         Log::Warning("[PlayFab] Account deletion preparation requested a safe retry ({}/{}).", attempt + 2,
                      ACCOUNT_DELETION_MAX_REQUESTS);
@@ -45,12 +44,12 @@ Task<bool> PlayFabBackend::DeleteWithProof() {
     }
 }
 
-Task<PlayFabBackend::DeleteAccountAttempt> PlayFabBackend::DeleteMyAccountOnce() {
+Task<PlayFabBackend::DeleteAccountAttempt> PlayFabBackend::DeleteMyAccountOnce(std::string password) {
     const CompletionSource<DeleteAccountAttempt> completion;
     Json parameter =
         Json::Object({{"tenjinAnalyticsInstallationId", TenjinManager::GetAnalyticsInstallationIdForDeletion()},
                       {"tenjinCustomerUserId", TenjinManager::GetCustomerUserIdForDeletion()}});
-    if (!_deletionPassword.empty()) parameter.Set("password", _deletionPassword);
+    if (!password.empty()) parameter.Set("password", password);
     ServiceClient::Get().Call(
         ServiceOperation::ExecuteCloudScript,
         Json::Object({{"FunctionName", "DeleteMyAccount"},

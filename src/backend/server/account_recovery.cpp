@@ -175,8 +175,8 @@ Task<AccountRecoveryResult> PlayFabBackend::SignInWithEmail(std::string email, s
             self->FinishRecoveredDeviceLink(serial, email, completion, customId, linked);
         }
     };
-    const auto onLoggedIn = [loggingIn, completion, onLinked](const Json& response) {
-        if (const auto self = loggingIn()) self->LinkRecoveredDevice(response, completion, onLinked);
+    const auto onLoggedIn = [loggingIn, completion, onLinked, password](const Json& response) {
+        if (const auto self = loggingIn()) self->LinkRecoveredDevice(response, password, completion, onLinked);
     };
     StartEmailLogin(email, password, loggingIn, completion, onLoggedIn);
     if (co_await CompletesWithin(completion.GetTask(), ACCOUNT_RECOVERY_TIMEOUT_MS)) {
@@ -215,8 +215,9 @@ void PlayFabBackend::StartEmailLogin(const std::string& email, const std::string
     }
 }
 
-// Signed in to the e-mail's account: adopts it and links a new guest id of this device to it.
-void PlayFabBackend::LinkRecoveredDevice(const Json& response,
+// Signed in to the e-mail's account: adopts it and links a new guest id of this device to it, with the password, which
+// a protected account asks before it links a device.
+void PlayFabBackend::LinkRecoveredDevice(const Json& response, const std::string& password,
                                          const CompletionSource<AccountRecoveryResult>& completion,
                                          const RecoveredLinkHandler& onLinked) {
     const std::string playerId = response["PlayFabId"].AsString();
@@ -230,7 +231,8 @@ void PlayFabBackend::LinkRecoveredDevice(const Json& response,
     const int64_t generation = _accountGeneration;
     const std::string customId = CreateCustomId();
     ServiceClient::Get().Call(
-        ServiceOperation::LinkCustomID, Json::Object({{"CustomId", customId}, {"ForceLink", false}}),
+        ServiceOperation::LinkCustomID,
+        Json::Object({{"CustomId", customId}, {"ForceLink", false}, {"Password", password}}),
         [onLinked, playerId, generation, customId](const Json&) { onLinked(playerId, generation, customId, true); },
         [onLinked, playerId, generation, customId](const ServiceError&) {
             onLinked(playerId, generation, customId, false);

@@ -121,7 +121,9 @@ Task<PlayFabBackend::LoginAttemptResult> PlayFabBackend::LoginAttemptAsync(std::
                 const std::lock_guard lock(self->_guestLoginGate);
                 if (!current()) return;
                 Log::Error("[PlayFab] Login failed: {}", error.report);
-                completion.TrySetResult({LoginFailure(error.errorMessage), IsTransientPlayFabError(&error)});
+                AuthResult failure = LoginFailure(error.errorMessage);
+                if (error.errorName == kDeviceLinkCut) failure.errorCode = kDeviceLinkCut;
+                completion.TrySetResult({failure, IsTransientPlayFabError(&error)});
             });
     } catch (const std::exception& fault) {
         const std::lock_guard lock(_guestLoginGate);

@@ -151,8 +151,7 @@ public:
     Task<AccountRecoveryResult> SignInWithEmail(std::string email, std::string password) override;
     Task<AccountRecoveryResult> SendRecoveryEmail(std::string email) override;
     Task<AccountRecoveryResult> ResetPassword(std::string email, std::string code, std::string password) override;
-    void ProveOwnerForDeletion(std::string password) override { _deletionPassword = std::move(password); }
-    std::string DeletionRefusal() const override { return _deletionRefusal; }
+    Task<AccountDeletionResult> DeleteAccount(std::string password) override;
     void SignOutLocal() override;
 
     // The typed cloud-script call: runs a function of the service and answers a record of type T, or the record that
@@ -507,8 +506,8 @@ private:
         int retryAfterMs = 0;
         std::string error;  // the service's "error", when it gave one
     };
-    Task<bool> DeleteWithProof();
-    Task<DeleteAccountAttempt> DeleteMyAccountOnce();
+    Task<AccountDeletionResult> DeleteWithProof(std::string password);
+    Task<DeleteAccountAttempt> DeleteMyAccountOnce(std::string password);
 
     // Account recovery.
     void InvalidateAccountRecoverySession(int64_t serial);
@@ -521,7 +520,8 @@ private:
                                 const std::function<std::shared_ptr<PlayFabBackend>()>& loggingIn,
                                 const CompletionSource<AccountRecoveryResult>& completion,
                                 const std::function<void(const Json&)>& onLoggedIn);
-    void LinkRecoveredDevice(const Json& response, const CompletionSource<AccountRecoveryResult>& completion,
+    void LinkRecoveredDevice(const Json& response, const std::string& password,
+                             const CompletionSource<AccountRecoveryResult>& completion,
                              const RecoveredLinkHandler& onLinked);
     void FinishRecoveredDeviceLink(int64_t serial, const std::string& email,
                                    const CompletionSource<AccountRecoveryResult>& completion,
@@ -548,9 +548,6 @@ private:
 
     // Account recovery.
     int64_t _accountRecoveryOperationSerial = 0;
-    // Account deletion: the password that the next one carries, and why the last was refused.
-    std::string _deletionPassword;
-    std::string _deletionRefusal;
 
     // The request half's battles and ladder attacks in flight; an account transition resets them.
     void ResetInFlightBattleState();

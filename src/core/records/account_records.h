@@ -10,14 +10,19 @@
 
 namespace qv {
 
+// The service's refusal of a device linked before the account's password was reset: it signs in again with the
+// address and the new password.
+inline constexpr const char* kDeviceLinkCut = "DeviceLinkCut";
+
 struct AuthResult {
     bool success = false;
     std::string playerId;
     std::string sessionToken;
     std::string errorMessage;
     bool isNewPlayer = false;
+    std::string errorCode;  // kDeviceLinkCut, or empty
 
-    QV_RECORD(success, playerId, sessionToken, errorMessage, isNewPlayer)
+    QV_RECORD(success, playerId, sessionToken, errorMessage, isNewPlayer, errorCode)
 };
 
 struct ChangeNameResult {

@@ -17,6 +17,7 @@ using LocalizationManager::Get;
 using Mode = AccountRecoveryPopup::Mode;
 
 constexpr int kSortingOrder = 32060;
+constexpr int kOverStartupPause = 32650;
 constexpr Color kErrorColor{1, 0.48f, 0.44f, 1};
 constexpr Color kSuccessColor{0.48f, 0.92f, 0.62f, 1};
 
@@ -92,6 +93,16 @@ void AccountRecoveryPopup::Show(ModeOverride start) {
     OverlayRegistry::Join(popup, OverlayKind::AccountRecoveryPopup);
     popup.Build();
     if (start != ModeOverride::Default) popup.SetMode(start == ModeOverride::SignIn ? Mode::SignIn : Mode::Recover);
+}
+
+void AccountRecoveryPopup::ShowForCutDevice() {
+    Show(ModeOverride::SignIn);
+    AccountRecoveryPopup* popup = Instance();
+    if (!popup || popup->_busy) return;
+    // Over the start's own pause, which waits behind it for a player who closes it.
+    Widget(popup).Canvas(kOverStartupPause);
+    popup->SetMode(Mode::SignIn);
+    popup->_description.SetText(Get("account.device_link_cut"));
 }
 
 void AccountRecoveryPopup::Build() {

@@ -23,6 +23,8 @@ public:
 
     // A popup that is open keeps its tab.
     static void Show(ModeOverride start = ModeOverride::Default);
+    // For a device whose link a reset of the account's password cut: SIGN IN, saying why.
+    static void ShowForCutDevice();
 
 private:
     void Build();

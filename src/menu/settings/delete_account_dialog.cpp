@@ -5,6 +5,7 @@
 #include "ui/common/back_key.h"
 #include "ui/common/localization_manager.h"
 #include "ui/common/overlay_registry.h"
+#include "ui/common/popup_frame.h"
 
 namespace qv {
 namespace {
@@ -42,11 +43,9 @@ void DeleteAccountDialog::Show(std::function<void()> onEnded) {
 void DeleteAccountDialog::Build() {
     const Widget root = Widget(this).Canvas(kSortingOrder);
     root.Add("Dimmer").Stretch().Image(kBlack.WithAlpha(0.82f)).TapArea(this, &DeleteAccountDialog::Close);
-    const Widget frame = root.Add("Frame").Centered({FrameWidth, FrameHeight}).Sliced("ui/popup").CatchTaps();
-    frame.Add("Title")
-        .Top({900, 70}, {0, -48})
-        .Text(Get("privacy.delete_title"),
-              {.size = 44, .bold = true, .color = {1, 0.82f, 0.3f, 1}, .font = "font/display"});
+    const Widget frame = PopupFrame::Dress(root.Add("Frame").Centered({FrameWidth, FrameHeight}));
+    PopupFrame::TitleBand(frame, Get("privacy.delete_title"), 620).Named("Title");
+    _closeButton = PopupFrame::CloseButton(frame, [this] { Close(); });
     frame.Add("Description")
         .Top({900, 110}, {0, -130})
         .Text(Get("privacy.delete_password_body"), {.size = 27, .color = kWorkingColor, .minSize = 20});
@@ -71,22 +70,20 @@ void DeleteAccountDialog::Build() {
     _passwordInput->Focus();
 }
 
+// The password goes with this deletion only; nothing of it stays behind, whatever the deletion came to.
 Task<> DeleteAccountDialog::Submit() {
     if (_busy) co_return;
-    const auto backend = AccountChange::RecoveryBackend();
-    if (!backend) co_return ShowFeedback(Get("account.unavailable"), true);
-    if (_passwordInput->GetText().empty()) co_return ShowFeedback(Get("privacy.delete_password_required"), true);
-    if (AccountChange::MustWaitForEconomy()) {
-        co_return ShowFeedback("A purchase is still being completed. Please wait before deleting the account.", true);
-    }
+    if (!AccountChange::RecoveryBackend()) co_return ShowFeedback(Get("account.unavailable"), true);
+    const std::string password = _passwordInput->GetText();
+    if (password.empty()) co_return ShowFeedback(Get("privacy.delete_password_required"), true);
+    if (AccountChange::MustWaitForEconomy()) co_return ShowFeedback(Get("privacy.delete_wait_economy"), true);
     SetBusy(true);
     ShowFeedback(Get("privacy.deleting"), false);
-    backend->ProveOwnerForDeletion(_passwordInput->GetText());
-    const bool deleted = co_await AccountReset::WipeAndRestartAsync();
-    if (deleted || !IsAlive()) co_return;
+    const AccountDeletionResult deletion = co_await AccountReset::WipeAndRestartAsync(password);
+    if (deletion.deleted || !IsAlive()) co_return;
     SetBusy(false);
     _passwordInput->SetText("");
-    const std::string refusal = RefusalText(backend->DeletionRefusal());
+    const std::string refusal = RefusalText(deletion.refusal);
     ShowFeedback(refusal.empty() ? Get("privacy.delete_failed") : refusal, true);
 }
 
@@ -96,7 +93,8 @@ void DeleteAccountDialog::ShowFeedback(const std::string& message, bool isError)
 
 void DeleteAccountDialog::SetBusy(bool busy) {
     _busy = busy;
-    for (const Widget& control : {_deleteButton, _cancelButton, Widget(_passwordInput)}) control.Interactable(!busy);
+    for (const Widget& control : {_deleteButton, _cancelButton, _closeButton, Widget(_passwordInput)})
+        control.Interactable(!busy);
 }
 
 void DeleteAccountDialog::Close() {

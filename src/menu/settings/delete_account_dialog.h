@@ -34,6 +34,7 @@ private:
     Widget _feedback;
     Widget _deleteButton;
     Widget _cancelButton;
+    Widget _closeButton;
     bool _busy = false;
 };
 

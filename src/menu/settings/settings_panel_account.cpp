@@ -129,7 +129,7 @@ void SettingsPanel::OnDeleteAccount() {
 Task<> SettingsPanel::DeleteAccountConfirmed() {
     if (_deleteInProgress) co_return;
     if (AccountChange::MustWaitForEconomy()) {
-        Toast::Show("A purchase is still being completed. Please wait before deleting the account.", kRefusalSeconds);
+        Toast::Show(Get("privacy.delete_wait_economy"), kRefusalSeconds);
         co_return;
     }
     // A protected account is deleted only with its password, which the dialog asks for and sends.
@@ -138,12 +138,13 @@ Task<> SettingsPanel::DeleteAccountConfirmed() {
     _deleteInProgress = true;
     deleteAccountButton.Interactable(false);
     Toast::Show(Get("privacy.deleting"));
-    if (co_await AccountReset::WipeAndRestartAsync()) co_return;
+    const AccountDeletionResult deletion = co_await AccountReset::WipeAndRestartAsync();
+    if (deletion.deleted || !IsAlive()) co_return;
 
     _deleteInProgress = false;
     if (deleteAccountButton) deleteAccountButton.Interactable(true);
     // A device that did not know its account was protected learns it from the service.
-    if (recovery && !recovery->DeletionRefusal().empty()) co_return AskForDeletionPassword();
+    if (!deletion.refusal.empty()) co_return AskForDeletionPassword();
     Toast::Show(Get("privacy.delete_failed"));
 }
 

@@ -56,11 +56,14 @@ namespace {
 
 std::string BindingAddressKey(const std::string& email) { return "address:" + Sha256Hex(email); }
 
-// The address that the player's confirmation code waits for; empty when it has none.
-std::string BoundAddressOf(Transaction& tx, const std::string& playerId) {
+}  // namespace
+
+std::string BindingAddressOf(Transaction& tx, const std::string& playerId) {
     const std::optional<Json> binding = ReadRow(tx.FindRow(kEmailBindings, playerId));
     return binding ? (*binding)["email"].AsString() : std::string();
 }
+
+namespace {
 
 // Deletes the address's note (read and locked as `note`) when it names the player, whose code for it has ended.
 void ForgetNoteOf(Transaction& tx, const std::string& key, const std::optional<std::string>& note,
@@ -89,7 +92,7 @@ void SaveBindingCode(Transaction& tx, const std::string& playerId, const Account
                      int64_t nowMs) {
     const std::string email = fields["email"].AsString();
     const std::string key = BindingAddressKey(email);
-    const std::string before = BoundAddressOf(tx, playerId);
+    const std::string before = BindingAddressOf(tx, playerId);
     const std::string beforeKey = before.empty() || before == email ? std::string() : BindingAddressKey(before);
     std::optional<std::string> beforeNote;
     if (!beforeKey.empty() && beforeKey < key) beforeNote = tx.FindRowForUpdate(kBindingAddresses, beforeKey);
@@ -127,7 +130,7 @@ std::optional<Json> TakeAccountCode(Transaction& tx, const char* table, const st
 
 std::optional<Json> TakeBindingCode(Transaction& tx, const std::string& playerId, const std::string& email,
                                     const std::string& code, int64_t nowMs) {
-    const std::string waitedFor = BoundAddressOf(tx, playerId);
+    const std::string waitedFor = BindingAddressOf(tx, playerId);
     if (waitedFor.empty()) return std::nullopt;
     const std::string key = BindingAddressKey(waitedFor);
     const std::optional<std::string> note = tx.FindRowForUpdate(kBindingAddresses, key);
@@ -144,6 +147,15 @@ void CountWrongAccountCode(Transaction& tx, const char* table, const std::string
     const Judged judged = Judge(row, email, code, nowMs);
     if (judged == Judged::UsedUp) tx.DeleteRow(table, playerId);
     if (judged == Judged::Wrong) CountTry(tx, table, playerId, *row);
+}
+
+void NoteCodeAsker(Json& fields, const std::string& address) {
+    if (!address.empty()) fields.Set("askedBy", Sha256Hex(address));
+}
+
+bool CodeAskedFrom(Transaction& tx, const char* table, const std::string& playerId, const std::string& address) {
+    const std::optional<Json> row = ReadRow(tx.FindRow(table, playerId));
+    return row && !address.empty() && SameText((*row)["askedBy"].AsString(), Sha256Hex(address));
 }
 
 bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,
@@ -181,7 +193,18 @@ std::optional<AccountCode> IssueMailedAccountCode(Transaction& tx, const char* t
 
 void ForgetUnsentAccountCode(Transaction& tx, const char* table, const std::string& playerId,
                              const std::string& codeHash) {
-    if (RowOfCode(tx, table, playerId, codeHash)) tx.DeleteRow(table, playerId);
+    if (std::string_view(table) != kEmailBindings) {
+        if (RowOfCode(tx, table, playerId, codeHash)) tx.DeleteRow(table, playerId);
+        return;
+    }
+    // The address's note first, as every change of a binding takes it.
+    const std::string waitedFor = BindingAddressOf(tx, playerId);
+    if (waitedFor.empty()) return;
+    const std::string key = BindingAddressKey(waitedFor);
+    const std::optional<std::string> note = tx.FindRowForUpdate(kBindingAddresses, key);
+    if (!RowOfCode(tx, table, playerId, codeHash)) return;
+    tx.DeleteRow(table, playerId);
+    ForgetNoteOf(tx, key, note, playerId);
 }
 
 // A code asked for again meanwhile replaces the row, which then stays.
@@ -198,7 +221,7 @@ int64_t DeleteExpiredAccountCodes(Store& store, int64_t nowMs) {
 }
 
 void DeleteAccountCodes(Transaction& tx, const std::string& playerId) {
-    if (const std::string waitedFor = BoundAddressOf(tx, playerId); !waitedFor.empty()) {
+    if (const std::string waitedFor = BindingAddressOf(tx, playerId); !waitedFor.empty()) {
         const std::string key = BindingAddressKey(waitedFor);
         ForgetNoteOf(tx, key, tx.FindRowForUpdate(kBindingAddresses, key), playerId);
     }

@@ -55,6 +55,14 @@ std::optional<Json> TakeBindingCode(Transaction& tx, const std::string& playerId
 void CountWrongAccountCode(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,
                            const std::string& code, int64_t nowMs);
 
+// The address that the player's confirmation code waits for; empty when it has none.
+std::string BindingAddressOf(Transaction& tx, const std::string& playerId);
+
+// Notes in a code's `fields` the address (an IPv6 caller's /64) whose request made it, kept as a digest.
+void NoteCodeAsker(Json& fields, const std::string& address);
+// Whether the player's code in `table` was made by a request from `address`, changing nothing.
+bool CodeAskedFrom(Transaction& tx, const char* table, const std::string& playerId, const std::string& address);
+
 // Whether `code` is the player's good code in `table`, changing nothing (a read may ask).
 bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,
                         const std::string& code, int64_t nowMs);
@@ -65,7 +73,8 @@ bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& p
 // when the row is gone (used, expired, deleted) or is now for another address.
 std::optional<AccountCode> IssueMailedAccountCode(Transaction& tx, const char* table, const std::string& playerId,
                                                   const std::string& email, int64_t nowMs);
-// The mail was given up: its code, which nobody was told, is no longer good.
+// The mail was given up: its code, which nobody was told, is no longer good, nor the note of the address that a
+// confirmation code waited for.
 void ForgetUnsentAccountCode(Transaction& tx, const char* table, const std::string& playerId,
                              const std::string& codeHash);
 

@@ -16,10 +16,11 @@ class Store;
 class Transaction;
 
 struct AccountCreationLimits {
-    RateLimit perMinute{1, 60};              // 60 at once, then one a second
-    RateLimit perDay{1000.0 / 86400, 1000};  // and 1,000 in any day
-    // No limit at all (a load test's players all call from one address).
-    bool IsOff() const { return perMinute.rate <= 0 && perDay.rate <= 0; }
+    RateLimit perMinute{1, 60};  // 60 at once, then one a second
+    int perDay = 1000;           // and 1,000 in any 24 hours, counted by the hour they were made in
+    // No limit at all: the operator lifted the limits of an address (`--address-rate 0`), for callers that all reach
+    // the service through one address that it cannot see past.
+    bool IsOff() const { return perMinute.rate <= 0 && perDay <= 0; }
 };
 
 inline constexpr const char* kAccountCreations = "account_creations";

@@ -1,12 +1,15 @@
 // What binds an account to a device or to an e-mail address. An address is bound only once the code mailed to it comes
 // back, and the request that mails it answers alike whether or not the address already plays.
 
+#include "core/records/account_records.h"
 #include "service/accounts/account_codes.h"
 #include "service/accounts/account_operations.h"
 #include "service/accounts/account_services.h"
+#include "service/accounts/device_links.h"
 #include "service/accounts/email_rules.h"
 #include "service/accounts/guess_limiter.h"
 #include "service/accounts/kept_mail.h"
+#include "service/accounts/owner_proof.h"
 #include "service/service_error.h"
 #include "service/store/store.h"
 
@@ -57,16 +60,35 @@ Mail AddressTakenMail(const std::string& email) {
 
 }  // namespace
 
+// A protected account links a device only with its password: a ticket alone, which a thief may hold, would link a
+// device that signs in for good. Answers the refusal's failure, or the hash that the password matched (empty for a
+// guest).
+std::string ProveLinkingOwner(OperationCall& call) {
+    const OwnerProof proof = ProveAccountOwnerWith(call, TextField(call.body, "Password", kMaxPasswordBytes));
+    if (!proof.refusal) return proof.provedHash;
+    if ((*proof.refusal)["error"].AsString() == kTooManyAttempts) {
+        throw ServiceFailure(Errors::SignInHeld, "Too many attempts at this account; wait and try again");
+    }
+    throw ServiceFailure(Errors::InvalidEmailOrPassword, "This account is protected: its password is needed");
+}
+
 Json LinkCustomID(OperationCall& call) {
     const std::string customId = TextField(call.body, "CustomId", kMaxCustomIdLength);
     if (customId.empty()) throw ServiceFailure(Errors::InvalidParams, "CustomId is required");
     FlagField(call.body, "ForceLink", false);  // an id bound to another account stays bound to it either way
+    const std::string provedHash = ProveLinkingOwner(call);
     std::unique_ptr<Transaction> tx = BeginOwnAccount(call);
+    // The hash was matched outside the lock: a reset meanwhile made the password that was proved an old one.
+    const std::optional<EmailLogin> login = tx->FindEmailLoginOfPlayer(call.playerId);
+    if (login && login->passwordHash != provedHash) {
+        throw ServiceFailure(Errors::InvalidEmailOrPassword, "This account is protected: its password is needed");
+    }
     const std::optional<std::string> owner = tx->FindPlayerByCustomId(customId);
     if (owner && *owner != call.playerId) {
         throw ServiceFailure(Errors::LinkedIdentifierAlreadyClaimed, "This id belongs to another account");
     }
     if (!owner) tx->InsertCustomId(customId, call.playerId);
+    if (login) NoteProvedDeviceLink(*tx, call.playerId, customId);
     tx->Commit();
     return Json::Object();
 }
@@ -110,9 +132,14 @@ Json AddUsernamePassword(OperationCall& call) {
 Json ConfirmEmailAddress(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string code = TextField(call.body, "Code", kMaxCodeLength);
-    // Counted at the address too, so that many accounts that ask for one address are held back as one.
-    const std::vector<std::string> keys = {ConfirmGuesses(call.playerId), ConfirmAddressGuesses(email)};
+    // A guess counts at the address only when the caller's code waits for it: the accounts that asked for one address
+    // in turn are held back as one, while a code for an address that the caller never asked for (or asked for before
+    // a newer request ended it) can be no guess at all, and holds back nobody's code.
+    const bool waited = BindingAddressOf(*call.service.store.BeginRead(), call.playerId) == email;
+    std::vector<std::string> keys = {ConfirmGuesses(call.playerId)};
+    if (waited) keys.push_back(ConfirmAddressGuesses(email));
     AdmitGuess(call.service.store, keys, call.now.UnixMilliseconds());
+    if (!waited) throw ServiceFailure(Errors::InvalidAccountCode, "The code is wrong or has expired");
     std::unique_ptr<Transaction> tx = BeginOwnAccount(call);
     const std::optional<Json> binding = TakeBindingCode(*tx, call.playerId, email, code, call.now.UnixMilliseconds());
     if (!binding) {

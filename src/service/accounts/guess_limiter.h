@@ -38,7 +38,7 @@ std::string ResetGuesses(const std::string& email);           // reset codes tri
 std::string ConfirmGuesses(const std::string& playerId);      // the address's confirmation code, tried by its account
 std::string ConfirmAddressGuesses(const std::string& email);  // and the codes tried for the address, by any account
 // Guesses from an address that has proved itself the account's own (`own_addresses.h`), counted apart from the
-// strangers': at its password and at its reset codes.
+// strangers': at its password and at its reset codes (these also from the address that asked for the live code).
 std::string OwnAddressGuesses(const std::string& playerId, const std::string& address);
 std::string OwnAddressResetGuesses(const std::string& playerId, const std::string& address);
 

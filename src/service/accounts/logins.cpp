@@ -5,6 +5,7 @@
 #include "service/accounts/account_creations.h"
 #include "service/accounts/account_operations.h"
 #include "service/accounts/account_services.h"
+#include "service/accounts/device_links.h"
 #include "service/accounts/email_rules.h"
 #include "service/accounts/guess_limiter.h"
 #include "service/accounts/own_addresses.h"
@@ -72,6 +73,10 @@ Json LoginWithCustomID(OperationCall& call) {
             std::unique_ptr<Transaction> tx = BeginForBoundAccount(call.service.store, customId, playerId);
             const bool created = !tx;
             if (created && !create) throw ServiceFailure(Errors::AccountNotFound, "No account is bound to this id");
+            if (!created && IsDeviceLinkCut(*tx, playerId, customId)) {
+                throw ServiceFailure(Errors::DeviceLinkCut,
+                                     "The account's password was reset: sign in with the address and password");
+            }
             if (created) tx = BeginNewAccount(call, customId, playerId);
             const std::string ticket = call.service.sessions.Open(*tx, playerId, call.now);
             tx->Commit();

@@ -14,7 +14,10 @@ Json OwnerProofRefusal(const char* error, std::string_view message) {
 }
 
 OwnerProof ProveAccountOwner(OperationCall& call, const Json& parameter) {
-    const std::string password = TextField(parameter, "password", kMaxPasswordBytes);
+    return ProveAccountOwnerWith(call, TextField(parameter, "password", kMaxPasswordBytes));
+}
+
+OwnerProof ProveAccountOwnerWith(OperationCall& call, const std::string& password) {
     const std::string address(call.address);
     const int64_t nowMs = call.now.UnixMilliseconds();
     std::optional<EmailLogin> login;

@@ -26,6 +26,8 @@ struct OwnerProof {
 // Checks `parameter`'s "password" against the caller's e-mail login, when the account has one. Throws ServiceFailure
 // for a password that no account could have, StoreError when the store failed.
 OwnerProof ProveAccountOwner(OperationCall& call, const Json& parameter);
+// The same for a password given as it stands.
+OwnerProof ProveAccountOwnerWith(OperationCall& call, const std::string& password);
 
 // The refusal record of a proof: `success` false, not to be retried, with the code in "error" as the game reads it.
 Json OwnerProofRefusal(const char* error, std::string_view message);

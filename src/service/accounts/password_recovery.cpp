@@ -4,6 +4,7 @@
 #include "service/accounts/account_codes.h"
 #include "service/accounts/account_operations.h"
 #include "service/accounts/account_services.h"
+#include "service/accounts/device_links.h"
 #include "service/accounts/email_rules.h"
 #include "service/accounts/guess_limiter.h"
 #include "service/accounts/kept_mail.h"
@@ -30,13 +31,16 @@ Mail ResetMail(const EmailLogin& login, const std::string& code) {
 }
 
 // On the mail thread: the code's row is made and kept only for an address that has an account, with its mail.
-std::optional<Mail> ComposeReset(Store& store, const std::string& email, int64_t nowMs) {
+// The row notes the address that asked, whose guesses at this code are its own (below).
+std::optional<Mail> ComposeReset(Store& store, const std::string& email, const std::string& asker, int64_t nowMs) {
     const std::optional<EmailLogin> login = store.BeginRead()->FindEmailLogin(email);
     if (!login) return std::nullopt;
     const AccountCode code = NewAccountCode();
     std::unique_ptr<Transaction> tx = store.BeginForPlayer(login->playerId);
     if (!tx->FindAccount(login->playerId)) return std::nullopt;
-    SaveAccountCode(*tx, kPasswordResets, login->playerId, code, Json::Object({{"email", email}}), nowMs);
+    Json fields = Json::Object({{"email", email}});
+    NoteCodeAsker(fields, asker);
+    SaveAccountCode(*tx, kPasswordResets, login->playerId, code, std::move(fields), nowMs);
     // Each try of the mail makes the code that it tells.
     Mail mail = ResetMail(*login, std::string(kMailCodePlace));
     mail.code = {kPasswordResets, login->playerId, code.hash};
@@ -44,7 +48,8 @@ std::optional<Mail> ComposeReset(Store& store, const std::string& email, int64_t
     return std::nullopt;
 }
 
-// On the mail thread: a wrong code from the account's own address counts a try of its code.
+// On the mail thread: a wrong code from the account's own address, or from the one that asked for the code, counts a
+// try of its code.
 void CountWrongTry(OperationCall& call, const std::string& email, const std::string& code, int64_t nowMs) {
     Store& store = call.service.store;
     const bool queued = call.service.accounts.mail.PostWork([&store, email, code, nowMs]() -> std::optional<Mail> {
@@ -68,7 +73,9 @@ Json SendAccountRecoveryEmail(OperationCall& call) {
         throw ServiceFailure(Errors::InvalidEmailAddress, "Enter a valid e-mail address");
     Store& store = call.service.store;
     const int64_t nowMs = call.now.UnixMilliseconds();
-    call.service.accounts.mail.Post(email, [&store, email, nowMs] { return ComposeReset(store, email, nowMs); });
+    call.service.accounts.mail.Post(email, [&store, email, asker = std::string(call.address), nowMs] {
+        return ComposeReset(store, email, asker, nowMs);
+    });
     return Json::Object();
 }
 
@@ -77,8 +84,11 @@ Json SendAccountRecoveryEmail(OperationCall& call) {
 // a read alone, whether or not the address plays. Only the account's own address spends the code's tries, off the
 // request's path; a stranger's wrong code spends none, or a stranger could use up the code that the player was mailed
 // and have them ask again and again. The hold on the address bounds the strangers' guesses instead, and the code's
-// eight digits make them hopeless. A reset proves the mailbox: it clears the account's password guesses and makes the
-// caller's address the account's own.
+// eight digits make them hopeless. The address that asked for the live code is as the account's own for that code:
+// the strangers' hold does not hold it back, and its wrong codes spend the code's tries, so that a player on a new
+// address who asks for a code gets in however many strangers guess, and a stranger who asks gets no more than those
+// tries for each mail that goes to the player. A reset proves the mailbox: it clears the account's password guesses
+// and makes the caller's address the account's own.
 Json ResetPassword(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string code = TextField(call.body, "Code", kMaxCodeLength);
@@ -93,8 +103,10 @@ Json ResetPassword(OperationCall& call) {
     {
         std::unique_ptr<Transaction> read = call.service.store.BeginRead();
         login = read->FindEmailLogin(email);
+        const std::string playerId = login ? login->playerId : std::string();
         // Looked up for an address without an account as well, so that both take as long.
-        own = IsOwnAddress(*read, login ? login->playerId : std::string(), address, nowMs) && login;
+        const bool proved = IsOwnAddress(*read, playerId, address, nowMs);
+        own = (CodeAskedFrom(*read, kPasswordResets, playerId, address) || proved) && login;
         guessKey = own ? OwnAddressResetGuesses(login->playerId, address) : ResetGuesses(email);
         // An address without an account looks for a code as well, under no player.
         matches =
@@ -118,9 +130,10 @@ Json ResetPassword(OperationCall& call) {
     ForgetGuesses(*tx, {guessKey, TypedAddressGuesses(email), AccountGuesses(login->playerId),
                         OwnAddressGuesses(login->playerId, address)});
     NoteOwnAddress(*tx, login->playerId, address, nowMs);
-    // Whoever held a ticket of the account, a thief's too, signs in again; the devices linked by their custom id do
-    // so by themselves.
+    // Whoever held a ticket of the account, a thief's too, signs in again, and every device linked so far with the new
+    // password: one of them may be a thief's.
     tx->DeleteSessionsOfPlayer(login->playerId);
+    CutDeviceLinks(*tx, login->playerId);
     tx->Commit();
     return Json::Object();
 }

@@ -4,11 +4,12 @@
 // first. Posting needs the community rules accepted ("terms_required"), is paced ("rate_limited"), refused while the
 // sender is muted ("muted", with `mutedUntilUtc`) and for text that the filter forbids ("blocked_content"). A report is
 // kept for review ("chat_reports") and hides the message from its reporter at once; three reports by different players
-// hide it from everyone and mute its sender for an hour.
+// who may post, from three addresses, hide it from everyone and mute its sender for an hour.
 #include "service/functions/chat.h"
 
 #include <map>
 
+#include "base/hash.h"
 #include "base/strings.h"
 #include "guild/rules/chat_rules.h"
 #include "guild/rules/guild_rules.h"
@@ -127,6 +128,47 @@ FunctionAnswer PostChatMessage(FunctionCall& call) {
     return FunctionAnswer::Result(Json::Object({{"ok", true}, {"messageId", message.id}}));
 }
 
+// Whether the player may post: the community rules accepted, and not muted.
+bool MayPost(Transaction& store, const std::string& playerId, int64_t nowMs) {
+    if (!AcceptedCurrentTerms(store, playerId)) return false;
+    const auto text = store.FindRow("chat_pace", playerId);
+    return (text ? FromJsonText<ChatPace>(*text).value_or(ChatPace{}) : ChatPace{}).mutedUntilMs <= nowMs;
+}
+
+// A message's reports that count: how many, and the digests of the addresses that they came from. Rows written
+// before the addresses were kept hold the count alone.
+struct ReportCount {
+    int count = 0;
+    std::vector<std::string> addresses;
+};
+
+ReportCount ReadReportCount(const std::optional<std::string>& text) {
+    const std::optional<Json> row = text ? Json::Parse(*text) : std::nullopt;
+    if (!row) return {};
+    if (!row->IsObject()) return {row->AsInt(), {}};
+    ReportCount counted{(*row)["count"].AsInt(), {}};
+    for (const Json& address : (*row)["addresses"].Items()) counted.addresses.push_back(address.AsString());
+    return counted;
+}
+
+// Counts the caller's report unless another report from its address counted already; answers the count. Only as
+// many addresses are kept as it takes reports to hide a message.
+int CountReport(Transaction& store, const std::string& countKey, const std::string& address) {
+    ReportCount counted = ReadReportCount(store.FindRowForUpdate("chat_report_counts", countKey));
+    const std::string digest = address.empty() ? "" : Sha256Hex(address);
+    if (!digest.empty() && std::ranges::find(counted.addresses, digest) != counted.addresses.end()) {
+        return counted.count;
+    }
+    ++counted.count;
+    if (!digest.empty() && std::ssize(counted.addresses) < ChatRules::kReportsToHide)
+        counted.addresses.push_back(digest);
+    Json addresses = Json::Array();
+    for (const std::string& kept : counted.addresses) addresses.Push(kept);
+    store.SaveRow("chat_report_counts",
+                  {countKey, Json::Object({{"count", counted.count}, {"addresses", std::move(addresses)}}).Dump()});
+    return counted.count;
+}
+
 FunctionAnswer ReportChatMessage(FunctionCall& call) {
     const ChannelChoice choice = ChooseChannel(call);
     if (!choice.error.empty()) return Refuse(choice.error);
@@ -152,9 +194,10 @@ FunctionAnswer ReportChatMessage(FunctionCall& call) {
                                  {"reportedUtc", call.now.ToIso()}}),
                    message->playerId);
     const std::string countKey = choice.channel + ":" + messageId;
-    const int count =
-        ParseInt(call.store.FindRowForUpdate("chat_report_counts", countKey).value_or("0")).value_or(0) + 1;
-    call.store.SaveRow("chat_report_counts", {countKey, std::to_string(count)});
+    // Only a player who may post counts towards hiding a message, once for each address: guests cost nothing, and a
+    // handful of new ones on one address would otherwise silence anyone.
+    const bool counts = MayPost(call.store, call.playerId, call.now.UnixMilliseconds());
+    const int count = counts ? CountReport(call.store, countKey, call.address) : 0;
     const bool autoModerated = count >= ChatRules::kReportsToHide;
     if (autoModerated && !call.store.FindRow("chat_hidden", countKey)) {
         call.store.SaveRow("chat_hidden", {countKey, "reports"});

@@ -41,6 +41,8 @@ struct FunctionCall {
     // The hash of the e-mail login whose password the caller gave before the frame, for a function that asks it
     // (`FunctionEntry::asksOwnerProof`); empty when the account has none or the call gave none.
     std::string provedLogin;
+    // Where the call comes from, as the limits of an address see it (an IPv6 caller's /64); empty when not told.
+    std::string address;
 };
 
 // A result record (`FunctionResult`), or a failure of the function itself (`Error` with `Error` and `Message`).

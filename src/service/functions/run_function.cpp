@@ -54,6 +54,7 @@ struct Prepared {
     std::string requestId;
     std::string requestHash;
     std::string provedLogin;
+    std::string address;
 };
 
 // A query on what was committed, without the player's lock. Nothing when it has to run locked: the player has no
@@ -65,6 +66,7 @@ std::optional<Json> RunBesideWriter(Store& store, const std::string& playerId, c
     std::optional<ParsedProfile> stored = ParseStoredProfile(*tx, playerId);
     if (!stored) return std::nullopt;
     FunctionCall call{playerId, stored->profile, *tx, prepared.parameter, request, now};
+    call.address = prepared.address;
     FunctionAnswer answer;
     try {
         answer = RunGuarded(prepared.entry, call, RulesTurn::InTurn);
@@ -116,6 +118,7 @@ Json RunOnce(Store& store, const std::string& playerId, const Json& request, con
     FunctionCall call{playerId, profile, *tx, prepared.parameter, request, now};
     call.ahead = foundAhead;
     call.provedLogin = prepared.provedLogin;
+    call.address = prepared.address;
     const int64_t writesBefore = tx->WriteCount();
     FunctionAnswer answer =
         RunGuarded(prepared.entry, call, store.HasOneWriter() ? RulesTurn::HoldingTheWriter : RulesTurn::InTurn);
@@ -145,7 +148,7 @@ Json RunOnce(Store& store, const std::string& playerId, const Json& request, con
 std::string FunctionNameOf(const Json& request) { return request["FunctionName"].AsString(); }
 
 Json RunFunction(Store& store, const std::string& playerId, const Json& request, DateTime now, bool* answerKept,
-                 const std::string& provedLogin) {
+                 const std::string& provedLogin, const std::string& address) {
     const std::string name = FunctionNameOf(request);
     if (!request.IsObject() || name.empty()) {
         throw ServiceFailure(Errors::InvalidParams, "FunctionName must be a text");
@@ -157,7 +160,7 @@ Json RunFunction(Store& store, const std::string& playerId, const Json& request,
     const FunctionEntry* entry = FunctionRegistry::Get().Find(name);
     if (!entry) return ScriptError("CloudScriptNotFound", "No function is named " + name);
 
-    Prepared prepared{*entry, parameter, "", "", provedLogin};
+    Prepared prepared{*entry, parameter, "", "", provedLogin, address};
     if (!entry->requestIdKey.empty()) {
         const Json& id = parameter[entry->requestIdKey];
         if ((id.HasValue() && !id.IsString()) || id.AsString().size() > kMaxRequestIdLength ||

@@ -14,9 +14,10 @@ class Store;
 // or {"Error": {"Error": NAME, "Message": TEXT}}. The answer is durable before it returns. Throws ServiceFailure for a
 // request that is not a function call (InvalidParams), and StoreError when the store failed; either way nothing
 // changed. `answerKept`, when given, is told whether the call kept a new answer for replay. `provedLogin` is the hash
-// of the login whose password the caller gave, for a function that asks it (`FunctionEntry::asksOwnerProof`).
+// of the login whose password the caller gave, for a function that asks it (`FunctionEntry::asksOwnerProof`), and
+// `address` where the call comes from, as the limits of an address see it.
 Json RunFunction(Store& store, const std::string& playerId, const Json& request, DateTime now,
-                 bool* answerKept = nullptr, const std::string& provedLogin = {});
+                 bool* answerKept = nullptr, const std::string& provedLogin = {}, const std::string& address = {});
 
 // The name of the function that the request calls, or empty.
 std::string FunctionNameOf(const Json& request);

@@ -110,7 +110,7 @@ Json RunNamedFunction(OperationCall& call, std::string_view name, bool& answerKe
     if (entry && entry->asksOwnerProof) proof = ProveAccountOwner(call, call.body["FunctionParameter"]);
     Json answer = proof.refusal ? Json::Object({{"FunctionResult", std::move(*proof.refusal)}})
                                 : RunFunction(call.service.store, call.playerId, request, call.now, &answerKept,
-                                              proof.provedHash);
+                                              proof.provedHash, std::string(call.address));
     answer.Set("FunctionName", std::string(name));
     answer.Set("APIRequestsIssued", 0);
     return answer;

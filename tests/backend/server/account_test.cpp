@@ -137,6 +137,19 @@ TEST_F(GuestLogin, TransientFailuresAreRetriedThreeTimesInAll) {
     EXPECT_EQ(service->Waiting(Op::LoginWithCustomID), 0);
 }
 
+// A device whose link a reset of the password cut is told so, once, and keeps its id: it is never made a new guest.
+TEST_F(GuestLogin, ADeviceWhoseLinkWasCutIsToldSoAndKeepsItsId) {
+    const Task<AuthResult> login = backend->LoginAsGuest();
+    test::ExpectError("[PlayFab] Login failed");
+    ASSERT_TRUE(test::StepUntil([&] { return service->Waiting(Op::LoginWithCustomID) == 1; }));
+    const std::string deviceId = Prefs::GetString(PlayFabBackend::CUSTOM_ID_KEY);
+    service->Refuse(Op::LoginWithCustomID, {.httpCode = 403, .errorMessage = "Cut", .errorName = "DeviceLinkCut"});
+    EXPECT_EQ(Await(login).errorCode, kDeviceLinkCut);
+    test::StepSeconds(5);
+    EXPECT_EQ(service->Waiting(Op::LoginWithCustomID), 0);
+    EXPECT_EQ(Prefs::GetString(PlayFabBackend::CUSTOM_ID_KEY), deviceId);
+}
+
 TEST_F(GuestLogin, AnAnswerAfterTheAttemptsLimitIsIgnored) {
     const Task<AuthResult> login = backend->LoginAsGuest();
     test::FakeServiceClient::Request late = service->Take(Op::LoginWithCustomID);
@@ -194,28 +207,25 @@ TEST_F(AccountDeletion, ARetryNeverDeletesAnAccountSignedInSince) {
     EXPECT_FALSE(Await(deletion));
 }
 
-// A protected account's deletion carries the password that the player typed, once, and tells why the service refused
-// it when the password was the cause.
-TEST_F(AccountDeletion, CarriesThePasswordOnceAndTellsAPasswordsRefusal) {
+// A protected account's deletion carries the password that the player typed with it, and tells why the service
+// refused it when the password was the cause; the backend keeps neither.
+TEST_F(AccountDeletion, CarriesThePasswordItIsGivenAndTellsAPasswordsRefusal) {
     SignInAs("P1");
-    backend->ProveOwnerForDeletion("secret12");
-    const Task<bool> wrong = backend->DeleteMyAccount();
+    const Task<AccountDeletionResult> wrong = backend->DeleteAccount("secret12");
     const Json sent = service->AnswerFunction(Json::Object({{"success", false}, {"error", "wrong_password"}}));
     EXPECT_EQ(sent["FunctionParameter"]["password"], "secret12");
-    EXPECT_FALSE(Await(wrong));
-    EXPECT_EQ(backend->DeletionRefusal(), "wrong_password");
+    EXPECT_FALSE(Await(wrong).deleted);
+    EXPECT_EQ(wrong.Result().refusal, "wrong_password");
     EXPECT_EQ(service->Waiting(Op::ExecuteCloudScript), 0) << "a refused password is not sent again by itself";
 
     const Task<bool> again = backend->DeleteMyAccount();
     const Json unproved = service->AnswerFunction(Json::Object({{"success", false}, {"error", "password_required"}}));
-    EXPECT_FALSE(unproved["FunctionParameter"]["password"].HasValue()) << "the password is kept for one deletion";
+    EXPECT_FALSE(unproved["FunctionParameter"]["password"].HasValue()) << "a password goes with its deletion only";
     EXPECT_FALSE(Await(again));
-    EXPECT_EQ(backend->DeletionRefusal(), "password_required");
 
-    const Task<bool> unreachable = backend->DeleteMyAccount();
+    const Task<AccountDeletionResult> unreachable = backend->DeleteAccount("secret12");
     service->Refuse(Op::ExecuteCloudScript, {.error = ServiceErrorCode::ConnectionError});
-    EXPECT_FALSE(Await(unreachable));
-    EXPECT_EQ(backend->DeletionRefusal(), "") << "not the password's fault";
+    EXPECT_EQ(Await(unreachable).refusal, "") << "not the password's fault";
     test::ExpectError("[PlayFab] DeleteMyAccount failed");
 }
 
@@ -224,6 +234,7 @@ TEST_F(EmailSignIn, LinksANewGuestIdOfThisDeviceToTheAccountAndKeepsIt) {
     const Task<AccountRecoveryResult> signIn = backend->SignInWithEmail(" Ada@Example.com ", "secret1");
     EXPECT_EQ(service->Answer(Op::LoginWithEmailAddress, LoginAnswer("P9"))["Email"], "ada@example.com");
     const Json link = service->Answer(Op::LinkCustomID, Json::Object());
+    EXPECT_EQ(link["Password"], "secret1") << "a protected account links a device only with its password";
     const AccountRecoveryResult result = Await(signIn);
     EXPECT_TRUE(result.success) << result.errorMessage;
     EXPECT_EQ(service->SignedInPlayerId(), "P9");

@@ -17,9 +17,10 @@ protected:
         }
         ChangeProfile([](PlayerProfile& profile) { profile.gems = 500; });
     }
-    Json As(const std::string& who, std::string_view function, Json parameter = Json::Object()) {
+    Json As(const std::string& who, std::string_view function, Json parameter = Json::Object(),
+            const std::string& address = {}) {
         const Json request = Json::Object({{"FunctionName", function}, {"FunctionParameter", std::move(parameter)}});
-        return service::RunFunction(*store, who, request, now)["FunctionResult"];
+        return service::RunFunction(*store, who, request, now, nullptr, {}, address)["FunctionResult"];
     }
     Json Post(const std::string& who, const std::string& text, const std::string& channel = "global") {
         now = now.AddSeconds(3);  // a calm pace
@@ -113,6 +114,32 @@ TEST_F(ChatFunctionsTest, AReportHidesTheMessageFromItsReporterAndThreeHideItAnd
     EXPECT_EQ(muted["mutedUntilUtc"].AsInt64(), now.AddSeconds(-3).UnixMilliseconds() + ChatRules::kAutoMuteMs);
     now = now.AddHours(1);
     EXPECT_TRUE(Post("P1", "sorry")["ok"].AsBool());
+}
+
+// Guests cost nothing: reports count towards hiding a message only from players who may post themselves, and once
+// for each address, so that a few new accounts on one address silence nobody.
+TEST_F(ChatFunctionsTest, OnlyPlayersWhoMayPostCountTowardsHidingAMessageOncePerAddress) {
+    Post("P1", "fine words");
+    const auto report = [&](const std::string& who, const std::string& address) {
+        return As(who, "ReportChatMessage", Json::Object({{"channel", "global"}, {"messageId", "1"}}), address);
+    };
+    for (const char* guest : {"G1", "G2", "G3"}) {
+        AddPlayer(guest);
+        EXPECT_FALSE(report(guest, std::string("203.0.113.") + guest[1])["autoModerated"].AsBool()) << guest;
+    }
+    EXPECT_EQ(Texts("P4"), (Texts_{"fine words"})) << "guests that never accepted the rules";
+    EXPECT_EQ(Texts("G1"), Texts_{}) << "hidden from its reporter all the same";
+    for (const char* player : {"P2", "P3", "P4"})
+        EXPECT_FALSE(report(player, "198.51.100.9")["autoModerated"].AsBool());
+    EXPECT_TRUE(Post("P1", "still here")["ok"].AsBool()) << "three players of one address count once";
+
+    AddPlayer("P5");
+    As("P5", "AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
+    EXPECT_FALSE(report("P5", "198.51.100.10")["autoModerated"].AsBool());
+    AddPlayer("P6");
+    As("P6", "AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
+    EXPECT_TRUE(report("P6", "198.51.100.11")["autoModerated"].AsBool()) << "the third address";
+    EXPECT_EQ(Post("P1", "again")["error"].AsString(), "muted");
 }
 
 }  // namespace

@@ -238,10 +238,16 @@ TEST_F(PostgresRacesTest, AMuteAndThePostsBesideItAreAllKept) {
     for (int i = 0; i < kPosts; ++i) posting.push_back(std::make_unique<test::ServiceHttp>(services[0]->Port()));
     const test::ServiceHttp::SignedIn sender = posting[0]->SignInGuest("chat-sender");
     posting[0]->Call("AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}), sender.ticket);
-    test::ServiceHttp reporting(services[1]->Port());
+    // Players who may post, each from an address of its own: only their reports count.
+    std::vector<std::unique_ptr<test::ServiceHttp>> reporting;
     std::vector<std::string> reporters;
-    for (int i = 0; i < ChatRules::kReportsToHide; ++i)
-        reporters.push_back(reporting.SignInGuest("chat-reporter-" + std::to_string(i)).ticket);
+    for (int i = 0; i < ChatRules::kReportsToHide; ++i) {
+        reporting.push_back(
+            std::make_unique<test::ServiceHttp>(services[1]->Port(), "127.0.0." + std::to_string(i + 2)));
+        reporters.push_back(reporting.back()->SignInGuest("chat-reporter-" + std::to_string(i)).ticket);
+        reporting.back()->Call("AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}),
+                               reporters.back());
+    }
     const auto post = [&](test::ServiceHttp& http) {
         return http.Call("PostChatMessage", Json::Object({{"channel", "global"}, {"text", "hi"}}), sender.ticket)
             .body["FunctionResult"];
@@ -262,13 +268,14 @@ TEST_F(PostgresRacesTest, AMuteAndThePostsBesideItAreAllKept) {
         ASSERT_TRUE(reported["ok"].AsBool()) << reported.Dump();
         const Json report = Json::Object({{"channel", "global"}, {"messageId", reported["messageId"]}});
         for (int r = 0; r + 1 < ChatRules::kReportsToHide; ++r)
-            ASSERT_FALSE(reporting.Call("ReportChatMessage", report, reporters[r])
+            ASSERT_FALSE(reporting[r]
+                             ->Call("ReportChatMessage", report, reporters[r])
                              .body["FunctionResult"]["autoModerated"]
                              .AsBool());
         std::latch start(kPosts + 1);
         auto muting = std::async(std::launch::async, [&] {
             start.arrive_and_wait();
-            return reporting.Call("ReportChatMessage", report, reporters.back()).body["FunctionResult"];
+            return reporting.back()->Call("ReportChatMessage", report, reporters.back()).body["FunctionResult"];
         });
         std::vector<std::future<Json>> posts;
         for (int i = 0; i < kPosts; ++i) {
