@@ -65,6 +65,7 @@ TEST_F(MapGuidance, TappingStageTwoCompletesTheTutorial) {
 // CANCEL, is shown the way to stage 2 again, until its battle begins.
 TEST_F(MapGuidance, ClosingStageTwosPopupBringsItsGuideBack) {
     GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
+    const test::TrackedEvents events;
     Clear(1, 1);
     AtStageTwoStep();
     Open(Story(1));
@@ -84,6 +85,10 @@ TEST_F(MapGuidance, ClosingStageTwosPopupBringsItsGuideBack) {
     TapStage(2);
     game.Run("until-text \"SUGGESTED POWER\" 2 \n wait 0.5 \n tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
     EXPECT_FALSE(TutorialPopup::IsShowing());
+    // Each tap on stage 2 followed the guide, which none of them cut short.
+    for (const Json& event : events.Named("tutorial_popup")) {
+        EXPECT_FALSE(event["phase"].AsString().starts_with("sequence_aborted")) << event.Dump();
+    }
 }
 
 TEST_F(MapGuidance, TheStageTwoPointerLeavesWithTheMap) {

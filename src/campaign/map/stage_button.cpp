@@ -109,7 +109,9 @@ void StageButton::NotifyOnboarding(const ChapterData* chapter) const {
                DungeonWeeklyRotation::CanPlayStage(1) && DungeonOnboarding::IsIntroPending()) {
         DungeonOnboarding::NotifyStageOneSelected();
     } else if (_chapterNumber == 1 && _stageNumber == 2 && !Tiers::IsHardActive() &&
-               TutorialState::Current() == TutorialState::STEP_GOTO_STAGE2) {
+               (TutorialState::Current() == TutorialState::STEP_GOTO_STAGE2 ||
+                TutorialPopup::IsAwaitingAction("stage2_pointer", "stage2_tap"))) {
+        // The tutorial's step, or its guide shown again after the stage's popup was closed.
         TutorialPopup::NotifyAction("stage2_tap");
     } else {
         TutorialPopup::Hide("stage_tapped");

@@ -160,13 +160,17 @@ Routine StageSelectGuidance::Stage2PointerAfterTheTutorial() {
         return chapter && chapter->chapterNumber == 1 && !IsHardCampaign() &&
                !StageStates::IsStageCompleted(*chapter, 2);
     };
+    const auto free = [] {
+        return !SceneLoader::IsLoading() && !TutorialPopup::IsShowing() && !OverlayRegistry::APopupHoldsTheScreen() &&
+               !OverlayRegistry::AnyOpen({OverlayKind::StageRewardPreview, OverlayKind::SweepDialog});
+    };
     while (owed()) {
         co_await NextFrame();
-        if (SceneLoader::IsLoading()) co_return;
+        if (!free() || !ReadyButtonOf(2)) continue;
+        // A battle's start leaves the map a frame after its popup closed.
+        co_await Frames(2);
         const Ref<Button> target = ReadyButtonOf(2);
-        const bool screenTaken = TutorialPopup::IsShowing() || OverlayRegistry::APopupHoldsTheScreen() ||
-                                 OverlayRegistry::AnyOpen({OverlayKind::StageRewardPreview, OverlayKind::SweepDialog});
-        if (target && !screenTaken) ShowStage2Guide(target);
+        if (owed() && free() && target) ShowStage2Guide(target);
     }
 }
 
