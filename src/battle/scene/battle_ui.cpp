@@ -87,12 +87,13 @@ BackKey::Taken BattleUI::OnBackKey() {
         _resultScreen->Continue();
         return BackKey::Taken::Closed;
     }
-    // Its result is on the way.
-    if (_decided) return BackKey::Taken::Held;
+    // Its result is on the way: it shows as soon as the end is announced.
+    if (_decided && !BattleManager::Instance()->EndAnnounced()) return BackKey::Taken::Held;
     if (TutorialState::TryBlockFirstBattleNavigation(SceneLoader::SCENE_STAGESELECT, "global_back")) {
         return BackKey::Taken::Held;
     }
-    if (_startGuard->IsFailureVisible()) {
+    // A battle that could not start, or whose result could not be shown, has nothing to lose.
+    if (_decided || _startGuard->IsFailureVisible()) {
         if (!PvPContext::IsActiveMatch()) return BackKey::Taken::No;
         BattleExit::ReturnToArena();
         return BackKey::Taken::Closed;

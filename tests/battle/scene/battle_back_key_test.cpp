@@ -10,6 +10,7 @@
 #include "core/records/arena_records.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_database.h"
+#include "support/test_log.h"
 
 namespace qv {
 namespace {
@@ -137,6 +138,23 @@ TEST_F(BattleBackKey, AGiveUpAnsweredOnceTheFightIsDecidedGivesNothingUp) {
     EXPECT_EQ(Scenes::ActiveName(), "Battle");
     AwaitTheResult();
     EXPECT_TRUE(profile->IsStageCleared("1-3"));
+}
+
+// The system popup that stands in for a result panel that failed goes on as its CONTINUE does.
+TEST_F(BattleBackKey, WithoutItsPanelTheResultGoesOnAsContinueDoes) {
+    test::ExpectError("result shell failed");
+    SignInOffline(25);
+    GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
+    Select(ChapterData::LoadStory(1), 3);
+    game.Load("Battle");
+    game.Wait(0.2);
+    Widget(VictoryResultPanel::Instance()).Destroy();
+    EndWaves({true, true, true});
+    game.UntilText("Stage clear");
+    game.Wait(0.5);
+    game.Back();
+    game.UntilScene("StageSelect");
+    EXPECT_EQ(profile->GetStarsForStage("1-3"), 3);
 }
 
 }  // namespace
