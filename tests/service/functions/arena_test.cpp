@@ -202,6 +202,31 @@ TEST_F(ArenaTest, AForgedTicketAndAnAlteredMatchAreRefused) {
     EXPECT_TRUE(Submit(player, RecordOf(player, approval, true)).success);
 }
 
+// The operator sees every refusal of a result of an open match counted under its code.
+TEST_F(ArenaTest, EveryRefusalOfAnOpenMatchIsCountedForTheOperator) {
+    const auto count = [](std::string_view code) {
+        return service::FightVerdictCount(service::JudgedFight::Arena, code);
+    };
+    const auto before =
+        std::tuple(count("request_mismatch"), count("arena_match_hash_mismatch"), count("ticket_expired"));
+    const Json approval = Begin(player, FirstCandidate(player));
+    now = now + kAfterTheFight;
+    Record elsewhere = RecordOf(player, approval, true);
+    elsewhere.targetPlayerId = "another-player";
+    EXPECT_EQ(CallAs(player, "SubmitLadderAttack", Submission(elsewhere))["errorCode"].AsString(), "request_mismatch");
+    Record altered = RecordOf(player, approval, true);
+    altered.matchHash = ArenaTicketCodec::HashCanonical("arena-match-v2|another team");
+    EXPECT_EQ(CallAs(player, "SubmitLadderAttack", Submission(altered))["errorCode"].AsString(),
+              "arena_match_hash_mismatch");
+    now = now.AddDays(2);
+    EXPECT_EQ(
+        CallAs(player, "SubmitLadderAttack", Submission(RecordOf(player, approval, true)))["errorCode"].AsString(),
+        "ticket_expired");
+    const auto [mismatched, hashed, expired] = before;
+    EXPECT_EQ(std::tuple(count("request_mismatch"), count("arena_match_hash_mismatch"), count("ticket_expired")),
+              std::tuple(mismatched + 1, hashed + 1, expired + 1));
+}
+
 // A win is the service's run of the fight between the frozen teams: reported sooner than the run could be played it
 // waits, and one that the run does not reach is refused and settles as the loss it was.
 TEST_F(ArenaTest, AnEarlyWinWaitsAndAWinThatTheRunLosesIsALoss) {
