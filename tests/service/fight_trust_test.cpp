@@ -16,6 +16,7 @@
 #include "support/service_http.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
+#include "support/within.h"
 
 namespace qv::test {
 namespace {
@@ -152,10 +153,7 @@ TEST_F(FightTrustTest, TheOperatorSeesEveryRefusedClaimCountedAndTheirLinesHeldT
     EXPECT_EQ(counted, haul.claims);
 
     // The claims carry no log of the fight, so the run cannot play one.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (ToldClaims(ReadAll(logFile)) < haul.claims && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    Within(std::chrono::seconds(10), [&] { return ToldClaims(ReadAll(logFile)) >= haul.claims; });
     const std::string log = ReadAll(logFile);
     EXPECT_EQ(ToldClaims(log), haul.claims) << log;
     const std::string line = fmt::format("Refused a claimed stage result of {} at 1-1 as battle_integrity_review: "

@@ -35,10 +35,10 @@ TEST(ServiceSignalsTest, HangUpAndInterruptDrainAsTerminateDoes) {
         ServiceProcess service({folder.Path(), "", {}, errors});
         RawConnection call(service.Port());
         call.Send(PasswordSignIn());
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(ServiceHttp(service.Port()).AwaitCallsInFlight(1));
         service.Signal(signal);
         const std::string answer = call.Receive(10'000);
-        EXPECT_GT(StatusOf(answer), 0) << answer;
+        EXPECT_EQ(StatusOf(answer), 400) << answer;  // no such account, answered after the hash's wait
         EXPECT_THAT(answer, HasSubstr("Connection: close"));
         EXPECT_EQ(service.AwaitEnd(), 0);
         EXPECT_THAT(FileText(errors), HasSubstr(std::string("stop: ") + (signal == SIGHUP ? "SIGHUP" : "SIGINT") +
