@@ -58,7 +58,7 @@ FunctionAnswer GuildCreate(FunctionCall& call) {
         return GuildRefusal(InsufficientGems, fmt::format("Need {} gems to create a guild (you have {})",
                                                           GuildCosts::CREATE_GEMS, call.profile.gems));
     }
-    if (const auto problem = GuildRules::NameProblem(p["name"].AsString())) return GuildRefusal(Unknown, *problem);
+    if (const auto problem = GuildRules::NameProblem(p["name"].AsString())) return InvalidGuildRequest(*problem);
     const std::string name = GuildRules::CleanText(p["name"].AsString(), GuildRules::kDescriptionMaxLength);
     if (GuildNameTaken(call.store, name)) return GuildRefusal(NameTaken, "A guild with that name already exists");
     const int privacy = p["privacy"].AsInt();

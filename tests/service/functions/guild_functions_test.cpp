@@ -73,7 +73,8 @@ TEST_F(GuildFunctionsTest, RefusesBadFoundingsAndKeepsPlayerTextWithoutControlCh
     const struct {
         const char* name;
         const char* code;
-    } cases[] = {{"ab", "Unknown"}, {"  \t ", "Unknown"}, {"A name that is 29 letters lon", "Unknown"}};
+    } cases[] = {
+        {"ab", "invalid_request"}, {"  \t ", "invalid_request"}, {"A name that is 29 letters lon", "invalid_request"}};
     for (const auto& c : cases) {
         EXPECT_EQ(
             Code(As("P1", "GuildCreate", Json::Object({{"requestId", std::string("r-") + c.name}, {"name", c.name}}))),
@@ -102,15 +103,15 @@ TEST_F(GuildFunctionsTest, ANameThatImitatesATakenOneOrShowsNothingIsRefused) {
         {"\u0415mberwatch", "NameTaken"},                      // a Cyrillic capital ie
         {"\uFF25\uFF4D\uFF42\uFF45\uFF52watch", "NameTaken"},  // full-width letters
         {"Ernberwatch", "NameTaken"},                          // "rn" for "m"
-        {"\u200B\u200B\u200B", "Unknown"},
-        {"\u3164\u3164\u3164", "Unknown"},  // Hangul fillers, letters that show as nothing
-        {"Ember\u202Ewatch", "Unknown"},
-        {"Ember\u2067watch", "Unknown"},
-        {"Ember\u200Fwatch", "Unknown"},
-        {"Zal\u0301\u0302\u0303\u0304go", "Unknown"},
+        {"\u200B\u200B\u200B", "invalid_request"},
+        {"\u3164\u3164\u3164", "invalid_request"},  // Hangul fillers, letters that show as nothing
+        {"Ember\u202Ewatch", "invalid_request"},
+        {"Ember\u2067watch", "invalid_request"},
+        {"Ember\u200Fwatch", "invalid_request"},
+        {"Zal\u0301\u0302\u0303\u0304go", "invalid_request"},
         {"a\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301"
          "\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301",
-         "Unknown"},  // 28 accents
+         "invalid_request"},  // 28 accents
     };
     for (const auto& c : cases) {
         EXPECT_EQ(
