@@ -75,7 +75,7 @@ struct Server::Parts {
     bool definitions;                          // loaded before the listener answers a call
     std::optional<DatabaseLock> databaseLock;  // held before the store opens the database, and until it has closed it
     std::unique_ptr<Store> store;
-    bool named;  // the lock's note is written once the store is open
+    bool named;       // the lock's note is written once the store is open
     bool guildNames;  // every guild's name keyed by its look before the first call
     StoreWatch watch;
     SessionKeeper sessions;
