@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 
 namespace qv {
 namespace {
@@ -31,6 +32,18 @@ std::string MapCodePoints(std::string_view text, utf8proc_int32_t (*map)(utf8pro
 }
 
 utf8proc_category_t CategoryOf(char32_t c) { return utf8proc_category(static_cast<utf8proc_int32_t>(c)); }
+
+// The text mapped by utf8proc with `options` (a normalisation form and its extras).
+std::string Normalized(std::string_view text, int options) {
+    const std::string valid = ToValidUtf8(text);
+    utf8proc_uint8_t* mapped = nullptr;
+    const utf8proc_ssize_t length = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(valid.data()),
+                                                 static_cast<utf8proc_ssize_t>(valid.size()), &mapped,
+                                                 static_cast<utf8proc_option_t>(options | UTF8PROC_STABLE));
+    std::string result = length >= 0 ? std::string(reinterpret_cast<const char*>(mapped), length) : valid;
+    std::free(mapped);
+    return result;
+}
 
 template <class T>
 std::optional<T> ParseNumber(std::string_view text) {
@@ -152,6 +165,50 @@ bool IsWhiteSpace(char32_t c) {
 bool IsLetter(char32_t c) { return CategoryOf(c) >= UTF8PROC_CATEGORY_LU && CategoryOf(c) <= UTF8PROC_CATEGORY_LO; }
 bool IsDigit(char32_t c) { return CategoryOf(c) == UTF8PROC_CATEGORY_ND; }
 bool IsControl(char32_t c) { return CategoryOf(c) == UTF8PROC_CATEGORY_CC; }
+
+bool IsBidiOverride(char32_t c) {
+    switch (utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->bidi_class) {
+        case UTF8PROC_BIDI_CLASS_LRE:
+        case UTF8PROC_BIDI_CLASS_LRO:
+        case UTF8PROC_BIDI_CLASS_RLE:
+        case UTF8PROC_BIDI_CLASS_RLO:
+        case UTF8PROC_BIDI_CLASS_PDF:
+        case UTF8PROC_BIDI_CLASS_LRI:
+        case UTF8PROC_BIDI_CLASS_RLI:
+        case UTF8PROC_BIDI_CLASS_FSI:
+        case UTF8PROC_BIDI_CLASS_PDI: return true;
+        default: return false;
+    }
+}
+
+bool IsBidiControl(char32_t c) { return c == 0x061C || c == 0x200E || c == 0x200F || IsBidiOverride(c); }
+
+bool IsDefaultIgnorable(char32_t c) { return utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->ignorable; }
+
+bool IsCombiningMark(char32_t c) {
+    const auto category = CategoryOf(c);
+    return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ME;
+}
+
+bool IsVisible(char32_t c) {
+    const auto category = CategoryOf(c);
+    const bool draws = category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_SO;
+    return draws && !IsCombiningMark(c) && !IsDefaultIgnorable(c);
+}
+
+int MostMarksOnOneCharacter(std::string_view text) {
+    int most = 0;
+    int run = 0;
+    for (const char32_t c : DecodeUtf8(Normalized(text, UTF8PROC_DECOMPOSE))) {
+        run = IsCombiningMark(c) ? run + 1 : 0;
+        most = std::max(most, run);
+    }
+    return most;
+}
+
+std::string FoldForComparison(std::string_view text) {
+    return Normalized(text, UTF8PROC_COMPOSE | UTF8PROC_COMPAT | UTF8PROC_CASEFOLD | UTF8PROC_IGNORE);
+}
 
 std::u16string ToUtf16(std::string_view text) {
     std::u16string units;

@@ -45,6 +45,23 @@ bool IsWhiteSpace(char32_t codePoint);
 bool IsLetter(char32_t codePoint);
 bool IsDigit(char32_t codePoint);
 bool IsControl(char32_t codePoint);
+// The characters that set or override the direction of the text around them (U+202A to U+202E, the isolates
+// U+2066 to U+2069) and the marks U+200E, U+200F and U+061C: they can show a text in another order than it is read.
+bool IsBidiControl(char32_t codePoint);
+// The explicit embeddings, overrides and isolates alone, which reorder whatever follows them.
+bool IsBidiOverride(char32_t codePoint);
+// Unicode's Default_Ignorable_Code_Point: shown as nothing (U+200B, U+00AD, U+FE0F, ...).
+bool IsDefaultIgnorable(char32_t codePoint);
+// A mark that draws on the character before it (general categories Mn and Me).
+bool IsCombiningMark(char32_t codePoint);
+// A letter, digit, punctuation or symbol that draws something: not a space, a mark, a control or an ignorable.
+bool IsVisible(char32_t codePoint);
+// The longest run of combining marks on one character, counted on the text's canonical decomposition (NFD), where
+// "é" is an "e" and its accent.
+int MostMarksOnOneCharacter(std::string_view text);
+// The form in which two texts that read the same compare equal: NFKC with case folding and the default ignorable
+// characters removed (a full-width "ＥＭＢＥＲ" with a soft hyphen after it reads as "ember").
+std::string FoldForComparison(std::string_view text);
 
 // The server measures, cuts and hashes text in UTF-16 units.
 std::u16string ToUtf16(std::string_view text);

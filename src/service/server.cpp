@@ -19,6 +19,7 @@
 #include "service/operation.h"
 #include "service/retention.h"
 #include "service/rule_definitions.h"
+#include "service/social/guilds.h"
 #include "service/store/sqlite/database_lock.h"
 #include "service/store/store.h"
 #include "service/store/store_watch.h"
@@ -58,6 +59,7 @@ struct Server::Parts {
           databaseLock(LockDatabase(settings)),
           store(OpenStore({settings.dataDir, settings.databaseUrl, settings.sync})),
           named((databaseLock ? databaseLock->NameHolder() : void(), true)),
+          guildNames((KeyGuildNames(*store), true)),
           watch(*store),
           sessions(*store),
           accounts(*store, OpenOutbox(settings), HashingOnThisMachine()),
@@ -73,7 +75,8 @@ struct Server::Parts {
     bool definitions;                          // loaded before the listener answers a call
     std::optional<DatabaseLock> databaseLock;  // held before the store opens the database, and until it has closed it
     std::unique_ptr<Store> store;
-    bool named;  // the lock's note is written once the store is open
+    bool named;       // the lock's note is written once the store is open
+    bool guildNames;  // every guild's name keyed by its look before the first call
     StoreWatch watch;
     SessionKeeper sessions;
     AccountServices accounts;

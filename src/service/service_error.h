@@ -39,8 +39,11 @@ inline constexpr ErrorKind RequestTooLarge{"InvalidParams", 1000, 413};
 
 class ServiceFailure : public std::runtime_error {
 public:
-    ServiceFailure(ErrorKind kind, const std::string& message) : std::runtime_error(message), kind(kind) {}
+    // A failure that passes (429 and 503) may say when to try again; the answer then carries it as Retry-After.
+    ServiceFailure(ErrorKind kind, const std::string& message, int retryAfterSeconds = 0)
+        : std::runtime_error(message), kind(kind), retryAfterSeconds(retryAfterSeconds) {}
     ErrorKind kind;
+    int retryAfterSeconds;
 };
 
 }  // namespace qv::service

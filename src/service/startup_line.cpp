@@ -9,10 +9,8 @@ namespace qv::service {
 namespace {
 
 std::string Listening(const ListenerSettings& listener, uint16_t port) {
-    const bool v6 = listener.bindAddress.find(':') != std::string::npos;
     const bool tls = !listener.tlsCertificate.empty();
-    return fmt::format("{}{}{}:{} over {}", v6 ? "[" : "", listener.bindAddress, v6 ? "]" : "", port,
-                       tls ? "HTTPS" : "HTTP");
+    return fmt::format("{} over {}", AddressAndPort(listener.bindAddress, port), tls ? "HTTPS" : "HTTP");
 }
 
 std::string StoreRoute(const ServerSettings& settings) {

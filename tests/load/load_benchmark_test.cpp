@@ -3,12 +3,16 @@
 #include <gmock/gmock.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
+#include "base/format.h"
 #include "base/strings.h"
 #include "support/postgres_cluster.h"
+#include "support/temp_folder.h"
 
 namespace qv {
 namespace {
@@ -19,9 +23,12 @@ struct Outcome {
     std::map<std::string, double> figures;  // the "name value unit" lines
 };
 
-Outcome RunLoad(const std::string& options) {
+// A run that takes longer than `limitSeconds` is killed, and fails.
+Outcome RunLoad(const std::string& options, int limitSeconds = 600) {
     const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    FILE* pipe = popen((folder + "/quorvane-load " + options + " 2>&1").c_str(), "r");
+    const std::string command =
+        fmt::format("timeout -s KILL {} {}/quorvane-load {} 2>&1", limitSeconds, folder, options);
+    FILE* pipe = popen(command.c_str(), "r");
     Outcome outcome;
     for (int c = 0; (c = std::fgetc(pipe)) != EOF;) outcome.output += static_cast<char>(c);
     outcome.status = WEXITSTATUS(pclose(pipe));
@@ -46,6 +53,24 @@ TEST(LoadBenchmarkTest, AShortRunOnPostgresLosesNothingAndDoublesNothing) {
     EXPECT_EQ(outcome.figures["open_connections"], 300);
     EXPECT_EQ(outcome.figures["lost_writes"], 0);
     EXPECT_EQ(outcome.figures["doubled_grants"], 0);
+}
+
+// A service that does not come back after a kill fails the run at once, saying why, instead of holding it for ever.
+TEST(LoadBenchmarkTest, AServiceThatDoesNotStartAgainFailsTheRun) {
+    const TempFolder folder;
+    const std::string server = folder.Path() + "/once";
+    std::ofstream(server) << "#!/bin/sh\n"
+                          << "[ -e " << folder.Path() << "/started ] && exit 1\n"
+                          << "touch " << folder.Path() << "/started\n"
+                          << "exec " << std::filesystem::read_symlink("/proc/self/exe").parent_path().string()
+                          << "/quorvane-server \"$@\"\n";
+    std::filesystem::permissions(server, std::filesystem::perms::owner_all);
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome outcome =
+        RunLoad("--players 4 --seconds 0.5 --connections 10 --kills 2 --threads 1 --server " + server, 120);
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    EXPECT_THAT(outcome.output, testing::HasSubstr("the service stopped as it started (exit status 1)"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 TEST(LoadBenchmarkTest, RefusesWhatItDoesNotKnow) {

@@ -12,6 +12,7 @@
 
 #include "access_log.h"
 #include "base/date_time.h"
+#include "base/strings.h"
 #include "mail_folder.h"
 
 #include "store/every_store.h"
@@ -94,6 +95,9 @@ TEST_P(AccountAttacksTest, GuessesAtOneAccountFromManyAddressesAreHeldBack) {
         http.Post("/v1/login/email", Json::Object({{"Email", "victim@example.org"}, {"Password", "secret12"}}));
     EXPECT_EQ(owner.status, 429);
     EXPECT_EQ(owner.Error(), "SignInHeld");
+    // When the hold ends: the holds double from a minute to a quarter of an hour.
+    const int wait = ParseInt(owner.retryAfter).value_or(0);
+    EXPECT_TRUE(wait >= 1 && wait <= 900) << owner.retryAfter;
     EXPECT_TRUE(http.Post("/v1/time", Json::Object(), victim.ticket).Ok()) << "the account's own session goes on";
 }
 

@@ -26,6 +26,7 @@ protected:
         } catch (const ServiceFailure& refused) {
             EXPECT_EQ(refused.kind.status, 429);
             EXPECT_STREQ(refused.kind.name, "rate_limited");
+            retryAfterSeconds = refused.retryAfterSeconds;
             return false;
         }
         tx->Commit();
@@ -38,6 +39,7 @@ protected:
     }
 
     AccountCreationLimits limits;
+    int retryAfterSeconds = 0;  // the last refusal's
     // A second service on the same database (SQLite's one writer is the service's own).
     std::unique_ptr<Store> other = cluster ? Open() : nullptr;
 };
@@ -68,6 +70,16 @@ TEST_P(AccountCreationsTest, AnAddressMakesABurstThenAMinutesAndADaysShareAcross
     int total = 0;
     for (const auto& [at, count] : made) total += count;
     EXPECT_GE(total, 1'900) << "two days' shares, less the hour that the first day's count rounds to";
+}
+
+// A refusal says when the next account may be made: the minute's share has one again in a second, the day's once the
+// hour of its first accounts has left the day.
+TEST_P(AccountCreationsTest, ARefusalSaysWhenTheNextAccountMayBeMade) {
+    EXPECT_EQ(MakeUntilRefused("203.0.113.5", kStart), 60);
+    EXPECT_EQ(retryAfterSeconds, 1);
+    limits.perMinute = RateLimit{};
+    EXPECT_EQ(MakeUntilRefused("203.0.113.6", kStart), 1'000);
+    EXPECT_TRUE(retryAfterSeconds > 24 * 3600 && retryAfterSeconds <= 25 * 3600) << retryAfterSeconds;
 }
 
 TEST_P(AccountCreationsTest, TheCountsOfAnAddressGoOnceItCouldMakeItsWholeShareAgain) {

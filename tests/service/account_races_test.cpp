@@ -18,6 +18,7 @@
 #include "store/every_store.h"
 #include "support/service_http.h"
 #include "support/service_process.h"
+#include "support/within.h"
 
 namespace qv::test {
 namespace {
@@ -57,14 +58,6 @@ protected:
 
 Json Credentials(const std::string& email, const std::string& password) {
     return Json::Object({{"Email", email}, {"Password", password}});
-}
-
-// Waits until `done`, for at most `limit`; answers whether it was.
-template <class Done>
-bool Within(std::chrono::seconds limit, Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
-    return done();
 }
 
 // Tickets gathered by threads that call until told to stop.

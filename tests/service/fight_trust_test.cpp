@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -15,6 +16,7 @@
 #include "support/service_http.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
+#include "support/within.h"
 
 namespace qv::test {
 namespace {
@@ -120,13 +122,25 @@ TEST_F(FightTrustTest, ClaimsMadeHalfAnHourAfterEachStartArePaidNothing) {
     EXPECT_EQ(std::tuple(haul.gold, haul.gems), std::tuple(0, 0));
 }
 
+// Refused claims of the log, each told by its own line or in a count of those held back, beside the line that
+// passed or after a burst that nothing followed.
+int ToldClaims(const std::string& log) {
+    static const std::regex told(
+        R"(Refused a claimed stage result of |(\d+) more like it were not logged|(\d+) more refused claims like the last were not logged)");
+    int claims = 0;
+    for (auto match = std::sregex_iterator(log.begin(), log.end(), told); match != std::sregex_iterator(); ++match) {
+        const std::string held = (*match)[1].matched ? (*match)[1].str() : (*match)[2].str();
+        claims += held.empty() ? 1 : std::stoi(held);
+    }
+    return claims;
+}
+
 // The operator sees each refusal counted under its code, beside none paid, and a line that names the player, the
-// stage and what the run did instead; lines of refusals that come faster than one a second are held back and counted.
+// stage and what the run did instead; lines of refusals that come faster than one a second are held back, and how
+// many were is told even when nothing follows them.
 TEST_F(FightTrustTest, TheOperatorSeesEveryRefusedClaimCountedAndTheirLinesHeldToOneASecond) {
-    Haul haul = Claim(std::vector<std::string>(6, "1-1"), TimeSpan{});
+    const Haul haul = Claim(std::vector<std::string>(6, "1-1"), TimeSpan{});
     ASSERT_EQ(haul.claims, 6);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    ASSERT_TRUE(ClaimOnce("1-1", TimeSpan{}, haul));
 
     const std::string metrics = http.Get("/metrics").text;
     EXPECT_THAT(metrics, testing::HasSubstr("quorvane_fight_verdicts_total{fight=\"stage\",verdict=\"paid\"} 0\n"));
@@ -139,12 +153,13 @@ TEST_F(FightTrustTest, TheOperatorSeesEveryRefusedClaimCountedAndTheirLinesHeldT
     EXPECT_EQ(counted, haul.claims);
 
     // The claims carry no log of the fight, so the run cannot play one.
+    Within(std::chrono::seconds(10), [&] { return ToldClaims(ReadAll(logFile)) >= haul.claims; });
     const std::string log = ReadAll(logFile);
+    EXPECT_EQ(ToldClaims(log), haul.claims) << log;
     const std::string line = fmt::format("Refused a claimed stage result of {} at 1-1 as battle_integrity_review: "
                                          "reported 1 standing after 1 actions; its log could not be played",
                                          player.playerId);
     EXPECT_THAT(log, testing::HasSubstr(line + "\n"));
-    EXPECT_THAT(log, testing::ContainsRegex(line + " \\([1-5] more like it were not logged\\)\n"));
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(HostileRequestsTest, EachIsRefusedWithItsCodeAndChangesNothing) {
          outsider.ticket, 200, "invalid_request"},
         {"a guild name of control characters", function + "GuildCreate",
          Call("GuildCreate", Json::Object({{"requestId", "found-2"}, {"name", "\x01\x02\x03\x04"}, {"privacy", 0}})),
-         outsider.ticket, 200, "Unknown"},
+         outsider.ticket, 200, "invalid_request"},
         {"a link hidden by markup", function + "PostChatMessage",
          Call("PostChatMessage", Json::Object({{"channel", "global"}, {"text", "<link>https://x.example/</link>"}})),
          outsider.ticket, 200, "blocked_content"},

@@ -107,6 +107,16 @@ TEST(ServiceCommandLineTest, AFailureToStartIsToldInOneLine) {
     EXPECT_EQ(Trim(output).find_first_of("\n\t"), std::string::npos) << output;
 }
 
+// A port that another program holds is named with the address, so that the operator sees which one to free.
+TEST(ServiceCommandLineTest, AnAddressInUseIsToldWithItsPort) {
+    TempFolder folder;
+    ServiceProcess first({folder.Path() + "/first"});
+    std::string output;
+    const std::string port = std::to_string(first.Port());
+    EXPECT_EQ(ServiceProcess::RunToEnd({"--port", port, "--data-dir", folder.Path() + "/second"}, &output), 1);
+    EXPECT_THAT(output, HasSubstr("cannot listen on 127.0.0.1:" + port + ": Address already in use"));
+}
+
 class OperatedServiceTest : public testing::Test {
 protected:
     TempFolder folder;

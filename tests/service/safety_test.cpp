@@ -79,7 +79,11 @@ TEST_F(AccountRateTest, AnAccountThatCallsTooOftenIsToldToWaitWhileOthersGoOn) {
     const auto busy = http.SignInGuest("guest_00112233445566aa");
     const auto calm = http.SignInGuest("guest_00112233445566bb");
     int limited = 0;
-    for (int i = 0; i < 200; ++i) limited += http.Post("/v1/time", Json::Object(), busy.ticket).status == 429;
+    for (int i = 0; i < 200; ++i) {
+        const ServiceReply reply = http.Post("/v1/time", Json::Object(), busy.ticket);
+        limited += reply.status == 429;
+        EXPECT_EQ(reply.retryAfter, reply.status == 429 ? "1" : "") << "a limit by the second has room in one";
+    }
     EXPECT_GT(limited, 0);
     EXPECT_TRUE(http.Post("/v1/time", Json::Object(), calm.ticket).Ok());
 }
@@ -97,6 +101,7 @@ TEST_F(RateLimitTest, AnAddressThatCallsTooOftenIsToldToWait) {
         if (reply.status == 429) {
             EXPECT_EQ(reply.Error(), "rate_limited");
             EXPECT_EQ(reply.body["errorCode"].AsInt(), 1123);
+            EXPECT_EQ(reply.retryAfter, "1");
             ++limited;
         }
     }

@@ -35,10 +35,10 @@ TEST(ServiceSignalsTest, HangUpAndInterruptDrainAsTerminateDoes) {
         ServiceProcess service({folder.Path(), "", {}, errors});
         RawConnection call(service.Port());
         call.Send(PasswordSignIn());
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(ServiceHttp(service.Port()).AwaitCallsInFlight(1));
         service.Signal(signal);
         const std::string answer = call.Receive(10'000);
-        EXPECT_GT(StatusOf(answer), 0) << answer;
+        EXPECT_EQ(StatusOf(answer), 400) << answer;  // no such account, answered after the hash's wait
         EXPECT_THAT(answer, HasSubstr("Connection: close"));
         EXPECT_EQ(service.AwaitEnd(), 0);
         EXPECT_THAT(FileText(errors), HasSubstr(std::string("stop: ") + (signal == SIGHUP ? "SIGHUP" : "SIGINT") +
@@ -49,12 +49,15 @@ TEST(ServiceSignalsTest, HangUpAndInterruptDrainAsTerminateDoes) {
 
 TEST(ServiceSignalsTest, UnderNohupAHangUpChangesNothing) {
     TempFolder folder;
-    ServiceProcess service({.dataDir = folder.Path(), .hangUpIgnored = true});
+    const std::string errors = folder.Path() + "/errors.log";
+    ServiceProcess service({.dataDir = folder.Path(), .errorFile = errors, .hangUpIgnored = true});
     service.Signal(SIGHUP);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ServiceHttp http(service.Port());
     EXPECT_EQ(http.Get("/healthz").status, 200);
     EXPECT_EQ(service.Terminate(), 0);
+    // Signals are taken in the order they came, so a hang-up that counted would have begun the drain itself.
+    EXPECT_THAT(FileText(errors), HasSubstr("stop: SIGTERM drains the service"));
+    EXPECT_THAT(FileText(errors), testing::Not(HasSubstr("SIGHUP")));
 }
 
 // The reader of its log went away (a terminal closed, a pipe's reader died): the lines that follow are dropped.

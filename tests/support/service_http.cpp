@@ -1,11 +1,15 @@
 #include "support/service_http.h"
 
+#include <regex>
+
 #include <gtest/gtest.h>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+
+#include "support/within.h"
 
 namespace qv::test {
 
@@ -38,6 +42,15 @@ ServiceReply ServiceHttp::PostWith(std::string_view path, const Json& body, cons
 }
 
 ServiceReply ServiceHttp::Get(std::string_view path) { return Send(false, path, "", "", {}); }
+
+bool ServiceHttp::AwaitCallsInFlight(int calls, std::chrono::milliseconds limit) {
+    static const std::regex inFlight(R"(\nquorvane_calls_in_flight (\d+)\n)");
+    return Within(limit, [&] {
+        const std::string metrics = Get("/metrics").text;
+        std::smatch found;
+        return std::regex_search(metrics, found, inFlight) && std::stoi(found[1].str()) - 1 >= calls;
+    });
+}
 
 ServiceReply ServiceHttp::Send(bool post, std::string_view path, std::string body, const std::string& ticket,
                                const Fields& fields) {
@@ -72,7 +85,7 @@ ServiceReply ServiceHttp::Send(bool post, std::string_view path, std::string bod
         }
         if (!response.keep_alive()) c.open = false;
         ServiceReply reply{static_cast<int>(response.result_int()), Json(), response.body(),
-                           std::string(response["X-Request-Id"])};
+                           std::string(response["X-Request-Id"]), std::string(response[http::field::retry_after])};
         reply.body = Json::Parse(reply.text).value_or(Json());
         return reply;
     }

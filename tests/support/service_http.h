@@ -1,6 +1,8 @@
 // A plain client of the service's wire for tests: POST a JSON body, get the status and the JSON answer back.
 #pragma once
 
+#include <chrono>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,7 +18,8 @@ struct ServiceReply {
     int status = 0;  // 0 when the service could not be reached
     Json body;
     std::string text;
-    std::string requestId;  // the service's id of the call, as its log shows it
+    std::string requestId;   // the service's id of the call, as its log shows it
+    std::string retryAfter;  // its Retry-After, or empty
 
     bool Ok() const { return status == 200; }
     // The name of an error record ("InvalidParams", "rate_limited", ...), or empty.
@@ -37,6 +40,9 @@ public:
     // With header fields of the test's choosing, such as {{"X-Forwarded-For", "10.0.0.1"}}.
     ServiceReply PostWith(std::string_view path, const Json& body, const std::string& ticket,
                           const std::vector<std::pair<std::string, std::string>>& fields);
+    // Waits until /metrics shows at least `calls` calls in flight beside its own read, for at most `limit`; false when
+    // they were not.
+    bool AwaitCallsInFlight(int calls, std::chrono::milliseconds limit = std::chrono::seconds(10));
     // A cloud-script function of the signed-in player.
     ServiceReply Call(const std::string& function, const Json& parameter, const std::string& ticket);
 

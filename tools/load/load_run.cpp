@@ -162,7 +162,15 @@ void LoadRun::MeasureLostWrites(Figures& figures) {
     for (int kill = 0; kill < _options.kills; ++kill) {
         std::this_thread::sleep_for(pause);
         _service->Kill();
-        _service->Start();
+        try {
+            _service->Start();
+        } catch (const std::exception&) {
+            // The run fails with the service: its players stop rather than wait for it, and the failure is told.
+            for (auto& player : _players) player->StopRetrying();
+            stop = true;
+            playing.get();
+            throw;
+        }
     }
     std::this_thread::sleep_for(pause);
     stop = true;

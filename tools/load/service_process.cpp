@@ -44,6 +44,12 @@ bool Accepts(int port) {
     return connected;
 }
 
+std::string HowItEnded(int status) {
+    if (WIFEXITED(status)) return fmt::format("exit status {}", WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return fmt::format("signal {}", WTERMSIG(status));
+    return fmt::format("status {}", status);
+}
+
 }  // namespace
 
 ServiceProcess::ServiceProcess(ServiceSettings settings) : _settings(std::move(settings)) {}
@@ -82,7 +88,7 @@ void ServiceProcess::Start() {
         if (waitpid(_pid, &status, WNOHANG) == _pid) {
             _pid = -1;
             throw std::runtime_error(
-                fmt::format("the service stopped as it started (status {}); see {}", status, _settings.log));
+                fmt::format("the service stopped as it started ({}); see {}", HowItEnded(status), _settings.log));
         }
         if (std::chrono::steady_clock::now() > limit) throw std::runtime_error("the service did not start in time");
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

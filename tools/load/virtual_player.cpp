@@ -72,7 +72,7 @@ asio::awaitable<Reply> VirtualPlayer::Call(const std::string& path, const Json& 
         const auto sent = std::chrono::steady_clock::now();
         Reply reply = co_await _connection.Post(path, body, _ticket);
         if (reply.delivered) _tally.Call(sent, reply.micros);
-        if (!IsRetryable(reply) || std::chrono::steady_clock::now() > limit) co_return reply;
+        if (!IsRetryable(reply) || _stopRetrying || std::chrono::steady_clock::now() > limit) co_return reply;
         asio::steady_timer pause(co_await asio::this_coro::executor, kRetryPause);
         co_await pause.async_wait(asio::use_awaitable);
     }

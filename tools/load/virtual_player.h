@@ -2,6 +2,8 @@
 // It keeps a ledger of what the service acknowledged, so that what a later read shows can be held against it.
 #pragma once
 
+#include <atomic>
+
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <cstdint>
@@ -48,6 +50,9 @@ public:
     // and a half times `meanPause`. A mean of zero calls back to back.
     void Pace(std::chrono::milliseconds meanPause, std::chrono::steady_clock::time_point until);
     bool SignedIn() const { return !_ticket.empty(); }
+    // From now on a call that meets a service that is down or busy answers at once instead of trying again: the
+    // service is gone for good.
+    void StopRetrying() { _stopRetrying = true; }
     const std::string& Ticket() const { return _ticket; }
     // Whether the service answered GetTrustedProfile, so that gold and gems were audited.
     bool HasWallet() const { return _wallet.has_value(); }
@@ -71,6 +76,7 @@ private:
     std::string _customId;
     Tally& _tally;
     std::string _ticket;
+    std::atomic<bool> _stopRetrying = false;
     std::string _playerId;
     // The profile save's "tutorialStep": the last value that the service acknowledged, and the last one sent.
     int64_t _acknowledgedStep = 0;

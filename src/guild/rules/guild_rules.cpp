@@ -31,7 +31,7 @@ bool BetterHeir(const GuildMember& a, const GuildMember& b) {
 std::string CleanText(std::string_view text, int maxLength) {
     std::u32string kept;
     for (const char32_t c : DecodeUtf8(ToValidUtf8(text))) {
-        if (!IsControl(c)) kept.push_back(c);
+        if (!IsControl(c) && !IsBidiOverride(c)) kept.push_back(c);
     }
     std::string trimmed = Trim(EncodeUtf8(kept));
     std::u32string codePoints = DecodeUtf8(trimmed);
@@ -40,10 +40,15 @@ std::string CleanText(std::string_view text, int maxLength) {
     return Trim(EncodeUtf8(codePoints));
 }
 
-std::optional<std::string> NameProblem(std::string_view cleanedName) {
-    const int length = Count(DecodeUtf8(cleanedName));
-    if (length < kNameMinLength || length > kNameMaxLength) {
-        return "A guild name has 3 to 28 characters.";
+std::optional<std::string> NameProblem(std::string_view sentName) {
+    if (std::ranges::any_of(DecodeUtf8(ToValidUtf8(sentName)), IsBidiControl)) {
+        return "A guild name cannot hold marks that change the text's direction.";
+    }
+    const std::u32string name = DecodeUtf8(CleanText(sentName, kDescriptionMaxLength));
+    if (Count(name) < kNameMinLength || Count(name) > kNameMaxLength) return "A guild name has 3 to 28 characters.";
+    if (!std::ranges::any_of(name, IsVisible)) return "A guild name needs characters that show.";
+    if (MostMarksOnOneCharacter(EncodeUtf8(name)) > kNameMostMarksOnOneCharacter) {
+        return "A guild name has at most 3 accents on one letter.";
     }
     return std::nullopt;
 }

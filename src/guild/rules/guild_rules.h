@@ -20,6 +20,9 @@ inline constexpr int kMaxOfficers = 4;
 inline constexpr int kMaxPendingApplicants = 30;
 inline constexpr int kNameMinLength = 3;
 inline constexpr int kNameMaxLength = 28;  // as much as the creation popup's field takes
+// Enough for any script's accents on one letter (Vietnamese stacks two, Thai a vowel and a tone), too few to smear a
+// name over the lines of the directory.
+inline constexpr int kNameMostMarksOnOneCharacter = 3;
 inline constexpr int kMottoMaxLength = 60;
 inline constexpr int kDescriptionMaxLength = 200;
 inline constexpr int kAnnouncementMaxLength = 200;
@@ -31,11 +34,13 @@ inline constexpr int64_t kDailyDonationLimit = 20'000;
 // A guild earns one experience for every ten gold given.
 inline constexpr int64_t kGoldPerGuildXp = 10;
 
-// Player-written text as the guild keeps it: control characters removed, blanks trimmed, cut to `maxLength`
-// characters (code points).
+// Player-written text as the guild keeps it: control characters and the overrides of the text's direction removed
+// (which would show the rest of a line, another player's name too, in another order), blanks trimmed, cut to
+// `maxLength` characters (code points).
 std::string CleanText(std::string_view text, int maxLength);
-// Why a name cannot be a guild's, or nothing.
-std::optional<std::string> NameProblem(std::string_view cleanedName);
+// Why a name, as it was sent, cannot be a guild's, or nothing: a name has 3 to 28 characters once cleaned, one at
+// least that shows, no mark of the text's direction and no more than a few accents on one character.
+std::optional<std::string> NameProblem(std::string_view sentName);
 
 GuildMember* FindMember(GuildRecord& guild, std::string_view playerId);
 const GuildMember* FindMember(const GuildRecord& guild, std::string_view playerId);

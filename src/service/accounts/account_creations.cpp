@@ -1,6 +1,7 @@
 #include "service/accounts/account_creations.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,6 +38,11 @@ int64_t MsUntilFull(double tokens, RateLimit limit) {
     return static_cast<int64_t>((limit.burst - tokens) * 1000 / limit.rate) + 1;
 }
 
+// How long until the minute's bucket holds one account again, in whole seconds.
+int SecondsUntilOne(double tokens, RateLimit limit) {
+    return static_cast<int>(std::ceil(std::max(0.0, 1 - tokens) / limit.rate));
+}
+
 // The hours that a day back from `nowMs` still reaches.
 void DropOldHours(Counted& counted, int64_t nowMs) {
     const int64_t first = nowMs / kHourMs - (kHoursCounted - 1);
@@ -63,6 +69,13 @@ Counted ReadCounted(const std::optional<std::string>& text, const AccountCreatio
         counted.hours.emplace_back(hour["hour"].AsInt64(), hour["made"].AsInt());
     DropOldHours(counted, nowMs);
     return counted;
+}
+
+// How long until the oldest hour of the day's count leaves it, in whole seconds.
+int SecondsUntilTheDayFrees(const Counted& counted, int64_t nowMs) {
+    if (counted.hours.empty()) return 1;
+    const int64_t freedMs = (counted.hours.front().first + kHoursCounted) * kHourMs;
+    return static_cast<int>(std::max<int64_t>(1, (freedMs - nowMs + 999) / 1000));
 }
 
 int MadeInTheDay(const Counted& counted) {
@@ -103,10 +116,12 @@ void CountAccountCreation(Transaction& tx, const std::string& address, const Acc
     const bool minuteLeft = limits.perMinute.rate <= 0 || counted.minute >= 1;
     const bool dayLeft = limits.perDay <= 0 || MadeInTheDay(counted) < limits.perDay;
     if (!dayLeft) {
-        throw ServiceFailure(Errors::RateLimited, "This address has made its new accounts for today; try again later");
+        throw ServiceFailure(Errors::RateLimited, "This address has made its new accounts for today; try again later",
+                             SecondsUntilTheDayFrees(counted, nowMs));
     }
     if (!minuteLeft) {
-        throw ServiceFailure(Errors::RateLimited, "Too many new accounts from this address; try again in a minute");
+        throw ServiceFailure(Errors::RateLimited, "Too many new accounts from this address; try again in a minute",
+                             SecondsUntilOne(counted.minute, limits.perMinute));
     }
     CountOneNow(counted, nowMs);
     tx.SaveRow(kAccountCreations, {key, RowText(counted, limits)});

@@ -79,8 +79,9 @@ void AdmitGuess(Store& store, std::vector<std::string> keys, int64_t nowMs) {
             std::vector<Count> counts;
             for (const std::string& key : keys) {
                 counts.push_back(ReadCount(tx->FindRowForUpdate(kGuessCounts, key)));
-                if (counts.back().heldUntilMs > nowMs) {
-                    throw ServiceFailure(Errors::SignInHeld, "Too many attempts at this account; wait and try again");
+                if (const int64_t heldMs = counts.back().heldUntilMs - nowMs; heldMs > 0) {
+                    throw ServiceFailure(Errors::SignInHeld, "Too many attempts at this account; wait and try again",
+                                         static_cast<int>((heldMs + 999) / 1000));
                 }
             }
             for (size_t i = 0; i < keys.size(); ++i) {

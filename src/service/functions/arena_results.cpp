@@ -142,12 +142,17 @@ FunctionAnswer SubmitLadderAttack(FunctionCall& call) {
         verdict.Set("alreadyProcessed", true);
         return FunctionAnswer::Result(std::move(verdict));
     }
-    if (targetId != ticket.targetPlayerId) return Refuse(call, "request_mismatch", "Arena authorization mismatch");
+    if (targetId != ticket.targetPlayerId) {
+        CountFightVerdict(call, JudgedFight::Arena, "request_mismatch");
+        return Refuse(call, "request_mismatch", "Arena authorization mismatch");
+    }
     if (!SentTheTicketsEnvelope(sent, ticket)) {
+        CountFightVerdict(call, JudgedFight::Arena, "arena_match_hash_mismatch");
         return Refuse(call, "arena_match_hash_mismatch", "The Arena result does not carry its ticket's match");
     }
     // A fight reported after its ticket ran out was never reported in time: it is a loss, as an unreported one is.
     if (call.now.UnixMilliseconds() > ticket.expiresAtMs) {
+        CountFightVerdict(call, JudgedFight::Arena, "ticket_expired");
         const Json loss = SettleArenaOutcome(call, ladder, *match, false);
         Json expired = RefusalRecord(call.parameter, "ticket_expired", "Battle ticket expired");
         expired.Set("attemptsRemaining", loss["attemptsRemaining"]);

@@ -273,12 +273,17 @@ FunctionAnswer SubmitBattleResult(FunctionCall& call) {
     PlayerProfile& profile = call.profile;
     CatchUpOnServerClock(profile, call.now);
     if (battle->IsExpired(call.now)) {
+        CountFightVerdict(call, JudgedFight::Stage, "ticket_expired");
         AdvanceRevision(profile);
         return Settle(call, *battle, Expired(*battle, profile, call.now));
     }
     // A refused result settles its battle too: that ticket can settle nothing more, and the next start is a new one.
     if (const std::string_view fault = ImpossibleResult(*result, *battle); !fault.empty()) {
-        if (result->victory) NoteRefusedClaim(call, JudgedFight::Stage, battle->stageId, fault, Reported(*result));
+        if (result->victory) {
+            NoteRefusedClaim(call, JudgedFight::Stage, battle->stageId, fault, Reported(*result));
+        } else {
+            CountFightVerdict(call, JudgedFight::Stage, fault);
+        }
         Json refusal = Refuse(call, fault, "This result does not belong to the battle that was approved").result;
         return Settle(call, *battle, std::move(refusal));
     }

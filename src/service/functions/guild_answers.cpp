@@ -113,11 +113,18 @@ int DirectoryPlace(FunctionCall& call, const std::string& guildId) {
     return place;
 }
 
-FunctionAnswer GuildRefusal(GuildErrorCode code, std::string message) {
-    const std::string name = ToString(code);
+namespace {
+
+FunctionAnswer Refusal(const std::string& name, std::string message) {
     return FunctionAnswer::Result(Json::Object(
         {{"ok", false}, {"error", name}, {"errorCode", name}, {"errorMessage", message}, {"message", message}}));
 }
+
+}  // namespace
+
+FunctionAnswer GuildRefusal(GuildErrorCode code, std::string message) { return Refusal(ToString(code), message); }
+
+FunctionAnswer InvalidGuildRequest(std::string message) { return Refusal("invalid_request", message); }
 
 FunctionAnswer TermsFirst() {
     return GuildRefusal(GuildErrorCode::NotAuthorized, "Accept the community rules before you publish this.");

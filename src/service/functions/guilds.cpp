@@ -58,12 +58,9 @@ FunctionAnswer GuildCreate(FunctionCall& call) {
         return GuildRefusal(InsufficientGems, fmt::format("Need {} gems to create a guild (you have {})",
                                                           GuildCosts::CREATE_GEMS, call.profile.gems));
     }
+    if (const auto problem = GuildRules::NameProblem(p["name"].AsString())) return InvalidGuildRequest(*problem);
     const std::string name = GuildRules::CleanText(p["name"].AsString(), GuildRules::kDescriptionMaxLength);
-    if (const auto problem = GuildRules::NameProblem(name)) return GuildRefusal(Unknown, *problem);
-    const std::string nameKey = GuildNameKey(name);
-    if (call.store.FindRowForUpdate("guild_names", nameKey)) {
-        return GuildRefusal(NameTaken, "A guild with that name already exists");
-    }
+    if (GuildNameTaken(call.store, name)) return GuildRefusal(NameTaken, "A guild with that name already exists");
     const int privacy = p["privacy"].AsInt();
     if (privacy != 0 && privacy != 1) return GuildRefusal(Unknown, "Choose open or invite-only.");
     if (!AcceptedCurrentTerms(call.store, call.playerId)) return TermsFirst();
@@ -91,7 +88,7 @@ FunctionAnswer GuildCreate(FunctionCall& call) {
     GuildRules::RecordActivity(guild, GuildActivityKind::Created, founder, "founded the guild", call.now);
     GuildRules::Recount(guild, call.now);
     call.profile.gems -= GuildCosts::CREATE_GEMS;
-    call.store.SaveRow("guild_names", {nameKey, guild.id});
+    KeepGuildName(call.store, name, guild.id);
     SaveGuild(call.store, guild);
     SetGuildMembership(call.store, call.playerId, guild.id);
     return GuildAnswer(call, guild, {}, true);

@@ -294,9 +294,11 @@ FunctionAnswer RaidSubmitAttempt(FunctionCall& call) {
     }
     attempts.erase(open);
     if (problem) {
-        if ((*problem)["error"].AsString() == "InvalidTicket") {
-            NoteRefusedClaim(call, JudgedFight::Raid, RaidStageOf(*scope), "InvalidTicket",
-                             ClaimAgainstRun(attempt, damage, run));
+        const std::string code = (*problem)["error"].AsString();
+        if (code == "InvalidTicket") {
+            NoteRefusedClaim(call, JudgedFight::Raid, RaidStageOf(*scope), code, ClaimAgainstRun(attempt, damage, run));
+        } else {
+            CountFightVerdict(call, JudgedFight::Raid, code);
         }
         SaveGuildRaid(call.store, scope->guild.id, scope->row);
         return FunctionAnswer::Result(std::move(*problem));

@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <atomic>
+#include <deque>
 #include <iterator>
+#include <mutex>
+#include <utility>
 
 #include "base/log.h"
 #include "battle/rules/fight_replay.h"
@@ -16,46 +18,71 @@ namespace {
 
 struct Counted {
     JudgedFight fight;
-    std::string_view label;
-    std::string_view verdict;
+    std::string verdict;
+    std::atomic<uint64_t> count = 0;
 };
 
-// Every verdict that a fight's result can get from the service's run of it, and "paid".
-constexpr std::array kCounted{
-    Counted{JudgedFight::Stage, "stage", "paid"},
-    Counted{JudgedFight::Stage, "stage", "battle_integrity_review"},
-    Counted{JudgedFight::Stage, "stage", "invalid_victory"},
-    Counted{JudgedFight::Stage, "stage", "battle_result_too_early"},
-    Counted{JudgedFight::Arena, "arena", "paid"},
-    Counted{JudgedFight::Arena, "arena", "battle_integrity_review"},
-    Counted{JudgedFight::Arena, "arena", "arena_result_too_early"},
-    Counted{JudgedFight::Raid, "raid", "paid"},
-    Counted{JudgedFight::Raid, "raid", "InvalidTicket"},
-    Counted{JudgedFight::Raid, "raid", "battle_result_too_early"},
+// The verdicts that a result of each fight can get once it names a fight that is open, and "paid". They are listed
+// with their counts from the start, at 0 too; a verdict that is not among them is counted all the same, from its first.
+constexpr std::pair<JudgedFight, std::string_view> kListed[] = {
+    {JudgedFight::Stage, "paid"},
+    {JudgedFight::Stage, "ticket_expired"},
+    {JudgedFight::Stage, "request_mismatch"},
+    {JudgedFight::Stage, "invalid_team"},
+    {JudgedFight::Stage, "invalid_victory"},
+    {JudgedFight::Stage, "invalid_telemetry"},
+    {JudgedFight::Stage, "battle_integrity_review"},
+    {JudgedFight::Stage, "battle_result_too_early"},
+    {JudgedFight::Arena, "paid"},
+    {JudgedFight::Arena, "request_mismatch"},
+    {JudgedFight::Arena, "arena_match_hash_mismatch"},
+    {JudgedFight::Arena, "ticket_expired"},
+    {JudgedFight::Arena, "battle_integrity_review"},
+    {JudgedFight::Arena, "arena_result_too_early"},
+    {JudgedFight::Raid, "paid"},
+    {JudgedFight::Raid, "ExpiredTicket"},
+    {JudgedFight::Raid, "InvalidParty"},
+    {JudgedFight::Raid, "InvalidTicket"},
+    {JudgedFight::Raid, "battle_result_too_early"},
 };
 
-std::array<std::atomic<uint64_t>, kCounted.size()>& Counts() {
-    static std::array<std::atomic<uint64_t>, kCounted.size()> counts{};
-    return counts;
+struct Tally {
+    std::mutex mutex;
+    std::deque<Counted> counted;  // never moves a count, so that a count found stays valid
+};
+
+Tally& TheTally() {
+    static Tally& tally = *[] {
+        auto* made = new Tally;
+        for (const auto& [fight, verdict] : kListed) made->counted.emplace_back(fight, std::string(verdict));
+        return made;
+    }();
+    return tally;
 }
 
-std::atomic<uint64_t>* CountOf(JudgedFight fight, std::string_view verdict) {
-    for (size_t i = 0; i < kCounted.size(); ++i) {
-        if (kCounted[i].fight == fight && kCounted[i].verdict == verdict) return &Counts()[i];
+std::atomic<uint64_t>* CountOf(JudgedFight fight, std::string_view verdict, bool add) {
+    Tally& tally = TheTally();
+    std::lock_guard lock(tally.mutex);
+    for (Counted& counted : tally.counted) {
+        if (counted.fight == fight && counted.verdict == verdict) return &counted.count;
     }
-    return nullptr;
+    if (!add) return nullptr;
+    return &tally.counted.emplace_back(fight, std::string(verdict)).count;
 }
 
 std::string_view LabelOf(JudgedFight fight) {
-    for (const Counted& counted : kCounted) {
-        if (counted.fight == fight) return counted.label;
+    switch (fight) {
+        case JudgedFight::Stage: return "stage";
+        case JudgedFight::Arena: return "arena";
+        case JudgedFight::Raid: return "raid";
     }
     return "";
 }
 
 void LogRefusal(const std::string& playerId, JudgedFight fight, std::string_view stage, std::string_view verdict,
                 const std::string& disagreement) {
-    static LogThrottle& throttle = *new LogThrottle;
+    static LogThrottle& throttle = *new LogThrottle(
+        [](int64_t held) { Log::Warning("[Service] {} more refused claims like the last were not logged", held); });
     if (const std::optional<int64_t> held = throttle.Pass()) {
         Log::Warning("[Service] Refused a claimed {} result of {} at {} as {}: {}{}", LabelOf(fight), playerId, stage,
                      verdict, disagreement, HeldBackNote(*held));
@@ -65,7 +92,8 @@ void LogRefusal(const std::string& playerId, JudgedFight fight, std::string_view
 }  // namespace
 
 void CountFightVerdict(FunctionCall& call, JudgedFight fight, std::string_view verdict) {
-    if (std::atomic<uint64_t>* count = CountOf(fight, verdict)) call.afterCommit.push_back([count] { ++*count; });
+    std::atomic<uint64_t>* count = CountOf(fight, verdict, true);
+    call.afterCommit.push_back([count] { ++*count; });
 }
 
 void NoteRefusedClaim(FunctionCall& call, JudgedFight fight, std::string_view stage, std::string_view verdict,
@@ -86,15 +114,17 @@ std::string FightVerdictFigures() {
     std::string out =
         "# HELP quorvane_fight_verdicts_total Results of fights judged by the service's run, by fight and verdict.\n"
         "# TYPE quorvane_fight_verdicts_total counter\n";
-    for (size_t i = 0; i < kCounted.size(); ++i) {
+    Tally& tally = TheTally();
+    std::lock_guard lock(tally.mutex);
+    for (const Counted& counted : tally.counted) {
         fmt::format_to(std::back_inserter(out), "quorvane_fight_verdicts_total{{fight=\"{}\",verdict=\"{}\"}} {}\n",
-                       kCounted[i].label, kCounted[i].verdict, Counts()[i].load());
+                       LabelOf(counted.fight), counted.verdict, counted.count.load());
     }
     return out;
 }
 
 uint64_t FightVerdictCount(JudgedFight fight, std::string_view verdict) {
-    const std::atomic<uint64_t>* count = CountOf(fight, verdict);
+    const std::atomic<uint64_t>* count = CountOf(fight, verdict, false);
     return count ? count->load() : 0;
 }
 

@@ -19,7 +19,8 @@ struct FunctionCall;
 enum class JudgedFight { Stage, Arena, Raid };
 
 // Counts a verdict on a result once the call's transaction has committed, so that a call run again after a conflict
-// counts once. `verdict` is "paid" or the refusal's code; a code that is not counted for that fight is ignored.
+// counts once. `verdict` is "paid" or the refusal's code, each of which is counted: every refusal of a result that
+// names an open fight is one (a result that names none is no fight's).
 void CountFightVerdict(FunctionCall& call, JudgedFight fight, std::string_view verdict);
 // Counts a refused claim of victory (or of a raid's damage) and logs it once committed, at most a line a second with
 // the number held back: the player, the stage, the code and what disagreed.
@@ -29,7 +30,8 @@ void NoteRefusedClaim(FunctionCall& call, JudgedFight fight, std::string_view st
 // What the service's run did, for a refusal's line: "the run lost after 14 actions", ...
 std::string RunSummary(const FightVerdict& run);
 
-// The counts in Prometheus's text format, every counted pair of fight and verdict with its count.
+// The counts in Prometheus's text format: every verdict that a fight can get, and any other that one got, with its
+// count.
 std::string FightVerdictFigures();
 uint64_t FightVerdictCount(JudgedFight fight, std::string_view verdict);
 

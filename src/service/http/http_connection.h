@@ -173,6 +173,8 @@ private:
         _response->set(http::field::date, HttpDateNow());
         _response->set(http::field::content_type, answer.contentType);
         if (!answer.allow.empty()) _response->set(http::field::allow, std::string(answer.allow));
+        if (answer.retryAfterSeconds > 0)
+            _response->set(http::field::retry_after, std::to_string(answer.retryAfterSeconds));
         _response->set(http::field::cache_control, "no-store");
         _response->set("X-Request-Id", callId);
         _response->keep_alive(keepAlive);

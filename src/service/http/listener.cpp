@@ -187,7 +187,9 @@ Listener::Listener(const ListenerSettings& settings, Router& router, ServiceMetr
     _state->acceptor.open(endpoint.protocol());
     _state->acceptor.set_option(net::socket_base::reuse_address(true));
     _state->acceptor.bind(endpoint, error);
-    if (error) throw std::runtime_error("cannot listen on " + settings.bindAddress + ": " + error.message());
+    if (error)
+        throw std::runtime_error(fmt::format("cannot listen on {}: {}",
+                                             AddressAndPort(settings.bindAddress, settings.port), error.message()));
     _state->acceptor.listen(net::socket_base::max_listen_connections);
     State& state = *_state;
     metrics.SetConnectionSource([&state] {

@@ -33,6 +33,8 @@ struct ListenerSettings {
 // What makes the settings unusable, as a message for the operator; empty when they can be used. Reads and writes
 // nothing, so that the service can check its options before it touches the disk.
 std::string ListenerSettingsFault(const ListenerSettings& settings);
+// "127.0.0.1:8080", "[::1]:8080": where the service listens, as the operator writes it.
+std::string AddressAndPort(const std::string& address, uint16_t port);
 
 class Listener {
 public:

@@ -1,6 +1,8 @@
 #include <boost/asio/ip/address.hpp>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "service/http/listener.h"
 #include "service/http/trusted_proxies.h"
 
@@ -24,6 +26,11 @@ std::string ListenerSettingsFault(const ListenerSettings& settings) {
         return fault.what();
     }
     return "";
+}
+
+std::string AddressAndPort(const std::string& address, uint16_t port) {
+    const bool v6 = address.find(':') != std::string::npos;
+    return fmt::format("{}{}{}:{}", v6 ? "[" : "", address, v6 ? "]" : "", port);
 }
 
 }  // namespace qv::service

@@ -65,8 +65,11 @@ constexpr Route kRoutes[] = {
     {kTimePath, Access::SignedIn, GetTime},
 };
 
-HttpAnswer Refused(HttpAnswer answer, ErrorKind kind, std::string_view message) {
+// A refusal for now (429, 503) tells when to try again: `retryAfterSeconds` when the refusal knows it, else a second,
+// in which a limit by the second has room again and a store that failed may have come back.
+HttpAnswer Refused(HttpAnswer answer, ErrorKind kind, std::string_view message, int retryAfterSeconds = 0) {
     answer.status = kind.status;
+    if (kind.status == 429 || kind.status == 503) answer.retryAfterSeconds = std::max(1, retryAfterSeconds);
     answer.body = Json::Object({{"error", kind.name}, {"errorCode", kind.code}, {"errorMessage", message}}).Dump();
     answer.contentType = "application/json";
     answer.error = kind.name;
@@ -123,7 +126,7 @@ HttpAnswer Router::Handle(const HttpCall& call) {
     try {
         return Dispatch(call, answer);
     } catch (const ServiceFailure& failure) {
-        return Refused(std::move(answer), failure.kind, failure.what());
+        return Refused(std::move(answer), failure.kind, failure.what(), failure.retryAfterSeconds);
     } catch (const StoreValueRefused&) {
         return Refused(std::move(answer), Errors::InvalidParams, "A text of the request holds a NUL character");
     } catch (const StoreError& fault) {

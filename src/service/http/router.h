@@ -25,6 +25,8 @@ struct HttpAnswer {
     std::string contentType = "application/json";
     // The methods that the path takes, sent with a 405.
     std::string_view allow;
+    // Sent as Retry-After with a 429 or a 503: when the caller may try again, in seconds.
+    int retryAfterSeconds = 0;
     // For the access log and the metrics: the route's label (a known path or "unknown"), the error's name when it
     // failed, and the player who called or signed in.
     std::string route = "unknown";

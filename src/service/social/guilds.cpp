@@ -3,6 +3,7 @@
 #include "base/hash.h"
 #include "base/strings.h"
 #include "guild/rules/guild_rules.h"
+#include "service/social/name_skeleton.h"
 #include "service/social/raids.h"
 #include "service/store/prune_rows.h"
 #include "service/store/store.h"
@@ -19,6 +20,7 @@ constexpr std::string_view kApplications = "guild_applications";
 constexpr std::string_view kHistory = "guild_history";
 constexpr int kMostGuildsOfPlayer = 1000;
 constexpr int kMostApplications = 1000;
+constexpr int64_t kGuildsKeyedAtOnce = 500;
 
 std::optional<GuildRecord> Parse(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
@@ -26,6 +28,11 @@ std::optional<GuildRecord> Parse(const std::optional<std::string>& text) {
 }
 
 std::string DayKey(const std::string& playerId, DateTime now) { return playerId + ":" + now.CompactDayKey(); }
+
+std::string SkeletonKey(std::string_view name) { return Sha256Hex(NameSkeleton(name)); }
+
+// The skeleton's key, then the lower case's, which names founded before skeletons were kept hold.
+std::vector<std::string> NameKeys(std::string_view name) { return {SkeletonKey(name), Sha256Hex(ToLower(name))}; }
 
 }  // namespace
 
@@ -75,7 +82,8 @@ void SaveGuild(Transaction& store, const GuildRecord& guild) {
 void DeleteGuild(Transaction& store, const GuildRecord& guild) {
     CloseGuildRaid(store, guild.id);
     store.DeleteRow(std::string(kGuilds), guild.id);
-    store.DeleteRow(std::string(kNames), GuildNameKey(guild.name));
+    for (const std::string& key : NameKeys(guild.name))
+        store.DeleteRowIfUnchanged(std::string(kNames), {key, guild.id});
 }
 
 void CloseAbandonedGuild(Transaction& store, const GuildRecord& guild) {
@@ -158,7 +166,31 @@ void ClearGuildMembership(Transaction& store, const std::string& playerId) {
     store.DeleteRow(std::string(kMembers), playerId);
 }
 
-std::string GuildNameKey(std::string_view name) { return Sha256Hex(ToLower(name)); }
+bool GuildNameTaken(Transaction& store, std::string_view name) {
+    bool taken = false;
+    for (const std::string& key : NameKeys(name)) taken = store.FindRowForUpdate(std::string(kNames), key) || taken;
+    return taken;
+}
+
+void KeepGuildName(Transaction& store, std::string_view name, const std::string& guildId) {
+    store.SaveRow(std::string(kNames), {SkeletonKey(name), guildId});
+}
+
+void KeyGuildNames(Store& store) {
+    std::string after;
+    for (;;) {
+        const std::unique_ptr<Transaction> tx = store.Begin();
+        const std::vector<SharedRow> rows = tx->ScanRows(std::string(kGuilds), "", after, kGuildsKeyedAtOnce);
+        for (const SharedRow& row : rows) {
+            const std::optional<GuildRecord> guild = FromJsonText<GuildRecord>(row.value);
+            const std::string key = guild ? SkeletonKey(guild->name) : "";
+            if (guild && !tx->FindRowForUpdate(std::string(kNames), key)) KeepGuildName(*tx, guild->name, guild->id);
+        }
+        tx->Commit();
+        if (static_cast<int64_t>(rows.size()) < kGuildsKeyedAtOnce) return;
+        after = rows.back().key;
+    }
+}
 
 GuildMemberDay LoadGuildMemberDay(Transaction& store, const std::string& playerId, DateTime now) {
     const auto text = store.FindRow(std::string(kDays), DayKey(playerId, now));

@@ -3,8 +3,10 @@
 //
 // Table "guilds": a row per guild, keyed by its id, holding its `GuildRecord` with its members and applications.
 // Table "guild_members": a row per member, keyed by player id, holding the guild's id; it is the truth about
-// membership, and the record's roster follows it. Table "guild_names": the SHA-256 of a name in lower case, holding
-// the guild's id, so two guilds never share a name whatever its case. Table "guild_days": a member's donations of one
+// membership, and the record's roster follows it. Table "guild_names": the SHA-256 of a name's skeleton
+// (`NameSkeleton`), holding the guild's id, so two guilds never share a name, nor one that only looks like another
+// (its case, a Cyrillic "е" for a Latin "e", a character that shows as nothing); names kept before skeletons also
+// hold the SHA-256 of their lower case. Table "guild_days": a member's donations of one
 // UTC day ("PLAYER:yyyymmdd"), kept for that day and the next. Table "guild_weeks": a row per guild, the week
 // (`GuildRules::ContributionWeek`) that its `weeklyContribution` counts; in a later week the guild shows 0 until the
 // week's first gift.
@@ -67,7 +69,12 @@ void SetGuildMembership(Transaction& store, const std::string& playerId, const s
 // kept while the account lives), so that a deleted player's traces are found in the guilds left before too.
 std::vector<std::string> GuildsOfPlayer(Transaction& store, const std::string& playerId);
 void ClearGuildMembership(Transaction& store, const std::string& playerId);
-std::string GuildNameKey(std::string_view name);
+// Whether a guild holds `name` or a name that reads like it, holding the name's rows until the transaction ends.
+bool GuildNameTaken(Transaction& store, std::string_view name);
+void KeepGuildName(Transaction& store, std::string_view name, const std::string& guildId);
+// At the start: the names of guilds founded before their skeletons were kept get them, so that no new name imitates
+// them either. A skeleton that another guild holds stays that guild's.
+void KeyGuildNames(Store& store);
 
 // What one member gave on one UTC day.
 struct GuildMemberDay {

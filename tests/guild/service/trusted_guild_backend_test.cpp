@@ -215,6 +215,24 @@ TEST_F(TrustedGuilds, ACreationWhoseAnswerIsLostIsConfirmedByItsGuildAndNeverSen
     EXPECT_EQ(profile->playerGuildId, Backend::ExpectedGuildId(kPlayer, requestId));
 }
 
+// A name that the service refuses as "invalid_request" is refused for good: the creation leaves the journal and the
+// player is told why, so that the next creation sends the name asked then.
+TEST_F(TrustedGuilds, ACreationWhoseNameIsRefusedLeavesTheJournal) {
+    profile->gems = 1'000;
+    Task<GuildOpResult> create = guilds->CreateGuildAsync({.name = "\u200B\u200B\u200B"});
+    ASSERT_TRUE(StepUntilSentOrDone(create));
+    Answer(Json::Object({{"ok", false},
+                         {"errorCode", "invalid_request"},
+                         {"errorMessage", "A guild name needs characters that show."},
+                         {"requestId", Parameter()["requestId"]}}));
+    EXPECT_EQ(Finish(create).message, "A guild name needs characters that show.");
+    EXPECT_FALSE(Journal::GetPending("guild_create", "create"));
+    create = guilds->CreateGuildAsync({.name = "Lantern Keep"});
+    ASSERT_TRUE(StepUntilSentOrDone(create));
+    EXPECT_EQ(Parameter()["name"].AsString(), "Lantern Keep");
+    Lose();
+}
+
 TEST_F(TrustedGuilds, AGiftIsCountedOnceAndAGiftWithoutAnAnswerStaysInTheJournal) {
     test::TrackedEvents events;
     profile->gold = 5'000;

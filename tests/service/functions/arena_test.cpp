@@ -187,7 +187,12 @@ TEST_F(ArenaTest, AWonClimbSwapsUnderATicketThatTheClientVerifies) {
               "request_mismatch");
 }
 
-TEST_F(ArenaTest, AForgedTicketAndAnAlteredMatchAreRefused) {
+// The operator sees each refusal of the open match counted under its code; a forged ticket names no match.
+TEST_F(ArenaTest, AForgedTicketAnAlteredMatchAndAnotherTargetAreRefused) {
+    const auto count = [](std::string_view code) {
+        return service::FightVerdictCount(service::JudgedFight::Arena, code);
+    };
+    const auto before = std::tuple(count("request_mismatch"), count("arena_match_hash_mismatch"));
     const std::string target = FirstCandidate(player);
     const Json approval = Begin(player, target);
     now = now + kAfterTheFight;
@@ -198,8 +203,24 @@ TEST_F(ArenaTest, AForgedTicketAndAnAlteredMatchAreRefused) {
     altered.matchHash = ArenaTicketCodec::HashCanonical("arena-match-v2|another team");
     EXPECT_EQ(CallAs(player, "SubmitLadderAttack", Submission(altered))["errorCode"].AsString(),
               "arena_match_hash_mismatch");
-    // Neither touched the ladder, and the true result still settles.
+    Record elsewhere = RecordOf(player, approval, true);
+    elsewhere.targetPlayerId = "another-player";
+    EXPECT_EQ(CallAs(player, "SubmitLadderAttack", Submission(elsewhere))["errorCode"].AsString(), "request_mismatch");
+    const auto [mismatched, hashed] = before;
+    EXPECT_EQ(std::tuple(count("request_mismatch"), count("arena_match_hash_mismatch")),
+              std::tuple(mismatched + 1, hashed + 1));
+    // None touched the ladder, and the true result still settles.
     EXPECT_TRUE(Submit(player, RecordOf(player, approval, true)).success);
+}
+
+// A result that comes after its ticket ran out is a loss, and the operator sees it counted as expired.
+TEST_F(ArenaTest, AResultAfterItsTicketRanOutIsCountedAsExpired) {
+    const uint64_t expired = service::FightVerdictCount(service::JudgedFight::Arena, "ticket_expired");
+    const Json approval = Begin(player, FirstCandidate(player));
+    now = now.AddDays(2);
+    const Json answer = CallAs(player, "SubmitLadderAttack", Submission(RecordOf(player, approval, true)));
+    EXPECT_EQ(answer["errorCode"].AsString(), "ticket_expired");
+    EXPECT_EQ(service::FightVerdictCount(service::JudgedFight::Arena, "ticket_expired"), expired + 1);
 }
 
 // A win is the service's run of the fight between the frozen teams: reported sooner than the run could be played it

@@ -9,6 +9,7 @@
 #include "service/functions/battle_pass.h"
 #include "service/functions/battle_tickets.h"
 #include "service/functions/frozen_fights.h"
+#include "service/functions/verdict_tally.h"
 
 namespace qv::test {
 namespace {
@@ -211,6 +212,37 @@ TEST_F(BattlesTest, AResultIsPaidForTheServicesOwnRunOfItsFightAlone) {
     claim.victory = true, claim.livingHeroes = 1;
     EXPECT_EQ(Submit(claim).errorCode, "invalid_victory");
     EXPECT_EQ(Profile().gold, gold);
+}
+
+// The operator sees every verdict that a result of an open battle gets, each under its own code, a defeat's too.
+TEST_F(BattlesTest, EveryVerdictOnAResultIsCountedForTheOperator) {
+    ChangeProfile([](PlayerProfile& profile) { profile.energy = 100; });
+    const auto count = [](std::string_view code) {
+        return service::FightVerdictCount(service::JudgedFight::Stage, code);
+    };
+    const struct {
+        const char* code;
+        std::function<void(BattleSubmission&, DateTime&)> change;
+    } cases[] = {
+        {"paid", [](BattleSubmission&, DateTime&) {}},
+        {"ticket_expired", [](BattleSubmission&, DateTime& now) { now = now.AddDays(2); }},
+        {"request_mismatch", [](BattleSubmission& r, DateTime&) { r.stageId = "1-2"; }},
+        {"request_mismatch", [](BattleSubmission& r, DateTime&) { r.victory = false, r.stageId = "1-2"; }},
+        {"invalid_team", [](BattleSubmission& r, DateTime&) { r.heroInstanceIds = {"Archer_01"}; }},
+        {"invalid_victory", [](BattleSubmission& r, DateTime&) { r.livingHeroes = 0; }},
+        {"invalid_telemetry", [](BattleSubmission& r, DateTime&) { r.victory = false, r.livingHeroes = -1; }},
+        {"battle_integrity_review", [](BattleSubmission& r, DateTime&) { r.turnsTaken += 1; }},
+        {"battle_result_too_early", [](BattleSubmission&, DateTime& now) { now = now.AddSeconds(-5); }},
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = count(c.code);
+        BattleSubmission report = Played(Begin("1-1"));
+        c.change(report, now);
+        const std::string code = Submit(report).errorCode;
+        EXPECT_EQ(code.empty() ? "paid" : code, c.code);
+        EXPECT_EQ(count(c.code), before + 1) << c.code;
+        now = now.AddMinutes(1);
+    }
 }
 
 // A result that comes sooner than its fight could be played, on the service's clock from the approval, is asked for

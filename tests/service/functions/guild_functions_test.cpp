@@ -1,6 +1,8 @@
+#include "base/hash.h"
 #include "function_fixture.h"
 #include "guild/rules/chat_rules.h"
 #include "guild/rules/guild_records.h"
+#include "service/social/guilds.h"
 #include "service/store/store.h"
 
 namespace qv::test {
@@ -36,6 +38,11 @@ protected:
         return Guild(answer);
     }
     static std::string Code(const Json& answer) { return answer["errorCode"].AsString(); }
+    void GiveGems(const std::string& who, int gems) {
+        const std::string self = std::exchange(player, who);
+        ChangeProfile([gems](PlayerProfile& profile) { profile.gems = gems; });
+        player = self;
+    }
     int RoleOf(const std::string& who) {
         const GuildRecord guild = Guild(As(who, "GuildGetCurrent"));
         for (const GuildMember& member : guild.members)
@@ -66,7 +73,8 @@ TEST_F(GuildFunctionsTest, RefusesBadFoundingsAndKeepsPlayerTextWithoutControlCh
     const struct {
         const char* name;
         const char* code;
-    } cases[] = {{"ab", "Unknown"}, {"  \t ", "Unknown"}, {"A name that is 29 letters lon", "Unknown"}};
+    } cases[] = {
+        {"ab", "invalid_request"}, {"  \t ", "invalid_request"}, {"A name that is 29 letters lon", "invalid_request"}};
     for (const auto& c : cases) {
         EXPECT_EQ(
             Code(As("P1", "GuildCreate", Json::Object({{"requestId", std::string("r-") + c.name}, {"name", c.name}}))),
@@ -78,6 +86,65 @@ TEST_F(GuildFunctionsTest, RefusesBadFoundingsAndKeepsPlayerTextWithoutControlCh
                          Json::Object({{"requestId", "ok"}, {"name", "  Ash\x01<b>en</b> "}, {"motto", "Hi\nthere"}}));
     EXPECT_EQ(Guild(made).name, "Ash<b>en</b>");  // stored as written; the game draws it literally
     EXPECT_EQ(Guild(made).motto, "Hithere");
+}
+
+// A name that only reads like a guild's (its case, a character that shows as nothing, a letter of another script
+// that looks the same) is that guild's; a name must show something, keep its direction and carry few accents.
+TEST_F(GuildFunctionsTest, ANameThatImitatesATakenOneOrShowsNothingIsRefused) {
+    Found(0, "Emberwatch");
+    GiveGems("P2", 500);
+    const struct {
+        const char* name;
+        const char* code;
+    } cases[] = {
+        {"EMBERWATCH", "NameTaken"},
+        {"Emberwatch\u200B", "NameTaken"},                     // a zero-width space
+        {"Ember\u00ADwatch", "NameTaken"},                     // a soft hyphen
+        {"\u0415mberwatch", "NameTaken"},                      // a Cyrillic capital ie
+        {"\uFF25\uFF4D\uFF42\uFF45\uFF52watch", "NameTaken"},  // full-width letters
+        {"Ernberwatch", "NameTaken"},                          // "rn" for "m"
+        {"\u200B\u200B\u200B", "invalid_request"},
+        {"\u3164\u3164\u3164", "invalid_request"},  // Hangul fillers, letters that show as nothing
+        {"Ember\u202Ewatch", "invalid_request"},
+        {"Ember\u2067watch", "invalid_request"},
+        {"Ember\u200Fwatch", "invalid_request"},
+        {"Zal\u0301\u0302\u0303\u0304go", "invalid_request"},
+        {"a\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301"
+         "\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301",
+         "invalid_request"},  // 28 accents
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            Code(As("P2", "GuildCreate", Json::Object({{"requestId", std::string("p2-") + c.name}, {"name", c.name}}))),
+            c.code)
+            << c.name;
+    }
+    EXPECT_EQ(As("P3", "GuildList")["guilds"].Size(), 1u);
+    // Two accents on a letter are Vietnamese, and a name with them founds a guild.
+    const Json made = As("P2", "GuildCreate", Json::Object({{"requestId", "p2-viet"}, {"name", "H\u1ed9i R\u1ed3ng"}}));
+    EXPECT_TRUE(made["ok"].AsBool()) << made.Dump();
+}
+
+// Guilds founded before names were kept by their look get their keys at the start, and leave them when they close.
+TEST_F(GuildFunctionsTest, ANameKeptBeforeItsLookWasIsImitatedByNoNewName) {
+    {
+        auto tx = store->Begin();
+        service::SaveGuild(*tx, GuildRecord{.id = "old", .name = "Emberwatch", .guildLifecycleStatus = "active"});
+        tx->SaveRow("guild_names", {Sha256Hex("emberwatch"), "old"});
+        tx->Commit();
+    }
+    service::KeyGuildNames(*store);
+    service::KeyGuildNames(*store);  // a second start changes nothing
+    EXPECT_EQ(Code(As("P1", "GuildCreate", Json::Object({{"requestId", "r1"}, {"name", "\u0415mberwatch"}}))),
+              "NameTaken");
+    EXPECT_EQ(Code(As("P1", "GuildCreate", Json::Object({{"requestId", "r2"}, {"name", "emberwatch"}}))), "NameTaken");
+    {
+        auto tx = store->Begin();
+        service::DeleteGuild(*tx, *service::LoadGuild(*tx, "old"));
+        tx->Commit();
+    }
+    EXPECT_TRUE(store->BeginRead()->ScanRows("guild_names", "", "", 10).empty());
+    EXPECT_EQ(Found(0, "\u0415mberwatch").name, "\u0415mberwatch");
 }
 
 TEST_F(GuildFunctionsTest, ANameAsLongAsTheCreationFieldTakesFoundsAGuild) {

@@ -225,6 +225,24 @@ TEST_F(RaidFunctionsTest, ThePoolLosesTheRunsDamageAloneAndNotBeforeTheFightCoul
     EXPECT_EQ(counts(), std::tuple(tooEarlyBefore + 1, refusedBefore + 1, paidBefore + 1));
 }
 
+// The operator sees every refusal of an open attempt counted under its code.
+TEST_F(RaidFunctionsTest, EveryRefusalOfAnOpenAttemptIsCountedForTheOperator) {
+    StartAndOpen();
+    const auto count = [](std::string_view code) {
+        return service::FightVerdictCount(service::JudgedFight::Raid, code);
+    };
+    const uint64_t party = count("InvalidParty"), expired = count("ExpiredTicket");
+    const Json begun = Begin("P2");
+    EXPECT_EQ(
+        Error(As("P2", "RaidSubmitAttempt",
+                 Json::Object({{"ticket", begun["ticket"]}, {"damageDealt", 10}, {"heroIdsUsed", Party({"Garrik"})}}))),
+        "InvalidParty");
+    const Json late = Begin("P3");
+    now = now.AddHours(boss.activeHours);
+    EXPECT_EQ(Error(Submit("P3", late, 10)), "ExpiredTicket");
+    EXPECT_EQ(std::tuple(count("InvalidParty"), count("ExpiredTicket")), std::tuple(party + 1, expired + 1));
+}
+
 TEST_F(RaidFunctionsTest, RefusesAttemptsOutsideTheWindowAndTheParty) {
     EXPECT_EQ(Error(Begin("P1")), "NoActiveRaid");
     ASSERT_TRUE(As("P1", "RaidStart", Json::Object({{"difficultyTier", 0}}))["ok"].AsBool());

@@ -21,6 +21,7 @@
 #include "support/service_http.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
+#include "support/within.h"
 
 namespace qv::test {
 namespace {
@@ -145,7 +146,9 @@ TEST(PostgresOperationTest, ADatabaseThatIsDownIsLoggedOneLineAnEvent) {
     ServiceHttp http(service.Port());
     const std::string ticket = http.SignInGuest("lonely-player").ticket;
     cluster.Stop();
-    EXPECT_EQ(http.Post("/v1/user-data/get", Json::Object(), ticket).status, 503);
+    const ServiceReply refused = http.Post("/v1/user-data/get", Json::Object(), ticket);
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.retryAfter, "1");
     EXPECT_EQ(http.Get("/healthz").status, 503);
     cluster.Start();
     service.Terminate();
@@ -201,7 +204,7 @@ protected:
         frozen.emplace(cluster);
         call.emplace(service->Port());
         call->Send(Request("/v1/user-data/get", ticket));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(http.AwaitCallsInFlight(1)) << "the call is held by the database";
     }
 
     PostgresCluster cluster;
@@ -220,7 +223,7 @@ TEST_F(HungDatabaseTest, ItHoldsTheDrainNoLongerThanItsTime) {
     service->Signal(SIGTERM);
     const int status = service->AwaitEnd(15);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
-    EXPECT_THAT(status, testing::AnyOf(0, 1)) << "it died of a signal";
+    EXPECT_EQ(status, 1) << "the call held by the database holds the process past the drain";
     EXPECT_THAT(FileText(errors), HasSubstr("drain: drained\n"));
 }
 
@@ -228,7 +231,8 @@ TEST_F(HungDatabaseTest, ASecondSignalEndsItAtOnce) {
     HoldACall("60");
 
     service->Signal(SIGTERM);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string draining = "stop: SIGTERM drains the service, for 60 s at most\n";
+    ASSERT_TRUE(Within(std::chrono::seconds(5), [&] { return ContainsText(FileText(errors), draining); }));
     ASSERT_EQ(waitpid(service->Pid(), nullptr, WNOHANG), 0) << "the first signal drains, with a call in flight";
     const Clock::time_point second = Clock::now();
     service->Signal(SIGTERM);
