@@ -157,7 +157,7 @@ void ArenaAttemptRefillButton::Confirm(const PlayerProfile& profile) {
          .message = fmt::format("Buy +{} Arena attack{} for {} Gems?\n\nDaily refill: {}/{}\nYou have: {} "
                                 "Gems",
                                 granted, Plural(granted), ComputeCost(&profile), RefillsUsed(&profile) + 1,
-                                MaxRefillsPerDay(&profile), ShortAmount(profile.gems)),
+                                MaxRefillsPerDay(&profile), FormatNumber(profile.gems)),
          .confirmLabel = "BUY",
          .cancelLabel = "CANCEL",
          .onConfirm = [this] { CompleteRefillPurchase(); }});
@@ -257,5 +257,7 @@ void ArenaAttemptRefillButton::ApplyAttemptState(PlayerProfile& profile, const A
     if (result.attemptsGranted > 0) profile.arenaRefillAttemptsGranted = result.attemptsGranted;
     profile.arenaRefillCost = 0;
 }
+
+std::string ArenaAttemptRefillButton::FormatNumber(int64_t value) { return ShortAmount(value); }
 
 }  // namespace qv

@@ -43,6 +43,8 @@ public:
     static int RefillsUsed(const PlayerProfile* profile);
 
     static void ApplyAttemptState(PlayerProfile& profile, const ArenaRefillResult& result);
+    // 9,999; 12K; 2.5M.
+    static std::string FormatNumber(int64_t value);
 
 private:
     void OnCreate() override;

@@ -1,6 +1,5 @@
 #include "economy/energy_refill_button.h"
 
-#include "base/format.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
@@ -68,7 +67,7 @@ void EnergyRefillButton::RefreshNearbyTexts(const PlayerProfile& profile) const 
     for (const Node* above = GetNode().Parent(); above; above = above->Parent()) {
         if (above->Name() != "ResourceBar") continue;
         ChipNamed(*above, "Energy").SetText(energy);
-        ChipNamed(*above, "Gem").SetText(ShortAmount(profile.gems));
+        ChipNamed(*above, "Gem").SetText(ResourceBar::FormatNumber(profile.gems));
         return;
     }
 }

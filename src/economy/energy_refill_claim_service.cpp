@@ -2,7 +2,6 @@
 
 #include "app/game_services.h"
 #include "base/clock.h"
-#include "base/format.h"
 #include "base/log.h"
 #include "core/profile/player_profile.h"
 #include "economy/energy_manager.h"
@@ -40,7 +39,7 @@ std::string Obstacle(const PlayerProfile& profile, const Order& order, int price
 }
 
 std::string Question(const PlayerProfile& profile, const Terms& terms, int price) {
-    const std::string wallet = "You have: " + ShortAmount(profile.gems) + " Gems";
+    const std::string wallet = "You have: " + ResourceBar::FormatNumber(profile.gems) + " Gems";
     if (price == 0) return "Refill your Energy to full - <color=#7FE0CD>FREE</color> this time!\n\n" + wallet;
     return fmt::format("Buy +{} Energy for {} Gems?\n\nDaily refill: {}/{}\n{}", profile.maxEnergy, price,
                        RefillsToday(profile) + 1, terms.maxRefillsPerDay, wallet);

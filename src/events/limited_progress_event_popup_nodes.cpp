@@ -128,12 +128,13 @@ void LimitedProgressEventPopup::BuildNode(int index, const LimitedProgressEventM
     node.border = at("StateBorder", {152, 152}, {0, -126}).Icon(Art(TileBorderReachedPath));
     const Sprite check = Art(ClaimedCheckPath);
     node.check = at("Check", {34, 34}, {52, -68}).Icon(check, White);
-    node.threshold = AddText(node.root, "Threshold", ShortAmount(milestone.requiredScore), 40, Muted, Align::Center,
-                             _displayFont, 30)
-                         .Anchors({0, 1}, {1, 1})
-                         .Pivot({0.5f, 1})
-                         .Position({0, 0})
-                         .Size({-4, 44});
+    node.threshold =
+        AddText(node.root, "Threshold", LimitedProgressEventDisplay::FormatCompactNumber(milestone.requiredScore), 40,
+                Muted, Align::Center, _displayFont, 30)
+            .Anchors({0, 1}, {1, 1})
+            .Pivot({0.5f, 1})
+            .Position({0, 0})
+            .Size({-4, 44});
     _nodes.push_back(std::move(node));
 }
 

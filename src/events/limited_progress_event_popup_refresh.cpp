@@ -19,6 +19,7 @@ namespace qv {
 namespace {
 
 using namespace LimitedProgressEventPopupArt;
+using LimitedProgressEventDisplay::FormatCompactNumber;
 using LimitedProgressEventDisplay::FormatDuration;
 
 std::string Tr(const char* key) { return LocalizationManager::Get(key); }
@@ -142,8 +143,8 @@ void LimitedProgressEventPopup::RefreshTrack() {
     if (IsGood()) {
         const int score = std::max(0, _status->score);
         const int goal = std::max(1, _status->goal);
-        _progressValue.SetText(
-            fmt::format("<color=#FFD05A>{}</color> <size=55%>/ {}</size>", ShortAmount(score), ShortAmount(goal)));
+        _progressValue.SetText(fmt::format("<color=#FFD05A>{}</color> <size=55%>/ {}</size>",
+                                           FormatCompactNumber(score), FormatCompactNumber(goal)));
         fill = LimitedProgressEventDisplay::CalculateTrackFill(score, goal, _status->milestones);
     } else {
         _progressValue.SetText("— <size=55%>/ —</size>");

@@ -4,7 +4,6 @@
 #include "backend/backend_service.h"
 #include "base/clock.h"
 #include "base/collections.h"
-#include "base/format.h"
 #include "base/math.h"
 #include "core/definitions/hero_data.h"
 #include "core/definitions/hero_database.h"
@@ -39,8 +38,8 @@ Color Lighter(Color color) { return {1 - 0.4f * (1 - color.r), 1 - 0.4f * (1 - c
 void RouletteController::RefreshDynamic() {
     const auto profile = GameServices::Player();
     if (profile) EnergyManager::TickRegen();
-    if (_goldText) _goldText.SetText(profile ? ShortAmount(profile->gold) : "0");
-    if (_gemText) _gemText.SetText(profile ? ShortAmount(profile->gems) : "0");
+    if (_goldText) _goldText.SetText(profile ? Texts::FormatNumber(profile->gold) : "0");
+    if (_gemText) _gemText.SetText(profile ? Texts::FormatNumber(profile->gems) : "0");
     if (_energyText) _energyText.SetText(profile ? fmt::format("{}/{}", profile->energy, profile->maxEnergy) : "0/0");
     RefreshOrreryEssenceBalanceUi();
     if (_spinCostText) {

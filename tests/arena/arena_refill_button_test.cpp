@@ -11,7 +11,11 @@ namespace {
 
 using Refill = ArenaAttemptRefillButton;
 
-TEST(ArenaRefillTerms, Prices) {
+TEST(ArenaRefillTerms, NumbersAndPrices) {
+    EXPECT_EQ(Refill::FormatNumber(9999), "9,999");
+    EXPECT_EQ(Refill::FormatNumber(12345), "12K");
+    EXPECT_EQ(Refill::FormatNumber(12999), "12K");
+    EXPECT_EQ(Refill::FormatNumber(2500000), "2.5M");
     const Refill terms;
     PlayerProfile profile;
     const struct {

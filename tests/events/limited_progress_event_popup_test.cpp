@@ -51,7 +51,21 @@ TEST(LimitedProgressEventDisplay, TheFillPutsEachThresholdOnItsNode) {
     EXPECT_GE(CalculateTrackFill(120, 500, Thresholds({100, 100, 50})), 0);
 }
 
-TEST(LimitedProgressEventDisplay, Durations) {
+TEST(LimitedProgressEventDisplay, CompactNumbersAndDurations) {
+    struct Case {
+        int64_t value;
+        const char* text;
+    };
+    for (const Case& row : {Case{999, "999"},
+                            {1000, "1,000"},
+                            {-1500, "-1,500"},
+                            {9999, "9,999"},
+                            {25000, "25K"},
+                            {999999, "999K"},
+                            {1000000, "1M"},
+                            {2250000, "2.25M"}}) {
+        EXPECT_EQ(FormatCompactNumber(row.value), row.text);
+    }
     EXPECT_EQ(FormatDuration(-5), "0M 0S");
     EXPECT_EQ(FormatDuration(42'000), "0M 42S");
     EXPECT_EQ(FormatDuration((3 * 3600 + 7 * 60) * 1000LL), "3H 7M");

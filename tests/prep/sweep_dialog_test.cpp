@@ -152,6 +152,11 @@ TEST_F(SweepDialogTest, ThePowerChipSaysLowInWordsAndNothingMoreWhenThereIsEnoug
     EXPECT_EQ(Widget(Scenes::Find("PowerChip/Value")).With<Text>().GetColor() == Color::Hex(0x6EE672), !low) << power;
 }
 
+TEST(SweepText, PowerIsAShortAmountNeverAboveTheSquads) {
+    const std::pair<int, const char*> cases[] = {{950, "950"}, {8'350, "8,350"}, {8'999, "8,999"}, {12'960, "12K"}};
+    for (const auto& [power, text] : cases) EXPECT_EQ(SweepText::FormatPower(power), text) << power;
+}
+
 TEST_F(SweepDialogTest, SixteenBattlesNeedASecondTapInTime) {
     profile->energy = 100;
     Show();

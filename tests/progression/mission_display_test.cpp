@@ -7,6 +7,15 @@
 namespace qv {
 namespace {
 
+TEST(MissionDisplayTest, CompactNumbersNeverReadMoreThanTheCount) {
+    const struct {
+        int64_t value;
+        const char* text;
+    } cases[] = {{0, "0"},          {999, "999"},         {3'150, "3,150"},    {99'960, "99K"},
+                 {999'999, "999K"}, {1'250'000, "1.25M"}, {20'000'000, "20M"}, {-1'500, "-1,500"}};
+    for (const auto& c : cases) EXPECT_EQ(MissionDisplay::FormatCompactNumber(c.value), c.text) << c.value;
+}
+
 TEST(MissionDisplayTest, ProgressIsWrittenInFullWhenTheCompactFormsWouldLookComplete) {
     EXPECT_EQ(MissionDisplay::FormatProgressValue(1'500, 3'000), "1,500 / 3,000");
     EXPECT_EQ(MissionDisplay::FormatProgressValue(19'999'999, 20'000'000), "19.99M / 20M");

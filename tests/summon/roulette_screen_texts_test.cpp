@@ -16,7 +16,7 @@ namespace {
 using namespace RouletteScreenTexts;
 using RouletteScreenTexts = test::SignedInTest;
 
-TEST(RouletteNumbers, PercentagesAndCountdowns) {
+TEST(RouletteNumbers, PercentagesCountdownsAndNumbers) {
     EXPECT_EQ(PctOdds(0.02f), "2.0%");
     EXPECT_EQ(PctOdds(-0.1f), "0.0%");
     EXPECT_EQ(PctOdds(1.7f), "100.0%");
@@ -30,6 +30,13 @@ TEST(RouletteNumbers, PercentagesAndCountdowns) {
         {TimeSpan::FromMinutes(42.5), "42M"},
         {TimeSpan::FromSeconds(30), "0M"}};
     for (const auto& [span, text] : countdowns) EXPECT_EQ(FormatRotationCountdown(span), text);
+    for (const auto& [value, text] : std::vector<std::pair<int64_t, const char*>>{{9'999, "9,999"},
+                                                                                  {10'000, "10K"},
+                                                                                  {12'345, "12K"},
+                                                                                  {999'999, "999K"},
+                                                                                  {1'000'000, "1M"},
+                                                                                  {1'234'567, "1.23M"}})
+        EXPECT_EQ(FormatNumber(value), text) << value;
     const OrreryEssenceOffer unnamed{.offerId = "x", .rewardItemKey = "SkillTomeEpic"};
     EXPECT_EQ(OfferDisplayName(&unnamed), "1 EPIC TOME");
     EXPECT_EQ(OfferDisplayName(nullptr), "Reward");

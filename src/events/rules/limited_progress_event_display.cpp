@@ -24,6 +24,8 @@ std::string FormatDuration(int64_t milliseconds) {
     return fmt::format("{}M {}S", seconds / 60, seconds % 60);
 }
 
+std::string FormatCompactNumber(int64_t value) { return ShortAmount(value); }
+
 float CalculateTrackFill(int score, int goal, const std::vector<LimitedProgressEventMilestone>& milestones) {
     if (score <= 0) return 0;
     const auto ratio = [](float a, float b) { return Clamp(a / b, 0.0f, 1.0f); };

@@ -17,6 +17,8 @@ int Descending(int64_t a, int64_t b) { return Compare(b, a); }
 
 }  // namespace
 
+std::string FormatCompact(int64_t value) { return ShortAmount(value); }
+
 std::string RelativeTime(const std::string& utc, DateTime now) {
     const auto then = DateTime::Parse(utc);
     if (!then) return {};
@@ -59,7 +61,7 @@ std::string FormatKnownCount(int count, const GuildRecord& guild) {
 std::string FormatGuildPower(const GuildRecord& guild, bool compact) {
     const int64_t power = std::max<int64_t>(0, guild.TotalPower());
     if (power < 1) return "--";
-    return compact ? ShortAmount(power) : Grouped(power);
+    return compact ? FormatCompact(power) : Grouped(power);
 }
 
 float LevelFraction(const GuildRecord& guild) {

@@ -13,6 +13,8 @@
 
 namespace qv::GuildViewRules {
 
+// 999 is "999", 1500 "1.5K", 2,340,000 "2.3M".
+std::string FormatCompact(int64_t value);
 // "just now", "5m ago", "3h ago", "2d ago", or the day ("Dec 3") after a week; empty for a time that does not parse.
 std::string RelativeTime(const std::string& utc, DateTime now);
 // Seen between a minute ahead and five minutes ago, or the local player by name.

@@ -497,7 +497,7 @@ void GuildScreenController::ShowBrowseMembersPopup(GuildPtr guild) {
         role.Box(84, 48, 380, 28).With<Text>().Edit().align = Align::Left;
         NewText(card, std::to_string(std::max(1, member.level)), 28, kWhite, true).Box(480, 8, 140, 36);
         NewText(card, "LEVEL", 18, CREAM_GOLD, true).Box(480, 48, 140, 26);
-        NewText(card, ShortAmount(member.contribution), 28, kWhite, true).Box(630, 8, 180, 36);
+        NewText(card, GuildViewRules::FormatCompact(member.contribution), 28, kWhite, true).Box(630, 8, 180, 36);
         NewText(card, "CONTRIBUTION", 18, CREAM_GOLD, true).Box(630, 48, 180, 26);
     }
     const Widget close = box.Add("CloseButton").Bottom({300, 84}, {0, 30});

@@ -5,7 +5,6 @@
 
 #include "analytics/analytics_tracker.h"
 #include "base/clock.h"
-#include "base/format.h"
 #include "base/log.h"
 #include "base/strings.h"
 #include "engine/ui/ui.h"
@@ -201,7 +200,8 @@ void GuildScreenController::BuildMemberInfoCard(const Widget& box, const GuildMe
     Icon(card, officer ? _art.iconShield : _art.iconAvatar, 44, officer ? roleColor : kWhite).Left({44, 44}, {20, 0});
     NewText(card, member.RoleLabel(), 28, roleColor, true).Left({180, 60}, {76, 0});
     Icon(card, _art.trophy, 40, {1, 0.82f, 0.3f, 1}).Left({40, 40}, {290, 0});
-    NewText(card, member.power < 1 ? "--" : ShortAmount(member.power), 28, kWhite, true).Left({160, 60}, {340, 0});
+    NewText(card, member.power < 1 ? "--" : GuildViewRules::FormatCompact(member.power), 28, kWhite, true)
+        .Left({160, 60}, {340, 0});
     const bool online = GuildViewRules::MemberIsOnline(member, LocalPlayerName(), Clock::UtcNow());
     NewText(card, online ? "Online" : "Offline", 28, online ? Color{0.6f, 0.94f, 0.58f, 1} : SOFT_GRAY, true)
         .Right({200, 60}, {-20, 0});

@@ -244,7 +244,7 @@ void GuildScreenController::MakeMemberRow(const Widget& content, const GuildMemb
         return;
     }
     AddMemberRole(row, *member, leader);
-    LeftAligned(NewText(row, member->power < 1 ? "--" : ShortAmount(member->power), 22, kWhite, true))
+    LeftAligned(NewText(row, member->power < 1 ? "--" : GuildViewRules::FormatCompact(member->power), 22, kWhite, true))
         .Box(480, 0, 110, 58);
     AddMemberPresence(row, *member);
     // The leader may tap another member's row for what a leader may do to them.

@@ -113,7 +113,7 @@ Slot BossHeroShards(const BossDefinition& boss, int count) {
 }  // namespace
 
 SweepForecast SweepForecast::For(const SweepTarget& target, int count) {
-    const auto total = [count](int64_t each) { return ShortAmount(each * count); };
+    const auto total = [count](int64_t each) { return SweepText::FormatNumber(each * count); };
     if (target.boss) {
         return {{total(BossRewardCalculator::GetGoldReward(target.bossStage)), "GOLD"},
                 {total(BossRewardCalculator::GetXpReward(target.bossStage)), "XP"},
@@ -142,7 +142,10 @@ std::string SweepText::Subhead(const SweepTarget& target) {
     return line;
 }
 
+std::string SweepText::FormatNumber(int64_t number) { return ShortAmount(number); }
+
 // The squad's power follows the one rule of short amounts, so that it never reads above what the squad has.
+std::string SweepText::FormatPower(int power) { return ShortAmount(power); }
 
 std::string SweepText::ShortMaterialKeyName(const std::string& key) {
     static const std::map<std::string, std::string> kNames{

@@ -27,6 +27,9 @@ struct SweepForecast {
 namespace SweepText {
 
 std::string Subhead(const SweepTarget& target);
+// 9,999 and then 10K.
+std::string FormatNumber(int64_t number);
+std::string FormatPower(int power);
 // An inventory key that has no short name stays as it is.
 std::string ShortMaterialKeyName(const std::string& key);
 

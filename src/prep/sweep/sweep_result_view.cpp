@@ -58,7 +58,8 @@ std::string FactionLines(const SweepResult& result) {
 
 Routine CountUpRoutine(Widget value, int64_t target) {
     const auto show = [=](float p) {
-        value.SetText("+" + ShortAmount(RoundToInt64(static_cast<double>(target) * Eased(Ease::OutCubic, p))));
+        value.SetText("+" +
+                      SweepText::FormatNumber(RoundToInt64(static_cast<double>(target) * Eased(Ease::OutCubic, p))));
     };
     co_await Animate(0.65f, show, TimeBase::Unscaled);
 }

@@ -2,7 +2,6 @@
 
 #include "app/audio_clips.h"
 #include "app/audio_manager.h"
-#include "base/format.h"
 #include "engine/ui/ui.h"
 #include "prep/sweep/sweep_forecast.h"
 #include "prep/sweep/sweep_style.h"
@@ -161,7 +160,7 @@ void SweepSetupView::ShowPower() {
     // Below the stage's recommended power the value turns red and says so; enough power shows green.
     const char* verdict = below ? " <color=#E24B4A>LOW</color>" : "";
     const Color tint = _target.boss ? TextPrimary : below ? Color{1, 0.78f, 0.78f} : Color::Hex(0x6EE672);
-    _powerChip["Value"].SetText(ShortAmount(best) + verdict).Tint(tint);
+    _powerChip["Value"].SetText(SweepText::FormatPower(best) + verdict).Tint(tint);
 }
 
 void SweepSetupView::OnSliderChanged() {

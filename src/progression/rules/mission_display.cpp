@@ -12,9 +12,11 @@ std::string MissionDisplay::FormatScaled(double value) {
     return std::abs(value) >= 100 ? Decimal(value, 0) : Decimal(value, 1);
 }
 
+std::string MissionDisplay::FormatCompactNumber(int64_t value) { return ShortAmount(value); }
+
 std::string MissionDisplay::FormatProgressValue(int64_t current, int64_t goal) {
-    const std::string compactCurrent = ShortAmount(current);
-    const std::string compactGoal = ShortAmount(goal);
+    const std::string compactCurrent = FormatCompactNumber(current);
+    const std::string compactGoal = FormatCompactNumber(goal);
     if (current >= goal || compactCurrent != compactGoal) return compactCurrent + " / " + compactGoal;
     return Grouped(current) + " / " + Grouped(goal);
 }

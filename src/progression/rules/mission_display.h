@@ -10,6 +10,9 @@ struct MissionData;
 
 namespace MissionDisplay {
 
+// 1,500 is "1.5K", 250,000 "250K", 20,000,000 "20M"; below 1,000 the number with separators. A value that rounds up
+// to a thousand of its unit is written in the next one, so 999,500 is "1M".
+std::string FormatCompactNumber(int64_t value);
 // One decimal below 100, none from there on.
 std::string FormatScaled(double value);
 // "1.5K / 3K"; both in full when they differ but read the same in compact form.

@@ -41,6 +41,8 @@ std::string FormatRotationCountdown(TimeSpan remaining) {
     return fmt::format("{}M", minutes);
 }
 
+std::string FormatNumber(int64_t value) { return ShortAmount(value); }
+
 std::string OfferDisplayName(const OrreryEssenceOffer* offer) {
     if (!offer) return "Reward";
     if (!offer->displayName.empty()) return ToUpper(offer->displayName);
@@ -120,11 +122,11 @@ std::string SigilText(const PlayerProfile* profile) {
 }
 
 std::string EssenceChipText(int balance) {
-    return "<color=#BEEBFF>ESSENCE</color>\n" + ShortAmount(std::max(0, balance));
+    return "<color=#BEEBFF>ESSENCE</color>\n" + FormatNumber(std::max(0, balance));
 }
 
 std::string EssencePopupBalance(int balance) {
-    return "BALANCE  <color=#BEEBFF>" + ShortAmount(std::max(0, balance)) + " ESSENCE</color>";
+    return "BALANCE  <color=#BEEBFF>" + FormatNumber(std::max(0, balance)) + " ESSENCE</color>";
 }
 
 std::string EssenceOfferLabel(const OrreryEssenceOffer* offer) {

@@ -31,6 +31,8 @@ std::string Pct(float fraction);
 std::string PctFine(float fraction);
 // "3D 5H", "5H 7M" or "42M".
 std::string FormatRotationCountdown(TimeSpan remaining);
+// 9,999; 12K; 1.2M.
+std::string FormatNumber(int64_t value);
 std::string OfferDisplayName(const OrreryEssenceOffer* offer);
 
 struct PityTexts {

@@ -38,6 +38,8 @@ bool EnergyIntroMayShow() {
 
 QV_COMPONENT(ResourceBar);
 
+std::string ResourceBar::FormatNumber(int64_t value) { return ShortAmount(value); }
+
 int64_t ResourceBar::MoveTowardsWhole(int64_t current, int64_t target, double maxDelta) {
     // Unsigned, so that the widest gap fits.
     const uint64_t step = maxDelta > 1 ? RoundToInt64(std::ceil(maxDelta)) : 1;
@@ -115,8 +117,8 @@ bool ResourceBar::CountTowards(const PlayerProfile& profile) {
 
 void ResourceBar::WriteAll() {
     const auto profile = GameServices::Player();
-    Widget(goldText).SetText(ShortAmount(_displayedGold));
-    Widget(gemsText).SetText(ShortAmount(_displayedGems));
+    Widget(goldText).SetText(FormatNumber(_displayedGold));
+    Widget(gemsText).SetText(FormatNumber(_displayedGems));
     if (profile) {
         _displayedMaxEnergy = profile->maxEnergy;
         Widget(energyText).SetText(fmt::format("{}/{}", _displayedEnergy, _displayedMaxEnergy));

@@ -36,6 +36,8 @@ public:
     static Ref<Button> FindAddButtonFor(const Widget& counter, const Widget& scope);
     static void OpenGoldShop();
     static void OpenGemShop();
+    // "9,999", "15K", "2.5M".
+    static std::string FormatNumber(int64_t value);
     // Moves by at least 1, and never past the target.
     static int64_t MoveTowardsWhole(int64_t current, int64_t target, double maxDelta);
 

@@ -7,7 +7,12 @@ namespace {
 
 using namespace GuildViewRules;
 
-TEST(GuildViewRules, PercentsRoundAsTheScreensShowThem) {
+TEST(GuildViewRules, CompactNumbersAndPercentsRoundAsTheScreensShowThem) {
+    const std::pair<int64_t, const char*> compact[] = {{999, "999"},      {1500, "1,500"},   {12'345, "12K"},
+                                                       {999'999, "999K"}, {1'000'000, "1M"}, {2'340'000, "2.34M"},
+                                                       {-12'345, "-12K"}};
+    for (const auto& [value, text] : compact) EXPECT_EQ(FormatCompact(value), text) << value;
+
     GuildRecord guild{.level = 2, .xp = 250};
     EXPECT_EQ(LevelPercent(guild), "12%");  // 12.5 to even
     guild.xp = 750;

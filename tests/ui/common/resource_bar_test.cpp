@@ -28,6 +28,12 @@ protected:
     int backs = 0;
 };
 
+TEST(ResourceBarNumbersTest, ShortForms) {
+    const std::pair<int64_t, const char*> cases[] = {{-12345, "-12K"}, {9999, "9,999"}, {14500, "14K"},
+                                                     {999999, "999K"}, {1000000, "1M"}, {2450000, "2.45M"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(ResourceBar::FormatNumber(value), text);
+}
+
 TEST(ResourceBarNumbersTest, CountingAlwaysMovesAndNeverOvershoots) {
     EXPECT_EQ(ResourceBar::MoveTowardsWhole(5, 9, -1), 6);
     EXPECT_EQ(ResourceBar::MoveTowardsWhole(5, -9, 2.1), 2);
