@@ -106,7 +106,7 @@ void ChestPreviewPopup::BuildButtons(const Widget& content, int priceGems) {
         .Label("CANCEL", {.size = 30, .bold = true, .color = {0.92f, 0.92f, 0.95f, 1}});
 
     // The player's free chest says FREE where a price stands, as its card does, and BUY, as its lesson does.
-    const std::string label = priceGems > 0 ? fmt::format("BUY  {}", priceGems) : "BUY  FREE";
+    const std::string label = priceGems > 0 ? "BUY  " + Grouped(priceGems) : "BUY  FREE";
     _buyButton = row.Add("Btn_" + label).Size({340, 88}).Row({.spacing = 8});
     _buyButton.Button(kBuyFace, this, &ChestPreviewPopup::OnBuyClicked);
     _buyButton.Add("Label")

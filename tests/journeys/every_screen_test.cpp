@@ -325,6 +325,11 @@ TEST_P(EveryScreen, TheShopTheOrreryAndTheHeroes) {
         game.Run("tap \"BUY  90\" \n wait 2 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10");
         Look("chest opened");
         game.Run("tap \"TAP TO CONTINUE\" \n wait 1");
+        // The other chests' previews, whose amounts run the widest.
+        for (const char* price : {"450", "900", "2,000"}) {
+            Open(price, fmt::format("chest of {}", price));
+            game.Run("tap CANCEL \n wait 0.5");
+        }
         for (const char* tab : {"Hero Packs", "Resource", "Gems", "Gold"}) {
             Open(tab, fmt::format("shop {}", tab));
             if (std::string_view(tab) == "Gems" || std::string_view(tab) == "Gold") continue;

@@ -84,10 +84,11 @@ Widget BuildBox(const Widget& parent, const SpriteSource& icon, std::string_view
                                         .controlHeight = true,
                                         .expandWidth = true});
     content.Add("Icon").Icon(icon).MinSize({-1, 50}).Preferred({-1, 72}).Flexible({-1, 1});
+    // The widest amount, a range of two grouped numbers in a four-column grid, shrinks as far as a name does.
     content.Add("Count").MinSize({-1, 26}).Text(amountText, {.size = 24,
                                                              .bold = true,
                                                              .color = {0.97f, 0.95f, 0.88f, 1},
-                                                             .minSize = 19,
+                                                             .minSize = 17,
                                                              .wrap = false,
                                                              .outlineWidth = 0.2f,
                                                              .outlineColor = kInk});
