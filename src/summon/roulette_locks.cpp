@@ -24,7 +24,8 @@ std::string PurseShortFor(const PlayerProfile* profile, Stake stake) {
 
 std::string RouletteController::StakeLockReason(Stake stake) const {
     if (_spinning || _requestInFlight) return "";
-    if (!_pendingRouletteRequestId.empty()) return RouletteScreenTexts::kFinishThePendingSpin;
+    // The spin waiting to be sent again keeps its stake, which the selection follows and which is not paid again.
+    if (!_pendingRouletteRequestId.empty()) return stake == _stake ? "" : RouletteScreenTexts::kFinishThePendingSpin;
     return PurseShortFor(GameServices::Player().get(), stake);
 }
 

@@ -289,11 +289,14 @@ void RouletteController::RefreshStakeButtons() {
         LockedButton::Set(button, !why.empty(), selected ? kButtonRectYellow : kButtonRectBluegray, why);
         button.Scale(selected ? 1.04f : 1);
         if (_spinning || _requestInFlight) button.Interactable(false);
-        _stakeHalos[i].Active(selected);
-        _stakeRims[i].Active(selected);
-        button.Find("MultiplierLabel").Tint(selected ? Color::Hex(0x4C2105) : kWhite);
-        button.Find("CostLabel").Tint(selected ? Color::Hex(0x612405) : Color::Hex(0xFFE69E));
-        button.Find("RollsLabel").Tint(selected ? Color::Hex(0x703808) : Color::Hex(0xE6EBFF, 0.92f));
+        // The gold of the chosen stake, its halo, rim and dark inks, is for one that can be paid: a chosen stake beyond
+        // the purse is as gray as the others, and its labels keep the light inks that read on gray.
+        const bool gold = selected && why.empty();
+        _stakeHalos[i].Active(gold);
+        _stakeRims[i].Active(gold);
+        button.Find("MultiplierLabel").Tint(gold ? Color::Hex(0x4C2105) : kWhite);
+        button.Find("CostLabel").Tint(gold ? Color::Hex(0x612405) : Color::Hex(0xFFE69E));
+        button.Find("RollsLabel").Tint(gold ? Color::Hex(0x703808) : Color::Hex(0xE6EBFF, 0.92f));
         const std::string_view mode =
             profile ? RouletteManager::PaymentModeFor(*profile, stake) : RouletteManager::PAYMENT_GEMS;
         const Widget icon = button.Find("CostIcon");

@@ -358,6 +358,14 @@ TEST_F(RouletteScreen, AnAnswerBeyondTheQuoteIsAQuoteMismatchEvenUnderAnotherReq
         game.Wait(4);
     }
     EXPECT_EQ(profile->gems, 5'000);
+    // The spin waiting to be sent again keeps its stake gold, and another stake says why it cannot be chosen.
+    const auto face = [](std::string_view path) { return Widget(Scenes::Find(path)).With<Image>().GetSprite().Name(); };
+    EXPECT_THAT(face("Stake_0"), testing::HasSubstr("Yellow"));
+    EXPECT_NE(Scenes::Find("StakeHalo_0"), nullptr);
+    game.Tap("x5");
+    game.Wait(0.3);
+    EXPECT_TRUE(Sees("Retry the pending spin before changing the stake."));
+    EXPECT_EQ(Screen().SelectedStake(), Stake::X1);
 }
 
 TEST_F(RouletteScreen, AJournaledSpinOfAnotherStakeIsOfferedAndFinishedAfterARestart) {
@@ -416,6 +424,8 @@ TEST_F(RouletteScreen, AStakeOrASummonThePurseCannotPayIsGrayAndSaysWhatItLacks)
     EXPECT_FALSE(gray("Button_Spin"));
     EXPECT_FALSE(gray("Stake_0"));
     EXPECT_TRUE(gray("Stake_1"));
+    const auto haloed = [](int stake) { return Scenes::Find(fmt::format("StakeHalo_{}", stake)) != nullptr; };
+    EXPECT_TRUE(haloed(0));
     game.Tap("x5");
     game.Wait(0.3);
     EXPECT_TRUE(Sees("You need 180 more gems."));
@@ -429,6 +439,9 @@ TEST_F(RouletteScreen, AStakeOrASummonThePurseCannotPayIsGrayAndSaysWhatItLacks)
     game.Wait(1);
     EXPECT_TRUE(gray("Button_Spin"));
     EXPECT_TRUE(gray("Stake_0"));
+    // Still the chosen one, but no gold halo promises that it can be paid.
+    EXPECT_EQ(Screen().SelectedStake(), Stake::X1);
+    EXPECT_FALSE(haloed(0));
     Shot("orrery_short_of_gems");
     game.Tap("@Button_Spin");
     game.Wait(0.3);
