@@ -330,12 +330,16 @@ TEST_P(EveryScreen, TheShopTheOrreryAndTheHeroes) {
             Open(price, fmt::format("chest of {}", price));
             game.Run("tap CANCEL \n wait 0.5");
         }
-        for (const char* tab : {"Hero Packs", "Resource", "Gems", "Gold"}) {
+        // A pack's details: the Diza Pack and the Hyperdrive Pack, a progression pack in its own colours, among the
+        // heroes'; the Forge Pack among the resources'.
+        const std::pair<const char*, std::vector<std::string>> tabs[] = {
+            {"Hero Packs", {"US $4.99", "US $49.99"}}, {"Resource", {"US $4.99"}}, {"Gems", {}}, {"Gold", {}}};
+        for (const auto& [tab, packs] : tabs) {
             Open(tab, fmt::format("shop {}", tab));
-            if (std::string_view(tab) == "Gems" || std::string_view(tab) == "Gold") continue;
-            // A pack's details: the Diza Pack among the heroes', the Forge Pack among the resources'.
-            Open("US $4.99", fmt::format("shop {} details", tab));
-            game.Run("tap @SafeArea/Panel/Close \n wait 0.5");
+            for (const std::string& price : packs) {
+                Open(price, fmt::format("shop {} details of {}", tab, price));
+                game.Run("tap @SafeArea/Panel/Close \n wait 0.5");
+            }
         }
         Open("Market", "market");
         BackToTheMenu();
