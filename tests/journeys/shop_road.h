@@ -18,12 +18,12 @@ namespace qv::test::ShopRoad {
 inline const std::pair<const char*, int> kChests[] = {
     {"Wooden Chest", 90}, {"Silver Chest", 450}, {"Golden Chest", 900}, {"Epic Chest", 2000}};
 
-// From the Chests tab: a chest's card, its preview's BUY, the opening, and the loot tapped away. The card groups the
-// price's thousands; BUY writes its digits plain.
+// From the Chests tab: a chest's card, its preview's BUY, the opening, and the loot tapped away. The card and BUY both
+// group the price's thousands.
 inline void BuyAndOpenChest(Driver& game, int price) {
     game.Tap(Grouped(price));
     game.Wait(1.5);
-    game.Run(fmt::format("tap \"BUY  {}\" \n wait 3 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10", price));
+    game.Run(fmt::format("tap \"BUY  {}\" \n wait 3 \n tap OPEN \n until-text \"TAP TO CONTINUE\" 10", Grouped(price)));
     game.Run("tap \"TAP TO CONTINUE\" \n wait 1");
 }
 
