@@ -139,14 +139,21 @@ void AddTestOptions(CommandLine& commandLine, ServerSettings& settings) {
                           Whole(settings.clockOffsetSeconds, -(int64_t{1} << 40), int64_t{1} << 40));
 }
 
-// A password in the address would stand on the command line, where `ps` shows it.
+// A secret in the address would stand on the command line, where `ps` shows it, and in the start-up line.
 std::string DatabaseUrlFault(const std::string& url) {
     if (url.empty()) return "";
-    const std::optional<bool> password = DatabaseUrlNamesPassword(url);
-    if (!password) return "--database is not an address that PostgreSQL's client can read";
-    if (!*password) return "";
-    return "--database takes no password, which would stand on the command line; PostgreSQL's client reads it from "
-           "the file that PGPASSFILE names (~/.pgpass unless set) or from PGPASSWORD";
+    const std::optional<DatabaseAddress> address = ReadDatabaseAddress(url);
+    if (!address) return "--database is not an address that PostgreSQL's client can read";
+    if (address->secret.empty()) return "";
+    const std::string refused =
+        fmt::format("--database takes no {}, which would stand on the command line; ", address->secret);
+    if (address->secret == "password") {
+        return refused +
+               "PostgreSQL's client reads it from the file that PGPASSFILE names (~/.pgpass unless set) or from "
+               "PGPASSWORD";
+    }
+    return refused + "PostgreSQL's client reads it from the service file that PGSERVICEFILE names "
+                     "(~/.pg_service.conf unless set), under the service that the address names (service=NAME)";
 }
 
 }  // namespace
