@@ -287,5 +287,20 @@ TEST_F(OperatedServiceTest, EachCallLeavesOneStampedLineInTheAccessLog) {
     EXPECT_TRUE(std::regex_search(log, std::regex(stamp + "drain: drained\n"))) << log;
 }
 
+// A path is a stranger's text: no byte of it reaches the operator's terminal as a control, a C1 one (CSI) included.
+TEST_F(OperatedServiceTest, APathWithControlsIsLoggedAsEscapes) {
+    const std::string tail = " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    for (const std::string path : {"/x\x9b" "31m", "/y\xc2\x9b" "32m"}) {
+        RawConnection connection(service.Port());
+        connection.Send("GET " + path + tail);
+        EXPECT_EQ(StatusOf(connection.Receive(3000)), 404) << path;
+    }
+    service.Terminate();
+    const std::string log = FileText(errors);
+    EXPECT_THAT(log, HasSubstr(" GET /x\\x9b31m 404 "));
+    EXPECT_THAT(log, HasSubstr(" GET /y\\xc2\\x9b32m 404 "));
+    EXPECT_EQ(log.find('\x9b'), std::string::npos) << "no raw C1 byte";
+}
+
 }  // namespace
 }  // namespace qv::test
