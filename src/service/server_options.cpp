@@ -188,7 +188,7 @@ std::string ServerFilesFault(const ServerSettings& settings) {
     for (const auto& [file, what] : files) {
         if (!file->empty() && !std::ifstream(*file)) return fmt::format("{} cannot be read from {}", what, *file);
     }
-    return "";
+    return SmtpCaFault(settings.smtp.caFile);
 }
 
 }  // namespace qv::service

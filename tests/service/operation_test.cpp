@@ -290,7 +290,10 @@ TEST_F(OperatedServiceTest, EachCallLeavesOneStampedLineInTheAccessLog) {
 // A path is a stranger's text: no byte of it reaches the operator's terminal as a control, a C1 one (CSI) included.
 TEST_F(OperatedServiceTest, APathWithControlsIsLoggedAsEscapes) {
     const std::string tail = " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    for (const std::string path : {"/x\x9b" "31m", "/y\xc2\x9b" "32m"}) {
+    for (const std::string path : {"/x\x9b"
+                                   "31m",
+                                   "/y\xc2\x9b"
+                                   "32m"}) {
         RawConnection connection(service.Port());
         connection.Send("GET " + path + tail);
         EXPECT_EQ(StatusOf(connection.Receive(3000)), 404) << path;
