@@ -13,6 +13,7 @@
 
 #include "base/date_time.h"
 #include "mail_folder.h"
+#include "service/accounts/kept_mail.h"
 #include "service/accounts/mail_outbox.h"
 #include "service/store/every_store.h"
 #include "support/service_process.h"
@@ -484,6 +485,62 @@ TEST(MailRelayTlsTest, ARefusedCertificateIsLoggedWithItsReason) {
         EXPECT_NE(delivery.reply.find(test.reason), std::string::npos) << delivery.reply;
         EXPECT_TRUE(sink.WaitFor(1, 0).empty());
     }
+}
+
+// A mail that the drain cut short is this service's own after the restart too, and is tried at once: it waited half a
+// minute for itself, as for another service's, when each start took a new name.
+TEST_F(RelayFailureTest, AServiceTriesTheMailThatItKeptAtOnceAfterARestart) {
+    Start();
+    sink.StallAfterData(true);
+    const auto player = http->SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(AskToProtect(player.ticket, "ada@example.org").Ok());
+    ASSERT_EQ(sink.Unkept(1).size(), 1u);
+    EXPECT_EQ(service->Terminate(), 0);
+
+    sink.StallAfterData(false);
+    service->RestartOnTheSamePort();
+    const std::vector<SmtpSink::Received> mails = sink.WaitFor(1, 5);
+    ASSERT_EQ(mails.size(), 1u) << "with the clock still: " << Log();
+    EXPECT_TRUE(Confirm(player.ticket, "ada@example.org", CodeIn(mails[0].message)).Ok());
+}
+
+// A clock stepped back an hour holds no mail for that hour: a try put off before the step is due again at once.
+TEST_F(RelayFailureTest, AClockSteppedBackHoldsNoMail) {
+    Start();
+    sink.GoDown();
+    const auto player = http->SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(AskToProtect(player.ticket, "ada@example.org").Ok());
+    ASSERT_TRUE(AwaitFigure("quorvane_mail_deferred_total", 1));
+    sink.ComeBack();
+    Pass(TimeSpan::FromHours(-1));
+    const std::vector<SmtpSink::Received> mails = sink.WaitFor(1, 5);
+    ASSERT_EQ(mails.size(), 1u) << Log();
+    EXPECT_TRUE(Confirm(player.ticket, "ada@example.org", CodeIn(mails[0].message)).Ok());
+}
+
+// A full outbox keeps no more mail, and says so: the player's code went with the mail that nobody will get.
+TEST_F(RelayFailureTest, AFullOutboxDropsAMailWithAWarning) {
+    {
+        const std::unique_ptr<service::Store> store = service::OpenStore({folder.Path() + "/data", ""});
+        const std::unique_ptr<service::Transaction> tx = store->Begin();
+        const int64_t keptMs = now.UnixMilliseconds();
+        for (int i = 0; i < service::kMaxKeptMails; ++i) {
+            tx->KeepMail({0, "waiting@example.net", "Waiting", "Hello", "token" + std::to_string(i), "", "", "", keptMs,
+                          keptMs, 0, "another"});
+        }
+        tx->Commit();
+    }
+    sink.GoDown();
+    Start();
+    const auto player = http->SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(AskToProtect(player.ticket, "ada@example.org").Ok());
+    const std::string warning = "[Mail] The outbox holds 10000 mails that the relay has not taken; a mail to a "
+                                "recipient at example.org was dropped, with the code that it tells";
+    for (int i = 0; i < 250 && Log().find(warning) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(Log().find(warning), std::string::npos) << Log();
+    EXPECT_EQ(Figure("quorvane_mail_queued"), service::kMaxKeptMails);
 }
 
 // A mail tells when it was written and is named once for all its tries, as RFC 5322 asks.

@@ -57,10 +57,8 @@ bool MailQueue::Enqueue(Compose compose) {
 void MailQueue::Keep(const Mail& mail) {
     const bool coded = !mail.code.table.empty();
     std::unique_ptr<Transaction> tx = coded ? _store.BeginForPlayer(mail.code.playerId) : _store.Begin();
-    if (!KeepMail(*tx, mail, ServiceClock::UtcNow().UnixMilliseconds())) {
-        Log::Warning("[Mail] The outbox holds {} mails that the relay has not taken; a mail was dropped",
-                     kMaxKeptMails);
-        if (coded) ForgetUnsentAccountCode(*tx, mail.code.table.c_str(), mail.code.playerId, mail.code.hash);
+    if (!KeepMail(*tx, mail, ServiceClock::UtcNow().UnixMilliseconds()) && coded) {
+        ForgetUnsentAccountCode(*tx, mail.code.table.c_str(), mail.code.playerId, mail.code.hash);
     }
     tx->Commit();
 }
