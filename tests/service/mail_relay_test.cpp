@@ -416,17 +416,21 @@ TEST(MailRelayRepliesTest, TheReplyThatRefusedIsTheReason) {
         SmtpSink::Step step;
         const char* reply;
         service::Delivery::Outcome outcome;
+        bool stallAtQuit = false;
     } cases[] = {
         {SmtpSink::Step::Sender, "550 5.7.1 Sender refused", service::Delivery::Outcome::Refused},
         {SmtpSink::Step::Sender, "451 4.7.1 Greylisted, come back later", service::Delivery::Outcome::Deferred},
         {SmtpSink::Step::Recipient, "550 5.1.1 No such mailbox", service::Delivery::Outcome::Refused},
         {SmtpSink::Step::Data, kFor, service::Delivery::Outcome::Deferred},
+        // A refusal is an answer, though QUIT after it is never answered.
+        {SmtpSink::Step::Sender, "554 5.7.1 Refused", service::Delivery::Outcome::Refused, true},
     };
     for (const auto& test : cases) {
         SmtpSink sink;
         sink.Answer(test.step, test.reply);
+        sink.StallAtQuit(test.stallAtQuit);
         const std::atomic<bool> stop = false;
-        const service::Delivery delivery = DeliverOnce(sink, stop);
+        const service::Delivery delivery = DeliverOnce(sink, stop, 1);
         EXPECT_EQ(delivery.outcome, test.outcome) << test.reply;
         EXPECT_EQ(delivery.reply, test.reply);
         EXPECT_FALSE(delivery.relayDown) << test.reply;

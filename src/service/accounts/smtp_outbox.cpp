@@ -242,16 +242,19 @@ public:
         // Once the relay has said 250 to the message it is the relay's, whatever became of QUIT: a try again would
         // make a new code, and the code in the mail that arrives would no longer work.
         if (result == CURLE_OK || replies.taken) return {};
-        if (stop || timedOut) {
-            std::string what = stop ? "the service stopped before the relay answered"
-                                    : fmt::format("the relay did not answer within {} s", _sendSeconds);
-            if (!replies.Reason().empty()) what += " (after \"" + replies.Reason() + "\")";
-            return {Delivery::Outcome::Deferred, what, true};
-        }
+        // A refusal is an answer, though the wait for what follows it was cut.
+        if ((stop || timedOut) && replies.refusal.empty()) return Unanswered(stop, replies);
         return Judge(curl.get(), result, replies, error);
     }
 
 private:
+    Delivery Unanswered(bool stopped, const RelayReplies& replies) const {
+        std::string what = stopped ? "the service stopped before the relay answered"
+                                   : fmt::format("the relay did not answer within {} s", _sendSeconds);
+        if (!replies.Reason().empty()) what += " (after \"" + replies.Reason() + "\")";
+        return {Delivery::Outcome::Deferred, what, true};
+    }
+
     int64_t BoundMs() const { return static_cast<int64_t>(_sendSeconds * 1000); }
 
     void Configure(CURL* handle, const std::string& from, curl_slist* recipients, Upload& upload,
