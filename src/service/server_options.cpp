@@ -22,8 +22,9 @@ any more is dropped. Every log line is one line, beginning with the UTC time and
 and each call adds a line "access: ADDRESS METHOD PATH STATUS MSms PLAYER" to the standard error stream. GET (or
 HEAD) /healthz answers 200 while the store answers and takes writes and 503 when it does not; GET /metrics gives the
 figures in Prometheus's text format. A mistake in the command line exits with status 2, a failure to start with 1.
-The database's password is never on the command line: PostgreSQL's client reads it from the file that PGPASSFILE
-names (~/.pgpass unless set) or from PGPASSWORD.)";
+No secret of the database is on the command line: PostgreSQL's client reads the password from the file that
+PGPASSFILE names (~/.pgpass unless set) or from PGPASSWORD, and a key's passphrase (sslpassword) from the service
+file that PGSERVICEFILE names.)";
 
 template <class Number>
 CommandLine::Reader Whole(Number& target, int64_t least, int64_t most) {
