@@ -8,6 +8,7 @@
 
 #include <openssl/ssl.h>
 
+#include <csignal>
 #include <memory>
 #include <stdexcept>
 
@@ -87,6 +88,9 @@ struct SmtpSink::Session {
 
 SmtpSink::SmtpSink(std::string certificate, std::string key)
     : _certificate(std::move(certificate)), _key(std::move(key)) {
+    // TLS writes through the socket itself: a client that refuses the certificate and goes away would end the test
+    // with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     Listen(0);
 }
 
