@@ -1,6 +1,7 @@
 #include "base/log.h"
 
 #include <cxxabi.h>
+#include <utf8proc.h>
 
 #include <unistd.h>
 
@@ -60,23 +61,55 @@ State& TheLog() {
     return state;
 }
 
+// The bytes of the character that starts `text` (1 for a byte that is no part of one), and whether it is a C1 control
+// (U+0080 to U+009F): in UTF-8, or as a lone byte of that range, which a terminal of eight-bit characters reads as one.
+struct Character {
+    size_t length = 1;
+    bool c1 = false;
+};
+
+Character CharacterAt(std::string_view text) {
+    utf8proc_int32_t codePoint = 0;
+    const utf8proc_ssize_t length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                                                     static_cast<utf8proc_ssize_t>(text.size()), &codePoint);
+    if (length <= 0) codePoint = static_cast<unsigned char>(text[0]);
+    return {length > 0 ? static_cast<size_t>(length) : 1, codePoint >= 0x80 && codePoint <= 0x9f};
+}
+
+void AppendEscape(std::string& line, char c) {
+    if (c == '\n') {
+        line += "\\n";
+    } else if (c == '\r') {
+        line += "\\r";
+    } else if (c == '\t') {
+        line += "\\t";
+    } else {
+        line += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+    }
+}
+
 }  // namespace
 
 std::string OneLogLine(std::string_view message) {
     std::string line;
     line.reserve(message.size());
-    for (const char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) {
-            line += c;
-        } else if (c == '\n') {
-            line += "\\n";
-        } else if (c == '\r') {
-            line += "\\r";
-        } else if (c == '\t') {
-            line += "\\t";
+    for (size_t at = 0; at < message.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(message[at]);
+        if (byte >= 0x20 && byte < 0x7f) {
+            line += message[at];
+        } else if (byte < 0x80) {
+            AppendEscape(line, message[at]);
         } else {
-            line += fmt::format("\\x{:02x}", byte);
+            // A terminal reads U+009B as the start of a command, as it reads ESC [.
+            const Character c = CharacterAt(message.substr(at));
+            for (size_t i = 0; i < c.length; ++i) {
+                if (c.c1) {
+                    AppendEscape(line, message[at + i]);
+                } else {
+                    line += message[at + i];
+                }
+            }
+            at += c.length - 1;
         }
     }
     return line;

@@ -71,7 +71,9 @@ private:
 };
 
 // The message as one printed line: a line break, a tab or another control character in it (a database's error often
-// has them) is written as an escape ("\\n"), so that one event is always one line for whoever reads the stream.
+// has them) is written as an escape ("\\n"), so that one event is always one line for whoever reads the stream, and
+// no text that a stranger sent moves a terminal's cursor or colours: a C1 control (U+009B, in UTF-8 or as a lone
+// byte) is written as the escapes of its bytes ("\\xc2\\x9b"), as C0 ones are.
 std::string OneLogLine(std::string_view message);
 
 // The exception's class name without its namespace, such as "runtime_error".

@@ -11,6 +11,8 @@
 #include "service/accounts/account_codes.h"
 #include "service/accounts/account_creations.h"
 #include "service/accounts/guess_limiter.h"
+#include "service/accounts/mail_limits.h"
+#include "service/accounts/mail_queue.h"
 #include "service/accounts/own_addresses.h"
 #include "service/functions/chat.h"
 #include "service/service_clock.h"
@@ -78,6 +80,7 @@ Pruned PruneOnce(Store& store, const std::string& outboxFolder, DateTime now, co
         PruneChatModeration(store, now, policy.chatReports, policy.batch, stop) +
         PruneOwnAddresses(store, nowMs, policy.batch, stop) + PruneAccountCreations(store, nowMs, policy.batch, stop);
     pruned.guessCounts = PruneGuessCounts(store, nowMs, policy.batch, stop);
+    pruned.featureRows += PruneMailLimits(store, MailQueue::kPerRecipient, nowMs, policy.batch, stop);
     return pruned;
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "service/accounts/account_services.h"
+#include "service/accounts/kept_mail.h"
 #include "service/data/title_data.h"
 #include "service/http/service_metrics.h"
 #include "service/http/session_keeper.h"
@@ -60,6 +61,7 @@ struct Server::Parts {
           store(OpenStore({settings.dataDir, settings.databaseUrl, settings.sync})),
           named((databaseLock ? databaseLock->NameHolder() : void(), true)),
           guildNames((KeyGuildNames(*store), true)),
+          mailKeeper((UseMailKeeperOf(settings.dataDir), true)),
           watch(*store),
           sessions(*store),
           accounts(*store, OpenOutbox(settings), HashingOnThisMachine()),
@@ -77,6 +79,7 @@ struct Server::Parts {
     std::unique_ptr<Store> store;
     bool named;       // the lock's note is written once the store is open
     bool guildNames;  // every guild's name keyed by its look before the first call
+    bool mailKeeper;  // named before the mail threads start
     StoreWatch watch;
     SessionKeeper sessions;
     AccountServices accounts;

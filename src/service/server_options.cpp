@@ -22,8 +22,9 @@ any more is dropped. Every log line is one line, beginning with the UTC time and
 and each call adds a line "access: ADDRESS METHOD PATH STATUS MSms PLAYER" to the standard error stream. GET (or
 HEAD) /healthz answers 200 while the store answers and takes writes and 503 when it does not; GET /metrics gives the
 figures in Prometheus's text format. A mistake in the command line exits with status 2, a failure to start with 1.
-The database's password is never on the command line: PostgreSQL's client reads it from the file that PGPASSFILE
-names (~/.pgpass unless set) or from PGPASSWORD.)";
+No secret of the database is on the command line: PostgreSQL's client reads the password from the file that
+PGPASSFILE names (~/.pgpass unless set) or from PGPASSWORD, and a key's passphrase (sslpassword) from the service
+file that PGSERVICEFILE names.)";
 
 template <class Number>
 CommandLine::Reader Whole(Number& target, int64_t least, int64_t most) {
@@ -139,14 +140,21 @@ void AddTestOptions(CommandLine& commandLine, ServerSettings& settings) {
                           Whole(settings.clockOffsetSeconds, -(int64_t{1} << 40), int64_t{1} << 40));
 }
 
-// A password in the address would stand on the command line, where `ps` shows it.
+// A secret in the address would stand on the command line, where `ps` shows it, and in the start-up line.
 std::string DatabaseUrlFault(const std::string& url) {
     if (url.empty()) return "";
-    const std::optional<bool> password = DatabaseUrlNamesPassword(url);
-    if (!password) return "--database is not an address that PostgreSQL's client can read";
-    if (!*password) return "";
-    return "--database takes no password, which would stand on the command line; PostgreSQL's client reads it from "
-           "the file that PGPASSFILE names (~/.pgpass unless set) or from PGPASSWORD";
+    const std::optional<DatabaseAddress> address = ReadDatabaseAddress(url);
+    if (!address) return "--database is not an address that PostgreSQL's client can read";
+    if (address->secret.empty()) return "";
+    const std::string refused =
+        fmt::format("--database takes no {}, which would stand on the command line; ", address->secret);
+    if (address->secret == "password") {
+        return refused +
+               "PostgreSQL's client reads it from the file that PGPASSFILE names (~/.pgpass unless set) or from "
+               "PGPASSWORD";
+    }
+    return refused + "PostgreSQL's client reads it from the service file that PGSERVICEFILE names "
+                     "(~/.pg_service.conf unless set), under the service that the address names (service=NAME)";
 }
 
 }  // namespace
@@ -181,7 +189,7 @@ std::string ServerFilesFault(const ServerSettings& settings) {
     for (const auto& [file, what] : files) {
         if (!file->empty() && !std::ifstream(*file)) return fmt::format("{} cannot be read from {}", what, *file);
     }
-    return "";
+    return SmtpCaFault(settings.smtp.caFile);
 }
 
 }  // namespace qv::service

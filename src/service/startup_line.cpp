@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <optional>
+
+#include "service/store/postgres/url_password.h"
 
 namespace qv::service {
 
@@ -14,8 +17,12 @@ std::string Listening(const ListenerSettings& listener, uint16_t port) {
 }
 
 std::string StoreRoute(const ServerSettings& settings) {
-    // The options refused an address with a password.
-    if (!settings.databaseUrl.empty()) return "PostgreSQL at " + settings.databaseUrl;
+    // Rebuilt from what the client reads, so that no secret is shown however the address was written (the options
+    // refuse one that names any).
+    if (!settings.databaseUrl.empty()) {
+        const std::optional<DatabaseAddress> address = ReadDatabaseAddress(settings.databaseUrl);
+        return "PostgreSQL at " + (address ? address->shown : std::string("an address that its client cannot read"));
+    }
     return fmt::format("SQLite in {}, sync {}", (std::filesystem::path(settings.dataDir) / "quorvane.db").string(),
                        settings.sync == SyncMode::Full ? "full" : "normal");
 }

@@ -4,6 +4,7 @@
 #include "base/date_time.h"
 #include "base/format.h"
 #include "base/hash.h"
+#include "base/log.h"
 #include "base/math.h"
 #include "base/pattern.h"
 #include "base/record.h"
@@ -177,6 +178,29 @@ TEST(Strings, FollowUnicode) {
 }
 
 // Saved files hold these sums, so a change to the function would turn every saved value into a damaged one.
+// No byte that a stranger sent reaches a terminal as a control: C0 and C1 (U+009B is CSI, as ESC [ is) become escapes
+// of their bytes, whether written in UTF-8 or as a lone byte, and every other character stands as it was.
+TEST(OneLogLine, EscapesEveryControlAndKeepsTheRest) {
+    const struct {
+        std::string_view message;
+        std::string_view line;
+    } cases[] = {
+        {"GET /x\x1b[31m", "GET /x\\x1b[31m"},
+        {"a\nb\tc\rd\x7f", "a\\nb\\tc\\rd\\x7f"},
+        {"GET /x\x9b"
+         "31m",
+         "GET /x\\x9b31m"},
+        {"ex\xc2\x9b"
+         "31m.org",
+         "ex\\xc2\\x9b31m.org"},
+        {"\xc2\x80\xc2\x9f\xc2\xa0", "\\xc2\\x80\\xc2\\x9f\xc2\xa0"},
+        {"caf\xc3\xa9 \xe2\x80\xba \xe2\x80\x9c", "caf\xc3\xa9 \xe2\x80\xba \xe2\x80\x9c"},
+        {"\xc2", "\xc2"},
+        {"\xe9t\xe9", "\xe9t\xe9"},
+    };
+    for (const auto& test : cases) EXPECT_EQ(OneLogLine(test.message), test.line) << test.message;
+}
+
 TEST(Checksum64, KeepsItsValuesAndFindsAnyChangedByte) {
     const std::string long_(1000, 'q');
     EXPECT_EQ(std::tuple(Checksum64({""}), Checksum64({"abc"}), Checksum64({"key", "value"}), Checksum64({long_})),

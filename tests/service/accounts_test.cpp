@@ -160,6 +160,32 @@ TEST_F(AccountsTest, ProtectingRefusesWhatTheGameMapsToItsOwnMessages) {
     EXPECT_EQ(claimed.Error(), "LinkedIdentifierAlreadyClaimed");
 }
 
+// An address that would read otherwise than it is, in a mail's header, the log or on a screen, is no address: a C1
+// control (U+009B starts a terminal's command), a direction override, a byte that is no part of a character.
+TEST_F(AccountsTest, AnAddressWithAControlOrADirectionMarkIsRefusedClearly) {
+    const auto guest = http.SignInGuest("guest_00112233445566aa");
+    for (const char* email : {"c@ex\xc2\x9b"
+                              "31m.org",
+                              "c\xc2\x85@d.org",
+                              "moc.\xe2\x80\xae"
+                              "c@d.org",
+                              "c@d.org\xe2\x81\xa6", "c@d\x9b.org", "c@d\x7f.org"}) {
+        const ServiceReply protect =
+            http.Post("/v1/account/add-username-password", Credentials(email, "secret12"), guest.ticket);
+        EXPECT_EQ(protect.status, 400) << email;
+        EXPECT_EQ(protect.Error(), "InvalidEmailAddress") << email;
+        const ServiceReply reset = http.Post("/v1/account/recovery-email", Json::Object({{"Email", email}}));
+        EXPECT_EQ(reset.status, 400) << email;
+        EXPECT_EQ(reset.Error(), "InvalidEmailAddress") << email;
+    }
+    EXPECT_TRUE(Protect(http, folder.Path(), guest.ticket,
+                        "j\xc3\xb6rg@b\xc3\xbc"
+                        "cher.example",
+                        "secret12")
+                    .Ok())
+        << "letters beyond ASCII are letters";
+}
+
 // Asking for an address that protects another account answers as for a free one; the mail tells its owner, with no
 // code, so the address cannot be confirmed.
 TEST_F(AccountsTest, AnAddressInUseIsAnsweredAsAFreeOneAndNeverBound) {

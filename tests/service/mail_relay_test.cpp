@@ -13,6 +13,7 @@
 
 #include "base/date_time.h"
 #include "mail_folder.h"
+#include "service/accounts/kept_mail.h"
 #include "service/accounts/mail_outbox.h"
 #include "service/store/every_store.h"
 #include "support/service_process.h"
@@ -127,6 +128,11 @@ TEST(MailRelayTlsTest, TheLoginAndTheMailTravelThroughTls) {
     EXPECT_EQ(sink.WaitFor(2, 3).size(), 1u);
 }
 
+std::string Garbage(const std::string& file) {
+    std::ofstream(file) << "-----BEGIN CERTIFICATE-----\nnot base64 at all\n-----END CERTIFICATE-----\n";
+    return file;
+}
+
 TEST(MailRelayOptionsTest, AServiceRefusesToStartWithALoginItCannotReadOrOneOnTheCommandLine) {
     TempFolder folder;
     const struct {
@@ -136,9 +142,13 @@ TEST(MailRelayOptionsTest, AServiceRefusesToStartWithALoginItCannotReadOrOneOnTh
         {{"--smtp", "smtp://127.0.0.1:1", "--smtp-login", folder.Path() + "/missing"}, "the SMTP login cannot be read"},
         {{"--smtp", "smtp://user:secret@127.0.0.1:1"}, "--smtp takes no login"},
         {{"--smtp", "http://127.0.0.1:1"}, "smtp:// or smtps://"},
+        // libcurl would take either for no certificate at all, and refuse every relay.
+        {{"--smtp", "smtp://127.0.0.1:1", "--smtp-ca", folder.Path()}, "--smtp-ca names a folder"},
+        {{"--smtp", "smtp://127.0.0.1:1", "--smtp-ca", Garbage(folder.Path() + "/garbage.pem")},
+         "holds no PEM certificate"},
     };
     for (const auto& test : cases) {
-        std::vector<std::string> arguments = {"--port", "0", "--data-dir", folder.Path()};
+        std::vector<std::string> arguments = {"--port", "0", "--data-dir", folder.Path() + "/data"};
         arguments.insert(arguments.end(), test.mail.begin(), test.mail.end());
         std::string output;
         EXPECT_NE(ServiceProcess::RunToEnd(arguments, &output), 0);
@@ -389,6 +399,152 @@ TEST_F(RelayFailureTest, AStalledRelayHoldsUpNeitherATryPastItsBoundNorTheDrain)
     for (const SmtpSink::Received& mail : mails) to.push_back(mail.to.at(0));
     std::sort(to.begin(), to.end());
     EXPECT_EQ(to, (std::vector<std::string>{"p1@example.org", "p2@example.org", "p3@example.org", "p4@example.org"}));
+}
+
+// One try of a mail through the outbox alone, bounded by `seconds`.
+service::Delivery DeliverOnce(const SmtpSink& sink, const std::atomic<bool>& stop, double seconds = 5,
+                              const std::string& caFile = "") {
+    const std::unique_ptr<service::MailOutbox> outbox =
+        service::OpenSmtpOutbox({.url = sink.Url(), .caFile = caFile, .sendSeconds = seconds});
+    return outbox->Deliver("ada@example.org", "Subject: x\r\n\r\nHello\r\n", stop);
+}
+
+// The reason that a log gives is the reply that refused the mail, at whichever step, never the answer to QUIT that
+// follows it.
+TEST(MailRelayRepliesTest, TheReplyThatRefusedIsTheReason) {
+    const struct {
+        SmtpSink::Step step;
+        const char* reply;
+        service::Delivery::Outcome outcome;
+        bool stallAtQuit = false;
+    } cases[] = {
+        {SmtpSink::Step::Sender, "550 5.7.1 Sender refused", service::Delivery::Outcome::Refused},
+        {SmtpSink::Step::Sender, "451 4.7.1 Greylisted, come back later", service::Delivery::Outcome::Deferred},
+        {SmtpSink::Step::Recipient, "550 5.1.1 No such mailbox", service::Delivery::Outcome::Refused},
+        {SmtpSink::Step::Data, kFor, service::Delivery::Outcome::Deferred},
+        // A refusal is an answer, though QUIT after it is never answered.
+        {SmtpSink::Step::Sender, "554 5.7.1 Refused", service::Delivery::Outcome::Refused, true},
+    };
+    for (const auto& test : cases) {
+        SmtpSink sink;
+        sink.Answer(test.step, test.reply);
+        sink.StallAtQuit(test.stallAtQuit);
+        const std::atomic<bool> stop = false;
+        const service::Delivery delivery = DeliverOnce(sink, stop, 1);
+        EXPECT_EQ(delivery.outcome, test.outcome) << test.reply;
+        EXPECT_EQ(delivery.reply, test.reply);
+        EXPECT_FALSE(delivery.relayDown) << test.reply;
+    }
+}
+
+// A relay that said 250 to the message has it, though QUIT is never answered and the try ends by its deadline or by
+// a stop: a try again would mail a new code and end the one in the mail that arrived.
+TEST(MailRelayRepliesTest, AMailThatTheRelayTookIsSentWhateverBecomesOfQuit) {
+    SmtpSink sink;
+    sink.StallAtQuit(true);
+    {
+        const std::atomic<bool> stop = false;
+        EXPECT_EQ(DeliverOnce(sink, stop, 1).outcome, service::Delivery::Outcome::Sent) << "cut by its deadline";
+    }
+    ASSERT_EQ(sink.WaitFor(1).size(), 1u);
+    const std::unique_ptr<service::MailOutbox> outbox = service::OpenSmtpOutbox({.url = sink.Url(), .sendSeconds = 30});
+    std::atomic<bool> stop = false;
+    std::thread drain([&] {
+        sink.WaitFor(2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop = true;
+        outbox->Interrupt();
+    });
+    const service::Delivery cut = outbox->Deliver("ada@example.org", "Subject: x\r\n\r\nHello\r\n", stop);
+    drain.join();
+    EXPECT_EQ(cut.outcome, service::Delivery::Outcome::Sent) << "cut by the drain: " << cut.reply;
+}
+
+// A relay whose certificate is refused is logged with the reason: an authority that the service does not trust, or a
+// certificate for another name; libcurl's name for its code says neither.
+TEST(MailRelayTlsTest, ARefusedCertificateIsLoggedWithItsReason) {
+    TempFolder folder;
+    const auto make = [&](const std::string& name, const std::string& subject) {
+        const std::string certificate = folder.Path() + "/" + name + ".pem";
+        EXPECT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=" +
+                               subject.substr(subject.find(':') + 1) + " -addext subjectAltName=" + subject +
+                               " -keyout " + folder.Path() + "/" + name + ".key -out " + certificate + " 2>/dev/null")
+                                  .c_str()),
+                  0);
+        return certificate;
+    };
+    const struct {
+        std::string certificate;
+        bool trusted;
+        const char* reason;
+    } cases[] = {
+        {make("untrusted", "IP:127.0.0.1"), false, "self-signed certificate"},
+        {make("other-name", "DNS:relay.example"), true, "no alternative certificate subject name matches"},
+    };
+    for (const auto& test : cases) {
+        SmtpSink sink(test.certificate, test.certificate.substr(0, test.certificate.size() - 4) + ".key");
+        const std::atomic<bool> stop = false;
+        const service::Delivery delivery = DeliverOnce(sink, stop, 5, test.trusted ? test.certificate : "");
+        EXPECT_EQ(delivery.outcome, service::Delivery::Outcome::Deferred);
+        EXPECT_NE(delivery.reply.find(test.reason), std::string::npos) << delivery.reply;
+        EXPECT_TRUE(sink.WaitFor(1, 0).empty());
+    }
+}
+
+// A mail that the drain cut short is this service's own after the restart too, and is tried at once: it waited half a
+// minute for itself, as for another service's, when each start took a new name.
+TEST_F(RelayFailureTest, AServiceTriesTheMailThatItKeptAtOnceAfterARestart) {
+    Start();
+    sink.StallAfterData(true);
+    const auto player = http->SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(AskToProtect(player.ticket, "ada@example.org").Ok());
+    ASSERT_EQ(sink.Unkept(1).size(), 1u);
+    EXPECT_EQ(service->Terminate(), 0);
+
+    sink.StallAfterData(false);
+    service->RestartOnTheSamePort();
+    const std::vector<SmtpSink::Received> mails = sink.WaitFor(1, 5);
+    ASSERT_EQ(mails.size(), 1u) << "with the clock still: " << Log();
+    EXPECT_TRUE(Confirm(player.ticket, "ada@example.org", CodeIn(mails[0].message)).Ok());
+}
+
+// A clock stepped back an hour holds no mail for that hour: a try put off before the step is due again at once.
+TEST_F(RelayFailureTest, AClockSteppedBackHoldsNoMail) {
+    Start();
+    sink.GoDown();
+    const auto player = http->SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(AskToProtect(player.ticket, "ada@example.org").Ok());
+    ASSERT_TRUE(AwaitFigure("quorvane_mail_deferred_total", 1));
+    sink.ComeBack();
+    Pass(TimeSpan::FromHours(-1));
+    const std::vector<SmtpSink::Received> mails = sink.WaitFor(1, 5);
+    ASSERT_EQ(mails.size(), 1u) << Log();
+    EXPECT_TRUE(Confirm(player.ticket, "ada@example.org", CodeIn(mails[0].message)).Ok());
+}
+
+// A full outbox keeps no more mail, and says so: the player's code went with the mail that nobody will get.
+TEST_F(RelayFailureTest, AFullOutboxDropsAMailWithAWarning) {
+    {
+        const std::unique_ptr<service::Store> store = service::OpenStore({folder.Path() + "/data", ""});
+        const std::unique_ptr<service::Transaction> tx = store->Begin();
+        const int64_t keptMs = now.UnixMilliseconds();
+        for (int i = 0; i < service::kMaxKeptMails; ++i) {
+            tx->KeepMail({0, "waiting@example.net", "Waiting", "Hello", "token" + std::to_string(i), "", "", "", keptMs,
+                          keptMs, 0, "another"});
+        }
+        tx->Commit();
+    }
+    sink.GoDown();
+    Start();
+    const auto player = http->SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(AskToProtect(player.ticket, "ada@example.org").Ok());
+    const std::string warning = "[Mail] The outbox holds 10000 mails that the relay has not taken; a mail to a "
+                                "recipient at example.org was dropped, with the code that it tells";
+    for (int i = 0; i < 250 && Log().find(warning) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(Log().find(warning), std::string::npos) << Log();
+    EXPECT_EQ(Figure("quorvane_mail_queued"), service::kMaxKeptMails);
 }
 
 // A mail tells when it was written and is named once for all its tries, as RFC 5322 asks.

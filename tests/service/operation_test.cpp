@@ -8,6 +8,7 @@
 #include "base/strings.h"
 #include "raw_connection.h"
 #include "running_service.h"
+#include "service/startup_line.h"
 
 namespace qv::test {
 namespace {
@@ -62,6 +63,13 @@ TEST(ServiceCommandLineTest, AMistakenOptionIsToldBeforeAnythingIsWritten) {
         // As PostgreSQL's client reads them: the user's part ends at the first "/", and a parameter's name is decoded.
         {{"--database", "postgresql://keeper:se?cret@db.example/quorvane"}, noPassword, 2},
         {{"--database", "postgresql://db.example/quorvane?%70assword=secret"}, noPassword, 2},
+        // Every option that the client holds secret, not the password alone.
+        {{"--database", "postgresql://keeper@db.example/quorvane?sslpassword=secret"},
+         "--database takes no sslpassword, which would stand on the command line",
+         2},
+        {{"--database", "postgresql:///quorvane?host=db.example&%73slpassword=secret"},
+         "--database takes no sslpassword",
+         2},
         {{"--database", "postgresql://keeper:secret@[::1/quorvane"},
          "not an address that PostgreSQL's client can read",
          2},
@@ -81,6 +89,19 @@ TEST(ServiceCommandLineTest, AMistakenOptionIsToldBeforeAnythingIsWritten) {
         EXPECT_THAT(output, testing::Not(HasSubstr("secret"))) << what;
         EXPECT_FALSE(std::filesystem::exists(data)) << what << " made the data folder before it was refused";
     }
+}
+
+// The start-up line shows the database as its client reads it, rebuilt with no secret however the address hides one.
+TEST(ServiceCommandLineTest, TheStartupLineShowsTheDatabaseWithNoSecret) {
+    service::ServerSettings settings;
+    settings.version = "1.2.3";
+    settings.dataDir = "/srv/qv";
+    settings.databaseUrl =
+        "postgresql://keeper:pw1@db.example:5433/quorvane?sslpassword=pw2&application_name=a%20b&sslmode=require";
+    const std::string line = service::StartupLine(settings, 8080);
+    EXPECT_THAT(line, HasSubstr("; store: PostgreSQL at user=keeper dbname=quorvane host=db.example port=5433 "
+                                "application_name='a b' sslmode=require; mail: "));
+    EXPECT_THAT(line, testing::Not(HasSubstr("pw")));
 }
 
 TEST(ServiceCommandLineTest, ADataFolderThatCannotBeWrittenRefusesToStart) {
@@ -264,6 +285,24 @@ TEST_F(OperatedServiceTest, EachCallLeavesOneStampedLineInTheAccessLog) {
                                                   R"(\] access: 127\.0\.0\.1 POST /v1/time 401 \d+\.\dms -)" + "\n")))
         << log;
     EXPECT_TRUE(std::regex_search(log, std::regex(stamp + "drain: drained\n"))) << log;
+}
+
+// A path is a stranger's text: no byte of it reaches the operator's terminal as a control, a C1 one (CSI) included.
+TEST_F(OperatedServiceTest, APathWithControlsIsLoggedAsEscapes) {
+    const std::string tail = " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    for (const std::string path : {"/x\x9b"
+                                   "31m",
+                                   "/y\xc2\x9b"
+                                   "32m"}) {
+        RawConnection connection(service.Port());
+        connection.Send("GET " + path + tail);
+        EXPECT_EQ(StatusOf(connection.Receive(3000)), 404) << path;
+    }
+    service.Terminate();
+    const std::string log = FileText(errors);
+    EXPECT_THAT(log, HasSubstr(" GET /x\\x9b31m 404 "));
+    EXPECT_THAT(log, HasSubstr(" GET /y\\xc2\\x9b32m 404 "));
+    EXPECT_EQ(log.find('\x9b'), std::string::npos) << "no raw C1 byte";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <openssl/ssl.h>
 
+#include <csignal>
 #include <memory>
 #include <stdexcept>
 
@@ -87,6 +88,9 @@ struct SmtpSink::Session {
 
 SmtpSink::SmtpSink(std::string certificate, std::string key)
     : _certificate(std::move(certificate)), _key(std::move(key)) {
+    // TLS writes through the socket itself: a client that refuses the certificate and goes away would end the test
+    // with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     Listen(0);
 }
 
@@ -125,12 +129,12 @@ void SmtpSink::ComeBack() {
 
 void SmtpSink::Answer(Step step, std::string reply) {
     std::lock_guard lock(_mutex);
-    (step == Step::Recipient ? _recipientReply : _dataReply) = std::move(reply);
+    _replies[static_cast<int>(step)] = std::move(reply);
 }
 
 std::string SmtpSink::Reply(Step step, const char* accepted) {
     std::lock_guard lock(_mutex);
-    const std::string& reply = step == Step::Recipient ? _recipientReply : _dataReply;
+    const std::string& reply = _replies[static_cast<int>(step)];
     return (reply.empty() ? std::string(accepted) : reply) + "\r\n";
 }
 
@@ -205,8 +209,9 @@ void SmtpSink::Converse(Session& session) {
             mail.password = plain.substr(second + 1);
             session.Say("235 2.7.0 accepted\r\n");
         } else if (verb == "MAIL") {
-            mail.from = Between(line, '<', '>');
-            session.Say("250 ok\r\n");
+            const std::string reply = Reply(Step::Sender, "250 ok");
+            if (reply.starts_with('2')) mail.from = Between(line, '<', '>');
+            session.Say(reply);
         } else if (verb == "RCPT") {
             const std::string reply = Reply(Step::Recipient, "250 ok");
             if (reply.starts_with('2')) mail.to.push_back(Between(line, '<', '>'));
@@ -226,6 +231,10 @@ void SmtpSink::Converse(Session& session) {
             mail.to.clear();
             mail.message.clear();
         } else if (verb == "QUIT") {
+            if (_stallAtQuit) {
+                Stall(session);
+                return;
+            }
             session.Say("221 bye\r\n");
             return;
         } else {

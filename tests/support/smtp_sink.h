@@ -38,12 +38,14 @@ public:
     // At least `count` mails, or those that came within `seconds`.
     std::vector<Received> WaitFor(size_t count, double seconds = 10);
 
-    enum class Step { Recipient, Data };
+    enum class Step { Sender, Recipient, Data };
     // Answers `reply` (such as "451 4.3.0 Try again later") to that step of every mail from now on, in place of its
     // "250"; empty: takes them again.
     void Answer(Step step, std::string reply);
     // Takes each mail's DATA and then says nothing until the client goes away; the mail is not kept.
     void StallAfterData(bool stall) { _stall = stall; }
+    // Keeps each mail and answers its DATA, and then says nothing to QUIT until the client goes away.
+    void StallAtQuit(bool stall) { _stallAtQuit = stall; }
     // Closes its port, so that a connection is refused, and opens it again.
     void GoDown();
     void ComeBack();
@@ -69,13 +71,13 @@ private:
     std::atomic<bool> _stopping = false;
     std::atomic<int64_t> _dataDelayMs = 0;
     std::atomic<bool> _stall = false;
+    std::atomic<bool> _stallAtQuit = false;
     std::atomic<int> _conversations = 0;
     std::mutex _mutex;
     std::condition_variable _arrived;
     std::vector<Received> _received;
     std::vector<Received> _unkept;
-    std::string _recipientReply;
-    std::string _dataReply;
+    std::string _replies[3];  // by step; empty: "250"
     std::thread _thread;
 };
 

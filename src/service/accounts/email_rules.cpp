@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/strings.h"
 #include "core/records/account_records.h"
 #include "service/operation.h"
 #include "service/service_error.h"
@@ -19,12 +20,24 @@ std::string NormalizeEmail(std::string_view email) {
     return normal;
 }
 
+namespace {
+
+// Marks that turn the direction of the text after them: an address that holds one reads otherwise than it is.
+bool IsDirectionControl(char32_t c) {
+    return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// A blank, a control character of any kind (C1 too, which a terminal obeys), a direction control, or a byte that is
+// no part of a character.
+bool IsRefusedInAddress(char32_t c) { return c <= ' ' || IsControl(c) || IsDirectionControl(c) || c == 0xfffd; }
+
+}  // namespace
+
 bool LooksLikeEmail(const std::string& email, bool needsDot) {
     const size_t at = email.find('@');
     if (at == std::string::npos || at == 0) return false;
-    if (std::any_of(email.begin(), email.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) {
-        return false;
-    }
+    const std::u32string characters = DecodeUtf8(email);
+    if (std::any_of(characters.begin(), characters.end(), IsRefusedInAddress)) return false;
     const size_t dot = email.rfind('.');
     return !needsDot || (dot != std::string::npos && dot > at);
 }

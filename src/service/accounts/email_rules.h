@@ -12,7 +12,8 @@ inline constexpr size_t kMaxEmailLength = 254;
 
 // E-mail addresses as the game sends them: trimmed, in lower case.
 std::string NormalizeEmail(std::string_view email);
-// An at sign after the first character and no blank or control character; with `needsDot`, a "." after the at sign.
+// An at sign after the first character, and no blank, control character (C1 too), direction control (U+202E) or byte
+// that is no part of a character; with `needsDot`, a "." after the at sign.
 bool LooksLikeEmail(const std::string& email, bool needsDot);
 // The "Password" field, of the length that the game allows too; InvalidPassword otherwise.
 std::string PasswordField(const Json& body);

@@ -20,11 +20,15 @@ inline constexpr std::string_view kMailCodePlace = "{code}";
 inline constexpr int64_t kMaxKeptMails = 10'000;
 
 // This service among those that share the store: it tries the mails that it keeps at once, and those that others kept
-// only once they had their chance.
+// only once they had their chance. A name of its own for the process until `UseMailKeeperOf` gives it the data
+// folder's.
 const std::string& ThisMailKeeper();
+// The service is the one that has kept mail from this data folder before, over every restart: the name that the
+// folder's "mail_keeper" holds, written there at the first start. Throws std::runtime_error when it cannot be written.
+void UseMailKeeperOf(const std::string& dataDir);
 
 // Keeps the mail, due at once, in `tx`: the transaction that saves the code it tells, so that neither is kept without
-// the other. False, with nothing written, when the outbox is full.
+// the other. False, with nothing written and a warning logged, when the outbox is full.
 bool KeepMail(Transaction& tx, const Mail& mail, int64_t nowMs);
 
 // A try's code of a mail that tells one, made and kept (as its hash) before the try; the mail then names it. None when

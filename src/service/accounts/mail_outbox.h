@@ -64,6 +64,9 @@ struct SmtpSettings {
 
 // What makes the relay's address unusable, as a message for the operator; empty when it can be tried. Reads nothing.
 std::string SmtpUrlFault(const std::string& url);
+// What makes the file that --smtp-ca names unusable (a folder, a file of no PEM certificate), as a message for the
+// operator; empty when it holds certificates, or none is named.
+std::string SmtpCaFault(const std::string& file);
 // Whether the login and the mail must travel through TLS: everywhere but to a loopback address (or "localhost").
 bool RelayNeedsTls(const std::string& url);
 // Throws std::runtime_error for an address it cannot use or a login file it cannot read.

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "service/accounts/account_codes.h"
 #include "service/accounts/kept_mail.h"
+#include "service/accounts/mail_limits.h"
 #include "service/service_clock.h"
 #include "service/store/store.h"
 
@@ -37,17 +38,18 @@ std::string MailboxOf(const std::string& address) {
 }  // namespace
 
 void MailQueue::Post(const std::string& recipient, Compose compose) {
-    if (!_recipients.Allow(MailboxOf(recipient), kPerRecipient)) return;
-    if (!Enqueue(std::move(compose))) Log::Warning("[Mail] The queue is full; a mail was dropped");
+    const std::string mailbox = MailboxOf(recipient);
+    if (!_recipients.Allow(mailbox, kPerRecipient)) return;
+    if (!Enqueue({mailbox, std::move(compose)})) Log::Warning("[Mail] The queue is full; a mail was dropped");
 }
 
-bool MailQueue::PostWork(Compose work) { return Enqueue(std::move(work)); }
+bool MailQueue::PostWork(Compose work) { return Enqueue({"", std::move(work)}); }
 
-bool MailQueue::Enqueue(Compose compose) {
+bool MailQueue::Enqueue(Work work) {
     {
         std::lock_guard lock(_mutex);
         if (_queue.size() >= kMaxQueued) return false;
-        _queue.push_back(std::move(compose));
+        _queue.push_back(std::move(work));
     }
     _changed.notify_all();
     return true;
@@ -57,32 +59,38 @@ bool MailQueue::Enqueue(Compose compose) {
 void MailQueue::Keep(const Mail& mail) {
     const bool coded = !mail.code.table.empty();
     std::unique_ptr<Transaction> tx = coded ? _store.BeginForPlayer(mail.code.playerId) : _store.Begin();
-    if (!KeepMail(*tx, mail, ServiceClock::UtcNow().UnixMilliseconds())) {
-        Log::Warning("[Mail] The outbox holds {} mails that the relay has not taken; a mail was dropped",
-                     kMaxKeptMails);
-        if (coded) ForgetUnsentAccountCode(*tx, mail.code.table.c_str(), mail.code.playerId, mail.code.hash);
+    if (!KeepMail(*tx, mail, ServiceClock::UtcNow().UnixMilliseconds()) && coded) {
+        ForgetUnsentAccountCode(*tx, mail.code.table.c_str(), mail.code.playerId, mail.code.hash);
     }
     tx->Commit();
 }
 
 void MailQueue::Serve() {
     for (;;) {
-        Compose compose;
+        Work work;
         {
             std::unique_lock lock(_mutex);
             _changed.wait(lock, [&] { return _stopping || !_queue.empty(); });
             if (_queue.empty()) return;
-            compose = std::move(_queue.front());
+            work = std::move(_queue.front());
             _queue.pop_front();
         }
         try {
-            if (const std::optional<Mail> mail = compose()) Keep(*mail);
+            Do(work);
         } catch (const std::exception& fault) {
             Log::Warning("[Mail] A mail or the work before it failed: {}", fault.what());
         }
         // A compose may have kept its mail itself.
         _sender.Wake();
     }
+}
+
+// The mailbox's count is spent before its mail is composed, whatever the compose then finds, as the count of this
+// service alone is: that the count moved tells nobody whether the address plays.
+void MailQueue::Do(const Work& work) {
+    const int64_t nowMs = ServiceClock::UtcNow().UnixMilliseconds();
+    if (!work.mailbox.empty() && !AdmitMailTo(_store, work.mailbox, kPerRecipient, nowMs)) return;
+    if (const std::optional<Mail> mail = work.compose()) Keep(*mail);
 }
 
 }  // namespace qv::service

@@ -2,8 +2,9 @@
 // time are the same whether a mail follows or not. One thread composes the mails in turn and keeps them in the
 // store's outbox, and another sends them from there (`mail_sender.h`), so that a relay that is slow or down holds up
 // no composing. Each recipient (a mailbox, whatever "+" tag its address carries) gets a few mails at once and then
-// one every so often; a mail over that, or one that finds the queue or the outbox full, is not sent, and its
-// operation answers as it would otherwise.
+// one every so often, counted in the store (`mail_limits.h`) as the mail thread comes to it, and before that by this
+// service alone, so that a flood for one mailbox never fills the queue; a mail over that, or one that finds the queue
+// or the outbox full, is not sent, and its operation answers as it would otherwise.
 #pragma once
 
 #include <condition_variable>
@@ -47,8 +48,14 @@ public:
     MailQueueFigures Figures() const { return _sender.Figures(); }
 
 private:
-    bool Enqueue(Compose compose);
+    // Work for a mailbox is composed once the store's count lets it; work for none (empty) at once.
+    struct Work {
+        std::string mailbox;
+        Compose compose;
+    };
+    bool Enqueue(Work work);
     void Serve();
+    void Do(const Work& work);
     void Keep(const Mail& mail);
 
     Store& _store;
@@ -56,7 +63,7 @@ private:
     RateLimiter _recipients;
     std::mutex _mutex;
     std::condition_variable _changed;
-    std::deque<Compose> _queue;
+    std::deque<Work> _queue;
     bool _stopping = false;
     std::thread _thread;
 };

@@ -14,8 +14,9 @@ namespace qv::service {
 namespace {
 
 constexpr int64_t kBatch = 32;
-// While mail waits the clock is read often, since a test's clock may jump; an empty outbox is looked at now and then
-// for the mail that another service on the same database kept and could not send.
+// While mail waits the clock is read often, since the service's clock may be stepped (by the system's time keeping,
+// or an operator who sets it) while the thread sleeps; an empty outbox is looked at now and then for the mail that
+// another service on the same database kept and could not send.
 constexpr int64_t kLookWhileWaitingMs = 1'000;
 constexpr int64_t kLookWhenEmptyMs = 60'000;
 
@@ -84,7 +85,7 @@ int64_t MailSender::SendDue() {
     bool tried = false;
     for (const KeptMail& mail : mails) {
         if (_stopping) break;
-        const int64_t readyMs = std::max(ReadyMs(mail), _heldUntilMs);
+        const int64_t readyMs = ReadyAt(mail, NowMs());
         if (readyMs > NowMs()) {
             nextMs = std::min(nextMs, readyMs);
             continue;
@@ -96,6 +97,15 @@ int64_t MailSender::SendDue() {
     // What was tried has moved on: look again at once, for the mails beyond the batch too.
     if (tried) return NowMs();
     return _queued == 0 ? NowMs() + kLookWhenEmptyMs : std::min(nextMs, NowMs() + kLookWhileWaitingMs);
+}
+
+// A due moment further ahead than any wait that a service sets (the longest back-off, a claim, and another service's
+// first chance after either) was set before the clock was stepped back: waiting for it would hold the mail for as
+// long as the step, an hour for an hour's.
+int64_t MailSender::ReadyAt(const KeptMail& mail, int64_t nowMs) const {
+    const int64_t readyMs = std::max(ReadyMs(mail), _heldUntilMs);
+    const int64_t furthestMs = std::max(_retry.longestMs, kClaimMs) + kOthersFirstTryMs;
+    return readyMs > nowMs + furthestMs ? nowMs : readyMs;
 }
 
 void MailSender::Try(const KeptMail& mail) {

@@ -39,6 +39,8 @@ private:
     void Run();
     // Tries what is due; answers when to look again, on the service's clock.
     int64_t SendDue();
+    // When the mail may be tried, seen at `nowMs`.
+    int64_t ReadyAt(const KeptMail& mail, int64_t nowMs) const;
     void Try(const KeptMail& mail);
     void Settle(const KeptMail& mail, const Delivery& delivery);
     void Defer(const KeptMail& mail, const Delivery& delivery, int64_t nowMs);

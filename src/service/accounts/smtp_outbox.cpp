@@ -4,12 +4,16 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fmt/format.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -77,12 +81,36 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
     return step;
 }
 
-// The relay's last line, which tells why it refused; what the service sends (its login among it) is never kept.
+// What the relay answered: its last line, or the line that refused (what follows a refusal, such as the answer to
+// QUIT, tells nothing of it), and whether it took the message. What the service sends (its login among it) is never
+// kept.
+struct RelayReplies {
+    std::string last;
+    std::string refusal;
+    bool dataOpen = false;  // the relay said 354: the next reply is the verdict on the message
+    bool taken = false;     // it answered 2xx to the end of the message: the mail is the relay's
+
+    const std::string& Reason() const { return refusal.empty() ? last : refusal; }
+    void Note(const std::string& line) {
+        if (refusal.empty()) last = OneLine(line.substr(0, 200));
+        // "250-..." continues a reply; "250 ..." (or a bare "250") ends it.
+        const bool final = line.size() == 3 || (line.size() > 3 && line[3] == ' ');
+        if (!final) return;
+        if ((line[0] == '4' || line[0] == '5') && refusal.empty()) refusal = last;
+        if (dataOpen) {
+            taken = taken || line[0] == '2';
+            dataOpen = false;
+        } else if (line.starts_with("354")) {
+            dataOpen = true;
+        }
+    }
+};
+
 int KeepReply(CURL* /*handle*/, curl_infotype type, char* data, size_t size, void* user) {
     if (type != CURLINFO_HEADER_IN) return 0;
     std::string line(data, size);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (!line.empty()) *static_cast<std::string*>(user) = OneLine(line.substr(0, 200));
+    if (!line.empty()) static_cast<RelayReplies*>(user)->Note(line);
     return 0;
 }
 
@@ -147,16 +175,35 @@ private:
 };
 
 // A reply of 5xx refuses the mail for good and one of 4xx for now; a try that ended without either met no relay
-// that answered, and the mails behind it would meet the same.
-Delivery Judge(CURL* handle, CURLcode result, std::string reply) {
+// that answered, and the mails behind it would meet the same. What libcurl wrote of the failure says more than the
+// name of its code: which certificate was refused, and why.
+Delivery Judge(CURL* handle, CURLcode result, const RelayReplies& replies, const char* error) {
     if (result == CURLE_OK) return {};
-    long code = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
-    if (code >= 500 && code < 600) return {Delivery::Outcome::Refused, std::move(reply), false};
-    if (code >= 400 && code < 500) return {Delivery::Outcome::Deferred, std::move(reply), false};
-    std::string what = curl_easy_strerror(result);
-    if (!reply.empty()) what += " (after \"" + reply + "\")";
+    // The refusal's own code: libcurl's is that of the relay's last reply.
+    long code = replies.refusal.empty() ? 0 : std::strtol(replies.refusal.substr(0, 3).c_str(), nullptr, 10);
+    if (code == 0) curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
+    if (code >= 500 && code < 600) return {Delivery::Outcome::Refused, replies.Reason(), false};
+    if (code >= 400 && code < 500) return {Delivery::Outcome::Deferred, replies.Reason(), false};
+    std::string what = *error ? OneLine(error) : curl_easy_strerror(result);
+    if (!replies.Reason().empty()) what += " (after \"" + replies.Reason() + "\")";
     return {Delivery::Outcome::Deferred, what, true};
+}
+
+// The file that --smtp-ca names must hold certificates: libcurl would take a folder or a file of anything for no
+// certificate at all, and refuse every relay.
+std::string CaFileFault(const std::string& file) {
+    if (std::filesystem::is_directory(file))
+        return "--smtp-ca names a folder, " + file + "; it takes a file of PEM certificates";
+    const std::unique_ptr<BIO, int (*)(BIO*)> in(BIO_new_file(file.c_str(), "r"), BIO_free);
+    if (!in) return "the SMTP certificates cannot be read from " + file;
+    STACK_OF(X509_INFO)* infos = PEM_X509_INFO_read_bio(in.get(), nullptr, nullptr, nullptr);
+    int certificates = 0;
+    for (int i = 0; infos && i < sk_X509_INFO_num(infos); ++i)
+        certificates += sk_X509_INFO_value(infos, i)->x509 ? 1 : 0;
+    sk_X509_INFO_pop_free(infos, X509_INFO_free);
+    ERR_clear_error();
+    if (certificates == 0) return "--smtp-ca " + file + " holds no PEM certificate";
+    return "";
 }
 
 class SmtpOutbox final : public MailOutbox {
@@ -184,25 +231,34 @@ public:
         curl_slist* recipients = curl_slist_append(nullptr, ("<" + OneLine(recipient) + ">").c_str());
         const std::unique_ptr<curl_slist, void (*)(curl_slist*)> kept(recipients, curl_slist_free_all);
         Upload upload{message, 0};
-        std::string reply;
+        RelayReplies replies;
+        char error[CURL_ERROR_SIZE] = "";
         const std::string from = "<" + OneLine(_from) + ">";
-        Configure(curl.get(), from, recipients, upload, reply);
+        Configure(curl.get(), from, recipients, upload, replies);
+        curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
         _connection.Begin(stop, SteadyClock::now() + std::chrono::milliseconds(BoundMs()));
         const CURLcode result = curl_easy_perform(curl.get());
         const bool timedOut = _connection.End() || result == CURLE_OPERATION_TIMEDOUT;
-        if (stop || timedOut) {
-            std::string what = stop ? "the service stopped before the relay answered"
-                                    : fmt::format("the relay did not answer within {} s", _sendSeconds);
-            if (!reply.empty()) what += " (after \"" + reply + "\")";
-            return {Delivery::Outcome::Deferred, what, true};
-        }
-        return Judge(curl.get(), result, reply);
+        // Once the relay has said 250 to the message it is the relay's, whatever became of QUIT: a try again would
+        // make a new code, and the code in the mail that arrives would no longer work.
+        if (result == CURLE_OK || replies.taken) return {};
+        // A refusal is an answer, though the wait for what follows it was cut.
+        if ((stop || timedOut) && replies.refusal.empty()) return Unanswered(stop, replies);
+        return Judge(curl.get(), result, replies, error);
     }
 
 private:
+    Delivery Unanswered(bool stopped, const RelayReplies& replies) const {
+        std::string what = stopped ? "the service stopped before the relay answered"
+                                   : fmt::format("the relay did not answer within {} s", _sendSeconds);
+        if (!replies.Reason().empty()) what += " (after \"" + replies.Reason() + "\")";
+        return {Delivery::Outcome::Deferred, what, true};
+    }
+
     int64_t BoundMs() const { return static_cast<int64_t>(_sendSeconds * 1000); }
 
-    void Configure(CURL* handle, const std::string& from, curl_slist* recipients, Upload& upload, std::string& reply) {
+    void Configure(CURL* handle, const std::string& from, curl_slist* recipients, Upload& upload,
+                   RelayReplies& replies) {
         curl_easy_setopt(handle, CURLOPT_URL, _url.c_str());
         curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(_tls));
         if (!_caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, _caFile.c_str());
@@ -224,7 +280,7 @@ private:
         // The relay's replies come through the debug stream alone, which is never printed.
         curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, KeepReply);
-        curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &reply);
+        curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &replies);
     }
 
     std::string _url;
@@ -247,6 +303,8 @@ std::string SmtpUrlFault(const std::string& url) {
     }
     return "";
 }
+
+std::string SmtpCaFault(const std::string& file) { return file.empty() ? "" : CaFileFault(file); }
 
 bool RelayNeedsTls(const std::string& url) { return !IsLoopback(HostOf(url)); }
 

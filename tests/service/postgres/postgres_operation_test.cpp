@@ -133,7 +133,8 @@ TEST(PostgresOperationTest, TheDatabasesPasswordComesFromWherePostgresqlsToolsRe
             EXPECT_FALSE(http.SignInGuest("keeper-player").playerId.empty());
         }
         const std::string log = FileText(errors);
-        EXPECT_THAT(log, HasSubstr("; store: PostgreSQL at " + keeperUrl + "; mail: "));
+        EXPECT_THAT(log,
+                    HasSubstr("; store: PostgreSQL at user=keeper dbname=keepers host=" + clusterFolder + "; mail: "));
         EXPECT_THAT(log, testing::Not(HasSubstr("keeper-secret-7")));
     }
 }

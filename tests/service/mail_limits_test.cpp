@@ -1,0 +1,50 @@
+// A mailbox gets three mails at once and then one every ten minutes, however the asks for it are spread: over the
+// services on one database, and over a restart.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "mail_folder.h"
+#include "support/postgres_cluster.h"
+#include "support/service_process.h"
+#include "support/temp_folder.h"
+
+namespace qv::test {
+namespace {
+
+TEST(MailLimitsTest, AMailboxGetsItsFewMailsOverEveryServiceAndEveryRestart) {
+    PostgresCluster cluster;
+    TempFolder folder;
+    const std::vector<std::string> unlimited = {"--account-rate", "0", "--address-rate", "0"};
+    const std::string folders[] = {folder.Path() + "/a", folder.Path() + "/b"};
+    ServiceProcess first({folders[0], cluster.Url(), unlimited});
+    ServiceProcess second({folders[1], cluster.Url(), unlimited});
+    ServiceHttp https[] = {ServiceHttp(first.Port()), ServiceHttp(second.Port())};
+    const auto guest = https[0].SignInGuest("guest_00112233445566aa");
+    const auto ask = [&](ServiceHttp& http, int i) {
+        // The "+" tags reach one mailbox.
+        const std::string email = "victim+" + std::to_string(i) + "@example.org";
+        return http.Post("/v1/account/add-username-password",
+                         Json::Object({{"Email", email}, {"Password", "secret12"}, {"Username", "qvtester"}}),
+                         guest.ticket);
+    };
+    const auto mails = [&] { return MailsIn(folders[0]).size() + MailsIn(folders[1]).size(); };
+    const auto settled = [&](size_t atLeast) {
+        for (int i = 0; i < 150 && mails() < atLeast; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return mails();
+    };
+
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(ask(https[i % 2], i).Ok()) << i;
+    EXPECT_EQ(settled(3), 3u) << "three between the two services, not three from each";
+
+    EXPECT_EQ(first.Terminate(), 0);
+    first.RestartOnTheSamePort();
+    for (int i = 20; i < 24; ++i) ASSERT_TRUE(ask(https[0], i).Ok()) << i;
+    EXPECT_EQ(settled(4), 3u) << "the restarted service remembers them";
+}
+
+}  // namespace
+}  // namespace qv::test
