@@ -177,7 +177,7 @@ TEST_P(AccountAttacksTest, AResetIsHeldOnlyByWrongCodesAndFreesTheAccountFromIts
 
 // Strangers who hold an address's resets back with wrong codes do not hold back a player who asks for a code from an
 // address that the account has never used: the address that asked for the live code is judged apart. A stranger who
-// asks for one has five guesses at it, and the mail goes to the player.
+// asks for one has five guesses at it before its own hold, and uses up none of the code that the mail gave the player.
 TEST_P(AccountAttacksTest, TheAddressThatAskedForTheResetCodeIsNotHeldByStrangers) {
     const auto victim = http.SignInGuest("guest_00112233445566aa");
     ASSERT_TRUE(ProtectAccount(http, folder.Path(), victim.ticket, "victim@example.org", "secret12").Ok());
@@ -207,10 +207,13 @@ TEST_P(AccountAttacksTest, TheAddressThatAskedForTheResetCodeIsNotHeldByStranger
     EXPECT_TRUE(mine.Ok()) << mine.text;
 
     ServiceHttp asker(service.Port(), "127.0.0.6");
-    ASSERT_EQ(askForTheMail(asker).size(), 8u);
+    const std::string mailed = askForTheMail(asker);
+    ASSERT_EQ(mailed.size(), 8u);
     const std::vector<std::string> answers = guessUntilHeld(asker);
     EXPECT_EQ(std::count(answers.begin(), answers.end(), "InvalidAccountCode"), 5);
     EXPECT_EQ(answers.size(), 6u);
+    const ServiceReply owners = reset(newDevice, mailed);
+    EXPECT_TRUE(owners.Ok()) << "the player's code, after the asker's wrong ones: " << owners.text;
 }
 
 // Fresh guests that each ask to bind one address (which they cannot read the mail of) and guess at its code: the
