@@ -330,6 +330,62 @@ TEST_P(AccountAttacksTest, AProtectedAccountIsDeletedOnlyWithItsPassword) {
     EXPECT_TRUE(guestDeleted["success"].AsBool()) << guestDeleted.Dump();
 }
 
+// A thief who knew the password signs in from an address of its own and links a device; the player resets the
+// password by the mailed code. The thief's device and ticket then read nothing of the account, and the player's own
+// device is refused rather than made a new guest, until it signs in with the address and the new password.
+TEST_P(AccountAttacksTest, AThiefsDeviceDoesNotOutliveTheOwnersReset) {
+    const auto owner = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(ProtectAccount(http, folder.Path(), owner.ticket, "victim@example.org", "secret12").Ok());
+    ServiceHttp thief(service.Port(), "127.0.0.40");
+    const std::string stolen =
+        thief.Post("/v1/login/email", Credentials("victim@example.org", "secret12")).body["SessionTicket"].AsString();
+    const auto link = [&](ServiceHttp& from, const std::string& ticket, const char* device, const char* password) {
+        Json body = Json::Object({{"CustomId", device}});
+        if (*password) body.Set("Password", password);
+        return from.Post("/v1/account/link-custom-id", body, ticket);
+    };
+    EXPECT_EQ(link(thief, stolen, "guest_7e1e0000000000aa", "").Error(), "InvalidEmailOrPassword") << "a ticket alone";
+    ASSERT_TRUE(link(thief, stolen, "guest_7e1e0000000000aa", "secret12").Ok());
+    const auto info = [&](ServiceHttp& from, const std::string& ticket) {
+        return from.Post("/v1/account/info", Json::Object({{"PlayFabId", owner.playerId}}), ticket);
+    };
+    const auto device = [&](ServiceHttp& from, const char* customId) {
+        return from.Post("/v1/login/custom-id", Json::Object({{"CustomId", customId}, {"CreateAccount", true}}));
+    };
+    const ServiceReply before = device(thief, "guest_7e1e0000000000aa");
+    ASSERT_EQ(before.body["PlayFabId"].AsString(), owner.playerId);
+    ASSERT_EQ(
+        info(thief, before.body["SessionTicket"].AsString()).body["AccountInfo"]["PrivateInfo"]["Email"].AsString(),
+        "victim@example.org");
+
+    const size_t mailed = MailsIn(folder.Path()).size();
+    ASSERT_TRUE(http.Post("/v1/account/recovery-email", Json::Object({{"Email", "victim@example.org"}})).Ok());
+    const std::vector<std::string> mails = WaitForMails(folder.Path(), mailed + 1);
+    ASSERT_GT(mails.size(), mailed);
+    ASSERT_TRUE(http.Post("/v1/account/reset-password", Json::Object({{"Email", "victim@example.org"},
+                                                                      {"Code", CodeIn(mails.back())},
+                                                                      {"Password", "newsecret"}}))
+                    .Ok());
+
+    for (const char* customId : {"guest_7e1e0000000000aa", "guest_00112233445566aa"}) {
+        const ServiceReply refused = device(thief, customId);
+        EXPECT_EQ(refused.Error(), "DeviceLinkCut") << customId;
+        EXPECT_TRUE(refused.body["SessionTicket"].AsString().empty()) << customId;
+        EXPECT_TRUE(refused.body["PlayFabId"].AsString().empty()) << customId << ": signed in, or made a new guest";
+    }
+    EXPECT_EQ(info(thief, before.body["SessionTicket"].AsString()).Error(), "InvalidSessionTicket");
+    EXPECT_EQ(info(thief, stolen).Error(), "InvalidSessionTicket");
+    EXPECT_EQ(thief.Post("/v1/login/email", Credentials("victim@example.org", "secret12")).Error(),
+              "InvalidEmailOrPassword");
+
+    const std::string mine =
+        http.Post("/v1/login/email", Credentials("victim@example.org", "newsecret")).body["SessionTicket"].AsString();
+    ASSERT_TRUE(link(http, mine, "guest_00112233445566aa", "newsecret").Ok());
+    EXPECT_EQ(device(http, "guest_00112233445566aa").body["PlayFabId"].AsString(), owner.playerId)
+        << "the player's own device, on the account that it always had";
+    EXPECT_EQ(device(thief, "guest_7e1e0000000000aa").Error(), "DeviceLinkCut");
+}
+
 QV_ON_EVERY_STORE(AccountAttacksTest);
 
 // Two services behind one balancer on one PostgreSQL: guesses sent to each in turn are held back as by one.
