@@ -7,12 +7,15 @@
 
 #include "base/clock.h"
 #include "core/profile/player_profile.h"
+#include "core/records/shop_records.h"
+#include "economy/durable_pending_economy.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/input_field.h"
 #include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "service/mail_folder.h"
 #include "service/store/store.h"
+#include "support/test_time.h"
 
 namespace qv {
 namespace {
@@ -68,18 +71,24 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
     // Killed while the code is on its way: the account is not protected, and the next launch asks again.
     Launch(askForACode, Ending::Kill);
     const std::string firstCode = MailedCode(1);
-    Launch([&] {
-        askForACode();
-        Shot("account_confirm_code");
-        TypeInto("@CodeInput", firstCode);
-        TapAndWait("@ActionButton", 2);
-        EXPECT_TRUE(Sees("That code is wrong or has expired. Ask for a new one.")) << "a newer code replaced it";
-        Scenes::Find("CodeInput")->GetComponent<InputField>()->SetText("");
-        TypeInto("@CodeInput", MailedCode(2));
-        TapAndWait("@ActionButton", 2);
-        EXPECT_TRUE(Sees("Account protected. Keep your email and password safe."));
-        Shot("account_protected");
-    });
+    Launch(
+        [&] {
+            askForACode();
+            Shot("account_confirm_code");
+            TypeInto("@CodeInput", firstCode);
+            TapAndWait("@ActionButton", 2);
+            EXPECT_TRUE(Sees("That code is wrong or has expired. Ask for a new one.")) << "a newer code replaced it";
+            Scenes::Find("CodeInput")->GetComponent<InputField>()->SetText("");
+            TypeInto("@CodeInput", MailedCode(2));
+            TapAndWait("@ActionButton", 2);
+            EXPECT_TRUE(Sees("Account protected. Keep your email and password safe."));
+            Shot("account_protected");
+            // A purchase is still being completed as the game is killed: the journal keeps it for this account.
+            const ShopPurchaseRequest purchase{.requestId = "purchase-in-flight-1", .itemId = "no_such_pack"};
+            DurablePendingEconomy::Put("shop", "purchase", purchase.itemId, purchase.requestId, ToJsonText(purchase));
+            EXPECT_TRUE(DurablePendingEconomy::HasBlockingPending());
+        },
+        Ending::Kill);
 
     // Another device: a guest of its own, until it signs in with the address.
     UseDataFolder(otherDevice.Path());
@@ -109,7 +118,8 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
     });
 
     // The reset cut the first device's link, which may as well have been a thief's: it is not made a new guest, but
-    // asked to sign in with the address and the new password. A kill there loses nothing.
+    // asked to sign in with the address and the new password, which the purchase that its journal still holds does not
+    // hold back: no account is bound yet. A kill there loses nothing.
     UseDataFolder("");
     PlayOnline();
     const auto askedToSignIn = [&] {
@@ -141,6 +151,8 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
         game.Wait(2);
         EXPECT_EQ(Player().playerId, veteranId);
         EXPECT_EQ(Player().gold, 4321);
+        EXPECT_TRUE(test::StepUntil([] { return !DurablePendingEconomy::HasBlockingPending(); }, 20))
+            << "the account's own recovery settles the purchase once it is bound";
     });
     Launch([&] {
         ToTheMenu();
