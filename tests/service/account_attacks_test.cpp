@@ -177,7 +177,8 @@ TEST_P(AccountAttacksTest, AResetIsHeldOnlyByWrongCodesAndFreesTheAccountFromIts
 
 // Strangers who hold an address's resets back with wrong codes do not hold back a player who asks for a code from an
 // address that the account has never used: the address that asked for the live code is judged apart. A stranger who
-// asks for one has five guesses at it before its own hold, and uses up none of the code that the mail gave the player.
+// asks for one has five guesses at it of its own, then meets the strangers' hold, and uses up none of the code that
+// the mail gave the player.
 TEST_P(AccountAttacksTest, TheAddressThatAskedForTheResetCodeIsNotHeldByStrangers) {
     const auto victim = http.SignInGuest("guest_00112233445566aa");
     ASSERT_TRUE(ProtectAccount(http, folder.Path(), victim.ticket, "victim@example.org", "secret12").Ok());
@@ -212,6 +213,12 @@ TEST_P(AccountAttacksTest, TheAddressThatAskedForTheResetCodeIsNotHeldByStranger
     const std::vector<std::string> answers = guessUntilHeld(asker);
     EXPECT_EQ(std::count(answers.begin(), answers.end(), "InvalidAccountCode"), 5);
     EXPECT_EQ(answers.size(), 6u);
+    // Past the holds that the guesses so far made, once the service has counted the asker's tries.
+    std::ofstream(clockFolder.Path() + "/clock") << DateTime(2026, 12, 28, 12).AddSeconds(2).ToIso() << '\n';
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(reset(asker, mailed == "00000099" ? "00000098" : "00000099").Error(), "InvalidAccountCode");
+    ServiceHttp another(service.Port(), "127.0.0.7");
+    EXPECT_EQ(reset(another, "00000100").Error(), "SignInHeld") << "the asker's last guess held the strangers back";
     const ServiceReply owners = reset(newDevice, mailed);
     EXPECT_TRUE(owners.Ok()) << "the player's code, after the asker's wrong ones: " << owners.text;
 }

@@ -48,17 +48,20 @@ std::optional<Mail> ComposeReset(Store& store, const std::string& email, const s
     return std::nullopt;
 }
 
-// On the mail thread: a wrong code from the account's own address counts a try of its code.
-void CountWrongTry(OperationCall& call, const std::string& email, const std::string& code, int64_t nowMs) {
+// On the mail thread: a wrong code from the account's own address counts a try of its code, and one from the address
+// that asked for the code a try of that address's own.
+void CountWrongTry(OperationCall& call, const std::string& email, const std::string& code, bool proved, int64_t nowMs) {
     Store& store = call.service.store;
-    const bool queued = call.service.accounts.mail.PostWork([&store, email, code, nowMs]() -> std::optional<Mail> {
-        const std::optional<EmailLogin> login = store.BeginRead()->FindEmailLogin(email);
-        if (!login) return std::nullopt;
-        std::unique_ptr<Transaction> tx = store.BeginForPlayer(login->playerId);
-        CountWrongAccountCode(*tx, kPasswordResets, login->playerId, email, code, nowMs);
-        tx->Commit();
-        return std::nullopt;
-    });
+    const bool queued =
+        call.service.accounts.mail.PostWork([&store, email, code, proved, nowMs]() -> std::optional<Mail> {
+            const std::optional<EmailLogin> login = store.BeginRead()->FindEmailLogin(email);
+            if (!login) return std::nullopt;
+            std::unique_ptr<Transaction> tx = store.BeginForPlayer(login->playerId);
+            const auto count = proved ? CountWrongAccountCode : CountWrongAskerCode;
+            count(*tx, kPasswordResets, login->playerId, email, code, nowMs);
+            tx->Commit();
+            return std::nullopt;
+        });
     // A try that cannot be counted is not judged either, alike for every address.
     if (!queued) throw ServiceFailure(Errors::RateLimited, "The service is busy; try again");
 }
@@ -85,9 +88,9 @@ Json SendAccountRecoveryEmail(OperationCall& call) {
 // and have them ask again and again. The hold on the address bounds the strangers' guesses instead, and the code's
 // eight digits make them hopeless. The address that asked for the live code is held apart from the strangers for that
 // code, under a hold of its own, so that a player on a new address who asks for a code gets in however many strangers
-// guess. Its wrong codes spend none of the code's tries: the address that asked may be a stranger's, and the code is
-// the one that the mail gave the player. A reset proves the mailbox: it clears the account's password guesses and
-// makes the caller's address the account's own.
+// guess. Its wrong codes spend tries of its own, not the code's: the address that asked may be a stranger's, and the
+// code is the one that the mail gave the player. Once they are spent, it is judged as any stranger is. A reset proves
+// the mailbox: it clears the account's password guesses and makes the caller's address the account's own.
 Json ResetPassword(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string code = TextField(call.body, "Code", kMaxCodeLength);
@@ -116,7 +119,7 @@ Json ResetPassword(OperationCall& call) {
     // Counted before the verdict is told, so that tries sent together cannot all be judged.
     AdmitGuess(call.service.store, {guessKey}, nowMs);
     if (!matches) {
-        if (proved) CountWrongTry(call, email, code, nowMs);
+        if (own) CountWrongTry(call, email, code, proved, nowMs);
         throw refuse();
     }
     // The code is taken with the new password, so a refused hash keeps it.
