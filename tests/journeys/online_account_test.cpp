@@ -2,7 +2,7 @@
 // device the player signs in with them and plays the same account, forgets the password there and sets a new one
 // with a mailed code, which ends every session of the account and cuts every device linked before it: the first
 // device is asked to sign in with the address and the new password, and plays on. Signing out ends the session on
-// the service.
+// the service. A reset while the first device plays sends it back to the start, which asks the same.
 #include <fstream>
 
 #include "base/clock.h"
@@ -15,6 +15,7 @@
 #include "journeys/online_journey.h"
 #include "service/mail_folder.h"
 #include "service/store/store.h"
+#include "support/service_http.h"
 #include "support/test_time.h"
 
 namespace qv {
@@ -169,6 +170,27 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
         TapAndWait("@ButtonRow/SIGN OUT", 1);
         game.UntilScene("Battle", 40);
         EXPECT_NE(Player().playerId, veteranId);
+    });
+
+    // The password is reset once more while the first device plays: its next call finds its session ended and its
+    // link cut, and it goes back to the start, which asks the player to sign in.
+    UseDataFolder("");
+    Launch([&] {
+        ToTheMenu();
+        test::ServiceHttp elsewhere(service.Port(), "127.0.0.9");
+        ASSERT_TRUE(elsewhere.Post("/v1/account/recovery-email", Json::Object({{"Email", "ada@example.org"}})).Ok());
+        const std::string code = MailedCode(4);
+        ASSERT_EQ(code.size(), 8u);
+        ASSERT_TRUE(
+            elsewhere
+                .Post("/v1/account/reset-password",
+                      Json::Object({{"Email", "ada@example.org"}, {"Code", code}, {"Password", "thirdsecret56"}}))
+                .Ok());
+        test::ExpectError("[PlayFab] Login failed");
+        game.UntilText("This account's password was changed. Sign in with its email and new password to play it on "
+                       "this device.",
+                       60);
+        EXPECT_EQ(Scenes::ActiveName(), "Boot");
     });
 }
 
