@@ -391,6 +391,22 @@ TEST_P(AccountAttacksTest, AThiefsDeviceDoesNotOutliveTheOwnersReset) {
     EXPECT_EQ(device(http, "guest_00112233445566aa").body["PlayFabId"].AsString(), owner.playerId)
         << "the player's own device, on the account that it always had";
     EXPECT_EQ(device(thief, "guest_7e1e0000000000aa").Error(), "DeviceLinkCut");
+
+    // Nor is the thief's address the account's own any more: its wrong guesses at the player's next reset code are a
+    // stranger's, and use up none of the code.
+    const size_t mailedAgain = MailsIn(folder.Path()).size();
+    ASSERT_TRUE(http.Post("/v1/account/recovery-email", Json::Object({{"Email", "victim@example.org"}})).Ok());
+    const std::vector<std::string> again = WaitForMails(folder.Path(), mailedAgain + 1);
+    ASSERT_GT(again.size(), mailedAgain);
+    const std::string code = CodeIn(again.back());
+    const auto resetWith = [&](ServiceHttp& from, const std::string& tried) {
+        return from.Post("/v1/account/reset-password",
+                         Json::Object({{"Email", "victim@example.org"}, {"Code", tried}, {"Password", "thirdsecret"}}));
+    };
+    for (int g = 0; g < 5; ++g) resetWith(thief, code == "00000000" ? "00000001" : "00000000");
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // for a try that the service counts off the request's path
+    const ServiceReply owners = resetWith(http, code);
+    EXPECT_TRUE(owners.Ok()) << owners.text;
 }
 
 QV_ON_EVERY_STORE(AccountAttacksTest);

@@ -132,6 +132,8 @@ Json ResetPassword(OperationCall& call) {
     }
     ForgetGuesses(*tx, {guessKey, TypedAddressGuesses(email), AccountGuesses(login->playerId),
                         OwnAddressGuesses(login->playerId, address)});
+    // The addresses that proved the old password, a thief's among them, are strangers' again.
+    ForgetOwnAddressesBut(*tx, login->playerId, address);
     NoteOwnAddress(*tx, login->playerId, address, nowMs);
     // Whoever held a ticket of the account, a thief's too, signs in again, and every device linked so far with the new
     // password: one of them may be a thief's.
