@@ -90,7 +90,7 @@ Json SendAccountRecoveryEmail(OperationCall& call) {
 // code, under a hold of its own, so that a player on a new address who asks for a code gets in however many strangers
 // guess. Its wrong codes spend tries of its own, not the code's: the address that asked may be a stranger's, and the
 // code is the one that the mail gave the player. Once they are spent, it is judged as any stranger is. A reset proves
-// the mailbox: it clears the account's password guesses and makes the caller's address the account's own.
+// the mailbox: it clears the account's password guesses and makes the caller's address the account's only own one.
 Json ResetPassword(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string code = TextField(call.body, "Code", kMaxCodeLength);
