@@ -76,4 +76,6 @@ Task<AccountDeletionResult> WipeAndRestartAsync(std::string password) {
     co_return deletion;
 }
 
+Task<bool> WipeAndRestartAsync() { co_return (co_await WipeAndRestartAsync(std::string())).deleted; }
+
 }  // namespace qv::AccountReset

@@ -8,8 +8,10 @@
 
 namespace qv::AccountReset {
 
-// Deleted when the game has restarted as a new install would; otherwise nothing was deleted, and the refusal tells
-// when the password was the cause. `password` is the protected account's, sent with the deletion; empty for a guest.
-Task<AccountDeletionResult> WipeAndRestartAsync(std::string password = {});
+// True when the game has restarted as a new install would; false when nothing was deleted.
+Task<bool> WipeAndRestartAsync();
+// The same for a deletion that a protected account proves with its password (sent with the deletion and kept nowhere;
+// empty when the device knows of none): the refusal tells when the password was the cause.
+Task<AccountDeletionResult> WipeAndRestartAsync(std::string password);
 
 }  // namespace qv::AccountReset

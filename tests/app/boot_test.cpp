@@ -97,7 +97,7 @@ TEST_F(BootTest, DeletingTheAccountRestartsAsANewGuest) {
     Prefs::SetFloat("sfx_volume", 0.1f);
     AudioManager::SetSfxVolume(0.1f);
     ASSERT_EQ(LocalLadderSim::ResolveAttack("ticket", "ai_000", true, "swap_v1", nullptr).newRank, 1);
-    EXPECT_TRUE(test::Await(AccountReset::WipeAndRestartAsync()).deleted);
+    EXPECT_TRUE(test::Await(AccountReset::WipeAndRestartAsync()));
     game.UntilScene("Boot");
     game.UntilScene("Battle");
     EXPECT_NE(GameServices::Player()->playerId, oldId);

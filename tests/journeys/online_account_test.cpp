@@ -2,17 +2,21 @@
 // device the player signs in with them and plays the same account, forgets the password there and sets a new one
 // with a mailed code, which ends every session of the account and cuts every device linked before it: the first
 // device is asked to sign in with the address and the new password, and plays on. Signing out ends the session on
-// the service.
+// the service. A reset while the first device plays sends it back to the start, which asks the same.
 #include <fstream>
 
 #include "base/clock.h"
 #include "core/profile/player_profile.h"
+#include "core/records/shop_records.h"
+#include "economy/durable_pending_economy.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/input_field.h"
 #include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "service/mail_folder.h"
 #include "service/store/store.h"
+#include "support/service_http.h"
+#include "support/test_time.h"
 
 namespace qv {
 namespace {
@@ -68,18 +72,24 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
     // Killed while the code is on its way: the account is not protected, and the next launch asks again.
     Launch(askForACode, Ending::Kill);
     const std::string firstCode = MailedCode(1);
-    Launch([&] {
-        askForACode();
-        Shot("account_confirm_code");
-        TypeInto("@CodeInput", firstCode);
-        TapAndWait("@ActionButton", 2);
-        EXPECT_TRUE(Sees("That code is wrong or has expired. Ask for a new one.")) << "a newer code replaced it";
-        Scenes::Find("CodeInput")->GetComponent<InputField>()->SetText("");
-        TypeInto("@CodeInput", MailedCode(2));
-        TapAndWait("@ActionButton", 2);
-        EXPECT_TRUE(Sees("Account protected. Keep your email and password safe."));
-        Shot("account_protected");
-    });
+    Launch(
+        [&] {
+            askForACode();
+            Shot("account_confirm_code");
+            TypeInto("@CodeInput", firstCode);
+            TapAndWait("@ActionButton", 2);
+            EXPECT_TRUE(Sees("That code is wrong or has expired. Ask for a new one.")) << "a newer code replaced it";
+            Scenes::Find("CodeInput")->GetComponent<InputField>()->SetText("");
+            TypeInto("@CodeInput", MailedCode(2));
+            TapAndWait("@ActionButton", 2);
+            EXPECT_TRUE(Sees("Account protected. Keep your email and password safe."));
+            Shot("account_protected");
+            // A purchase is still being completed as the game is killed: the journal keeps it for this account.
+            const ShopPurchaseRequest purchase{.requestId = "purchase-in-flight-1", .itemId = "no_such_pack"};
+            DurablePendingEconomy::Put("shop", "purchase", purchase.itemId, purchase.requestId, ToJsonText(purchase));
+            EXPECT_TRUE(DurablePendingEconomy::HasBlockingPending());
+        },
+        Ending::Kill);
 
     // Another device: a guest of its own, until it signs in with the address.
     UseDataFolder(otherDevice.Path());
@@ -109,7 +119,8 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
     });
 
     // The reset cut the first device's link, which may as well have been a thief's: it is not made a new guest, but
-    // asked to sign in with the address and the new password. A kill there loses nothing.
+    // asked to sign in with the address and the new password, which the purchase that its journal still holds does not
+    // hold back: no account is bound yet. A kill there loses nothing.
     UseDataFolder("");
     PlayOnline();
     const auto askedToSignIn = [&] {
@@ -141,6 +152,8 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
         game.Wait(2);
         EXPECT_EQ(Player().playerId, veteranId);
         EXPECT_EQ(Player().gold, 4321);
+        EXPECT_TRUE(test::StepUntil([] { return !DurablePendingEconomy::HasBlockingPending(); }, 20))
+            << "the account's own recovery settles the purchase once it is bound";
     });
     Launch([&] {
         ToTheMenu();
@@ -157,6 +170,27 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
         TapAndWait("@ButtonRow/SIGN OUT", 1);
         game.UntilScene("Battle", 40);
         EXPECT_NE(Player().playerId, veteranId);
+    });
+
+    // The password is reset once more while the first device plays: its next call finds its session ended and its
+    // link cut, and it goes back to the start, which asks the player to sign in.
+    UseDataFolder("");
+    Launch([&] {
+        ToTheMenu();
+        test::ServiceHttp elsewhere(service.Port(), "127.0.0.9");
+        ASSERT_TRUE(elsewhere.Post("/v1/account/recovery-email", Json::Object({{"Email", "ada@example.org"}})).Ok());
+        const std::string code = MailedCode(4);
+        ASSERT_EQ(code.size(), 8u);
+        ASSERT_TRUE(
+            elsewhere
+                .Post("/v1/account/reset-password",
+                      Json::Object({{"Email", "ada@example.org"}, {"Code", code}, {"Password", "thirdsecret56"}}))
+                .Ok());
+        test::ExpectError("[PlayFab] Login failed");
+        game.UntilText("This account's password was changed. Sign in with its email and new password to play it on "
+                       "this device.",
+                       60);
+        EXPECT_EQ(Scenes::ActiveName(), "Boot");
     });
 }
 

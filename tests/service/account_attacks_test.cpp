@@ -177,7 +177,8 @@ TEST_P(AccountAttacksTest, AResetIsHeldOnlyByWrongCodesAndFreesTheAccountFromIts
 
 // Strangers who hold an address's resets back with wrong codes do not hold back a player who asks for a code from an
 // address that the account has never used: the address that asked for the live code is judged apart. A stranger who
-// asks for one has five guesses at it, and the mail goes to the player.
+// asks for one has five guesses at it of its own, then meets the strangers' hold, and uses up none of the code that
+// the mail gave the player.
 TEST_P(AccountAttacksTest, TheAddressThatAskedForTheResetCodeIsNotHeldByStrangers) {
     const auto victim = http.SignInGuest("guest_00112233445566aa");
     ASSERT_TRUE(ProtectAccount(http, folder.Path(), victim.ticket, "victim@example.org", "secret12").Ok());
@@ -207,10 +208,19 @@ TEST_P(AccountAttacksTest, TheAddressThatAskedForTheResetCodeIsNotHeldByStranger
     EXPECT_TRUE(mine.Ok()) << mine.text;
 
     ServiceHttp asker(service.Port(), "127.0.0.6");
-    ASSERT_EQ(askForTheMail(asker).size(), 8u);
+    const std::string mailed = askForTheMail(asker);
+    ASSERT_EQ(mailed.size(), 8u);
     const std::vector<std::string> answers = guessUntilHeld(asker);
     EXPECT_EQ(std::count(answers.begin(), answers.end(), "InvalidAccountCode"), 5);
     EXPECT_EQ(answers.size(), 6u);
+    // Past the holds that the guesses so far made, once the service has counted the asker's tries.
+    std::ofstream(clockFolder.Path() + "/clock") << DateTime(2026, 12, 28, 12).AddSeconds(2).ToIso() << '\n';
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(reset(asker, mailed == "00000099" ? "00000098" : "00000099").Error(), "InvalidAccountCode");
+    ServiceHttp another(service.Port(), "127.0.0.7");
+    EXPECT_EQ(reset(another, "00000100").Error(), "SignInHeld") << "the asker's last guess held the strangers back";
+    const ServiceReply owners = reset(newDevice, mailed);
+    EXPECT_TRUE(owners.Ok()) << "the player's code, after the asker's wrong ones: " << owners.text;
 }
 
 // Fresh guests that each ask to bind one address (which they cannot read the mail of) and guess at its code: the
@@ -325,6 +335,78 @@ TEST_P(AccountAttacksTest, AProtectedAccountIsDeletedOnlyWithItsPassword) {
     const auto guest = http.SignInGuest("guest_00112233445566bb");
     const Json guestDeleted = http.Call("DeleteMyAccount", Json::Object(), guest.ticket).body["FunctionResult"];
     EXPECT_TRUE(guestDeleted["success"].AsBool()) << guestDeleted.Dump();
+}
+
+// A thief who knew the password signs in from an address of its own and links a device; the player resets the
+// password by the mailed code. The thief's device and ticket then read nothing of the account, and the player's own
+// device is refused rather than made a new guest, until it signs in with the address and the new password.
+TEST_P(AccountAttacksTest, AThiefsDeviceDoesNotOutliveTheOwnersReset) {
+    const auto owner = http.SignInGuest("guest_00112233445566aa");
+    ASSERT_TRUE(ProtectAccount(http, folder.Path(), owner.ticket, "victim@example.org", "secret12").Ok());
+    ServiceHttp thief(service.Port(), "127.0.0.40");
+    const std::string stolen =
+        thief.Post("/v1/login/email", Credentials("victim@example.org", "secret12")).body["SessionTicket"].AsString();
+    const auto link = [&](ServiceHttp& from, const std::string& ticket, const char* device, const char* password) {
+        Json body = Json::Object({{"CustomId", device}});
+        if (*password) body.Set("Password", password);
+        return from.Post("/v1/account/link-custom-id", body, ticket);
+    };
+    EXPECT_EQ(link(thief, stolen, "guest_7e1e0000000000aa", "").Error(), "InvalidEmailOrPassword") << "a ticket alone";
+    ASSERT_TRUE(link(thief, stolen, "guest_7e1e0000000000aa", "secret12").Ok());
+    const auto info = [&](ServiceHttp& from, const std::string& ticket) {
+        return from.Post("/v1/account/info", Json::Object({{"PlayFabId", owner.playerId}}), ticket);
+    };
+    const auto device = [&](ServiceHttp& from, const char* customId) {
+        return from.Post("/v1/login/custom-id", Json::Object({{"CustomId", customId}, {"CreateAccount", true}}));
+    };
+    const ServiceReply before = device(thief, "guest_7e1e0000000000aa");
+    ASSERT_EQ(before.body["PlayFabId"].AsString(), owner.playerId);
+    ASSERT_EQ(
+        info(thief, before.body["SessionTicket"].AsString()).body["AccountInfo"]["PrivateInfo"]["Email"].AsString(),
+        "victim@example.org");
+
+    const size_t mailed = MailsIn(folder.Path()).size();
+    ASSERT_TRUE(http.Post("/v1/account/recovery-email", Json::Object({{"Email", "victim@example.org"}})).Ok());
+    const std::vector<std::string> mails = WaitForMails(folder.Path(), mailed + 1);
+    ASSERT_GT(mails.size(), mailed);
+    ASSERT_TRUE(http.Post("/v1/account/reset-password", Json::Object({{"Email", "victim@example.org"},
+                                                                      {"Code", CodeIn(mails.back())},
+                                                                      {"Password", "newsecret"}}))
+                    .Ok());
+
+    for (const char* customId : {"guest_7e1e0000000000aa", "guest_00112233445566aa"}) {
+        const ServiceReply refused = device(thief, customId);
+        EXPECT_EQ(refused.Error(), "DeviceLinkCut") << customId;
+        EXPECT_TRUE(refused.body["SessionTicket"].AsString().empty()) << customId;
+        EXPECT_TRUE(refused.body["PlayFabId"].AsString().empty()) << customId << ": signed in, or made a new guest";
+    }
+    EXPECT_EQ(info(thief, before.body["SessionTicket"].AsString()).Error(), "InvalidSessionTicket");
+    EXPECT_EQ(info(thief, stolen).Error(), "InvalidSessionTicket");
+    EXPECT_EQ(thief.Post("/v1/login/email", Credentials("victim@example.org", "secret12")).Error(),
+              "InvalidEmailOrPassword");
+
+    const std::string mine =
+        http.Post("/v1/login/email", Credentials("victim@example.org", "newsecret")).body["SessionTicket"].AsString();
+    ASSERT_TRUE(link(http, mine, "guest_00112233445566aa", "newsecret").Ok());
+    EXPECT_EQ(device(http, "guest_00112233445566aa").body["PlayFabId"].AsString(), owner.playerId)
+        << "the player's own device, on the account that it always had";
+    EXPECT_EQ(device(thief, "guest_7e1e0000000000aa").Error(), "DeviceLinkCut");
+
+    // Nor is the thief's address the account's own any more: its wrong guesses at the player's next reset code are a
+    // stranger's, and use up none of the code.
+    const size_t mailedAgain = MailsIn(folder.Path()).size();
+    ASSERT_TRUE(http.Post("/v1/account/recovery-email", Json::Object({{"Email", "victim@example.org"}})).Ok());
+    const std::vector<std::string> again = WaitForMails(folder.Path(), mailedAgain + 1);
+    ASSERT_GT(again.size(), mailedAgain);
+    const std::string code = CodeIn(again.back());
+    const auto resetWith = [&](ServiceHttp& from, const std::string& tried) {
+        return from.Post("/v1/account/reset-password",
+                         Json::Object({{"Email", "victim@example.org"}, {"Code", tried}, {"Password", "thirdsecret"}}));
+    };
+    for (int g = 0; g < 5; ++g) resetWith(thief, code == "00000000" ? "00000001" : "00000000");
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // for a try that the service counts off the request's path
+    const ServiceReply owners = resetWith(http, code);
+    EXPECT_TRUE(owners.Ok()) << owners.text;
 }
 
 QV_ON_EVERY_STORE(AccountAttacksTest);

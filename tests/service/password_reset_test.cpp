@@ -110,9 +110,9 @@ TEST_F(PasswordResetTest, AWrongCodeWritesAlikeOnTheRequestsPathWhetherOrNotTheA
 
 // A stranger's wrong codes, as many as the hold lets through, leave the player's code as it was mailed: otherwise a
 // stranger could use it up and have the player ask again and again. The account's own address spends its tries, off
-// the request's path.
+// the request's path. The stranger's reset comes last: it leaves the account no other own address.
 TEST_F(PasswordResetTest, OnlyTheAccountsOwnAddressSpendsTheCodesTries) {
-    for (const bool own : {false, true}) {
+    for (const bool own : {true, false}) {
         SCOPED_TRACE(own ? "from the account's own address" : "from a stranger's");
         const std::string_view address = own ? kOwnAddress : "203.0.113.9";
         const AccountCode mailed = NewAccountCode();
@@ -129,6 +129,7 @@ TEST_F(PasswordResetTest, OnlyTheAccountsOwnAddressSpendsTheCodesTries) {
         EXPECT_EQ(Tries(), own ? kAccountCodeTries : 0);
         // Once the hold after the free guesses has passed.
         EXPECT_EQ(Reset("a@b.org", mailed.code, address, kNowMs + 2'000), own ? "InvalidAccountCode" : "");
+        AwaitMailThread();
     }
 }
 

@@ -138,7 +138,7 @@ Task<> SettingsPanel::DeleteAccountConfirmed() {
     _deleteInProgress = true;
     deleteAccountButton.Interactable(false);
     Toast::Show(Get("privacy.deleting"));
-    const AccountDeletionResult deletion = co_await AccountReset::WipeAndRestartAsync();
+    const AccountDeletionResult deletion = co_await AccountReset::WipeAndRestartAsync(std::string());
     if (deletion.deleted || !IsAlive()) co_return;
 
     _deleteInProgress = false;

@@ -155,7 +155,18 @@ void NoteCodeAsker(Json& fields, const std::string& address) {
 
 bool CodeAskedFrom(Transaction& tx, const char* table, const std::string& playerId, const std::string& address) {
     const std::optional<Json> row = ReadRow(tx.FindRow(table, playerId));
-    return row && !address.empty() && SameText((*row)["askedBy"].AsString(), Sha256Hex(address));
+    return row && !address.empty() && SameText((*row)["askedBy"].AsString(), Sha256Hex(address)) &&
+           (*row)["askerTries"].AsInt() < kAccountCodeTries;
+}
+
+void CountWrongAskerCode(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,
+                         const std::string& code, int64_t nowMs) {
+    const std::optional<std::string> text = tx.FindRowForUpdate(table, playerId);
+    if (!text) return;
+    std::optional<Json> row = ReadRow(text);
+    if (Judge(row, email, code, nowMs) != Judged::Wrong) return;
+    row->Set("askerTries", (*row)["askerTries"].AsInt() + 1);
+    tx.SaveRow(table, {playerId, row->Dump()});
 }
 
 bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,

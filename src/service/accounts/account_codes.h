@@ -60,8 +60,13 @@ std::string BindingAddressOf(Transaction& tx, const std::string& playerId);
 
 // Notes in a code's `fields` the address (an IPv6 caller's /64) whose request made it, kept as a digest.
 void NoteCodeAsker(Json& fields, const std::string& address);
-// Whether the player's code in `table` was made by a request from `address`, changing nothing.
+// Whether the player's code in `table` was made by a request from `address`, which has tries of its own left at it;
+// changes nothing.
 bool CodeAskedFrom(Transaction& tx, const char* table, const std::string& playerId, const std::string& address);
+// Counts a wrong `code` from the address that asked for the player's code in `table` against that address's own tries
+// (`kAccountCodeTries`): once they are spent it is judged as any stranger is, and the code stays good for the player.
+void CountWrongAskerCode(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,
+                         const std::string& code, int64_t nowMs);
 
 // Whether `code` is the player's good code in `table`, changing nothing (a read may ask).
 bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& playerId, const std::string& email,

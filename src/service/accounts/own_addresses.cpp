@@ -1,6 +1,7 @@
 #include "service/accounts/own_addresses.h"
 
 #include <optional>
+#include <vector>
 
 #include "base/hash.h"
 #include "base/json.h"
@@ -25,6 +26,20 @@ int64_t ProvedMs(const std::optional<std::string>& text) {
 void NoteOwnAddress(Transaction& tx, const std::string& playerId, const std::string& address, int64_t nowMs) {
     if (address.empty()) return;
     tx.SaveRow(kOwnAddresses, {OwnAddressKey(playerId, address), Json::Object({{"provedMs", nowMs}}).Dump()});
+}
+
+void ForgetOwnAddressesBut(Transaction& tx, const std::string& playerId, const std::string& address) {
+    constexpr int64_t kBatch = 256;
+    const std::string kept = OwnAddressKey(playerId, address);
+    std::string after;
+    for (;;) {
+        const std::vector<SharedRow> rows = tx.ScanRows(kOwnAddresses, playerId + ":", after, kBatch);
+        for (const SharedRow& row : rows) {
+            if (row.key != kept) tx.DeleteRow(kOwnAddresses, row.key);
+        }
+        if (std::ssize(rows) < kBatch) return;
+        after = rows.back().key;
+    }
 }
 
 bool IsOwnAddress(Transaction& tx, const std::string& playerId, const std::string& address, int64_t nowMs) {

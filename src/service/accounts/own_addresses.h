@@ -18,6 +18,9 @@ inline constexpr int64_t kOwnAddressLifetimeMs = 30LL * 24 * 60 * 60'000;
 
 // Notes that the caller at `address` has just proved itself the player's own. An empty address notes nothing.
 void NoteOwnAddress(Transaction& tx, const std::string& playerId, const std::string& address, int64_t nowMs);
+// Forgets every address proved the player's own but `address`, in the caller's transaction: a reset of the password
+// makes the proofs by the old one, which a thief may have known, worth nothing.
+void ForgetOwnAddressesBut(Transaction& tx, const std::string& playerId, const std::string& address);
 // Whether `address` proved itself the player's own within the lifetime.
 bool IsOwnAddress(Transaction& tx, const std::string& playerId, const std::string& address, int64_t nowMs);
 // Deletes the proofs past their lifetime, a batch to a transaction; answers how many.

@@ -48,18 +48,20 @@ std::optional<Mail> ComposeReset(Store& store, const std::string& email, const s
     return std::nullopt;
 }
 
-// On the mail thread: a wrong code from the account's own address, or from the one that asked for the code, counts a
-// try of its code.
-void CountWrongTry(OperationCall& call, const std::string& email, const std::string& code, int64_t nowMs) {
+// On the mail thread: a wrong code from the account's own address counts a try of its code, and one from the address
+// that asked for the code a try of that address's own.
+void CountWrongTry(OperationCall& call, const std::string& email, const std::string& code, bool proved, int64_t nowMs) {
     Store& store = call.service.store;
-    const bool queued = call.service.accounts.mail.PostWork([&store, email, code, nowMs]() -> std::optional<Mail> {
-        const std::optional<EmailLogin> login = store.BeginRead()->FindEmailLogin(email);
-        if (!login) return std::nullopt;
-        std::unique_ptr<Transaction> tx = store.BeginForPlayer(login->playerId);
-        CountWrongAccountCode(*tx, kPasswordResets, login->playerId, email, code, nowMs);
-        tx->Commit();
-        return std::nullopt;
-    });
+    const bool queued =
+        call.service.accounts.mail.PostWork([&store, email, code, proved, nowMs]() -> std::optional<Mail> {
+            const std::optional<EmailLogin> login = store.BeginRead()->FindEmailLogin(email);
+            if (!login) return std::nullopt;
+            std::unique_ptr<Transaction> tx = store.BeginForPlayer(login->playerId);
+            const auto count = proved ? CountWrongAccountCode : CountWrongAskerCode;
+            count(*tx, kPasswordResets, login->playerId, email, code, nowMs);
+            tx->Commit();
+            return std::nullopt;
+        });
     // A try that cannot be counted is not judged either, alike for every address.
     if (!queued) throw ServiceFailure(Errors::RateLimited, "The service is busy; try again");
 }
@@ -84,11 +86,11 @@ Json SendAccountRecoveryEmail(OperationCall& call) {
 // a read alone, whether or not the address plays. Only the account's own address spends the code's tries, off the
 // request's path; a stranger's wrong code spends none, or a stranger could use up the code that the player was mailed
 // and have them ask again and again. The hold on the address bounds the strangers' guesses instead, and the code's
-// eight digits make them hopeless. The address that asked for the live code is as the account's own for that code:
-// the strangers' hold does not hold it back, and its wrong codes spend the code's tries, so that a player on a new
-// address who asks for a code gets in however many strangers guess, and a stranger who asks gets no more than those
-// tries for each mail that goes to the player. A reset proves the mailbox: it clears the account's password guesses
-// and makes the caller's address the account's own.
+// eight digits make them hopeless. The address that asked for the live code is held apart from the strangers for that
+// code, under a hold of its own, so that a player on a new address who asks for a code gets in however many strangers
+// guess. Its wrong codes spend tries of its own, not the code's: the address that asked may be a stranger's, and the
+// code is the one that the mail gave the player. Once they are spent, it is judged as any stranger is. A reset proves
+// the mailbox: it clears the account's password guesses and makes the caller's address the account's only own one.
 Json ResetPassword(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string code = TextField(call.body, "Code", kMaxCodeLength);
@@ -99,13 +101,14 @@ Json ResetPassword(OperationCall& call) {
     std::optional<EmailLogin> login;
     std::string guessKey;
     bool own = false;
+    bool proved = false;
     bool matches = false;
     {
         std::unique_ptr<Transaction> read = call.service.store.BeginRead();
         login = read->FindEmailLogin(email);
         const std::string playerId = login ? login->playerId : std::string();
         // Looked up for an address without an account as well, so that both take as long.
-        const bool proved = IsOwnAddress(*read, playerId, address, nowMs);
+        proved = IsOwnAddress(*read, playerId, address, nowMs) && login;
         own = (CodeAskedFrom(*read, kPasswordResets, playerId, address) || proved) && login;
         guessKey = own ? OwnAddressResetGuesses(login->playerId, address) : ResetGuesses(email);
         // An address without an account looks for a code as well, under no player.
@@ -116,7 +119,7 @@ Json ResetPassword(OperationCall& call) {
     // Counted before the verdict is told, so that tries sent together cannot all be judged.
     AdmitGuess(call.service.store, {guessKey}, nowMs);
     if (!matches) {
-        if (own) CountWrongTry(call, email, code, nowMs);
+        if (own) CountWrongTry(call, email, code, proved, nowMs);
         throw refuse();
     }
     // The code is taken with the new password, so a refused hash keeps it.
@@ -129,6 +132,8 @@ Json ResetPassword(OperationCall& call) {
     }
     ForgetGuesses(*tx, {guessKey, TypedAddressGuesses(email), AccountGuesses(login->playerId),
                         OwnAddressGuesses(login->playerId, address)});
+    // The addresses that proved the old password, a thief's among them, are strangers' again.
+    ForgetOwnAddressesBut(*tx, login->playerId, address);
     NoteOwnAddress(*tx, login->playerId, address, nowMs);
     // Whoever held a ticket of the account, a thief's too, signs in again, and every device linked so far with the new
     // password: one of them may be a thief's.
