@@ -177,6 +177,9 @@ TEST_F(OnlineAccount, AProtectedAccountIsRecoveredOnAnotherDeviceAndItsPasswordS
     UseDataFolder("");
     Launch([&] {
         ToTheMenu();
+        // The address has had its three mails at once; its next comes ten minutes on.
+        Clock::Advance(TimeSpan::FromMinutes(11));
+        ShowTheServiceTheTime(Clock::UtcNow());
         test::ServiceHttp elsewhere(service.Port(), "127.0.0.9");
         ASSERT_TRUE(elsewhere.Post("/v1/account/recovery-email", Json::Object({{"Email", "ada@example.org"}})).Ok());
         const std::string code = MailedCode(4);
