@@ -5,6 +5,7 @@
 #include "base/time.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/field/wave_director.h"
+#include "battle/scene/hud/battle_pause_menu.h"
 #include "battle/scene/result/victory_result_panel.h"
 #include "battle_scene_fixture.h"
 #include "core/records/arena_records.h"
@@ -121,8 +122,9 @@ TEST_P(BattleBackKey, OnceTheFightIsDecidedItLosesNothingAndTheResultGoesOnAsCon
     EXPECT_FALSE(PvPContext::IsActiveMatch());
 }
 
-// The question was asked while a burn could still end the fight: the answer comes too late to give anything up.
-TEST_F(BattleBackKey, AGiveUpAnsweredOnceTheFightIsDecidedGivesNothingUp) {
+// The question was asked while a burn could still end the fight: once it has, the question goes with the menu, and the
+// stall retreat, which gives up without asking, gives nothing up either.
+TEST_F(BattleBackKey, AGiveUpAskedBeforeTheFightIsDecidedGivesNothingUp) {
     SignInOffline(120);
     Select(ChapterData::LoadStory(1), 3);
     game.Load("Battle");
@@ -133,7 +135,8 @@ TEST_F(BattleBackKey, AGiveUpAnsweredOnceTheFightIsDecidedGivesNothingUp) {
     Battle().ForceEndBattle(true);
     game.Wait(0.1);
     EXPECT_FALSE(game.Sees("PAUSED"));
-    game.Tap("YES, GIVE UP");
+    EXPECT_FALSE(game.Sees("GIVE UP?"));
+    BattleUI::Instance()->pauseMenu->OnGiveUp();
     game.Wait(0.5);
     EXPECT_EQ(Scenes::ActiveName(), "Battle");
     AwaitTheResult();

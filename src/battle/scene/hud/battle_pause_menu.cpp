@@ -70,6 +70,8 @@ void BattlePauseMenu::Close() {
 
 void BattlePauseMenu::Retire() {
     if (_wasPaused) Close();
+    // Nothing is left to give up.
+    Widget(_giveUpQuestion).Destroy();
     Widget(pauseButton).Hidden();
 }
 
@@ -91,15 +93,15 @@ void BattlePauseMenu::OnRestart() {
 // The button asks first, since leaving costs the player; the stall retreat gives up without asking.
 void BattlePauseMenu::AskToGiveUp() {
     if (_exitResolving) return;
-    ConfirmPopup::Show({.title = "GIVE UP?",
-                        .message = GiveUpCost(),
-                        .confirmLabel = "YES, GIVE UP",
-                        .cancelLabel = "KEEP FIGHTING",
-                        .onConfirm =
-                            [menu = Ref<BattlePauseMenu>(this)] {
-                                if (menu) menu->OnGiveUp();
-                            },
-                        .destructive = true});
+    _giveUpQuestion = ConfirmPopup::Show({.title = "GIVE UP?",
+                                          .message = GiveUpCost(),
+                                          .confirmLabel = "YES, GIVE UP",
+                                          .cancelLabel = "KEEP FIGHTING",
+                                          .onConfirm =
+                                              [menu = Ref<BattlePauseMenu>(this)] {
+                                                  if (menu) menu->OnGiveUp();
+                                              },
+                                          .destructive = true});
 }
 
 Task<> BattlePauseMenu::OnGiveUp() {
