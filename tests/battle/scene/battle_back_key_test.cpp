@@ -11,7 +11,11 @@
 #include "core/records/arena_records.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_database.h"
+#include "raid/raid_boss_database.h"
+#include "raid/raid_combat_controller.h"
+#include "raid/raid_context.h"
 #include "support/test_log.h"
+#include "support/tracked_events.h"
 
 namespace qv {
 namespace {
@@ -108,6 +112,7 @@ TEST_P(BattleBackKey, DuringTheFightItPausesWhereGivingUpAsks) {
 }
 
 TEST_P(BattleBackKey, OnceTheFightIsDecidedItLosesNothingAndTheResultGoesOnAsContinueDoes) {
+    const test::TrackedEvents events;
     Enter();
     WinEveryWave();
     game.Back();
@@ -120,6 +125,7 @@ TEST_P(BattleBackKey, OnceTheFightIsDecidedItLosesNothingAndTheResultGoesOnAsCon
     game.UntilScene(GetParam().map);
     EXPECT_TRUE(Paid());
     EXPECT_FALSE(PvPContext::IsActiveMatch());
+    EXPECT_EQ(events.Count("battle_result_continue"), 1);
 }
 
 // The question was asked while a burn could still end the fight: once it has, the question goes with the menu, and the
@@ -146,6 +152,7 @@ TEST_F(BattleBackKey, AGiveUpAskedBeforeTheFightIsDecidedGivesNothingUp) {
 // The system popup that stands in for a result panel that failed goes on as its CONTINUE does.
 TEST_F(BattleBackKey, WithoutItsPanelTheResultGoesOnAsContinueDoes) {
     test::ExpectError("result shell failed");
+    const test::TrackedEvents events;
     SignInOffline(25);
     GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
     Select(ChapterData::LoadStory(1), 3);
@@ -158,6 +165,26 @@ TEST_F(BattleBackKey, WithoutItsPanelTheResultGoesOnAsContinueDoes) {
     game.Back();
     game.UntilScene("StageSelect");
     EXPECT_EQ(profile->GetStarsForStage("1-3"), 3);
+    EXPECT_EQ(events.Count("battle_result_continue"), 1);
+}
+
+// A raid attempt of an account that is gone shows no result; its fight is over, so the key leaves it.
+TEST_F(BattleBackKey, ADecidedFightThatShowsNoResultIsLeftByTheKey) {
+    Scenes::Register("GuildRaid", [] {});
+    SignInOffline(120);
+    GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
+    RaidContext::Select(RaidBossDatabase::Default(), 400'000, RaidDifficulty::Normal, 900'000);
+    game.Load("Battle");
+    AwaitInput();
+    RaidCombatController::ResetForAccountChange();
+    WaitUntil([] {
+        if (!Battle().IsOver()) Battle().ForceEndBattle(false);
+        return Battle().EndAnnounced();
+    });
+    game.Wait(0.5);
+    EXPECT_FALSE(VictoryResultPanel::Instance()->IsShown());
+    game.Back();
+    game.UntilScene("GuildRaid");
 }
 
 }  // namespace
