@@ -105,10 +105,15 @@ TEST_P(BattleBackKey, DuringTheFightItPausesWhereGivingUpAsks) {
     game.Wait(0.2);
     EXPECT_FALSE(game.Sees("GIVE UP?"));
     EXPECT_TRUE(Sees("PAUSED"));
+    EXPECT_EQ(profile->pvpLosses, 0);
     game.Tap("GIVE UP");
     game.Tap("YES, GIVE UP");
     game.UntilScene(GetParam().map);
     EXPECT_FALSE(Paid());
+    // An arena match that is given up counts as a lost attack.
+    EXPECT_EQ(profile->pvpLosses, clearedKey.empty() ? 1 : 0);
+    EXPECT_FALSE(PvPContext::IsActiveMatch());
+    EXPECT_EQ(Time::Scale(), 1);
 }
 
 TEST_P(BattleBackKey, OnceTheFightIsDecidedItLosesNothingAndTheResultGoesOnAsContinueDoes) {
