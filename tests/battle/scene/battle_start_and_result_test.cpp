@@ -324,6 +324,26 @@ TEST_F(ArenaBattle, ARetreatLeavesOnlyWhenTheServerHasOrWillGetTheDefeat) {
     EXPECT_EQ(retreats(std::get<2>(attack.Arguments(1))), 1);
 }
 
+// Until the ladder has answered, neither the back key nor the menu's close lets the fight go on.
+TEST_F(ArenaBattle, ARetreatOnItsWayHoldsThePause) {
+    EnterMatch(30);
+    SignInOnline(30);
+    GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
+    auto& attack = server->On(&IBackendService::SubmitLadderAttack);
+    attack.Hang();
+    game.Tap("@BattlePauseButton");
+    game.Tap("GIVE UP");
+    game.Tap("YES, GIVE UP");
+    game.Back();
+    game.Tap("@BattlePauseOverlay/Panel/Close");
+    game.Wait(0.2);
+    EXPECT_TRUE(Sees("PAUSED"));
+    EXPECT_EQ(Time::Scale(), 0);
+    attack.Release({.success = true});
+    game.UntilScene("QV_Arena_Pro");
+    EXPECT_EQ(attack.Calls(), 1);
+}
+
 TEST_F(ArenaBattle, AResultStillInTheOutboxKeepsThePanelUp) {
     EnterMatch(30);
     SignInOnline(30);

@@ -40,8 +40,10 @@ void BattlePauseMenu::OnFirstFrame() {
     overlayRoot.Hidden();
     pauseButton->SetHandler(this, &BattlePauseMenu::Open);
     continueButton->SetHandler(this, &BattlePauseMenu::Close);
-    PopupFrame::CloseButton(overlayRoot["Panel"], [this] { Close(); });
+    _closeButton = PopupFrame::CloseButton(overlayRoot["Panel"], [this] { Close(); });
     BackKey::Join(overlayRoot, [this] { Close(); });
+    // A give-up on its way stands or falls with its answer: the fight may not go on meanwhile.
+    BackKey::Hold(overlayRoot, [this] { return _exitResolving; });
     restartButton->SetHandler(this, &BattlePauseMenu::OnRestart);
     giveUpButton->SetHandler(this, &BattlePauseMenu::AskToGiveUp);
     if (TutorialState::RequiresFirstBattle()) {
@@ -119,6 +121,7 @@ void BattlePauseMenu::SetExitControlsInteractable(bool interactable) {
     for (const Ref<Button>& button : {continueButton, restartButton, giveUpButton}) {
         button->SetInteractable(interactable);
     }
+    _closeButton.Interactable(interactable);
 }
 
 }  // namespace qv

@@ -39,6 +39,7 @@ private:
     bool _wasPaused = false;
     bool _exitResolving = false;
     Ref<ConfirmPopup> _giveUpQuestion;
+    Widget _closeButton;
 };
 
 }  // namespace qv
