@@ -1,6 +1,8 @@
 // The back key in every kind of battle, by taps from the main menu, offline and then against a service that the test
 // starts: during the fight it pauses, and again resumes; pressed the moment the fight is won it throws nothing away;
-// on the result it goes on as CONTINUE does. Each sitting is ended by a kill, and every victory is still paid after.
+// on the result it goes on as CONTINUE does. Each sitting is ended by a kill, after which the player holds what the
+// sitting left them with, neither less nor twice.
+#include <fstream>
 #include <ostream>
 
 #include "base/clock.h"
@@ -14,8 +16,11 @@
 #include "journeys/journey_steps.h"
 #include "journeys/later_journey.h"
 #include "journeys/online_journey.h"
+#include "platform/prefs.h"
+#include "raid/local_raid_backend.h"
 #include "raid/raid_combat_controller.h"
 #include "service/functions/run_function.h"
+#include "service/social/raids.h"
 #include "service/store/store.h"
 #include "support/temp_folder.h"
 
@@ -34,6 +39,53 @@ struct Road {
     const char* map;
     bool (*paid)(const PlayerProfile&);
 };
+
+// What a sitting leaves the player with: on the profile, and the raid's damage.
+struct Holdings {
+    int64_t gold = 0;
+    int64_t experience = 0;
+    int level = 0;
+    int items = 0;
+    size_t cleared = 0;
+    int pvpWins = 0;
+    int64_t raidDamage = 0;
+
+    static Holdings Of(const PlayerProfile& player, int64_t raidDamage) {
+        int items = 0;
+        for (const ItemStack& stack : player.inventory) items += stack.count;
+        return {player.gold,    player.experience, player.playerLevel, items, player.clearedStages.size(),
+                player.pvpWins, raidDamage};
+    }
+    bool operator==(const Holdings&) const = default;
+
+    void Write(const std::string& file) const {
+        std::ofstream(file, std::ios::trunc) << gold << ' ' << experience << ' ' << level << ' ' << items << ' '
+                                             << cleared << ' ' << pvpWins << ' ' << raidDamage;
+    }
+    static Holdings Read(const std::string& file) {
+        Holdings held;
+        std::ifstream(file) >> held.gold >> held.experience >> held.level >> held.items >> held.cleared >>
+            held.pvpWins >> held.raidDamage;
+        return held;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Holdings& h) {
+    return out << "gold " << h.gold << ", experience " << h.experience << ", level " << h.level << ", items " << h.items
+               << ", cleared " << h.cleared << ", arena wins " << h.pvpWins << ", raid damage " << h.raidDamage;
+}
+
+// The damage of the attempt as the game was told it.
+int64_t ShownRaidDamage() {
+    const auto& outcome = RaidCombatController::LastOutcome();
+    return outcome ? outcome->damageDealt : 0;
+}
+
+// What the device's raid credits this player with.
+int64_t RaidDamageOnTheDevice() {
+    const auto contribution = FromJsonText<RaidContributionRecord>(Prefs::GetString(LocalRaidBackend::CONTRIB_KEY));
+    return contribution ? contribution->totalDamage : 0;
+}
 
 bool AnyStageCleared(const PlayerProfile& player, std::string_view prefix) {
     for (const std::string& stage : player.clearedStages) {
@@ -110,7 +162,8 @@ protected:
         run("AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}), Clock::UtcNow());
         const Json made =
             run("GuildCreate", Json::Object({{"requestId", "found"}, {"name", "Emberwatch"}}), Clock::UtcNow());
-        ASSERT_FALSE(made["guild"]["id"].AsString().empty()) << made.Dump();
+        guildId = made["guild"]["id"].AsString();
+        ASSERT_FALSE(guildId.empty()) << made.Dump();
         const Json started =
             run("RaidStart", Json::Object({{"raidBossId", ""}, {"difficultyTier", 0}}), Clock::UtcNow().AddHours(-25));
         ASSERT_TRUE(started["ok"].AsBool()) << started.Dump();
@@ -144,9 +197,22 @@ protected:
         game.Wait(0.2);
     }
 
+    int64_t RaidDamageOnTheService() {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        auto tx = store->Begin();
+        for (const auto& contribution : service::LoadGuildRaidForUpdate(*tx, guildId).contributions) {
+            if (contribution.playerId == PlayerId()) return contribution.totalDamage;
+        }
+        return 0;
+    }
+
     void PlayTheRoad(const Road& road, const std::string& side);
+    // What the sitting of that side left the player with, as the game held it before the kill.
+    Holdings Left(const std::string& side) const { return Holdings::Read(notes.Path() + "/" + side); }
 
     test::TempFolder onlineDevice;
+    test::TempFolder notes;
+    std::string guildId;
 };
 
 const Road kRoads[] = {
@@ -186,9 +252,9 @@ void BackKeyInBattle::PlayTheRoad(const Road& road, const std::string& side) {
         if (road.paid) {
             EXPECT_TRUE(road.paid(Player()));
         } else {
-            const auto& outcome = RaidCombatController::LastOutcome();
-            EXPECT_TRUE(outcome && outcome->damageDealt > 0);
+            EXPECT_GT(ShownRaidDamage(), 0);
         }
+        Holdings::Of(Player(), ShownRaidDamage()).Write(notes.Path() + "/" + side);
     });
 }
 
@@ -202,15 +268,14 @@ TEST_P(BackKeyInBattle, NeitherLeavesTheFightNorLosesItsResultOfflineOrOnline) {
     const Road& road = GetParam();
     PrepareOffline();
     PlayTheRoad(road, "offline");
-    if (road.paid) {
-        FromTheMenu([&] { EXPECT_TRUE(road.paid(Player())) << "after the kill"; });
-    }
+    FromTheMenu(
+        [&] { EXPECT_EQ(Holdings::Of(Player(), RaidDamageOnTheDevice()), Left("offline")) << "after the kill"; });
 
     UseDataFolder(onlineDevice.Path());
     PrepareOnline();
     PlayTheRoad(road, "online");
     service.Kill();
-    if (road.paid) EXPECT_TRUE(road.paid(StoredProfile())) << "on the service";
+    EXPECT_EQ(Holdings::Of(StoredProfile(), RaidDamageOnTheService()), Left("online")) << "on the service";
 }
 
 }  // namespace

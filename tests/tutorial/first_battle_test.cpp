@@ -79,6 +79,14 @@ TEST_F(FirstBattleTest, DizaLeadsThroughEnemySkillAndAuto) {
     game.UntilText(kMapStep, 10);
 }
 
+// Nothing of the guide stands over the first victory's CONTINUE, which the back key presses as a tap would.
+TEST_F(FirstBattleTest, TheBackKeyOnTheFirstVictoryGoesOnToStageTwo) {
+    StartGame();
+    game.Run("tap Welcome \n tap @BattleControls/Auto \n until-text CONTINUE 120 \n wait 3 \n back");
+    game.UntilText(kMapStep, 10);
+    EXPECT_TRUE(GameServices::Player()->IsStageCleared("1-1"));
+}
+
 TEST_F(FirstBattleTest, TheWelcomeLeavesTheNamesTheTurnTheStageAndTheSkillsInViewOnEveryWindow) {
     for (const WindowSize size : {WindowSize{2400, 1080}, {2340, 1080}, {1920, 1080}, {1024, 768}}) {
         SCOPED_TRACE(fmt::format("{}x{}", size.width, size.height));

@@ -5,12 +5,17 @@
 #include "base/time.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/field/wave_director.h"
+#include "battle/scene/hud/battle_pause_menu.h"
 #include "battle/scene/result/victory_result_panel.h"
 #include "battle_scene_fixture.h"
 #include "core/records/arena_records.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_database.h"
+#include "raid/raid_boss_database.h"
+#include "raid/raid_combat_controller.h"
+#include "raid/raid_context.h"
 #include "support/test_log.h"
+#include "support/tracked_events.h"
 
 namespace qv {
 namespace {
@@ -100,13 +105,19 @@ TEST_P(BattleBackKey, DuringTheFightItPausesWhereGivingUpAsks) {
     game.Wait(0.2);
     EXPECT_FALSE(game.Sees("GIVE UP?"));
     EXPECT_TRUE(Sees("PAUSED"));
+    EXPECT_EQ(profile->pvpLosses, 0);
     game.Tap("GIVE UP");
     game.Tap("YES, GIVE UP");
     game.UntilScene(GetParam().map);
     EXPECT_FALSE(Paid());
+    // An arena match that is given up counts as a lost attack.
+    EXPECT_EQ(profile->pvpLosses, clearedKey.empty() ? 1 : 0);
+    EXPECT_FALSE(PvPContext::IsActiveMatch());
+    EXPECT_EQ(Time::Scale(), 1);
 }
 
 TEST_P(BattleBackKey, OnceTheFightIsDecidedItLosesNothingAndTheResultGoesOnAsContinueDoes) {
+    const test::TrackedEvents events;
     Enter();
     WinEveryWave();
     game.Back();
@@ -119,10 +130,12 @@ TEST_P(BattleBackKey, OnceTheFightIsDecidedItLosesNothingAndTheResultGoesOnAsCon
     game.UntilScene(GetParam().map);
     EXPECT_TRUE(Paid());
     EXPECT_FALSE(PvPContext::IsActiveMatch());
+    EXPECT_EQ(events.Count("battle_result_continue"), 1);
 }
 
-// The question was asked while a burn could still end the fight: the answer comes too late to give anything up.
-TEST_F(BattleBackKey, AGiveUpAnsweredOnceTheFightIsDecidedGivesNothingUp) {
+// The question was asked while a burn could still end the fight: once it has, the question goes with the menu, and the
+// stall retreat, which gives up without asking, gives nothing up either.
+TEST_F(BattleBackKey, AGiveUpAskedBeforeTheFightIsDecidedGivesNothingUp) {
     SignInOffline(120);
     Select(ChapterData::LoadStory(1), 3);
     game.Load("Battle");
@@ -133,7 +146,8 @@ TEST_F(BattleBackKey, AGiveUpAnsweredOnceTheFightIsDecidedGivesNothingUp) {
     Battle().ForceEndBattle(true);
     game.Wait(0.1);
     EXPECT_FALSE(game.Sees("PAUSED"));
-    game.Tap("YES, GIVE UP");
+    EXPECT_FALSE(game.Sees("GIVE UP?"));
+    BattleUI::Instance()->pauseMenu->OnGiveUp();
     game.Wait(0.5);
     EXPECT_EQ(Scenes::ActiveName(), "Battle");
     AwaitTheResult();
@@ -143,6 +157,7 @@ TEST_F(BattleBackKey, AGiveUpAnsweredOnceTheFightIsDecidedGivesNothingUp) {
 // The system popup that stands in for a result panel that failed goes on as its CONTINUE does.
 TEST_F(BattleBackKey, WithoutItsPanelTheResultGoesOnAsContinueDoes) {
     test::ExpectError("result shell failed");
+    const test::TrackedEvents events;
     SignInOffline(25);
     GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
     Select(ChapterData::LoadStory(1), 3);
@@ -155,6 +170,26 @@ TEST_F(BattleBackKey, WithoutItsPanelTheResultGoesOnAsContinueDoes) {
     game.Back();
     game.UntilScene("StageSelect");
     EXPECT_EQ(profile->GetStarsForStage("1-3"), 3);
+    EXPECT_EQ(events.Count("battle_result_continue"), 1);
+}
+
+// A raid attempt of an account that is gone shows no result; its fight is over, so the key leaves it.
+TEST_F(BattleBackKey, ADecidedFightThatShowsNoResultIsLeftByTheKey) {
+    Scenes::Register("GuildRaid", [] {});
+    SignInOffline(120);
+    GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
+    RaidContext::Select(RaidBossDatabase::Default(), 400'000, RaidDifficulty::Normal, 900'000);
+    game.Load("Battle");
+    AwaitInput();
+    RaidCombatController::ResetForAccountChange();
+    WaitUntil([] {
+        if (!Battle().IsOver()) Battle().ForceEndBattle(false);
+        return Battle().EndAnnounced();
+    });
+    game.Wait(0.5);
+    EXPECT_FALSE(VictoryResultPanel::Instance()->IsShown());
+    game.Back();
+    game.UntilScene("GuildRaid");
 }
 
 }  // namespace

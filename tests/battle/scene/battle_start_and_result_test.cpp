@@ -296,26 +296,6 @@ TEST_F(ArenaBattle, ADefeatHoldsTheRankAndReturnsByItself) {
     EXPECT_EQ(profile->pvpLosses, 1);
 }
 
-// Only the pause's GIVE UP leaves, once the question that it asks is answered.
-TEST_F(ArenaBattle, TheBackKeyPausesAndResumesAndGivingUpCountsAsALoss) {
-    EnterMatch(30);
-    game.Back();
-    ASSERT_TRUE(Sees("PAUSED"));
-    EXPECT_EQ(Time::Scale(), 0);
-    game.Back();
-    game.Wait(0.2);
-    EXPECT_EQ(Time::Scale(), 1);
-    EXPECT_FALSE(game.Sees("PAUSED"));
-    EXPECT_EQ(profile->pvpLosses, 0);
-    game.Tap("@BattlePauseButton");
-    game.Tap("GIVE UP");
-    game.Tap("YES, GIVE UP");
-    game.UntilScene("QV_Arena_Pro");
-    EXPECT_EQ(profile->pvpLosses, 1);
-    EXPECT_FALSE(PvPContext::IsActiveMatch());
-    EXPECT_EQ(Time::Scale(), 1);
-}
-
 // The match starts on the offline ladder, for its ticket, and ends against the server.
 TEST_F(ArenaBattle, ARetreatLeavesOnlyWhenTheServerHasOrWillGetTheDefeat) {
     EnterMatch(30);
@@ -342,6 +322,26 @@ TEST_F(ArenaBattle, ARetreatLeavesOnlyWhenTheServerHasOrWillGetTheDefeat) {
     game.UntilScene("QV_Arena_Pro");
     game.UntilText("Arena defeat saved");
     EXPECT_EQ(retreats(std::get<2>(attack.Arguments(1))), 1);
+}
+
+// Until the ladder has answered, neither the back key nor the menu's close lets the fight go on.
+TEST_F(ArenaBattle, ARetreatOnItsWayHoldsThePause) {
+    EnterMatch(30);
+    SignInOnline(30);
+    GlobalEscapeHandler::EnsureInstance("GlobalEscapeHandler");
+    auto& attack = server->On(&IBackendService::SubmitLadderAttack);
+    attack.Hang();
+    game.Tap("@BattlePauseButton");
+    game.Tap("GIVE UP");
+    game.Tap("YES, GIVE UP");
+    game.Back();
+    game.Tap("@BattlePauseOverlay/Panel/Close");
+    game.Wait(0.2);
+    EXPECT_TRUE(Sees("PAUSED"));
+    EXPECT_EQ(Time::Scale(), 0);
+    attack.Release({.success = true});
+    game.UntilScene("QV_Arena_Pro");
+    EXPECT_EQ(attack.Calls(), 1);
 }
 
 TEST_F(ArenaBattle, AResultStillInTheOutboxKeepsThePanelUp) {

@@ -40,8 +40,10 @@ void BattlePauseMenu::OnFirstFrame() {
     overlayRoot.Hidden();
     pauseButton->SetHandler(this, &BattlePauseMenu::Open);
     continueButton->SetHandler(this, &BattlePauseMenu::Close);
-    PopupFrame::CloseButton(overlayRoot["Panel"], [this] { Close(); });
+    _closeButton = PopupFrame::CloseButton(overlayRoot["Panel"], [this] { Close(); });
     BackKey::Join(overlayRoot, [this] { Close(); });
+    // A give-up on its way stands or falls with its answer: the fight may not go on meanwhile.
+    BackKey::Hold(overlayRoot, [this] { return _exitResolving; });
     restartButton->SetHandler(this, &BattlePauseMenu::OnRestart);
     giveUpButton->SetHandler(this, &BattlePauseMenu::AskToGiveUp);
     if (TutorialState::RequiresFirstBattle()) {
@@ -70,6 +72,8 @@ void BattlePauseMenu::Close() {
 
 void BattlePauseMenu::Retire() {
     if (_wasPaused) Close();
+    // Nothing is left to give up.
+    Widget(_giveUpQuestion).Destroy();
     Widget(pauseButton).Hidden();
 }
 
@@ -91,15 +95,15 @@ void BattlePauseMenu::OnRestart() {
 // The button asks first, since leaving costs the player; the stall retreat gives up without asking.
 void BattlePauseMenu::AskToGiveUp() {
     if (_exitResolving) return;
-    ConfirmPopup::Show({.title = "GIVE UP?",
-                        .message = GiveUpCost(),
-                        .confirmLabel = "YES, GIVE UP",
-                        .cancelLabel = "KEEP FIGHTING",
-                        .onConfirm =
-                            [menu = Ref<BattlePauseMenu>(this)] {
-                                if (menu) menu->OnGiveUp();
-                            },
-                        .destructive = true});
+    _giveUpQuestion = ConfirmPopup::Show({.title = "GIVE UP?",
+                                          .message = GiveUpCost(),
+                                          .confirmLabel = "YES, GIVE UP",
+                                          .cancelLabel = "KEEP FIGHTING",
+                                          .onConfirm =
+                                              [menu = Ref<BattlePauseMenu>(this)] {
+                                                  if (menu) menu->OnGiveUp();
+                                              },
+                                          .destructive = true});
 }
 
 Task<> BattlePauseMenu::OnGiveUp() {
@@ -117,6 +121,7 @@ void BattlePauseMenu::SetExitControlsInteractable(bool interactable) {
     for (const Ref<Button>& button : {continueButton, restartButton, giveUpButton}) {
         button->SetInteractable(interactable);
     }
+    _closeButton.Interactable(interactable);
 }
 
 }  // namespace qv

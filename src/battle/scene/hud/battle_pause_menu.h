@@ -7,6 +7,8 @@
 
 namespace qv {
 
+class ConfirmPopup;
+
 class BattlePauseMenu : public Component {
 public:
     Widget overlayRoot;
@@ -21,7 +23,7 @@ public:
     void SetChapterLabel(const std::string& text);
     void Open();
     void Close();
-    // For when the battle is over: closes the menu and takes its button away.
+    // For when the battle is over: closes the menu and its question, and takes its button away.
     void Retire();
     void OnRestart();
     // The give-up button's question; its answer gives up.
@@ -36,6 +38,8 @@ private:
 
     bool _wasPaused = false;
     bool _exitResolving = false;
+    Ref<ConfirmPopup> _giveUpQuestion;
+    Widget _closeButton;
 };
 
 }  // namespace qv
