@@ -1,11 +1,13 @@
 #include "economy/player_level_popup_controller.h"
 
 #include <deque>
+#include <optional>
 
 #include "analytics/analytics_consent_prompt.h"
 #include "app/game_services.h"
 #include "base/log.h"
 #include "core/profile/player_profile.h"
+#include "economy/held_level_ups.h"
 #include "economy/level_up_popup.h"
 #include "economy/player_level_manager.h"
 #include "engine/scene_file/templates.h"
@@ -33,14 +35,13 @@ public:
 
     void Reset() {
         _queue.clear();
+        _shown.reset();
+        _playerId.reset();
         Widget(std::exchange(_activePopup, nullptr)).Destroy();
     }
 
 private:
-    struct PendingLevelUp {
-        PlayerLevelUpSummary summary;
-        int newMaxEnergy;
-    };
+    using Entry = HeldLevelUps::Entry;
 
     void OnCreate() override {
         if (!ClaimInstance()) return;
@@ -48,35 +49,72 @@ private:
         OverlayRegistry::Join(this, OverlayKind::PlayerLevelPopup, [this] { return IsShowing(); });
         OverlayRegistry::Join(this, OverlayKind::PlayerLevelPending, [this] { return HasPending(); });
     }
-    void Update() override { ShowNextIfFree(); }
+    void Update() override {
+        AdoptTheHeldOnes();
+        if (_shown && !_activePopup) ForgetTheShownOne();
+        ShowNextIfFree();
+    }
     void OnDestroy() override { Reset(); }
+
+    // The account's level-ups that an earlier run held and never showed come first. Those queued before there was an
+    // account stay; those of another account are kept with it.
+    void AdoptTheHeldOnes() {
+        const auto profile = GameServices::Player();
+        const std::string playerId = profile ? profile->playerId : "";
+        if (_playerId == playerId) return;
+        if (_playerId && !_playerId->empty()) _queue.clear();
+        std::vector<Entry> held = HeldLevelUps::Load(playerId, profile ? profile->playerLevel : 0);
+        _queue.insert(_queue.begin(), held.begin(), held.end());
+        _playerId = playerId;
+        Keep();
+    }
 
     void Enqueue(const PlayerLevelUpSummary& summary) {
         if (summary.LevelsGained() == 0) return;
+        AdoptTheHeldOnes();
         const auto profile = GameServices::Player();
-        _queue.push_back({summary, profile ? profile->maxEnergy : kStartingMaxEnergy});
+        _queue.push_back({summary.previousLevel, summary.newLevel, summary.combinedReward,
+                          profile ? profile->maxEnergy : kStartingMaxEnergy});
+        Keep();
         ShowNextIfFree();
     }
 
+    // What is still to be seen, the popup on screen included, so that a kill while it shows shows it again.
+    void Keep() const {
+        std::vector<Entry> entries;
+        if (_shown) entries.push_back(*_shown);
+        entries.insert(entries.end(), _queue.begin(), _queue.end());
+        HeldLevelUps::Save(_playerId.value_or(""), entries);
+    }
+
+    void ForgetTheShownOne() {
+        _shown.reset();
+        Keep();
+    }
+
     void ShowOldest() {
-        const auto [summary, newMaxEnergy] = _queue.front();
+        _shown = _queue.front();
         _queue.pop_front();
         const Widget instance = Templates::Instantiate(kTemplatePath);
         if (!instance) {
             Log::Warning("[PlayerLevelPopupController] popupPrefab not assigned - clearing queue");
-            return _queue.clear();
+            _queue.clear();
+            return ForgetTheShownOne();
         }
         _activePopup = instance;
         if (!_activePopup) {
             Log::Warning("[PlayerLevelPopupController] The template has no LevelUpPopup.");
-            return instance.Destroy();
+            instance.Destroy();
+            return ForgetTheShownOne();
         }
-        const PlayerLevelReward reward = summary.combinedReward.value_or(PlayerLevelReward{.maxEnergyIncrease = 0});
-        _activePopup->Show(summary.previousLevel, summary.newLevel, reward, newMaxEnergy);
+        const PlayerLevelReward reward = _shown->reward.value_or(PlayerLevelReward{.maxEnergyIncrease = 0});
+        _activePopup->Show(_shown->previousLevel, _shown->newLevel, reward, _shown->newMaxEnergy);
     }
 
-    std::deque<PendingLevelUp> _queue;
-    Ref<LevelUpPopup> _activePopup;  // false from the end of the frame in which it closed
+    std::deque<Entry> _queue;
+    std::optional<Entry> _shown;           // the one on screen, until its popup has gone
+    std::optional<std::string> _playerId;  // whose held level-ups were adopted; none until then
+    Ref<LevelUpPopup> _activePopup;        // false from the end of the frame in which it closed
 };
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include "app/game_services.h"
+#include "core/profile/player_profile.h"
+#include "economy/held_level_ups.h"
 #include "economy/player_level_manager.h"
 #include "economy/player_level_popup_controller.h"
 #include "support/signed_in_game_test.h"
@@ -49,6 +52,25 @@ TEST_F(LevelUpPopupTest, PopupsWaitWhileSuspendedAndGoWithTheAccount) {
     ResetForAccountChange();
     game.Wait(1);
     EXPECT_FALSE(IsShowing() || HasPending() || Sees("REWARDS"));
+}
+
+// Held level-ups come back with their account; one whose level the saved profile never reached (a kill between the
+// note and the save) is dropped.
+TEST_F(LevelUpPopupTest, HeldLevelUpsComeBackWithTheirAccountUpToItsLevel) {
+    PlayerProfile& player = *GameServices::Player();
+    player.playerLevel = 3;
+    HeldLevelUps::Save(player.playerId, {{.previousLevel = 1, .newLevel = 3, .newMaxEnergy = 34},
+                                         {.previousLevel = 3, .newLevel = 4, .newMaxEnergy = 36}});
+    ResetForAccountChange();
+    game.Wait(0.5);
+    EXPECT_TRUE(Sees("YOU GAINED 2 LEVELS!"));
+    EXPECT_TRUE(Sees("Max Energy Increased to 34"));
+    EXPECT_FALSE(HasPending());
+    game.Wait(1.5);
+    game.Tap("CONTINUE");
+    game.Wait(0.5);
+    EXPECT_FALSE(IsShowing());
+    EXPECT_TRUE(HeldLevelUps::Load(player.playerId, 10).empty());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "prep/sweep/sweep_forecast.h"
 #include "prep/sweep/sweep_settlement.h"
 #include "progression/mission_tracker.h"
+#include "support/game_test.h"
 #include "support/tracked_events.h"
 
 namespace qv {
@@ -357,6 +358,40 @@ TEST_F(SweepDialogTest, TheMaterialEstimateComesFromTheRulesThatPay) {
     for (int battle = 0; battle < 16 * 50; ++battle)
         paid += StageRewardCalculator::ComputeMaterialDrops(2, 10, true).front().amount;
     EXPECT_NEAR(paid / 50.0, 160, 8);
+}
+
+// A level that a sweep reached waits for the dialog to close; a game killed before that shows it at the next start,
+// and once it has been seen, never again.
+class SweepLevelAfterAKill : public test::GameTest {};
+
+TEST_F(SweepLevelAfterAKill, IsShownAtTheNextStartAndOnlyOnce) {
+    Launch(
+        [&] {
+            PlayerProfile& player = BootPastTheTutorial();
+            for (const char* stage : {"1-1", "1-2", "1-3", "1-4"}) player.ApplyVerifiedStageProgress(stage, 3);
+            player.playerLevel = 4;
+            player.experience = 1900;
+            player.energy = 36;
+            GameServices::SavePlayer();
+            game.Run("load StageSelect \n wait 2 \n tap @Stage_4 \n wait 1 \n tap @SweepButton \n wait 1 \n "
+                     "tap @Tick_1 \n tap @Confirm \n wait 2");
+            ASSERT_EQ(GameServices::Player()->playerLevel, 5);
+            EXPECT_TRUE(SweepDialog::IsShowing());
+            EXPECT_FALSE(PlayerLevelPopupController::IsShowing());
+        },
+        Ending::Kill);
+    Launch([&] {
+        Boot();
+        game.Run("until-scene MainMenu 30 \n wait 3");
+        EXPECT_TRUE(Sees("YOU HAVE REACHED THE NEXT LEVEL!"));
+        game.Run("wait 2 \n tap CONTINUE \n wait 1");
+        EXPECT_FALSE(PlayerLevelPopupController::IsShowing());
+    });
+    Launch([&] {
+        Boot();
+        game.Run("until-scene MainMenu 30 \n wait 3");
+        EXPECT_FALSE(PlayerLevelPopupController::IsShowing() || PlayerLevelPopupController::HasPending());
+    });
 }
 
 }  // namespace
