@@ -10,6 +10,7 @@
 #include "economy/held_level_ups.h"
 #include "economy/level_up_popup.h"
 #include "economy/player_level_manager.h"
+#include "engine/scene/scenes.h"
 #include "engine/scene_file/templates.h"
 #include "ui/common/overlay_registry.h"
 
@@ -24,10 +25,11 @@ bool suspended = false;
 class LevelUpQueue : public Singleton<LevelUpQueue> {
 public:
     bool IsShowing() const { return static_cast<bool>(_activePopup); }
-    bool HasPending() const { return !_queue.empty(); }
+    // A popup gone with its scene is still to be seen until the next frame puts it back in the queue.
+    bool HasPending() const { return !_queue.empty() || (_shown && !_activePopup); }
 
     void ShowNextIfFree() {
-        while (HasPending() && !IsShowing() && !suspended && !OverlayRegistry::AQuestionIsOpen() &&
+        while (!_queue.empty() && !IsShowing() && !suspended && !OverlayRegistry::AQuestionIsOpen() &&
                !AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces()) {
             ShowOldest();
         }
@@ -47,11 +49,16 @@ private:
         if (!ClaimInstance()) return;
         PlayerLevelManager::OnLevelUpBatchCompleted().Subscribe(this, &LevelUpQueue::Enqueue);
         OverlayRegistry::Join(this, OverlayKind::PlayerLevelPopup, [this] { return IsShowing(); });
-        OverlayRegistry::Join(this, OverlayKind::PlayerLevelPending, [this] { return HasPending(); });
+        // Asked before this has had a frame of the account's (the menu's first frame), it adopts what an earlier run
+        // held first, so that nothing opens beneath the popups to come.
+        OverlayRegistry::Join(this, OverlayKind::PlayerLevelPending, [this] {
+            AdoptTheHeldOnes();
+            return HasPending();
+        });
     }
     void Update() override {
         AdoptTheHeldOnes();
-        if (_shown && !_activePopup) ForgetTheShownOne();
+        if (_shown && !_activePopup) PopupGone();
         ShowNextIfFree();
     }
     void OnDestroy() override { Reset(); }
@@ -92,9 +99,17 @@ private:
         Keep();
     }
 
+    // Closed by the player, or taken with its scene (as the start's own goes on to the menu): then the next scene
+    // shows it again.
+    void PopupGone() {
+        if (Scenes::ActiveName() != _shownInScene) _queue.push_front(*std::exchange(_shown, std::nullopt));
+        ForgetTheShownOne();
+    }
+
     void ShowOldest() {
         _shown = _queue.front();
         _queue.pop_front();
+        _shownInScene = Scenes::ActiveName();
         const Widget instance = Templates::Instantiate(kTemplatePath);
         if (!instance) {
             Log::Warning("[PlayerLevelPopupController] popupPrefab not assigned - clearing queue");
@@ -112,7 +127,8 @@ private:
     }
 
     std::deque<Entry> _queue;
-    std::optional<Entry> _shown;           // the one on screen, until its popup has gone
+    std::optional<Entry> _shown;  // the one on screen, until its popup has gone
+    std::string _shownInScene;
     std::optional<std::string> _playerId;  // whose held level-ups were adopted; none until then
     Ref<LevelUpPopup> _activePopup;        // false from the end of the frame in which it closed
 };

@@ -3,6 +3,7 @@
 #include "economy/held_level_ups.h"
 #include "economy/player_level_manager.h"
 #include "economy/player_level_popup_controller.h"
+#include "engine/scene/scenes.h"
 #include "support/signed_in_game_test.h"
 #include "support/tracked_events.h"
 
@@ -71,6 +72,23 @@ TEST_F(LevelUpPopupTest, HeldLevelUpsComeBackWithTheirAccountUpToItsLevel) {
     game.Wait(0.5);
     EXPECT_FALSE(IsShowing());
     EXPECT_TRUE(HeldLevelUps::Load(player.playerId, 10).empty());
+}
+
+// A popup that goes with its scene before the player has closed it (the start's own, as the game goes on to the menu)
+// shows again in the next one; closed, it is gone.
+TEST_F(LevelUpPopupTest, APopupTakenWithItsSceneShowsInTheNext) {
+    GameServices::Player()->playerLevel = 2;
+    LevelUp(1, 2, {});
+    game.Wait(0.3);
+    ASSERT_TRUE(IsShowing());
+    Scenes::Register("Next", [] {});
+    game.Load("Next");
+    game.Wait(0.3);
+    EXPECT_TRUE(Sees("YOU HAVE REACHED THE NEXT LEVEL!"));
+    game.Wait(1.5);
+    game.Tap("CONTINUE");
+    game.Wait(0.5);
+    EXPECT_FALSE(IsShowing() || HasPending());
 }
 
 }  // namespace

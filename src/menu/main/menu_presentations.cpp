@@ -19,7 +19,7 @@ constexpr int kClearPollsNeeded = 5;
 constexpr int kMaxFailedStarts = 2;
 
 // One popup at a time: what opens by itself waits for the player's own panels (the settings and the popups they open
-// count as open while the settings stand aside) and for a question.
+// count as open while the settings stand aside), for a question and for a level's popup.
 bool IsScreenTaken() {
     return AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces() || OverlayRegistry::AQuestionIsOpen() ||
            OverlayRegistry::AnyOpen(
@@ -27,7 +27,7 @@ bool IsScreenTaken() {
                 OverlayKind::TutorialPopup, OverlayKind::DailyRewardPopup, OverlayKind::DailyRewardSequence,
                 OverlayKind::Roulette, OverlayKind::ReferralPopup, OverlayKind::Chat, OverlayKind::RankingPanel,
                 OverlayKind::EventHubPopup, OverlayKind::InventoryScreen, OverlayKind::SettingsPanel,
-                OverlayKind::AccountRecoveryPopup});
+                OverlayKind::AccountRecoveryPopup, OverlayKind::PlayerLevelPopup, OverlayKind::PlayerLevelPending});
 }
 
 struct Welcome : WelcomeOfferManager {
