@@ -12,22 +12,22 @@ std::string KeyFor(const std::string& playerId) { return kKeyPrefix + playerId; 
 
 }  // namespace
 
-std::vector<Entry> Load(const std::string& playerId, int playerLevel) {
+std::vector<PendingLevelUp> Load(const std::string& playerId, int playerLevel) {
     if (playerId.empty() || !Prefs::HasKey(KeyFor(playerId))) return {};
     std::string error;
-    std::optional<std::vector<Entry>> stored =
-        FromJsonText<std::vector<Entry>>(Prefs::GetString(KeyFor(playerId)), &error);
+    std::optional<std::vector<PendingLevelUp>> stored =
+        FromJsonText<std::vector<PendingLevelUp>>(Prefs::GetString(KeyFor(playerId)), &error);
     if (!stored) {
         Log::Warning("[HeldLevelUps] Unreadable held level-ups dropped: {}", error);
         stored.emplace();
     }
     const size_t before = stored->size();
-    std::erase_if(*stored, [&](const Entry& entry) { return entry.newLevel > playerLevel; });
+    std::erase_if(*stored, [&](const PendingLevelUp& entry) { return entry.summary.newLevel > playerLevel; });
     if (stored->size() != before) Save(playerId, *stored);
     return *stored;
 }
 
-void Save(const std::string& playerId, const std::vector<Entry>& entries) {
+void Save(const std::string& playerId, const std::vector<PendingLevelUp>& entries) {
     if (playerId.empty()) return;
     if (entries.empty()) {
         if (!Prefs::HasKey(KeyFor(playerId))) return;

@@ -43,8 +43,6 @@ public:
     }
 
 private:
-    using Entry = HeldLevelUps::Entry;
-
     void OnCreate() override {
         if (!ClaimInstance()) return;
         PlayerLevelManager::OnLevelUpBatchCompleted().Subscribe(this, &LevelUpQueue::Enqueue);
@@ -70,7 +68,7 @@ private:
         const std::string playerId = profile ? profile->playerId : "";
         if (_playerId == playerId) return;
         if (_playerId && !_playerId->empty()) _queue.clear();
-        std::vector<Entry> held = HeldLevelUps::Load(playerId, profile ? profile->playerLevel : 0);
+        std::vector<PendingLevelUp> held = HeldLevelUps::Load(playerId, profile ? profile->playerLevel : 0);
         _queue.insert(_queue.begin(), held.begin(), held.end());
         _playerId = playerId;
         Keep();
@@ -80,15 +78,14 @@ private:
         if (summary.LevelsGained() == 0) return;
         AdoptTheHeldOnes();
         const auto profile = GameServices::Player();
-        _queue.push_back({summary.previousLevel, summary.newLevel, summary.combinedReward,
-                          profile ? profile->maxEnergy : kStartingMaxEnergy});
+        _queue.push_back({summary, profile ? profile->maxEnergy : kStartingMaxEnergy});
         Keep();
         ShowNextIfFree();
     }
 
     // What is still to be seen, the popup on screen included, so that a kill while it shows shows it again.
     void Keep() const {
-        std::vector<Entry> entries;
+        std::vector<PendingLevelUp> entries;
         if (_shown) entries.push_back(*_shown);
         entries.insert(entries.end(), _queue.begin(), _queue.end());
         HeldLevelUps::Save(_playerId.value_or(""), entries);
@@ -122,12 +119,13 @@ private:
             instance.Destroy();
             return ForgetTheShownOne();
         }
-        const PlayerLevelReward reward = _shown->reward.value_or(PlayerLevelReward{.maxEnergyIncrease = 0});
-        _activePopup->Show(_shown->previousLevel, _shown->newLevel, reward, _shown->newMaxEnergy);
+        const auto& [summary, newMaxEnergy] = *_shown;
+        const PlayerLevelReward reward = summary.combinedReward.value_or(PlayerLevelReward{.maxEnergyIncrease = 0});
+        _activePopup->Show(summary.previousLevel, summary.newLevel, reward, newMaxEnergy);
     }
 
-    std::deque<Entry> _queue;
-    std::optional<Entry> _shown;  // the one on screen, until its popup has gone
+    std::deque<PendingLevelUp> _queue;
+    std::optional<PendingLevelUp> _shown;  // the one on screen, until its popup has gone
     std::string _shownInScene;
     std::optional<std::string> _playerId;  // whose held level-ups were adopted; none until then
     Ref<LevelUpPopup> _activePopup;        // false from the end of the frame in which it closed

@@ -60,8 +60,8 @@ TEST_F(LevelUpPopupTest, PopupsWaitWhileSuspendedAndGoWithTheAccount) {
 TEST_F(LevelUpPopupTest, HeldLevelUpsComeBackWithTheirAccountUpToItsLevel) {
     PlayerProfile& player = *GameServices::Player();
     player.playerLevel = 3;
-    HeldLevelUps::Save(player.playerId, {{.previousLevel = 1, .newLevel = 3, .newMaxEnergy = 34},
-                                         {.previousLevel = 3, .newLevel = 4, .newMaxEnergy = 36}});
+    HeldLevelUps::Save(player.playerId,
+                       {{.summary = {1, 3, {}}, .newMaxEnergy = 34}, {.summary = {3, 4, {}}, .newMaxEnergy = 36}});
     ResetForAccountChange();
     game.Wait(0.5);
     EXPECT_TRUE(Sees("YOU GAINED 2 LEVELS!"));
