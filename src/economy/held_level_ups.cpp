@@ -19,7 +19,8 @@ std::vector<PendingLevelUp> Load(const std::string& playerId, int playerLevel) {
         FromJsonText<std::vector<PendingLevelUp>>(Prefs::GetString(KeyFor(playerId)), &error);
     if (!stored) {
         Log::Warning("[HeldLevelUps] Unreadable held level-ups dropped: {}", error);
-        stored.emplace();
+        Save(playerId, {});
+        return {};
     }
     const size_t before = stored->size();
     std::erase_if(*stored, [&](const PendingLevelUp& entry) { return entry.summary.newLevel > playerLevel; });
