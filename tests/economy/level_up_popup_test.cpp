@@ -1,5 +1,9 @@
+#include "app/game_services.h"
+#include "core/profile/player_profile.h"
+#include "economy/held_level_ups.h"
 #include "economy/player_level_manager.h"
 #include "economy/player_level_popup_controller.h"
+#include "engine/scene/scenes.h"
 #include "support/signed_in_game_test.h"
 #include "support/tracked_events.h"
 
@@ -49,6 +53,42 @@ TEST_F(LevelUpPopupTest, PopupsWaitWhileSuspendedAndGoWithTheAccount) {
     ResetForAccountChange();
     game.Wait(1);
     EXPECT_FALSE(IsShowing() || HasPending() || Sees("REWARDS"));
+}
+
+// Held level-ups come back with their account; one whose level the saved profile never reached (a kill between the
+// note and the save) is dropped.
+TEST_F(LevelUpPopupTest, HeldLevelUpsComeBackWithTheirAccountUpToItsLevel) {
+    PlayerProfile& player = *GameServices::Player();
+    player.playerLevel = 3;
+    HeldLevelUps::Save(player.playerId,
+                       {{.summary = {1, 3, {}}, .newMaxEnergy = 34}, {.summary = {3, 4, {}}, .newMaxEnergy = 36}});
+    ResetForAccountChange();
+    game.Wait(0.5);
+    EXPECT_TRUE(Sees("YOU GAINED 2 LEVELS!"));
+    EXPECT_TRUE(Sees("Max Energy Increased to 34"));
+    EXPECT_FALSE(HasPending());
+    game.Wait(1.5);
+    game.Tap("CONTINUE");
+    game.Wait(0.5);
+    EXPECT_FALSE(IsShowing());
+    EXPECT_TRUE(HeldLevelUps::Load(player.playerId, 10).empty());
+}
+
+// A popup that goes with its scene before the player has closed it (the start's own, as the game goes on to the menu)
+// shows again in the next one; closed, it is gone.
+TEST_F(LevelUpPopupTest, APopupTakenWithItsSceneShowsInTheNext) {
+    GameServices::Player()->playerLevel = 2;
+    LevelUp(1, 2, {});
+    game.Wait(0.3);
+    ASSERT_TRUE(IsShowing());
+    Scenes::Register("Next", [] {});
+    game.Load("Next");
+    game.Wait(0.3);
+    EXPECT_TRUE(Sees("YOU HAVE REACHED THE NEXT LEVEL!"));
+    game.Wait(1.5);
+    game.Tap("CONTINUE");
+    game.Wait(0.5);
+    EXPECT_FALSE(IsShowing() || HasPending());
 }
 
 }  // namespace

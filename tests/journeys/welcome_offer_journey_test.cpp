@@ -39,6 +39,19 @@ protected:
         "@RareHeroAscensionOfferPopup/SafeArea/Panel/Content/Buttons/CancelButton";
 };
 
+// One popup at a time: the pack waits while the player is in the settings, and follows once they have closed.
+TEST_F(WelcomeOfferJourney, ItWaitsForTheSettingsToClose) {
+    Prepare(10, [](PlayerProfile& player) { player.shopTutorialChestClaimed = true; });
+    FromTheMenu([&] {
+        game.Tap("@SettingsButton");
+        game.Wait(10);
+        EXPECT_FALSE(WelcomeOfferPopup::IsOpen()) << "beneath the settings";
+        game.Back();
+        game.UntilText("WELCOME PACK", 10);
+        EXPECT_TRUE(WelcomeOfferPopup::IsOpen());
+    });
+}
+
 TEST_F(WelcomeOfferJourney, ItOpensByItselfIsRefusedWithoutMoneyAndPaysOnceThroughAKill) {
     Prepare(10, [](PlayerProfile& player) { player.shopTutorialChestClaimed = true; });
     FromTheMenu([&] {

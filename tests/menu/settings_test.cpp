@@ -327,6 +327,8 @@ TEST_F(SettingsTest, AProtectedAccountIsDeletedOnlyWithItsPassword) {
     ASSERT_TRUE(DeleteAccountDialog::Instance());
     EXPECT_TRUE(server->passwords.empty()) << "nothing is sent before the password";
     EXPECT_TRUE(Sees("This account is protected. Enter its password to delete it for good."));
+    Shot("settings_aside_deletion");
+    EXPECT_FALSE(Sees("Settings")) << "one popup at a time: the panel steps aside for the dialog";
     Press("@DeleteButton");
     EXPECT_TRUE(Sees("Enter the account's password to delete it."));
     game.Run("tap @PasswordInput \n type wrong1 \n tap @DeleteButton");
@@ -338,6 +340,7 @@ TEST_F(SettingsTest, AProtectedAccountIsDeletedOnlyWithItsPassword) {
     Press("@CancelButton");
     EXPECT_FALSE(DeleteAccountDialog::Instance());
     EXPECT_EQ(Scenes::ActiveName(), "MainMenu");
+    EXPECT_TRUE(Sees("Settings")) << "and is back when it closes";
 
     server->email.clear();
     server->refusal.clear();

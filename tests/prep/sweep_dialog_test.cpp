@@ -2,6 +2,7 @@
 
 #include "app/game_services.h"
 #include "app/global_escape_handler.h"
+#include "base/clock.h"
 #include "base/format.h"
 #include "battle/rules/stage_reward_calculator.h"
 #include "core/profile/trusted_profile_snapshot.h"
@@ -12,12 +13,15 @@
 #include "engine/ui/input.h"
 #include "events/boss/rules/boss_definition.h"
 #include "events/boss/rules/boss_reward_calculator.h"
+#include "offers/welcome_offer_popup.h"
 #include "platform/device.h"
 #include "prep/prep_fixture.h"
 #include "prep/sweep/sweep_forecast.h"
 #include "prep/sweep/sweep_settlement.h"
 #include "progression/mission_tracker.h"
+#include "support/game_test.h"
 #include "support/tracked_events.h"
+#include "ui/common/overlay_registry.h"
 
 namespace qv {
 namespace {
@@ -357,6 +361,48 @@ TEST_F(SweepDialogTest, TheMaterialEstimateComesFromTheRulesThatPay) {
     for (int battle = 0; battle < 16 * 50; ++battle)
         paid += StageRewardCalculator::ComputeMaterialDrops(2, 10, true).front().amount;
     EXPECT_NEAR(paid / 50.0, 160, 8);
+}
+
+// A level reached in a run that RUN AGAIN began waits for the dialog to close; a game killed before that shows it at
+// the next start, and once it has been seen, never again.
+class SweepLevelAfterAKill : public test::GameTest {};
+
+TEST_F(SweepLevelAfterAKill, IsShownAtTheNextStartAndOnlyOnce) {
+    Launch(
+        [&] {
+            PlayerProfile& player = BootPastTheTutorial();
+            for (const char* stage : {"1-1", "1-2", "1-3", "1-4"}) player.ApplyVerifiedStageProgress(stage, 3);
+            player.playerLevel = 4;
+            player.experience = 1700;
+            player.energy = 36;
+            GameServices::SavePlayer();
+            game.Run("load StageSelect \n wait 2 \n tap @Stage_4 \n wait 1 \n tap @SweepButton \n wait 1 \n "
+                     "tap @Tick_1 \n tap @Confirm \n wait 2");
+            ASSERT_EQ(GameServices::Player()->playerLevel, 4);
+            game.Run("tap \"RUN AGAIN\" \n wait 1 \n tap @Tick_1 \n tap @Confirm \n wait 2");
+            ASSERT_EQ(GameServices::Player()->playerLevel, 5);
+            EXPECT_TRUE(SweepDialog::IsShowing());
+            EXPECT_FALSE(PlayerLevelPopupController::IsShowing());
+        },
+        Ending::Kill);
+    Launch([&] {
+        // On the next day, when the login rewards are due too.
+        Clock::Advance(TimeSpan::FromDays(1));
+        Boot();
+        game.Run("until-scene MainMenu 30 \n wait 3");
+        EXPECT_TRUE(Sees("YOU HAVE REACHED THE NEXT LEVEL!"));
+        game.Wait(2);
+        Shot("sweep_level_after_a_kill");
+        EXPECT_FALSE(WelcomeOfferPopup::IsOpen()) << "one popup at a time";
+        EXPECT_FALSE(OverlayRegistry::AnyOpen({OverlayKind::DailyRewardPopup, OverlayKind::DailyRewardSequence}));
+        game.Run("tap CONTINUE \n wait 1");
+        EXPECT_FALSE(PlayerLevelPopupController::IsShowing());
+    });
+    Launch([&] {
+        Boot();
+        game.Run("until-scene MainMenu 30 \n wait 3");
+        EXPECT_FALSE(PlayerLevelPopupController::IsShowing() || PlayerLevelPopupController::HasPending());
+    });
 }
 
 }  // namespace

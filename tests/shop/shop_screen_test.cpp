@@ -243,6 +243,8 @@ TEST_F(ShopScreenTest, EveryTabOpensItsRowAtItsStartWithItsFirstCardWhole) {
         ASSERT_FALSE(cards.empty());
         EXPECT_TRUE(InSight(cards.front())) << cards.front()->GetNode().Path();
         EXPECT_FALSE(Shown("RowArrowLeft"));
+        // A row cut at the right edge (the market's fourth card) says that it goes on.
+        EXPECT_EQ(Shown("RowArrowRight"), !InSight(cards.back())) << cards.back()->GetNode().Path();
         Shot(fmt::format("shop_tab_start_{}", tab));
     }
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/date_time.h"
+#include "base/record.h"
 #include "economy/rules/player_level_data.h"
 
 namespace qv {
@@ -19,6 +20,7 @@ struct PlayerLevelUpSummary {
     int newLevel = 0;
     // For display: of several kinds of item it shows only the last.
     std::optional<PlayerLevelReward> combinedReward;
+    QV_RECORD(previousLevel, newLevel, combinedReward)
 
     int LevelsGained() const { return newLevel > previousLevel ? newLevel - previousLevel : 0; }
 };

@@ -18,13 +18,16 @@ constexpr float kOfferRetrySeconds = 5;
 constexpr int kClearPollsNeeded = 5;
 constexpr int kMaxFailedStarts = 2;
 
+// One popup at a time: what opens by itself waits for the player's own panels (the settings and the popups they open
+// count as open while the settings stand aside), for a question and for a level's popup.
 bool IsScreenTaken() {
-    return AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces() ||
+    return AnalyticsConsentPrompt::BlocksAutomaticMainMenuSurfaces() || OverlayRegistry::AQuestionIsOpen() ||
            OverlayRegistry::AnyOpen(
                {OverlayKind::WelcomeOfferPopup, OverlayKind::AscensionOfferPopup, OverlayKind::HeroUnlockPopup,
                 OverlayKind::TutorialPopup, OverlayKind::DailyRewardPopup, OverlayKind::DailyRewardSequence,
                 OverlayKind::Roulette, OverlayKind::ReferralPopup, OverlayKind::Chat, OverlayKind::RankingPanel,
-                OverlayKind::EventHubPopup, OverlayKind::InventoryScreen});
+                OverlayKind::EventHubPopup, OverlayKind::InventoryScreen, OverlayKind::SettingsPanel,
+                OverlayKind::AccountRecoveryPopup, OverlayKind::PlayerLevelPopup, OverlayKind::PlayerLevelPending});
 }
 
 struct Welcome : WelcomeOfferManager {

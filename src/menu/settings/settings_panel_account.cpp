@@ -59,6 +59,7 @@ void ConfirmDestructive(const std::string& keyPrefix, Action onConfirm) {
 
 bool NameDialogIsOpen() { return ChangeNameDialog::Instance() != nullptr; }
 bool AccountPopupIsOpen() { return AccountRecoveryPopup::Instance() != nullptr; }
+bool DeletionDialogIsOpen() { return DeleteAccountDialog::Instance() != nullptr; }
 
 }  // namespace
 
@@ -156,6 +157,7 @@ void SettingsPanel::AskForDeletionPassword() {
         panel->_deleteInProgress = false;
         if (panel->deleteAccountButton) panel->deleteAccountButton.Interactable(true);
     });
+    StepAsideWhile(DeletionDialogIsOpen);
 }
 
 }  // namespace qv

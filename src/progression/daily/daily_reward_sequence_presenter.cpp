@@ -41,7 +41,7 @@ bool DailyRewardSequencePresenter::AutomaticSurfaceIsBusy() {
          OverlayKind::HeroUnlockPopup, OverlayKind::HeroUnlockPending, OverlayKind::AscensionOfferPopup,
          OverlayKind::SettingsPanel, OverlayKind::Chat, OverlayKind::RankingPanel, OverlayKind::ReferralPopup,
          OverlayKind::Roulette, OverlayKind::AccountRecoveryPopup, OverlayKind::ConfirmPopup,
-         OverlayKind::ComebackClaimPopup});
+         OverlayKind::ComebackClaimPopup, OverlayKind::PlayerLevelPopup, OverlayKind::PlayerLevelPending});
 }
 
 void DailyRewardSequencePresenter::LoadTemplates() {
