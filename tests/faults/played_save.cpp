@@ -52,6 +52,8 @@ void WinAndLevelUp(Driver& game) {
 }
 
 void UpgradeArmour(Driver& game) {
+    // The last sitting ended on its level-up, so the popup that was showing comes back first.
+    game.Run("until-text \"NEXT LEVEL\" 10 \n wait 1 \n tap CONTINUE");
     game.Run("until-text \"UPGRADE GEAR\" 10 \n wait 1 \n tap \"UPGRADE GEAR\"");
     for (const char* instruction : {"Open the GEAR tab", "Tap a piece of GEAR", "tap the +1 LEVEL button"}) {
         game.UntilText(instruction, 5);
