@@ -37,12 +37,9 @@ public:
     Bitmap WindowPicture() const;
 
 private:
-    unsigned long GameWindow() const;
-
     pid_t _server = -1;
     std::string _name;
     std::string _displayBefore;
-    void* _connection = nullptr;
 };
 
 }  // namespace qv::test

@@ -9,22 +9,13 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/application.h"
 #include "engine/ui/ui.h"
+#include "support/pictures.h"
 #include "support/virtual_display.h"
 
 namespace qv {
 namespace {
 
 constexpr int kMostFramesToFollow = 120;
-
-// Pixels whose colour differs; the display keeps no alpha.
-int DifferentPixels(const Bitmap& a, const Bitmap& b) {
-    if (a.width != b.width || a.height != b.height) return a.width * a.height;
-    int different = 0;
-    for (std::size_t i = 0; i < a.bytes.size(); i += 4) {
-        different += a.bytes[i] != b.bytes[i] || a.bytes[i + 1] != b.bytes[i + 1] || a.bytes[i + 2] != b.bytes[i + 2];
-    }
-    return different;
-}
 
 class WindowOnADisplay : public testing::Test {
 protected:
@@ -74,15 +65,18 @@ TEST_F(WindowOnADisplay, GrowingAndShrinkingItTheGameGoesOnShowingTheWholePictur
                                   {1280, 720}}) {
         display.ResizeWindow(size);
         FollowTo(size);
-        // A few frames that change only a part of the picture, as most frames of the game do.
-        for (int frame = 0; frame < 3; ++frame) {
-            label.SetText(std::to_string(++step));
-            loop.RunFrame(Application::kFrameSeconds);
+        // A screen that stands still, and then frames that change only a part of it, as most frames of the game do.
+        for (const bool still : {true, false}) {
+            for (int frame = 0; frame < 3; ++frame) {
+                if (!still) label.SetText(std::to_string(++step));
+                loop.RunFrame(Application::kFrameSeconds);
+            }
+            const Bitmap shown = display.WindowPicture();
+            ASSERT_EQ(shown.width, size.width);
+            ASSERT_EQ(shown.height, size.height);
+            EXPECT_EQ(test::DifferentPixels(shown, Whole()), 0)
+                << size.width << 'x' << size.height << (still ? " still" : "");
         }
-        const Bitmap shown = display.WindowPicture();
-        ASSERT_EQ(shown.width, size.width);
-        ASSERT_EQ(shown.height, size.height);
-        EXPECT_EQ(DifferentPixels(shown, Whole()), 0) << size.width << 'x' << size.height;
     }
 }
 
