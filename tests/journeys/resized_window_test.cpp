@@ -28,9 +28,11 @@ constexpr WindowSize kOpeningSize = {1280, 720};
 constexpr WindowSize kSizes[] = {{1280, 740}, {1280, 760}, {1024, 768}, {1024, 900}, {1920, 1080}, {1366, 768},
                                  {1280, 720}, {1600, 900}, {1024, 768}, {1440, 810}, {1280, 800},  {1280, 720}};
 constexpr int kLinesBetweenResizes = 20;
-// Where the first sitting's 1-3 begins, the armour lesson done, and the second sitting's 1-7, its 1-5 and 1-6 won.
+// Where the first sitting's 1-3 begins, the armour lesson done; and the second sitting's 1-7, its 1-5 and 1-6 won,
+// and its 1-9.
 constexpr int kFirstSittingsHalf = 66;
 constexpr int kSecondSittingsHalf = 73;
+constexpr int kSecondSittingsLast = 103;
 constexpr int kLevelsApart = 8;
 
 // From this line of a sitting on, in a window that the player resizes to the sizes from the given one on.
@@ -129,9 +131,26 @@ TEST_F(ResizedWindowJourney, TheSecondSittingsFirstHalfInAWindowThatGrowsAndShri
     });
 }
 
-TEST_F(ResizedWindowJourney, TheSecondSittingsSecondHalfInAWindowThatGrowsAndShrinksAndIsKilled) {
+// Killed as the map comes back from 1-8.
+TEST_F(ResizedWindowJourney, TheSecondSittingsMiddleInAWindowThatGrowsAndShrinksAndIsKilled) {
     Launch([&] { Sit("first_chapter"); });
-    Launch([&] { Sit("first_chapter_2", Shown{.fromLine = kSecondSittingsHalf, .firstSize = 8}); }, Ending::Kill);
+    Launch([&] { Sit("first_chapter_2", Shown{.fromLine = kSecondSittingsHalf, .firstSize = 8}, kSecondSittingsLast); },
+           Ending::Kill);
+    Launch([&] {
+        Boot();
+        game.UntilScene("MainMenu");
+        const PlayerProfile& player = *GameServices::Player();
+        EXPECT_EQ(Count(player.clearedStages), 8);
+        EXPECT_EQ(player.playerLevel, 3);
+        EXPECT_EQ(player.gold, 2840);
+        EXPECT_EQ(player.gems, 34);
+        EXPECT_EQ(player.energy, 26);
+    });
+}
+
+TEST_F(ResizedWindowJourney, TheSecondSittingsEndInAWindowThatGrowsAndShrinksAndIsKilled) {
+    Launch([&] { Sit("first_chapter"); });
+    Launch([&] { Sit("first_chapter_2", Shown{.fromLine = kSecondSittingsLast, .firstSize = 9}); }, Ending::Kill);
     Launch([&] {
         Boot();
         game.UntilScene("MainMenu");
