@@ -76,8 +76,8 @@ protected:
         const Bitmap shown = display.WindowPicture();
         const Bitmap whole = game.Picture();
         const std::string where = fmt::format("{}_{}x{}", sitting, size.width, size.height);
-        // Painted whole apart, a picture differs from the window's frames by a few levels on soft edges, and a few
-        // pixels more where a blurred picture is sampled; a window that has not caught up differs in bands.
+        // Painted whole apart, a picture differs from the window's frames by a few levels on soft edges and, in a
+        // few pixels, by more; a window that has not caught up differs in bands, or all over.
         EXPECT_LT(test::DifferentPixels(shown, whole, kLevelsApart), shown.width * shown.height / 1000) << where;
         if (const char* folder = std::getenv("QV_SHOTS")) {
             EXPECT_TRUE(shown.SavePng(fmt::format("{}/window_{}.png", folder, where)));
