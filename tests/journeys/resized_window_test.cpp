@@ -66,6 +66,13 @@ protected:
         return *GameServices::Player();
     }
 
+    // A launch after a kill, unseen.
+    const PlayerProfile& BackOnTheMenu() {
+        Boot();
+        game.UntilScene("MainMenu");
+        return *GameServices::Player();
+    }
+
     void OpenTheWindow() { game.ShowInWindow({.title = "Quorvane", .size = kOpeningSize}); }
 
     void DragTheBorder(const std::string& sitting, int sizeNumber) {
@@ -120,9 +127,7 @@ TEST_F(ResizedWindowJourney, TheSecondSittingsFirstHalfInAWindowThatGrowsAndShri
     Launch([&] { Sit("first_chapter"); });
     Launch([&] { Sit("first_chapter_2", Shown{.firstSize = 5}, kSecondSittingsHalf); }, Ending::Kill);
     Launch([&] {
-        Boot();
-        game.UntilScene("MainMenu");
-        const PlayerProfile& player = *GameServices::Player();
+        const PlayerProfile& player = BackOnTheMenu();
         EXPECT_EQ(Count(player.clearedStages), 6);
         EXPECT_EQ(player.playerLevel, 3);
         EXPECT_TRUE(player.OwnsHero("Cassian"));
@@ -137,9 +142,7 @@ TEST_F(ResizedWindowJourney, TheSecondSittingsMiddleInAWindowThatGrowsAndShrinks
     Launch([&] { Sit("first_chapter_2", Shown{.fromLine = kSecondSittingsHalf, .firstSize = 8}, kSecondSittingsLast); },
            Ending::Kill);
     Launch([&] {
-        Boot();
-        game.UntilScene("MainMenu");
-        const PlayerProfile& player = *GameServices::Player();
+        const PlayerProfile& player = BackOnTheMenu();
         EXPECT_EQ(Count(player.clearedStages), 8);
         EXPECT_EQ(player.playerLevel, 3);
         EXPECT_EQ(player.gold, 2840);
@@ -152,9 +155,7 @@ TEST_F(ResizedWindowJourney, TheSecondSittingsEndInAWindowThatGrowsAndShrinksAnd
     Launch([&] { Sit("first_chapter"); });
     Launch([&] { Sit("first_chapter_2", Shown{.fromLine = kSecondSittingsLast, .firstSize = 9}); }, Ending::Kill);
     Launch([&] {
-        Boot();
-        game.UntilScene("MainMenu");
-        const PlayerProfile& player = *GameServices::Player();
+        const PlayerProfile& player = BackOnTheMenu();
         EXPECT_EQ(Count(player.clearedStages), 9);
         EXPECT_EQ(player.playerLevel, 4);
         EXPECT_EQ(test::HeroLevels(player), (std::vector{2, 2, 1}));
