@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "base/strings.h"
@@ -45,6 +46,11 @@ pid_t StartServer(const std::string& program, WindowSize screen, int numberOut) 
     if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(126);
     execv(argv[0], const_cast<char* const*>(argv.data()));
     _exit(127);
+}
+
+void StopServer(pid_t server) {
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
 }
 
 std::string ReadNumber(int fd) {
@@ -112,24 +118,24 @@ VirtualDisplay::VirtualDisplay(WindowSize screen) {
     if (pipe(pipeEnds) != 0) throw VirtualDisplayError("no pipe for Xvfb's display number");
     _server = StartServer(program, screen, pipeEnds[1]);
     close(pipeEnds[1]);
+    // A server that did not start, or takes no connections, is stopped before the test fails.
     try {
-        _name = ":" + ReadNumber(pipeEnds[0]);
+        const std::string number = ReadNumber(pipeEnds[0]);
+        close(std::exchange(pipeEnds[0], -1));
+        _name = ":" + number;
+        const Connection ready(_name);  // or it throws
     } catch (...) {
-        close(pipeEnds[0]);
-        kill(_server, SIGTERM);
-        waitpid(_server, nullptr, 0);
+        if (pipeEnds[0] >= 0) close(pipeEnds[0]);
+        StopServer(_server);
         throw;
     }
-    close(pipeEnds[0]);
-    const Connection ready(_name);  // or it throws
     if (const char* before = std::getenv("DISPLAY")) _displayBefore = before;
     setenv("DISPLAY", _name.c_str(), 1);
 }
 
 VirtualDisplay::~VirtualDisplay() {
     _displayBefore.empty() ? unsetenv("DISPLAY") : setenv("DISPLAY", _displayBefore.c_str(), 1);
-    kill(_server, SIGTERM);
-    waitpid(_server, nullptr, 0);
+    StopServer(_server);
 }
 
 void VirtualDisplay::ResizeWindow(WindowSize size) const {
