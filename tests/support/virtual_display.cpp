@@ -144,6 +144,15 @@ void VirtualDisplay::ResizeWindow(WindowSize size) const {
     XSync(display, False);
 }
 
+void VirtualDisplay::MinimiseAndRestoreWindow() const {
+    const Connection display(_name);
+    const ::Window window = GameWindow(display);
+    XUnmapWindow(display, window);
+    XSync(display, False);
+    XMapWindow(display, window);
+    XSync(display, False);
+}
+
 Bitmap VirtualDisplay::WindowPicture() const {
     const Connection display(_name);
     const ::Window window = GameWindow(display);
