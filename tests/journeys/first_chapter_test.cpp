@@ -13,6 +13,7 @@
 #include "base/collections.h"
 #include "base/random.h"
 #include "core/profile/player_profile.h"
+#include "journeys/first_chapter_pay.h"
 #include "offers/welcome_offer_popup.h"
 #include "support/game_test.h"
 #include "support/lesson_box_watch.h"
@@ -83,12 +84,6 @@ protected:
         service->Restart();
     }
 
-    static std::vector<int> HeroLevels(const PlayerProfile& player) {
-        std::vector<int> levels;
-        for (const OwnedHeroData& hero : player.ownedHeroes) levels.push_back(hero.level);
-        return levels;
-    }
-
     test::LessonBoxWatch lessons;
     std::unique_ptr<test::PostgresCluster> cluster;
     TempFolder clockFolder;
@@ -115,7 +110,7 @@ TEST_P(FirstChapterJourney, FromAnEmptyFolderPastTheBossWithNothingLostToRestart
         const PlayerProfile& player = Play("first_chapter_2");
         EXPECT_EQ(Count(player.clearedStages), 9);
         EXPECT_EQ(player.playerLevel, 4);
-        EXPECT_EQ(HeroLevels(player), (std::vector{2, 2, 1}));
+        EXPECT_EQ(test::HeroLevels(player), (std::vector{2, 2, 1}));
         EXPECT_EQ(player.GetItemCount("SkillTomeRare"), 1);
         EXPECT_EQ(player.energy, 0);
         EXPECT_LT(Clock::UtcNow(), kStart.AddSeconds(4200)) << "the next script would turn the clock back";
@@ -129,17 +124,7 @@ TEST_P(FirstChapterJourney, FromAnEmptyFolderPastTheBossWithNothingLostToRestart
         PlayWhereTheServiceIs();
         Boot();
         game.UntilScene("MainMenu");
-        const PlayerProfile& player = *GameServices::Player();
-        EXPECT_EQ(Count(player.clearedStages), 10);
-        EXPECT_GE(player.GetStarsForStage("1-10"), 1);
-        EXPECT_EQ(player.playerLevel, 5);
-        EXPECT_EQ(player.experience, 625);
-        EXPECT_EQ(player.energy, 38);
-        EXPECT_EQ(player.gold, 6735);
-        EXPECT_EQ(player.gems, 69);
-        EXPECT_EQ(HeroLevels(player), (std::vector{4, 4, 4}));
-        for (const int stars : {5, 10, 15, 20}) EXPECT_TRUE(player.IsChapterStarRewardClaimed(1, stars)) << stars;
-        EXPECT_FALSE(player.IsChapterStarRewardClaimed(1, 25));
+        test::ExpectTheWholeChapterPaid(*GameServices::Player());
     });
 }
 

@@ -16,4 +16,18 @@ inline int LargestDifference(const Bitmap& a, const Bitmap& b) {
     return largest;
 }
 
+// Pixels whose colour differs by more than `levels` in a channel, alpha aside, as a display keeps none; all of them
+// when the sizes differ.
+inline int DifferentPixels(const Bitmap& a, const Bitmap& b, int levels = 0) {
+    if (a.width != b.width || a.height != b.height) return std::max(a.width * a.height, b.width * b.height);
+    int different = 0;
+    for (std::size_t i = 0; i < a.bytes.size(); i += 4) {
+        bool differs = false;
+        for (std::size_t channel = i; channel < i + 3; ++channel)
+            differs |= std::abs(a.bytes[channel] - b.bytes[channel]) > levels;
+        different += differs;
+    }
+    return different;
+}
+
 }  // namespace qv::test

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "base/strings.h"
@@ -47,6 +48,11 @@ pid_t StartServer(const std::string& program, WindowSize screen, int numberOut) 
     _exit(127);
 }
 
+void StopServer(pid_t server) {
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+}
+
 std::string ReadNumber(int fd) {
     std::string number;
     for (char c = 0;;) {
@@ -58,7 +64,21 @@ std::string ReadNumber(int fd) {
     throw VirtualDisplayError("Xvfb did not start");
 }
 
-Display* Connection(void* connection) { return static_cast<Display*>(connection); }
+// Each look at the display is a connection of its own, which a process forked from the test's may open too: two
+// processes that wrote to one would confuse it.
+class Connection {
+public:
+    explicit Connection(const std::string& name) : _display(XOpenDisplay(name.c_str())) {
+        if (!_display) throw VirtualDisplayError("cannot connect to Xvfb on " + name);
+    }
+    ~Connection() { XCloseDisplay(_display); }
+    Connection(const Connection&) = delete;
+
+    operator Display*() const { return _display; }  // NOLINT(google-explicit-constructor)
+
+private:
+    Display* _display;
+};
 
 // The lowest bit of a mask, and its width, give a channel of a pixel.
 std::uint8_t Channel(unsigned long pixel, unsigned long mask) {
@@ -69,38 +89,8 @@ std::uint8_t Channel(unsigned long pixel, unsigned long mask) {
     return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255 / most);
 }
 
-}  // namespace
-
-VirtualDisplay::VirtualDisplay(WindowSize screen) {
-    const std::string program = ServerProgram();
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) throw VirtualDisplayError("no pipe for Xvfb's display number");
-    _server = StartServer(program, screen, pipeEnds[1]);
-    close(pipeEnds[1]);
-    try {
-        _name = ":" + ReadNumber(pipeEnds[0]);
-    } catch (...) {
-        close(pipeEnds[0]);
-        kill(_server, SIGTERM);
-        waitpid(_server, nullptr, 0);
-        throw;
-    }
-    close(pipeEnds[0]);
-    if (const char* before = std::getenv("DISPLAY")) _displayBefore = before;
-    setenv("DISPLAY", _name.c_str(), 1);
-    _connection = XOpenDisplay(_name.c_str());
-    if (!_connection) throw VirtualDisplayError("cannot connect to Xvfb on " + _name);
-}
-
-VirtualDisplay::~VirtualDisplay() {
-    if (_connection) XCloseDisplay(Connection(_connection));
-    _displayBefore.empty() ? unsetenv("DISPLAY") : setenv("DISPLAY", _displayBefore.c_str(), 1);
-    kill(_server, SIGTERM);
-    waitpid(_server, nullptr, 0);
-}
-
-unsigned long VirtualDisplay::GameWindow() const {
-    Display* display = Connection(_connection);
+// The one window that is mapped.
+::Window GameWindow(Display* display) {
     ::Window root = 0;
     ::Window parent = 0;
     ::Window* children = nullptr;
@@ -120,15 +110,52 @@ unsigned long VirtualDisplay::GameWindow() const {
     return shown.front();
 }
 
+}  // namespace
+
+VirtualDisplay::VirtualDisplay(WindowSize screen) {
+    const std::string program = ServerProgram();
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) throw VirtualDisplayError("no pipe for Xvfb's display number");
+    _server = StartServer(program, screen, pipeEnds[1]);
+    close(pipeEnds[1]);
+    // A server that did not start, or takes no connections, is stopped before the test fails.
+    try {
+        const std::string number = ReadNumber(pipeEnds[0]);
+        close(std::exchange(pipeEnds[0], -1));
+        _name = ":" + number;
+        const Connection ready(_name);  // or it throws
+    } catch (...) {
+        if (pipeEnds[0] >= 0) close(pipeEnds[0]);
+        StopServer(_server);
+        throw;
+    }
+    if (const char* before = std::getenv("DISPLAY")) _displayBefore = before;
+    setenv("DISPLAY", _name.c_str(), 1);
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    _displayBefore.empty() ? unsetenv("DISPLAY") : setenv("DISPLAY", _displayBefore.c_str(), 1);
+    StopServer(_server);
+}
+
 void VirtualDisplay::ResizeWindow(WindowSize size) const {
-    Display* display = Connection(_connection);
-    XResizeWindow(display, GameWindow(), static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
+    const Connection display(_name);
+    XResizeWindow(display, GameWindow(display), static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
+    XSync(display, False);
+}
+
+void VirtualDisplay::MinimiseAndRestoreWindow() const {
+    const Connection display(_name);
+    const ::Window window = GameWindow(display);
+    XUnmapWindow(display, window);
+    XSync(display, False);
+    XMapWindow(display, window);
     XSync(display, False);
 }
 
 Bitmap VirtualDisplay::WindowPicture() const {
-    Display* display = Connection(_connection);
-    const ::Window window = GameWindow();
+    const Connection display(_name);
+    const ::Window window = GameWindow(display);
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),

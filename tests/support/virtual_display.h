@@ -33,16 +33,16 @@ public:
     // Gives the game's window, the one that is mapped, this size, and waits until the server has done so. The game
     // learns of it from its own events. Throws VirtualDisplayError when there is no such window.
     void ResizeWindow(WindowSize size) const;
+    // Takes the game's window off the display and puts it back, as a window manager minimises and restores it: the
+    // server keeps nothing of what it showed.
+    void MinimiseAndRestoreWindow() const;
     // What the game's window shows on the display now, its first row the bottom one, as a Bitmap's is.
     Bitmap WindowPicture() const;
 
 private:
-    unsigned long GameWindow() const;
-
     pid_t _server = -1;
     std::string _name;
     std::string _displayBefore;
-    void* _connection = nullptr;
 };
 
 }  // namespace qv::test

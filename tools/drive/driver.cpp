@@ -6,6 +6,7 @@
 #include "base/record.h"
 #include "core/profile/player_profile.h"
 #include "drive/screen_reader.h"
+#include "engine/host/frame_loop.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
@@ -36,15 +37,19 @@ std::function<void()>& FrameObserver() {
     return observer;
 }
 
-void StepFrames(std::int64_t count) {
+}  // namespace
+
+void Driver::StepFrames(std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) {
         HttpServiceClient::WaitForExchanges(kServiceLimitMs);
-        Application::Step();
+        if (_loop) {
+            _loop->RunFrame(Application::kFrameSeconds);
+        } else {
+            Application::Step();
+        }
         if (FrameObserver()) FrameObserver()();
     }
 }
-
-}  // namespace
 
 void Driver::ObserveFrames(std::function<void()> observer) { FrameObserver() = std::move(observer); }
 
@@ -65,6 +70,13 @@ Driver::Driver(WindowSize size, std::uint64_t seed) : _monkeyChance(seed) { Resi
 Driver::~Driver() = default;
 
 void Driver::Resize(WindowSize size) { Screen::SetSize({size.width, size.height}); }
+
+void Driver::ShowInWindow(const WindowOptions& options) {
+    if (options.offscreen) throw DriverError("a window to show the game in is on the desktop");
+    _loop.reset();
+    _window = std::make_unique<Window>(options);
+    _loop = std::make_unique<FrameLoop>(*_window);
+}
 
 void Driver::Wait(double seconds) { StepFrames(std::max<std::int64_t>(FramesIn(seconds), seconds > 0 ? 1 : 0)); }
 
@@ -170,7 +182,7 @@ bool Driver::Sees(const std::string& text) const { return ScreenReader::Sees(tex
 std::vector<std::string> Driver::Texts() const { return ScreenReader::Texts(); }
 
 Bitmap Driver::Picture() {
-    // It draws only into bitmaps, so its own surface stays small.
+    // Its own window draws only into bitmaps, so its surface stays small.
     if (!_window) _window = std::make_unique<Window>(WindowOptions{.size = {320, 180}, .offscreen = true});
     // No frame passes, so a script runs the same with and without its shots.
     DrawList list;

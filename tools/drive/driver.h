@@ -1,5 +1,6 @@
-// Plays the running game as a player would, with no display, on virtual time. Nothing is drawn until a picture is asked
-// for. Positions are those of a screenshot: pixels from the top-left corner. What cannot be done throws DriverError.
+// Plays the running game as a player would, on virtual time and with no display, unless it is shown in a window
+// (ShowInWindow). Nothing else is drawn until a picture is asked for. Positions are those of a screenshot: pixels from
+// the top-left corner. What cannot be done throws DriverError.
 //
 // A target is a visible text (case and markup ignored, a whole match before a partial one), "@Node/Path" (the end of an
 // active node's path) or "X,Y". Taps go through real hit-testing, so a covered button is not pressed.
@@ -20,6 +21,7 @@
 
 namespace qv {
 
+class FrameLoop;
 class Json;
 struct Bitmap;
 
@@ -35,7 +37,11 @@ public:
     std::string Run(std::string_view script);
     std::string RunLine(std::string_view line, int number);
 
+    // The screen's size, which in a window of the desktop follows the window's.
     void Resize(WindowSize size);
+    // From now on every frame is also shown in a window of the desktop, as the game shows it, and the window's
+    // events are handled as the game handles them, so that a player may resize it.
+    void ShowInWindow(const WindowOptions& options);
     // Called after every frame that a driver steps, until it is set again; a test uses it to keep a service on the
     // game's virtual time.
     static void ObserveFrames(std::function<void()> observer);
@@ -66,6 +72,7 @@ public:
     void Set(const std::string& field, const Json& value);
 
 private:
+    void StepFrames(std::int64_t count);
     void WaitUntil(const std::function<bool()>& condition, double limitSeconds, int framesBetweenLooks,
                    const std::function<std::string()>& complaint);
     // These two take the engine's pixels, y up.
@@ -76,6 +83,7 @@ private:
     std::mt19937_64 _monkeyChance;
     std::map<std::string, int> _monkeyPresses;
     std::unique_ptr<Window> _window;
+    std::unique_ptr<FrameLoop> _loop;  // while the frames are shown in `_window`
 };
 
 extern const char* const kScriptHelp;

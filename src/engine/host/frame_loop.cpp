@@ -136,7 +136,7 @@ void FrameLoop::HandleWindow(const SDL_WindowEvent& event) {
 bool FrameLoop::PresentIfChanged() {
     _next.Clear();
     Canvas::DrawAll(_next);
-    if (std::exchange(_mustRedraw, false)) {
+    if (std::exchange(_mustRedraw, false) || _window.IsResizing()) {
         _window.Present(_next);
     } else {
         const Vec2 size = _window.PixelSize();

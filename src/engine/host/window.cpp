@@ -158,6 +158,8 @@ void Window::Present(const DrawList& list, std::span<const DrawList::Scissor> re
 
 bool Window::BufferAgrees(Vec2 size) const { return !_showPart || size == _bufferSize; }
 
+bool Window::IsResizing() const { return !BufferAgrees(PixelSize()); }
+
 // Mesa fits the back buffer to a window that changed size only in the first frame after a swap, and a part is shown
 // from the buffer as it stands: one that reaches past it the X server refuses with an error that ends the program,
 // and one from a larger buffer lands off the window. So until the two agree each frame is painted whole and swapped;

@@ -49,6 +49,10 @@ public:
     void Present(const DrawList& list, std::span<const DrawList::Scissor> regions,
                  std::span<const std::int32_t> pairs = {});
 
+    // While the window's picture has not caught up with a change of its size: frames are then shown whole, so draw
+    // one even where nothing changed.
+    bool IsResizing() const;
+
     // Larger than the window's own size on a high-density screen.
     Vec2 PixelSize() const;
     // From the system's window coordinates (y down) to pixels from the bottom-left corner.

@@ -2,29 +2,24 @@
 // without a graphics card draws with, where the window is shown in parts.
 #include "engine/host/window.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
 
 #include "engine/host/frame_loop.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/application.h"
 #include "engine/ui/ui.h"
+#include "support/pictures.h"
 #include "support/virtual_display.h"
 
 namespace qv {
 namespace {
 
 constexpr int kMostFramesToFollow = 120;
-
-// Pixels whose colour differs; the display keeps no alpha.
-int DifferentPixels(const Bitmap& a, const Bitmap& b) {
-    if (a.width != b.width || a.height != b.height) return a.width * a.height;
-    int different = 0;
-    for (std::size_t i = 0; i < a.bytes.size(); i += 4) {
-        different += a.bytes[i] != b.bytes[i] || a.bytes[i + 1] != b.bytes[i + 1] || a.bytes[i + 2] != b.bytes[i + 2];
-    }
-    return different;
-}
 
 class WindowOnADisplay : public testing::Test {
 protected:
@@ -44,22 +39,40 @@ protected:
         return window.GetRenderer().DrawToBitmap(list, static_cast<int>(size.x), static_cast<int>(size.y));
     }
 
+    // A screen that stands still, and then frames that change only a part of it, as most frames of the game do: the
+    // display shows the whole picture after each.
+    void ExpectShownWhole(WindowSize size, const std::string& after) {
+        for (const bool still : {true, false}) {
+            for (int frame = 0; frame < 3; ++frame) {
+                if (!still) label.SetText(std::to_string(++step));
+                loop.RunFrame(Application::kFrameSeconds);
+            }
+            const Bitmap shown = display.WindowPicture();
+            ASSERT_EQ(shown.width, size.width) << after;
+            ASSERT_EQ(shown.height, size.height) << after;
+            EXPECT_EQ(test::DifferentPixels(shown, Whole()), 0) << after << (still ? ", still" : "");
+        }
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(window.GetRenderer().IsSoftware()) << window.GetRenderer().DeviceName();
+        root.Add("Backdrop").Stretch().Image(Color::Hex(0x3A2A5C));
+        root.Add("Corner").BottomRight({80, 40}, {-10, 10}).Image(Color::Hex(0xE0A030));
+        label = root.Add("Label").Box(40, 40, 300, 60).Text("0");
+        loop.RunFrame(Application::kFrameSeconds);
+    }
+
     test::VirtualDisplay display;
     Window window{{.title = "Quorvane", .size = {1280, 720}}};
     FrameLoop loop{window};
     Widget root = Widget::Overlay("Root", 0);
+    Widget label;
+    int step = 0;
 };
 
 // Growing is what used to kill the game: the changed parts of a frame were shown at the window's new size from a
 // back buffer that still had the old one, which the X server refuses with an error that ends the program.
 TEST_F(WindowOnADisplay, GrowingAndShrinkingItTheGameGoesOnShowingTheWholePicture) {
-    ASSERT_TRUE(window.GetRenderer().IsSoftware()) << window.GetRenderer().DeviceName();
-    root.Add("Backdrop").Stretch().Image(Color::Hex(0x3A2A5C));
-    root.Add("Corner").BottomRight({80, 40}, {-10, 10}).Image(Color::Hex(0xE0A030));
-    const Widget label = root.Add("Label").Box(40, 40, 300, 60).Text("0");
-    loop.RunFrame(Application::kFrameSeconds);
-
-    int step = 0;
     for (const WindowSize size : {WindowSize{1280, 740},
                                   {1280, 760},
                                   {1024, 768},
@@ -74,15 +87,31 @@ TEST_F(WindowOnADisplay, GrowingAndShrinkingItTheGameGoesOnShowingTheWholePictur
                                   {1280, 720}}) {
         display.ResizeWindow(size);
         FollowTo(size);
-        // A few frames that change only a part of the picture, as most frames of the game do.
-        for (int frame = 0; frame < 3; ++frame) {
-            label.SetText(std::to_string(++step));
-            loop.RunFrame(Application::kFrameSeconds);
-        }
-        const Bitmap shown = display.WindowPicture();
-        ASSERT_EQ(shown.width, size.width);
-        ASSERT_EQ(shown.height, size.height);
-        EXPECT_EQ(DifferentPixels(shown, Whole()), 0) << size.width << 'x' << size.height;
+        ExpectShownWhole(size, fmt::format("{}x{}", size.width, size.height));
+    }
+}
+
+// A player who drags the border goes through many sizes between two frames of the game's.
+TEST_F(WindowOnADisplay, SeveralChangesOfSizeBeforeAFrameAreShownAsTheLast) {
+    for (const auto& [passed, last] : {std::pair{WindowSize{1920, 1080}, WindowSize{1024, 768}},
+                                       {WindowSize{640, 360}, WindowSize{1600, 1000}},
+                                       {WindowSize{1280, 760}, WindowSize{1280, 740}}}) {
+        display.ResizeWindow(passed);
+        display.ResizeWindow(last);
+        FollowTo(last);
+        ExpectShownWhole(last,
+                         fmt::format("{}x{} by way of {}x{}", last.width, last.height, passed.width, passed.height));
+    }
+}
+
+// The display keeps nothing of a window that was off it, so the first frame after it is back is shown whole even where
+// nothing changed.
+TEST_F(WindowOnADisplay, MinimisedAndRestoredItShowsTheWholePictureAgain) {
+    for (const WindowSize size : {WindowSize{1280, 720}, {1024, 768}}) {
+        display.ResizeWindow(size);
+        FollowTo(size);
+        display.MinimiseAndRestoreWindow();
+        ExpectShownWhole(size, fmt::format("{}x{} restored", size.width, size.height));
     }
 }
 
