@@ -108,7 +108,7 @@ std::string ShortageCaption(const std::optional<Shortage>& shortage) {
 // What a tap on the locked upgrade button tells.
 std::string ShortageReason(const std::optional<Shortage>& shortage) {
     if (!shortage) return "Not enough for the next level.";
-    if (shortage->name == "GOLD") return "Not enough gold for the next level.";
+    if (shortage->name == "GOLD") return LockedButton::kNotEnoughGold;
     return fmt::format("Not enough {} for the next level: {} of {}.", shortage->name, Grouped(shortage->have),
                        Grouped(shortage->need));
 }
