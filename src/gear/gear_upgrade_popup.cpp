@@ -220,7 +220,7 @@ void GearUpgradePopup::RefreshButtons(const PlayerProfile* profile) {
     LockedButton::Set(Widget(upgradeButton.Get()), !(affordable && idle), kUpgradeFace, idle ? lacking : "");
     LockedButton::Set(Widget(maxUpgradeButton.Get()), !(levels > 1 && idle), kMaxFace,
                       !idle        ? ""
-                      : affordable ? "MAX raises two levels or more: tap +1 LEVEL."
+                      : affordable ? LockedButton::kMaxNeedsTwoLevels
                                    : lacking);
     maxGoldCostText->SetText(levels > 1 ? Grouped(Rules::GetAggregateCost(gear, target).goldCost) : "");
     Widget(maxGoldCostText).Parent().Active(levels > 1);

@@ -131,6 +131,9 @@ TEST_F(HeroDetailPanelTest, TheLeaderAbilityRisesForTomesAndGold) {
     EXPECT_TRUE(Sees("Upgrade 2 levels to Lv.4?"));
     Tap("UPGRADE");
     EXPECT_TRUE(Sees("NEED TOME"));
+    Tap("NEED TOME");
+    EXPECT_TRUE(Sees("Not enough tomes for the next level."));
+    EXPECT_EQ(profile->GetLeaderAbilityLevel(kDiza), 4);
     Tap("CLOSE");
     EXPECT_TRUE(Sees("4/5"));
     EXPECT_EQ(profile->gold, 200'000);
