@@ -23,6 +23,7 @@ namespace qv::SkillInfoPopup {
 namespace {
 
 constexpr Color Gold = Color::Hex(0xE0B652);
+constexpr const char* BtnGray = "ui/button_gray";
 constexpr const char* BtnGreen = "ui/button_green";
 constexpr const char* BtnRed = "ui/button_red";
 constexpr int kShortestFlavour = 15;
@@ -153,8 +154,9 @@ std::string MaxLabel(const SkillOffer& offer) {
 Widget AddButton(const Widget& panel, const char* name, float x, const char* face, const std::string& label,
                  bool available, Color labelColor, Action onClick, std::string why = "") {
     const Widget button = panel.Add(name).Bottom({230, 88}, {x, 46});
-    button.Button(face, panel.AsOwner(), std::move(onClick)).Label(label, OneLine(30, labelColor), {10, 2, 10, 6});
-    LockedButton::Set(button, !available || upgradeInFlight, face, available || upgradeInFlight ? "" : why);
+    button.Button(available ? face : BtnGray, panel.AsOwner(), std::move(onClick))
+        .Label(label, OneLine(30, labelColor), {10, 2, 10, 6});
+    LockedButton::Explain(button, !available || upgradeInFlight, available || upgradeInFlight ? "" : std::move(why));
     button["Label"].Shadow(kBlack.WithAlpha(0.45f), {1, -2});
     return button;
 }
