@@ -108,7 +108,7 @@ std::string ShortageCaption(const std::optional<Shortage>& shortage) {
 // What a tap on the locked upgrade button tells.
 std::string ShortageReason(const std::optional<Shortage>& shortage) {
     if (!shortage) return "Not enough for the next level.";
-    if (shortage->name == "GOLD") return "Not enough gold for the next level.";
+    if (shortage->name == "GOLD") return LockedButton::kNotEnoughGold;
     return fmt::format("Not enough {} for the next level: {} of {}.", shortage->name, Grouped(shortage->have),
                        Grouped(shortage->need));
 }
@@ -220,7 +220,7 @@ void GearUpgradePopup::RefreshButtons(const PlayerProfile* profile) {
     LockedButton::Set(Widget(upgradeButton.Get()), !(affordable && idle), kUpgradeFace, idle ? lacking : "");
     LockedButton::Set(Widget(maxUpgradeButton.Get()), !(levels > 1 && idle), kMaxFace,
                       !idle        ? ""
-                      : affordable ? "MAX raises two levels or more: tap +1 LEVEL."
+                      : affordable ? LockedButton::kMaxNeedsTwoLevels
                                    : lacking);
     maxGoldCostText->SetText(levels > 1 ? Grouped(Rules::GetAggregateCost(gear, target).goldCost) : "");
     Widget(maxGoldCostText).Parent().Active(levels > 1);

@@ -14,6 +14,7 @@
 #include "tutorial/skill_onboarding.h"
 #include "tutorial/tutorial_popup.h"
 #include "ui/common/back_key.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/popup_frame.h"
 #include "ui/common/reward_icons.h"
 #include "ui/common/toast.h"
@@ -149,13 +150,13 @@ std::string MaxLabel(const SkillOffer& offer) {
     return fmt::format("MAX +{}\n{} TOMES + {} G", offer.MaxGain(), cost.tomeCost, Grouped(cost.goldCost));
 }
 
-// A button that is not available is grey.
+// A button that is not available is grey, and a tap on it tells `why`; while an upgrade is away it only waits.
 Widget AddButton(const Widget& panel, const char* name, float x, const char* face, const std::string& label,
-                 bool available, Color labelColor, Action onClick) {
+                 bool available, Color labelColor, Action onClick, std::string why = "") {
     const Widget button = panel.Add(name).Bottom({230, 88}, {x, 46});
     button.Button(available ? face : BtnGray, panel.AsOwner(), std::move(onClick))
-        .Interactable(available && !upgradeInFlight)
         .Label(label, OneLine(30, labelColor), {10, 2, 10, 6});
+    LockedButton::Explain(button, !available || upgradeInFlight, available || upgradeInFlight ? "" : std::move(why));
     button["Label"].Shadow(kBlack.WithAlpha(0.45f), {1, -2});
     return button;
 }
@@ -189,15 +190,18 @@ void Build(const Context& context, const SkillOffer& offer) {
     if (!offer.IsMaxed()) BuildCostRow(panel, offer);
 
     const bool affordable = offer.IsAffordable();
-    lastActionButton = AddButton(panel, "ActionButton", -243, BtnGreen, ActionLabel(offer), affordable,
-                                 Color::Hex(affordable ? 0xF2FFF5 : 0xF0F5FF),
-                                 [context, target = offer.level + 1] { DoUpgrade(context, target); })
+    lastActionButton = AddButton(
+                           panel, "ActionButton", -243, BtnGreen, ActionLabel(offer), affordable,
+                           Color::Hex(affordable ? 0xF2FFF5 : 0xF0F5FF),
+                           [context, target = offer.level + 1] { DoUpgrade(context, target); }, offer.LockedReason())
                            .Get();
     const bool offersMax = offer.MaxGain() > 1;
-    AddButton(panel, "MaxButton", 0, BtnGreen, MaxLabel(offer), offersMax, Color::Hex(offersMax ? 0xF2FFF5 : 0xC7CCDB),
-              [context, offer] {
-                  offer.ConfirmMaxUpgrade([context, target = offer.maxLevel] { DoUpgrade(context, target); });
-              });
+    AddButton(
+        panel, "MaxButton", 0, BtnGreen, MaxLabel(offer), offersMax, Color::Hex(offersMax ? 0xF2FFF5 : 0xC7CCDB),
+        [context, offer] {
+            offer.ConfirmMaxUpgrade([context, target = offer.maxLevel] { DoUpgrade(context, target); });
+        },
+        affordable ? LockedButton::kMaxNeedsTwoLevels : offer.LockedReason());
     AddButton(panel, "CloseButton", 243, BtnRed, "CLOSE", true, kWhite, close);
 }
 

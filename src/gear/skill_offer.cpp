@@ -9,6 +9,7 @@
 #include "economy/skill_upgrade_manager.h"
 #include "offers/store_pack_presentation_state.h"
 #include "ui/common/confirm_popup.h"
+#include "ui/common/locked_button.h"
 
 namespace qv {
 namespace {
@@ -50,6 +51,11 @@ SkillOffer SkillOffer::For(const PlayerProfile* profile, const HeroData& hero, i
 }
 
 bool SkillOffer::IsMaxed() const { return level >= Rules::MAX_SKILL_LEVEL; }
+
+std::string SkillOffer::LockedReason() const {
+    if (IsMaxed()) return "This skill is at its highest level.";
+    return ownedTomes < nextLevel.tomeCost ? LockedButton::kNotEnoughTomes : LockedButton::kNotEnoughGold;
+}
 
 TomeCost SkillOffer::MaxCost() const { return Rules::GetAggregateCost(level, maxLevel); }
 

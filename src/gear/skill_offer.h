@@ -35,6 +35,8 @@ struct SkillOffer {
     int MaxGain() const { return maxLevel - level; }
     TomeCost MaxCost() const;
 
+    // What a tap on an upgrade that cannot act tells: the highest level, or what the next one lacks, tomes first.
+    std::string LockedReason() const;
     // Tells the store, when the next level cannot be paid.
     void NoteIfBlocked(const PlayerProfile& profile, std::string_view source) const;
     // Asks whether to buy every affordable level.

@@ -171,9 +171,7 @@ void SkillUpgradePanel::BuildSkillRow(const SkillOffer& offer, int visualIndex) 
 }
 
 void SkillUpgradePanel::BuildUpgradeButtons(const Widget& row, const SkillOffer& offer) {
-    const std::string why = offer.IsMaxed()       ? "This skill is at its highest level."
-                            : offer.IsGoldShort() ? "Not enough gold for the next level."
-                                                  : "Not enough tomes for the next level.";
+    const std::string why = offer.LockedReason();
     const auto add = [&](const char* name, float y, const std::string& label, bool available, Action onClick) {
         const Widget button = row.Add(name).Right({284, 84}, {-24, y}).Button(this, std::move(onClick));
         LockedButton::Set(button, !available || _upgradeInFlight, LookOf(offer.tome).button,

@@ -17,6 +17,7 @@
 #include "heroes/hero_detail_panel.h"
 #include "offers/store_pack_presentation_state.h"
 #include "progression/mission_tracker.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -50,8 +51,16 @@ bool IsUpgradeServiceReady() {
     return false;
 }
 
-void SetAction(const Widget& button, const std::string& label, bool enabled, const char* face) {
-    button.Sliced(enabled ? face : "ui/button_gray").Interactable(enabled).SetText(label);
+// A live action wears its own face; one that cannot act is gray and a tap on it tells `why`.
+void SetAction(const Widget& button, const std::string& label, bool enabled, const char* face, std::string why) {
+    LockedButton::Set(button, !enabled, face, std::move(why));
+    button.SetText(label);
+}
+
+// What a tap on a level button that cannot act tells, in the words of the upgrade's own refusals.
+std::string LevelLockedReason(int level, int cap) {
+    if (level >= HeroData::kMaxLevel) return "Already at max level";
+    return level >= cap ? "Hero has reached the current level cap" : LockedButton::kNotEnoughGold;
 }
 
 std::string TwoLines(const char* title, const std::string& detail) {
@@ -68,7 +77,7 @@ void HeroDetailPanel::UpdateStars() {
 void HeroDetailPanel::UpdateStarUpUI() {
     if (_currentHero.stars >= HeroData::MAX_STARS) {
         _shardCountText.SetText("<color=#FFD060>MAX STARS</color>");
-        return SetAction(_starUpButton, "MAX", false, "");
+        return SetAction(_starUpButton, "MAX", false, "", "Already at max stars");
     }
     const auto profile = GameServices::Player();
     const int owned = profile ? profile->GetShardCount(_currentHero.data->heroName) : 0;
@@ -79,7 +88,7 @@ void HeroDetailPanel::UpdateStarUpUI() {
     _shardCountText.SetText(
         fmt::format("<color={}>{} / {}</color> shards", isShort ? "#B0B0B0" : "#5AE05A", owned, cost));
     SetAction(_starUpButton, isShort ? fmt::format("NEED {} MORE", cost - owned) : "STAR UP", !isShort,
-              "ui/button_purple");
+              "ui/button_purple", isShort ? fmt::format("Need {} more shards", cost - owned) : "");
 }
 
 void HeroDetailPanel::UpdateLevelUpButtons() {
@@ -98,8 +107,9 @@ void HeroDetailPanel::UpdateLevelUpButtons() {
         one = TwoLines("LEVEL UP", needs);
         most = TwoLines("MAX UP", needs);
     }
-    SetAction(_levelUpButton, one, affordable > 0, "ui/button_green");
-    SetAction(_levelUpMaxButton, most, affordable > 0, "ui/button_orange");
+    const std::string why = affordable > 0 ? "" : LevelLockedReason(level, GetHeroLevelCap(profile.get()));
+    SetAction(_levelUpButton, one, affordable > 0, "ui/button_green", why);
+    SetAction(_levelUpMaxButton, most, affordable > 0, "ui/button_orange", why);
     _statsColumn.Find("GoldHint").Active(!capped && affordable == 0);
 }
 

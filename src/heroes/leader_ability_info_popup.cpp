@@ -17,6 +17,7 @@
 #include "heroes/leader_ability_card_ui.h"
 #include "ui/common/back_key.h"
 #include "ui/common/confirm_popup.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/popup_frame.h"
 #include "ui/common/toast.h"
 
@@ -86,6 +87,11 @@ struct LeaderAbilityInfoPopup::Offer {
     bool LacksTomes() const { return tomesOwned < Rules::GetTomeCost(level); }
     int MaxGain() const { return maxTarget - level; }
     TomeCost MaxCost() const { return Rules::GetAggregateCost(level, maxTarget); }
+    // What a tap on an upgrade that cannot act tells, as a skill's upgrade says it.
+    std::string LockedReason() const {
+        if (IsMaxed()) return "This leader ability is at its highest level.";
+        return LacksTomes() ? LockedButton::kNotEnoughTomes : LockedButton::kNotEnoughGold;
+    }
 };
 
 void LeaderAbilityInfoPopup::Open(const Widget& canvasRoot, const OwnedHero& hero, Action onChanged) {
@@ -183,21 +189,22 @@ void LeaderAbilityInfoPopup::BuildCostRow(const Widget& panel, const Offer& offe
 
 void LeaderAbilityInfoPopup::BuildButtons(const Widget& panel, const Offer& offer) {
     const auto add = [&](const char* name, float x, float width, const char* face, const std::string& label,
-                         bool enabled, Action action) {
-        panel.Add(name)
-            .Bottom({width, 88}, {x, 52})
-            .Button(enabled ? face : "ui/button_gray", this, std::move(action))
-            .Interactable(enabled)
-            .Label(label, {.size = 28, .bold = true, .minSize = 11, .wrap = false}, {12, 6});
+                         bool enabled, Action action, std::string why = "") {
+        const Widget button = panel.Add(name).Bottom({width, 88}, {x, 52}).Button(face, this, std::move(action));
+        button.Label(label, {.size = 28, .bold = true, .minSize = 11, .wrap = false}, {12, 6});
+        LockedButton::Set(button, !enabled, face, std::move(why));
     };
     const int gain = offer.MaxGain();
     const char* refusal = offer.IsMaxed() ? "MAXED" : offer.LacksTomes() ? "NEED TOME" : "NEED GOLD";
-    add("ActionButton", -256, 218, "ui/button_green", gain > 0 ? "+1 LEVEL" : refusal, gain > 0,
-        [this, offer] { DoUpgrade(offer.level + 1); });
+    add(
+        "ActionButton", -256, 218, "ui/button_green", gain > 0 ? "+1 LEVEL" : refusal, gain > 0,
+        [this, offer] { DoUpgrade(offer.level + 1); }, offer.LockedReason());
     const TomeCost cost = offer.MaxCost();
     const std::string most = fmt::format("MAX +{}\n{} TOME / {} GOLD", gain, cost.tomeCost, Grouped(cost.goldCost));
-    add("MaxButton", 0, 280, "ui/button_green", gain > 1 ? most : "MAX", gain > 1,
-        [this, offer] { ConfirmMaxUpgrade(offer); });
+    add(
+        "MaxButton", 0, 280, "ui/button_green", gain > 1 ? most : "MAX", gain > 1,
+        [this, offer] { ConfirmMaxUpgrade(offer); },
+        gain == 1 ? LockedButton::kMaxNeedsTwoLevels : offer.LockedReason());
     add("CloseButton", 256, 218, "ui/button_red", "CLOSE", true, [this] { Close(); });
 }
 

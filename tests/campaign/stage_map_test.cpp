@@ -129,9 +129,12 @@ TEST_F(StageMap, HardOpensAfterTheLastStageWithItsOwnStars) {
     Clear(9, 9);
     Open(Story(9));
     game.Run("tap DIFFICULTY \n tap HARD");
+    // The locked option says what opens it, and the menu stays open on it.
+    EXPECT_TRUE(Sees("Clear Normal Campaign 9-10 to unlock Hard Campaign"));
     EXPECT_TRUE(Sees("CLEAR NORMAL 9-10"));
     EXPECT_FALSE(CampaignContext::IsHardCampaign());
     Shot("hard_locked");
+    game.Wait(3);
 
     profile->clearedStages.push_back("9-10");
     GameServices::AuthoritativeProfileApplied().Raise();

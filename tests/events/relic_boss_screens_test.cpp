@@ -58,9 +58,12 @@ TEST_F(RelicBossScreens, TheMainMenuLeadsToTheRosterWhoseLockedBossesSayTheirLev
     Shot("bosses_locked");
     EXPECT_EQ(TextAt("BossDetailPanel/Stage"), "LOCKED");
     EXPECT_EQ(TextAt("LockedBanner/Label"), "REACH LEVEL 32");
+    // Its locked ENTER tells the level that opens it, and leads nowhere; so does a choice that reaches the screen.
     game.Tap("@EnterButton");
     game.Wait(0.5);
+    EXPECT_TRUE(Sees("Reach Lv 32 to challenge Inferno Demon."));
     EXPECT_EQ(Scenes::ActiveName(), "Bosses");
+    game.Wait(3);
 
     Bosses().OnBossSelected(BossDatabase::GetById("Demon02"));
     EXPECT_TRUE(Sees("Reach Lv 32 to challenge Inferno Demon."));

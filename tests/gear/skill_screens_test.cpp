@@ -61,9 +61,14 @@ TEST_F(SkillScreensTest, TheMedallionPopupSaysWhatIsMissingAndFollowsTheProfile)
         OptimisticUpgradeCoordinator::ProfileChanged().Raise();
         game.Wait(0.1);
     };
+    // A gray button says what the next level lacks.
     EXPECT_TRUE(Sees("NEED 1"));
+    Tap("NEED 1");
+    EXPECT_TRUE(Sees("Not enough tomes for the next level."));
     receive(1, 4999);
     EXPECT_TRUE(Sees("NEED GOLD"));
+    Tap("NEED GOLD");
+    EXPECT_TRUE(Sees("Not enough gold for the next level."));
     receive(4, 50'000);
     Shot("skill_popup");
     Tap("+1 LEVEL");
@@ -75,6 +80,8 @@ TEST_F(SkillScreensTest, TheMedallionPopupSaysWhatIsMissingAndFollowsTheProfile)
 
     Tap("960,540");
     EXPECT_TRUE(Sees("MAXED"));
+    Tap("MAXED");
+    EXPECT_TRUE(Sees("This skill is at its highest level."));
     Tap("100,900");
     EXPECT_FALSE(Sees("MAXED"));
 }

@@ -35,7 +35,9 @@ TEST_F(HeroDetailPanelTest, LevelsCostTheShownGoldUntilItRunsOut) {
     EXPECT_TRUE(Sees("+3 Lv"));
     Tap("@LevelUpMaxButton");
     EXPECT_TRUE(Sees("Not enough gold"));
+    // The gray buttons say why they cannot act, and spend nothing.
     Tap("@LevelUpButton");
+    EXPECT_TRUE(Sees("Not enough gold for the next level."));
     EXPECT_EQ(profile->FindOwnedHero(kDiza)->level, 14);
     EXPECT_EQ(profile->gold, 5);
     // The level-ups save, and so does every mission that counted them.
@@ -48,12 +50,17 @@ TEST_F(HeroDetailPanelTest, ThePlayersLevelCapsTheHeros) {
     Tap("@LevelUpMaxButton");
     EXPECT_EQ(profile->FindOwnedHero(kDiza)->level, 30);
     EXPECT_TRUE(Sees("NEEDS PLAYER LV 31"));
+    Tap("@LevelUpButton");
+    EXPECT_TRUE(Sees("Hero has reached the current level cap"));
+    game.Wait(4);
 
     profile->playerLevel = 200;
     OptimisticUpgradeCoordinator::ProfileChanged().Raise();
     Tap("@LevelUpMaxButton");
     EXPECT_EQ(profile->FindOwnedHero(kDiza)->level, 120);
     EXPECT_TRUE(Sees("MAX LEVEL"));
+    Tap("@LevelUpMaxButton");
+    EXPECT_TRUE(Sees("Already at max level"));
 }
 
 TEST_F(HeroDetailPanelTest, AStarCostsItsShardsAndShowsInTheStripAtOnce) {
@@ -65,7 +72,14 @@ TEST_F(HeroDetailPanelTest, AStarCostsItsShardsAndShowsInTheStripAtOnce) {
     EXPECT_EQ(BrightStarsOnTile(kDiza), 4);
     EXPECT_EQ(Saves(), 1);
     Tap("NEED 50 MORE");
+    EXPECT_TRUE(Sees("Need 50 more shards"));
     EXPECT_EQ(profile->GetShardCount("Diza"), 10);
+    game.Wait(4);
+
+    profile->FindOwnedHero(kDiza)->stars = 6;
+    OptimisticUpgradeCoordinator::ProfileChanged().Raise();
+    Tap("@StarUpButton");
+    EXPECT_TRUE(Sees("Already at max stars"));
 }
 
 TEST_F(HeroDetailPanelTest, ARecordBelowOneLevelAndOneStarReadsAsOne) {
@@ -117,6 +131,9 @@ TEST_F(HeroDetailPanelTest, TheLeaderAbilityRisesForTomesAndGold) {
     EXPECT_TRUE(Sees("Upgrade 2 levels to Lv.4?"));
     Tap("UPGRADE");
     EXPECT_TRUE(Sees("NEED TOME"));
+    Tap("NEED TOME");
+    EXPECT_TRUE(Sees("Not enough tomes for the next level."));
+    EXPECT_EQ(profile->GetLeaderAbilityLevel(kDiza), 4);
     Tap("CLOSE");
     EXPECT_TRUE(Sees("4/5"));
     EXPECT_EQ(profile->gold, 200'000);

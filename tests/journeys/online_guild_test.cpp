@@ -9,6 +9,7 @@
 #include "core/profile/player_profile.h"
 #include "economy/durable_pending_economy.h"
 #include "guild/service/guild_manager.h"
+#include "guild/ui/ugc_terms_gate.h"
 #include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "service/store/store.h"
@@ -52,6 +53,13 @@ protected:
     void ToTheFounding(const std::string& name) {
         ToTheGuildBrowser();
         test::Steps::FillInTheFounding(game, name);
+    }
+    // The same, by a player who accepted the community rules before.
+    void ToTheFoundingOnceMore(const std::string& name) {
+        ToTheGuildBrowser();
+        TapAndWait("+  CREATE GUILD");
+        TapAndWait("@CreateModal/Box/Input");
+        game.Type(name);
     }
     void ToMyGuild() {
         ToTheMenu();
@@ -222,6 +230,47 @@ TEST_F(OnlineGuild, ThreePlayersMeetInAnInviteOnlyGuildAndItsChatWhereTheService
         Shot("online_guild_muted");
         TapAndWait("@Tab_Guild");
         EXPECT_TRUE(Sees("Join or create a guild to chat with your guildmates."));
+    });
+}
+
+// A name that only looks like a guild's, and one that shows nothing, are refused in words and cost nothing; neither
+// stays behind to be sent again, so the next founding is the name asked then.
+TEST_F(OnlineGuild, ANameThatImitatesAGuildOrShowsNothingIsRefusedInWordsAndCostsNothing) {
+    const std::string leaderFolder = DataPath();
+    MakePlayer(applicantFolder.Path(), "Bryn");
+    MakePlayer(leaderFolder, "Aldric");
+    As(leaderFolder);
+    Launch([&] {
+        ToTheFounding("Lantern Keep");
+        game.Tap("CREATE");
+        game.Wait(2);
+        EXPECT_TRUE(Sees("Lantern Keep"));
+    });
+
+    As(applicantFolder.Path());
+    Launch([&] {
+        UgcTermsGate::Invalidate();          // accepted on this device by the other account
+        ToTheFounding("L\u0430ntern Keep");  // a Cyrillic "а"
+        game.Tap("CREATE");
+        game.Wait(1);
+        EXPECT_TRUE(Sees("A guild with that name already exists"));
+        Shot("online_guild_name_imitated");
+        EXPECT_EQ(Player().gems, 1000);
+    });
+    Launch([&] {
+        ToTheFoundingOnceMore("\u200B\u200B\u200B");
+        game.Tap("CREATE");
+        game.Wait(1);
+        EXPECT_TRUE(Sees("A guild name needs characters that show."));
+        Shot("online_guild_name_invisible");
+        EXPECT_FALSE(DurablePendingEconomy::GetPending("guild_create", "create"));
+    });
+    Launch([&] {
+        ToTheFoundingOnceMore("Ember Hold");
+        game.Tap("CREATE");
+        game.Wait(2);
+        EXPECT_TRUE(Sees("Ember Hold"));
+        EXPECT_EQ(Player().gems, 800);
     });
 }
 

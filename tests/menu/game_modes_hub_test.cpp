@@ -10,6 +10,7 @@
 #include "support/game_test.h"
 #include "support/scripted_backend.h"
 #include "support/test_account.h"
+#include "ui/common/toast.h"
 
 namespace qv {
 namespace {
@@ -38,7 +39,11 @@ TEST_F(GameModesHub, OpensAtTheHighestOpenChapterAndEntersIt) {
     game.Tap("@ChapterSelector/Next");
     EXPECT_TRUE(Sees("Clear Chapter 2 • Stage 10 to unlock"));
     Shot("hub_locked_chapter");
-    game.Run("tap LOCKED \n wait 1 \n tap @ChapterSelector/Previous \n tap @ChapterSelector/Previous");
+    // The locked Enter says what opens the chapter, as the chapter's map does, and goes nowhere.
+    game.Tap("LOCKED");
+    EXPECT_TRUE(Sees("Clear the chapter before this one first."));
+    EXPECT_EQ(Scenes::ActiveName(), "QV_GameModes_Pro");
+    game.Run("wait 3 \n tap @ChapterSelector/Previous \n tap @ChapterSelector/Previous");
     EXPECT_TRUE(Sees("!")) << "chapter 1 has stars to claim";
     Shot("hub_campaign");
 
@@ -55,6 +60,12 @@ TEST_F(GameModesHub, ExplainsEveryLockedMode) {
         game.Tap(fmt::format("@ModeTab_{}", tab));
         EXPECT_TRUE(Sees(note));
         Shot(fmt::format("hub_{}", tab));
+        // Its locked Enter tells the same note again on a tap.
+        EXPECT_FALSE(Toast::IsShowing());
+        game.Tap("LOCKED");
+        EXPECT_TRUE(Toast::IsShowing());
+        EXPECT_EQ(Scenes::ActiveName(), "QV_GameModes_Pro");
+        game.Wait(4);
     }
     game.Run("tap @ModeTab_Raid \n tap Enter \n wait 1");
     Shot("hub_raid");

@@ -156,6 +156,10 @@ TEST_F(FightTrustTest, TheOperatorSeesEveryRefusedClaimCountedAndTheirLinesHeldT
     Within(std::chrono::seconds(10), [&] { return ToldClaims(ReadAll(logFile)) >= haul.claims; });
     const std::string log = ReadAll(logFile);
     EXPECT_EQ(ToldClaims(log), haul.claims) << log;
+    // The six came faster than one a second, so not every one had a line of its own.
+    const std::regex own("Refused a claimed ");
+    EXPECT_LT(std::distance(std::sregex_iterator(log.begin(), log.end(), own), std::sregex_iterator()), haul.claims)
+        << log;
     const std::string line = fmt::format("Refused a claimed stage result of {} at 1-1 as battle_integrity_review: "
                                          "reported 1 standing after 1 actions; its log could not be played",
                                          player.playerId);

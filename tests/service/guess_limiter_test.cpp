@@ -28,6 +28,16 @@ bool Admitted(Store& store, std::vector<std::string> keys, int64_t nowMs) {
     }
 }
 
+// How many seconds a held guess is told to wait, or 0 when it is admitted.
+int HeldFor(Store& store, const std::vector<std::string>& keys, int64_t nowMs) {
+    try {
+        AdmitGuess(store, keys, nowMs);
+        return 0;
+    } catch (const ServiceFailure& failure) {
+        return failure.retryAfterSeconds;
+    }
+}
+
 void Forget(Store& store, const std::vector<std::string>& keys) {
     std::unique_ptr<Transaction> tx = store.Begin();
     ForgetGuesses(*tx, keys);
@@ -57,6 +67,7 @@ TEST_P(GuessLimiterTest, AFewGuessesAreFreeAndEachOneAfterHoldsTheKeyTwiceAsLong
     for (int i = 0; i < kFree; ++i) EXPECT_TRUE(Admitted(*store, {key}, kStart));
     int64_t now = kStart;
     for (const int64_t hold : {1'000, 2'000, 4'000, 8'000}) {
+        EXPECT_EQ(HeldFor(*store, {key}, now), hold / 1'000) << "the player is told the whole hold";
         EXPECT_FALSE(Admitted(*store, {key}, now + hold - 1)) << hold;
         EXPECT_TRUE(Admitted(*store, {key}, now + hold)) << hold;
         now += hold;

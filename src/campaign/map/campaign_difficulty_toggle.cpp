@@ -12,6 +12,7 @@
 #include "campaign/rules/content_difficulty_tier_contract.h"
 #include "engine/ui/canvas.h"
 #include "ui/common/back_key.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -34,6 +35,7 @@ constexpr Color LockedText{0.7f, 0.7f, 0.76f, 1};
 constexpr ButtonTints kTints{
     .highlighted = {0.9f, 0.97f, 1, 1}, .pressed = {0.7f, 0.82f, 0.94f, 1}, .disabled = kWhite, .fadeSeconds = 0.08f};
 constexpr Vec2 kMenuSize{420, 196};
+constexpr const char* kHardLockedWhy = "Clear Normal Campaign 9-10 to unlock Hard Campaign";
 
 TextStyle Lettering(float size, Color color, Align align, bool display) {
     TextStyle style = CampaignStagePolish::StyleText(size, color, align, size * 0.62f);
@@ -56,7 +58,8 @@ Widget AddOption(const Widget& menu, const char* name, const char* label, float 
 }
 
 void StyleOption(const Widget& option, bool selected, bool locked, const char* selectedFace, const char* description) {
-    option.Interactable(!locked);
+    // The locked face is the option's own; a tap on it tells what opens the hard tier.
+    LockedButton::Explain(option, locked, kHardLockedWhy);
     option["Description"].SetText(description).Tint(locked ? LockedText : selected ? TextWhite : TextMuted);
     option["Label"].Tint(locked ? LockedText : selected ? TextWhite : TextGold);
     option["State"].SetText(locked ? "LOCKED" : selected ? "SELECTED" : "").Tint(locked ? LockedText : TextGold);
@@ -168,7 +171,7 @@ void CampaignDifficultyToggle::TrySelect(Tier target) {
     const Tier current = CampaignContext::SelectedDifficultyTier();
     if (target == current) return SetMenuOpen(false);
     if (!CampaignContext::TrySelectDifficulty(target)) {
-        Toast::Show("Clear Normal Campaign 9-10 to unlock Hard Campaign", 3);
+        Toast::Show(kHardLockedWhy, 3);
         return Refresh();
     }
     SetMenuOpen(false);

@@ -18,6 +18,7 @@
 #include "events/boss/rules/boss_reward_calculator.h"
 #include "events/boss/rules/boss_stage_progress.h"
 #include "ui/common/element_badge.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/reward_box_ui.h"
 #include "ui/common/reward_icons.h"
 
@@ -99,7 +100,8 @@ void BossCommandCenterLayout::View::Select(const BossDefinition* boss) {
 
     lockedBanner.Active(locked);
     lockMessage->SetText(locked ? fmt::format("REACH LEVEL {}", boss->requiredPlayerLevel) : "");
-    enterButton->SetInteractable(!locked);
+    // The gray tint is the button's own locked face; a tap on it tells the level that opens the boss.
+    LockedButton::Explain(Widget(enterButton.Get()), locked, BossStageProgress::LockedReason(*boss));
     enterLabel->SetText(locked ? "LOCKED" : cleared < stages ? "ENTER" : "VIEW STAGES");
     enterImage->SetColor(locked ? Color{0.44f, 0.47f, 0.52f, 0.92f} : kWhite);
 }

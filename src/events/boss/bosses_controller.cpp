@@ -11,6 +11,7 @@
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_database.h"
 #include "events/boss/rules/boss_definition.h"
+#include "events/boss/rules/boss_stage_progress.h"
 #include "tutorial/relic_boss_onboarding.h"
 #include "tutorial/tutorial_popup.h"
 #include "ui/common/toast.h"
@@ -114,7 +115,7 @@ Routine BossesController::MaybeShowFrostspireIntro() {
 void BossesController::OnBossSelected(const BossDefinition* boss) {
     const int level = CurrentPlayerLevel();
     if (boss && level < boss->requiredPlayerLevel) {
-        Toast::Show(fmt::format("Reach Lv {} to challenge {}.", boss->requiredPlayerLevel, boss->displayName), 2.2f);
+        Toast::Show(BossStageProgress::LockedReason(*boss), 2.2f);
         return;
     }
     if (boss && boss->bossId == RelicBossOnboarding::FirstBossId) {

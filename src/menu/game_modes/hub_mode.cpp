@@ -7,6 +7,7 @@
 #include "campaign/campaign_difficulty_progression.h"
 #include "campaign/chapter_star_reward_manager.h"
 #include "campaign/dungeon_weekly_rotation.h"
+#include "campaign/map/stage_states.h"
 #include "campaign/rules/chapter_data.h"
 #include "campaign/rules/faction_campaign_progression.h"
 #include "core/profile/player_profile.h"
@@ -93,6 +94,11 @@ bool HubMode::HasClaimableStarRewards(int index) const {
 std::string HubMode::ChapterLockHint(int index) const {
     return ClearStageText(Is("dungeons") ? ResolveDungeonUnlockRequirement(LoadChapter(index))
                                          : RequiredClearKey(chapters.at(index - 1)));
+}
+
+std::string HubMode::EnterLockedReason(int index) const {
+    if (locked) return lockNote;
+    return IsChapterUnlocked(index) ? "" : StageStates::LockedReason(LoadChapter(index), 1);
 }
 
 int HubMode::InitialChapterIndex() const {

@@ -51,6 +51,8 @@ struct HubMode {
     bool HasClaimableStarRewards(int index) const;
     // "Clear Chapter 1 • Stage 10 to unlock"
     std::string ChapterLockHint(int index) const;
+    // What a tap on the locked Enter tells: the mode's lock note, or what opens the chapter, as its stage map says it.
+    std::string EnterLockedReason(int index) const;
     // The highest open chapter.
     int InitialChapterIndex() const;
     void RememberChapter(int index) const;

@@ -12,6 +12,7 @@
 #include "menu/game_modes/qv_game_modes_pro_mode_tab_view.h"
 #include "prep/hero_portrait_carousel.h"
 #include "tutorial/tutorial_popup.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/top_bar.h"
 
 namespace qv {
@@ -187,7 +188,7 @@ void QVGameModesProMenuController::RefreshEnter() {
     const bool chapterOpen = mode.IsChapterUnlocked(_chapterIndex);
     const bool enabled = !mode.locked && !IsBlank(mode.sceneName) && chapterOpen;
 
-    const Widget enter = Widget(enterButton).Interactable(enabled);
+    const Widget enter = Widget(enterButton);
     enter["Bg"].Sliced(enabled ? "ui/button_ornate_green" : "ui/button_ornate_dark");
     enter["Halo"].Active(enabled);
     enter["LockIcon"].Active(!enabled);
@@ -201,6 +202,8 @@ void QVGameModesProMenuController::RefreshEnter() {
     router.targetSceneName = mode.sceneName;
     router.targetChapterAssetPath = mode.chapters.empty() ? "" : mode.ResolveChapterAssetPath(_chapterIndex);
     router.locked = !enabled;
+    // The dark face is the button's own; a tap on it tells what opens the mode or the chapter.
+    LockedButton::Explain(enter, !enabled, mode.EnterLockedReason(_chapterIndex));
 }
 
 }  // namespace qv

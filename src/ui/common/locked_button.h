@@ -18,6 +18,13 @@ void Set(const Widget& button, bool locked, const SpriteSource& liveFace, std::s
 // Locked, and says so, without touching its face: for a button drawn in code whose face is not a sprite.
 void Explain(const Widget& button, bool locked, std::string why);
 
+// The one wording of an upgrade whose next level costs more gold than the purse holds.
+inline constexpr const char* kNotEnoughGold = "Not enough gold for the next level.";
+// ... and of one whose next level needs more tomes than the player holds.
+inline constexpr const char* kNotEnoughTomes = "Not enough tomes for the next level.";
+// A MAX that would raise one level only, beside the button that raises one.
+inline constexpr const char* kMaxNeedsTwoLevels = "MAX raises two levels or more: tap +1 LEVEL.";
+
 // The one wording of a price in gems that the player cannot pay yet: "You need 76 more gems."
 std::string NeedMoreGems(int64_t lacking);
 

@@ -44,4 +44,8 @@ float BossDropChance(const BossDefinition* boss, int stage) {
 
 bool IsLocked(const BossDefinition& boss, int playerLevel) { return playerLevel < boss.requiredPlayerLevel; }
 
+std::string LockedReason(const BossDefinition& boss) {
+    return fmt::format("Reach Lv {} to challenge {}.", boss.requiredPlayerLevel, boss.displayName);
+}
+
 }  // namespace qv::BossStageProgress

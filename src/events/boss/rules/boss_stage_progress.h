@@ -22,6 +22,8 @@ int FirstUnclearedStage(const BossDefinition* boss, const PlayerProfile* profile
 // The chance of the relic shard drop that the roster previews for a stage.
 float BossDropChance(const BossDefinition* boss, int stage);
 bool IsLocked(const BossDefinition& boss, int playerLevel);
+// What a locked boss tells a player who tries it: "Reach Lv 32 to challenge Inferno Demon."
+std::string LockedReason(const BossDefinition& boss);
 
 }  // namespace BossStageProgress
 }  // namespace qv
