@@ -18,10 +18,10 @@ struct ServerSettings {
     bool portGiven = false;  // --port is required, 0 included
     std::string dataDir;
     std::string databaseUrl;
-    SyncMode sync = SyncMode::Normal;  // SQLite's; PostgreSQL keeps its own
-    std::string titleDataPath;         // empty: the one among the assets beside the program
-    std::string clockFile;             // empty: the system's clock (see ServiceClock::FollowFile)
-    int64_t clockOffsetSeconds = 0;    // added to the system's clock (see ServiceClock::SetOffsetFromSystem)
+    SyncMode sync = SyncMode::Full;  // SQLite's; PostgreSQL keeps its own
+    std::string titleDataPath;       // empty: the one among the assets beside the program
+    std::string clockFile;           // empty: the system's clock (see ServiceClock::FollowFile)
+    int64_t clockOffsetSeconds = 0;  // added to the system's clock (see ServiceClock::SetOffsetFromSystem)
     RateLimits limits;
     AccountCreationLimits accountCreations;
     SmtpSettings smtp;  // no address: mail goes to DATA_DIR/outbox

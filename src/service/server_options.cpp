@@ -59,7 +59,11 @@ void AddStoreOptions(CommandLine& commandLine, ServerSettings& settings) {
                           "A postgresql:// address, without a password (see below); without it, SQLite in the data "
                           "folder",
                           Text(settings.databaseUrl));
-    commandLine.AddOption("--sync", "normal|full", "When a commit counts as durable on SQLite (normal unless set)",
+    commandLine.AddOption("--sync", "normal|full",
+                          "When SQLite answers a write (full unless set): full, once the database's log is synced to "
+                          "the disk, which nothing loses; normal, once it is in the log, which a crash or kill of the "
+                          "service loses nothing of but a power cut, a crash of the machine or a failure of its disk "
+                          "may lose the last moments of",
                           [&settings](const std::string& value) {
                               if (value != "normal" && value != "full") return false;
                               settings.sync = value == "full" ? SyncMode::Full : SyncMode::Normal;

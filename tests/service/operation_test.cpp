@@ -203,10 +203,9 @@ TEST_F(OperatedServiceTest, TheLogTellsWhatStartedOnce) {
     service.Terminate();
     const std::string log = FileText(errors);
     const std::string data = folder.Path() + "/data";
-    const std::string line = "start: quorvane-server " + Version() +
-                             " listening on 127.0.0.1:" + std::to_string(service.Port()) +
-                             " over HTTP; store: SQLite in " + data +
-                             "/quorvane.db, sync normal; mail: into the folder " + data + "/outbox\n";
+    const std::string line =
+        "start: quorvane-server " + Version() + " listening on 127.0.0.1:" + std::to_string(service.Port()) +
+        " over HTTP; store: SQLite in " + data + "/quorvane.db, sync full; mail: into the folder " + data + "/outbox\n";
     EXPECT_THAT(log, HasSubstr(line));
     EXPECT_EQ(log.find("start: "), log.rfind("start: ")) << log;
 }

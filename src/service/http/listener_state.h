@@ -30,7 +30,7 @@ struct Listener::State {
           drainWait(io),
           workers(settings.workerThreads),
           health(2),
-          aside(2) {}
+          aside(4) {}
 
     ListenerSettings settings;
     Router& router;

@@ -30,7 +30,7 @@ constexpr std::string_view kTimePath = "/v1/time";
 constexpr auto kHealthWait = std::chrono::milliseconds(1500);
 // How long the time waits for its ticket to be read: the game's probe hears "ServiceUnavailable" well within half a
 // second while the store hangs, before the store's watch has seen it.
-constexpr auto kTimeTicketWait = std::chrono::milliseconds(400);
+constexpr auto kTimeTicketWait = std::chrono::milliseconds(250);
 constexpr const char* kAllEventsKey = "events";
 constexpr size_t kMaxFunctionNameLength = 64;
 

@@ -81,7 +81,7 @@ private:
     RateLimiter _limiter;
     LogThrottle _storeFaults;
     LogThrottle _faults;
-    BoundedRun _ticketReads{2};  // the time's; last, so that it ends before what its reads use
+    BoundedRun _ticketReads{4};  // the time's; last, so that it ends before what its reads use
 };
 
 }  // namespace qv::service

@@ -261,9 +261,9 @@ public:
 enum class SyncMode { Normal, Full };
 
 struct StoreSettings {
-    std::string dataDir;      // the SQLite database lives here, as "quorvane.db"
-    std::string databaseUrl;  // "postgresql://..." chooses PostgreSQL instead
-    SyncMode sync = SyncMode::Normal;
+    std::string dataDir;             // the SQLite database lives here, as "quorvane.db"
+    std::string databaseUrl;         // "postgresql://..." chooses PostgreSQL instead
+    SyncMode sync = SyncMode::Full;  // the service's; a tool that opens the store chooses its own
 };
 
 // What makes the settings unusable (a database that is not a postgresql:// address); empty when they can be tried.

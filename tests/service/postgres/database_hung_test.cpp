@@ -125,20 +125,33 @@ TEST_F(DatabaseHungTest, TheMetricsAndTheTimeAnswerAtOnceHoweverOftenTheHealthIs
         pollers.push_back(std::async(std::launch::async, [&, port = service.Port()] {
             ServiceHttp health(port);
             int polls = 0;
-            for (; polling; ++polls) health.Get("/healthz");
+            // Each as often as the address's rate lets six of them.
+            for (; polling; ++polls) {
+                health.Get("/healthz");
+                std::this_thread::sleep_for(5ms);
+            }
             return polls;
         }));
     }
-    double slowestMetrics = 0;
+    // The metrics and the time each from a connection of its own, so that a slow answer of one hides none of the other.
+    std::future<double> metricsProbe = std::async(std::launch::async, [&, port = service.Port()] {
+        ServiceHttp scraper(port);
+        double slowest = 0;
+        while (Clock::now() - paused < 3s) {
+            const Timed metrics = Time([&] { return scraper.Get("/metrics"); });
+            EXPECT_EQ(metrics.reply.status, 200);
+            slowest = std::max(slowest, metrics.seconds);
+            std::this_thread::sleep_for(20ms);
+        }
+        return slowest;
+    });
     double slowestTime = 0;
     while (Clock::now() - paused < 3s) {
-        const Timed metrics = Time([&] { return http.Get("/metrics"); });
-        EXPECT_EQ(metrics.reply.status, 200);
-        slowestMetrics = std::max(slowestMetrics, metrics.seconds);
         const Timed time = Time([&] { return http.Post("/v1/time", Json::Object(), ticket); });
         EXPECT_EQ(time.reply.status, 503) << time.reply.text;
         slowestTime = std::max(slowestTime, time.seconds);
     }
+    const double slowestMetrics = metricsProbe.get();
     polling = false;
     int polls = 0;
     for (std::future<int>& poller : pollers) polls += poller.get();
