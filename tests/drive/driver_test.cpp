@@ -8,8 +8,10 @@
 #include "engine/ui/ui.h"
 #include "platform/prefs.h"
 #include "support/game_test.h"
+#include "support/pictures.h"
 #include "support/scripted_backend.h"
 #include "support/test_account.h"
+#include "support/virtual_display.h"
 
 namespace qv {
 namespace {
@@ -112,6 +114,26 @@ TEST_F(DriverTest, PicturesAndListingsShareTheirCoordinates) {
     ASSERT_EQ(picture.width, 960);
     EXPECT_EQ(picture.At(55, 540 - 55), Color::Hex(0xFF0000));
     EXPECT_EQ(picture.At(55, 55), kBlack);
+}
+
+// A window of the desktop takes the place of the one before; the two never live at once, or letting the old one go
+// would delete what the new one draws with.
+TEST_F(DriverTest, ShownInAWindowAgainItStillShowsTheGame) {
+    const test::VirtualDisplay display;
+    Launch([&] {
+        game.Resize({960, 540});
+        ShowMenu();
+        menu["All"].Image(Color{1, 0, 0});
+        game.ShowInWindow({.title = "Quorvane", .size = {960, 540}});
+        game.Wait(0.2);
+        const Bitmap first = display.WindowPicture();
+        game.ShowInWindow({.title = "Quorvane", .size = {960, 540}});
+        menu["One"].Image(Color{0, 0, 1});
+        game.Wait(0.2);
+        menu["One"].Image(kBlack);
+        game.Wait(0.2);
+        EXPECT_EQ(test::DifferentPixels(display.WindowPicture(), first), 0);
+    });
 }
 
 TEST_F(DriverTest, SetChangesOneFieldAndSaves) {

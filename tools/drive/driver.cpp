@@ -73,7 +73,9 @@ void Driver::Resize(WindowSize size) { Screen::SetSize({size.width, size.height}
 
 void Driver::ShowInWindow(const WindowOptions& options) {
     if (options.offscreen) throw DriverError("a window to show the game in is on the desktop");
+    // There is one window at a time: the old one's graphics go while its own context is still the current one.
     _loop.reset();
+    _window.reset();
     _window = std::make_unique<Window>(options);
     _loop = std::make_unique<FrameLoop>(*_window);
 }

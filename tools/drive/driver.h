@@ -40,7 +40,7 @@ public:
     // The screen's size, which in a window of the desktop follows the window's.
     void Resize(WindowSize size);
     // From now on every frame is also shown in a window of the desktop, as the game shows it, and the window's
-    // events are handled as the game handles them, so that a player may resize it.
+    // events are handled as the game handles them, so that a player may resize it. It replaces any window before.
     void ShowInWindow(const WindowOptions& options);
     // Called after every frame that a driver steps, until it is set again; a test uses it to keep a service on the
     // game's virtual time.

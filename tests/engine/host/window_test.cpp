@@ -95,7 +95,9 @@ TEST_F(WindowOnADisplay, GrowingAndShrinkingItTheGameGoesOnShowingTheWholePictur
 TEST_F(WindowOnADisplay, SeveralChangesOfSizeBeforeAFrameAreShownAsTheLast) {
     for (const auto& [passed, last] : {std::pair{WindowSize{1920, 1080}, WindowSize{1024, 768}},
                                        {WindowSize{640, 360}, WindowSize{1600, 1000}},
-                                       {WindowSize{1280, 760}, WindowSize{1280, 740}}}) {
+                                       {WindowSize{1280, 760}, WindowSize{1280, 740}},
+                                       // and back to the size that the back buffer has
+                                       {WindowSize{1920, 1080}, WindowSize{1280, 740}}}) {
         display.ResizeWindow(passed);
         display.ResizeWindow(last);
         FollowTo(last);
