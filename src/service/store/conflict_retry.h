@@ -8,14 +8,20 @@ namespace qv::service {
 
 inline constexpr int kConflictAttempts = 3;
 
-// `work` begins its own transaction each time, and answers what the last run answered.
-template <typename Work>
-decltype(auto) RunAgainOnConflict(Work&& work) {
+struct NoteNoConflict {
+    void operator()(const StoreConflict& /*conflict*/) const {}
+};
+
+// `work` begins its own transaction each time, and answers what the last run answered; `noteConflict` hears of each
+// conflict that runs it again.
+template <typename Work, typename NoteConflict = NoteNoConflict>
+decltype(auto) RunAgainOnConflict(Work&& work, NoteConflict&& noteConflict = {}) {
     for (int attempt = 1;; ++attempt) {
         try {
             return work();
-        } catch (const StoreConflict&) {
+        } catch (const StoreConflict& conflict) {
             if (attempt == kConflictAttempts) throw;
+            noteConflict(conflict);
         }
     }
 }

@@ -22,6 +22,20 @@ TEST(RunAgainOnConflictTest, AConflictRunsTheWorkAgainUntilTheLastAttempt) {
     EXPECT_THROW(RunsOf(kConflictAttempts), StoreConflict);
 }
 
+TEST(RunAgainOnConflictTest, EachConflictThatRunsTheWorkAgainIsNoted) {
+    int runs = 0;
+    int noted = 0;
+    EXPECT_THROW(RunAgainOnConflict(
+                     [&] {
+                         ++runs;
+                         throw StoreConflict("taken meanwhile");
+                     },
+                     [&](const StoreConflict&) { ++noted; }),
+                 StoreConflict);
+    EXPECT_EQ(runs, kConflictAttempts);
+    EXPECT_EQ(noted, kConflictAttempts - 1) << "the last conflict is the caller's, not a run again";
+}
+
 TEST(RunAgainOnConflictTest, AnyOtherFailureIsTheCallersAtOnce) {
     int runs = 0;
     EXPECT_THROW(RunAgainOnConflict([&] {
