@@ -24,7 +24,8 @@ HEAD) /healthz answers 200 while the store answers and takes writes and 503 when
 figures in Prometheus's text format. A mistake in the command line exits with status 2, a failure to start with 1.
 No secret of the database is on the command line: PostgreSQL's client reads the password from the file that
 PGPASSFILE names (~/.pgpass unless set) or from PGPASSWORD, and a key's passphrase (sslpassword) from the service
-file that PGSERVICEFILE names.)";
+file that PGSERVICEFILE names. An address gets three mails at once and then one every ten minutes, counted in the
+store by every service on one database together, and over a restart.)";
 
 template <class Number>
 CommandLine::Reader Whole(Number& target, int64_t least, int64_t most) {

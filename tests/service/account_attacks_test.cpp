@@ -227,6 +227,7 @@ TEST_P(AccountAttacksTest, TheAddressThatAskedForTheResetCodeIsNotHeldByStranger
 // address has one live code, the newest whose mail went out, and a request whose mail was held back keeps none.
 TEST_P(AccountAttacksTest, AnAddressHasOneLiveCodeTheNewestWhoseMailWentOut) {
     std::vector<ServiceHttp::SignedIn> guests;
+    std::vector<std::string> mails;
     for (int i = 0; i < 8; ++i) {
         guests.push_back(http.SignInGuest(fmt::format("guest_66{:014}", i)));
         ASSERT_TRUE(
@@ -234,8 +235,10 @@ TEST_P(AccountAttacksTest, AnAddressHasOneLiveCodeTheNewestWhoseMailWentOut) {
                       Json::Object({{"Email", "target@example.org"}, {"Password", "secret12"}, {"Username", "x"}}),
                       guests.back().ticket)
                 .Ok());
+        // A mail still unsent when the next guest asks tells a code that is no longer live, and is not sent: each of
+        // the recipient's few mails goes out before the next request.
+        if (i < 3) mails = WaitForMails(folder.Path(), i + 1, 30);
     }
-    const std::vector<std::string> mails = WaitForMails(folder.Path(), 3, 30);
     ASSERT_EQ(WaitForMails(folder.Path(), 4, 2).size(), 3u) << "the recipient's limit";
     std::vector<std::string> codes;
     for (const std::string& mail : mails) codes.push_back(CodeIn(mail));

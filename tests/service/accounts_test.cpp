@@ -169,7 +169,7 @@ TEST_F(AccountsTest, AnAddressWithAControlOrADirectionMarkIsRefusedClearly) {
                               "c\xc2\x85@d.org",
                               "moc.\xe2\x80\xae"
                               "c@d.org",
-                              "c@d.org\xe2\x81\xa6", "c@d\x9b.org", "c@d\x7f.org"}) {
+                              "c@d.org\xe2\x81\xa6", "c@d\xe2\x80\x8e.org", "c@d\x9b.org", "c@d\x7f.org"}) {
         const ServiceReply protect =
             http.Post("/v1/account/add-username-password", Credentials(email, "secret12"), guest.ticket);
         EXPECT_EQ(protect.status, 400) << email;

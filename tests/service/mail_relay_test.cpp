@@ -437,6 +437,21 @@ TEST(MailRelayRepliesTest, TheReplyThatRefusedIsTheReason) {
     }
 }
 
+// A relay that does not know EHLO is spoken to with HELO: its refusal of EHLO is no verdict on the mail, which the
+// refusal after it decides, or none.
+TEST(MailRelayRepliesTest, ARefusedEhloIsNoRefusalOfTheMail) {
+    SmtpSink sink;
+    sink.Answer(SmtpSink::Step::Ehlo, "502 5.5.1 EHLO not understood");
+    sink.Answer(SmtpSink::Step::Sender, kFor);
+    const std::atomic<bool> stop = false;
+    const service::Delivery delivery = DeliverOnce(sink, stop, 1);
+    EXPECT_EQ(delivery.outcome, service::Delivery::Outcome::Deferred);
+    EXPECT_EQ(delivery.reply, kFor);
+    sink.Answer(SmtpSink::Step::Sender, "");
+    EXPECT_EQ(DeliverOnce(sink, stop, 1).outcome, service::Delivery::Outcome::Sent);
+    EXPECT_EQ(sink.WaitFor(1).size(), 1u);
+}
+
 // A relay that said 250 to the message has it, though QUIT is never answered and the try ends by its deadline or by
 // a stop: a try again would mail a new code and end the one in the mail that arrived.
 TEST(MailRelayRepliesTest, AMailThatTheRelayTookIsSentWhateverBecomesOfQuit) {

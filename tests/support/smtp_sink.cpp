@@ -189,7 +189,9 @@ void SmtpSink::Converse(Session& session) {
     Received mail;
     while (session.ReadLine(line)) {
         const std::string verb = ToUpper(line.substr(0, line.find(' ')));
-        if (verb == "EHLO" || verb == "HELO") {
+        if (const std::string refused = Reply(Step::Ehlo, ""); verb == "EHLO" && refused != "\r\n") {
+            session.Say(refused);
+        } else if (verb == "EHLO" || verb == "HELO") {
             session.Say(_certificate.empty() || session.tls ? "250-sink\r\n250 AUTH PLAIN\r\n"
                                                             : "250-sink\r\n250-STARTTLS\r\n250 AUTH PLAIN\r\n");
         } else if (verb == "STARTTLS" && !_certificate.empty() && !session.tls) {

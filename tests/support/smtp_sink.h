@@ -38,9 +38,9 @@ public:
     // At least `count` mails, or those that came within `seconds`.
     std::vector<Received> WaitFor(size_t count, double seconds = 10);
 
-    enum class Step { Sender, Recipient, Data };
+    enum class Step { Sender, Recipient, Data, Ehlo };
     // Answers `reply` (such as "451 4.3.0 Try again later") to that step of every mail from now on, in place of its
-    // "250"; empty: takes them again.
+    // "250"; empty: takes them again. A refused EHLO leaves HELO, as an old relay does.
     void Answer(Step step, std::string reply);
     // Takes each mail's DATA and then says nothing until the client goes away; the mail is not kept.
     void StallAfterData(bool stall) { _stall = stall; }
@@ -77,7 +77,7 @@ private:
     std::condition_variable _arrived;
     std::vector<Received> _received;
     std::vector<Received> _unkept;
-    std::string _replies[3];  // by step; empty: "250"
+    std::string _replies[4];  // by step; empty: "250"
     std::thread _thread;
 };
 

@@ -22,14 +22,9 @@ std::string NormalizeEmail(std::string_view email) {
 
 namespace {
 
-// Marks that turn the direction of the text after them: an address that holds one reads otherwise than it is.
-bool IsDirectionControl(char32_t c) {
-    return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
-}
-
-// A blank, a control character of any kind (C1 too, which a terminal obeys), a direction control, or a byte that is
-// no part of a character.
-bool IsRefusedInAddress(char32_t c) { return c <= ' ' || IsControl(c) || IsDirectionControl(c) || c == 0xfffd; }
+// A blank, a control character of any kind (C1 too, which a terminal obeys), a direction control (an address that
+// holds one reads otherwise than it is), or a byte that is no part of a character.
+bool IsRefusedInAddress(char32_t c) { return c <= ' ' || IsControl(c) || IsBidiControl(c) || c == 0xfffd; }
 
 }  // namespace
 

@@ -6,14 +6,13 @@
 #include "base/hash.h"
 #include "base/json.h"
 #include "service/service_error.h"
+#include "service/store/conflict_retry.h"
 #include "service/store/prune_rows.h"
 #include "service/store/store.h"
 
 namespace qv::service {
 
 namespace {
-
-constexpr int kConflictAttempts = 3;
 
 // A key's count: when its last counted guess ages away (each guess pushes it a period on, from now at the earliest),
 // and until when the key is held.
@@ -73,30 +72,24 @@ std::vector<std::string> PasswordGuessKeys(const std::string& email, const std::
 void AdmitGuess(Store& store, std::vector<std::string> keys, int64_t nowMs) {
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (int attempt = 1;; ++attempt) {
-        try {
-            std::unique_ptr<Transaction> tx = store.Begin();
-            std::vector<Count> counts;
-            for (const std::string& key : keys) {
-                counts.push_back(ReadCount(tx->FindRowForUpdate(kGuessCounts, key)));
-                if (const int64_t heldMs = counts.back().heldUntilMs - nowMs; heldMs > 0) {
-                    throw ServiceFailure(Errors::SignInHeld, "Too many attempts at this account; wait and try again",
-                                         static_cast<int>((heldMs + 999) / 1000));
-                }
+    RunAgainOnConflict([&] {
+        std::unique_ptr<Transaction> tx = store.Begin();
+        std::vector<Count> counts;
+        for (const std::string& key : keys) {
+            counts.push_back(ReadCount(tx->FindRowForUpdate(kGuessCounts, key)));
+            if (const int64_t heldMs = counts.back().heldUntilMs - nowMs; heldMs > 0) {
+                throw ServiceFailure(Errors::SignInHeld, "Too many attempts at this account; wait and try again",
+                                     static_cast<int>((heldMs + 999) / 1000));
             }
-            for (size_t i = 0; i < keys.size(); ++i) {
-                const Count count = Counted(counts[i], nowMs);
-                tx->SaveRow(
-                    kGuessCounts,
-                    {keys[i],
-                     Json::Object({{"agedAwayMs", count.agedAwayMs}, {"heldUntilMs", count.heldUntilMs}}).Dump()});
-            }
-            tx->Commit();
-            return;
-        } catch (const StoreConflict&) {
-            if (attempt == kConflictAttempts) throw;
         }
-    }
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const Count count = Counted(counts[i], nowMs);
+            tx->SaveRow(
+                kGuessCounts,
+                {keys[i], Json::Object({{"agedAwayMs", count.agedAwayMs}, {"heldUntilMs", count.heldUntilMs}}).Dump()});
+        }
+        tx->Commit();
+    });
 }
 
 void ForgetGuesses(Transaction& tx, const std::vector<std::string>& keys) {

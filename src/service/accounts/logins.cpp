@@ -13,6 +13,7 @@
 #include "service/accounts/player_ids.h"
 #include "service/http/session_keeper.h"
 #include "service/service_error.h"
+#include "service/store/conflict_retry.h"
 #include "service/store/store.h"
 
 namespace qv::service {
@@ -20,7 +21,6 @@ namespace qv::service {
 namespace {
 
 constexpr size_t kMaxCustomIdLength = 100;
-constexpr int kConflictAttempts = 3;
 
 Json SignedIn(const std::string& playerId, const std::string& ticket, bool newlyCreated, DateTime now) {
     return Json::Object({{"PlayFabId", playerId},
@@ -67,25 +67,21 @@ Json LoginWithCustomID(OperationCall& call) {
     const std::string customId = TextField(call.body, "CustomId", kMaxCustomIdLength);
     if (customId.empty()) throw ServiceFailure(Errors::InvalidParams, "CustomId is required");
     const bool create = FlagField(call.body, "CreateAccount", false);
-    for (int attempt = 1;; ++attempt) {
-        try {
-            std::string playerId;
-            std::unique_ptr<Transaction> tx = BeginForBoundAccount(call.service.store, customId, playerId);
-            const bool created = !tx;
-            if (created && !create) throw ServiceFailure(Errors::AccountNotFound, "No account is bound to this id");
-            if (!created && IsDeviceLinkCut(*tx, playerId, customId)) {
-                throw ServiceFailure(Errors::DeviceLinkCut,
-                                     "The account's password was reset: sign in with the address and password");
-            }
-            if (created) tx = BeginNewAccount(call, customId, playerId);
-            const std::string ticket = call.service.sessions.Open(*tx, playerId, call.now);
-            tx->Commit();
-            if (created) Log::Info("[Service] Account {} created", playerId);
-            return SignedIn(playerId, ticket, created, call.now);
-        } catch (const StoreConflict&) {
-            if (attempt == kConflictAttempts) throw;
+    return RunAgainOnConflict([&] {
+        std::string playerId;
+        std::unique_ptr<Transaction> tx = BeginForBoundAccount(call.service.store, customId, playerId);
+        const bool created = !tx;
+        if (created && !create) throw ServiceFailure(Errors::AccountNotFound, "No account is bound to this id");
+        if (!created && IsDeviceLinkCut(*tx, playerId, customId)) {
+            throw ServiceFailure(Errors::DeviceLinkCut,
+                                 "The account's password was reset: sign in with the address and password");
         }
-    }
+        if (created) tx = BeginNewAccount(call, customId, playerId);
+        const std::string ticket = call.service.sessions.Open(*tx, playerId, call.now);
+        tx->Commit();
+        if (created) Log::Info("[Service] Account {} created", playerId);
+        return SignedIn(playerId, ticket, created, call.now);
+    });
 }
 
 Json LoginWithEmailAddress(OperationCall& call) {

@@ -5,14 +5,13 @@
 
 #include "base/hash.h"
 #include "base/json.h"
+#include "service/store/conflict_retry.h"
 #include "service/store/prune_rows.h"
 #include "service/store/store.h"
 
 namespace qv::service {
 
 namespace {
-
-constexpr int kConflictAttempts = 3;
 
 // A mailbox's count: the mails that it has left, as of `filledMs`.
 struct Bucket {
@@ -40,18 +39,14 @@ std::string KeyOf(const std::string& mailbox) { return "mailbox:" + Sha256Hex(ma
 bool AdmitMailTo(Store& store, const std::string& mailbox, RateLimit limit, int64_t nowMs) {
     if (limit.rate <= 0) return true;
     const std::string key = KeyOf(mailbox);
-    for (int attempt = 1;; ++attempt) {
-        try {
-            std::unique_ptr<Transaction> tx = store.Begin();
-            const double left = LeftAt(ReadBucket(tx->FindRowForUpdate(kMailLimits, key), limit, nowMs), limit, nowMs);
-            if (left < 1) return false;
-            tx->SaveRow(kMailLimits, {key, Json::Object({{"left", left - 1}, {"filledMs", nowMs}}).Dump()});
-            tx->Commit();
-            return true;
-        } catch (const StoreConflict&) {
-            if (attempt == kConflictAttempts) throw;
-        }
-    }
+    return RunAgainOnConflict([&] {
+        std::unique_ptr<Transaction> tx = store.Begin();
+        const double left = LeftAt(ReadBucket(tx->FindRowForUpdate(kMailLimits, key), limit, nowMs), limit, nowMs);
+        if (left < 1) return false;
+        tx->SaveRow(kMailLimits, {key, Json::Object({{"left", left - 1}, {"filledMs", nowMs}}).Dump()});
+        tx->Commit();
+        return true;
+    });
 }
 
 int64_t PruneMailLimits(Store& store, RateLimit limit, int64_t nowMs, int64_t batch, const std::atomic<bool>* stop) {

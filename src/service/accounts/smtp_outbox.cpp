@@ -92,11 +92,16 @@ struct RelayReplies {
 
     const std::string& Reason() const { return refusal.empty() ? last : refusal; }
     void Note(const std::string& line) {
-        if (refusal.empty()) last = OneLine(line.substr(0, 200));
+        last = OneLine(line.substr(0, 200));
         // "250-..." continues a reply; "250 ..." (or a bare "250") ends it.
         const bool final = line.size() == 3 || (line.size() > 3 && line[3] == ' ');
         if (!final) return;
-        if ((line[0] == '4' || line[0] == '5') && refusal.empty()) refusal = last;
+        if (line[0] == '4' || line[0] == '5') {
+            refusal = last;
+        } else if (!line.starts_with("221")) {
+            // The client went on past the refusal (HELO after a refused EHLO): it refused nothing. 221 answers QUIT.
+            refusal.clear();
+        }
         if (dataOpen) {
             taken = taken || line[0] == '2';
             dataOpen = false;

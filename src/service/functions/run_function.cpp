@@ -8,6 +8,7 @@
 #include "service/functions/rules_lock.h"
 #include "service/functions/stored_profile.h"
 #include "service/service_error.h"
+#include "service/store/conflict_retry.h"
 #include "service/store/store.h"
 
 namespace qv::service {
@@ -15,7 +16,6 @@ namespace qv::service {
 namespace {
 
 constexpr size_t kMaxRequestIdLength = 128;
-constexpr int kConflictAttempts = 3;
 
 Json ScriptError(std::string_view name, std::string_view message) {
     return Json::Object({{"Error", Json::Object({{"Error", name}, {"Message", message}})}});
@@ -174,17 +174,16 @@ Json RunFunction(Store& store, const std::string& playerId, const Json& request,
         if (std::optional<Json> answer = RunBesideWriter(store, playerId, request, prepared, now)) return *answer;
     }
     const std::any ahead = RunAhead(store, playerId, prepared, now);
-    for (int attempt = 1;; ++attempt) {
-        try {
+    return RunAgainOnConflict(
+        [&] {
             bool kept = false;
             Json answer = RunOnce(store, playerId, request, prepared, now, ahead, kept);
             if (answerKept) *answerKept = kept;
             return answer;
-        } catch (const StoreConflict& conflict) {
-            if (attempt == kConflictAttempts) throw;
+        },
+        [&](const StoreConflict& conflict) {
             Log::Warning("[Service] {} met a conflict and runs again: {}", name, conflict.what());
-        }
-    }
+        });
 }
 
 }  // namespace qv::service
