@@ -89,6 +89,7 @@ protected:
         for (int player = 0; player < 40; ++player) {
             const std::string ticket = http.SignInGuest(fmt::format("guest_{:016x}", player + 1)).ticket;
             ASSERT_TRUE(http.Call("GetTrustedProfile", Json::Object(), ticket).Ok());
+            if (player == 0) firstTicket = ticket;
         }
         ASSERT_EQ(service.Terminate(), 0);
     }
@@ -129,6 +130,7 @@ protected:
     }
 
     TempFolder folder;
+    std::string firstTicket;  // the first player's, which the store keeps over a restart
     ServiceProcess service{{folder.Path(), "", {"--account-rate", "0"}, folder.Path() + "/errors.log"}};
 };
 
@@ -254,6 +256,10 @@ protected:
         EXPECT_TRUE(TurnsDown(http));
         EXPECT_THAT(http.Get("/metrics").text, HasSubstr("\nquorvane_store_up 0\n"));
         EXPECT_THAT(FileText(folder.Path() + "/errors.log"), HasSubstr("is damaged"));
+        // A write answered now would be lost with the damaged file when the backup is restored.
+        const Json save = Json::Object({{"Data", Json::Object({{"tutorialStep", "7"}})}});
+        const ServiceReply written = http.Post("/v1/user-data/update", save, firstTicket);
+        EXPECT_EQ(written.status, 503) << "a write was taken into the damaged store: " << written.text;
         ExpectACleanEnd(running);
     }
 };
