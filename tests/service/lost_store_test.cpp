@@ -190,6 +190,7 @@ struct WhileRunning {
     const char* name;
     std::function<void(const std::string& folder)> harm;
     const char* told;  // what the log says first: an emptied file may be met by a read before the watch sees it
+    const char* orTold = nullptr;  // or this: a write may meet a file cut short as damage before the watch sees it
 };
 
 void PrintTo(const WhileRunning& harm, std::ostream* out) { *out << harm.name; }
@@ -203,6 +204,9 @@ const WhileRunning kWhileRunning[] = {
      },
      "was replaced by another file beneath the running service"},
     {"Emptied", [](const std::string& folder) { CutTo(folder + "/quorvane.db", 0); }, "The store does not answer: "},
+    {"CutShort",
+     [](const std::string& folder) { CutTo(folder + "/quorvane.db", fs::file_size(folder + "/quorvane.db") / 2); },
+     "was cut short beneath the running service", "is damaged"},
 };
 
 class HarmedWhileRunning : public LostStoreTest, public testing::WithParamInterface<WhileRunning> {};
@@ -223,7 +227,8 @@ TEST_P(HarmedWhileRunning, TheStoreIsDownAndTakesNoWrite) {
     }
     EXPECT_TRUE(TurnsDown(http));
     ExpectTheStoreDown(http);
-    EXPECT_THAT(FileText(folder.Path() + "/errors.log"), HasSubstr(GetParam().told));
+    const char* orTold = GetParam().orTold ? GetParam().orTold : GetParam().told;
+    EXPECT_THAT(FileText(folder.Path() + "/errors.log"), testing::AnyOf(HasSubstr(GetParam().told), HasSubstr(orTold)));
     ExpectACleanEnd(running);
 
     if (std::string(GetParam().name) == "Replaced") return;  // what replaced it is a store of its own
