@@ -265,6 +265,10 @@ protected:
         const Json save = Json::Object({{"Data", Json::Object({{"tutorialStep", "7"}})}});
         const ServiceReply written = http.Post("/v1/user-data/update", save, firstTicket);
         EXPECT_EQ(written.status, 503) << "a write was taken into the damaged store: " << written.text;
+        // A sign-in writes its session, and only that, beside the damaged trees.
+        const ServiceReply signedIn =
+            http.Post("/v1/login/custom-id", Json::Object({{"CustomId", "guest_0000000000000028"}}));
+        EXPECT_EQ(signedIn.status, 503) << "a sign-in was taken into the damaged store: " << signedIn.text;
         ExpectACleanEnd(running);
     }
 };

@@ -282,8 +282,9 @@ private:
         if (!_writer.InTransaction()) return "";
         _outerOpen = false;
         try {
-            // Written into a file that is no longer the folder's, the group would be lost at the next start.
-            if (std::string lost = _files->Lost(); !lost.empty()) throw StoreError(lost);
+            // Written into a file that is no longer the folder's, the group would be lost at the next start; into a
+            // damaged one, with the file when the operator restores the backup, and it may spread the damage.
+            if (std::string fault = Fault(); !fault.empty()) throw StoreError(fault);
             _writer.Run("COMMIT");
             return "";
         } catch (const StoreError& fault) {
