@@ -81,7 +81,9 @@ std::string_view LabelOf(JudgedFight fight) {
 
 void LogRefusal(const std::string& playerId, JudgedFight fight, std::string_view stage, std::string_view verdict,
                 const std::string& disagreement) {
-    static LogThrottle& throttle = *new LogThrottle(
+    // Not leaked as the quiet throttles are: its thread must end, at the latest when the process does, before the
+    // log it writes to is gone.
+    static LogThrottle throttle(
         [](int64_t held) { Log::Warning("[Service] {} more refused claims like the last were not logged", held); });
     if (const std::optional<int64_t> held = throttle.Pass()) {
         Log::Warning("[Service] Refused a claimed {} result of {} at {} as {}: {}{}", LabelOf(fight), playerId, stage,
