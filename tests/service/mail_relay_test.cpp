@@ -459,7 +459,9 @@ TEST(MailRelayRepliesTest, AMailThatTheRelayTookIsSentWhateverBecomesOfQuit) {
     sink.StallAtQuit(true);
     {
         const std::atomic<bool> stop = false;
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(DeliverOnce(sink, stop, 1).outcome, service::Delivery::Outcome::Sent) << "cut by its deadline";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "a try of at most 1 s";
     }
     ASSERT_EQ(sink.WaitFor(1).size(), 1u);
     const std::unique_ptr<service::MailOutbox> outbox = service::OpenSmtpOutbox({.url = sink.Url(), .sendSeconds = 30});

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -181,12 +182,11 @@ private:
 
 // A reply of 5xx refuses the mail for good and one of 4xx for now; a try that ended without either met no relay
 // that answered, and the mails behind it would meet the same. What libcurl wrote of the failure says more than the
-// name of its code: which certificate was refused, and why.
-Delivery Judge(CURL* handle, CURLcode result, const RelayReplies& replies, const char* error) {
+// name of its code: which certificate was refused, and why. `lastCode` is libcurl's code of the relay's last reply.
+Delivery Judge(CURLcode result, long lastCode, const RelayReplies& replies, const char* error) {
     if (result == CURLE_OK) return {};
-    // The refusal's own code: libcurl's is that of the relay's last reply.
-    long code = replies.refusal.empty() ? 0 : std::strtol(replies.refusal.substr(0, 3).c_str(), nullptr, 10);
-    if (code == 0) curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
+    const long code =
+        replies.refusal.empty() ? lastCode : std::strtol(replies.refusal.substr(0, 3).c_str(), nullptr, 10);
     if (code >= 500 && code < 600) return {Delivery::Outcome::Refused, replies.Reason(), false};
     if (code >= 400 && code < 500) return {Delivery::Outcome::Deferred, replies.Reason(), false};
     std::string what = *error ? OneLine(error) : curl_easy_strerror(result);
@@ -231,7 +231,7 @@ public:
     void Interrupt() override { _connection.Cut(); }
 
     Delivery Deliver(const std::string& recipient, const std::string& message, const std::atomic<bool>& stop) override {
-        const std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+        std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
         if (!curl) return {Delivery::Outcome::Deferred, "libcurl could not start a transfer", true};
         curl_slist* recipients = curl_slist_append(nullptr, ("<" + OneLine(recipient) + ">").c_str());
         const std::unique_ptr<curl_slist, void (*)(curl_slist*)> kept(recipients, curl_slist_free_all);
@@ -243,13 +243,18 @@ public:
         curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
         _connection.Begin(stop, SteadyClock::now() + std::chrono::milliseconds(BoundMs()));
         const CURLcode result = curl_easy_perform(curl.get());
+        long lastCode = 0;
+        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &lastCode);
+        // libcurl says QUIT as it lets the connection go, and waits for the reply with no regard for the try's
+        // timeout: the watch stays on until the handle is gone.
+        curl.reset();
         const bool timedOut = _connection.End() || result == CURLE_OPERATION_TIMEDOUT;
         // Once the relay has said 250 to the message it is the relay's, whatever became of QUIT: a try again would
         // make a new code, and the code in the mail that arrives would no longer work.
         if (result == CURLE_OK || replies.taken) return {};
         // A refusal is an answer, though the wait for what follows it was cut.
         if ((stop || timedOut) && replies.refusal.empty()) return Unanswered(stop, replies);
-        return Judge(curl.get(), result, replies, error);
+        return Judge(result, lastCode, replies, error);
     }
 
 private:
@@ -278,6 +283,8 @@ private:
         curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(BoundMs()));
+        // The wait for each reply, QUIT's among them, which the timeout above does not bound.
+        curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(std::ceil(_sendSeconds)));
         curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, Connection::Open);
         curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, &_connection);
         curl_easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, Connection::Close);
