@@ -2,6 +2,7 @@
 // listener includes it.
 #pragma once
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -50,7 +51,27 @@ public:
         : _state(state), _stream(std::move(stream)), _id(id), _peer(std::move(peer)) {}
     ~HttpConnection() override { _state.table.Remove(_id); }
 
+    // On the connection's strand, which everything after it runs on too.
     void Start() {
+        boost::asio::dispatch(_stream.get_executor(), [self = this->shared_from_this()] { self->Begin(); });
+    }
+
+    // The wait is cancelled rather than the socket closed: a read that has taken a request from the socket already,
+    // and not yet been heard, still ends with it, and the request is answered.
+    void CloseIfIdle() override {
+        boost::asio::post(_stream.get_executor(), [self = this->shared_from_this()] {
+            if (!self->_waiting) return;
+            // While draining, a request that has begun to arrive is read and answered.
+            if (self->_state.draining && self->SomethingReceived()) return;
+            beast::get_lowest_layer(self->_stream).cancel();
+        });
+    }
+
+private:
+    using Request = http::request<http::string_body>;
+    using Response = http::response<http::string_body>;
+
+    void Begin() {
         if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
             Read();
         } else {
@@ -64,19 +85,6 @@ public:
                                     });
         }
     }
-
-    void CloseIfIdle() override {
-        boost::asio::post(_stream.get_executor(), [self = this->shared_from_this()] {
-            if (!self->_waiting) return;
-            // While draining, a request that has begun to arrive is read and answered.
-            if (self->_state.draining && self->SomethingReceived()) return;
-            beast::get_lowest_layer(self->_stream).close();
-        });
-    }
-
-private:
-    using Request = http::request<http::string_body>;
-    using Response = http::response<http::string_body>;
 
     void Read() {
         _parser.emplace();
