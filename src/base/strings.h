@@ -45,6 +45,8 @@ bool IsWhiteSpace(char32_t codePoint);
 bool IsLetter(char32_t codePoint);
 bool IsDigit(char32_t codePoint);
 bool IsControl(char32_t codePoint);
+// U+2028 and U+2029, which end a line wherever they stand.
+bool IsLineSeparator(char32_t codePoint);
 // The characters that set or override the direction of the text around them (U+202A to U+202E, the isolates
 // U+2066 to U+2069) and the marks U+200E, U+200F and U+061C: they can show a text in another order than it is read.
 bool IsBidiControl(char32_t codePoint);
@@ -54,7 +56,8 @@ bool IsBidiOverride(char32_t codePoint);
 bool IsDefaultIgnorable(char32_t codePoint);
 // A mark that draws on the character before it (general categories Mn and Me).
 bool IsCombiningMark(char32_t codePoint);
-// A letter, digit, punctuation or symbol that draws something: not a space, a mark, a control or an ignorable.
+// A letter, digit, punctuation or symbol that draws something: not a space, a mark, a control or an ignorable, nor
+// one of the blanks that Unicode counts among the symbols or letters (the Braille blank, the Hangul fillers).
 bool IsVisible(char32_t codePoint);
 // The longest run of combining marks on one character, counted on the text's canonical decomposition (NFD), where
 // "é" is an "e" and its accent.

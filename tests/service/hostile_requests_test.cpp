@@ -108,6 +108,8 @@ TEST_F(HostileRequestsTest, EachIsRefusedWithItsCodeAndChangesNothing) {
          Json::Object({{"DisplayName", "<color=red>Aster</color>"}}).Dump(), outsider.ticket, 400, "InvalidParams"},
         {"a display name with control characters", "/v1/account/display-name",
          Json::Object({{"DisplayName", "Aster\x1b[31m"}}).Dump(), outsider.ticket, 400, "InvalidParams"},
+        {"a display name with a line separator", "/v1/account/display-name",
+         Json::Object({{"DisplayName", "Aster\u2028Bold"}}).Dump(), outsider.ticket, 400, "InvalidParams"},
         {"a chat message of control characters only", function + "PostChatMessage",
          Call("PostChatMessage", Json::Object({{"channel", "global"}, {"text", "\x01\x02\x1b\x7f\t\n"}})),
          outsider.ticket, 200, "invalid_request"},

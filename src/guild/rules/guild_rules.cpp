@@ -31,7 +31,7 @@ bool BetterHeir(const GuildMember& a, const GuildMember& b) {
 std::string CleanText(std::string_view text, int maxLength) {
     std::u32string kept;
     for (const char32_t c : DecodeUtf8(ToValidUtf8(text))) {
-        if (!IsControl(c) && !IsBidiOverride(c)) kept.push_back(c);
+        if (!IsControl(c) && !IsLineSeparator(c) && !IsBidiOverride(c)) kept.push_back(c);
     }
     std::string trimmed = Trim(EncodeUtf8(kept));
     std::u32string codePoints = DecodeUtf8(trimmed);
@@ -41,9 +41,10 @@ std::string CleanText(std::string_view text, int maxLength) {
 }
 
 std::optional<std::string> NameProblem(std::string_view sentName) {
-    if (std::ranges::any_of(DecodeUtf8(ToValidUtf8(sentName)), IsBidiControl)) {
+    const std::u32string sent = DecodeUtf8(ToValidUtf8(sentName));
+    if (std::ranges::any_of(sent, IsBidiControl))
         return "A guild name cannot hold marks that change the text's direction.";
-    }
+    if (std::ranges::any_of(sent, IsLineSeparator)) return "A guild name is a single line.";
     const std::u32string name = DecodeUtf8(CleanText(sentName, kDescriptionMaxLength));
     if (Count(name) < kNameMinLength || Count(name) > kNameMaxLength) return "A guild name has 3 to 28 characters.";
     if (!std::ranges::any_of(name, IsVisible)) return "A guild name needs characters that show.";

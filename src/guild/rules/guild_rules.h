@@ -34,12 +34,13 @@ inline constexpr int64_t kDailyDonationLimit = 20'000;
 // A guild earns one experience for every ten gold given.
 inline constexpr int64_t kGoldPerGuildXp = 10;
 
-// Player-written text as the guild keeps it: control characters and the overrides of the text's direction removed
-// (which would show the rest of a line, another player's name too, in another order), blanks trimmed, cut to
-// `maxLength` characters (code points).
+// Player-written text as the guild keeps it: control characters, line and paragraph separators and the overrides of
+// the text's direction removed (which would show the rest of a line, another player's name too, in another order),
+// blanks trimmed, cut to `maxLength` characters (code points).
 std::string CleanText(std::string_view text, int maxLength);
 // Why a name, as it was sent, cannot be a guild's, or nothing: a name has 3 to 28 characters once cleaned, one at
-// least that shows, no mark of the text's direction and no more than a few accents on one character.
+// least that shows, no mark of the text's direction, no line or paragraph separator (a guild's name is one line of
+// the guild list) and no more than a few accents on one character.
 std::optional<std::string> NameProblem(std::string_view sentName);
 
 GuildMember* FindMember(GuildRecord& guild, std::string_view playerId);

@@ -38,8 +38,9 @@ using Texts_ = std::vector<std::string>;
 
 TEST_F(ChatFunctionsTest, MessagesAreKeptInOrderUpToTheLimitAndReadNewestFifty) {
     EXPECT_TRUE(Post("P1", "  hello\x01 there ")["ok"].AsBool());
-    Post("P2", "hi <b>all</b>\u202E");  // an override would turn the lines after it round
-    EXPECT_EQ(Texts("P3"), (Texts_{"hello there", "hi <b>all</b>"}));
+    Post("P2", "hi <b>all</b>\u202E");      // an override would turn the lines after it round
+    Post("P1", "one\u2028line\u2029only");  // a separator breaks the line as a newline does
+    EXPECT_EQ(Texts("P3"), (Texts_{"hello there", "hi <b>all</b>", "onelineonly"}));
     const Json first = As("P3", "GetChatMessages", Json::Object({{"channel", "global"}}))["messages"].At(0);
     EXPECT_EQ(first["name"].AsString(), "HeroP1");
     EXPECT_EQ(first["playerId"].AsString(), "P1");

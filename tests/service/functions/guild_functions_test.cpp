@@ -105,6 +105,12 @@ TEST_F(GuildFunctionsTest, ANameThatImitatesATakenOneOrShowsNothingIsRefused) {
         {"Ernberwatch", "NameTaken"},                          // "rn" for "m"
         {"\u200B\u200B\u200B", "invalid_request"},
         {"\u3164\u3164\u3164", "invalid_request"},  // Hangul fillers, letters that show as nothing
+        {"\u2800\u2800\u2800", "invalid_request"},  // Braille blanks, symbols that show as nothing
+        {"\u2800 \u2800", "invalid_request"},
+        {"\u115F\u1160\u2800\uFFA0", "invalid_request"},
+        {"Ember\u3164watch", "NameTaken"},
+        {"Ember\u2028watch", "invalid_request"},  // a separator would break the guild list's line
+        {"Dawn\u2029guard", "invalid_request"},
         {"Ember\u202Ewatch", "invalid_request"},
         {"Ember\u2067watch", "invalid_request"},
         {"Ember\u200Fwatch", "invalid_request"},
