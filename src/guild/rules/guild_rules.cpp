@@ -171,10 +171,14 @@ bool IsAbandoned(const GuildRecord& guild, DateTime now) {
 
 std::string ContributionWeek(DateTime now) { return now.StartOfWeek(DayOfWeek::Monday).CompactDayKey(); }
 
-std::optional<std::string> DonationProblem(int64_t amount, int64_t gold, int64_t givenToday) {
-    if (amount < kMinDonation || amount > kMaxDonation) return "A donation is 100 to 10,000 gold.";
-    if (givenToday + amount > kDailyDonationLimit) return "You can donate at most 20,000 gold a day.";
-    if (gold < amount) return "Not enough gold";
+std::optional<DonationRefusal> DonationProblem(int64_t amount, int64_t gold, int64_t givenToday) {
+    constexpr const char* kBounds = "A donation is 100 to 10,000 gold.";
+    if (amount < kMinDonation) return DonationRefusal{"DonationTooSmall", kBounds};
+    if (amount > kMaxDonation) return DonationRefusal{"invalid_request", kBounds};
+    if (givenToday + amount > kDailyDonationLimit) {
+        return DonationRefusal{"daily_limit", "You can donate at most 20,000 gold a day."};
+    }
+    if (gold < amount) return DonationRefusal{"NotEnoughGold", "Not enough gold"};
     return std::nullopt;
 }
 

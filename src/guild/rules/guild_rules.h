@@ -81,8 +81,14 @@ bool IsAbandoned(const GuildRecord& guild, DateTime now);
 // The week in which a guild's weekly contribution counts: the UTC Monday that began it, as "yyyymmdd".
 std::string ContributionWeek(DateTime now);
 
+// Why a donation is refused: a code that tells the game nothing was given ("DonationTooSmall", "NotEnoughGold",
+// "daily_limit", "invalid_request"), so that it never sends the same gift again, and a message for the player.
+struct DonationRefusal {
+    std::string code;
+    std::string message;
+};
 // A donation's refusal, or nothing: `givenToday` is what the member gave already this UTC day.
-std::optional<std::string> DonationProblem(int64_t amount, int64_t gold, int64_t givenToday);
+std::optional<DonationRefusal> DonationProblem(int64_t amount, int64_t gold, int64_t givenToday);
 int64_t GuildXpForDonation(int64_t amount);
 
 // The activity that a member may announce, with the text the guild shows after the member's name; nothing for a

@@ -124,6 +124,8 @@ FunctionAnswer Refusal(const std::string& name, std::string message) {
 
 FunctionAnswer GuildRefusal(GuildErrorCode code, std::string message) { return Refusal(ToString(code), message); }
 
+FunctionAnswer GuildRefusal(const std::string& code, std::string message) { return Refusal(code, message); }
+
 FunctionAnswer InvalidGuildRequest(std::string message) { return Refusal("invalid_request", message); }
 
 FunctionAnswer TermsFirst() {

@@ -21,6 +21,8 @@ FunctionAnswer GuildAnswer(FunctionCall& call, const std::optional<GuildRecord>&
                            bool profileChanged = false);
 // A refusal with the name of a `GuildErrorCode` ("NotAuthorized") and a message for the player.
 FunctionAnswer GuildRefusal(GuildErrorCode code, std::string message);
+// A refusal with a code of its own that the game's journal knows as final ("NotEnoughGold", "daily_limit").
+FunctionAnswer GuildRefusal(const std::string& code, std::string message);
 // A refusal of what the request itself asked, which no retry changes: "invalid_request", which the game's journal takes
 // as final and forgets, where a `GuildErrorCode` of "Unknown" would have it send the same request again for days.
 FunctionAnswer InvalidGuildRequest(std::string message);

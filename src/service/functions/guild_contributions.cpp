@@ -46,10 +46,11 @@ FunctionAnswer GuildDonate(FunctionCall& call) {
     auto guild = LoadOwnGuildForUpdate(call.store, call.playerId);
     if (!guild) return NotInAGuild();
     RollGuildWeek(call.store, *guild, call.now, WeekUse::Count);
+    if (!call.parameter["amount"].IsInteger()) return InvalidGuildRequest("A donation is a whole amount of gold.");
     const int64_t amount = call.parameter["amount"].AsInt64();
     GuildMemberDay day = LoadGuildMemberDay(call.store, call.playerId, call.now);
-    if (const auto problem = GuildRules::DonationProblem(amount, call.profile.gold, day.donatedGold)) {
-        return GuildRefusal(Unknown, *problem);
+    if (const auto refusal = GuildRules::DonationProblem(amount, call.profile.gold, day.donatedGold)) {
+        return GuildRefusal(refusal->code, refusal->message);
     }
     GuildMember& self = *GuildRules::FindMember(*guild, call.playerId);
     call.profile.gold -= amount;

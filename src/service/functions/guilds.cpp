@@ -62,7 +62,7 @@ FunctionAnswer GuildCreate(FunctionCall& call) {
     const std::string name = GuildRules::CleanText(p["name"].AsString(), GuildRules::kDescriptionMaxLength);
     if (GuildNameTaken(call.store, name)) return GuildRefusal(NameTaken, "A guild with that name already exists");
     const int privacy = p["privacy"].AsInt();
-    if (privacy != 0 && privacy != 1) return GuildRefusal(Unknown, "Choose open or invite-only.");
+    if (privacy != 0 && privacy != 1) return InvalidGuildRequest("Choose open or invite-only.");
     if (!AcceptedCurrentTerms(call.store, call.playerId)) return TermsFirst();
     const std::string guildId = GuildRules::CreatedGuildId(call.playerId, p["requestId"].AsString());
     // Another request id of this player can end in the same characters, and so name a guild that lives.

@@ -1,4 +1,5 @@
 #include "base/hash.h"
+#include "economy/rules/economy_request_rules.h"
 #include "function_fixture.h"
 #include "guild/rules/chat_rules.h"
 #include "guild/rules/guild_records.h"
@@ -81,6 +82,10 @@ TEST_F(GuildFunctionsTest, RefusesBadFoundingsAndKeepsPlayerTextWithoutControlCh
             c.code)
             << c.name;
     }
+    const Json privacy =
+        As("P1", "GuildCreate", Json::Object({{"requestId", "r-privacy"}, {"name", "Ashen"}, {"privacy", 2}}));
+    EXPECT_EQ(Code(privacy), "invalid_request");  // final for the game's journal, which would send "Unknown" again
+    EXPECT_EQ(privacy["errorMessage"].AsString(), "Choose open or invite-only.");
     EXPECT_EQ(Profile().gems, 500);
     const Json made = As("P1", "GuildCreate",
                          Json::Object({{"requestId", "ok"}, {"name", "  Ash\x01<b>en</b> "}, {"motto", "Hi\nthere"}}));
@@ -336,18 +341,24 @@ TEST_F(GuildFunctionsTest, GuildsThatGaveAsMuchTakeTheirPlacesInTheDirectorysOrd
     EXPECT_EQ(order, (std::vector<std::string>{"g1", "g4", "g0", "g2", "g5", "g3"}));
 }
 
+// A refused gift answers a code that the game's journal takes as final, so that it is never sent again.
 TEST_F(GuildFunctionsTest, DonationsHaveLimitsAndEarnTheGuildExperience) {
     const GuildRecord guild = Found(0);
     const struct {
-        int64_t amount;
-        bool ok;
-    } gifts[] = {{50, false}, {10'001, false}, {10'000, true}, {10'000, true}, {100, false}};
+        Json amount;
+        const char* refusal;  // none for a gift that goes
+    } gifts[] = {{50, "DonationTooSmall"}, {10'001, "invalid_request"}, {"1000", "invalid_request"},
+                 {10'000, nullptr},        {10'000, nullptr},           {100, "daily_limit"}};
     int number = 0;
     for (const auto& gift : gifts) {
         const Json answer =
             As("P1", "GuildDonate",
                Json::Object({{"requestId", "gift-" + std::to_string(++number)}, {"amount", gift.amount}}));
-        EXPECT_EQ(answer["ok"].AsBool(), gift.ok) << number << answer.Dump();
+        EXPECT_EQ(answer["ok"].AsBool(), !gift.refusal) << number << answer.Dump();
+        if (!gift.refusal) continue;
+        EXPECT_EQ(Code(answer), gift.refusal) << number;
+        EXPECT_TRUE(EconomyRequestRules::IsDefinitiveNoChange(Code(answer), answer["errorMessage"].AsString()));
+        EXPECT_FALSE(answer["errorMessage"].AsString().empty());
     }
     EXPECT_EQ(Profile().gold, 30'000);
     EXPECT_EQ(Profile().playerGuildContribution, 20'000);
@@ -361,6 +372,10 @@ TEST_F(GuildFunctionsTest, DonationsHaveLimitsAndEarnTheGuildExperience) {
     EXPECT_EQ(Profile().gold, 30'000);
     now = now.AddDays(1);
     EXPECT_TRUE(As("P1", "GuildDonate", Json::Object({{"requestId", "tomorrow"}, {"amount", 100}}))["ok"].AsBool());
+    ChangeProfile([](PlayerProfile& profile) { profile.gold = 99; });
+    const Json poor = As("P1", "GuildDonate", Json::Object({{"requestId", "poor"}, {"amount", 100}}));
+    EXPECT_EQ(Code(poor), "NotEnoughGold");
+    EXPECT_EQ(poor["errorMessage"].AsString(), "Not enough gold");
 
     // Only the service counts the guild's experience: an award that the device asks for grants nothing.
     const GuildRecord counted = Guild(As("P1", "GuildGetCurrent"));
