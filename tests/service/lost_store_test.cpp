@@ -52,6 +52,21 @@ void Overwrite(const std::string& path, const std::vector<int64_t>& pages) {
 
 void CutTo(const std::string& path, uintmax_t size) { fs::resize_file(path, size); }
 
+// Runs `sql` on the database as another program would, its connection set up by `configure`.
+void RunOnDatabase(const std::string& path, const char* sql, const std::function<void(sqlite3*)>& configure = {}) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << path;
+    if (configure) configure(db);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// A change left in the log, as a crash leaves it: the connection closes without moving it into the database.
+void LeaveInTheLog(const std::string& path) {
+    RunOnDatabase(path, "PRAGMA user_version = 7",
+                  [](sqlite3* db) { sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); });
+}
+
 // A loopback port that the test listens on, so that a service that ought to refuse its store and does not still
 // ends, failing to listen, rather than serve for ever.
 class TakenPort {
@@ -149,6 +164,19 @@ const AtStart kAtStart[] = {
      [](const std::string& folder) { CutTo(folder + "/quorvane.db", fs::file_size(folder + "/quorvane.db") / 2); },
      "is damaged"},
     {"PageTwoOverwritten", [](const std::string& folder) { Overwrite(folder + "/quorvane.db", {2}); }, "is damaged"},
+    {"PageTwoOverwrittenAfterACrash",
+     [](const std::string& folder) {
+         LeaveInTheLog(folder + "/quorvane.db");
+         Overwrite(folder + "/quorvane.db", {2});
+     },
+     "is damaged"},
+    // A database copied in from elsewhere, with a rollback journal, which the write-ahead log would rewrite.
+    {"ForeignAndDamaged",
+     [](const std::string& folder) {
+         RunOnDatabase(folder + "/quorvane.db", "PRAGMA journal_mode = DELETE");
+         Overwrite(folder + "/quorvane.db", {2});
+     },
+     "is damaged"},
     {"NoDatabaseAtAll",
      [](const std::string& folder) {
          std::ofstream(folder + "/quorvane.db", std::ios::trunc) << std::string(3000, 'x');
@@ -158,11 +186,13 @@ const AtStart kAtStart[] = {
 
 class HarmedAtStart : public LostStoreTest, public testing::WithParamInterface<AtStart> {};
 
-// The start refuses with status 1, naming the file and what to do, and leaves the folder as it found it.
+// The start refuses with status 1, naming the file and what to do, and leaves the folder as it found it: the
+// database byte for byte, and a log that a crash left beside it, for the operator to restore or examine.
 TEST_P(HarmedAtStart, TheStartIsRefusedAndNothingIsMadeAfresh) {
     GetParam().harm(folder.Path());
     const bool existed = fs::exists(Database());
-    const uintmax_t size = existed ? fs::file_size(Database()) : 0;
+    const std::string bytes = FileText(Database());
+    const std::string logBytes = FileText(Database() + "-wal");
     std::string output;
     EXPECT_EQ(StartOnTheFolder(&output), 1);
     EXPECT_THAT(output, HasSubstr(folder.Path()));
@@ -170,7 +200,8 @@ TEST_P(HarmedAtStart, TheStartIsRefusedAndNothingIsMadeAfresh) {
     EXPECT_THAT(output, HasSubstr("restore"));
     EXPECT_THAT(output, HasSubstr("to start afresh with an empty store on purpose, start on an empty data folder"));
     EXPECT_EQ(fs::exists(Database()), existed);
-    if (existed) EXPECT_EQ(fs::file_size(Database()), size);
+    EXPECT_TRUE(FileText(Database()) == bytes) << "the refused database was written";
+    if (!logBytes.empty()) EXPECT_TRUE(FileText(Database() + "-wal") == logBytes) << "the crash's log was moved";
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, HarmedAtStart, testing::ValuesIn(kAtStart),

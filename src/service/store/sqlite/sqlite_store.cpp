@@ -358,15 +358,18 @@ private:
         return _damage;
     }
 
-    // The pragmas, the structure check and the tables, before the store serves.
+    // The structure check, the pragmas and the tables, before the store serves.
     void Prepare() {
-        _writer.Execute("PRAGMA journal_mode = WAL");
         {
-            // On a connection of its own, which the check's pages then leave the writer's cache to the players'.
+            // First, and on a read-only connection of its own: a file refused as damaged or as no database is left as
+            // it was found, for the operator to restore or to examine (the switch to the write-ahead log alone
+            // rewrites the first page of a database that kept a rollback journal, and the writer's close would move
+            // a log left by a crash into it). The check's pages then leave the writer's cache to the players'.
             SqliteConnection check(_path, true);
             check.WatchDamage([this](const std::string& finding) { NoteDamage(finding); });
             CheckDatabaseAtStart(check, _path);
         }
+        _writer.Execute("PRAGMA journal_mode = WAL");
         // A commit writes the log without syncing it; with `Full` the committer syncs it once the writer is free
         // (SyncLog). A checkpoint syncs the log before it copies and the database after.
         _writer.Execute("PRAGMA synchronous = NORMAL");
