@@ -274,6 +274,31 @@ TEST_F(OnlineGuild, ANameThatImitatesAGuildOrShowsNothingIsRefusedInWordsAndCost
     });
 }
 
+// A gift that the service refuses is refused for good: the player reads the service's words, and the journal
+// forgets it rather than send it again at the next start.
+TEST_F(OnlineGuild, AGiftBeyondTheDaysLimitIsRefusedInWordsAndNeverSentAgain) {
+    MakePlayer(DataPath(), "Aldric");
+    PlayOnline();
+    const auto give = [&](int amount) {
+        const Task<GuildOpResult> gift = GuildManager::DonateGoldAsync(amount);  // no screen gives gold
+        game.Wait(2);
+        EXPECT_TRUE(gift.IsCompleted());
+        return gift.IsCompleted() ? gift.Result() : GuildOpResult{};
+    };
+    Launch([&] {
+        ToTheFounding("Ember Hold");
+        game.Tap("CREATE");
+        game.Wait(2);
+        EXPECT_TRUE(Sees("Ember Hold"));
+        for (int gift = 0; gift < 2; ++gift) EXPECT_TRUE(give(10'000).success);
+        const GuildOpResult refused = give(10'000);
+        EXPECT_EQ(refused.error, GuildErrorCode::Unknown);
+        EXPECT_EQ(refused.message, "You can donate at most 20,000 gold a day.");
+        EXPECT_FALSE(DurablePendingEconomy::GetPending("guild_donation", "donate"));
+        EXPECT_EQ(Player().gold, 30'000);
+    });
+}
+
 TEST_F(OnlineGuild, AFoundingAndAGiftCutOffByAKillAreFinishedOnceByTheNextStart) {
     MakePlayer(DataPath(), "Aldric");
     PlayOnline();
