@@ -33,9 +33,6 @@ std::string MapCodePoints(std::string_view text, utf8proc_int32_t (*map)(utf8pro
 
 utf8proc_category_t CategoryOf(char32_t c) { return utf8proc_category(static_cast<utf8proc_int32_t>(c)); }
 
-// Characters that draw an empty cell, though Unicode counts them among the symbols or letters.
-bool IsDrawnBlank(char32_t c) { return c == 0x2800 || c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0; }
-
 // The text mapped by utf8proc with `options` (a normalisation form and its extras).
 std::string Normalized(std::string_view text, int options) {
     const std::string valid = ToValidUtf8(text);
@@ -168,6 +165,7 @@ bool IsWhiteSpace(char32_t c) {
 bool IsLetter(char32_t c) { return CategoryOf(c) >= UTF8PROC_CATEGORY_LU && CategoryOf(c) <= UTF8PROC_CATEGORY_LO; }
 bool IsDigit(char32_t c) { return CategoryOf(c) == UTF8PROC_CATEGORY_ND; }
 bool IsControl(char32_t c) { return CategoryOf(c) == UTF8PROC_CATEGORY_CC; }
+bool IsDrawnBlank(char32_t c) { return c == 0x2800 || c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0; }
 bool IsLineSeparator(char32_t c) {
     return CategoryOf(c) == UTF8PROC_CATEGORY_ZL || CategoryOf(c) == UTF8PROC_CATEGORY_ZP;
 }

@@ -45,6 +45,9 @@ bool IsWhiteSpace(char32_t codePoint);
 bool IsLetter(char32_t codePoint);
 bool IsDigit(char32_t codePoint);
 bool IsControl(char32_t codePoint);
+// A character that draws an empty cell, though Unicode counts it among the symbols or letters: the Braille blank
+// U+2800 and the Hangul fillers U+115F, U+1160, U+3164 and U+FFA0.
+bool IsDrawnBlank(char32_t codePoint);
 // U+2028 and U+2029, which end a line wherever they stand.
 bool IsLineSeparator(char32_t codePoint);
 // The characters that set or override the direction of the text around them (U+202A to U+202E, the isolates

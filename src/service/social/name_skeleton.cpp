@@ -2,6 +2,7 @@
 
 #include <unicode/uspoof.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "base/strings.h"
@@ -36,8 +37,19 @@ std::string Skeleton(const std::string& text) {
     }
 }
 
+// A blank that draws as a space compares as one, and none at either end counts: "Ember" U+2800 "watch" looks like
+// "Ember watch", and a name with one before it like the name without. The Hangul fillers, which Unicode has shown
+// as nothing, go with the other ignorables in the folding.
+std::string BlanksAsSpaces(std::string_view name) {
+    std::u32string codePoints = DecodeUtf8(ToValidUtf8(name));
+    std::ranges::replace_if(codePoints, [](char32_t c) { return IsDrawnBlank(c) && !IsDefaultIgnorable(c); }, U' ');
+    return Trim(EncodeUtf8(codePoints));
+}
+
 }  // namespace
 
-std::string NameSkeleton(std::string_view name) { return FoldForComparison(Skeleton(FoldForComparison(name))); }
+std::string NameSkeleton(std::string_view name) {
+    return FoldForComparison(Skeleton(FoldForComparison(BlanksAsSpaces(name))));
+}
 
 }  // namespace qv::service

@@ -114,6 +114,8 @@ TEST_F(GuildFunctionsTest, ANameThatImitatesATakenOneOrShowsNothingIsRefused) {
         {"\u2800 \u2800", "invalid_request"},
         {"\u115F\u1160\u2800\uFFA0", "invalid_request"},
         {"Ember\u3164watch", "NameTaken"},
+        {"\u2800Emberwatch", "NameTaken"},  // a Braille blank draws as a space, which no name starts or ends with
+        {"Emberwatch\u2800\u2800", "NameTaken"},
         {"Ember\u2028watch", "invalid_request"},  // a separator would break the guild list's line
         {"Dawn\u2029guard", "invalid_request"},
         {"Ember\u202Ewatch", "invalid_request"},
