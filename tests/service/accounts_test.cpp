@@ -1,10 +1,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include <fmt/format.h>
 
+#include "base/date_time.h"
 #include "mail_folder.h"
 #include "running_service.h"
 #include "support/wall_time.h"
@@ -338,9 +340,23 @@ TEST_F(AccountsTest, TaggedAddressesOfOneMailboxShareItsLimit) {
     EXPECT_EQ(mails.size(), 3u);
 }
 
+// A moment written once for the service's clock, which then stands still.
+struct StoppedClock {
+    TempFolder folder;
+    std::string path = folder.Path() + "/clock";
+    StoppedClock() { std::ofstream(path) << DateTime(2026, 12, 28, 12).ToIso() << '\n'; }
+};
+
+// The service's clock stands still, so that an address's minute of new accounts refills none while a busy machine
+// makes them: at one a second, a burst that took over a second would otherwise have room for one more.
+class AccountsOnAStoppedClockTest : protected StoppedClock, public ServiceTest {
+protected:
+    AccountsOnAStoppedClockTest() : ServiceTest({"--clock-file", StoppedClock::path}) {}
+};
+
 // One address makes a burst of accounts and is then told to wait, clearly; its accounts still sign in, and another
 // address makes its own.
-TEST_F(AccountsTest, AnAddressMakesSoManyAccountsAndIsThenToldToWait) {
+TEST_F(AccountsOnAStoppedClockTest, AnAddressMakesSoManyAccountsAndIsThenToldToWait) {
     ServiceHttp crowd(service.Port(), "127.0.0.2");
     const auto first = crowd.SignInGuest("guest_5500000000000000");
     for (int i = 1; i < 60; ++i) ASSERT_TRUE(crowd.SignInGuest(fmt::format("guest_55{:014}", i)).newlyCreated) << i;

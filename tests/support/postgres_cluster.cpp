@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "base/strings.h"
+#include "support/child_processes.h"
 
 namespace qv::test {
 namespace {
@@ -154,34 +156,20 @@ void PostgresCluster::Start() {
     }
 }
 
-namespace {
-
-// The processes whose parent is `parent`, from the system's table of processes.
-std::vector<pid_t> ChildrenOf(pid_t parent) {
-    std::vector<pid_t> children;
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
-        const std::optional<int> pid = ParseInt(entry.path().filename().string());
-        if (!pid) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // pid (name) state ppid ...: the name may hold spaces, so the fields are counted from its end.
-        const size_t nameEnd = line.rfind(')');
-        if (nameEnd == std::string::npos) continue;
-        std::istringstream fields(line.substr(nameEnd + 1));
-        std::string state;
-        pid_t ppid = 0;
-        if (fields >> state >> ppid && ppid == parent) children.push_back(*pid);
-    }
-    return children;
-}
-
-}  // namespace
-
+// The server first, and its children once it has stopped: a backend that it was starting when the signal came is
+// one of them only then, since a fork under way finishes before the stop. The list is read again to resume them, as
+// the number of a process that ended meanwhile may be another's by then.
 void PostgresCluster::Pause() {
     if (_server < 0) return;
     kill(_server, SIGSTOP);
+    int status = 0;
+    pid_t seen = 0;
+    while ((seen = waitpid(_server, &status, WUNTRACED)) < 0 && errno == EINTR) {
+    }
+    if (seen != _server || !WIFSTOPPED(status)) {
+        _server = -1;
+        throw PostgresClusterError("PostgreSQL ended instead of stopping where it stood");
+    }
     for (const pid_t child : ChildrenOf(_server)) kill(child, SIGSTOP);
 }
 

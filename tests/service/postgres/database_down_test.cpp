@@ -2,7 +2,8 @@
 // restart killed, the health check tells the operator, and the log gets a line a second rather than one a call.
 #include <gmock/gmock.h>
 
-#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -32,10 +33,10 @@ std::vector<int> ReadTogether(uint16_t port, const std::string& ticket) {
     return statuses;
 }
 
-int CountLines(const std::string& path, const std::string& part) {
-    std::ifstream file(path);
+int CountLines(const std::string& text, const std::string& part) {
+    std::istringstream lines(text);
     int count = 0;
-    for (std::string line; std::getline(file, line);) count += line.find(part) != std::string::npos;
+    for (std::string line; std::getline(lines, line);) count += line.find(part) != std::string::npos;
     return count;
 }
 
@@ -50,6 +51,10 @@ TEST(DatabaseDownTest, ARestartFailsNoCallAndAnOutageIsToldOnceASecond) {
 
     cluster.Restart();
     EXPECT_THAT(ReadTogether(service.Port(), ticket), testing::Each(200));
+    // The watch of the store may have met the restart and logged it; the outage's lines are those after a check that
+    // found the store well again.
+    EXPECT_EQ(http.Get("/healthz").status, 200);
+    const size_t beforeTheOutage = FileText(errors).size();
 
     cluster.Stop();
     EXPECT_EQ(http.Get("/healthz").status, 503);
@@ -60,7 +65,8 @@ TEST(DatabaseDownTest, ARestartFailsNoCallAndAnOutageIsToldOnceASecond) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     EXPECT_EQ(refused, 200);
     EXPECT_THAT(http.Get("/metrics").text, testing::HasSubstr("\nquorvane_store_up 0\n"));
-    EXPECT_LE(CountLines(errors, "error: [Service]"), 2 + static_cast<int>(seconds));
+    const std::string outage = FileText(errors).substr(beforeTheOutage);
+    EXPECT_LE(CountLines(outage, "error: [Service]"), 2 + static_cast<int>(seconds)) << outage;
 
     cluster.Start();
     EXPECT_EQ(http.Get("/healthz").status, 200);

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <future>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "../raw_connection.h"
 #include "base/strings.h"
 #include "service/store/postgres/connection.h"
+#include "support/child_processes.h"
 #include "support/postgres_cluster.h"
 #include "support/service_http.h"
 #include "support/service_process.h"
@@ -26,7 +26,6 @@
 namespace qv::test {
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using testing::HasSubstr;
 
@@ -44,46 +43,15 @@ pid_t Postmaster(const PostgresCluster& cluster) {
     return pid;
 }
 
-// The processes whose parent is `parent`, of the program `name` when one is given.
-std::vector<pid_t> ChildrenOf(pid_t parent, const std::string& name = "") {
-    std::vector<pid_t> children;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        const std::optional<int64_t> pid = ParseInt64(entry.path().filename().string());
-        if (!pid) continue;
-        const std::string stat = FileText(entry.path().string() + "/stat");
-        const size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(stat.substr(close + 2));
-        std::string state;
-        pid_t parentOfIt = 0;
-        fields >> state >> parentOfIt;
-        const bool named = name.empty() || stat.find("(" + name + ")") != std::string::npos;
-        if (parentOfIt == parent && named) children.push_back(static_cast<pid_t>(*pid));
-    }
-    return children;
-}
-
-// The postmaster and every process that it started: its backends and helpers.
-std::vector<pid_t> ServerProcesses(const PostgresCluster& cluster) {
-    const pid_t postmaster = Postmaster(cluster);
-    std::vector<pid_t> processes = ChildrenOf(postmaster);
-    processes.insert(processes.begin(), postmaster);
-    return processes;
-}
-
 // The database as a hung machine leaves it: every process of it stopped, its sockets open. Resumed when it ends.
 class FrozenDatabase {
 public:
-    explicit FrozenDatabase(const PostgresCluster& cluster) : _processes(ServerProcesses(cluster)) {
-        for (const pid_t pid : _processes) kill(pid, SIGSTOP);
-    }
-    ~FrozenDatabase() {
-        for (const pid_t pid : _processes) kill(pid, SIGCONT);
-    }
+    explicit FrozenDatabase(PostgresCluster& cluster) : _cluster(cluster) { _cluster.Pause(); }
+    ~FrozenDatabase() { _cluster.Resume(); }
     FrozenDatabase(const FrozenDatabase&) = delete;
 
 private:
-    std::vector<pid_t> _processes;
+    PostgresCluster& _cluster;
 };
 
 std::string Request(const std::string& path, const std::string& ticket) {
