@@ -217,7 +217,7 @@ void Listener::Run() {
 }
 
 void Listener::Drain() {
-    net::post(_state->io, [&state = *_state] {
+    net::post(_state->accepting, [&state = *_state] {
         if (state.draining.exchange(true)) return;
         AdmitQueued(state);
         Log::Record("drain", fmt::format("draining {} connections, {} idle", state.table.Open(), state.table.Idle()));

@@ -6,6 +6,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
@@ -25,8 +26,9 @@ struct Listener::State {
           proxies(settings.trustedProxies),
           table(ConnectionCapacity(), settings.connectionsPerAddress, proxies.Addresses()),
           io(settings.ioThreads),
-          acceptor(io),
-          acceptPause(io),
+          accepting(boost::asio::make_strand(io)),
+          acceptor(accepting),
+          acceptPause(accepting),
           drainWait(io),
           workers(settings.workerThreads),
           health(2),
@@ -42,6 +44,8 @@ struct Listener::State {
     std::atomic<uint64_t> nextConnection = 1;
     std::atomic<uint64_t> nextCall = 1;
     boost::asio::io_context io;
+    // The acceptor, its pause and the drain's closing of it run here, one at a time, whichever I/O thread runs them.
+    boost::asio::strand<boost::asio::io_context::executor_type> accepting;
     boost::asio::ip::tcp::acceptor acceptor;
     boost::asio::steady_timer acceptPause;
     boost::asio::steady_timer drainWait;
