@@ -1,6 +1,8 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "campaign/stage_map_fixture.h"
+#include "engine/assets/assets.h"
 #include "engine/host/window.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/image.h"
@@ -10,7 +12,9 @@
 #include "events/boss/bosses_controller.h"
 #include "events/boss/rules/boss_definition.h"
 #include "platform/prefs.h"
+#include "support/screen_faults.h"
 #include "tutorial/relic_boss_onboarding.h"
+#include "ui/common/sweep_dialog_assets.h"
 
 namespace qv {
 namespace {
@@ -31,6 +35,14 @@ protected:
     }
     static BossesController& Bosses() { return *Scenes::FindComponent<BossesController>(); }
     static BossStageSelectController& Stages() { return *Scenes::FindComponent<BossStageSelectController>(); }
+    // The lines of the buttons on screen that cannot be pressed and still wear a live face.
+    static std::vector<std::string> LockedLookingLive() {
+        std::vector<std::string> lines;
+        for (const test::ScreenFault& fault : test::FindScreenFaults(0)) {
+            if (fault.kind == test::ScreenFault::Kind::LockedLooksLive) lines.push_back(fault.line);
+        }
+        return lines;
+    }
     static bool StageOpen(int stage) {
         return Scenes::Find(fmt::format("StageGrid/Stage_{}", stage))->GetComponent<Button>()->IsInteractable();
     }
@@ -58,12 +70,18 @@ TEST_F(RelicBossScreens, TheMainMenuLeadsToTheRosterWhoseLockedBossesSayTheirLev
     Shot("bosses_locked");
     EXPECT_EQ(TextAt("BossDetailPanel/Stage"), "LOCKED");
     EXPECT_EQ(TextAt("LockedBanner/Label"), "REACH LEVEL 32");
-    // Its locked ENTER tells the level that opens it, and leads nowhere; so does a choice that reaches the screen.
+    // Its ENTER looks locked, as every locked button does, and it tells the level that opens it, and leads nowhere; so
+    // does a choice that reaches the screen.
+    EXPECT_THAT(LockedLookingLive(), testing::IsEmpty());
     game.Tap("@EnterButton");
     game.Wait(0.5);
     EXPECT_TRUE(Sees("Reach Lv 32 to challenge Inferno Demon."));
     EXPECT_EQ(Scenes::ActiveName(), "Bosses");
     game.Wait(3);
+    game.Tap("@BossCard_IceGolem");
+    game.Wait(0.5);
+    EXPECT_EQ(Scenes::Find("EnterButton/Background")->GetComponent<Image>()->GetSprite().Name(),
+              Assets::LoadSprite(SweepDialogAssets::Load().buttonGreen).Name());
 
     Bosses().OnBossSelected(BossDatabase::GetById("Demon02"));
     EXPECT_TRUE(Sees("Reach Lv 32 to challenge Inferno Demon."));

@@ -1,8 +1,12 @@
+#include <gmock/gmock.h>
+
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "gear/gear_fixture.h"
 #include "gear/legacy/skill_upgrade_row.h"
 #include "gear/skill_circle_sprites.h"
+#include "gear/skill_info_popup.h"
 #include "gear/skill_offer.h"
+#include "support/toast_cover.h"
 
 namespace qv::test {
 namespace {
@@ -61,10 +65,13 @@ TEST_F(SkillScreensTest, TheMedallionPopupSaysWhatIsMissingAndFollowsTheProfile)
         OptimisticUpgradeCoordinator::ProfileChanged().Raise();
         game.Wait(0.1);
     };
-    // A gray button says what the next level lacks.
+    // A gray button says what the next level lacks, in a message that keeps off the popup, which leaves it room only
+    // over its title.
     EXPECT_TRUE(Sees("NEED 1"));
     Tap("NEED 1");
     EXPECT_TRUE(Sees("Not enough tomes for the next level."));
+    game.Wait(0.6);
+    EXPECT_THAT(WhatTheToastCovers(*Scenes::Find(SkillInfoPopup::RootName)), testing::IsEmpty());
     receive(1, 4999);
     EXPECT_TRUE(Sees("NEED GOLD"));
     Tap("NEED GOLD");

@@ -6,11 +6,16 @@
 #include "collection_fixture.h"
 #include "core/definitions/hero_collection.h"
 #include "economy/optimistic_upgrade_coordinator.h"
+#include "engine/host/window.h"
+#include "engine/rig/rig.h"
+#include "engine/ui/canvas.h"
 #include "heroes/collection/hero_collection_chrome.h"
 #include "heroes/collection/hero_sort.h"
 #include "heroes/collection/hero_strip.h"
 #include "heroes/hero_unlock_popup.h"
+#include "support/toast_cover.h"
 #include "support/tracked_events.h"
+#include "tutorial/tutorial_hints.h"
 
 namespace qv {
 namespace {
@@ -43,6 +48,31 @@ TEST(HeroSortTest, HeroesNotOwnedComeRarestFirstThenByName) {
         const int before = RarityRank(heroes[i - 1]->rarity), after = RarityRank(heroes[i]->rarity);
         EXPECT_TRUE(before > after || (before == after && heroes[i - 1]->heroName < heroes[i]->heroName))
             << heroes[i - 1]->heroName << " before " << heroes[i]->heroName;
+    }
+}
+
+// The first visit's hint keeps off the hero that the page shows, here the tallest, whose head rises to the hint's usual
+// place under the rarity, and off every text, at every shape of the screen.
+TEST_F(HeroCollectionScreenTest, TheHintLeavesTheShownHeroInView) {
+    profile->ownedHeroes.push_back({.heroId = "Seren", .level = 30, .instanceId = "n"});
+    StarterGearGranter::MigrateAllHeroes(*profile);
+    TutorialHints::EnsureInstance("TutorialHints");
+    for (const WindowSize size : {WindowSize{1920, 1080}, {1280, 720}, {1024, 768}}) {
+        TutorialHints::ResetAll();
+        game.Resize(size);
+        Open();
+        game.UntilText("Tap a hero to view their stats", 3);
+        game.Wait(1);
+        ASSERT_EQ(ShownHero(), "Seren");
+        const Rect figure = Scenes::Find("Stage/Figure")->WorldTransform().Bounds(Rig::Load("Seren")->Bounds());
+        const Rect bubble = test::ToastBubbleRect();
+        EXPECT_FALSE(bubble.Overlaps(figure)) << size.width << "x" << size.height;
+        for (const VisibleText& text : Canvas::VisibleTexts()) {
+            if (!text.node->IsWithin(*Scenes::Find("Toast"))) {
+                EXPECT_FALSE(bubble.Overlaps(text.screenRect)) << text.text << " at " << size.width;
+            }
+        }
+        Shot(fmt::format("collection_hint_{}", size.width));
     }
 }
 

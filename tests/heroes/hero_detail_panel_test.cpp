@@ -1,4 +1,7 @@
 #include "heroes/hero_detail_panel.h"
+
+#include <gmock/gmock.h>
+
 #include "base/format.h"
 #include "collection_fixture.h"
 #include "economy/optimistic_upgrade_coordinator.h"
@@ -6,6 +9,7 @@
 #include "heroes/detail/hero_pedestal_layout.h"
 #include "heroes/leader_ability_card_ui.h"
 #include "heroes/leader_ability_info_popup.h"
+#include "support/toast_cover.h"
 
 namespace qv {
 namespace {
@@ -133,6 +137,9 @@ TEST_F(HeroDetailPanelTest, TheLeaderAbilityRisesForTomesAndGold) {
     EXPECT_TRUE(Sees("NEED TOME"));
     Tap("NEED TOME");
     EXPECT_TRUE(Sees("Not enough tomes for the next level."));
+    // The message keeps off the popup's frame and buttons.
+    game.Wait(0.6);
+    EXPECT_THAT(test::WhatTheToastCovers(*Scenes::Find(LeaderAbilityInfoPopup::RootName)), testing::IsEmpty());
     EXPECT_EQ(profile->GetLeaderAbilityLevel(kDiza), 4);
     Tap("CLOSE");
     EXPECT_TRUE(Sees("4/5"));

@@ -620,8 +620,12 @@ TEST_F(ScreenFaultsTest, ALockedButtonInALiveFaceIsFoundAndTheGrayFaceIsNot) {
     screen.Add("Arrow").Centered({90, 90}, {0, -150}).Icon("ui/button_next").Button().Interactable(false);
     const Widget waiting = button("Waiting", -300, "ui/button_blue");
     LockedButton::Set(waiting, true, "ui/button_blue", "Not yet.");
-    EXPECT_THAT(Seen(test::ScreenFault::Kind::LockedLooksLive),
-                testing::ElementsAre(testing::HasSubstr("Screen/Locked")));
+    // A face that the button tints on a child of its own is its face too.
+    const Widget framed = screen.Add("Framed").Centered({300, 90}, {400, 0});
+    framed.Button().TintTarget(framed.Add("Background").Stretch().Sliced("ui/button_green")).Interactable(false);
+    EXPECT_THAT(
+        Seen(test::ScreenFault::Kind::LockedLooksLive),
+        testing::ElementsAre(testing::HasSubstr("Screen/Locked"), testing::HasSubstr("Screen/Framed/Background")));
 }
 
 TEST_F(ScreenFaultsTest, ALineThatItsMarkupSetsSmallIsReadAtTheSizeItDraws) {

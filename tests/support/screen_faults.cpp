@@ -291,14 +291,19 @@ private:
         return "";
     }
 
-    // Buttons that are read now, cannot be pressed, and still wear a live face.
+    // Buttons that are read now, cannot be pressed, and still wear a live face, on their own node or a child's.
     std::vector<const Painted*> LockedButtonsLookingLive() const {
+        std::map<const Graphic*, const Button*> faces;
+        for (const Button* button : Scenes::FindComponents<Button>()) {
+            if (button->Target()) faces.emplace(button->Target(), button);
+        }
         std::vector<const Painted*> found;
         const int readFrom = _dimmers.empty() ? 0 : _dimmers.back()->order;
         for (const Painted& painted : _painted) {
-            const auto* button = painted.node->GetComponent<Button>();
-            if (!button || button->IsInteractable() || painted.order < readFrom || painted.rect.IsEmpty()) continue;
-            if (painted.graphic != button->Target() || painted.alpha < 0.2f || !IsLiveFace(button->Target())) continue;
+            const auto face = faces.find(painted.graphic);
+            if (face == faces.end() || face->second->IsInteractable()) continue;
+            if (painted.order < readFrom || painted.rect.IsEmpty()) continue;
+            if (painted.alpha < 0.2f || !IsLiveFace(painted.graphic)) continue;
             if (HiddenAt(painted, painted.rect)) continue;
             found.push_back(&painted);
         }

@@ -21,6 +21,7 @@
 #include "ui/common/locked_button.h"
 #include "ui/common/reward_box_ui.h"
 #include "ui/common/reward_icons.h"
+#include "ui/common/sweep_dialog_assets.h"
 
 namespace qv {
 namespace {
@@ -29,6 +30,7 @@ using namespace BossCommandCenterStyle;
 
 constexpr Color kLockedArt{0.46f, 0.49f, 0.56f, 0.86f};
 constexpr Color kLockedPedestal{0.46f, 0.49f, 0.56f, 0.82f};
+constexpr Color kLockedEnter{0.44f, 0.47f, 0.52f, 0.92f};
 
 std::string OrDefault(const std::string& text, const char* fallback) { return text.empty() ? fallback : text; }
 
@@ -36,6 +38,13 @@ void ShowSprite(const Ref<Image>& image, const Sprite& sprite, Color color) {
     image->SetSprite(sprite);
     image->SetEnabled(static_cast<bool>(sprite));
     image->SetColor(color);
+}
+
+// A locked ENTER wears the gray face of every locked button, darkened by the screen's own tint; an open one the green.
+void ShowEnterFace(const Ref<Image>& image, bool locked) {
+    const std::string& green = SweepDialogAssets::Load().buttonGreen;
+    if (!green.empty()) image->SetSprite(Assets::LoadSprite(locked ? LockedButton::kFace : green));
+    image->SetColor(locked ? kLockedEnter : kWhite);
 }
 
 // A picture that covers its host, centred, whatever their shapes.
@@ -100,10 +109,10 @@ void BossCommandCenterLayout::View::Select(const BossDefinition* boss) {
 
     lockedBanner.Active(locked);
     lockMessage->SetText(locked ? fmt::format("REACH LEVEL {}", boss->requiredPlayerLevel) : "");
-    // The gray tint is the button's own locked face; a tap on it tells the level that opens the boss.
+    // A tap on the locked face tells the level that opens the boss.
     LockedButton::Explain(Widget(enterButton.Get()), locked, BossStageProgress::LockedReason(*boss));
     enterLabel->SetText(locked ? "LOCKED" : cleared < stages ? "ENTER" : "VIEW STAGES");
-    enterImage->SetColor(locked ? Color{0.44f, 0.47f, 0.52f, 0.92f} : kWhite);
+    ShowEnterFace(enterImage, locked);
 }
 
 void BossCommandCenterLayout::View::InvokeEnter() const {

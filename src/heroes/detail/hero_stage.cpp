@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "heroes/detail/hero_pedestal_layout.h"
 #include "heroes/hero_tiles.h"
+#include "ui/common/toast.h"
 
 namespace qv {
 namespace {
@@ -48,6 +49,7 @@ void HeroStage::Present(const HeroData& hero) {
     _portraitImage.Active(!figure.rig);
     if (!figure.rig) return PlacePortrait(hero);
 
+    KeepMessagesOffTheFigure(*figure.rig);
     const float scale = kUnitsPerWorldUnit * ScaleOf(hero);
     Tween::KillOn(_figure);
     _figure
@@ -57,7 +59,22 @@ void HeroStage::Present(const HeroData& hero) {
     Tween::Scale(_figure, scale, 0.25f).Eased(Ease::OutBack);
 }
 
+// A message keeps off the hero that the page is about, as it does off a text: the figure where it stands in its pose,
+// or the portrait; and off the plate of its rarity over its head, whose edge it would otherwise cut across where the
+// two leave it no room between them.
+void HeroStage::KeepMessagesOffTheFigure(const Rig& rig) {
+    if (const Widget plate = Widget(this).Find("RarityPlate")) plate.With<ToastKeepOut>();
+    Widget body = _figure.Find("Body");
+    if (!body) {
+        body = _figure.Add("Body");
+        body.With<ToastKeepOut>();
+    }
+    const Rect bounds = rig.Bounds();
+    body.Place({0.5f, 0}, bounds.Size(), bounds.Center());
+}
+
 void HeroStage::PlacePortrait(const HeroData& hero) {
+    _portraitImage.With<ToastKeepOut>();
     const Vec2 picture = _portraitImage.Icon(hero.portrait).Scale(ScaleOf(hero)).With<Image>().GetSprite().Size();
     const auto groundedY = HeroPedestalLayout::TryCalculateGroundedAnchoredY(
         _portraitImage->LocalRect(), ScaleOf(hero), GetNode().LocalRect(), _portraitImage->AnchorMin().y,

@@ -8,6 +8,7 @@
 namespace qv {
 
 struct HeroData;
+class Rig;
 
 class HeroStage : public Component {
 public:
@@ -19,6 +20,7 @@ public:
     QV_RECORD(_portraitImage, _figure, _lights, _sparks, _banner, _rarityText)
 
 private:
+    void KeepMessagesOffTheFigure(const Rig& rig);
     void PlacePortrait(const HeroData& hero);
 
     Widget _portraitImage;

@@ -1,6 +1,7 @@
 #include "ui/common/toast.h"
 
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include "base/collections.h"
@@ -20,10 +21,13 @@ constexpr int kSortingOrder = 9000;
 constexpr float kMinWidth = 320;
 constexpr float kMaxWidth = 940;
 constexpr float kTextRoom = 72;
-// From the top edge: the bubble's usual place and the step it goes down by to keep clear of what the screens show. It
-// may go as low as keeps this much room under it: a tall panel can leave its only clear place below its last row.
+// From the top edge: the bubble's usual place and the step it moves by to keep clear of what the screens show. It may
+// go as low as keeps this much room under it: a tall panel can leave its only clear place below its last row. Failing
+// that it may go up, as high as keeps the smaller room over it: a popup of nearly the screen's height leaves its only
+// clear place over its title.
 constexpr float kUsualTop = 150;
 constexpr float kBottomRoom = 24;
+constexpr float kTopRoom = 8;
 constexpr float kPlaceStep = 10;
 // Real seconds for a screen that has just opened to fade in and grow into place before the bubble looks at it.
 constexpr float kSettlingSeconds = 0.3f;
@@ -38,19 +42,24 @@ constexpr float kClearance = 16;
 // How far into a button the bubble may reach: the rim of its sprite's border and shadow.
 constexpr float kButtonRim = 10;
 
-// A picture over most of the screen, dark enough to set what lies under it aside: a modal's dimming.
+// A picture over most of the screen, dark enough to set what lies under it aside: a modal's dimming, or a screen's
+// backdrop. One that still lets the screen show through is a popup's dimmer.
 constexpr float kCurtainShare = 0.8f;
 constexpr float kCurtainAlpha = 0.4f;
+constexpr float kOpaqueAlpha = 0.97f;
 
-// What a message must not cover, and then what it had better not: the buttons, which the player may want to press.
+// What a message must not cover, the same with the room that it keeps round them, and then what it had better not:
+// the buttons, which the player may want to press.
 struct Marked {
     std::vector<Rect> shown;
+    std::vector<Rect> room;
     std::vector<Rect> buttons;
 };
 
 // What a message must not cover, in drawing order: texts and small pictures (icons, portraits, logos), the panels that
-// keep it out, and whatever a popup drawn over the bubble puts there, which would hide part of it; and apart, the
-// buttons. A curtain forgets what was drawn before it.
+// keep it out, and every picture of a popup, its frame and title too, whether drawn over the bubble, which would hide
+// part of it, or under it, which it would cut across; and apart, the buttons. A curtain forgets what was drawn before
+// it, and a dimmer opens a popup.
 class Marks {
 public:
     explicit Marks(const Node& toast) : _toast(toast) {}
@@ -72,11 +81,13 @@ private:
         if (alpha < kFaintest) return;
         if (const Image* image = node.GetComponent<Image>(); image && image->IsEnabled()) Note(node, *image, alpha);
         if (const Button* button = node.GetComponent<Button>(); button && button->IsEnabled()) NoteButton(node);
-        if (node.GetComponent<ToastKeepOut>())
-            Add(Canvas::VisibleRect(node).Expanded(kClearance * Screen::Size().y / 1080));
+        if (const RawImage* picture = node.GetComponent<RawImage>(); picture && picture->IsEnabled()) {
+            NoteBackdrop(node, picture->Alpha() * alpha);
+        }
+        if (node.GetComponent<ToastKeepOut>()) Add(Canvas::VisibleRect(node), Clearance());
         if (const Text* text = node.GetComponent<Text>();
             text && text->IsEnabled() && !text->GetText().empty() && text->Alpha() * alpha >= kFaintest) {
-            Add(node.WorldTransform().Bounds(text->Typeset().Bounds()).Expanded(kClearance * Screen::Size().y / 1080));
+            Add(node.WorldTransform().Bounds(text->Typeset().Bounds()), Clearance());
         }
         for (const Node* child : node.ChildList()) {
             if (!child->GetComponent<Canvas>()) Collect(*child, alpha);
@@ -87,18 +98,38 @@ private:
         const float shown = image.Alpha() * alpha;
         if (shown < kFaintest) return;
         const Rect rect = Canvas::VisibleRect(node).Intersection(Screen::Bounds());
-        const Vec2 screen = Screen::Bounds().Size();
-        if (rect.width >= screen.x * kCurtainShare && rect.height >= screen.y * kCurtainShare) {
-            if (shown >= kCurtainAlpha) _marks = {};
+        if (IsCurtain(rect)) {
+            if (shown >= kCurtainAlpha) Curtain(shown < kOpaqueAlpha);
             return;
         }
+        const Vec2 screen = Screen::Bounds().Size();
         const bool small = rect.width < screen.x * kLargestMark && rect.height < screen.y * kLargestMark;
-        if (_over) {
-            Add(rect.Expanded(kClearance * Screen::Size().y / 1080));
+        if (_over || _inPopup) {
+            Add(rect, Clearance());
         } else if (image.Type() == ImageType::Simple && small) {
-            Add(rect);
+            Add(rect, 0);
         }
     }
+
+    // A picture of the screen behind a popup, as a blurred one, is that popup's dimmer whatever its opacity.
+    void NoteBackdrop(const Node& node, float shown) {
+        if (shown >= kCurtainAlpha && IsCurtain(Canvas::VisibleRect(node).Intersection(Screen::Bounds()))) {
+            Curtain(true);
+        }
+    }
+
+    static bool IsCurtain(const Rect& rect) {
+        const Vec2 screen = Screen::Bounds().Size();
+        return rect.width >= screen.x * kCurtainShare && rect.height >= screen.y * kCurtainShare;
+    }
+
+    // What lies under a curtain is set aside; what is drawn over a dimmer belongs to its popup.
+    void Curtain(bool dimmer) {
+        _marks = {};
+        _inPopup = dimmer;
+    }
+
+    static float Clearance() { return kClearance * Screen::Size().y / 1080; }
 
     // A button the player may want to press, less its rim; one over most of the screen is a backdrop's tap area.
     void NoteButton(const Node& node) {
@@ -110,13 +141,17 @@ private:
         }
     }
 
-    void Add(Rect rect) {
-        rect = rect.Intersection(Screen::Bounds());
-        if (!rect.IsEmpty()) _marks.shown.push_back(rect);
+    void Add(const Rect& rect, float clearance) {
+        const Rect shown = rect.Intersection(Screen::Bounds());
+        const Rect room = rect.Expanded(clearance).Intersection(Screen::Bounds());
+        if (room.IsEmpty()) return;
+        if (!shown.IsEmpty()) _marks.shown.push_back(shown);
+        _marks.room.push_back(room);
     }
 
     const Node& _toast;
     bool _over = false;
+    bool _inPopup = false;
     Marked _marks;
 };
 
@@ -137,14 +172,15 @@ float Covered(const Rect& place, const std::vector<Rect>& marks) {
     return covered;
 }
 
-// What a place hides of what is shown, and then of the buttons: the less of the first, whatever the second, the better.
-using Cover = std::pair<float, float>;
+// What a place hides of what is shown, then of the buttons, then of the room kept round what is shown: the less of the
+// first, whatever the others, the better, and so on.
+using Cover = std::tuple<float, float, float>;
 
 Cover Covered(const Rect& place, const Marked& marks) {
-    return {Covered(place, marks.shown), Covered(place, marks.buttons)};
+    return {Covered(place, marks.shown), Covered(place, marks.buttons), Covered(place, marks.room)};
 }
 
-bool IsClear(const Cover& cover) { return cover.first <= 0 && cover.second <= 0; }
+bool IsClear(const Cover& cover) { return std::get<1>(cover) <= 0 && std::get<2>(cover) <= 0; }
 
 class ToastBubble : public Singleton<ToastBubble> {
 public:
@@ -173,9 +209,10 @@ public:
     bool HasRendered(int id) const { return id > 0 && id == _activeId && id == _renderedId; }
     bool IsShowing() const { return _bubble->IsActiveInHierarchy() && _group->Alpha() > 0; }
 
-    // The bubble stays where it is while that covers nothing; else it takes the highest place from its usual one
-    // down to the bottom of the screen that covers no text, button or small picture, or failing that the one that
-    // covers least of what is shown, and of the buttons.
+    // The bubble stays where it is while that covers nothing; else it takes the nearest place to its usual one that
+    // covers no text, button, small picture or popup: the highest from there down to the bottom of the screen, or
+    // failing that the lowest from there up to the top. Failing both, it takes the one that covers least of what is
+    // shown, then of the buttons.
     void KeepClear() {
         _over = CanvasesOver();
         const Marked marks = MarksOnScreen();
@@ -185,8 +222,8 @@ public:
         const float unit = here.height / std::max(_bubble->Size().y, 1.0f);
         const float lowest = Screen::Bounds().height / std::max(unit, 0.001f) - _bubble->Size().y - kBottomRoom;
         float best = _top;
-        Cover least{std::numeric_limits<float>::max(), 0};
-        for (float top = kUsualTop; top <= lowest; top += kPlaceStep) {
+        Cover least{std::numeric_limits<float>::max(), 0, 0};
+        for (const float top : Places(lowest)) {
             const Rect place{here.x, here.y + (_top - top) * unit, here.width, here.height};
             const Cover covered = Covered(place, marks);
             if (covered < least) {
@@ -224,6 +261,15 @@ private:
     Routine KeepClearOnceSettled() {
         co_await RealSeconds(kSettlingSeconds);
         if (_group->Alpha() > 0) KeepClear();
+    }
+
+    // The places to try, in order: from the usual one down to `lowest`, then from there up to the top.
+    static std::vector<float> Places(float lowest) {
+        std::vector<float> places;
+        for (float top = kUsualTop; top <= lowest; top += kPlaceStep) places.push_back(top);
+        for (float top = kUsualTop - kPlaceStep; top >= kTopRoom; top -= kPlaceStep) places.push_back(top);
+        if (places.empty() || places.back() > kTopRoom) places.push_back(kTopRoom);
+        return places;
     }
 
     // The canvases drawn over the bubble, as they stand: a popup that opens over a message, or closes, changes them.

@@ -9,7 +9,8 @@
 namespace qv {
 
 // On a node whose whole rectangle a message keeps clear of, as it does of a text: a panel that floats over the screen,
-// as a lesson's dialog, whose edge a message would otherwise cut across.
+// as a lesson's dialog, whose edge a message would otherwise cut across, or a figure drawn by a graphic of its own, as
+// the hero on the collection's pedestal, whose head it would otherwise hide.
 class ToastKeepOut : public Component {};
 
 }  // namespace qv

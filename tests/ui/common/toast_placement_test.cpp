@@ -1,7 +1,11 @@
+#include <gmock/gmock.h>
+
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "menu/menu_fixture.h"
+#include "support/toast_cover.h"
 #include "ui/common/confirm_popup.h"
+#include "ui/common/popup_frame.h"
 #include "ui/common/system_popup_controller.h"
 #include "ui/common/toast.h"
 
@@ -100,6 +104,48 @@ TEST_F(ToastPlacement, MovesClearOfAPopupThatOpensOverIt) {
     ASSERT_TRUE(panel);
     EXPECT_FALSE(Bubble().Overlaps(panel->WorldRect()));
     Shot("toast-under-a-late-popup");
+}
+
+// A popup in the screen's own canvas, under the bubble, is no less a popup: the message keeps off its frame, its title
+// and its buttons, below it where there is room and over it where only its title leaves some (the skill popup's, whose
+// banner rises less than the ribbon), whether its dimmer is a dark layer or a blurred picture of the screen.
+TEST_F(ToastPlacement, KeepsOffTheFrameOfAPopupDrawnUnderIt) {
+    struct Case {
+        const char* name;
+        Vec2 size;
+        float drop;
+        bool blurred;
+        bool banner;
+    };
+    const Case cases[] = {{"room below", {810, 840}, 0, false, false},
+                          {"room over the title only", {830, 890}, -14, false, true},
+                          {"behind a blurred backdrop", {810, 840}, 0, true, false}};
+    Scenes::Register("Empty", [] {});
+    for (const Case& each : cases) {
+        game.Load("Empty");
+        const Widget screen = Widget::Overlay("Screen", 100);
+        const Widget dimmer = screen.Add("Popup").Stretch();
+        if (each.blurred) {
+            dimmer.RawImage({}, {0.2f, 0.2f, 0.25f, 1});
+        } else {
+            dimmer.Image({0, 0, 0, 0.8f});
+        }
+        const Widget panel = PopupFrame::Dress(dimmer.Add("Panel").Centered(each.size, {0, each.drop}));
+        if (each.banner) {
+            panel.Add("Banner").Top({600, 92}, {0, 34}).Sliced("ui/banner_blue");
+        } else {
+            PopupFrame::TitleBand(panel, "QUICK SHOT");
+            PopupFrame::CloseButton(panel, [] {});
+        }
+        panel.Add("Text").Stretch({60, 200, 60, 160}).Text("What the skill does, at length.", {.size = 30});
+        for (const float x : {-243.0f, 0.0f, 243.0f}) {
+            panel.Add("Button").Bottom({230, 88}, {x, 46}).Button("ui/button_green", screen.AsOwner(), [] {});
+        }
+        Toast::Show("Not enough tomes for the next level.");
+        game.Wait(0.6);
+        EXPECT_THAT(WhatTheToastCovers(*dimmer), testing::IsEmpty()) << each.name;
+        Shot(fmt::format("toast-popup-{}", std::distance(cases, &each)));
+    }
 }
 
 // A message that announced another screen still stands when it arrives, and looks for its place again there.
