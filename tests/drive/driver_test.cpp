@@ -136,6 +136,22 @@ TEST_F(DriverTest, ShownInAWindowAgainItStillShowsTheGame) {
     });
 }
 
+// A picture is drawn in a window of no display; a window of the desktop opened after it still opens on the display and
+// shows the game, and pictures go on after it.
+TEST_F(DriverTest, AWindowOpensAfterPictures) {
+    const test::VirtualDisplay display;
+    Launch([&] {
+        game.Resize({960, 540});
+        ShowMenu();
+        menu["All"].Image(Color{1, 0, 0});
+        EXPECT_EQ(game.Picture().At(55, 540 - 55), Color::Hex(0xFF0000));
+        game.ShowInWindow({.title = "Quorvane", .size = {960, 540}});
+        game.Wait(0.2);
+        EXPECT_EQ(display.WindowPicture().At(55, 540 - 55), Color::Hex(0xFF0000));
+        EXPECT_EQ(game.Picture().At(55, 55), kBlack);
+    });
+}
+
 TEST_F(DriverTest, SetChangesOneFieldAndSaves) {
     const auto backend = std::make_shared<test::ScriptedBackend>();
     const auto player = std::make_shared<PlayerProfile>();

@@ -38,12 +38,29 @@ WindowSize SizeOnDesktop(WindowSize wanted) {
     return wanted.FittedInto({desktop.w, desktop.h - kTitleBarHeight});
 }
 
+// Windows open now: the video runs for as long as any does.
+int openWindows = 0;
+
+// A window of no display, opened and let go before this window of the desktop, left the video on its driver, which
+// would take no display: the video starts again, on the driver that the desktop asks for. The graphics library stays
+// loaded, and what SDL keeps of it with it.
+void LeaveTheDriverOfNoDisplay() {
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (openWindows == 0 && driver && std::string_view(driver) == "offscreen") {
+        while (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
+
 void StartVideo(bool offscreen) {
     const bool driverChosen = offscreen || IsSet("SDL_VIDEODRIVER");
     if (offscreen) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // nobody would read the quit event
-    } else if (!driverChosen && !IsSet("WAYLAND_DISPLAY")) {
+    } else {
+        LeaveTheDriverOfNoDisplay();
+    }
+    if (!offscreen && !driverChosen && !IsSet("WAYLAND_DISPLAY")) {
         // Left to itself, SDL would go on to try Wayland, whose library prints complaints of its own.
         if (!IsSet("DISPLAY")) throw std::runtime_error(kNoDisplay);
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -133,9 +150,10 @@ Window::Window(const WindowOptions& options)
     // An offscreen window has one buffer, and one shown in parts is never swapped.
     if (options.offscreen || _showPart) _renderer->PaintIntoWindow();
     _offscreen = options.offscreen;
+    ++openWindows;
 }
 
-Window::~Window() = default;
+Window::~Window() { --openWindows; }
 
 void Window::Present(const DrawList& list) {
     const Vec2 size = PixelSize();
