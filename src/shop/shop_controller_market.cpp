@@ -16,6 +16,7 @@
 #include "shop/shop_controller.h"
 #include "shop/shop_item_card.h"
 #include "ui/common/confirm_popup.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/toast.h"
 
 namespace qv {
@@ -341,10 +342,12 @@ void ShopController::RefreshMarketPanel() {
                                                                    : kRefreshLabel);
     const bool blocked = !profile || _marketRequestInFlight || _marketInitialLoadInFlight ||
                          (HasPendingMarketAction() && !refreshPending);
-    if (_marketRefreshButton) {
-        _marketRefreshButton->SetInteractable(
-            blocked || refreshPending ? !blocked : profile->gems >= DailyMarket::ManualMarketRefreshCostGems);
-    }
+    if (!_marketRefreshButton) return;
+    // Short of gems, the button wears the gray face and a tap tells how many more it takes, as a price does.
+    const int64_t lacking = blocked || refreshPending ? 0 : DailyMarket::ManualMarketRefreshCostGems - profile->gems;
+    LockedButton::Set(Widget(_marketRefreshButton), lacking > 0, ShopItemCard::MarketFreeButtonSpritePath,
+                      LockedButton::NeedMoreGems(lacking));
+    if (lacking <= 0) _marketRefreshButton->SetInteractable(!blocked);
 }
 
 void ShopController::MarketTick() {

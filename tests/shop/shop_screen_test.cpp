@@ -144,11 +144,23 @@ TEST_F(ShopScreenTest, TheEarnedChestIsFreeInTheSittingThatEarnsIt) {
     EXPECT_TRUE(profile->shopTutorialChestClaimed);
 }
 
-// The refresh asks first, on a button that names what it does, and then deals a new board for its gems.
+// The refresh asks first, on a button that names what it does, and then deals a new board for its gems; short of
+// them, it wears the gray face and a tap tells how many more it takes.
 TEST_F(ShopScreenTest, TheMarketsRefreshIsConfirmedOnARefreshButton) {
-    profile->gems = 120;
+    profile->gems = 24;
     ShopController::RequestTabOnNextLoad(ShopCategory::Market);
     Open();
+    const auto face = [] { return Widget(Scenes::Find("RefreshButton")).With<Image>().GetSprite().Name(); };
+    EXPECT_EQ(face(), "button_gray");
+    game.Tap("@RefreshButton");
+    game.Wait(0.3);
+    EXPECT_TRUE(Sees("You need 26 more gems."));
+    EXPECT_FALSE(Sees("Refresh Market"));
+    Shot("shop_market_refresh_short");
+    game.Wait(3);
+    profile->gems = 120;
+    game.Wait(1.5);
+    EXPECT_NE(face(), "button_gray") << "once the gems are there";
     game.Tap("@RefreshButton");
     game.Wait(1);
     EXPECT_TRUE(Sees("Refresh Market"));
