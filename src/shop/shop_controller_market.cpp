@@ -325,7 +325,10 @@ void ShopController::RefreshMarketPanel() {
         _marketTimerText->SetText(_marketInitialLoadFailed ? "<color=#FFE18A><b>DAILY MARKET UNAVAILABLE</b></color>"
                                                            : "<color=#FFE18A><b>DAILY MARKET</b></color>");
         _marketRefreshButtonText->SetText(_marketInitialLoadInFlight ? "LOADING..." : kRefreshLabel);
-        if (_marketRefreshButton) _marketRefreshButton->SetInteractable(false);
+        if (!_marketRefreshButton) return;
+        // Only waiting for the board: the live face, with nothing to tell.
+        LockedButton::Set(Widget(_marketRefreshButton), false, ShopItemCard::MarketFreeButtonSpritePath, "");
+        _marketRefreshButton->SetInteractable(false);
         return;
     }
     const PlayerProfile* profile = CurrentProfile();
