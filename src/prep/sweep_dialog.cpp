@@ -23,6 +23,12 @@ constexpr Color kBackdropTint{0.48f, 0.42f, 0.58f};
 
 using Confirm = SweepSetupView::Confirm;
 
+// Why the target cannot be swept once more, or nothing when it can.
+std::string Shortfall(const SweepTarget& target) {
+    if (target.MaxAffordableCount() >= 1) return {};
+    return target.IsFaction() ? "No War Orders available" : "Not enough energy";
+}
+
 Texture CaptureAndBlurBackground() {
     const Vec2 screen = Screen::Size();
     int height = RoundToInt(kBackdropWidth * screen.y / screen.x);
@@ -72,6 +78,7 @@ void SweepWindow::OnCreate() {
     _result->BuildResultGroup(*_tooltip);
     _result->onDone = [this] { Hide(); };
     _result->onRunAgain = [this] { Open(_target); };
+    _result->runAgainRefusal = [this] { return Shortfall(_target); };
 }
 
 void SweepWindow::OnDestroy() {
@@ -80,7 +87,7 @@ void SweepWindow::OnDestroy() {
 
 void SweepWindow::Open(const SweepTarget& target) {
     const int maxCount = target.MaxAffordableCount();
-    if (maxCount < 1) return Toast::Show(target.IsFaction() ? "No War Orders available" : "Not enough energy", 2.5f);
+    if (maxCount < 1) return Toast::Show(Shortfall(target), 2.5f);
     PlayerLevelPopupController::SetSuspended(true);
     _target = target;
 

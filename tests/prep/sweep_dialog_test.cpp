@@ -192,12 +192,20 @@ TEST_F(SweepDialogTest, ABossIsSweptOnTheDeviceAndRunAgainReopensIt) {
     EXPECT_TRUE(profile->IsStageCleared("Boss_IceGolem_3"));
     EXPECT_EQ(stagesReported, 1) << "four runs of one boss stage count once";
 
+    const auto runAgainFace = [] { return Widget(Scenes::Find("RunAgain")).With<Image>().GetSprite().Name(); };
+    EXPECT_THAT(runAgainFace(), testing::Not(testing::HasSubstr("gray")));
     Press("RUN AGAIN");
     EXPECT_TRUE(Sees(boss->displayName));
     Press("@Confirm");
+    // With no energy for one more battle, RUN AGAIN wears the gray face and says so, and the result stays.
+    EXPECT_THAT(runAgainFace(), testing::HasSubstr("gray"));
     Press("RUN AGAIN");
     EXPECT_TRUE(Sees("Not enough energy"));
     EXPECT_TRUE(Sees("BATTLE WON"));
+    Shot("sweep_run_again_short");
+    profile->energy = boss->energyCost;
+    game.Wait(0.2);
+    EXPECT_THAT(runAgainFace(), testing::Not(testing::HasSubstr("gray"))) << "once the energy is back";
 }
 
 TEST_F(SweepDialogTest, AFactionSweepNeedsTheServer) {

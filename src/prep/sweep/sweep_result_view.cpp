@@ -12,6 +12,7 @@
 #include "prep/sweep/sweep_cards.h"
 #include "prep/sweep/sweep_forecast.h"
 #include "prep/sweep/sweep_style.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/popup_frame.h"
 #include "ui/common/sweep_dialog_assets.h"
 
@@ -90,7 +91,8 @@ void SweepResultView::BuildResultGroup(SweepTooltip& tooltip) {
     _materialsGrid = AddSection(sections, "Materials & Items", "MaterialsGrid", 176);
 
     MakeButton(view, "Awesome", "AWESOME!", -175, 420, art.buttonGreen).Button(this, [this] { onDone(); });
-    MakeButton(view, "RunAgain", "RUN AGAIN", 225, 320, art.buttonOrange).Button(this, [this] { onRunAgain(); });
+    _runAgain =
+        MakeButton(view, "RunAgain", "RUN AGAIN", 225, 320, art.buttonOrange).Button(this, [this] { onRunAgain(); });
 }
 
 void SweepResultView::ShowResult(const SweepResult& result) {
@@ -110,6 +112,7 @@ void SweepResultView::ShowResult(const SweepResult& result) {
     StaggerGrid(_currencyGrid, 0.1f, 0.08f, 0.22f);
     StaggerGrid(_heroShardGrid, 0.25f, 0.1f, 0.28f);
     StaggerGrid(_materialsGrid, 0.35f, 0.08f, 0.24f);
+    ShowRunAgainLock();
 }
 
 void SweepResultView::ShowCurrencies(const SweepResult& result) {
@@ -165,6 +168,17 @@ void SweepResultView::ShowMaterials(const SweepResult& result) {
     }
 }
 
-void SweepResultView::Update() { Pulse(_victoryRibbon, 0.028f, 1.6f); }
+void SweepResultView::Update() {
+    Pulse(_victoryRibbon, 0.028f, 1.6f);
+    ShowRunAgainLock();
+}
+
+// Energy or war orders may come back while the result stands: the button follows them.
+void SweepResultView::ShowRunAgainLock() {
+    std::string refusal = runAgainRefusal ? runAgainRefusal() : "";
+    if (_runAgainShownRefusal == refusal) return;
+    LockedButton::Set(_runAgain, !refusal.empty(), SweepDialogAssets::Load().buttonOrange.c_str(), refusal);
+    _runAgainShownRefusal = std::move(refusal);
+}
 
 }  // namespace qv
