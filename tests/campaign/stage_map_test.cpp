@@ -111,6 +111,8 @@ TEST_F(StageMap, TheArrowsLeadOnlyPastAClearedChapter) {
     Open(Story(2));
     game.Tap("@NextChapter");
     EXPECT_TRUE(Sees("CHAPTER 2 / 9"));
+    // The arrow that waits for the chapter's last stage says so, as the node after it would.
+    EXPECT_TRUE(Sees("Clear stage 2-10 first."));
     game.Tap("@PrevChapter");
     EXPECT_TRUE(Sees("CHAPTER 1 / 9"));
     EXPECT_EQ(Prefs::GetInt(ChapterBrowser::HubLastCampaignChapterPrefsKey), 1);

@@ -4,6 +4,7 @@
 #include "app/audio_manager.h"
 #include "base/log.h"
 #include "campaign/campaign_context.h"
+#include "campaign/campaign_difficulty_progression.h"
 #include "campaign/dungeon_weekly_rotation.h"
 #include "campaign/map/campaign_stage_map_layout.h"
 #include "campaign/map/stage_states.h"
@@ -12,11 +13,13 @@
 #include "engine/scene_file/component_type.h"
 #include "platform/prefs.h"
 #include "tutorial/tutorial_popup.h"
+#include "ui/common/locked_button.h"
 
 namespace qv {
 namespace {
 
 namespace Factions = FactionCampaignProgression;
+namespace Tiers = CampaignDifficultyProgression;
 
 constexpr Color kArrowGold{1, 0.84f, 0.46f, 1};
 constexpr Color kArrowGray{0.7f, 0.68f, 0.78f, 1};
@@ -56,7 +59,12 @@ void ChapterBrowser::Refresh() {
     if (!browsable) return;
 
     ShowArrow(prevButton, CanStep(chapter, -1), kArrowGold.WithAlpha(0.28f));
-    ShowArrow(nextButton, CanStep(chapter, 1), kArrowGray.WithAlpha(hasNext ? 0.35f : 0.15f));
+    const bool canAdvance = CanStep(chapter, 1);
+    ShowArrow(nextButton, canAdvance, kArrowGray.WithAlpha(hasNext ? 0.35f : 0.15f));
+    // A next chapter that waits for this one's last stage says so on a tap, as that stage's next node would.
+    const bool waits = hasNext && !canAdvance;
+    LockedButton::Explain(nextButton, !canAdvance,
+                          waits ? StageStates::LockedReason(chapter, Tiers::LastStage + 1) : "");
     const int area = Factions::AreaForChapter(chapter->chapterNumber);
     label->SetText(area > 0
                        ? fmt::format("AREA {} / {}", area, Factions::AreaCount)
