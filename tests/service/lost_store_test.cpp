@@ -159,6 +159,14 @@ void PrintTo(const AtStart& harm, std::ostream* out) { *out << harm.name; }
 
 const AtStart kAtStart[] = {
     {"Deleted", [](const std::string& folder) { RemoveDatabase(folder); }, "is missing"},
+    // A service that mails through a relay keeps no outbox: the database's files deleted together leave its mail's
+    // keeper alone.
+    {"DeletedWithoutAnOutbox",
+     [](const std::string& folder) {
+         RemoveDatabase(folder);
+         fs::remove_all(folder + "/outbox");
+     },
+     "is missing"},
     {"Emptied", [](const std::string& folder) { CutTo(folder + "/quorvane.db", 0); }, "is empty"},
     {"CutShort",
      [](const std::string& folder) { CutTo(folder + "/quorvane.db", fs::file_size(folder + "/quorvane.db") / 2); },
@@ -211,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Each, HarmedAtStart, testing::ValuesIn(kAtStart),
 TEST_F(LostStoreTest, AnEmptyFolderStartsAfresh) {
     RemoveDatabase(folder.Path());
     fs::remove_all(folder.Path() + "/outbox");
+    fs::remove(folder.Path() + "/mail_keeper");
     ServiceProcess fresh({folder.Path(), ""});
     ServiceHttp http(fresh.Port());
     EXPECT_TRUE(http.SignInGuest("guest_0000000000000001").newlyCreated);
