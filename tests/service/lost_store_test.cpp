@@ -185,6 +185,21 @@ const AtStart kAtStart[] = {
          Overwrite(folder + "/quorvane.db", {2});
      },
      "is damaged"},
+    // Another program's database put in its place, or the store's accounts dropped: the service's tables made in it
+    // would serve an empty store.
+    {"AnotherProgramsDatabase",
+     [](const std::string& folder) {
+         for (const char* file : {"quorvane.db", "quorvane.db-wal", "quorvane.db-shm"}) fs::remove(folder + "/" + file);
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open((folder + "/quorvane.db").c_str(), &db), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE notes(x); INSERT INTO notes VALUES(1)", nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         sqlite3_close(db);
+     },
+     "holds no store of this service"},
+    {"AccountsDropped",
+     [](const std::string& folder) { RunOnDatabase(folder + "/quorvane.db", "DROP TABLE accounts"); },
+     "holds no store of this service"},
     {"NoDatabaseAtAll",
      [](const std::string& folder) {
          std::ofstream(folder + "/quorvane.db", std::ios::trunc) << std::string(3000, 'x');
