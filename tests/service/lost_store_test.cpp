@@ -159,6 +159,14 @@ void PrintTo(const AtStart& harm, std::ostream* out) { *out << harm.name; }
 
 const AtStart kAtStart[] = {
     {"Deleted", [](const std::string& folder) { RemoveDatabase(folder); }, "is missing"},
+    // A service that mails through a relay keeps no outbox: the database's files deleted together leave its mail's
+    // keeper alone.
+    {"DeletedWithoutAnOutbox",
+     [](const std::string& folder) {
+         RemoveDatabase(folder);
+         fs::remove_all(folder + "/outbox");
+     },
+     "is missing"},
     {"Emptied", [](const std::string& folder) { CutTo(folder + "/quorvane.db", 0); }, "is empty"},
     {"CutShort",
      [](const std::string& folder) { CutTo(folder + "/quorvane.db", fs::file_size(folder + "/quorvane.db") / 2); },
@@ -177,6 +185,21 @@ const AtStart kAtStart[] = {
          Overwrite(folder + "/quorvane.db", {2});
      },
      "is damaged"},
+    // Another program's database put in its place, or the store's accounts dropped: the service's tables made in it
+    // would serve an empty store.
+    {"AnotherProgramsDatabase",
+     [](const std::string& folder) {
+         for (const char* file : {"quorvane.db", "quorvane.db-wal", "quorvane.db-shm"}) fs::remove(folder + "/" + file);
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open((folder + "/quorvane.db").c_str(), &db), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE notes(x); INSERT INTO notes VALUES(1)", nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         sqlite3_close(db);
+     },
+     "holds no store of this service"},
+    {"AccountsDropped",
+     [](const std::string& folder) { RunOnDatabase(folder + "/quorvane.db", "DROP TABLE accounts"); },
+     "holds no store of this service"},
     {"NoDatabaseAtAll",
      [](const std::string& folder) {
          std::ofstream(folder + "/quorvane.db", std::ios::trunc) << std::string(3000, 'x');
@@ -211,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Each, HarmedAtStart, testing::ValuesIn(kAtStart),
 TEST_F(LostStoreTest, AnEmptyFolderStartsAfresh) {
     RemoveDatabase(folder.Path());
     fs::remove_all(folder.Path() + "/outbox");
+    fs::remove(folder.Path() + "/mail_keeper");
     ServiceProcess fresh({folder.Path(), ""});
     ServiceHttp http(fresh.Port());
     EXPECT_TRUE(http.SignInGuest("guest_0000000000000001").newlyCreated);

@@ -1,5 +1,8 @@
 #include "service/store/sqlite/database_check.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "base/log.h"
@@ -17,14 +20,27 @@ std::string Quoted(const std::string& name) {
     return quoted + "\"";
 }
 
-// The root page of every table and the pages down to its first row. A large store's quick check may end before it
-// reaches them all, and a damaged root fails every call that touches its table.
-void ReadEachTable(SqliteConnection& connection) {
+// The root page of every table and the pages down to its first row, answering the tables' names. A large store's
+// quick check may end before it reaches them all, and a damaged root fails every call that touches its table.
+std::vector<std::string> ReadEachTable(SqliteConnection& connection) {
     std::vector<std::string> tables;
     SqliteStatement& names = connection.Prepare("SELECT name FROM sqlite_schema WHERE type = 'table'");
     while (names.Step()) tables.push_back(names.Text(0));
     names.Reset();
     for (const std::string& table : tables) connection.Execute("SELECT * FROM " + Quoted(table) + " LIMIT 1");
+    return tables;
+}
+
+// A database with tables but not the accounts, which the store makes first of all of its own, holds no store of the
+// service: another program's file put in its place, or a store whose accounts were dropped. Adding the store's
+// tables to it would serve an empty store where the players' had been. A file with no table at all is one whose
+// first start ended before it made them.
+void RefuseAForeignDatabase(const std::string& path, const std::vector<std::string>& tables) {
+    if (tables.empty() || std::ranges::find(tables, "accounts") != tables.end()) return;
+    throw StoreError(fmt::format("the database {} holds no store of this service (of its {} tables, none holds the "
+                                 "accounts): restore the service's own from a backup; to start afresh with an empty "
+                                 "store on purpose, start on an empty data folder",
+                                 path, tables.size()));
 }
 
 }  // namespace
@@ -36,7 +52,7 @@ std::string DamagedDatabase(const std::string& path, const std::string& finding)
 }
 
 void CheckDatabaseAtStart(SqliteConnection& connection, const std::string& path, std::chrono::milliseconds budget) {
-    ReadEachTable(connection);
+    RefuseAForeignDatabase(path, ReadEachTable(connection));
     const std::optional<std::string> finding = connection.QuickCheck(budget);
     if (!finding) {
         Log::Info("[Service] The check of {} ended after {} ms, before the end of the file; the rest is checked as "

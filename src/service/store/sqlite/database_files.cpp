@@ -18,13 +18,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // What a store leaves in its folder beside the database: the service's note (written once its store is open), the
-// mail's folder, and the database's log and index (there while a service runs, and after one was killed).
+// mail's folder, the name that the service keeps its mail under (written at the first start once its store is open,
+// and the one trace that a tidy-up of "quorvane.db*" leaves of a service that mails through a relay, which keeps no
+// mail's folder), and the database's log and index (there while a service runs, and after one was killed).
 std::vector<std::string> TracesOfAStore(const fs::path& database) {
     const fs::path folder = database.parent_path();
     const std::string name = database.filename().string();
     std::vector<std::string> traces;
     std::error_code error;
-    for (const std::string& trace : {name + ".lock", std::string("outbox"), name + "-wal", name + "-shm"}) {
+    for (const std::string& trace :
+         {name + ".lock", std::string("outbox"), std::string("mail_keeper"), name + "-wal", name + "-shm"}) {
         if (fs::exists(folder / trace, error)) traces.push_back(trace);
     }
     return traces;
