@@ -36,6 +36,13 @@ protected:
         test::StepFrames();
     }
 
+    // The menu in a 960x540 game, its first button red, which a picture finds at (55, 485).
+    void ShowMenuMarkedRed() {
+        game.Resize({960, 540});
+        ShowMenu();
+        menu["All"].Image(Color{1, 0, 0});
+    }
+
     Widget menu;
     std::vector<std::string> pressed;
 };
@@ -105,9 +112,7 @@ TEST_F(DriverTest, DragsTypesAndLoads) {
 }
 
 TEST_F(DriverTest, PicturesAndListingsShareTheirCoordinates) {
-    game.Resize({960, 540});
-    ShowMenu();
-    menu["All"].Image(Color{1, 0, 0});
+    ShowMenuMarkedRed();
     EXPECT_THAT(game.Run("tree"), HasSubstr("  All  50,50 200x40 control\n"));
     EXPECT_THAT(game.Run("texts"), HasSubstr("\"Hero\\nShards\" "));
     const Bitmap picture = game.Picture();
@@ -121,9 +126,7 @@ TEST_F(DriverTest, PicturesAndListingsShareTheirCoordinates) {
 TEST_F(DriverTest, ShownInAWindowAgainItStillShowsTheGame) {
     const test::VirtualDisplay display;
     Launch([&] {
-        game.Resize({960, 540});
-        ShowMenu();
-        menu["All"].Image(Color{1, 0, 0});
+        ShowMenuMarkedRed();
         game.ShowInWindow({.title = "Quorvane", .size = {960, 540}});
         game.Wait(0.2);
         const Bitmap first = display.WindowPicture();
@@ -141,9 +144,7 @@ TEST_F(DriverTest, ShownInAWindowAgainItStillShowsTheGame) {
 TEST_F(DriverTest, AWindowOpensAfterPictures) {
     const test::VirtualDisplay display;
     Launch([&] {
-        game.Resize({960, 540});
-        ShowMenu();
-        menu["All"].Image(Color{1, 0, 0});
+        ShowMenuMarkedRed();
         EXPECT_EQ(game.Picture().At(55, 540 - 55), Color::Hex(0xFF0000));
         game.ShowInWindow({.title = "Quorvane", .size = {960, 540}});
         game.Wait(0.2);
