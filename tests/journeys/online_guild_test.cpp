@@ -1,13 +1,16 @@
 // Online, three players on one service that the test starts, each on a device of their own: one founds an invite-only
 // guild, one applies and is taken in, one is turned down; they talk in the guild and global channels, a report hides a
-// message, three reports mute its sender, posting too fast is refused, and a member's forged officer request is
-// refused by the service. A kill in the middle of a founding and of a gift loses nothing and pays nothing twice.
+// message, three reports by players of standing mute its sender, posting too fast is refused, and a member's forged
+// officer request is refused by the service. A kill in the middle of a founding and of a gift loses nothing and pays
+// nothing twice.
 #include <fmt/format.h>
 
 #include "app/game_services.h"
 #include "backend/server/request_frame.h"
+#include "base/clock.h"
 #include "core/profile/player_profile.h"
 #include "economy/durable_pending_economy.h"
+#include "guild/rules/chat_rules.h"
 #include "guild/service/guild_manager.h"
 #include "guild/ui/ugc_terms_gate.h"
 #include "journeys/journey_steps.h"
@@ -15,6 +18,7 @@
 #include "service/store/store.h"
 #include "support/service_http.h"
 #include "support/test_time.h"
+#include "support/veteran_account.h"
 #include "tutorial/tutorial_state.h"
 
 namespace qv {
@@ -197,15 +201,25 @@ TEST_F(OnlineGuild, ThreePlayersMeetInAnInviteOnlyGuildAndItsChatWhereTheService
         ReportMessageOf("Corvin");
         game.Wait(6);
     });
-    // Both players' reports came from one address, and count once; two more players' reports from addresses of their
-    // own, over the wire, mute the sender.
-    test::ServiceHttp http(service.Port(), "127.0.0.3");
-    const auto third = http.SignInGuest("guild-watcher");
-    http.Call("AcceptUgcTerms", Json::Object({{"version", "2026-07-14"}}), third.ticket);
-    test::ServiceHttp elsewhere(service.Port(), "127.0.0.4");
-    const auto fourth = elsewhere.SignInGuest("guild-watcher-2");
-    elsewhere.Call("AcceptUgcTerms", Json::Object({{"version", "2026-07-14"}}), fourth.ticket);
-    const Json heard = http.Call("GetChatMessages", Json::Object({{"channel", "global"}}), third.ticket).body;
+    // The players' own reports do not weigh: their accounts are new. Three players of standing, each on an address
+    // of its own, report the message over the wire, and the third report mutes its sender.
+    service.Kill();
+    {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        for (int i = 0; i < ChatRules::kReportsToHide; ++i) {
+            const std::string watcher = "guild-watcher-" + std::to_string(i);
+            test::AddVeteran(*store, watcher, watcher, Clock::UtcNow());
+        }
+    }
+    service.Restart();
+    std::vector<std::unique_ptr<test::ServiceHttp>> watchers;
+    std::vector<std::string> tickets;
+    for (int i = 0; i < ChatRules::kReportsToHide; ++i) {
+        watchers.push_back(std::make_unique<test::ServiceHttp>(service.Port(), "127.0.0." + std::to_string(i + 3)));
+        tickets.push_back(watchers.back()->SignInGuest("guild-watcher-" + std::to_string(i)).ticket);
+        watchers.back()->Call("AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}), tickets.back());
+    }
+    const Json heard = watchers[0]->Call("GetChatMessages", Json::Object({{"channel", "global"}}), tickets[0]).body;
     std::string spamId;
     std::string spammerId;
     for (const Json& message : heard["FunctionResult"]["messages"].Items()) {
@@ -216,9 +230,10 @@ TEST_F(OnlineGuild, ThreePlayersMeetInAnInviteOnlyGuildAndItsChatWhereTheService
     }
     ASSERT_FALSE(spamId.empty());
     const Json report = Json::Object({{"channel", "global"}, {"messageId", spamId}, {"reportedPlayerId", spammerId}});
-    EXPECT_FALSE(http.Call("ReportChatMessage", report, third.ticket).body["FunctionResult"]["autoModerated"].AsBool());
-    EXPECT_TRUE(
-        elsewhere.Call("ReportChatMessage", report, fourth.ticket).body["FunctionResult"]["autoModerated"].AsBool());
+    for (int i = 0; i < ChatRules::kReportsToHide; ++i) {
+        const Json answer = watchers[i]->Call("ReportChatMessage", report, tickets[i]).body["FunctionResult"];
+        EXPECT_EQ(answer["autoModerated"].AsBool(), i + 1 == ChatRules::kReportsToHide) << answer.Dump();
+    }
 
     As(refusedFolder.Path());
     Launch([&] {

@@ -57,4 +57,8 @@ bool TryTakePostSlot(std::vector<int64_t>& recentPostsMs, int64_t nowMs) {
     return true;
 }
 
+bool ReportWeighs(int reporterLevel, double reporterAccountAgeDays) {
+    return reporterLevel >= kReporterMinLevel && reporterAccountAgeDays >= kReporterMinAccountAgeDays;
+}
+
 }  // namespace qv::ChatRules

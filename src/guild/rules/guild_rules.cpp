@@ -40,12 +40,23 @@ std::string CleanText(std::string_view text, int maxLength) {
     return Trim(EncodeUtf8(codePoints));
 }
 
+std::string CleanName(std::string_view sentName) {
+    std::u32string kept;
+    for (const char32_t c : DecodeUtf8(CleanText(sentName, static_cast<int>(sentName.size())))) {
+        const bool blank = IsWhiteSpace(c) || IsDrawnBlank(c);
+        if (!blank && IsDefaultIgnorable(c)) continue;
+        if (blank && (kept.empty() || kept.back() == U' ')) continue;
+        kept.push_back(blank ? U' ' : c);
+    }
+    return CleanText(EncodeUtf8(kept), kDescriptionMaxLength);
+}
+
 std::optional<std::string> NameProblem(std::string_view sentName) {
     const std::u32string sent = DecodeUtf8(ToValidUtf8(sentName));
     if (std::ranges::any_of(sent, IsBidiControl))
         return "A guild name cannot hold marks that change the text's direction.";
     if (std::ranges::any_of(sent, IsLineSeparator)) return "A guild name is a single line.";
-    const std::u32string name = DecodeUtf8(CleanText(sentName, kDescriptionMaxLength));
+    const std::u32string name = DecodeUtf8(CleanName(sentName));
     if (Count(name) < kNameMinLength || Count(name) > kNameMaxLength) return "A guild name has 3 to 28 characters.";
     if (!std::ranges::any_of(name, IsVisible)) return "A guild name needs characters that show.";
     if (MostMarksOnOneCharacter(EncodeUtf8(name)) > kNameMostMarksOnOneCharacter) {

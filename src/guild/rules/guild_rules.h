@@ -38,6 +38,10 @@ inline constexpr int64_t kGoldPerGuildXp = 10;
 // the text's direction removed (which would show the rest of a line, another player's name too, in another order),
 // blanks trimmed, cut to `maxLength` characters (code points).
 std::string CleanText(std::string_view text, int maxLength);
+// A guild's name as the guild keeps and shows it: its text cleaned, without the characters that show as nothing
+// (U+200B, U+00AD, ...), each blank that draws as a space (the Hangul fillers, the Braille blank) and each white space
+// a space, and every run of them one space.
+std::string CleanName(std::string_view sentName);
 // Why a name, as it was sent, cannot be a guild's, or nothing: a name has 3 to 28 characters once cleaned, one at
 // least that shows, no mark of the text's direction, no line or paragraph separator (a guild's name is one line of
 // the guild list) and no more than a few accents on one character.

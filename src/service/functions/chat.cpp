@@ -3,17 +3,20 @@
 // request says) read or post in. Each channel keeps its newest 200 messages and a read answers the newest 50, oldest
 // first. Posting needs the community rules accepted ("terms_required"), is paced ("rate_limited"), refused while the
 // sender is muted ("muted", with `mutedUntilUtc`) and for text that the filter forbids ("blocked_content"). A report is
-// kept for review ("chat_reports") and hides the message from its reporter at once; three reports by different players
-// who may post, from three addresses, hide it from everyone and mute its sender for an hour.
+// kept for review ("chat_reports", noting whether it weighed) and hides the message from its reporter at once; three
+// reports that weigh (`ChatRules::ReportWeighs`: players of standing who may post), from three addresses, hide it from
+// everyone and mute its sender for an hour.
 #include "service/functions/chat.h"
 
 #include <map>
 
 #include "base/hash.h"
 #include "base/strings.h"
+#include "core/profile/player_profile.h"
 #include "guild/rules/chat_rules.h"
 #include "guild/rules/guild_rules.h"
 
+#include "service/functions/account_age.h"
 #include "service/functions/chat_reports.h"
 #include "service/functions/function.h"
 #include "service/functions/ugc_terms.h"
@@ -128,11 +131,15 @@ FunctionAnswer PostChatMessage(FunctionCall& call) {
     return FunctionAnswer::Result(Json::Object({{"ok", true}, {"messageId", message.id}}));
 }
 
-// Whether the player may post: the community rules accepted, and not muted.
-bool MayPost(Transaction& store, const std::string& playerId, int64_t nowMs) {
-    if (!AcceptedCurrentTerms(store, playerId)) return false;
-    const auto text = store.FindRow("chat_pace", playerId);
-    return (text ? FromJsonText<ChatPace>(*text).value_or(ChatPace{}) : ChatPace{}).mutedUntilMs <= nowMs;
+// Whether the caller's report counts towards hiding a message: a player of standing (its level, from the profile that
+// the service keeps, and its account's age) who may post (the community rules accepted, and not muted).
+bool ReportWeighs(FunctionCall& call) {
+    if (!ChatRules::ReportWeighs(call.profile.playerLevel, AccountAgeDays(call.store, call.playerId, call.now)))
+        return false;
+    if (!AcceptedCurrentTerms(call.store, call.playerId)) return false;
+    const auto text = call.store.FindRow("chat_pace", call.playerId);
+    return (text ? FromJsonText<ChatPace>(*text).value_or(ChatPace{}) : ChatPace{}).mutedUntilMs <=
+           call.now.UnixMilliseconds();
 }
 
 // A message's reports that count: how many, and the digests of the addresses that they came from. Rows written
@@ -187,17 +194,18 @@ FunctionAnswer ReportChatMessage(FunctionCall& call) {
         return FunctionAnswer::Result(Json::Object({{"ok", true}, {"duplicate", true}, {"autoModerated", false}}));
     }
     const std::string reason = GuildRules::CleanText(call.parameter["reason"].AsString(), 32);
+    // Only a report that weighs counts towards hiding a message, and once for each address. One that does not is kept
+    // all the same, for whoever reviews the reports.
+    const bool weighs = ReportWeighs(call);
     KeepChatReport(call.store, key,
                    Json::Object({{"reason", reason},
                                  {"reportedPlayerId", message->playerId},
                                  {"text", message->text},
-                                 {"reportedUtc", call.now.ToIso()}}),
+                                 {"reportedUtc", call.now.ToIso()},
+                                 {"weighed", weighs}}),
                    message->playerId);
     const std::string countKey = choice.channel + ":" + messageId;
-    // Only a player who may post counts towards hiding a message, once for each address: guests cost nothing, and a
-    // handful of new ones on one address would otherwise silence anyone.
-    const bool counts = MayPost(call.store, call.playerId, call.now.UnixMilliseconds());
-    const int count = counts ? CountReport(call.store, countKey, call.address) : 0;
+    const int count = weighs ? CountReport(call.store, countKey, call.address) : 0;
     const bool autoModerated = count >= ChatRules::kReportsToHide;
     if (autoModerated && !call.store.FindRow("chat_hidden", countKey)) {
         call.store.SaveRow("chat_hidden", {countKey, "reports"});

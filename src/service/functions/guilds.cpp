@@ -59,7 +59,7 @@ FunctionAnswer GuildCreate(FunctionCall& call) {
                                                           GuildCosts::CREATE_GEMS, call.profile.gems));
     }
     if (const auto problem = GuildRules::NameProblem(p["name"].AsString())) return InvalidGuildRequest(*problem);
-    const std::string name = GuildRules::CleanText(p["name"].AsString(), GuildRules::kDescriptionMaxLength);
+    const std::string name = GuildRules::CleanName(p["name"].AsString());
     if (GuildNameTaken(call.store, name)) return GuildRefusal(NameTaken, "A guild with that name already exists");
     const int privacy = p["privacy"].AsInt();
     if (privacy != 0 && privacy != 1) return InvalidGuildRequest("Choose open or invite-only.");

@@ -10,6 +10,7 @@
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "referral/rules/referral_rules.h"
+#include "service/functions/account_age.h"
 #include "service/functions/function.h"
 #include "service/functions/mission_progress.h"
 #include "service/functions/referrals.h"
@@ -27,12 +28,6 @@ struct Binding {
     std::string boundUtc;
     QV_RECORD(referrerId, reference, boundUtc)
 };
-
-double AgeDays(Transaction& store, const std::string& playerId, DateTime now) {
-    const auto account = store.FindAccount(playerId);
-    if (!account || account->createdMs <= 0) return 0;
-    return (now - DateTime::FromUnixMilliseconds(account->createdMs)).TotalDays();
-}
 
 std::optional<PlayerProfile> ProfileOf(Transaction& store, const std::string& playerId) {
     const auto record = store.LoadProfile(playerId);
@@ -65,7 +60,7 @@ int CountOf(Transaction& store, std::string_view table, const std::string& key) 
 }
 
 FunctionAnswer GetReferralProgram(FunctionCall& call) {
-    const double age = AgeDays(call.store, call.playerId, call.now);
+    const double age = AccountAgeDays(call.store, call.playerId, call.now);
     const auto binding = BindingOf(call.store, call.playerId);
     const bool canInvite = ReferralRules::CanInvite(call.profile.playerLevel, age);
     ReferralProgramResult result{
@@ -125,7 +120,7 @@ FunctionAnswer BindReferral(FunctionCall& call) {
         return BindRefusal(request, "referral_cycle", "Two accounts cannot invite each other.");
     }
     const std::string obstacle =
-        ReferralRules::BindObstacle(call.profile.playerLevel, AgeDays(call.store, call.playerId, call.now) * 24);
+        ReferralRules::BindObstacle(call.profile.playerLevel, AccountAgeDays(call.store, call.playerId, call.now) * 24);
     if (!obstacle.empty()) {
         return BindRefusal(request, obstacle, "Invite codes work in the first 72 hours and through level 5.");
     }
@@ -164,7 +159,7 @@ Friend FriendStatus(FunctionCall& call, const std::string& reference, const std:
     const auto profile = ProfileOf(call.store, inviteeId);
     f.status.playerLevel = profile ? profile->playerLevel : 1;
     f.status.verifiedActiveDays = profile ? ActiveDays(*profile) : 0;
-    f.status.accountAgeDays = static_cast<int>(AgeDays(call.store, inviteeId, call.now));
+    f.status.accountAgeDays = static_cast<int>(AccountAgeDays(call.store, inviteeId, call.now));
     for (const ReferralMilestoneDefinition& milestone : ReferralRules::Milestones()) {
         f.status.milestones.push_back(
             {.id = milestone.id,
@@ -197,9 +192,10 @@ FunctionAnswer GetReferralOverview(FunctionCall& call) {
         .success = true,
         .enabled = true,
         .status = "active",
-        .referralCode = ReferralRules::CanInvite(call.profile.playerLevel, AgeDays(call.store, call.playerId, call.now))
-                            ? OwnCode(call)
-                            : "",
+        .referralCode =
+            ReferralRules::CanInvite(call.profile.playerLevel, AccountAgeDays(call.store, call.playerId, call.now))
+                ? OwnCode(call)
+                : "",
         .offset = request.offset,
         .finalRewardsClaimed = CountOf(call.store, "referral_finals", call.playerId),
         .maxFinalRewardsPerReferrer = ReferralRules::kMaxFinalRewardsPerReferrer};

@@ -29,10 +29,25 @@ std::optional<GuildRecord> Parse(const std::optional<std::string>& text) {
 
 std::string DayKey(const std::string& playerId, DateTime now) { return playerId + ":" + now.CompactDayKey(); }
 
-std::string SkeletonKey(std::string_view name) { return Sha256Hex(NameSkeleton(name)); }
+// The rule by which "guild_names" is keyed; a store keyed by an earlier one is keyed again once, at the start.
+constexpr std::string_view kNameRules = "guild_name_rules";
+constexpr std::string_view kNameRule = "skeletons-of-each-case";
 
-// The skeleton's key, then the lower case's, which names founded before skeletons were kept hold.
-std::vector<std::string> NameKeys(std::string_view name) { return {SkeletonKey(name), Sha256Hex(ToLower(name))}; }
+// The keys that the name is kept under: one for each of its skeletons.
+std::vector<std::string> NameKeys(std::string_view name) {
+    std::vector<std::string> keys;
+    for (const std::string& skeleton : NameSkeletons(name)) keys.push_back(Sha256Hex(skeleton));
+    return keys;
+}
+
+// The same, with the keys that names kept under earlier rules hold: their one skeleton, and before it their lower
+// case. A service of an earlier build on the same database may still keep a name so.
+std::vector<std::string> AllNameKeys(std::string_view name) {
+    std::vector<std::string> keys = NameKeys(name);
+    keys.push_back(Sha256Hex(EarlierNameSkeleton(name)));
+    keys.push_back(Sha256Hex(ToLower(name)));
+    return keys;
+}
 
 }  // namespace
 
@@ -82,7 +97,7 @@ void SaveGuild(Transaction& store, const GuildRecord& guild) {
 void DeleteGuild(Transaction& store, const GuildRecord& guild) {
     CloseGuildRaid(store, guild.id);
     store.DeleteRow(std::string(kGuilds), guild.id);
-    for (const std::string& key : NameKeys(guild.name))
+    for (const std::string& key : AllNameKeys(guild.name))
         store.DeleteRowIfUnchanged(std::string(kNames), {key, guild.id});
 }
 
@@ -168,26 +183,30 @@ void ClearGuildMembership(Transaction& store, const std::string& playerId) {
 
 bool GuildNameTaken(Transaction& store, std::string_view name) {
     bool taken = false;
-    for (const std::string& key : NameKeys(name)) taken = store.FindRowForUpdate(std::string(kNames), key) || taken;
+    for (const std::string& key : AllNameKeys(name)) taken = store.FindRowForUpdate(std::string(kNames), key) || taken;
     return taken;
 }
 
 void KeepGuildName(Transaction& store, std::string_view name, const std::string& guildId) {
-    store.SaveRow(std::string(kNames), {SkeletonKey(name), guildId});
+    for (const std::string& key : NameKeys(name)) {
+        if (!store.FindRowForUpdate(std::string(kNames), key)) store.SaveRow(std::string(kNames), {key, guildId});
+    }
 }
 
 void KeyGuildNames(Store& store) {
+    if (store.BeginRead()->FindRow(std::string(kNameRules), std::string(kNames)) == kNameRule) return;
     std::string after;
     for (;;) {
         const std::unique_ptr<Transaction> tx = store.Begin();
         const std::vector<SharedRow> rows = tx->ScanRows(std::string(kGuilds), "", after, kGuildsKeyedAtOnce);
         for (const SharedRow& row : rows) {
-            const std::optional<GuildRecord> guild = FromJsonText<GuildRecord>(row.value);
-            const std::string key = guild ? SkeletonKey(guild->name) : "";
-            if (guild && !tx->FindRowForUpdate(std::string(kNames), key)) KeepGuildName(*tx, guild->name, guild->id);
+            if (const std::optional<GuildRecord> guild = FromJsonText<GuildRecord>(row.value))
+                KeepGuildName(*tx, guild->name, guild->id);
         }
+        const bool last = static_cast<int64_t>(rows.size()) < kGuildsKeyedAtOnce;
+        if (last) tx->SaveRow(std::string(kNameRules), {std::string(kNames), std::string(kNameRule)});
         tx->Commit();
-        if (static_cast<int64_t>(rows.size()) < kGuildsKeyedAtOnce) return;
+        if (last) return;
         after = rows.back().key;
     }
 }

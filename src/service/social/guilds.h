@@ -3,10 +3,12 @@
 //
 // Table "guilds": a row per guild, keyed by its id, holding its `GuildRecord` with its members and applications.
 // Table "guild_members": a row per member, keyed by player id, holding the guild's id; it is the truth about
-// membership, and the record's roster follows it. Table "guild_names": the SHA-256 of a name's skeleton
-// (`NameSkeleton`), holding the guild's id, so two guilds never share a name, nor one that only looks like another
-// (its case, a Cyrillic "е" for a Latin "e", a character that shows as nothing); names kept before skeletons also
-// hold the SHA-256 of their lower case. Table "guild_days": a member's donations of one
+// membership, and the record's roster follows it. Table "guild_names": the SHA-256 of each of a name's skeletons
+// (`NameSkeletons`), holding the guild's id, so two guilds never share a name, nor one that only looks like another
+// (its case, a Cyrillic "е" or a Greek capital beta for a Latin letter, a character that shows as nothing, a second
+// space); names kept by earlier rules also hold the SHA-256 of their one earlier skeleton or of their lower case.
+// Table "guild_name_rules": under "guild_names", the rule that its keys follow. Table "guild_days": a member's
+// donations of one
 // UTC day ("PLAYER:yyyymmdd"), kept for that day and the next. Table "guild_weeks": a row per guild, the week
 // (`GuildRules::ContributionWeek`) that its `weeklyContribution` counts; in a later week the guild shows 0 until the
 // week's first gift.
@@ -71,9 +73,11 @@ std::vector<std::string> GuildsOfPlayer(Transaction& store, const std::string& p
 void ClearGuildMembership(Transaction& store, const std::string& playerId);
 // Whether a guild holds `name` or a name that reads like it, holding the name's rows until the transaction ends.
 bool GuildNameTaken(Transaction& store, std::string_view name);
+// Keeps the name under each of its skeletons that no other guild holds.
 void KeepGuildName(Transaction& store, std::string_view name, const std::string& guildId);
-// At the start: the names of guilds founded before their skeletons were kept get them, so that no new name imitates
-// them either. A skeleton that another guild holds stays that guild's.
+// At the start, once for each rule of keys: every guild's name gets the keys of the current rule, so that no new name
+// imitates a name kept under an earlier one. A skeleton that another guild holds stays that guild's. A store keyed
+// by the current rule costs one read.
 void KeyGuildNames(Store& store);
 
 // What one member gave on one UTC day.

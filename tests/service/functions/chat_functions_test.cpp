@@ -1,6 +1,8 @@
 #include "function_fixture.h"
 #include "guild/rules/chat_rules.h"
+#include "service/functions/new_profile.h"
 #include "service/store/store.h"
+#include "support/veteran_account.h"
 
 namespace qv::test {
 namespace {
@@ -8,7 +10,7 @@ namespace {
 class ChatFunctionsTest : public FunctionTest {
 protected:
     ChatFunctionsTest() {
-        for (const char* id : {"P2", "P3", "P4"}) AddPlayer(id);
+        for (const char* id : {"P2", "P3", "P4"}) AddVeteran(*store, id, "", now);
         for (const char* id : {"P1", "P2", "P3", "P4"}) {
             auto tx = store->Begin();
             tx->SetDisplayName(id, std::string("Hero") + id);
@@ -117,9 +119,9 @@ TEST_F(ChatFunctionsTest, AReportHidesTheMessageFromItsReporterAndThreeHideItAnd
     EXPECT_TRUE(Post("P1", "sorry")["ok"].AsBool());
 }
 
-// Guests cost nothing: reports count towards hiding a message only from players who may post themselves, and once
-// for each address, so that a few new accounts on one address silence nobody.
-TEST_F(ChatFunctionsTest, OnlyPlayersWhoMayPostCountTowardsHidingAMessageOncePerAddress) {
+// Reports count towards hiding a message only from players of standing who may post themselves, and once for each
+// address, so that neither guests nor a few players of one address silence anybody.
+TEST_F(ChatFunctionsTest, OnlyPlayersOfStandingWhoMayPostCountTowardsHidingAMessageOncePerAddress) {
     Post("P1", "fine words");
     const auto report = [&](const std::string& who, const std::string& address) {
         return As(who, "ReportChatMessage", Json::Object({{"channel", "global"}, {"messageId", "1"}}), address);
@@ -134,13 +136,84 @@ TEST_F(ChatFunctionsTest, OnlyPlayersWhoMayPostCountTowardsHidingAMessageOncePer
         EXPECT_FALSE(report(player, "198.51.100.9")["autoModerated"].AsBool());
     EXPECT_TRUE(Post("P1", "still here")["ok"].AsBool()) << "three players of one address count once";
 
-    AddPlayer("P5");
-    As("P5", "AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
+    for (const char* veteran : {"P5", "P6"}) {
+        AddVeteran(*store, veteran, "", now);
+        As(veteran, "AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
+    }
     EXPECT_FALSE(report("P5", "198.51.100.10")["autoModerated"].AsBool());
-    AddPlayer("P6");
-    As("P6", "AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
     EXPECT_TRUE(report("P6", "198.51.100.11")["autoModerated"].AsBool()) << "the third address";
     EXPECT_EQ(Post("P1", "again")["error"].AsString(), "muted");
+}
+
+// Every step that a new account takes costs nothing: the rules, a name, the lessons. However many such accounts report
+// from however many addresses, and whatever else comes cheap (an old account never played, a new one however high, one
+// player reporting again from elsewhere, the author, a muted player), nothing is hidden and nobody muted; each report
+// is kept for review, marked by whether it weighed.
+TEST_F(ChatFunctionsTest, NoCrowdOfFreeAccountsHidesAMessageOrMutesItsAuthor) {
+    Post("P1", "an honest opinion");
+    const auto report = [&](const std::string& who, const std::string& address) {
+        return As(who, "ReportChatMessage",
+                  Json::Object({{"channel", "global"}, {"messageId", "1"}, {"reportedPlayerId", "P1"}}), address);
+    };
+    constexpr int kGuests = 40;
+    for (int i = 0; i < kGuests; ++i) {
+        const std::string guest = "G" + std::to_string(i);
+        AddPlayer(guest);
+        As(guest, "AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
+        auto tx = store->BeginForPlayer(guest);
+        tx->SetDisplayName(guest, "Crowd" + std::to_string(i));
+        PlayerProfile profile = service::NewServerProfile(guest, now);
+        profile.tutorialComplete = true;  // as the client may write it
+        tx->SaveProfile(guest, {profile.progressionRevision, ToJsonText(profile)});
+        tx->Commit();
+        const Json answer = report(guest, "203.0.113." + std::to_string(i));
+        EXPECT_TRUE(answer["ok"].AsBool()) << answer.Dump();
+        EXPECT_FALSE(answer["autoModerated"].AsBool()) << guest;
+    }
+
+    const struct {
+        const char* who;
+        Veteran standing;
+        bool accepts;
+        bool muted;
+    } cheap[] = {
+        {"Old", {.level = ChatRules::kReporterMinLevel - 1, .ageDays = 400}, true, false},  // kept, never played
+        {"Fresh", {.level = 60, .ageDays = ChatRules::kReporterMinAccountAgeDays - 1}, true, false},
+        {"Shy", {}, false, false},  // of standing, without the rules
+        {"Muted", {}, true, true},
+    };
+    for (const auto& c : cheap) {
+        AddVeteran(*store, c.who, "", now, c.standing);
+        if (c.accepts) As(c.who, "AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}));
+        if (c.muted) {
+            auto tx = store->Begin();
+            tx->SaveRow("chat_pace",
+                        {c.who, Json::Object({{"mutedUntilMs", now.AddHours(1).UnixMilliseconds()}}).Dump()});
+            tx->Commit();
+        }
+        const std::string address = "198.51.100." + std::to_string(&c - cheap);
+        EXPECT_FALSE(report(c.who, address)["autoModerated"].AsBool()) << c.who;
+    }
+    for (int i = 0; i < 5; ++i) {
+        const Json again = report("P2", "192.0.2." + std::to_string(i));
+        EXPECT_EQ(again["duplicate"].AsBool(), i > 0) << "one player of standing, from address " << i;
+    }
+    EXPECT_EQ(report("P1", "192.0.2.99")["error"].AsString(), "invalid_request") << "its own author";
+    EXPECT_FALSE(report("P3", "192.0.2.50")["autoModerated"].AsBool()) << "the second that weighs";
+
+    EXPECT_EQ(Texts("P4"), (Texts_{"an honest opinion"}));
+    EXPECT_TRUE(Post("P1", "still heard")["ok"].AsBool());
+    int kept = 0;
+    int weighed = 0;
+    for (const service::SharedRow& row : store->BeginRead()->ScanRows("chat_reports", "", "", 1000)) {
+        ++kept;
+        weighed += Json::Parse(row.value).value_or(Json::Object())["weighed"].AsBool() ? 1 : 0;
+    }
+    EXPECT_EQ(kept, kGuests + 4 + 2) << "every report kept for review";
+    EXPECT_EQ(weighed, 2);
+
+    EXPECT_TRUE(report("P4", "192.0.2.51")["autoModerated"].AsBool()) << "the third that weighs";
+    EXPECT_EQ(Post("P1", "heard?")["error"].AsString(), "muted");
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "base/hash.h"
+#include "base/strings.h"
 #include "economy/rules/economy_request_rules.h"
 #include "function_fixture.h"
 #include "guild/rules/chat_rules.h"
 #include "guild/rules/guild_records.h"
+#include "guild/rules/guild_rules.h"
 #include "service/social/guilds.h"
+#include "service/social/name_skeleton.h"
 #include "service/store/store.h"
 
 namespace qv::test {
@@ -134,26 +137,118 @@ TEST_F(GuildFunctionsTest, ANameThatImitatesATakenOneOrShowsNothingIsRefused) {
     }
     EXPECT_EQ(As("P3", "GuildList")["guilds"].Size(), 1u);
     // Two accents on a letter are Vietnamese, and a name with them founds a guild.
+    GiveGems("P2", 500);
     const Json made = As("P2", "GuildCreate", Json::Object({{"requestId", "p2-viet"}, {"name", "H\u1ed9i R\u1ed3ng"}}));
     EXPECT_TRUE(made["ok"].AsBool()) << made.Dump();
 }
 
-// Guilds founded before names were kept by their look get their keys at the start, and leave them when they close.
-TEST_F(GuildFunctionsTest, ANameKeptBeforeItsLookWasIsImitatedByNoNewName) {
+// Capitals of other scripts, mathematical and full-width letters, accents, blanks and spaces: a name written with them
+// reads as a taken one and is refused, in whatever case the taken name was written; a name is kept as it shows.
+TEST_F(GuildFunctionsTest, ANameInOtherLettersOrWithOtherBlanksImitatesATakenOne) {
+    {
+        auto tx = store->Begin();
+        for (const char* taken : {"THE BIG AXE", "KOMPANY", "Ember watch", "Kin of Ash"}) {
+            const GuildRecord guild{.id = std::string("g-") + taken, .name = taken, .guildLifecycleStatus = "active"};
+            service::SaveGuild(*tx, guild);
+            service::KeepGuildName(*tx, guild.name, guild.id);
+        }
+        tx->Commit();
+    }
+    GiveGems("P2", 500);
+    const char* imitations[] = {
+        "THE \u0392IG AXE",                                     // a Greek capital beta
+        "TH\u0395 BIG AXE",                                     // epsilon
+        "T\u0397E BIG AXE",                                     // eta
+        "\u03A4HE BIG AXE",                                     // tau
+        "THE BIG A\u03A7E",                                     // chi
+        "\u03A4\u0397\u0395 \u0392\u0399G \u0391\u03A7\u0395",  // Greek capitals throughout
+        "\u0422\u041D\u0415 \u0412\u0406G \u0410\u0425\u0415",  // Cyrillic capitals throughout
+        "\u03A4he \u0392ig \u0391xe",                           // Greek capitals, the rest small
+        "\u13A2\u13BB\u13AC BIG AXE",                           // Cherokee
+        "\U0001D413\U0001D407\U0001D404 \U0001D401\U0001D408\U0001D406 \U0001D400\U0001D417\U0001D404",  // bold
+        "\uFF34\uFF28\uFF25 \uFF22\uFF29\uFF27 \uFF21\uFF38\uFF25",                                      // full-width
+        "TH\u00C8 B\u00CEG \u00C0X\u00C9",                                                               // accents
+        "THE\u3000BIG\u00A0AXE",                                                                         // other spaces
+        "the big axe",
+        "\u039A\u039F\u039C\u03A1\u0391\u039D\u03A5",  // Greek
+        "\u041A\u041E\u041C\u0420\u0410NY",            // Cyrillic
+        "\u041Aompany",
+        "\u039A\u0399\u039D \u039FF \u0391SH",  // Greek capitals for a name written small
+        "Ember  watch",                         // two spaces
+        "Ember\u3164watch",                     // a Hangul filler, drawn blank
+        "Ember\uFFA0watch",
+        "Ember\u115Fwatch",
+        "Ember\u2800watch",
+        "Ember\u2003\u2003watch",
+        "Emberwatch",
+        "E\u0301mber wa\u0300tch",  // combining accents
+        "Ember w\u200Batch",
+        "Ember\u2060watch\uFE0F",  // a word joiner, a variation selector
+        "Ember\U000E0020watch",    // a tag space
+        "Ember\u180E watch",       // a Mongolian vowel separator
+    };
+    for (const char* name : imitations) {
+        GiveGems("P2", 500);
+        const Json answer =
+            As("P2", "GuildCreate", Json::Object({{"requestId", std::string("p2-") + name}, {"name", name}}));
+        EXPECT_EQ(Code(answer), "NameTaken") << name;
+        if (answer["ok"].AsBool()) As("P2", "GuildLeave");  // so that the next imitation is judged by its name alone
+    }
+    const char* others[] = {"THE BIG AXES",
+                            "KOMPANIA",
+                            "Ember watchers",
+                            "H\u1ed9i R\u1ed3ng",
+                            "\u039A\u03CC\u03C3\u03BC\u03BF\u03C2",
+                            "\u041C\u043E\u0441\u043A\u0432\u0430"};
+    for (const char* name : others) {
+        auto tx = store->Begin();
+        EXPECT_FALSE(service::GuildNameTaken(*tx, GuildRules::CleanName(name))) << name;
+    }
+
+    GiveGems("P2", 500);
+    const Json made =
+        As("P2", "GuildCreate", Json::Object({{"requestId", "p2-aaa"}, {"name", "AAA" + Repeat("\u200B", 25)}}));
+    EXPECT_EQ(Guild(made).name, "AAA") << made.Dump();
+    GiveGems("P3", 500);
+    const Json spaced =
+        As("P3", "GuildCreate", Json::Object({{"requestId", "p3"}, {"name", " Dusk \u3164  Riders\u00AD "}}));
+    EXPECT_EQ(Guild(spaced).name, "Dusk Riders") << spaced.Dump();
+    GiveGems("P4", 500);
+    EXPECT_EQ(Code(As("P4", "GuildCreate", Json::Object({{"requestId", "p4"}, {"name", "A\u0391\u0410"}}))),
+              "NameTaken");
+}
+
+// Guilds whose names were kept by earlier rules (by their lower case, by their one skeleton) get the current rule's
+// keys once, at the start, and leave every key when they close.
+TEST_F(GuildFunctionsTest, ANameKeptByAnEarlierRuleIsImitatedByNoNewName) {
     {
         auto tx = store->Begin();
         service::SaveGuild(*tx, GuildRecord{.id = "old", .name = "Emberwatch", .guildLifecycleStatus = "active"});
         tx->SaveRow("guild_names", {Sha256Hex("emberwatch"), "old"});
+        service::SaveGuild(*tx, GuildRecord{.id = "axe", .name = "THE BIG AXE", .guildLifecycleStatus = "active"});
+        tx->SaveRow("guild_names", {Sha256Hex(service::EarlierNameSkeleton("THE BIG AXE")), "axe"});
         tx->Commit();
     }
     service::KeyGuildNames(*store);
     service::KeyGuildNames(*store);  // a second start changes nothing
-    EXPECT_EQ(Code(As("P1", "GuildCreate", Json::Object({{"requestId", "r1"}, {"name", "\u0415mberwatch"}}))),
-              "NameTaken");
-    EXPECT_EQ(Code(As("P1", "GuildCreate", Json::Object({{"requestId", "r2"}, {"name", "emberwatch"}}))), "NameTaken");
+    for (const char* name : {"\u0415mberwatch", "emberwatch", "THE \u0392IG AXE", "\u0422\u041D\u0415 BIG AXE"}) {
+        EXPECT_EQ(
+            Code(As("P1", "GuildCreate", Json::Object({{"requestId", std::string("r-") + name}, {"name", name}}))),
+            "NameTaken")
+            << name;
+    }
+    // Once the store is keyed by the current rule, a start reads that alone and no guild: one written without its
+    // keys stays without them.
     {
         auto tx = store->Begin();
-        service::DeleteGuild(*tx, *service::LoadGuild(*tx, "old"));
+        service::SaveGuild(*tx, GuildRecord{.id = "late", .name = "Dusk Riders", .guildLifecycleStatus = "active"});
+        tx->Commit();
+    }
+    service::KeyGuildNames(*store);
+    EXPECT_FALSE(service::GuildNameTaken(*store->Begin(), "Dusk Riders"));
+    {
+        auto tx = store->Begin();
+        for (const char* id : {"old", "axe"}) service::DeleteGuild(*tx, *service::LoadGuild(*tx, id));
         tx->Commit();
     }
     EXPECT_TRUE(store->BeginRead()->ScanRows("guild_names", "", "", 10).empty());

@@ -32,6 +32,7 @@
 #include "support/service_process.h"
 #include "support/temp_folder.h"
 #include "support/test_log.h"
+#include "support/veteran_account.h"
 
 namespace qv::service {
 namespace {
@@ -238,13 +239,15 @@ TEST_F(PostgresRacesTest, AMuteAndThePostsBesideItAreAllKept) {
     for (int i = 0; i < kPosts; ++i) posting.push_back(std::make_unique<test::ServiceHttp>(services[0]->Port()));
     const test::ServiceHttp::SignedIn sender = posting[0]->SignInGuest("chat-sender");
     posting[0]->Call("AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}), sender.ticket);
-    // Players who may post, each from an address of its own: only their reports count.
+    // Players of standing who may post, each from an address of its own: only their reports count.
     std::vector<std::unique_ptr<test::ServiceHttp>> reporting;
     std::vector<std::string> reporters;
     for (int i = 0; i < ChatRules::kReportsToHide; ++i) {
+        const std::string reporter = "chat-reporter-" + std::to_string(i);
+        test::AddVeteran(*first, reporter, reporter, now);
         reporting.push_back(
             std::make_unique<test::ServiceHttp>(services[1]->Port(), "127.0.0." + std::to_string(i + 2)));
-        reporters.push_back(reporting.back()->SignInGuest("chat-reporter-" + std::to_string(i)).ticket);
+        reporters.push_back(reporting.back()->SignInGuest(reporter).ticket);
         reporting.back()->Call("AcceptUgcTerms", Json::Object({{"version", ChatRules::kTermsVersion}}),
                                reporters.back());
     }
