@@ -145,9 +145,7 @@ const TutorialStep* TutorialPopup::CurrentStep() const { return _index < Count(_
 
 Widget TutorialPopup::ShownTarget() {
     const TutorialPopup* popup = Instance();
-    const Step* step = popup ? popup->CurrentStep() : nullptr;
-    if (!step) return {};
-    return step->requiredButton ? Widget(step->requiredButton) : step->highlight;
+    return popup && popup->CurrentStep() ? popup->_view->Target() : Widget();
 }
 
 void TutorialPopup::ShowCurrentStep() {
@@ -160,7 +158,8 @@ void TutorialPopup::ShowCurrentStep() {
 
 void TutorialPopup::OnBackgroundTap() {
     const Step* step = CurrentStep();
-    if (step && !step->advanceOnAction.empty() && HasAnyLiveTarget(*step)) {
+    if (step && !step->advanceOnAction.empty() &&
+        (HasAnyLiveTarget(*step) || TargetGeometry::IsLive(_view->Target()))) {
         _view->NudgeCurrentStep();
     } else {
         OnDismiss("tap");

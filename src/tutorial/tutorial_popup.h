@@ -42,7 +42,8 @@ public:
     static void ResetOneTime(std::string_view id);
 
     static bool IsShowing();
-    // What the step on screen points at, its required button before its highlight; nothing while no step shows.
+    // What the step on screen points at, its required button before its highlight, found again where its screen built
+    // it anew; nothing while no step shows or its target is gone.
     static Widget ShownTarget();
     static bool IsShowingSequence(std::string_view idPrefix);
     static bool IsAwaitingAction(std::string_view sequencePrefix, std::string_view actionId);
