@@ -165,28 +165,23 @@ TEST_F(HeroLessonsTest, TheTalentLessonGuardsTheTokenUntilItIsOver) {
 TEST_F(HeroLessonsTest, TheSkillLessonStaysOnTheControlItNames) {
     OpenDizaAsTheSkillLessonAsks();
     Follow("tab to power up Diza's abilities.", "@SKILLSTab");
+    const auto expectOn = [&](const char* message, const Widget& control, const std::string& shot) {
+        game.UntilText(message, 10);
+        game.Wait(1);
+        Shot(shot);
+        EXPECT_TRUE(test::LessonStandsOn(control)) << shot;
+    };
     for (const WindowSize size : {WindowSize{1280, 720}, WindowSize{1024, 768}, WindowSize{1920, 1080}}) {
-        SCOPED_TRACE(fmt::format("{}x{}", size.width, size.height));
         game.Resize(size);
-        game.UntilText("her strongest skill.", 10);
-        game.Wait(1);
-        EXPECT_TRUE(test::LessonStandsOn(Scenes::Find("SkillsPanel/SkillSlot_2")));
-
+        const std::string at = std::to_string(size.width);
+        expectOn("her strongest skill.", Scenes::Find("SkillsPanel/SkillSlot_2"), "skill_ultimate_lesson_" + at);
         Tap("UPGRADE SKILLS");
-        game.UntilText("to spend your Skill Tome", 10);
-        game.Wait(1);
-        Shot(fmt::format("skill_list_lesson_{}", size.width));
-        EXPECT_TRUE(test::LessonStandsOn(Scenes::Find("SkillRow_2/UpgradeOneButton")));
+        expectOn("to spend your Skill Tome", Scenes::Find("SkillRow_2/UpgradeOneButton"), "skill_list_lesson_" + at);
         Tap("CLOSE");
-        game.UntilText("her strongest skill.", 10);
-        game.Wait(1);
-        EXPECT_TRUE(test::LessonStandsOn(Scenes::Find("SkillsPanel/SkillSlot_2")));
-
+        expectOn("her strongest skill.", Scenes::Find("SkillsPanel/SkillSlot_2"), "skill_ultimate_again_" + at);
         Tap("@SkillSlot_2");
         game.UntilText("to spend your Skill Tome", 10);
-        game.Wait(1);
-        EXPECT_TRUE(test::LessonStandsOn(SkillInfoPopup::LastActionButton()));
-        Shot(fmt::format("skill_popup_lesson_{}", size.width));
+        expectOn("to spend your Skill Tome", SkillInfoPopup::LastActionButton(), "skill_popup_lesson_" + at);
         game.Back();
     }
     // The list's +1 LEVEL ends the lesson as the popup's does.
