@@ -12,6 +12,7 @@
 #include "engine/scene_file/templates.h"
 #include "platform/prefs.h"
 #include "summon/roulette_manager.h"
+#include "tutorial/dismissed_lessons.h"
 #include "tutorial/onboarding_support.h"
 
 namespace qv::OnboardingGate {
@@ -92,6 +93,7 @@ void ResetForTutorialReplay() {
     startedThisSession = 0;
     activeBeat = Beat::None;
     Prefs::DeleteKey(PrefLegacyChain);
+    DismissedLessons::ResetForTutorialReplay();
 }
 
 }  // namespace qv::OnboardingGate

@@ -118,6 +118,8 @@ void TutorialPopup::NotifyAction(std::string_view actionId) {
     popup->OnDismiss("action");
 }
 
+bool TutorialPopup::LastStepWasLeftByATap() { return Instance() && Instance()->_lastLeftByATap; }
+
 void TutorialPopup::Hide(std::string_view reason) {
     if (Instance()) Instance()->Close(reason);
 }
@@ -145,9 +147,7 @@ const TutorialStep* TutorialPopup::CurrentStep() const { return _index < Count(_
 
 Widget TutorialPopup::ShownTarget() {
     const TutorialPopup* popup = Instance();
-    const Step* step = popup ? popup->CurrentStep() : nullptr;
-    if (!step) return {};
-    return step->requiredButton ? Widget(step->requiredButton) : step->highlight;
+    return popup && popup->CurrentStep() ? popup->_view->Target() : Widget();
 }
 
 void TutorialPopup::ShowCurrentStep() {
@@ -160,7 +160,8 @@ void TutorialPopup::ShowCurrentStep() {
 
 void TutorialPopup::OnBackgroundTap() {
     const Step* step = CurrentStep();
-    if (step && !step->advanceOnAction.empty() && HasAnyLiveTarget(*step)) {
+    if (step && !step->advanceOnAction.empty() &&
+        (HasAnyLiveTarget(*step) || TargetGeometry::IsLive(_view->Target()))) {
         _view->NudgeCurrentStep();
     } else {
         OnDismiss("tap");
@@ -170,6 +171,7 @@ void TutorialPopup::OnBackgroundTap() {
 void TutorialPopup::OnDismiss(std::string_view via) {
     if (!CurrentStep() || std::exchange(_advancedInFrame, Time::FrameCount()) == Time::FrameCount()) return;
     StopStepTimeout();
+    _lastLeftByATap = via == "tap";
     Track(fmt::format("step_advanced_{}", via), Time::UnscaledNow() - _stepShownAt);
     ++_index;
     if (CurrentStep()) {

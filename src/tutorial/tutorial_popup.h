@@ -42,12 +42,15 @@ public:
     static void ResetOneTime(std::string_view id);
 
     static bool IsShowing();
-    // What the step on screen points at, its required button before its highlight; nothing while no step shows.
+    // What the step on screen points at, its required button before its highlight, found again where its screen built
+    // it anew; nothing while no step shows or its target is gone.
     static Widget ShownTarget();
     static bool IsShowingSequence(std::string_view idPrefix);
     static bool IsAwaitingAction(std::string_view sequencePrefix, std::string_view actionId);
 
     static void NotifyAction(std::string_view actionId);
+    // The last step to be left was left by a tap on the overlay, rather than by its action or its timer.
+    static bool LastStepWasLeftByATap();
     // Any reason but "handoff", "goal_met" and "completed" is reported as an abort.
     static void Hide(std::string_view reason);
     static void HideIfSequenceStartsWith(std::string_view prefix, std::string_view reason);
@@ -76,7 +79,8 @@ private:
     float _stepShownAt = 0;
     int _stepGeneration = 0;
     RoutineHandle _stepTimeout;
-    int64_t _advancedInFrame = -1;  // one advance a frame, whatever its source
+    int64_t _advancedInFrame = -1;
+    bool _lastLeftByATap = false;  // one advance a frame, whatever its source
 };
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include "core/heroes/hero_talent_system.h"
 #include "gear/skill_info_popup.h"
 #include "platform/prefs.h"
+#include "support/lesson_box_watch.h"
 #include "tutorial/faction_talent_onboarding.h"
 #include "tutorial/gear_onboarding.h"
 #include "tutorial/skill_onboarding.h"
@@ -157,6 +158,37 @@ TEST_F(HeroLessonsTest, TheTalentLessonGuardsTheTokenUntilItIsOver) {
     EXPECT_FALSE(FactionTalentOnboarding::IsTalentIntroPending());
     Tap("@TalentNode_defense|0/UpgradeTalent");
     EXPECT_TRUE(Sees("RANK 1/5"));
+}
+
+// Wherever the player goes on the way, the lesson's ring stands on the control that its words name, over whatever popup
+// is open, and its box leaves that control clear; a popup that covers that control has it wait.
+TEST_F(HeroLessonsTest, TheSkillLessonStaysOnTheControlItNames) {
+    OpenDizaAsTheSkillLessonAsks();
+    Follow("tab to power up Diza's abilities.", "@SKILLSTab");
+    const auto expectOn = [&](const char* message, const Widget& control, const std::string& shot) {
+        game.UntilText(message, 10);
+        game.Wait(1);
+        Shot(shot);
+        EXPECT_TRUE(test::LessonStandsOn(control)) << shot;
+    };
+    for (const WindowSize size : {WindowSize{1280, 720}, WindowSize{1024, 768}, WindowSize{1920, 1080}}) {
+        game.Resize(size);
+        const std::string at = std::to_string(size.width);
+        expectOn("her strongest skill.", Scenes::Find("SkillsPanel/SkillSlot_2"), "skill_ultimate_lesson_" + at);
+        Tap("UPGRADE SKILLS");
+        expectOn("to spend your Skill Tome", Scenes::Find("SkillRow_2/UpgradeOneButton"), "skill_list_lesson_" + at);
+        Tap("CLOSE");
+        expectOn("her strongest skill.", Scenes::Find("SkillsPanel/SkillSlot_2"), "skill_ultimate_again_" + at);
+        Tap("@SkillSlot_2");
+        game.UntilText("to spend your Skill Tome", 10);
+        expectOn("to spend your Skill Tome", SkillInfoPopup::LastActionButton(), "skill_popup_lesson_" + at);
+        game.Back();
+    }
+    // The list's +1 LEVEL ends the lesson as the popup's does.
+    Tap("UPGRADE SKILLS");
+    Follow("to spend your Skill Tome", "@SkillRow_2/UpgradeOneButton");
+    game.UntilText("Diza's ultimate just got stronger!", 10);
+    EXPECT_EQ(profile->GetSkillLevel(kDiza, 2), 2);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "raid/raid_manager.h"
 #include "support/neutral_raid_backend.h"
 #include "support/tracked_events.h"
+#include "ui/common/toast.h"
 
 namespace qv {
 namespace {
@@ -201,6 +202,23 @@ TEST_F(BattleLauncherTest, AnUnavailableDefenderSendsThePlayerBackToTheArena) {
     EXPECT_TRUE(LadderManager::IsAttackTargetTemporarilyUnavailable("rival"));
     EXPECT_EQ(events.Last("arena_stale_target_redirect")["error_code"], "invalid_defender_team");
     EXPECT_EQ(events.Last("arena_stale_target_redirect")["source"], "hero_select_begin");
+}
+
+// The arena's refusal is news only when it took a hero out of the party, names only those, and leaves with the screen.
+TEST_F(BattleLauncherTest, TheArenaSaysWhichHeroesItTookOutOfThePartyOnlyThen) {
+    Own({"Zure", "Corvin"});
+    PvPContext::StartMatch({.opponentId = "rival", .displayName = "Rival", .teamPower = 1200});
+    OpenSquad("Diza");
+    EXPECT_FALSE(game.Sees("currently available in PvE only")) << "none of them was picked";
+    EXPECT_FALSE(Toast::IsShowing());
+
+    PvPContext::StartMatch({.opponentId = "rival", .displayName = "Rival", .teamPower = 1200});
+    OpenSquad("Diza", "Zure");
+    EXPECT_TRUE(Sees("Zure is currently available in PvE only. Choose another hero for Arena."));
+    Shot("arena_refusal_toast");
+    game.Load("MainMenu");
+    game.Wait(0.1);
+    EXPECT_FALSE(Toast::IsShowing()) << "it stays with its screen";
 }
 
 TEST_F(BattleLauncherTest, RefusalsAreWordedForTheChosenBattle) {

@@ -19,7 +19,40 @@ std::optional<Rect> ShownBox() {
                                                        : box->WorldRect();
 }
 
+std::string Described(Rect rect) {
+    return fmt::format("({:.0f}, {:.0f}, {:.0f} x {:.0f})", rect.x, rect.y, rect.width, rect.height);
+}
+
+bool IsWithin(const Node& node, const Node& root) {
+    for (const Node* at = &node; at; at = at->Parent()) {
+        if (at == &root) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool LessonIsOutOfSight() {
+    const Node* canvas = Scenes::Find("TutorialPopupCanvas");
+    return !canvas || !canvas->IsActiveInHierarchy() || CanvasGroup::Above(canvas).alpha < 0.01f;
+}
+
+testing::AssertionResult LessonStandsOn(const Widget& control) {
+    if (!control || !control->IsActiveInHierarchy()) return testing::AssertionFailure() << "the control is not shown";
+    if (LessonIsOutOfSight()) return testing::AssertionFailure() << "no lesson is in sight";
+    const Rect target = control->WorldRect();
+    const Rect ring = Scenes::Find("TutorialPopupCanvas/TutorialFocus")->WorldRect();
+    if (!ring.Contains(target.Center()) || ring.width < target.width)
+        return testing::AssertionFailure()
+               << "the ring " << Described(ring) << " is not round " << control->Path() << " " << Described(target);
+    // The proxy that the lesson lays over a button that it requires presses that button.
+    const Node* hit = Canvas::HitTest(target.Center());
+    if (!hit || !(IsWithin(*hit, *control) || hit->Name() == "RequiredButtonProxy"))
+        return testing::AssertionFailure() << (hit ? hit->Path() : "nothing") << " stands over " << control->Path();
+    if (const std::optional<Rect> box = ShownBox(); box && box->Overlaps(target))
+        return testing::AssertionFailure() << "the box " << Described(*box) << " covers " << control->Path();
+    return testing::AssertionSuccess();
+}
 
 void LessonBoxWatch::Look() {
     const Widget target = TutorialPopup::ShownTarget();

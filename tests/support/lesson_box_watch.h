@@ -6,7 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/widget.h"
+#include "gtest/gtest.h"
+
 namespace qv::test {
+
+// As a player sees it: the lesson is shown, its ring stands round the middle of `control`, nothing is drawn over that
+// middle, and the box with its portrait leaves the control clear.
+testing::AssertionResult LessonStandsOn(const Widget& control);
+// The lesson waits out of sight, or there is none.
+bool LessonIsOutOfSight();
 
 class LessonBoxWatch {
 public:

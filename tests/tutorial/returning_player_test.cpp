@@ -254,10 +254,10 @@ TEST_F(ReturningPlayerTest, TheWarTablesStepGivesWayWhileAnotherModeIsShown) {
         });
 }
 
-// A veteran who has not yet fought in a faction owes their lesson. It gives way to the Orrery and comes back; left with
-// a tap on Diza, or followed and come back from, it keeps out of the way, and the event hub's column with it, until the
-// game starts again.
-TEST_F(ReturningPlayerTest, TheFactionsLessonIsLeftOnceARunAndStaysOwed) {
+// A veteran who has not yet fought in a faction owes their lesson. It gives way to the Orrery and comes back; followed
+// and come back from, it keeps out of the way, and the event hub's column with it, until the game starts again; sent
+// away with a tap on Diza, it stays away at every start after.
+TEST_F(ReturningPlayerTest, TheFactionsLessonIsLeftOnceARunAndOnceSentAwayStaysAway) {
     constexpr const char* kLesson = "FACTION CAMPAIGNS are open";
     const auto hubOpens = [&] {
         game.Tap("@Hub_Events");
@@ -266,7 +266,7 @@ TEST_F(ReturningPlayerTest, TheFactionsLessonIsLeftOnceARunAndStaysOwed) {
         game.Back();
         game.Wait(1);
     };
-    const auto noLessonOnArrival = [&](const char* shot) {
+    const auto noLessonOnArrival = [&](const std::string& shot) {
         game.UntilScene("MainMenu", 10);
         game.Wait(4);
         Shot(shot);
@@ -281,28 +281,100 @@ TEST_F(ReturningPlayerTest, TheFactionsLessonIsLeftOnceARunAndStaysOwed) {
             Shot("factions_lesson_under_the_orrery");
             EXPECT_FALSE(TutorialPopup::IsShowing());
             game.Back();
-            Dismiss(kLesson);
-            game.Wait(1.5);
-            EXPECT_FALSE(TutorialPopup::IsShowing());
-            hubOpens();
-            game.Run("tap INVENTORY \n wait 1 \n back");
-            noLessonOnArrival("factions_lesson_left_after_inventory");
+            Follow(kLesson);
+            game.UntilScene("QV_GameModes_Pro", 5);
+            game.Run("wait 1 \n back");
+            noLessonOnArrival("factions_lesson_followed_then_home");
+            EXPECT_EQ(FactionTalentOnboarding::TryGetCurrentStage(),
+                      FactionTalentOnboarding::Stage::FactionIntroPending);
         });
+    Launch([&] {
+        Boot();
+        game.UntilScene("MainMenu");
+        Dismiss(kLesson);
+        game.Wait(1.5);
+        EXPECT_FALSE(TutorialPopup::IsShowing());
+        hubOpens();
+        game.Run("tap INVENTORY \n wait 1 \n back");
+        noLessonOnArrival("factions_lesson_left_after_inventory");
+    });
     for (const WindowSize size : {WindowSize{1920, 1080}, {1024, 768}}) {
         Launch([&] {
             Boot();
             game.Resize(size);
-            game.UntilScene("MainMenu");
-            Read(kLesson);
-            Shot(fmt::format("factions_lesson_{}x{}", size.width, size.height));
-            Follow(kLesson);
-            game.UntilScene("QV_GameModes_Pro", 5);
-            game.Run("wait 1 \n back");
-            noLessonOnArrival(fmt::format("factions_lesson_followed_then_home_{}x{}", size.width, size.height).c_str());
-            EXPECT_EQ(FactionTalentOnboarding::TryGetCurrentStage(),
-                      FactionTalentOnboarding::Stage::FactionIntroPending);
+            noLessonOnArrival(fmt::format("factions_lesson_sent_away_{}x{}", size.width, size.height));
         });
     }
+}
+
+// The Crypt's lesson, sent away from the menu with a tap on Diza, stays away at the next start, on the menu and in the
+// hub, and the menu's column of offers, tournaments, events and news stands again.
+TEST_F(ReturningPlayerTest, TheCryptsLessonSentAwayStaysAwayAfterARestart) {
+    constexpr const char* kLesson = "CRYPT OF THE DEEPHOLDS is open";
+    ComeBackAfter(
+        4, [](PlayerProfile&) {},
+        [&](PlayerProfile&) {
+            Read(kLesson);
+            EXPECT_FALSE(Sees("OFFERS")) << "the column waits while a lesson stands";
+            Dismiss(kLesson);
+            game.Wait(1.5);
+            EXPECT_FALSE(TutorialPopup::IsShowing());
+        });
+    Launch([&] {
+        Boot();
+        game.UntilScene("MainMenu");
+        game.Wait(4);
+        EXPECT_FALSE(game.Sees(kLesson));
+        // The next lesson in its turn, sent away too.
+        Dismiss("FACTION CAMPAIGNS are open");
+        game.Wait(1.5);
+        for (const char* button : {"OFFERS", "TOURNAMENTS", "EVENTS", "NEWS"}) EXPECT_TRUE(Sees(button)) << button;
+        game.Load("QV_GameModes_Pro");
+        game.Wait(2);
+        EXPECT_FALSE(game.Sees("DUNGEONS tab"));
+        EXPECT_FALSE(game.Sees("descend into the Crypt"));
+        EXPECT_TRUE(DungeonOnboarding::IsIntroPending()) << "what it teaches stays for the Crypt's own stage";
+    });
+}
+
+// The two questions between stages 1-2 and 1-3, declined, are not asked again when the game starts again.
+TEST_F(ReturningPlayerTest, TheQuestionsBeforeStageOneThreeOnceDeclinedStayDeclinedAfterARestart) {
+    const auto menuAfterAStart = [&](const std::function<void(PlayerProfile&)>& then) {
+        Launch([&] {
+            Boot();
+            game.UntilScene("MainMenu", 10);
+            game.Wait(4);
+            then(*GameServices::Player());
+            test::Await(GameServices::SavePlayer());
+        });
+    };
+    Launch([&] {
+        Boot();
+        game.UntilScene("Battle");
+        PlayerProfile& player = *GameServices::Player();
+        player.tutorialStep = 100;
+        player.tutorialComplete = true;
+        for (const char* stage : {"1-1", "1-2"}) player.ApplyVerifiedStageProgress(stage, 3);
+        player.gold = 50'000;
+        player.AddItem("UpgradeIronOre", 20);
+        test::Await(GameServices::SavePlayer());
+    });
+    menuAfterAStart([&](PlayerProfile&) {
+        ASSERT_TRUE(Sees("POWER UP FOR STAGE 1-3"));
+        game.Run("tap LATER \n wait 1");
+    });
+    menuAfterAStart([&](PlayerProfile& player) {
+        EXPECT_FALSE(game.Sees("POWER UP FOR STAGE 1-3"));
+        FindBy(player.ownedGear, &OwnedGearData::slot, GearSlot::Helmet)->level = 1;
+    });
+    menuAfterAStart([&](PlayerProfile&) {
+        ASSERT_TRUE(Sees("GEAR UPGRADED"));
+        game.Run("tap \"STAY HERE\" \n wait 1");
+    });
+    menuAfterAStart([&](PlayerProfile&) {
+        EXPECT_FALSE(game.Sees("GEAR UPGRADED"));
+        EXPECT_FALSE(game.Sees("POWER UP FOR STAGE 1-3"));
+    });
 }
 
 TEST_F(ReturningPlayerTest, ATokenLeadsFromTheMenuToTheTalents) {

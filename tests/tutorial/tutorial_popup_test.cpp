@@ -127,6 +127,50 @@ TEST_F(TutorialPopupTest, TheDialogStaysOnScreenAndClearOfItsTargetWhereverThatI
     }
 }
 
+// The ring stands on the control while the player can see it: a popup over it has the lesson wait unseen and let taps
+// through, a control that its screen builds anew is followed, and one that moves, or a window that changes, under the
+// box moves the box off it again. A control that has gone takes the ring with it.
+TEST_F(TutorialPopupTest, TheLessonStandsOnItsControlAndWaitsWhileAPopupCoversIt) {
+    Show({Pointer()});
+    game.Wait(0.1);
+    EXPECT_TRUE(test::LessonStandsOn(target));
+
+    const Widget popup = Widget::Overlay("Popup", 100);
+    popup.Add("Panel").Centered({900, 600}).Image("ui/backdrop").CatchTaps();
+    game.Wait(0.1);
+    EXPECT_TRUE(test::LessonIsOutOfSight());
+    game.Tap("@Popup/Panel");
+    EXPECT_EQ(presses, 0) << "the button's proxy is out of reach too";
+    popup.Destroy();
+    game.Wait(0.1);
+    EXPECT_TRUE(test::LessonStandsOn(target));
+
+    for (const WindowSize size : {WindowSize{1280, 720}, {1024, 768}, {1920, 1080}}) {
+        game.Resize(size);
+        target.Position({0, -300});
+        game.Wait(0.1);
+        EXPECT_TRUE(test::LessonStandsOn(target)) << size.width;
+    }
+
+    target.Destroy();
+    target = screen.Add("Target").Centered({300, 110}, {-500, 300}).Button("ui/button_blue", Owner(*screen), [this] {
+        ++presses;
+        TutorialPopup::NotifyAction("pressed");
+    });
+    game.Wait(0.1);
+    EXPECT_TRUE(test::LessonStandsOn(target)) << "built anew";
+    game.Tap("@RequiredButtonProxy");
+    EXPECT_EQ(presses, 1);
+    EXPECT_FALSE(TutorialPopup::IsShowing());
+
+    Show({Pointer()});
+    target.Destroy();
+    game.Wait(0.1);
+    EXPECT_FALSE(Scenes::Find("TutorialPopupCanvas/TutorialFocus"));
+    EXPECT_FALSE(Scenes::Find("TutorialPopupCanvas/TutorialHand"));
+    EXPECT_TRUE(Scenes::Find("TutorialPopupCanvas/Dialog")) << "a tap on the box dismisses it";
+}
+
 // The journeys' watch of every frame: a box clear of its target is no fault, and one that stays over it past a screen's
 // settling is one, reported once.
 TEST_F(TutorialPopupTest, TheJourneysWatchFindsABoxThatStaysOverItsTarget) {

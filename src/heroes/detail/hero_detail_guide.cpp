@@ -6,12 +6,14 @@
 #include "economy/gear_upgrade_manager.h"
 #include "engine/scene/scenes.h"
 #include "gear/skill_info_popup.h"
+#include "gear/skill_upgrade_panel.h"
 #include "heroes/collection/collection_pointers.h"
 #include "heroes/detail/gear_tab.h"
 #include "heroes/detail/skills_tab.h"
 #include "heroes/hero_detail_panel.h"
 #include "tutorial/faction_talent_onboarding.h"
 #include "tutorial/gear_onboarding.h"
+#include "tutorial/overlay/target_geometry.h"
 #include "tutorial/skill_onboarding.h"
 #include "tutorial/tutorial_popup.h"
 
@@ -26,6 +28,10 @@ constexpr int kSettleFrames = 3;
 constexpr const char* kTalentIntroSequence = "faction_talent_content_intro";
 // Small enough for Diza to find room beside the skill's popup, and above the gear slots.
 constexpr float kBesideThePopupScale = 0.7f;
+constexpr const char* kUltimatePointer = "skill_medallion_pointer";
+constexpr const char* kUpgradePointer = "skill_upgrade_button_pointer";
+constexpr const char* kUpgradeMessage =
+    "Now tap <color=#63D66B>+1 LEVEL</color> to spend your Skill Tome and level it up!";
 
 std::optional<Talents::TalentIntro> TalentIntroDueFor(const std::string& heroId) {
     const auto intro = Talents::TryCaptureTalentIntro();
@@ -63,6 +69,23 @@ std::vector<Widget> GearSlotsAndHeroes(Node& panel, const Widget& content, const
 Widget FindFirstTalentNode(const Widget& tree) {
     const std::vector<Widget> nodes = TalentNodes(tree);
     return nodes.empty() ? Widget() : nodes.front();
+}
+
+// The ultimate's +1 LEVEL in the list of skills that UPGRADE SKILLS opens, while that list is shown.
+Widget UltimateInTheSkillList(int index) {
+    const SkillUpgradePanel* list = SkillUpgradePanel::Instance();
+    if (!list || !list->IsShown()) return {};
+    const Node* row = list->GetNode().FindDeep(fmt::format("SkillRow_{}", index));
+    const Widget button = row ? Widget(row->Find("UpgradeOneButton")) : Widget();
+    return button && button->IsActiveInHierarchy() ? button : Widget();
+}
+
+// What Diza's box leaves in view beside a row of that list: the skill's picture, name, level and effect, and the way
+// out where there is room.
+std::vector<Widget> RowDetails(const Widget& button) {
+    const Widget row = button.Parent();
+    const Widget list = row.Parent().Parent();
+    return {row["IconFrame"], row["SkillName"], row["LevelBg"], row["Description"], list["CloseButton"]};
 }
 
 void ShowSkillUpgradeDoneMessage() {
@@ -164,21 +187,48 @@ Routine HeroDetailGuide::PointAtUltimate() {
           .highlightSize = 230,
           .advanceOnAction = "skill_medallion_open"}},
         Then(&HeroDetailGuide::PointAtSkillUpgradeButton));
+    if (!_skillLessonWatch) _skillLessonWatch = StartRoutine(KeepTheSkillLessonOnItsControl());
 }
 
 Routine HeroDetailGuide::PointAtSkillUpgradeButton() {
     co_await RealSeconds(0.35f);
     const Widget button = SkillInfoPopup::LastActionButton();
     if (!SkillOnboarding::IsPending() || !button || !button->IsActiveInHierarchy()) co_return;
-    TutorialPopup::ShowGuide(
-        "skill_upgrade_button_pointer",
-        {{.message = "Now tap <color=#63D66B>+1 LEVEL</color> to spend your Skill Tome and level it up!",
-          .highlight = button,
-          .highlightSize = 240,
-          .advanceOnAction = "skill_upgraded",
-          .dialogScale = kBesideThePopupScale,
-          .keepInView = SkillInfoPopup::LastUpgradeDetails()}},
-        ShowSkillUpgradeDoneMessage);
+    std::vector<Widget> details = SkillInfoPopup::LastUpgradeDetails();
+    // Where there is room, the way out too.
+    details.push_back(button.Parent()["CloseButton"]);
+    PointAtUpgrade(button, std::move(details));
+}
+
+void HeroDetailGuide::PointAtUpgrade(const Widget& button, std::vector<Widget> details) {
+    TutorialPopup::ShowGuide(kUpgradePointer,
+                             {{.message = kUpgradeMessage,
+                               .highlight = button,
+                               .highlightSize = 240,
+                               .advanceOnAction = "skill_upgraded",
+                               .dialogScale = kBesideThePopupScale,
+                               .keepInView = std::move(details)}},
+                             ShowSkillUpgradeDoneMessage);
+}
+
+// The lesson follows the player to the control that its words name: into the list of skills that UPGRADE SKILLS opens,
+// and back to the ultimate once a popup over it has closed without the upgrade.
+Routine HeroDetailGuide::KeepTheSkillLessonOnItsControl() {
+    while (true) {
+        co_await RealSeconds(0.1f);
+        if (!SkillOnboarding::IsPending()) co_return;
+        if (!ShowsDiza() || Panel().ActiveTab() != DetailTabSkills) continue;
+        const Widget listed =
+            UltimateInTheSkillList(SkillOnboarding::UltimateSkillIndex(Panel().GetCurrentHero().data));
+        const Widget shown = TutorialPopup::ShownTarget();
+        const bool pointing =
+            TutorialPopup::IsShowingSequence(kUltimatePointer) || TutorialPopup::IsShowingSequence(kUpgradePointer);
+        if (listed) {
+            if (shown != listed) PointAtUpgrade(listed, RowDetails(listed));
+        } else if (pointing && !TargetGeometry::IsLive(shown)) {
+            co_await PointAtUltimate();
+        }
+    }
 }
 
 void HeroDetailGuide::MaybeShowFactionTalentTutorialTabPointer() {

@@ -30,11 +30,14 @@ private:
     Routine PointAtSkillsTab();
     Routine PointAtUltimate();
     Routine PointAtSkillUpgradeButton();
+    void PointAtUpgrade(const Widget& button, std::vector<Widget> details);
+    Routine KeepTheSkillLessonOnItsControl();
     Routine WaitForTalentLesson(bool (HeroDetailGuide::*tryShow)());
     bool TryPointAtTalentsTab();
     bool TryIntroduceTalents();
     Routine BlockTalentsWhileIntroduced(Widget treeButton);
 
+    RoutineHandle _skillLessonWatch;
     RoutineHandle _factionTalentTabTutorialRoutine;
     RoutineHandle _factionTalentContentTutorialRoutine;
 };

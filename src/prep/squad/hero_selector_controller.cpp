@@ -44,7 +44,10 @@ void HeroSelectorController::OnEnable() {
     HeroAutoActivation::CheckNow();
 }
 
-void HeroSelectorController::OnDisable() { HeroUnlockAnnouncement::PendingChanged().Unsubscribe(this); }
+void HeroSelectorController::OnDisable() {
+    HeroUnlockAnnouncement::PendingChanged().Unsubscribe(this);
+    Toast::Withdraw(_arenaRefusalToast);
+}
 
 void HeroSelectorController::OnFirstFrame() {
     try {
@@ -84,8 +87,9 @@ void HeroSelectorController::ShowChosenBattle() {
     header->ShowChosenBattle();
     _squad->LoadOwnedHeroes();
     _squad->RestoreParty();
-    if (const auto& omitted = _squad->ArenaOmittedHeroIds(); !omitted.empty()) {
-        Toast::Show(ArenaCombatSnapshotContract::UnsupportedHeroMessage(omitted, false), 5);
+    // Only a hero that the arena took out of the party is news; the message belongs to this screen and goes with it.
+    if (const auto& pruned = _squad->ArenaPrunedHeroIds(); !pruned.empty()) {
+        _arenaRefusalToast = Toast::ShowTracked(ArenaCombatSnapshotContract::UnsupportedHeroMessage(pruned, false), 5);
     }
     if (RaidContext::IsActive()) FilterRaidUsedHeroesAsync();
     RefreshDisplay();

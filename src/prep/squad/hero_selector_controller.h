@@ -61,6 +61,7 @@ private:
     Ref<BattleLauncher> _launcher;
     Ref<SquadLesson> _lesson;
     int _activePickerSlot = -1;
+    int _arenaRefusalToast = 0;
     RoutineHandle _dedadevOwnershipRefreshRoutine;
 };
 

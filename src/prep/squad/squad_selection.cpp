@@ -75,7 +75,21 @@ const OwnedHero* SquadSelection::FindHeroById(std::string_view id) const {
 
 bool SquadSelection::IsRaidRosterLoading() const { return RaidContext::IsActive() && !_raidRosterReady; }
 
+namespace {
+
+// The refused hero that a restored slot names, by its asset name or the name that the picker shows.
+const std::string* OmittedHeroNamed(const std::vector<std::string>& omitted, std::string_view id) {
+    for (const std::string& name : omitted) {
+        const HeroData* hero = HeroDatabase::GetById(name);
+        if (name == id || (hero && hero->heroName == id)) return &name;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void SquadSelection::RestoreParty() {
+    _arenaPrunedHeroIds.clear();
     if (CampaignContext::HasPartySelected()) {
         const auto& squad = CampaignContext::SquadHeroIds();
         slots = {CampaignContext::LeaderHeroId(), squad[0], squad[1]};
@@ -87,6 +101,8 @@ void SquadSelection::RestoreParty() {
         if (const OwnedHero* hero = FindHeroById(id)) {
             id = hero->data->heroName;
         } else if (PvPContext::IsActiveMatch() || _requiredFaction) {
+            if (const std::string* refused = OmittedHeroNamed(_arenaOmittedHeroIds, id))
+                AddUnique(_arenaPrunedHeroIds, *refused);
             id.clear();
         }
     }

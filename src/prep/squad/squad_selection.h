@@ -29,6 +29,8 @@ public:
     const std::vector<OwnedHero>& Roster() const { return _ownedHeroes; }
     const OwnedHero* FindHeroById(std::string_view id) const;
     const std::vector<std::string>& ArenaOmittedHeroIds() const { return _arenaOmittedHeroIds; }
+    // Of those, the ones that the restored party held and that were taken out of it.
+    const std::vector<std::string>& ArenaPrunedHeroIds() const { return _arenaPrunedHeroIds; }
     bool IsRaidRosterLoading() const;
 
     // --- The party
@@ -66,6 +68,7 @@ private:
 
     std::vector<OwnedHero> _ownedHeroes;
     std::vector<std::string> _arenaOmittedHeroIds;
+    std::vector<std::string> _arenaPrunedHeroIds;
     std::vector<std::string> _raidUsedHeroes;
     bool _raidRosterReady = false;
     std::optional<HeroFactionGroup> _requiredFaction;

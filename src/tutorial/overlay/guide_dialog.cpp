@@ -58,9 +58,17 @@ void GuideDialog::Show(const TutorialStep& step, std::string_view speakerName) {
     _name->SetText(ToUpper(speakerName));
     _hint.Active(step.advanceOnAction.empty());
     ResizeDialogToContent();
+    Place(step);
+}
+
+void GuideDialog::Place(const TutorialStep& step) {
     const Widget target = step.requiredButton ? Widget(step.requiredButton) : step.highlight;
     PositionDialogAvoidingHighlight(target, step.dialogOffsetCanvas);
     KeepInView(step.keepInView, target);
+}
+
+bool GuideDialog::Covers(Rect screenRect) const {
+    return RectOverlapArea(GetDialogVisualScreenRect(), screenRect) > kNegligibleOverlap;
 }
 
 void GuideDialog::ResizeDialogToContent() {

@@ -13,6 +13,10 @@ public:
     void SetPortrait(const Sprite& portrait);
     // The canvas must be active.
     void Show(const TutorialStep& step, std::string_view speakerName);
+    // Clear of the step's target and of what it keeps in view, where there is room.
+    void Place(const TutorialStep& step);
+    // The box or its portrait stands over that screen rectangle.
+    bool Covers(Rect screenRect) const;
 
     const Widget& Root() const { return _root; }
 

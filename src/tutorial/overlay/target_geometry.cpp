@@ -1,5 +1,6 @@
 #include "tutorial/overlay/target_geometry.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/ui/ui.h"
@@ -27,11 +28,62 @@ bool IsClearOfAll(Rect dialog, std::span<const Rect> keepClear) {
     return true;
 }
 
+// Where a node stands in the order of drawing: its canvas's sorting order, then its place in the tree.
+struct DrawPlace {
+    int order = 0;
+    std::vector<int> path;  // sibling indices from the root
+
+    bool operator>(const DrawPlace& other) const {
+        return order != other.order ? order > other.order : path > other.path;
+    }
+};
+
+DrawPlace DrawPlaceOf(const Node& node) {
+    DrawPlace place;
+    bool ordered = false;
+    for (const Node* at = &node; at; at = at->Parent()) {
+        place.path.push_back(at->SiblingIndex());
+        const Canvas* canvas = at->GetComponent<Canvas>();
+        if (canvas && !ordered) place.order = canvas->SortingOrder();
+        ordered = ordered || canvas;
+    }
+    std::ranges::reverse(place.path);
+    return place;
+}
+
+// `node` is `root` or lies below it.
+bool IsInSubtree(const Node& node, const Node& root) {
+    for (const Node* at = &node; at; at = at->Parent()) {
+        if (at == &root) return true;
+    }
+    return false;
+}
+
+// Below this a graphic is a catcher that the player does not see.
+constexpr float kSeenAlpha = 0.05f;
+
+bool IsSeen(const Node& node) {
+    const Graphic* graphic = node.GetComponent<Graphic>();
+    return graphic && graphic->Alpha() * CanvasGroup::Above(&node).alpha >= kSeenAlpha;
+}
+
 Rect Between(Vec2 min, Vec2 max) { return Rect::FromMinMax(min, {std::max(min.x, max.x), std::max(min.y, max.y)}); }
 
 }  // namespace
 
 bool IsLive(const Widget& target) { return target && target->IsActiveInHierarchy(); }
+
+bool IsOutOfSight(const Node& target, Canvas& overlay) {
+    if (!target.IsActiveInHierarchy()) return true;
+    const Rect shown = Canvas::VisibleRect(target);
+    if (shown.width <= 1 || shown.height <= 1) return true;
+    const bool receives = overlay.ReceivesTaps();
+    overlay.SetReceivesTaps(false);
+    const Node* hit = Canvas::HitTest(shown.Center());
+    overlay.SetReceivesTaps(receives);
+    if (!hit || IsInSubtree(*hit, target) || IsInSubtree(target, *hit)) return false;
+    return IsSeen(*hit) && DrawPlaceOf(*hit) > DrawPlaceOf(target);
+}
 
 Rect ToCanvas(const Widget& canvas, Rect screenRect) { return canvas->WorldTransform().Inverse().Bounds(screenRect); }
 

@@ -6,12 +6,16 @@
 #include <optional>
 #include <span>
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/widget.h"
 
 namespace qv::TargetGeometry {
 
 // Exists and is active in the hierarchy.
 bool IsLive(const Widget& target);
+// Nothing of `target` is left on screen, or something visible that catches taps is drawn over the middle of what is
+// left, as a popup that opened over it. The guide's own canvas, `overlay`, is looked through.
+bool IsOutOfSight(const Node& target, Canvas& overlay);
 Rect ToCanvas(const Widget& canvas, Rect screenRect);
 float RectOverlapArea(Rect a, Rect b);
 // The four rectangles that fill `whole` round `hole`: above, below, left and right.

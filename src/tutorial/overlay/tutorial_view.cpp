@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "tutorial/overlay/spotlight_dim.h"
+#include "tutorial/overlay/target_geometry.h"
 #include "tutorial/tutorial_assets.h"
 #include "ui/common/overlay_registry.h"
 
@@ -15,6 +17,15 @@ constexpr float kPictureDim = 0.72f;
 constexpr float kCenterArrowY = -372;
 
 float SmoothStep01(float t) { return SmoothStep(0, 1, t); }
+
+std::string PathOf(const Widget& widget) { return widget ? widget->Path() : std::string(); }
+
+bool IsGone(const Widget& widget) { return !widget || widget->IsBeingDestroyed(); }
+
+// The node now at the path of one that has gone, as a screen that builds its controls anew at every refresh has.
+Node* FoundAgain(const Widget& gone, const std::string& path) {
+    return IsGone(gone) && !path.empty() ? Scenes::Find(path) : nullptr;
+}
 
 }  // namespace
 
@@ -60,15 +71,19 @@ void TutorialView::Present(const TutorialStep& step, std::string_view speakerNam
     PresentDim();
     _centerPrompt.SetText(step.actionHint).Active(!step.actionHint.empty());
     _centerArrow.Active(!step.actionHint.empty());
+    _highlightPath = PathOf(step.highlight);
+    _requiredButtonPath = PathOf(Widget(step.requiredButton));
     _dialog.Show(step, speakerName);
+    if (const Widget target = Target()) _boxPlacedFor = target->WorldRect();
+    _boxPlacedOn = Screen::Size();
     PresentPicture();
-    _focus.Active(static_cast<bool>(step.highlight));
-    _hand.Active(step.highlight && !step.subtleHighlight);
     LateUpdate();
 }
 
 void TutorialView::LateUpdate() {
-    GiveWayToAQuestion();
+    FindRebuiltTargets();
+    GiveWay();
+    KeepTheBoxOffTheTarget();
     SpotlightFollow();
     _dim->SetColor(kBlack.WithAlpha(_dimFade * _dimAlpha));
     FollowTarget();
@@ -76,12 +91,44 @@ void TutorialView::LateUpdate() {
     if (_centerArrow->IsActive()) _centerArrow.Position({0, kCenterArrowY + 12 * std::sin(3.2f * MotionClock())});
 }
 
-// A guide waits under a question, unseen and letting taps through, and comes back as it was once it is answered.
-void TutorialView::GiveWayToAQuestion() {
-    const bool giveWay = OverlayRegistry::AQuestionIsOpen();
+Widget TutorialView::Target() const {
+    const Widget target = _step.requiredButton ? Widget(_step.requiredButton) : _step.highlight;
+    return IsGone(target) ? Widget() : target;
+}
+
+void TutorialView::FindRebuiltTargets() {
+    if (Node* again = FoundAgain(_step.highlight, _highlightPath)) _step.highlight = Widget(again);
+    if (Node* again = FoundAgain(Widget(_step.requiredButton), _requiredButtonPath))
+        _step.requiredButton = again->GetComponent<Button>();
+}
+
+// A step that points at a control speaks of it: while a popup covers the control, or a mask hides it, the ring, the
+// hand and the box would stand over something else. A control that has gone leaves only the box, which a tap then
+// dismisses.
+bool TutorialView::TargetIsOutOfSight() const {
+    const Widget target = Target();
+    return TargetGeometry::IsLive(target) && TargetGeometry::IsOutOfSight(*target, *GetNode().GetComponent<Canvas>());
+}
+
+// A guide waits under a question, or while its target is out of sight, unseen and letting taps through, and comes back
+// as it was once that is over.
+void TutorialView::GiveWay() {
+    const bool giveWay = OverlayRegistry::AQuestionIsOpen() || TargetIsOutOfSight();
     if (giveWay == _givingWay) return;
     _givingWay = giveWay;
     Widget(this).Group(giveWay ? 0 : 1, !giveWay);
+}
+
+// The box is placed once for each step, and again whenever its target moves or the window changes under it so that it
+// would cover the target.
+void TutorialView::KeepTheBoxOffTheTarget() {
+    const Widget target = Target();
+    if (_givingWay || !target || _step.fullImage) return;
+    const Rect now = target->WorldRect();
+    if (now == _boxPlacedFor && Screen::Size() == _boxPlacedOn) return;
+    _boxPlacedFor = now;
+    _boxPlacedOn = Screen::Size();
+    if (_dialog.Covers(now)) _dialog.Place(_step);
 }
 
 // A step with neither a picture nor a spotlight never dims, and leaves the game tappable unless any tap advances it.

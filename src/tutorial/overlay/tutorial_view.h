@@ -23,6 +23,8 @@ public:
     void EndSequence(Action done);
     void Hide();
     bool IsShowing() const { return GetNode().IsActive(); }
+    // What the step points at, its required button before its highlight; nothing while it has no target on screen.
+    Widget Target() const;
 
     // The focus ring's picture, 256 pixels square.
     static Color FocusRingPixel(int x, int y);
@@ -48,7 +50,10 @@ private:
     void SpotlightFollow();
     void FollowRequiredButton();
     void OnRequiredButtonProxyTap();
-    void GiveWayToAQuestion();
+    void GiveWay();
+    bool TargetIsOutOfSight() const;
+    void FindRebuiltTargets();
+    void KeepTheBoxOffTheTarget();
 
     Ref<SpotlightDim> _dim;
     std::array<Widget, 5> _spotPanels;  // invisible; four catch taps round the hole, the last one in it
@@ -64,9 +69,14 @@ private:
     TutorialStep _step;
     float _dimAlpha = 0;
     float _dimFade = 1;
-    float _shownPulse = 1;      // of the gentle ring, as it is drawn
-    bool _firstShown = false;   // this sequence has shown a picture
-    bool _givingWay = false;    // hidden while a question stands over the screen
+    float _shownPulse = 1;     // of the gentle ring, as it is drawn
+    bool _firstShown = false;  // this sequence has shown a picture
+    bool _givingWay = false;   // hidden while a question stands over the screen, or the target is out of sight
+    // Where the step's targets were when it was shown, for a screen that builds them anew.
+    std::string _highlightPath;
+    std::string _requiredButtonPath;
+    Rect _boxPlacedFor;  // the target's rectangle when the box was last placed, and the screen's size
+    Vec2 _boxPlacedOn;
     std::optional<Rect> _hole;  // screen pixels; glides after its targets
     RoutineHandle _animation;
     RoutineHandle _nudge;

@@ -59,9 +59,12 @@ Sprite TutorialView::GetFocusRingSprite() {
                             {.name = "TutorialFocusRing", .border = {kBorder, kBorder, kBorder, kBorder}});
 }
 
-// When the target goes, the ring and the hand stay where they were drawn last.
+// The ring and the hand are drawn only round a target that is there: one that has gone leaves nothing to point at.
 void TutorialView::FollowTarget() {
-    if (!_step.highlight) return;
+    const bool there = IsLive(_step.highlight);
+    _focus.Active(there);
+    _hand.Active(there && !_step.subtleHighlight);
+    if (!there) return;
     const float now = MotionClock(kRingRate);
     const Rect onScreen = _step.highlight->WorldRect();
     const Rect target = ToCanvas(this, onScreen);
