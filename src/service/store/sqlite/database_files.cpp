@@ -108,8 +108,7 @@ DatabaseFiles::~DatabaseFiles() {
     if (_database >= 0) close(_database);
 }
 
-std::string DatabaseFiles::Differs(const std::string& path, const Identity& noted) {
-    struct stat found{};
+std::string DatabaseFiles::Differs(const std::string& path, const Identity& noted, struct stat& found) {
     if (stat(path.c_str(), &found) != 0) {
         return errno == ENOENT ? fmt::format("{} was deleted beneath the running service", path)
                                : fmt::format("{} cannot be looked at: {}", path, std::strerror(errno));
@@ -176,13 +175,13 @@ std::string DatabaseFiles::Examine(off_t size) {
 std::string DatabaseFiles::Lost() {
     std::lock_guard lock(_mutex);
     if (!_lost.empty()) return _lost;
-    std::string lost = Differs(_path, _noted);
-    _databaseLost = !lost.empty();
-    if (lost.empty()) lost = Differs(_path + "-wal", _log);
-    if (lost.empty()) lost = Differs(_path + "-shm", _index);
     struct stat found{};
-    if (lost.empty() && stat(_path.c_str(), &found) == 0 &&
-        (found.st_size != _seenSize || !SameTime(found.st_mtim, _seen))) {
+    struct stat other{};
+    std::string lost = Differs(_path, _noted, found);
+    _databaseLost = !lost.empty();
+    if (lost.empty()) lost = Differs(_path + "-wal", _log, other);
+    if (lost.empty()) lost = Differs(_path + "-shm", _index, other);
+    if (lost.empty() && (found.st_size != _seenSize || !SameTime(found.st_mtim, _seen))) {
         lost = Examine(found.st_size);
         _databaseLost = !lost.empty();
         _seenSize = found.st_size;

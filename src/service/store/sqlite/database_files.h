@@ -4,6 +4,7 @@
 // players' was.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -55,8 +56,8 @@ private:
         uint32_t pagesValidFor = 0;
         uint32_t pageSize = 0;
     };
-    // What is wrong with the file at `path` against `noted`, or nothing.
-    static std::string Differs(const std::string& path, const Identity& noted);
+    // What is wrong with the file at `path` against `noted`, or nothing; `found` is what its look found.
+    static std::string Differs(const std::string& path, const Identity& noted, struct stat& found);
     Header ReadHeader() const;
     // With the mutex held, once the database's size or times moved: what is wrong with its content, or nothing.
     std::string Examine(off_t size);
