@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "platform/prefs.h"
+#include "platform/stored_record.h"
 
 namespace qv::HeldLevelUps {
 namespace {
@@ -16,10 +17,10 @@ std::vector<PendingLevelUp> Load(const std::string& playerId, int playerLevel) {
     if (playerId.empty() || !Prefs::HasKey(KeyFor(playerId))) return {};
     std::string error;
     std::optional<std::vector<PendingLevelUp>> stored =
-        FromJsonText<std::vector<PendingLevelUp>>(Prefs::GetString(KeyFor(playerId)), &error);
+        LoadStoredRecord<std::vector<PendingLevelUp>>(KeyFor(playerId), &error);
     if (!stored) {
-        Log::Warning("[HeldLevelUps] Unreadable held level-ups dropped: {}", error);
-        Save(playerId, {});
+        Log::Warning("[HeldLevelUps] Unreadable held level-ups set aside: {}", error);
+        Prefs::Save();
         return {};
     }
     const size_t before = stored->size();

@@ -48,7 +48,7 @@ std::optional<DatabaseLock> LockDatabase(const ServerSettings& settings) {
 
 std::unique_ptr<MailOutbox> OpenOutbox(const ServerSettings& settings) {
     if (!settings.smtp.url.empty()) return OpenSmtpOutbox(settings.smtp);
-    return OpenFolderOutbox((std::filesystem::path(settings.dataDir) / "outbox").string(), settings.smtp.from);
+    return OpenFolderOutbox((std::filesystem::path(settings.dataDir) / kOutboxFolder).string(), settings.smtp.from);
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ struct Server::Parts {
         : writable((RequireWritableFolder(settings.dataDir), true)),
           definitions((LoadRuleDefinitions(), true)),
           databaseLock(LockDatabase(settings)),
-          store(OpenStore({settings.dataDir, settings.databaseUrl, settings.sync})),
+          store(OpenStore({settings.dataDir, settings.databaseUrl, settings.sync, {kOutboxFolder, kMailKeeperFile}})),
           named((databaseLock ? databaseLock->NameHolder() : void(), true)),
           guildNames((KeyGuildNames(*store), true)),
           mailKeeper((UseMailKeeperOf(settings.dataDir), true)),
@@ -111,7 +111,7 @@ Server::Server(const ServerSettings& settings) : _parts((SetClock(settings), std
         return HashingFigures{static_cast<size_t>(size.threads), size.queued, load.running, load.waiting, load.refused};
     });
     _parts->accounts.creations = settings.accountCreations;
-    _parts->retention.emplace(*_parts->store, (std::filesystem::path(settings.dataDir) / "outbox").string());
+    _parts->retention.emplace(*_parts->store, (std::filesystem::path(settings.dataDir) / kOutboxFolder).string());
 }
 Server::~Server() = default;
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "service/accounts/mail_outbox.h"
 #include "service/store/postgres/url_password.h"
 
 namespace qv::service {
@@ -29,7 +30,7 @@ std::string StoreRoute(const ServerSettings& settings) {
 
 std::string MailRoute(const ServerSettings& settings) {
     if (settings.smtp.url.empty()) {
-        return "into the folder " + (std::filesystem::path(settings.dataDir) / "outbox").string();
+        return "into the folder " + (std::filesystem::path(settings.dataDir) / kOutboxFolder).string();
     }
     std::string route = "through the relay " + settings.smtp.url;
     if (!settings.smtp.from.empty()) route += " from " + settings.smtp.from;

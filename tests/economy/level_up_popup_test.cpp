@@ -4,6 +4,7 @@
 #include "economy/player_level_manager.h"
 #include "economy/player_level_popup_controller.h"
 #include "engine/scene/scenes.h"
+#include "platform/prefs.h"
 #include "support/signed_in_game_test.h"
 #include "support/tracked_events.h"
 
@@ -72,6 +73,16 @@ TEST_F(LevelUpPopupTest, HeldLevelUpsComeBackWithTheirAccountUpToItsLevel) {
     game.Wait(0.5);
     EXPECT_FALSE(IsShowing());
     EXPECT_TRUE(HeldLevelUps::Load(player.playerId, 10).empty());
+}
+
+// Held level-ups that cannot be read are set aside, as every unreadable record is, rather than deleted.
+TEST_F(LevelUpPopupTest, UnreadableHeldLevelUpsAreSetAside) {
+    const std::string& playerId = GameServices::Player()->playerId;
+    const std::string key = "level_up_popups_held_" + playerId;
+    Prefs::SetString(key, R"([{"summary": 7}])");
+    EXPECT_TRUE(HeldLevelUps::Load(playerId, 10).empty());
+    EXPECT_FALSE(Prefs::HasKey(key));
+    EXPECT_EQ(Prefs::GetString(key + ".unreadable"), R"([{"summary": 7}])");
 }
 
 // A popup that goes with its scene before the player has closed it (the start's own, as the game goes on to the menu)

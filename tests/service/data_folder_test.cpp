@@ -1,7 +1,10 @@
 // The service on SQLite when its data folder fails it: a disk that fills up under it, and a second service started
 // on the same folder.
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -17,6 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using testing::HasSubstr;
+using testing::Not;
 
 // A small filesystem of the test's own, a tmpfs mounted over a folder (the tests run as root), unmounted with this
 // object; `Fill` takes all the room that is left in it, and `Free` gives it back.
@@ -128,6 +132,55 @@ TEST(SharedDataFolderTest, ASecondServiceOnTheFolderIsRefused) {
     first.Restart();  // killed with SIGKILL first
     ASSERT_TRUE(first.IsRunning());
     EXPECT_TRUE(ServiceHttp(first.Port()).Post("/v1/time", Json::Object(), ticket).Ok());
+}
+
+// Older builds lock the note beside the database rather than the folder: each build refuses to start beside the
+// other, and says why.
+TEST(SharedDataFolderTest, AnOlderBuildsLockKeepsItOffAndItsOwnKeepsAnOlderBuildOff) {
+    TempFolder folder;
+    ServiceProcess({folder.Path(), ""}).Terminate();  // the folder has served a store
+    const std::string note = folder.Path() + "/quorvane.db.lock";
+    {
+        // An older build serving the folder: its lock on the note, its process in it.
+        const int older = open(note.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(older, 0);
+        ASSERT_EQ(flock(older, LOCK_EX | LOCK_NB), 0);
+        ASSERT_EQ(ftruncate(older, 0), 0);
+        ASSERT_EQ(pwrite(older, "4242\n", 5, 0), 5);
+        std::string output;
+        EXPECT_EQ(ServiceProcess::RunToEnd({"--port", "0", "--data-dir", folder.Path()}, &output), 1);
+        EXPECT_THAT(output, HasSubstr("another service (process 4242) already serves the data folder " + folder.Path() +
+                                      " (it holds the lock on " + note + ", as older builds do)"));
+        close(older);
+    }
+    ServiceProcess newer({folder.Path(), ""});
+    ServiceHttp http(newer.Port());
+    EXPECT_EQ(http.Get("/healthz").status, 200);
+    const int older = open(note.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(older, 0);
+    EXPECT_NE(flock(older, LOCK_EX | LOCK_NB), 0) << "an older build would start beside it";
+    close(older);
+}
+
+// A folder that served a PostgreSQL store keeps the mail's files and no database: a start on SQLite there says so,
+// and how to start either store, rather than ask for a backup of a database that never was. Without the note of an
+// older build's start, it says what such a folder may be.
+TEST(PostgresFolderTest, AStartOnSqliteTellsThatTheFolderServedPostgres) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path() + "/outbox");
+    std::ofstream(folder.Path() + "/mail_keeper") << "keeper-00112233\n";
+    std::string output;
+    EXPECT_EQ(ServiceProcess::RunToEnd({"--port", "0", "--data-dir", folder.Path()}, &output), 1);
+    EXPECT_THAT(output, HasSubstr("if the folder served a PostgreSQL store, start with its --database again"));
+
+    std::ofstream(folder.Path() + "/postgresql_store") << "user=keeper dbname=quorvane host=db.example port=5432\n";
+    output.clear();
+    EXPECT_EQ(ServiceProcess::RunToEnd({"--port", "0", "--data-dir", folder.Path()}, &output), 1);
+    EXPECT_THAT(output, HasSubstr("the data folder " + folder.Path() +
+                                  " served a PostgreSQL store (user=keeper dbname=quorvane host=db.example port=5432) "
+                                  "and holds no SQLite database: to serve that store, start with --database"));
+    EXPECT_THAT(output, Not(HasSubstr("restore")));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/quorvane.db"));
 }
 
 }  // namespace

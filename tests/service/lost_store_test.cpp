@@ -9,8 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -294,6 +296,195 @@ TEST_P(HarmedWhileRunning, TheStoreIsDownAndTakesNoWrite) {
 
 INSTANTIATE_TEST_SUITE_P(Each, HarmedWhileRunning, testing::ValuesIn(kWhileRunning),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The database as the service has it now, copied with SQLite's own backup, as `sqlite3 DB ".backup COPY"` makes one.
+std::string BackUp(const std::string& database, const std::string& copy) {
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(database.c_str(), &source, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_open(copy.c_str(), &target), SQLITE_OK);
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    EXPECT_NE(backup, nullptr) << sqlite3_errmsg(target);
+    if (backup) {
+        EXPECT_EQ(sqlite3_backup_step(backup, -1), SQLITE_DONE);
+        sqlite3_backup_finish(backup);
+    }
+    sqlite3_close(target);
+    sqlite3_close(source);
+    return FileText(copy);
+}
+
+// Moves all of the log into the database as a checkpoint beside the service does, once none of the service's own is
+// under way: the file then holds every page, and the checkpointer has nothing left to move into it.
+void MoveTheWholeLog(const std::string& database) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    int logPages = -1;
+    int moved = 0;
+    for (int attempt = 0; attempt < 1000 && logPages != moved; ++attempt) {
+        if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &moved) != SQLITE_OK) {
+            logPages = -1;
+        }
+    }
+    EXPECT_EQ(logPages, moved) << "the log was never all moved";
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(db);
+}
+
+// The first column of the statement's first row, read beside the service.
+std::string QueryOne(const std::string& database, const char* sql) {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 10'000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// Calls that write, one after another on a thread of their own, until stopped: the load beside which an operator
+// works. Counts the answers that were not 200.
+class Writes {
+public:
+    Writes(uint16_t port, std::string ticket)
+        : _thread([this, port, ticket = std::move(ticket)] {
+              ServiceHttp http(port);
+              for (int step = 0; !_stop; ++step) {
+                  const Json save = Json::Object({{"Data", Json::Object({{"tutorialStep", std::to_string(step)}})}});
+                  const ServiceReply reply = http.Post("/v1/user-data/update", save, ticket);
+                  ++(reply.Ok() ? _answered : _refused);
+              }
+          }) {}
+    ~Writes() { Stop(); }
+    void Stop() {
+        _stop = true;
+        if (_thread.joinable()) _thread.join();
+    }
+    // Waits until `count` more calls were answered 200, for ten seconds at most.
+    bool AwaitAnswered(int count) const {
+        const int goal = _answered + count;
+        const Clock::time_point begun = Clock::now();
+        while (_answered < goal && _refused == 0 && Clock::now() - begun < 10s) std::this_thread::yield();
+        return _answered >= goal;
+    }
+    int Refused() const { return _refused; }
+
+private:
+    std::atomic<bool> _stop = false;
+    std::atomic<int> _answered = 0;
+    std::atomic<int> _refused = 0;
+    std::thread _thread;
+};
+
+struct Restore {
+    const char* name;
+    // Puts the backup where the service's database is.
+    std::function<void(const std::string& folder, const std::string& backup)> restore;
+};
+
+void PrintTo(const Restore& restore, std::ostream* out) { *out << restore.name; }
+
+const Restore kRestores[] = {
+    // `cp old.db DATA/quorvane.db`: the same file, its bytes those of the backup.
+    {"CopiedOver",
+     [](const std::string& folder, const std::string& backup) {
+         std::ofstream(folder + "/quorvane.db", std::ios::binary | std::ios::trunc) << backup;
+     }},
+    {"MovedIn",
+     [](const std::string& folder, const std::string& backup) {
+         std::ofstream(folder + "/restored.db", std::ios::binary) << backup;
+         fs::rename(folder + "/restored.db", folder + "/quorvane.db");
+     }},
+    // The folder moved aside whole, and a new one made with the backup in it.
+    {"FolderMovedAside",
+     [](const std::string& folder, const std::string& backup) {
+         fs::rename(folder, folder + "-aside");
+         fs::create_directory(folder);
+         std::ofstream(folder + "/quorvane.db", std::ios::binary) << backup;
+     }},
+};
+
+class RestoredWhileRunning : public LostStoreTest, public testing::WithParamInterface<Restore> {
+protected:
+    void TearDown() override { fs::remove_all(folder.Path() + "-aside"); }
+};
+
+// A backup put in the database's place beneath the running service, with calls writing, is left byte for byte as it
+// was by the service and its stop, and the next start serves it: the players made before the backup, none after. The
+// store's log, which belongs to the database that the backup replaced, is moved out of its way and kept.
+TEST_P(RestoredWhileRunning, TheBackupIsLeftAsItWasAndServedAtTheNextStart) {
+    const std::string errors = folder.Path() + "/../" + fs::path(folder.Path()).filename().string() + "-errors.log";
+    ServiceProcess running({folder.Path(), "", {"--account-rate", "0", "--address-rate", "0"}, errors});
+    ServiceHttp http(running.Port());
+    const std::string backup =
+        BackUp(Database(), folder.Path() + "/../" + fs::path(folder.Path()).filename().string() + "-old.db");
+    // More writes after the backup, which the database's file takes once its log is moved into it: until it has
+    // grown past the backup, and a few only, so that the log that follows holds more than the backup lacks, and a
+    // checkpoint would move it into the backup.
+    for (int player = 0; player < 40 && fs::file_size(Database()) <= backup.size(); ++player) {
+        const std::string ticket = http.SignInGuest(fmt::format("newcomer_{:010x}", player)).ticket;
+        ASSERT_TRUE(http.Call("GetTrustedProfile", Json::Object(), ticket).Ok());
+        MoveTheWholeLog(Database());
+    }
+    ASSERT_GT(fs::file_size(Database()), backup.size());
+
+    Writes load(running.Port(), http.SignInGuest("guest_0000000000000002").ticket);
+    ASSERT_TRUE(load.AwaitAnswered(30));
+    GetParam().restore(folder.Path(), backup);
+    EXPECT_TRUE(TurnsDown(http));
+    load.Stop();
+    ExpectTheStoreDown(http);
+    ExpectACleanEnd(running);
+    EXPECT_TRUE(FileText(Database()) == backup) << "the service wrote into the restored backup";
+    EXPECT_THAT(FileText(errors), HasSubstr("left as the service found them"));
+
+    ServiceProcess next({folder.Path(), "", {"--account-rate", "0"}});
+    ServiceHttp after(next.Port());
+    EXPECT_EQ(after.Get("/healthz").status, 200);
+    const auto known = [&](const std::string& id) {
+        return after.Post("/v1/login/custom-id", Json::Object({{"CustomId", id}, {"CreateAccount", false}})).Ok();
+    };
+    EXPECT_TRUE(known("guest_0000000000000028")) << "a player of the backup is missing";
+    EXPECT_FALSE(known("newcomer_0000000000")) << "a player made after the backup is there";
+    EXPECT_EQ(next.Terminate(), 0);
+    EXPECT_EQ(QueryOne(Database(), "PRAGMA integrity_check"), "ok");
+    fs::remove(errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, RestoredWhileRunning, testing::ValuesIn(kRestores),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An operator's VACUUM beside the service, with calls writing, shrinks the database's file by the pages that it frees:
+// the service tells that from a file cut short, and serves on, every write answered.
+TEST_F(LostStoreTest, AVacuumBesideTheServiceKeepsItServing) {
+    ServiceProcess running({folder.Path(), "", {"--account-rate", "0"}, folder.Path() + "/errors.log"});
+    ServiceHttp http(running.Port());
+    Writes load(running.Port(), http.SignInGuest("guest_0000000000000001").ticket);
+    const auto wait = [](sqlite3* db) { sqlite3_busy_timeout(db, 10'000); };
+    // Pages that a table dropped leaves free, once the file holds them.
+    RunOnDatabase(Database(), "CREATE TABLE scratch(x); INSERT INTO scratch SELECT randomblob(3000) FROM accounts",
+                  wait);
+    MoveTheWholeLog(Database());
+    RunOnDatabase(Database(), "DROP TABLE scratch", wait);
+    ASSERT_TRUE(load.AwaitAnswered(10));  // each has looked at the grown file before its commit
+    const uintmax_t before = fs::file_size(Database());
+
+    RunOnDatabase(Database(), "VACUUM; PRAGMA wal_checkpoint(TRUNCATE)", wait);
+    ASSERT_LT(fs::file_size(Database()), before) << "the VACUUM did not shrink the file";
+    EXPECT_TRUE(load.AwaitAnswered(50)) << "writes were refused after the VACUUM";
+    load.Stop();
+    EXPECT_EQ(load.Refused(), 0);
+    EXPECT_EQ(http.Get("/healthz").status, 200);
+    EXPECT_NE(http.Get("/metrics").text.find("\nquorvane_store_up 1\n"), std::string::npos);
+    EXPECT_EQ(running.Terminate(), 0);
+    EXPECT_EQ(QueryOne(Database(), "PRAGMA integrity_check"), "ok");
+}
 
 // Damage that a call meets turns the health check down, and the stop that follows ends with a status: a commit that
 // fails at the close once ended the service with SIGABRT.

@@ -65,7 +65,7 @@ void WarnOutboxFull(const Mail& mail) {
 const std::string& ThisMailKeeper() { return Keeper(); }
 
 void UseMailKeeperOf(const std::string& dataDir) {
-    const std::filesystem::path file = std::filesystem::path(dataDir) / "mail_keeper";
+    const std::filesystem::path file = std::filesystem::path(dataDir) / kMailKeeperFile;
     std::ifstream in(file);
     std::string kept;
     if (in && std::getline(in, kept) && IsKeeperName(kept)) {

@@ -13,6 +13,9 @@
 
 namespace qv::service {
 
+// The file of the data folder that names the service that keeps its mail.
+inline constexpr const char* kMailKeeperFile = "mail_keeper";
+
 // Where a mail's body tells its code.
 inline constexpr std::string_view kMailCodePlace = "{code}";
 
@@ -24,7 +27,8 @@ inline constexpr int64_t kMaxKeptMails = 10'000;
 // folder's.
 const std::string& ThisMailKeeper();
 // The service is the one that has kept mail from this data folder before, over every restart: the name that the
-// folder's "mail_keeper" holds, written there at the first start. Throws std::runtime_error when it cannot be written.
+// folder's `kMailKeeperFile` holds, written there at the first start. Throws std::runtime_error when it cannot be
+// written.
 void UseMailKeeperOf(const std::string& dataDir);
 
 // Keeps the mail, due at once, in `tx`: the transaction that saves the code it tells, so that neither is kept without

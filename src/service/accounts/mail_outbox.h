@@ -50,6 +50,9 @@ public:
     virtual void Interrupt() {}
 };
 
+// The folder of the data folder that a service without a relay writes its mail into.
+inline constexpr const char* kOutboxFolder = "outbox";
+
 // One file per mail ("<unix ms>-<random>.eml") in the folder, written whole before it appears under its name. `from`
 // empty: quorvane@ this machine's name.
 std::unique_ptr<MailOutbox> OpenFolderOutbox(const std::string& folder, const std::string& from = "");

@@ -264,6 +264,9 @@ struct StoreSettings {
     std::string dataDir;             // the SQLite database lives here, as "quorvane.db"
     std::string databaseUrl;         // "postgresql://..." chooses PostgreSQL instead
     SyncMode sync = SyncMode::Full;  // the service's; a tool that opens the store chooses its own
+    // What the service's other parts keep in the data folder, by name: any of them there tells a start on SQLite that
+    // the folder has served a store.
+    std::vector<std::string> folderTraces;
 };
 
 // What makes the settings unusable (a database that is not a postgresql:// address); empty when they can be tried.

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <optional>
@@ -105,6 +106,23 @@ TEST(PostgresOperationTest, TheDatabasesPasswordComesFromWherePostgresqlsToolsRe
                     HasSubstr("; store: PostgreSQL at user=keeper dbname=keepers host=" + clusterFolder + "; mail: "));
         EXPECT_THAT(log, testing::Not(HasSubstr("keeper-secret-7")));
     }
+}
+
+// The folder of a service on PostgreSQL holds the mail's files and no database: a start on SQLite there tells which
+// store it served rather than ask for a backup of a database that never was, and makes none.
+TEST(PostgresOperationTest, AStartOnSqliteInAFolderThatServedPostgresSaysSo) {
+    PostgresCluster cluster;
+    TempFolder folder;
+    {
+        ServiceProcess service({folder.Path(), cluster.Url()});
+        ServiceHttp(service.Port()).SignInGuest("guest_00112233445566aa");
+        EXPECT_EQ(service.Terminate(), 0);
+    }
+    std::string output;
+    EXPECT_EQ(ServiceProcess::RunToEnd({"--port", "0", "--data-dir", folder.Path()}, &output), 1);
+    EXPECT_THAT(output, HasSubstr("the data folder " + folder.Path() + " served a PostgreSQL store (user="));
+    EXPECT_THAT(output, HasSubstr("to serve that store, start with --database and its address"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/quorvane.db"));
 }
 
 TEST(PostgresOperationTest, ADatabaseThatIsDownIsLoggedOneLineAnEvent) {

@@ -20,6 +20,11 @@
 #include "support/test_log.h"
 
 namespace qv::service {
+
+// The failed commits and given-up transactions that the store keeps until all of their callers have heard of them:
+// none once every caller has.
+size_t FailuresUnheard(Store& store);
+
 namespace {
 
 std::atomic<bool> gFailReads = false;

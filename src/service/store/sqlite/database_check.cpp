@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/log.h"
+#include "service/store/sqlite/database_files.h"
 #include "service/store/sqlite/sqlite_connection.h"
 #include "service/store/store.h"
 
@@ -38,17 +39,14 @@ std::vector<std::string> ReadEachTable(SqliteConnection& connection) {
 void RefuseAForeignDatabase(const std::string& path, const std::vector<std::string>& tables) {
     if (tables.empty() || std::ranges::find(tables, "accounts") != tables.end()) return;
     throw StoreError(fmt::format("the database {} holds no store of this service (of its {} tables, none holds the "
-                                 "accounts): restore the service's own from a backup; to start afresh with an empty "
-                                 "store on purpose, start on an empty data folder",
-                                 path, tables.size()));
+                                 "accounts): {}",
+                                 path, tables.size(), RestoreAdvice("the service's own")));
 }
 
 }  // namespace
 
 std::string DamagedDatabase(const std::string& path, const std::string& finding) {
-    return fmt::format("the database {} is damaged ({}): restore it from a backup; to start afresh with an empty "
-                       "store on purpose, start on an empty data folder",
-                       path, finding);
+    return fmt::format("the database {} is damaged ({}): {}", path, finding, RestoreAdvice("it"));
 }
 
 void CheckDatabaseAtStart(SqliteConnection& connection, const std::string& path, std::chrono::milliseconds budget) {

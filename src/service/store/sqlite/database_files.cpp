@@ -1,12 +1,16 @@
 #include "service/store/sqlite/database_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include "base/strings.h"
@@ -17,78 +21,185 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a store leaves in its folder beside the database: the service's note (written once its store is open), the
-// mail's folder, the name that the service keeps its mail under (written at the first start once its store is open,
-// and the one trace that a tidy-up of "quorvane.db*" leaves of a service that mails through a relay, which keeps no
-// mail's folder), and the database's log and index (there while a service runs, and after one was killed).
-std::vector<std::string> TracesOfAStore(const fs::path& database) {
+constexpr size_t kHeaderSize = 100;
+
+uint32_t BigEndian32(const unsigned char* bytes) {
+    return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+           static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+// What the store itself leaves in its folder beside the database: the service's note (written once its store is
+// open, and naming the process that holds the lock) and the database's log and index (there while a service runs,
+// and after one was killed). The service's other parts name their own.
+std::vector<std::string> TracesOfAStore(const fs::path& database, const std::vector<std::string>& otherTraces) {
     const fs::path folder = database.parent_path();
     const std::string name = database.filename().string();
     std::vector<std::string> traces;
     std::error_code error;
-    for (const std::string& trace :
-         {name + ".lock", std::string("outbox"), std::string("mail_keeper"), name + "-wal", name + "-shm"}) {
+    // The lock makes the note before the store opens; only a note that names a process was written by a store.
+    if (fs::exists(folder / (name + ".lock"), error) && fs::file_size(folder / (name + ".lock"), error) > 0) {
+        traces.push_back(name + ".lock");
+    }
+    for (const std::string& trace : otherTraces) {
+        if (fs::exists(folder / trace, error)) traces.push_back(trace);
+    }
+    for (const std::string& trace : {name + "-wal", name + "-shm"}) {
         if (fs::exists(folder / trace, error)) traces.push_back(trace);
     }
     return traces;
 }
 
+bool IsStoresOwn(const std::string& trace, const std::string& name) {
+    return trace == name + ".lock" || trace == name + "-wal" || trace == name + "-shm";
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 }  // namespace
 
-std::string LostDatabaseFault(const std::string& databasePath) {
+std::string RestoreAdvice(const std::string& what) {
+    return fmt::format("restore {} from a backup; to start afresh with an empty store on purpose, start on an empty "
+                       "data folder",
+                       what);
+}
+
+std::string LostDatabaseFault(const std::string& databasePath, const std::vector<std::string>& otherTraces) {
     const fs::path database(databasePath);
     std::error_code error;
     const bool missing = !fs::exists(database, error);
     if (!missing && fs::file_size(database, error) > 0) return "";
-    const std::vector<std::string> traces = TracesOfAStore(database);
+    const std::vector<std::string> traces = TracesOfAStore(database, otherTraces);
     if (traces.empty()) return "";
     const std::string name = database.filename().string();
-    return fmt::format("the data folder {} has held a store (it keeps {}), but its database {} is {}: restore {} "
-                       "(with {}-wal, if one was kept beside it) from a backup; to start afresh with an empty store on "
-                       "purpose, start on an empty data folder",
-                       database.parent_path().string(), Join(traces, ", "), name, missing ? "missing" : "empty", name,
-                       name);
+    const bool onlyOthers =
+        std::ranges::none_of(traces, [&](const std::string& trace) { return IsStoresOwn(trace, name); });
+    // A folder that served a PostgreSQL store keeps the mail's files alone, as does one whose database's files were
+    // all deleted.
+    const std::string elsewhere =
+        onlyOthers && missing ? "; if the folder served a PostgreSQL store, start with its --database again" : "";
+    return fmt::format("the data folder {} has held a store (it keeps {}), but its database {} is {}{}: {}",
+                       database.parent_path().string(), Join(traces, ", "), name, missing ? "missing" : "empty",
+                       elsewhere,
+                       RestoreAdvice(fmt::format("{} (with {}-wal, if one was kept beside it)", name, name)));
 }
 
-DatabaseFiles::DatabaseFiles(std::string databasePath) : _path(std::move(databasePath)) {
+DatabaseFiles::DatabaseFiles(std::string databasePath)
+    : _path(std::move(databasePath)), _database(open(_path.c_str(), O_RDONLY | O_CLOEXEC)) {
     const auto note = [](const std::string& path, Identity& identity) {
         struct stat found{};
         if (stat(path.c_str(), &found) == 0) identity = {found.st_dev, found.st_ino};
-        return found.st_size;
+        return found;
     };
-    _largest = note(_path, _database);
+    const struct stat database = note(_path, _noted);
     note(_path + "-wal", _log);
     note(_path + "-shm", _index);
+    _largest = database.st_size;
+    _seenSize = database.st_size;
+    _seen = database.st_mtim;
+    const Header header = ReadHeader();
+    _changes = header.changes;
 }
 
-std::string DatabaseFiles::Differs(const std::string& path, const Identity& noted) {
-    struct stat found{};
+// Closing any descriptor of the database lets go of every lock that the process holds on it, SQLite's too: the store
+// destroys this once its connections are closed.
+DatabaseFiles::~DatabaseFiles() {
+    if (_database >= 0) close(_database);
+}
+
+std::string DatabaseFiles::Differs(const std::string& path, const Identity& noted, struct stat& found) {
     if (stat(path.c_str(), &found) != 0) {
         return errno == ENOENT ? fmt::format("{} was deleted beneath the running service", path)
                                : fmt::format("{} cannot be looked at: {}", path, std::strerror(errno));
     }
-    if (found.st_dev != noted.device || found.st_ino != noted.inode) {
+    if (Identity{found.st_dev, found.st_ino} != noted) {
         return fmt::format("{} was replaced by another file beneath the running service", path);
     }
+    return "";
+}
+
+DatabaseFiles::Header DatabaseFiles::ReadHeader() const {
+    std::array<unsigned char, kHeaderSize> bytes{};
+    if (_database < 0 || pread(_database, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+        return {};
+    }
+    if (std::memcmp(bytes.data(), "SQLite format 3", 16) != 0) return {};
+    const uint32_t pageSize = static_cast<uint32_t>(bytes[16]) << 8 | bytes[17];
+    return {true, BigEndian32(&bytes[24]), BigEndian32(&bytes[28]), BigEndian32(&bytes[92]),
+            pageSize == 1 ? 65'536u : pageSize};
+}
+
+// SQLite shrinks the file only in a checkpoint that moved the whole log, after a VACUUM: the header then tells the
+// file's size, and a change counter later than any that the file had (a VACUUM writes the first page). A file cut
+// short keeps the header of the longer one, and a copy of the database put over it (a backup restored in place)
+// tells an earlier count, or the same.
+std::string DatabaseFiles::JudgeHeader(const Header& header, off_t size) const {
+    if (!header.read) {
+        return size < _largest
+                   ? fmt::format("{} was cut short beneath the running service ({} bytes, from {})", _path, size,
+                                 _largest)
+                   : fmt::format("{} was overwritten beneath the running service: it holds no database", _path);
+    }
+    if (header.changes < _changes) {
+        return fmt::format("{} was overwritten beneath the running service by an earlier copy (its change counter "
+                           "went back from {} to {})",
+                           _path, _changes, header.changes);
+    }
+    if (size >= _largest) return "";
+    const bool compacted = header.changes > _changes && header.pagesValidFor == header.changes &&
+                           static_cast<off_t>(header.pages) * header.pageSize == size;
+    if (compacted) return "";
+    if (static_cast<off_t>(header.pages) * header.pageSize > size) {
+        return fmt::format("{} was cut short beneath the running service ({} bytes, from {})", _path, size, _largest);
+    }
+    return fmt::format("{} was overwritten beneath the running service by an earlier copy ({} bytes, from {}, and its "
+                       "change counter {}, as it was)",
+                       _path, size, _largest, header.changes);
+}
+
+std::string DatabaseFiles::Examine(off_t size) {
+    Header header = ReadHeader();
+    std::string found = JudgeHeader(header, size);
+    // A read beside a checkpoint that writes the first page may see half of each; a second read tells.
+    if (!found.empty()) {
+        header = ReadHeader();
+        found = JudgeHeader(header, size);
+    }
+    if (!found.empty()) return found;
+    _changes = header.changes;
+    _largest = size;  // grown, or compacted
     return "";
 }
 
 std::string DatabaseFiles::Lost() {
     std::lock_guard lock(_mutex);
     if (!_lost.empty()) return _lost;
-    std::string lost = Differs(_path, _database);
-    if (lost.empty()) lost = Differs(_path + "-wal", _log);
-    if (lost.empty()) lost = Differs(_path + "-shm", _index);
     struct stat found{};
-    if (lost.empty() && stat(_path.c_str(), &found) == 0) {
-        if (found.st_size < _largest) {
-            lost = fmt::format("{} was cut short beneath the running service ({} bytes, from {})", _path, found.st_size,
-                               _largest);
-        }
-        _largest = std::max(_largest, found.st_size);
+    struct stat other{};
+    std::string lost = Differs(_path, _noted, found);
+    _databaseLost = !lost.empty();
+    if (lost.empty()) lost = Differs(_path + "-wal", _log, other);
+    if (lost.empty()) lost = Differs(_path + "-shm", _index, other);
+    if (lost.empty() && (found.st_size != _seenSize || !SameTime(found.st_mtim, _seen))) {
+        lost = Examine(found.st_size);
+        _databaseLost = !lost.empty();
+        _seenSize = found.st_size;
+        _seen = found.st_mtim;
     }
     if (!lost.empty()) _lost = lost + "; the service takes no more writes until it is restarted on its database";
     return _lost;
+}
+
+std::string DatabaseFiles::SetLogAside(bool damaged) {
+    std::lock_guard lock(_mutex);
+    if (!damaged && !_databaseLost) return "";
+    const std::string log = _path + "-wal";
+    struct stat found{};
+    if (stat(log.c_str(), &found) != 0 || Identity{found.st_dev, found.st_ino} != _log) return "";
+    const std::string aside =
+        fmt::format("{}.set-aside-{:%Y%m%dT%H%M%SZ}", log, fmt::gmtime(std::chrono::system_clock::now()));
+    return rename(log.c_str(), aside.c_str()) == 0 ? aside : "";
 }
 
 }  // namespace qv::service

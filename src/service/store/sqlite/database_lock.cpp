@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -21,40 +19,58 @@ namespace qv::service {
 namespace {
 
 // The process named in the note, as the refused one's message puts it, or nothing.
-std::string Holder(const std::string& note) {
-    std::ifstream file(note);
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string read = text.str();
+std::string Holder(int note) {
+    char text[32] = {};
+    const ssize_t length = note >= 0 ? pread(note, text, sizeof(text) - 1, 0) : 0;
+    const std::string_view read(text, length > 0 ? static_cast<size_t>(length) : 0);
     return ParseInt64(Trim(read)) ? fmt::format(" (process {})", Trim(read)) : "";
+}
+
+// Takes the lock on `fd`; false when another process holds it. Throws StoreError when it cannot be taken at all.
+bool Lock(int fd, const std::string& path) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EWOULDBLOCK) return false;
+    throw StoreError(fmt::format("cannot lock {}: {}", path, std::strerror(errno)));
 }
 
 }  // namespace
 
-DatabaseLock::DatabaseLock(const std::string& databasePath) : _note(databasePath + ".lock") {
+DatabaseLock::DatabaseLock(const std::string& databasePath) : _notePath(databasePath + ".lock") {
     const std::string folder = std::filesystem::path(databasePath).parent_path().string();
+    const auto refuse = [&](const std::string& held) {
+        const std::string holder = Holder(_note);
+        throw StoreError(fmt::format("another service{} already serves the data folder {}{}; a data folder serves one "
+                                     "service at a time",
+                                     holder, folder, held));
+    };
     _folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (_folder < 0) throw StoreError(fmt::format("cannot open {}: {}", folder, std::strerror(errno)));
-    if (flock(_folder, LOCK_EX | LOCK_NB) != 0) {
+    _note = open(_notePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (_note < 0) {
         const int error = errno;
         close(_folder);
-        if (error != EWOULDBLOCK) throw StoreError(fmt::format("cannot lock {}: {}", folder, std::strerror(error)));
-        throw StoreError(fmt::format("another service{} already serves the data folder {}; a data folder serves one "
-                                     "service at a time",
-                                     Holder(_note), folder));
+        throw StoreError(fmt::format("cannot open {}: {}", _notePath, std::strerror(error)));
+    }
+    try {
+        if (!Lock(_folder, folder)) refuse("");
+        if (!Lock(_note, _notePath)) refuse(fmt::format(" (it holds the lock on {}, as older builds do)", _notePath));
+    } catch (const StoreError&) {
+        close(_note);
+        close(_folder);
+        throw;
     }
 }
 
-DatabaseLock::~DatabaseLock() { close(_folder); }
+DatabaseLock::~DatabaseLock() {
+    close(_note);
+    close(_folder);
+}
 
 void DatabaseLock::NameHolder() const {
-    const int note = open(_note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (note < 0) throw StoreError(fmt::format("cannot write {}: {}", _note, std::strerror(errno)));
     const std::string pid = fmt::format("{}\n", getpid());
-    const bool written = write(note, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
-    const int error = errno;
-    close(note);
-    if (!written) throw StoreError(fmt::format("cannot write {}: {}", _note, std::strerror(error)));
+    const bool written =
+        ftruncate(_note, 0) == 0 && pwrite(_note, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+    if (!written) throw StoreError(fmt::format("cannot write {}: {}", _notePath, std::strerror(errno)));
 }
 
 }  // namespace qv::service

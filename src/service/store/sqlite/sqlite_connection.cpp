@@ -165,6 +165,8 @@ std::optional<std::string> SqliteConnection::QuickCheck(std::chrono::millisecond
     throw StoreError(message);
 }
 
+void SqliteConnection::KeepLogAtClose() { sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
+
 bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(_db) == 0; }
 
 int64_t SqliteConnection::ChangedRows() const { return sqlite3_changes64(_db); }

@@ -67,6 +67,8 @@ public:
     // SQLite's quick check of the file's structure, given up after `budget`: its first finding ("ok" when it found
     // nothing), or nothing when it ran out of time. Throws StoreError.
     std::optional<std::string> QuickCheck(std::chrono::milliseconds budget);
+    // The connection moves no log into the database when it closes, as the last one to close otherwise does.
+    void KeepLogAtClose();
     // Called with SQLite's message whenever a statement finds the file damaged, before the StoreError is thrown.
     void WatchDamage(std::function<void(const std::string&)> watcher) { _damageWatcher = std::move(watcher); }
 

@@ -20,6 +20,8 @@
 #include <thread>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "base/log.h"
 #include "service/log_throttle.h"
 #include "service/store/sqlite/database_check.h"
@@ -93,34 +95,27 @@ public:
     // Nothing that fails here may leave the destructor: what is left to commit is only the store's own checks, since
     // every call that wrote has heard of its commit before the committer ends.
     ~SqliteStore() override {
-        {
-            std::lock_guard lock(_groupMutex);
-            _stopping = true;
-        }
-        _groupChanged.notify_all();
-        _committer.join();
-        {
-            std::lock_guard lock(_checkpointMutex);
-            _checkpointsEnd = true;
-        }
-        _checkpointWanted.notify_all();
-        _checkpointer.join();
+        StopThreads();
         std::lock_guard writer(_writerMutex);
         try {
-            if (_writer.InTransaction()) _writer.Run("COMMIT");
+            if (_writer.InTransaction()) _writer.Run(Fault().empty() ? "COMMIT" : "ROLLBACK");
         } catch (const StoreError& fault) {
             Log::Error("[Service] The database could not be closed cleanly: {}", fault.what());
         }
         if (_log >= 0) close(_log);
+        if (const std::string fault = Fault(); !fault.empty()) LeaveTheFilesAsFound(fault);
     }
 
-    // Damage that a statement met, else files lost beneath the store.
+    // Damage that a statement met, else files lost beneath the store; once found, every write is refused.
     std::string Fault() override {
-        if (std::string damage = Damage(); !damage.empty()) return damage;
-        return _files ? _files->Lost() : "";
+        std::string fault = Damage();
+        if (fault.empty() && _files) fault = _files->Lost();
+        if (!fault.empty()) _faulted = true;
+        return fault;
     }
 
     std::unique_ptr<Transaction> Begin() override {
+        if (_faulted) throw StoreError(Fault());
         std::unique_lock writer(_writerMutex);
         NoteIfAbandoned();
         if (!_writer.InTransaction()) {
@@ -191,7 +186,7 @@ public:
         if (failed) throw StoreError("the database could not commit: " + _failure);
     }
 
-    size_t FailuresUnheard() {
+    size_t UnheardFailures() {
         std::lock_guard lock(_groupMutex);
         return _failedGroups.size() + _lostOuters.size();
     }
@@ -204,6 +199,35 @@ public:
     }
 
 private:
+    void StopThreads() {
+        {
+            std::lock_guard lock(_groupMutex);
+            _stopping = true;
+        }
+        _groupChanged.notify_all();
+        _committer.join();
+        {
+            std::lock_guard lock(_checkpointMutex);
+            _checkpointsEnd = true;
+        }
+        _checkpointWanted.notify_all();
+        _checkpointer.join();
+    }
+
+    // At the close, with the writer held, of a store whose files were replaced or damaged: no connection moves the
+    // log into the database as it closes, which would write the store's pages into whatever now stands in the
+    // folder (a backup restored over the database, above all), and the log leaves the database's way when it no
+    // longer belongs to it, so that no start reads it into that file either.
+    void LeaveTheFilesAsFound(const std::string& fault) {
+        _writer.KeepLogAtClose();
+        _checkpoints.KeepLogAtClose();
+        std::lock_guard lock(_readersMutex);
+        for (const std::unique_ptr<SqliteConnection>& reader : _readers) reader->KeepLogAtClose();
+        const std::string aside = _files ? _files->SetLogAside(!Damage().empty()) : "";
+        Log::Error("[Service] The database's files are left as the service found them at its stop ({}){}", fault,
+                   aside.empty() ? "" : fmt::format("; its log was set aside as {}", aside));
+    }
+
     void CommitGroups() {
         std::unique_lock lock(_groupMutex);
         for (;;) {
@@ -336,7 +360,8 @@ private:
             _checkpointing = true;
             lock.unlock();
             try {
-                _checkpoints.Checkpoint();
+                // Into a file that is no longer the store's, the log's pages would mix with another database's.
+                if (Fault().empty()) _checkpoints.Checkpoint();
             } catch (const StoreError& fault) {
                 Log::Warning("[Service] The database's log could not be moved into it: {}", fault.what());
             }
@@ -396,6 +421,9 @@ private:
     int _restartAt = kRestartPages;  // the committer's
     int _pagesAtCheckpoint = 0;      // the log's size when the last checkpoint was asked for; the committer's
     int _log = -1;                   // only the committer uses it
+    // Noted once the store has opened them; destroyed after every connection, since it holds the database open.
+    std::optional<DatabaseFiles> _files;
+    std::atomic<bool> _faulted = false;  // a fault was found: no more writes
     std::mutex _writerMutex;
     SqliteConnection _writer;
     int64_t _outer = 0;       // counts the outer transactions begun; the writer's
@@ -433,8 +461,7 @@ private:
     std::mutex _readersMutex;
     std::vector<std::unique_ptr<SqliteConnection>> _readers;
 
-    std::optional<DatabaseFiles> _files;  // noted once the store has opened them
-    std::atomic<bool> _serving = false;   // the store opened; damage found before is the start's to tell
+    std::atomic<bool> _serving = false;  // the store opened; damage found before is the start's to tell
     std::mutex _damageMutex;
     std::string _damage;
 };
@@ -474,9 +501,10 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, SyncMode sync) {
     return std::make_unique<SqliteStore>(path, sync);
 }
 
+// Declared by the tests, which show that a failure is forgotten once all of its callers have heard.
 size_t FailuresUnheard(Store& store) {
     auto* sqlite = dynamic_cast<SqliteStore*>(&store);
-    return sqlite ? sqlite->FailuresUnheard() : 0;
+    return sqlite ? sqlite->UnheardFailures() : 0;
 }
 
 }  // namespace qv::service

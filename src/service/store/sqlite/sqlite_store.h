@@ -11,8 +11,4 @@ namespace qv::service {
 // Creates the file and its tables when they are missing. Throws StoreError.
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, SyncMode sync = SyncMode::Normal);
 
-// The failed commits and given-up transactions that the store keeps until all of their callers have heard of them:
-// none once every caller has.
-size_t FailuresUnheard(Store& store);
-
 }  // namespace qv::service
