@@ -200,5 +200,40 @@ TEST_F(OnlineSummon, AFreeSpinKilledOnItsWayIsFinishedOnce) {
     EXPECT_EQ(stored.gems, kGems);
 }
 
+// The free spin, killed while its wheel turns: the service paid it and the device took the answer, but its card never
+// came. The next sitting's Orrery shows it once, as a recovered pull, and pays nothing more.
+TEST_F(OnlineSummon, AFreeSpinKilledWhileTheWheelTurnsShowsItsCardOnReturn) {
+    PrepareOnTheService([](PlayerProfile& player) {
+        player.rouletteFreeSpinUsed = false;
+        player.roulettePityCounter = 0;
+    });
+    Launch(
+        [&] {
+            IntoTheOrrery();
+            game.Run("tap @Button_Spin");
+            for (int frame = 0; frame < 600 && !Player().rouletteFreeSpinUsed; ++frame) test::StepFrames(1);
+            ASSERT_TRUE(Player().rouletteFreeSpinUsed);
+            game.Wait(0.7);
+            EXPECT_FALSE(Sees("tap to continue"));
+        },
+        Ending::Kill);
+    Launch([&] {
+        IntoTheOrrery();
+        game.Run("until-text \"tap to continue\" 5");
+        EXPECT_TRUE(Sees("RECOVERED PULL"));
+        Shot("recovered_free_spin");
+        TapThroughTheCards();
+        EXPECT_TRUE(Sees("CYCLE 1 • 1 / 60"));
+        EXPECT_EQ(Player().gems, kGems);
+        // Shown once.
+        game.Run("back \n wait 1 \n tap @Button_Summon \n wait 2");
+        ASSERT_TRUE(RouletteController::IsOpen());
+        EXPECT_FALSE(Sees("tap to continue"));
+    });
+    const PlayerProfile stored = StoredProfile();
+    EXPECT_EQ(stored.orreryContractProgress, 1);
+    EXPECT_EQ(stored.gems, kGems);
+}
+
 }  // namespace
 }  // namespace qv
