@@ -44,6 +44,13 @@ protected:
         });
         PlayOnline();
     }
+    // The same, its free first spin still to come and the pity at its start.
+    void PrepareAFreeSpin() {
+        PrepareOnTheService([](PlayerProfile& player) {
+            player.rouletteFreeSpinUsed = false;
+            player.roulettePityCounter = 0;
+        });
+    }
     void IntoTheOrrery() {
         Boot();
         game.UntilScene("MainMenu");
@@ -169,10 +176,7 @@ TEST_F(OnlineSummon, ATenKilledOnItsWayIsPaidOnce) {
 // The free first spin, killed while the service answers: the journal holds it, and the next sitting finishes it as
 // the service first settled it.
 TEST_F(OnlineSummon, AFreeSpinKilledOnItsWayIsFinishedOnce) {
-    PrepareOnTheService([](PlayerProfile& player) {
-        player.rouletteFreeSpinUsed = false;
-        player.roulettePityCounter = 0;
-    });
+    PrepareAFreeSpin();
     Launch(
         [&] {
             IntoTheOrrery();
@@ -203,10 +207,7 @@ TEST_F(OnlineSummon, AFreeSpinKilledOnItsWayIsFinishedOnce) {
 // The free spin, killed while its wheel turns: the service paid it and the device took the answer, but its card never
 // came. The next sitting's Orrery shows it once, as a recovered pull, and pays nothing more.
 TEST_F(OnlineSummon, AFreeSpinKilledWhileTheWheelTurnsShowsItsCardOnReturn) {
-    PrepareOnTheService([](PlayerProfile& player) {
-        player.rouletteFreeSpinUsed = false;
-        player.roulettePityCounter = 0;
-    });
+    PrepareAFreeSpin();
     Launch(
         [&] {
             IntoTheOrrery();
