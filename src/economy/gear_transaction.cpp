@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include "analytics/gameplay_events.h"
 #include "core/profile/player_profile.h"
 #include "economy/gear_upgrade_manager.h"
@@ -84,6 +86,11 @@ std::optional<DurableUpgradeIntent> GearTransaction::DurableIntent() const {
                                 .gearInstanceId = _instanceId,
                                 .previousLevel = PreviousLevel,
                                 .targetLevel = NewLevel};
+}
+
+std::string GearTransaction::Subject() const {
+    const OwnedGearData* gear = Profile()->GetGearByInstanceId(_instanceId);
+    return fmt::format("{} Lv.{}", gear ? std::string(ToString(gear->slot)) : std::string("Gear"), NewLevel);
 }
 
 std::vector<TrustedMaterialSpend> GearTransaction::MaterialRows() const {

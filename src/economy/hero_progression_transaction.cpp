@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include "analytics/gameplay_events.h"
 #include "backend/backend_service.h"
 #include "base/math.h"
@@ -106,6 +108,7 @@ Task<ValidationAttempt> HeroProgressionTransaction::ValidateAsync(std::shared_pt
     co_return ValidationAttempt{.confirmedIntent = MatchesHeroResult(result),
                                 .needsCanonicalReconcile = result.success || IsTerminalBusinessError(result.errorCode),
                                 .errorCode = result.errorCode,
+                                .errorMessage = result.errorMessage,
                                 .retryAfterMs = result.retryAfterMs,
                                 .progressionRevision = result.progressionRevision,
                                 .canonicalSnapshot = result.trustedProfile};
@@ -128,6 +131,11 @@ std::optional<DurableUpgradeIntent> HeroProgressionTransaction::DurableIntent() 
                                 .heroId = _heroId,
                                 .previousLevel = star ? _previousStars : PreviousLevel,
                                 .targetLevel = star ? _newStars : NewLevel};
+}
+
+std::string HeroProgressionTransaction::Subject() const {
+    if (_action == "star_up") return fmt::format("{}'s next star", _heroName);
+    return fmt::format("{} Lv.{}", _heroName, NewLevel);
 }
 
 void HeroProgressionTransaction::AuthorizeLevel(int targetLevel) {

@@ -1,5 +1,10 @@
+#include <fmt/format.h>
+
 #include "analytics/balance_telemetry.h"
 #include "analytics/gameplay_events.h"
+#include "core/definitions/hero_data.h"
+#include "core/definitions/hero_database.h"
+#include "core/definitions/skill_data.h"
 #include "core/profile/player_profile.h"
 #include "economy/optimistic_upgrade_coordinator.h"
 #include "economy/skill_upgrade_manager.h"
@@ -92,6 +97,14 @@ std::optional<DurableUpgradeIntent> SkillTransaction::DurableIntent() const {
                                 .targetLevel = NewLevel};
 }
 
+std::string SkillTransaction::Subject() const {
+    const HeroData* hero = HeroDatabase::GetById(_heroId);
+    const SkillData* skill = hero && _skillIndex >= 0 && _skillIndex < static_cast<int>(hero->skills.size())
+                                 ? hero->skills[_skillIndex]
+                                 : nullptr;
+    return fmt::format("{}'s {} Lv.{}", hero ? hero->heroName : _heroId, skill ? skill->skillName : "skill", NewLevel);
+}
+
 LeaderTransaction::LeaderTransaction(std::shared_ptr<PlayerProfile> profile, std::string heroId, Rarity fallbackRarity,
                                      int intentLevels)
     : TomeTransaction(std::move(profile), std::move(heroId), intentLevels), _fallbackRarity(fallbackRarity) {}
@@ -123,6 +136,11 @@ std::optional<DurableUpgradeIntent> LeaderTransaction::DurableIntent() const {
                                 .fallback = static_cast<int>(_fallbackRarity),
                                 .previousLevel = PreviousLevel,
                                 .targetLevel = NewLevel};
+}
+
+std::string LeaderTransaction::Subject() const {
+    const HeroData* hero = HeroDatabase::GetById(_heroId);
+    return fmt::format("{}'s leader ability Lv.{}", hero ? hero->heroName : _heroId, NewLevel);
 }
 
 }  // namespace qv::OptimisticUpgradeCoordinator

@@ -79,17 +79,26 @@ TransactionPtr TransactionFor(std::shared_ptr<PlayerProfile> profile, const Dura
     return hero;
 }
 
-// Queued again only while the server's profile still stands where the upgrade started.
+// Queued again only while the server's profile still stands where the upgrade started. One that it shows done needs
+// nothing more; any other was shown to the player before the restart, who is told that it was taken back.
 TransactionPtr Resume(const std::shared_ptr<PlayerProfile>& profile, const DurableUpgradeIntent& intent) {
     const bool known = intent.action == "gear_upgrade" || intent.action == "skill_upgrade" ||
                        intent.action == "leader_upgrade" || IsHeroAction(intent.action);
     if (!known || intent.requestId.empty() || intent.targetLevel <= intent.previousLevel ||
-        OwnsRequestIdInQueue(intent.requestId) || LevelOf(*profile, intent) != intent.previousLevel)
+        OwnsRequestIdInQueue(intent.requestId))
         return nullptr;
+    const std::optional<int> level = LevelOf(*profile, intent);
+    if (level && *level >= intent.targetLevel) return nullptr;
     TransactionPtr transaction = TransactionFor(profile, intent);
-    if (!transaction->TryApplyProjection()) return nullptr;
-    transaction->AdoptRequestId(intent.requestId);
-    return transaction;
+    const bool startsThere = level == intent.previousLevel;
+    if (startsThere && transaction->TryApplyProjection()) {
+        transaction->AdoptRequestId(intent.requestId);
+        return transaction;
+    }
+    transaction->NewLevel = intent.targetLevel;
+    TellUpgradeUndone(transaction->Subject(),
+                      startsThere ? transaction->ErrorMessage : "It changed elsewhere while the game was closed.");
+    return nullptr;
 }
 
 }  // namespace

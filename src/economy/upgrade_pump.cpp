@@ -216,8 +216,9 @@ Task<Step> SettleAnswer(std::shared_ptr<Run> run, TransactionPtr head, std::opti
         co_return Step::Next;
     }
     if (validation && validation->needsCanonicalReconcile) {
-        const bool settled = co_await ReconcileHeadAsync(head, validation->canonicalSnapshot,
-                                                         validation->confirmedIntent, validation->errorCode);
+        const bool settled =
+            co_await ReconcileHeadAsync(head, validation->canonicalSnapshot, validation->confirmedIntent,
+                                        validation->errorCode, validation->errorMessage);
         if (!run->Current()) co_return Step::End;
         if (settled) {
             if (validation->confirmedIntent) head->TrackConfirmed();

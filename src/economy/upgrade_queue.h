@@ -63,9 +63,13 @@ bool OwnsRequestIdInQueue(const std::string& requestId);
 // Whether the server's final balances are those displayed, once the transactions queued behind the head count.
 bool MatchesProjectedBalances(const UpgradeTransaction& head, const TrustedUpgradeResult& result);
 
-// Reconciliation
+// Reconciliation. A head that the canonical profile does not show was refused, and the player is told so, unless the
+// code is the server-idle one: the server then never decided it, and it is projected again on the canonical profile
+// and sent once more.
 Task<bool> ReconcileHeadAsync(TransactionPtr head, std::shared_ptr<TrustedProfileSnapshot> knownSnapshot,
-                              bool confirmedIntent, std::string errorCode);
+                              bool confirmedIntent, std::string errorCode, std::string refusal = {});
+// Tells the player that the game took back what it showed of this subject, and why.
+void TellUpgradeUndone(const std::string& subject, const std::string& reason);
 void RebaseTailTransactions(const PlayerProfile* profile, const std::vector<TransactionPtr>& tail);
 bool TryRebaseOwnedTransaction(UpgradeTransaction& transaction);
 void ArmSnapshotGuard(int durationMs);

@@ -10,6 +10,7 @@
 #include "economy/mission_claim_transaction.h"
 #include "economy/optimistic_claim_coordinator.h"
 #include "economy/optimistic_upgrade_coordinator.h"
+#include "economy/rules/upgrade_queue_rules.h"
 #include "economy/upgrade_queue.h"
 
 namespace qv::OptimisticUpgradeCoordinator {
@@ -21,13 +22,29 @@ bool IsUsable(const TransactionPtr& head, const std::shared_ptr<TrustedProfileSn
            MissionClaimTransaction::HasUsableMissionDay(snapshot->lastDailyResetUtc);
 }
 
+// A head that the server never decided goes again on the canonical profile; one that it cannot afford there is undone.
+void ReplayHead(const TransactionPtr& head, const std::string& subject) {
+    State().Pending.push_back(head);
+    if (TryRebaseOwnedTransaction(*head)) return;
+    std::erase(State().Pending, head);
+    head->OnRebaseRejected();
+    TellUpgradeUndone(subject, head->ErrorMessage);
+}
+
 void SettleHead(const TransactionPtr& head, const TrustedProfileSnapshot& snapshot, bool confirmedIntent,
-                const std::string& errorCode) {
+                const std::string& errorCode, const std::string& refusal) {
     QueueState& state = State();
     const std::vector<TransactionPtr> tail(state.Pending.begin() + 1, state.Pending.end());
     state.Pending.clear();
+    const std::string subject = head->Subject();
     ApplyCanonicalSnapshot(*head->Profile(), snapshot);
-    head->OnCanonicalReconciled(confirmedIntent, errorCode);
+    const bool kept = confirmedIntent || head->IsProjectionVisible();
+    if (!kept && errorCode == UpgradeQueueRules::ServerIdleCode) {
+        ReplayHead(head, subject);
+    } else {
+        head->OnCanonicalReconciled(confirmedIntent, errorCode);
+        if (!kept) TellUpgradeUndone(subject, refusal);
+    }
     RebaseTailTransactions(head->Profile().get(), tail);
     ++state._profileMutationVersion;
     ArmSnapshotGuard(SnapshotGuardMs);
@@ -48,14 +65,14 @@ Task<std::shared_ptr<TrustedProfileSnapshot>> FetchCanonicalSnapshotAsync() {
 }
 
 Task<bool> ReconcileHeadAsync(TransactionPtr head, std::shared_ptr<TrustedProfileSnapshot> knownSnapshot,
-                              bool confirmedIntent, std::string errorCode) {
+                              bool confirmedIntent, std::string errorCode, std::string refusal) {
     for (int attempt = 0;; ++attempt) {
         if (!IsStillHead(head)) co_return false;
         std::shared_ptr<TrustedProfileSnapshot> snapshot = attempt == 0 ? knownSnapshot : nullptr;
         if (!IsUsable(head, snapshot)) snapshot = co_await FetchCanonicalSnapshotAsync();
         if (!IsStillHead(head)) co_return false;
         if (IsUsable(head, snapshot)) {
-            SettleHead(head, *snapshot, confirmedIntent, errorCode);
+            SettleHead(head, *snapshot, confirmedIntent, errorCode, refusal);
             co_return true;
         }
         if (attempt + 1 >= MaxCanonicalRefreshAttempts) co_return false;
@@ -67,10 +84,12 @@ void RebaseTailTransactions(const PlayerProfile* profile, const std::vector<Tran
     for (const TransactionPtr& transaction : tail) {
         if (!transaction || transaction->Profile().get() != profile || !transaction->IsAccountContextCurrent())
             continue;
+        const std::string subject = transaction->Subject();
         State().Pending.push_back(transaction);
         if (TryRebaseOwnedTransaction(*transaction)) continue;
         std::erase(State().Pending, transaction);
         transaction->OnRebaseRejected();
+        TellUpgradeUndone(subject, transaction->ErrorMessage);
     }
     // The head has left, and a rebase may have given the tail new request ids.
     SaveDurableUpgrades();
@@ -115,9 +134,10 @@ Task<bool> ReconcileAfterAuthoritativeServerIdleAsync() {
     if (state._pumpRunning) co_return false;
     const TransactionPtr head = state.Pending.front();
     if (!head->HasBeenSent) co_return false;
-    const bool settled = head->Kind() == UpgradeKind::Mission
-                             ? co_await ReconcileMissionAfterAuthoritativeServerIdleAsync(head)
-                             : co_await ReconcileHeadAsync(head, nullptr, false, "server_idle");
+    const bool settled =
+        head->Kind() == UpgradeKind::Mission
+            ? co_await ReconcileMissionAfterAuthoritativeServerIdleAsync(head)
+            : co_await ReconcileHeadAsync(head, nullptr, false, std::string(UpgradeQueueRules::ServerIdleCode));
     if (!settled) co_return false;
 
     state._pumpPausedForConnectivity = false;

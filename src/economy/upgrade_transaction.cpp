@@ -23,6 +23,7 @@ Task<ValidationAttempt> UpgradeTransaction::ValidateAsync(std::shared_ptr<IBacke
         .needsCanonicalReconcile =
             result.success || OptimisticUpgradeCoordinator::IsTerminalBusinessError(result.errorCode),
         .errorCode = result.errorCode,
+        .errorMessage = result.errorMessage,
         .progressionRevision = result.progressionRevision,
         .canonicalSnapshot = result.trustedProfile};
 }

@@ -25,6 +25,7 @@ struct ValidationAttempt {
     bool confirmedIntent = false;  // confirmed what the player asked for, if not exactly
     bool needsCanonicalReconcile = false;
     std::string errorCode;
+    std::string errorMessage;
     int retryAfterMs = 0;
     int64_t progressionRevision = 0;
     std::shared_ptr<TrustedProfileSnapshot> canonicalSnapshot;
@@ -71,6 +72,8 @@ public:
     virtual bool IsAccountContextCurrent() const;
     virtual void OnCanonicalReconciled(bool confirmedIntent, const std::string& errorCode) {}
     virtual void OnRebaseRejected() {}
+    // What the player bought, as a notice names it ("Helmet Lv.1"); empty for a kind that tells the player itself.
+    virtual std::string Subject() const { return {}; }
     // One server call: the trusted upgrade Request unless a kind has its own.
     virtual Task<ValidationAttempt> ValidateAsync(std::shared_ptr<IBackendService> backend);
 

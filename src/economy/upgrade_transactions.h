@@ -28,6 +28,7 @@ public:
     std::vector<std::string> ReservedItemKeys() const override;
     int GetReservedItem(std::string_view itemKey) const override;
     std::optional<DurableUpgradeIntent> DurableIntent() const override;
+    std::string Subject() const override;
 
     std::vector<TrustedMaterialSpend> MaterialRows() const;
 
@@ -73,6 +74,7 @@ public:
                      ItemCategory fallbackTome, int intentLevels);
     void TrackConfirmed() override;
     std::optional<DurableUpgradeIntent> DurableIntent() const override;
+    std::string Subject() const override;
 
 private:
     int Level() const override;
@@ -91,6 +93,7 @@ public:
                       int intentLevels);
     void TrackConfirmed() override;
     std::optional<DurableUpgradeIntent> DurableIntent() const override;
+    std::string Subject() const override;
 
 private:
     int Level() const override;
@@ -119,6 +122,7 @@ public:
     // What the queue answers at once.
     HeroProgressionResult ImmediateResult() const;
     std::optional<DurableUpgradeIntent> DurableIntent() const override;
+    std::string Subject() const override;
     void AdoptRequestId(std::string requestId) override { _heroRequest.requestId = std::move(requestId); }
     // Levels up to this level and no further, whatever the gold allows; before the projection.
     void AuthorizeLevel(int targetLevel);

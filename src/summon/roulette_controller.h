@@ -248,6 +248,7 @@ private:
     bool _spinning = false;
     bool _requestInFlight = false;
     std::string _pendingRouletteRequestId;
+    std::string _unrevealedPullRequestId;  // paid and kept for a later reveal until the wheel shows it
     RouletteManager::Stake _pendingRouletteStake = RouletteManager::Stake::X1;
     std::string _pendingRouletteFocusHeroId;
     std::optional<RouletteSpinRequest> _pendingRouletteRequestPayload;

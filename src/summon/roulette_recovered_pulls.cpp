@@ -25,7 +25,7 @@ void RouletteController::ShowRecoveredPulls() {
         batch->pullCount += result->pullCount;
     }
     if (!batch) return;
-    Toast::Show("RECOVERED PULL: your last summon was completed while the connection was lost.", 4);
+    Toast::Show("RECOVERED PULL: your last summon was completed before its card could be shown.", 4);
     ShowResultBatch(*batch);
 }
 

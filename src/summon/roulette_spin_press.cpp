@@ -250,9 +250,11 @@ bool RouletteController::SettleSpinAnswer(const RouletteSpinRequest& request, co
         if (owns) Toast::Show("Spin result could not be applied. Tap again to retry.", 3.5f);
         return false;
     }
+    // Paid now, shown only when the wheel stops: kept until then, so that a kill in the spin shows it on return.
+    RecoveredPulls::Keep(fence.playerId, answer);
     SettleCommittedSpin(request, answer, latency);
-    RecoveredPulls::Forget(request.requestId);
     if (!owns) return false;
+    _unrevealedPullRequestId = request.requestId;
     EndPendingSpinAnticipation(false, "authoritative_result");
     TutorialPopup::NotifyAction("roulette_spin");
     _spinning = true;

@@ -12,6 +12,7 @@
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "engine/ui/ui.h"
+#include "summon/recovered_pulls.h"
 #include "summon/roulette_controller.h"
 #include "tutorial/tutorial_popup.h"
 
@@ -157,6 +158,8 @@ Routine RouletteController::SpinRoutine(RouletteManager::SpinResult result) {
     AudioManager::PlayRouletteWin();
     co_await RealSeconds(0.3f);
     ShowResultBatch(result);
+    if (const std::string shown = std::exchange(_unrevealedPullRequestId, {}); !shown.empty())
+        RecoveredPulls::Forget(shown);
     _spinning = false;
     SetInteractable(true);
     RefreshDynamic();

@@ -435,6 +435,71 @@ TEST_F(UpgradeQueue, AfterALongOutageAnIdleServerSettlesTheHead) {
     EXPECT_TRUE(test::Await(Queue::ReconcileAfterAuthoritativeServerIdleAsync()));
 }
 
+// The server's profile from before the tap: the helmet at level 0 and the balances that it had.
+std::shared_ptr<TrustedProfileSnapshot> CanonicalBefore(const PlayerProfile& before, int64_t gold) {
+    auto canonical = Snapshot(gold, 3);
+    canonical->inventory = before.inventory;
+    canonical->gearDataVersion = 3;
+    canonical->ownedGear = before.ownedGear;
+    return canonical;
+}
+
+TEST_F(UpgradeQueue, AnUpgradeShownAndNotKeptGoesAgainOrIsToldUndone) {
+    struct Case {
+        const char* name;
+        bool refusedForGood;  // else the sends go unanswered and the server is idle when it is back
+        int64_t serverGold;
+        const char* notice;  // none when the upgrade is kept
+    };
+    const Case cases[] = {
+        {"never reached an idle server", false, 100'000, nullptr},
+        {"never reached, and the server's gold cannot pay", false, 10,
+         "Upgrade undone: Helmet Lv.1. Not enough gold. What it cost is back."},
+        {"refused for good", true, 100'000, "Upgrade undone: Helmet Lv.1. Not enough gold. What it cost is back."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int undone = test::TimesLogged("Upgrade undone");
+        profile->gold = 100'000;
+        profile->ownedGear[0].level = 0;
+        const PlayerProfile before = *profile;
+        const int calls = upgrades.Calls();
+        upgrades.AnswerWith([&, c](const TrustedUpgradeRequest& request) {
+            if (upgrades.Calls() == calls + 1 && c.refusedForGood)
+                return TrustedUpgradeResult{.requestId = request.requestId,
+                                            .action = request.action,
+                                            .trustedProfile = CanonicalBefore(before, c.serverGold),
+                                            .errorCode = "not_enough_gold",
+                                            .errorMessage = "Not enough gold"};
+            if (upgrades.Calls() <= calls + 4) return TrustedUpgradeResult{};
+            return Exact(request, 0, *profile);
+        });
+        ASSERT_TRUE(TapGear(1).success);
+        const int64_t paid = before.gold - profile->gold;
+        if (!c.refusedForGood) {
+            ASSERT_TRUE(Sent(calls + 4));
+            ASSERT_TRUE(test::StepUntil([] { return Queue::IsRecoveryPaused(); }, 10));
+            EXPECT_TRUE(test::Await(Queue::QuiesceForAuthoritativeRecoveryAsync(0)));
+            server->snapshots.Answer(CanonicalBefore(before, c.serverGold));
+            EXPECT_TRUE(test::Await(Queue::ReconcileAfterAuthoritativeServerIdleAsync()));
+        }
+        ASSERT_TRUE(test::StepUntil([] { return !Queue::HasPending(); }, 30));
+        if (c.notice) {
+            EXPECT_EQ(HelmetLevel(), 0);
+            EXPECT_EQ(profile->gold, c.serverGold);
+            EXPECT_TRUE(test::WasLogged(c.notice));
+            EXPECT_EQ(test::TimesLogged("Upgrade undone"), undone + 1);
+            continue;
+        }
+        // Sent again on the server's profile, under a new id, and kept.
+        EXPECT_EQ(upgrades.Calls(), calls + 5);
+        EXPECT_NE(upgrades.LastRequest().requestId, upgrades.Request(calls).requestId);
+        EXPECT_EQ(HelmetLevel(), 1);
+        EXPECT_EQ(profile->gold, before.gold - paid);
+        EXPECT_EQ(test::TimesLogged("Upgrade undone"), undone);
+    }
+}
+
 // The process ends: nothing of it but the saved preference store is left, and the server's profile comes back.
 class UpgradeQueueRestart : public UpgradeQueue {
 protected:
@@ -481,6 +546,9 @@ TEST_F(UpgradeQueueRestart, AnUpgradeCutOffByAKillIsSentAgainUnderItsRequestIdUn
             EXPECT_EQ(HelmetLevel(), c.serverLevel);
             EXPECT_EQ(profile->gold, before.gold);
             EXPECT_FALSE(Prefs::HasKey(JournalKey()));
+            // Lv.2 was shown before the kill: one that the server did not keep is told.
+            EXPECT_EQ(test::WasLogged("Upgrade undone: Helmet Lv.2. It changed elsewhere while the game was closed."),
+                      c.serverLevel < 2);
             continue;
         }
         // Shown again at once, and paid once.

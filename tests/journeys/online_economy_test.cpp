@@ -268,6 +268,35 @@ TEST_F(OnlineEconomyOnGameTime, UpgradesBoughtRightBeforeABattleAreFoughtWithAnd
     EXPECT_GT(kept.GetStarsForStage("1-8"), 0) << "the victory was not paid";
 }
 
+// The service falls during a fight and comes back: the victory first says that its rewards will sync, and once the
+// reconnect has fetched the answer, shows the gold and the experience that were paid.
+TEST_F(OnlineEconomyOnGameTime, AVictoryWonWhileTheServiceIsDownShowsItsRewardsOnceItIsBack) {
+    PrepareOnTheService();
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        EnterTheCampaign();
+        TapAndWait("@Stage_1");
+        game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
+        test::Steps::StartWithTheSquad(game, {"Diza"});
+        const int64_t goldBefore = Player().gold;
+        service.Kill();
+        test::ExpectError("SubmitBattleResult failed");
+        game.Run("until-text CONTINUE 300 \n wait 3");
+        EXPECT_TRUE(Sees("Rewards sync automatically"));
+        EXPECT_FALSE(Sees("GOLD"));
+        service.RestartOnTheSamePort();
+        for (int i = 0; i < 10 && Sees("RETRY"); ++i) game.Run("tap RETRY \n wait 3");
+        game.UntilText("GOLD", 60);
+        Shot("online_victory_after_outage");
+        EXPECT_TRUE(Sees("XP"));
+        EXPECT_FALSE(Sees("Rewards sync automatically"));
+        EXPECT_GT(Player().gold, goldBefore);
+    });
+    service.Kill();
+    EXPECT_GT(StoredProfile().gold, kGold);
+}
+
 TEST_F(OnlineEconomy, ASweepSentAsTheServiceGoesIsReplayedOnceAfterAKill) {
     constexpr int kEnergy = 30;
     PrepareOnTheService();

@@ -44,6 +44,13 @@ protected:
         });
         PlayOnline();
     }
+    // The same, its free first spin still to come and the pity at its start.
+    void PrepareAFreeSpin() {
+        PrepareOnTheService([](PlayerProfile& player) {
+            player.rouletteFreeSpinUsed = false;
+            player.roulettePityCounter = 0;
+        });
+    }
     void IntoTheOrrery() {
         Boot();
         game.UntilScene("MainMenu");
@@ -169,10 +176,7 @@ TEST_F(OnlineSummon, ATenKilledOnItsWayIsPaidOnce) {
 // The free first spin, killed while the service answers: the journal holds it, and the next sitting finishes it as
 // the service first settled it.
 TEST_F(OnlineSummon, AFreeSpinKilledOnItsWayIsFinishedOnce) {
-    PrepareOnTheService([](PlayerProfile& player) {
-        player.rouletteFreeSpinUsed = false;
-        player.roulettePityCounter = 0;
-    });
+    PrepareAFreeSpin();
     Launch(
         [&] {
             IntoTheOrrery();
@@ -196,6 +200,38 @@ TEST_F(OnlineSummon, AFreeSpinKilledOnItsWayIsFinishedOnce) {
     });
     const PlayerProfile stored = StoredProfile();
     EXPECT_TRUE(stored.rouletteFreeSpinUsed);
+    EXPECT_EQ(stored.orreryContractProgress, 1);
+    EXPECT_EQ(stored.gems, kGems);
+}
+
+// The free spin, killed while its wheel turns: the service paid it and the device took the answer, but its card never
+// came. The next sitting's Orrery shows it once, as a recovered pull, and pays nothing more.
+TEST_F(OnlineSummon, AFreeSpinKilledWhileTheWheelTurnsShowsItsCardOnReturn) {
+    PrepareAFreeSpin();
+    Launch(
+        [&] {
+            IntoTheOrrery();
+            game.Run("tap @Button_Spin");
+            for (int frame = 0; frame < 600 && !Player().rouletteFreeSpinUsed; ++frame) test::StepFrames(1);
+            ASSERT_TRUE(Player().rouletteFreeSpinUsed);
+            game.Wait(0.7);
+            EXPECT_FALSE(Sees("tap to continue"));
+        },
+        Ending::Kill);
+    Launch([&] {
+        IntoTheOrrery();
+        game.Run("until-text \"tap to continue\" 5");
+        EXPECT_TRUE(Sees("RECOVERED PULL"));
+        Shot("recovered_free_spin");
+        TapThroughTheCards();
+        EXPECT_TRUE(Sees("CYCLE 1 • 1 / 60"));
+        EXPECT_EQ(Player().gems, kGems);
+        // Shown once.
+        game.Run("back \n wait 1 \n tap @Button_Summon \n wait 2");
+        ASSERT_TRUE(RouletteController::IsOpen());
+        EXPECT_FALSE(Sees("tap to continue"));
+    });
+    const PlayerProfile stored = StoredProfile();
     EXPECT_EQ(stored.orreryContractProgress, 1);
     EXPECT_EQ(stored.gems, kGems);
 }

@@ -396,7 +396,7 @@ TEST_F(RouletteScreen, ASpinSettledByTheRecoveryIsRevealedOnceAsARecoveredPull) 
     ASSERT_FALSE(DurablePendingEconomy::GetPending("roulette", "spin"));
     EXPECT_EQ(profile->gems, 5'000 - 50);
 
-    const std::string recovered = "RECOVERED PULL: your last summon was completed while the connection was lost.";
+    const std::string recovered = "RECOVERED PULL: your last summon was completed before its card could be shown.";
     OpenOrrery();
     EXPECT_TRUE(Sees(recovered));
     game.Wait(2.5);

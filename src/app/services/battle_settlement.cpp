@@ -154,6 +154,8 @@ Task<> BattleSettlement::RecoverPendingBattleResultAsync(NotifyPlayer notify) {
     SettledBattle battle = SettledBattle::FromRecovered(*result, owner.playerId);
     battle.pendingOutbox = HasPendingBattleResult();
     if (!Settle(battle)) co_return;
+    RunOrWarn("[GameServices] A recovered battle's listener failed safely: ",
+              [&] { RecoveredBattleSettled().RaiseOrThrow(*result); });
 
     const bool factionNotice = NotifyFactionBattleProgress(battle);
     if (NotifyTerminalRejectedVictory(battle) || notify == NotifyPlayer::No) co_return;
@@ -162,6 +164,11 @@ Task<> BattleSettlement::RecoverPendingBattleResultAsync(NotifyPlayer notify) {
     } else if (result->energyRefunded) {
         Toast::Show("The battle expired, so its energy was restored.", 4);
     }
+}
+
+Event<const BattleResult&>& BattleSettlement::RecoveredBattleSettled() {
+    static Event<const BattleResult&> event;
+    return event;
 }
 
 bool BattleSettlement::Settle(const SettledBattle& battle) {

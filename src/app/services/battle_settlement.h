@@ -17,6 +17,9 @@ public:
                                                             std::shared_ptr<BattleSubmission> submission, float started,
                                                             GameServices::LiveBattleSettlementContext context);
     Task<> RecoverPendingBattleResultAsync(NotifyPlayer notify);
+    // A battle whose answer the outbox fetched again has been settled; a result screen that still waits for it shows
+    // it.
+    static Event<const BattleResult&>& RecoveredBattleSettled();
 
     // A notice made during the boot waits for the next scene.
     void TryPresentPendingBattleSettlementNotice();

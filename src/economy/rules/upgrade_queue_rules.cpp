@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <fmt/format.h>
+
 namespace qv::UpgradeQueueRules {
 namespace {
 
@@ -50,6 +52,12 @@ int TransientRetryDelayMs(std::string_view errorCode, int attempts, int busyDraw
     }
     if (errorCode == "timeout") return 15'000;
     return std::min(8000, 600 << std::clamp(attempts - 1, 0, 4));
+}
+
+std::string UndoneNotice(std::string_view subject, std::string_view reason) {
+    std::string why(reason.empty() ? std::string_view("The server refused it") : reason);
+    if (why.back() != '.' && why.back() != '!') why += '.';
+    return fmt::format("Upgrade undone: {}. {} What it cost is back.", subject, why);
 }
 
 int HeroLevelGoldCost(int level) {

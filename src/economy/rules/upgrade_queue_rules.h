@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qv::UpgradeQueueRules {
@@ -13,6 +14,13 @@ bool IsTerminalBusinessError(std::string_view errorCode);
 // The wait before a failed gear, skill, leader or mission send goes again, after `attempts` failures. `busyDrawMs`, a
 // draw from 0 to 5,000, spreads the retries that a busy server asked for.
 int TransientRetryDelayMs(std::string_view errorCode, int attempts, int busyDrawMs);
+
+// The code of the reconciliation after a long outage, when the server says that it holds no unfinished work.
+inline constexpr std::string_view ServerIdleCode = "server_idle";
+
+// What the player reads when an upgrade that the game showed is taken back: what it was, why, and that its price is
+// back. The reason is the server's or the purchase rules' own sentence; an empty one says only that it was refused.
+std::string UndoneNotice(std::string_view subject, std::string_view reason);
 
 // The gold that takes a hero from this level to the next.
 int HeroLevelGoldCost(int level);

@@ -5,7 +5,9 @@
 #include "app/update/version_update_service.h"
 #include "base/log.h"
 #include "base/strings.h"
+#include "base/time.h"
 #include "core/records/title_config.h"
+#include "engine/async/wait.h"
 #include "engine/render/text/text_layout.h"
 #include "engine/scene/singleton.h"
 #include "ui/common/back_key.h"
@@ -49,22 +51,36 @@ public:
         if (!_network) {
             _network = SystemPopupView::BuildNetwork(this, NetworkPrefabPath);
             _network.primary->SetHandler(this, &SystemPopups::Retry);
+            BackKey::Join(_network.overlay, [this] { AnswerBack(); });
         }
-        _network.message->SetText(fmt::format("<color=#E84B4B><b>{}</b></color>\n{}",
-                                              OrStandard(title, "network.title"),
-                                              EscapeMarkup(OrStandard(body, "network.body"))));
+        _heading = fmt::format("<color=#E84B4B><b>{}</b></color>\n{}", OrStandard(title, "network.title"),
+                               EscapeMarkup(OrStandard(body, "network.body")));
+        ShowStatus("");
         SetChecking(false, owner);
         return _network.primary->IsUsable();
     }
 
+    // A retry that ends says so, and only after its checking was on screen long enough to be read.
     void SetChecking(bool checking, const std::string& owner) {
         if (!_network || owner != _owner) return;
-        _network.primary->SetInteractable(!checking);
-        _network.primaryLabel->SetText(checking ? LocalizationManager::Get("network.checking") : _idleLabel);
+        _settle.Stop();
+        if (checking) {
+            _checkingSince = Time::UnscaledNow();
+            _checking = true;
+            ShowStatus(LocalizationManager::Get("network.trying"));
+            return ShowChecking(true);
+        }
+        if (!std::exchange(_checking, false)) return ShowChecking(false);
+        const double shown = Time::UnscaledNow() - _checkingSince;
+        if (shown >= kLeastCheckingSeconds) return EndFailedCheck();
+        ShowChecking(true);
+        _settle = StartRoutine(EndFailedCheckAfter(static_cast<float>(kLeastCheckingSeconds - shown)));
     }
 
     void CloseNetwork(const std::string& owner) {
         if (!owner.empty() && owner != _owner) return;
+        _settle.Stop();
+        _checking = false;
         _network.Close();
         _owner.clear();
         _retry = {};
@@ -101,6 +117,32 @@ private:
         if (!ClaimInstance()) return;
         OverlayRegistry::Join(this, OverlayKind::NetworkPopup, IsNetworkVisible);
         OverlayRegistry::Join(this, OverlayKind::VersionUpdatePopup, IsVersionUpdateVisible);
+    }
+
+    void ShowChecking(bool checking) {
+        _network.primary->SetInteractable(!checking);
+        _network.primaryLabel->SetText(checking ? LocalizationManager::Get("network.checking") : _idleLabel);
+    }
+
+    void ShowStatus(const std::string& status) {
+        _network.message->SetText(
+            status.empty() ? _heading
+                           : fmt::format("{}\n<size=80%><color=#F2C14E>{}</color></size>", _heading, status));
+    }
+
+    void EndFailedCheck() {
+        ShowChecking(false);
+        ShowStatus(LocalizationManager::Get("network.still_out"));
+    }
+
+    Routine EndFailedCheckAfter(float seconds) {
+        co_await RealSeconds(seconds);
+        if (_network) EndFailedCheck();
+    }
+
+    // Nothing beneath may go on without the connection, so the key leaves the popup up and says why.
+    void AnswerBack() {
+        if (!_checking) ShowStatus(LocalizationManager::Get("network.back_held"));
     }
 
     void Retry() {
@@ -146,7 +188,13 @@ private:
         return false;
     }
 
+    static constexpr double kLeastCheckingSeconds = 0.8;
+
     SystemPopupView _network;
+    std::string _heading;
+    bool _checking = false;
+    double _checkingSince = 0;
+    RoutineHandle _settle;
     std::string _owner;
     std::string _idleLabel;
     Action _retry;

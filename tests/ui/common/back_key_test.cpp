@@ -83,5 +83,18 @@ TEST_F(BackKeyTest, AnOptionalUpdateIsPutOffAndARequiredOneHoldsTheKey) {
     EXPECT_EQ(Scenes::ActiveName(), "HeroCollection");
 }
 
+// Nothing beneath may close or leave without the connection: the popup stays, and says why.
+TEST_F(BackKeyTest, TheLostConnectionStaysAndAnswersTheKey) {
+    game.Run("load HeroCollection \n wait 1.5 \n tap @GEARTab \n tap @GearTabSlot_Helmet");
+    SystemPopupController::ShowNetwork([] {});
+    game.Run("wait 0.3 \n back \n wait 0.5");
+    EXPECT_TRUE(SystemPopupController::IsNetworkVisible());
+    EXPECT_TRUE(Sees("The game cannot go on until it reaches its servers"));
+    EXPECT_EQ(Scenes::ActiveName(), "HeroCollection");
+    SystemPopupController::HideNetwork();
+    game.Wait(0.2);
+    EXPECT_TRUE(Sees("MATERIALS"));
+}
+
 }  // namespace
 }  // namespace qv

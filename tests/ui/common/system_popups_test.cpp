@@ -47,12 +47,31 @@ TEST_F(SystemPopupsTest, RetryLocksItselfUntilItsOwnerAnswers) {
     SetNetworkChecking(false, BattleStartOwner);
     EXPECT_TRUE(Sees("CHECKING..."));
     SetNetworkChecking(false);
-    game.Wait(0.2);
+    game.Wait(0.9);
     Shot("network_en");
     game.Tap("RETRY");
     EXPECT_EQ(retries, 2);
     HideNetwork();
     EXPECT_FALSE(IsNetworkVisible());
+}
+
+// The service down: a retry fails at once, yet the player sees it try and then hears that it failed.
+TEST_F(SystemPopupsTest, ARetryThatFailsSaysSo) {
+    int retries = 0;
+    ShowNetwork([&] {
+        ++retries;
+        SetNetworkChecking(false);
+    });
+    game.Tap("RETRY");
+    EXPECT_EQ(retries, 1);
+    EXPECT_TRUE(Sees("Trying to reach the game servers"));
+    EXPECT_TRUE(Sees("CHECKING..."));
+    game.Wait(0.9);
+    EXPECT_TRUE(Sees("The game servers are still out of reach"));
+    Shot("network_still_out");
+    game.Tap("RETRY");
+    EXPECT_EQ(retries, 2);
+    EXPECT_TRUE(Sees("CHECKING..."));
 }
 
 TEST_F(SystemPopupsTest, ABattleStartTakesThePopupOverAndKeepsIt) {

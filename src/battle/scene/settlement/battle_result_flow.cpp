@@ -5,6 +5,7 @@
 #include "analytics/gameplay_events.h"
 #include "app/audio_manager.h"
 #include "app/game_services.h"
+#include "app/services/battle_settlement.h"
 #include "app/services/settled_battle.h"
 #include "arena/pvp_context.h"
 #include "arena/ranking_stats_manager.h"
@@ -123,9 +124,12 @@ Task<> BattleResultFlow::Settle(bool victory) {
         onDevice.emplace(GameServices::Player(), _session, living, Count(heroes));
     }
     BattleResult answer;
+    std::string settlementId;
     if (GameServices::ActiveBackend()) {
         result.SetSettlementPending(true);
-        answer = co_await Submit(BuildSubmission(victory, living));
+        const std::shared_ptr<BattleSubmission> submission = BuildSubmission(victory, living);
+        settlementId = submission->clientSettlementId;
+        answer = co_await Submit(submission);
         if (!IsAlive()) co_return;
         result.SetSettlementPending(false);
     }
@@ -140,6 +144,22 @@ Task<> BattleResultFlow::Settle(bool victory) {
     }
     if (!GameServices::IsOnline()) KeepDeviceBooks(victory, payout);
     result.ShowSettled(payout, answer);
+    if (victory && payout.starsEarned < 1) AwaitRecoveredAnswer(settlementId, payout);
+}
+
+// A victory whose answer was lost waits in the server client's outbox; when the reconnect fetches it, the panel that
+// said "rewards sync automatically" shows them.
+void BattleResultFlow::AwaitRecoveredAnswer(const std::string& settlementId, BattlePayout payout) {
+    const auto server = GameServices::Server();
+    if (settlementId.empty() || !server || !server->HasPendingBattleResult()) return;
+    BattleSettlement::RecoveredBattleSettled().Subscribe(
+        this, [this, settlementId, payout](const BattleResult& answer) {
+            if (answer.clientSettlementId != settlementId) return;
+            BattleSettlement::RecoveredBattleSettled().Unsubscribe(this);
+            BattlePayout settled = payout;
+            ReadServerAnswer(answer, settled);
+            _screen.ResultScreen().ShowSettled(settled, answer);
+        });
 }
 
 void BattleResultFlow::SubmitRankingStatsForBattle(bool victory) const {

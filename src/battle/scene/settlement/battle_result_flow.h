@@ -29,6 +29,7 @@ private:
     void HandleBattleEnded(bool victory);
     Task<> HandleBattleEndedAsync(bool victory);
     Task<> Settle(bool victory);
+    void AwaitRecoveredAnswer(const std::string& settlementId, BattlePayout payout);
     void SubmitRankingStatsForBattle(bool victory) const;
     std::shared_ptr<BattleSubmission> BuildSubmission(bool victory, int livingHeroes) const;
     Task<BattleResult> Submit(std::shared_ptr<BattleSubmission> submission) const;
