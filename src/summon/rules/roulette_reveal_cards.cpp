@@ -170,9 +170,10 @@ std::string Badge(const ResultRevealEntry& entry, const RewardRevealTheme& theme
 std::string Shards(const ResultRevealEntry& entry, Color secondary) {
     const SpinReward& r = entry.reward;
     const std::string suffix = ClaimsSuffix(entry.rewardClaims);
+    // The summary's first line at the size of every other card's source line: smaller, it does not read at 1280 × 720.
     if (entry.isEssenceSummary)
         return fmt::format(
-            "<size=68%><color=#BEEBFF>FOCUS IS BANKED • EXCESS CONVERTED\u00A01:1</color></size>\n"
+            "<size=80%><color=#BEEBFF>FOCUS IS BANKED • EXCESS CONVERTED\u00A01:1</color></size>\n"
             "<size=124%><color=#DDF7FF>+{}</color></size> <size=76%><color=#BEEBFF>ORRERY ESSENCE</color></size>",
             r.essenceAwarded);
     if (r.convertedToOrreryEssence) {
