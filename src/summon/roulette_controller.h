@@ -113,6 +113,7 @@ private:
     void RefreshDynamic();
     void RefreshOrreryWeeklyRosterCard();
     void RefreshFocusPanel();
+    void LayOutFocusSection(bool withHero);
     void RefreshOrreryProgression();
     void RequestTrustedRotationOnce(const RouletteManager::RotationMetadata& rotation);
     bool AdoptRotation(const std::optional<RouletteManager::RotationMetadata>& rotation);
@@ -216,7 +217,9 @@ private:
         _orreryContractProgressText, _orreryContractFill;
     float _orreryContractFillMaxWidth = 238;
     Widget _focusPortrait, _focusPreviousButton, _focusNextButton, _focusHeroText, _focusRewardText, _focusProgressText,
-        _focusProgressFill;
+        _focusProgressFill, _focusProgressTrack;
+    // The focus portrait's glow, back, viewport and frame, shown only while there is a hero to frame.
+    std::vector<Widget> _focusPortraitParts;
     float _focusProgressFillMaxWidth = 184;
     std::vector<const HeroData*> _focusHeroes;
     Widget _uncommonOddsText, _rareOddsText, _epicOddsText, _legendaryOddsText, _shardOddsText;

@@ -67,7 +67,8 @@ void RouletteController::BuildResultCardHeader(const Widget& card) {
     FromTop(card, "TitleRule", {212, 2}, {0, -90}).Image(Color::Hex(0xD9B86B, 0x73 / 255.0f));
     for (const float x : {-122.0f, 122.0f})
         FromTop(card, "TitleRuleDiamond", {8, 8}, {x, -90}).Image(Color::Hex(0xE6C273, 0.8f)).Rotation(45);
-    _resultBadgeText = FromTop(card, "Badge", {300, 34}, {0, -104}).Text("", Body(20, true));
+    // As wide as the title: the essence summary's badge is the longest.
+    _resultBadgeText = FromTop(card, "Badge", {520, 34}, {0, -104}).Text("", Body(20, true));
     _resultBadgeText.Shadow(Color::Hex(0x000000, 0xB8 / 255.0f));
 }
 

@@ -254,6 +254,7 @@ void RouletteController::RefreshFocusPanel() {
     EnsureDefaultFocusSelection();
     const HeroData* hero = SelectedFocusHero();
     const Texts::FocusTexts texts = Texts::Focus(hero, profile.get());
+    LayOutFocusSection(hero != nullptr);
     if (_focusPortrait) {
         const Sprite portrait = hero && !hero->portrait.empty() ? Assets::TryLoadSprite(hero->portrait) : Sprite();
         _focusPortrait.Image(portrait, portrait ? kWhite : Color{1, 1, 1, 0});
@@ -269,6 +270,26 @@ void RouletteController::RefreshFocusPanel() {
     const bool choice = RouletteFocusSelection::HasChoice(_focusHeroes, hero);
     for (const Widget& arrow : {_focusPreviousButton, _focusNextButton})
         if (arrow) arrow.Interactable(idle && choice);
+}
+
+// Beside the portrait, between the arrows. With every hero funded there is no portrait to frame and no one to pick, so
+// the portrait and the arrows go and the words, which say why, take the section's width at a size that reads.
+void RouletteController::LayOutFocusSection(bool withHero) {
+    constexpr float kBesideThePortrait = 104, kColumnWidth = 300, kWholeWidth = 500;
+    for (const Widget& part : _focusPortraitParts) part.Active(withHero);
+    for (const Widget& arrow : {_focusPreviousButton, _focusNextButton})
+        if (arrow) arrow.Active(withHero);
+    const float x = withHero ? kBesideThePortrait : 0;
+    for (const Widget& text : {_focusHeroText, _focusRewardText, _focusProgressText}) {
+        if (!text) continue;
+        text.Position({x, text->Position().y}).Size({withHero ? kColumnWidth : kWholeWidth, text->Size().y});
+    }
+    if (_focusProgressTrack) _focusProgressTrack.Position({x, _focusProgressTrack->Position().y});
+    if (_focusRewardText) {
+        TextStyle& reward = Ref<Text>(_focusRewardText)->Edit();
+        reward.size = withHero ? 20 : 24;
+        reward.minSize = withHero ? 17 : 21;
+    }
 }
 
 void RouletteController::RefreshOrreryProgression() {

@@ -158,20 +158,24 @@ void RouletteController::BuildOrreryFocus(const Widget& panel) {
     _focusRewardText = panel.Add("Reward").Place({0.5f, 1}, {300, 46}, {104, -348}).Text("", reward);
     _focusProgressText =
         panel.Add("Progress").Place({0.5f, 1}, {300, 28}, {104, -398}).Text("", Sized(Readable(20), 18));
-    const Widget focusTrack = panel.Add("ProgressTrack").Place({0.5f, 1}, {300, 16}, {104, -426}).Image(kTrack);
-    _focusProgressFill = Fill(focusTrack, 10, 10, RouletteReveal::RarityColor(Rarity::Epic));
+    _focusProgressTrack = panel.Add("ProgressTrack").Place({0.5f, 1}, {300, 16}, {104, -426}).Image(kTrack);
+    _focusProgressFill = Fill(_focusProgressTrack, 10, 10, RouletteReveal::RarityColor(Rarity::Epic));
     _focusProgressFillMaxWidth = 280;
     panel.Add("ContractSeparator").Place({0.5f, 1}, {500, 2}, {0, -462}).Image(kPanelRule);
 }
 
 void RouletteController::BuildOrreryFocusPortrait(const Widget& panel) {
-    panel.Add("FocusPortraitGlow")
-        .Place({0.5f, 1}, {164, 164}, {-150, -352})
-        .Image(kCircleGlow, Color::Hex(0x9E40FF, 0x6B / 255.0f));
-    panel.Add("FocusPortraitBack").Place({0.5f, 1}, {134, 134}, {-150, -352}).Image(kItemFrameBg, Color::Hex(0x141226));
+    const Widget glow = panel.Add("FocusPortraitGlow")
+                            .Place({0.5f, 1}, {164, 164}, {-150, -352})
+                            .Image(kCircleGlow, Color::Hex(0x9E40FF, 0x6B / 255.0f));
+    const Widget back = panel.Add("FocusPortraitBack")
+                            .Place({0.5f, 1}, {134, 134}, {-150, -352})
+                            .Image(kItemFrameBg, Color::Hex(0x141226));
     const Widget focusViewport = panel.Add("FocusPortraitViewport").Place({0.5f, 1}, {112, 112}, {-150, -352}).Clip();
     _focusPortrait = focusViewport.Add("FocusPortrait").Centered({178, 208}).Image(Color{1, 1, 1, 0});
-    panel.Add("FocusPortraitFrame").Place({0.5f, 1}, {142, 142}, {-150, -352}).Sliced(kItemBorderWhite);
+    const Widget frame =
+        panel.Add("FocusPortraitFrame").Place({0.5f, 1}, {142, 142}, {-150, -352}).Sliced(kItemBorderWhite);
+    _focusPortraitParts = {glow, back, focusViewport, frame};
     _focusPreviousButton = BuildOrreryFocusArrow(panel, "PreviousFocus", -252, "‹", -1);
     _focusNextButton = BuildOrreryFocusArrow(panel, "NextFocus", -48, "›", 1);
 }

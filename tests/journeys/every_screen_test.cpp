@@ -27,6 +27,7 @@
 #include "menu/settings/delete_account_dialog.h"
 #include "offers/welcome_offer_manager.h"
 #include "support/screen_faults.h"
+#include "support/squad_choice.h"
 #include "tutorial/arena_onboarding.h"
 #include "tutorial/dungeon_onboarding.h"
 #include "tutorial/element_onboarding.h"
@@ -114,8 +115,8 @@ protected:
     }
 
     // A veteran with money, past the lessons that the menu would give one a sitting: those are the tutorial's.
-    void PrepareAVeteran() {
-        Prepare(40, [](PlayerProfile& player) {
+    void PrepareAVeteran(const std::function<void(PlayerProfile&)>& more = {}) {
+        Prepare(40, [&](PlayerProfile& player) {
             player.gems = 25000;
             player.gold = 2500000;
             player.shopTutorialChestClaimed = true;
@@ -126,6 +127,7 @@ protected:
             ShopOnboarding::NotifyChestClaimed();
             SkillOnboarding::NotifyUpgradePerformed();
             GearOnboarding::NotifyUpgradePerformed();
+            if (more) more(player);
         });
     }
 
@@ -374,6 +376,27 @@ TEST_P(EveryScreen, TheShopTheOrreryAndTheHeroes) {
     });
 }
 
+// Every hero at six stars, and shards of one beyond them: the Orrery has no hero left to focus, and its spin sweeps the
+// old excess into essence on a card of its own.
+TEST_P(EveryScreen, TheOrreryWithEveryHeroFunded) {
+    PrepareAVeteran([](PlayerProfile& player) {
+        for (const HeroData* hero : HeroDatabase::AllHeroes())
+            if (!player.FindOwnedHero(hero->name)) Recruit(player, {hero->name.c_str()});
+        player.SetShardCount("Diza", 30);
+    });
+    FromTheMenu([&] {
+        Open("SUMMON", "orrery with every hero funded", 2);
+        EXPECT_TRUE(Sees("FOCUS COMPLETE"));
+        game.Tap("@Button_Spin");
+        for (int i = 0; i < 200 && !game.Sees("tap for next reward"); ++i) game.Wait(0.1);
+        game.Run("tap @ResultPopup \n until-text \"tap to continue\" 5 \n wait 1");
+        EXPECT_TRUE(Sees("FOCUS IS BANKED • EXCESS CONVERTED 1:1"));
+        Look("orrery essence card");
+        game.Run("tap @ResultPopup \n wait 0.5");
+        BackToTheMenu();
+    });
+}
+
 TEST_P(EveryScreen, TheModesTheirMapsAndABattle) {
     PrepareAVeteran();
     FromTheMenu([&] {
@@ -475,6 +498,13 @@ TEST_P(EveryScreen, TheGuildAndTheRaid) {
         game.Run("tap CLOSE \n wait 0.5");
         Open("REWARD TIERS", "raid reward tiers");
         game.Run("tap CLOSE \n wait 0.5 \n tap ATTACK \n until-scene HeroSelect 10 \n wait 1");
+        // A party of one while more heroes could fight: the gray button says why it will not start.
+        test::ChooseSquad(game, {"Diza"});
+        for (std::size_t slot = 1; slot < 3; ++slot)
+            if (!test::HeroInSlot(slot).empty())
+                game.Run(fmt::format("tap @{}/Delete \n wait 1", test::SlotName(slot)));
+        Look("raid party of one");
+        SaysWhyItIsLocked("FULL RAID PARTY", "Raid attempts use a full party");
         test::Steps::IntoTheFight(game, kWholeSquad);
         game.Wait(1);
         Look("raid fight");

@@ -3,6 +3,8 @@
 #include "arena/ladder_manager.h"
 #include "arena/pvp_context.h"
 #include "battle/scene/battle_approval_gate.h"
+#include "engine/scene/scenes.h"
+#include "engine/ui/ui.h"
 #include "prep/prep_fixture.h"
 #include "prep/squad/battle_start_refusal.h"
 #include "raid/raid_backend.h"
@@ -236,6 +238,8 @@ TEST_F(BattleLauncherTest, RefusalsAreWordedForTheChosenBattle) {
 }
 
 TEST_F(BattleLauncherTest, ARaidTakesAFullPartyOfHeroesThatHaveNotFought) {
+    const test::TrackedEvents events;
+    const auto face = [] { return Widget(Scenes::Find("BattleButton")).With<Image>().GetSprite().Name(); };
     Own({"Ruvo", "Kragg"});
     const auto raid = ChooseRaid();
     raid->used.Hang();
@@ -245,10 +249,15 @@ TEST_F(BattleLauncherTest, ARaidTakesAFullPartyOfHeroesThatHaveNotFought) {
     raid->used.Release({"Ruvo"});
     game.Wait(0.1);
     Shot("squad_raid");
+    // Gray, since it cannot start the attempt, and a tap says why.
+    EXPECT_THAT(face(), testing::HasSubstr("gray"));
     Press("FULL RAID PARTY");
+    EXPECT_TRUE(Sees("Raid attempts use a full party while three unused heroes remain."));
+    EXPECT_EQ(events.Count("raid_start_block_reason"), 1);
     EXPECT_EQ(raid->begin.Calls(), 0);
 
     Pick("SquadSlot1", "Kragg");
+    EXPECT_THAT(face(), testing::Not(testing::HasSubstr("gray")));
     Press("@BattleButton");
     EXPECT_EQ(Scenes::ActiveName(), "Battle");
     EXPECT_EQ(raid->begin.LastRequest(), (Names{"Diza", "Kragg"}));

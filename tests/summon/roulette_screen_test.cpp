@@ -11,12 +11,14 @@
 #include "economy/durable_economy_recovery.h"
 #include "economy/durable_pending_economy.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/ui.h"
 #include "menu/menu_fixture.h"
 #include "summon/roulette_controller.h"
 #include "summon/rules/roulette_server_spin.h"
 #include "summon/rules/roulette_spin.h"
 #include "support/glyph_span.h"
+#include "support/screen_faults.h"
 #include "support/test_time.h"
 #include "support/tracked_events.h"
 #include "tutorial/tutorial_popup.h"
@@ -88,6 +90,19 @@ protected:
                                         .paymentMode = "gems",
                                         .maxGemCost = maxGemCost};
         DurablePendingEconomy::Put("roulette", "spin", ToUpper(stake), requestId, ToJsonText(saved));
+    }
+
+    // Every hero at six stars: no shard is needed any more, so no hero can be the focus.
+    void FundEveryHero() {
+        for (const HeroData* hero : HeroDatabase::AllHeroes())
+            if (!profile->FindOwnedHero(hero->name))
+                profile->ownedHeroes.push_back(OwnedHeroData::CreateNew(hero->name));
+        for (OwnedHeroData& hero : profile->ownedHeroes) hero.stars = HeroData::MAX_STARS;
+        profile->rouletteFreeSpinUsed = true;
+    }
+    void ExpectNoScreenFaults(const std::string& where) {
+        for (const test::ScreenFault& fault : test::FindScreenFaults(test::SmallestReadableText(Screen::Width())))
+            if (fault.kind != test::ScreenFault::Kind::Unframed) ADD_FAILURE() << where << ": " << fault.line;
     }
 
     PlayerProfile server;
@@ -193,6 +208,57 @@ TEST_F(RouletteScreen, AConvertedRewardsLinesStandClearOfTheHerosIcon) {
     const auto [left, right] = test::GlyphSpan(*Scenes::Find("ShardRewardPlate/Shards"));
     EXPECT_GT(left, Scenes::Find("ShardRewardPlate/ShardHeroBack")->WorldRect().Right());
     EXPECT_LT(right, plate.WorldRect().Right());
+}
+
+// With every hero funded the focus section has no hero: it frames no empty portrait, offers no arrows to pick nobody,
+// and says so in words that read, in every window shape.
+TEST_F(RouletteScreen, WithNoHeroLeftToFocusTheSectionSaysSoInWordsThatRead) {
+    FundEveryHero();
+    for (const WindowSize size : {WindowSize{1920, 1080}, {1280, 720}, {1024, 768}}) {
+        const std::string where = fmt::format("{}x{}", size.width, size.height);
+        game.Resize(size);
+        OpenOrrery();
+        EXPECT_TRUE(Sees("FOCUS COMPLETE")) << where;
+        EXPECT_TRUE(Sees("FOCUS IS BANKED • PAUSED UNTIL NEW HEROES")) << where;
+        for (const char* part : {"FocusPortraitFrame", "FocusPortraitBack", "PreviousFocus", "NextFocus"})
+            EXPECT_FALSE(Scenes::Find(part)) << where << ": " << part;
+        ExpectNoScreenFaults(where);
+        Shot("roulette_focus_complete_" + where);
+        game.Tap("@TopBar/Button_Back");
+        game.Wait(0.5);
+    }
+    // A hero who needs shards again brings the portrait and the arrows back.
+    profile->FindOwnedHero("Garrik")->stars = 3;
+    OpenOrrery();
+    EXPECT_TRUE(Scenes::Find("FocusPortraitFrame"));
+    EXPECT_TRUE(Scenes::Find("NextFocus"));
+    EXPECT_TRUE(Sees("Garrik"));
+}
+
+// The card of old excess swept into essence keeps its rate with the words that it belongs to, in the narrow window
+// where its line runs longest.
+TEST_F(RouletteScreen, TheEssenceCardKeepsOneToOneWithItsWords) {
+    FundEveryHero();
+    profile->SetShardCount("Diza", 30);
+    game.Resize({1024, 768});
+    OpenOrrery();
+    game.Tap("@Button_Spin");
+    for (int i = 0; i < 100 && !Sees("tap for next reward"); ++i) game.Wait(0.1);
+    game.Tap("@ResultPopup");
+    for (int i = 0; i < 30 && !Sees("tap to continue"); ++i) game.Wait(0.1);
+    game.Wait(1);
+    ASSERT_TRUE(Sees("FOCUS IS BANKED • EXCESS CONVERTED 1:1"));
+    Shot("roulette_essence_card");
+    const Text& shards = *Scenes::Find("ShardRewardPlate/Shards")->GetComponent<Text>();
+    const std::string& text = shards.GetText();
+    const auto baseline = [&](std::string_view word) {
+        const std::size_t at = text.find(word);
+        for (const PlacedGlyph& glyph : shards.Typeset().Glyphs())
+            if (glyph.sourceOffset >= at && glyph.visible) return glyph.origin.y;
+        return 0.0f;
+    };
+    EXPECT_EQ(baseline("1:1"), baseline("CONVERTED"));
+    ExpectNoScreenFaults("essence card");
 }
 
 TEST_F(RouletteScreen, TenPullsChargeOnceAndShowACardForEach) {

@@ -135,8 +135,9 @@ TEST_F(RouletteScreenTexts, ASpinMakesACardForEachRewardAndTheirTextsFollowTheHe
     EXPECT_NE(pity.shards.find("PITY"), std::string::npos);
     EXPECT_NE(RouletteReveal::TextsFor(entries[11], 11, 13).badge.find("CYCLES 2–3 COMPLETE"), std::string::npos);
     EXPECT_EQ(RouletteReveal::TextsFor(entries[12], 12, 13).tap, "tap to continue");
-    EXPECT_TRUE(RouletteReveal::BuildOrrerySplitRewardText("SHARD REWARD", 2, 3, 5)
-                    .starts_with("<size=80%><color=#FFE37C>SHARD REWARD • EXCESS CONVERTS 1:1 • 5 OFFERED</color>"));
+    EXPECT_TRUE(
+        RouletteReveal::BuildOrrerySplitRewardText("SHARD REWARD", 2, 3, 5)
+            .starts_with("<size=80%><color=#FFE37C>SHARD REWARD • EXCESS CONVERTS\u00A01:1 • 5 OFFERED</color>"));
     EXPECT_FLOAT_EQ(RouletteReveal::RevealDuration(Rarity::Legendary, false), 2.72f);
     EXPECT_EQ(RouletteReveal::RewardThemeFor(HeroDatabase::GetById("Support_01")).bannerText, "HEALING AURA");
     // Every hero a roster can hold has a banner of its own.

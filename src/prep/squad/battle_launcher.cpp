@@ -41,12 +41,8 @@ void HideRetryPopup() { SystemPopupController::HideNetwork(SystemPopupController
 
 // Tells the player why not, when the party may not fight.
 bool CheckParty(const SquadSelection& squad) {
-    if (!squad.RaidPartyBlockReason().empty()) {
-        RaidEntryPreflight::TrackStartBlockReason("party_select", "full_raid_party_required");
-    }
-    for (const std::string& reason :
-         {squad.FullSquadBlockReason(), squad.RaidPartyBlockReason(), squad.FactionBlockReason()}) {
-        if (reason.empty()) continue;
+    if (const std::string reason = squad.PartyBlockReason(); !reason.empty()) {
+        BattleLauncher::CountPartyRefusal(squad);
         Toast::Show(reason, 3);
         return false;
     }
@@ -113,6 +109,11 @@ std::shared_ptr<BattleSubmission> BattleLauncher::BuildBattleSubmission(const Sq
     if (submission->stageId.empty() || submission->heroInstanceIds.empty()) return nullptr;
     if (PvPContext::IsActiveMatch()) Arena::PopulateCapabilities(*submission);
     return submission;
+}
+
+void BattleLauncher::CountPartyRefusal(const SquadSelection& squad) {
+    if (!squad.RaidPartyBlockReason().empty())
+        RaidEntryPreflight::TrackStartBlockReason("party_select", "full_raid_party_required");
 }
 
 void BattleLauncher::Launch(const SquadSelection& squad) {

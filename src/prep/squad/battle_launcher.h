@@ -23,6 +23,8 @@ public:
     // From the start of a launch until it fails; it stays true while the battle scene loads.
     bool IsLaunching() const { return _launching; }
     void Launch(const SquadSelection& squad);
+    // Counts a start that the party's rules refused, which its locked button has told the player.
+    static void CountPartyRefusal(const SquadSelection& squad);
 
     // Null when no stage is chosen or no hero of the party is known.
     static std::shared_ptr<BattleSubmission> BuildBattleSubmission(const SquadSelection& squad);

@@ -158,10 +158,14 @@ void HeroSelectorController::RefreshDisplay() {
     homeButton->SetInteractable(!launching);
     const bool ready =
         !launching && _squad->HasLeader() && !_squad->IsRaidRosterLoading() && !_lesson->IsDedadevLessonTeachable();
-    // Without a leader the button says how to get one; loading, starting or a lesson only make it wait.
+    // Without a leader the button says how to get one, and a party that the battle's rules refuse why; loading,
+    // starting or a lesson only make it wait.
     const bool needsLeader = !launching && !_squad->IsRaidRosterLoading() && !_squad->HasLeader();
-    LockedButton::Set(Widget(battleButton.Get()), !ready, kBattleFace,
-                      needsLeader ? "Choose a leader first: tap the leader's slot." : "");
+    const std::string refusal = ready ? _squad->PartyBlockReason() : "";
+    const Widget battle(battleButton.Get());
+    LockedButton::Set(battle, !ready || !refusal.empty(), kBattleFace,
+                      needsLeader ? "Choose a leader first: tap the leader's slot." : refusal);
+    LockedButton::WhenTold(battle, [squad = _squad] { BattleLauncher::CountPartyRefusal(*squad); });
     battleButtonText->SetText(launching ? "STARTING..." : _squad->BattleCaption());
 
     for (int slot = 0; slot < SquadSelection::kSlotCount; ++slot) {

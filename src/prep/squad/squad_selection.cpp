@@ -170,6 +170,12 @@ std::string SquadSelection::FactionBlockReason() const {
     return _requiredFaction && !SelectedPartyMatchesFaction() ? RefusedPickMessage() : "";
 }
 
+std::string SquadSelection::PartyBlockReason() const {
+    for (std::string reason : {FullSquadBlockReason(), RaidPartyBlockReason(), FactionBlockReason()})
+        if (!reason.empty()) return reason;
+    return {};
+}
+
 std::string SquadSelection::RefusedPickMessage() const {
     if (!_requiredFaction) return "That hero is no longer available.";
     return "Only owned " + HeroFactionUtility::GetLeaderTargetName(*_requiredFaction) +

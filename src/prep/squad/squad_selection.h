@@ -53,6 +53,8 @@ public:
     std::string FullSquadBlockReason() const;
     std::string RaidPartyBlockReason() const;
     std::string FactionBlockReason() const;
+    // The first of the three.
+    std::string PartyBlockReason() const;
     // For a hero that is not in the roster.
     std::string RefusedPickMessage() const;
     std::string BattleCaption() const;

@@ -139,6 +139,8 @@ std::string Title(const ResultRevealEntry& entry) {
 
 std::string Gold(const std::string& text) { return "<color=#FFE37C>" + text + "</color>"; }
 
+// Each "1:1" below is held to the word before it by a space that does not break: alone on a line it reads as nothing.
+
 std::string Badge(const ResultRevealEntry& entry, const RewardRevealTheme& theme, Color secondary) {
     const SpinReward& reward = entry.reward;
     if (entry.isEssenceSummary) return "<color=#BEEBFF>BANKED FOCUS AND OLD EXCESS STAY VALUABLE</color>";
@@ -157,7 +159,8 @@ std::string Badge(const ResultRevealEntry& entry, const RewardRevealTheme& theme
     }
     if (reward.isNewUnlock) return Gold("NEW HERO UNLOCKED FROM SHARDS");
     if (reward.convertedToOrreryEssence)
-        return Gold(reward.shardsAwarded > 0 ? "USEFUL SHARDS KEPT • EXCESS CONVERTED" : "EXCESS SHARDS CONVERTED 1:1");
+        return Gold(reward.shardsAwarded > 0 ? "USEFUL SHARDS KEPT • EXCESS CONVERTED"
+                                             : "EXCESS SHARDS CONVERTED\u00A01:1");
     if (reward.convertedToFocusProgress) return Gold("MAXED HERO SHARDS CONVERTED");
     if (reward.hero->rarity == Rarity::Legendary)
         return Gold(reward.hitHardPity ? "LEGENDARY PITY SHARD DROP" : "LEGENDARY SHARD DROP");
@@ -167,9 +170,10 @@ std::string Badge(const ResultRevealEntry& entry, const RewardRevealTheme& theme
 std::string Shards(const ResultRevealEntry& entry, Color secondary) {
     const SpinReward& r = entry.reward;
     const std::string suffix = ClaimsSuffix(entry.rewardClaims);
+    // The summary's first line at the size of every other card's source line: smaller, it does not read at 1280 × 720.
     if (entry.isEssenceSummary)
         return fmt::format(
-            "<size=68%><color=#BEEBFF>FOCUS IS BANKED • EXCESS CONVERTED 1:1</color></size>\n"
+            "<size=80%><color=#BEEBFF>FOCUS IS BANKED • EXCESS CONVERTED\u00A01:1</color></size>\n"
             "<size=124%><color=#DDF7FF>+{}</color></size> <size=76%><color=#BEEBFF>ORRERY ESSENCE</color></size>",
             r.essenceAwarded);
     if (r.convertedToOrreryEssence) {
@@ -354,7 +358,7 @@ std::string BuildOrrerySplitRewardText(const std::string& source, int shardsAwar
               : fmt::format("<color=#FFE7A3>+{}</color> <size=78%><color=#FFF4C8>SHARDS</color></size>  "
                             "<color=#BEEBFF>• +{}</color> <size=70%><color=#DDF7FF>ORRERY ESSENCE</color></size>",
                             s, e);
-    return "<size=80%><color=#FFE37C>" + source + " • EXCESS CONVERTS 1:1" +
+    return "<size=80%><color=#FFE37C>" + source + " • EXCESS CONVERTS\u00A01:1" +
            (n >= 1 ? fmt::format(" • {} OFFERED", n) : "") + "</color></size>\n<size=112%>" + amount + "</size>";
 }
 

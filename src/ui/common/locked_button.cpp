@@ -13,6 +13,7 @@ constexpr const char* kWhyNode = "Why";
 class LockedReason : public Component {
 public:
     std::string why;
+    std::function<void()> told;
 };
 
 // A clear layer over the locked button that takes its taps and tells the reason.
@@ -26,10 +27,15 @@ void SetReason(const Widget& button, bool locked, std::string why) {
         // Out of the layout of a button that lays out its own contents.
         layer = button.Add(kWhyNode).IgnoreLayout().Stretch().Image({0, 0, 0, 0}).CatchTaps();
         layer.TapArea(button.AsOwner(), [layer] {
-            if (const auto* reason = layer->GetComponent<LockedReason>()) Toast::Show(reason->why);
+            const auto* reason = layer->GetComponent<LockedReason>();
+            if (!reason) return;
+            Toast::Show(reason->why);
+            if (const std::function<void()> told = reason->told) told();
         });
     }
-    layer.With<LockedReason>().why = std::move(why);
+    LockedReason& reason = layer.With<LockedReason>();
+    reason.why = std::move(why);
+    reason.told = nullptr;
 }
 
 // The gray of the live face's own shape: an ornate or a round button stays ornate or round.
@@ -52,6 +58,11 @@ void Explain(const Widget& button, bool locked, std::string why) {
     if (!button) return;
     button.Interactable(!locked);
     SetReason(button, locked, std::move(why));
+}
+
+void WhenTold(const Widget& button, std::function<void()> told) {
+    if (const Widget layer = button ? button.Find(kWhyNode) : Widget())
+        layer.With<LockedReason>().told = std::move(told);
 }
 
 std::string NeedMoreGems(int64_t lacking) {

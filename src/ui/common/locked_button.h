@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ inline constexpr const char* kFace = "ui/button_gray";
 void Set(const Widget& button, bool locked, const SpriteSource& liveFace, std::string why, Color liveTint = kWhite);
 // Locked, and says so, without touching its face: for a button drawn in code whose face is not a sprite.
 void Explain(const Widget& button, bool locked, std::string why);
+// Runs `told` after each tap on the locked button that tells why, for a refusal that is also counted. It holds until
+// the button is next set.
+void WhenTold(const Widget& button, std::function<void()> told);
 
 // The one wording of an upgrade whose next level costs more gold than the purse holds.
 inline constexpr const char* kNotEnoughGold = "Not enough gold for the next level.";

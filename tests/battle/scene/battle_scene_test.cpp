@@ -434,6 +434,32 @@ TEST_F(BattleScene, AHeavyHitPopsInsideTheScreenEvenAtItsEdge) {
     }
 }
 
+// A window resized while a number rises moves the units; the number goes with its own, whole on screen.
+TEST_F(BattleScene, ANumberRisingWhileTheWindowChangesShapeFollowsItsUnit) {
+    SignInOffline(10);
+    game.Resize({1280, 720});
+    Enter(1, 4);
+    AwaitInput();
+    FloatingTexts& texts = BattleUI::Instance()->Texts();
+    const Widget body(&BattleUI::Instance()->GetViewFor(*Battle().enemyUnits[0])->PresentationTransform());
+    texts.ShowFloatingDamage(body, 301, 3, std::nullopt);
+    game.Wait(0.1);
+    game.Resize({1600, 300});
+    for (int frame = 0; frame < 20; ++frame) {
+        game.Wait(0.04);
+        if (frame == 4) Shot("battle-number-after-resize");
+        const Rect screen = Rect::FromCenter({}, texts.GetNode().Size());
+        const float unitX = texts.GetNode().WorldToLocal(body->WorldPosition()).x;
+        for (const Text* text : texts.GetNode().GetComponentsInChildren<Text>()) {
+            const Node& node = text->GetNode();
+            const Rect ink = Rect::FromCenter(node.Position(), text->PreferredSize(text->GetText()) * node.Scale());
+            EXPECT_GE(ink.Left(), screen.Left() - 1) << "at frame " << frame;
+            EXPECT_LE(ink.Right(), screen.Right() + 1) << "at frame " << frame;
+            EXPECT_LT(std::abs(ink.Center().x - unitX), ink.width) << "at frame " << frame;
+        }
+    }
+}
+
 TEST_F(BattleScene, AStageWithoutEnemiesGetsStandInsButAnEmptyLaterWaveIsLost) {
     SignInOffline(25);
     game.Load("Battle");

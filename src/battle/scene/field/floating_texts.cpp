@@ -158,8 +158,25 @@ void FloatingTexts::Show(const Widget& anchor, const Look& look) {
         wanted.y = std::max(wanted.y, plateTop + kOverPlate + ink.y * kRoomShare.y / 2);
     }
     _flights.push_back(FindRoom({wanted, ink * kRoomShare, look.tier, Time::Now()}, look.clampMargin, PlateAreas()));
-    node->SetLocalPosition(_flights.back().start);
-    StartRoutine(JuicyFloatRoutine(node, look.tier, PopPeak(_flights.back().start, ink, look.tier)));
+    const Vec2 start = _flights.back().start;
+    node->SetLocalPosition(start);
+    const Origin origin{.anchor = anchor,
+                        .fromAnchor = start - GetNode().WorldToLocal(anchor->WorldPosition()),
+                        .clampMargin = std::max(look.clampMargin, ink.x * kRoomShare.x / 2),
+                        .place = start,
+                        .laidOutAt = GetNode().Size()};
+    StartRoutine(JuicyFloatRoutine(node, look.tier, PopPeak(start, ink, look.tier), origin));
+}
+
+// A window resized mid-flight moves the units: the text goes with its own, and stays on screen.
+Vec2 FloatingTexts::Follow(Origin& origin) const {
+    if (GetNode().Size() == origin.laidOutAt) return origin.place;
+    origin.laidOutAt = GetNode().Size();
+    if (origin.anchor) {
+        const Vec2 anchor = GetNode().WorldToLocal(origin.anchor->WorldPosition());
+        origin.place = ClampFloatingTextSpawn(anchor + origin.fromAnchor, origin.clampMargin);
+    }
+    return origin.place;
 }
 
 // The pop's overshoot, less where it would carry the text past the screen's edge.
@@ -243,19 +260,19 @@ FloatingTexts::Flight FloatingTexts::FindRoom(Flight wanted, float clampMargin, 
     return best;
 }
 
-Routine FloatingTexts::JuicyFloatRoutine(Widget text, int tier, float overshoot) {
+Routine FloatingTexts::JuicyFloatRoutine(Widget text, int tier, float overshoot, Origin origin) {
     const bool shudders = tier == kHeaviestTier;
-    co_await Animate(kPopSeconds, [=](float p) {
+    co_await Animate(kPopSeconds, [=, this, &origin](float p) {
+        text.Position(Follow(origin));
         text.Scale(p < kPopPeak ? overshoot * p / kPopPeak : Lerp(overshoot, 1, InverseLerp(kPopPeak, 1, p)));
         if (shudders && Time::Delta() > 0) text.Rotation(Random::Range(-10.0f, 10.0f));
     });
     text.Rotation(0);
-    co_await Seconds(HoldSeconds(tier));
+    co_await Animate(HoldSeconds(tier), [=, this, &origin](float) { text.Position(Follow(origin)); });
 
-    const Vec2 start = text->Position();
-    co_await Animate(kRiseSeconds, [=](float p) {
+    co_await Animate(kRiseSeconds, [=, this, &origin](float p) {
         if (Time::Delta() <= 0) return;
-        Vec2 position = start + Rise(tier, p);
+        Vec2 position = Follow(origin) + Rise(tier, p);
         if (shudders && p < 0.3f) position = position + Vec2{Random::Range(-7.0f, 7.0f), Random::Range(-3.0f, 3.0f)};
         text.Position(position).Group(1 - InverseLerp(kFadeFrom, 1, p));
     });

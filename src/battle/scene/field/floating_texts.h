@@ -65,7 +65,16 @@ private:
     Rect ToLocal(Rect world) const;
     std::vector<Rect> PlateAreas() const;
     float PopPeak(Vec2 start, Vec2 ink, int tier) const;
-    Routine JuicyFloatRoutine(Widget text, int tier, float overshoot);
+    // Where a text rises from. It keeps its place beside its anchor, and finds it again when the layout changes.
+    struct Origin {
+        Widget anchor;
+        Vec2 fromAnchor;
+        float clampMargin = 0;
+        Vec2 place;
+        Vec2 laidOutAt;
+    };
+    Vec2 Follow(Origin& origin) const;
+    Routine JuicyFloatRoutine(Widget text, int tier, float overshoot, Origin origin);
 
     std::vector<Widget> _floatingTextPool;
     std::vector<Flight> _flights;
