@@ -31,7 +31,7 @@ std::string DayKey(const std::string& playerId, DateTime now) { return playerId 
 
 // The rule by which "guild_names" is keyed; a store keyed by an earlier one is keyed again once, at the start.
 constexpr std::string_view kNameRules = "guild_name_rules";
-constexpr std::string_view kNameRule = "skeletons-of-each-case";
+constexpr std::string_view kNameRule = "skeletons-of-each-case-and-form";
 
 // The keys that the name is kept under: one for each of its skeletons.
 std::vector<std::string> NameKeys(std::string_view name) {
