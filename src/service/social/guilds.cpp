@@ -41,7 +41,7 @@ std::vector<std::string> NameKeys(std::string_view name) {
 }
 
 // The same, with the keys that names kept under earlier rules hold: their one skeleton, and before it their lower
-// case. A service of an earlier build on the same database may still keep a name so.
+// case. A service of an earlier build on the same database keeps a name so, and looks a name up by them alone.
 std::vector<std::string> AllNameKeys(std::string_view name) {
     std::vector<std::string> keys = NameKeys(name);
     keys.push_back(Sha256Hex(EarlierNameSkeleton(name)));
@@ -188,7 +188,7 @@ bool GuildNameTaken(Transaction& store, std::string_view name) {
 }
 
 void KeepGuildName(Transaction& store, std::string_view name, const std::string& guildId) {
-    for (const std::string& key : NameKeys(name)) {
+    for (const std::string& key : AllNameKeys(name)) {
         if (!store.FindRowForUpdate(std::string(kNames), key)) store.SaveRow(std::string(kNames), {key, guildId});
     }
 }

@@ -270,6 +270,20 @@ TEST_F(GuildFunctionsTest, AStoreKeyedByTheRuleBeforeIsKeyedAgain) {
     EXPECT_TRUE(service::GuildNameTaken(*store->Begin(), "Coven"));
 }
 
+// While an upgrade runs, a service of an earlier build on the same database looks a name up by the keys of its own
+// rule alone: a guild founded here holds them too, and gives them up when it closes.
+TEST_F(GuildFunctionsTest, AGuildFoundedHereIsFoundByAServiceOfAnEarlierBuild) {
+    const GuildRecord guild = Found(0, "Kin of Ash");
+    const auto heldByEarlierBuilds = [&](const std::string& name) {
+        auto tx = store->Begin();
+        return tx->FindRow("guild_names", Sha256Hex(service::EarlierNameSkeleton(name))) == guild.id &&
+               tx->FindRow("guild_names", Sha256Hex(ToLower(name))) == guild.id;
+    };
+    EXPECT_TRUE(heldByEarlierBuilds("Kin of Ash"));
+    EXPECT_EQ(Code(As("P1", "GuildLeave")), "");
+    EXPECT_TRUE(store->BeginRead()->ScanRows("guild_names", "", "", 10).empty());
+}
+
 TEST_F(GuildFunctionsTest, ANameAsLongAsTheCreationFieldTakesFoundsAGuild) {
     const std::string name = "Knights of the Ember Hollows";  // 28 characters
     EXPECT_EQ(Found(0, name).name, name);
