@@ -31,7 +31,7 @@ std::string DayKey(const std::string& playerId, DateTime now) { return playerId 
 
 // The rule by which "guild_names" is keyed; a store keyed by an earlier one is keyed again once, at the start.
 constexpr std::string_view kNameRules = "guild_name_rules";
-constexpr std::string_view kNameRule = "skeletons-of-each-case";
+constexpr std::string_view kNameRule = "skeletons-of-each-case-and-form";
 
 // The keys that the name is kept under: one for each of its skeletons.
 std::vector<std::string> NameKeys(std::string_view name) {
@@ -41,7 +41,7 @@ std::vector<std::string> NameKeys(std::string_view name) {
 }
 
 // The same, with the keys that names kept under earlier rules hold: their one skeleton, and before it their lower
-// case. A service of an earlier build on the same database may still keep a name so.
+// case. A service of an earlier build on the same database keeps a name so, and looks a name up by them alone.
 std::vector<std::string> AllNameKeys(std::string_view name) {
     std::vector<std::string> keys = NameKeys(name);
     keys.push_back(Sha256Hex(EarlierNameSkeleton(name)));
@@ -188,7 +188,7 @@ bool GuildNameTaken(Transaction& store, std::string_view name) {
 }
 
 void KeepGuildName(Transaction& store, std::string_view name, const std::string& guildId) {
-    for (const std::string& key : NameKeys(name)) {
+    for (const std::string& key : AllNameKeys(name)) {
         if (!store.FindRowForUpdate(std::string(kNames), key)) store.SaveRow(std::string(kNames), {key, guildId});
     }
 }

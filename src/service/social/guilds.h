@@ -6,12 +6,11 @@
 // membership, and the record's roster follows it. Table "guild_names": the SHA-256 of each of a name's skeletons
 // (`NameSkeletons`), holding the guild's id, so two guilds never share a name, nor one that only looks like another
 // (its case, a Cyrillic "е" or a Greek capital beta for a Latin letter, a character that shows as nothing, a second
-// space); names kept by earlier rules also hold the SHA-256 of their one earlier skeleton or of their lower case.
-// Table "guild_name_rules": under "guild_names", the rule that its keys follow. Table "guild_days": a member's
-// donations of one
-// UTC day ("PLAYER:yyyymmdd"), kept for that day and the next. Table "guild_weeks": a row per guild, the week
-// (`GuildRules::ContributionWeek`) that its `weeklyContribution` counts; in a later week the guild shows 0 until the
-// week's first gift.
+// space); every name also holds the SHA-256 of its one earlier skeleton and of its lower case, the keys of earlier
+// rules. Table "guild_name_rules": under "guild_names", the rule that its keys follow. Table "guild_days": a member's
+// donations of one UTC day ("PLAYER:yyyymmdd"), kept for that day and the next. Table "guild_weeks": a row per guild,
+// the week (`GuildRules::ContributionWeek`) that its `weeklyContribution` counts; in a later week the guild shows 0
+// until the week's first gift.
 //
 // A change to a guild reads it with `LoadGuildForUpdate` first, which holds the guild's row until the transaction
 // ends, so changes by its members settle one at a time; a membership row changes only under its guild's lock.
@@ -73,7 +72,8 @@ std::vector<std::string> GuildsOfPlayer(Transaction& store, const std::string& p
 void ClearGuildMembership(Transaction& store, const std::string& playerId);
 // Whether a guild holds `name` or a name that reads like it, holding the name's rows until the transaction ends.
 bool GuildNameTaken(Transaction& store, std::string_view name);
-// Keeps the name under each of its skeletons that no other guild holds.
+// Keeps the name under each of its skeletons that no other guild holds, and under the keys of the earlier rules, which
+// a service of an earlier build on the same database looks it up by.
 void KeepGuildName(Transaction& store, std::string_view name, const std::string& guildId);
 // At the start, once for each rule of keys: every guild's name gets the keys of the current rule, so that no new name
 // imitates a name kept under an earlier one. A skeleton that another guild holds stays that guild's. A store keyed

@@ -85,16 +85,19 @@ bool AccentsFade(char32_t base) {
                                  script == USCRIPT_COMMON || script == USCRIPT_INHERITED);
 }
 
-// The name as it is compared: as a guild keeps it, in its compatibility form, without the accents that fade and
-// without its spaces, so that "Ember watch", "Ember  watch", "Emberwatch" and "Ember" U+3164 "watch" (a filler that
-// draws a space) read as one.
-std::u32string Compared(std::string_view name) {
+// The name as it is compared: as a guild keeps it, in its compatibility form or as it is written, without the accents
+// that fade and without its spaces, so that "Ember watch", "Ember  watch", "Emberwatch" and "Ember" U+3164 "watch" (a
+// filler that draws a space) read as one. The compatibility form makes plain letters of full-width and mathematical
+// ones, and of a few that looked like Latin ones only before it: a Greek lunate sigma "ϲ", which reads as "c", is a
+// final sigma "ς" there.
+std::u32string Compared(std::string_view name, bool inCompatibilityForm) {
     static const UNormalizer2* const compatible = Form(unorm2_getNFKCInstance);
     static const UNormalizer2* const decomposed = Form(unorm2_getNFDInstance);
-    const std::u32string written = DecodeUtf8(GuildRules::CleanName(name));
+    const std::u32string kept = DecodeUtf8(GuildRules::CleanName(name));
+    const std::u32string written = inCompatibilityForm ? Normalized(compatible, kept) : kept;
     std::u32string plain;
     char32_t base = U' ';
-    for (const char32_t c : Normalized(decomposed, Normalized(compatible, written))) {
+    for (const char32_t c : Normalized(decomposed, written)) {
         if (!IsCombiningMark(c))
             base = c;
         else if (AccentsFade(base))
@@ -134,15 +137,20 @@ std::string BlanksAsSpaces(std::string_view name) {
 }  // namespace
 
 std::vector<std::string> NameSkeletons(std::string_view name) {
-    const std::u32string compared = Compared(name);
     const auto upper = [](char32_t c) { return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c))); };
     const auto lower = [](char32_t c) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))); };
     const auto latinUpper = [&](char32_t c) { return IsAsciiLetter(c) ? upper(c) : c; };
     const auto latinLower = [&](char32_t c) { return IsAsciiLetter(c) ? lower(c) : c; };
+    std::vector<std::u32string> writings;
+    for (const std::u32string& compared : {Compared(name, true), Compared(name, false)}) {
+        for (std::u32string written :
+             {compared, DecodeUtf8(FoldForComparison(EncodeUtf8(compared))), Rewritten(compared, upper),
+              Rewritten(compared, latinLower), Rewritten(compared, latinUpper)}) {
+            if (std::ranges::find(writings, written) == writings.end()) writings.push_back(std::move(written));
+        }
+    }
     std::vector<std::string> skeletons;
-    for (const std::u32string& written :
-         {compared, DecodeUtf8(FoldForComparison(EncodeUtf8(compared))), Rewritten(compared, upper),
-          Rewritten(compared, latinLower), Rewritten(compared, latinUpper)}) {
+    for (const std::u32string& written : writings) {
         std::string skeleton = SettledSkeleton(written);
         if (std::ranges::find(skeletons, skeleton) == skeletons.end()) skeletons.push_back(std::move(skeleton));
     }

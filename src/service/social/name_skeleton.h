@@ -15,9 +15,10 @@
 
 namespace qv::service {
 
-// The name's skeletons, each once, taken of the name as a guild keeps it (`GuildRules::CleanName`) in its
-// compatibility form (NFKC: full-width and mathematical letters are plain ones), without its spaces and without the
-// accents of Latin, Greek and Cyrillic letters and of digits and signs.
+// The name's skeletons, each once, taken of the name as a guild keeps it (`GuildRules::CleanName`), both in its
+// compatibility form (NFKC: full-width and mathematical letters are plain ones) and as it is written (a lunate sigma
+// "ϲ" reads as "c", its compatibility form "ς" does not), without its spaces and without the accents of Latin, Greek
+// and Cyrillic letters and of digits and signs.
 std::vector<std::string> NameSkeletons(std::string_view name);
 
 // The one skeleton that names were kept by before: the compatibility form case folded, its skeleton, folded again.

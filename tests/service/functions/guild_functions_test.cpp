@@ -186,6 +186,8 @@ TEST_F(GuildFunctionsTest, ANameInOtherLettersOrWithOtherBlanksImitatesATakenOne
         "Ember\u2060watch\uFE0F",  // a word joiner, a variation selector
         "Ember\U000E0020watch",    // a tag space
         "Ember\u180E watch",       // a Mongolian vowel separator
+        "Ember wat\u03F2h",        // a Greek lunate sigma, whose compatibility form is a final sigma
+        "EMBER WAT\u03F9H",
     };
     for (const char* name : imitations) {
         GiveGems("P2", 500);
@@ -253,6 +255,33 @@ TEST_F(GuildFunctionsTest, ANameKeptByAnEarlierRuleIsImitatedByNoNewName) {
     }
     EXPECT_TRUE(store->BeginRead()->ScanRows("guild_names", "", "", 10).empty());
     EXPECT_EQ(Found(0, "\u0415mberwatch").name, "\u0415mberwatch");
+}
+
+// A store keyed by the rule before this one is keyed again at the start: a name that only looked like a Latin one
+// before its compatibility form (a lunate sigma for a "C") was kept without the key that tells it.
+TEST_F(GuildFunctionsTest, AStoreKeyedByTheRuleBeforeIsKeyedAgain) {
+    {
+        auto tx = store->Begin();
+        service::SaveGuild(*tx, GuildRecord{.id = "coven", .name = "\u03F9OVEN", .guildLifecycleStatus = "active"});
+        tx->SaveRow("guild_name_rules", {"guild_names", "skeletons-of-each-case"});
+        tx->Commit();
+    }
+    service::KeyGuildNames(*store);
+    EXPECT_TRUE(service::GuildNameTaken(*store->Begin(), "Coven"));
+}
+
+// While an upgrade runs, a service of an earlier build on the same database looks a name up by the keys of its own
+// rule alone: a guild founded here holds them too, and gives them up when it closes.
+TEST_F(GuildFunctionsTest, AGuildFoundedHereIsFoundByAServiceOfAnEarlierBuild) {
+    const GuildRecord guild = Found(0, "Kin of Ash");
+    const auto heldByEarlierBuilds = [&](const std::string& name) {
+        auto tx = store->Begin();
+        return tx->FindRow("guild_names", Sha256Hex(service::EarlierNameSkeleton(name))) == guild.id &&
+               tx->FindRow("guild_names", Sha256Hex(ToLower(name))) == guild.id;
+    };
+    EXPECT_TRUE(heldByEarlierBuilds("Kin of Ash"));
+    EXPECT_EQ(Code(As("P1", "GuildLeave")), "");
+    EXPECT_TRUE(store->BeginRead()->ScanRows("guild_names", "", "", 10).empty());
 }
 
 TEST_F(GuildFunctionsTest, ANameAsLongAsTheCreationFieldTakesFoundsAGuild) {
