@@ -57,8 +57,9 @@ std::optional<std::string> NameProblem(std::string_view sentName) {
         return "A guild name cannot hold marks that change the text's direction.";
     if (std::ranges::any_of(sent, IsLineSeparator)) return "A guild name is a single line.";
     const std::u32string name = DecodeUtf8(CleanName(sentName));
+    // A name sent as blanks or marks that show as nothing is told so, though nothing of it is left once cleaned.
+    if (!sent.empty() && !std::ranges::any_of(name, IsVisible)) return "A guild name needs characters that show.";
     if (Count(name) < kNameMinLength || Count(name) > kNameMaxLength) return "A guild name has 3 to 28 characters.";
-    if (!std::ranges::any_of(name, IsVisible)) return "A guild name needs characters that show.";
     if (MostMarksOnOneCharacter(EncodeUtf8(name)) > kNameMostMarksOnOneCharacter) {
         return "A guild name has at most 3 accents on one letter.";
     }
