@@ -174,6 +174,18 @@ TEST_P(CodeAttacksTest, StrangersAsksNeitherEndTheOwnersCodeNorKeepOneFromTheMai
     }
 }
 
+// The shares come back as the service's clock moves on, the asker's before the queue as the mailbox's in the store: a
+// mailbox whose three mails one asker spent gets a fourth ten minutes later, from that asker too.
+TEST_P(CodeAttacksTest, TheMailLimitsRunOnTheServicesClock) {
+    const auto guest = http.SignInGuest("guest_8a00000000000001");
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Ask(http, guest, "limited@example.org").Ok());
+    EXPECT_EQ(MailsNow("limited@example.org").size(), 3u);
+    Pass(10 * 60);
+    ASSERT_TRUE(Ask(http, guest, "limited@example.org").Ok());
+    ASSERT_TRUE(Ask(http, guest, "limited@example.org").Ok());
+    EXPECT_EQ(MailsNow("limited@example.org").size(), 4u);
+}
+
 // A stranger asks for the reset mails of a player's address (they go to the player); a crowd of addresses sends
 // wrong codes until each is held, and goes on sending three wrong codes a minute; many addresses ask for the mails
 // too. The player, from an address that the account never used, sends the newest mailed code: the reset answers
