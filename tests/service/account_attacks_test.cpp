@@ -160,8 +160,8 @@ TEST_P(AccountAttacksTest, AResetIsHeldOnlyByWrongCodesAndFreesTheAccountFromIts
     EXPECT_TRUE(elsewhere.Post("/v1/login/email", Credentials("victim@example.org", "newsecret")).Ok())
         << "the reset ends the account's hold";
 
-    // Strangers hold the address's resets with wrong codes while the player's code waits in the mail, and use none of
-    // its tries.
+    // A stranger's wrong codes while the player's code waits in the mail hold back the stranger, and use none of the
+    // code's tries.
     const std::string code = mailedCode(newDevice);
     bool held = false;
     for (int g = 0; g < 12 && !held; ++g) {
@@ -175,11 +175,10 @@ TEST_P(AccountAttacksTest, AResetIsHeldOnlyByWrongCodesAndFreesTheAccountFromIts
     EXPECT_TRUE(reset(newDevice, code, "thirdsecret").Ok()) << "the reset from the account's own address";
 }
 
-// Strangers who hold an address's resets back with wrong codes do not hold back a player who asks for a code from an
-// address that the account has never used: the address that asked for the live code is judged apart. A stranger who
-// asks for one has five guesses at it of its own, then meets the strangers' hold, and uses up none of the code that
-// the mail gave the player.
-TEST_P(AccountAttacksTest, TheAddressThatAskedForTheResetCodeIsNotHeldByStrangers) {
+// Strangers who guess wrong at an address's reset codes hold back each of their own addresses and nobody else: not a
+// player who asks for a code from an address that the account has never used, nor a stranger on another address.
+// Only the caller's own wrong codes hold it, whether or not it asked for the code.
+TEST_P(AccountAttacksTest, WrongResetCodesHoldBackOnlyTheAddressThatSentThem) {
     const auto victim = http.SignInGuest("guest_00112233445566aa");
     ASSERT_TRUE(ProtectAccount(http, folder.Path(), victim.ticket, "victim@example.org", "secret12").Ok());
     const auto reset = [](ServiceHttp& from, const std::string& code) {
@@ -189,7 +188,7 @@ TEST_P(AccountAttacksTest, TheAddressThatAskedForTheResetCodeIsNotHeldByStranger
     const auto guessUntilHeld = [&](ServiceHttp& from) {
         std::vector<std::string> answers;
         for (int g = 0; g < 12 && (answers.empty() || answers.back() != "SignInHeld"); ++g)
-            answers.push_back(reset(from, fmt::format("{:08}", g)).Error());
+            answers.push_back(reset(from, fmt::format("9{:07}", g)).Error());
         return answers;
     };
     const auto askForTheMail = [&](ServiceHttp& from) {
@@ -203,7 +202,7 @@ TEST_P(AccountAttacksTest, TheAddressThatAskedForTheResetCodeIsNotHeldByStranger
 
     ServiceHttp newDevice(service.Port(), "127.0.0.5");
     const std::string code = askForTheMail(newDevice);
-    EXPECT_EQ(reset(stranger, code).Error(), "SignInHeld") << "the right code from a stranger's address is held";
+    EXPECT_EQ(reset(stranger, code).Error(), "SignInHeld") << "the right code from the held address";
     const ServiceReply mine = reset(newDevice, code);
     EXPECT_TRUE(mine.Ok()) << mine.text;
 
@@ -213,47 +212,10 @@ TEST_P(AccountAttacksTest, TheAddressThatAskedForTheResetCodeIsNotHeldByStranger
     const std::vector<std::string> answers = guessUntilHeld(asker);
     EXPECT_EQ(std::count(answers.begin(), answers.end(), "InvalidAccountCode"), 5);
     EXPECT_EQ(answers.size(), 6u);
-    // Past the holds that the guesses so far made, once the service has counted the asker's tries.
-    std::ofstream(clockFolder.Path() + "/clock") << DateTime(2026, 12, 28, 12).AddSeconds(2).ToIso() << '\n';
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(reset(asker, mailed == "00000099" ? "00000098" : "00000099").Error(), "InvalidAccountCode");
     ServiceHttp another(service.Port(), "127.0.0.7");
-    EXPECT_EQ(reset(another, "00000100").Error(), "SignInHeld") << "the asker's last guess held the strangers back";
+    EXPECT_EQ(reset(another, "80000100").Error(), "InvalidAccountCode") << "the asker's guesses held nobody else";
     const ServiceReply owners = reset(newDevice, mailed);
     EXPECT_TRUE(owners.Ok()) << "the player's code, after the asker's wrong ones: " << owners.text;
-}
-
-// Fresh guests that each ask to bind one address (which they cannot read the mail of) and guess at its code: the
-// address has one live code, the newest whose mail went out, and a request whose mail was held back keeps none.
-TEST_P(AccountAttacksTest, AnAddressHasOneLiveCodeTheNewestWhoseMailWentOut) {
-    std::vector<ServiceHttp::SignedIn> guests;
-    std::vector<std::string> mails;
-    for (int i = 0; i < 8; ++i) {
-        guests.push_back(http.SignInGuest(fmt::format("guest_66{:014}", i)));
-        ASSERT_TRUE(
-            http.Post("/v1/account/add-username-password",
-                      Json::Object({{"Email", "target@example.org"}, {"Password", "secret12"}, {"Username", "x"}}),
-                      guests.back().ticket)
-                .Ok());
-        // A mail still unsent when the next guest asks tells a code that is no longer live, and is not sent: each of
-        // the recipient's few mails goes out before the next request.
-        if (i < 3) mails = WaitForMails(folder.Path(), i + 1, 30);
-    }
-    ASSERT_EQ(WaitForMails(folder.Path(), 4, 2).size(), 3u) << "the recipient's limit";
-    std::vector<std::string> codes;
-    for (const std::string& mail : mails) codes.push_back(CodeIn(mail));
-    const auto confirms = [&](const ServiceHttp::SignedIn& guest, const std::string& code) {
-        return http.Post("/v1/account/confirm-email", Json::Object({{"Email", "target@example.org"}, {"Code", code}}),
-                         guest.ticket);
-    };
-    // Mailed in turn, so the first mail is the first guest's. Each try is a guess at the address, of which five pass.
-    EXPECT_EQ(confirms(guests[0], codes[0]).Error(), "InvalidAccountCode") << "the first guest's code was replaced";
-    int confirmed = 0;
-    for (auto code = codes.rbegin(); code != codes.rend() && !confirmed; ++code)
-        confirmed += confirms(guests[2], *code).Ok();
-    EXPECT_EQ(confirmed, 1)
-        << "the third guest's code, the last that was mailed, binds the address: the requests whose "
-           "mail was held back kept no code to replace it";
 }
 
 // Asks to bind `email` to the guest's account and brings back the code that its mail tells.
@@ -270,10 +232,9 @@ std::string AskForACode(ServiceHttp& from, const std::string& dataDir, const std
     return mails.size() > before ? CodeIn(mails.back()) : "";
 }
 
-// Guesses at an address's code count at the address only from the account whose code waits for it. The accounts that
-// ask for one address in turn, each guessing at the code that it was mailed, are held back as one; a stranger that
-// never asked for the address holds back only itself, and the owner's right code binds.
-TEST_P(AccountAttacksTest, GuessesAtAnAddressCountOnlyFromTheAccountWhoseCodeWaitsForIt) {
+// Guesses at an address's code from an account that never asked for it can be no guess at any code: they hold back
+// only the account that sends them, and the owner's right code binds.
+TEST_P(AccountAttacksTest, GuessesFromAnAccountThatNeverAskedHoldBackOnlyIt) {
     const auto confirm = [&](ServiceHttp& from, const std::string& ticket, const std::string& email,
                              const std::string& code) {
         return from.Post("/v1/account/confirm-email", Json::Object({{"Email", email}, {"Code", code}}), ticket);
@@ -292,21 +253,19 @@ TEST_P(AccountAttacksTest, GuessesAtAnAddressCountOnlyFromTheAccountWhoseCodeWai
     const ServiceReply bound = confirm(http, owner.ticket, "victim@example.org", code);
     EXPECT_TRUE(bound.Ok()) << bound.text;
 
-    int judged = 0;
-    int held = 0;
-    for (int i = 0; i < 3; ++i) {
-        ServiceHttp from(service.Port(), "127.0.0." + std::to_string(i + 2));
+    // 30 guests on 30 addresses that never asked for the address each send a wrong code for it, and a second owner's
+    // right code still binds another address at once.
+    const auto second = http.SignInGuest("guest_7700000000000003");
+    const std::string secondCode = AskForACode(http, folder.Path(), second.ticket, "second@example.org");
+    ASSERT_EQ(secondCode.size(), 8u);
+    for (int i = 0; i < 30; ++i) {
+        ServiceHttp from(service.Port(), "127.0.0." + std::to_string(i + 30));
         const auto guest = from.SignInGuest(fmt::format("guest_77{:014}", i + 10));
-        ASSERT_FALSE(AskForACode(from, folder.Path(), guest.ticket, "target@example.org").empty());
-        for (int g = 0; g < 3; ++g) {
-            const std::string error =
-                confirm(from, guest.ticket, "target@example.org", fmt::format("{:08}", i * 3 + g)).Error();
-            judged += error == "InvalidAccountCode";
-            held += error == "SignInHeld";
-        }
+        EXPECT_EQ(confirm(from, guest.ticket, "second@example.org", fmt::format("9{:07}", i)).Error(),
+                  "InvalidAccountCode");
     }
-    EXPECT_EQ(judged, 5) << "guesses judged of 9 (each account counted apart judged them all)";
-    EXPECT_EQ(held, 4);
+    const ServiceReply secondBound = confirm(http, second.ticket, "second@example.org", secondCode);
+    EXPECT_TRUE(secondBound.Ok()) << secondBound.text;
 }
 
 // A stolen ticket does not delete a protected account: the deletion asks for its password, and wrong ones are guesses
@@ -407,7 +366,8 @@ TEST_P(AccountAttacksTest, AThiefsDeviceDoesNotOutliveTheOwnersReset) {
                          Json::Object({{"Email", "victim@example.org"}, {"Code", tried}, {"Password", "thirdsecret"}}));
     };
     for (int g = 0; g < 5; ++g) resetWith(thief, code == "00000000" ? "00000001" : "00000000");
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // for a try that the service counts off the request's path
+    // Any try that the service counts off the request's path is counted by now.
+    ASSERT_TRUE(MailThreadCaughtUp(http, folder.Path()));
     const ServiceReply owners = resetWith(http, code);
     EXPECT_TRUE(owners.Ok()) << owners.text;
 }

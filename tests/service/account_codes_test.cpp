@@ -1,5 +1,7 @@
 #include "service/accounts/account_codes.h"
 
+#include "service/accounts/binding_codes.h"
+
 #include "store_fixture.h"
 
 namespace qv::test {
@@ -50,6 +52,12 @@ TEST_F(AccountCodesTest, ExpiredCodesAreDeletedAndGoodOnesKept) {
     EXPECT_TRUE(store->BeginRead()->FindRow(kPasswordResets, "P2"));
 }
 
+void Ask(Store& store, const std::string& playerId, const std::string& email, int64_t nowMs) {
+    auto tx = store.Begin();
+    SaveBindingRequest(*tx, playerId, Json::Object({{"email", email}, {"passwordHash", "hash of " + playerId}}), nowMs);
+    tx->Commit();
+}
+
 void Bind(Store& store, const std::string& playerId, const std::string& email, int64_t nowMs,
           const AccountCode& code = NewAccountCode()) {
     auto tx = store.Begin();
@@ -63,23 +71,70 @@ std::vector<std::string> Keys(Store& store, const char* table) {
     return keys;
 }
 
-// An address has one live confirmation code, the newest: another account's code for it ends, a code of the same
-// account for another address stays that address's, and a deleted account leaves no note of its address behind.
-TEST_F(AccountCodesTest, AnAddressHasOneLiveConfirmationCode) {
-    Bind(*store, "P1", "a@b.org", kStart);
-    Bind(*store, "P2", "c@d.org", kStart);
-    Bind(*store, "P2", "a@b.org", kStart + 1);
-    EXPECT_EQ(Keys(*store, kEmailBindings), std::vector<std::string>{"P2"}) << "P1's code for a@b.org ended";
-    Bind(*store, "P3", "c@d.org", kStart + 2);
-    EXPECT_EQ(Keys(*store, kEmailBindings), (std::vector<std::string>{"P2", "P3"}))
-        << "P2's code is for a@b.org now, which P3's code for c@d.org leaves live";
-
-    auto tx = store->Begin();
-    DeleteAccountCodes(*tx, "P2");
+// The password hash of the request that `code` confirmed for the player, or empty.
+std::string Confirm(Store& store, const std::string& playerId, const std::string& email, const std::string& code,
+                    int64_t nowMs = kStart + 10) {
+    auto tx = store.Begin();
+    const std::optional<Json> taken = TakeBindingCode(*tx, playerId, email, code, nowMs);
     tx->Commit();
-    EXPECT_EQ(Keys(*store, kEmailBindings), std::vector<std::string>{"P3"});
-    EXPECT_EQ(Keys(*store, kBindingAddresses).size(), 1u) << "the note of a@b.org went with P2";
-    EXPECT_EQ(DeleteExpiredAccountCodes(*store, kStart + 2 + kAccountCodeLifetimeMs), 2) << "P3's code and its note";
+    return taken ? (*taken)["passwordHash"].AsString() : "";
+}
+
+// Any live code mailed to a mailbox confirms any account's request for an address of it, whichever request made the
+// mail: the code proves only that its sender reads the mailbox. No request ends another account's code, and a code
+// works once.
+TEST_F(AccountCodesTest, AnyLiveCodeOfTheMailboxConfirmsARequestForIt) {
+    const AccountCode strangers = NewAccountCode();
+    const AccountCode owners = NewAccountCode();
+    Ask(*store, "Stranger", "a+x@b.org", kStart);
+    Bind(*store, "Stranger", "a+x@b.org", kStart, strangers);
+    Ask(*store, "Owner", "a@b.org", kStart + 1);
+    Bind(*store, "Owner", "a@b.org", kStart + 1, owners);
+    Ask(*store, "Stranger", "a+x@b.org", kStart + 2);
+    Ask(*store, "Other", "c@d.org", kStart + 2);
+    EXPECT_EQ(Keys(*store, kEmailBindings), (std::vector<std::string>{"Owner", "Stranger"}))
+        << "a request ends no code, the stranger's own neither";
+
+    EXPECT_EQ(Confirm(*store, "Other", "c@d.org", owners.code), "") << "a code of another mailbox";
+    EXPECT_EQ(Confirm(*store, "Owner", "c@d.org", owners.code), "") << "an address that the owner did not ask for";
+    EXPECT_EQ(Confirm(*store, "Owner", "a@b.org", strangers.code), "hash of Owner")
+        << "the code that the stranger's request had mailed to the owner, with the owner's own request";
+    EXPECT_EQ(Keys(*store, kEmailBindings), std::vector<std::string>{"Owner"}) << "the code used";
+    EXPECT_EQ(Confirm(*store, "Stranger", "a+x@b.org", strangers.code), "") << "a code works once";
+    Ask(*store, "Owner", "a@b.org", kStart + 3);
+    EXPECT_EQ(Confirm(*store, "Owner", "a@b.org", owners.code, kStart + 1 + kAccountCodeLifetimeMs), "") << "expired";
+}
+
+// Wrong tries end the request that makes them, never a code: a stranger's wrong tries leave every code of the mailbox,
+// its own among them, for the player who reads the mail.
+TEST_F(AccountCodesTest, WrongTriesEndTheRequestAndNoCode) {
+    const AccountCode code = NewAccountCode();
+    const std::string wrong = code.code == "00000000" ? "00000001" : "00000000";
+    Ask(*store, "Stranger", "a@b.org", kStart);
+    Bind(*store, "Stranger", "a@b.org", kStart, code);
+    for (int i = 0; i < kAccountCodeTries; ++i) EXPECT_EQ(Confirm(*store, "Stranger", "a@b.org", wrong), "");
+    EXPECT_EQ(Confirm(*store, "Stranger", "a@b.org", code.code), "") << "the request is used up";
+    EXPECT_TRUE(Keys(*store, kBindingRequests).empty());
+    Ask(*store, "Owner", "a@b.org", kStart + 5);
+    EXPECT_EQ(Confirm(*store, "Owner", "a@b.org", code.code), "hash of Owner");
+}
+
+// A mailbox notes at most its live codes: a deleted account's code leaves it, and expired ones go with the retention's
+// pass, requests too.
+TEST_F(AccountCodesTest, ANoteHoldsTheLiveCodesOfItsMailbox) {
+    Ask(*store, "P1", "a@b.org", kStart);
+    Bind(*store, "P1", "a@b.org", kStart);
+    Bind(*store, "P2", "a+2@b.org", kStart);
+    Bind(*store, "P1", "c@d.org", kStart + 1);
+    ASSERT_EQ(Keys(*store, kBindingAddresses).size(), 2u);
+    {
+        auto tx = store->Begin();
+        DeleteAccountCodes(*tx, "P2");
+        tx->Commit();
+    }
+    EXPECT_EQ(Keys(*store, kBindingAddresses).size(), 1u) << "a@b.org's note went with P1's and P2's codes for it";
+    EXPECT_EQ(DeleteExpiredAccountCodes(*store, kStart + 1 + kAccountCodeLifetimeMs), 3)
+        << "P1's code, its request and its note";
     EXPECT_TRUE(Keys(*store, kBindingAddresses).empty());
 }
 
@@ -116,44 +171,31 @@ TEST_F(AccountCodesTest, ACodeIsMadeAsItsMailLeavesAndForgottenWhenItIsGivenUp) 
     Save(*store, "P1", kept, kStart);
     forget(kept.hash);
     EXPECT_FALSE(store->BeginRead()->FindRow(kPasswordResets, "P1"));
-    // A confirmation's code that a try made keeps its address's note as long, so a newer account's request still
-    // ends it: the address keeps one live code.
+    // A confirmation's code that a try made keeps its mailbox's note as long, so that another account's request is
+    // still confirmed with it.
     Bind(*store, "P2", "e@f.org", kStart);
+    std::optional<AccountCode> tried;
     {
         auto tx = store->Begin();
-        EXPECT_TRUE(IssueMailedAccountCode(*tx, kEmailBindings, "P2", "e@f.org", triedMs));
+        tried = IssueMailedAccountCode(*tx, kEmailBindings, "P2", "e@f.org", triedMs);
         tx->Commit();
     }
+    ASSERT_TRUE(tried);
     DeleteExpiredAccountCodes(*store, kStart + kAccountCodeLifetimeMs + 1);
-    Bind(*store, "P3", "e@f.org", kStart + kAccountCodeLifetimeMs + 2);
-    EXPECT_EQ(Keys(*store, kEmailBindings), std::vector<std::string>{"P3"});
+    Ask(*store, "P3", "e@f.org", kStart + kAccountCodeLifetimeMs + 2);
+    EXPECT_EQ(Confirm(*store, "P3", "e@f.org", tried->code, kStart + kAccountCodeLifetimeMs + 3), "hash of P3");
 }
 
-bool Confirm(Store& store, const std::string& playerId, const std::string& email, const std::string& code) {
-    auto tx = store.Begin();
-    const bool taken = TakeBindingCode(*tx, playerId, email, code, kStart + 10).has_value();
-    tx->Commit();
-    return taken;
-}
-
-// No note of an address outlives the code that it was for, so that a deleted account leaves none behind: a code asked
-// for another address, a code taken, a code used up by wrong tries and one whose mail was given up each take their
-// note with them.
-TEST_F(AccountCodesTest, ANoteGoesWithTheCodeOfItsAddress) {
+// No note of a mailbox outlives the codes that it names, so that a deleted account leaves none behind: a code taken
+// and one whose mail was given up each take their note with them.
+TEST_F(AccountCodesTest, ANoteGoesWithTheCodesOfItsMailbox) {
     const AccountCode code = NewAccountCode();
-    const std::string wrong = code.code == "00000000" ? "00000001" : "00000000";
+    Ask(*store, "P1", "c@d.org", kStart);
     Bind(*store, "P1", "a@b.org", kStart);
     Bind(*store, "P1", "c@d.org", kStart + 1, code);
     EXPECT_EQ(Keys(*store, kBindingAddresses).size(), 1u) << "a@b.org's note went with P1's code for it";
-    EXPECT_FALSE(Confirm(*store, "P1", "a@b.org", code.code)) << "the code binds c@d.org only";
-    EXPECT_TRUE(Confirm(*store, "P1", "c@d.org", code.code));
+    EXPECT_EQ(Confirm(*store, "P1", "c@d.org", code.code), "hash of P1");
     EXPECT_TRUE(Keys(*store, kBindingAddresses).empty()) << "a code taken";
-
-    Bind(*store, "P2", "e@f.org", kStart + 2, code);
-    for (int i = 0; i < kAccountCodeTries; ++i) EXPECT_FALSE(Confirm(*store, "P2", "e@f.org", wrong));
-    EXPECT_FALSE(Confirm(*store, "P2", "e@f.org", code.code)) << "used up";
-    EXPECT_TRUE(Keys(*store, kEmailBindings).empty());
-    EXPECT_TRUE(Keys(*store, kBindingAddresses).empty()) << "a code used up";
 
     Bind(*store, "P4", "g@h.org", kStart + 3, code);
     {
@@ -163,13 +205,6 @@ TEST_F(AccountCodesTest, ANoteGoesWithTheCodeOfItsAddress) {
     }
     EXPECT_TRUE(Keys(*store, kEmailBindings).empty());
     EXPECT_TRUE(Keys(*store, kBindingAddresses).empty()) << "a code whose mail was given up";
-
-    Bind(*store, "P3", "a@b.org", kStart + 3);
-    Bind(*store, "P3", "c@d.org", kStart + 4);
-    auto tx = store->Begin();
-    DeleteAccountCodes(*tx, "P3");
-    tx->Commit();
-    EXPECT_TRUE(Keys(*store, kBindingAddresses).empty()) << "a deleted account's notes, of both its addresses";
 }
 
 }  // namespace

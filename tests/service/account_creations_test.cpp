@@ -69,7 +69,7 @@ TEST_P(AccountCreationsTest, AnAddressMakesABurstThenAMinutesAndADaysShareAcross
     EXPECT_EQ(most, 1'000) << "the most made in any 24 hours";
     int total = 0;
     for (const auto& [at, count] : made) total += count;
-    EXPECT_GE(total, 1'900) << "two days' shares, less the hour that the first day's count rounds to";
+    EXPECT_EQ(total, 2'000) << "two days' shares whole: the start is on the hour, which the day's count rounds to";
 }
 
 // A refusal says when the next account may be made: the minute's share has one again in a second, the day's once the
@@ -79,7 +79,7 @@ TEST_P(AccountCreationsTest, ARefusalSaysWhenTheNextAccountMayBeMade) {
     EXPECT_EQ(retryAfterSeconds, 1);
     limits.perMinute = RateLimit{};
     EXPECT_EQ(MakeUntilRefused("203.0.113.6", kStart), 1'000);
-    EXPECT_TRUE(retryAfterSeconds > 24 * 3600 && retryAfterSeconds <= 25 * 3600) << retryAfterSeconds;
+    EXPECT_EQ(retryAfterSeconds, 25 * 3600) << "the start is on the hour, which leaves the day 25 hours on";
 }
 
 TEST_P(AccountCreationsTest, TheCountsOfAnAddressGoOnceItCouldMakeItsWholeShareAgain) {

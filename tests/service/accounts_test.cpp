@@ -307,6 +307,7 @@ TEST_F(AccountsTest, AnAccountWithAnAddressIsRefusedBeforeAnyHash) {
     EXPECT_LT(refused * 3, hashed) << "refusals took " << refused << " ms, sign-ins by password " << hashed << " ms";
 }
 
+// Each kind of mail has its share: the confirmation that protected the account spends none of the resets'.
 TEST_F(AccountsTest, ARecipientGetsAFewMailsAndThenNoMoreForAWhile) {
     const auto guest = http.SignInGuest("guest_00112233445566aa");
     ASSERT_TRUE(Protect(http, folder.Path(), guest.ticket, "someone@example.org", "secret12").Ok());
@@ -317,12 +318,9 @@ TEST_F(AccountsTest, ARecipientGetsAFewMailsAndThenNoMoreForAWhile) {
         Protect(http, folder.Path(), http.SignInGuest("guest_00112233445566bb").ticket, "other@example.org", "secret12")
             .Ok())
         << "another recipient is not held back";
-    // The four that go, however long a busy machine takes over them, and then a while for one more.
-    WaitForMails(folder.Path(), 4, 30);
-    const std::vector<std::string> mails = WaitForMails(folder.Path(), 5, 3);
-    EXPECT_EQ(std::count_if(mails.begin(), mails.end(),
-                            [](const std::string& mail) { return mail.starts_with("To: someone@example.org"); }),
-              3);
+    ASSERT_TRUE(MailThreadCaughtUp(http, folder.Path()));
+    const std::vector<std::string> mails = MailsTo(folder.Path(), "someone@example.org");
+    EXPECT_EQ(mails.size(), 4u) << "the confirmation and three resets";
 }
 
 // Tags after a "+" reach one mailbox, and share its limit: a guest asking to protect itself with each of them in turn
@@ -334,9 +332,9 @@ TEST_F(AccountsTest, TaggedAddressesOfOneMailboxShareItsLimit) {
                               Credentials("someone+" + std::to_string(i) + "@example.org", "secret12"), guest.ticket)
                         .Ok());
     }
-    // The three that go, however long a busy machine takes over them, and then a while for one more.
-    WaitForMails(folder.Path(), 3, 30);
-    const std::vector<std::string> mails = WaitForMails(folder.Path(), 4, 3);
+    ASSERT_TRUE(MailThreadCaughtUp(http, folder.Path()));
+    std::vector<std::string> mails = MailsIn(folder.Path());
+    std::erase_if(mails, [](const std::string& mail) { return !mail.starts_with("To: someone+"); });
     EXPECT_EQ(mails.size(), 3u);
 }
 

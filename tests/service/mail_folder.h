@@ -75,4 +75,23 @@ inline ServiceReply ProtectAccount(ServiceHttp& http, const std::string& dataDir
     return http.Post("/v1/account/confirm-email", Json::Object({{"Email", email}, {"Code", code}}), ticket);
 }
 
+// Whether the service's mail thread has done the work that it was given before: it composes in turn, so a mail that a
+// new guest asks for now comes once all that was asked before it is composed and sent. Answers whether it came.
+inline bool MailThreadCaughtUp(ServiceHttp& http, const std::string& dataDir) {
+    static int asked = 0;
+    ++asked;
+    const auto guest = http.SignInGuest(fmt::format("guest_cc{:014}", asked));
+    const std::string email = fmt::format("caught-up-{}@example.org", asked);
+    const ServiceReply reply =
+        http.Post("/v1/account/add-username-password",
+                  Json::Object({{"Email", email}, {"Password", "secret12"}, {"Username", "qv"}}), guest.ticket);
+    if (!reply.Ok()) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (MailsTo(dataDir, email).empty()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 }  // namespace qv::test

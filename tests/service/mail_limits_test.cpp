@@ -2,9 +2,7 @@
 // services on one database, and over a restart.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include "mail_folder.h"
 #include "support/postgres_cluster.h"
@@ -30,20 +28,23 @@ TEST(MailLimitsTest, AMailboxGetsItsFewMailsOverEveryServiceAndEveryRestart) {
                          Json::Object({{"Email", email}, {"Password", "secret12"}, {"Username", "qvtester"}}),
                          guest.ticket);
     };
-    const auto mails = [&] { return MailsIn(folders[0]).size() + MailsIn(folders[1]).size(); };
-    const auto settled = [&](size_t atLeast) {
-        for (int i = 0; i < 150 && mails() < atLeast; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        return mails();
+    // The victim's mails, once each service's mail thread has done all that it was asked.
+    const auto settled = [&] {
+        size_t mails = 0;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(MailThreadCaughtUp(https[i], folders[i]));
+            for (const std::string& mail : MailsIn(folders[i])) mails += mail.starts_with("To: victim");
+        }
+        return mails;
     };
 
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(ask(https[i % 2], i).Ok()) << i;
-    EXPECT_EQ(settled(3), 3u) << "three between the two services, not three from each";
+    EXPECT_EQ(settled(), 3u) << "three between the two services, not three from each";
 
     EXPECT_EQ(first.Terminate(), 0);
     first.RestartOnTheSamePort();
     for (int i = 20; i < 24; ++i) ASSERT_TRUE(ask(https[0], i).Ok()) << i;
-    EXPECT_EQ(settled(4), 3u) << "the restarted service remembers them";
+    EXPECT_EQ(settled(), 3u) << "the restarted service remembers them";
 }
 
 }  // namespace

@@ -28,16 +28,6 @@ struct Counted {
     std::vector<std::pair<int64_t, int>> hours;
 };
 
-double Refilled(double tokens, int64_t sinceMs, RateLimit limit) {
-    if (limit.rate <= 0) return limit.burst;
-    return std::min(limit.burst, tokens + static_cast<double>(sinceMs) * limit.rate / 1000);
-}
-
-int64_t MsUntilFull(double tokens, RateLimit limit) {
-    if (limit.rate <= 0) return 0;
-    return static_cast<int64_t>((limit.burst - tokens) * 1000 / limit.rate) + 1;
-}
-
 // How long until the minute's bucket holds one account again, in whole seconds.
 int SecondsUntilOne(double tokens, RateLimit limit) {
     return static_cast<int>(std::ceil(std::max(0.0, 1 - tokens) / limit.rate));
@@ -54,7 +44,8 @@ void DropOldHours(Counted& counted, int64_t nowMs) {
 void ReadOldDayBucket(const Json& row, const AccountCreationLimits& limits, Counted& counted) {
     const RateLimit day{static_cast<double>(limits.perDay) / 86'400, static_cast<double>(limits.perDay)};
     const int64_t since = std::max<int64_t>(0, counted.atMs - row["atMs"].AsInt64());
-    const int spent = static_cast<int>(limits.perDay - Refilled(row["day"].AsDouble(), since, day));
+    const int spent =
+        static_cast<int>(limits.perDay - TokensAfter(row["day"].AsDouble(), static_cast<double>(since) / 1000, day));
     if (spent > 0) counted.hours.emplace_back(row["atMs"].AsInt64() / kHourMs, spent);
 }
 
@@ -63,7 +54,8 @@ Counted ReadCounted(const std::optional<std::string>& text, const AccountCreatio
     const std::optional<Json> row = text ? Json::Parse(*text) : std::nullopt;
     if (!row || !row->IsObject()) return {limits.perMinute.burst, nowMs, {}};
     const int64_t since = std::max<int64_t>(0, nowMs - (*row)["atMs"].AsInt64());
-    Counted counted{Refilled((*row)["minute"].AsDouble(), since, limits.perMinute), nowMs, {}};
+    Counted counted{
+        TokensAfter((*row)["minute"].AsDouble(), static_cast<double>(since) / 1000, limits.perMinute), nowMs, {}};
     if ((*row)["day"].HasValue()) ReadOldDayBucket(*row, limits, counted);
     for (const Json& hour : (*row)["hours"].Items())
         counted.hours.emplace_back(hour["hour"].AsInt64(), hour["made"].AsInt());

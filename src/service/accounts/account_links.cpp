@@ -5,10 +5,12 @@
 #include "service/accounts/account_codes.h"
 #include "service/accounts/account_operations.h"
 #include "service/accounts/account_services.h"
+#include "service/accounts/binding_codes.h"
 #include "service/accounts/device_links.h"
 #include "service/accounts/email_rules.h"
 #include "service/accounts/guess_limiter.h"
 #include "service/accounts/kept_mail.h"
+#include "service/accounts/mail_limits.h"
 #include "service/accounts/owner_proof.h"
 #include "service/service_error.h"
 #include "service/store/store.h"
@@ -93,24 +95,25 @@ Json LinkCustomID(OperationCall& call) {
     return Json::Object();
 }
 
-// On the mail thread, once the recipient's limit let the mail go: the code is made and kept only with its mail, and an
-// address that protects another account is told so, with no code.
-std::optional<Mail> ComposeConfirmation(Store& store, const std::string& playerId, Json binding, int64_t nowMs) {
-    const std::string email = binding["email"].AsString();
+// On the mail thread: a code for the address's mailbox, kept with its mail once the mailbox's share lets the mail go,
+// and an address that protects another account is told so, with no code.
+std::optional<Mail> ComposeConfirmation(Store& store, const std::string& playerId, const std::string& email,
+                                        int64_t nowMs) {
     std::unique_ptr<Transaction> tx = store.BeginForPlayer(playerId);
     if (!tx->FindAccount(playerId) || tx->FindEmailLoginOfPlayer(playerId)) return std::nullopt;
     const std::optional<EmailLogin> owner = tx->FindEmailLogin(email);
     if (owner) return owner->playerId == playerId ? std::nullopt : std::optional(AddressTakenMail(email));
     const AccountCode code = NewAccountCode();
-    SaveBindingCode(*tx, playerId, code, std::move(binding), nowMs);
+    SaveBindingCode(*tx, playerId, code, Json::Object({{"email", email}}), nowMs);
     // Kept with its code, and each try of the mail makes the code that it tells.
     Mail mail = ConfirmationMail(email, std::string(kMailCodePlace));
     mail.code = {kEmailBindings, playerId, code.hash};
-    if (KeepMail(*tx, mail, nowMs)) tx->Commit();
+    if (KeepLimitedMail(*tx, mail, nowMs)) tx->Commit();
     return std::nullopt;
 }
 
-// Mails a code that `ConfirmEmailAddress` binds the address and the password's hash with.
+// Keeps the account's request and mails a code that `ConfirmEmailAddress` binds the address and the password's hash
+// with. The request is kept whether or not its mail goes: any code mailed to the address confirms it.
 Json AddUsernamePassword(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string password = PasswordField(call.body);
@@ -118,30 +121,37 @@ Json AddUsernamePassword(OperationCall& call) {
     if (!LooksLikeEmail(email, true)) throw ServiceFailure(Errors::InvalidEmailAddress, "Enter a valid e-mail address");
     if (!IsUsername(username)) throw ServiceFailure(Errors::InvalidParams, "Username must be a-z, 0-9 and _");
     RefuseAnAccountWithAnAddress(call);
-    Json binding = Json::Object({{"email", email},
-                                 {"username", username},
-                                 {"passwordHash", call.service.accounts.passwords.Hash(password, call.address)}});
+    const std::string passwordHash = call.service.accounts.passwords.Hash(password, call.address);
+    const int64_t nowMs = call.now.UnixMilliseconds();
+    {
+        std::unique_ptr<Transaction> tx = BeginOwnAccount(call);
+        SaveBindingRequest(*tx, call.playerId,
+                           Json::Object({{"email", email}, {"username", username}, {"passwordHash", passwordHash}}),
+                           nowMs);
+        tx->Commit();
+    }
     Store& store = call.service.store;
-    call.service.accounts.mail.Post(
-        email, [&store, playerId = call.playerId, binding = std::move(binding), nowMs = call.now.UnixMilliseconds()] {
-            return ComposeConfirmation(store, playerId, binding, nowMs);
-        });
+    call.service.accounts.mail.Post(email, MailKind::Confirmation, call.address,
+                                    [&store, playerId = call.playerId, email, nowMs] {
+                                        return ComposeConfirmation(store, playerId, email, nowMs);
+                                    });
     return Json::Object({{"Username", username}});
 }
 
+// A guess counts against the account and against its caller's address at the mailbox, never against a key that other
+// callers spend: whoever guesses wrong holds back only itself. A code for an address that the account never asked
+// for (or asked for before a newer request of its own) can be no guess at all.
 Json ConfirmEmailAddress(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string code = TextField(call.body, "Code", kMaxCodeLength);
-    // A guess counts at the address only when the caller's code waits for it: the accounts that asked for one address
-    // in turn are held back as one, while a code for an address that the caller never asked for (or asked for before
-    // a newer request ended it) can be no guess at all, and holds back nobody's code.
-    const bool waited = BindingAddressOf(*call.service.store.BeginRead(), call.playerId) == email;
+    const int64_t nowMs = call.now.UnixMilliseconds();
+    const bool waited = BindingAddressOf(*call.service.store.BeginRead(), call.playerId, nowMs) == email;
     std::vector<std::string> keys = {ConfirmGuesses(call.playerId)};
-    if (waited) keys.push_back(ConfirmAddressGuesses(email));
-    AdmitGuess(call.service.store, keys, call.now.UnixMilliseconds());
+    if (waited) keys.push_back(ConfirmGuessesFrom(email, std::string(call.address)));
+    AdmitGuess(call.service.store, keys, nowMs);
     if (!waited) throw ServiceFailure(Errors::InvalidAccountCode, "The code is wrong or has expired");
     std::unique_ptr<Transaction> tx = BeginOwnAccount(call);
-    const std::optional<Json> binding = TakeBindingCode(*tx, call.playerId, email, code, call.now.UnixMilliseconds());
+    const std::optional<Json> binding = TakeBindingCode(*tx, call.playerId, email, code, nowMs);
     if (!binding) {
         tx->Commit();
         throw ServiceFailure(Errors::InvalidAccountCode, "The code is wrong or has expired");

@@ -9,6 +9,13 @@
 
 namespace qv::service {
 
+std::string MailboxOf(const std::string& address) {
+    const size_t at = address.rfind('@');
+    const size_t plus = address.find('+');
+    if (at == std::string::npos || plus == std::string::npos || plus > at) return address;
+    return address.substr(0, plus) + address.substr(at);
+}
+
 std::string NormalizeEmail(std::string_view email) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!email.empty() && blank(email.front())) email.remove_prefix(1);

@@ -5,6 +5,7 @@
 
 #include "base/hash.h"
 #include "base/json.h"
+#include "service/accounts/email_rules.h"
 #include "service/service_error.h"
 #include "service/store/conflict_retry.h"
 #include "service/store/prune_rows.h"
@@ -50,14 +51,15 @@ std::string Digest(const std::string& text) { return Sha256Hex(text); }
 // Addresses are kept as digests: a key has only letters, digits and a few marks, and the store need not hold them.
 std::string TypedAddressGuesses(const std::string& email) { return "email:" + Digest(email); }
 std::string AccountGuesses(const std::string& playerId) { return playerId + ":password"; }
-std::string ResetGuesses(const std::string& email) { return "reset:" + Digest(email); }
+std::string ResetGuesses(const std::string& email, const std::string& address) {
+    return "reset:" + Digest(email) + ":" + Digest(address);
+}
 std::string ConfirmGuesses(const std::string& playerId) { return playerId + ":confirm"; }
-std::string ConfirmAddressGuesses(const std::string& email) { return "confirm:" + Digest(email); }
+std::string ConfirmGuessesFrom(const std::string& email, const std::string& address) {
+    return "confirm:" + Digest(MailboxOf(email)) + ":" + Digest(address);
+}
 std::string OwnAddressGuesses(const std::string& playerId, const std::string& address) {
     return playerId + ":password:" + Digest(address);
-}
-std::string OwnAddressResetGuesses(const std::string& playerId, const std::string& address) {
-    return playerId + ":reset:" + Digest(address);
 }
 
 std::vector<std::string> PasswordGuessKeys(const std::string& email, const std::string& playerId,

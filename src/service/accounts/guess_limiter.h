@@ -31,16 +31,20 @@ struct GuessLimits {
 
 inline constexpr const char* kGuessCounts = "guess_counts";
 
-// The keys that guesses count against. A key made of a player's id is deleted with the account.
-std::string TypedAddressGuesses(const std::string& email);    // sign-ins by password at the address typed
-std::string AccountGuesses(const std::string& playerId);      // sign-ins by password at the account
-std::string ResetGuesses(const std::string& email);           // reset codes tried for the address
-std::string ConfirmGuesses(const std::string& playerId);      // the address's confirmation code, tried by its account
-std::string ConfirmAddressGuesses(const std::string& email);  // and the codes tried for the address, by any account
-// Guesses from an address that has proved itself the account's own (`own_addresses.h`), counted apart from the
-// strangers': at its password and at its reset codes (these also from the address that asked for the live code).
+// The keys that guesses count against. A key made of a player's id is deleted with the account. A mailed code is
+// guessed at by its guesser's keys alone, never by a key of the address that it was mailed to: whoever guesses wrong
+// holds back only itself, and the player who reads the mail is judged however many others guess (`account_codes.h`).
+std::string TypedAddressGuesses(const std::string& email);  // sign-ins by password at the address typed
+std::string AccountGuesses(const std::string& playerId);    // sign-ins by password at the account
+// Reset codes tried for the address typed, from one caller's address (an IPv6 caller's /64).
+std::string ResetGuesses(const std::string& email, const std::string& address);
+std::string ConfirmGuesses(const std::string& playerId);  // confirmation codes tried by the account
+// Confirmation codes tried for the mailbox of the address typed (whatever its "+" tag), from one caller's address, by
+// any of its accounts: an address makes many accounts, so the accounts alone would bound nobody.
+std::string ConfirmGuessesFrom(const std::string& email, const std::string& address);
+// Guesses at its password from an address that has proved itself the account's own (`own_addresses.h`), counted apart
+// from the strangers'.
 std::string OwnAddressGuesses(const std::string& playerId, const std::string& address);
-std::string OwnAddressResetGuesses(const std::string& playerId, const std::string& address);
 
 // The keys that a password counts against: from an address that proved itself the account's own, that address's count
 // at the account alone; from any other, the address typed and the account it names (none: no account), whoever sends

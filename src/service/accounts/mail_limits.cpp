@@ -1,11 +1,12 @@
 #include "service/accounts/mail_limits.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "base/hash.h"
 #include "base/json.h"
-#include "service/store/conflict_retry.h"
+#include "service/accounts/account_codes.h"
+#include "service/accounts/email_rules.h"
+#include "service/accounts/kept_mail.h"
 #include "service/store/prune_rows.h"
 #include "service/store/store.h"
 
@@ -25,28 +26,30 @@ Bucket ReadBucket(const std::optional<std::string>& text, RateLimit limit, int64
     return {(*row)["left"].AsDouble(), (*row)["filledMs"].AsInt64()};
 }
 
-// What it has left at `nowMs`: a clock stepped back earns none.
 double LeftAt(const Bucket& bucket, RateLimit limit, int64_t nowMs) {
-    const double seconds = static_cast<double>(std::max<int64_t>(nowMs - bucket.filledMs, 0)) / 1000;
-    return std::min(limit.burst, bucket.left + seconds * limit.rate);
+    return TokensAfter(bucket.left, static_cast<double>(nowMs - bucket.filledMs) / 1000, limit);
 }
 
 // Addresses are kept as digests, as the guesses' keys are.
-std::string KeyOf(const std::string& mailbox) { return "mailbox:" + Sha256Hex(mailbox); }
+std::string KeyOf(const std::string& mailbox, MailKind kind) {
+    const char* prefix = kind == MailKind::Reset ? "resets:" : kind == MailKind::Notice ? "notices:" : "mailbox:";
+    return prefix + Sha256Hex(mailbox);
+}
 
 }  // namespace
 
-bool AdmitMailTo(Store& store, const std::string& mailbox, RateLimit limit, int64_t nowMs) {
-    if (limit.rate <= 0) return true;
-    const std::string key = KeyOf(mailbox);
-    return RunAgainOnConflict([&] {
-        std::unique_ptr<Transaction> tx = store.Begin();
-        const double left = LeftAt(ReadBucket(tx->FindRowForUpdate(kMailLimits, key), limit, nowMs), limit, nowMs);
-        if (left < 1) return false;
-        tx->SaveRow(kMailLimits, {key, Json::Object({{"left", left - 1}, {"filledMs", nowMs}}).Dump()});
-        tx->Commit();
-        return true;
-    });
+MailKind KindOf(const Mail& mail) {
+    if (mail.code.table.empty()) return MailKind::Notice;
+    return mail.code.table == kPasswordResets ? MailKind::Reset : MailKind::Confirmation;
+}
+
+bool KeepLimitedMail(Transaction& tx, const Mail& mail, int64_t nowMs) {
+    const std::string key = KeyOf(MailboxOf(mail.to), KindOf(mail));
+    const double left =
+        LeftAt(ReadBucket(tx.FindRowForUpdate(kMailLimits, key), kMailsPerMailbox, nowMs), kMailsPerMailbox, nowMs);
+    if (left < 1 || !KeepMail(tx, mail, nowMs)) return false;
+    tx.SaveRow(kMailLimits, {key, Json::Object({{"left", left - 1}, {"filledMs", nowMs}}).Dump()});
+    return true;
 }
 
 int64_t PruneMailLimits(Store& store, RateLimit limit, int64_t nowMs, int64_t batch, const std::atomic<bool>* stop) {

@@ -4,9 +4,11 @@
 
 #include "base/log.h"
 #include "service/accounts/account_codes.h"
+#include "service/accounts/email_rules.h"
 #include "service/accounts/kept_mail.h"
 #include "service/accounts/mail_limits.h"
 #include "service/service_clock.h"
+#include "service/store/conflict_retry.h"
 #include "service/store/store.h"
 
 namespace qv::service {
@@ -26,24 +28,21 @@ MailQueue::~MailQueue() {
 
 namespace {
 
-// The mailbox that an address names: a "+" in its local part starts a tag that most mail hosts deliver to the
-// mailbox without it, so "someone+1@example.org" and "someone+2@example.org" share the limit of someone@example.org.
-std::string MailboxOf(const std::string& address) {
-    const size_t at = address.rfind('@');
-    const size_t plus = address.find('+');
-    if (at == std::string::npos || plus == std::string::npos || plus > at) return address;
-    return address.substr(0, plus) + address.substr(at);
+// The service's clock, as the limiter's: a clock moved on refills the shares as it does the store's counts.
+RateLimiter::Clock::time_point ServiceTime() {
+    return RateLimiter::Clock::time_point(std::chrono::milliseconds(ServiceClock::UtcNow().UnixMilliseconds()));
 }
 
 }  // namespace
 
-void MailQueue::Post(const std::string& recipient, Compose compose) {
-    const std::string mailbox = MailboxOf(recipient);
-    if (!_recipients.Allow(mailbox, kPerRecipient)) return;
-    if (!Enqueue({mailbox, std::move(compose)})) Log::Warning("[Mail] The queue is full; a mail was dropped");
+void MailQueue::Post(const std::string& recipient, MailKind kind, std::string_view asker, Compose compose) {
+    const std::string share =
+        std::to_string(static_cast<int>(kind)) + ":" + MailboxOf(recipient) + "|" + std::string(asker);
+    if (!_askers.Allow(share, kPerRecipient, ServiceTime())) return;
+    if (!Enqueue({std::move(compose)})) Log::Warning("[Mail] The queue is full; a mail was dropped");
 }
 
-bool MailQueue::PostWork(Compose work) { return Enqueue({"", std::move(work)}); }
+bool MailQueue::PostWork(Compose work) { return Enqueue({std::move(work)}); }
 
 bool MailQueue::Enqueue(Work work) {
     {
@@ -59,7 +58,7 @@ bool MailQueue::Enqueue(Work work) {
 void MailQueue::Keep(const Mail& mail) {
     const bool coded = !mail.code.table.empty();
     std::unique_ptr<Transaction> tx = coded ? _store.BeginForPlayer(mail.code.playerId) : _store.Begin();
-    if (!KeepMail(*tx, mail, ServiceClock::UtcNow().UnixMilliseconds()) && coded) {
+    if (!KeepLimitedMail(*tx, mail, ServiceClock::UtcNow().UnixMilliseconds()) && coded) {
         ForgetUnsentAccountCode(*tx, mail.code.table.c_str(), mail.code.playerId, mail.code.hash);
     }
     tx->Commit();
@@ -85,12 +84,11 @@ void MailQueue::Serve() {
     }
 }
 
-// The mailbox's count is spent before its mail is composed, whatever the compose then finds, as the count of this
-// service alone is: that the count moved tells nobody whether the address plays.
+// A compose that another service's cut short runs again from its start: the mailbox's count is spent with the mail.
 void MailQueue::Do(const Work& work) {
-    const int64_t nowMs = ServiceClock::UtcNow().UnixMilliseconds();
-    if (!work.mailbox.empty() && !AdmitMailTo(_store, work.mailbox, kPerRecipient, nowMs)) return;
-    if (const std::optional<Mail> mail = work.compose()) Keep(*mail);
+    RunAgainOnConflict([&] {
+        if (const std::optional<Mail> mail = work.compose()) Keep(*mail);
+    });
 }
 
 }  // namespace qv::service

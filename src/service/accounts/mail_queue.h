@@ -1,9 +1,10 @@
 // Mail leaves off the request's path: an operation hands its work here and answers at once, so that its answer and its
 // time are the same whether a mail follows or not. One thread composes the mails in turn and keeps them in the
 // store's outbox, and another sends them from there (`mail_sender.h`), so that a relay that is slow or down holds up
-// no composing. Each recipient (a mailbox, whatever "+" tag its address carries) gets a few mails at once and then
-// one every so often, counted in the store (`mail_limits.h`) as the mail thread comes to it, and before that by this
-// service alone, so that a flood for one mailbox never fills the queue; a mail over that, or one that finds the queue
+// no composing. Each recipient (a mailbox, whatever "+" tag its address carries) gets a few mails of each kind at once
+// and then one every so often, counted in the store (`mail_limits.h`) as the mail is kept. Before that, this service
+// lets each asker (the caller's address) queue work for a mailbox as often, so that a flood for one mailbox never
+// fills the queue and no stranger's asks spend the place of another's. A mail over that, or one that finds the queue
 // or the outbox full, is not sent, and its operation answers as it would otherwise.
 #pragma once
 
@@ -13,8 +14,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
+#include "service/accounts/mail_limits.h"
 #include "service/accounts/mail_outbox.h"
 #include "service/accounts/mail_sender.h"
 #include "service/http/rate_limiter.h"
@@ -25,7 +28,7 @@ class Store;
 
 class MailQueue {
 public:
-    static constexpr RateLimit kPerRecipient{1.0 / 600, 3};  // three at once, then one every ten minutes
+    static constexpr RateLimit kPerRecipient = kMailsPerMailbox;
     static constexpr size_t kMaxQueued = 1'000;
 
     MailQueue(MailOutbox& outbox, Store& store, MailRetry retry = {});
@@ -37,7 +40,7 @@ public:
     // compose that saves the code that its mail tells keeps the mail itself, in the code's transaction (`KeepMail`),
     // and answers none.
     using Compose = std::function<std::optional<Mail>()>;
-    void Post(const std::string& recipient, Compose compose);
+    void Post(const std::string& recipient, MailKind kind, std::string_view asker, Compose compose);
     // Work of the store that must not stand on the request's path either (it would tell by its time whether an address
     // plays), run in turn with the mails and keeping what it answers, under no recipient's limit. False when the queue
     // is full and the work is dropped.
@@ -48,9 +51,7 @@ public:
     MailQueueFigures Figures() const { return _sender.Figures(); }
 
 private:
-    // Work for a mailbox is composed once the store's count lets it; work for none (empty) at once.
     struct Work {
-        std::string mailbox;
         Compose compose;
     };
     bool Enqueue(Work work);
@@ -60,7 +61,7 @@ private:
 
     Store& _store;
     MailSender _sender;
-    RateLimiter _recipients;
+    RateLimiter _askers;
     std::mutex _mutex;
     std::condition_variable _changed;
     std::deque<Work> _queue;

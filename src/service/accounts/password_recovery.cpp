@@ -8,6 +8,7 @@
 #include "service/accounts/email_rules.h"
 #include "service/accounts/guess_limiter.h"
 #include "service/accounts/kept_mail.h"
+#include "service/accounts/mail_limits.h"
 #include "service/accounts/own_addresses.h"
 #include "service/service_error.h"
 #include "service/store/store.h"
@@ -31,37 +32,31 @@ Mail ResetMail(const EmailLogin& login, const std::string& code) {
 }
 
 // On the mail thread: the code's row is made and kept only for an address that has an account, with its mail.
-// The row notes the address that asked, whose guesses at this code are its own (below).
-std::optional<Mail> ComposeReset(Store& store, const std::string& email, const std::string& asker, int64_t nowMs) {
+std::optional<Mail> ComposeReset(Store& store, const std::string& email, int64_t nowMs) {
     const std::optional<EmailLogin> login = store.BeginRead()->FindEmailLogin(email);
     if (!login) return std::nullopt;
     const AccountCode code = NewAccountCode();
     std::unique_ptr<Transaction> tx = store.BeginForPlayer(login->playerId);
     if (!tx->FindAccount(login->playerId)) return std::nullopt;
-    Json fields = Json::Object({{"email", email}});
-    NoteCodeAsker(fields, asker);
-    SaveAccountCode(*tx, kPasswordResets, login->playerId, code, std::move(fields), nowMs);
+    SaveAccountCode(*tx, kPasswordResets, login->playerId, code, Json::Object({{"email", email}}), nowMs);
     // Each try of the mail makes the code that it tells.
     Mail mail = ResetMail(*login, std::string(kMailCodePlace));
     mail.code = {kPasswordResets, login->playerId, code.hash};
-    if (KeepMail(*tx, mail, nowMs)) tx->Commit();
+    if (KeepLimitedMail(*tx, mail, nowMs)) tx->Commit();
     return std::nullopt;
 }
 
-// On the mail thread: a wrong code from the account's own address counts a try of its code, and one from the address
-// that asked for the code a try of that address's own.
-void CountWrongTry(OperationCall& call, const std::string& email, const std::string& code, bool proved, int64_t nowMs) {
+// On the mail thread: a wrong code from the account's own address counts a try of its code.
+void CountWrongTry(OperationCall& call, const std::string& email, const std::string& code, int64_t nowMs) {
     Store& store = call.service.store;
-    const bool queued =
-        call.service.accounts.mail.PostWork([&store, email, code, proved, nowMs]() -> std::optional<Mail> {
-            const std::optional<EmailLogin> login = store.BeginRead()->FindEmailLogin(email);
-            if (!login) return std::nullopt;
-            std::unique_ptr<Transaction> tx = store.BeginForPlayer(login->playerId);
-            const auto count = proved ? CountWrongAccountCode : CountWrongAskerCode;
-            count(*tx, kPasswordResets, login->playerId, email, code, nowMs);
-            tx->Commit();
-            return std::nullopt;
-        });
+    const bool queued = call.service.accounts.mail.PostWork([&store, email, code, nowMs]() -> std::optional<Mail> {
+        const std::optional<EmailLogin> login = store.BeginRead()->FindEmailLogin(email);
+        if (!login) return std::nullopt;
+        std::unique_ptr<Transaction> tx = store.BeginForPlayer(login->playerId);
+        CountWrongAccountCode(*tx, kPasswordResets, login->playerId, email, code, nowMs);
+        tx->Commit();
+        return std::nullopt;
+    });
     // A try that cannot be counted is not judged either, alike for every address.
     if (!queued) throw ServiceFailure(Errors::RateLimited, "The service is busy; try again");
 }
@@ -75,22 +70,19 @@ Json SendAccountRecoveryEmail(OperationCall& call) {
         throw ServiceFailure(Errors::InvalidEmailAddress, "Enter a valid e-mail address");
     Store& store = call.service.store;
     const int64_t nowMs = call.now.UnixMilliseconds();
-    call.service.accounts.mail.Post(email, [&store, email, asker = std::string(call.address), nowMs] {
-        return ComposeReset(store, email, asker, nowMs);
-    });
+    call.service.accounts.mail.Post(email, MailKind::Reset, call.address,
+                                    [&store, email, nowMs] { return ComposeReset(store, email, nowMs); });
     return Json::Object();
 }
 
-// The code is judged before the new password is hashed, so that wrong codes cost no hash; guesses at the address are
-// limited as a password's are, but apart from them: wrong passwords never hold a reset back. A wrong code is judged by
-// a read alone, whether or not the address plays. Only the account's own address spends the code's tries, off the
-// request's path; a stranger's wrong code spends none, or a stranger could use up the code that the player was mailed
-// and have them ask again and again. The hold on the address bounds the strangers' guesses instead, and the code's
-// eight digits make them hopeless. The address that asked for the live code is held apart from the strangers for that
-// code, under a hold of its own, so that a player on a new address who asks for a code gets in however many strangers
-// guess. Its wrong codes spend tries of its own, not the code's: the address that asked may be a stranger's, and the
-// code is the one that the mail gave the player. Once they are spent, it is judged as any stranger is. A reset proves
-// the mailbox: it clears the account's password guesses and makes the caller's address the account's only own one.
+// The code is judged before the new password is hashed, so that wrong codes cost no hash; guesses are limited as a
+// password's are, but apart from them: wrong passwords never hold a reset back. A guess counts against its caller's
+// address at the address typed, and against nothing that another caller spends: a crowd that guesses wrong holds back
+// each of its own addresses, and the player who reads the mail is judged from any other however long the crowd goes
+// on. A wrong code is judged by a read alone, whether or not the address plays. Only the account's own address spends
+// the code's tries, off the request's path; a stranger's wrong code spends none, or a stranger could use up the code
+// that the player was mailed and have them ask again and again. A reset proves the mailbox: it clears the account's
+// password guesses and makes the caller's address the account's only own one.
 Json ResetPassword(OperationCall& call) {
     const std::string email = NormalizeEmail(TextField(call.body, "Email", kMaxEmailLength));
     const std::string code = TextField(call.body, "Code", kMaxCodeLength);
@@ -98,9 +90,8 @@ Json ResetPassword(OperationCall& call) {
     const std::string address(call.address);
     const int64_t nowMs = call.now.UnixMilliseconds();
     const auto refuse = [] { return ServiceFailure(Errors::InvalidAccountCode, "The code is wrong or has expired"); };
+    const std::string guessKey = ResetGuesses(email, address);
     std::optional<EmailLogin> login;
-    std::string guessKey;
-    bool own = false;
     bool proved = false;
     bool matches = false;
     {
@@ -109,17 +100,12 @@ Json ResetPassword(OperationCall& call) {
         const std::string playerId = login ? login->playerId : std::string();
         // Looked up for an address without an account as well, so that both take as long.
         proved = IsOwnAddress(*read, playerId, address, nowMs) && login;
-        own = (CodeAskedFrom(*read, kPasswordResets, playerId, address) || proved) && login;
-        guessKey = own ? OwnAddressResetGuesses(login->playerId, address) : ResetGuesses(email);
-        // An address without an account looks for a code as well, under no player.
-        matches =
-            AccountCodeMatches(*read, kPasswordResets, login ? login->playerId : std::string(), email, code, nowMs) &&
-            login;
+        matches = AccountCodeMatches(*read, kPasswordResets, playerId, email, code, nowMs) && login;
     }
     // Counted before the verdict is told, so that tries sent together cannot all be judged.
     AdmitGuess(call.service.store, {guessKey}, nowMs);
     if (!matches) {
-        if (own) CountWrongTry(call, email, code, proved, nowMs);
+        if (proved) CountWrongTry(call, email, code, nowMs);
         throw refuse();
     }
     // The code is taken with the new password, so a refused hash keeps it.

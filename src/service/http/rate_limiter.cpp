@@ -1,5 +1,6 @@
 #include "service/http/rate_limiter.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace qv::service {
@@ -10,6 +11,16 @@ namespace {
 constexpr size_t kMaxBucketsPerShard = 50'000;
 
 }  // namespace
+
+double TokensAfter(double tokens, double seconds, RateLimit limit) {
+    if (limit.rate <= 0) return limit.burst;
+    return std::min(limit.burst, tokens + std::max(seconds, 0.0) * limit.rate);
+}
+
+int64_t MsUntilFull(double tokens, RateLimit limit) {
+    if (limit.rate <= 0) return 0;
+    return static_cast<int64_t>((limit.burst - tokens) * 1000 / limit.rate) + 1;
+}
 
 bool RateLimiter::Allow(const std::string& key, RateLimit limit, Clock::time_point now) {
     return Refill(key, limit, now, true);
@@ -33,13 +44,11 @@ bool RateLimiter::Refill(const std::string& key, RateLimit limit, Clock::time_po
     }
     auto [found, added] = shard.buckets.try_emplace(key, Bucket{limit.burst, now, now});
     Bucket& bucket = found->second;
-    const double seconds = std::chrono::duration<double>(now - bucket.filled).count();
-    bucket.tokens = std::min(limit.burst, bucket.tokens + seconds * limit.rate);
+    bucket.tokens = TokensAfter(bucket.tokens, std::chrono::duration<double>(now - bucket.filled).count(), limit);
     bucket.filled = now;
     const bool allowed = bucket.tokens >= 1;
     if (allowed && take) bucket.tokens -= 1;
-    bucket.full = now + std::chrono::duration_cast<Clock::duration>(
-                            std::chrono::duration<double>((limit.burst - bucket.tokens) / limit.rate));
+    bucket.full = now + std::chrono::milliseconds(MsUntilFull(bucket.tokens, limit));
     return allowed;
 }
 

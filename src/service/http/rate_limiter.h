@@ -3,6 +3,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,12 @@ struct RateLimit {
     double rate = 0;  // calls a second; 0 turns the limit off
     double burst = 0;
 };
+
+// The bucket's calls `seconds` after it held `tokens`, refilled up to its burst; a time gone back earns none. A limit
+// that is off is always full.
+double TokensAfter(double tokens, double seconds, RateLimit limit);
+// How long until a bucket that holds `tokens` is full again; 0 for a limit that is off.
+int64_t MsUntilFull(double tokens, RateLimit limit);
 
 class RateLimiter {
 public:
