@@ -51,7 +51,9 @@ public:
         if (!_network) {
             _network = SystemPopupView::BuildNetwork(this, NetworkPrefabPath);
             _network.primary->SetHandler(this, &SystemPopups::Retry);
-            BackKey::Join(_network.overlay, [this] { AnswerBack(); });
+            // A battle that could not start leaves on the key, as its screen says; any other lost connection keeps
+            // the popup up and answers.
+            BackKey::Join(_network.overlay, [this] { AnswerBack(); }, [this] { return _owner != BattleStartOwner; });
         }
         _heading = fmt::format("<color=#E84B4B><b>{}</b></color>\n{}", OrStandard(title, "network.title"),
                                EscapeMarkup(OrStandard(body, "network.body")));
