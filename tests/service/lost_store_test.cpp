@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "running_service.h"
@@ -357,8 +359,12 @@ public:
               ServiceHttp http(port);
               for (int step = 0; !_stop; ++step) {
                   const Json save = Json::Object({{"Data", Json::Object({{"tutorialStep", std::to_string(step)}})}});
-                  const ServiceReply reply = http.Post("/v1/user-data/update", save, ticket);
-                  ++(reply.Ok() ? _answered : _refused);
+                  const bool answered = http.Post("/v1/user-data/update", save, ticket).Ok();
+                  {
+                      std::lock_guard lock(_mutex);
+                      ++(answered ? _answered : _refused);
+                  }
+                  _counted.notify_all();
               }
           }) {}
     ~Writes() { Stop(); }
@@ -366,19 +372,24 @@ public:
         _stop = true;
         if (_thread.joinable()) _thread.join();
     }
-    // Waits until `count` more calls were answered 200, for ten seconds at most.
-    bool AwaitAnswered(int count) const {
+    // Waits until `count` more calls were answered 200, for ten seconds at most; false at the first refusal.
+    bool AwaitAnswered(int count) {
+        std::unique_lock lock(_mutex);
         const int goal = _answered + count;
-        const Clock::time_point begun = Clock::now();
-        while (_answered < goal && _refused == 0 && Clock::now() - begun < 10s) std::this_thread::yield();
+        _counted.wait_for(lock, 10s, [&] { return _answered >= goal || _refused > 0; });
         return _answered >= goal;
     }
-    int Refused() const { return _refused; }
+    int Refused() {
+        std::lock_guard lock(_mutex);
+        return _refused;
+    }
 
 private:
     std::atomic<bool> _stop = false;
-    std::atomic<int> _answered = 0;
-    std::atomic<int> _refused = 0;
+    std::mutex _mutex;
+    std::condition_variable _counted;
+    int _answered = 0;
+    int _refused = 0;
     std::thread _thread;
 };
 
